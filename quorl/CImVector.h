@@ -1,0 +1,34 @@
+#pragma once
+// One 32-bit colour word of a picture: blue in bits 0-7, green 8-15, red 16-23, alpha (or a pixel
+// state, or a zone code) in 24-31.
+#include <cstdint>
+
+struct CImVector {
+  uint32_t v = 0;
+
+  constexpr CImVector() = default;
+  constexpr explicit CImVector(uint32_t word) : v(word) {}
+  constexpr CImVector(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { Set(r, g, b, a); }
+
+  constexpr void Set(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    v = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+  }
+  constexpr uint8_t Blue() const { return uint8_t(v); }
+  constexpr uint8_t Green() const { return uint8_t(v >> 8); }
+  constexpr uint8_t Red() const { return uint8_t(v >> 16); }
+  constexpr uint8_t Alpha() const { return uint8_t(v >> 24); }
+  constexpr void SetAlpha(uint8_t a) { v = (v & 0x00FFFFFFu) | (uint32_t(a) << 24); }
+
+  // Moves red, green and blue towards `other` by floor((other - own) * w / 256), w in 0..256;
+  // alpha stays. Flooring (not truncation towards zero) is what callers rely on when fading down.
+  constexpr void BlendRGB_(int32_t w, CImVector other) {
+    auto mix = [w](int32_t own, int32_t to) {
+      int32_t d = (to - own) * w;
+      int32_t q = d >= 0 ? d / 256 : -((-d + 255) / 256);
+      return uint8_t(own + q);
+    };
+    Set(mix(Red(), other.Red()), mix(Green(), other.Green()), mix(Blue(), other.Blue()), Alpha());
+  }
+
+  constexpr bool operator==(const CImVector&) const = default;
+};

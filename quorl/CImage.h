@@ -1,0 +1,63 @@
+#pragma once
+// A 32-bit picture (CImVector words, rows top to bottom) with an active area and a drawing origin.
+// Pictures back every canvas of the console, every element picture and the render targets.
+#include <cstdint>
+#include <vector>
+
+#include "quorl/CImVector.h"
+#include "quorl/QGeometry.h"
+
+class CImage {
+ public:
+  CImage() = default;
+  CImage(int32_t width, int32_t height) { Create(width, height); }
+
+  // 0, 16 for a negative size, 9 when the pixels cannot be had. Pixels start at 0.
+  int32_t Create(int32_t width, int32_t height);
+  // Keeps the overlapping pixels when `keep`; new pixels are 0.
+  int32_t Resize(int32_t width, int32_t height, bool keep = true);
+
+  bool IsValid() const { return width_ > 0 && height_ > 0; }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  QRect Bounds() const { return {0, 0, width_, height_}; }
+  uint32_t* Pixels() { return pixels_.data(); }
+  const uint32_t* Pixels() const { return pixels_.data(); }
+  int32_t RowBytes() const { return width_ * 4; }
+
+  // 0 outside the picture.
+  uint32_t Pixel(int32_t x, int32_t y) const;
+  void SetPixel(int32_t x, int32_t y, uint32_t value);
+
+  // The part of the picture that counts (whole picture by default); clipped to the picture.
+  QRect ActiveArea() const { return active_; }
+  void SetActiveArea(const QRect& r) { active_ = QIntersect(r, Bounds()); }
+
+  // Drawing origin: a source pixel (x, y) blended or blitted lands at (x - origin.x, y - origin.y).
+  QPoint Origin() const { return origin_; }
+  void SetOrigin(QPoint p) { origin_ = p; }
+
+  // Every pixel (of `rect` when given) set to `value`.
+  void SetIVs(uint32_t value, const QRect* rect = nullptr);
+  // Only the alpha byte (pixel state) of every pixel.
+  void SetIVsA(uint8_t alpha);
+  // Copies `srcRect` of `src` to (dx, dy), clipped on both sides.
+  void Blit(const CImage& src, const QRect& srcRect, int32_t dx, int32_t dy);
+  // Blends `src` over this picture at the drawing origin by the source's alpha scaled by
+  // level/256; own alpha stays.
+  int32_t BlendIVs(const CImage& src, int32_t level = 256);
+  // Moves red, green and blue of every overlapping pixel towards `src` by level/256 (alpha of
+  // neither picture used).
+  int32_t BlendIVsRGB(const CImage& src, int32_t level);
+  // Takes size and pixels of `src`: 0, or 9 when `src` is not valid.
+  int32_t CopyIVs(const CImage& src);
+  // Resamples the picture to a new size (bilinear, alpha included): 0, 16 or 9.
+  int32_t Resample(int32_t width, int32_t height);
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<uint32_t> pixels_;
+  QRect active_{};
+  QPoint origin_{};
+};

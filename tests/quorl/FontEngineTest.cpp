@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "quorl/CFontEngine.h"
+#include "quorl/QuorlTypes.h"
+
+namespace {
+
+QRect InkBounds(const CImage& im, uint32_t background) {
+  QRect r{im.Width(), im.Height(), 0, 0};
+  for (int y = 0; y < im.Height(); ++y)
+    for (int x = 0; x < im.Width(); ++x)
+      if (im.Pixel(x, y) != background) {
+        r.left = std::min(r.left, x);
+        r.top = std::min(r.top, y);
+        r.right = std::max(r.right, x + 1);
+        r.bottom = std::max(r.bottom, y + 1);
+      }
+  return r;
+}
+
+TEST(FontEngine, WindowsCharactersBecomeUnicode) {
+  struct Case { uint8_t in; char32_t out; };
+  const Case cases[] = {{'A', U'A'}, {0x80, 0x20AC}, {0x85, 0x2026}, {0x99, 0x2122},
+                        {0xE9, 0xE9}, {0x81, 0xFFFD}};
+  for (const Case& c : cases) EXPECT_EQ(CFontEngine::WindowsToUnicode(c.in), c.out) << int(c.in);
+}
+
+TEST(FontEngine, DrawsWithinMeasuredBoxAndClip) {
+  CFontEngine& fe = CFontEngine::Engine();
+  ASSERT_FALSE(fe.FontFile("sans-serif", false).empty()) << "no font found through fontconfig";
+  CFontEngine::Metrics m;
+  ASSERT_EQ(fe.Measure("sans-serif", false, 16, "Hello", m), kResultOK);
+  EXPECT_GT(m.width, 20);
+  EXPECT_GT(m.ascent, 8);
+  CFontEngine::Metrics bold;
+  fe.Measure("sans-serif", true, 16, "Hello", bold);
+  CFontEngine::Metrics longer;
+  fe.Measure("sans-serif", false, 16, "Hello world", longer);
+  EXPECT_GT(longer.width, m.width);
+
+  CImage im(100, 40);
+  const uint32_t white = 0xFFFFFFFFu;
+  im.SetIVs(white);
+  ASSERT_EQ(fe.Draw(im, "sans-serif", false, 16, "Hello", {10, 25}, 0xFF000000u, im.Bounds()),
+            kResultOK);
+  QRect ink = InkBounds(im, white);
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 10 + m.width + 1);
+  EXPECT_GE(ink.top, 25 - m.ascent);
+  EXPECT_LE(ink.bottom, 25 + m.descent);
+  EXPECT_GT(ink.Width(), m.width / 2) << "the text must actually be drawn";
+
+  CImage clipped(100, 40);
+  clipped.SetIVs(white);
+  fe.Draw(clipped, "sans-serif", false, 16, "Hello", {10, 25}, 0xFF000000u, {0, 0, 20, 40});
+  EXPECT_LE(InkBounds(clipped, white).right, 20);
+}
+
+}  // namespace
