@@ -1,0 +1,78 @@
+#pragma once
+// The root of everything a scene document stores: objects, lights, cameras, materials, textures
+// and the sky. It gives every element a validity flag, an entry id, a name, the table that holds
+// it and a use count, and the protocol by which it is written to, read from and removed from a
+// document: one resource entry keyed by class name and id, whose data begins with the 264-byte
+// element record; derived classes append their own record parts after it.
+#include <cstddef>
+#include <cstdint>
+
+#include "quorl/CMemPool.h"
+#include "quorl/QuorlTypes.h"
+
+class C3dElement;
+
+// What holds elements: the document's element table (and the private tables of the clipboard,
+// undo and presets) implement it, so that deleting an element can go through its table.
+class CElementOwner {
+ public:
+  // Removes the element from the table and, when asked, deletes it; a result code.
+  virtual int32_t RemoveElement(C3dElement* element, bool deleteIt) = 0;
+
+ protected:
+  ~CElementOwner() = default;
+};
+
+class C3dElement : public CBaseObject {
+ public:
+  static constexpr size_t kNameSize = 256;     // 255 characters and the terminator
+  static constexpr uint32_t kRecordSize = 264;  // byte-order word, version, name
+
+  C3dElement();
+  ~C3dElement() override;
+  C3dElement(const C3dElement&) = delete;
+  C3dElement& operator=(const C3dElement&) = delete;
+
+  virtual bool IsValid() const;
+  virtual FourCC GetFamily() const = 0;
+  virtual FourCC GetKind() const = 0;
+  virtual bool IsFamily(FourCC code) const;
+  // Copies what this level owns (the name) into the destination; derived classes add theirs.
+  virtual int32_t CopyTo(C3dElement* destination) const;
+  // The entry type of the element's document entry (at most 15 characters).
+  virtual const char* GetClassName() const = 0;
+  virtual void SetDefaults();
+  virtual void DiscardReadState();
+  // Size in bytes of the element's whole stored record.
+  virtual uint32_t GetRecordSize() const;
+
+  int32_t Id() const { return id_; }
+  // Gives the element another id (0 for none), keeping the process-wide id register exact.
+  void SetId(int32_t id);
+  const char* Name() const { return name_; }
+  // Clears the name and copies the text (at most 255 characters); the stored length + 1, or 0
+  // for a null text.
+  int32_t SetName(const char* text);
+  CElementOwner* OwningTable() const { return table_; }
+  int32_t UseCount() const { return useCount_; }
+  // Holders other than tables (e.g. the objects that share a material) count themselves here.
+  int32_t AddUse() { return ++useCount_; }
+  int32_t DropUse() { return --useCount_; }
+
+  // Called by the table that takes the element: one more use, an id when it has none, and the
+  // table becomes its owner.
+  int32_t AttachToTable(CElementOwner* table);
+  // Called by the table that lets the element go.
+  int32_t DetachFromTable();
+
+ private:
+  int32_t valid_ = 0;
+  int32_t id_ = 0;
+  char name_[kNameSize] = {};
+  CElementOwner* table_ = nullptr;
+  int32_t useCount_ = 0;
+};
+
+// Disposes of an element: through its table when it has one (which removes and deletes it),
+// otherwise directly. A null element gives 0.
+int32_t DeleteElement(C3dElement* element);
