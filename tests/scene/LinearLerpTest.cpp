@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "scene/CAnimKey.h"
+#include "scene/CLinearLerps.h"
+
+namespace {
+
+template <class V>
+CValueKey<V> MakeKey(double time, V value) {
+  CValueKey<V> key;
+  key.time = time;
+  key.value = value;
+  return key;
+}
+
+struct IntCase {
+  double t0;
+  int32_t a;
+  double t1;
+  int32_t b;
+  double time;
+  int32_t expected;
+};
+
+TEST(LinearLerp, IntegerStepIsTruncatedTowardZero) {
+  const IntCase cases[] = {
+      {0, 0, 2, 3, 1.0, 1},          // 1.5 truncates to 1
+      {0, 0, 2, -3, 1.0, -1},        // -1.5 truncates to -1, not -2
+      {1, 10, 3, 13, 2.5, 12},       // 10 + trunc(2.25)
+      {1, 10, 3, 7, 2.5, 8},         // 10 + trunc(-2.25)
+      {0, 5, 4, 9, 4.0, 9},          // at the right key
+      {0, 5, 4, 9, 0.0, 5},          // at the left key
+      {0, 7, 0.00005, 100, 0.00004, 7},  // keys closer than 1e-4 give the left value
+      {0, 7, -0.00005, 100, 0.0, 7},
+      {0, std::numeric_limits<int32_t>::min(), 1, std::numeric_limits<int32_t>::max(), 1.0,
+       std::numeric_limits<int32_t>::max()},  // the full range does not overflow
+  };
+  for (const IntCase& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const CIntKey k0 = MakeKey(c.t0, c.a), k1 = MakeKey(c.t1, c.b);
+    CInterpArgs args;
+    args.k0 = &k0;
+    args.k1 = &k1;
+    args.time = c.time;
+    int32_t out = -12345;
+    EXPECT_EQ(CIntLerp::Shared()->Interpolate(&out, args), 0);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+struct RealCase {
+  double t0, a, t1, b, time, expected;
+};
+
+TEST(LinearLerp, FloatAndDoubleBlendLinearlyWithoutClamping) {
+  const RealCase cases[] = {
+      {0, 0, 2, 3, 1.0, 1.5},
+      {1, -4, 5, 4, 4.0, 2.0},
+      {2, 1, 3, 1, 2.7, 1.0},
+      {0, 1, 1e-4, 5, 5e-5, 3.0},   // exactly 1e-4 apart blends
+      {0, 1, 9.9e-5, 5, 5e-5, 1.0},  // just closer than 1e-4 does not
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const CDoubleKey d0 = MakeKey(c.t0, c.a), d1 = MakeKey(c.t1, c.b);
+    CInterpArgs args;
+    args.k0 = &d0;
+    args.k1 = &d1;
+    args.time = c.time;
+    double d = 0;
+    EXPECT_EQ(CDoubleLerp::Shared()->Interpolate(&d, args), 0);
+    EXPECT_NEAR(d, c.expected, 1e-9);
+
+    const CFloatKey f0 = MakeKey(c.t0, float(c.a)), f1 = MakeKey(c.t1, float(c.b));
+    args.k0 = &f0;
+    args.k1 = &f1;
+    float f = 0;
+    EXPECT_EQ(CFloatLerp::Shared()->Interpolate(&f, args), 0);
+    EXPECT_NEAR(f, c.expected, 1e-5);
+  }
+}
+
+TEST(LinearLerp, WithoutARightKeyTheLeftValueIsWritten) {
+  const CIntKey ik = MakeKey(3.0, int32_t(-9));
+  const CFloatKey fk = MakeKey(3.0, 2.5f);
+  const CDoubleKey dk = MakeKey(3.0, -0.125);
+  CInterpArgs args;
+  args.time = 7.0;  // at or after the last key
+  int32_t i = 0;
+  float f = 0;
+  double d = 0;
+  args.k0 = &ik;
+  CIntLerp::Shared()->Interpolate(&i, args);
+  args.k0 = &fk;
+  CFloatLerp::Shared()->Interpolate(&f, args);
+  args.k0 = &dk;
+  CDoubleLerp::Shared()->Interpolate(&d, args);
+  EXPECT_EQ(i, -9);
+  EXPECT_EQ(f, 2.5f);
+  EXPECT_EQ(d, -0.125);
+}
+
+TEST(LinearLerp, SharedInterpolatorsCloneToThemselves) {
+  CInterpolator* shared[] = {CIntLerp::Shared(), CFloatLerp::Shared(), CDoubleLerp::Shared()};
+  for (CInterpolator* interp : shared) {
+    CInterpolator* copy = nullptr;
+    EXPECT_EQ(interp->Clone(copy), 0);
+    EXPECT_EQ(copy, interp);
+    EXPECT_EQ(interp->Kind(), CInterpolator::kLinear);
+  }
+  EXPECT_EQ(CIntLerp::Shared(), CIntLerp::Shared());
+}
+
+}  // namespace
