@@ -26,6 +26,10 @@ enum : int32_t {
   kResultCancelled = 24,       // cancelled or interrupted by the user
   kResultHandled = 26,         // stop passing the message on
   kResultNotResourceFile = 100,
+  kResultIOError = -36,        // the operating system refused a read or write
+  kResultBadName = -37,        // a path that may not be used (empty, or climbing out with "..")
+  kResultEndOfFile = -39,      // a read past the end of a file
   kResultFileNotFound = -43,
   kResultFileBusy = -54,
+  kResultWriteDenied = -61,    // writing to a file or resource file opened for reading
 };

@@ -1,0 +1,60 @@
+#include "quorl/QuorlClock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+struct ClockState {
+  bool isVirtual = false;
+  uint64_t virtualMs = 0;
+  QuorlClock::SleepHandler handler = nullptr;
+  void* context = nullptr;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+ClockState& State() {
+  static ClockState state;
+  return state;
+}
+
+uint64_t NowMs() {
+  ClockState& s = State();
+  if (s.isVirtual) return s.virtualMs;
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - s.start)
+                      .count());
+}
+}  // namespace
+
+uint32_t QuorlClock::Milliseconds() { return uint32_t(NowMs()); }
+
+uint32_t QuorlClock::Ticks() { return MillisecondsToTicks(NowMs()); }
+
+void QuorlClock::SleepMilliseconds(uint32_t ms) {
+  ClockState& s = State();
+  if (s.handler) {
+    s.handler(ms, s.context);
+  } else if (s.isVirtual) {
+    s.virtualMs += ms;
+  } else if (ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+}
+
+void QuorlClock::UseVirtual(uint32_t startMilliseconds) {
+  State().isVirtual = true;
+  State().virtualMs = startMilliseconds;
+}
+
+void QuorlClock::UseReal() { State().isVirtual = false; }
+
+bool QuorlClock::IsVirtual() { return State().isVirtual; }
+
+void QuorlClock::Advance(uint32_t ms) {
+  if (State().isVirtual) State().virtualMs += ms;
+}
+
+void QuorlClock::SetSleepHandler(SleepHandler handler, void* context) {
+  State().handler = handler;
+  State().context = context;
+}
