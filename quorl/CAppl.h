@@ -7,14 +7,10 @@
 #include <string>
 
 #include "quorl/CMemPool.h"
+#include "quorl/QGeometry.h"
 
 class CSpoolSys;
 class CFileSp;
-
-struct QPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-};
 
 struct CInputState {
   bool button = false;
