@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/PolynomialRoots.h"
+
+namespace {
+
+struct CubicCase {
+  double c[4];  // lowest power first
+  std::vector<double> roots;  // in the order reported
+};
+
+TEST(SolveCubic, ReportsRealRootsInTheSolversOrder) {
+  const CubicCase cases[] = {
+      {{-6, 11, -6, 1}, {3, 2, 1}},      // three roots, largest first
+      {{0, 0, 0, 1}, {0}},               // triple root reported once
+      {{2, -3, 0, 1}, {-2, 1}},          // double root at 1 reported once
+      {{-2, 1, 0, 1}, {1}},              // one real root
+      {{-12, 22, -12, 2}, {3, 2, 1}},    // the leading coefficient is divided out
+      {{0.5, 0, 0, -4}, {0.5}},          // negative leading coefficient
+  };
+  for (const CubicCase& c : cases) {
+    double roots[3] = {-99, -99, -99};
+    const int n = SolveCubic(c.c, roots);
+    ASSERT_EQ(n, int(c.roots.size()));
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(roots[i], c.roots[i], 1e-9) << i;
+    for (int i = n; i < 3; ++i) EXPECT_EQ(roots[i], -99) << "only the reported places are written";
+  }
+}
+
+}  // namespace
