@@ -23,6 +23,8 @@ class CAnimTrack : public CBaseObject {
   // The answers of the key-time queries when there is no earlier or later key.
   static constexpr double kNoPrevKeyTime = 0.0;
   static constexpr double kNoNextKeyTime = 100000.0;
+  // An eased track whose curve meets no later key answers a time further still.
+  static constexpr double kNoEasedNextKeyTime = 1000000.0;
 
   CAnimTrack();
   ~CAnimTrack() override;
@@ -115,6 +117,8 @@ class CAnimTrack : public CBaseObject {
   void StoreRepeatMode(int32_t mode) { repeatMode_ = mode; }
 
  private:
+  struct EasedSearch;
+  EasedSearch PrepareEasedSearch(double time, double& u);
   double PrevKeyTimeEased(double time);
   double NextKeyTimeEased(double time);
 
