@@ -1,7 +1,9 @@
 #include "scene/CLinearLerps.h"
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "math/C3dVector.h"
 #include "scene/CAnimKey.h"
 
 namespace {
@@ -34,6 +36,25 @@ int32_t LerpScalar(void* out, const CInterpArgs& a) {
   return 0;
 }
 
+// Blends three components named by member pointers: every vector-like value of the tracks.
+template <class V, class C>
+int32_t LerpTriple(void* out, const CInterpArgs& a, C V::*c0, C V::*c1, C V::*c2) {
+  const V& v0 = ValueOf<V>(a.k0);
+  V& result = *static_cast<V*>(out);
+  double f;
+  if (!BlendFactor(a, f)) {
+    result = v0;
+    return 0;
+  }
+  const V& v1 = ValueOf<V>(a.k1);
+  for (C V::*c : {c0, c1, c2}) {
+    const double A = v0.*c;
+    const double B = v1.*c;
+    result.*c = static_cast<C>(A + f * (B - A));
+  }
+  return 0;
+}
+
 }  // namespace
 
 CIntLerp* CIntLerp::Shared() {
@@ -48,6 +69,11 @@ CFloatLerp* CFloatLerp::Shared() {
 
 CDoubleLerp* CDoubleLerp::Shared() {
   static CDoubleLerp instance;
+  return &instance;
+}
+
+CDouble3Lerp* CDouble3Lerp::Shared() {
+  static CDouble3Lerp instance;
   return &instance;
 }
 
@@ -69,4 +95,8 @@ int32_t CFloatLerp::Interpolate(void* out, const CInterpArgs& a) { return LerpSc
 
 int32_t CDoubleLerp::Interpolate(void* out, const CInterpArgs& a) {
   return LerpScalar<double>(out, a);
+}
+
+int32_t CDouble3Lerp::Interpolate(void* out, const CInterpArgs& a) {
+  return LerpTriple(out, a, &C3dVector::x, &C3dVector::y, &C3dVector::z);
 }

@@ -27,5 +27,13 @@ class CDoubleLerp final : public CSharedInterpolator {
   int32_t Interpolate(void* out, const CInterpArgs& args) override;
 };
 
+// Three doubles (C3dVector), each component blended on its own.
+class CDouble3Lerp final : public CSharedInterpolator {
+ public:
+  static CDouble3Lerp* Shared();
+  CDouble3Lerp() : CSharedInterpolator(kLinear) {}
+  int32_t Interpolate(void* out, const CInterpArgs& args) override;
+};
+
 // Keys whose times differ by less than this are blended as one key.
 constexpr double kLerpMinKeyGap = 1e-4;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "math/C3dVector.h"
 #include "scene/CAnimKey.h"
 #include "scene/CLinearLerps.h"
 
@@ -112,6 +113,35 @@ TEST(LinearLerp, SharedInterpolatorsCloneToThemselves) {
     EXPECT_EQ(interp->Kind(), CInterpolator::kLinear);
   }
   EXPECT_EQ(CIntLerp::Shared(), CIntLerp::Shared());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinearLerp, VectorsBlendPerComponent) {
+  struct Case {
+    double t1, time;
+    C3dVector expected;
+  } cases[] = {
+      {4.0, 3.0, {2.0, -1.0, 5.5}},
+      {4.0, 2.5, {1.0, 1.0, 5.0}},
+      {4.0, 2.0, {0.0, 3.0, 4.5}},
+      {2.00005, 2.00004, {0.0, 3.0, 4.5}},  // keys closer than 1e-4: the left value
+  };
+  for (const Case& c : cases) {
+    const CValueKey<C3dVector> k0 = MakeKey(2.0, C3dVector(0.0, 3.0, 4.5));
+    const CValueKey<C3dVector> k1 = MakeKey(c.t1, C3dVector(4.0, -5.0, 6.5));
+    CInterpArgs args;
+    args.k0 = &k0;
+    args.k1 = &k1;
+    args.time = c.time;
+    C3dVector out(9, 9, 9);
+    EXPECT_EQ(CDouble3Lerp::Shared()->Interpolate(&out, args), 0);
+    EXPECT_NEAR(out.x, c.expected.x, 1e-12);
+    EXPECT_NEAR(out.y, c.expected.y, 1e-12);
+    EXPECT_NEAR(out.z, c.expected.z, 1e-12);
+  }
 }
 
 }  // namespace
