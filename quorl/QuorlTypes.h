@@ -30,6 +30,7 @@ enum : int32_t {
   kResultBadName = -37,        // a path that may not be used (empty, or climbing out with "..")
   kResultEndOfFile = -39,      // a read past the end of a file
   kResultFileNotFound = -43,
+  kResultFileExists = -48,     // creating a file that exists
   kResultFileBusy = -54,
   kResultWriteDenied = -61,    // writing to a file or resource file opened for reading
 };

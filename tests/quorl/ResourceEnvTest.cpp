@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "quorl/ByteOrder.h"
+#include "quorl/CHolder.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/CSpoolTable.h"
+#include "support/QuorlTempDir.h"
+
+namespace {
+
+const FourCC kCreator = MakeFourCC("Tnv3");
+const FourCC kType = MakeFourCC("TFil");
+
+class ResourceEnvTest : public ::testing::Test {
+ protected:
+  QuorlTempDir dir;
+  CFileSp spec{dir.File("scene.tn3")};
+
+  // Three sphere entries added as ids 5, 1, 3 and an empty track entry.
+  void WriteSample() {
+    CResourceEnv env(spec, CFile::kPermReadWrite, CResourceEnv::DefFormat, kCreator, kType);
+    ASSERT_TRUE(env.IsValid());
+    for (int32_t id : {5, 1, 3}) {
+      std::string data = "sphere " + std::to_string(id);
+      ASSERT_TRUE(env.PutEntryBytes(CResRef("C3dSphere", id, ("ball" + std::to_string(id)).c_str()),
+                                    data.data(), uint32_t(data.size())));
+    }
+    ASSERT_TRUE(env.AddResEntry(CResRef("Obj_ePosition", 77)));
+    ASSERT_EQ(env.Close(), kResultOK);
+  }
+
+  std::string EntryText(CResourceEnv& env, const char* type, int32_t id) {
+    std::vector<uint8_t> bytes;
+    if (!env.GetEntryBytes(CResRef(type, id), bytes)) return "<" + std::to_string(env.Error()) + ">";
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(ResourceEnvTest, EntriesAddRemoveAndListInFileOrder) {
+  CResourceEnv env(kCreator, kType);
+  ASSERT_TRUE(env.IsValid());
+  EXPECT_TRUE(env.AddResEntry(CResRef("C3dCube", 9, "first")));
+  EXPECT_TRUE(env.AddResEntry(CResRef("C3dCube", -4, "second")));
+  EXPECT_TRUE(env.AddResEntry(CResRef("C3dSphere", 9)));  // the same id under another type
+  EXPECT_FALSE(env.AddResEntry(CResRef("C3dCube", 9, "other name")));
+  EXPECT_EQ(env.Error(), kResultExists);
+  EXPECT_EQ(env.ResTypeIds("C3dCube"), (std::vector<int32_t>{9, -4}));
+
+  CResEntry entry;
+  ASSERT_TRUE(env.GetResEntry(CResRef("C3dCube", -4), entry));
+  EXPECT_STREQ(entry.Key().name, "second");
+  EXPECT_NE(entry.Reference(), 0u);
+  int32_t id = 0;
+  ASSERT_TRUE(env.NameToIdentity("C3dCube", "first", id));
+  EXPECT_EQ(id, 9);
+  EXPECT_FALSE(env.NameToIdentity("C3dCube", "nobody", id));
+  EXPECT_EQ(env.Error(), kResultNotFound);
+
+  EXPECT_TRUE(env.RemoveResEntry(CResRef("C3dCube", 9)));
+  EXPECT_FALSE(env.GetResEntry(CResRef("C3dCube", 9), entry));
+  EXPECT_EQ(env.Error(), kResultNotFound);
+  EXPECT_FALSE(env.RemoveResEntry(CResRef("C3dCube", 9)));
+  EXPECT_EQ(env.ResTypeIds("C3dCube"), (std::vector<int32_t>{-4}));
+  EXPECT_TRUE(env.AddResEntry(CResRef("C3dCube", 9)));  // free again, and now last
+  EXPECT_EQ(env.ResTypeIds("C3dCube"), (std::vector<int32_t>{-4, 9}));
+
+  EXPECT_EQ(env.GetResTypeTable("C3dLight"), nullptr);
+  EXPECT_EQ(env.Error(), kResultNotFound);
+  EXPECT_TRUE(env.ResTypeIds("C3dLight").empty());
+  EXPECT_FALSE(env.AddResEntry(CResRef("", 1)));  // an entry needs a type
+}
+
+TEST_F(ResourceEnvTest, PartialReadsAndWritesStayInsideTheEntry) {
+  CResourceEnv env(kCreator, kType);
+  ASSERT_TRUE(env.AddResEntry(CResRef("C3dHeightField", 2)));
+  CResEntry entry;
+  ASSERT_TRUE(env.GetResEntry(CResRef("C3dHeightField", 2), entry));
+  CCmFile& cm = env.CmFile();
+  uint32_t ref = entry.Reference();
+  ASSERT_EQ(cm.AllocateEntry(ref, 10), kResultOK);
+  EXPECT_EQ(cm.WriteEntryPartial(ref, "abcd", 3, 4), kResultOK);
+  EXPECT_EQ(cm.WriteEntryPartial(ref, "abcd", 8, 4), kResultEndOfFile);  // crosses the end
+  char buf[10];
+  ASSERT_EQ(cm.ReadEntryPartial(ref, buf, 0, 10), kResultOK);
+  EXPECT_EQ(std::memcmp(buf, "\0\0\0abcd\0\0\0", 10), 0);
+  EXPECT_EQ(cm.ReadEntryPartial(ref, buf, 10, 1), kResultEndOfFile);
+  EXPECT_EQ(cm.ReadEntryPartial(ref, buf, 0xFFFFFFFF, 2), kResultEndOfFile);  // no wrap-around
+  EXPECT_EQ(cm.ReadEntryPartial(ref + 100, buf, 0, 1), kResultNotFound);
+  ASSERT_EQ(cm.AllocateEntry(ref, 5), kResultOK);  // shrinking keeps the front
+  ASSERT_EQ(cm.ReadEntryPartial(ref, buf, 3, 2), kResultOK);
+  EXPECT_EQ(std::memcmp(buf, "ab", 2), 0);
+}
+
+TEST_F(ResourceEnvTest, ReopenedFileKeepsEntriesNamesOrderAndCodes) {
+  WriteSample();
+  CResourceEnv env(spec, CFile::kPermRead);
+  ASSERT_TRUE(env.IsValid()) << env.Error();
+  EXPECT_EQ(env.Creator(), kCreator);
+  EXPECT_EQ(env.FileType(), kType);
+  EXPECT_EQ(env.ResTypeIds("C3dSphere"), (std::vector<int32_t>{5, 1, 3}));
+  EXPECT_EQ(EntryText(env, "C3dSphere", 1), "sphere 1");
+  EXPECT_EQ(EntryText(env, "Obj_ePosition", 77), "");
+  int32_t id = 0;
+  ASSERT_TRUE(env.NameToIdentity("C3dSphere", "ball3", id));
+  EXPECT_EQ(id, 3);
+  // The creator and type are readable at their place in the header.
+  auto bytes = QuorlTempDir::ReadAll(spec.PathString());
+  EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 20), "Tnv3TFil");
+  // A read-only file refuses changes.
+  EXPECT_FALSE(env.AddResEntry(CResRef("C3dSphere", 8)));
+  EXPECT_EQ(env.Error(), kResultWriteDenied);
+  EXPECT_FALSE(env.RemoveResEntry(CResRef("C3dSphere", 5)));
+}
+
+TEST_F(ResourceEnvTest, ATypeTableReorderedByTheCallerIsTheNewFileOrder) {
+  WriteSample();
+  {
+    CResourceEnv env(spec, CFile::kPermReadWrite);
+    CSpoolTable* table = env.GetResTypeTable("C3dSphere");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Count(), 3u);
+    EXPECT_EQ(table->ItemSize(), CResourceEnv::kTypeRecordBytes);
+    CHolder hold(table, true);
+    uint8_t first[CResourceEnv::kTypeRecordBytes];
+    std::memcpy(first, table->Item(0), sizeof first);  // move id 5 to the end
+    std::memmove(table->Item(0), table->Item(1), 2 * sizeof first);
+    std::memcpy(table->Item(2), first, sizeof first);
+    int32_t firstId;
+    std::memcpy(&firstId, table->Item(0), 4);
+    EXPECT_EQ(firstId, 1);
+    hold.Release();
+    env.SetChanged();
+    ASSERT_EQ(env.Close(), kResultOK);
+  }
+  CResourceEnv env(spec, CFile::kPermRead);
+  EXPECT_EQ(env.ResTypeIds("C3dSphere"), (std::vector<int32_t>{1, 3, 5}));
+  EXPECT_EQ(EntryText(env, "C3dSphere", 5), "sphere 5");
+}
+
+TEST_F(ResourceEnvTest, FilesThatAreNotOursOrMissingAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t error;
+  } cases[] = {
+      {"empty", {}, kResultNotResourceFile},
+      {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, kResultNotResourceFile},
+      {"short", {'Q', 'R'}, kResultNotResourceFile},
+      {"magic only", {'Q', 'R', 'L', 'R', 'E', 'S', 'F', 0x1A}, kResultBadFormat},
+  };
+  for (const Case& c : cases) {
+    QuorlTempDir::WriteAll(spec.PathString(), c.bytes);
+    CResourceEnv env(spec, CFile::kPermRead);
+    EXPECT_FALSE(env.IsValid()) << c.what;
+    EXPECT_EQ(env.Error(), c.error) << c.what;
+    // Opened for writing, a foreign file is never taken over (nor overwritten on close).
+    CResourceEnv writer(spec, CFile::kPermReadWrite);
+    EXPECT_EQ(writer.Error(), c.error) << c.what;
+    EXPECT_FALSE(writer.AddResEntry(CResRef("C3dCube", 1)));
+  }
+  EXPECT_EQ(QuorlTempDir::ReadAll(spec.PathString()).size(), 8u);
+
+  CResourceEnv missing(CFileSp(dir.File("missing.tn3")), CFile::kPermRead);
+  EXPECT_FALSE(missing.IsValid());
+  EXPECT_EQ(missing.Error(), kResultFileNotFound);
+}
+
+TEST_F(ResourceEnvTest, DamagedFilesGiveAnErrorNeverACrash) {
+  WriteSample();
+  const std::vector<uint8_t> good = QuorlTempDir::ReadAll(spec.PathString());
+  ASSERT_GT(good.size(), 32u);
+  uint32_t indexOffset = 0;
+  byteorder::Get(good.data(), good.size(), 24, Endian::Little, indexOffset);
+  auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    byteorder::Put(b.data(), b.size(), at, Endian::Little, v);
+  };
+  const size_t rec0 = indexOffset;  // first index record: key 56, offset, length
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<uint8_t>&, size_t rec0, decltype(put32)& put);
+  } cases[] = {
+      {"version", [](auto& b, size_t, auto& put) { put(b, 8, 2); }},
+      {"count too large", [](auto& b, size_t, auto& put) { put(b, 20, 0x7fffffff); }},
+      {"count one more", [](auto& b, size_t, auto& put) {
+         uint32_t n;
+         byteorder::Get(b.data(), b.size(), 20, Endian::Little, n);
+         put(b, 20, n + 1);
+       }},
+      {"index past end", [](auto& b, size_t, auto& put) { put(b, 24, 0xfffffff0); }},
+      {"index inside header", [](auto& b, size_t, auto& put) { put(b, 24, 4); }},
+      {"stored length", [](auto& b, size_t, auto& put) { put(b, 28, uint32_t(b.size() + 1)); }},
+      {"entry length past end", [](auto& b, size_t r, auto& put) { put(b, r + 60, 0x7ffffff0); }},
+      {"entry offset in header", [](auto& b, size_t r, auto& put) { put(b, r + 56, 3); }},
+      {"entry offset past index", [](auto& b, size_t r, auto& put) { put(b, r + 56, 0xffffff00); }},
+      {"empty type", [](auto& b, size_t r, auto&) { b[r] = 0; }},
+      {"duplicate key", [](auto& b, size_t r, auto&) {
+         std::memcpy(&b[r + 72], &b[r], 56);  // second record gets the first one's key
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bad = good;
+    c.damage(bad, rec0, put32);
+    QuorlTempDir::WriteAll(spec.PathString(), bad);
+    CResourceEnv env(spec, CFile::kPermRead);
+    EXPECT_FALSE(env.IsValid()) << c.what;
+    EXPECT_EQ(env.Error(), kResultBadFormat) << c.what;
+  }
+  // Every truncation of a good file is refused.
+  for (size_t cut = 8; cut < good.size(); ++cut) {
+    QuorlTempDir::WriteAll(spec.PathString(), std::vector<uint8_t>(good.begin(), good.begin() + cut));
+    CResourceEnv env(spec, CFile::kPermRead);
+    EXPECT_EQ(env.Error(), kResultBadFormat) << "cut at " << cut;
+  }
+  // Names and types without a terminator are cut, not read past.
+  std::vector<uint8_t> unterminated = good;
+  std::memset(&unterminated[rec0], 'T', 16);
+  std::memset(&unterminated[rec0 + 20], 'N', 32);
+  QuorlTempDir::WriteAll(spec.PathString(), unterminated);
+  CResourceEnv env(spec, CFile::kPermRead);
+  ASSERT_TRUE(env.IsValid()) << env.Error();
+  EXPECT_EQ(env.ResTypeIds("TTTTTTTTTTTTTTT").size(), 1u);
+}
+
+TEST_F(ResourceEnvTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+  WriteSample();
+  const std::vector<uint8_t> before = QuorlTempDir::ReadAll(spec.PathString());
+  CResourceEnv env(spec, CFile::kPermReadWrite);
+  ASSERT_TRUE(env.IsValid());
+  ASSERT_TRUE(env.RemoveResEntry(CResRef("C3dSphere", 5)));
+  ASSERT_TRUE(env.PutEntryBytes(CResRef("C3dCone", 8), "cone", 4));
+
+  CFile::FailWritesAfter(0);
+  EXPECT_EQ(env.Save(), kResultIOError);
+  CFile::FailWritesAfter(-1);
+  EXPECT_EQ(QuorlTempDir::ReadAll(spec.PathString()), before);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"scene.tn3"});
+
+  CMemPool::FailAllocationsAfter(0);
+  EXPECT_EQ(env.Save(), kResultOutOfMemory);
+  CMemPool::StopFailing();
+  EXPECT_EQ(QuorlTempDir::ReadAll(spec.PathString()), before);
+
+  ASSERT_EQ(env.Save(), kResultOK);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"scene.tn3"});
+  CResourceEnv reopened(spec, CFile::kPermRead);
+  EXPECT_EQ(reopened.ResTypeIds("C3dSphere"), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(EntryText(reopened, "C3dCone", 8), "cone");
+}
+
+TEST_F(ResourceEnvTest, AnInMemoryContainerIsBuiltEntryByEntryThenSaved) {
+  CResourceEnv env(kCreator, kType);
+  ASSERT_TRUE(env.PutEntryBytes(CResRef("tarnvaledocset", 0), "settings", 8));
+  EXPECT_EQ(env.Save(), kResultBadName);  // no file yet
+  ASSERT_EQ(env.SaveAs(spec), kResultOK);
+  CResourceEnv reopened(spec, CFile::kPermRead);
+  ASSERT_TRUE(reopened.IsValid());
+  EXPECT_EQ(EntryText(reopened, "tarnvaledocset", 0), "settings");
+  EXPECT_EQ(reopened.EntryCount(), 1u);
+
+  // A new file opened for writing is written on close even when empty.
+  CFileSp fresh(dir.File("empty.tn3"));
+  { CResourceEnv created(fresh, CFile::kPermReadWrite, CResourceEnv::DefFormat, kCreator, kType); }
+  CResourceEnv empty(fresh, CFile::kPermRead);
+  ASSERT_TRUE(empty.IsValid()) << empty.Error();
+  EXPECT_EQ(empty.EntryCount(), 0u);
+  EXPECT_EQ(empty.Creator(), kCreator);
+}
+
+}  // namespace
