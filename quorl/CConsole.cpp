@@ -1,0 +1,210 @@
+#include "quorl/CConsole.h"
+
+#include <algorithm>
+
+#include "quorl/CCanvas.h"
+#include "quorl/CConsoleClock.h"
+
+namespace {
+CConsole* gConsole = nullptr;
+// A stuck backend must not grow the queue without end.
+constexpr size_t kMaxQueued = 4096;
+}  // namespace
+
+CConsole::CConsole(int32_t width, int32_t height, std::unique_ptr<CBackend> backend)
+    : backend_(std::move(backend)), previous_(gConsole) {
+  image_.Create(std::max(width, 1), std::max(height, 1));
+  image_.SetIVs(background_);
+  dirty_ = image_.Bounds();
+  gConsole = this;
+}
+
+CConsole::~CConsole() {
+  for (CCanvas* c : zOrder_) c->console_ = nullptr;
+  if (gConsole == this) gConsole = previous_;
+}
+
+CConsole* CConsole::Console() { return gConsole; }
+
+void CConsole::AddCanvas(CCanvas* canvas) {
+  if (std::find(zOrder_.begin(), zOrder_.end(), canvas) == zOrder_.end()) zOrder_.push_back(canvas);
+}
+
+void CConsole::RemoveCanvas(CCanvas* canvas) {
+  auto it = std::find(zOrder_.begin(), zOrder_.end(), canvas);
+  if (it == zOrder_.end()) return;
+  if (canvas->Visible()) InvalidateDesktop(canvas->Location());
+  zOrder_.erase(it);
+}
+
+void CConsole::BringToFront(CCanvas* canvas) {
+  auto it = std::find(zOrder_.begin(), zOrder_.end(), canvas);
+  if (it == zOrder_.end() || it + 1 == zOrder_.end()) return;
+  zOrder_.erase(it);
+  zOrder_.push_back(canvas);
+  if (canvas->Visible()) InvalidateDesktop(canvas->Location());
+}
+
+CCanvas* CConsole::CanvasAt(QPoint desktop) const {
+  for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
+    if ((*it)->Visible() && QContains((*it)->Location(), desktop)) return *it;
+  return nullptr;
+}
+
+CCanvas* CConsole::KeyCanvas() const {
+  for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
+    if ((*it)->Visible()) return *it;
+  return nullptr;
+}
+
+void CConsole::SetBackgroundColor(uint32_t color) {
+  background_ = color;
+  InvalidateDesktop(image_.Bounds());
+}
+
+void CConsole::InvalidateDesktop(const QRect& rect) {
+  dirty_ = QUnion(dirty_, QIntersect(rect, image_.Bounds()));
+}
+
+void CConsole::Update() {
+  for (CCanvas* c : zOrder_) c->DrawDirty();
+  if (QIsEmpty(dirty_)) return;
+  const QRect area = dirty_;
+  dirty_ = {};
+  Compose(area);
+  backend_->Present(image_, area);
+}
+
+void CConsole::Compose(const QRect& area) {
+  image_.SetIVs(background_, &area);
+  for (CCanvas* c : zOrder_) {
+    if (!c->Visible()) continue;
+    const QRect loc = c->Location();
+    const QRect part = QIntersect(loc, area);
+    if (QIsEmpty(part)) continue;
+    // Canvases are opaque; their alpha bytes carry states and zone codes, not coverage.
+    image_.Blit(c->Destination(), QOffset(part, -loc.left, -loc.top), part.left, part.top);
+  }
+}
+
+void CConsole::Post(const CEvent& in) {
+  CEvent ev = in;
+  if (ev.when == 0) ev.when = CConsoleClock::Milliseconds();
+  switch (ev.kind) {
+    case CEvent::kPointerMove:
+      pointer_ = ev.where;
+      break;
+    case CEvent::kButtonDown: {
+      pointer_ = ev.where;
+      const int32_t slop = 4;
+      const bool near = std::abs(ev.where.x - lastDownWhere_.x) <= slop &&
+                        std::abs(ev.where.y - lastDownWhere_.y) <= slop;
+      ev.clicks = (haveLastDown_ && near && ev.when - lastDownTime_ <= DoubleClickTime()) ? 2 : 1;
+      // A third press starts a new pair.
+      haveLastDown_ = ev.clicks == 1;
+      lastDownTime_ = ev.when;
+      lastDownWhere_ = ev.where;
+      buttons_ |= 1u << std::clamp(ev.button, 0, 7);
+      break;
+    }
+    case CEvent::kButtonUp:
+      pointer_ = ev.where;
+      buttons_ &= ~(1u << std::clamp(ev.button, 0, 7));
+      break;
+    case CEvent::kKeyDown:
+      if (ev.key >= 0 && ev.key < 256) keys_.set(size_t(ev.key));
+      modifiers_ = ev.modifiers;
+      break;
+    case CEvent::kKeyUp:
+      if (ev.key >= 0 && ev.key < 256) keys_.reset(size_t(ev.key));
+      modifiers_ = ev.modifiers;
+      break;
+    default:
+      break;
+  }
+  if (ev.kind == CEvent::kButtonDown || ev.kind == CEvent::kButtonUp ||
+      ev.kind == CEvent::kPointerMove)
+    ev.modifiers = modifiers_;
+  if (ev.kind == CEvent::kPointerMove && !queue_.empty() &&
+      queue_.back().kind == CEvent::kPointerMove) {
+    queue_.back() = ev;  // only the latest position of a run of moves matters
+    return;
+  }
+  if (queue_.size() >= kMaxQueued) queue_.pop_front();
+  queue_.push_back(ev);
+}
+
+bool CConsole::ButtonStillDown() {
+  Poll();
+  return ButtonDown();
+}
+
+bool CConsole::IsKeyDown(int32_t vk) {
+  Poll();
+  return vk >= 0 && vk < 256 && keys_.test(size_t(vk));
+}
+
+bool CConsole::InterruptionInQueue() {
+  Poll();
+  return std::any_of(queue_.begin(), queue_.end(), [](const CEvent& e) {
+    return e.kind == CEvent::kButtonDown || e.kind == CEvent::kKeyDown;
+  });
+}
+
+int32_t CConsole::ButtonDownsInQueue() {
+  Poll();
+  return int32_t(std::count_if(queue_.begin(), queue_.end(),
+                               [](const CEvent& e) { return e.kind == CEvent::kButtonDown; }));
+}
+
+bool CConsole::TakeEvent(uint32_t mask, CEvent& out) {
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (mask & CEvent::Mask(it->kind)) {
+      out = *it;
+      queue_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t CConsole::Dispatch(const CEvent& ev) {
+  switch (ev.kind) {
+    case CEvent::kButtonDown:
+      if (CCanvas* c = CanvasAt(ev.where)) return c->HandleButtonDown(ev);
+      return 0;
+    case CEvent::kPointerMove:
+      if (CCanvas* c = CanvasAt(ev.where)) return c->HandlePointer(ev);
+      return 0;
+    case CEvent::kKeyDown:
+      if (CCanvas* c = KeyCanvas()) return c->HandleKeyDown(ev);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void CConsole::HidePointer() {
+  if (pointerHidden_) return;
+  pointerHidden_ = true;
+  backend_->SetPointerVisible(false);
+  backend_->SetRelativeMode(true);
+}
+
+void CConsole::ShowPointer() {
+  if (!pointerHidden_) return;
+  pointerHidden_ = false;
+  backend_->SetRelativeMode(false);
+  backend_->WarpPointer(pointer_);
+  backend_->SetPointerVisible(true);
+}
+
+void CConsole::MoveCursorTo(QPoint desktop) {
+  pointer_ = desktop;
+  backend_->WarpPointer(desktop);
+}
+
+void CConsole::SetCursorKind(int32_t kind) {
+  cursor_ = kind;
+  backend_->SetCursorKind(kind);
+}

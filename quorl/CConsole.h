@@ -1,0 +1,101 @@
+#pragma once
+// The one desktop console: a picture composed from every visible canvas in z-order, the input
+// queue with the current input state, and the pointer. Desktop coordinates are console
+// coordinates. Every poll advances the backend, so loops nested inside handlers (drags, held
+// buttons, renders) see input without returning to the main loop.
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "quorl/CBackend.h"
+#include "quorl/CEvent.h"
+#include "quorl/CImage.h"
+
+class CCanvas;
+
+class CConsole {
+ public:
+  CConsole(int32_t width, int32_t height, std::unique_ptr<CBackend> backend);
+  ~CConsole();
+  CConsole(const CConsole&) = delete;
+  CConsole& operator=(const CConsole&) = delete;
+
+  // The console of the process (the last one made and not yet destroyed), or null.
+  static CConsole* Console();
+  CBackend& Backend() { return *backend_; }
+
+  // Canvases, back to front.
+  void AddCanvas(CCanvas* canvas);
+  void RemoveCanvas(CCanvas* canvas);
+  void BringToFront(CCanvas* canvas);
+  const std::vector<CCanvas*>& ZOrder() const { return zOrder_; }
+  // The front-most visible canvas containing the point, or null.
+  CCanvas* CanvasAt(QPoint desktop) const;
+  // Where keys go: the front-most visible canvas.
+  CCanvas* KeyCanvas() const;
+
+  // The composed picture; reading a screen pixel reads it.
+  const CImage& Image() const { return image_; }
+  int32_t Width() const { return image_.Width(); }
+  int32_t Height() const { return image_.Height(); }
+  uint32_t ReadPixel(QPoint desktop) const { return image_.Pixel(desktop.x, desktop.y); }
+  uint32_t BackgroundColor() const { return background_; }
+  void SetBackgroundColor(uint32_t color);
+  void InvalidateDesktop(const QRect& rect);
+  // Redraws what canvases marked dirty, composes the dirty area and shows it.
+  void Update();
+
+  // Input. Post is the backends' way in.
+  void Post(const CEvent& event);
+  void Poll() { backend_->Pump(*this); }
+  bool ButtonDown() const { return buttons_ != 0; }
+  bool ButtonStillDown();
+  QPoint PointerLoc() const { return pointer_; }
+  bool IsKeyDown(int32_t vk);
+  uint32_t Modifiers() const { return modifiers_; }
+  bool InterruptionInQueue();
+  int32_t ButtonDownsInQueue();
+  void FlushQueue() { queue_.clear(); }
+  // Removes and answers the oldest queued event whose kind is in `mask`.
+  bool TakeEvent(uint32_t mask, CEvent& out);
+  size_t QueuedEvents() const { return queue_.size(); }
+  // Hands an event to the canvas under it (buttons, pointer) or the key canvas (keys).
+  int32_t Dispatch(const CEvent& event);
+
+  // Pointer.
+  void HidePointer();
+  void ShowPointer();
+  bool PointerHidden() const { return pointerHidden_; }
+  // Warps the pointer; relative motion after it applies to the new position.
+  void MoveCursorTo(QPoint desktop);
+  enum CursorKind : int32_t { kArrow = 0, kBusy = 1, kCross = 2, kHand = 3, kText = 4, kSizeAll = 5 };
+  void SetCursorKind(int32_t kind);
+  int32_t CursorKind() const { return cursor_; }
+  uint32_t DoubleClickTime() const { return 500; }
+
+  bool IsFrontProcess() const { return front_; }
+  void SetFrontProcess(bool front) { front_ = front; }
+
+ private:
+  void Compose(const QRect& area);
+
+  std::unique_ptr<CBackend> backend_;
+  CConsole* previous_ = nullptr;
+  std::vector<CCanvas*> zOrder_;
+  CImage image_;
+  uint32_t background_ = 0xFF505860u;
+  QRect dirty_{};
+  std::deque<CEvent> queue_;
+  uint32_t buttons_ = 0;
+  QPoint pointer_{};
+  uint32_t modifiers_ = 0;
+  std::bitset<256> keys_;
+  bool pointerHidden_ = false;
+  int32_t cursor_ = kArrow;
+  bool front_ = true;
+  uint32_t lastDownTime_ = 0;
+  QPoint lastDownWhere_{};
+  bool haveLastDown_ = false;
+};

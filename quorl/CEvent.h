@@ -1,0 +1,50 @@
+#pragma once
+// One input event of the console's queue. Keys are Windows virtual-key codes; positions are
+// desktop (console) coordinates.
+#include <cstdint>
+#include <string>
+
+#include "quorl/QGeometry.h"
+
+enum : uint32_t {
+  kModShift = 0x1,
+  kModControl = 0x2,
+  kModOption = 0x4,   // Alt
+  kModCommand = 0x8,  // the system key
+};
+
+// Virtual-key codes the layer itself needs.
+enum : int32_t {
+  kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkShift = 16, kVkControl = 17, kVkMenu = 18,
+  kVkEscape = 27, kVkSpace = 32, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40,
+  kVkDelete = 46, kVkF1 = 112, kVkF10 = 121,
+};
+
+struct CEvent {
+  enum Kind : int32_t {
+    kNone = 0,
+    kButtonDown = 1,
+    kButtonUp = 2,
+    kPointerMove = 3,
+    kKeyDown = 4,
+    kKeyUp = 5,
+    kDropFile = 6,
+    kMinimise = 7,
+    kQuit = 8,
+  };
+  // Masks for draining the queue by kind.
+  static constexpr uint32_t Mask(int32_t kind) { return 1u << kind; }
+  static constexpr uint32_t kKeyMask = (1u << kKeyDown) | (1u << kKeyUp);
+  static constexpr uint32_t kButtonMask = (1u << kButtonDown) | (1u << kButtonUp);
+  static constexpr uint32_t kAllMask = 0xFFFFFFFFu;
+
+  int32_t kind = kNone;
+  uint32_t when = 0;      // milliseconds of the clock
+  QPoint where{};         // pointer position at the event
+  int32_t button = 0;     // 1 left, 2 right, 3 middle
+  int32_t clicks = 1;     // 2 for the second press of a double click
+  int32_t key = 0;        // virtual-key code
+  uint32_t character = 0; // character of a key down (Windows character set), 0 when none
+  uint32_t modifiers = 0; // kMod... bits at the time of the event
+  std::string path;       // dropped file
+};

@@ -1,0 +1,144 @@
+#include "quorl/CRunLoop.h"
+
+#include <algorithm>
+
+#include "quorl/CConsole.h"
+#include "quorl/CConsoleClock.h"
+#include "quorl/QuorlTypes.h"
+
+namespace {
+CRunLoop* gLoop = nullptr;
+}
+
+int32_t CRunLoop::Client::Heartbeat(bool) { return loop ? loop->RunHeartbeatSubscribers() : 0; }
+void CRunLoop::Client::HandleQuit() {
+  if (loop) loop->Stop();
+}
+
+CRunLoop::CRunLoop(CConsole& console, Client* client)
+    : console_(console), client_(client ? client : &defaultClient_), previous_(gLoop) {
+  client_->loop = this;
+  lastTick_ = CConsoleClock::Ticks();
+  gLoop = this;
+}
+
+CRunLoop::~CRunLoop() {
+  if (gLoop == this) gLoop = previous_;
+}
+
+CRunLoop* CRunLoop::Loop() { return gLoop; }
+
+int32_t CRunLoop::Run() {
+  const bool wasRunning = running_;
+  running_ = true;
+  stopped_ = false;
+  while (!stopped_) Pass();
+  running_ = wasRunning;
+  return kResultOK;
+}
+
+bool CRunLoop::Pass() {
+  console_.Poll();
+  bool busy = false;
+  // Only the events queued now: a handler that posts more sees them on the next pass.
+  size_t count = console_.QueuedEvents();
+  CEvent ev;
+  while (count-- > 0 && console_.TakeEvent(CEvent::kAllMask, ev)) {
+    busy = true;
+    switch (ev.kind) {
+      case CEvent::kKeyDown:
+        if (client_->DispatchKeyDown(ev) == 0) Tell(console_.Dispatch(ev));
+        break;
+      case CEvent::kButtonDown:
+      case CEvent::kPointerMove:
+        Tell(console_.Dispatch(ev));
+        break;
+      case CEvent::kDropFile:
+        client_->HandleDrop(ev.path);
+        break;
+      case CEvent::kMinimise:
+        client_->HandleMinimise();
+        break;
+      case CEvent::kQuit:
+        client_->HandleQuit();
+        break;
+      default:
+        break;
+    }
+  }
+  Tell(client_->Process());
+  const uint32_t tick = CConsoleClock::Ticks();
+  if (tick != lastTick_ && heartbeatDepth_ == 0) {
+    lastTick_ = tick;
+    busy = true;
+    // A heartbeat that starts a nested loop must not be re-entered by it.
+    ++heartbeatDepth_;
+    Tell(client_->Heartbeat(true));
+    --heartbeatDepth_;
+  }
+  console_.Update();
+  if (!busy && console_.QueuedEvents() == 0) {
+    // Sleep until the next tick is due.
+    const uint32_t nextTickMs = uint32_t((uint64_t(lastTick_) + 1) * 50 / 3) + 1;
+    const uint32_t now = CConsoleClock::Milliseconds();
+    console_.Backend().Idle(nextTickMs > now ? nextTickMs - now : 1);
+  }
+  return busy;
+}
+
+int32_t CRunLoop::RunModal() {
+  modal_.push_back({});
+  const size_t level = modal_.size();
+  const int32_t savedDepth = heartbeatDepth_;
+  heartbeatDepth_ = 0;  // heartbeats go on inside a modal loop
+  while (!modal_[level - 1].ended && !stopped_) Pass();
+  heartbeatDepth_ = savedDepth;
+  const int32_t result = modal_[level - 1].ended ? modal_[level - 1].result : kResultCancelled;
+  modal_.resize(level - 1);
+  return result;
+}
+
+void CRunLoop::EndModal(int32_t result) {
+  if (modal_.empty()) return;
+  modal_.back().ended = true;
+  modal_.back().result = result;
+}
+
+bool CRunLoop::SubscribeToHCF(void* data, HeartbeatProc proc) {
+  if (!proc) return false;
+  for (const Subscriber& s : subscribers_)
+    if (!s.removed && s.data == data && s.proc == proc) return false;
+  subscribers_.push_back({data, proc, false});
+  return true;
+}
+
+bool CRunLoop::RemoveFromHCF(void* data, HeartbeatProc proc) {
+  for (Subscriber& s : subscribers_)
+    if (!s.removed && s.data == data && s.proc == proc) {
+      s.removed = true;  // erased after the round, so a running round keeps its place
+      return true;
+    }
+  return false;
+}
+
+int32_t CRunLoop::RunHeartbeatSubscribers() {
+  ++pulse_;
+  ++roundDepth_;
+  int32_t result = 0;
+  // By index: subscribers may join or leave while the round runs.
+  for (size_t i = 0; i < subscribers_.size() && result == 0; ++i) {
+    const Subscriber s = subscribers_[i];
+    if (!s.removed) result = s.proc(s.data, pulse_);
+  }
+  if (--roundDepth_ == 0)
+    subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),
+                                      [](const Subscriber& s) { return s.removed; }),
+                       subscribers_.end());
+  return result;
+}
+
+void CRunLoop::Tell(int32_t error) {
+  if (error == kResultOK || error == kResultCancelled || error == kResultHandled) return;
+  told_.push_back(error);
+  console_.Backend().Beep();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The application's loop over the console: every pass polls the backend, hands queued events to
+// the client and the canvases, runs the client's Process, and on every new tick of 1/60 s its
+// heartbeat and the heartbeat subscribers. Run, RunModal and any loop of a handler nest freely.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quorl/CEvent.h"
+
+class CConsole;
+
+class CRunLoop {
+ public:
+  // What the application adds to the loop; every hook has a plain default.
+  class Client {
+   public:
+    virtual ~Client() = default;
+    virtual int32_t Process() { return 0; }
+    // Runs the heartbeat subscribers by default; `dispatch` as the application passes it.
+    virtual int32_t Heartbeat(bool dispatch);
+    // A key before the canvases see it: non-zero keeps it from them.
+    virtual int32_t DispatchKeyDown(const CEvent&) { return 0; }
+    virtual void HandleDrop(const std::string&) {}
+    virtual void HandleMinimise() {}
+    // Quit asked by the window system; stops the loop by default.
+    virtual void HandleQuit();
+    CRunLoop* loop = nullptr;
+  };
+  using HeartbeatProc = int32_t (*)(void* data, int32_t pulse);
+
+  CRunLoop(CConsole& console, Client* client = nullptr);
+  ~CRunLoop();
+  static CRunLoop* Loop();  // the loop of the process, or null
+
+  CConsole& Console() { return console_; }
+  Client* GetClient() { return client_; }
+
+  // Runs passes until Stop: 0.
+  int32_t Run();
+  void Stop() { stopped_ = true; }
+  bool Running() const { return running_ && !stopped_; }
+  // One pass of the loop; answers whether anything happened.
+  bool Pass();
+  // Runs passes until EndModal for this level (or Stop): the result given to EndModal.
+  int32_t RunModal();
+  void EndModal(int32_t result);
+  int32_t ModalDepth() const { return int32_t(modal_.size()); }
+
+  // Heartbeat subscribers, called in the order they joined. A second subscription of the same
+  // pair is refused.
+  bool SubscribeToHCF(void* data, HeartbeatProc proc);
+  bool RemoveFromHCF(void* data, HeartbeatProc proc);
+  // Runs every subscriber; the first non-zero answer ends the round and is returned.
+  int32_t RunHeartbeatSubscribers();
+  int32_t Pulse() const { return pulse_; }
+
+  // Shows an error: nothing for 0, 24 (cancelled) and 26 (handled).
+  void Tell(int32_t error);
+  const std::vector<int32_t>& Told() const { return told_; }
+
+ private:
+  struct Subscriber {
+    void* data;
+    HeartbeatProc proc;
+    bool removed;
+  };
+  struct ModalFrame {
+    bool ended = false;
+    int32_t result = 0;
+  };
+
+  CConsole& console_;
+  Client defaultClient_;
+  Client* client_;
+  CRunLoop* previous_ = nullptr;
+  bool running_ = false;
+  bool stopped_ = false;
+  uint32_t lastTick_ = 0;
+  int32_t pulse_ = 0;
+  int32_t heartbeatDepth_ = 0;
+  int32_t roundDepth_ = 0;  // subscriber rounds running (a nested loop starts another)
+  std::vector<Subscriber> subscribers_;
+  std::vector<ModalFrame> modal_;
+  std::vector<int32_t> told_;
+};
