@@ -8,4 +8,5 @@ struct CPosition {
     y = py;
     z = pz;
   }
+  bool operator==(const CPosition&) const = default;
 };

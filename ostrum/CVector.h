@@ -8,4 +8,5 @@ struct CVector {
     y = vy;
     z = vz;
   }
+  bool operator==(const CVector&) const = default;
 };

@@ -1,0 +1,61 @@
+#include "ostrum/CContextBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CContextBase::SetEmission(const CRGBAColor& c) {
+  state_.material.emission = c;
+  state_.color = c;
+}
+
+void CContextBase::SetMaterial(const COstrumMaterial& m) {
+  state_.material = m;
+  state_.color = m.emission;
+}
+
+void CContextBase::SetLineStipple(int32_t factor, uint16_t pattern) {
+  state_.stippleFactor = std::clamp(factor, 1, 256);
+  state_.stipplePattern = pattern;
+}
+
+bool CContextBase::SetDepthFunction(uint32_t code) {
+  if (code < kDepthNever || code > kDepthAlways) return false;
+  state_.depthFunction = code;
+  return true;
+}
+
+void CContextBase::SetPolygonMode(int32_t mode, int32_t face) {
+  state_.polygonMode[face == 0 ? 0 : 1] = mode == kOutlines ? kOutlines : kFilled;
+}
+
+bool CContextBase::GetMatrix(int32_t kind, CMatrix& out) const {
+  switch (kind) {
+    case kProjectionMatrix: out = projection_.Top(); return true;
+    case kViewMatrix: out = view_; return true;
+    case kModelMatrix: out = model_.Top(); return true;
+    default: return false;
+  }
+}
+
+bool CContextBase::SetLight(int index, const COstrumLight& light) {
+  if (index < 0 || index >= kLightCount) return false;
+  lights_[index] = light;
+  return true;
+}
+
+const COstrumLight& CContextBase::Light(int index) const {
+  return lights_[std::clamp(index, 0, kLightCount - 1)];
+}
+
+CVector CContextBase::FaceNormal(const CPosition& a, const CPosition& b, const CPosition& c) {
+  const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (length > 0) {
+    nx /= length;
+    ny /= length;
+    nz /= length;
+  }
+  return {nx, ny, nz};
+}

@@ -1,0 +1,303 @@
+#include "ostrum/COSMesaContext.h"
+
+#include <GL/osmesa.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "ostrum/COstrum.h"
+
+// What OpenGL was last told, so that only changes are sent.
+struct COSMesaState {
+  OSMesaContext context = nullptr;
+  bool synced = false;  // nothing has been sent yet
+  bool lit = false;
+  COstrumDrawState state;
+  CMatrix modelView;
+  CMatrix projection;
+  CMatrix view;
+  COstrumLight lights[CContextBase::kLightCount];
+  CRGBAColor ambientLight;
+};
+
+namespace {
+
+COSMesaContext* gCurrent = nullptr;  // the context OpenGL draws into now
+
+std::unique_ptr<uint8_t[]> NewPixels(int width, int height) {
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(width) * size_t(height) * 4]());
+}
+
+void SendColor(GLenum what, const CRGBAColor& c) {
+  const GLfloat v[4] = {c.r, c.g, c.b, c.a};
+  glMaterialfv(GL_FRONT_AND_BACK, what, v);
+}
+
+void SendLight(int index, const COstrumLight& light) {
+  const GLenum id = GLenum(GL_LIGHT0 + index);
+  if (!light.enabled) {
+    glDisable(id);
+    return;
+  }
+  glEnable(id);
+  const GLfloat none[4] = {0, 0, 0, 1};
+  const GLfloat diffuse[4] = {light.diffuse.r, light.diffuse.g, light.diffuse.b, light.diffuse.a};
+  const GLfloat specular[4] = {light.specular.r, light.specular.g, light.specular.b, light.specular.a};
+  glLightfv(id, GL_AMBIENT, none);
+  glLightfv(id, GL_DIFFUSE, diffuse);
+  glLightfv(id, GL_SPECULAR, specular);
+  if (light.positional) {
+    const GLfloat position[4] = {light.position.x, light.position.y, light.position.z, 1};
+    const GLfloat direction[3] = {light.direction.x, light.direction.y, light.direction.z};
+    glLightfv(id, GL_POSITION, position);
+    glLightfv(id, GL_SPOT_DIRECTION, direction);
+    // OpenGL takes a spot's half-angle in degrees up to 90, or 180 for light all round.
+    const float degrees = light.cutoff * 57.29577951f;
+    glLightf(id, GL_SPOT_CUTOFF, degrees > 90.0f || degrees < 0.0f ? 180.0f : degrees);
+    glLightf(id, GL_SPOT_EXPONENT, std::clamp(light.exponent, 0.0f, 128.0f));
+  } else {
+    // A parallel light is placed at infinity on the side it comes from.
+    const GLfloat towards[4] = {-light.direction.x, -light.direction.y, -light.direction.z, 0};
+    glLightfv(id, GL_POSITION, towards);
+    glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+  }
+  glLightf(id, GL_CONSTANT_ATTENUATION, light.attenuation[0]);
+  glLightf(id, GL_LINEAR_ATTENUATION, light.attenuation[1]);
+  glLightf(id, GL_QUADRATIC_ATTENUATION, light.attenuation[2]);
+}
+
+void Enable(GLenum what, bool on) {
+  if (on)
+    glEnable(what);
+  else
+    glDisable(what);
+}
+
+}  // namespace
+
+std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height) {
+  if (!COstrum::IsInitialized()) return nullptr;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+  std::unique_ptr<COSMesaContext> c(new (std::nothrow) COSMesaContext());
+  if (!c) return nullptr;
+  c->gl_.reset(new (std::nothrow) COSMesaState());
+  c->pixels_ = NewPixels(width, height);
+  if (!c->gl_ || !c->pixels_) return nullptr;
+  c->width_ = width;
+  c->height_ = height;
+  c->gl_->context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+  if (!c->gl_->context || !c->MakeCurrent()) return nullptr;
+  glEnable(GL_NORMALIZE);  // model matrices may scale
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+  return c;
+}
+
+COSMesaContext::~COSMesaContext() {
+  if (!gl_) return;
+  if (gCurrent == this) {
+    EndBatch();
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    gCurrent = nullptr;
+  }
+  if (gl_->context) OSMesaDestroyContext(gl_->context);
+}
+
+bool COSMesaContext::MakeCurrent() {
+  if (gCurrent == this) return true;
+  if (gCurrent) gCurrent->EndBatch();
+  if (!OSMesaMakeCurrent(gl_->context, pixels_.get(), GL_UNSIGNED_BYTE, width_, height_)) {
+    gCurrent = nullptr;
+    return false;
+  }
+  OSMesaPixelStore(OSMESA_Y_UP, 0);  // row 0 is the top row
+  glViewport(0, 0, width_, height_);
+  gCurrent = this;
+  return true;
+}
+
+bool COSMesaContext::Resize(int width, int height) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+  if (width == width_ && height == height_) return true;
+  std::unique_ptr<uint8_t[]> fresh = NewPixels(width, height);
+  if (!fresh) return false;
+  if (gCurrent) gCurrent->EndBatch();  // whichever context draws now finishes its lines
+  if (!OSMesaMakeCurrent(gl_->context, fresh.get(), GL_UNSIGNED_BYTE, width, height)) {
+    gCurrent = nullptr;  // the next drawing binds the old buffer again
+    return false;
+  }
+  pixels_ = std::move(fresh);
+  width_ = width;
+  height_ = height;
+  OSMesaPixelStore(OSMESA_Y_UP, 0);
+  glViewport(0, 0, width_, height_);
+  gCurrent = this;
+  return true;
+}
+
+bool COSMesaContext::InSync(bool lit) const {
+  const COSMesaState& s = *gl_;
+  if (!s.synced || s.lit != lit || !(s.state == state_) || !(s.projection == projection_.Top()) ||
+      !(s.modelView == CMatrix::Product(model_.Top(), view_)))
+    return false;
+  if (!lit) return true;
+  if (!(s.view == view_) || !(s.ambientLight == ambientLight_)) return false;
+  for (int i = 0; i < kLightCount; ++i)
+    if (!(s.lights[i] == lights_[i])) return false;
+  return true;
+}
+
+void COSMesaContext::Sync(bool lit) {
+  COSMesaState& s = *gl_;
+  const bool all = !s.synced;
+  const COstrumDrawState& d = state_;
+
+  if (all || !(s.projection == projection_.Top())) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&projection_.Top().m[0][0]);
+    s.projection = projection_.Top();
+  }
+  bool lightsChanged = all || !(s.view == view_) || !(s.ambientLight == ambientLight_);
+  for (int i = 0; i < kLightCount && !lightsChanged; ++i) lightsChanged = !(s.lights[i] == lights_[i]);
+  glMatrixMode(GL_MODELVIEW);
+  if (lit && lightsChanged) {
+    // OpenGL places lights through the model-view matrix in force: ours are in world space.
+    glLoadMatrixf(&view_.m[0][0]);
+    for (int i = 0; i < kLightCount; ++i) SendLight(i, lights_[i]);
+    const GLfloat ambient[4] = {ambientLight_.r, ambientLight_.g, ambientLight_.b, ambientLight_.a};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    s.view = view_;
+    s.ambientLight = ambientLight_;
+    std::copy(lights_, lights_ + kLightCount, s.lights);
+    s.synced = false;  // the model-view matrix must be sent again below
+  }
+  const CMatrix modelView = CMatrix::Product(model_.Top(), view_);
+  if (!s.synced || !(s.modelView == modelView)) {
+    glLoadMatrixf(&modelView.m[0][0]);
+    s.modelView = modelView;
+  }
+
+  const COstrumDrawState& o = s.state;
+  if (all || lit != s.lit) Enable(GL_LIGHTING, lit);
+  if (all || !(o.material == d.material)) {
+    SendColor(GL_AMBIENT, d.material.ambient);
+    SendColor(GL_DIFFUSE, d.material.diffuse);
+    SendColor(GL_SPECULAR, d.material.specular);
+    SendColor(GL_EMISSION, d.material.emission);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(d.material.shininess, 0.0f, 1.0f) * 128.0f);
+  }
+  if (all || o.stippleFactor != d.stippleFactor || o.stipplePattern != d.stipplePattern) {
+    glLineStipple(d.stippleFactor, d.stipplePattern);
+    Enable(GL_LINE_STIPPLE, d.stipplePattern != 0xFFFF);
+  }
+  if (all || o.lineWidth != d.lineWidth) glLineWidth(d.lineWidth);
+  if (all || o.pointSize != d.pointSize) glPointSize(d.pointSize);
+  if (all || o.depthFunction != d.depthFunction) glDepthFunc(GLenum(d.depthFunction));
+  if (all || o.depthTest != d.depthTest) Enable(GL_DEPTH_TEST, d.depthTest);
+  if (all || o.blending != d.blending) Enable(GL_BLEND, d.blending);
+  if (all || o.smoothShading != d.smoothShading) glShadeModel(d.smoothShading ? GL_SMOOTH : GL_FLAT);
+  if (all || o.polygonMode[0] != d.polygonMode[0])
+    glPolygonMode(GL_BACK, d.polygonMode[0] == kOutlines ? GL_LINE : GL_FILL);
+  if (all || o.polygonMode[1] != d.polygonMode[1])
+    glPolygonMode(GL_FRONT, d.polygonMode[1] == kOutlines ? GL_LINE : GL_FILL);
+  if (all || o.windingFlag != d.windingFlag) glFrontFace(d.windingFlag ? GL_CCW : GL_CW);
+
+  s.state = d;
+  s.lit = lit;
+  s.synced = true;
+}
+
+void COSMesaContext::EndBatch() {
+  if (!lineBatchOpen_) return;
+  glEnd();
+  lineBatchOpen_ = false;
+}
+
+void COSMesaContext::DrawLine(const CPosition& from, const CPosition& to) {
+  if (!MakeCurrent()) return;
+  if (lineBatchOpen_ && !InSync(false)) EndBatch();
+  if (!lineBatchOpen_) {
+    Sync(false);
+    glColor4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
+    glBegin(GL_LINES);
+    lineBatchOpen_ = true;
+  }
+  glVertex3f(from.x, from.y, from.z);
+  glVertex3f(to.x, to.y, to.z);
+}
+
+void COSMesaContext::DrawPoint(const CPosition& at) {
+  if (!MakeCurrent()) return;
+  EndBatch();
+  Sync(false);
+  glColor4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
+  glBegin(GL_POINTS);
+  glVertex3f(at.x, at.y, at.z);
+  glEnd();
+}
+
+void COSMesaContext::DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals,
+                                 int count) {
+  if (!positions || count < 3 || !MakeCurrent()) return;
+  EndBatch();
+  const bool lit = state_.lightsOn;
+  Sync(lit);
+  glColor4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
+  glBegin(primitive);
+  for (int i = 0; i < count; ++i) {
+    if (normals) {
+      glNormal3f(normals[i].x, normals[i].y, normals[i].z);
+    } else if (primitive == GL_TRIANGLES ? i % 3 == 0 : i + 2 < count) {
+      // Each triangle's face normal; a strip's every other triangle runs the other way round.
+      const int a = i, b = i + 1, c = i + 2;
+      const bool flip = primitive != GL_TRIANGLES && i % 2 == 1;
+      CVector n = FaceNormal(positions[a], positions[flip ? c : b], positions[flip ? b : c]);
+      glNormal3f(n.x, n.y, n.z);
+    }
+    glVertex3f(positions[i].x, positions[i].y, positions[i].z);
+  }
+  glEnd();
+}
+
+void COSMesaContext::DrawTriangles(const CPosition* positions, const CVector* normals, int count) {
+  DrawSurface(GL_TRIANGLES, positions, normals, count - count % 3);
+}
+
+void COSMesaContext::DrawTriangleStrip(const CPosition* positions, const CVector* normals, int count) {
+  DrawSurface(GL_TRIANGLE_STRIP, positions, normals, count);
+}
+
+void COSMesaContext::EndLines() {
+  if (gCurrent == this) EndBatch();
+}
+
+void COSMesaContext::Clear() {
+  if (!MakeCurrent()) return;
+  EndBatch();
+  glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void COSMesaContext::EndFrame() {
+  if (!MakeCurrent()) return;
+  EndBatch();
+  glFinish();
+}
+
+const uint8_t* COSMesaContext::Pixels() {
+  EndFrame();
+  return pixels_.get();
+}
+
+uint32_t COSMesaContext::PixelAt(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const uint8_t* p = Pixels() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
+  return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// OSMesa keeps one frame-buffer record per pixel format for the whole process and never frees
+// it; the leak checker is told so, and only so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+#endif
