@@ -1,7 +1,8 @@
 #include "render/PolynomialRoots.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "math/CMath.h"
 
 
 namespace {
@@ -10,7 +11,7 @@ bool IsZero(double x) { return x > -1e-10 && x < 1e-10; }
 
 double CubeRoot(double x) {
   if (std::fabs(x) < 1e-150) return 0.0;
-  return x > 0.0 ? std::exp2(std::log2(x) / 3.0) : -std::exp2(std::log2(-x) / 3.0);
+  return x > 0.0 ? CMath::exp2_(CMath::log2_(x) / 3.0) : -CMath::exp2_(CMath::log2_(-x) / 3.0);
 }
 
 }  // namespace
@@ -45,8 +46,8 @@ int SolveCubic(const double c[4], double roots[3]) {
     const double phi = std::acos(ratio) / 3.0;
     const double t = 2.0 * std::sqrt(-p);
     roots[0] = t * std::cos(phi);
-    roots[1] = -t * std::cos(phi + std::numbers::pi / 3.0);
-    roots[2] = -t * std::cos(phi - std::numbers::pi / 3.0);
+    roots[1] = -t * std::cos(phi + CMath::pi_ / 3.0);
+    roots[2] = -t * std::cos(phi - CMath::pi_ / 3.0);
     count = 3;
   }
   for (int i = 0; i < count; ++i) roots[i] -= shift;

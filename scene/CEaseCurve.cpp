@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "math/CMath.h"
 #include "render/PolynomialRoots.h"
 #include "scene/CAnimTrack.h"
 
@@ -23,7 +24,7 @@ CEaseVec operator*(float s, CEaseVec a) { return {s * a.x, s * a.y}; }
 CEaseVec Unit(CEaseVec v) {
   const double len2 = double(v.x) * v.x + double(v.y) * v.y;
   if (len2 <= 0.0) return {0.0f, 0.0f};
-  return float(1.0 / std::sqrt(len2)) * v;
+  return float(CMath::sqrtinv_(len2)) * v;
 }
 
 double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
