@@ -4,7 +4,6 @@
 
 #include "math/CMath.h"
 
-
 namespace {
 
 bool IsZero(double x) { return x > -1e-10 && x < 1e-10; }
