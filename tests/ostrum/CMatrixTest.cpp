@@ -54,7 +54,9 @@ TEST(CMatrix, PerspectiveMapsTheFrustumOntoClipSpace) {
     Point ndc = Apply(p, c.camera);
     EXPECT_NEAR(ndc.x, c.ndc.x, 1e-4f);
     EXPECT_NEAR(ndc.y, c.ndc.y, 1e-4f);
-    if (c.ndc.z != 0) EXPECT_NEAR(ndc.z, c.ndc.z, 1e-4f);
+    if (c.ndc.z != 0) {
+      EXPECT_NEAR(ndc.z, c.ndc.z, 1e-4f);
+    }
   }
 }
 
