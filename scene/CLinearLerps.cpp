@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "math/C3dVector.h"
+#include "math/CRGBColor.h"
 #include "scene/CAnimKey.h"
 
 namespace {
@@ -72,6 +73,11 @@ CDoubleLerp* CDoubleLerp::Shared() {
   return &instance;
 }
 
+CFloat3Lerp* CFloat3Lerp::Shared() {
+  static CFloat3Lerp instance;
+  return &instance;
+}
+
 CDouble3Lerp* CDouble3Lerp::Shared() {
   static CDouble3Lerp instance;
   return &instance;
@@ -99,4 +105,8 @@ int32_t CDoubleLerp::Interpolate(void* out, const CInterpArgs& a) {
 
 int32_t CDouble3Lerp::Interpolate(void* out, const CInterpArgs& a) {
   return LerpTriple(out, a, &C3dVector::x, &C3dVector::y, &C3dVector::z);
+}
+
+int32_t CFloat3Lerp::Interpolate(void* out, const CInterpArgs& a) {
+  return LerpTriple(out, a, &CRGBColor::r, &CRGBColor::g, &CRGBColor::b);
 }

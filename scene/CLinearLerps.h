@@ -27,6 +27,14 @@ class CDoubleLerp final : public CSharedInterpolator {
   int32_t Interpolate(void* out, const CInterpArgs& args) override;
 };
 
+// Three floats (CRGBColor), each component blended on its own.
+class CFloat3Lerp final : public CSharedInterpolator {
+ public:
+  static CFloat3Lerp* Shared();
+  CFloat3Lerp() : CSharedInterpolator(kLinear) {}
+  int32_t Interpolate(void* out, const CInterpArgs& args) override;
+};
+
 // Three doubles (C3dVector), each component blended on its own.
 class CDouble3Lerp final : public CSharedInterpolator {
  public:

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "math/C3dVector.h"
+#include "math/CRGBColor.h"
 #include "scene/CAnimKey.h"
 #include "scene/CLinearLerps.h"
 
@@ -105,7 +106,8 @@ TEST(LinearLerp, WithoutARightKeyTheLeftValueIsWritten) {
 }
 
 TEST(LinearLerp, SharedInterpolatorsCloneToThemselves) {
-  CInterpolator* shared[] = {CIntLerp::Shared(), CFloatLerp::Shared(), CDoubleLerp::Shared()};
+  CInterpolator* shared[] = {CIntLerp::Shared(), CFloatLerp::Shared(), CDoubleLerp::Shared(),
+                            CFloat3Lerp::Shared(), CDouble3Lerp::Shared()};
   for (CInterpolator* interp : shared) {
     CInterpolator* copy = nullptr;
     EXPECT_EQ(interp->Clone(copy), 0);
@@ -142,6 +144,41 @@ TEST(LinearLerp, VectorsBlendPerComponent) {
     EXPECT_NEAR(out.y, c.expected.y, 1e-12);
     EXPECT_NEAR(out.z, c.expected.z, 1e-12);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinearLerp, ColoursBlendPerComponentInDoublePrecision) {
+  struct Case {
+    double time;
+    CRGBColor expected;
+  } cases[] = {
+      {1.0, {0.0f, 0.5f, 1.0f}},
+      {1.5, {0.25f, 0.5f, 0.5f}},
+      {3.0, {1.0f, 0.5f, -1.0f}},
+  };
+  const CValueKey<CRGBColor> k0 = MakeKey(1.0, CRGBColor(0.0f, 0.5f, 1.0f));
+  const CValueKey<CRGBColor> k1 = MakeKey(3.0, CRGBColor(1.0f, 0.5f, -1.0f));
+  for (const Case& c : cases) {
+    CInterpArgs args;
+    args.k0 = &k0;
+    args.k1 = &k1;
+    args.time = c.time;
+    CRGBColor out(9, 9, 9);
+    EXPECT_EQ(CFloat3Lerp::Shared()->Interpolate(&out, args), 0);
+    EXPECT_FLOAT_EQ(out.r, c.expected.r);
+    EXPECT_FLOAT_EQ(out.g, c.expected.g);
+    EXPECT_FLOAT_EQ(out.b, c.expected.b);
+  }
+  CInterpArgs single;
+  single.k0 = &k1;
+  single.time = 9.0;
+  CRGBColor out(9, 9, 9);
+  CFloat3Lerp::Shared()->Interpolate(&out, single);
+  EXPECT_EQ(out.b, -1.0f);
+  EXPECT_EQ(out.r, 1.0f);
 }
 
 }  // namespace
