@@ -11,6 +11,11 @@
 #include "quorl/QuorlTypes.h"
 
 class C3dElement;
+class CResourceEnv;
+class CSpoolMem;
+class CSpoolSys;
+class CSubscriber;
+struct CResRef;
 
 // What holds elements: the document's element table (and the private tables of the clipboard,
 // undo and presets) implement it, so that deleting an element can go through its table.
@@ -45,6 +50,19 @@ class C3dElement : public CBaseObject {
   virtual void DiscardReadState();
   // Size in bytes of the element's whole stored record.
   virtual uint32_t GetRecordSize() const;
+  // The element record at the offset of the held buffer; the offset moves past it. Derived
+  // classes read and write their own parts after calling these.
+  virtual int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset);
+  virtual int32_t WriteRecord(CSpoolMem* buffer, uint32_t& offset);
+  // Loads the entry (class name, id) of the spool system (a resource file) into the buffer and
+  // reads the element's record from it; the element takes the entry's id.
+  virtual int32_t ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id);
+  // Adds (or overwrites) the element's entry and stores its whole record there. A failed write
+  // leaves the file as it was: an entry this write added is removed again, and an entry that was
+  // there before keeps its bytes.
+  virtual int32_t WriteElement(CResourceEnv* environment, CSubscriber* buffer);
+  // Removes the entry (class name, id) from the resource file the buffer belongs to.
+  virtual int32_t DeleteFromFile(CSubscriber* buffer, int32_t id);
 
   int32_t Id() const { return id_; }
   // Gives the element another id (0 for none), keeping the process-wide id register exact.
@@ -65,12 +83,21 @@ class C3dElement : public CBaseObject {
   // Called by the table that lets the element go.
   int32_t DetachFromTable();
 
+  // Whether the record last read came from a writer of the other byte order; its byte-order
+  // word governs every record part after it.
+  bool RecordIsSwapped() const { return recordSwapped_; }
+
+ protected:
+  // The entry key of this element's class with the given id and name (null: empty).
+  void BuildEntryKey(CResRef& key, int32_t id, const char* name) const;
+
  private:
   int32_t valid_ = 0;
   int32_t id_ = 0;
   char name_[kNameSize] = {};
   CElementOwner* table_ = nullptr;
   int32_t useCount_ = 0;
+  bool recordSwapped_ = false;
 };
 
 // Disposes of an element: through its table when it has one (which removes and deletes it),
