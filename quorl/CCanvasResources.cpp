@@ -1,19 +1,14 @@
 #include "quorl/CCanvasResources.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
-// Layout (little-endian): "TVCR", version u16 (1), reserved u16 (0), record count u32, then
-// records: tag u32 ('canv', 'pics', 'styl', 'menu'), length u32, payload. Strings are a u16
-// length and bytes; rectangles four i32; pictures u16 width, u16 height and width x height u32.
+#include "quorl/CResourceEnv.h"
+
+// Records are entries of a resource file, one per canvas, picture set, style and menu. Fields are
+// little-endian: strings a u16 length and bytes; rectangles four i32 (left, top, right, bottom);
+// pictures u16 width, u16 height and width x height colour words.
 namespace {
 
-constexpr uint32_t kMagic = 0x52435654;  // "TVCR" read little-endian
-constexpr uint16_t kVersion = 1;
-constexpr uint32_t kTagCanvas = MakeFourCC("canv"), kTagPictures = MakeFourCC("pics"),
-                   kTagStyle = MakeFourCC("styl"), kTagMenu = MakeFourCC("menu");
 constexpr uint32_t kMaxSide = 4096;
 constexpr uint32_t kMaxString = 4096;
 
@@ -30,11 +25,6 @@ class Writer {
     bytes.insert(bytes.end(), s.begin(), s.begin() + ptrdiff_t(n));
   }
   void Rect(const QRect& r) { I32(r.left), I32(r.top), I32(r.right), I32(r.bottom); }
-  void Record(uint32_t tag, const Writer& payload) {
-    U32(tag);
-    U32(uint32_t(payload.bytes.size()));
-    bytes.insert(bytes.end(), payload.bytes.begin(), payload.bytes.end());
-  }
 };
 
 // Every read checks the bytes left; a short read sets `bad` and answers zeros.
@@ -89,139 +79,162 @@ CFoStyle ReadStyle(Reader& r) {
 
 }  // namespace
 
-std::vector<uint8_t> CCanvasResources::Serialize() const {
-  Writer w;
-  w.U32(kMagic), w.U16(kVersion), w.U16(0);
-  w.U32(uint32_t(canvases_.size() + pictures_.size() + styles_.size() + menus_.size()));
-  for (const CCanvasRes& c : canvases_) {
-    Writer p;
-    p.Str(c.name), p.Rect(c.rect), p.U32(c.background), p.U32(uint32_t(c.elements.size()));
-    for (const CElementRes& e : c.elements) {
-      p.Str(e.name), p.U8(uint8_t(e.cls)), p.I32(e.parent), p.Rect(e.rect), p.I32(e.priority);
-      p.U32(e.locationMode), p.U32(e.flags), p.Str(e.pictures), p.I32(e.index), p.I32(e.style);
-      p.Str(e.text);
-    }
-    w.Record(kTagCanvas, p);
+namespace {
+// Entry type names of the records in a resource file.
+const char* const kCanvasType = "canvas";
+const char* const kPicturesType = "picture set";
+const char* const kStyleType = "text style";
+const char* const kMenuType = "popup menu";
+
+Writer CanvasRecord(const CCanvasRes& c) {
+  Writer p;
+  p.Str(c.name), p.Rect(c.rect), p.U32(c.background), p.U32(uint32_t(c.elements.size()));
+  for (const CElementRes& e : c.elements) {
+    p.Str(e.name), p.U8(uint8_t(e.cls)), p.I32(e.parent), p.Rect(e.rect), p.I32(e.priority);
+    p.U32(e.locationMode), p.U32(e.flags), p.Str(e.pictures), p.I32(e.index), p.I32(e.style);
+    p.Str(e.text);
   }
-  for (const auto& [name, set] : pictures_) {
-    Writer p;
-    p.Str(name), p.U32(uint32_t(set.Count()));
-    for (int32_t i = 0; i < set.Count(); ++i) {
-      const CImage* im = set.Image(i);
-      p.U16(uint16_t(im->Width())), p.U16(uint16_t(im->Height()));
-      for (int32_t k = 0; k < im->Width() * im->Height(); ++k) p.U32(im->Pixels()[k]);
-    }
-    w.Record(kTagPictures, p);
-  }
-  for (const auto& [number, style] : styles_) {
-    Writer p;
-    p.I32(number);
-    WriteStyle(p, style);
-    w.Record(kTagStyle, p);
-  }
-  for (const auto& [number, menu] : menus_) {
-    Writer p;
-    p.I32(number), p.Str(menu.title), p.U32(uint32_t(menu.items.size()));
-    for (const CMenuItemRes& it : menu.items) {
-      p.Str(it.caption), p.Str(it.keyText), p.U32(it.command), p.U32(it.flags), p.I32(it.submenu);
-    }
-    w.Record(kTagMenu, p);
-  }
-  return w.bytes;
+  return p;
 }
 
-int32_t CCanvasResources::LoadBytes(const uint8_t* bytes, size_t length) {
-  Reader r(bytes, length);
-  if (length < 12 || r.U32() != kMagic) return kResultNotResourceFile;
-  if (r.U16() != kVersion) return kResultBadFormat;
-  r.U16();
-  const uint32_t records = r.U32();
-  CCanvasResources out;
-  for (uint32_t n = 0; n < records; ++n) {
-    const uint32_t tag = r.U32();
-    const uint32_t len = r.U32();
-    if (r.bad || len > r.Left()) return kResultBadFormat;
-    Reader p = r.Sub(len);
-    if (tag == kTagCanvas) {
-      CCanvasRes c;
-      c.name = p.Str(), c.rect = p.Rect(), c.background = p.U32();
-      const uint32_t count = p.U32();
-      // Each element needs at least 49 bytes, which bounds the count by the bytes present.
-      if (p.bad || count > p.Left() / 49) return kResultBadFormat;
-      for (uint32_t i = 0; i < count; ++i) {
-        CElementRes e;
-        e.name = p.Str(), e.cls = char(p.U8()), e.parent = p.I32(), e.rect = p.Rect();
-        e.priority = p.I32(), e.locationMode = p.U32(), e.flags = p.U32(), e.pictures = p.Str();
-        e.index = p.I32(), e.style = p.I32(), e.text = p.Str();
-        // A parent must come earlier, so the tree has no cycles; only the first is the root.
-        if (p.bad || e.parent >= int32_t(i) || (i > 0 && e.parent < 0) || (i == 0 && e.parent != -1))
-          return kResultBadFormat;
-        c.elements.push_back(std::move(e));
-      }
-      out.canvases_.push_back(std::move(c));
-    } else if (tag == kTagPictures) {
-      const std::string name = p.Str();
-      const uint32_t count = p.U32();
-      if (p.bad || count > p.Left() / 4) return kResultBadFormat;
-      CIxImage set(name, {});
-      for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t w = p.U16(), h = p.U16();
-        if (p.bad || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide ||
-            uint64_t(w) * h * 4 > p.Left())
-          return kResultBadFormat;
-        auto im = std::make_shared<CImage>();
-        if (im->Create(int32_t(w), int32_t(h))) return kResultOutOfMemory;
-        for (uint32_t k = 0; k < w * h; ++k) im->Pixels()[k] = p.U32();
-        set.Add(im);
-      }
-      out.pictures_[name] = set;
-    } else if (tag == kTagStyle) {
-      const int32_t number = p.I32();
-      out.styles_[number] = ReadStyle(p);
-    } else if (tag == kTagMenu) {
-      CMenuRes m;
-      m.number = p.I32(), m.title = p.Str();
-      const uint32_t count = p.U32();
-      if (p.bad || count > p.Left() / 16) return kResultBadFormat;
-      for (uint32_t i = 0; i < count; ++i) {
-        CMenuItemRes it;
-        it.caption = p.Str(), it.keyText = p.Str(), it.command = p.U32(), it.flags = p.U32();
-        it.submenu = p.I32();
-        m.items.push_back(std::move(it));
-      }
-      out.menus_[m.number] = std::move(m);
-    }  // unknown records are skipped: newer files may carry more
-    if (p.bad) return kResultBadFormat;
+Writer PicturesRecord(const CIxImage& set) {
+  Writer p;
+  p.Str(set.Name()), p.U32(uint32_t(set.Count()));
+  for (int32_t i = 0; i < set.Count(); ++i) {
+    const CImage* im = set.Image(i);
+    p.U16(uint16_t(im->Width())), p.U16(uint16_t(im->Height()));
+    for (int32_t k = 0; k < im->Width() * im->Height(); ++k) p.U32(im->Pixels()[k]);
   }
-  if (r.bad) return kResultBadFormat;
+  return p;
+}
+
+Writer MenuRecord(const CMenuRes& menu) {
+  Writer p;
+  p.I32(menu.number), p.Str(menu.title), p.U32(uint32_t(menu.items.size()));
+  for (const CMenuItemRes& it : menu.items)
+    p.Str(it.caption), p.Str(it.keyText), p.U32(it.command), p.U32(it.flags), p.I32(it.submenu);
+  return p;
+}
+
+int32_t ReadCanvas(Reader& p, CCanvasRes& c) {
+  c.name = p.Str(), c.rect = p.Rect(), c.background = p.U32();
+  const uint32_t count = p.U32();
+  // Each element needs at least 49 bytes, which bounds the count by the bytes present.
+  if (p.bad || count > p.Left() / 49) return kResultBadFormat;
+  for (uint32_t i = 0; i < count; ++i) {
+    CElementRes e;
+    e.name = p.Str(), e.cls = char(p.U8()), e.parent = p.I32(), e.rect = p.Rect();
+    e.priority = p.I32(), e.locationMode = p.U32(), e.flags = p.U32(), e.pictures = p.Str();
+    e.index = p.I32(), e.style = p.I32(), e.text = p.Str();
+    // A parent must come earlier, so the tree has no cycles; only the first is the root.
+    if (p.bad || e.parent >= int32_t(i) || (i > 0 && e.parent < 0) || (i == 0 && e.parent != -1))
+      return kResultBadFormat;
+    c.elements.push_back(std::move(e));
+  }
+  return p.bad ? kResultBadFormat : kResultOK;
+}
+
+int32_t ReadPictures(Reader& p, CIxImage& out) {
+  const std::string name = p.Str();
+  const uint32_t count = p.U32();
+  if (p.bad || count > p.Left() / 4) return kResultBadFormat;
+  CIxImage set(name, {});
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t w = p.U16(), h = p.U16();
+    if (p.bad || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || uint64_t(w) * h * 4 > p.Left())
+      return kResultBadFormat;
+    auto im = std::make_shared<CImage>();
+    if (im->Create(int32_t(w), int32_t(h))) return kResultOutOfMemory;
+    for (uint32_t k = 0; k < w * h; ++k) im->Pixels()[k] = p.U32();
+    set.Add(im);
+  }
+  out = set;
+  return p.bad ? kResultBadFormat : kResultOK;
+}
+
+int32_t ReadMenu(Reader& p, CMenuRes& m) {
+  m.number = p.I32(), m.title = p.Str();
+  const uint32_t count = p.U32();
+  if (p.bad || count > p.Left() / 16) return kResultBadFormat;
+  for (uint32_t i = 0; i < count; ++i) {
+    CMenuItemRes it;
+    it.caption = p.Str(), it.keyText = p.Str(), it.command = p.U32(), it.flags = p.U32();
+    it.submenu = p.I32();
+    m.items.push_back(std::move(it));
+  }
+  return p.bad ? kResultBadFormat : kResultOK;
+}
+
+std::string Cut(const std::string& s) { return s.substr(0, CResRef::kNameBytes - 1); }
+}  // namespace
+
+int32_t CCanvasResources::WriteInto(CResourceEnv& env) const {
+  auto put = [&env](const char* type, int32_t id, const std::string& name, const Writer& w) {
+    return env.PutEntryBytes(CResRef(type, id, Cut(name).c_str()), w.bytes.data(),
+                             uint32_t(w.bytes.size()));
+  };
+  int32_t id = 0;
+  for (const CCanvasRes& c : canvases_)
+    if (!put(kCanvasType, ++id, c.name, CanvasRecord(c))) return env.Error();
+  id = 0;
+  for (const auto& [name, set] : pictures_)
+    if (!put(kPicturesType, ++id, name, PicturesRecord(set))) return env.Error();
+  for (const auto& [number, style] : styles_) {
+    Writer w;
+    WriteStyle(w, style);
+    if (!put(kStyleType, number, "", w)) return env.Error();
+  }
+  for (const auto& [number, menu] : menus_)
+    if (!put(kMenuType, number, menu.title, MenuRecord(menu))) return env.Error();
+  return kResultOK;
+}
+
+int32_t CCanvasResources::ReadFrom(CResourceEnv& env) {
+  CCanvasResources out;
+  std::vector<uint8_t> bytes;
+  for (int32_t id : env.ResTypeIds(kCanvasType)) {
+    if (!env.GetEntryBytes(CResRef(kCanvasType, id), bytes)) return env.Error();
+    Reader r(bytes.data(), bytes.size());
+    CCanvasRes c;
+    if (int32_t err = ReadCanvas(r, c)) return err;
+    out.canvases_.push_back(std::move(c));
+  }
+  for (int32_t id : env.ResTypeIds(kPicturesType)) {
+    if (!env.GetEntryBytes(CResRef(kPicturesType, id), bytes)) return env.Error();
+    Reader r(bytes.data(), bytes.size());
+    CIxImage set;
+    if (int32_t err = ReadPictures(r, set)) return err;
+    out.pictures_[set.Name()] = set;
+  }
+  for (int32_t id : env.ResTypeIds(kStyleType)) {
+    if (!env.GetEntryBytes(CResRef(kStyleType, id), bytes)) return env.Error();
+    Reader r(bytes.data(), bytes.size());
+    CFoStyle style = ReadStyle(r);
+    if (r.bad) return kResultBadFormat;
+    out.styles_[id] = style;
+  }
+  for (int32_t id : env.ResTypeIds(kMenuType)) {
+    if (!env.GetEntryBytes(CResRef(kMenuType, id), bytes)) return env.Error();
+    Reader r(bytes.data(), bytes.size());
+    CMenuRes m;
+    if (int32_t err = ReadMenu(r, m)) return err;
+    m.number = id;
+    out.menus_[id] = std::move(m);
+  }
   *this = std::move(out);
   return kResultOK;
 }
 
 int32_t CCanvasResources::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kResultFileNotFound;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadBytes(bytes.data(), bytes.size());
+  CResourceEnv env(CFileSp(path), CFile::kPermRead);
+  if (!env.IsValid()) return env.Error() ? env.Error() : kResultBadFormat;
+  return ReadFrom(env);
 }
 
 int32_t CCanvasResources::Save(const std::string& path) const {
-  const std::vector<uint8_t> bytes = Serialize();
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return kResultFileNotFound;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) {
-      std::remove(temp.c_str());
-      return kResultFileBusy;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return kResultFileBusy;
-  }
-  return kResultOK;
+  CResourceEnv env(kCreator, kFileType);
+  if (int32_t err = WriteInto(env)) return err;
+  return env.SaveAs(CFileSp(path));
 }
 
 const CCanvasRes* CCanvasResources::Canvas(const std::string& name) const {

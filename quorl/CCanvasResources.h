@@ -49,14 +49,20 @@ struct CMenuRes {
   std::vector<CMenuItemRes> items;
 };
 
+class CResourceEnv;
+
 class CCanvasResources {
  public:
-  // 0; -43 when the file is missing; 100 when it is not a canvas resource file; 2 when damaged.
+  static constexpr FourCC kCreator = MakeFourCC("Tnv3");
+  static constexpr FourCC kFileType = MakeFourCC("Tcnv");
+
+  // 0; -43 when the file is missing; 100 when it is not a resource file; 2 when a record is
+  // damaged (nothing is kept then).
   int32_t Load(const std::string& path);
-  int32_t LoadBytes(const uint8_t* bytes, size_t length);
-  std::vector<uint8_t> Serialize() const;
-  // Writes beside the target and renames, so a failed save keeps the old file.
+  int32_t ReadFrom(CResourceEnv& env);
+  // Adds every record as an entry; the resource file keeps a failed save from the old file.
   int32_t Save(const std::string& path) const;
+  int32_t WriteInto(CResourceEnv& env) const;
 
   const CCanvasRes* Canvas(const std::string& name) const;
   const CIxImage* PictureSet(const std::string& name) const;

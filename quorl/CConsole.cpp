@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "quorl/CCanvas.h"
-#include "quorl/CConsoleClock.h"
+#include "quorl/QuorlClock.h"
 
 namespace {
 CConsole* gConsole = nullptr;
@@ -89,7 +89,7 @@ void CConsole::Compose(const QRect& area) {
 
 void CConsole::Post(const CEvent& in) {
   CEvent ev = in;
-  if (ev.when == 0) ev.when = CConsoleClock::Milliseconds();
+  if (ev.when == 0) ev.when = QuorlClock::Milliseconds();
   switch (ev.kind) {
     case CEvent::kPointerMove:
       pointer_ = ev.where;

@@ -3,9 +3,15 @@
 #include <algorithm>
 
 #include "quorl/CConsole.h"
-#include "quorl/CConsoleClock.h"
+#include "quorl/QuorlClock.h"
 
-CHeadlessBackend::CHeadlessBackend() { CConsoleClock::SetVirtual(true); }
+CHeadlessBackend::CHeadlessBackend() : ownsVirtualClock_(!QuorlClock::IsVirtual()) {
+  if (ownsVirtualClock_) QuorlClock::UseVirtual(QuorlClock::Milliseconds());
+}
+
+CHeadlessBackend::~CHeadlessBackend() {
+  if (ownsVirtualClock_) QuorlClock::UseReal();
+}
 
 void CHeadlessBackend::Schedule(uint32_t atMs, Step step) {
   steps_.push_back({atMs, nextOrder_++, std::move(step)});
@@ -18,11 +24,11 @@ uint32_t CHeadlessBackend::NextStepTime() const {
 }
 
 void CHeadlessBackend::Pump(CConsole& console) {
-  CConsoleClock::Advance(msPerPoll_);
+  QuorlClock::Advance(msPerPoll_);
   if (firing_) return;  // a step that polls must not fire the steps after it early
   firing_ = true;
   for (;;) {
-    const uint32_t now = CConsoleClock::Milliseconds();
+    const uint32_t now = QuorlClock::Milliseconds();
     auto due = steps_.end();
     for (auto it = steps_.begin(); it != steps_.end(); ++it)
       if (it->at <= now && (due == steps_.end() || it->at < due->at ||
@@ -40,10 +46,10 @@ void CHeadlessBackend::Present(const CImage&, const QRect&) { ++frames_; }
 
 void CHeadlessBackend::Idle(uint32_t ms) {
   // Jump to the next scripted step when it comes sooner.
-  const uint32_t now = CConsoleClock::Milliseconds();
+  const uint32_t now = QuorlClock::Milliseconds();
   const uint32_t next = NextStepTime();
   if (next > now && next - now < ms) ms = next - now;
-  CConsoleClock::Advance(ms);
+  QuorlClock::Advance(ms);
 }
 
 void CHeadlessBackend::WarpPointer(QPoint) { ++warps_; }

@@ -18,7 +18,10 @@ class CHeadlessBackend : public CBackend {
   };
   using Step = std::function<void(CConsole&)>;
 
+  // Switches the process clock to virtual time (back to real time when destroyed, unless it
+  // was virtual already).
   CHeadlessBackend();
+  ~CHeadlessBackend() override;
 
   // Runs `step` when the virtual clock reaches `atMs`; steps due at once run in the order added.
   void Schedule(uint32_t atMs, Step step);
@@ -70,4 +73,5 @@ class CHeadlessBackend : public CBackend {
   int32_t frames_ = 0, beeps_ = 0, warps_ = 0, cursor_ = 0;
   bool relative_ = false, pointerVisible_ = true;
   bool firing_ = false;
+  bool ownsVirtualClock_ = false;
 };

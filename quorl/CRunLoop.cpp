@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "quorl/CConsole.h"
-#include "quorl/CConsoleClock.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {
@@ -18,7 +18,7 @@ void CRunLoop::Client::HandleQuit() {
 CRunLoop::CRunLoop(CConsole& console, Client* client)
     : console_(console), client_(client ? client : &defaultClient_), previous_(gLoop) {
   client_->loop = this;
-  lastTick_ = CConsoleClock::Ticks();
+  lastTick_ = QuorlClock::Ticks();
   gLoop = this;
 }
 
@@ -67,7 +67,7 @@ bool CRunLoop::Pass() {
     }
   }
   Tell(client_->Process());
-  const uint32_t tick = CConsoleClock::Ticks();
+  const uint32_t tick = QuorlClock::Ticks();
   if (tick != lastTick_ && heartbeatDepth_ == 0) {
     lastTick_ = tick;
     busy = true;
@@ -80,7 +80,7 @@ bool CRunLoop::Pass() {
   if (!busy && console_.QueuedEvents() == 0) {
     // Sleep until the next tick is due.
     const uint32_t nextTickMs = uint32_t((uint64_t(lastTick_) + 1) * 50 / 3) + 1;
-    const uint32_t now = CConsoleClock::Milliseconds();
+    const uint32_t now = QuorlClock::Milliseconds();
     console_.Backend().Idle(nextTickMs > now ? nextTickMs - now : 1);
   }
   return busy;

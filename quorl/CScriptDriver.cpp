@@ -1,11 +1,11 @@
 #include "quorl/CScriptDriver.h"
 
 #include "quorl/CConsole.h"
-#include "quorl/CConsoleClock.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/CHoCanvas.h"
 
 CScriptDriver::CScriptDriver(CConsole& console, CHeadlessBackend& backend)
-    : console_(console), backend_(backend), at_(CConsoleClock::Milliseconds() + 1) {}
+    : console_(console), backend_(backend), at_(QuorlClock::Milliseconds() + 1) {}
 
 CScriptDriver& CScriptDriver::Wait(uint32_t ticks) { return WaitMs((ticks * 50 + 2) / 3); }
 
@@ -17,7 +17,7 @@ CScriptDriver& CScriptDriver::WaitMs(uint32_t ms) {
 CScriptDriver& CScriptDriver::Post(CEvent event) {
   backend_.Schedule(at_, [event](CConsole& c) {
     CEvent e = event;
-    e.when = CConsoleClock::Milliseconds();
+    e.when = QuorlClock::Milliseconds();
     if (e.kind != CEvent::kPointerMove && e.kind != CEvent::kButtonDown) e.where = c.PointerLoc();
     c.Post(e);
   });
@@ -36,7 +36,7 @@ CScriptDriver& CScriptDriver::PressAt(CHoCanvas& canvas, const std::string& elem
     if (canvas.FindByName(element, &el) != 0) return;  // the test sees the missing event
     const QRect r = el->PhLocation();
     CEvent e;
-    e.kind = CEvent::kButtonDown, e.button = button, e.when = CConsoleClock::Milliseconds();
+    e.kind = CEvent::kButtonDown, e.button = button, e.when = QuorlClock::Milliseconds();
     e.where = canvas.LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     c.Post(e);
   });
@@ -58,7 +58,7 @@ CScriptDriver& CScriptDriver::MoveTo(QPoint desktop) {
 CScriptDriver& CScriptDriver::MoveBy(int32_t dx, int32_t dy) {
   backend_.Schedule(at_, [dx, dy](CConsole& c) {
     CEvent e;
-    e.kind = CEvent::kPointerMove, e.when = CConsoleClock::Milliseconds();
+    e.kind = CEvent::kPointerMove, e.when = QuorlClock::Milliseconds();
     e.where = {c.PointerLoc().x + dx, c.PointerLoc().y + dy};
     c.Post(e);
   });

@@ -2,7 +2,7 @@
 
 #include "ConsoleFixture.h"
 #include "quorl/CCanvasResources.h"
-#include "quorl/CConsoleClock.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/CHoCanvas.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlTypes.h"

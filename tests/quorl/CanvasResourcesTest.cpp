@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "ConsoleFixture.h"
+#include "quorl/CCanvasResources.h"
+#include "quorl/CHoCanvas.h"
+#include "quorl/CImElement.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/CTxElement.h"
+#include "quorl/QuorlTypes.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(CanvasResources, BuiltFixtureHoldsWhatTheSourceSays) {
+  CCanvasResources res;
+  ASSERT_EQ(res.Load(TARNVALE_TEST_CANVAS), kResultOK);
+  const CCanvasRes* c = res.Canvas("test palette");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->rect, (QRect{40, 30, 360, 210}));
+  ASSERT_EQ(c->elements.size(), 9u);
+  EXPECT_EQ(c->elements[2].name, "cancel button");
+  EXPECT_EQ(c->elements[2].rect, (QRect{100, 10, 180, 34})) << "box is x y width height";
+  EXPECT_EQ(c->elements[5].parent, 4) << "slider is a child of sliders";
+  EXPECT_EQ(c->elements[4].locationMode, 0x200u);
+  EXPECT_EQ(c->elements[8].flags, uint32_t(CElementRes::kHidden));
+  const CIxImage* swatches = res.PictureSet("swatches");
+  ASSERT_NE(swatches, nullptr);
+  ASSERT_EQ(swatches->Count(), 2);
+  EXPECT_EQ(CImVector(swatches->Image(0)->Pixel(5, 5)).Alpha(), 255);
+  EXPECT_EQ(CImVector(swatches->Image(0)->Pixel(25, 5)).Alpha(), 200) << "zone code in alpha";
+  EXPECT_EQ(CImVector(swatches->Image(0)->Pixel(25, 5)).Red(), 0xC0);
+  const CFoStyle* s = res.Style(1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->bold);
+  EXPECT_EQ(s->align, CFoStyle::kCentre);
+  const CMenuRes* m = res.Menu(128);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->items.size(), 5u);
+  EXPECT_EQ(m->items[0].command, MakeFourCC("smth"));
+  EXPECT_EQ(m->items[0].keyText, "Ctrl+M");
+  EXPECT_EQ(m->items[2].flags, uint32_t(CMenuItemRes::kSeparator));
+  EXPECT_EQ(m->items[3].flags, uint32_t(CMenuItemRes::kDisabled));
+  EXPECT_EQ(m->items[4].submenu, 129);
+  EXPECT_EQ(res.Menu(7), nullptr);
+}
+
+// Damaged records must give an error, never a crash or a partly filled result.
+TEST(CanvasResources, DamagedRecordsAreRefused) {
+  CCanvasRes good;
+  good.name = "c";
+  good.elements.push_back({});
+  good.elements[0].name = "root";
+  CCanvasResources res;
+  res.AddCanvas(good);
+
+  struct Case { const char* what; std::vector<uint8_t> bytes; };
+  CResourceEnv probe(CCanvasResources::kCreator, CCanvasResources::kFileType);
+  ASSERT_EQ(res.WriteInto(probe), kResultOK);
+  std::vector<uint8_t> record;
+  ASSERT_TRUE(probe.GetEntryBytes(CResRef("canvas", 1), record));
+
+  std::vector<Case> cases;
+  cases.push_back({"truncated", std::vector<uint8_t>(record.begin(), record.end() - 3)});
+  auto hugeCount = record;
+  const size_t countAt = 2 + 1 + 16 + 4;  // name "c", rectangle, background
+  hugeCount[countAt + 3] = 0x7F;
+  cases.push_back({"element count past the bytes", hugeCount});
+  auto badParent = record;
+  const size_t parentAt = countAt + 4 + 2 + 4 + 1;  // root name "root", class
+  badParent[parentAt] = 0;  // the root names element 0 as its parent: a cycle
+  cases.push_back({"root with a parent", badParent});
+  auto longString = record;
+  longString[0] = 0xFF, longString[1] = 0xFF;
+  cases.push_back({"string past the end", longString});
+
+  for (const Case& c : cases) {
+    CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);
+    ASSERT_TRUE(env.PutEntryBytes(CResRef("canvas", 1, "c"), c.bytes.data(), uint32_t(c.bytes.size())));
+    CCanvasResources loaded;
+    loaded.AddStyle(3, CFoStyle());
+    EXPECT_EQ(loaded.ReadFrom(env), kResultBadFormat) << c.what;
+    EXPECT_NE(loaded.Style(3), nullptr) << c.what << ": a failed read keeps what was there";
+  }
+
+  const std::string path = testing::TempDir() + "not_canvas.dat";
+  { std::ofstream(path) << "plain text, not a resource file"; }
+  CCanvasResources other;
+  EXPECT_EQ(other.Load(path), kResultNotResourceFile);
+  EXPECT_EQ(other.Load(path + ".missing"), kResultFileNotFound);
+  std::remove(path.c_str());
+}
+
+TEST(CanvasResources, SaveAndLoadKeepPicturesBitExact) {
+  CCanvasResources res;
+  ASSERT_EQ(res.Load(TARNVALE_TEST_CANVAS), kResultOK);
+  const std::string path = testing::TempDir() + "copy.dat";
+  ASSERT_EQ(res.Save(path), kResultOK);
+  CCanvasResources again;
+  ASSERT_EQ(again.Load(path), kResultOK);
+  const CImage* a = res.PictureSet("button")->Image(1);
+  const CImage* b = again.PictureSet("button")->Image(1);
+  ASSERT_EQ(a->Width(), b->Width());
+  for (int y = 0; y < a->Height(); ++y)
+    for (int x = 0; x < a->Width(); ++x) ASSERT_EQ(a->Pixel(x, y), b->Pixel(x, y));
+  EXPECT_EQ(ReadAll(path).size(), ReadAll(TARNVALE_TEST_CANVAS).size());
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+# The interface tests read a canvas resource file built from tests/fixtures/test_palette.canvas
+# by the canvas compiler, as the program's data files are.
+set(fixture_dat ${CMAKE_BINARY_DIR}/tests/fixtures/test_palette.dat)
+add_custom_command(OUTPUT ${fixture_dat}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests/fixtures
+  COMMAND canvasc compile ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas ${fixture_dat}
+  DEPENDS canvasc ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
+add_custom_target(test_quorl_fixtures DEPENDS ${fixture_dat})
+add_dependencies(test_quorl test_quorl_fixtures)
+target_compile_definitions(test_quorl PRIVATE TARNVALE_TEST_CANVAS="${fixture_dat}")
+
+# Element names bound by the interface code must exist in some canvas source.
+file(GLOB data_canvases ${CMAKE_SOURCE_DIR}/data/*.canvas)
+set(ui_code_dirs "")
+foreach(d IN LISTS TARNVALE_UI_DIRS)
+  list(APPEND ui_code_dirs ${CMAKE_SOURCE_DIR}/${d})
+endforeach()
+add_test(NAME element_bindings
+  COMMAND canvasc check-bindings --code ${ui_code_dirs} --canvases ${data_canvases})
+set_tests_properties(element_bindings PROPERTIES LABELS ui)
+# The check itself: it accepts names that exist and reports one that does not.
+add_test(NAME element_bindings_accepts_known
+  COMMAND canvasc check-bindings --code ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings/good
+          --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
+add_test(NAME element_bindings_reports_missing
+  COMMAND canvasc check-bindings --code ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings/bad
+          --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
+set_tests_properties(element_bindings_accepts_known PROPERTIES LABELS framework
+  PASS_REGULAR_EXPRESSION "4 element bindings checked, 0 missing")
+set_tests_properties(element_bindings_reports_missing PROPERTIES LABELS framework WILL_FAIL TRUE)
+add_test(NAME element_bindings_names_the_missing
+  COMMAND canvasc check-bindings --code ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings/bad
+          --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
+set_tests_properties(element_bindings_names_the_missing PROPERTIES LABELS framework
+  PASS_REGULAR_EXPRESSION "Binds.cpp:4: element \"no such element\" is bound here")

@@ -1,0 +1,45 @@
+#include "BindingCheck.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders) {
+  static const std::regex call(R"re(FindBy(Path)?Name\s*\(\s*"([^"]*)")re");
+  std::vector<Binding> found;
+  for (const std::string& folder : codeFolders) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (ec) break;
+      const fs::path& p = it->path();
+      if (!it->is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+      std::ifstream in(p);
+      std::string line;
+      int lineNo = 0;
+      while (std::getline(in, line)) {
+        ++lineNo;
+        for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m) {
+          std::stringstream path((*m)[2].str());
+          std::string part;
+          // A path names one element per component.
+          while (std::getline(path, part, '|'))
+            if (!part.empty()) found.push_back({p.string(), lineNo, part});
+        }
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<Binding> MissingBindings(const std::vector<Binding>& bindings,
+                                     const std::set<std::string>& defined) {
+  std::vector<Binding> missing;
+  for (const Binding& b : bindings)
+    if (!defined.count(b.name)) missing.push_back(b);
+  return missing;
+}
