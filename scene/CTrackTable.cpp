@@ -5,6 +5,7 @@
 
 #include "math/CMath.h"
 #include "quorl/QuorlTypes.h"
+#include "scene/CColorTrack.h"
 #include "scene/COrientTrack.h"
 #include "scene/CScalarTracks.h"
 #include "scene/CVectorTrack.h"
@@ -247,6 +248,10 @@ int32_t CTrackTable::NewFloatTrack(int32_t parameter, float* value, CInterpolato
 
 int32_t CTrackTable::NewDoubleTrack(int32_t parameter, double* value, CInterpolator* interpolator) {
   return NewTrack<CDoubleTrack>(parameter, value, interpolator);
+}
+
+int32_t CTrackTable::NewColorTrack(int32_t parameter, CRGBColor* value, CInterpolator* interpolator) {
+  return NewTrack<CColorTrack>(parameter, value, interpolator);
 }
 
 int32_t CTrackTable::NewVectorTrack(int32_t parameter, C3dVector* value, CInterpolator* interpolator) {

@@ -10,6 +10,7 @@
 class CInterpolator;
 class C3dVector;
 class C3dQuaternion;
+class CRGBColor;
 
 class CTrackTable {
  public:
@@ -77,6 +78,7 @@ class CTrackTable {
   // parameter, bound to its live value, with the interpolator (not owned). 9 on failure.
   int32_t NewFloatTrack(int32_t parameter, float* value, CInterpolator* interpolator);
   int32_t NewDoubleTrack(int32_t parameter, double* value, CInterpolator* interpolator);
+  int32_t NewColorTrack(int32_t parameter, CRGBColor* value, CInterpolator* interpolator);
   int32_t NewVectorTrack(int32_t parameter, C3dVector* value, CInterpolator* interpolator);
   int32_t NewIntTrack(int32_t parameter, int32_t* value, CInterpolator* interpolator);
   int32_t NewOrientTrack(int32_t parameter, C3dQuaternion* value, CInterpolator* interpolator);

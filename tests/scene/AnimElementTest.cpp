@@ -4,11 +4,14 @@
 
 #include <vector>
 
+#include "math/C3dQuaternion.h"
 #include "math/C3dVector.h"
+#include "math/CRGBColor.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CMemPool.h"
 #include "scene/C3dAnimElement.h"
 #include "scene/CLinearLerps.h"
+#include "scene/CQuatSlerp.h"
 #include "scene/CScalarTracks.h"
 
 namespace {
@@ -288,6 +291,50 @@ TEST(AnimElement, DefaultsDeleteTracksAndNamesAreMissingAtThisLevel) {
   CMemBlock text(8);
   EXPECT_EQ(e.GetParamName(TestAnimElement::kHeight, text), 6);
   EXPECT_EQ(text.Length(), 0u);
+}
+
+TEST(AnimElement, TrackCreatorsMakeEmptyBoundTracksOfTheirKind) {
+  CTrackTable table;
+  float f = 0;
+  double d = 0;
+  int32_t i = 0;
+  CRGBColor colour(0, 0, 0);
+  C3dVector vector(0, 0, 0);
+  C3dQuaternion orientation(0, 0, 0, 1);
+  ASSERT_EQ(table.NewFloatTrack(0, &f, CFloatLerp::Shared()), 0);
+  ASSERT_EQ(table.NewDoubleTrack(1, &d, CDoubleLerp::Shared()), 0);
+  ASSERT_EQ(table.NewColorTrack(2, &colour, CFloat3Lerp::Shared()), 0);
+  ASSERT_EQ(table.NewVectorTrack(3, &vector, CDouble3Lerp::Shared()), 0);
+  ASSERT_EQ(table.NewIntTrack(4, &i, CIntLerp::Shared()), 0);
+  ASSERT_EQ(table.NewOrientTrack(6, &orientation, CQuatSlerp::Shared()), 0);
+  EXPECT_EQ(table.Size(), 7);
+  EXPECT_EQ(table.GetTrack(5), nullptr);
+  const void* live[] = {&f, &d, &colour, &vector, &i, nullptr, &orientation};
+  const CInterpolator* blends[] = {CFloatLerp::Shared(), CDoubleLerp::Shared(),  CFloat3Lerp::Shared(),
+                                   CDouble3Lerp::Shared(), CIntLerp::Shared(), nullptr,
+                                   CQuatSlerp::Shared()};
+  for (int32_t p = 0; p < 7; ++p) {
+    if (p == 5) continue;
+    CAnimTrack* t = table.GetTrack(p);
+    ASSERT_NE(t, nullptr) << p;
+    EXPECT_EQ(t->Parameter(), p);
+    EXPECT_EQ(t->LiveValue(), live[p]);
+    EXPECT_EQ(t->Interpolator(), blends[p]);
+    EXPECT_EQ(t->KeyCount(), 0);
+    EXPECT_EQ(t->EaseCurve(), nullptr);
+    EXPECT_EQ(t->RepeatMode(), 0);
+  }
+  // A colour key set and evaluated through the table's track.
+  colour = CRGBColor(1, 0, 0);
+  bool changed;
+  ASSERT_EQ(table.SetKeyOne(0.0, 2, changed), 0);
+  colour = CRGBColor(0, 0, 1);
+  ASSERT_EQ(table.SetKeyOne(2.0, 2, changed), 0);
+  bool any = false;
+  ASSERT_EQ(table.EvaluateOne(1.0, 2, any), 0);
+  EXPECT_TRUE(any);
+  EXPECT_FLOAT_EQ(colour.r, 0.5f);
+  EXPECT_FLOAT_EQ(colour.b, 0.5f);
 }
 
 TEST(AnimElement, TrackCreatorsFailCleanlyWithoutMemory) {

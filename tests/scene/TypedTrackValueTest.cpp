@@ -2,6 +2,7 @@
 // value at a key's time creates nothing, updates the key or makes a new one.
 #include <gtest/gtest.h>
 
+#include "scene/CColorTrack.h"
 #include "scene/COrientTrack.h"
 #include "scene/CScalarTracks.h"
 #include "scene/CVectorTrack.h"
@@ -74,6 +75,24 @@ TEST(TypedTrackValues, VectorKeysCompareEachComponentWithin1e10) {
     C3dVector stored;
     EXPECT_EQ(SecondValueCountsAsEqual<CVectorTrack>(v, c.other, &stored), c.equal);
     EXPECT_EQ(stored.z, c.equal ? v.z : c.other.z);
+  }
+}
+
+TEST(TypedTrackValues, ColourKeysCompareEachComponentWithin1e6) {
+  const CRGBColor c(0.25f, 0.5f, 0.75f);
+  const struct {
+    CRGBColor other;
+    bool equal;
+  } cases[] = {
+      {CRGBColor(0.25f + 5e-7f, 0.5f, 0.75f), true},
+      {CRGBColor(0.25f, 0.5f - 5e-7f, 0.75f + 5e-7f), true},
+      {CRGBColor(0.25f, 0.5f, 0.75f + 4e-6f), false},
+      {CRGBColor(1.0f, 0.5f, 0.75f), false},
+  };
+  for (const auto& k : cases) {
+    CRGBColor stored;
+    EXPECT_EQ(SecondValueCountsAsEqual<CColorTrack>(c, k.other, &stored), k.equal);
+    EXPECT_EQ(stored.b, k.equal ? c.b : k.other.b) << "an equal colour leaves the key's value alone";
   }
 }
 
