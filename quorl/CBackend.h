@@ -32,6 +32,8 @@ class CBackend {
     (void)answer;
     return false;
   }
+  // True when no more input can come (a finished script); loops waiting for input give up.
+  virtual bool InputExhausted() const { return false; }
   // Called for every element event a canvas receives, with the handler's result.
   virtual void ElementEvent(const std::string& canvas, const std::string& element, int32_t kind,
                             int32_t result) {

@@ -55,6 +55,7 @@ class CHeadlessBackend : public CBackend {
   void ElementEvent(const std::string& canvas, const std::string& element, int32_t kind,
                     int32_t result) override;
   bool IsHeadless() const override { return true; }
+  bool InputExhausted() const override { return steps_.empty(); }
 
  private:
   struct Timed {

@@ -22,6 +22,8 @@ class CRunLoop {
     // A key before the canvases see it: non-zero keeps it from them.
     virtual int32_t DispatchKeyDown(const CEvent&) { return 0; }
     virtual void HandleDrop(const std::string&) {}
+    // A command chosen from the console's menu bar.
+    virtual void HandleMenuCommand(int32_t) {}
     virtual void HandleMinimise() {}
     // Quit asked by the window system; stops the loop by default.
     virtual void HandleQuit();

@@ -21,7 +21,8 @@ class CTxElement : public CElement {
   void SetTxLogicalOrigin(int32_t inset, bool redraw = true);
   // The text's rectangle in canvas coordinates.
   QRect TxCoverage() const;
-  // Fits the element around its text with `margin` pixels on each side, keeping its top-left.
+  // Fits the element around its text with `margin` pixels on each side, keeping its top-left;
+  // text that is not centred is inset by the margin.
   void ResizeAroundTx(int32_t margin = 2, bool redraw = true);
   void TxChanged() { Invalidated(); }
 

@@ -1,0 +1,139 @@
+#include "quorl/CMenuWindow.h"
+
+#include <algorithm>
+
+#include "quorl/CConsole.h"
+#include "quorl/CDeviceContext.h"
+
+namespace {
+constexpr uint32_t kFace = 0xFFF7F8FAu, kEdge = 0xFF8A939Cu, kHover = 0xFF3D6FA8u;
+constexpr uint32_t kText = 0xFF1E2328u, kGrey = 0xFF9AA1A8u, kHoverText = 0xFFFFFFFFu;
+
+int32_t MenuHeight(const CNativeMenu& m) {
+  int32_t h = 4;
+  for (int32_t i = 0; i < m.Count(); ++i)
+    h += m.ItemAt(i).separator ? CMenuWindow::kSeparatorHeight : CMenuWindow::kItemHeight;
+  return h;
+}
+
+int32_t MenuWidth(const CNativeMenu& m, const CFoStyle& style) {
+  int32_t w = 60;
+  for (int32_t i = 0; i < m.Count(); ++i) {
+    const auto& it = m.ItemAt(i);
+    w = std::max(w, style.Bounds(it.caption).Width() + style.Bounds(it.keyText).Width() + 56);
+  }
+  return w;
+}
+
+QRect Place(const CNativeMenu& m, const CFoStyle& style, QPoint at, CConsole* c) {
+  const int32_t w = MenuWidth(m, style), h = MenuHeight(m);
+  // Kept on the console: moved back from the right and bottom edges.
+  int32_t x = std::max(0, std::min(at.x, c->Width() - w));
+  int32_t y = std::max(0, std::min(at.y, c->Height() - h));
+  return {x, y, x + w, y + h};
+}
+}  // namespace
+
+static CFoStyle MenuStyle() {
+  CFoStyle s;
+  s.size = 13;
+  s.color = kText;
+  return s;
+}
+
+CMenuWindow::CMenuWindow(const CNativeMenu& menu, QPoint desktop, CConsole* console)
+    : CCanvas("popup menu", Place(menu, MenuStyle(), desktop, console), console), menu_(menu),
+      style_(MenuStyle()) {
+  SetBkColor(kFace);
+  Invalidate();
+}
+
+QRect CMenuWindow::ItemRect(int32_t index) const {
+  int32_t y = 2;
+  for (int32_t i = 0; i < menu_.Count(); ++i) {
+    const int32_t h = menu_.ItemAt(i).separator ? kSeparatorHeight : kItemHeight;
+    if (i == index) return {2, y, Local().right - 2, y + h};
+    y += h;
+  }
+  return {};
+}
+
+int32_t CMenuWindow::ItemAt(QPoint desktop) const {
+  const QPoint p = QuorlDesktopToLocal(desktop);
+  for (int32_t i = 0; i < menu_.Count(); ++i)
+    if (QContains(ItemRect(i), p)) return i;
+  return -1;
+}
+
+void CMenuWindow::Draw(const QRect& area) {
+  CCanvas::Draw(area);
+  CDeviceContext dc(&Destination());
+  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kEdge));
+  for (int32_t i = 0; i < menu_.Count(); ++i) {
+    const auto& it = menu_.ItemAt(i);
+    const QRect r = ItemRect(i);
+    if (it.separator) {
+      dc.FillRect({r.left + 4, r.top + 3, r.right - 4, r.top + 4}, CDeviceContext::Brush::Solid(kEdge));
+      continue;
+    }
+    const bool hot = i == hover_ && it.enabled;
+    if (hot) dc.FillRect(r, CDeviceContext::Brush::Solid(kHover));
+    CFoStyle s = style_;
+    s.color = !it.enabled ? kGrey : hot ? kHoverText : kText;
+    if (it.checked) s.DrawAt(Destination(), "\x95", {r.left + 6, r.bottom - 6});  // a bullet
+    s.Draw(Destination(), it.caption, {r.left + 20, r.top, r.right - 8, r.bottom}, area);
+    if (!it.keyText.empty()) {
+      s.align = CFoStyle::kRight;
+      s.Draw(Destination(), it.keyText, {r.left + 20, r.top, r.right - 8, r.bottom}, area);
+    }
+    if (it.submenu) s.DrawAt(Destination(), "\x9B", {r.right - 14, r.bottom - 6});  // an arrow
+  }
+}
+
+void CMenuWindow::Highlight(int32_t index) {
+  if (index == hover_) return;
+  hover_ = index;
+  Invalidate();
+}
+
+int32_t CMenuWindow::Choose(int32_t index) {
+  if (index < 0) return 0;
+  const auto& it = menu_.ItemAt(index);
+  if (it.separator || !it.enabled) return -2;  // stays open
+  if (it.submenu) {
+    const QRect r = ItemRect(index);
+    CMenuWindow sub(*it.submenu, LocalToQuorlDesktop({r.right, r.top}), Console());
+    const int32_t chosen = sub.Run();
+    return chosen == 0 ? -2 : chosen;
+  }
+  return it.command;
+}
+
+int32_t CMenuWindow::Run() {
+  CConsole& c = *Console();
+  Show();
+  ToFront();
+  c.FlushQueue();
+  for (;;) {
+    c.Poll();
+    CEvent ev;
+    while (c.TakeEvent(CEvent::kAllMask, ev)) {
+      if (ev.kind == CEvent::kPointerMove) Highlight(ItemAt(ev.where));
+      if (ev.kind == CEvent::kKeyDown && ev.key == kVkEscape) return 0;
+      if (ev.kind == CEvent::kKeyDown && ev.key == kVkReturn && hover_ >= 0) {
+        const int32_t r = Choose(hover_);
+        if (r != -2) return r;
+      }
+      if (ev.kind == CEvent::kQuit) return 0;
+      if (ev.kind == CEvent::kButtonDown && !QContains(Location(), ev.where)) return 0;
+      if (ev.kind == CEvent::kButtonUp && QContains(Location(), ev.where)) {
+        const int32_t r = Choose(ItemAt(ev.where));
+        if (r != -2) return r;
+      }
+    }
+    // A script that has run out of input dismisses the menu rather than waiting for ever.
+    if (c.Backend().InputExhausted() && c.QueuedEvents() == 0) return 0;
+    c.Update();
+    c.Backend().Idle(10);
+  }
+}
