@@ -33,3 +33,13 @@ add_test(NAME element_bindings_names_the_missing
           --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
 set_tests_properties(element_bindings_names_the_missing PROPERTIES LABELS framework
   PASS_REGULAR_EXPRESSION "Binds.cpp:4: element \"no such element\" is bound here")
+
+# The SDL backend in a real window, under a virtual X display: skipped where xvfb-run is missing.
+target_link_libraries(test_quorl PRIVATE quorl_sdl)
+find_package(ZLIB REQUIRED)
+target_link_libraries(test_quorl PRIVATE ZLIB::ZLIB)
+set(smoke_png ${CMAKE_BINARY_DIR}/tests/screenshots/sdl_smoke.png)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests/screenshots)
+add_test(NAME sdl_smoke_xvfb
+  COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT='${smoke_png}' exec xvfb-run -a -s '-screen 0 800x600x24' '$<TARGET_FILE:test_quorl>' --gtest_filter=SdlSmoke.*")
+set_tests_properties(sdl_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 60)

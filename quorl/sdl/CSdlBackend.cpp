@@ -1,0 +1,219 @@
+#include "quorl/sdl/CSdlBackend.h"
+
+#include <SDL.h>
+
+#include "quorl/CConsole.h"
+#include "quorl/QuorlClock.h"
+
+namespace {
+uint32_t Modifiers() {
+  const SDL_Keymod m = SDL_GetModState();
+  uint32_t out = 0;
+  if (m & KMOD_SHIFT) out |= kModShift;
+  if (m & KMOD_CTRL) out |= kModControl;
+  if (m & KMOD_ALT) out |= kModOption;
+  if (m & KMOD_GUI) out |= kModCommand;
+  return out;
+}
+
+// The character of a key in the Windows character set (ASCII keys only; 0 for none).
+uint32_t Character(SDL_Keycode k, uint32_t mods) {
+  if (mods & (kModControl | kModOption | kModCommand)) return 0;
+  if (k >= SDLK_a && k <= SDLK_z) return uint32_t((mods & kModShift) ? k - 32 : k);
+  if (k == SDLK_RETURN) return 13;
+  if (k == SDLK_BACKSPACE) return 8;
+  if (k == SDLK_TAB) return 9;
+  if (k == SDLK_ESCAPE) return 27;
+  if (k >= 32 && k < 127) return uint32_t(k);
+  return 0;
+}
+
+int32_t Button(uint8_t b) {
+  if (b == SDL_BUTTON_LEFT) return 1;
+  if (b == SDL_BUTTON_RIGHT) return 2;
+  return 3;
+}
+}  // namespace
+
+int32_t CSdlBackend::VirtualKey(int32_t k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return kVkF1 + (k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + (k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_BACKSPACE: return kVkBack;
+    case SDLK_TAB: return kVkTab;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return kVkReturn;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return kVkShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return kVkControl;
+    case SDLK_LALT: case SDLK_RALT: return kVkMenu;
+    case SDLK_LGUI: case SDLK_RGUI: return 91;
+    case SDLK_ESCAPE: return kVkEscape;
+    case SDLK_SPACE: return kVkSpace;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return kVkLeft;
+    case SDLK_UP: return kVkUp;
+    case SDLK_RIGHT: return kVkRight;
+    case SDLK_DOWN: return kVkDown;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return kVkDelete;
+    case SDLK_KP_0: return 96;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_PLUS: case SDLK_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    default: return 0;
+  }
+}
+
+CSdlBackend::~CSdlBackend() {
+  if (cursor_) SDL_FreeCursor(cursor_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error_ = SDL_GetError();
+    return 13;
+  }
+  initialised_ = true;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_SHOWN);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // Without a graphics card (a virtual display) the software renderer serves.
+  if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+  if (!texture_) {
+    error_ = SDL_GetError();
+    return 13;
+  }
+  return 0;
+}
+
+void CSdlBackend::Pump(CConsole& console) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    CEvent ev;
+    ev.when = QuorlClock::Milliseconds();
+    ev.modifiers = Modifiers();
+    switch (e.type) {
+      case SDL_QUIT:
+        ev.kind = CEvent::kQuit;
+        break;
+      case SDL_MOUSEMOTION:
+        ev.kind = CEvent::kPointerMove;
+        // In relative mode motion applies to the position the program last warped to.
+        ev.where = relative_ ? QPoint{console.PointerLoc().x + e.motion.xrel,
+                                      console.PointerLoc().y + e.motion.yrel}
+                             : QPoint{e.motion.x, e.motion.y};
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? CEvent::kButtonDown : CEvent::kButtonUp;
+        ev.button = Button(e.button.button);
+        ev.where = relative_ ? console.PointerLoc() : QPoint{e.button.x, e.button.y};
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        ev.kind = e.type == SDL_KEYDOWN ? CEvent::kKeyDown : CEvent::kKeyUp;
+        ev.key = VirtualKey(e.key.keysym.sym);
+        if (ev.kind == CEvent::kKeyDown) ev.character = Character(e.key.keysym.sym, ev.modifiers);
+        if (ev.key == 0 && ev.character == 0) continue;
+        break;
+      case SDL_DROPFILE:
+        ev.kind = CEvent::kDropFile;
+        if (e.drop.file) {
+          ev.path = e.drop.file;
+          SDL_free(e.drop.file);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) console.SetFrontProcess(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) console.SetFrontProcess(false);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) console.InvalidateDesktop(console.Image().Bounds());
+        continue;
+      default:
+        continue;
+    }
+    console.Post(ev);
+  }
+}
+
+void CSdlBackend::Present(const CImage& image, const QRect& dirty) {
+  if (!texture_) return;
+  const QRect d = QIntersect(dirty, image.Bounds());
+  if (QIsEmpty(d)) return;
+  // The console's colour words are exactly ARGB8888.
+  SDL_Rect r{d.left, d.top, d.Width(), d.Height()};
+  SDL_UpdateTexture(texture_, &r, image.Pixels() + size_t(d.top) * image.Width() + d.left,
+                    image.RowBytes());
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void CSdlBackend::Idle(uint32_t ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
+
+void CSdlBackend::WarpPointer(QPoint p) {
+  if (window_ && !relative_) SDL_WarpMouseInWindow(window_, p.x, p.y);
+}
+
+void CSdlBackend::SetRelativeMode(bool on) {
+  relative_ = on;
+  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void CSdlBackend::SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void CSdlBackend::SetCursorKind(int32_t kind) {
+  static const SDL_SystemCursor kinds[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,
+                                           SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_HAND,
+                                           SDL_SYSTEM_CURSOR_IBEAM, SDL_SYSTEM_CURSOR_SIZEALL};
+  if (kind < 0 || kind >= int32_t(std::size(kinds))) kind = 0;
+  SDL_Cursor* c = SDL_CreateSystemCursor(kinds[kind]);
+  if (!c) return;
+  SDL_SetCursor(c);
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = c;
+}
+
+bool CSdlBackend::SetClipboardText(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+bool CSdlBackend::ClipboardText(std::string& out) {
+  if (!SDL_HasClipboardText()) return false;
+  char* t = SDL_GetClipboardText();
+  if (!t) return false;
+  out = t;
+  SDL_free(t);
+  return true;
+}
+
+void CSdlBackend::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void CSdlBackend::Minimise() {
+  if (window_) SDL_MinimizeWindow(window_);
+}
+
+int32_t CSdlBackend::ReadScreen(CImage& out) {
+  if (!renderer_) return 13;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || out.Create(w, h) != 0) return 13;
+  // Drawn again first: after a present the back buffer need not hold the picture.
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(),
+                              out.RowBytes()) == 0 ? 0 : 13;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The real window: an SDL2 window showing the console picture, input translated into the
+// console's events (Windows virtual-key codes), relative mouse mode while the pointer is hidden,
+// the system clipboard for text, dropped files and focus as the front-process state.
+#include <cstdint>
+#include <string>
+
+#include "quorl/CBackend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+class CSdlBackend : public CBackend {
+ public:
+  CSdlBackend() = default;
+  ~CSdlBackend() override;
+
+  // Opens the window: 0, or 13 when SDL or the window cannot be had (the reason in Error()).
+  int32_t Open(const std::string& title, int32_t width, int32_t height);
+  const std::string& Error() const { return error_; }
+  // Reads back what the window shows: 0, or 13.
+  int32_t ReadScreen(CImage& out);
+  void Minimise();
+
+  void Pump(CConsole& console) override;
+  void Present(const CImage& console, const QRect& dirty) override;
+  void Idle(uint32_t ms) override;
+  void WarpPointer(QPoint desktop) override;
+  void SetRelativeMode(bool on) override;
+  void SetPointerVisible(bool visible) override;
+  void SetCursorKind(int32_t kind) override;
+  bool SetClipboardText(const std::string& text) override;
+  bool ClipboardText(std::string& out) override;
+  void Beep() override {}  // no sound device is assumed
+  void SetTitle(const std::string& title) override;
+  bool IsHeadless() const override { return false; }
+
+  // Windows virtual-key code of an SDL key code, 0 when none.
+  static int32_t VirtualKey(int32_t sdlKey);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* cursor_ = nullptr;
+  bool relative_ = false;
+  bool initialised_ = false;
+  std::string error_;
+};
