@@ -11,6 +11,7 @@
 class CSpoolMem;
 
 struct CHeightMapKey : CAnimKey {
+  using Value = CSharedSpool;
   CSharedSpool value;
 
   CHeightMapKey() = default;

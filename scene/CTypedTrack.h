@@ -1,14 +1,17 @@
 #pragma once
 // The key storage and the track protocol shared by every track whose keys are a head followed by
-// a plain value. A concrete track names its key type and its rule of value equality:
+// a value. A concrete track names its key type and its rule of value equality:
 //   class CFloatTrack final : public CTypedTrack<CFloatKey, CFloatTrack> {
 //    public: static bool ValuesEqual(const float& a, const float& b) { return a == b; } };
-// Keys lie in one contiguous block and are inserted and removed with block moves.
+// Keys lie in one contiguous block and are inserted and removed with block moves. A track whose
+// values are shared handles (height maps) also names how a value is copied:
+//   static void CopyValue(CSharedSpool& to, const CSharedSpool& from) { to.ShareFrom(from); }
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "math/CDynArray.h"
 #include "quorl/CMemPool.h"
@@ -38,6 +41,15 @@ class CTypedTrack : public CAnimTrack {
 
   bool IsValid() const override { return keys_.IsValid(); }
 
+  // How a value is copied; a track of shared values hides this with its own.
+  static void CopyValue(Value& to, const Value& from) { to = from; }
+  // Time, flags and value of one key into another.
+  static void CopyKeyContents(KeyT& to, const KeyT& from) {
+    to.time = from.time;
+    to.flags = from.flags;
+    Derived::CopyValue(to.value, from.value);
+  }
+
   int32_t SetRepeatMode(int32_t mode, double time, double gap) override {
     if (mode == RepeatMode() || KeyCount() < 2) return kResultOK;
     if (RepeatMode() == kRepeatClosed) {
@@ -50,7 +62,7 @@ class CTypedTrack : public CAnimTrack {
       CAnimKey* closing = AddKeyAt(at);
       if (!closing) return kResultOutOfMemory;
       // Never blended (the first key stands in for it), but it shows the loop's value.
-      static_cast<KeyT*>(closing)->value = TypedKey(0).value;
+      Derived::CopyValue(static_cast<KeyT*>(closing)->value, TypedKey(0).value);
     }
     StoreRepeatMode(mode);
     return kResultOK;
@@ -78,8 +90,8 @@ class CTypedTrack : public CAnimTrack {
     ResetCursor();
     for (int32_t i = KeyCount() - 1; i >= 0; --i) {
       if (!TypedKey(i).IsSelected()) continue;
-      const KeyT copy = TypedKey(i);
-      if (!keys_.Insert(uint32_t(i) + 1, &copy, 1)) return kResultOutOfMemory;
+      if (!keys_.Insert(uint32_t(i) + 1, nullptr, 1)) return kResultOutOfMemory;
+      CopyKeyContents(TypedKey(i + 1), TypedKey(i));
       TypedKey(i).SetFlags(CAnimKey::kSelected, false);  // the copy stays selected
     }
     return kResultOK;
@@ -101,7 +113,7 @@ class CTypedTrack : public CAnimTrack {
     const KeyT& k0 = TypedKey(i);
     CInterpolator* interpolator = Interpolator();
     if (!interpolator) {
-      *live = k0.value;
+      Derived::CopyValue(*live, k0.value);
       return kResultOK;
     }
     CInterpArgs args;
@@ -111,7 +123,7 @@ class CTypedTrack : public CAnimTrack {
     args.i0 = i;
     KeyT closing;  // in a closed loop the first key's value stands in for the closing key
     if (RepeatMode() == kRepeatClosed && i == n - 2) {
-      closing = TypedKey(0);
+      CopyKeyContents(closing, TypedKey(0));
       closing.time = TypedKey(n - 1).time;
       args.k1 = &closing;
       args.i1 = 0;
@@ -161,8 +173,14 @@ class CTypedTrack : public CAnimTrack {
   }
 
   int32_t SortKeys() override {
-    if (keys_.Count() > 1)
-      std::qsort(keys_.Items(), keys_.Count(), sizeof(KeyT), &CompareKeyTimes);
+    if (keys_.Count() > 1) {
+      if constexpr (std::is_trivially_copyable_v<KeyT>) {
+        std::qsort(keys_.Items(), keys_.Count(), sizeof(KeyT), &CompareKeyTimes);
+      } else {  // keys that hold handles are moved, not copied as bytes
+        std::sort(keys_.Items(), keys_.Items() + keys_.Count(),
+                  [](const KeyT& a, const KeyT& b) { return a.time < b.time; });
+      }
+    }
     ResetCursor();
     return kResultOK;
   }
@@ -206,7 +224,7 @@ class CTypedTrack : public CAnimTrack {
     KeyT* copy = ::new (p) KeyT();
     copy->time = 0.0;
     copy->flags = CAnimKey::kSmooth;
-    *copy = TypedKey(i);
+    CopyKeyContents(*copy, TypedKey(i));
     return copy;
   }
 
@@ -236,26 +254,29 @@ class CTypedTrack : public CAnimTrack {
   int32_t SetKeyAt(int32_t i, const CAnimKey& key) override {
     // The selected count follows the key's flag either way, so it stays exact.
     const bool was = TypedKey(i).IsSelected();
-    TypedKey(i) = static_cast<const KeyT&>(key);
+    CopyKeyContents(TypedKey(i), static_cast<const KeyT&>(key));
     const bool is = TypedKey(i).IsSelected();
     if (was != is) SetSelectedCount(SelectedCount() + (is ? 1 : -1));
     return kResultOK;
   }
 
   int32_t InsertKey(const CAnimKey& key) override {
-    const KeyT copy = static_cast<const KeyT&>(key);
-    const int32_t at = FindKey(copy.time, true);
-    if (!keys_.Insert(uint32_t(at), &copy, 1)) return kResultOutOfMemory;
+    KeyT source;  // the key may lie in this track, which growing moves
+    CopyKeyContents(source, static_cast<const KeyT&>(key));
+    const int32_t at = FindKey(source.time, true);
+    if (!keys_.Insert(uint32_t(at), nullptr, 1)) return kResultOutOfMemory;
+    CopyKeyContents(TypedKey(at), source);
     ResetCursor();
-    if (copy.IsSelected()) SetSelectedCount(SelectedCount() + 1);
+    if (source.IsSelected()) SetSelectedCount(SelectedCount() + 1);
     return kResultOK;
   }
 
   int32_t PutKey(const CAnimKey& key, bool& created) override {
-    const KeyT copy = static_cast<const KeyT&>(key);
-    CAnimKey* target = FindOrInsertKey(copy.time, created);
+    KeyT source;  // the key may lie in this track, which growing moves
+    CopyKeyContents(source, static_cast<const KeyT&>(key));
+    CAnimKey* target = FindOrInsertKey(source.time, created);
     if (!target) return kResultOutOfMemory;
-    return SetKeyAt(int32_t(static_cast<KeyT*>(target) - keys_.Items()), copy);
+    return SetKeyAt(int32_t(static_cast<KeyT*>(target) - keys_.Items()), source);
   }
 
   int32_t CreateEmpty(CAnimTrack*& out) const override {
@@ -311,7 +332,7 @@ class CTypedTrack : public CAnimTrack {
     if (ValueIsKeyed(q)) return kResultOK;
     CAnimKey* key = FindOrInsertKey(q, created);
     if (!key) return kResultOutOfMemory;
-    if (const Value* live = Live()) static_cast<KeyT*>(key)->value = *live;
+    if (const Value* live = Live()) Derived::CopyValue(static_cast<KeyT*>(key)->value, *live);
     return kResultOK;
   }
 
@@ -335,7 +356,7 @@ class CTypedTrack : public CAnimTrack {
     if (!clone.keys_.Append(nullptr, keys_.Count())) return kResultOutOfMemory;
     int32_t selected = 0;
     for (int32_t i = 0; i < KeyCount(); ++i) {
-      clone.TypedKey(i) = TypedKey(i);
+      CopyKeyContents(clone.TypedKey(i), TypedKey(i));
       if (TypedKey(i).IsSelected()) ++selected;
     }
     clone.SetSelectedCount(selected);
