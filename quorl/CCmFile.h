@@ -23,6 +23,13 @@ class CCmFile {
   int32_t ReadEntryPartial(uint32_t reference, void* bytes, uint32_t offset, uint32_t length) const;
   int32_t WriteEntryPartial(uint32_t reference, const void* bytes, uint32_t offset, uint32_t length);
   int32_t EntryLength(uint32_t reference, uint32_t& length) const;
+  // The first length bytes of the entry, or the whole entry written from offset 0.
+  int32_t ReadEntry_(uint32_t reference, void* bytes, uint32_t length) const {
+    return ReadEntryPartial(reference, bytes, 0, length);
+  }
+  int32_t WriteEntry_(uint32_t reference, const void* bytes, uint32_t length) {
+    return WriteEntryPartial(reference, bytes, 0, length);
+  }
   // The entry's bytes in place (for the resource file's own writer); null when there is none.
   const uint8_t* EntryBytes(uint32_t reference) const;
 

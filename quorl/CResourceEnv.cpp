@@ -86,6 +86,18 @@ CResourceEnv::CResourceEnv(FourCC creator, FourCC type) : creator_(creator), typ
   valid_ = true;
 }
 
+CResourceEnv::CResourceEnv(const uint8_t* bytes, size_t length, int32_t permission) {
+  cmFile_.SetWritable((permission & CFile::kPermWrite) != 0);
+  int32_t err = Parse(bytes, length);
+  if (err) {
+    Clear();
+    SetError(err);
+    return;
+  }
+  cmFile_.SetChanged(false);
+  valid_ = true;
+}
+
 CResourceEnv::~CResourceEnv() {
   Close();
   Clear();
@@ -291,7 +303,14 @@ int32_t CResourceEnv::Load(CFile& file) {
   if ((err = file.Read(image.Bytes(), n)) != kResultOK) {
     return err == kResultEndOfFile ? kResultBadFormat : err;
   }
-  const uint8_t* bytes = image.Bytes();
+  return Parse(image.Bytes(), size_t(size));
+}
+
+int32_t CResourceEnv::Parse(const uint8_t* bytes, size_t size) {
+  if (!bytes || size < sizeof kMagic || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
+    return kResultNotResourceFile;
+  }
+  if (size < kHeaderBytes || uint64_t(size) > kMaxFileBytes) return kResultBadFormat;
   const uint32_t length = uint32_t(size);
 
   CByteReader header(bytes, length, Endian::Little);

@@ -11,7 +11,8 @@
 // The entries of one type form a type table: a spool table of 60-byte records in file order,
 // word 0 the id, word 1 the compound-file reference, bytes 8-39 the name, 40-41 the option bytes,
 // word 11 a mark that callers may use (not stored). Callers may reorder the records of a held
-// table (then SetChanged): the file keeps the new order.
+// table (then SetChanged): the file keeps the new order. Adding an entry may move a table's
+// records, so a holder takes Item() again after adding.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ class CResourceEnv : public CSpoolSys {
                int32_t limit = 0x3fffffff);
   // An empty container in memory, written with SaveAs.
   CResourceEnv(FourCC creator, FourCC type);
+  // A container read from bytes in memory (checked like a file), written with SaveAs.
+  CResourceEnv(const uint8_t* bytes, size_t length, int32_t permission);
   ~CResourceEnv() override;
 
   bool IsValid() const { return valid_; }
@@ -96,6 +99,7 @@ class CResourceEnv : public CSpoolSys {
   bool Fail(int32_t error);
   bool CheckWritable();
   int32_t Load(CFile& file);
+  int32_t Parse(const uint8_t* bytes, size_t length);
   int32_t WriteTo(const CFileSp& target);
   void Clear();
 

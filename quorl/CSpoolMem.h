@@ -18,8 +18,8 @@ class CSpoolMem : public CBaseObject {
 
   // One more hold; false (error set) when the block is not valid.
   bool Hold();
-  // Ends one hold. dirty marks the bytes changed; store writes a changed block back to the
-  // resource entry it is tied to. False when there was no hold or the write-back failed.
+  // Ends one hold. dirty marks the bytes changed; store writes the block back to the resource
+  // entry it is tied to (CSubscriber). False when there was no hold or the write-back failed.
   virtual bool Release(bool dirty, bool store);
   int32_t HoldCount() const { return holds_; }
   bool IsHeld() const { return holds_ > 0; }

@@ -62,7 +62,9 @@ bool CSubscriber::Unsubscribe(bool store) {
 
 bool CSubscriber::Release(bool dirty, bool store) {
   if (!CSpoolMem::Release(dirty, store)) return false;
-  if (store && IsSubscribed() && IsDirty()) return StoreEntry() == kResultOK;
+  // The store flag writes the block back whether or not it was marked changed: a storage
+  // procedure may keep the data it stores outside the block.
+  if (store && IsSubscribed()) return StoreEntry() == kResultOK;
   return true;
 }
 

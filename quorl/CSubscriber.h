@@ -1,7 +1,7 @@
 #pragma once
 // A spooled block that can be tied to a resource entry of the resource file it lives in.
 // Subscribing with flag bit 0 loads the entry into the block through the block's storage
-// procedure; releasing a changed block with its store flag writes it back to the entry.
+// procedure; releasing the block with its store flag writes it back to the entry.
 #include <cstdint>
 
 #include "quorl/CResRef.h"

@@ -260,6 +260,17 @@ TEST_F(ResourceEnvTest, AnInMemoryContainerIsBuiltEntryByEntryThenSaved) {
   EXPECT_EQ(EntryText(reopened, "tarnvaledocset", 0), "settings");
   EXPECT_EQ(reopened.EntryCount(), 1u);
 
+  // The same bytes opened from memory, whole and cut short.
+  const std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(spec.PathString());
+  CResourceEnv fromBytes(bytes.data(), bytes.size(), CFile::kPermRead);
+  ASSERT_TRUE(fromBytes.IsValid());
+  EXPECT_EQ(EntryText(fromBytes, "tarnvaledocset", 0), "settings");
+  EXPECT_FALSE(fromBytes.AddResEntry(CResRef("x", 1)));
+  CResourceEnv cut(bytes.data(), bytes.size() - 1, CFile::kPermRead);
+  EXPECT_EQ(cut.Error(), kResultBadFormat);
+  CResourceEnv none(nullptr, 0, CFile::kPermRead);
+  EXPECT_EQ(none.Error(), kResultNotResourceFile);
+
   // A new file opened for writing is written on close even when empty.
   CFileSp fresh(dir.File("empty.tn3"));
   { CResourceEnv created(fresh, CFile::kPermReadWrite, CResourceEnv::DefFormat, kCreator, kType); }

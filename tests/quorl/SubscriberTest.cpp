@@ -119,6 +119,17 @@ TEST_F(SubscriberTest, StorageProcedureRunsOnStoreAndLoadAndCanRefuse) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "HDR1");
   EXPECT_EQ(bytes[11], 64);
 
+  // The store flag writes even when the bytes did not change: the header carries state of its own.
+  writer.SetUserData(3, 65);
+  ASSERT_TRUE(writer.Hold());
+  ASSERT_TRUE(writer.Release(false, true));
+  EXPECT_EQ(gBuilt, 2);
+  ASSERT_TRUE(env.GetEntryBytes(kKey, bytes));
+  EXPECT_EQ(bytes[11], 65);
+  writer.SetUserData(3, 64);
+  ASSERT_TRUE(writer.Hold());
+  ASSERT_TRUE(writer.Release(false, true));
+
   CSubscriber reader(CSuCreation(&env, 0));
   ASSERT_TRUE(reader.Subscribe(Attach(1, kKey, &HeaderProc)));
   EXPECT_EQ(gParsed, 1);
