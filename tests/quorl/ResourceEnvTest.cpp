@@ -281,3 +281,31 @@ TEST_F(ResourceEnvTest, AnInMemoryContainerIsBuiltEntryByEntryThenSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResRef, TextsAreCutToTheirFieldsAndTheStoredFormIs56Bytes) {
+  const std::string longName(40, 'n');
+  CResRef key("AVeryLongTypeNameIndeed", -7, longName.c_str());
+  EXPECT_EQ(std::string(key.type), "AVeryLongTypeNa");  // 15 characters
+  EXPECT_EQ(std::string(key.name), longName.substr(0, 31));
+  key.option[0] = 3;
+  uint8_t stored[CResRef::kStoredBytes + 1];
+  std::memset(stored, 0xCC, sizeof stored);
+  key.Write(stored);
+  EXPECT_EQ(stored[CResRef::kStoredBytes], 0xCC);  // nothing written past 56 bytes
+  EXPECT_EQ(stored[15], 0);
+  int32_t id = 0;
+  byteorder::Get(stored, sizeof stored, 16, Endian::Little, id);
+  EXPECT_EQ(id, -7);
+  EXPECT_EQ(stored[52], 3);
+  EXPECT_EQ(stored[54], 0);
+  CResRef back;
+  back.Read(stored);
+  EXPECT_TRUE(back.SameKey(key));
+  EXPECT_STREQ(back.name, key.name);
+  EXPECT_EQ(back.option[0], 3);
+  EXPECT_FALSE(back.SameKey(CResRef("AVeryLongTypeNa", 7)));
+}
+
+}  // namespace
