@@ -123,6 +123,8 @@ TEST(AnimTrack, RepeatModesMapLaterTimesBackIntoTheTrack) {
       {2, {{0, 0}, {2, 10}}, 3.0, 1.0},
       {2, {{0, 0}, {2, 10}}, 5.0, 1.0},
       {2, {{0, 0}, {2, 10}}, 2.0, 2.0},
+      {2, {{0, 0}, {2, 10}}, 2.5, 1.5},  // on the way back
+      {2, {{0, 0}, {2, 10}}, 4.5, 0.5},  // forwards again
       // Open repeat: no closing key, the span is first to last key.
       {3, {{0, 0}, {1, 6}, {2, 10}}, 2.5, 0.5},
       {3, {{0, 0}, {1, 6}, {2, 10}}, 2.0, 2.0},
@@ -146,6 +148,7 @@ TEST(AnimTrack, ClosedLoopBlendsTheLastSegmentTowardsTheFirstValue) {
   ASSERT_EQ(f.track.SetRepeatMode(CAnimTrack::kRepeatClosed, 0.0, 1.0), 0);
   ASSERT_EQ(f.track.KeyCount(), 4);
   EXPECT_DOUBLE_EQ(f.track.EndTime(), 3.0);
+  f.track.TypedKey(3).value = 1000;  // the closing key's own value is never blended
   EXPECT_FLOAT_EQ(f.At(2.5), (20.0f + 4.0f) / 2);
 }
 
