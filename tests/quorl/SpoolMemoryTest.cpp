@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "quorl/CHolder.h"
+#include "quorl/CSgNavigator.h"
 #include "quorl/CSpoolGrid.h"
 #include "quorl/CSpoolSys.h"
 #include "quorl/CSpoolTable.h"
@@ -187,9 +188,14 @@ TEST_F(SpoolMemory, GridRowsAndSizeChecks) {
       EXPECT_EQ(g.Error(), kResultOutOfRange);
     }
   }
+  EXPECT_FALSE(CSgNavigator(&grid).IsValid());  // not held: no rows to hand out
   grid.Hold();
   EXPECT_EQ(grid.Row(1) - grid.Row(0), 10);
   EXPECT_EQ(grid.Row(4), nullptr);
+  CSgNavigator nav(&grid);
+  ASSERT_TRUE(nav.IsValid());
+  EXPECT_EQ(nav.Row(3), grid.Row(3));
+  EXPECT_EQ(nav.Width(), 10);
   grid.Release(false, false);
   grid.SetActiveArea(CiRect{-3, 2, 99, 5});
   EXPECT_EQ(grid.ActiveArea().top, 0);
