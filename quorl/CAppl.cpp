@@ -4,7 +4,9 @@
 
 #include <climits>
 
+#include "quorl/CConsole.h"
 #include "quorl/CFileSp.h"
+#include "quorl/CRunLoop.h"
 #include "quorl/CSpoolSys.h"
 #include "quorl/QuorlTypes.h"
 
@@ -52,4 +54,83 @@ int32_t CAppl::ResolveApplRelative(const char* relative, CFileSp& out) const {
   std::string folder = applFolder_.empty() ? "." : applFolder_;
   out.Set(folder == "/" ? "/" + rel : folder + "/" + rel);
   return kResultOK;
+}
+
+bool CAppl::ButtonStillDown() {
+  CConsole* c = CConsole::Console();
+  return c ? c->ButtonStillDown() : ButtonDown();
+}
+
+bool CAppl::IsKeyDown(int32_t virtualKey) {
+  CConsole* c = CConsole::Console();
+  return c && c->IsKeyDown(virtualKey);
+}
+
+bool CAppl::InterruptionInQueue() {
+  CConsole* c = CConsole::Console();
+  return c && c->InterruptionInQueue();
+}
+
+int32_t CAppl::ButtonDownsInQueue() {
+  CConsole* c = CConsole::Console();
+  return c ? c->ButtonDownsInQueue() : 0;
+}
+
+void CAppl::FlushQueue() {
+  if (CConsole* c = CConsole::Console()) c->FlushQueue();
+}
+
+void CAppl::HidePointer() {
+  if (CConsole* c = CConsole::Console()) c->HidePointer();
+}
+
+void CAppl::ShowPointer() {
+  if (CConsole* c = CConsole::Console()) c->ShowPointer();
+}
+
+bool CAppl::PointerHidden() const {
+  CConsole* c = CConsole::Console();
+  return c && c->PointerHidden();
+}
+
+void CAppl::MoveCursorTo(QPoint desktop) {
+  if (CConsole* c = CConsole::Console()) c->MoveCursorTo(desktop);
+}
+
+void CAppl::SetPointerBusy() {
+  busy_ = true;
+  if (CConsole* c = CConsole::Console()) c->SetCursorKind(CConsole::kBusy);
+}
+
+void CAppl::SetPointerReady() {
+  busy_ = false;
+  if (CConsole* c = CConsole::Console()) c->SetCursorKind(CConsole::kArrow);
+}
+
+bool CAppl::IsFrontProcess() const {
+  CConsole* c = CConsole::Console();
+  return !c || c->IsFrontProcess();
+}
+
+uint32_t CAppl::DoubleClickTime() const {
+  CConsole* c = CConsole::Console();
+  return c ? c->DoubleClickTime() : 500;
+}
+
+bool CAppl::SubscribeToHCF(void* data, HeartbeatProc proc) {
+  CRunLoop* loop = CRunLoop::Loop();
+  return loop && loop->SubscribeToHCF(data, proc);
+}
+
+bool CAppl::RemoveFromHCF(void* data, HeartbeatProc proc) {
+  CRunLoop* loop = CRunLoop::Loop();
+  return loop && loop->RemoveFromHCF(data, proc);
+}
+
+void CAppl::Tell(int32_t error) {
+  if (CRunLoop* loop = CRunLoop::Loop()) loop->Tell(error);
+}
+
+void CAppl::Stop() {
+  if (CRunLoop* loop = CRunLoop::Loop()) loop->Stop();
 }

@@ -54,6 +54,38 @@ class CAppl : public CBaseObject {
   void SetBackend(CApplBackend* backend) { backend_ = backend; }
   CApplBackend* Backend() const { return backend_; }
 
+  // Interface services over the console and its loop (CConsole, CRunLoop). Without a console
+  // they answer from the input state above and change nothing, so model code runs without one.
+  // The polls (ButtonStillDown, IsKeyDown, the queue questions) advance the backend.
+  bool ButtonStillDown();
+  bool IsKeyDown(int32_t virtualKey);
+  bool InterruptionInQueue();
+  int32_t ButtonDownsInQueue();
+  void FlushQueue();
+  void HidePointer();
+  void ShowPointer();
+  bool PointerHidden() const;
+  // Warps the pointer (desktop coordinates); relative motion after it applies to the new place.
+  void MoveCursorTo(QPoint desktop);
+  // The busy pointer is shown only while not hidden; ready brings back the arrow.
+  void SetPointerBusy();
+  void SetPointerReady();
+  bool PointerBusy() const { return busy_; }
+  bool IsFrontProcess() const;
+  uint32_t DoubleClickTime() const;
+  // Heartbeat procedures, called in the order they joined; false when refused.
+  using HeartbeatProc = int32_t (*)(void* data, int32_t pulse);
+  bool SubscribeToHCF(void* data, HeartbeatProc proc);
+  bool RemoveFromHCF(void* data, HeartbeatProc proc);
+  // Reports an error to the user; nothing for 0, 24 (cancelled) and 26 (handled).
+  virtual void Tell(int32_t error);
+  // Ends the running loop.
+  void Stop();
+  // Modality of the framework's own dialogs (file dialogs, error boxes).
+  void BeginModality() { ++modality_; }
+  void EndModality() { modality_ = modality_ > 0 ? modality_ - 1 : 0; }
+  int32_t Modality() const { return modality_; }
+
   // The folder the program lives in (from /proc/self/exe unless set).
   const std::string& ApplFolder() const { return applFolder_; }
   void SetApplFolder(const std::string& folder);
@@ -67,4 +99,6 @@ class CAppl : public CBaseObject {
   CApplBackend* backend_ = nullptr;
   CInputState input_;
   std::string applFolder_;
+  bool busy_ = false;
+  int32_t modality_ = 0;
 };

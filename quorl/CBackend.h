@@ -26,6 +26,13 @@ class CBackend {
   virtual bool ClipboardText(std::string& out) = 0;
   virtual void Beep() = 0;
   virtual void SetTitle(const std::string& title) = 0;
+  // Asks the window system to minimise the window.
+  virtual void Minimise() {}
+  // Headless backends answer a scripted path for the next file dialog.
+  virtual bool TakeScriptedPath(std::string& path) {
+    (void)path;
+    return false;
+  }
   // Headless backends answer a scripted choice for the next popup menu or modal dialog:
   // true with `answer` set when one is queued.
   virtual bool TakeScriptedAnswer(int32_t& answer) {

@@ -77,3 +77,10 @@ void CHeadlessBackend::ElementEvent(const std::string& canvas, const std::string
                                     int32_t kind, int32_t result) {
   log_.push_back({canvas, element, kind, result});
 }
+
+bool CHeadlessBackend::TakeScriptedPath(std::string& path) {
+  if (paths_.empty()) return false;
+  path = paths_.front();
+  paths_.pop_front();
+  return true;
+}

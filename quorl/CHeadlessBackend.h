@@ -28,6 +28,9 @@ class CHeadlessBackend : public CBackend {
   bool ScriptDone() const { return steps_.empty(); }
   uint32_t NextStepTime() const;
   void QueueAnswer(int32_t answer) { answers_.push_back(answer); }
+  // The path the next file dialog answers; an empty path cancels it.
+  void QueuePath(const std::string& path) { paths_.push_back(path); }
+  int32_t Minimised() const { return minimised_; }
 
   const std::vector<ElementEventEntry>& Log() const { return log_; }
   void ClearLog() { log_.clear(); }
@@ -52,6 +55,8 @@ class CHeadlessBackend : public CBackend {
   void Beep() override { ++beeps_; }
   void SetTitle(const std::string& title) override { title_ = title; }
   bool TakeScriptedAnswer(int32_t& answer) override;
+  bool TakeScriptedPath(std::string& path) override;
+  void Minimise() override { ++minimised_; }
   void ElementEvent(const std::string& canvas, const std::string& element, int32_t kind,
                     int32_t result) override;
   bool IsHeadless() const override { return true; }
@@ -66,6 +71,8 @@ class CHeadlessBackend : public CBackend {
   std::vector<Timed> steps_;
   uint64_t nextOrder_ = 0;
   std::deque<int32_t> answers_;
+  std::deque<std::string> paths_;
+  int32_t minimised_ = 0;
   std::vector<ElementEventEntry> log_;
   std::string clipboard_;
   bool haveClipboard_ = false;

@@ -141,4 +141,5 @@ void CRunLoop::Tell(int32_t error) {
   if (error == kResultOK || error == kResultCancelled || error == kResultHandled) return;
   told_.push_back(error);
   console_.Backend().Beep();
+  client_->ShowError(error);
 }

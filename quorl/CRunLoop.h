@@ -27,6 +27,8 @@ class CRunLoop {
     virtual void HandleMinimise() {}
     // Quit asked by the window system; stops the loop by default.
     virtual void HandleQuit();
+    // Shows an error the loop was told of (already filtered and recorded).
+    virtual void ShowError(int32_t) {}
     CRunLoop* loop = nullptr;
   };
   using HeartbeatProc = int32_t (*)(void* data, int32_t pulse);
@@ -57,7 +59,7 @@ class CRunLoop {
   int32_t RunHeartbeatSubscribers();
   int32_t Pulse() const { return pulse_; }
 
-  // Shows an error: nothing for 0, 24 (cancelled) and 26 (handled).
+  // Records an error and has the client show it: nothing for 0, 24 (cancelled) and 26 (handled).
   void Tell(int32_t error);
   const std::vector<int32_t>& Told() const { return told_; }
 

@@ -22,7 +22,7 @@ class CSdlBackend : public CBackend {
   const std::string& Error() const { return error_; }
   // Reads back what the window shows: 0, or 13.
   int32_t ReadScreen(CImage& out);
-  void Minimise();
+  void Minimise() override;
 
   void Pump(CConsole& console) override;
   void Present(const CImage& console, const QRect& dirty) override;

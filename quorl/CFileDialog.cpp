@@ -1,0 +1,204 @@
+#include "quorl/CFileDialog.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "quorl/CConsole.h"
+#include "quorl/CDeviceContext.h"
+#include "quorl/CFoStyle.h"
+#include "quorl/QuorlTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int32_t kWidth = 420, kHeight = 302;
+constexpr uint32_t kFace = 0xFFF4F5F7u, kEdge = 0xFF6E7882u, kText = 0xFF1E2328u;
+constexpr uint32_t kList = 0xFFFFFFFFu, kSelected = 0xFF3D6FA8u;
+constexpr size_t kMaxName = 255;
+
+QRect Centred(CConsole* c) {
+  const int32_t x = std::max(0, (c->Width() - kWidth) / 2), y = std::max(0, (c->Height() - kHeight) / 2);
+  return {x, y, x + kWidth, y + kHeight};
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string& filter,
+                         const std::string& defaultExtension, const std::string& initialName,
+                         CConsole* console)
+    : CCanvas(mode == kOpen ? "open file" : "save file", Centred(console), console), mode_(mode),
+      extension_(defaultExtension), name_(initialName.substr(0, kMaxName)) {
+  std::stringstream list(filter);
+  std::string one;
+  while (std::getline(list, one, ';'))
+    if (!one.empty()) filters_.push_back(one);
+  SetBkColor(kFace);
+  std::error_code ec;
+  Enter(folder.empty() ? fs::current_path(ec).string() : folder);
+}
+
+bool CFileDialog::Matches(const std::string& name) const {
+  if (filters_.empty()) return true;
+  return std::any_of(filters_.begin(), filters_.end(), [&](const std::string& f) { return EndsWith(name, f); });
+}
+
+void CFileDialog::Enter(const std::string& folder) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::path(folder), ec);
+  if (ec || !fs::is_directory(p, ec)) return;
+  folder_ = p.string();
+  entries_.clear();
+  std::vector<std::string> folders, files;
+  if (p.has_parent_path() && p != p.root_path()) folders.push_back("../");
+  for (auto it = fs::directory_iterator(p, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.empty() || n[0] == '.') continue;
+    std::error_code kind;
+    if (it->is_directory(kind)) folders.push_back(n + "/");
+    else if (Matches(n)) files.push_back(n);
+  }
+  std::sort(folders.begin(), folders.end());
+  std::sort(files.begin(), files.end());
+  entries_ = folders;
+  entries_.insert(entries_.end(), files.begin(), files.end());
+  selected_ = -1;
+  top_ = 0;
+  Invalidate();
+}
+
+QRect CFileDialog::RowRect(int32_t row) const {
+  return {11, 51 + row * kRowHeight, kWidth - 11, 51 + (row + 1) * kRowHeight};
+}
+
+void CFileDialog::Draw(const QRect& area) {
+  CCanvas::Draw(area);
+  CImage& im = Destination();
+  CDeviceContext dc(&im);
+  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kEdge));
+  CFoStyle s;
+  s.size = 13;
+  s.color = kText;
+  s.bold = true;
+  s.Draw(im, mode_ == kOpen ? "Open" : "Save", {12, 6, kWidth - 12, 26}, area);
+  s.bold = false;
+  s.Draw(im, folder_, {12, 28, kWidth - 12, 46}, area);
+  const QRect list{10, 50, kWidth - 10, 52 + kRows * kRowHeight};
+  dc.FillRect(list, CDeviceContext::Brush::Solid(kList));
+  dc.FrameRect(list, CDeviceContext::Brush::Solid(kEdge));
+  for (int32_t row = 0; row < kRows && top_ + row < int32_t(entries_.size()); ++row) {
+    const QRect r = RowRect(row);
+    CFoStyle rs = s;
+    if (top_ + row == selected_) {
+      dc.FillRect(r, CDeviceContext::Brush::Solid(kSelected));
+      rs.color = 0xFFFFFFFFu;
+    }
+    rs.Draw(im, entries_[size_t(top_ + row)], {r.left + 6, r.top, r.right - 4, r.bottom}, area);
+  }
+  const QRect field{10, 240, kWidth - 10, 262};
+  dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
+  dc.FrameRect(field, CDeviceContext::Brush::Solid(kEdge));
+  s.Draw(im, name_, {field.left + 6, field.top, field.right - 4, field.bottom}, area);
+  for (const QRect& b : {OkRect(), CancelRect()}) {
+    dc.FillRect(b, CDeviceContext::Brush::Solid(0xFFE1E5EAu));
+    dc.FrameRect(b, CDeviceContext::Brush::Solid(kEdge));
+  }
+  s.align = CFoStyle::kCentre;
+  s.Draw(im, mode_ == kOpen ? "Open" : "Save", OkRect(), area);
+  s.Draw(im, "Cancel", CancelRect(), area);
+}
+
+int32_t CFileDialog::Accept() {
+  if (name_.empty()) return 0;
+  if (name_ == "../" || name_ == "..") {
+    Enter(fs::path(folder_).parent_path().string());
+    name_.clear();
+    return 0;
+  }
+  // A name never climbs out of the folder shown: only its last component counts.
+  std::string leaf = fs::path(name_).filename().string();
+  if (leaf.empty() && !name_.empty() && name_.back() == '/') {
+    Enter((fs::path(folder_) / name_).string());
+    name_.clear();
+    return 0;
+  }
+  if (leaf.empty() || leaf == "." || leaf == "..") return 0;
+  fs::path full = fs::path(folder_) / leaf;
+  std::error_code ec;
+  if (fs::is_directory(full, ec)) {
+    Enter(full.string());
+    name_.clear();
+    return 0;
+  }
+  if (mode_ == kSave && !extension_.empty() && full.extension().empty()) full += extension_;
+  if (mode_ == kOpen && !fs::is_regular_file(full, ec)) return 0;
+  result_ = full.string();
+  return 1;
+}
+
+int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
+  if (QContains(CancelRect(), p)) return -1;
+  if (QContains(OkRect(), p)) return Accept();
+  for (int32_t row = 0; row < kRows; ++row) {
+    const int32_t index = top_ + row;
+    if (!QContains(RowRect(row), p) || index >= int32_t(entries_.size())) continue;
+    selected_ = index;
+    name_ = entries_[size_t(index)];
+    Invalidate();
+    return clicks >= 2 ? Accept() : 0;
+  }
+  return 0;
+}
+
+int32_t CFileDialog::Key(const CEvent& ev) {
+  if (ev.key == kVkEscape) return -1;
+  if (ev.key == kVkReturn) return Accept();
+  if (ev.key == kVkUp || ev.key == kVkDown) {
+    const int32_t n = int32_t(entries_.size());
+    if (n == 0) return 0;
+    selected_ = std::clamp(selected_ + (ev.key == kVkDown ? 1 : -1), 0, n - 1);
+    top_ = std::clamp(top_, selected_ - kRows + 1, selected_);
+    name_ = entries_[size_t(selected_)];
+  } else if (ev.key == kVkBack) {
+    if (!name_.empty()) name_.pop_back();
+  } else if (ev.character >= 32 && ev.character < 256 && ev.character != 127 && name_.size() < kMaxName) {
+    name_.push_back(char(ev.character));
+  }
+  Invalidate();
+  return 0;
+}
+
+int32_t CFileDialog::Run(std::string& path) {
+  CConsole& c = *Console();
+  std::string scripted;
+  if (c.Backend().TakeScriptedPath(scripted)) {
+    if (scripted.empty()) return kResultCancelled;
+    path = scripted;
+    return kResultOK;
+  }
+  Show();
+  ToFront();
+  c.FlushQueue();
+  for (;;) {
+    c.Poll();
+    CEvent ev;
+    int32_t outcome = 0;
+    while (outcome == 0 && c.TakeEvent(CEvent::kAllMask, ev)) {
+      if (ev.kind == CEvent::kQuit) outcome = -1;
+      else if (ev.kind == CEvent::kKeyDown) outcome = Key(ev);
+      else if (ev.kind == CEvent::kButtonDown && QContains(Location(), ev.where))
+        outcome = Press(QuorlDesktopToLocal(ev.where), ev.clicks);
+    }
+    if (outcome == 1) {
+      path = result_;
+      return kResultOK;
+    }
+    if (outcome == -1) return kResultCancelled;
+    if (c.Backend().InputExhausted() && c.QueuedEvents() == 0) return kResultCancelled;
+    c.Update();
+    c.Backend().Idle(10);
+  }
+}

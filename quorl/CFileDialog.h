@@ -1,0 +1,50 @@
+#pragma once
+// The framework's file dialog inside the console: the entries of a folder (folders first), a name
+// field, OK and Cancel. Opening needs an existing file; saving takes any name in an existing
+// folder and says whether the file exists. Headless, a scripted path answers it.
+#include <string>
+#include <vector>
+
+#include "quorl/CCanvas.h"
+
+class CFileDialog : public CCanvas {
+ public:
+  enum Mode { kOpen, kSave };
+  static constexpr int32_t kRowHeight = 18;
+  static constexpr int32_t kRows = 10;
+
+  CFileDialog(Mode mode, const std::string& folder, const std::string& filter,
+              const std::string& defaultExtension, const std::string& initialName, CConsole* console);
+
+  // 0 with the chosen path, or 24 when cancelled.
+  int32_t Run(std::string& path);
+
+  // For the loop and for tests.
+  const std::string& Folder() const { return folder_; }
+  const std::vector<std::string>& Entries() const { return entries_; }  // folders end in '/'
+  const std::string& Name() const { return name_; }
+  QRect RowRect(int32_t row) const;  // local, visible row
+  QRect OkRect() const { return {335, 270, 410, 292}; }
+  QRect CancelRect() const { return {250, 270, 325, 292}; }
+
+ protected:
+  void Draw(const QRect& area) override;
+
+ private:
+  void Enter(const std::string& folder);
+  // 1 accepted, 0 stay, -1 cancelled.
+  int32_t Accept();
+  int32_t Press(QPoint local, int32_t clicks);
+  int32_t Key(const CEvent& ev);
+  bool Matches(const std::string& name) const;
+
+  Mode mode_;
+  std::string folder_;
+  std::vector<std::string> filters_;
+  std::string extension_;
+  std::string name_;
+  std::vector<std::string> entries_;
+  int32_t selected_ = -1;
+  int32_t top_ = 0;
+  std::string result_;
+};

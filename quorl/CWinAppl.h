@@ -1,0 +1,79 @@
+#pragma once
+// The application over the console: it owns the console, its loop and menu bar, feeds the input
+// state to CAppl, and adds the run (begin, loop, end), modal loops, the error box, the file
+// dialogs, the clipboard, dropped files and minimising. Programs derive from it and override the
+// loop's hooks (Process, Heartbeat, DispatchKeyDown, HandleMenuCommand, HandleDrop, HandleQuit).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quorl/CAppl.h"
+#include "quorl/CBackend.h"
+#include "quorl/CConsole.h"
+#include "quorl/CConsoleMenuBar.h"
+#include "quorl/CRunLoop.h"
+
+class CFileSp;
+
+class CWinAppl : public CAppl, public CRunLoop::Client {
+ public:
+  CWinAppl(std::unique_ptr<CBackend> backend, int32_t width, int32_t height);
+  ~CWinAppl() override;
+
+  CConsole& Console() { return *console_; }
+  CRunLoop& Loop() { return *loop_; }
+
+  // RunBegin, then the loop until Stop, then RunEnd; a failed RunBegin ends it at once.
+  int32_t Run();
+  virtual int32_t RunBegin() { return 0; }
+  virtual void RunEnd() {}
+  // A nested loop until EndModal: its result (24 when the application stops meanwhile).
+  int32_t RunModal() { return loop_->RunModal(); }
+  void EndModal(int32_t result) { loop_->EndModal(result); }
+
+  CConsoleMenuBar& MenuBar() { return *menuBar_; }
+  virtual bool ShowMenuBar();
+  virtual bool HideMenuBar();
+  bool MenuBarHidden() const { return menuBar_->BarHidden(); }
+  QRect MenuBarRect() const { return menuBar_->BarRect(); }
+
+  // File dialogs of our own inside the console: 0 with the chosen path, or 24 when cancelled.
+  // `filter` is a list of name endings separated by ';' (".tn3;.tnc"), empty for every file.
+  virtual int32_t GetFile(CFileSp& out, const std::string& filter = {});
+  virtual int32_t PutFile(CFileSp& out, bool& exists, const std::string& filter = {},
+                          const std::string& defaultExtension = {},
+                          const std::string& initialName = {});
+  void SetDialogFolder(const std::string& folder) { dialogFolder_ = folder; }
+  const std::string& DialogFolder() const { return dialogFolder_; }
+
+  // Text goes through the system clipboard; pictures stay in the process, as device-independent
+  // bitmaps would, since the window system's clipboard cannot carry ours.
+  bool SetClipboardText(const std::string& text) { return console_->Backend().SetClipboardText(text); }
+  bool ClipboardText(std::string& out) { return console_->Backend().ClipboardText(out); }
+  void SetClipboardPicture(const CImage& picture);
+  // 0 and the picture, or 6 when the clipboard holds none.
+  int32_t ClipboardPicture(CImage& out) const;
+
+  void Minimise() { console_->Backend().Minimise(); }
+  const std::vector<std::string>& DroppedFiles() const { return dropped_; }
+  void ClearDroppedFiles() { dropped_.clear(); }
+
+  // CRunLoop::Client.
+  void HandleDrop(const std::string& path) override { dropped_.push_back(path); }
+  void ShowError(int32_t error) override;
+
+ private:
+  // Feeds CAppl's input state from the console.
+  struct InputFeed : CApplBackend {
+    CConsole* console = nullptr;
+    CInputState InputState() override;
+  };
+
+  InputFeed feed_;
+  std::unique_ptr<CConsole> console_;
+  std::unique_ptr<CRunLoop> loop_;
+  std::unique_ptr<CConsoleMenuBar> menuBar_;
+  std::unique_ptr<CImage> clipboardPicture_;
+  std::vector<std::string> dropped_;
+  std::string dialogFolder_;
+};

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "quorl/CFileDialog.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CHeadlessBackend.h"
+#include "quorl/CMenuWindow.h"
+#include "quorl/CScriptDriver.h"
+#include "quorl/CWinAppl.h"
+#include "quorl/QuorlTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TestAppl : public CWinAppl {
+ public:
+  explicit TestAppl(CHeadlessBackend*& headless) : CWinAppl(Make(headless), 640, 480) {}
+  int32_t RunBegin() override { return beginError; }
+  void RunEnd() override { ended = true; }
+  void HandleMenuCommand(int32_t command) override { commands.push_back(command); }
+
+  int32_t beginError = 0;
+  bool ended = false;
+  std::vector<int32_t> commands;
+
+ private:
+  static std::unique_ptr<CBackend> Make(CHeadlessBackend*& out) {
+    auto b = std::make_unique<CHeadlessBackend>();
+    out = b.get();
+    return b;
+  }
+};
+
+class WinAppl : public ::testing::Test {
+ protected:
+  WinAppl() : appl(headless), script(appl.Console(), *headless) {}
+  void RunScript(uint32_t extraTicks = 2) {
+    script.Wait(extraTicks).Then([this](CConsole&) { appl.Stop(); });
+    appl.Run();
+  }
+  CHeadlessBackend* headless = nullptr;
+  TestAppl appl;
+  CScriptDriver script;
+};
+
+struct Seen {
+  bool button = false, shift = false;
+  QPoint pointer{};
+  int beats = 0;
+};
+
+int32_t Watch(void* data, int32_t) {
+  auto* s = static_cast<Seen*>(data);
+  CAppl* a = CAppl::Appl();
+  s->beats++;
+  if (a->ButtonDown()) {
+    s->button = true;
+    s->shift = a->ShiftDown();
+    s->pointer = a->PointerLoc();
+  }
+  return 0;
+}
+
+TEST_F(WinAppl, ApplicationAnswersInputStateAndHeartbeats) {
+  ASSERT_EQ(CAppl::Appl(), &appl);
+  Seen seen;
+  ASSERT_TRUE(CAppl::Appl()->SubscribeToHCF(&seen, Watch));
+  script.KeyDown(kVkShift, 0, kModShift).PressAt({33, 44}).Wait(5).Release().KeyUp(kVkShift);
+  RunScript();
+  EXPECT_TRUE(appl.ended);
+  EXPECT_TRUE(seen.button);
+  EXPECT_TRUE(seen.shift);
+  EXPECT_EQ(seen.pointer, (QPoint{33, 44}));
+  EXPECT_GT(seen.beats, 5);
+  EXPECT_FALSE(appl.ShiftDown());
+  appl.SetPointerBusy();
+  EXPECT_TRUE(appl.PointerBusy());
+  EXPECT_EQ(headless->CursorKind(), CConsole::kBusy);
+  appl.SetPointerReady();
+  EXPECT_EQ(headless->CursorKind(), CConsole::kArrow);
+  appl.HidePointer();
+  EXPECT_TRUE(appl.PointerHidden());
+  appl.ShowPointer();
+  EXPECT_FALSE(appl.PointerHidden());
+}
+
+TEST_F(WinAppl, FailedRunBeginEndsAtOnce) {
+  appl.beginError = 13;
+  EXPECT_EQ(appl.Run(), 13);
+  EXPECT_FALSE(appl.ended);
+}
+
+TEST_F(WinAppl, ErrorBoxShowsUntilOkAndSilentCodesShowNothing) {
+  appl.Tell(kResultCancelled);
+  appl.Tell(kResultHandled);
+  EXPECT_EQ(headless->Beeps(), 0);
+  const QPoint centre{320, 240};
+  uint32_t during = 0;
+  const uint32_t before = (appl.Console().Update(), appl.Console().ReadPixel(centre));
+  // The box is centred: its OK button sits 90..14 pixels from its right, 36..12 from its bottom.
+  const QPoint ok{(640 - 360) / 2 + 360 - 50, (480 - 110) / 2 + 110 - 24};
+  script.Wait(3).Then([&](CConsole& c) { c.Update(), during = c.ReadPixel(centre); })
+      .PressAt(ok).Release();
+  appl.Tell(kResultOutOfMemory);
+  EXPECT_EQ(headless->Beeps(), 1);
+  EXPECT_NE(during, before) << "the box was on the console";
+  appl.Console().Update();
+  EXPECT_EQ(appl.Console().ReadPixel(centre), before) << "and is gone after OK";
+  EXPECT_TRUE(headless->ScriptDone());
+  EXPECT_EQ(appl.Modality(), 0);
+}
+
+class FileDialogs : public WinAppl {
+ protected:
+  void SetUp() override {
+    dir = fs::path(testing::TempDir()) / "file_dialog_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    for (const char* n : {"a.tn3", "b.txt", ".hidden.tn3"}) std::ofstream(dir / n) << "x";
+    appl.SetDialogFolder(dir.string());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Type(const std::string& text) {
+    for (char ch : text) script.Key(0, uint32_t(uint8_t(ch)));
+  }
+  fs::path dir;
+};
+
+TEST_F(FileDialogs, ListsFoldersFirstThenMatchingFiles) {
+  CFileDialog d(CFileDialog::kOpen, dir.string(), ".tn3;.tnc", {}, {}, &appl.Console());
+  const std::vector<std::string> expected = {"../", "sub/", "a.tn3"};
+  EXPECT_EQ(d.Entries(), expected);
+}
+
+TEST_F(FileDialogs, OpenAndSaveByKeysAndCancel) {
+  struct Case {
+    const char* what;
+    bool save;
+    std::string typed;
+    int32_t result;
+    std::string path;  // relative to dir
+    bool exists;
+  };
+  const Case cases[] = {
+      {"open an existing file", false, "a.tn3\r", kResultOK, "a.tn3", true},
+      {"open a missing file stays, then Esc", false, "nope.tn3\r\x1b", kResultCancelled, "", false},
+      {"save adds the extension", true, "new\r", kResultOK, "new.tn3", false},
+      {"save over an existing file", true, "a.tn3\r", kResultOK, "a.tn3", true},
+      {"a name cannot climb out", true, "../../x\r", kResultOK, "x.tn3", false},
+      {"into a folder, then a name", true, "sub/\rinner\r", kResultOK, "sub/inner.tn3", false},
+  };
+  for (const Case& c : cases) {
+    appl.SetDialogFolder(dir.string());
+    for (char ch : c.typed) {
+      if (ch == '\r') script.Key(kVkReturn, 13);
+      else if (ch == '\x1b') script.Key(kVkEscape, 27);
+      else script.Key(0, uint32_t(uint8_t(ch)));
+    }
+    CFileSp spec;
+    bool exists = !c.exists;
+    const int32_t r = c.save ? appl.PutFile(spec, exists, ".tn3", ".tn3") : appl.GetFile(spec, ".tn3");
+    EXPECT_EQ(r, c.result) << c.what;
+    if (r != kResultOK) continue;
+    EXPECT_EQ(fs::path(spec.Path()), fs::weakly_canonical(dir) / c.path) << c.what;
+    if (c.save) {
+      EXPECT_EQ(exists, c.exists) << c.what;
+    }
+  }
+}
+
+TEST_F(FileDialogs, PickedByDoubleClickOrScripted) {
+  CFileDialog probe(CFileDialog::kOpen, dir.string(), ".tn3", {}, {}, &appl.Console());
+  const QRect row = probe.RowRect(2);  // "a.tn3" after "../" and "sub/"
+  const QRect at = probe.Location();
+  const QPoint p{at.left + row.left + 20, at.top + row.top + 5};
+  script.PressAt(p).Release().WaitMs(100).PressAt(p).Release();
+  CFileSp spec;
+  ASSERT_EQ(appl.GetFile(spec, ".tn3"), kResultOK);
+  EXPECT_EQ(fs::path(spec.Path()).filename(), "a.tn3");
+
+  headless->QueuePath("/somewhere/else.tn3");
+  ASSERT_EQ(appl.GetFile(spec), kResultOK);
+  EXPECT_EQ(std::string(spec.Path()), "/somewhere/else.tn3");
+  headless->QueuePath("");
+  EXPECT_EQ(appl.GetFile(spec), kResultCancelled);
+}
+
+TEST_F(WinAppl, ClipboardDropsQuitAndMinimise) {
+  CImage none;
+  EXPECT_EQ(appl.ClipboardPicture(none), kResultNotFound);
+  CImage pic(3, 2);
+  pic.SetPixel(2, 1, 0xFF123456u);
+  appl.SetClipboardPicture(pic);
+  pic.SetPixel(2, 1, 0);
+  CImage back;
+  ASSERT_EQ(appl.ClipboardPicture(back), kResultOK);
+  EXPECT_EQ(back.Pixel(2, 1), 0xFF123456u) << "the clipboard keeps its own copy";
+  ASSERT_TRUE(appl.SetClipboardText("Text"));
+  std::string text;
+  ASSERT_TRUE(appl.ClipboardText(text));
+  EXPECT_EQ(text, "Text");
+  appl.Minimise();
+  EXPECT_EQ(headless->Minimised(), 1);
+
+  script.Drop("/tmp/one.tn3").Drop("/tmp/two.tn3").Wait(2).Quit();
+  appl.Run();
+  EXPECT_EQ(appl.DroppedFiles(), (std::vector<std::string>{"/tmp/one.tn3", "/tmp/two.tn3"}));
+  EXPECT_TRUE(appl.ended);
+}
+
+TEST_F(WinAppl, MenuBarCommandReachesTheApplication) {
+  auto menu = std::make_unique<CNativeMenu>("File");
+  menu->InsertItem(-1, "Open", MakeFourCC("open"), "Ctrl+O");
+  menu->InsertItem(-1, "Save", MakeFourCC("save"));
+  appl.MenuBar().InsertMenu(std::move(menu));
+  EXPECT_TRUE(appl.MenuBarHidden()) << "hidden at start";
+  appl.ShowMenuBar();
+  EXPECT_FALSE(appl.MenuBarHidden());
+  EXPECT_EQ(appl.MenuBarRect().bottom, CConsoleMenuBar::kHeight);
+  EXPECT_TRUE(appl.MenuBar().EnableCommand(MakeFourCC("save"), false));
+  EXPECT_FALSE(appl.MenuBar().CheckCommand(MakeFourCC("none"), true));
+  // The menu opens below its title; its second item is 20 pixels below the first. Releasing on
+  // the greyed item leaves the menu open until Esc.
+  script.PressAt({20, 10}).Wait(2).MoveTo({30, CConsoleMenuBar::kHeight + 2 + 30}).Wait(2).Release();
+  script.Wait(2).Key(kVkEscape, 27).Wait(2).PressAt({20, 10}).Wait(2).MoveTo({30, CConsoleMenuBar::kHeight + 2 + 10}).Wait(2).Release();
+  RunScript();
+  EXPECT_EQ(appl.commands, std::vector<int32_t>{MakeFourCC("open")}) << "greyed Save never reaches it";
+  appl.HideMenuBar();
+  EXPECT_TRUE(appl.MenuBarHidden());
+}
+
+}  // namespace
