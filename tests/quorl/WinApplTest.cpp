@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "quorl/CFileDialog.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CHeadlessBackend.h"
@@ -116,7 +118,10 @@ TEST_F(WinAppl, ErrorBoxShowsUntilOkAndSilentCodesShowNothing) {
 class FileDialogs : public WinAppl {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / "file_dialog_test";
+    // Tests run in parallel processes: each gets a folder of its own.
+    dir = fs::path(testing::TempDir()) /
+          ("file_dialog_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+           "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     for (const char* n : {"a.tn3", "b.txt", ".hidden.tn3"}) std::ofstream(dir / n) << "x";
