@@ -1,0 +1,207 @@
+#pragma once
+// The abstract base of everything that stands in a scene: the camera, the primitives, the lights,
+// groups, motion paths, height fields and meshes. Its animatable parameters 0 to 6 place it; it
+// adds the transform, a use-counted material, the object and render flags, the cached world box,
+// the parent and child links, the tracking of a target, and the protocol by which the ray tracer
+// and the views talk to an object.
+//
+// Placement changes travel as change notices (TransformChanged) stamped with the process-wide
+// change serial, so that a notice reaching an object twice is taken once.
+#include <cstdint>
+
+#include "math/C3dBox.h"
+#include "math/C3dVector.h"
+#include "math/CDynArray.h"
+#include "quorl/QuorlTypes.h"
+#include "scene/C3dAnimElement.h"
+#include "scene/CObjectLink.h"
+#include "scene/CObjectTransform.h"
+
+class C3dBaseMaterial;
+class CHitArray;
+class CHitRecord;
+class CRay;
+class ObjectReadState;
+
+class C3dObject : public C3dAnimElement {
+ public:
+  static constexpr FourCC kFamily = MakeFourCC("3dob");
+
+  // The object flags word.
+  enum Flags : uint32_t {
+    kSelected = 0x1,
+    kLocked = 0x2,
+    kInactive = 0x4,
+    kShowAsBox = 0x8,
+    kHiddenByIsolate = 0x10,
+    kWorldBoxDirty = 0x20,
+    kTrajectoryWhenSelected = 0x40,
+    kTrajectoryAlways = 0x80,
+    kTrajectoryRibbon = 0x100,
+    kTrajectoryTangents = 0x200,
+    kAlignToTrajectory = 0x400,
+    kOnPath = 0x800,
+    kShowOrigin = 0x1000,
+    kCameraMode = 0x20000,
+    kHighlighted = 0x40000,
+    kNoInheritDistance = 0x80000,
+    kNoInheritSize = 0x100000,
+    kNoInheritRotation = 0x200000,
+    kNoInheritOffset = 0x400000,
+    kNoInheritShear = 0x800000,
+    kCameraWrapsAngles = 0x1000000,
+    kTrackAxisX = 0x2000000,
+    kTrackAxisY = 0x4000000,
+    kTrackAxisZ = 0x8000000,
+    kTrackNegativeAxis = 0x10000000,
+    kDirectorCameraRecord = 0x20000000,
+    kKeyHandlesDisabled = 0x40000000,
+  };
+  static constexpr uint32_t kInheritanceFilterBits =
+      kNoInheritDistance | kNoInheritSize | kNoInheritRotation | kNoInheritOffset | kNoInheritShear;
+  static constexpr uint32_t kNewObjectFlags = kTrackAxisZ | kTrajectoryWhenSelected | kWorldBoxDirty;
+
+  // The render flags word (bits the base sets or tests).
+  enum RenderFlags : uint32_t {
+    kRenderHidden = 0x1,
+    kRenderLocked = 0x2,
+    kRenderLinked = 0x4,
+    kRenderBoolPositive = 0x8,
+    kRenderBoolNegative = 0x10,
+    kRenderBoolIntersect = 0x20,
+    kRenderChangedSinceDrawn = 0x100000,
+  };
+
+  // Bits of a change notice's `how`.
+  enum NoticeBits : int32_t {
+    kNoticeForce = 1,
+    kNoticeAim = 2,
+    kNoticeTrackers = 4,
+  };
+
+  using Creator = C3dObject* (*)();
+
+  C3dObject();
+  ~C3dObject() override;
+
+  // The next value of the process-wide change serial: the caller stamps its notice with it.
+  static int32_t TakeChangeSerial();
+
+  bool IsValid() const override;
+  FourCC GetFamily() const override { return kFamily; }
+  bool IsFamily(FourCC code) const override { return code == kFamily; }
+  void DiscardReadState() override;
+  int32_t GetSubElementListCount() const override { return 1; }
+  int32_t GetSubElementCount(int32_t list) const override { return list == 0 ? 1 : 0; }
+  C3dAnimElement* GetSubElement(int32_t list, int32_t index) const override;
+
+  virtual bool HasEditor() const { return false; }
+  // The change notice (how: NoticeBits).
+  virtual void TransformChanged(int32_t serial, int32_t how);
+  // Passes up to the parent; groups drop their cached bounds.
+  virtual void ChildChanged();
+  virtual bool IsTargetable() const { return true; }
+  // Tracking: the object leaves its old target's trackers and joins the new one's; two objects
+  // never track each other. 9 when the tracker list cannot grow.
+  virtual int32_t SetTrackTarget(C3dObject* target);
+  // Turns the tracking axis towards the target; at this level there is nothing to turn.
+  virtual int32_t AimAtTarget() { return kResultOK; }
+  virtual int32_t SetRealtimeContext(void* context);
+  virtual int32_t DropRealtimeGeometry();
+  virtual int32_t LockGeometry() { return kResultOK; }
+  virtual int32_t UnlockGeometry() { return kResultOK; }
+  virtual bool IsGeometryLocked() const { return false; }
+  // Called for every scene object after a document or preset is loaded.
+  virtual void AfterLoad() {}
+
+  // The ray protocol and the shape answers each class supplies.
+  virtual bool FirstHit(CRay& ray, CHitRecord& hit) = 0;
+  virtual bool AllHits(CRay& ray, CHitArray& hits) = 0;
+  virtual double GetMinDensity() const = 0;
+  virtual double GetDensity(const C3dVector& point) = 0;
+  virtual bool IsInside(const C3dVector& point) = 0;
+  virtual bool IsClosedShape() const = 0;
+  virtual bool CanBeBoolean() const = 0;
+  virtual bool IsUnbounded() const = 0;
+  virtual bool HasVolume() const = 0;
+  virtual int32_t GetPolygonCount() const = 0;
+  virtual const C3dBox& GetLocalBounds() const = 0;
+  virtual void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) = 0;
+  virtual Creator GetCreator() const = 0;
+  // Bit 0 of the tracer's inside count, for closed shapes only.
+  virtual bool IsSolid() const { return IsClosedShape() && (insideCount_ & 1) != 0; }
+  virtual const C3dBox& QueryWorldBounds() { return GetWorldBounds(); }
+  virtual int32_t CreateReadState();
+
+  uint32_t Flags() const { return flags_; }
+  uint32_t SetFlags(uint32_t bits, bool on);
+  void ClearFlags() { flags_ = 0; }
+  uint32_t RenderFlags() const { return renderFlags_; }
+  uint32_t SetRenderFlags(uint32_t bits, bool on);
+  void ClearRenderFlags() { renderFlags_ = 0; }
+
+  C3dBaseMaterial* Material() const { return material_; }
+  // Shares the material: the old one loses this use (deleted when it was the last), the new one
+  // gains it.
+  void SetMaterial(C3dBaseMaterial* material);
+  // The world box, recomputed from the world matrix when it is marked dirty.
+  const C3dBox& GetWorldBounds();
+
+  CObjectTransform& Transform() { return transform_; }
+  const CObjectTransform& Transform() const { return transform_; }
+  CObjectLink& Link() { return link_; }
+  C3dObject* Parent() const { return link_.Parent(); }
+  uint32_t ChildCount() const { return link_.ChildCount(); }
+  C3dObject* Child(uint32_t i) const { return link_.Child(i); }
+
+  C3dObject* TrackTarget() const { return trackTarget_; }
+  uint32_t TrackerCount() const { return trackers_ ? trackers_->Count() : 0; }
+  C3dObject* Tracker(uint32_t i) const { return i < TrackerCount() ? (*trackers_)[i] : nullptr; }
+
+  int32_t LastChangeSerial() const { return lastChangeSerial_; }
+  float PathPosition() const { return pathPosition_; }
+  void SetPathPosition(float t) { pathPosition_ = t; }
+  int32_t NamingKind() const { return namingKind_; }
+  void SetNamingKind(int32_t kind) { namingKind_ = kind; }
+  uint32_t WireColor() const { return wireColor_; }
+  void SetWireColor(uint32_t color) { wireColor_ = color; }
+  void* RealtimeContext() const { return realtimeContext_; }
+  bool RealtimeReady() const { return realtimeReady_; }
+  uint32_t PendingTransform() const { return pendingTransform_; }
+  void SetPendingTransform(uint32_t bits) { pendingTransform_ = bits; }
+  ObjectReadState* ReadState() const { return readState_; }
+
+  // The ray tracer's mailbox and its count of the shapes the ray is inside: written by the tracer
+  // alone, never stored.
+  uint64_t& LastTestedRay() { return lastTestedRay_; }
+  int32_t& TracerInsideCount() { return insideCount_; }
+  C3dObject* OutermostBooleanGroup() const { return outermostBooleanGroup_; }
+  void SetOutermostBooleanGroup(C3dObject* group) { outermostBooleanGroup_ = group; }
+
+ protected:
+  void SetReadState(ObjectReadState* state);
+
+ private:
+  int32_t AddTracker(C3dObject* tracker);
+  void RemoveTracker(C3dObject* tracker);
+
+  void* realtimeContext_ = nullptr;
+  bool realtimeReady_ = false;
+  CObjectTransform transform_;
+  float pathPosition_ = 0.0f;
+  C3dObject* trackTarget_ = nullptr;
+  CDynArray<C3dObject*>* trackers_ = nullptr;
+  uint32_t flags_ = 0;
+  uint32_t renderFlags_ = 0;
+  int32_t lastChangeSerial_ = 0;
+  int32_t namingKind_ = 0;
+  uint32_t wireColor_ = 0;
+  C3dBaseMaterial* material_ = nullptr;
+  int32_t insideCount_ = 0;
+  C3dBox worldBox_;
+  CObjectLink link_;
+  ObjectReadState* readState_ = nullptr;
+  uint64_t lastTestedRay_ = 0;
+  C3dObject* outermostBooleanGroup_ = nullptr;
+  uint32_t pendingTransform_ = 0;
+};

@@ -1,0 +1,17 @@
+#include "scene/CDocumentModel.h"
+
+namespace {
+CDocumentModel* gCurrent = nullptr;
+uint32_t gAnimationMode = 0;
+}  // namespace
+
+CDocumentModel::CDocumentModel() : selection_(CDynParms(0, kSelectionGrowth)) {}
+
+CDocumentModel::~CDocumentModel() {
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+CDocumentModel* CDocumentModel::Current() { return gCurrent; }
+void CDocumentModel::SetCurrent(CDocumentModel* document) { gCurrent = document; }
+uint32_t CDocumentModel::AnimationMode() { return gAnimationMode; }
+void CDocumentModel::SetAnimationMode(uint32_t word) { gAnimationMode = word; }

@@ -1,0 +1,68 @@
+#pragma once
+// The open document's data as the scene model sees it: the element table, the object table, the
+// selection list, the clock, the three cameras and the state of interactive edits. The document
+// window owns one and registers it as the current document; model code that must know about the
+// document (a drag in progress, the view camera) asks the current one, and window-only services
+// go through CDocumentServices.
+#include <cstdint>
+
+#include "math/CDynArray.h"
+#include "scene/CElementTable.h"
+#include "scene/CObjectTable.h"
+#include "scene/CTimeContext.h"
+
+class C3dObject;
+class CDocumentServices;
+
+class CDocumentModel {
+ public:
+  static constexpr uint32_t kSelectionGrowth = 4;
+
+  CDocumentModel();
+  ~CDocumentModel();
+  CDocumentModel(const CDocumentModel&) = delete;
+  CDocumentModel& operator=(const CDocumentModel&) = delete;
+
+  // The document of the process (null when none is open); a document that goes away while
+  // current stops being current.
+  static CDocumentModel* Current();
+  static void SetCurrent(CDocumentModel* document);
+
+  // Bit 0 set while the document plays, renders a movie or flies the camera: evaluation then
+  // leaves materials alone.
+  static uint32_t AnimationMode();
+  static void SetAnimationMode(uint32_t word);
+
+  CElementTable& Elements() { return elements_; }
+  CObjectTable& Objects() { return objects_; }
+  CDynArray<C3dObject*>& Selection() { return selection_; }
+  CTimeContext& Clock() { return clock_; }
+
+  C3dObject* CurrentViewCamera() const { return viewCamera_; }
+  C3dObject* DirectorCamera() const { return directorCamera_; }
+  C3dObject* MainCamera() const { return mainCamera_; }
+  void SetCurrentViewCamera(C3dObject* camera) { viewCamera_ = camera; }
+  void SetDirectorCamera(C3dObject* camera) { directorCamera_ = camera; }
+  void SetMainCamera(C3dObject* camera) { mainCamera_ = camera; }
+
+  // An interactive drag or playback is in progress.
+  bool InteractiveDrag() const { return interactiveDrag_; }
+  void SetInteractiveDrag(bool on) { interactiveDrag_ = on; }
+  bool TransformToolInUse() const { return transformToolInUse_; }
+  void SetTransformToolInUse(bool on) { transformToolInUse_ = on; }
+
+  CDocumentServices* Services() const { return services_; }
+  void SetServices(CDocumentServices* services) { services_ = services; }
+
+ private:
+  CElementTable elements_;
+  CObjectTable objects_;
+  CDynArray<C3dObject*> selection_;
+  CTimeContext clock_;
+  C3dObject* viewCamera_ = nullptr;
+  C3dObject* directorCamera_ = nullptr;
+  C3dObject* mainCamera_ = nullptr;
+  bool interactiveDrag_ = false;
+  bool transformToolInUse_ = false;
+  CDocumentServices* services_ = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A table of scene-object pointers in document order: the document's object, camera and light
+// tables and the destinations of the element table's family collections.
+#include <cstdint>
+
+#include "math/CDynArray.h"
+
+class C3dObject;
+
+class CObjectTable {
+ public:
+  static constexpr uint32_t kGrowth = 16;
+
+  CObjectTable() : items_(CDynParms(0, kGrowth)) {}
+  CObjectTable(const CObjectTable&) = delete;
+  CObjectTable& operator=(const CObjectTable&) = delete;
+
+  uint32_t Count() const { return items_.Count(); }
+  C3dObject* At(uint32_t i) const { return i < items_.Count() ? items_[i] : nullptr; }
+  // n copies of the pointer at the end; false, unchanged, when the table cannot grow.
+  bool Append(C3dObject* object, uint32_t n) { return items_.Append(&object, n); }
+  void RemoveAt(uint32_t index, uint32_t n) { items_.Remove(index, n); }
+  void Clear() { items_.Remove(0, items_.Count()); }
+  int32_t IndexOf(const C3dObject* object) const {
+    for (uint32_t i = 0; i < items_.Count(); ++i)
+      if (items_[i] == object) return int32_t(i);
+    return -1;
+  }
+
+ private:
+  CDynArray<C3dObject*> items_;
+};
