@@ -34,6 +34,7 @@ double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 CEaseCurve::CEaseCurve() : points_(CDynParms(0, kGrowthStep)) {}
 
 int32_t CEaseCurve::Reset() {
+  segment_ = -1;
   points_.Remove(0, points_.Count());
   const CEasePoint ends[2] = {{0.0f, 0.0f, CEasePoint::kSmooth}, {1.0f, 1.0f, CEasePoint::kSmooth}};
   if (!points_.Append(&ends[0], 1) || !points_.Append(&ends[1], 1)) return 9;
@@ -56,6 +57,7 @@ int32_t CEaseCurve::FindPoint(double x, bool& exact) const {
 
 int32_t CEaseCurve::SetPoint(double x, double y) {
   if (!IsValid()) return 1;
+  segment_ = -1;  // a prepared segment may start or end at the point that changes
   bool exact;
   const int32_t i = FindPoint(x, exact);
   if (exact) {
@@ -69,6 +71,7 @@ int32_t CEaseCurve::SetPoint(double x, double y) {
 int32_t CEaseCurve::MovePoint(int32_t& index, double x, double y) {
   const int32_t n = Count();
   if (index < 0 || index >= n) return 0;
+  segment_ = -1;
   int32_t i = index;
   while (i > 1 && points_[uint32_t(i - 1)].x > x) {
     std::swap(points_[uint32_t(i - 1)], points_[uint32_t(i)]);

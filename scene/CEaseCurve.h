@@ -61,8 +61,8 @@ class CEaseCurve : public CBaseObject {
   // Prepares segment `index` (points index and index + 1); nothing when it is already prepared or
   // does not exist.
   void SetSegment(int32_t index);
-  // Makes the next use prepare its segment again (for walks over every segment, and after the
-  // points were replaced).
+  // Makes the next use prepare its segment again: for walks over every segment, and after the
+  // points were changed through Points() (Reset, SetPoint and MovePoint do it themselves).
   void ForgetSegment() { segment_ = -1; }
   int32_t CurrentSegment() const { return segment_; }
   bool SegmentIsCurved() const { return curved_; }

@@ -104,6 +104,25 @@ TEST_F(EaseCurveTest, MovePointKeepsXOrderAndNeverPassesTheFirstPoint) {
   }
 }
 
+TEST_F(EaseCurveTest, EditingAPointIsSeenByTheNextMapping) {
+  ASSERT_EQ(curve.SetPoint(0.5, 0.8), 0);
+  for (double x : {0.25, 0.75}) {
+    Map(curve, x);  // prepares the segment on that side
+    ASSERT_EQ(curve.SetPoint(0.5, 0.2), 0);
+    CEaseCurve fresh;
+    Build(fresh, {{0, 0, 2}, {0.5, 0.2, 2}, {1, 1, 2}});
+    EXPECT_DOUBLE_EQ(Map(curve, x), Map(fresh, x)) << x;
+    int32_t index = 1;
+    ASSERT_EQ(curve.MovePoint(index, 0.6, 0.3), 0);
+    CEaseCurve moved;
+    Build(moved, {{0, 0, 2}, {0.6, 0.3, 2}, {1, 1, 2}});
+    EXPECT_DOUBLE_EQ(Map(curve, x), Map(moved, x)) << x;
+    ASSERT_EQ(curve.Reset(), 0);
+    EXPECT_NEAR(Map(curve, x), kStart + kDuration * x, 1e-6) << x;
+    ASSERT_EQ(curve.SetPoint(0.5, 0.8), 0);
+  }
+}
+
 TEST_F(EaseCurveTest, TwoPointsNeverPrepareACubic) {
   for (int32_t f0 : {0, 2}) {
     for (int32_t f1 : {0, 2}) {
