@@ -54,7 +54,7 @@ void CImage::SetPixel(int32_t x, int32_t y, uint32_t value) {
 }
 
 void CImage::SetIVs(uint32_t value, const QRect* rect) {
-  QRect r = rect ? QIntersect(*rect, Bounds()) : Bounds();
+  QRect r = rect ? QIntersect(*rect, active_) : active_;
   for (int32_t y = r.top; y < r.bottom; ++y)
     std::fill_n(&pixels_[size_t(y) * width_ + r.left], r.Width(), value);
 }

@@ -29,7 +29,7 @@ class CImage {
   uint32_t Pixel(int32_t x, int32_t y) const;
   void SetPixel(int32_t x, int32_t y, uint32_t value);
 
-  // The part of the picture that counts (whole picture by default); clipped to the picture.
+  // The part of the picture that fills change (whole picture by default); clipped to the picture.
   QRect ActiveArea() const { return active_; }
   void SetActiveArea(const QRect& r) { active_ = QIntersect(r, Bounds()); }
 
@@ -37,7 +37,7 @@ class CImage {
   QPoint Origin() const { return origin_; }
   void SetOrigin(QPoint p) { origin_ = p; }
 
-  // Every pixel (of `rect` when given) set to `value`.
+  // Every pixel of the active area (and of `rect` when given) set to `value`.
   void SetIVs(uint32_t value, const QRect* rect = nullptr);
   // Only the alpha byte (pixel state) of every pixel.
   void SetIVsA(uint8_t alpha);
