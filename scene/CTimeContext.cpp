@@ -22,9 +22,9 @@ int32_t TruncInt(double v) {
   return static_cast<int32_t>(v);
 }
 
-// Appends `frame` formatted by `format` to out, expanding only integer conversions ("%d", "%5u",
-// "%ld" ...) and "%%"; anything else is copied as it stands, so a bad format cannot read a
-// missing argument.
+// Writes `frame` formatted by `format` to out, expanding only integer conversions ("%d", "%5u",
+// "%ld" ...) of a field width below 100 and "%%"; anything else is copied as it stands, so a bad
+// format can neither read a missing argument nor ask for a huge field.
 void ApplyFrameFormat(const char* format, uint32_t frame, char* out, size_t room) {
   size_t used = 0;
   auto put = [&](const char* s, size_t n) {
@@ -44,19 +44,21 @@ void ApplyFrameFormat(const char* format, uint32_t frame, char* out, size_t room
     }
     const char* q = p + 1;
     while (*q && std::strchr("-+ 0#", *q)) ++q;
+    const char* digits = q;
     while (*q >= '0' && *q <= '9') ++q;
+    const bool narrow = q - digits <= 2;  // a field of at most 99 characters
     while (*q == 'l' || *q == 'h') ++q;
-    if (*q && std::strchr("diuxX", *q) && q - p < 16) {
-      char spec[24];
+    if (*q && std::strchr("diuxX", *q) && narrow && q - p < 16) {
+      char conversion[24];
       size_t n = 0;
       for (const char* s = p; s < q; ++s)
-        if (*s != 'l' && *s != 'h') spec[n++] = *s;
-      spec[n++] = 'l';
-      spec[n++] = 'l';
-      spec[n++] = *q;
-      spec[n] = 0;
-      char number[48];
-      int len = std::snprintf(number, sizeof number, spec, static_cast<long long>(frame));
+        if (*s != 'l' && *s != 'h') conversion[n++] = *s;
+      conversion[n++] = 'l';
+      conversion[n++] = 'l';
+      conversion[n++] = *q;
+      conversion[n] = 0;
+      char number[128];
+      int len = std::snprintf(number, sizeof number, conversion, static_cast<long long>(frame));
       if (len > 0) put(number, std::strlen(number));
       p = q + 1;
     } else {

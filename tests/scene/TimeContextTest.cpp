@@ -36,6 +36,7 @@ TEST(TimeContext, FormatsTheCurrentTimeByDisplayMode) {
       {30, 0.5, CTimeContext::kShowFrame, "[%05u] 100%%", "[00015] 100%"},
       // A format from a damaged resource must not read arguments that are not there.
       {30, 0.5, CTimeContext::kShowFrame, "%s%n%d", "%s%n15"},
+      {30, 0.5, CTimeContext::kShowFrame, "%999999999d|%3d", "%999999999d| 15"},
       {12, 7.25, 5, nullptr, "00:07.250"},  // unknown modes show minutes
   };
   for (const FormatCase& c : cases) {
