@@ -2,18 +2,17 @@
 // A point of a spline path: the position of a position key (or the first fields of a path knot)
 // with the settings that shape the curve through it. 48 bytes, the same bytes as stored.
 //
-// Copies keep everything the user set, twist included; only the roll carry starts again at 0,
-// because it is derived while a ribbon frame walks the segments and belongs to that walk.
-// Assignment copies all 48 bytes (a stored point is read whole).
+// A plain record: assignment copies all 48 bytes (a stored point is read whole). A copy of a key's
+// point (CopyFrom) keeps everything the user set, twist included; only the roll carry starts
+// again at 0, because it is derived while a ribbon frame walks the segments.
 #include "math/C3dVector.h"
 
 class CSplinePoint {
  public:
-  CSplinePoint() = default;
-  CSplinePoint(const CSplinePoint& other)
-      : x(other.x), y(other.y), z(other.z), tension(other.tension), continuity(other.continuity),
-        bias(other.bias), fourth(other.fourth), twist(other.twist), rollCarry(0.0f) {}
-  CSplinePoint& operator=(const CSplinePoint&) = default;
+  void CopyFrom(const CSplinePoint& other) {
+    *this = other;
+    rollCarry = 0.0f;
+  }
 
   // Tension, continuity, bias, twist and the roll carry 0, the fourth value -1; the position stays.
   void ClearSpline() {
