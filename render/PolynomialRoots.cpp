@@ -15,6 +15,18 @@ double CubeRoot(double x) {
 
 }  // namespace
 
+int SolveQuadratic(double a, double b, double c, double roots[2]) {
+  if (IsZero(a)) return 0;
+  const double bb = b * b, fourAC = 4.0 * a * c;
+  if (!(bb > fourAC)) return 0;  // a double root, as on a tangent, counts as none
+  const double root = std::sqrt(bb - fourAC);
+  const double r0 = (-b - root) / (2.0 * a);
+  const double r1 = (root - b) / (2.0 * a);
+  roots[0] = r0 < r1 ? r0 : r1;
+  roots[1] = r0 < r1 ? r1 : r0;
+  return 2;
+}
+
 int SolveCubic(const double c[4], double roots[3]) {
   const double a2 = c[2] / c[3];
   const double a1 = c[1] / c[3];

@@ -1,0 +1,139 @@
+#include "objects/CUnitCube.h"
+
+#include <cmath>
+
+#include "math/C3dMatrix.h"
+#include "objects/CPreviewMesh.h"
+#include "quorl/QuorlTypes.h"
+
+namespace {
+
+constexpr double kParallel = 1e-6;
+
+double At(const C3dVector& v, int i) { return (&v.x)[i]; }
+
+// The crossing of the line with the face at level s on axis k, when it lies on the face.
+bool CrossFace(const C3dVector& o, const C3dVector& d, int k, double s, double& t) {
+  t = (s - At(o, k)) / At(d, k);
+  const int a = (k + 1) % 3, b = (k + 2) % 3;
+  const double pa = At(o, a) + t * At(d, a), pb = At(o, b) + t * At(d, b);
+  return pa >= -0.5 && pa <= 0.5 && pb >= -0.5 && pb <= 0.5;
+}
+
+void Finish(const C3dVector& o, const C3dVector& d, double t, int k, double s, bool surface,
+            CLocalHit& hit) {
+  hit.t = t;
+  hit.part = k;
+  hit.closing = false;
+  C3dVector p(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
+  (&p.x)[k] = s;  // exactly on the face
+  hit.point = p;
+  hit.normal = C3dVector(k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0);
+  if (!surface) return;
+  switch (k) {
+    case 0:
+      hit.u = p.z + 0.5;
+      hit.v = p.y + 0.5;
+      hit.uDirection = C3dVector(0.0, 0.0, 1.0);
+      hit.vDirection = C3dVector(0.0, 1.0, 0.0);
+      break;
+    case 1:
+      hit.u = p.x + 0.5;
+      hit.v = p.z + 0.5;
+      hit.uDirection = C3dVector(1.0, 0.0, 0.0);
+      hit.vDirection = C3dVector(0.0, 0.0, 1.0);
+      break;
+    default:
+      hit.u = p.x + 0.5;
+      hit.v = p.y + 0.5;
+      hit.uDirection = C3dVector(1.0, 0.0, 0.0);
+      hit.vDirection = C3dVector(0.0, 1.0, 0.0);
+      break;
+  }
+}
+
+}  // namespace
+
+const C3dBox& CUnitCube::LocalBox() {
+  static const C3dBox box(C3dVector(-0.5), C3dVector(0.5));
+  return box;
+}
+
+bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
+                         bool surface, CLocalHit& hit) {
+  double best = CLocalHit::kNone;
+  int bestAxis = -1;
+  double bestLevel = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    if (!(std::fabs(At(d, k)) > kParallel)) continue;
+    for (double s : {0.5, -0.5}) {
+      double t;
+      if (CrossFace(o, d, k, s, t) && AcceptsCandidate(t, tMin, tMax, best)) {
+        best = t;
+        bestAxis = k;
+        bestLevel = s;
+      }
+    }
+  }
+  if (bestAxis < 0) return false;
+  Finish(o, d, best, bestAxis, bestLevel, surface, hit);
+  return true;
+}
+
+int CUnitCube::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]) {
+  int found = 0;
+  double t[2];
+  int axis[2];
+  double level[2];
+  for (int k = 0; k < 3 && found < 2; ++k) {
+    if (!(std::fabs(At(d, k)) > kParallel)) continue;
+    for (double s : {0.5, -0.5}) {
+      if (found == 2) break;
+      if (CrossFace(o, d, k, s, t[found])) {
+        axis[found] = k;
+        level[found++] = s;
+      }
+    }
+  }
+  if (found < 2) return 0;
+  for (int i = 0; i < 2; ++i) Finish(o, d, t[i], axis[i], level[i], surface, hits[i]);
+  return 2;
+}
+
+bool CUnitCube::IsInside(const C3dVector& p) {
+  return p.x > -0.5 && p.x < 0.5 && p.y > -0.5 && p.y < 0.5 && p.z > -0.5 && p.z < 0.5;
+}
+
+void CUnitCube::WorldBounds(C3dBox& box, const C3dMatrix& world) {
+  box.min = C3dVector(CLocalHit::kNone);
+  box.max = C3dVector(-CLocalHit::kNone);
+  const C3dBox& local = LocalBox();
+  for (int corner = 0; corner < 8; ++corner) {
+    C3dVector p;
+    world.TransformPoint(C3dVector((corner & 1) ? local.max.x : local.min.x,
+                                   (corner & 2) ? local.max.y : local.min.y,
+                                   (corner & 4) ? local.max.z : local.min.z),
+                         p);
+    box.Extend(p);
+  }
+}
+
+int32_t CUnitCube::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
+  static const uint32_t kEdges[48][2] = {
+      {0, 1},   {1, 2},   {0, 3},   {1, 4},   {2, 5},   {3, 4},   {4, 5},   {3, 6},
+      {4, 7},   {5, 8},   {6, 7},   {7, 8},   {9, 10},  {10, 11}, {11, 14}, {14, 17},
+      {17, 16}, {16, 15}, {15, 12}, {12, 9},  {18, 19}, {19, 20}, {18, 21}, {19, 22},
+      {20, 23}, {21, 22}, {22, 23}, {21, 24}, {22, 25}, {23, 26}, {24, 25}, {25, 26},
+      {0, 9},   {1, 10},  {2, 11},  {3, 12},  {5, 14},  {6, 15},  {7, 16},  {8, 17},
+      {9, 18},  {10, 19}, {11, 20}, {12, 21}, {14, 23}, {15, 24}, {16, 25}, {17, 26}};
+  static const double kXZ[3] = {-0.5, 0.0, 0.5};
+  static const double kY[3] = {0.5, 0.0, -0.5};  // top row first
+  mesh.Clear();
+  for (int iz = 0; iz < 3; ++iz)
+    for (int iy = 0; iy < 3; ++iy)
+      for (int ix = 0; ix < 3; ++ix)
+        if (!mesh.AddVertex(C3dVector(kXZ[ix], kY[iy], kXZ[iz]))) return kResultOutOfMemory;
+  for (const auto& e : kEdges)
+    if (!mesh.AddEdge(e[0], e[1])) return kResultOutOfMemory;
+  return kResultOK;
+}
