@@ -13,6 +13,7 @@
 
 class C3dObject;
 class CDocumentServices;
+class CEditServices;
 
 class CDocumentModel {
  public:
@@ -53,6 +54,9 @@ class CDocumentModel {
 
   CDocumentServices* Services() const { return services_; }
   void SetServices(CDocumentServices* services) { services_ = services; }
+  // What undo, the selection and the edit buffer ask of the window (null in a bare model).
+  CEditServices* EditServices() const { return editServices_; }
+  void SetEditServices(CEditServices* services) { editServices_ = services; }
 
  private:
   CElementTable elements_;
@@ -65,4 +69,5 @@ class CDocumentModel {
   bool interactiveDrag_ = false;
   bool transformToolInUse_ = false;
   CDocumentServices* services_ = nullptr;
+  CEditServices* editServices_ = nullptr;
 };

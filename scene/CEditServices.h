@@ -1,0 +1,28 @@
+#pragma once
+// What the undo actions, the selection and the edit buffer ask of the window that shows the open
+// document and of its time room. The document window implements it; the model reaches it through
+// the document model (CDocumentModel::EditServices) and never includes the window.
+#include <cstdint>
+
+class C3dAnimElement;
+class CSelection;
+
+class CEditServices {
+ public:
+  // The system's plain beep: nothing to undo or redo.
+  virtual void Beep() = 0;
+  // Refills the object, camera and light tables from the element table.
+  virtual int32_t RebuildObjectLists() = 0;
+  // Sets the document time and evaluates the scene there.
+  virtual int32_t SetTime(double documentTime) = 0;
+  virtual CSelection& Selection() = 0;
+  // The element's list of tracks is about to change (a track is created).
+  virtual void TrackListChanged(C3dAnimElement* element) = 0;
+  // The keys of the element's track changed: the time room shows them again.
+  virtual void RedisplayTrack(C3dAnimElement* element) = 0;
+  // Held state of a key by its virtual-key code (Ctrl 17, Alt 18).
+  virtual bool IsKeyDown(int32_t virtualKey) = 0;
+
+ protected:
+  ~CEditServices() = default;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The window side of undo, selection and the edit buffer for model tests: it counts beeps and
+// rebuilds, sets the time on the document's clock, tracks notices from the time room and answers
+// key states from a set the test fills.
+#include <set>
+#include <vector>
+
+#include "scene/CDocumentModel.h"
+#include "scene/CEditServices.h"
+
+class CSelection;
+
+class FakeEditServices : public CEditServices {
+ public:
+  explicit FakeEditServices(CDocumentModel& document, CSelection* selection = nullptr)
+      : document_(document), selection_(selection) {}
+
+  void Beep() override { ++beeps; }
+  int32_t RebuildObjectLists() override {
+    ++rebuilds;
+    return rebuildResult;
+  }
+  int32_t SetTime(double t) override {
+    if (setTimeResult != 0) return setTimeResult;
+    document_.Clock().SetTime(t);
+    times.push_back(t);
+    return 0;
+  }
+  CSelection& Selection() override { return *selection_; }
+  void TrackListChanged(C3dAnimElement* e) override { trackListChanges.push_back(e); }
+  void RedisplayTrack(C3dAnimElement* e) override { redisplayed.push_back(e); }
+  bool IsKeyDown(int32_t vk) override { return keysDown.count(vk) != 0; }
+
+  void SetSelection(CSelection* selection) { selection_ = selection; }
+
+  int beeps = 0;
+  int rebuilds = 0;
+  int32_t rebuildResult = 0;
+  int32_t setTimeResult = 0;
+  std::vector<double> times;
+  std::vector<C3dAnimElement*> trackListChanges;
+  std::vector<C3dAnimElement*> redisplayed;
+  std::set<int32_t> keysDown;
+
+ private:
+  CDocumentModel& document_;
+  CSelection* selection_;
+};
