@@ -1,0 +1,195 @@
+#include "scene/C3dLight.h"
+
+#include "materials/C3dBaseMaterial.h"
+#include "quorl/ByteOrder.h"
+#include "quorl/CMemBlock.h"
+#include "quorl/CSpoolMem.h"
+#include "scene/CLinearLerps.h"
+#include "scene/ElementIds.h"
+#include "scene/LightReadState.h"
+#include "scene/TimeLineDescriptions.h"
+
+C3dLight::~C3dLight() {
+  SetLightReadState(nullptr);
+  SetLightMaterial(nullptr);
+}
+
+int32_t C3dLight::CopyTo(C3dElement* destination) const {
+  if (auto* light = dynamic_cast<C3dLight*>(destination)) {
+    light->colour_ = colour_;
+    light->intensity_ = intensity_;
+    light->radius_ = radius_;
+    light->shadowAmbient_ = shadowAmbient_;
+  }
+  return C3dObject::CopyTo(destination);
+}
+
+void C3dLight::SetLightMaterial(C3dBaseMaterial* material) {
+  if (material == lightMaterial_) return;
+  if (lightMaterial_ && lightMaterial_->DropUse() <= 0) DeleteElement(lightMaterial_);
+  lightMaterial_ = material;
+  if (lightMaterial_) lightMaterial_->AddUse();
+}
+
+void C3dLight::SetLightReadState(LightReadState* state) {
+  if (state == lightReadState_) return;
+  delete lightReadState_;
+  lightReadState_ = state;
+}
+
+void C3dLight::DiscardReadState() {
+  SetLightReadState(nullptr);
+  C3dObject::DiscardReadState();
+}
+
+int32_t C3dLight::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
+  int32_t result = C3dObject::ReadRecord(buffer, offset);
+  if (result != kResultOK) return result;
+  const uint8_t* data = buffer->Data();
+  const uint32_t length = buffer->Length();
+  if (!data || offset > length || length - offset < kLightRecordSize) return kResultBadFormat;
+  // Reading each field in the writer's order is the same as swapping it in place first.
+  CByteReader in(data + offset, kLightRecordSize, PartIsSwapped() ? Endian::Big : Endian::Little);
+  (void)in.U32();  // version
+  colour_.r = in.F32();
+  colour_.g = in.F32();
+  colour_.b = in.F32();
+  intensity_ = in.F64();
+  radius_ = in.F64();
+  shadowAmbient_ = in.F64();
+  const FourCC materialKind = in.U32();
+  const uint32_t materialId = in.U32();
+  uint32_t trackIds[LightReadState::kTrackCount];
+  for (uint32_t& id : trackIds) id = in.U32();
+  offset += kLightRecordSize;
+  auto* state = new LightReadState;
+  if (!state) return kResultOutOfMemory;
+  state->materialKind = materialKind;
+  state->materialId = materialId;
+  for (int32_t i = 0; i < LightReadState::kTrackCount; ++i) state->trackIds[i] = trackIds[i];
+  SetLightReadState(state);
+  return kResultOK;
+}
+
+uint32_t C3dLight::StoredTrackId(int32_t parameter) {
+  CAnimTrack* track = Tracks().GetTrack(parameter);
+  if (!track || track->KeyCount() == 0) return 0;
+  return uint32_t(track->EntryId());
+}
+
+int32_t C3dLight::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
+  int32_t result = C3dObject::WriteRecord(buffer, offset);
+  if (result != kResultOK) return result;
+  uint8_t* data = buffer->Data();
+  const uint32_t length = buffer->Length();
+  if (!data || offset > length || length - offset < kLightRecordSize) return kResultOutOfRange;
+  CByteWriter out(data + offset, kLightRecordSize, Endian::Little);
+  out.U32(1);  // version
+  out.F32(colour_.r);
+  out.F32(colour_.g);
+  out.F32(colour_.b);
+  out.F64(intensity_);
+  out.F64(radius_);
+  out.F64(shadowAmbient_);
+  out.U32(lightMaterial_ ? lightMaterial_->GetKind() : 0);
+  out.U32(lightMaterial_ ? uint32_t(lightMaterial_->Id()) : 0);
+  out.U32(StoredTrackId(kParamColor));
+  out.U32(StoredTrackId(kParamIntensity));
+  // The radius and the shadow ambient are never animated.
+  out.U32(0);
+  out.U32(0);
+  out.Zeros(kLightRecordReserved);
+  offset += kLightRecordSize;
+  return out.Failed() ? kResultOutOfRange : kResultOK;
+}
+
+int32_t C3dLight::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) {
+  int32_t result = C3dObject::ReadElement(system, buffer, id);
+  if (result != kResultOK) return result;
+  LightReadState* state = lightReadState_;
+  if (!state) return kResultOK;
+  if (state->materialKind != 0 && state->materialId != 0) {
+    C3dBaseMaterial* material = C3dBaseMaterial::Create();
+    if (!material) return kResultOutOfMemory;
+    SetLightMaterial(material);
+    result = material->ReadElement(system, buffer, int32_t(state->materialId));
+    if (result != kResultOK) return result;
+  }
+  SetLightReadState(nullptr);
+  return kResultOK;
+}
+
+int32_t C3dLight::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
+  if (lightMaterial_ && !lightMaterial_->OwningTable()) {
+    // A fresh id that no other live element has: the entry cannot collide with another's.
+    const int32_t fresh = ElementIds::Allocate();
+    lightMaterial_->SetId(fresh);
+    ElementIds::Release(fresh);  // SetId holds it now
+    const int32_t result = lightMaterial_->WriteElement(environment, buffer);
+    if (result != kResultOK) return result;
+  }
+  return C3dObject::WriteElement(environment, buffer);
+}
+
+int32_t C3dLight::CreateTrack(int32_t parameter) {
+  const int32_t result = C3dObject::CreateTrack(parameter);
+  if (result != kResultOK) return result;
+  switch (parameter) {
+    case kParamColor:
+      return Tracks().NewColorTrack(parameter, &colour_, CFloat3Lerp::Shared());
+    case kParamIntensity:
+      return Tracks().NewDoubleTrack(parameter, &intensity_, CDoubleLerp::Shared());
+    default:
+      return kResultOK;
+  }
+}
+
+void C3dLight::BindTracks() {
+  void* const fields[LightReadState::kTrackCount] = {&colour_, &intensity_, &radius_, &shadowAmbient_};
+  for (int32_t i = 0; i < LightReadState::kTrackCount; ++i)
+    if (CAnimTrack* track = Tracks().GetTrack(kParamColor + i)) track->SetLiveValue(fields[i]);
+  C3dObject::BindTracks();
+}
+
+int32_t C3dLight::GetParamName(int32_t parameter, CMemBlock& text) const {
+  switch (parameter) {
+    case kParamColor:
+    case kParamIntensity:
+      return GetParamDescription(kParamsLightBase, parameter - kParamColor, text);
+    case kParamRadius:
+    case kParamShadowAmbient:
+      // Never keyed, so never shown on the time line.
+      text.Resize(0, false);
+      return kResultNotFound;
+    default:
+      return C3dObject::GetParamName(parameter, text);
+  }
+}
+
+C3dVector C3dLight::ToLightSpace(const C3dVector& point) {
+  C3dVector local;
+  Transform().InverseWorldMatrix().TransformPoint(point, local);
+  return local;
+}
+
+bool C3dLight::SendLight(double factor, CRGBColor& colour, double& intensity) const {
+  colour = colour_;
+  intensity = intensity_ * factor;
+  return intensity != 0.0;
+}
+
+bool C3dLight::GelIsTextured() const {
+  const C3dBaseMaterial* gel = Material();
+  return gel && (gel->Flags() & C3dBaseMaterial::kTextured) != 0;
+}
+
+void C3dLight::FilterByGel(CShadingContext*, const C3dVector&, double, double, CRGBColor& colour) const {
+  const C3dBaseMaterial* gel = Material();
+  if (!gel) return;
+  // Materials do not yet evaluate their textures at a surface point, so a textured gel filters by
+  // its plain diffuse colour like an untextured one.
+  const float* diffuse = gel->DiffuseColor();
+  colour.r *= diffuse[0];
+  colour.g *= diffuse[1];
+  colour.b *= diffuse[2];
+}
