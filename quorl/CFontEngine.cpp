@@ -31,6 +31,8 @@ CFontEngine::CFontEngine() {
 CFontEngine::~CFontEngine() {
   for (auto& [key, face] : faces_) FT_Done_Face(static_cast<FT_Face>(face));
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+  // The engine lives until the process ends: fontconfig's configuration goes with it.
+  if (fontconfigReady_) FcFini();
 }
 
 char32_t CFontEngine::WindowsToUnicode(uint8_t c) {
@@ -40,7 +42,8 @@ char32_t CFontEngine::WindowsToUnicode(uint8_t c) {
 
 std::string CFontEngine::FontFile(std::string_view family, bool bold) {
   std::string result;
-  if (!FcInit()) return result;
+  if (!fontconfigReady_) fontconfigReady_ = FcInit() == FcTrue;
+  if (!fontconfigReady_) return result;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return result;
   std::string fam(family.empty() ? kFallbackFamily : family);

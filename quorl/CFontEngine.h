@@ -37,5 +37,6 @@ class CFontEngine {
   void* Face(std::string_view family, bool bold, int32_t pixelSize);  // FT_Face
 
   void* library_ = nullptr;  // FT_Library
+  bool fontconfigReady_ = false;
   std::map<std::string, void*> faces_;
 };

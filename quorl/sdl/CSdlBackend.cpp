@@ -77,7 +77,8 @@ CSdlBackend::~CSdlBackend() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // All of SDL goes, so that what it started on its own (the session bus) is closed too.
+  if (initialised_) SDL_Quit();
 }
 
 int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height) {
