@@ -106,6 +106,8 @@ class CAnimTrack : public CBaseObject {
   // first use and kept until the track dies or is given the id of an entry it was read from.
   int32_t EntryId();
   void SetEntryId(int32_t id);
+  // The repeat mode as a stored track gives it: no closing key is added or removed.
+  void LoadRepeatMode(int32_t mode) { repeatMode_ = mode; }
 
  protected:
   // The time of a key as seen through the track's ease curve (unchanged without a curve), with

@@ -1,0 +1,383 @@
+#include "scene/TrackEntries.h"
+
+#include <cstring>
+#include <vector>
+
+#include "math/CMath.h"
+#include "quorl/ByteOrder.h"
+#include "quorl/CHolder.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/CSpoolSys.h"
+#include "quorl/CSubscriber.h"
+#include "quorl/QuorlError.h"
+#include "scene/CAnimTrack.h"
+#include "scene/CColorTrack.h"
+#include "scene/CEaseCurve.h"
+#include "scene/COrientTrack.h"
+#include "scene/CPointTrack.h"
+#include "scene/CScalarTracks.h"
+#include "scene/CVectorTrack.h"
+#include "scene/ElementIds.h"
+
+using namespace trackentry;
+
+namespace {
+
+CSuParms EntryParms(uint8_t flag, const CResRef& key) {
+  return CSuParms(flag, key, CSmRef(), &CSpoolMem::StorageP, &CSpoolSys::SSCFProc, 0x3fffffff);
+}
+
+// The order a record was written in: its byte-order word reads 1 in ours.
+Endian OrderOf(const uint8_t* data, size_t length, size_t wordOffset) {
+  uint32_t word = 0;
+  byteorder::Get(data, length, wordOffset, Endian::Little, word);
+  return word == 1 ? Endian::Little : Endian::Big;
+}
+
+struct EntryHeader {
+  Endian order = Endian::Little;
+  uint32_t version = 0;
+  uint32_t count = 0;
+  uint32_t easeLength = 0;
+  int32_t repeatMode = 0;
+};
+
+bool ReadHeader(const uint8_t* data, size_t length, EntryHeader& h) {
+  if (!data || length < kHeaderSize) return false;
+  h.order = OrderOf(data, length, 4);
+  CByteReader in(data, length, h.order);
+  h.version = in.U32();
+  in.U32();  // byte-order word
+  h.count = in.U32();
+  in.U32();
+  h.easeLength = in.U32();
+  h.repeatMode = in.I32();
+  return !in.Failed();
+}
+
+void WriteHeader(CByteWriter& out, uint32_t count, uint32_t easeLength, int32_t repeatMode) {
+  out.U32(1);
+  out.U32(1);
+  out.U32(count);
+  out.U32(0);
+  out.U32(easeLength);
+  out.I32(repeatMode);
+  out.Zeros(kHeaderSize - 24);
+}
+
+uint32_t KindBits(int32_t mode) {
+  if (mode == 1) return CAnimKey::kLinear;
+  if (mode == 2) return CAnimKey::kSmooth;
+  return 0;
+}
+
+int32_t ModeOf(uint32_t flags) {
+  if (flags & CAnimKey::kLinear) return 1;
+  if (flags & CAnimKey::kSmooth) return 2;
+  return 0;
+}
+
+// Checks a curve block's head and that its points lie inside the buffer.
+bool EaseBlockFits(const uint8_t* data, size_t length, size_t offset, uint32_t& points, Endian& order) {
+  if (offset > length || length - offset < kEaseHeadSize) return false;
+  order = OrderOf(data, length, offset + 4);
+  CByteReader in(data, length, order);
+  in.Seek(offset);
+  const uint32_t version = in.U32();
+  in.U32();
+  points = in.U32();
+  return !in.Failed() && version == 1 &&
+         uint64_t(kEaseHeadSize) + uint64_t(kEasePointSize) * points <= length - offset;
+}
+
+// The value part of each kind of key record.
+struct Int32Codec {
+  static constexpr uint32_t kRecord = kInt32Record;
+  static void Read(CByteReader& in, int32_t& v) { v = in.I32(); }
+  static void Write(CByteWriter& out, int32_t v) { out.I32(v); }
+};
+struct FloatCodec {
+  static constexpr uint32_t kRecord = kInt32Record;
+  static void Read(CByteReader& in, float& v) { v = in.F32(); }
+  static void Write(CByteWriter& out, float v) { out.F32(v); }
+};
+struct DoubleCodec {
+  static constexpr uint32_t kRecord = kScalarRecord;
+  static void Read(CByteReader& in, double& v) { v = in.F64(); }
+  static void Write(CByteWriter& out, double v) { out.F64(v); }
+};
+struct ColorCodec {
+  static constexpr uint32_t kRecord = kColorRecord;
+  static void Read(CByteReader& in, CRGBColor& v) {
+    v.r = in.F32();
+    v.g = in.F32();
+    v.b = in.F32();
+  }
+  static void Write(CByteWriter& out, const CRGBColor& v) {
+    out.F32(v.r);
+    out.F32(v.g);
+    out.F32(v.b);
+  }
+};
+struct VectorCodec {
+  static constexpr uint32_t kRecord = kVectorRecord;
+  static void Read(CByteReader& in, C3dVector& v) {
+    v.x = in.F64();
+    v.y = in.F64();
+    v.z = in.F64();
+  }
+  static void Write(CByteWriter& out, const C3dVector& v) {
+    out.F64(v.x);
+    out.F64(v.y);
+    out.F64(v.z);
+  }
+};
+struct Orient76Codec {
+  static constexpr uint32_t kRecord = kOrientRecord76;
+  static void Read(CByteReader& in, C3dQuaternion& q) {
+    q.x = in.F64();
+    q.y = in.F64();
+    q.z = in.F64();
+    q.w = in.F64();
+    q.spins = 0.0f;
+  }
+};
+struct OrientCodec {
+  static constexpr uint32_t kRecord = kOrientRecord;
+  static void Read(CByteReader& in, C3dQuaternion& q) {
+    Orient76Codec::Read(in, q);
+    q.spins = in.F32();
+  }
+  static void Write(CByteWriter& out, const C3dQuaternion& q) {
+    out.F64(q.x);
+    out.F64(q.y);
+    out.F64(q.z);
+    out.F64(q.w);
+    out.F32(q.spins);
+  }
+};
+struct PointCodec {
+  static constexpr uint32_t kRecord = kPointRecord;
+  static void Read(CByteReader& in, CSplinePoint& p) {
+    p.x = in.F64();
+    p.y = in.F64();
+    p.z = in.F64();
+    p.tension = in.F32();
+    p.continuity = in.F32();
+    p.bias = in.F32();
+    p.fourth = in.F32();
+    p.twist = in.F32();
+    p.rollCarry = in.F32();
+  }
+  static void Write(CByteWriter& out, const CSplinePoint& p) {
+    out.F64(p.x);
+    out.F64(p.y);
+    out.F64(p.z);
+    out.F32(p.tension);
+    out.F32(p.continuity);
+    out.F32(p.bias);
+    out.F32(p.fourth);
+    out.F32(p.twist);
+    out.F32(p.rollCarry);
+  }
+};
+
+template <class Track, class Codec>
+int32_t ReadValueTrack(CTrackReadRecord& record) {
+  auto* track = dynamic_cast<Track*>(record.track);
+  if (!track || !record.buffer) return kResultNotHandled;
+  const int32_t loaded = ReadDocEntry(record.system, record.buffer, record.key);
+  if (loaded != kResultOK) return loaded;
+  CHolder hold(record.buffer);
+  if (!hold.IsHeld()) return QuorlError_(record.buffer->Error());
+  const uint8_t* data = record.buffer->Data();
+  const size_t length = record.buffer->Length();
+  EntryHeader h;
+  if (!ReadHeader(data, length, h) || h.version != 1) return kResultBadFormat;
+  const uint64_t keysEnd = uint64_t(kHeaderSize) + uint64_t(h.count) * Codec::kRecord;
+  if (keysEnd + h.easeLength != length) return kResultBadFormat;
+  uint32_t points = 0;
+  Endian easeOrder;
+  if (h.easeLength != 0 && !EaseBlockFits(data, length, size_t(keysEnd), points, easeOrder))
+    return kResultBadFormat;
+  track->LoadRepeatMode(h.repeatMode);
+  const int32_t first = track->KeyCount();
+  if (!track->AppendKeysToFill(h.count)) return kResultOutOfMemory;
+  CByteReader in(data, length, h.order);
+  for (uint32_t i = 0; i < h.count; ++i) {
+    in.Seek(kHeaderSize + size_t(i) * Codec::kRecord);
+    auto& key = track->TypedKey(first + int32_t(i));
+    const double time = in.F64();
+    key.time = time >= 0.0 ? time : 0.0;
+    key.flags = KindBits(in.I32());
+    in.Skip(kKeyHeadSize - 12);
+    Codec::Read(in, key.value);
+  }
+  if (h.easeLength != 0) return ReadTrackEaseCurve(record, uint32_t(keysEnd));
+  return kResultOK;
+}
+
+template <class Track, class Codec>
+int32_t WriteValueTrack(CTrackWriteRecord& record, Track* track) {
+  if (!track || !record.buffer || !record.environment) return kResultNotHandled;
+  const uint32_t n = uint32_t(track->KeyCount());
+  const uint64_t length = uint64_t(kHeaderSize) + uint64_t(n) * Codec::kRecord;
+  if (length > UINT32_MAX || !record.buffer->Resize(uint32_t(length), false, false)) return kResultOutOfMemory;
+  {
+    CHolder hold(record.buffer, true, false);
+    if (!hold.IsHeld()) return kResultOutOfMemory;
+    CByteWriter out(record.buffer->Data(), record.buffer->Length());
+    WriteHeader(out, n, EaseBlockLength(*track), track->RepeatMode());
+    for (uint32_t i = 0; i < n; ++i) {
+      const auto& key = track->TypedKey(int32_t(i));
+      out.F64(key.time);
+      out.I32(ModeOf(key.flags));
+      out.Zeros(kKeyHeadSize - 12);
+      Codec::Write(out, key.value);
+    }
+  }
+  const int32_t ease = WriteTrackEaseCurve(record);
+  if (ease != kResultOK) return ease;
+  const int32_t result = WriteDocEntry(record.environment, record.buffer, record.key);
+  if (result == kResultOK) track->SetEntryId(record.key.id);
+  return result;
+}
+
+}  // namespace
+
+uint32_t EaseBlockLength(const CAnimTrack& track) {
+  const CEaseCurve* curve = track.EaseCurve();
+  if (!curve || curve->Count() <= 0) return 0;
+  return kEaseHeadSize + kEasePointSize * uint32_t(curve->Count());
+}
+
+int32_t ReadTrackEaseCurve(CTrackReadRecord& record, uint32_t offset) {
+  if (!record.track || !record.buffer) return kResultNotHandled;
+  CHolder hold(record.buffer);
+  if (!hold.IsHeld()) return QuorlError_(record.buffer->Error());
+  const uint8_t* data = record.buffer->Data();
+  const size_t length = record.buffer->Length();
+  uint32_t points = 0;
+  Endian order;
+  if (!EaseBlockFits(data, length, offset, points, order)) return kResultBadFormat;
+  CEaseCurve* curve = new CEaseCurve;
+  if (!curve) return kResultOutOfMemory;
+  if (!curve->IsValid() || !curve->Points().Append(nullptr, points)) {
+    delete curve;
+    return kResultOutOfMemory;
+  }
+  CByteReader in(data, length, order);
+  for (uint32_t i = 0; i < points; ++i) {
+    in.Seek(offset + kEaseHeadSize + size_t(i) * kEasePointSize);
+    CEasePoint& p = curve->Points()[i];
+    p.x = in.F32();
+    p.y = in.F32();
+    p.flags = in.I32();
+  }
+  curve->ForgetSegment();
+  record.track->SetEaseCurve(curve, true);
+  return kResultOK;
+}
+
+int32_t WriteTrackEaseCurve(CTrackWriteRecord& record) {
+  if (!record.track || !record.buffer) return kResultNotHandled;
+  const uint32_t easeLength = EaseBlockLength(*record.track);
+  if (easeLength == 0) return kResultOK;
+  const CEaseCurve& curve = *record.track->EaseCurve();
+  const uint32_t at = record.buffer->Length();
+  if (uint64_t(at) + easeLength > UINT32_MAX || !record.buffer->Resize(at + easeLength, true, false))
+    return kResultOutOfMemory;
+  CHolder hold(record.buffer, true, false);
+  if (!hold.IsHeld()) return kResultOutOfMemory;
+  CByteWriter out(record.buffer->Data() + at, easeLength);
+  out.U32(1);
+  out.U32(1);
+  out.U32(uint32_t(curve.Count()));
+  out.Zeros(kEaseHeadSize - 12);
+  for (int32_t i = 0; i < curve.Count(); ++i) {
+    const CEasePoint& p = curve.Point(i);
+    out.F32(p.x);
+    out.F32(p.y);
+    out.I32(p.flags);
+    out.Zeros(kEasePointSize - 12);
+  }
+  return kResultOK;
+}
+
+int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& key) {
+  if (!environment || !buffer) return kResultNotHandled;
+  bool added = environment->AddResEntry(key);
+  while (!added && ElementIds::UniqueEntryIds() && environment->Error() == kResultExists) {
+    int32_t id;
+    do {
+      id = CMath::random_(CMath::gs());
+    } while (id == 0 || ElementIds::IsLive(id));
+    key.id = id;
+    added = environment->AddResEntry(key);
+  }
+  // An entry that was there already is written over; its bytes are kept to put back on failure.
+  std::vector<uint8_t> previous;
+  const bool existed = !added && environment->GetEntryBytes(key, previous);
+  auto fail = [&](int32_t error) {
+    if (added)
+      environment->RemoveResEntry(key);
+    else if (existed)
+      environment->PutEntryBytes(key, previous.data(), uint32_t(previous.size()));
+    buffer->Unsubscribe(false);
+    return error;
+  };
+  if (buffer->System() != environment && !buffer->MoveToSystem(environment))
+    return fail(QuorlError_(buffer->Error()));
+  if (!buffer->Subscribe(EntryParms(0, key))) return fail(QuorlError_(environment->Error()));
+  if (!buffer->Hold()) return fail(QuorlError_(buffer->Error()));
+  if (!buffer->Release(true, true)) return fail(QuorlError_(buffer->Error() ? buffer->Error() : kResultIOError));
+  buffer->Unsubscribe(false);
+  return kResultOK;
+}
+
+int32_t ReadDocEntry(CSpoolSys* system, CSubscriber* buffer, const CResRef& key) {
+  if (!system || !buffer) return kResultNotHandled;
+  if (buffer->System() != system && !buffer->MoveToSystem(system)) return QuorlError_(buffer->Error());
+  if (!buffer->Subscribe(EntryParms(1, key))) return QuorlError_(system->Error());
+  if (!buffer->Hold()) {
+    const int32_t error = QuorlError_(buffer->Error());
+    buffer->Unsubscribe(false);
+    return error;
+  }
+  buffer->Release(false, false);
+  buffer->Unsubscribe(false);
+  return kResultOK;
+}
+
+int32_t ReadIntTrackEntry(CTrackReadRecord& r) { return ReadValueTrack<CIntTrack, Int32Codec>(r); }
+int32_t ReadTrackEntry32(CTrackReadRecord& r) { return ReadValueTrack<CFloatTrack, FloatCodec>(r); }
+int32_t ReadScalarTrackEntry(CTrackReadRecord& r) { return ReadValueTrack<CDoubleTrack, DoubleCodec>(r); }
+int32_t ReadColorTrackEntry(CTrackReadRecord& r) { return ReadValueTrack<CColorTrack, ColorCodec>(r); }
+int32_t ReadVectorTrackEntry(CTrackReadRecord& r) { return ReadValueTrack<CVectorTrack, VectorCodec>(r); }
+int32_t ReadOrientTrackEntry80(CTrackReadRecord& r) { return ReadValueTrack<COrientTrack, OrientCodec>(r); }
+int32_t ReadPositionTrackEntry(CTrackReadRecord& r) { return ReadValueTrack<CPointTrack, PointCodec>(r); }
+
+int32_t ReadOrientTrackEntry(CTrackReadRecord& r) {
+  const int32_t result = ReadValueTrack<COrientTrack, Orient76Codec>(r);
+  return result == kResultBadFormat ? ReadOrientTrackEntry80(r) : result;
+}
+
+int32_t WriteTrackEntry32(CTrackWriteRecord& r) {
+  if (auto* floats = dynamic_cast<CFloatTrack*>(r.track)) return WriteValueTrack<CFloatTrack, FloatCodec>(r, floats);
+  return WriteValueTrack<CIntTrack, Int32Codec>(r, dynamic_cast<CIntTrack*>(r.track));
+}
+int32_t WriteScalarTrackEntry(CTrackWriteRecord& r) {
+  return WriteValueTrack<CDoubleTrack, DoubleCodec>(r, dynamic_cast<CDoubleTrack*>(r.track));
+}
+int32_t WriteColorTrackEntry(CTrackWriteRecord& r) {
+  return WriteValueTrack<CColorTrack, ColorCodec>(r, dynamic_cast<CColorTrack*>(r.track));
+}
+int32_t WriteVectorTrackEntry(CTrackWriteRecord& r) {
+  return WriteValueTrack<CVectorTrack, VectorCodec>(r, dynamic_cast<CVectorTrack*>(r.track));
+}
+int32_t WriteOrientTrackEntry(CTrackWriteRecord& r) {
+  return WriteValueTrack<COrientTrack, OrientCodec>(r, dynamic_cast<COrientTrack*>(r.track));
+}
+int32_t WritePositionTrackEntry(CTrackWriteRecord& r) {
+  return WriteValueTrack<CPointTrack, PointCodec>(r, dynamic_cast<CPointTrack*>(r.track));
+}
