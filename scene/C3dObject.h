@@ -12,15 +12,16 @@
 #include "math/C3dBox.h"
 #include "math/C3dVector.h"
 #include "math/CDynArray.h"
+#include "objects/CHitArray.h"
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dAnimElement.h"
 #include "scene/CObjectLink.h"
 #include "scene/CObjectTransform.h"
 
 class C3dBaseMaterial;
-class CHitArray;
-class CHitRecord;
+class CPreviewMesh;
 class CRay;
+class CWireframeViewBase;
 class ObjectReadState;
 
 class C3dObject : public C3dAnimElement {
@@ -115,8 +116,12 @@ class C3dObject : public C3dAnimElement {
   virtual void AfterLoad() {}
 
   // The ray protocol and the shape answers each class supplies.
-  virtual bool FirstHit(CRay& ray, CHitRecord& hit) = 0;
-  virtual bool AllHits(CRay& ray, CHitArray& hits) = 0;
+  // The nearest crossing within the ray's open interval, written into the ray.
+  virtual bool FirstHit(CRay& ray) = 0;
+  // Every crossing of the ray's whole line appended to the hit list (Hits), the pair of one call
+  // in ascending order; closing is set when a boolean group asks. False only when the hit list
+  // could not grow and a crossing was lost.
+  virtual bool AllHits(CRay& ray, bool closing) = 0;
   virtual double GetMinDensity() const = 0;
   virtual double GetDensity(const C3dVector& point) = 0;
   virtual bool IsInside(const C3dVector& point) = 0;
@@ -131,6 +136,9 @@ class C3dObject : public C3dAnimElement {
   // Bit 0 of the tracer's inside count, for closed shapes only.
   virtual bool IsSolid() const { return IsClosedShape() && (insideCount_ & 1) != 0; }
   virtual const C3dBox& QueryWorldBounds() { return GetWorldBounds(); }
+  // Draws the object's wire shape through the view's current matrix; false asks the view to draw
+  // the object's box instead. The base draws nothing. fast: the view redraws in a hurry.
+  virtual bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast);
   virtual int32_t CreateReadState();
 
   uint32_t Flags() const { return flags_; }
@@ -144,11 +152,16 @@ class C3dObject : public C3dAnimElement {
   // Shares the material: the old one loses this use (deleted when it was the last), the new one
   // gains it.
   void SetMaterial(C3dBaseMaterial* material);
+  // Draws each edge of a class mesh as a line in the view's current matrix; false when the
+  // object is shown as a box (the caller then draws the box).
+  bool DrawPreviewMesh(const CPreviewMesh* mesh, CWireframeViewBase& view);
+
   // The world box, recomputed from the world matrix when it is marked dirty.
   const C3dBox& GetWorldBounds();
 
   CObjectTransform& Transform() { return transform_; }
   const CObjectTransform& Transform() const { return transform_; }
+  CHitArray& Hits() { return hits_; }
   CObjectLink& Link() { return link_; }
   C3dObject* Parent() const { return link_.Parent(); }
   uint32_t ChildCount() const { return link_.ChildCount(); }
@@ -199,6 +212,7 @@ class C3dObject : public C3dAnimElement {
   C3dBaseMaterial* material_ = nullptr;
   int32_t insideCount_ = 0;
   C3dBox worldBox_;
+  CHitArray hits_;
   CObjectLink link_;
   ObjectReadState* readState_ = nullptr;
   uint64_t lastTestedRay_ = 0;

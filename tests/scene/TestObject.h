@@ -14,8 +14,8 @@ class TestObject : public C3dObject {
   FourCC GetKind() const override { return MakeFourCC("tsto"); }
   const char* GetClassName() const override { return "TestObject"; }
 
-  bool FirstHit(CRay&, CHitRecord&) override { return false; }
-  bool AllHits(CRay&, CHitArray&) override { return false; }
+  bool FirstHit(CRay&) override { return false; }
+  bool AllHits(CRay&, bool) override { return true; }
   double GetMinDensity() const override { return 0.0; }
   double GetDensity(const C3dVector&) override { return 0.0; }
   bool IsInside(const C3dVector&) override { return false; }

@@ -1,0 +1,94 @@
+#include "objects/PrimitiveRays.h"
+
+#include "math/C3dMatrix.h"
+#include "math/CMath.h"
+#include "objects/CHitArray.h"
+#include "render/CRay.h"
+#include "render/CRenderStats.h"
+#include "scene/C3dObject.h"
+
+namespace {
+
+// The local normal through the transposed inverse, scaled to unit length.
+C3dVector WorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
+  C3dVector n;
+  inverseWorld.TransformNormal(n, local);
+  return n * CMath::sqrtinv_(n.LengthSq());
+}
+
+}  // namespace
+
+void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray) {
+  ray.ToObjectSpace(object.Transform().InverseWorldMatrix());
+}
+
+bool WriteFirstHit(C3dObject& object, CRay& ray, bool found, const CLocalHit& hit) {
+  if (!found) {
+    if (ray.stats) ++ray.stats->firstHitMisses;
+    return false;
+  }
+  CObjectTransform& transform = object.Transform();
+  ray.hitT = hit.t;
+  ray.hitObject = &object;
+  ray.hitPart = nullptr;
+  ray.objectHitPoint = hit.point;
+  ray.objectNormal = hit.normal;
+  ray.objectShadingNormal = hit.normal;
+  if (ray.wantsSurfaceParameters) {
+    ray.u = hit.u;
+    ray.v = hit.v;
+    ray.uDirection = hit.uDirection;
+    ray.vDirection = hit.vDirection;
+  }
+  transform.WorldMatrix().TransformPoint(hit.point, ray.hitPoint);
+  ray.normal = WorldNormal(transform.InverseWorldMatrix(), hit.normal);
+  ray.shadingNormal = ray.normal;
+  if (ray.stats) ++ray.stats->firstHitHits;
+  return true;
+}
+
+bool RecordCrossings(C3dObject& object, const CRay& ray, const CLocalHit* hits, int count) {
+  CObjectTransform& transform = object.Transform();
+  CHitArray& list = object.Hits();
+  bool stored = true;
+  uint32_t firstAt = list.Count();
+  for (int i = 0; i < count; ++i) {
+    const CLocalHit& h = hits[i];
+    CHitRecord r;
+    r.distance = h.t;
+    r.object = &object;
+    transform.WorldMatrix().TransformPoint(h.point, r.worldPoint);
+    r.worldNormal = WorldNormal(transform.InverseWorldMatrix(), h.normal);
+    r.worldShadingNormal = r.worldNormal;
+    if (ray.wantsSurfaceParameters) {
+      r.u = h.u;
+      r.v = h.v;
+      r.uDirection = h.uDirection;
+      r.vDirection = h.vDirection;
+    }
+    r.localPoint = h.point;
+    r.localNormal = h.normal;
+    r.localShadingNormal = h.normal;
+    r.realSurface = h.closing ? 0 : 1;
+    r.source = &object;
+    r.resolvedBy = &object;
+    bool ok;
+    if (i == 0) {
+      firstAt = list.Count();
+      ok = list.Append(&r, 1);
+      if (!ok) firstAt = UINT32_MAX;
+    } else if (firstAt != UINT32_MAX && h.t < list[firstAt].distance) {
+      ok = list.Insert(firstAt, &r, 1);
+    } else {
+      ok = list.Append(&r, 1);
+    }
+    stored = stored && ok;
+  }
+  return stored;
+}
+
+bool IsInsideInObjectSpace(C3dObject& object, const C3dVector& world, bool (*inside)(const C3dVector&)) {
+  C3dVector local;
+  object.Transform().InverseWorldMatrix().TransformPoint(world, local);
+  return inside(local);
+}

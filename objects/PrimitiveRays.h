@@ -1,0 +1,25 @@
+#pragma once
+// The part of the ray protocol that every primitive shares: taking the ray into object space,
+// writing a first hit into the ray with its world values and the statistics, and turning the
+// crossings of a line into hit records in ascending pairs. Each primitive adds only its unit
+// shape's geometry (the CUnit... classes).
+#include "objects/CLocalHit.h"
+
+class C3dObject;
+class CRay;
+
+// Puts the ray's object-space origin and direction in place with the object's inverse world
+// matrix.
+void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray);
+
+// Counts the test and, on a hit, writes it into the ray: distance, object, no member, local and
+// world point and normals, and the surface parameters when the ray wants them. Returns found.
+bool WriteFirstHit(C3dObject& object, CRay& ray, bool found, const CLocalHit& hit);
+
+// Appends the crossings of one call to the object's hit list, the second just before the first
+// when it is nearer, so that each call's pair stands in ascending order. False when the list
+// could not grow and a crossing was dropped.
+bool RecordCrossings(C3dObject& object, const CRay& ray, const CLocalHit* hits, int count);
+
+// Whether a world point lies inside by the unit shape's own test in object space.
+bool IsInsideInObjectSpace(C3dObject& object, const C3dVector& world, bool (*inside)(const C3dVector&));
