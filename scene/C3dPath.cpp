@@ -730,4 +730,4 @@ int32_t C3dPath::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
 
 // --- the ray protocol -------------------------------------------------------------------------
 
-bool C3dPath::FirstHit(CRay&, CHitRecord&) { return false; }
+bool C3dPath::FirstHit(CRay&) { return false; }

@@ -66,8 +66,8 @@ class C3dPath : public C3dObject {
   int32_t UnlockGeometry() override;
   bool IsGeometryLocked() const override;
 
-  bool FirstHit(CRay& ray, CHitRecord& hit) override;
-  bool AllHits(CRay&, CHitArray&) override { return true; }
+  bool FirstHit(CRay& ray) override;
+  bool AllHits(CRay&, bool) override { return true; }
   double GetMinDensity() const override { return 0.0; }
   double GetDensity(const C3dVector&) override { return 1.0; }
   bool IsSolid() const override { return false; }

@@ -33,8 +33,8 @@ class TestLight : public C3dLight {
     if (!SendLight(factor, colour, intensity)) return;
     FilterByGel(context, C3dVector(p.x, -1.0, p.z), 0.0, 0.0, colour);
   }
-  bool FirstHit(CRay&, CHitRecord&) override { return false; }
-  bool AllHits(CRay&, CHitArray&) override { return false; }
+  bool FirstHit(CRay&) override { return false; }
+  bool AllHits(CRay&, bool) override { return true; }
   double GetMinDensity() const override { return 0.0; }
   double GetDensity(const C3dVector&) override { return 1.0; }
   bool IsInside(const C3dVector&) override { return false; }
