@@ -3,8 +3,17 @@
 #include <limits>
 
 #include "materials/C3dBaseMaterial.h"
+#include "quorl/ByteOrder.h"
+#include "quorl/CMemBlock.h"
+#include "quorl/CSpoolMem.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CLinearLerps.h"
+#include "scene/CPointTrack.h"
+#include "scene/CQuatSlerp.h"
+#include "scene/ElementIds.h"
 #include "scene/ObjectReadState.h"
+#include "scene/TimeLineDescriptions.h"
+#include "scene/TrackEntries.h"
 
 namespace {
 int32_t gChangeSerial = 1;
@@ -159,4 +168,309 @@ const C3dBox& C3dObject::GetWorldBounds() {
     flags_ &= ~kWorldBoxDirty;
   }
   return worldBox_;
+}
+
+// ---- Parameters, record and element entry ----
+
+namespace {
+
+constexpr const char* kParamNames[C3dObject::kObjectParamCount] = {
+    "Obj_eUnused", "Obj_ePathT", "Obj_ePosition", "Obj_eOrient", "Obj_eScale", "Obj_eShear", "Obj_eOrigin"};
+constexpr FourCC kPathKind = MakeFourCC("path");
+
+void ReadMatrix(CByteReader& in, C3dMatrix& m) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) m.m[r][c] = in.F64();
+}
+
+void WriteMatrix(CByteWriter& out, const C3dMatrix& m) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) out.F64(m.m[r][c]);
+}
+
+}  // namespace
+
+const char* C3dObject::ParamName(int32_t parameter) {
+  return parameter >= 0 && parameter < kObjectParamCount ? kParamNames[parameter] : nullptr;
+}
+
+int32_t C3dObject::CreateTrack(int32_t parameter) {
+  const int32_t sized = C3dAnimElement::CreateTrack(parameter);
+  if (sized != kResultOK) return sized;
+  if (parameter <= kParamUnused || parameter >= kObjectParamCount) return kResultOK;
+  if (Tracks().GetTrack(parameter)) return kResultOK;
+  const bool onPath = (flags_ & kOnPath) != 0;
+  if ((parameter == kParamPathT && !onPath) || (parameter == kParamPosition && onPath)) return kResultOK;
+  CTransformParams& object = transform_.ObjectParams();
+  switch (parameter) {
+    case kParamPathT:
+      return Tracks().NewFloatTrack(parameter, &pathPosition_, CFloatLerp::Shared());
+    case kParamOrient:
+      return Tracks().NewOrientTrack(parameter, &object.orientation, CQuatSlerp::Shared());
+    case kParamScale:
+      return Tracks().NewVectorTrack(parameter, &object.scale, CDouble3Lerp::Shared());
+    case kParamShear:
+      return Tracks().NewVectorTrack(parameter, &object.shear, CDouble3Lerp::Shared());
+    default:
+      break;
+  }
+  auto* track = new CSplineTrack;
+  if (!track) return kResultOutOfMemory;
+  if (!track->IsValid()) {
+    delete track;
+    return kResultOutOfMemory;
+  }
+  track->SetParameter(parameter);
+  track->BindLiveValue(parameter == kParamPosition ? &object.position : &transform_.OriginParams().position);
+  const int32_t result = Tracks().SetTrack(track);
+  if (result != kResultOK) delete track;
+  return result;
+}
+
+void C3dObject::BindTracks() {
+  CTransformParams& object = transform_.ObjectParams();
+  void* live[kObjectParamCount] = {nullptr,        &pathPosition_, &object.position, &object.orientation,
+                                   &object.scale, &object.shear,  &transform_.OriginParams().position};
+  for (int32_t p = kParamPathT; p < kObjectParamCount; ++p)
+    if (CAnimTrack* track = Tracks().GetTrack(p)) track->SetLiveValue(live[p]);
+}
+
+int32_t C3dObject::GetParamName(int32_t parameter, CMemBlock& text) const {
+  if (parameter < 0 || parameter >= kObjectParamCount) return C3dAnimElement::GetParamName(parameter, text);
+  const C3dObject* parent = Parent();
+  const bool parentIsPath = parent && parent->GetKind() == kPathKind;
+  if (parameter == kParamUnused || (parameter == kParamPathT && !parentIsPath) ||
+      (parameter == kParamPosition && parentIsPath))
+    return kResultNotFound;
+  return GetParamDescription(0, parameter, text);
+}
+
+void C3dObject::PrepareParamsForKeys() {
+  transform_.UpdateParams();
+  transform_.Invalidate();
+  CSplinePoint& origin = transform_.OriginParams().position;
+  const C3dMatrix& m = transform_.OriginMatrix();
+  origin.SetPosition(C3dVector(m.m[3][0], m.m[3][1], m.m[3][2]));
+  origin.ClearSpline();
+}
+
+int32_t C3dObject::SetKey(double time, bool& changed, int32_t parameter) {
+  if (parameter == -1 || parameter < kObjectParamCount) PrepareParamsForKeys();
+  return C3dAnimElement::SetKey(time, changed, parameter);
+}
+
+int32_t C3dObject::SetKeyRange(double time, bool& changed, int32_t first, int32_t last) {
+  if (first < kObjectParamCount || last < kObjectParamCount) PrepareParamsForKeys();
+  return C3dAnimElement::SetKeyRange(time, changed, first, last);
+}
+
+int32_t C3dObject::KeyPendingTransform(double time, bool& changed, bool) {
+  if (pendingTransform_ == 0) return kResultOK;
+  pendingTransform_ = 0;
+  PrepareParamsForKeys();
+  return C3dAnimElement::SetKeyRange(time, changed, kParamUnused, kParamOrigin);
+}
+
+int32_t C3dObject::Evaluate(double time, bool& changed, int32_t parameter) {
+  bool evaluated = false;
+  if (parameter == -1 && HasTracks()) {
+    const int32_t result = C3dAnimElement::Evaluate(time, changed, -1);
+    if (result != kResultOK) return result;
+    evaluated = true;
+  } else if (parameter >= 0 && Tracks().GetTrack(parameter)) {
+    const int32_t result = C3dAnimElement::Evaluate(time, changed, parameter);
+    if (result != kResultOK) return result;
+    evaluated = true;
+  }
+  bool moved = false;
+  if (evaluated) {
+    // Only the flags of the tracks evaluated now count: another track's flag is from its last
+    // evaluation and would rebuild the matrix from parameters that may no longer be current.
+    auto trackChanged = [&](int32_t p) {
+      return (parameter == -1 || parameter == p) && Tracks().GetTrack(p) && Tracks().Changed(p) != 0;
+    };
+    const bool positionChanged = trackChanged(kParamPosition);
+    if (positionChanged || trackChanged(kParamOrient) || trackChanged(kParamScale) ||
+        trackChanged(kParamShear) || trackChanged(kParamPathT)) {
+      // On a path the parent path places the position; off it, an aligned object turns along
+      // its own trajectory.
+      if (!(flags_ & kOnPath) && positionChanged && (flags_ & kAlignToTrajectory)) {
+        if (auto* spline = dynamic_cast<CSplineTrack*>(Tracks().GetTrack(kParamPosition)))
+          spline->Spline().OrientAlongPath(time, transform_.ObjectParams().orientation);
+      }
+      transform_.UpdateMatrix();
+      moved = true;
+    }
+    if (trackChanged(kParamOrigin)) {
+      const CSplinePoint& origin = transform_.OriginParams().position;
+      C3dMatrix& m = transform_.MutableOriginMatrix();
+      m.m[3][0] = origin.x;
+      m.m[3][1] = origin.y;
+      m.m[3][2] = origin.z;
+      moved = true;
+    }
+  }
+  if (moved) TransformChanged(TakeChangeSerial(), 0);
+  if (!(CDocumentModel::AnimationMode() & 1) && material_ && material_->HasTracks()) {
+    const int32_t result = material_->Evaluate(time, changed, -1);
+    if (result != kResultOK) return result;
+  }
+  for (uint32_t i = 0; i < ChildCount(); ++i) {
+    const int32_t result = Child(i)->Evaluate(time, changed, -1);
+    if (result != kResultOK) return result;
+  }
+  return kResultOK;
+}
+
+int32_t C3dObject::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
+  const int32_t root = C3dElement::ReadRecord(buffer, offset);
+  if (root != kResultOK) return root;
+  const uint8_t* data = buffer->Data();
+  const uint32_t length = buffer->Length();
+  if (!data || offset > length || length - offset < kObjectRecordSize) return kResultBadFormat;
+  CByteReader in(data + offset, kObjectRecordSize, RecordIsSwapped() ? Endian::Big : Endian::Little);
+  in.U32();  // version, not tested
+  const uint32_t flags = in.U32();
+  const uint32_t renderFlags = in.U32();
+  const FourCC materialKind = in.U32();
+  const int32_t materialId = in.I32();
+  C3dMatrix origin, local;
+  ReadMatrix(in, origin);
+  ReadMatrix(in, local);
+  const int32_t namingKind = in.I32();
+  const uint32_t wireColor = in.U32();
+  int32_t trackIds[ObjectReadState::kTrackCount];
+  for (int32_t& id : trackIds) id = in.I32();
+  const float pathPosition = in.F32();
+  transform_.SetOriginMatrix(origin);
+  transform_.SetLocalMatrix(local);
+  flags_ = flags;
+  renderFlags_ = renderFlags;
+  namingKind_ = namingKind;
+  wireColor_ = wireColor;
+  pathPosition_ = pathPosition;
+  offset += kObjectRecordSize;
+  const int32_t made = CreateReadState();
+  if (made == kResultOK) {
+    readState_->materialKind = materialKind;
+    readState_->materialId = materialId;
+    for (int32_t p = 0; p < ObjectReadState::kTrackCount; ++p) readState_->trackIds[p] = trackIds[p];
+  }
+  flags_ |= kWorldBoxDirty;
+  return made;
+}
+
+int32_t C3dObject::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
+  const int32_t root = C3dElement::WriteRecord(buffer, offset);
+  if (root != kResultOK) return root;
+  uint8_t* data = buffer->Data();
+  const uint32_t length = buffer->Length();
+  if (!data || offset > length || length - offset < kObjectRecordSize) return kResultOutOfRange;
+  CByteWriter out(data + offset, kObjectRecordSize);
+  out.U32(1);
+  out.U32(flags_);
+  out.U32(renderFlags_);
+  out.U32(material_ ? material_->GetKind() : 0);
+  out.I32(material_ ? material_->Id() : 0);
+  WriteMatrix(out, transform_.OriginMatrix());
+  WriteMatrix(out, transform_.LocalMatrix());
+  out.I32(namingKind_);
+  out.U32(wireColor_);
+  for (int32_t p = 0; p < kObjectParamCount; ++p) {
+    CAnimTrack* track = HasTracks() ? Tracks().GetTrack(p) : nullptr;
+    out.I32(track && track->KeyCount() > 0 ? track->EntryId() : 0);
+  }
+  out.F32(pathPosition_);
+  out.Zeros(kObjectRecordSize - out.Position());
+  offset += kObjectRecordSize;
+  return kResultOK;
+}
+
+namespace {
+
+int32_t (*ReaderOf(int32_t p))(CTrackReadRecord&) {
+  switch (p) {
+    case C3dObject::kParamPosition:
+    case C3dObject::kParamOrigin:
+      return &ReadPositionTrackEntry;
+    case C3dObject::kParamOrient:
+      return &ReadOrientTrackEntry;
+    case C3dObject::kParamScale:
+    case C3dObject::kParamShear:
+      return &ReadVectorTrackEntry;
+    default:
+      return &ReadTrackEntry32;
+  }
+}
+
+int32_t (*WriterOf(int32_t p))(CTrackWriteRecord&) {
+  switch (p) {
+    case C3dObject::kParamPosition:
+    case C3dObject::kParamOrigin:
+      return &WritePositionTrackEntry;
+    case C3dObject::kParamOrient:
+      return &WriteOrientTrackEntry;
+    case C3dObject::kParamScale:
+    case C3dObject::kParamShear:
+      return &WriteVectorTrackEntry;
+    default:
+      return &WriteTrackEntry32;
+  }
+}
+
+}  // namespace
+
+int32_t C3dObject::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) {
+  const int32_t root = C3dElement::ReadElement(system, buffer, id);
+  if (root != kResultOK) return root;
+  if (!readState_) return kResultOK;
+  if (readState_->materialKind != 0) {
+    C3dBaseMaterial* material = C3dBaseMaterial::Create();
+    if (!material) return kResultOutOfMemory;
+    SetMaterial(material);
+    const int32_t result = material->ReadElement(system, buffer, readState_->materialId);
+    if (result != kResultOK) return result;
+  }
+  for (int32_t p = 0; p < kObjectParamCount; ++p) {
+    const int32_t trackId = readState_->trackIds[p];
+    if (trackId == 0) continue;
+    const int32_t made = CreateTrack(p);
+    if (made != kResultOK) return made;
+    CAnimTrack* track = Tracks().GetTrack(p);
+    if (!track) continue;
+    CTrackReadRecord record;
+    record.track = track;
+    record.system = system;
+    record.buffer = buffer;
+    record.key = CResRef(kParamNames[p], trackId);
+    const int32_t result = ReaderOf(p)(record);
+    if (result != kResultOK) return result;
+    track->SetEntryId(trackId);
+  }
+  SetReadState(nullptr);  // this level's state only: classes keep theirs for their own reads
+  return kResultOK;
+}
+
+int32_t C3dObject::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
+  if (material_ && !material_->OwningTable()) {
+    if (material_->Id() == 0) {
+      const int32_t fresh = ElementIds::Allocate();
+      material_->SetId(fresh);
+      ElementIds::Release(fresh);  // the material holds it now
+    }
+    const int32_t result = material_->WriteElement(environment, buffer);
+    if (result != kResultOK) return result;
+  }
+  for (int32_t p = 0; p < kObjectParamCount && HasTracks(); ++p) {
+    CAnimTrack* track = Tracks().GetTrack(p);
+    if (!track || track->KeyCount() == 0) continue;
+    CTrackWriteRecord record;
+    record.track = track;
+    record.environment = environment;
+    record.buffer = buffer;
+    record.key = CResRef(kParamNames[p], track->EntryId());
+    const int32_t result = WriterOf(p)(record);
+    if (result != kResultOK) return result;
+  }
+  return C3dElement::WriteElement(environment, buffer);
 }

@@ -82,6 +82,21 @@ class C3dObject : public C3dAnimElement {
 
   using Creator = C3dObject* (*)();
 
+  // The animatable parameters of every object; each class's own start at 7.
+  enum Param : int32_t {
+    kParamUnused = 0,
+    kParamPathT = 1,     // path position, only while on the parent path
+    kParamPosition = 2,  // only while not on a path
+    kParamOrient = 3,
+    kParamScale = 4,
+    kParamShear = 5,
+    kParamOrigin = 6,
+    kObjectParamCount = 7,
+  };
+  static constexpr uint32_t kObjectRecordSize = 376;
+  // The entry type of a parameter's track ("Obj_ePosition"); null outside 0..6.
+  static const char* ParamName(int32_t parameter);
+
   C3dObject();
   ~C3dObject() override;
 
@@ -89,6 +104,22 @@ class C3dObject : public C3dAnimElement {
   static int32_t TakeChangeSerial();
 
   bool IsValid() const override;
+  uint32_t GetRecordSize() const override { return C3dElement::kRecordSize + kObjectRecordSize; }
+  int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  int32_t WriteRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  // The element record, then the material and the tracks the record names.
+  int32_t ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) override;
+  // The material (unless a table owns it), each track with keys, then the element record.
+  int32_t WriteElement(CResourceEnv* environment, CSubscriber* buffer) override;
+  int32_t CreateTrack(int32_t parameter) override;
+  void BindTracks() override;
+  int32_t GetParamCount() const override { return kObjectParamCount; }
+  int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
+  int32_t SetKey(double time, bool& changed, int32_t parameter) override;
+  int32_t SetKeyRange(double time, bool& changed, int32_t first, int32_t last) override;
+  // Evaluates the tracks, rebuilds the matrices they drive and announces the change, then the
+  // material (unless the document is animating) and the children.
+  int32_t Evaluate(double time, bool& changed, int32_t parameter) override;
   FourCC GetFamily() const override { return kFamily; }
   bool IsFamily(FourCC code) const override { return code == kFamily; }
   void DiscardReadState() override;
@@ -140,6 +171,8 @@ class C3dObject : public C3dAnimElement {
   // the object's box instead. The base draws nothing. fast: the view redraws in a hurry.
   virtual bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast);
   virtual int32_t CreateReadState();
+  // Keys what interactive edits left pending, for parameters 0 to 6.
+  virtual int32_t KeyPendingTransform(double time, bool& changed, bool updateHandles);
 
   uint32_t Flags() const { return flags_; }
   uint32_t SetFlags(uint32_t bits, bool on);
@@ -195,6 +228,8 @@ class C3dObject : public C3dAnimElement {
   void SetReadState(ObjectReadState* state);
 
  private:
+  // Brings the current placement into the parameters before keys are recorded.
+  void PrepareParamsForKeys();
   int32_t AddTracker(C3dObject* tracker);
   void RemoveTracker(C3dObject* tracker);
 
