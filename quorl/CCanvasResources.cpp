@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "quorl/CIxColor.h"
+#include "quorl/CIxText.h"
 #include "quorl/CResourceEnv.h"
 
 // Records are entries of a resource file, one per canvas, picture set, style and menu. Fields are
@@ -186,6 +188,10 @@ int32_t CCanvasResources::WriteInto(CResourceEnv& env) const {
   }
   for (const auto& [number, menu] : menus_)
     if (!put(kMenuType, number, menu.title, MenuRecord(menu))) return env.Error();
+  for (const auto& [number, list] : textLists_)
+    if (int32_t err = CIxText::Store(&env, number, Cut(list.name).c_str(), list.texts)) return err;
+  for (const auto& [number, table] : colorTables_)
+    if (int32_t err = CIxColor::Store(&env, number, Cut(table.name).c_str(), table.colors)) return err;
   return kResultOK;
 }
 

@@ -74,10 +74,24 @@ class CCanvasResources {
   void AddPictureSet(const CIxImage& set) { pictures_[set.Name()] = set; }
   void AddStyle(int32_t number, const CFoStyle& style) { styles_[number] = style; }
   void AddMenu(CMenuRes menu) { menus_[menu.number] = std::move(menu); }
+  // Text lists (stored Mac Roman) and colour tables are written as the entries CIxText and
+  // CIxColor read; callers read them back through those classes.
+  struct TextList {
+    std::string name;
+    std::vector<std::string> texts;
+  };
+  struct ColorTable {
+    std::string name;
+    std::vector<CImVector> colors;
+  };
+  void AddTextList(int32_t number, TextList list) { textLists_[number] = std::move(list); }
+  void AddColorTable(int32_t number, ColorTable table) { colorTables_[number] = std::move(table); }
 
  private:
   std::vector<CCanvasRes> canvases_;
   std::map<std::string, CIxImage> pictures_;
   std::map<int32_t, CFoStyle> styles_;
   std::map<int32_t, CMenuRes> menus_;
+  std::map<int32_t, TextList> textLists_;
+  std::map<int32_t, ColorTable> colorTables_;
 };

@@ -7,6 +7,19 @@
 
 namespace {
 CConsole* gConsole = nullptr;
+
+// Waits of the program (timers, delays) keep the backend running, so input that arrives during a
+// delay is seen and a headless script goes on.
+void SleepWithConsole(uint32_t ms, void* context) {
+  auto* console = static_cast<CConsole*>(context);
+  const uint32_t start = QuorlClock::Milliseconds();
+  uint32_t passed = 0;
+  while (passed < ms) {
+    console->Backend().Idle(ms - passed);
+    console->Poll();
+    passed = QuorlClock::Milliseconds() - start;
+  }
+}
 // A stuck backend must not grow the queue without end.
 constexpr size_t kMaxQueued = 4096;
 }  // namespace
@@ -17,11 +30,18 @@ CConsole::CConsole(int32_t width, int32_t height, std::unique_ptr<CBackend> back
   image_.SetIVs(background_);
   dirty_ = image_.Bounds();
   gConsole = this;
+  QuorlClock::SetSleepHandler(SleepWithConsole, this);
 }
 
 CConsole::~CConsole() {
   for (CCanvas* c : zOrder_) c->console_ = nullptr;
-  if (gConsole == this) gConsole = previous_;
+  if (gConsole == this) {
+    gConsole = previous_;
+    if (previous_)
+      QuorlClock::SetSleepHandler(SleepWithConsole, previous_);
+    else
+      QuorlClock::SetSleepHandler(nullptr);
+  }
 }
 
 CConsole* CConsole::Console() { return gConsole; }

@@ -11,6 +11,12 @@ int32_t CFoStyle::SetupFromRes(const CCanvasResources& res, int32_t number) {
   return kResultOK;
 }
 
+int32_t CFoStyle::SetupFromRes(CResourceEnv& env, int32_t number) {
+  CCanvasResources res;
+  if (int32_t err = res.ReadFrom(env)) return err;
+  return SetupFromRes(res, number);
+}
+
 QRect CFoStyle::Bounds(std::string_view text) const {
   CFontEngine::Metrics m;
   CFontEngine::Engine().Measure(family, bold, size, text, m);

@@ -7,6 +7,7 @@
 #include "quorl/CImage.h"
 
 class CCanvasResources;
+class CResourceEnv;
 
 class CFoStyle {
  public:
@@ -20,6 +21,7 @@ class CFoStyle {
 
   // The style with that number from a resource file: 0, or 6 when it has none.
   int32_t SetupFromRes(const CCanvasResources& res, int32_t number);
+  int32_t SetupFromRes(CResourceEnv& env, int32_t number);
 
   // Width and height (ascent + descent) of the text; top-left at (0, 0).
   QRect Bounds(std::string_view text) const;

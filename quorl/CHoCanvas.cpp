@@ -56,6 +56,12 @@ int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& 
   return kResultOK;
 }
 
+int32_t CHoCanvas::SetupFromRes(CResourceEnv& env, const std::string& name) {
+  CCanvasResources res;
+  if (int32_t err = res.ReadFrom(env)) return err;
+  return SetupFromRes(res, name);
+}
+
 int32_t CHoCanvas::HandleButtonDown(const CEvent& event) {
   if (!Root()) return 0;
   const QPoint p = QuorlDesktopToLocal(event.where);

@@ -7,6 +7,7 @@
 #include "quorl/CElSystem.h"
 
 class CCanvasResources;
+class CResourceEnv;
 
 class CHoCanvas : public CCanvas {
  public:
@@ -16,6 +17,8 @@ class CHoCanvas : public CCanvas {
   // Builds the elements of canvas `name`, placing and sizing the canvas as the resource says:
   // 0; 6 when the file has no such canvas; 13 when the canvas is not usable.
   int32_t SetupFromRes(const CCanvasResources& res, const std::string& name);
+  // The same from an open resource file (2 when one of its canvas records is damaged).
+  int32_t SetupFromRes(CResourceEnv& env, const std::string& name);
   CElSystem& Elements() { return elements_; }
   CElement* Root() const { return elements_.Root(); }
   int32_t FindByName(const std::string& name, CElement** out) const {

@@ -38,6 +38,12 @@ std::unique_ptr<CNativeMenu> CNativeMenu::FromRes(const CCanvasResources& res, i
   return Build(res, number, open);
 }
 
+std::unique_ptr<CNativeMenu> CNativeMenu::FromRes(CResourceEnv& env, int32_t number) {
+  CCanvasResources res;
+  if (res.ReadFrom(env) != 0) return nullptr;
+  return FromRes(res, number);
+}
+
 int32_t CNativeMenu::InsertItem(int32_t position, const std::string& caption, int32_t command,
                                 const std::string& keyText) {
   if (position < 0 || position > Count()) position = Count();

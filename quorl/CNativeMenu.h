@@ -11,6 +11,7 @@
 #include "quorl/QGeometry.h"
 
 class CCanvasResources;
+class CResourceEnv;
 class CConsole;
 
 class CNativeMenu {
@@ -30,6 +31,7 @@ class CNativeMenu {
   // The menu with that number of a resource file, its submenus included (a submenu that
   // refers back to one of its own menus is left out); null when it has none.
   static std::unique_ptr<CNativeMenu> FromRes(const CCanvasResources& res, int32_t number);
+  static std::unique_ptr<CNativeMenu> FromRes(CResourceEnv& env, int32_t number);
 
   const std::string& Title() const { return title_; }
   int32_t Count() const { return int32_t(items_.size()); }

@@ -87,6 +87,8 @@ bool CRunLoop::Pass() {
 }
 
 int32_t CRunLoop::RunModal() {
+  int32_t answer = 0;
+  if (console_.Backend().TakeScriptedAnswer(answer)) return answer;  // a test answers for the user
   modal_.push_back({});
   const size_t level = modal_.size();
   const int32_t savedDepth = heartbeatDepth_;

@@ -46,7 +46,8 @@ class CRunLoop {
   bool Running() const { return running_ && !stopped_; }
   // One pass of the loop; answers whether anything happened.
   bool Pass();
-  // Runs passes until EndModal for this level (or Stop): the result given to EndModal.
+  // Runs passes until EndModal for this level (or Stop): the result given to EndModal, or 24
+  // when stopped. A scripted answer of the backend is answered at once instead.
   int32_t RunModal();
   void EndModal(int32_t result);
   int32_t ModalDepth() const { return int32_t(modal_.size()); }

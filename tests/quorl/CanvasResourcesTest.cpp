@@ -8,16 +8,13 @@
 #include "quorl/CCanvasResources.h"
 #include "quorl/CHoCanvas.h"
 #include "quorl/CImElement.h"
+#include "quorl/CIxColor.h"
+#include "quorl/CIxText.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(CanvasResources, BuiltFixtureHoldsWhatTheSourceSays) {
   CCanvasResources res;
@@ -110,8 +107,42 @@ TEST(CanvasResources, SaveAndLoadKeepPicturesBitExact) {
   ASSERT_EQ(a->Width(), b->Width());
   for (int y = 0; y < a->Height(); ++y)
     for (int x = 0; x < a->Width(); ++x) ASSERT_EQ(a->Pixel(x, y), b->Pixel(x, y));
-  EXPECT_EQ(ReadAll(path).size(), ReadAll(TARNVALE_TEST_CANVAS).size());
+  ASSERT_NE(again.Canvas("test palette"), nullptr);
+  EXPECT_EQ(again.Canvas("test palette")->elements.size(), res.Canvas("test palette")->elements.size());
+  EXPECT_EQ(again.Menu(128)->items.size(), res.Menu(128)->items.size());
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The program opens a canvas resource file as a resource file and reads canvases, styles, menus,
+// text lists and colour tables from it.
+TEST(CanvasResources, ReadThroughTheResourceFile) {
+  CResourceEnv env(CFileSp(TARNVALE_TEST_CANVAS), CFile::kPermRead);
+  ASSERT_TRUE(env.IsValid());
+  CConsole console(640, 480, std::make_unique<CHeadlessBackend>());
+  CHoCanvas palette("test palette");
+  ASSERT_EQ(palette.SetupFromRes(env, "test palette"), kResultOK);
+  CElement* title = nullptr;
+  ASSERT_EQ(palette.FindByName("title", &title), kResultOK);
+  EXPECT_EQ(static_cast<CTxElement*>(title)->TxString(), "Levels");
+  CFoStyle style;
+  EXPECT_EQ(style.SetupFromRes(env, 2), kResultOK);
+  EXPECT_EQ(style.size, 12);
+  EXPECT_EQ(style.SetupFromRes(env, 99), kResultNotFound);
+
+  CIxText texts(&env, 300);
+  ASSERT_TRUE(texts.IsValid());
+  ASSERT_EQ(texts.Count(), 2);
+  EXPECT_STREQ(texts.Text(0), "Levels");
+  EXPECT_STREQ(texts.Text(1), "\x86" "ber \xD0 done\xC9") << "stored Mac Roman";
+  CIxText byName(&env, "palette texts");
+  EXPECT_EQ(byName.Count(), 2);
+  CIxColor chips(&env, 5);
+  ASSERT_EQ(chips.Count(), 2);
+  EXPECT_EQ(chips.Color(1).v, 0x802980B9u);
 }
 
 }  // namespace

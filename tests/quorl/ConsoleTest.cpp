@@ -5,6 +5,8 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/CHoCanvas.h"
 #include "quorl/CImElement.h"
+#include "quorl/CTimer.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {
@@ -298,6 +300,30 @@ TEST_F(ConsoleTest, RunModalInsideAHeartbeat) {
   const int before = b.other;
   RunScript(5);
   EXPECT_EQ(b.other, before);
+}
+
+int32_t DelayProc(CElement* e, CElement** out, QPoint, const CEvent&) {
+  *out = e;
+  const uint32_t start = QuorlClock::Ticks();
+  CTimer::DelayTicks(20);
+  // The release came during the delay: the wait kept the backend running.
+  e->SetValue(1, CConsole::Console()->ButtonDown() ? 1 : 0);
+  e->SetValue(2, QuorlClock::Ticks() - start);
+  return e->Notification(1);
+}
+
+TEST_F(ConsoleTest, DelaysKeepInputComingAndModalAnswersCanBeScripted) {
+  Element("under")->SetButtonDownProc(DelayProc);
+  script->PressAt(canvas->LocalToQuorlDesktop({15, 20})).Wait(5).Release();
+  RunScript();
+  EXPECT_EQ(Element("under")->Value(1), 0.0);
+  EXPECT_GE(Element("under")->Value(2), 20.0);
+  EXPECT_LE(Element("under")->Value(2), 21.0);
+  headless->QueueAnswer(5);
+  EXPECT_EQ(loop->RunModal(), 5);
+  EXPECT_EQ(loop->ModalDepth(), 0);
+  loop->Stop();
+  EXPECT_EQ(loop->RunModal(), kResultCancelled) << "a stopped application ends a modal loop";
 }
 
 TEST_F(ConsoleTest, TellIsSilentForCancelAndHandled) {

@@ -9,6 +9,24 @@ add_custom_target(test_quorl_fixtures DEPENDS ${fixture_dat})
 add_dependencies(test_quorl test_quorl_fixtures)
 target_compile_definitions(test_quorl PRIVATE TARNVALE_TEST_CANVAS="${fixture_dat}")
 
+# A source with a mistake is refused with the file, line and mistake named.
+foreach(pair IN ITEMS
+    "unknown_parent|unknown_parent.canvas:3: unknown parent: nope"
+    "duplicate|duplicate.canvas:3: element named twice: root"
+    "bad_colour|bad_colour.canvas:1: not a colour: #12345"
+    "unterminated|unterminated.canvas:2: missing \"end\""
+    "unmappable|unmappable.canvas:2: character U\\+8381 has no Mac Roman code"
+    "huge_picture|huge_picture.canvas:2: bad picture size")
+  string(REPLACE "|" ";" parts "${pair}")
+  list(GET parts 0 case)
+  list(GET parts 1 message)
+  add_test(NAME canvas_source_error_${case}
+    COMMAND canvasc compile ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/canvas_errors/${case}.canvas
+            ${CMAKE_BINARY_DIR}/tests/fixtures/${case}.dat)
+  set_tests_properties(canvas_source_error_${case} PROPERTIES LABELS framework
+    PASS_REGULAR_EXPRESSION "${message}")
+endforeach()
+
 # Element names bound by the interface code must exist in some canvas source.
 file(GLOB data_canvases ${CMAKE_SOURCE_DIR}/data/*.canvas)
 set(ui_code_dirs "")

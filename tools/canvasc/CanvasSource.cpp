@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "TextEncoding.h"
 #include "quorl/CDeviceContext.h"
 
 namespace {
@@ -29,8 +30,8 @@ bool SplitLine(const std::string& line, std::vector<Word>& words, std::string& e
     size_t end = i;
     while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
     std::string w = line.substr(i, end - i);
-    // "#" alone or followed by a non-colour starts a comment.
-    if (w[0] == '#' && (w.size() != 7 && w.size() != 9)) break;
+    // "#" as a word of its own starts a comment; "#..." is a colour.
+    if (w == "#") break;
     words.push_back({w, false});
     i = end;
   }
@@ -59,7 +60,7 @@ class Parser {
   std::vector<std::string> elementNames;
 
  private:
-  enum State { kTop, kCanvas, kPictures, kPicture, kMenu };
+  enum State { kTop, kCanvas, kPictures, kPicture, kMenu, kTexts, kColors };
 
   bool Fail(const std::string& m) {
     error_ = {lineNo_, m};
@@ -90,6 +91,13 @@ class Parser {
     c = uint32_t(v) | (w.size() == 7 ? 0xFF000000u : 0u);
     return true;
   }
+  // A quoted text of the canvas, in the Windows character set.
+  bool Text(std::string& out) {
+    std::string raw, bad;
+    if (!Next(raw)) return false;
+    if (!Utf8ToWindows(raw, out, bad)) return Fail("character " + bad + " cannot be shown");
+    return true;
+  }
   bool Code(FourCC& c) {
     std::string w;
     if (!Next(w)) return false;
@@ -103,7 +111,7 @@ class Parser {
            (r.right >= r.left && r.bottom >= r.top ? true : Fail("rectangle turned over"));
   }
   bool Box(QRect& r) {  // x y width height
-    int32_t x, y, w, h;
+    int32_t x = 0, y = 0, w = 0, h = 0;
     if (!(Int(x) && Int(y) && Int(w) && Int(h))) return false;
     r = {x, y, x + w, y + h};
     return true;
@@ -118,6 +126,8 @@ class Parser {
       case kPictures: return PicturesLine(head);
       case kPicture: return PictureLine(head);
       case kMenu: return MenuLine(head);
+      case kTexts: return TextsLine(head);
+      case kColors: return ColorsLine(head);
     }
     return false;
   }
@@ -132,7 +142,7 @@ class Parser {
         Next(k);
         if (k == "at") { if (!(Int(canvas_.rect.left) && Int(canvas_.rect.top))) return false; }
         else if (k == "size") {
-          int32_t w, h;
+          int32_t w = 0, h = 0;
           if (!(Int(w) && Int(h))) return false;
           canvas_.rect.right = canvas_.rect.left + w, canvas_.rect.bottom = canvas_.rect.top + h;
         } else if (k == "background") { if (!Color(canvas_.background)) return false; }
@@ -149,7 +159,7 @@ class Parser {
       return true;
     }
     if (head == "style") {
-      int32_t number;
+      int32_t number = 0;
       if (!Int(number)) return false;
       CFoStyle s;
       while (More()) {
@@ -171,6 +181,14 @@ class Parser {
       }
       styles_[number] = s;
       out_.AddStyle(number, s);
+      return true;
+    }
+    if (head == "texts" || head == "colors") {
+      if (!(Int(listNumber_) && Next(listName_))) return false;
+      if (listName_.size() > 31) return Fail("a list name has at most 31 characters");
+      texts_.clear();
+      colors_.clear();
+      state_ = head == "texts" ? kTexts : kColors;
       return true;
     }
     if (head == "menu") {
@@ -206,13 +224,13 @@ class Parser {
       else if (k == "rect") { if (!Rect(e.rect)) return false; }
       else if (k == "box") { if (!Box(e.rect)) return false; }
       else if (k == "priority") { if (!Int(e.priority)) return false; }
-      else if (k == "mode") { int32_t m; if (!Int(m)) return false; e.locationMode = uint32_t(m); }
+      else if (k == "mode") { int32_t m = 0; if (!Int(m)) return false; e.locationMode = uint32_t(m); }
       else if (k == "hidden") e.flags |= CElementRes::kHidden;
       else if (k == "inactive") e.flags |= CElementRes::kInactive;
       else if (k == "pictures") { if (!Next(e.pictures)) return false; }
       else if (k == "index") { if (!Int(e.index)) return false; }
       else if (k == "style") { if (!Int(e.style)) return false; }
-      else if (k == "text") { if (!Next(e.text)) return false; }
+      else if (k == "text") { if (!Text(e.text)) return false; }
       else return Fail("unknown element word: " + k);
     }
     if (canvas_.elements.empty()) {
@@ -237,7 +255,7 @@ class Parser {
       return true;
     }
     if (head != "picture") return Fail("unknown pictures line: " + head);
-    int32_t w, h;
+    int32_t w = 0, h = 0;
     if (!(Int(w) && Int(h))) return false;
     if (w < 1 || h < 1 || w > 4096 || h > 4096) return Fail("bad picture size");
     picture_ = std::make_shared<CImage>(w, h);
@@ -285,16 +303,16 @@ class Parser {
       return true;
     }
     if (head == "text") {
-      int32_t style;
+      int32_t style = 0;
       std::string s;
-      if (!(Int(style) && Next(s))) return false;
+      if (!(Int(style) && Text(s))) return false;
       auto it = styles_.find(style);
       if (it == styles_.end()) return Fail("style not defined before use");
       it->second.Draw(im, s, im.Bounds(), im.Bounds());
       return true;
     }
     if (head == "zone") {  // alpha bytes that carry a zone code
-      int32_t code;
+      int32_t code = 0;
       if (!(Box(r) && Int(code))) return false;
       if (code < 0 || code > 255) return Fail("a zone code is 0-255");
       r = QIntersect(r, im.Bounds());
@@ -307,6 +325,33 @@ class Parser {
       return true;
     }
     return Fail("unknown picture line: " + head);
+  }
+
+  bool TextsLine(const std::string& head) {
+    if (head == "end" && !words_[0].quoted) {
+      out_.AddTextList(listNumber_, {listName_, texts_});
+      state_ = kTop;
+      return true;
+    }
+    // Each line is one quoted text, stored Mac Roman.
+    if (!words_[0].quoted || words_.size() != 1) return Fail("a text list line is one quoted text");
+    std::string text, bad;
+    if (!Utf8ToMacRoman(head, text, bad)) return Fail("character " + bad + " has no Mac Roman code");
+    texts_.push_back(text);
+    return true;
+  }
+
+  bool ColorsLine(const std::string& head) {
+    if (head == "end") {
+      out_.AddColorTable(listNumber_, {listName_, colors_});
+      state_ = kTop;
+      return true;
+    }
+    --at_;
+    uint32_t c = 0;
+    if (!Color(c)) return false;
+    colors_.push_back(CImVector(c));
+    return true;
   }
 
   bool MenuLine(const std::string& head) {
@@ -322,11 +367,11 @@ class Parser {
       return true;
     }
     if (head != "item") return Fail("unknown menu line: " + head);
-    if (!Next(it.caption)) return false;
+    if (!Text(it.caption)) return false;
     while (More()) {
       std::string k;
       Next(k);
-      if (k == "key") { if (!Next(it.keyText)) return false; }
+      if (k == "key") { if (!Text(it.keyText)) return false; }
       else if (k == "command") { if (!Code(it.command)) return false; }
       else if (k == "submenu") { if (!Int(it.submenu)) return false; }
       else if (k == "disabled") it.flags |= CMenuItemRes::kDisabled;
@@ -349,6 +394,10 @@ class Parser {
   std::shared_ptr<CImage> picture_;
   CMenuRes menu_;
   std::map<int32_t, CFoStyle> styles_;
+  int32_t listNumber_ = 0;
+  std::string listName_;
+  std::vector<std::string> texts_;
+  std::vector<CImVector> colors_;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a canvas source text into canvas resources. Lines hold words separated by blanks;
 // "double quoted" words may hold blanks, 'abcd' is a four-character code, #RRGGBB or #AARRGGBB a
-// colour, and # after a blank starts a comment. Blocks (canvas, pictures, picture, menu) end with
+// colour, and "#" as a word of its own starts a comment. Blocks (canvas, pictures, picture, menu) end with
 // "end". See data/README.md for the words.
 #include <string>
 #include <vector>
