@@ -214,6 +214,10 @@ class C3dObject : public C3dAnimElement {
   void* RealtimeContext() const { return realtimeContext_; }
   bool RealtimeReady() const { return realtimeReady_; }
   uint32_t PendingTransform() const { return pendingTransform_; }
+  // Set by the pick test when a pick ray hit the object's trajectory ribbon: a move then shifts
+  // the whole trajectory.
+  bool RibbonHit() const { return ribbonHit_; }
+  void SetRibbonHit(bool on) { ribbonHit_ = on; }
   void SetPendingTransform(uint32_t bits) { pendingTransform_ = bits; }
   ObjectReadState* ReadState() const { return readState_; }
 
@@ -253,4 +257,5 @@ class C3dObject : public C3dAnimElement {
   uint64_t lastTestedRay_ = 0;
   C3dObject* outermostBooleanGroup_ = nullptr;
   uint32_t pendingTransform_ = 0;
+  bool ribbonHit_ = false;
 };

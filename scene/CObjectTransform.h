@@ -12,6 +12,7 @@
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
 #include "math/C3dVector.h"
+#include "scene/CLastStep.h"
 #include "scene/CSplinePoint.h"
 
 class C3dObject;
@@ -94,6 +95,9 @@ class CObjectTransform {
   CTransformParams& ObjectParams() { return objectParams_; }
   const CTransformParams& OriginParams() const { return originParams_; }
   const CTransformParams& ObjectParams() const { return objectParams_; }
+  // The last interactive step, for repeating it on a copy.
+  CLastStep& LastStep() { return lastStep_; }
+  const CLastStep& LastStep() const { return lastStep_; }
 
  private:
   uint32_t cache_ = 0;
@@ -108,4 +112,5 @@ class CObjectTransform {
   CTransformParams decomposedLocalToWorld_;
   CTransformParams originParams_;
   CTransformParams objectParams_;
+  CLastStep lastStep_;
 };

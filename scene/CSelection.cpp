@@ -16,7 +16,7 @@ int ComparePointer(const void* item, const void* key) {
   return *static_cast<C3dObject* const*>(item) == static_cast<const C3dObject*>(key) ? 0 : 1;
 }
 
-bool IsGroupMember(const C3dObject* object) {
+bool HasGroupParent(const C3dObject* object) {
   const C3dObject* parent = object->Parent();
   return parent && parent->GetKind() == kGroupKind;
 }
@@ -89,7 +89,7 @@ int32_t CSelection::SelectAll() {
   if (!Usable()) return kResultOutOfMemory;
   for (uint32_t i = 0; i < objects_->Count(); ++i) {
     C3dObject* object = objects_->At(i);
-    if (object->GetFamily() == kCameraFamily || !IsObjectShown(object) || IsGroupMember(object) ||
+    if (object->GetFamily() == kCameraFamily || !IsObjectShown(object) || HasGroupParent(object) ||
         (object->Flags() & C3dObject::kSelected))
       continue;
     if (object->IsTargetable() && Append(object)) TellCycler(object);
@@ -102,7 +102,7 @@ int32_t CSelection::Invert() {
   selected_->Remove(0, selected_->Count());
   for (uint32_t i = 0; i < objects_->Count(); ++i) {
     C3dObject* object = objects_->At(i);
-    if (!IsObjectShown(object) || IsGroupMember(object)) continue;
+    if (!IsObjectShown(object) || HasGroupParent(object)) continue;
     if (object->Flags() & C3dObject::kSelected) {
       DeselectObject(object);
     } else if (object->IsTargetable()) {

@@ -1,0 +1,14 @@
+#pragma once
+// Aligns the later objects of a list with the first one's world box: the minimum, centre or
+// maximum of one axis (modes 0-2 x, 3-5 y, 6-8 z) or the whole centre (9). Each alignment is a
+// move of that object.
+#include "scene/CMoveOp.h"
+
+class CAlignOp : public CMoveOp {
+ public:
+  CAlignOp(const MatrixList* startMatrices, int32_t alignMode) : CMoveOp(startMatrices), mode(alignMode) {}
+
+  int32_t Apply(const ObjectList& list) override;
+
+  int32_t mode;
+};

@@ -1,0 +1,72 @@
+#include "scene/CMoveOp.h"
+
+#include "scene/C3dObject.h"
+#include "scene/CAnimTrack.h"
+#include "scene/CPointTrack.h"
+#include "scene/CTimeContext.h"
+
+namespace {
+
+C3dVector InParentSpace(const C3dObject* object, const C3dVector& v) {
+  C3dObject* parent = object->Parent();
+  if (!parent) return v;
+  C3dVector out;
+  parent->Transform().InverseLocalToWorld().TransformVector(v, out);
+  return out;
+}
+
+void AddToTranslation(C3dMatrix& m, const C3dVector& d) {
+  m.m[3][0] += d.x;
+  m.m[3][1] += d.y;
+  m.m[3][2] += d.z;
+}
+
+}  // namespace
+
+int32_t CMoveOp::SlideOnPath(C3dObject*) { return kResultNotHandled; }
+
+int32_t CMoveOp::ApplyToObject(C3dObject* object, const C3dMatrix& start) {
+  const uint32_t flags = object->Flags();
+  const bool onPath = (flags & C3dObject::kOnPath) != 0;
+  const bool throughOrigin = onPath || (flags & C3dObject::kCameraMode);
+  CObjectTransform& transform = object->Transform();
+  C3dVector d;
+  if (throughOrigin) {
+    object->SetPendingTransform(object->PendingTransform() | kPendingOrigin);
+    if (onPath && !CtrlHeld()) return SlideOnPath(object);
+    transform.InverseLocalToWorld().TransformVector(step, d);
+  } else {
+    d = InParentSpace(object, move);
+  }
+
+  const bool ribbon = object->RibbonHit();
+  const bool autoKey = AutoKey();
+  if (!ribbon || autoKey) {
+    if (throughOrigin) {
+      AddToTranslation(transform.MutableOriginMatrix(), d);
+    } else {
+      C3dMatrix local = transform.LocalMatrix();
+      local.m[3][0] = start.m[3][0] + d.x;
+      local.m[3][1] = start.m[3][1] + d.y;
+      local.m[3][2] = start.m[3][2] + d.z;
+      transform.SetLocalMatrix(local);
+    }
+  }
+  if (ribbon) {
+    // The whole trajectory follows the latest step.
+    if (auto* track = dynamic_cast<CPointTrack*>(object->Tracks().GetTrack(kPositionParameter))) {
+      const C3dVector shift = InParentSpace(object, step);
+      for (int32_t i = 0; i < track->KeyCount(); ++i) {
+        CSplinePoint& p = static_cast<CPointKey*>(track->Key(i))->value;
+        p.x += shift.x;
+        p.y += shift.y;
+        p.z += shift.z;
+      }
+    }
+  } else if (autoKey) {
+    if (const int32_t error = KeyParameter(object, kPositionParameter)) return error;
+  }
+  transform.LastStep().move = move;
+  transform.Invalidate();
+  return kResultOK;
+}
