@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kSampleStep = 0.05;
 // The time-line description list that names the path's own parameter.
-constexpr int32_t kPathDescriptions = 1;
+constexpr int32_t kPathDescriptions = kParamsMotionPath;
 
 C3dBox EmptyBox() {
   constexpr double inf = std::numeric_limits<double>::infinity();

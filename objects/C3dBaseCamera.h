@@ -1,0 +1,191 @@
+#pragma once
+// The scene's camera: the document's view and director cameras and every camera a user adds. It
+// is a scene object like any other, with a small pyramid for a body, but its rotation is held as
+// pitch and yaw (rebuilt into the local matrix by the camera itself) plus a bank applied in
+// object space, and it carries the settings of a view: field of view, film scale, pan and zoom.
+//
+// Pitch, yaw and bank are the authority for the rotation: every evaluation, aim and rotation key
+// goes back through them, and taking them from a matrix keeps the whole turns they had.
+#include <cstdint>
+
+#include "math/C3dBox.h"
+#include "math/C3dVector.h"
+#include "objects/CLocalHit.h"
+#include "scene/C3dObject.h"
+
+class CMemBlock;
+class CPreviewMesh;
+class CSpoolMem;
+
+// The saved track ids of the camera's own parameters, between a record read and the element read.
+struct CameraReadState {
+  static constexpr int32_t kTrackCount = 7;
+  uint32_t trackIds[kTrackCount] = {};
+};
+
+class C3dBaseCamera : public C3dObject {
+ public:
+  static constexpr FourCC kCameraFamily = MakeFourCC("camr");
+  static constexpr FourCC kKind = MakeFourCC("base");
+  static constexpr uint32_t kCameraRecordSize = 168;
+  static constexpr uint32_t kReservedOffset = 36;
+  static constexpr uint32_t kReservedSize = 40;
+  static constexpr double kDefaultFieldOfView = 1.0471975511965976;  // 60 degrees
+  static constexpr double kFilmHeight = 0.00001;                     // times the film scale
+
+  enum Params : int32_t {
+    kParamCraOrient = 7,  // pitch, yaw and the third angle
+    kParamBank = 8,
+    kParamFOV = 9,
+    kParamPanX = 10,
+    kParamPanY = 11,
+    kParamZoomX = 12,
+    kParamZoomY = 13,
+    kCameraParamCount = 14,
+  };
+
+  C3dBaseCamera();
+  ~C3dBaseCamera() override;
+
+  static C3dObject* Create();
+
+  FourCC GetFamily() const override { return kCameraFamily; }
+  bool IsFamily(FourCC code) const override { return code == kCameraFamily || code == C3dObject::kFamily; }
+  FourCC GetKind() const override { return kKind; }
+  const char* GetClassName() const override { return "C3dBaseCamera"; }
+  void SetDefaults() override;
+  int32_t CopyTo(C3dElement* destination) const override;
+  void DiscardReadState() override;
+  uint32_t GetRecordSize() const override { return C3dObject::GetRecordSize() + kCameraRecordSize; }
+  int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  int32_t WriteRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  int32_t ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) override;
+  int32_t WriteElement(CResourceEnv* environment, CSubscriber* buffer) override;
+  int32_t CreateTrack(int32_t parameter) override;
+  void BindTracks() override;
+  int32_t GetParamCount() const override { return kCameraParamCount; }
+  int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
+  int32_t Evaluate(double time, bool& changed, int32_t parameter) override;
+  void TransformChanged(int32_t serial, int32_t how) override;
+  bool IsTargetable() const override;
+  int32_t SetTrackTarget(C3dObject* target) override;
+  int32_t AimAtTarget() override;
+
+  bool FirstHit(CRay& ray, CHitRecord& hit) override;
+  bool AllHits(CRay&, CHitArray&) override { return true; }
+  double GetMinDensity() const override { return 0.0; }
+  double GetDensity(const C3dVector&) override { return 1.0; }
+  bool IsInside(const C3dVector& point) override;
+  bool IsClosedShape() const override { return true; }
+  bool CanBeBoolean() const override { return false; }
+  bool IsUnbounded() const override { return false; }
+  bool HasVolume() const override { return true; }
+  int32_t GetPolygonCount() const override { return 6; }
+  const C3dBox& GetLocalBounds() const override;
+  void ComputeWorldBounds(C3dBox& box, const C3dMatrix& matrix) override;
+  Creator GetCreator() const override { return &Create; }
+
+  // The body in object space: a pyramid with its apex at (0, 0, -1) and its base the square
+  // |x|, |y| <= 1 at z = 1. Part 0 always; the normal is the base's or the side's.
+  static bool BodyFirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
+                           bool surface, CLocalHit& hit);
+  static bool BodyContains(const C3dVector& p);
+  // The class's preview mesh: the base square and the four edges to the apex, plus two loose
+  // points that widen the bounds to the aim point. 9 when a point or an edge cannot be added.
+  static int32_t BuildPreviewMesh(CPreviewMesh& mesh);
+  static int32_t CreatePreviewMeshes();
+  static int32_t DeletePreviewMeshes();
+  static int32_t BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c);
+  static CPreviewMesh* PreviewMesh();
+
+  // Orientation: the local matrix's rotation from pitch (about the camera's own x axis) and yaw
+  // (about the world y axis); the translation stays.
+  void UpdateOrientation();
+  // Rolls the geometry about the camera's z axis through the origin matrix.
+  void ApplyBank();
+  void AddYaw(const double& delta);
+  void AddPitch(const double& delta);
+  // Pitch and yaw from the angles (x pitch, y yaw), keeping the whole turns they had.
+  void SetAngles(const C3dVector& angles);
+  // Pitch and yaw taken from the local matrix, keeping their whole turns.
+  void TakeAnglesFromLocalMatrix();
+  // Turns the camera towards the world point, first moving its origin there when asked.
+  int32_t LookAt(const C3dVector& point, uint8_t moveOrigin);
+  void SetLookAtPoint(const C3dVector& point);
+  // The world point two units ahead.
+  void GetAimPoint(C3dVector& out);
+
+  // What the renderer and the views take from the camera: unit axes, focal distance, film size
+  // and film offset for a view of the given size in pixels.
+  void GetViewParameters(const C3dVector& position, C3dVector& right, C3dVector& up,
+                         C3dVector& forward, double& focal, float film[2], float offset[2],
+                         int32_t width, int32_t height);
+  // Whether the pixel lies within 3 pixels of the aim line drawn last.
+  bool HitTestAimLine(int32_t x, int32_t y) const;
+
+  double FieldOfView() const { return fieldOfView_; }
+  void SetFieldOfView(double v) { fieldOfView_ = v; }
+  double FilmScale() const { return filmScale_; }
+  void SetFilmScale(double v) { filmScale_ = v; }
+  double FilmWidthFactor() const { return filmWidthFactor_; }
+  void SetFilmWidthFactor(double v) { filmWidthFactor_ = v; }
+  double PanX() const { return panX_; }
+  double PanY() const { return panY_; }
+  void SetPan(double x, double y) {
+    panX_ = x;
+    panY_ = y;
+  }
+  double ZoomX() const { return zoomX_; }
+  double ZoomY() const { return zoomY_; }
+  void SetZoom(double x, double y) {
+    zoomX_ = x;
+    zoomY_ = y;
+  }
+  double Pitch() const { return angles_.x; }
+  double Yaw() const { return angles_.y; }
+  double ThirdAngle() const { return angles_.z; }
+  void SetPitch(double v) { angles_.x = v; }
+  void SetYaw(double v) { angles_.y = v; }
+  void SetThirdAngle(double v) { angles_.z = v; }
+  double Bank() const { return bank_; }
+  void SetBank(double v) { bank_ = v; }
+  bool HasLookAtPoint() const { return hasLookAtPoint_ != 0; }
+  void SetHasLookAtPoint(bool on) { hasLookAtPoint_ = on ? 1 : 0; }
+  const C3dVector& LookAtPoint() const { return lookAtPoint_; }
+  bool ShowsViewPyramid() const { return showViewPyramid_ != 0; }
+  void SetShowsViewPyramid(bool on) { showViewPyramid_ = on ? 1 : 0; }
+  bool IsShown() const { return shown_ != 0; }
+  void SetShown(bool on) { shown_ = on ? 1 : 0; }
+  void SetAimLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    aimStart_[0] = x1;
+    aimStart_[1] = y1;
+    aimEnd_[0] = x2;
+    aimEnd_[1] = y2;
+  }
+  const int32_t* AimLineStart() const { return aimStart_; }
+  const int32_t* AimLineEnd() const { return aimEnd_; }
+  CameraReadState* GetCameraReadState() const { return readState_; }
+
+ private:
+  void SetCameraReadState(CameraReadState* state);
+  // The field a parameter's track writes (pitch, yaw and the third angle for the orientation).
+  void* TrackField(int32_t parameter);
+  uint32_t StoredTrackId(int32_t parameter);
+
+  double fieldOfView_ = kDefaultFieldOfView;
+  double filmScale_ = 1.0;
+  double filmWidthFactor_ = 1.0;
+  double panX_ = 0.0;
+  double panY_ = 0.0;
+  double zoomX_ = 1.0;
+  double zoomY_ = 1.0;
+  C3dVector angles_{0.0, 0.0, 0.0};  // pitch, yaw and the third angle: the orientation track's value
+  double bank_ = 0.0;
+  int32_t aimStart_[2] = {0, 0};
+  int32_t aimEnd_[2] = {0, 0};
+  uint8_t hasLookAtPoint_ = 0;
+  uint8_t showViewPyramid_ = 1;
+  uint8_t shown_ = 1;
+  C3dVector lookAtPoint_{0.0, 0.0, 0.0};
+  CameraReadState* readState_ = nullptr;
+};

@@ -1,0 +1,339 @@
+// The camera: its defaults, orientation from pitch, yaw and bank, continuous angles, the body's
+// ray answers, the view parameters, the aim-line pick and the stored part in both byte orders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "math/C3dMatrix.h"
+#include "math/CMath.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/CPreviewMesh.h"
+#include "quorl/ByteOrder.h"
+#include "quorl/CAppl.h"
+#include "quorl/CHolder.h"
+#include "quorl/CSpoolMem.h"
+#include "quorl/CSpoolSys.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void ExpectNear(const C3dVector& got, const C3dVector& want, double tol = 1e-12) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+
+C3dVector ViewAxis(C3dBaseCamera& camera) {
+  C3dVector axis;
+  camera.Transform().WorldMatrix().TransformVector(C3dVector(0, 0, 1), axis);
+  return axis;
+}
+
+TEST(Camera, ANewCameraHasTheViewDefaultsAndLooksAlongZ) {
+  C3dObject* made = C3dBaseCamera::Create();
+  ASSERT_NE(made, nullptr);
+  auto* camera = static_cast<C3dBaseCamera*>(made);
+  EXPECT_EQ(camera->FieldOfView(), kPi / 3);
+  EXPECT_EQ(camera->ZoomX(), 1.0);
+  EXPECT_EQ(camera->ZoomY(), 1.0);
+  EXPECT_EQ(camera->PanX(), 0.0);
+  EXPECT_EQ(camera->PanY(), 0.0);
+  EXPECT_EQ(camera->FilmScale(), 1.0);
+  EXPECT_EQ(camera->FilmWidthFactor(), 1.0);
+  EXPECT_TRUE(camera->IsShown());
+  EXPECT_TRUE(camera->ShowsViewPyramid());
+  EXPECT_TRUE(camera->IsFamily(MakeFourCC("camr")));
+  EXPECT_TRUE(camera->IsFamily(MakeFourCC("3dob")));
+  EXPECT_EQ(camera->GetParamCount(), 14);
+  ExpectNear(ViewAxis(*camera), C3dVector(0, 0, 1));
+  delete made;
+}
+
+TEST(Camera, PitchAndYawTurnTheViewAxis) {
+  const struct { double pitch, yaw; C3dVector axis; } cases[] = {
+      {kPi / 2, 0.0, C3dVector(0, -1, 0)},
+      {0.0, kPi / 2, C3dVector(1, 0, 0)},
+      {-kPi / 2, 0.0, C3dVector(0, 1, 0)},
+      // Pitched about its own x axis, then turned about the world y axis.
+      {kPi / 4, kPi / 2, C3dVector(std::sqrt(0.5), -std::sqrt(0.5), 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pitch << " " << c.yaw);
+    C3dBaseCamera camera;
+    camera.Transform().MutableLocalMatrix().m[3][0] = 5.0;
+    camera.SetPitch(c.pitch);
+    camera.SetYaw(c.yaw);
+    camera.UpdateOrientation();
+    ExpectNear(ViewAxis(camera), c.axis, 1e-12);
+    EXPECT_EQ(camera.Transform().LocalMatrix().m[3][0], 5.0) << "the position stays";
+  }
+}
+
+TEST(Camera, TheBankRollsTheGeometryAboutTheViewAxis) {
+  C3dBaseCamera camera;
+  camera.SetBank(kPi / 2);
+  camera.ApplyBank();
+  C3dVector up;
+  camera.Transform().WorldMatrix().TransformVector(C3dVector(0, 1, 0), up);
+  ExpectNear(up, C3dVector(1, 0, 0), 1e-12);
+  ExpectNear(ViewAxis(camera), C3dVector(0, 0, 1), 1e-12);
+}
+
+TEST(Camera, AnglesKeepTheirWholeTurnsAndWrapOnlyWhenAsked) {
+  C3dBaseCamera camera;
+  camera.SetYaw(4 * kPi + 0.1);
+  camera.SetAngles(C3dVector(0.0, 0.2, 0.0));
+  EXPECT_NEAR(camera.Yaw(), 4 * kPi + 0.2, 1e-12);
+  camera.SetPitch(-2 * kPi - 0.3);
+  camera.SetAngles(C3dVector(-0.1, 0.2, 0.0));
+  EXPECT_NEAR(camera.Pitch(), -2 * kPi - 0.1, 1e-12);
+
+  // Taken back from the matrix they were built into, the angles keep their turns too.
+  camera.SetYaw(6 * kPi + 0.5);
+  camera.SetPitch(0.25);
+  camera.UpdateOrientation();
+  camera.TakeAnglesFromLocalMatrix();
+  EXPECT_NEAR(camera.Yaw(), 6 * kPi + 0.5, 1e-9);
+  EXPECT_NEAR(camera.Pitch(), 0.25, 1e-9);
+
+  const struct { bool wraps; double yaw; } cases[] = {{true, 7.0 - 2 * kPi}, {false, 7.0}};
+  for (const auto& c : cases) {
+    C3dBaseCamera turning;
+    turning.SetFlags(C3dObject::kCameraWrapsAngles, c.wraps);
+    turning.AddYaw(7.0);
+    turning.AddPitch(7.0);
+    EXPECT_NEAR(turning.Yaw(), c.yaw, 1e-12);
+    EXPECT_NEAR(turning.Pitch(), c.yaw, 1e-12);
+  }
+}
+
+TEST(Camera, TheBodyIsAPyramidBehindTheFilm) {
+  const double a = 0.89443157274056, b = 0.44720483191134;
+  const struct { const char* what; C3dVector o, d; bool hit; double t; C3dVector normal; } cases[] = {
+      {"the base from in front", C3dVector(0, 0, 5), C3dVector(0, 0, -1), true, 4.0, C3dVector(0, 0, 1)},
+      {"the apex from behind: the first side wins the tie", C3dVector(0, 0, -5), C3dVector(0, 0, 1),
+       true, 4.0, C3dVector(0, -a, -b)},
+      {"the +x side from outside", C3dVector(5, 0, 0.5), C3dVector(-1, 0, 0), true, 5.0 - 1.5 * b / a,
+       C3dVector(a, 0, -b)},
+      {"beside the base", C3dVector(1.5, 0, 5), C3dVector(0, 0, -1), false, 0, C3dVector()},
+      {"behind the apex sideways", C3dVector(5, 0, -1.5), C3dVector(-1, 0, 0), false, 0, C3dVector()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLocalHit hit;
+    ASSERT_EQ(C3dBaseCamera::BodyFirstHit(c.o, c.d, 1e-6, 100.0, true, hit), c.hit);
+    if (!c.hit) continue;
+    EXPECT_NEAR(hit.t, c.t, 1e-9);
+    ExpectNear(hit.normal, c.normal, 1e-12);
+    EXPECT_EQ(hit.part, 0);
+    EXPECT_EQ(hit.u, 0.0);
+  }
+  CLocalHit hit;
+  EXPECT_FALSE(C3dBaseCamera::BodyFirstHit(C3dVector(0, 0, 5), C3dVector(0, 0, -1), 1e-6, 4.0, false, hit))
+      << "the interval is open at its end";
+
+  const struct { C3dVector p; bool inside; } points[] = {
+      {C3dVector(0, 0, 0), true},      {C3dVector(0.49, 0.49, 0), true}, {C3dVector(0.5, 0, 0), false},
+      {C3dVector(0, 0, 1), false},     {C3dVector(0, 0, -0.99), true},   {C3dVector(0.9, -0.9, 0.9), true}};
+  for (const auto& c : points) EXPECT_EQ(C3dBaseCamera::BodyContains(c.p), c.inside);
+}
+
+TEST(Camera, ThePreviewMeshAndBoundsReachTheAimPoint) {
+  CPreviewMesh mesh;
+  ASSERT_EQ(C3dBaseCamera::BuildPreviewMesh(mesh), 0);
+  EXPECT_EQ(mesh.Vertices().Count(), 7u);
+  EXPECT_EQ(mesh.Edges().Count(), 8u);
+  ASSERT_EQ(C3dBaseCamera::BuildPreviewMesh(mesh), 0) << "a rebuild replaces the shape";
+  EXPECT_EQ(mesh.Vertices().Count(), 7u);
+
+  C3dBaseCamera camera;
+  C3dMatrix twice;
+  twice.SetIdentity();
+  twice.Scale(2, 2, 2);
+  C3dBox box;
+  camera.ComputeWorldBounds(box, twice);
+  ExpectNear(box.min, C3dVector(-2, -2, -2));
+  ExpectNear(box.max, C3dVector(2, 2, 4));
+}
+
+TEST(Camera, ViewParametersFollowTheFilmZoomAndPan) {
+  const struct { double zoomX, panX; double film0; double offset0; } cases[] = {
+      {1.0, 0.0, 1.3333333e-5, 0.0},
+      {2.0, 0.0, 2.6666667e-5, 0.0},
+      {1.0, 0.5, 1.3333333e-5, 0.6666667e-5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoomX << " " << c.panX);
+    C3dBaseCamera camera;
+    camera.SetZoom(c.zoomX, 1.0);
+    camera.SetPan(c.panX, 0.0);
+    C3dVector right, up, forward;
+    double focal = 0.0;
+    float film[2], offset[2];
+    camera.GetViewParameters(C3dVector(), right, up, forward, focal, film, offset, 400, 300);
+    EXPECT_NEAR(film[0], c.film0, 1e-12);
+    EXPECT_NEAR(film[1], 1e-5, 1e-12);
+    EXPECT_NEAR(offset[0], c.offset0, 1e-12);
+    EXPECT_EQ(offset[1], 0.0f);
+    // The focal distance follows the unzoomed width: 0.5 W0 / tan(0.4 fov).
+    EXPECT_NEAR(focal, 0.5 * 1.3333333333e-5 / std::tan(0.4 * kPi / 3), 1e-15);
+    EXPECT_NEAR(focal, 1.5e-5, 0.02e-5);
+    ExpectNear(right, C3dVector(1, 0, 0));
+    ExpectNear(up, C3dVector(0, 1, 0));
+    ExpectNear(forward, C3dVector(0, 0, 1));
+  }
+  // The axes are unit length even when the camera is scaled; right = up x forward.
+  C3dBaseCamera camera;
+  camera.SetYaw(kPi / 2);
+  camera.UpdateOrientation();
+  camera.Transform().MutableLocalMatrix().Scale(3, 3, 3);
+  C3dVector right, up, forward;
+  double focal = 0.0;
+  float film[2], offset[2];
+  camera.GetViewParameters(C3dVector(), right, up, forward, focal, film, offset, 300, 300);
+  ExpectNear(forward, C3dVector(1, 0, 0), 1e-12);
+  ExpectNear(right, C3dVector(0, 0, -1), 1e-12);
+  EXPECT_NEAR(film[0], 1e-5, 1e-12);
+}
+
+TEST(Camera, TheAimLinePickAcceptsPixelsWithinThree) {
+  const struct { int32_t x1, y1, x2, y2, x, y; bool hit; } cases[] = {
+      {10, 10, 10, 50, 12, 30, true},    // vertical: 2 away
+      {10, 10, 10, 50, 13, 30, false},   // vertical: 3 away
+      {10, 10, 10, 50, 10, 51, false},   // beyond the end
+      {10, 50, 10, 10, 8, 10, true},     // either order of the ends
+      {10, 20, 60, 20, 30, 22, true},    // horizontal
+      {10, 20, 60, 20, 30, 23, false},
+      {10, 20, 60, 20, 61, 20, false},   // beyond the end
+      {0, 0, 40, 10, 20, 7, true},       // shallow: the line's y at x = 20 is 5
+      {0, 0, 40, 10, 20, 8, false},
+      {0, 0, 10, 40, 7, 20, true},       // steep: the line's x at y = 20 is 5
+      {0, 0, 10, 40, 8, 20, false},
+      {0, 0, -10, -40, -3, -20, true},   // truncated towards zero: x = -5
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " at "
+                                    << c.x << "," << c.y);
+    C3dBaseCamera camera;
+    camera.SetAimLine(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(camera.HitTestAimLine(c.x, c.y), c.hit);
+  }
+}
+
+class CameraRecordTest : public ::testing::Test {
+ protected:
+  static void Configure(C3dBaseCamera& camera) {
+    camera.SetPitch(0.5);
+    camera.SetYaw(-7.25);
+    camera.SetThirdAngle(0.125);
+    camera.SetBank(0.75);
+    camera.SetFieldOfView(0.9);
+    camera.SetFilmScale(1.5);
+    camera.SetFilmWidthFactor(0.8);
+    camera.SetPan(0.1, -0.2);
+    camera.SetZoom(2.0, 3.0);
+    camera.SetShowsViewPyramid(false);
+    camera.SetShown(true);
+  }
+  std::vector<uint8_t> Write(C3dBaseCamera& camera) {
+    CSpoolMem buffer(appl.SpoolSystem(), camera.GetRecordSize());
+    CHolder hold(&buffer, true);
+    std::memset(buffer.Data(), 0xEE, buffer.Length());  // reserved bytes must come out zero
+    uint32_t offset = 0;
+    EXPECT_EQ(camera.WriteRecord(&buffer, offset), 0);
+    EXPECT_EQ(offset, camera.GetRecordSize());
+    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Length());
+  }
+  int32_t Read(C3dBaseCamera& camera, const std::vector<uint8_t>& bytes) {
+    CSpoolMem buffer(appl.SpoolSystem(), uint32_t(bytes.size()));
+    CHolder hold(&buffer, true);
+    std::memcpy(buffer.Data(), bytes.data(), bytes.size());
+    uint32_t offset = 0;
+    return camera.ReadRecord(&buffer, offset);
+  }
+  static void ExpectSameCamera(const C3dBaseCamera& a, const C3dBaseCamera& b) {
+    EXPECT_EQ(a.Pitch(), b.Pitch());
+    EXPECT_EQ(a.Yaw(), b.Yaw());
+    EXPECT_EQ(a.ThirdAngle(), b.ThirdAngle());
+    EXPECT_EQ(a.Bank(), b.Bank());
+    EXPECT_EQ(a.FieldOfView(), b.FieldOfView());
+    EXPECT_EQ(a.FilmScale(), b.FilmScale());
+    EXPECT_EQ(a.FilmWidthFactor(), b.FilmWidthFactor());
+    EXPECT_EQ(a.PanX(), b.PanX());
+    EXPECT_EQ(a.PanY(), b.PanY());
+    EXPECT_EQ(a.ZoomX(), b.ZoomX());
+    EXPECT_EQ(a.ZoomY(), b.ZoomY());
+    EXPECT_EQ(a.ShowsViewPyramid(), b.ShowsViewPyramid());
+    EXPECT_EQ(a.IsShown(), b.IsShown());
+  }
+  CAppl appl;
+};
+
+// The record as a writer of the other byte order stores it: every part before the camera's is
+// turned by its own rule, so the whole record is rebuilt from the native one field by field.
+std::vector<uint8_t> SwapCameraPart(const std::vector<uint8_t>& bytes, size_t at) {
+  std::vector<uint8_t> out = bytes;
+  CByteReader in(bytes.data() + at, 168, Endian::Little);
+  CByteWriter w(out.data() + at, 168, Endian::Big);
+  w.U32(in.U32());
+  for (int i = 0; i < 3; ++i) w.F64(in.F64());
+  w.U32(in.U32());
+  w.U32(in.U32());
+  for (int i = 0; i < 40; ++i) w.U8(0x5A);  // reserved bytes are ignored whatever they hold
+  in.Skip(40);
+  for (int i = 0; i < 8; ++i) w.F64(in.F64());
+  for (int i = 0; i < 7; ++i) w.U32(in.U32());
+  EXPECT_FALSE(w.Failed());
+  return out;
+}
+
+TEST_F(CameraRecordTest, TheCameraPartIs168BytesWithItsReservedBytesZero) {
+  C3dBaseCamera camera;
+  Configure(camera);
+  EXPECT_EQ(camera.GetRecordSize() - camera.C3dObject::GetRecordSize(), 168u);
+  const std::vector<uint8_t> bytes = Write(camera);
+  const size_t at = bytes.size() - 168;
+  CByteReader in(bytes.data() + at, 168, Endian::Little);
+  EXPECT_EQ(in.U32(), 1u);
+  EXPECT_EQ(in.F64(), 0.5);
+  EXPECT_EQ(in.F64(), -7.25);
+  EXPECT_EQ(in.F64(), 0.125);
+  EXPECT_EQ(in.U32(), 1u) << "the view pyramid is hidden";
+  EXPECT_EQ(in.U32(), 0u) << "the camera is shown";
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(in.U8(), 0) << "reserved byte " << i;
+  EXPECT_EQ(in.F64(), 0.75);
+  EXPECT_EQ(in.F64(), 0.9);
+  in.Seek(140);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(in.U32(), 0u) << "no track has keys";
+}
+
+TEST_F(CameraRecordTest, RecordsOfEitherByteOrderReadBackAndApplyTheBank) {
+  C3dBaseCamera camera;
+  Configure(camera);
+  const std::vector<uint8_t> native = Write(camera);
+  const size_t at = native.size() - 168;
+  std::vector<uint8_t> swapped = SwapCameraPart(native, at);
+  const std::vector<uint8_t>& swappedRef = swapped;
+  // The element record's byte-order word governs the parts after it.
+  byteorder::Put(swapped.data(), swapped.size(), 0, Endian::Big, uint32_t(1));
+  for (const std::vector<uint8_t>* bytes : {&native, &swappedRef}) {
+    SCOPED_TRACE(bytes == &native ? "native" : "swapped");
+    C3dBaseCamera copy;
+    copy.SetShowsViewPyramid(true);
+    ASSERT_EQ(Read(copy, *bytes), 0);
+    ExpectSameCamera(camera, copy);
+    ASSERT_NE(copy.GetCameraReadState(), nullptr);
+    EXPECT_NE(copy.RenderFlags() & 0x400000, 0u);
+    C3dVector up;
+    copy.Transform().OriginMatrix().TransformVector(C3dVector(0, 1, 0), up);
+    ExpectNear(up, C3dVector(std::sin(0.75), std::cos(0.75), 0), 1e-12);
+  }
+  std::vector<uint8_t> cut(native.begin(), native.end() - 1);
+  C3dBaseCamera damaged;
+  EXPECT_EQ(Read(damaged, cut), 2);
+}
+
+}  // namespace
