@@ -1,6 +1,7 @@
 #include "scene/CMoveOp.h"
 
 #include "scene/C3dObject.h"
+#include "scene/C3dPath.h"
 #include "scene/CAnimTrack.h"
 #include "scene/CPointTrack.h"
 #include "scene/CTimeContext.h"
@@ -23,7 +24,29 @@ void AddToTranslation(C3dMatrix& m, const C3dVector& d) {
 
 }  // namespace
 
-int32_t CMoveOp::SlideOnPath(C3dObject*) { return kResultNotHandled; }
+int32_t CMoveOp::SlideOnPath(C3dObject* object) {
+  auto* path = dynamic_cast<C3dPath*>(object->Parent());
+  if (!path) return kResultNotFound;
+  CObjectTransform& transform = object->Transform();
+  transform.UpdateParams();
+  const float slide = float(amount * kSlideScale);
+  float t = object->PathPosition() + slide;
+  CSplinePoint point;
+  if (const int32_t error = path->GetPositionAt(t, point)) return error;
+  object->SetPathPosition(t);
+  CTransformParams& params = transform.ObjectParams();
+  params.position.SetPosition(point.Position());
+  if (object->Flags() & C3dObject::kAlignToTrajectory) {
+    C3dQuaternion frame;
+    if (const int32_t error = path->GetFrameAt(t, frame, true)) return error;
+    frame.spins = params.orientation.spins;
+    params.orientation = frame;
+  }
+  transform.LastStep().move = C3dVector(slide, 0.0, 0.0);
+  transform.UpdateMatrix();
+  object->SetPendingTransform(object->PendingTransform() | kPendingPathPosition);
+  return kResultOK;
+}
 
 int32_t CMoveOp::ApplyToObject(C3dObject* object, const C3dMatrix& start) {
   const uint32_t flags = object->Flags();

@@ -13,6 +13,8 @@ class CMoveOp : public CSelectionOp {
   static constexpr uint32_t kPendingPathPosition = 0x2;
   static constexpr uint32_t kPendingOrigin = 0x40;
   static constexpr int32_t kPositionParameter = 2;
+  // Path positions per unit of slide amount.
+  static constexpr double kSlideScale = 0.05;
 
   explicit CMoveOp(const MatrixList* startMatrices) : CSelectionOp(startMatrices) {}
 
@@ -23,5 +25,6 @@ class CMoveOp : public CSelectionOp {
   double amount = 0.0;  // slide amount for path-bound objects
 
  protected:
+  // The slide of a path-bound object along its parent path; 6 when the parent is no path.
   int32_t SlideOnPath(C3dObject* object);
 };

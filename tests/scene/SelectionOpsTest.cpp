@@ -9,6 +9,8 @@
 
 #include "math/CMath.h"
 #include "math/Random.h"
+#include "quorl/CAppl.h"
+#include "scene/C3dPath.h"
 #include "scene/CAlignOp.h"
 #include "scene/CAxisRotateOp.h"
 #include "scene/CDocumentModel.h"
@@ -183,6 +185,48 @@ TEST_F(SelectionOpsTest, RibbonPickMovesTheWholeTrajectory) {
   // With auto-key off the object itself stays where it was.
   EXPECT_EQ(Translation(o->Transform().LocalMatrix()).x, 0.0);
   EXPECT_TRUE(o->keyed.empty());
+}
+
+TEST_F(SelectionOpsTest, PathBoundObjectSlidesAlongItsPath) {
+  CAppl appl;  // the spool system of the knot table
+  C3dPath path;
+  for (const C3dVector& at : {C3dVector(0, 0, 0), C3dVector(2, 1, 0), C3dVector(4, 0, 3)}) {
+    PathKnot knot;
+    knot.Init(at);
+    ASSERT_TRUE(path.AppendKnots(knot, 1));
+  }
+  OpObject* o = Make(0, 0, 0);
+  ASSERT_EQ(path.Link().AttachChild(o), 0);
+  o->SetFlags(C3dObject::kOnPath, true);
+  o->SetPathPosition(0.5f);
+  CMoveOp move(&starts);
+  move.amount = 4.0;
+  ASSERT_EQ(move.Apply(list), 0);
+  EXPECT_FLOAT_EQ(o->PathPosition(), 0.7f);
+  float t = 0.7f;
+  CSplinePoint expected;
+  ASSERT_EQ(path.GetPositionAt(t, expected), 0);
+  const C3dVector placed = Translation(o->Transform().LocalMatrix());
+  EXPECT_NEAR(placed.x, expected.x, 1e-6);
+  EXPECT_NEAR(placed.y, expected.y, 1e-6);
+  EXPECT_NEAR(placed.z, expected.z, 1e-6);
+  EXPECT_FLOAT_EQ(float(o->Transform().LastStep().move.x), 0.2f);
+  EXPECT_EQ(o->PendingTransform() & 0x42, 0x42u);
+  // With Ctrl held the slide gives way to a move of the origin.
+  services.keysDown = {17};
+  move.step = C3dVector(0, 0, 1);
+  ASSERT_EQ(move.Apply(list), 0);
+  EXPECT_FLOAT_EQ(o->PathPosition(), 0.7f);
+  EXPECT_NE(Translation(o->Transform().OriginMatrix()).z, 0.0);
+  path.Link().Clear();
+}
+
+TEST_F(SelectionOpsTest, PathBoundObjectWithoutAPathIsRefused) {
+  OpObject* o = Make(0, 0, 0);
+  o->SetFlags(C3dObject::kOnPath, true);
+  CMoveOp move(&starts);
+  move.amount = 1.0;
+  EXPECT_EQ(move.Apply(list), 6);
 }
 
 TEST_F(SelectionOpsTest, LockedObjectsAreSkipped) {
