@@ -7,10 +7,12 @@
 #include "math/CMath.h"
 #include "objects/CPreviewMesh.h"
 #include "objects/CPreviewMeshLevels.h"
+#include "objects/PrimitiveRays.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CResRef.h"
 #include "quorl/CSpoolMem.h"
+#include "render/CRay.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CLinearLerps.h"
@@ -403,9 +405,7 @@ bool C3dBaseCamera::BodyFirstHit(const C3dVector& o, const C3dVector& d, double 
 }
 
 bool C3dBaseCamera::IsInside(const C3dVector& point) {
-  C3dVector local;
-  Transform().InverseWorldMatrix().TransformPoint(point, local);
-  return BodyContains(local);
+  return IsInsideInObjectSpace(*this, point, &BodyContains);
 }
 
 void C3dBaseCamera::ComputeWorldBounds(C3dBox& box, const C3dMatrix& matrix) {
@@ -417,7 +417,13 @@ void C3dBaseCamera::ComputeWorldBounds(C3dBox& box, const C3dMatrix& matrix) {
   }
 }
 
-bool C3dBaseCamera::FirstHit(CRay&, CHitRecord&) { return false; }
+bool C3dBaseCamera::FirstHit(CRay& ray) {
+  TakeRayIntoObjectSpace(*this, ray);
+  CLocalHit hit;
+  const bool found = BodyFirstHit(ray.objectOrigin, ray.objectDirection, ray.tMin, ray.tMax,
+                                  ray.wantsSurfaceParameters, hit);
+  return WriteFirstHit(*this, ray, found, hit);
+}
 
 // --- the preview mesh -------------------------------------------------------------------------
 

@@ -71,8 +71,9 @@ class C3dBaseCamera : public C3dObject {
   int32_t SetTrackTarget(C3dObject* target) override;
   int32_t AimAtTarget() override;
 
-  bool FirstHit(CRay& ray, CHitRecord& hit) override;
-  bool AllHits(CRay&, CHitArray&) override { return true; }
+  bool FirstHit(CRay& ray) override;
+  // The camera's body is never part of a boolean group: it records no crossings.
+  bool AllHits(CRay&, bool) override { return true; }
   double GetMinDensity() const override { return 0.0; }
   double GetDensity(const C3dVector&) override { return 1.0; }
   bool IsInside(const C3dVector& point) override;
