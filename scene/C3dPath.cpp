@@ -13,6 +13,7 @@
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
 #include "scene/CAnimKey.h"
+#include "scene/CKnotTableLerp.h"
 #include "scene/CKnotTableTrack.h"
 #include "scene/TimeLineDescriptions.h"
 
@@ -638,6 +639,7 @@ int32_t C3dPath::CreateTrack(int32_t parameter) {
     return kResultOutOfMemory;
   }
   track->SetParameter(kShapeParam);
+  track->SetInterpolator(CKnotTableLerp::Shared(), false);
   track->BindLiveValue(&knots_);
   result = Tracks().SetTrack(track);
   if (result != kResultOK) delete track;

@@ -52,18 +52,30 @@ TEST_F(KnotTableTrackTest, KeyingTheShapeSharesTablesAndSkipsEqualOnes) {
   EXPECT_EQ(track->TypedKey(0).value.Block(), path.Knots());
   EXPECT_EQ(LiveBlocks(), 1u) << "the replaced table had no holder left";
 
-  // A second key; evaluating takes each key's table back into the path.
+  // A second key; evaluating shares a key's table at or beyond its time and blends between.
   Reshape(path, {9, 9});
   ASSERT_EQ(track->SetKey(3.0, created), 0);
-  CKnotTable* second = path.Knots();
+  CKnotTableTrack::Value second;
+  second.ShareFrom(path.KnotHandle());
   int32_t changed = 0;
-  const struct { double time; int key; } cases[] = {{0.0, 0}, {1.0, 0}, {2.0, 0}, {3.0, 1}, {8.0, 1}};
+  const struct { double time; int key; } cases[] = {{0.0, 0}, {1.0, 0}, {3.0, 1}, {8.0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);
     ASSERT_EQ(track->Evaluate(c.time, changed), 0);
     EXPECT_EQ(path.Knots(), track->TypedKey(c.key).value.Block());
   }
-  EXPECT_EQ(path.Knots(), second);
+  ASSERT_EQ(track->Evaluate(2.0, changed), 0);
+  EXPECT_NE(path.Knots(), track->TypedKey(0).value.Block());
+  EXPECT_NE(path.Knots(), track->TypedKey(1).value.Block());
+  ASSERT_EQ(path.KnotCount(), 2u) << "as many knots as the smaller table";
+  PathKnot k;
+  ASSERT_TRUE(path.GetKnot(0, k));
+  EXPECT_EQ(k.x, 4.5);
+  ASSERT_TRUE(path.GetKnot(1, k));
+  EXPECT_EQ(k.x, 5.0);
+  ASSERT_EQ(track->Evaluate(3.0, changed), 0);
+  EXPECT_EQ(path.Knots(), second.Block());
+  second.Release();
 
   // Deleting a key removes every key at its time whose table holds the same knots.
   track->SelectAllKeys(true);
