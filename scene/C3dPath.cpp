@@ -12,6 +12,8 @@
 #include "quorl/CResRef.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
+#include "render/CRay.h"
+#include "render/CRenderStats.h"
 #include "scene/CAnimKey.h"
 #include "scene/CKnotTableLerp.h"
 #include "scene/CKnotTableTrack.h"
@@ -732,4 +734,25 @@ int32_t C3dPath::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
 
 // --- the ray protocol -------------------------------------------------------------------------
 
-bool C3dPath::FirstHit(CRay&) { return false; }
+bool C3dPath::FirstHit(CRay& ray) {
+  CObjectTransform& transform = Transform();
+  ray.ToObjectSpace(transform.InverseWorldMatrix());
+  const C3dVector& o = ray.objectOrigin;
+  const C3dVector& d = ray.objectDirection;
+  double v = 0.0;
+  if (!Pick(o, d, v)) return false;
+  // A pick is not a surface: its normal faces the ray and it has no surface coordinates.
+  ray.hitT = v;
+  ray.hitObject = this;
+  ray.hitPart = nullptr;
+  ray.u = ray.v = 0.0;
+  ray.uDirection = ray.vDirection = C3dVector(0.0, 0.0, 0.0);
+  ray.objectHitPoint = o + d * v;
+  ray.objectNormal = ray.objectShadingNormal = -d;
+  transform.WorldMatrix().TransformPoint(ray.objectHitPoint, ray.hitPoint);
+  C3dVector n;
+  transform.InverseWorldMatrix().TransformNormal(n, -d);
+  ray.normal = ray.shadingNormal = Unit(n);
+  if (ray.stats) ++ray.stats->firstHitHits;
+  return true;
+}

@@ -9,6 +9,7 @@
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
 #include "quorl/CAppl.h"
+#include "render/CRay.h"
 #include "scene/C3dPath.h"
 #include "scene/CSplinePoint.h"
 
@@ -246,6 +247,24 @@ TEST_F(PathTest, APickFindsTheSegmentWithinItsRadius) {
       EXPECT_TRUE(path.HitPending());
     }
   }
+}
+
+TEST_F(PathTest, AWorldRayPicksThePathThroughItsPlacement) {
+  C3dPath path;
+  Build(path, {{C3dVector(0, 0, 0), false}, {C3dVector(4, 0, 0), false}});
+  path.Transform().MutableLocalMatrix().m[3][1] = 3.0;
+  CRay ray(C3dVector(2.0, 3.05, 10.0), C3dVector(0, 0, -2), 1e-6, 1e30);
+  ray.wantsSurfaceParameters = 0;
+  ray.u = 7.0;
+  ASSERT_TRUE(path.FirstHit(ray));
+  EXPECT_EQ(ray.hitObject, &path);
+  EXPECT_NEAR(ray.hitT, 5.0, 1e-12);
+  ExpectNear(ray.hitPoint, C3dVector(2.0, 3.05, 0.0), 1e-12);
+  ExpectNear(ray.normal, C3dVector(0, 0, 1), 1e-12);
+  EXPECT_EQ(ray.u, 0.0) << "a pick has no surface coordinates, asked for or not";
+  EXPECT_NEAR(path.HitParameter(), 0.5, 1e-12);
+  CRay miss(C3dVector(2.0, 0.0, 10.0), C3dVector(0, 0, -1), 1e-6, 1e30);
+  EXPECT_FALSE(path.FirstHit(miss));
 }
 
 TEST_F(PathTest, APickOnACurveGivesItsArcLengthShareAndInsertKnotPlacesAKnotThere) {
