@@ -304,9 +304,10 @@ int32_t WriteTrackEaseCurve(CTrackWriteRecord& record) {
   return kResultOK;
 }
 
-int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& key) {
-  if (!environment || !buffer) return kResultNotHandled;
-  bool added = environment->AddResEntry(key);
+int32_t AddDocEntry(CResourceEnv* environment, CResRef& key, bool& added) {
+  added = false;
+  if (!environment) return kResultNotHandled;
+  added = environment->AddResEntry(key);
   while (!added && ElementIds::UniqueEntryIds() && environment->Error() == kResultExists) {
     int32_t id;
     do {
@@ -315,6 +316,15 @@ int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& k
     key.id = id;
     added = environment->AddResEntry(key);
   }
+  if (added || environment->Error() == kResultExists) return kResultOK;
+  return QuorlError_(environment->Error());
+}
+
+int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& key) {
+  if (!environment || !buffer) return kResultNotHandled;
+  bool added = false;
+  const int32_t made = AddDocEntry(environment, key, added);
+  if (made != kResultOK) return made;
   // An entry that was there already is written over; its bytes are kept to put back on failure.
   std::vector<uint8_t> previous;
   const bool existed = !added && environment->GetEntryBytes(key, previous);

@@ -48,10 +48,6 @@ struct CTrackWriteRecord {
   CResRef key;
 };
 
-// Turns a block's items between memory form and stored form, in place; the same procedure serves
-// both ways.
-using BlockConversionProc = void (*)(CSpoolMem* block);
-
 // Readers: 0, 2 when the entry is not in the expected layout (the track is left without new keys
 // and with its repeat mode), 9 when keys cannot be added, or the framework's error. The track
 // must be of the reader's kind (1 otherwise).
@@ -88,7 +84,7 @@ int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& k
 // Loads the entry's bytes into the buffer (which moves into the document's spool system).
 int32_t ReadDocEntry(CSpoolSys* system, CSubscriber* buffer, const CResRef& key);
 
-// Tracks whose keys are whole spooled blocks (height maps): per key a 60-byte head and the
-// block's bytes in stored form. The track's keys are height-map keys.
-int32_t WriteBlockTrackEntry(CTrackWriteRecord& record, BlockConversionProc convert);
-int32_t ReadBlockTrackEntry(CTrackReadRecord& record, BlockConversionProc convert);
+// Adds the entry's key to the document. With unique ids on, a taken id draws random free ids (the
+// key keeps the one used). `added` tells whether this call made the entry (false: it was there).
+// 0, or the document's error when the entry neither exists nor can be made.
+int32_t AddDocEntry(CResourceEnv* environment, CResRef& key, bool& added);
