@@ -6,6 +6,7 @@
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CSpoolMem.h"
+#include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CLinearLerps.h"
 #include "scene/CPointTrack.h"
@@ -294,7 +295,19 @@ int32_t C3dObject::Evaluate(double time, bool& changed, int32_t parameter) {
         trackChanged(kParamShear) || trackChanged(kParamPathT)) {
       // On a path the parent path places the position; off it, an aligned object turns along
       // its own trajectory.
-      if (!(flags_ & kOnPath) && positionChanged && (flags_ & kAlignToTrajectory)) {
+      C3dObject* parent = Parent();
+      if ((flags_ & kOnPath) && parent && parent->GetKind() == C3dPath::kKind) {
+        auto* path = static_cast<C3dPath*>(parent);
+        float t = pathPosition_;
+        CSplinePoint point;
+        int32_t result = path->GetPositionAt(t, point);
+        if (result != kResultOK) return result;
+        transform_.ObjectParams().position.SetPosition(point.Position());
+        if (flags_ & kAlignToTrajectory) {
+          result = path->GetFrameAt(pathPosition_, transform_.ObjectParams().orientation, true);
+          if (result != kResultOK) return result;
+        }
+      } else if (!(flags_ & kOnPath) && positionChanged && (flags_ & kAlignToTrajectory)) {
         if (auto* spline = dynamic_cast<CSplineTrack*>(Tracks().GetTrack(kParamPosition)))
           spline->Spline().OrientAlongPath(time, transform_.ObjectParams().orientation);
       }

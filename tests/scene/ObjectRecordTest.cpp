@@ -10,6 +10,8 @@
 #include "quorl/CMemBlock.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
+#include "quorl/CAppl.h"
+#include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CPointTrack.h"
 #include "scene/CScalarTracks.h"
@@ -259,6 +261,39 @@ TEST_F(ObjectEntryTest, EvaluationReachesChildrenAndLeavesMaterialsAloneWhileAni
   ASSERT_EQ(parent.Evaluate(1.0, changed, -1), kResultOK);  // the parent has no tracks itself
   EXPECT_EQ(child.Transform().LocalMatrix().m[3][2], 1.0);
   EXPECT_TRUE(child.RenderFlags() & C3dObject::kRenderChangedSinceDrawn);
+}
+
+TEST_F(ObjectEntryTest, ObjectOnAPathIsPlacedByItsPathPosition) {
+  CAppl appl;
+  C3dPath path;
+  ASSERT_EQ(path.BuildDefaultKnots(2), kResultOK);
+  TestObject rider;
+  ASSERT_EQ(path.Link().AttachChild(&rider), kResultOK);
+  rider.SetFlags(C3dObject::kOnPath, true);
+  bool changed = false;
+  for (float t : {0.0f, 1.0f}) {
+    rider.SetPathPosition(t);
+    ASSERT_EQ(rider.SetKey(double(t), changed, C3dObject::kParamPathT), kResultOK);
+  }
+  ASSERT_EQ(rider.Tracks().GetTrack(C3dObject::kParamPosition), nullptr);
+  ASSERT_EQ(rider.Evaluate(0.25, changed, -1), kResultOK);
+  EXPECT_FLOAT_EQ(rider.PathPosition(), 0.25f);
+  float t = 0.25f;
+  CSplinePoint expected;
+  ASSERT_EQ(path.GetPositionAt(t, expected), kResultOK);
+  const C3dMatrix& local = rider.Transform().LocalMatrix();
+  EXPECT_DOUBLE_EQ(local.m[3][0], expected.x);
+  EXPECT_DOUBLE_EQ(local.m[3][1], expected.y);
+  EXPECT_DOUBLE_EQ(local.m[3][2], expected.z);
+  // Aligned, it also takes the path's frame there.
+  rider.SetFlags(C3dObject::kAlignToTrajectory, true);
+  ASSERT_EQ(rider.Evaluate(0.75, changed, -1), kResultOK);
+  C3dQuaternion frame(0, 0, 0, 1);
+  ASSERT_EQ(path.GetFrameAt(0.75f, frame, true), kResultOK);
+  C3dMatrix rotation;
+  rotation.SetRotation(frame);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(local.m[r][c], rotation.m[r][c], 1e-12);
 }
 
 }  // namespace
