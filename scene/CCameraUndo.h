@@ -1,0 +1,36 @@
+#pragma once
+// Undo of a camera drag: the camera's placement (exchanged as by the transform undo) and its five
+// view values (field of view, pan, zoom) before and after the drag.
+#include <cstdint>
+
+#include "scene/CTransformUndo.h"
+
+class C3dBaseCamera;
+
+class CCameraUndo : public CTransformUndo {
+ public:
+  struct ViewValues {
+    double fieldOfView;
+    double panX, panY;
+    double zoomX, zoomY;
+  };
+
+  // Records the camera's placement (when it is valid) and its view values now.
+  explicit CCameraUndo(C3dBaseCamera* camera, int32_t tag = 0);
+
+  // The view values once the drag has ended; called before the push.
+  void CaptureAfter();
+  int32_t Undo() override;
+  int32_t Redo() override;
+
+  const ViewValues& Saved() const { return saved_; }
+  const ViewValues& After() const { return after_; }
+
+ private:
+  static ViewValues Read(const C3dBaseCamera* camera);
+  void Write(const ViewValues& values);
+
+  C3dBaseCamera* camera_;
+  ViewValues saved_{};
+  ViewValues after_{};
+};

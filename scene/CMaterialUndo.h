@@ -1,0 +1,43 @@
+#pragma once
+// Undo of a material edit on one or more objects: a copy of each object's material from before
+// the edit and, taken at the first Undo, one from after it. Undo puts each object's own before
+// copy back and Redo its own after copy, so objects whose materials differed keep them.
+#include <cstdint>
+
+#include "math/CDynArray.h"
+#include "scene/CUndoAction.h"
+
+class C3dBaseMaterial;
+class C3dObject;
+class CMaterialCopier;
+
+class CMaterialUndo : public CUndoAction {
+ public:
+  static constexpr uint32_t kObjectGrowth = 4;
+  static constexpr uint32_t kCopyGrowth = 32;
+
+  explicit CMaterialUndo(CMaterialCopier* copier, int32_t tag = 0);
+  ~CMaterialUndo() override;
+
+  // Records a copy of the object's material (before the edit). 0 also when the object has no
+  // valid material (nothing recorded); 9 when no material can be made or the lists cannot grow;
+  // the copy's error when the copy fails (nothing recorded).
+  int32_t AddObject(C3dObject* object);
+  int32_t Undo() override;
+  int32_t Redo() override;
+
+  uint32_t Count() const { return objects_.Count(); }
+  const C3dBaseMaterial* SavedAt(uint32_t i) const { return i < saved_.Count() ? saved_[i] : nullptr; }
+  const C3dBaseMaterial* AfterAt(uint32_t i) const { return i < after_.Count() ? after_[i] : nullptr; }
+
+ private:
+  // A new copy of the object's valid material into out (null and 0 when it has none).
+  int32_t CopyOf(C3dObject* object, C3dBaseMaterial*& out);
+  static bool Usable(const C3dBaseMaterial* material);
+
+  CMaterialCopier* copier_;
+  CDynArray<C3dObject*> objects_;
+  CDynArray<C3dBaseMaterial*> saved_;
+  CDynArray<C3dBaseMaterial*> after_;  // one per object once captured; null where none was taken
+  bool afterCaptured_ = false;
+};

@@ -1,0 +1,196 @@
+// Undo actions that keep a before and an after state: camera drags (placement and view values),
+// materials and torus radii; each object gets its own state back on Undo and on Redo.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "materials/C3dBaseMaterial.h"
+#include "objects/C3dBaseCamera.h"
+#include "scene/CCameraUndo.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CMaterialCopier.h"
+#include "scene/CMaterialUndo.h"
+#include "scene/CTorusShape.h"
+#include "scene/CTorusUndo.h"
+#include "scene/CUndoRing.h"
+#include "FakeEditServices.h"
+#include "TestObject.h"
+
+namespace {
+
+TEST(CameraUndo, UndoAndRedoRestorePlacementAndViewValues) {
+  CDocumentModel document;
+  CDocumentModel::SetCurrent(&document);
+  document.Clock().autoKey = false;
+  C3dBaseCamera camera;
+  camera.SetFieldOfView(0.5);
+  camera.SetPan(1, 2);
+  camera.SetZoom(3, 4);
+  C3dMatrix before = camera.Transform().LocalMatrix();
+  CCameraUndo undo(&camera);
+  ASSERT_EQ(undo.Count(), 1u);
+  // The drag.
+  C3dMatrix moved = before;
+  moved.m[3][2] += 5.0;
+  camera.Transform().SetLocalMatrix(moved);
+  camera.SetFieldOfView(0.9);
+  camera.SetPan(-1, -2);
+  camera.SetZoom(0.5, 0.25);
+  undo.CaptureAfter();
+
+  ASSERT_EQ(undo.Undo(), 0);
+  EXPECT_EQ(camera.FieldOfView(), 0.5);
+  EXPECT_EQ(camera.PanY(), 2.0);
+  EXPECT_EQ(camera.ZoomX(), 3.0);
+  EXPECT_EQ(camera.Transform().LocalMatrix().m[3][2], before.m[3][2]);
+  ASSERT_EQ(undo.Redo(), 0);
+  EXPECT_EQ(camera.FieldOfView(), 0.9);
+  EXPECT_EQ(camera.PanX(), -1.0);
+  EXPECT_EQ(camera.ZoomY(), 0.25);
+  EXPECT_EQ(camera.Transform().LocalMatrix().m[3][2], moved.m[3][2]);
+  CDocumentModel::SetCurrent(nullptr);
+}
+
+// Copies the diffuse colour; fails on request.
+class FakeCopier : public CMaterialCopier {
+ public:
+  C3dBaseMaterial* NewMaterial() override { return failNew ? nullptr : C3dBaseMaterial::Create(); }
+  int32_t CopyMaterial(C3dBaseMaterial& to, const C3dBaseMaterial& from) override {
+    ++copies;
+    if (copyResult) return copyResult;
+    for (int k = 0; k < 3; ++k) to.ColorChannel(0).value[k] = from.DiffuseColor()[k];
+    return 0;
+  }
+  bool failNew = false;
+  int32_t copyResult = 0;
+  int copies = 0;
+};
+
+class MaterialUndoTest : public ::testing::Test {
+ protected:
+  TestObject* Make(float red) {
+    objects.push_back(std::make_unique<TestObject>());
+    TestObject* o = objects.back().get();
+    C3dBaseMaterial* m = C3dBaseMaterial::Create();
+    m->ColorChannel(0).value[0] = red;
+    o->SetMaterial(m);
+    return o;
+  }
+  static float Red(const C3dObject* o) { return o->Material()->DiffuseColor()[0]; }
+  static void SetRed(C3dObject* o, float r) { o->Material()->ColorChannel(0).value[0] = r; }
+
+  FakeCopier copier;
+  std::vector<std::unique_ptr<TestObject>> objects;
+};
+
+TEST_F(MaterialUndoTest, EachObjectGetsItsOwnMaterialBackOnUndoAndRedo) {
+  TestObject* a = Make(0.1f);
+  TestObject* b = Make(0.2f);
+  TestObject* c = Make(0.3f);
+  CUndoRing ring(1);
+  auto* undo = new CMaterialUndo(&copier);
+  for (TestObject* o : {a, b, c}) ASSERT_EQ(undo->AddObject(o), 0);
+  // The edit leaves the three materials different from each other.
+  SetRed(a, 0.7f);
+  SetRed(b, 0.8f);
+  SetRed(c, 0.9f);
+  ring.Push(undo);
+  ASSERT_EQ(ring.Undo(), 0);
+  EXPECT_EQ(Red(a), 0.1f);
+  EXPECT_EQ(Red(b), 0.2f);
+  EXPECT_EQ(Red(c), 0.3f);
+  ASSERT_EQ(ring.Redo(), 0);
+  EXPECT_EQ(Red(a), 0.7f);
+  EXPECT_EQ(Red(b), 0.8f);
+  EXPECT_EQ(Red(c), 0.9f);
+  ASSERT_EQ(ring.Undo(), 0);
+  EXPECT_EQ(Red(b), 0.2f);
+}
+
+TEST_F(MaterialUndoTest, UndoWhileUndoneAndRedoWhileDoneChangeNothing) {
+  TestObject* a = Make(0.1f);
+  CMaterialUndo undo(&copier);
+  undo.AddObject(a);
+  SetRed(a, 0.5f);
+  EXPECT_EQ(undo.Redo(), 0);  // not undone yet
+  EXPECT_EQ(Red(a), 0.5f);
+  ASSERT_EQ(undo.Undo(), 0);
+  undo.SetUndone(true);
+  SetRed(a, 0.6f);
+  EXPECT_EQ(undo.Undo(), 0);
+  EXPECT_EQ(Red(a), 0.6f);
+}
+
+TEST_F(MaterialUndoTest, FailuresAreReportedAndRecordNothing) {
+  TestObject* a = Make(0.1f);
+  TestObject bare;  // no material: nothing to record, not a failure
+  CMaterialUndo undo(&copier);
+  EXPECT_EQ(undo.AddObject(&bare), 0);
+  EXPECT_EQ(undo.AddObject(nullptr), 0);
+  copier.copyResult = 9;
+  EXPECT_EQ(undo.AddObject(a), 9);
+  copier.copyResult = 0;
+  copier.failNew = true;
+  EXPECT_EQ(undo.AddObject(a), 9);
+  EXPECT_EQ(undo.Count(), 0u);
+  // A failing copy during Undo is returned.
+  copier.failNew = false;
+  ASSERT_EQ(undo.AddObject(a), 0);
+  copier.copyResult = 5;
+  EXPECT_EQ(undo.Undo(), 5);
+}
+
+TEST_F(MaterialUndoTest, WithoutACopierTheActionIsNotValid) {
+  CMaterialUndo undo(nullptr);
+  EXPECT_FALSE(undo.IsValid());
+  CUndoRing ring(1);
+  CMaterialUndo* pushed = new CMaterialUndo(nullptr);
+  ring.Push(pushed);
+  EXPECT_EQ(ring.Undo(), 1);
+}
+
+class FakeTorus : public CTorusShape {
+ public:
+  FakeTorus(double major, double minor) : major_(major), minor_(minor) {}
+  bool IsValidTorus() const override { return valid; }
+  double MajorRadius() const override { return major_; }
+  double MinorRadius() const override { return minor_; }
+  void SetRadii(double major, double minor) override {
+    major_ = major;
+    minor_ = minor;
+  }
+  void SetLocalBox(const C3dBox& b) override { box = b; }
+  bool valid = true;
+  C3dBox box{C3dVector(0.0), C3dVector(0.0)};
+
+ private:
+  double major_, minor_;
+};
+
+TEST(TorusUndo, EachTorusGetsItsOwnRadiiAndAFittingBox) {
+  FakeTorus t1(1.0, 0.25), t2(2.0, 0.5);
+  FakeTorus broken(3.0, 1.0);
+  broken.valid = false;
+  CTorusUndo undo;
+  for (FakeTorus* t : {&t1, &t2, &broken}) ASSERT_EQ(undo.AddTorus(t), 0);
+  t1.SetRadii(1.5, 0.3);
+  t2.SetRadii(4.0, 1.0);
+  broken.SetRadii(9.0, 9.0);
+  ASSERT_EQ(undo.Undo(), 0);
+  undo.SetUndone(true);
+  EXPECT_EQ(t1.MajorRadius(), 1.0);
+  EXPECT_EQ(t2.MinorRadius(), 0.5);
+  EXPECT_EQ(broken.MajorRadius(), 9.0);  // an invalid torus is skipped
+  EXPECT_EQ(t2.box.max.x, 2.5);
+  EXPECT_EQ(t2.box.min.y, -0.5);
+  EXPECT_EQ(t2.box.min.z, -2.5);
+  ASSERT_EQ(undo.Redo(), 0);
+  EXPECT_EQ(t1.MajorRadius(), 1.5);
+  EXPECT_EQ(t1.MinorRadius(), 0.3);
+  EXPECT_EQ(t2.MajorRadius(), 4.0);
+  EXPECT_EQ(t2.box.max.z, 5.0);
+  EXPECT_EQ(t2.box.max.y, 1.0);
+}
+
+}  // namespace
