@@ -189,13 +189,17 @@ int32_t C3dBaseCamera::GetParamName(int32_t parameter, CMemBlock& text) const {
 int32_t C3dBaseCamera::Evaluate(double time, bool& changed, int32_t parameter) {
   int32_t result = C3dObject::Evaluate(time, changed, parameter);
   if (result != kResultOK) return result;
+  // Only the tracks evaluated now count: another track's flag is left from its last evaluation.
+  auto trackChanged = [&](int32_t p) {
+    return (parameter == -1 || parameter == p) && Tracks().GetTrack(p) && Tracks().Changed(p) != 0;
+  };
   CObjectTransform& transform = Transform();
-  if (Tracks().Changed(3)) transform.Invalidate();
+  if (trackChanged(kParamOrient)) transform.Invalidate();
   UpdateOrientation();
   if (Flags() & kAlignToTrajectory) {
     bool aligned = false;
-    auto* positions = dynamic_cast<CSplineTrack*>(Tracks().GetTrack(2));
-    if (Tracks().Changed(2) && positions) {
+    auto* positions = dynamic_cast<CSplineTrack*>(Tracks().GetTrack(kParamPosition));
+    if (trackChanged(kParamPosition) && positions) {
       transform.UpdateParams();
       positions->Spline().OrientAlongPath(time, transform.ObjectParams().orientation);
       transform.UpdateMatrix();
@@ -214,11 +218,35 @@ int32_t C3dBaseCamera::Evaluate(double time, bool& changed, int32_t parameter) {
       UpdateOrientation();
     }
   }
-  if (Tracks().Changed(kParamBank)) {
+  if (trackChanged(kParamBank)) {
     ApplyBank();
     TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
   }
   return kResultOK;
+}
+
+int32_t C3dBaseCamera::KeyPendingTransform(double time, bool& changed, bool updateHandles) {
+  uint32_t pending = PendingTransform();
+  if (pending == 0) return kResultOK;
+  if (pending & kPendingRotation) {
+    CObjectTransform& transform = Transform();
+    transform.Invalidate();
+    CTransformParams params = transform.ObjectParams();
+    C3dMatrix rotation;
+    rotation.SetIdentity();
+    DecomposeMatrix(transform.LocalMatrix(), params, &rotation);
+    C3dVector euler;
+    rotation.GetEuler(euler);
+    angles_.x = Continuous(euler.x, angles_.x);
+    angles_.y = Continuous(euler.y, angles_.y);
+    UpdateOrientation();
+    const int32_t result = SetKey(time, changed, kParamCraOrient);
+    if (result != kResultOK) return result;
+    pending &= ~kPendingRotation;
+    SetPendingTransform(pending);
+  }
+  if (pending == 0) return kResultOK;
+  return C3dObject::KeyPendingTransform(time, changed, updateHandles);
 }
 
 // --- document roles ---------------------------------------------------------------------------
@@ -282,7 +310,7 @@ int32_t C3dBaseCamera::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
 int32_t C3dBaseCamera::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   int32_t result = C3dObject::ReadRecord(buffer, offset);
   if (result != kResultOK) return result;
-  SetRenderFlags(0x400000, true);
+  SetRenderFlags(kRenderReadFromFile, true);
   const uint8_t* data = buffer->Data();
   const uint32_t length = buffer->Length();
   if (!data || offset > length || length - offset < kCameraRecordSize) return kResultBadFormat;

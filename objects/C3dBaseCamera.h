@@ -32,6 +32,8 @@ class C3dBaseCamera : public C3dObject {
   static constexpr uint32_t kReservedSize = 40;
   static constexpr double kDefaultFieldOfView = 1.0471975511965976;  // 60 degrees
   static constexpr double kFilmHeight = 0.00001;                     // times the film scale
+  static constexpr uint32_t kPendingRotation = 0x8;  // an interactive turn still to be keyed
+  static constexpr uint32_t kRenderReadFromFile = 0x400000;
 
   enum Params : int32_t {
     kParamCraOrient = 7,  // pitch, yaw and the third angle
@@ -66,6 +68,9 @@ class C3dBaseCamera : public C3dObject {
   int32_t GetParamCount() const override { return kCameraParamCount; }
   int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
   int32_t Evaluate(double time, bool& changed, int32_t parameter) override;
+  // A pending rotation becomes pitch and yaw and a key of the camera's orientation; the rest of
+  // what is pending is keyed as for any object.
+  int32_t KeyPendingTransform(double time, bool& changed, bool updateHandles) override;
   void TransformChanged(int32_t serial, int32_t how) override;
   bool IsTargetable() const override;
   int32_t SetTrackTarget(C3dObject* target) override;
