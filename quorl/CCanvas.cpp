@@ -61,6 +61,12 @@ void CCanvas::Repaint(const QRect* local) {
   if (console_) console_->Update();
 }
 
+void CCanvas::Erase(const QRect* local) {
+  const QRect r = QIntersect(local ? *local : Local(), Local());
+  backing_.SetIVs(background_, &r);
+  Drawn(r);
+}
+
 void CCanvas::Drawn(const QRect& local) {
   if (visible_ && console_)
     console_->InvalidateDesktop(QOffset(QIntersect(local, Local()), location_.left, location_.top));

@@ -40,6 +40,8 @@ class CCanvas {
   void Validate() { dirty_ = {}; }
   // Redraws (part of) the canvas now and shows it.
   void Repaint(const QRect* local = nullptr);
+  // Fills (part of) the picture with the background colour now and shows it.
+  void Erase(const QRect* local = nullptr);
   // Marks an area drawn directly into the picture, so the console shows it.
   void Drawn(const QRect& local);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "quorl/CCanvas.h"
+#include "quorl/CCanvasResources.h"
+#include "quorl/CHoCanvas.h"
 #include "quorl/CConsole.h"
 
 CElement::CElement(const std::string& name, char cls, const QRect& location)
@@ -145,3 +147,22 @@ void CElement::DrawTree(CImage& dest, const QRect& clip) {
 }
 
 void CElement::DrawSelf(CImage&, const QRect&) {}
+
+CElement* CElement::CreateFromRes(const CCanvasResources& res, const std::string& canvas,
+                                  const std::string& name) {
+  const CCanvasRes* c = res.Canvas(canvas);
+  if (!c) return nullptr;
+  int32_t top = -1;
+  for (size_t i = 0; i < c->elements.size() && top < 0; ++i)
+    if (c->elements[i].name == name) top = int32_t(i);
+  if (top < 0) return nullptr;
+  // The element and its descendants; parents always come before their children.
+  std::vector<CElement*> built(c->elements.size(), nullptr);
+  for (size_t i = size_t(top); i < c->elements.size(); ++i) {
+    const CElementRes& e = c->elements[i];
+    if (int32_t(i) != top && (e.parent < top || !built[size_t(e.parent)])) continue;
+    built[i] = BuildElement(e, res);
+    if (int32_t(i) != top) built[size_t(e.parent)]->AddDescendent(built[i]);
+  }
+  return built[size_t(top)];
+}

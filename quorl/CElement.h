@@ -12,6 +12,7 @@
 #include "quorl/CImage.h"
 
 class CCanvas;
+class CCanvasResources;
 class CElement;
 
 // Button-down, pointer and key-down procedures: the element, an out pointer set to the element
@@ -41,6 +42,10 @@ class CElement : public CExObject {
   const std::vector<CElement*>& Descendency() const { return children_; }
   // Takes ownership; the child joins this element's canvas.
   void AddDescendent(CElement* child);
+  // A new element (with its descendants) as canvas `canvas` of a resource file describes
+  // element `name`; not part of any canvas until added. Null when there is no such element.
+  static CElement* CreateFromRes(const CCanvasResources& res, const std::string& canvas,
+                                 const std::string& name);
   // Descendant by a path "a|b|c" below this element.
   CElement* FindByPathName(const std::string& path) const;
 

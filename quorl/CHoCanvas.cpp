@@ -6,8 +6,7 @@
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlTypes.h"
 
-namespace {
-CElement* MakeElement(const CElementRes& e, const CCanvasResources& res) {
+CElement* BuildElement(const CElementRes& e, const CCanvasResources& res) {
   CElement* el = nullptr;
   if (e.cls == 'i') {
     auto* im = new CImElement(e.name, e.rect, e.cls);
@@ -32,7 +31,6 @@ CElement* MakeElement(const CElementRes& e, const CCanvasResources& res) {
   if (e.flags & CElementRes::kInactive) el->Deactivate();
   return el;
 }
-}  // namespace
 
 int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& name) {
   const CCanvasRes* c = res.Canvas(name);
@@ -42,7 +40,7 @@ int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& 
   if (c->rect.Width() > 0 && c->rect.Height() > 0) SetLocation(c->rect);
   std::vector<CElement*> built;
   for (const CElementRes& e : c->elements) {
-    CElement* el = MakeElement(e, res);
+    CElement* el = BuildElement(e, res);
     if (e.parent < 0) {
       elements_.SetRoot(el);
       el->SetCanvas(this);

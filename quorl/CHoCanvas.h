@@ -9,6 +9,11 @@
 class CCanvasResources;
 class CResourceEnv;
 
+struct CElementRes;
+
+// One element as a resource describes it, without descendants or a canvas.
+CElement* BuildElement(const CElementRes& e, const CCanvasResources& res);
+
 class CHoCanvas : public CCanvas {
  public:
   CHoCanvas(const std::string& name, const QRect& desktop = {0, 0, 1, 1}, CConsole* console = nullptr)

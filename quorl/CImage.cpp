@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "quorl/CDeviceContext.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {
@@ -82,6 +83,8 @@ void CImage::Blit(const CImage& src, const QRect& srcRect, int32_t dx, int32_t d
     std::copy_n(&src.pixels_[size_t(sy + row) * src.width_ + sx], d.Width(),
                 &pixels_[size_t(d.top + row) * width_ + d.left]);
 }
+
+void CImage::Blit(CDeviceContext& dest, QPoint at) const { dest.Blit(*this, Bounds(), at); }
 
 int32_t CImage::BlendIVs(const CImage& src, int32_t level) {
   if (!src.IsValid() || !IsValid()) return kResultNotHandled;

@@ -7,6 +7,8 @@
 #include "quorl/CImVector.h"
 #include "quorl/QGeometry.h"
 
+class CDeviceContext;
+
 class CImage {
  public:
   CImage() = default;
@@ -43,6 +45,8 @@ class CImage {
   void SetIVsA(uint8_t alpha);
   // Copies `srcRect` of `src` to (dx, dy), clipped on both sides.
   void Blit(const CImage& src, const QRect& srcRect, int32_t dx, int32_t dy);
+  // Copies the whole picture onto a drawing destination at `at` (its clip applies).
+  void Blit(CDeviceContext& dest, QPoint at) const;
   // Blends `src` over this picture at the drawing origin by the source's alpha scaled by
   // level/256; own alpha stays.
   int32_t BlendIVs(const CImage& src, int32_t level = 256);

@@ -123,14 +123,15 @@ bool CRunLoop::RemoveFromHCF(void* data, HeartbeatProc proc) {
   return false;
 }
 
-int32_t CRunLoop::RunHeartbeatSubscribers() {
+int32_t CRunLoop::RunHeartbeatSubscribers(int32_t pulse) {
   ++pulse_;
+  if (pulse < 0) pulse = pulse_;
   ++roundDepth_;
   int32_t result = 0;
   // By index: subscribers may join or leave while the round runs.
   for (size_t i = 0; i < subscribers_.size() && result == 0; ++i) {
     const Subscriber s = subscribers_[i];
-    if (!s.removed) result = s.proc(s.data, pulse_);
+    if (!s.removed) result = s.proc(s.data, pulse);
   }
   if (--roundDepth_ == 0)
     subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),

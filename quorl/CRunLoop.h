@@ -56,8 +56,9 @@ class CRunLoop {
   // pair is refused.
   bool SubscribeToHCF(void* data, HeartbeatProc proc);
   bool RemoveFromHCF(void* data, HeartbeatProc proc);
-  // Runs every subscriber; the first non-zero answer ends the round and is returned.
-  int32_t RunHeartbeatSubscribers();
+  // Runs every subscriber with the pulse (the loop's own count when negative); the first
+  // non-zero answer ends the round and is returned.
+  int32_t RunHeartbeatSubscribers(int32_t pulse = -1);
   int32_t Pulse() const { return pulse_; }
 
   // Records an error and has the client show it: nothing for 0, 24 (cancelled) and 26 (handled).

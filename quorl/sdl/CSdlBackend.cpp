@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "quorl/CConsole.h"
 #include "quorl/QuorlClock.h"
 
@@ -81,17 +83,20 @@ CSdlBackend::~CSdlBackend() {
   if (initialised_) SDL_Quit();
 }
 
-int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height) {
+int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height, int32_t scale) {
+  scale = std::clamp(scale, 1, 4);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = SDL_GetError();
     return 13;
   }
   initialised_ = true;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width * scale, height * scale, SDL_WINDOW_SHOWN);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   // Without a graphics card (a virtual display) the software renderer serves.
   if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // Pointer positions come back in console pixels whatever the scale.
+  if (renderer_) SDL_RenderSetLogicalSize(renderer_, width, height);
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);

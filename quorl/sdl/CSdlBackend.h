@@ -17,8 +17,9 @@ class CSdlBackend : public CBackend {
   CSdlBackend() = default;
   ~CSdlBackend() override;
 
-  // Opens the window: 0, or 13 when SDL or the window cannot be had (the reason in Error()).
-  int32_t Open(const std::string& title, int32_t width, int32_t height);
+  // Opens the window for a console of width x height, shown `scale` times as large (2 for
+  // screens of high density): 0, or 13 when SDL or the window cannot be had (see Error()).
+  int32_t Open(const std::string& title, int32_t width, int32_t height, int32_t scale = 1);
   const std::string& Error() const { return error_; }
   // Reads back what the window shows: 0, or 13.
   int32_t ReadScreen(CImage& out);

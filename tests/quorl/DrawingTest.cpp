@@ -119,6 +119,15 @@ TEST_F(ElementDrawing, CanvasDrawingShowsInConsoleAndElementsFollowTheirParent) 
   canvas.DrawingDest().FillRect({0, 0, 10, 10}, CDeviceContext::Brush::Solid(kRed));
   console->Update();
   EXPECT_EQ(console->ReadPixel({55, 55}), kRed) << "direct drawing reaches the console";
+  CImage patch(2, 2);
+  patch.SetIVs(kBlack);
+  patch.Blit(canvas.DrawingDest(), {20, 20});
+  console->Update();
+  EXPECT_EQ(console->ReadPixel({71, 71}), kBlack);
+  canvas.Erase();
+  console->Update();
+  EXPECT_EQ(console->ReadPixel({55, 55}), canvas.BkColor());
+  EXPECT_EQ(console->ReadPixel({71, 71}), canvas.BkColor());
   EXPECT_TRUE(canvas.Destination().IsValid());
 }
 

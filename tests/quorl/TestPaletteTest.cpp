@@ -9,6 +9,7 @@
 #include "quorl/CImElement.h"
 #include "quorl/CMenuWindow.h"
 #include "quorl/CNativeMenu.h"
+#include "quorl/QuorlBeep.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {
@@ -195,6 +196,25 @@ TEST_F(TestPalette, MenuChosenByPointerAndDismissed) {
   EXPECT_NE(menu->FindCommand(MakeFourCC("rset")), nullptr) << "submenus are built";
   script->AnswerNext(MakeFourCC("gray"));
   EXPECT_EQ(menu->Track({10, 10}), 0) << "a greyed command is never answered";
+}
+
+TEST_F(TestPalette, ElementsMadeFromResourcesLaterAndTheRefusalBeep) {
+  std::unique_ptr<CElement> made(CElement::CreateFromRes(res, "test palette", "sliders"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Location(), (QRect{10, 80, 310, 110}));
+  ASSERT_EQ(made->Descendency().size(), 1u);
+  EXPECT_EQ(made->Descendency()[0]->Name(), "slider");
+  EXPECT_EQ(made->Canvas(), nullptr) << "not part of a canvas until added";
+  std::unique_ptr<CElement> picture(CElement::CreateFromRes(res, "test palette", "ok button"));
+  ASSERT_NE(dynamic_cast<CImElement*>(picture.get()), nullptr);
+  EXPECT_EQ(static_cast<CImElement*>(picture.get())->PictureCount(), 2);
+  EXPECT_EQ(CElement::CreateFromRes(res, "test palette", "nothing"), nullptr);
+  EXPECT_EQ(CElement::CreateFromRes(res, "no canvas", "slider"), nullptr);
+  CElement* added = made.release();
+  palette.Root()->AddDescendent(added);
+  EXPECT_EQ(added->Group(), "test palette");
+  QuorlBeep_();
+  EXPECT_EQ(headless->Beeps(), 1);
 }
 
 }  // namespace
