@@ -30,6 +30,24 @@ uint32_t Character(SDL_Keycode k, uint32_t mods) {
   return 0;
 }
 
+// The Windows character of the first character of UTF-8 text, 0 when it has none. Only
+// characters beyond ASCII are taken from text input; ASCII ones come with their keys.
+uint32_t WindowsCharacter(const char* text) {
+  const auto* u = reinterpret_cast<const uint8_t*>(text);
+  uint32_t cp = 0;
+  if (u[0] >= 0xC2 && u[0] < 0xE0 && (u[1] & 0xC0) == 0x80) cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
+  else if (u[0] >= 0xE0 && u[0] < 0xF0 && (u[1] & 0xC0) == 0x80 && (u[2] & 0xC0) == 0x80)
+    cp = ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
+  if (cp >= 0xA0 && cp <= 0xFF) return cp;
+  static const uint16_t k80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                   0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+  for (uint32_t i = 0; i < 32; ++i)
+    if (cp != 0 && k80[i] == cp) return 0x80 + i;
+  return 0;
+}
+
 int32_t Button(uint8_t b) {
   if (b == SDL_BUTTON_LEFT) return 1;
   if (b == SDL_BUTTON_RIGHT) return 2;
@@ -107,52 +125,59 @@ int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t heigh
   return 0;
 }
 
+bool CSdlBackend::Translate(const SDL_Event& e, QPoint pointer, bool relative, uint32_t modifiers,
+                            CEvent& ev) {
+  ev = CEvent();
+  ev.when = QuorlClock::Milliseconds();
+  ev.modifiers = modifiers;
+  switch (e.type) {
+    case SDL_QUIT:
+      ev.kind = CEvent::kQuit;
+      return true;
+    case SDL_MOUSEMOTION:
+      ev.kind = CEvent::kPointerMove;
+      // In relative mode motion applies to the position the program last warped to.
+      ev.where = relative ? QPoint{pointer.x + e.motion.xrel, pointer.y + e.motion.yrel}
+                          : QPoint{e.motion.x, e.motion.y};
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? CEvent::kButtonDown : CEvent::kButtonUp;
+      ev.button = Button(e.button.button);
+      ev.where = relative ? pointer : QPoint{e.button.x, e.button.y};
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      ev.kind = e.type == SDL_KEYDOWN ? CEvent::kKeyDown : CEvent::kKeyUp;
+      ev.key = VirtualKey(e.key.keysym.sym);
+      if (ev.kind == CEvent::kKeyDown) ev.character = Character(e.key.keysym.sym, modifiers);
+      return ev.key != 0 || ev.character != 0;
+    case SDL_TEXTINPUT:
+      ev.kind = CEvent::kKeyDown;
+      ev.character = WindowsCharacter(e.text.text);
+      return ev.character != 0;
+    case SDL_DROPFILE:
+      ev.kind = CEvent::kDropFile;
+      if (e.drop.file) ev.path = e.drop.file;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CSdlBackend::Pump(CConsole& console) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    CEvent ev;
-    ev.when = QuorlClock::Milliseconds();
-    ev.modifiers = Modifiers();
-    switch (e.type) {
-      case SDL_QUIT:
-        ev.kind = CEvent::kQuit;
-        break;
-      case SDL_MOUSEMOTION:
-        ev.kind = CEvent::kPointerMove;
-        // In relative mode motion applies to the position the program last warped to.
-        ev.where = relative_ ? QPoint{console.PointerLoc().x + e.motion.xrel,
-                                      console.PointerLoc().y + e.motion.yrel}
-                             : QPoint{e.motion.x, e.motion.y};
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? CEvent::kButtonDown : CEvent::kButtonUp;
-        ev.button = Button(e.button.button);
-        ev.where = relative_ ? console.PointerLoc() : QPoint{e.button.x, e.button.y};
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        ev.kind = e.type == SDL_KEYDOWN ? CEvent::kKeyDown : CEvent::kKeyUp;
-        ev.key = VirtualKey(e.key.keysym.sym);
-        if (ev.kind == CEvent::kKeyDown) ev.character = Character(e.key.keysym.sym, ev.modifiers);
-        if (ev.key == 0 && ev.character == 0) continue;
-        break;
-      case SDL_DROPFILE:
-        ev.kind = CEvent::kDropFile;
-        if (e.drop.file) {
-          ev.path = e.drop.file;
-          SDL_free(e.drop.file);
-        }
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) console.SetFrontProcess(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) console.SetFrontProcess(false);
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) console.InvalidateDesktop(console.Image().Bounds());
-        continue;
-      default:
-        continue;
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) console.SetFrontProcess(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) console.SetFrontProcess(false);
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) console.InvalidateDesktop(console.Image().Bounds());
+      continue;
     }
-    console.Post(ev);
+    CEvent ev;
+    const bool wanted = Translate(e, console.PointerLoc(), relative_, Modifiers(), ev);
+    if (e.type == SDL_DROPFILE && e.drop.file) SDL_free(e.drop.file);
+    if (wanted) console.Post(ev);
   }
 }
 

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "quorl/CBackend.h"
+#include "quorl/CEvent.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+union SDL_Event;
 
 class CSdlBackend : public CBackend {
  public:
@@ -40,6 +42,10 @@ class CSdlBackend : public CBackend {
 
   // Windows virtual-key code of an SDL key code, 0 when none.
   static int32_t VirtualKey(int32_t sdlKey);
+  // The console event of an SDL event (false for events the console does not take); `pointer`
+  // is where the console's pointer is, which relative motion moves on from.
+  static bool Translate(const SDL_Event& e, QPoint pointer, bool relative, uint32_t modifiers,
+                        CEvent& out);
 
  private:
   SDL_Window* window_ = nullptr;

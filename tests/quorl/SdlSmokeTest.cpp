@@ -3,8 +3,11 @@
 // anywhere else it is skipped.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include <SDL.h>
 
 #include "PngWriter.h"
 #include "quorl/CCanvasResources.h"
@@ -51,6 +54,77 @@ TEST(SdlSmoke, TestPaletteShowsInTheWindow) {
   EXPECT_EQ(screen.Pixel(ok.x, ok.y) & 0xFFFFFF,
             res.PictureSet("button")->Image(0)->Pixel(40, 20) & 0xFFFFFF);
   EXPECT_NE(screen.Pixel(5, 5) & 0xFFFFFF, console.BackgroundColor() & 0xFFFFFF) << "menu bar";
+
+}
+
+// Keys reach the program as Windows virtual-key codes.
+TEST(SdlKeys, TranslateToVirtualKeys) {
+  struct Case { SDL_Keycode sdl; int32_t vk; };
+  const Case cases[] = {
+      {SDLK_a, 'A'}, {SDLK_z, 'Z'}, {SDLK_0, '0'}, {SDLK_9, '9'}, {SDLK_F1, 112}, {SDLK_F10, 121},
+      {SDLK_SPACE, 32}, {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},
+      {SDLK_LEFT, 37}, {SDLK_UP, 38}, {SDLK_RIGHT, 39}, {SDLK_DOWN, 40}, {SDLK_DELETE, 46},
+      {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17}, {SDLK_LALT, 18}, {SDLK_TAB, 9}, {SDLK_BACKSPACE, 8},
+      {SDLK_HOME, 36}, {SDLK_PAGEDOWN, 34}, {SDLK_KP_1, 97}, {SDLK_CAPSLOCK, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CSdlBackend::VirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+}
+
+TEST(SdlEvents, TranslateIntoConsoleEvents) {
+  SDL_Event e{};
+  CEvent ev;
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 50, e.button.y = 60;
+  ASSERT_TRUE(CSdlBackend::Translate(e, {1, 2}, false, kModShift, ev));
+  EXPECT_EQ(ev.kind, CEvent::kButtonDown);
+  EXPECT_EQ(ev.button, 2);
+  EXPECT_EQ(ev.where, (QPoint{50, 60}));
+  EXPECT_EQ(ev.modifiers, uint32_t(kModShift));
+  ASSERT_TRUE(CSdlBackend::Translate(e, {1, 2}, true, 0, ev));
+  EXPECT_EQ(ev.where, (QPoint{1, 2})) << "with the pointer hidden a press is where the program put it";
+
+  e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 9, e.motion.y = 9, e.motion.xrel = 7, e.motion.yrel = -4;
+  ASSERT_TRUE(CSdlBackend::Translate(e, {200, 150}, true, 0, ev));
+  EXPECT_EQ(ev.where, (QPoint{207, 146})) << "relative motion moves on from the warped place";
+  ASSERT_TRUE(CSdlBackend::Translate(e, {200, 150}, false, 0, ev));
+  EXPECT_EQ(ev.where, (QPoint{9, 9}));
+
+  struct KeyCase { SDL_Keycode sym; uint32_t mods; int32_t key; uint32_t ch; };
+  const KeyCase keys[] = {
+      {SDLK_ESCAPE, 0, 27, 27}, {SDLK_a, 0, 'A', 'a'}, {SDLK_a, kModShift, 'A', 'A'},
+      {SDLK_a, kModControl, 'A', 0}, {SDLK_1, 0, '1', '1'}, {SDLK_F10, 0, 121, 0},
+  };
+  for (const KeyCase& k : keys) {
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k.sym;
+    ASSERT_TRUE(CSdlBackend::Translate(e, {}, false, k.mods, ev));
+    EXPECT_EQ(ev.key, k.key) << SDL_GetKeyName(k.sym);
+    EXPECT_EQ(ev.character, k.ch) << SDL_GetKeyName(k.sym);
+  }
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_CAPSLOCK;
+  EXPECT_FALSE(CSdlBackend::Translate(e, {}, false, 0, ev)) << "keys without a code are dropped";
+
+  struct TextCase { const char* utf8; uint32_t ch; };
+  const TextCase texts[] = {{"\xC3\xA9", 0xE9}, {"\xE2\x82\xAC", 0x80}, {"a", 0}, {"\xE2\x82\xBD", 0}};
+  for (const TextCase& t : texts) {
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof(e.text.text), "%s", t.utf8);
+    EXPECT_EQ(CSdlBackend::Translate(e, {}, false, 0, ev), t.ch != 0) << t.utf8;
+    if (t.ch) {
+      EXPECT_EQ(ev.character, t.ch);
+    }
+  }
+  e = {};
+  e.type = SDL_QUIT;
+  ASSERT_TRUE(CSdlBackend::Translate(e, {}, false, 0, ev));
+  EXPECT_EQ(ev.kind, CEvent::kQuit);
 }
 
 }  // namespace
