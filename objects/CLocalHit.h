@@ -23,6 +23,14 @@ struct CLocalHit {
   bool closing;
 };
 
+// The lowest face of a solid as a ray test takes it: its height and whether it is tested at all.
+// The primitives keep their own; a shaped light that shines without end moves it far down (the
+// sides reach down to it) or leaves it out.
+struct CShapeFloor {
+  double y;
+  bool tested;
+};
+
 // The acceptance rule of a first-hit candidate: inside the open interval and strictly nearer than
 // the best so far, so of two candidates at the same distance the earlier one stays.
 inline bool AcceptsCandidate(double t, double tMin, double tMax, double best) {

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kParallel = 1e-5;
+constexpr CShapeFloor kBaseFloor{-1.0, true};
 
 // The candidates in their fixed order: base cap, smaller root, larger root. Each is a part and a
 // distance; count says how many of the three exist.
@@ -22,11 +23,12 @@ struct Candidates {
   double t[3];
 };
 
-void FindCandidates(const C3dVector& o, const C3dVector& d, Candidates& c) {
-  if (std::fabs(d.y) > kParallel) {
-    const double t = (-1.0 - o.y) / d.y;
+void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor, Candidates& c) {
+  if (floor.tested && std::fabs(d.y) > kParallel) {
+    const double t = (floor.y - o.y) / d.y;
     const double x = o.x + t * d.x, z = o.z + t * d.z;
-    if (x * x + z * z <= 1.0) {
+    const double radius = (1.0 - floor.y) * 0.5;
+    if (x * x + z * z <= radius * radius) {
       c.part[c.count] = CUnitCone::kBase;
       c.t[c.count++] = t;
     }
@@ -38,7 +40,7 @@ void FindCandidates(const C3dVector& o, const C3dVector& d, Candidates& c) {
   if (SolveQuadratic(a, b, cc, roots) == 2) {
     for (double t : roots) {
       const double y = o.y + t * d.y;
-      if (y >= -1.0 && y <= 1.0) {  // the mirrored sheet above the apex is not the cone
+      if (y >= floor.y && y <= 1.0) {  // the mirrored sheet above the apex is not the cone
         c.part[c.count] = CUnitCone::kSide;
         c.t[c.count++] = t;
       }
@@ -47,13 +49,13 @@ void FindCandidates(const C3dVector& o, const C3dVector& d, Candidates& c) {
 }
 
 void Finish(const C3dVector& o, const C3dVector& d, double t, int32_t part, bool surface,
-            CLocalHit& hit) {
+            double floorY, CLocalHit& hit) {
   hit.t = t;
   hit.part = part;
   hit.closing = false;
   const double x = o.x + t * d.x, z = o.z + t * d.z;
   if (part == CUnitCone::kBase) {
-    hit.point = C3dVector(x, -1.0, z);
+    hit.point = C3dVector(x, floorY, z);
     hit.normal = C3dVector(0.0, -1.0, 0.0);
     if (surface) {
       hit.u = 0.0;
@@ -95,9 +97,10 @@ const C3dBox& CUnitCone::LocalBox() {
 }
 
 bool CUnitCone::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                         bool surface, CLocalHit& hit) {
+                         bool surface, CLocalHit& hit, const CShapeFloor* floor) {
+  const CShapeFloor& f = floor ? *floor : kBaseFloor;
   Candidates c;
-  FindCandidates(o, d, c);
+  FindCandidates(o, d, f, c);
   double best = CLocalHit::kNone;
   int chosen = -1;
   for (int i = 0; i < c.count; ++i)
@@ -106,15 +109,17 @@ bool CUnitCone::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, do
       chosen = i;
     }
   if (chosen < 0) return false;
-  Finish(o, d, best, c.part[chosen], surface, hit);
+  Finish(o, d, best, c.part[chosen], surface, f.y, hit);
   return true;
 }
 
-int CUnitCone::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]) {
+int CUnitCone::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
+                         const CShapeFloor* floor) {
+  const CShapeFloor& f = floor ? *floor : kBaseFloor;
   Candidates c;
-  FindCandidates(o, d, c);
+  FindCandidates(o, d, f, c);
   const int n = std::min(c.count, 2);
-  for (int i = 0; i < n; ++i) Finish(o, d, c.t[i], c.part[i], surface, hits[i]);
+  for (int i = 0; i < n; ++i) Finish(o, d, c.t[i], c.part[i], surface, f.y, hits[i]);
   return n;
 }
 

@@ -15,10 +15,12 @@ class CUnitCone {
 
   static const C3dBox& LocalBox();
   static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                       bool surface, CLocalHit& hit);
+                       bool surface, CLocalHit& hit, const CShapeFloor* floor = nullptr);
   // The crossings of the whole line: the base first, then the side in ascending order, at most
   // two, in the order found.
-  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]);
+  // With a floor the base lies at its height, with the radius the side reaches there.
+  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
+                       const CShapeFloor* floor = nullptr);
   // Strictly inside (the surface counts as outside).
   static bool IsInside(const C3dVector& p);
   static void WorldBounds(C3dBox& box, const C3dMatrix& world);

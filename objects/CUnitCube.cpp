@@ -9,15 +9,23 @@
 namespace {
 
 constexpr double kParallel = 1e-6;
+constexpr CShapeFloor kBottomFloor{-0.5, true};
 
 double At(const C3dVector& v, int i) { return (&v.x)[i]; }
 
-// The crossing of the line with the face at level s on axis k, when it lies on the face.
-bool CrossFace(const C3dVector& o, const C3dVector& d, int k, double s, double& t) {
+// The crossing of the line with the face at level s on axis k, when it lies on the face; the
+// faces reach down to the floor's height.
+bool CrossFace(const C3dVector& o, const C3dVector& d, int k, double s, double floorY, double& t) {
   t = (s - At(o, k)) / At(d, k);
   const int a = (k + 1) % 3, b = (k + 2) % 3;
   const double pa = At(o, a) + t * At(d, a), pb = At(o, b) + t * At(d, b);
-  return pa >= -0.5 && pa <= 0.5 && pb >= -0.5 && pb <= 0.5;
+  return pa >= (a == 1 ? floorY : -0.5) && pa <= 0.5 && pb >= (b == 1 ? floorY : -0.5) && pb <= 0.5;
+}
+
+// The level of face s of axis k: the bottom face is the floor. False when the face is not tested.
+bool FaceLevel(int k, double s, const CShapeFloor& floor, double& level) {
+  level = (k == 1 && s < 0.0) ? floor.y : s;
+  return k != 1 || s > 0.0 || floor.tested;
 }
 
 void Finish(const C3dVector& o, const C3dVector& d, double t, int k, double s, bool surface,
@@ -60,18 +68,20 @@ const C3dBox& CUnitCube::LocalBox() {
 }
 
 bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                         bool surface, CLocalHit& hit) {
+                         bool surface, CLocalHit& hit, const CShapeFloor* floor) {
+  const CShapeFloor& f = floor ? *floor : kBottomFloor;
   double best = CLocalHit::kNone;
   int bestAxis = -1;
   double bestLevel = 0.0;
   for (int k = 0; k < 3; ++k) {
     if (!(std::fabs(At(d, k)) > kParallel)) continue;
     for (double s : {0.5, -0.5}) {
-      double t;
-      if (CrossFace(o, d, k, s, t) && AcceptsCandidate(t, tMin, tMax, best)) {
+      double t, level;
+      if (FaceLevel(k, s, f, level) && CrossFace(o, d, k, level, f.y, t) &&
+          AcceptsCandidate(t, tMin, tMax, best)) {
         best = t;
         bestAxis = k;
-        bestLevel = s;
+        bestLevel = level;
       }
     }
   }
@@ -80,7 +90,9 @@ bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, do
   return true;
 }
 
-int CUnitCube::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]) {
+int CUnitCube::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
+                         const CShapeFloor* floor) {
+  const CShapeFloor& f = floor ? *floor : kBottomFloor;
   int found = 0;
   double t[2];
   int axis[2];
@@ -89,9 +101,10 @@ int CUnitCube::Crossings(const C3dVector& o, const C3dVector& d, bool surface, C
     if (!(std::fabs(At(d, k)) > kParallel)) continue;
     for (double s : {0.5, -0.5}) {
       if (found == 2) break;
-      if (CrossFace(o, d, k, s, t[found])) {
+      double at;
+      if (FaceLevel(k, s, f, at) && CrossFace(o, d, k, at, f.y, t[found])) {
         axis[found] = k;
-        level[found++] = s;
+        level[found++] = at;
       }
     }
   }

@@ -15,10 +15,12 @@ class CUnitCube {
 
   static const C3dBox& LocalBox();
   static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                       bool surface, CLocalHit& hit);
+                       bool surface, CLocalHit& hit, const CShapeFloor* floor = nullptr);
   // The first two face crossings of the whole line in the face order x+, x-, y+, y-, z+, z-;
   // fewer than two count as none (a line that only grazes an edge has no inside).
-  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]);
+  // With a floor the bottom face lies at its height and the side faces reach down to it.
+  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
+                       const CShapeFloor* floor = nullptr);
   static bool IsInside(const C3dVector& p);
   static void WorldBounds(C3dBox& box, const C3dMatrix& world);
   // 27 vertices and 48 edges: every edge and face mid line, each split at its middle.

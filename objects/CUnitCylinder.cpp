@@ -12,6 +12,7 @@
 namespace {
 
 constexpr double kParallel = 1e-5;
+constexpr CShapeFloor kBottomFloor{-1.0, true};
 
 struct Candidates {
   int count = 0;
@@ -28,17 +29,17 @@ void AddCap(const C3dVector& o, const C3dVector& d, double level, int32_t part, 
   }
 }
 
-void FindCandidates(const C3dVector& o, const C3dVector& d, Candidates& c) {
+void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor, Candidates& c) {
   if (std::fabs(d.y) > kParallel) {
     AddCap(o, d, 1.0, CUnitCylinder::kTop, c);
-    AddCap(o, d, -1.0, CUnitCylinder::kBottom, c);
+    if (floor.tested) AddCap(o, d, floor.y, CUnitCylinder::kBottom, c);
   }
   double roots[2];
   if (SolveQuadratic(d.x * d.x + d.z * d.z, 2.0 * (o.x * d.x + o.z * d.z),
                      o.x * o.x + o.z * o.z - 1.0, roots) == 2) {
     for (double t : roots) {
       const double y = o.y + t * d.y;
-      if (y >= -1.0 && y <= 1.0) {
+      if (y >= floor.y && y <= 1.0) {
         c.part[c.count] = CUnitCylinder::kSide;
         c.t[c.count++] = t;
       }
@@ -47,15 +48,15 @@ void FindCandidates(const C3dVector& o, const C3dVector& d, Candidates& c) {
 }
 
 void Finish(const C3dVector& o, const C3dVector& d, double t, int32_t part, bool surface,
-            CLocalHit& hit) {
+            double floorY, CLocalHit& hit) {
   hit.t = t;
   hit.part = part;
   hit.closing = false;
   const double x = o.x + t * d.x, z = o.z + t * d.z;
   if (part != CUnitCylinder::kSide) {
-    const double y = part == CUnitCylinder::kTop ? 1.0 : -1.0;
+    const double y = part == CUnitCylinder::kTop ? 1.0 : floorY;
     hit.point = C3dVector(x, y, z);
-    hit.normal = C3dVector(0.0, y, 0.0);
+    hit.normal = C3dVector(0.0, part == CUnitCylinder::kTop ? 1.0 : -1.0, 0.0);
     if (surface) {
       hit.u = 0.0;
       hit.v = 0.0;
@@ -84,9 +85,10 @@ const C3dBox& CUnitCylinder::LocalBox() {
 }
 
 bool CUnitCylinder::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                             bool surface, CLocalHit& hit) {
+                             bool surface, CLocalHit& hit, const CShapeFloor* floor) {
+  const CShapeFloor& f = floor ? *floor : kBottomFloor;
   Candidates c;
-  FindCandidates(o, d, c);
+  FindCandidates(o, d, f, c);
   double best = CLocalHit::kNone;
   int chosen = -1;
   for (int i = 0; i < c.count; ++i)
@@ -95,16 +97,17 @@ bool CUnitCylinder::FirstHit(const C3dVector& o, const C3dVector& d, double tMin
       chosen = i;
     }
   if (chosen < 0) return false;
-  Finish(o, d, best, c.part[chosen], surface, hit);
+  Finish(o, d, best, c.part[chosen], surface, f.y, hit);
   return true;
 }
 
 int CUnitCylinder::Crossings(const C3dVector& o, const C3dVector& d, bool surface,
-                             CLocalHit hits[2]) {
+                             CLocalHit hits[2], const CShapeFloor* floor) {
+  const CShapeFloor& f = floor ? *floor : kBottomFloor;
   Candidates c;
-  FindCandidates(o, d, c);
+  FindCandidates(o, d, f, c);
   const int n = std::min(c.count, 2);
-  for (int i = 0; i < n; ++i) Finish(o, d, c.t[i], c.part[i], surface, hits[i]);
+  for (int i = 0; i < n; ++i) Finish(o, d, c.t[i], c.part[i], surface, f.y, hits[i]);
   return n;
 }
 

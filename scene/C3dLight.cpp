@@ -8,6 +8,12 @@
 #include "scene/ElementIds.h"
 #include "scene/LightReadState.h"
 #include "scene/TimeLineDescriptions.h"
+#include "scene/TrackEntries.h"
+
+namespace {
+// The entry types of the light parameters' tracks.
+const char* const kTrackNames[LightReadState::kTrackCount] = {"Light_C", "Light_Int", "Light_Rad", "Light_ShAmb"};
+}  // namespace
 
 C3dLight::~C3dLight() {
   SetLightReadState(nullptr);
@@ -72,7 +78,7 @@ int32_t C3dLight::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
 }
 
 uint32_t C3dLight::StoredTrackId(int32_t parameter) {
-  CAnimTrack* track = Tracks().GetTrack(parameter);
+  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
   if (!track || track->KeyCount() == 0) return 0;
   return uint32_t(track->EntryId());
 }
@@ -115,20 +121,61 @@ int32_t C3dLight::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id
     result = material->ReadElement(system, buffer, int32_t(state->materialId));
     if (result != kResultOK) return result;
   }
+  // The radius and the shadow ambient have no tracks: their stored ids are ignored.
+  const TrackReader readers[2] = {&ReadColorTrackEntry, &ReadScalarTrackEntry};
+  for (int32_t i = 0; i < 2; ++i) {
+    if (state->trackIds[i] == 0) continue;
+    result = ReadParamTrack(system, buffer, kParamColor + i, kTrackNames[i], state->trackIds[i], readers[i]);
+    if (result != kResultOK) return result;
+  }
   SetLightReadState(nullptr);
   return kResultOK;
 }
 
 int32_t C3dLight::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
   if (lightMaterial_ && !lightMaterial_->OwningTable()) {
-    // A fresh id that no other live element has: the entry cannot collide with another's.
-    const int32_t fresh = ElementIds::Allocate();
-    lightMaterial_->SetId(fresh);
-    ElementIds::Release(fresh);  // SetId holds it now
+    if (lightMaterial_->Id() == 0) {
+      const int32_t fresh = ElementIds::Allocate();
+      lightMaterial_->SetId(fresh);
+      ElementIds::Release(fresh);  // the material holds it now
+    }
     const int32_t result = lightMaterial_->WriteElement(environment, buffer);
     if (result != kResultOK) return result;
   }
+  int32_t result = WriteParamTrack(environment, buffer, kParamColor, kTrackNames[0], &WriteColorTrackEntry);
+  if (result != kResultOK) return result;
+  result = WriteParamTrack(environment, buffer, kParamIntensity, kTrackNames[1], &WriteScalarTrackEntry);
+  if (result != kResultOK) return result;
   return C3dObject::WriteElement(environment, buffer);
+}
+
+int32_t C3dLight::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter,
+                                 const char* name, uint32_t id, TrackReader reader) {
+  const int32_t made = CreateTrack(parameter);
+  if (made != kResultOK) return made;
+  CAnimTrack* track = Tracks().GetTrack(parameter);
+  if (!track) return kResultOK;
+  CTrackReadRecord record;
+  record.track = track;
+  record.system = system;
+  record.buffer = buffer;
+  record.key = CResRef(name, int32_t(id));
+  const int32_t result = reader(record);
+  if (result != kResultOK) return result;
+  track->SetEntryId(int32_t(id));
+  return kResultOK;
+}
+
+int32_t C3dLight::WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
+                                  const char* name, TrackWriter writer) {
+  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
+  if (!track || track->KeyCount() == 0) return kResultOK;
+  CTrackWriteRecord record;
+  record.track = track;
+  record.environment = environment;
+  record.buffer = buffer;
+  record.key = CResRef(name, track->EntryId());
+  return writer(record);
 }
 
 int32_t C3dLight::CreateTrack(int32_t parameter) {

@@ -14,6 +14,8 @@ class C3dBaseMaterial;
 class CMemBlock;
 class CShadingContext;
 class LightReadState;
+struct CTrackReadRecord;
+struct CTrackWriteRecord;
 
 class C3dLight : public C3dObject {
  public:
@@ -97,6 +99,14 @@ class C3dLight : public C3dObject {
                    CRGBColor& colour) const;
   // The entry id that the track of a parameter is stored under: 0 when it has no keys.
   uint32_t StoredTrackId(int32_t parameter);
+  using TrackReader = int32_t (*)(CTrackReadRecord&);
+  using TrackWriter = int32_t (*)(CTrackWriteRecord&);
+  // Creates a parameter's track and fills it from its entry (the parameter's name, the stored id).
+  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
+                         uint32_t id, TrackReader reader);
+  // Writes the entry of a parameter's track when it holds keys.
+  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
+                          const char* name, TrackWriter writer);
   // The byte order in which a record part after the element record was written.
   bool PartIsSwapped() const { return RecordIsSwapped(); }
 
