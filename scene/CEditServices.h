@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class C3dAnimElement;
+class C3dObject;
+class CSplinePoint;
 class CSelection;
 
 class CEditServices {
@@ -22,6 +24,11 @@ class CEditServices {
   virtual void RedisplayTrack(C3dAnimElement* element) = 0;
   // Held state of a key by its virtual-key code (Ctrl 17, Alt 18).
   virtual bool IsKeyDown(int32_t virtualKey) = 0;
+  // Locks one editable item of an object (reference: part kind and part index, as the handles
+  // give them) through the object's part edit: the item's kind and the address of its point, or
+  // null when it cannot be locked. Every lock is released with UnlockItem.
+  virtual CSplinePoint* LockItem(C3dObject* element, const uint32_t reference[2], int32_t& kind) = 0;
+  virtual void UnlockItem(C3dObject* element, const uint32_t reference[2]) = 0;
 
  protected:
   ~CEditServices() = default;

@@ -2,11 +2,14 @@
 // The window side of undo, selection and the edit buffer for model tests: it counts beeps and
 // rebuilds, sets the time on the document's clock, tracks notices from the time room and answers
 // key states from a set the test fills.
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
+#include "scene/CSplinePoint.h"
 
 class CSelection;
 
@@ -31,7 +34,21 @@ class FakeEditServices : public CEditServices {
   void RedisplayTrack(C3dAnimElement* e) override { redisplayed.push_back(e); }
   bool IsKeyDown(int32_t vk) override { return keysDown.count(vk) != 0; }
 
+  CSplinePoint* LockItem(C3dObject* element, const uint32_t reference[2], int32_t& kind) override {
+    auto found = items.find({element, reference[1]});
+    if (found == items.end()) return nullptr;
+    ++locks;
+    kind = int32_t(reference[0]);
+    return found->second;
+  }
+  void UnlockItem(C3dObject*, const uint32_t*) override { ++unlocks; }
+
   void SetSelection(CSelection* selection) { selection_ = selection; }
+
+  // The points that LockItem hands out, by element and part index; the kind is the reference's.
+  std::map<std::pair<C3dObject*, uint32_t>, CSplinePoint*> items;
+  int locks = 0;
+  int unlocks = 0;
 
   int beeps = 0;
   int rebuilds = 0;

@@ -10,6 +10,7 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CKeyUndo.h"
 #include "scene/CLinearLerps.h"
+#include "scene/CPathKeyUndo.h"
 #include "scene/CScalarTracks.h"
 #include "scene/CTimeUndo.h"
 #include "scene/CTransformUndo.h"
@@ -267,6 +268,69 @@ TEST_F(KeyUndoTest, AddKeyRefusesKeysThatDoNotExist) {
   EXPECT_EQ(undo.AddKey(&e, 0, 1, true), 9);
   EXPECT_EQ(undo.AddKey(&e, 0, -1, false), 9);
   EXPECT_EQ(undo.Count(), 0u);
+}
+
+using PathKeyUndoTest = DocumentTest;
+
+TEST_F(PathKeyUndoTest, KnotDragIsTakenBackWithItsSplineSettings) {
+  KeyedObject path;
+  CSplinePoint knot;
+  knot.x = 1;
+  knot.tension = 0.25f;
+  knot.twist = 0.75f;
+  services.items[{&path, 3}] = &knot;
+  const uint32_t reference[2] = {CPathKeyUndo::kKnotItem, 3};
+  CPathKeyUndo undo;
+  ASSERT_EQ(undo.AddKey(&path, reference, knot, true), 0);
+  // The drag changes position and tension.
+  knot.x = 2;
+  knot.tension = -0.5f;
+  document.Clock().SetTime(2.5);
+
+  ASSERT_EQ(undo.Undo(), 0);
+  EXPECT_EQ(knot.x, 1.0);
+  EXPECT_EQ(knot.tension, 0.25f);
+  EXPECT_EQ(knot.twist, 0.75f);  // the twist stays
+  EXPECT_EQ(path.keyed, std::vector<int32_t>{CPathKeyUndo::kShapeParameter});
+  EXPECT_EQ(path.keyTimes, std::vector<double>{2.5});  // keyed at the document time
+  ASSERT_EQ(undo.Redo(), 0);
+  EXPECT_EQ(knot.x, 2.0);
+  EXPECT_EQ(knot.tension, -0.5f);
+  EXPECT_EQ(knot.twist, 0.75f);
+  EXPECT_EQ(services.locks, services.unlocks);
+  EXPECT_EQ(services.times, (std::vector<double>{2.5, 2.5}));  // the scene is evaluated again
+}
+
+TEST_F(PathKeyUndoTest, KeyDragExchangesThePositionOnly) {
+  KeyedObject object;
+  CSplinePoint key;
+  key.y = 4;
+  key.bias = 0.5f;
+  services.items[{&object, 0}] = &key;
+  const uint32_t reference[2] = {CPathKeyUndo::kKeyItem, 0};
+  CPathKeyUndo undo;
+  ASSERT_EQ(undo.AddKey(&object, reference, key, false), 0);
+  key.y = 6;
+  key.bias = -0.5f;
+  ASSERT_EQ(undo.Undo(), 0);
+  EXPECT_EQ(key.y, 4.0);
+  EXPECT_EQ(key.bias, -0.5f);
+  EXPECT_TRUE(object.keyed.empty());
+}
+
+TEST_F(PathKeyUndoTest, AnItemThatCannotBeLockedEndsUndoWith1) {
+  KeyedObject object;
+  CSplinePoint key;
+  const uint32_t reference[2] = {CPathKeyUndo::kKeyItem, 0};
+  CPathKeyUndo undo;
+  ASSERT_EQ(undo.AddKey(&object, reference, key, false), 0);
+  EXPECT_EQ(undo.Undo(), 1);
+  services.items[{&object, 0}] = &key;
+  const uint32_t wholeObject[2] = {0, 0};
+  CPathKeyUndo other;
+  ASSERT_EQ(other.AddKey(&object, wholeObject, key, false), 0);
+  EXPECT_EQ(other.Undo(), 1);  // not a key or knot
+  EXPECT_EQ(services.locks, services.unlocks);
 }
 
 }  // namespace

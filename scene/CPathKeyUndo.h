@@ -1,0 +1,42 @@
+#pragma once
+// Undo of a drag of a position-track key or a path knot: the dragged item's point as it was.
+// Undo and Redo exchange it with the live point (the position alone, or with the spline
+// settings for a knot, whose path then keys its shape at the document time) and evaluate the
+// scene again.
+#include <cstdint>
+
+#include "math/CDynArray.h"
+#include "scene/CSplinePoint.h"
+#include "scene/CUndoAction.h"
+
+class C3dObject;
+
+class CPathKeyUndo : public CUndoAction {
+ public:
+  struct Record {
+    C3dObject* element;
+    uint32_t reference[2];  // part kind, part index
+    double position[3];
+    CSplinePoint point;
+    bool withSpline;
+  };
+
+  static constexpr uint32_t kGrowth = 32;
+  static constexpr int32_t kShapeParameter = 7;
+  // Item kinds a lock hands out: a key of the position track, a knot of a path.
+  static constexpr int32_t kKeyItem = 1;
+  static constexpr int32_t kKnotItem = 2;
+
+  explicit CPathKeyUndo(int32_t tag = 0);
+
+  // 9 when the record cannot be stored.
+  int32_t AddKey(C3dObject* element, const uint32_t reference[2], const CSplinePoint& value, bool withSpline);
+  // 1 when an item cannot be locked; the error of keying or of evaluating the scene.
+  int32_t Undo() override;
+  int32_t Redo() override { return Undo(); }
+
+  uint32_t Count() const { return records_.Count(); }
+
+ private:
+  CDynArray<Record> records_;
+};
