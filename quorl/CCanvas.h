@@ -54,6 +54,8 @@ class CCanvas {
   QPoint QuorlDesktopToLocal(QPoint p) const { return {p.x - location_.left, p.y - location_.top}; }
   QPoint LocalToQuorlDesktop(QPoint p) const { return {p.x + location_.left, p.y + location_.top}; }
 
+  // Whether keys may come to this canvas when it is the front-most (the menu bar takes none).
+  virtual bool TakesKeys() const { return true; }
   // Input handed over by the console; `event.where` stays in desktop coordinates.
   virtual int32_t HandleButtonDown(const CEvent& event);
   virtual int32_t HandleKeyDown(const CEvent& event);

@@ -73,7 +73,7 @@ CCanvas* CConsole::CanvasAt(QPoint desktop) const {
 
 CCanvas* CConsole::KeyCanvas() const {
   for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
-    if ((*it)->Visible()) return *it;
+    if ((*it)->Visible() && (*it)->TakesKeys()) return *it;
   return nullptr;
 }
 

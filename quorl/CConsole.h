@@ -33,7 +33,7 @@ class CConsole {
   const std::vector<CCanvas*>& ZOrder() const { return zOrder_; }
   // The front-most visible canvas containing the point, or null.
   CCanvas* CanvasAt(QPoint desktop) const;
-  // Where keys go: the front-most visible canvas.
+  // Where keys go: the front-most visible canvas that takes keys.
   CCanvas* KeyCanvas() const;
 
   // The composed picture; reading a screen pixel reads it.

@@ -30,6 +30,7 @@ class CConsoleMenuBar : public CCanvas {
   int32_t TrackMenu(int32_t index);
 
   int32_t HandleButtonDown(const CEvent& event) override;
+  bool TakesKeys() const override { return false; }
 
  protected:
   void Draw(const QRect& area) override;

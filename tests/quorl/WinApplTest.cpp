@@ -233,6 +233,10 @@ TEST_F(WinAppl, MenuBarCommandReachesTheApplication) {
   script.Wait(2).Key(kVkEscape, 27).Wait(2).PressAt({20, 10}).Wait(2).MoveTo({30, CConsoleMenuBar::kHeight + 2 + 10}).Wait(2).Release();
   RunScript();
   EXPECT_EQ(appl.commands, std::vector<int32_t>{MakeFourCC("open")}) << "greyed Save never reaches it";
+  CCanvas palette("palette", {100, 100, 200, 200});
+  palette.Show();
+  appl.ShowMenuBar();
+  EXPECT_EQ(appl.Console().KeyCanvas(), &palette) << "the menu bar in front takes no keys";
   appl.HideMenuBar();
   EXPECT_TRUE(appl.MenuBarHidden());
 }
