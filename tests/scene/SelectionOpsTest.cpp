@@ -12,6 +12,10 @@
 #include "quorl/CAppl.h"
 #include "scene/C3dPath.h"
 #include "scene/CAlignOp.h"
+#include "scene/CAxisMoveOp.h"
+#include "scene/CBoundsWalker.h"
+#include "scene/CObjectTable.h"
+#include "scene/CSelectionBoundsWalker.h"
 #include "scene/CAxisRotateOp.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CMatrixOp.h"
@@ -227,6 +231,66 @@ TEST_F(SelectionOpsTest, PathBoundObjectWithoutAPathIsRefused) {
   CMoveOp move(&starts);
   move.amount = 1.0;
   EXPECT_EQ(move.Apply(list), 6);
+}
+
+TEST_F(SelectionOpsTest, AxisMoveFollowsTheChosenAxes) {
+  OpObject* o = Make(0, 0, 0);
+  C3dMatrix turned;
+  turned.SetIdentity();
+  turned.RotateY(CMath::pi_ / 2);  // the object's own x axis now lies along world z
+  o->Transform().SetLocalMatrix(turned);
+  starts[0] = turned;
+  struct Case {
+    int32_t space;
+    C3dVector expected;
+  };
+  const Case cases[] = {{0, {3, 0, 0}}, {1, {0, 0, 3}}};
+  for (const Case& c : cases) {
+    CAxisMoveOp move(&starts, nullptr, 0, c.space);
+    move.distance = 1.0f;
+    ASSERT_EQ(move.Apply(list), 0);
+    move.distance = 3.0f;  // the step is what the distance grew by
+    ASSERT_EQ(move.Apply(list), 0);
+    const C3dVector t = Translation(o->Transform().LocalMatrix());
+    EXPECT_NEAR(std::fabs(t.x), std::fabs(c.expected.x), 1e-12) << c.space;
+    EXPECT_NEAR(std::fabs(t.z), std::fabs(c.expected.z), 1e-12) << c.space;
+    EXPECT_NEAR(std::fabs(move.step.x + move.step.z), 2.0, 1e-12);
+  }
+  CAxisMoveOp noCamera(&starts, nullptr, 0, 2);
+  EXPECT_EQ(noCamera.Apply(list), 1);
+  CAxisMoveOp badSpace(&starts, nullptr, 0, 3);
+  EXPECT_EQ(badSpace.Apply(list), 1);
+}
+
+TEST_F(SelectionOpsTest, BoundsWalkersGatherTheBoxes) {
+  OpObject* a = Make(0, 0, 0);
+  OpObject* b = Make(10, 0, 0);
+  OpObject* c = Make(-10, 0, 0);
+  CObjectTable table;
+  for (OpObject* o : {a, b, c}) table.Append(o, 1);
+  CTransformWalker::MatrixStack stack{CDynParms(0, 4)};
+  CBoundsWalker all(&stack);
+  ASSERT_EQ(all.WalkRoots(table), 0);
+  EXPECT_EQ(all.Box().min.x, -11.0);
+  EXPECT_EQ(all.Box().max.x, 11.0);
+
+  a->SetFlags(C3dObject::kSelected, true);
+  CSelectionBoundsWalker one(&stack, false);
+  ASSERT_EQ(one.WalkRoots(table), 0);
+  EXPECT_EQ(one.Counted(), 1);
+  EXPECT_EQ(one.Box().max.x, 1.0);  // its own box with its matrix
+  b->SetFlags(C3dObject::kSelected, true);
+  C3dMatrix moved;
+  moved.SetIdentity();
+  moved.m[3][1] = 5.0;
+  a->Transform().SetLocalMatrix(moved);
+  CSelectionBoundsWalker two(&stack, false);
+  ASSERT_EQ(two.WalkRoots(table), 0);
+  EXPECT_EQ(two.Counted(), 2);
+  EXPECT_EQ(two.Box().min.x, -1.0);
+  EXPECT_EQ(two.Box().max.x, 11.0);
+  EXPECT_EQ(two.Box().max.y, 6.0);
+  EXPECT_EQ(two.BoxMatrix().m[3][1], 0.0);  // world-aligned from the second object on
 }
 
 TEST_F(SelectionOpsTest, LockedObjectsAreSkipped) {
