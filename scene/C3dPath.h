@@ -38,6 +38,7 @@ class C3dPath : public C3dObject {
   static constexpr int32_t kKnotPart = 2;  // part kind of a knot in part edits and handles
   static constexpr double kPickRadius = 0.075;
   static constexpr double kSegmentWeight = 0.25;
+  static constexpr double kRibbonHalfWidth = 0.15;
 
   enum PathFlags : int32_t {
     kClosed = 0x1,
@@ -142,6 +143,17 @@ class C3dPath : public C3dObject {
   };
   int32_t BeginKnotEdit(int32_t index, PartEdit& edit);
   int32_t EndKnotEdit(bool commit);
+
+  // The ribbon frame: reset to the start of segment 0 turned by the angle about its first
+  // handle, then carried sample by sample (one call per sample, in order from the start of
+  // segment 0) along the prepared segment. Advancing answers the frame's side axis, and false
+  // when the frame was left as it was.
+  void ResetDrawingFrame(float angle);
+  bool AdvanceDrawingFrame(float u, C3dVector& side, C3dQuaternion& frame);
+  const C3dQuaternion& DrawingFrame() const { return drawingFrame_; }
+  // The ribbon in a wireframe view: two rails 0.15 either side of the curve and rungs between
+  // them. False when the path is shown as a box or has no knot table that can be held.
+  bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast) override;
 
   // Knot i is the one in the held table at `knots`.
   static C3dVector KnotPosition(const PathKnot* knots, int32_t i) { return knots[i].Position(); }

@@ -1,0 +1,129 @@
+// The motion path drawn as a ribbon: the frame it carries along the curve and the wireframe
+// drawing of its rails and rungs.
+#include <algorithm>
+#include <cmath>
+
+#include "math/C3dMatrix.h"
+#include "math/CMath.h"
+#include "quorl/CHolder.h"
+#include "scene/C3dPath.h"
+#include "scene/CWireframeViewBase.h"
+
+namespace {
+
+constexpr double kSampleStep = 0.05;
+
+C3dVector Row(const C3dMatrix& m, int row) { return C3dVector(m.m[row][0], m.m[row][1], m.m[row][2]); }
+
+C3dQuaternion AxisRotation(int axis, double angle) {
+  C3dQuaternion q;
+  q.SetAxisRotation(axis, angle);
+  return q;
+}
+
+C3dQuaternion Product(const C3dQuaternion& a, const C3dQuaternion& b) {
+  C3dQuaternion q;
+  q.SetProduct(a, b);
+  return q;
+}
+
+}  // namespace
+
+void C3dPath::ResetDrawingFrame(float angle) {
+  preparedSegment_ = -1;
+  if (PrepareSegment(0) == kResultOK) drawingFrame_.SetAxisAngle(control_[1] - control_[0], angle);
+  preparedSegment_ = -1;
+}
+
+bool C3dPath::AdvanceDrawingFrame(float u, C3dVector& side, C3dQuaternion& frame) {
+  const int32_t i = preparedSegment_;
+  if (i == 0 && std::fabs(u) <= 1e-6f) frame = drawingFrame_;
+  C3dMatrix m;
+  m.SetRotation(frame);
+  const C3dVector d = SegmentDirection(u);
+  const C3dVector axis = Cross(Row(m, 2), d);
+  if (std::fabs(axis.x) <= 1e-10 && std::fabs(axis.y) <= 1e-10 && std::fabs(axis.z) <= 1e-10) {
+    side = Row(m, 0);
+    return false;
+  }
+  // Rounding may carry the cosine of two unit vectors just past 1.
+  const double angle = -std::acos(std::clamp(Dot(Row(m, 2), d), -1.0, 1.0));
+  if (std::fabs(angle) <= 1e-10) {
+    side = Row(m, 0);
+    return false;
+  }
+  C3dQuaternion turn;
+  turn.SetAxisAngle(axis, angle);
+  frame *= turn;
+  m.SetRotation(frame);
+  C3dVector euler;
+  m.GetEuler(euler);
+  frame = Product(AxisRotation(0, -euler.x), AxisRotation(1, -euler.y));
+  double roll;
+  if (i == 0 && u == 0.0f) {
+    roll = double(startRibbonRoll_) + double(startRoll_);
+  } else if (std::fabs(u) <= 1e-6f) {
+    // The roll reached at the segment's start stays.
+    startRibbonRoll_ = float(-euler.z);
+    roll = -euler.z;
+  } else {
+    roll = double(rollStep_) - euler.z;
+  }
+  frame = Product(AxisRotation(2, roll), frame);
+  m.SetRotation(frame);
+  side = Row(m, 0);
+  return true;
+}
+
+bool C3dPath::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
+  if (Flags() & kShowAsBox) return false;
+  CKnotTable* table = Knots();
+  if (!table) return false;
+  CHolder hold(table);
+  if (!hold.IsHeld()) return false;
+  const int32_t n = int32_t(table->Count());
+  const PathKnot* k = table->Items();
+  if (n >= 2) {
+    preparedSegment_ = -1;
+    PrepareSegmentIn(k, n, 0);
+    drawingFrame_.SetAxisAngle(control_[1] - control_[0], k[0].roll);
+    preparedSegment_ = -1;
+  }
+  const C3dMatrix& toView = view.CurrentMatrix();
+  // A sample's point and its two rail points in view space.
+  auto place = [&](const C3dVector& point, const C3dVector& side, C3dVector& at, C3dVector& offset) {
+    C3dVector beside;
+    toView.TransformPoint(point, at);
+    toView.TransformPoint(point + side, beside);
+    const C3dVector dir = beside - at;
+    const double lengthSq = Dot(dir, dir);
+    offset = lengthSq > 0.0 ? dir * (kRibbonHalfWidth * CMath::sqrtinv_(lengthSq)) : dir;
+  };
+  C3dQuaternion frame = drawingFrame_;
+  bool rung = true;  // the rung toggle: a rung at every other sample
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    PrepareSegmentIn(k, n, i);
+    const bool lastSegment = i + 2 == n;
+    C3dVector side;
+    AdvanceDrawingFrame(0.0f, side, frame);
+    C3dVector prev, prevOffset;
+    place(k[i].Position(), side, prev, prevOffset);
+    for (double u = kSampleStep;; u += kSampleStep) {
+      const bool lastSample = u > 1.0;
+      const float at = lastSample ? 1.0f : float(u);
+      const C3dVector point = EvaluateSegment(at);
+      AdvanceDrawingFrame(at, side, frame);
+      C3dVector cur, curOffset;
+      place(point, side, cur, curOffset);
+      view.DrawLine(prev + prevOffset, cur + curOffset, true);
+      view.DrawLine(prev - prevOffset, cur - curOffset, true);
+      if (rung) view.DrawLine(prev - prevOffset, prev + prevOffset, true);
+      if (lastSegment) view.DrawLine(cur - curOffset, cur + curOffset, true);
+      rung = !rung;
+      prev = cur;
+      prevOffset = curOffset;
+      if (lastSample) break;
+    }
+  }
+  return true;
+}
