@@ -53,6 +53,9 @@ class CCanvas {
 
   QPoint QuorlDesktopToLocal(QPoint p) const { return {p.x - location_.left, p.y - location_.top}; }
   QPoint LocalToQuorlDesktop(QPoint p) const { return {p.x + location_.left, p.y + location_.top}; }
+  // The rectangle forms (named apart, so that braced points stay unambiguous).
+  QRect QuorlDesktopToLocalRect(const QRect& r) const { return QOffset(r, -location_.left, -location_.top); }
+  QRect LocalToQuorlDesktopRect(const QRect& r) const { return QOffset(r, location_.left, location_.top); }
 
   // Whether keys may come to this canvas when it is the front-most (the menu bar takes none).
   virtual bool TakesKeys() const { return true; }

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr uint32_t kMaxSide = 4096;
+constexpr int32_t kMaxCanvasSide = 8192;
+constexpr uint32_t kMinElementBytes = 47;
 constexpr uint32_t kMaxString = 4096;
 
 class Writer {
@@ -120,9 +122,14 @@ Writer MenuRecord(const CMenuRes& menu) {
 
 int32_t ReadCanvas(Reader& p, CCanvasRes& c) {
   c.name = p.Str(), c.rect = p.Rect(), c.background = p.U32();
+  // A canvas becomes a picture of its size: a damaged size must not become a huge one.
+  if (c.rect.Width() < 0 || c.rect.Height() < 0 || c.rect.Width() > kMaxCanvasSide ||
+      c.rect.Height() > kMaxCanvasSide)
+    return kResultBadFormat;
   const uint32_t count = p.U32();
-  // Each element needs at least 49 bytes, which bounds the count by the bytes present.
-  if (p.bad || count > p.Left() / 49) return kResultBadFormat;
+  // Each element takes at least 47 bytes (all texts empty), which bounds the count by the bytes
+  // present.
+  if (p.bad || count > p.Left() / kMinElementBytes) return kResultBadFormat;
   for (uint32_t i = 0; i < count; ++i) {
     CElementRes e;
     e.name = p.Str(), e.cls = char(p.U8()), e.parent = p.I32(), e.rect = p.Rect();

@@ -74,6 +74,9 @@ TEST(CanvasResources, DamagedRecordsAreRefused) {
   const size_t parentAt = countAt + 4 + 2 + 4 + 1;  // root name "root", class
   badParent[parentAt] = 0;  // the root names element 0 as its parent: a cycle
   cases.push_back({"root with a parent", badParent});
+  auto hugeCanvas = record;
+  hugeCanvas[2 + 1 + 8 + 2] = 0x10;  // right edge 0x100000: a canvas far too large to draw
+  cases.push_back({"canvas size", hugeCanvas});
   auto longString = record;
   longString[0] = 0xFF, longString[1] = 0xFF;
   cases.push_back({"string past the end", longString});
@@ -93,6 +96,26 @@ TEST(CanvasResources, DamagedRecordsAreRefused) {
   EXPECT_EQ(other.Load(path), kResultNotResourceFile);
   EXPECT_EQ(other.Load(path + ".missing"), kResultFileNotFound);
   std::remove(path.c_str());
+}
+
+// The smallest elements (no texts at all) still count: the element count bound must not refuse
+// them.
+TEST(CanvasResources, ManySmallestElementsRoundTrip) {
+  CCanvasRes c;
+  c.name = "c";
+  for (int i = 0; i < 60; ++i) {
+    CElementRes e;
+    e.parent = i == 0 ? -1 : 0;
+    c.elements.push_back(e);
+  }
+  CCanvasResources res;
+  res.AddCanvas(c);
+  CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);
+  ASSERT_EQ(res.WriteInto(env), kResultOK);
+  CCanvasResources back;
+  ASSERT_EQ(back.ReadFrom(env), kResultOK);
+  ASSERT_NE(back.Canvas("c"), nullptr);
+  EXPECT_EQ(back.Canvas("c")->elements.size(), 60u);
 }
 
 TEST(CanvasResources, SaveAndLoadKeepPicturesBitExact) {

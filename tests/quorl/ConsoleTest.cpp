@@ -224,6 +224,8 @@ TEST_F(ConsoleTest, ZOrderCompositionAndHitTest) {
   front.Resize(50, 50);
   EXPECT_EQ(script->ConsolePixel({460, 360}), console->BackgroundColor());
   EXPECT_EQ(front.QuorlDesktopToLocal({410, 320}), (QPoint{10, 20}));
+  EXPECT_EQ(front.LocalToQuorlDesktopRect({1, 2, 3, 4}), (QRect{401, 302, 403, 304}));
+  EXPECT_EQ(front.QuorlDesktopToLocalRect({401, 302, 403, 304}), (QRect{1, 2, 3, 4}));
 }
 
 TEST_F(ConsoleTest, QueueQueriesAndDrainingByKind) {
