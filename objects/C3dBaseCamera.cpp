@@ -252,6 +252,8 @@ int32_t C3dBaseCamera::KeyPendingTransform(double time, bool& changed, bool upda
 // --- document roles ---------------------------------------------------------------------------
 
 void C3dBaseCamera::TransformChanged(int32_t serial, int32_t how) {
+  CDocumentModel* document = CDocumentModel::Current();
+  if (document && document->DirectorCamera() == this) document->SetTransformToolRebuild(true);
   C3dObject::TransformChanged(serial, how);
 }
 

@@ -34,6 +34,10 @@ class C3dBaseCamera : public C3dObject {
   static constexpr double kFilmHeight = 0.00001;                     // times the film scale
   static constexpr uint32_t kPendingRotation = 0x8;  // an interactive turn still to be keyed
   static constexpr uint32_t kRenderReadFromFile = 0x400000;
+  static constexpr uint32_t kMarkerColor = 0xAA0000;
+  static constexpr uint32_t kHollowMarkerColor = 0xAA5555;
+  static constexpr uint32_t kPyramidColor = 0x444444;
+  static constexpr double kPyramidLength = 25.0;
 
   enum Params : int32_t {
     kParamCraOrient = 7,  // pitch, yaw and the third angle
@@ -126,6 +130,9 @@ class C3dBaseCamera : public C3dObject {
   void GetViewParameters(const C3dVector& position, C3dVector& right, C3dVector& up,
                          C3dVector& forward, double& focal, float film[2], float offset[2],
                          int32_t width, int32_t height);
+  // The camera in a wireframe view: its aim line (or look-at marker), its dotted viewing pyramid
+  // and its body. Nothing for a hidden camera, which still answers true.
+  bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast) override;
   // Whether the pixel lies within 3 pixels of the aim line drawn last.
   bool HitTestAimLine(int32_t x, int32_t y) const;
 

@@ -5,7 +5,35 @@
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
+#include "math/CLinePen.h"
 #include "objects/C3dBaseCamera.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CWireframeViewBase.h"
+
+namespace {
+
+// A marker line in pixels: clipped, then drawn plain.
+void MarkerLine(CLinePen& pen, float x0, float y0, float x1, float y1) {
+  if (pen.ClipLine(&x0, &y0, &x1, &y1)) pen.DrawLine(x0, y0, x1, y1);
+}
+
+// The look-at point's marker at its pixel: a filled block, or a hollow one for a point below the
+// ground while the view cues the ground.
+void DrawLookAtMarker(CLinePen& pen, int32_t px, int32_t py, bool belowGround, bool groundCueing) {
+  const uint32_t saved = pen.colour;
+  pen.colour = C3dBaseCamera::kMarkerColor;
+  for (int32_t y : {py - 2, py + 3}) MarkerLine(pen, float(px - 1), float(y), float(px + 2), float(y));
+  if (belowGround && groundCueing) {
+    pen.colour = C3dBaseCamera::kHollowMarkerColor;
+    for (int32_t x : {px - 2, px + 3}) MarkerLine(pen, float(x), float(py - 1), float(x), float(py + 2));
+  } else {
+    for (int32_t y : {py + 2, py + 1, py, py - 1})
+      MarkerLine(pen, float(px - 2), float(y), float(px + 3), float(y));
+  }
+  pen.colour = saved;
+}
+
+}  // namespace
 
 void C3dBaseCamera::GetViewParameters(const C3dVector&, C3dVector& right, C3dVector& up,
                                       C3dVector& forward, double& focal, float film[2],
@@ -42,4 +70,74 @@ bool C3dBaseCamera::HitTestAimLine(int32_t x, int32_t y) const {
   }
   const int64_t lineY = y1 + (px - x1) * (y2 - y1) / (x2 - x1);
   return std::llabs(lineY - py) < 3;
+}
+
+bool C3dBaseCamera::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
+  if (!shown_) return true;
+  const uint32_t savedColor = view.PerspectiveLineColor();
+  view.SetPerspectiveLineColor(0x000000);
+  CObjectTransform& transform = Transform();
+  const C3dVector origin(0.0, 0.0, 0.0);
+  auto toObject = [&](const C3dVector& world) {
+    C3dVector local;
+    return transform.InverseWorldMatrix().TransformPoint(world, local);
+  };
+
+  // The aim line, or the line to what the camera looks at.
+  if (hasLookAtPoint_) {
+    view.DrawLine(origin, toObject(lookAtPoint_), false);
+    if (view.IsInFront(lookAtPoint_) && !view.NoOverlay()) {
+      int32_t px = 0, py = 0;
+      view.ProjectPoint(lookAtPoint_, px, py);
+      if (CLinePen* pen = view.LinePen())
+        DrawLookAtMarker(*pen, px, py, lookAtPoint_.y < 0.0, view.GroundCueing());
+      aimEnd_[0] = px - 1;
+      aimEnd_[1] = py - 2;
+    }
+  } else if (C3dObject* target = TrackTarget()) {
+    const C3dMatrix& pivot = target->Transform().LocalToWorld();
+    view.DrawLine(origin, toObject(C3dVector(pivot.m[3][0], pivot.m[3][1], pivot.m[3][2])), false);
+  } else {
+    view.DrawLine(origin, C3dVector(0.0, 0.0, 2.0), false);
+    if (!view.NoOverlay()) {
+      C3dVector ahead, aim;
+      transform.WorldMatrix().TransformPoint(C3dVector(0.0, 0.0, 1.0), ahead);
+      transform.WorldMatrix().TransformPoint(C3dVector(0.0, 0.0, 2.0), aim);
+      view.ProjectPoint(ahead, aimStart_[0], aimStart_[1]);
+      view.ProjectPoint(aim, aimEnd_[0], aimEnd_[1]);
+    }
+  }
+
+  // The viewing pyramid, from this camera's own eye and axes, for the document view's size.
+  const CDocumentModel* document = CDocumentModel::Current();
+  if (showViewPyramid_ && document && document->ViewWidth() > 0 && document->ViewHeight() > 0) {
+    const C3dMatrix& world = transform.WorldMatrix();
+    const C3dVector eye(world.m[3][0], world.m[3][1], world.m[3][2]);
+    C3dVector r, u, f;
+    double focal = 0.0;
+    float film[2], offset[2];
+    GetViewParameters(eye, r, u, f, focal, film, offset, document->ViewWidth(), document->ViewHeight());
+    const double hw = film[0] * 0.5, hh = film[1] * 0.5;
+    const C3dVector apex = toObject(eye - f * focal);
+    const C3dVector centre = f * focal - r * double(offset[0]) + u * double(offset[1]);
+    const double signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    C3dVector corners[4];
+    for (int c = 0; c < 4; ++c) {
+      C3dVector d = centre + r * (signs[c][0] * hw) + u * (signs[c][1] * hh);
+      d = d * (kPyramidLength * CMath::sqrtinv_(Dot(d, d)));
+      C3dVector local;
+      world.TransformNormal(local, d);
+      corners[c] = apex + local;
+    }
+    view.SetPerspectiveLineColor(kPyramidColor);
+    CLinePen* pen = view.LinePen();
+    if (pen) pen->dashMask = 1;  // dotted
+    for (const C3dVector& corner : corners) view.DrawLine(apex, corner, false);
+    for (int c = 0; c < 4; ++c) view.DrawLine(corners[c], corners[(c + 1) % 4], false);
+    if (pen) pen->dashMask = 0;
+  }
+
+  const bool drawn = DrawPreviewMesh(PreviewMesh(), view);
+  view.SetPerspectiveLineColor(savedColor);
+  return drawn;
 }

@@ -51,6 +51,19 @@ class CDocumentModel {
   void SetInteractiveDrag(bool on) { interactiveDrag_ = on; }
   bool TransformToolInUse() const { return transformToolInUse_; }
   void SetTransformToolInUse(bool on) { transformToolInUse_ = on; }
+  // Set when the transform tool must rebuild its handles (the director camera moved).
+  bool TransformToolRebuild() const { return transformToolRebuild_; }
+  void SetTransformToolRebuild(bool on) { transformToolRebuild_ = on; }
+  // While on, the real-time view shows highlighted objects blue.
+  bool HighlightDisplay() const { return highlightDisplay_; }
+  void SetHighlightDisplay(bool on) { highlightDisplay_ = on; }
+  // The document view's size in pixels.
+  int32_t ViewWidth() const { return viewWidth_; }
+  int32_t ViewHeight() const { return viewHeight_; }
+  void SetViewSize(int32_t width, int32_t height) {
+    viewWidth_ = width;
+    viewHeight_ = height;
+  }
 
   CDocumentServices* Services() const { return services_; }
   void SetServices(CDocumentServices* services) { services_ = services; }
@@ -68,6 +81,10 @@ class CDocumentModel {
   C3dObject* mainCamera_ = nullptr;
   bool interactiveDrag_ = false;
   bool transformToolInUse_ = false;
+  bool transformToolRebuild_ = false;
+  bool highlightDisplay_ = false;
+  int32_t viewWidth_ = 0;
+  int32_t viewHeight_ = 0;
   CDocumentServices* services_ = nullptr;
   CEditServices* editServices_ = nullptr;
 };

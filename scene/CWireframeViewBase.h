@@ -9,6 +9,8 @@
 #include "math/C3dMatrix.h"
 #include "math/C3dVector.h"
 
+class CLinePen;
+
 class CWireframeViewBase {
  public:
   virtual ~CWireframeViewBase() = default;
@@ -31,6 +33,19 @@ class CWireframeViewBase {
   // The views turn handles off for some drawings.
   bool DrawsHandles() const { return drawsHandles_; }
   void SetDrawsHandles(bool on) { drawsHandles_ = on; }
+  // The colour of lines drawn in perspective (0x00RRGGBB); a drawing that changes it puts it back.
+  uint32_t PerspectiveLineColor() const { return perspectiveLineColor_; }
+  void SetPerspectiveLineColor(uint32_t color) { perspectiveLineColor_ = color; }
+  // With overlays off the objects draw no markers and store no screen positions.
+  bool NoOverlay() const { return noOverlay_; }
+  void SetNoOverlay(bool on) { noOverlay_ = on; }
+  // Ground cueing: a marker below the ground is drawn hollow.
+  bool GroundCueing() const { return groundCueing_; }
+  void SetGroundCueing(bool on) { groundCueing_ = on; }
+  // The pen that draws into the view's picture (markers, and the dash mask of its lines); null
+  // when the view has none.
+  CLinePen* LinePen() const { return linePen_; }
+  void SetLinePen(CLinePen* pen) { linePen_ = pen; }
 
  protected:
   CWireframeViewBase() { current_.SetIdentity(); }
@@ -39,4 +54,8 @@ class CWireframeViewBase {
   C3dMatrix current_;
   uint32_t penColor_ = 0;
   bool drawsHandles_ = true;
+  uint32_t perspectiveLineColor_ = 0;
+  bool noOverlay_ = false;
+  bool groundCueing_ = false;
+  CLinePen* linePen_ = nullptr;
 };
