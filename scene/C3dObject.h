@@ -15,10 +15,13 @@
 #include "objects/CHitArray.h"
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dAnimElement.h"
+#include "scene/CObjectHandles.h"
 #include "scene/CObjectLink.h"
 #include "scene/CObjectTransform.h"
 
 class C3dBaseMaterial;
+class CDeviceContext;
+class CElementTable;
 class CPreviewMesh;
 class CRay;
 class CWireframeViewBase;
@@ -136,8 +139,8 @@ class C3dObject : public C3dAnimElement {
   // Tracking: the object leaves its old target's trackers and joins the new one's; two objects
   // never track each other. 9 when the tracker list cannot grow.
   virtual int32_t SetTrackTarget(C3dObject* target);
-  // Turns the tracking axis towards the target; at this level there is nothing to turn.
-  virtual int32_t AimAtTarget() { return kResultOK; }
+  // Turns the tracking axis towards the target's geometry origin, when there is a target.
+  virtual int32_t AimAtTarget();
   virtual int32_t SetRealtimeContext(void* context);
   virtual int32_t DropRealtimeGeometry();
   virtual int32_t LockGeometry() { return kResultOK; }
@@ -192,6 +195,120 @@ class C3dObject : public C3dAnimElement {
   // The world box, recomputed from the world matrix when it is marked dirty.
   const C3dBox& GetWorldBounds();
 
+  // --- placement and naming ------------------------------------------------------------------
+  // Reading. The position is where the geometry's origin is; the world position is the pivot.
+  void GetPosition(C3dVector& out);
+  void GetWorldPosition(C3dVector& out);
+  void GetWorldRotation(C3dVector& angles);
+  // Per axis, the extent of the local box times the world scale.
+  void GetSize(C3dVector& out);
+  virtual void GetTransform(C3dVector& angles, C3dVector& size, C3dVector& position);
+  // The object's own axes in world space, unit length.
+  virtual void GetAxisX(C3dVector& out);
+  virtual void GetAxisY(C3dVector& out);
+  virtual void GetAxisZ(C3dVector& out);
+
+  // Changing: each sends the change notice with a fresh serial. The operations that answer bool
+  // leave a locked object as it is and still answer true.
+  void SetWorldPosition(const C3dVector& point);
+  void SetWorldRotation(const C3dVector& angles);
+  // Each resulting size stays between 0.01 and 9999; an axis of extent 0 stays as it is.
+  void SetSize(const C3dVector& size);
+  // Moves the pivot to a world point; the geometry stays.
+  void MoveOriginTo(const C3dVector& point);
+  // Places the geometry's origin at a world point; the pivot stays.
+  void SetOriginPoint(const C3dVector& point);
+  // Moves the pivot by a world vector, keeping the geometry and the children where they are.
+  int32_t MoveOrigin(const C3dVector& vector);
+  virtual bool Translate(const C3dVector& vector);
+  virtual bool Rotate(const C3dQuaternion& rotation);
+  // Scales by the factor along the direction, about the plane through the point.
+  virtual bool ScaleAlong(const C3dVector& point, const C3dVector& direction, double factor);
+  // Moves the world box's centre to the nearest grid point (half a step goes away from zero).
+  virtual bool SnapToGrid(const C3dVector& steps);
+  virtual bool ResetTransform();
+  virtual bool ResetPosition();
+  virtual bool ResetRotation();
+  virtual bool ResetSize();
+  // Rotation, size, then position; it does not test the lock (the editors rely on that).
+  virtual void SetTransform(const C3dVector& angles, const C3dVector& size, const C3dVector& position);
+  // Rotation, scale and shear move from the local matrix into the origin matrix.
+  virtual void FoldLocalIntoOrigin();
+  // Re-expresses the local matrix and the placement keys in a changed frame; sends no notice.
+  int32_t TransformBy(const C3dMatrix& m);
+  int32_t CopyTo(C3dElement* destination) const override;
+  // Names the object after the base (null: "Untitled 0") with a number that no element of its
+  // table has taken.
+  int32_t MakeUniqueName(const char* base);
+
+  // --- links and tracking --------------------------------------------------------------------
+  C3dObject* GetParent() const { return Parent(); }
+  // Links keep the child's world placement; 23 for a link that would make a cycle.
+  virtual int32_t AttachChild(C3dObject* child);
+  virtual int32_t DetachChild(C3dObject* child);
+  // Puts the object under this object's parent with its local matrix unchanged.
+  virtual int32_t AdoptIntoParent(C3dObject* object);
+  virtual int32_t CopyLinksTo(C3dObject* clone);
+  virtual bool IsInSelectedGroup();
+  bool HasSelectedAncestor() const;
+  // Locked by its own lock bit or by a locked group among its ancestors.
+  virtual bool IsLocked(bool asGroup) const;
+  // Turns the tracking axis (flags) towards a world point, keeping pivot, scale and shear.
+  void PointAt(const C3dVector& point, bool fromOriginOffset);
+  virtual int32_t CopyTrackTargetTo(C3dObject* clone);
+  void RefreshTracking();
+  virtual void ReleaseReferences();
+  bool HasTrackers() const { return TrackerCount() > 0; }
+  // A copy of the class with this object's placement, optionally its links, tracking and tracks,
+  // added to the table when given; null on any failure.
+  virtual C3dObject* Clone(CElementTable* table, bool links, bool tracking, bool tracks);
+  bool IsGroup() const { return GetKind() == kGroupKind; }
+  static constexpr FourCC kGroupKind = MakeFourCC("grou");
+
+  // --- selection, handles, trajectory --------------------------------------------------------
+  // The record a part edit hands to the handles: which item of which element, and its point
+  // (null for the whole object).
+  struct PartEdit {
+    uint8_t locked;
+    C3dObject* element;
+    int32_t kind;
+    int32_t index;
+    CSplinePoint* point;
+  };
+  static constexpr uint32_t kKeyMarkerColorRef = 0x00FF0000;  // blue, in COLORREF order
+  static constexpr uint32_t kTangentPenColor = 0x007766;
+
+  void Select();
+  void Deselect();
+  bool IsSelected() const { return (flags_ & kSelected) != 0; }
+  virtual void OnSelected();
+  virtual void OnDeselected();
+  virtual bool IsShown() const;
+  // The position track has at least 2 keys, the parent is no motion path, and the flags ask.
+  bool IsTrajectoryShown();
+  virtual int32_t UpdateHandles();
+  // One key handle per key of the position track (one fewer with a closing key). 9 on failure.
+  virtual int32_t CreateHandles();
+  // Frees the key handles and leaves the list; 1 when the group was not registered.
+  virtual int32_t DeleteHandles();
+  virtual CHandleGroup& GetKeyHandles() { return handles_.keys; }
+  virtual CHandleGroup& GetObjectHandles() { return handles_.own; }
+  virtual CHandleGroup& GetPartHandles() { return handles_.parts; }
+  CObjectHandle& OriginHandle() { return handles_.origin; }
+  virtual int32_t BeginPartEdit(int32_t kind, int32_t index, PartEdit& out);
+  virtual int32_t EndPartEdit(int32_t kind, bool commit);
+  // The trajectory in the parent's space, with its key handles placed and drawn when asked;
+  // false when the handles cannot be updated or a closing segment fails to evaluate.
+  virtual bool DrawTrajectory(CWireframeViewBase& view, bool drawKeyHandles);
+  // Fills each shown key handle's rectangle, one pixel wider and higher, in blue.
+  virtual bool DrawKeyMarkers(CWireframeViewBase& view, CDeviceContext& dc);
+  // The line from the pivot to the geometry's origin and the origin handle's screen place.
+  virtual int32_t ProjectOrigin(CWireframeViewBase& view);
+  void SetOriginScreenPos(int32_t x, int32_t y) { handles_.origin.PlaceAt(x, y); }
+  // Whether the ray passes within 0.05 of the shown trajectory ahead of its start; the hit is
+  // written into the ray.
+  virtual bool HitTrajectory(CRay& ray);
+
   CObjectTransform& Transform() { return transform_; }
   const CObjectTransform& Transform() const { return transform_; }
   CHitArray& Hits() { return hits_; }
@@ -234,6 +351,7 @@ class C3dObject : public C3dAnimElement {
  private:
   // Brings the current placement into the parameters before keys are recorded.
   void PrepareParamsForKeys();
+  void UnregisterHandleGroups();
   int32_t AddTracker(C3dObject* tracker);
   void RemoveTracker(C3dObject* tracker);
 
@@ -253,6 +371,7 @@ class C3dObject : public C3dAnimElement {
   C3dBox worldBox_;
   CHitArray hits_;
   CObjectLink link_;
+  CObjectHandles handles_{this};
   ObjectReadState* readState_ = nullptr;
   uint64_t lastTestedRay_ = 0;
   C3dObject* outermostBooleanGroup_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "math/CDynArray.h"
 #include "scene/CElementTable.h"
+#include "scene/CHandleGroup.h"
 #include "scene/CObjectTable.h"
 #include "scene/CTimeContext.h"
 
@@ -38,6 +39,8 @@ class CDocumentModel {
   CObjectTable& Objects() { return objects_; }
   CDynArray<C3dObject*>& Selection() { return selection_; }
   CTimeContext& Clock() { return clock_; }
+  // The handle groups that are live in the views (those of selected objects, the transform tool).
+  CHandleGroupList& HandleGroups() { return handleGroups_; }
 
   C3dObject* CurrentViewCamera() const { return viewCamera_; }
   C3dObject* DirectorCamera() const { return directorCamera_; }
@@ -76,6 +79,7 @@ class CDocumentModel {
   CObjectTable objects_;
   CDynArray<C3dObject*> selection_;
   CTimeContext clock_;
+  CHandleGroupList handleGroups_;
   C3dObject* viewCamera_ = nullptr;
   C3dObject* directorCamera_ = nullptr;
   C3dObject* mainCamera_ = nullptr;

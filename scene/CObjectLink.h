@@ -11,6 +11,9 @@ class CObjectLink {
  public:
   static constexpr uint32_t kChildGrowth = 32;
 
+  // The result of a link that would make a cycle.
+  static constexpr int32_t kResultCycle = 23;
+
   explicit CObjectLink(C3dObject* owner) : owner_(owner) {}
   ~CObjectLink();
   CObjectLink(const CObjectLink&) = delete;
@@ -22,6 +25,18 @@ class CObjectLink {
   uint32_t ChildCount() const { return children_ ? children_->Count() : 0; }
   C3dObject* Child(uint32_t i) const { return i < ChildCount() ? (*children_)[i]->owner_ : nullptr; }
 
+  // Links the child and re-expresses it in this owner's pivot space, so that it keeps its world
+  // placement. 23 when the child is the owner or one of its ancestors; 9 when the array cannot
+  // grow. The child must have no parent (callers detach first).
+  int32_t AddChild(C3dObject* child);
+  // Every child as RemoveChild, then the array goes.
+  void ReleaseChildren();
+  // Releases the children, then attaches a clone (links, tracking and tracks, in the owner's
+  // table) of each child of the other node. 9 when a clone cannot be made.
+  int32_t CloneChildrenFrom(const CObjectLink& other);
+  // Object conversion: takes over the other node's children in place, keeping their world
+  // placement.
+  int32_t TakeChildrenFrom(CObjectLink& other);
   // Appends the child and becomes its parent without touching its matrices (the child is stored
   // in this owner's pivot space already). 9 when the children array cannot be made or grown.
   int32_t AttachChild(C3dObject* child);
@@ -32,6 +47,8 @@ class CObjectLink {
   void Clear();
 
  private:
+  bool EnsureChildren();
+
   C3dObject* owner_;
   CObjectLink* parent_ = nullptr;
   CDynArray<CObjectLink*>* children_ = nullptr;

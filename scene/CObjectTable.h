@@ -3,6 +3,7 @@
 // tables and the destinations of the element table's family collections.
 #include <cstdint>
 
+#include "math/C3dBox.h"
 #include "math/CDynArray.h"
 
 class C3dObject;
@@ -26,6 +27,20 @@ class CObjectTable {
       if (items_[i] == object) return int32_t(i);
     return -1;
   }
+
+  // The first listed object whose topmost ancestor is selected gives that ancestor; 6 when none.
+  int32_t FindSelectedTop(C3dObject*& out) const;
+  // The first selected object at an index not below the cursor; the cursor moves past it. 6 when
+  // none.
+  int32_t NextSelected(C3dObject*& out, uint32_t& cursor) const;
+  // Appends the object, after its members (depth first) when it is a group and they are asked
+  // for. 9 when the table cannot grow.
+  int32_t AppendTree(C3dObject* object, bool withMembers);
+  // Brings every listed object's inverse world matrix up to date.
+  void UpdateInverseMatrices();
+  // The union of the listed objects' local boxes through their world matrices; the inverted
+  // infinite box for an empty table.
+  void GetBounds(C3dBox& out) const;
 
  private:
   CDynArray<C3dObject*> items_;

@@ -1,0 +1,86 @@
+#pragma once
+// The handles that the editing views show over the scene and the user drags: the abstract handle
+// with its screen rectangle and flag bytes, and the point handles that scene objects own (the
+// origin handle at an object's pivot and the handle of one key of its position track). How a
+// handle is drawn and how it follows the pointer belong to the views, which derive from these.
+#include <cstdint>
+
+#include "math/C3dVector.h"
+
+class C3dElement;
+class C3dObject;
+class CHandleGroup;
+class CWireframeViewBase;
+
+struct CHandleRect {
+  int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+class CHandle {
+ public:
+  CHandle();
+  virtual ~CHandle() = default;
+  CHandle(const CHandle&) = delete;
+  CHandle& operator=(const CHandle&) = delete;
+
+  // Within 3 pixels of the rectangle, all four comparisons strict.
+  virtual bool HitTest(int32_t x, int32_t y) const;
+  // The views draw; at this level there is nothing to draw.
+  virtual int32_t Draw(CWireframeViewBase&) { return 0; }
+  virtual bool IsPartHandle() const { return true; }
+
+  int32_t Id() const { return id_; }
+  CHandleRect rect;
+  uint8_t hidden = 0;    // not drawn, still found
+  uint8_t disabled = 0;  // neither drawn nor found
+  uint8_t hollow = 0;    // drawn as an outline: its point lies below the ground
+
+  // Makes the rectangle the 2 x 2 marker at a pixel.
+  void PlaceAt(int32_t x, int32_t y) {
+    rect.top = y;
+    rect.left = x;
+    rect.bottom = y + 2;
+    rect.right = x + 2;
+  }
+
+ private:
+  int32_t id_;
+};
+
+// A handle at a 3D point of an element, kept in one of the element's handle groups.
+class CPointHandle : public CHandle {
+ public:
+  CHandleGroup* Group() const { return group_; }
+  void SetGroup(CHandleGroup* group) { group_ = group; }
+
+  int32_t itemKind = 0;   // 1 a key of the position track, 2 a knot of a path
+  int32_t itemIndex = 0;  // which key or knot
+  C3dElement* element = nullptr;
+  C3dVector point = C3dVector(0.0);
+  uint8_t notInFront = 0;  // the point lies behind (or too close to) the view camera
+
+ private:
+  CHandleGroup* group_ = nullptr;
+};
+
+// The handle shown at an object's pivot while its origin is shown.
+class CObjectHandle : public CPointHandle {
+ public:
+  explicit CObjectHandle(C3dObject* object);
+  bool IsPartHandle() const override { return false; }
+  C3dObject* Object() const { return object_; }
+
+ private:
+  C3dObject* object_;
+};
+
+// The handle of one key of a position track (kind 1) or one knot of a path (kind 2).
+class CPathKeyHandle : public CPointHandle {
+ public:
+  CPathKeyHandle(int32_t kind, int32_t index, C3dElement* owner) {
+    itemKind = kind;
+    itemIndex = index;
+    element = owner;
+  }
+  uint8_t shown = 0;  // on screen when last drawn
+};

@@ -1,0 +1,57 @@
+#include "scene/CHandleGroup.h"
+
+#include "quorl/QuorlTypes.h"
+#include "scene/CHandle.h"
+
+CHandleGroup::~CHandleGroup() {
+  if (list_ && list_ != this) Unregister();
+}
+
+bool CHandleGroup::Insert(uint32_t index, CPointHandle* handle) {
+  handle->SetGroup(this);
+  CHandle* item = handle;
+  return handles_.Insert(index, &item, 1);
+}
+
+int32_t CHandleGroup::Unregister() {
+  if (!list_) return kResultOK;
+  return list_->Remove(this);
+}
+
+CHandleGroupList::CHandleGroupList() : groups_(CDynParms(0, kGrowth)) { Add(this); }
+
+CHandleGroupList::~CHandleGroupList() {
+  // The groups still registered forget the list, so that their owners, which may outlive it,
+  // never reach back into it.
+  for (uint32_t i = 0; i < groups_.Count(); ++i) groups_[i]->list_ = nullptr;
+  list_ = nullptr;
+}
+
+bool CHandleGroupList::IsValid() const { return handles_.IsValid() && groups_.IsValid(); }
+
+int32_t CHandleGroupList::Add(CHandleGroup* group) {
+  group->list_ = this;
+  return groups_.Append(&group, 1) ? kResultOK : kResultOutOfMemory;
+}
+
+int32_t CHandleGroupList::Remove(CHandleGroup* group) {
+  group->list_ = nullptr;
+  for (uint32_t i = 0; i < groups_.Count(); ++i)
+    if (groups_[i] == group) {
+      groups_.Remove(i, 1);
+      return kResultOK;
+    }
+  return kResultNotHandled;
+}
+
+CHandle* CHandleGroupList::FindHandleAt(int32_t x, int32_t y) const {
+  for (uint32_t g = groups_.Count(); g-- > 0;) {
+    const CHandleGroup* group = groups_[g];
+    if (group->disabled) continue;
+    for (uint32_t i = 0; i < group->Count(); ++i) {
+      CHandle* handle = group->At(i);
+      if (!handle->disabled && handle->HitTest(x, y)) return handle;
+    }
+  }
+  return nullptr;
+}

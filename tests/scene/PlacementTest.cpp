@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "math/C3dMatrix.h"
+#include "math/C3dQuaternion.h"
+#include "objects/C3dCircle.h"
+#include "objects/C3dCube.h"
+#include "scene/CElementTable.h"
+#include "scene/COrientTrack.h"
+#include "scene/CPointTrack.h"
+#include "scene/CVectorTrack.h"
+
+namespace {
+
+::testing::AssertionResult Near(const C3dVector& a, const C3dVector& b, double tol = 1e-9) {
+  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                       << ", " << b.y << ", " << b.z << ")";
+}
+
+::testing::AssertionResult SameMatrix(const C3dMatrix& a, const C3dMatrix& b, double tol = 1e-9) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(a.m[r][c] - b.m[r][c]) > tol)
+        return ::testing::AssertionFailure() << "row " << r << " column " << c << ": " << a.m[r][c]
+                                             << " vs " << b.m[r][c];
+  return ::testing::AssertionSuccess();
+}
+
+std::unique_ptr<C3dObject> MakeCube() { return std::unique_ptr<C3dObject>(C3dCube::Create()); }
+
+C3dMatrix Placement(double angle, const C3dVector& axis, const C3dVector& scale, const C3dVector& at) {
+  C3dMatrix s, r, m;
+  s.SetIdentity();
+  s.Scale(scale.x, scale.y, scale.z);
+  C3dMatrix::AxisRotation(axis, angle, r);
+  C3dMatrix::Multiply(s, r, m);
+  m.m[3][0] = at.x;
+  m.m[3][1] = at.y;
+  m.m[3][2] = at.z;
+  return m;
+}
+
+TEST(Placement, SetSizeKeepsSizesWithinLimits) {
+  const struct {
+    C3dVector asked, expected;
+  } cases[] = {
+      {{3, 4, 5}, {3, 4, 5}},
+      {{20000, 1, 1}, {9999, 1, 1}},
+      {{0, 0.001, 2}, {0.01, 0.01, 2}},
+  };
+  for (const auto& c : cases) {
+    auto cube = MakeCube();
+    cube->Transform().SetLocalMatrix(Placement(0.7, C3dVector(0, 0.6, 0.8), C3dVector(2, 1, 3), C3dVector(5, 1, -2)));
+    const C3dVector centreBefore = (cube->GetWorldBounds().min + cube->GetWorldBounds().max) * 0.5;
+    cube->SetSize(c.asked);
+    C3dVector size;
+    cube->GetSize(size);
+    EXPECT_TRUE(Near(size, c.expected, 1e-6));
+    const C3dVector centre = (cube->GetWorldBounds().min + cube->GetWorldBounds().max) * 0.5;
+    EXPECT_TRUE(Near(centre, centreBefore, 1e-6)) << "sized about the box centre";
+  }
+  // An axis of extent 0 stays 0.
+  std::unique_ptr<C3dObject> circle(C3dCircle::Create());
+  circle->SetSize(C3dVector(3, 7, 5));
+  C3dVector size;
+  circle->GetSize(size);
+  EXPECT_TRUE(Near(size, {3, 0, 5}));
+}
+
+TEST(Placement, SnapToGridMovesTheBoxCentre) {
+  const struct {
+    double centre, snapped;
+  } cases[] = {{3.0, 4.0},  {-3.0, -4.0}, {2.00005, 2.00005}, {1.0, 2.0}, {-1.0, -2.0},
+               {0.9, 0.0},  {2.5, 2.0},   {-2.5, -2.0},       {3.5, 4.0}, {-0.00002, -0.00002}};
+  for (const auto& c : cases) {
+    auto cube = MakeCube();
+    cube->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(c.centre, c.centre, 0.0)));
+    EXPECT_TRUE(cube->SnapToGrid(C3dVector(2, 2, 2)));
+    C3dVector p;
+    cube->GetPosition(p);
+    EXPECT_NEAR(p.x, c.snapped, 1e-12) << c.centre;
+    EXPECT_NEAR(p.y, c.snapped, 1e-12) << c.centre;
+  }
+}
+
+TEST(Placement, LockedObjectsAndLockedGroups) {
+  auto cube = MakeCube();
+  cube->SetFlags(C3dObject::kLocked, true);
+  EXPECT_TRUE(cube->Translate(C3dVector(1, 0, 0)));
+  EXPECT_TRUE(cube->Rotate(C3dQuaternion(0, 0.7071067811865476, 0, 0.7071067811865476)));
+  EXPECT_TRUE(cube->ResetSize());
+  C3dMatrix identity;
+  identity.SetIdentity();
+  EXPECT_TRUE(SameMatrix(cube->Transform().LocalMatrix(), identity)) << "a locked object stays";
+  // The editors' transform goes through the lock.
+  cube->SetTransform(C3dVector(0.0), C3dVector(1, 1, 1), C3dVector(4, 5, 6));
+  C3dVector pivot;
+  cube->GetWorldPosition(pivot);
+  EXPECT_TRUE(Near(pivot, {4, 5, 6}));
+
+  // A locked plain parent does not lock its child; IsLocked climbs only through groups.
+  auto parent = MakeCube();
+  auto child = MakeCube();
+  ASSERT_EQ(parent->AttachChild(child.get()), 0);
+  parent->SetFlags(C3dObject::kLocked, true);
+  EXPECT_FALSE(child->IsLocked(false));
+  EXPECT_TRUE(parent->IsLocked(false));
+  EXPECT_FALSE(parent->IsLocked(true)) << "not a group";
+  parent->DetachChild(child.get());
+}
+
+TEST(Placement, MoveOriginToKeepsTheGeometry) {
+  auto cube = MakeCube();
+  cube->Transform().SetLocalMatrix(Placement(0.5, C3dVector(1, 0, 0), C3dVector(2, 2, 2), C3dVector(1, 2, 3)));
+  C3dVector before, after, pivot;
+  cube->GetPosition(before);
+  cube->MoveOriginTo(C3dVector(-4, 0, 7));
+  cube->GetPosition(after);
+  cube->GetWorldPosition(pivot);
+  EXPECT_TRUE(Near(after, before));
+  EXPECT_TRUE(Near(pivot, {-4, 0, 7}));
+}
+
+TEST(Placement, MoveOriginKeepsGeometryAndChildren) {
+  auto parent = MakeCube();
+  auto child = MakeCube();
+  parent->Transform().SetLocalMatrix(Placement(0.3, C3dVector(0, 0, 1), C3dVector(1, 2, 1), C3dVector(0, 1, 0)));
+  child->Transform().SetLocalMatrix(Placement(1.1, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(3, 0, 0)));
+  ASSERT_EQ(parent->AttachChild(child.get()), 0);
+  const C3dMatrix parentWorld = parent->Transform().WorldMatrix();
+  const C3dMatrix childWorld = child->Transform().WorldMatrix();
+  EXPECT_EQ(parent->MoveOrigin(C3dVector(2, -1, 0.5)), 0);
+  EXPECT_TRUE(SameMatrix(parent->Transform().WorldMatrix(), parentWorld));
+  EXPECT_TRUE(SameMatrix(child->Transform().WorldMatrix(), childWorld));
+  C3dVector pivot;
+  parent->GetWorldPosition(pivot);
+  EXPECT_TRUE(Near(pivot, {2, 0, 0.5}));
+  EXPECT_EQ(parent->PendingTransform() & 0x44u, 0x44u);
+  parent->DetachChild(child.get());
+}
+
+TEST(Placement, ResetPositionIsInTheParentsSpace) {
+  auto parent = MakeCube();
+  auto child = MakeCube();
+  parent->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(10, 0, 0)));
+  ASSERT_EQ(parent->AttachChild(child.get()), 0);
+  EXPECT_TRUE(child->ResetPosition());
+  C3dVector pivot;
+  child->GetWorldPosition(pivot);
+  EXPECT_TRUE(Near(pivot, {10, 1, 0}));
+  parent->DetachChild(child.get());
+}
+
+TEST(Placement, WorldRotationAndAxes) {
+  auto cube = MakeCube();
+  cube->Transform().SetLocalMatrix(Placement(0.4, C3dVector(0, 0, 1), C3dVector(2, 3, 4), C3dVector(1, 1, 1)));
+  cube->SetWorldRotation(C3dVector(0, 1.5707963267948966, 0));
+  C3dVector angles, size, x;
+  cube->GetWorldRotation(angles);
+  EXPECT_TRUE(Near(angles, {0, 1.5707963267948966, 0}, 1e-9));
+  cube->GetSize(size);
+  EXPECT_TRUE(Near(size, {2, 3, 4}, 1e-9)) << "turning keeps the size";
+  cube->GetAxisX(x);
+  EXPECT_NEAR(x.LengthSq(), 1.0, 1e-12);
+  EXPECT_NEAR(std::fabs(x.z), 1.0, 1e-9) << "x turned a quarter about y";
+}
+
+TEST(Placement, FoldLocalIntoOriginKeepsTheWorldMatrix) {
+  auto cube = MakeCube();
+  cube->Transform().SetLocalMatrix(Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(2, 1, 3), C3dVector(4, 5, 6)));
+  const C3dMatrix world = cube->Transform().WorldMatrix();
+  cube->FoldLocalIntoOrigin();
+  EXPECT_TRUE(SameMatrix(cube->Transform().WorldMatrix(), world));
+  const C3dMatrix& local = cube->Transform().LocalMatrix();
+  EXPECT_EQ(local.m[0][0], 1.0);
+  EXPECT_EQ(local.m[0][1], 0.0);
+  EXPECT_EQ(local.m[3][0], 4.0);
+}
+
+// An object with position, orientation and scale keys.
+struct KeyedCube {
+  std::unique_ptr<C3dObject> cube = MakeCube();
+  CSplinePoint livePoint;
+  C3dQuaternion liveTurn;
+  C3dVector liveScale;
+  CSplineTrack* positions = new CSplineTrack();
+  COrientTrack* turns = new COrientTrack();
+  CVectorTrack* scales = new CVectorTrack();
+
+  KeyedCube() {
+    positions->SetParameter(2);
+    positions->BindLiveValue(&livePoint);
+    turns->SetParameter(3);
+    turns->BindLiveValue(&liveTurn);
+    scales->SetParameter(4);
+    scales->BindLiveValue(&liveScale);
+    cube->Tracks().SetTrack(positions);
+    cube->Tracks().SetTrack(turns);
+    cube->Tracks().SetTrack(scales);
+    for (int i = 0; i < 2; ++i) {
+      auto* p = static_cast<CPointKey*>(positions->AddKeyAt(i));
+      p->value.SetPosition(C3dVector(i, 2.0 * i, 0));
+      p->value.tension = 0.5f;
+      static_cast<COrientKey*>(turns->AddKeyAt(i))->value = C3dQuaternion(0, 0, 0, 1);
+      static_cast<CVectorKey*>(scales->AddKeyAt(i))->value = C3dVector(1, 2, 3);
+    }
+  }
+};
+
+TEST(Placement, TransformByTranslationMovesOnlyPositionKeys) {
+  KeyedCube k;
+  C3dMatrix shift;
+  shift.SetIdentity();
+  shift.m[3][0] = 5;
+  EXPECT_EQ(k.cube->TransformBy(shift), 0);
+  for (int i = 0; i < 2; ++i) {
+    const CSplinePoint& p = k.positions->TypedKey(i).value;
+    EXPECT_TRUE(Near(p.Position(), {5.0 + i, 2.0 * i, 0}));
+    EXPECT_EQ(p.tension, 0.0f) << "the spline settings are cleared";
+    EXPECT_TRUE(Near(k.scales->TypedKey(i).value, {1, 2, 3}, 0));
+    EXPECT_EQ(k.turns->TypedKey(i).value.w, 1.0);
+  }
+  EXPECT_EQ(k.cube->Transform().LocalMatrix().m[3][0], 5.0);
+}
+
+TEST(Placement, TransformByScaleMultipliesScaleKeys) {
+  KeyedCube k;
+  C3dMatrix scale;
+  scale.SetIdentity();
+  scale.Scale(2, 3, 4);
+  EXPECT_EQ(k.cube->TransformBy(scale), 0);
+  EXPECT_TRUE(Near(k.scales->TypedKey(1).value, {2, 6, 12}));
+  EXPECT_TRUE(Near(k.positions->TypedKey(1).value.Position(), {2, 6, 0}));
+}
+
+TEST(Placement, CopyToWithoutMaterialCopiesPlacement) {
+  auto a = MakeCube();
+  auto b = MakeCube();
+  a->Transform().SetLocalMatrix(Placement(0.2, C3dVector(1, 0, 0), C3dVector(1, 2, 3), C3dVector(7, 8, 9)));
+  a->SetFlags(C3dObject::kShowOrigin, true);
+  a->SetNamingKind(5);
+  a->SetWireColor(0x123456);
+  a->SetName("Source");
+  EXPECT_EQ(a->CopyTo(b.get()), 0);
+  EXPECT_TRUE(SameMatrix(b->Transform().LocalMatrix(), a->Transform().LocalMatrix()));
+  EXPECT_TRUE(SameMatrix(b->Transform().WorldMatrix(), a->Transform().WorldMatrix()));
+  EXPECT_EQ(b->Flags(), a->Flags());
+  EXPECT_EQ(b->NamingKind(), 5);
+  EXPECT_EQ(b->WireColor(), 0x123456u);
+  EXPECT_STREQ(b->Name(), "Source");
+}
+
+class UniqueNames : public ::testing::Test {
+ protected:
+  void TearDown() override { table.RemoveAll(true, true); }
+  C3dObject* AddNamed(const char* name) {
+    C3dObject* object = C3dCube::Create();
+    object->SetName(name);
+    EXPECT_EQ(table.Add(object), 0);
+    return object;
+  }
+  CElementTable table;
+};
+
+TEST_F(UniqueNames, NumbersFollowTheBase) {
+  AddNamed("Sphere 5");
+  AddNamed("Cube 1");
+  AddNamed("Untitled 1");
+  C3dObject* subject = AddNamed("subject");
+  const struct {
+    const char* base;
+    const char* expected;
+  } cases[] = {
+      {"Sphere 3", "Sphere 4"},    {"Sphere 4", "Sphere 6"}, {"Cone", "Cone 1"}, {"7", "7 1"},
+      {nullptr, "Untitled 2"},     {"Cube", "Cube 2"},       {"Cube ", "Cube 2"}, {"Box9", "Box10"},
+      {"Cube 99999", "Cube 100000"},
+  };
+  for (const auto& c : cases) {
+    subject->SetName("subject");  // its own last name would count as taken
+    EXPECT_EQ(subject->MakeUniqueName(c.base), 0);
+    EXPECT_STREQ(subject->Name(), c.expected) << (c.base ? c.base : "(none)");
+  }
+}
+
+TEST_F(UniqueNames, ATakenNameIsNeverHandedOut) {
+  // Past the hundred thousandth candidate the search goes on rather than taking a used name.
+  AddNamed("Cube 100000");
+  AddNamed("Cube 100001");
+  C3dObject* subject = AddNamed("subject");
+  subject->MakeUniqueName("Cube 99999");
+  EXPECT_STREQ(subject->Name(), "Cube 100002");
+}
+
+TEST_F(UniqueNames, ALongBaseGivesWayToTheNumber) {
+  const std::string base(255, 'a');
+  AddNamed((base.substr(0, 254) + "1").c_str());
+  C3dObject* subject = AddNamed("subject");
+  subject->MakeUniqueName(base.c_str());
+  EXPECT_EQ(std::string(subject->Name()), base.substr(0, 254) + "2");
+}
+
+}  // namespace
