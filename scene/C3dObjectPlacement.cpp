@@ -11,6 +11,7 @@
 #include "math/C3dQuaternion.h"
 #include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
 #include "scene/COrientTrack.h"
 #include "scene/CPointTrack.h"
@@ -165,15 +166,26 @@ int32_t C3dObject::MoveOrigin(const C3dVector& vector) {
   AddTranslation(transform_.MutableOriginMatrix(), -AsDirection(v, linearInverse));
   pendingTransform_ |= 0x4 | 0x40;
   TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
-  if (IsGroup()) return kResultOK;  // a group's members are its children and move with it
+  CDocumentModel* document = CDocumentModel::Current();
+  const double now = document ? document->Clock().documentTime : 0.0;
+  bool changed = false;
+  // Keying answers 1 when the object has no tracks to key: nothing failed then.
+  auto keyPending = [&](C3dObject* object) {
+    const int32_t keyed = object->KeyPendingTransform(now, changed, false);
+    return keyed == kResultNotHandled ? kResultOK : keyed;
+  };
+  int32_t result = keyPending(this);
+  if (IsGroup()) return result;  // a group's members are its children and move with it
   const C3dVector inPivotSpace = AsDirection(vector, transform_.InverseLocalToWorld());
   for (uint32_t i = 0; i < ChildCount(); ++i) {
     C3dObject* child = Child(i);
     AddTranslation(child->transform_.MutableLocalMatrix(), -inPivotSpace);
     child->pendingTransform_ |= 0x4;
     child->TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
+    const int32_t keyed = keyPending(child);
+    if (result == kResultOK) result = keyed;
   }
-  return kResultOK;
+  return result;
 }
 
 bool C3dObject::Translate(const C3dVector& vector) {

@@ -140,7 +140,6 @@ TEST(Placement, MoveOriginKeepsGeometryAndChildren) {
   C3dVector pivot;
   parent->GetWorldPosition(pivot);
   EXPECT_TRUE(Near(pivot, {2, 0, 0.5}));
-  EXPECT_EQ(parent->PendingTransform() & 0x44u, 0x44u);
   parent->DetachChild(child.get());
 }
 
