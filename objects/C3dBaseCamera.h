@@ -15,6 +15,7 @@
 
 class CMemBlock;
 class CPreviewMesh;
+class CRealtimeViewBase;
 class CSpoolMem;
 
 // The saved track ids of the camera's own parameters, between a record read and the element read.
@@ -38,6 +39,7 @@ class C3dBaseCamera : public C3dObject {
   static constexpr uint32_t kHollowMarkerColor = 0xAA5555;
   static constexpr uint32_t kPyramidColor = 0x444444;
   static constexpr double kPyramidLength = 25.0;
+  static constexpr uint16_t kPyramidStipple = 0xAAAA;
 
   enum Params : int32_t {
     kParamCraOrient = 7,  // pitch, yaw and the third angle
@@ -133,6 +135,8 @@ class C3dBaseCamera : public C3dObject {
   // The camera in a wireframe view: its aim line (or look-at marker), its dotted viewing pyramid
   // and its body. Nothing for a hidden camera, which still answers true.
   bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast) override;
+  // The same content with the kernel, through the camera's real-time context; false without one.
+  bool DrawRealtime(CRealtimeViewBase& view);
   // Whether the pixel lies within 3 pixels of the aim line drawn last.
   bool HitTestAimLine(int32_t x, int32_t y) const;
 
@@ -181,6 +185,9 @@ class C3dBaseCamera : public C3dObject {
 
  private:
   void SetCameraReadState(CameraReadState* state);
+  // The four corners of the viewing pyramid and its apex in the camera's object space, for the
+  // document view's size; false without a document view.
+  bool ViewPyramid(C3dVector& apex, C3dVector corners[4]);
   // The field a parameter's track writes (pitch, yaw and the third angle for the orientation).
   void* TrackField(int32_t parameter);
   uint32_t StoredTrackId(int32_t parameter);

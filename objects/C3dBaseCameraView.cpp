@@ -7,8 +7,12 @@
 #include "math/CMath.h"
 #include "math/CLinePen.h"
 #include "objects/C3dBaseCamera.h"
+#include "objects/CPreviewMesh.h"
+#include "ostrum/CContextBase.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CRealtimeViewBase.h"
 #include "scene/CWireframeViewBase.h"
+#include "scene/RealtimeDrawing.h"
 
 namespace {
 
@@ -108,27 +112,8 @@ bool C3dBaseCamera::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
     }
   }
 
-  // The viewing pyramid, from this camera's own eye and axes, for the document view's size.
-  const CDocumentModel* document = CDocumentModel::Current();
-  if (showViewPyramid_ && document && document->ViewWidth() > 0 && document->ViewHeight() > 0) {
-    const C3dMatrix& world = transform.WorldMatrix();
-    const C3dVector eye(world.m[3][0], world.m[3][1], world.m[3][2]);
-    C3dVector r, u, f;
-    double focal = 0.0;
-    float film[2], offset[2];
-    GetViewParameters(eye, r, u, f, focal, film, offset, document->ViewWidth(), document->ViewHeight());
-    const double hw = film[0] * 0.5, hh = film[1] * 0.5;
-    const C3dVector apex = toObject(eye - f * focal);
-    const C3dVector centre = f * focal - r * double(offset[0]) + u * double(offset[1]);
-    const double signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    C3dVector corners[4];
-    for (int c = 0; c < 4; ++c) {
-      C3dVector d = centre + r * (signs[c][0] * hw) + u * (signs[c][1] * hh);
-      d = d * (kPyramidLength * CMath::sqrtinv_(Dot(d, d)));
-      C3dVector local;
-      world.TransformNormal(local, d);
-      corners[c] = apex + local;
-    }
+  C3dVector apex, corners[4];
+  if (showViewPyramid_ && ViewPyramid(apex, corners)) {
     view.SetPerspectiveLineColor(kPyramidColor);
     CLinePen* pen = view.LinePen();
     if (pen) pen->dashMask = 1;  // dotted
@@ -139,5 +124,99 @@ bool C3dBaseCamera::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
 
   const bool drawn = DrawPreviewMesh(PreviewMesh(), view);
   view.SetPerspectiveLineColor(savedColor);
+  return drawn;
+}
+
+// The pyramid shows this camera's own view (its eye and axes), for the document view's size.
+bool C3dBaseCamera::ViewPyramid(C3dVector& apex, C3dVector corners[4]) {
+  const CDocumentModel* document = CDocumentModel::Current();
+  if (!document || document->ViewWidth() <= 0 || document->ViewHeight() <= 0) return false;
+  CObjectTransform& transform = Transform();
+  const C3dMatrix& world = transform.WorldMatrix();
+  const C3dVector eye(world.m[3][0], world.m[3][1], world.m[3][2]);
+  C3dVector r, u, f;
+  double focal = 0.0;
+  float film[2], offset[2];
+  GetViewParameters(eye, r, u, f, focal, film, offset, document->ViewWidth(), document->ViewHeight());
+  const double hw = film[0] * 0.5, hh = film[1] * 0.5;
+  transform.InverseWorldMatrix().TransformPoint(eye - f * focal, apex);
+  const C3dVector centre = f * focal - r * double(offset[0]) + u * double(offset[1]);
+  const double signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  for (int c = 0; c < 4; ++c) {
+    C3dVector d = centre + r * (signs[c][0] * hw) + u * (signs[c][1] * hh);
+    d = d * (kPyramidLength * CMath::sqrtinv_(Dot(d, d)));
+    C3dVector local;
+    world.TransformNormal(local, d);
+    corners[c] = apex + local;
+  }
+  return true;
+}
+
+bool C3dBaseCamera::DrawRealtime(CRealtimeViewBase& view) {
+  auto* context = static_cast<CContextBase*>(RealtimeContext());
+  if (!context) return false;
+  ResetWireMaterial(*context);
+  if (!shown_) return true;
+  CObjectTransform& transform = Transform();
+  CTStack& model = context->ModelStack();
+  const bool pushed = model.Push();
+  model.Load(ToKernelMatrix(transform.WorldMatrix()));
+  const CPosition origin{0.0f, 0.0f, 0.0f};
+  auto toObject = [&](const C3dVector& world) {
+    C3dVector local;
+    return transform.InverseWorldMatrix().TransformPoint(world, local);
+  };
+
+  context->SetLineColor(blackC);
+  if (hasLookAtPoint_) {
+    const C3dVector local = toObject(lookAtPoint_);
+    context->DrawLine(origin, ToKernelPosition(local));
+    if (view.IsInFront(lookAtPoint_)) {
+      context->SetLineColor(redC);
+      context->DrawPoint(ToKernelPosition(local));
+      context->SetLineColor(blackC);
+      int32_t px = 0, py = 0;
+      view.ProjectPoint(lookAtPoint_, px, py);
+      aimEnd_[0] = px - 1;
+      aimEnd_[1] = py - 2;
+    }
+  } else if (C3dObject* target = TrackTarget()) {
+    const C3dMatrix& pivot = target->Transform().LocalToWorld();
+    context->DrawLine(origin, ToKernelPosition(toObject(C3dVector(pivot.m[3][0], pivot.m[3][1], pivot.m[3][2]))));
+  } else {
+    context->DrawLine(origin, CPosition{0.0f, 0.0f, 2.0f});
+    C3dVector ahead, aim;
+    transform.WorldMatrix().TransformPoint(C3dVector(0.0, 0.0, 1.0), ahead);
+    transform.WorldMatrix().TransformPoint(C3dVector(0.0, 0.0, 2.0), aim);
+    view.ProjectPoint(ahead, aimStart_[0], aimStart_[1]);
+    view.ProjectPoint(aim, aimEnd_[0], aimEnd_[1]);
+  }
+
+  C3dVector apex, corners[4];
+  if (showViewPyramid_ && ViewPyramid(apex, corners)) {
+    context->SetLineStipple(1, kPyramidStipple);
+    context->SetLineColor(CRGBAColor{0.26666668f, 0.26666668f, 0.26666668f, 1.0f});
+    for (const C3dVector& corner : corners) context->DrawLine(ToKernelPosition(apex), ToKernelPosition(corner));
+    for (int c = 0; c < 4; ++c)
+      context->DrawLine(ToKernelPosition(corners[c]), ToKernelPosition(corners[(c + 1) % 4]));
+    context->SetLineStipple(1, 0xFFFF);
+  }
+
+  bool drawn = false;
+  if (!(Flags() & kShowAsBox)) {
+    context->SetLineColor(RealtimeWireColor(*this));
+    if (const CPreviewMesh* mesh = PreviewMesh()) {
+      const CPreviewVertexTable& vertices = mesh->Vertices();
+      const CPreviewEdgeTable& edges = mesh->Edges();
+      for (uint32_t i = 0; i < edges.Count(); ++i) {
+        const CPreviewEdge& e = edges[i];
+        if (e.first >= vertices.Count() || e.second >= vertices.Count()) continue;
+        context->DrawLine(ToKernelPosition(vertices[e.first]), ToKernelPosition(vertices[e.second]));
+      }
+    }
+    drawn = true;
+  }
+  context->EndLines();
+  if (pushed) model.Pop();
   return drawn;
 }

@@ -24,6 +24,7 @@
 #include "scene/PathKnot.h"
 
 class CMemBlock;
+class CRealtimeViewBase;
 class CSpoolMem;
 
 using CKnotTable = CTypedTable<PathKnot>;
@@ -154,6 +155,11 @@ class C3dPath : public C3dObject {
   // The ribbon in a wireframe view: two rails 0.15 either side of the curve and rungs between
   // them. False when the path is shown as a box or has no knot table that can be held.
   bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast) override;
+
+  // The ribbon and, while selected, the knots as blue points, with the kernel through the path's
+  // real-time context; the view's matrix top becomes the parent's world matrix. False without a
+  // context or a knot table that can be held, or when shown as a box.
+  bool DrawRealtime(CRealtimeViewBase& view);
 
   // Knot i is the one in the held table at `knots`.
   static C3dVector KnotPosition(const PathKnot* knots, int32_t i) { return knots[i].Position(); }

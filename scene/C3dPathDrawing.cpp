@@ -7,7 +7,10 @@
 #include "math/CMath.h"
 #include "quorl/CHolder.h"
 #include "scene/C3dPath.h"
+#include "ostrum/CContextBase.h"
+#include "scene/CRealtimeViewBase.h"
 #include "scene/CWireframeViewBase.h"
+#include "scene/RealtimeDrawing.h"
 
 namespace {
 
@@ -125,5 +128,77 @@ bool C3dPath::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
       if (lastSample) break;
     }
   }
+  return true;
+}
+
+bool C3dPath::DrawRealtime(CRealtimeViewBase& view) {
+  auto* context = static_cast<CContextBase*>(RealtimeContext());
+  if (!context || (Flags() & kShowAsBox)) return false;
+  CKnotTable* table = Knots();
+  if (!table) return false;
+  CHolder hold(table);
+  if (!hold.IsHeld()) return false;
+  const int32_t n = int32_t(table->Count());
+  const PathKnot* k = table->Items();
+  if (n >= 2) {
+    preparedSegment_ = -1;
+    PrepareSegmentIn(k, n, 0);
+    drawingFrame_.SetAxisAngle(control_[1] - control_[0], k[0].roll);
+    preparedSegment_ = -1;
+  }
+  ResetWireMaterial(*context);
+  const CRGBAColor wire = RealtimeWireColor(*this);
+  C3dObject* parent = Parent();
+  if (parent) {
+    view.CurrentMatrix() = parent->Transform().WorldMatrix();
+  } else {
+    view.CurrentMatrix().SetIdentity();
+  }
+  const CMatrix& model = context->ModelStack().Top();
+
+  // The knots of a selected path are marked where they are in front of the view camera.
+  if (Flags() & kSelected) {
+    context->SetLineColor(blueC);
+    for (int32_t i = 0; i < n; ++i) {
+      float at[3] = {float(k[i].x), float(k[i].y), float(k[i].z)};
+      model.ApplyTo(at, 1);
+      if (view.IsInFront(C3dVector(at[0], at[1], at[2]))) context->DrawPoint(ToKernelPosition(k[i].Position()));
+    }
+  }
+  context->SetLineColor(wire);
+
+  auto offsetOf = [](const C3dVector& side) {
+    const double lengthSq = Dot(side, side);
+    return lengthSq > 0.0 ? side * (kRibbonHalfWidth * CMath::sqrtinv_(lengthSq)) : side;
+  };
+  auto line = [context](const C3dVector& a, const C3dVector& b) {
+    context->DrawLine(ToKernelPosition(a), ToKernelPosition(b));
+  };
+  C3dQuaternion frame = drawingFrame_;
+  bool rung = true;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    PrepareSegmentIn(k, n, i);
+    const bool lastSegment = i + 2 == n;
+    C3dVector side;
+    AdvanceDrawingFrame(0.0f, side, frame);
+    C3dVector prev = k[i].Position();
+    C3dVector prevOffset = offsetOf(side);
+    for (double u = kSampleStep;; u += kSampleStep) {
+      const bool lastSample = u > 1.0;
+      const float at = lastSample ? 1.0f : float(u);
+      const C3dVector cur = EvaluateSegment(at);
+      AdvanceDrawingFrame(at, side, frame);
+      const C3dVector curOffset = offsetOf(side);
+      line(prev + prevOffset, cur + curOffset);
+      line(prev - prevOffset, cur - curOffset);
+      if (rung) line(prev - prevOffset, prev + prevOffset);
+      if (lastSegment) line(cur - curOffset, cur + curOffset);
+      rung = !rung;
+      prev = cur;
+      prevOffset = curOffset;
+      if (lastSample) break;
+    }
+  }
+  context->EndLines();
   return true;
 }

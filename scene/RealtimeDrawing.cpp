@@ -1,0 +1,32 @@
+#include "scene/RealtimeDrawing.h"
+
+#include "ostrum/CContextBase.h"
+#include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
+
+CMatrix ToKernelMatrix(const C3dMatrix& m) {
+  CMatrix out;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 3; ++col) out.m[row][col] = float(m.m[row][col]);
+    out.m[row][3] = row == 3 ? 1.0f : 0.0f;
+  }
+  return out;
+}
+
+CPosition ToKernelPosition(const C3dVector& p) { return CPosition{float(p.x), float(p.y), float(p.z)}; }
+
+CRGBAColor RealtimeWireColor(const C3dObject& object) {
+  if (object.Flags() & C3dObject::kSelected) return redC;
+  const CDocumentModel* document = CDocumentModel::Current();
+  if (document && document->HighlightDisplay() && (object.Flags() & C3dObject::kHighlighted)) return blueC;
+  const uint32_t c = object.WireColor();
+  auto channel = [c](int shift) { return float((c >> shift) & 0xFF) / 255.0f; };
+  return CRGBAColor{channel(16), channel(8), channel(0), channel(24)};
+}
+
+void ResetWireMaterial(CContextBase& context) {
+  context.SetAmbient(blackC);
+  context.SetDiffuse(blackC);
+  context.SetSpecular(blackC);
+  context.SetShininess(0.0f);
+}
