@@ -15,7 +15,7 @@ class CRay {
   CRay() : serial(NextSerial()) {}
   CRay(const C3dVector& from, const C3dVector& along, double minimum, double maximum)
       : origin(from), direction(along), serial(NextSerial()), tMin(minimum), tMax(maximum),
-        nearest(maximum) {}
+        nearest(maximum), limit(maximum) {}
 
   // The process-wide ray counter: incremented first, so the first ray is number 1.
   static uint64_t NextSerial();
@@ -30,6 +30,9 @@ class CRay {
   double tMin = 0.0;    // start of the valid interval along the ray
   double tMax = 0.0;    // end of the valid interval, narrowed as hits are recorded
   double nearest = 0.0; // distance of the nearest hit recorded so far; set together with tMax
+  // The nearest distance still wanted: a boolean group lowers it to a crossing it found beyond
+  // tMax and keeps for a later test of the same ray.
+  double limit = 0.0;
   double hitT = 0.0;    // distance of the recorded hit
   C3dObject* hitObject = nullptr;
   C3dObject* hitPart = nullptr;        // the member hit inside a group; null for a direct hit

@@ -16,4 +16,10 @@ class ObjectReadState : public CBaseObject {
   FourCC materialKind = 0;
   int32_t materialId = 0;
   int32_t trackIds[kTrackCount] = {};
+  // The links of older documents and presets: this object's own id, the id of the next member of
+  // its group and, for a group, the id of its first member; -1 when none. Resolving the groups
+  // after such a read turns them into links.
+  int32_t linkOwnId = -1;
+  int32_t linkNextId = -1;
+  int32_t linkFirstMemberId = -1;
 };
