@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "materials/C3dBaseMaterial.h"
@@ -16,6 +18,7 @@
 #include "scene/CPointTrack.h"
 #include "scene/CScalarTracks.h"
 #include "scene/ElementIds.h"
+#include "scene/TimeLineDescriptions.h"
 #include "TestObject.h"
 
 namespace {
@@ -294,6 +297,31 @@ TEST_F(ObjectEntryTest, ObjectOnAPathIsPlacedByItsPathPosition) {
   rotation.SetRotation(frame);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(local.m[r][c], rotation.m[r][c], 1e-12);
+}
+
+TEST(ObjectParamNames, ThePathAndPositionNamesFollowTheParent) {
+  CAppl appl;
+  const std::filesystem::path data = TARNVALE_DATA_DIR;
+  appl.SetApplFolder(data.parent_path().string());
+  ASSERT_EQ(LoadParamDescriptions((data.filename().string() + "/").c_str()), kResultOK);
+  auto name = [](const C3dObject& o, int32_t p) {
+    CMemBlock text;
+    const int32_t result = o.GetParamName(p, text);
+    return result == kResultOK ? std::string(reinterpret_cast<const char*>(text.Bytes())) : std::to_string(result);
+  };
+  TestObject free;
+  EXPECT_EQ(name(free, 0), "6");
+  EXPECT_EQ(name(free, 1), "6");
+  EXPECT_EQ(name(free, 2), "Position");
+  EXPECT_EQ(name(free, 6), "Origin");
+  EXPECT_EQ(name(free, 7), "6");
+  C3dPath path;
+  TestObject rider;
+  ASSERT_EQ(path.Link().AttachChild(&rider), kResultOK);
+  EXPECT_EQ(name(rider, 1), "Path position");
+  EXPECT_EQ(name(rider, 2), "6");
+  EXPECT_EQ(name(rider, 3), "Orientation");
+  FreeParamDescriptions();
 }
 
 }  // namespace
