@@ -305,6 +305,13 @@ class C3dObject : public C3dAnimElement {
   // The line from the pivot to the geometry's origin and the origin handle's screen place.
   virtual int32_t ProjectOrigin(CWireframeViewBase& view);
   void SetOriginScreenPos(int32_t x, int32_t y) { handles_.origin.PlaceAt(x, y); }
+  // The same lines through the object's real-time context (a kernel CContextBase): the wire
+  // colour for the curve, the keys in front of the camera as blue points with their handles
+  // placed. Positions are in the parent's space. False without a context.
+  virtual bool DrawTrajectoryRealtime(CWireframeViewBase& view);
+  // Each mesh edge as a kernel line in object space; false when shown as a box or without a
+  // context.
+  bool DrawPreviewMeshRealtime(const CPreviewMesh* mesh);
   // Whether the ray passes within 0.05 of the shown trajectory ahead of its start; the hit is
   // written into the ray.
   virtual bool HitTrajectory(CRay& ray);

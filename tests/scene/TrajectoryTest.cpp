@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "objects/C3dCube.h"
+#include "objects/CPreviewMesh.h"
+#include "ostrum/CRecordingContext.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
 #include "quorl/CImVector.h"
@@ -253,6 +255,40 @@ TEST_F(Trajectories, OriginHandleFollowsThePivot) {
   EXPECT_EQ(object->OriginHandle().rect.left, 120);
   EXPECT_EQ(object->OriginHandle().rect.top, 130);
   EXPECT_EQ(object->OriginHandle().hollow, 1);
+}
+
+TEST_F(Trajectories, RealtimeDrawingGoesThroughTheKernelContext) {
+  C3dObject* object = Keyed({{0, 0, 0}, {1, 1, 0}, {2, -1, 0}}, true);
+  object->SetFlags(C3dObject::kTrajectoryAlways, true);
+  object->SetWireColor(0x00FF8000);
+  ASSERT_EQ(object->UpdateHandles(), 0);
+  RecordingWireView view;
+  EXPECT_FALSE(object->DrawTrajectoryRealtime(view)) << "no context yet";
+  CRecordingContext context;
+  object->SetRealtimeContext(&context);
+  view.frontLimit = 1e9;
+  ASSERT_TRUE(object->DrawTrajectoryRealtime(view));
+  ASSERT_EQ(context.CountOf(CRecordedDraw::kLine), 2u);
+  ASSERT_EQ(context.CountOf(CRecordedDraw::kPoint), 3u);
+  const CRecordedDraw& line = context.Draws()[0];
+  EXPECT_FLOAT_EQ(line.state.color.r, 1.0f);
+  EXPECT_FLOAT_EQ(line.state.color.g, 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(line.state.color.b, 0.0f);
+  const CRecordedDraw& point = context.Draws()[2];
+  EXPECT_TRUE(point.state.color == blueC);
+  auto* last = static_cast<CPathKeyHandle*>(object->GetKeyHandles().At(2));
+  EXPECT_EQ(last->shown, 1);
+  EXPECT_EQ(last->hollow, 1);
+  EXPECT_EQ(last->rect.left, 120);
+
+  CPreviewMesh mesh;
+  ASSERT_TRUE(mesh.AddVertex(C3dVector(0, 0, 0)) && mesh.AddVertex(C3dVector(0, 2, 0)) && mesh.AddEdge(0, 1));
+  context.Forget();
+  EXPECT_TRUE(object->DrawPreviewMeshRealtime(&mesh));
+  ASSERT_EQ(context.CountOf(CRecordedDraw::kLine), 1u);
+  EXPECT_EQ(context.Draws()[0].positions[1].y, 2.0f);
+  object->SetFlags(C3dObject::kShowAsBox, true);
+  EXPECT_FALSE(object->DrawPreviewMeshRealtime(&mesh));
 }
 
 TEST(HandleGroups, HitAreaAndSearchOrder) {
