@@ -344,6 +344,7 @@ int32_t C3dObject::CopyTo(C3dElement* destination) const {
   if (!other) return kResultOK;
   other->transform_.SetOriginMatrix(transform_.OriginMatrix());
   other->transform_.SetLocalMatrix(transform_.LocalMatrix());
+  transform_.LastStep().CopyTo(other->transform_.LastStep());  // a copy can repeat the step
   other->flags_ = flags_;
   other->renderFlags_ = renderFlags_;
   other->namingKind_ = namingKind_;

@@ -10,7 +10,7 @@ int32_t CAlignOp::Apply(const ObjectList& list) {
   for (uint32_t i = 1; i < list.Count(); ++i) {
     SetRunningIndex(int32_t(i));
     C3dObject* object = list[i];
-    if (IsObjectLocked(object) || IsCamera(object)) continue;
+    if (object->IsLocked(false) || IsCamera(object)) continue;
     const C3dBox box = object->GetWorldBounds();
     const C3dVector centre = (box.min + box.max) * 0.5;
     move = C3dVector(0.0, 0.0, 0.0);

@@ -29,6 +29,11 @@ class CEditServices {
   // null when it cannot be locked. Every lock is released with UnlockItem.
   virtual CSplinePoint* LockItem(C3dObject* element, const uint32_t reference[2], int32_t& kind) = 0;
   virtual void UnlockItem(C3dObject* element, const uint32_t reference[2]) = 0;
+  // Copies the attributes that every kind of object shares (name, flags, material, placement)
+  // from an object to the object that replaces it.
+  virtual int32_t CopyCommonAttributes(C3dObject* from, C3dObject* to) = 0;
+  // A text of the application's text resources by name; null when there is none.
+  virtual const char* ResourceText(const char* name) = 0;
 
  protected:
   ~CEditServices() = default;

@@ -40,7 +40,7 @@ int32_t CRandomizeOp::Apply(const ObjectList& list) {
   for (uint32_t i = 0; i < list.Count(); ++i) {
     SetRunningIndex(int32_t(i));
     C3dObject* object = list[i];
-    if (IsObjectLocked(object) || IsGroupMember(object)) continue;
+    if (object->IsLocked(false) || IsGroupMember(object)) continue;
     if (const int32_t error = ApplyToObject(object, C3dMatrix())) return error;
   }
   return kResultOK;

@@ -37,21 +37,21 @@ int32_t CSelection::TellCycler(C3dObject* object) { return cycler_ ? cycler_->Se
 
 bool CSelection::Append(C3dObject* object) {
   if (!selected_->Append(&object, 1)) return false;
-  SelectObject(object);
+  object->Select();
   return true;
 }
 
 bool CSelection::Drop(C3dObject* object) {
   uint32_t index = 0;
   if (!selected_->Find(object, index, ComparePointer)) return false;
-  DeselectObject(object);
+  object->Deselect();
   selected_->Remove(index, 1);
   return true;
 }
 
 void CSelection::DeselectAllInList() {
   while (selected_->Count() > 0) {
-    DeselectObject((*selected_)[0]);
+    (*selected_)[0]->Deselect();
     selected_->Remove(0, 1);
   }
 }
@@ -89,7 +89,7 @@ int32_t CSelection::SelectAll() {
   if (!Usable()) return kResultOutOfMemory;
   for (uint32_t i = 0; i < objects_->Count(); ++i) {
     C3dObject* object = objects_->At(i);
-    if (object->GetFamily() == kCameraFamily || !IsObjectShown(object) || HasGroupParent(object) ||
+    if (object->GetFamily() == kCameraFamily || !object->IsShown() || HasGroupParent(object) ||
         (object->Flags() & C3dObject::kSelected))
       continue;
     if (object->IsTargetable() && Append(object)) TellCycler(object);
@@ -102,9 +102,9 @@ int32_t CSelection::Invert() {
   selected_->Remove(0, selected_->Count());
   for (uint32_t i = 0; i < objects_->Count(); ++i) {
     C3dObject* object = objects_->At(i);
-    if (!IsObjectShown(object) || HasGroupParent(object)) continue;
+    if (!object->IsShown() || HasGroupParent(object)) continue;
     if (object->Flags() & C3dObject::kSelected) {
-      DeselectObject(object);
+      object->Deselect();
     } else if (object->IsTargetable()) {
       Append(object);
       if (const int32_t result = TellCycler(object)) return result;
@@ -119,7 +119,7 @@ int32_t CSelection::ToggleMatching(bool exclusive, Match match) {
   if (exclusive) DeselectAllInList();
   for (uint32_t i = 0; i < objects_->Count(); ++i) {
     C3dObject* object = objects_->At(i);
-    if (!IsObjectShown(object) || !match(object)) continue;
+    if (!object->IsShown() || !match(object)) continue;
     if (object->Flags() & C3dObject::kSelected) {
       Drop(object);
     } else if (object->IsTargetable()) {
@@ -160,7 +160,7 @@ int32_t CSelection::SelectNext(bool exclusive, bool backward) {
     else
       cursor_ = cursor_ == count - 1 ? 0 : cursor_ + 1;
     C3dObject* object = objects_->At(uint32_t(cursor_));
-    if ((object->Flags() & C3dObject::kSelected) || !object->IsTargetable() || !IsObjectShown(object)) continue;
+    if ((object->Flags() & C3dObject::kSelected) || !object->IsTargetable() || !object->IsShown()) continue;
     const C3dObject* parent = object->Parent();
     const bool free = !parent || (parent->Flags() & C3dObject::kHiddenByIsolate) || parent->GetKind() != kGroupKind ||
                       (object->RenderFlags() & C3dObject::kRenderLinked) || isolationMark_;
@@ -177,13 +177,15 @@ int32_t CSelection::Rebuild() {
   selected_->Remove(0, selected_->Count());
   for (uint32_t i = 0; i < objects_->Count(); ++i) {
     C3dObject* object = objects_->At(i);
-    if (!object->IsTargetable() || !IsObjectShown(object)) continue;
+    if (!object->IsTargetable() || !object->IsShown()) continue;
     if (object->Flags() & C3dObject::kSelected) {
       if (!selected_->Append(&object, 1)) return kResultOutOfMemory;
-      ObjectSelected(object);
+      object->OnSelected();
     } else {
-      ObjectDeselected(object);
+      object->OnDeselected();
     }
   }
   return kResultOK;
 }
+
+int32_t CSelection::RefreshCycler() { return cycler_ ? cycler_->Refresh() : kResultOK; }

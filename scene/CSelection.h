@@ -50,6 +50,8 @@ class CSelection {
   int32_t SelectNext(bool exclusive, bool backward);
   // The list again from the flags of the shown, targetable objects, in table order.
   int32_t Rebuild();
+  // Restarts the select-by-kind cycler on its current kind.
+  int32_t RefreshCycler();
 
   int32_t Cursor() const { return cursor_; }
 

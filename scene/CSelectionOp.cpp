@@ -53,7 +53,7 @@ int32_t CSelectionOp::Apply(const ObjectList& list) {
   for (uint32_t i = 0; i < list.Count(); ++i) {
     SetRunningIndex(int32_t(i));
     C3dObject* object = list[i];
-    if (IsObjectLocked(object)) continue;
+    if (object->IsLocked(false)) continue;
     const C3dMatrix* start = StartMatrix(i);
     if (!start) return kResultOutOfMemory;
     if (const int32_t error = ApplyToObject(object, *start)) return error;

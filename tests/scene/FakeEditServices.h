@@ -19,9 +19,11 @@ class FakeEditServices : public CEditServices {
       : document_(document), selection_(selection) {}
 
   void Beep() override { ++beeps; }
+  // Refills the document's object table from its element table, as the window does.
   int32_t RebuildObjectLists() override {
     ++rebuilds;
-    return rebuildResult;
+    if (rebuildResult != 0) return rebuildResult;
+    return document_.Elements().CollectFamily(MakeFourCC("3dob"), document_.Objects(), false);
   }
   int32_t SetTime(double t) override {
     if (setTimeResult != 0) return setTimeResult;
@@ -42,12 +44,18 @@ class FakeEditServices : public CEditServices {
     return found->second;
   }
   void UnlockItem(C3dObject*, const uint32_t*) override { ++unlocks; }
+  int32_t CopyCommonAttributes(C3dObject* from, C3dObject* to) override {
+    commonCopies.push_back({from, to});
+    return 0;
+  }
+  const char* ResourceText(const char*) override { return nullptr; }
 
   void SetSelection(CSelection* selection) { selection_ = selection; }
 
   // The points that LockItem hands out, by element and part index; the kind is the reference's.
   std::map<std::pair<C3dObject*, uint32_t>, CSplinePoint*> items;
   int locks = 0;
+  std::vector<std::pair<C3dObject*, C3dObject*>> commonCopies;
   int unlocks = 0;
 
   int beeps = 0;

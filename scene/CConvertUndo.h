@@ -1,0 +1,31 @@
+#pragma once
+// Undo of a conversion of objects into objects of another kind: a deletion of the replaced
+// objects and a creation of their replacements (in the same order), with the links of each
+// replaced object handed over to its replacement and back.
+#include <cstdint>
+
+#include "scene/CUndoAction.h"
+
+class CCreateUndo;
+class CDeleteUndo;
+class CElementTable;
+
+class CConvertUndo : public CUndoAction {
+ public:
+  // Valid when both parts are.
+  explicit CConvertUndo(CElementTable* documentTable, int32_t tag = 0);
+  ~CConvertUndo() override;
+
+  CDeleteUndo& Deletion() { return *delete_; }
+  CCreateUndo& Creation() { return *create_; }
+  int32_t Undo() override;
+  int32_t Redo() override;
+
+ private:
+  // Each object of table from with a parent leaves it for the object at the same index of table
+  // to, which takes over the shared attributes and the link.
+  static int32_t MoveLinks(CElementTable* from, CElementTable* to);
+
+  CDeleteUndo* delete_;
+  CCreateUndo* create_;
+};

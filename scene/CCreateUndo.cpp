@@ -1,0 +1,53 @@
+#include "scene/CCreateUndo.h"
+
+#include <new>
+
+#include "scene/C3dObject.h"
+#include "scene/CElementTable.h"
+
+CCreateUndo::CCreateUndo(CElementTable* documentTable, int32_t tag)
+    : CUndoAction(tag), created_(CDynParms(0, kGrowth)), documentTable_(documentTable) {
+  if (!documentTable_) SetValid(false);
+}
+
+CCreateUndo::~CCreateUndo() { delete holding_; }
+
+bool CCreateUndo::AddObject(C3dObject* object) {
+  if (!object || !created_.Append(&object, 1)) return false;
+  for (uint32_t i = 0; i < object->ChildCount(); ++i)
+    if (!AddObject(object->Child(i))) return false;
+  return true;
+}
+
+int32_t CCreateUndo::Undo() {
+  if (IsUndone()) return kResultOK;
+  if (!holding_) {
+    holding_ = new CElementTable(nullptr, kHoldingRoom);
+    if (!holding_ || !holding_->IsValid()) {
+      delete holding_;
+      holding_ = nullptr;
+      return kResultOutOfMemory;
+    }
+  }
+  for (uint32_t i = 0; i < created_.Count(); ++i) {
+    C3dObject* object = created_[i];
+    object->SetFlags(C3dObject::kSelected, false);
+    auto* table = dynamic_cast<CElementTable*>(object->OwningTable());
+    if (table == holding_) continue;
+    const int32_t result = table ? table->MoveElementTo(object, *holding_) : holding_->Add(object);
+    if (result != kResultOK) return result;
+  }
+  return kResultOK;
+}
+
+int32_t CCreateUndo::Redo() {
+  if (!IsUndone()) return kResultOK;
+  if (!holding_ || !documentTable_) return kResultOutOfMemory;
+  for (uint32_t i = 0; i < created_.Count(); ++i) {
+    C3dObject* object = created_[i];
+    if (object->OwningTable() == holding_)
+      if (const int32_t error = holding_->MoveElementTo(object, *documentTable_)) return error;
+    object->SetFlags(C3dObject::kSelected, true);
+  }
+  return kResultOK;
+}

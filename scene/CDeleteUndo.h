@@ -1,0 +1,53 @@
+#pragma once
+// Undo of a deletion: the removed objects are not deleted but moved, with their links, tracks and
+// materials, from the document's element table into the action's holding table. Undo moves them
+// back and re-attaches each object that has no parent to the parent it had; Redo removes them
+// again. Deleting the action deletes what the holding table still holds.
+#include <cstdint>
+
+#include "math/CDynArray.h"
+#include "scene/CUndoAction.h"
+
+class C3dObject;
+class CElementTable;
+
+class CDeleteUndo : public CUndoAction {
+ public:
+  struct Link {
+    C3dObject* object;
+    C3dObject* parent;
+  };
+
+  static constexpr uint32_t kHoldingRoom = 100;
+  static constexpr uint32_t kRemovedGrowth = 4;
+  static constexpr uint32_t kLinkGrowth = 32;
+
+  // Not valid when the holding table cannot be made.
+  explicit CDeleteUndo(CElementTable* documentTable, int32_t tag = 0);
+  ~CDeleteUndo() override;
+
+  // Moves the object into the holding table and records it with its parent (when given). False,
+  // nothing done, for a null or invalid object; false when a list cannot grow.
+  bool AddObject(C3dObject* object, C3dObject* parent);
+  int32_t Undo() override;
+  int32_t Redo() override;
+
+  CElementTable* Holding() const { return holding_; }
+  bool HoldingUsable() const;
+  uint32_t RemovedCount() const { return removed_.Count(); }
+  C3dObject* Removed(uint32_t i) const { return i < removed_.Count() ? removed_[i] : nullptr; }
+  bool Restored() const { return restored_; }
+  // A conversion hands the links of the removed objects over itself after Redo: they then keep
+  // their parents through it.
+  void SetKeepLinksOnRedo(bool on) { keepLinksOnRedo_ = on; }
+
+ private:
+  bool WasRemoved(const C3dObject* object) const;
+
+  CElementTable* holding_;
+  CElementTable* documentTable_;
+  CDynArray<C3dObject*> removed_;
+  bool restored_ = false;
+  bool keepLinksOnRedo_ = false;
+  CDynArray<Link> links_;
+};

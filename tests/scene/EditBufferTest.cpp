@@ -1,0 +1,336 @@
+// The edit buffer over a small document: undoable deletion with links, cut, copy and paste,
+// duplicating with the last step, replicating with its step and limits, and failures that take
+// their copies out again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scene/CDocumentModel.h"
+#include "scene/CEditBuffer.h"
+#include "scene/CElementTable.h"
+#include "scene/CReplicateParams.h"
+#include "scene/CSelection.h"
+#include "FakeEditServices.h"
+#include "TestObject.h"
+
+namespace {
+
+// A test object whose copies can be made to fail.
+class CloneableObject : public TestObject {
+ public:
+  static inline int clonesLeft = -1;  // -1: no limit
+  C3dObject* Clone(CElementTable* table, bool links, bool tracking, bool tracks) override {
+    if (clonesLeft == 0) return nullptr;
+    if (clonesLeft > 0) --clonesLeft;
+    return C3dObject::Clone(table, links, tracking, tracks);
+  }
+  Creator GetCreator() const override { return &Make; }
+  static C3dObject* Make() { return new CloneableObject; }
+};
+
+class GroupObject : public CloneableObject {
+ public:
+  FourCC GetKind() const override { return MakeFourCC("grou"); }
+  Creator GetCreator() const override { return &MakeGroup; }
+  static C3dObject* MakeGroup() { return new GroupObject; }
+};
+
+class EditBufferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CDocumentModel::SetCurrent(&document);
+    document.SetEditServices(&services);
+    document.Clock().autoKey = false;
+    selection.SetTables(&document.Objects(), &document.Selection());
+    buffer = new CEditBuffer;
+    CloneableObject::clonesLeft = -1;
+  }
+  void TearDown() override {
+    delete buffer;
+    document.Selection().Remove(0, document.Selection().Count());
+    document.Objects().Clear();
+    CDocumentModel::SetCurrent(nullptr);
+  }
+
+  template <class T = CloneableObject>
+  T* Add(const char* name, double x, double y = 0, double z = 0) {
+    T* o = new T;
+    o->SetName(name);
+    C3dMatrix m;
+    m.SetIdentity();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    o->Transform().SetLocalMatrix(m);
+    o->Transform().UpdateParams();
+    EXPECT_EQ(document.Elements().Add(o), 0);
+    services.RebuildObjectLists();
+    return o;
+  }
+  void Select(std::initializer_list<C3dObject*> objects) {
+    selection.Clear();
+    for (C3dObject* o : objects) selection.Add(o, false);
+  }
+  bool InDocument(const C3dObject* o) { return o->OwningTable() == &document.Elements(); }
+  static C3dVector WorldPosition(C3dObject* o) {
+    const C3dMatrix& m = o->Transform().LocalToWorld();
+    return C3dVector(m.m[3][0], m.m[3][1], m.m[3][2]);
+  }
+  static double Extent(C3dObject* o, int axis) {
+    o->SetFlags(C3dObject::kWorldBoxDirty, true);
+    const C3dBox& b = o->GetWorldBounds();
+    return (&b.max.x)[axis] - (&b.min.x)[axis];
+  }
+  static C3dVector Centre(C3dObject* o) {
+    o->SetFlags(C3dObject::kWorldBoxDirty, true);
+    const C3dBox& b = o->GetWorldBounds();
+    return (b.min + b.max) * 0.5;
+  }
+  std::vector<C3dObject*> Selected() {
+    std::vector<C3dObject*> out;
+    uint32_t cursor = 0;
+    while (C3dObject* o = selection.Next(cursor)) out.push_back(o);
+    return out;
+  }
+  std::set<std::string> Names() {
+    std::set<std::string> names;
+    for (uint32_t i = 0; i < document.Objects().Count(); ++i) names.insert(document.Objects().At(i)->Name());
+    return names;
+  }
+
+  CDocumentModel document;
+  CSelection selection;
+  FakeEditServices services{document, &selection};
+  CEditBuffer* buffer = nullptr;
+};
+
+TEST_F(EditBufferTest, DeletingAParentWithItsChildThenUndoingReattachesBoth) {
+  C3dObject* root = Add("Root", 1);
+  C3dObject* parent = Add("Parent", 3);
+  C3dObject* child = Add("Child", 3, 1);
+  ASSERT_EQ(root->AttachChild(parent), 0);
+  ASSERT_EQ(parent->AttachChild(child), 0);
+  Select({parent, child});
+
+  ASSERT_EQ(buffer->DeleteSelection(), 0);
+  EXPECT_FALSE(InDocument(parent));
+  EXPECT_FALSE(InDocument(child));
+  EXPECT_EQ(document.Objects().Count(), 1u);
+  EXPECT_EQ(root->ChildCount(), 0u);
+
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(parent));
+  EXPECT_TRUE(InDocument(child));
+  EXPECT_EQ(parent->Parent(), root);
+  EXPECT_EQ(child->Parent(), parent);
+  EXPECT_EQ(parent->ChildCount(), 1u);  // attached once, not twice
+  const C3dVector p = WorldPosition(parent);
+  const C3dVector c = WorldPosition(child);
+  EXPECT_NEAR(p.x, 3, 1e-12);
+  EXPECT_NEAR(c.x, 3, 1e-12);
+  EXPECT_NEAR(c.y, 1, 1e-12);
+  EXPECT_EQ(Selected(), (std::vector<C3dObject*>{parent, child}));  // rebuilt from the flags
+
+  // Redo removes them again without leaving a deleted child on the root.
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_FALSE(InDocument(parent));
+  EXPECT_EQ(root->ChildCount(), 0u);
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_EQ(parent->Parent(), root);
+  EXPECT_EQ(child->Parent(), parent);
+}
+
+TEST_F(EditBufferTest, DeletingTheSecondToLastGroupMemberDissolvesTheGroup) {
+  C3dObject* holder = Add("Holder", 0);
+  GroupObject* group = Add<GroupObject>("Group", 0);
+  C3dObject* a = Add("A", 1);
+  C3dObject* b = Add("B", 2);
+  ASSERT_EQ(holder->AttachChild(group), 0);
+  ASSERT_EQ(group->AttachChild(a), 0);
+  ASSERT_EQ(group->AttachChild(b), 0);
+  DeleteObjectTree(a, true, 0);
+  EXPECT_EQ(b->Parent(), holder);  // the last member moves to the group's parent
+  EXPECT_FALSE(b->RenderFlags() & C3dObject::kRenderLinked);
+  EXPECT_EQ(document.Objects().Count(), 2u);  // holder and b: the group is gone
+  EXPECT_NEAR(WorldPosition(b).x, 2, 1e-12);
+}
+
+TEST_F(EditBufferTest, CopyTakesRootsWithTheirSubtreesInWorldPlacement) {
+  C3dObject* parent = Add("Parent", 5);
+  C3dObject* child = Add("Child", 6);
+  ASSERT_EQ(parent->AttachChild(child), 0);
+  Select({parent, child});
+  ASSERT_EQ(buffer->Copy(false), 0);
+  CElementTable* clip = buffer->Clipboard();
+  ASSERT_EQ(clip->Count(), 2u);  // the parent's clone carries a clone of the child
+  C3dElement* first = nullptr;
+  ASSERT_EQ(clip->ElementAt(0, first), 0);
+  auto* root = dynamic_cast<C3dObject*>(first);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Parent(), nullptr);
+  EXPECT_EQ(root->ChildCount(), 1u);
+  EXPECT_STREQ(root->Name(), "Parent");
+
+  // A linked child copied alone stands free where it was.
+  Select({child});
+  ASSERT_EQ(buffer->Copy(false), 0);
+  ASSERT_EQ(clip->Count(), 1u);
+  ASSERT_EQ(clip->ElementAt(0, first), 0);
+  auto* lone = dynamic_cast<C3dObject*>(first);
+  EXPECT_EQ(lone->Parent(), nullptr);
+  EXPECT_NEAR(WorldPosition(lone).x, 6, 1e-12);
+}
+
+TEST_F(EditBufferTest, CutPasteAndUndoKeepTheLinks) {
+  C3dObject* parent = Add("Parent", 2);
+  C3dObject* child = Add("Child", 2, 3);
+  C3dObject* other = Add("Other", -4);
+  ASSERT_EQ(parent->AttachChild(child), 0);
+  Select({parent, child});
+
+  ASSERT_EQ(buffer->Copy(true), 0);
+  EXPECT_FALSE(InDocument(parent));
+  EXPECT_FALSE(InDocument(child));
+  EXPECT_EQ(selection.Count(), 0u);
+  ASSERT_EQ(buffer->ToggleUndo(), 0);  // the cut comes back
+  EXPECT_TRUE(InDocument(parent));
+  EXPECT_EQ(child->Parent(), parent);
+  ASSERT_EQ(buffer->ToggleUndo(), 0);  // and goes again
+  EXPECT_FALSE(InDocument(child));
+
+  ASSERT_EQ(buffer->Paste(), 0);
+  std::vector<C3dObject*> pasted = Selected();
+  ASSERT_EQ(pasted.size(), 1u);  // the root is selected, its child comes with it
+  C3dObject* copy = pasted[0];
+  ASSERT_EQ(copy->ChildCount(), 1u);
+  C3dObject* childCopy = copy->Child(0);
+  EXPECT_TRUE(InDocument(copy));
+  EXPECT_TRUE(InDocument(childCopy));
+  EXPECT_NEAR(WorldPosition(childCopy).y, 3, 1e-12);
+  EXPECT_EQ(document.Objects().Count(), 3u);
+
+  // Undo of the paste takes both copies out, redo brings them back.
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_FALSE(InDocument(copy));
+  EXPECT_FALSE(InDocument(childCopy));
+  EXPECT_TRUE(InDocument(other));
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(copy));
+  EXPECT_EQ(childCopy->Parent(), copy);
+}
+
+TEST_F(EditBufferTest, PastingTwiceGivesDistinctNames) {
+  C3dObject* cube = Add("Cube", 0);
+  Select({cube});
+  ASSERT_EQ(buffer->Copy(false), 0);
+  ASSERT_EQ(buffer->Paste(), 0);
+  const std::vector<C3dObject*> first = Selected();
+  ASSERT_EQ(buffer->Paste(), 0);
+  const std::vector<C3dObject*> second = Selected();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(first[0], second[0]);
+  EXPECT_FALSE(first[0]->IsSelected());  // each paste selects its own set
+  EXPECT_EQ(Names().size(), 3u);
+  EXPECT_STRNE(first[0]->Name(), second[0]->Name());
+  EXPECT_STRNE(first[0]->Name(), "Cube");
+}
+
+TEST_F(EditBufferTest, EmptyClipboardPastesNothing) {
+  EXPECT_EQ(buffer->Paste(), 0);
+  EXPECT_EQ(buffer->Ring().LastAction(), nullptr);
+}
+
+TEST_F(EditBufferTest, PasteThatFailsPartWayTakesItsCopiesOut) {
+  C3dObject* a = Add("A", 0);
+  C3dObject* b = Add("B", 5);
+  Select({a, b});
+  ASSERT_EQ(buffer->Copy(false), 0);
+  CloneableObject::clonesLeft = 1;
+  EXPECT_EQ(buffer->Paste(), 9);
+  EXPECT_EQ(document.Objects().Count(), 2u);
+  EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
+  EXPECT_EQ(buffer->Ring().LastAction(), nullptr);
+}
+
+TEST_F(EditBufferTest, RepeatingTheLastStepMovesEachCopyOneStepFurther) {
+  C3dObject* o = Add("Ball", 0);
+  o->Transform().LastStep().move = C3dVector(1, 0, 0);
+  Select({o});
+  ASSERT_EQ(buffer->DuplicateSelection(true), 0);
+  ASSERT_EQ(buffer->PushCreationOfSelection(), 0);
+  services.RebuildObjectLists();
+  std::vector<C3dObject*> first = Selected();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_NEAR(WorldPosition(first[0]).x, 1, 1e-12);
+  ASSERT_EQ(buffer->DuplicateSelection(true), 0);  // the copy repeats the step it took over
+  services.RebuildObjectLists();
+  std::vector<C3dObject*> second = Selected();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NEAR(WorldPosition(second[0]).x, 2, 1e-12);
+  EXPECT_EQ(Names().size(), 3u);
+}
+
+TEST_F(EditBufferTest, ReplicateHalvesSizeAndOffsetEachPass) {
+  C3dObject* o = Add("Block", 0);
+  Select({o});
+  CReplicateParams params;
+  params.offset.x = 4;
+  params.scale[0] = params.scale[1] = params.scale[2] = 0.5;
+  ASSERT_EQ(buffer->ReplicateSelection(3, params), 0);
+  services.RebuildObjectLists();
+  std::vector<C3dObject*> copies = Selected();
+  ASSERT_EQ(copies.size(), 3u);
+  const double sizes[] = {1.0, 0.5, 0.25};  // 0.5, 0.25, 0.125 of the 2-unit block
+  const double centres[] = {4.0, 6.0, 7.0};  // offsets 4, 2, 1
+  for (size_t i = 0; i < 3; ++i) {
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(Extent(copies[i], axis), sizes[i], 1e-9) << i;
+    EXPECT_NEAR(Centre(copies[i]).x, centres[i], 1e-9) << i;
+  }
+  EXPECT_NEAR(Extent(o, 0), 2.0, 1e-12);
+  EXPECT_EQ(Names().size(), 4u);
+}
+
+TEST_F(EditBufferTest, ReplicateNeverMakesAnExtentSmallerThanOneHundredth) {
+  C3dObject* o = Add("Block", 0);
+  Select({o});
+  CReplicateParams params;
+  params.scale[0] = 0.001;
+  ASSERT_EQ(buffer->ReplicateSelection(1, params), 0);
+  std::vector<C3dObject*> copies = Selected();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NEAR(Extent(copies[0], 0), 0.01, 1e-12);
+  EXPECT_NEAR(Extent(copies[0], 1), 2.0, 1e-12);
+}
+
+TEST_F(EditBufferTest, ReplicateThatFailsRemovesEveryCopyAndRestoresTheSelection) {
+  C3dObject* a = Add("A", 0);
+  C3dObject* b = Add("B", 3);
+  Select({a, b});
+  CReplicateParams params;
+  params.offset.y = 1;
+  CloneableObject::clonesLeft = 3;  // the second pass fails on its second object
+  EXPECT_EQ(buffer->ReplicateSelection(2, params), 9);
+  EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
+  EXPECT_EQ(Selected(), (std::vector<C3dObject*>{a, b}));
+}
+
+TEST_F(EditBufferTest, DirectorViewAxisIsTheThirdRowOfItsWorldMatrix) {
+  EXPECT_EQ(buffer->DirectorViewAxis(), nullptr);
+  C3dObject* camera = Add("Director", 0);
+  C3dMatrix m;
+  m.SetIdentity();
+  m.RotateY(0.5);
+  camera->Transform().SetLocalMatrix(m);
+  document.SetDirectorCamera(camera);
+  const double* axis = buffer->DirectorViewAxis();
+  ASSERT_NE(axis, nullptr);
+  EXPECT_NEAR(axis[0], m.m[2][0], 1e-12);
+  EXPECT_NEAR(axis[2], m.m[2][2], 1e-12);
+  document.SetDirectorCamera(nullptr);
+}
+
+}  // namespace
