@@ -14,6 +14,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CConsoleMenuBar.h"
 #include "quorl/CHoCanvas.h"
+#include "quorl/CMenuWindow.h"
 #include "quorl/CRunLoop.h"
 #include "quorl/QuorlTypes.h"
 #include "quorl/sdl/CSdlBackend.h"
@@ -38,6 +39,10 @@ TEST(SdlSmoke, TestPaletteShowsInTheWindow) {
   bar.InsertMenu(CNativeMenu::FromRes(res, 128));
   bar.InsertMenu(CNativeMenu::FromRes(res, 129));
   bar.ShowBar();
+  // The options menu open below its title, as a press on it shows it.
+  CMenuWindow open(*bar.Menu(0), {6, CConsoleMenuBar::kHeight}, &console);
+  open.Show();
+  open.ToFront();
   for (int i = 0; i < 20; ++i) loop.Pass();
 
   CImage screen;
@@ -50,10 +55,12 @@ TEST(SdlSmoke, TestPaletteShowsInTheWindow) {
     for (int x = 0; x < 480; x += 4)
       differing += (screen.Pixel(x, y) & 0xFFFFFF) != (console.Image().Pixel(x, y) & 0xFFFFFF);
   EXPECT_EQ(differing, 0);
-  const QPoint ok = palette.LocalToQuorlDesktop({50, 30});
-  EXPECT_EQ(screen.Pixel(ok.x, ok.y) & 0xFFFFFF,
-            res.PictureSet("button")->Image(0)->Pixel(40, 20) & 0xFFFFFF);
+  const QPoint cancel = palette.LocalToQuorlDesktop({100 + 70, 10 + 20});
+  EXPECT_EQ(screen.Pixel(cancel.x, cancel.y) & 0xFFFFFF,
+            res.PictureSet("cancel")->Image(0)->Pixel(70, 20) & 0xFFFFFF);
   EXPECT_NE(screen.Pixel(5, 5) & 0xFFFFFF, console.BackgroundColor() & 0xFFFFFF) << "menu bar";
+  const QPoint inMenu = open.LocalToQuorlDesktop({open.Local().right - 4, 4});
+  EXPECT_EQ(screen.Pixel(inMenu.x, inMenu.y) & 0xFFFFFF, open.BkColor() & 0xFFFFFF) << "open menu";
 
 }
 
