@@ -1,6 +1,8 @@
 #include "scene/C3dPath.h"
 
 #include <cmath>
+#include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -8,14 +10,18 @@
 #include "math/CMath.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CAppl.h"
+#include "quorl/CDeviceContext.h"
 #include "quorl/CHolder.h"
+#include "quorl/CImVector.h"
 #include "quorl/CResRef.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
 #include "render/CRay.h"
 #include "render/CRenderStats.h"
 #include "scene/CAnimKey.h"
+#include "scene/CHandle.h"
 #include "scene/CKnotTableLerp.h"
+#include "scene/CObjectHandles.h"
 #include "scene/CKnotTableTrack.h"
 #include "scene/TimeLineDescriptions.h"
 
@@ -52,7 +58,11 @@ int32_t ClampToSegment(float& t, int32_t n) {
 
 }  // namespace
 
-C3dPath::C3dPath() = default;
+static_assert(offsetof(PathKnot, ribbonRoll) == offsetof(CSplinePoint, rollCarry),
+              "a knot begins with the fields of a spline point");
+
+// The path's own frame handle is never shown.
+C3dPath::C3dPath() { GetObjectHandles().hidden = 1; }
 
 C3dPath::~C3dPath() {
   if (editHeld_ || geometryLocked_) {
@@ -81,6 +91,7 @@ bool C3dPath::IsValid() const {
 
 void C3dPath::SetDefaults() {
   C3dObject::SetDefaults();
+  GetObjectHandles().hidden = 1;
   preparedSegment_ = -1;
   hitParameter_ = 0.0;
   hitPending_ = false;
@@ -475,7 +486,7 @@ int32_t C3dPath::InsertKnot() {
   preparedSegment_ = -1;
   ComputeLocalBounds();
   hitPending_ = false;
-  return kResultOK;
+  return UpdateHandles();
 }
 
 void C3dPath::CentreKnots() {
@@ -551,23 +562,23 @@ int32_t C3dPath::SetKnotsFromTrack(CAnimTrack* track, const C3dMatrix* matrix) {
 
 // --- part edits and geometry locks ------------------------------------------------------------
 
-int32_t C3dPath::BeginKnotEdit(int32_t index, PartEdit& edit) {
+int32_t C3dPath::BeginPartEdit(int32_t kind, int32_t index, PartEdit& out) {
+  if (kind != kKnotPart) return C3dObject::BeginPartEdit(kind, index, out);
   if (!Knots()) return kResultOutOfMemory;
   if (index < 0 || uint32_t(index) >= KnotCount()) return kResultOutOfRange;
+  if (editHeld_) return kResultNotHandled;  // one edit at a time
   if (MakeKnotsOwn() != kResultOK) return kResultOutOfMemory;
   CKnotTable* table = Knots();
   if (!table->Hold()) return kResultOutOfMemory;
   editHeld_ = true;
   preparedSegment_ = -1;
-  edit.inUse = true;
-  edit.element = this;
-  edit.kind = kKnotPart;
-  edit.index = index;
-  edit.item = table->Items() + index;
+  // A knot begins with the fields of a spline point.
+  out = {1, this, kKnotPart, index, reinterpret_cast<CSplinePoint*>(table->Items() + index)};
   return kResultOK;
 }
 
-int32_t C3dPath::EndKnotEdit(bool commit) {
+int32_t C3dPath::EndPartEdit(int32_t kind, bool commit) {
+  if (kind != kKnotPart) return C3dObject::EndPartEdit(kind, commit);
   CKnotTable* table = Knots();
   if (!editHeld_ || !table) return kResultOK;
   editHeld_ = false;
@@ -754,5 +765,90 @@ bool C3dPath::FirstHit(CRay& ray) {
   transform.InverseWorldMatrix().TransformNormal(n, -d);
   ray.normal = ray.shadingNormal = Unit(n);
   if (ray.stats) ++ray.stats->firstHitHits;
+  return true;
+}
+
+// --- children on the path ---------------------------------------------------------------------
+
+int32_t C3dPath::AttachChild(C3dObject* child) {
+  if (!child || !(child->Flags() & kOnPath)) return C3dObject::AttachChild(child);
+  // The path places the child: its own position keys would fight it.
+  child->Tracks().DeleteTrack(kParamPosition);
+  const int32_t result = C3dObject::AttachChild(child);
+  if (result != kResultOK) return result;
+  CObjectTransform& placement = child->Transform();
+  placement.UpdateParams();
+  float t = child->PathPosition();
+  if (hitPending_) {
+    t = float(hitParameter_);
+    hitPending_ = false;
+  } else {
+    const float last = KnotCount() > 0 ? float(KnotCount() - 1) : 0.0f;
+    t = std::clamp(t, 0.0f, last);
+  }
+  child->SetPathPosition(t);
+  CSplinePoint at;
+  if (GetPositionAt(t, at) == kResultOK) placement.ObjectParams().position.SetPosition(at.Position());
+  if (child->Flags() & kAlignToTrajectory) GetFrameAt(t, placement.ObjectParams().orientation, true);
+  placement.UpdateMatrix();
+  return kResultOK;
+}
+
+int32_t C3dPath::DetachChild(C3dObject* child) {
+  if (child && (child->Flags() & kOnPath) && child->Tracks().GetTrack(kParamPathT)) {
+    child->Tracks().DeleteTrack(kParamPathT);
+    child->SetFlags(kOnPath, false);
+  }
+  return C3dObject::DetachChild(child);
+}
+
+// --- knot handles -----------------------------------------------------------------------------
+
+int32_t C3dPath::CreateHandles() {
+  int32_t result = C3dObject::CreateHandles();
+  if (result != kResultOK) return result;
+  CHandleGroup& parts = GetPartHandles();
+  CObjectHandles::FreeHandles(parts);
+  for (uint32_t i = 0; i < KnotCount(); ++i) {
+    auto* handle = new CPathKeyHandle(kKnotPart, int32_t(i), this);
+    if (!handle) return kResultOutOfMemory;
+    if (!parts.Insert(parts.Count(), handle)) {
+      delete handle;
+      return kResultOutOfMemory;
+    }
+  }
+  return kResultOK;
+}
+
+int32_t C3dPath::DeleteHandles() {
+  CObjectHandles::FreeHandles(GetPartHandles());
+  return C3dObject::DeleteHandles();
+}
+
+void C3dPath::PlaceKnotHandle(int32_t i, const C3dVector& world, bool inFront, int32_t x, int32_t y) {
+  auto* handle = static_cast<CPathKeyHandle*>(GetPartHandles().At(uint32_t(i)));
+  if (!handle) return;
+  handle->point = world;
+  handle->notInFront = inFront ? 0 : 1;
+  handle->shown = inFront ? 1 : 0;
+  if (inFront) handle->PlaceAt(x, y);
+}
+
+bool C3dPath::DrawKnotMarkers(CDeviceContext& dc) {
+  if (Flags() & kShowAsBox) return false;
+  CKnotTable* table = Knots();
+  if (!table) return false;
+  CHolder hold(table);
+  if (!hold.IsHeld()) return false;
+  // Blue in the device's pixel order (the marker colour is given as 0x00BBGGRR).
+  const CDeviceContext::Brush blue =
+      CDeviceContext::Brush::Solid(CImVector(uint8_t(kKeyMarkerColorRef), uint8_t(kKeyMarkerColorRef >> 8),
+                                             uint8_t(kKeyMarkerColorRef >> 16)).v);
+  CHandleGroup& parts = GetPartHandles();
+  for (uint32_t i = 0; i < parts.Count(); ++i) {
+    auto* handle = static_cast<CPathKeyHandle*>(parts.At(i));
+    if (!handle->shown) continue;
+    dc.FillRect(QRect{handle->rect.left, handle->rect.top, handle->rect.right + 1, handle->rect.bottom + 1}, blue);
+  }
   return true;
 }

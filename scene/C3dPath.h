@@ -23,6 +23,7 @@
 #include "scene/CSplinePoint.h"
 #include "scene/PathKnot.h"
 
+class CDeviceContext;
 class CMemBlock;
 class CRealtimeViewBase;
 class CSpoolMem;
@@ -134,16 +135,25 @@ class C3dPath : public C3dObject {
   // The position keys of a track (through the matrix when given) as knots, centred on the pivot.
   int32_t SetKnotsFromTrack(CAnimTrack* track, const C3dMatrix* matrix);
 
-  // A part edit of kind 2 edits knot `index` in place; the table is made the path's own first.
-  struct PartEdit {
-    bool inUse = false;
-    C3dPath* element = nullptr;
-    int32_t kind = 0;
-    int32_t index = 0;
-    PathKnot* item = nullptr;
-  };
-  int32_t BeginKnotEdit(int32_t index, PartEdit& edit);
-  int32_t EndKnotEdit(bool commit);
+  // A part edit of kind 2 edits knot `index` in place (the knot stands where a spline point is
+  // read); the table is made the path's own first and stays held until the edit ends. Other
+  // kinds are the object's.
+  int32_t BeginPartEdit(int32_t kind, int32_t index, PartEdit& out) override;
+  int32_t EndPartEdit(int32_t kind, bool commit) override;
+  // A child constrained to the path loses its position track and is placed on the path: at the
+  // pending pick, else at its path position clamped to the knots.
+  int32_t AttachChild(C3dObject* child) override;
+  // A child leaving the path loses its path-position track and its constraint.
+  int32_t DetachChild(C3dObject* child) override;
+  // The object's handles, then one handle per knot in the part handles.
+  int32_t CreateHandles() override;
+  int32_t DeleteHandles() override;
+  // Fills each shown knot handle's rectangle, one pixel wider and higher, in blue. False when
+  // shown as a box or without a knot table that can be held.
+  bool DrawKnotMarkers(CDeviceContext& dc);
+  // Bakes the placement into the knots: the transform is reset, every track deleted, the size
+  // kept, the path stood on the ground plane and every parameter keyed at time 0. 26 when done.
+  int32_t BakeTransform();
 
   // The ribbon frame: reset to the start of segment 0 turned by the angle about its first
   // handle, then carried sample by sample (one call per sample, in order from the start of
@@ -190,6 +200,8 @@ class C3dPath : public C3dObject {
   double hitParameter_ = 0.0;
   bool hitPending_ = false;
   bool editHeld_ = false;
+  // Places and draws knot i's handle when the path is selected and the view draws handles.
+  void PlaceKnotHandle(int32_t i, const C3dVector& world, bool inFront, int32_t x, int32_t y);
   bool geometryLocked_ = false;
   C3dQuaternion drawingFrame_{0.0, 0.0, 0.0, 1.0};
 };

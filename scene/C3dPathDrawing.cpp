@@ -8,6 +8,7 @@
 #include "quorl/CHolder.h"
 #include "scene/C3dPath.h"
 #include "ostrum/CContextBase.h"
+#include "scene/CHandle.h"
 #include "scene/CRealtimeViewBase.h"
 #include "scene/CWireframeViewBase.h"
 #include "scene/RealtimeDrawing.h"
@@ -102,11 +103,25 @@ bool C3dPath::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
     const double lengthSq = Dot(dir, dir);
     offset = lengthSq > 0.0 ? dir * (kRibbonHalfWidth * CMath::sqrtinv_(lengthSq)) : dir;
   };
+  const bool handles = (Flags() & kSelected) && view.DrawsHandles();
+  auto drawKnotHandle = [&](int32_t i) {
+    C3dVector world;
+    toView.TransformPoint(k[i].Position(), world);
+    const bool inFront = view.IsInFront(world);
+    int32_t x = 0, y = 0;
+    if (inFront) view.ProjectPoint(world, x, y);
+    PlaceKnotHandle(i, world, inFront, x, y);
+    if (CHandle* handle = GetPartHandles().At(uint32_t(i))) handle->Draw(view);
+  };
   C3dQuaternion frame = drawingFrame_;
   bool rung = true;  // the rung toggle: a rung at every other sample
   for (int32_t i = 0; i + 1 < n; ++i) {
     PrepareSegmentIn(k, n, i);
     const bool lastSegment = i + 2 == n;
+    if (handles) {
+      drawKnotHandle(i);
+      if (lastSegment) drawKnotHandle(i + 1);
+    }
     C3dVector side;
     AdvanceDrawingFrame(0.0f, side, frame);
     C3dVector prev, prevOffset;
@@ -128,6 +143,7 @@ bool C3dPath::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
       if (lastSample) break;
     }
   }
+  if (view.DrawsHandles()) OriginHandle().Draw(view);
   return true;
 }
 
@@ -162,7 +178,14 @@ bool C3dPath::DrawRealtime(CRealtimeViewBase& view) {
     for (int32_t i = 0; i < n; ++i) {
       float at[3] = {float(k[i].x), float(k[i].y), float(k[i].z)};
       model.ApplyTo(at, 1);
-      if (view.IsInFront(C3dVector(at[0], at[1], at[2]))) context->DrawPoint(ToKernelPosition(k[i].Position()));
+      const C3dVector world(at[0], at[1], at[2]);
+      const bool inFront = view.IsInFront(world);
+      int32_t x = 0, y = 0;
+      if (inFront) {
+        view.ProjectPoint(world, x, y);
+        context->DrawPoint(ToKernelPosition(k[i].Position()));
+      }
+      PlaceKnotHandle(i, world, inFront, x, y);
     }
   }
   context->SetLineColor(wire);

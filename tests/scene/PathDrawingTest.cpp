@@ -7,7 +7,11 @@
 
 #include "math/C3dMatrix.h"
 #include "quorl/CAppl.h"
+#include "quorl/CDeviceContext.h"
+#include "quorl/CImVector.h"
+#include "quorl/CImage.h"
 #include "scene/C3dPath.h"
+#include "scene/CHandle.h"
 #include "support/RecordingWireView.h"
 
 namespace {
@@ -79,6 +83,46 @@ TEST_F(PathDrawingTest, TheRibbonFrameFollowsTheCurve) {
       EXPECT_NEAR(Dot(side, side), 1.0, 1e-9);
     }
   }
+}
+
+TEST_F(PathDrawingTest, KnotHandlesArePlacedWhereTheKnotsAreDrawnAndMarkedInBlue) {
+  C3dPath path;
+  Build(path, {C3dVector(0, 0, 0), C3dVector(1, -1, 0), C3dVector(2, 0, 5)}, true);
+  path.SetFlags(C3dObject::kSelected, true);
+  ASSERT_EQ(path.UpdateHandles(), 0);
+  ASSERT_EQ(path.GetPartHandles().Count(), 3u);
+  auto* second = static_cast<CPathKeyHandle*>(path.GetPartHandles().At(1));
+  EXPECT_EQ(second->itemKind, C3dPath::kKnotPart);
+  EXPECT_EQ(second->itemIndex, 1);
+  EXPECT_EQ(second->element, &path);
+
+  RecordingWireView view;
+  view.frontLimit = 4.0;  // the last knot lies behind the view camera
+  ASSERT_TRUE(path.DrawWireframe(view, 1, false));
+  EXPECT_EQ(second->rect.left, 110);  // the stand-in view projects x to 100 + 10 x
+  EXPECT_EQ(second->rect.top, 110);
+  EXPECT_EQ(second->rect.right, 112);
+  EXPECT_EQ(second->rect.bottom, 112);
+  EXPECT_EQ(second->shown, 1);
+  auto* last = static_cast<CPathKeyHandle*>(path.GetPartHandles().At(2));
+  EXPECT_EQ(last->shown, 0);
+  EXPECT_EQ(last->notInFront, 1);
+
+  CImage image(200, 200);
+  CDeviceContext dc(&image);
+  EXPECT_TRUE(path.DrawKnotMarkers(dc));
+  const uint32_t blue = CImVector(0, 0, 255).v;
+  for (int32_t y = 109; y <= 113; ++y)
+    for (int32_t x = 109; x <= 113; ++x) {
+      const bool inside = x >= 110 && x <= 112 && y >= 110 && y <= 112;
+      EXPECT_EQ(image.Pixel(x, y) == blue, inside) << x << ", " << y;
+    }
+  path.SetFlags(C3dObject::kShowAsBox, true);
+  EXPECT_FALSE(path.DrawKnotMarkers(dc));
+
+  path.SetFlags(C3dObject::kSelected, false);
+  path.UpdateHandles();
+  EXPECT_EQ(path.GetPartHandles().Count(), 0u) << "no handles once deselected";
 }
 
 TEST_F(PathDrawingTest, PathsShownAsBoxesOrWithoutKnotsDrawNothing) {

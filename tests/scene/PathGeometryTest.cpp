@@ -12,8 +12,12 @@
 #include "render/CRay.h"
 #include "scene/C3dPath.h"
 #include "scene/CSplinePoint.h"
+#include "scene/TestObject.h"
 
 namespace {
+
+// A plain object to hang on a path.
+class TestChild : public TestObject {};
 
 struct KnotSpec {
   C3dVector at;
@@ -280,9 +284,11 @@ TEST_F(PathTest, APickOnACurveGivesItsArcLengthShareAndInsertKnotPlacesAKnotTher
   const double picked = path.HitParameter();
   EXPECT_NEAR(picked, 1.0, 0.02);
 
+  path.SetFlags(C3dObject::kSelected, true);  // the transform tool inserts into the selected path
   ASSERT_EQ(path.InsertKnot(), 0);
   EXPECT_FALSE(path.HitPending());
   ASSERT_EQ(path.KnotCount(), 4u);
+  EXPECT_EQ(path.GetPartHandles().Count(), 4u) << "the knot handles follow the knots";
   PathKnot added;
   ASSERT_TRUE(path.GetKnot(int32_t(picked) + 1, added));
   EXPECT_NEAR(added.x, 2.0, 0.05);
@@ -290,6 +296,74 @@ TEST_F(PathTest, APickOnACurveGivesItsArcLengthShareAndInsertKnotPlacesAKnotTher
   EXPECT_TRUE(added.IsCurved());
   EXPECT_EQ(path.InsertKnot(), 0) << "nothing pending: nothing inserted";
   EXPECT_EQ(path.KnotCount(), 4u);
+}
+
+TEST_F(PathTest, ChildrenOnThePathArePlacedAtThePickOrTheirClampedPosition) {
+  C3dPath path;
+  Build(path, {{C3dVector(0, 0, 0), false}, {C3dVector(4, 0, 0), false}, {C3dVector(4, 0, -4), false}});
+  path.Transform().MutableOriginMatrix().m[3][1] = 2.0;
+  struct Case {
+    const char* what;
+    bool pickFirst;
+    float pathT;
+    bool align;
+    float wantT;
+    C3dVector at;
+  };
+  const Case cases[] = {
+      {"at the pick", true, 0.0f, false, 0.25f, C3dVector(1, 2, 0)},
+      {"clamped to the last knot", false, 7.0f, true, 2.0f, C3dVector(4, 2, -4)},
+      {"where it was", false, 1.5f, true, 1.5f, C3dVector(4, 2, -2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double v = 0.0;
+    if (c.pickFirst) {
+      ASSERT_TRUE(path.Pick(C3dVector(1.0, 0.0, 5.0), C3dVector(0, 0, -1), v));
+    }
+    TestChild child;
+    ASSERT_EQ(child.CreateTrack(C3dObject::kParamPosition), 0);
+    child.SetFlags(C3dObject::kOnPath, true);
+    child.SetFlags(C3dObject::kAlignToTrajectory, c.align);
+    child.SetPathPosition(c.pathT);
+    ASSERT_EQ(path.AttachChild(&child), 0);
+    EXPECT_EQ(child.Parent(), &path);
+    EXPECT_FALSE(path.HitPending()) << "a pick places one child";
+    EXPECT_EQ(child.Tracks().GetTrack(C3dObject::kParamPosition), nullptr) << "the path places it";
+    EXPECT_EQ(child.PathPosition(), c.wantT);
+    const C3dMatrix& local = child.Transform().LocalMatrix();
+    ExpectNear(C3dVector(local.m[3][0], local.m[3][1], local.m[3][2]), c.at, 1e-9);
+    if (c.align) {  // the second segment runs along -z
+      ExpectNear(C3dVector(local.m[2][0], local.m[2][1], local.m[2][2]), C3dVector(0, 0, -1), 1e-9);
+    }
+    ASSERT_EQ(child.CreateTrack(C3dObject::kParamPathT), 0);
+    ASSERT_EQ(path.DetachChild(&child), 0);
+    EXPECT_EQ(child.Parent(), nullptr);
+    EXPECT_EQ(child.Tracks().GetTrack(C3dObject::kParamPathT), nullptr);
+    EXPECT_EQ(child.Flags() & C3dObject::kOnPath, 0u);
+  }
+  // A child without the constraint is linked as it is.
+  TestChild free;
+  ASSERT_EQ(free.CreateTrack(C3dObject::kParamPosition), 0);
+  ASSERT_EQ(path.AttachChild(&free), 0);
+  EXPECT_NE(free.Tracks().GetTrack(C3dObject::kParamPosition), nullptr);
+  path.DetachChild(&free);
+}
+
+TEST_F(PathTest, InsertKnotWaitsWhileAChildsPathPositionIsKeyed) {
+  C3dPath path;
+  Build(path, {{C3dVector(0, 0, 0), false}, {C3dVector(4, 0, 0), false}});
+  TestChild child;
+  child.SetFlags(C3dObject::kOnPath, true);
+  ASSERT_EQ(path.AttachChild(&child), 0);
+  bool changed = false;
+  ASSERT_EQ(child.SetKey(0.0, changed, C3dObject::kParamPathT), 0);
+  double v = 0.0;
+  ASSERT_TRUE(path.Pick(C3dVector(2.0, 0.0, 5.0), C3dVector(0, 0, -1), v));
+  EXPECT_EQ(path.InsertKnot(), 0);
+  EXPECT_EQ(path.KnotCount(), 2u);
+  EXPECT_TRUE(path.HitPending()) << "the pick stays for later";
+  path.DetachChild(&child);
 }
 
 TEST_F(PathTest, DefaultKnotsAreAZigZagOrALineWhileTheButtonIsDown) {

@@ -184,12 +184,17 @@ TEST_F(PathRecordTest, EditingAKnotOfASharedTableCopiesTheTableFirst) {
   ASSERT_EQ(key.ShareCount(), 2u);
 
   C3dPath::PartEdit edit;
-  ASSERT_EQ(path.BeginKnotEdit(1, edit), 0);
+  ASSERT_EQ(path.BeginPartEdit(C3dPath::kKnotPart, 1, edit), 0);
   EXPECT_TRUE(path.IsGeometryLocked());
-  ASSERT_TRUE(edit.inUse);
+  ASSERT_EQ(edit.locked, 1);
   EXPECT_EQ(edit.kind, C3dPath::kKnotPart);
-  edit.item->x = 42.0;
-  ASSERT_EQ(path.EndKnotEdit(true), 0);
+  EXPECT_EQ(edit.index, 1);
+  EXPECT_EQ(edit.element, &path);
+  EXPECT_EQ(edit.point->tension, 0.1f) << "the knot read as a spline point";
+  edit.point->x = 42.0;
+  edit.point->bias = 0.5f;
+  EXPECT_EQ(path.BeginPartEdit(C3dPath::kKnotPart, 2, edit), 1) << "one edit at a time";
+  ASSERT_EQ(path.EndPartEdit(C3dPath::kKnotPart, true), 0);
   EXPECT_FALSE(path.IsGeometryLocked());
 
   EXPECT_NE(path.Knots(), shared);
@@ -199,16 +204,17 @@ TEST_F(PathRecordTest, EditingAKnotOfASharedTableCopiesTheTableFirst) {
   PathKnot edited;
   ASSERT_TRUE(path.GetKnot(1, edited));
   EXPECT_EQ(edited.x, 42.0);
+  EXPECT_EQ(edited.bias, 0.5f);
   {
     CHolder hold(shared);
     EXPECT_EQ(static_cast<CKnotTable*>(shared)->Items()[1].x, 1.0) << "the key keeps its knots";
   }
   // A table the path holds alone is edited where it is.
   CKnotTable* own = path.Knots();
-  ASSERT_EQ(path.BeginKnotEdit(0, edit), 0);
-  ASSERT_EQ(path.EndKnotEdit(true), 0);
+  ASSERT_EQ(path.BeginPartEdit(C3dPath::kKnotPart, 0, edit), 0);
+  ASSERT_EQ(path.EndPartEdit(C3dPath::kKnotPart, true), 0);
   EXPECT_EQ(path.Knots(), own);
-  EXPECT_EQ(path.BeginKnotEdit(4, edit), 16) << "no such knot";
+  EXPECT_EQ(path.BeginPartEdit(C3dPath::kKnotPart, 4, edit), 16) << "no such knot";
 }
 
 }  // namespace
