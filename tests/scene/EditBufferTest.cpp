@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "objects/C3dGroupType.h"
+#include "scene/CConvertUndo.h"
+#include "scene/CCreateUndo.h"
+#include "scene/CDeleteUndo.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CGroupUndo.h"
+#include "scene/CResetOp.h"
 #include "scene/CEditBuffer.h"
 #include "scene/CElementTable.h"
 #include "scene/CReplicateParams.h"
@@ -36,6 +42,11 @@ class GroupObject : public CloneableObject {
   FourCC GetKind() const override { return MakeFourCC("grou"); }
   Creator GetCreator() const override { return &MakeGroup; }
   static C3dObject* MakeGroup() { return new GroupObject; }
+};
+
+class CameraObject : public CloneableObject {
+ public:
+  FourCC GetFamily() const override { return MakeFourCC("camr"); }
 };
 
 class EditBufferTest : public ::testing::Test {
@@ -316,6 +327,131 @@ TEST_F(EditBufferTest, ReplicateThatFailsRemovesEveryCopyAndRestoresTheSelection
   EXPECT_EQ(buffer->ReplicateSelection(2, params), 9);
   EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
   EXPECT_EQ(Selected(), (std::vector<C3dObject*>{a, b}));
+}
+
+TEST_F(EditBufferTest, CutCopiesACameraButLeavesItInTheDocument) {
+  C3dObject* camera = Add<CameraObject>("Camera", 0);
+  C3dObject* ball = Add("Ball", 1);
+  Select({camera, ball});
+  ASSERT_EQ(buffer->Copy(true), 0);
+  EXPECT_EQ(buffer->Clipboard()->Count(), 2u);
+  EXPECT_TRUE(InDocument(camera));
+  EXPECT_FALSE(InDocument(ball));
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(ball));
+}
+
+TEST_F(EditBufferTest, DeletingAnObjectKeepsItsCameraChildAndTakesWhatHangsUnderIt) {
+  C3dObject* parent = Add("Parent", 0);
+  C3dObject* camera = Add<CameraObject>("Camera", 2);
+  C3dObject* lamp = Add("Lamp", 4);
+  ASSERT_EQ(parent->AttachChild(camera), 0);
+  ASSERT_EQ(camera->AttachChild(lamp), 0);
+  Select({parent});
+  ASSERT_EQ(buffer->DeleteSelection(), 0);
+  EXPECT_TRUE(InDocument(camera));
+  EXPECT_EQ(camera->Parent(), nullptr);
+  EXPECT_EQ(camera->ChildCount(), 0u);
+  EXPECT_FALSE(InDocument(lamp));
+  EXPECT_NEAR(WorldPosition(camera).x, 2, 1e-12);
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(lamp));
+  EXPECT_EQ(lamp->Parent(), parent);  // it went with the deleted object
+  EXPECT_NEAR(WorldPosition(lamp).x, 4, 1e-12);
+}
+
+TEST_F(EditBufferTest, GroupUndoDissolvesAndRebuildsTheGroup) {
+  auto* group = static_cast<C3dGroupType*>(C3dGroupType::Create());
+  ASSERT_NE(group, nullptr);
+  group->SetName("Group");
+  ASSERT_EQ(document.Elements().Add(group), 0);
+  C3dObject* a = Add("A", 1);
+  C3dObject* b = Add("B", 2);
+  ASSERT_EQ(group->AttachChild(a), 0);
+  ASSERT_EQ(group->AttachChild(b), 0);
+  b->SetRenderFlags(C3dObject::kRenderLinked, false);  // a plain member
+  services.RebuildObjectLists();
+  Select({group});
+  buffer->Ring().Push(new CGroupUndo(group));
+
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_FALSE(InDocument(group));
+  EXPECT_EQ(a->Parent(), nullptr);
+  EXPECT_EQ(Selected(), (std::vector<C3dObject*>{a, b}));
+  EXPECT_NEAR(WorldPosition(b).x, 2, 1e-12);
+
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(group));
+  EXPECT_EQ(a->Parent(), group);
+  EXPECT_EQ(b->Parent(), group);
+  EXPECT_TRUE(a->RenderFlags() & C3dObject::kRenderLinked);
+  EXPECT_FALSE(b->RenderFlags() & C3dObject::kRenderLinked);
+  EXPECT_TRUE(group->MembersResolved());
+  EXPECT_FALSE(group->Resolving());
+  EXPECT_EQ(Selected(), std::vector<C3dObject*>{group});
+}
+
+TEST_F(EditBufferTest, ConvertUndoHandsTheLinkBackAndForth) {
+  C3dObject* parent = Add("Parent", 1);
+  C3dObject* replaced = Add("Old", 2);
+  ASSERT_EQ(parent->AttachChild(replaced), 0);
+  // The conversion: the replacement takes the link, the replaced object leaves.
+  auto* convert = new CConvertUndo(&document.Elements());
+  ASSERT_TRUE(convert->IsValid());
+  C3dObject* replacement = Add("New", 2);
+  ASSERT_EQ(parent->DetachChild(replaced), 0);
+  ASSERT_EQ(parent->AttachChild(replacement), 0);
+  ASSERT_TRUE(convert->Deletion().AddObject(replaced, parent));
+  ASSERT_TRUE(convert->Creation().AddObject(replacement));
+  buffer->Ring().Push(convert);
+
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(replaced));
+  EXPECT_FALSE(InDocument(replacement));
+  EXPECT_EQ(replaced->Parent(), parent);
+  EXPECT_EQ(parent->ChildCount(), 1u);
+  ASSERT_EQ(services.commonCopies.size(), 1u);
+  EXPECT_EQ(services.commonCopies[0].first, replacement);
+
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_FALSE(InDocument(replaced));
+  EXPECT_TRUE(InDocument(replacement));
+  EXPECT_EQ(replacement->Parent(), parent);
+  EXPECT_EQ(replaced->Parent(), nullptr);
+  EXPECT_EQ(parent->ChildCount(), 1u);
+}
+
+TEST_F(EditBufferTest, CreateUndoTakesTheObjectsOutAndBackSelected) {
+  C3dObject* a = Add("A", 0);
+  C3dObject* child = Add("Child", 1);
+  ASSERT_EQ(a->AttachChild(child), 0);
+  auto* create = new CCreateUndo(&document.Elements());
+  ASSERT_TRUE(create->AddObject(a));
+  EXPECT_EQ(create->Count(), 2u);  // the subtree comes along
+  buffer->Ring().Push(create);
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_FALSE(InDocument(a));
+  EXPECT_FALSE(InDocument(child));
+  EXPECT_EQ(document.Objects().Count(), 0u);
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(child));
+  EXPECT_EQ(Selected(), (std::vector<C3dObject*>{a, child}));
+}
+
+TEST_F(EditBufferTest, ResetPutsAnObjectBackToTheNewObjectPlacement) {
+  C3dObject* o = Add("Box", 3.3, 0.4, -1.2);
+  C3dMatrix m = o->Transform().LocalMatrix();
+  m.Scale(3, 1, 1);
+  o->Transform().SetLocalMatrix(m);
+  CSelectionOp::MatrixList starts{CDynParms(0, 4)};
+  starts.Append(&m, 1);
+  Select({o});
+  CResetOp reset(&starts);
+  ASSERT_EQ(reset.Apply(document.Selection()), 0);
+  EXPECT_NEAR(Extent(o, 0), 2.0, 1e-9);
+  const C3dVector c = Centre(o);
+  EXPECT_NEAR(std::remainder(c.x, 2.0), 0.0, 1e-9);
+  EXPECT_NEAR(std::remainder(c.z, 2.0), 0.0, 1e-9);
 }
 
 TEST_F(EditBufferTest, DirectorViewAxisIsTheThirdRowOfItsWorldMatrix) {

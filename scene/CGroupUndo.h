@@ -1,0 +1,39 @@
+#pragma once
+// Undo of the Group command: Undo dissolves the new group (its members stand free and selected,
+// the group waits in the action's holding table); Redo puts the group back and its members into
+// it, with the link flags they had, and selects the group alone.
+#include <cstdint>
+
+#include "math/CDynArray.h"
+#include "scene/CUndoAction.h"
+
+class C3dGroupType;
+class C3dObject;
+class CElementTable;
+
+class CGroupUndo : public CUndoAction {
+ public:
+  struct Member {
+    C3dObject* member;
+    bool linked;
+  };
+
+  static constexpr uint32_t kHoldingRoom = 100;
+  static constexpr uint32_t kGrowth = 32;
+
+  // Made once the Group command has built the group.
+  explicit CGroupUndo(C3dGroupType* group, int32_t tag = 0);
+  ~CGroupUndo() override;
+
+  // 9 when the holding table cannot be made, a member cannot be recorded or detached.
+  int32_t Undo() override;
+  int32_t Redo() override;
+
+  uint32_t MemberCount() const { return members_.Count(); }
+
+ private:
+  CElementTable* holding_ = nullptr;
+  CElementTable* groupTable_ = nullptr;
+  C3dGroupType* group_;
+  CDynArray<Member> members_;
+};
