@@ -4,18 +4,18 @@
 #include <cstring>
 
 #include "quorl/CHolder.h"
+#include "quorl/CSpoolSys.h"
 #include "quorl/QuorlError.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"
 
-namespace {
-constexpr uint32_t kEntryBytes = 40;  // element pointer, three words, entry data
-}
-
 CElementTable::CElementTable(CSpoolSys* system, uint32_t growthStep)
-    : CSpoolTable(CStCreation(system, kEntryBytes, 0)) {
-  static_assert(sizeof(Entry) == kEntryBytes, "entry layout");
-  SetGrowthStep(growthStep);
+    : CTypedTable(Creation(system, 0, growthStep)) {
+  // Tables of the clipboard, undo and presets may live outside any spool system; a table in one
+  // is attached to it as the framework's tables are.
+  if (system && IsValid() &&
+      !Subscribe(Parms(0, CResRef(), CSmRef(), nullptr, &CSpoolSys::SSCFProc, kEntryWord1)))
+    Invalidate();
 }
 
 CElementTable::~CElementTable() { RemoveAll(true, false); }
@@ -24,36 +24,15 @@ int32_t CElementTable::OnAdd(C3dElement* element) { return element->AttachToTabl
 
 int32_t CElementTable::OnRemove(C3dElement* element) { return element->DetachFromTable(); }
 
-bool CElementTable::Reserve(uint32_t extra) {
-  const uint32_t needed = Count() + extra;
-  if (needed <= Capacity()) return true;
-  const uint32_t grow = std::max(GrowthStep(), needed - Capacity());
-  return Resize(kEntryBytes, Capacity() + grow, true, false);
-}
-
-void CElementTable::EraseEntry(uint32_t i) {
-  const uint32_t n = Count();
-  std::memmove(Item(i), Item(i) + kEntryBytes, size_t(n - i - 1) * kEntryBytes);
-  SetCount(n - 1);
-}
-
-void CElementTable::Compact() { Resize(kEntryBytes, Count(), true, false); }
-
 int32_t CElementTable::Add(C3dElement* element, uint32_t word1, uint32_t word2, uint32_t word3) {
   if (!element) return kResultNotHandled;
   if (element->OwningTable()) return kResultAlreadyOwned;
-  if (!Reserve(1)) return kResultTableFull;
-  {
-    CHolder hold(this, true, false);
-    if (!hold.IsHeld()) return QuorlError_(Error());
-    Entry entry{};
-    entry.element = element;
-    entry.words[0] = word1;
-    entry.words[1] = word2;
-    entry.words[2] = word3;
-    std::memcpy(Item(Count()), &entry, kEntryBytes);
-    SetCount(Count() + 1);
-  }
+  Entry entry{};
+  entry.element = element;
+  entry.words[0] = word1;
+  entry.words[1] = word2;
+  entry.words[2] = word3;
+  if (!Insert(Count(), &entry, 1)) return kResultTableFull;
   modified_ = true;
   return OnAdd(element);
 }
@@ -67,7 +46,7 @@ int32_t CElementTable::Remove(C3dElement* element, bool deleteElement, bool comp
     for (uint32_t i = 0; i < Count(); ++i) {
       ++iterations_;
       if (EntryAt(i)->element != element) continue;
-      EraseEntry(i);
+      CTypedTable::Remove(i, 1);
       result = kResultOK;
       break;
     }
@@ -89,7 +68,7 @@ int32_t CElementTable::RemoveListed(const CDynArray<uint32_t>& indices, bool del
       if (!hold.IsHeld()) return QuorlError_(Error());
       if (i >= Count()) return kResultOutOfRange;
       element = EntryAt(i)->element;
-      EraseEntry(i);
+      CTypedTable::Remove(i, 1);
     }
     result = OnRemove(element);
     if (deleteElements) delete element;

@@ -4,18 +4,25 @@
 // to at most one table; the table gives it its id and its use, deletion goes through it, and the
 // document's load and save walk it. Entries stay in the order they were added.
 //
-// Entries live in a spooled table; every operation that reads them holds it for its duration.
+// Entries live in a typed spool table; every operation that reads them holds it for its duration.
 #include <cstdint>
 
 #include "math/CDynArray.h"
-#include "quorl/CSpoolTable.h"
+#include "math/CTypedTable.h"
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dElement.h"
 
 class CObjectTable;
 class CSpoolSys;
 
-class CElementTable : public CSpoolTable, public CElementOwner {
+// One entry: the element and the spool system's entry words (passed as given, never read here).
+struct CElementTableEntry {
+  C3dElement* element;
+  uint32_t words[3];
+  CCFEntryData data;
+};
+
+class CElementTable : public CTypedTable<CElementTableEntry>, public CElementOwner {
  public:
   // Entry words passed by every caller; the spool system reads them, the model never does.
   static constexpr uint32_t kEntryWord1 = 0x3fffffff;
@@ -67,17 +74,10 @@ class CElementTable : public CSpoolTable, public CElementOwner {
   uint32_t IterationCounter() const { return iterations_; }
 
  private:
-  struct Entry {
-    C3dElement* element;
-    uint32_t words[3];
-    CCFEntryData data;
-  };
+  using Entry = CElementTableEntry;
 
-  Entry* EntryAt(uint32_t i) { return reinterpret_cast<Entry*>(Item(i)); }
-  bool Reserve(uint32_t extra);
-  // Closes the gap of entry i; the table is held by the caller.
-  void EraseEntry(uint32_t i);
-  void Compact();
+  Entry* EntryAt(uint32_t i) { return ItemAt(i); }
+  void Compact() { Resize(Count(), true, false); }
   template <class Match>
   int32_t FindFirst(Match match, C3dElement*& out);
   int32_t Collect(FourCC family, CObjectTable& destination, bool append, bool except,

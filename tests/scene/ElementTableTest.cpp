@@ -53,6 +53,7 @@ TestObject* Named(const char* name) {
 
 TEST(ElementTable, AddGivesIdUseAndOwnershipAndRefusesASecondTable) {
   CElementTable table, other;
+  EXPECT_TRUE(table.IsValid());
   TestObject* o = Named("a");
   EXPECT_FALSE(table.Modified());
   ASSERT_EQ(table.Add(o), kResultOK);
@@ -253,7 +254,7 @@ TEST(ElementTable, FailedMoveAllLeavesEveryElementInExactlyOneTable) {
     ASSERT_EQ(from.Add(objects.back()), kResultOK);
   }
   // The destination takes one entry, then cannot grow.
-  ASSERT_EQ(to.Resize(to.ItemSize(), 1, false, false), true);
+  ASSERT_TRUE(to.Resize(1, false, false));
   to.SetGrowthStep(1);
   CMemPool::FailAllocationsAfter(0);
   const int32_t result = from.MoveAllTo(to, false);
