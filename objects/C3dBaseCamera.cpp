@@ -263,7 +263,42 @@ bool C3dBaseCamera::IsTargetable() const {
   return document->DirectorCamera() != this && document->CurrentViewCamera() != this;
 }
 
-int32_t C3dBaseCamera::SetTrackTarget(C3dObject* target) { return C3dObject::SetTrackTarget(target); }
+int32_t C3dBaseCamera::SetTrackTarget(C3dObject* target) {
+  C3dVector position;
+  GetPosition(position);
+  const int32_t result = C3dObject::SetTrackTarget(target);
+  if (result != kResultOK) return result;
+  if (target) {
+    C3dVector pivot;
+    target->GetWorldPosition(pivot);
+    LookAt(pivot, 0);
+  }
+  SetOriginPoint(position);
+  return kResultOK;
+}
+
+int32_t C3dBaseCamera::LookAt(const C3dVector& point, uint8_t moveOrigin) {
+  CObjectTransform& transform = Transform();
+  if (moveOrigin) {
+    // The pivot goes to the point (the camera then turns about it); the body stays.
+    MoveOriginTo(point);
+    transform.Invalidate();
+  }
+  C3dVector position;
+  GetPosition(position);
+  PointAt(point, true);
+  SetOriginPoint(position);
+  transform.Invalidate();
+  TakeAnglesFromLocalMatrix();
+  UpdateOrientation();
+  TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
+  return kResultOK;
+}
+
+void C3dBaseCamera::SetLookAtPoint(const C3dVector& point) {
+  lookAtPoint_ = point;
+  LookAt(point, 0);
+}
 
 int32_t C3dBaseCamera::AimAtTarget() {
   const int32_t result = C3dObject::AimAtTarget();

@@ -82,6 +82,30 @@ TEST_F(CameraDrawingTest, TheAimLineLeavesItsPixelsForThePick) {
   EXPECT_EQ(quiet.AimLineEnd()[1], 4) << "no overlay: the positions stay";
 }
 
+TEST_F(CameraDrawingTest, TheLookAtMarkerIsFilledOrHollowBelowTheGround) {
+  const struct { double y; bool cueing; bool hollow; } cases[] = {
+      {2.0, true, false}, {-2.0, false, false}, {-2.0, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << " " << c.cueing);
+    C3dBaseCamera camera;
+    camera.SetLookAtPoint(C3dVector(0.0, c.y, 5.0));
+    camera.SetHasLookAtPoint(true);
+    PenRecordingView view;
+    view.SetGroundCueing(c.cueing);
+    ASSERT_TRUE(camera.DrawWireframe(view, 1, false));
+    const int32_t px = 100, py = int32_t(100 - 10 * c.y);
+    EXPECT_EQ(camera.AimLineEnd()[0], px - 1);
+    EXPECT_EQ(camera.AimLineEnd()[1], py - 2);
+    // The line runs to the point, in the camera's own space: straight ahead of it.
+    EXPECT_NEAR(view.lines[0].to.z, std::sqrt(25.0 + c.y * c.y), 1e-9);
+    EXPECT_NEAR(view.lines[0].to.y, 0.0, 1e-9);
+    // The block's middle row is drawn only when it is filled; the hollow one has side bars.
+    EXPECT_EQ(view.Pixel(px + 1, py) != 0, !c.hollow);
+    EXPECT_EQ(view.Pixel(px - 2, py + 1) != 0, true);
+    EXPECT_EQ(view.Pixel(px, py - 2) != 0, true) << "the top line";
+  }
+}
+
 TEST_F(CameraDrawingTest, TheViewingPyramidIsDottedGreyFromTheCamerasOwnEye) {
   CDocumentModel document;
   document.SetViewSize(400, 300);

@@ -72,6 +72,19 @@ TEST_F(RealtimeDrawingTest, TheCameraDrawsItsAimLinePyramidAndBody) {
   EXPECT_EQ(draws[9].state.color, redC) << "a selected camera is red";
 
   context.Forget();
+  camera.SetLookAtPoint(C3dVector(3.0, 1.0, 6.0));
+  camera.SetHasLookAtPoint(true);
+  ASSERT_TRUE(camera.DrawRealtime(view));
+  ASSERT_EQ(context.CountOf(CRecordedDraw::kPoint), 1u);
+  EXPECT_EQ(draws[1].kind, CRecordedDraw::kPoint);
+  EXPECT_EQ(draws[1].state.color, redC);
+  const CPosition marked = draws[1].WorldPosition(0);
+  EXPECT_NEAR(marked.y, 1.0f, 1e-5);
+  EXPECT_NEAR(marked.z, 6.0f, 1e-5);
+  EXPECT_EQ(camera.AimLineEnd()[0], 130 - 1);
+  EXPECT_EQ(camera.AimLineEnd()[1], 90 - 2);
+
+  context.Forget();
   camera.SetShown(false);
   EXPECT_TRUE(camera.DrawRealtime(view));
   EXPECT_EQ(Lines(context), 0u);

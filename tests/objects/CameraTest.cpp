@@ -110,6 +110,52 @@ TEST(Camera, AnglesKeepTheirWholeTurnsAndWrapOnlyWhenAsked) {
   }
 }
 
+TEST(Camera, LookAtTurnsTheViewAxisAndKeepsWholeTurns) {
+  const struct { double oldYaw, wantYaw; C3dVector from, to; } cases[] = {
+      {4 * kPi + 0.1, 4 * kPi + 0.2, C3dVector(0, 0, 0), C3dVector(10 * std::sin(0.2), 0, 10 * std::cos(0.2))},
+      {0.0, kPi / 2, C3dVector(1, 2, 3), C3dVector(9, 2, 3)},
+      {2 * kPi, 2 * kPi - kPi / 2, C3dVector(1, 2, 3), C3dVector(-9, 2, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wantYaw);
+    C3dBaseCamera camera;
+    camera.Transform().MutableLocalMatrix().m[3][0] = c.from.x;
+    camera.Transform().MutableLocalMatrix().m[3][1] = c.from.y;
+    camera.Transform().MutableLocalMatrix().m[3][2] = c.from.z;
+    camera.SetYaw(c.oldYaw);
+    camera.UpdateOrientation();
+    ASSERT_EQ(camera.LookAt(c.to, 0), 0);
+    EXPECT_NEAR(camera.Yaw(), c.wantYaw, 1e-9);
+    EXPECT_NEAR(camera.Pitch(), 0.0, 1e-9);
+    const C3dVector d = c.to - c.from;
+    ExpectNear(ViewAxis(camera), d * (1.0 / std::sqrt(Dot(d, d))), 1e-9);
+    C3dVector position;
+    camera.GetPosition(position);
+    ExpectNear(position, c.from, 1e-9);  // the camera turns where it stands
+  }
+  // Looking down pitches the camera.
+  C3dBaseCamera camera;
+  camera.SetLookAtPoint(C3dVector(0, -5, 5));
+  EXPECT_NEAR(camera.Pitch(), kPi / 4, 1e-9);
+  ExpectNear(camera.LookAtPoint(), C3dVector(0, -5, 5));
+}
+
+TEST(Camera, TrackingATargetAimsTheCameraAndKeepsItsPlace) {
+  C3dBaseCamera camera;
+  camera.Transform().MutableLocalMatrix().m[3][2] = -4.0;
+  C3dBaseCamera target;
+  target.Transform().MutableLocalMatrix().m[3][0] = 4.0;
+  target.Transform().MutableLocalMatrix().m[3][2] = -4.0;
+  ASSERT_EQ(camera.SetTrackTarget(&target), 0);
+  EXPECT_EQ(camera.TrackTarget(), &target);
+  ExpectNear(ViewAxis(camera), C3dVector(1, 0, 0), 1e-9);
+  EXPECT_NEAR(camera.Yaw(), kPi / 2, 1e-9);
+  C3dVector position;
+  camera.GetPosition(position);
+  ExpectNear(position, C3dVector(0, 0, -4), 1e-9);
+  ASSERT_EQ(camera.SetTrackTarget(nullptr), 0);
+}
+
 TEST(Camera, TheBodyIsAPyramidBehindTheFilm) {
   const double a = 0.89443157274056, b = 0.44720483191134;
   const struct { const char* what; C3dVector o, d; bool hit; double t; C3dVector normal; } cases[] = {
