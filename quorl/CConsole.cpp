@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quorl/CCanvas.h"
+#include "quorl/CDeviceContext.h"
 #include "quorl/QuorlClock.h"
 
 namespace {
@@ -45,6 +46,11 @@ CConsole::~CConsole() {
 }
 
 CConsole* CConsole::Console() { return gConsole; }
+
+CDeviceContext& CConsole::DesktopContext() {
+  if (!desktopContext_) desktopContext_ = std::make_unique<CDeviceContext>(&image_);
+  return *desktopContext_;
+}
 
 void CConsole::AddCanvas(CCanvas* canvas) {
   if (std::find(zOrder_.begin(), zOrder_.end(), canvas) == zOrder_.end()) zOrder_.push_back(canvas);

@@ -14,6 +14,7 @@
 #include "quorl/CImage.h"
 
 class CCanvas;
+class CDeviceContext;
 
 class CConsole {
  public:
@@ -41,6 +42,9 @@ class CConsole {
   int32_t Width() const { return image_.Width(); }
   int32_t Height() const { return image_.Height(); }
   uint32_t ReadPixel(QPoint desktop) const { return image_.Pixel(desktop.x, desktop.y); }
+  // A drawing destination over the composed picture, for copying what the screen shows
+  // (CopyToImage); drawing into it lasts only until the area is composed again.
+  CDeviceContext& DesktopContext();
   uint32_t BackgroundColor() const { return background_; }
   void SetBackgroundColor(uint32_t color);
   void InvalidateDesktop(const QRect& rect);
@@ -82,6 +86,7 @@ class CConsole {
   void Compose(const QRect& area);
 
   std::unique_ptr<CBackend> backend_;
+  std::unique_ptr<CDeviceContext> desktopContext_;
   CConsole* previous_ = nullptr;
   std::vector<CCanvas*> zOrder_;
   CImage image_;

@@ -2,7 +2,7 @@
 
 #include "ConsoleFixture.h"
 #include "quorl/CCanvasResources.h"
-#include "quorl/QuorlClock.h"
+#include "quorl/CDeviceContext.h"
 #include "quorl/CHoCanvas.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTimer.h"
@@ -221,6 +221,10 @@ TEST_F(ConsoleTest, ZOrderCompositionAndHitTest) {
   front.MoveTo(400, 300);
   EXPECT_EQ(script->ConsolePixel({150, 150}), console->BackgroundColor());
   EXPECT_EQ(script->ConsolePixel({450, 350}), kGreen);
+  CImage under;
+  ASSERT_EQ(console->DesktopContext().CopyToImage({440, 340, 460, 360}, under), kResultOK);
+  EXPECT_EQ(under.Pixel(9, 9), kGreen) << "the screen under a point, as composed";
+  EXPECT_EQ(under.Pixel(0, 0), kGreen);
   front.Resize(50, 50);
   EXPECT_EQ(script->ConsolePixel({460, 360}), console->BackgroundColor());
   EXPECT_EQ(front.QuorlDesktopToLocal({410, 320}), (QPoint{10, 20}));
