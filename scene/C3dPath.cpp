@@ -852,3 +852,52 @@ bool C3dPath::DrawKnotMarkers(CDeviceContext& dc) {
   }
   return true;
 }
+
+// --- baking the placement into the knots ------------------------------------------------------
+
+int32_t C3dPath::BakeTransform() {
+  if (!Knots() || MakeKnotsOwn() != kResultOK) return kResultOutOfMemory;
+  CKnotTable* table = Knots();
+  C3dBox bounds = GetWorldBounds();
+  // The size given back after the bake is the world extent: the size in the path's own axes
+  // would squash a turned path flat once those axes are gone.
+  const C3dVector size = bounds.max - bounds.min;
+  const double halfHeight = (bounds.max.y - bounds.min.y) * 0.5;
+  CObjectTransform& transform = Transform();
+  {
+    CHolder hold(table, true);
+    if (!hold.IsHeld()) return kResultOutOfMemory;
+    PathKnot* k = table->Items();
+    const uint32_t n = table->Count();
+    const C3dMatrix placement = transform.OriginTimesLocal();
+    for (uint32_t i = 0; i < n; ++i) {
+      C3dVector placed;
+      bounds.Extend(placement.TransformPoint(k[i].Position(), placed));
+    }
+    const C3dVector centre = (bounds.min + bounds.max) * 0.5;
+    for (uint32_t i = 0; i < n; ++i) {
+      C3dVector placed;
+      placement.TransformPoint(k[i].Position(), placed);
+      k[i].SetPosition(placed - centre);
+    }
+  }
+  preparedSegment_ = -1;
+  // The placement now lives in the knots: the path starts again from the identity.
+  transform.Reset();
+  transform.UpdateOriginParams();
+  transform.UpdateParams();
+  Tracks().Clear(true);
+  transform.UpdateMatrix();
+  TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
+  SetSize(size);
+  TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
+  C3dMatrix& local = transform.MutableLocalMatrix();
+  local.m[3][0] = 0.0;
+  local.m[3][1] = halfHeight;
+  local.m[3][2] = 0.0;
+  TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
+  bool changed = false;
+  const int32_t result = SetKey(0.0, changed, -1);
+  TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
+  return result == kResultOK ? kResultHandled : result;
+}

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "scene/CAnimTrack.h"
+
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
 #include "quorl/CAppl.h"
@@ -364,6 +366,49 @@ TEST_F(PathTest, InsertKnotWaitsWhileAChildsPathPositionIsKeyed) {
   EXPECT_EQ(path.KnotCount(), 2u);
   EXPECT_TRUE(path.HitPending()) << "the pick stays for later";
   path.DetachChild(&child);
+}
+
+TEST_F(PathTest, BakingMovesThePlacementIntoTheKnots) {
+  C3dPath path;
+  Build(path, {{C3dVector(0, 0, 0), false}, {C3dVector(2, 0, 0), false}, {C3dVector(2, 2, 0), false}});
+  C3dMatrix turn;
+  C3dMatrix::AxisRotation(C3dVector(0, 1, 0), 0.5, turn);
+  turn.m[3][0] = 10.0;
+  turn.m[3][1] = 5.0;
+  turn.m[3][2] = 1.0;
+  path.Transform().SetLocalMatrix(turn);
+  path.Transform().MutableOriginMatrix().m[3][0] = 0.5;
+  bool changed = false;
+  ASSERT_EQ(path.SetKey(3.0, changed, C3dObject::kParamPosition), 0);
+  auto worldKnots = [&path]() {
+    std::vector<C3dVector> out;
+    const C3dMatrix& world = path.Transform().WorldMatrix();
+    for (uint32_t i = 0; i < path.KnotCount(); ++i) {
+      PathKnot k;
+      path.GetKnot(i, k);
+      C3dVector w;
+      out.push_back(world.TransformPoint(k.Position(), w));
+    }
+    return out;
+  };
+  const std::vector<C3dVector> before = worldKnots();
+  const double halfHeight = (path.GetWorldBounds().max.y - path.GetWorldBounds().min.y) / 2;
+
+  ASSERT_EQ(path.BakeTransform(), 26);
+  const std::vector<C3dVector> after = worldKnots();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 1; i < after.size(); ++i) ExpectNear(after[i] - after[0], before[i] - before[0], 1e-9);
+  const C3dMatrix& local = path.Transform().LocalMatrix();
+  ExpectNear(C3dVector(local.m[3][0], local.m[3][1], local.m[3][2]), C3dVector(0, halfHeight, 0), 1e-12);
+  ExpectNear(C3dVector(local.m[0][0], local.m[1][1], local.m[2][2]), C3dVector(1, 1, 1), 1e-9);
+  EXPECT_EQ(path.Transform().OriginMatrix().m[3][0], 0.0);
+  const C3dBox& box = path.GetLocalBounds();
+  ExpectNear((box.min + box.max) * 0.5, C3dVector(0, 0, 0), 1e-9);
+  // The old keys are gone; the new placement is keyed at time 0.
+  const CAnimTrack* position = path.Tracks().GetTrack(C3dObject::kParamPosition);
+  ASSERT_NE(position, nullptr);
+  ASSERT_EQ(position->KeyCount(), 1);
+  EXPECT_EQ(position->Key(0)->time, 0.0);
 }
 
 TEST_F(PathTest, DefaultKnotsAreAZigZagOrALineWhileTheButtonIsDown) {
