@@ -18,6 +18,8 @@
 #include "scene/CSelectionBoundsWalker.h"
 #include "scene/CAxisRotateOp.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CDragTracker.h"
+#include "scene/CPickRaySource.h"
 #include "scene/CMatrixOp.h"
 #include "scene/CMoveOp.h"
 #include "scene/CPointTrack.h"
@@ -291,6 +293,83 @@ TEST_F(SelectionOpsTest, BoundsWalkersGatherTheBoxes) {
   EXPECT_EQ(two.Box().max.x, 11.0);
   EXPECT_EQ(two.Box().max.y, 6.0);
   EXPECT_EQ(two.BoxMatrix().m[3][1], 0.0);  // world-aligned from the second object on
+}
+
+// A view looking down -z whose pixels are 0.1 units apart, y growing downward on the screen.
+class FlatView : public CPickRaySource {
+ public:
+  void PixelToRay(int32_t x, int32_t y, C3dVector& origin, C3dVector& direction) override {
+    origin = C3dVector(x * 0.1, -y * 0.1, 10.0);
+    direction = C3dVector(0.0, 0.0, -1.0);
+  }
+};
+
+TEST_F(SelectionOpsTest, DragMovesAlongTheViewPlaneOrALockedAxis) {
+  OpObject* o = Make(0, 0, 0);
+  FlatView view;
+  struct Case {
+    int32_t lock;
+    int32_t toX, toY;  // from pixel (0, 0)
+    C3dVector step;
+  };
+  const Case cases[] = {
+      {CDragTracker::kFree, 10, 0, {1, 0, 0}},
+      {CDragTracker::kLockY, 0, -10, {0, 1, 0}},   // 10 pixels up: +L along y
+      {CDragTracker::kLockY, 6, 8, {0, -1, 0}},    // down and right: -L, L = 1
+      {CDragTracker::kLockX, -6, 8, {-1, 0, 0}},   // left: -L along x
+      {CDragTracker::kLockZ, 6, -8, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    CDragTracker drag(&starts, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
+    drag.axisLock = c.lock;
+    drag.Track(c.toX, c.toY);
+    EXPECT_NEAR(drag.step.x, c.step.x, 1e-12) << c.lock;
+    EXPECT_NEAR(drag.step.y, c.step.y, 1e-12) << c.lock;
+    EXPECT_NEAR(drag.step.z, c.step.z, 1e-12) << c.lock;
+    ASSERT_EQ(drag.Apply(list), 0);
+    const C3dVector t = Translation(o->Transform().LocalMatrix());
+    EXPECT_NEAR(t.x, c.step.x, 1e-12);
+    EXPECT_NEAR(t.y, c.step.y, 1e-12);
+  }
+  CDragTracker drag(&starts, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
+  services.keysDown = {17, 18};
+  drag.UpdateAxisLock();
+  EXPECT_EQ(drag.axisLock, CDragTracker::kLockX);
+  services.keysDown = {18};
+  drag.UpdateAxisLock();
+  EXPECT_EQ(drag.axisLock, CDragTracker::kLockY);
+  services.keysDown = {17};
+  drag.UpdateAxisLock();
+  EXPECT_EQ(drag.axisLock, CDragTracker::kLockZ);
+  // A ray along the plane meets it nowhere: nothing moves.
+  CDragTracker edgeOn(&starts, &view, C3dVector(1, 0, 0), C3dVector(0, 0, 0), 0, 0);
+  edgeOn.Track(5, 5);
+  EXPECT_EQ(edgeOn.move.LengthSq(), 0.0);
+}
+
+TEST_F(SelectionOpsTest, DragOfAPathBoundObjectSlidesByTheHorizontalTravel) {
+  CAppl appl;
+  C3dPath path;
+  for (const C3dVector& at : {C3dVector(0, 0, 0), C3dVector(3, 0, 0)}) {
+    PathKnot knot;
+    knot.Init(at);
+    ASSERT_TRUE(path.AppendKnots(knot, 1));
+  }
+  OpObject* o = Make(0, 0, 0);
+  ASSERT_EQ(path.Link().AttachChild(o), 0);
+  o->SetFlags(C3dObject::kOnPath, true);
+  FlatView view;
+  CDragTracker drag(&starts, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
+  drag.Track(40, 0);
+  ASSERT_EQ(drag.Apply(list), 0);
+  EXPECT_FLOAT_EQ(o->PathPosition(), 0.2f);
+  drag.Track(60, 0);  // the travel counts from the previous step
+  ASSERT_EQ(drag.Apply(list), 0);
+  EXPECT_FLOAT_EQ(o->PathPosition(), 0.3f);
+  path.Link().Clear();
+  // Without its path the object is freed from it.
+  EXPECT_EQ(drag.Apply(list), 6);
+  EXPECT_FALSE(o->Flags() & C3dObject::kOnPath);
 }
 
 TEST_F(SelectionOpsTest, LockedObjectsAreSkipped) {
