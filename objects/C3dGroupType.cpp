@@ -6,6 +6,8 @@
 #include "objects/CHitArray.h"
 #include "objects/GroupOperations.h"
 #include "objects/PrimitiveRays.h"
+#include "ostrum/CContextBase.h"
+#include "ostrum/CTStack.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CEvent.h"
 #include "quorl/CSpoolMem.h"
@@ -14,6 +16,7 @@
 #include "scene/CBooleanHits.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
+#include "scene/RealtimeDrawing.h"
 #include "scene/CWireframeViewBase.h"
 
 namespace {
@@ -352,11 +355,12 @@ bool C3dGroupType::AllHits(CRay& ray, bool) {
   return kept;
 }
 
-bool C3dGroupType::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
-  const C3dBox& box = GetLocalBounds();
-  view.DrawBox(box);
-  if (!HasPositiveBooleanMember(*this)) return true;
-  // Corner marks: from each corner three short lines inward along the edges.
+namespace {
+
+// The marks of a boolean group's box: from each corner three lines inward along the edges, each
+// 15 % of the box's extent on its axis. Fills 24 segments.
+void CornerMarks(const C3dBox& box, C3dVector from[24], C3dVector to[24]) {
+  int n = 0;
   for (int corner = 0; corner < 8; ++corner) {
     C3dVector p, inward;
     for (int k = 0; k < 3; ++k) {
@@ -365,11 +369,48 @@ bool C3dGroupType::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
       At(p, k) = high ? At(box.max, k) : At(box.min, k);
       At(inward, k) = (high ? -0.15 : 0.15) * extent;
     }
-    for (int k = 0; k < 3; ++k) {
-      C3dVector to = p;
-      At(to, k) += At(inward, k);
-      view.DrawLine(p, to, false);
+    for (int k = 0; k < 3; ++k, ++n) {
+      from[n] = to[n] = p;
+      At(to[n], k) += At(inward, k);
     }
   }
+}
+
+}  // namespace
+
+bool C3dGroupType::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
+  const C3dBox& box = GetLocalBounds();
+  view.DrawBox(box);
+  if (!HasPositiveBooleanMember(*this)) return true;
+  C3dVector from[24], to[24];
+  CornerMarks(box, from, to);
+  for (int i = 0; i < 24; ++i) view.DrawLine(from[i], to[i], false);
+  return true;
+}
+
+bool C3dGroupType::DrawRealtime(CRealtimeViewBase&) {
+  auto* context = static_cast<CContextBase*>(RealtimeContext());
+  if (!context) return false;
+  ResetWireMaterial(*context);
+  context->SetLineColor(RealtimeWireColor(*this));
+  CTStack& model = context->ModelStack();
+  const bool pushed = model.Push();
+  model.Load(ToKernelMatrix(Transform().WorldMatrix()));
+  const C3dBox& box = GetLocalBounds();
+  auto corner = [&](int c) {
+    return ToKernelPosition(C3dVector((c & 1) ? box.max.x : box.min.x, (c & 2) ? box.max.y : box.min.y,
+                                      (c & 4) ? box.max.z : box.min.z));
+  };
+  // The twelve edges join the corners that differ in one coordinate.
+  for (int c = 0; c < 8; ++c)
+    for (int bit = 1; bit < 8; bit <<= 1)
+      if (!(c & bit)) context->DrawLine(corner(c), corner(c | bit));
+  if (HasPositiveBooleanMember(*this)) {
+    C3dVector from[24], to[24];
+    CornerMarks(box, from, to);
+    for (int i = 0; i < 24; ++i) context->DrawLine(ToKernelPosition(from[i]), ToKernelPosition(to[i]));
+  }
+  context->EndLines();
+  if (pushed) model.Pop();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "scene/C3dObject.h"
 
 class CBooleanHits;
+class CRealtimeViewBase;
 
 // One entry of the member list that the reader of previous-version documents fills.
 struct COldMemberEntry {
@@ -73,6 +74,9 @@ class C3dGroupType : public C3dObject {
   // The world box of the solid of a boolean group: its positive and intersect members.
   const C3dBox& QueryWorldBounds() override;
   bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast) override;
+  // The box in the real-time view through the group's kernel context, with the corner marks of
+  // a boolean group; false without a context.
+  bool DrawRealtime(CRealtimeViewBase& view);
   Creator GetCreator() const override { return &Create; }
 
   static C3dObject* Create();

@@ -2,6 +2,7 @@
 // preparation, stored records and the rebuilding of groups from older documents' link ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "objects/C3dGroupType.h"
 #include "objects/GroupOperations.h"
 #include "objects/PrimitiveRays.h"
+#include "ostrum/CRecordingContext.h"
 #include "quorl/CMemPool.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
@@ -21,6 +23,7 @@
 #include "scene/CBooleanHits.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
+#include "scene/CRealtimeViewBase.h"
 #include "scene/ElementIds.h"
 #include "scene/ObjectReadState.h"
 #include "scene/FakeEditServices.h"
@@ -366,6 +369,41 @@ TEST(Group, WireShapeIsTheBoxWithCornerMarksWhenBoolean) {
     for (size_t i = 12; i < view.lines.size(); ++i) {
       const C3dVector d = view.lines[i].to - view.lines[i].from;
       EXPECT_NEAR(std::sqrt(d.LengthSq()), 0.15 * 10.2, 1e-9);
+    }
+  }
+}
+
+class NoRealtimeView : public CRealtimeViewBase {
+ public:
+  void ProjectPoint(const C3dVector&, int32_t& x, int32_t& y) override { x = y = 0; }
+  bool IsInFront(const C3dVector&) override { return true; }
+};
+
+TEST(Group, RealtimeDrawingIsTheBoxInTheWireColour) {
+  for (bool boolean : {false, true}) {
+    for (bool selected : {false, true}) {
+      GroupScene s;
+      s.AddCube({0, 0, 0}, {10, 10, 10}, boolean ? kPos : 0u);
+      NoRealtimeView view;
+      EXPECT_FALSE(s.group->DrawRealtime(view)) << "no kernel context";
+      CRecordingContext context;
+      s.group->SetRealtimeContext(&context);
+      s.group->SetWireColor(0xFF00FF00);
+      s.group->SetFlags(C3dObject::kSelected, selected);
+      GroupScene::Place(*s.group, {99.5, -0.5, -0.5}, {100.5, 0.5, 0.5});  // moved by 100 along x
+      ASSERT_TRUE(s.group->DrawRealtime(view));
+      const auto& draws = context.Draws();
+      ASSERT_EQ(context.CountOf(CRecordedDraw::kLine), boolean ? 36u : 12u);
+      EXPECT_EQ(draws[0].state.color, selected ? redC : (CRGBAColor{0, 1, 0, 1}));
+      float lowest = 1e9f, highest = -1e9f;
+      for (const auto& d : draws)
+        for (size_t i = 0; i < d.positions.size(); ++i) {
+          lowest = std::min(lowest, d.WorldPosition(i).x);
+          highest = std::max(highest, d.WorldPosition(i).x);
+        }
+      EXPECT_NEAR(lowest, 100.0f - 0.1f, 1e-3) << "the widened box through the world matrix";
+      EXPECT_NEAR(highest, 100.0f + 10.1f, 1e-3);
+      EXPECT_EQ(context.ModelStack().Depth(), 0);
     }
   }
 }

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "materials/C3dBaseMaterial.h"
 #include "math/C3dBox.h"
+#include "objects/C3dConeLight.h"
+#include "objects/C3dCubeLight.h"
+#include "objects/C3dCylLight.h"
 #include "quorl/ByteOrder.h"
+#include "quorl/CAppl.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
@@ -16,6 +23,7 @@
 #include "scene/CAnimKey.h"
 #include "scene/ElementIds.h"
 #include "scene/LightReadState.h"
+#include "scene/TimeLineDescriptions.h"
 
 namespace {
 
@@ -316,6 +324,31 @@ TEST(LightBase, OutOfMemoryForTheReadStateIsReported) {
     EXPECT_EQ(result, 9) << "failure after " << after;
   }
   EXPECT_GT(failures, 0);
+}
+
+TEST(LightBase, ParameterNamesOnTheTimeLine) {
+  CAppl appl;
+  const std::filesystem::path data = TARNVALE_DATA_DIR;
+  appl.SetApplFolder(data.parent_path().string());
+  ASSERT_EQ(LoadParamDescriptions((data.filename().string() + "/").c_str()), kResultOK);
+  auto name = [](const C3dObject& o, int32_t p) {
+    CMemBlock text;
+    const int32_t result = o.GetParamName(p, text);
+    return result == kResultOK ? std::string(reinterpret_cast<const char*>(text.Bytes())) : std::to_string(result);
+  };
+  std::unique_ptr<C3dObject> cone(C3dConeLight::Create()), cube(C3dCubeLight::Create()), cyl(C3dCylLight::Create());
+  const struct {
+    const C3dObject* light;
+    int32_t parameter;
+    const char* expected;  // a number: the result when there is no name
+  } cases[] = {
+      {cone.get(), 2, "Position"},      {cone.get(), 7, "Light colour"}, {cone.get(), 8, "Intensity"},
+      {cone.get(), 9, "6"},             {cone.get(), 10, "6"},           {cone.get(), 11, "Fall-off"},
+      {cone.get(), 12, "6"},            {cube.get(), 11, "Fall-off X"},  {cube.get(), 12, "Fall-off Y"},
+      {cube.get(), 13, "6"},            {cyl.get(), 11, "Fall-off"},     {cyl.get(), 8, "Intensity"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(name(*c.light, c.parameter), c.expected) << c.light->GetClassName() << " " << c.parameter;
+  FreeParamDescriptions();
 }
 
 }  // namespace
