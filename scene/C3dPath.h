@@ -122,6 +122,7 @@ class C3dPath : public C3dObject {
   // the path parameter of the pick for InsertKnot and AttachChild.
   bool Pick(const C3dVector& o, const C3dVector& d, double& rayParameter);
   bool HitPending() const { return hitPending_; }
+  void ClearHitPending() { hitPending_ = false; }
   double HitParameter() const { return hitParameter_; }
 
   // Adds n copies of the knot at the end, creating the table when there is none.

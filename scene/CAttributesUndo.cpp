@@ -1,0 +1,184 @@
+#include "scene/CAttributesUndo.h"
+
+#include <new>
+
+#include "math/CMath.h"
+#include "scene/C3dObject.h"
+#include "scene/C3dPath.h"
+#include "scene/CAnimTrack.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CObjAttrs.h"
+
+namespace {
+
+constexpr int32_t kPathPositionParameter = 1;
+constexpr int32_t kPositionParameter = 2;
+constexpr double kSceneUnitsPerInterfaceUnit = 0.09765625;  // 1 / 10.24
+constexpr double kRadiansPerDegree = CMath::pir_ * 0.005555555555555556;
+
+void SetBit(C3dObject* o, uint32_t bits, bool on) { o->SetFlags(bits, on); }
+void SetRenderBit(C3dObject* o, uint32_t bits, bool on) { o->SetRenderFlags(bits, on); }
+
+// Record repeat choice to track repeat mode: 3 circular is the closed loop 1, 1 repeat the open 3.
+int32_t TrackRepeatMode(int32_t choice) {
+  switch (choice) {
+    case 3: return CAnimTrack::kRepeatClosed;
+    case 2: return CAnimTrack::kRepeatPendulum;
+    case 1: return CAnimTrack::kRepeatOpen;
+    default: return CAnimTrack::kRepeatNone;
+  }
+}
+
+}  // namespace
+
+CAttributesUndo::CAttributesUndo(CAttributesReader* reader, int32_t tag)
+    : CUndoAction(tag),
+      reader_(reader),
+      saved_(CDynParms(0, kGrowth)),
+      after_(CDynParms(0, kGrowth)),
+      objects_(CDynParms(0, kGrowth)) {
+  if (!reader_) SetValid(false);
+}
+
+CAttributesUndo::~CAttributesUndo() {
+  for (uint32_t i = 0; i < saved_.Count(); ++i) delete saved_[i];
+  for (uint32_t i = 0; i < after_.Count(); ++i) delete after_[i];
+}
+
+int32_t CAttributesUndo::AddObject(C3dObject* object) {
+  if (!reader_) return kResultNotHandled;
+  auto* record = new (std::nothrow) CObjAttrs;
+  if (!record) return kResultOutOfMemory;
+  if (const int32_t error = reader_->ReadAttributes(*record, object)) {
+    delete record;
+    return error;
+  }
+  if (!saved_.Append(&record, 1)) {
+    delete record;
+    return kResultOutOfMemory;
+  }
+  if (!objects_.Append(&object, 1)) {
+    delete record;
+    saved_.Remove(saved_.Count() - 1, 1);
+    return kResultOutOfMemory;
+  }
+  return kResultOK;
+}
+
+int32_t CAttributesUndo::Undo() {
+  if (IsUndone() || !reader_) return kResultOK;
+  if (!afterCaptured_) {
+    // Every object's attributes as the edit left them, before any is changed back.
+    for (uint32_t i = 0; i < saved_.Count(); ++i) {
+      auto* record = new (std::nothrow) CObjAttrs;
+      int32_t error = record ? reader_->ReadAttributes(*record, objects_[i]) : kResultOutOfMemory;
+      if (!error && !after_.Append(&record, 1)) error = kResultOutOfMemory;
+      if (error) {
+        delete record;
+        for (uint32_t j = 0; j < after_.Count(); ++j) delete after_[j];
+        after_.Remove(0, after_.Count());
+        return error;
+      }
+    }
+    afterCaptured_ = true;
+  }
+  for (uint32_t i = 0; i < saved_.Count(); ++i)
+    if (saved_[i] && objects_[i])
+      if (const int32_t error = ApplyAttributes(*saved_[i], objects_[i])) return error;
+  return kResultOK;
+}
+
+int32_t CAttributesUndo::Redo() {
+  if (!IsUndone() || !afterCaptured_) return kResultOK;
+  for (uint32_t i = 0; i < after_.Count() && i < objects_.Count(); ++i)
+    if (after_[i] && objects_[i])
+      if (const int32_t error = ApplyAttributes(*after_[i], objects_[i])) return error;
+  return kResultOK;
+}
+
+int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
+  if (!o || !o->IsValid()) return kResultOK;
+  o->SetName(r.name);
+
+  bool placedOnPath = false;
+  auto* path = dynamic_cast<C3dPath*>(r.parent);
+  if (path && path->IsValid()) {
+    SetBit(o, C3dObject::kOnPath, r.onPath);
+    CObjectTransform& transform = o->Transform();
+    if (r.onPath) {
+      float t = float(r.pathPosition);
+      o->Tracks().DeleteTrack(kPositionParameter);
+      transform.UpdateParams();
+      CSplinePoint point;
+      if (const int32_t error = path->GetPositionAt(t, point)) return error;
+      o->SetPathPosition(t);
+      CTransformParams& params = transform.ObjectParams();
+      params.position.SetPosition(point.Position());
+      if (o->Flags() & C3dObject::kAlignToTrajectory) {
+        C3dQuaternion frame;
+        if (const int32_t error = path->GetFrameAt(t, frame, true)) return error;
+        frame.spins = params.orientation.spins;
+        params.orientation = frame;
+      }
+      transform.UpdateMatrix();
+      placedOnPath = true;
+    } else {
+      o->Tracks().DeleteTrack(kPathPositionParameter);
+      o->SetPathPosition(0.0f);
+    }
+    path->ClearHitPending();
+  }
+
+  if (r.relink) {
+    if (C3dObject* parent = o->Parent()) parent->DetachChild(o);
+    if (r.parent && r.parent->IsValid())
+      if (const int32_t error = r.parent->AttachChild(o)) return error;
+  }
+  if (r.trackingSwitch == 1) o->SetTrackTarget(r.target);
+  if (o->Flags() & C3dObject::kInactive) return kResultOK;
+
+  C3dVector position, angles, size;
+  o->GetWorldPosition(position);
+  o->GetWorldRotation(angles);
+  o->GetSize(size);
+  for (int k = 0; k < 3; ++k) {
+    if (!placedOnPath && r.offset.enabled[k]) (&position.x)[k] = r.offset.value[k] * kSceneUnitsPerInterfaceUnit;
+    if (r.rotation.enabled[k]) (&angles.x)[k] = r.rotation.value[k] * kRadiansPerDegree;
+    if (r.size.enabled[k]) (&size.x)[k] = r.size.value[k] * kSceneUnitsPerInterfaceUnit;
+  }
+
+  SetBit(o, C3dObject::kLocked, r.locked);
+  SetRenderBit(o, C3dObject::kRenderLocked, r.locked);
+  SetBit(o, C3dObject::kShowAsBox, r.showAsBox);
+  SetRenderBit(o, C3dObject::kRenderHidden, r.hidden);
+  SetBit(o, C3dObject::kShowOrigin, r.showOrigin);
+  SetRenderBit(o, C3dObject::kRenderBoolPositive, r.booleanMode == CObjAttrs::kPositive);
+  SetRenderBit(o, C3dObject::kRenderBoolNegative, r.booleanMode == CObjAttrs::kNegative);
+  SetRenderBit(o, C3dObject::kRenderBoolIntersect, r.booleanMode == CObjAttrs::kIntersect);
+  SetBit(o, C3dObject::kNoInheritOffset, !r.inheritOffset);
+  SetBit(o, C3dObject::kNoInheritRotation, !r.inheritRotation);
+  SetBit(o, C3dObject::kNoInheritSize, !r.inheritSize);
+  SetBit(o, C3dObject::kNoInheritDistance, !r.inheritDistance);
+  SetBit(o, C3dObject::kTrackAxisX, r.trackingAxis == 0);
+  SetBit(o, C3dObject::kTrackAxisY, r.trackingAxis == 1);
+  SetBit(o, C3dObject::kTrackAxisZ, r.trackingAxis == 2);
+  SetBit(o, C3dObject::kTrackNegativeAxis, r.negativeAxis);
+  SetBit(o, C3dObject::kTrajectoryAlways, r.trajectory == CObjAttrs::kTrajectoryAlways);
+  SetBit(o, C3dObject::kTrajectoryWhenSelected, r.trajectory == CObjAttrs::kTrajectoryWhenSelected);
+  SetBit(o, C3dObject::kTrajectoryRibbon, r.ribbon);
+  SetBit(o, C3dObject::kTrajectoryTangents, r.tangents);
+  SetBit(o, C3dObject::kAlignToTrajectory, r.align == 1);
+
+  if (CAnimTrack* track = o->Tracks().GetTrack(kPositionParameter)) {
+    // A closing key, when one is made, comes one frame after the last key.
+    CDocumentModel* document = CDocumentModel::Current();
+    const double frame = document && document->Clock().framesPerSecond >= 1.0
+                             ? 1.0 / document->Clock().framesPerSecond
+                             : 1.0;
+    if (const int32_t error = track->SetRepeatMode(TrackRepeatMode(r.repeat), 0.0, frame)) return error;
+  }
+
+  o->SetTransform(angles, size, position);
+  o->OnSelected();
+  return kResultOK;
+}

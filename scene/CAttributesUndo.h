@@ -1,0 +1,40 @@
+#pragma once
+// Undo of an object attributes edit: each object's attributes before the edit and, read at the
+// first Undo, after it; Undo and Redo apply them back (name, path binding, link, tracking,
+// placement, flags and the position track's repeat mode).
+#include <cstdint>
+
+#include "math/CDynArray.h"
+#include "scene/CUndoAction.h"
+
+class C3dObject;
+class CAttributesReader;
+struct CObjAttrs;
+
+class CAttributesUndo : public CUndoAction {
+ public:
+  static constexpr uint32_t kGrowth = 32;
+
+  // Not valid without a reader.
+  explicit CAttributesUndo(CAttributesReader* reader, int32_t tag = 0);
+  ~CAttributesUndo() override;
+
+  // Reads the object's attributes (every axis enabled); 9 when the record cannot be made or
+  // stored, or the reader's error.
+  int32_t AddObject(C3dObject* object);
+  int32_t Undo() override;
+  int32_t Redo() override;
+
+  // Writes a record into an object (nothing for a null or invalid object): the error of the path
+  // frame or of the new link.
+  static int32_t ApplyAttributes(const CObjAttrs& record, C3dObject* object);
+
+  uint32_t Count() const { return objects_.Count(); }
+
+ private:
+  CAttributesReader* reader_;
+  CDynArray<CObjAttrs*> saved_;
+  CDynArray<CObjAttrs*> after_;
+  CDynArray<C3dObject*> objects_;
+  bool afterCaptured_ = false;
+};
