@@ -9,6 +9,7 @@
 #include "scene/C3dAnimElement.h"
 
 class C3dBaseTexture;
+struct CShadeRecord;
 
 // The head of every channel: three texture slots and the driver word (the tray bits 28-31, or
 // 2 / 4 for the blended modes, or 0).
@@ -58,6 +59,17 @@ class C3dBaseMaterial : public C3dAnimElement {
 
   uint32_t Flags() const { return flags_; }
   uint32_t SetFlags(uint32_t mask, bool on);
+
+  // Channel and texture editing, copying and shading; these belong to the material's own code
+  // (channels, key blending, the stored record, the shading of a hit) and are declared here so
+  // that the scene model and the material share one class.
+  C3dBaseTexture* GetChannelTexture(int32_t channel, int32_t slot) const;
+  void SetChannelTexture(C3dBaseTexture* texture, int32_t channel, int32_t slot);
+  int32_t ReplaceTrayTexture(C3dBaseTexture* texture, int32_t tray);
+  void Randomize();
+  void UpdateTexturedFlag();
+  int32_t CopyFrom(const C3dBaseMaterial& source);
+  void InitShade(CShadeRecord& shade) const;
   const float* DiffuseColor() const { return colors_[0].value; }
   float* VolumeColor() { return volumeColor_; }
   CColorChannel& ColorChannel(int32_t i) { return colors_[i]; }
