@@ -257,19 +257,40 @@ void C3dObject::PrepareParamsForKeys() {
 
 int32_t C3dObject::SetKey(double time, bool& changed, int32_t parameter) {
   if (parameter == -1 || parameter < kObjectParamCount) PrepareParamsForKeys();
-  return C3dAnimElement::SetKey(time, changed, parameter);
+  const int32_t result = C3dAnimElement::SetKey(time, changed, parameter);
+  // The position keys have handles of their own. Their refresh answers for the display only (1
+  // for an object whose trajectory is not shown): the keys are recorded either way.
+  if (result == kResultOK && parameter == kParamPosition) UpdateHandles();
+  return result;
 }
 
 int32_t C3dObject::SetKeyRange(double time, bool& changed, int32_t first, int32_t last) {
   if (first < kObjectParamCount || last < kObjectParamCount) PrepareParamsForKeys();
-  return C3dAnimElement::SetKeyRange(time, changed, first, last);
+  const int32_t result = C3dAnimElement::SetKeyRange(time, changed, first, last);
+  if (result == kResultOK && first <= kParamPosition && last >= kParamPosition) UpdateHandles();
+  return result;
 }
 
-int32_t C3dObject::KeyPendingTransform(double time, bool& changed, bool) {
+int32_t C3dObject::KeyPendingTransform(double time, bool& changed, bool updateHandles) {
   if (pendingTransform_ == 0) return kResultOK;
   pendingTransform_ = 0;
   PrepareParamsForKeys();
-  return C3dAnimElement::SetKeyRange(time, changed, kParamUnused, kParamOrigin);
+  // Every parameter that can have a track here is keyed; the ones that cannot (the unused one,
+  // and the path position or the position by the path state) are passed over rather than ending
+  // the walk before anything is recorded.
+  for (int32_t p = kParamUnused; p < kObjectParamCount; ++p) {
+    if (!Tracks().GetTrack(p)) {
+      const int32_t made = CreateTrack(p);
+      if (made != kResultOK) return made;
+      if (!Tracks().GetTrack(p)) continue;
+    }
+    bool created = false;
+    const int32_t result = Tracks().SetKeyOne(time, p, created);
+    if (result != kResultOK) return result;
+    changed = changed || created;
+  }
+  if (updateHandles) UpdateHandles();
+  return kResultOK;
 }
 
 int32_t C3dObject::Evaluate(double time, bool& changed, int32_t parameter) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,67 @@ TEST_F(ObjectEntryTest, ParametersHaveTheirNamesAndTrackKinds) {
   EXPECT_EQ(o.GetParamName(0, text), kResultNotFound);
   EXPECT_EQ(o.GetParamName(1, text), kResultNotFound);  // the parent is no motion path
   EXPECT_EQ(o.GetParamName(9, text), kResultNotFound);
+}
+
+TEST_F(ObjectEntryTest, KeyingThePositionRefreshesTheKeyHandles) {
+  struct Case {
+    const char* what;
+    std::function<int32_t(TestObject&, bool&)> key;
+    int updates;
+  };
+  const Case cases[] = {
+      {"position", [](TestObject& o, bool& c) { return o.SetKey(1.0, c, C3dObject::kParamPosition); }, 1},
+      {"scale", [](TestObject& o, bool& c) { return o.SetKey(1.0, c, C3dObject::kParamScale); }, 0},
+      {"range with the position", [](TestObject& o, bool& c) { return o.SetKeyRange(1.0, c, 2, 4); }, 1},
+      {"range without it", [](TestObject& o, bool& c) { return o.SetKeyRange(1.0, c, 3, 6); }, 0},
+      {"nothing pending", [](TestObject& o, bool& c) { return o.KeyPendingTransform(1.0, c, true); }, 0},
+      {"pending, handles asked",
+       [](TestObject& o, bool& c) {
+         o.SetPendingTransform(0x4);
+         return o.KeyPendingTransform(1.0, c, true);
+       },
+       1},
+      {"pending, handles not asked",
+       [](TestObject& o, bool& c) {
+         o.SetPendingTransform(0x44);
+         return o.KeyPendingTransform(1.0, c, false);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    TestObject o;
+    bool changed = false;
+    EXPECT_EQ(c.key(o, changed), kResultOK) << c.what;
+    EXPECT_EQ(o.handleUpdates, c.updates) << c.what;
+    EXPECT_EQ(o.PendingTransform(), 0u) << c.what;
+  }
+}
+
+TEST_F(ObjectEntryTest, PendingEditsAreKeyedOnEveryParameterThatCanHaveATrack) {
+  for (bool onPath : {false, true}) {
+    TestObject o;
+    o.SetFlags(C3dObject::kOnPath, onPath);
+    C3dMatrix origin;
+    origin.SetIdentity();
+    origin.m[3][0] = 2.0;
+    o.Transform().SetOriginMatrix(origin);
+    o.SetPendingTransform(0x4 | 0x40);
+    bool changed = false;
+    ASSERT_EQ(o.KeyPendingTransform(3.0, changed, false), kResultOK);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(o.PendingTransform(), 0u);
+    EXPECT_EQ(o.Tracks().GetTrack(C3dObject::kParamUnused), nullptr);
+    EXPECT_EQ(o.Tracks().GetTrack(C3dObject::kParamPathT) != nullptr, onPath);
+    EXPECT_EQ(o.Tracks().GetTrack(C3dObject::kParamPosition) != nullptr, !onPath);
+    for (int32_t p = C3dObject::kParamOrient; p <= C3dObject::kParamOrigin; ++p) {
+      CAnimTrack* track = o.Tracks().GetTrack(p);
+      ASSERT_NE(track, nullptr) << p;
+      ASSERT_EQ(track->KeyCount(), 1) << p;
+      EXPECT_EQ(track->Key(0)->time, 3.0);
+    }
+    auto* originTrack = static_cast<CSplineTrack*>(o.Tracks().GetTrack(C3dObject::kParamOrigin));
+    EXPECT_EQ(originTrack->TypedKey(0).value.x, 2.0);
+  }
 }
 
 TEST_F(ObjectEntryTest, OriginKeyStoresTheCurrentOriginTranslation) {

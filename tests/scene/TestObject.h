@@ -34,6 +34,10 @@ class TestObject : public C3dObject {
     ++aimed;
     return kResultOK;
   }
+  int32_t UpdateHandles() override {
+    ++handleUpdates;
+    return C3dObject::UpdateHandles();
+  }
   void ChildChanged() override {
     ++childNotices;
     C3dObject::ChildChanged();
@@ -43,6 +47,7 @@ class TestObject : public C3dObject {
 
   bool closed = true;
   int aimed = 0;
+  int handleUpdates = 0;
   int childNotices = 0;
   int boundsComputed = 0;
   C3dBox box{C3dVector(-1.0, -1.0, -1.0), C3dVector(1.0, 1.0, 1.0)};
