@@ -183,8 +183,6 @@ class CTypedTable : public CSpoolTable {
   }
 
  private:
-  using CSpoolTable::Resize;
-
   // Makes room for n more items.
   bool Grow(uint32_t n) {
     if (n > UINT32_MAX - Count()) return false;

@@ -15,6 +15,7 @@
 #include "quorl/CHolder.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
+#include "scene/CDocumentModel.h"
 
 namespace {
 
@@ -334,6 +335,49 @@ std::vector<uint8_t> SwapCameraPart(const std::vector<uint8_t>& bytes, size_t at
   for (int i = 0; i < 7; ++i) w.U32(in.U32());
   EXPECT_FALSE(w.Failed());
   return out;
+}
+
+TEST_F(CameraRecordTest, TheDocumentsDirectorAndViewCamerasAreMarked) {
+  CDocumentModel document;
+  CDocumentModel::SetCurrent(&document);
+  C3dBaseCamera director, view, other;
+  document.SetDirectorCamera(&director);
+  document.SetCurrentViewCamera(&view);
+  const struct { C3dBaseCamera* camera; bool targetable, marked; } cases[] = {
+      {&director, false, true}, {&view, false, false}, {&other, true, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.camera->IsTargetable(), c.targetable);
+    c.camera->SetFlags(C3dObject::kDirectorCameraRecord, !c.marked);
+    Write(*c.camera);
+    EXPECT_EQ((c.camera->Flags() & C3dObject::kDirectorCameraRecord) != 0, c.marked);
+  }
+  document.SetTransformToolRebuild(false);
+  other.TransformChanged(C3dObject::TakeChangeSerial(), 0);
+  EXPECT_FALSE(document.TransformToolRebuild());
+  director.TransformChanged(C3dObject::TakeChangeSerial(), 0);
+  EXPECT_TRUE(document.TransformToolRebuild()) << "the transform tool follows the director camera";
+  CDocumentModel::SetCurrent(nullptr);
+}
+
+TEST_F(CameraRecordTest, CopiesTakeTheViewAndTheAnglesButNotTheMarks) {
+  C3dBaseCamera camera, copy;
+  Configure(camera);
+  camera.SetLookAtPoint(C3dVector(1, 2, 3));
+  camera.SetHasLookAtPoint(true);
+  camera.SetAimLine(1, 2, 3, 4);
+  ASSERT_EQ(camera.CopyTo(&copy), 0);
+  EXPECT_EQ(copy.Pitch(), camera.Pitch());
+  EXPECT_EQ(copy.Yaw(), camera.Yaw());
+  EXPECT_EQ(copy.ThirdAngle(), camera.ThirdAngle());
+  EXPECT_EQ(copy.Bank(), camera.Bank());
+  EXPECT_EQ(copy.FieldOfView(), camera.FieldOfView());
+  EXPECT_EQ(copy.FilmScale(), camera.FilmScale());
+  EXPECT_EQ(copy.FilmWidthFactor(), camera.FilmWidthFactor());
+  EXPECT_EQ(copy.PanY(), camera.PanY());
+  EXPECT_EQ(copy.ZoomX(), camera.ZoomX());
+  EXPECT_TRUE(copy.ShowsViewPyramid()) << "the bytes are not copied";
+  EXPECT_FALSE(copy.HasLookAtPoint());
+  EXPECT_EQ(copy.AimLineEnd()[0], 0);
 }
 
 TEST_F(CameraRecordTest, TheCameraPartIs168BytesWithItsReservedBytesZero) {

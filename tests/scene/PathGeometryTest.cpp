@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/CAnimTrack.h"
+#include "scene/CPointTrack.h"
 
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
@@ -409,6 +410,67 @@ TEST_F(PathTest, BakingMovesThePlacementIntoTheKnots) {
   ASSERT_NE(position, nullptr);
   ASSERT_EQ(position->KeyCount(), 1);
   EXPECT_EQ(position->Key(0)->time, 0.0);
+}
+
+TEST_F(PathTest, PositionKeysBecomeKnotsCentredOnThePivot) {
+  const struct { bool closed; } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closed);
+    CPointTrack track;
+    CSplinePoint live;
+    track.BindLiveValue(&live);
+    const C3dVector at[] = {C3dVector(0, 0, 0), C3dVector(4, 2, 0), C3dVector(8, 0, 2)};
+    for (int i = 0; i < 3; ++i) {
+      live.SetPosition(at[i]);
+      live.tension = 0.1f * float(i + 1);
+      live.continuity = -0.2f;
+      live.bias = 0.3f;
+      bool created = false;
+      ASSERT_EQ(track.SetKey(double(i), created), 0);
+      track.TypedKey(i).value.tension = live.tension;
+      track.TypedKey(i).value.continuity = live.continuity;
+      track.TypedKey(i).value.bias = live.bias;
+    }
+    if (c.closed) {
+      ASSERT_EQ(track.SetRepeatMode(CAnimTrack::kRepeatClosed, 0.0, 1.0), 0);
+    }
+    C3dPath path;
+    ASSERT_EQ(path.SetKnotsFromTrack(&track, nullptr), 0);
+    EXPECT_EQ(path.IsClosed(), c.closed);
+    ASSERT_EQ(path.KnotCount(), uint32_t(track.KeyCount()));
+    // The keys' places, moved by the centre of the curve's box; the placement moved against it.
+    const C3dBox& box = path.GetLocalBounds();
+    ExpectNear((box.min + box.max) * 0.5, C3dVector(0, 0, 0), 1e-9);
+    const C3dMatrix& local = path.Transform().LocalMatrix();
+    const C3dVector shift(local.m[3][0], local.m[3][1], local.m[3][2]);
+    for (uint32_t i = 0; i < 3; ++i) {
+      PathKnot k;
+      ASSERT_TRUE(path.GetKnot(i, k));
+      ExpectNear(k.Position() - shift, at[i], 1e-9);
+      EXPECT_EQ(k.tension, 0.1f * float(i + 1));
+      EXPECT_EQ(k.continuity, -0.2f);
+      EXPECT_EQ(k.bias, 0.3f);
+      EXPECT_TRUE(k.IsCurved());
+    }
+  }
+  // Through a matrix, the knots take the keys' places in its space.
+  CPointTrack track;
+  CSplinePoint live;
+  track.BindLiveValue(&live);
+  for (int i = 0; i < 2; ++i) {
+    live.SetPosition(C3dVector(i, 0, 0));
+    bool created = false;
+    ASSERT_EQ(track.SetKey(double(i), created), 0);
+  }
+  C3dMatrix twice;
+  twice.SetIdentity();
+  twice.Scale(2, 2, 2);
+  C3dPath path;
+  ASSERT_EQ(path.SetKnotsFromTrack(&track, &twice), 0);
+  PathKnot a, b;
+  ASSERT_TRUE(path.GetKnot(0, a));
+  ASSERT_TRUE(path.GetKnot(1, b));
+  EXPECT_NEAR(b.x - a.x, 2.0, 1e-12);
 }
 
 TEST_F(PathTest, DefaultKnotsAreAZigZagOrALineWhileTheButtonIsDown) {
