@@ -250,10 +250,13 @@ TEST(Camera, TheAimLinePickAcceptsPixelsWithinThree) {
   const struct { int32_t x1, y1, x2, y2, x, y; bool hit; } cases[] = {
       {10, 10, 10, 50, 12, 30, true},    // vertical: 2 away
       {10, 10, 10, 50, 13, 30, false},   // vertical: 3 away
+      {10, 10, 10, 50, 6, 30, false},    // vertical: 4 away
+      {10, 10, 10, 50, 7, 30, false},    // vertical: 3 away on the other side
       {10, 10, 10, 50, 10, 51, false},   // beyond the end
       {10, 50, 10, 10, 8, 10, true},     // either order of the ends
       {10, 20, 60, 20, 30, 22, true},    // horizontal
       {10, 20, 60, 20, 30, 23, false},
+      {10, 20, 60, 20, 30, 16, false},   // 4 away
       {10, 20, 60, 20, 61, 20, false},   // beyond the end
       {0, 0, 40, 10, 20, 7, true},       // shallow: the line's y at x = 20 is 5
       {0, 0, 40, 10, 20, 8, false},
