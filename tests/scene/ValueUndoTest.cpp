@@ -101,6 +101,24 @@ TEST_F(TransformUndoTest, AutoKeyKeysThePlacementParametersAndExtendsTheDuration
   EXPECT_GE(document.Clock().documentDuration, 5.0);
 }
 
+TEST_F(TransformUndoTest, AutoKeyRecordsRealKeysOfThePlacementTracks) {
+  TestObject o;
+  CTransformUndo undo;
+  ASSERT_EQ(undo.AddObject(&o), 0);
+  o.Transform().SetLocalMatrix(Translation(2, 0, 0));
+  document.Clock().autoKey = true;
+  document.Clock().SetTime(3.0);
+  ASSERT_EQ(undo.Undo(), 0);
+  for (int32_t p = 0; p <= 6; ++p) {
+    CAnimTrack* track = o.Tracks().GetTrack(p);
+    const bool placement = p >= 2;
+    ASSERT_EQ(track != nullptr, placement) << p;
+    if (placement) {
+      EXPECT_TRUE(track->HasKeyAt(3.0)) << p;
+    }
+  }
+}
+
 TEST_F(TransformUndoTest, KeyingErrorEndsTheExchange) {
   KeyedObject a, b;
   a.failOn = 4;
