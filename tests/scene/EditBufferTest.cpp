@@ -13,6 +13,7 @@
 #include "scene/CCreateUndo.h"
 #include "scene/CDeleteUndo.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CDocumentServices.h"
 #include "scene/CGroupUndo.h"
 #include "scene/CResetOp.h"
 #include "scene/CEditBuffer.h"
@@ -49,11 +50,20 @@ class CameraObject : public CloneableObject {
   FourCC GetFamily() const override { return MakeFourCC("camr"); }
 };
 
+class CountingWindow : public CDocumentServices {
+ public:
+  void ObjInfoChanged(int32_t how) override { announced.push_back(how); }
+  void Redraw(bool) override { ++redraws; }
+  std::vector<int32_t> announced;
+  int redraws = 0;
+};
+
 class EditBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CDocumentModel::SetCurrent(&document);
     document.SetEditServices(&services);
+    document.SetServices(&window);
     document.Clock().autoKey = false;
     selection.SetTables(&document.Objects(), &document.Selection());
     buffer = new CEditBuffer;
@@ -115,6 +125,7 @@ class EditBufferTest : public ::testing::Test {
   CDocumentModel document;
   CSelection selection;
   FakeEditServices services{document, &selection};
+  CountingWindow window;
   CEditBuffer* buffer = nullptr;
 };
 
@@ -452,6 +463,37 @@ TEST_F(EditBufferTest, ResetPutsAnObjectBackToTheNewObjectPlacement) {
   const C3dVector c = Centre(o);
   EXPECT_NEAR(std::remainder(c.x, 2.0), 0.0, 1e-9);
   EXPECT_NEAR(std::remainder(c.z, 2.0), 0.0, 1e-9);
+}
+
+TEST_F(EditBufferTest, UndoWithNothingToUndoStillRefreshesTheWindow) {
+  const int rebuildsBefore = services.rebuilds;
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_EQ(services.beeps, 0);  // the command gives no beep
+  EXPECT_EQ(window.redraws, 1);
+  EXPECT_EQ(services.rebuilds, rebuildsBefore + 1);
+  EXPECT_EQ(window.announced, std::vector<int32_t>{3});
+}
+
+TEST_F(EditBufferTest, RedoOfAGroupRemovedAloneSelectsItsMembersFirst) {
+  auto* group = static_cast<C3dGroupType*>(C3dGroupType::Create());
+  ASSERT_EQ(document.Elements().Add(group), 0);
+  C3dObject* a = Add("A", 1);
+  C3dObject* b = Add("B", 2);
+  C3dObject* other = Add("Other", 3);
+  ASSERT_EQ(group->AttachChild(a), 0);
+  ASSERT_EQ(group->AttachChild(b), 0);
+  services.RebuildObjectLists();
+  Select({other});
+  auto* remove = new CDeleteUndo(&document.Elements());
+  ASSERT_TRUE(remove->AddObject(group, nullptr));
+  buffer->Ring().Push(remove);
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(group));
+  ASSERT_EQ(buffer->ToggleUndo(), 0);  // the redo
+  EXPECT_FALSE(InDocument(group));
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(other->IsSelected());  // the first member was selected exclusively
 }
 
 TEST_F(EditBufferTest, DirectorViewAxisIsTheThirdRowOfItsWorldMatrix) {
