@@ -209,3 +209,40 @@ TEST(Links, CloneOfAGroupHasNoMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Links, ConversionTakesOverTheChildrenInPlace) {
+  auto oldParent = MakeCube(), newParent = MakeCube(), a = MakeCube(), b = MakeCube();
+  oldParent->Transform().SetLocalMatrix(Placement(0.5, C3dVector(0, 1, 0), C3dVector(2, 2, 2), C3dVector(1, 0, 0)));
+  newParent->Transform().SetLocalMatrix(Placement(-0.2, C3dVector(1, 0, 0), C3dVector(1, 3, 1), C3dVector(0, 4, 0)));
+  ASSERT_EQ(oldParent->AttachChild(a.get()), 0);
+  ASSERT_EQ(oldParent->AttachChild(b.get()), 0);
+  const C3dMatrix aWorld = a->Transform().WorldMatrix(), bWorld = b->Transform().WorldMatrix();
+  ASSERT_EQ(newParent->Link().TakeChildrenFrom(oldParent->Link()), 0);
+  EXPECT_EQ(oldParent->ChildCount(), 0u);
+  ASSERT_EQ(newParent->ChildCount(), 2u);
+  EXPECT_EQ(a->Parent(), newParent.get());
+  a->Transform().Invalidate();
+  b->Transform().Invalidate();
+  EXPECT_TRUE(SameMatrix(a->Transform().WorldMatrix(), aWorld));
+  EXPECT_TRUE(SameMatrix(b->Transform().WorldMatrix(), bWorld));
+  newParent->Link().ReleaseChildren();
+  EXPECT_EQ(a->Parent(), nullptr);
+  EXPECT_EQ(newParent->ChildCount(), 0u);
+  a->Transform().Invalidate();
+  EXPECT_TRUE(SameMatrix(a->Transform().WorldMatrix(), aWorld)) << "released into world space";
+}
+
+TEST(Links, RefreshTrackingReachesTrackersDownTheTree) {
+  auto top = MakeCube(), child = MakeCube(), target = MakeCube();
+  ASSERT_EQ(top->AttachChild(child.get()), 0);
+  target->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(0, 0, -5)));
+  ASSERT_EQ(child->SetTrackTarget(target.get()), 0);
+  top->RefreshTracking();
+  EXPECT_NEAR(child->Transform().LocalMatrix().m[2][2], -1.0, 1e-9) << "z aims at the target";
+  child->ReleaseReferences();
+  top->DetachChild(child.get());
+}
+
+}  // namespace

@@ -304,3 +304,57 @@ TEST_F(UniqueNames, ALongBaseGivesWayToTheNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Placement, ResetsRotationScaleAndFlips) {
+  const C3dMatrix start = Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(3, 1, 2), C3dVector(3.3, 1.2, -4.9));
+  {
+    auto cube = MakeCube();
+    cube->Transform().SetLocalMatrix(start);
+    EXPECT_TRUE(cube->ResetTransform());
+    C3dVector angles, size, position;
+    cube->GetTransform(angles, size, position);
+    EXPECT_TRUE(Near(angles, {0, 0, 0}, 1e-9));
+    EXPECT_TRUE(Near(size, {2, 2, 2}, 1e-9));
+    for (double c : {position.x, position.y, position.z})
+      EXPECT_NEAR(std::remainder(c, 2.0), 0.0, 1e-9) << c << " is on the grid of 2";
+  }
+  {
+    auto cube = MakeCube();
+    cube->Transform().SetLocalMatrix(start);
+    C3dVector before;
+    cube->GetWorldPosition(before);
+    EXPECT_TRUE(cube->ResetRotation());
+    C3dVector angles, pivot, size;
+    cube->GetWorldRotation(angles);
+    cube->GetWorldPosition(pivot);
+    cube->GetSize(size);
+    EXPECT_TRUE(Near(angles, {0, 0, 0}, 1e-9));
+    EXPECT_TRUE(Near(size, {3, 1, 2}, 1e-9)) << "the scale stays";
+    EXPECT_FALSE(Near(pivot, before, 1e-3)) << "the turn is about the parent space's origin";
+  }
+  {
+    // A flip: -1 along world x about the box centre mirrors the object in place.
+    auto cube = MakeCube();
+    cube->Transform().SetLocalMatrix(start);
+    const C3dBox box = cube->GetWorldBounds();
+    const C3dVector centre = (box.min + box.max) * 0.5;
+    EXPECT_TRUE(cube->ScaleAlong(centre, C3dVector(1, 0, 0), -1));
+    const C3dBox flipped = cube->GetWorldBounds();
+    EXPECT_TRUE(Near(flipped.min, box.min, 1e-9));
+    EXPECT_TRUE(Near(flipped.max, box.max, 1e-9));
+    EXPECT_LT(cube->Transform().LocalMatrix().Determinant(), 0.0);
+  }
+  {
+    auto cube = MakeCube();
+    C3dQuaternion quarter;
+    quarter.SetAxisRotation(1, 1.5707963267948966);
+    EXPECT_TRUE(cube->Rotate(quarter));
+    C3dVector z;
+    cube->GetAxisZ(z);
+    EXPECT_NEAR(std::fabs(z.x), 1.0, 1e-9);
+  }
+}
+
+}  // namespace

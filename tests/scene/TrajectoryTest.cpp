@@ -291,6 +291,38 @@ TEST_F(Trajectories, RealtimeDrawingGoesThroughTheKernelContext) {
   EXPECT_FALSE(object->DrawPreviewMeshRealtime(&mesh));
 }
 
+TEST_F(Trajectories, PartEditsHandOutKeyPoints) {
+  C3dObject* object = Keyed({{0, 0, 0}, {1, 2, 3}}, true);
+  C3dObject::PartEdit edit{};
+  ASSERT_EQ(object->BeginPartEdit(1, 1, edit), 0);
+  EXPECT_EQ(edit.locked, 1);
+  EXPECT_EQ(edit.element, object);
+  EXPECT_EQ(edit.kind, 1);
+  ASSERT_NE(edit.point, nullptr);
+  EXPECT_EQ(edit.point->y, 2.0);
+  edit.point->y = 5;  // the handle's drag writes the key itself
+  auto* track = static_cast<CSplineTrack*>(object->Tracks().GetTrack(C3dObject::kParamPosition));
+  EXPECT_EQ(track->TypedKey(1).value.y, 5.0);
+  EXPECT_EQ(object->BeginPartEdit(1, 2, edit), 1) << "no such key";
+  ASSERT_EQ(object->BeginPartEdit(0, 7, edit), 0);
+  EXPECT_EQ(edit.point, nullptr) << "the whole object";
+  EXPECT_EQ(object->BeginPartEdit(2, 0, edit), 1) << "knots are the path's";
+  EXPECT_EQ(object->EndPartEdit(1, true), 0);
+  EXPECT_EQ(object->EndPartEdit(2, true), 1);
+  C3dObject* single = Keyed({{0, 0, 0}}, true);
+  EXPECT_EQ(single->BeginPartEdit(1, 0, edit), 1) << "a trajectory needs two keys";
+}
+
+TEST_F(Trajectories, ShownUnlessInactiveOrIsolated) {
+  C3dObject* object = Keyed({}, true);
+  EXPECT_TRUE(object->IsShown());
+  object->SetFlags(C3dObject::kInactive, true);
+  EXPECT_FALSE(object->IsShown());
+  object->SetFlags(C3dObject::kInactive, false);
+  object->SetFlags(C3dObject::kHiddenByIsolate, true);
+  EXPECT_FALSE(object->IsShown());
+}
+
 TEST(HandleGroups, HitAreaAndSearchOrder) {
   CPathKeyHandle a(1, 0, nullptr), b(1, 1, nullptr), c(1, 2, nullptr);
   a.PlaceAt(10, 20);
