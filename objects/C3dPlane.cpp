@@ -1,8 +1,12 @@
 #include "objects/C3dPlane.h"
 
+#include "objects/C3dGroupType.h"
 #include "objects/CUnitPlane.h"
 #include "objects/PrimitiveRays.h"
 #include "render/CRay.h"
+
+static_assert(C3dPlane::kRenderBooleanMember == C3dGroupType::kRenderBoolMember,
+              "the plane reads the bit the group's render preparation sets");
 
 namespace {
 CPreviewMeshLevels gMeshes(1);
