@@ -4,6 +4,7 @@
 #include "math/C3dMatrix.h"
 #include "objects/C3dGroupType.h"
 #include "objects/CLocalHit.h"
+#include "quorl/CProgress.h"
 #include "scene/CObjectTable.h"
 #include "scene/ObjectReadState.h"
 
@@ -123,7 +124,11 @@ int32_t NextGroupNumber(const CObjectTable& table) {
 
 bool PrepareGroupsForRender(CObjectTable& table) {
   const uint32_t n = table.Count();
-  for (uint32_t i = 0; i < n; ++i) table.At(i)->SetRenderFlags(G::kRenderBoolMember, false);
+  CProgress progress(static_cast<int32_t>(n));
+  for (uint32_t i = 0; i < n; ++i) {
+    table.At(i)->SetRenderFlags(G::kRenderBoolMember, false);
+    progress.Advance();
+  }
   for (uint32_t i = 0; i < n; ++i) {
     G* group = AsGroup(table.At(i));
     if (!group) continue;

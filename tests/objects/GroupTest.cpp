@@ -15,6 +15,7 @@
 #include "objects/PrimitiveRays.h"
 #include "ostrum/CRecordingContext.h"
 #include "quorl/CMemPool.h"
+#include "quorl/CProgress.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
@@ -163,6 +164,18 @@ TEST(Group, ClassAnswers) {
   s.AddCube({0, 0, 0}, {1, 1, 1}, C3dObject::kRenderLinked);
   EXPECT_EQ(s.group->GetPolygonCount(), 12) << "plain links count too";
   EXPECT_NE(G::SharedCrossings(), nullptr);
+
+  // The member list of previous-version documents.
+  EXPECT_EQ(s.group->OldMemberList(), nullptr);
+  ASSERT_EQ(s.group->CreateOldMemberList(), 0);
+  ASSERT_NE(s.group->OldMemberList(), nullptr);
+  EXPECT_EQ(s.group->OldMemberList()->GrowthStep(), 32u);
+  std::unique_ptr<C3dObject> other(G::Create());
+  CMemPool::FailAllocationsAfter(0);
+  const int32_t failed = static_cast<G*>(other.get())->CreateOldMemberList();
+  CMemPool::StopFailing();
+  EXPECT_EQ(failed, 9);
+  EXPECT_EQ(static_cast<G*>(other.get())->OldMemberList(), nullptr);
 }
 
 TEST(Group, LocalBoundsGrowByOnePercentPerSide) {
@@ -336,7 +349,16 @@ TEST(Group, PreparationMarksNestedBooleanGroups) {
   C3dObject* innerMember = s.AddCube({0, 0, 0}, {1, 1, 1}, kPos, inner);
   C3dObject* outerNegative = s.AddCube({0, 0, 0}, {0.5, 0.5, 0.5}, kNeg);
   C3dObject* link = s.AddCube({0, 0, 0}, {1, 1, 1}, C3dObject::kRenderLinked | kPos);
+  // The preparation reports its progress, one step per object.
+  std::vector<double> fractions;
+  auto record = [](void* seen, int32_t event, const CProgressRecord& r) {
+    if (event == CProgress::kEventProgress) static_cast<std::vector<double>*>(seen)->push_back(r.fraction);
+  };
+  ASSERT_TRUE(CProgress::SubscribeToTLCF(&fractions, record));
   s.Prepare();
+  CProgress::RemoveFromTLCF(&fractions);
+  ASSERT_EQ(fractions.size(), s.table.Count());
+  EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
 
   const uint32_t outer = s.group->RenderFlags(), in = inner->RenderFlags();
   EXPECT_TRUE(outer & G::kRenderBooleanGroup);
