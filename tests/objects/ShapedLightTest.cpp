@@ -94,7 +94,6 @@ TEST(ShapedLights, ClassAnswers) {
     EXPECT_FALSE(light->IsUnbounded());
     light->SetRenderFlags(C3dLight::kRenderInfinite, true);
     EXPECT_TRUE(light->IsUnbounded());
-    EXPECT_EQ(light->GetCreator(), light->GetCreator());
     std::unique_ptr<C3dObject> other(light->GetCreator()());
     ASSERT_TRUE(other);
     EXPECT_EQ(other->GetKind(), c.code);
