@@ -375,6 +375,16 @@ void C3dPath::ComputeWorldBounds(C3dBox& box, const C3dMatrix& matrix) {
   AddCurveToBox(box, &matrix);
 }
 
+int32_t C3dPath::Evaluate(double time, bool& changed, int32_t parameter) {
+  const int32_t result = C3dObject::Evaluate(time, changed, parameter);
+  if ((parameter == -1 || parameter == kShapeParam) && Tracks().GetTrack(kShapeParam) &&
+      Tracks().Changed(kShapeParam)) {
+    preparedSegment_ = -1;
+    ComputeLocalBounds();
+  }
+  return result;
+}
+
 void C3dPath::TransformChanged(int32_t serial, int32_t how) {
   ComputeLocalBounds();
   C3dObject::TransformChanged(serial, how);

@@ -64,6 +64,9 @@ class C3dPath : public C3dObject {
   void BindTracks() override;
   int32_t GetParamCount() const override { return kParamCount; }
   int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
+  // The object's evaluation; a shape that changed with it drops the segment cache and refits the
+  // bounds, since the knot table may be another one now.
+  int32_t Evaluate(double time, bool& changed, int32_t parameter) override;
   void TransformChanged(int32_t serial, int32_t how) override;
   int32_t LockGeometry() override;
   int32_t UnlockGeometry() override;

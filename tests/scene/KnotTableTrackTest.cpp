@@ -6,6 +6,7 @@
 #include "quorl/CSpoolSys.h"
 #include "scene/C3dPath.h"
 #include "scene/CKnotTableTrack.h"
+#include "scene/CSplinePoint.h"
 
 namespace {
 
@@ -94,6 +95,25 @@ TEST_F(KnotTableTrackTest, KeyingTheShapeSharesTablesAndSkipsEqualOnes) {
   EXPECT_EQ(track->TypedKey(0).time, 3.0);
   probe.value.Release();
   EXPECT_EQ(LiveBlocks(), 1u) << "the deleted keys' table is gone";
+}
+
+TEST_F(KnotTableTrackTest, EvaluatingThePathReshapesItsCurveAndBounds) {
+  C3dPath path;
+  Reshape(path, {0, 2});
+  bool changed = false;
+  ASSERT_EQ(path.SetKey(0.0, changed, C3dPath::kShapeParam), 0);
+  Reshape(path, {0, 6});
+  ASSERT_EQ(path.SetKey(1.0, changed, C3dPath::kShapeParam), 0);
+  ASSERT_EQ(path.Evaluate(0.0, changed, -1), 0);
+  float t = 1.0f;
+  CSplinePoint at;
+  ASSERT_EQ(path.GetPositionAt(t, at), 0);  // the segment is prepared for the first shape
+  EXPECT_EQ(at.x, 2.0);
+  ASSERT_EQ(path.Evaluate(0.5, changed, -1), 0);
+  t = 1.0f;
+  ASSERT_EQ(path.GetPositionAt(t, at), 0);
+  EXPECT_EQ(at.x, 4.0) << "the blended shape, not the cached segment of the old one";
+  EXPECT_EQ(path.GetLocalBounds().max.x, 4.0);
 }
 
 TEST_F(KnotTableTrackTest, TablesAreEqualByTheirKnots) {
