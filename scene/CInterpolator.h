@@ -20,7 +20,7 @@ struct CInterpArgs {
 
 class CInterpolator : public CBaseObject {
  public:
-  enum Kind : int32_t { kLinear = 1, kSpherical = 2, kSpline = 5 };
+  enum Kind : int32_t { kLinear = 1, kSpherical = 2, kSpline = 5, kKnotTable = 9 };
 
   explicit CInterpolator(int32_t kind) : kind_(kind) {}
   CInterpolator(const CInterpolator&) = delete;

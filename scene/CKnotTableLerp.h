@@ -11,7 +11,7 @@ class CKnotTableLerp final : public CSharedInterpolator {
   static constexpr uint32_t kTableGrowth = 10;
 
   static CKnotTableLerp* Shared();
-  CKnotTableLerp() : CSharedInterpolator(kLinear) {}
+  CKnotTableLerp() : CSharedInterpolator(kKnotTable) {}
 
   // out is the path's table handle (CSharedSpool). 0; 1 when the first key's table has fewer than
   // two knots; 9 when a table cannot be made, grown or held.

@@ -102,3 +102,11 @@ TEST_F(KnotTableLerpTest, FirstTablesWithoutTwoKnotsAreRefusedAndMissingOnesIgno
 }
 
 }  // namespace
+
+// The time room tells interpolators apart by their kind word; the shape blend is its own kind.
+TEST(KnotTableLerpKind, IsTheKnotTableKind) {
+  EXPECT_EQ(CKnotTableLerp::Shared()->Kind(), 9);
+  CInterpolator* clone = nullptr;
+  ASSERT_EQ(CKnotTableLerp::Shared()->Clone(clone), kResultOK);
+  EXPECT_EQ(clone, CKnotTableLerp::Shared());  // one shared instance, never copied
+}
