@@ -2,39 +2,21 @@
 // The flat disc primitive: radius 1 in the plane y = 0 of its object space, facing +y. It has
 // no inside; for the boolean groups it makes itself a thin slab by adding a closing crossing just
 // behind each crossing it reports.
-#include "objects/CPreviewMeshLevels.h"
-#include "scene/C3dObject.h"
+#include "objects/CUnitCircle.h"
+#include "objects/CUnitShapeObject.h"
 
-class C3dCircle : public C3dObject {
+class C3dCircle : public CUnitShapeObject<C3dCircle, CUnitCircle> {
  public:
   static constexpr FourCC kKind = MakeFourCC("circ");
+  static constexpr const char* kClassName = "C3dCircle";
+  static constexpr int kPreviewMeshLevels = 3;
 
-  FourCC GetKind() const override { return kKind; }
-  const char* GetClassName() const override { return "C3dCircle"; }
-
-  bool FirstHit(CRay& ray) override;
-  bool AllHits(CRay& ray, bool closing) override;
-  double GetMinDensity() const override { return 0.0; }
-  double GetDensity(const C3dVector&) override { return 1.0; }
-  bool IsInside(const C3dVector& point) override;
   bool IsClosedShape() const override { return false; }
-  bool CanBeBoolean() const override { return true; }
-  bool IsUnbounded() const override { return false; }
   bool HasVolume() const override { return false; }
   int32_t GetPolygonCount() const override { return 1; }
-  const C3dBox& GetLocalBounds() const override;
-  void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) override;
-  bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast) override;
-  Creator GetCreator() const override { return &Create; }
 
-  // A new circle with its defaults; null when it cannot be made or is not valid.
-  static C3dObject* Create();
-
-  // The class's preview meshes: made empty at start-up, filled by every rebuild with the view's
-  // detail levels, destroyed at shut-down.
-  static int32_t CreatePreviewMeshes();
-  static int32_t DeletePreviewMeshes();
-  static int32_t BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c);
-  static int32_t FillPreviewMesh(CPreviewMesh& mesh, uint32_t level);
-  static const CPreviewMeshLevels& PreviewMeshes();
+  static int LocalCrossings(const CRay& ray, bool closing, CLocalHit hits[2]) {
+    return CUnitCircle::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters,
+                                  closing, hits);
+  }
 };

@@ -51,6 +51,20 @@ int CUnitCircle::Crossings(const C3dVector& o, const C3dVector& d, bool surface,
   return 1;
 }
 
+int CUnitCircle::Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing,
+                           CLocalHit hits[2]) {
+  const int n = Crossings(o, d, surface, hits);
+  if (n == 0 || !closing) return n;
+  // The closing crossing lies just behind the surface, its point computed in full.
+  CLocalHit& back = hits[1];
+  back = hits[0];
+  back.t = hits[0].t + kClosingOffset;
+  back.point = C3dVector(o.x + back.t * d.x, o.y + back.t * d.y, o.z + back.t * d.z);
+  back.closing = true;
+  if (surface) SurfaceAt(back);
+  return 2;
+}
+
 void CUnitCircle::SurfaceAt(CLocalHit& hit) {
   const double x = hit.point.x, z = hit.point.z;
   const double rho = CMath::sqrt_(x * x + z * z);
