@@ -1,68 +1,40 @@
 #include "objects/CUnitCone.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
 #include "objects/CPreviewMesh.h"
 #include "objects/RoundBounds.h"
+#include "objects/RoundCrossings.h"
 #include "quorl/QuorlTypes.h"
-#include "render/PolynomialRoots.h"
 
 namespace {
 
 constexpr double kParallel = 1e-5;
 constexpr CShapeFloor kBaseFloor{-1.0, true};
 
-// The candidates in their fixed order: base cap, smaller root, larger root. Each is a part and a
-// distance; count says how many of the three exist.
-struct Candidates {
-  int count = 0;
-  int32_t part[3];
-  double t[3];
-};
-
-void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor, Candidates& c) {
-  if (floor.tested && std::fabs(d.y) > kParallel) {
-    const double t = (floor.y - o.y) / d.y;
-    const double x = o.x + t * d.x, z = o.z + t * d.z;
-    const double radius = (1.0 - floor.y) * 0.5;
-    if (x * x + z * z <= radius * radius) {
-      c.part[c.count] = CUnitCone::kBase;
-      c.t[c.count++] = t;
-    }
-  }
-  const double a = d.x * d.x + d.z * d.z - d.y * d.y * 0.25;
-  const double b = 2.0 * (o.x * d.x + o.z * d.z) - (o.y * d.y - d.y) * 0.5;
-  const double cc = o.x * o.x + o.z * o.z - (o.y * o.y - 2.0 * o.y + 1.0) * 0.25;
-  double roots[2];
-  if (SolveQuadratic(a, b, cc, roots) == 2) {
-    for (double t : roots) {
-      const double y = o.y + t * d.y;
-      if (y >= floor.y && y <= 1.0) {  // the mirrored sheet above the apex is not the cone
-        c.part[c.count] = CUnitCone::kSide;
-        c.t[c.count++] = t;
-      }
-    }
-  }
+// The candidates in their fixed order: base cap, smaller root, larger root.
+void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
+                    CCrossingCandidates& c) {
+  if (floor.tested && std::fabs(d.y) > kParallel)
+    AddRoundCap(o, d, floor.y, (1.0 - floor.y) * 0.5, CUnitCone::kBase, c);
+  // The mirrored sheet above the apex is not the cone: the side ends at y = 1.
+  AddRoundSide(o, d, d.x * d.x + d.z * d.z - d.y * d.y * 0.25,
+               2.0 * (o.x * d.x + o.z * d.z) - (o.y * d.y - d.y) * 0.5,
+               o.x * o.x + o.z * o.z - (o.y * o.y - 2.0 * o.y + 1.0) * 0.25, floor.y, 1.0,
+               CUnitCone::kSide, c);
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, double t, int32_t part, bool surface,
-            double floorY, CLocalHit& hit) {
+void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i,
+            bool surface, CLocalHit& hit) {
+  const double t = c.t[i];
   hit.t = t;
-  hit.part = part;
+  hit.part = c.part[i];
   hit.closing = false;
   const double x = o.x + t * d.x, z = o.z + t * d.z;
-  if (part == CUnitCone::kBase) {
-    hit.point = C3dVector(x, floorY, z);
-    hit.normal = C3dVector(0.0, -1.0, 0.0);
-    if (surface) {
-      hit.u = 0.0;
-      hit.v = 0.0;
-      hit.uDirection = C3dVector(1.0, 0.0, 0.0);
-      hit.vDirection = C3dVector(0.0, 0.0, -1.0);
-    }
+  if (hit.part == CUnitCone::kBase) {
+    SetRoundCapHit(x, c.level[i], z, -1.0, surface, hit);
     return;
   }
   const double y = o.y + t * d.y;
@@ -77,16 +49,7 @@ void Finish(const C3dVector& o, const C3dVector& d, double t, int32_t part, bool
   }
   if (!surface) return;
   const double h = (y + 1.0) * 0.5;
-  if (1.0 - h == 0.0) {
-    hit.u = 0.0;
-    hit.v = 1.0;
-  } else {
-    hit.u = std::acos(std::clamp(x / (1.0 - h), -1.0, 1.0)) / CMath::_2pi_;
-    if (z < 0.0) hit.u = 1.0 - hit.u;
-    hit.v = h;
-  }
-  hit.uDirection = C3dVector(0.0, -z, x);
-  hit.vDirection = C3dVector(0.0, 1.0, 0.0);
+  SetRoundSideSurface(x, z, 1.0 - h, h, hit);
 }
 
 }  // namespace
@@ -98,29 +61,16 @@ const C3dBox& CUnitCone::LocalBox() {
 
 bool CUnitCone::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
                          bool surface, CLocalHit& hit, const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBaseFloor;
-  Candidates c;
-  FindCandidates(o, d, f, c);
-  double best = CLocalHit::kNone;
-  int chosen = -1;
-  for (int i = 0; i < c.count; ++i)
-    if (AcceptsCandidate(c.t[i], tMin, tMax, best)) {
-      best = c.t[i];
-      chosen = i;
-    }
-  if (chosen < 0) return false;
-  Finish(o, d, best, c.part[chosen], surface, f.y, hit);
-  return true;
+  CCrossingCandidates c;
+  FindCandidates(o, d, floor ? *floor : kBaseFloor, c);
+  return c.FinishNearest<Finish>(o, d, tMin, tMax, surface, hit);
 }
 
 int CUnitCone::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
                          const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBaseFloor;
-  Candidates c;
-  FindCandidates(o, d, f, c);
-  const int n = std::min(c.count, 2);
-  for (int i = 0; i < n; ++i) Finish(o, d, c.t[i], c.part[i], surface, f.y, hits[i]);
-  return n;
+  CCrossingCandidates c;
+  FindCandidates(o, d, floor ? *floor : kBaseFloor, c);
+  return c.FinishFirstTwo<Finish>(o, d, surface, hits);
 }
 
 bool CUnitCone::IsInside(const C3dVector& p) {

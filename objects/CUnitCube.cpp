@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "math/C3dMatrix.h"
+#include "objects/CLocalHit.h"
 #include "objects/CPreviewMesh.h"
 #include "quorl/QuorlTypes.h"
 
@@ -28,36 +29,42 @@ bool FaceLevel(int k, double s, const CShapeFloor& floor, double& level) {
   return k != 1 || s > 0.0 || floor.tested;
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, double t, int k, double s, bool surface,
+// Offers visit(k, t, level) each face crossing in face order x+, x-, y+, y-, z+, z- until it
+// answers false; k is the face's axis and level its level.
+template <class Visit>
+void WalkFaceCrossings(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor, Visit visit) {
+  for (int k = 0; k < 3; ++k) {
+    if (!(std::fabs(At(d, k)) > kParallel)) continue;
+    for (double s : {0.5, -0.5}) {
+      double t, level;
+      if (FaceLevel(k, s, floor, level) && CrossFace(o, d, k, level, floor.y, t) && !visit(k, t, level))
+        return;
+    }
+  }
+}
+
+// The unit vector along axis k.
+C3dVector AxisVector(int k) {
+  return C3dVector(k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0);
+}
+
+void Finish(const C3dVector& o, const C3dVector& d, double t, int k, double level, bool surface,
             CLocalHit& hit) {
+  // The axes along which u and v run on the faces of each axis.
+  static constexpr int kUAxis[3] = {2, 0, 0};
+  static constexpr int kVAxis[3] = {1, 2, 1};
   hit.t = t;
   hit.part = k;
   hit.closing = false;
   C3dVector p(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
-  (&p.x)[k] = s;  // exactly on the face
+  (&p.x)[k] = level;  // exactly on the face
   hit.point = p;
-  hit.normal = C3dVector(k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0);
+  hit.normal = AxisVector(k);
   if (!surface) return;
-  switch (k) {
-    case 0:
-      hit.u = p.z + 0.5;
-      hit.v = p.y + 0.5;
-      hit.uDirection = C3dVector(0.0, 0.0, 1.0);
-      hit.vDirection = C3dVector(0.0, 1.0, 0.0);
-      break;
-    case 1:
-      hit.u = p.x + 0.5;
-      hit.v = p.z + 0.5;
-      hit.uDirection = C3dVector(1.0, 0.0, 0.0);
-      hit.vDirection = C3dVector(0.0, 0.0, 1.0);
-      break;
-    default:
-      hit.u = p.x + 0.5;
-      hit.v = p.y + 0.5;
-      hit.uDirection = C3dVector(1.0, 0.0, 0.0);
-      hit.vDirection = C3dVector(0.0, 1.0, 0.0);
-      break;
-  }
+  hit.u = At(p, kUAxis[k]) + 0.5;
+  hit.v = At(p, kVAxis[k]) + 0.5;
+  hit.uDirection = AxisVector(kUAxis[k]);
+  hit.vDirection = AxisVector(kVAxis[k]);
 }
 
 }  // namespace
@@ -69,22 +76,16 @@ const C3dBox& CUnitCube::LocalBox() {
 
 bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
                          bool surface, CLocalHit& hit, const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBottomFloor;
-  double best = CLocalHit::kNone;
+  double best = CLocalHit::kNone, bestLevel = 0.0;
   int bestAxis = -1;
-  double bestLevel = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    if (!(std::fabs(At(d, k)) > kParallel)) continue;
-    for (double s : {0.5, -0.5}) {
-      double t, level;
-      if (FaceLevel(k, s, f, level) && CrossFace(o, d, k, level, f.y, t) &&
-          AcceptsCandidate(t, tMin, tMax, best)) {
-        best = t;
-        bestAxis = k;
-        bestLevel = level;
-      }
+  WalkFaceCrossings(o, d, floor ? *floor : kBottomFloor, [&](int k, double t, double level) {
+    if (AcceptsCandidate(t, tMin, tMax, best)) {
+      best = t;
+      bestAxis = k;
+      bestLevel = level;
     }
-  }
+    return true;
+  });
   if (bestAxis < 0) return false;
   Finish(o, d, best, bestAxis, bestLevel, surface, hit);
   return true;
@@ -92,23 +93,16 @@ bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, do
 
 int CUnitCube::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
                          const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBottomFloor;
   int found = 0;
-  double t[2];
+  double t[2], level[2];
   int axis[2];
-  double level[2];
-  for (int k = 0; k < 3 && found < 2; ++k) {
-    if (!(std::fabs(At(d, k)) > kParallel)) continue;
-    for (double s : {0.5, -0.5}) {
-      if (found == 2) break;
-      double at;
-      if (FaceLevel(k, s, f, at) && CrossFace(o, d, k, at, f.y, t[found])) {
-        axis[found] = k;
-        level[found++] = at;
-      }
-    }
-  }
-  if (found < 2) return 0;
+  WalkFaceCrossings(o, d, floor ? *floor : kBottomFloor, [&](int k, double at, double faceLevel) {
+    t[found] = at;
+    axis[found] = k;
+    level[found] = faceLevel;
+    return ++found < 2;
+  });
+  if (found < 2) return 0;  // a line that only grazes an edge has no inside
   for (int i = 0; i < 2; ++i) Finish(o, d, t[i], axis[i], level[i], surface, hits[i]);
   return 2;
 }

@@ -1,80 +1,45 @@
 #include "objects/CUnitCylinder.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "math/CMath.h"
 #include "objects/CPreviewMesh.h"
 #include "objects/RoundBounds.h"
+#include "objects/RoundCrossings.h"
 #include "quorl/QuorlTypes.h"
-#include "render/PolynomialRoots.h"
 
 namespace {
 
 constexpr double kParallel = 1e-5;
 constexpr CShapeFloor kBottomFloor{-1.0, true};
 
-struct Candidates {
-  int count = 0;
-  int32_t part[4];
-  double t[4];
-};
-
-void AddCap(const C3dVector& o, const C3dVector& d, double level, int32_t part, Candidates& c) {
-  const double t = (level - o.y) / d.y;
-  const double x = o.x + t * d.x, z = o.z + t * d.z;
-  if (x * x + z * z <= 1.0) {
-    c.part[c.count] = part;
-    c.t[c.count++] = t;
-  }
-}
-
-void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor, Candidates& c) {
+// The candidates in their fixed order: top cap, bottom cap, smaller root, larger root.
+void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
+                    CCrossingCandidates& c) {
   if (std::fabs(d.y) > kParallel) {
-    AddCap(o, d, 1.0, CUnitCylinder::kTop, c);
-    if (floor.tested) AddCap(o, d, floor.y, CUnitCylinder::kBottom, c);
+    AddRoundCap(o, d, 1.0, 1.0, CUnitCylinder::kTop, c);
+    if (floor.tested) AddRoundCap(o, d, floor.y, 1.0, CUnitCylinder::kBottom, c);
   }
-  double roots[2];
-  if (SolveQuadratic(d.x * d.x + d.z * d.z, 2.0 * (o.x * d.x + o.z * d.z),
-                     o.x * o.x + o.z * o.z - 1.0, roots) == 2) {
-    for (double t : roots) {
-      const double y = o.y + t * d.y;
-      if (y >= floor.y && y <= 1.0) {
-        c.part[c.count] = CUnitCylinder::kSide;
-        c.t[c.count++] = t;
-      }
-    }
-  }
+  AddRoundSide(o, d, d.x * d.x + d.z * d.z, 2.0 * (o.x * d.x + o.z * d.z),
+               o.x * o.x + o.z * o.z - 1.0, floor.y, 1.0, CUnitCylinder::kSide, c);
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, double t, int32_t part, bool surface,
-            double floorY, CLocalHit& hit) {
+void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i,
+            bool surface, CLocalHit& hit) {
+  const double t = c.t[i];
   hit.t = t;
-  hit.part = part;
+  hit.part = c.part[i];
   hit.closing = false;
   const double x = o.x + t * d.x, z = o.z + t * d.z;
-  if (part != CUnitCylinder::kSide) {
-    const double y = part == CUnitCylinder::kTop ? 1.0 : floorY;
-    hit.point = C3dVector(x, y, z);
-    hit.normal = C3dVector(0.0, part == CUnitCylinder::kTop ? 1.0 : -1.0, 0.0);
-    if (surface) {
-      hit.u = 0.0;
-      hit.v = 0.0;
-      hit.uDirection = C3dVector(1.0, 0.0, 0.0);
-      hit.vDirection = C3dVector(0.0, 0.0, -1.0);
-    }
+  if (hit.part != CUnitCylinder::kSide) {
+    SetRoundCapHit(x, c.level[i], z, hit.part == CUnitCylinder::kTop ? 1.0 : -1.0, surface, hit);
     return;
   }
   const double y = o.y + t * d.y;
   hit.point = C3dVector(x, y, z);
   const double s = CMath::sqrtinv_(x * x + z * z);
   hit.normal = C3dVector(x * s, 0.0, z * s);
-  if (!surface) return;
-  hit.u = std::acos(std::clamp(x, -1.0, 1.0)) / CMath::_2pi_;
-  if (z < 0.0) hit.u = 1.0 - hit.u;
-  hit.v = (y + 1.0) * 0.5;
-  hit.uDirection = C3dVector(0.0, -z, x);
-  hit.vDirection = C3dVector(0.0, 1.0, 0.0);
+  if (surface) SetRoundSideSurface(x, z, 1.0, (y + 1.0) * 0.5, hit);
 }
 
 }  // namespace
@@ -86,29 +51,16 @@ const C3dBox& CUnitCylinder::LocalBox() {
 
 bool CUnitCylinder::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
                              bool surface, CLocalHit& hit, const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBottomFloor;
-  Candidates c;
-  FindCandidates(o, d, f, c);
-  double best = CLocalHit::kNone;
-  int chosen = -1;
-  for (int i = 0; i < c.count; ++i)
-    if (AcceptsCandidate(c.t[i], tMin, tMax, best)) {
-      best = c.t[i];
-      chosen = i;
-    }
-  if (chosen < 0) return false;
-  Finish(o, d, best, c.part[chosen], surface, f.y, hit);
-  return true;
+  CCrossingCandidates c;
+  FindCandidates(o, d, floor ? *floor : kBottomFloor, c);
+  return c.FinishNearest<Finish>(o, d, tMin, tMax, surface, hit);
 }
 
 int CUnitCylinder::Crossings(const C3dVector& o, const C3dVector& d, bool surface,
                              CLocalHit hits[2], const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBottomFloor;
-  Candidates c;
-  FindCandidates(o, d, f, c);
-  const int n = std::min(c.count, 2);
-  for (int i = 0; i < n; ++i) Finish(o, d, c.t[i], c.part[i], surface, f.y, hits[i]);
-  return n;
+  CCrossingCandidates c;
+  FindCandidates(o, d, floor ? *floor : kBottomFloor, c);
+  return c.FinishFirstTwo<Finish>(o, d, surface, hits);
 }
 
 bool CUnitCylinder::IsInside(const C3dVector& p) {

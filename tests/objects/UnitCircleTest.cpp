@@ -74,6 +74,40 @@ TEST(UnitCircle, CrossingsOfTheWholeLine) {
   EXPECT_EQ(CUnitCircle::Crossings({0, 1, 0}, {1, 0, 0}, false, hits), 0);
 }
 
+TEST(UnitCircle, ClosingMakesAThinSlabBehindTheCrossing) {
+  const struct {
+    const char* what;
+    C3dVector o, d;
+    bool closing;
+    int count;
+  } cases[] = {
+      {"a miss stays a miss", {2, 1, 0}, {0, -1, 0}, true, 0},
+      {"without closing only the surface", {0.5, 2, 0}, {0, -2, 0}, false, 1},
+      {"with closing the slab's back", {0.5, 2, 0}, {0, -2, 0}, true, 2},
+      {"from below, slanted", {0.5, -1, 0.25}, {-0.5, 1, 0}, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLocalHit hits[2];
+    ASSERT_EQ(CUnitCircle::Crossings(c.o, c.d, true, c.closing, hits), c.count);
+    if (c.count == 0) continue;
+    EXPECT_FALSE(hits[0].closing);
+    EXPECT_NEAR(hits[0].point.y, 0, 0);
+    if (c.count == 1) continue;
+    const CLocalHit& back = hits[1];
+    EXPECT_TRUE(back.closing);
+    EXPECT_EQ(back.t, hits[0].t + CUnitCircle::kClosingOffset);
+    EXPECT_TRUE(VectorNear(back.point, At(c.o, c.d, back.t), 1e-15)) << "the point computed in full";
+    EXPECT_NE(back.point.y, 0.0) << "just off the disc's plane";
+    EXPECT_TRUE(VectorNear(back.normal, hits[0].normal, 0));
+    // Its surface values are those of its own point.
+    CLocalHit expected = back;
+    CUnitCircle::SurfaceAt(expected);
+    EXPECT_EQ(back.u, expected.u);
+    EXPECT_EQ(back.v, expected.v);
+  }
+}
+
 TEST(UnitCircle, RandomLinesCrossOnTheDiscOnly) {
   QSrand(77);
   int crossed = 0;
