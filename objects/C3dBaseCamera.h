@@ -171,7 +171,7 @@ class C3dBaseCamera : public C3dObject {
   const C3dVector& LookAtPoint() const { return lookAtPoint_; }
   bool ShowsViewPyramid() const { return showViewPyramid_ != 0; }
   void SetShowsViewPyramid(bool on) { showViewPyramid_ = on ? 1 : 0; }
-  bool IsShown() const { return shown_ != 0; }
+  bool IsShown() const override { return shown_ != 0; }
   void SetShown(bool on) { shown_ = on ? 1 : 0; }
   void SetAimLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     aimStart_[0] = x1;

@@ -8,12 +8,12 @@ int64_t gFailCountdown = -1;
 }
 
 CMemPool* CMemPool::Objects() {
-  static CMemPool pool("objects");
+  static CMemPool pool;
   return &pool;
 }
 
 CMemPool* CMemPool::Data() {
-  static CMemPool pool("data");
+  static CMemPool pool;
   return &pool;
 }
 

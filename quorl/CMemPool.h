@@ -23,8 +23,7 @@ class CMemPool {
   static bool ShouldFail();  // consumed by every allocation of the framework layer
 
  private:
-  explicit CMemPool(const char* name) : name_(name) {}
-  const char* name_;
+  CMemPool() = default;
 };
 
 // Every framework object derives from this: zero-filled storage, null (result 9) when memory

@@ -30,8 +30,9 @@ class CSpoolMem : public CBaseObject {
   uint32_t Length() const { return length_; }
 
   // New length; keep = true keeps the contents (grown bytes are zero). The flag is accepted for
-  // callers that pass one. False, block unchanged and error 9, when memory runs out.
-  virtual bool Resize(uint32_t length, bool keep, bool flag = false);
+  // callers that pass one. False, block unchanged and error 9, when memory runs out. Not virtual:
+  // tables declare a Resize of their own that counts items, and the block's own calls mean bytes.
+  bool Resize(uint32_t length, bool keep, bool flag = false);
   bool Zero();
   // This block becomes a copy of the source's bytes (length and contents).
   bool Copy(CSpoolMem* source);

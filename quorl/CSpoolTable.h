@@ -21,7 +21,7 @@ class CSpoolTable : public CSubscriber {
   // Item size and capacity change together; keep = true keeps the items (as bytes). The count is
   // cut to the new capacity. False with the table unchanged (error 9) when memory runs out or
   // item size x capacity does not fit a block.
-  virtual bool Resize(uint32_t itemSize, uint32_t capacity, bool keep, bool flag);
+  bool Resize(uint32_t itemSize, uint32_t capacity, bool keep, bool flag);
 
   // Item i while the table is held and i < capacity, else null.
   uint8_t* Item(uint32_t index);

@@ -20,11 +20,6 @@
 
 namespace {
 
-constexpr int32_t kParamPosition = 2;
-constexpr int32_t kParamOrient = 3;
-constexpr int32_t kParamScale = 4;
-constexpr int32_t kParamShear = 5;
-
 double& At(C3dVector& v, int i) { return (&v.x)[i]; }
 double At(const C3dVector& v, int i) { return (&v.x)[i]; }
 

@@ -244,3 +244,23 @@ TEST_F(TypedTable, StoresAndLoadsThroughAResourceEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copying a table's block is a byte copy of its storage: the table's own Resize counts items and
+// must never stand in for the block's byte-sized one.
+TEST_F(TypedTable, BlockCopyOfATableCopiesItsBytesOnly) {
+  std::unique_ptr<CTypedTable<Rec40>> from(Make<Rec40>(3, 2));
+  std::unique_ptr<CTypedTable<Rec40>> to(Make<Rec40>(0, 2));
+  for (int32_t i = 0; i < 3; ++i) {
+    Rec40 r{};
+    r.id = 7 + i;
+    ASSERT_TRUE(from->Insert(from->Count(), &r, 1));
+  }
+  ASSERT_TRUE(to->Copy(from.get()));
+  EXPECT_EQ(to->Length(), from->Length());
+  CHolder hold(to.get());
+  EXPECT_EQ(reinterpret_cast<Rec40*>(to->Data())[2].id, 9);
+}
+
+}  // namespace
