@@ -1,21 +1,8 @@
 #include "objects/C3dConeLight.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "math/CMath.h"
-#include "objects/CPreviewMeshLevels.h"
-#include "objects/CUnitCone.h"
-#include "scene/TimeLineDescriptions.h"
-
-namespace {
-CPreviewMeshLevels gMesh(1);
-constexpr CShapedLightClass kShape{{"ConL_eFallOff", nullptr}, kParamsConeLight, &CUnitCone::LocalBox,
-                                   &CUnitCone::FirstHit, &CUnitCone::Crossings, &CUnitCone::WorldBounds,
-                                   -2.0, &gMesh};
-}  // namespace
-
-C3dConeLight::C3dConeLight() : C3dShapedLight(kShape) {}
 
 void C3dConeLight::Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,
                               double& intensity) {
@@ -44,10 +31,7 @@ void C3dConeLight::Illuminate(CShadingContext* context, const C3dVector& point, 
     // Where the line from the apex through the point meets the base plane.
     const double s = -2.0 / d.y;
     gel = C3dVector(s * d.x, -1.0, s * d.z);
-    const double rho = std::sqrt(gel.x * gel.x + gel.z * gel.z);
-    if (rho > 0.0) u = std::acos(std::clamp(gel.x / rho, -1.0, 1.0)) / CMath::_2pi_;
-    if (gel.z < 0.0) u = 1.0 - u;
-    v = rho;
+    RoundGelUV(gel.x, gel.z, u, v);
   }
   FilterByGel(context, gel, u, v, colour);
 }
@@ -58,13 +42,6 @@ bool C3dConeLight::IsInside(const C3dVector& point) {
   if (p.y <= -1.0 && !(RenderFlags() & kRenderInfinite)) return false;
   return std::sqrt(p.x * p.x + p.z * p.z) < (1.0 - p.y) * 0.5;
 }
-
-int32_t C3dConeLight::CreatePreviewMeshes() { return gMesh.Create(); }
-int32_t C3dConeLight::DeletePreviewMeshes() { return gMesh.Delete(); }
-int32_t C3dConeLight::BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
-  return gMesh.Build(a, b, c, &FillPreviewMesh);
-}
-const CPreviewMesh* C3dConeLight::PreviewMesh() { return gMesh.Selected(); }
 
 int32_t C3dConeLight::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   // A hexagonal pyramid and the line that shows the light's direction.

@@ -2,19 +2,6 @@
 
 #include <cmath>
 
-#include "objects/CPreviewMeshLevels.h"
-#include "objects/CUnitCube.h"
-#include "scene/TimeLineDescriptions.h"
-
-namespace {
-CPreviewMeshLevels gMesh(1);
-constexpr CShapedLightClass kShape{{"CubeL_eFalloffX", "CubeL_eFalloffY"}, kParamsCubeLight, &CUnitCube::LocalBox,
-                                   &CUnitCube::FirstHit, &CUnitCube::Crossings, &CUnitCube::WorldBounds,
-                                   -1.0, &gMesh};
-}  // namespace
-
-C3dCubeLight::C3dCubeLight() : C3dShapedLight(kShape) {}
-
 void C3dCubeLight::Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,
                               double& intensity) {
   const C3dVector p = ToLightSpace(point);
@@ -47,13 +34,6 @@ bool C3dCubeLight::IsInside(const C3dVector& point) {
   if (!(p.x > -0.5 && p.x < 0.5 && p.z > -0.5 && p.z < 0.5 && p.y < 0.5)) return false;
   return p.y > -0.5 || (RenderFlags() & kRenderInfinite) != 0;
 }
-
-int32_t C3dCubeLight::CreatePreviewMeshes() { return gMesh.Create(); }
-int32_t C3dCubeLight::DeletePreviewMeshes() { return gMesh.Delete(); }
-int32_t C3dCubeLight::BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
-  return gMesh.Build(a, b, c, &FillPreviewMesh);
-}
-const CPreviewMesh* C3dCubeLight::PreviewMesh() { return gMesh.Selected(); }
 
 int32_t C3dCubeLight::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   // The box's twelve edges and the line that shows the light's direction.

@@ -6,22 +6,20 @@
 #include <cstdint>
 
 #include "objects/C3dShapedLight.h"
+#include "objects/CUnitCube.h"
 
-class CPreviewMesh;
-
-class C3dCubeLight : public C3dShapedLight<float, 2> {
+class C3dCubeLight : public C3dShapedLight<C3dCubeLight, CUnitCube, float, 2> {
  public:
   static constexpr FourCC kKind = MakeFourCC("cube");
+  static constexpr const char* kClassName = "C3dCubeLight";
+  static constexpr const char* kTrackNames[2] = {"CubeL_eFalloffX", "CubeL_eFalloffY"};
+  static constexpr int32_t kParamTexts = kParamsCubeLight;
+  static constexpr double kLineEnd = -1.0;
   static constexpr int32_t kParamFalloffX = kFirstFalloffParam;
   static constexpr int32_t kParamFalloffY = kFirstFalloffParam + 1;
 
-  C3dCubeLight();
-
-  FourCC GetKind() const override { return kKind; }
-  const char* GetClassName() const override { return "C3dCubeLight"; }
   bool IsInside(const C3dVector& point) override;
   int32_t GetPolygonCount() const override { return 6; }
-  Creator GetCreator() const override { return &Create; }
   void Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,
                   double& intensity) override;
 
@@ -33,13 +31,6 @@ class C3dCubeLight : public C3dShapedLight<float, 2> {
     falloffs_[1] = y;
   }
 
-  // A new cube light; null when it cannot be made or is not valid.
-  static C3dObject* Create() { return CreateLight<C3dCubeLight>(); }
-  // The class's one wire shape: made empty at start-up, filled by every rebuild whatever the
-  // detail levels, destroyed at shut-down.
-  static int32_t CreatePreviewMeshes();
-  static int32_t DeletePreviewMeshes();
-  static int32_t BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c);
+  // Its one wire shape and the line that shows the light's direction.
   static int32_t FillPreviewMesh(CPreviewMesh& mesh, uint32_t level);
-  static const CPreviewMesh* PreviewMesh();
 };

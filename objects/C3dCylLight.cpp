@@ -1,21 +1,6 @@
 #include "objects/C3dCylLight.h"
 
-#include <algorithm>
 #include <cmath>
-
-#include "math/CMath.h"
-#include "objects/CPreviewMeshLevels.h"
-#include "objects/CUnitCylinder.h"
-#include "scene/TimeLineDescriptions.h"
-
-namespace {
-CPreviewMeshLevels gMesh(1);
-constexpr CShapedLightClass kShape{{"CylL_eFalloff", nullptr}, kParamsCylinderLight, &CUnitCylinder::LocalBox,
-                                   &CUnitCylinder::FirstHit, &CUnitCylinder::Crossings,
-                                   &CUnitCylinder::WorldBounds, -2.0, &gMesh};
-}  // namespace
-
-C3dCylLight::C3dCylLight() : C3dShapedLight(kShape) {}
 
 void C3dCylLight::Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,
                              double& intensity) {
@@ -38,12 +23,7 @@ void C3dCylLight::Illuminate(CShadingContext* context, const C3dVector& point, C
   if (!SendLight(factor, colour, intensity)) return;
   const C3dVector gel(p.x, -1.0, p.z);  // straight below the point on the bottom disc
   double u = 0.0, v = 0.0;
-  if (GelIsTextured()) {
-    const double rho = std::sqrt(p.x * p.x + p.z * p.z);
-    if (rho > 0.0) u = std::acos(std::clamp(p.x / rho, -1.0, 1.0)) / CMath::_2pi_;
-    if (p.z < 0.0) u = 1.0 - u;
-    v = rho;
-  }
+  if (GelIsTextured()) RoundGelUV(p.x, p.z, u, v);
   FilterByGel(context, gel, u, v, colour);
 }
 
@@ -53,13 +33,6 @@ bool C3dCylLight::IsInside(const C3dVector& point) {
   if (p.y <= -1.0 && !(RenderFlags() & kRenderInfinite)) return false;
   return std::sqrt(p.x * p.x + p.z * p.z) < 1.0;
 }
-
-int32_t C3dCylLight::CreatePreviewMeshes() { return gMesh.Create(); }
-int32_t C3dCylLight::DeletePreviewMeshes() { return gMesh.Delete(); }
-int32_t C3dCylLight::BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
-  return gMesh.Build(a, b, c, &FillPreviewMesh);
-}
-const CPreviewMesh* C3dCylLight::PreviewMesh() { return gMesh.Selected(); }
 
 int32_t C3dCylLight::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   // A hexagonal prism and the line that shows the light's direction.
