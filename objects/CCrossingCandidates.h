@@ -10,6 +10,9 @@
 struct CCrossingCandidates {
   static constexpr int kCapacity = 4;  // two caps and the two roots of a side
 
+  // Gathers the shape's candidates along the line, its lowest face where the floor says.
+  using Find = void (*)(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
+                        CCrossingCandidates& c);
   // Turns candidate i into a hit: the shape's own point, normal and surface values.
   using Finish = void (*)(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c,
                           int i, bool surface, CLocalHit& hit);
@@ -36,22 +39,31 @@ struct CCrossingCandidates {
       }
     return chosen;
   }
-
-  // The nearest candidate finished into hit; false when none lies in the interval.
-  template <Finish finish>
-  bool FinishNearest(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
-                     CLocalHit& hit) const {
-    const int i = Nearest(tMin, tMax);
-    if (i < 0) return false;
-    finish(o, d, *this, i, surface, hit);
-    return true;
-  }
-
-  // The first two candidates (fewer when fewer were found) finished into hits; their count.
-  template <Finish finish>
-  int FinishFirstTwo(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]) const {
-    const int n = std::min(count, 2);
-    for (int i = 0; i < n; ++i) finish(o, d, *this, i, surface, hits[i]);
-    return n;
-  }
 };
+
+// The two ray questions of a shape that gathers candidates, over the shape's own find and finish
+// (template arguments, so that the calls stay direct in the hot path).
+
+// The nearest candidate with tMin < t < tMax finished into hit; false when there is none.
+template <CCrossingCandidates::Find find, CCrossingCandidates::Finish finish>
+bool NearestCrossing(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                     const CShapeFloor& floor, CLocalHit& hit) {
+  CCrossingCandidates c;
+  find(o, d, floor, c);
+  const int i = c.Nearest(tMin, tMax);
+  if (i < 0) return false;
+  finish(o, d, c, i, surface, hit);
+  return true;
+}
+
+// The first two candidates of the whole line (fewer when fewer were found) finished into hits;
+// their count.
+template <CCrossingCandidates::Find find, CCrossingCandidates::Finish finish>
+int FirstTwoCrossings(const C3dVector& o, const C3dVector& d, bool surface, const CShapeFloor& floor,
+                      CLocalHit hits[2]) {
+  CCrossingCandidates c;
+  find(o, d, floor, c);
+  const int n = std::min(c.count, 2);
+  for (int i = 0; i < n; ++i) finish(o, d, c, i, surface, hits[i]);
+  return n;
+}

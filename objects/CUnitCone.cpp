@@ -61,16 +61,14 @@ const C3dBox& CUnitCone::LocalBox() {
 
 bool CUnitCone::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
                          bool surface, CLocalHit& hit, const CShapeFloor* floor) {
-  CCrossingCandidates c;
-  FindCandidates(o, d, floor ? *floor : kBaseFloor, c);
-  return c.FinishNearest<Finish>(o, d, tMin, tMax, surface, hit);
+  const CShapeFloor& f = floor ? *floor : kBaseFloor;
+  return NearestCrossing<FindCandidates, Finish>(o, d, tMin, tMax, surface, f, hit);
 }
 
 int CUnitCone::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
                          const CShapeFloor* floor) {
-  CCrossingCandidates c;
-  FindCandidates(o, d, floor ? *floor : kBaseFloor, c);
-  return c.FinishFirstTwo<Finish>(o, d, surface, hits);
+  const CShapeFloor& f = floor ? *floor : kBaseFloor;
+  return FirstTwoCrossings<FindCandidates, Finish>(o, d, surface, f, hits);
 }
 
 bool CUnitCone::IsInside(const C3dVector& p) {

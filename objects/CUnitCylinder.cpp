@@ -51,16 +51,14 @@ const C3dBox& CUnitCylinder::LocalBox() {
 
 bool CUnitCylinder::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
                              bool surface, CLocalHit& hit, const CShapeFloor* floor) {
-  CCrossingCandidates c;
-  FindCandidates(o, d, floor ? *floor : kBottomFloor, c);
-  return c.FinishNearest<Finish>(o, d, tMin, tMax, surface, hit);
+  const CShapeFloor& f = floor ? *floor : kBottomFloor;
+  return NearestCrossing<FindCandidates, Finish>(o, d, tMin, tMax, surface, f, hit);
 }
 
 int CUnitCylinder::Crossings(const C3dVector& o, const C3dVector& d, bool surface,
                              CLocalHit hits[2], const CShapeFloor* floor) {
-  CCrossingCandidates c;
-  FindCandidates(o, d, floor ? *floor : kBottomFloor, c);
-  return c.FinishFirstTwo<Finish>(o, d, surface, hits);
+  const CShapeFloor& f = floor ? *floor : kBottomFloor;
+  return FirstTwoCrossings<FindCandidates, Finish>(o, d, surface, f, hits);
 }
 
 bool CUnitCylinder::IsInside(const C3dVector& p) {

@@ -16,6 +16,15 @@ C3dVector WorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
   return n * CMath::sqrtinv_(n.LengthSq());
 }
 
+// Copies a crossing's surface parameters into a ray or a hit record, whose fields share the names.
+template <class Target>
+void CopySurfaceParameters(const CLocalHit& hit, Target& to) {
+  to.u = hit.u;
+  to.v = hit.v;
+  to.uDirection = hit.uDirection;
+  to.vDirection = hit.vDirection;
+}
+
 }  // namespace
 
 void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray) {
@@ -34,12 +43,7 @@ bool WriteFirstHit(C3dObject& object, CRay& ray, bool found, const CLocalHit& hi
   ray.objectHitPoint = hit.point;
   ray.objectNormal = hit.normal;
   ray.objectShadingNormal = hit.normal;
-  if (ray.wantsSurfaceParameters) {
-    ray.u = hit.u;
-    ray.v = hit.v;
-    ray.uDirection = hit.uDirection;
-    ray.vDirection = hit.vDirection;
-  }
+  if (ray.wantsSurfaceParameters) CopySurfaceParameters(hit, ray);
   transform.WorldMatrix().TransformPoint(hit.point, ray.hitPoint);
   ray.normal = WorldNormal(transform.InverseWorldMatrix(), hit.normal);
   ray.shadingNormal = ray.normal;
@@ -60,12 +64,7 @@ bool RecordCrossings(C3dObject& object, const CRay& ray, const CLocalHit* hits, 
     transform.WorldMatrix().TransformPoint(h.point, r.worldPoint);
     r.worldNormal = WorldNormal(transform.InverseWorldMatrix(), h.normal);
     r.worldShadingNormal = r.worldNormal;
-    if (ray.wantsSurfaceParameters) {
-      r.u = h.u;
-      r.v = h.v;
-      r.uDirection = h.uDirection;
-      r.vDirection = h.vDirection;
-    }
+    if (ray.wantsSurfaceParameters) CopySurfaceParameters(h, r);
     r.localPoint = h.point;
     r.localNormal = h.normal;
     r.localShadingNormal = h.normal;
