@@ -11,14 +11,7 @@ void SetColor(CColorChannel& channel, float r, float g, float b) {
 }  // namespace
 
 C3dBaseMaterial* C3dBaseMaterial::Create() {
-  C3dBaseMaterial* material = new C3dBaseMaterial;
-  if (!material) return nullptr;
-  if (!material->IsValid()) {
-    delete material;
-    return nullptr;
-  }
-  material->SetDefaults();
-  return material;
+  return NewElementWithDefaults<C3dBaseMaterial>();
 }
 
 void C3dBaseMaterial::SetDefaults() {

@@ -52,14 +52,7 @@ C3dBaseCamera::C3dBaseCamera() = default;
 C3dBaseCamera::~C3dBaseCamera() { SetCameraReadState(nullptr); }
 
 C3dObject* C3dBaseCamera::Create() {
-  C3dBaseCamera* camera = new C3dBaseCamera;
-  if (!camera) return nullptr;
-  if (!camera->IsValid()) {
-    delete camera;
-    return nullptr;
-  }
-  camera->SetDefaults();
-  return camera;
+  return NewElementWithDefaults<C3dBaseCamera>();
 }
 
 void C3dBaseCamera::SetDefaults() {

@@ -112,14 +112,7 @@ class C3dShapedLight : public C3dLight {
 
   // A new light of the class with its defaults; null when it cannot be made or is not valid.
   static C3dObject* Create() {
-    Derived* light = new Derived();
-    if (!light) return nullptr;
-    if (!light->IsValid()) {
-      delete light;
-      return nullptr;
-    }
-    light->SetDefaults();
-    return light;
+    return NewElementWithDefaults<Derived>();
   }
   // The class's one wire shape: made empty at start-up, filled by every rebuild whatever the
   // detail levels, destroyed at shut-down.

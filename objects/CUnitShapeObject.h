@@ -51,14 +51,7 @@ class CUnitShapeObject : public C3dObject {
 
   // A new object of the class with its defaults; null when it cannot be made or is not valid.
   static C3dObject* Create() {
-    Derived* object = new Derived();
-    if (!object) return nullptr;
-    if (!object->IsValid()) {
-      delete object;
-      return nullptr;
-    }
-    object->SetDefaults();
-    return object;
+    return NewElementWithDefaults<Derived>();
   }
 
   // The class's preview meshes: made empty at start-up, filled by every rebuild with the view's

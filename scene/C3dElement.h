@@ -103,3 +103,17 @@ class C3dElement : public CBaseObject {
 // Disposes of an element: through its table when it has one (which removes and deletes it),
 // otherwise directly. A null element gives 0.
 int32_t DeleteElement(C3dElement* element);
+
+// A new element of class T with its defaults set; null when memory runs out or the element did not
+// come up valid (a half-made element is freed, never handed out).
+template <class T>
+T* NewElementWithDefaults() {
+  T* element = new T();
+  if (!element) return nullptr;
+  if (!element->IsValid()) {
+    delete element;
+    return nullptr;
+  }
+  element->SetDefaults();
+  return element;
+}

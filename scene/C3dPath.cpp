@@ -72,14 +72,7 @@ C3dPath::~C3dPath() {
 }
 
 C3dObject* C3dPath::Create() {
-  C3dPath* path = new C3dPath;
-  if (!path) return nullptr;
-  if (!path->IsValid()) {
-    delete path;
-    return nullptr;
-  }
-  path->SetDefaults();
-  return path;
+  return NewElementWithDefaults<C3dPath>();
 }
 
 bool C3dPath::IsValid() const {
