@@ -77,21 +77,5 @@ int32_t CDragTracker::ApplyToObject(C3dObject* object, const C3dMatrix& start) {
     return kResultOK;
   }
   transform.UpdateParams();
-  const float slide = float((current_[0] - previous_[0]) * kPathPerPixel);
-  float t = object->PathPosition() + slide;
-  CSplinePoint point;
-  if (const int32_t error = path->GetPositionAt(t, point)) return error;
-  object->SetPathPosition(t);
-  CTransformParams& params = transform.ObjectParams();
-  params.position.SetPosition(point.Position());
-  if (object->Flags() & C3dObject::kAlignToTrajectory) {
-    C3dQuaternion frame;
-    if (const int32_t error = path->GetFrameAt(t, frame, true)) return error;
-    frame.spins = params.orientation.spins;
-    params.orientation = frame;
-  }
-  transform.LastStep().move = C3dVector(slide, 0.0, 0.0);
-  transform.UpdateMatrix();
-  object->SetPendingTransform(object->PendingTransform() | kPendingPathPosition);
-  return kResultOK;
+  return SlideAlongPath(object, path, float((current_[0] - previous_[0]) * kPathPerPixel));
 }

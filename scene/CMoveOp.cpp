@@ -27,9 +27,12 @@ void AddToTranslation(C3dMatrix& m, const C3dVector& d) {
 int32_t CMoveOp::SlideOnPath(C3dObject* object) {
   auto* path = dynamic_cast<C3dPath*>(object->Parent());
   if (!path) return kResultNotFound;
+  object->Transform().UpdateParams();
+  return SlideAlongPath(object, path, float(amount * kSlideScale));
+}
+
+int32_t CMoveOp::SlideAlongPath(C3dObject* object, C3dPath* path, float slide) {
   CObjectTransform& transform = object->Transform();
-  transform.UpdateParams();
-  const float slide = float(amount * kSlideScale);
   float t = object->PathPosition() + slide;
   CSplinePoint point;
   if (const int32_t error = path->GetPositionAt(t, point)) return error;

@@ -7,6 +7,8 @@
 #include "math/C3dVector.h"
 #include "scene/CSelectionOp.h"
 
+class C3dPath;
+
 class CMoveOp : public CSelectionOp {
  public:
   // The pending-transform bits a move leaves for keying.
@@ -27,4 +29,7 @@ class CMoveOp : public CSelectionOp {
  protected:
   // The slide of a path-bound object along its parent path; 6 when the parent is no path.
   int32_t SlideOnPath(C3dObject* object);
+  // Moves a path-bound object by `slide` path positions along `path`: its position, and its frame
+  // when it aligns to the path, come from the path there; the step is kept for keying.
+  static int32_t SlideAlongPath(C3dObject* object, C3dPath* path, float slide);
 };
