@@ -109,7 +109,12 @@ void CLinePen::Blend(int32_t col, int32_t row, uint32_t alpha) const {
   std::memcpy(at, &p, 4);
 }
 
-void CLinePen::DrawLine(float x0, float y0, float x1, float y1) {
+void CLinePen::DrawLine(float x0, float y0, float x1, float y1) { DrawSegment<false>(x0, y0, x1, y1); }
+
+void CLinePen::DrawLineAA(float x0, float y0, float x1, float y1) { DrawSegment<true>(x0, y0, x1, y1); }
+
+template <bool kAntialiased>
+void CLinePen::DrawSegment(float x0, float y0, float x1, float y1) {
   if (!Drawable()) return;
   const float w = float(image->Width()), h = float(image->Height());
   // Also refuses NaN: only endpoints inside the image are turned into fixed point.
@@ -120,33 +125,21 @@ void CLinePen::DrawLine(float x0, float y0, float x1, float y1) {
       std::swap(x0, x1);
       std::swap(y0, y1);
     }
-    SpanXMajor(Fix(dy / dx), Fix(x0), Fix(y0), Fix(x1));
+    if constexpr (kAntialiased) {
+      SpanXMajorAA(Fix(dy / dx), Fix(x0), Fix(y0), Fix(x1));
+    } else {
+      SpanXMajor(Fix(dy / dx), Fix(x0), Fix(y0), Fix(x1));
+    }
   } else if (dy != 0) {
     if (y0 > y1) {
       std::swap(x0, x1);
       std::swap(y0, y1);
     }
-    SpanYMajor(Fix(dx / dy), Fix(x0), Fix(y0), Fix(y1));
-  }
-}
-
-void CLinePen::DrawLineAA(float x0, float y0, float x1, float y1) {
-  if (!Drawable()) return;
-  const float w = float(image->Width()), h = float(image->Height());
-  if (!(x0 >= 0 && x0 < w && x1 >= 0 && x1 < w && y0 >= 0 && y0 < h && y1 >= 0 && y1 < h)) return;
-  const float dx = x0 - x1, dy = y0 - y1;
-  if (std::fabs(dx) > std::fabs(dy)) {
-    if (x0 > x1) {
-      std::swap(x0, x1);
-      std::swap(y0, y1);
+    if constexpr (kAntialiased) {
+      SpanYMajorAA(Fix(dx / dy), Fix(x0), Fix(y0), Fix(y1));
+    } else {
+      SpanYMajor(Fix(dx / dy), Fix(x0), Fix(y0), Fix(y1));
     }
-    SpanXMajorAA(Fix(dy / dx), Fix(x0), Fix(y0), Fix(x1));
-  } else if (dy != 0) {
-    if (y0 > y1) {
-      std::swap(x0, x1);
-      std::swap(y0, y1);
-    }
-    SpanYMajorAA(Fix(dx / dy), Fix(x0), Fix(y0), Fix(y1));
   }
 }
 

@@ -34,6 +34,8 @@ class CLinePen {
 
  private:
   void SpanYMajor(int32_t slope, int32_t xStart, int32_t yStart, int32_t yEnd);
+  template <bool kAntialiased>
+  void DrawSegment(float x0, float y0, float x1, float y1);
   template <bool kXMajor>
   void SpanAA(int32_t slope, int32_t majorStart, int32_t minorStart, int32_t majorEnd);
   bool Drawable() const;
