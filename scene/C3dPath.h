@@ -186,6 +186,8 @@ class C3dPath : public C3dObject {
   // A new empty table on the application's spool system, held by this path alone.
   int32_t CreateKnotTable();
   void PrepareSegmentIn(const PathKnot* knots, int32_t n, int32_t i);
+  // The ribbon frame at the first knot, from which both views start drawing.
+  void PrepareDrawingFrame(const PathKnot* knots, int32_t n);
   // Adds the sampled curve, each point through the matrix when given.
   void AddCurveToBox(C3dBox& box, const C3dMatrix* matrix);
   // Moves every knot by -centre of the local bounds and the placement by the same amount.

@@ -79,6 +79,14 @@ bool C3dPath::AdvanceDrawingFrame(float u, C3dVector& side, C3dQuaternion& frame
   return true;
 }
 
+void C3dPath::PrepareDrawingFrame(const PathKnot* k, int32_t n) {
+  if (n < 2) return;
+  preparedSegment_ = -1;
+  PrepareSegmentIn(k, n, 0);
+  drawingFrame_.SetAxisAngle(control_[1] - control_[0], k[0].roll);
+  preparedSegment_ = -1;  // the drawing walk prepares its own segments
+}
+
 bool C3dPath::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
   if (Flags() & kShowAsBox) return false;
   CKnotTable* table = Knots();
@@ -87,12 +95,7 @@ bool C3dPath::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
   if (!hold.IsHeld()) return false;
   const int32_t n = int32_t(table->Count());
   const PathKnot* k = table->Items();
-  if (n >= 2) {
-    preparedSegment_ = -1;
-    PrepareSegmentIn(k, n, 0);
-    drawingFrame_.SetAxisAngle(control_[1] - control_[0], k[0].roll);
-    preparedSegment_ = -1;
-  }
+  PrepareDrawingFrame(k, n);
   const C3dMatrix& toView = view.CurrentMatrix();
   // A sample's point and its two rail points in view space.
   auto place = [&](const C3dVector& point, const C3dVector& side, C3dVector& at, C3dVector& offset) {
@@ -156,12 +159,7 @@ bool C3dPath::DrawRealtime(CRealtimeViewBase& view) {
   if (!hold.IsHeld()) return false;
   const int32_t n = int32_t(table->Count());
   const PathKnot* k = table->Items();
-  if (n >= 2) {
-    preparedSegment_ = -1;
-    PrepareSegmentIn(k, n, 0);
-    drawingFrame_.SetAxisAngle(control_[1] - control_[0], k[0].roll);
-    preparedSegment_ = -1;
-  }
+  PrepareDrawingFrame(k, n);
   ResetWireMaterial(*context);
   const CRGBAColor wire = RealtimeWireColor(*this);
   C3dObject* parent = Parent();

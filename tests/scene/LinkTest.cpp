@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "math/C3dMatrix.h"
+#include "support/Placement.h"
 #include "objects/C3dCube.h"
 #include "scene/CElementTable.h"
 
@@ -16,18 +17,6 @@ namespace {
         return ::testing::AssertionFailure() << "row " << r << " column " << c << ": " << a.m[r][c]
                                              << " vs " << b.m[r][c];
   return ::testing::AssertionSuccess();
-}
-
-C3dMatrix Placement(double angle, const C3dVector& axis, const C3dVector& scale, const C3dVector& at) {
-  C3dMatrix s, r, m;
-  s.SetIdentity();
-  s.Scale(scale.x, scale.y, scale.z);
-  C3dMatrix::AxisRotation(axis, angle, r);
-  C3dMatrix::Multiply(s, r, m);
-  m.m[3][0] = at.x;
-  m.m[3][1] = at.y;
-  m.m[3][2] = at.z;
-  return m;
 }
 
 std::unique_ptr<C3dObject> MakeCube() { return std::unique_ptr<C3dObject>(C3dCube::Create()); }

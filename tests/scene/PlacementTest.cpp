@@ -5,6 +5,7 @@
 #include <string>
 
 #include "math/C3dMatrix.h"
+#include "support/Placement.h"
 #include "math/C3dQuaternion.h"
 #include "objects/C3dCircle.h"
 #include "objects/C3dCube.h"
@@ -32,18 +33,6 @@ namespace {
 }
 
 std::unique_ptr<C3dObject> MakeCube() { return std::unique_ptr<C3dObject>(C3dCube::Create()); }
-
-C3dMatrix Placement(double angle, const C3dVector& axis, const C3dVector& scale, const C3dVector& at) {
-  C3dMatrix s, r, m;
-  s.SetIdentity();
-  s.Scale(scale.x, scale.y, scale.z);
-  C3dMatrix::AxisRotation(axis, angle, r);
-  C3dMatrix::Multiply(s, r, m);
-  m.m[3][0] = at.x;
-  m.m[3][1] = at.y;
-  m.m[3][2] = at.z;
-  return m;
-}
 
 TEST(Placement, SetSizeKeepsSizesWithinLimits) {
   const struct {
