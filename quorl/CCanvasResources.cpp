@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kMaxSide = 4096;
-constexpr int32_t kMaxCanvasSide = 8192;
 constexpr uint32_t kMinElementBytes = 47;
 constexpr uint32_t kMaxString = 4096;
 
@@ -122,10 +121,7 @@ Writer MenuRecord(const CMenuRes& menu) {
 
 int32_t ReadCanvas(Reader& p, CCanvasRes& c) {
   c.name = p.Str(), c.rect = p.Rect(), c.background = p.U32();
-  // A canvas becomes a picture of its size: a damaged size must not become a huge one.
-  if (c.rect.Width() < 0 || c.rect.Height() < 0 || c.rect.Width() > kMaxCanvasSide ||
-      c.rect.Height() > kMaxCanvasSide)
-    return kResultBadFormat;
+  if (p.bad || !CCanvasResources::IsSoundRect(c.rect)) return kResultBadFormat;
   const uint32_t count = p.U32();
   // Each element takes at least 47 bytes (all texts empty), which bounds the count by the bytes
   // present.
@@ -136,7 +132,8 @@ int32_t ReadCanvas(Reader& p, CCanvasRes& c) {
     e.priority = p.I32(), e.locationMode = p.U32(), e.flags = p.U32(), e.pictures = p.Str();
     e.index = p.I32(), e.style = p.I32(), e.text = p.Str();
     // A parent must come earlier, so the tree has no cycles; only the first is the root.
-    if (p.bad || e.parent >= int32_t(i) || (i > 0 && e.parent < 0) || (i == 0 && e.parent != -1))
+    if (p.bad || e.parent >= int32_t(i) || (i > 0 && e.parent < 0) || (i == 0 && e.parent != -1) ||
+        !CCanvasResources::IsSoundRect(e.rect))
       return kResultBadFormat;
     c.elements.push_back(std::move(e));
   }
@@ -176,6 +173,13 @@ int32_t ReadMenu(Reader& p, CMenuRes& m) {
 
 std::string Cut(const std::string& s) { return s.substr(0, CResRef::kNameBytes - 1); }
 }  // namespace
+
+bool CCanvasResources::IsSoundRect(const QRect& r) {
+  auto within = [](int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
+  return within(r.left) && within(r.top) && within(r.right) && within(r.bottom) &&
+         r.right >= r.left && r.bottom >= r.top && r.Width() <= kMaxRectSide &&
+         r.Height() <= kMaxRectSide;
+}
 
 int32_t CCanvasResources::WriteInto(CResourceEnv& env) const {
   auto put = [&env](const char* type, int32_t id, const std::string& name, const Writer& w) {

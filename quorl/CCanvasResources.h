@@ -55,6 +55,12 @@ class CCanvasResources {
  public:
   static constexpr FourCC kCreator = MakeFourCC("Tnv3");
   static constexpr FourCC kFileType = MakeFourCC("Tcnv");
+  // Canvas and element rectangles: never turned over, no side past kMaxRectSide (a canvas becomes
+  // a picture of its size), every edge within kMaxCoordinate of the origin so that the offsets the
+  // drawing code adds cannot overflow.
+  static constexpr int32_t kMaxRectSide = 8192;
+  static constexpr int32_t kMaxCoordinate = 1 << 20;
+  static bool IsSoundRect(const QRect& r);
 
   // 0; -43 when the file is missing; 100 when it is not a resource file; 2 when a record is
   // damaged (nothing is kept then).

@@ -8,8 +8,16 @@ class CMemBlock;
 
 struct QRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom are exclusive
-  int32_t Width() const { return right - left; }
-  int32_t Height() const { return bottom - top; }
+  // The edges' difference taken in 64 bits and held to the 32-bit range: a turned-over rectangle
+  // always answers a negative size and a huge one a huge size, whatever its edges.
+  int32_t Width() const { return Span(left, right); }
+  int32_t Height() const { return Span(top, bottom); }
+
+ private:
+  static int32_t Span(int32_t from, int32_t to) {
+    const int64_t d = int64_t(to) - from;
+    return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : int32_t(d);
+  }
 };
 
 class CNavigator {

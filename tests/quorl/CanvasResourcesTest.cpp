@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -96,6 +98,66 @@ TEST(CanvasResources, DamagedRecordsAreRefused) {
   EXPECT_EQ(other.Load(path), kResultNotResourceFile);
   EXPECT_EQ(other.Load(path + ".missing"), kResultFileNotFound);
   std::remove(path.c_str());
+}
+
+// A rectangle whose edges lie far apart must not pass for a small one: the 32-bit difference of
+// INT32_MAX and INT32_MIN + 6 wraps to 7. The reader refuses every turned-over or oversized
+// rectangle, of the canvas and of its elements, and accepts the largest sound ones.
+TEST(CanvasResources, RectanglesTurnedOverOrTooLargeAreRefused) {
+  constexpr int32_t kSide = CCanvasResources::kMaxRectSide;
+  constexpr int32_t kFar = CCanvasResources::kMaxCoordinate;
+  struct Case {
+    const char* what;
+    QRect canvas, element;
+    int32_t expected;
+  };
+  const QRect small{0, 0, 10, 10};
+  const Case cases[] = {
+      {"canvas edges whose difference wraps", {INT32_MAX, 0, INT32_MIN + 6, 10}, small, kResultBadFormat},
+      {"canvas heights whose difference wraps", {0, INT32_MAX, 10, INT32_MIN + 6}, small, kResultBadFormat},
+      {"canvas turned over", {20, 0, 10, 10}, small, kResultBadFormat},
+      {"canvas wider than a picture may be", {0, 0, kSide + 1, 10}, small, kResultBadFormat},
+      {"canvas beyond the coordinate range", {kFar, 0, kFar + 1, 10}, small, kResultBadFormat},
+      {"element edges whose difference wraps", small, {INT32_MAX, 0, INT32_MIN + 6, 4}, kResultBadFormat},
+      {"element turned over", small, {0, 8, 10, 2}, kResultBadFormat},
+      {"element taller than a picture may be", small, {0, 0, 10, kSide + 1}, kResultBadFormat},
+      {"largest sound canvas", {-kFar, 0, -kFar + kSide, kSide}, small, kResultOK},
+      {"empty element at the far edge", small, {kFar, -kFar, kFar, -kFar}, kResultOK},
+  };
+  for (const Case& c : cases) {
+    CCanvasRes canvas;
+    canvas.name = "c";
+    canvas.rect = c.canvas;
+    canvas.elements.push_back({});
+    canvas.elements[0].rect = c.element;
+    CCanvasResources written;
+    written.AddCanvas(canvas);
+    CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);
+    ASSERT_EQ(written.WriteInto(env), kResultOK) << c.what;
+    CCanvasResources loaded;
+    EXPECT_EQ(loaded.ReadFrom(env), c.expected) << c.what;
+    EXPECT_EQ(loaded.Canvas("c") != nullptr, c.expected == kResultOK) << c.what;
+  }
+}
+
+// Every input that once broke the reader, fed as the canvas records fuzz target feeds it: the
+// first byte picks the record type, the rest is the record.
+TEST(CanvasResources, RecordsFoundByFuzzingAreRefused) {
+  static const char* const kTypes[] = {"canvas", "picture set", "text style", "popup menu"};
+  int files = 0;
+  for (const auto& f : std::filesystem::directory_iterator(TARNVALE_FIXTURE_DIR "/canvas_records")) {
+    if (f.path().extension() != ".bin") continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(data.empty()) << f.path();
+    CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);
+    ASSERT_TRUE(env.PutEntryBytes(CResRef(kTypes[data[0] % 4], 1, "fuzz"), data.data() + 1,
+                                  uint32_t(data.size() - 1)));
+    CCanvasResources res;
+    EXPECT_EQ(res.ReadFrom(env), kResultBadFormat) << f.path();
+    ++files;
+  }
+  EXPECT_GE(files, 1) << "the reproducers are missing";
 }
 
 // The smallest elements (no texts at all) still count: the element count bound must not refuse

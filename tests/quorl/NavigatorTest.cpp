@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "quorl/CMemBlock.h"
 #include "quorl/CNavigator.h"
 
@@ -23,6 +25,25 @@ TEST(Navigator, SquareGridRowsAndSubRectangle) {
   EXPECT_EQ(part.Height(), 3);
   EXPECT_EQ(part.RowAs<uint16_t>(0)[0], 5);
   EXPECT_EQ(part.RowAs<uint16_t>(2)[1], 14);
+}
+
+// Sizes come from stored edges: they must keep their sign and never wrap, whatever the edges.
+TEST(Rect, WidthAndHeightNeverWrap) {
+  struct Case {
+    QRect r;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {{-3, 5, 4, 2}, 7, -3},
+      {{INT32_MAX, INT32_MAX, INT32_MIN + 6, INT32_MIN}, INT32_MIN, INT32_MIN},
+      {{INT32_MIN, 0, INT32_MAX, INT32_MAX}, INT32_MAX, INT32_MAX},
+      {{INT32_MIN, INT32_MIN, -1, 0}, INT32_MAX, INT32_MAX},
+      {{-1, 0, INT32_MAX - 1, 1}, INT32_MAX, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.r.Width(), c.width) << c.r.left << ".." << c.r.right;
+    EXPECT_EQ(c.r.Height(), c.height) << c.r.top << ".." << c.r.bottom;
+  }
 }
 
 TEST(Navigator, RefusesBuffersTooSmallForTheirShape) {

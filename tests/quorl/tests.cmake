@@ -16,15 +16,19 @@ foreach(pair IN ITEMS
     "bad_colour|bad_colour.canvas:1: not a colour: #12345"
     "unterminated|unterminated.canvas:2: missing \"end\""
     "unmappable|unmappable.canvas:2: character U\\+8381 has no Mac Roman code"
-    "huge_picture|huge_picture.canvas:2: bad picture size")
+    "huge_picture|huge_picture.canvas:2: bad picture size"
+    "turned_over_box|turned_over_box.canvas:3: rectangle turned over"
+    "huge_canvas|huge_canvas.canvas:1: rectangle too large")
   string(REPLACE "|" ";" parts "${pair}")
   list(GET parts 0 case)
   list(GET parts 1 message)
+  set(out ${CMAKE_BINARY_DIR}/tests/fixtures/${case}.dat)
   add_test(NAME canvas_source_error_${case}
-    COMMAND canvasc compile ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/canvas_errors/${case}.canvas
-            ${CMAKE_BINARY_DIR}/tests/fixtures/${case}.dat)
-  set_tests_properties(canvas_source_error_${case} PROPERTIES LABELS framework
-    PASS_REGULAR_EXPRESSION "${message}")
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:canvasc>
+            "-DARGS=compile|${CMAKE_CURRENT_SOURCE_DIR}/fixtures/canvas_errors/${case}.canvas|${out}"
+            "-DMESSAGE=${message}" -DOUTPUT=${out}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectRun.cmake)
+  set_tests_properties(canvas_source_error_${case} PROPERTIES LABELS framework)
 endforeach()
 
 # Element names bound by the interface code must exist in some canvas source.

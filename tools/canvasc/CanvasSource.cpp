@@ -106,15 +106,27 @@ class Parser {
         (uint32_t(uint8_t(w[3])) << 8) | uint32_t(uint8_t(w[4]));
     return true;
   }
-  bool Rect(QRect& r) {
-    return Int(r.left) && Int(r.top) && Int(r.right) && Int(r.bottom) &&
-           (r.right >= r.left && r.bottom >= r.top ? true : Fail("rectangle turned over"));
+  // The reader refuses what is turned over or too large, so the compiler must too. Sizes are
+  // checked before they are added to a position, so the sum cannot overflow.
+  bool Sound(const QRect& r) {
+    if (r.right < r.left || r.bottom < r.top) return Fail("rectangle turned over");
+    if (!CCanvasResources::IsSoundRect(r)) return Fail("rectangle too large");
+    return true;
   }
+  bool Sized(QRect& r, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w < 0 || h < 0) return Fail("rectangle turned over");
+    auto far = [](int32_t v) {
+      return v < -CCanvasResources::kMaxCoordinate || v > CCanvasResources::kMaxCoordinate;
+    };
+    if (w > CCanvasResources::kMaxRectSide || h > CCanvasResources::kMaxRectSide || far(x) || far(y))
+      return Fail("rectangle too large");
+    r = {x, y, x + w, y + h};
+    return Sound(r);
+  }
+  bool Rect(QRect& r) { return Int(r.left) && Int(r.top) && Int(r.right) && Int(r.bottom) && Sound(r); }
   bool Box(QRect& r) {  // x y width height
     int32_t x = 0, y = 0, w = 0, h = 0;
-    if (!(Int(x) && Int(y) && Int(w) && Int(h))) return false;
-    r = {x, y, x + w, y + h};
-    return true;
+    return Int(x) && Int(y) && Int(w) && Int(h) && Sized(r, x, y, w, h);
   }
 
   bool Line() {
@@ -137,17 +149,18 @@ class Parser {
       canvas_ = {};
       names_.clear();
       if (!Next(canvas_.name)) return false;
+      QPoint at, size;
       while (More()) {
         std::string k;
         Next(k);
-        if (k == "at") { if (!(Int(canvas_.rect.left) && Int(canvas_.rect.top))) return false; }
-        else if (k == "size") {
-          int32_t w = 0, h = 0;
-          if (!(Int(w) && Int(h))) return false;
-          canvas_.rect.right = canvas_.rect.left + w, canvas_.rect.bottom = canvas_.rect.top + h;
+        if (k == "at") {
+          if (!(Int(at.x) && Int(at.y))) return false;
+        } else if (k == "size") {
+          if (!(Int(size.x) && Int(size.y))) return false;
         } else if (k == "background") { if (!Color(canvas_.background)) return false; }
         else return Fail("unknown canvas word: " + k);
       }
+      if (!Sized(canvas_.rect, at.x, at.y, size.x, size.y)) return false;
       state_ = kCanvas;
       return true;
     }
