@@ -1,0 +1,12 @@
+#pragma once
+// File-name extensions: taken from the name after the last '/', so a dot in a folder name is no
+// extension. Used by the picture readers' choice of format and by the commands that name a file
+// after another ("my.scene.tn3" -> "my.scene.bmp").
+#include <string>
+
+// The extension with its dot (".tn3"), or "" when the name has none.
+std::string FileExtension(const std::string& path);
+
+// The path with its extension replaced by `extension` (given with its dot), or added when the
+// name has none.
+std::string ReplaceFileExtension(const std::string& path, const std::string& extension);

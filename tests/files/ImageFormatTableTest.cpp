@@ -1,0 +1,149 @@
+// The format table, the choice of reader by extension and ReadImageFile's routing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "files/pictures/CImageFile.h"
+#include "files/pictures/CImageFormatReader.h"
+#include "files/pictures/CTiffFile.h"
+#include "files/pictures/ImageFormatEntry.h"
+#include "files/pictures/ReadImageFile.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/QuorlTempDir.h"
+
+namespace {
+
+fixtures::Tiff GreyTiff(int32_t w, int32_t h) {
+  fixtures::Tiff t;
+  t.width = w;
+  t.height = h;
+  t.samplesPerPixel = 1;
+  t.photometric = 1;
+  for (int32_t i = 0; i < w * h; ++i) t.samples.push_back(uint8_t(i * 3));
+  return t;
+}
+
+fixtures::Psd GreyPsd(int32_t w, int32_t h) {
+  fixtures::Psd p;
+  p.mode = 1;
+  p.channels = 1;
+  p.width = w;
+  p.height = h;
+  p.planes.assign(1, std::vector<uint8_t>(size_t(w * h), 77));
+  return p;
+}
+
+TEST(ImageFormatTableTest, LooksUpCodesAndExtensions) {
+  RegisterImageFormats();
+  EXPECT_EQ(FindImageFormatByCode(MakeFourCC("TIFF")), 1);
+  EXPECT_EQ(FindImageFormatByCode(MakeFourCC("8BPS")), 2);
+  EXPECT_EQ(FindImageFormatByCode(MakeFourCC("8BIM")), 2);
+  EXPECT_EQ(FindImageFormatByCode(MakeFourCC("BMPf")), -1);
+  EXPECT_EQ(FindImageFormatByCode(0), -1);
+  struct Case {
+    const char* text;
+    FourCC want;
+  } cases[] = {{".PSD", MakeFourCC("8BPS")}, {".Psd", MakeFourCC("8BPS")}, {".tif", MakeFourCC("TIFF")},
+               {".BMP", kUnknownImageFormat}, {".TIFF", kUnknownImageFormat}, {"PSD", kUnknownImageFormat},
+               {"", kUnknownImageFormat}};
+  for (const Case& c : cases) EXPECT_EQ(FindImageFormatByExtension(c.text), c.want) << c.text;
+}
+
+TEST(ImageFormatTableTest, TypesComeFromTheExtensionInUpperCase) {
+  struct Case {
+    const char* path;
+    int32_t type;
+  } cases[] = {{"a.psd", kPicturePsd}, {"a.Psd", kPicturePsd}, {"b.BMP", kPictureBmp},
+               {"c.tif", kPictureTiff}, {"d.pcd", kPicturePcd}, {"e.jpg", kPictureJpeg},
+               {"picture.tif.bak", kPictureUnknown}, {"x.tiff", kPictureUnknown},
+               {"dir.bmp/name", kPictureUnknown}};
+  for (const Case& c : cases) EXPECT_EQ(CImageFile::TypeForPath(c.path), c.type) << c.path;
+}
+
+TEST(ImageFormatTableTest, CreatingAReaderForAnUnknownCodeGivesTwo) {
+  RegisterImageFormats();
+  CImageFormatReader reader;
+  reader.SetFormatCode(MakeFourCC("JPEG"));
+  EXPECT_EQ(CreateImageFormatFile(CFileSp("x.jpg"), reader), 2);
+  EXPECT_EQ(reader.File(), nullptr);
+  reader.SetFormatCode(MakeFourCC("TIFF"));
+  EXPECT_EQ(CreateImageFormatFile(CFileSp("/no/such/file.tif"), reader), 9);  // cannot open
+}
+
+TEST(ImageFormatTableTest, ReadImageFileRoutesByTypeAndExtension) {
+  QuorlTempDir dir;
+  std::vector<uint8_t> tiff = fixtures::MakeTiff(GreyTiff(4, 3));
+  std::vector<uint8_t> psd = fixtures::MakePsd(GreyPsd(2, 2));
+  QuorlTempDir::WriteAll(dir.File("tiff-inside.psd"), tiff);
+  QuorlTempDir::WriteAll(dir.File("picture.Psd"), psd);
+  QuorlTempDir::WriteAll(dir.File("picture.tif"), tiff);
+  QuorlTempDir::WriteAll(dir.File("picture.tif.bak"), tiff);
+  struct Case {
+    const char* name;
+    int32_t want;
+    int32_t width;
+  } cases[] = {
+      {"tiff-inside.psd", 2, 0},  // the extension decides, and the header check refuses it
+      {"picture.Psd", 0, 2},
+      {"picture.tif", 0, 4},
+      {"picture.tif.bak", 2, 0},
+      {"missing.tif", -43, 0},
+  };
+  for (const Case& c : cases) {
+    CFileSp spec(dir.File(c.name));
+    std::unique_ptr<CImage> picture;
+    EXPECT_EQ(ReadImageFile(spec, CImageFile::TypeForPath(c.name), picture), c.want) << c.name;
+    EXPECT_EQ(picture ? picture->Width() : 0, c.width) << c.name;
+  }
+  for (int32_t type : {kPicturePcd, kPictureJpeg, kPictureUnknown}) {
+    std::unique_ptr<CImage> picture;
+    EXPECT_EQ(ReadImageFile(CFileSp(dir.File("picture.tif")), type, picture), 2) << type;
+    EXPECT_EQ(picture, nullptr);
+  }
+}
+
+TEST(ImageFormatTableTest, AGivenPictureKeepsItsNewSizeWhenRowsFail) {
+  // Rows cut off at the end of the file: the header reads, the rows do not.
+  std::vector<uint8_t> bytes = fixtures::MakePsd(GreyPsd(40, 40));
+  bytes.resize(bytes.size() - 100);
+  CImageFile registration;
+  CImageFormatReader reader;
+  ASSERT_EQ(reader.OpenMemory(MakeFourCC("8BPS"), bytes.data(), bytes.size()), 2);
+  fixtures::Tiff t = GreyTiff(40, 40);
+  t.rowsPerStrip = 8;
+  bytes = fixtures::MakeTiff(t);
+  // Move the last strip's offset to the file's last byte: only its rows fail, with -36.
+  std::vector<uint8_t> broken = bytes;
+  size_t dir = broken[4] | broken[5] << 8 | broken[6] << 16 | size_t(broken[7]) << 24;
+  size_t stripTable = 0;
+  for (size_t e = 0; e < broken[dir]; ++e) {
+    const uint8_t* p = &broken[dir + 2 + e * 12];
+    if ((p[0] | p[1] << 8) == 273) stripTable = p[8] | p[9] << 8 | p[10] << 16 | size_t(p[11]) << 24;
+  }
+  ASSERT_NE(stripTable, 0u);
+  uint32_t last = uint32_t(broken.size() - 1);
+  for (int i = 0; i < 4; ++i) broken[stripTable + 16 + size_t(i)] = uint8_t(last >> (8 * i));
+  auto picture = std::make_unique<CImage>(3, 3);
+  EXPECT_EQ(ReadImageMemory(broken.data(), broken.size(), kPictureTiff, picture), -36);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 40);
+  std::unique_ptr<CImage> none;
+  EXPECT_EQ(ReadImageMemory(broken.data(), broken.size(), kPictureTiff, none), -36);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST(ImageFormatTableTest, BandsOfRowsPerRead) {
+  std::vector<uint8_t> bytes = fixtures::MakeTiff(GreyTiff(3, 70));
+  CTiffFile tiff(bytes.data(), bytes.size(), 32);
+  ASSERT_EQ(tiff.ReadHeader(), 0);
+  std::vector<uint32_t> pixels(3 * 32);
+  for (int32_t want : {32, 64, 70}) {
+    ASSERT_EQ(tiff.ReadRows(pixels.data(), 12), 0);
+    EXPECT_EQ(tiff.CurrentRow(), want);
+  }
+  EXPECT_EQ(pixels[3 * 5 + 1], (uint32_t(3 * (64 * 3 + 3 * 5 + 1)) & 0xFF) * 0x010101u);
+  EXPECT_EQ(tiff.ReadRows(pixels.data(), 12), 0);  // every row delivered: nothing more
+  EXPECT_EQ(tiff.CurrentRow(), 70);
+}
+
+}  // namespace

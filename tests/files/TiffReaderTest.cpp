@@ -1,0 +1,235 @@
+// The TIFF reader: byte orders, strips, photometrics, LZW with and without the predictor, and the
+// checks of the directory.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "files/pictures/CImageFile.h"
+#include "files/pictures/CImageFormatReader.h"
+#include "files/pictures/CTiffFile.h"
+#include "files/pictures/ReadImageFile.h"
+#include "tests/support/PictureFixtures.h"
+
+namespace {
+
+fixtures::Tiff Make(int spp, int photometric, int32_t w, int32_t h) {
+  fixtures::Tiff t;
+  t.samplesPerPixel = spp;
+  t.photometric = photometric;
+  t.width = w;
+  t.height = h;
+  t.samples.resize(size_t(w) * size_t(h) * size_t(spp));
+  for (size_t i = 0; i < t.samples.size(); ++i) t.samples[i] = uint8_t(i % 5 == 0 ? 7 : i * 13 + i / 97);
+  if (photometric == 3)
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 256; ++i) t.colourMap.push_back(uint16_t((i * (k + 2)) % 256 * 256 + 0x5A));
+  return t;
+}
+
+int32_t Read(const std::vector<uint8_t>& bytes, std::unique_ptr<CImage>& picture) {
+  return ReadImageMemory(bytes.data(), bytes.size(), kPictureTiff, picture);
+}
+
+uint32_t Expected(const fixtures::Tiff& t, size_t pixel) {
+  const uint8_t* s = &t.samples[pixel * size_t(t.samplesPerPixel)];
+  if (t.photometric == 1) return s[0] * 0x010101u;
+  if (t.photometric == 3)
+    return uint32_t(t.colourMap[s[0]] >> 8) << 16 | uint32_t(t.colourMap[256 + s[0]] >> 8) << 8 |
+           (t.colourMap[512 + s[0]] >> 8);
+  return uint32_t(t.samplesPerPixel == 4 ? s[3] : 0) << 24 | uint32_t(s[0]) << 16 |
+         uint32_t(s[1]) << 8 | s[2];
+}
+
+void ExpectPicture(const fixtures::Tiff& t, const CImage& picture) {
+  ASSERT_EQ(picture.Width(), t.width);
+  ASSERT_EQ(picture.Height(), t.height);
+  for (int32_t y = 0; y < t.height; ++y)
+    for (int32_t x = 0; x < t.width; ++x)
+      ASSERT_EQ(picture.Pixel(x, y), Expected(t, size_t(y) * size_t(t.width) + size_t(x)))
+          << x << "," << y;
+}
+
+struct LayoutCase {
+  int spp, photometric;
+  bool bigEndian;
+  int compression, predictor;
+  int32_t width, height, rowsPerStrip;
+  bool byteCounts;
+};
+
+class TiffLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(TiffLayoutTest, ReadsEveryPixel) {
+  LayoutCase c = GetParam();
+  fixtures::Tiff t = Make(c.spp, c.photometric, c.width, c.height);
+  t.bigEndian = c.bigEndian;
+  t.compression = c.compression;
+  t.predictor = c.predictor;
+  t.rowsPerStrip = c.rowsPerStrip;
+  t.byteCounts = c.byteCounts;
+  std::unique_ptr<CImage> picture;
+  ASSERT_EQ(Read(fixtures::MakeTiff(t), picture), 0);
+  ExpectPicture(t, *picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TiffLayoutTest,
+    ::testing::Values(
+        LayoutCase{1, 1, false, 1, 1, 5, 4, 0, true}, LayoutCase{1, 1, true, 1, 1, 5, 4, 0, true},
+        LayoutCase{3, 2, false, 1, 1, 7, 70, 9, true}, LayoutCase{3, 2, true, 1, 1, 7, 70, 9, false},
+        LayoutCase{4, 2, true, 1, 1, 3, 33, 1, true}, LayoutCase{1, 3, false, 1, 1, 6, 5, 2, true},
+        LayoutCase{1, 3, true, 1, 1, 6, 5, 0, true},
+        // LZW: one strip, many strips, with and without the predictor and byte counts.
+        LayoutCase{3, 2, false, 5, 1, 9, 40, 0, true}, LayoutCase{3, 2, true, 5, 2, 9, 40, 0, true},
+        LayoutCase{4, 2, false, 5, 2, 11, 50, 7, false}, LayoutCase{1, 1, true, 5, 2, 13, 45, 16, true},
+        LayoutCase{1, 3, false, 5, 1, 10, 10, 3, false},
+        // Rows per strip above the height means one strip.
+        LayoutCase{1, 1, false, 1, 1, 4, 4, 100, true}));
+
+TEST(TiffReaderTest, BothByteOrdersAndBothCompressionsReadAlike) {
+  fixtures::Tiff t = Make(3, 2, 23, 37);
+  t.rowsPerStrip = 8;
+  std::unique_ptr<CImage> reference;
+  ASSERT_EQ(Read(fixtures::MakeTiff(t), reference), 0);
+  for (bool big : {false, true})
+    for (int predictor : {1, 2}) {
+      t.bigEndian = big;
+      t.compression = 5;
+      t.predictor = predictor;
+      std::unique_ptr<CImage> picture;
+      ASSERT_EQ(Read(fixtures::MakeTiff(t), picture), 0);
+      EXPECT_EQ(std::vector<uint32_t>(picture->Pixels(), picture->Pixels() + 23 * 37),
+                std::vector<uint32_t>(reference->Pixels(), reference->Pixels() + 23 * 37));
+    }
+}
+
+TEST(TiffReaderTest, ASingleLzwStripAbove64KIsDecodedOncePerRead) {
+  fixtures::Tiff t = Make(3, 2, 300, 120);  // 108000 bytes in one strip
+  uint32_t seed = 5;
+  for (uint8_t& s : t.samples) s = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+  t.compression = 5;
+  t.predictor = 2;
+  std::vector<uint8_t> bytes = fixtures::MakeTiff(t);
+  ASSERT_GT(bytes.size(), 70000u);
+  CImageFile registration;
+  CImageFormatReader reader(32);
+  ASSERT_EQ(reader.OpenMemory(MakeFourCC("TIFF"), bytes.data(), bytes.size()), 0);
+  std::unique_ptr<CImage> picture;
+  ASSERT_EQ(reader.Read(picture), 0);
+  ExpectPicture(t, *picture);
+  EXPECT_EQ(static_cast<CTiffFile*>(reader.File())->StripsDecoded(), 1);
+}
+
+TEST(TiffReaderTest, ResolutionUnits) {
+  struct Case {
+    uint32_t unit;
+    float x;
+  } cases[] = {{2, 10.0f}, {3, 25.4f}, {1, 72.0f}};
+  for (const Case& c : cases) {
+    fixtures::Tiff t = Make(1, 1, 2, 2);
+    t.resolution = 10;
+    t.resolutionUnit = c.unit;
+    std::vector<uint8_t> bytes = fixtures::MakeTiff(t);
+    CImageFile registration;
+    CImageFormatReader reader;
+    ASSERT_EQ(reader.OpenMemory(MakeFourCC("TIFF"), bytes.data(), bytes.size()), 0);
+    EXPECT_FLOAT_EQ(reader.ResolutionX(), c.x) << c.unit;
+    EXPECT_FLOAT_EQ(reader.ResolutionY(), c.x) << c.unit;
+  }
+}
+
+TEST(TiffReaderTest, RefusesDirectoriesItDoesNotTake) {
+  struct Case {
+    const char* name;
+    int32_t want;
+    std::vector<fixtures::Tiff::Entry> extra;
+    int spp = 1, photometric = 1;
+    int32_t width = 4;
+  } cases[] = {
+      {"16 bits per sample", 2, {{258, 3, 1, 16}}},
+      {"white is zero", 2, {{262, 3, 1, 0}}},
+      {"palette without colour map", 2, {{262, 3, 1, 3}}},
+      {"width 16384", 2, {{256, 4, 1, 16384}}},
+      {"width 0", 2, {{256, 4, 1, 0}}},
+      {"compression 7", 2, {{259, 3, 1, 7}}},
+      {"predictor 3", 2, {{317, 3, 1, 3}}},
+      {"rows per strip 0", 2, {{278, 4, 1, 0}}},
+      {"too few strips", 2, {{278, 4, 1, 1}}},
+      {"strip offset past the end", 2, {{273, 4, 1, 0x7FFFFFFF}}},
+      {"strip count above 4096", 2, {{273, 4, 4097, 8}}},
+      {"byte counts past the end", 2, {{279, 4, 2, 0x7FFFFFF0}}},
+      {"colour map past the end", 2, {{320, 3, 768, 0x7FFFFFF0}}},
+      {"colour map too short", 2, {{320, 3, 700, 8}}},
+      {"RGB with one sample", 2, {{262, 3, 1, 2}}},
+      {"grey with three samples", 2, {}, 3, 1},
+      {"samples per pixel 2", 2, {{277, 3, 1, 2}}},
+      {"width as a rational", 2, {{256, 5, 1, 8}}},
+      {"strip offsets table past the end", 15, {{273, 4, 3, 0x7FFFFFF0}, {278, 4, 1, 2}}},
+      {"resolution past the end", -36, {{282, 5, 1, 0x7FFFFFF0}}},
+  };
+  for (const Case& c : cases) {
+    fixtures::Tiff t = Make(c.spp, c.photometric, c.width, 4);
+    t.extra = c.extra;
+    std::unique_ptr<CImage> picture;
+    EXPECT_EQ(Read(fixtures::MakeTiff(t), picture), c.want) << c.name;
+    EXPECT_EQ(picture, nullptr) << c.name;
+  }
+}
+
+TEST(TiffReaderTest, SizeLimitsAndDirectoryChecks) {
+  fixtures::Tiff wide = Make(1, 1, 16383, 1);
+  std::unique_ptr<CImage> picture;
+  EXPECT_EQ(Read(fixtures::MakeTiff(wide), picture), 0);
+  // 51 entries: pad with unknown tags.
+  fixtures::Tiff many = Make(1, 1, 2, 2);
+  for (uint16_t tag = 1000; tag < 1042; ++tag) many.extra.push_back({tag, 3, 1, 0});
+  std::vector<uint8_t> bytes = fixtures::MakeTiff(many);
+  ASSERT_EQ(Read(bytes, picture), 0);  // 50 entries
+  many.extra.push_back({2000, 3, 1, 0});
+  EXPECT_EQ(Read(fixtures::MakeTiff(many), picture), 2);
+  // The directory beyond the file, a missing order mark and a file of less than 8 bytes.
+  bytes = fixtures::MakeTiff(Make(1, 1, 2, 2));
+  std::vector<uint8_t> far = bytes;
+  far[7] = 0x7F;
+  EXPECT_EQ(Read(far, picture), 2);
+  std::vector<uint8_t> order = bytes;
+  order[0] = 'X';
+  EXPECT_EQ(Read(order, picture), 2);
+  std::vector<uint8_t> tiny(bytes.begin(), bytes.begin() + 7);
+  EXPECT_EQ(Read(tiny, picture), 15);
+  // 20000 x 20000 is past the side limit; 16000 x 16000 past the pixel budget.
+  fixtures::Tiff huge = Make(1, 1, 1, 1);
+  huge.extra = {{256, 4, 1, 16000}, {257, 4, 1, 16000}};
+  EXPECT_EQ(Read(fixtures::MakeTiff(huge), picture), 2);
+}
+
+TEST(TiffReaderTest, LzwDataEndingEarlyGivesFifteen) {
+  fixtures::Tiff t = Make(1, 1, 40, 40);
+  t.compression = 5;
+  std::vector<uint8_t> full = fixtures::MakeTiff(t);
+  // The strip follows the 8-byte header; claim fewer compressed bytes than it has.
+  std::vector<std::vector<uint8_t>> strips = fixtures::TiffStrips(t);
+  t.extra = {{279, 4, 1, uint32_t(strips[0].size() / 2)}};
+  std::unique_ptr<CImage> picture;
+  EXPECT_EQ(Read(fixtures::MakeTiff(t), picture), 15);
+  EXPECT_EQ(Read(full, picture), 0);
+}
+
+TEST(TiffReaderTest, StateErrors) {
+  std::vector<uint8_t> bytes = fixtures::MakeTiff(Make(1, 1, 2, 2));
+  CTiffFile tiff(bytes.data(), bytes.size(), 1);
+  uint32_t pixels[4];
+  EXPECT_EQ(tiff.ReadRows(pixels, 8), 15);
+  EXPECT_EQ(tiff.SkipRows(1), 15);
+  ASSERT_EQ(tiff.ReadHeader(), 0);
+  EXPECT_EQ(tiff.SkipRows(-1), 15);
+  EXPECT_EQ(tiff.ReadRows(pixels, 7), 15);
+  EXPECT_EQ(tiff.SkipRows(1), 0);
+  ASSERT_EQ(tiff.ReadRows(pixels, 8), 0);
+  EXPECT_EQ(pixels[0], bytes[8 + 2] * 0x010101u);  // row 1 of the strip
+  EXPECT_EQ(tiff.ReadRows(nullptr, 8), 0);  // every row delivered
+  EXPECT_EQ(tiff.ConvertRows(bytes.data(), 2, pixels, 8, 1, 2, 1), 2);
+  EXPECT_EQ(tiff.ConvertRows(bytes.data(), 2, pixels, 8, 4, 1, 1), 2);
+}
+
+}  // namespace
