@@ -6,7 +6,7 @@
 #include "math/C3dBox.h"
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 
 namespace {
 

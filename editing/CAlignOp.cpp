@@ -1,4 +1,4 @@
-#include "scene/CAlignOp.h"
+#include "editing/CAlignOp.h"
 
 #include "scene/C3dObject.h"
 #include "scene/SelectionHooks.h"

@@ -1,11 +1,11 @@
-#include "scene/CAttributesUndo.h"
+#include "editing/CAttributesUndo.h"
 
 #include <new>
 
 #include "math/CMath.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
-#include "scene/CAnimTrack.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjAttrs.h"
 

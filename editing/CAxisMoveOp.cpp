@@ -1,4 +1,4 @@
-#include "scene/CAxisMoveOp.h"
+#include "editing/CAxisMoveOp.h"
 
 #include "scene/SelectionHooks.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Moves objects by a distance along one axis (0 x, 1 y, 2 z) of the world (space 0), of each
 // object itself (1) or of the view's camera (2).
-#include "scene/CMoveOp.h"
+#include "editing/CMoveOp.h"
 
 class CAxisMoveOp : public CMoveOp {
  public:

@@ -1,4 +1,4 @@
-#include "scene/CAxisRotateOp.h"
+#include "editing/CAxisRotateOp.h"
 
 #include "scene/C3dObject.h"
 #include "scene/SelectionHooks.h"

@@ -2,7 +2,7 @@
 // Turns each object by an angle about one of its own axes: selector -1, -2, -3 the x, y, z axis,
 // 1, 2, 3 the same axes reversed.
 #include "math/C3dVector.h"
-#include "scene/CMatrixOp.h"
+#include "editing/CMatrixOp.h"
 
 class CAxisRotateOp : public CMatrixOp {
  public:

@@ -1,4 +1,4 @@
-#include "scene/CCameraUndo.h"
+#include "editing/CCameraUndo.h"
 
 #include "objects/C3dBaseCamera.h"
 

@@ -3,7 +3,7 @@
 // view values (field of view, pan, zoom) before and after the drag.
 #include <cstdint>
 
-#include "scene/CTransformUndo.h"
+#include "editing/CTransformUndo.h"
 
 class C3dBaseCamera;
 

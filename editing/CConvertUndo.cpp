@@ -1,10 +1,10 @@
-#include "scene/CConvertUndo.h"
+#include "editing/CConvertUndo.h"
 
 #include <new>
 
 #include "scene/C3dObject.h"
-#include "scene/CCreateUndo.h"
-#include "scene/CDeleteUndo.h"
+#include "editing/CCreateUndo.h"
+#include "editing/CDeleteUndo.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 #include "scene/CElementTable.h"

@@ -4,7 +4,7 @@
 // replaced object handed over to its replacement and back.
 #include <cstdint>
 
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 class CCreateUndo;
 class CDeleteUndo;

@@ -1,4 +1,4 @@
-#include "scene/CCreateUndo.h"
+#include "editing/CCreateUndo.h"
 
 #include <new>
 

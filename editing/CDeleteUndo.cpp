@@ -1,4 +1,4 @@
-#include "scene/CDeleteUndo.h"
+#include "editing/CDeleteUndo.h"
 
 #include <new>
 
@@ -6,7 +6,7 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 #include "scene/CElementTable.h"
-#include "scene/CSelection.h"
+#include "editing/CSelection.h"
 
 namespace {
 CEditServices* Services() {

@@ -1,4 +1,4 @@
-#include "scene/CDragTracker.h"
+#include "editing/CDragTracker.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "math/C3dVector.h"
-#include "scene/CMoveOp.h"
+#include "editing/CMoveOp.h"
 
 class CPickRaySource;
 

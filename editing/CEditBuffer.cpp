@@ -1,4 +1,4 @@
-#include "scene/CEditBuffer.h"
+#include "editing/CEditBuffer.h"
 
 #include <cmath>
 #include <new>
@@ -6,15 +6,15 @@
 #include "quorl/CProgress.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
-#include "scene/CCreateUndo.h"
-#include "scene/CDeleteUndo.h"
+#include "editing/CCreateUndo.h"
+#include "editing/CDeleteUndo.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CDocumentServices.h"
 #include "scene/CEditServices.h"
 #include "scene/CElementTable.h"
-#include "scene/CPointTrack.h"
-#include "scene/CReplicateParams.h"
-#include "scene/CSelection.h"
+#include "scene/animation/CPointTrack.h"
+#include "editing/CReplicateParams.h"
+#include "editing/CSelection.h"
 #include "scene/SelectionHooks.h"
 
 namespace {

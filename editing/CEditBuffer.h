@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "math/CDynArray.h"
-#include "scene/CUndoRing.h"
+#include "editing/CUndoRing.h"
 
 class C3dObject;
 class CDeleteUndo;

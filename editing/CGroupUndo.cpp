@@ -1,10 +1,10 @@
-#include "scene/CGroupUndo.h"
+#include "editing/CGroupUndo.h"
 
 #include "objects/C3dGroupType.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 #include "scene/CElementTable.h"
-#include "scene/CSelection.h"
+#include "editing/CSelection.h"
 
 namespace {
 CEditServices* Services() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "math/CDynArray.h"
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 class C3dGroupType;
 class C3dObject;

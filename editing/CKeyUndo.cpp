@@ -1,9 +1,9 @@
-#include "scene/CKeyUndo.h"
+#include "editing/CKeyUndo.h"
 
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dAnimElement.h"
-#include "scene/CAnimKey.h"
-#include "scene/CAnimTrack.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "math/CDynArray.h"
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 class C3dAnimElement;
 struct CAnimKey;

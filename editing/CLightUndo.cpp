@@ -1,4 +1,4 @@
-#include "scene/CLightUndo.h"
+#include "editing/CLightUndo.h"
 
 #include "scene/C3dLight.h"
 

@@ -1,8 +1,8 @@
-#include "scene/CMaterialUndo.h"
+#include "editing/CMaterialUndo.h"
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
-#include "scene/CMaterialCopier.h"
+#include "editing/CMaterialCopier.h"
 
 CMaterialUndo::CMaterialUndo(CMaterialCopier* copier, int32_t tag)
     : CUndoAction(tag),

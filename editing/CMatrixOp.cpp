@@ -1,4 +1,4 @@
-#include "scene/CMatrixOp.h"
+#include "editing/CMatrixOp.h"
 
 #include "scene/C3dObject.h"
 #include "scene/SelectionHooks.h"

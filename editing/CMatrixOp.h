@@ -2,7 +2,7 @@
 // Turns objects about their own positions by the operation's rotation, from their start
 // matrices. Cameras are left alone.
 #include "math/C3dQuaternion.h"
-#include "scene/CSelectionOp.h"
+#include "editing/CSelectionOp.h"
 
 class CMatrixOp : public CSelectionOp {
  public:

@@ -1,10 +1,10 @@
-#include "scene/CMoveOp.h"
+#include "editing/CMoveOp.h"
 
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
-#include "scene/CAnimTrack.h"
-#include "scene/CPointTrack.h"
-#include "scene/CTimeContext.h"
+#include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CPointTrack.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // picked on its trajectory ribbon carries its whole trajectory along; a path-bound object slides
 // along its path by the slide amount.
 #include "math/C3dVector.h"
-#include "scene/CSelectionOp.h"
+#include "editing/CSelectionOp.h"
 
 class C3dPath;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The action of an edit that cannot be undone: pushing it drops the previous action, so that no
 // action names elements the edit destroyed.
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 class CNullUndo : public CUndoAction {
  public:

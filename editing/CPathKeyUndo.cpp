@@ -1,4 +1,4 @@
-#include "scene/CPathKeyUndo.h"
+#include "editing/CPathKeyUndo.h"
 
 #include <utility>
 

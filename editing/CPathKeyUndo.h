@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "math/CDynArray.h"
-#include "scene/CSplinePoint.h"
-#include "scene/CUndoAction.h"
+#include "scene/animation/CSplinePoint.h"
+#include "editing/CUndoAction.h"
 
 class C3dObject;
 

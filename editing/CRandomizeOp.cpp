@@ -1,4 +1,4 @@
-#include "scene/CRandomizeOp.h"
+#include "editing/CRandomizeOp.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 
 #include "math/C3dQuaternion.h"
 #include "scene/CObjectTransform.h"
-#include "scene/CSelectionOp.h"
+#include "editing/CSelectionOp.h"
 
 class CRandomizeOp : public CSelectionOp {
  public:

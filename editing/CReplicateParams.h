@@ -2,7 +2,7 @@
 // What the replicate dialog asks for: the step from one copy to the next.
 #include "math/C3dQuaternion.h"
 #include "math/C3dVector.h"
-#include "scene/CSplinePoint.h"
+#include "scene/animation/CSplinePoint.h"
 
 struct CReplicateParams {
   CSplinePoint offset;       // x, y, z along the object's own axes, in scene units

@@ -1,4 +1,4 @@
-#include "scene/CResetOp.h"
+#include "editing/CResetOp.h"
 
 #include "scene/C3dObject.h"
 

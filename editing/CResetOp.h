@@ -1,6 +1,6 @@
 #pragma once
 // Puts objects back to the placement of a new object (size 2, no rotation, snapped to the grid).
-#include "scene/CSelectionOp.h"
+#include "editing/CSelectionOp.h"
 
 class CResetOp : public CSelectionOp {
  public:

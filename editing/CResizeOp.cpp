@@ -1,4 +1,4 @@
-#include "scene/CResizeOp.h"
+#include "editing/CResizeOp.h"
 
 #include <algorithm>
 #include <cmath>

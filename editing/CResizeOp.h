@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "math/C3dVector.h"
-#include "scene/CSelectionOp.h"
+#include "editing/CSelectionOp.h"
 
 class CResizeOp : public CSelectionOp {
  public:

@@ -1,4 +1,4 @@
-#include "scene/CSelection.h"
+#include "editing/CSelection.h"
 
 #include "scene/C3dObject.h"
 #include "scene/CKindCyclerBase.h"

@@ -1,4 +1,4 @@
-#include "scene/CSelectionBoundsWalker.h"
+#include "editing/CSelectionBoundsWalker.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scene/CSelectionOp.h"
+#include "editing/CSelectionOp.h"
 
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"

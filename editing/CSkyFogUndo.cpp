@@ -1,4 +1,4 @@
-#include "scene/CSkyFogUndo.h"
+#include "editing/CSkyFogUndo.h"
 
 #include "quorl/QuorlTypes.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "scene/CSkyFogHost.h"
-#include "scene/CUndoAction.h"
+#include "editing/CSkyFogHost.h"
+#include "editing/CUndoAction.h"
 
 class CSkyFogUndo : public CUndoAction {
  public:

@@ -1,4 +1,4 @@
-#include "scene/CSnapOp.h"
+#include "editing/CSnapOp.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // Snaps objects by their world box: one face or the centre of one axis to the 2-unit grid (modes
 // 0-8: x min, centre, max; then y; then z), the whole centre to the grid (9), the box onto the
 // plane y = 0 (10), or the centre to the world origin (11). The snap becomes a move.
-#include "scene/CMoveOp.h"
+#include "editing/CMoveOp.h"
 
 class CSnapOp : public CMoveOp {
  public:

@@ -1,4 +1,4 @@
-#include "scene/CTimeUndo.h"
+#include "editing/CTimeUndo.h"
 
 #include "quorl/QuorlTypes.h"
 #include "scene/CDocumentModel.h"

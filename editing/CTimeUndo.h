@@ -3,7 +3,7 @@
 // document's, so Undo and Redo are the same exchange.
 #include <cstdint>
 
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 class CTimeUndo : public CUndoAction {
  public:

@@ -1,7 +1,7 @@
-#include "scene/CTorusUndo.h"
+#include "editing/CTorusUndo.h"
 
 #include "quorl/QuorlTypes.h"
-#include "scene/CTorusShape.h"
+#include "editing/CTorusShape.h"
 
 CTorusUndo::CTorusUndo(int32_t tag)
     : CUndoAction(tag),

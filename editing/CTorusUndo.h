@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "math/CDynArray.h"
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 class CTorusShape;
 

@@ -1,4 +1,4 @@
-#include "scene/CTransformUndo.h"
+#include "editing/CTransformUndo.h"
 
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dObject.h"

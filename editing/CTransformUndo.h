@@ -7,7 +7,7 @@
 
 #include "math/C3dMatrix.h"
 #include "math/CDynArray.h"
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 class C3dObject;
 

@@ -1,8 +1,8 @@
-#include "scene/CUndoRing.h"
+#include "editing/CUndoRing.h"
 
 #include "quorl/QuorlTypes.h"
 #include "scene/CEditServices.h"
-#include "scene/CUndoAction.h"
+#include "editing/CUndoAction.h"
 
 CUndoRing::CUndoRing(uint32_t capacity)
     : entries_(CDynParms(capacity ? capacity : 1, 0)), capacity_(capacity ? capacity : 1) {

@@ -1,4 +1,4 @@
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 
 namespace {
 

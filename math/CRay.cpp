@@ -1,4 +1,4 @@
-#include "render/CRay.h"
+#include "math/CRay.h"
 
 #include "math/C3dMatrix.h"
 

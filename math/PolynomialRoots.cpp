@@ -1,4 +1,4 @@
-#include "render/PolynomialRoots.h"
+#include "math/PolynomialRoots.h"
 
 #include <cmath>
 

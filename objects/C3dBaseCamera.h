@@ -10,7 +10,7 @@
 
 #include "math/C3dBox.h"
 #include "math/C3dVector.h"
-#include "objects/CLocalHit.h"
+#include "scene/CLocalHit.h"
 #include "scene/C3dObject.h"
 
 class CMemBlock;

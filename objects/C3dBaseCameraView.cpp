@@ -7,7 +7,7 @@
 #include "math/CMath.h"
 #include "math/CLinePen.h"
 #include "objects/C3dBaseCamera.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "ostrum/CContextBase.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CRealtimeViewBase.h"

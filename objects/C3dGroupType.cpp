@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math/C3dMatrix.h"
-#include "objects/CHitArray.h"
+#include "scene/CHitArray.h"
 #include "objects/GroupOperations.h"
 #include "objects/PrimitiveRays.h"
 #include "ostrum/CContextBase.h"
@@ -11,8 +11,8 @@
 #include "quorl/ByteOrder.h"
 #include "quorl/CEvent.h"
 #include "quorl/CSpoolMem.h"
-#include "render/CRay.h"
-#include "render/CRenderStats.h"
+#include "math/CRay.h"
+#include "math/CRenderStats.h"
 #include "scene/CBooleanHits.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"

@@ -8,7 +8,7 @@
 
 #include "math/C3dBox.h"
 #include "math/CDynArray.h"
-#include "objects/CHitRecord.h"
+#include "scene/CHitRecord.h"
 #include "scene/C3dObject.h"
 
 class CBooleanHits;

@@ -18,16 +18,16 @@
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
-#include "objects/CPreviewMeshLevels.h"
+#include "scene/CPreviewMeshLevels.h"
 #include "objects/PrimitiveRays.h"
 #include "objects/ShapedLightReadState.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CSpoolMem.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 #include "scene/C3dLight.h"
-#include "scene/CLinearLerps.h"
-#include "scene/TimeLineDescriptions.h"
-#include "scene/TrackEntries.h"
+#include "scene/animation/CLinearLerps.h"
+#include "scene/animation/TimeLineDescriptions.h"
+#include "scene/animation/TrackEntries.h"
 
 template <class Derived, class Shape, typename Value, int32_t Count>
 class C3dShapedLight : public C3dLight {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "objects/CLocalHit.h"
+#include "scene/CLocalHit.h"
 
 struct CCrossingCandidates {
   static constexpr int kCapacity = 4;  // two caps and the two roots of a side

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "math/CMath.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "objects/RoundBounds.h"
 #include "quorl/QuorlTypes.h"
 

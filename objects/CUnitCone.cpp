@@ -4,7 +4,7 @@
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "objects/RoundBounds.h"
 #include "objects/RoundCrossings.h"
 #include "quorl/QuorlTypes.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "math/C3dMatrix.h"
-#include "objects/CLocalHit.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CLocalHit.h"
+#include "scene/CPreviewMesh.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {

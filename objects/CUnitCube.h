@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "math/C3dBox.h"
-#include "objects/CLocalHit.h"
+#include "scene/CLocalHit.h"
 
 class C3dMatrix;
 class CPreviewMesh;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math/CMath.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "objects/RoundBounds.h"
 #include "objects/RoundCrossings.h"
 #include "quorl/QuorlTypes.h"

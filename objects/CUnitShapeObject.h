@@ -9,9 +9,9 @@
 // costs the one virtual call it always did.
 #include <cstdint>
 
-#include "objects/CPreviewMeshLevels.h"
+#include "scene/CPreviewMeshLevels.h"
 #include "objects/PrimitiveRays.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 #include "scene/C3dObject.h"
 
 template <class Derived, class Shape>

@@ -3,7 +3,7 @@
 #include "math/C3dBox.h"
 #include "math/C3dMatrix.h"
 #include "objects/C3dGroupType.h"
-#include "objects/CLocalHit.h"
+#include "scene/CLocalHit.h"
 #include "quorl/CProgress.h"
 #include "scene/CObjectTable.h"
 #include "scene/ObjectReadState.h"

@@ -2,9 +2,9 @@
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
-#include "objects/CHitArray.h"
-#include "render/CRay.h"
-#include "render/CRenderStats.h"
+#include "scene/CHitArray.h"
+#include "math/CRay.h"
+#include "math/CRenderStats.h"
 #include "scene/C3dObject.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // writing a first hit into the ray with its world values and the statistics, and turning the
 // crossings of a line into hit records in ascending pairs. Each primitive adds only its unit
 // shape's geometry (the CUnit... classes).
-#include "objects/CLocalHit.h"
+#include "scene/CLocalHit.h"
 
 class C3dObject;
 class CRay;

@@ -7,7 +7,7 @@
 
 #include "math/CMath.h"
 #include "objects/CCrossingCandidates.h"
-#include "render/PolynomialRoots.h"
+#include "math/PolynomialRoots.h"
 
 // Adds the crossing with the cap at height level when it lies within the radius, rim included.
 // The caller has made sure the line is not parallel to the cap.

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "scene/C3dElement.h"
-#include "scene/CTrackTable.h"
+#include "scene/animation/CTrackTable.h"
 
 class CMemBlock;
 

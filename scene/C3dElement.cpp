@@ -12,7 +12,7 @@
 #include "quorl/CSpoolSys.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/ElementIds.h"
 
 C3dElement::C3dElement() : valid_(1) {}
 

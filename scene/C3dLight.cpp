@@ -1,14 +1,14 @@
 #include "scene/C3dLight.h"
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CSpoolMem.h"
-#include "scene/CLinearLerps.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/CLinearLerps.h"
+#include "scene/animation/ElementIds.h"
 #include "scene/LightReadState.h"
-#include "scene/TimeLineDescriptions.h"
-#include "scene/TrackEntries.h"
+#include "scene/animation/TimeLineDescriptions.h"
+#include "scene/animation/TrackEntries.h"
 
 namespace {
 // The entry types of the light parameters' tracks.

@@ -2,19 +2,19 @@
 
 #include <limits>
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CSpoolMem.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
-#include "scene/CLinearLerps.h"
-#include "scene/CPointTrack.h"
-#include "scene/CQuatSlerp.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/CLinearLerps.h"
+#include "scene/animation/CPointTrack.h"
+#include "scene/animation/CQuatSlerp.h"
+#include "scene/animation/ElementIds.h"
 #include "scene/ObjectReadState.h"
-#include "scene/TimeLineDescriptions.h"
-#include "scene/TrackEntries.h"
+#include "scene/animation/TimeLineDescriptions.h"
+#include "scene/animation/TrackEntries.h"
 
 namespace {
 int32_t gChangeSerial = 1;

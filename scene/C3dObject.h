@@ -12,7 +12,7 @@
 #include "math/C3dBox.h"
 #include "math/C3dVector.h"
 #include "math/CDynArray.h"
-#include "objects/CHitArray.h"
+#include "scene/CHitArray.h"
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dAnimElement.h"
 #include "scene/CObjectHandles.h"

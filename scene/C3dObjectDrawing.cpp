@@ -1,5 +1,5 @@
 // The drawing hooks of the scene object base: the wire shape in the editing views.
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "scene/C3dObject.h"
 #include "scene/CWireframeViewBase.h"
 

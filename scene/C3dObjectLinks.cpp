@@ -3,7 +3,7 @@
 // rules along the hierarchy, and aiming at a target.
 #include <cmath>
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "math/C3dMatrix.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"

@@ -9,13 +9,13 @@
 
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
-#include "scene/COrientTrack.h"
-#include "scene/CPointTrack.h"
-#include "scene/CVectorTrack.h"
+#include "scene/animation/COrientTrack.h"
+#include "scene/animation/CPointTrack.h"
+#include "scene/animation/CVectorTrack.h"
 #include "scene/ObjectPlacement.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The real-time view's drawing of the scene object base: the preview mesh and the trajectory as
 // kernel lines in the object's real-time context.
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "ostrum/CContextBase.h"
 #include "ostrum/CRGBAColor.h"
 #include "scene/C3dObject.h"
-#include "scene/CPointTrack.h"
+#include "scene/animation/CPointTrack.h"
 #include "scene/CWireframeViewBase.h"
 
 namespace {

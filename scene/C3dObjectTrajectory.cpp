@@ -6,10 +6,10 @@
 #include "math/C3dMatrix.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImVector.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 #include "scene/C3dObject.h"
 #include "scene/CDocumentModel.h"
-#include "scene/CPointTrack.h"
+#include "scene/animation/CPointTrack.h"
 #include "scene/CWireframeViewBase.h"
 
 namespace {

@@ -16,14 +16,14 @@
 #include "quorl/CResRef.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
-#include "render/CRay.h"
-#include "render/CRenderStats.h"
-#include "scene/CAnimKey.h"
+#include "math/CRay.h"
+#include "math/CRenderStats.h"
+#include "scene/animation/CAnimKey.h"
 #include "scene/CHandle.h"
-#include "scene/CKnotTableLerp.h"
+#include "scene/animation/CKnotTableLerp.h"
 #include "scene/CObjectHandles.h"
-#include "scene/CKnotTableTrack.h"
-#include "scene/TimeLineDescriptions.h"
+#include "scene/animation/CKnotTableTrack.h"
+#include "scene/animation/TimeLineDescriptions.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "math/C3dVector.h"
 #include "math/CTypedTable.h"
 #include "scene/C3dObject.h"
-#include "scene/CSharedSpool.h"
-#include "scene/CSplinePoint.h"
-#include "scene/PathKnot.h"
+#include "scene/animation/CSharedSpool.h"
+#include "scene/animation/CSplinePoint.h"
+#include "scene/animation/PathKnot.h"
 
 class CDeviceContext;
 class CMemBlock;

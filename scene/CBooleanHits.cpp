@@ -1,6 +1,6 @@
 #include "scene/CBooleanHits.h"
 
-#include "objects/CHitRecord.h"
+#include "scene/CHitRecord.h"
 #include "quorl/QuorlTypes.h"
 
 int32_t InsertCrossing(CCrossingList& list, const CCrossing& crossing) {

@@ -10,7 +10,7 @@
 #include "scene/CElementTable.h"
 #include "scene/CHandleGroup.h"
 #include "scene/CObjectTable.h"
-#include "scene/CTimeContext.h"
+#include "scene/animation/CTimeContext.h"
 
 class C3dObject;
 class CDocumentServices;

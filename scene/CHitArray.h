@@ -2,7 +2,7 @@
 // The hit list of one scene object: the all-hits question appends its crossings here, and the
 // caller empties it before asking again.
 #include "math/CDynArray.h"
-#include "objects/CHitRecord.h"
+#include "scene/CHitRecord.h"
 
 class CHitArray : public CDynArray<CHitRecord> {
  public:

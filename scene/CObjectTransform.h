@@ -13,7 +13,7 @@
 #include "math/C3dQuaternion.h"
 #include "math/C3dVector.h"
 #include "scene/CLastStep.h"
-#include "scene/CSplinePoint.h"
+#include "scene/animation/CSplinePoint.h"
 
 class C3dObject;
 

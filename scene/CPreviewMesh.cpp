@@ -1,4 +1,4 @@
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 
 #include <cmath>
 

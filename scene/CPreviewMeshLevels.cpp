@@ -1,4 +1,4 @@
-#include "objects/CPreviewMeshLevels.h"
+#include "scene/CPreviewMeshLevels.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 // the first.
 #include <cstdint>
 
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 
 class CPreviewMeshLevels {
  public:

@@ -15,9 +15,9 @@
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
 #include "quorl/QuorlError.h"
-#include "scene/CAnimKey.h"
-#include "scene/CSharedSpool.h"
-#include "scene/TrackEntries.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CSharedSpool.h"
+#include "scene/animation/TrackEntries.h"
 
 // Turns a block's items between memory form and stored form, in place; the same procedure serves
 // both ways.

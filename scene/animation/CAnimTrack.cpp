@@ -1,11 +1,11 @@
-#include "scene/CAnimTrack.h"
+#include "scene/animation/CAnimTrack.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scene/CEaseCurve.h"
-#include "scene/CInterpolator.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/CEaseCurve.h"
+#include "scene/animation/CInterpolator.h"
+#include "scene/animation/ElementIds.h"
 
 namespace {
 constexpr double kSameKeyTime = 1e-10;  // the key search treats closer times as equal

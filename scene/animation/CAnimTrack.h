@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "quorl/CMemPool.h"
-#include "scene/CAnimKey.h"
+#include "scene/animation/CAnimKey.h"
 
 class CEaseCurve;
 class CInterpolator;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "math/CRGBColor.h"
-#include "scene/CAnimKey.h"
-#include "scene/CTypedTrack.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CTypedTrack.h"
 
 using CColorKey = CValueKey<CRGBColor>;
 

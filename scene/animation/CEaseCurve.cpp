@@ -1,12 +1,12 @@
-#include "scene/CEaseCurve.h"
+#include "scene/animation/CEaseCurve.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "math/CMath.h"
-#include "render/PolynomialRoots.h"
-#include "scene/CAnimTrack.h"
+#include "math/PolynomialRoots.h"
+#include "scene/animation/CAnimTrack.h"
 
 namespace {
 

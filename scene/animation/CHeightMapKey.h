@@ -5,8 +5,8 @@
 // key's block instead of copying its samples.
 #include <utility>
 
-#include "scene/CAnimKey.h"
-#include "scene/CSharedSpool.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CSharedSpool.h"
 
 class CSpoolMem;
 

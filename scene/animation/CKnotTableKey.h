@@ -4,8 +4,8 @@
 // key has no table until it is given one, and assignment shares the other key's table.
 #include <utility>
 
-#include "scene/CAnimKey.h"
-#include "scene/CSharedSpool.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CSharedSpool.h"
 
 struct CKnotTableKey : CAnimKey {
   using Value = CSharedSpool;

@@ -1,4 +1,4 @@
-#include "scene/CKnotTableLerp.h"
+#include "scene/animation/CKnotTableLerp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "quorl/CAppl.h"
 #include "quorl/CHolder.h"
 #include "quorl/CSpoolSys.h"
-#include "scene/CKnotTableKey.h"
-#include "scene/PathKnot.h"
+#include "scene/animation/CKnotTableKey.h"
+#include "scene/animation/PathKnot.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // that key's table instead of copying it. One instance serves every shape track.
 #include <cstdint>
 
-#include "scene/CInterpolator.h"
+#include "scene/animation/CInterpolator.h"
 
 class CKnotTableLerp final : public CSharedInterpolator {
  public:

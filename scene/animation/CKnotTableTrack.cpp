@@ -1,10 +1,10 @@
-#include "scene/CKnotTableTrack.h"
+#include "scene/animation/CKnotTableTrack.h"
 
 #include <cstring>
 
 #include "math/CTypedTable.h"
 #include "quorl/CHolder.h"
-#include "scene/PathKnot.h"
+#include "scene/animation/PathKnot.h"
 
 bool CKnotTableTrack::ValuesEqual(const CSharedSpool& a, const CSharedSpool& b) {
   if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() && b.IsEmpty();

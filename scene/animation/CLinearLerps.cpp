@@ -1,11 +1,11 @@
-#include "scene/CLinearLerps.h"
+#include "scene/animation/CLinearLerps.h"
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "math/C3dVector.h"
 #include "math/CRGBColor.h"
-#include "scene/CAnimKey.h"
+#include "scene/animation/CAnimKey.h"
 
 namespace {
 

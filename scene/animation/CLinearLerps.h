@@ -3,7 +3,7 @@
 // missing right key, give the left key's value; otherwise value = A + f (B - A) with
 // f = (time - t0) / (t1 - t0), computed in double precision. No clamping of f: tracks call with a
 // time between the two keys.
-#include "scene/CInterpolator.h"
+#include "scene/animation/CInterpolator.h"
 
 // 32-bit integers: the step (B - A) x f is truncated toward zero before A is added.
 class CIntLerp final : public CSharedInterpolator {

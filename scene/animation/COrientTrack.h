@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "math/C3dQuaternion.h"
-#include "scene/CAnimKey.h"
-#include "scene/CTypedTrack.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CTypedTrack.h"
 
 using COrientKey = CValueKey<C3dQuaternion>;
 

@@ -1,4 +1,4 @@
-#include "scene/CPointTrack.h"
+#include "scene/animation/CPointTrack.h"
 
 int32_t CPointTrack::StorePoint(double time, bool& created, bool throughEaseCurve) {
   created = false;

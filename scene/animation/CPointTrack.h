@@ -7,10 +7,10 @@
 // which is derived while the ribbon frame walks the segments.
 #include <cstdint>
 
-#include "scene/CAnimKey.h"
-#include "scene/CSplineInterpolator.h"
-#include "scene/CSplinePoint.h"
-#include "scene/CTypedTrack.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CSplineInterpolator.h"
+#include "scene/animation/CSplinePoint.h"
+#include "scene/animation/CTypedTrack.h"
 
 using CPointKey = CValueKey<CSplinePoint>;
 static_assert(sizeof(CPointKey) == 64, "a point key is the key head and a spline point");

@@ -1,7 +1,7 @@
-#include "scene/CQuatSlerp.h"
+#include "scene/animation/CQuatSlerp.h"
 
 #include "math/C3dQuaternion.h"
-#include "scene/CAnimKey.h"
+#include "scene/animation/CAnimKey.h"
 
 namespace {
 // Orientation keys blend down to a much smaller gap than the linear kinds.

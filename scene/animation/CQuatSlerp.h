@@ -2,7 +2,7 @@
 // The shared spherical blend of orientation keys (C3dQuaternion with a spin count): the shorter
 // arc between the two keys, plus the right key's spin count in extra half turns of the
 // quaternion. The spin count of the output is left as it was.
-#include "scene/CInterpolator.h"
+#include "scene/animation/CInterpolator.h"
 
 class CQuatSlerp final : public CSharedInterpolator {
  public:

@@ -1,4 +1,4 @@
-#include "scene/CRasterLerps.h"
+#include "scene/animation/CRasterLerps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "quorl/CImVector.h"
 #include "quorl/CNavigator.h"
 #include "quorl/CSpoolMem.h"
-#include "scene/CAnimKey.h"
-#include "scene/CSharedSpool.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CSharedSpool.h"
 
 namespace {
 

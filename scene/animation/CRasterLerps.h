@@ -2,7 +2,7 @@
 // Blends of values that live in shared spooled blocks: the 16-bit height grids of terrains and the
 // colour tables of their gradient colouring. Both write into the track's live value, a
 // CSharedSpool, and read keys of type CValueKey<CSharedSpool>.
-#include "scene/CInterpolator.h"
+#include "scene/animation/CInterpolator.h"
 
 // Height grids: the output has the larger grid's side; each key's grid is sampled at the nearest
 // sample at or below (8.8 fixed-point steps) and the two are mixed with a 16.16 weight.

@@ -3,8 +3,8 @@
 // as equal only when exactly equal.
 #include <cstdint>
 
-#include "scene/CAnimKey.h"
-#include "scene/CTypedTrack.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CTypedTrack.h"
 
 class CFloatTrack final : public CTypedTrack<CFloatKey, CFloatTrack> {
  public:

@@ -1,4 +1,4 @@
-#include "scene/CSharedSpool.h"
+#include "scene/animation/CSharedSpool.h"
 
 #include <cstring>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "scene/CSplineInterpolator.h"
+#include "scene/animation/CSplineInterpolator.h"
 
 #include <cmath>
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
-#include "scene/CPointTrack.h"
+#include "scene/animation/CPointTrack.h"
 
 namespace {
 

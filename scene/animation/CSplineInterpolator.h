@@ -8,7 +8,7 @@
 
 #include "math/C3dQuaternion.h"
 #include "math/C3dVector.h"
-#include "scene/CInterpolator.h"
+#include "scene/animation/CInterpolator.h"
 
 class CPointTrack;
 class CSplinePoint;

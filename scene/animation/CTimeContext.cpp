@@ -1,4 +1,4 @@
-#include "scene/CTimeContext.h"
+#include "scene/animation/CTimeContext.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,14 +1,14 @@
-#include "scene/CTrackTable.h"
+#include "scene/animation/CTrackTable.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "math/CMath.h"
 #include "quorl/QuorlTypes.h"
-#include "scene/CColorTrack.h"
-#include "scene/COrientTrack.h"
-#include "scene/CScalarTracks.h"
-#include "scene/CVectorTrack.h"
+#include "scene/animation/CColorTrack.h"
+#include "scene/animation/COrientTrack.h"
+#include "scene/animation/CScalarTracks.h"
+#include "scene/animation/CVectorTrack.h"
 
 namespace {
 constexpr double kKeyTolerance = 1e-4;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "math/CDynArray.h"
-#include "scene/CAnimTrack.h"
+#include "scene/animation/CAnimTrack.h"
 
 class CInterpolator;
 class C3dVector;

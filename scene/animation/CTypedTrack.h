@@ -16,9 +16,9 @@
 #include "math/CDynArray.h"
 #include "quorl/CMemPool.h"
 #include "quorl/QuorlTypes.h"
-#include "scene/CAnimTrack.h"
-#include "scene/CEaseCurve.h"
-#include "scene/CInterpolator.h"
+#include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CEaseCurve.h"
+#include "scene/animation/CInterpolator.h"
 
 template <class KeyT, class Derived>
 class CTypedTrack : public CAnimTrack {

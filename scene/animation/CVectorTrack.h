@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "math/C3dVector.h"
-#include "scene/CAnimKey.h"
-#include "scene/CTypedTrack.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CTypedTrack.h"
 
 using CVectorKey = CValueKey<C3dVector>;
 

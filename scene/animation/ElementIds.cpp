@@ -1,4 +1,4 @@
-#include "scene/ElementIds.h"
+#include "scene/animation/ElementIds.h"
 
 #include <unordered_map>
 

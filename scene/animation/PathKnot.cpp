@@ -1,4 +1,4 @@
-#include "scene/PathKnot.h"
+#include "scene/animation/PathKnot.h"
 
 #include "quorl/ByteOrder.h"
 

@@ -1,4 +1,4 @@
-#include "scene/TimeLineDescriptions.h"
+#include "scene/animation/TimeLineDescriptions.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "scene/TrackEntries.h"
+#include "scene/animation/TrackEntries.h"
 
 #include <cstring>
 #include <vector>
@@ -10,14 +10,14 @@
 #include "quorl/CSpoolSys.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
-#include "scene/CAnimTrack.h"
-#include "scene/CColorTrack.h"
-#include "scene/CEaseCurve.h"
-#include "scene/COrientTrack.h"
-#include "scene/CPointTrack.h"
-#include "scene/CScalarTracks.h"
-#include "scene/CVectorTrack.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CColorTrack.h"
+#include "scene/animation/CEaseCurve.h"
+#include "scene/animation/COrientTrack.h"
+#include "scene/animation/CPointTrack.h"
+#include "scene/animation/CScalarTracks.h"
+#include "scene/animation/CVectorTrack.h"
+#include "scene/animation/ElementIds.h"
 
 using namespace trackentry;
 

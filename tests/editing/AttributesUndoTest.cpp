@@ -7,10 +7,10 @@
 
 #include "quorl/CAppl.h"
 #include "scene/C3dPath.h"
-#include "scene/CAttributesUndo.h"
+#include "editing/CAttributesUndo.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjAttrs.h"
-#include "TestObject.h"
+#include "support/TestObject.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "objects/C3dGroupType.h"
-#include "scene/CConvertUndo.h"
-#include "scene/CCreateUndo.h"
-#include "scene/CDeleteUndo.h"
+#include "editing/CConvertUndo.h"
+#include "editing/CCreateUndo.h"
+#include "editing/CDeleteUndo.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CDocumentServices.h"
-#include "scene/CGroupUndo.h"
-#include "scene/CResetOp.h"
-#include "scene/CEditBuffer.h"
+#include "editing/CGroupUndo.h"
+#include "editing/CResetOp.h"
+#include "editing/CEditBuffer.h"
 #include "scene/CElementTable.h"
-#include "scene/CReplicateParams.h"
-#include "scene/CSelection.h"
-#include "FakeEditServices.h"
-#include "TestObject.h"
+#include "editing/CReplicateParams.h"
+#include "editing/CSelection.h"
+#include "support/FakeEditServices.h"
+#include "support/TestObject.h"
 
 namespace {
 

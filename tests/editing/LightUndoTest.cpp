@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/C3dLight.h"
-#include "scene/CLightUndo.h"
+#include "editing/CLightUndo.h"
 
 namespace {
 

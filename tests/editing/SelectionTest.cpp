@@ -7,8 +7,8 @@
 
 #include "scene/CKindCyclerBase.h"
 #include "scene/CObjectTable.h"
-#include "scene/CSelection.h"
-#include "TestObject.h"
+#include "editing/CSelection.h"
+#include "support/TestObject.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <memory>
 #include <vector>
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "objects/C3dBaseCamera.h"
-#include "scene/CCameraUndo.h"
+#include "editing/CCameraUndo.h"
 #include "scene/CDocumentModel.h"
-#include "scene/CMaterialCopier.h"
-#include "scene/CMaterialUndo.h"
-#include "scene/CTorusShape.h"
-#include "scene/CTorusUndo.h"
-#include "scene/CUndoRing.h"
-#include "FakeEditServices.h"
-#include "TestObject.h"
+#include "editing/CMaterialCopier.h"
+#include "editing/CMaterialUndo.h"
+#include "editing/CTorusShape.h"
+#include "editing/CTorusUndo.h"
+#include "editing/CUndoRing.h"
+#include "support/FakeEditServices.h"
+#include "support/TestObject.h"
 
 namespace {
 

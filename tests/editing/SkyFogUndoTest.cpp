@@ -1,8 +1,8 @@
 // Sky and fog undo over a fake palette whose settings are one number.
 #include <gtest/gtest.h>
 
-#include "scene/CSkyFogUndo.h"
-#include "scene/CUndoRing.h"
+#include "editing/CSkyFogUndo.h"
+#include "editing/CUndoRing.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "scene/CDocumentModel.h"
-#include "scene/CNullUndo.h"
-#include "scene/CUndoRing.h"
-#include "FakeEditServices.h"
+#include "editing/CNullUndo.h"
+#include "editing/CUndoRing.h"
+#include "support/FakeEditServices.h"
 
 namespace {
 

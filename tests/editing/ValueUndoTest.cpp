@@ -6,16 +6,16 @@
 
 #include "math/C3dMatrix.h"
 #include "scene/C3dAnimElement.h"
-#include "scene/CAnimTrack.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/CDocumentModel.h"
-#include "scene/CKeyUndo.h"
-#include "scene/CLinearLerps.h"
-#include "scene/CPathKeyUndo.h"
-#include "scene/CScalarTracks.h"
-#include "scene/CTimeUndo.h"
-#include "scene/CTransformUndo.h"
-#include "FakeEditServices.h"
-#include "TestObject.h"
+#include "editing/CKeyUndo.h"
+#include "scene/animation/CLinearLerps.h"
+#include "editing/CPathKeyUndo.h"
+#include "scene/animation/CScalarTracks.h"
+#include "editing/CTimeUndo.h"
+#include "editing/CTransformUndo.h"
+#include "support/FakeEditServices.h"
+#include "support/TestObject.h"
 
 namespace {
 

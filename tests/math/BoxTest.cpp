@@ -5,7 +5,7 @@
 
 #include "math/C3dBox.h"
 #include "math/C3dMatrix.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 #include "tests/math/MathExpect.h"
 
 namespace {

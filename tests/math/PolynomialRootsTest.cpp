@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/PolynomialRoots.h"
+#include "math/PolynomialRoots.h"
 
 namespace {
 

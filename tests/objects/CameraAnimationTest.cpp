@@ -13,8 +13,8 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "scene/C3dPath.h"
-#include "scene/CTypedTrack.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/CTypedTrack.h"
+#include "scene/animation/ElementIds.h"
 
 namespace {
 

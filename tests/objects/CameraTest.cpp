@@ -9,7 +9,7 @@
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
 #include "objects/C3dBaseCamera.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CAppl.h"
 #include "quorl/CHolder.h"

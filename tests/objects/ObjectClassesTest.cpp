@@ -11,7 +11,7 @@
 #include "objects/C3dCylLight.h"
 #include "objects/C3dCylinder.h"
 #include "objects/C3dPlane.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "objects/ObjectClasses.h"
 #include "ostrum/COstrum.h"
 #include "quorl/CMemPool.h"

@@ -9,8 +9,8 @@
 #include "objects/C3dCube.h"
 #include "objects/C3dCylinder.h"
 #include "objects/C3dPlane.h"
-#include "render/CRay.h"
-#include "render/CRenderStats.h"
+#include "math/CRay.h"
+#include "math/CRenderStats.h"
 #include "ShapeTestSupport.h"
 
 namespace {

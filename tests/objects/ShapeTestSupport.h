@@ -7,7 +7,7 @@
 
 #include "math/C3dVector.h"
 #include "math/Random.h"
-#include "objects/CLocalHit.h"
+#include "scene/CLocalHit.h"
 
 inline ::testing::AssertionResult VectorNear(const C3dVector& a, const C3dVector& b, double tol = 1e-9) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "math/C3dMatrix.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCubeLight.h"
 #include "objects/C3dCylLight.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
-#include "render/CRay.h"
-#include "scene/CAnimTrack.h"
-#include "scene/ElementIds.h"
+#include "math/CRay.h"
+#include "scene/animation/CAnimTrack.h"
+#include "scene/animation/ElementIds.h"
 #include "support/RecordingWireView.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math/C3dMatrix.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "objects/CUnitCone.h"
 #include "ShapeTestSupport.h"
 

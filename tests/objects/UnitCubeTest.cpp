@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "math/C3dMatrix.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "objects/CUnitCube.h"
 #include "ShapeTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "math/C3dMatrix.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "objects/CUnitCylinder.h"
 #include "ShapeTestSupport.h"
 

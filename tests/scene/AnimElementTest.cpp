@@ -10,9 +10,9 @@
 #include "quorl/CMemBlock.h"
 #include "quorl/CMemPool.h"
 #include "scene/C3dAnimElement.h"
-#include "scene/CLinearLerps.h"
-#include "scene/CQuatSlerp.h"
-#include "scene/CScalarTracks.h"
+#include "scene/animation/CLinearLerps.h"
+#include "scene/animation/CQuatSlerp.h"
+#include "scene/animation/CScalarTracks.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "objects/CHitRecord.h"
+#include "scene/CHitRecord.h"
 #include "quorl/CMemPool.h"
 #include "scene/CBooleanHits.h"
-#include "TestObject.h"
+#include "support/TestObject.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "scene/C3dElement.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/ElementIds.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "quorl/CMemPool.h"
 #include "scene/CObjectTable.h"
-#include "scene/ElementIds.h"
-#include "TestObject.h"
+#include "scene/animation/ElementIds.h"
+#include "support/TestObject.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scene/ElementIds.h"
+#include "scene/animation/ElementIds.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "math/C3dBox.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCubeLight.h"
@@ -20,10 +20,10 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "scene/C3dLight.h"
-#include "scene/CAnimKey.h"
-#include "scene/ElementIds.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/ElementIds.h"
 #include "scene/LightReadState.h"
-#include "scene/TimeLineDescriptions.h"
+#include "scene/animation/TimeLineDescriptions.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
-#include "TestObject.h"
+#include "support/TestObject.h"
 
 namespace {
 

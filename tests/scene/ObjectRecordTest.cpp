@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "materials/C3dBaseMaterial.h"
+#include "scene/C3dBaseMaterial.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CResourceEnv.h"
@@ -16,11 +16,11 @@
 #include "quorl/CAppl.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
-#include "scene/CPointTrack.h"
-#include "scene/CScalarTracks.h"
-#include "scene/ElementIds.h"
-#include "scene/TimeLineDescriptions.h"
-#include "TestObject.h"
+#include "scene/animation/CPointTrack.h"
+#include "scene/animation/CScalarTracks.h"
+#include "scene/animation/ElementIds.h"
+#include "scene/animation/TimeLineDescriptions.h"
+#include "support/TestObject.h"
 
 namespace {
 

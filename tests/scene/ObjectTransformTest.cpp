@@ -9,7 +9,7 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "scene/CTransformWalker.h"
-#include "TestObject.h"
+#include "support/TestObject.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CMemBlock.h"
 #include "scene/C3dPath.h"
-#include "scene/TimeLineDescriptions.h"
+#include "scene/animation/TimeLineDescriptions.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <initializer_list>
 #include <vector>
 
-#include "scene/CAnimTrack.h"
-#include "scene/CPointTrack.h"
+#include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CPointTrack.h"
 
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
 #include "quorl/CAppl.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 #include "scene/C3dPath.h"
-#include "scene/CSplinePoint.h"
-#include "scene/TestObject.h"
+#include "scene/animation/CSplinePoint.h"
+#include "support/TestObject.h"
 
 namespace {
 

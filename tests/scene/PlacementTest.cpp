@@ -10,9 +10,9 @@
 #include "objects/C3dCircle.h"
 #include "objects/C3dCube.h"
 #include "scene/CElementTable.h"
-#include "scene/COrientTrack.h"
-#include "scene/CPointTrack.h"
-#include "scene/CVectorTrack.h"
+#include "scene/animation/COrientTrack.h"
+#include "scene/animation/CPointTrack.h"
+#include "scene/animation/CVectorTrack.h"
 
 namespace {
 

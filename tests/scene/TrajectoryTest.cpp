@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "objects/C3dCube.h"
-#include "objects/CPreviewMesh.h"
+#include "scene/CPreviewMesh.h"
 #include "ostrum/CRecordingContext.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
 #include "quorl/CImVector.h"
-#include "render/CRay.h"
+#include "math/CRay.h"
 #include "scene/CDocumentModel.h"
-#include "scene/CPointTrack.h"
+#include "scene/animation/CPointTrack.h"
 #include "support/RecordingWireView.h"
 
 namespace {

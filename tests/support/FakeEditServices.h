@@ -9,7 +9,7 @@
 
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
-#include "scene/CSplinePoint.h"
+#include "scene/animation/CSplinePoint.h"
 
 class CSelection;
 

@@ -9,7 +9,7 @@
 #include "quorl/CHolder.h"
 #include "quorl/CSpoolMem.h"
 #include "scene/C3dPath.h"
-#include "scene/CSplinePoint.h"
+#include "scene/animation/CSplinePoint.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "scene/CEaseCurve.h"
-#include "scene/CLinearLerps.h"
-#include "scene/CScalarTracks.h"
+#include "scene/animation/CEaseCurve.h"
+#include "scene/animation/CLinearLerps.h"
+#include "scene/animation/CScalarTracks.h"
 
 namespace {
 

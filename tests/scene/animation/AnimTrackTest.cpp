@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "quorl/CMemPool.h"
-#include "scene/CLinearLerps.h"
-#include "scene/CScalarTracks.h"
+#include "scene/animation/CLinearLerps.h"
+#include "scene/animation/CScalarTracks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/BlockTrackEntries.h"
+#include "scene/animation/BlockTrackEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "quorl/CAppl.h"
 #include "quorl/CSubscriber.h"
-#include "scene/CHeightMapKey.h"
-#include "scene/CTypedTrack.h"
+#include "scene/animation/CHeightMapKey.h"
+#include "scene/animation/CTypedTrack.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "quorl/CMemPool.h"
-#include "scene/CEaseCurve.h"
+#include "scene/animation/CEaseCurve.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
-#include "scene/CHeightMapKey.h"
+#include "scene/animation/CHeightMapKey.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/CKnotTableLerp.h"
+#include "scene/animation/CKnotTableLerp.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "quorl/CAppl.h"
 #include "quorl/CHolder.h"
 #include "quorl/CSpoolSys.h"
-#include "scene/CKnotTableKey.h"
-#include "scene/PathKnot.h"
+#include "scene/animation/CKnotTableKey.h"
+#include "scene/animation/PathKnot.h"
 
 namespace {
 

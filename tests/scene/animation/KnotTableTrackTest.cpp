@@ -5,8 +5,8 @@
 #include "quorl/CAppl.h"
 #include "quorl/CSpoolSys.h"
 #include "scene/C3dPath.h"
-#include "scene/CKnotTableTrack.h"
-#include "scene/CSplinePoint.h"
+#include "scene/animation/CKnotTableTrack.h"
+#include "scene/animation/CSplinePoint.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "math/C3dVector.h"
 #include "math/CRGBColor.h"
-#include "scene/CAnimKey.h"
-#include "scene/CLinearLerps.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CLinearLerps.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "math/C3dQuaternion.h"
-#include "scene/CAnimKey.h"
-#include "scene/CQuatSlerp.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CQuatSlerp.h"
 
 namespace {
 

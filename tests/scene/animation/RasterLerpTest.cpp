@@ -9,9 +9,9 @@
 #include "quorl/CHolder.h"
 #include "quorl/CImVector.h"
 #include "quorl/CSpoolMem.h"
-#include "scene/CAnimKey.h"
-#include "scene/CRasterLerps.h"
-#include "scene/CSharedSpool.h"
+#include "scene/animation/CAnimKey.h"
+#include "scene/animation/CRasterLerps.h"
+#include "scene/animation/CSharedSpool.h"
 
 namespace {
 

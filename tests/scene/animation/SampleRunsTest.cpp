@@ -1,4 +1,4 @@
-#include "scene/SampleRuns.h"
+#include "scene/animation/SampleRuns.h"
 
 #include <gtest/gtest.h>
 

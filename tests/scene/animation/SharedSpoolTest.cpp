@@ -9,7 +9,7 @@
 #include "quorl/CMemPool.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
-#include "scene/CSharedSpool.h"
+#include "scene/animation/CSharedSpool.h"
 
 namespace {
 

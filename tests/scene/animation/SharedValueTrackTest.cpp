@@ -5,8 +5,8 @@
 #include "quorl/CAppl.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
-#include "scene/CHeightMapKey.h"
-#include "scene/CTypedTrack.h"
+#include "scene/animation/CHeightMapKey.h"
+#include "scene/animation/CTypedTrack.h"
 
 namespace {
 

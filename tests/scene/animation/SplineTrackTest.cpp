@@ -1,11 +1,11 @@
-#include "scene/CPointTrack.h"
+#include "scene/animation/CPointTrack.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "math/C3dMatrix.h"
-#include "scene/CEaseCurve.h"
+#include "scene/animation/CEaseCurve.h"
 
 namespace {
 

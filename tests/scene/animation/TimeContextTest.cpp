@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/CTimeContext.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "quorl/CMemBlock.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
-#include "scene/TimeLineDescriptions.h"
+#include "scene/animation/TimeLineDescriptions.h"
 
 namespace {
 

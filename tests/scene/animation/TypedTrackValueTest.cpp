@@ -2,10 +2,10 @@
 // value at a key's time creates nothing, updates the key or makes a new one.
 #include <gtest/gtest.h>
 
-#include "scene/CColorTrack.h"
-#include "scene/COrientTrack.h"
-#include "scene/CScalarTracks.h"
-#include "scene/CVectorTrack.h"
+#include "scene/animation/CColorTrack.h"
+#include "scene/animation/COrientTrack.h"
+#include "scene/animation/CScalarTracks.h"
+#include "scene/animation/CVectorTrack.h"
 
 namespace {
 
