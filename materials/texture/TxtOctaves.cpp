@@ -1,0 +1,189 @@
+#include "materials/texture/TxtOctaves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "materials/texture/TxtPatternParts.h"
+
+namespace {
+
+double At(TxtPatternFn f, const TxtPoint& p, int32_t d) { return f(p.x, p.y, p.z, d); }
+
+void Scale(TxtPoint& p, double c) { p.x *= c, p.y *= c, p.z *= c; }
+
+// The drifting step: a small turn about z, an offset away from the origin, and a scale.
+void Rot10(TxtPoint& p, double c) {
+  const double x = p.x, y = p.y;
+  p.x = (425 + 0.984 * x - 0.173 * y) * c;
+  p.y = (0.173 * x + 0.984 * y + 733) * c;
+  p.z = (p.z + 523) * c;
+}
+
+// Fractal sum: each step moves p by Step and weighs the octave k times the previous one.
+template <typename Term, typename Step>
+double FractalSum(TxtPoint& p, int32_t n, double k, Term term, Step step) {
+  double total = term(p);
+  if (n == 0) return total;
+  double w = 1, weights = 1;
+  for (int32_t i = 0; i < n; ++i) {
+    step(p);
+    w *= k;
+    total += w * term(p);
+    weights += w;
+  }
+  return total / weights;
+}
+
+template <int Factor10>
+double OctaveSum(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  return FractalSum(p, n, Factor10 / 10.0, [&](const TxtPoint& q) { return At(f, q, d); },
+                    [](TxtPoint& q) { Scale(q, 0.5); });
+}
+
+double OctaveMaxDrift(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  double r = At(f, p, d);
+  if (n == 0) return r;
+  double w = 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = p.x, y = p.y;
+    p.x = 425 + 0.656 * x - 0.11533333333 * y;
+    p.y = 0.656 * y + 0.11533333333 * x + 733;
+    p.z = 523 + 0.6666 * p.z;
+    w *= 1.5;
+    r = std::max(r, w * At(f, p, d));
+  }
+  return r / w;
+}
+
+double OctaveCascade(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  if (n == 0) return At(f, point, d);
+  TxtPoint u = point;
+  Scale(u, n <= 2 ? 0.5 : std::pow(0.5, n - 1));
+  double v = At(f, u, d), total = v, prev = v, weights = 1, w = 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = u.x, y = u.y;
+    u.x = 0.9396 * x - 0.342 * y;
+    u.y = 0.9396 * y + 0.342 * x;
+    Scale(u, 2);
+    w *= 0.65;
+    v = (prev + 0.1) * At(f, u, d) * w;
+    prev = v;
+    total += v;
+    weights += w;
+  }
+  return total / weights;
+}
+
+double OctaveSumDrift(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  TxtPoint p = point;
+  return FractalSum(p, n, 1.8, [&](const TxtPoint& q) { return At(f, q, d); },
+                    [](TxtPoint& q) { Rot10(q, 0.65); });
+}
+
+double OctaveMinDrift(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  TxtPoint p = point;
+  double r = At(f, p, d);
+  for (int32_t i = 0; i < n; ++i) {
+    Rot10(p, 0.75);
+    r = std::min(r, At(f, p, d));
+  }
+  return r;
+}
+
+double OctaveProduct(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  double r = At(f, p, d);
+  for (int32_t i = 0; i < n; ++i) {
+    Rot10(p, 0.6);
+    r *= At(f, p, d);
+  }
+  return r;
+}
+
+double OctaveEdge(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  TxtPoint second{p.x + 0.15, p.y + 0.15, p.z + 0.15};
+  const double gain = n + 8;
+  return FractalSum(
+      p, n, 1.8, [&](const TxtPoint& q) { return std::min(1.0, std::abs(At(f, q, d) - At(f, second, d)) * gain); },
+      [&](TxtPoint& q) {
+        Scale(q, 0.5);
+        Scale(second, 0.5);
+      });
+}
+
+template <bool Max>
+double OctaveMirror(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  auto g = [](double a, double b) { return Max ? std::max(a, b) : std::min(a, b); };
+  double x = point.x, y = point.y, z = point.z;
+  // Three views of one point: as it is, turned about y, then swapped within the used axes.
+  auto triple = [&](int32_t stop, double& r) {
+    r = f(x, y, z, d);
+    if (n == stop) return true;
+    r = g(r, f(-z, y, x, d));
+    if (n == stop + 1) return true;
+    r = g(r, d == 0 ? f(-y, x, z, d) : f(x, z, y, d));
+    return n == stop + 2;
+  };
+  double r1, r2;
+  if (triple(0, r1)) return r1;
+  x /= 2, y /= 2, z /= 2;
+  triple(3, r2);
+  return (r1 + r2) / 2;
+}
+
+double OctaveWarped(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  double e, h;
+  txt::WarpedPair(point.x / 4, point.y / 4, point.z / 4, 2, e, h);
+  const double angle = txt::kTwoPi * (e / 3 + 2 * h / 3);
+  TxtPoint u{(point.x + 12 * std::cos(angle)) / 2, (point.y + 12 * std::sin(angle)) / 2, point.z / 2};
+  return FractalSum(u, n, 1.8, [&](const TxtPoint& q) { return At(f, q, d); },
+                    [](TxtPoint& q) { Scale(q, 0.5); });
+}
+
+double OctaveMaxShift(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
+  if (!f) return 0.5;
+  double r = At(f, p, d);
+  for (int32_t i = 0; i < n; ++i) {
+    p.x = 0.95 * p.x + 331.33;
+    p.y = 0.95 * p.y + 331.33;
+    p.z = 0.95 * p.z + 331.33;
+    r = std::max(r, At(f, p, d));
+  }
+  return r;
+}
+
+constexpr TxtOctaveFn kOctaves[kTxtOctaveModes + 1] = {
+    nullptr,        OctaveSum<20>,     OctaveSum<18>,       OctaveSum<15>,  OctaveMaxDrift,
+    OctaveCascade,  OctaveSumDrift,    OctaveMinDrift,      OctaveProduct,  OctaveEdge,
+    OctaveMirror<true>, OctaveMirror<false>, OctaveWarped, OctaveMaxShift};
+
+}  // namespace
+
+void SelectOctaveFunction(int32_t code, int32_t& octaveCount, uint32_t& octaves) {
+  const int32_t m = code >> 8;
+  octaveCount = m % 10;
+  const int32_t mode = m / 10;
+  octaves = (mode >= 1 && mode <= 12 ? uint32_t(mode) : 0) + 1;
+}
+
+TxtOctaveFn TxtOctaveByIndex(uint32_t index) { return index <= kTxtOctaveModes ? kOctaves[index] : nullptr; }
+
+void SetupTxtNoise(int32_t code, CTxtNoiseState& state) {
+  state.pattern = TxtPatternIndex(code >> 2);
+  state.dims = code & 3;
+  SelectOctaveFunction(code, state.octaveCount, state.octaves);
+}
+
+double EvaluateNoiseState(const CTxtNoiseState& state, TxtPoint& p) {
+  const TxtOctaveFn octave = TxtOctaveByIndex(state.octaves);
+  if (!octave) return 0.5;
+  return octave(TxtPatternByIndex(state.pattern), p, state.dims, state.octaveCount);
+}
