@@ -1,5 +1,6 @@
 #include "quorl/CResourceEnv.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "quorl/ByteOrder.h"
@@ -14,7 +15,7 @@ constexpr uint32_t kVersion = 1;
 constexpr uint32_t kHeaderBytes = 32;
 constexpr uint32_t kIndexRecordBytes = 72;
 constexpr uint64_t kMaxFileBytes = 0x7fffffff;
-constexpr uint32_t kTableGrowth = 16;
+constexpr uint32_t kMinTableCapacity = 4;
 
 // Fields of a type-table record.
 constexpr uint32_t kRecId = 0;
@@ -49,8 +50,9 @@ void RecordKey(const uint8_t* r, const char* type, CResRef& key) {
   key.option[0] = r[kRecOptions];
   key.option[1] = r[kRecOptions + 1];
 }
-bool SameType(const char* a, const char* b) {
-  return std::strncmp(a, b, CResRef::kTypeBytes - 1) == 0;
+// A type name as the index keys it: cut to the 15 characters that are stored.
+std::string TypeKey(const char* type) {
+  return std::string(type, strnlen(type, CResRef::kTypeBytes - 1));
 }
 }  // namespace
 
@@ -106,6 +108,7 @@ CResourceEnv::~CResourceEnv() {
 void CResourceEnv::Clear() {
   for (TypeSlot& slot : types_) delete slot.table;
   types_.clear();
+  typeIndex_.clear();
 }
 
 bool CResourceEnv::Fail(int32_t error) {
@@ -121,9 +124,8 @@ bool CResourceEnv::CheckWritable() {
 
 CResourceEnv::TypeSlot* CResourceEnv::FindType(const char* type) {
   if (!type || !*type) return nullptr;
-  for (TypeSlot& slot : types_)
-    if (SameType(slot.type, type)) return &slot;
-  return nullptr;
+  auto it = typeIndex_.find(TypeKey(type));
+  return it == typeIndex_.end() ? nullptr : &types_[it->second];
 }
 
 CResourceEnv::TypeSlot* CResourceEnv::AddType(const char* type) {
@@ -132,21 +134,44 @@ CResourceEnv::TypeSlot* CResourceEnv::AddType(const char* type) {
     delete table;
     return nullptr;
   }
-  table->SetGrowthStep(kTableGrowth);
   TypeSlot slot{};
-  std::memcpy(slot.type, type, strnlen(type, CResRef::kTypeBytes - 1));
+  const std::string key = TypeKey(type);
+  std::memcpy(slot.type, key.data(), key.size());
   slot.table = table;
-  types_.push_back(slot);
+  types_.push_back(std::move(slot));
+  typeIndex_[key] = types_.size() - 1;
   return &types_.back();
+}
+
+bool CResourceEnv::Reserve(CSpoolTable* table, uint32_t count) {
+  if (count <= table->Capacity()) return true;
+  const uint64_t grown =
+      std::max<uint64_t>({count, kMinTableCapacity, table->Capacity() + table->Capacity() / 2});
+  return grown <= UINT32_MAX && table->Resize(kTypeRecordBytes, uint32_t(grown), true, false);
+}
+
+void CResourceEnv::IndexRecords(TypeSlot& slot) {
+  slot.records.clear();
+  CHolder hold(slot.table);
+  if (!hold.IsHeld()) return;
+  // With ids repeated by a caller, the first in file order is found, as a search would find it.
+  for (uint32_t i = 0; i < slot.table->Count(); ++i)
+    slot.records.emplace(RecordId(slot.table->Item(i)), i);
 }
 
 int64_t CResourceEnv::FindRecord(TypeSlot* slot, int32_t id) {
   if (!slot) return -1;
   CHolder hold(slot->table);
   if (!hold.IsHeld()) return -1;
-  for (uint32_t i = 0; i < slot->table->Count(); ++i)
-    if (RecordId(slot->table->Item(i)) == id) return i;
-  return -1;
+  auto agrees = [slot, id](uint32_t i) {
+    return i < slot->table->Count() && RecordId(slot->table->Item(i)) == id;
+  };
+  auto it = slot->records.find(id);
+  if (it == slot->records.end()) return -1;
+  if (agrees(it->second)) return it->second;
+  IndexRecords(*slot);  // the caller reordered the records
+  it = slot->records.find(id);
+  return it != slot->records.end() && agrees(it->second) ? it->second : -1;
 }
 
 uint32_t CResourceEnv::EntryCount() const {
@@ -162,10 +187,7 @@ bool CResourceEnv::AddResEntry(const CResRef& key) {
   if (FindRecord(slot, key.id) >= 0) return Fail(kResultExists);
   if (!slot && !(slot = AddType(key.type))) return Fail(kResultOutOfMemory);
   CSpoolTable* table = slot->table;
-  if (table->Count() == table->Capacity() &&
-      !table->Resize(kTypeRecordBytes, table->Capacity() + kTableGrowth, true, false)) {
-    return Fail(kResultOutOfMemory);
-  }
+  if (!Reserve(table, table->Count() + 1)) return Fail(kResultOutOfMemory);
   uint32_t reference = cmFile_.NewEntry();
   if (!reference) return Fail(kResultOutOfMemory);
   CHolder hold(table, true);
@@ -174,6 +196,7 @@ bool CResourceEnv::AddResEntry(const CResRef& key) {
     return Fail(kResultOutOfMemory);
   }
   FillRecord(table->Item(table->Count()), key, reference);
+  slot->records[key.id] = table->Count();
   table->SetCount(table->Count() + 1);
   changed_ = true;
   SetError(kResultOK);
@@ -195,6 +218,10 @@ bool CResourceEnv::RemoveResEntry(const CResRef& key) {
                  size_t(after) * kTypeRecordBytes);
   }
   table->SetCount(table->Count() - 1);
+  // The records after it moved down one place, as the memmove already cost.
+  slot->records.erase(key.id);
+  for (uint32_t i = uint32_t(index); i < table->Count(); ++i)
+    slot->records[RecordId(table->Item(i))] = i;
   changed_ = true;
   SetError(kResultOK);
   return true;
@@ -327,25 +354,40 @@ int32_t CResourceEnv::Parse(const uint8_t* bytes, size_t size) {
   if (indexOffset < kHeaderBytes || indexOffset > length) return kResultBadFormat;
   if (uint64_t(count) * kIndexRecordBytes != uint64_t(length - indexOffset)) return kResultBadFormat;
 
-  for (uint32_t i = 0; i < count; ++i) {
+  auto readRecord = [&](uint32_t i, CResRef& key, uint32_t& offset, uint32_t& dataLength) {
     const uint8_t* rec = bytes + indexOffset + size_t(i) * kIndexRecordBytes;
-    CResRef key;
     key.Read(rec);
-    uint32_t offset = 0, dataLength = 0;
     byteorder::Get(rec, kIndexRecordBytes, 56, Endian::Little, offset);
     byteorder::Get(rec, kIndexRecordBytes, 60, Endian::Little, dataLength);
+  };
+  // First every record is checked and its type found, so that each type table is sized once;
+  // then the records are added in file order.
+  std::vector<uint32_t> slotOf(count);
+  std::vector<uint32_t> perType;
+  CResRef key;
+  uint32_t offset = 0, dataLength = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    readRecord(i, key, offset, dataLength);
     if (!key.HasType() || offset < kHeaderBytes || offset > indexOffset ||
         dataLength > indexOffset - offset) {
       return kResultBadFormat;
     }
     TypeSlot* slot = FindType(key.type);
-    if (FindRecord(slot, key.id) >= 0) return kResultBadFormat;  // one key twice
     if (!slot && !(slot = AddType(key.type))) return kResultOutOfMemory;
-    CSpoolTable* table = slot->table;
-    if (table->Count() == table->Capacity() &&
-        !table->Resize(kTypeRecordBytes, table->Capacity() + kTableGrowth, true, false)) {
-      return kResultOutOfMemory;
-    }
+    slotOf[i] = uint32_t(slot - types_.data());
+    if (slotOf[i] == perType.size()) perType.push_back(0);
+    ++perType[slotOf[i]];
+  }
+  for (size_t t = 0; t < types_.size(); ++t) {
+    if (!Reserve(types_[t].table, perType[t])) return kResultOutOfMemory;
+    types_[t].records.reserve(perType[t]);
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    readRecord(i, key, offset, dataLength);
+    TypeSlot& slot = types_[slotOf[i]];
+    CSpoolTable* table = slot.table;
+    // One key twice.
+    if (!slot.records.emplace(key.id, table->Count()).second) return kResultBadFormat;
     uint32_t reference = cmFile_.NewEntryWith(bytes + offset, dataLength);
     if (!reference) return kResultOutOfMemory;
     CHolder hold(table, true);

@@ -15,6 +15,7 @@
 // records, so a holder takes Item() again after adding.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "quorl/CCmFile.h"
@@ -88,14 +89,22 @@ class CResourceEnv : public CSpoolSys {
   int32_t Close();
 
  private:
+  // A type's table and an index of its records by id. The index is only a hint: callers may
+  // reorder a table's records, so a record found through it is checked, and the index built again
+  // from the table when it no longer agrees.
   struct TypeSlot {
     char type[CResRef::kTypeBytes];
     CSpoolTable* table;
+    std::unordered_map<int32_t, uint32_t> records;
   };
   TypeSlot* FindType(const char* type);
   TypeSlot* AddType(const char* type);
   // Index of the key's record in its type table, -1 when none (the table is held meanwhile).
   int64_t FindRecord(TypeSlot* slot, int32_t id);
+  static void IndexRecords(TypeSlot& slot);
+  // Room for `count` records; a table grows by at least half its size, so adding n records one
+  // by one costs O(n).
+  static bool Reserve(CSpoolTable* table, uint32_t count);
   bool Fail(int32_t error);
   bool CheckWritable();
   int32_t Load(CFile& file);
@@ -105,7 +114,8 @@ class CResourceEnv : public CSpoolSys {
 
   CFileSp spec_;
   CCmFile cmFile_;
-  std::vector<TypeSlot> types_;
+  std::vector<TypeSlot> types_;  // in file order
+  std::unordered_map<std::string, size_t> typeIndex_;  // type name -> its place in types_
   FourCC creator_ = DefCreator;
   FourCC type_ = DefType;
   bool valid_ = false;

@@ -140,6 +140,86 @@ TEST_F(ResourceEnvTest, ATypeTableReorderedByTheCallerIsTheNewFileOrder) {
   EXPECT_EQ(EntryText(env, "C3dSphere", 5), "sphere 5");
 }
 
+// Entries are found through an index of their keys; the index must follow whatever the table
+// says, also after a caller reordered its records, after removals and additions.
+TEST_F(ResourceEnvTest, LookUpsFollowATableTheCallerReordered) {
+  CResourceEnv env(kCreator, kType);
+  for (int32_t id : {5, 1, 3, 8})
+    ASSERT_TRUE(env.PutEntryBytes(CResRef("C3dSphere", id, ("ball" + std::to_string(id)).c_str()),
+                                  &id, sizeof id));
+  CSpoolTable* table = env.GetResTypeTable("C3dSphere");
+  ASSERT_NE(table, nullptr);
+  {
+    CHolder hold(table, true);
+    uint8_t swap[CResourceEnv::kTypeRecordBytes];
+    for (uint32_t i = 0; i < 2; ++i) {  // reverse: 8, 3, 1, 5
+      std::memcpy(swap, table->Item(i), sizeof swap);
+      std::memcpy(table->Item(i), table->Item(3 - i), sizeof swap);
+      std::memcpy(table->Item(3 - i), swap, sizeof swap);
+    }
+  }
+  env.SetChanged();
+  auto expectEntries = [&](std::vector<int32_t> ids) {
+    EXPECT_EQ(env.ResTypeIds("C3dSphere"), ids);
+    for (int32_t id : ids) {
+      CResEntry entry;
+      ASSERT_TRUE(env.GetResEntry(CResRef("C3dSphere", id), entry)) << id;
+      EXPECT_EQ(std::string(entry.Key().name), "ball" + std::to_string(id));
+      std::vector<uint8_t> bytes;
+      ASSERT_TRUE(env.GetEntryBytes(CResRef("C3dSphere", id), bytes)) << id;
+      int32_t stored = 0;
+      ASSERT_EQ(bytes.size(), sizeof stored);
+      std::memcpy(&stored, bytes.data(), sizeof stored);
+      EXPECT_EQ(stored, id);
+    }
+  };
+  expectEntries({8, 3, 1, 5});
+  ASSERT_TRUE(env.RemoveResEntry(CResRef("C3dSphere", 3)));
+  expectEntries({8, 1, 5});
+  CResEntry removed;
+  EXPECT_FALSE(env.GetResEntry(CResRef("C3dSphere", 3), removed));
+  EXPECT_FALSE(env.AddResEntry(CResRef("C3dSphere", 1)));  // still there after the move
+  EXPECT_EQ(env.Error(), kResultExists);
+  ASSERT_TRUE(env.PutEntryBytes(CResRef("C3dSphere", 3, "ball3"), "\3\0\0\0", 4));
+  expectEntries({8, 1, 5, 3});
+  // A type is known by its first 15 characters, as it is stored.
+  ASSERT_TRUE(env.AddResEntry(CResRef("AVeryLongTypeNameIndeed", 2)));
+  EXPECT_EQ(env.ResTypeIds("AVeryLongTypeNa"), std::vector<int32_t>{2});
+  EXPECT_FALSE(env.AddResEntry(CResRef("AVeryLongTypeNaXYZ", 2)));
+}
+
+// Many entries over many types open with every entry in its place and its listing order.
+TEST_F(ResourceEnvTest, ManyEntriesAndTypesKeepTheirOrder) {
+  constexpr int32_t kEntries = 20000;
+  // Even entries share seven types, odd ones have a type each.
+  auto typeOf = [](int32_t i) {
+    std::string name = std::to_string(i % 2 ? i : i % 7);
+    return name.insert(0, 1, i % 2 ? 'U' : 'S');
+  };
+  {
+    CResourceEnv env(kCreator, kType);
+    for (int32_t i = 0; i < kEntries; ++i)
+      ASSERT_TRUE(env.PutEntryBytes(CResRef(typeOf(i).c_str(), kEntries - i), &i, sizeof i)) << i;
+    ASSERT_EQ(env.SaveAs(spec), kResultOK);
+  }
+  CResourceEnv env(spec, CFile::kPermRead);
+  ASSERT_TRUE(env.IsValid()) << env.Error();
+  EXPECT_EQ(env.EntryCount(), uint32_t(kEntries));
+  std::vector<int32_t> firstType;
+  for (int32_t i = 0; i < kEntries; i += 14) firstType.push_back(kEntries - i);  // i % 7 == 0, even
+  EXPECT_EQ(env.ResTypeIds("S0"), firstType);
+  for (int32_t i = 0; i < kEntries; i += 997) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(env.GetEntryBytes(CResRef(typeOf(i).c_str(), kEntries - i), bytes)) << i;
+    int32_t stored = -1;
+    std::memcpy(&stored, bytes.data(), sizeof stored);
+    EXPECT_EQ(stored, i);
+  }
+  CResEntry entry;
+  EXPECT_FALSE(env.GetResEntry(CResRef("U1", kEntries - 3), entry));  // that id is of "U3"
+  EXPECT_TRUE(env.GetResEntry(CResRef("U3", kEntries - 3), entry));
+}
+
 TEST_F(ResourceEnvTest, FilesThatAreNotOursOrMissingAreRefused) {
   struct Case {
     const char* what;
