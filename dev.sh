@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libosmesa6-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core xvfb xauth)
+          libsdl2-dev libosmesa6-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core xvfb xauth
+          gdk-pixbuf-tests)
 JOBS=${JOBS:-$(nproc)}
 
 install_missing() {

@@ -62,6 +62,9 @@ int32_t CBmpReader::ParseHeader() {
   }
   if (!rle && !pictures::RangeFits(dataPosition_, uint64_t(height) * rowSize_, size_))
     return kResultBadFormat;
+  // A packed stream must reach its end code inside the file; walked once without a picture, so
+  // that a broken one is refused before a picture is made.
+  if (rle && DecodeRunLengths(nullptr) != kResultOK) return kResultBadFormat;
   paletteEntries_ = 0;
   if (bitsPerPixel_ <= 8)
     paletteEntries_ = uint32_t(std::min<uint64_t>(uint64_t(1) << bitsPerPixel_,
@@ -108,14 +111,16 @@ void CBmpReader::ConvertRow(const uint8_t* row, uint32_t* out) const {
   }
 }
 
-int32_t CBmpReader::DecodeRunLengths(CImage& picture) const {
-  CImNavigator rows(picture);
+int32_t CBmpReader::DecodeRunLengths(CImage* picture) const {
+  CImNavigator rows;
+  if (picture) rows = CImNavigator(*picture);
   bool four = compression_ == kRle4;
   // File row 0 is the bottom one; coordinates past the picture are clipped, never written.
   int64_t x = 0, y = 0;
   uint64_t at = dataPosition_;
   auto put = [&](uint32_t index) {
-    if (x < width_ && y < height_) rows.PixelRow(int32_t(height_ - 1 - y))[x] = PaletteColour(index);
+    if (picture && x < width_ && y < height_)
+      rows.PixelRow(int32_t(height_ - 1 - y))[x] = PaletteColour(index);
     ++x;
   };
   while (true) {
@@ -150,7 +155,7 @@ int32_t CBmpReader::DecodeRunLengths(CImage& picture) const {
 }
 
 int32_t CBmpReader::Fill(CImage& picture) const {
-  if (compression_ == kRle8 || compression_ == kRle4) return DecodeRunLengths(picture);
+  if (compression_ == kRle8 || compression_ == kRle4) return DecodeRunLengths(&picture);
   CImNavigator rows(picture);
   for (int32_t r = 0; r < height_; ++r)
     ConvertRow(data_ + dataPosition_ + uint64_t(r) * rowSize_, rows.PixelRow(height_ - 1 - r));

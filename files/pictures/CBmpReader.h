@@ -30,7 +30,8 @@ class CBmpReader {
  private:
   int32_t Fill(CImage& picture) const;
   void ConvertRow(const uint8_t* row, uint32_t* out) const;
-  int32_t DecodeRunLengths(CImage& picture) const;
+  // Decodes the packed rows into `picture`, or only walks them when it is null.
+  int32_t DecodeRunLengths(CImage* picture) const;
   uint32_t PaletteColour(uint32_t index) const;
   uint32_t MaskedColour(uint32_t word) const;
 

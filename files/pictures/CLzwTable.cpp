@@ -13,17 +13,20 @@ constexpr size_t StoreBytes() {
   for (size_t k = CLzwTable::kFirstFreeCode; k < CLzwTable::kMaxCodes; ++k) total += k - 256;
   return total;
 }
+constexpr size_t kStoreBytes = StoreBytes();
+constexpr size_t kInitialStoreBytes = 64 * 1024;
 
 }  // namespace
 
 CLzwTable::CLzwTable() {
   try {
-    store_.resize(StoreBytes());
-    length_.resize(kMaxCodes);
-    start_.resize(kMaxCodes);
+    store_.resize(kInitialStoreBytes);
   } catch (const std::bad_alloc&) {
     return;
   }
+  length_.reset(new (std::nothrow) uint16_t[kMaxCodes]());
+  start_.reset(new (std::nothrow) uint32_t[kMaxCodes]());
+  if (!length_ || !start_) return;
   for (int32_t c = 0; c < 256; ++c) {
     store_[c] = uint8_t(c);
     length_[c] = 1;
@@ -47,7 +50,15 @@ size_t CLzwTable::CopyString(int32_t code, uint8_t* destination, size_t capacity
 void CLzwTable::AddString(int32_t previous, int32_t code) {
   if (nextCode_ >= kMaxCodes) return;
   size_t length = size_t(length_[previous]) + 1;
-  if (length > store_.size() - used_) return;
+  if (length > kStoreBytes - used_) return;
+  if (used_ + length > store_.size()) {
+    try {
+      store_.resize(std::min(kStoreBytes, std::max(store_.size() * 2, used_ + length)));
+    } catch (const std::bad_alloc&) {
+      ready_ = false;
+      return;
+    }
+  }
   uint8_t* at = store_.data() + used_;
   std::memcpy(at, store_.data() + start_[previous], length - 1);
   // For the code being defined now the first byte is the previous string's own first byte.

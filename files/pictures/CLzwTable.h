@@ -4,6 +4,7 @@
 // are kept whole in one store, so writing a code's string is one copy.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CLzwTable {
@@ -21,7 +22,8 @@ class CLzwTable {
   // Copies at most `capacity` bytes of the code's string to `destination`; its whole length.
   virtual size_t CopyString(int32_t code, uint8_t* destination, size_t capacity) const;
   // A new code: the string of `previous` followed by the first byte of the string of `code`.
-  // Nothing is added once the table holds 4096 codes.
+  // Nothing is added once the table holds 4096 codes; the table stops being ready when its store
+  // cannot grow.
   virtual void AddString(int32_t previous, int32_t code);
   virtual const uint8_t* StringPointer(int32_t code) const { return store_.data() + start_[code]; }
   virtual uint32_t StringStart(int32_t code) const { return start_[code]; }
@@ -31,7 +33,9 @@ class CLzwTable {
   bool ready_ = false;
   int32_t nextCode_ = kFirstFreeCode;
   uint32_t used_ = kFirstFreeCode;
+  // Grows as strings are added (most strips need far less than the longest possible strings),
+  // and keeps its size across resets.
   std::vector<uint8_t> store_;
-  std::vector<uint16_t> length_;
-  std::vector<uint32_t> start_;
+  std::unique_ptr<uint16_t[]> length_;
+  std::unique_ptr<uint32_t[]> start_;
 };

@@ -121,6 +121,10 @@ int32_t CPictReader::Read(bool ownsPicture) {
   } else if (pixelSize != 8) {
     return kResultBadFormat;
   }
+  // Two packed bytes give at most 129 bytes of rows: data that cannot fill every row would end
+  // short, so say so before the picture is made.
+  size_t rowLength = size_t(width_) * (kind_ == kDirect ? components : 1);
+  if (uint64_t(rowLength) * uint64_t(height_) > (length_ - rowsAt_) * 65) return kResultBadFormat;
   if (picture_) {
     if (picture_->Width() != width_ || picture_->Height() != height_) return kOtherSize;
   } else {
@@ -131,8 +135,13 @@ int32_t CPictReader::Read(bool ownsPicture) {
     }
     picture_ = made_.get();
   }
-  size_t rowLength = size_t(width_) * (kind_ == kDirect ? components : 1);
-  return ReadRows(rowsAt_, rowLength, kind_ == kDirect ? int32_t(components) : 1);
+  int32_t err = ReadRows(rowsAt_, rowLength, kind_ == kDirect ? int32_t(components) : 1);
+  if (err && picture_ == made_.get()) {
+    // A picture made here for rows that failed is not handed over.
+    picture_ = nullptr;
+    made_.reset();
+  }
+  return err;
 }
 
 int32_t CPictReader::ReadRows(uint64_t at, size_t rowLength, int32_t components) {

@@ -150,6 +150,9 @@ int32_t CPsdFile::ReadRowTables(uint64_t fileChannels) {
     uint32_t count = Be16(&table[2 * i]);
     if (count == 0) return pictures::kResultDecodeFailed;
     if (count > uint32_t(width_) * 2) return kResultBadFormat;
+    // Two packed bytes give at most 128 samples: a row that cannot reach the width would end
+    // short when read, so say so before the picture is made.
+    if ((uint64_t(count) + 1) / 2 * 128 < uint64_t(width_)) return pictures::kResultDecodeFailed;
     if (!pictures::RangeFits(position, count, Size())) return kResultBadFormat;
     rowCounts_[i] = count;
     rowPositions_[i] = position;

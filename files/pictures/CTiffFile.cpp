@@ -42,6 +42,8 @@ enum : uint32_t {
 };
 
 constexpr int32_t kMaxEntries = 50;
+// The longest string a code can stand for: one byte more than its prefix, from code 258 on.
+constexpr uint64_t kMaxLzwString = CLzwTable::kMaxCodes - 256;
 constexpr int32_t kDecodeFailed = pictures::kResultDecodeFailed;
 
 }  // namespace
@@ -269,6 +271,8 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
   stripOffsets_.resize(size_t(stripsNeeded));
   if (rowsPerRead_ <= 0) rowsPerRead_ = height_;
   rowBytes_ = int64_t(width_) * samplesPerPixel_;
+  int32_t err = CheckStripsFit();
+  if (err) return err;
   try {
     if (compression_ == 5) {
       lzw_.reset(new CLzwTable());
@@ -291,6 +295,30 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
   bitsPerPixel_ = float(samplesPerPixel_ * 8);
   headerRead_ = true;
   return kResultOK;
+}
+
+int32_t CTiffFile::CheckStripsFit() const {
+  for (int32_t s = 0; s < StripCount(); ++s) {
+    uint64_t want = uint64_t(RowsInStrip(s)) * uint64_t(rowBytes_);
+    if (compression_ == 1) {
+      if (!pictures::RangeFits(stripOffsets_[s], want, Size())) return kResultBadFormat;
+    } else if (want > (CompressedLength(s) * 8 / 9) * kMaxLzwString) {
+      // Even the longest strings could not fill the strip: decoding would end short.
+      return kDecodeFailed;
+    }
+  }
+  return kResultOK;
+}
+
+uint64_t CTiffFile::CompressedLength(int32_t strip) const {
+  uint64_t offset = stripOffsets_[strip];
+  uint64_t length = Size() - offset;
+  if (size_t(strip) < stripByteCounts_.size()) {
+    length = std::min<uint64_t>(length, stripByteCounts_[strip]);
+  } else if (size_t(strip) + 1 < stripOffsets_.size() && stripOffsets_[strip + 1] > offset) {
+    length = std::min<uint64_t>(length, stripOffsets_[strip + 1] - offset);
+  }
+  return length;
 }
 
 int32_t CTiffFile::SkipRows(int32_t n) {
@@ -324,13 +352,7 @@ int32_t CTiffFile::DecodeStrip(int32_t strip) {
   if (decodedStrip_ == strip) return kResultOK;
   decodedStrip_ = -1;
   uint64_t offset = stripOffsets_[strip];
-  // The compressed length: the strip's byte count, else up to the next strip, else to the end.
-  uint64_t length = Size() - offset;
-  if (size_t(strip) < stripByteCounts_.size()) {
-    length = std::min<uint64_t>(length, stripByteCounts_[strip]);
-  } else if (size_t(strip) + 1 < stripOffsets_.size() && stripOffsets_[strip + 1] > offset) {
-    length = std::min<uint64_t>(length, stripOffsets_[strip + 1] - offset);
-  }
+  uint64_t length = CompressedLength(strip);
   try {
     compressed_.assign(size_t(length) + 4, 0);
   } catch (const std::bad_alloc&) {

@@ -52,6 +52,10 @@ class CTiffFile : public CRasterFile {
   int32_t ReadColourMap(const Entry& e);
   int32_t CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit);
   int32_t RowsInStrip(int32_t strip) const;
+  // Uncompressed strips must lie in the file, compressed ones be able to fill their rows.
+  int32_t CheckStripsFit() const;
+  // The strip's byte count, else up to the next strip, else to the end of the file.
+  uint64_t CompressedLength(int32_t strip) const;
   int32_t ReadUncompressedRows(int32_t first, int32_t count, uint8_t* out);
   int32_t DecodeStrip(int32_t strip);
 

@@ -52,6 +52,7 @@ int32_t DecodeLzwStrip(CLzwTable& table, const uint8_t* compressed, size_t lengt
     } else {
       break;
     }
+    if (!table.IsReady()) return kResultOutOfMemory;
     previous = code;
     width = CodeWidthFor(table.NextCode(), width);
   }

@@ -103,32 +103,20 @@ TEST(ImageFormatTableTest, ReadImageFileRoutesByTypeAndExtension) {
 }
 
 TEST(ImageFormatTableTest, AGivenPictureKeepsItsNewSizeWhenRowsFail) {
-  // Rows cut off at the end of the file: the header reads, the rows do not.
-  std::vector<uint8_t> bytes = fixtures::MakePsd(GreyPsd(40, 40));
-  bytes.resize(bytes.size() - 100);
-  CImageFile registration;
-  CImageFormatReader reader;
-  ASSERT_EQ(reader.OpenMemory(MakeFourCC("8BPS"), bytes.data(), bytes.size()), 2);
-  fixtures::Tiff t = GreyTiff(40, 40);
-  t.rowsPerStrip = 8;
-  bytes = fixtures::MakeTiff(t);
-  // Move the last strip's offset to the file's last byte: only its rows fail, with -36.
-  std::vector<uint8_t> broken = bytes;
-  size_t dir = broken[4] | broken[5] << 8 | broken[6] << 16 | size_t(broken[7]) << 24;
-  size_t stripTable = 0;
-  for (size_t e = 0; e < broken[dir]; ++e) {
-    const uint8_t* p = &broken[dir + 2 + e * 12];
-    if ((p[0] | p[1] << 8) == 273) stripTable = p[8] | p[9] << 8 | p[10] << 16 | size_t(p[11]) << 24;
-  }
-  ASSERT_NE(stripTable, 0u);
-  uint32_t last = uint32_t(broken.size() - 1);
-  for (int i = 0; i < 4; ++i) broken[stripTable + 16 + size_t(i)] = uint8_t(last >> (8 * i));
+  // The header reads; the last packed row is a literal of three samples in a row of four.
+  fixtures::Psd p = GreyPsd(4, 40);
+  p.compression = 1;
+  p.planes[0].back() = 1;
+  std::vector<uint8_t> bytes = fixtures::MakePsd(p);
+  ASSERT_EQ(bytes[bytes.size() - 4], 0xFE);  // the row: repeat 3 of 77, literal of 1
+  bytes[bytes.size() - 4] = 0xFF;            // repeat 2 only
   auto picture = std::make_unique<CImage>(3, 3);
-  EXPECT_EQ(ReadImageMemory(broken.data(), broken.size(), kPictureTiff, picture), -36);
+  EXPECT_EQ(ReadImageMemory(bytes.data(), bytes.size(), kPicturePsd, picture), 15);
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->Width(), 40);
+  EXPECT_EQ(picture->Width(), 4);
+  EXPECT_EQ(picture->Height(), 40);
   std::unique_ptr<CImage> none;
-  EXPECT_EQ(ReadImageMemory(broken.data(), broken.size(), kPictureTiff, none), -36);
+  EXPECT_EQ(ReadImageMemory(bytes.data(), bytes.size(), kPicturePsd, none), 15);
   EXPECT_EQ(none, nullptr);
 }
 

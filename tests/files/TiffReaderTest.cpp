@@ -197,6 +197,10 @@ TEST(TiffReaderTest, SizeLimitsAndDirectoryChecks) {
   EXPECT_EQ(Read(order, picture), 2);
   std::vector<uint8_t> tiny(bytes.begin(), bytes.begin() + 7);
   EXPECT_EQ(Read(tiny, picture), 15);
+  // An uncompressed strip whose rows run past the end of the file.
+  fixtures::Tiff late = Make(1, 1, 4, 4);
+  late.extra = {{273, 4, 1, uint32_t(fixtures::MakeTiff(late).size() - 4)}};
+  EXPECT_EQ(Read(fixtures::MakeTiff(late), picture), 2);
   // 20000 x 20000 is past the side limit; 16000 x 16000 past the pixel budget.
   fixtures::Tiff huge = Make(1, 1, 1, 1);
   huge.extra = {{256, 4, 1, 16000}, {257, 4, 1, 16000}};
@@ -212,6 +216,11 @@ TEST(TiffReaderTest, LzwDataEndingEarlyGivesFifteen) {
   t.extra = {{279, 4, 1, uint32_t(strips[0].size() / 2)}};
   std::unique_ptr<CImage> picture;
   EXPECT_EQ(Read(fixtures::MakeTiff(t), picture), 15);
+  // A byte count too small to fill the strip with even the longest strings is refused at once.
+  t.extra = {{279, 4, 1, 1}};
+  std::vector<uint8_t> tiny = fixtures::MakeTiff(t);
+  CTiffFile header(tiny.data(), tiny.size(), 32);
+  EXPECT_EQ(header.ReadHeader(), 15);
   EXPECT_EQ(Read(full, picture), 0);
 }
 
