@@ -15,7 +15,7 @@ class ByteWriter {
   ByteWriter& U16(uint32_t v) { return Put(v, 2); }
   ByteWriter& U32(uint32_t v) { return Put(v, 4); }
   ByteWriter& Text(const std::string& s) {
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    for (char c : s) bytes_.push_back(uint8_t(c));
     return *this;
   }
   ByteWriter& Bytes(const std::vector<uint8_t>& b) {
@@ -36,8 +36,7 @@ class ByteWriter {
 
  private:
   ByteWriter& Put(uint32_t v, int n) {
-    bytes_.resize(bytes_.size() + size_t(n));
-    Store(bytes_.size() - size_t(n), v, n);
+    for (int i = 0; i < n; ++i) bytes_.push_back(uint8_t(v >> (8 * (big_ ? n - 1 - i : i))));
     return *this;
   }
   void Store(size_t at, uint32_t v, int n) {

@@ -2,8 +2,7 @@
 // An LZW encoder for picture strips (codes most significant bit first, 9 to 12 bits, the width
 // growing one code early, a clear code first and whenever the table fills), to make test strips.
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 class LzwEncoder {
@@ -19,7 +18,7 @@ class LzwEncoder {
     int32_t prefix = in[0];
     int codes = 0;
     for (size_t i = 1; i < in.size(); ++i) {
-      auto key = std::make_pair(prefix, in[i]);
+      uint32_t key = uint32_t(prefix) << 8 | in[i];
       auto found = e.table_.find(key);
       if (found != e.table_.end()) {
         prefix = found->second;
@@ -63,7 +62,7 @@ class LzwEncoder {
     return out_;
   }
 
-  std::map<std::pair<int32_t, uint8_t>, int32_t> table_;
+  std::unordered_map<uint32_t, int32_t> table_;  // prefix code << 8 | next byte
   int32_t next_ = 258;
   int width_ = 9;
   uint64_t acc_ = 0;
