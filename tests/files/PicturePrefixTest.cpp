@@ -54,8 +54,10 @@ TEST(PicturePrefixTest, EveryPrefixOfAGoodFileIsRefused) {
   int goodFiles = 0;
   for (const Format& f : formats) {
     for (const auto& e : fs::directory_iterator(fs::path(TARNVALE_FIXTURE_DIR) / "pictures" / f.folder)) {
+      // The seeds, written without bytes the readers do not need; findings keep what they had.
+      if (e.path().filename().string().rfind("finding-", 0) == 0) continue;
       std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(e.path().string());
-      if (ReadAny(f.type, bytes.data(), bytes.size()) != 0) continue;  // a refused seed or finding
+      if (ReadAny(f.type, bytes.data(), bytes.size()) != 0) continue;  // a seed that is refused
       bytes.resize(bytes.size() - f.unneededTail - (f.type == kPicturePsd ? PsdUnreadTail(bytes) : 0));
       ASSERT_EQ(ReadAny(f.type, bytes.data(), bytes.size()), 0) << e.path();
       ++goodFiles;

@@ -18,6 +18,12 @@ inline int32_t ReadInBands(FourCC format, const uint8_t* data, size_t size, int3
 
 inline int CheckBandedReads(FourCC format, int32_t type, const uint8_t* data, size_t size) {
   CImageFile registration;
+  {
+    CImageFormatReader header;
+    if (header.OpenMemory(format, data, size) == 0 &&
+        int64_t(header.Width()) * header.Height() > kFuzzMaxPixels)
+      return 0;
+  }
   std::unique_ptr<CImage> first;
   int32_t err = ReadImageMemory(data, size, type, first);
   FuzzCheck((err == 0) == (first != nullptr));

@@ -7,13 +7,14 @@
 #include "tools/picturefuzz/PictureFuzzHarness.h"
 
 int FuzzOneBmp(const uint8_t* data, size_t size) {
+  CBmpReader reader(data, size);
+  int32_t parsed = reader.ParseHeader();
+  if (parsed == 0 && int64_t(reader.Width()) * reader.Height() > kFuzzMaxPixels) return 0;
   std::unique_ptr<CImage> made;
   int32_t err = ReadImageMemory(data, size, kPictureBmp, made);
   FuzzCheck((err == 0) == (made != nullptr));
-  CBmpReader reader(data, size);
-  int32_t parsed = reader.ParseHeader();
+  FuzzCheck(parsed == 0 || err == parsed);  // a header refused is refused the same way
   if (err) return 0;
-  FuzzCheck(parsed == 0);
   FuzzCheck(made->Width() == reader.Width() && made->Height() == reader.Height());
   // Read again into a given picture of another size: same size and pixels.
   auto given = std::make_unique<CImage>(1, 1);

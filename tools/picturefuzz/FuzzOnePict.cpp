@@ -8,6 +8,7 @@ int FuzzOnePict(const uint8_t* data, size_t size) {
   CPictReader reader(data, size);
   int32_t width = 0, height = 0;
   if (reader.Parse(width, height) != 0) return 0;
+  if (int64_t(width) * height > kFuzzMaxPixels) return 0;
   int32_t err = reader.Read(false);
   std::unique_ptr<CImage> made = reader.TakePicture();
   FuzzCheck((err == 0) == (made != nullptr));
