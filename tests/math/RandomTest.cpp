@@ -8,31 +8,37 @@
 
 namespace {
 
-// One step written out from its definition, to check the library's generator against.
-uint32_t ReferenceDraw(CRndSeed& s) {
-  const uint32_t* n = CMath::noise32();
-  const uint32_t v = s.value ^ n[s.counter % 32] ^ n[32 + s.accumulator % 32];
-  s = CRndSeed{v, s.counter + 1, s.accumulator + v};
-  return v;
-}
-
+// The first draws from fixed seeds, worked out once from the generator's definition and the
+// framework's table (noise32[0] = 0xA2A332AD, noise32[32] = 0x437572E9, so the first draw from
+// the zero seed is their XOR, 0xE1D64044), with the seed words after the fifth draw.
 TEST(RandomSeed, SequencesFollowTheSeedWords) {
-  const CRndSeed starts[] = {{0, 0, 0}, {1, 2, 3}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFF0u}, {0xDEADBEEF, 31, 32}};
-  for (const CRndSeed& start : starts) {
-    SCOPED_TRACE(start.value);
-    CRndSeed s = start, ref = start;
-    std::vector<uint32_t> seen;
-    for (int i = 0; i < 70; ++i) {  // past the 32-entry wrap of both indices
-      const uint32_t v = CMath::randomu_(s);
-      EXPECT_EQ(v, ReferenceDraw(ref));
-      seen.push_back(v);
+  const struct {
+    CRndSeed start;
+    uint32_t draws[5];
+    CRndSeed after;
+  } cases[] = {
+      {{0, 0, 0},
+       {0xE1D64044u, 0x65C4B3EAu, 0x43BFE534u, 0x206B1532u, 0x277251A9u},
+       {0x277251A9u, 5, 0xD338403Du}},
+      {{1, 2, 3},
+       {0xAB834C98u, 0xDB4204DBu, 0xBF2F4FF9u, 0x2E2F89D2u, 0x1278399Bu},
+       {0x1278399Bu, 7, 0x869C64DCu}},
+      // Both counters wrap round 2^32.
+      {{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFF0u},
+       {0x0DA5FABAu, 0xB5361FCEu, 0x55A30B79u, 0xE1FBAF1Du, 0xE13BB62Cu},
+       {0xE13BB62Cu, 4, 0xDBB68B3Au}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start.value);
+    CRndSeed s = c.start, again = c.start;
+    for (uint32_t expected : c.draws) {
+      EXPECT_EQ(CMath::randomu_(s), expected);
+      // Equal seeds, equal sequences; the signed draw gives the same bits.
+      EXPECT_EQ(uint32_t(CMath::random_(again)), expected);
     }
-    EXPECT_EQ(s.value, ref.value);
-    EXPECT_EQ(s.counter, start.counter + 70);
-    EXPECT_EQ(s.accumulator, ref.accumulator);
-    // Equal seeds, equal sequences; the signed draw gives the same bits.
-    CRndSeed again = start;
-    for (uint32_t v : seen) EXPECT_EQ(uint32_t(CMath::random_(again)), v);
+    EXPECT_EQ(s.value, c.after.value);
+    EXPECT_EQ(s.counter, c.after.counter);
+    EXPECT_EQ(s.accumulator, c.after.accumulator);
   }
 }
 

@@ -69,26 +69,51 @@ TYPED_TEST(Statics, SplitIntoWholeAndFraction) {
   EXPECT_EQ(gy, 0.5f);
 }
 
+// The hashes of a few lattice points, worked out once from each library's byte table and checked
+// by hand: for (1, 2, 3) in the framework's table, uiun[1] = 242, uiun[(2 + 242) & 255] =
+// uiun[244] = 35, uiun[(3 + 35) & 255] = uiun[38] = 159. Each row: the one-, two- and
+// three-coordinate hashes, then the indices the two- and three-coordinate lookups read last (244
+// and 38 above), where the float tables are read too.
+constexpr uint32_t kLattice[][3] = {{0, 0, 0}, {1, 2, 3}, {255, 256, 257}, {0xFFFFFFFFu, 77, 1000000}, {12, 200, 99}};
+template <typename M>
+struct KnownHashes;
+template <>
+struct KnownHashes<CMath> {
+  static constexpr uint32_t values[5][5] = {{142, 16, 93, 142, 16},
+                                            {242, 35, 159, 244, 38},
+                                            {202, 221, 251, 202, 222},
+                                            {202, 132, 104, 23, 196},
+                                            {7, 141, 233, 207, 240}};
+};
+template <>
+struct KnownHashes<COstrumMath> {
+  static constexpr uint32_t values[5][5] = {{205, 16, 28, 205, 16},
+                                            {153, 225, 129, 155, 228},
+                                            {135, 40, 76, 135, 41},
+                                            {135, 37, 10, 212, 101},
+                                            {90, 4, 86, 34, 103}};
+};
+
 TYPED_TEST(Statics, NoiseFoldsCoordinatesThroughItsOwnTable) {
   using M = TypeParam;
-  const uint8_t* h = M::uiun();
-  const struct {
-    uint32_t a, b, c;
-  } lattice[] = {{0, 0, 0}, {1, 2, 3}, {255, 256, 257}, {0xFFFFFFFFu, 77, 1000000}, {12, 200, 99}};
-  for (const auto& p : lattice) {
-    const uint32_t i1 = p.a & 255, i2 = (p.b + h[i1]) & 255, i3 = (p.c + h[i2]) & 255;
-    EXPECT_EQ(M::uiunoise_(p.a), h[i1]);
-    EXPECT_EQ(M::uiunoise_(p.a, p.b), h[i2]);
-    EXPECT_EQ(M::uiunoise_(p.a, p.b, p.c), h[i3]);
-    EXPECT_EQ(M::urunoise_(p.a), M::urun()[i1]);
-    EXPECT_EQ(M::urunoise_(p.a, p.b), M::urun()[i2]);
-    EXPECT_EQ(M::urunoise_(p.a, p.b, p.c), M::urun()[i3]);
-    EXPECT_EQ(M::urgnoise_(p.a, p.b), M::urgn()[i2]);
-    EXPECT_EQ(M::urgnoise_(p.a, p.b, p.c), M::urgn()[i3]);
-    EXPECT_EQ(M::srgnoise_(p.a), M::srgn()[i1]);
-    EXPECT_EQ(M::srgnoise_(p.a, p.b, p.c), M::srgn()[i3]);
+  for (int k = 0; k < 5; ++k) {
+    const uint32_t a = kLattice[k][0], b = kLattice[k][1], c = kLattice[k][2];
+    const uint32_t* known = KnownHashes<M>::values[k];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(M::uiunoise_(a), known[0]);
+    EXPECT_EQ(M::uiunoise_(a, b), known[1]);
+    EXPECT_EQ(M::uiunoise_(a, b, c), known[2]);
+    const uint32_t middle = known[3], last = known[4];
+    EXPECT_EQ(M::urunoise_(a, b), M::urun()[middle]);
+    EXPECT_EQ(M::urgnoise_(a, b), M::urgn()[middle]);
+    EXPECT_EQ(M::urunoise_(a, b, c), M::urun()[last]);
+    EXPECT_EQ(M::urgnoise_(a, b, c), M::urgn()[last]);
+    EXPECT_EQ(M::srgnoise_(a, b, c), M::srgn()[last]);
+    // The one-coordinate lookups read the tables at the coordinate's low byte.
+    EXPECT_EQ(M::urunoise_(a), M::urun()[a & 255]);
+    EXPECT_EQ(M::srgnoise_(a), M::srgn()[a & 255]);
     // Only the low eight bits of each coordinate matter.
-    EXPECT_EQ(M::uiunoise_(p.a + 512, p.b + 256, p.c - 256), M::uiunoise_(p.a, p.b, p.c));
+    EXPECT_EQ(M::uiunoise_(a + 512, b + 256, c - 256), known[2]);
   }
 }
 

@@ -54,6 +54,29 @@ TEST(OstrumTables, ValueTablesHaveTheirRangesAndShapes) {
   }
 }
 
+// Noise shading must match on every machine and across versions, so the kernel's tables hold fixed
+// values. These were worked out once, outside the program, from the generator the tables are
+// defined by (xorshift 13/17/5 from the seed, times 0x9E3779BB; a shuffle from the top, then 24-bit
+// units; bells as the mean of four units; srgn = 2 bell - 1).
+TEST(OstrumTables, TablesHoldTheirFixedValues) {
+  const struct {
+    int index, value;
+  } hashes[] = {{0, 205}, {1, 153}, {2, 162}, {128, 223}, {255, 135}};
+  for (const auto& h : hashes) EXPECT_EQ(OstrumUiun()[h.index], h.value) << h.index;
+  const struct {
+    int index;
+    float urun, urgn, srgn;
+  } values[] = {
+      {0, 0x1.1291a6p-1f, 0x1.f11a62p-2f, 0x1.91204p-4f},
+      {255, 0x1.a2f5p-3f, 0x1.68f234p-1f, -0x1.fb75f8p-2f},
+  };
+  for (const auto& v : values) {
+    EXPECT_EQ(OstrumUrun()[v.index], v.urun) << v.index;
+    EXPECT_EQ(OstrumUrgn()[v.index], v.urgn) << v.index;
+    EXPECT_EQ(OstrumSrgn()[v.index], v.srgn) << v.index;
+  }
+}
+
 TEST(OstrumTables, TablesAreTheFixedSeedsAndDependOnlyOnIt) {
   COstrumTables again = OstrumBuildTables(kOstrumTableSeed);
   EXPECT_EQ(std::memcmp(again.uiun, OstrumUiun(), sizeof again.uiun), 0);

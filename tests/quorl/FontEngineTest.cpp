@@ -32,10 +32,15 @@ TEST(FontEngine, DrawsWithinMeasuredBoxAndClip) {
   ASSERT_EQ(fe.Measure("sans-serif", false, 16, "Hello", m), kResultOK);
   EXPECT_GT(m.width, 20);
   EXPECT_GT(m.ascent, 8);
+  // The bold face has heavier, wider strokes on the same line height.
   CFontEngine::Metrics bold;
-  fe.Measure("sans-serif", true, 16, "Hello", bold);
+  ASSERT_EQ(fe.Measure("sans-serif", true, 16, "Hello", bold), kResultOK);
+  EXPECT_GT(bold.width, m.width);
+  EXPECT_LT(bold.width, m.width * 3 / 2);
+  EXPECT_NEAR(bold.ascent, m.ascent, 2);
+  EXPECT_NEAR(bold.descent, m.descent, 2);
   CFontEngine::Metrics longer;
-  fe.Measure("sans-serif", false, 16, "Hello world", longer);
+  ASSERT_EQ(fe.Measure("sans-serif", false, 16, "Hello world", longer), kResultOK);
   EXPECT_GT(longer.width, m.width);
 
   CImage im(100, 40);
@@ -50,10 +55,19 @@ TEST(FontEngine, DrawsWithinMeasuredBoxAndClip) {
   EXPECT_LE(ink.bottom, 25 + m.descent);
   EXPECT_GT(ink.Width(), m.width / 2) << "the text must actually be drawn";
 
+  // Clipped, the same text leaves exactly the unclipped pixels inside the clip and nothing outside.
   CImage clipped(100, 40);
   clipped.SetIVs(white);
-  fe.Draw(clipped, "sans-serif", false, 16, "Hello", {10, 25}, 0xFF000000u, {0, 0, 20, 40});
-  EXPECT_LE(InkBounds(clipped, white).right, 20);
+  const QRect clip{0, 0, 20, 40};
+  ASSERT_EQ(fe.Draw(clipped, "sans-serif", false, 16, "Hello", {10, 25}, 0xFF000000u, clip), kResultOK);
+  int inked = 0;
+  for (int y = 0; y < clipped.Height(); ++y)
+    for (int x = 0; x < clipped.Width(); ++x) {
+      const bool inside = x < clip.right;
+      ASSERT_EQ(clipped.Pixel(x, y), inside ? im.Pixel(x, y) : white) << x << "," << y;
+      inked += inside && clipped.Pixel(x, y) != white;
+    }
+  EXPECT_GT(inked, 10) << "the part inside the clip must be drawn";
 }
 
 }  // namespace

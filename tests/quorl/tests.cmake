@@ -31,25 +31,52 @@ foreach(pair IN ITEMS
   set_tests_properties(canvas_source_error_${case} PROPERTIES LABELS framework)
 endforeach()
 
-# Element names bound by the interface code must exist in some canvas source.
-file(GLOB data_canvases ${CMAKE_SOURCE_DIR}/data/*.canvas)
+# Element names bound by the interface code must exist in some canvas source. Only the interface
+# folders that exist are searched (the check refuses a missing folder); the report names how many
+# bindings, code files and canvas sources it checked.
+file(GLOB data_canvases CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.canvas)
 set(ui_code_dirs "")
 foreach(d IN LISTS TARNVALE_UI_DIRS)
-  list(APPEND ui_code_dirs ${CMAKE_SOURCE_DIR}/${d})
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${d})
+    list(APPEND ui_code_dirs ${CMAKE_SOURCE_DIR}/${d})
+  endif()
 endforeach()
+string(JOIN "|" ui_code_args ${ui_code_dirs})
+string(JOIN "|" canvas_args ${data_canvases})
+set(expect_run ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectRun.cmake)
+set(bindings_fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings)
+set(palette_source ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
 add_test(NAME element_bindings
-  COMMAND canvasc check-bindings --code ${ui_code_dirs} --canvases ${data_canvases})
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:canvasc> -DEXPECT=success
+          "-DARGS=check-bindings|--code|${ui_code_args}|--canvases|${canvas_args}"
+          "-DMESSAGE=[0-9]+ element bindings checked, 0 missing \\([0-9]+ code files, [0-9]+ canvas sources\\)"
+          -P ${expect_run})
 set_tests_properties(element_bindings PROPERTIES LABELS ui)
-# The check itself: it accepts names that exist and reports one that does not.
-add_test(NAME element_bindings_accepts_known
-  COMMAND canvasc check-bindings --code ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings/good
-          --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
-add_test(NAME element_bindings_reports_missing
-  COMMAND canvasc check-bindings --code ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings/bad
-          --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
-set_tests_properties(element_bindings_accepts_known PROPERTIES LABELS framework
-  PASS_REGULAR_EXPRESSION "4 element bindings checked, 0 missing")
-set_tests_properties(element_bindings_reports_missing PROPERTIES LABELS framework WILL_FAIL TRUE)
+# The same check, with one more code folder binding a name that no canvas has, must fail: the
+# check above is wired to catch a missing name.
+add_test(NAME element_bindings_catch_a_missing_name
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:canvasc>
+          "-DARGS=check-bindings|--code|${ui_code_args}|${bindings_fixtures}/bad|--canvases|${canvas_args}"
+          "-DMESSAGE=Binds.cpp:4: element .no such element. is bound here"
+          -P ${expect_run})
+set_tests_properties(element_bindings_catch_a_missing_name PROPERTIES LABELS ui)
+# The check itself: it accepts names that exist, reports one that does not and refuses a folder
+# that does not exist.
+foreach(pair IN ITEMS
+    "accepts_known|success|good|4 element bindings checked, 0 missing \\(1 code files, 1 canvas sources\\)"
+    "reports_missing|refusal|bad|Binds.cpp:4: element .no such element. is bound here.*3 element bindings checked, 1 missing"
+    "refuses_a_missing_folder|refusal|none|no code folder .*bindings/none")
+  string(REPLACE "|" ";" parts "${pair}")
+  list(GET parts 0 case)
+  list(GET parts 1 expect)
+  list(GET parts 2 folder)
+  list(GET parts 3 message)
+  add_test(NAME element_bindings_${case}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:canvasc> -DEXPECT=${expect}
+            "-DARGS=check-bindings|--code|${bindings_fixtures}/${folder}|--canvases|${palette_source}"
+            "-DMESSAGE=${message}" -P ${expect_run})
+  set_tests_properties(element_bindings_${case} PROPERTIES LABELS framework)
+endforeach()
 add_test(NAME element_bindings_names_the_missing
   COMMAND canvasc check-bindings --code ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings/bad
           --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)

@@ -22,7 +22,7 @@ TEST(PathCameraParamNames, OwnParametersAreNamedFromTheirListsAndTheRestByTheObj
   C3dBaseCamera camera;
   const struct { C3dObject* object; int32_t parameter; int32_t result; const char* name; } cases[] = {
       {&path, C3dPath::kShapeParam, 0, "Path shape"},
-      {&path, C3dObject::kParamOrient, 0, nullptr},
+      {&path, C3dObject::kParamOrient, 0, "Orientation"},
       {&camera, C3dBaseCamera::kParamCraOrient, 0, "Camera orientation"},
       {&camera, C3dBaseCamera::kParamFOV, 0, "Field of view"},
       {&camera, C3dBaseCamera::kParamZoomY, 0, "Zoom Y"},
@@ -40,8 +40,8 @@ TEST(PathCameraParamNames, OwnParametersAreNamedFromTheirListsAndTheRestByTheObj
   CMemBlock objectName, pathName;
   ASSERT_EQ(camera.GetParamName(C3dObject::kParamOrigin, objectName), 0);
   ASSERT_EQ(path.GetParamName(C3dObject::kParamOrigin, pathName), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(objectName.Bytes())),
-            std::string(reinterpret_cast<const char*>(pathName.Bytes())));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(objectName.Bytes())), "Origin");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pathName.Bytes())), "Origin");
   FreeParamDescriptions();
 }
 

@@ -7,18 +7,24 @@
 
 namespace fs = std::filesystem;
 
-std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders) {
+std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders, size_t& files,
+                                  std::string& missingFolder) {
   static const std::regex call(R"re(FindBy(Path)?Name\s*\(\s*"([^"]*)")re");
   std::vector<Binding> found;
+  files = 0;
   for (const std::string& folder : codeFolders) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) continue;
+    if (!fs::is_directory(folder, ec)) {
+      missingFolder = folder;
+      return {};
+    }
     for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
       if (ec) break;
       const fs::path& p = it->path();
       if (!it->is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
       std::ifstream in(p);
+      ++files;
       std::string line;
       int lineNo = 0;
       while (std::getline(in, line)) {

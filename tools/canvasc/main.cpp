@@ -1,7 +1,9 @@
 // canvasc compile <source.canvas> <out.dat>
 //   Builds a canvas resource file from its text source.
 // canvasc check-bindings --code <folder>... --canvases <source.canvas>...
-//   Reports every element name bound by the code that no canvas source defines; exit 1 if any.
+//   Reports every element name bound by the code that no canvas source defines, then how many
+//   bindings, code files and canvas sources it checked; exit 1 if a name is missing or a folder
+//   does not exist.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -61,12 +63,19 @@ int CheckBindings(int argc, char** argv) {
     }
     defined.insert(names.begin(), names.end());
   }
-  const std::vector<Binding> bindings = FindBindings(code);
+  size_t files = 0;
+  std::string missingFolder;
+  const std::vector<Binding> bindings = FindBindings(code, files, missingFolder);
+  if (!missingFolder.empty()) {
+    std::fprintf(stderr, "canvasc: no code folder %s\n", missingFolder.c_str());
+    return 1;
+  }
   const std::vector<Binding> missing = MissingBindings(bindings, defined);
   for (const Binding& b : missing)
     std::printf("%s:%d: element \"%s\" is bound here but no canvas resource has it\n",
                 b.file.c_str(), b.line, b.name.c_str());
-  std::printf("%zu element bindings checked, %zu missing\n", bindings.size(), missing.size());
+  std::printf("%zu element bindings checked, %zu missing (%zu code files, %zu canvas sources)\n",
+              bindings.size(), missing.size(), files, canvases.size());
   return missing.empty() ? 0 : 1;
 }
 
