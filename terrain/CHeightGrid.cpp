@@ -1,0 +1,370 @@
+#include "terrain/CHeightGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "quorl/QuorlResults.h"
+#include "scene/CHitArray.h"
+#include "scene/CHitRecord.h"
+
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+inline C3dVector Unit(double x, double y, double z) {
+  const double s = 1.0 / std::sqrt(x * x + y * y + z * z);
+  return C3dVector(x * s, y * s, z * s);
+}
+
+// A cell index from a coordinate, kept inside [lo, hi] (also for points a hair outside).
+inline int32_t CellOf(double v, double inverseSize, int32_t lo, int32_t hi) {
+  const double c = std::floor(v * inverseSize);
+  if (!(c > double(lo))) return lo;  // NaN lands here too
+  if (c > double(hi)) return hi;
+  return int32_t(c);
+}
+
+}  // namespace
+
+CHeightGrid::~CHeightGrid() { Clear(); }
+
+void CHeightGrid::Clear() {
+  for (uint32_t i = 0; i < levels_.Count(); ++i) delete levels_[i].table;
+  levels_.Remove(0, levels_.Count());
+  levelCount_ = 0;
+}
+
+int32_t CHeightGrid::Build(int32_t n) {
+  Clear();
+  slabMin_ = -0.01;
+  slabMax_ = 65535.01;
+  n_ = n;
+  if (n < 2 || !samples_) return kResultOk;
+  int32_t cells = (n - 1 + kFinestCellSize - 1) / kFinestCellSize;
+  if (cells < 2) return kResultOk;
+  int32_t size = kFinestCellSize;
+  for (uint32_t k = 0;; ++k) {
+    CHeightGridLevel level;
+    level.index = int32_t(k);
+    level.cellSize = size;
+    level.inverseCellSize = 1.0 / size;
+    level.cells = cells;
+    const uint32_t entries = uint32_t(cells) * uint32_t(cells);
+    level.table = new CDynArray<CHeightGridRange>(CDynParms(entries, 1), CMemPool::Data());
+    if (!level.table || !level.table->IsValid() || !level.table->Append(nullptr, entries)) {
+      delete level.table;
+      return kResultNoMemory;
+    }
+    if (!levels_.Append(&level, 1)) {
+      delete level.table;
+      return kResultNoMemory;
+    }
+    const int32_t built = BuildLevel(k);
+    if (built != kResultOk) return built;
+    ++levelCount_;
+    if (cells == 1) break;
+    cells = (cells + kLevelRatio - 1) / kLevelRatio;
+    size *= kLevelRatio;
+  }
+  return kResultOk;
+}
+
+int32_t CHeightGrid::BuildLevel(uint32_t k) {
+  CHeightGridLevel& level = levels_[k];
+  CHeightGridRange* out = level.table->Items();
+  const int32_t m = level.cells;
+  if (k > 0) {
+    const CHeightGridLevel& finer = levels_[k - 1];
+    const CHeightGridRange* in = finer.table->Items();
+    for (int32_t j = 0; j < m; ++j) {
+      for (int32_t i = 0; i < m; ++i) {
+        CHeightGridRange r{65535, 0};
+        const int32_t x1 = std::min((i + 1) * kLevelRatio, finer.cells);
+        const int32_t z1 = std::min((j + 1) * kLevelRatio, finer.cells);
+        for (int32_t z = j * kLevelRatio; z < z1; ++z) {
+          for (int32_t x = i * kLevelRatio; x < x1; ++x) {
+            const CHeightGridRange& f = in[x + z * finer.cells];
+            r.min = std::min(r.min, f.min);
+            r.max = std::max(r.max, f.max);
+          }
+        }
+        out[i + j * m] = r;
+      }
+    }
+    return kResultOk;
+  }
+  // The finest level straight from the samples: cell i covers samples i*16 ... i*16 + 16 (the
+  // corners of its unit cells), so a row on a cell border counts for both cells beside it.
+  const int32_t n = n_;
+  const int32_t s = level.cellSize;
+  for (int32_t i = 0; i < m * m; ++i) out[i] = CHeightGridRange{65535, 0};
+  for (int32_t z = 0; z < n; ++z) {
+    const uint16_t* row = samples_ + size_t(z) * size_t(n);
+    const int32_t j = z / s;
+    const bool shared = (z % s) == 0 && j > 0;
+    for (int32_t i = 0; i < m; ++i) {
+      const int32_t x0 = i * s;
+      const int32_t x1 = std::min(x0 + s, n - 1);
+      uint16_t lo = row[x0], hi = row[x0];
+      for (int32_t x = x0 + 1; x <= x1; ++x) {
+        lo = std::min(lo, row[x]);
+        hi = std::max(hi, row[x]);
+      }
+      if (j < m) {
+        CHeightGridRange& r = out[i + j * m];
+        r.min = std::min(r.min, lo);
+        r.max = std::max(r.max, hi);
+      }
+      if (shared) {
+        CHeightGridRange& r = out[i + (j - 1) * m];
+        r.min = std::min(r.min, lo);
+        r.max = std::max(r.max, hi);
+      }
+    }
+  }
+  return kResultOk;
+}
+
+int32_t CHeightGrid::SampleAtClamped(int32_t x, int32_t z) const {
+  x = std::clamp(x, 0, n_ - 1);
+  z = std::clamp(z, 0, n_ - 1);
+  return samples_[x + size_t(z) * size_t(n_)];
+}
+
+bool CHeightGrid::Trace(const C3dVector& origin, const C3dVector& direction, double near, double far,
+                        CHeightGridWalk& w, bool hierarchical) const {
+  if (n_ < 2 || !samples_) return false;
+  const double h = double(n_ / 2);
+  const double offset = HeightOffset();
+  w.o = C3dVector(origin.x + h, origin.y + offset, origin.z + h);
+  w.d = direction;
+  // The slab cuts the interval to where the ray's height lies between its bottom and top.
+  const double top = slabMax_, bottom = SlabBottom();
+  if (w.d.y != 0.0) {
+    const double tTop = (top - w.o.y) / w.d.y;
+    const double tBottom = (bottom - w.o.y) / w.d.y;
+    const double enter = w.d.y > 0.0 ? tBottom : tTop;
+    const double leave = w.d.y > 0.0 ? tTop : tBottom;
+    if (enter > far || leave < near) return false;
+    near = std::max(near, enter);
+    far = std::min(far, leave);
+  } else if (w.o.y > top || w.o.y < bottom) {
+    return false;  // a level ray outside the slab never enters it
+  }
+  if (!(near <= far) || !std::isfinite(near) || !std::isfinite(far)) return false;
+  w.near = near;
+  w.far = far;
+  w.best = far;
+  w.stepX = w.d.x > 0.0 ? 1 : w.d.x < 0.0 ? -1 : 0;
+  w.stepZ = w.d.z > 0.0 ? 1 : w.d.z < 0.0 ? -1 : 0;
+  w.inverseDx = w.d.x != 0.0 ? 1.0 / w.d.x : 0.0;
+  w.inverseDz = w.d.z != 0.0 ? 1.0 / w.d.z : 0.0;
+
+  bool hit;
+  const bool levels = hierarchical && levelCount_ > 0;
+  const int32_t top_level = levels ? int32_t(levelCount_) - 1 : -1;
+  const int32_t last = levels ? levels_[uint32_t(top_level)].cells - 1 : n_ - 2;
+  if (symmetric_) {
+    hit = WalkRange<true>(w, top_level, near, far, 0, last, 0, last);
+  } else {
+    hit = WalkRange<false>(w, top_level, near, far, 0, last, 0, last);
+  }
+
+  if (w.everyCrossing) {
+    if (w.list) {
+      for (uint32_t i = 0; i < w.list->Count(); ++i) {
+        C3dVector& p = (*w.list)[i].localPoint;
+        p = C3dVector(p.x - h, p.y - offset, p.z - h);
+      }
+    }
+    return false;
+  }
+  if (hit) w.point = C3dVector(w.point.x - h, w.point.y - offset, w.point.z - h);
+  return hit;
+}
+
+template <bool kSym>
+bool CHeightGrid::WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, double tExit, int32_t minX,
+                            int32_t maxX, int32_t minZ, int32_t maxZ) const {
+  const C3dVector& o = w.o;
+  const C3dVector& d = w.d;
+  const CHeightGridLevel* lv = level >= 0 ? &levels_[uint32_t(level)] : nullptr;
+  const double s = lv ? double(lv->cellSize) : 1.0;
+  const double inverse = lv ? lv->inverseCellSize : 1.0;
+  const CHeightGridRange* table = lv ? lv->table->Items() : nullptr;
+  const int32_t cells = lv ? lv->cells : 0;
+  const int32_t ratio = level == 0 ? kFinestCellSize : kLevelRatio;
+  const int32_t finerLast = level == 0 ? n_ - 2 : level > 0 ? levels_[uint32_t(level - 1)].cells - 1 : 0;
+  const double mirror = 2.0 * slabMin_;
+
+  int32_t x = CellOf(o.x + tEnter * d.x, inverse, minX, maxX);
+  int32_t z = CellOf(o.z + tEnter * d.z, inverse, minZ, maxZ);
+  const int32_t ex = CellOf(o.x + tExit * d.x, inverse, minX, maxX);
+  const int32_t ez = CellOf(o.z + tExit * d.z, inverse, minZ, maxZ);
+  const double stopAt = tExit - 1e-7 * std::fabs(tExit);
+  double t = tEnter;
+  double yEnter = o.y + t * d.y;
+  bool hit = false;
+  for (;;) {
+    const double tx = w.stepX > 0   ? (s * (x + 1) - o.x) * w.inverseDx
+                      : w.stepX < 0 ? (s * x - o.x) * w.inverseDx
+                                    : kNever;
+    const double tz = w.stepZ > 0   ? (s * (z + 1) - o.z) * w.inverseDz
+                      : w.stepZ < 0 ? (s * z - o.z) * w.inverseDz
+                                    : kNever;
+    const bool alongX = tx < tz;  // a tie steps in z
+    const double tNext = alongX ? tx : tz;
+    const double tEnd = tNext < tExit ? tNext : tExit;
+    const double yEnd = o.y + tEnd * d.y;
+    const double yLow = yEnter < yEnd ? yEnter : yEnd;
+    const double yHigh = yEnter < yEnd ? yEnd : yEnter;
+    if (table) {
+      const CHeightGridRange& r = table[x + z * cells];
+      const bool meets = kSym ? (yHigh >= mirror - r.max && yLow <= r.max) : (yHigh >= r.min && yLow <= r.max);
+      if (meets) {
+        const int32_t x0 = x * ratio, z0 = z * ratio;
+        if (WalkRange<kSym>(w, level - 1, t, tEnd, x0, std::min(x0 + ratio - 1, finerLast), z0,
+                            std::min(z0 + ratio - 1, finerLast))) {
+          hit = true;
+          if (!w.everyCrossing) return true;
+        }
+      }
+    } else if (HitCell<kSym>(w, x, z, yLow, yHigh)) {
+      hit = true;
+      if (!w.everyCrossing) return true;
+    }
+    if (tNext >= stopAt || (x == ex && z == ez)) break;
+    if (alongX) {
+      x += w.stepX;
+      if (x < minX || x > maxX) break;
+    } else {
+      z += w.stepZ;
+      if (z < minZ || z > maxZ || w.stepZ == 0) break;
+    }
+    t = tNext;
+    yEnter = o.y + t * d.y;
+  }
+  return hit;
+}
+
+template <bool kSym>
+bool CHeightGrid::HitCell(CHeightGridWalk& w, int32_t x, int32_t z, double yLow, double yHigh) const {
+  const size_t n = size_t(n_);
+  const uint16_t* row = samples_ + size_t(z) * n + size_t(x);
+  const double h00 = row[0], h10 = row[1], h01 = row[n], h11 = row[n + 1];
+  const double lo = std::min(std::min(h00, h10), std::min(h01, h11));
+  const double hi = std::max(std::max(h00, h10), std::max(h01, h11));
+  const double c = slabMin_;
+  if (kSym) {
+    if (hi < yLow || yHigh < 2.0 * c - hi) return false;
+  } else if (lo > yHigh || hi < yLow) {
+    return false;
+  }
+  const C3dVector& o = w.o;
+  const C3dVector& d = w.d;
+  const double fx = double(x), fz = double(z), diagonal = fx + fz + 1.0;
+  int accepted = -1;
+  // Kinds 0 and 1: the two triangles of the surface; 2 and 3 the same of the mirror image.
+  for (int kind = 0; kind < (kSym ? 4 : 2); ++kind) {
+    const bool mirrored = kind >= 2;
+    const bool second = (kind & 1) != 0;
+    // The plane of the triangle: normal (a, ny, b) through (px, py, pz).
+    double a, b, px, py;
+    if (!second) {
+      a = h00 - h10;
+      b = h00 - h01;
+      px = fx;
+      py = h00;
+    } else {
+      a = h01 - h11;
+      b = h10 - h11;
+      px = fx + 1.0;
+      py = h10;
+    }
+    double ny = 1.0;
+    if (mirrored) {  // heights 2c - h: the same plane, the normal turned down
+      py = 2.0 * c - py;
+      ny = -1.0;
+    }
+    const double denominator = a * d.x + ny * d.y + b * d.z;
+    if (denominator == 0.0) continue;
+    const double t = (a * (px - o.x) + ny * (py - o.y) + b * (fz - o.z)) / denominator;
+    if (!w.everyCrossing && !(t > w.near && t <= w.best)) continue;
+    const C3dVector p(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
+    const double sum = p.x + p.z;
+    const bool inside = second ? (p.x <= fx + 1.0 && p.z <= fz + 1.0 && sum >= diagonal)
+                               : (p.x >= fx && p.z >= fz && sum <= diagonal);
+    if (!inside) continue;
+    if (kSym) {
+      if (mirrored ? (p.y < 2.0 * c - slabMax_ || p.y > c) : (p.y < c || p.y > slabMax_)) continue;
+    }
+    const C3dVector facet = mirrored ? Unit(a, -1.0, b) : Unit(a, 1.0, b);
+    if (w.everyCrossing) {
+      Accept(w, x, z, t, p, facet, kind);
+    } else {
+      w.best = t;
+      w.point = p;
+      w.normal = facet;
+      accepted = kind;
+    }
+  }
+  if (w.everyCrossing || accepted < 0) return false;
+  SmoothNormal(x, z, w.point, accepted, w.shadingNormal);
+  return true;
+}
+
+void CHeightGrid::Accept(CHeightGridWalk& w, int32_t x, int32_t z, double t, const C3dVector& p,
+                         const C3dVector& facet, int kind) const {
+  if (!w.list || !w.record) return;
+  CHitRecord& r = *w.record;
+  r.distance = t;
+  r.localPoint = p;
+  r.localNormal = facet;
+  SmoothNormal(x, z, p, kind, r.localShadingNormal);
+  r.u = p.x / n_;
+  r.v = p.z / n_;
+  r.uDirection = C3dVector(1.0, 0.0, 0.0);
+  r.vDirection = C3dVector(0.0, 0.0, 1.0);
+  r.realSurface = 1;
+  w.list->Append(&r, 1);
+}
+
+void CHeightGrid::SmoothNormal(int32_t x, int32_t z, const C3dVector& p, int kind, C3dVector& out) const {
+  const double flip = kind >= 2 ? -1.0 : 1.0;
+  C3dVector corner[4];
+  for (int k = 0; k < 4; ++k) {
+    const int32_t i = x + (k & 1), j = z + (k >> 1);
+    const double gx = -2.0 * (SampleAtClamped(i + 1, j) - SampleAtClamped(i - 1, j));
+    const double gz = -2.0 * (SampleAtClamped(i, j + 1) - SampleAtClamped(i, j - 1));
+    corner[k] = Unit(gx, 4.0 * flip, gz);
+  }
+  const double fx = p.x - x, fz = p.z - z;
+  const C3dVector a = corner[0] + (corner[1] - corner[0]) * fx;
+  const C3dVector b = corner[2] + (corner[3] - corner[2]) * fx;
+  const C3dVector n = a + (b - a) * fz;
+  out = Unit(n.x, n.y, n.z);
+}
+
+bool CHeightGrid::IsBelowSurface(double x, double y, double z, bool testSlab) const {
+  if (n_ < 2 || !samples_) return false;
+  if (testSlab && (y - slabMax_ > 1e-10 || y - SlabBottom() < -1e-10)) return false;
+  const double last = double(n_ - 1);
+  if (!(x >= 0.0 && x <= last && z >= 0.0 && z <= last)) return false;
+  const int32_t cx = std::min(int32_t(x), n_ - 2);
+  const int32_t cz = std::min(int32_t(z), n_ - 2);
+  const size_t n = size_t(n_);
+  const uint16_t* row = samples_ + size_t(cz) * n + size_t(cx);
+  const double h00 = row[0], h10 = row[1], h01 = row[n], h11 = row[n + 1];
+  const double lo = std::min(std::min(h00, h10), std::min(h01, h11));
+  const double hi = std::max(std::max(h00, h10), std::max(h01, h11));
+  const double mirror = 2.0 * slabMin_;
+  if (y > hi) return false;
+  if (symmetric_ && y < mirror - hi) return false;
+  if (y < lo && (!symmetric_ || y > mirror - lo)) return true;
+  const double fx = x - cx, fz = z - cz;
+  const double height = fx + fz < 1.0 ? h00 + fx * (h10 - h00) + fz * (h01 - h00)
+                                      : h10 + fz * (h11 - h10) + (1.0 - fx) * (h01 - h11);
+  if (y > height) return false;
+  return !symmetric_ || y >= mirror - height;
+}
