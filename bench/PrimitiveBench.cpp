@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "math/C3dMatrix.h"
@@ -12,6 +13,13 @@
 #include "objects/C3dCube.h"
 #include "objects/C3dCylinder.h"
 #include "objects/C3dPlane.h"
+#include "objects/C3dPyrLightType.h"
+#include "objects/C3dPyramid.h"
+#include "objects/C3dSlab.h"
+#include "objects/C3dSphere.h"
+#include "objects/C3dSphereLight.h"
+#include "objects/C3dSquare.h"
+#include "objects/C3dTorusType.h"
 #include "math/CRay.h"
 #include "math/CRenderStats.h"
 
@@ -29,14 +37,23 @@ std::vector<CRay> MakeRays(size_t count, CRenderStats* stats) {
     r.tMin = 1e-4;
     r.tMax = LREAL_INF;
     r.nearest = LREAL_INF;
+    r.limit = LREAL_INF;
     r.stats = stats;
   }
   return rays;
 }
 
+// A new object of the class in the size the rays aim at; the torus has no radii until given.
+template <class T>
+C3dObject* Make() {
+  C3dObject* object = T::Create();
+  if constexpr (std::is_same_v<T, C3dTorusType>) static_cast<C3dTorusType*>(object)->SetShape(1.0, 0.4);
+  return object;
+}
+
 template <class T>
 void BM_FirstHit(benchmark::State& state) {
-  std::unique_ptr<C3dObject> object(T::Create());
+  std::unique_ptr<C3dObject> object(Make<T>());
   C3dMatrix turn, m;
   C3dMatrix::AxisRotation(C3dVector(0.0, 0.6, 0.8), 0.7, turn);
   m.SetIdentity();
@@ -57,5 +74,12 @@ BENCHMARK(BM_FirstHit<C3dCone>);
 BENCHMARK(BM_FirstHit<C3dCube>);
 BENCHMARK(BM_FirstHit<C3dCylinder>);
 BENCHMARK(BM_FirstHit<C3dPlane>);
+BENCHMARK(BM_FirstHit<C3dPyramid>);
+BENCHMARK(BM_FirstHit<C3dSlab>);
+BENCHMARK(BM_FirstHit<C3dSphere>);
+BENCHMARK(BM_FirstHit<C3dSquare>);
+BENCHMARK(BM_FirstHit<C3dTorusType>);
+BENCHMARK(BM_FirstHit<C3dSphereLight>);
+BENCHMARK(BM_FirstHit<C3dPyrLightType>);
 
 }  // namespace

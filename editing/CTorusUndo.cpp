@@ -1,7 +1,7 @@
 #include "editing/CTorusUndo.h"
 
 #include "quorl/QuorlTypes.h"
-#include "editing/CTorusShape.h"
+#include "objects/CTorusShape.h"
 
 CTorusUndo::CTorusUndo(int32_t tag)
     : CUndoAction(tag),

@@ -64,3 +64,105 @@ int SolveCubic(const double c[4], double roots[3]) {
   for (int i = 0; i < count; ++i) roots[i] -= shift;
   return count;
 }
+
+namespace {
+
+// The roots of y^2 + m y + n written from roots[at]: the larger first, a double root once.
+int SolveMonicQuadratic(double m, double n, double roots[], int at) {
+  const double h = m / 2.0;
+  const double e = h * h - n;
+  if (IsZero(e)) {
+    roots[at] = -h;
+    return 1;
+  }
+  if (e < 0.0) return 0;
+  const double s = std::sqrt(e);
+  roots[at] = s - h;
+  roots[at + 1] = -h - s;
+  return 2;
+}
+
+// A few Newton steps on x^4 + a3 x^3 + a2 x^2 + a1 x + a0, each kept only while it brings the
+// value closer to zero. The closed form loses digits where its terms cancel (a ray grazing a thin
+// tube); the polynomial itself still knows the root.
+double Polish(double x, double a3, double a2, double a1, double a0) {
+  double f = (((x + a3) * x + a2) * x + a1) * x + a0;
+  for (int i = 0; i < 12 && f != 0.0; ++i) {
+    const double slope = ((4.0 * x + 3.0 * a3) * x + 2.0 * a2) * x + a1;
+    if (slope == 0.0) break;
+    const double next = x - f / slope;
+    const double g = (((next + a3) * next + a2) * next + a1) * next + a0;
+    if (!(std::fabs(g) < std::fabs(f))) break;
+    x = next;
+    f = g;
+  }
+  return x;
+}
+
+// The root of the resolvent cubic z^3 + c2 z^2 + c1 z + c0 that the factoring uses: the largest
+// (only it is sure to give real factors; the cubic's first root is not the largest when its
+// discriminant counts as zero), sharpened by Newton steps, since the factors inherit its error.
+double ResolventRoot(const double c[4], double roots[3]) {
+  const int n = SolveCubic(c, roots);
+  double z = roots[0];
+  for (int i = 1; i < n; ++i) z = std::fmax(z, roots[i]);
+  double f = ((z + c[2]) * z + c[1]) * z + c[0];
+  for (int i = 0; i < 8 && f != 0.0; ++i) {
+    const double slope = (3.0 * z + 2.0 * c[2]) * z + c[1];
+    if (slope == 0.0) break;
+    const double next = z - f / slope;
+    const double g = ((next + c[2]) * next + c[1]) * next + c[0];
+    if (!(std::fabs(g) < std::fabs(f))) break;
+    z = next;
+    f = g;
+  }
+  return z;
+}
+
+}  // namespace
+
+int SolveQuartic(const double c[5], double roots[4]) {
+  const double a3 = c[3] / c[4];
+  const double a2 = c[2] / c[4];
+  const double a1 = c[1] / c[4];
+  const double a0 = c[0] / c[4];
+  // x = y - a3 / 4 removes the cubic term: y^4 + p y^2 + q y + r = 0.
+  const double a3a3 = a3 * a3;
+  const double p = a2 - 0.375 * a3a3;
+  const double q = a1 - a3 * (0.5 * a2 - 0.125 * a3a3);
+  const double r = a0 - (0.25 * a3 * a1 - a3a3 * (0.0625 * a2 - 0.01171875 * a3a3));
+  int count;
+  if (IsZero(r)) {
+    // y (y^3 + p y + q) = 0.
+    const double cubic[4] = {q, p, 0.0, 1.0};
+    count = SolveCubic(cubic, roots);
+    roots[count++] = 0.0;
+  } else {
+    const double resolvent[4] = {r * p / 2.0 - q * q / 8.0, -r, -p / 2.0, 1.0};
+    const double z = ResolventRoot(resolvent, roots);
+    double u = z * z - r;
+    double v = 2.0 * z - p;
+    // Rounding may leave a zero a hair below it, far inside the absolute band for small values.
+    if (IsZero(u) || (u < 0.0 && u > -1e-12 * std::fmax(z * z, std::fabs(r)))) {
+      u = 0.0;
+    } else if (u > 0.0) {
+      u = std::sqrt(u);
+    } else {
+      return 0;
+    }
+    if (IsZero(v) || (v < 0.0 && v > -1e-12 * std::fmax(std::fabs(2.0 * z), std::fabs(p)))) {
+      v = 0.0;
+    } else if (v > 0.0) {
+      v = std::sqrt(v);
+    } else {
+      return 0;
+    }
+    // (y^2 + m1 y + n1)(y^2 + m2 y + n2) with m1 = -m2 = ±v by the sign of q.
+    const double m = q < 0.0 ? -v : v;
+    count = SolveMonicQuadratic(m, z - u, roots, 0);
+    count += SolveMonicQuadratic(-m, z + u, roots, count);
+  }
+  const double shift = a3 / 4.0;
+  for (int i = 0; i < count; ++i) roots[i] = Polish(roots[i] - shift, a3, a2, a1, a0);
+  return count;
+}

@@ -9,3 +9,10 @@ int SolveQuadratic(double a, double b, double c, double roots[2]);
 // particular order; returns their count, 1 to 3 (a double root is reported once). c[3] must not be
 // zero: it is divided by.
 int SolveCubic(const double c[4], double roots[3]);
+
+// Real roots of c[0] + c[1] x + c[2] x^2 + c[3] x^3 + c[4] x^4 (lowest power first) through a
+// resolvent cubic; returns their count, 0 to 4. The roots come in the order of the two quadratic
+// factors, each factor's larger root first, not sorted; each is refined by Newton steps on the
+// quartic itself, which keeps thin tori and grazing rays from losing precision. c[4] must not be
+// zero. With no root the array may still have been written.
+int SolveQuartic(const double c[5], double roots[4]);

@@ -9,6 +9,13 @@
 #include "objects/C3dCylLight.h"
 #include "objects/C3dCylinder.h"
 #include "objects/C3dPlane.h"
+#include "objects/C3dPyrLightType.h"
+#include "objects/C3dPyramid.h"
+#include "objects/C3dSlab.h"
+#include "objects/C3dSphereLight.h"
+#include "objects/C3dSquare.h"
+#include "objects/C3dSphere.h"
+#include "objects/C3dTorusType.h"
 #include "ostrum/COstrum.h"
 #include "quorl/QuorlTypes.h"
 
@@ -17,21 +24,30 @@ namespace {
 struct ClassHooks {
   int32_t (*create)();
   int32_t (*remove)();
-  int32_t (*build)(uint32_t, uint32_t, uint32_t);
+  int32_t (*build)(uint32_t, uint32_t, uint32_t);  // null: the class fills its meshes as it draws
 };
 
 // In the order of set-up, rebuilding and shut-down.
 const ClassHooks kClasses[] = {
+    {&C3dSphere::CreatePreviewMeshes, &C3dSphere::DeletePreviewMeshes, &C3dSphere::BuildPreviewMeshes},
     {&C3dPlane::CreatePreviewMeshes, &C3dPlane::DeletePreviewMeshes, &C3dPlane::BuildPreviewMeshes},
+    {&C3dSlab::CreatePreviewMeshes, &C3dSlab::DeletePreviewMeshes, &C3dSlab::BuildPreviewMeshes},
+    {&C3dPyramid::CreatePreviewMeshes, &C3dPyramid::DeletePreviewMeshes, &C3dPyramid::BuildPreviewMeshes},
     {&C3dCube::CreatePreviewMeshes, &C3dCube::DeletePreviewMeshes, &C3dCube::BuildPreviewMeshes},
     {&C3dCylinder::CreatePreviewMeshes, &C3dCylinder::DeletePreviewMeshes, &C3dCylinder::BuildPreviewMeshes},
     {&C3dCone::CreatePreviewMeshes, &C3dCone::DeletePreviewMeshes, &C3dCone::BuildPreviewMeshes},
     {&C3dCircle::CreatePreviewMeshes, &C3dCircle::DeletePreviewMeshes, &C3dCircle::BuildPreviewMeshes},
+    {&C3dSquare::CreatePreviewMeshes, &C3dSquare::DeletePreviewMeshes, &C3dSquare::BuildPreviewMeshes},
+    {&C3dTorusType::CreatePreviewMeshes, &C3dTorusType::DeletePreviewMeshes, nullptr},
     {&C3dBaseCamera::CreatePreviewMeshes, &C3dBaseCamera::DeletePreviewMeshes,
      &C3dBaseCamera::BuildPreviewMeshes},
+    {&C3dSphereLight::CreatePreviewMeshes, &C3dSphereLight::DeletePreviewMeshes,
+     &C3dSphereLight::BuildPreviewMeshes},
     {&C3dConeLight::CreatePreviewMeshes, &C3dConeLight::DeletePreviewMeshes, &C3dConeLight::BuildPreviewMeshes},
     {&C3dCylLight::CreatePreviewMeshes, &C3dCylLight::DeletePreviewMeshes, &C3dCylLight::BuildPreviewMeshes},
     {&C3dCubeLight::CreatePreviewMeshes, &C3dCubeLight::DeletePreviewMeshes, &C3dCubeLight::BuildPreviewMeshes},
+    {&C3dPyrLightType::CreatePreviewMeshes, &C3dPyrLightType::DeletePreviewMeshes,
+     &C3dPyrLightType::BuildPreviewMeshes},
 };
 
 void DeleteAllPreviewMeshes() {
@@ -64,6 +80,7 @@ int32_t TermObjectClasses() {
 
 int32_t RebuildClassPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
   for (const ClassHooks& hooks : kClasses) {
+    if (!hooks.build) continue;
     const int32_t result = hooks.build(a, b, c);
     if (result != kResultOK) return result;
   }

@@ -14,8 +14,6 @@ class C3dBaseMaterial;
 class CMemBlock;
 class CShadingContext;
 class LightReadState;
-struct CTrackReadRecord;
-struct CTrackWriteRecord;
 
 class C3dLight : public C3dObject {
  public:
@@ -69,6 +67,8 @@ class C3dLight : public C3dObject {
   // context is the renderer's and is only handed on.
   virtual void Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,
                           double& intensity) = 0;
+  // Only the scene's sun answers true: the renderer lights with its direction, not its position.
+  virtual bool IsSunLight() const { return false; }
   C3dBaseMaterial* GetLightMaterial() const { return lightMaterial_; }
   // Shares the light material: the old one loses this use (deleted when it was the last).
   void SetLightMaterial(C3dBaseMaterial* material);
@@ -97,16 +97,6 @@ class C3dLight : public C3dObject {
   // where the light leaves through its far face.
   void FilterByGel(CShadingContext* context, const C3dVector& gelPoint, double u, double v,
                    CRGBColor& colour) const;
-  // The entry id that the track of a parameter is stored under: 0 when it has no keys.
-  uint32_t StoredTrackId(int32_t parameter);
-  using TrackReader = int32_t (*)(CTrackReadRecord&);
-  using TrackWriter = int32_t (*)(CTrackWriteRecord&);
-  // Creates a parameter's track and fills it from its entry (the parameter's name, the stored id).
-  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
-                         uint32_t id, TrackReader reader);
-  // Writes the entry of a parameter's track when it holds keys.
-  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
-                          const char* name, TrackWriter writer);
   // The byte order in which a record part after the element record was written.
   bool PartIsSwapped() const { return RecordIsSwapped(); }
 

@@ -11,7 +11,9 @@
 #include "scene/CDocumentModel.h"
 #include "editing/CMaterialCopier.h"
 #include "editing/CMaterialUndo.h"
-#include "editing/CTorusShape.h"
+#include "math/CRay.h"
+#include "objects/C3dTorusType.h"
+#include "objects/CTorusShape.h"
 #include "editing/CTorusUndo.h"
 #include "editing/CUndoRing.h"
 #include "support/FakeEditServices.h"
@@ -150,47 +152,64 @@ TEST_F(MaterialUndoTest, WithoutACopierTheActionIsNotValid) {
   EXPECT_EQ(ring.Undo(), 1);
 }
 
-class FakeTorus : public CTorusShape {
+// A torus that says it is not valid, which no real torus does once made: undo must pass it by.
+class BrokenTorus : public CTorusShape {
  public:
-  FakeTorus(double major, double minor) : major_(major), minor_(minor) {}
-  bool IsValidTorus() const override { return valid; }
-  double MajorRadius() const override { return major_; }
-  double MinorRadius() const override { return minor_; }
-  void SetRadii(double major, double minor) override {
-    major_ = major;
-    minor_ = minor;
+  bool IsValidTorus() const override { return false; }
+  double MajorRadius() const override { return major; }
+  double MinorRadius() const override { return minor; }
+  void SetRadii(double newMajor, double newMinor) override {
+    major = newMajor;
+    minor = newMinor;
   }
-  void SetLocalBox(const C3dBox& b) override { box = b; }
-  bool valid = true;
-  C3dBox box{C3dVector(0.0), C3dVector(0.0)};
-
- private:
-  double major_, minor_;
+  void SetLocalBox(const C3dBox&) override {}
+  double major = 3.0, minor = 1.0;
 };
 
+std::unique_ptr<C3dTorusType> MakeTorus(double major, double minor) {
+  std::unique_ptr<C3dTorusType> torus(static_cast<C3dTorusType*>(C3dTorusType::Create()));
+  torus->SetShape(major, minor);
+  return torus;
+}
+
+// Where a ray along -x from x = 10 first meets the torus.
+double OuterHit(C3dTorusType& torus) {
+  CRay ray(C3dVector(10, 0, 0), C3dVector(-1, 0, 0), 0.0, 1e300);
+  return torus.FirstHit(ray) ? ray.hitT : -1.0;
+}
+
 TEST(TorusUndo, EachTorusGetsItsOwnRadiiAndAFittingBox) {
-  FakeTorus t1(1.0, 0.25), t2(2.0, 0.5);
-  FakeTorus broken(3.0, 1.0);
-  broken.valid = false;
+  auto t1 = MakeTorus(1.0, 0.25);
+  auto t2 = MakeTorus(2.0, 0.5);
+  BrokenTorus broken;
   CTorusUndo undo;
-  for (FakeTorus* t : {&t1, &t2, &broken}) ASSERT_EQ(undo.AddTorus(t), 0);
-  t1.SetRadii(1.5, 0.3);
-  t2.SetRadii(4.0, 1.0);
+  for (CTorusShape* t : {static_cast<CTorusShape*>(t1.get()), static_cast<CTorusShape*>(t2.get()),
+                         static_cast<CTorusShape*>(&broken)})
+    ASSERT_EQ(undo.AddTorus(t), 0);
+  // The edit, as the torus editor makes it.
+  t1->SetShape(1.5, 0.3);
+  t2->SetShape(4.0, 1.0);
   broken.SetRadii(9.0, 9.0);
+  EXPECT_DOUBLE_EQ(OuterHit(*t2), 5.0);
   ASSERT_EQ(undo.Undo(), 0);
   undo.SetUndone(true);
-  EXPECT_EQ(t1.MajorRadius(), 1.0);
-  EXPECT_EQ(t2.MinorRadius(), 0.5);
-  EXPECT_EQ(broken.MajorRadius(), 9.0);  // an invalid torus is skipped
-  EXPECT_EQ(t2.box.max.x, 2.5);
-  EXPECT_EQ(t2.box.min.y, -0.5);
-  EXPECT_EQ(t2.box.min.z, -2.5);
+  EXPECT_EQ(t1->MajorRadius(), 1.0);
+  EXPECT_EQ(t1->MinorRadius(), 0.25);
+  EXPECT_EQ(t2->MinorRadius(), 0.5);
+  EXPECT_EQ(broken.major, 9.0) << "an invalid torus is skipped";
+  const C3dBox& box = t2->GetLocalBounds();
+  EXPECT_EQ(box.max.x, 2.5);
+  EXPECT_EQ(box.min.y, -0.5);
+  EXPECT_EQ(box.min.z, -2.5);
+  EXPECT_DOUBLE_EQ(OuterHit(*t2), 7.5) << "the ray test sees the restored ring";
   ASSERT_EQ(undo.Redo(), 0);
-  EXPECT_EQ(t1.MajorRadius(), 1.5);
-  EXPECT_EQ(t1.MinorRadius(), 0.3);
-  EXPECT_EQ(t2.MajorRadius(), 4.0);
-  EXPECT_EQ(t2.box.max.z, 5.0);
-  EXPECT_EQ(t2.box.max.y, 1.0);
+  EXPECT_EQ(t1->MajorRadius(), 1.5);
+  EXPECT_EQ(t1->MinorRadius(), 0.3);
+  EXPECT_EQ(t2->MajorRadius(), 4.0);
+  EXPECT_EQ(t2->GetLocalBounds().max.z, 5.0);
+  EXPECT_EQ(t2->GetLocalBounds().max.y, 1.0);
+  EXPECT_DOUBLE_EQ(OuterHit(*t2), 5.0);
+  EXPECT_DOUBLE_EQ(OuterHit(*t1), 10.0 - 1.8);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "math/C3dMatrix.h"
 #include "objects/C3dCube.h"
 #include "objects/C3dGroupType.h"
+#include "objects/C3dSphere.h"
 #include "objects/GroupOperations.h"
-#include "objects/PrimitiveRays.h"
 #include "ostrum/CRecordingContext.h"
 #include "quorl/CMemPool.h"
 #include "quorl/CProgress.h"
@@ -20,7 +20,6 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "math/CRay.h"
-#include "math/PolynomialRoots.h"
 #include "scene/CBooleanHits.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
@@ -34,50 +33,6 @@ namespace {
 
 using G = C3dGroupType;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// A stand-in sphere of radius 1 for the boolean tests (the sphere class comes later): crossings
-// of the whole line in ascending order and a strict inside test.
-class TestSphere : public C3dObject {
- public:
-  FourCC GetKind() const override { return MakeFourCC("tsph"); }
-  const char* GetClassName() const override { return "TestSphere"; }
-  bool FirstHit(CRay&) override { return false; }
-  bool AllHits(CRay& ray, bool) override {
-    TakeRayIntoObjectSpace(*this, ray);
-    const C3dVector& o = ray.objectOrigin;
-    const C3dVector& d = ray.objectDirection;
-    double roots[2];
-    if (SolveQuadratic(d.LengthSq(), 2.0 * (o.x * d.x + o.y * d.y + o.z * d.z), o.LengthSq() - 1.0, roots) != 2)
-      return true;
-    CLocalHit hits[2];
-    for (int i = 0; i < 2; ++i) {
-      hits[i] = CLocalHit{};
-      hits[i].t = roots[i];
-      hits[i].point = C3dVector(o.x + roots[i] * d.x, o.y + roots[i] * d.y, o.z + roots[i] * d.z);
-      hits[i].normal = hits[i].point;
-    }
-    return RecordCrossings(*this, ray, hits, 2);
-  }
-  double GetMinDensity() const override { return 0.0; }
-  double GetDensity(const C3dVector&) override { return 1.0; }
-  bool IsInside(const C3dVector& point) override {
-    C3dVector p;
-    Transform().InverseWorldMatrix().TransformPoint(point, p);
-    return p.LengthSq() < 1.0;
-  }
-  bool IsClosedShape() const override { return true; }
-  bool CanBeBoolean() const override { return true; }
-  bool IsUnbounded() const override { return false; }
-  bool HasVolume() const override { return true; }
-  int32_t GetPolygonCount() const override { return 100; }
-  const C3dBox& GetLocalBounds() const override { return box_; }
-  void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) override { C3dBox::Transform(box, box_, world); }
-  Creator GetCreator() const override { return &Make; }
-  static C3dObject* Make() { return new TestSphere; }
-
- private:
-  C3dBox box_{C3dVector(-1.0), C3dVector(1.0)};
-};
 
 // A scene of one group and its members, all in one object table.
 class GroupScene {
@@ -107,7 +62,7 @@ class GroupScene {
     return cube;
   }
   C3dObject* AddSphere(const C3dVector& centre, double radius, uint32_t renderFlags) {
-    C3dObject* sphere = Add(new TestSphere);
+    C3dObject* sphere = Add(C3dSphere::Create());
     const C3dVector r(radius, radius, radius);
     Place(*sphere, C3dVector(centre.x - r.x, centre.y - r.y, centre.z - r.z),
           C3dVector(centre.x + r.x, centre.y + r.y, centre.z + r.z), 2.0);

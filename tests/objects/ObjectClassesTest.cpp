@@ -11,6 +11,13 @@
 #include "objects/C3dCylLight.h"
 #include "objects/C3dCylinder.h"
 #include "objects/C3dPlane.h"
+#include "objects/C3dPyrLightType.h"
+#include "objects/C3dPyramid.h"
+#include "objects/C3dSlab.h"
+#include "objects/C3dSphere.h"
+#include "objects/C3dSphereLight.h"
+#include "objects/C3dSquare.h"
+#include "objects/C3dTorusType.h"
 #include "scene/CPreviewMesh.h"
 #include "objects/ObjectClasses.h"
 #include "ostrum/COstrum.h"
@@ -27,13 +34,17 @@ bool AnyMeshLeft() {
          C3dCylinder::PreviewMeshes().Selected() || C3dCone::PreviewMeshes().Selected() ||
          C3dCircle::PreviewMeshes().Selected() || C3dCircle::PreviewMeshes().Standard() ||
          C3dBaseCamera::PreviewMesh() || C3dConeLight::PreviewMesh() || C3dCylLight::PreviewMesh() ||
-         C3dCubeLight::PreviewMesh();
+         C3dCubeLight::PreviewMesh() || C3dSphere::PreviewMeshes().Selected() || C3dSphere::PreviewMeshes().Fast() ||
+         C3dSphere::PreviewMeshes().Standard() || C3dSlab::PreviewMeshes().Selected() ||
+         C3dPyramid::PreviewMeshes().Selected() || C3dSquare::PreviewMeshes().Selected() ||
+         C3dTorusType::PreviewMesh() || C3dSphereLight::PreviewMesh() || C3dPyrLightType::PreviewMesh();
 }
 
 TEST(ObjectClasses, StartUpRebuildAndShutDown) {
   ASSERT_EQ(InitObjectClasses(), 0);
   EXPECT_TRUE(COstrum::IsInitialized());
   ASSERT_NE(C3dCircle::PreviewMeshes().Standard(), nullptr);
+  ASSERT_NE(C3dTorusType::PreviewMesh(), nullptr) << "the torus has its mesh from the start";
   EXPECT_EQ(Vertices(C3dCircle::PreviewMeshes().Standard()), 0u) << "empty until the first rebuild";
   EXPECT_EQ(Vertices(C3dConeLight::PreviewMesh()), 0u);
 
@@ -55,6 +66,15 @@ TEST(ObjectClasses, StartUpRebuildAndShutDown) {
       {"cone light", C3dConeLight::PreviewMesh(), 9, 13},
       {"cylinder light", C3dCylLight::PreviewMesh(), 14, 19},
       {"cube light", C3dCubeLight::PreviewMesh(), 10, 13},
+      {"sphere, selected", C3dSphere::PreviewMeshes().Selected(), 17 * 16, 17 * 16 + 16 * 16},
+      {"sphere, fast", C3dSphere::PreviewMeshes().Fast(), 9 * 8, 9 * 8 + 8 * 8},
+      {"sphere, standard", C3dSphere::PreviewMeshes().Standard(), 33 * 32, 33 * 32 + 32 * 32},
+      {"slab", C3dSlab::PreviewMeshes().Standard(), 64, 72},
+      {"pyramid", C3dPyramid::PreviewMeshes().Standard(), 5, 8},
+      {"square", C3dSquare::PreviewMeshes().Standard(), 4, 4},
+      {"torus: filled only as it draws", C3dTorusType::PreviewMesh(), 0, 0},
+      {"sphere light: six segments whatever the levels", C3dSphereLight::PreviewMesh(), 42, 78},
+      {"square spotlight", C3dPyrLightType::PreviewMesh(), 7, 9},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Vertices(c.mesh), c.vertices) << c.what;
@@ -69,6 +89,8 @@ TEST(ObjectClasses, StartUpRebuildAndShutDown) {
   EXPECT_EQ(Vertices(C3dCircle::PreviewMeshes().Standard()), 12u);
   EXPECT_EQ(Vertices(C3dCube::PreviewMeshes().Standard()), 27u);
   EXPECT_EQ(Vertices(C3dConeLight::PreviewMesh()), 9u);
+  EXPECT_EQ(Vertices(C3dSphere::PreviewMeshes().Fast()), 5u * 4u);
+  EXPECT_EQ(Vertices(C3dSphereLight::PreviewMesh()), 42u);
 
   EXPECT_EQ(TermObjectClasses(), 0);
   EXPECT_FALSE(AnyMeshLeft());

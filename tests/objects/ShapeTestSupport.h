@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "math/C3dVector.h"
+#include "math/CRay.h"
 #include "math/Random.h"
 #include "scene/CLocalHit.h"
 
@@ -53,6 +55,38 @@ int CheckCrossingParity(int lines, double extent) {
     EXPECT_FALSE(Shape::IsInside(At(o, d, a - 0.25 * (b - a) - 1e-3))) << i;
     EXPECT_TRUE(Shape::IsInside(At(o, d, 0.5 * (a + b)))) << i;
     EXPECT_FALSE(Shape::IsInside(At(o, d, b + 0.25 * (b - a) + 1e-3))) << i;
+  }
+  return crossed;
+}
+
+// The same check through a whole object and its transform: the object's crossings of random
+// world lines, sorted, must switch its inside test at each one, so that the parity of the
+// crossings passed agrees with IsInside at every midpoint between neighbours and beyond the
+// ends. Crossings too close to tell apart are skipped. Returns how many lines crossed.
+template <class Object>
+int CheckObjectCrossingParity(Object& object, int lines, double extent) {
+  int crossed = 0;
+  for (int i = 0; i < lines; ++i) {
+    CRay ray(RandomPoint(extent), RandomPoint(1.0), 0.0, CLocalHit::kNone);
+    if (ray.direction.LengthSq() < 1e-6) continue;
+    object.Hits().Clear();
+    EXPECT_TRUE(object.AllHits(ray, false));
+    std::vector<double> t;
+    for (uint32_t k = 0; k < object.Hits().Count(); ++k) t.push_back(object.Hits()[k].distance);
+    std::sort(t.begin(), t.end());
+    EXPECT_EQ(t.size() % 2, 0u) << "line " << i << ": a closed shape is left as often as entered";
+    bool tooClose = false;
+    for (size_t k = 1; k < t.size(); ++k) tooClose = tooClose || t[k] - t[k - 1] < 1e-6;
+    if (tooClose) continue;
+    if (!t.empty()) ++crossed;
+    std::vector<double> probes;
+    probes.push_back(t.empty() ? 0.0 : t.front() - 1.0);
+    for (size_t k = 1; k < t.size(); ++k) probes.push_back(0.5 * (t[k - 1] + t[k]));
+    probes.push_back(t.empty() ? 1.0 : t.back() + 1.0);
+    for (size_t k = 0; k < probes.size(); ++k) {
+      const bool inside = k % 2 == 1 && k < probes.size() - 1;
+      EXPECT_EQ(object.IsInside(At(ray.origin, ray.direction, probes[k])), inside) << "line " << i << " probe " << k;
+    }
   }
   return crossed;
 }

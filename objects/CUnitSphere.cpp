@@ -1,0 +1,108 @@
+#include "objects/CUnitSphere.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "math/C3dMatrix.h"
+#include "math/CMath.h"
+#include "quorl/QuorlResults.h"
+#include "scene/CPreviewMesh.h"
+
+const C3dBox& CUnitSphere::LocalBox() {
+  static const C3dBox box(C3dVector(-1.0), C3dVector(1.0));
+  return box;
+}
+
+bool CUnitSphere::Roots(const C3dVector& o, const C3dVector& d, double& t0, double& t1) {
+  // Along the unit direction e the chord's half length is h about the nearest point tca.
+  const double s = CMath::sqrtinv_(d.LengthSq());
+  const C3dVector e = d * s;
+  const C3dVector l(-o.x, -o.y, -o.z);
+  const double tca = e.x * l.x + e.y * l.y + e.z * l.z;
+  const double disc = 1.0 - (l.LengthSq() - tca * tca);
+  if (disc < 0.0) return false;
+  const double h = std::sqrt(disc);
+  t0 = (tca - h) * s;
+  t1 = (tca + h) * s;
+  return true;
+}
+
+bool CUnitSphere::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                           CLocalHit& hit) {
+  double t0, t1;
+  if (!Roots(o, d, t0, t1) || !(t0 < tMax)) return false;
+  double t;
+  if (t0 > tMin) {
+    t = t0;
+  } else if (t1 > tMin && t1 < tMax) {
+    t = t1;
+  } else {
+    return false;
+  }
+  Finish(o, d, t, surface, hit);
+  return true;
+}
+
+void CUnitSphere::SurfaceUV(const C3dVector& p, double& u, double& v) {
+  // The clamps keep a point a rounding step off the sphere inside acos's domain.
+  const double theta = std::acos(std::clamp(-p.y, -1.0, 1.0));
+  v = theta / CMath::pi_;
+  if (v == 0.0 || v == 1.0) {
+    u = 0.0;
+    return;
+  }
+  u = std::acos(std::clamp(p.x / std::sin(theta), -1.0, 1.0)) / CMath::_2pi_;
+  if (!(p.z > 0.0)) u = 1.0 - u;
+}
+
+void CUnitSphere::Finish(const C3dVector& o, const C3dVector& d, double t, bool surface, CLocalHit& hit) {
+  const C3dVector p(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
+  hit.t = t;
+  hit.part = 0;
+  hit.closing = false;
+  hit.point = p;
+  hit.normal = p;
+  if (!surface) return;
+  SurfaceUV(p, hit.u, hit.v);
+  const double r = std::sqrt(p.x * p.x + p.z * p.z);
+  // At a pole every direction round the axis is as good; +x continues the u direction of the
+  // meridian u = 0 there.
+  hit.uDirection = r > 0.0 ? C3dVector(-p.z / r, 0.0, p.x / r) : C3dVector(1.0, 0.0, 0.0);
+  hit.vDirection = C3dVector(0.0, 1.0, 0.0);
+}
+
+int CUnitSphere::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]) {
+  double t0, t1;
+  if (!Roots(o, d, t0, t1)) return 0;
+  Finish(o, d, t0, surface, hits[0]);
+  Finish(o, d, t1, surface, hits[1]);
+  return 2;
+}
+
+void CUnitSphere::WorldBounds(C3dBox& box, const C3dMatrix& world) {
+  for (int j = 0; j < 3; ++j) {
+    const double half =
+        std::sqrt(world.m[0][j] * world.m[0][j] + world.m[1][j] * world.m[1][j] + world.m[2][j] * world.m[2][j]);
+    (&box.min.x)[j] = world.m[3][j] - half;
+    (&box.max.x)[j] = world.m[3][j] + half;
+  }
+}
+
+int32_t CUnitSphere::FillPreviewMesh(CPreviewMesh& mesh, uint32_t level) {
+  mesh.Clear();
+  if (level == 0) return kResultOk;
+  const double thetaStep = CMath::pi_ / double(level);
+  const double phiStep = CMath::_2pi_ / double(level);
+  double theta = 0.0;
+  for (uint32_t i = 0; i <= level; ++i, theta += thetaStep) {
+    double phi = 0.0;
+    for (uint32_t j = 0; j < level; ++j, phi += phiStep) {
+      const uint32_t k = mesh.Vertices().Count();
+      if (!mesh.AddVertex(C3dVector(std::sin(phi) * std::sin(theta), std::cos(theta), std::cos(phi) * std::sin(theta))))
+        return kResultNoMemory;
+      if (!mesh.AddEdge(j == 0 ? k + level - 1 : k - 1, k)) return kResultNoMemory;
+      if (i > 0 && !mesh.AddEdge(k, k - level)) return kResultNoMemory;
+    }
+  }
+  return kResultOk;
+}
