@@ -1,0 +1,382 @@
+// The mesh's ray questions: the nearest hit through a walk of the voxel grid that stops at the
+// first cell deciding a hit, and every crossing of the line for boolean groups. Each face is
+// tested at most once per ray (test marks) and its plane crossed only once even when it spans
+// several cells (plane-hit records). Nothing is allocated per ray.
+#include <algorithm>
+#include <cmath>
+
+#include "math/C3dMatrix.h"
+#include "math/CMath.h"
+#include "math/CRay.h"
+#include "math/CRenderStats.h"
+#include "objects/mesh/C3dTriMeshType2.h"
+#include "objects/mesh/CVoxelWalk.h"
+#include "scene/CHitArray.h"
+
+namespace {
+
+constexpr double kParallel = 1e-10;
+constexpr double kEdgeLow = -1e-8;
+constexpr double kEdgeHigh = 1.00000001;
+constexpr double kPairGap = 0.00001;
+// A cell is widened by 1 % of its size for the test of a plane crossing; an axis of no extent (a
+// flat mesh lying in a coordinate plane) by this share of the grid's largest extent, so that a
+// crossing rounded off the plane is still taken in its cell.
+constexpr double kCellGrowth = 0.01;
+constexpr double kFlatGrowth = 1e-9;
+
+// The weights (b1, b2) of corners 1 and 2 of the point at (du, dv) from corner 0 in the face's
+// plane; false when the point lies outside the triangle (within the tolerances) or the projected
+// triangle has no area.
+inline bool InsideTriangle(const CMeshProjection& r, double du, double dv, double& b1, double& b2) {
+  if (std::fabs(r.e1u) >= kParallel) {
+    b2 = (r.e1u * dv - r.e1v * du) / (r.e1u * r.e2v - r.e1v * r.e2u);
+    if (!(b2 >= kEdgeLow && b2 <= kEdgeHigh)) return false;
+    b1 = (du - b2 * r.e2u) / r.e1u;
+  } else {
+    b2 = du / r.e2u;
+    if (!(b2 >= kEdgeLow && b2 <= kEdgeHigh)) return false;
+    b1 = (dv - b2 * r.e2v) / r.e1v;
+  }
+  return b1 >= kEdgeLow && b1 + b2 <= kEdgeHigh;
+}
+
+C3dVector Unit(const C3dVector& v) { return v * CMath::sqrtinv_(Dot(v, v)); }
+
+C3dVector WorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
+  C3dVector n;
+  inverseWorld.TransformNormal(n, local);
+  return Unit(n);
+}
+
+C3dVector ClampInto(const C3dVector& p, const C3dBox& box) {
+  return C3dVector(std::clamp(p.x, box.min.x, box.max.x), std::clamp(p.y, box.min.y, box.max.y),
+                   std::clamp(p.z, box.min.z, box.max.z));
+}
+
+}  // namespace
+
+// What a hit gives the shader, in object space.
+struct C3dTriMeshType2::SurfaceHit {
+  C3dVector normal;
+  C3dVector shadingNormal;
+  bool smooth;
+  double u, v;
+  C3dVector uDirection, vDirection;
+};
+
+// Holds the grid's three tables for one ray question and gives their items.
+class C3dTriMeshType2::RayTables {
+ public:
+  explicit RayTables(const C3dTriMeshType2& mesh) : mesh_(mesh) {
+    held_ = mesh.projections_->Hold();
+    if (!held_) return;
+    if (!mesh.cells_->Hold()) {
+      mesh.projections_->Release(false, false);
+      held_ = false;
+      return;
+    }
+    if (!mesh.cellList_->Hold()) {
+      mesh.cells_->Release(false, false);
+      mesh.projections_->Release(false, false);
+      held_ = false;
+      return;
+    }
+    projections = mesh.projections_->Items();
+    cells = mesh.cells_->Items();
+    list = mesh.cellList_->Items();
+  }
+  ~RayTables() {
+    if (!held_) return;
+    mesh_.cellList_->Release(false, false);
+    mesh_.cells_->Release(false, false);
+    mesh_.projections_->Release(true, false);
+  }
+  explicit operator bool() const { return held_; }
+
+  CMeshProjection* projections = nullptr;
+  const CMeshCell* cells = nullptr;
+  const uint32_t* list = nullptr;
+
+ private:
+  const C3dTriMeshType2& mesh_;
+  bool held_ = false;
+};
+
+bool C3dTriMeshType2::IsSolid() const {
+  return (const_cast<C3dTriMeshType2*>(this)->TracerInsideCount() & 1) != 0;
+}
+
+void C3dTriMeshType2::Surface(uint32_t f, const C3dVector& q, double b1, double b2, bool wantsUV,
+                              SurfaceHit& out) const {
+  const CMeshFace& face = faces_[f];
+  const double w[3] = {1.0 - (b1 + b2), b1, b2};
+  out.normal = face.faceNormal;
+  out.smooth = (face.flags & kMeshFaceSmooth) != 0;
+  if (out.smooth) {
+    C3dVector sum(0.0);
+    for (int k = 0; k < 3; ++k) {
+      const int32_t i = face.normal[k];
+      const bool own = !(face.cornerFlags[k] & kMeshCornerFlat) && i >= 0 && uint32_t(i) < normalCount_;
+      sum = sum + (own ? normals_[i] : face.faceNormal) * w[k];
+    }
+    out.shadingNormal = Unit(sum);
+  } else {
+    out.shadingNormal = face.faceNormal;
+  }
+  if (!wantsUV) return;
+  if (face.flags & kMeshFaceTextured) {
+    double u = 0.0, v = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const int32_t i = face.texCoord[k];
+      if ((face.cornerFlags[k] & kMeshCornerNoTexture) || i < 0 || uint32_t(i) >= texCoordCount_) continue;
+      u += w[k] * texCoords_[i].u;
+      v += w[k] * texCoords_[i].v;
+    }
+    out.u = u;
+    out.v = 1.0 - v;
+    out.uDirection = C3dVector(0.0);
+    out.vDirection = C3dVector(0.0);
+  } else {
+    // Across the bounds: u along x, v down z (an axis of no extent gives 0).
+    const double dx = bounds_.max.x - bounds_.min.x, dz = bounds_.max.z - bounds_.min.z;
+    out.u = dx > 0 ? (q.x - bounds_.min.x) / dx : 0.0;
+    out.v = dz > 0 ? (bounds_.max.z - q.z) / dz : 0.0;
+    out.uDirection = C3dVector(1.0, 0.0, 0.0);
+    out.vDirection = C3dVector(0.0, 0.0, -1.0);
+  }
+}
+
+bool C3dTriMeshType2::FirstHit(CRay& ray) {
+  GeometryHold geometry(*this, false);
+  if (!geometry) return false;
+  const auto miss = [&ray]() {
+    if (ray.stats) ++ray.stats->firstHitMisses;
+    return false;
+  };
+
+  uint32_t found = 0;
+  C3dVector q;
+  double t = 0.0, b1 = 0.0, b2 = 0.0;
+  if (ray.serial == cacheSerial_) {
+    if (!(ray.tMin < cacheT_ && cacheT_ < ray.tMax)) return miss();
+    found = cacheFace_;
+    q = cachePoint_;
+    t = cacheT_;
+    b1 = cacheB1_;
+    b2 = cacheB2_;
+  } else {
+    if (!rayDataReady_) {
+      LastTestedRay() = ray.serial;
+      return miss();
+    }
+    ray.ToObjectSpace(Transform().InverseWorldMatrix());
+    double entry = 0.0, exit = 0.0;
+    if (!bounds_.IntersectRay(ray, entry, exit, 1) || exit < ray.tMin || entry > ray.limit) {
+      LastTestedRay() = ray.serial;
+      return miss();
+    }
+    RayTables tables(*this);
+    if (!tables) return false;
+    uint32_t mark = ++testCounter_;
+    if (mark == 0) {  // the counter wrapped: old marks could match again
+      for (uint32_t f = 0; f < faceCount_; ++f) tables.projections[f].testMark = 0;
+      mark = testCounter_ = 1;
+    }
+
+    const C3dVector o = ray.objectOrigin, d = ray.objectDirection;
+    const C3dVector start = ClampInto(entry > 0 ? o + d * entry : o, bounds_);
+    const int32_t n = cellsPerAxis_;
+    CVoxelWalk walk;
+    walk.Init(bounds_.min, bounds_.max, n, n, n);
+    walk.Start(start, d);
+    const C3dVector cellSize = (bounds_.max - bounds_.min) / double(n);
+    const double flat =
+        kFlatGrowth * std::max({cellSize.x, cellSize.y, cellSize.z}) * double(n);
+    const C3dVector grow(std::max(cellSize.x * kCellGrowth, flat), std::max(cellSize.y * kCellGrowth, flat),
+                         std::max(cellSize.z * kCellGrowth, flat));
+    const double lo = ray.tMin;
+    double hi = ray.limit;
+    bool have = false;
+    int32_t x, y, z;
+    while (!have && walk.Next(x, y, z)) {
+      const CMeshCell& cell = tables.cells[x + n * (y + n * z)];
+      if (cell.count == 0) continue;
+      const C3dVector cmin(bounds_.min.x + x * cellSize.x - grow.x, bounds_.min.y + y * cellSize.y - grow.y,
+                           bounds_.min.z + z * cellSize.z - grow.z);
+      const C3dVector cmax(bounds_.min.x + (x + 1) * cellSize.x + grow.x,
+                           bounds_.min.y + (y + 1) * cellSize.y + grow.y,
+                           bounds_.min.z + (z + 1) * cellSize.z + grow.z);
+      const uint32_t* faces = tables.list + cell.first;
+      for (uint32_t i = 0; i < cell.count; ++i) {
+        const uint32_t f = faces[i];
+        CMeshProjection& r = tables.projections[f];
+        const CMeshFace& face = faces_[f];
+        const C3dVector& p0 = vertices_[face.vertex[0]];
+        double ft;
+        C3dVector fq;
+        if (r.testMark != mark) {
+          r.testMark = mark;
+          const double den = Dot(d, face.faceNormal);
+          if (!(std::fabs(den) >= kParallel)) {
+            r.planeHitValid = 0;
+            continue;
+          }
+          ft = Dot(p0 - o, face.faceNormal) / den;
+          if (!(lo <= ft && ft <= hi)) {
+            r.planeHitValid = 0;
+            continue;
+          }
+          fq = o + d * ft;
+        } else {
+          if (!r.planeHitValid) continue;
+          if (r.planeHitT > hi) {
+            r.planeHitValid = 0;
+            continue;
+          }
+          ft = r.planeHitT;
+          fq = r.planeHitPoint;
+        }
+        if (!(fq.x >= cmin.x && fq.x <= cmax.x && fq.y >= cmin.y && fq.y <= cmax.y && fq.z >= cmin.z &&
+              fq.z <= cmax.z)) {
+          // Decided in the cell that holds the crossing.
+          r.planeHitT = ft;
+          r.planeHitPoint = fq;
+          r.planeHitValid = 1;
+          continue;
+        }
+        double fb1, fb2;
+        if (!InsideTriangle(r, MeshAxis(fq, r.uAxis) - MeshAxis(p0, r.uAxis),
+                            MeshAxis(fq, r.vAxis) - MeshAxis(p0, r.vAxis), fb1, fb2)) {
+          r.planeHitValid = 0;
+          continue;
+        }
+        have = true;
+        found = f;
+        q = fq;
+        t = ft;
+        b1 = fb1;
+        b2 = fb2;
+        hi = ft;
+      }
+    }
+    if (!have) {
+      LastTestedRay() = ray.serial;
+      return miss();
+    }
+    if (t > ray.tMax) {
+      cacheSerial_ = ray.serial;
+      cacheFace_ = found;
+      cachePoint_ = q;
+      cacheT_ = t;
+      cacheB1_ = b1;
+      cacheB2_ = b2;
+      ray.limit = t;
+      return miss();
+    }
+  }
+
+  SurfaceHit s;
+  Surface(found, q, b1, b2, ray.wantsSurfaceParameters != 0, s);
+  CObjectTransform& transform = Transform();
+  ray.hitT = t;
+  ray.hitObject = this;
+  ray.hitPart = nullptr;
+  ray.objectHitPoint = q;
+  ray.objectNormal = s.normal;
+  ray.objectShadingNormal = s.shadingNormal;
+  if (ray.wantsSurfaceParameters) {
+    ray.u = s.u;
+    ray.v = s.v;
+    ray.uDirection = s.uDirection;
+    ray.vDirection = s.vDirection;
+  }
+  transform.WorldMatrix().TransformPoint(q, ray.hitPoint);
+  ray.normal = WorldNormal(transform.InverseWorldMatrix(), s.normal);
+  ray.shadingNormal = s.smooth ? WorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : ray.normal;
+  if (ray.stats) ++ray.stats->firstHitHits;
+  return true;
+}
+
+bool C3dTriMeshType2::AllHits(CRay& ray, bool pairs) {
+  ray.ToObjectSpace(Transform().InverseWorldMatrix());
+  double entry = 0.0, exit = 0.0;
+  if (!bounds_.IntersectRay(ray, entry, exit, 1)) return true;
+  GeometryHold geometry(*this, false);
+  if (!geometry) return false;
+  if (!rayDataReady_) return true;
+  RayTables tables(*this);
+  if (!tables) return false;
+  uint32_t mark = ++testCounter_;
+  if (mark == 0) {
+    for (uint32_t f = 0; f < faceCount_; ++f) tables.projections[f].testMark = 0;
+    mark = testCounter_ = 1;
+  }
+
+  CObjectTransform& transform = Transform();
+  CHitArray& list = Hits();
+  const bool closing = pairs && !(RenderFlags() & kRenderSolid);
+  const bool wantsUV = ray.wantsSurfaceParameters != 0;
+  const C3dVector o = ray.objectOrigin, d = ray.objectDirection;
+  const int32_t n = cellsPerAxis_;
+  CVoxelWalk walk;
+  walk.Init(bounds_.min, bounds_.max, n, n, n);
+  walk.Start(ClampInto(o + d * entry, bounds_), d);
+  bool stored = true;
+  int32_t x, y, z;
+  while (walk.Next(x, y, z)) {
+    const CMeshCell& cell = tables.cells[x + n * (y + n * z)];
+    const uint32_t* faces = tables.list + cell.first;
+    for (uint32_t i = 0; i < cell.count; ++i) {
+      const uint32_t f = faces[i];
+      CMeshProjection& r = tables.projections[f];
+      if (r.testMark == mark) continue;
+      r.testMark = mark;
+      const CMeshFace& face = faces_[f];
+      const double den = Dot(d, face.faceNormal);
+      if (!(std::fabs(den) >= kParallel)) continue;
+      const C3dVector& p0 = vertices_[face.vertex[0]];
+      const double t = Dot(p0 - o, face.faceNormal) / den;
+      const C3dVector q = o + d * t;
+      double b1, b2;
+      if (!InsideTriangle(r, MeshAxis(q, r.uAxis) - MeshAxis(p0, r.uAxis), MeshAxis(q, r.vAxis) - MeshAxis(p0, r.vAxis),
+                          b1, b2))
+        continue;
+      SurfaceHit s;
+      Surface(f, q, b1, b2, wantsUV, s);
+      CHitRecord h{};
+      h.distance = t;
+      h.object = this;
+      transform.WorldMatrix().TransformPoint(q, h.worldPoint);
+      h.worldNormal = WorldNormal(transform.InverseWorldMatrix(), s.normal);
+      h.worldShadingNormal = s.smooth ? WorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : h.worldNormal;
+      if (wantsUV) {
+        h.u = s.u;
+        h.v = s.v;
+        h.uDirection = s.uDirection;
+        h.vDirection = s.vDirection;
+      }
+      h.localPoint = q;
+      h.localNormal = s.normal;
+      h.localShadingNormal = s.shadingNormal;
+      h.realSurface = 1;
+      h.source = this;
+      h.resolvedBy = this;
+      stored = list.Append(&h, 1) && stored;
+      if (closing) {
+        CHitRecord partner{};
+        partner.distance = t + kPairGap;
+        partner.object = this;
+        partner.realSurface = 0;
+        partner.source = this;
+        partner.resolvedBy = this;
+        stored = list.Append(&partner, 1) && stored;
+      }
+    }
+  }
+  if (list.Count() > 1) {
+    std::sort(list.Items(), list.Items() + list.Count(),
+              [](const CHitRecord& a, const CHitRecord& b) { return a.distance < b.distance; });
+  }
+  return stored;
+}
