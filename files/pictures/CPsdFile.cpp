@@ -18,18 +18,12 @@ uint16_t Be16(const uint8_t* p) { return uint16_t(byteorder::LoadRaw(p, 2, Endia
 }  // namespace
 
 CPsdFile::CPsdFile(const CFileSp& spec, int32_t rowsPerRead) : CRasterFile(spec, rowsPerRead) {
-  if (IsOpen()) {
-    formatCode_ = MakeFourCC("8BPS");
-    valid_ = true;
-  }
+  MarkRecognised(MakeFourCC("8BPS"));
 }
 
 CPsdFile::CPsdFile(const uint8_t* data, uint64_t size, int32_t rowsPerRead)
     : CRasterFile(data, size, rowsPerRead) {
-  if (IsOpen()) {
-    formatCode_ = MakeFourCC("8BPS");
-    valid_ = true;
-  }
+  MarkRecognised(MakeFourCC("8BPS"));
 }
 
 CRasterFile* CreatePsdFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {

@@ -47,6 +47,13 @@ class CRasterFile {
   uint64_t Size() const { return size_; }
 
  protected:
+  // A subclass's constructor: once the bytes are open, the reader is valid for its format.
+  void MarkRecognised(FourCC code) {
+    if (!IsOpen()) return;
+    formatCode_ = code;
+    valid_ = true;
+  }
+
   bool valid_ = false;
   int32_t rowsPerRead_ = 0;
   FourCC formatCode_ = MakeFourCC("????");

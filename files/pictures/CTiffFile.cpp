@@ -49,18 +49,12 @@ constexpr int32_t kDecodeFailed = pictures::kResultDecodeFailed;
 }  // namespace
 
 CTiffFile::CTiffFile(const CFileSp& spec, int32_t rowsPerRead) : CRasterFile(spec, rowsPerRead) {
-  Init();
+  MarkRecognised(MakeFourCC("TIFF"));
 }
 
 CTiffFile::CTiffFile(const uint8_t* data, uint64_t size, int32_t rowsPerRead)
     : CRasterFile(data, size, rowsPerRead) {
-  Init();
-}
-
-void CTiffFile::Init() {
-  if (!IsOpen()) return;
-  formatCode_ = MakeFourCC("TIFF");
-  valid_ = true;
+  MarkRecognised(MakeFourCC("TIFF"));
 }
 
 CRasterFile* CreateTiffFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {

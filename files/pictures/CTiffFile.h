@@ -42,7 +42,6 @@ class CTiffFile : public CRasterFile {
     uint8_t value[4];
   };
 
-  void Init();
   uint32_t Get(const uint8_t* p, int bytes) const;
   // A SHORT or LONG entry with count 1: its value; false for any other shape.
   bool SingleValue(const Entry& e, uint32_t& value) const;

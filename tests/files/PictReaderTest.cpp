@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "files/pictures/CPictReader.h"
+#include "tests/support/PictureExpect.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace {
@@ -61,12 +62,7 @@ TEST_P(PictPixelTest, DecodesEveryPixel) {
   p.rowBytes = c.rowBytes;
   std::unique_ptr<CImage> picture;
   ASSERT_EQ(ReadPict(fixtures::MakePict(p), picture), 0);
-  ASSERT_EQ(picture->Width(), c.width);
-  ASSERT_EQ(picture->Height(), c.height);
-  for (int32_t y = 0; y < c.height; ++y)
-    for (int32_t x = 0; x < c.width; ++x)
-      ASSERT_EQ(picture->Pixel(x, y), Expected(p, size_t(y) * size_t(c.width) + size_t(x)))
-          << x << "," << y;
+  EXPECT_TRUE(PictureMatches(*picture, c.width, c.height, [&](size_t i) { return Expected(p, i); }));
 }
 
 // Direct with 3 and 4 components, 1- and 2-byte row lengths (row bytes 240 and 256), indexed

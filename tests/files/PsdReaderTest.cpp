@@ -7,6 +7,7 @@
 #include "files/pictures/CImageFormatReader.h"
 #include "files/pictures/CPsdFile.h"
 #include "files/pictures/ReadImageFile.h"
+#include "tests/support/PictureExpect.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace {
@@ -65,12 +66,7 @@ TEST_P(PsdModeTest, ComposesEveryPixel) {
   fixtures::Psd p = Make(c.mode, c.channels, c.width, c.height, c.compression);
   std::unique_ptr<CImage> picture;
   ASSERT_EQ(Read(fixtures::MakePsd(p), picture), 0);
-  ASSERT_EQ(picture->Width(), c.width);
-  ASSERT_EQ(picture->Height(), c.height);
-  for (int32_t y = 0; y < c.height; ++y)
-    for (int32_t x = 0; x < c.width; ++x)
-      ASSERT_EQ(picture->Pixel(x, y), Expected(p, size_t(y) * size_t(c.width) + size_t(x)))
-          << x << "," << y;
+  EXPECT_TRUE(PictureMatches(*picture, c.width, c.height, [&](size_t i) { return Expected(p, i); }));
 }
 
 // Grey with and without alpha, indexed, RGB with 3, 4 and 5 channels (the fifth ignored), raw

@@ -8,6 +8,7 @@
 #include "files/pictures/CImageFormatReader.h"
 #include "files/pictures/CTiffFile.h"
 #include "files/pictures/ReadImageFile.h"
+#include "tests/support/PictureExpect.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace {
@@ -41,12 +42,7 @@ uint32_t Expected(const fixtures::Tiff& t, size_t pixel) {
 }
 
 void ExpectPicture(const fixtures::Tiff& t, const CImage& picture) {
-  ASSERT_EQ(picture.Width(), t.width);
-  ASSERT_EQ(picture.Height(), t.height);
-  for (int32_t y = 0; y < t.height; ++y)
-    for (int32_t x = 0; x < t.width; ++x)
-      ASSERT_EQ(picture.Pixel(x, y), Expected(t, size_t(y) * size_t(t.width) + size_t(x)))
-          << x << "," << y;
+  EXPECT_TRUE(PictureMatches(picture, t.width, t.height, [&](size_t i) { return Expected(t, i); }));
 }
 
 struct LayoutCase {
