@@ -85,29 +85,36 @@ uint32_t CBmpReader::MaskedColour(uint32_t word) const {
 }
 
 void CBmpReader::ConvertRow(const uint8_t* row, uint32_t* out) const {
+  // One loop per depth: the depth is fixed for the whole picture.
   bool masked = compression_ == kBitFields;
-  for (int32_t x = 0; x < width_; ++x) {
-    switch (bitsPerPixel_) {
-      case 1: out[x] = PaletteColour((row[x / 8] >> (7 - x % 8)) & 1); break;
-      case 4: out[x] = PaletteColour(x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4); break;
-      case 8: out[x] = PaletteColour(row[x]); break;
-      case 16: {
+  switch (bitsPerPixel_) {
+    case 1:
+      for (int32_t x = 0; x < width_; ++x) out[x] = PaletteColour((row[x / 8] >> (7 - x % 8)) & 1);
+      break;
+    case 4:
+      for (int32_t x = 0; x < width_; ++x)
+        out[x] = PaletteColour(x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4);
+      break;
+    case 8:
+      for (int32_t x = 0; x < width_; ++x) out[x] = PaletteColour(row[x]);
+      break;
+    case 16:
+      for (int32_t x = 0; x < width_; ++x) {
         uint32_t w = Le16(row + 2 * x);
         out[x] = masked ? MaskedColour(w)
                         : kOpaque | (((w >> 10) & 31) * 8) << 16 | (((w >> 5) & 31) * 8) << 8 |
                               (w & 31) * 8;
-        break;
       }
-      case 24:
-        out[x] = kOpaque | (uint32_t(row[3 * x + 2]) << 16) | (uint32_t(row[3 * x + 1]) << 8) |
-                 row[3 * x];
-        break;
-      default:
-        out[x] = masked ? MaskedColour(Le32(row + 4 * x))
-                        : kOpaque | (uint32_t(row[4 * x + 2]) << 16) |
-                              (uint32_t(row[4 * x + 1]) << 8) | row[4 * x];
-        break;
-    }
+      break;
+    case 24:
+      for (int32_t x = 0; x < width_; ++x, row += 3)
+        out[x] = kOpaque | (uint32_t(row[2]) << 16) | (uint32_t(row[1]) << 8) | row[0];
+      break;
+    default:
+      for (int32_t x = 0; x < width_; ++x, row += 4)
+        out[x] = masked ? MaskedColour(Le32(row))
+                        : kOpaque | (uint32_t(row[2]) << 16) | (uint32_t(row[1]) << 8) | row[0];
+      break;
   }
 }
 
