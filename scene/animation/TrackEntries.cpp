@@ -1,4 +1,5 @@
 #include "scene/animation/TrackEntries.h"
+#include "scene/animation/ValueTrackEntry.h"
 
 #include <cstring>
 #include <vector>
@@ -25,69 +26,6 @@ namespace {
 
 CSuParms EntryParms(uint8_t flag, const CResRef& key) {
   return CSuParms(flag, key, CSmRef(), &CSpoolMem::StorageP, &CSpoolSys::SSCFProc, 0x3fffffff);
-}
-
-// The order a record was written in: its byte-order word reads 1 in ours.
-Endian OrderOf(const uint8_t* data, size_t length, size_t wordOffset) {
-  uint32_t word = 0;
-  byteorder::Get(data, length, wordOffset, Endian::Little, word);
-  return word == 1 ? Endian::Little : Endian::Big;
-}
-
-struct EntryHeader {
-  Endian order = Endian::Little;
-  uint32_t version = 0;
-  uint32_t count = 0;
-  uint32_t easeLength = 0;
-  int32_t repeatMode = 0;
-};
-
-bool ReadHeader(const uint8_t* data, size_t length, EntryHeader& h) {
-  if (!data || length < kHeaderSize) return false;
-  h.order = OrderOf(data, length, 4);
-  CByteReader in(data, length, h.order);
-  h.version = in.U32();
-  in.U32();  // byte-order word
-  h.count = in.U32();
-  in.U32();
-  h.easeLength = in.U32();
-  h.repeatMode = in.I32();
-  return !in.Failed();
-}
-
-void WriteHeader(CByteWriter& out, uint32_t count, uint32_t easeLength, int32_t repeatMode) {
-  out.U32(1);
-  out.U32(1);
-  out.U32(count);
-  out.U32(0);
-  out.U32(easeLength);
-  out.I32(repeatMode);
-  out.Zeros(kHeaderSize - 24);
-}
-
-uint32_t KindBits(int32_t mode) {
-  if (mode == 1) return CAnimKey::kLinear;
-  if (mode == 2) return CAnimKey::kSmooth;
-  return 0;
-}
-
-int32_t ModeOf(uint32_t flags) {
-  if (flags & CAnimKey::kLinear) return 1;
-  if (flags & CAnimKey::kSmooth) return 2;
-  return 0;
-}
-
-// Checks a curve block's head and that its points lie inside the buffer.
-bool EaseBlockFits(const uint8_t* data, size_t length, size_t offset, uint32_t& points, Endian& order) {
-  if (offset > length || length - offset < kEaseHeadSize) return false;
-  order = OrderOf(data, length, offset + 4);
-  CByteReader in(data, length, order);
-  in.Seek(offset);
-  const uint32_t version = in.U32();
-  in.U32();
-  points = in.U32();
-  return !in.Failed() && version == 1 &&
-         uint64_t(kEaseHeadSize) + uint64_t(kEasePointSize) * points <= length - offset;
 }
 
 // The value part of each kind of key record.
@@ -181,67 +119,6 @@ struct PointCodec {
     out.F32(p.rollCarry);
   }
 };
-
-template <class Track, class Codec>
-int32_t ReadValueTrack(CTrackReadRecord& record) {
-  auto* track = dynamic_cast<Track*>(record.track);
-  if (!track || !record.buffer) return kResultNotHandled;
-  const int32_t loaded = ReadDocEntry(record.system, record.buffer, record.key);
-  if (loaded != kResultOK) return loaded;
-  CHolder hold(record.buffer);
-  if (!hold.IsHeld()) return QuorlError_(record.buffer->Error());
-  const uint8_t* data = record.buffer->Data();
-  const size_t length = record.buffer->Length();
-  EntryHeader h;
-  if (!ReadHeader(data, length, h) || h.version != 1) return kResultBadFormat;
-  const uint64_t keysEnd = uint64_t(kHeaderSize) + uint64_t(h.count) * Codec::kRecord;
-  if (keysEnd + h.easeLength != length) return kResultBadFormat;
-  uint32_t points = 0;
-  Endian easeOrder;
-  if (h.easeLength != 0 && !EaseBlockFits(data, length, size_t(keysEnd), points, easeOrder))
-    return kResultBadFormat;
-  track->LoadRepeatMode(h.repeatMode);
-  const int32_t first = track->KeyCount();
-  if (!track->AppendKeysToFill(h.count)) return kResultOutOfMemory;
-  CByteReader in(data, length, h.order);
-  for (uint32_t i = 0; i < h.count; ++i) {
-    in.Seek(kHeaderSize + size_t(i) * Codec::kRecord);
-    auto& key = track->TypedKey(first + int32_t(i));
-    const double time = in.F64();
-    key.time = time >= 0.0 ? time : 0.0;
-    key.flags = KindBits(in.I32());
-    in.Skip(kKeyHeadSize - 12);
-    Codec::Read(in, key.value);
-  }
-  if (h.easeLength != 0) return ReadTrackEaseCurve(record, uint32_t(keysEnd));
-  return kResultOK;
-}
-
-template <class Track, class Codec>
-int32_t WriteValueTrack(CTrackWriteRecord& record, Track* track) {
-  if (!track || !record.buffer || !record.environment) return kResultNotHandled;
-  const uint32_t n = uint32_t(track->KeyCount());
-  const uint64_t length = uint64_t(kHeaderSize) + uint64_t(n) * Codec::kRecord;
-  if (length > UINT32_MAX || !record.buffer->Resize(uint32_t(length), false, false)) return kResultOutOfMemory;
-  {
-    CHolder hold(record.buffer, true, false);
-    if (!hold.IsHeld()) return kResultOutOfMemory;
-    CByteWriter out(record.buffer->Data(), record.buffer->Length());
-    WriteHeader(out, n, EaseBlockLength(*track), track->RepeatMode());
-    for (uint32_t i = 0; i < n; ++i) {
-      const auto& key = track->TypedKey(int32_t(i));
-      out.F64(key.time);
-      out.I32(ModeOf(key.flags));
-      out.Zeros(kKeyHeadSize - 12);
-      Codec::Write(out, key.value);
-    }
-  }
-  const int32_t ease = WriteTrackEaseCurve(record);
-  if (ease != kResultOK) return ease;
-  const int32_t result = WriteDocEntry(record.environment, record.buffer, record.key);
-  if (result == kResultOK) track->SetEntryId(record.key.id);
-  return result;
-}
 
 }  // namespace
 

@@ -1,0 +1,100 @@
+#pragma once
+// The base of every texture a material channel can hold: the procedural texture and the picture
+// texture. It carries how the texture is laid onto an object (a mapping kind with option bits, a
+// scale, an offset and a rotation, all four animatable), the family 'txtr', their stored part and
+// track entries, copying and comparison. The material's mapping step reads these fields and hands
+// the texture a texture-space point through Evaluate.
+#include <cstdint>
+
+#include "materials/CMappingTrack.h"
+#include "math/C3dQuaternion.h"
+#include "math/C3dVector.h"
+#include "quorl/QuorlTypes.h"
+#include "scene/C3dAnimElement.h"
+
+class CMemBlock;
+class CResourceEnv;
+struct CTextureQuery;
+struct CTrackReadRecord;
+struct CTrackWriteRecord;
+
+class C3dBaseTexture : public C3dAnimElement {
+ public:
+  static constexpr FourCC kFamily = MakeFourCC("txtr");
+  static constexpr FourCC kProceduralKind = MakeFourCC("tntx");
+  static constexpr FourCC kPictureKind = MakeFourCC("pctx");
+  static constexpr uint32_t kMappingPartSize = 236;
+  static constexpr uint32_t kMappingKeyRecord = 52;
+
+  enum Params : int32_t { kParamMapping = 0, kParamScale = 1, kParamOffset = 2, kParamRotation = 3, kBaseParamCount = 4 };
+
+  ~C3dBaseTexture() override;
+
+  FourCC GetFamily() const override { return kFamily; }
+  bool IsFamily(FourCC code) const override { return code == kFamily; }
+  // Name and mapping fields; tracks are copied by the track copying.
+  int32_t CopyTo(C3dElement* destination) const override;
+  // Deletes every track and sets the mapping defaults.
+  void SetDefaults() override;
+  void DiscardReadState() override;
+  uint32_t GetRecordSize() const override { return C3dAnimElement::GetRecordSize() + kMappingPartSize; }
+  int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  int32_t WriteRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  int32_t ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) override;
+  int32_t WriteElement(CResourceEnv* environment, CSubscriber* buffer) override;
+  int32_t CreateTrack(int32_t parameter) override;
+  void BindTracks() override;
+  int32_t GetParamCount() const override { return kBaseParamCount; }
+  int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
+
+  // Colour, value and (for bump queries) gradient at the query's texture-space point; `hit` is
+  // the three values the material passes with the hit (used by procedural textures only).
+  virtual int32_t Evaluate(CTextureQuery& query, const double hit[3]) = 0;
+  using C3dAnimElement::Evaluate;
+  // A new texture of the same kind with the same settings (no tracks); 9 when it cannot be made.
+  virtual int32_t Clone(C3dBaseTexture*& out) const = 0;
+  // Whether the material may evaluate this texture once for a channel that holds the other.
+  virtual bool IsSameAs(const C3dBaseTexture& other) const;
+
+  int32_t MappingMode() const { return mapping_.mode; }
+  uint32_t MappingFlags() const { return mapping_.flags; }
+  void SetMapping(int32_t mode, uint32_t flags) { mapping_ = CMappingValue{mode, flags}; }
+  const C3dVector& Scale() const { return scale_; }
+  void SetScale(const C3dVector& scale) { scale_ = scale; }
+  const C3dVector& Offset() const { return offset_; }
+  void SetOffset(const C3dVector& offset) { offset_ = offset; }
+  const C3dQuaternion& Rotation() const { return rotation_; }
+  void SetRotation(const C3dQuaternion& rotation) { rotation_ = rotation; }
+  float Spare() const { return spare_; }
+  void SetSpare(float spare) { spare_ = spare; }
+
+  // The stored ids of the four mapping tracks while an entry is being read; null otherwise.
+  const uint32_t* PendingTrackIds() const { return readState_ ? readState_->trackIds : nullptr; }
+
+ protected:
+  C3dBaseTexture();
+  // Reads one parameter's track entry (parameter name, stored id) into a newly made track.
+  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name, uint32_t id,
+                         int32_t (*reader)(CTrackReadRecord&));
+  // Writes one parameter's track entry when the track exists and has keys.
+  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter, const char* name,
+                          int32_t (*writer)(CTrackWriteRecord&));
+  // The id stored for the parameter's track: its entry id when it has keys, else 0.
+  uint32_t StoredTrackId(int32_t parameter);
+
+ private:
+  struct TextureReadState {
+    uint32_t trackIds[kBaseParamCount] = {0, 0, 0, 0};
+  };
+
+  CMappingValue mapping_;
+  C3dVector scale_;
+  C3dVector offset_;
+  C3dQuaternion rotation_;
+  float spare_ = 0.0f;
+  TextureReadState* readState_ = nullptr;
+};
+
+// The "Btx_eMapping" track entries: 52-byte keys holding the mode and the option bits.
+int32_t ReadMappingTrackEntry(CTrackReadRecord& record);
+int32_t WriteMappingTrackEntry(CTrackWriteRecord& record);
