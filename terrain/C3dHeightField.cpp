@@ -20,6 +20,7 @@ C3dHeightField::C3dHeightField() : crossings_() { crossings_.SetGrowthStep(32); 
 C3dHeightField::~C3dHeightField() {
   samples_ = nullptr;
   grid_.SetSamples(nullptr);
+  SetOwnReadState(nullptr);
   DropRealtimeGeometry();
   grid_.Clear();
   gradient_.Release();

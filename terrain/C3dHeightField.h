@@ -18,6 +18,9 @@
 #include "scene/animation/CSharedSpool.h"
 #include "terrain/CHeightGrid.h"
 
+class CAnimTrack;
+class HeightFieldReadState;
+
 class C3dHeightField : public C3dObject {
  public:
   static constexpr FourCC kKindPlain = MakeFourCC("hfld");
@@ -33,6 +36,8 @@ class C3dHeightField : public C3dObject {
     kParamCount = 12,
   };
   static constexpr int32_t kOwnParamCount = kParamCount - kParamGradShift;
+  // The entry types of the own parameters' tracks, from parameter 7 on.
+  static const char* const kParamNames[kOwnParamCount];
 
   // The faces that close the surface into a body (both side words).
   enum Side : uint32_t {
@@ -62,6 +67,19 @@ class C3dHeightField : public C3dObject {
   const char* GetClassName() const override { return kClassName; }
   int32_t CopyTo(C3dElement* destination) const override;
   void SetDefaults() override;
+  void DiscardReadState() override;
+  // The record with raw samples: the object's, 260 bytes of its own, then 2 N^2 bytes.
+  uint32_t GetRecordSize() const override;
+  // The record part is checked whole and its samples decoded before anything changes: 2 for a
+  // side below 2 or above the sample budget, an unknown packing, or samples that do not fit.
+  int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  // Packs the samples into runs when that is shorter (the buffer then shrinks by the saving).
+  int32_t WriteRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  int32_t ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) override;
+  int32_t WriteElement(CResourceEnv* environment, CSubscriber* buffer) override;
+  int32_t CreateTrack(int32_t parameter) override;
+  void BindTracks() override;
+  int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
   int32_t GetParamCount() const override { return kParamCount; }
   int32_t SetKey(double time, bool& changed, int32_t parameter) override;
   int32_t Evaluate(double time, bool& changed, int32_t parameter) override;
@@ -79,6 +97,8 @@ class C3dHeightField : public C3dObject {
   int32_t GetPolygonCount() const override;
   const C3dBox& GetLocalBounds() const override { return box_; }
   void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) override;
+  // The net of height lines; false (the view draws the box) when shown as a box or without a map.
+  bool DrawWireframe(CWireframeViewBase& view, int32_t detail, bool fast) override;
   Creator GetCreator() const override { return symmetric_ ? &CreateSymmetric : &CreatePlain; }
 
   // --- the terrain's own ----------------------------------------------------------------------
@@ -130,6 +150,10 @@ class C3dHeightField : public C3dObject {
   void HitSidesAll(const CRay& ray, CHeightGridWalk& walk) const;
 
  private:
+  void SetOwnReadState(HeightFieldReadState* state);
+  // The entry id of a parameter's track: 0 without keys (or, for the gradient, without one).
+  uint32_t StoredTrackId(int32_t parameter);
+  void BindBlockTrack(CAnimTrack& track, int32_t parameter);
   // Holds the map and points the grid at its samples with the current slab and variant; false
   // when the map cannot be held (the error is then in the block).
   bool HoldForTest();
@@ -142,6 +166,7 @@ class C3dHeightField : public C3dObject {
   bool FaceCrossing(const CRay& ray, uint32_t face, bool widenCaps, double& t, C3dVector& point,
                     C3dVector& normal) const;
 
+  HeightFieldReadState* readState_ = nullptr;
   const uint16_t* samples_ = nullptr;
   bool symmetric_ = false;
   int32_t gradShift_ = 0;

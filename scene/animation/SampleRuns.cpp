@@ -78,5 +78,8 @@ int32_t PackSampleRuns(const uint16_t* samples, size_t lengthBytes, uint8_t* out
   }
   PutRun(out + pos, 0, 0);
   outLength = uint32_t(pos + 4);
+  // Runs that stopped short must never pass for the whole map: they then report at least the
+  // samples' own length, which tells the caller to keep the samples unpacked.
+  if (i < n) outLength = std::max(outLength, uint32_t(n * 2));
   return kResultOK;
 }

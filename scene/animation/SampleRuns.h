@@ -17,6 +17,7 @@ int32_t UnpackSampleRuns(const uint8_t* runs, size_t runsLength, uint16_t* out, 
 // Packs the samples (an odd byte length loses its last byte) into those runs, at most 65,535 per
 // run, closed by a run of count 0. Packing stops early when the runs would not fit in the smaller
 // of the input's length and the output's capacity (the caller then keeps the samples unpacked);
-// outLength is the number of bytes written, closing run included. Result 0.
+// outLength is the number of bytes written, closing run included, and never less than the
+// samples' length when the runs stopped short. Result 0.
 int32_t PackSampleRuns(const uint16_t* samples, size_t lengthBytes, uint8_t* out, size_t outCapacity,
                        uint32_t& outLength);

@@ -60,6 +60,15 @@ TEST(SampleRuns, PackingStopsWhenTheRunsWouldNotFit) {
   EXPECT_EQ(out, Runs({{1, 0}, {1, 1}, {1, 2}, {0, 0}}));
 }
 
+TEST(SampleRuns, RunsThatStopShortNeverLookShorterThanTheSamples) {
+  // 9 samples (18 bytes): three pairs pack, but the runs stop after the fourth, short of the end.
+  const std::vector<uint16_t> samples = {1, 1, 2, 2, 3, 3, 4, 5, 6};
+  std::vector<uint8_t> out(22, 0xee);
+  uint32_t length = 0;
+  ASSERT_EQ(PackSampleRuns(samples.data(), 18, out.data(), out.size(), length), kResultOK);
+  EXPECT_GE(length, 18u) << "the caller must store these samples unpacked";
+}
+
 TEST(SampleRuns, MalformedRunsAreRefused) {
   std::vector<uint16_t> out(4, 0);
   const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
