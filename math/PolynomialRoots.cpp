@@ -82,41 +82,44 @@ int SolveMonicQuadratic(double m, double n, double roots[], int at) {
   return 2;
 }
 
-// A few Newton steps on x^4 + a3 x^3 + a2 x^2 + a1 x + a0, each kept only while it brings the
-// value closer to zero. The closed form loses digits where its terms cancel (a ray grazing a thin
-// tube); the polynomial itself still knows the root.
-double Polish(double x, double a3, double a2, double a1, double a0) {
-  double f = (((x + a3) * x + a2) * x + a1) * x + a0;
-  for (int i = 0; i < 12 && f != 0.0; ++i) {
-    const double slope = ((4.0 * x + 3.0 * a3) * x + 2.0 * a2) * x + a1;
-    if (slope == 0.0) break;
+// Newton steps on the monic polynomial of the given degree (c holds the lower coefficients,
+// lowest first), each kept only while it brings the value closer to zero. The closed forms lose
+// digits where their terms cancel (a ray grazing a thin tube); the polynomial itself still knows
+// the root.
+template <int Degree>
+double Refine(double x, const double (&c)[Degree], int steps) {
+  auto value = [&](double at, double& slope) {
+    double f = 1.0;
+    slope = 0.0;
+    for (int i = Degree - 1; i >= 0; --i) {
+      slope = slope * at + f;
+      f = f * at + c[i];
+    }
+    return f;
+  };
+  double slope;
+  double f = value(x, slope);
+  for (int i = 0; i < steps && f != 0.0 && slope != 0.0; ++i) {
     const double next = x - f / slope;
-    const double g = (((next + a3) * next + a2) * next + a1) * next + a0;
+    double nextSlope;
+    const double g = value(next, nextSlope);
     if (!(std::fabs(g) < std::fabs(f))) break;
     x = next;
     f = g;
+    slope = nextSlope;
   }
   return x;
 }
 
 // The root of the resolvent cubic z^3 + c2 z^2 + c1 z + c0 that the factoring uses: the largest
 // (only it is sure to give real factors; the cubic's first root is not the largest when its
-// discriminant counts as zero), sharpened by Newton steps, since the factors inherit its error.
+// discriminant counts as zero), sharpened, since the factors inherit its error.
 double ResolventRoot(const double c[4], double roots[3]) {
   const int n = SolveCubic(c, roots);
   double z = roots[0];
   for (int i = 1; i < n; ++i) z = std::fmax(z, roots[i]);
-  double f = ((z + c[2]) * z + c[1]) * z + c[0];
-  for (int i = 0; i < 8 && f != 0.0; ++i) {
-    const double slope = (3.0 * z + 2.0 * c[2]) * z + c[1];
-    if (slope == 0.0) break;
-    const double next = z - f / slope;
-    const double g = ((next + c[2]) * next + c[1]) * next + c[0];
-    if (!(std::fabs(g) < std::fabs(f))) break;
-    z = next;
-    f = g;
-  }
-  return z;
+  const double lower[3] = {c[0], c[1], c[2]};
+  return Refine(z, lower, 8);
 }
 
 }  // namespace
@@ -163,6 +166,7 @@ int SolveQuartic(const double c[5], double roots[4]) {
     count += SolveMonicQuadratic(-m, z + u, roots, count);
   }
   const double shift = a3 / 4.0;
-  for (int i = 0; i < count; ++i) roots[i] = Polish(roots[i] - shift, a3, a2, a1, a0);
+  const double lower[4] = {a0, a1, a2, a3};
+  for (int i = 0; i < count; ++i) roots[i] = Refine(roots[i] - shift, lower, 12);
   return count;
 }

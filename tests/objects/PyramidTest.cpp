@@ -21,6 +21,7 @@
 #include "scene/CPreviewMesh.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/ElementIds.h"
+#include "EntryBytes.h"
 #include "ShapeTestSupport.h"
 
 namespace {
@@ -218,38 +219,10 @@ TEST(SquareSpotlight, InfiniteLightHasNoBaseForRenderRays) {
   EXPECT_FALSE(light->IsInside(C3dVector(0, -0.5, 0)));
 }
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
-  CResourceEnv env{MakeFourCC("Tnv3"), MakeFourCC("TFil")};
-  CSubscriber buffer;
-};
-
-// The entry as a writer of the other byte order makes it (0 marks unswapped bytes, count next).
-std::vector<uint8_t> Swapped(std::vector<uint8_t> bytes) {
-  std::vector<uint32_t> f = {4, 4, 0, 256};
-  for (int i = 0; i < 5; ++i) f.push_back(4);
-  for (int i = 0; i < 24; ++i) f.push_back(8);
-  for (int i = 0; i < 2 + 7 + 1; ++i) f.push_back(4);
-  f.insert(f.end(), {0, 124});
-  f.insert(f.end(), {4, 4, 4, 4, 8, 8, 8, 4, 4, 4, 4, 4, 4, 0, 128});
-  f.insert(f.end(), {4, 4, 4, 4, 4});
-  uint32_t at = 0;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] == 0) {
-      at += f[++i];
-      continue;
-    }
-    std::reverse(bytes.begin() + at, bytes.begin() + at + f[i]);
-    at += f[i];
-  }
-  EXPECT_EQ(at, bytes.size());
-  return bytes;
-}
-
 TEST(SquareSpotlight, EntriesRoundTripInBothByteOrders) {
   for (bool swap : {false, true}) {
     SCOPED_TRACE(swap ? "other byte order" : "this byte order");
-    Document doc;
+    EntryDocument doc;
     auto written = MakeSpot(0.25f, 3.0f);
     written->SetId(ElementIds::Allocate());
     bool changed = false;
@@ -265,7 +238,7 @@ TEST(SquareSpotlight, EntriesRoundTripInBothByteOrders) {
     ASSERT_EQ(bytes.size(), written->GetRecordSize());
     EXPECT_EQ(written->GetRecordSize() - C3dLight::kLightRecordSize - C3dObject::kObjectRecordSize, 264u + 20u);
     if (swap) {
-      bytes = Swapped(bytes);
+      bytes = SwappedEntry(bytes, true, {4, 4, 4, 4, 4});
       ASSERT_TRUE(doc.env.PutEntryBytes(key, bytes.data(), uint32_t(bytes.size())));
     }
     std::unique_ptr<C3dPyrLightType> read(static_cast<C3dPyrLightType*>(C3dPyrLightType::Create()));

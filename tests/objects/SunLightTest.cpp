@@ -16,6 +16,7 @@
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/ElementIds.h"
 #include "support/RecordingWireView.h"
+#include "EntryBytes.h"
 #include "ShapeTestSupport.h"
 
 namespace {
@@ -142,39 +143,11 @@ TEST(SunLight, CopyFromTakesTheWholeSunButNotItsTracks) {
   EXPECT_FALSE(sun->HasTracks() && sun->Tracks().GetTrack(C3dSunLight::kParamHaloColor));
 }
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
-  CResourceEnv env{MakeFourCC("Tnv3"), MakeFourCC("TFil")};
-  CSubscriber buffer;
-};
-
-// The entry as a writer of the other byte order makes it (0 marks unswapped bytes, count next).
-std::vector<uint8_t> Swapped(std::vector<uint8_t> bytes) {
-  std::vector<uint32_t> f = {4, 4, 0, 256};                           // element record
-  for (int i = 0; i < 5; ++i) f.push_back(4);                         // object record
-  for (int i = 0; i < 24; ++i) f.push_back(8);
-  for (int i = 0; i < 2 + 7 + 1; ++i) f.push_back(4);
-  f.insert(f.end(), {0, 124});
-  f.insert(f.end(), {4, 4, 4, 4, 8, 8, 8, 4, 4, 4, 4, 4, 4, 0, 128});  // light record
-  f.insert(f.end(), {4, 4, 4, 4, 4, 4, 4, 8, 8, 8, 4, 4, 4});          // the sun
-  uint32_t at = 0;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] == 0) {
-      at += f[++i];
-      continue;
-    }
-    std::reverse(bytes.begin() + at, bytes.begin() + at + f[i]);
-    at += f[i];
-  }
-  EXPECT_EQ(at, bytes.size()) << "the field list covers the whole entry";
-  return bytes;
-}
-
 TEST(SunLight, EntriesRoundTripInBothByteOrders) {
   for (bool swap : {false, true}) {
     for (bool keyed : {false, true}) {
       SCOPED_TRACE(::testing::Message() << (swap ? "other byte order" : "this byte order") << (keyed ? ", keyed" : ""));
-      Document doc;
+      EntryDocument doc;
       auto written = MakeSun();
       written->SetId(ElementIds::Allocate());
       written->SetDiscColor(CRGBColor(1.0f, 0.75f, 0.5f));
@@ -200,7 +173,7 @@ TEST(SunLight, EntriesRoundTripInBothByteOrders) {
       EXPECT_EQ(own.I32(), 1);
       EXPECT_EQ(own.F32(), written->DiscColor().r);
       if (swap) {
-        bytes = Swapped(bytes);
+        bytes = SwappedEntry(bytes, true, {4, 4, 4, 4, 4, 4, 4, 8, 8, 8, 4, 4, 4});
         ASSERT_TRUE(doc.env.PutEntryBytes(key, bytes.data(), uint32_t(bytes.size())));
       }
       auto read = MakeSun();
@@ -225,7 +198,7 @@ TEST(SunLight, EntriesRoundTripInBothByteOrders) {
 }
 
 TEST(SunLight, ShortEntriesAreRefused) {
-  Document doc;
+  EntryDocument doc;
   auto written = MakeSun();
   written->SetId(ElementIds::Allocate());
   ASSERT_EQ(written->WriteElement(&doc.env, &doc.buffer), 0);

@@ -22,6 +22,7 @@
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/ElementIds.h"
 #include "support/RecordingWireView.h"
+#include "EntryBytes.h"
 #include "ShapeTestSupport.h"
 
 namespace {
@@ -323,38 +324,10 @@ TEST(Torus, OneSharedShapeRefilledWhenATorusDiffers) {
 
 // ---- stored entries
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
-  CResourceEnv env{MakeFourCC("Tnv3"), MakeFourCC("TFil")};
-  CSubscriber buffer;
-};
-
-// The entry as a writer of the other byte order makes it: every field of the element record, the
-// object record and the torus's part reversed in place (0 marks unswapped bytes, their count next).
-std::vector<uint8_t> Swapped(std::vector<uint8_t> bytes) {
-  std::vector<uint32_t> fields = {4, 4, 0, 256};                 // element record
-  for (int i = 0; i < 5; ++i) fields.push_back(4);              // object record
-  for (int i = 0; i < 24; ++i) fields.push_back(8);
-  for (int i = 0; i < 2 + 7 + 1; ++i) fields.push_back(4);
-  fields.insert(fields.end(), {0, 124});
-  fields.insert(fields.end(), {4, 8, 8, 4, 4});                  // the torus
-  uint32_t at = 0;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i] == 0) {
-      at += fields[++i];
-      continue;
-    }
-    std::reverse(bytes.begin() + at, bytes.begin() + at + fields[i]);
-    at += fields[i];
-  }
-  EXPECT_EQ(at, bytes.size()) << "the field list covers the whole entry";
-  return bytes;
-}
-
 TEST(Torus, EntriesRoundTripInBothByteOrders) {
   for (bool keyed : {false, true}) {
     SCOPED_TRACE(keyed ? "keyed radii" : "plain");
-    Document doc;
+    EntryDocument doc;
     auto written = MakeTorus(3.25, 0.75);
     written->SetId(ElementIds::Allocate());
     written->SetName("Ring");
@@ -381,7 +354,7 @@ TEST(Torus, EntriesRoundTripInBothByteOrders) {
     for (bool swap : {false, true}) {
       SCOPED_TRACE(swap ? "other byte order" : "this byte order");
       if (swap) {
-        const std::vector<uint8_t> other = Swapped(bytes);
+        const std::vector<uint8_t> other = SwappedEntry(bytes, false, {4, 8, 8, 4, 4});
         ASSERT_TRUE(doc.env.PutEntryBytes(key, other.data(), uint32_t(other.size())));
       }
       std::unique_ptr<C3dTorusType> read(static_cast<C3dTorusType*>(C3dTorusType::Create()));
@@ -408,7 +381,7 @@ TEST(Torus, EntriesRoundTripInBothByteOrders) {
 }
 
 TEST(Torus, DamagedEntriesAreRefused) {
-  Document doc;
+  EntryDocument doc;
   auto written = MakeTorus(3, 1);
   written->SetId(ElementIds::Allocate());
   ASSERT_EQ(written->WriteElement(&doc.env, &doc.buffer), 0);
