@@ -28,6 +28,8 @@ class CBackend {
   virtual void SetTitle(const std::string& title) = 0;
   // Asks the window system to minimise the window.
   virtual void Minimise() {}
+  // Restores the window and brings it to the front (another copy of the program handed over).
+  virtual void Raise() {}
   // Headless backends answer a scripted path for the next file dialog.
   virtual bool TakeScriptedPath(std::string& path) {
     (void)path;

@@ -44,8 +44,11 @@ struct CMenuItemRes {
 };
 
 struct CMenuRes {
+  // Header flags of the stored "menu" resource (0x1 drawn by the program, 0x4 several checks).
+  enum : uint32_t { kCustomPopup = 0x1, kSeveralChecks = 0x4 };
   int32_t number = 0;
   std::string title;
+  uint32_t headerFlags = 0;
   std::vector<CMenuItemRes> items;
 };
 
@@ -74,6 +77,7 @@ class CCanvasResources {
   const CIxImage* PictureSet(const std::string& name) const;
   const CFoStyle* Style(int32_t number) const;
   const CMenuRes* Menu(int32_t number) const;
+  const std::map<int32_t, CMenuRes>& Menus() const { return menus_; }
   const std::vector<CCanvasRes>& Canvases() const { return canvases_; }
 
   void AddCanvas(CCanvasRes canvas) { canvases_.push_back(std::move(canvas)); }

@@ -29,6 +29,17 @@ int32_t CConsoleMenuBar::InsertMenu(std::unique_ptr<CNativeMenu> menu, int32_t p
   return position;
 }
 
+std::unique_ptr<CNativeMenu> CConsoleMenuBar::RemoveMenu(const CNativeMenu* menu) {
+  for (auto it = menus_.begin(); it != menus_.end(); ++it)
+    if (it->get() == menu) {
+      std::unique_ptr<CNativeMenu> out = std::move(*it);
+      menus_.erase(it);
+      Invalidate();
+      return out;
+    }
+  return nullptr;
+}
+
 CNativeMenu* CConsoleMenuBar::Menu(int32_t index) const {
   return index >= 0 && index < MenuCount() ? menus_[size_t(index)].get() : nullptr;
 }
@@ -70,7 +81,10 @@ int32_t CConsoleMenuBar::TrackMenu(int32_t index) {
 }
 
 int32_t CConsoleMenuBar::HandleButtonDown(const CEvent& event) {
-  const int32_t command = TrackMenu(TitleAt(event.where));
+  const int32_t title = TitleAt(event.where);
+  if (title < 0) return 0;
+  if (CRunLoop* loop = CRunLoop::Loop()) loop->GetClient()->HandleMenuOpening();
+  const int32_t command = TrackMenu(title);
   if (command != 0)
     if (CRunLoop* loop = CRunLoop::Loop()) loop->GetClient()->HandleMenuCommand(command);
   return 0;

@@ -16,6 +16,8 @@ class CConsoleMenuBar : public CCanvas {
 
   // Inserts before `position` (at the end when out of range); answers the index used.
   int32_t InsertMenu(std::unique_ptr<CNativeMenu> menu, int32_t position = -1);
+  // Takes a menu out of the bar; null when it is not there.
+  std::unique_ptr<CNativeMenu> RemoveMenu(const CNativeMenu* menu);
   int32_t MenuCount() const { return int32_t(menus_.size()); }
   CNativeMenu* Menu(int32_t index) const;
   bool EnableCommand(int32_t command, bool enable);

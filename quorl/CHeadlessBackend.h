@@ -57,6 +57,8 @@ class CHeadlessBackend : public CBackend {
   bool TakeScriptedAnswer(int32_t& answer) override;
   bool TakeScriptedPath(std::string& path) override;
   void Minimise() override { ++minimised_; }
+  void Raise() override { ++raised_; }
+  int32_t Raised() const { return raised_; }
   void ElementEvent(const std::string& canvas, const std::string& element, int32_t kind,
                     int32_t result) override;
   bool IsHeadless() const override { return true; }
@@ -73,6 +75,7 @@ class CHeadlessBackend : public CBackend {
   std::deque<int32_t> answers_;
   std::deque<std::string> paths_;
   int32_t minimised_ = 0;
+  int32_t raised_ = 0;
   std::vector<ElementEventEntry> log_;
   std::string clipboard_;
   bool haveClipboard_ = false;

@@ -24,6 +24,8 @@ class CRunLoop {
     virtual void HandleDrop(const std::string&) {}
     // A command chosen from the console's menu bar.
     virtual void HandleMenuCommand(int32_t) {}
+    // A menu of the console's menu bar is about to open (the application may update its items).
+    virtual void HandleMenuOpening() {}
     virtual void HandleMinimise() {}
     // Quit asked by the window system; stops the loop by default.
     virtual void HandleQuit();

@@ -17,8 +17,13 @@ void CTxElement::SetTxLogicalOrigin(int32_t inset, bool redraw) {
   if (redraw) Invalidated();
 }
 
+void CTxElement::SetTxLogicalOrigin(QPoint offset, bool redraw) {
+  offset_ = offset;
+  if (redraw) Invalidated();
+}
+
 QRect CTxElement::TextBox() const {
-  QRect r = PhLocation();
+  QRect r = QOffset(PhLocation(), offset_.x, offset_.y);
   if (inset_ > 0) {
     if (style_.align == CFoStyle::kRight)
       r.right -= inset_;
@@ -47,5 +52,5 @@ void CTxElement::ResizeAroundTx(int32_t margin, bool redraw) {
 }
 
 void CTxElement::DrawSelf(CImage& dest, const QRect& area) {
-  if (!text_.empty()) style_.Draw(dest, text_, TextBox(), area);
+  if (!text_.empty()) style_.Draw(dest, text_, TextBox(), QIntersect(area, PhLocation()));
 }

@@ -19,6 +19,10 @@ class CTxElement : public CElement {
   void SetTxStyle(const CFoStyle& style, bool redraw = true);
   // Horizontal inset from the left (or right, for right-aligned text); negative centres it.
   void SetTxLogicalOrigin(int32_t inset, bool redraw = true);
+  // A two-dimensional origin: the text's box moves by (x, y) inside the element, clipped to it
+  // (scrolling credits).
+  void SetTxLogicalOrigin(QPoint offset, bool redraw = true);
+  QPoint TxLogicalOrigin() const { return offset_; }
   // The text's rectangle in canvas coordinates.
   QRect TxCoverage() const;
   // Fits the element around its text with `margin` pixels on each side, keeping its top-left;
@@ -35,4 +39,5 @@ class CTxElement : public CElement {
   std::string text_;
   CFoStyle style_;
   int32_t inset_ = 0;
+  QPoint offset_{};
 };

@@ -248,3 +248,9 @@ int32_t CSdlBackend::ReadScreen(CImage& out) {
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(),
                               out.RowBytes()) == 0 ? 0 : 13;
 }
+
+void CSdlBackend::Raise() {
+  if (!window_) return;
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}

@@ -26,6 +26,7 @@ class CSdlBackend : public CBackend {
   // Reads back what the window shows: 0, or 13.
   int32_t ReadScreen(CImage& out);
   void Minimise() override;
+  void Raise() override;
 
   void Pump(CConsole& console) override;
   void Present(const CImage& console, const QRect& dirty) override;

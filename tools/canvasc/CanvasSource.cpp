@@ -27,6 +27,12 @@ bool SplitLine(const std::string& line, std::vector<Word>& words, std::string& e
       i = end + 1;
       continue;
     }
+    // A four-character code may end in blanks ('cut ').
+    if (line[i] == '\'' && i + 5 < line.size() && line[i + 5] == '\'') {
+      words.push_back({line.substr(i, 6), false});
+      i += 6;
+      continue;
+    }
     size_t end = i;
     while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
     std::string w = line.substr(i, end - i);
@@ -206,7 +212,14 @@ class Parser {
     }
     if (head == "menu") {
       menu_ = {};
-      if (!(Int(menu_.number) && Next(menu_.title))) return false;
+      if (!(Int(menu_.number) && Text(menu_.title))) return false;
+      while (More()) {
+        std::string k;
+        Next(k);
+        if (k == "custom") menu_.headerFlags |= CMenuRes::kCustomPopup;
+        else if (k == "several-checks") menu_.headerFlags |= CMenuRes::kSeveralChecks;
+        else return Fail("unknown menu word: " + k);
+      }
       state_ = kMenu;
       return true;
     }
@@ -388,7 +401,7 @@ class Parser {
       else if (k == "command") { if (!Code(it.command)) return false; }
       else if (k == "submenu") { if (!Int(it.submenu)) return false; }
       else if (k == "disabled") it.flags |= CMenuItemRes::kDisabled;
-      else if (k == "checked") it.flags |= CMenuItemRes::kChecked;
+      else if (k == "checked" || k == "checkable") it.flags |= CMenuItemRes::kChecked;
       else return Fail("unknown item word: " + k);
     }
     menu_.items.push_back(it);

@@ -7,3 +7,5 @@
 // False (with the offending character in `bad`) when a character has no code in the set.
 bool Utf8ToWindows(const std::string& in, std::string& out, std::string& bad);
 bool Utf8ToMacRoman(const std::string& in, std::string& out, std::string& bad);
+// Windows character set back to UTF-8 (false for a code without a character).
+bool WindowsToUtf8(const std::string& in, std::string& out);

@@ -13,6 +13,8 @@
 
 #include "BindingCheck.h"
 #include "CanvasSource.h"
+#include "MenuResource.h"
+#include "quorl/CResourceEnv.h"
 
 namespace {
 
@@ -35,7 +37,22 @@ int Compile(const std::string& source, const std::string& out) {
     std::fprintf(stderr, "%s\n", err.message.c_str());
     return 1;
   }
-  if (int32_t e = res.Save(out)) {
+  // Menus are stored twice: as the console's popup menus, and in the "menu" form that the
+  // program's menu tables read.
+  CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);
+  int32_t e = res.WriteInto(env);
+  for (const auto& [number, menu] : res.Menus()) {
+    if (e) break;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!PackMenuResource(menu, bytes, why)) {
+      std::fprintf(stderr, "%s: menu %d: %s\n", source.c_str(), int(number), why.c_str());
+      return 1;
+    }
+    if (!env.PutEntryBytes(CResRef("menu", number), bytes.data(), uint32_t(bytes.size()))) e = env.Error();
+  }
+  if (!e) e = env.SaveAs(CFileSp(out));
+  if (e) {
     std::fprintf(stderr, "canvasc: cannot write %s (error %d)\n", out.c_str(), int(e));
     return 1;
   }

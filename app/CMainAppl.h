@@ -1,0 +1,84 @@
+#pragma once
+// The one application object: start-up behind the splash screen, the deferred message queue on
+// every loop pass, the heartbeat with the automatic menu bar, keys, menu commands and window
+// requests routed to the UI controller, and the shut-down.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CConsoleAppl.h"
+#include "app/CSpoolFiles.h"
+#include "app/CUIController.h"
+
+class CResourceEnv;
+class CSingleInstance;
+class CSplashCanvas;
+
+class CMainAppl : public CConsoleAppl {
+ public:
+  static constexpr const char* kTitle = "Tarnvale 3D";
+  static constexpr uint32_t kSplashMs = 5000;
+
+  // `instance` (optional) is the listening copy's end of the hand-over.
+  CMainAppl(std::unique_ptr<CBackend> backend, int32_t width, int32_t height,
+            CSingleInstance* instance = nullptr);
+  ~CMainAppl() override;
+
+  CUIController& Controller() { return controller_; }
+  // The files named on the command line, as absolute paths.
+  int32_t OpenCommandLine(const std::vector<std::string>& paths);
+  // The three spool files, in the private runtime folder.
+  int32_t CreateEnvironments(const std::string& folder);
+  const CSpoolFiles& SpoolFiles() const { return spool_; }
+  // The folder of the data files; by default the one found beside the program.
+  void SetDataFolder(const std::string& folder) { dataFolder_ = folder; }
+  const std::string& DataFolder() const { return dataFolder_; }
+
+  int32_t RunBegin() override;
+  int32_t StartUp(CSplashCanvas& splash);
+  void RunEnd() override;
+  int32_t Process() override;
+  int32_t Heartbeat(bool dispatch) override;
+  bool ShowMenuBar() override;
+  bool HideMenuBar() override;
+  bool SetAutoMenuBar(bool on);
+  int32_t DispatchKeyDown(const CEvent& key) override;
+  void HandleMenuCommand(int32_t command) override;
+  void HandleMenuOpening() override { HandleSysCommand(); }
+  int32_t HandleSysCommand();
+  void HandleQuit() override;
+  void HandleDrop(const std::string& path) override;
+
+  // Why start-up stopped ("" when it did not), with the error.
+  const std::string& StartUpFailure() const { return failure_; }
+  int32_t StartUpError() const { return failureError_; }
+  // When the first window (the splash screen) was shown, in clock milliseconds.
+  uint32_t FirstWindowAt() const { return firstWindowAt_; }
+  const std::string& PrefsName() const { return prefsName_; }
+  // Called once the first window is on the screen (the program logs its start-up time).
+  void SetFirstWindowHook(std::function<void()> hook) { firstWindowHook_ = std::move(hook); }
+  void SetPoolMemory(uint64_t bytes) { poolMemory_ = bytes; }
+  uint64_t PoolMemory() const { return poolMemory_; }
+  int32_t LastMenu() const { return lastMenu_; }
+  int32_t Pulse() const { return pulse_; }
+
+ private:
+  int32_t Fail(const char* what, int32_t error);
+
+  std::string prefsName_ = "Tarnvale 3D Prefs";
+  CUIController controller_;
+  int32_t lastMenu_ = 0;
+  int32_t pulse_ = 0;
+  CSingleInstance* instance_ = nullptr;
+  CSpoolFiles spool_;
+  std::string dataFolder_;
+  std::unique_ptr<CResourceEnv> applEnv_;
+  std::string failure_;
+  int32_t failureError_ = 0;
+  uint32_t firstWindowAt_ = 0;
+  bool classesUp_ = false;
+  std::function<void()> firstWindowHook_;
+  uint64_t poolMemory_ = 0;
+};

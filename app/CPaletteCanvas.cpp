@@ -1,0 +1,278 @@
+#include "app/CPaletteCanvas.h"
+
+#include <array>
+
+#include "app/Cursors.h"
+#include "app/CUICommandFunction.h"
+#include "quorl/CAppl.h"
+#include "quorl/CCanvasResources.h"
+#include "quorl/CConsole.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/QuorlBeep.h"
+#include "quorl/QuorlTypes.h"
+
+namespace {
+std::array<std::unique_ptr<CImage>, 5> gShadows;
+const char* const kShadowNames[5] = {"left shadow", "top shadow", "corner shadow", "right shadow",
+                                     "bottom shadow"};
+}  // namespace
+
+CPaletteCanvas::CPaletteCanvas(CUICommandFunction& function, CResourceEnv* env, const std::string& name)
+    : CHoCanvas(name), function_(function), env_(env) {
+  level_ = function.ModalLevel();
+  joined_ = AddCommandMember(function_, this, &CPaletteCanvas::CanvasMessageProc);
+}
+
+CPaletteCanvas::~CPaletteCanvas() {
+  if (joined_) RemoveCommandMember(function_, this);
+}
+
+int32_t CPaletteCanvas::CanvasMessageProc(void* canvas, CCFEntryParms* parms) {
+  return static_cast<CPaletteCanvas*>(canvas)->HandleElementMessage(*static_cast<CElementMessage*>(parms));
+}
+
+int32_t CPaletteCanvas::EnsureSetUp() {
+  if (setUp_) return kResultOK;
+  setUp_ = true;
+  CAppl* appl = CAppl::Appl();
+  const bool wasBusy = appl && appl->PointerBusy();
+  if (appl && !wasBusy) appl->SetPointerBusy();
+  const int32_t result = SetupFromResource(env_);
+  if (result != kResultOK) setUp_ = false;  // the next use tries again
+  if (appl && !wasBusy) appl->SetPointerReady();
+  return result;
+}
+
+void CPaletteCanvas::BringUpModal(bool erase) {
+  function_.RaiseModalLevel();
+  level_ = function_.ModalLevel();
+  Show();
+  ToFront();
+  if (erase) Erase();
+  UpdateIfVisible();
+  if (CAppl* appl = CAppl::Appl()) appl->SetPointerReady();
+  SetCursorNamed(nullptr, true);
+}
+
+void CPaletteCanvas::EndModal() {
+  function_.LowerModalLevel();
+  Hide();
+}
+
+int32_t CPaletteCanvas::HandleElementMessage(CElementMessage& message) {
+  if (Visible() && (rootOptions_ & kAcceptsCustom)) return Custom(message, message.point1);
+  return 0;
+}
+
+int32_t CPaletteCanvas::Custom(CElementMessage&, QPoint) { return 0; }
+
+bool CPaletteCanvas::IgnoresHeartbeat(const CCFEntryParms* parms) const {
+  if (parms && parms->words[1] != 0) return true;
+  if (level_ != function_.ModalLevel()) return true;
+  if (!(rootOptions_ & kTakesHeartbeat)) return true;
+  const bool rootShown = Root() && Root()->IsShown();
+  if (Visible() && rootShown) return false;
+  return !(rootOptions_ & kAlwaysBeat);
+}
+
+bool CPaletteCanvas::IsActive() const {
+  // The active window is the front-most canvas that takes keys.
+  return Console() && Console()->KeyCanvas() == this;
+}
+
+void CPaletteCanvas::UpdateIfVisible() {
+  if (Visible() && Console()) Console()->Update();
+}
+
+bool CPaletteCanvas::WantsDrag() const {
+  CAppl* appl = CAppl::Appl();
+  return draggable_ && appl && appl->IsKeyDown(kVkSpace);
+}
+
+int32_t CPaletteCanvas::DragWindow(const CEvent& event) {
+  CAppl* appl = CAppl::Appl();
+  QPoint last = event.where;
+  while (appl && appl->ButtonStillDown()) {
+    const QPoint now = appl->PointerLoc();
+    if (now.x != last.x || now.y != last.y) {
+      MoveTo(Location().left + now.x - last.x, Location().top + now.y - last.y);
+      if (Console()) Console()->Update();
+      last = now;
+    }
+  }
+  moved_ = true;
+  if (appl) appl->FlushQueue();
+  return kResultHandled;
+}
+
+int32_t CPaletteCanvas::HandleButtonDown(const CEvent& event) {
+  if (level_ != function_.ModalLevel()) {
+    QuorlBeep_();
+    return kResultHandled;
+  }
+  if (!IsActive()) ToFront();
+  if (WantsDrag()) {
+    CAppl* appl = CAppl::Appl();
+    if (!(appl && appl->OptionDown())) return DragWindow(event);
+    CElementMessage reset(CElementMessage::kUsed, "reset palettes", nullptr, nullptr,
+                          CElementMessage::kBroadcast);
+    if (Root()) Root()->Notification(reset.kind, &reset);
+  }
+  return CHoCanvas::HandleButtonDown(event);
+}
+
+int32_t CPaletteCanvas::HandleKeyDown(const CEvent& event) {
+  if (!Visible() || level_ != function_.ModalLevel()) return 0;
+  return CHoCanvas::HandleKeyDown(event);
+}
+
+int32_t CPaletteCanvas::Notification(CElement* element, int32_t kind, void* data) {
+  // Our element procedures pass a message; a bare event of an element becomes one.
+  CElementMessage own(kind, element, 0);
+  CElementMessage& message = data ? *static_cast<CElementMessage*>(data) : own;
+  if (message.IsBroadcast()) return function_.Broadcast(message);
+  return HandleElementMessage(message);
+}
+
+void CPaletteCanvas::MakeShadowStrips() {
+  const CImage* right = ShadowImage(kRightShadow);
+  const CImage* bottom = ShadowImage(kBottomShadow);
+  if (!right || !bottom || !Root()) return;
+  Resize(Location().Width() + right->Width(), Location().Height() + bottom->Height());
+  const QRect local = Local();
+  const int32_t stripTop = local.bottom - bottom->Height();
+  auto make = [this](const char* name, const QRect& r) -> CImElement* {
+    if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
+    auto* strip = new CImElement(name, r);
+    strip->SetPriority(0, false);
+    CImage blank(r.Width(), r.Height());
+    if (!blank.IsValid()) {
+      delete strip;
+      return nullptr;
+    }
+    strip->SetImage(blank, false);
+    Root()->AddDescendent(strip);
+    return strip;
+  };
+  rightShadow_ = make("right shadow", {local.right - right->Width(), 0, local.right, stripTop});
+  bottomShadow_ = make("bottom shadow", {0, stripTop, local.right, local.bottom});
+}
+
+void CPaletteCanvas::FillShadowStrips() {
+  const CImage* top = ShadowImage(kTopShadow);
+  const CImage* left = ShadowImage(kLeftShadow);
+  const CImage* corner = ShadowImage(kCornerShadow);
+  auto fill = [this](CImElement* strip, auto&& blend) {
+    if (!strip) return;
+    const QRect r = strip->PhLocation();
+    CImage under(r.Width(), r.Height());
+    if (!under.IsValid()) return;
+    CopyScreenToImage(under, LocalToQuorlDesktop({r.left, r.top}));
+    blend(under);
+    strip->SetImage(under, false);
+  };
+  fill(rightShadow_, [&](CImage& under) {
+    const int32_t band = top ? top->Height() : 0;
+    if (const CImage* right = ShadowImage(kRightShadow)) {
+      CImage s = *right;
+      if (under.Height() - band > 0 && s.Resample(s.Width(), under.Height() - band) == 0) {
+        under.SetOrigin({0, band});
+        under.BlendIVs(s);
+      }
+    }
+    if (top) {
+      under.SetOrigin({0, 0});
+      under.BlendIVs(*top);
+    }
+    under.SetOrigin({0, 0});
+  });
+  fill(bottomShadow_, [&](CImage& under) {
+    const int32_t leftW = left ? left->Width() : 0;
+    const int32_t rightW = rightShadow_ ? rightShadow_->PhLocation().Width() : 0;
+    if (const CImage* bottom = ShadowImage(kBottomShadow)) {
+      CImage s = *bottom;
+      const int32_t w = under.Width() - leftW - rightW;
+      if (w > 0 && s.Resample(w, s.Height()) == 0) {
+        under.SetOrigin({leftW, 0});
+        under.BlendIVs(s);
+      }
+    }
+    if (left) {
+      under.SetOrigin({0, 0});
+      under.BlendIVs(*left);
+    }
+    if (corner) {
+      under.SetOrigin({under.Width() - corner->Width(), 0});
+      under.BlendIVs(*corner);
+    }
+    under.SetOrigin({0, 0});
+  });
+}
+
+void CPaletteCanvas::Show() {
+  if (hasShadows_ && !Visible()) {
+    if (!grown_) {
+      grown_ = true;
+      MakeShadowStrips();
+    }
+    FillShadowStrips();
+    SaveScreenBehind(0, 0);
+    if (Root()) Root()->Invalidated();
+  }
+  CHoCanvas::Show();
+}
+
+void CPaletteCanvas::Hide() {
+  // Hiding recomposes the console, so the saved copy is only dropped.
+  if (hasShadows_ && Visible()) RestoreScreenBehind();
+  CHoCanvas::Hide();
+}
+
+void CPaletteCanvas::SaveScreenBehind(int32_t extraWidth, int32_t extraHeight) {
+  if (savedScreen_) return;
+  auto copy = std::make_unique<CImage>(Location().Width() + extraWidth, Location().Height() + extraHeight);
+  if (!copy->IsValid() || CopyScreenToImage(*copy, {Location().left, Location().top}) != 0) return;
+  savedScreen_ = std::move(copy);
+}
+
+int32_t CPaletteCanvas::CopyCanvasToImage(CImage& image, QPoint origin) {
+  if (!image.IsValid()) return kResultNotHandled;
+  image.Blit(Destination(), {origin.x, origin.y, origin.x + image.Width(), origin.y + image.Height()}, 0, 0);
+  return kResultOK;
+}
+
+int32_t CopyScreenToImage(CImage& image, QPoint origin) {
+  CConsole* console = CConsole::Console();
+  if (!console || !image.IsValid()) return kResultNotHandled;
+  image.Blit(console->Image(), {origin.x, origin.y, origin.x + image.Width(), origin.y + image.Height()}, 0, 0);
+  return kResultOK;
+}
+
+int32_t LoadShadowImages(CResourceEnv& appEnv) {
+  if (!appEnv.IsValid()) return 15;
+  CCanvasResources res;
+  if (int32_t err = res.ReadFrom(appEnv)) return err == kResultBadFormat ? 16 : 14;
+  for (int32_t i = 0; i < 5; ++i) {
+    const CIxImage* set = res.PictureSet(kShadowNames[i]);
+    const CImage* picture = set ? set->Image(0) : nullptr;
+    if (!picture || !picture->IsValid()) return 13;
+    auto mask = std::make_unique<CImage>(*picture);
+    if (!mask->IsValid()) return kResultOutOfMemory;
+    // Black, as opaque as the picture is dark.
+    uint32_t* p = mask->Pixels();
+    for (int64_t k = 0, n = int64_t(mask->Width()) * mask->Height(); k < n; ++k) {
+      const uint32_t grey = (p[k] >> 16) & 0xFF;
+      p[k] = (255 - grey) << 24;
+    }
+    gShadows[size_t(i)] = std::move(mask);
+  }
+  return kResultOK;
+}
+
+void FreeShadowImages() {
+  for (auto& s : gShadows) s.reset();
+}
+
+const CImage* ShadowImage(int32_t which) {
+  return which >= 0 && which < 5 ? gShadows[size_t(which)].get() : nullptr;
+}

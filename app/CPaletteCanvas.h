@@ -1,0 +1,105 @@
+#pragma once
+// The base of every palette, dialog and editor and of the document window: membership of the
+// message bus, the modal level that shuts out the other canvases while a dialog is up, set-up
+// from the canvas's resource file on first use, dragging by the space bar and drop shadows.
+#include <cstdint>
+#include <memory>
+
+#include "app/CElementMessage.h"
+#include "quorl/CHoCanvas.h"
+#include "quorl/CImElement.h"
+
+class CResourceEnv;
+class CUICommandFunction;
+
+class CPaletteCanvas : public CHoCanvas {
+ public:
+  // Options of the root element that the bus and the heartbeat read.
+  enum : uint32_t {
+    kAcceptsCustom = 0x1,  // element messages go on to Custom
+    kTakesHeartbeat = 0x2,
+    kAlwaysBeat = 0x4,     // beats even while hidden
+  };
+
+  CPaletteCanvas(CUICommandFunction& function, CResourceEnv* env, const std::string& name);
+  ~CPaletteCanvas() override;
+
+  // Builds the elements from the canvas resource and binds them.
+  virtual int32_t SetupFromResource(CResourceEnv* env) = 0;
+  // Runs SetupFromResource once; a failure is retried on the next call.
+  int32_t EnsureSetUp();
+  bool IsSetUp() const { return setUp_; }
+  // Raises the bus's modal level and shows the canvas at it.
+  void BringUpModal(bool erase);
+  // Lowers the level again and hides the canvas (a dialog's OK, cancel or equivalent).
+  void EndModal();
+
+  virtual int32_t HandleElementMessage(CElementMessage& message);
+  // A message the root element accepts as custom (its point is the message's first point).
+  virtual int32_t Custom(CElementMessage& message, QPoint point);
+  bool IgnoresHeartbeat(const CCFEntryParms* parms) const;
+  bool IsActive() const;
+  void UpdateIfVisible();
+  bool WantsDrag() const;
+  // Follows the pointer until the button is released; 26.
+  virtual int32_t DragWindow(const CEvent& event);
+
+  int32_t HandleButtonDown(const CEvent& event) override;
+  int32_t HandleKeyDown(const CEvent& event) override;
+  // Element messages carried up from the elements: to the canvas or along the bus.
+  int32_t Notification(CElement* element, int32_t kind, void* data) override;
+  void Show() override;
+  void Hide() override;
+
+  // Copies of the screen behind the canvas (with its shadow margins).
+  void SaveScreenBehind(int32_t extraWidth, int32_t extraHeight);
+  void RestoreScreenBehind() { savedScreen_.reset(); }
+  bool HasSavedScreen() const { return savedScreen_ != nullptr; }
+  // An image-sized area of the canvas picture at `origin` into `image`.
+  int32_t CopyCanvasToImage(CImage& image, QPoint origin);
+
+  CUICommandFunction& Function() const { return function_; }
+  CResourceEnv* Environment() const { return env_; }
+  int32_t Level() const { return level_; }
+  bool Joined() const { return joined_; }
+  uint32_t RootOptions() const { return rootOptions_; }
+  void SetRootOptions(uint32_t options) { rootOptions_ = options; }
+  bool Moved() const { return moved_; }
+  void SetMoved(bool moved) { moved_ = moved; }
+  bool Grown() const { return grown_; }
+  CImElement* RightShadow() const { return rightShadow_; }
+  CImElement* BottomShadow() const { return bottomShadow_; }
+
+ protected:
+  void SetDraggable(bool on) { draggable_ = on; }
+  void SetHasShadows(bool on) { hasShadows_ = on; }
+
+ private:
+  static int32_t CanvasMessageProc(void* canvas, CCFEntryParms* parms);
+  void MakeShadowStrips();
+  void FillShadowStrips();
+
+  CUICommandFunction& function_;
+  CResourceEnv* env_;
+  bool joined_ = false;
+  int32_t level_ = 0;
+  bool setUp_ = false;
+  bool draggable_ = false;
+  bool hasShadows_ = false;
+  bool grown_ = false;
+  bool moved_ = false;
+  uint32_t rootOptions_ = 0;
+  std::unique_ptr<CImage> savedScreen_;
+  CImElement* rightShadow_ = nullptr;
+  CImElement* bottomShadow_ = nullptr;
+};
+
+// The five palette shadow images of the application's resources, as alpha masks.
+class CResourceEnv;
+int32_t LoadShadowImages(CResourceEnv& appEnv);
+void FreeShadowImages();
+// "left shadow", "top shadow", "corner shadow", "right shadow", "bottom shadow"; null when not loaded.
+const CImage* ShadowImage(int32_t which);
+enum : int32_t { kLeftShadow = 0, kTopShadow, kCornerShadow, kRightShadow, kBottomShadow };
+// An image-sized area of the composed screen at `origin` (desktop) into `image`.
+int32_t CopyScreenToImage(CImage& image, QPoint origin);

@@ -1,0 +1,73 @@
+// The program: one copy per user (a second copy hands its files to the first and ends), then the
+// application object in a real window until the user quits.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include "app/CMainAppl.h"
+#include "app/CSingleInstance.h"
+#include "app/Memory.h"
+#include "quorl/QuorlClock.h"
+#include "quorl/sdl/CSdlBackend.h"
+
+int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  bool newInstance = false;
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--new-instance") == 0) newInstance = true;
+    else paths.push_back(CSingleInstance::AbsolutePath(argv[i]));
+  }
+
+  CSingleInstance instance;
+  if (!newInstance && instance.Claim(paths) == CSingleInstance::kHandedOver) return 0;
+
+  // The console is composed in software: a plain window surface shows it, and costs no graphics
+  // context at start (the environment's SDL_RENDER_DRIVER still chooses otherwise).
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // The window fills most of the screen, never more than it.
+  int32_t width = 1280, height = 800;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+      width = std::min(width, mode.w);
+      height = std::min(height, mode.h);
+    }
+  }
+  auto backend = std::make_unique<CSdlBackend>();
+  CSdlBackend* sdl = backend.get();
+  if (sdl->Open(CMainAppl::kTitle, width, height) != 0) {
+    std::fprintf(stderr, "tarnvale: the window cannot be opened: %s\n", sdl->Error().c_str());
+    return 1;
+  }
+  const uint64_t memory = PhysicalMemoryForPool();
+  CMainAppl appl(std::move(backend), width, height, &instance);
+  appl.SetPoolMemory(memory);
+  if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()
+                                                                 : instance.InstanceFolder()) != 0)
+    std::fprintf(stderr, "tarnvale: no private folder for spool files; spooled memory stays in memory\n");
+  appl.OpenCommandLine(paths);
+  appl.SetFirstWindowHook([started] {
+    if (std::getenv("TARNVALE_LOG_STARTUP")) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - started).count();
+      std::fprintf(stderr, "tarnvale: first window after %lld ms\n", static_cast<long long>(ms));
+    }
+  });
+  const int32_t result = appl.Run();
+  if (result != 0) {
+    std::fprintf(stderr, "tarnvale: start-up stopped: %s (error %d)\n", appl.StartUpFailure().c_str(),
+                 int(appl.StartUpError()));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,89 @@
+#include "files/CPrefsFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool SafeName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos && name.size() < 256;
+}
+
+bool MakeFolders(const std::string& folder) {
+  // Each missing level is made private to the user.
+  for (size_t i = 1; i <= folder.size(); ++i) {
+    if (i != folder.size() && folder[i] != '/') continue;
+    const std::string part = folder.substr(0, i);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st{};
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n, count -= size_t(n);
+  }
+  return true;
+}
+}  // namespace
+
+std::string CPrefsFile::Folder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return std::string(config) + "/tarnvale3d";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.config/tarnvale3d";
+  return {};
+}
+
+CPrefsFile::CPrefsFile(const std::string& name) {
+  const std::string folder = Folder();
+  if (folder.empty()) return;
+  path_ = folder + "/" + (SafeName(name) ? name : std::string(kDefaultName));
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  std::array<uint8_t, kRecordBytes> bytes{};
+  size_t got = 0;
+  while (got < kRecordBytes) {
+    const ssize_t n = read(fd, bytes.data() + got, kRecordBytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  close(fd);
+  if (got != kRecordBytes) return;  // a short file is no record: the defaults stand
+  record_ = bytes;
+  wasRead_ = true;
+}
+
+bool CPrefsFile::Write() {
+  if (path_.empty() || !MakeFolders(Folder())) return false;
+  const std::string temporary = path_ + ".new";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, record_.data(), kRecordBytes) && fsync(fd) == 0;
+  if (close(fd) != 0 || !ok || rename(temporary.c_str(), path_.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  wasRead_ = true;
+  return true;
+}
+
+int32_t CPrefsFile::Word(size_t offset) const {
+  if (offset + 4 > kRecordBytes) return 0;
+  return int32_t(uint32_t(record_[offset]) | (uint32_t(record_[offset + 1]) << 8) |
+                 (uint32_t(record_[offset + 2]) << 16) | (uint32_t(record_[offset + 3]) << 24));
+}
+
+void CPrefsFile::SetWord(size_t offset, int32_t value) {
+  if (offset + 4 > kRecordBytes) return;
+  for (int i = 0; i < 4; ++i) record_[offset + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
+}

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Starts the program twice under a virtual X display (the second start has a warm cache) and
+# ends each with SIGTERM after its splash time. Both must exit 0 and log their first window. The
+# warm start's time is logged (the aim is half a second); a start slower than a second fails, a
+# margin for busy test machines.
+command -v xvfb-run >/dev/null 2>&1 || exit 77
+program="$1"
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TARNVALE_LOG_STARTUP=1
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+cat >"$work/twice.sh" <<SCRIPT
+for run in cold warm; do
+  timeout --preserve-status -s TERM 7 "$program" --new-instance 2>"$work/\$run.log"
+  echo "\$run exit \$?" >>"$work/status"
+done
+SCRIPT
+xvfb-run -a -s '-screen 0 1024x768x24' sh "$work/twice.sh"
+cat "$work/cold.log" "$work/warm.log" "$work/status"
+grep -q "cold exit 0" "$work/status" || exit 1
+grep -q "warm exit 0" "$work/status" || exit 1
+ms=$(sed -n 's/.*first window after \([0-9]*\) ms.*/\1/p' "$work/warm.log")
+[ -n "$ms" ] || exit 1
+echo "first window on a warm cache: $ms ms"
+[ "$ms" -lt 1000 ]
