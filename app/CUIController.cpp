@@ -8,7 +8,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlClock.h"
-#include "scene/TimeLineDescriptions.h"
+#include "scene/animation/TimeLineDescriptions.h"
 
 namespace {
 // The resource file of every canvas word and the file of every environment word.
