@@ -176,7 +176,7 @@ void CPaletteCanvas::FillShadowStrips() {
     if (const CImage* right = ShadowImage(kRightShadow)) {
       CImage s = *right;
       if (under.Height() - band > 0 && s.Resample(s.Width(), under.Height() - band) == 0) {
-        under.SetOrigin({0, band});
+        under.SetOrigin({0, -band});  // the source lands at (0, band)
         under.BlendIVs(s);
       }
     }
@@ -193,7 +193,7 @@ void CPaletteCanvas::FillShadowStrips() {
       CImage s = *bottom;
       const int32_t w = under.Width() - leftW - rightW;
       if (w > 0 && s.Resample(w, s.Height()) == 0) {
-        under.SetOrigin({leftW, 0});
+        under.SetOrigin({-leftW, 0});
         under.BlendIVs(s);
       }
     }
@@ -202,7 +202,7 @@ void CPaletteCanvas::FillShadowStrips() {
       under.BlendIVs(*left);
     }
     if (corner) {
-      under.SetOrigin({under.Width() - corner->Width(), 0});
+      under.SetOrigin({corner->Width() - under.Width(), 0});
       under.BlendIVs(*corner);
     }
     under.SetOrigin({0, 0});

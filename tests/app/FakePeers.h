@@ -44,7 +44,9 @@ class FakePeers : public CShellPeers {
   }
   int32_t DocumentCommand(FourCC code) override {
     codes.push_back(code);
-    return Call("DocumentCommand");
+    const int32_t r = Call("DocumentCommand");
+    if (code == MakeFourCC("save") && r == 0) flags &= ~1u;  // a save leaves nothing unsaved
+    return r;
   }
   bool IsCameraSelection() override {
     Call("IsCameraSelection");

@@ -57,6 +57,12 @@ class ShellTest : public ::testing::Test {
     runResult = appl.Run();
   }
 
+  // Runs the loop only until the script's steps are done (no start-up).
+  void RunScriptOnly() {
+    while (!headless->ScriptDone()) appl.Loop().Pass();
+    for (int i = 0; i < 3; ++i) appl.Loop().Pass();
+  }
+
   struct ConfigHome {
     explicit ConfigHome(const std::string& path) { setenv("XDG_CONFIG_HOME", path.c_str(), 1); }
   };

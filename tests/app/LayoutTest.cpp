@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "app/PaletteLayout.h"
+#include "files/CPrefsFile.h"
+
+namespace {
+
+class Layout : public ControllerTest {
+ protected:
+  Layout() {
+    sizes = {{kWordControlPalette, {0, 0, 100, 400}}, {kWordCreatePalette, {0, 0, 400, 60}},
+             {kWordEditPalette, {0, 0, 400, 60}},     {kWordSkyFogPalette, {0, 0, 400, 60}},
+             {kWordTimePalette, {0, 0, 500, 80}},     {kWordDisplayPalette, {0, 0, 90, 300}},
+             {kWordDocWindow, {0, 0, 1024, 768}}};
+    Stubs({kWordDocWindow, kWordControlPalette, kWordCreatePalette, kWordEditPalette, kWordSkyFogPalette,
+           kWordTimePalette, kWordDisplayPalette});
+    build = Build();
+  }
+  QRect At(int32_t w) { return ui.Canvas(w)->Location(); }
+  int32_t build = -1;
+};
+
+TEST_F(Layout, NormalFrameIsAtLeastTheStandardDocumentSize) {
+  ASSERT_EQ(build, 0);
+  struct Case {
+    QPoint document;
+    QRect frame;
+  };
+  const Case cases[] = {{{320, 240}, {177, 134, 847, 634}},   // 480 x 360 plus the palettes
+                        {{640, 480}, {97, 74, 927, 694}},
+                        {{2000, 2000}, {0, 0, 1024, 768}}};  // clipped to the desktop
+  for (const Case& c : cases) {
+    peers.documentSize = c.document;
+    EXPECT_TRUE(ui.LayOutPalettes(false, false));
+    EXPECT_EQ(ui.LayoutFrame(), c.frame) << c.document.x;
+  }
+  peers.documentSize = {320, 240};
+  ui.LayOutPalettes(false, false);
+  EXPECT_EQ(At(kWordControlPalette), (QRect{177, 134, 277, 534}));
+  for (int32_t w : {kWordCreatePalette, kWordEditPalette, kWordSkyFogPalette})
+    EXPECT_EQ(At(w), (QRect{277, 134, 677, 194})) << "one place above the document";
+  EXPECT_EQ(At(kWordTimePalette), (QRect{277, 554, 777, 634}));
+  EXPECT_EQ(At(kWordDisplayPalette), (QRect{757, 194, 847, 554}));
+  EXPECT_EQ(ui.ViewArea(), (QRect{277, 194, 757, 554})) << "the hole between the palettes";
+  EXPECT_EQ(peers.viewArea, ui.ViewArea());
+  EXPECT_EQ(peers.flags & kDocDesktopWide, 0u);
+  EXPECT_TRUE(ui.AutoMenuBar());
+}
+
+TEST_F(Layout, UiMinMaxTwiceReturnsToTheSameLayout) {
+  ASSERT_EQ(build, 0);
+  ui.LayOutPalettes(false, false);
+  std::vector<QRect> before;
+  for (int32_t w : {4, 6, 8, 10, 14, 16}) before.push_back(At(w));
+  CElementMessage toggle(0, "ui min max", nullptr, nullptr, 1);
+  ui.FilterElementMessage(toggle);
+  EXPECT_FALSE(ui.NormalLayout());
+  EXPECT_FALSE(ui.AutoMenuBar()) << "the desktop-wide layout keeps the bar shown";
+  EXPECT_FALSE(appl.MenuBarHidden());
+  EXPECT_EQ(At(kWordControlPalette).left, 0);
+  EXPECT_EQ(At(kWordDisplayPalette).right, 1024);
+  EXPECT_EQ(peers.flags & kDocDesktopWide, uint32_t(kDocDesktopWide));
+  EXPECT_EQ(ui.DesktopWideRect(), (QRect{0, 0, 1024, 768}));
+  ui.FilterElementMessage(toggle);
+  EXPECT_TRUE(ui.NormalLayout());
+  std::vector<QRect> after;
+  for (int32_t w : {4, 6, 8, 10, 14, 16}) after.push_back(At(w));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(ui.DesktopWideRect(), QRect{});
+}
+
+TEST_F(Layout, SavedPositionsRestoreByTheRules) {
+  ASSERT_EQ(build, 0);
+  ui.LayOutPalettes(false, false);
+  const QRect createPlace = At(kWordCreatePalette);
+  struct Case {
+    const char* what;
+    int32_t previousState, desktopWide;
+    bool controlMoved;
+    bool normalAfter;
+  };
+  const Case cases[] = {{"restore the moved one", 1, 0, true, true},
+                        {"defaults wanted", 0, 0, false, true},
+                        {"desktop-wide ignores positions", 1, 1, false, false}};
+  for (const Case& c : cases) {
+    ui.LayOutPalettes(false, false);
+    CPrefsFile prefs(ui.PrefsName());
+    prefs.SetWord(CPrefsFile::kPreviousState, c.previousState);
+    prefs.SetWord(CPrefsFile::kDesktopWide, c.desktopWide);
+    prefs.SetByte(CPrefsFile::kMovedFlags + 0, 1);  // control palette
+    prefs.SetWord(CPrefsFile::kPalettePositions + 0, 33);
+    prefs.SetWord(CPrefsFile::kPalettePositions + 4, 44);
+    prefs.SetWord(CPrefsFile::kPalettePositions + 8, 555);  // create: not marked moved
+    ASSERT_TRUE(prefs.Write());
+    EXPECT_EQ(ui.SyncPalettePositions(true), 0);
+    const QRect control = At(kWordControlPalette);
+    EXPECT_EQ(control.left == 33 && control.top == 44, c.controlMoved) << c.what;
+    EXPECT_EQ(ui.Canvas(kWordControlPalette)->Moved(), c.controlMoved) << c.what;
+    EXPECT_EQ(At(kWordCreatePalette).left == 555, false) << c.what << ": a palette never moved keeps its place";
+    if (c.normalAfter) {
+      EXPECT_EQ(At(kWordCreatePalette), createPlace) << c.what;
+    }
+    EXPECT_EQ(ui.NormalLayout(), c.normalAfter) << c.what;
+  }
+  // Saving stores every palette's flag and corner.
+  ui.LayOutPalettes(false, false);
+  ui.PlacePalette(ui.Canvas(kWordTimePalette), 10, 600);
+  EXPECT_EQ(ui.SyncPalettePositions(false), 0);
+  CPrefsFile saved(ui.PrefsName());
+  EXPECT_EQ(saved.Byte(CPrefsFile::kMovedFlags + 5), 1);
+  EXPECT_EQ(saved.Byte(CPrefsFile::kMovedFlags + 0), 0);
+  EXPECT_EQ(saved.Word(CPrefsFile::kPalettePositions + 40), 10);
+  EXPECT_EQ(saved.Word(CPrefsFile::kPalettePositions + 44), 600);
+  EXPECT_EQ(saved.Word(CPrefsFile::kPalettePositions + 0), At(kWordControlPalette).left);
+}
+
+TEST(PaletteLayout, PlacementCodesAndTheNanoEditorClamp) {
+  const QRect frame{100, 50, 900, 650};
+  const QRect r{7, 9, 107, 49};
+  EXPECT_EQ(AlignInFrame(r, frame, kPlaceLeft), (QRect{100, 50, 200, 90}));
+  EXPECT_EQ(AlignInFrame(r, frame, kPlaceAbove), (QRect{100, 50, 200, 90}));
+  EXPECT_EQ(AlignInFrame(r, frame, kPlaceBelow), (QRect{7, 610, 107, 650}));
+  EXPECT_EQ(AlignInFrame(r, frame, kPlaceRight), (QRect{800, 9, 900, 49}));
+  const QRect desktop{0, 0, 1024, 768};
+  struct Case {
+    QPoint pointer;
+    QRect placed;
+  };
+  const Case cases[] = {{{500, 400}, {450, 360, 550, 440}},
+                        {{1020, 400}, {924, 360, 1024, 440}},  // the right edge on the desktop's
+                        {{3, 3}, {0, 0, 100, 80}},
+                        {{1023, 767}, {924, 688, 1024, 768}}};
+  for (const Case& c : cases) EXPECT_EQ(CenterOnPointer({100, 80}, c.pointer, desktop), c.placed) << c.pointer.x;
+}
+
+}  // namespace

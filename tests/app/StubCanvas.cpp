@@ -1,0 +1,3 @@
+#include "StubCanvas.h"
+
+std::vector<std::string>* StubCanvas::journal = nullptr;

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/CPrefsFile.h"
+
+namespace {
+
+class PrefsFile : public ::testing::Test {
+ protected:
+  PrefsFile() {
+    std::string t = std::filesystem::temp_directory_path().string() + "/tarnvale-prefs-XXXXXX";
+    root_ = mkdtemp(t.data());
+    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  }
+  ~PrefsFile() override { std::filesystem::remove_all(root_); }
+  std::string File(const std::string& name = CPrefsFile::kDefaultName) const {
+    return root_ + "/tarnvale3d/" + name;
+  }
+  void WriteRaw(const std::string& bytes) {
+    std::filesystem::create_directories(root_ + "/tarnvale3d");
+    std::ofstream(File(), std::ios::binary) << bytes;
+  }
+  std::string root_;
+};
+
+TEST_F(PrefsFile, MissingShortOrDamagedFilesGiveTheFirstStartValues) {
+  struct Case {
+    const char* what;
+    bool create;
+    size_t bytes;
+    bool read;
+  };
+  const Case cases[] = {{"missing", false, 0, false},
+                        {"empty", true, 0, false},
+                        {"one byte short", true, CPrefsFile::kRecordBytes - 1, false},
+                        {"whole", true, CPrefsFile::kRecordBytes, true},
+                        {"longer", true, CPrefsFile::kRecordBytes + 10, true}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root_ + "/tarnvale3d");
+    if (c.create) WriteRaw(std::string(c.bytes, '\x07'));
+    CPrefsFile prefs;
+    EXPECT_EQ(prefs.WasRead(), c.read) << c.what;
+    EXPECT_EQ(prefs.Word(CPrefsFile::kPreviousState), c.read ? 0x07070707 : 0) << c.what;
+  }
+}
+
+TEST_F(PrefsFile, WritesTheWholeRecordLittleEndianAndPrivately) {
+  CPrefsFile prefs;
+  ASSERT_FALSE(prefs.WasRead());
+  prefs.SetWord(CPrefsFile::kPreviousState, 1);
+  prefs.SetWord(CPrefsFile::kSpare75, 75);
+  prefs.SetWord(CPrefsFile::kPalettePositions + 8, -12);
+  prefs.SetByte(CPrefsFile::kCopySky, 1);
+  prefs.SetWord(CPrefsFile::kRecordBytes - 2, 5);  // would run past the record: ignored
+  ASSERT_TRUE(prefs.Write());
+  EXPECT_TRUE(prefs.WasRead());
+  EXPECT_EQ(std::filesystem::file_size(File()), CPrefsFile::kRecordBytes);
+  struct stat st{};
+  ASSERT_EQ(stat(File().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  std::ifstream in(File(), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(12, 4), std::string("\x4B\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(92, 4), std::string("\xF4\xFF\xFF\xFF", 4));
+  CPrefsFile again;
+  ASSERT_TRUE(again.WasRead());
+  EXPECT_EQ(again.Word(CPrefsFile::kPalettePositions + 8), -12);
+  EXPECT_EQ(again.Byte(CPrefsFile::kCopySky), 1);
+  EXPECT_EQ(again.Word(CPrefsFile::kRecordBytes - 2), 0);
+}
+
+TEST_F(PrefsFile, AFailedWriteKeepsThePreviousFile) {
+  CPrefsFile first;
+  first.SetWord(0, 1);
+  ASSERT_TRUE(first.Write());
+  // A folder where the temporary copy would go makes the write fail.
+  std::filesystem::create_directory(File() + ".new");
+  std::filesystem::create_directory(File() + ".new/x");
+  CPrefsFile second;
+  second.SetWord(0, 2);
+  EXPECT_FALSE(second.Write());
+  CPrefsFile check;
+  EXPECT_EQ(check.Word(0), 1);
+}
+
+TEST_F(PrefsFile, NamesThatCouldLeaveTheFolderAreNotUsed) {
+  for (const char* name : {"../escape", "", "..", "a/b"}) {
+    CPrefsFile prefs(name);
+    EXPECT_EQ(prefs.Path(), File()) << name;
+  }
+  CPrefsFile own("Other Prefs");
+  EXPECT_EQ(own.Path(), File("Other Prefs"));
+}
+
+}  // namespace
