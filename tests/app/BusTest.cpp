@@ -168,7 +168,12 @@ TEST_F(Building, CanvasesJoinTheBusInBuildOrderWithTheFilterLast) {
   CElementMessage nobody(CElementMessage::kNotify, "nobody", nullptr, nullptr, 1);
   EXPECT_EQ(ui.Function().Broadcast(nobody), 0);
   ASSERT_EQ(journal.size(), order.size());
-  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(journal[i], "w" + std::to_string(order[i]) + ":nobody");
+  for (size_t i = 0; i < order.size(); ++i) {
+    std::string expected(1, 'w');
+    expected += std::to_string(order[i]);
+    expected += ":nobody";
+    EXPECT_EQ(journal[i], expected);
+  }
   // The filter answers "reset palettes"; a canvas built afterwards joins behind it.
   StubCanvas late(ui.Function(), nullptr, "late");
   journal.clear();
