@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "materials/C3dCImageList.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CSpoolMem.h"
@@ -39,6 +40,10 @@ int32_t ReadMappingTrackEntry(CTrackReadRecord& record) {
 int32_t WriteMappingTrackEntry(CTrackWriteRecord& record) {
   return trackentry::WriteValueTrack<CMappingTrack, MappingCodec>(record, dynamic_cast<CMappingTrack*>(record.track));
 }
+
+int32_t C3dBaseTexture::CreatePictureList() { return C3dCImageList::CreateShared(); }
+
+void C3dBaseTexture::DeletePictureList() { C3dCImageList::DeleteShared(); }
 
 C3dBaseTexture::C3dBaseTexture() {
   mapping_ = CMappingValue{1, 0};

@@ -30,6 +30,11 @@ class C3dBaseTexture : public C3dAnimElement {
 
   ~C3dBaseTexture() override;
 
+  // The picture textures' shared picture list, made at the classes' start-up (0, or 9 when it
+  // cannot be made) and deleted at their shut-down.
+  static int32_t CreatePictureList();
+  static void DeletePictureList();
+
   FourCC GetFamily() const override { return kFamily; }
   bool IsFamily(FourCC code) const override { return code == kFamily; }
   // Name and mapping fields; tracks are copied by the track copying.

@@ -1,4 +1,5 @@
 #include "objects/ObjectClasses.h"
+#include "materials/C3dBaseTexture.h"
 
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCircle.h"
@@ -57,6 +58,8 @@ void DeleteAllPreviewMeshes() {
 }  // namespace
 
 int32_t InitObjectClasses() {
+  const int32_t listed = C3dBaseTexture::CreatePictureList();
+  if (listed != kResultOK) return listed;
   for (const ClassHooks& hooks : kClasses) {
     const int32_t result = hooks.create();
     if (result != kResultOK) {
@@ -74,6 +77,7 @@ int32_t InitObjectClasses() {
 
 int32_t TermObjectClasses() {
   DeleteAllPreviewMeshes();
+  C3dBaseTexture::DeletePictureList();
   COstrum::Terminate();
   return kResultOK;
 }

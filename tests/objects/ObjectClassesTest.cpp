@@ -2,6 +2,7 @@
 // detail levels, freed at shut-down, and failures part-way leaving nothing behind.
 #include <gtest/gtest.h>
 
+#include "materials/C3dCImageList.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCircle.h"
 #include "objects/C3dCone.h"
@@ -43,6 +44,8 @@ bool AnyMeshLeft() {
 TEST(ObjectClasses, StartUpRebuildAndShutDown) {
   ASSERT_EQ(InitObjectClasses(), 0);
   EXPECT_TRUE(COstrum::IsInitialized());
+  ASSERT_NE(C3dCImageList::Shared(), nullptr) << "the picture textures' list exists from the start";
+  EXPECT_EQ(C3dCImageList::Shared()->Count(), 0);
   ASSERT_NE(C3dCircle::PreviewMeshes().Standard(), nullptr);
   ASSERT_NE(C3dTorusType::PreviewMesh(), nullptr) << "the torus has its mesh from the start";
   EXPECT_EQ(Vertices(C3dCircle::PreviewMeshes().Standard()), 0u) << "empty until the first rebuild";
@@ -95,6 +98,7 @@ TEST(ObjectClasses, StartUpRebuildAndShutDown) {
   EXPECT_EQ(TermObjectClasses(), 0);
   EXPECT_FALSE(AnyMeshLeft());
   EXPECT_FALSE(COstrum::IsInitialized());
+  EXPECT_EQ(C3dCImageList::Shared(), nullptr);
   EXPECT_EQ(TermObjectClasses(), 0) << "harmless twice";
 }
 
