@@ -34,6 +34,10 @@ class C3dBaseTexture : public C3dAnimElement {
   // cannot be made) and deleted at their shut-down.
   static int32_t CreatePictureList();
   static void DeletePictureList();
+  // Reads the stored texture of the kind ('tntx' or 'pctx'; 6 for any other) whose entry has the
+  // name, or the id (-1: one of the file's textures of the kind at random); out is null on failure.
+  static int32_t LoadTextureByName(FourCC kind, const char* name, CResourceEnv* environment, C3dBaseTexture*& out);
+  static int32_t LoadTextureById(FourCC kind, int32_t id, CResourceEnv* environment, C3dBaseTexture*& out);
 
   FourCC GetFamily() const override { return kFamily; }
   bool IsFamily(FourCC code) const override { return code == kFamily; }

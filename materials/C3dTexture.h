@@ -10,6 +10,8 @@
 #include "materials/texture/CTxtData.h"
 #include "materials/texture/TxtPrepare.h"
 
+class CImNavigator;
+
 class C3dTexture : public C3dBaseTexture {
  public:
   static constexpr uint32_t kTexturePartSize = 1088;
@@ -50,6 +52,19 @@ class C3dTexture : public C3dBaseTexture {
   int32_t Clone(C3dBaseTexture*& out) const override;
   // The base comparison, then the two records byte for byte, derived fields included.
   bool IsSameAs(const C3dBaseTexture& other) const override;
+
+  // Previews, one row at a time. RenderPreview draws component which + 1 alone (which 0-2) or
+  // the whole texture (3) on a flat square (shape 0), a cube corner (1) or a disc (2); a step of
+  // 2 or more draws 4 x 4 blocks. The whole-texture preview changes the record's output flags
+  // (UpdatePreviewOutputs). RenderPreviewRow draws the material editor's colour, value and bump
+  // pictures of the flat square and leaves the colour output on.
+  void RenderPreview(const CImNavigator& image, int32_t row, int32_t step, int32_t which, int32_t shape);
+  void RenderPreviewRow(const CImNavigator& colourImage, const CImNavigator& valueImage,
+                        const CImNavigator& bumpImage, int32_t row, int32_t step);
+  // What a preview of component which + 1 (or of the whole texture, 3) shows. For the whole
+  // texture it also recomputes the gradient flags from the components in use and sets the
+  // record's output flags to match: the texture editors rely on that.
+  void UpdatePreviewOutputs(int32_t which, bool& colour, bool& value, bool& bump);
 
   // Rebuilds the record's derived fields; forBump keeps the components' gradients.
   uint32_t Prepare(bool forBump) { return PrepareTxtData(textureData_, forBump); }
