@@ -94,7 +94,7 @@ int32_t CHeightGrid::BuildLevel(uint32_t k) {
     }
     return kResultOk;
   }
-  // The finest level straight from the samples: cell i covers samples i*16 ... i*16 + 16 (the
+  // The finest level straight from the samples: cell i covers samples i*s ... i*s + s (the
   // corners of its unit cells), so a row on a cell border counts for both cells beside it.
   const int32_t n = n_;
   const int32_t s = level.cellSize;

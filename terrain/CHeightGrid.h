@@ -8,9 +8,9 @@
 // sample at its value (plain) or at the value with the mirror image below the mirror height c
 // (symmetric). The height field moves rays and points into this space before it asks.
 //
-// Level 0 has cells of 16 x 16 unit cells; each coarser level groups 8 x 8 cells of the one
-// below, up to a level of one cell. A side whose unit cells fit in one cell of 16 has no levels
-// and is walked cell by cell.
+// Level 0 has cells of 4 x 4 unit cells, so that a ray reads the samples of few unit cells; each
+// coarser level groups 8 x 8 cells of the one below, up to a level of one cell. A side whose unit
+// cells fit in one cell of level 0 has no levels and is walked cell by cell.
 #include <cstdint>
 
 #include "math/C3dVector.h"
@@ -59,7 +59,7 @@ struct CHeightGridWalk {
 
 class CHeightGrid {
  public:
-  static constexpr int32_t kFinestCellSize = 16;
+  static constexpr int32_t kFinestCellSize = 4;
   static constexpr int32_t kLevelRatio = 8;
 
   CHeightGrid() : levels_(CDynParms(0, 32)) {}

@@ -86,7 +86,7 @@ TEST_F(HeightFieldObject, BoxScaleAndPolygonsFollowTheSide) {
   EXPECT_DOUBLE_EQ(field->Transform().OriginParams().scale.x, 1.0 / 256);
   EXPECT_DOUBLE_EQ(field->Transform().OriginParams().scale.y, 1.0 / 65535);
   EXPECT_DOUBLE_EQ(field->GetLocalBounds().max.x, 128.01);
-  EXPECT_EQ(field->Grid().LevelCount(), 3u);
+  EXPECT_EQ(field->Grid().LevelCount(), 3u) << "cells of 4, 32 and 256 samples";
 }
 
 TEST_F(HeightFieldObject, CopySharesTheMapAndBuildsItsOwnGrid) {
@@ -100,7 +100,7 @@ TEST_F(HeightFieldObject, CopySharesTheMapAndBuildsItsOwnGrid) {
   EXPECT_EQ(copy->GetKind(), MakeFourCC("symh"));
   EXPECT_EQ(copy->HeightMap().Block(), field->HeightMap().Block()) << "shared until one of them writes";
   EXPECT_EQ(copy->Side(), 64);
-  EXPECT_EQ(copy->Grid().LevelCount(), 2u);
+  EXPECT_EQ(copy->Grid().LevelCount(), 3u);
   EXPECT_DOUBLE_EQ(copy->ClipMax(), 0.9);
   EXPECT_EQ(copy->SolidSides(), 5u);
   EXPECT_DOUBLE_EQ(copy->SpareVector().z, 3.0);

@@ -130,8 +130,8 @@ TEST(HeightGrid, LevelsBySide) {
     int32_t n;
     std::vector<int32_t> cells;  // per level, finest first
   } cases[] = {
-      {2, {}},          {16, {}},         {17, {}},  {18, {2, 1}},  {32, {2, 1}},
-      {64, {4, 1}},     {128, {8, 1}},    {129, {8, 1}}, {256, {16, 2, 1}}, {1024, {64, 8, 1}},
+      {2, {}},          {4, {}},           {5, {}},           {6, {2, 1}},        {17, {4, 1}},
+      {18, {5, 1}},     {64, {16, 2, 1}},  {129, {32, 4, 1}}, {256, {64, 8, 1}}, {1024, {256, 32, 4, 1}},
   };
   for (const auto& c : cases) {
     const std::vector<uint16_t> samples = MakeTerrain(c.n, 7);
@@ -141,7 +141,7 @@ TEST(HeightGrid, LevelsBySide) {
     ASSERT_EQ(grid.LevelCount(), c.cells.size()) << c.n;
     for (uint32_t k = 0; k < grid.LevelCount(); ++k) {
       EXPECT_EQ(grid.Level(k).cells, c.cells[k]) << c.n << " level " << k;
-      EXPECT_EQ(grid.Level(k).cellSize, 16 << (3 * k)) << c.n;
+      EXPECT_EQ(grid.Level(k).cellSize, CHeightGrid::kFinestCellSize << (3 * k)) << c.n;
     }
   }
 }
@@ -156,8 +156,9 @@ TEST(HeightGrid, CoarseCellsHoldTheRangeOfTheSamplesTheyCover) {
   for (int32_t j = 0; j < level.cells; ++j) {
     for (int32_t i = 0; i < level.cells; ++i) {
       uint16_t lo = 65535, hi = 0;
-      for (int32_t z = j * 16; z <= std::min(j * 16 + 16, n - 1); ++z)
-        for (int32_t x = i * 16; x <= std::min(i * 16 + 16, n - 1); ++x) {
+      const int32_t s = CHeightGrid::kFinestCellSize;
+      for (int32_t z = j * s; z <= std::min(j * s + s, n - 1); ++z)
+        for (int32_t x = i * s; x <= std::min(i * s + s, n - 1); ++x) {
           lo = std::min(lo, samples[size_t(x + z * n)]);
           hi = std::max(hi, samples[size_t(x + z * n)]);
         }
@@ -166,7 +167,7 @@ TEST(HeightGrid, CoarseCellsHoldTheRangeOfTheSamplesTheyCover) {
       EXPECT_EQ(r.max, hi) << i << ", " << j;
     }
   }
-  const CHeightGridRange& top = (*grid.Level(1).table)[0];
+  const CHeightGridRange& top = (*grid.Level(grid.LevelCount() - 1).table)[0];
   EXPECT_EQ(top.min, *std::min_element(samples.begin(), samples.end()));
   EXPECT_EQ(top.max, *std::max_element(samples.begin(), samples.end()));
 }
