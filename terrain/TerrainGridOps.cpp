@@ -145,8 +145,9 @@ bool SmoothHeights(uint16_t* grid, int32_t n, int32_t lo, int32_t hi) {
       first[size_t(k) * stride] = uint16_t(v);
     }
   };
-  for (int32_t r = 0; r < n; ++r) pass(grid + size_t(r) * size_t(n), 1);
-  for (int32_t c = 0; c < n; ++c) pass(grid + c, size_t(n));
+  // The border rows and columns are left as they are in both passes.
+  for (int32_t r = 1; r <= n - 2; ++r) pass(grid + size_t(r) * size_t(n), 1);
+  for (int32_t c = 1; c <= n - 2; ++c) pass(grid + c, size_t(n));
   return true;
 }
 
