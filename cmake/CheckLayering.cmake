@@ -1,39 +1,80 @@
 cmake_minimum_required(VERSION 3.22)
-# Fails when a lower layer includes a higher one:
-#   quorl/ and ostrum/ include no system folder; the model includes no interface folder.
-set(model math scene objects terrain materials render files)
-set(ui app docwindow palettes timeroom editors mateditors terraineditor)
-set(failures "")
+# Fails when a folder includes a folder at its own level or above it. The order, lowest first:
+#   quorl, ostrum < math < scene/animation < scene < materials < objects, terrain
+#     < render < files, editing < the interface (app, docwindow, palettes, ...)
+# Folders on one line with a comma share a level and may not include each other; the interface
+# folders are one layer. Both #include "..." and #include <...> are read.
+#   cmake -DROOT=<tree> -P CheckLayering.cmake
+set(levels
+  "quorl" "ostrum"
+  "math"
+  "scene/animation"
+  "scene"
+  "materials"
+  "objects" "terrain"
+  "render"
+  "files" "editing"
+  "interface")
+set(ranks 0 0 1 2 3 4 5 5 6 7 7 8)
+set(interface app docwindow palettes timeroom editors mateditors terraineditor)
 
-function(check_folder folder forbidden)
-  file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)
+# The layer a path inside the tree belongs to, or "" when it is none of ours.
+function(layer_of path out)
+  if(path MATCHES "^scene/animation/")
+    set(${out} "scene/animation" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "/.*" "" top "${path}")
+  if(top STREQUAL path)
+    set(${out} "" PARENT_SCOPE)
+  elseif(top IN_LIST interface)
+    set(${out} "interface" PARENT_SCOPE)
+  elseif(top IN_LIST levels)
+    set(${out} "${top}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(rank_of layer out)
+  list(FIND levels "${layer}" i)
+  list(GET ranks ${i} r)
+  set(${out} ${r} PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+set(checked 0)
+foreach(folder IN LISTS levels interface)
+  # scene/ is read recursively, which covers scene/animation/.
+  if(folder STREQUAL "interface" OR folder STREQUAL "scene/animation")
+    continue()
+  endif()
+  file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp
+       ${ROOT}/${folder}/*.c)
   foreach(f IN LISTS files)
-    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(RELATIVE_PATH rel ${ROOT} ${f})
+    layer_of("${rel}" from)
+    if(NOT from)
+      continue()
+    endif()
+    rank_of("${from}" fromRank)
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" inc "${line}")
-      string(REGEX REPLACE "/.*" "" top "${inc}")
-      if(top IN_LIST forbidden AND NOT inc STREQUAL top)
-        file(RELATIVE_PATH rel ${ROOT} ${f})
-        set(failures "${failures}\n  ${rel} includes \"${inc}\"" PARENT_SCOPE)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]*)[\">].*" "\\1" inc "${line}")
+      layer_of("${inc}" to)
+      if(NOT to OR to STREQUAL from)
+        continue()
+      endif()
+      rank_of("${to}" toRank)
+      if(toRank GREATER_EQUAL fromRank)
+        set(failures "${failures}\n  ${rel} (${from}) includes ${inc} (${to})")
       endif()
     endforeach()
   endforeach()
-endfunction()
-
-foreach(folder quorl ostrum)
-  set(forbidden ${model} ${ui})
-  if(folder STREQUAL "quorl")
-    list(APPEND forbidden ostrum)
-  else()
-    list(APPEND forbidden quorl)
-  endif()
-  check_folder(${folder} "${forbidden}")
-endforeach()
-foreach(folder IN LISTS model)
-  check_folder(${folder} "${ui}")
 endforeach()
 
 if(failures)
   message(FATAL_ERROR "Layering broken:${failures}")
 endif()
-message(STATUS "Layering holds")
+message(STATUS "Layering holds in ${checked} files")
