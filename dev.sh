@@ -3,19 +3,23 @@
 #   ./dev.sh test       install what is missing, build, run every test
 #   ./dev.sh sanitize   the same test suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./dev.sh bench      build and run the benchmarks
+#   ./dev.sh fuzz [s]   build the fuzz targets with clang and run each for s seconds (default 60)
 #   ./dev.sh build      install what is missing and build
+#   ./dev.sh dev        a debug build with precondition checks, and its tests
 #   ./dev.sh run        build and start the program on the default scene
+# Each uses the CMake preset of the same kind (CMakePresets.json): release, asan, fuzz, dev.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libosmesa6-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core xvfb xauth
-          gdk-pixbuf-tests)
+          gdk-pixbuf-tests clang-format)
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 JOBS=${JOBS:-$(nproc)}
 
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -26,36 +30,80 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Configures and builds a preset quietly: a count of build steps, compiler messages in full.
 configure_and_build() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  local preset=$1; shift
+  cmake --preset "$preset" "$@" >/dev/null
+  local log
+  log=$(mktemp)
+  if ! cmake --build --preset "$preset" -j "$JOBS" >"$log" 2>&1; then
+    grep -v '^\[[0-9]*/[0-9]*\] ' "$log" >&2; rm -f "$log"; exit 1
+  fi
+  grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | grep -v '^ninja: ' || true
+  echo "built: $(grep -c '^\[[0-9]*/[0-9]*\] ' "$log") steps ($preset)"
+  rm -f "$log"
+}
+
+# Runs ctest quietly: passing tests are not listed; failures in full and the summary are.
+run_tests() {
+  ctest "$@" --output-on-failure -j "$JOBS" 2>&1 | grep -vE '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +'
+}
+
+# Runs every fuzz target for the given seconds, all at once, each on a working copy of its seeds
+# and kept findings; new findings land in build-fuzz/findings/<target>/ to be kept as fixtures.
+run_fuzzers() {
+  local seconds=$1 dir=build-fuzz pids=()
+  local targets
+  targets=$(sed -n '/^set(TARNVALE_FUZZ_TARGETS/,/)/p' fuzz/CMakeLists.txt | sed '1d;s/[ )]//g' | grep .)
+  for t in $targets; do
+    rm -rf "$dir/corpus/$t"; mkdir -p "$dir/corpus/$t" "$dir/findings/$t"
+    cp tests/fixtures/fuzz/"$t"/* "$dir/corpus/$t/"
+    local dict=()
+    [ -f "tests/fixtures/fuzz/$t.dict" ] && dict=(-dict="tests/fixtures/fuzz/$t.dict")
+    ( "$dir/fuzz/fuzz_$t" "$dir/corpus/$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -artifact_prefix="$dir/findings/$t/" >"$dir/findings/$t.log" 2>&1
+      echo "$t: exit $?, corpus $(ls tests/fixtures/fuzz/$t | wc -l) seeds -> $(ls "$dir/corpus/$t" | wc -l) inputs, $(ls "$dir/findings/$t" | wc -l) findings" ) &
+    pids+=($!)
+  done
+  local failed=0
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  return $failed
 }
 
 case "${1:-test}" in
   test)
     install_missing
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
-    ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300
+    configure_and_build release
+    run_tests --test-dir build --timeout 300
     ;;
   sanitize)
     install_missing
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNVALE_SANITIZE=ON -DTARNVALE_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 600
+    configure_and_build asan
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      run_tests --test-dir build-asan --timeout 600
+    ;;
+  dev)
+    install_missing
+    configure_and_build dev
+    run_tests --test-dir build-dev --timeout 600
+    ;;
+  fuzz)
+    install_missing "${FUZZ_PACKAGES[@]}"
+    configure_and_build fuzz
+    run_fuzzers "${2:-60}"
     ;;
   bench)
     install_missing
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    configure_and_build release
     for b in build/bench/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
   build)
     install_missing
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    configure_and_build release
     ;;
   run)
     install_missing
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    configure_and_build release
     if [ ! -x build/tarnvale ]; then
       echo "The program itself is not built yet: the application shell is still to come." >&2
       exit 1
@@ -63,7 +111,7 @@ case "${1:-test}" in
     exec build/tarnvale "${@:2}"
     ;;
   *)
-    echo "usage: $0 [test|sanitize|bench|build|run]" >&2
+    echo "usage: $0 [test|sanitize|dev|fuzz [seconds]|bench|build|run]" >&2
     exit 2
     ;;
 esac

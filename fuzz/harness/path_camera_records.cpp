@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as the stored record of a motion path and of a camera, then uses what
 // was read: the path's knots are walked, picked and written again.
+#include "fuzz/FuzzHarness.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,7 +23,7 @@ bool Load(CSpoolMem& buffer, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzHarness_path_camera_records(const uint8_t* data, size_t size) {
   static CAppl appl;
   if (size > (1u << 20)) return 0;
   CSpoolMem buffer(appl.SpoolSystem(), uint32_t(size));

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the canvas resource reader as each kind of record, and builds a canvas
 // from whatever it accepts: nothing may crash, hang or allocate without bound.
+#include "fuzz/FuzzHarness.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,7 @@
 #include "quorl/CNativeMenu.h"
 #include "quorl/CResourceEnv.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzHarness_canvas_records(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static const char* const kTypes[] = {"canvas", "picture set", "text style", "popup menu"};
   CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);

@@ -1,5 +1,7 @@
 // Opens arbitrary bytes as a resource file and walks what it finds: every type table, every
 // entry's bytes, a text list and a spooled block loaded from the first entry.
+#include "fuzz/FuzzHarness.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +14,7 @@
 #include "quorl/CSpoolTable.h"
 #include "quorl/CSubscriber.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzHarness_resource_file(const uint8_t* data, size_t size) {
   CResourceEnv env(data, size, CFile::kPermRead);
   if (!env.IsValid()) return 0;
   const char* types[] = {"QTextList", "QColorTable", "C3dSphere", "tarnvaledocset"};

@@ -1,0 +1,172 @@
+// Writes the starting corpus of every fuzz target into tests/fixtures/fuzz/<target>/: real records
+// made by the writers they exercise, so the fuzzers begin inside the formats, not at their doors.
+//   cmake --build build --target make_fuzz_seeds && build/fuzz/make_fuzz_seeds <source dir> <build dir>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "objects/C3dBaseCamera.h"
+#include "quorl/CAppl.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/CSpoolMem.h"
+#include "quorl/CSubscriber.h"
+#include "scene/C3dPath.h"
+#include "scene/animation/CColorTrack.h"
+#include "scene/animation/CEaseCurve.h"
+#include "scene/animation/COrientTrack.h"
+#include "scene/animation/CPointTrack.h"
+#include "scene/animation/CScalarTracks.h"
+#include "scene/animation/CVectorTrack.h"
+#include "scene/animation/PathKnot.h"
+#include "scene/animation/SampleRuns.h"
+#include "scene/animation/TrackEntries.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gOut;
+
+void Write(const char* target, const std::string& name, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(gOut / target);
+  std::ofstream(gOut / target / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ResourceFiles(const fs::path& build) {
+  Write("resource_file", "tldescriptions.dat", FileBytes(build / "data/tldescriptions.dat"));
+  Write("resource_file", "test_palette.dat", FileBytes(build / "tests/fixtures/test_palette.dat"));
+}
+
+void CanvasRecords(const fs::path& build) {
+  const std::vector<uint8_t> file = FileBytes(build / "tests/fixtures/test_palette.dat");
+  CResourceEnv env(file.data(), file.size(), CFile::kPermRead);
+  const char* const types[] = {"canvas", "picture set", "text style", "popup menu"};
+  for (uint8_t t = 0; t < 4; ++t) {
+    for (int32_t id : env.ResTypeIds(types[t])) {
+      std::vector<uint8_t> bytes{t};
+      std::vector<uint8_t> entry;
+      if (!env.GetEntryBytes(CResRef(types[t], id), entry)) continue;
+      bytes.insert(bytes.end(), entry.begin(), entry.end());
+      std::string name = std::string(types[t]) + "_" + std::to_string(id);
+      for (char& c : name) c = c == ' ' ? '_' : c;
+      Write("canvas_records", name, bytes);
+    }
+  }
+}
+
+std::vector<uint8_t> Record(C3dObject& object) {
+  static CAppl appl;
+  CSpoolMem out(appl.SpoolSystem(), object.GetRecordSize());
+  std::vector<uint8_t> bytes;
+  if (!out.Hold()) return bytes;
+  uint32_t offset = 0;
+  if (object.WriteRecord(&out, offset) == kResultOK) {
+    const uint8_t* p = static_cast<const uint8_t*>(out.Data());
+    bytes.assign(p, p + offset);
+  }
+  out.Release(false, false);
+  return bytes;
+}
+
+void PathAndCameraRecords() {
+  C3dPath path;
+  const C3dVector points[] = {{0, 0, 0}, {2, 1, 0}, {4, 0, 3}, {5, 2, 5}};
+  for (const C3dVector& at : points) {
+    PathKnot knot;
+    knot.Init(at);
+    knot.tension = 0.25f;
+    path.AppendKnots(knot, 1);
+  }
+  path.ComputeLocalBounds();
+  Write("path_camera_records", "path_four_knots", Record(path));
+  C3dBaseCamera camera;
+  Write("path_camera_records", "camera", Record(camera));
+}
+
+template <class Track>
+void TrackSeed(uint8_t reader, const char* name, int32_t (*write)(CTrackWriteRecord&),
+               std::initializer_list<typename Track::Value> values, bool eased) {
+  CResourceEnv env(MakeFourCC("Tnv3"), MakeFourCC("TFil"));
+  CSubscriber buffer(CSuCreation(&env, 0));
+  Track track;
+  double t = 0.0;
+  for (const auto& v : values) {
+    CAnimKey* key = track.AddKeyAt(t);
+    key->SetKind(int32_t(t) % 3);
+    track.TypedKey(track.KeyCount() - 1).value = v;
+    t += 1.5;
+  }
+  if (eased) {
+    auto* curve = new CEaseCurve;
+    const CEasePoint points[] = {{0.0f, 0.0f, 2}, {0.5f, 0.8f, 1}, {1.0f, 1.0f, 2}};
+    curve->Points().Append(points, 3);
+    track.SetEaseCurve(curve, true);
+  }
+  CTrackWriteRecord record;
+  record.track = &track;
+  record.environment = &env;
+  record.buffer = &buffer;
+  record.key = CResRef("Obj_eFuzz", 1);
+  if (write(record) != kResultOK) return;
+  std::vector<uint8_t> bytes{reader};
+  std::vector<uint8_t> entry;
+  env.GetEntryBytes(record.key, entry);
+  bytes.insert(bytes.end(), entry.begin(), entry.end());
+  Write("track_entries", std::string(name) + (eased ? "_eased" : ""), bytes);
+}
+
+void TrackEntries() {
+  for (bool eased : {false, true}) {
+    TrackSeed<CIntTrack>(0, "int", &WriteTrackEntry32, {1, -7, 40}, eased);
+    TrackSeed<CFloatTrack>(1, "float", &WriteTrackEntry32, {1.5f, -2.0f, 7.25f}, eased);
+    TrackSeed<CDoubleTrack>(2, "double", &WriteScalarTrackEntry, {0.5, 3.0}, eased);
+    TrackSeed<CColorTrack>(3, "color", &WriteColorTrackEntry, {CRGBColor(1, 0, 0), CRGBColor(0, 0.5, 1)}, eased);
+    TrackSeed<CVectorTrack>(4, "vector", &WriteVectorTrackEntry, {C3dVector(1, 2, 3), C3dVector(-1, 0, 4)}, eased);
+    TrackSeed<COrientTrack>(6, "orient", &WriteOrientTrackEntry, {C3dQuaternion(0, 0, 0, 1), C3dQuaternion(0, 1, 0, 0)},
+                            eased);
+    CSplinePoint a, b;
+    a.SetPosition(C3dVector(0, 0, 0));
+    b.SetPosition(C3dVector(3, 1, -2));
+    TrackSeed<CPointTrack>(7, "position", &WritePositionTrackEntry, {a, b}, eased);
+  }
+}
+
+void SampleRunSeeds() {
+  // Unpacked runs: codec byte 0, capacity 64 bytes (32 samples).
+  const uint16_t samples[32] = {5, 5, 5, 5, 9, 9, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3,
+                                0, 0, 0, 0, 0, 0, 0, 0, 65535, 65535, 7, 7, 7, 8, 8, 8};
+  std::vector<uint8_t> packed(200);
+  uint32_t length = 0;
+  PackSampleRuns(samples, sizeof samples, packed.data(), packed.size(), length);
+  std::vector<uint8_t> seed{0, 64, 0};
+  seed.insert(seed.end(), packed.begin(), packed.begin() + length);
+  Write("sample_runs", "sample_runs_32", seed);
+  // Byte planes: codec byte 1, four 32-bit values, each plane one repeat or literal run.
+  Write("sample_runs", "byte_runs_4",
+        {1, 16, 0, 4, 0x12, 0x84, 1, 2, 3, 4, 4, 0xff, 0x82, 9, 8, 2, 7, 2, 6});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds <source dir> <build dir>\n");
+    return 2;
+  }
+  gOut = fs::path(argv[1]) / "tests/fixtures/fuzz";
+  const fs::path build = argv[2];
+  ResourceFiles(build);
+  CanvasRecords(build);
+  PathAndCameraRecords();
+  TrackEntries();
+  SampleRunSeeds();
+  return 0;
+}
