@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "quorl/QuorlResults.h"
+#include "quorl/QuorlTypes.h"
 #include "scene/CHitArray.h"
 #include "scene/CHitRecord.h"
 
@@ -40,9 +40,9 @@ int32_t CHeightGrid::Build(int32_t n) {
   slabMin_ = -0.01;
   slabMax_ = 65535.01;
   n_ = n;
-  if (n < 2 || !samples_) return kResultOk;
+  if (n < 2 || !samples_) return kResultOK;
   int32_t cells = (n - 1 + kFinestCellSize - 1) / kFinestCellSize;
-  if (cells < 2) return kResultOk;
+  if (cells < 2) return kResultOK;
   int32_t size = kFinestCellSize;
   for (uint32_t k = 0;; ++k) {
     CHeightGridLevel level;
@@ -54,20 +54,20 @@ int32_t CHeightGrid::Build(int32_t n) {
     level.table = new CDynArray<CHeightGridRange>(CDynParms(entries, 1), CMemPool::Data());
     if (!level.table || !level.table->IsValid() || !level.table->Append(nullptr, entries)) {
       delete level.table;
-      return kResultNoMemory;
+      return kResultOutOfMemory;
     }
     if (!levels_.Append(&level, 1)) {
       delete level.table;
-      return kResultNoMemory;
+      return kResultOutOfMemory;
     }
     const int32_t built = BuildLevel(k);
-    if (built != kResultOk) return built;
+    if (built != kResultOK) return built;
     ++levelCount_;
     if (cells == 1) break;
     cells = (cells + kLevelRatio - 1) / kLevelRatio;
     size *= kLevelRatio;
   }
-  return kResultOk;
+  return kResultOK;
 }
 
 int32_t CHeightGrid::BuildLevel(uint32_t k) {
@@ -92,7 +92,7 @@ int32_t CHeightGrid::BuildLevel(uint32_t k) {
         out[i + j * m] = r;
       }
     }
-    return kResultOk;
+    return kResultOK;
   }
   // The finest level straight from the samples: cell i covers samples i*s ... i*s + s (the
   // corners of its unit cells), so a row on a cell border counts for both cells beside it.
@@ -123,7 +123,7 @@ int32_t CHeightGrid::BuildLevel(uint32_t k) {
       }
     }
   }
-  return kResultOk;
+  return kResultOK;
 }
 
 int32_t CHeightGrid::SampleAtClamped(int32_t x, int32_t z) const {
