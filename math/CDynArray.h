@@ -17,6 +17,7 @@
 #include "math/CItemBlock.h"
 #include "quorl/CDynParms.h"
 #include "quorl/CMemPool.h"
+#include "quorl/QuorlCheck.h"
 
 template <class T>
 class CDynArray {
@@ -50,8 +51,14 @@ class CDynArray {
   void SetGrowthStep(uint32_t step) { growthStep_ = step; }
   T* Items() { return block_.Items(); }
   const T* Items() const { return block_.Items(); }
-  T& operator[](uint32_t i) { return Items()[i]; }
-  const T& operator[](uint32_t i) const { return Items()[i]; }
+  T& operator[](uint32_t i) {
+    TN_CHECK(i < count_);
+    return Items()[i];
+  }
+  const T& operator[](uint32_t i) const {
+    TN_CHECK(i < count_);
+    return Items()[i];
+  }
   const CItemBlock<T>& Block() const { return block_; }
 
   // n new items at the end, each a copy of *fill when given.

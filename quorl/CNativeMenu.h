@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quorl/QGeometry.h"
+#include "quorl/QuorlCheck.h"
 
 class CCanvasResources;
 class CResourceEnv;
@@ -35,7 +36,10 @@ class CNativeMenu {
 
   const std::string& Title() const { return title_; }
   int32_t Count() const { return int32_t(items_.size()); }
-  const Item& ItemAt(int32_t index) const { return items_[size_t(index)]; }
+  const Item& ItemAt(int32_t index) const {
+    TN_CHECK(index >= 0 && size_t(index) < items_.size());
+    return items_[size_t(index)];
+  }
   // Inserts before `position` (at the end when out of range); answers the index used.
   int32_t InsertItem(int32_t position, const std::string& caption, int32_t command,
                      const std::string& keyText = {});

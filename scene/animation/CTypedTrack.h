@@ -15,6 +15,7 @@
 
 #include "math/CDynArray.h"
 #include "quorl/CMemPool.h"
+#include "quorl/QuorlCheck.h"
 #include "quorl/QuorlTypes.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CEaseCurve.h"
@@ -36,11 +37,17 @@ class CTypedTrack : public CAnimTrack {
 
   Value* Live() const { return static_cast<Value*>(LiveValue()); }
   void BindLiveValue(Value* value) { SetLiveValue(value); }
-  KeyT& TypedKey(int32_t i) { return keys_[uint32_t(i)]; }
+  KeyT& TypedKey(int32_t i) {
+    TN_CHECK(i >= 0 && uint32_t(i) < keys_.Count());
+    return keys_[uint32_t(i)];
+  }
   // n keys at the end for a reader of stored tracks to fill in full; false, unchanged, when the
   // array cannot grow.
   bool AppendKeysToFill(uint32_t n) { return keys_.Append(nullptr, n); }
-  const KeyT& TypedKey(int32_t i) const { return keys_[uint32_t(i)]; }
+  const KeyT& TypedKey(int32_t i) const {
+    TN_CHECK(i >= 0 && uint32_t(i) < keys_.Count());
+    return keys_[uint32_t(i)];
+  }
 
   bool IsValid() const override { return keys_.IsValid(); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorl/CMemPool.h"
+#include "quorl/QuorlCheck.h"
 #include "scene/animation/CLinearLerps.h"
 #include "scene/animation/CScalarTracks.h"
 
@@ -410,6 +411,17 @@ TEST(AnimTrack, OutOfMemoryLeavesTheKeysAsTheyWere) {
   EXPECT_EQ(cloned, 9);
   EXPECT_EQ(clone, nullptr);
   EXPECT_EQ(f.Times(), (std::vector<double>{1, 2, 3, 4}));
+}
+
+// A key index outside the track is a caller's fault: a build with checks stops at the track and
+// names the broken condition, instead of reading past the keys.
+TEST(AnimTrackDeathTest, KeyIndexOutsideTheTrackStopsACheckedBuild) {
+  if (!kTnChecksOn) GTEST_SKIP() << "built without TARNVALE_CHECKS";
+  FloatTrackFixture f({{1, 1.0f}, {2, 2.0f}});
+  for (int32_t index : {-1, 2}) {
+    EXPECT_DEATH(f.track.Key(index), "check failed: .*keys_\\.Count\\(\\)") << "index " << index;
+  }
+  EXPECT_EQ(f.track.Key(1)->time, 2.0);
 }
 
 }  // namespace
