@@ -19,10 +19,8 @@ CConvertUndo::CConvertUndo(CElementTable* documentTable, int32_t tag)
     delete_->SetKeepLinksOnRedo(true);
 }
 
-CConvertUndo::~CConvertUndo() {
-  delete create_;
-  delete delete_;
-}
+// Members go in reverse order: the creation first, then the deletion.
+CConvertUndo::~CConvertUndo() = default;
 
 int32_t CConvertUndo::MoveLinks(CElementTable* from, CElementTable* to) {
   if (!from || !to || !from->IsValid() || !to->IsValid()) return kResultOK;

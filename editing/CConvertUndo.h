@@ -3,6 +3,7 @@
 // objects and a creation of their replacements (in the same order), with the links of each
 // replaced object handed over to its replacement and back.
 #include <cstdint>
+#include <memory>
 
 #include "editing/CUndoAction.h"
 
@@ -26,6 +27,6 @@ class CConvertUndo : public CUndoAction {
   // to, which takes over the shared attributes and the link.
   static int32_t MoveLinks(CElementTable* from, CElementTable* to);
 
-  CDeleteUndo* delete_;
-  CCreateUndo* create_;
+  std::unique_ptr<CDeleteUndo> delete_;
+  std::unique_ptr<CCreateUndo> create_;
 };

@@ -10,7 +10,7 @@ CCreateUndo::CCreateUndo(CElementTable* documentTable, int32_t tag)
   if (!documentTable_) SetValid(false);
 }
 
-CCreateUndo::~CCreateUndo() { delete holding_; }
+CCreateUndo::~CCreateUndo() = default;
 
 bool CCreateUndo::AddObject(C3dObject* object) {
   if (!object || !created_.Append(&object, 1)) return false;
@@ -22,10 +22,9 @@ bool CCreateUndo::AddObject(C3dObject* object) {
 int32_t CCreateUndo::Undo() {
   if (IsUndone()) return kResultOK;
   if (!holding_) {
-    holding_ = new CElementTable(nullptr, kHoldingRoom);
+    holding_.reset(new CElementTable(nullptr, kHoldingRoom));
     if (!holding_ || !holding_->IsValid()) {
-      delete holding_;
-      holding_ = nullptr;
+      holding_.reset();
       return kResultOutOfMemory;
     }
   }
@@ -33,7 +32,7 @@ int32_t CCreateUndo::Undo() {
     C3dObject* object = created_[i];
     object->SetFlags(C3dObject::kSelected, false);
     auto* table = dynamic_cast<CElementTable*>(object->OwningTable());
-    if (table == holding_) continue;
+    if (table == holding_.get()) continue;
     const int32_t result = table ? table->MoveElementTo(object, *holding_) : holding_->Add(object);
     if (result != kResultOK) return result;
   }
@@ -45,7 +44,7 @@ int32_t CCreateUndo::Redo() {
   if (!holding_ || !documentTable_) return kResultOutOfMemory;
   for (uint32_t i = 0; i < created_.Count(); ++i) {
     C3dObject* object = created_[i];
-    if (object->OwningTable() == holding_)
+    if (object->OwningTable() == holding_.get())
       if (const int32_t error = holding_->MoveElementTo(object, *documentTable_)) return error;
     object->SetFlags(C3dObject::kSelected, true);
   }

@@ -2,6 +2,7 @@
 // Undo of a creation (new objects, duplicates, replicas, pasted copies): Undo moves the created
 // objects out of the document into the action's holding table, Redo moves them back, selected.
 #include <cstdint>
+#include <memory>
 
 #include "math/CDynArray.h"
 #include "editing/CUndoAction.h"
@@ -25,12 +26,12 @@ class CCreateUndo : public CUndoAction {
   // 9 without either table.
   int32_t Redo() override;
 
-  CElementTable* Holding() const { return holding_; }
+  CElementTable* Holding() const { return holding_.get(); }
   uint32_t Count() const { return created_.Count(); }
   C3dObject* Created(uint32_t i) const { return i < created_.Count() ? created_[i] : nullptr; }
 
  private:
   CDynArray<C3dObject*> created_;
-  CElementTable* holding_ = nullptr;
+  std::unique_ptr<CElementTable> holding_;
   CElementTable* documentTable_;
 };

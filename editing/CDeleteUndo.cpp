@@ -24,7 +24,7 @@ CDeleteUndo::CDeleteUndo(CElementTable* documentTable, int32_t tag)
   if (!HoldingUsable() || !documentTable_) SetValid(false);
 }
 
-CDeleteUndo::~CDeleteUndo() { delete holding_; }
+CDeleteUndo::~CDeleteUndo() = default;
 
 bool CDeleteUndo::HoldingUsable() const { return holding_ && holding_->IsValid(); }
 

@@ -4,6 +4,7 @@
 // back and re-attaches each object that has no parent to the parent it had; Redo removes them
 // again. Deleting the action deletes what the holding table still holds.
 #include <cstdint>
+#include <memory>
 
 #include "math/CDynArray.h"
 #include "editing/CUndoAction.h"
@@ -32,7 +33,7 @@ class CDeleteUndo : public CUndoAction {
   int32_t Undo() override;
   int32_t Redo() override;
 
-  CElementTable* Holding() const { return holding_; }
+  CElementTable* Holding() const { return holding_.get(); }
   bool HoldingUsable() const;
   uint32_t RemovedCount() const { return removed_.Count(); }
   C3dObject* Removed(uint32_t i) const { return i < removed_.Count() ? removed_[i] : nullptr; }
@@ -44,7 +45,7 @@ class CDeleteUndo : public CUndoAction {
  private:
   bool WasRemoved(const C3dObject* object) const;
 
-  CElementTable* holding_;
+  std::unique_ptr<CElementTable> holding_;
   CElementTable* documentTable_;
   CDynArray<C3dObject*> removed_;
   bool restored_ = false;

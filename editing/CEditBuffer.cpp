@@ -118,13 +118,12 @@ void DeleteObjectTree(C3dObject* object, bool detachFromParent, int32_t depth) {
 
 CEditBuffer::CEditBuffer() : ring_(1), clipboard_(new CElementTable(nullptr, kClipboardRoom)) {
   if (clipboard_ && !clipboard_->IsValid()) {
-    delete clipboard_;
-    clipboard_ = nullptr;
+    clipboard_.reset();
   }
   if (CDocumentModel* document = CDocumentModel::Current()) ring_.SetServices(document->EditServices());
 }
 
-CEditBuffer::~CEditBuffer() { delete clipboard_; }
+CEditBuffer::~CEditBuffer() = default;
 
 int32_t CEditBuffer::ToggleUndo() {
   CDocumentModel* document = CDocumentModel::Current();
@@ -212,7 +211,7 @@ int32_t CEditBuffer::Copy(bool cut) {
   for (uint32_t i = 0; i < selected.Count(); ++i) {
     C3dObject* object = selected[i];
     if (object->HasSelectedAncestor()) continue;
-    C3dObject* copy = object->Clone(clipboard_, true, true, true);
+    C3dObject* copy = object->Clone(clipboard_.get(), true, true, true);
     if (!copy) return kResultOutOfMemory;
     // The clipboard keeps no selection: a paste selects its roots alone.
     ClearSelectedFlags(copy);

@@ -7,6 +7,7 @@
 // It works on the current document (CDocumentModel::Current) and reaches the window through the
 // document's edit services.
 #include <cstdint>
+#include <memory>
 
 #include "math/CDynArray.h"
 #include "editing/CUndoRing.h"
@@ -32,7 +33,7 @@ class CEditBuffer {
   CEditBuffer& operator=(const CEditBuffer&) = delete;
 
   CUndoRing& Ring() { return ring_; }
-  CElementTable* Clipboard() const { return clipboard_; }
+  CElementTable* Clipboard() const { return clipboard_.get(); }
 
   // The 'undo' command: toggles the last action between undone and done, then has the window
   // redraw, rebuild its lists, announce the change and rebuild the selection.
@@ -63,5 +64,5 @@ class CEditBuffer {
 
  private:
   CUndoRing ring_;
-  CElementTable* clipboard_;
+  std::unique_ptr<CElementTable> clipboard_;
 };

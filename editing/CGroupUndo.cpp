@@ -18,15 +18,14 @@ CGroupUndo::CGroupUndo(C3dGroupType* group, int32_t tag)
   if (!group_) SetValid(false);
 }
 
-CGroupUndo::~CGroupUndo() { delete holding_; }
+CGroupUndo::~CGroupUndo() = default;
 
 int32_t CGroupUndo::Undo() {
   if (IsUndone()) return kResultOK;
   if (!holding_) {
-    holding_ = new CElementTable(nullptr, kHoldingRoom);
+    holding_.reset(new CElementTable(nullptr, kHoldingRoom));
     if (!holding_ || !holding_->IsValid()) {
-      delete holding_;
-      holding_ = nullptr;
+      holding_.reset();
       return kResultOutOfMemory;
     }
   }
@@ -48,7 +47,7 @@ int32_t CGroupUndo::Undo() {
 
 int32_t CGroupUndo::Redo() {
   if (!IsUndone()) return kResultOK;
-  if (holding_ && groupTable_ && group_->OwningTable() == holding_)
+  if (holding_ && groupTable_ && group_->OwningTable() == holding_.get())
     if (const int32_t error = holding_->MoveElementTo(group_, *groupTable_)) return error;
   group_->SetMembersResolved(false);
   group_->SetResolving(true);

@@ -3,6 +3,7 @@
 // the group waits in the action's holding table); Redo puts the group back and its members into
 // it, with the link flags they had, and selects the group alone.
 #include <cstdint>
+#include <memory>
 
 #include "math/CDynArray.h"
 #include "editing/CUndoAction.h"
@@ -32,7 +33,7 @@ class CGroupUndo : public CUndoAction {
   uint32_t MemberCount() const { return members_.Count(); }
 
  private:
-  CElementTable* holding_ = nullptr;
+  std::unique_ptr<CElementTable> holding_;
   CElementTable* groupTable_ = nullptr;
   C3dGroupType* group_;
   CDynArray<Member> members_;

@@ -82,11 +82,7 @@ int32_t C3dBaseCamera::CopyTo(C3dElement* destination) const {
   return result;
 }
 
-void C3dBaseCamera::SetCameraReadState(CameraReadState* state) {
-  if (state == readState_) return;
-  delete readState_;
-  readState_ = state;
-}
+void C3dBaseCamera::SetCameraReadState(std::unique_ptr<CameraReadState> state) { readState_ = std::move(state); }
 
 void C3dBaseCamera::DiscardReadState() {
   SetCameraReadState(nullptr);
@@ -361,10 +357,10 @@ int32_t C3dBaseCamera::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   panY_ = in.F64();
   zoomX_ = in.F64();
   zoomY_ = in.F64();
-  auto* state = new CameraReadState;
+  std::unique_ptr<CameraReadState> state(new CameraReadState);
   if (!state) return kResultOutOfMemory;
   for (uint32_t& id : state->trackIds) id = in.U32();
-  SetCameraReadState(state);
+  SetCameraReadState(std::move(state));
   offset += kCameraRecordSize;
   ApplyBank();
   return kResultOK;

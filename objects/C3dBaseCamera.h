@@ -7,6 +7,7 @@
 // Pitch, yaw and bank are the authority for the rotation: every evaluation, aim and rotation key
 // goes back through them, and taking them from a matrix keeps the whole turns they had.
 #include <cstdint>
+#include <memory>
 
 #include "math/C3dBox.h"
 #include "math/C3dVector.h"
@@ -181,10 +182,10 @@ class C3dBaseCamera : public C3dObject {
   }
   const int32_t* AimLineStart() const { return aimStart_; }
   const int32_t* AimLineEnd() const { return aimEnd_; }
-  CameraReadState* GetCameraReadState() const { return readState_; }
+  CameraReadState* GetCameraReadState() const { return readState_.get(); }
 
  private:
-  void SetCameraReadState(CameraReadState* state);
+  void SetCameraReadState(std::unique_ptr<CameraReadState> state);
   // The four corners of the viewing pyramid and its apex in the camera's object space, for the
   // document view's size; false without a document view.
   bool ViewPyramid(C3dVector& apex, C3dVector corners[4]);
@@ -207,5 +208,5 @@ class C3dBaseCamera : public C3dObject {
   uint8_t showViewPyramid_ = 1;
   uint8_t shown_ = 1;
   C3dVector lookAtPoint_{0.0, 0.0, 0.0};
-  CameraReadState* readState_ = nullptr;
+  std::unique_ptr<CameraReadState> readState_;
 };

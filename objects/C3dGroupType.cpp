@@ -21,7 +21,7 @@
 
 namespace {
 
-CBooleanHits* gCrossings = nullptr;
+std::unique_ptr<CBooleanHits> gCrossings;
 int32_t gGroupCount = 0;
 
 constexpr double kParallel = 1e-6;
@@ -47,19 +47,15 @@ bool CtrlHeld() {
 }  // namespace
 
 C3dGroupType::C3dGroupType() {
-  if (!gCrossings) gCrossings = new CBooleanHits(CBooleanHits::kGrowth);
+  if (!gCrossings) gCrossings.reset(new CBooleanHits(CBooleanHits::kGrowth));
   ++gGroupCount;
 }
 
 C3dGroupType::~C3dGroupType() {
-  delete oldMembers_;
-  if (--gGroupCount == 0) {
-    delete gCrossings;
-    gCrossings = nullptr;
-  }
+  if (--gGroupCount == 0) gCrossings.reset();
 }
 
-CBooleanHits* C3dGroupType::SharedCrossings() { return gCrossings; }
+CBooleanHits* C3dGroupType::SharedCrossings() { return gCrossings.get(); }
 
 C3dObject* C3dGroupType::Create() {
   auto* group = new C3dGroupType;
@@ -74,10 +70,9 @@ C3dObject* C3dGroupType::Create() {
 
 int32_t C3dGroupType::CreateOldMemberList() {
   if (oldMembers_) return kResultOK;
-  oldMembers_ = new CDynArray<COldMemberEntry>(CDynParms(0, kOldMemberGrowth));
+  oldMembers_.reset(new CDynArray<COldMemberEntry>(CDynParms(0, kOldMemberGrowth)));
   if (!oldMembers_ || !oldMembers_->IsValid()) {
-    delete oldMembers_;
-    oldMembers_ = nullptr;
+    oldMembers_.reset();
     return kResultOutOfMemory;
   }
   return kResultOK;

@@ -5,6 +5,7 @@
 // positive boolean member is a boolean group: its members combine by their modes into one solid
 // that the renderer traces as a single object through the crossing lists.
 #include <cstdint>
+#include <memory>
 
 #include "math/C3dBox.h"
 #include "math/CDynArray.h"
@@ -95,7 +96,7 @@ class C3dGroupType : public C3dObject {
 
   // The member list of previous-version documents; 9 when it cannot be made.
   int32_t CreateOldMemberList();
-  CDynArray<COldMemberEntry>* OldMemberList() const { return oldMembers_; }
+  CDynArray<COldMemberEntry>* OldMemberList() const { return oldMembers_.get(); }
   uint32_t RealtimeResource() const { return realtimeResource_; }
 
   // The scratch shared by every group: exists while at least one group does.
@@ -120,6 +121,6 @@ class C3dGroupType : public C3dObject {
   CHitRecord cachedCrossing_;
   uint64_t cachedSerial_ = 0;
   uint64_t noCrossingSerial_ = 0;
-  CDynArray<COldMemberEntry>* oldMembers_ = nullptr;
+  std::unique_ptr<CDynArray<COldMemberEntry>> oldMembers_;
   uint32_t realtimeResource_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 
 #include "math/C3dMatrix.h"
@@ -142,11 +143,7 @@ class C3dShapedLight : public C3dLight {
     return meshes;
   }
 
-  void SetOwnReadState(ShapedLightReadState* state) {
-    if (state == ownReadState_) return;
-    delete ownReadState_;
-    ownReadState_ = state;
-  }
+  void SetOwnReadState(std::unique_ptr<ShapedLightReadState> state) { ownReadState_ = std::move(state); }
 
   // An infinite light seen by a render ray has no far end: its sides run down to a floor far
   // below; the first-hit test leaves the far face out, the all-hits test closes the solid there.
@@ -159,7 +156,7 @@ class C3dShapedLight : public C3dLight {
     return allHits ? &kClosedFloor : &kOpenFloor;
   }
 
-  ShapedLightReadState* ownReadState_ = nullptr;
+  std::unique_ptr<ShapedLightReadState> ownReadState_;
 };
 
 template <class Derived, class Shape, typename Value, int32_t Count>
@@ -180,10 +177,10 @@ int32_t C3dShapedLight<Derived, Shape, Value, Count>::ReadRecord(CSpoolMem* buff
   uint32_t trackIds[Count];
   for (uint32_t& id : trackIds) id = in.U32();
   offset += kOwnRecordSize;
-  auto* state = new ShapedLightReadState;
+  std::unique_ptr<ShapedLightReadState> state(new ShapedLightReadState);
   if (!state) return kResultOutOfMemory;
   std::copy(std::begin(trackIds), std::end(trackIds), state->trackIds);
-  SetOwnReadState(state);
+  SetOwnReadState(std::move(state));
   return kResultOK;
 }
 

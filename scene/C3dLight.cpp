@@ -37,11 +37,7 @@ void C3dLight::SetLightMaterial(C3dBaseMaterial* material) {
   if (lightMaterial_) lightMaterial_->AddUse();
 }
 
-void C3dLight::SetLightReadState(LightReadState* state) {
-  if (state == lightReadState_) return;
-  delete lightReadState_;
-  lightReadState_ = state;
-}
+void C3dLight::SetLightReadState(std::unique_ptr<LightReadState> state) { lightReadState_ = std::move(state); }
 
 void C3dLight::DiscardReadState() {
   SetLightReadState(nullptr);
@@ -68,12 +64,12 @@ int32_t C3dLight::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   uint32_t trackIds[LightReadState::kTrackCount];
   for (uint32_t& id : trackIds) id = in.U32();
   offset += kLightRecordSize;
-  auto* state = new LightReadState;
+  std::unique_ptr<LightReadState> state(new LightReadState);
   if (!state) return kResultOutOfMemory;
   state->materialKind = materialKind;
   state->materialId = materialId;
   for (int32_t i = 0; i < LightReadState::kTrackCount; ++i) state->trackIds[i] = trackIds[i];
-  SetLightReadState(state);
+  SetLightReadState(std::move(state));
   return kResultOK;
 }
 
@@ -106,7 +102,7 @@ int32_t C3dLight::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
 int32_t C3dLight::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) {
   int32_t result = C3dObject::ReadElement(system, buffer, id);
   if (result != kResultOK) return result;
-  LightReadState* state = lightReadState_;
+  LightReadState* state = lightReadState_.get();
   if (!state) return kResultOK;
   if (state->materialKind != 0 && state->materialId != 0) {
     C3dBaseMaterial* material = C3dBaseMaterial::Create();

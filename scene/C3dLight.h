@@ -5,15 +5,18 @@
 // the stored element. Each kind answers Illuminate, the light it sends to a point; the object's
 // own material filters that light like a gel.
 #include <cstdint>
+#include <memory>
 
 #include "math/CRGBColor.h"
 #include "math/C3dVector.h"
 #include "scene/C3dObject.h"
+#include "scene/LightReadState.h"
 
 class C3dBaseMaterial;
 class CMemBlock;
 class CShadingContext;
-class LightReadState;
+struct CTrackReadRecord;
+struct CTrackWriteRecord;
 
 class C3dLight : public C3dObject {
  public:
@@ -81,7 +84,7 @@ class C3dLight : public C3dObject {
   void SetRadius(double radius) { radius_ = radius; }
   double ShadowAmbient() const { return shadowAmbient_; }
   void SetShadowAmbient(double value) { shadowAmbient_ = value; }
-  LightReadState* GetLightReadState() const { return lightReadState_; }
+  LightReadState* GetLightReadState() const { return lightReadState_.get(); }
 
  protected:
   C3dLight() = default;
@@ -101,12 +104,12 @@ class C3dLight : public C3dObject {
   bool PartIsSwapped() const { return RecordIsSwapped(); }
 
  private:
-  void SetLightReadState(LightReadState* state);
+  void SetLightReadState(std::unique_ptr<LightReadState> state);
 
   CRGBColor colour_{0.0f, 0.0f, 0.0f};
   double intensity_ = 0.0;
   double radius_ = 0.0;
   double shadowAmbient_ = 0.0;
   C3dBaseMaterial* lightMaterial_ = nullptr;
-  LightReadState* lightReadState_ = nullptr;
+  std::unique_ptr<LightReadState> lightReadState_;
 };

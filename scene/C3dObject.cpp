@@ -43,8 +43,7 @@ C3dObject::~C3dObject() {
   }
   if (trackTarget_) SetTrackTarget(nullptr);
   while (C3dObject* tracker = Tracker(0)) tracker->SetTrackTarget(nullptr);
-  delete trackers_;
-  trackers_ = nullptr;
+  trackers_.reset();
   link_.Clear();
 }
 
@@ -52,16 +51,12 @@ bool C3dObject::IsValid() const { return C3dAnimElement::IsValid(); }
 
 void C3dObject::DiscardReadState() { SetReadState(nullptr); }
 
-void C3dObject::SetReadState(ObjectReadState* state) {
-  if (readState_ == state) return;
-  delete readState_;
-  readState_ = state;
-}
+void C3dObject::SetReadState(std::unique_ptr<ObjectReadState> state) { readState_ = std::move(state); }
 
 int32_t C3dObject::CreateReadState() {
-  ObjectReadState* state = new ObjectReadState;
+  std::unique_ptr<ObjectReadState> state(new ObjectReadState);
   if (!state) return kResultOutOfMemory;
-  SetReadState(state);
+  SetReadState(std::move(state));
   return kResultOK;
 }
 
@@ -120,10 +115,9 @@ int32_t C3dObject::SetTrackTarget(C3dObject* target) {
 
 int32_t C3dObject::AddTracker(C3dObject* tracker) {
   if (!trackers_) {
-    trackers_ = new CDynArray<C3dObject*>(CDynParms(0, kTrackerGrowth));
+    trackers_ = std::make_unique<CDynArray<C3dObject*>>(CDynParms(0, kTrackerGrowth));
     if (!trackers_->IsValid()) {
-      delete trackers_;
-      trackers_ = nullptr;
+      trackers_.reset();
       return kResultOutOfMemory;
     }
   }
@@ -137,10 +131,7 @@ void C3dObject::RemoveTracker(C3dObject* tracker) {
       trackers_->Remove(i, 1);
       break;
     }
-  if (trackers_->Count() == 0) {
-    delete trackers_;
-    trackers_ = nullptr;
-  }
+  if (trackers_->Count() == 0) trackers_.reset();
 }
 
 int32_t C3dObject::SetRealtimeContext(void* context) {

@@ -8,6 +8,7 @@
 // Placement changes travel as change notices (TransformChanged) stamped with the process-wide
 // change serial, so that a notice reaching an object twice is taken once.
 #include <cstdint>
+#include <memory>
 
 #include "math/C3dBox.h"
 #include "math/C3dVector.h"
@@ -18,6 +19,7 @@
 #include "scene/CObjectHandles.h"
 #include "scene/CObjectLink.h"
 #include "scene/CObjectTransform.h"
+#include "scene/ObjectReadState.h"
 
 class C3dBaseMaterial;
 class CDeviceContext;
@@ -25,7 +27,6 @@ class CElementTable;
 class CPreviewMesh;
 class CRay;
 class CWireframeViewBase;
-class ObjectReadState;
 struct CTrackReadRecord;
 struct CTrackWriteRecord;
 
@@ -345,7 +346,7 @@ class C3dObject : public C3dAnimElement {
   bool RibbonHit() const { return ribbonHit_; }
   void SetRibbonHit(bool on) { ribbonHit_ = on; }
   void SetPendingTransform(uint32_t bits) { pendingTransform_ = bits; }
-  ObjectReadState* ReadState() const { return readState_; }
+  ObjectReadState* ReadState() const { return readState_.get(); }
 
   // The ray tracer's mailbox and its count of the shapes the ray is inside: written by the tracer
   // alone, never stored.
@@ -355,7 +356,7 @@ class C3dObject : public C3dAnimElement {
   void SetOutermostBooleanGroup(C3dObject* group) { outermostBooleanGroup_ = group; }
 
  protected:
-  void SetReadState(ObjectReadState* state);
+  void SetReadState(std::unique_ptr<ObjectReadState> state);
   // The entry id that the track of a parameter is stored under: 0 when it has no keys.
   uint32_t StoredTrackId(int32_t parameter);
   using TrackReader = int32_t (*)(CTrackReadRecord&);
@@ -379,7 +380,7 @@ class C3dObject : public C3dAnimElement {
   CObjectTransform transform_;
   float pathPosition_ = 0.0f;
   C3dObject* trackTarget_ = nullptr;
-  CDynArray<C3dObject*>* trackers_ = nullptr;
+  std::unique_ptr<CDynArray<C3dObject*>> trackers_;
   uint32_t flags_ = 0;
   uint32_t renderFlags_ = 0;
   int32_t lastChangeSerial_ = 0;
@@ -391,7 +392,7 @@ class C3dObject : public C3dAnimElement {
   CHitArray hits_;
   CObjectLink link_;
   CObjectHandles handles_{this};
-  ObjectReadState* readState_ = nullptr;
+  std::unique_ptr<ObjectReadState> readState_;
   uint64_t lastTestedRay_ = 0;
   C3dObject* outermostBooleanGroup_ = nullptr;
   uint32_t pendingTransform_ = 0;
