@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/SelectionHooks.h"
 
@@ -19,7 +20,7 @@ CSelectionBoundsWalker::CSelectionBoundsWalker(MatrixStack* stack, bool worldAli
 }
 
 int32_t CSelectionBoundsWalker::VisitObject(C3dObject* object, const C3dMatrix&) {
-  if (!(object->Flags() & C3dObject::kSelected) || IsCamera(object)) return 0;
+  if (!(object->Flags() & C3dObject::kSelected) || IsCamera(object)) return kResultOK;
   ++counted_;
   if (!boxSet_) {
     boxSet_ = true;
@@ -30,12 +31,12 @@ int32_t CSelectionBoundsWalker::VisitObject(C3dObject* object, const C3dMatrix&)
       box_ = object->GetLocalBounds();
       matrix_ = object->Transform().WorldMatrix();
     }
-    return 0;
+    return kResultOK;
   }
   C3dBox kept;
   C3dBox::Transform(kept, box_, matrix_);
   kept.Union(WorldBox(object));
   box_ = kept;
   matrix_.SetIdentity();
-  return 0;
+  return kResultOK;
 }

@@ -131,8 +131,8 @@ int32_t CUnitPyramid::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   static const uint32_t kEdges[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
   mesh.Clear();
   for (const C3dVector& corner : kCorners)
-    if (!mesh.AddVertex(corner)) return kResultNoMemory;
+    if (!mesh.AddVertex(corner)) return kResultOutOfMemory;
   for (const auto& e : kEdges)
-    if (!mesh.AddEdge(e[0], e[1])) return kResultNoMemory;
-  return kResultOk;
+    if (!mesh.AddEdge(e[0], e[1])) return kResultOutOfMemory;
+  return kResultOK;
 }

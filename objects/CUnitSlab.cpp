@@ -96,27 +96,27 @@ int32_t CUnitSlab::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   for (double y : {box.max.y, box.min.y}) {
     // The outline walked round: up the -x side, along +z, down the +x side, back along -z.
     for (double z = box.min.z; z < box.max.z; z += sz)
-      if (!mesh.AddVertex(C3dVector(box.min.x, y, z))) return kResultNoMemory;
+      if (!mesh.AddVertex(C3dVector(box.min.x, y, z))) return kResultOutOfMemory;
     for (double x = box.min.x; x < box.max.x; x += sx)
-      if (!mesh.AddVertex(C3dVector(x, y, box.max.z))) return kResultNoMemory;
+      if (!mesh.AddVertex(C3dVector(x, y, box.max.z))) return kResultOutOfMemory;
     for (double z = box.max.z; z > box.min.z; z -= sz)
-      if (!mesh.AddVertex(C3dVector(box.max.x, y, z))) return kResultNoMemory;
+      if (!mesh.AddVertex(C3dVector(box.max.x, y, z))) return kResultOutOfMemory;
     for (double x = box.max.x; x > box.min.x; x -= sx)
-      if (!mesh.AddVertex(C3dVector(x, y, box.min.z))) return kResultNoMemory;
+      if (!mesh.AddVertex(C3dVector(x, y, box.min.z))) return kResultOutOfMemory;
   }
   for (uint32_t ring = 0; ring < 2; ++ring) {
     const uint32_t base = 32 * ring;
     // The hatching: the diagonals x + z = constant, then x - z = constant, then the outline.
     for (uint32_t i = 1; i <= 15; ++i)
-      if (!mesh.AddEdge(base + i, base + 32 - i)) return kResultNoMemory;
+      if (!mesh.AddEdge(base + i, base + 32 - i)) return kResultOutOfMemory;
     for (uint32_t n = 23; n >= 9; --n) {
       const uint32_t m = 48 - n > 31 ? 16 - n : 48 - n;
-      if (!mesh.AddEdge(base + n, base + m)) return kResultNoMemory;
+      if (!mesh.AddEdge(base + n, base + m)) return kResultOutOfMemory;
     }
     for (uint32_t k = 0; k < 4; ++k)
-      if (!mesh.AddEdge(base + 8 * k, base + 8 * ((k + 1) % 4))) return kResultNoMemory;
+      if (!mesh.AddEdge(base + 8 * k, base + 8 * ((k + 1) % 4))) return kResultOutOfMemory;
   }
   for (uint32_t k = 0; k < 4; ++k)
-    if (!mesh.AddEdge(8 * k, 32 + 8 * k)) return kResultNoMemory;
-  return kResultOk;
+    if (!mesh.AddEdge(8 * k, 32 + 8 * k)) return kResultOutOfMemory;
+  return kResultOK;
 }

@@ -90,7 +90,7 @@ void CUnitSphere::WorldBounds(C3dBox& box, const C3dMatrix& world) {
 
 int32_t CUnitSphere::FillPreviewMesh(CPreviewMesh& mesh, uint32_t level) {
   mesh.Clear();
-  if (level == 0) return kResultOk;
+  if (level == 0) return kResultOK;
   const double thetaStep = CMath::pi_ / double(level);
   const double phiStep = CMath::_2pi_ / double(level);
   double theta = 0.0;
@@ -99,10 +99,10 @@ int32_t CUnitSphere::FillPreviewMesh(CPreviewMesh& mesh, uint32_t level) {
     for (uint32_t j = 0; j < level; ++j, phi += phiStep) {
       const uint32_t k = mesh.Vertices().Count();
       if (!mesh.AddVertex(C3dVector(std::sin(phi) * std::sin(theta), std::cos(theta), std::cos(phi) * std::sin(theta))))
-        return kResultNoMemory;
-      if (!mesh.AddEdge(j == 0 ? k + level - 1 : k - 1, k)) return kResultNoMemory;
-      if (i > 0 && !mesh.AddEdge(k, k - level)) return kResultNoMemory;
+        return kResultOutOfMemory;
+      if (!mesh.AddEdge(j == 0 ? k + level - 1 : k - 1, k)) return kResultOutOfMemory;
+      if (i > 0 && !mesh.AddEdge(k, k - level)) return kResultOutOfMemory;
     }
   }
-  return kResultOk;
+  return kResultOK;
 }

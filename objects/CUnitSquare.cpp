@@ -73,8 +73,8 @@ void CUnitSquare::WorldBounds(C3dBox& box, const C3dMatrix& world) {
 int32_t CUnitSquare::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   mesh.Clear();
   for (const C3dVector& corner : kCorners)
-    if (!mesh.AddVertex(corner)) return kResultNoMemory;
+    if (!mesh.AddVertex(corner)) return kResultOutOfMemory;
   for (uint32_t k = 0; k < 4; ++k)
-    if (!mesh.AddEdge(k, (k + 1) % 4)) return kResultNoMemory;
-  return kResultOk;
+    if (!mesh.AddEdge(k, (k + 1) % 4)) return kResultOutOfMemory;
+  return kResultOK;
 }

@@ -2,6 +2,7 @@
 
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
+#include "quorl/QuorlResults.h"
 
 CCanvas::CCanvas(const std::string& name, const QRect& desktop, CConsole* console)
     : name_(name), console_(console ? console : CConsole::Console()), location_(desktop) {
@@ -77,10 +78,10 @@ CDeviceContext& CCanvas::DrawingDest() {
   return *dc_;
 }
 
-int32_t CCanvas::HandleButtonDown(const CEvent&) { return 0; }
-int32_t CCanvas::HandleKeyDown(const CEvent&) { return 0; }
-int32_t CCanvas::HandlePointer(const CEvent&) { return 0; }
-int32_t CCanvas::Notification(CElement*, int32_t, void*) { return 0; }
+int32_t CCanvas::HandleButtonDown(const CEvent&) { return kResultOK; }
+int32_t CCanvas::HandleKeyDown(const CEvent&) { return kResultOK; }
+int32_t CCanvas::HandlePointer(const CEvent&) { return kResultOK; }
+int32_t CCanvas::Notification(CElement*, int32_t, void*) { return kResultOK; }
 
 void CCanvas::DrawDirty() {
   if (QIsEmpty(dirty_)) return;

@@ -5,6 +5,7 @@
 #include "quorl/CCanvas.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/QuorlClock.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 CConsole* gConsole = nullptr;
@@ -198,15 +199,15 @@ int32_t CConsole::Dispatch(const CEvent& ev) {
   switch (ev.kind) {
     case CEvent::kButtonDown:
       if (CCanvas* c = CanvasAt(ev.where)) return c->HandleButtonDown(ev);
-      return 0;
+      return kResultOK;
     case CEvent::kPointerMove:
       if (CCanvas* c = CanvasAt(ev.where)) return c->HandlePointer(ev);
-      return 0;
+      return kResultOK;
     case CEvent::kKeyDown:
       if (CCanvas* c = KeyCanvas()) return c->HandleKeyDown(ev);
-      return 0;
+      return kResultOK;
     default:
-      return 0;
+      return kResultOK;
   }
 }
 

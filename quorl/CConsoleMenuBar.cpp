@@ -3,6 +3,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CRunLoop.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 constexpr uint32_t kFace = 0xFFF2F3F5u, kEdge = 0xFFB8BEC5u, kText = 0xFF1E2328u;
@@ -87,7 +88,7 @@ int32_t CConsoleMenuBar::HandleButtonDown(const CEvent& event) {
   const int32_t command = TrackMenu(title);
   if (command != 0)
     if (CRunLoop* loop = CRunLoop::Loop()) loop->GetClient()->HandleMenuCommand(command);
-  return 0;
+  return kResultOK;
 }
 
 void CConsoleMenuBar::Draw(const QRect& area) {

@@ -6,6 +6,7 @@
 #include "quorl/CCanvasResources.h"
 #include "quorl/CHoCanvas.h"
 #include "quorl/CConsole.h"
+#include "quorl/QuorlResults.h"
 
 CElement::CElement(const std::string& name, char cls, const QRect& location)
     : CExObject(name, cls), location_(location) {}
@@ -104,7 +105,7 @@ bool CElement::Visible() const {
 }
 
 int32_t CElement::Notification(int32_t kind, void* data) {
-  if (!canvas_) return 0;
+  if (!canvas_) return kResultOK;
   const int32_t result = canvas_->Notification(this, kind, data);
   // The backend sees every element event (the test driver keeps a log of them).
   if (CConsole* console = canvas_->Console())

@@ -35,7 +35,7 @@ CElement* BuildElement(const CElementRes& e, const CCanvasResources& res) {
 int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& name) {
   const CCanvasRes* c = res.Canvas(name);
   if (!c) return kResultNotFound;
-  if (!IsValid() || c->elements.empty()) return 13;
+  if (!IsValid() || c->elements.empty()) return kResultNotValid;
   SetBkColor(c->background);
   if (c->rect.Width() > 0 && c->rect.Height() > 0) SetLocation(c->rect);
   std::vector<CElement*> built;

@@ -1,5 +1,7 @@
 #include "quorl/CImElement.h"
 
+#include "quorl/QuorlResults.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,7 @@ int32_t CImElement::SetIndex(int32_t index, bool redraw) {
   if (err) return err;
   shown_.reset();
   if (redraw) Invalidated();
-  return 0;
+  return kResultOK;
 }
 
 const CImage* CImElement::Image() const { return shown_ ? shown_.get() : set_.Image(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorl/CEvent.h"
+#include "quorl/QuorlResults.h"
 
 class CConsole;
 
@@ -16,11 +17,11 @@ class CRunLoop {
   class Client {
    public:
     virtual ~Client() = default;
-    virtual int32_t Process() { return 0; }
+    virtual int32_t Process() { return kResultOK; }
     // Runs the heartbeat subscribers by default; `dispatch` as the application passes it.
     virtual int32_t Heartbeat(bool dispatch);
     // A key before the canvases see it: non-zero keeps it from them.
-    virtual int32_t DispatchKeyDown(const CEvent&) { return 0; }
+    virtual int32_t DispatchKeyDown(const CEvent&) { return kResultOK; }
     virtual void HandleDrop(const std::string&) {}
     // A command chosen from the console's menu bar.
     virtual void HandleMenuCommand(int32_t) {}

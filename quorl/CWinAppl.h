@@ -12,6 +12,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CConsoleMenuBar.h"
 #include "quorl/CRunLoop.h"
+#include "quorl/QuorlResults.h"
 
 class CFileSp;
 
@@ -25,7 +26,7 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
 
   // RunBegin, then the loop until Stop, then RunEnd; a failed RunBegin ends it at once.
   int32_t Run();
-  virtual int32_t RunBegin() { return 0; }
+  virtual int32_t RunBegin() { return kResultOK; }
   virtual void RunEnd() {}
   // A nested loop until EndModal: its result (24 when the application stops meanwhile).
   int32_t RunModal() { return loop_->RunModal(); }

@@ -12,6 +12,7 @@
 #include "quorl/CSpoolSys.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
+#include "quorl/QuorlResults.h"
 #include "scene/animation/ElementIds.h"
 
 C3dElement::C3dElement() : valid_(1) {}
@@ -45,7 +46,7 @@ void C3dElement::SetId(int32_t id) {
 
 int32_t C3dElement::SetName(const char* text) {
   std::memset(name_, 0, sizeof(name_));
-  if (!text) return 0;
+  if (!text) return kResultOK;
   const size_t length = strnlen(text, kNameSize - 1);
   std::memcpy(name_, text, length);
   return static_cast<int32_t>(length) + 1;

@@ -1,5 +1,6 @@
 #include "scene/CBoundsWalker.h"
 
+#include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 
 int32_t CBoundsWalker::VisitObject(C3dObject* object, const C3dMatrix&) {
@@ -11,5 +12,5 @@ int32_t CBoundsWalker::VisitObject(C3dObject* object, const C3dMatrix&) {
     box_ = box;
     boxSet_ = true;
   }
-  return 0;
+  return kResultOK;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "math/C3dVector.h"
+#include "quorl/QuorlResults.h"
 
 class C3dElement;
 class C3dObject;
@@ -26,7 +27,7 @@ class CHandle {
   // Within 3 pixels of the rectangle, all four comparisons strict.
   virtual bool HitTest(int32_t x, int32_t y) const;
   // The views draw; at this level there is nothing to draw.
-  virtual int32_t Draw(CWireframeViewBase&) { return 0; }
+  virtual int32_t Draw(CWireframeViewBase&) { return kResultOK; }
   virtual bool IsPartHandle() const { return true; }
 
   int32_t Id() const { return id_; }

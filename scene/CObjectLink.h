@@ -12,7 +12,6 @@ class CObjectLink {
   static constexpr uint32_t kChildGrowth = 32;
 
   // The result of a link that would make a cycle.
-  static constexpr int32_t kResultCycle = 23;
 
   explicit CObjectLink(C3dObject* owner) : owner_(owner) {}
   ~CObjectLink();

@@ -12,7 +12,7 @@ class LightReadState : public CBaseObject {
   static constexpr int32_t kTrackCount = 4;
 
   bool IsValid() const { return true; }
-  int32_t Query() const { return 0; }
+  int32_t Query() const { return kResultOK; }
 
   FourCC materialKind = 0;
   uint32_t materialId = 0;

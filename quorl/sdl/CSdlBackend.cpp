@@ -6,6 +6,7 @@
 
 #include "quorl/CConsole.h"
 #include "quorl/QuorlClock.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 uint32_t Modifiers() {
@@ -105,7 +106,7 @@ int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t heigh
   scale = std::clamp(scale, 1, 4);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = SDL_GetError();
-    return 13;
+    return kResultNotValid;
   }
   initialised_ = true;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -120,9 +121,9 @@ int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t heigh
                                  width, height);
   if (!texture_) {
     error_ = SDL_GetError();
-    return 13;
+    return kResultNotValid;
   }
-  return 0;
+  return kResultOK;
 }
 
 bool CSdlBackend::Translate(const SDL_Event& e, QPoint pointer, bool relative, uint32_t modifiers,
@@ -240,13 +241,13 @@ void CSdlBackend::Minimise() {
 }
 
 int32_t CSdlBackend::ReadScreen(CImage& out) {
-  if (!renderer_) return 13;
+  if (!renderer_) return kResultNotValid;
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || out.Create(w, h) != 0) return 13;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || out.Create(w, h) != 0) return kResultNotValid;
   // Drawn again first: after a present the back buffer need not hold the picture.
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(),
-                              out.RowBytes()) == 0 ? 0 : 13;
+                              out.RowBytes()) == 0 ? kResultOK : kResultNotValid;
 }
 
 void CSdlBackend::Raise() {

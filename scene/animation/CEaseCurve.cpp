@@ -6,6 +6,7 @@
 
 #include "math/CMath.h"
 #include "math/PolynomialRoots.h"
+#include "quorl/QuorlResults.h"
 #include "scene/animation/CAnimTrack.h"
 
 namespace {
@@ -37,8 +38,8 @@ int32_t CEaseCurve::Reset() {
   segment_ = -1;
   points_.Remove(0, points_.Count());
   const CEasePoint ends[2] = {{0.0f, 0.0f, CEasePoint::kSmooth}, {1.0f, 1.0f, CEasePoint::kSmooth}};
-  if (!points_.Append(&ends[0], 1) || !points_.Append(&ends[1], 1)) return 9;
-  return 0;
+  if (!points_.Append(&ends[0], 1) || !points_.Append(&ends[1], 1)) return kResultOutOfMemory;
+  return kResultOK;
 }
 
 int32_t CEaseCurve::FindPoint(double x, bool& exact) const {
@@ -56,21 +57,21 @@ int32_t CEaseCurve::FindPoint(double x, bool& exact) const {
 }
 
 int32_t CEaseCurve::SetPoint(double x, double y) {
-  if (!IsValid()) return 1;
+  if (!IsValid()) return kResultNotHandled;
   segment_ = -1;  // a prepared segment may start or end at the point that changes
   bool exact;
   const int32_t i = FindPoint(x, exact);
   if (exact) {
     points_[uint32_t(i)].y = float(y);
-    return 0;
+    return kResultOK;
   }
   const CEasePoint point{float(x), float(y), CEasePoint::kSmooth};
-  return points_.Insert(uint32_t(i + 1), &point, 1) ? 0 : 9;
+  return points_.Insert(uint32_t(i + 1), &point, 1) ? kResultOK : kResultOutOfMemory;
 }
 
 int32_t CEaseCurve::MovePoint(int32_t& index, double x, double y) {
   const int32_t n = Count();
-  if (index < 0 || index >= n) return 0;
+  if (index < 0 || index >= n) return kResultOK;
   segment_ = -1;
   int32_t i = index;
   while (i > 1 && points_[uint32_t(i - 1)].x > x) {
@@ -84,27 +85,27 @@ int32_t CEaseCurve::MovePoint(int32_t& index, double x, double y) {
   points_[uint32_t(i)].x = float(x);
   points_[uint32_t(i)].y = float(y);
   index = i;
-  return 0;
+  return kResultOK;
 }
 
 int32_t CEaseCurve::CopyInto(CEaseCurve** target) const {
   if (!*target) {
     *target = new CEaseCurve;
-    if (!*target) return 9;
+    if (!*target) return kResultOutOfMemory;
     if (!(*target)->IsValid()) {
       delete *target;
       *target = nullptr;
-      return 9;
+      return kResultOutOfMemory;
     }
   }
   for (uint32_t i = 0; i < points_.Count(); ++i) {
     if (!(*target)->points_.Append(&points_[i], 1)) {
       delete *target;
       *target = nullptr;
-      return 9;
+      return kResultOutOfMemory;
     }
   }
-  return 0;
+  return kResultOK;
 }
 
 void CEaseCurve::SetSegment(int32_t a) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "quorl/CMemPool.h"
+#include "quorl/QuorlResults.h"
 
 struct CAnimKey;
 class CAnimTrack;
@@ -44,6 +45,6 @@ class CSharedInterpolator : public CInterpolator {
   using CInterpolator::CInterpolator;
   int32_t Clone(CInterpolator*& out) override {
     out = this;
-    return 0;
+    return kResultOK;
   }
 };

@@ -5,6 +5,7 @@
 
 #include "math/C3dVector.h"
 #include "math/CRGBColor.h"
+#include "quorl/QuorlResults.h"
 #include "scene/animation/CAnimKey.h"
 
 namespace {
@@ -29,12 +30,12 @@ int32_t LerpScalar(void* out, const CInterpArgs& a) {
   double f;
   if (!BlendFactor(a, f)) {
     *static_cast<V*>(out) = v0;
-    return 0;
+    return kResultOK;
   }
   const double A = v0;
   const double B = ValueOf<V>(a.k1);
   *static_cast<V*>(out) = static_cast<V>(A + f * (B - A));
-  return 0;
+  return kResultOK;
 }
 
 // Blends three components named by member pointers: every vector-like value of the tracks.
@@ -45,7 +46,7 @@ int32_t LerpTriple(void* out, const CInterpArgs& a, C V::*c0, C V::*c1, C V::*c2
   double f;
   if (!BlendFactor(a, f)) {
     result = v0;
-    return 0;
+    return kResultOK;
   }
   const V& v1 = ValueOf<V>(a.k1);
   for (C V::*c : {c0, c1, c2}) {
@@ -53,7 +54,7 @@ int32_t LerpTriple(void* out, const CInterpArgs& a, C V::*c0, C V::*c1, C V::*c2
     const double B = v1.*c;
     result.*c = static_cast<C>(A + f * (B - A));
   }
-  return 0;
+  return kResultOK;
 }
 
 }  // namespace
@@ -88,13 +89,13 @@ int32_t CIntLerp::Interpolate(void* out, const CInterpArgs& a) {
   double f;
   if (!BlendFactor(a, f)) {
     *static_cast<int32_t*>(out) = v0;
-    return 0;
+    return kResultOK;
   }
   // The difference in 64 bits, so that keys at both ends of the range cannot overflow it.
   const int64_t diff = int64_t(ValueOf<int32_t>(a.k1)) - v0;
   const int64_t step = static_cast<int64_t>(double(diff) * f);
   *static_cast<int32_t*>(out) = static_cast<int32_t>(v0 + step);
-  return 0;
+  return kResultOK;
 }
 
 int32_t CFloatLerp::Interpolate(void* out, const CInterpArgs& a) { return LerpScalar<float>(out, a); }

@@ -1,6 +1,7 @@
 #include "scene/animation/CQuatSlerp.h"
 
 #include "math/C3dQuaternion.h"
+#include "quorl/QuorlResults.h"
 #include "scene/animation/CAnimKey.h"
 
 namespace {
@@ -20,10 +21,10 @@ int32_t CQuatSlerp::Interpolate(void* out, const CInterpArgs& a) {
   const double gap = a.k1 ? a.k1->time - a.k0->time : 0.0;
   if (!a.k1 || (gap > -kMinKeyGap && gap < kMinKeyGap)) {
     result = q0;  // rotation and spin count
-    return 0;
+    return kResultOK;
   }
   const C3dQuaternion& q1 = static_cast<const Key*>(a.k1)->value;
   const double f = (a.time - a.k0->time) / gap;
   result.Slerp(f, q0, q1, q1.spins);
-  return 0;
+  return kResultOK;
 }

@@ -7,6 +7,7 @@
 #include "quorl/CImVector.h"
 #include "quorl/CNavigator.h"
 #include "quorl/CSpoolMem.h"
+#include "quorl/QuorlResults.h"
 #include "scene/animation/CAnimKey.h"
 #include "scene/animation/CSharedSpool.h"
 
@@ -49,19 +50,19 @@ int32_t CHeightMapLerp::Interpolate(void* out, const CInterpArgs& a) {
   const CSharedSpool& g0 = ValueOf(a.k0);
   if (!a.k1 || ValueOf(a.k1).Block() == g0.Block()) {
     result.Share(g0.Block());
-    return 0;
+    return kResultOK;
   }
   const CSharedSpool& g1 = ValueOf(a.k1);
-  if (g0.IsEmpty() || g1.IsEmpty() || !GridFits(g0) || !GridFits(g1)) return 2;
+  if (g0.IsEmpty() || g1.IsEmpty() || !GridFits(g0) || !GridFits(g1)) return kResultBadFormat;
 
   const int32_t m = g0.GridSize();
   const int32_t p = g1.GridSize();
   const int32_t n = std::max(m, p);
-  if (result.MakeUnique(std::max(g0.Block()->Length(), g1.Block()->Length()))) return 9;
+  if (result.MakeUnique(std::max(g0.Block()->Length(), g1.Block()->Length()))) return kResultOutOfMemory;
   CHolder hold0(g0.Block());
   CHolder hold1(g1.Block());
   CHolder holdOut(result.Block(), true);
-  if (!hold0.IsHeld() || !hold1.IsHeld() || !holdOut.IsHeld()) return 9;
+  if (!hold0.IsHeld() || !hold1.IsHeld() || !holdOut.IsHeld()) return kResultOutOfMemory;
   result.SetGridSize(n);
 
   const CNavigator nav0(g0.Block()->Data(), m, m, m * 2, 2);
@@ -84,24 +85,24 @@ int32_t CHeightMapLerp::Interpolate(void* out, const CInterpArgs& a) {
       dst[x] = uint16_t(va + (((vb - va) * f) >> 16));
     }
   }
-  return 0;
+  return kResultOK;
 }
 
 int32_t CColorTableLerp::Interpolate(void* out, const CInterpArgs& a) {
   CSharedSpool& result = *static_cast<CSharedSpool*>(out);
   const CSharedSpool& t0 = ValueOf(a.k0);
-  if (t0.IsEmpty()) return 0;
+  if (t0.IsEmpty()) return kResultOK;
   const uint32_t length = t0.Block()->Length();
-  if (result.MakeUnique(length)) return 9;
+  if (result.MakeUnique(length)) return kResultOutOfMemory;
   CHolder hold0(t0.Block());
   CHolder holdOut(result.Block(), true);
-  if (!hold0.IsHeld() || !holdOut.IsHeld()) return 9;
+  if (!hold0.IsHeld() || !holdOut.IsHeld()) return kResultOutOfMemory;
   if (length) std::memcpy(result.Block()->Data(), t0.Block()->Data(), length);
-  if (!a.k1 || ValueOf(a.k1).IsEmpty()) return 0;
+  if (!a.k1 || ValueOf(a.k1).IsEmpty()) return kResultOK;
 
   const CSharedSpool& t1 = ValueOf(a.k1);
   CHolder hold1(t1.Block());
-  if (!hold1.IsHeld()) return 9;
+  if (!hold1.IsHeld()) return kResultOutOfMemory;
   const int32_t w = int32_t(Weight(a, 256.0));
   // Only the entries both tables have: a shorter second table is never read past its end.
   const uint32_t entries = std::min(length, t1.Block()->Length()) / 4;
@@ -114,5 +115,5 @@ int32_t CColorTableLerp::Interpolate(void* out, const CInterpArgs& a) {
     own.BlendRGB_(w, other);
     std::memcpy(dst + 4 * i, &own.v, 4);
   }
-  return 0;
+  return kResultOK;
 }

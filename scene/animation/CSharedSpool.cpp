@@ -8,6 +8,7 @@
 #include "quorl/CResRef.h"
 #include "quorl/CSpoolSys.h"
 #include "quorl/CSubscriber.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ void CSharedSpool::Release() {
 
 int32_t CSharedSpool::Share(CSpoolMem* block) {
   // Sharing the block we hold already: releasing first could delete it.
-  if (block == block_ && block) return 0;
+  if (block == block_ && block) return kResultOK;
   Release();
   block_ = block;
   AddRef();
-  return 0;
+  return kResultOK;
 }
 
 void CSharedSpool::ShareFrom(const CSharedSpool& other) {
@@ -74,43 +75,43 @@ void CSharedSpool::ShareFrom(const CSharedSpool& other) {
 
 int32_t CSharedSpool::MakeUnique(uint32_t length) {
   if (block_ && block_->UserData(kCountWord) == 1) {
-    if (block_->Length() == length) return 0;
-    return block_->Resize(length, false, false) ? 0 : 9;
+    if (block_->Length() == length) return kResultOK;
+    return block_->Resize(length, false, false) ? kResultOK : kResultOutOfMemory;
   }
   if (block_) {
     DropRef();  // it stays with its other holders
     block_ = nullptr;
   }
   block_ = NewBlock(length);
-  if (!block_) return 9;
+  if (!block_) return kResultOutOfMemory;
   AddRef();
-  return 0;
+  return kResultOK;
 }
 
 int32_t CSharedSpool::CopyFrom(CSpoolMem* source) {
-  if (!source) return 1;
-  if (source == block_ && ShareCount() == 1) return 0;  // already a private copy
+  if (!source) return kResultNotHandled;
+  if (source == block_ && ShareCount() == 1) return kResultOK;  // already a private copy
   CHolder sourceHold(source);
-  if (!sourceHold.IsHeld()) return 9;
+  if (!sourceHold.IsHeld()) return kResultOutOfMemory;
   const uint32_t length = source->Length();
   // A shared source that is our own block stays alive with its other holders.
   const int32_t err = MakeUnique(length);
   if (err) return err;
   CHolder targetHold(block_, true);
-  if (!targetHold.IsHeld()) return 9;
+  if (!targetHold.IsHeld()) return kResultOutOfMemory;
   if (length) std::memcpy(block_->Data(), source->Data(), length);
   block_->SetUserData(kContentWord, source->UserData(kContentWord));
   block_->SetUserData(kGridSizeWord, source->UserData(kGridSizeWord));
-  return 0;
+  return kResultOK;
 }
 
 int32_t CSharedSpool::SetBytes(const void* bytes, uint32_t length) {
   const int32_t err = MakeUnique(length);
   if (err) return err;
   CHolder hold(block_, true);
-  if (!hold.IsHeld()) return 9;
+  if (!hold.IsHeld()) return kResultOutOfMemory;
   if (length && bytes) std::memcpy(block_->Data(), bytes, length);
-  return 0;
+  return kResultOK;
 }
 
 bool CSharedSpool::SameContents(const CSharedSpool& other) const {

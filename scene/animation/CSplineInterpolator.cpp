@@ -4,6 +4,7 @@
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
+#include "quorl/QuorlResults.h"
 #include "scene/animation/CPointTrack.h"
 
 namespace {
@@ -35,11 +36,11 @@ int32_t CSplineInterpolator::Interpolate(void* out, const CInterpArgs& args) {
     C3dVector position(0.0);
     EvalPosition(u, position);
     live->SetPosition(position);
-    return 0;
+    return kResultOK;
   }
   live->CopyFrom(k0.value);
   valid_ = false;
-  return 0;
+  return kResultOK;
 }
 
 void CSplineInterpolator::SetupSegment(const CInterpArgs& args) {

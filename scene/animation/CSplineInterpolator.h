@@ -8,6 +8,7 @@
 
 #include "math/C3dQuaternion.h"
 #include "math/C3dVector.h"
+#include "quorl/QuorlResults.h"
 #include "scene/animation/CInterpolator.h"
 
 class CPointTrack;
@@ -22,7 +23,7 @@ class CSplineInterpolator final : public CInterpolator {
   // Bound to its own track: it yields nothing, and a copy of the track builds its own.
   int32_t Clone(CInterpolator*& out) override {
     out = nullptr;
-    return 0;
+    return kResultOK;
   }
   // Writes the position on the segment into the live spline point (its settings are left), or
   // the first key's point whole (roll carry 0) when there is no second key at a distinct time.
