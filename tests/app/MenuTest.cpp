@@ -142,7 +142,7 @@ TEST(MenuTable, TextsEndingInNumbersSortByTheNumber) {
 using MenuBarTest = ShellTest;
 
 TEST_F(MenuBarTest, TheFourMenusOfTheMenuFileFillTheBar) {
-  CResourceEnv env(CFileSp(std::string(TARNVALE_DATA_DIR) + "/menus.dat"), CFile::kPermRead);
+  CResourceEnv env(CFileSp(TARNVALE_DATA_DIR "/menus.dat"), CFile::kPermRead);
   ASSERT_TRUE(env.IsOpen());
   CMenuBar bar;
   for (int32_t n = 2; n <= 5; ++n) ASSERT_EQ(bar.AddMenu(&env, n, &appl.MenuBar()), 0);

@@ -128,7 +128,7 @@ TEST(AboutBox, CreditsGoOneThreeFourFiveThenOneAgain) {
 }
 
 TEST_F(Services, AboutScrollsTheCreditsUntilAClick) {
-  CResourceEnv env(CFileSp(std::string(TARNVALE_DATA_DIR) + "/splashscreen.dat"), CFile::kPermRead);
+  CResourceEnv env(CFileSp(TARNVALE_DATA_DIR "/splashscreen.dat"), CFile::kPermRead);
   ASSERT_TRUE(env.IsOpen());
   CSplashCanvas about;
   ASSERT_EQ(about.Setup(env), 0);

@@ -127,7 +127,7 @@ TEST(SingleInstance, MessagesOverTheLimitsAreRefused) {
   EXPECT_TRUE(CSingleInstance::Encode(many, bytes));
   many.push_back("/f.tn3");
   EXPECT_FALSE(CSingleInstance::Encode(many, bytes)) << "257 paths";
-  EXPECT_FALSE(CSingleInstance::Encode({"/" + std::string(70000, 'a')}, bytes)) << "over 64 KiB";
+  EXPECT_FALSE(CSingleInstance::Encode({std::string(70001, 'a').replace(0, 1, "/")}, bytes)) << "over 64 KiB";
   EXPECT_FALSE(CSingleInstance::Encode({"relative.tn3"}, bytes));
 
   struct Case {
