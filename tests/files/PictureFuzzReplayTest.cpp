@@ -10,7 +10,7 @@
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
 #include "tests/support/QuorlTempDir.h"
-#include "tools/picturefuzz/PictureFuzzHarness.h"
+#include "fuzz/harness/PictureFuzzChecks.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ TEST(PictureFuzzReplayTest, SeedsAndFindingsRunCleanThroughTheHarnesses) {
     const char* folder;
     Harness harness;
     int32_t type;  // the reader the seeds of the folder are for (0: PICT)
-  } targets[] = {{"bmp", FuzzOneBmp, kPictureBmp},
-                 {"psd", FuzzOnePsd, kPicturePsd},
-                 {"tiff", FuzzOneTiff, kPictureTiff},
-                 {"pict", FuzzOnePict, 0}};
+  } targets[] = {{"picture_bmp", FuzzHarness_picture_bmp, kPictureBmp},
+                 {"picture_psd", FuzzHarness_picture_psd, kPicturePsd},
+                 {"picture_tiff", FuzzHarness_picture_tiff, kPictureTiff},
+                 {"picture_pict", FuzzHarness_picture_pict, 0}};
   for (const Target& t : targets) {
-    std::vector<fs::path> files = FilesIn(fs::path(TARNVALE_FIXTURE_DIR) / "pictures" / t.folder);
+    std::vector<fs::path> files = FilesIn(fs::path(TARNVALE_FIXTURE_DIR) / "fuzz" / t.folder);
     EXPECT_GE(files.size(), 4u) << t.folder;
     for (const fs::path& f : files) {
       std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(f.string());
@@ -87,7 +87,7 @@ TEST(PictureFuzzReplayTest, DamagedPicturesOfTheTestCollection) {
     fs::path f = root / k.file;
     ASSERT_TRUE(fs::exists(f)) << f;
     std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(f.string());
-    for (Harness h : {FuzzOneBmp, FuzzOnePsd, FuzzOneTiff, FuzzOnePict})
+    for (Harness h : {FuzzHarness_picture_bmp, FuzzHarness_picture_psd, FuzzHarness_picture_tiff, FuzzHarness_picture_pict})
       EXPECT_EQ(h(bytes.data(), bytes.size()), 0) << f;
     std::unique_ptr<CImage> picture;
     int32_t type = CImageFile::TypeForPath(f.string());

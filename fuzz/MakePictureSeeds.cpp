@@ -1,5 +1,5 @@
 // Writes the seed pictures of the picture fuzz targets: make_picture_seeds <folder> fills
-// <folder>/bmp, psd, tiff and pict with small files of every layout the readers take.
+// <folder>/picture_bmp, _psd, _tiff and _pict (tests/fixtures/fuzz) with small files of every layout the readers take.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +12,8 @@ namespace {
 std::string gRoot;
 
 void Save(const char* format, const char* name, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(gRoot + "/" + format);
-  std::ofstream out(gRoot + "/" + format + "/" + name, std::ios::binary | std::ios::trunc);
+  std::filesystem::create_directories(gRoot + "/picture_" + format);
+  std::ofstream out(gRoot + "/picture_" + format + "/" + name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 

@@ -7,7 +7,7 @@
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/CImageFormatReader.h"
 #include "files/pictures/ReadImageFile.h"
-#include "tools/picturefuzz/PictureFuzzHarness.h"
+#include "fuzz/harness/PictureFuzzChecks.h"
 
 inline int32_t ReadInBands(FourCC format, const uint8_t* data, size_t size, int32_t rowsPerRead,
                            std::unique_ptr<CImage>& picture) {

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "files/pictures/CPictReader.h"
-#include "tools/picturefuzz/PictureFuzzHarness.h"
+#include "fuzz/harness/PictureFuzzChecks.h"
 
-int FuzzOnePict(const uint8_t* data, size_t size) {
+int FuzzHarness_picture_pict(const uint8_t* data, size_t size) {
   CPictReader reader(data, size);
   int32_t width = 0, height = 0;
   if (reader.Parse(width, height) != 0) return 0;

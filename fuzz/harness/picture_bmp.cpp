@@ -4,9 +4,9 @@
 #include "files/pictures/CBmpReader.h"
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
-#include "tools/picturefuzz/PictureFuzzHarness.h"
+#include "fuzz/harness/PictureFuzzChecks.h"
 
-int FuzzOneBmp(const uint8_t* data, size_t size) {
+int FuzzHarness_picture_bmp(const uint8_t* data, size_t size) {
   CBmpReader reader(data, size);
   int32_t parsed = reader.ParseHeader();
   if (parsed == 0 && int64_t(reader.Width()) * reader.Height() > kFuzzMaxPixels) return 0;
