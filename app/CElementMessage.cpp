@@ -20,8 +20,8 @@ void CElementMessage::SetNames(const char* element, const char* cls, const char*
   groupName = group ? group : empty;
 }
 
-CElementMessage::CElementMessage(int32_t k, const char* element, const char* cls,
-                                 const char* group, uint32_t f)
+CElementMessage::CElementMessage(int32_t k, const char* element, const char* cls, const char* group,
+                                 uint32_t f)
     : kind(k), flags(f) {
   SetNames(element, cls, group);
 }

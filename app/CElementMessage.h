@@ -16,8 +16,7 @@ class CElementMessage : public CCFEntryParms {
   enum : uint32_t { kBroadcast = 0x1 };
 
   CElementMessage() : CElementMessage(kUsed, nullptr, nullptr, nullptr, 0) {}
-  CElementMessage(int32_t kind, const char* element, const char* cls, const char* group,
-                  uint32_t flags);
+  CElementMessage(int32_t kind, const char* element, const char* cls, const char* group, uint32_t flags);
   CElementMessage(int32_t kind, CElement* element, uint32_t flags);
   CElementMessage(int32_t kind, CElement* element, QPoint point1, QPoint point2, uint32_t flags);
   CElementMessage(const CElementMessage& other) { *this = other; }

@@ -26,9 +26,7 @@ void PutBE16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v)
 int32_t gNextHandle = 1;
 }  // namespace
 
-CMenuTable::CMenuTable() : handle_(gNextHandle) {
-  gNextHandle = gNextHandle >= 0x7FFF ? 1 : gNextHandle + 1;
-}
+CMenuTable::CMenuTable() : handle_(gNextHandle) { gNextHandle = gNextHandle >= 0x7FFF ? 1 : gNextHandle + 1; }
 
 CMenuTable::~CMenuTable() {
   if (bar_ && popup_) bar_->RemoveMenu(popup_);
@@ -200,7 +198,8 @@ bool CMenuTable::EnableCommand(intptr_t code, bool enable) {
   for (int32_t i = 0; i < Count(); ++i) {
     CMenuItem& item = items_[size_t(i)];
     if (item.command != code || item.Greyed() == !enable) continue;
-    item.flags = enable ? uint16_t(item.flags & ~CMenuItem::kGreyed) : uint16_t(item.flags | CMenuItem::kGreyed);
+    item.flags =
+        enable ? uint16_t(item.flags & ~CMenuItem::kGreyed) : uint16_t(item.flags | CMenuItem::kGreyed);
     if (headerFlags_ & kCustomPopup) {
       uint8_t grey = !enable;
       custom_.GreyState(true, i + 1, grey);
@@ -258,13 +257,13 @@ bool CMenuTable::PopUp(QPoint desktop, int32_t& index, CPopupMenuWindow** chosen
 }
 
 bool CMenuTable::FindKeyEquivalent(int32_t key, intptr_t& code, bool alt, bool shift, bool ctrl) const {
-  const uint16_t wanted = uint16_t((alt ? CMenuItem::kAlt : 0) | (shift ? CMenuItem::kShift : 0) |
-                                   (ctrl ? CMenuItem::kCtrl : 0));
+  const uint16_t wanted =
+      uint16_t((alt ? CMenuItem::kAlt : 0) | (shift ? CMenuItem::kShift : 0) | (ctrl ? CMenuItem::kCtrl : 0));
   if (wanted == 0) return false;
   for (const CMenuItem& item : items_) {
     if (item.Greyed() || !(item.flags & CMenuItem::kHasKey)) continue;
-    const bool keyMatches = item.key == key || std::toupper(item.key) == key ||
-                            (item.altKey != 0 && item.altKey == key);
+    const bool keyMatches =
+        item.key == key || std::toupper(item.key) == key || (item.altKey != 0 && item.altKey == key);
     if (keyMatches && (item.flags & CMenuItem::kModifierMask) == wanted) {
       code = item.command;
       return true;

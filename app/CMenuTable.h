@@ -42,8 +42,8 @@ class CMenuTable {
   bool AddItem(const CMenuItem& item);
   void RemoveAllItems();
 
-  int32_t FindCommand(intptr_t code) const;  // 1-based, 0 when none
-  intptr_t ItemCommand(int32_t index) const;  // 0-based
+  int32_t FindCommand(intptr_t code) const;                  // 1-based, 0 when none
+  intptr_t ItemCommand(int32_t index) const;                 // 0-based
   bool GetItemCommand(int32_t index, intptr_t& code) const;  // 1-based
   bool EnableCommand(intptr_t code, bool enable);
   bool CheckItem(int32_t index, bool check, intptr_t* code, bool updateCustom);

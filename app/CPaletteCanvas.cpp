@@ -244,7 +244,8 @@ int32_t CPaletteCanvas::CopyCanvasToImage(CImage& image, QPoint origin) {
 int32_t CopyScreenToImage(CImage& image, QPoint origin) {
   CConsole* console = CConsole::Console();
   if (!console || !image.IsValid()) return kResultNotHandled;
-  image.Blit(console->Image(), {origin.x, origin.y, origin.x + image.Width(), origin.y + image.Height()}, 0, 0);
+  image.Blit(console->Image(), {origin.x, origin.y, origin.x + image.Width(), origin.y + image.Height()}, 0,
+             0);
   return kResultOK;
 }
 

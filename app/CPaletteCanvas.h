@@ -18,7 +18,7 @@ class CPaletteCanvas : public CHoCanvas {
   enum : uint32_t {
     kAcceptsCustom = 0x1,  // element messages go on to Custom
     kTakesHeartbeat = 0x2,
-    kAlwaysBeat = 0x4,     // beats even while hidden
+    kAlwaysBeat = 0x4,  // beats even while hidden
   };
 
   CPaletteCanvas(CUICommandFunction& function, CResourceEnv* env, const std::string& name);

@@ -20,8 +20,8 @@ class CShellPeers {
   virtual int32_t InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) = 0;
   // Takes a new document window in place of the old one (views, sky, clipboards and the two
   // render options carried over, the change announced); the old one may be null.
-  virtual int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow,
-                                   int32_t renderOption, int32_t optionValue) = 0;
+  virtual int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
+                                   int32_t optionValue) = 0;
   // The canvases keep their pointers to each other (nano editor, dialogs, menu bar ...).
   virtual void ConnectCanvases() = 0;
   virtual void UpdateDocumentDependants() = 0;

@@ -31,10 +31,14 @@ bool ValidUtf8(const std::string& s) {
     const uint8_t c = uint8_t(s[i]);
     size_t extra = 0;
     if (c >= 0x80) {
-      if ((c >> 5) == 6) extra = 1;
-      else if ((c >> 4) == 14) extra = 2;
-      else if ((c >> 3) == 30) extra = 3;
-      else return false;
+      if ((c >> 5) == 6)
+        extra = 1;
+      else if ((c >> 4) == 14)
+        extra = 2;
+      else if ((c >> 3) == 30)
+        extra = 3;
+      else
+        return false;
     }
     if (i + extra >= s.size() && extra > 0) return false;
     for (size_t k = 1; k <= extra; ++k)
@@ -76,7 +80,7 @@ CSingleInstance::~CSingleInstance() {
 }
 
 bool CSingleInstance::FolderIsSafe(const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   if (folder.empty() || lstat(folder.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
@@ -131,7 +135,8 @@ bool CSingleInstance::Decode(const uint8_t* bytes, size_t length, std::vector<st
   return true;
 }
 
-CSingleInstance::Role CSingleInstance::Claim(const std::vector<std::string>& paths, const std::string& folder) {
+CSingleInstance::Role CSingleInstance::Claim(const std::vector<std::string>& paths,
+                                             const std::string& folder) {
   role_ = kAlone;
   if (folder.empty() || !FolderIsSafe(folder)) return role_;
   folder_ = folder;
@@ -176,7 +181,7 @@ bool CSingleInstance::Send(const std::string& socketPath, const std::vector<std:
   if (!Encode(paths, message)) return false;
   sockaddr_un addr;
   if (!Address(socketPath, addr)) return false;
-  struct stat st{};
+  struct stat st {};
   if (lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid()) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;

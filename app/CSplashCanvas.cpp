@@ -65,8 +65,10 @@ int32_t CSplashCanvas::RunAbout() {
       if (!appl || appl->InterruptionInQueue()) break;
       if (console && console->Backend().InputExhausted() && console->Backend().IsHeadless()) break;
     }
-    if (console) console->Backend().Idle(1);
-    else QuorlClock::SleepMilliseconds(1);
+    if (console)
+      console->Backend().Idle(1);
+    else
+      QuorlClock::SleepMilliseconds(1);
   }
   Hide();
   return kResultOK;

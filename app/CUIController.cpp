@@ -14,12 +14,22 @@ namespace {
 // The resource file of every canvas word and the file of every environment word.
 int32_t EnvWordOf(int32_t word) {
   switch (word) {
-    case kWordNanoEditor: case kWordDocWindow: return 3;
-    case kWordTextEditPopup: return 21;
-    case kWordSaveChanges: case kWordRevertChanges: return 49;
-    case kWordSaveNewTexture: case kWordReplaceTexture: return 52;
-    case kWordReplaceMovie: case kWordMakeMovie: return 73;
-    default: return word + 1;
+    case kWordNanoEditor:
+    case kWordDocWindow:
+      return 3;
+    case kWordTextEditPopup:
+      return 21;
+    case kWordSaveChanges:
+    case kWordRevertChanges:
+      return 49;
+    case kWordSaveNewTexture:
+    case kWordReplaceTexture:
+      return 52;
+    case kWordReplaceMovie:
+    case kWordMakeMovie:
+      return 73;
+    default:
+      return word + 1;
   }
 }
 
@@ -27,20 +37,20 @@ struct ResourceFile {
   const char* name;
   int32_t word;
 };
-constexpr ResourceFile kPaletteFiles[] = {
-    {"docwindow.dat", 3}, {"controlpalette.dat", 5}, {"createpalette.dat", 7},
-    {"editpalette.dat", 9}, {"skyfogpalette.dat", 11}, {"timepalette.dat", 15},
-    {"timeroom.dat", 13}, {"displaypalette.dat", 17}};
+constexpr ResourceFile kPaletteFiles[] = {{"docwindow.dat", 3},      {"controlpalette.dat", 5},
+                                          {"createpalette.dat", 7},  {"editpalette.dat", 9},
+                                          {"skyfogpalette.dat", 11}, {"timepalette.dat", 15},
+                                          {"timeroom.dat", 13},      {"displaypalette.dat", 17}};
 constexpr ResourceFile kDialogFiles[] = {
-    {"materialcomposer.dat", 21}, {"replicate.dat", 38}, {"saverevert.dat", 49},
-    {"docsetup.dat", 30}, {"editskyfog.dat", 40}, {"terraineditor.dat", 19},
-    {"objmatpresets.dat", 24}, {"skyfogpresets.dat", 26}, {"editcamera.dat", 28},
-    {"edit3dtrans.dat", 32}, {"editlight.dat", 34}, {"picttextures.dat", 36},
-    {"editobjattrs.dat", 42}, {"addpreset.dat", 44}, {"deletepreset.dat", 46},
-    {"savereplacetxt.dat", 52}, {"colorpicker.dat", 54}, {"editpoly.dat", 56},
-    {"edittori.dat", 58}, {"edithierarchy.dat", 60}, {"edittime.dat", 62},
-    {"reportrender.dat", 64}, {"editfamily.dat", 66}, {"exportrender.dat", 68},
-    {"DTEditors.dat", 70}, {"makemovie.dat", 73}, {"prefs.dat", 75}};
+    {"materialcomposer.dat", 21}, {"replicate.dat", 38},     {"saverevert.dat", 49},
+    {"docsetup.dat", 30},         {"editskyfog.dat", 40},    {"terraineditor.dat", 19},
+    {"objmatpresets.dat", 24},    {"skyfogpresets.dat", 26}, {"editcamera.dat", 28},
+    {"edit3dtrans.dat", 32},      {"editlight.dat", 34},     {"picttextures.dat", 36},
+    {"editobjattrs.dat", 42},     {"addpreset.dat", 44},     {"deletepreset.dat", 46},
+    {"savereplacetxt.dat", 52},   {"colorpicker.dat", 54},   {"editpoly.dat", 56},
+    {"edittori.dat", 58},         {"edithierarchy.dat", 60}, {"edittime.dat", 62},
+    {"reportrender.dat", 64},     {"editfamily.dat", 66},    {"exportrender.dat", 68},
+    {"DTEditors.dat", 70},        {"makemovie.dat", 73},     {"prefs.dat", 75}};
 // The parameter descriptions are found relative to the program's folder ("data/").
 std::string ApplRelativeFolder(const std::string& folder) {
   CAppl* appl = CAppl::Appl();
@@ -144,35 +154,36 @@ int32_t CUIController::BuildCanvases(const std::string& folder) {
     int32_t word;
     bool setUp, preload;
   };
-  const Step first[] = {{kWordFamilyEditor, false, false}, {kWordSaveChanges, false, false},
-                        {kWordRevertChanges, false, false}, {kWordDocWindow, true, false}};
+  const Step first[] = {{kWordFamilyEditor, false, false},
+                        {kWordSaveChanges, false, false},
+                        {kWordRevertChanges, false, false},
+                        {kWordDocWindow, true, false}};
   for (const Step& s : first)
     if (int32_t err = Build(s.word, s.setUp, s.preload)) return err;
   if (DocWindow() && peers_)
     if (int32_t err = peers_->InitializeDocument(DocWindow(), {480, 360}, {480, 360})) return err;
-  const Step rest[] = {
-      {kWordNanoEditor, true, false}, {kWordReplicate, false, false}, {kWordDocSetup, false, true},
-      {kWordSkyFogEditor, false, false}, {kWordAddPreset, false, false},
-      {kWordDeletePreset, false, false}, {kWordSaveNewTexture, false, false},
-      {kWordReplaceTexture, false, false}, {kWordObjAttrsEditor, false, true},
-      {kWordTransformEditor, false, false}, {kWordTerrainEditor, false, false},
-      {kWordPolyEditor, false, false}, {kWordTorusEditor, false, false},
-      {kWordHierarchy, false, false}, {kWordTimeEditor, false, false},
-      {kWordRenderReport, false, false}, {kWordExportRender, false, false},
-      {kWordDeepTexture, false, false}, {kWordMakeMovie, false, false},
-      {kWordReplaceMovie, false, false}, {kWordCameraEditor, false, false},
-      {kWordTimeRoom, false, false}, {kWordColorPicker, true, false},
-      {kWordControlPalette, true, false}, {kWordCreatePalette, true, false},
-      {kWordEditPalette, true, false}, {kWordDisplayPalette, true, false},
-      {kWordSkyFogPalette, true, false}};
+  const Step rest[] = {{kWordNanoEditor, true, false},      {kWordReplicate, false, false},
+                       {kWordDocSetup, false, true},        {kWordSkyFogEditor, false, false},
+                       {kWordAddPreset, false, false},      {kWordDeletePreset, false, false},
+                       {kWordSaveNewTexture, false, false}, {kWordReplaceTexture, false, false},
+                       {kWordObjAttrsEditor, false, true},  {kWordTransformEditor, false, false},
+                       {kWordTerrainEditor, false, false},  {kWordPolyEditor, false, false},
+                       {kWordTorusEditor, false, false},    {kWordHierarchy, false, false},
+                       {kWordTimeEditor, false, false},     {kWordRenderReport, false, false},
+                       {kWordExportRender, false, false},   {kWordDeepTexture, false, false},
+                       {kWordMakeMovie, false, false},      {kWordReplaceMovie, false, false},
+                       {kWordCameraEditor, false, false},   {kWordTimeRoom, false, false},
+                       {kWordColorPicker, true, false},     {kWordControlPalette, true, false},
+                       {kWordCreatePalette, true, false},   {kWordEditPalette, true, false},
+                       {kWordDisplayPalette, true, false},  {kWordSkyFogPalette, true, false}};
   for (const Step& s : rest)
     if (int32_t err = Build(s.word, s.setUp, s.preload)) return err;
   if (Canvas(kWordSkyFogPalette) && peers_)
     if (int32_t err = peers_->LoadMoonImage(folder.c_str())) return err;
-  const Step last[] = {{kWordTimePalette, true, false},   {kWordPresetLibrary, false, false},
-                       {kWordPictTextures, false, false}, {kWordMaterialEditor, false, true},
+  const Step last[] = {{kWordTimePalette, true, false},    {kWordPresetLibrary, false, false},
+                       {kWordPictTextures, false, false},  {kWordMaterialEditor, false, true},
                        {kWordTextEditPopup, false, false}, {kWordLightEditor, false, false},
-                       {kWordSkyPresets, false, true},    {kWordPrefsDialog, false, false}};
+                       {kWordSkyPresets, false, true},     {kWordPrefsDialog, false, false}};
   for (const Step& s : last)
     if (int32_t err = Build(s.word, s.setUp, s.preload)) return err;
   if (peers_) peers_->ConnectCanvases();
@@ -220,8 +231,8 @@ void CUIController::ShutDown() {
   DeleteCanvas(kWordPrefsDialog, 75);
   ShowPalettes(false, false, false);
   if (DocWindow()) DocWindow()->Hide();
-  const int32_t palettes[][2] = {{4, 5}, {6, 7}, {8, 9}, {10, 11}, {14, 15}, {12, 13},
-                                 {16, 17}, {1, -1}, {2, 3}, {53, 54}};
+  const int32_t palettes[][2] = {{4, 5},   {6, 7},   {8, 9},  {10, 11}, {14, 15},
+                                 {12, 13}, {16, 17}, {1, -1}, {2, 3},   {53, 54}};
   for (const auto& p : palettes) DeleteCanvas(p[0], p[1]);
 }
 

@@ -45,7 +45,8 @@ int32_t CUIController::QuitCommand() {
 int32_t CUIController::OpenCommand(bool merge) {
   const bool option = AltDown();
   if (!DocWindow() || !peers_) return kResultHandled;
-  const uint32_t bits = kDocOpenPending | (merge ? uint32_t(kDocMergePending) : 0u) | (option ? uint32_t(kDocOptionPending) : 0u);
+  const uint32_t bits = kDocOpenPending | (merge ? uint32_t(kDocMergePending) : 0u) |
+                        (option ? uint32_t(kDocOptionPending) : 0u);
   if (int32_t r = GuardWithPrompt(bits)) return r;
   if (int32_t err = SetUp(kWordDocSetup)) return err;
   if (int32_t err = SetUp(kWordSaveChanges)) return err;
@@ -71,23 +72,37 @@ int32_t CUIController::DoCommand(FourCC code) {
       return err ? err : kResultHandled;
     }
     case MakeFourCC("aset"):
-      return canvasThen(kWordTimeEditor, [&] { return p->TimeEditorLoadFromDocument(); }, true);
+      return canvasThen(
+          kWordTimeEditor, [&] { return p->TimeEditorLoadFromDocument(); }, true);
     case MakeFourCC("attr"):
       if (doc && p->IsCameraSelection())
-        return canvasThen(kWordCameraEditor, [&] {
-          const int32_t err = p->CameraEditorLoad(true);
-          return err ? err : p->CameraEditorOpen();
-        }, false);
-      return canvasThen(kWordObjAttrsEditor, [&] { return p->ObjAttrsEditorOpen(); }, false);
-    case MakeFourCC("cler"): case MakeFourCC("copy"): case MakeFourCC("cpma"):
-    case MakeFourCC("cpmt"): case MakeFourCC("cut "): case MakeFourCC("desa"):
-    case MakeFourCC("invs"): case MakeFourCC("pama"): case MakeFourCC("pamt"):
-    case MakeFourCC("pste"): case MakeFourCC("sela"): case MakeFourCC("undo"): {
+        return canvasThen(
+            kWordCameraEditor,
+            [&] {
+              const int32_t err = p->CameraEditorLoad(true);
+              return err ? err : p->CameraEditorOpen();
+            },
+            false);
+      return canvasThen(
+          kWordObjAttrsEditor, [&] { return p->ObjAttrsEditorOpen(); }, false);
+    case MakeFourCC("cler"):
+    case MakeFourCC("copy"):
+    case MakeFourCC("cpma"):
+    case MakeFourCC("cpmt"):
+    case MakeFourCC("cut "):
+    case MakeFourCC("desa"):
+    case MakeFourCC("invs"):
+    case MakeFourCC("pama"):
+    case MakeFourCC("pamt"):
+    case MakeFourCC("pste"):
+    case MakeFourCC("sela"):
+    case MakeFourCC("undo"): {
       if (!doc) return kResultHandled;
       const int32_t err = p->EditCommand(code);
       return err ? err : kResultHandled;
     }
-    case MakeFourCC("crnd"): case MakeFourCC("rndr"): {
+    case MakeFourCC("crnd"):
+    case MakeFourCC("rndr"): {
       if (!DocWindow()) return kResultHandled;
       CElementMessage m(CElementMessage::kUsed,
                         code == MakeFourCC("crnd") ? "clear & render button" : "resume render button",
@@ -96,26 +111,45 @@ int32_t CUIController::DoCommand(FourCC code) {
       return r == 0 ? kResultHandled : r;
     }
     case MakeFourCC("dset"):
-      return canvasThen(kWordDocSetup, [&] {
-        p->DocSetupSetTitle(nullptr, false);
-        return p->DocSetupOpen();
-      }, false);
+      return canvasThen(
+          kWordDocSetup,
+          [&] {
+            p->DocSetupSetTitle(nullptr, false);
+            return p->DocSetupOpen();
+          },
+          false);
     case MakeFourCC("mrep"):
-      return canvasThen(kWordReplicate, [&] { return p->ReplicateDialogLoad(); }, true);
+      return canvasThen(
+          kWordReplicate, [&] { return p->ReplicateDialogLoad(); }, true);
     case MakeFourCC("e2dP"):
-      if (ShiftDown()) return canvasThen(kWordDeepTexture, [] { return 0; }, true);
-      return canvasThen(kWordPictTextures, [&] {
-        p->PictTexturesShowPictures();
-        return 0;
-      }, true);
+      if (ShiftDown())
+        return canvasThen(
+            kWordDeepTexture, [] { return 0; }, true);
+      return canvasThen(
+          kWordPictTextures,
+          [&] {
+            p->PictTexturesShowPictures();
+            return 0;
+          },
+          true);
     case MakeFourCC("e3dT"):
-      return canvasThen(kWordDeepTexture, [&] { return p->DeepTextureEditTexture(); }, false);
+      return canvasThen(
+          kWordDeepTexture, [&] { return p->DeepTextureEditTexture(); }, false);
     case MakeFourCC("emat"):
-      return canvasThen(kWordMaterialEditor, [&] { return p->MaterialEditorLoadSelection(); }, true);
-    case MakeFourCC("crep"): case MakeFourCC("dupl"): case MakeFourCC("repl"):
-    case MakeFourCC("edit"): case MakeFourCC("flya"): case MakeFourCC("grup"):
-    case MakeFourCC("ugrp"): case MakeFourCC("help"): case MakeFourCC("impt"):
-    case MakeFourCC("pict"): case MakeFourCC("prnt"): case MakeFourCC("save"):
+      return canvasThen(
+          kWordMaterialEditor, [&] { return p->MaterialEditorLoadSelection(); }, true);
+    case MakeFourCC("crep"):
+    case MakeFourCC("dupl"):
+    case MakeFourCC("repl"):
+    case MakeFourCC("edit"):
+    case MakeFourCC("flya"):
+    case MakeFourCC("grup"):
+    case MakeFourCC("ugrp"):
+    case MakeFourCC("help"):
+    case MakeFourCC("impt"):
+    case MakeFourCC("pict"):
+    case MakeFourCC("prnt"):
+    case MakeFourCC("save"):
     case MakeFourCC("svas"): {
       if (!doc) return kResultHandled;
       const int32_t err = p->DocumentCommand(code);
@@ -138,14 +172,17 @@ int32_t CUIController::DoCommand(FourCC code) {
       return err ? err : kResultHandled;
     }
     case MakeFourCC("mrnd"):
-      return canvasThen(kWordMakeMovie, [&] { return p->MakeMovieOpen(); }, false);
-    case MakeFourCC("obox"): case MakeFourCC("olat"): {
+      return canvasThen(
+          kWordMakeMovie, [&] { return p->MakeMovieOpen(); }, false);
+    case MakeFourCC("obox"):
+    case MakeFourCC("olat"): {
       if (!doc) return kResultHandled;
       const int32_t err = p->ShowSelectionAsBox(code == MakeFourCC("obox"));
       return err ? err : kResultHandled;
     }
     case MakeFourCC("pref"):
-      return canvasThen(kWordPrefsDialog, [&] { return p->PrefsDialogLoad(); }, true);
+      return canvasThen(
+          kWordPrefsDialog, [&] { return p->PrefsDialogLoad(); }, true);
     case MakeFourCC("quit"):
       return QuitCommand();
     case MakeFourCC("rese"): {
@@ -164,13 +201,16 @@ int32_t CUIController::DoCommand(FourCC code) {
       const int32_t err = p->Revert();
       UpdateDocumentDependants();
       if (err) return err;
-      CElementMessage m(CElementMessage::kUsed, "doc setup", nullptr, "doc setup", CElementMessage::kBroadcast);
+      CElementMessage m(CElementMessage::kUsed, "doc setup", nullptr, "doc setup",
+                        CElementMessage::kBroadcast);
       return function_.Broadcast(m);
     }
     case MakeFourCC("drnd"):
-      return canvasThen(kWordExportRender, [] { return 0; }, true);
+      return canvasThen(
+          kWordExportRender, [] { return 0; }, true);
     case MakeFourCC("time"):
-      return canvasThen(kWordTimeRoom, [&] { return p->TimeRoomOpen(); }, false);
+      return canvasThen(
+          kWordTimeRoom, [&] { return p->TimeRoomOpen(); }, false);
     case MakeFourCC("expt"):  // the code is known but has no routine
     default:
       return kResultHandled;
@@ -197,7 +237,7 @@ int32_t CUIController::HandleKey(const CEvent& key, bool systemKey) {
   if (!ctrl) return 0;
   if (key.key == kVkTab) {
     const int32_t palettes[] = {kWordControlPalette, kWordCreatePalette, kWordEditPalette,
-                                kWordSkyFogPalette, kWordTimePalette, kWordDisplayPalette};
+                                kWordSkyFogPalette,  kWordTimePalette,   kWordDisplayPalette};
     bool anyVisible = false;
     for (int32_t w : palettes)
       if (Canvas(w) && Canvas(w)->Visible()) anyVisible = true;
@@ -243,8 +283,7 @@ int32_t CUIController::FilterElementMessage(CElementMessage& m) {
       if (m.NameIs("preferences")) return DoCommand(MakeFourCC("pref"));
       return kResultNotHandled;
     } else if (m.GroupIs("doc window")) {
-      if (m.NameIs("new document"))
-        return NewDocument(m.point1, m.point2, m.words[2], m.words[3]);
+      if (m.NameIs("new document")) return NewDocument(m.point1, m.point2, m.words[2], m.words[3]);
       if (m.NameIs("update document dependants")) {
         UpdateDocumentDependants();
         return kResultHandled;

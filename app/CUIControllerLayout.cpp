@@ -12,8 +12,8 @@
 
 namespace {
 // The six palettes in the order of the preferences record.
-constexpr int32_t kStoredOrder[6] = {kWordControlPalette, kWordCreatePalette, kWordEditPalette,
-                                     kWordSkyFogPalette, kWordDisplayPalette, kWordTimePalette};
+constexpr int32_t kStoredOrder[6] = {kWordControlPalette, kWordCreatePalette,  kWordEditPalette,
+                                     kWordSkyFogPalette,  kWordDisplayPalette, kWordTimePalette};
 
 QRect Desktop() {
   CConsole* c = CConsole::Console();
@@ -23,8 +23,10 @@ QRect Desktop() {
 
 void CUIController::ShowMenuBarNow(bool show) {
   if (!appl_) return;
-  if (show) appl_->ShowMenuBar();
-  else appl_->HideMenuBar();
+  if (show)
+    appl_->ShowMenuBar();
+  else
+    appl_->HideMenuBar();
 }
 
 bool CUIController::LayOutPalettes(bool desktopWide, bool saveChoice) {
@@ -137,7 +139,7 @@ int32_t CUIController::SyncPalettePositions(bool restore) {
 
 void CUIController::ShowPalettes(bool show, bool withDocument, bool keepView) {
   const int32_t six[] = {kWordControlPalette, kWordCreatePalette, kWordEditPalette,
-                         kWordSkyFogPalette, kWordTimePalette, kWordDisplayPalette};
+                         kWordSkyFogPalette,  kWordTimePalette,   kWordDisplayPalette};
   CPaletteCanvas* doc = DocWindow();
   if (!show) {
     for (int32_t w : six)

@@ -14,10 +14,14 @@ std::string gName;
 // arrow for moving).
 int32_t ConsoleShape(int32_t kind) {
   switch (kind) {
-    case kCursorArrow: return CConsole::kArrow;
-    case kCursorWait: return CConsole::kBusy;
-    case kCursorIBeam: return CConsole::kText;
-    default: break;
+    case kCursorArrow:
+      return CConsole::kArrow;
+    case kCursorWait:
+      return CConsole::kBusy;
+    case kCursorIBeam:
+      return CConsole::kText;
+    default:
+      break;
   }
   if (kind >= 107 && kind <= 112) return CConsole::kCross;
   if (kind >= 113 && kind <= 118) return CConsole::kHand;
@@ -26,7 +30,8 @@ int32_t ConsoleShape(int32_t kind) {
 }
 
 int32_t NamedShape(const std::string& name) {
-  if (name.find("hand") != std::string::npos || name.find("grab") != std::string::npos) return CConsole::kHand;
+  if (name.find("hand") != std::string::npos || name.find("grab") != std::string::npos)
+    return CConsole::kHand;
   if (name.find("move") != std::string::npos) return CConsole::kSizeAll;
   if (name.find("text") != std::string::npos) return CConsole::kText;
   return CConsole::kCross;

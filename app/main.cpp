@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
   bool newInstance = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--new-instance") == 0) newInstance = true;
-    else paths.push_back(CSingleInstance::AbsolutePath(argv[i]));
+    if (std::strcmp(argv[i], "--new-instance") == 0)
+      newInstance = true;
+    else
+      paths.push_back(CSingleInstance::AbsolutePath(argv[i]));
   }
 
   CSingleInstance instance;
@@ -53,13 +55,14 @@ int main(int argc, char** argv) {
   CMainAppl appl(std::move(backend), width, height, &instance);
   appl.SetPoolMemory(memory);
   if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()
-                                                                 : instance.InstanceFolder()) != 0)
+                                                                : instance.InstanceFolder()) != 0)
     std::fprintf(stderr, "tarnvale: no private folder for spool files; spooled memory stays in memory\n");
   appl.OpenCommandLine(paths);
   appl.SetFirstWindowHook([started] {
     if (std::getenv("TARNVALE_LOG_STARTUP")) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - started).count();
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+              .count();
       std::fprintf(stderr, "tarnvale: first window after %lld ms\n", static_cast<long long>(ms));
     }
   });

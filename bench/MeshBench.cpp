@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kRings = 158;     // 2 * 158 * 316 = 99,856 triangles with the poles' fans
+constexpr int kRings = 158;  // 2 * 158 * 316 = 99,856 triangles with the poles' fans
 constexpr int kSegments = 316;
 
 // A sphere of radius about 1 with ripples, built as an importer fills the arrays directly.
@@ -32,7 +32,8 @@ std::unique_ptr<C3dTriMeshType2> BumpySphere() {
         const double theta = 2 * M_PI * s / kSegments;
         const double radius = 1.0 + 0.03 * std::sin(7 * theta) * std::cos(5 * phi);
         v[1 + (r - 1) * kSegments + s] =
-            C3dVector(radius * std::cos(phi) * std::cos(theta), radius * std::sin(phi), radius * std::cos(phi) * std::sin(theta));
+            C3dVector(radius * std::cos(phi) * std::cos(theta), radius * std::sin(phi),
+                      radius * std::cos(phi) * std::sin(theta));
       }
     }
     v[vertices - 1] = C3dVector(0, 1, 0);
@@ -67,7 +68,8 @@ std::vector<CRay> MakeRays(size_t count) {
   CRndSeed seed{4711, 0, 0};
   std::vector<CRay> rays(count);
   for (CRay& r : rays) {
-    C3dVector o(CMath::uniform_(-1.0, 1.0, seed), CMath::uniform_(-1.0, 1.0, seed), CMath::uniform_(-1.0, 1.0, seed));
+    C3dVector o(CMath::uniform_(-1.0, 1.0, seed), CMath::uniform_(-1.0, 1.0, seed),
+                CMath::uniform_(-1.0, 1.0, seed));
     o = o * (4.0 * CMath::sqrtinv_(o.LengthSq()));
     const C3dVector target(CMath::uniform_(-1.2, 1.2, seed), CMath::uniform_(-1.2, 1.2, seed),
                            CMath::uniform_(-1.2, 1.2, seed));
@@ -111,7 +113,8 @@ void BM_MeshFirstHit(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh->FirstHit(ray));
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
-  state.counters["hit share"] = double(stats.firstHitHits) / double(stats.firstHitHits + stats.firstHitMisses);
+  state.counters["hit share"] =
+      double(stats.firstHitHits) / double(stats.firstHitHits + stats.firstHitMisses);
 }
 BENCHMARK(BM_MeshFirstHit);
 

@@ -58,8 +58,8 @@ struct Files {
   }
   ~Files() { std::filesystem::remove_all(folder); }
   static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 };
 
@@ -83,9 +83,7 @@ void ReadPicture(benchmark::State& state, const std::string& path, int32_t type)
 }
 
 void BM_ReadBmp24(benchmark::State& state) { ReadPicture(state, TheFiles().bmp, kPictureBmp); }
-void BM_ReadTiffStrips(benchmark::State& state) {
-  ReadPicture(state, TheFiles().stripsTiff, kPictureTiff);
-}
+void BM_ReadTiffStrips(benchmark::State& state) { ReadPicture(state, TheFiles().stripsTiff, kPictureTiff); }
 void BM_ReadTiffLzwPredictor(benchmark::State& state) {
   ReadPicture(state, TheFiles().lzwTiff, kPictureTiff);
 }

@@ -17,10 +17,12 @@ int32_t CAlignOp::Apply(const ObjectList& list) {
     if (mode >= 0 && mode <= 8) {
       const int axis = mode / 3;
       const int which = mode % 3;
-      const double to = which == 0 ? (&reference.min.x)[axis]
+      const double to = which == 0   ? (&reference.min.x)[axis]
                         : which == 1 ? (&referenceCentre.x)[axis]
                                      : (&reference.max.x)[axis];
-      const double from = which == 0 ? (&box.min.x)[axis] : which == 1 ? (&centre.x)[axis] : (&box.max.x)[axis];
+      const double from = which == 0   ? (&box.min.x)[axis]
+                          : which == 1 ? (&centre.x)[axis]
+                                       : (&box.max.x)[axis];
       (&move.x)[axis] = to - from;
     } else if (mode == 9) {
       move = referenceCentre - centre;

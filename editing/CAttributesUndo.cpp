@@ -22,10 +22,14 @@ void SetRenderBit(C3dObject* o, uint32_t bits, bool on) { o->SetRenderFlags(bits
 // Record repeat choice to track repeat mode: 3 circular is the closed loop 1, 1 repeat the open 3.
 int32_t TrackRepeatMode(int32_t choice) {
   switch (choice) {
-    case 3: return CAnimTrack::kRepeatClosed;
-    case 2: return CAnimTrack::kRepeatPendulum;
-    case 1: return CAnimTrack::kRepeatOpen;
-    default: return CAnimTrack::kRepeatNone;
+    case 3:
+      return CAnimTrack::kRepeatClosed;
+    case 2:
+      return CAnimTrack::kRepeatPendulum;
+    case 1:
+      return CAnimTrack::kRepeatOpen;
+    default:
+      return CAnimTrack::kRepeatNone;
   }
 }
 
@@ -142,7 +146,8 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
   o->GetWorldRotation(angles);
   o->GetSize(size);
   for (int k = 0; k < 3; ++k) {
-    if (!placedOnPath && r.offset.enabled[k]) (&position.x)[k] = r.offset.value[k] * kSceneUnitsPerInterfaceUnit;
+    if (!placedOnPath && r.offset.enabled[k])
+      (&position.x)[k] = r.offset.value[k] * kSceneUnitsPerInterfaceUnit;
     if (r.rotation.enabled[k]) (&angles.x)[k] = r.rotation.value[k] * kRadiansPerDegree;
     if (r.size.enabled[k]) (&size.x)[k] = r.size.value[k] * kSceneUnitsPerInterfaceUnit;
   }
@@ -172,9 +177,8 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
   if (CAnimTrack* track = o->Tracks().GetTrack(kPositionParameter)) {
     // A closing key, when one is made, comes one frame after the last key.
     CDocumentModel* document = CDocumentModel::Current();
-    const double frame = document && document->Clock().framesPerSecond >= 1.0
-                             ? 1.0 / document->Clock().framesPerSecond
-                             : 1.0;
+    const double frame =
+        document && document->Clock().framesPerSecond >= 1.0 ? 1.0 / document->Clock().framesPerSecond : 1.0;
     if (const int32_t error = track->SetRepeatMode(TrackRepeatMode(r.repeat), 0.0, frame)) return error;
   }
 

@@ -10,8 +10,9 @@ namespace {
 constexpr int32_t kPathPositionParameter = 1;
 }  // namespace
 
-CDragTracker::CDragTracker(const MatrixList* startMatrices, CPickRaySource* view, const C3dVector& planeNormal,
-                           const C3dVector& startPoint, int32_t mouseX, int32_t mouseY)
+CDragTracker::CDragTracker(const MatrixList* startMatrices, CPickRaySource* view,
+                           const C3dVector& planeNormal, const C3dVector& startPoint, int32_t mouseX,
+                           int32_t mouseY)
     : CMoveOp(startMatrices), point_(startPoint), normal_(planeNormal), view_(view) {
   previous_[0] = current_[0] = mouseX;
   previous_[1] = current_[1] = mouseY;
@@ -62,7 +63,8 @@ int32_t CDragTracker::ApplyToObject(C3dObject* object, const C3dMatrix& start) {
   auto* path = dynamic_cast<C3dPath*>(object->Parent());
   if (!path) {
     object->SetFlags(C3dObject::kOnPath, false);
-    if (object->Tracks().GetTrack(kPathPositionParameter)) object->Tracks().DeleteTrack(kPathPositionParameter);
+    if (object->Tracks().GetTrack(kPathPositionParameter))
+      object->Tracks().DeleteTrack(kPathPositionParameter);
     return kResultNotFound;
   }
   CObjectTransform& transform = object->Transform();

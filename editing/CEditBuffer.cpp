@@ -39,9 +39,13 @@ C3dBox FreshWorldBox(C3dObject* object) {
   return object->GetWorldBounds();
 }
 
-void Announce(C3dObject* object, int32_t how) { object->TransformChanged(C3dObject::TakeChangeSerial(), how); }
+void Announce(C3dObject* object, int32_t how) {
+  object->TransformChanged(C3dObject::TakeChangeSerial(), how);
+}
 
-int32_t RebuildLists(CEditServices* services) { return services ? services->RebuildObjectLists() : kResultOK; }
+int32_t RebuildLists(CEditServices* services) {
+  return services ? services->RebuildObjectLists() : kResultOK;
+}
 
 // The copy now stands free in the world placement its source had under its parent.
 void CarryIntoWorld(C3dObject* copy, C3dObject* sourceParent) {
@@ -138,7 +142,8 @@ int32_t CEditBuffer::ToggleUndo() {
   return services ? services->Selection().Rebuild() : kResultOK;
 }
 
-void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool detachFromParent, int32_t depth) {
+void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool detachFromParent,
+                                   int32_t depth) {
   if (!object || IsCamera(object)) return;
   C3dObject* parent = object->Parent();
   if (parent && detachFromParent) {

@@ -103,7 +103,8 @@ int32_t CKeyUndo::Undo() {
   }
   if (flags_ & kMovedKeys && !(flags_ & kDeletedKeys)) {
     for (uint32_t i = 0; i < records_.Count(); ++i)
-      if (CAnimTrack* track = records_[i].element->Tracks().GetTrack(records_[i].parameter)) track->SortKeys();
+      if (CAnimTrack* track = records_[i].element->Tracks().GetTrack(records_[i].parameter))
+        track->SortKeys();
   }
   flags_ ^= kUndone;
   return kResultOK;

@@ -2,7 +2,8 @@
 
 #include "scene/C3dLight.h"
 
-CLightUndo::CLightUndo(int32_t tag) : CUndoAction(tag), saved_(CDynParms(0, kGrowth)), after_(CDynParms(0, kGrowth)) {}
+CLightUndo::CLightUndo(int32_t tag)
+    : CUndoAction(tag), saved_(CDynParms(0, kGrowth)), after_(CDynParms(0, kGrowth)) {}
 
 CLightUndo::~CLightUndo() {
   for (uint32_t i = 0; i < saved_.Count(); ++i) delete saved_[i].copy;

@@ -8,7 +8,9 @@ class CMatrixOp : public CSelectionOp {
  public:
   static constexpr uint32_t kPendingRotation = 0x8;
 
-  explicit CMatrixOp(const MatrixList* startMatrices) : CSelectionOp(startMatrices) { rotation.SetIdentity(); }
+  explicit CMatrixOp(const MatrixList* startMatrices) : CSelectionOp(startMatrices) {
+    rotation.SetIdentity();
+  }
 
   int32_t ApplyToObject(C3dObject* object, const C3dMatrix& start) override;
 

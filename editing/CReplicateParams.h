@@ -5,8 +5,8 @@
 #include "scene/animation/CSplinePoint.h"
 
 struct CReplicateParams {
-  CSplinePoint offset;       // x, y, z along the object's own axes, in scene units
-  C3dQuaternion rotation;    // from one copy to the next, normalised
+  CSplinePoint offset;                // x, y, z along the object's own axes, in scene units
+  C3dQuaternion rotation;             // from one copy to the next, normalised
   double scale[3] = {1.0, 1.0, 1.0};  // factor per axis
   double shear[3] = {0.0, 0.0, 0.0};  // carried along, not used
 

@@ -8,16 +8,14 @@
 
 namespace {
 
-C3dVector WorldAxis(int i) {
-  return C3dVector(i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0);
-}
+C3dVector WorldAxis(int i) { return C3dVector(i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0); }
 
 double& At(C3dVector& v, int i) { return (&v.x)[i]; }
 
 }  // namespace
 
-CResizeOp::CResizeOp(const MatrixList* startMatrices, const ObjectList& list, int32_t space, int32_t handleKind,
-                     C3dObject* viewCamera)
+CResizeOp::CResizeOp(const MatrixList* startMatrices, const ObjectList& list, int32_t space,
+                     int32_t handleKind, C3dObject* viewCamera)
     : CSelectionOp(startMatrices), records_(CDynParms(0, kGrowth)) {
   for (int i = 0; i < 3; ++i) axes_[i] = WorldAxis(i);
   uniform_ = handleKind >= 6;

@@ -33,7 +33,9 @@ bool CSelection::Contains(const C3dObject* object) const {
   return selected_ && selected_->Find(object, index, ComparePointer);
 }
 
-int32_t CSelection::TellCycler(C3dObject* object) { return cycler_ ? cycler_->SetCurrent(object) : kResultOK; }
+int32_t CSelection::TellCycler(C3dObject* object) {
+  return cycler_ ? cycler_->SetCurrent(object) : kResultOK;
+}
 
 bool CSelection::Append(C3dObject* object) {
   if (!selected_->Append(&object, 1)) return false;
@@ -143,7 +145,8 @@ int32_t CSelection::SelectFamily(int32_t familyIndex, bool exclusive) {
 
 int32_t CSelection::SelectStones(bool exclusive) {
   return ToggleMatching(exclusive, [](const C3dObject* o) {
-    return o->GetFamily() == C3dObject::kFamily && o->GetKind() == kMeshKind && (o->RenderFlags() & kStoneBit);
+    return o->GetFamily() == C3dObject::kFamily && o->GetKind() == kMeshKind &&
+           (o->RenderFlags() & kStoneBit);
   });
 }
 
@@ -162,8 +165,9 @@ int32_t CSelection::SelectNext(bool exclusive, bool backward) {
     C3dObject* object = objects_->At(uint32_t(cursor_));
     if ((object->Flags() & C3dObject::kSelected) || !object->IsTargetable() || !object->IsShown()) continue;
     const C3dObject* parent = object->Parent();
-    const bool free = !parent || (parent->Flags() & C3dObject::kHiddenByIsolate) || parent->GetKind() != kGroupKind ||
-                      (object->RenderFlags() & C3dObject::kRenderLinked) || isolationMark_;
+    const bool free = !parent || (parent->Flags() & C3dObject::kHiddenByIsolate) ||
+                      parent->GetKind() != kGroupKind || (object->RenderFlags() & C3dObject::kRenderLinked) ||
+                      isolationMark_;
     if (!free) continue;
     if (exclusive) DeselectAllInList();
     Append(object);

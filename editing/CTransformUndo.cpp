@@ -35,7 +35,8 @@ int32_t CTransformUndo::Exchange() {
     transform.SetLocalMatrix(record.local);
     record.origin = origin;
     record.local = local;
-    object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
+    object->TransformChanged(C3dObject::TakeChangeSerial(),
+                             C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
     if (clock && clock->autoKey) {
       for (int32_t p = kFirstPlacementParameter; p <= kLastPlacementParameter; ++p) {
         bool changed = false;

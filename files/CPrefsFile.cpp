@@ -20,7 +20,7 @@ bool MakeFolders(const std::string& folder) {
     const std::string part = folder.substr(0, i);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
-  struct stat st{};
+  struct stat st {};
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -14,8 +14,14 @@ class CPrefsFile {
   static constexpr const char* kDefaultName = "Tarnvale 3D Prefs";
   // Fields of the record by byte offset.
   enum : size_t {
-    kPreviousState = 0, kNewObjectsInView = 4, kImageWithScene = 8, kSpare75 = 12,
-    kMovedFlags = 74, kDesktopWide = 80, kPalettePositions = 84, kCopySky = 132,
+    kPreviousState = 0,
+    kNewObjectsInView = 4,
+    kImageWithScene = 8,
+    kSpare75 = 12,
+    kMovedFlags = 74,
+    kDesktopWide = 80,
+    kPalettePositions = 84,
+    kCopySky = 132,
   };
 
   // Reads the file of that name (a name that is empty or could leave the folder gives the

@@ -1,5 +1,6 @@
 // Writes the seed pictures of the picture fuzz targets: make_picture_seeds <folder> fills
-// <folder>/picture_bmp, _psd, _tiff and _pict (tests/fixtures/fuzz) with small files of every layout the readers take.
+// <folder>/picture_bmp, _psd, _tiff and _pict (tests/fixtures/fuzz) with small files of every layout the
+// readers take.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,9 +36,9 @@ void BmpSeeds() {
     int bits;
     size_t palette;
     uint32_t compression;
-  } depths[] = {{"bits1.bmp", 1, 2, 0},   {"bits4-short-palette.bmp", 4, 5, 0},
-                {"bits8.bmp", 8, 256, 0}, {"bits16.bmp", 16, 0, 0},
-                {"bits24.bmp", 24, 0, 0}, {"bits32.bmp", 32, 0, 0},
+  } depths[] = {{"bits1.bmp", 1, 2, 0},    {"bits4-short-palette.bmp", 4, 5, 0},
+                {"bits8.bmp", 8, 256, 0},  {"bits16.bmp", 16, 0, 0},
+                {"bits24.bmp", 24, 0, 0},  {"bits32.bmp", 32, 0, 0},
                 {"masks16.bmp", 16, 0, 3}, {"masks32.bmp", 32, 0, 3}};
   for (const Depth& d : depths) {
     fixtures::Bmp b;
@@ -71,10 +72,10 @@ void PsdSeeds() {
     const char* name;
     uint32_t mode, channels, compression;
     bool resolution;
-  } layouts[] = {{"grey-alpha-raw.psd", 1, 2, 0, true},  {"grey-packed.psd", 1, 1, 1, false},
-                 {"indexed-packed.psd", 2, 1, 1, true},   {"indexed-alpha-raw.psd", 2, 2, 0, false},
-                 {"rgb-raw.psd", 3, 3, 0, true},          {"rgb5-packed.psd", 3, 5, 1, false},
-                 {"rgba-packed.psd", 3, 4, 1, true},      {"cmyk-raw.psd", 4, 4, 0, false}};
+  } layouts[] = {{"grey-alpha-raw.psd", 1, 2, 0, true}, {"grey-packed.psd", 1, 1, 1, false},
+                 {"indexed-packed.psd", 2, 1, 1, true}, {"indexed-alpha-raw.psd", 2, 2, 0, false},
+                 {"rgb-raw.psd", 3, 3, 0, true},        {"rgb5-packed.psd", 3, 5, 1, false},
+                 {"rgba-packed.psd", 3, 4, 1, true},    {"cmyk-raw.psd", 4, 4, 0, false}};
   for (const Layout& l : layouts) {
     fixtures::Psd p;
     p.mode = l.mode;

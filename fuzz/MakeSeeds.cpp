@@ -31,8 +31,8 @@ fs::path gOut;
 
 void Write(const char* target, const std::string& name, const std::vector<uint8_t>& bytes) {
   fs::create_directories(gOut / target);
-  std::ofstream(gOut / target / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             std::streamsize(bytes.size()));
+  std::ofstream(gOut / target / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -128,10 +128,12 @@ void TrackEntries() {
     TrackSeed<CIntTrack>(0, "int", &WriteTrackEntry32, {1, -7, 40}, eased);
     TrackSeed<CFloatTrack>(1, "float", &WriteTrackEntry32, {1.5f, -2.0f, 7.25f}, eased);
     TrackSeed<CDoubleTrack>(2, "double", &WriteScalarTrackEntry, {0.5, 3.0}, eased);
-    TrackSeed<CColorTrack>(3, "color", &WriteColorTrackEntry, {CRGBColor(1, 0, 0), CRGBColor(0, 0.5, 1)}, eased);
-    TrackSeed<CVectorTrack>(4, "vector", &WriteVectorTrackEntry, {C3dVector(1, 2, 3), C3dVector(-1, 0, 4)}, eased);
-    TrackSeed<COrientTrack>(6, "orient", &WriteOrientTrackEntry, {C3dQuaternion(0, 0, 0, 1), C3dQuaternion(0, 1, 0, 0)},
+    TrackSeed<CColorTrack>(3, "color", &WriteColorTrackEntry, {CRGBColor(1, 0, 0), CRGBColor(0, 0.5, 1)},
+                           eased);
+    TrackSeed<CVectorTrack>(4, "vector", &WriteVectorTrackEntry, {C3dVector(1, 2, 3), C3dVector(-1, 0, 4)},
                             eased);
+    TrackSeed<COrientTrack>(6, "orient", &WriteOrientTrackEntry,
+                            {C3dQuaternion(0, 0, 0, 1), C3dQuaternion(0, 1, 0, 0)}, eased);
     CSplinePoint a, b;
     a.SetPosition(C3dVector(0, 0, 0));
     b.SetPosition(C3dVector(3, 1, -2));
@@ -141,7 +143,7 @@ void TrackEntries() {
 
 void SampleRunSeeds() {
   // Unpacked runs: codec byte 0, capacity 64 bytes (32 samples).
-  const uint16_t samples[32] = {5, 5, 5, 5, 9, 9, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3,
+  const uint16_t samples[32] = {5, 5, 5, 5, 9, 9, 1, 2, 3,     3,     3, 3, 3, 3, 3, 3,
                                 0, 0, 0, 0, 0, 0, 0, 0, 65535, 65535, 7, 7, 7, 8, 8, 8};
   std::vector<uint8_t> packed(200);
   uint32_t length = 0;
@@ -150,8 +152,7 @@ void SampleRunSeeds() {
   seed.insert(seed.end(), packed.begin(), packed.begin() + length);
   Write("sample_runs", "sample_runs_32", seed);
   // Byte planes: codec byte 1, four 32-bit values, each plane one repeat or literal run.
-  Write("sample_runs", "byte_runs_4",
-        {1, 16, 0, 4, 0x12, 0x84, 1, 2, 3, 4, 4, 0xff, 0x82, 9, 8, 2, 7, 2, 6});
+  Write("sample_runs", "byte_runs_4", {1, 16, 0, 4, 0x12, 0x84, 1, 2, 3, 4, 4, 0xff, 0x82, 9, 8, 2, 7, 2, 6});
 }
 
 }  // namespace

@@ -10,9 +10,7 @@ void SetColor(CColorChannel& channel, float r, float g, float b) {
 
 }  // namespace
 
-C3dBaseMaterial* C3dBaseMaterial::Create() {
-  return NewElementWithDefaults<C3dBaseMaterial>();
-}
+C3dBaseMaterial* C3dBaseMaterial::Create() { return NewElementWithDefaults<C3dBaseMaterial>(); }
 
 void C3dBaseMaterial::SetDefaults() {
   C3dAnimElement::SetDefaults();

@@ -16,7 +16,7 @@ namespace {
 
 // The entry types of the mapping parameters' tracks.
 const char* const kTrackNames[C3dBaseTexture::kBaseParamCount] = {"Btx_eMapping", "Btx_eTrnScale",
-                                                                   "Btx_eTrnOffset", "Btx_eTrnRot"};
+                                                                  "Btx_eTrnOffset", "Btx_eTrnRot"};
 
 // The value part of a stored mapping key, after the common 44-byte key head.
 struct MappingCodec {
@@ -38,7 +38,8 @@ int32_t ReadMappingTrackEntry(CTrackReadRecord& record) {
 }
 
 int32_t WriteMappingTrackEntry(CTrackWriteRecord& record) {
-  return trackentry::WriteValueTrack<CMappingTrack, MappingCodec>(record, dynamic_cast<CMappingTrack*>(record.track));
+  return trackentry::WriteValueTrack<CMappingTrack, MappingCodec>(record,
+                                                                  dynamic_cast<CMappingTrack*>(record.track));
 }
 
 int32_t C3dBaseTexture::CreatePictureList() { return C3dCImageList::CreateShared(); }
@@ -92,8 +93,9 @@ bool C3dBaseTexture::IsSameAs(const C3dBaseTexture& other) const {
   return GetKind() == other.GetKind() && mapping_.mode == other.mapping_.mode &&
          mapping_.flags == other.mapping_.flags && scale_.x == other.scale_.x && scale_.y == other.scale_.y &&
          scale_.z == other.scale_.z && offset_.x == other.offset_.x && offset_.y == other.offset_.y &&
-         offset_.z == other.offset_.z && rotation_.x == other.rotation_.x && rotation_.y == other.rotation_.y &&
-         rotation_.z == other.rotation_.z && rotation_.w == other.rotation_.w;
+         offset_.z == other.offset_.z && rotation_.x == other.rotation_.x &&
+         rotation_.y == other.rotation_.y && rotation_.z == other.rotation_.z &&
+         rotation_.w == other.rotation_.w;
 }
 
 uint32_t C3dBaseTexture::StoredTrackId(int32_t parameter) {
@@ -151,12 +153,9 @@ int32_t C3dBaseTexture::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
   out.U32(1);  // version
   out.I32(mapping_.mode);
   out.U32(mapping_.flags);
-  for (double v : {scale_.x, scale_.y, scale_.z, offset_.x, offset_.y, offset_.z})
-    out.F64(v);
-  for (double v : {rotation_.x, rotation_.y, rotation_.z, rotation_.w})
-    out.F64(v);
-  for (int32_t parameter = 0; parameter < kBaseParamCount; ++parameter)
-    out.U32(StoredTrackId(parameter));
+  for (double v : {scale_.x, scale_.y, scale_.z, offset_.x, offset_.y, offset_.z}) out.F64(v);
+  for (double v : {rotation_.x, rotation_.y, rotation_.z, rotation_.w}) out.F64(v);
+  for (int32_t parameter = 0; parameter < kBaseParamCount; ++parameter) out.U32(StoredTrackId(parameter));
   out.F32(spare_);
   out.Zeros(kMappingPartSize - 112);
   offset += kMappingPartSize;
@@ -166,8 +165,8 @@ int32_t C3dBaseTexture::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
 int32_t C3dBaseTexture::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) {
   int32_t result = C3dAnimElement::ReadElement(system, buffer, id);
   if (result != kResultOK || !readState_) return result;
-  int32_t (*const readers[kBaseParamCount])(CTrackReadRecord&) = {&ReadMappingTrackEntry, &ReadVectorTrackEntry,
-                                                                  &ReadVectorTrackEntry, &ReadOrientTrackEntry};
+  int32_t (*const readers[kBaseParamCount])(CTrackReadRecord&) = {
+      &ReadMappingTrackEntry, &ReadVectorTrackEntry, &ReadVectorTrackEntry, &ReadOrientTrackEntry};
   for (int32_t parameter = 0; parameter < kBaseParamCount; ++parameter) {
     const uint32_t stored = readState_->trackIds[parameter];
     if (stored == 0) continue;
@@ -180,17 +179,18 @@ int32_t C3dBaseTexture::ReadElement(CSpoolSys* system, CSubscriber* buffer, int3
 }
 
 int32_t C3dBaseTexture::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
-  int32_t (*const writers[kBaseParamCount])(CTrackWriteRecord&) = {&WriteMappingTrackEntry, &WriteVectorTrackEntry,
-                                                                   &WriteVectorTrackEntry, &WriteOrientTrackEntry};
+  int32_t (*const writers[kBaseParamCount])(CTrackWriteRecord&) = {
+      &WriteMappingTrackEntry, &WriteVectorTrackEntry, &WriteVectorTrackEntry, &WriteOrientTrackEntry};
   for (int32_t parameter = 0; parameter < kBaseParamCount; ++parameter) {
-    const int32_t result = WriteParamTrack(environment, buffer, parameter, kTrackNames[parameter], writers[parameter]);
+    const int32_t result =
+        WriteParamTrack(environment, buffer, parameter, kTrackNames[parameter], writers[parameter]);
     if (result != kResultOK) return result;
   }
   return C3dAnimElement::WriteElement(environment, buffer);
 }
 
-int32_t C3dBaseTexture::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
-                                       uint32_t id, int32_t (*reader)(CTrackReadRecord&)) {
+int32_t C3dBaseTexture::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter,
+                                       const char* name, uint32_t id, int32_t (*reader)(CTrackReadRecord&)) {
   const int32_t made = CreateTrack(parameter);
   if (made != kResultOK) return made;
   CAnimTrack* track = Tracks().GetTrack(parameter);
@@ -235,13 +235,17 @@ int32_t C3dBaseTexture::CreateTrack(int32_t parameter) {
       return kResultOK;
     }
     case kParamScale:
-      return Tracks().GetTrack(parameter) ? kResultOK : Tracks().NewVectorTrack(parameter, &scale_, CDouble3Lerp::Shared());
+      return Tracks().GetTrack(parameter)
+                 ? kResultOK
+                 : Tracks().NewVectorTrack(parameter, &scale_, CDouble3Lerp::Shared());
     case kParamOffset:
-      return Tracks().GetTrack(parameter) ? kResultOK
-                                          : Tracks().NewVectorTrack(parameter, &offset_, CDouble3Lerp::Shared());
+      return Tracks().GetTrack(parameter)
+                 ? kResultOK
+                 : Tracks().NewVectorTrack(parameter, &offset_, CDouble3Lerp::Shared());
     case kParamRotation:
-      return Tracks().GetTrack(parameter) ? kResultOK
-                                          : Tracks().NewOrientTrack(parameter, &rotation_, CQuatSlerp::Shared());
+      return Tracks().GetTrack(parameter)
+                 ? kResultOK
+                 : Tracks().NewOrientTrack(parameter, &rotation_, CQuatSlerp::Shared());
     default:
       return kResultOK;
   }

@@ -26,7 +26,13 @@ class C3dBaseTexture : public C3dAnimElement {
   static constexpr uint32_t kMappingPartSize = 236;
   static constexpr uint32_t kMappingKeyRecord = 52;
 
-  enum Params : int32_t { kParamMapping = 0, kParamScale = 1, kParamOffset = 2, kParamRotation = 3, kBaseParamCount = 4 };
+  enum Params : int32_t {
+    kParamMapping = 0,
+    kParamScale = 1,
+    kParamOffset = 2,
+    kParamRotation = 3,
+    kBaseParamCount = 4
+  };
 
   ~C3dBaseTexture() override;
 
@@ -36,7 +42,8 @@ class C3dBaseTexture : public C3dAnimElement {
   static void DeletePictureList();
   // Reads the stored texture of the kind ('tntx' or 'pctx'; 6 for any other) whose entry has the
   // name, or the id (-1: one of the file's textures of the kind at random); out is null on failure.
-  static int32_t LoadTextureByName(FourCC kind, const char* name, CResourceEnv* environment, C3dBaseTexture*& out);
+  static int32_t LoadTextureByName(FourCC kind, const char* name, CResourceEnv* environment,
+                                   C3dBaseTexture*& out);
   static int32_t LoadTextureById(FourCC kind, int32_t id, CResourceEnv* environment, C3dBaseTexture*& out);
 
   FourCC GetFamily() const override { return kFamily; }
@@ -83,8 +90,8 @@ class C3dBaseTexture : public C3dAnimElement {
  protected:
   C3dBaseTexture();
   // Reads one parameter's track entry (parameter name, stored id) into a newly made track.
-  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name, uint32_t id,
-                         int32_t (*reader)(CTrackReadRecord&));
+  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
+                         uint32_t id, int32_t (*reader)(CTrackReadRecord&));
   // Writes one parameter's track entry when the track exists and has keys.
   int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter, const char* name,
                           int32_t (*writer)(CTrackWriteRecord&));

@@ -137,7 +137,8 @@ int32_t C3dCImageList::LoadImage(CSpoolSys* system, int32_t id) {
   const uint32_t version = in.U32();
   const int32_t width = in.I32();
   const int32_t height = in.I32();
-  if (version != 1 || width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return kResultBadFormat;
+  if (version != 1 || width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+    return kResultBadFormat;
   const uint64_t count = uint64_t(width) * uint64_t(height);
   if (kEntryHeadSize + count * 4 != length) return kResultBadFormat;
 

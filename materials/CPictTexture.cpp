@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kByteScale = 0.003921569f;         // nearest float to 1/255
+constexpr float kByteScale = 0.003921569f;          // nearest float to 1/255
 constexpr double kAlphaStep = 0.00392156862745098;  // 1/255
 
 // The tile index of n: n mod N in 0..N-1 for every n, so the picture repeats without a seam on

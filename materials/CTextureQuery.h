@@ -7,8 +7,8 @@
 struct CTextureQuery {
   static constexpr uint8_t kBumpQuery = 1;
 
-  uint8_t mode = 0;    // kBumpQuery: a gradient is wanted; anything else: colour and value only
-  uint8_t mirror = 0;  // 1: procedural textures evaluate at the absolute values of the point
+  uint8_t mode = 0;                // kBumpQuery: a gradient is wanted; anything else: colour and value only
+  uint8_t mirror = 0;              // 1: procedural textures evaluate at the absolute values of the point
   double point[3] = {0, 0, 0};     // u, v, w in texture space
   double tangentU[3] = {0, 0, 0};  // the surface direction in which u grows
   double tangentV[3] = {0, 0, 0};  // the surface direction in which v grows

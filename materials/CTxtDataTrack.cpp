@@ -44,5 +44,6 @@ int32_t ReadTxtDataTrackEntry(CTrackReadRecord& record) {
 }
 
 int32_t WriteTxtDataTrackEntry(CTrackWriteRecord& record) {
-  return trackentry::WriteValueTrack<CTxtDataTrack, TxtDataCodec>(record, dynamic_cast<CTxtDataTrack*>(record.track));
+  return trackentry::WriteValueTrack<CTxtDataTrack, TxtDataCodec>(record,
+                                                                  dynamic_cast<CTxtDataTrack*>(record.track));
 }

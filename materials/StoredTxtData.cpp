@@ -70,7 +70,8 @@ void WriteComponent(CByteWriter& out, const CTxtComponent& c) {
   out.U32(c.outputFlags);
   out.U32(c.wantsGradient);
   out.I32(c.noise.code);
-  for (float v : {c.noise.angle1, c.noise.angle2, c.noise.frequency[0], c.noise.frequency[1], c.noise.frequency[2]})
+  for (float v :
+       {c.noise.angle1, c.noise.angle2, c.noise.frequency[0], c.noise.frequency[1], c.noise.frequency[2]})
     out.I32(StoredWholeNumber(v));
   WritePhase(out, c.phase);
   WriteFilter(out, c.filter);

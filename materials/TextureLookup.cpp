@@ -49,7 +49,8 @@ int32_t C3dBaseTexture::LoadTextureByName(FourCC kind, const char* name, CResour
   return ReadTexture(kind, id, environment, out);
 }
 
-int32_t C3dBaseTexture::LoadTextureById(FourCC kind, int32_t id, CResourceEnv* environment, C3dBaseTexture*& out) {
+int32_t C3dBaseTexture::LoadTextureById(FourCC kind, int32_t id, CResourceEnv* environment,
+                                        C3dBaseTexture*& out) {
   out = nullptr;
   const char* type = ClassOfKind(kind);
   if (!type) return kResultNotFound;

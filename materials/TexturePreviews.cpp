@@ -76,7 +76,8 @@ void C3dTexture::UpdatePreviewOutputs(int32_t which, bool& colour, bool& value, 
   out = mappedColour ? (out | kTxtColor) : (out & ~uint32_t(kTxtColor));
 }
 
-void C3dTexture::RenderPreview(const CImNavigator& image, int32_t row, int32_t step, int32_t which, int32_t shape) {
+void C3dTexture::RenderPreview(const CImNavigator& image, int32_t row, int32_t step, int32_t which,
+                               int32_t shape) {
   uint32_t* pixels = image.PixelRow(row);
   if (!pixels) return;
   const int32_t w = image.Width();

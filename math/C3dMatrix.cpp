@@ -17,8 +17,7 @@ void C3dMatrix::Multiply(const C3dMatrix& a, const C3dMatrix& b, C3dMatrix& out)
     for (int c = 0; c < 3; ++c)
       out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
   for (int c = 0; c < 3; ++c)
-    out.m[3][c] =
-        a.m[3][0] * b.m[0][c] + a.m[3][1] * b.m[1][c] + a.m[3][2] * b.m[2][c] + b.m[3][c];
+    out.m[3][c] = a.m[3][0] * b.m[0][c] + a.m[3][1] * b.m[1][c] + a.m[3][2] * b.m[2][c] + b.m[3][c];
 }
 
 C3dMatrix& C3dMatrix::operator*=(const C3dMatrix& b) {
@@ -83,8 +82,7 @@ C3dMatrix& C3dMatrix::Adjoint(C3dMatrix& out) const {
   a.m[2][0] = m[1][0] * m[2][1] - m[1][1] * m[2][0];
   a.m[2][1] = m[0][1] * m[2][0] - m[0][0] * m[2][1];
   a.m[2][2] = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-  for (int c = 0; c < 3; ++c)
-    a.m[3][c] = -(m[3][0] * a.m[0][c] + m[3][1] * a.m[1][c] + m[3][2] * a.m[2][c]);
+  for (int c = 0; c < 3; ++c) a.m[3][c] = -(m[3][0] * a.m[0][c] + m[3][1] * a.m[1][c] + m[3][2] * a.m[2][c]);
   out = a;
   return out;
 }
@@ -159,8 +157,7 @@ void C3dMatrix::AxisRotation(const C3dVector& n, double angle, C3dMatrix& out) {
   out.m[3][0] = out.m[3][1] = out.m[3][2] = 0.0;
 }
 
-void C3dMatrix::DirectionalScale(const C3dVector& p, const C3dVector& n, double s,
-                                 C3dMatrix& out) {
+void C3dMatrix::DirectionalScale(const C3dVector& p, const C3dVector& n, double s, C3dMatrix& out) {
   const double k = 1.0 - s;
   const double nv[3] = {n.x, n.y, n.z};
   for (int i = 0; i < 3; ++i)

@@ -90,8 +90,7 @@ void C3dQuaternion::SetRandom() {
   w = std::cos(t2);
 }
 
-void C3dQuaternion::Slerp(const double& t, const C3dQuaternion& a, const C3dQuaternion& b,
-                          float turns) {
+void C3dQuaternion::Slerp(const double& t, const C3dQuaternion& a, const C3dQuaternion& b, float turns) {
   double c = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   const bool flip = c < 0.0;
   if (flip) c = -c;

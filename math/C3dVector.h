@@ -38,9 +38,7 @@ class C3dVector {
   double x, y, z;
 };
 
-inline double Dot(const C3dVector& a, const C3dVector& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+inline double Dot(const C3dVector& a, const C3dVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 inline C3dVector Cross(const C3dVector& a, const C3dVector& b) {
   return C3dVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);

@@ -35,7 +35,9 @@ void MinorRange(int32_t start, int32_t slope, int64_t steps, int64_t& lo, int64_
 CLinePen::CLinePen() : image(nullptr), colour(kDefaultColour), dashMask(0), pixelsPerRow(0) {}
 
 CLinePen::CLinePen(CNavigator* target)
-    : image(target), colour(kDefaultColour), dashMask(0),
+    : image(target),
+      colour(kDefaultColour),
+      dashMask(0),
       pixelsPerRow(target ? uint32_t(target->RowBytes()) / 4 : 0) {}
 
 bool CLinePen::ClipLine(float* x0, float* y0, float* x1, float* y1) const {
@@ -240,8 +242,7 @@ void CLinePen::SpanAA(int32_t slope, int32_t majorStart, int32_t minorStart, int
   follow();
   const uint32_t endCover = uint32_t(majorEnd) & 0xFFFF;
   frac = uint32_t(pos) & 0xFFFF;
-  pair(major, minor, ((endCover >> 2) * ((65536 - frac) >> 2)) >> 21,
-       ((endCover >> 2) * (frac >> 2)) >> 21);
+  pair(major, minor, ((endCover >> 2) * ((65536 - frac) >> 2)) >> 21, ((endCover >> 2) * (frac >> 2)) >> 21);
 }
 
 void CLinePen::DrawClippedLineAA(const int32_t segment[4]) {

@@ -110,24 +110,16 @@ void CMath::split2_(double x, double y, float& fx, float& fy, int32_t& nx, int32
 using mathbodies::Hash;
 uint32_t CMath::uiunoise_(uint32_t a) { return kUiun[Hash(kUiun.data(), a)]; }
 uint32_t CMath::uiunoise_(uint32_t a, uint32_t b) { return kUiun[Hash(kUiun.data(), a, b)]; }
-uint32_t CMath::uiunoise_(uint32_t a, uint32_t b, uint32_t c) {
-  return kUiun[Hash(kUiun.data(), a, b, c)];
-}
+uint32_t CMath::uiunoise_(uint32_t a, uint32_t b, uint32_t c) { return kUiun[Hash(kUiun.data(), a, b, c)]; }
 float CMath::urunoise_(uint32_t a) { return kUrun[Hash(kUiun.data(), a)]; }
 float CMath::urunoise_(uint32_t a, uint32_t b) { return kUrun[Hash(kUiun.data(), a, b)]; }
-float CMath::urunoise_(uint32_t a, uint32_t b, uint32_t c) {
-  return kUrun[Hash(kUiun.data(), a, b, c)];
-}
+float CMath::urunoise_(uint32_t a, uint32_t b, uint32_t c) { return kUrun[Hash(kUiun.data(), a, b, c)]; }
 float CMath::urgnoise_(uint32_t a) { return kUrgn[Hash(kUiun.data(), a)]; }
 float CMath::urgnoise_(uint32_t a, uint32_t b) { return kUrgn[Hash(kUiun.data(), a, b)]; }
-float CMath::urgnoise_(uint32_t a, uint32_t b, uint32_t c) {
-  return kUrgn[Hash(kUiun.data(), a, b, c)];
-}
+float CMath::urgnoise_(uint32_t a, uint32_t b, uint32_t c) { return kUrgn[Hash(kUiun.data(), a, b, c)]; }
 float CMath::srgnoise_(uint32_t a) { return kSrgn[Hash(kUiun.data(), a)]; }
 float CMath::srgnoise_(uint32_t a, uint32_t b) { return kSrgn[Hash(kUiun.data(), a, b)]; }
-float CMath::srgnoise_(uint32_t a, uint32_t b, uint32_t c) {
-  return kSrgn[Hash(kUiun.data(), a, b, c)];
-}
+float CMath::srgnoise_(uint32_t a, uint32_t b, uint32_t c) { return kSrgn[Hash(kUiun.data(), a, b, c)]; }
 
 float CMath::pulse_(float x, float a, float b, float lo, float hi) {
   return (x >= a ? hi : lo) - (x >= b ? hi : lo);
@@ -154,9 +146,7 @@ int32_t CMath::random_(CRndSeed& s) { return int32_t(Draw(s)); }
 uint32_t CMath::randomu_(CRndSeed& s) { return Draw(s); }
 float CMath::randomr_(CRndSeed& s) { return kRScale * float(int32_t(Draw(s))); }
 double CMath::randomlr_(CRndSeed& s) { return double(kRScale) * double(Draw(s)); }
-uint8_t CMath::cointoss_(float p, CRndSeed& s) {
-  return kRScale * float(int32_t(Draw(s))) < p ? 1 : 0;
-}
+uint8_t CMath::cointoss_(float p, CRndSeed& s) { return kRScale * float(int32_t(Draw(s))) < p ? 1 : 0; }
 uint32_t CMath::dice_(uint32_t n, CRndSeed& s) {
   const uint32_t v = Draw(s);
   return n == 0 ? 0 : v % n;

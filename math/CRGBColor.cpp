@@ -42,13 +42,38 @@ void CRGBColor::SetHLS(float h, float l, float s) {
   const float vsf = m2 * sv * f;
   const float mid1 = m1 + vsf, mid2 = m2 - vsf;
   switch (sextant) {
-    case 0: r = m2; g = mid1; b = m1; break;
-    case 1: r = mid2; g = m2; b = m1; break;
-    case 2: r = m1; g = m2; b = mid1; break;
-    case 3: r = m1; g = mid2; b = m2; break;
-    case 4: r = mid1; g = m1; b = m2; break;
-    case 5: r = m2; g = m1; b = mid2; break;
-    default: break;  // a hue outside [0, 1] leaves the colour as it was
+    case 0:
+      r = m2;
+      g = mid1;
+      b = m1;
+      break;
+    case 1:
+      r = mid2;
+      g = m2;
+      b = m1;
+      break;
+    case 2:
+      r = m1;
+      g = m2;
+      b = mid1;
+      break;
+    case 3:
+      r = m1;
+      g = mid2;
+      b = m2;
+      break;
+    case 4:
+      r = mid1;
+      g = m1;
+      b = m2;
+      break;
+    case 5:
+      r = m2;
+      g = m1;
+      b = mid2;
+      break;
+    default:
+      break;  // a hue outside [0, 1] leaves the colour as it was
   }
 }
 
@@ -88,13 +113,38 @@ void CRGBColor::SetHSV(float h, float s, float v) {
   const float f = hh - float(i);
   const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (i) {
-    case 0: r = v; g = t; b = p; break;
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    case 5: r = v; g = p; b = q; break;
-    default: break;  // hue outside [0, 360]
+    case 0:
+      r = v;
+      g = t;
+      b = p;
+      break;
+    case 1:
+      r = q;
+      g = v;
+      b = p;
+      break;
+    case 2:
+      r = p;
+      g = v;
+      b = t;
+      break;
+    case 3:
+      r = p;
+      g = q;
+      b = v;
+      break;
+    case 4:
+      r = t;
+      g = p;
+      b = v;
+      break;
+    case 5:
+      r = v;
+      g = p;
+      b = q;
+      break;
+    default:
+      break;  // hue outside [0, 360]
   }
 }
 

@@ -37,8 +37,8 @@ class CTypedTable : public CSpoolTable {
 
   // Attachment parameters; a null storage procedure becomes the table's own.
   struct Parms : CSuParms {
-    Parms(uint8_t flag, const CResRef& ref, const CSmRef& sm, StorageProc storage,
-          CFEntryProc entry, int32_t limit)
+    Parms(uint8_t flag, const CResRef& ref, const CSmRef& sm, StorageProc storage, CFEntryProc entry,
+          int32_t limit)
         : CSuParms(flag, ref, sm, storage ? storage : &CTypedTable<T>::StorageP, entry, limit) {}
   };
 
@@ -106,8 +106,7 @@ class CTypedTable : public CSpoolTable {
     uint8_t* base = Data();
     if (!base) return;
     const uint32_t end = n > Count() - pos ? Count() : pos + n;
-    for (uint32_t i = pos; i < end; ++i)
-      ::new (static_cast<void*>(base + size_t(i) * sizeof(T))) T(value);
+    for (uint32_t i = pos; i < end; ++i) ::new (static_cast<void*>(base + size_t(i) * sizeof(T))) T(value);
   }
 
   bool Sort(Comparator compare) {
@@ -153,8 +152,7 @@ class CTypedTable : public CSpoolTable {
         byteorder::Get(msg->header, h, 12, Endian::Big, count);
         // Checked before anything changes, so that a refused header leaves the table whole; a
         // capacity larger than the stored bytes is refused before it is allocated.
-        if (itemSize != sizeof(T) || capacity < count ||
-            uint64_t(capacity) * itemSize > msg->dataLength) {
+        if (itemSize != sizeof(T) || capacity < count || uint64_t(capacity) * itemSize > msg->dataLength) {
           table->SetError(kResultOutOfRange);
           return false;
         }

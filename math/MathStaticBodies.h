@@ -5,9 +5,7 @@
 
 namespace mathbodies {
 
-inline int32_t MulHigh(int32_t a, int32_t b) {
-  return int32_t((int64_t(a) * int64_t(b)) >> 32);
-}
+inline int32_t MulHigh(int32_t a, int32_t b) { return int32_t((int64_t(a) * int64_t(b)) >> 32); }
 
 inline uint32_t MulHighUnsigned(uint32_t a, uint32_t b) {
   return uint32_t((uint64_t(a) * uint64_t(b)) >> 32);
@@ -36,9 +34,7 @@ inline uint32_t Hash(const uint8_t* h, uint32_t a, uint32_t b, uint32_t c) {
 // −(1 − 3·2⁻⁵³), not −1: the exponent falls a few ulps short of the plain logarithm.
 inline constexpr double kBiasScale = -(1.0 - 0x3p-53);
 
-inline double Bias(double (*log2)(double), double t, double b) {
-  return std::pow(t, log2(b) * kBiasScale);
-}
+inline double Bias(double (*log2)(double), double t, double b) { return std::pow(t, log2(b) * kBiasScale); }
 
 inline double Gain(double (*log2)(double), double t, double g) {
   const double e = log2(1.0 - g) * kBiasScale;

@@ -30,7 +30,7 @@ const C3dVector kSideNormals[4] = {C3dVector(0, -kSideA, -kSideB), C3dVector(-kS
                                    C3dVector(0, kSideA, -kSideB), C3dVector(kSideA, 0, -kSideB)};
 const C3dVector kApex(0.0, 0.0, -1.0);
 
-const C3dVector kMeshPoints[7] = {C3dVector(-1, 1, 1),  C3dVector(1, 1, 1), C3dVector(1, -1, 1),
+const C3dVector kMeshPoints[7] = {C3dVector(-1, 1, 1),  C3dVector(1, 1, 1),  C3dVector(1, -1, 1),
                                   C3dVector(-1, -1, 1), C3dVector(0, 0, -1), C3dVector(0, 0, 0),
                                   C3dVector(0, 0, 2)};
 const uint32_t kMeshEdges[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
@@ -51,9 +51,7 @@ C3dBaseCamera::C3dBaseCamera() = default;
 
 C3dBaseCamera::~C3dBaseCamera() { SetCameraReadState(nullptr); }
 
-C3dObject* C3dBaseCamera::Create() {
-  return NewElementWithDefaults<C3dBaseCamera>();
-}
+C3dObject* C3dBaseCamera::Create() { return NewElementWithDefaults<C3dBaseCamera>(); }
 
 void C3dBaseCamera::SetDefaults() {
   fieldOfView_ = kDefaultFieldOfView;
@@ -82,7 +80,9 @@ int32_t C3dBaseCamera::CopyTo(C3dElement* destination) const {
   return result;
 }
 
-void C3dBaseCamera::SetCameraReadState(std::unique_ptr<CameraReadState> state) { readState_ = std::move(state); }
+void C3dBaseCamera::SetCameraReadState(std::unique_ptr<CameraReadState> state) {
+  readState_ = std::move(state);
+}
 
 void C3dBaseCamera::DiscardReadState() {
   SetCameraReadState(nullptr);
@@ -139,14 +139,22 @@ void C3dBaseCamera::GetAimPoint(C3dVector& out) {
 
 void* C3dBaseCamera::TrackField(int32_t parameter) {
   switch (parameter) {
-    case kParamCraOrient: return &angles_;
-    case kParamBank: return &bank_;
-    case kParamFOV: return &fieldOfView_;
-    case kParamPanX: return &panX_;
-    case kParamPanY: return &panY_;
-    case kParamZoomX: return &zoomX_;
-    case kParamZoomY: return &zoomY_;
-    default: return nullptr;
+    case kParamCraOrient:
+      return &angles_;
+    case kParamBank:
+      return &bank_;
+    case kParamFOV:
+      return &fieldOfView_;
+    case kParamPanX:
+      return &panX_;
+    case kParamPanY:
+      return &panY_;
+    case kParamZoomX:
+      return &zoomX_;
+    case kParamZoomY:
+      return &zoomY_;
+    default:
+      return nullptr;
   }
 }
 
@@ -154,8 +162,7 @@ int32_t C3dBaseCamera::CreateTrack(int32_t parameter) {
   // The orientation, scale and shear of a camera are keyed through its own angles.
   if (parameter >= 3 && parameter <= 5) return kResultOK;
   const int32_t result = C3dObject::CreateTrack(parameter);
-  if (result != kResultOK || parameter < kParamCraOrient || parameter >= kCameraParamCount)
-    return result;
+  if (result != kResultOK || parameter < kParamCraOrient || parameter >= kCameraParamCount) return result;
   if (parameter == kParamCraOrient)
     return Tracks().NewVectorTrack(parameter, &angles_, CDouble3Lerp::Shared());
   return Tracks().NewDoubleTrack(parameter, static_cast<double*>(TrackField(parameter)),

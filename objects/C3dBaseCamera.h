@@ -34,7 +34,7 @@ class C3dBaseCamera : public C3dObject {
   static constexpr uint32_t kReservedSize = 40;
   static constexpr double kDefaultFieldOfView = 1.0471975511965976;  // 60 degrees
   static constexpr double kFilmHeight = 0.00001;                     // times the film scale
-  static constexpr uint32_t kPendingRotation = 0x8;  // an interactive turn still to be keyed
+  static constexpr uint32_t kPendingRotation = 0x8;                  // an interactive turn still to be keyed
   static constexpr uint32_t kRenderReadFromFile = 0x400000;
   static constexpr uint32_t kMarkerColor = 0xAA0000;
   static constexpr uint32_t kHollowMarkerColor = 0xAA5555;
@@ -100,8 +100,8 @@ class C3dBaseCamera : public C3dObject {
 
   // The body in object space: a pyramid with its apex at (0, 0, -1) and its base the square
   // |x|, |y| <= 1 at z = 1. Part 0 always; the normal is the base's or the side's.
-  static bool BodyFirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                           bool surface, CLocalHit& hit);
+  static bool BodyFirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                           CLocalHit& hit);
   static bool BodyContains(const C3dVector& p);
   // The class's preview mesh: the base square and the four edges to the apex, plus two loose
   // points that widen the bounds to the aim point. 9 when a point or an edge cannot be added.
@@ -130,9 +130,8 @@ class C3dBaseCamera : public C3dObject {
 
   // What the renderer and the views take from the camera: unit axes, focal distance, film size
   // and film offset for a view of the given size in pixels.
-  void GetViewParameters(const C3dVector& position, C3dVector& right, C3dVector& up,
-                         C3dVector& forward, double& focal, float film[2], float offset[2],
-                         int32_t width, int32_t height);
+  void GetViewParameters(const C3dVector& position, C3dVector& right, C3dVector& up, C3dVector& forward,
+                         double& focal, float film[2], float offset[2], int32_t width, int32_t height);
   // The camera in a wireframe view: its aim line (or look-at marker), its dotted viewing pyramid
   // and its body. Nothing for a hidden camera, which still answers true.
   bool DrawWireframe(CWireframeViewBase& view, int32_t mode, bool fast) override;

@@ -39,9 +39,9 @@ void DrawLookAtMarker(CLinePen& pen, int32_t px, int32_t py, bool belowGround, b
 
 }  // namespace
 
-void C3dBaseCamera::GetViewParameters(const C3dVector&, C3dVector& right, C3dVector& up,
-                                      C3dVector& forward, double& focal, float film[2],
-                                      float offset[2], int32_t width, int32_t height) {
+void C3dBaseCamera::GetViewParameters(const C3dVector&, C3dVector& right, C3dVector& up, C3dVector& forward,
+                                      double& focal, float film[2], float offset[2], int32_t width,
+                                      int32_t height) {
   const double a = filmScale_ * kFilmHeight;
   const double aspect = double(width) / double(height);
   const double unzoomedWidth = a * aspect * filmWidthFactor_;
@@ -182,7 +182,8 @@ bool C3dBaseCamera::DrawRealtime(CRealtimeViewBase& view) {
     }
   } else if (C3dObject* target = TrackTarget()) {
     const C3dMatrix& pivot = target->Transform().LocalToWorld();
-    context->DrawLine(origin, ToKernelPosition(toObject(C3dVector(pivot.m[3][0], pivot.m[3][1], pivot.m[3][2]))));
+    context->DrawLine(origin,
+                      ToKernelPosition(toObject(C3dVector(pivot.m[3][0], pivot.m[3][1], pivot.m[3][2]))));
   } else {
     context->DrawLine(origin, CPosition{0.0f, 0.0f, 2.0f});
     C3dVector ahead, aim;
@@ -196,7 +197,8 @@ bool C3dBaseCamera::DrawRealtime(CRealtimeViewBase& view) {
   if (showViewPyramid_ && ViewPyramid(apex, corners)) {
     context->SetLineStipple(1, kPyramidStipple);
     context->SetLineColor(CRGBAColor{0.26666668f, 0.26666668f, 0.26666668f, 1.0f});
-    for (const C3dVector& corner : corners) context->DrawLine(ToKernelPosition(apex), ToKernelPosition(corner));
+    for (const C3dVector& corner : corners)
+      context->DrawLine(ToKernelPosition(apex), ToKernelPosition(corner));
     for (int c = 0; c < 4; ++c)
       context->DrawLine(ToKernelPosition(corners[c]), ToKernelPosition(corners[(c + 1) % 4]));
     context->SetLineStipple(1, 0xFFFF);

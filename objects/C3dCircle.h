@@ -16,7 +16,7 @@ class C3dCircle : public CUnitShapeObject<C3dCircle, CUnitCircle> {
   int32_t GetPolygonCount() const override { return 1; }
 
   static int LocalCrossings(const CRay& ray, bool closing, CLocalHit hits[2]) {
-    return CUnitCircle::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters,
-                                  closing, hits);
+    return CUnitCircle::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters, closing,
+                                  hits);
   }
 };

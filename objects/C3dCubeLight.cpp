@@ -37,10 +37,10 @@ bool C3dCubeLight::IsInside(const C3dVector& point) {
 
 int32_t C3dCubeLight::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   // The box's twelve edges and the line that shows the light's direction.
-  static const C3dVector kCorners[8] = {
-      C3dVector(-0.5, 0.5, -0.5), C3dVector(0.5, 0.5, -0.5), C3dVector(0.5, -0.5, -0.5),
-      C3dVector(-0.5, -0.5, -0.5), C3dVector(-0.5, 0.5, 0.5), C3dVector(0.5, 0.5, 0.5),
-      C3dVector(0.5, -0.5, 0.5), C3dVector(-0.5, -0.5, 0.5)};
+  static const C3dVector kCorners[8] = {C3dVector(-0.5, 0.5, -0.5), C3dVector(0.5, 0.5, -0.5),
+                                        C3dVector(0.5, -0.5, -0.5), C3dVector(-0.5, -0.5, -0.5),
+                                        C3dVector(-0.5, 0.5, 0.5),  C3dVector(0.5, 0.5, 0.5),
+                                        C3dVector(0.5, -0.5, 0.5),  C3dVector(-0.5, -0.5, 0.5)};
   static const uint32_t kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
                                          {3, 7}, {2, 6}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
   mesh.Clear();

@@ -320,10 +320,17 @@ bool C3dGroupType::AllHits(CRay& ray, bool) {
     const uint32_t flags = child->RenderFlags();
     if (!(flags & kRenderBoolMember)) continue;
     switch (flags & kRenderBoolModes) {
-      case kRenderBoolPositive: kind = CBooleanHits::kPositive; break;
-      case kRenderBoolNegative: kind = CBooleanHits::kNegative; break;
-      case kRenderBoolIntersect: kind = CBooleanHits::kIntersect; break;
-      default: break;  // the previous member's mode
+      case kRenderBoolPositive:
+        kind = CBooleanHits::kPositive;
+        break;
+      case kRenderBoolNegative:
+        kind = CBooleanHits::kNegative;
+        break;
+      case kRenderBoolIntersect:
+        kind = CBooleanHits::kIntersect;
+        break;
+      default:
+        break;  // the previous member's mode
     }
     scratch.MarkPresent(kind);
     CHitArray& hits = child->Hits();
@@ -331,7 +338,8 @@ bool C3dGroupType::AllHits(CRay& ray, bool) {
     CCrossingList& list = scratch.List(kind);
     int32_t index = 0;
     for (uint32_t h = 0; h < hits.Count(); ++h) {
-      const CCrossing crossing{hits[h].distance, index, 0, &hits[h], uint8_t((flags & kRenderTransfer) ? 1 : 0), kind};
+      const CCrossing crossing{
+          hits[h].distance, index, 0, &hits[h], uint8_t((flags & kRenderTransfer) ? 1 : 0), kind};
       if (InsertCrossing(list, crossing) == kResultOK) {
         ++index;
       } else {

@@ -22,11 +22,11 @@ class C3dPlane : public CUnitShapeObject<C3dPlane, CUnitPlane> {
 
   // A picking ray sees only the square; the boolean group's question adds the closing crossing.
   static bool LocalFirstHit(const CRay& ray, CLocalHit& hit) {
-    return CUnitPlane::FirstHit(ray.objectOrigin, ray.objectDirection, ray.tMin, ray.tMax,
-                                ray.pick != 0, ray.wantsSurfaceParameters, hit);
+    return CUnitPlane::FirstHit(ray.objectOrigin, ray.objectDirection, ray.tMin, ray.tMax, ray.pick != 0,
+                                ray.wantsSurfaceParameters, hit);
   }
   static int LocalCrossings(const CRay& ray, bool closing, CLocalHit hits[2]) {
-    return CUnitPlane::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters,
-                                 closing, hits);
+    return CUnitPlane::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters, closing,
+                                 hits);
   }
 };

@@ -27,8 +27,9 @@ void C3dPyrLightType::Illuminate(CShadingContext* context, const C3dVector& poin
     // 1 on the centre line, 0 on the sides.
     const double gx = 1.0 - rx * rx;
     const double gz = 1.0 - rz * rz;
-    factor = (FalloffX() == 1.0f && FalloffZ() == 1.0f) ? gz * gx
-                                                        : std::pow(gz, double(FalloffZ())) * std::pow(gx, double(FalloffX()));
+    factor = (FalloffX() == 1.0f && FalloffZ() == 1.0f)
+                 ? gz * gx
+                 : std::pow(gz, double(FalloffZ())) * std::pow(gx, double(FalloffX()));
   }
   if (!SendLight(factor, colour, intensity)) return;
   // Where the line from the apex through the point meets the base: one copy of the gel over it.

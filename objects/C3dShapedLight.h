@@ -32,8 +32,7 @@
 
 template <class Derived, class Shape, typename Value, int32_t Count>
 class C3dShapedLight : public C3dLight {
-  static_assert((std::is_same_v<Value, float> || std::is_same_v<Value, double>) && Count >= 1 &&
-                Count <= 2);
+  static_assert((std::is_same_v<Value, float> || std::is_same_v<Value, double>)&&Count >= 1 && Count <= 2);
   static constexpr bool kSingle = std::is_same_v<Value, float>;
 
  public:
@@ -86,8 +85,8 @@ class C3dShapedLight : public C3dLight {
   bool AllHits(CRay& ray, bool) override {
     TakeRayIntoObjectSpace(*this, ray);
     CLocalHit hits[2];
-    const int n = Shape::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters,
-                                   hits, InfiniteFloor(ray, true));
+    const int n = Shape::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters, hits,
+                                   InfiniteFloor(ray, true));
     return RecordCrossings(*this, ray, hits, n);
   }
   double GetMinDensity() const override { return 0.0; }
@@ -112,9 +111,7 @@ class C3dShapedLight : public C3dLight {
   void SetFalloff(Value falloff) requires(Count == 1) { falloffs_[0] = falloff; }
 
   // A new light of the class with its defaults; null when it cannot be made or is not valid.
-  static C3dObject* Create() {
-    return NewElementWithDefaults<Derived>();
-  }
+  static C3dObject* Create() { return NewElementWithDefaults<Derived>(); }
   // The class's one wire shape: made empty at start-up, filled by every rebuild whatever the
   // detail levels, destroyed at shut-down.
   static int32_t CreatePreviewMeshes() { return Meshes().Create(); }
@@ -206,7 +203,7 @@ int32_t C3dShapedLight<Derived, Shape, Value, Count>::WriteRecord(CSpoolMem* buf
 
 template <class Derived, class Shape, typename Value, int32_t Count>
 int32_t C3dShapedLight<Derived, Shape, Value, Count>::ReadElement(CSpoolSys* system, CSubscriber* buffer,
-                                                                    int32_t id) {
+                                                                  int32_t id) {
   int32_t result = C3dLight::ReadElement(system, buffer, id);
   if (result != kResultOK || !ownReadState_) return result;
   const TrackReader reader = kSingle ? &ReadTrackEntry32 : &ReadScalarTrackEntry;
@@ -222,7 +219,7 @@ int32_t C3dShapedLight<Derived, Shape, Value, Count>::ReadElement(CSpoolSys* sys
 
 template <class Derived, class Shape, typename Value, int32_t Count>
 int32_t C3dShapedLight<Derived, Shape, Value, Count>::WriteElement(CResourceEnv* environment,
-                                                                     CSubscriber* buffer) {
+                                                                   CSubscriber* buffer) {
   const TrackWriter writer = kSingle ? &WriteTrackEntry32 : &WriteScalarTrackEntry;
   for (int32_t i = 0; i < Count; ++i) {
     const int32_t result =

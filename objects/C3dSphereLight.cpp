@@ -29,7 +29,8 @@ bool C3dSphereLight::FirstHit(CRay& ray) {
 bool C3dSphereLight::AllHits(CRay& ray, bool) {
   TakeRayIntoObjectSpace(*this, ray);
   CLocalHit hits[2];
-  const int n = CUnitSphere::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters, hits);
+  const int n =
+      CUnitSphere::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters, hits);
   return RecordCrossings(*this, ray, hits, n);
 }
 
@@ -67,4 +68,6 @@ int32_t C3dSphereLight::BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
 }
 const CPreviewMesh* C3dSphereLight::PreviewMesh() { return Meshes().Selected(); }
 
-int32_t C3dSphereLight::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) { return CUnitSphere::FillPreviewMesh(mesh, 6); }
+int32_t C3dSphereLight::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
+  return CUnitSphere::FillPreviewMesh(mesh, 6);
+}

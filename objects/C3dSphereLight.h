@@ -28,7 +28,9 @@ class C3dSphereLight : public C3dLight {
   bool HasVolume() const override { return true; }
   int32_t GetPolygonCount() const override { return 256; }
   const C3dBox& GetLocalBounds() const override { return CUnitSphere::LocalBox(); }
-  void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) override { CUnitSphere::WorldBounds(box, world); }
+  void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) override {
+    CUnitSphere::WorldBounds(box, world);
+  }
   bool DrawWireframe(CWireframeViewBase& view, int32_t detail, bool fast) override;
   Creator GetCreator() const override { return &Create; }
   void Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,

@@ -16,6 +16,7 @@ class C3dSquare : public CUnitShapeObject<C3dSquare, CUnitSquare> {
   int32_t GetPolygonCount() const override { return 1; }
 
   static int LocalCrossings(const CRay& ray, bool closing, CLocalHit hits[2]) {
-    return CUnitSquare::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters, closing, hits);
+    return CUnitSquare::Crossings(ray.objectOrigin, ray.objectDirection, ray.wantsSurfaceParameters, closing,
+                                  hits);
   }
 };

@@ -108,7 +108,8 @@ int32_t C3dSunLight::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t
 int32_t C3dSunLight::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
   const TrackWriter writers[3] = {&WriteColorTrackEntry, &WriteColorTrackEntry, &WriteVectorTrackEntry};
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t result = WriteParamTrack(environment, buffer, kParamDiscColor + i, kTrackNames[i], writers[i]);
+    const int32_t result =
+        WriteParamTrack(environment, buffer, kParamDiscColor + i, kTrackNames[i], writers[i]);
     if (result != kResultOK) return result;
   }
   return C3dLight::WriteElement(environment, buffer);

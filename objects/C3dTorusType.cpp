@@ -127,8 +127,10 @@ int32_t C3dTorusType::WriteElement(CResourceEnv* environment, CSubscriber* buffe
 int32_t C3dTorusType::CreateTrack(int32_t parameter) {
   const int32_t result = C3dObject::CreateTrack(parameter);
   if (result != kResultOK) return result;
-  if (parameter == kParamMinorRadius) return Tracks().NewDoubleTrack(parameter, &minor_, CDoubleLerp::Shared());
-  if (parameter == kParamMajorRadius) return Tracks().NewDoubleTrack(parameter, &major_, CDoubleLerp::Shared());
+  if (parameter == kParamMinorRadius)
+    return Tracks().NewDoubleTrack(parameter, &minor_, CDoubleLerp::Shared());
+  if (parameter == kParamMajorRadius)
+    return Tracks().NewDoubleTrack(parameter, &major_, CDoubleLerp::Shared());
   return kResultOK;
 }
 
@@ -173,7 +175,8 @@ bool C3dTorusType::AllHits(CRay& ray, bool) {
   const int n = TorusRoots(o, d, Radii(), box_, roots);
   if (n < 2) return true;
   CLocalHit hits[4];
-  for (int i = 0; i < n; ++i) FinishTorusHit(o, d, roots[i], Radii(), false, ray.wantsSurfaceParameters, hits[i]);
+  for (int i = 0; i < n; ++i)
+    FinishTorusHit(o, d, roots[i], Radii(), false, ray.wantsSurfaceParameters, hits[i]);
   const bool stored = RecordCrossings(*this, ray, hits, n);
   CHitArray& list = Hits();
   std::sort(list.Items(), list.Items() + list.Count(),
@@ -196,7 +199,8 @@ void C3dTorusType::ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) {
       const double beta = 15.0 * j * kDegrees;
       const double ring = minor_ * std::sin(beta) + major_;
       C3dVector p;
-      world.TransformPoint(C3dVector(ring * std::cos(alpha), minor_ * std::cos(beta), ring * std::sin(alpha)), p);
+      world.TransformPoint(C3dVector(ring * std::cos(alpha), minor_ * std::cos(beta), ring * std::sin(alpha)),
+                           p);
       box.Extend(p);
     }
   }
@@ -237,7 +241,8 @@ int32_t C3dTorusType::FillPreviewMesh(CPreviewMesh& mesh, uint32_t level, double
     const double ca = std::cos(alpha * kDegrees), sa = std::sin(alpha * kDegrees);
     for (double beta = 0.0; beta < 360.0; beta += step) {
       const double ring = minor * std::sin(beta * kDegrees) + major;
-      if (!mesh.AddVertex(C3dVector(ring * ca, minor * std::cos(beta * kDegrees), ring * sa))) return kResultOutOfMemory;
+      if (!mesh.AddVertex(C3dVector(ring * ca, minor * std::cos(beta * kDegrees), ring * sa)))
+        return kResultOutOfMemory;
     }
     ringSize = mesh.Vertices().Count() - ringStart;
     for (uint32_t k = ringStart; k + 1 < ringStart + ringSize; ++k)

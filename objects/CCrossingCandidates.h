@@ -14,8 +14,8 @@ struct CCrossingCandidates {
   using Find = void (*)(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
                         CCrossingCandidates& c);
   // Turns candidate i into a hit: the shape's own point, normal and surface values.
-  using Finish = void (*)(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c,
-                          int i, bool surface, CLocalHit& hit);
+  using Finish = void (*)(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i,
+                          bool surface, CLocalHit& hit);
 
   int count = 0;
   int32_t part[kCapacity];

@@ -36,8 +36,8 @@ const C3dBox& CUnitCircle::LocalBox() {
   return box;
 }
 
-bool CUnitCircle::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                           bool surface, CLocalHit& hit) {
+bool CUnitCircle::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                           CLocalHit& hit) {
   double t, x, z;
   if (!CrossDisc(o, d, t, x, z) || !AcceptsCandidate(t, tMin, tMax, CLocalHit::kNone)) return false;
   SetCrossing(hit, t, x, z, surface);

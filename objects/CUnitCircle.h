@@ -14,8 +14,8 @@ class CUnitCircle {
   static const C3dBox& LocalBox();
 
   // The nearest crossing with tMin < t < tMax; surface parameters only when wanted.
-  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                       bool surface, CLocalHit& hit);
+  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                       CLocalHit& hit);
   // How far behind a crossing the closing crossing for the boolean groups lies.
   static constexpr double kClosingOffset = 1e-7;
 
@@ -23,8 +23,7 @@ class CUnitCircle {
   static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]);
   // The same and, when closing, a closing crossing just behind it that makes the disc a thin slab
   // for the boolean groups: 0 when the line misses, else 1, or 2 when closing.
-  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing,
-                       CLocalHit hits[2]);
+  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing, CLocalHit hits[2]);
   // A disc has no inside.
   static bool IsInside(const C3dVector&) { return false; }
   // The surface values at a point of the disc's plane (also the closing point just behind it).

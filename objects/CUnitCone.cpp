@@ -20,14 +20,13 @@ void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& f
   if (floor.tested && std::fabs(d.y) > kParallel)
     AddRoundCap(o, d, floor.y, (1.0 - floor.y) * 0.5, CUnitCone::kBase, c);
   // The mirrored sheet above the apex is not the cone: the side ends at y = 1.
-  AddRoundSide(o, d, d.x * d.x + d.z * d.z - d.y * d.y * 0.25,
-               2.0 * (o.x * d.x + o.z * d.z) - (o.y * d.y - d.y) * 0.5,
-               o.x * o.x + o.z * o.z - (o.y * o.y - 2.0 * o.y + 1.0) * 0.25, floor.y, 1.0,
-               CUnitCone::kSide, c);
+  AddRoundSide(
+      o, d, d.x * d.x + d.z * d.z - d.y * d.y * 0.25, 2.0 * (o.x * d.x + o.z * d.z) - (o.y * d.y - d.y) * 0.5,
+      o.x * o.x + o.z * o.z - (o.y * o.y - 2.0 * o.y + 1.0) * 0.25, floor.y, 1.0, CUnitCone::kSide, c);
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i,
-            bool surface, CLocalHit& hit) {
+void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i, bool surface,
+            CLocalHit& hit) {
   const double t = c.t[i];
   hit.t = t;
   hit.part = c.part[i];
@@ -59,8 +58,8 @@ const C3dBox& CUnitCone::LocalBox() {
   return box;
 }
 
-bool CUnitCone::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                         bool surface, CLocalHit& hit, const CShapeFloor* floor) {
+bool CUnitCone::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                         CLocalHit& hit, const CShapeFloor* floor) {
   const CShapeFloor& f = floor ? *floor : kBaseFloor;
   return NearestCrossing<FindCandidates, Finish>(o, d, tMin, tMax, surface, f, hit);
 }

@@ -14,8 +14,8 @@ class CUnitCone {
   enum Part : int32_t { kBase = 0, kSide = 1 };
 
   static const C3dBox& LocalBox();
-  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                       bool surface, CLocalHit& hit, const CShapeFloor* floor = nullptr);
+  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                       CLocalHit& hit, const CShapeFloor* floor = nullptr);
   // The crossings of the whole line: the base first, then the side in ascending order, at most
   // two, in the order found.
   // With a floor the base lies at its height, with the radius the side reaches there.

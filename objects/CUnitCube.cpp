@@ -44,9 +44,7 @@ void WalkFaceCrossings(const C3dVector& o, const C3dVector& d, const CShapeFloor
 }
 
 // The unit vector along axis k.
-C3dVector AxisVector(int k) {
-  return C3dVector(k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0);
-}
+C3dVector AxisVector(int k) { return C3dVector(k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0); }
 
 void Finish(const C3dVector& o, const C3dVector& d, double t, int k, double level, bool surface,
             CLocalHit& hit) {
@@ -74,8 +72,8 @@ const C3dBox& CUnitCube::LocalBox() {
   return box;
 }
 
-bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                         bool surface, CLocalHit& hit, const CShapeFloor* floor) {
+bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                         CLocalHit& hit, const CShapeFloor* floor) {
   double best = CLocalHit::kNone, bestLevel = 0.0;
   int bestAxis = -1;
   WalkFaceCrossings(o, d, floor ? *floor : kBottomFloor, [&](int k, double t, double level) {
@@ -117,21 +115,20 @@ void CUnitCube::WorldBounds(C3dBox& box, const C3dMatrix& world) {
   const C3dBox& local = LocalBox();
   for (int corner = 0; corner < 8; ++corner) {
     C3dVector p;
-    world.TransformPoint(C3dVector((corner & 1) ? local.max.x : local.min.x,
-                                   (corner & 2) ? local.max.y : local.min.y,
-                                   (corner & 4) ? local.max.z : local.min.z),
-                         p);
+    world.TransformPoint(
+        C3dVector((corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
+                  (corner & 4) ? local.max.z : local.min.z),
+        p);
     box.Extend(p);
   }
 }
 
 int32_t CUnitCube::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   static const uint32_t kEdges[48][2] = {
-      {0, 1},   {1, 2},   {0, 3},   {1, 4},   {2, 5},   {3, 4},   {4, 5},   {3, 6},
-      {4, 7},   {5, 8},   {6, 7},   {7, 8},   {9, 10},  {10, 11}, {11, 14}, {14, 17},
-      {17, 16}, {16, 15}, {15, 12}, {12, 9},  {18, 19}, {19, 20}, {18, 21}, {19, 22},
-      {20, 23}, {21, 22}, {22, 23}, {21, 24}, {22, 25}, {23, 26}, {24, 25}, {25, 26},
-      {0, 9},   {1, 10},  {2, 11},  {3, 12},  {5, 14},  {6, 15},  {7, 16},  {8, 17},
+      {0, 1},   {1, 2},   {0, 3},   {1, 4},   {2, 5},   {3, 4},   {4, 5},   {3, 6},   {4, 7},   {5, 8},
+      {6, 7},   {7, 8},   {9, 10},  {10, 11}, {11, 14}, {14, 17}, {17, 16}, {16, 15}, {15, 12}, {12, 9},
+      {18, 19}, {19, 20}, {18, 21}, {19, 22}, {20, 23}, {21, 22}, {22, 23}, {21, 24}, {22, 25}, {23, 26},
+      {24, 25}, {25, 26}, {0, 9},   {1, 10},  {2, 11},  {3, 12},  {5, 14},  {6, 15},  {7, 16},  {8, 17},
       {9, 18},  {10, 19}, {11, 20}, {12, 21}, {14, 23}, {15, 24}, {16, 25}, {17, 26}};
   static const double kXZ[3] = {-0.5, 0.0, 0.5};
   static const double kY[3] = {0.5, 0.0, -0.5};  // top row first

@@ -14,8 +14,8 @@ class CUnitCube {
   enum Part : int32_t { kFacesX = 0, kFacesY = 1, kFacesZ = 2 };
 
   static const C3dBox& LocalBox();
-  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                       bool surface, CLocalHit& hit, const CShapeFloor* floor = nullptr);
+  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                       CLocalHit& hit, const CShapeFloor* floor = nullptr);
   // The first two face crossings of the whole line in the face order x+, x-, y+, y-, z+, z-;
   // fewer than two count as none (a line that only grazes an edge has no inside).
   // With a floor the bottom face lies at its height and the side faces reach down to it.

@@ -20,12 +20,12 @@ void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& f
     AddRoundCap(o, d, 1.0, 1.0, CUnitCylinder::kTop, c);
     if (floor.tested) AddRoundCap(o, d, floor.y, 1.0, CUnitCylinder::kBottom, c);
   }
-  AddRoundSide(o, d, d.x * d.x + d.z * d.z, 2.0 * (o.x * d.x + o.z * d.z),
-               o.x * o.x + o.z * o.z - 1.0, floor.y, 1.0, CUnitCylinder::kSide, c);
+  AddRoundSide(o, d, d.x * d.x + d.z * d.z, 2.0 * (o.x * d.x + o.z * d.z), o.x * o.x + o.z * o.z - 1.0,
+               floor.y, 1.0, CUnitCylinder::kSide, c);
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i,
-            bool surface, CLocalHit& hit) {
+void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i, bool surface,
+            CLocalHit& hit) {
   const double t = c.t[i];
   hit.t = t;
   hit.part = c.part[i];
@@ -49,14 +49,14 @@ const C3dBox& CUnitCylinder::LocalBox() {
   return box;
 }
 
-bool CUnitCylinder::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                             bool surface, CLocalHit& hit, const CShapeFloor* floor) {
+bool CUnitCylinder::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                             CLocalHit& hit, const CShapeFloor* floor) {
   const CShapeFloor& f = floor ? *floor : kBottomFloor;
   return NearestCrossing<FindCandidates, Finish>(o, d, tMin, tMax, surface, f, hit);
 }
 
-int CUnitCylinder::Crossings(const C3dVector& o, const C3dVector& d, bool surface,
-                             CLocalHit hits[2], const CShapeFloor* floor) {
+int CUnitCylinder::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
+                             const CShapeFloor* floor) {
   const CShapeFloor& f = floor ? *floor : kBottomFloor;
   return FirstTwoCrossings<FindCandidates, Finish>(o, d, surface, f, hits);
 }

@@ -14,8 +14,8 @@ class CUnitCylinder {
   enum Part : int32_t { kTop = 0, kBottom = 1, kSide = 2 };
 
   static const C3dBox& LocalBox();
-  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                       bool surface, CLocalHit& hit, const CShapeFloor* floor = nullptr);
+  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
+                       CLocalHit& hit, const CShapeFloor* floor = nullptr);
   // The crossings of the whole line: top cap, bottom cap, then the side in ascending order, at
   // most two, in the order found.
   // With a floor the bottom cap lies at its height (the top cap stays).

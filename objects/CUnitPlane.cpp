@@ -10,8 +10,7 @@ namespace {
 
 constexpr double kParallel = 0.0001;
 
-void SetCrossing(const C3dVector& o, const C3dVector& d, double t, double y, bool surface,
-                 CLocalHit& hit) {
+void SetCrossing(const C3dVector& o, const C3dVector& d, double t, double y, bool surface, CLocalHit& hit) {
   hit.t = t;
   hit.part = 0;
   hit.closing = false;
@@ -31,8 +30,8 @@ const C3dBox& CUnitPlane::LocalBox() {
   return box;
 }
 
-bool CUnitPlane::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                          bool bounded, bool surface, CLocalHit& hit) {
+bool CUnitPlane::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool bounded,
+                          bool surface, CLocalHit& hit) {
   if (!(std::fabs(d.y) >= kParallel)) return false;
   const double t = -o.y / d.y;
   if (!AcceptsCandidate(t, tMin, tMax, CLocalHit::kNone)) return false;

@@ -18,12 +18,11 @@ class CUnitPlane {
   static const C3dBox& LocalBox();
   // The crossing with tMin < t < tMax; a bounded (picking) question also needs the point within
   // the square, edges included.
-  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax,
-                       bool bounded, bool surface, CLocalHit& hit);
+  static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool bounded,
+                       bool surface, CLocalHit& hit);
   // The crossing of the whole line and, when closing, the crossing with the plane far below
   // that closes the half-space (marked closing), in that order.
-  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing,
-                       CLocalHit hits[2]);
+  static int Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing, CLocalHit hits[2]);
   static bool IsInside(const C3dVector& p) { return p.y < 0.0; }
   // The box of the square's four corners through the matrix.
   static void WorldBounds(C3dBox& box, const C3dMatrix& world);

@@ -45,8 +45,8 @@ bool CrossFace(const C3dVector& o, const C3dVector& d, int part, const CShapeFlo
   return p.y >= floor.y && p.y <= 0.5 && along >= -limit && along <= limit && across >= h && across <= -h;
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, double t, int part, const CShapeFloor& floor, bool surface,
-            CLocalHit& hit) {
+void Finish(const C3dVector& o, const C3dVector& d, double t, int part, const CShapeFloor& floor,
+            bool surface, CLocalHit& hit) {
   C3dVector p(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
   if (part == 0) p.y = floor.y;
   hit.t = t;
@@ -113,8 +113,9 @@ bool CUnitPyramid::IsInside(const C3dVector& p) {
 
 namespace {
 
-const C3dVector kCorners[5] = {C3dVector(-0.5, -0.5, 0.5), C3dVector(0.5, -0.5, 0.5), C3dVector(0.5, -0.5, -0.5),
-                               C3dVector(-0.5, -0.5, -0.5), C3dVector(0.0, 0.5, 0.0)};
+const C3dVector kCorners[5] = {C3dVector(-0.5, -0.5, 0.5), C3dVector(0.5, -0.5, 0.5),
+                               C3dVector(0.5, -0.5, -0.5), C3dVector(-0.5, -0.5, -0.5),
+                               C3dVector(0.0, 0.5, 0.0)};
 
 }  // namespace
 

@@ -41,18 +41,14 @@ class CUnitShapeObject : public C3dObject {
   bool CanBeBoolean() const override { return true; }
   bool IsUnbounded() const override { return false; }
   const C3dBox& GetLocalBounds() const override { return Shape::LocalBox(); }
-  void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) override {
-    Shape::WorldBounds(box, world);
-  }
+  void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) override { Shape::WorldBounds(box, world); }
   bool DrawWireframe(CWireframeViewBase& view, int32_t, bool fast) override {
     return DrawPreviewMesh(Meshes().Choose(fast, Flags() & kSelected), view);
   }
   Creator GetCreator() const override { return &Create; }
 
   // A new object of the class with its defaults; null when it cannot be made or is not valid.
-  static C3dObject* Create() {
-    return NewElementWithDefaults<Derived>();
-  }
+  static C3dObject* Create() { return NewElementWithDefaults<Derived>(); }
 
   // The class's preview meshes: made empty at start-up, filled by every rebuild with the view's
   // detail levels, destroyed at shut-down. A class with one mesh draws it in every view.

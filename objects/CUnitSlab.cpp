@@ -82,9 +82,10 @@ void CUnitSlab::WorldBounds(C3dBox& box, const C3dMatrix& world) {
   const C3dBox& local = LocalBox();
   for (int corner = 0; corner < 8; ++corner) {
     C3dVector p;
-    world.TransformPoint(C3dVector((corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
-                                   (corner & 4) ? local.max.z : local.min.z),
-                         p);
+    world.TransformPoint(
+        C3dVector((corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
+                  (corner & 4) ? local.max.z : local.min.z),
+        p);
     box.Extend(p);
   }
 }

@@ -81,8 +81,8 @@ int CUnitSphere::Crossings(const C3dVector& o, const C3dVector& d, bool surface,
 
 void CUnitSphere::WorldBounds(C3dBox& box, const C3dMatrix& world) {
   for (int j = 0; j < 3; ++j) {
-    const double half =
-        std::sqrt(world.m[0][j] * world.m[0][j] + world.m[1][j] * world.m[1][j] + world.m[2][j] * world.m[2][j]);
+    const double half = std::sqrt(world.m[0][j] * world.m[0][j] + world.m[1][j] * world.m[1][j] +
+                                  world.m[2][j] * world.m[2][j]);
     (&box.min.x)[j] = world.m[3][j] - half;
     (&box.max.x)[j] = world.m[3][j] + half;
   }
@@ -98,7 +98,8 @@ int32_t CUnitSphere::FillPreviewMesh(CPreviewMesh& mesh, uint32_t level) {
     double phi = 0.0;
     for (uint32_t j = 0; j < level; ++j, phi += phiStep) {
       const uint32_t k = mesh.Vertices().Count();
-      if (!mesh.AddVertex(C3dVector(std::sin(phi) * std::sin(theta), std::cos(theta), std::cos(phi) * std::sin(theta))))
+      if (!mesh.AddVertex(
+              C3dVector(std::sin(phi) * std::sin(theta), std::cos(theta), std::cos(phi) * std::sin(theta))))
         return kResultOutOfMemory;
       if (!mesh.AddEdge(j == 0 ? k + level - 1 : k - 1, k)) return kResultOutOfMemory;
       if (i > 0 && !mesh.AddEdge(k, k - level)) return kResultOutOfMemory;

@@ -52,7 +52,8 @@ bool CUnitSquare::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, 
   return true;
 }
 
-int CUnitSquare::Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing, CLocalHit hits[2]) {
+int CUnitSquare::Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing,
+                           CLocalHit hits[2]) {
   double t;
   if (!Cross(o, d, t)) return 0;
   Finish(o, d, t, true, surface, hits[0]);

@@ -47,7 +47,8 @@ bool IsSelfOrAncestor(const C3dObject* candidate, const C3dObject* object) {
 void ReleaseChildren(C3dObject& group) {
   while (C3dObject* child = group.Child(0)) {
     group.Link().RemoveChild(child);
-    child->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
+    child->TransformChanged(C3dObject::TakeChangeSerial(),
+                            C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
   }
   group.ChildChanged();
 }
@@ -109,7 +110,8 @@ bool HasPositiveBooleanMember(const C3dObject& group) {
   for (uint32_t i = 0; i < group.ChildCount(); ++i) {
     const C3dObject* child = group.Child(i);
     const uint32_t flags = child->RenderFlags();
-    if (IsPlainLink(*child) || !(flags & G::kRenderBoolModes) || !(flags & C3dObject::kRenderBoolPositive)) continue;
+    if (IsPlainLink(*child) || !(flags & G::kRenderBoolModes) || !(flags & C3dObject::kRenderBoolPositive))
+      continue;
     if (CanTakePart(*child)) return true;
   }
   return false;
@@ -118,7 +120,8 @@ bool HasPositiveBooleanMember(const C3dObject& group) {
 int32_t NextGroupNumber(const CObjectTable& table) {
   int32_t largest = 0;
   for (uint32_t i = 0; i < table.Count(); ++i)
-    if (const G* group = AsGroup(table.At(i)); group && group->GroupNumber() > largest) largest = group->GroupNumber();
+    if (const G* group = AsGroup(table.At(i)); group && group->GroupNumber() > largest)
+      largest = group->GroupNumber();
   return largest + 1;
 }
 
@@ -201,7 +204,8 @@ int32_t ResolveGroupLinks(CObjectTable& table) {
       const C3dVector centre((box.min.x + box.max.x) * 0.5, (box.min.y + box.max.y) * 0.5,
                              (box.min.z + box.max.z) * 0.5);
       const C3dMatrix& local = group->Transform().LocalMatrix();
-      MoveTranslation(*group, C3dVector(centre.x - local.m[3][0], centre.y - local.m[3][1], centre.z - local.m[3][2]));
+      MoveTranslation(
+          *group, C3dVector(centre.x - local.m[3][0], centre.y - local.m[3][1], centre.z - local.m[3][2]));
       for (uint32_t c = 0; c < group->ChildCount(); ++c)
         MoveTranslation(*group->Child(c), C3dVector(-centre.x, -centre.y, -centre.z));
     }

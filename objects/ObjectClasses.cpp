@@ -44,9 +44,11 @@ const ClassHooks kClasses[] = {
      &C3dBaseCamera::BuildPreviewMeshes},
     {&C3dSphereLight::CreatePreviewMeshes, &C3dSphereLight::DeletePreviewMeshes,
      &C3dSphereLight::BuildPreviewMeshes},
-    {&C3dConeLight::CreatePreviewMeshes, &C3dConeLight::DeletePreviewMeshes, &C3dConeLight::BuildPreviewMeshes},
+    {&C3dConeLight::CreatePreviewMeshes, &C3dConeLight::DeletePreviewMeshes,
+     &C3dConeLight::BuildPreviewMeshes},
     {&C3dCylLight::CreatePreviewMeshes, &C3dCylLight::DeletePreviewMeshes, &C3dCylLight::BuildPreviewMeshes},
-    {&C3dCubeLight::CreatePreviewMeshes, &C3dCubeLight::DeletePreviewMeshes, &C3dCubeLight::BuildPreviewMeshes},
+    {&C3dCubeLight::CreatePreviewMeshes, &C3dCubeLight::DeletePreviewMeshes,
+     &C3dCubeLight::BuildPreviewMeshes},
     {&C3dPyrLightType::CreatePreviewMeshes, &C3dPyrLightType::DeletePreviewMeshes,
      &C3dPyrLightType::BuildPreviewMeshes},
 };

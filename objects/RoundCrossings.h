@@ -11,8 +11,8 @@
 
 // Adds the crossing with the cap at height level when it lies within the radius, rim included.
 // The caller has made sure the line is not parallel to the cap.
-inline void AddRoundCap(const C3dVector& o, const C3dVector& d, double level, double radius,
-                        int32_t part, CCrossingCandidates& c) {
+inline void AddRoundCap(const C3dVector& o, const C3dVector& d, double level, double radius, int32_t part,
+                        CCrossingCandidates& c) {
   const double t = (level - o.y) / d.y;
   const double x = o.x + t * d.x, z = o.z + t * d.z;
   if (x * x + z * z <= radius * radius) c.Add(part, t, level);
@@ -20,8 +20,8 @@ inline void AddRoundCap(const C3dVector& o, const C3dVector& d, double level, do
 
 // Adds both roots of the side's quadratic a t^2 + b t + cc whose heights lie from low to high, in
 // ascending order; a line that only touches the side adds none.
-inline void AddRoundSide(const C3dVector& o, const C3dVector& d, double a, double b, double cc,
-                         double low, double high, int32_t part, CCrossingCandidates& c) {
+inline void AddRoundSide(const C3dVector& o, const C3dVector& d, double a, double b, double cc, double low,
+                         double high, int32_t part, CCrossingCandidates& c) {
   double roots[2];
   if (SolveQuadratic(a, b, cc, roots) != 2) return;
   for (double t : roots) {
@@ -31,8 +31,7 @@ inline void AddRoundSide(const C3dVector& o, const C3dVector& d, double a, doubl
 }
 
 // A cap crossing: on the cap's level, facing up or down, with the caps' fixed surface values.
-inline void SetRoundCapHit(double x, double level, double z, double normalY, bool surface,
-                           CLocalHit& hit) {
+inline void SetRoundCapHit(double x, double level, double z, double normalY, bool surface, CLocalHit& hit) {
   hit.point = C3dVector(x, level, z);
   hit.normal = C3dVector(0.0, normalY, 0.0);
   if (!surface) return;

@@ -26,7 +26,8 @@ bool StartDistance(const C3dVector& o, const C3dVector& d, const C3dBox& box, do
     }
   }
   double roots[2];
-  if (SolveQuadratic(d.x * d.x + d.z * d.z, 2.0 * (o.x * d.x + o.z * d.z), o.x * o.x + o.z * o.z - c * c, roots) == 0)
+  if (SolveQuadratic(d.x * d.x + d.z * d.z, 2.0 * (o.x * d.x + o.z * d.z), o.x * o.x + o.z * o.z - c * c,
+                     roots) == 0)
     return false;
   const double y0 = o.y + roots[0] * d.y, y1 = o.y + roots[1] * d.y;
   if ((y0 < box.min.y && y1 < box.min.y) || (y0 > box.max.y && y1 > box.max.y)) return false;
@@ -41,7 +42,8 @@ C3dBox TorusBox(const TorusRadii& radii) {
   return C3dBox(C3dVector(-outer, -radii.minor, -outer), C3dVector(outer, radii.minor, outer));
 }
 
-int TorusRoots(const C3dVector& o, const C3dVector& d, const TorusRadii& radii, const C3dBox& box, double t[4]) {
+int TorusRoots(const C3dVector& o, const C3dVector& d, const TorusRadii& radii, const C3dBox& box,
+               double t[4]) {
   for (int k = 0; k < 3; ++k) {
     const double dk = (&d.x)[k], ok = (&o.x)[k];
     if (Parallel(dk) && (ok < (&box.min.x)[k] || ok > (&box.max.x)[k])) return 0;
@@ -68,8 +70,8 @@ int TorusRoots(const C3dVector& o, const C3dVector& d, const TorusRadii& radii, 
   return n;
 }
 
-void FinishTorusHit(const C3dVector& o, const C3dVector& d, double t, const TorusRadii& radii, bool unitNormal,
-                    bool surface, CLocalHit& hit) {
+void FinishTorusHit(const C3dVector& o, const C3dVector& d, double t, const TorusRadii& radii,
+                    bool unitNormal, bool surface, CLocalHit& hit) {
   const double r = radii.minor, R = radii.major;
   const C3dVector q(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
   const double rho = std::sqrt(q.x * q.x + q.z * q.z);

@@ -18,12 +18,13 @@ C3dBox TorusBox(const TorusRadii& radii);
 // that pass the bounding cylinder of radius 1.1·(R + r) wholly above or below the ring are
 // rejected first; the quartic is then solved from where the line meets the cylinder or the cap
 // plane it enters by, which keeps its coefficients small for a far origin.
-int TorusRoots(const C3dVector& o, const C3dVector& d, const TorusRadii& radii, const C3dBox& box, double t[4]);
+int TorusRoots(const C3dVector& o, const C3dVector& d, const TorusRadii& radii, const C3dBox& box,
+               double t[4]);
 
 // The crossing at t: point, normal (unit length when asked, else the gradient's half) and, when
 // asked, u, v and their directions.
-void FinishTorusHit(const C3dVector& o, const C3dVector& d, double t, const TorusRadii& radii, bool unitNormal,
-                    bool surface, CLocalHit& hit);
+void FinishTorusHit(const C3dVector& o, const C3dVector& d, double t, const TorusRadii& radii,
+                    bool unitNormal, bool surface, CLocalHit& hit);
 
 // Strictly inside the tube: (ρ - R)^2 + y^2 < r^2 with ρ the distance from the y axis.
 bool InsideTorus(const C3dVector& p, const TorusRadii& radii);

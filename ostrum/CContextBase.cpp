@@ -30,10 +30,17 @@ void CContextBase::SetPolygonMode(int32_t mode, int32_t face) {
 
 bool CContextBase::GetMatrix(int32_t kind, CMatrix& out) const {
   switch (kind) {
-    case kProjectionMatrix: out = projection_.Top(); return true;
-    case kViewMatrix: out = view_; return true;
-    case kModelMatrix: out = model_.Top(); return true;
-    default: return false;
+    case kProjectionMatrix:
+      out = projection_.Top();
+      return true;
+    case kViewMatrix:
+      out = view_;
+      return true;
+    case kModelMatrix:
+      out = model_.Top();
+      return true;
+    default:
+      return false;
   }
 }
 

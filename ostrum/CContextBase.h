@@ -92,7 +92,9 @@ class CContextBase {
   // count vertices, three per triangle; null normals give every triangle its face normal.
   virtual void DrawTriangles(const CPosition* positions, const CVector* normals, int count) = 0;
   virtual void DrawTriangleStrip(const CPosition* positions, const CVector* normals, int count) = 0;
-  void DrawTriangle(const CPosition corners[3], const CVector normals[3]) { DrawTriangles(corners, normals, 3); }
+  void DrawTriangle(const CPosition corners[3], const CVector normals[3]) {
+    DrawTriangles(corners, normals, 3);
+  }
   virtual void EndLines() = 0;  // the lines drawn so far are complete
   virtual void Clear() = 0;     // colour and depth, to the clear colour
   virtual void EndFrame() = 0;  // the frame is complete and can be shown or read

@@ -10,8 +10,8 @@ struct COstrumLight {
   CRGBAColor specular = blackC;
   CPosition position{0, 0, 0};
   CVector direction{0, 0, 1};
-  bool positional = false;  // a point or spot light at position; otherwise parallel rays along direction
-  float exponent = 0;       // spot fall-off, 0 to 128
+  bool positional = false;     // a point or spot light at position; otherwise parallel rays along direction
+  float exponent = 0;          // spot fall-off, 0 to 128
   float cutoff = 3.14159265f;  // spot half-angle in radians; pi (or more than pi/2) lights all round
   float attenuation[3] = {1, 0, 0};  // constant, linear, quadratic
 

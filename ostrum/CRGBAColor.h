@@ -4,7 +4,8 @@
 struct CRGBAColor {
   float r = 0, g = 0, b = 0, a = 1;
   constexpr CRGBAColor() = default;
-  constexpr CRGBAColor(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
+  constexpr CRGBAColor(float red, float green, float blue, float alpha)
+      : r(red), g(green), b(blue), a(alpha) {}
   constexpr bool operator==(const CRGBAColor&) const = default;
 };
 

@@ -8,8 +8,8 @@ CPosition CRecordedDraw::WorldPosition(size_t i) const {
   return {v[0], v[1], v[2]};
 }
 
-void CRecordingContext::Record(CRecordedDraw::Kind kind, const CPosition* positions,
-                               const CVector* normals, int count) {
+void CRecordingContext::Record(CRecordedDraw::Kind kind, const CPosition* positions, const CVector* normals,
+                               int count) {
   CRecordedDraw d{kind, {}, {}, state_, model_.Top()};
   d.positions.assign(positions, positions + count);
   if (normals) d.normals.assign(normals, normals + count);
@@ -34,7 +34,8 @@ void CRecordingContext::DrawTriangleStrip(const CPosition* positions, const CVec
 }
 
 size_t CRecordingContext::CountOf(CRecordedDraw::Kind kind) const {
-  return size_t(std::count_if(draws_.begin(), draws_.end(), [kind](const CRecordedDraw& d) { return d.kind == kind; }));
+  return size_t(
+      std::count_if(draws_.begin(), draws_.end(), [kind](const CRecordedDraw& d) { return d.kind == kind; }));
 }
 
 void CRecordingContext::Forget() {

@@ -13,14 +13,18 @@ inline int16_t ByteFlip_(int16_t v) { return int16_t(ByteFlip_(uint16_t(v))); }
 inline uint32_t ByteFlip_(uint32_t v) { return __builtin_bswap32(v); }
 inline int32_t ByteFlip_(int32_t v) { return int32_t(__builtin_bswap32(uint32_t(v))); }
 inline uint64_t ByteFlip_(uint64_t v) { return __builtin_bswap64(v); }
-inline float ByteFlip_(float v) { return std::bit_cast<float>(__builtin_bswap32(std::bit_cast<uint32_t>(v))); }
+inline float ByteFlip_(float v) {
+  return std::bit_cast<float>(__builtin_bswap32(std::bit_cast<uint32_t>(v)));
+}
 inline double ByteFlip_(double v) {
   return std::bit_cast<double>(__builtin_bswap64(std::bit_cast<uint64_t>(v)));
 }
 
 // The framework's own name for the same swap.
 template <typename T>
-inline T QuorlByteFlip_(T v) { return ByteFlip_(v); }
+inline T QuorlByteFlip_(T v) {
+  return ByteFlip_(v);
+}
 
 enum class Endian { Little, Big };
 

@@ -23,9 +23,7 @@ std::string ProgramFolder() {
 }
 }  // namespace
 
-CAppl::CAppl() : previous_(gAppl), spoolSystem_(new CSpoolSys), applFolder_(ProgramFolder()) {
-  gAppl = this;
-}
+CAppl::CAppl() : previous_(gAppl), spoolSystem_(new CSpoolSys), applFolder_(ProgramFolder()) { gAppl = this; }
 
 CAppl::~CAppl() {
   delete spoolSystem_;

@@ -16,9 +16,9 @@ struct CInputState {
   bool button = false;
   bool shift = false;
   bool control = false;
-  bool option = false;   // Alt
+  bool option = false;  // Alt
   bool command = false;
-  QPoint pointer;        // desktop coordinates
+  QPoint pointer;  // desktop coordinates
 };
 
 // What a backend supplies to the application; the interface layer implements it.

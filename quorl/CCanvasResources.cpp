@@ -41,17 +41,33 @@ class Reader {
     return !bad;
   }
   uint8_t U8() { return Need(1) ? p_[at_++] : 0; }
-  uint16_t U16() { uint16_t lo = U8(); return uint16_t(lo | (U8() << 8)); }
-  uint32_t U32() { uint32_t lo = U16(); return lo | (uint32_t(U16()) << 16); }
+  uint16_t U16() {
+    uint16_t lo = U8();
+    return uint16_t(lo | (U8() << 8));
+  }
+  uint32_t U32() {
+    uint32_t lo = U16();
+    return lo | (uint32_t(U16()) << 16);
+  }
   int32_t I32() { return int32_t(U32()); }
   std::string Str() {
     const uint16_t len = U16();
-    if (len > kMaxString || !Need(len)) { bad = true; return {}; }
+    if (len > kMaxString || !Need(len)) {
+      bad = true;
+      return {};
+    }
     std::string s(reinterpret_cast<const char*>(p_ + at_), len);
     at_ += len;
     return s;
   }
-  QRect Rect() { QRect r; r.left = I32(); r.top = I32(); r.right = I32(); r.bottom = I32(); return r; }
+  QRect Rect() {
+    QRect r;
+    r.left = I32();
+    r.top = I32();
+    r.right = I32();
+    r.bottom = I32();
+    return r;
+  }
   Reader Sub(size_t len) {
     if (!Need(len)) return Reader(p_, 0);
     Reader r(p_ + at_, len);
@@ -176,15 +192,13 @@ std::string Cut(const std::string& s) { return s.substr(0, CResRef::kNameBytes -
 
 bool CCanvasResources::IsSoundRect(const QRect& r) {
   auto within = [](int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
-  return within(r.left) && within(r.top) && within(r.right) && within(r.bottom) &&
-         r.right >= r.left && r.bottom >= r.top && r.Width() <= kMaxRectSide &&
-         r.Height() <= kMaxRectSide;
+  return within(r.left) && within(r.top) && within(r.right) && within(r.bottom) && r.right >= r.left &&
+         r.bottom >= r.top && r.Width() <= kMaxRectSide && r.Height() <= kMaxRectSide;
 }
 
 int32_t CCanvasResources::WriteInto(CResourceEnv& env) const {
   auto put = [&env](const char* type, int32_t id, const std::string& name, const Writer& w) {
-    return env.PutEntryBytes(CResRef(type, id, Cut(name).c_str()), w.bytes.data(),
-                             uint32_t(w.bytes.size()));
+    return env.PutEntryBytes(CResRef(type, id, Cut(name).c_str()), w.bytes.data(), uint32_t(w.bytes.size()));
   };
   int32_t id = 0;
   for (const CCanvasRes& c : canvases_)

@@ -69,8 +69,7 @@ int32_t CCmFile::AllocateEntry(uint32_t reference, uint32_t length) {
   return kResultOK;
 }
 
-int32_t CCmFile::ReadEntryPartial(uint32_t reference, void* bytes, uint32_t offset,
-                                  uint32_t length) const {
+int32_t CCmFile::ReadEntryPartial(uint32_t reference, void* bytes, uint32_t offset, uint32_t length) const {
   const Entry* e = Find(reference);
   if (!e) return kResultNotFound;
   size_t have = e->bytes.Length();
@@ -79,8 +78,7 @@ int32_t CCmFile::ReadEntryPartial(uint32_t reference, void* bytes, uint32_t offs
   return kResultOK;
 }
 
-int32_t CCmFile::WriteEntryPartial(uint32_t reference, const void* bytes, uint32_t offset,
-                                   uint32_t length) {
+int32_t CCmFile::WriteEntryPartial(uint32_t reference, const void* bytes, uint32_t offset, uint32_t length) {
   Entry* e = Find(reference);
   if (!e) return kResultNotFound;
   if (!writable_) return kResultWriteDenied;

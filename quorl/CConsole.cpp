@@ -124,8 +124,8 @@ void CConsole::Post(const CEvent& in) {
     case CEvent::kButtonDown: {
       pointer_ = ev.where;
       const int32_t slop = 4;
-      const bool near = std::abs(ev.where.x - lastDownWhere_.x) <= slop &&
-                        std::abs(ev.where.y - lastDownWhere_.y) <= slop;
+      const bool near =
+          std::abs(ev.where.x - lastDownWhere_.x) <= slop && std::abs(ev.where.y - lastDownWhere_.y) <= slop;
       ev.clicks = (haveLastDown_ && near && ev.when - lastDownTime_ <= DoubleClickTime()) ? 2 : 1;
       // A third press starts a new pair.
       haveLastDown_ = ev.clicks == 1;
@@ -149,11 +149,9 @@ void CConsole::Post(const CEvent& in) {
     default:
       break;
   }
-  if (ev.kind == CEvent::kButtonDown || ev.kind == CEvent::kButtonUp ||
-      ev.kind == CEvent::kPointerMove)
+  if (ev.kind == CEvent::kButtonDown || ev.kind == CEvent::kButtonUp || ev.kind == CEvent::kPointerMove)
     ev.modifiers = modifiers_;
-  if (ev.kind == CEvent::kPointerMove && !queue_.empty() &&
-      queue_.back().kind == CEvent::kPointerMove) {
+  if (ev.kind == CEvent::kPointerMove && !queue_.empty() && queue_.back().kind == CEvent::kPointerMove) {
     queue_.back() = ev;  // only the latest position of a run of moves matters
     return;
   }

@@ -125,8 +125,7 @@ void CDeviceContext::StretchDIB(const CImage& src, const QRect& srcRect, const Q
   for (int32_t y = d.top; y < d.bottom; ++y) {
     const int32_t sy = srcRect.top + int32_t(int64_t(y - dest.top) * srcRect.Height() / dest.Height());
     for (int32_t x = d.left; x < d.right; ++x) {
-      const int32_t sx =
-          srcRect.left + int32_t(int64_t(x - dest.left) * srcRect.Width() / dest.Width());
+      const int32_t sx = srcRect.left + int32_t(int64_t(x - dest.left) * srcRect.Width() / dest.Width());
       im.SetPixel(x, y, src.Pixel(sx, sy));
     }
   }

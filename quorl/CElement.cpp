@@ -75,10 +75,14 @@ void CElement::ParentResized(int32_t oldWidth, int32_t oldHeight) {
   const int32_t dw = location_.Width() - oldWidth, dh = location_.Height() - oldHeight;
   for (CElement* c : children_) {
     QRect r = c->location_;
-    if (c->locationMode_ & kLocStretchWidth) r.right += dw;
-    else if (c->locationMode_ & kLocFollowRight) r = QOffset(r, dw, 0);
-    if (c->locationMode_ & kLocStretchHeight) r.bottom += dh;
-    else if (c->locationMode_ & kLocFollowBottom) r = QOffset(r, 0, dh);
+    if (c->locationMode_ & kLocStretchWidth)
+      r.right += dw;
+    else if (c->locationMode_ & kLocFollowRight)
+      r = QOffset(r, dw, 0);
+    if (c->locationMode_ & kLocStretchHeight)
+      r.bottom += dh;
+    else if (c->locationMode_ & kLocFollowBottom)
+      r = QOffset(r, 0, dh);
     if (!(r == c->location_)) c->SetLocation(r, false);
   }
 }

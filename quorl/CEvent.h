@@ -15,9 +15,21 @@ enum : uint32_t {
 
 // Virtual-key codes the layer itself needs.
 enum : int32_t {
-  kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkShift = 16, kVkControl = 17, kVkMenu = 18,
-  kVkEscape = 27, kVkSpace = 32, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40,
-  kVkDelete = 46, kVkF1 = 112, kVkF10 = 121,
+  kVkBack = 8,
+  kVkTab = 9,
+  kVkReturn = 13,
+  kVkShift = 16,
+  kVkControl = 17,
+  kVkMenu = 18,
+  kVkEscape = 27,
+  kVkSpace = 32,
+  kVkLeft = 37,
+  kVkUp = 38,
+  kVkRight = 39,
+  kVkDown = 40,
+  kVkDelete = 46,
+  kVkF1 = 112,
+  kVkF10 = 121,
 };
 
 struct CEvent {
@@ -39,12 +51,12 @@ struct CEvent {
   static constexpr uint32_t kAllMask = 0xFFFFFFFFu;
 
   int32_t kind = kNone;
-  uint32_t when = 0;      // milliseconds of the clock
-  QPoint where{};         // pointer position at the event
-  int32_t button = 0;     // 1 left, 2 right, 3 middle
-  int32_t clicks = 1;     // 2 for the second press of a double click
-  int32_t key = 0;        // virtual-key code
-  uint32_t character = 0; // character of a key down (Windows character set), 0 when none
-  uint32_t modifiers = 0; // kMod... bits at the time of the event
-  std::string path;       // dropped file
+  uint32_t when = 0;       // milliseconds of the clock
+  QPoint where{};          // pointer position at the event
+  int32_t button = 0;      // 1 left, 2 right, 3 middle
+  int32_t clicks = 1;      // 2 for the second press of a double click
+  int32_t key = 0;         // virtual-key code
+  uint32_t character = 0;  // character of a key down (Windows character set), 0 when none
+  uint32_t modifiers = 0;  // kMod... bits at the time of the event
+  std::string path;        // dropped file
 };

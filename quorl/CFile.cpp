@@ -174,12 +174,10 @@ int32_t CFile::MakeTemporarySpecSimilarTo(const CFileSp& target, CFileSp& tempor
   if (target.IsEmpty()) return kResultBadName;
   static uint32_t counter = 0;
   std::string folder = target.Folder();
-  std::string prefix = (target.PathString().find('/') == std::string::npos ? std::string()
-                                                                            : folder + "/") +
+  std::string prefix = (target.PathString().find('/') == std::string::npos ? std::string() : folder + "/") +
                        "." + target.Name() + ".";
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string candidate =
-        prefix + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    std::string candidate = prefix + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
     CFileSp spec(candidate);
     if (Exists(spec) != kResultOK) {
       temporary = spec;

@@ -30,8 +30,10 @@ bool EndsWith(const std::string& s, const std::string& end) {
 CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string& filter,
                          const std::string& defaultExtension, const std::string& initialName,
                          CConsole* console)
-    : CCanvas(mode == kOpen ? "open file" : "save file", Centred(console), console), mode_(mode),
-      extension_(defaultExtension), name_(initialName.substr(0, kMaxName)) {
+    : CCanvas(mode == kOpen ? "open file" : "save file", Centred(console), console),
+      mode_(mode),
+      extension_(defaultExtension),
+      name_(initialName.substr(0, kMaxName)) {
   std::stringstream list(filter);
   std::string one;
   while (std::getline(list, one, ';'))
@@ -43,7 +45,8 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
 
 bool CFileDialog::Matches(const std::string& name) const {
   if (filters_.empty()) return true;
-  return std::any_of(filters_.begin(), filters_.end(), [&](const std::string& f) { return EndsWith(name, f); });
+  return std::any_of(filters_.begin(), filters_.end(),
+                     [&](const std::string& f) { return EndsWith(name, f); });
 }
 
 void CFileDialog::Enter(const std::string& folder) {
@@ -58,8 +61,10 @@ void CFileDialog::Enter(const std::string& folder) {
     const std::string n = it->path().filename().string();
     if (n.empty() || n[0] == '.') continue;
     std::error_code kind;
-    if (it->is_directory(kind)) folders.push_back(n + "/");
-    else if (Matches(n)) files.push_back(n);
+    if (it->is_directory(kind))
+      folders.push_back(n + "/");
+    else if (Matches(n))
+      files.push_back(n);
   }
   std::sort(folders.begin(), folders.end());
   std::sort(files.begin(), files.end());
@@ -187,8 +192,10 @@ int32_t CFileDialog::Run(std::string& path) {
     CEvent ev;
     int32_t outcome = 0;
     while (outcome == 0 && c.TakeEvent(CEvent::kAllMask, ev)) {
-      if (ev.kind == CEvent::kQuit) outcome = -1;
-      else if (ev.kind == CEvent::kKeyDown) outcome = Key(ev);
+      if (ev.kind == CEvent::kQuit)
+        outcome = -1;
+      else if (ev.kind == CEvent::kKeyDown)
+        outcome = Key(ev);
       else if (ev.kind == CEvent::kButtonDown && QContains(Location(), ev.where))
         outcome = Press(QuorlDesktopToLocal(ev.where), ev.clicks);
     }

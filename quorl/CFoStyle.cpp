@@ -29,19 +29,16 @@ int32_t CFoStyle::Ascent() const {
   return m.ascent;
 }
 
-int32_t CFoStyle::Draw(CImage& image, std::string_view text, const QRect& box,
-                       const QRect& clip) const {
+int32_t CFoStyle::Draw(CImage& image, std::string_view text, const QRect& box, const QRect& clip) const {
   CFontEngine::Metrics m;
   if (int32_t err = CFontEngine::Engine().Measure(family, bold, size, text, m)) return err;
   int32_t x = box.left;
   if (align == kCentre) x = box.left + (box.Width() - m.width) / 2;
   if (align == kRight) x = box.right - m.width;
   const int32_t y = box.top + (box.Height() - (m.ascent + m.descent)) / 2 + m.ascent;
-  return CFontEngine::Engine().Draw(image, family, bold, size, text, {x, y}, color,
-                                    QIntersect(clip, box));
+  return CFontEngine::Engine().Draw(image, family, bold, size, text, {x, y}, color, QIntersect(clip, box));
 }
 
 int32_t CFoStyle::DrawAt(CImage& image, std::string_view text, QPoint baseline) const {
-  return CFontEngine::Engine().Draw(image, family, bold, size, text, baseline, color,
-                                    image.Bounds());
+  return CFontEngine::Engine().Draw(image, family, bold, size, text, baseline, color, image.Bounds());
 }

@@ -10,10 +10,10 @@
 
 namespace {
 // 0x80..0x9F of the Windows character set; the rest of the upper half is Latin-1.
-constexpr char16_t kWindows80[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr char16_t kWindows80[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 const char* kFallbackFamily = "sans-serif";
 }  // namespace
@@ -73,8 +73,7 @@ void* CFontEngine::Face(std::string_view family, bool bold, int32_t pixelSize) {
   } else {
     std::string file = FontFile(family, bold);
     if (file.empty() && family != kFallbackFamily) file = FontFile(kFallbackFamily, bold);
-    if (file.empty() ||
-        FT_New_Face(static_cast<FT_Library>(library_), file.c_str(), 0, &face) != 0)
+    if (file.empty() || FT_New_Face(static_cast<FT_Library>(library_), file.c_str(), 0, &face) != 0)
       face = nullptr;
     faces_[key] = face;  // a failed look-up is remembered too
   }
@@ -82,8 +81,8 @@ void* CFontEngine::Face(std::string_view family, bool bold, int32_t pixelSize) {
   return face;
 }
 
-int32_t CFontEngine::Measure(std::string_view family, bool bold, int32_t pixelSize,
-                             std::string_view text, Metrics& out) {
+int32_t CFontEngine::Measure(std::string_view family, bool bold, int32_t pixelSize, std::string_view text,
+                             Metrics& out) {
   out = {};
   FT_Face face = static_cast<FT_Face>(Face(family, bold, pixelSize));
   if (!face) return kResultNotFound;
@@ -99,8 +98,7 @@ int32_t CFontEngine::Measure(std::string_view family, bool bold, int32_t pixelSi
 }
 
 int32_t CFontEngine::Draw(CImage& image, std::string_view family, bool bold, int32_t pixelSize,
-                          std::string_view text, QPoint origin, uint32_t color,
-                          const QRect& clip) {
+                          std::string_view text, QPoint origin, uint32_t color, const QRect& clip) {
   FT_Face face = static_cast<FT_Face>(Face(family, bold, pixelSize));
   if (!face) return kResultNotFound;
   const QRect area = QIntersect(clip, image.Bounds());
@@ -120,8 +118,7 @@ int32_t CFontEngine::Draw(CImage& image, std::string_view family, bool bold, int
           const int32_t cover = bm.buffer[int64_t(row) * bm.pitch + col];
           if (!cover) continue;
           CImVector px(image.Pixel(p.x, p.y));
-          px.BlendRGB_(cover * ink.Alpha() / 255 + (cover * ink.Alpha() >= 255 * 255 ? 1 : 0),
-                       ink);
+          px.BlendRGB_(cover * ink.Alpha() / 255 + (cover * ink.Alpha() >= 255 * 255 ? 1 : 0), ink);
           image.SetPixel(p.x, p.y, px.v);
         }
       }

@@ -20,11 +20,10 @@ class CFontEngine {
   };
 
   // 0, or 6 when no face of that family (nor any fallback) can be found.
-  int32_t Measure(std::string_view family, bool bold, int32_t pixelSize, std::string_view text,
-                  Metrics& out);
+  int32_t Measure(std::string_view family, bool bold, int32_t pixelSize, std::string_view text, Metrics& out);
   // Draws with the baseline's left end at `origin`, clipped to `clip` and the picture.
-  int32_t Draw(CImage& image, std::string_view family, bool bold, int32_t pixelSize,
-               std::string_view text, QPoint origin, uint32_t color, const QRect& clip);
+  int32_t Draw(CImage& image, std::string_view family, bool bold, int32_t pixelSize, std::string_view text,
+               QPoint origin, uint32_t color, const QRect& clip);
   // The file fontconfig chose for a family (empty when none); the README tells users about it.
   std::string FontFile(std::string_view family, bool bold);
 

@@ -31,8 +31,8 @@ void CHeadlessBackend::Pump(CConsole& console) {
     const uint32_t now = QuorlClock::Milliseconds();
     auto due = steps_.end();
     for (auto it = steps_.begin(); it != steps_.end(); ++it)
-      if (it->at <= now && (due == steps_.end() || it->at < due->at ||
-                            (it->at == due->at && it->order < due->order)))
+      if (it->at <= now &&
+          (due == steps_.end() || it->at < due->at || (it->at == due->at && it->order < due->order)))
         due = it;
     if (due == steps_.end()) break;
     Step step = std::move(due->step);
@@ -73,8 +73,8 @@ bool CHeadlessBackend::TakeScriptedAnswer(int32_t& answer) {
   return true;
 }
 
-void CHeadlessBackend::ElementEvent(const std::string& canvas, const std::string& element,
-                                    int32_t kind, int32_t result) {
+void CHeadlessBackend::ElementEvent(const std::string& canvas, const std::string& element, int32_t kind,
+                                    int32_t result) {
   log_.push_back({canvas, element, kind, result});
 }
 

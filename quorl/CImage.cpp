@@ -11,7 +11,7 @@ namespace {
 // Larger pictures than this are refused rather than attempted (a damaged size field must not
 // become a huge allocation).
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
-}
+}  // namespace
 
 int32_t CImage::Create(int32_t width, int32_t height) {
   if (width < 0 || height < 0) return kResultOutOfRange;

@@ -36,7 +36,10 @@ CMemBlock& CMemBlock::operator=(const CMemBlock& other) {
 }
 
 CMemBlock::CMemBlock(CMemBlock&& other) noexcept
-    : pool_(other.pool_), bytes_(other.bytes_), length_(other.length_), valid_(other.valid_),
+    : pool_(other.pool_),
+      bytes_(other.bytes_),
+      length_(other.length_),
+      valid_(other.valid_),
       foreign_(other.foreign_) {
   other.bytes_ = nullptr;
   other.length_ = 0;

@@ -9,7 +9,7 @@ class CMemPool {
   static CMemPool* Objects();  // the shared pool of objects
   static CMemPool* Data();     // the shared pool of bulk data
 
-  void* Allocate(size_t bytes);                   // zero-filled, null on failure
+  void* Allocate(size_t bytes);                                 // zero-filled, null on failure
   void* Reallocate(void* p, size_t oldBytes, size_t newBytes);  // grown part zero-filled
   void Dispose(void* p);
 

@@ -42,7 +42,8 @@ static CFoStyle MenuStyle() {
 }
 
 CMenuWindow::CMenuWindow(const CNativeMenu& menu, QPoint desktop, CConsole* console)
-    : CCanvas("popup menu", Place(menu, MenuStyle(), desktop, console), console), menu_(menu),
+    : CCanvas("popup menu", Place(menu, MenuStyle(), desktop, console), console),
+      menu_(menu),
       style_(MenuStyle()) {
   SetBkColor(kFace);
   Invalidate();

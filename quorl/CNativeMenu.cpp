@@ -7,8 +7,7 @@
 #include "quorl/CMenuWindow.h"
 
 namespace {
-std::unique_ptr<CNativeMenu> Build(const CCanvasResources& res, int32_t number,
-                                   std::set<int32_t>& open) {
+std::unique_ptr<CNativeMenu> Build(const CCanvasResources& res, int32_t number, std::set<int32_t>& open) {
   const CMenuRes* m = res.Menu(number);
   if (!m || open.count(number)) return nullptr;
   open.insert(number);

@@ -44,8 +44,7 @@ class CNativeMenu {
   int32_t InsertItem(int32_t position, const std::string& caption, int32_t command,
                      const std::string& keyText = {});
   int32_t InsertSeparator(int32_t position = -1);
-  int32_t InsertSubmenu(int32_t position, const std::string& caption,
-                        std::unique_ptr<CNativeMenu> submenu);
+  int32_t InsertSubmenu(int32_t position, const std::string& caption, std::unique_ptr<CNativeMenu> submenu);
   // In this menu and its submenus; false when no item has the command.
   bool EnableCommand(int32_t command, bool enable);
   bool CheckCommand(int32_t command, bool check);

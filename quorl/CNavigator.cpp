@@ -23,7 +23,10 @@ CNavigator::CNavigator(CMemBlock* block, uint32_t sampleBytes, uint32_t side, co
 }
 
 CNavigator::CNavigator(void* base, int32_t width, int32_t height, int32_t rowBytes, int32_t sampleBytes)
-    : base_(static_cast<uint8_t*>(base)), width_(width), height_(height), rowBytes_(rowBytes),
+    : base_(static_cast<uint8_t*>(base)),
+      width_(width),
+      height_(height),
+      rowBytes_(rowBytes),
       sampleBytes_(sampleBytes) {
   if (!base_ || width <= 0 || height <= 0 || sampleBytes <= 0 || rowBytes < width * sampleBytes) {
     base_ = nullptr;

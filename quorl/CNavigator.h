@@ -39,7 +39,9 @@ class CNavigator {
   // Start of row y (0 = top); null outside the view.
   uint8_t* Row(int32_t y) const;
   template <typename T>
-  T* RowAs(int32_t y) const { return reinterpret_cast<T*>(Row(y)); }
+  T* RowAs(int32_t y) const {
+    return reinterpret_cast<T*>(Row(y));
+  }
 
  protected:
   uint8_t* base_ = nullptr;

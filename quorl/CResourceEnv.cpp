@@ -51,13 +51,11 @@ void RecordKey(const uint8_t* r, const char* type, CResRef& key) {
   key.option[1] = r[kRecOptions + 1];
 }
 // A type name as the index keys it: cut to the 15 characters that are stored.
-std::string TypeKey(const char* type) {
-  return std::string(type, strnlen(type, CResRef::kTypeBytes - 1));
-}
+std::string TypeKey(const char* type) { return std::string(type, strnlen(type, CResRef::kTypeBytes - 1)); }
 }  // namespace
 
-CResourceEnv::CResourceEnv(const CFileSp& spec, int32_t permission, int32_t, FourCC creator,
-                           FourCC type, CMemPool*, int32_t, int32_t, CFEntryProc, int32_t)
+CResourceEnv::CResourceEnv(const CFileSp& spec, int32_t permission, int32_t, FourCC creator, FourCC type,
+                           CMemPool*, int32_t, int32_t, CFEntryProc, int32_t)
     : spec_(spec), creator_(creator), type_(type) {
   bool writing = (permission & CFile::kPermWrite) != 0;
   cmFile_.SetWritable(writing);
@@ -155,8 +153,7 @@ void CResourceEnv::IndexRecords(TypeSlot& slot) {
   CHolder hold(slot.table);
   if (!hold.IsHeld()) return;
   // With ids repeated by a caller, the first in file order is found, as a search would find it.
-  for (uint32_t i = 0; i < slot.table->Count(); ++i)
-    slot.records.emplace(RecordId(slot.table->Item(i)), i);
+  for (uint32_t i = 0; i < slot.table->Count(); ++i) slot.records.emplace(RecordId(slot.table->Item(i)), i);
 }
 
 int64_t CResourceEnv::FindRecord(TypeSlot* slot, int32_t id) {
@@ -220,8 +217,7 @@ bool CResourceEnv::RemoveResEntry(const CResRef& key) {
   table->SetCount(table->Count() - 1);
   // The records after it moved down one place, as the memmove already cost.
   slot->records.erase(key.id);
-  for (uint32_t i = uint32_t(index); i < table->Count(); ++i)
-    slot->records[RecordId(table->Item(i))] = i;
+  for (uint32_t i = uint32_t(index); i < table->Count(); ++i) slot->records[RecordId(table->Item(i))] = i;
   changed_ = true;
   SetError(kResultOK);
   return true;
@@ -279,8 +275,7 @@ bool CResourceEnv::NameToIdentity(const char* type, const char* name, int32_t& i
     if (!hold.IsHeld()) return Fail(kResultOutOfMemory);
     for (uint32_t i = 0; i < slot->table->Count(); ++i) {
       const uint8_t* r = slot->table->Item(i);
-      if (std::strncmp(reinterpret_cast<const char*>(r + kRecName), name,
-                       CResRef::kNameBytes - 1) == 0) {
+      if (std::strncmp(reinterpret_cast<const char*>(r + kRecName), name, CResRef::kNameBytes - 1) == 0) {
         id = RecordId(r);
         SetError(kResultOK);
         return true;
@@ -449,8 +444,7 @@ int32_t CResourceEnv::WriteTo(const CFileSp& target) {
   uint32_t offset = kHeaderBytes;
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
-    if (item.length &&
-        cmFile_.ReadEntryPartial(item.reference, out + offset, 0, item.length) != kResultOK) {
+    if (item.length && cmFile_.ReadEntryPartial(item.reference, out + offset, 0, item.length) != kResultOK) {
       return kResultIOError;
     }
     uint8_t* rec = out + indexOffset + i * kIndexRecordBytes;

@@ -41,9 +41,8 @@ class CResourceEnv : public CSpoolSys {
   // existing file or starts a new one (written on Save) with the creator and type given.
   // Pool, sort, flag, entry procedure and limit are accepted for callers that pass them.
   CResourceEnv(const CFileSp& spec, int32_t permission, int32_t format = DefFormat,
-               FourCC creator = DefCreator, FourCC type = DefType, CMemPool* pool = nullptr,
-               int32_t sort = 0, int32_t flag = 0, CFEntryProc entryProc = nullptr,
-               int32_t limit = 0x3fffffff);
+               FourCC creator = DefCreator, FourCC type = DefType, CMemPool* pool = nullptr, int32_t sort = 0,
+               int32_t flag = 0, CFEntryProc entryProc = nullptr, int32_t limit = 0x3fffffff);
   // An empty container in memory, written with SaveAs.
   CResourceEnv(FourCC creator, FourCC type);
   // A container read from bytes in memory (checked like a file), written with SaveAs.
@@ -58,7 +57,7 @@ class CResourceEnv : public CSpoolSys {
   const CFileSp& Spec() const { return spec_; }
 
   // Entries. Each answers false and sets Error() on failure.
-  bool AddResEntry(const CResRef& key);  // 7 when the type and id exist
+  bool AddResEntry(const CResRef& key);     // 7 when the type and id exist
   bool RemoveResEntry(const CResRef& key);  // 6 when there is none
   bool GetResEntry(const CResRef& key, CResEntry& entry);
   // The type table of a type, or null (error 6) when the file holds no entry of it.
@@ -114,7 +113,7 @@ class CResourceEnv : public CSpoolSys {
 
   CFileSp spec_;
   CCmFile cmFile_;
-  std::vector<TypeSlot> types_;  // in file order
+  std::vector<TypeSlot> types_;                        // in file order
   std::unordered_map<std::string, size_t> typeIndex_;  // type name -> its place in types_
   FourCC creator_ = DefCreator;
   FourCC type_ = DefType;

@@ -14,7 +14,8 @@ int32_t CSpGradient::SetRange(int32_t first, int32_t last, uint32_t from, uint32
     for (int shift = 0; shift < 32; shift += 8) {
       const int64_t a = (from >> shift) & 255, b = (to >> shift) & 255;
       // Rounded to the nearest step, so both ends come out exact.
-      const int64_t v = span == 0 ? b : a + ((b - a) * (i - first) * 2 + (b >= a ? span : -span)) / (2 * span);
+      const int64_t v =
+          span == 0 ? b : a + ((b - a) * (i - first) * 2 + (b >= a ? span : -span)) / (2 * span);
       word |= uint32_t(std::clamp<int64_t>(v, 0, 255)) << shift;
     }
     entries_[size_t(i)] = word;
@@ -35,7 +36,8 @@ int32_t CSpGradient::ComputeImage(CImage& image) const {
   for (int32_t y = r.top; y < r.bottom; ++y)
     for (int32_t x = r.left; x < r.right; ++x) {
       const int32_t along = vertical ? y - r.top : x - r.left;
-      const int32_t i = length > 1 ? int32_t((int64_t(along) * last * 2 + (length - 1)) / (2 * (length - 1))) : 0;
+      const int32_t i =
+          length > 1 ? int32_t((int64_t(along) * last * 2 + (length - 1)) / (2 * (length - 1))) : 0;
       image.SetPixel(x, y, entries_[size_t(i)]);
     }
   return kResultOK;

@@ -6,13 +6,11 @@ namespace {
 constexpr uint64_t kMaxTableBytes = 0x7fffffff;
 }
 
-CSpoolTable::CSpoolTable(const CStCreation& creation)
-    : CSubscriber(CSuCreation(creation.system, 0)) {
+CSpoolTable::CSpoolTable(const CStCreation& creation) : CSubscriber(CSuCreation(creation.system, 0)) {
   if (IsValid() && !Resize(creation.itemSize, creation.count, false, false)) Invalidate();
 }
 
-CSpoolTable::CSpoolTable(const CStCreation& creation, const CSuParms& parms)
-    : CSpoolTable(creation) {
+CSpoolTable::CSpoolTable(const CStCreation& creation, const CSuParms& parms) : CSpoolTable(creation) {
   if (IsValid() && !Subscribe(parms)) Invalidate();
 }
 
@@ -35,8 +33,7 @@ uint8_t* CSpoolTable::Item(uint32_t index) {
   return base + size_t(index) * itemSize_;
 }
 
-void CSpoolTable::SetLayout(uint32_t itemSize, uint32_t capacity, uint32_t growthStep,
-                            uint32_t count) {
+void CSpoolTable::SetLayout(uint32_t itemSize, uint32_t capacity, uint32_t growthStep, uint32_t count) {
   itemSize_ = itemSize;
   capacity_ = capacity;
   growthStep_ = growthStep;

@@ -47,8 +47,7 @@ void CTxElement::ResizeAroundTx(int32_t margin, bool redraw) {
   const QRect b = style_.Bounds(text_);
   const QRect r = Location();
   if (style_.align != CFoStyle::kCentre) inset_ = margin;  // the text keeps its margin
-  SetLocation({r.left, r.top, r.left + b.Width() + 2 * margin, r.top + b.Height() + 2 * margin},
-              redraw);
+  SetLocation({r.left, r.top, r.left + b.Width() + 2 * margin, r.top + b.Height() + 2 * margin}, redraw);
 }
 
 void CTxElement::DrawSelf(CImage& dest, const QRect& area) {

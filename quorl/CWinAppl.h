@@ -42,8 +42,7 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
   // `filter` is a list of name endings separated by ';' (".tn3;.tnc"), empty for every file.
   virtual int32_t GetFile(CFileSp& out, const std::string& filter = {});
   virtual int32_t PutFile(CFileSp& out, bool& exists, const std::string& filter = {},
-                          const std::string& defaultExtension = {},
-                          const std::string& initialName = {});
+                          const std::string& defaultExtension = {}, const std::string& initialName = {});
   void SetDialogFolder(const std::string& folder) { dialogFolder_ = folder; }
   const std::string& DialogFolder() const { return dialogFolder_; }
 

@@ -20,9 +20,9 @@ ClockState& State() {
 uint64_t NowMs() {
   ClockState& s = State();
   if (s.isVirtual) return s.virtualMs;
-  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - s.start)
-                      .count());
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.start)
+          .count());
 }
 }  // namespace
 

@@ -6,25 +6,25 @@
 // 0 is success; the rest are shared across the system.
 enum : int32_t {
   kResultOK = 0,
-  kResultNotHandled = 1,       // not handled, or a precondition not met
-  kResultBadFormat = 2,        // stored data not in the expected format
-  kResultNotFound = 6,         // nothing found
-  kResultExists = 7,           // a resource entry with that type and id exists
+  kResultNotHandled = 1,  // not handled, or a precondition not met
+  kResultBadFormat = 2,   // stored data not in the expected format
+  kResultNotFound = 6,    // nothing found
+  kResultExists = 7,      // a resource entry with that type and id exists
   kResultOutOfMemory = 9,
-  kResultTableFull = 12,       // an element-table entry cannot be added
-  kResultNotValid = 13,        // an element, canvas, window or buffer not valid after construction
-  kResultAlreadyOwned = 15,    // the element already belongs to a table
-  kResultOutOfRange = 16,      // index out of range, or a stored table header that does not fit
-  kResultSizeMismatch = 22,    // two track tables of different size
-  kResultCycle = 23,           // a link that would make a cycle
-  kResultCancelled = 24,       // cancelled or interrupted by the user
-  kResultHandled = 26,         // stop passing the message on
+  kResultTableFull = 12,     // an element-table entry cannot be added
+  kResultNotValid = 13,      // an element, canvas, window or buffer not valid after construction
+  kResultAlreadyOwned = 15,  // the element already belongs to a table
+  kResultOutOfRange = 16,    // index out of range, or a stored table header that does not fit
+  kResultSizeMismatch = 22,  // two track tables of different size
+  kResultCycle = 23,         // a link that would make a cycle
+  kResultCancelled = 24,     // cancelled or interrupted by the user
+  kResultHandled = 26,       // stop passing the message on
   kResultNotResourceFile = 100,
-  kResultIOError = -36,        // the operating system refused a read or write
-  kResultBadName = -37,        // a path that may not be used (empty, or climbing out with "..")
-  kResultEndOfFile = -39,      // a read past the end of a file
+  kResultIOError = -36,    // the operating system refused a read or write
+  kResultBadName = -37,    // a path that may not be used (empty, or climbing out with "..")
+  kResultEndOfFile = -39,  // a read past the end of a file
   kResultFileNotFound = -43,
-  kResultFileExists = -48,     // creating a file that exists
+  kResultFileExists = -48,  // creating a file that exists
   kResultFileBusy = -54,
-  kResultWriteDenied = -61,    // writing to a file or resource file opened for reading
+  kResultWriteDenied = -61,  // writing to a file or resource file opened for reading
 };

@@ -30,11 +30,11 @@ enum : int32_t {
 // the block's bytes. The first word is the answer to kStorageHeaderSize.
 struct CStorageMsg {
   int32_t headerSize = 0;
-  uint8_t* header = nullptr;    // kStorageParseHeader, kStorageBuildHeader
-  uint32_t dataLength = 0;      // kStorageParseHeader: stored bytes after the header
-  CCmFile* file = nullptr;      // kStorageRead, kStorageWrite
-  uint32_t reference = 0;       // the entry in that file
-  uint32_t entryLength = 0;     // kStorageRead: the entry's whole length
+  uint8_t* header = nullptr;  // kStorageParseHeader, kStorageBuildHeader
+  uint32_t dataLength = 0;    // kStorageParseHeader: stored bytes after the header
+  CCmFile* file = nullptr;    // kStorageRead, kStorageWrite
+  uint32_t reference = 0;     // the entry in that file
+  uint32_t entryLength = 0;   // kStorageRead: the entry's whole length
 };
 
 // A spooled-memory reference; (-1, -1) means none.
@@ -54,8 +54,7 @@ struct CSuParms {
   int32_t limit = 0x3fffffff;
 
   CSuParms() = default;
-  CSuParms(uint8_t f, const CResRef& ref, const CSmRef& sm, StorageProc proc, CFEntryProc entry,
-           int32_t lim)
+  CSuParms(uint8_t f, const CResRef& ref, const CSmRef& sm, StorageProc proc, CFEntryProc entry, int32_t lim)
       : flag(f), resRef(ref), smRef(sm), storage(proc), entryProc(entry), limit(lim) {}
 };
 

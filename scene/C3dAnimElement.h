@@ -43,7 +43,8 @@ class C3dAnimElement : public C3dElement {
   virtual int32_t Evaluate(double time, bool& changed, int32_t parameter);
   virtual int32_t EvaluateRange(double time, bool& changed, int32_t first, int32_t last);
   virtual void GetNextKeyTime(double& result, double time, int32_t reserved, bool recurse);
-  virtual void GetNextKeyTimeRange(double& result, double time, double startValue, int32_t first, int32_t last);
+  virtual void GetNextKeyTimeRange(double& result, double time, double startValue, int32_t first,
+                                   int32_t last);
   virtual void GetPrevKeyTime(double& result, double time, bool recurse);
   virtual void GetPrevKeyTimeRange(double& result, double time, int32_t first, int32_t last);
   virtual int32_t DeleteKeysAt(double time);

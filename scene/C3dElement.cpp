@@ -112,8 +112,8 @@ int32_t C3dElement::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
   const uint32_t length = buffer->Length();
   if (!data || offset > length || length - offset < kRecordSize) return kResultOutOfRange;
   CByteWriter out(data + offset, kRecordSize, Endian::Little);
-  out.U32(1);  // byte-order word
-  out.U32(1);  // version
+  out.U32(1);                   // byte-order word
+  out.U32(1);                   // version
   out.Bytes(name_, kNameSize);  // SetName keeps every byte after the terminator zero
   offset += kRecordSize;
   return kResultOK;

@@ -30,7 +30,7 @@ class CElementOwner {
 
 class C3dElement : public CBaseObject {
  public:
-  static constexpr size_t kNameSize = 256;     // 255 characters and the terminator
+  static constexpr size_t kNameSize = 256;      // 255 characters and the terminator
   static constexpr uint32_t kRecordSize = 264;  // byte-order word, version, name
 
   C3dElement();

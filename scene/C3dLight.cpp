@@ -12,7 +12,8 @@
 
 namespace {
 // The entry types of the light parameters' tracks.
-const char* const kTrackNames[LightReadState::kTrackCount] = {"Light_C", "Light_Int", "Light_Rad", "Light_ShAmb"};
+const char* const kTrackNames[LightReadState::kTrackCount] = {"Light_C", "Light_Int", "Light_Rad",
+                                                              "Light_ShAmb"};
 }  // namespace
 
 C3dLight::~C3dLight() {
@@ -37,7 +38,9 @@ void C3dLight::SetLightMaterial(C3dBaseMaterial* material) {
   if (lightMaterial_) lightMaterial_->AddUse();
 }
 
-void C3dLight::SetLightReadState(std::unique_ptr<LightReadState> state) { lightReadState_ = std::move(state); }
+void C3dLight::SetLightReadState(std::unique_ptr<LightReadState> state) {
+  lightReadState_ = std::move(state);
+}
 
 void C3dLight::DiscardReadState() {
   SetLightReadState(nullptr);

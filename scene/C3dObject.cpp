@@ -221,8 +221,13 @@ int32_t C3dObject::CreateTrack(int32_t parameter) {
 
 void C3dObject::BindTracks() {
   CTransformParams& object = transform_.ObjectParams();
-  void* live[kObjectParamCount] = {nullptr,        &pathPosition_, &object.position, &object.orientation,
-                                   &object.scale, &object.shear,  &transform_.OriginParams().position};
+  void* live[kObjectParamCount] = {nullptr,
+                                   &pathPosition_,
+                                   &object.position,
+                                   &object.orientation,
+                                   &object.scale,
+                                   &object.shear,
+                                   &transform_.OriginParams().position};
   for (int32_t p = kParamPathT; p < kObjectParamCount; ++p)
     if (CAnimTrack* track = Tracks().GetTrack(p)) track->SetLiveValue(live[p]);
 }
@@ -506,8 +511,8 @@ uint32_t C3dObject::StoredTrackId(int32_t parameter) {
   return uint32_t(track->EntryId());
 }
 
-int32_t C3dObject::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter,
-                                 const char* name, uint32_t id, TrackReader reader) {
+int32_t C3dObject::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
+                                  uint32_t id, TrackReader reader) {
   const int32_t made = CreateTrack(parameter);
   if (made != kResultOK) return made;
   CAnimTrack* track = Tracks().GetTrack(parameter);
@@ -524,7 +529,7 @@ int32_t C3dObject::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_
 }
 
 int32_t C3dObject::WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
-                                  const char* name, TrackWriter writer) {
+                                   const char* name, TrackWriter writer) {
   CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
   if (!track || track->KeyCount() == 0) return kResultOK;
   CTrackWriteRecord record;

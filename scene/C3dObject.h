@@ -365,8 +365,8 @@ class C3dObject : public C3dAnimElement {
   int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
                          uint32_t id, TrackReader reader);
   // Writes the entry of a parameter's track when it holds keys.
-  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
-                          const char* name, TrackWriter writer);
+  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter, const char* name,
+                          TrackWriter writer);
 
  private:
   // Brings the current placement into the parameters before keys are recorded.

@@ -115,9 +115,12 @@ void C3dObject::SetSize(const C3dVector& size) {
   for (int i = 0; i < 3; ++i) {
     if (factor[i] == 0.0) continue;
     C3dVector axis;
-    if (i == 0) GetAxisX(axis);
-    else if (i == 1) GetAxisY(axis);
-    else GetAxisZ(axis);
+    if (i == 0)
+      GetAxisX(axis);
+    else if (i == 1)
+      GetAxisY(axis);
+    else
+      GetAxisZ(axis);
     C3dMatrix scale, scaled;
     C3dMatrix::DirectionalScale(centre, axis, factor[i], scale);
     C3dMatrix::Multiply(transform_.LocalMatrix(), scale, scaled);
@@ -186,7 +189,8 @@ int32_t C3dObject::MoveOrigin(const C3dVector& vector) {
 bool C3dObject::Translate(const C3dVector& vector) {
   if (IsLocked(false)) return true;
   C3dVector v = vector;
-  if (Parent()) v = AsDirection(AsDirection(v, transform_.InverseWorldMatrix()), transform_.OriginTimesLocal());
+  if (Parent())
+    v = AsDirection(AsDirection(v, transform_.InverseWorldMatrix()), transform_.OriginTimesLocal());
   AddTranslation(transform_.MutableLocalMatrix(), v);
   TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
   return true;

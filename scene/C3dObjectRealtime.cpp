@@ -30,7 +30,9 @@ class ContextLines : public CWireframeViewBase {
     context_.SetLineColor(PenToColor(PenColor()));
     context_.DrawLine(ToPosition(from), ToPosition(to));
   }
-  void ProjectPoint(const C3dVector& world, int32_t& x, int32_t& y) override { view_.ProjectPoint(world, x, y); }
+  void ProjectPoint(const C3dVector& world, int32_t& x, int32_t& y) override {
+    view_.ProjectPoint(world, x, y);
+  }
   bool IsInFront(const C3dVector& world) override { return view_.IsInFront(world); }
 
  private:
@@ -65,8 +67,8 @@ bool C3dObject::DrawTrajectoryRealtime(CWireframeViewBase& view) {
 
   auto* track = dynamic_cast<CSplineTrack*>(Tracks().GetTrack(kParamPosition));
   if (!track || track->KeyCount() < 2) return true;
-  const int32_t keys = track->RepeatMode() == CAnimTrack::kRepeatClosed ? track->KeyCount() - 1
-                                                                          : track->KeyCount();
+  const int32_t keys =
+      track->RepeatMode() == CAnimTrack::kRepeatClosed ? track->KeyCount() - 1 : track->KeyCount();
   C3dMatrix placement;
   if (C3dObject* parent = Parent())
     placement = parent->transform_.LocalToWorld();

@@ -107,8 +107,7 @@ bool C3dObject::IsTrajectoryShown() {
   const Trajectory path(PositionTrack(*this));
   if (!path.Exists()) return false;
   if (Parent() && Parent()->GetKind() == kPathKind) return false;
-  return (flags_ & kTrajectoryAlways) ||
-         ((flags_ & kTrajectoryWhenSelected) && (flags_ & kSelected));
+  return (flags_ & kTrajectoryAlways) || ((flags_ & kTrajectoryWhenSelected) && (flags_ & kSelected));
 }
 
 int32_t C3dObject::UpdateHandles() {
@@ -242,8 +241,7 @@ bool C3dObject::DrawTrajectory(CWireframeViewBase& view, bool drawKeyHandles) {
   const bool handlesWanted = drawKeyHandles && view.DrawsHandles();
   for (int32_t s = 0; s < segments; ++s) {
     if (handlesWanted) {
-      if (handles_.keys.Count() != uint32_t(path.HandleCount()) && UpdateHandles() != kResultOK)
-        return false;
+      if (handles_.keys.Count() != uint32_t(path.HandleCount()) && UpdateHandles() != kResultOK) return false;
       if (handles_.keys.Count() == uint32_t(path.HandleCount())) {
         placeHandle(s);
         if (s == segments - 1 && s + 1 < path.HandleCount()) placeHandle(s + 1);

@@ -71,9 +71,7 @@ C3dPath::~C3dPath() {
   knots_.Release();
 }
 
-C3dObject* C3dPath::Create() {
-  return NewElementWithDefaults<C3dPath>();
-}
+C3dObject* C3dPath::Create() { return NewElementWithDefaults<C3dPath>(); }
 
 bool C3dPath::IsValid() const {
   if (CKnotTable* table = Knots()) {
@@ -389,8 +387,8 @@ namespace {
 
 // The closest approach of the ray o + v d to the piece a..b: true when it lies within the pick
 // radius of the piece, with the distance s along the piece and the ray parameter v.
-bool HitPiece(const C3dVector& o, const C3dVector& d, const C3dVector& a, const C3dVector& b,
-              double& length, double& s, double& v) {
+bool HitPiece(const C3dVector& o, const C3dVector& d, const C3dVector& a, const C3dVector& b, double& length,
+              double& s, double& v) {
   const C3dVector ab = b - a;
   length = std::sqrt(Dot(ab, ab));
   if (std::fabs(length) <= 1e-10) return false;
@@ -846,12 +844,14 @@ bool C3dPath::DrawKnotMarkers(CDeviceContext& dc) {
   // Blue in the device's pixel order (the marker colour is given as 0x00BBGGRR).
   const CDeviceContext::Brush blue =
       CDeviceContext::Brush::Solid(CImVector(uint8_t(kKeyMarkerColorRef), uint8_t(kKeyMarkerColorRef >> 8),
-                                             uint8_t(kKeyMarkerColorRef >> 16)).v);
+                                             uint8_t(kKeyMarkerColorRef >> 16))
+                                       .v);
   CHandleGroup& parts = GetPartHandles();
   for (uint32_t i = 0; i < parts.Count(); ++i) {
     auto* handle = static_cast<CPathKeyHandle*>(parts.At(i));
     if (!handle->shown) continue;
-    dc.FillRect(QRect{handle->rect.left, handle->rect.top, handle->rect.right + 1, handle->rect.bottom + 1}, blue);
+    dc.FillRect(QRect{handle->rect.left, handle->rect.top, handle->rect.right + 1, handle->rect.bottom + 1},
+                blue);
   }
   return true;
 }

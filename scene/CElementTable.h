@@ -80,8 +80,8 @@ class CElementTable : public CTypedTable<CElementTableEntry>, public CElementOwn
   void Compact() { Resize(Count(), true, false); }
   template <class Match>
   int32_t FindFirst(Match match, C3dElement*& out);
-  int32_t Collect(FourCC family, CObjectTable& destination, bool append, bool except,
-                  FourCC exceptFamily, FourCC exceptKind);
+  int32_t Collect(FourCC family, CObjectTable& destination, bool append, bool except, FourCC exceptFamily,
+                  FourCC exceptKind);
 
   uint32_t iterations_ = 0;
   bool modified_ = false;

@@ -25,8 +25,8 @@ struct CLastStep {
     other.resizeMatrix = keep;
   }
 
-  C3dVector move;              // world move; for a path-bound object (path step, 0, 0)
-  C3dQuaternion rotation;      // with its spin count
+  C3dVector move;          // world move; for a path-bound object (path step, 0, 0)
+  C3dQuaternion rotation;  // with its spin count
   C3dVector resizeAxes[3];
   float resizeFactors[3];
   C3dMatrix resizeMatrix;

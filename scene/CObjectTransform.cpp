@@ -71,8 +71,7 @@ bool DecomposeMatrix(const C3dMatrix& matrix, CTransformParams& params, C3dMatri
   ScaleRow(m, 2, 1.0 / scale.z);
   shear.y = d02 / scale.z;
   shear.z = d12 / scale.z;
-  if (!Finite(scale) || !Finite(shear) || scale.x == 0.0 || scale.y == 0.0 || scale.z == 0.0)
-    return false;
+  if (!Finite(scale) || !Finite(shear) || scale.x == 0.0 || scale.y == 0.0 || scale.z == 0.0) return false;
   m.m[3][0] = m.m[3][1] = m.m[3][2] = 0.0;
   if (m.Determinant() < 0.0) {
     for (int r = 0; r < 3; ++r) ScaleRow(m, r, -1.0);

@@ -18,7 +18,7 @@
 class C3dObject;
 
 struct CTransformParams {
-  CSplinePoint position;     // x, y, z and the spline settings of a position key
+  CSplinePoint position;  // x, y, z and the spline settings of a position key
   C3dQuaternion orientation;
   C3dVector scale;
   C3dVector shear;  // row 1 on row 0, row 2 on row 0, row 2 on row 1

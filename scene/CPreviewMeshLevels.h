@@ -11,7 +11,10 @@ class CPreviewMeshLevels {
   // Fills one mesh at a level (a segment count); 0, or 9 when the tables cannot grow.
   using FillProc = int32_t (*)(CPreviewMesh& mesh, uint32_t level);
 
-  explicit CPreviewMeshLevels(int meshCount) : meshCount_(meshCount < 1 ? 1 : meshCount > 3 ? 3 : meshCount) {}
+  explicit CPreviewMeshLevels(int meshCount)
+      : meshCount_(meshCount < 1   ? 1
+                   : meshCount > 3 ? 3
+                                   : meshCount) {}
   ~CPreviewMeshLevels() { Delete(); }
   CPreviewMeshLevels(const CPreviewMeshLevels&) = delete;
   CPreviewMeshLevels& operator=(const CPreviewMeshLevels&) = delete;

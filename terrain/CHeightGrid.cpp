@@ -221,7 +221,8 @@ bool CHeightGrid::WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, do
     const double yHigh = yEnter < yEnd ? yEnd : yEnter;
     if (table) {
       const CHeightGridRange& r = table[x + z * cells];
-      const bool meets = kSym ? (yHigh >= mirror - r.max && yLow <= r.max) : (yHigh >= r.min && yLow <= r.max);
+      const bool meets =
+          kSym ? (yHigh >= mirror - r.max && yLow <= r.max) : (yHigh >= r.min && yLow <= r.max);
       if (meets) {
         const int32_t x0 = x * ratio, z0 = z * ratio;
         if (WalkRange<kSym>(w, level - 1, t, tEnd, x0, std::min(x0 + ratio - 1, finerLast), z0,

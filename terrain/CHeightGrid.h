@@ -114,13 +114,13 @@ class CHeightGrid {
 
  private:
   template <bool kSym>
-  bool WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, double tExit, int32_t minX,
-                 int32_t maxX, int32_t minZ, int32_t maxZ) const;
+  bool WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, double tExit, int32_t minX, int32_t maxX,
+                 int32_t minZ, int32_t maxZ) const;
   template <bool kSym>
   bool HitCell(CHeightGridWalk& w, int32_t x, int32_t z, double yLow, double yHigh) const;
   // Accepts a triangle's crossing at t: the hit, or one record more in every-crossing mode.
-  void Accept(CHeightGridWalk& w, int32_t x, int32_t z, double t, const C3dVector& p,
-              const C3dVector& facet, int kind) const;
+  void Accept(CHeightGridWalk& w, int32_t x, int32_t z, double t, const C3dVector& p, const C3dVector& facet,
+              int kind) const;
   void SmoothNormal(int32_t x, int32_t z, const C3dVector& p, int kind, C3dVector& out) const;
   int32_t BuildLevel(uint32_t k);
 

@@ -51,8 +51,8 @@ int32_t CTerrainBrush::Weight(int32_t x, int32_t y) const {
   return profile_[size_t(y) * size_t(2 * s) + size_t(x)];
 }
 
-bool CTerrainBrush::StampAt(uint16_t* samples, int32_t n, int32_t cx, int32_t cy,
-                            const uint16_t* snapshot, int32_t target, int32_t mode) const {
+bool CTerrainBrush::StampAt(uint16_t* samples, int32_t n, int32_t cx, int32_t cy, const uint16_t* snapshot,
+                            int32_t target, int32_t mode) const {
   const int32_t s = profileSize_;
   const int32_t left = cx - s;
   const int32_t top = cy - s;
@@ -72,8 +72,8 @@ bool CTerrainBrush::StampAt(uint16_t* samples, int32_t n, int32_t cx, int32_t cy
   return true;
 }
 
-void CTerrainBrush::Stamp(uint16_t* samples, int32_t n, bool modifier, int32_t x1, int32_t y1,
-                          int32_t x0, int32_t y0) {
+void CTerrainBrush::Stamp(uint16_t* samples, int32_t n, bool modifier, int32_t x1, int32_t y1, int32_t x0,
+                          int32_t y0) {
   if (samples == nullptr || n < 1 || profile_.empty() || (x0 == x1 && y0 == y1)) return;
   int32_t target = level;
   int32_t mode = kMove;
@@ -129,8 +129,7 @@ void CTerrainBrush::Stamp(uint16_t* samples, int32_t n, bool modifier, int32_t x
   }
 }
 
-int32_t CTerrainBrush::Save(std::vector<uint16_t>& into, int32_t& side, const uint16_t* samples,
-                            int32_t n) {
+int32_t CTerrainBrush::Save(std::vector<uint16_t>& into, int32_t& side, const uint16_t* samples, int32_t n) {
   into.clear();
   side = 0;
   if (samples == nullptr || n < 1) return kResultOutOfMemory;
@@ -153,7 +152,8 @@ int32_t CTerrainBrush::SaveCurrentHeights(const uint16_t* samples, int32_t n) {
 
 int32_t CTerrainBrush::ResampleSnapshots(int32_t n) {
   if (n < 1) return kResultOutOfMemory;
-  for (auto [snapshot, side] : {std::pair{&reference_, &referenceSide_}, std::pair{&current_, &currentSide_}}) {
+  for (auto [snapshot, side] :
+       {std::pair{&reference_, &referenceSide_}, std::pair{&current_, &currentSide_}}) {
     if (*side == n || snapshot->empty()) continue;
     std::vector<uint16_t> resampled;
     try {

@@ -25,8 +25,7 @@ class CTerrainBrush {
 
   // Paints the segment from (x0, y0) to (x1, y1) (column, row) into the n x n samples. The
   // modifier swaps the targets as the editor's Alt key does.
-  void Stamp(uint16_t* samples, int32_t n, bool modifier, int32_t x1, int32_t y1, int32_t x0,
-             int32_t y0);
+  void Stamp(uint16_t* samples, int32_t n, bool modifier, int32_t x1, int32_t y1, int32_t x0, int32_t y0);
 
   // Copies of the terrain for the snapshot behaviours: 0, or 9 without samples or memory.
   int32_t SaveReferenceHeights(const uint16_t* samples, int32_t n);
@@ -40,8 +39,8 @@ class CTerrainBrush {
   static int32_t Save(std::vector<uint16_t>& into, int32_t& side, const uint16_t* samples, int32_t n);
   // Stamps one square centred on (cx, cy); false when the square lies past the grid so that the
   // stroke ends.
-  bool StampAt(uint16_t* samples, int32_t n, int32_t cx, int32_t cy, const uint16_t* snapshot,
-               int32_t target, int32_t mode) const;
+  bool StampAt(uint16_t* samples, int32_t n, int32_t cx, int32_t cy, const uint16_t* snapshot, int32_t target,
+               int32_t mode) const;
 
   int32_t behavior_ = kLevel;
   int32_t profileSize_ = 0;

@@ -57,7 +57,8 @@ bool C3dHeightField::DrawWireframe(CWireframeViewBase& view, int32_t detail, boo
   if (Flags() & kShowAsBox) return false;
   const int32_t n = Side();
   CSpoolMem* block = heightMap_.Block();
-  if (n < 2 || detail <= 0 || !block || uint64_t(block->Length()) < 2ull * uint64_t(n) * uint64_t(n)) return false;
+  if (n < 2 || detail <= 0 || !block || uint64_t(block->Length()) < 2ull * uint64_t(n) * uint64_t(n))
+    return false;
   if (!block->Hold()) return false;
   samples_ = reinterpret_cast<const uint16_t*>(block->Data());
   const int32_t d = std::max(1, n / detail);

@@ -211,8 +211,8 @@ bool C3dHeightField::FaceCrossing(const CRay& ray, uint32_t face, bool widenCaps
 namespace {
 
 // The faces in the order they are tried.
-constexpr uint32_t kFaceOrder[6] = {C3dHeightField::kTopCap,   C3dHeightField::kBottomCap,
-                                    C3dHeightField::kWallLeft, C3dHeightField::kWallRight,
+constexpr uint32_t kFaceOrder[6] = {C3dHeightField::kTopCap,    C3dHeightField::kBottomCap,
+                                    C3dHeightField::kWallLeft,  C3dHeightField::kWallRight,
                                     C3dHeightField::kWallFront, C3dHeightField::kWallBack};
 
 }  // namespace
@@ -258,7 +258,8 @@ void C3dHeightField::HitSidesAll(const CRay& ray, CHeightGridWalk& walk) const {
     } else {
       r.u = ((face == kWallLeft || face == kWallRight) ? p.z + h : p.x + h) / n;
       r.v = (p.y + h) / n;
-      r.uDirection = (face == kWallLeft || face == kWallRight) ? C3dVector(0.0, 0.0, 1.0) : C3dVector(1.0, 0.0, 0.0);
+      r.uDirection =
+          (face == kWallLeft || face == kWallRight) ? C3dVector(0.0, 0.0, 1.0) : C3dVector(1.0, 0.0, 0.0);
       r.vDirection = C3dVector(0.0, 1.0, 0.0);
     }
     walk.list->Append(&r, 1);

@@ -64,7 +64,7 @@ void WriteVector(CByteWriter& out, const C3dVector& v) {
 }  // namespace
 
 const char* const C3dHeightField::kParamNames[kOwnParamCount] = {"HF_eGradShift", "HF_eHFMem", "HF_eGradient",
-                                                                   "HF_eClipMin", "HF_eClipMax"};
+                                                                 "HF_eClipMin", "HF_eClipMax"};
 
 uint32_t C3dHeightField::GetRecordSize() const {
   const uint64_t n = uint64_t(Side() > 0 ? Side() : 0);
@@ -255,8 +255,8 @@ int32_t C3dHeightField::CreateTrack(int32_t parameter) {
 void C3dHeightField::BindBlockTrack(CAnimTrack& track, int32_t parameter) {
   const bool map = parameter == kParamHeightMap;
   track.SetLiveValue(map ? &heightMap_ : &gradient_);
-  track.SetInterpolator(map ? static_cast<CInterpolator*>(CHeightMapLerp::Shared()) : CColorTableLerp::Shared(),
-                        false);
+  track.SetInterpolator(
+      map ? static_cast<CInterpolator*>(CHeightMapLerp::Shared()) : CColorTableLerp::Shared(), false);
 }
 
 void C3dHeightField::BindTracks() {

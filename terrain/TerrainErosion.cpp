@@ -26,8 +26,7 @@ void SmoothPathHeights(ErosionPath& path) {
   for (int32_t pass = 0; pass < 2; ++pass) {
     for (int32_t i = 0; i <= n; ++i) copy[i] = path.points[i].height;
     for (int32_t i = 0; i <= n; ++i) {
-      path.points[i].height =
-          (2 * copy[i] + copy[std::min(i + 1, n)] + copy[std::min(i + 2, n)]) >> 2;
+      path.points[i].height = (2 * copy[i] + copy[std::min(i + 1, n)] + copy[std::min(i + 2, n)]) >> 2;
     }
   }
 }
@@ -42,8 +41,8 @@ void StepToNeighbour(const uint16_t* grid, int32_t n, ErosionPoint& point, int32
   point.height = grid[size_t(point.y) * size_t(n) + size_t(point.x)];
 }
 
-void TraceErosionPath(const uint16_t* grid, int32_t n, uint32_t start, ErosionPath& path,
-                      int32_t lo, int32_t hi) {
+void TraceErosionPath(const uint16_t* grid, int32_t n, uint32_t start, ErosionPath& path, int32_t lo,
+                      int32_t hi) {
   ErosionPoint& first = path.points[0];
   first.x = Clamp(int16_t(start & 0xFFFF), n - 1);
   first.y = Clamp(int16_t(start >> 16), n - 1);
@@ -71,8 +70,8 @@ void TraceErosionPath(const uint16_t* grid, int32_t n, uint32_t start, ErosionPa
     }
     const ErosionPoint& chosen = candidates[direction];
     flat += chosen.height == last.height ? 1 : -1;
-    if (path.last >= ErosionPath::kMaxLast || chosen.x >= n || chosen.y >= n ||
-        chosen.height > last.height || flat > 5 || chosen.height > hi || chosen.height <= lo) {
+    if (path.last >= ErosionPath::kMaxLast || chosen.x >= n || chosen.y >= n || chosen.height > last.height ||
+        flat > 5 || chosen.height > hi || chosen.height <= lo) {
       return;
     }
     path.points[++path.last] = chosen;

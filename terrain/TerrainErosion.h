@@ -30,8 +30,8 @@ struct ErosionNearPoint {
 int32_t ErodeTerrain(uint16_t* grid, int32_t n, const ErosionNearPoint* near, int32_t pathCount,
                      int32_t depthStep, int32_t lo, int32_t hi);
 // Traces one downhill path from start (x in the low 16 bits, y in the high 16 bits, signed).
-void TraceErosionPath(const uint16_t* grid, int32_t n, uint32_t start, ErosionPath& path,
-                      int32_t lo, int32_t hi);
+void TraceErosionPath(const uint16_t* grid, int32_t n, uint32_t start, ErosionPath& path, int32_t lo,
+                      int32_t hi);
 // Moves the point one sample in direction 0..7 (0 = +x, counter-clockwise through +y), wrapping
 // around the grid, and reads its height.
 void StepToNeighbour(const uint16_t* grid, int32_t n, ErosionPoint& point, int32_t direction);

@@ -29,7 +29,8 @@ bool CopyGrid(const uint16_t* samples, int32_t n, std::vector<uint16_t>& copy) {
 }
 
 void Put(uint16_t* grid, int32_t n, int32_t row, int32_t column, uint16_t value) {
-  if (row >= 0 && row < n && column >= 0 && column < n) grid[size_t(row) * size_t(n) + size_t(column)] = value;
+  if (row >= 0 && row < n && column >= 0 && column < n)
+    grid[size_t(row) * size_t(n) + size_t(column)] = value;
 }
 
 }  // namespace

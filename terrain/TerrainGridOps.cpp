@@ -38,8 +38,7 @@ int64_t ProfileAt(const uint16_t* points, int32_t i, double f) {
 
 }  // namespace
 
-void MapHeights(uint16_t* grid, int32_t n, const uint16_t* points, int32_t kind, int32_t lo,
-                int32_t hi) {
+void MapHeights(uint16_t* grid, int32_t n, const uint16_t* points, int32_t kind, int32_t lo, int32_t hi) {
   if (grid == nullptr || n < 1) return;
   if (kind != 0 && kind != 3 && points == nullptr) return;
   const double n2 = double(n) * double(n);
@@ -151,8 +150,8 @@ bool SmoothHeights(uint16_t* grid, int32_t n, int32_t lo, int32_t hi) {
   return true;
 }
 
-void BlendHeightGrids(const uint16_t* source, const uint16_t* other, uint16_t* destination,
-                      int32_t n, int32_t weight, int32_t lo, int32_t hi) {
+void BlendHeightGrids(const uint16_t* source, const uint16_t* other, uint16_t* destination, int32_t n,
+                      int32_t weight, int32_t lo, int32_t hi) {
   if (source == nullptr || other == nullptr || destination == nullptr || n < 1) return;
   const size_t count = size_t(n) * size_t(n);
   for (size_t k = 0; k < count; ++k) {
@@ -217,8 +216,8 @@ int32_t ApplyGridKernel(const uint16_t* source, uint16_t* destination, int32_t n
   return kResultOK;
 }
 
-void ApplyGridEffect(const uint16_t* source, uint16_t* destination, int32_t n, int32_t kind,
-                     int32_t currentX, int32_t currentY, int32_t startX, int32_t startY) {
+void ApplyGridEffect(const uint16_t* source, uint16_t* destination, int32_t n, int32_t kind, int32_t currentX,
+                     int32_t currentY, int32_t startX, int32_t startY) {
   if (source == nullptr || destination == nullptr || !IsEditorSide(n)) return;
   const int32_t l = Log2(n) - 1;
   const int64_t half = n / 2;
@@ -239,7 +238,7 @@ void ApplyGridEffect(const uint16_t* source, uint16_t* destination, int32_t n, i
   std::memcpy(destination, source, count * sizeof(uint16_t));
   if (kind < 0 || kind > 9) return;
   const int64_t absDx = dx < 0 ? -dx : dx;
-  const int64_t step = absDx == 0 ? 1 : absDx;         // pixelate
+  const int64_t step = absDx == 0 ? 1 : absDx;          // pixelate
   const int64_t quantum = absDx == 0 ? 1 : 16 * absDx;  // posterize
   const int64_t noise = 16 * absDx;
   for (int32_t r = 0; r < n; ++r) {
@@ -262,8 +261,7 @@ void ApplyGridEffect(const uint16_t* source, uint16_t* destination, int32_t n, i
           break;
         }
         case 2: {
-          const int64_t t = ClampTo(((radius - ClampTo(std::max(g, f), radius)) * (radius - u)) >> l,
-                                    radius);
+          const int64_t t = ClampTo(((radius - ClampTo(std::max(g, f), radius)) * (radius - u)) >> l, radius);
           v = (h * t) >> l;
           break;
         }
@@ -297,8 +295,7 @@ void ApplyGridEffect(const uint16_t* source, uint16_t* destination, int32_t n, i
   }
 }
 
-bool StretchRegion(const uint16_t* source, uint16_t* destination, int32_t side,
-                   const TerrainRegion& region) {
+bool StretchRegion(const uint16_t* source, uint16_t* destination, int32_t side, const TerrainRegion& region) {
   const int32_t width = region.right - region.left;
   if (source == nullptr || destination == nullptr || side < 1 || region.left < 0 || width < 1 ||
       region.right > side || region.top < 0 || region.top + width > side) {

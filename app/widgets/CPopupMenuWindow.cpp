@@ -74,16 +74,20 @@ bool CPopupMenuWindow::AttachSubmenu(int32_t id, CPopupMenuWindow* submenu) {
 bool CPopupMenuWindow::CheckState(bool write, int32_t id, uint8_t& value) {
   Item* item = FindItem(id);
   if (!item) return false;
-  if (write) item->check = value != 0;
-  else value = item->check;
+  if (write)
+    item->check = value != 0;
+  else
+    value = item->check;
   return true;
 }
 
 bool CPopupMenuWindow::GreyState(bool write, int32_t id, uint8_t& value) {
   Item* item = FindItem(id);
   if (!item) return false;
-  if (write) item->greyed = value != 0;
-  else value = item->greyed;
+  if (write)
+    item->greyed = value != 0;
+  else
+    value = item->greyed;
   return true;
 }
 
@@ -105,7 +109,8 @@ bool CPopupMenuWindow::RegisterPopupWindow(CPopupMenuWindow* popup, bool add) {
 }
 
 int32_t CPopupMenuWindow::OpenCount() {
-  return int32_t(std::count_if(std::begin(gRegistry), std::end(gRegistry), [](auto* p) { return p != nullptr; }));
+  return int32_t(
+      std::count_if(std::begin(gRegistry), std::end(gRegistry), [](auto* p) { return p != nullptr; }));
 }
 
 CPopupMenuWindow* CPopupMenuWindow::OpenPopup(int32_t slot) {
@@ -115,8 +120,10 @@ CPopupMenuWindow* CPopupMenuWindow::OpenPopup(int32_t slot) {
 bool CPopupMenuWindow::SubmenuOpen() const {
   bool seen = false;
   for (auto* p : gRegistry) {
-    if (p == this) seen = true;
-    else if (seen && p) return true;
+    if (p == this)
+      seen = true;
+    else if (seen && p)
+      return true;
   }
   return false;
 }
@@ -132,9 +139,8 @@ void CPopupMenuWindow::CloseAll() {
     if (gRegistry[i]) gRegistry[i]->Close();
 }
 
-CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32_t maxWidth,
-                                          int32_t spacing, int32_t side, int32_t flashCount,
-                                          bool* submenuChosen) {
+CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32_t maxWidth, int32_t spacing,
+                                          int32_t side, int32_t flashCount, bool* submenuChosen) {
   CConsole* console = TheConsole();
   if (!valid_ || !console || maxWidth < 0 || spacing < 0 || items_.empty()) return nullptr;
   side_ = side, spacing_ = spacing, flashCount_ = flashCount;
@@ -193,8 +199,10 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
             }
           break;
         case CEvent::kKeyDown:
-          if (ev.key == kVkReturn) ChooseAt(console->PointerLoc());
-          else if (ev.key == kVkEscape || ev.key == kVkMenu || (ev.modifiers & kModOption)) CloseAll();
+          if (ev.key == kVkReturn)
+            ChooseAt(console->PointerLoc());
+          else if (ev.key == kVkEscape || ev.key == kVkMenu || (ev.modifiers & kModOption))
+            CloseAll();
           break;
         case CEvent::kQuit:
           CloseAll();
@@ -312,9 +320,12 @@ void CPopupMenuWindow::HoverUpdate(QPoint p, bool buttonDown, uint32_t modifiers
   const bool scrollRow = IsUpScrollRow(row) || IsDownScrollRow(row);
   if (highlightedRow_ != 0 && (scrollRow || row != highlightedRow_ || !inside)) Highlight(0);
   if (row == 0 || !inside) return;
-  if (IsUpScrollRow(row)) Scroll(-step);
-  else if (IsDownScrollRow(row)) Scroll(step);
-  else if (row != highlightedRow_) Highlight(row);
+  if (IsUpScrollRow(row))
+    Scroll(-step);
+  else if (IsDownScrollRow(row))
+    Scroll(step);
+  else if (row != highlightedRow_)
+    Highlight(row);
 }
 
 void CPopupMenuWindow::Highlight(int32_t row) {
@@ -388,10 +399,10 @@ void CPopupMenuWindow::DrawRow(int32_t row) {
   const QRect r{kBorder, kBorder + (row - 1) * rowHeight_, kBorder + width_, kBorder + row * rowHeight_};
   const Item* it = ItemAtRow(row);
   const bool high = it && it->highlighted && !it->separator;
-  const uint32_t text = !it ? colors_[kText]
+  const uint32_t text = !it                             ? colors_[kText]
                         : (it->greyed || it->separator) ? colors_[kGreyText]
-                        : high ? colors_[kHighText]
-                               : colors_[kText];
+                        : high                          ? colors_[kHighText]
+                                                        : colors_[kText];
   dc.FillRect(r, CDeviceContext::Brush::Solid(high ? colors_[kHighlight] : colors_[kBackground]));
   const int32_t cy = (r.top + r.bottom) / 2;
   auto triangle = [&](QPoint a, QPoint b, QPoint c) {
@@ -403,7 +414,8 @@ void CPopupMenuWindow::DrawRow(int32_t row) {
       for (int k = 0; k < 3; ++k) {
         const QPoint p = v[k], q = v[(k + 1) % 3];
         if ((y < std::min(p.y, q.y)) || (y > std::max(p.y, q.y))) continue;
-        if (p.y == q.y) lo = std::min({lo, p.x, q.x}), hi = std::max({hi, p.x, q.x});
+        if (p.y == q.y)
+          lo = std::min({lo, p.x, q.x}), hi = std::max({hi, p.x, q.x});
         else {
           const int32_t x = p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y);
           lo = std::min(lo, x), hi = std::max(hi, x);

@@ -42,8 +42,8 @@ class CPopupMenuWindow {
 
   // Runs the popup at a desktop point: the popup the choice came from (this or a submenu), or
   // null when it cannot run. `chosen` is the chosen id, 0 when nothing was chosen.
-  CPopupMenuWindow* Track(QPoint desktop, int32_t& chosen, int32_t maxWidth, int32_t spacing,
-                          int32_t side, int32_t flashCount, bool* submenuChosen = nullptr);
+  CPopupMenuWindow* Track(QPoint desktop, int32_t& chosen, int32_t maxWidth, int32_t spacing, int32_t side,
+                          int32_t flashCount, bool* submenuChosen = nullptr);
 
   int32_t Count() const { return int32_t(items_.size()); }
   const Item& ItemAt(int32_t index) const { return items_[size_t(index)]; }

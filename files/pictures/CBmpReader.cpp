@@ -43,16 +43,22 @@ int32_t CBmpReader::ParseHeader() {
   bitsPerPixel_ = Le16(data_ + 28);
   compression_ = headerSize >= 20 ? Le32(data_ + 30) : kUnpacked;
   switch (bitsPerPixel_) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return kResultBadFormat;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      return kResultBadFormat;
   }
   if (!pictures::PixelsWithinBudget(width, height)) return kResultBadFormat;
   width_ = int32_t(width);
   height_ = int32_t(height);
   rowSize_ = ((uint64_t(width) * uint64_t(bitsPerPixel_) + 31) / 32) * 4;
 
-  bool rle = (compression_ == kRle8 && bitsPerPixel_ == 8) ||
-             (compression_ == kRle4 && bitsPerPixel_ == 4);
+  bool rle = (compression_ == kRle8 && bitsPerPixel_ == 8) || (compression_ == kRle4 && bitsPerPixel_ == 4);
   bool masked = compression_ == kBitFields && (bitsPerPixel_ == 16 || bitsPerPixel_ == 32);
   if (compression_ != kUnpacked && !rle && !masked) return kResultBadFormat;
   if (masked) {
@@ -67,8 +73,8 @@ int32_t CBmpReader::ParseHeader() {
   if (rle && DecodeRunLengths(nullptr) != kResultOK) return kResultBadFormat;
   paletteEntries_ = 0;
   if (bitsPerPixel_ <= 8)
-    paletteEntries_ = uint32_t(std::min<uint64_t>(uint64_t(1) << bitsPerPixel_,
-                                                  (dataPosition_ - palettePosition_) / 4));
+    paletteEntries_ =
+        uint32_t(std::min<uint64_t>(uint64_t(1) << bitsPerPixel_, (dataPosition_ - palettePosition_) / 4));
   parsed_ = true;
   return kResultOK;
 }
@@ -102,8 +108,7 @@ void CBmpReader::ConvertRow(const uint8_t* row, uint32_t* out) const {
       for (int32_t x = 0; x < width_; ++x) {
         uint32_t w = Le16(row + 2 * x);
         out[x] = masked ? MaskedColour(w)
-                        : kOpaque | (((w >> 10) & 31) * 8) << 16 | (((w >> 5) & 31) * 8) << 8 |
-                              (w & 31) * 8;
+                        : kOpaque | (((w >> 10) & 31) * 8) << 16 | (((w >> 5) & 31) * 8) << 8 | (w & 31) * 8;
       }
       break;
     case 24:

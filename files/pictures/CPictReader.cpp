@@ -39,8 +39,7 @@ int32_t UnpackPictRow(const uint8_t* source, uint64_t available, uint8_t* buffer
   return kResultOK;
 }
 
-CPictReader::CPictReader(const uint8_t* data, uint64_t length)
-    : data_(data), length_(data ? length : 0) {}
+CPictReader::CPictReader(const uint8_t* data, uint64_t length) : data_(data), length_(data ? length : 0) {}
 
 uint32_t CPictReader::Be(uint64_t at, int bytes) const {
   return uint32_t(byteorder::LoadRaw(data_ + at, size_t(bytes), Endian::Big));
@@ -115,8 +114,7 @@ int32_t CPictReader::Read(bool ownsPicture) {
   uint32_t components = Be(m + 30, 2), componentSize = Be(m + 32, 2);
   if (packType != 0 && packType != 4) return kResultBadFormat;
   if (kind_ == kDirect) {
-    if (pixelType != 16 || pixelSize != 32 || (components != 3 && components != 4) ||
-        componentSize != 8)
+    if (pixelType != 16 || pixelSize != 32 || (components != 3 && components != 4) || componentSize != 8)
       return kResultBadFormat;
   } else if (pixelSize != 8) {
     return kResultBadFormat;
@@ -154,8 +152,8 @@ int32_t CPictReader::ReadRows(uint64_t at, size_t rowLength, int32_t components)
   bool oneByteLengths = rowBytes_ < 250;
   for (int32_t y = 0; y < height_; ++y) {
     uint64_t used = 0;
-    int32_t err = UnpackPictRow(data_ + at, length_ - at, row.data(), row.size(), rowLength,
-                                oneByteLengths, used);
+    int32_t err =
+        UnpackPictRow(data_ + at, length_ - at, row.data(), row.size(), rowLength, oneByteLengths, used);
     if (err) return err;
     at += used;
     uint32_t* out = picture_->Pixels() + size_t(y) * size_t(width_);
@@ -167,8 +165,7 @@ int32_t CPictReader::ReadRows(uint64_t at, size_t rowLength, int32_t components)
           continue;
         }
         uint64_t e = colourTable_ + kColourTableHead + uint64_t(v) * 8;
-        out[x] = 0xFF000000u | (uint32_t(data_[e + 2]) << 16) | (uint32_t(data_[e + 4]) << 8) |
-                 data_[e + 6];
+        out[x] = 0xFF000000u | (uint32_t(data_[e + 2]) << 16) | (uint32_t(data_[e + 4]) << 8) | data_[e + 6];
       }
     } else {
       // One plane per component: (alpha,) red, green, blue.

@@ -46,7 +46,7 @@ class CPictReader {
   const uint8_t* data_;
   uint64_t length_;
   int32_t kind_ = kNone;
-  uint64_t pixelMap_ = 0;   // the pixel map's row bytes field
+  uint64_t pixelMap_ = 0;  // the pixel map's row bytes field
   uint64_t colourTable_ = 0;
   uint32_t colourCount_ = 0;
   uint64_t rowsAt_ = 0;

@@ -30,8 +30,7 @@ CRasterFile* CreatePsdFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {
   return new (std::nothrow) CPsdFile(spec, rowsPerRead);
 }
 
-CRasterFile* CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
-                                     int32_t) {
+CRasterFile* CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead, int32_t) {
   return new (std::nothrow) CPsdFile(data, size, rowsPerRead);
 }
 
@@ -110,8 +109,7 @@ int32_t CPsdFile::ReadResolution(uint64_t start, uint64_t length) {
     uint64_t dataSize = Be32(word);
     uint64_t dataAt = sizeAt + 4;
     if (!pictures::RangeFits(dataAt, dataSize, end)) break;
-    if (Be32(head) == MakeFourCC("8BIM") && Be16(head + 4) == kResolutionResource &&
-        dataSize >= 16) {
+    if (Be32(head) == MakeFourCC("8BIM") && Be16(head + 4) == kResolutionResource && dataSize >= 16) {
       uint8_t data[16];
       if ((err = ReadAt(int64_t(dataAt), data, 16, got))) return err;
       resolutionX_ = float(int32_t(Be32(data)) / 65536.0);

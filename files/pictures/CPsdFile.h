@@ -42,5 +42,4 @@ class CPsdFile : public CRasterFile {
 };
 
 CRasterFile* CreatePsdFile(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);
-CRasterFile* CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
-                                     int32_t unused);
+CRasterFile* CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead, int32_t unused);

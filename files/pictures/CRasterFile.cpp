@@ -16,7 +16,9 @@ CRasterFile::CRasterFile(const CFileSp& spec, int32_t rowsPerRead) : rowsPerRead
 }
 
 CRasterFile::CRasterFile(const uint8_t* data, uint64_t size, int32_t rowsPerRead)
-    : rowsPerRead_(rowsPerRead), memory_(data), inMemory_(data != nullptr || size == 0),
+    : rowsPerRead_(rowsPerRead),
+      memory_(data),
+      inMemory_(data != nullptr || size == 0),
       size_(data ? size : 0) {}
 
 CRasterFile::~CRasterFile() {

@@ -61,8 +61,7 @@ CRasterFile* CreateTiffFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {
   return new (std::nothrow) CTiffFile(spec, rowsPerRead);
 }
 
-CRasterFile* CreateTiffFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
-                                      int32_t) {
+CRasterFile* CreateTiffFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead, int32_t) {
   return new (std::nothrow) CTiffFile(data, size, rowsPerRead);
 }
 
@@ -356,8 +355,7 @@ int32_t CTiffFile::DecodeStrip(int32_t strip) {
   if (ReadAt(int64_t(offset), compressed_.data(), int64_t(length), got)) return kResultIOError;
   size_t wanted = size_t(RowsInStrip(strip)) * size_t(rowBytes_);
   size_t written = 0;
-  int32_t err = DecodeLzwStrip(*lzw_, compressed_.data(), size_t(length), strip_.data(), wanted,
-                               written);
+  int32_t err = DecodeLzwStrip(*lzw_, compressed_.data(), size_t(length), strip_.data(), wanted, written);
   ++stripsDecoded_;
   if (err == kResultOutOfMemory) return err;
   if (err || written < wanted) return kDecodeFailed;
@@ -378,8 +376,8 @@ int32_t CTiffFile::ReadRows(uint32_t* pixels, int32_t rowStride) {
     int32_t err = ReadUncompressedRows(currentRow_, count, band_.data());
     if (err) return err;
     if (predictor_ == 2) UndoHorizontalPredictor(band_.data(), count, width_, samplesPerPixel_);
-    if ((err = ConvertRows(band_.data(), rowBytes_, pixels, rowStride, photometric_,
-                           samplesPerPixel_, count)))
+    if ((err =
+             ConvertRows(band_.data(), rowBytes_, pixels, rowStride, photometric_, samplesPerPixel_, count)))
       return err;
   } else {
     for (int32_t row = currentRow_; row < currentRow_ + count;) {

@@ -75,7 +75,6 @@ int32_t CreateImageFormatFile(const CFileSp& spec, CImageFormatReader& reader) {
 int32_t CreateImageFormatFile(const uint8_t* data, uint64_t size, CImageFormatReader& reader) {
   int32_t index = FindImageFormatByCode(reader.FormatCode());
   if (index < 0 || !gTable[index].memoryFactory) return kResultBadFormat;
-  return Adopt(gTable[index].memoryFactory(data, size, reader.RowsPerRead(),
-                                           reader.FactoryArgument()),
+  return Adopt(gTable[index].memoryFactory(data, size, reader.RowsPerRead(), reader.FactoryArgument()),
                reader);
 }

@@ -11,8 +11,8 @@ class CRasterFile;
 class CImageFormatReader;
 
 using ImageFileFactory = CRasterFile* (*)(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);
-using ImageMemoryFactory = CRasterFile* (*)(const uint8_t* data, uint64_t size,
-                                            int32_t rowsPerRead, int32_t unused);
+using ImageMemoryFactory = CRasterFile* (*)(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
+                                            int32_t unused);
 
 struct ImageFormatEntry {
   FourCC formats[4] = {};

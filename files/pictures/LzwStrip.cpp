@@ -59,8 +59,7 @@ int32_t DecodeLzwStrip(CLzwTable& table, const uint8_t* compressed, size_t lengt
   return kResultOK;
 }
 
-void UndoHorizontalPredictor(uint8_t* rows, int32_t rowCount, int32_t width,
-                             int32_t samplesPerPixel) {
+void UndoHorizontalPredictor(uint8_t* rows, int32_t rowCount, int32_t width, int32_t samplesPerPixel) {
   size_t rowBytes = size_t(width) * size_t(samplesPerPixel);
   for (int32_t r = 0; r < rowCount; ++r) {
     uint8_t* row = rows + size_t(r) * rowBytes;

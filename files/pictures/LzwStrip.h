@@ -37,5 +37,4 @@ int32_t DecodeLzwStrip(CLzwTable& table, const uint8_t* compressed, size_t lengt
 
 // Undoes horizontal differencing: in every row each sample byte from the second pixel on has the
 // same sample of the pixel before it added (modulo 256).
-void UndoHorizontalPredictor(uint8_t* rows, int32_t rowCount, int32_t width,
-                             int32_t samplesPerPixel);
+void UndoHorizontalPredictor(uint8_t* rows, int32_t rowCount, int32_t width, int32_t samplesPerPixel);

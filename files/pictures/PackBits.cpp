@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-size_t UnpackBits(const uint8_t* packed, size_t length, uint8_t* out, size_t capacity,
-                  bool skipMinus128) {
+size_t UnpackBits(const uint8_t* packed, size_t length, uint8_t* out, size_t capacity, bool skipMinus128) {
   size_t in = 0, written = 0;
   while (in < length && written < capacity) {
     int8_t c = int8_t(packed[in++]);

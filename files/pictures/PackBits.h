@@ -8,5 +8,4 @@
 
 // The number of bytes written. With `skipMinus128` a control byte of -128 is a no-op (as layered
 // image files use it); otherwise it repeats 129 times.
-size_t UnpackBits(const uint8_t* packed, size_t length, uint8_t* out, size_t capacity,
-                  bool skipMinus128);
+size_t UnpackBits(const uint8_t* packed, size_t length, uint8_t* out, size_t capacity, bool skipMinus128);

@@ -22,8 +22,7 @@ inline bool RangeFits(uint64_t offset, uint64_t length, uint64_t size) {
 
 // True when width x height pixels (both at least 1) stay within the budget.
 inline bool PixelsWithinBudget(int64_t width, int64_t height) {
-  return width >= 1 && height >= 1 && width <= kMaxPicturePixels &&
-         height <= kMaxPicturePixels / width;
+  return width >= 1 && height >= 1 && width <= kMaxPicturePixels && height <= kMaxPicturePixels / width;
 }
 
 // a x b when it stays at or below `limit`, else false (inputs not negative).

@@ -9,9 +9,7 @@ namespace {
 
 constexpr int32_t kRowsPerRead = 32;
 
-FourCC FormatOfType(int32_t type) {
-  return type == kPicturePsd ? MakeFourCC("8BPS") : MakeFourCC("TIFF");
-}
+FourCC FormatOfType(int32_t type) { return type == kPicturePsd ? MakeFourCC("8BPS") : MakeFourCC("TIFF"); }
 
 }  // namespace
 
@@ -27,8 +25,7 @@ int32_t ReadImageFile(const CFileSp& spec, int32_t type, std::unique_ptr<CImage>
   return err ? err : reader.Read(picture);
 }
 
-int32_t ReadImageMemory(const uint8_t* data, uint64_t size, int32_t type,
-                        std::unique_ptr<CImage>& picture) {
+int32_t ReadImageMemory(const uint8_t* data, uint64_t size, int32_t type, std::unique_ptr<CImage>& picture) {
   if (type == kPictureBmp) {
     CBmpReader reader(data, size);
     return reader.Read(picture);

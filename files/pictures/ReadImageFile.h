@@ -11,5 +11,4 @@
 // dropped again on failure.
 int32_t ReadImageFile(const CFileSp& spec, int32_t type, std::unique_ptr<CImage>& picture);
 // The same over `size` bytes at `data`.
-int32_t ReadImageMemory(const uint8_t* data, uint64_t size, int32_t type,
-                        std::unique_ptr<CImage>& picture);
+int32_t ReadImageMemory(const uint8_t* data, uint64_t size, int32_t type, std::unique_ptr<CImage>& picture);

@@ -19,7 +19,7 @@ int FuzzHarness_picture_bmp(const uint8_t* data, size_t size) {
   // Read again into a given picture of another size: same size and pixels.
   auto given = std::make_unique<CImage>(1, 1);
   FuzzCheck(reader.Read(given) == 0);
-  FuzzCheck(std::memcmp(given->Pixels(), made->Pixels(),
-                        size_t(made->Width()) * size_t(made->Height()) * 4) == 0);
+  FuzzCheck(
+      std::memcmp(given->Pixels(), made->Pixels(), size_t(made->Width()) * size_t(made->Height()) * 4) == 0);
   return 0;
 }

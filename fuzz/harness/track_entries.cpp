@@ -51,14 +51,30 @@ int FuzzHarness_track_entries(const uint8_t* data, size_t size) {
   env.AddResEntry(key);
   if (!env.PutEntryBytes(key, data + 1, uint32_t(size - 1))) return 0;
   switch (data[0] % 8) {
-    case 0: ReadEntry<CIntTrack>(env, key, &ReadIntTrackEntry, &WriteTrackEntry32); break;
-    case 1: ReadEntry<CFloatTrack>(env, key, &ReadTrackEntry32, &WriteTrackEntry32); break;
-    case 2: ReadEntry<CDoubleTrack>(env, key, &ReadScalarTrackEntry, &WriteScalarTrackEntry); break;
-    case 3: ReadEntry<CColorTrack>(env, key, &ReadColorTrackEntry, &WriteColorTrackEntry); break;
-    case 4: ReadEntry<CVectorTrack>(env, key, &ReadVectorTrackEntry, &WriteVectorTrackEntry); break;
-    case 5: ReadEntry<COrientTrack>(env, key, &ReadOrientTrackEntry, &WriteOrientTrackEntry); break;
-    case 6: ReadEntry<COrientTrack>(env, key, &ReadOrientTrackEntry80, &WriteOrientTrackEntry); break;
-    default: ReadEntry<CPointTrack>(env, key, &ReadPositionTrackEntry, &WritePositionTrackEntry); break;
+    case 0:
+      ReadEntry<CIntTrack>(env, key, &ReadIntTrackEntry, &WriteTrackEntry32);
+      break;
+    case 1:
+      ReadEntry<CFloatTrack>(env, key, &ReadTrackEntry32, &WriteTrackEntry32);
+      break;
+    case 2:
+      ReadEntry<CDoubleTrack>(env, key, &ReadScalarTrackEntry, &WriteScalarTrackEntry);
+      break;
+    case 3:
+      ReadEntry<CColorTrack>(env, key, &ReadColorTrackEntry, &WriteColorTrackEntry);
+      break;
+    case 4:
+      ReadEntry<CVectorTrack>(env, key, &ReadVectorTrackEntry, &WriteVectorTrackEntry);
+      break;
+    case 5:
+      ReadEntry<COrientTrack>(env, key, &ReadOrientTrackEntry, &WriteOrientTrackEntry);
+      break;
+    case 6:
+      ReadEntry<COrientTrack>(env, key, &ReadOrientTrackEntry80, &WriteOrientTrackEntry);
+      break;
+    default:
+      ReadEntry<CPointTrack>(env, key, &ReadPositionTrackEntry, &WritePositionTrackEntry);
+      break;
   }
   return 0;
 }

@@ -15,10 +15,10 @@ struct CTxtContext {
   // The mix factor of blend modes 8-16 (and of unknown modes).
   double blendFactor = 0;
 
-  TxtPoint input;                     // the point, displaced by the global phase
-  TxtPoint displaced[3];              // the point moved 0.001 along x, y, z, then displaced
-  TxtPoint component[3];              // each component's point in its noise space
-  TxtPoint offset[3][3];              // each component's point for the three moved inputs
+  TxtPoint input;         // the point, displaced by the global phase
+  TxtPoint displaced[3];  // the point moved 0.001 along x, y, z, then displaced
+  TxtPoint component[3];  // each component's point in its noise space
+  TxtPoint offset[3][3];  // each component's point for the three moved inputs
 
   // Back to a new context: every value 0.
   void Reset() { *this = CTxtContext(); }

@@ -2,6 +2,4 @@
 
 #include <cstring>
 
-bool TxtDataEqual(const CTxtData& a, const CTxtData& b) {
-  return std::memcmp(&a, &b, sizeof(CTxtData)) == 0;
-}
+bool TxtDataEqual(const CTxtData& a, const CTxtData& b) { return std::memcmp(&a, &b, sizeof(CTxtData)) == 0; }

@@ -59,10 +59,10 @@ struct CTxtPhaseParams {
 // Prepared form of a noise or phase.
 struct CTxtNoiseState {
   double matrix[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // row i times the point gives coordinate i
-  uint32_t pattern = 0;      // pattern routine index: the pattern kind (27-63 become 5); 0 none
-  uint32_t octaves = 0;      // octave routine index: octave mode + 1; 0 not set
-  int32_t octaveCount = 0;   // 0-9
-  int32_t dims = 0;          // 0-3
+  uint32_t pattern = 0;     // pattern routine index: the pattern kind (27-63 become 5); 0 none
+  uint32_t octaves = 0;     // octave routine index: octave mode + 1; 0 not set
+  int32_t octaveCount = 0;  // 0-9
+  int32_t dims = 0;         // 0-3
 };
 
 // What an evaluation produces.
@@ -92,8 +92,8 @@ struct CTxtData {
   CTxtFilter filter;
   CTxtColorMap colorMap;
   CTxtComponent components[3];
-  CTxtResult result;                 // derived: the last evaluation
-  CTxtNoiseState globalPhaseState;   // derived
+  CTxtResult result;                   // derived: the last evaluation
+  CTxtNoiseState globalPhaseState;     // derived
   int32_t colorBlendCode[2] = {0, 0};  // derived
   int32_t bumpBlendCode[2] = {0, 0};   // derived
   int32_t valueBlendCode[2] = {0, 0};  // derived

@@ -60,52 +60,78 @@ uint32_t ComputeBlendCodes(uint32_t A, uint32_t B, TxtBlendCodes& codes, int32_t
 
 double TxtBlendFactor(int32_t mode, double r, double x, const CTxtContext& context) {
   switch (mode) {
-    case 8: return r;
-    case 9: return x;
-    case 10: return context.slope;
-    case 11: return Clamp01(context.height);
-    case 12: return context.lateral;
-    case 13: return Smooth(Clamp01(4 * context.slope - 0.125));
+    case 8:
+      return r;
+    case 9:
+      return x;
+    case 10:
+      return context.slope;
+    case 11:
+      return Clamp01(context.height);
+    case 12:
+      return context.lateral;
+    case 13:
+      return Smooth(Clamp01(4 * context.slope - 0.125));
     case 14: {
       const TxtPoint& p = context.component[0];
       return Clamp01(Smooth(Smooth(FourOctaveNoise(p.x * 0.125, p.y * 0.25, p.z * 0.125, 2))));
     }
-    case 15: return Clamp01(3 * (r - x));
-    case 16: return Clamp01(3 * (x - r));
-    default: return context.blendFactor;
+    case 15:
+      return Clamp01(3 * (r - x));
+    case 16:
+      return Clamp01(3 * (x - r));
+    default:
+      return context.blendFactor;
   }
 }
 
 uint32_t BlendColorWords(uint32_t a, uint32_t b, double r, double x, int32_t mode, double f) {
   if (IsMix(mode)) return LerpColorWords(a, b, f);
   switch (mode) {
-    case 2: return PerChannel(a, b, [](int32_t p, int32_t q) { return (p + q) >> 1; });
-    case 3: return PerChannel(a, b, [](int32_t p, int32_t q) { return (p * q) >> 8; });
-    case 4: return x > r ? b : a;
-    case 5: return x >= r ? a : b;
-    case 6: return PerChannel(a, b, [](int32_t p, int32_t q) { return std::min(p + q, 255); });
-    case 7: return PerChannel(a, b, [](int32_t p, int32_t q) { return p - q; });  // wraps modulo 256
+    case 2:
+      return PerChannel(a, b, [](int32_t p, int32_t q) { return (p + q) >> 1; });
+    case 3:
+      return PerChannel(a, b, [](int32_t p, int32_t q) { return (p * q) >> 8; });
+    case 4:
+      return x > r ? b : a;
+    case 5:
+      return x >= r ? a : b;
+    case 6:
+      return PerChannel(a, b, [](int32_t p, int32_t q) { return std::min(p + q, 255); });
+    case 7:
+      return PerChannel(a, b, [](int32_t p, int32_t q) { return p - q; });  // wraps modulo 256
     case 17:
       return PerChannel(a, b, [](int32_t p, int32_t q) {
         return p >= 128 ? 255 - (((255 - p) * (255 - q)) >> 7) : (p * q) >> 7;
       });
-    case 18: return PerChannel(a, b, [](int32_t p, int32_t q) { return std::abs(p - q); });
-    default: return a;  // 0 and 1 keep the running colour
+    case 18:
+      return PerChannel(a, b, [](int32_t p, int32_t q) { return std::abs(p - q); });
+    default:
+      return a;  // 0 and 1 keep the running colour
   }
 }
 
 double BlendValues(double r, double x, int32_t mode, double f) {
   if (IsMix(mode)) return r + (x - r) * f;
   switch (mode) {
-    case 2: return (r + x) / 2;
-    case 3: return r * x;
-    case 4: return std::max(r, x);
-    case 5: return std::min(r, x);
-    case 6: return Clamp01(r + x - 0.5);
-    case 7: return Clamp01(r - x);
-    case 17: return r >= 0.5 ? 1 - 2 * (1 - x) * (1 - r) : 2 * r * x;
-    case 18: return std::abs(x - r);
-    default: return r;
+    case 2:
+      return (r + x) / 2;
+    case 3:
+      return r * x;
+    case 4:
+      return std::max(r, x);
+    case 5:
+      return std::min(r, x);
+    case 6:
+      return Clamp01(r + x - 0.5);
+    case 7:
+      return Clamp01(r - x);
+    case 17:
+      return r >= 0.5 ? 1 - 2 * (1 - x) * (1 - r) : 2 * r * x;
+    case 18:
+      return std::abs(x - r);
+    default:
+      return r;
   }
 }
 
@@ -120,13 +146,24 @@ void BlendGradients(double g[3], const double h[3], double r, double x, int32_t 
       continue;
     }
     switch (mode) {
-      case 2: g[i] = (g[i] + h[i]) / 2; break;
-      case 3: g[i] *= h[i]; break;
-      case 6: g[i] = std::clamp(g[i] + h[i], -1.0, 1.0); break;
+      case 2:
+        g[i] = (g[i] + h[i]) / 2;
+        break;
+      case 3:
+        g[i] *= h[i];
+        break;
+      case 6:
+        g[i] = std::clamp(g[i] + h[i], -1.0, 1.0);
+        break;
       case 7:
-      case 18: g[i] -= h[i]; break;
-      case 17: g[i] = g[i] >= 0 ? 1 - (1 - g[i]) * (1 - h[i]) : g[i] * h[i]; break;
-      default: break;
+      case 18:
+        g[i] -= h[i];
+        break;
+      case 17:
+        g[i] = g[i] >= 0 ? 1 - (1 - g[i]) * (1 - h[i]) : g[i] * h[i];
+        break;
+      default:
+        break;
     }
   }
 }
@@ -159,8 +196,11 @@ void BlendTxtComponents(const CTxtColorMap& map1, const CTxtColorMap& map2, CTxt
       ConvertToSpaceOf(R.color, map1, map2);
       R.color = BlendColorWords(R.color, X.color, R.value, X.value, mode, f);
       break;
-    case 6: R.color = ApplyTxtColorMap(map2, X, map2.colorA, context); break;
-    default: break;
+    case 6:
+      R.color = ApplyTxtColorMap(map2, X, map2.colorA, context);
+      break;
+    default:
+      break;
   }
   if (codes.bump == 6) {
     std::copy(X.gradient, X.gradient + 3, R.gradient);

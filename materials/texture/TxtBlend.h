@@ -21,9 +21,11 @@ void BlendTxtComponents(const CTxtColorMap& map1, const CTxtColorMap& map2, CTxt
                         int32_t mode, const TxtBlendCodes& codes, CTxtContext& context);
 
 // The colour, value and gradient columns of the blend modes; factor is the blend factor.
-uint32_t BlendColorWords(uint32_t a, uint32_t b, double valueOfA, double valueOfB, int32_t mode, double factor);
+uint32_t BlendColorWords(uint32_t a, uint32_t b, double valueOfA, double valueOfB, int32_t mode,
+                         double factor);
 double BlendValues(double r, double x, int32_t mode, double factor);
-void BlendGradients(double g[3], const double h[3], double valueOfG, double valueOfH, int32_t mode, double factor);
+void BlendGradients(double g[3], const double h[3], double valueOfG, double valueOfH, int32_t mode,
+                    double factor);
 
 // The blend factor that modes 8-16 set before the fold; other modes keep the current one.
 double TxtBlendFactor(int32_t mode, double r, double x, const CTxtContext& context);

@@ -16,7 +16,9 @@ uint32_t MapTxtColor(const CTxtColorMap& map, double value, uint32_t start, cons
                      double noise);
 
 // Whether a colour map kind reads the colour noise.
-inline bool TxtColorMapReadsNoise(int32_t kind) { return kind == 8 || kind == 10 || kind == 13 || kind == 14; }
+inline bool TxtColorMapReadsNoise(int32_t kind) {
+  return kind == 8 || kind == 10 || kind == 13 || kind == 14;
+}
 
 // The colour noise at a component point (the four-octave noise at x, z, y).
 double TxtColorNoise(const TxtPoint& p);

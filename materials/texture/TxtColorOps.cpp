@@ -14,7 +14,8 @@ namespace {
 int32_t Mix(int32_t a, int32_t b, double t) { return a == b ? a : a + TruncInt(t * (b - a)); }
 
 uint32_t MixWords(uint32_t top, uint32_t a, uint32_t b, double t) {
-  return ColorWord(top, Mix(RedOf(a), RedOf(b), t), Mix(GreenOf(a), GreenOf(b), t), Mix(BlueOf(a), BlueOf(b), t));
+  return ColorWord(top, Mix(RedOf(a), RedOf(b), t), Mix(GreenOf(a), GreenOf(b), t),
+                   Mix(BlueOf(a), BlueOf(b), t));
 }
 
 template <bool SmoothHalves>
@@ -40,7 +41,9 @@ uint32_t LerpColorWords(uint32_t a, uint32_t b, double t) {
   return MixWords(a, a, b, t);
 }
 
-uint32_t ThreeColorRamp(uint32_t c0, uint32_t c1, uint32_t c2, double t) { return Ramp<false>(c0, c1, c2, t); }
+uint32_t ThreeColorRamp(uint32_t c0, uint32_t c1, uint32_t c2, double t) {
+  return Ramp<false>(c0, c1, c2, t);
+}
 
 uint32_t ThreeColorRampSmooth(uint32_t c0, uint32_t c1, uint32_t c2, double t) {
   return Ramp<true>(c0, c1, c2, t);
@@ -60,9 +63,10 @@ uint32_t HlsToRgbWord(uint32_t word) {
 }
 
 uint32_t PerturbColorByNoise(uint32_t word, const TxtPoint& p) {
-  const double nr = ChannelNoise(p.x, p.y, p.z), ng = ChannelNoise(p.z, p.x, p.y), nb = ChannelNoise(p.y, p.z, p.x);
-  return ColorWord(word, Limit255(TruncInt(RedOf(word) + 127 * nr)), Limit255(TruncInt(GreenOf(word) + 127 * ng)),
-                   Limit255(TruncInt(BlueOf(word) + 127 * nb)));
+  const double nr = ChannelNoise(p.x, p.y, p.z), ng = ChannelNoise(p.z, p.x, p.y),
+               nb = ChannelNoise(p.y, p.z, p.x);
+  return ColorWord(word, Limit255(TruncInt(RedOf(word) + 127 * nr)),
+                   Limit255(TruncInt(GreenOf(word) + 127 * ng)), Limit255(TruncInt(BlueOf(word) + 127 * nb)));
 }
 
 uint32_t GradientColor(uint32_t top, const double g[3]) {

@@ -21,7 +21,8 @@ TxtPoint Transform(const double m[9], const TxtPoint& p) {
 // The offset points as the component point plus a step along each column of the matrix,
 // which equals the matrix times the input moved along that axis.
 void ColumnOffsets(const double m[9], const TxtPoint& p, TxtPoint offsets[3]) {
-  for (int k = 0; k < 3; ++k) offsets[k] = {p.x + kStep * m[k], p.y + kStep * m[3 + k], p.z + kStep * m[6 + k]};
+  for (int k = 0; k < 3; ++k)
+    offsets[k] = {p.x + kStep * m[k], p.y + kStep * m[3 + k], p.z + kStep * m[6 + k]};
 }
 
 void SetupComponent(const CTxtComponent& c, int i, CTxtContext& ctx, bool displacedOffsets) {
@@ -35,7 +36,8 @@ void SetupComponent(const CTxtComponent& c, int i, CTxtContext& ctx, bool displa
 }
 
 void SetupTxtPoint(const CTxtData& data, CTxtContext& ctx) {
-  for (int i = 0; i < TxtComponentsInUse(data.componentCount); ++i) SetupComponent(data.components[i], i, ctx, false);
+  for (int i = 0; i < TxtComponentsInUse(data.componentCount); ++i)
+    SetupComponent(data.components[i], i, ctx, false);
 }
 
 void SetupTxtPointWithPhase(const CTxtData& data, CTxtContext& ctx) {
@@ -100,7 +102,8 @@ void EvaluateTxtComponent(const CTxtComponent& c, CTxtResult& result, int index,
   for (int k = 0; k < 3; ++k) result.gradient[k] = g[k] * inv;
 }
 
-void FinishTxtOutput(CTxtResult& result, uint32_t F, uint32_t O, const CTxtColorMap& map, const CTxtContext& ctx) {
+void FinishTxtOutput(CTxtResult& result, uint32_t F, uint32_t O, const CTxtColorMap& map,
+                     const CTxtContext& ctx) {
   auto mapped = [&] { return ApplyTxtColorMap(map, result, map.colorA, ctx); };
   const uint32_t c = result.color;
   switch (F) {
@@ -127,7 +130,8 @@ void FinishTxtOutput(CTxtResult& result, uint32_t F, uint32_t O, const CTxtColor
       if (O & kTxtValue) result.value = txt::Clamp01((g[0] + g[1] + g[2] + 1.5) / 3);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   if ((O & kTxtColor) && map.kind != 0) result.color = LerpColorWords(result.color, mapped(), 0.25);
 }

@@ -18,12 +18,13 @@ void EvaluateTxtData(double x, double y, double z, CTxtData& data, CTxtContext& 
 void EvaluateComponent(double x, double y, double z, int32_t n, CTxtData& data, CTxtContext& context);
 
 // One component at its point in the context (index 0-2) into result's value and gradient.
-void EvaluateTxtComponent(const CTxtComponent& component, CTxtResult& result, int index, CTxtContext& context);
+void EvaluateTxtComponent(const CTxtComponent& component, CTxtResult& result, int index,
+                          CTxtContext& context);
 
 // The output step: fills in what the texture delivers (outputFlags) from what the components
 // produced (combinedFlags), with the texture's colour map.
-void FinishTxtOutput(CTxtResult& result, uint32_t combinedFlags, uint32_t outputFlags, const CTxtColorMap& map,
-                     const CTxtContext& context);
+void FinishTxtOutput(CTxtResult& result, uint32_t combinedFlags, uint32_t outputFlags,
+                     const CTxtColorMap& map, const CTxtContext& context);
 
 // Displaces p by the phase state's noise with the given strength (nothing without a pattern).
 void ApplyTxtPhase(const CTxtNoiseState& state, TxtPoint& p, double strength);

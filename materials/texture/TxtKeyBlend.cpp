@@ -19,7 +19,8 @@ struct Blender {
       const int64_t step = num >= 0 ? num / 256 : -((-num + 255) / 256);
       return int32_t(p + step);
     };
-    return ColorWord(a, channel(RedOf(a), RedOf(b)), channel(GreenOf(a), GreenOf(b)), channel(BlueOf(a), BlueOf(b)));
+    return ColorWord(a, channel(RedOf(a), RedOf(b)), channel(GreenOf(a), GreenOf(b)),
+                     channel(BlueOf(a), BlueOf(b)));
   }
 
   void Phase(CTxtPhaseParams& o, const CTxtPhaseParams& a, const CTxtPhaseParams& b) const {

@@ -37,8 +37,9 @@ double FractalSum(TxtPoint& p, int32_t n, double k, Term term, Step step) {
 template <int Factor10>
 double OctaveSum(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
   if (!f) return 0.5;
-  return FractalSum(p, n, Factor10 / 10.0, [&](const TxtPoint& q) { return At(f, q, d); },
-                    [](TxtPoint& q) { Scale(q, 0.5); });
+  return FractalSum(
+      p, n, Factor10 / 10.0, [&](const TxtPoint& q) { return At(f, q, d); },
+      [](TxtPoint& q) { Scale(q, 0.5); });
 }
 
 double OctaveMaxDrift(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
@@ -80,8 +81,8 @@ double OctaveCascade(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
 double OctaveSumDrift(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
   if (!f) return 0.5;
   TxtPoint p = point;
-  return FractalSum(p, n, 1.8, [&](const TxtPoint& q) { return At(f, q, d); },
-                    [](TxtPoint& q) { Rot10(q, 0.65); });
+  return FractalSum(
+      p, n, 1.8, [&](const TxtPoint& q) { return At(f, q, d); }, [](TxtPoint& q) { Rot10(q, 0.65); });
 }
 
 double OctaveMinDrift(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
@@ -110,7 +111,8 @@ double OctaveEdge(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
   TxtPoint second{p.x + 0.15, p.y + 0.15, p.z + 0.15};
   const double gain = n + 8;
   return FractalSum(
-      p, n, 1.8, [&](const TxtPoint& q) { return std::min(1.0, std::abs(At(f, q, d) - At(f, second, d)) * gain); },
+      p, n, 1.8,
+      [&](const TxtPoint& q) { return std::min(1.0, std::abs(At(f, q, d) - At(f, second, d)) * gain); },
       [&](TxtPoint& q) {
         Scale(q, 0.5);
         Scale(second, 0.5);
@@ -144,8 +146,8 @@ double OctaveWarped(TxtPatternFn f, TxtPoint& point, int32_t d, int32_t n) {
   txt::WarpedPair(point.x / 4, point.y / 4, point.z / 4, 2, e, h);
   const double angle = txt::kTwoPi * (e / 3 + 2 * h / 3);
   TxtPoint u{(point.x + 12 * std::cos(angle)) / 2, (point.y + 12 * std::sin(angle)) / 2, point.z / 2};
-  return FractalSum(u, n, 1.8, [&](const TxtPoint& q) { return At(f, q, d); },
-                    [](TxtPoint& q) { Scale(q, 0.5); });
+  return FractalSum(
+      u, n, 1.8, [&](const TxtPoint& q) { return At(f, q, d); }, [](TxtPoint& q) { Scale(q, 0.5); });
 }
 
 double OctaveMaxShift(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
@@ -161,9 +163,9 @@ double OctaveMaxShift(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
 }
 
 constexpr TxtOctaveFn kOctaves[kTxtOctaveModes + 1] = {
-    nullptr,        OctaveSum<20>,     OctaveSum<18>,       OctaveSum<15>,  OctaveMaxDrift,
-    OctaveCascade,  OctaveSumDrift,    OctaveMinDrift,      OctaveProduct,  OctaveEdge,
-    OctaveMirror<true>, OctaveMirror<false>, OctaveWarped, OctaveMaxShift};
+    nullptr,        OctaveSum<20>,  OctaveSum<18>, OctaveSum<15>, OctaveMaxDrift,     OctaveCascade,
+    OctaveSumDrift, OctaveMinDrift, OctaveProduct, OctaveEdge,    OctaveMirror<true>, OctaveMirror<false>,
+    OctaveWarped,   OctaveMaxShift};
 
 }  // namespace
 

@@ -49,7 +49,9 @@ CTxtPhaseParams ExpandOldTxtPhase(const uint8_t* p) {
   return phase;
 }
 
-CTxtColorMap ExpandOldTxtColorMap(const uint8_t* p) { return {I8(p), I8(p + 1), U32(p + 2), U32(p + 6), U32(p + 10)}; }
+CTxtColorMap ExpandOldTxtColorMap(const uint8_t* p) {
+  return {I8(p), I8(p + 1), U32(p + 2), U32(p + 6), U32(p + 10)};
+}
 
 int32_t ImportOldData(CTxtData& data, const uint8_t* record, size_t length) {
   if (!record || length < kOldTxtRecordSize) return 2;

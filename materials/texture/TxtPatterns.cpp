@@ -16,10 +16,14 @@ double W(double x, double y, double z, int32_t d) { return SmoothValueNoise(x, y
 
 double SinePattern(double x, double y, double z, int32_t d) {
   switch (d) {
-    case 0: return (1 - std::sin(x)) / 2;
-    case 1: return (1 - std::sin(x)) * (1 - std::sin(y)) / 4;
-    case 2: return (1 - std::sin(x)) * (1 - std::sin(y)) * (1 - std::sin(z)) / 8;
-    default: return 0;
+    case 0:
+      return (1 - std::sin(x)) / 2;
+    case 1:
+      return (1 - std::sin(x)) * (1 - std::sin(y)) / 4;
+    case 2:
+      return (1 - std::sin(x)) * (1 - std::sin(y)) * (1 - std::sin(z)) / 8;
+    default:
+      return 0;
   }
 }
 
@@ -31,10 +35,14 @@ int CheckerBit(double t) {
 
 double CheckerPattern(double x, double y, double z, int32_t d) {
   switch (d) {
-    case 0: return CheckerBit(x);
-    case 1: return CheckerBit(x) == CheckerBit(y) ? 1 : 0;
-    case 2: return (CheckerBit(x) + CheckerBit(y)) % 2 == CheckerBit(z) ? 1 : 0;
-    default: return 0;
+    case 0:
+      return CheckerBit(x);
+    case 1:
+      return CheckerBit(x) == CheckerBit(y) ? 1 : 0;
+    case 2:
+      return (CheckerBit(x) + CheckerBit(y)) % 2 == CheckerBit(z) ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -48,10 +56,14 @@ double TriStripePattern(double x, double y, double, int32_t d) {
 double BlockPattern(double x, double y, double z, int32_t d) {
   const int32_t a = TruncInt(x * kInvPi);
   switch (d) {
-    case 0: return H1(a) / 255.0;
-    case 1: return H2(a, TruncInt(y * kInvPi)) / 255.0;
-    case 2: return H3(a, TruncInt(y * kInvPi), TruncInt(z * kInvPi)) / 255.0;
-    default: return 0;
+    case 0:
+      return H1(a) / 255.0;
+    case 1:
+      return H2(a, TruncInt(y * kInvPi)) / 255.0;
+    case 2:
+      return H3(a, TruncInt(y * kInvPi), TruncInt(z * kInvPi)) / 255.0;
+    default:
+      return 0;
   }
 }
 
@@ -60,10 +72,17 @@ double NoisyWavePattern(double x, double y, double z, int32_t d) {
   constexpr double k = 0.03137254902;
   double t;
   switch (d) {
-    case 0: t = x + k * HashLine(x); break;
-    case 1: t = x + y + k * (HashLine(x) + HashLine(y)); break;
-    case 2: t = x + y + z + k * (HashLine(x) + HashLine(y) + HashLine(z)); break;
-    default: return 0;
+    case 0:
+      t = x + k * HashLine(x);
+      break;
+    case 1:
+      t = x + y + k * (HashLine(x) + HashLine(y));
+      break;
+    case 2:
+      t = x + y + z + k * (HashLine(x) + HashLine(y) + HashLine(z));
+      break;
+    default:
+      return 0;
   }
   return Clamp01(Tri(t));
 }
@@ -100,8 +119,8 @@ double WarpedNoise(double x, double y, double z, int32_t d) {
 
 double CellSpotPattern(double x, double y, double z, int32_t d) {
   const double qx = 2.5 * x, qy = 2.5 * y, qz = 2.5 * z;
-  return std::min(1.0, CellFalloff(qx, qy, qz, d, 20) +
-                           CellFalloff(qx + 210.31, qy - 210.35, qz + 210.37, d, 20));
+  return std::min(1.0,
+                  CellFalloff(qx, qy, qz, d, 20) + CellFalloff(qx + 210.31, qy - 210.35, qz + 210.37, d, 20));
 }
 
 double SineCellPattern(double x, double y, double z, int32_t d) {
@@ -125,17 +144,25 @@ double SineCellPattern(double x, double y, double z, int32_t d) {
 double TriBlockPattern(double x, double y, double, int32_t d) {
   const double first = H1(TruncInt(x * kInvPi));
   if (d == 0) return first / 255.0;
-  return (first + H1(TruncInt((x / 2 + kRowSin * y) * kInvPi)) + H1(TruncInt((x / 2 - kRowSin * y) * kInvPi))) /
+  return (first + H1(TruncInt((x / 2 + kRowSin * y) * kInvPi)) +
+          H1(TruncInt((x / 2 - kRowSin * y) * kInvPi))) /
          255.0 * 0.3333333333;
 }
 
 double AxisValleyPattern(double x, double y, double z, int32_t d) {
   double m;
   switch (d) {
-    case 0: m = HashLine(x); break;
-    case 1: m = std::min(HashLine(x), HashLine(y)); break;
-    case 2: m = std::min({HashLine(x), HashLine(y), HashLine(z)}); break;
-    default: return 0;
+    case 0:
+      m = HashLine(x);
+      break;
+    case 1:
+      m = std::min(HashLine(x), HashLine(y));
+      break;
+    case 2:
+      m = std::min({HashLine(x), HashLine(y), HashLine(z)});
+      break;
+    default:
+      return 0;
   }
   const double a = 0.01176470586 * m;
   return 1 - std::exp(-a * a);
@@ -151,14 +178,17 @@ double BandedNoise(double x, double y, double z, int32_t d) {
 double HexValleyPattern(double x, double y, double z, int32_t d) {
   double m;
   switch (d) {
-    case 0: m = HashLine(x); break;
+    case 0:
+      m = HashLine(x);
+      break;
     case 1:
     case 2:
       m = std::min({HashLine(x), HashLine(x / 2 + kRowSin * y), HashLine(x / 2 - kRowSin * y)});
       if (d == 2)
         m = std::min({m, HashLine(z), HashLine(z / 2 + kRowSin * y), HashLine(z / 2 - kRowSin * y)});
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   const double a = 0.01176470586 * m;
   return 1 - std::exp(-a * a);
@@ -209,8 +239,8 @@ double RidgeNoise(double x, double y, double z, int32_t d) {
   if (d >= 2) m = std::max(m, RidgeLine(z / 2 + e, 3));
   const double k = (255 - m) * 0.01568627451;
   const double c = 1 - std::exp(-k * k);
-  return std::max(0.0, c - 0.2 * W(x, y, z, 2) -
-                           RidgeLine(0.2 * (e + x), 3) / 255 * W(0.75 * x, 0.75 * z, 0.75 * y, 2));
+  return std::max(
+      0.0, c - 0.2 * W(x, y, z, 2) - RidgeLine(0.2 * (e + x), 3) / 255 * W(0.75 * x, 0.75 * z, 0.75 * y, 2));
 }
 
 double BlendedNoise(double x, double y, double z, int32_t d) {
@@ -244,20 +274,24 @@ double SubdivideGridPattern(double x, double y, double z, int32_t d) {
 
 double DistancePattern(double x, double y, double z, int32_t d) {
   switch (d) {
-    case 0: return Clamp01(std::abs(x));
-    case 1: return Clamp01(std::sqrt(x * x + y * y));
-    case 2: return Clamp01(std::sqrt(x * x + y * y + z * z));
-    default: return 0;
+    case 0:
+      return Clamp01(std::abs(x));
+    case 1:
+      return Clamp01(std::sqrt(x * x + y * y));
+    case 2:
+      return Clamp01(std::sqrt(x * x + y * y + z * z));
+    default:
+      return 0;
   }
 }
 
 constexpr TxtPatternFn kPatterns[kTxtPatternCount + 1] = {
-    nullptr,          SinePattern,       CheckerPattern,      TriStripePattern,    BlockPattern,
-    ValueNoise,       SmoothValueNoise,  NoisyWavePattern,    SwirlNoise,          FourOctaveNoise,
-    WarpedNoise,      CellSpotPattern,   SineCellPattern,     TriBlockPattern,     AxisValleyPattern,
-    BandedNoise,      HexValleyPattern,  RipplePattern,       ContourNoise,        TriangleWavePattern,
-    SharpenedNoise,   RidgeNoise,        BlendedNoise,        BubblePattern,       SubdivideGridPattern,
-    DistancePattern,  SmoothValueNoise};
+    nullptr,         SinePattern,      CheckerPattern,   TriStripePattern, BlockPattern,
+    ValueNoise,      SmoothValueNoise, NoisyWavePattern, SwirlNoise,       FourOctaveNoise,
+    WarpedNoise,     CellSpotPattern,  SineCellPattern,  TriBlockPattern,  AxisValleyPattern,
+    BandedNoise,     HexValleyPattern, RipplePattern,    ContourNoise,     TriangleWavePattern,
+    SharpenedNoise,  RidgeNoise,       BlendedNoise,     BubblePattern,    SubdivideGridPattern,
+    DistancePattern, SmoothValueNoise};
 
 }  // namespace
 
@@ -266,6 +300,8 @@ uint32_t TxtPatternIndex(int32_t kind) {
   return k > kTxtPatternCount ? 5 : k;
 }
 
-TxtPatternFn TxtPatternByIndex(uint32_t index) { return index <= kTxtPatternCount ? kPatterns[index] : nullptr; }
+TxtPatternFn TxtPatternByIndex(uint32_t index) {
+  return index <= kTxtPatternCount ? kPatterns[index] : nullptr;
+}
 
 TxtPatternFn GetPatternFunction(int32_t kind) { return kPatterns[TxtPatternIndex(kind)]; }

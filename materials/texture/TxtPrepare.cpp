@@ -35,8 +35,8 @@ void PrepareComponentNoise(CTxtComponent& c) {
 }
 
 void PrepareComponentPhase(CTxtComponent& c) {
-  BuildNoiseState(double(c.phase.angle1) + 90, c.phase.angle2, c.phase.frequency, c.phase.code, 0.002777777778,
-                  c.phaseState);
+  BuildNoiseState(double(c.phase.angle1) + 90, c.phase.angle2, c.phase.frequency, c.phase.code,
+                  0.002777777778, c.phaseState);
 }
 
 void PrepareGlobalPhase(const CTxtPhaseParams& phase, CTxtNoiseState& state) {
@@ -57,15 +57,16 @@ uint32_t PrepareTxtData(CTxtData& data, bool forBump) {
   for (int pair = 0; pair < 2; ++pair) {
     if (pair == 0 ? data.componentCount <= 1 : data.componentCount != 3) break;
     TxtBlendCodes codes;
-    data.combinedFlags =
-        ComputeBlendCodes(data.combinedFlags, data.components[pair + 1].outputFlags, codes, data.blendMode[pair]);
+    data.combinedFlags = ComputeBlendCodes(data.combinedFlags, data.components[pair + 1].outputFlags, codes,
+                                           data.blendMode[pair]);
     data.colorBlendCode[pair] = codes.color;
     data.bumpBlendCode[pair] = codes.bump;
     data.valueBlendCode[pair] = codes.value;
     ConversionTest(data, data.components[pair + 1]);
   }
   data.gradientFlags = 0;
-  for (int i = 0; i < TxtComponentsInUse(data.componentCount); ++i) data.gradientFlags |= data.components[i].wantsGradient;
+  for (int i = 0; i < TxtComponentsInUse(data.componentCount); ++i)
+    data.gradientFlags |= data.components[i].wantsGradient;
   const bool phaseOn = data.globalPhaseState.pattern != 0 && data.globalPhase.amplitude > 0;
   data.setupRoutine = phaseOn ? kTxtSetupWithPhase : kTxtSetupPlain;
   return data.setupRoutine;

@@ -23,8 +23,7 @@ double LatticeHash(double x, double y, double z, int32_t dims) {
   const int32_t k = FloorInt(z), k1 = Add(k, 1);
   const double fz = Weight(Fraction(z, k));
   const double a0 = Lerp(Lerp(H3(i, j, k), H3(i1, j, k), fx), Lerp(H3(i, j1, k), H3(i1, j1, k), fx), fy);
-  const double a1 =
-      Lerp(Lerp(H3(i, j, k1), H3(i1, j, k1), fx), Lerp(H3(i, j1, k1), H3(i1, j1, k1), fx), fy);
+  const double a1 = Lerp(Lerp(H3(i, j, k1), H3(i1, j, k1), fx), Lerp(H3(i, j1, k1), H3(i1, j1, k1), fx), fy);
   return Lerp(a0, a1, fz);
 }
 
@@ -32,7 +31,9 @@ double Linear(double f) { return f; }
 
 }  // namespace
 
-double ValueNoise(double x, double y, double z, int32_t dims) { return LatticeHash<Linear>(x, y, z, dims) / 255.0; }
+double ValueNoise(double x, double y, double z, int32_t dims) {
+  return LatticeHash<Linear>(x, y, z, dims) / 255.0;
+}
 
 double SmoothValueNoise(double x, double y, double z, int32_t dims) {
   return LatticeHash<Smooth>(x, y, z, dims) / 255.0;

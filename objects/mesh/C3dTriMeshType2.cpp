@@ -43,7 +43,8 @@ CSubscriber* NewBlock(uint32_t length) {
 
 template <class T>
 CTypedTable<T>* NewTable(uint32_t growth) {
-  const typename CTypedTable<T>::Parms parms(0, CResRef(), CSmRef(), nullptr, &CSpoolSys::SSCFProc, 0x3fffffff);
+  const typename CTypedTable<T>::Parms parms(0, CResRef(), CSmRef(), nullptr, &CSpoolSys::SSCFProc,
+                                             0x3fffffff);
   auto* table = new CTypedTable<T>(typename CTypedTable<T>::Creation(MeshSpoolSystem(), 0, growth), parms);
   if (table && !table->IsValid()) {
     delete table;
@@ -117,7 +118,8 @@ void C3dTriMeshType2::SetArrayPointers() const {
   faces_ = reinterpret_cast<CMeshFace*>(base + at);
 }
 
-uint64_t C3dTriMeshType2::BlockBytes(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces) {
+uint64_t C3dTriMeshType2::BlockBytes(uint32_t vertices, uint32_t normals, uint32_t texCoords,
+                                     uint32_t faces) {
   return uint64_t(vertices) * sizeof(C3dVector) + uint64_t(normals) * sizeof(C3dVector) +
          uint64_t(texCoords) * sizeof(CMeshTexCoord) + uint64_t(faces) * sizeof(CMeshFace);
 }
@@ -183,7 +185,8 @@ bool C3dTriMeshType2::MakeRoom(ArrayKind kind) {
   return GrowArray(kind, kGrowth[kind]);
 }
 
-int32_t C3dTriMeshType2::AllocateArrays(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces) {
+int32_t C3dTriMeshType2::AllocateArrays(uint32_t vertices, uint32_t normals, uint32_t texCoords,
+                                        uint32_t faces) {
   const uint64_t length = BlockBytes(vertices, normals, texCoords, faces);
   if (length > UINT32_MAX || !geometry_) return kResultOutOfMemory;
   if (!geometry_->Resize(uint32_t(length), false) || !geometry_->Zero()) return kResultOutOfMemory;
@@ -236,7 +239,7 @@ void C3dTriMeshType2::ForgetPointIndexes() {
 }
 
 int64_t C3dTriMeshType2::FindPoint(CPointIndex& index, const C3dVector* points, uint32_t count,
-                                    const C3dVector& p) {
+                                   const C3dVector& p) {
   if (index.Count() > count) index.Clear();  // the array was cut: start again
   if (index.CatchUp(points, count)) return index.Find(p, points);
   // No memory for the index: the plain scan gives the same answer.
@@ -279,7 +282,8 @@ int32_t C3dTriMeshType2::AddFaceByIndices(int32_t i0, int32_t i1, int32_t i2) {
 }
 
 int32_t C3dTriMeshType2::AddTriangleWithNormals(const C3dVector& p0, const C3dVector& p1, const C3dVector& p2,
-                                                const C3dVector& n0, const C3dVector& n1, const C3dVector& n2) {
+                                                const C3dVector& n0, const C3dVector& n1,
+                                                const C3dVector& n2) {
   GeometryHold hold(*this);
   if (!hold) return kResultOutOfMemory;
   const int32_t added = AddTriangle(p0, p1, p2);
@@ -366,8 +370,9 @@ int32_t C3dTriMeshType2::Compact() {
       return kResultOutOfMemory;
     }
     uint8_t* to = compact->Data();
-    const size_t sizes[4] = {size_t(vertexCount_) * sizeof(C3dVector), size_t(normalCount_) * sizeof(C3dVector),
-                             size_t(texCoordCount_) * sizeof(CMeshTexCoord), size_t(faceCount_) * sizeof(CMeshFace)};
+    const size_t sizes[4] = {
+        size_t(vertexCount_) * sizeof(C3dVector), size_t(normalCount_) * sizeof(C3dVector),
+        size_t(texCoordCount_) * sizeof(CMeshTexCoord), size_t(faceCount_) * sizeof(CMeshFace)};
     const void* from[4] = {vertices_, normals_, texCoords_, faces_};
     for (int a = 0; a < 4; ++a) {
       if (sizes[a]) std::memcpy(to, from[a], sizes[a]);

@@ -135,7 +135,8 @@ int32_t C3dTriMeshType2::BuildVoxelGrid() {
           const uint64_t order = (uint64_t(x) * uint64_t(n) + uint64_t(y)) * uint64_t(n) + uint64_t(z);
           const uint64_t pair = (order << 32) | f;
           // Doubling keeps the copies of a growing list linear in its length.
-          if (pairs.Count() == pairs.Capacity()) pairs.SetGrowthStep(std::max<uint32_t>(4096, pairs.Capacity()));
+          if (pairs.Count() == pairs.Capacity())
+            pairs.SetGrowthStep(std::max<uint32_t>(4096, pairs.Capacity()));
           if (!pairs.Append(&pair, 1)) return fail();
           ++cells[cellIndex(x, y, z)].count;
         }

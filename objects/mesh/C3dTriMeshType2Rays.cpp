@@ -191,8 +191,7 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
     walk.Init(bounds_.min, bounds_.max, n, n, n);
     walk.Start(start, d);
     const C3dVector cellSize = (bounds_.max - bounds_.min) / double(n);
-    const double flat =
-        kFlatGrowth * std::max({cellSize.x, cellSize.y, cellSize.z}) * double(n);
+    const double flat = kFlatGrowth * std::max({cellSize.x, cellSize.y, cellSize.z}) * double(n);
     const C3dVector grow(std::max(cellSize.x * kCellGrowth, flat), std::max(cellSize.y * kCellGrowth, flat),
                          std::max(cellSize.z * kCellGrowth, flat));
     const double lo = ray.tMin;
@@ -339,8 +338,8 @@ bool C3dTriMeshType2::AllHits(CRay& ray, bool pairs) {
       const double t = Dot(p0 - o, face.faceNormal) / den;
       const C3dVector q = o + d * t;
       double b1, b2;
-      if (!InsideTriangle(r, MeshAxis(q, r.uAxis) - MeshAxis(p0, r.uAxis), MeshAxis(q, r.vAxis) - MeshAxis(p0, r.vAxis),
-                          b1, b2))
+      if (!InsideTriangle(r, MeshAxis(q, r.uAxis) - MeshAxis(p0, r.uAxis),
+                          MeshAxis(q, r.vAxis) - MeshAxis(p0, r.vAxis), b1, b2))
         continue;
       SurfaceHit s;
       Surface(f, q, b1, b2, wantsUV, s);
@@ -349,7 +348,8 @@ bool C3dTriMeshType2::AllHits(CRay& ray, bool pairs) {
       h.object = this;
       transform.WorldMatrix().TransformPoint(q, h.worldPoint);
       h.worldNormal = WorldNormal(transform.InverseWorldMatrix(), s.normal);
-      h.worldShadingNormal = s.smooth ? WorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : h.worldNormal;
+      h.worldShadingNormal =
+          s.smooth ? WorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : h.worldNormal;
       if (wantsUV) {
         h.u = s.u;
         h.v = s.v;

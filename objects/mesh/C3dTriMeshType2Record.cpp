@@ -32,8 +32,8 @@ void WriteVector(CByteWriter& out, const C3dVector& v) {
 }  // namespace
 
 uint32_t C3dTriMeshType2::GetRecordSize() const {
-  const uint64_t size =
-      C3dObject::GetRecordSize() + PartBytes(vertexCount_, normalCount_, texCoordCount_, faceCount_, kFaceSizeV2);
+  const uint64_t size = C3dObject::GetRecordSize() +
+                        PartBytes(vertexCount_, normalCount_, texCoordCount_, faceCount_, kFaceSizeV2);
   return size > UINT32_MAX ? UINT32_MAX : uint32_t(size);
 }
 

@@ -34,8 +34,8 @@ bool HasVertex(const CMeshFace& face, int32_t v) {
 
 // The faces around each vertex, in face order: what a scan of every face would find, without
 // the scan. offsets has vertexCount + 1 entries.
-bool BuildVertexFaces(const CMeshFace* faces, uint32_t faceCount, uint32_t vertexCount, CDynArray<uint32_t>& offsets,
-                      CDynArray<uint32_t>& around) {
+bool BuildVertexFaces(const CMeshFace* faces, uint32_t faceCount, uint32_t vertexCount,
+                      CDynArray<uint32_t>& offsets, CDynArray<uint32_t>& around) {
   const uint32_t zero = 0;
   if (!offsets.Append(&zero, vertexCount + 1)) return false;
   for (uint32_t f = 0; f < faceCount; ++f) {
@@ -98,7 +98,8 @@ int32_t C3dTriMeshType2::SmoothNormals(double angle) {
   const bool grid = n > 0 && cells_->Count() == uint32_t(n * n * n);
   CDynArray<uint32_t> offsets(CDynParms(0, 1), CMemPool::Data());
   CDynArray<uint32_t> around(CDynParms(0, 1), CMemPool::Data());
-  if (!grid && !BuildVertexFaces(faces_, faceCount_, vertexCount_, offsets, around)) return kResultOutOfMemory;
+  if (!grid && !BuildVertexFaces(faces_, faceCount_, vertexCount_, offsets, around))
+    return kResultOutOfMemory;
   const CMeshCell* cells = cells_->Items();
   const uint32_t* list = cellList_->Items();
 
@@ -167,7 +168,8 @@ int32_t C3dTriMeshType2::SetSmoothing(uint8_t on) {
   if (!hold) return kResultOK;
   for (uint32_t f = 0; f < faceCount_; ++f) {
     CMeshFace& face = faces_[f];
-    for (uint32_t& flags : face.cornerFlags) flags = on == 1 ? flags & ~kMeshCornerFlat : flags | kMeshCornerFlat;
+    for (uint32_t& flags : face.cornerFlags)
+      flags = on == 1 ? flags & ~kMeshCornerFlat : flags | kMeshCornerFlat;
     face.flags = on == 1 ? face.flags | kMeshFaceSmooth : face.flags & ~kMeshFaceSmooth;
   }
   // A mesh the real-time view draws is handed its context again to show the new shading.

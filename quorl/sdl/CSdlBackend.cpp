@@ -36,14 +36,15 @@ uint32_t Character(SDL_Keycode k, uint32_t mods) {
 uint32_t WindowsCharacter(const char* text) {
   const auto* u = reinterpret_cast<const uint8_t*>(text);
   uint32_t cp = 0;
-  if (u[0] >= 0xC2 && u[0] < 0xE0 && (u[1] & 0xC0) == 0x80) cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
+  if (u[0] >= 0xC2 && u[0] < 0xE0 && (u[1] & 0xC0) == 0x80)
+    cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
   else if (u[0] >= 0xE0 && u[0] < 0xF0 && (u[1] & 0xC0) == 0x80 && (u[2] & 0xC0) == 0x80)
     cp = ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
   if (cp >= 0xA0 && cp <= 0xFF) return cp;
-  static const uint16_t k80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-                                   0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+  static const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   for (uint32_t i = 0; i < 32; ++i)
     if (cp != 0 && k80[i] == cp) return 0x80 + i;
   return 0;
@@ -62,34 +63,68 @@ int32_t CSdlBackend::VirtualKey(int32_t k) {
   if (k >= SDLK_F1 && k <= SDLK_F12) return kVkF1 + (k - SDLK_F1);
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + (k - SDLK_KP_1);
   switch (k) {
-    case SDLK_BACKSPACE: return kVkBack;
-    case SDLK_TAB: return kVkTab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return kVkReturn;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return kVkShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return kVkControl;
-    case SDLK_LALT: case SDLK_RALT: return kVkMenu;
-    case SDLK_LGUI: case SDLK_RGUI: return 91;
-    case SDLK_ESCAPE: return kVkEscape;
-    case SDLK_SPACE: return kVkSpace;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return kVkLeft;
-    case SDLK_UP: return kVkUp;
-    case SDLK_RIGHT: return kVkRight;
-    case SDLK_DOWN: return kVkDown;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return kVkDelete;
-    case SDLK_KP_0: return 96;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_PLUS: case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    default: return 0;
+    case SDLK_BACKSPACE:
+      return kVkBack;
+    case SDLK_TAB:
+      return kVkTab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return kVkReturn;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return kVkShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return kVkControl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return kVkMenu;
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+      return 91;
+    case SDLK_ESCAPE:
+      return kVkEscape;
+    case SDLK_SPACE:
+      return kVkSpace;
+    case SDLK_PAGEUP:
+      return 33;
+    case SDLK_PAGEDOWN:
+      return 34;
+    case SDLK_END:
+      return 35;
+    case SDLK_HOME:
+      return 36;
+    case SDLK_LEFT:
+      return kVkLeft;
+    case SDLK_UP:
+      return kVkUp;
+    case SDLK_RIGHT:
+      return kVkRight;
+    case SDLK_DOWN:
+      return kVkDown;
+    case SDLK_INSERT:
+      return 45;
+    case SDLK_DELETE:
+      return kVkDelete;
+    case SDLK_KP_0:
+      return 96;
+    case SDLK_KP_PLUS:
+      return 107;
+    case SDLK_KP_MINUS:
+      return 109;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+      return 187;
+    case SDLK_COMMA:
+      return 188;
+    case SDLK_MINUS:
+      return 189;
+    case SDLK_PERIOD:
+      return 190;
+    case SDLK_SLASH:
+      return 191;
+    default:
+      return 0;
   }
 }
 
@@ -109,16 +144,16 @@ int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t heigh
     return kResultNotValid;
   }
   initialised_ = true;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width * scale, height * scale, SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                             height * scale, SDL_WINDOW_SHOWN);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   // Without a graphics card (a virtual display) the software renderer serves.
   if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   // Pointer positions come back in console pixels whatever the scale.
   if (renderer_) SDL_RenderSetLogicalSize(renderer_, width, height);
   if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture_) {
     error_ = SDL_GetError();
     return kResultNotValid;
@@ -188,8 +223,7 @@ void CSdlBackend::Present(const CImage& image, const QRect& dirty) {
   if (QIsEmpty(d)) return;
   // The console's colour words are exactly ARGB8888.
   SDL_Rect r{d.left, d.top, d.Width(), d.Height()};
-  SDL_UpdateTexture(texture_, &r, image.Pixels() + size_t(d.top) * image.Width() + d.left,
-                    image.RowBytes());
+  SDL_UpdateTexture(texture_, &r, image.Pixels() + size_t(d.top) * image.Width() + d.left, image.RowBytes());
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
@@ -208,9 +242,9 @@ void CSdlBackend::SetRelativeMode(bool on) {
 void CSdlBackend::SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void CSdlBackend::SetCursorKind(int32_t kind) {
-  static const SDL_SystemCursor kinds[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,
+  static const SDL_SystemCursor kinds[] = {SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,
                                            SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_HAND,
-                                           SDL_SYSTEM_CURSOR_IBEAM, SDL_SYSTEM_CURSOR_SIZEALL};
+                                           SDL_SYSTEM_CURSOR_IBEAM,     SDL_SYSTEM_CURSOR_SIZEALL};
   if (kind < 0 || kind >= int32_t(std::size(kinds))) kind = 0;
   SDL_Cursor* c = SDL_CreateSystemCursor(kinds[kind]);
   if (!c) return;
@@ -246,8 +280,9 @@ int32_t CSdlBackend::ReadScreen(CImage& out) {
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || out.Create(w, h) != 0) return kResultNotValid;
   // Drawn again first: after a present the back buffer need not hold the picture.
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(),
-                              out.RowBytes()) == 0 ? kResultOK : kResultNotValid;
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(), out.RowBytes()) == 0
+             ? kResultOK
+             : kResultNotValid;
 }
 
 void CSdlBackend::Raise() {

@@ -45,8 +45,7 @@ class CSdlBackend : public CBackend {
   static int32_t VirtualKey(int32_t sdlKey);
   // The console event of an SDL event (false for events the console does not take); `pointer`
   // is where the console's pointer is, which relative motion moves on from.
-  static bool Translate(const SDL_Event& e, QPoint pointer, bool relative, uint32_t modifiers,
-                        CEvent& out);
+  static bool Translate(const SDL_Event& e, QPoint pointer, bool relative, uint32_t modifiers, CEvent& out);
 
  private:
   SDL_Window* window_ = nullptr;

@@ -110,7 +110,8 @@ int32_t WriteBlockTrackEntry(CTrackWriteRecord& record, Track& track, BlockConve
       CHolder hold(block, true);
       if (!hold.IsHeld()) return fail(QuorlError_(block->Error()));
       if (convert) convert(block);
-      result = file.WriteEntryPartial(entry.Reference(), block->Data(), offset + kBlockKeyHeadSize, head.length);
+      result =
+          file.WriteEntryPartial(entry.Reference(), block->Data(), offset + kBlockKeyHeadSize, head.length);
       if (convert) convert(block);  // back in memory form
       if (result != kResultOK) return fail(result);
     }
@@ -171,7 +172,9 @@ int32_t ReadBlockTrackEntry(CTrackReadRecord& record, Track& track, BlockConvers
     const blocktrack::KeyHead head = blocktrack::ReadHead(bytes, order);
     auto& key = track.TypedKey(first + int32_t(i));
     key.time = head.time >= 0.0 ? head.time : 0.0;
-    key.flags = head.mode == 1 ? uint32_t(CAnimKey::kLinear) : head.mode == 2 ? uint32_t(CAnimKey::kSmooth) : 0u;
+    key.flags = head.mode == 1   ? uint32_t(CAnimKey::kLinear)
+                : head.mode == 2 ? uint32_t(CAnimKey::kSmooth)
+                                 : 0u;
     result = key.value.MakeUnique(head.length);
     if (result != kResultOK) return result;
     key.value.SetGridSize(head.side);
@@ -179,7 +182,8 @@ int32_t ReadBlockTrackEntry(CTrackReadRecord& record, Track& track, BlockConvers
     CHolder hold(block, true);
     if (!hold.IsHeld()) return QuorlError_(block->Error());
     if (head.length > 0) {
-      result = file->ReadEntryPartial(reference, block->Data(), uint32_t(offset) + kBlockKeyHeadSize, head.length);
+      result =
+          file->ReadEntryPartial(reference, block->Data(), uint32_t(offset) + kBlockKeyHeadSize, head.length);
       if (result != kResultOK) return result;
     }
     if (convert) convert(block);

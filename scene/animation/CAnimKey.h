@@ -16,9 +16,12 @@ struct CAnimKey {
 
   // 0 clears both interpolation bits, 1 makes the key linear, 2 smooth; other kinds change nothing.
   void SetKind(int32_t kind) {
-    if (kind == 0) flags &= ~(kLinear | kSmooth);
-    else if (kind == 1) flags = (flags | kLinear) & ~kSmooth;
-    else if (kind == 2) flags = (flags | kSmooth) & ~kLinear;
+    if (kind == 0)
+      flags &= ~(kLinear | kSmooth);
+    else if (kind == 1)
+      flags = (flags | kLinear) & ~kSmooth;
+    else if (kind == 2)
+      flags = (flags | kSmooth) & ~kLinear;
   }
 
   // Sets or clears the given bits; returns the new flags.

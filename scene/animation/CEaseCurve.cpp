@@ -131,8 +131,7 @@ void CEaseCurve::SetSegment(int32_t a) {
     const CEasePoint& prevPoint = points_[uint32_t(a - 1)];
     const CEaseVec prev = Vec(prevPoint);
     // Each chord weighted by the other chord's width.
-    const CEaseVec tangent =
-        IsSmooth(prevPoint) ? (p0.x - prev.x) * (p3 - p0) + w * (p0 - prev) : p0 - prev;
+    const CEaseVec tangent = IsSmooth(prevPoint) ? (p0.x - prev.x) * (p3 - p0) + w * (p0 - prev) : p0 - prev;
     p1 = p0 + h * Unit(tangent);
     if (hasNext) {
       const CEaseVec next = Vec(points_[uint32_t(a + 2)]);
@@ -163,8 +162,7 @@ void CEaseCurve::SetSegment(int32_t a) {
   SetCubic(p0, p1, p2, p3);
 }
 
-void CEaseCurve::SetCubic(const CEaseVec& p0, const CEaseVec& p1, const CEaseVec& p2,
-                          const CEaseVec& p3) {
+void CEaseCurve::SetCubic(const CEaseVec& p0, const CEaseVec& p1, const CEaseVec& p2, const CEaseVec& p3) {
   bezier_[0] = p0;
   bezier_[1] = p1;
   bezier_[2] = p2;

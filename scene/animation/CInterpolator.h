@@ -14,9 +14,9 @@ struct CInterpArgs {
   const CAnimKey* k0 = nullptr;  // the key at or before the time
   const CAnimKey* k1 = nullptr;  // the key after it; null: k0's value is the answer
   double time = 0.0;
-  CAnimTrack* track = nullptr;   // the calling track
-  int32_t i0 = 0;                // k0's index
-  int32_t i1 = 0;                // k1's index; 0 without k1 or when the first key closes a loop
+  CAnimTrack* track = nullptr;  // the calling track
+  int32_t i0 = 0;               // k0's index
+  int32_t i1 = 0;               // k1's index; 0 without k1 or when the first key closes a loop
 };
 
 class CInterpolator : public CBaseObject {

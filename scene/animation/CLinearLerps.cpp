@@ -100,9 +100,7 @@ int32_t CIntLerp::Interpolate(void* out, const CInterpArgs& a) {
 
 int32_t CFloatLerp::Interpolate(void* out, const CInterpArgs& a) { return LerpScalar<float>(out, a); }
 
-int32_t CDoubleLerp::Interpolate(void* out, const CInterpArgs& a) {
-  return LerpScalar<double>(out, a);
-}
+int32_t CDoubleLerp::Interpolate(void* out, const CInterpArgs& a) { return LerpScalar<double>(out, a); }
 
 int32_t CDouble3Lerp::Interpolate(void* out, const CInterpArgs& a) {
   return LerpTriple(out, a, &C3dVector::x, &C3dVector::y, &C3dVector::z);

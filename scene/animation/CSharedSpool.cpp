@@ -17,8 +17,7 @@ CSpoolMem* NewBlock(uint32_t length) {
   CAppl* appl = CAppl::Appl();
   CSpoolSys* system = appl ? appl->SpoolSystem() : nullptr;
   if (!system) return nullptr;
-  const CSuParms parms(0, CResRef(), CSmRef(), &CSpoolMem::StorageP, &CSpoolSys::SSCFProc,
-                       0x3fffffff);
+  const CSuParms parms(0, CResRef(), CSmRef(), &CSpoolMem::StorageP, &CSpoolSys::SSCFProc, 0x3fffffff);
   CSubscriber* block = new CSubscriber(CSuCreation(system, length), parms);
   if (block && !block->IsValid()) {
     delete block;
@@ -123,9 +122,7 @@ bool CSharedSpool::SameContents(const CSharedSpool& other) const {
   return block_->Length() == 0 || std::memcmp(block_->Data(), other.block_->Data(), block_->Length()) == 0;
 }
 
-int32_t CSharedSpool::GridSize() const {
-  return block_ ? int32_t(block_->UserData(kGridSizeWord)) : 0;
-}
+int32_t CSharedSpool::GridSize() const { return block_ ? int32_t(block_->UserData(kGridSizeWord)) : 0; }
 
 void CSharedSpool::SetGridSize(int32_t side) {
   if (block_) block_->SetUserData(kGridSizeWord, uint32_t(side));

@@ -32,9 +32,7 @@ class CSplinePoint {
     y = p.y;
     z = p.z;
   }
-  bool SamePosition(const CSplinePoint& other) const {
-    return x == other.x && y == other.y && z == other.z;
-  }
+  bool SamePosition(const CSplinePoint& other) const { return x == other.x && y == other.y && z == other.z; }
 
   double x = 0.0, y = 0.0, z = 0.0;
   float tension = 0.0f;

@@ -99,17 +99,12 @@ void CTimeContext::Reset() {
   backwards = false;
 }
 
-double CTimeContext::Rate() const {
-  return framesPerSecond >= 1.0 ? framesPerSecond : 1.0;
-}
+double CTimeContext::Rate() const { return framesPerSecond >= 1.0 ? framesPerSecond : 1.0; }
 
-uint32_t CTimeContext::FrameAt(double clockSeconds) const {
-  return TruncFrames(clockSeconds * Rate());
-}
+uint32_t CTimeContext::FrameAt(double clockSeconds) const { return TruncFrames(clockSeconds * Rate()); }
 
 void CTimeContext::FormatTimeCode() {
-  std::snprintf(timeText, sizeof timeText, "%02d:%02d:%02d.%02d", hours, minutes, seconds,
-                frameInSecond);
+  std::snprintf(timeText, sizeof timeText, "%02d:%02d:%02d.%02d", hours, minutes, seconds, frameInSecond);
 }
 
 void CTimeContext::FormatFrame(uint32_t frame) {
@@ -272,12 +267,19 @@ bool CTimeContext::StepFrame() {
 double CTimeContext::StepSeconds(int choice) const {
   if (choice == 0) choice = stepChoice;
   switch (choice) {
-    case 1: return 1.0 / Rate();
-    case 2: return 0.25;
-    case 3: return 0.5;
-    case 4: return 1.0;
-    case 5: return 2.0;
-    case 6: return 5.0;
-    default: return 0.0;
+    case 1:
+      return 1.0 / Rate();
+    case 2:
+      return 0.25;
+    case 3:
+      return 0.5;
+    case 4:
+      return 1.0;
+    case 5:
+      return 2.0;
+    case 6:
+      return 5.0;
+    default:
+      return 0.0;
   }
 }

@@ -135,7 +135,9 @@ int32_t CTrackTable::SetKeyOne(double time, int32_t parameter, bool& changed) {
   return result;
 }
 
-int32_t CTrackTable::Changed(int32_t parameter) const { return Inside(parameter) ? At(parameter).changed : 0; }
+int32_t CTrackTable::Changed(int32_t parameter) const {
+  return Inside(parameter) ? At(parameter).changed : 0;
+}
 
 int32_t CTrackTable::CopyTracksTo(CTrackTable& destination) const {
   if (destination.Size() != Size()) return kResultSizeMismatch;

@@ -203,8 +203,7 @@ class CTypedTrack : public CAnimTrack {
     while (i > 0 && std::fabs(TypedKey(i - 1).time - key.time) <= 1e-10) --i;
     bool removed = false;
     while (i < KeyCount() && TypedKey(i).time <= key.time + 1e-10) {
-      if (std::fabs(TypedKey(i).time - key.time) <= 1e-10 &&
-          Derived::ValuesEqual(TypedKey(i).value, value)) {
+      if (std::fabs(TypedKey(i).time - key.time) <= 1e-10 && Derived::ValuesEqual(TypedKey(i).value, value)) {
         if (DeleteKeyAt(i) != kResultOK) return kResultOutOfMemory;
         removed = true;
       } else {
@@ -337,8 +336,7 @@ class CTypedTrack : public CAnimTrack {
   int32_t StoreKey(double time, bool& created, bool throughEaseCurve) {
     created = false;
     double q = MapRepeatTime(time);
-    if (throughEaseCurve && EaseCurve() && q >= StartTime() && q <= EndTime())
-      q = EaseMappedTime(q);
+    if (throughEaseCurve && EaseCurve() && q >= StartTime() && q <= EndTime()) q = EaseMappedTime(q);
     if (ValueIsKeyed(q)) return kResultOK;
     CAnimKey* key = FindOrInsertKey(q, created);
     if (!key) return kResultOutOfMemory;

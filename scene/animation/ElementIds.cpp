@@ -6,7 +6,7 @@ namespace {
 
 struct IdState {
   std::unordered_map<int32_t, uint32_t> holds;  // live id -> number of holders
-  uint32_t next = 1;                             // next candidate, as unsigned so it wraps
+  uint32_t next = 1;                            // next candidate, as unsigned so it wraps
   bool uniqueEntryIds = false;
 };
 

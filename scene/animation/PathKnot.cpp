@@ -3,9 +3,17 @@
 #include "quorl/ByteOrder.h"
 
 PathKnot::PathKnot(const PathKnot& other)
-    : x(other.x), y(other.y), z(other.z), tension(other.tension), continuity(other.continuity),
-      bias(other.bias), reservedFloat(other.reservedFloat), roll(other.roll), ribbonRoll(0.0f),
-      flags(other.flags), unstored(0) {
+    : x(other.x),
+      y(other.y),
+      z(other.z),
+      tension(other.tension),
+      continuity(other.continuity),
+      bias(other.bias),
+      reservedFloat(other.reservedFloat),
+      roll(other.roll),
+      ribbonRoll(0.0f),
+      flags(other.flags),
+      unstored(0) {
   for (int i = 0; i < 6; ++i) reserved[i] = other.reserved[i];
 }
 

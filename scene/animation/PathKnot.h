@@ -52,7 +52,7 @@ struct PathKnot {
   float ribbonRoll = 0.0f;     // extra starting roll of the drawn ribbon at the first knot
   double reserved[6] = {};     // carried, stored and blended; read by nothing
   int32_t flags = 0;
-  int32_t unstored = 0;        // never stored, never copied
+  int32_t unstored = 0;  // never stored, never copied
 };
 
 static_assert(sizeof(PathKnot) == 104, "a knot is 104 bytes in memory");

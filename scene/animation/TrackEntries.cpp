@@ -217,7 +217,8 @@ int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& k
     return fail(QuorlError_(buffer->Error()));
   if (!buffer->Subscribe(EntryParms(0, key))) return fail(QuorlError_(environment->Error()));
   if (!buffer->Hold()) return fail(QuorlError_(buffer->Error()));
-  if (!buffer->Release(true, true)) return fail(QuorlError_(buffer->Error() ? buffer->Error() : kResultIOError));
+  if (!buffer->Release(true, true))
+    return fail(QuorlError_(buffer->Error() ? buffer->Error() : kResultIOError));
   buffer->Unsubscribe(false);
   return kResultOK;
 }
@@ -250,7 +251,8 @@ int32_t ReadOrientTrackEntry(CTrackReadRecord& r) {
 }
 
 int32_t WriteTrackEntry32(CTrackWriteRecord& r) {
-  if (auto* floats = dynamic_cast<CFloatTrack*>(r.track)) return WriteValueTrack<CFloatTrack, FloatCodec>(r, floats);
+  if (auto* floats = dynamic_cast<CFloatTrack*>(r.track))
+    return WriteValueTrack<CFloatTrack, FloatCodec>(r, floats);
   return WriteValueTrack<CIntTrack, Int32Codec>(r, dynamic_cast<CIntTrack*>(r.track));
 }
 int32_t WriteScalarTrackEntry(CTrackWriteRecord& r) {

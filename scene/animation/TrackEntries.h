@@ -51,9 +51,9 @@ struct CTrackWriteRecord {
 // Readers: 0, 2 when the entry is not in the expected layout (the track is left without new keys
 // and with its repeat mode), 9 when keys cannot be added, or the framework's error. The track
 // must be of the reader's kind (1 otherwise).
-int32_t ReadIntTrackEntry(CTrackReadRecord& record);       // 32-bit integer keys
-int32_t ReadTrackEntry32(CTrackReadRecord& record);        // float keys
-int32_t ReadScalarTrackEntry(CTrackReadRecord& record);    // double keys
+int32_t ReadIntTrackEntry(CTrackReadRecord& record);     // 32-bit integer keys
+int32_t ReadTrackEntry32(CTrackReadRecord& record);      // float keys
+int32_t ReadScalarTrackEntry(CTrackReadRecord& record);  // double keys
 int32_t ReadColorTrackEntry(CTrackReadRecord& record);
 int32_t ReadVectorTrackEntry(CTrackReadRecord& record);
 // The older orientation layout without spin counts, falling back to the current one.

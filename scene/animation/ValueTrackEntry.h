@@ -70,7 +70,8 @@ inline int32_t ModeOf(uint32_t flags) {
 }
 
 // Checks a curve block's head and that its points lie inside the buffer.
-inline bool EaseBlockFits(const uint8_t* data, size_t length, size_t offset, uint32_t& points, Endian& order) {
+inline bool EaseBlockFits(const uint8_t* data, size_t length, size_t offset, uint32_t& points,
+                          Endian& order) {
   if (offset > length || length - offset < kEaseHeadSize) return false;
   order = OrderOf(data, length, offset + 4);
   CByteReader in(data, length, order);
@@ -122,7 +123,8 @@ int32_t WriteValueTrack(CTrackWriteRecord& record, Track* track) {
   if (!track || !record.buffer || !record.environment) return kResultNotHandled;
   const uint32_t n = uint32_t(track->KeyCount());
   const uint64_t length = uint64_t(kHeaderSize) + uint64_t(n) * Codec::kRecord;
-  if (length > UINT32_MAX || !record.buffer->Resize(uint32_t(length), false, false)) return kResultOutOfMemory;
+  if (length > UINT32_MAX || !record.buffer->Resize(uint32_t(length), false, false))
+    return kResultOutOfMemory;
   {
     CHolder hold(record.buffer, true, false);
     if (!hold.IsHeld()) return kResultOutOfMemory;

@@ -43,8 +43,8 @@ int32_t AfterStartUp(void* data, int32_t) {
   if (s->beats == 5) s->appl->MoveCursorTo({20, 6});  // the bar shows under the pointer
   if (s->beats == 15) {
     CConsoleMenuBar& bar = s->appl->MenuBar();
-    s->open = std::make_unique<CMenuWindow>(*bar.Menu(0), QPoint{6, CConsoleMenuBar::kHeight},
-                                            &s->appl->Console());
+    s->open =
+        std::make_unique<CMenuWindow>(*bar.Menu(0), QPoint{6, CConsoleMenuBar::kHeight}, &s->appl->Console());
     s->open->Show();
     s->open->ToFront();
   }
@@ -72,8 +72,9 @@ TEST(AppSmoke, SplashThenMenuBarInTheWindow) {
   appl.SetApplFolder(data.parent_path().string());
   appl.SetDataFolder(data.string());
   appl.SetFirstWindowHook([begin] {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - begin).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
+            .count();
     std::printf("first window after %lld ms\n", static_cast<long long>(ms));
   });
   QuorlClock::SetSleepHandler(&SleepAndShoot, &s);
@@ -92,7 +93,8 @@ TEST(AppSmoke, SplashThenMenuBarInTheWindow) {
       << "no menu bar during start-up";
   EXPECT_NE(s.bar.Pixel(300, 5) & 0xFFFFFF, appl.Console().BackgroundColor() & 0xFFFFFF) << "menu bar";
   EXPECT_NE(s.bar.Pixel(20, CConsoleMenuBar::kHeight + 10) & 0xFFFFFF,
-            appl.Console().BackgroundColor() & 0xFFFFFF) << "open menu";
+            appl.Console().BackgroundColor() & 0xFFFFFF)
+      << "open menu";
 }
 
 }  // namespace

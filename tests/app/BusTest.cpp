@@ -156,8 +156,8 @@ TEST_F(Building, CanvasesJoinTheBusInBuildOrderWithTheFilterLast) {
   Stubs({kWordTimePalette, kWordNanoEditor, kWordDocWindow, kWordFamilyEditor, kWordSaveChanges,
          kWordControlPalette, kWordDocSetup, kWordPrefsDialog, kWordSkyFogPalette});
   ASSERT_EQ(Build(), 0);
-  const std::vector<int32_t> order = {kWordFamilyEditor, kWordSaveChanges, kWordDocWindow,
-                                      kWordNanoEditor,   kWordDocSetup,    kWordControlPalette,
+  const std::vector<int32_t> order = {kWordFamilyEditor,  kWordSaveChanges, kWordDocWindow,
+                                      kWordNanoEditor,    kWordDocSetup,    kWordControlPalette,
                                       kWordSkyFogPalette, kWordTimePalette, kWordPrefsDialog};
   EXPECT_EQ(ui.BuildOrder(), order);
   // Canvases sharing a resource file share its environment; unbuilt words open no file.
@@ -305,16 +305,31 @@ TEST_F(CanvasBase, SpaceDragsAPaletteAndAltSpaceClickResetsTheLayout) {
   palette->Show();
   ui.LayOutPalettes(true, false);  // the desktop-wide layout; a reset returns to the normal one
   palette->SetLocation({100, 100, 220, 180});
-  script.KeyDown(kVkSpace, ' ').WaitMs(20).PressAt({150, 150}).WaitMs(20).MoveBy(30, 20).WaitMs(20)
-      .MoveBy(10, 0).WaitMs(20).Release().WaitMs(20).KeyUp(kVkSpace);
+  script.KeyDown(kVkSpace, ' ')
+      .WaitMs(20)
+      .PressAt({150, 150})
+      .WaitMs(20)
+      .MoveBy(30, 20)
+      .WaitMs(20)
+      .MoveBy(10, 0)
+      .WaitMs(20)
+      .Release()
+      .WaitMs(20)
+      .KeyUp(kVkSpace);
   RunScriptOnly();
   EXPECT_EQ(palette->Location().left, 140);
   EXPECT_EQ(palette->Location().top, 120);
   EXPECT_TRUE(palette->Moved());
   EXPECT_FALSE(ui.NormalLayout());
   const QRect before = palette->Location();
-  script.WaitMs(20).KeyDown(kVkSpace, ' ', kModOption).WaitMs(20).PressAt({before.left + 5, before.top + 5})
-      .WaitMs(20).Release(1).WaitMs(20).KeyUp(kVkSpace);
+  script.WaitMs(20)
+      .KeyDown(kVkSpace, ' ', kModOption)
+      .WaitMs(20)
+      .PressAt({before.left + 5, before.top + 5})
+      .WaitMs(20)
+      .Release(1)
+      .WaitMs(20)
+      .KeyUp(kVkSpace);
   RunScriptOnly();
   EXPECT_TRUE(ui.NormalLayout()) << "Alt+Space+click lays the palettes out again";
 }

@@ -7,11 +7,12 @@ namespace {
 class Commands : public ControllerTest {
  protected:
   Commands() {
-    Stubs({kWordDocWindow, kWordControlPalette, kWordCreatePalette, kWordEditPalette, kWordSkyFogPalette,
-           kWordTimePalette, kWordDisplayPalette, kWordTimeEditor, kWordCameraEditor, kWordObjAttrsEditor,
-           kWordDocSetup, kWordReplicate, kWordDeepTexture, kWordPictTextures, kWordMaterialEditor,
-           kWordMakeMovie, kWordPrefsDialog, kWordTimeRoom, kWordSaveChanges, kWordRevertChanges,
-           kWordExportRender, kWordSkyFogEditor, kWordTransformEditor});
+    Stubs({kWordDocWindow,     kWordControlPalette, kWordCreatePalette,  kWordEditPalette,
+           kWordSkyFogPalette, kWordTimePalette,    kWordDisplayPalette, kWordTimeEditor,
+           kWordCameraEditor,  kWordObjAttrsEditor, kWordDocSetup,       kWordReplicate,
+           kWordDeepTexture,   kWordPictTextures,   kWordMaterialEditor, kWordMakeMovie,
+           kWordPrefsDialog,   kWordTimeRoom,       kWordSaveChanges,    kWordRevertChanges,
+           kWordExportRender,  kWordSkyFogEditor,   kWordTransformEditor});
     build = Build();
     peers.calls.clear();
   }
@@ -32,7 +33,7 @@ TEST_F(Commands, DispatchTable) {
   using V = std::vector<std::string>;
   struct Case {
     const char* code;
-    uint32_t flags;       // document flags before
+    uint32_t flags;  // document flags before
     bool camera;
     uint32_t modifiers;
     V calls;
@@ -140,7 +141,7 @@ TEST_F(Commands, FilterTurnsElementMessagesIntoCommands) {
       {0, "fly through control", "control palette", {"DocumentCommand"}, 26},
       {0, "update document dependants", "doc window", {"UpdateDocumentDependants"}, 26},
       {2, "mat chiclet", "doc image", {"MaterialEditorLoadSelection"}, 26},
-      {2, "ui min max", nullptr, {}, 0},  // only kind 0 lays out
+      {2, "ui min max", nullptr, {}, 0},   // only kind 0 lays out
       {0, "save", "save changes", {}, 0},  // without pending files the document window answers
       {0, "whatever", "nobody", {}, 0},
   };
@@ -214,8 +215,8 @@ TEST_F(Commands, KeysReachCommandsThroughTheMenus) {
   const Case cases[] = {
       {'S', kModControl, false, 26, {MakeFourCC("save")}},
       {'S', kModControl | kModShift, false, 26, {MakeFourCC("svas")}},
-      {'S', 0, false, 0, {}},             // no modifier never matches
-      {'S', kModOption, true, 0, {}},     // Alt alone is not Ctrl
+      {'S', 0, false, 0, {}},          // no modifier never matches
+      {'S', kModOption, true, 0, {}},  // Alt alone is not Ctrl
       {'T', kModControl, false, 26, {MakeFourCC("edit")}},
       {'D', kModControl | kModShift, false, 26, {MakeFourCC("dupl")}},
       {'W', kModControl, false, 0, {}},

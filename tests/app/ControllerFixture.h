@@ -20,15 +20,16 @@ class ControllerTest : public ShellTest {
     for (const char* f : {"menus.dat", "tldescriptions.dat", "splashscreen.dat", "application.dat"})
       fs::copy_file(built / f, fs::path(data) / f);
     // Every other canvas file: any valid resource file serves the stubs.
-    for (const char* f : {"docwindow.dat", "controlpalette.dat", "createpalette.dat", "editpalette.dat",
-                          "skyfogpalette.dat", "timepalette.dat", "timeroom.dat", "displaypalette.dat",
-                          "materialcomposer.dat", "replicate.dat", "saverevert.dat", "docsetup.dat",
-                          "editskyfog.dat", "terraineditor.dat", "objmatpresets.dat", "skyfogpresets.dat",
-                          "editcamera.dat", "edit3dtrans.dat", "editlight.dat", "picttextures.dat",
-                          "editobjattrs.dat", "addpreset.dat", "deletepreset.dat", "savereplacetxt.dat",
-                          "colorpicker.dat", "editpoly.dat", "edittori.dat", "edithierarchy.dat",
-                          "edittime.dat", "reportrender.dat", "editfamily.dat", "exportrender.dat",
-                          "DTEditors.dat", "makemovie.dat", "prefs.dat"})
+    for (const char* f :
+         {"docwindow.dat",        "controlpalette.dat", "createpalette.dat", "editpalette.dat",
+          "skyfogpalette.dat",    "timepalette.dat",    "timeroom.dat",      "displaypalette.dat",
+          "materialcomposer.dat", "replicate.dat",      "saverevert.dat",    "docsetup.dat",
+          "editskyfog.dat",       "terraineditor.dat",  "objmatpresets.dat", "skyfogpresets.dat",
+          "editcamera.dat",       "edit3dtrans.dat",    "editlight.dat",     "picttextures.dat",
+          "editobjattrs.dat",     "addpreset.dat",      "deletepreset.dat",  "savereplacetxt.dat",
+          "colorpicker.dat",      "editpoly.dat",       "edittori.dat",      "edithierarchy.dat",
+          "edittime.dat",         "reportrender.dat",   "editfamily.dat",    "exportrender.dat",
+          "DTEditors.dat",        "makemovie.dat",      "prefs.dat"})
       fs::copy_file(built / "splashscreen.dat", fs::path(data) / f);
     appl.SetApplFolder(folder.Path());
     appl.SetDataFolder(data);

@@ -74,7 +74,9 @@ class FakePeers : public CShellPeers {
   void SyncTimePalette() override { Call("SyncTimePalette"); }
   void LayOutTimePalette() override { Call("LayOutTimePalette"); }
   int32_t TimeEditorLoadFromDocument() override { return Call("TimeEditorLoadFromDocument"); }
-  int32_t CameraEditorLoad(bool main) override { return Call(main ? "CameraEditorLoadMain" : "CameraEditorLoadView"); }
+  int32_t CameraEditorLoad(bool main) override {
+    return Call(main ? "CameraEditorLoadMain" : "CameraEditorLoadView");
+  }
   int32_t CameraEditorOpen() override { return Call("CameraEditorOpen"); }
   int32_t ObjAttrsEditorOpen() override { return Call("ObjAttrsEditorOpen"); }
   void DocSetupSetTitle(const char*, bool newDocument) override {

@@ -27,7 +27,7 @@ TEST_F(Layout, NormalFrameIsAtLeastTheStandardDocumentSize) {
     QPoint document;
     QRect frame;
   };
-  const Case cases[] = {{{320, 240}, {177, 134, 847, 634}},   // 480 x 360 plus the palettes
+  const Case cases[] = {{{320, 240}, {177, 134, 847, 634}},  // 480 x 360 plus the palettes
                         {{640, 480}, {97, 74, 927, 694}},
                         {{2000, 2000}, {0, 0, 1024, 768}}};  // clipped to the desktop
   for (const Case& c : cases) {
@@ -97,7 +97,8 @@ TEST_F(Layout, SavedPositionsRestoreByTheRules) {
     const QRect control = At(kWordControlPalette);
     EXPECT_EQ(control.left == 33 && control.top == 44, c.controlMoved) << c.what;
     EXPECT_EQ(ui.Canvas(kWordControlPalette)->Moved(), c.controlMoved) << c.what;
-    EXPECT_EQ(At(kWordCreatePalette).left == 555, false) << c.what << ": a palette never moved keeps its place";
+    EXPECT_EQ(At(kWordCreatePalette).left == 555, false)
+        << c.what << ": a palette never moved keeps its place";
     if (c.normalAfter) {
       EXPECT_EQ(At(kWordCreatePalette), createPlace) << c.what;
     }
@@ -131,7 +132,8 @@ TEST(PaletteLayout, PlacementCodesAndTheNanoEditorClamp) {
                         {{1020, 400}, {924, 360, 1024, 440}},  // the right edge on the desktop's
                         {{3, 3}, {0, 0, 100, 80}},
                         {{1023, 767}, {924, 688, 1024, 768}}};
-  for (const Case& c : cases) EXPECT_EQ(CenterOnPointer({100, 80}, c.pointer, desktop), c.placed) << c.pointer.x;
+  for (const Case& c : cases)
+    EXPECT_EQ(CenterOnPointer({100, 80}, c.pointer, desktop), c.placed) << c.pointer.x;
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST(MenuTable, KeyEquivalentsAndTheirCaptions) {
     bool alt, shift, ctrl;
     const char* code;  // null: none
   };
-  const Case cases[] = {{'S', false, true, true, "svas"}, {'S', false, false, true, "save"},
-                        {'s', false, false, true, "save"}, {'S', false, false, false, nullptr},
+  const Case cases[] = {{'S', false, true, true, "svas"},   {'S', false, false, true, "save"},
+                        {'s', false, false, true, "save"},  {'S', false, false, false, nullptr},
                         {'K', true, false, false, nullptr},  // 0x80 is only shown
                         {'G', false, false, true, nullptr},  // greyed
                         {'S', true, false, true, nullptr}};
@@ -105,7 +105,9 @@ TEST(MenuTable, KeyEquivalentsAndTheirCaptions) {
 TEST(MenuTable, CheckingOneItemUnchecksTheOthersUnlessSeveralAreAllowed) {
   for (uint32_t flags : {0u, uint32_t(CMenuTable::kSeveralChecks)}) {
     const auto bytes = MenuBytes("View", flags,
-                                 {{"One", 0, 0x4, "one "}, {"Two", 0, 0x4, "two "}, {"Three", 0, 0x4, "thre"},
+                                 {{"One", 0, 0x4, "one "},
+                                  {"Two", 0, 0x4, "two "},
+                                  {"Three", 0, 0x4, "thre"},
                                   {"Plain", 0, 0, "plai"}});
     CMenuTable t;
     ASSERT_EQ(t.Read(bytes.data(), bytes.size()), 0);
@@ -132,7 +134,7 @@ TEST(MenuTable, TextsEndingInNumbersSortByTheNumber) {
   };
   const Case cases[] = {{"Light 9", "Light 10", -1}, {"Light 10", "Light 9", 1}, {"Light 2", "Light 2", 0},
                         {"Cone 10", "Light 2", -1},  // the prefixes decide
-                        {"Sphere", "Light 1", 1},    {"a1b2", "a1b10", -1}, {"Box 3", "Boxes 1", -1}};
+                        {"Sphere", "Light 1", 1},    {"a1b2", "a1b10", -1},      {"Box 3", "Boxes 1", -1}};
   for (const Case& c : cases) {
     const int r = CompareMenuItemTexts(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
@@ -168,8 +170,8 @@ TEST_F(MenuBarTest, TheFourMenusOfTheMenuFileFillTheBar) {
 }
 
 TEST_F(MenuBarTest, ADrawnMenuPopsUpAndChecksTheChoice) {
-  const auto bytes = MenuBytes("Preview", CMenuTable::kCustomPopup,
-                               {{"Sphere", 0, 0x4, "sphr"}, {"Cube", 0, 0x4, "cube"}});
+  const auto bytes =
+      MenuBytes("Preview", CMenuTable::kCustomPopup, {{"Sphere", 0, 0x4, "sphr"}, {"Cube", 0, 0x4, "cube"}});
   CMenuTable t;
   ASSERT_EQ(t.Read(bytes.data(), bytes.size()), 0);
   ASSERT_EQ(t.BuildPopup(), 0);

@@ -35,7 +35,8 @@ TEST_F(Popup, ChoosingAndClosing) {
     int32_t chosen;
   };
   const Case cases[] = {
-      {"click", [](CScriptDriver& s, CPopupMenuWindow& p) {
+      {"click",
+       [](CScriptDriver& s, CPopupMenuWindow& p) {
          s.WaitMs(5).Then([&](CConsole& c) { c.MoveCursorTo(Row(p, 3)); });
          s.WaitMs(5).Then([&](CConsole& c) {
            CEvent e;
@@ -44,8 +45,10 @@ TEST_F(Popup, ChoosingAndClosing) {
            e.kind = CEvent::kButtonUp;
            c.Post(e);
          });
-       }, 3},
-      {"drag and release", [](CScriptDriver& s, CPopupMenuWindow& p) {
+       },
+       3},
+      {"drag and release",
+       [](CScriptDriver& s, CPopupMenuWindow& p) {
          s.WaitMs(5).Then([&](CConsole& c) {
            CEvent e;
            e.kind = CEvent::kButtonDown, e.where = {200, 100}, e.button = 1;
@@ -61,17 +64,23 @@ TEST_F(Popup, ChoosingAndClosing) {
            e.kind = CEvent::kButtonUp, e.where = Row(p, 2), e.button = 1;
            c.Post(e);
          });
-       }, 2},
-      {"Enter", [](CScriptDriver& s, CPopupMenuWindow& p) {
+       },
+       2},
+      {"Enter",
+       [](CScriptDriver& s, CPopupMenuWindow& p) {
          s.WaitMs(5).Then([&](CConsole& c) { c.MoveCursorTo(Row(p, 4)); });
          s.WaitMs(5).Key(kVkReturn, 13);
-       }, 4},
-      {"Esc", [](CScriptDriver& s, CPopupMenuWindow& p) {
+       },
+       4},
+      {"Esc",
+       [](CScriptDriver& s, CPopupMenuWindow& p) {
          s.WaitMs(5).Then([&](CConsole& c) { c.MoveCursorTo(Row(p, 4)); });
          s.WaitMs(5).Key(kVkEscape, 27);
-       }, 0},
+       },
+       0},
       {"Alt", [](CScriptDriver& s, CPopupMenuWindow&) { s.WaitMs(5).Key(kVkMenu, 0, kModOption); }, 0},
-      {"greyed then Esc", [](CScriptDriver& s, CPopupMenuWindow& p) {
+      {"greyed then Esc",
+       [](CScriptDriver& s, CPopupMenuWindow& p) {
          s.WaitMs(5).Then([&](CConsole& c) {
            CEvent e;
            e.kind = CEvent::kButtonUp, e.where = Row(p, 5), e.button = 1;
@@ -80,15 +89,18 @@ TEST_F(Popup, ChoosingAndClosing) {
            c.Post(e);
          });
          s.WaitMs(5).Key(kVkEscape, 27);
-       }, 0},
-      {"released elsewhere after a drag", [](CScriptDriver& s, CPopupMenuWindow&) {
+       },
+       0},
+      {"released elsewhere after a drag",
+       [](CScriptDriver& s, CPopupMenuWindow&) {
          s.WaitMs(5).Then([](CConsole& c) {
            CEvent e;
            e.kind = CEvent::kButtonDown, e.where = {200, 100}, e.button = 1;
            c.Post(e);
          });
          s.WaitMs(5).MoveTo({700, 600}).WaitMs(5).Release();
-       }, 0},
+       },
+       0},
   };
   for (const Case& c : cases) {
     CPopupMenuWindow p;

@@ -17,9 +17,9 @@ TEST(CharacterSets, TablesFollowTheCorrespondenceAndTheirExceptions) {
     uint8_t from, to;
   };
   // Mac Roman to Windows: shared characters, kept bytes and look-alikes.
-  const Case macToWin[] = {{0x80, 0xC4}, {0x8E, 0xE9}, {0xA5, 0x95}, {0xC9, 0x85}, {0xD2, 0x93},
-                           {0xDB, 0xDB}, {0xCA, 0xCA}, {0xAD, 0xAD}, {0xF0, 0xF0}, {182, 240},
-                           {195, 183},   {198, 208},   {215, 164},   {218, 166},   {245, 185}, {251, 186}};
+  const Case macToWin[] = {{0x80, 0xC4}, {0x8E, 0xE9}, {0xA5, 0x95}, {0xC9, 0x85}, {0xD2, 0x93}, {0xDB, 0xDB},
+                           {0xCA, 0xCA}, {0xAD, 0xAD}, {0xF0, 0xF0}, {182, 240},   {195, 183},   {198, 208},
+                           {215, 164},   {218, 166},   {245, 185},   {251, 186}};
   for (const Case& c : macToWin) EXPECT_EQ(MacToWindowsTable()[c.from - 128], c.to) << int(c.from);
   const Case winToMac[] = {{0xC4, 0x80}, {0xE9, 0x8E}, {0x85, 0xC9}, {0x80, 0x80}, {0xA0, 0xA0},
                            {0xD7, 0xD7}, {164, 215},   {166, 218},   {173, 208},   {183, 195},

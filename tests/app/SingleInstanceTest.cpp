@@ -61,7 +61,7 @@ TEST(SingleInstance, SecondCopyHandsItsPathsOverAndEnds) {
   };
   const Case cases[] = {
       {{"/home/u/My Scenes/valley one.tn3", "/tmp/b.tn3"}},  // names with blanks stay whole
-      {{}},                                                   // no files: the window is only raised
+      {{}},                                                  // no files: the window is only raised
       {{"/srv/Ünïcode/ß.tn3"}},
   };
   for (const Case& c : cases) {
@@ -71,7 +71,7 @@ TEST(SingleInstance, SecondCopyHandsItsPathsOverAndEnds) {
     EXPECT_EQ(got, c.paths);
     EXPECT_EQ(ExitStatus(pid), 0) << "the second copy ends with 0";
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(lstat((folder + "/instance.sock").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u) << "the socket is the user's alone";
 }
@@ -95,7 +95,7 @@ TEST(SingleInstance, UnsafeFoldersGiveNoHandOver) {
     EXPECT_FALSE(CSingleInstance::FolderIsSafe(f)) << f;
     CSingleInstance copy;
     EXPECT_EQ(copy.Claim({"/a.tn3"}, f), CSingleInstance::kAlone) << f;
-    struct stat st{};
+    struct stat st {};
     EXPECT_NE(lstat((f + "/instance.sock").c_str(), &st), 0) << "no socket in " << f;
   }
   EXPECT_TRUE(CSingleInstance::FolderIsSafe(target));
@@ -138,17 +138,16 @@ TEST(SingleInstance, MessagesOverTheLimitsAreRefused) {
   std::string twoFiftySeven;
   for (int i = 0; i < 257; ++i) twoFiftySeven += std::string("/f") + '\0';
   const Case cases[] = {
-      {std::string("/a\0/b c\0", 8), true, 2},
-      {"", true, 0},
-      {twoFiftySeven, false, 0},
-      {std::string("/a\0rel\0", 7), false, 0},        // every path absolute
-      {std::string("/a\0/b", 5), false, 0},           // the last one unterminated
-      {std::string("/a\0\0", 4), false, 0},           // an empty path
-      {std::string("/\xC3\0", 3), false, 0},          // broken UTF-8
+      {std::string("/a\0/b c\0", 8), true, 2}, {"", true, 0}, {twoFiftySeven, false, 0},
+      {std::string("/a\0rel\0", 7), false, 0},  // every path absolute
+      {std::string("/a\0/b", 5), false, 0},     // the last one unterminated
+      {std::string("/a\0\0", 4), false, 0},     // an empty path
+      {std::string("/\xC3\0", 3), false, 0},    // broken UTF-8
   };
   for (const Case& c : cases) {
     std::vector<std::string> paths{"x"};
-    EXPECT_EQ(CSingleInstance::Decode(reinterpret_cast<const uint8_t*>(c.raw.data()), c.raw.size(), paths), c.ok)
+    EXPECT_EQ(CSingleInstance::Decode(reinterpret_cast<const uint8_t*>(c.raw.data()), c.raw.size(), paths),
+              c.ok)
         << c.raw.size();
     EXPECT_EQ(paths.size(), c.count);
   }
@@ -184,7 +183,7 @@ TEST(SpoolFiles, ThreeAnonymousPrivateFilesInTheRuntimeFolder) {
     for (int i = 0; i < CSpoolFiles::kCount; ++i) {
       const int fd = s->Descriptor(i);
       ASSERT_GE(fd, 0);
-      struct stat st{};
+      struct stat st {};
       ASSERT_EQ(fstat(fd, &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0600u);
       EXPECT_EQ(st.st_nlink, 0u) << "no name on disk";
@@ -192,7 +191,8 @@ TEST(SpoolFiles, ThreeAnonymousPrivateFilesInTheRuntimeFolder) {
       char where[512] = {};
       const std::string link = "/proc/self/fd/" + std::to_string(fd);
       ASSERT_GT(readlink(link.c_str(), where, sizeof where - 1), 0);
-      EXPECT_EQ(std::string(where).rfind(folder + "/", 0), 0u) << where << ": not in the shared temporary folder";
+      EXPECT_EQ(std::string(where).rfind(folder + "/", 0), 0u)
+          << where << ": not in the shared temporary folder";
     }
   std::sort(inodes.begin(), inodes.end());
   EXPECT_EQ(std::unique(inodes.begin(), inodes.end()), inodes.end()) << "six distinct files";

@@ -306,7 +306,7 @@ TEST_F(EditBufferTest, ReplicateHalvesSizeAndOffsetEachPass) {
   services.RebuildObjectLists();
   std::vector<C3dObject*> copies = Selected();
   ASSERT_EQ(copies.size(), 3u);
-  const double sizes[] = {1.0, 0.5, 0.25};  // 0.5, 0.25, 0.125 of the 2-unit block
+  const double sizes[] = {1.0, 0.5, 0.25};   // 0.5, 0.25, 0.125 of the 2-unit block
   const double centres[] = {4.0, 6.0, 7.0};  // offsets 4, 2, 1
   for (size_t i = 0; i < 3; ++i) {
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(Extent(copies[i], axis), sizes[i], 1e-9) << i;

@@ -23,7 +23,9 @@ class KindLight : public C3dLight {
   bool HasVolume() const override { return true; }
   int32_t GetPolygonCount() const override { return 0; }
   const C3dBox& GetLocalBounds() const override { return box; }
-  void ComputeWorldBounds(C3dBox& out, const C3dMatrix& world) override { C3dBox::Transform(out, box, world); }
+  void ComputeWorldBounds(C3dBox& out, const C3dMatrix& world) override {
+    C3dBox::Transform(out, box, world);
+  }
   Creator GetCreator() const override { return kind_ == MakeFourCC("sunl") ? &MakeSun : &MakeCone; }
   static C3dObject* MakeCone() { return new KindLight(MakeFourCC("cone")); }
   static C3dObject* MakeSun() { return new KindLight(MakeFourCC("sunl")); }

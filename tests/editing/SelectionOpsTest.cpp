@@ -112,14 +112,14 @@ TEST_F(SelectionOpsTest, SnapModesMoveTheBoxOntoTheGrid) {
     C3dVector moved;
   };
   const Case cases[] = {
-      {0, {4.5, 0, 0}, {0.5, 0, 0}},            // min x 3.5 -> 4
-      {0, {5.00005, 0, 0}, {0, 0, 0}},          // min x 4.00005 stays
-      {0, {4.99995, 0, 0}, {0.00005, 0, 0}},    // min x 3.99995 -> 4
-      {0, {0, 0, 0}, {-1, 0, 0}},               // min x -1 -> -2
-      {4, {0, 0.3, 0}, {0, -0.3, 0}},           // centre y 0.3 -> 0
-      {8, {0, 0, 0.5}, {0, 0, 0.5}},            // max z 1.5 -> 2
+      {0, {4.5, 0, 0}, {0.5, 0, 0}},          // min x 3.5 -> 4
+      {0, {5.00005, 0, 0}, {0, 0, 0}},        // min x 4.00005 stays
+      {0, {4.99995, 0, 0}, {0.00005, 0, 0}},  // min x 3.99995 -> 4
+      {0, {0, 0, 0}, {-1, 0, 0}},             // min x -1 -> -2
+      {4, {0, 0.3, 0}, {0, -0.3, 0}},         // centre y 0.3 -> 0
+      {8, {0, 0, 0.5}, {0, 0, 0.5}},          // max z 1.5 -> 2
       {9, {0.25, 3.0, 0.00001}, {-0.25, 1.0, 0}},
-      {10, {7, 2.25, 1}, {0, -1.25, 0}},        // min y 1.25 comes to rest on y = 0
+      {10, {7, 2.25, 1}, {0, -1.25, 0}},  // min y 1.25 comes to rest on y = 0
       {11, {3, -4, 5}, {-3, 4, -5}},
   };
   for (const Case& c : cases) {
@@ -314,9 +314,9 @@ TEST_F(SelectionOpsTest, DragMovesAlongTheViewPlaneOrALockedAxis) {
   };
   const Case cases[] = {
       {CDragTracker::kFree, 10, 0, {1, 0, 0}},
-      {CDragTracker::kLockY, 0, -10, {0, 1, 0}},   // 10 pixels up: +L along y
-      {CDragTracker::kLockY, 6, 8, {0, -1, 0}},    // down and right: -L, L = 1
-      {CDragTracker::kLockX, -6, 8, {-1, 0, 0}},   // left: -L along x
+      {CDragTracker::kLockY, 0, -10, {0, 1, 0}},  // 10 pixels up: +L along y
+      {CDragTracker::kLockY, 6, 8, {0, -1, 0}},   // down and right: -L, L = 1
+      {CDragTracker::kLockX, -6, 8, {-1, 0, 0}},  // left: -L along x
       {CDragTracker::kLockZ, 6, -8, {0, 0, 1}},
   };
   for (const Case& c : cases) {
@@ -461,14 +461,12 @@ TEST_F(SelectionOpsTest, ResizeAnchorsFollowTheHandle) {
     C3dVector opposite;
   };
   const Case cases[] = {
-      {0, {1, 0, 0}, {-1, 0, 0}},     // min x face dragged about the max x face
-      {5, {0, 0, -1}, {0, 0, 1}},
-      {6, {1, 1, 1}, {-1, -1, -1}},   // minimum corner
-      {7, {-1, 1, 1}, {1, -1, -1}},   // x on the maximum side
-      {8, {1, 1, -1}, {-1, -1, 1}},   // z on the maximum side
-      {10, {1, -1, 1}, {-1, 1, -1}},  // y on the maximum side
-      {13, {-1, -1, -1}, {1, 1, 1}},
-      {14, {0, 0, 0}, {0, 0, 0}},
+      {0, {1, 0, 0}, {-1, 0, 0}},                                   // min x face dragged about the max x face
+      {5, {0, 0, -1}, {0, 0, 1}},    {6, {1, 1, 1}, {-1, -1, -1}},  // minimum corner
+      {7, {-1, 1, 1}, {1, -1, -1}},                                 // x on the maximum side
+      {8, {1, 1, -1}, {-1, -1, 1}},                                 // z on the maximum side
+      {10, {1, -1, 1}, {-1, 1, -1}},                                // y on the maximum side
+      {13, {-1, -1, -1}, {1, 1, 1}}, {14, {0, 0, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     CResizeOp resize(&starts, list, 0, c.handle, nullptr);

@@ -54,9 +54,8 @@ TEST_P(BmpDepthTest, PaletteDepthsReadEveryPixelAndBlackBeyondThePalette) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, BmpDepthTest,
-                         ::testing::Values(DepthCase{1, 10, 2}, DepthCase{1, 33, 1},
-                                           DepthCase{4, 5, 16}, DepthCase{4, 7, 3},
-                                           DepthCase{8, 6, 256}, DepthCase{8, 3, 10}));
+                         ::testing::Values(DepthCase{1, 10, 2}, DepthCase{1, 33, 1}, DepthCase{4, 5, 16},
+                                           DepthCase{4, 7, 3}, DepthCase{8, 6, 256}, DepthCase{8, 3, 10}));
 
 TEST(BmpReaderTest, DirectDepthsTakeTheirChannels) {
   struct Case {
@@ -64,7 +63,7 @@ TEST(BmpReaderTest, DirectDepthsTakeTheirChannels) {
     uint32_t value;
     uint32_t want;
   } cases[] = {
-      {16, 0x7FFF, 0xFFF8F8F8},      // five bits each, times 8
+      {16, 0x7FFF, 0xFFF8F8F8},  // five bits each, times 8
       {16, 0x7C00 | 0x0010, 0xFFF80080},
       {24, 0x123456, 0xFF123456},
       {32, 0xAB654321, 0xFF654321},  // the fourth byte is not alpha
@@ -113,13 +112,12 @@ TEST(BmpReaderTest, RunLengthRowsDecodeWithClipping) {
   b.palette = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
   b.bitsPerPixel = 8;
   b.compression = 1;
-  b.packed = {
-      6, 1,           // bottom row: a run of 6 of index 1, cut at 4 pixels
-      0, 0,           // end of line
-      0, 3, 2, 3, 2, 0,  // literal 2 3 2, padded to a whole word
-      0, 2, 0, 1,     // delta: up one row, same column (3)
-      1, 3,           // top row, x 3
-      0, 1};          // end of picture
+  b.packed = {6, 1,              // bottom row: a run of 6 of index 1, cut at 4 pixels
+              0, 0,              // end of line
+              0, 3, 2, 3, 2, 0,  // literal 2 3 2, padded to a whole word
+              0, 2, 0, 1,        // delta: up one row, same column (3)
+              1, 3,              // top row, x 3
+              0, 1};             // end of picture
   std::unique_ptr<CImage> picture;
   ASSERT_EQ(ReadBmp(fixtures::MakeBmp(b), picture), 0);
   const uint32_t k0 = 0, k1 = kOpaque | 0xFF, k2 = kOpaque | 0xFF00, k3 = kOpaque | 0xFF0000;
@@ -157,20 +155,45 @@ TEST(BmpReaderTest, DamagedFilesAreRefusedWithTwo) {
     cases.push_back({name, fixtures::MakeBmp(b)});
   };
   add("negative height (top-down)", [](fixtures::Bmp& b) { b.height = -2; });
-  add("width above 64000", [](fixtures::Bmp& b) { b.width = 64001; b.pixels.clear(); });
+  add("width above 64000", [](fixtures::Bmp& b) {
+    b.width = 64001;
+    b.pixels.clear();
+  });
   add("header size above 40", [](fixtures::Bmp& b) { b.headerSize = 108; });
-  add("depth 2", [](fixtures::Bmp& b) { b.bitsPerPixel = 2; b.pixels.clear(); });
+  add("depth 2", [](fixtures::Bmp& b) {
+    b.bitsPerPixel = 2;
+    b.pixels.clear();
+  });
   add("compression 4", [](fixtures::Bmp& b) { b.compression = 4; });
-  add("RLE8 on 4 bits", [](fixtures::Bmp& b) { b.bitsPerPixel = 4; b.compression = 1; b.packed = {0, 1}; });
-  add("masks on 24 bits", [](fixtures::Bmp& b) { b.bitsPerPixel = 24; b.compression = 3; });
+  add("RLE8 on 4 bits", [](fixtures::Bmp& b) {
+    b.bitsPerPixel = 4;
+    b.compression = 1;
+    b.packed = {0, 1};
+  });
+  add("masks on 24 bits", [](fixtures::Bmp& b) {
+    b.bitsPerPixel = 24;
+    b.compression = 3;
+  });
   add("data offset inside the header", [](fixtures::Bmp& b) { b.dataOffsetDelta = -20; });
   add("data offset past the end", [](fixtures::Bmp& b) { b.dataOffsetDelta = 1000; });
   add("rows past the end", [](fixtures::Bmp& b) { b.dataOffsetDelta = 8; });
-  add("RLE without its end code", [](fixtures::Bmp& b) { b.compression = 1; b.packed = {2, 1, 0, 0}; });
-  add("RLE literal past the end", [](fixtures::Bmp& b) { b.compression = 1; b.packed = {0, 9, 1, 1}; });
-  add("RLE delta past the end", [](fixtures::Bmp& b) { b.compression = 1; b.packed = {0, 2, 1}; });
+  add("RLE without its end code", [](fixtures::Bmp& b) {
+    b.compression = 1;
+    b.packed = {2, 1, 0, 0};
+  });
+  add("RLE literal past the end", [](fixtures::Bmp& b) {
+    b.compression = 1;
+    b.packed = {0, 9, 1, 1};
+  });
+  add("RLE delta past the end", [](fixtures::Bmp& b) {
+    b.compression = 1;
+    b.packed = {0, 2, 1};
+  });
   add("masks past the data offset", [](fixtures::Bmp& b) {
-    b.bitsPerPixel = 32; b.compression = 3; b.palette.clear(); b.masks = {0xFF};
+    b.bitsPerPixel = 32;
+    b.compression = 3;
+    b.palette.clear();
+    b.masks = {0xFF};
   });
   std::vector<uint8_t> notBmp = fixtures::MakeBmp(base());
   notBmp[0] = 'P';

@@ -14,8 +14,9 @@ CImage Gradient(int32_t w, int32_t h) {
   CImage picture(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
-      picture.SetPixel(x, y, 0x7F000000u | uint32_t(x * 40 + 1) << 16 | uint32_t(y * 50 + 2) << 8 |
-                                 uint32_t(x * 13 + y * 7 + 3));
+      picture.SetPixel(x, y,
+                       0x7F000000u | uint32_t(x * 40 + 1) << 16 | uint32_t(y * 50 + 2) << 8 |
+                           uint32_t(x * 13 + y * 7 + 3));
   return picture;
 }
 

@@ -43,7 +43,7 @@ TEST(ImageFormatTableTest, LooksUpCodesAndExtensions) {
   struct Case {
     const char* text;
     FourCC want;
-  } cases[] = {{".PSD", MakeFourCC("8BPS")}, {".Psd", MakeFourCC("8BPS")}, {".tif", MakeFourCC("TIFF")},
+  } cases[] = {{".PSD", MakeFourCC("8BPS")},  {".Psd", MakeFourCC("8BPS")},   {".tif", MakeFourCC("TIFF")},
                {".BMP", kUnknownImageFormat}, {".TIFF", kUnknownImageFormat}, {"PSD", kUnknownImageFormat},
                {"", kUnknownImageFormat}};
   for (const Case& c : cases) EXPECT_EQ(FindImageFormatByExtension(c.text), c.want) << c.text;
@@ -53,9 +53,14 @@ TEST(ImageFormatTableTest, TypesComeFromTheExtensionInUpperCase) {
   struct Case {
     const char* path;
     int32_t type;
-  } cases[] = {{"a.psd", kPicturePsd}, {"a.Psd", kPicturePsd}, {"b.BMP", kPictureBmp},
-               {"c.tif", kPictureTiff}, {"d.pcd", kPicturePcd}, {"e.jpg", kPictureJpeg},
-               {"picture.tif.bak", kPictureUnknown}, {"x.tiff", kPictureUnknown},
+  } cases[] = {{"a.psd", kPicturePsd},
+               {"a.Psd", kPicturePsd},
+               {"b.BMP", kPictureBmp},
+               {"c.tif", kPictureTiff},
+               {"d.pcd", kPicturePcd},
+               {"e.jpg", kPictureJpeg},
+               {"picture.tif.bak", kPictureUnknown},
+               {"x.tiff", kPictureUnknown},
                {"dir.bmp/name", kPictureUnknown}};
   for (const Case& c : cases) EXPECT_EQ(CImageFile::TypeForPath(c.path), c.type) << c.path;
 }
@@ -84,10 +89,7 @@ TEST(ImageFormatTableTest, ReadImageFileRoutesByTypeAndExtension) {
     int32_t width;
   } cases[] = {
       {"tiff-inside.psd", 2, 0},  // the extension decides, and the header check refuses it
-      {"picture.Psd", 0, 2},
-      {"picture.tif", 0, 4},
-      {"picture.tif.bak", 2, 0},
-      {"missing.tif", -43, 0},
+      {"picture.Psd", 0, 2},     {"picture.tif", 0, 4}, {"picture.tif.bak", 2, 0}, {"missing.tif", -43, 0},
   };
   for (const Case& c : cases) {
     CFileSp spec(dir.File(c.name));

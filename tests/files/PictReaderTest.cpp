@@ -57,8 +57,8 @@ class PictPixelTest : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(PictPixelTest, DecodesEveryPixel) {
   PixelCase c = GetParam();
-  fixtures::Pict p = c.direct ? Direct(c.width, c.height, c.components)
-                              : Indexed(c.width, c.height, c.colours);
+  fixtures::Pict p =
+      c.direct ? Direct(c.width, c.height, c.components) : Indexed(c.width, c.height, c.colours);
   p.rowBytes = c.rowBytes;
   std::unique_ptr<CImage> picture;
   ASSERT_EQ(ReadPict(fixtures::MakePict(p), picture), 0);
@@ -67,12 +67,12 @@ TEST_P(PictPixelTest, DecodesEveryPixel) {
 
 // Direct with 3 and 4 components, 1- and 2-byte row lengths (row bytes 240 and 256), indexed
 // with a full table, and with a short one (indexes beyond it are black).
-INSTANTIATE_TEST_SUITE_P(
-    Maps, PictPixelTest,
-    ::testing::Values(PixelCase{true, 3, 5, 4, 0, 0}, PixelCase{true, 4, 60, 3, 0, 240},
-                      PixelCase{true, 4, 64, 2, 0, 256}, PixelCase{true, 3, 70, 3, 0, 0},
-                      PixelCase{false, 1, 9, 3, 256, 0}, PixelCase{false, 1, 300, 2, 256, 0},
-                      PixelCase{false, 1, 12, 2, 100, 0}));
+INSTANTIATE_TEST_SUITE_P(Maps, PictPixelTest,
+                         ::testing::Values(PixelCase{true, 3, 5, 4, 0, 0}, PixelCase{true, 4, 60, 3, 0, 240},
+                                           PixelCase{true, 4, 64, 2, 0, 256}, PixelCase{true, 3, 70, 3, 0, 0},
+                                           PixelCase{false, 1, 9, 3, 256, 0},
+                                           PixelCase{false, 1, 300, 2, 256, 0},
+                                           PixelCase{false, 1, 12, 2, 100, 0}));
 
 TEST(PictReaderTest, HeaderAndWalkCodes) {
   struct Case {
@@ -171,9 +171,9 @@ TEST(PictReaderTest, UnpackPictRowChecksItsLengths) {
       {"no length byte", {}, true, 1, 2, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(UnpackPictRow(c.source.data(), c.source.size(), buffer, sizeof buffer, c.rowLength,
-                            c.oneByte, used),
-              c.want)
+    EXPECT_EQ(
+        UnpackPictRow(c.source.data(), c.source.size(), buffer, sizeof buffer, c.rowLength, c.oneByte, used),
+        c.want)
         << c.name;
     EXPECT_EQ(used, c.used) << c.name;
   }

@@ -69,13 +69,13 @@ TEST(PictureFuzzReplayTest, DamagedPicturesOfTheTestCollection) {
     int32_t want;
     int32_t width, height;
   } known[] = {
-      {"cve-2015-4491.bmp", 2, 0, 0},                   // 1509949441 rows
-      {"dpi.tiff", 2, 0, 0},                            // deflate compression
+      {"cve-2015-4491.bmp", 2, 0, 0},                            // 1509949441 rows
+      {"dpi.tiff", 2, 0, 0},                                     // deflate compression
       {"test-images/reftests/mandatory-bitmasks.bmp", 2, 0, 0},  // a 56-byte header
       {"test-images/fail/bug776694.bmp", 2, 0, 0},
       {"test-images/fail/bug777315.bmp", 2, 0, 0},
       {"test-images/fail/invalid.1.bmp", 2, 0, 0},
-      {"test-images/fail/bug780269.tif", 2, 0, 0},      // width 0
+      {"test-images/fail/bug780269.tif", 2, 0, 0},  // width 0
       {"test-images/fail/bug784903-overflow-dimensions.tiff", 2, 0, 0},
       {"test-images/randomly-modified/bmp-line-overflow.bmp", 2, 0, 0},
       {"test-images/randomly-modified/bug775242.bmp", 2, 0, 0},
@@ -87,7 +87,8 @@ TEST(PictureFuzzReplayTest, DamagedPicturesOfTheTestCollection) {
     fs::path f = root / k.file;
     ASSERT_TRUE(fs::exists(f)) << f;
     std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(f.string());
-    for (Harness h : {FuzzHarness_picture_bmp, FuzzHarness_picture_psd, FuzzHarness_picture_tiff, FuzzHarness_picture_pict})
+    for (Harness h : {FuzzHarness_picture_bmp, FuzzHarness_picture_psd, FuzzHarness_picture_tiff,
+                      FuzzHarness_picture_pict})
       EXPECT_EQ(h(bytes.data(), bytes.size()), 0) << f;
     std::unique_ptr<CImage> picture;
     int32_t type = CImageFile::TypeForPath(f.string());

@@ -49,11 +49,11 @@ TEST(PicturePrefixTest, EveryPrefixOfAGoodFileIsRefused) {
     const char* folder;
     int32_t type;
     size_t unneededTail;  // the next-directory offset of TIFF, the end opcode of PICT
-  } formats[] = {{"bmp", kPictureBmp, 0}, {"psd", kPicturePsd, 0}, {"tiff", kPictureTiff, 4},
-                 {"pict", 0, 2}};
+  } formats[] = {{"bmp", kPictureBmp, 0}, {"psd", kPicturePsd, 0}, {"tiff", kPictureTiff, 4}, {"pict", 0, 2}};
   int goodFiles = 0;
   for (const Format& f : formats) {
-    for (const auto& e : fs::directory_iterator(fs::path(TARNVALE_FIXTURE_DIR) / "fuzz" / ("picture_" + std::string(f.folder)))) {
+    for (const auto& e : fs::directory_iterator(fs::path(TARNVALE_FIXTURE_DIR) / "fuzz" /
+                                                ("picture_" + std::string(f.folder)))) {
       // The seeds, written without bytes the readers do not need; findings keep what they had.
       if (e.path().filename().string().rfind("finding-", 0) == 0) continue;
       std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(e.path().string());

@@ -62,7 +62,7 @@ TEST_F(PrefsFile, WritesTheWholeRecordLittleEndianAndPrivately) {
   ASSERT_TRUE(prefs.Write());
   EXPECT_TRUE(prefs.WasRead());
   EXPECT_EQ(std::filesystem::file_size(File()), CPrefsFile::kRecordBytes);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(File().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
   std::ifstream in(File(), std::ios::binary);

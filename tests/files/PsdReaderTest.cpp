@@ -71,12 +71,12 @@ TEST_P(PsdModeTest, ComposesEveryPixel) {
 
 // Grey with and without alpha, indexed, RGB with 3, 4 and 5 channels (the fifth ignored), raw
 // and packed, over heights that need several bands of 32 rows.
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PsdModeTest,
-    ::testing::Values(ModeCase{1, 1, 0, 5, 3}, ModeCase{1, 2, 1, 9, 40}, ModeCase{1, 2, 0, 3, 70},
-                      ModeCase{2, 1, 0, 4, 2}, ModeCase{2, 2, 1, 7, 33}, ModeCase{3, 3, 0, 6, 5},
-                      ModeCase{3, 3, 1, 130, 4}, ModeCase{3, 4, 1, 17, 65},
-                      ModeCase{3, 5, 1, 8, 6}, ModeCase{3, 5, 0, 8, 6}));
+INSTANTIATE_TEST_SUITE_P(Modes, PsdModeTest,
+                         ::testing::Values(ModeCase{1, 1, 0, 5, 3}, ModeCase{1, 2, 1, 9, 40},
+                                           ModeCase{1, 2, 0, 3, 70}, ModeCase{2, 1, 0, 4, 2},
+                                           ModeCase{2, 2, 1, 7, 33}, ModeCase{3, 3, 0, 6, 5},
+                                           ModeCase{3, 3, 1, 130, 4}, ModeCase{3, 4, 1, 17, 65},
+                                           ModeCase{3, 5, 1, 8, 6}, ModeCase{3, 5, 0, 8, 6}));
 
 TEST(PsdReaderTest, ResolutionComesFromItsResourceBlock) {
   fixtures::Psd p = Make(1, 1, 2, 2, 0);

@@ -37,8 +37,8 @@ uint32_t Expected(const fixtures::Tiff& t, size_t pixel) {
   if (t.photometric == 3)
     return uint32_t(t.colourMap[s[0]] >> 8) << 16 | uint32_t(t.colourMap[256 + s[0]] >> 8) << 8 |
            (t.colourMap[512 + s[0]] >> 8);
-  return uint32_t(t.samplesPerPixel == 4 ? s[3] : 0) << 24 | uint32_t(s[0]) << 16 |
-         uint32_t(s[1]) << 8 | s[2];
+  return uint32_t(t.samplesPerPixel == 4 ? s[3] : 0) << 24 | uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 |
+         s[2];
 }
 
 void ExpectPicture(const fixtures::Tiff& t, const CImage& picture) {
@@ -232,7 +232,7 @@ TEST(TiffReaderTest, StateErrors) {
   EXPECT_EQ(tiff.SkipRows(1), 0);
   ASSERT_EQ(tiff.ReadRows(pixels, 8), 0);
   EXPECT_EQ(pixels[0], bytes[8 + 2] * 0x010101u);  // row 1 of the strip
-  EXPECT_EQ(tiff.ReadRows(nullptr, 8), 0);  // every row delivered
+  EXPECT_EQ(tiff.ReadRows(nullptr, 8), 0);         // every row delivered
   EXPECT_EQ(tiff.ConvertRows(bytes.data(), 2, pixels, 8, 1, 2, 1), 2);
   EXPECT_EQ(tiff.ConvertRows(bytes.data(), 2, pixels, 8, 4, 1, 1), 2);
 }

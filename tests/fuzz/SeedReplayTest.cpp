@@ -41,6 +41,8 @@ TEST_P(SeedReplay, EverySeedAndFindingRunsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SeedReplay, testing::ValuesIn(kTargets),
-                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Target>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST(Box, HitByRayTable) {
   };
   const C3dVector px(1.0, 0.0, 0.0);
   const Case cases[] = {
+      // clang-format off
       {"origin inside", MakeRay(C3dVector(0.2, 0.1, 0.0), px, 0.0, 0.01), true},
       {"pointing away", MakeRay(C3dVector(5.0, 0.0, 0.0), px), false},
       {"pointing away, behind on y", MakeRay(C3dVector(0.0, 3.0, 0.0), C3dVector(0.0, 1.0, 0.0)), false},
@@ -70,6 +71,7 @@ TEST(Box, HitByRayTable) {
       {"diagonal through an edge region", MakeRay(C3dVector(-5.0, -3.5, 0.0), C3dVector(1.0, 1.0, 0.0)), true},
       {"diagonal passing the corner", MakeRay(C3dVector(-5.0, -2.0, 0.0), C3dVector(1.0, 1.0, 0.0)), false},
       {"negative direction", MakeRay(C3dVector(0.5, 0.5, 9.0), C3dVector(0.0, 0.0, -1.0)), true},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,6 +88,7 @@ TEST(Box, IntersectRayTable) {
   };
   const C3dVector px(1.0, 0.0, 0.0);
   const Case cases[] = {
+      // clang-format off
       {"origin inside", MakeRay(C3dVector(0.0, 0.0, 0.0), px), true, -1.0, 1.0},
       {"from outside along x", MakeRay(C3dVector(-5.0, 0.5, 0.0), px), true, 4.0, 6.0},
       {"moving down the axis", MakeRay(C3dVector(5.0, 0.0, 0.0), C3dVector(-2.0, 0.0, 0.0)), true, 2.0, 3.0},
@@ -94,6 +97,7 @@ TEST(Box, IntersectRayTable) {
       {"tiny y drift outside the y slab", MakeRay(C3dVector(-5.0, 3.0, 0.0), C3dVector(1.0, 5e-8, 0.0)), false, 0, 0},
       {"tiny drift at the low face", MakeRay(C3dVector(-5.0, -1.0, 0.0), C3dVector(1.0, 5e-8, 0.0)), false, 0, 0},
       {"pointing away", MakeRay(C3dVector(5.0, 0.0, 0.0), px), false, 0, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,6 +130,7 @@ struct TriangleCase {
 TEST(Box, OverlapsTriangleTable) {
   const C3dBox box(C3dVector(0.0), C3dVector(2.0));  // off the origin, to test the mapping
   const TriangleCase cases[] = {
+      // clang-format off
       {"a vertex inside", {1, 1, 1}, {5, 5, 5}, {5, 0, 5}, true},
       {"far to one side", {3, 0, 0}, {4, 1, 1}, {5, 0, 2}, false},
       {"large, through the centre, vertices outside", {-10, -10, 1}, {30, -10, 1}, {-10, 30, 1}, true},
@@ -135,6 +140,7 @@ TEST(Box, OverlapsTriangleTable) {
       {"past the corner, rejected by the corner planes", {2.5, 2.5, 1.3}, {2.5, 1.3, 2.5}, {1.3, 2.5, 2.5}, false},
       {"cutting the corner", {2.5, 2.5, 0.8}, {2.5, 0.8, 2.5}, {0.8, 2.5, 2.5}, true},
       {"touching a face from outside", {2, 0.5, 0.5}, {3, 0.5, 1.5}, {3, 1.5, 0.5}, true},
+      // clang-format on
   };
   for (const TriangleCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -36,14 +36,12 @@ TEST(CDynArray, AppendGrowsByTheStepOrByWhatTheCallNeeds) {
     bool accepted;
     uint32_t newCapacity;
   } cases[] = {
-      {4, 8, 3, 5, true, 12},    // needs 8: one step of 8 on top of 4
-      {0, 8, 0, 20, true, 20},   // needs more than a step: exactly what is needed
-      {4, 8, 3, 1, true, 4},     // fits: no growth
-      {4, 8, 4, 1, true, 12},
-      {4, 0, 4, 1, false, 4},    // fixed and full
-      {4, 0, 2, 2, true, 4},     // fixed but with room
-      {4, 0, 2, 3, false, 4},
-      {2, 1, 2, 0, true, 2},     // nothing to append
+      {4, 8, 3, 5, true, 12},                           // needs 8: one step of 8 on top of 4
+      {0, 8, 0, 20, true, 20},                          // needs more than a step: exactly what is needed
+      {4, 8, 3, 1, true, 4},                            // fits: no growth
+      {4, 8, 4, 1, true, 12},  {4, 0, 4, 1, false, 4},  // fixed and full
+      {4, 0, 2, 2, true, 4},                            // fixed but with room
+      {4, 0, 2, 3, false, 4},  {2, 1, 2, 0, true, 2},   // nothing to append
   };
   for (const Case& c : cases) {
     IntArray a(CDynParms(c.capacity, c.step));
@@ -68,8 +66,8 @@ TEST(CDynArray, InsertMovesTheTailUpAndFillsTheGap) {
       {2, 2, true, {0, 1, -1, -1, 2, 3, 4}},
       {0, 1, true, {-1, 0, 1, 2, 3, 4}},
       {4, 3, true, {0, 1, 2, 3, -1, -1, -1, 4}},
-      {5, 2, true, {0, 1, 2, 3, 4, -1, -1}},   // at the end: appends
-      {9, 1, true, {0, 1, 2, 3, 4, -1}},       // past the end: appends
+      {5, 2, true, {0, 1, 2, 3, 4, -1, -1}},  // at the end: appends
+      {9, 1, true, {0, 1, 2, 3, 4, -1}},      // past the end: appends
       {1, 0, true, {0, 1, 2, 3, 4}},
       {1, 2, false, {0, -2, -2, 1, 2, 3, 4}},  // no fill: the old items still move up
   };
@@ -101,12 +99,8 @@ TEST(CDynArray, RemoveCutsTheRunAtTheEnd) {
     bool result;
     std::vector<int32_t> expected;
   } cases[] = {
-      {3, 10, true, {0, 1, 2}},
-      {0, 2, true, {2, 3, 4}},
-      {1, 1, true, {0, 2, 3, 4}},
-      {4, 1, true, {0, 1, 2, 3}},
-      {2, 0, true, {0, 1, 2, 3, 4}},
-      {5, 1, false, {0, 1, 2, 3, 4}},
+      {3, 10, true, {0, 1, 2}},   {0, 2, true, {2, 3, 4}},       {1, 1, true, {0, 2, 3, 4}},
+      {4, 1, true, {0, 1, 2, 3}}, {2, 0, true, {0, 1, 2, 3, 4}}, {5, 1, false, {0, 1, 2, 3, 4}},
       {0, 5, true, {}},
   };
   for (const Case& c : cases) {
@@ -123,11 +117,8 @@ TEST(CDynArray, SetOverwritesOnlyExistingItems) {
     uint32_t pos, n;
     std::vector<int32_t> expected;
   } cases[] = {
-      {1, 2, {0, 9, 9, 3, 4}},
-      {3, 5, {0, 1, 2, 9, 9}},
-      {5, 1, {0, 1, 2, 3, 4}},
-      {0, 0, {0, 1, 2, 3, 4}},
-      {2, 0xFFFFFFFF, {0, 1, 9, 9, 9}},
+      {1, 2, {0, 9, 9, 3, 4}}, {3, 5, {0, 1, 2, 9, 9}},          {5, 1, {0, 1, 2, 3, 4}},
+      {0, 0, {0, 1, 2, 3, 4}}, {2, 0xFFFFFFFF, {0, 1, 9, 9, 9}},
   };
   for (const Case& c : cases) {
     IntArray a(CDynParms(8, 0));
@@ -172,7 +163,7 @@ TEST(CDynArray, OutOfMemoryLeavesTheArrayUnchanged) {
     OutOfMemory oom;
     EXPECT_FALSE(a.Append(&fill, 1));
     EXPECT_FALSE(a.Insert(1, &fill, 2));
-    EXPECT_TRUE(a.Remove(3, 1));    // needs no memory
+    EXPECT_TRUE(a.Remove(3, 1));      // needs no memory
     EXPECT_TRUE(a.Append(&fill, 1));  // fits in the capacity
   }
   EXPECT_EQ(Contents(a), (std::vector<int32_t>{0, 1, 2, 9}));

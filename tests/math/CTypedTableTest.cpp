@@ -52,11 +52,9 @@ TEST_F(TypedTable, GrowsByTheStepOrByWhatTheCallNeeds) {
     bool ok;
     uint32_t capacityAfter, countAfter;
   } cases[] = {
-      {4, 8, 3, 5, true, 12, 8},  // 5 more than 3 in 4 grows to 12, not 8
-      {0, 8, 0, 20, true, 20, 20},
-      {4, 0, 4, 1, false, 4, 4},  // a fixed table refuses
-      {4, 0, 2, 2, true, 4, 4},
-      {10, 3, 9, 2, true, 13, 11},
+      {4, 8, 3, 5, true, 12, 8},                               // 5 more than 3 in 4 grows to 12, not 8
+      {0, 8, 0, 20, true, 20, 20}, {4, 0, 4, 1, false, 4, 4},  // a fixed table refuses
+      {4, 0, 2, 2, true, 4, 4},    {10, 3, 9, 2, true, 13, 11},
   };
   for (const Case& c : cases) {
     std::unique_ptr<CTypedTable<int32_t>> t(Make<int32_t>(c.capacity, c.step));

@@ -19,11 +19,11 @@ TEST(Color, GetHLSTable) {
     float h, l, s;  // kUnset: left as it was
   };
   const Case cases[] = {
-      {{1, 0, 0}, 1.0f, 0.5f, 1.0f},             // pure red is hue 1.0, not 0
-      {{1, 0.5f, 0}, 1.0f / 12, 0.5f, 1.0f},     // orange
+      {{1, 0, 0}, 1.0f, 0.5f, 1.0f},          // pure red is hue 1.0, not 0
+      {{1, 0.5f, 0}, 1.0f / 12, 0.5f, 1.0f},  // orange
       {{0, 1, 0}, 1.0f / 3, 0.5f, 1.0f},
       {{0, 0, 1}, 2.0f / 3, 0.5f, 1.0f},
-      {{1, 0, 1}, 5.0f / 6, 0.5f, 1.0f},         // red wins the tie with blue
+      {{1, 0, 1}, 5.0f / 6, 0.5f, 1.0f},  // red wins the tie with blue
       {{0.2f, 0.4f, 0.6f}, 3.5f / 6, 0.4f, 0.5f},
       {{0.9f, 0.7f, 0.7f}, 1.0f, 0.8f, 0.5f},    // lightness above one half
       {{0.5f, 0.5f, 0.5f}, kUnset, 0.5f, 0.0f},  // grey: s = 0, h untouched
@@ -111,7 +111,7 @@ TEST(Color, SetHSVTable) {
 }
 
 TEST(Color, RoundTrips) {
-  const CRGBColor colours[] = {{0.9f, 0.1f, 0.3f}, {0.2f, 0.7f, 0.4f}, {0.3f, 0.35f, 0.95f},
+  const CRGBColor colours[] = {{0.9f, 0.1f, 0.3f}, {0.2f, 0.7f, 0.4f},  {0.3f, 0.35f, 0.95f},
                                {0.6f, 0.6f, 0.2f}, {0.05f, 0.5f, 0.5f}, {1.0f, 0.9f, 0.95f}};
   for (const CRGBColor& c : colours) {
     SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);

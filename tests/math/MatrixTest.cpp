@@ -34,8 +34,7 @@ TEST(Matrix, PointVectorAndNormalTransforms) {
   ExpectVecNear(m.Apply(out, p, 0), expected - Row(m, 3));
   // The transpose: component i is row i dotted with v.
   m.TransformNormal(out, p);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR((&out.x)[i], Dot(Row(m, i), p), kTol);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR((&out.x)[i], Dot(Row(m, i), p), kTol);
   // In place: out may be the input.
   C3dVector q = p;
   ExpectVecNear(m.TransformPoint(q, q), expected);
@@ -70,6 +69,7 @@ TEST(Matrix, RotationTable) {
   };
   C3dMatrix id = Identity();
   const Case cases[] = {
+      // clang-format off
       {"RotateY turns the x row", C3dMatrix(id).RotateY(kHalfPi), kX, C3dVector(0, 0, -1)},
       {"RotateX turns the y row", C3dMatrix(id).RotateX(kHalfPi), kY, C3dVector(0, 0, -1)},
       {"RotateY keeps y", C3dMatrix(id).RotateY(0.4), kY, kY},
@@ -79,6 +79,7 @@ TEST(Matrix, RotationTable) {
       {"about y, +90", Axis(kY, kHalfPi), kZ, kX},
       {"about z, 180", Axis(kZ, CMath::pi_), kX, C3dVector(-1, 0, 0)},
       {"about the diagonal, 120", Axis(C3dVector(1, 1, 1) * (1 / std::sqrt(3.0)), 2 * CMath::pi_ / 3), kX, kY},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,8 +158,8 @@ TEST(Matrix, AdjointIsDeterminantTimesInverse) {
   m.Adjoint(adj);
   const double det = m.Determinant();
   // Cofactor expansion along the first row, written out independently.
-  const double expectedDet = 0.8 * (1.7 * 2.2 - 0.5 * -0.6) - 0.3 * (-0.4 * 2.2 - 0.5 * 0.25) +
-                             -0.2 * (-0.4 * -0.6 - 1.7 * 0.25);
+  const double expectedDet =
+      0.8 * (1.7 * 2.2 - 0.5 * -0.6) - 0.3 * (-0.4 * 2.2 - 0.5 * 0.25) + -0.2 * (-0.4 * -0.6 - 1.7 * 0.25);
   EXPECT_NEAR(det, expectedDet, kTol);
   C3dMatrix product = m * adj;  // L·adj(L) = det·I, translation t·adj + (−t·adj) = 0
   C3dMatrix scaledId = Identity();
@@ -200,7 +201,7 @@ TEST(Matrix, DirectionalScale) {
     C3dMatrix::DirectionalScale(p, n, s, m);
     C3dVector out;
     m.TransformPoint(q, out);
-    EXPECT_NEAR(Dot(out - p, n), s * d, kTol);           // distance scaled by s
+    EXPECT_NEAR(Dot(out - p, n), s * d, kTol);            // distance scaled by s
     ExpectVecNear(out - n * Dot(out - p, n), q - n * d);  // foot point unchanged
     ExpectVecNear(m.TransformPoint(p + C3dVector(0.0, 0.8, -0.6), out), p + C3dVector(0.0, 0.8, -0.6));
   }

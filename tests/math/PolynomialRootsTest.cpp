@@ -10,18 +10,18 @@
 namespace {
 
 struct CubicCase {
-  double c[4];  // lowest power first
+  double c[4];                // lowest power first
   std::vector<double> roots;  // in the order reported
 };
 
 TEST(SolveCubic, ReportsRealRootsInTheSolversOrder) {
   const CubicCase cases[] = {
-      {{-6, 11, -6, 1}, {3, 2, 1}},      // three roots, largest first
-      {{0, 0, 0, 1}, {0}},               // triple root reported once
-      {{2, -3, 0, 1}, {-2, 1}},          // double root at 1 reported once
-      {{-2, 1, 0, 1}, {1}},              // one real root
-      {{-12, 22, -12, 2}, {3, 2, 1}},    // the leading coefficient is divided out
-      {{0.5, 0, 0, -4}, {0.5}},          // negative leading coefficient
+      {{-6, 11, -6, 1}, {3, 2, 1}},    // three roots, largest first
+      {{0, 0, 0, 1}, {0}},             // triple root reported once
+      {{2, -3, 0, 1}, {-2, 1}},        // double root at 1 reported once
+      {{-2, 1, 0, 1}, {1}},            // one real root
+      {{-12, 22, -12, 2}, {3, 2, 1}},  // the leading coefficient is divided out
+      {{0.5, 0, 0, -4}, {0.5}},        // negative leading coefficient
   };
   for (const CubicCase& c : cases) {
     double roots[3] = {-99, -99, -99};
@@ -44,14 +44,14 @@ struct QuadraticCase {
 
 TEST(SolveQuadratic, TwoRootsAscendingOrNone) {
   const QuadraticCase cases[] = {
-      {1, -3, 2, 2, 1, 2},          // (x - 1)(x - 2)
-      {-1, 3, -2, 2, 1, 2},         // negative leading coefficient: still ascending
-      {2, 0, -8, 2, -2, 2},         // symmetric roots
-      {1, -2, 1, 0, 0, 0},          // double root: b^2 = 4ac counts as none
-      {1, 0, 1, 0, 0, 0},           // complex roots
-      {5e-11, 1, -1, 0, 0, 0},      // leading coefficient inside the dead band
+      {1, -3, 2, 2, 1, 2},      // (x - 1)(x - 2)
+      {-1, 3, -2, 2, 1, 2},     // negative leading coefficient: still ascending
+      {2, 0, -8, 2, -2, 2},     // symmetric roots
+      {1, -2, 1, 0, 0, 0},      // double root: b^2 = 4ac counts as none
+      {1, 0, 1, 0, 0, 0},       // complex roots
+      {5e-11, 1, -1, 0, 0, 0},  // leading coefficient inside the dead band
       {-5e-11, 1, -1, 0, 0, 0},
-      {1e-10, 0, -1e-10, 2, -1, 1}, // the band is open: 1e-10 itself is a quadratic
+      {1e-10, 0, -1e-10, 2, -1, 1},  // the band is open: 1e-10 itself is a quadratic
   };
   for (const QuadraticCase& c : cases) {
     double roots[2] = {-99, -99};
@@ -77,12 +77,14 @@ struct QuarticCase {
 
 TEST(SolveQuartic, ReportsRootsInTheOrderOfItsTwoFactors) {
   const QuarticCase cases[] = {
+      // clang-format off
       {"four roots: the first factor's, then the second's, larger first", {4, 0, -5, 0, 1}, {-1, -2, 2, 1}},
       {"no real root", {1, 0, 0, 0, 1}, {}},
       {"constant term of the depressed form zero: the cubic's roots, then 0", {0, 0, -1, 0, 1}, {1, 0, -1, 0}},
       {"the leading coefficient is divided out", {8, 0, -10, 0, 2}, {-1, -2, 2, 1}},
       {"a cubic term moves every root by a quarter of it", {24, -50, 35, -10, 1}, {2, 1, 4, 3}},
       {"two real roots and a complex pair", {-4, 0, 3, 0, 1}, {1, -1}},
+      // clang-format on
   };
   for (const QuarticCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -203,9 +203,12 @@ TEST(Quaternion, MatrixRoundTripCoversEveryBranch) {
     C3dVector axis;
     double angle;
   };
-  const Case cases[] = {{C3dVector(1, 0.1, 0.1), 3.0},  {C3dVector(0.1, 1, -0.2), 3.0},
-                        {C3dVector(-0.1, 0.2, 1), 3.1}, {C3dVector(1, 2, 3), 0.5},
-                        {kX, kPi},                      {kZ, -2.0}};
+  const Case cases[] = {{C3dVector(1, 0.1, 0.1), 3.0},
+                        {C3dVector(0.1, 1, -0.2), 3.0},
+                        {C3dVector(-0.1, 0.2, 1), 3.1},
+                        {C3dVector(1, 2, 3), 0.5},
+                        {kX, kPi},
+                        {kZ, -2.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     const C3dQuaternion q = FromAxisAngle(c.axis, c.angle);

@@ -20,14 +20,17 @@ TYPED_TEST(Statics, HighWordsOfProducts) {
   struct Signed {
     int32_t a, b, high;
   };
-  const Signed s[] = {{-1, 1, -1}, {1, 1, 0}, {0x10000, 0x10000, 1}, {INT32_MIN, INT32_MIN, 0x40000000},
-                      {INT32_MIN, 1, -1}, {0x7FFFFFFF, 2, 0}, {-0x10000, 0x10000, -1}};
+  const Signed s[] = {
+      {-1, 1, -1},        {1, 1, 0},          {0x10000, 0x10000, 1},  {INT32_MIN, INT32_MIN, 0x40000000},
+      {INT32_MIN, 1, -1}, {0x7FFFFFFF, 2, 0}, {-0x10000, 0x10000, -1}};
   for (const Signed& c : s) EXPECT_EQ(M::mulhw_(c.a, c.b), c.high) << c.a << "*" << c.b;
   struct Unsigned {
     uint32_t a, b, high;
   };
-  const Unsigned u[] = {{0xFFFFFFFFu, 2, 1}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu},
-                        {0x80000000u, 0x80000000u, 0x40000000u}, {0xFFFF, 0xFFFF, 0}};
+  const Unsigned u[] = {{0xFFFFFFFFu, 2, 1},
+                        {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu},
+                        {0x80000000u, 0x80000000u, 0x40000000u},
+                        {0xFFFF, 0xFFFF, 0}};
   for (const Unsigned& c : u) EXPECT_EQ(M::mulhwu_(c.a, c.b), c.high) << c.a << "*" << c.b;
 }
 
@@ -74,7 +77,8 @@ TYPED_TEST(Statics, SplitIntoWholeAndFraction) {
 // uiun[244] = 35, uiun[(3 + 35) & 255] = uiun[38] = 159. Each row: the one-, two- and
 // three-coordinate hashes, then the indices the two- and three-coordinate lookups read last (244
 // and 38 above), where the float tables are read too.
-constexpr uint32_t kLattice[][3] = {{0, 0, 0}, {1, 2, 3}, {255, 256, 257}, {0xFFFFFFFFu, 77, 1000000}, {12, 200, 99}};
+constexpr uint32_t kLattice[][3] = {
+    {0, 0, 0}, {1, 2, 3}, {255, 256, 257}, {0xFFFFFFFFu, 77, 1000000}, {12, 200, 99}};
 template <typename M>
 struct KnownHashes;
 template <>
@@ -122,7 +126,8 @@ TYPED_TEST(Statics, StepsAndPulses) {
   struct Pulse {
     float x, expected;
   };
-  for (const Pulse& c : {Pulse{0.99f, 0}, Pulse{1.0f, 1}, Pulse{1.5f, 1}, Pulse{1.999f, 1}, Pulse{2.0f, 0}, Pulse{5, 0}})
+  for (const Pulse& c :
+       {Pulse{0.99f, 0}, Pulse{1.0f, 1}, Pulse{1.5f, 1}, Pulse{1.999f, 1}, Pulse{2.0f, 0}, Pulse{5, 0}})
     EXPECT_EQ(M::pulse_(c.x, 1, 2, 0, 1), c.expected) << c.x;
   EXPECT_EQ(M::step_(2.0f, 2.0f, -1.0f, 3.0f), 3.0f);
   EXPECT_EQ(M::step_(1.9f, 2.0f, -1.0f, 3.0f), -1.0f);
@@ -130,15 +135,16 @@ TYPED_TEST(Statics, StepsAndPulses) {
     float x, a, b, lo, hi, expected;
   };
   const BStep b[] = {
-      {5, 0, 10, 0, 1, 0.5f}, {-1, 0, 10, 0, 1, 0}, {20, 0, 10, 0, 1, 1},
-      {5, 0, 10, 0.6f, 1, 0.6f},   // the fraction is compared with lo itself
+      {5, 0, 10, 0, 1, 0.5f},    {-1, 0, 10, 0, 1, 0},
+      {20, 0, 10, 0, 1, 1},      {5, 0, 10, 0.6f, 1, 0.6f},  // the fraction is compared with lo itself
       {9, 0, 10, 0, 0.8f, 0.8f},
   };
   for (const BStep& c : b) EXPECT_FLOAT_EQ(M::bstep_(c.x, c.a, c.b, c.lo, c.hi), c.expected) << c.x;
   struct Smooth {
     float x, expected;
   };
-  for (const Smooth& c : {Smooth{-1, 0}, Smooth{2, 0}, Smooth{3, 0.15625f}, Smooth{4, 0.5f}, Smooth{6, 1}, Smooth{9, 1}})
+  for (const Smooth& c :
+       {Smooth{-1, 0}, Smooth{2, 0}, Smooth{3, 0.15625f}, Smooth{4, 0.5f}, Smooth{6, 1}, Smooth{9, 1}})
     EXPECT_FLOAT_EQ(M::smoothstep_(c.x, 2, 6), c.expected) << c.x;
   EXPECT_GT(M::smoothstep_(5.999f, 2, 6), 0.9999f);
   EXPECT_LT(M::smoothstep_(5.999f, 2, 6), 1.0f);

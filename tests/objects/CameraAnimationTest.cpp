@@ -84,8 +84,7 @@ TEST(CameraAnimation, APendingTurnBecomesPitchYawAndAnOrientationKey) {
   ASSERT_NE(track, nullptr);
   ASSERT_EQ(track->KeyCount(), 1);
   EXPECT_EQ(track->Key(0)->time, 2.0);
-  EXPECT_EQ(camera.Tracks().GetTrack(C3dObject::kParamPosition), nullptr)
-      << "nothing else was pending";
+  EXPECT_EQ(camera.Tracks().GetTrack(C3dObject::kParamPosition), nullptr) << "nothing else was pending";
   EXPECT_EQ(camera.Transform().LocalMatrix().m[3][0], 4.0);
 
   EXPECT_EQ(camera.KeyPendingTransform(3.0, changed, false), 0) << "nothing pending: nothing keyed";
@@ -125,7 +124,7 @@ TEST_F(CameraEntryTest, TracksTravelWithTheEntryAndAMissingBankIsAccepted) {
   C3dBaseCamera camera;
   camera.SetId(ElementIds::Allocate());
   const int32_t keyed[] = {C3dBaseCamera::kParamCraOrient, C3dBaseCamera::kParamBank,
-                          C3dBaseCamera::kParamZoomY};
+                           C3dBaseCamera::kParamZoomY};
   for (int32_t p : keyed) KeyAt(camera, 0.0, p);
   camera.SetPitch(0.25);
   camera.SetBank(-0.5);
@@ -134,8 +133,11 @@ TEST_F(CameraEntryTest, TracksTravelWithTheEntryAndAMissingBankIsAccepted) {
   ASSERT_EQ(camera.WriteElement(&env, &buffer), 0);
   EXPECT_EQ(camera.GetCameraReadState(), nullptr);
 
-  const struct { const char* what; bool dropBank; int32_t result; } cases[] = {
-      {"whole", false, 0}, {"without the bank's entry", true, 0}};
+  const struct {
+    const char* what;
+    bool dropBank;
+    int32_t result;
+  } cases[] = {{"whole", false, 0}, {"without the bank's entry", true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.dropBank) {

@@ -83,8 +83,11 @@ TEST_F(CameraDrawingTest, TheAimLineLeavesItsPixelsForThePick) {
 }
 
 TEST_F(CameraDrawingTest, TheLookAtMarkerIsFilledOrHollowBelowTheGround) {
-  const struct { double y; bool cueing; bool hollow; } cases[] = {
-      {2.0, true, false}, {-2.0, false, false}, {-2.0, true, true}};
+  const struct {
+    double y;
+    bool cueing;
+    bool hollow;
+  } cases[] = {{2.0, true, false}, {-2.0, false, false}, {-2.0, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.y << " " << c.cueing);
     C3dBaseCamera camera;

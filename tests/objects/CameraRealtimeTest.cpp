@@ -115,7 +115,11 @@ TEST_F(RealtimeDrawingTest, ThePathDrawsItsRibbonAndMarksTheKnotsOfASelectedPath
     for (const CPosition& p : draw.positions) EXPECT_NEAR(std::hypot(p.y, p.z), 0.15, 1e-6);
   }
 
-  const struct { bool selected, highlighted, display; size_t points; CRGBAColor color; } cases[] = {
+  const struct {
+    bool selected, highlighted, display;
+    size_t points;
+    CRGBAColor color;
+  } cases[] = {
       {true, false, false, 2, redC},
       {false, true, true, 0, blueC},
       {false, true, false, 0, CRGBAColor{0, 1, 0, 1}},

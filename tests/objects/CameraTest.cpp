@@ -54,7 +54,10 @@ TEST(Camera, ANewCameraHasTheViewDefaultsAndLooksAlongZ) {
 }
 
 TEST(Camera, PitchAndYawTurnTheViewAxis) {
-  const struct { double pitch, yaw; C3dVector axis; } cases[] = {
+  const struct {
+    double pitch, yaw;
+    C3dVector axis;
+  } cases[] = {
       {kPi / 2, 0.0, C3dVector(0, -1, 0)},
       {0.0, kPi / 2, C3dVector(1, 0, 0)},
       {-kPi / 2, 0.0, C3dVector(0, 1, 0)},
@@ -100,7 +103,10 @@ TEST(Camera, AnglesKeepTheirWholeTurnsAndWrapOnlyWhenAsked) {
   EXPECT_NEAR(camera.Yaw(), 6 * kPi + 0.5, 1e-9);
   EXPECT_NEAR(camera.Pitch(), 0.25, 1e-9);
 
-  const struct { bool wraps; double yaw; } cases[] = {{true, 7.0 - 2 * kPi}, {false, 7.0}};
+  const struct {
+    bool wraps;
+    double yaw;
+  } cases[] = {{true, 7.0 - 2 * kPi}, {false, 7.0}};
   for (const auto& c : cases) {
     C3dBaseCamera turning;
     turning.SetFlags(C3dObject::kCameraWrapsAngles, c.wraps);
@@ -112,10 +118,15 @@ TEST(Camera, AnglesKeepTheirWholeTurnsAndWrapOnlyWhenAsked) {
 }
 
 TEST(Camera, LookAtTurnsTheViewAxisAndKeepsWholeTurns) {
-  const struct { double oldYaw, wantYaw; C3dVector from, to; } cases[] = {
+  const struct {
+    double oldYaw, wantYaw;
+    C3dVector from, to;
+  } cases[] = {
+      // clang-format off
       {4 * kPi + 0.1, 4 * kPi + 0.2, C3dVector(0, 0, 0), C3dVector(10 * std::sin(0.2), 0, 10 * std::cos(0.2))},
       {0.0, kPi / 2, C3dVector(1, 2, 3), C3dVector(9, 2, 3)},
       {2 * kPi, 2 * kPi - kPi / 2, C3dVector(1, 2, 3), C3dVector(-9, 2, 3)},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wantYaw);
@@ -159,10 +170,16 @@ TEST(Camera, TrackingATargetAimsTheCameraAndKeepsItsPlace) {
 
 TEST(Camera, TheBodyIsAPyramidBehindTheFilm) {
   const double a = 0.89443157274056, b = 0.44720483191134;
-  const struct { const char* what; C3dVector o, d; bool hit; double t; C3dVector normal; } cases[] = {
+  const struct {
+    const char* what;
+    C3dVector o, d;
+    bool hit;
+    double t;
+    C3dVector normal;
+  } cases[] = {
       {"the base from in front", C3dVector(0, 0, 5), C3dVector(0, 0, -1), true, 4.0, C3dVector(0, 0, 1)},
-      {"the apex from behind: the first side wins the tie", C3dVector(0, 0, -5), C3dVector(0, 0, 1),
-       true, 4.0, C3dVector(0, -a, -b)},
+      {"the apex from behind: the first side wins the tie", C3dVector(0, 0, -5), C3dVector(0, 0, 1), true,
+       4.0, C3dVector(0, -a, -b)},
       {"the +x side from outside", C3dVector(5, 0, 0.5), C3dVector(-1, 0, 0), true, 5.0 - 1.5 * b / a,
        C3dVector(a, 0, -b)},
       {"beside the base", C3dVector(1.5, 0, 5), C3dVector(0, 0, -1), false, 0, C3dVector()},
@@ -182,9 +199,12 @@ TEST(Camera, TheBodyIsAPyramidBehindTheFilm) {
   EXPECT_FALSE(C3dBaseCamera::BodyFirstHit(C3dVector(0, 0, 5), C3dVector(0, 0, -1), 1e-6, 4.0, false, hit))
       << "the interval is open at its end";
 
-  const struct { C3dVector p; bool inside; } points[] = {
-      {C3dVector(0, 0, 0), true},      {C3dVector(0.49, 0.49, 0), true}, {C3dVector(0.5, 0, 0), false},
-      {C3dVector(0, 0, 1), false},     {C3dVector(0, 0, -0.99), true},   {C3dVector(0.9, -0.9, 0.9), true}};
+  const struct {
+    C3dVector p;
+    bool inside;
+  } points[] = {{C3dVector(0, 0, 0), true},     {C3dVector(0.49, 0.49, 0), true},
+                {C3dVector(0.5, 0, 0), false},  {C3dVector(0, 0, 1), false},
+                {C3dVector(0, 0, -0.99), true}, {C3dVector(0.9, -0.9, 0.9), true}};
   for (const auto& c : points) EXPECT_EQ(C3dBaseCamera::BodyContains(c.p), c.inside);
 }
 
@@ -207,7 +227,11 @@ TEST(Camera, ThePreviewMeshAndBoundsReachTheAimPoint) {
 }
 
 TEST(Camera, ViewParametersFollowTheFilmZoomAndPan) {
-  const struct { double zoomX, panX; double film0; double offset0; } cases[] = {
+  const struct {
+    double zoomX, panX;
+    double film0;
+    double offset0;
+  } cases[] = {
       {1.0, 0.0, 1.3333333e-5, 0.0},
       {2.0, 0.0, 2.6666667e-5, 0.0},
       {1.0, 0.5, 1.3333333e-5, 0.6666667e-5},
@@ -247,26 +271,26 @@ TEST(Camera, ViewParametersFollowTheFilmZoomAndPan) {
 }
 
 TEST(Camera, TheAimLinePickAcceptsPixelsWithinThree) {
-  const struct { int32_t x1, y1, x2, y2, x, y; bool hit; } cases[] = {
-      {10, 10, 10, 50, 12, 30, true},    // vertical: 2 away
-      {10, 10, 10, 50, 13, 30, false},   // vertical: 3 away
-      {10, 10, 10, 50, 6, 30, false},    // vertical: 4 away
-      {10, 10, 10, 50, 7, 30, false},    // vertical: 3 away on the other side
-      {10, 10, 10, 50, 10, 51, false},   // beyond the end
-      {10, 50, 10, 10, 8, 10, true},     // either order of the ends
-      {10, 20, 60, 20, 30, 22, true},    // horizontal
-      {10, 20, 60, 20, 30, 23, false},
-      {10, 20, 60, 20, 30, 16, false},   // 4 away
-      {10, 20, 60, 20, 61, 20, false},   // beyond the end
-      {0, 0, 40, 10, 20, 7, true},       // shallow: the line's y at x = 20 is 5
-      {0, 0, 40, 10, 20, 8, false},
-      {0, 0, 10, 40, 7, 20, true},       // steep: the line's x at y = 20 is 5
-      {0, 0, 10, 40, 8, 20, false},
-      {0, 0, -10, -40, -3, -20, true},   // truncated towards zero: x = -5
+  const struct {
+    int32_t x1, y1, x2, y2, x, y;
+    bool hit;
+  } cases[] = {
+      {10, 10, 10, 50, 12, 30, true},                                    // vertical: 2 away
+      {10, 10, 10, 50, 13, 30, false},                                   // vertical: 3 away
+      {10, 10, 10, 50, 6, 30, false},                                    // vertical: 4 away
+      {10, 10, 10, 50, 7, 30, false},                                    // vertical: 3 away on the other side
+      {10, 10, 10, 50, 10, 51, false},                                   // beyond the end
+      {10, 50, 10, 10, 8, 10, true},                                     // either order of the ends
+      {10, 20, 60, 20, 30, 22, true},                                    // horizontal
+      {10, 20, 60, 20, 30, 23, false}, {10, 20, 60, 20, 30, 16, false},  // 4 away
+      {10, 20, 60, 20, 61, 20, false},                                   // beyond the end
+      {0, 0, 40, 10, 20, 7, true},                                   // shallow: the line's y at x = 20 is 5
+      {0, 0, 40, 10, 20, 8, false},    {0, 0, 10, 40, 7, 20, true},  // steep: the line's x at y = 20 is 5
+      {0, 0, 10, 40, 8, 20, false},    {0, 0, -10, -40, -3, -20, true},  // truncated towards zero: x = -5
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " at "
-                                    << c.x << "," << c.y);
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " at " << c.x
+                                    << "," << c.y);
     C3dBaseCamera camera;
     camera.SetAimLine(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(camera.HitTestAimLine(c.x, c.y), c.hit);
@@ -346,8 +370,10 @@ TEST_F(CameraRecordTest, TheDocumentsDirectorAndViewCamerasAreMarked) {
   C3dBaseCamera director, view, other;
   document.SetDirectorCamera(&director);
   document.SetCurrentViewCamera(&view);
-  const struct { C3dBaseCamera* camera; bool targetable, marked; } cases[] = {
-      {&director, false, true}, {&view, false, false}, {&other, true, false}};
+  const struct {
+    C3dBaseCamera* camera;
+    bool targetable, marked;
+  } cases[] = {{&director, false, true}, {&view, false, false}, {&other, true, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.camera->IsTargetable(), c.targetable);
     c.camera->SetFlags(C3dObject::kDirectorCameraRecord, !c.marked);

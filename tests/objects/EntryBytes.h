@@ -20,7 +20,8 @@ struct EntryDocument {
 // Reverses in place every field of an object's entry: the element and object records, the light
 // record when there is one, then the class's own fields of the given widths. A 0 marks bytes that
 // are not swapped, their count following.
-inline std::vector<uint8_t> SwappedEntry(std::vector<uint8_t> bytes, bool light, std::initializer_list<uint32_t> own) {
+inline std::vector<uint8_t> SwappedEntry(std::vector<uint8_t> bytes, bool light,
+                                         std::initializer_list<uint32_t> own) {
   std::vector<uint32_t> f = {4, 4, 0, 256};
   for (int i = 0; i < 5; ++i) f.push_back(4);
   for (int i = 0; i < 24; ++i) f.push_back(8);

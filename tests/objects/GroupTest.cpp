@@ -54,7 +54,8 @@ class GroupScene {
     object.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
   }
 
-  C3dObject* AddCube(const C3dVector& lo, const C3dVector& hi, uint32_t renderFlags, C3dObject* parent = nullptr) {
+  C3dObject* AddCube(const C3dVector& lo, const C3dVector& hi, uint32_t renderFlags,
+                     C3dObject* parent = nullptr) {
     C3dObject* cube = Add(C3dCube::Create());
     Place(*cube, lo, hi);
     cube->SetRenderFlags(renderFlags, true);
@@ -171,8 +172,10 @@ TEST(Group, SphereMinusCubeIsInside) {
   const struct {
     C3dVector point;
     bool inside;
-  } cases[] = {{{-1, 0, 0}, true}, {{1, 0, 0}, false}, {{1.75, 0, 0}, true}, {{3, 0, 0}, false}, {{0, 1.9, 0}, true}};
-  for (const auto& c : cases) EXPECT_EQ(s.group->IsInside(c.point), c.inside) << c.point.x << ", " << c.point.y;
+  } cases[] = {
+      {{-1, 0, 0}, true}, {{1, 0, 0}, false}, {{1.75, 0, 0}, true}, {{3, 0, 0}, false}, {{0, 1.9, 0}, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(s.group->IsInside(c.point), c.inside) << c.point.x << ", " << c.point.y;
 
   // With an intersect member only points inside it too are inside.
   s.AddCube({-2, -2, -2}, {0, 2, 2}, kInt);
@@ -222,7 +225,8 @@ TEST(Group, CutFacesBelongToTheNegativeMemberAndTakeItsMaterialUnlessTransferred
   for (bool transfer : {false, true}) {
     GroupScene s;
     C3dObject* positive = s.AddCube({2, -3, -3}, {8, 3, 3}, kPos);
-    C3dObject* negative = s.AddCube({4, -1, -1}, {6, 1, 1}, kNeg | (transfer ? uint32_t(G::kRenderTransfer) : 0u));
+    C3dObject* negative =
+        s.AddCube({4, -1, -1}, {6, 1, 1}, kNeg | (transfer ? uint32_t(G::kRenderTransfer) : 0u));
     s.Prepare();
     CRay ray = RenderRay({4.5, 0, 0}, {1, 0, 0});  // starts inside the cut
     ASSERT_TRUE(s.group->FirstHit(ray));
@@ -400,7 +404,8 @@ TEST(Group, RecordRoundTripClearsTheExclusionFlag) {
   ASSERT_EQ(read->ReadElement(&env, &buffer, written->Id()), 0);
   EXPECT_EQ(read->RenderFlags(), uint32_t(kPos));
   // An entry cut inside the group's word is refused.
-  ASSERT_TRUE(env.PutEntryBytes(CResRef("C3dGroupType", written->Id()), bytes.data(), uint32_t(bytes.size() - 2)));
+  ASSERT_TRUE(
+      env.PutEntryBytes(CResRef("C3dGroupType", written->Id()), bytes.data(), uint32_t(bytes.size() - 2)));
   std::unique_ptr<C3dObject> cut(G::Create());
   CSubscriber other(CSuCreation(&env, 0));
   EXPECT_EQ(cut->ReadElement(&env, &other, written->Id()), 2);

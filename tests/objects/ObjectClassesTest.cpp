@@ -35,10 +35,11 @@ bool AnyMeshLeft() {
          C3dCylinder::PreviewMeshes().Selected() || C3dCone::PreviewMeshes().Selected() ||
          C3dCircle::PreviewMeshes().Selected() || C3dCircle::PreviewMeshes().Standard() ||
          C3dBaseCamera::PreviewMesh() || C3dConeLight::PreviewMesh() || C3dCylLight::PreviewMesh() ||
-         C3dCubeLight::PreviewMesh() || C3dSphere::PreviewMeshes().Selected() || C3dSphere::PreviewMeshes().Fast() ||
-         C3dSphere::PreviewMeshes().Standard() || C3dSlab::PreviewMeshes().Selected() ||
-         C3dPyramid::PreviewMeshes().Selected() || C3dSquare::PreviewMeshes().Selected() ||
-         C3dTorusType::PreviewMesh() || C3dSphereLight::PreviewMesh() || C3dPyrLightType::PreviewMesh();
+         C3dCubeLight::PreviewMesh() || C3dSphere::PreviewMeshes().Selected() ||
+         C3dSphere::PreviewMeshes().Fast() || C3dSphere::PreviewMeshes().Standard() ||
+         C3dSlab::PreviewMeshes().Selected() || C3dPyramid::PreviewMeshes().Selected() ||
+         C3dSquare::PreviewMeshes().Selected() || C3dTorusType::PreviewMesh() ||
+         C3dSphereLight::PreviewMesh() || C3dPyrLightType::PreviewMesh();
 }
 
 TEST(ObjectClasses, StartUpRebuildAndShutDown) {
@@ -83,7 +84,8 @@ TEST(ObjectClasses, StartUpRebuildAndShutDown) {
     EXPECT_EQ(Vertices(c.mesh), c.vertices) << c.what;
     EXPECT_EQ(Edges(c.mesh), c.edges) << c.what;
   }
-  EXPECT_EQ(C3dCube::PreviewMeshes().Selected(), C3dCube::PreviewMeshes().Fast()) << "one mesh for every level";
+  EXPECT_EQ(C3dCube::PreviewMeshes().Selected(), C3dCube::PreviewMeshes().Fast())
+      << "one mesh for every level";
   EXPECT_GT(Vertices(C3dBaseCamera::PreviewMesh()), 0u);
   EXPECT_GT(Vertices(C3dPlane::PreviewMeshes().Selected()), 0u);
 

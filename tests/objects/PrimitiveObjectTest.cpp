@@ -38,11 +38,13 @@ TEST(PrimitiveObjects, ClassAnswers) {
     int32_t polygons;
     C3dBox box;
   } cases[] = {
+      // clang-format off
       {std::unique_ptr<C3dObject>(C3dCircle::Create()), MakeFourCC("circ"), "C3dCircle", false, false, false, 1, {{-1, 0, -1}, {1, 0, 1}}},
       {std::unique_ptr<C3dObject>(C3dCone::Create()), MakeFourCC("cone"), "C3dCone", true, true, false, 32, {{-1, -1, -1}, {1, 1, 1}}},
       {std::unique_ptr<C3dObject>(C3dCube::Create()), MakeFourCC("cube"), "C3dCube", true, true, false, 6, {{-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}}},
       {std::unique_ptr<C3dObject>(C3dCylinder::Create()), MakeFourCC("cylr"), "C3dCylinder", true, true, false, 32, {{-1, -1, -1}, {1, 1, 1}}},
       {std::unique_ptr<C3dObject>(C3dPlane::Create()), MakeFourCC("plne"), "C3dPlane", false, false, true, 1, {{-10, 0, -10}, {10, 0, 10}}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.className);
@@ -147,6 +149,7 @@ TEST(PrimitiveObjects, AllHitsPairsStandInAscendingOrder) {
     C3dVector o, d;
     std::vector<double> t;
   } cases[] = {
+      // clang-format off
       {"cylinder: cap found before the nearer side", std::unique_ptr<C3dObject>(C3dCylinder::Create()), {3, 0, 0}, {-1, 0.4, 0}, {2, 2.5}},
       {"cylinder along the axis", std::unique_ptr<C3dObject>(C3dCylinder::Create()), {0, 3, 0}, {0, -1, 0}, {2, 4}},
       {"cylinder from inside", std::unique_ptr<C3dObject>(C3dCylinder::Create()), {0, 0, 0}, {1, 0, 0}, {-1, 1}},
@@ -156,6 +159,7 @@ TEST(PrimitiveObjects, AllHitsPairsStandInAscendingOrder) {
       {"cone along the axis: base only", std::unique_ptr<C3dObject>(C3dCone::Create()), {0, -3, 0}, {0, 1, 0}, {2}},
       {"circle without closing", std::unique_ptr<C3dObject>(C3dCircle::Create()), {0, 1, 0}, {0, -1, 0}, {1}},
       {"plane without closing", std::unique_ptr<C3dObject>(C3dPlane::Create()), {0, 5, 0}, {0, -1, 0}, {5}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

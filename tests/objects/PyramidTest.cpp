@@ -43,6 +43,7 @@ TEST(Pyramid, FirstHitsOfTheEdgeCases) {
     C3dVector point, normal;
     double u, v;
   } cases[] = {
+      // clang-format off
       {"straight up into the base", {0, -3, 0}, {0, 1, 0}, 0, true, 2.5, {0, -0.5, 0}, {0, 1, 0}, 0.5, 0.5},
       {"along +x at height 0: face 2", {-2, 0, 0}, {1, 0, 0}, 0, true, 2 - kEdge, {-kEdge, 0, 0}, {-CUnitPyramid::kB, CUnitPyramid::kA, 0}, 0.5, 0.5},
       {"along -z: face 3", {0.1, 0, 2}, {0, 0, -1}, 0, true, 2 - kEdge, {0.1, 0, kEdge}, {0, CUnitPyramid::kA, CUnitPyramid::kB}, 0.1 / 0.5 + 0.5, 0.5},
@@ -50,6 +51,7 @@ TEST(Pyramid, FirstHitsOfTheEdgeCases) {
       {"from inside: the exit", {0, 0, 0}, {1, 0, 0}, 0, true, kEdge, {kEdge, 0, 0}, {CUnitPyramid::kB, CUnitPyramid::kA, 0}, 0.5, 0.5},
       {"past the apex", {0, 0.6, -2}, {0, 0, 1}, 0, false, 0, {}, {}, 0, 0},
       {"base corner on the edge counts", {0.5, -3, 0.5}, {0, 1, 0}, 0, true, 2.5, {0.5, -0.5, 0.5}, {0, 1, 0}, 1, 1},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,7 +77,8 @@ TEST(Pyramid, AnEdgeGoesToTheFaceTestedFirst) {
   const double y = 0.0, h = 0.5 * (0.5 - y) * CUnitPyramid::kA / CUnitPyramid::kB * 2.0;
   CRay ray(C3dVector(-h - 1, y, -h - 1), C3dVector(1, 0, 1), 0.0, kInf);
   ASSERT_TRUE(pyramid->FirstHit(ray));
-  EXPECT_TRUE(VectorNear(ray.objectNormal, {0, CUnitPyramid::kA, -CUnitPyramid::kB}, 0)) << "face 1, not face 2";
+  EXPECT_TRUE(VectorNear(ray.objectNormal, {0, CUnitPyramid::kA, -CUnitPyramid::kB}, 0))
+      << "face 1, not face 2";
 }
 
 TEST(Pyramid, AllHitsPairsInAscendingOrderWithoutInterval) {
@@ -107,11 +110,12 @@ TEST(Pyramid, InsideIsStrict) {
     C3dVector p;
     bool inside;
   } cases[] = {
-      {{0, 0, 0}, true},       {{0, -0.5, 0}, false},   {{0.2499, 0, 0}, true}, {{0.25, 0, 0}, false},
-      {{0, 0.5, 0}, false},    {{0.4, -0.45, -0.4}, true}, {{0, 0, -0.25}, false}, {{0, -0.6, 0}, false},
+      {{0, 0, 0}, true},    {{0, -0.5, 0}, false},      {{0.2499, 0, 0}, true}, {{0.25, 0, 0}, false},
+      {{0, 0.5, 0}, false}, {{0.4, -0.45, -0.4}, true}, {{0, 0, -0.25}, false}, {{0, -0.6, 0}, false},
   };
   auto pyramid = MakePyramid(false);
-  for (const auto& c : cases) EXPECT_EQ(pyramid->IsInside(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
+  for (const auto& c : cases)
+    EXPECT_EQ(pyramid->IsInside(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
 }
 
 TEST(Pyramid, CrossingParityMatchesInside) {
@@ -170,6 +174,7 @@ TEST(SquareSpotlight, LitRegionAndFallOffs) {
     C3dVector p;
     double intensity;
   } cases[] = {
+      // clang-format off
       {"no fall-off: full up to the sides", 0, 0, {0.249, 0, 0.249}, 2.0},
       {"no fall-off: on the side plane still lit", 0, 0, {0.25, 0, 0}, 2.0},
       {"outside the side", 0, 0, {0.2501, 0, 0}, 0.0},
@@ -177,6 +182,7 @@ TEST(SquareSpotlight, LitRegionAndFallOffs) {
       {"x only: z does not matter", 2, 0, {0.125, 0, 0.2}, 2.0 * 0.75 * 0.75},
       {"far below the base, same ratios as near the apex", 1, 1, {50.125 / 2, -100, 0}, 2.0 * (1 - std::pow(50.125 / 100.5, 2))},
       {"above the apex", 0, 0, {0, 0.6, 0}, 0.0},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,7 +242,8 @@ TEST(SquareSpotlight, EntriesRoundTripInBothByteOrders) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(doc.env.GetEntryBytes(key, bytes));
     ASSERT_EQ(bytes.size(), written->GetRecordSize());
-    EXPECT_EQ(written->GetRecordSize() - C3dLight::kLightRecordSize - C3dObject::kObjectRecordSize, 264u + 20u);
+    EXPECT_EQ(written->GetRecordSize() - C3dLight::kLightRecordSize - C3dObject::kObjectRecordSize,
+              264u + 20u);
     if (swap) {
       bytes = SwappedEntry(bytes, true, {4, 4, 4, 4, 4});
       ASSERT_TRUE(doc.env.PutEntryBytes(key, bytes.data(), uint32_t(bytes.size())));

@@ -14,8 +14,8 @@
 inline ::testing::AssertionResult VectorNear(const C3dVector& a, const C3dVector& b, double tol = 1e-9) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
+  return ::testing::AssertionFailure()
+         << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 // A value in [lo, hi) from the project's generator, so every run sees the same lines.
@@ -85,7 +85,8 @@ int CheckObjectCrossingParity(Object& object, int lines, double extent) {
     probes.push_back(t.empty() ? 1.0 : t.back() + 1.0);
     for (size_t k = 0; k < probes.size(); ++k) {
       const bool inside = k % 2 == 1 && k < probes.size() - 1;
-      EXPECT_EQ(object.IsInside(At(ray.origin, ray.direction, probes[k])), inside) << "line " << i << " probe " << k;
+      EXPECT_EQ(object.IsInside(At(ray.origin, ray.direction, probes[k])), inside)
+          << "line " << i << " probe " << k;
     }
   }
   return crossed;

@@ -53,7 +53,9 @@ double OwnFalloff(const C3dLight& light, bool second = false) {
   return second ? cube.FalloffY() : cube.FalloffX();
 }
 
-const char* Name(Kind kind) { return kind == Kind::kCone ? "cone" : kind == Kind::kCube ? "cube" : "cylinder"; }
+const char* Name(Kind kind) {
+  return kind == Kind::kCone ? "cone" : kind == Kind::kCube ? "cube" : "cylinder";
+}
 
 // The cone light's fall-off base at a point: 0 on the rim, 1 on the axis.
 double ConeT(const C3dVector& p) {
@@ -209,12 +211,12 @@ TEST(ShapedLights, InsideStopsAtTheFarEndUnlessInfinite) {
     C3dVector point;
     bool finite, infinite;
   } cases[] = {
-      {Kind::kCone, {0, 0, 0}, true, true},       {Kind::kCone, {0, -1.5, 0}, false, true},
-      {Kind::kCone, {0, 1, 0}, false, false},     {Kind::kCone, {0.5, 0, 0}, false, false},
-      {Kind::kCone, {0, -1, 0}, false, true},     {Kind::kCube, {0.2, 0.1, -0.2}, true, true},
-      {Kind::kCube, {0, -0.75, 0}, false, true},  {Kind::kCube, {0.5, 0, 0}, false, false},
-      {Kind::kCube, {0, 0.5, 0}, false, false},   {Kind::kCyl, {0.5, 0.5, 0.5}, true, true},
-      {Kind::kCyl, {0, -3, 0}, false, true},      {Kind::kCyl, {1, 0, 0}, false, false},
+      {Kind::kCone, {0, 0, 0}, true, true},      {Kind::kCone, {0, -1.5, 0}, false, true},
+      {Kind::kCone, {0, 1, 0}, false, false},    {Kind::kCone, {0.5, 0, 0}, false, false},
+      {Kind::kCone, {0, -1, 0}, false, true},    {Kind::kCube, {0.2, 0.1, -0.2}, true, true},
+      {Kind::kCube, {0, -0.75, 0}, false, true}, {Kind::kCube, {0.5, 0, 0}, false, false},
+      {Kind::kCube, {0, 0.5, 0}, false, false},  {Kind::kCyl, {0.5, 0.5, 0.5}, true, true},
+      {Kind::kCyl, {0, -3, 0}, false, true},     {Kind::kCyl, {1, 0, 0}, false, false},
       {Kind::kCyl, {0, 1, 0}, false, false},
   };
   for (const auto& c : cases) {
@@ -281,6 +283,7 @@ TEST(ShapedLights, AllHitsCloseAnInfiniteLightFarBelow) {
     std::vector<double> crossings;
     const char* what;
   } cases[] = {
+      // clang-format off
       {Kind::kCone, true, {20, -10, 0}, {-1, 0, 0}, {14.5, 25.5}, "cone mantle below the base"},
       {Kind::kCone, false, {20, -10, 0}, {-1, 0, 0}, {}, "finite cone"},
       {Kind::kCone, true, {0, -2e6, 400000}, {0, 1, 0}, {1e6, 2e6 + (1 - 2 * 400000)}, "base disc of radius 500000.5 far below, mantle where its radius is 400000"},
@@ -288,6 +291,7 @@ TEST(ShapedLights, AllHitsCloseAnInfiniteLightFarBelow) {
       {Kind::kCube, false, {0, -2e6, 0}, {0, 1, 0}, {2e6 - 0.5, 2e6 + 0.5}, "finite cube"},
       {Kind::kCyl, true, {0, -2e6, 0}, {0, 1, 0}, {2e6 + 1, 1e6}, "bottom disc far below (found after the top)"},
       {Kind::kCyl, true, {5, -10, 0}, {-1, 0, 0}, {4, 6}, "cylinder side below the disc"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(Name(c.kind)) + ": " + c.what);
@@ -335,12 +339,33 @@ TEST(ShapedLights, OnePreviewShapeWhateverTheLevels) {
     C3dVector firstVertex, lineEnd;
   };
   const Case cases[] = {
-      {Kind::kCone, &C3dConeLight::CreatePreviewMeshes, &C3dConeLight::BuildPreviewMeshes,
-       &C3dConeLight::DeletePreviewMeshes, &C3dConeLight::PreviewMesh, 9, 13, {0, -1, 1}, {0, -2, 0}},
-      {Kind::kCube, &C3dCubeLight::CreatePreviewMeshes, &C3dCubeLight::BuildPreviewMeshes,
-       &C3dCubeLight::DeletePreviewMeshes, &C3dCubeLight::PreviewMesh, 10, 13, {-0.5, 0.5, -0.5}, {0, -1, 0}},
-      {Kind::kCyl, &C3dCylLight::CreatePreviewMeshes, &C3dCylLight::BuildPreviewMeshes,
-       &C3dCylLight::DeletePreviewMeshes, &C3dCylLight::PreviewMesh, 14, 19, {0, 1, 1}, {0, -2, 0}},
+      {Kind::kCone,
+       &C3dConeLight::CreatePreviewMeshes,
+       &C3dConeLight::BuildPreviewMeshes,
+       &C3dConeLight::DeletePreviewMeshes,
+       &C3dConeLight::PreviewMesh,
+       9,
+       13,
+       {0, -1, 1},
+       {0, -2, 0}},
+      {Kind::kCube,
+       &C3dCubeLight::CreatePreviewMeshes,
+       &C3dCubeLight::BuildPreviewMeshes,
+       &C3dCubeLight::DeletePreviewMeshes,
+       &C3dCubeLight::PreviewMesh,
+       10,
+       13,
+       {-0.5, 0.5, -0.5},
+       {0, -1, 0}},
+      {Kind::kCyl,
+       &C3dCylLight::CreatePreviewMeshes,
+       &C3dCylLight::BuildPreviewMeshes,
+       &C3dCylLight::DeletePreviewMeshes,
+       &C3dCylLight::PreviewMesh,
+       14,
+       19,
+       {0, 1, 1},
+       {0, -2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Name(c.kind));
@@ -404,8 +429,8 @@ struct Document {
 // The field widths of a light entry in order, with 0 marking text or reserved bytes that are not
 // swapped (their length follows as the next number).
 std::vector<uint32_t> EntryFields(Kind kind) {
-  std::vector<uint32_t> f = {4, 4, 0, 256};                        // element record
-  for (int i = 0; i < 5; ++i) f.push_back(4);                      // object record
+  std::vector<uint32_t> f = {4, 4, 0, 256};    // element record
+  for (int i = 0; i < 5; ++i) f.push_back(4);  // object record
   for (int i = 0; i < 24; ++i) f.push_back(8);
   for (int i = 0; i < 2 + 7 + 1; ++i) f.push_back(4);
   f.insert(f.end(), {0, 124});
@@ -532,7 +557,9 @@ TEST(ShapedLights, DamagedEntriesAreRefused) {
     }
     // The fall-off's track entry missing: the read fails with the track reader's error.
     ASSERT_TRUE(doc.env.PutEntryBytes(key, bytes.data(), uint32_t(bytes.size())));
-    const char* falloff = kind == Kind::kCone ? "ConL_eFallOff" : kind == Kind::kCube ? "CubeL_eFalloffY" : "CylL_eFalloff";
+    const char* falloff = kind == Kind::kCone   ? "ConL_eFallOff"
+                          : kind == Kind::kCube ? "CubeL_eFalloffY"
+                                                : "CylL_eFalloff";
     const int32_t param = kind == Kind::kCube ? C3dCubeLight::kParamFalloffY : C3dConeLight::kParamFalloff;
     ASSERT_TRUE(doc.env.RemoveResEntry(CResRef(falloff, written->Tracks().GetTrack(param)->EntryId())));
     auto read = std::unique_ptr<C3dLight>(static_cast<C3dLight*>(written->GetCreator()()));

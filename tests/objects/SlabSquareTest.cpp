@@ -90,7 +90,8 @@ TEST(Slab, InsideDensityAndParity) {
     double y;
     bool inside;
     double density;
-  } cases[] = {{0, true, 1}, {0.5, true, 0.5}, {-0.5, true, 0.5}, {1, false, 0}, {-1, false, 0}, {3, false, 0}};
+  } cases[] = {{0, true, 1},  {0.5, true, 0.5}, {-0.5, true, 0.5},
+               {1, false, 0}, {-1, false, 0},   {3, false, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(slab->IsInside(C3dVector(100, c.y, -40)), c.inside) << c.y;
     EXPECT_EQ(slab->GetDensity(C3dVector(100, c.y, -40)), c.density) << c.y;
@@ -111,7 +112,8 @@ TEST(Slab, PreviewShapeIsTwoHatchedSquares) {
   const struct {
     uint32_t index;
     C3dVector p;
-  } corners[] = {{0, {-10, 1, -10}}, {8, {-10, 1, 10}}, {16, {10, 1, 10}}, {24, {10, 1, -10}}, {32, {-10, -1, -10}}, {63, {-7.5, -1, -10}}};
+  } corners[] = {{0, {-10, 1, -10}}, {8, {-10, 1, 10}},    {16, {10, 1, 10}},
+                 {24, {10, 1, -10}}, {32, {-10, -1, -10}}, {63, {-7.5, -1, -10}}};
   for (const auto& c : corners) EXPECT_TRUE(VectorNear(mesh.Vertices()[c.index], c.p, 0)) << c.index;
   // Every hatching edge joins two points of the outline on one diagonal.
   for (uint32_t e = 0; e < 60; ++e) {

@@ -44,6 +44,7 @@ TEST(Sphere, FirstHitsOfTheEdgeCases) {
     C3dVector point;
     double u, v;
   } cases[] = {
+      // clang-format off
       {"from +z", 1, {0, 0, 5}, {0, 0, -1}, 4, {0, 0, 1}, 0.25, 0.5},
       {"from -z: u mirrored since z is not positive", 1, {0, 0, -5}, {0, 0, 1}, 4, {0, 0, -1}, 0.75, 0.5},
       {"through the north pole: v 1, u 0", 1, {0, 5, 0}, {0, -1, 0}, 4, {0, 1, 0}, 0, 1},
@@ -53,6 +54,7 @@ TEST(Sphere, FirstHitsOfTheEdgeCases) {
       {"from -x", 1, {-5, 0, 0}, {1, 0, 0}, 4, {-1, 0, 0}, 0.5, 0.5},
       {"scaled by 2: world distances", 2, {0, 0, 10}, {0, 0, -1}, 8, {0, 0, 1}, 0.25, 0.5},
       {"a direction of length 2 halves the distance", 1, {0, 0, 5}, {0, 0, -2}, 2, {0, 0, 1}, 0.25, 0.5},
+      // clang-format on
   };
   for (bool light : {false, true}) {
     for (const auto& c : cases) {
@@ -228,8 +230,8 @@ TEST(Sphere, InsideAndDensity) {
     bool inside;
     double density;
   } cases[] = {
-      {{0, 0, 0}, true, 1.0}, {{0.5, 0, 0}, true, 0.5}, {{0, 0.6, 0.8}, false, 0.0}, {{0, -1, 0}, false, 0.0},
-      {{2, 0, 0}, false, -1.0}, {{0.999, 0, 0}, true, 0.001},
+      {{0, 0, 0}, true, 1.0},   {{0.5, 0, 0}, true, 0.5}, {{0, 0.6, 0.8}, false, 0.0},
+      {{0, -1, 0}, false, 0.0}, {{2, 0, 0}, false, -1.0}, {{0.999, 0, 0}, true, 0.001},
   };
   for (bool light : {false, true}) {
     auto sphere = MakeSphere(light);
@@ -295,7 +297,8 @@ TEST(Sphere, ThreePreviewMeshesChosenByHowTheViewDraws) {
     EXPECT_EQ(c.mesh->Vertices().Count(), (c.n + 1) * c.n);
     EXPECT_EQ(c.mesh->Edges().Count(), (c.n + 1) * c.n + c.n * c.n);
     EXPECT_TRUE(VectorNear(c.mesh->Vertices()[0], {0, 1, 0}, 0));
-    EXPECT_TRUE(VectorNear(c.mesh->Vertices()[c.n * c.n], {0, -1, 0}, 1e-12)) << "the last ring at the south pole";
+    EXPECT_TRUE(VectorNear(c.mesh->Vertices()[c.n * c.n], {0, -1, 0}, 1e-12))
+        << "the last ring at the south pole";
     for (uint32_t e = 0; e < c.mesh->Edges().Count(); ++e) {
       ASSERT_LT(c.mesh->Edges()[e].first, c.mesh->Vertices().Count());
       ASSERT_LT(c.mesh->Edges()[e].second, c.mesh->Vertices().Count());

@@ -86,7 +86,8 @@ TEST(SunLight, KeysNeverTouchThePlacement) {
   ASSERT_EQ(sun->SetKey(0.0, changed, -1), 0);
   for (int32_t p = 0; p < sun->GetParamCount(); ++p) {
     CAnimTrack* track = sun->HasTracks() ? sun->Tracks().GetTrack(p) : nullptr;
-    const bool keyable = p >= C3dLight::kParamColor && p != C3dLight::kParamRadius && p != C3dLight::kParamShadowAmbient;
+    const bool keyable =
+        p >= C3dLight::kParamColor && p != C3dLight::kParamRadius && p != C3dLight::kParamShadowAmbient;
     EXPECT_EQ(track != nullptr, keyable) << "parameter " << p;
   }
   ASSERT_EQ(sun->SetKey(1.0, changed, C3dObject::kParamPosition), 0);
@@ -146,7 +147,8 @@ TEST(SunLight, CopyFromTakesTheWholeSunButNotItsTracks) {
 TEST(SunLight, EntriesRoundTripInBothByteOrders) {
   for (bool swap : {false, true}) {
     for (bool keyed : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << (swap ? "other byte order" : "this byte order") << (keyed ? ", keyed" : ""));
+      SCOPED_TRACE(::testing::Message()
+                   << (swap ? "other byte order" : "this byte order") << (keyed ? ", keyed" : ""));
       EntryDocument doc;
       auto written = MakeSun();
       written->SetId(ElementIds::Allocate());

@@ -85,8 +85,8 @@ TEST(Torus, OnlyCrossingsInsideTheIntervalCount) {
   const struct {
     double tMin, tMax, t;
     bool found;
-  } cases[] = {{0, 5.999, 0, false}, {6.001, 100, 8, true}, {0, 6.001, 6, true}, {8.001, 11.999, 0, false},
-               {7, 13, 8, true}, {-7, 0, 0, false}, {-20, -0.5, 0, false}};
+  } cases[] = {{0, 5.999, 0, false}, {6.001, 100, 8, true}, {0, 6.001, 6, true},  {8.001, 11.999, 0, false},
+               {7, 13, 8, true},     {-7, 0, 0, false},     {-20, -0.5, 0, false}};
   for (const auto& c : cases) {
     CRay ray(C3dVector(10, 0, 0), C3dVector(-1, 0, 0), c.tMin, c.tMax);
     EXPECT_EQ(torus->FirstHit(ray), c.found) << c.tMin << " to " << c.tMax;
@@ -118,8 +118,8 @@ TEST(Torus, InsideIsTheTrueTube) {
     C3dVector p;
     bool inside;
   } cases[] = {
-      {{3, 0, 0}, true},   {{3, 1, 0}, false},    {{4, 0, 0}, false},     {{3.9, 0, 0}, true},
-      {{2.1, 0, 0}, true}, {{0, 0, 0}, false},    {{3.7, 0.6, 0}, true},  {{3.7, 0.72, 0}, false},
+      {{3, 0, 0}, true},      {{3, 1, 0}, false},      {{4, 0, 0}, false},     {{3.9, 0, 0}, true},
+      {{2.1, 0, 0}, true},    {{0, 0, 0}, false},      {{3.7, 0.6, 0}, true},  {{3.7, 0.72, 0}, false},
       {{0, 0.5, -3.5}, true}, {{2.2, 0.61, 0}, false}, {{3, -0.999, 0}, true},
   };
   auto torus = MakeTorus(3, 1);
@@ -129,7 +129,8 @@ TEST(Torus, InsideIsTheTrueTube) {
 
 // The crossings of a line with the torus found by marching its implicit function in small steps
 // and bisecting each change of sign.
-std::vector<double> MarchTorus(const C3dVector& o, const C3dVector& d, double R, double r, double from, double to) {
+std::vector<double> MarchTorus(const C3dVector& o, const C3dVector& d, double R, double r, double from,
+                               double to) {
   auto f = [&](double t) {
     const C3dVector p = At(o, d, t);
     const double k = p.LengthSq() + R * R - r * r;
@@ -158,9 +159,7 @@ std::vector<double> MarchTorus(const C3dVector& o, const C3dVector& d, double R,
 }
 
 TEST(Torus, GrazingRaysAndThinTubesAgreeWithABruteForceMarch) {
-  const struct {
-    double R, r;
-  } tori[] = {{3, 1}, {1, 0.01}, {2, 0.05}, {1, 0.002}};
+  const struct { double R, r; } tori[] = {{3, 1}, {1, 0.01}, {2, 0.05}, {1, 0.002}};
   QSrand(77);
   int grazing = 0;
   for (const auto& shape : tori) {
@@ -204,9 +203,7 @@ TEST(Torus, GrazingRaysAndThinTubesAgreeWithABruteForceMarch) {
 
 TEST(Torus, CrossingParityMatchesInside) {
   QSrand(31);
-  const struct {
-    double R, r;
-  } tori[] = {{3, 1}, {1, 0.25}, {1, 0.9}};
+  const struct { double R, r; } tori[] = {{3, 1}, {1, 0.25}, {1, 0.9}};
   for (const auto& shape : tori) {
     auto torus = MakeTorus(shape.R, shape.r);
     C3dMatrix turn, m;
@@ -215,7 +212,8 @@ TEST(Torus, CrossingParityMatchesInside) {
     m.Scale(0.5, 1.0, 0.8);
     m *= turn;
     torus->Transform().SetLocalMatrix(m);
-    EXPECT_GT(CheckObjectCrossingParity(*torus, 2000, 1.5 * (shape.R + shape.r)), 150) << shape.R << " " << shape.r;
+    EXPECT_GT(CheckObjectCrossingParity(*torus, 2000, 1.5 * (shape.R + shape.r)), 150)
+        << shape.R << " " << shape.r;
   }
 }
 
@@ -315,7 +313,8 @@ TEST(Torus, OneSharedShapeRefilledWhenATorusDiffers) {
     EXPECT_NEAR(mesh->Vertices()[0].y, d.torus->MinorRadius(), 1e-12) << "beta 0 is the top of the tube";
     // The second vertex of the first ring: one step round the tube, towards the outer rim.
     const double step = 360.0 / d.detail * 0.01745329251994;
-    EXPECT_NEAR(mesh->Vertices()[1].x, d.torus->MinorRadius() * std::sin(step) + d.torus->MajorRadius(), 1e-9);
+    EXPECT_NEAR(mesh->Vertices()[1].x, d.torus->MinorRadius() * std::sin(step) + d.torus->MajorRadius(),
+                1e-9);
     EXPECT_NEAR(mesh->Vertices()[1].z, 0.0, 1e-12);
   }
   EXPECT_EQ(C3dTorusType::DeletePreviewMeshes(), 0);
@@ -364,7 +363,8 @@ TEST(Torus, EntriesRoundTripInBothByteOrders) {
       EXPECT_STREQ(read->Name(), "Ring");
       EXPECT_EQ(read->MinorRadius(), written->MinorRadius());
       EXPECT_EQ(read->MajorRadius(), written->MajorRadius());
-      EXPECT_TRUE(VectorNear(read->GetLocalBounds().max, written->GetLocalBounds().max, 0)) << "the box follows";
+      EXPECT_TRUE(VectorNear(read->GetLocalBounds().max, written->GetLocalBounds().max, 0))
+          << "the box follows";
       for (int32_t p : {C3dTorusType::kParamMinorRadius, C3dTorusType::kParamMajorRadius}) {
         CAnimTrack* track = read->HasTracks() ? read->Tracks().GetTrack(p) : nullptr;
         EXPECT_EQ(track != nullptr, keyed) << p;

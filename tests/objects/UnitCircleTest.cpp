@@ -116,8 +116,10 @@ TEST(UnitCircle, RandomLinesCrossOnTheDiscOnly) {
     CLocalHit hits[2];
     const int n = CUnitCircle::Crossings(o, d, false, hits);
     // The line meets y = 0 at t = -o.y / d.y; it crosses exactly when that point is on the disc.
-    const bool expected = std::fabs(d.y) > 1e-5 &&
-                          [&] { const C3dVector p = At(o, d, -o.y / d.y); return p.x * p.x + p.z * p.z <= 1; }();
+    const bool expected = std::fabs(d.y) > 1e-5 && [&] {
+      const C3dVector p = At(o, d, -o.y / d.y);
+      return p.x * p.x + p.z * p.z <= 1;
+    }();
     ASSERT_EQ(n, expected ? 1 : 0) << i;
     if (n == 1) {
       ++crossed;

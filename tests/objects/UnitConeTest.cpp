@@ -25,6 +25,7 @@ struct FirstHitCase {
 
 TEST(UnitCone, FirstHitCandidatesAndAcceptance) {
   const FirstHitCase cases[] = {
+      // clang-format off
       {"base cap along the axis", {0, -3, 0}, {0, 1, 0}, 0, true, 2, CUnitCone::kBase, {0, -1, 0}, {0, -1, 0}, 0, 0},
       {"side from +x", {3, 0, 0}, {-1, 0, 0}, 0, true, 2.5, CUnitCone::kSide, {0.5, 0, 0}, {kSideNx, kSideNy, 0}, 0, 0.5},
       {"side from +z gives u 0.25", {0, 0, 3}, {0, 0, -1}, 0, true, 2.5, CUnitCone::kSide, {0, 0, 0.5}, {0, kSideNy, kSideNx}, 0.25, 0.5},
@@ -33,6 +34,7 @@ TEST(UnitCone, FirstHitCandidatesAndAcceptance) {
       {"upper mirrored sheet is not the cone", {3, 2, 0}, {-1, 0, 0}, 0, false, 0, 0, {}, {}, 0, 0},
       {"apex from above along the axis: double root", {0, 3, 0}, {0, -1, 0}, 0, true, 4, CUnitCone::kBase, {0, -1, 0}, {0, -1, 0}, 0, 0},
       {"candidate at tMin rejected, far side taken", {3, 0, 0}, {-1, 0, 0}, 2.5, true, 3.5, CUnitCone::kSide, {-0.5, 0, 0}, {-kSideNx, kSideNy, 0}, 0.5, 0.5},
+      // clang-format on
   };
   for (const FirstHitCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +88,7 @@ TEST(UnitCone, InsideIsStrict) {
   const struct {
     C3dVector p;
     bool inside;
-  } cases[] = {{{0, 0, 0}, true}, {{0.5, 0, 0}, false}, {{0, 1, 0}, false}, {{0.49, 0, 0}, true},
+  } cases[] = {{{0, 0, 0}, true},   {{0.5, 0, 0}, false},    {{0, 1, 0}, false},  {{0.49, 0, 0}, true},
                {{0, -1, 0}, false}, {{0, -0.99, 0.9}, true}, {{0, 1.5, 0}, false}};
   for (const auto& c : cases) EXPECT_EQ(CUnitCone::IsInside(c.p), c.inside) << c.p.x << " " << c.p.y;
 }

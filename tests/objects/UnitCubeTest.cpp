@@ -24,6 +24,7 @@ struct FirstHitCase {
 
 TEST(UnitCube, FirstHitFacesAndSurfaceValues) {
   const FirstHitCase cases[] = {
+      // clang-format off
       {"x face from -x", {-2, 0, 0}, {1, 0, 0}, true, 1.5, CUnitCube::kFacesX, {-0.5, 0, 0}, {1, 0, 0}, 0.5, 0.5},
       {"x face keeps the positive normal", {2, 0.25, -0.25}, {-1, 0, 0}, true, 1.5, CUnitCube::kFacesX, {0.5, 0.25, -0.25}, {1, 0, 0}, 0.25, 0.75},
       {"y face", {0.25, 3, 0.1}, {0, -1, 0}, true, 2.5, CUnitCube::kFacesY, {0.25, 0.5, 0.1}, {0, 1, 0}, 0.75, 0.6},
@@ -32,6 +33,7 @@ TEST(UnitCube, FirstHitFacesAndSurfaceValues) {
       {"through an edge: the earlier face wins", {-1.5, -1.5, 0}, {1, 1, 0}, true, 1, CUnitCube::kFacesX, {-0.5, -0.5, 0}, {1, 0, 0}, 0.5, 0},
       {"from the centre", {0, 0, 0}, {0, 0, -1}, true, 0.5, CUnitCube::kFacesZ, {0, 0, -0.5}, {0, 0, 1}, 0.5, 0.5},
       {"beside the cube", {-2, 0.6, 0}, {1, 0, 0}, false, 0, 0, {}, {}, 0, 0},
+      // clang-format on
   };
   for (const FirstHitCase& c : cases) {
     SCOPED_TRACE(c.what);

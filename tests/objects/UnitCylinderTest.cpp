@@ -22,6 +22,7 @@ struct FirstHitCase {
 
 TEST(UnitCylinder, FirstHitCandidatesAndAcceptance) {
   const FirstHitCase cases[] = {
+      // clang-format off
       {"top cap from above", {0, 3, 0}, {0, -1, 0}, 0, kInf, true, 2, CUnitCylinder::kTop, {0, 1, 0}, {0, 1, 0}, 0, 0},
       {"bottom cap from below", {0, -3, 0}, {0, 1, 0}, 0, kInf, true, 2, CUnitCylinder::kBottom, {0, -1, 0}, {0, -1, 0}, 0, 0},
       {"side along -x", {3, 0, 0}, {-1, 0, 0}, 0, kInf, true, 2, CUnitCylinder::kSide, {1, 0, 0}, {1, 0, 0}, 0, 0.5},
@@ -39,6 +40,7 @@ TEST(UnitCylinder, FirstHitCandidatesAndAcceptance) {
       {"tangent to the side", {1, 0, 3}, {0, 0, -1}, 0, kInf, false, 0, 0, {}, {}, 0, 0},
       {"caps skipped when nearly parallel", {0, 0.9, 3}, {0, 1e-6, -1}, 0, kInf, true, 2, CUnitCylinder::kSide, {0, 0.900002, 1}, {0, 0, 1}, 0.25, 0.950001},
       {"nearly parallel ray through a cap misses it", {0, 1.5, 0.5}, {0, -1e-6, 0}, 0, kInf, false, 0, 0, {}, {}, 0, 0},
+      // clang-format on
   };
   for (const FirstHitCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,8 +106,8 @@ TEST(UnitCylinder, InsideIsStrict) {
   const struct {
     C3dVector p;
     bool inside;
-  } cases[] = {{{0, 0, 0}, true}, {{1, 0, 0}, false}, {{0, 1, 0}, false}, {{0.99, 0.99, 0}, true},
-               {{0, -1.01, 0}, false}, {{0.8, 0, 0.8}, false}};
+  } cases[] = {{{0, 0, 0}, true},       {{1, 0, 0}, false},     {{0, 1, 0}, false},
+               {{0.99, 0.99, 0}, true}, {{0, -1.01, 0}, false}, {{0.8, 0, 0.8}, false}};
   for (const auto& c : cases) EXPECT_EQ(CUnitCylinder::IsInside(c.p), c.inside) << c.p.x << " " << c.p.y;
 }
 

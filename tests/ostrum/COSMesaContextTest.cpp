@@ -44,7 +44,11 @@ TEST(COSMesaContextCreate, NeedsTheRunningKernelAndASensibleSize) {
   struct {
     int width, height;
     bool made;
-  } cases[] = {{16, 16, true}, {1, 1, true}, {0, 16, false}, {16, -1, false}, {COSMesaContext::kMaxSide + 1, 4, false}};
+  } cases[] = {{16, 16, true},
+               {1, 1, true},
+               {0, 16, false},
+               {16, -1, false},
+               {COSMesaContext::kMaxSide + 1, 4, false}};
   for (auto s : cases) {
     auto made = COSMesaContext::Create(s.width, s.height);
     EXPECT_EQ(made != nullptr, s.made) << s.width << "x" << s.height;
@@ -183,7 +187,8 @@ TEST_F(OffscreenTest, LitSurfacesFollowTheLight) {
   const CVector facing = {0, 0, -1}, slanted = {0.8660254f, 0, -0.5f};
   const CPosition left[4] = {P(5, 5), P(35, 5), P(5, 35), P(35, 35)};
   const CPosition right[4] = {P(45, 5), P(75, 5), P(45, 35), P(75, 35)};
-  const CVector facingAll[4] = {facing, facing, facing, facing}, slantedAll[4] = {slanted, slanted, slanted, slanted};
+  const CVector facingAll[4] = {facing, facing, facing, facing},
+                slantedAll[4] = {slanted, slanted, slanted, slanted};
   c->DrawTriangleStrip(left, facingAll, 4);
   c->DrawTriangleStrip(right, slantedAll, 4);
   c->UseLights(false);

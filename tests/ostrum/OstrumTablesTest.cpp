@@ -59,9 +59,7 @@ TEST(OstrumTables, ValueTablesHaveTheirRangesAndShapes) {
 // defined by (xorshift 13/17/5 from the seed, times 0x9E3779BB; a shuffle from the top, then 24-bit
 // units; bells as the mean of four units; srgn = 2 bell - 1).
 TEST(OstrumTables, TablesHoldTheirFixedValues) {
-  const struct {
-    int index, value;
-  } hashes[] = {{0, 205}, {1, 153}, {2, 162}, {128, 223}, {255, 135}};
+  const struct { int index, value; } hashes[] = {{0, 205}, {1, 153}, {2, 162}, {128, 223}, {255, 135}};
   for (const auto& h : hashes) EXPECT_EQ(OstrumUiun()[h.index], h.value) << h.index;
   const struct {
     int index;

@@ -29,7 +29,7 @@ TEST(ByteOrder, ReadsFieldsAtUnalignedOffsetsInEitherOrder) {
     Endian endian;
     uint32_t expected;
   } cases[] = {
-      {1, Endian::Big, 0x00000280},     // the bytes 00 00 02 80 read big-endian are 640
+      {1, Endian::Big, 0x00000280},  // the bytes 00 00 02 80 read big-endian are 640
       {1, Endian::Little, 0x80020000},
       {3, Endian::Big, 0x02800102},
       {3, Endian::Little, 0x02018002},

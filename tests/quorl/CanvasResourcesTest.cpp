@@ -60,7 +60,10 @@ TEST(CanvasResources, DamagedRecordsAreRefused) {
   CCanvasResources res;
   res.AddCanvas(good);
 
-  struct Case { const char* what; std::vector<uint8_t> bytes; };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
   CResourceEnv probe(CCanvasResources::kCreator, CCanvasResources::kFileType);
   ASSERT_EQ(res.WriteInto(probe), kResultOK);
   std::vector<uint8_t> record;
@@ -74,7 +77,7 @@ TEST(CanvasResources, DamagedRecordsAreRefused) {
   cases.push_back({"element count past the bytes", hugeCount});
   auto badParent = record;
   const size_t parentAt = countAt + 4 + 2 + 4 + 1;  // root name "root", class
-  badParent[parentAt] = 0;  // the root names element 0 as its parent: a cycle
+  badParent[parentAt] = 0;                          // the root names element 0 as its parent: a cycle
   cases.push_back({"root with a parent", badParent});
   auto hugeCanvas = record;
   hugeCanvas[2 + 1 + 8 + 2] = 0x10;  // right edge 0x100000: a canvas far too large to draw
@@ -222,7 +225,10 @@ TEST(CanvasResources, ReadThroughTheResourceFile) {
   ASSERT_TRUE(texts.IsValid());
   ASSERT_EQ(texts.Count(), 2);
   EXPECT_STREQ(texts.Text(0), "Levels");
-  EXPECT_STREQ(texts.Text(1), "\x86" "ber \xD0 done\xC9") << "stored Mac Roman";
+  EXPECT_STREQ(texts.Text(1),
+               "\x86"
+               "ber \xD0 done\xC9")
+      << "stored Mac Roman";
   CIxText byName(&env, "palette texts");
   EXPECT_EQ(byName.Count(), 2);
   CIxColor chips(&env, 5);

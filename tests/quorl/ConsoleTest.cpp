@@ -85,11 +85,11 @@ CCanvasRes TestCanvas() {
   };
   add("root", 'e', -1, {0, 0, 300, 200});
   add("under", 'e', 0, {10, 10, 60, 40}, 0);
-  add("over", 'e', 0, {30, 10, 80, 40}, 5);       // overlaps "under" on top
+  add("over", 'e', 0, {30, 10, 80, 40}, 5);  // overlaps "under" on top
   add("hidden", 'e', 0, {100, 10, 150, 40}, 9, CElementRes::kHidden);
   add("inactive", 'e', 0, {160, 10, 210, 40}, 9, CElementRes::kInactive);
   add("slider", 'e', 0, {10, 100, 210, 120});
-  add("knob track", 'e', 5, {0, 0, 200, 20});      // child of the slider
+  add("knob track", 'e', 5, {0, 0, 200, 20});  // child of the slider
   return c;
 }
 
@@ -143,9 +143,12 @@ TEST_F(ConsoleTest, SetupPlacesCanvasAndFindsElementsInResourceOrder) {
 }
 
 TEST_F(ConsoleTest, PressesGoToTheFrontMostShownActiveElement) {
-  struct Case { QPoint local; const char* expect; };
+  struct Case {
+    QPoint local;
+    const char* expect;
+  };
   const Case cases[] = {
-      {{15, 20}, "under"},  {{40, 20}, "over"},  // priority decides the overlap
+      {{15, 20}, "under"},   {{40, 20}, "over"},  // priority decides the overlap
       {{120, 20}, nullptr},                       // hidden
       {{170, 20}, nullptr},                       // inactive
       {{250, 180}, nullptr},                      // only the root there, without a procedure
@@ -174,8 +177,7 @@ TEST_F(ConsoleTest, DoubleClickNeedsTimeAndPlace) {
 }
 
 TEST_F(ConsoleTest, NestedDragWithHiddenPointerAndWarps) {
-  script->PressAt(*canvas, "knob track").Wait(2).MoveBy(5, 0).Wait(2).MoveBy(7, -3).Wait(11)
-      .Release();
+  script->PressAt(*canvas, "knob track").Wait(2).MoveBy(5, 0).Wait(2).MoveBy(7, -3).Wait(11).Release();
   RunScript();
   const Seen& s = seen["slider"];
   EXPECT_EQ(s.dragTotal, (QPoint{12, -3})) << "motion applies to the warped position";
@@ -294,7 +296,8 @@ TEST_F(ConsoleTest, RunModalInsideAHeartbeat) {
     otherAtEnd = b.other;
     loop->EndModal(7);
   });
-  script->PressAt(canvas->LocalToQuorlDesktop({15, 20})).Release();  // input is still handled inside the modal loop
+  script->PressAt(canvas->LocalToQuorlDesktop({15, 20}))
+      .Release();  // input is still handled inside the modal loop
   RunScript(10);
   EXPECT_EQ(b.modalResult, 7);
   EXPECT_EQ(loop->ModalDepth(), 0);

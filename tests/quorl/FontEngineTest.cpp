@@ -19,9 +19,12 @@ QRect InkBounds(const CImage& im, uint32_t background) {
 }
 
 TEST(FontEngine, WindowsCharactersBecomeUnicode) {
-  struct Case { uint8_t in; char32_t out; };
-  const Case cases[] = {{'A', U'A'}, {0x80, 0x20AC}, {0x85, 0x2026}, {0x99, 0x2122},
-                        {0xE9, 0xE9}, {0x81, 0xFFFD}};
+  struct Case {
+    uint8_t in;
+    char32_t out;
+  };
+  const Case cases[] = {{'A', U'A'},    {0x80, 0x20AC}, {0x85, 0x2026},
+                        {0x99, 0x2122}, {0xE9, 0xE9},   {0x81, 0xFFFD}};
   for (const Case& c : cases) EXPECT_EQ(CFontEngine::WindowsToUnicode(c.in), c.out) << int(c.in);
 }
 
@@ -46,8 +49,7 @@ TEST(FontEngine, DrawsWithinMeasuredBoxAndClip) {
   CImage im(100, 40);
   const uint32_t white = 0xFFFFFFFFu;
   im.SetIVs(white);
-  ASSERT_EQ(fe.Draw(im, "sans-serif", false, 16, "Hello", {10, 25}, 0xFF000000u, im.Bounds()),
-            kResultOK);
+  ASSERT_EQ(fe.Draw(im, "sans-serif", false, 16, "Hello", {10, 25}, 0xFF000000u, im.Bounds()), kResultOK);
   QRect ink = InkBounds(im, white);
   EXPECT_GE(ink.left, 10);
   EXPECT_LE(ink.right, 10 + m.width + 1);

@@ -13,11 +13,13 @@ TEST(SpGradient, RangesInterpolateEveryChannelWithExactEnds) {
   ASSERT_EQ(g.SetRange(0, 51, 0x00000000u, 0xFF000000u), kResultOK);
   ASSERT_EQ(g.SetRange(256, 307, 0xFF000000u, 0x7F000000u), kResultOK);
   ASSERT_EQ(g.SetRange(307, 512, 0x7F000000u, 0x00000000u), kResultOK);
-  struct Case { int32_t i; uint32_t expect; };
+  struct Case {
+    int32_t i;
+    uint32_t expect;
+  };
   const Case cases[] = {
-      {0, 0x00000000u}, {51, 0xFF000000u}, {52, 0xFFFFFFFFu}, {255, 0xFFFFFFFFu},
-      {256, 0xFF000000u}, {307, 0x7F000000u}, {512, 0x00000000u},
-      {26, 0x82000000u},  // 255 * 26 / 51 = 130 (rounded)
+      {0, 0x00000000u},   {51, 0xFF000000u},  {52, 0xFFFFFFFFu}, {255, 0xFFFFFFFFu}, {256, 0xFF000000u},
+      {307, 0x7F000000u}, {512, 0x00000000u}, {26, 0x82000000u},  // 255 * 26 / 51 = 130 (rounded)
   };
   for (const Case& c : cases) EXPECT_EQ(g.Entry(c.i), c.expect) << c.i;
   EXPECT_EQ(g.SetRange(600, 700, 0, 0), kResultOutOfRange);

@@ -13,11 +13,15 @@ void Number(CImage& im) {
 }
 
 TEST(ImVector, BlendRGBFloorsBothWays) {
-  struct Case { uint8_t own, other; int32_t w; uint8_t expect; };
+  struct Case {
+    uint8_t own, other;
+    int32_t w;
+    uint8_t expect;
+  };
   const Case cases[] = {
       {0, 255, 256, 255}, {0, 255, 128, 127},  // floor(255*128/256) = 127
-      {255, 0, 128, 127},                       // 255 + floor(-127.5) = 127
-      {10, 11, 128, 10},  {11, 10, 128, 10},    // +0.5 floors to 0, -0.5 floors to -1
+      {255, 0, 128, 127},                      // 255 + floor(-127.5) = 127
+      {10, 11, 128, 10},  {11, 10, 128, 10},   // +0.5 floors to 0, -0.5 floors to -1
       {100, 200, 0, 100},
   };
   for (const Case& c : cases) {
@@ -51,12 +55,16 @@ TEST(Image, CreateResizeAndRefusals) {
 }
 
 TEST(Image, BlitClipsOnBothSides) {
-  struct Case { QRect src; int dx, dy; int px, py; uint32_t expect; };
+  struct Case {
+    QRect src;
+    int dx, dy;
+    int px, py;
+    uint32_t expect;
+  };
   const Case cases[] = {
-      {{0, 0, 2, 2}, 1, 1, 2, 2, 101},          // plain copy
-      {{-1, -1, 2, 2}, 0, 0, 1, 1, 0},          // source clipped: (-1,-1) maps to (0,0)
-      {{-1, -1, 2, 2}, 0, 0, 2, 2, 101},
-      {{0, 0, 4, 4}, -2, -2, 0, 0, 202},        // destination clipped
+      {{0, 0, 2, 2}, 1, 1, 2, 2, 101},  // plain copy
+      {{-1, -1, 2, 2}, 0, 0, 1, 1, 0},  // source clipped: (-1,-1) maps to (0,0)
+      {{-1, -1, 2, 2}, 0, 0, 2, 2, 101}, {{0, 0, 4, 4}, -2, -2, 0, 0, 202},  // destination clipped
       {{2, 1, 4, 3}, 3, 3, 3, 3, 102},
   };
   for (const Case& c : cases) {
@@ -91,7 +99,7 @@ TEST(Image, BlendByAlphaLevelAndOrigin) {
   dst.SetIVs(CImVector(0, 0, 0, 10).v);
   src.SetIVs(CImVector(200, 100, 0, 255).v);
   src.SetPixel(1, 1, CImVector(200, 100, 0, 0).v);  // transparent corner
-  dst.SetOrigin({-1, -2});                             // source (0,0) lands at (1,2)
+  dst.SetOrigin({-1, -2});                          // source (0,0) lands at (1,2)
   ASSERT_EQ(dst.BlendIVs(src, 128), kResultOK);
   EXPECT_EQ(CImVector(dst.Pixel(1, 2)), CImVector(100, 50, 0, 10));
   EXPECT_EQ(CImVector(dst.Pixel(2, 3)), CImVector(0, 0, 0, 10)) << "alpha 0 leaves it";

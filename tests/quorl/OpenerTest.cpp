@@ -28,7 +28,8 @@ TEST(Opener, ArgumentsReachTheProgramUninterpretedAndTheChildIsReaped) {
     std::vector<std::string> args;
     int32_t result;
   };
-  const Case cases[] = {{"true", {}, 0}, {"false", {}, -36}, {"no-such-program-here", {}, -43}, {"", {}, -43}};
+  const Case cases[] = {
+      {"true", {}, 0}, {"false", {}, -36}, {"no-such-program-here", {}, -43}, {"", {}, -43}};
   for (const Case& c : cases) EXPECT_EQ(QuorlSpawnAndWait(c.program, c.args), c.result) << c.program;
   EXPECT_EQ(QuorlOpenWithDesktop(""), -43);
 }

@@ -61,9 +61,9 @@ TEST_F(ProgressTest, SubscribersSeeStartProgressMessagesAndEnd) {
   }
   std::vector<int32_t> events;
   for (const Seen& s : seen) events.push_back(s.event);
-  EXPECT_EQ(events, (std::vector<int32_t>{CProgress::kEventStart, CProgress::kEventMessage,
-                                          CProgress::kEventProgress, CProgress::kEventProgress,
-                                          CProgress::kEventEnd}));
+  EXPECT_EQ(events,
+            (std::vector<int32_t>{CProgress::kEventStart, CProgress::kEventMessage, CProgress::kEventProgress,
+                                  CProgress::kEventProgress, CProgress::kEventEnd}));
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(seen[0].title, "Rendering");
   EXPECT_EQ(seen[1].message, "row 1");

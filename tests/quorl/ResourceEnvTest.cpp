@@ -145,8 +145,8 @@ TEST_F(ResourceEnvTest, ATypeTableReorderedByTheCallerIsTheNewFileOrder) {
 TEST_F(ResourceEnvTest, LookUpsFollowATableTheCallerReordered) {
   CResourceEnv env(kCreator, kType);
   for (int32_t id : {5, 1, 3, 8})
-    ASSERT_TRUE(env.PutEntryBytes(CResRef("C3dSphere", id, ("ball" + std::to_string(id)).c_str()),
-                                  &id, sizeof id));
+    ASSERT_TRUE(
+        env.PutEntryBytes(CResRef("C3dSphere", id, ("ball" + std::to_string(id)).c_str()), &id, sizeof id));
   CSpoolTable* table = env.GetResTypeTable("C3dSphere");
   ASSERT_NE(table, nullptr);
   {
@@ -264,7 +264,8 @@ TEST_F(ResourceEnvTest, DamagedFilesGiveAnErrorNeverACrash) {
   } cases[] = {
       {"version", [](auto& b, size_t, auto& put) { put(b, 8, 2); }},
       {"count too large", [](auto& b, size_t, auto& put) { put(b, 20, 0x7fffffff); }},
-      {"count one more", [](auto& b, size_t, auto& put) {
+      {"count one more",
+       [](auto& b, size_t, auto& put) {
          uint32_t n;
          byteorder::Get(b.data(), b.size(), 20, Endian::Little, n);
          put(b, 20, n + 1);
@@ -276,7 +277,8 @@ TEST_F(ResourceEnvTest, DamagedFilesGiveAnErrorNeverACrash) {
       {"entry offset in header", [](auto& b, size_t r, auto& put) { put(b, r + 56, 3); }},
       {"entry offset past index", [](auto& b, size_t r, auto& put) { put(b, r + 56, 0xffffff00); }},
       {"empty type", [](auto& b, size_t r, auto&) { b[r] = 0; }},
-      {"duplicate key", [](auto& b, size_t r, auto&) {
+      {"duplicate key",
+       [](auto& b, size_t r, auto&) {
          std::memcpy(&b[r + 72], &b[r], 56);  // second record gets the first one's key
        }},
   };

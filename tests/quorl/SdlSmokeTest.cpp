@@ -61,18 +61,20 @@ TEST(SdlSmoke, TestPaletteShowsInTheWindow) {
   EXPECT_NE(screen.Pixel(5, 5) & 0xFFFFFF, console.BackgroundColor() & 0xFFFFFF) << "menu bar";
   const QPoint inMenu = open.LocalToQuorlDesktop({open.Local().right - 4, 4});
   EXPECT_EQ(screen.Pixel(inMenu.x, inMenu.y) & 0xFFFFFF, open.BkColor() & 0xFFFFFF) << "open menu";
-
 }
 
 // Keys reach the program as Windows virtual-key codes.
 TEST(SdlKeys, TranslateToVirtualKeys) {
-  struct Case { SDL_Keycode sdl; int32_t vk; };
+  struct Case {
+    SDL_Keycode sdl;
+    int32_t vk;
+  };
   const Case cases[] = {
-      {SDLK_a, 'A'}, {SDLK_z, 'Z'}, {SDLK_0, '0'}, {SDLK_9, '9'}, {SDLK_F1, 112}, {SDLK_F10, 121},
-      {SDLK_SPACE, 32}, {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},
-      {SDLK_LEFT, 37}, {SDLK_UP, 38}, {SDLK_RIGHT, 39}, {SDLK_DOWN, 40}, {SDLK_DELETE, 46},
-      {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17}, {SDLK_LALT, 18}, {SDLK_TAB, 9}, {SDLK_BACKSPACE, 8},
-      {SDLK_HOME, 36}, {SDLK_PAGEDOWN, 34}, {SDLK_KP_1, 97}, {SDLK_CAPSLOCK, 0},
+      {SDLK_a, 'A'},     {SDLK_z, 'Z'},       {SDLK_0, '0'},     {SDLK_9, '9'},      {SDLK_F1, 112},
+      {SDLK_F10, 121},   {SDLK_SPACE, 32},    {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13},  {SDLK_KP_ENTER, 13},
+      {SDLK_LEFT, 37},   {SDLK_UP, 38},       {SDLK_RIGHT, 39},  {SDLK_DOWN, 40},    {SDLK_DELETE, 46},
+      {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17},    {SDLK_LALT, 18},   {SDLK_TAB, 9},      {SDLK_BACKSPACE, 8},
+      {SDLK_HOME, 36},   {SDLK_PAGEDOWN, 34}, {SDLK_KP_1, 97},   {SDLK_CAPSLOCK, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CSdlBackend::VirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
 }
@@ -99,9 +101,14 @@ TEST(SdlEvents, TranslateIntoConsoleEvents) {
   ASSERT_TRUE(CSdlBackend::Translate(e, {200, 150}, false, 0, ev));
   EXPECT_EQ(ev.where, (QPoint{9, 9}));
 
-  struct KeyCase { SDL_Keycode sym; uint32_t mods; int32_t key; uint32_t ch; };
+  struct KeyCase {
+    SDL_Keycode sym;
+    uint32_t mods;
+    int32_t key;
+    uint32_t ch;
+  };
   const KeyCase keys[] = {
-      {SDLK_ESCAPE, 0, 27, 27}, {SDLK_a, 0, 'A', 'a'}, {SDLK_a, kModShift, 'A', 'A'},
+      {SDLK_ESCAPE, 0, 27, 27},      {SDLK_a, 0, 'A', 'a'}, {SDLK_a, kModShift, 'A', 'A'},
       {SDLK_a, kModControl, 'A', 0}, {SDLK_1, 0, '1', '1'}, {SDLK_F10, 0, 121, 0},
   };
   for (const KeyCase& k : keys) {
@@ -117,7 +124,10 @@ TEST(SdlEvents, TranslateIntoConsoleEvents) {
   e.key.keysym.sym = SDLK_CAPSLOCK;
   EXPECT_FALSE(CSdlBackend::Translate(e, {}, false, 0, ev)) << "keys without a code are dropped";
 
-  struct TextCase { const char* utf8; uint32_t ch; };
+  struct TextCase {
+    const char* utf8;
+    uint32_t ch;
+  };
   const TextCase texts[] = {{"\xC3\xA9", 0xE9}, {"\xE2\x82\xAC", 0x80}, {"a", 0}, {"\xE2\x82\xBD", 0}};
   for (const TextCase& t : texts) {
     e = {};

@@ -172,9 +172,9 @@ TEST_F(SpoolMemory, GridRowsAndSizeChecks) {
     bool ok;
     uint32_t rowBytes;
   } cases[] = {
-      {16, 8, 0, true, 16},    // 0 chooses the row length
+      {16, 8, 0, true, 16},  // 0 chooses the row length
       {16, 8, 20, true, 20},
-      {16, 8, 15, false, 0},   // a row shorter than the width
+      {16, 8, 15, false, 0},  // a row shorter than the width
       {0x40000000, 4, 0, false, 0},
   };
   for (const Case& c : cases) {

@@ -109,9 +109,7 @@ TEST_F(SubscriberTest, StorageProcedureRunsOnStoreAndLoadAndCanRefuse) {
   ASSERT_TRUE(writer.Subscribe(Attach(0, kKey, &HeaderProc)));
   Fill(writer, "grid bytes");
   writer.SetUserData(3, 64);
-  {
-    CHolder hold(&writer, true, true);
-  }
+  { CHolder hold(&writer, true, true); }
   EXPECT_EQ(gBuilt, 1);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(env.GetEntryBytes(kKey, bytes));

@@ -119,11 +119,12 @@ TEST_F(TestPalette, ScriptedSessionGivesEventsAndPixels) {
   const QPoint ok = Centre("ok button");
   const QPoint probe{ok.x, ok.y + 6};  // inside the button, below its caption
   const uint32_t normal = script->ConsolePixel(probe);
-  script->PressAt(palette, "ok button").Wait(11)
+  script->PressAt(palette, "ok button")
+      .Wait(11)
       .Then([&](CConsole& c) { state.pixelWhileHeld = (c.Update(), c.ReadPixel(probe)); })
-      .Release().Wait(2);
-  script->PressAt(palette, "slider").Wait(2).MoveBy(30, 4).Wait(2).MoveBy(12, -9).Wait(11)
-      .Release().Wait(2);
+      .Release()
+      .Wait(2);
+  script->PressAt(palette, "slider").Wait(2).MoveBy(30, 4).Wait(2).MoveBy(12, -9).Wait(11).Release().Wait(2);
   script->Key(kVkEscape, 27).Wait(2);
   script->AnswerNext(MakeFourCC("shrp")).PressAt(palette, "options").Release();
   RunScript();
@@ -168,10 +169,15 @@ TEST_F(TestPalette, TextAndPicturesAreDrawn) {
 }
 
 TEST_F(TestPalette, MenuChosenByPointerAndDismissed) {
-  struct Case { const char* what; int item; bool release; int32_t expect; };
+  struct Case {
+    const char* what;
+    int item;
+    bool release;
+    int32_t expect;
+  };
   const Case cases[] = {
       {"release on an item", 1, true, MakeFourCC("shrp")},
-      {"release on a greyed item", 3, true, 0},   // stays open; the script ends, so dismissed
+      {"release on a greyed item", 3, true, 0},  // stays open; the script ends, so dismissed
       {"press outside", -1, false, 0},
   };
   for (const Case& c : cases) {
@@ -181,7 +187,8 @@ TEST_F(TestPalette, MenuChosenByPointerAndDismissed) {
     if (c.item >= 0) {
       // Items are 20 pixels high below a 2-pixel edge; separators 7.
       int y = 2;
-      for (int i = 0; i < c.item; ++i) y += (i == 2) ? CMenuWindow::kSeparatorHeight : CMenuWindow::kItemHeight;
+      for (int i = 0; i < c.item; ++i)
+        y += (i == 2) ? CMenuWindow::kSeparatorHeight : CMenuWindow::kItemHeight;
       script->MoveTo({at.x + 30, at.y + y + 10}).Wait(2).Release();
     } else {
       script->Release().Wait(2).PressAt({5, 400}).Release();

@@ -61,8 +61,8 @@ TEST_F(TextListTest, MissingOrDamagedListsFailClearly) {
       {"second text cut", {0, 0, 0, 2, 0, 1, 'a', 0, 5, 'b'}},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(env.PutEntryBytes(CResRef(CIxText::kEntryType, 50), c.bytes.data(),
-                                  uint32_t(c.bytes.size())));
+    ASSERT_TRUE(
+        env.PutEntryBytes(CResRef(CIxText::kEntryType, 50), c.bytes.data(), uint32_t(c.bytes.size())));
     CIxText list(&env, 50);
     EXPECT_EQ(list.Error(), kResultBadFormat) << c.what;
     EXPECT_EQ(list.Count(), 0) << c.what;

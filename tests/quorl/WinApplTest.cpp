@@ -104,8 +104,7 @@ TEST_F(WinAppl, ErrorBoxShowsUntilOkAndSilentCodesShowNothing) {
   const uint32_t before = (appl.Console().Update(), appl.Console().ReadPixel(centre));
   // The box is centred: its OK button sits 90..14 pixels from its right, 36..12 from its bottom.
   const QPoint ok{(640 - 360) / 2 + 360 - 50, (480 - 110) / 2 + 110 - 24};
-  script.Wait(3).Then([&](CConsole& c) { c.Update(), during = c.ReadPixel(centre); })
-      .PressAt(ok).Release();
+  script.Wait(3).Then([&](CConsole& c) { c.Update(), during = c.ReadPixel(centre); }).PressAt(ok).Release();
   appl.Tell(kResultOutOfMemory);
   EXPECT_EQ(headless->Beeps(), 1);
   EXPECT_NE(during, before) << "the box was on the console";
@@ -120,8 +119,8 @@ class FileDialogs : public WinAppl {
   void SetUp() override {
     // Tests run in parallel processes: each gets a folder of its own.
     dir = fs::path(testing::TempDir()) /
-          ("file_dialog_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-           "_" + std::to_string(getpid()));
+          ("file_dialog_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     for (const char* n : {"a.tn3", "b.txt", ".hidden.tn3"}) std::ofstream(dir / n) << "x";
@@ -160,9 +159,12 @@ TEST_F(FileDialogs, OpenAndSaveByKeysAndCancel) {
   for (const Case& c : cases) {
     appl.SetDialogFolder(dir.string());
     for (char ch : c.typed) {
-      if (ch == '\r') script.Key(kVkReturn, 13);
-      else if (ch == '\x1b') script.Key(kVkEscape, 27);
-      else script.Key(0, uint32_t(uint8_t(ch)));
+      if (ch == '\r')
+        script.Key(kVkReturn, 13);
+      else if (ch == '\x1b')
+        script.Key(kVkEscape, 27);
+      else
+        script.Key(0, uint32_t(uint8_t(ch)));
     }
     CFileSp spec;
     bool exists = !c.exists;
@@ -230,7 +232,14 @@ TEST_F(WinAppl, MenuBarCommandReachesTheApplication) {
   // The menu opens below its title; its second item is 20 pixels below the first. Releasing on
   // the greyed item leaves the menu open until Esc.
   script.PressAt({20, 10}).Wait(2).MoveTo({30, CConsoleMenuBar::kHeight + 2 + 30}).Wait(2).Release();
-  script.Wait(2).Key(kVkEscape, 27).Wait(2).PressAt({20, 10}).Wait(2).MoveTo({30, CConsoleMenuBar::kHeight + 2 + 10}).Wait(2).Release();
+  script.Wait(2)
+      .Key(kVkEscape, 27)
+      .Wait(2)
+      .PressAt({20, 10})
+      .Wait(2)
+      .MoveTo({30, CConsoleMenuBar::kHeight + 2 + 10})
+      .Wait(2)
+      .Release();
   RunScript();
   EXPECT_EQ(appl.commands, std::vector<int32_t>{MakeFourCC("open")}) << "greyed Save never reaches it";
   CCanvas palette("palette", {100, 100, 200, 200});

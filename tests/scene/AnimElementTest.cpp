@@ -28,10 +28,14 @@ class TestAnimElement : public C3dAnimElement {
     int32_t result = C3dAnimElement::CreateTrack(p);
     if (result != kResultOK) return result;
     switch (p) {
-      case kSize: return Tracks().NewFloatTrack(p, &size, CFloatLerp::Shared());
-      case kHeight: return Tracks().NewDoubleTrack(p, &height, CDoubleLerp::Shared());
-      case kPlace: return Tracks().NewVectorTrack(p, &place, nullptr);
-      case kCount: return Tracks().NewIntTrack(p, &count, CIntLerp::Shared());
+      case kSize:
+        return Tracks().NewFloatTrack(p, &size, CFloatLerp::Shared());
+      case kHeight:
+        return Tracks().NewDoubleTrack(p, &height, CDoubleLerp::Shared());
+      case kPlace:
+        return Tracks().NewVectorTrack(p, &place, nullptr);
+      case kCount:
+        return Tracks().NewIntTrack(p, &count, CIntLerp::Shared());
     }
     return kResultNotHandled;
   }
@@ -232,7 +236,8 @@ TEST(AnimElement, CopiedTracksDriveTheDestinationsOwnFields) {
   ASSERT_EQ(source.SetKey(0.0, changed, TestAnimElement::kSize), 0);
   ASSERT_EQ(source.CopyTracksTo(&copy), 0);
   ASSERT_EQ(copy.Tracks().Size(), TestAnimElement::kParams);
-  EXPECT_NE(copy.Tracks().GetTrack(TestAnimElement::kHeight), source.Tracks().GetTrack(TestAnimElement::kHeight));
+  EXPECT_NE(copy.Tracks().GetTrack(TestAnimElement::kHeight),
+            source.Tracks().GetTrack(TestAnimElement::kHeight));
   ASSERT_EQ(copy.Evaluate(1.0, changed, -1), 0);
   EXPECT_DOUBLE_EQ(copy.height, 10.0);
   EXPECT_DOUBLE_EQ(source.height, 40.0) << "the source's field is not touched";
@@ -310,8 +315,8 @@ TEST(AnimElement, TrackCreatorsMakeEmptyBoundTracksOfTheirKind) {
   EXPECT_EQ(table.Size(), 7);
   EXPECT_EQ(table.GetTrack(5), nullptr);
   const void* live[] = {&f, &d, &colour, &vector, &i, nullptr, &orientation};
-  const CInterpolator* blends[] = {CFloatLerp::Shared(), CDoubleLerp::Shared(),  CFloat3Lerp::Shared(),
-                                   CDouble3Lerp::Shared(), CIntLerp::Shared(), nullptr,
+  const CInterpolator* blends[] = {CFloatLerp::Shared(),   CDoubleLerp::Shared(), CFloat3Lerp::Shared(),
+                                   CDouble3Lerp::Shared(), CIntLerp::Shared(),    nullptr,
                                    CQuatSlerp::Shared()};
   for (int32_t p = 0; p < 7; ++p) {
     if (p == 5) continue;

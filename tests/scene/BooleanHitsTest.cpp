@@ -57,7 +57,7 @@ class BooleanHitsFixture : public ::testing::Test {
   }
 
   CBooleanHits hits;
-  std::deque<TestObject> objects;   // stable addresses: the records point at them
+  std::deque<TestObject> objects;  // stable addresses: the records point at them
   std::deque<CHitRecord> records;
 };
 
@@ -69,6 +69,7 @@ TEST_F(BooleanHitsFixture, ModesCombineIntoTheSpansOfTheSolid) {
     Expected expected;
   };
   const Case cases[] = {
+      // clang-format off
       {"positive minus a negative inside it", {{K::kPositive, {2, 8}}, {K::kNegative, {4, 6}}},
        {{2, false}, {4, true}, {6, false}, {8, true}}},
       {"positive intersected", {{K::kPositive, {2, 8}}, {K::kIntersect, {5, 10}}}, {{5, false}, {8, true}}},
@@ -88,6 +89,7 @@ TEST_F(BooleanHitsFixture, ModesCombineIntoTheSpansOfTheSolid) {
        {{K::kPositive, {0, 10}}, {K::kIntersect, {2, 9}}, {K::kNegative, {4, 5}}},
        {{2, false}, {4, true}, {5, false}, {9, true}}},
       {"no positive crossing leaves nothing", {{K::kNegative, {1, 2}}, {K::kIntersect, {1, 2}}}, {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     Feed(c.members);

@@ -88,7 +88,8 @@ TEST(ElementTable, LookupsByIndexNameKindAndId) {
   other->SetName("twin");
   TestObject* last = Named("twin");
   PlainElement* plain = new PlainElement("Twin");
-  for (C3dElement* e : std::vector<C3dElement*>{first, other, last, plain}) ASSERT_EQ(table.Add(e), kResultOK);
+  for (C3dElement* e : std::vector<C3dElement*>{first, other, last, plain})
+    ASSERT_EQ(table.Add(e), kResultOK);
 
   C3dElement* found = first;
   EXPECT_EQ(table.ElementAt(2, found), kResultOK);

@@ -51,7 +51,9 @@ class TestLight : public C3dLight {
   bool HasVolume() const override { return true; }
   int32_t GetPolygonCount() const override { return 0; }
   const C3dBox& GetLocalBounds() const override { return box; }
-  void ComputeWorldBounds(C3dBox& out, const C3dMatrix& world) override { C3dBox::Transform(out, box, world); }
+  void ComputeWorldBounds(C3dBox& out, const C3dMatrix& world) override {
+    C3dBox::Transform(out, box, world);
+  }
   Creator GetCreator() const override { return &Make; }
   static C3dObject* Make() { return new TestLight; }
 
@@ -80,7 +82,9 @@ void SetUpLight(TestLight& light) {
 // Rewrites a little-endian entry as a writer of the other byte order makes it: the byte-order word
 // and every field of the light's part reversed. Only the light's fields are compared afterwards.
 void MakeBigEndian(std::vector<uint8_t>& bytes, uint32_t lightOffset) {
-  auto flip = [&](uint32_t at, uint32_t size) { std::reverse(bytes.begin() + at, bytes.begin() + at + size); };
+  auto flip = [&](uint32_t at, uint32_t size) {
+    std::reverse(bytes.begin() + at, bytes.begin() + at + size);
+  };
   flip(0, 4);
   const uint32_t sizes[] = {4, 4, 4, 4, 8, 8, 8, 4, 4, 4, 4, 4, 4};
   uint32_t at = lightOffset;
@@ -224,7 +228,8 @@ TEST(LightBase, RecordLayoutAndRoundTrip) {
   EXPECT_EQ(in.F64(), 1.5);
   EXPECT_EQ(in.F64(), -0.125);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(in.U32(), 0u) << "no light material, no keyed tracks: word " << i;
-  for (uint32_t i = 64; i < C3dLight::kLightRecordSize; ++i) ASSERT_EQ(bytes[at + i], 0) << "reserved byte " << i;
+  for (uint32_t i = 64; i < C3dLight::kLightRecordSize; ++i)
+    ASSERT_EQ(bytes[at + i], 0) << "reserved byte " << i;
 
   TestLight read;
   ASSERT_EQ(read.ReadElement(&doc.env, &doc.buffer, written.Id()), 0);
@@ -297,7 +302,8 @@ TEST(LightBase, ShortEntriesAreRefused) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kClass, written.Id()), bytes));
   for (uint32_t cut : {1u, 64u, C3dLight::kLightRecordSize}) {
-    ASSERT_TRUE(doc.env.PutEntryBytes(CResRef(kClass, written.Id()), bytes.data(), uint32_t(bytes.size() - cut)));
+    ASSERT_TRUE(
+        doc.env.PutEntryBytes(CResRef(kClass, written.Id()), bytes.data(), uint32_t(bytes.size() - cut)));
     TestLight read;
     CSubscriber buffer(CSuCreation(&doc.env, 0));
     EXPECT_EQ(read.ReadElement(&doc.env, &buffer, written.Id()), 2) << cut << " bytes short";
@@ -334,20 +340,23 @@ TEST(LightBase, ParameterNamesOnTheTimeLine) {
   auto name = [](const C3dObject& o, int32_t p) {
     CMemBlock text;
     const int32_t result = o.GetParamName(p, text);
-    return result == kResultOK ? std::string(reinterpret_cast<const char*>(text.Bytes())) : std::to_string(result);
+    return result == kResultOK ? std::string(reinterpret_cast<const char*>(text.Bytes()))
+                               : std::to_string(result);
   };
-  std::unique_ptr<C3dObject> cone(C3dConeLight::Create()), cube(C3dCubeLight::Create()), cyl(C3dCylLight::Create());
+  std::unique_ptr<C3dObject> cone(C3dConeLight::Create()), cube(C3dCubeLight::Create()),
+      cyl(C3dCylLight::Create());
   const struct {
     const C3dObject* light;
     int32_t parameter;
     const char* expected;  // a number: the result when there is no name
   } cases[] = {
-      {cone.get(), 2, "Position"},      {cone.get(), 7, "Light colour"}, {cone.get(), 8, "Intensity"},
-      {cone.get(), 9, "6"},             {cone.get(), 10, "6"},           {cone.get(), 11, "Fall-off"},
-      {cone.get(), 12, "6"},            {cube.get(), 11, "Fall-off X"},  {cube.get(), 12, "Fall-off Y"},
-      {cube.get(), 13, "6"},            {cyl.get(), 11, "Fall-off"},     {cyl.get(), 8, "Intensity"},
+      {cone.get(), 2, "Position"}, {cone.get(), 7, "Light colour"}, {cone.get(), 8, "Intensity"},
+      {cone.get(), 9, "6"},        {cone.get(), 10, "6"},           {cone.get(), 11, "Fall-off"},
+      {cone.get(), 12, "6"},       {cube.get(), 11, "Fall-off X"},  {cube.get(), 12, "Fall-off Y"},
+      {cube.get(), 13, "6"},       {cyl.get(), 11, "Fall-off"},     {cyl.get(), 8, "Intensity"},
   };
-  for (const auto& c : cases) EXPECT_EQ(name(*c.light, c.parameter), c.expected) << c.light->GetClassName() << " " << c.parameter;
+  for (const auto& c : cases)
+    EXPECT_EQ(name(*c.light, c.parameter), c.expected) << c.light->GetClassName() << " " << c.parameter;
   FreeParamDescriptions();
 }
 

@@ -14,8 +14,8 @@ namespace {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 3; ++c)
       if (std::fabs(a.m[r][c] - b.m[r][c]) > tol)
-        return ::testing::AssertionFailure() << "row " << r << " column " << c << ": " << a.m[r][c]
-                                             << " vs " << b.m[r][c];
+        return ::testing::AssertionFailure()
+               << "row " << r << " column " << c << ": " << a.m[r][c] << " vs " << b.m[r][c];
   return ::testing::AssertionSuccess();
 }
 
@@ -48,8 +48,10 @@ TEST(Links, CyclesAreRefused) {
 
 TEST(Links, LinkingAndUnlinkingKeepTheWorldMatrix) {
   auto parent = MakeCube(), child = MakeCube();
-  parent->Transform().SetLocalMatrix(Placement(0.8, C3dVector(0.6, 0, 0.8), C3dVector(2, 1, 0.5), C3dVector(3, -1, 4)));
-  child->Transform().SetLocalMatrix(Placement(-0.3, C3dVector(0, 1, 0), C3dVector(1, 3, 1), C3dVector(-2, 5, 1)));
+  parent->Transform().SetLocalMatrix(
+      Placement(0.8, C3dVector(0.6, 0, 0.8), C3dVector(2, 1, 0.5), C3dVector(3, -1, 4)));
+  child->Transform().SetLocalMatrix(
+      Placement(-0.3, C3dVector(0, 1, 0), C3dVector(1, 3, 1), C3dVector(-2, 5, 1)));
   const C3dMatrix world = child->Transform().WorldMatrix();
   ASSERT_EQ(parent->AttachChild(child.get()), 0);
   EXPECT_EQ(child->Parent(), parent.get());
@@ -94,7 +96,8 @@ TEST(Links, SelectedGroupMembership) {
 
 TEST(Links, AdoptIntoParentKeepsTheLocalMatrix) {
   auto parent = MakeCube(), first = MakeCube(), copy = MakeCube();
-  parent->Transform().SetLocalMatrix(Placement(0.5, C3dVector(0, 0, 1), C3dVector(2, 2, 2), C3dVector(1, 2, 3)));
+  parent->Transform().SetLocalMatrix(
+      Placement(0.5, C3dVector(0, 0, 1), C3dVector(2, 2, 2), C3dVector(1, 2, 3)));
   ASSERT_EQ(parent->AttachChild(first.get()), 0);
   const C3dMatrix local = Placement(0.2, C3dVector(1, 0, 0), C3dVector(1, 1, 1), C3dVector(0, 4, 0));
   copy->Transform().SetLocalMatrix(local);
@@ -113,18 +116,21 @@ TEST(Links, PointAtAimsTheChosenAxis) {
     C3dVector target;
     C3dVector x, y, z;
   } cases[] = {
+      // clang-format off
       {"z straight up", C3dObject::kTrackAxisZ, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
       {"z along +x", C3dObject::kTrackAxisZ, {5, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
       {"negative z along +x", C3dObject::kTrackAxisZ | C3dObject::kTrackNegativeAxis, {5, 0, 0}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
       {"x along +z", C3dObject::kTrackAxisX, {0, 0, 2}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
       {"y along a diagonal", C3dObject::kTrackAxisY, {1, 1, 0}, {r, -r, 0}, {r, r, 0}, {0, 0, 1}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto cube = MakeCube();
     cube->SetFlags(C3dObject::kTrackAxisX | C3dObject::kTrackAxisY | C3dObject::kTrackAxisZ, false);
     cube->SetFlags(c.axisFlags, true);
-    cube->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(2, 3, 4), C3dVector(0, 0, 0)));
+    cube->Transform().SetLocalMatrix(
+        Placement(0, C3dVector(0, 1, 0), C3dVector(2, 3, 4), C3dVector(0, 0, 0)));
     cube->PointAt(c.target, false);
     const C3dMatrix& m = cube->Transform().LocalMatrix();
     const C3dVector rows[3] = {c.x * 2.0, c.y * 3.0, c.z * 4.0};  // scale kept
@@ -147,7 +153,8 @@ TEST(Links, PointAtTooCloseChangesNothing) {
 
 TEST(Links, TrackingAimsWhenTheTargetMoves) {
   auto tracker = MakeCube(), target = MakeCube();
-  target->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(0, 0, 5)));
+  target->Transform().SetLocalMatrix(
+      Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(0, 0, 5)));
   ASSERT_EQ(tracker->SetTrackTarget(target.get()), 0);
   target->SetWorldPosition(C3dVector(5, 0, 0));  // the notice reaches the tracker, which aims
   const C3dMatrix& m = tracker->Transform().LocalMatrix();
@@ -166,7 +173,8 @@ TEST(Links, CloneCopiesPlacementLinksAndTracking) {
   ASSERT_EQ(table.Add(parent), 0);
   ASSERT_EQ(table.Add(child), 0);
   ASSERT_EQ(table.Add(target), 0);
-  parent->Transform().SetLocalMatrix(Placement(0.4, C3dVector(1, 0, 0), C3dVector(1, 2, 1), C3dVector(3, 3, 3)));
+  parent->Transform().SetLocalMatrix(
+      Placement(0.4, C3dVector(1, 0, 0), C3dVector(1, 2, 1), C3dVector(3, 3, 3)));
   ASSERT_EQ(parent->AttachChild(child), 0);
   ASSERT_EQ(parent->SetTrackTarget(target), 0);
   C3dObject* clone = parent->Clone(&table, true, true, false);
@@ -203,8 +211,10 @@ namespace {
 
 TEST(Links, ConversionTakesOverTheChildrenInPlace) {
   auto oldParent = MakeCube(), newParent = MakeCube(), a = MakeCube(), b = MakeCube();
-  oldParent->Transform().SetLocalMatrix(Placement(0.5, C3dVector(0, 1, 0), C3dVector(2, 2, 2), C3dVector(1, 0, 0)));
-  newParent->Transform().SetLocalMatrix(Placement(-0.2, C3dVector(1, 0, 0), C3dVector(1, 3, 1), C3dVector(0, 4, 0)));
+  oldParent->Transform().SetLocalMatrix(
+      Placement(0.5, C3dVector(0, 1, 0), C3dVector(2, 2, 2), C3dVector(1, 0, 0)));
+  newParent->Transform().SetLocalMatrix(
+      Placement(-0.2, C3dVector(1, 0, 0), C3dVector(1, 3, 1), C3dVector(0, 4, 0)));
   ASSERT_EQ(oldParent->AttachChild(a.get()), 0);
   ASSERT_EQ(oldParent->AttachChild(b.get()), 0);
   const C3dMatrix aWorld = a->Transform().WorldMatrix(), bWorld = b->Transform().WorldMatrix();
@@ -226,7 +236,8 @@ TEST(Links, ConversionTakesOverTheChildrenInPlace) {
 TEST(Links, RefreshTrackingReachesTrackersDownTheTree) {
   auto top = MakeCube(), child = MakeCube(), target = MakeCube();
   ASSERT_EQ(top->AttachChild(child.get()), 0);
-  target->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(0, 0, -5)));
+  target->Transform().SetLocalMatrix(
+      Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(0, 0, -5)));
   ASSERT_EQ(child->SetTrackTarget(target.get()), 0);
   top->RefreshTracking();
   EXPECT_NEAR(child->Transform().LocalMatrix().m[2][2], -1.0, 1e-9) << "z aims at the target";

@@ -42,7 +42,8 @@ TEST(ObjectBase, SolidAnswerIsTheInsideCountsLowBitOfClosedShapes) {
     int32_t inside;
     bool solid;
   };
-  const Case cases[] = {{true, 0, false}, {true, 1, true}, {true, 2, false}, {true, -1, true}, {false, 1, false}};
+  const Case cases[] = {
+      {true, 0, false}, {true, 1, true}, {true, 2, false}, {true, -1, true}, {false, 1, false}};
   for (const Case& c : cases) {
     TestObject o;
     EXPECT_EQ(o.TracerInsideCount(), 0);
@@ -63,7 +64,7 @@ TEST(ObjectBase, NoticeReachingAnObjectTwiceUnderOneSerialIsTakenOnce) {
   a.TransformChanged(serial, C3dObject::kNoticeTrackers);
   EXPECT_EQ(b.LastChangeSerial(), serial);
   EXPECT_EQ(grandchild.LastChangeSerial(), serial);
-  EXPECT_EQ(b.aimed, 0);  // the child path came first and did not ask to aim
+  EXPECT_EQ(b.aimed, 0);         // the child path came first and did not ask to aim
   EXPECT_EQ(a.childNotices, 2);  // once from b, once passed up from the grandchild
   // The same serial again changes nothing anywhere.
   a.TransformChanged(serial, C3dObject::kNoticeTrackers | C3dObject::kNoticeAim);
@@ -158,7 +159,8 @@ TEST(ObjectBase, MaterialIsSharedByUseCountsAndFreedByTheLastHolder) {
   EXPECT_EQ(material->UseCount(), 1);
   C3dBaseMaterial* other = C3dBaseMaterial::Create();
   ASSERT_NE(other, nullptr);
-  second.SetMaterial(other);  // the last use of the first material: it goes (the sanitizer sees a leak otherwise)
+  second.SetMaterial(
+      other);  // the last use of the first material: it goes (the sanitizer sees a leak otherwise)
   EXPECT_EQ(second.Material(), other);
   EXPECT_EQ(other->UseCount(), 1);
 }

@@ -369,7 +369,8 @@ TEST(ObjectParamNames, ThePathAndPositionNamesFollowTheParent) {
   auto name = [](const C3dObject& o, int32_t p) {
     CMemBlock text;
     const int32_t result = o.GetParamName(p, text);
-    return result == kResultOK ? std::string(reinterpret_cast<const char*>(text.Bytes())) : std::to_string(result);
+    return result == kResultOK ? std::string(reinterpret_cast<const char*>(text.Bytes()))
+                               : std::to_string(result);
   };
   TestObject free;
   EXPECT_EQ(name(free, 0), "6");

@@ -79,9 +79,11 @@ TEST(ComposeMatrix, DecomposeGivesBackScaleShearOrientationAndPosition) {
     C3dVector shear;
   };
   const Case cases[] = {
+      // clang-format off
       {C3dVector(1, 2, 3), AxisAngle(C3dVector(1, 2, 3), 0.7), C3dVector(2, 3, 4), C3dVector(0.5, 0, 0)},
       {C3dVector(-4, 0, 9), AxisAngle(C3dVector(0, 1, 0), 2.5), C3dVector(2, 3, 4), C3dVector(0.5, 0, 0)},
       {C3dVector(0, 0, 0), AxisAngle(C3dVector(1, 0, 0), -1.2), C3dVector(0.25, 7, 1), C3dVector(0.1, -0.3, 0.2)},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const CTransformParams in = Params(c.position, c.orientation, c.scale, c.shear);
@@ -126,8 +128,8 @@ TEST(ComposeMatrix, DegenerateMatrixLeavesTheParametersAlone) {
   flat.SetIdentity();
   flat.m[2][0] = flat.m[2][1] = flat.m[2][2] = 0.0;  // z squashed to nothing
   flat.m[3][0] = 8.0;
-  CTransformParams out = Params(C3dVector(1, 1, 1), AxisAngle(C3dVector(0, 0, 1), 0.3), C3dVector(5, 5, 5),
-                                C3dVector(0, 0, 0));
+  CTransformParams out =
+      Params(C3dVector(1, 1, 1), AxisAngle(C3dVector(0, 0, 1), 0.3), C3dVector(5, 5, 5), C3dVector(0, 0, 0));
   EXPECT_FALSE(DecomposeMatrix(flat, out));
   ExpectVectorNear(out.scale, C3dVector(5, 5, 5));
   EXPECT_EQ(out.position.x, 1.0);

@@ -20,7 +20,12 @@ TEST(PathCameraParamNames, OwnParametersAreNamedFromTheirListsAndTheRestByTheObj
   ASSERT_EQ(LoadParamDescriptions((data.filename().string() + "/").c_str()), 0);
   C3dPath path;
   C3dBaseCamera camera;
-  const struct { C3dObject* object; int32_t parameter; int32_t result; const char* name; } cases[] = {
+  const struct {
+    C3dObject* object;
+    int32_t parameter;
+    int32_t result;
+    const char* name;
+  } cases[] = {
       {&path, C3dPath::kShapeParam, 0, "Path shape"},
       {&path, C3dObject::kParamOrient, 0, "Orientation"},
       {&camera, C3dBaseCamera::kParamCraOrient, 0, "Camera orientation"},

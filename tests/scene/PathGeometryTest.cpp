@@ -57,8 +57,10 @@ TEST_F(PathTest, TwoKnotsGiveTheStraightLineWithEasedSpeed) {
   ASSERT_EQ(path.PrepareSegment(0), 0);
   ExpectNear(path.ControlPoint(1), C3dVector(0.5, 0, 0));
   ExpectNear(path.ControlPoint(2), C3dVector(0.5, 0, 0));
-  const struct { float u; double x; } cases[] = {
-      {0.0f, 0.0}, {0.25f, 0.296875}, {0.5f, 0.5}, {0.75f, 0.703125}, {1.0f, 1.0}};
+  const struct {
+    float u;
+    double x;
+  } cases[] = {{0.0f, 0.0}, {0.25f, 0.296875}, {0.5f, 0.5}, {0.75f, 0.703125}, {1.0f, 1.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.u);
     ExpectNear(path.EvaluateSegment(c.u), C3dVector(c.x, 0, 0), 1e-7);
@@ -66,8 +68,8 @@ TEST_F(PathTest, TwoKnotsGiveTheStraightLineWithEasedSpeed) {
 }
 
 TEST_F(PathTest, ControlPointsFollowTheNeighboursAndTheKnotSettings) {
-  const C3dVector p[] = {C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(3, 1, 0),
-                         C3dVector(6, 0, 2), C3dVector(7, 3, 1)};
+  const C3dVector p[] = {C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(3, 1, 0), C3dVector(6, 0, 2),
+                         C3dVector(7, 3, 1)};
   {
     SCOPED_TRACE("interior segment of an open path, settings 0");
     C3dPath path;
@@ -84,10 +86,12 @@ TEST_F(PathTest, ControlPointsFollowTheNeighboursAndTheKnotSettings) {
     Build(path, {{p[0]}, {p[1], true, 0.5f, 0.2f, -0.4f}, {p[2], true, -0.3f, 0.6f, 0.1f}, {p[3]}});
     ASSERT_EQ(path.PrepareSegment(1), 0);
     const double t1 = 0.5, c1 = 0.2, b1 = -0.4, t2 = -0.3, c2 = 0.6, b2 = 0.1;
-    const C3dVector out = p[1] + ((p[1] - p[0]) * ((1 + c1) * (1 + b1)) +
-                                  (p[2] - p[1]) * ((1 - c1) * (1 - b1))) * (0.25 * (1 - t1));
-    const C3dVector in = p[2] - ((p[2] - p[1]) * ((1 - c2) * (1 + b2)) +
-                                 (p[3] - p[2]) * ((1 + c2) * (1 - b2))) * (0.25 * (1 - t2));
+    const C3dVector out =
+        p[1] +
+        ((p[1] - p[0]) * ((1 + c1) * (1 + b1)) + (p[2] - p[1]) * ((1 - c1) * (1 - b1))) * (0.25 * (1 - t1));
+    const C3dVector in =
+        p[2] -
+        ((p[2] - p[1]) * ((1 - c2) * (1 + b2)) + (p[3] - p[2]) * ((1 + c2) * (1 - b2))) * (0.25 * (1 - t2));
     ExpectNear(path.ControlPoint(1), out, 1e-7);
     ExpectNear(path.ControlPoint(2), in, 1e-7);
   }
@@ -143,7 +147,10 @@ TEST_F(PathTest, ThePathParameterIsClampedToTheKnots) {
   C3dPath path;
   Build(path, {{C3dVector(0, 0, 0)}, {C3dVector(2, 0, 0)}, {C3dVector(2, 3, 0)}, {C3dVector(0, 3, 1)}});
   path.Transform().MutableOriginMatrix().m[3][1] = 10.0;  // children see knots through it
-  const struct { float t, written; C3dVector want; } cases[] = {
+  const struct {
+    float t, written;
+    C3dVector want;
+  } cases[] = {
       {-3.0f, 0.0f, C3dVector(0, 10, 0)},
       {3.0f, 3.0f, C3dVector(0, 13, 1)},
       {8.0f, 3.0f, C3dVector(0, 13, 1)},
@@ -240,8 +247,10 @@ TEST_F(PathTest, BoundsHoldTheSampledCurve) {
 TEST_F(PathTest, APickFindsTheSegmentWithinItsRadius) {
   C3dPath path;
   Build(path, {{C3dVector(0, 0, 0), false}, {C3dVector(4, 0, 0), false}, {C3dVector(4, 4, 0)}});
-  const struct { double x, gap; bool hit; } cases[] = {
-      {1.0, 0.07, true}, {1.0, 0.08, false}, {3.0, -0.07, true}, {4.5, 0.0, false}};
+  const struct {
+    double x, gap;
+    bool hit;
+  } cases[] = {{1.0, 0.07, true}, {1.0, 0.08, false}, {3.0, -0.07, true}, {4.5, 0.0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.gap);
     double v = 0.0;
@@ -474,7 +483,10 @@ TEST_F(PathTest, PositionKeysBecomeKnotsCentredOnThePivot) {
 }
 
 TEST_F(PathTest, DefaultKnotsAreAZigZagOrALineWhileTheButtonIsDown) {
-  const struct { bool button; std::vector<C3dVector> knots; } cases[] = {
+  const struct {
+    bool button;
+    std::vector<C3dVector> knots;
+  } cases[] = {
       {false, {C3dVector(-1.5, -1, 0), C3dVector(-0.5, 1, 0), C3dVector(0.5, -1, 0), C3dVector(1.5, 1, 0)}},
       {true, {C3dVector(-1, 0, 0), C3dVector(0, 0, 0), C3dVector(1, 0, 0)}},
   };

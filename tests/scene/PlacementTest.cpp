@@ -19,16 +19,16 @@ namespace {
 ::testing::AssertionResult Near(const C3dVector& a, const C3dVector& b, double tol = 1e-9) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                       << ", " << b.y << ", " << b.z << ")";
+  return ::testing::AssertionFailure()
+         << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 ::testing::AssertionResult SameMatrix(const C3dMatrix& a, const C3dMatrix& b, double tol = 1e-9) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 3; ++c)
       if (std::fabs(a.m[r][c] - b.m[r][c]) > tol)
-        return ::testing::AssertionFailure() << "row " << r << " column " << c << ": " << a.m[r][c]
-                                             << " vs " << b.m[r][c];
+        return ::testing::AssertionFailure()
+               << "row " << r << " column " << c << ": " << a.m[r][c] << " vs " << b.m[r][c];
   return ::testing::AssertionSuccess();
 }
 
@@ -44,7 +44,8 @@ TEST(Placement, SetSizeKeepsSizesWithinLimits) {
   };
   for (const auto& c : cases) {
     auto cube = MakeCube();
-    cube->Transform().SetLocalMatrix(Placement(0.7, C3dVector(0, 0.6, 0.8), C3dVector(2, 1, 3), C3dVector(5, 1, -2)));
+    cube->Transform().SetLocalMatrix(
+        Placement(0.7, C3dVector(0, 0.6, 0.8), C3dVector(2, 1, 3), C3dVector(5, 1, -2)));
     const C3dVector centreBefore = (cube->GetWorldBounds().min + cube->GetWorldBounds().max) * 0.5;
     cube->SetSize(c.asked);
     C3dVector size;
@@ -64,11 +65,12 @@ TEST(Placement, SetSizeKeepsSizesWithinLimits) {
 TEST(Placement, SnapToGridMovesTheBoxCentre) {
   const struct {
     double centre, snapped;
-  } cases[] = {{3.0, 4.0},  {-3.0, -4.0}, {2.00005, 2.00005}, {1.0, 2.0}, {-1.0, -2.0},
-               {0.9, 0.0},  {2.5, 2.0},   {-2.5, -2.0},       {3.5, 4.0}, {-0.00002, -0.00002}};
+  } cases[] = {{3.0, 4.0}, {-3.0, -4.0}, {2.00005, 2.00005}, {1.0, 2.0}, {-1.0, -2.0},
+               {0.9, 0.0}, {2.5, 2.0},   {-2.5, -2.0},       {3.5, 4.0}, {-0.00002, -0.00002}};
   for (const auto& c : cases) {
     auto cube = MakeCube();
-    cube->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(c.centre, c.centre, 0.0)));
+    cube->Transform().SetLocalMatrix(
+        Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(c.centre, c.centre, 0.0)));
     EXPECT_TRUE(cube->SnapToGrid(C3dVector(2, 2, 2)));
     C3dVector p;
     cube->GetPosition(p);
@@ -105,7 +107,8 @@ TEST(Placement, LockedObjectsAndLockedGroups) {
 
 TEST(Placement, MoveOriginToKeepsTheGeometry) {
   auto cube = MakeCube();
-  cube->Transform().SetLocalMatrix(Placement(0.5, C3dVector(1, 0, 0), C3dVector(2, 2, 2), C3dVector(1, 2, 3)));
+  cube->Transform().SetLocalMatrix(
+      Placement(0.5, C3dVector(1, 0, 0), C3dVector(2, 2, 2), C3dVector(1, 2, 3)));
   C3dVector before, after, pivot;
   cube->GetPosition(before);
   cube->MoveOriginTo(C3dVector(-4, 0, 7));
@@ -118,8 +121,10 @@ TEST(Placement, MoveOriginToKeepsTheGeometry) {
 TEST(Placement, MoveOriginKeepsGeometryAndChildren) {
   auto parent = MakeCube();
   auto child = MakeCube();
-  parent->Transform().SetLocalMatrix(Placement(0.3, C3dVector(0, 0, 1), C3dVector(1, 2, 1), C3dVector(0, 1, 0)));
-  child->Transform().SetLocalMatrix(Placement(1.1, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(3, 0, 0)));
+  parent->Transform().SetLocalMatrix(
+      Placement(0.3, C3dVector(0, 0, 1), C3dVector(1, 2, 1), C3dVector(0, 1, 0)));
+  child->Transform().SetLocalMatrix(
+      Placement(1.1, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(3, 0, 0)));
   ASSERT_EQ(parent->AttachChild(child.get()), 0);
   const C3dMatrix parentWorld = parent->Transform().WorldMatrix();
   const C3dMatrix childWorld = child->Transform().WorldMatrix();
@@ -135,7 +140,8 @@ TEST(Placement, MoveOriginKeepsGeometryAndChildren) {
 TEST(Placement, ResetPositionIsInTheParentsSpace) {
   auto parent = MakeCube();
   auto child = MakeCube();
-  parent->Transform().SetLocalMatrix(Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(10, 0, 0)));
+  parent->Transform().SetLocalMatrix(
+      Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(10, 0, 0)));
   ASSERT_EQ(parent->AttachChild(child.get()), 0);
   EXPECT_TRUE(child->ResetPosition());
   C3dVector pivot;
@@ -146,7 +152,8 @@ TEST(Placement, ResetPositionIsInTheParentsSpace) {
 
 TEST(Placement, WorldRotationAndAxes) {
   auto cube = MakeCube();
-  cube->Transform().SetLocalMatrix(Placement(0.4, C3dVector(0, 0, 1), C3dVector(2, 3, 4), C3dVector(1, 1, 1)));
+  cube->Transform().SetLocalMatrix(
+      Placement(0.4, C3dVector(0, 0, 1), C3dVector(2, 3, 4), C3dVector(1, 1, 1)));
   cube->SetWorldRotation(C3dVector(0, 1.5707963267948966, 0));
   C3dVector angles, size, x;
   cube->GetWorldRotation(angles);
@@ -160,7 +167,8 @@ TEST(Placement, WorldRotationAndAxes) {
 
 TEST(Placement, FoldLocalIntoOriginKeepsTheWorldMatrix) {
   auto cube = MakeCube();
-  cube->Transform().SetLocalMatrix(Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(2, 1, 3), C3dVector(4, 5, 6)));
+  cube->Transform().SetLocalMatrix(
+      Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(2, 1, 3), C3dVector(4, 5, 6)));
   const C3dMatrix world = cube->Transform().WorldMatrix();
   cube->FoldLocalIntoOrigin();
   EXPECT_TRUE(SameMatrix(cube->Transform().WorldMatrix(), world));
@@ -264,8 +272,8 @@ TEST_F(UniqueNames, NumbersFollowTheBase) {
     const char* base;
     const char* expected;
   } cases[] = {
-      {"Sphere 3", "Sphere 4"},    {"Sphere 4", "Sphere 6"}, {"Cone", "Cone 1"}, {"7", "7 1"},
-      {nullptr, "Untitled 2"},     {"Cube", "Cube 2"},       {"Cube ", "Cube 2"}, {"Box9", "Box10"},
+      {"Sphere 3", "Sphere 4"},      {"Sphere 4", "Sphere 6"}, {"Cone", "Cone 1"},  {"7", "7 1"},
+      {nullptr, "Untitled 2"},       {"Cube", "Cube 2"},       {"Cube ", "Cube 2"}, {"Box9", "Box10"},
       {"Cube 99999", "Cube 100000"},
   };
   for (const auto& c : cases) {
@@ -297,7 +305,8 @@ TEST_F(UniqueNames, ALongBaseGivesWayToTheNumber) {
 namespace {
 
 TEST(Placement, ResetsRotationScaleAndFlips) {
-  const C3dMatrix start = Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(3, 1, 2), C3dVector(3.3, 1.2, -4.9));
+  const C3dMatrix start =
+      Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(3, 1, 2), C3dVector(3.3, 1.2, -4.9));
   {
     auto cube = MakeCube();
     cube->Transform().SetLocalMatrix(start);

@@ -329,7 +329,8 @@ TEST(HandleGroups, HitAreaAndSearchOrder) {
   const struct {
     int32_t x, y;
     bool hit;
-  } cases[] = {{8, 18, true}, {14, 24, true}, {7, 20, false}, {15, 20, false}, {10, 17, false}, {10, 25, false}};
+  } cases[] = {{8, 18, true},   {14, 24, true},  {7, 20, false},
+               {15, 20, false}, {10, 17, false}, {10, 25, false}};
   for (const auto& k : cases) EXPECT_EQ(a.HitTest(k.x, k.y), k.hit) << k.x << ", " << k.y;
 
   b.PlaceAt(11, 21);

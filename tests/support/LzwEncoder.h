@@ -45,9 +45,12 @@ class LzwEncoder {
 
  private:
   void Widen() {
-    if (next_ > 2047) width_ = 12;
-    else if (next_ > 1023) width_ = 11;
-    else if (next_ > 511) width_ = 10;
+    if (next_ > 2047)
+      width_ = 12;
+    else if (next_ > 1023)
+      width_ = 11;
+    else if (next_ > 511)
+      width_ = 10;
   }
   void Emit(int32_t code) {
     acc_ = (acc_ << width_) | uint64_t(code);

@@ -36,8 +36,17 @@ inline std::vector<uint8_t> MakeBmp(const Bmp& b) {
   uint32_t dataOffset = 14 + b.headerSize + uint32_t(b.masks.size() * 4 + b.palette.size() * 4);
   w.Text("BM").U32(0).U32(0).U32(uint32_t(int64_t(dataOffset) + b.dataOffsetDelta));
   ByteWriter info;
-  info.U32(b.headerSize).U32(uint32_t(b.width)).U32(uint32_t(b.height)).U16(1).U16(uint32_t(b.bitsPerPixel))
-      .U32(b.compression).U32(0).U32(2835).U32(2835).U32(uint32_t(b.palette.size())).U32(0);
+  info.U32(b.headerSize)
+      .U32(uint32_t(b.width))
+      .U32(uint32_t(b.height))
+      .U16(1)
+      .U16(uint32_t(b.bitsPerPixel))
+      .U32(b.compression)
+      .U32(0)
+      .U32(2835)
+      .U32(2835)
+      .U32(uint32_t(b.palette.size()))
+      .U32(0);
   std::vector<uint8_t> header = info.Take();
   header.resize(b.headerSize, 0);
   w.Bytes(header);
@@ -51,10 +60,19 @@ inline std::vector<uint8_t> MakeBmp(const Bmp& b) {
       for (int32_t x = 0; x < b.width && !b.pixels.empty(); ++x) {
         uint32_t v = b.pixels[size_t(r) * size_t(b.width) + size_t(x)];
         switch (b.bitsPerPixel) {
-          case 1: row[size_t(x) / 8] |= uint8_t((v & 1) << (7 - x % 8)); break;
-          case 4: row[size_t(x) / 2] |= uint8_t((v & 15) << (x % 2 ? 0 : 4)); break;
-          case 8: row[size_t(x)] = uint8_t(v); break;
-          case 16: row[2 * size_t(x)] = uint8_t(v); row[2 * size_t(x) + 1] = uint8_t(v >> 8); break;
+          case 1:
+            row[size_t(x) / 8] |= uint8_t((v & 1) << (7 - x % 8));
+            break;
+          case 4:
+            row[size_t(x) / 2] |= uint8_t((v & 15) << (x % 2 ? 0 : 4));
+            break;
+          case 8:
+            row[size_t(x)] = uint8_t(v);
+            break;
+          case 16:
+            row[2 * size_t(x)] = uint8_t(v);
+            row[2 * size_t(x) + 1] = uint8_t(v >> 8);
+            break;
           case 24:
             for (int i = 0; i < 3; ++i) row[3 * size_t(x) + size_t(i)] = uint8_t(v >> (8 * i));
             break;
@@ -77,9 +95,9 @@ struct Psd {
   int32_t width = 1, height = 1;
   uint32_t bits = 8;
   uint32_t compression = 0;
-  std::vector<uint8_t> colourModeData;  // 768 bytes for indexed pictures
-  std::vector<uint8_t> resources;       // the image resource section
-  uint32_t layerBytes = 0;              // a layer section of this many zero bytes
+  std::vector<uint8_t> colourModeData;       // 768 bytes for indexed pictures
+  std::vector<uint8_t> resources;            // the image resource section
+  uint32_t layerBytes = 0;                   // a layer section of this many zero bytes
   std::vector<std::vector<uint8_t>> planes;  // per channel, height x width samples
 };
 
@@ -100,8 +118,14 @@ inline std::vector<uint8_t> PsdResolution(double x, double y) {
 
 inline std::vector<uint8_t> MakePsd(const Psd& p) {
   ByteWriter w(true);
-  w.Text("8BPS").U16(1).Zeros(6).U16(p.channels).U32(uint32_t(p.height)).U32(uint32_t(p.width))
-      .U16(p.bits).U16(p.mode);
+  w.Text("8BPS")
+      .U16(1)
+      .Zeros(6)
+      .U16(p.channels)
+      .U32(uint32_t(p.height))
+      .U32(uint32_t(p.width))
+      .U16(p.bits)
+      .U16(p.mode);
   w.U32(uint32_t(p.colourModeData.size())).Bytes(p.colourModeData);
   w.U32(uint32_t(p.resources.size())).Bytes(p.resources);
   w.U32(p.layerBytes).Zeros(p.layerBytes);
@@ -237,15 +261,15 @@ inline std::vector<uint8_t> MakeTiff(const Tiff& t) {
 struct Pict {
   bool direct = true;
   int32_t width = 1, height = 1;
-  int components = 3;        // direct maps: 3 or 4
-  uint32_t rowBytes = 0;     // 0: 4 x width (direct) or width (indexed), top bit set
+  int components = 3;             // direct maps: 3 or 4
+  uint32_t rowBytes = 0;          // 0: 4 x width (direct) or width (indexed), top bit set
   std::vector<uint32_t> colours;  // indexed: 0x00RRGGBB per entry
   // Direct: 0xAARRGGBB per pixel; indexed: the index per pixel. Top row first.
   std::vector<uint32_t> pixels;
   bool clipRegion = true;
   bool longComment = true;
   uint16_t versionOpcode = 0x0011;
-  uint32_t pixelSize = 0;    // 0: 32 direct, 8 indexed
+  uint32_t pixelSize = 0;  // 0: 32 direct, 8 indexed
 };
 
 inline std::vector<uint8_t> MakePict(const Pict& p) {
@@ -260,13 +284,20 @@ inline std::vector<uint8_t> MakePict(const Pict& p) {
   w.U16(rowBytes | 0x8000).U16(0).U16(0).U16(uint32_t(p.height)).U16(uint32_t(p.width));
   uint32_t pixelSize = p.pixelSize ? p.pixelSize : (p.direct ? 32 : 8);
   w.U16(0).U16(p.direct ? 4 : 0).U32(0).U32(72 << 16).U32(72 << 16);
-  w.U16(p.direct ? 16 : 0).U16(pixelSize).U16(p.direct ? uint32_t(p.components) : 1)
-      .U16(p.direct ? 8 : pixelSize).U32(0).U32(0).U32(0);
+  w.U16(p.direct ? 16 : 0)
+      .U16(pixelSize)
+      .U16(p.direct ? uint32_t(p.components) : 1)
+      .U16(p.direct ? 8 : pixelSize)
+      .U32(0)
+      .U32(0)
+      .U32(0);
   if (!p.direct) {
     w.U32(0).U16(0).U16(uint32_t(p.colours.size()) - 1);
     for (size_t i = 0; i < p.colours.size(); ++i) {
       uint32_t c = p.colours[i];
-      w.U16(uint32_t(i)).U16(((c >> 16) & 0xFF) * 0x101).U16(((c >> 8) & 0xFF) * 0x101)
+      w.U16(uint32_t(i))
+          .U16(((c >> 16) & 0xFF) * 0x101)
+          .U16(((c >> 8) & 0xFF) * 0x101)
           .U16((c & 0xFF) * 0x101);
     }
   }

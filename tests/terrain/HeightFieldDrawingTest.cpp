@@ -33,7 +33,7 @@ TEST_F(HeightFieldDrawing, RowsAndColumnsByDetail) {
       {128, 32, 33 * 64},  // rows 0, 4, ..., 124 and 127; 31 steps of 4 and one of 3 each way
       {5, 10, 5 * 8},      // a detail above the side draws every row and column
       {2, 16, 4},
-      {17, 4, 5 * 8},      // steps of 4 end exactly on the last sample
+      {17, 4, 5 * 8},  // steps of 4 end exactly on the last sample
   };
   for (const auto& c : cases) {
     auto field = Make(c.n, terraintest::MakeTerrain(c.n, 3));

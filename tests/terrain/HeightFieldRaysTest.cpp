@@ -77,7 +77,8 @@ TEST_F(HeightFieldRays, NearestHitInWorldSpaceMatchesBruteForce) {
         const C3dVector d = target - o;
         CRay ray = WorldRay(o, d);
         const bool found = field->FirstHit(ray);
-        const BruteHit brute = BruteForce(samples, n, o, d, 0.0, kFar, false, -0.00001 * 65535, 1.00001 * 65535);
+        const BruteHit brute =
+            BruteForce(samples, n, o, d, 0.0, kFar, false, -0.00001 * 65535, 1.00001 * 65535);
         SCOPED_TRACE(::testing::Message() << "side " << n << " ray " << r);
         ASSERT_EQ(found, brute.found);
         if (!found) {
@@ -92,8 +93,8 @@ TEST_F(HeightFieldRays, NearestHitInWorldSpaceMatchesBruteForce) {
         EXPECT_NEAR(ray.hitPoint.z, world.z, 1e-6);
         EXPECT_NEAR(ray.u, (o.x + brute.t * d.x) / n, 1e-9);
         EXPECT_NEAR(ray.v, (o.z + brute.t * d.z) / n, 1e-9);
-        EXPECT_NEAR(ray.normal.x * ray.normal.x + ray.normal.y * ray.normal.y + ray.normal.z * ray.normal.z, 1.0,
-                    1e-12);
+        EXPECT_NEAR(ray.normal.x * ray.normal.x + ray.normal.y * ray.normal.y + ray.normal.z * ray.normal.z,
+                    1.0, 1e-12);
         if (!smooth) {
           EXPECT_EQ(ray.shadingNormal.x, ray.normal.x);
           EXPECT_EQ(ray.shadingNormal.y, ray.normal.y);
@@ -156,19 +157,30 @@ TEST_F(HeightFieldRays, CapsAndWallsCloseTheSolidBody) {
     uint32_t sides;
     C3dVector o, d;
     bool found;
-    double y;         // expected object-space hit height (when found)
+    double y;          // expected object-space hit height (when found)
     C3dVector normal;  // object space
   } cases[] = {
+      // clang-format off
       {"cut open: nothing above the clip height", 0, C3dVector(5.5, 65000, 5.5), C3dVector(0, -1, 0), false, 0, {}},
       {"top cap just below the clip height", C3dHeightField::kTopCap, C3dVector(5.5, 65000, 5.5), C3dVector(0, -1, 0),
+       // clang-format on
        true, 0.5 * 65535 - 32767.5 - 1e-7, C3dVector(0, 1, 0)},
-      {"the top cap does not cover the low ground", C3dHeightField::kTopCap, C3dVector(12.5, 65000, 12.5),
-       C3dVector(0, -1, 0), true, 20000 - 32767.5, {}},
+      {"the top cap does not cover the low ground",
+       C3dHeightField::kTopCap,
+       C3dVector(12.5, 65000, 12.5),
+       C3dVector(0, -1, 0),
+       true,
+       20000 - 32767.5,
+       {}},
       {"left wall", C3dHeightField::kWallLeft, C3dVector(-10, 10000, 3.5), C3dVector(1, 0, 0), true,
        10000 - 32767.5, C3dVector(-1, 0, 0)},
+      // clang-format off
       {"back wall seen from behind", C3dHeightField::kWallBack, C3dVector(3.5, 10000, 40), C3dVector(0, 0, -1), true,
+       // clang-format on
        10000 - 32767.5, C3dVector(0, 0, 1)},
+      // clang-format off
       {"bottom cap from below", C3dHeightField::kBottomCap, C3dVector(3.5, -5000, 3.5), C3dVector(0, 1, 0), true,
+       // clang-format on
        -32767.5 + 1e-7, C3dVector(0, -1, 0)},  // the clip height 0 (clamped)
   };
   for (const auto& c : cases) {
@@ -209,7 +221,8 @@ TEST_F(HeightFieldRays, EveryCrossingAlternatesInsideAndOutside) {
         field->Hits().Clear();
         ASSERT_TRUE(field->AllHits(ray, true));
         const CHitArray& hits = field->Hits();
-        SCOPED_TRACE(::testing::Message() << (symmetric ? "symmetric" : "plain") << " side " << n << " ray " << r);
+        SCOPED_TRACE(::testing::Message()
+                     << (symmetric ? "symmetric" : "plain") << " side " << n << " ray " << r);
         ASSERT_EQ(hits.Count() % 2, 0u) << "a closed body is entered as often as it is left";
         for (uint32_t i = 1; i < hits.Count(); ++i) ASSERT_LE(hits[i - 1].distance, hits[i].distance);
         auto inside = [&](double t) { return field->IsInside(ray.origin + ray.direction * t); };

@@ -91,7 +91,8 @@ TEST_F(HeightFieldRecord, RoundTripsRawAndPacked) {
       {"symmetric, odd side, rough", 33, false, true, 0, 2178},
   };
   for (const auto& c : cases) {
-    std::vector<uint16_t> s = c.flat ? std::vector<uint16_t>(size_t(c.n * c.n), 4242) : terraintest::MakeTerrain(c.n, 5);
+    std::vector<uint16_t> s =
+        c.flat ? std::vector<uint16_t>(size_t(c.n * c.n), 4242) : terraintest::MakeTerrain(c.n, 5);
     auto written = Make(c.n, s, c.symmetric);
     written->SetName("Hills");
     written->SetClip(0.125, 0.75);
@@ -126,10 +127,11 @@ std::vector<uint8_t> Part(bool big, int32_t n, uint32_t marker, const std::vecto
                           uint32_t packedLength, double storedBoxX = 999.0) {
   ByteWriter w(big);
   w.U32(1).Zeros(4);
-  for (double v : {-storedBoxX, -32767.51, -storedBoxX, storedBoxX, 32767.51, storedBoxX, 7.0, 8.0, 9.0, 0.25, 0.5})
+  for (double v :
+       {-storedBoxX, -32767.51, -storedBoxX, storedBoxX, 32767.51, storedBoxX, 7.0, 8.0, 9.0, 0.25, 0.5})
     F64(w, v, big);
   w.U32(uint32_t(n)).U32(0).U32(marker).U32(packedLength);
-  w.Zeros(20);               // no tracks
+  w.Zeros(20);  // no tracks
   w.U32(0x3F).U32(0x01).U32(1);
   w.Zeros(116);
   w.Bytes(samples);
@@ -177,7 +179,8 @@ TEST_F(HeightFieldRecord, OtherByteOrderAndBothPackedFormsBuiltByteByByte) {
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes = head;
-    const std::vector<uint8_t> part = Part(c.big, 4, c.marker, c.data, c.marker ? uint32_t(c.data.size()) : 0);
+    const std::vector<uint8_t> part =
+        Part(c.big, 4, c.marker, c.data, c.marker ? uint32_t(c.data.size()) : 0);
     bytes.insert(bytes.end(), part.begin(), part.end());
     auto read = std::unique_ptr<C3dHeightField>(static_cast<C3dHeightField*>(C3dHeightField::CreatePlain()));
     ASSERT_EQ(ReadInto(*read, bytes, 77), 0) << c.what;

@@ -43,10 +43,12 @@ void RandomRay(int32_t n, C3dVector& o, C3dVector& d) {
   const C3dVector target(RandomIn(0.0, size), RandomIn(0.0, 65535.0), RandomIn(0.0, size));
   switch (QRand() % 3) {
     case 0:  // from high above, steep
-      o = C3dVector(RandomIn(-0.5 * size, 1.5 * size), RandomIn(70000.0, 200000.0), RandomIn(-0.5 * size, 1.5 * size));
+      o = C3dVector(RandomIn(-0.5 * size, 1.5 * size), RandomIn(70000.0, 200000.0),
+                    RandomIn(-0.5 * size, 1.5 * size));
       break;
     case 1:  // from the side, shallow, at any height
-      o = C3dVector(RandomIn(-2.0 * size, 3.0 * size), RandomIn(-10000.0, 75000.0), RandomIn(-2.0 * size, 3.0 * size));
+      o = C3dVector(RandomIn(-2.0 * size, 3.0 * size), RandomIn(-10000.0, 75000.0),
+                    RandomIn(-2.0 * size, 3.0 * size));
       break;
     default:  // from below, to meet the underside
       o = C3dVector(RandomIn(0.0, size), RandomIn(-90000.0, -1000.0), RandomIn(0.0, size));
@@ -130,8 +132,8 @@ TEST(HeightGrid, LevelsBySide) {
     int32_t n;
     std::vector<int32_t> cells;  // per level, finest first
   } cases[] = {
-      {2, {}},          {4, {}},           {5, {}},           {6, {2, 1}},        {17, {4, 1}},
-      {18, {5, 1}},     {64, {16, 2, 1}},  {129, {32, 4, 1}}, {256, {64, 8, 1}}, {1024, {256, 32, 4, 1}},
+      {2, {}},      {4, {}},          {5, {}},           {6, {2, 1}},       {17, {4, 1}},
+      {18, {5, 1}}, {64, {16, 2, 1}}, {129, {32, 4, 1}}, {256, {64, 8, 1}}, {1024, {256, 32, 4, 1}},
   };
   for (const auto& c : cases) {
     const std::vector<uint16_t> samples = MakeTerrain(c.n, 7);

@@ -70,13 +70,12 @@ TEST(TerrainBrush, BehavioursAndTheModifier) {
   };
   // Level 30000, centre weight 9830 (flow 0.6, hardness 1).
   const Case cases[] = {
-      {CTerrainBrush::kLevel, false, 5349, 55500},   // toward 30000
-      {CTerrainBrush::kLevel, true, 6180, 56330},    // toward 35535
-      {CTerrainBrush::kDig, false, 1000, 55500},     // only down
-      {CTerrainBrush::kDig, true, 5349, 60000},      // fill
-      {CTerrainBrush::kFill, false, 5349, 60000},
-      {CTerrainBrush::kFill, true, 1000, 55500},
-      {CTerrainBrush::kErode, false, 1000, 60000},   // the editor erodes instead
+      {CTerrainBrush::kLevel, false, 5349, 55500},  // toward 30000
+      {CTerrainBrush::kLevel, true, 6180, 56330},   // toward 35535
+      {CTerrainBrush::kDig, false, 1000, 55500},    // only down
+      {CTerrainBrush::kDig, true, 5349, 60000},     // fill
+      {CTerrainBrush::kFill, false, 5349, 60000},  {CTerrainBrush::kFill, true, 1000, 55500},
+      {CTerrainBrush::kErode, false, 1000, 60000},  // the editor erodes instead
   };
   for (const Case& t : cases) {
     for (uint16_t start : {uint16_t(1000), uint16_t(60000)}) {

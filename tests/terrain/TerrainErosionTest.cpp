@@ -24,7 +24,8 @@ Grid Slope(int32_t n, uint32_t seed) {
   QSrand(seed);
   Grid g(size_t(n) * size_t(n));
   for (int32_t r = 0; r < n; ++r)
-    for (int32_t c = 0; c < n; ++c) g[size_t(r * n + c)] = uint16_t(60000 - c * 50000 / n - r * 20 + QRand() % 64);
+    for (int32_t c = 0; c < n; ++c)
+      g[size_t(r * n + c)] = uint16_t(60000 - c * 50000 / n - r * 20 + QRand() % 64);
   return g;
 }
 

@@ -116,9 +116,9 @@ TEST(AddOnFlats, AddsOnlyWhereCurvatureIsSmallAndKeepsTheLastRowAndColumn) {
   Grid other(n * n, 65535);
   AddOnFlats(terrain.data(), other.data(), n, 16384);
   EXPECT_EQ(terrain[0], 1000 + 16384);
-  EXPECT_EQ(terrain[size_t(1 * n + 1)], 1000);   // e = 5000 + 1000 - 2000
-  EXPECT_EQ(terrain[size_t(0 * n + 2)], 1000);   // e = 1000 + 5000 - 2000
-  EXPECT_EQ(terrain[size_t(1 * n + 2)], 5000);   // e = 1000 + 1000 - 10000
+  EXPECT_EQ(terrain[size_t(1 * n + 1)], 1000);  // e = 5000 + 1000 - 2000
+  EXPECT_EQ(terrain[size_t(0 * n + 2)], 1000);  // e = 1000 + 5000 - 2000
+  EXPECT_EQ(terrain[size_t(1 * n + 2)], 5000);  // e = 1000 + 1000 - 10000
   for (int32_t k = 0; k < n; ++k) {
     EXPECT_EQ(terrain[size_t((n - 1) * n + k)], 1000);
     EXPECT_EQ(terrain[size_t(k * n + n - 1)], 1000);
@@ -236,11 +236,11 @@ TEST(Generators, GoldenChecksums) {
     return SlopeNoise(g, side, 0, 65535);
   };
   const Case cases[] = {
-      {"fractal", 128, 1132541089u},  {"mounds", 128, 655196350u},   {"mounds", 45, 2352415707u},
-      {"spikes", 64, 3883122396u},    {"spikes", 45, 845113639u},    {"plateaus", 64, 3893475547u},
-      {"plateaus", 45, 98304022u},  {"contours", 64, 391052364u},  {"contours", 45, 3804727085u},
-      {"sawtooth", 64, 4199299945u},  {"sawtooth", 45, 1049131253u},  {"height", 64, 2611523937u},
-      {"height", 45, 1347783035u},    {"slope", 64, 4124483847u},     {"slope", 45, 3206523124u},
+      {"fractal", 128, 1132541089u}, {"mounds", 128, 655196350u},   {"mounds", 45, 2352415707u},
+      {"spikes", 64, 3883122396u},   {"spikes", 45, 845113639u},    {"plateaus", 64, 3893475547u},
+      {"plateaus", 45, 98304022u},   {"contours", 64, 391052364u},  {"contours", 45, 3804727085u},
+      {"sawtooth", 64, 4199299945u}, {"sawtooth", 45, 1049131253u}, {"height", 64, 2611523937u},
+      {"height", 45, 1347783035u},   {"slope", 64, 4124483847u},    {"slope", 45, 3206523124u},
   };
   for (const Case& t : cases) {
     Grid g = terraintest::MakeTerrain(t.side, 101);

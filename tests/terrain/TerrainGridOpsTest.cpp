@@ -41,15 +41,15 @@ TEST(MapHeights, KindsOnHandWorkedSamples) {
   const Case cases[] = {
       {0, 4, 1, 1, 1000, 5000, 6000, 64535},  // inversion ignores the band
       {1, 4, 0, 0, 65535, 0, 65535, 65535},
-      {1, 4, 0, 0, 516, 0, 65535, 0},          // no interpolation between points
-      {1, 4, 0, 0, 40000, 0, 30000, 40000},    // outside the band
-      {3, 8, 4, 4, 50000, 0, 65535, 50000},    // the dome's centre keeps its height
-      {3, 8, 0, 0, 50000, 0, 65535, 2038},     // 50000 * exp(-6.4 * 32 / 64)
-      {5, 4, 1, 2, 0, 0, 0, 8256},             // row 1: point 32 = 16512, averaged in
-      {5, 4, 3, 0, 0, 0, 0, 24769},            // row 3: point 96 = 49538
-      {6, 4, 2, 1, 0, 0, 0, 8191},             // column 1: p = 31.75 rounds to 32, f = -0.25
-      {7, 4, 1, 0, 60000, 0, 0, 65535},        // added, capped
-      {8, 4, 0, 1, 1000, 0, 0, 9191},          // column 1: (16512 - 129) / 2 added
+      {1, 4, 0, 0, 516, 0, 65535, 0},        // no interpolation between points
+      {1, 4, 0, 0, 40000, 0, 30000, 40000},  // outside the band
+      {3, 8, 4, 4, 50000, 0, 65535, 50000},  // the dome's centre keeps its height
+      {3, 8, 0, 0, 50000, 0, 65535, 2038},   // 50000 * exp(-6.4 * 32 / 64)
+      {5, 4, 1, 2, 0, 0, 0, 8256},           // row 1: point 32 = 16512, averaged in
+      {5, 4, 3, 0, 0, 0, 0, 24769},          // row 3: point 96 = 49538
+      {6, 4, 2, 1, 0, 0, 0, 8191},           // column 1: p = 31.75 rounds to 32, f = -0.25
+      {7, 4, 1, 0, 60000, 0, 0, 65535},      // added, capped
+      {8, 4, 0, 1, 1000, 0, 0, 9191},        // column 1: (16512 - 129) / 2 added
   };
   for (const Case& t : cases) {
     Grid g = Filled(t.n, t.before);
@@ -133,8 +133,8 @@ TEST(BlendHeightGrids, WeightsAndBand) {
     uint16_t inBand, outOfBand;
   };
   // source 1000 (in band) and 9000 (outside), other 3000
-  const Case cases[] = {{256, 3000, 9000}, {0, 1000, 9000}, {128, 2000, 9000}, {-256, 0, 9000},
-                        {512, 5000, 9000}};
+  const Case cases[] = {
+      {256, 3000, 9000}, {0, 1000, 9000}, {128, 2000, 9000}, {-256, 0, 9000}, {512, 5000, 9000}};
   for (const Case& t : cases) {
     const Grid source = {1000, 9000, 1000, 9000};
     Grid other = {3000, 3000, 3000, 3000};
@@ -154,8 +154,8 @@ TEST(ApplyGridKernel, KernelsFillsAndInversions) {
       {1, 1000, 1015},  // 8 x 30 + 20 = 260 / 256
       {2, 1000, 1023},  // 3286 - 8 x 378 = 262 / 256
       {3, 1000, 1245},  // weights sum to 2551, shift 11
-      {5, 1000, 0},    {6, 1000, 0},    {7, 1000, 64535}, {8, 1000, 64535},
-      {4, 1000, 7},     // unknown kind: the destination is left as it was
+      {5, 1000, 0},     {6, 1000, 0}, {7, 1000, 64535},
+      {8, 1000, 64535}, {4, 1000, 7},  // unknown kind: the destination is left as it was
   };
   for (const Case& t : cases) {
     const Grid src = Filled(8, t.source);
@@ -200,23 +200,20 @@ TEST(ApplyGridEffect, CentreEdgeAndCornerValues) {
     uint16_t after;
   };
   const Case cases[] = {
-      {0, 0, 20000, 8, 8, 20000},  // round edges: the centre keeps its height
-      {0, 0, 20000, 0, 0, 0},      // and the corners drop to 0
-      {1, 1, 0, 8, 8, 0},          // raise edges: the centre stays
-      {1, 1, 0, 8, 0, 32767},      // the edge rises by (65535 x 4) >> 3
-      {2, 0, 20000, 8, 8, 20000},  // square edges
-      {2, 0, 20000, 8, 0, 0},
-      {3, 0, 0, 8, 8, 65535},      // blob maker peaks at the centre
-      {3, 0, 0, 8, 0, 0},          // and is 0 from the radius on
-      {3, 5, 0, 8, 13, 24575},     // the drag moves the blob and shrinks its radius to 3
-      {4, 5, 0, 8, 13, 65535},     // bubble ridge keeps the radius half whatever the drag
-      {7, 1, 1000, 3, 3, 992},     // posterize to multiples of 16
-      {7, 0, 1000, 3, 3, 1000},
-      {8, 0, 100, 8, 3, 100},      // cross ridge: the centre lines stay
-      {8, 0, 100, 0, 0, 65535},    // the corners rise fully
-      {9, 0, 100, 8, 3, 65535},    // cross ridge 2: the other way round
-      {9, 0, 100, 0, 0, 100},
-      {12, 3, 1234, 5, 5, 1234},   // unknown kinds copy
+      {0, 0, 20000, 8, 8, 20000},                          // round edges: the centre keeps its height
+      {0, 0, 20000, 0, 0, 0},                              // and the corners drop to 0
+      {1, 1, 0, 8, 8, 0},                                  // raise edges: the centre stays
+      {1, 1, 0, 8, 0, 32767},                              // the edge rises by (65535 x 4) >> 3
+      {2, 0, 20000, 8, 8, 20000},                          // square edges
+      {2, 0, 20000, 8, 0, 0},     {3, 0, 0, 8, 8, 65535},  // blob maker peaks at the centre
+      {3, 0, 0, 8, 0, 0},                                  // and is 0 from the radius on
+      {3, 5, 0, 8, 13, 24575},  // the drag moves the blob and shrinks its radius to 3
+      {4, 5, 0, 8, 13, 65535},  // bubble ridge keeps the radius half whatever the drag
+      {7, 1, 1000, 3, 3, 992},  // posterize to multiples of 16
+      {7, 0, 1000, 3, 3, 1000},   {8, 0, 100, 8, 3, 100},     // cross ridge: the centre lines stay
+      {8, 0, 100, 0, 0, 65535},                               // the corners rise fully
+      {9, 0, 100, 8, 3, 65535},                               // cross ridge 2: the other way round
+      {9, 0, 100, 0, 0, 100},     {12, 3, 1234, 5, 5, 1234},  // unknown kinds copy
   };
   for (const Case& t : cases) {
     const Grid src = Filled(n, t.source);
@@ -280,7 +277,8 @@ TEST(Regions, StretchShowsTheRegionAndShrinkDrawsIntoIt) {
   const TerrainRegion bad[] = {{0, -1, 8, 8}, {0, 8, 8, 8}, {10, 0, 8, 8}, {0, 0, 17, 8}, {0, 10, 8, 17}};
   for (const TerrainRegion& region : bad) {
     Grid d = Filled(n, 9);
-    EXPECT_FALSE(StretchRegion(src.data(), d.data(), n, region) && ShrinkToRegion(src.data(), d.data(), n, region));
+    EXPECT_FALSE(StretchRegion(src.data(), d.data(), n, region) &&
+                 ShrinkToRegion(src.data(), d.data(), n, region));
   }
 }
 
@@ -291,8 +289,8 @@ TEST(ResampleGrid, SidesAreMultiplesOfSixteenInsideTheBlock) {
     int32_t result, newSide;
   };
   const Case cases[] = {
-      {64, 40, 64 * 64, 0, 32},  {64, 8, 64 * 64, 0, 16},  {64, 64, 64 * 64, 0, 64},
-      {8, 16, 8 * 8, 9, 8},      {100, 128, 100 * 100, 9, 100}, {33, 48, 48 * 48, 0, 48},
+      {64, 40, 64 * 64, 0, 32}, {64, 8, 64 * 64, 0, 16},       {64, 64, 64 * 64, 0, 64},
+      {8, 16, 8 * 8, 9, 8},     {100, 128, 100 * 100, 9, 100}, {33, 48, 48 * 48, 0, 48},
   };
   for (const Case& t : cases) {
     Grid g = Positional(t.side);

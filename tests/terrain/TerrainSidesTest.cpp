@@ -30,7 +30,8 @@ Grid Guarded(int32_t n, uint32_t seed) {
 }
 
 void ExpectGuardIntact(const Grid& g, int32_t n, const char* what) {
-  for (size_t k = size_t(n) * size_t(n); k < g.size(); ++k) ASSERT_EQ(g[k], kGuardValue) << what << " side " << n;
+  for (size_t k = size_t(n) * size_t(n); k < g.size(); ++k)
+    ASSERT_EQ(g[k], kGuardValue) << what << " side " << n;
 }
 
 TEST(TerrainSides, SmoothingAndKernelsKeepBordersAndStayInside) {

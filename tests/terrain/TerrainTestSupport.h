@@ -92,8 +92,8 @@ inline BruteHit BruteForce(const std::vector<uint16_t>& s, int32_t n, const C3dV
           best.cellZ = z;
           best.kind = kind;
           // Upward normal of the triangle's plane (downward for the mirror image).
-          C3dVector n1 = (kind & 1) == 0 ? C3dVector(a.y - b.y, 1.0, a.y - e.y)
-                                         : C3dVector(e.y - b.y, 1.0, a.y - b.y);
+          C3dVector n1 =
+              (kind & 1) == 0 ? C3dVector(a.y - b.y, 1.0, a.y - e.y) : C3dVector(e.y - b.y, 1.0, a.y - b.y);
           if (mirrored) n1 = C3dVector(-n1.x, -1.0, -n1.z);
           best.normal = n1 * (1.0 / std::sqrt(n1.x * n1.x + n1.y * n1.y + n1.z * n1.z));
         } else if (t < best.second) {

@@ -19,10 +19,16 @@ bool SplitLine(const std::string& line, std::vector<Word>& words, std::string& e
   words.clear();
   size_t i = 0;
   while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') { ++i; continue; }
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
     if (line[i] == '"') {
       const size_t end = line.find('"', i + 1);
-      if (end == std::string::npos) { err = "unterminated string"; return false; }
+      if (end == std::string::npos) {
+        err = "unterminated string";
+        return false;
+      }
       words.push_back({line.substr(i + 1, end - i - 1), true});
       i = end + 1;
       continue;
@@ -108,8 +114,8 @@ class Parser {
     std::string w;
     if (!Next(w)) return false;
     if (w.size() != 6 || w.front() != '\'' || w.back() != '\'') return Fail("not a code: " + w);
-    c = (uint32_t(uint8_t(w[1])) << 24) | (uint32_t(uint8_t(w[2])) << 16) |
-        (uint32_t(uint8_t(w[3])) << 8) | uint32_t(uint8_t(w[4]));
+    c = (uint32_t(uint8_t(w[1])) << 24) | (uint32_t(uint8_t(w[2])) << 16) | (uint32_t(uint8_t(w[3])) << 8) |
+        uint32_t(uint8_t(w[4]));
     return true;
   }
   // The reader refuses what is turned over or too large, so the compiler must too. Sizes are
@@ -139,13 +145,20 @@ class Parser {
     std::string head;
     Next(head);
     switch (state_) {
-      case kTop: return Top(head);
-      case kCanvas: return CanvasLine(head);
-      case kPictures: return PicturesLine(head);
-      case kPicture: return PictureLine(head);
-      case kMenu: return MenuLine(head);
-      case kTexts: return TextsLine(head);
-      case kColors: return ColorsLine(head);
+      case kTop:
+        return Top(head);
+      case kCanvas:
+        return CanvasLine(head);
+      case kPictures:
+        return PicturesLine(head);
+      case kPicture:
+        return PictureLine(head);
+      case kMenu:
+        return MenuLine(head);
+      case kTexts:
+        return TextsLine(head);
+      case kColors:
+        return ColorsLine(head);
     }
     return false;
   }
@@ -163,8 +176,10 @@ class Parser {
           if (!(Int(at.x) && Int(at.y))) return false;
         } else if (k == "size") {
           if (!(Int(size.x) && Int(size.y))) return false;
-        } else if (k == "background") { if (!Color(canvas_.background)) return false; }
-        else return Fail("unknown canvas word: " + k);
+        } else if (k == "background") {
+          if (!Color(canvas_.background)) return false;
+        } else
+          return Fail("unknown canvas word: " + k);
       }
       if (!Sized(canvas_.rect, at.x, at.y, size.x, size.y)) return false;
       state_ = kCanvas;
@@ -185,18 +200,29 @@ class Parser {
         std::string k;
         Next(k);
         int32_t v = 0;
-        if (k == "family") { if (!Next(s.family)) return false; }
-        else if (k == "size") { if (!Int(s.size)) return false; if (s.size < 1 || s.size > 512) return Fail("bad size"); }
-        else if (k == "bold") { if (!Int(v)) return false; s.bold = v != 0; }
-        else if (k == "color") { if (!Color(s.color)) return false; }
-        else if (k == "align") {
+        if (k == "family") {
+          if (!Next(s.family)) return false;
+        } else if (k == "size") {
+          if (!Int(s.size)) return false;
+          if (s.size < 1 || s.size > 512) return Fail("bad size");
+        } else if (k == "bold") {
+          if (!Int(v)) return false;
+          s.bold = v != 0;
+        } else if (k == "color") {
+          if (!Color(s.color)) return false;
+        } else if (k == "align") {
           std::string a;
           if (!Next(a)) return false;
-          if (a == "left") s.align = CFoStyle::kLeft;
-          else if (a == "centre") s.align = CFoStyle::kCentre;
-          else if (a == "right") s.align = CFoStyle::kRight;
-          else return Fail("unknown alignment: " + a);
-        } else return Fail("unknown style word: " + k);
+          if (a == "left")
+            s.align = CFoStyle::kLeft;
+          else if (a == "centre")
+            s.align = CFoStyle::kCentre;
+          else if (a == "right")
+            s.align = CFoStyle::kRight;
+          else
+            return Fail("unknown alignment: " + a);
+        } else
+          return Fail("unknown style word: " + k);
       }
       styles_[number] = s;
       out_.AddStyle(number, s);
@@ -216,9 +242,12 @@ class Parser {
       while (More()) {
         std::string k;
         Next(k);
-        if (k == "custom") menu_.headerFlags |= CMenuRes::kCustomPopup;
-        else if (k == "several-checks") menu_.headerFlags |= CMenuRes::kSeveralChecks;
-        else return Fail("unknown menu word: " + k);
+        if (k == "custom")
+          menu_.headerFlags |= CMenuRes::kCustomPopup;
+        else if (k == "several-checks")
+          menu_.headerFlags |= CMenuRes::kSeveralChecks;
+        else
+          return Fail("unknown menu word: " + k);
       }
       state_ = kMenu;
       return true;
@@ -246,18 +275,32 @@ class Parser {
         if (!Next(c)) return false;
         if (c.size() != 1) return Fail("a class is one character");
         e.cls = c[0];
-      } else if (k == "parent") { if (!Next(parent)) return false; }
-      else if (k == "rect") { if (!Rect(e.rect)) return false; }
-      else if (k == "box") { if (!Box(e.rect)) return false; }
-      else if (k == "priority") { if (!Int(e.priority)) return false; }
-      else if (k == "mode") { int32_t m = 0; if (!Int(m)) return false; e.locationMode = uint32_t(m); }
-      else if (k == "hidden") e.flags |= CElementRes::kHidden;
-      else if (k == "inactive") e.flags |= CElementRes::kInactive;
-      else if (k == "pictures") { if (!Next(e.pictures)) return false; }
-      else if (k == "index") { if (!Int(e.index)) return false; }
-      else if (k == "style") { if (!Int(e.style)) return false; }
-      else if (k == "text") { if (!Text(e.text)) return false; }
-      else return Fail("unknown element word: " + k);
+      } else if (k == "parent") {
+        if (!Next(parent)) return false;
+      } else if (k == "rect") {
+        if (!Rect(e.rect)) return false;
+      } else if (k == "box") {
+        if (!Box(e.rect)) return false;
+      } else if (k == "priority") {
+        if (!Int(e.priority)) return false;
+      } else if (k == "mode") {
+        int32_t m = 0;
+        if (!Int(m)) return false;
+        e.locationMode = uint32_t(m);
+      } else if (k == "hidden")
+        e.flags |= CElementRes::kHidden;
+      else if (k == "inactive")
+        e.flags |= CElementRes::kInactive;
+      else if (k == "pictures") {
+        if (!Next(e.pictures)) return false;
+      } else if (k == "index") {
+        if (!Int(e.index)) return false;
+      } else if (k == "style") {
+        if (!Int(e.style)) return false;
+      } else if (k == "text") {
+        if (!Text(e.text)) return false;
+      } else
+        return Fail("unknown element word: " + k);
     }
     if (canvas_.elements.empty()) {
       if (!parent.empty()) return Fail("the first element is the root and has no parent");
@@ -299,7 +342,11 @@ class Parser {
     }
     uint32_t c = 0;
     QRect r;
-    if (head == "fill") { if (!Color(c)) return false; im.SetIVs(c); return true; }
+    if (head == "fill") {
+      if (!Color(c)) return false;
+      im.SetIVs(c);
+      return true;
+    }
     if (head == "frame") {
       if (!Color(c)) return false;
       dc.FrameRect(im.Bounds(), CDeviceContext::Brush::Solid(c));
@@ -397,12 +444,18 @@ class Parser {
     while (More()) {
       std::string k;
       Next(k);
-      if (k == "key") { if (!Text(it.keyText)) return false; }
-      else if (k == "command") { if (!Code(it.command)) return false; }
-      else if (k == "submenu") { if (!Int(it.submenu)) return false; }
-      else if (k == "disabled") it.flags |= CMenuItemRes::kDisabled;
-      else if (k == "checked" || k == "checkable") it.flags |= CMenuItemRes::kChecked;
-      else return Fail("unknown item word: " + k);
+      if (k == "key") {
+        if (!Text(it.keyText)) return false;
+      } else if (k == "command") {
+        if (!Code(it.command)) return false;
+      } else if (k == "submenu") {
+        if (!Int(it.submenu)) return false;
+      } else if (k == "disabled")
+        it.flags |= CMenuItemRes::kDisabled;
+      else if (k == "checked" || k == "checkable")
+        it.flags |= CMenuItemRes::kChecked;
+      else
+        return Fail("unknown item word: " + k);
     }
     menu_.items.push_back(it);
     return true;

@@ -31,10 +31,14 @@ bool ParseKeyText(const std::string& text, uint8_t& key, uint16_t& flags) {
     const size_t plus = text.find('+', start);
     if (plus == std::string::npos || plus + 1 == text.size()) break;
     const std::string mod = text.substr(start, plus - start);
-    if (mod == "Ctrl") flags |= kMenuCtrl;
-    else if (mod == "Alt") flags |= kMenuAlt;
-    else if (mod == "Shift") flags |= kMenuShift;
-    else return false;
+    if (mod == "Ctrl")
+      flags |= kMenuCtrl;
+    else if (mod == "Alt")
+      flags |= kMenuAlt;
+    else if (mod == "Shift")
+      flags |= kMenuShift;
+    else
+      return false;
     start = plus + 1;
   }
   const std::string rest = text.substr(start);

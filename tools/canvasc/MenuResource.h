@@ -11,8 +11,13 @@
 
 // Item flags of the stored form.
 enum : uint16_t {
-  kMenuSeparator = 0x1, kMenuGreyed = 0x2, kMenuCheckable = 0x4, kMenuHasKey = 0x10,
-  kMenuCtrl = 0x20, kMenuAlt = 0x40, kMenuShift = 0x100,
+  kMenuSeparator = 0x1,
+  kMenuGreyed = 0x2,
+  kMenuCheckable = 0x4,
+  kMenuHasKey = 0x10,
+  kMenuCtrl = 0x20,
+  kMenuAlt = 0x40,
+  kMenuShift = 0x100,
 };
 
 // False with a message when a caption or key text cannot be stored.

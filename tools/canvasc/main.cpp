@@ -64,9 +64,12 @@ int CheckBindings(int argc, char** argv) {
   std::vector<std::string>* into = nullptr;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--code") into = &code;
-    else if (a == "--canvases") into = &canvases;
-    else if (into) into->push_back(a);
+    if (a == "--code")
+      into = &code;
+    else if (a == "--canvases")
+      into = &canvases;
+    else if (into)
+      into->push_back(a);
   }
   std::set<std::string> defined;
   for (const std::string& c : canvases) {
@@ -74,8 +77,7 @@ int CheckBindings(int argc, char** argv) {
     std::vector<std::string> names;
     SourceError err;
     if (!ReadText(c, text) || !ElementNamesOf(text, names, err)) {
-      std::fprintf(stderr, "canvasc: cannot read the elements of %s %s\n", c.c_str(),
-                   err.message.c_str());
+      std::fprintf(stderr, "canvasc: cannot read the elements of %s %s\n", c.c_str(), err.message.c_str());
       return 1;
     }
     defined.insert(names.begin(), names.end());
@@ -89,8 +91,8 @@ int CheckBindings(int argc, char** argv) {
   }
   const std::vector<Binding> missing = MissingBindings(bindings, defined);
   for (const Binding& b : missing)
-    std::printf("%s:%d: element \"%s\" is bound here but no canvas resource has it\n",
-                b.file.c_str(), b.line, b.name.c_str());
+    std::printf("%s:%d: element \"%s\" is bound here but no canvas resource has it\n", b.file.c_str(), b.line,
+                b.name.c_str());
   std::printf("%zu element bindings checked, %zu missing (%zu code files, %zu canvas sources)\n",
               bindings.size(), missing.size(), files, canvases.size());
   return missing.empty() ? 0 : 1;

@@ -34,7 +34,9 @@ class SharedPictures : public ::testing::Test {
   void TearDown() override { C3dBaseTexture::DeletePictureList(); }
 };
 
-constexpr uint32_t Pixel(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+constexpr uint32_t Pixel(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
 
 // A 4 x 4 picture whose pixel (c, r) has red 10c + r + 1, green 40 + c, blue 80 + r and alpha
 // 16 (c + 4r) + 3, so every pixel and every neighbour difference is told apart.
@@ -138,7 +140,8 @@ TEST_F(SharedPictures, ValueAndBumpFromAlpha) {
     b.tangentV[1] = 3.0;
     b.gradient[2] = 9.0;
     ASSERT_EQ(t->Evaluate(b, hit), 0);
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(b.gradient[i], c.gradient[i]) << "mapping " << c.mapping << " " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_DOUBLE_EQ(b.gradient[i], c.gradient[i]) << "mapping " << c.mapping << " " << i;
   }
   CTextureQuery plain = QueryAt(0.0, 1.0);
   plain.gradient[0] = 7.0;
@@ -155,7 +158,8 @@ TEST_F(SharedPictures, ValueAndBumpFromAlpha) {
 
 // Reverses one field of `width` bytes at `at`, `count` times in a row.
 void Flip(std::vector<uint8_t>& b, size_t at, size_t width, size_t count = 1) {
-  for (size_t i = 0; i < count; ++i) std::reverse(b.begin() + at + i * width, b.begin() + at + (i + 1) * width);
+  for (size_t i = 0; i < count; ++i)
+    std::reverse(b.begin() + at + i * width, b.begin() + at + (i + 1) * width);
 }
 
 TEST_F(SharedPictures, UseCountsAcrossTheListAndTextures) {
@@ -296,7 +300,8 @@ TEST_F(SharedPictures, StoredPartsInEitherByteOrder) {
   Flip(e, 500, 4, 2);
   Flip(p, 0, 4, 4 + 16);
   ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("CPictTexture", t->Id()), e.data(), uint32_t(e.size())));
-  ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("C3dCImage", picture->ResourceId()), p.data(), uint32_t(p.size())));
+  ASSERT_TRUE(
+      doc.env.PutEntryBytes(CResRef("C3dCImage", picture->ResourceId()), p.data(), uint32_t(p.size())));
   ASSERT_EQ(C3dCImageList::BeginReplacingShared(), 0);
   CPictTexture* read = CPictTexture::Create();
   ASSERT_EQ(read->ReadElement(&doc.env, &doc.buffer, t->Id()), 0);
@@ -305,13 +310,15 @@ TEST_F(SharedPictures, StoredPartsInEitherByteOrder) {
   EXPECT_EQ(read->PictureId(), picture->ResourceId());
   ASSERT_NE(read->Image(), nullptr);
   for (int32_t r = 0; r < 4; ++r)
-    for (int32_t c = 0; c < 4; ++c) EXPECT_EQ(read->Image()->Pixel(c, r), picture->Pixel(c, r)) << c << "," << r;
+    for (int32_t c = 0; c < 4; ++c)
+      EXPECT_EQ(read->Image()->Pixel(c, r), picture->Pixel(c, r)) << c << "," << r;
 
   // Picture entries that do not match their size are refused.
   for (int32_t cut : {1, 4, -4}) {
     std::vector<uint8_t> bad = p;
     bad.resize(size_t(int64_t(p.size()) - cut));
-    ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("C3dCImage", picture->ResourceId()), bad.data(), uint32_t(bad.size())));
+    ASSERT_TRUE(
+        doc.env.PutEntryBytes(CResRef("C3dCImage", picture->ResourceId()), bad.data(), uint32_t(bad.size())));
     C3dCImageList* own = nullptr;
     ASSERT_EQ(C3dCImageList::Create(own), 0);
     EXPECT_EQ(own->LoadImage(&doc.env, picture->ResourceId()), 2) << cut;

@@ -100,7 +100,8 @@ void AnimateEverything(C3dTexture& t) {
 
 // Reverses one field of `width` bytes at `at`, `count` times in a row.
 void Flip(std::vector<uint8_t>& b, size_t at, size_t width, size_t count = 1) {
-  for (size_t i = 0; i < count; ++i) std::reverse(b.begin() + at + i * width, b.begin() + at + (i + 1) * width);
+  for (size_t i = 0; i < count; ++i)
+    std::reverse(b.begin() + at + i * width, b.begin() + at + (i + 1) * width);
 }
 
 // The stored record's fields by width, as a writer of the other byte order lays them out.
@@ -244,7 +245,7 @@ TEST(TextureObject, StoredPartsLayoutAndWholeNumbers) {
     int32_t stored;
     const char* what;
   } cases[] = {
-      {80 + 12, -30, "noise angle1 -30.5"},  {80 + 16, 44, "noise angle2 44.9"},
+      {80 + 12, -30, "noise angle1 -30.5"},   {80 + 16, 44, "noise angle2 44.9"},
       {80 + 20, 12, "noise frequency 12.75"}, {352 + 36, 7, "phase amplitude 7.5"},
       {352 + 48, 2, "phase frequency 2.25"},  {352 + 40, 0, "phase angle1 0.5"},
       {352 + 44, 0, "phase angle2 -0.99"},    {20, 400, "global amplitude 400.7"},
@@ -291,7 +292,8 @@ TEST_P(TextureRoundTrip, EveryTrackInEitherByteOrder) {
   for (int32_t p = 0; p < 5; ++p) {
     const CResRef key(names[p], t->Tracks().GetTrack(p)->EntryId());
     ASSERT_TRUE(doc.env.GetEntryBytes(key, b)) << names[p];
-    ASSERT_EQ(b.size(), 148 + records[p] * size_t(t->Tracks().GetTrack(p)->KeyCount()) + (p == 0 ? 44 + 3 * 28 : 0))
+    ASSERT_EQ(b.size(),
+              148 + records[p] * size_t(t->Tracks().GetTrack(p)->KeyCount()) + (p == 0 ? 44 + 3 * 28 : 0))
         << names[p];
     if (otherOrder) {
       FlipTrackEntry(b, records[p], values[p]);
@@ -326,7 +328,8 @@ TEST_P(TextureRoundTrip, EveryTrackInEitherByteOrder) {
     EXPECT_EQ(r->EntryId(), a->EntryId());
     for (int32_t k = 0; k < a->KeyCount(); ++k) {
       EXPECT_EQ(r->Key(k)->time, a->Key(k)->time) << names[p] << " key " << k;
-      EXPECT_EQ(r->Key(k)->flags, a->Key(k)->flags & ~uint32_t(CAnimKey::kSelected)) << names[p] << " key " << k;
+      EXPECT_EQ(r->Key(k)->flags, a->Key(k)->flags & ~uint32_t(CAnimKey::kSelected))
+          << names[p] << " key " << k;
     }
   }
   auto* mr = static_cast<CMappingTrack*>(read.Tracks().GetTrack(0));
@@ -364,9 +367,9 @@ TEST(TextureObject, DamagedTrackEntriesAreRefused) {
     int32_t delta;  // bytes added to (or cut from) the entry
     uint32_t version;
   } cases[] = {
-      {4, "3dTxt_TxtData", 1, 1},   {4, "3dTxt_TxtData", -1, 1}, {4, "3dTxt_TxtData", 1132, 1},
-      {4, "3dTxt_TxtData", 0, 2},   {0, "Btx_eMapping", 1, 1},   {0, "Btx_eMapping", -1, 1},
-      {0, "Btx_eMapping", 52, 1},   {0, "Btx_eMapping", 0, 0},
+      {4, "3dTxt_TxtData", 1, 1}, {4, "3dTxt_TxtData", -1, 1}, {4, "3dTxt_TxtData", 1132, 1},
+      {4, "3dTxt_TxtData", 0, 2}, {0, "Btx_eMapping", 1, 1},   {0, "Btx_eMapping", -1, 1},
+      {0, "Btx_eMapping", 52, 1}, {0, "Btx_eMapping", 0, 0},
   };
   for (const Case& c : cases) {
     const CResRef key(c.name, t->Tracks().GetTrack(c.parameter)->EntryId());
@@ -378,7 +381,8 @@ TEST(TextureObject, DamagedTrackEntriesAreRefused) {
     ASSERT_TRUE(doc.env.PutEntryBytes(key, bad.data(), uint32_t(bad.size())));
     C3dTexture read;
     CSubscriber buffer(CSuCreation(&doc.env, 0));
-    EXPECT_EQ(read.ReadElement(&doc.env, &buffer, t->Id()), 2) << c.name << " " << c.delta << " v" << c.version;
+    EXPECT_EQ(read.ReadElement(&doc.env, &buffer, t->Id()), 2)
+        << c.name << " " << c.delta << " v" << c.version;
     CAnimTrack* track = read.Tracks().GetTrack(c.parameter);
     EXPECT_TRUE(track == nullptr || track->KeyCount() == 0) << "the refused track gets no keys";
     read.DiscardReadState();
@@ -390,7 +394,8 @@ TEST(TextureObject, DamagedTrackEntriesAreRefused) {
   std::vector<uint8_t> entry;
   ASSERT_TRUE(doc.env.GetEntryBytes(CResRef("C3dTexture", t->Id()), entry));
   for (size_t cut : {size_t(1), size_t(1088), size_t(1089), size_t(1088 + 236)}) {
-    ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("C3dTexture", t->Id()), entry.data(), uint32_t(entry.size() - cut)));
+    ASSERT_TRUE(
+        doc.env.PutEntryBytes(CResRef("C3dTexture", t->Id()), entry.data(), uint32_t(entry.size() - cut)));
     C3dTexture read;
     CSubscriber buffer(CSuCreation(&doc.env, 0));
     EXPECT_EQ(read.ReadElement(&doc.env, &buffer, t->Id()), 2) << cut << " bytes short";
@@ -462,7 +467,8 @@ TEST(TextureObject, RecordKeysBlendIntoTheTexture) {
   EXPECT_TRUE(changed);
   CTxtData expected;
   BlendTxtDataKeys(expected, 0.0, a, 2.0, &b, 1.0);
-  EXPECT_FLOAT_EQ(t->TextureData().components[0].noise.frequency[0], expected.components[0].noise.frequency[0]);
+  EXPECT_FLOAT_EQ(t->TextureData().components[0].noise.frequency[0],
+                  expected.components[0].noise.frequency[0]);
   EXPECT_NE(t->TextureData().components[0].noise.frequency[0], a.components[0].noise.frequency[0]);
   // A key whose record differs in one byte is not deleted.
   CTxtDataKey probe;
@@ -555,7 +561,8 @@ TEST(TextureObject, EvaluateFillsTheQuery) {
     EXPECT_EQ(q.color[0], float((direct.result.color >> 16) & 0xff) * 0.003921569f);
     EXPECT_EQ(q.color[2], float(direct.result.color & 0xff) * 0.003921569f);
     double g[3];
-    for (int i = 0; i < 3; ++i) g[i] = (c.mirror && c.point[i] < 0) ? -direct.result.gradient[i] : direct.result.gradient[i];
+    for (int i = 0; i < 3; ++i)
+      g[i] = (c.mirror && c.point[i] < 0) ? -direct.result.gradient[i] : direct.result.gradient[i];
     for (int i = 0; i < 3; ++i) {
       const double expected = c.mapping <= 1 ? g[i] : tu[i] * g[0] + tv[i] * g[1];
       EXPECT_DOUBLE_EQ(q.gradient[i], expected) << "mapping " << c.mapping << " axis " << i;

@@ -103,11 +103,8 @@ TEST(TexturePreview, WholeTexturePreviewSetsTheOutputFlags) {
     int32_t mapKind;
     uint32_t expected;
   } cases[] = {
-      {kTxtValue, 0, kTxtValue},
-      {kTxtValue, 3, kTxtValue | kTxtColor},
-      {kTxtColor, 0, kTxtColor},
-      {kTxtBump, 0, kTxtBump},
-      {kTxtValue | kTxtBump, 0, kTxtValue | kTxtBump},
+      {kTxtValue, 0, kTxtValue}, {kTxtValue, 3, kTxtValue | kTxtColor},           {kTxtColor, 0, kTxtColor},
+      {kTxtBump, 0, kTxtBump},   {kTxtValue | kTxtBump, 0, kTxtValue | kTxtBump},
   };
   for (const Case& c : cases) {
     C3dTexture* t = PreviewTexture(c.componentOutputs);

@@ -11,17 +11,15 @@ TEST(TxtBlend, CodesFromTheOutputsOfBothSides) {
     uint32_t A, B;
     int32_t mode, color, bump, value;
   } cases[] = {
-      {1, 2, 3, 6, 0, 7},  // value then colour: the new colour replaces
-      {2, 1, 5, 3, 0, 6},  // colour then value
-      {2, 4, 2, 5, 6, 0},  // colour then bump
-      {2, 5, 0, 7, 6, 6},  // mode 0 keeps the old colour
-      {3, 3, 0, 1, 0, 1},  // both coloured
-      {1, 4, 2, 0, 2, 7},  // value then bump
-      {4, 3, 2, 6, 3, 6},  // bump then value and colour
-      {4, 1, 1, 0, 3, 6},
-      {5, 4, 1, 0, 1, 7},  // both bump
-      {7, 7, 9, 1, 1, 1},
-      {0, 0, 4, 0, 0, 0},
+      {1, 2, 3, 6, 0, 7},                      // value then colour: the new colour replaces
+      {2, 1, 5, 3, 0, 6},                      // colour then value
+      {2, 4, 2, 5, 6, 0},                      // colour then bump
+      {2, 5, 0, 7, 6, 6},                      // mode 0 keeps the old colour
+      {3, 3, 0, 1, 0, 1},                      // both coloured
+      {1, 4, 2, 0, 2, 7},                      // value then bump
+      {4, 3, 2, 6, 3, 6},                      // bump then value and colour
+      {4, 1, 1, 0, 3, 6}, {5, 4, 1, 0, 1, 7},  // both bump
+      {7, 7, 9, 1, 1, 1}, {0, 0, 4, 0, 0, 0},
   };
   for (const auto& c : cases) {
     TxtBlendCodes codes;
@@ -90,8 +88,8 @@ TEST(TxtBlend, FactorByMode) {
   const struct {
     int32_t mode;
     double factor;
-  } cases[] = {{8, 0.3},  {9, 0.6},  {10, 0.15}, {11, 1.0}, {12, 0.35}, {13, 0.46253125}, {15, 0.0},
-               {16, 0.9}, {0, 0.125}, {17, 0.125}, {40, 0.125}};
+  } cases[] = {{8, 0.3},  {9, 0.6},  {10, 0.15}, {11, 1.0},   {12, 0.35}, {13, 0.46253125},
+               {15, 0.0}, {16, 0.9}, {0, 0.125}, {17, 0.125}, {40, 0.125}};
   for (const auto& c : cases) EXPECT_NEAR(TxtBlendFactor(c.mode, 0.3, 0.6, ctx), c.factor, 1e-12) << c.mode;
   const double n = FourOctaveNoise(1, 1, -1, 2);
   const double s = n * n * (3 - 2 * n);

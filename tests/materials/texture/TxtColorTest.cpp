@@ -93,7 +93,8 @@ TEST(TxtColorMaps, KindsByValueAndSurface) {
     ctx.height = c.height;
     ctx.lateral = c.lateral;
     EXPECT_EQ(MapTxtColor(map, c.v, kStart, ctx, c.noise), c.expected)
-        << "kind " << c.kind << " v " << c.v << std::hex << " got " << MapTxtColor(map, c.v, kStart, ctx, c.noise);
+        << "kind " << c.kind << " v " << c.v << std::hex << " got "
+        << MapTxtColor(map, c.v, kStart, ctx, c.noise);
   }
 }
 

@@ -230,7 +230,7 @@ TEST(TxtEvaluate, ComponentPreviewColours) {
   EvaluateComponent(0.15, 0.2, 0, 2, d, ctx);  // component 2 is twice as fine
   EXPECT_DOUBLE_EQ(d.result.value, 0.5);
   EXPECT_EQ(d.result.color, Rgb(127, 127, 127));  // grey trunc(254 v)
-  EvaluateComponent(0.15, 0.2, 0, 7, d, ctx);  // any other n is component 1
+  EvaluateComponent(0.15, 0.2, 0, 7, d, ctx);     // any other n is component 1
   EXPECT_DOUBLE_EQ(d.result.value, 0.25);
   EXPECT_EQ(d.result.color, Rgb(63, 63, 63));
   d.components[0].outputFlags = kTxtBump;

@@ -35,8 +35,8 @@ CTxtData FixedRecord(int r) {
     CTxtComponent& c = d.components[j];
     const int k = 3 * r + j;
     c.outputFlags = 1 + uint32_t((r + j) % 7);
-    SetNoise(c, NoiseCode(1 + k % 26, (r + j) % 3, (r + j) % 13, (r + 2 * j) % 4), float(2 + (r + j) % 5), 15.0f * r,
-             10.0f * j);
+    SetNoise(c, NoiseCode(1 + k % 26, (r + j) % 3, (r + j) % 13, (r + 2 * j) % 4), float(2 + (r + j) % 5),
+             15.0f * r, 10.0f * j);
     if ((r + j) % 4 == 0) SetPhase(c.phase, NoiseCode(6, 2, 0, 1), 30, 360, 5, 0);
     SetFilter(c.filter, (r + 2 * j) % 14, 3, 1.2f, -0.1f);
     SetMap(c.colorMap, (2 * r + j) % 17, Rgb(200, 40 * j, 10), Rgb(20, 90, 220), Rgb(250, 250, 180),

@@ -95,11 +95,11 @@ TEST(TxtKeyBlend, ExtrapolatesOutsideTheKeys) {
   EXPECT_FLOAT_EQ(out.globalPhase.amplitude, 40);
   EXPECT_FLOAT_EQ(out.components[0].noise.frequency[0], 200);
   EXPECT_EQ(RedOf(out.components[0].colorMap.colorB), 250);
-  BlendTxtDataKeys(out, 1.0, k.a, 3.0, &k.b, 5.0);  // f = 2, w = 512
+  BlendTxtDataKeys(out, 1.0, k.a, 3.0, &k.b, 5.0);          // f = 2, w = 512
   EXPECT_EQ(RedOf(out.components[0].colorMap.colorB), 44);  // 100 + 200, low 8 bits
-  BlendTxtDataKeys(out, 1.0, k.a, 3.0, &k.b, 0.0);  // f = -0.5, w = -128
+  BlendTxtDataKeys(out, 1.0, k.a, 3.0, &k.b, 0.0);          // f = -0.5, w = -128
   EXPECT_FLOAT_EQ(out.globalPhase.amplitude, 0);
-  EXPECT_EQ(RedOf(out.colorMap.colorA), 8);   // 10 + floor(-1.5)
+  EXPECT_EQ(RedOf(out.colorMap.colorA), 8);  // 10 + floor(-1.5)
   EXPECT_EQ(BlueOf(out.colorMap.colorA), 50);
 }
 

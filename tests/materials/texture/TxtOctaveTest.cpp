@@ -60,13 +60,15 @@ TEST(TxtOctaves, CountZeroGivesThePatternAtThePoint) {
     if (mode == 8 || mode == 11) continue;  // an edge measure; a warped start point
     EXPECT_DOUBLE_EQ(Octave(mode, SmoothValueNoise, p, 2, 0), f0) << mode;
   }
-  const double edge = std::min(1.0, std::abs(f0 - SmoothValueNoise(p.x + 0.15, p.y + 0.15, p.z + 0.15, 2)) * 8);
+  const double edge =
+      std::min(1.0, std::abs(f0 - SmoothValueNoise(p.x + 0.15, p.y + 0.15, p.z + 0.15, 2)) * 8);
   EXPECT_DOUBLE_EQ(Octave(8, SmoothValueNoise, p, 2, 0), edge);
 }
 
 TEST(TxtOctaves, ConstantPatternThroughTheSums) {
   for (int32_t mode : {0, 1, 2, 5, 6, 9, 10, 11, 12})
-    for (int32_t count : {0, 1, 4, 9}) EXPECT_NEAR(Octave(mode, Constant, {5, 6, 7}, 1, count), 0.375, 1e-15) << mode;
+    for (int32_t count : {0, 1, 4, 9})
+      EXPECT_NEAR(Octave(mode, Constant, {5, 6, 7}, 1, count), 0.375, 1e-15) << mode;
   EXPECT_NEAR(Octave(7, Constant, {5, 6, 7}, 1, 2), 0.375 * 0.375 * 0.375, 1e-15);
   EXPECT_EQ(Octave(8, Constant, {5, 6, 7}, 1, 3), 0.0);  // no edges anywhere
 }
@@ -79,8 +81,8 @@ TEST(TxtOctaves, StepsOfTheModes) {
   // Mode 3 with count 1: max(f0, 1.5 f(p1)) / 1.5.
   const TxtPoint p{0.7, 1.9, -0.4};
   const double f0 = SmoothValueNoise(p.x, p.y, p.z, 2);
-  const double f1 = SmoothValueNoise(425 + 0.656 * p.x - 0.11533333333 * p.y, 0.656 * p.y + 0.11533333333 * p.x + 733,
-                                     523 + 0.6666 * p.z, 2);
+  const double f1 = SmoothValueNoise(425 + 0.656 * p.x - 0.11533333333 * p.y,
+                                     0.656 * p.y + 0.11533333333 * p.x + 733, 523 + 0.6666 * p.z, 2);
   EXPECT_DOUBLE_EQ(Octave(3, SmoothValueNoise, p, 2, 1), std::max(f0, 1.5 * f1) / 1.5);
   // Modes 5 and 6 drift: x' = (425 + 0.984 x - 0.173 y) c.
   EXPECT_DOUBLE_EQ(Octave(5, XOnly, {10, 20, 0}, 0, 1), (10 + 1.8 * (425 + 9.84 - 3.46) * 0.65) / 2.8);
@@ -88,12 +90,13 @@ TEST(TxtOctaves, StepsOfTheModes) {
   // Mode 12 shifts every axis.
   EXPECT_DOUBLE_EQ(Octave(12, XOnly, {10, 0, 0}, 0, 1), 0.95 * 10 + 331.33);
   // Mode 8 with count 2 multiplies the differences by 10.
-  const double diff = std::abs(SmoothValueNoise(p.x, p.y, p.z, 2) -
-                               SmoothValueNoise(p.x + 0.15, p.y + 0.15, p.z + 0.15, 2));
+  const double diff =
+      std::abs(SmoothValueNoise(p.x, p.y, p.z, 2) - SmoothValueNoise(p.x + 0.15, p.y + 0.15, p.z + 0.15, 2));
   const TxtPoint half{p.x / 2, p.y / 2, p.z / 2}, quarter{p.x / 4, p.y / 4, p.z / 4};
   auto e = [](const TxtPoint& q, double shift) {
     return std::min(1.0, std::abs(SmoothValueNoise(q.x, q.y, q.z, 2) -
-                                  SmoothValueNoise(q.x + shift, q.y + shift, q.z + shift, 2)) * 10);
+                                  SmoothValueNoise(q.x + shift, q.y + shift, q.z + shift, 2)) *
+                             10);
   };
   EXPECT_DOUBLE_EQ(Octave(8, SmoothValueNoise, p, 2, 2),
                    (std::min(1.0, diff * 10) + 1.8 * e(half, 0.075) + 3.24 * e(quarter, 0.0375)) / 6.04);

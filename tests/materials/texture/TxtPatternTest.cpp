@@ -18,16 +18,14 @@ TEST(TxtTables, PermutationHoldsEveryByteOnce) {
   // One value from each row of the table.
   const struct {
     int index, value;
-  } spots[] = {{0, 144}, {31, 97}, {60, 0}, {95, 174}, {102, 255}, {127, 102}, {144, 167},
+  } spots[] = {{0, 144},   {31, 97},   {60, 0},    {95, 174},  {102, 255}, {127, 102}, {144, 167},
                {159, 145}, {177, 236}, {191, 158}, {200, 150}, {223, 190}, {241, 154}, {255, 178}};
   for (const auto& s : spots) EXPECT_EQ(txt::kPermutation[s.index], s.value) << s.index;
 }
 
 TEST(TxtTables, HashesFoldTheHighBitsBackIn) {
   // Worked by hand from the table: H1(i) = P[(P[i & 255] + (i >> 8)) & 255].
-  const struct {
-    int32_t i, h;
-  } cases[] = {{0, 167}, {1, 154}, {-1, 236}, {256, 9}};
+  const struct { int32_t i, h; } cases[] = {{0, 167}, {1, 154}, {-1, 236}, {256, 9}};
   for (const auto& c : cases) EXPECT_EQ(H1(c.i), c.h) << c.i;
   EXPECT_EQ(H2(0, 0), H1(0));
   EXPECT_EQ(H2(0, 1), txt::kPermutation[145]);
@@ -65,14 +63,29 @@ TEST(TxtPatterns, PointValuesOfTheSimplePatterns) {
     int32_t dims;
     double expected;
   } cases[] = {
-      {2, 1, 1, 0, 1, 1},          {2, 4, 1, 0, 1, 0},           {2, 1, 0, 0, 0, 1},
-      {2, -1, 0, 0, 0, 0},         {2, -4, 0, 0, 0, 1},          {2, 1, 1, 4, 2, 1},
-      {2, 1, 4, 4, 2, 0},          {25, 0.6, 0.8, 0, 1, 1.0},    {25, 2, 0, 0, 0, 1},
-      {25, -0.3, 0, 0, 0, 0.3},    {25, 0.3, 0.4, 1.2, 1, 0.5},  {25, 0.2, 0.2, 0.1, 2, 0.3},
-      {1, 0, 0, 0, 0, 0.5},        {1, 0, 0, 0, 1, 0.25},        {1, -M_PI / 2, 0, 0, 2, 0.25},
-      {19, M_PI / 2, 0, 0, 0, 0.5}, {19, M_PI, M_PI, 0, 1, 1},   {19, -M_PI / 2, 0, 0, 0, 0.5},
-      {3, 1, 0, 0, 0, 1},          {3, 4, 0, 0, 0, 0},           {4, 1, 0, 0, 0, 167 / 255.0},
-      {13, 1, 0, 0, 0, 167 / 255.0}, {5, 0, 0, 0, 1, 167 / 255.0},
+      {2, 1, 1, 0, 1, 1},
+      {2, 4, 1, 0, 1, 0},
+      {2, 1, 0, 0, 0, 1},
+      {2, -1, 0, 0, 0, 0},
+      {2, -4, 0, 0, 0, 1},
+      {2, 1, 1, 4, 2, 1},
+      {2, 1, 4, 4, 2, 0},
+      {25, 0.6, 0.8, 0, 1, 1.0},
+      {25, 2, 0, 0, 0, 1},
+      {25, -0.3, 0, 0, 0, 0.3},
+      {25, 0.3, 0.4, 1.2, 1, 0.5},
+      {25, 0.2, 0.2, 0.1, 2, 0.3},
+      {1, 0, 0, 0, 0, 0.5},
+      {1, 0, 0, 0, 1, 0.25},
+      {1, -M_PI / 2, 0, 0, 2, 0.25},
+      {19, M_PI / 2, 0, 0, 0, 0.5},
+      {19, M_PI, M_PI, 0, 1, 1},
+      {19, -M_PI / 2, 0, 0, 0, 0.5},
+      {3, 1, 0, 0, 0, 1},
+      {3, 4, 0, 0, 0, 0},
+      {4, 1, 0, 0, 0, 167 / 255.0},
+      {13, 1, 0, 0, 0, 167 / 255.0},
+      {5, 0, 0, 0, 1, 167 / 255.0},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(GetPatternFunction(c.kind)(c.x, c.y, c.z, c.dims), c.expected, 1e-9)
@@ -101,7 +114,8 @@ TEST(TxtPatterns, DimensionCodeThree) {
   EXPECT_DOUBLE_EQ(GetPatternFunction(24)(0.3, 1.7, -2.2, 3), 2 * (0.875 - 2.2 / 4));
   // Kinds 3, 13, 19 and 21 use their two- or three-dimensional formula.
   for (int32_t kind : {3, 13, 19, 21}) {
-    EXPECT_EQ(GetPatternFunction(kind)(0.3, 1.7, -2.2, 3), GetPatternFunction(kind)(0.3, 1.7, -2.2, 2)) << kind;
+    EXPECT_EQ(GetPatternFunction(kind)(0.3, 1.7, -2.2, 3), GetPatternFunction(kind)(0.3, 1.7, -2.2, 2))
+        << kind;
   }
 }
 

@@ -34,7 +34,8 @@ TEST(TxtPrepare, TransformsOfNoisesAndPhases) {
   c.noise.angle1 = 30;
   c.noise.angle2 = 60;
   c.noise.frequency[0] = 2, c.noise.frequency[1] = 3, c.noise.frequency[2] = 4;
-  c.phase = c.noise.angle1 == 30 ? CTxtPhaseParams{NoiseCode(9, 1), 5, -60, 60, {2, 3, 4}} : CTxtPhaseParams{};
+  c.phase =
+      c.noise.angle1 == 30 ? CTxtPhaseParams{NoiseCode(9, 1), 5, -60, 60, {2, 3, 4}} : CTxtPhaseParams{};
   d.globalPhase = CTxtPhaseParams{NoiseCode(5, 0), 1, -60, 60, {2, 3, 4}};
   PrepareTxtData(d, false);
   const double s = 0.5, k = std::sqrt(3.0) / 2;  // sin 30°, cos 30°; and of 60° swapped
@@ -84,15 +85,12 @@ TEST(TxtPrepare, FinalColourConversion) {
     int32_t kinds[3], modes[3];
     int32_t conversion;
   } cases[] = {
-      {1, 64, {0, 0, 0}, {0, 0, 0}, 2},      // no map of its own, texture in HLS
-      {1, 0, {0, 0, 0}, {64, 0, 0}, 0},
-      {1, 64, {6, 0, 0}, {0, 0, 0}, 1},      // RGB map under an HLS texture
-      {1, 0, {6, 0, 0}, {64, 0, 0}, 2},
-      {1, 64, {6, 0, 0}, {64, 0, 0}, 2},
-      {1, 0, {6, 0, 0}, {0, 0, 0}, 0},
-      {2, 0, {6, 6, 0}, {64, 0, 0}, 0},      // the last component tested decides
-      {3, 0, {6, 6, 0}, {0, 64, 0}, 2},      // component 3 matches nothing: value stays
-      {2, 0, {6, 0, 6}, {64, 0, 64}, 0},     // component 1 untested, component 3 not in use
+      {1, 64, {0, 0, 0}, {0, 0, 0}, 2},  // no map of its own, texture in HLS
+      {1, 0, {0, 0, 0}, {64, 0, 0}, 0},  {1, 64, {6, 0, 0}, {0, 0, 0}, 1},  // RGB map under an HLS texture
+      {1, 0, {6, 0, 0}, {64, 0, 0}, 2},  {1, 64, {6, 0, 0}, {64, 0, 0}, 2}, {1, 0, {6, 0, 0}, {0, 0, 0}, 0},
+      {2, 0, {6, 6, 0}, {64, 0, 0}, 0},   // the last component tested decides
+      {3, 0, {6, 6, 0}, {0, 64, 0}, 2},   // component 3 matches nothing: value stays
+      {2, 0, {6, 0, 6}, {64, 0, 64}, 0},  // component 1 untested, component 3 not in use
   };
   for (const auto& c : cases) {
     CTxtData d;

@@ -91,7 +91,9 @@ TEST(MeshArrays, CornerNormalsTurnToTheFaceAndAreShared) {
   const C3dVector up(0, 0, 2), tilted(0, 1, 1);
   ASSERT_EQ(mesh->AddTriangleWithNormals(kA, kB, kC, up, C3dVector(0, 0, -3), tilted), 0);
   // The second call reuses the stored up normal; two new equal normals get two entries.
-  ASSERT_EQ(mesh->AddTriangleWithNormals(kB, C3dVector(1, 1, 0), kC, up, C3dVector(1, 0, 1), C3dVector(1, 0, 1)), 0);
+  ASSERT_EQ(
+      mesh->AddTriangleWithNormals(kB, C3dVector(1, 1, 0), kC, up, C3dVector(1, 0, 1), C3dVector(1, 0, 1)),
+      0);
   ASSERT_EQ(mesh->NormalCount(), 5u);
   C3dTriMeshType2::GeometryHold hold(*mesh, false);
   const CMeshFace& first = mesh->Faces()[0];
@@ -122,7 +124,8 @@ TEST(MeshArrays, BoundsAreWidenedByAHundredth) {
 
 TEST(MeshArrays, CopyHasItsOwnRayDataAndCompactKeepsTheContents) {
   auto mesh = NewMesh();
-  for (int i = 0; i < 40; ++i) ASSERT_EQ(mesh->AddTriangle(kA + C3dVector(i, 0, 0), kB + C3dVector(i, 0, 0), kC), 0);
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(mesh->AddTriangle(kA + C3dVector(i, 0, 0), kB + C3dVector(i, 0, 0), kC), 0);
   mesh->SetName("Original");
   auto copy = NewMesh();
   ASSERT_EQ(mesh->CopyTo(copy.get()), 0);
@@ -153,7 +156,8 @@ TEST(MeshArrays, FailuresForMemoryLeaveTheMeshUsable) {
       {"a vertex past the capacity",
        [](C3dTriMeshType2& m) {
          int32_t result = 0;
-         for (int i = 0; i < 200 && result == 0; ++i) result = m.AddTriangle(C3dVector(i, 5, 0), C3dVector(i, 6, 0), C3dVector(i, 5, 1));
+         for (int i = 0; i < 200 && result == 0; ++i)
+           result = m.AddTriangle(C3dVector(i, 5, 0), C3dVector(i, 6, 0), C3dVector(i, 5, 1));
          return result;
        }},
   };
@@ -178,7 +182,8 @@ TEST(MeshArrays, WireframeDrawsAShareOfTheFacesByDetail) {
     uint32_t faces;
     int32_t detail;
     size_t lines;
-  } cases[] = {{250, 1, 3 * 125}, {99, 1, 3 * 99}, {250, 128, 3 * 250}, {250, 64, 3 * 250}, {1000, 1, 3 * 100}};
+  } cases[] = {
+      {250, 1, 3 * 125}, {99, 1, 3 * 99}, {250, 128, 3 * 250}, {250, 64, 3 * 250}, {1000, 1, 3 * 100}};
   for (const auto& c : cases) {
     auto mesh = NewMesh();
     for (uint32_t i = 0; i < c.faces; ++i)
@@ -200,7 +205,9 @@ TEST(MeshArrays, WireframeDrawsAShareOfTheFacesByDetail) {
 
 TEST(MeshArrays, RealtimeDrawingFollowsTheContextsWinding) {
   auto mesh = NewMesh();
-  ASSERT_EQ(mesh->AddTriangleWithNormals(kA, kB, kC, C3dVector(0, 0, 1), C3dVector(0, 0, 1), C3dVector(0, 1, 1)), 0);
+  ASSERT_EQ(
+      mesh->AddTriangleWithNormals(kA, kB, kC, C3dVector(0, 0, 1), C3dVector(0, 0, 1), C3dVector(0, 1, 1)),
+      0);
   ASSERT_EQ(mesh->AddTriangle(kB, C3dVector(1, 1, 0), kC), 0);
   CRecordingContext context;
   EXPECT_FALSE(mesh->DrawRealTime()) << "no context yet";

@@ -79,7 +79,8 @@ TEST(MeshGrid, WalkVisitsTheCellsTheLinePasses) {
           // A cell the line runs through for more than a hair must be walked; a walked cell must
           // at least be touched.
           if (passes && (leave - enter) * scale > 1e-7) {
-            EXPECT_TRUE(visited.count(cell)) << "walk " << i << " missed cell " << cx << "," << cy << "," << cz;
+            EXPECT_TRUE(visited.count(cell))
+                << "walk " << i << " missed cell " << cx << "," << cy << "," << cz;
           }
           if (visited.count(cell)) {
             const C3dVector grow(1e-7, 1e-7, 1e-7);
@@ -101,10 +102,12 @@ TEST(MeshGrid, WalkCases) {
     C3dVector p, d;
     std::vector<Cell> cells;
   } cases[] = {
+      // clang-format off
       {"along +x from inside", {1.5, 2.5, 0.5}, {1, 0, 0}, {{1, 2, 0}, {2, 2, 0}, {3, 2, 0}}},
       {"along -y", {0.5, 2.5, 3.5}, {0, -1, 0}, {{0, 2, 3}, {0, 1, 3}, {0, 0, 3}}},
       {"start on the maximum face", {4, 4, 4}, {-1, -0.1, -0.1}, {{3, 3, 3}, {2, 3, 3}, {1, 3, 3}, {0, 3, 3}}},
       {"a zero component never steps", {0.5, 0.5, 1.5}, {1, 1, 0}, {{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 2, 1}, {2, 2, 1}, {2, 3, 1}, {3, 3, 1}}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     CVoxelWalk walk;
@@ -138,14 +141,16 @@ TEST(MeshGrid, CellsListTheFacesThatTouchThem) {
     for (int32_t x = 0; x < n; ++x) {
       for (int32_t y = 0; y < n; ++y) {
         for (int32_t z = 0; z < n; ++z) {
-          const C3dBox cellBox(C3dVector(box.min.x + x * size.x, box.min.y + y * size.y, box.min.z + z * size.z),
-                               C3dVector(box.min.x + (x + 1) * size.x, box.min.y + (y + 1) * size.y,
-                                         box.min.z + (z + 1) * size.z));
+          const C3dBox cellBox(
+              C3dVector(box.min.x + x * size.x, box.min.y + y * size.y, box.min.z + z * size.z),
+              C3dVector(box.min.x + (x + 1) * size.x, box.min.y + (y + 1) * size.y,
+                        box.min.z + (z + 1) * size.z));
           std::vector<uint32_t> expected;
           for (uint32_t f = 0; f < mesh->FaceCount(); ++f) {
             const CMeshFace& face = mesh->Faces()[f];
             const C3dVector* v = mesh->Vertices();
-            if (cellBox.OverlapsTriangle(v[face.vertex[0]], v[face.vertex[1]], v[face.vertex[2]])) expected.push_back(f);
+            if (cellBox.OverlapsTriangle(v[face.vertex[0]], v[face.vertex[1]], v[face.vertex[2]]))
+              expected.push_back(f);
           }
           const CMeshCell& cell = mesh->CellTable()->Items()[x + n * (y + n * z)];
           const uint32_t* first = mesh->CellList()->Items() + cell.first;
@@ -166,7 +171,8 @@ TEST(MeshGrid, CellsPerAxisFollowTheFaceCount) {
   const struct {
     uint32_t faces;
     int32_t n;
-  } cases[] = {{0, 1}, {9, 1}, {10, 5}, {99, 5}, {100, 10}, {499, 10}, {500, 15}, {1000, 20}, {5000, 25}, {10000, 30}};
+  } cases[] = {{0, 1},    {9, 1},    {10, 5},    {99, 5},    {100, 10},
+               {499, 10}, {500, 15}, {1000, 20}, {5000, 25}, {10000, 30}};
   for (const auto& c : cases) {
     auto mesh = NewMesh();
     // A small face far inside the bounds, so that each copy touches one cell.
@@ -188,11 +194,11 @@ TEST(MeshGrid, ProjectionDropsTheNormalsLargestAxis) {
     C3dVector a, b, c;
     int32_t u, v;
   } cases[] = {
-      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1},           // normal +z: z dropped
-      {{0, 0, 0}, {0, 0, 1}, {1, 1, 0}, 0, 2},           // normal (0.7071, -0.7071, 0): y dropped
-      {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 2},           // normal +x: x dropped
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, 1},           // all equal: the last axis goes
-      {{0, 0, 0}, {1, -1, 0}, {0, 0, 1}, 0, 2},          // |nx| = |ny| > |nz|: y rather than x
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1},   // normal +z: z dropped
+      {{0, 0, 0}, {0, 0, 1}, {1, 1, 0}, 0, 2},   // normal (0.7071, -0.7071, 0): y dropped
+      {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 2},   // normal +x: x dropped
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, 1},   // all equal: the last axis goes
+      {{0, 0, 0}, {1, -1, 0}, {0, 0, 1}, 0, 2},  // |nx| = |ny| > |nz|: y rather than x
   };
   for (const auto& c : cases) {
     auto mesh = NewMesh();

@@ -74,13 +74,15 @@ void CheckAllHits(C3dTriMeshType2& mesh, const C3dVector& o, const C3dVector& d,
     return;
   }
   const std::vector<Crossing> brute = BruteCrossings(mesh, o, d);
-  for (uint32_t k = 1; k < hits.Count(); ++k) EXPECT_LE(hits[k - 1].distance, hits[k].distance) << what << " ray " << i;
+  for (uint32_t k = 1; k < hits.Count(); ++k)
+    EXPECT_LE(hits[k - 1].distance, hits[k].distance) << what << " ray " << i;
   for (const Crossing& c : brute) {
     if (c.margin <= kClear) continue;
     bool found = false;
     for (uint32_t k = 0; k < hits.Count() && !found; ++k)
       found = std::fabs(hits[k].distance - c.t) <= 1e-9 * (1.0 + std::fabs(c.t));
-    EXPECT_TRUE(found) << what << " ray " << i << ": crossing of face " << c.face << " at " << c.t << " missing";
+    EXPECT_TRUE(found) << what << " ray " << i << ": crossing of face " << c.face << " at " << c.t
+                       << " missing";
   }
   EXPECT_LE(hits.Count(), brute.size()) << what << " ray " << i;
   for (uint32_t k = 0; k < hits.Count(); ++k) {

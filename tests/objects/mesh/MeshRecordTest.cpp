@@ -24,7 +24,8 @@ struct StoredFace {
 // The geometry that the stored entries of these tests hold: bounds that are not those of the
 // vertices (they must be taken as stored) and values whose bytes differ in each half.
 struct Stored {
-  std::vector<C3dVector> vertices{{0.125, -1.5, 3.0}, {1e-3, 2.75, -0.5}, {7.0, 0.0, 1.0 / 3.0}, {-2.0, 4.0, 8.5}};
+  std::vector<C3dVector> vertices{
+      {0.125, -1.5, 3.0}, {1e-3, 2.75, -0.5}, {7.0, 0.0, 1.0 / 3.0}, {-2.0, 4.0, 8.5}};
   std::vector<C3dVector> normals{{0.0, 0.6, 0.8}, {1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0}};
   std::vector<std::pair<float, float>> texCoords{{0.25f, 0.75f}, {1.0f / 3.0f, 0.1f}, {0.0f, 1.0f}};
   std::vector<StoredFace> faces{
@@ -37,8 +38,8 @@ struct Stored {
 
 std::vector<uint8_t> Entry(Endian order, int32_t version, const Stored& s) {
   const uint32_t faceSize = version == 1 ? 64 : 76;
-  std::vector<uint8_t> bytes(kPartStart + 220 + 24 * (s.vertices.size() + s.normals.size()) + 8 * s.texCoords.size() +
-                             faceSize * s.faces.size());
+  std::vector<uint8_t> bytes(kPartStart + 220 + 24 * (s.vertices.size() + s.normals.size()) +
+                             8 * s.texCoords.size() + faceSize * s.faces.size());
   CByteWriter out(bytes.data(), bytes.size(), order);
   out.U32(1);  // byte-order word
   out.U32(1);  // version
@@ -90,7 +91,9 @@ class Buffer {
   ~Buffer() { block_.Release(false, false); }
   CSubscriber* operator->() { return &block_; }
   CSubscriber* get() { return &block_; }
-  std::vector<uint8_t> Bytes() { return std::vector<uint8_t>(block_.Data(), block_.Data() + block_.Length()); }
+  std::vector<uint8_t> Bytes() {
+    return std::vector<uint8_t>(block_.Data(), block_.Data() + block_.Length());
+  }
 
  private:
   CSpoolSys system_;
@@ -115,7 +118,8 @@ void ExpectHolds(C3dTriMeshType2& mesh, const Stored& s, int32_t version) {
   EXPECT_TRUE(SameBits(mesh.ExtraVector(), s.reserved));
   C3dTriMeshType2::GeometryHold hold(mesh, false);
   ASSERT_TRUE(hold);
-  for (size_t i = 0; i < s.vertices.size(); ++i) EXPECT_TRUE(SameBits(mesh.Vertices()[i], s.vertices[i])) << i;
+  for (size_t i = 0; i < s.vertices.size(); ++i)
+    EXPECT_TRUE(SameBits(mesh.Vertices()[i], s.vertices[i])) << i;
   for (size_t i = 0; i < s.normals.size(); ++i) EXPECT_TRUE(SameBits(mesh.Normals()[i], s.normals[i])) << i;
   for (size_t i = 0; i < s.texCoords.size(); ++i) {
     EXPECT_EQ(mesh.TexCoords()[i].u, s.texCoords[i].first);
@@ -142,9 +146,11 @@ TEST(MeshRecord, ReadsBothVersionsInEitherByteOrder) {
   const struct {
     Endian order;
     int32_t version;
-  } cases[] = {{Endian::Little, 2}, {Endian::Big, 2}, {Endian::Little, 1}, {Endian::Big, 1}, {Endian::Little, 3}};
+  } cases[] = {
+      {Endian::Little, 2}, {Endian::Big, 2}, {Endian::Little, 1}, {Endian::Big, 1}, {Endian::Little, 3}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "version " << c.version << (c.order == Endian::Big ? ", other order" : ""));
+    SCOPED_TRACE(testing::Message() << "version " << c.version
+                                    << (c.order == Endian::Big ? ", other order" : ""));
     const std::vector<uint8_t> bytes = Entry(c.order, c.version, stored);
     Buffer buffer(bytes);
     auto mesh = NewMesh();
@@ -155,7 +161,8 @@ TEST(MeshRecord, ReadsBothVersionsInEitherByteOrder) {
     EXPECT_FALSE(mesh->RayDataReady()) << "built after the document is read";
     ExpectHolds(*mesh, stored, c.version);
   }
-  EXPECT_EQ(Entry(Endian::Little, 2, stored).size() - Entry(Endian::Little, 1, stored).size(), 12 * stored.faces.size());
+  EXPECT_EQ(Entry(Endian::Little, 2, stored).size() - Entry(Endian::Little, 1, stored).size(),
+            12 * stored.faces.size());
 }
 
 TEST(MeshRecord, WritesTheLayoutItReadsAndRoundTrips) {
@@ -228,7 +235,8 @@ TEST(MeshRecord, EveryTruncationIsRefused) {
     for (size_t length = 0; length < bytes.size(); ++length) {
       Buffer cut(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(length)));
       uint32_t offset = 0;
-      ASSERT_NE(mesh->ReadRecord(cut.get(), offset), 0) << "version " << version << ", " << length << " bytes";
+      ASSERT_NE(mesh->ReadRecord(cut.get(), offset), 0)
+          << "version " << version << ", " << length << " bytes";
       if (length >= kPartStart) {
         ASSERT_EQ(mesh->VertexCount(), 3u) << length;
       }
@@ -255,7 +263,8 @@ TEST(MeshRecord, MalformedPartsAreRefusedWithTheMeshUnchanged) {
     Stored stored;
     if (c.damage) c.damage(stored);
     std::vector<uint8_t> bytes = Entry(Endian::Little, 2, stored);
-    if (c.countAt) byteorder::Put(bytes.data(), bytes.size(), kPartStart + c.countAt, Endian::Little, c.value);
+    if (c.countAt)
+      byteorder::Put(bytes.data(), bytes.size(), kPartStart + c.countAt, Endian::Little, c.value);
     Buffer buffer(bytes);
     auto mesh = NewMesh();
     ASSERT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);

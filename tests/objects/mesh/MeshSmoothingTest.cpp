@@ -80,7 +80,8 @@ TEST(MeshSmoothing, ZeroAndStraightAngles) {
 // A closed cube of twelve triangles, wound so that every face normal points outward.
 std::unique_ptr<C3dTriMeshType2> Cube() {
   auto mesh = NewMesh();
-  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   const auto corner = [](int i) { return C3dVector(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1); };
   for (const auto& q : quads) {
     EXPECT_EQ(mesh->AddTriangle(corner(q[0]), corner(q[1]), corner(q[2])), 0);
@@ -155,7 +156,8 @@ TEST(MeshSmoothing, SphereNormalsPointOutward) {
       for (int k = 0; k < 3; ++k) {
         const C3dVector& p = sphere->Vertices()[face.vertex[k]];
         const C3dVector& n = sphere->Normals()[face.normal[k]];
-        ASSERT_GT(Dot(n, p) / std::sqrt(n.LengthSq() * p.LengthSq()), 0.97) << "face " << f << " corner " << k;
+        ASSERT_GT(Dot(n, p) / std::sqrt(n.LengthSq() * p.LengthSq()), 0.97)
+            << "face " << f << " corner " << k;
       }
     }
   }

@@ -40,8 +40,7 @@ std::map<std::pair<int32_t, int32_t>, int> EdgeUses(C3dTriMeshType2& mesh) {
 // Closed: every edge is shared by exactly two faces. Returns the edge count.
 size_t ExpectClosed(C3dTriMeshType2& mesh, const char* what) {
   const auto uses = EdgeUses(mesh);
-  for (const auto& [edge, n] : uses)
-    EXPECT_EQ(n, 2) << what << ": edge " << edge.first << "-" << edge.second;
+  for (const auto& [edge, n] : uses) EXPECT_EQ(n, 2) << what << ": edge " << edge.first << "-" << edge.second;
   return uses.size();
 }
 

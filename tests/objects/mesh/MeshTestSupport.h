@@ -49,7 +49,9 @@ class Rng {
  public:
   explicit Rng(uint32_t seed) : engine_(seed) {}
   double In(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
-  C3dVector Point(double extent) { return C3dVector(In(-extent, extent), In(-extent, extent), In(-extent, extent)); }
+  C3dVector Point(double extent) {
+    return C3dVector(In(-extent, extent), In(-extent, extent), In(-extent, extent));
+  }
   C3dVector Direction() {
     for (;;) {
       const C3dVector d = Point(1.0);

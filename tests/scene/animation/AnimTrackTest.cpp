@@ -50,7 +50,10 @@ TEST(AnimTrack, FindKeyFromEveryCursorPosition) {
       {2.0, {1, 2}, {1, 2}},  // a key exactly at the time is the answer
       {0.5, {0}, {0}},        // before the first key: 0 both ways
       {4.0, {3}, {4}},        // past the last key
-      {1.0, {0}, {0}},        {1.5, {0}, {1}}, {2.5, {2}, {3}}, {3.0, {3}, {3}},
+      {1.0, {0}, {0}},
+      {1.5, {0}, {1}},
+      {2.5, {2}, {3}},
+      {3.0, {3}, {3}},
       {2.0 + 5e-11, {1, 2}, {1, 2, 3}},  // within 1e-10 of the cursor key counts as on it
   };
   const double cursorTimes[] = {1.0, 2.0, 3.0, 0.0, 10.0};
@@ -257,10 +260,8 @@ TEST(AnimTrack, ShiftSelectedKeysStopsAtZeroAndReportsAWiderSpan) {
     bool grew;
   };
   const Case cases[] = {
-      {{0}, -5.0, {0, 2, 3}, true},
-      {{2}, 1.0, {1, 2, 4}, true},
-      {{1}, 0.5, {1, 2.5, 3}, false},
-      {{1}, 2.0, {1, 3, 4}, true},   // a middle key passes the last one and re-sorts
+      {{0}, -5.0, {0, 2, 3}, true}, {{2}, 1.0, {1, 2, 4}, true}, {{1}, 0.5, {1, 2.5, 3}, false},
+      {{1}, 2.0, {1, 3, 4}, true},  // a middle key passes the last one and re-sorts
       {{}, 1.0, {1, 2, 3}, false},
   };
   for (const Case& c : cases) {
@@ -340,13 +341,13 @@ TEST(AnimTrack, PrevAndNextKeyTimes) {
     double next;
   };
   const Case cases[] = {
-      {1.5, 1.0, 2.0},                  // between two keys
-      {2.0, 1.0, 3.0},                  // on a key: the ones either side
-      {2.00005, 1.0, 3.0},              // within 1e-4 of a key counts as on it
-      {0.5, 0.0, 1.0},                  // before the track
-      {1.0, 0.0, 2.0},                  // on the first key
-      {3.0, 2.0, 100000.0},             // on the last key
-      {4.0, 3.0, 100000.0},             // after the track
+      {1.5, 1.0, 2.0},       // between two keys
+      {2.0, 1.0, 3.0},       // on a key: the ones either side
+      {2.00005, 1.0, 3.0},   // within 1e-4 of a key counts as on it
+      {0.5, 0.0, 1.0},       // before the track
+      {1.0, 0.0, 2.0},       // on the first key
+      {3.0, 2.0, 100000.0},  // on the last key
+      {4.0, 3.0, 100000.0},  // after the track
   };
   for (const Case& c : cases) {
     FloatTrackFixture f({{1, 0}, {2, 0}, {3, 0}});

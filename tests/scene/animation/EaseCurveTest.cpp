@@ -69,8 +69,8 @@ TEST_F(EaseCurveTest, FindPointAnswersTheExactOrPrecedingPoint) {
     int32_t index;
     bool exact;
   } cases[] = {
-      {0.7, 1, false}, {0.5 + 5e-11, 1, true}, {0.5 + 5e-9, 1, false}, {0.0, 0, true},
-      {-0.1, -1, false}, {1.0, 2, true}, {1.5, 2, false}, {0.2, 0, false},
+      {0.7, 1, false},   {0.5 + 5e-11, 1, true}, {0.5 + 5e-9, 1, false}, {0.0, 0, true},
+      {-0.1, -1, false}, {1.0, 2, true},         {1.5, 2, false},        {0.2, 0, false},
   };
   for (const Case& c : cases) {
     bool exact = !c.exact;

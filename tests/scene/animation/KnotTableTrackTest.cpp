@@ -59,7 +59,10 @@ TEST_F(KnotTableTrackTest, KeyingTheShapeSharesTablesAndSkipsEqualOnes) {
   CKnotTableTrack::Value second;
   second.ShareFrom(path.KnotHandle());
   int32_t changed = 0;
-  const struct { double time; int key; } cases[] = {{0.0, 0}, {1.0, 0}, {3.0, 1}, {8.0, 1}};
+  const struct {
+    double time;
+    int key;
+  } cases[] = {{0.0, 0}, {1.0, 0}, {3.0, 1}, {8.0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);
     ASSERT_EQ(track->Evaluate(c.time, changed), 0);
@@ -121,7 +124,12 @@ TEST_F(KnotTableTrackTest, TablesAreEqualByTheirKnots) {
   Reshape(a, {0, 1});
   Reshape(b, {0, 1});
   CSharedSpool none;
-  const struct { const char* what; const CSharedSpool& x; const CSharedSpool& y; bool equal; } cases[] = {
+  const struct {
+    const char* what;
+    const CSharedSpool& x;
+    const CSharedSpool& y;
+    bool equal;
+  } cases[] = {
       {"neither has a table", none, none, true},
       {"one has none", a.KnotHandle(), none, false},
       {"the same knots", a.KnotHandle(), b.KnotHandle(), true},

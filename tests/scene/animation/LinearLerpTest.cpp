@@ -29,12 +29,12 @@ struct IntCase {
 
 TEST(LinearLerp, IntegerStepIsTruncatedTowardZero) {
   const IntCase cases[] = {
-      {0, 0, 2, 3, 1.0, 1},          // 1.5 truncates to 1
-      {0, 0, 2, -3, 1.0, -1},        // -1.5 truncates to -1, not -2
-      {1, 10, 3, 13, 2.5, 12},       // 10 + trunc(2.25)
-      {1, 10, 3, 7, 2.5, 8},         // 10 + trunc(-2.25)
-      {0, 5, 4, 9, 4.0, 9},          // at the right key
-      {0, 5, 4, 9, 0.0, 5},          // at the left key
+      {0, 0, 2, 3, 1.0, 1},              // 1.5 truncates to 1
+      {0, 0, 2, -3, 1.0, -1},            // -1.5 truncates to -1, not -2
+      {1, 10, 3, 13, 2.5, 12},           // 10 + trunc(2.25)
+      {1, 10, 3, 7, 2.5, 8},             // 10 + trunc(-2.25)
+      {0, 5, 4, 9, 4.0, 9},              // at the right key
+      {0, 5, 4, 9, 0.0, 5},              // at the left key
       {0, 7, 0.00005, 100, 0.00004, 7},  // keys closer than 1e-4 give the left value
       {0, 7, -0.00005, 100, 0.0, 7},
       {0, std::numeric_limits<int32_t>::min(), 1, std::numeric_limits<int32_t>::max(), 1.0,
@@ -59,11 +59,9 @@ struct RealCase {
 
 TEST(LinearLerp, FloatAndDoubleBlendLinearlyWithoutClamping) {
   const RealCase cases[] = {
-      {0, 0, 2, 3, 1.0, 1.5},
-      {1, -4, 5, 4, 4.0, 2.0},
-      {2, 1, 3, 1, 2.7, 1.0},
-      {0, 1, 1e-4, 5, 5e-5, 3.0},   // exactly 1e-4 apart blends
-      {0, 1, 9.9e-5, 5, 5e-5, 1.0},  // just closer than 1e-4 does not
+      {0, 0, 2, 3, 1.0, 1.5},       {1, -4, 5, 4, 4.0, 2.0},
+      {2, 1, 3, 1, 2.7, 1.0},       {0, 1, 1e-4, 5, 5e-5, 3.0},  // exactly 1e-4 apart blends
+      {0, 1, 9.9e-5, 5, 5e-5, 1.0},                              // just closer than 1e-4 does not
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -107,7 +105,7 @@ TEST(LinearLerp, WithoutARightKeyTheLeftValueIsWritten) {
 
 TEST(LinearLerp, SharedInterpolatorsCloneToThemselves) {
   CInterpolator* shared[] = {CIntLerp::Shared(), CFloatLerp::Shared(), CDoubleLerp::Shared(),
-                            CFloat3Lerp::Shared(), CDouble3Lerp::Shared()};
+                             CFloat3Lerp::Shared(), CDouble3Lerp::Shared()};
   for (CInterpolator* interp : shared) {
     CInterpolator* copy = nullptr;
     EXPECT_EQ(interp->Clone(copy), 0);

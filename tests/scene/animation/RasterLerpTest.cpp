@@ -49,8 +49,8 @@ class RasterLerpTest : public ::testing::Test {
     return out;
   }
 
-  static int32_t Blend(CInterpolator* lerp, CSharedSpool& out, const CSpoolKey& k0,
-                       const CSpoolKey* k1, double time) {
+  static int32_t Blend(CInterpolator* lerp, CSharedSpool& out, const CSpoolKey& k0, const CSpoolKey* k1,
+                       double time) {
     CInterpArgs args;
     args.k0 = &k0;
     args.k1 = k1;
@@ -72,7 +72,8 @@ TEST_F(RasterLerpTest, GridsOfTwoSizesBlendOnTheLargerGrid) {
     double time;
     std::function<uint16_t(int, int)> expected;  // sample (x, y) of the 128 x 128 result
   } cases[] = {
-      {2.0, [](int x, int y) {
+      {2.0,
+       [](int x, int y) {
          const int a = Small(x / 2, y / 2), b = Large(x, y);
          return uint16_t(a + ((b - a) >> 1));  // half and half, rounded down
        }},
@@ -87,8 +88,7 @@ TEST_F(RasterLerpTest, GridsOfTwoSizesBlendOnTheLargerGrid) {
     const std::vector<uint16_t> got = Samples(out);
     ASSERT_EQ(got.size(), 128u * 128u);
     for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 128; ++x)
-        ASSERT_EQ(got[size_t(y) * 128 + x], c.expected(x, y)) << x << "," << y;
+      for (int x = 0; x < 128; ++x) ASSERT_EQ(got[size_t(y) * 128 + x], c.expected(x, y)) << x << "," << y;
     EXPECT_EQ(out.ShareCount(), 1u);
   }
   // The keys keep their own grids.
@@ -185,7 +185,8 @@ TEST_F(RasterLerpTest, AShorterSecondTableBlendsOnlyTheEntriesBothHave) {
 
   // No second key, or one without a table: a copy of the first.
   none.time = 1.0;
-  for (const CSpoolKey* second : {static_cast<const CSpoolKey*>(nullptr), static_cast<const CSpoolKey*>(&none)}) {
+  for (const CSpoolKey* second :
+       {static_cast<const CSpoolKey*>(nullptr), static_cast<const CSpoolKey*>(&none)}) {
     ASSERT_EQ(Blend(CColorTableLerp::Shared(), out, k0, second, 0.5), 0);
     EXPECT_EQ(Colours(out), Colours(k0.value));
   }

@@ -44,7 +44,8 @@ TEST(SampleRuns, MixedSamplesRoundTripAndOddLengthsLoseTheLastByte) {
   EXPECT_EQ(back, samples);
   // 41 bytes: the last sample is not whole and is left out.
   std::vector<uint8_t> odd(samples.size() * 2);
-  ASSERT_EQ(PackSampleRuns(samples.data(), samples.size() * 2 - 1, odd.data(), odd.size(), length), kResultOK);
+  ASSERT_EQ(PackSampleRuns(samples.data(), samples.size() * 2 - 1, odd.data(), odd.size(), length),
+            kResultOK);
   odd.resize(length);
   EXPECT_EQ(odd, Runs({{3, 7}, {1, 0xffff}, {2, 0}, {14, 5}, {0, 0}}));
 }
@@ -79,7 +80,8 @@ TEST(SampleRuns, MalformedRunsAreRefused) {
       {"empty input", {}},
   };
   for (const auto& [name, runs] : cases) {
-    EXPECT_EQ(UnpackSampleRuns(runs.data(), runs.size(), out.data(), out.size() * 2), kResultBadFormat) << name;
+    EXPECT_EQ(UnpackSampleRuns(runs.data(), runs.size(), out.data(), out.size() * 2), kResultBadFormat)
+        << name;
   }
   const auto exact = Runs({{4, 3}, {0, 0}, {9, 9}});  // what follows the closing run is not read
   EXPECT_EQ(UnpackSampleRuns(exact.data(), exact.size(), out.data(), out.size() * 2), kResultOK);
@@ -89,10 +91,10 @@ TEST(SampleRuns, MalformedRunsAreRefused) {
 TEST(ByteRuns, PlanesFillTheValuesFromTheMostSignificantByte) {
   // Three values: plane 0 a repeat, plane 1 literals, planes 2 and 3 a repeat and a mixture.
   const std::vector<uint8_t> data = {
-      3, 0x11,                      // plane 0: 0x11 three times
-      0x83, 0x21, 0x22, 0x23,       // plane 1: three literals
-      3, 0x00,                      // plane 2
-      0x81, 0x41, 2, 0x42,          // plane 3: one literal, then 0x42 twice
+      3,    0x11,              // plane 0: 0x11 three times
+      0x83, 0x21, 0x22, 0x23,  // plane 1: three literals
+      3,    0x00,              // plane 2
+      0x81, 0x41, 2,    0x42,  // plane 3: one literal, then 0x42 twice
   };
   std::vector<uint32_t> out(3, 0xdeadbeef);
   ASSERT_EQ(UnpackByteRuns(data.data(), data.size(), out.data(), out.size() * 4), kResultOK);

@@ -140,9 +140,8 @@ TEST_F(SharedSpoolTest, SameContentsComparesLengthAndBytes) {
     const CSharedSpool* y;
     bool same;
   } cases[] = {
-      {&empty1, &empty2, true}, {&empty1, &abc, false}, {&abc, &empty1, false},
-      {&abc, &abc2, true},      {&abc, &abc, true},     {&abc, &abd, false},
-      {&abc, &ab, false},
+      {&empty1, &empty2, true}, {&empty1, &abc, false}, {&abc, &empty1, false}, {&abc, &abc2, true},
+      {&abc, &abc, true},       {&abc, &abd, false},    {&abc, &ab, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.x->SameContents(*c.y), c.same);
 }

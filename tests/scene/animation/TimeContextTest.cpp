@@ -118,7 +118,8 @@ TEST(TimeContext, StepFrameFollowsThePlayMode) {
   const StepCase cases[] = {
       {CTimeContext::kPlayOnce, 19, {20, 20}, {true, false}},
       {CTimeContext::kPlayRepeat, 19, {20, 10, 11}, {true, true, true}},
-      {CTimeContext::kPlayPendulum, 19,
+      {CTimeContext::kPlayPendulum,
+       19,
        {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 11, 12},
        std::vector<bool>(13, true)},
   };

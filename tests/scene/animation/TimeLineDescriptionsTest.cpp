@@ -19,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(const CMemBlock& block) {
-  return std::string(reinterpret_cast<const char*>(block.Bytes()));
-}
+std::string Text(const CMemBlock& block) { return std::string(reinterpret_cast<const char*>(block.Bytes())); }
 
 class TimeLineDescriptionsTest : public ::testing::Test {
  protected:
@@ -107,13 +105,9 @@ TEST_F(TimeLineDescriptionsTest, DescriptionsAreCopiedWithTheirTerminatingZero) 
     std::string text;
     size_t length;
   } cases[] = {
-      {7, 0, 0, "first 7", 8},
-      {7, 1, 0, "", 1},  // an empty text is the zero alone
-      {14, 2, 0, "third", 6},
-      {7, 3, 6, "", 0},  // past the list's items
-      {7, -1, 6, "", 0},
-      {15, 0, 16, "", 0},
-      {-1, 0, 16, "", 0},
+      {7, 0, 0, "first 7", 8}, {7, 1, 0, "", 1},  // an empty text is the zero alone
+      {14, 2, 0, "third", 6},  {7, 3, 6, "", 0},  // past the list's items
+      {7, -1, 6, "", 0},       {15, 0, 16, "", 0}, {-1, 0, 16, "", 0},
   };
   for (const Case& c : cases) {
     CMemBlock block(40);

@@ -116,7 +116,8 @@ struct KindCase {
 };
 
 template <class Track>
-void CompareKeys(CAnimTrack& a, CAnimTrack& b, bool (*same)(const typename Track::Value&, const typename Track::Value&)) {
+void CompareKeys(CAnimTrack& a, CAnimTrack& b,
+                 bool (*same)(const typename Track::Value&, const typename Track::Value&)) {
   auto& x = dynamic_cast<Track&>(a);
   auto& y = dynamic_cast<Track&>(b);
   ASSERT_EQ(x.KeyCount(), y.KeyCount());
@@ -130,31 +131,67 @@ void CompareKeys(CAnimTrack& a, CAnimTrack& b, bool (*same)(const typename Track
 
 std::vector<KindCase> Kinds() {
   return {
+      // clang-format off
       {"int", 48, [] { auto* t = new CIntTrack; AddKey(*t, 0.5, 1) = -7; AddKey(*t, 2.0, 2) = 1 << 30; return t; },
+       // clang-format on
        &WriteTrackEntry32, &ReadIntTrackEntry,
-       [](CAnimTrack& a, CAnimTrack& b) { CompareKeys<CIntTrack>(a, b, [](const int32_t& x, const int32_t& y) { return x == y; }); }},
+       [](CAnimTrack& a, CAnimTrack& b) {
+         CompareKeys<CIntTrack>(a, b, [](const int32_t& x, const int32_t& y) { return x == y; });
+       }},
+      // clang-format off
       {"double", 52, [] { auto* t = new CDoubleTrack; AddKey(*t, 0.0, 2) = 1e300; AddKey(*t, 3.0, 1) = -0.125; return t; },
+       // clang-format on
        &WriteScalarTrackEntry, &ReadScalarTrackEntry,
-       [](CAnimTrack& a, CAnimTrack& b) { CompareKeys<CDoubleTrack>(a, b, [](const double& x, const double& y) { return x == y; }); }},
+       [](CAnimTrack& a, CAnimTrack& b) {
+         CompareKeys<CDoubleTrack>(a, b, [](const double& x, const double& y) { return x == y; });
+       }},
+      // clang-format off
       {"colour", 56, [] { auto* t = new CColorTrack; AddKey(*t, 0.0, 2) = CRGBColor(0.1f, 0.2f, 0.3f); AddKey(*t, 1.0, 2) = CRGBColor(1, 0, 0.5f); return t; },
+       // clang-format on
        &WriteColorTrackEntry, &ReadColorTrackEntry,
-       [](CAnimTrack& a, CAnimTrack& b) { CompareKeys<CColorTrack>(a, b, [](const CRGBColor& x, const CRGBColor& y) { return x.r == y.r && x.g == y.g && x.b == y.b; }); }},
+       [](CAnimTrack& a, CAnimTrack& b) {
+         CompareKeys<CColorTrack>(a, b, [](const CRGBColor& x, const CRGBColor& y) {
+           return x.r == y.r && x.g == y.g && x.b == y.b;
+         });
+       }},
+      // clang-format off
       {"vector", 68, [] { auto* t = new CVectorTrack; AddKey(*t, 0.0, 2) = C3dVector(1, 2, 3); AddKey(*t, 1.0, 1) = C3dVector(-4, 5.5, 1e-9); return t; },
+       // clang-format on
        &WriteVectorTrackEntry, &ReadVectorTrackEntry,
-       [](CAnimTrack& a, CAnimTrack& b) { CompareKeys<CVectorTrack>(a, b, [](const C3dVector& x, const C3dVector& y) { return x.x == y.x && x.y == y.y && x.z == y.z; }); }},
+       [](CAnimTrack& a, CAnimTrack& b) {
+         CompareKeys<CVectorTrack>(a, b, [](const C3dVector& x, const C3dVector& y) {
+           return x.x == y.x && x.y == y.y && x.z == y.z;
+         });
+       }},
+      // clang-format off
       {"orientation", 80, [] { auto* t = new COrientTrack; AddKey(*t, 0.0, 2) = C3dQuaternion(0, 0, 0, 1, 0.0f); AddKey(*t, 1.0, 2) = C3dQuaternion(0.5, 0.5, 0.5, 0.5, 2.0f); return t; },
+       // clang-format on
        &WriteOrientTrackEntry, &ReadOrientTrackEntry,
-       [](CAnimTrack& a, CAnimTrack& b) { CompareKeys<COrientTrack>(a, b, [](const C3dQuaternion& x, const C3dQuaternion& y) { return x.x == y.x && x.w == y.w && x.spins == y.spins; }); }},
-      {"point", 92, [] {
+       [](CAnimTrack& a, CAnimTrack& b) {
+         CompareKeys<COrientTrack>(a, b, [](const C3dQuaternion& x, const C3dQuaternion& y) {
+           return x.x == y.x && x.w == y.w && x.spins == y.spins;
+         });
+       }},
+      {"point", 92,
+       [] {
          auto* t = new CSplineTrack;
          CSplinePoint& p = AddKey(*t, 0.0, 2);
          p.SetPosition(C3dVector(1, 2, 3));
-         p.tension = 0.25f; p.continuity = -0.5f; p.bias = 0.75f; p.fourth = -1.0f; p.twist = 30.0f; p.rollCarry = 1.5f;
+         p.tension = 0.25f;
+         p.continuity = -0.5f;
+         p.bias = 0.75f;
+         p.fourth = -1.0f;
+         p.twist = 30.0f;
+         p.rollCarry = 1.5f;
          AddKey(*t, 4.0, 1).SetPosition(C3dVector(9, 8, 7));
-         return t; },
+         return t;
+       },
        &WritePositionTrackEntry, &ReadPositionTrackEntry,
        [](CAnimTrack& a, CAnimTrack& b) {
-         CompareKeys<CPointTrack>(a, b, [](const CSplinePoint& x, const CSplinePoint& y) { return std::memcmp(&x, &y, sizeof x) == 0; }); }},
+         CompareKeys<CPointTrack>(a, b, [](const CSplinePoint& x, const CSplinePoint& y) {
+           return std::memcmp(&x, &y, sizeof x) == 0;
+         });
+       }},
   };
 }
 
