@@ -8,6 +8,35 @@ uint64_t gRayCounter = 0;
 
 uint64_t CRay::NextSerial() { return ++gRayCounter; }
 
+CRay::CRay(CRay* parentRay, const C3dVector& from, const C3dVector& along, const CRGBColor& rayWeight,
+           const CRGBColor& cumulative, double minimum, double maximum, C3dObject* medium, C3dObject* part,
+           int32_t sample)
+    : origin(from),
+      direction(along),
+      serial(NextSerial()),
+      tMin(minimum),
+      tMax(maximum),
+      nearest(maximum),
+      limit(maximum),
+      eyePoint(from),
+      parent(parentRay),
+      weight(rayWeight),
+      cumulativeWeight(cumulative),
+      mediumObject(medium),
+      mediumPart(part),
+      sampleIndex(sample) {
+  if (parentRay) {
+    job = parentRay->job;
+    stats = parentRay->stats;
+    eyeRay = parentRay->eyeRay;
+    shadow = parentRay->shadow;
+    pick = parentRay->pick;
+    pickSelectedOnly = parentRay->pickSelectedOnly;
+    pickUnselectedOnly = parentRay->pickUnselectedOnly;
+    depth = parentRay->depth + 1;
+  }
+}
+
 void CRay::ToObjectSpace(const C3dMatrix& inverseWorld) {
   inverseWorld.TransformPoint(origin, objectOrigin);
   inverseWorld.TransformVector(direction, objectDirection);

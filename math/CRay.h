@@ -1,12 +1,20 @@
 #pragma once
-// The ray of the ray tracer. The fields stand in the order of the ray record; those that the
-// tracer alone uses join them in their places as the renderer grows.
+// The ray of the ray tracer: one record for camera, reflected, transmitted, straight-through,
+// shadow and pick rays. A ray is made on the stack of the call that traces it, traced once and
+// dropped; children inherit the job, the statistics and the kind flags of their parent.
+//
+// The tracer's operations (Trace and the shading steps it calls) are defined by the renderer in
+// render/; the record itself stays here so that every object's intersection can fill it.
 #include <cstdint>
 
 #include "math/C3dVector.h"
+#include "math/CRGBColor.h"
 
+class C3dLight;
 class C3dMatrix;
 class C3dObject;
+class CRayTreeNode;
+class CRenderJob;
 struct CRenderStats;
 
 class CRay {
@@ -20,7 +28,14 @@ class CRay {
         tMin(minimum),
         tMax(maximum),
         nearest(maximum),
-        limit(maximum) {}
+        limit(maximum),
+        eyePoint(from) {}
+  // A ray of the tracer. With a parent it inherits the job, the statistics and the five kind
+  // flags, and lies one level deeper; without one it is an eye ray of depth 0 whose job and
+  // statistics the caller sets.
+  CRay(CRay* parentRay, const C3dVector& from, const C3dVector& along, const CRGBColor& rayWeight,
+       const CRGBColor& cumulative, double minimum, double maximum, C3dObject* medium, C3dObject* part,
+       int32_t sample);
 
   // The process-wide ray counter: incremented first, so the first ray is number 1.
   static uint64_t NextSerial();
@@ -29,23 +44,66 @@ class CRay {
   // not normalised, so that a distance along the ray is the same number in both spaces.
   void ToObjectSpace(const C3dMatrix& inverseWorld);
 
-  C3dVector origin;      // start point in world space
-  C3dVector direction;   // direction in world space
-  uint64_t serial;       // objects remember the last serial tested against them
+  // --- the tracer (render/) --------------------------------------------------------------------
+  // Traces and shades the ray: result for eye rays, the shadow fields for shadow rays, the hit
+  // fields alone for pick rays. The caller multiplies result by weight.
+  void Trace();
+  // How much of a light reaches this ray's hit point: colour filter and amount.
+  void TraceShadowRay(C3dLight& light, uint32_t lightIndex, CRGBColor& colour, double& amount);
+  // Turns the direction by a random amount inside the cone of half-angle atan(radius / distance)
+  // about it, spread over the job's ring position of the sample.
+  void JitterDirection(int32_t sample, double distance, double radius);
+
+  // --- media and volumes (render/) -------------------------------------------------------------
+  bool WasTested(const C3dObject& object) const;
+  // Sets a camera ray's medium from the objects that enclose the eye.
+  static bool SetEnclosingObjects(CRenderJob& job, CRay& ray);
+  // The medium on the far side of the hit surface, and whether the ray enters or leaves the hit
+  // object.
+  void FindMediumBeyond(bool& enters, bool& leaves, C3dObject*& object, C3dObject*& part);
+  void ShadeFlatVolume(C3dObject& object, CRGBColor& colour, double& amount);
+  void ShadeGradientVolume(C3dObject& object, CRGBColor& colour, double& amount);
+  void ShadeScatteringVolume(C3dObject& object, CRGBColor& colour, double& amount);
+  void ShadeVolumetricSky(uint32_t steps, double density, CRGBColor& colour, double& amount);
+  // The opacity of the path between two points through an object with transparency t.
+  static double ThicknessOpacity(const C3dVector& entry, const C3dVector& exit, C3dObject& object, double t);
+
+  C3dVector origin;     // start point in world space
+  C3dVector direction;  // direction in world space (unit length for the tracer's rays)
+  uint64_t serial;      // objects remember the last serial tested against them
+  CRenderJob* job = nullptr;
   double tMin = 0.0;     // start of the valid interval along the ray
   double tMax = 0.0;     // end of the valid interval, narrowed as hits are recorded
   double nearest = 0.0;  // distance of the nearest hit recorded so far; set together with tMax
   // The nearest distance still wanted: a boolean group lowers it to a crossing it found beyond
   // tMax and keeps for a later test of the same ray.
   double limit = 0.0;
-  double hitT = 0.0;  // distance of the recorded hit
+  double hitT = 0.0;           // distance of the recorded hit
+  double lightDistance = 0.0;  // shadow rays: distance to the light (infinite for the sun)
+  double pathLength = 0.0;     // from the eye to this ray's origin; a hit adds hitT
+  C3dVector eyePoint;          // origin of the first ray of the tree
   C3dObject* hitObject = nullptr;
   C3dObject* hitPart = nullptr;        // the member hit inside a group; null for a direct hit
   C3dObject* shadingObject = nullptr;  // whose material shades the hit when hitPart is set
   CRenderStats* stats = nullptr;       // counters of the job; may be null
-  uint8_t pick = 0;                    // a ray of the editing views looking for the object under the pointer
+  uint8_t exitFound = 0;               // a straight-through path later left the entered object
+  C3dVector exitPoint;                 // where it left
+  uint8_t eyeRay = 1;                  // no parent, or inherited from one
+  uint8_t shadow = 0;
+  uint8_t pick = 0;  // a ray of the editing views looking for the object under the pointer
+  uint8_t pickSelectedOnly = 0;
+  uint8_t pickUnselectedOnly = 0;
+  CRay* parent = nullptr;
+  CRGBColor behindColour{0.0f, 0.0f, 0.0f};      // seen through a see-through surface
+  CRGBColor weight{1.0f, 1.0f, 1.0f};            // relative to the parent
+  CRGBColor cumulativeWeight{1.0f, 1.0f, 1.0f};  // product of the weights from the eye
+  int32_t depth = 0;
   C3dVector objectOrigin;              // origin in the space of the object being tested
   C3dVector objectDirection;           // direction in that space, not normalised
+  C3dObject* mediumObject = nullptr;   // whose inside the ray travels through; null in the open air
+  C3dObject* mediumPart = nullptr;     // the member of mediumObject whose material is the medium
+  CRayTreeNode* treeNode = nullptr;    // this ray's node of the job's recursion tree
+  int32_t sampleIndex = -1;            // ring position for jitter; -1: no jitter
   C3dVector hitPoint;                  // world point of the hit
   C3dVector normal;                    // geometric normal at the hit, world space, unit length
   C3dVector shadingNormal;             // normal for shading; the objects write the geometric one again
@@ -58,4 +116,11 @@ class CRay {
   C3dVector objectHitPoint;       // the hit in object space
   C3dVector objectNormal;         // geometric normal in object space
   C3dVector objectShadingNormal;  // shading normal in object space
+  double sunIntensity = 0.0;      // the sun's light at this hit after shadows
+  uint8_t entering = 0;           // the last medium look-up found the ray entering the hit object
+  uint8_t leaving = 0;            // ... or leaving it
+  CRGBColor result{0.0f, 0.0f, 0.0f};
+  double shadowTransmission = 1.0;  // shadow rays: the fraction of light that gets through
+  CRGBColor shadowColour{1.0f, 1.0f, 1.0f};
+  C3dObject* occluder = nullptr;  // shadow rays: the opaque object that blocked the light
 };

@@ -1,10 +1,11 @@
 #pragma once
-// Per-object scratch entries for each level of ray recursion. A node holds one entry per scene
-// object for the rays of its level; its left child serves the rays reflected from that level and
+// Per-light scratch entries for each level of ray recursion. A node holds one entry per light of
+// the render for the rays of its level (the shadow occluder cache: the object that last blocked a
+// shadow ray towards that light); its left child serves the rays reflected from that level and
 // its right child those transmitted through it. Children are made on first use and kept, so the
 // tree grows to the deepest recursion reached and is reused pixel after pixel.
 //
-// An entry is pointer-sized: the renderer keeps an object reference in it (null = empty).
+// An entry is pointer-sized: the renderer keeps an object pointer in it (null = empty).
 #include <cstddef>
 #include <cstdint>
 
