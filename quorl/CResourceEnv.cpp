@@ -258,6 +258,16 @@ CSpoolTable* CResourceEnv::GetResTypeTable(const char* type) {
   return slot->table;
 }
 
+std::vector<std::string> CResourceEnv::TypeNames() const {
+  std::vector<std::string> names;
+  if (!IsOpen()) return names;
+  for (const TypeSlot& slot : types_) {
+    if (slot.table && slot.table->Count() > 0)
+      names.emplace_back(slot.type, strnlen(slot.type, sizeof slot.type));
+  }
+  return names;
+}
+
 std::vector<int32_t> CResourceEnv::ResTypeIds(const char* type) {
   std::vector<int32_t> ids;
   TypeSlot* slot = IsOpen() ? FindType(type) : nullptr;

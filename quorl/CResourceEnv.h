@@ -64,6 +64,8 @@ class CResourceEnv : public CSpoolSys {
   CSpoolTable* GetResTypeTable(const char* type);
   // The ids of a type's entries in file order (empty when none).
   std::vector<int32_t> ResTypeIds(const char* type);
+  // The type names of the file's entries, in file order.
+  std::vector<std::string> TypeNames() const;
   // The id of the entry of that type with that name (the first in file order).
   bool NameToIdentity(const char* type, const char* name, int32_t& id);
   uint32_t EntryCount() const;

@@ -1,0 +1,171 @@
+#include "files/documents/CDocSettings.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "quorl/ByteOrder.h"
+#include "quorl/CResRef.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/QuorlError.h"
+#include "quorl/QuorlResults.h"
+#include "scene/animation/CTimeContext.h"
+
+void DocSettingsRecord::Store(uint8_t out[kBytes]) const {
+  CByteWriter w(out, kBytes, Endian::Big);
+  w.I32(documentWidth);
+  w.I32(documentHeight);
+  w.I32(renderWidth);
+  w.I32(renderHeight);
+  for (int32_t v : renderArea) w.I32(v);
+  for (int32_t v : resume) w.I32(v);
+  w.U32(renderFlags);
+  w.F32(duration);
+  w.F32(framesPerSecond);
+  w.F32(clockTime);
+  w.F32(rangeStart);
+  w.F32(rangeEnd);
+  w.I32(antiAliasing);
+  w.I32(partition);
+  w.I32(report);
+  for (uint32_t v : spare) w.U32(v);
+  for (const auto& text : texts) w.Bytes(text, kTextBytes);
+}
+
+void DocSettingsRecord::Load(const uint8_t in[kBytes]) {
+  CByteReader r(in, kBytes, Endian::Big);
+  documentWidth = r.I32();
+  documentHeight = r.I32();
+  renderWidth = r.I32();
+  renderHeight = r.I32();
+  for (int32_t& v : renderArea) v = r.I32();
+  for (int32_t& v : resume) v = r.I32();
+  renderFlags = r.U32();
+  duration = r.F32();
+  framesPerSecond = r.F32();
+  clockTime = r.F32();
+  rangeStart = r.F32();
+  rangeEnd = r.F32();
+  antiAliasing = r.I32();
+  partition = r.I32();
+  report = r.I32();
+  for (uint32_t& v : spare) v = r.U32();
+  for (auto& text : texts) r.Bytes(text, kTextBytes);
+}
+
+void CDocSettings::SetNewDocumentOptions() {
+  record_.renderFlags = kNewDocumentFlags;
+  record_.antiAliasing = 1;
+  record_.partition = 1;
+  record_.report = 1;
+}
+
+void CDocSettings::SetSizes(int32_t documentWidth, int32_t documentHeight, int32_t renderWidth,
+                            int32_t renderHeight) {
+  record_.documentWidth = documentWidth;
+  record_.documentHeight = documentHeight;
+  record_.renderWidth = renderWidth;
+  record_.renderHeight = renderHeight;
+  record_.renderArea[0] = 0;
+  record_.renderArea[1] = 0;
+  record_.renderArea[2] = renderHeight;
+  record_.renderArea[3] = renderWidth;
+  for (int32_t& v : record_.resume) v = 0;
+}
+
+void CDocSettings::CaptureClock(const CTimeContext& clock) {
+  record_.duration = float(clock.clockDuration);
+  record_.framesPerSecond = float(clock.framesPerSecond);
+  record_.clockTime = float(clock.clockTime);
+  record_.rangeStart = float(clock.rangeStartSeconds);
+  record_.rangeEnd = float(clock.rangeEndSeconds);
+}
+
+int32_t CDocSettings::WriteEntry(CResourceEnv& file) const {
+  uint8_t bytes[DocSettingsRecord::kBytes];
+  record_.Store(bytes);
+  const CResRef key(kEntryType, kEntryId);
+  const bool added = file.AddResEntry(key);
+  if (!added && file.Error() != kResultExists) return QuorlError_(file.Error());
+  if (!file.PutEntryBytes(key, bytes, DocSettingsRecord::kBytes)) {
+    const int32_t error = QuorlError_(file.Error());
+    if (added) file.RemoveResEntry(key);
+    return error;
+  }
+  return kResultOK;
+}
+
+int32_t CDocSettings::ReadEntry(CResourceEnv& file, CTimeContext& clock) {
+  std::vector<uint8_t> bytes;
+  if (!file.GetEntryBytes(CResRef(kEntryType, kEntryId), bytes)) return QuorlError_(file.Error());
+  if (bytes.size() != DocSettingsRecord::kBytes) return kResultBadFormat;
+  DocSettingsRecord read;
+  read.Load(bytes.data());
+  Apply(read, clock);
+  return kResultOK;
+}
+
+namespace {
+
+bool SizeFits(int32_t width, int32_t height) {
+  return width >= 1 && height >= 1 && width <= CDocSettings::kMaxSide && height <= CDocSettings::kMaxSide &&
+         int64_t(width) * height <= CDocSettings::kMaxPixels;
+}
+
+bool UsableSeconds(float value) { return std::isfinite(value) && value >= 0.0f; }
+
+// Seconds times the frame rate, truncated toward zero, kept inside the frame counter.
+uint32_t FrameOf(double seconds, double rate) {
+  const double frames = std::trunc(seconds * rate);
+  if (!(frames >= 0.0)) return 0;
+  return frames >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(frames);
+}
+
+}  // namespace
+
+bool CDocSettings::ResumeWordsValid(const int32_t resume[DocSettingsRecord::kResumeWords], int32_t width,
+                                    int32_t height) {
+  const int32_t block = resume[0];
+  const int32_t mask = resume[1];
+  if (block != 0 && block != 1 && block != 2 && block != 4 && block != 8 && block != 16) return false;
+  if (mask != 0 && mask != 2 * block - 1) return false;
+  // A pass stops with its column one past the row's end at most.
+  auto inside = [](int32_t v, int32_t limit) { return v >= 0 && v <= limit; };
+  return inside(resume[2], width) && inside(resume[3], height) && inside(resume[4], width) &&
+         inside(resume[5], height);
+}
+
+void CDocSettings::Apply(const DocSettingsRecord& read, CTimeContext& clock) {
+  DocSettingsRecord next = read;
+  if (!SizeFits(read.documentWidth, read.documentHeight) || !SizeFits(read.renderWidth, read.renderHeight)) {
+    next.documentWidth = record_.documentWidth;
+    next.documentHeight = record_.documentHeight;
+    next.renderWidth = record_.renderWidth;
+    next.renderHeight = record_.renderHeight;
+    std::memcpy(next.renderArea, record_.renderArea, sizeof next.renderArea);
+  }
+  if (!ResumeWordsValid(next.resume, next.renderWidth, next.renderHeight)) {
+    for (int32_t& v : next.resume) v = 0;
+    next.resume[0] = kRestartBlock;
+  }
+  if (next.renderFlags == 0) next.renderFlags = record_.renderFlags;
+  if (next.antiAliasing < 0 || next.antiAliasing > 3) next.antiAliasing = 1;
+  if (next.partition < 0 || next.partition > 2) next.partition = 1;
+  next.report = next.report != 0 ? 1 : 0;  // the document keeps the switch as one byte
+  record_ = next;
+
+  // The clock in the order the values depend on each other: rate, duration, time, range.
+  if (std::isfinite(read.framesPerSecond) && read.framesPerSecond > 0.0f)
+    clock.SetFrameRate(read.framesPerSecond);
+  if (UsableSeconds(read.duration)) clock.SetDuration(read.duration, false);
+  if (UsableSeconds(read.clockTime)) clock.SetClockTime(read.clockTime, false);
+  const double rate = clock.framesPerSecond;
+  if (UsableSeconds(read.rangeStart)) {
+    clock.rangeStartSeconds = read.rangeStart;
+    clock.rangeStartFrame = FrameOf(read.rangeStart, rate);
+  }
+  if (UsableSeconds(read.rangeEnd)) {
+    clock.rangeEndSeconds = read.rangeEnd;
+    clock.rangeEndFrame = FrameOf(read.rangeEnd, rate);
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The document settings: picture sizes, render options, the resume state of an interrupted render
+// and the document clock, stored in every scene document as the entry ("tarnvaledocset", 0) of
+// 416 bytes. Unlike the scene's other records it has no version or byte-order word and is always
+// big-endian: 39 words, then four 65-byte text fields copied byte for byte.
+#include <cstddef>
+#include <cstdint>
+
+class CResourceEnv;
+class CTimeContext;
+
+struct DocSettingsRecord {
+  static constexpr size_t kBytes = 416;
+  static constexpr size_t kWords = 39;
+  static constexpr size_t kSpareWords = 16;
+  static constexpr size_t kTextFields = 4;
+  static constexpr size_t kTextBytes = 65;
+  static constexpr size_t kResumeWords = 6;
+
+  int32_t documentWidth = 0;
+  int32_t documentHeight = 0;
+  int32_t renderWidth = 0;
+  int32_t renderHeight = 0;
+  int32_t renderArea[4] = {};  // 0, 0, render height, render width
+  int32_t resume[kResumeWords] = {};
+  uint32_t renderFlags = 0;
+  float duration = 0.0f;
+  float framesPerSecond = 0.0f;
+  float clockTime = 0.0f;
+  float rangeStart = 0.0f;
+  float rangeEnd = 0.0f;
+  int32_t antiAliasing = 0;
+  int32_t partition = 0;
+  int32_t report = 0;
+  uint32_t spare[kSpareWords] = {};  // no meaning here: carried from reading to writing
+  char texts[kTextFields][kTextBytes] = {};
+
+  void Store(uint8_t out[kBytes]) const;
+  void Load(const uint8_t in[kBytes]);
+};
+
+class CDocSettings {
+ public:
+  static constexpr const char* kEntryType = "tarnvaledocset";
+  static constexpr int32_t kEntryId = 0;
+  // What a new document starts with.
+  static constexpr uint32_t kNewDocumentFlags = 0x23BF;
+  // Picture sizes read from a file are taken only within these limits.
+  static constexpr int32_t kMaxSide = 16384;
+  static constexpr int64_t kMaxPixels = 100000000;
+  // The resume state that starts the passes over: block size 16, everything else 0.
+  static constexpr int32_t kRestartBlock = 16;
+
+  CDocSettings() = default;
+
+  DocSettingsRecord& Record() { return record_; }
+  const DocSettingsRecord& Record() const { return record_; }
+
+  // The options of a new document: render flags 0x23BF, anti-aliasing 1, partition 1, report on.
+  void SetNewDocumentOptions();
+  // The document's and the render image's sizes; the resume state is cleared, since the old one
+  // belongs to another picture.
+  void SetSizes(int32_t documentWidth, int32_t documentHeight, int32_t renderWidth, int32_t renderHeight);
+  // Takes the clock's duration, frame rate, current time and working range.
+  void CaptureClock(const CTimeContext& clock);
+
+  // Adds or replaces the entry in the file; 0, or the file's error with the file as it was.
+  int32_t WriteEntry(CResourceEnv& file) const;
+  // Reads the entry and applies it: 0, the file's error (6 when there is none) or 2 for an entry
+  // that is not 416 bytes; on failure nothing changes. Read values are checked: sizes outside
+  // 1..16384 or above 1e8 pixels keep the current sizes; resume words that do not fit the
+  // picture start the passes over; option words out of range become 1; render flags 0 keep the
+  // current flags; clock values that are not finite and not negative are not applied.
+  int32_t ReadEntry(CResourceEnv& file, CTimeContext& clock);
+
+  // Whether the six resume words describe a place in a picture of that size.
+  static bool ResumeWordsValid(const int32_t resume[DocSettingsRecord::kResumeWords], int32_t width,
+                               int32_t height);
+
+ private:
+  void Apply(const DocSettingsRecord& read, CTimeContext& clock);
+
+  DocSettingsRecord record_;
+};
