@@ -87,3 +87,14 @@ void CPrefsFile::SetWord(size_t offset, int32_t value) {
   if (offset + 4 > kRecordBytes) return;
   for (int i = 0; i < 4; ++i) record_[offset + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
 }
+
+bool CPrefsFile::MakeSureExists(const std::string& name) {
+  CPrefsFile prefs(name);
+  if (prefs.WasRead()) return true;
+  if (!prefs.Write()) return false;
+  prefs.SetWord(kPreviousState, 1);
+  prefs.SetWord(kNewObjectsInView, 0);
+  prefs.SetWord(kImageWithScene, 1);
+  prefs.SetWord(kSpare75, 75);
+  return prefs.Write();
+}

@@ -12,16 +12,30 @@ class CPrefsFile {
  public:
   static constexpr size_t kRecordBytes = 2772;
   static constexpr const char* kDefaultName = "Tarnvale 3D Prefs";
-  // Fields of the record by byte offset.
+  // Fields of the record by byte offset; every other byte is 0 in a file the program made.
   enum : size_t {
-    kPreviousState = 0,
-    kNewObjectsInView = 4,
-    kImageWithScene = 8,
-    kSpare75 = 12,
-    kMovedFlags = 74,
-    kDesktopWide = 80,
-    kPalettePositions = 84,
-    kCopySky = 132,
+    kPreviousState = 0,     // word: 1 restores the palettes' arrangement and states at start-up
+    kNewObjectsInView = 4,  // word: 1 places new objects in front of the camera
+    kImageWithScene = 8,    // word: 1 keeps the rendered picture beside the document
+    kSpare75 = 12,          // word: 75 in a new file, never read
+    kControlButtons = 16,   // two bytes: the control palette's two-state buttons
+    kControlStateBytes = 18,
+    kControlStateWords = 20,    // three words
+    kAntiAliasingCommand = 32,  // word: 'anti', 'anl0' or 'anl1' (0 for another option)
+    kControlMoreWords = 36,     // two words
+    kDisplayOptionShown = 44,   // byte
+    kDisplayChoices = 45,       // three bytes: the third, second and first choice controls
+    kDisplayStateWords = 48,    // two words
+    kDisplayFourthControl = 56,
+    kDisplayMoreWords = 60,    // three words
+    kTimeDisplayFirst = 72,    // byte
+    kMovedFlags = 74,          // six bytes, one per palette in the stored order
+    kDesktopWide = 80,         // word
+    kPalettePositions = 84,    // six pairs of words: left, top
+    kCopySky = 132,            // byte: a merge keeps the document's sky and sun
+    kAutoKey = 133,            // byte: the clock's auto-key flag
+    kTimeDisplaySecond = 134,  // byte
+    kTimeStepChoice = 136,     // word: 1 to 6; 0 leaves the clock's choice
   };
 
   // Reads the file of that name (a name that is empty or could leave the folder gives the
@@ -43,8 +57,15 @@ class CPrefsFile {
     if (offset < kRecordBytes) record_[offset] = value;
   }
 
+  // The saving of "image with scene": a file that was not read counts as on.
+  bool ImageWithScene() const { return !wasRead_ || Word(kImageWithScene) != 0; }
+
   // The folder the file lives in.
   static std::string Folder();
+  // The first shut-down: when no record can be read, a new file of zeros is written, then the
+  // first-start values (previous state 1, new objects at the world centre, image with scene, 75
+  // at offset 12). True when the file was there or both writes succeeded.
+  static bool MakeSureExists(const std::string& name = kDefaultName);
 
  private:
   std::string path_;

@@ -7,12 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "files/documents/CDocSettings.h"
+#include "files/documents/SceneDocument.h"
 #include "objects/C3dBaseCamera.h"
+#include "objects/C3dCube.h"
+#include "objects/C3dGroupType.h"
+#include "objects/C3dSphere.h"
+#include "objects/C3dSunLight.h"
+#include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/CAppl.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSubscriber.h"
+#include "quorl/CFileSp.h"
 #include "scene/C3dPath.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CColorTrack.h"
 #include "scene/animation/CEaseCurve.h"
 #include "scene/animation/COrientTrack.h"
@@ -22,6 +31,7 @@
 #include "scene/animation/PathKnot.h"
 #include "scene/animation/SampleRuns.h"
 #include "scene/animation/TrackEntries.h"
+#include "terrain/C3dHeightField.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +165,60 @@ void SampleRunSeeds() {
   Write("sample_runs", "byte_runs_4", {1, 16, 0, 4, 0x12, 0x84, 1, 2, 3, 4, 4, 0xff, 0x82, 9, 8, 2, 7, 2, 6});
 }
 
+// Small scene documents: one with a group, a linked child, a tracking camera, keys, a terrain, a
+// mesh and the sun; one with the sun alone; one empty but for its settings.
+void SceneDocuments() {
+  static CAppl appl;
+  auto save = [](CDocumentModel& document, const char* name) {
+    CDocSettings settings;
+    settings.SetNewDocumentOptions();
+    settings.SetSizes(64, 48, 64, 48);
+    const fs::path temporary = fs::temp_directory_path() / name;
+    if (SceneDocument::Save(document, settings, temporary.string()) != 0) return;
+    Write("scene_document", name, FileBytes(temporary));
+    fs::remove(temporary);
+  };
+  {
+    CDocumentModel document;
+    CElementTable& table = document.Elements();
+    C3dObject* group = C3dGroupType::Create();
+    C3dObject* cube = C3dCube::Create();
+    C3dObject* ball = C3dSphere::Create();
+    C3dObject* moon = C3dSphere::Create();
+    C3dObject* camera = C3dBaseCamera::Create();
+    auto* terrain = static_cast<C3dHeightField*>(C3dHeightField::CreatePlain());
+    auto* mesh = static_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create());
+    const uint16_t heights[9] = {0, 100, 200, 300, 400, 300, 200, 100, 0};
+    terrain->HeightMap().SetBytes(heights, sizeof heights);
+    terrain->HeightMap().SetGridSize(3);
+    terrain->HeightMapChanged(0);
+    mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0));
+    mesh->ComputeBounds();
+    C3dObject* objects[] = {group, cube, ball, moon, camera, terrain, mesh, C3dSunLight::Create()};
+    for (C3dObject* object : objects) table.Add(object);
+    group->AttachChild(cube);
+    group->AttachChild(ball);
+    ball->SetRenderFlags(uint32_t(C3dObject::kRenderBoolNegative) | C3dGroupType::kRenderBoolMember, true);
+    cube->AttachChild(moon);
+    camera->SetTrackTarget(terrain);
+    bool changed = false;
+    for (int i = 0; i < 2; ++i) {
+      moon->SetWorldPosition(C3dVector(i, 1, 2));
+      moon->SetKey(i, changed, C3dObject::kParamPosition);
+    }
+    save(document, "scene.tn3");
+  }
+  {
+    CDocumentModel document;
+    document.Elements().Add(C3dSunLight::Create());
+    save(document, "sun_only.tn3");
+  }
+  {
+    CDocumentModel document;
+    save(document, "settings_only.tn3");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,5 +233,6 @@ int main(int argc, char** argv) {
   PathAndCameraRecords();
   TrackEntries();
   SampleRunSeeds();
+  SceneDocuments();
   return 0;
 }

@@ -69,7 +69,8 @@ int32_t VelocityPresets::ReadSlot(CResourceEnv& file, int32_t id, CEaseCurve& cu
     if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return kResultBadFormat;
   }
   curve.Points().Remove(0, curve.Points().Count());
-  if (count && !curve.Points().Append(points.data(), count)) return kResultOutOfMemory;
+  for (const CEasePoint& point : points)
+    if (!curve.Points().Append(&point, 1)) return kResultOutOfMemory;
   curve.ForgetSegment();
   flags = storedFlags;
   slot = storedSlot;

@@ -90,6 +90,90 @@ TEST_F(PrefsFile, AFailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(check.Word(0), 1);
 }
 
+TEST_F(PrefsFile, FieldsLieAtTheirGoldenOffsets) {
+  struct Field {
+    size_t offset;
+    bool word;
+  };
+  const Field fields[] = {{CPrefsFile::kPreviousState, true},
+                          {CPrefsFile::kNewObjectsInView, true},
+                          {CPrefsFile::kImageWithScene, true},
+                          {CPrefsFile::kSpare75, true},
+                          {CPrefsFile::kControlButtons, false},
+                          {CPrefsFile::kControlStateBytes, false},
+                          {CPrefsFile::kControlStateWords, true},
+                          {CPrefsFile::kAntiAliasingCommand, true},
+                          {CPrefsFile::kControlMoreWords, true},
+                          {CPrefsFile::kDisplayOptionShown, false},
+                          {CPrefsFile::kDisplayChoices, false},
+                          {CPrefsFile::kDisplayStateWords, true},
+                          {CPrefsFile::kDisplayFourthControl, true},
+                          {CPrefsFile::kDisplayMoreWords, true},
+                          {CPrefsFile::kTimeDisplayFirst, false},
+                          {CPrefsFile::kMovedFlags, false},
+                          {CPrefsFile::kDesktopWide, true},
+                          {CPrefsFile::kPalettePositions, true},
+                          {CPrefsFile::kCopySky, false},
+                          {CPrefsFile::kAutoKey, false},
+                          {CPrefsFile::kTimeDisplaySecond, false},
+                          {CPrefsFile::kTimeStepChoice, true}};
+  const size_t golden[] = {0,  4,  8,  12, 16, 18, 20, 32,  36,  44,  45,
+                           48, 56, 60, 72, 74, 80, 84, 132, 133, 134, 136};
+  ASSERT_EQ(std::size(fields), std::size(golden));
+  CPrefsFile prefs;
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    EXPECT_EQ(fields[i].offset, golden[i]);
+    if (fields[i].word) {
+      prefs.SetWord(fields[i].offset, int32_t(0x01020300 + i));
+    } else {
+      prefs.SetByte(fields[i].offset, uint8_t(0x80 + i));
+    }
+  }
+  ASSERT_TRUE(prefs.Write());
+  std::ifstream in(File(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), CPrefsFile::kRecordBytes);
+  size_t nonZero = 0;
+  for (char c : bytes) nonZero += c != 0;
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    const size_t at = golden[i];
+    if (fields[i].word) {
+      EXPECT_EQ(bytes.substr(at, 4), std::string({char(i), 3, 2, 1})) << at;  // little-endian
+    } else {
+      EXPECT_EQ(uint8_t(bytes[at]), 0x80 + i) << at;
+    }
+  }
+  size_t expected = 0;
+  for (const Field& f : fields) expected += f.word ? 3 + (f.offset != 0) : 1;
+  EXPECT_EQ(nonZero, expected);  // nothing is written anywhere else
+}
+
+TEST_F(PrefsFile, TheFirstShutDownWritesTheFirstStartValues) {
+  {
+    CPrefsFile none;
+    EXPECT_TRUE(none.ImageWithScene());  // no file: the picture travels with the scene
+  }
+  ASSERT_TRUE(CPrefsFile::MakeSureExists());
+  CPrefsFile made;
+  ASSERT_TRUE(made.WasRead());
+  EXPECT_EQ(made.Word(CPrefsFile::kPreviousState), 1);
+  EXPECT_EQ(made.Word(CPrefsFile::kNewObjectsInView), 0);
+  EXPECT_EQ(made.Word(CPrefsFile::kImageWithScene), 1);
+  EXPECT_EQ(made.Word(CPrefsFile::kSpare75), 75);
+  for (size_t at = 16; at < CPrefsFile::kRecordBytes; ++at) ASSERT_EQ(made.Byte(at), 0) << at;
+  // A file that is there is left as it is.
+  made.SetWord(CPrefsFile::kImageWithScene, 0);
+  ASSERT_TRUE(made.Write());
+  ASSERT_TRUE(CPrefsFile::MakeSureExists());
+  CPrefsFile kept;
+  EXPECT_EQ(kept.Word(CPrefsFile::kImageWithScene), 0);
+  EXPECT_FALSE(kept.ImageWithScene());
+  // A damaged (short) file counts as none and is replaced.
+  WriteRaw(std::string(10, '\x05'));
+  ASSERT_TRUE(CPrefsFile::MakeSureExists());
+  EXPECT_EQ(CPrefsFile().Word(CPrefsFile::kSpare75), 75);
+}
+
 TEST_F(PrefsFile, NamesThatCouldLeaveTheFolderAreNotUsed) {
   for (const char* name : {"../escape", "", "..", "a/b"}) {
     CPrefsFile prefs(name);

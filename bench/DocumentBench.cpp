@@ -1,0 +1,85 @@
+// Saving and opening a scene document whose terrain has 1024 x 1024 samples (a smooth landscape,
+// so the packed height map is what a real terrain gives), with a camera, a light and a sun.
+// Save: the whole document written to disk through its temporary file. Open: read back into a
+// new document model.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "files/documents/CDocSettings.h"
+#include "files/documents/SceneDocument.h"
+#include "files/documents/SceneFormat.h"
+#include "math/C3dVector.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dSphereLight.h"
+#include "objects/C3dSunLight.h"
+#include "quorl/CAppl.h"
+#include "scene/CDocumentModel.h"
+#include "terrain/C3dHeightField.h"
+
+namespace {
+
+struct Fixture {
+  static constexpr int32_t kSide = 1024;
+  CAppl appl;
+  CDocumentModel document;
+  CDocSettings settings;
+  std::string path;
+
+  Fixture() {
+    path = (std::filesystem::temp_directory_path() / ("tarnvale-bench-" + std::to_string(getpid()) + ".tn3"))
+               .string();
+    std::vector<uint16_t> samples(size_t(kSide) * kSide);
+    for (int32_t z = 0; z < kSide; ++z)
+      for (int32_t x = 0; x < kSide; ++x)
+        samples[size_t(z) * kSide + size_t(x)] = uint16_t(
+            32768 + 12000 * std::sin(x * 0.013) * std::cos(z * 0.021) + 3000 * std::sin((x + z) * 0.07));
+    auto* terrain = static_cast<C3dHeightField*>(C3dHeightField::CreatePlain());
+    terrain->HeightMap().SetBytes(samples.data(), uint32_t(samples.size() * 2));
+    terrain->HeightMap().SetGridSize(kSide);
+    terrain->HeightMapChanged(0);
+    terrain->SetName("Terrain");
+    document.Elements().Add(terrain);
+    C3dObject* extras[] = {C3dBaseCamera::Create(), C3dSphereLight::Create(), C3dSunLight::Create()};
+    for (C3dObject* object : extras) {
+      object->SetWorldPosition(C3dVector(0.2, 1.0, -2.0));
+      document.Elements().Add(object);
+    }
+    settings.SetNewDocumentOptions();
+    settings.SetSizes(640, 480, 640, 480);
+  }
+  ~Fixture() { std::filesystem::remove(path); }
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_SaveDocument1024(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  for (auto _ : state) {
+    if (SceneDocument::Save(f.document, f.settings, f.path) != 0) state.SkipWithError("save failed");
+  }
+  state.counters["bytes"] = double(std::filesystem::file_size(f.path));
+}
+BENCHMARK(BM_SaveDocument1024)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDocument1024(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  if (SceneDocument::Save(f.document, f.settings, f.path) != 0) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    CDocumentModel opened;
+    CDocSettings settings;
+    if (SceneDocument::Open(opened, settings, f.path, kLoadOpen) != 0) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(opened.Elements().Count());
+  }
+}
+BENCHMARK(BM_OpenDocument1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace
