@@ -19,6 +19,7 @@
 #include "objects/C3dSphereLight.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
+#include "quorl/CResourceEnv.h"
 #include "scene/CDocumentModel.h"
 #include "terrain/C3dHeightField.h"
 
@@ -69,6 +70,16 @@ void BM_SaveDocument1024(benchmark::State& state) {
   state.counters["bytes"] = double(std::filesystem::file_size(f.path));
 }
 BENCHMARK(BM_SaveDocument1024)->Unit(benchmark::kMillisecond);
+
+// The same save without the file: the scene's entries written into a container in memory.
+void BM_WriteDocumentInMemory1024(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  for (auto _ : state) {
+    CResourceEnv file(SceneDocument::kCreator, SceneDocument::kFileType);
+    if (SceneDocument::WriteTo(f.document, f.settings, file) != 0) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteDocumentInMemory1024)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDocument1024(benchmark::State& state) {
   Fixture& f = TheFixture();
