@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "objects/C3dSphereLight.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
+#include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "scene/CDocumentModel.h"
 #include "terrain/C3dHeightField.h"
@@ -92,5 +95,34 @@ void BM_OpenDocument1024(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenDocument1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The open's parts: the container parsed from bytes in memory, and the scene read from it.
+void BM_ParseContainer1024(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  if (SceneDocument::Save(f.document, f.settings, f.path) != 0) state.SkipWithError("save failed");
+  std::ifstream in(f.path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (auto _ : state) {
+    CResourceEnv file(bytes.data(), bytes.size(), CFile::kPermRead);
+    benchmark::DoNotOptimize(file.IsValid());
+  }
+}
+BENCHMARK(BM_ParseContainer1024)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSceneInMemory1024(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  CResourceEnv file(SceneDocument::kCreator, SceneDocument::kFileType);
+  if (SceneDocument::WriteTo(f.document, f.settings, file) != 0) state.SkipWithError("write failed");
+  for (auto _ : state) {
+    CDocumentModel opened;
+    CDocSettings settings;
+    if (SceneDocument::ReadFrom(opened, settings, file, kLoadOpen) != 0) state.SkipWithError("read failed");
+  }
+}
+BENCHMARK(BM_ReadSceneInMemory1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
