@@ -388,6 +388,7 @@ TEST_F(SceneDocumentTest, ASaveThatFailsAtAnyStepLeavesThePreviousDocument) {
     const int32_t result = SceneDocument::Save(doc, settings, path);
     CMemPool::StopFailing();
     if (result == 0) break;
+    ASSERT_TRUE(doc.Elements().Modified()) << "a failed save left the document marked saved";
     ASSERT_EQ(QuorlTempDir::ReadAll(path), previous) << "allocation " << step;
     CDocumentModel check;
     ASSERT_EQ(SceneDocument::Open(check, settings, path, kLoadOpen), 0) << "allocation " << step;
@@ -395,6 +396,7 @@ TEST_F(SceneDocumentTest, ASaveThatFailsAtAnyStepLeavesThePreviousDocument) {
     ASSERT_LT(step, 100000);
   }
   EXPECT_GT(step, 10);  // the save did pass through failing steps
+  EXPECT_FALSE(doc.Elements().Modified());
   // Writing the file itself failing, then succeeding.
   const std::vector<uint8_t> saved = QuorlTempDir::ReadAll(path);
   CDocumentModel other;
