@@ -1,5 +1,7 @@
 #include "terrain/C3dHeightField.h"
 
+#include <utility>
+
 #include "math/C3dMatrix.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/QuorlError.h"
@@ -133,6 +135,11 @@ int32_t C3dHeightField::PrepareGrid() {
     gridStale_ = true;
     return kResultOK;
   }
+  return BuildGrid();
+}
+
+int32_t C3dHeightField::BuildGrid() {
+  pendingSerial_ = 0;  // a hit kept from the old map is no hit of the new one
   const int32_t n = Side();
   CSpoolMem* block = heightMap_.Block();
   if (!block || n < 2 || uint64_t(block->Length()) < 2ull * uint64_t(n) * uint64_t(n)) {
@@ -200,4 +207,61 @@ int32_t C3dHeightField::Evaluate(double time, bool& changed, int32_t parameter) 
   if (result != kResultOK) return result;
   if (!Tracks().GetTrack(kParamHeightMap) || !Tracks().Changed(kParamHeightMap)) return kResultOK;
   return HeightMapChanged(oldSide);
+}
+
+uint16_t* C3dHeightField::HoldSamples() {
+  CSpoolMem* block = heightMap_.Block();
+  if (!block || !block->Hold()) return nullptr;
+  uint16_t* data = reinterpret_cast<uint16_t*>(block->Data());
+  samples_ = data;
+  return data;
+}
+
+void C3dHeightField::ReleaseSamples(bool changed) {
+  CSpoolMem* block = heightMap_.Block();
+  if (!block) return;
+  block->Release(changed, false);
+  if (block->HoldCount() == 0) {
+    samples_ = nullptr;
+    grid_.SetSamples(nullptr);
+  }
+}
+
+int32_t C3dHeightField::HoldErrorOf(const CSpoolMem* block) {
+  if (!block) return kResultNotFound;
+  const int32_t error = QuorlError_(block->Error());
+  return error != kResultOK ? error : kResultOutOfMemory;
+}
+
+int32_t C3dHeightField::HoldError() const { return HoldErrorOf(heightMap_.Block()); }
+
+int32_t C3dHeightField::OwnHeightMap() {
+  if (heightMap_.IsEmpty() || heightMap_.ShareCount() <= 1) return kResultOK;
+  // Copy first: the shared block stays with its other holders, and with us when the copy fails.
+  CSharedSpool own;
+  const int32_t copied = own.CopyFrom(heightMap_.Block());
+  if (copied != kResultOK) return copied;
+  own.SetCompanion(heightMap_.Companion());
+  heightMap_ = std::move(own);
+  return kResultOK;
+}
+
+int32_t C3dHeightField::NewHeightMap(int32_t n) {
+  if (n < 2 || uint64_t(n) * uint64_t(n) > kMaxSamples) return kResultOutOfRange;
+  CSharedSpool fresh;
+  const int32_t made = fresh.MakeUnique(uint32_t(2 * uint64_t(n) * uint64_t(n)));
+  if (made != kResultOK) return made;
+  fresh.SetGridSize(n);
+  CSpoolMem* block = fresh.Block();
+  if (!block->Hold()) return HoldErrorOf(block);
+  block->Release(false, false);
+  heightMap_ = std::move(fresh);
+  MarkGridStale();
+  return kResultOK;
+}
+
+void C3dHeightField::MarkGridStale() {
+  pendingSerial_ = 0;
+  grid_.Reset(Side());
+  gridStale_ = true;
 }

@@ -8,6 +8,7 @@
 // is the sample value minus 32767.5 (plain) or the value itself (symmetric). Caps at the clip
 // heights and walls at the outer columns and rows close the surface into a body where the
 // solid-sides word asks for them (and, for boolean groups, the boolean-faces word).
+#include <cstddef>
 #include <cstdint>
 
 #include "math/C3dBox.h"
@@ -19,7 +20,11 @@
 #include "terrain/CHeightGrid.h"
 
 class CAnimTrack;
+class CImage;
+class CSpoolGrid;
+class CSpoolMem;
 class HeightFieldReadState;
+struct TerrainRegion;
 
 class C3dHeightField : public C3dObject {
  public:
@@ -142,6 +147,66 @@ class C3dHeightField : public C3dObject {
   // The sample at (column, row); 0 or the block's error.
   int32_t GetSample(int32_t column, int32_t row, uint16_t& out);
 
+  // --- height-map operations (HeightMapGeneration.cpp, HeightMapCopies.cpp, HeightMapPictures.cpp)
+  // The random terrain of a new height field: 128 x 128 samples grown from an 8 x 8 seed of
+  // draws, with its box, scale and grid. 0, 9, or the block's error.
+  int32_t NewFractal();
+  // Midpoint displacement from side up to target: resample to 16, 32, ... with halving
+  // amplitudes, then a Gaussian mask and normalising. 0 or the failing ResampleGrid's result.
+  int32_t GrowFractal(int32_t& side, int32_t target);
+  // Resamples the first side x side samples in place to the multiple of 16 (at least 16) at or
+  // below target; the block keeps its length. 0 (side and the side word then the new side), 9
+  // with nothing written when the new grid does not fit the block or no temporary can be had.
+  int32_t ResampleGrid(int32_t& side, int32_t target);
+  // The fractal steps on the first height rows of width samples of the map: random
+  // displacement of amplitude a, the Gaussian fall-off toward the border, zero border, and
+  // stretching to 0..65535 (equal samples all become 0). 0, 16 when the rows do not fit the
+  // block, or the block's error.
+  int32_t Displace(int32_t width, int32_t height, int32_t amplitude);
+  int32_t GaussianMask(int32_t width, int32_t height);
+  int32_t ZeroEdges(int32_t width, int32_t height);
+  int32_t Normalize(int32_t width, int32_t height);
+  // A map of its own of n x n samples that are not set; the grid walks cell by cell until it
+  // is rebuilt. 0, 16 for a side below 2 or beyond the budget, 9 (the map then unchanged).
+  int32_t SetResolution(int32_t n);
+  // The grey levels of a square picture, its top row as the last grid row; white gives 65279.
+  // 16 for an empty picture, 2 for a picture that is not square (nothing changed), 9.
+  int32_t ImportImage(const CImage& picture);
+  // The heights into an 8-bit grid of any size, nearest sample, 65535 shown as 255. 0, 16 for a
+  // grid of other than one byte per cell or without cells, or the grid's or the block's error.
+  int32_t DrawToGrid(CSpoolGrid& grid);
+  // This becomes a copy of the source's map (a block of its own), placement, box, clip heights,
+  // faces, smoothing and variant; rebuildGrid 1 builds the grid. 0, 9 or the build's result.
+  int32_t CopyFrom(const C3dHeightField& source, int32_t rebuildGrid);
+  // The height map of the previous document format: big-endian words N, low, (unused), high,
+  // then N x N samples of -1024..1023. 2 for a block too short or a side out of range, 9;
+  // nothing changed on failure.
+  int32_t ReadLegacyHeights(const uint8_t* bytes, size_t length);
+  // Bilinear resampling to a side of n, keeping the world size. 0, 6 without a map, 16, 9.
+  int32_t Resample(int32_t n);
+  // The square region (top and left its first row and column, right - left its side; the
+  // whole map when none) drawn into the destination's map at the destination's side. False
+  // when a map cannot be held or the region does not lie inside the map.
+  bool CopyRegionTo(C3dHeightField& destination, const TerrainRegion* region);
+  // A new height field of n x n samples (not set): 0, 9, 13 or SetResolution's error (no
+  // object then).
+  static int32_t Create(C3dHeightField*& out, int32_t n);
+  // Exchanges maps, gradients, placement, boxes, spare vectors, clip heights, faces and
+  // smoothing (not the variant nor the gradient shift); a rebuild flag of 1 builds that
+  // side's grid, any other value leaves it walking cell by cell until rebuilt. 0 or the first
+  // build's error.
+  int32_t SwapWith(C3dHeightField& other, int32_t rebuildThis, int32_t rebuildOther);
+  // With flag 1 builds the grid for the current map and hands it the clip heights (normalised);
+  // other flags change nothing. 0, the block's error or 9.
+  int32_t RebuildGrid(int32_t flag, double clipMin, double clipMax);
+  // The gradient's colour at normalised height h, blended between neighbouring entries; 0
+  // without a gradient.
+  uint32_t GradientColor(double h);
+  // 256 colour words in and out. Set: 0, 9, 16 without colours. Get: 0, 6 without a gradient
+  // (buffer untouched), 9 when it cannot be held, 16 without a buffer.
+  int32_t SetGradient(const uint32_t* colours);
+  int32_t GetGradient(uint32_t* colours);
+
   // The caps and walls of the rendered body (solid sides) in nearest mode; lowers the walk's best
   // and sets found for an accepted face.
   void HitSides(const CRay& ray, bool& found, CHeightGridWalk& walk) const;
@@ -165,6 +230,26 @@ class C3dHeightField : public C3dObject {
   // A cap or wall: its plane, normal and the sample-space test point of its inside check.
   bool FaceCrossing(const CRay& ray, uint32_t face, bool widenCaps, double& t, C3dVector& point,
                     C3dVector& normal) const;
+
+  // The map held with its samples, or null (error in the block, or no map of side x side).
+  uint16_t* HoldSamples();
+  // The map held for its first height rows of width samples; null with error set (16 when the
+  // rows do not fit the block).
+  uint16_t* HoldRows(int32_t width, int32_t height, int32_t& error);
+  // Ends a hold of HoldSamples; the sample pointers go when nobody holds the map any more.
+  void ReleaseSamples(bool changed);
+  // The error of a failed hold: the block's own, 9 when it names none, 6 without a map.
+  int32_t HoldError() const;
+  static int32_t HoldErrorOf(const CSpoolMem* block);
+  // The map made this object's own with its contents kept: 0 or 9 (the map then unchanged).
+  int32_t OwnHeightMap();
+  // The map replaced by a block of its own of n x n samples (contents unset), the old one kept
+  // on failure: 0, 16 or 9.
+  int32_t NewHeightMap(int32_t n);
+  // After the samples changed without a rebuild: the grid walks cell by cell until rebuilt.
+  void MarkGridStale();
+  // Builds the grid whatever the animation state: 0, the block's error or 9.
+  int32_t BuildGrid();
 
   HeightFieldReadState* readState_ = nullptr;
   const uint16_t* samples_ = nullptr;

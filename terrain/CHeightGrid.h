@@ -111,6 +111,14 @@ class CHeightGrid {
   bool IsBelowSurface(double x, double y, double z, bool testSlab) const;
 
   int32_t SampleAtClamped(int32_t x, int32_t z) const;
+  // The sample at column x and row z, both clamped to the grid, as a real.
+  double Sample(int32_t x, int32_t z) const { return double(SampleAtClamped(x, z)); }
+  // The object-space point of the sample (x - h, sample - 32767.5, z - h), h = N / 2 halved in
+  // integers; only the lookup clamps x and z, the point keeps them as given.
+  void SamplePoint(int32_t x, int32_t z, C3dVector& out) const {
+    const int32_t h = n_ / 2;
+    out = C3dVector(double(x - h), Sample(x, z) - 32767.5, double(z - h));
+  }
 
  private:
   template <bool kSym>

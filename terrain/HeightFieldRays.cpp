@@ -52,15 +52,7 @@ bool C3dHeightField::HoldForTest() {
   return true;
 }
 
-void C3dHeightField::ReleaseAfterTest() {
-  CSpoolMem* block = heightMap_.Block();
-  if (!block) return;
-  block->Release(false, false);
-  if (block->HoldCount() == 0) {
-    samples_ = nullptr;
-    grid_.SetSamples(nullptr);
-  }
-}
+void C3dHeightField::ReleaseAfterTest() { ReleaseSamples(false); }
 
 bool C3dHeightField::FirstHit(CRay& ray) {
   if (ray.serial == pendingSerial_) {

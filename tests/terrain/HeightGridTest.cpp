@@ -225,6 +225,29 @@ TEST_F(FlatGrid, RayOutsideTheSlabOrLevelAboveItMisses) {
   EXPECT_FALSE(Trace(C3dVector(-5, 100.0, 1.4), C3dVector(1, 0, 0), w)) << "a level ray above the slab";
 }
 
+TEST(HeightGrid, SampleClampsAndSamplePointKeepsTheColumnAndRowAsGiven) {
+  for (const int32_t n : {5, 6}) {
+    std::vector<uint16_t> samples(size_t(n) * size_t(n));
+    for (size_t k = 0; k < samples.size(); ++k) samples[k] = uint16_t(1000 * k);
+    CHeightGrid grid;
+    grid.SetSamples(samples.data());
+    ASSERT_EQ(grid.Build(n), 0);
+    const int32_t h = n / 2, last = n - 1;
+    const struct {
+      int32_t x, z, sx, sz;
+    } cases[] = {{0, 0, 0, 0}, {2, 3, 2, 3}, {-3, 1, 0, 1}, {n + 4, -1, last, 0}, {last, n, last, last}};
+    for (const auto& c : cases) {
+      const double expected = samples[size_t(c.sx + c.sz * n)];
+      EXPECT_EQ(grid.Sample(c.x, c.z), expected) << n << ": " << c.x << "," << c.z;
+      C3dVector p;
+      grid.SamplePoint(c.x, c.z, p);
+      EXPECT_EQ(p.x, double(c.x - h));
+      EXPECT_EQ(p.y, expected - 32767.5);
+      EXPECT_EQ(p.z, double(c.z - h));
+    }
+  }
+}
+
 TEST(HeightGrid, IsBelowSurface) {
   std::vector<uint16_t> samples = {100, 200, 300, 400};  // one cell: h00 100, h10 200, h01 300, h11 400
   CHeightGrid grid;
