@@ -23,6 +23,9 @@ double CVolumeShader::MarchStep(double quality, int32_t depth) {
   return step;
 }
 
+// The object's box is scaled to 2 units on every axis. For an untextured material (t equal to
+// the material's own transparency) the opacity is min(1, (L / k)^2): thin walls are clear, thick
+// ones opaque, and a more transparent material needs a longer path.
 double CVolumeShader::ThicknessOpacity(const C3dVector& p1, const C3dVector& p2, C3dObject& object,
                                        double t) {
   const C3dBox& box = object.GetLocalBounds();

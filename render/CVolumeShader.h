@@ -1,6 +1,6 @@
 #pragma once
-// Volumes and thick transparency for the tracer: the step of a volume march and the opacity of a
-// thick transparent surface from the length of the path through its object.
+// Volumes and thick transparency for the tracer: the step of a march through a volume material,
+// and the opacity of a thick transparent surface from the length of the path through its object.
 #include <cstdint>
 
 #include "math/C3dVector.h"
@@ -15,7 +15,5 @@ class CVolumeShader {
 
   // The opacity (0 to 1) of the path from p1 to p2 through the object, whose box is scaled to 2
   // units on every axis; t is the surface's transparency value at the hit (textures applied).
-  // Equal to min(1, (L / k)^2) for an untextured material: thin walls are clear, thick ones
-  // opaque, and a more transparent material needs a longer path.
   static double ThicknessOpacity(const C3dVector& p1, const C3dVector& p2, C3dObject& object, double t);
 };
