@@ -60,7 +60,7 @@ bool C3dBox::HitByRay(const CRay& ray) const {
     if (i == 0 || nearAxis > nearAll) nearAll = nearAxis;
     if (i == 0 || farAxis < farAll) farAll = farAxis;
   }
-  return nearAll <= farAll && nearAll <= ray.tMax && farAll >= ray.tMin;
+  return nearAll <= farAll && nearAll <= ray.nearest && farAll >= ray.tMin;
 }
 
 bool C3dBox::IntersectRay(const CRay& ray, double& near, double& far, uint8_t objectSpace) const {

@@ -21,7 +21,8 @@ class C3dBox {
   // The box around the eight corners of box transformed as points.
   static void Transform(C3dBox& out, const C3dBox& box, const C3dMatrix& m);
 
-  // Quick slab test against the world ray, within its [tMin, tMax].
+  // Quick slab test against the world ray, from tMin to the nearest hit found so far: an
+  // accelerator narrows tMax to one cell, while the box question is about the rest of the ray.
   bool HitByRay(const CRay& ray) const;
   // Entry and exit distances of the world ray, or of the object-space ray when objectSpace is
   // not 0. near may be negative when the origin is inside; far is not compared with near.

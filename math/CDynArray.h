@@ -101,6 +101,24 @@ class CDynArray {
     std::fill(Items() + pos, Items() + end, value);
   }
 
+  // Room for n more items whatever the growth step (0 included); false when the block cannot grow.
+  bool Reserve(uint32_t n) {
+    if (n > UINT32_MAX - count_) return false;
+    return count_ + n <= capacity_ || Reallocate(count_ + n);
+  }
+
+  // Empties the array and gives its storage back.
+  void Release() {
+    if constexpr (!kPlain) std::destroy_n(Items(), count_);
+    count_ = 0;
+    Reallocate(0);
+  }
+
+  // Gives back the room beyond the items in use.
+  void Compact() {
+    if (capacity_ > count_) Reallocate(count_);
+  }
+
   bool First(uint32_t& index) const {
     if (count_ == 0) return false;
     index = 0;
@@ -145,7 +163,11 @@ class CDynArray {
     if (growthStep_ == 0) return false;
     const uint32_t grow = std::max(growthStep_, needed - capacity_);
     if (grow > UINT32_MAX - capacity_) return false;
-    const uint32_t newCapacity = capacity_ + grow;
+    return Reallocate(capacity_ + grow);
+  }
+
+  // Moves the items into storage of exactly newCapacity (not below the count).
+  bool Reallocate(uint32_t newCapacity) {
     if constexpr (kPlain) {
       if (!block_.Resize(size_t(newCapacity) * sizeof(T), true)) return false;
     } else {

@@ -18,6 +18,7 @@ CRay MakeRay(const C3dVector& o, const C3dVector& d, double tMin = 0.0, double t
   r.direction = d;
   r.tMin = tMin;
   r.tMax = tMax;
+  r.nearest = tMax;
   r.objectOrigin = o;
   r.objectDirection = d;
   return r;
@@ -77,6 +78,16 @@ TEST(Box, HitByRayTable) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(kCube.HitByRay(c.ray), c.hit);
   }
+}
+
+// An accelerator narrows tMax to the cell it searches; the box question reaches on to the nearest
+// hit found so far, so a box beyond the cell still counts.
+TEST(Box, HitByRayReachesTheNearestHitNotTheCell) {
+  CRay r = MakeRay(C3dVector(-5.0, 0.0, 0.0), C3dVector(1.0, 0.0, 0.0), 0.0, 2.0);
+  r.nearest = 1e30;
+  EXPECT_TRUE(kCube.HitByRay(r));
+  r.nearest = 3.9;
+  EXPECT_FALSE(kCube.HitByRay(r));
 }
 
 TEST(Box, IntersectRayTable) {

@@ -246,3 +246,33 @@ TEST(CDynArray, ItemsWithCopyLogicSurviveGrowthInsertRemoveAndCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reserve makes room even in a frozen array; Compact and Release give room back.
+TEST(CDynArray, ReserveCompactAndReleaseSetTheCapacity) {
+  IntArray a(CDynParms(0, 8));
+  FillCounting(a, 3);
+  a.SetGrowthStep(0);
+  ASSERT_TRUE(a.Reserve(10));
+  EXPECT_EQ(a.Capacity(), 13u);
+  EXPECT_TRUE(a.Reserve(4)) << "enough room already";
+  EXPECT_EQ(a.Capacity(), 13u);
+  const int32_t v = 7;
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(a.Append(&v, 1)) << "reserved room fills without growing";
+  EXPECT_FALSE(a.Append(&v, 1)) << "frozen beyond it";
+  a.Remove(5, 100);
+  a.Compact();
+  EXPECT_EQ(a.Capacity(), 5u);
+  EXPECT_EQ(Contents(a), (std::vector<int32_t>{0, 1, 2, 7, 7}));
+  a.Release();
+  EXPECT_EQ(a.Count(), 0u);
+  EXPECT_EQ(a.Capacity(), 0u);
+  {
+    OutOfMemory oom;
+    EXPECT_FALSE(a.Reserve(1));
+  }
+  EXPECT_EQ(a.Capacity(), 0u);
+}
+
+}  // namespace

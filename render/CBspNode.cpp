@@ -1,0 +1,153 @@
+#include "render/CBspNode.h"
+
+#include <limits>
+
+#include "math/CRay.h"
+#include "quorl/CMemPool.h"
+#include "render/CBspTree.h"
+#include "render/TracerObjectState.h"
+#include "scene/C3dObject.h"
+
+namespace {
+
+double At(const C3dVector& v, int i) { return (&v.x)[i]; }
+double& At(C3dVector& v, int i) { return (&v.x)[i]; }
+
+// A node this thin along its axis is never split.
+constexpr double kMinSplitExtent = 0.001;
+// Overlap of the two halves of an interval split at a plane, so that a hit on the plane is seen.
+constexpr double kSplitOverlap = 0.0001;
+
+}  // namespace
+
+void* CBspNode::operator new(size_t bytes) noexcept { return CMemPool::Objects()->Allocate(bytes); }
+
+void CBspNode::operator delete(void* p) noexcept { CMemPool::Objects()->Dispose(p); }
+
+CBspNode::CBspNode(CBspTree& tree, uint32_t depth, uint8_t axis)
+    : axis_(axis), depth_(depth), tree_(tree), references_(CDynParms(0, kReferenceGrowth)) {
+  const double inf = std::numeric_limits<double>::infinity();
+  box_ = C3dBox(C3dVector(inf), C3dVector(-inf));  // empty: no ray meets it
+  valid_ = references_.IsValid() ? 1 : 0;
+  ++tree_.nodeCount_;
+}
+
+CBspNode::~CBspNode() {
+  DeleteChildren();
+  --tree_.nodeCount_;
+}
+
+void CBspNode::DeleteChildren() {
+  delete left_;
+  delete right_;
+  left_ = nullptr;
+  right_ = nullptr;
+}
+
+bool CBspNode::Split() {
+  const int a = axis_;
+  const double extent = At(box_.max, a) - At(box_.min, a);
+  if (extent <= kMinSplitExtent || references_.Count() <= tree_.leafLimit_ || depth_ >= tree_.depthLimit_) {
+    references_.Compact();
+    return true;
+  }
+  const uint8_t next = uint8_t((a + 1) % 3);
+  left_ = new CBspNode(tree_, depth_ + 1, next);
+  right_ = new CBspNode(tree_, depth_ + 1, next);
+  if (!left_ || !right_ || !left_->IsValid() || !right_->IsValid()) {
+    DeleteChildren();
+    return false;
+  }
+  const double mid = At(box_.min, a) + (At(box_.max, a) - At(box_.min, a)) * 0.5;
+  left_->box_ = box_;
+  At(left_->box_.max, a) = mid;
+  right_->box_ = box_;
+  At(right_->box_.min, a) = mid;
+  if (!Distribute(mid)) {
+    DeleteChildren();
+    return false;
+  }
+  references_.Release();
+  if (!left_->Split() || !right_->Split()) {
+    DeleteChildren();
+    return false;
+  }
+  return true;
+}
+
+bool CBspNode::Distribute(double mid) {
+  const int a = axis_;
+  const CAccelEntry* entries = tree_.bounded_.Items();
+  for (uint32_t i = 0; i < references_.Count(); ++i) {
+    const uint32_t ref = references_[i];
+    const CAccelEntry& e = entries[ref];
+    // Groups go to the back of a leaf: their members are usually tested for themselves first.
+    const bool group = e.object->IsGroup();
+    for (CBspNode* child : {left_, right_}) {
+      const bool wanted = child == left_ ? !(At(e.box.min, a) > mid) : !(At(e.box.max, a) < mid);
+      if (!wanted) continue;
+      CDynArray<uint32_t>& refs = child->references_;
+      if (!(group ? refs.Append(&ref, 1) : refs.Insert(0, &ref, 1))) return false;
+    }
+  }
+  return true;
+}
+
+bool CBspNode::Traverse(CRay& ray, double tIn, double tOut) {
+  CBspNode* node = this;
+  while (node->left_) {
+    const int a = node->axis_;
+    const double split = At(node->left_->box_.max, a);
+    const double o = At(ray.origin, a), d = At(ray.direction, a);
+    CBspNode* nearChild = node->left_;
+    CBspNode* farChild = node->right_;
+    if (split < o) {
+      nearChild = node->right_;
+      farChild = node->left_;
+    }
+    double t = (split - o) / d;
+    // A ray lying in the split plane: the near side holds every object that touches the plane.
+    if (t != t) t = std::numeric_limits<double>::infinity();
+    if (t == 0.0) {
+      node = d > 0.0 ? farChild : nearChild;
+    } else if (t > tOut || t < 0.0) {
+      if (tIn > ray.tMax || tOut < ray.tMin) return false;
+      node = nearChild;
+    } else if (t < tIn) {
+      if (tIn > ray.tMax || tOut < ray.tMin) return false;
+      node = farChild;
+    } else {
+      bool hit = false;
+      if (tIn <= ray.tMax && t >= ray.tMin) hit = nearChild->Traverse(ray, tIn, t + kSplitOverlap);
+      if (ray.tMax > t) return hit || farChild->Traverse(ray, t - kSplitOverlap, tOut);
+      return hit;
+    }
+  }
+  return node->TraceLeaf(ray, tIn, tOut);
+}
+
+bool CBspNode::TraceLeaf(CRay& ray, double tIn, double tOut) {
+  const double keepMin = ray.tMin, keepMax = ray.tMax;
+  if (tOut < ray.tMax) ray.tMax = tOut;
+  if (tIn > ray.tMin) ray.tMin = tIn;
+  const CAccelEntry* entries = tree_.bounded_.Items();
+  const uint32_t* refs = references_.Items();
+  const bool boxTest = tree_.BoxTest() != 0;
+  bool hit = false;
+  for (uint32_t i = 0, n = references_.Count(); i < n; ++i) {
+    const CAccelEntry& e = entries[refs[i]];
+    C3dObject& object = *e.object;
+    uint64_t& mailbox = RayMailbox(object);
+    if (mailbox == ray.serial) continue;
+    // The box test reaches from here to the nearest hit: a box it misses is missed by the rest of
+    // the ray, in every leaf still to come.
+    if (boxTest && !e.box.HitByRay(ray)) {
+      mailbox = ray.serial;
+      continue;
+    }
+    if (CRayAccelerator::TestObject(object, ray)) hit = true;
+  }
+  ray.tMin = keepMin;
+  if (!hit) ray.tMax = keepMax;
+  return hit;
+}

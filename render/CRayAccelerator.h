@@ -1,0 +1,54 @@
+#pragma once
+// The base of the ray accelerators: a structure over the scene's objects that finds the nearest
+// object a ray hits without testing every object. The render job fills it before each render
+// (Clear, Reserve, Insert per object, Build); the tracer then calls Trace for every ray. The
+// objects must neither move nor be deleted between Build and the next Clear.
+#include <cstdint>
+
+#include "math/C3dBox.h"
+
+class C3dObject;
+class CRay;
+
+// One inserted object and its world box.
+struct CAccelEntry {
+  C3dObject* object;
+  C3dBox box;
+};
+
+class CRayAccelerator {
+ public:
+  // Entry arrays grow by this many entries at a time.
+  static constexpr uint32_t kEntryGrowth = 8;
+
+  CRayAccelerator() = default;
+  CRayAccelerator(const CRayAccelerator&) = delete;
+  CRayAccelerator& operator=(const CRayAccelerator&) = delete;
+
+  virtual bool IsValid() const { return valid_ != 0; }
+  // False when storage cannot grow.
+  virtual bool Insert(C3dObject* object) = 0;
+  // Forgets every object; false when the structure cannot be made ready again.
+  virtual bool Clear() = 0;
+  // Completes the structure after the last Insert; false when it cannot be completed.
+  virtual bool Build() = 0;
+  // Room for count objects; false when storage cannot grow.
+  virtual bool Reserve(uint32_t count) = 0;
+  // Records the nearest hit in the ray; true when one was recorded.
+  virtual bool Trace(CRay& ray) = 0;
+  virtual ~CRayAccelerator() = default;
+
+  // 1: entries whose box the ray misses are not tested.
+  uint8_t BoxTest() const { return boxTest_; }
+  void SetBoxTest(uint8_t on) { boxTest_ = on; }
+
+  // The test of one object against a ray, shared by the accelerators and the shadow rays' cache
+  // of occluders: the mailbox, the filters of pick, render and shadow rays, then the object's own
+  // first-hit test (and for pick rays the motion-path ribbon). A hit narrows the ray to its
+  // distance, so that later tests accept only nearer hits.
+  static bool TestObject(C3dObject& object, CRay& ray);
+
+ protected:
+  uint8_t valid_ = 0;
+  uint8_t boxTest_ = 1;
+};

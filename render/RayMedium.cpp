@@ -1,0 +1,49 @@
+// The ray's medium: set from the objects that enclose the eye for a camera ray, and looked up
+// beyond a surface that a ray crosses.
+#include "math/CRay.h"
+#include "render/CEnclosureLists.h"
+#include "render/TracerObjectState.h"
+#include "scene/C3dObject.h"
+
+bool CRay::SetEnclosingObjects(CRenderJob&, CRay& ray) {
+  return CEnclosureLists::Current().PrepareCameraRay(ray);
+}
+
+void CRay::FindMediumBeyond(bool& enters, bool& leaves, C3dObject*& object, C3dObject*& part) {
+  enters = leaves = false;
+  object = part = nullptr;
+  C3dObject* hit = hitObject;
+  if (!hit) return;
+  if (!hit->IsSolid()) {
+    enters = true;
+    object = hit;
+    part = hitPart;
+  } else {
+    leaves = true;
+    // Find the ray that entered the object: the medium it travelled in lies beyond the exit,
+    // unless the point has left that medium too, which then sends the search further back.
+    C3dObject* target = hit;
+    bool found = false;
+    for (const CRay* x = this; x && !found; x = x->parent) {
+      if (x->hitObject != target) continue;
+      C3dObject* m = x->mediumObject;
+      if (m == target) continue;
+      if (!m || m->IsSolid()) {
+        object = m;
+        part = x->mediumPart;
+        found = true;
+      } else {
+        target = m;
+      }
+    }
+    if (!found) {
+      const CEnclosureList& inside = CEnclosureLists::Current().inside;
+      if (inside.Count() >= 2) {
+        object = inside[inside.Count() - 2].object;
+        part = inside[inside.Count() - 2].part;
+      }
+    }
+  }
+  entering = enters ? 1 : 0;
+  leaving = leaves ? 1 : 0;
+}
