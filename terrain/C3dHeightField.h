@@ -175,6 +175,11 @@ class C3dHeightField : public C3dObject {
   // The heights into an 8-bit grid of any size, nearest sample, 65535 shown as 255. 0, 16 for a
   // grid of other than one byte per cell or without cells, or the grid's or the block's error.
   int32_t DrawToGrid(CSpoolGrid& grid);
+  // The terrain editor's flat preview: grey levels (sample >> 8), the top row showing the last
+  // grid row; every step-th sample when the map is at least as wide as the grid, else a bilinear
+  // enlargement in 8.8 fixed point. Rows and columns each step by their own size. False when the
+  // map or the grid cannot be held or either is empty.
+  bool DrawPreview(CSpoolGrid& grid);
   // This becomes a copy of the source's map (a block of its own), placement, box, clip heights,
   // faces, smoothing and variant; rebuildGrid 1 builds the grid. 0, 9 or the build's result.
   int32_t CopyFrom(const C3dHeightField& source, int32_t rebuildGrid);

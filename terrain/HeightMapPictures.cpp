@@ -122,6 +122,56 @@ int32_t C3dHeightField::DrawToGrid(CSpoolGrid& grid) {
   return kResultOK;
 }
 
+bool C3dHeightField::DrawPreview(CSpoolGrid& grid) {
+  const int32_t n = Side();
+  if (n < 1 || !grid.IsValid() || grid.BytesPerCell() != 1 || grid.Width() == 0 || grid.Height() == 0) {
+    return false;
+  }
+  int32_t error = kResultOK;
+  const uint16_t* samples = HoldRows(n, n, error);
+  if (!samples) return false;
+  if (!grid.Hold()) {
+    ReleaseSamples(false);
+    return false;
+  }
+  const int32_t w = int32_t(grid.Width()), h = int32_t(grid.Height());
+  const size_t width = size_t(n);
+  auto row = [&](int32_t r) { return samples + size_t(r) * width; };
+  if (n >= w) {
+    // Reduce: every step-th sample, no blending.
+    const int32_t columnStep = w > 1 ? (n - 1) / (w - 1) : 0;
+    const int32_t rowStep = h > 1 ? (n - 1) / (h - 1) : 0;
+    for (int32_t k = 0; k < h; ++k) {
+      const uint16_t* p = row(std::max(n - 1 - k * rowStep, 0));
+      uint8_t* out = grid.Row(uint32_t(k));
+      for (int32_t j = 0; j < w; ++j) out[j] = uint8_t(p[std::min(j * columnStep, n - 1)] >> 8);
+    }
+  } else {
+    // Enlarge: bilinear in 8.8 fixed point between neighbouring samples.
+    const int32_t columnStep = ((n << 8) - 256) / (w - 1);
+    const int32_t rowStep = h > 1 ? ((n << 8) - 256) / (h - 1) : 0;
+    auto along = [](const uint16_t* p, int32_t cx, int32_t fx, bool last) {
+      return last ? int32_t(p[cx]) : p[cx] + (((int32_t(p[cx + 1]) - int32_t(p[cx])) * fx) >> 8);
+    };
+    for (int32_t k = 0; k < h; ++k) {
+      const int32_t cy = (k * rowStep) >> 8, fy = (k * rowStep) & 255;
+      const uint16_t* p = row(n - 1 - cy);
+      const uint16_t* q = cy < n - 1 ? row(n - 2 - cy) : p;
+      uint8_t* out = grid.Row(uint32_t(k));
+      for (int32_t j = 0; j < w; ++j) {
+        const int32_t cx = (j * columnStep) >> 8, fx = (j * columnStep) & 255;
+        const bool last = cx >= n - 1;
+        const int32_t top = along(p, cx, fx, last);
+        const int32_t value = top + (((along(q, cx, fx, last) - top) * fy) >> 8);
+        out[j] = uint8_t(value >> 8);
+      }
+    }
+  }
+  grid.Release(true, false);
+  ReleaseSamples(false);
+  return true;
+}
+
 int32_t CopyGridToImage(CSpoolGrid& grid, CImage& picture) {
   if (!picture.IsValid()) return kResultOutOfRange;
   if (!grid.Hold()) return 0;

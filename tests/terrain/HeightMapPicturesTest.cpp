@@ -2,6 +2,7 @@
 // 32-bit picture, and the gradient colours of a terrain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "quorl/CAppl.h"
@@ -108,6 +109,50 @@ TEST_F(HeightMapPictures, DrawToGridSamplesTheNearestHeight) {
   auto empty = MakeField();
   CSpoolGrid grid(CSgCreation(System(), 1, 4, 4));
   EXPECT_EQ(empty->DrawToGrid(grid), 6) << "no map";
+}
+
+TEST_F(HeightMapPictures, DrawPreviewShowsTheLastRowOnTopAndStepsOrBlends) {
+  auto field = MakeField();
+  struct Case {
+    int32_t n;
+    uint32_t w, h;
+  } cases[] = {{256, 256, 256}, {1024, 256, 256}, {64, 16, 8}, {5, 9, 9}, {2, 4, 16}, {3, 8, 2}};
+  for (const Case& c : cases) {
+    const std::vector<uint16_t> map =
+        MapOf(c.n, [](int32_t x, int32_t z) { return 97 * x + 251 * z + (x * z) % 13; });
+    GiveMap(*field, c.n, map);
+    CSpoolGrid grid(CSgCreation(System(), 1, c.w, c.h));
+    ASSERT_TRUE(field->DrawPreview(grid)) << c.n;
+    const std::vector<uint8_t> cells = Cells(grid);
+    auto at = [&](int32_t x, int32_t z) { return int32_t(map[size_t(x + z * c.n)]); };
+    const int32_t w = int32_t(c.w), h = int32_t(c.h);
+    for (int32_t k = 0; k < h; ++k) {
+      for (int32_t j = 0; j < w; ++j) {
+        int32_t expected;
+        if (c.n >= w) {
+          expected = at(j * ((c.n - 1) / (w - 1)), c.n - 1 - k * ((c.n - 1) / (h - 1))) >> 8;
+        } else {
+          // 8.8 fixed point, each axis by its own size; rows counted from the top of the map.
+          const int32_t sx = ((c.n << 8) - 256) / (w - 1), sy = ((c.n << 8) - 256) / (h - 1);
+          const int32_t cx = (j * sx) >> 8, fx = (j * sx) & 255, cy = (k * sy) >> 8, fy = (k * sy) & 255;
+          const int32_t x1 = std::min(cx + 1, c.n - 1), zp = c.n - 1 - cy, zq = std::max(zp - 1, 0);
+          const int32_t top = at(cx, zp) + (((at(x1, zp) - at(cx, zp)) * fx) >> 8);
+          const int32_t bottom = at(cx, zq) + (((at(x1, zq) - at(cx, zq)) * fx) >> 8);
+          expected = (top + (((bottom - top) * fy) >> 8)) >> 8;
+        }
+        ASSERT_EQ(cells[size_t(j) + size_t(k) * c.w], expected)
+            << c.n << " into " << w << "x" << h << " at " << j << "," << k;
+      }
+    }
+  }
+  // A 256 map into a 256 grid is the map upside down; a 1024 map shows every fourth sample.
+  GiveMap(*field, 1024, MakeTerrain(1024, 3));
+  CSpoolGrid grid(CSgCreation(System(), 1, 256, 256));
+  ASSERT_TRUE(field->DrawPreview(grid));
+  const std::vector<uint16_t> big = MapSamples(*field);
+  EXPECT_EQ(Cells(grid)[1 + 2 * 256], big[4 + (1023 - 8) * 1024] >> 8);
+  auto empty = MakeField();
+  EXPECT_FALSE(empty->DrawPreview(grid));
 }
 
 TEST_F(HeightMapPictures, CopyGridToImageDrawsGreyAndResamplesToThePicture) {
