@@ -1,8 +1,11 @@
 // Rays per second against terrains of 256, 1024 and 4096 samples a side, all of one world size and
-// one landscape, seen by a camera above them; and the time to build each one's ray grid.
+// one landscape, seen by a camera above them; the cost ratio of the 4096 and 1024 terrains; and the
+// time to build each one's ray grid.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -109,6 +112,43 @@ void BM_TerrainFirstHit(benchmark::State& state) {
   state.counters["hit share"] = tests > 0 ? double(stats.firstHitHits) / tests : 0.0;
 }
 BENCHMARK(BM_TerrainFirstHit)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// The cost of a ray against the 4096 terrain over one against the 1024 terrain, from passes of
+// the same rays taken in turn, so that both sides see the same load of a shared machine; the
+// ratio of the fastest tenth of each side's passes is the figure that separate runs only give
+// with a wide spread.
+void BM_TerrainCostRatio(benchmark::State& state) {
+  C3dHeightField& small = TheScene().Terrain(1024);
+  C3dHeightField& large = TheScene().Terrain(4096);
+  CRenderStats stats;
+  std::vector<CRay> rays = CameraRays(&stats);
+  std::vector<double> smallPasses, largePasses;
+  // The thread's own processor time: a pass that the machine set aside keeps its cost.
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+  };
+  auto pass = [&rays, &now](C3dHeightField& terrain) {
+    const double start = now();
+    for (CRay& r : rays) {
+      r.serial = CRay::NextSerial();
+      benchmark::DoNotOptimize(terrain.FirstHit(r));
+    }
+    return now() - start;
+  };
+  for (auto _ : state) {
+    smallPasses.push_back(pass(small));
+    largePasses.push_back(pass(large));
+  }
+  std::sort(smallPasses.begin(), smallPasses.end());
+  std::sort(largePasses.begin(), largePasses.end());
+  const size_t tenth = smallPasses.size() / 10;
+  state.counters["ratio"] = largePasses[tenth] / smallPasses[tenth];
+  state.counters["us per pass 1024"] = smallPasses[tenth];
+  state.counters["us per pass 4096"] = largePasses[tenth];
+}
+BENCHMARK(BM_TerrainCostRatio)->Iterations(500)->Unit(benchmark::kMillisecond);
 
 void BM_TerrainGridBuild(benchmark::State& state) {
   C3dHeightField& terrain = TheScene().Terrain(int32_t(state.range(0)));
