@@ -5,18 +5,19 @@
 #include <cstdint>
 
 #include "math/CDynArray.h"
+#include "editing/CMaterialDeepCopier.h"
 #include "editing/CUndoAction.h"
 
 class C3dBaseMaterial;
 class C3dObject;
-class CMaterialCopier;
 
 class CMaterialUndo : public CUndoAction {
  public:
   static constexpr uint32_t kObjectGrowth = 4;
   static constexpr uint32_t kCopyGrowth = 32;
 
-  explicit CMaterialUndo(CMaterialCopier* copier, int32_t tag = 0);
+  // The copier makes and fills the copies: deep copies of the real materials unless told otherwise.
+  explicit CMaterialUndo(CMaterialCopier* copier = CMaterialDeepCopier::Shared(), int32_t tag = 0);
   ~CMaterialUndo() override;
 
   // Records a copy of the object's material (before the edit). 0 also when the object has no

@@ -1,21 +1,63 @@
 #pragma once
 // The surface and volume description that every scene object and light carries: thirteen
 // channels of shading values (five colours, eight values), each of which up to three textures
-// can drive, six plain values and a flags word; all nineteen parameters are animatable.
+// can drive, six plain values and a flags word; all parameters but the flags are animatable.
 // Materials are shared by use counts: the holder that lowers the count to 0 deletes the material.
+//
+// The class is declared here, below the materials, because the object base holds, creates, writes
+// and counts its material; its code lives in materials/ (one file per topic: the model, the
+// channel tracks and key blending, the stored record, copying, the texture cache, shading).
 #include <cstdint>
 
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dAnimElement.h"
 
 class C3dBaseTexture;
+class C3dBox;
+class CIllumModel;
+class CMemBlock;
+class CRGBColor;
+class CTextureCache;
+struct CMaterialHit;
+struct CMaterialKeyBlend;
 struct CShadeRecord;
+struct CTextureRefTable;
 
-// The head of every channel: three texture slots and the driver word (the tray bits 28-31, or
-// 2 / 4 for the blended modes, or 0).
+// The head of every channel: three texture slots and the driver word (one tray bit of 28-31, or
+// 2 / 4 for the blended modes, or 0). Each non-empty slot holds one use of its texture, so a
+// channel copies like a value: a copy shares the textures with one more use each, assignment takes
+// the new uses before it gives up the old ones, and destruction gives its uses up (a texture whose
+// last use goes is deleted). Never copy channels as raw bytes.
 struct CMatChannel {
+  static constexpr uint32_t kTrayBits = 0xF0000000u;
+  static constexpr uint32_t kBlendByAltitude = 2;
+  static constexpr uint32_t kBlendBySlotC = 4;
+
   C3dBaseTexture* slot[3] = {nullptr, nullptr, nullptr};
   uint32_t driver = 0;
+
+  CMatChannel() = default;
+  CMatChannel(const CMatChannel& other);
+  CMatChannel(CMatChannel&& other) noexcept;
+  CMatChannel& operator=(const CMatChannel& other);
+  CMatChannel& operator=(CMatChannel&& other) noexcept;
+  ~CMatChannel();
+
+  // Puts the texture (or null) into slot 0-2: the new texture gains its use before the old one
+  // loses its own, so storing the texture a slot already holds never deletes it. The new texture.
+  C3dBaseTexture* SetTexture(C3dBaseTexture* texture, int32_t index);
+  // Replaces the tray bits (28-31) of the driver word by those of the mode; the low bits stay.
+  void SetMode(uint32_t mode) { driver = (driver & ~kTrayBits) | (mode & kTrayBits); }
+  // Empties the three slots and clears the tray bits.
+  void ReleaseTextures();
+  bool HoldsTexture() const { return slot[0] || slot[1] || slot[2]; }
+  // The channel counts as textured for shading: a driver word, or a texture in slot A.
+  bool IsTextured() const { return driver != 0 || slot[0]; }
+  // Same driver word and the same texture objects in every slot.
+  bool SameHead(const CMatChannel& other) const {
+    return driver == other.driver && slot[0] == other.slot[0] && slot[1] == other.slot[1] &&
+           slot[2] == other.slot[2];
+  }
 };
 
 struct CColorChannel : CMatChannel {
@@ -34,56 +76,189 @@ class C3dBaseMaterial : public C3dAnimElement {
  public:
   static constexpr FourCC kFamily = MakeFourCC("matr");
   static constexpr FourCC kKind = MakeFourCC("base");
+  static constexpr FourCC kModelCode = MakeFourCC("phex");
   static constexpr int32_t kParamCount = 19;
   static constexpr int32_t kColorChannels = 5;
   static constexpr int32_t kValueChannels = 8;
+  static constexpr int32_t kChannelCount = kColorChannels + kValueChannels;
+  static constexpr uint32_t kMaterialPartSize = 712;
+  // WriteRecord's answer outside a whole write (no texture-reference table).
+  static constexpr int32_t kNoReferenceTable = 15;
+
+  // Channels 0-12 and the plain parameters 13-18, by parameter number.
+  enum Param : int32_t {
+    kDiffuseColor = 0,
+    kAmbientColor = 1,
+    kSpecularColor = 2,
+    kSpecExpColor = 3,
+    kTransColor = 4,
+    kDiffuse = 5,
+    kAmbient = 6,
+    kSpecular = 7,
+    kTrans = 8,
+    kReflect = 9,
+    kBump = 10,
+    kMetallic = 11,
+    kHtDensity = 12,
+    kParamFlags = 13,
+    kParamVolumeColor = 14,
+    kParamRefract = 15,
+    kParamHtEdge = 16,
+    kParamHtSharp = 17,
+    kParamHtQuality = 18,
+  };
 
   enum Flags : uint32_t {
-    kCurrentFormat = 0x10000,
-    kTextured = 0x40,
+    kShadeSwitch4 = 0x4,
+    kShadeSwitch8 = 0x8,
     kBumpFades = 0x10,
+    kTextured = 0x40,
+    kVolume100 = 0x100,
+    kVolume200 = 0x200,
+    kVolume400 = 0x400,
+    kVolumeBits = 0x700,
+    kCurrentFormat = 0x10000,
   };
 
   // A new material with its defaults; null when it cannot be made or is not valid.
   static C3dBaseMaterial* Create();
+  // The renderer's one standard illumination model, which every material refers to (not owned);
+  // the renderer registers it when it starts.
+  static void SetStandardIllumModel(CIllumModel* model);
+  static CIllumModel* StandardIllumModel();
 
-  C3dBaseMaterial() = default;
+  C3dBaseMaterial();
+  ~C3dBaseMaterial() override;
 
+  // ---- The element (materials/C3dBaseMaterial.cpp) ----
   FourCC GetFamily() const override { return kFamily; }
   FourCC GetKind() const override { return kKind; }
   bool IsFamily(FourCC code) const override { return code == kFamily; }
   const char* GetClassName() const override { return "C3dBaseMaterial"; }
-  // Deletes every track and gives every channel and value its default.
+  // Deletes every track, empties every slot and gives every channel and value its default
+  // (second values and blend factors 0); no texture cache afterwards.
   void SetDefaults() override;
   int32_t GetParamCount() const override { return kParamCount; }
+  // Parameters 0-18 but 13 have a name; 13 and anything outside give 6 (outside: empty text).
+  int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
 
   uint32_t Flags() const { return flags_; }
   uint32_t SetFlags(uint32_t mask, bool on);
+  FourCC ModelCode() const { return modelCode_; }
+  CIllumModel* IllumModel() const { return illumModel_; }
 
-  // Channel and texture editing, copying and shading; these belong to the material's own code
-  // (channels, key blending, the stored record, the shading of a hit) and are declared here so
-  // that the scene model and the material share one class.
-  C3dBaseTexture* GetChannelTexture(int32_t channel, int32_t slot) const;
-  void SetChannelTexture(C3dBaseTexture* texture, int32_t channel, int32_t slot);
-  int32_t ReplaceTrayTexture(C3dBaseTexture* texture, int32_t tray);
-  void Randomize();
-  void UpdateTexturedFlag();
-  int32_t CopyFrom(const C3dBaseMaterial& source);
-  void InitShade(CShadeRecord& shade) const;
+  // Channel 0-12 by number: 0-4 colour channels, 5-12 value channels. Whoever changes slots
+  // directly rebuilds the texture cache afterwards (BuildTextureCache).
+  CMatChannel& Channel(int32_t channel);
+  const CMatChannel& Channel(int32_t channel) const;
+  CColorChannel& ColorChannel(int32_t i) { return colors_[i]; }
+  const CColorChannel& ColorChannel(int32_t i) const { return colors_[i]; }
+  CValueChannel& ValueChannel(int32_t i) { return values_[i]; }
+  const CValueChannel& ValueChannel(int32_t i) const { return values_[i]; }
   const float* DiffuseColor() const { return colors_[0].value; }
   float* VolumeColor() { return volumeColor_; }
-  CColorChannel& ColorChannel(int32_t i) { return colors_[i]; }
-  CValueChannel& ValueChannel(int32_t i) { return values_[i]; }
+  const float* VolumeColor() const { return volumeColor_; }
+  float Refract() const { return refract_; }
+  void SetRefract(float v) { refract_ = v; }
+  float HtEdge() const { return htEdge_; }
+  void SetHtEdge(float v) { htEdge_ = v; }
+  float HtSharp() const { return htSharp_; }
+  void SetHtSharp(float v) { htSharp_ = v; }
+  float HtQuality() const { return htQuality_; }
+  void SetHtQuality(float v) { htQuality_ = v; }
+  const double* RefractTerms() const { return refractTerms_; }
+  double Altitude() const { return altitude_; }
+
+  // The texture in slot 0-2 of channel 0-12; null when empty or out of range.
+  C3dBaseTexture* GetChannelTexture(int32_t channel, int32_t slot) const;
+  // Puts the texture (or null, which also clears the channel's tray bits) into the slot, then
+  // recomputes the textured flag and rebuilds the texture cache (textures are not prepared).
+  void SetChannelTexture(C3dBaseTexture* texture, int32_t channel, int32_t slot);
+  // Replaces the texture that came from tray 0-3 (A-D) in every channel and every channel key.
+  // The textured flag does not follow; an existing cache is rebuilt when a channel changed (it
+  // must not name a texture that went). 0.
+  int32_t ReplaceTrayTexture(C3dBaseTexture* texture, int32_t tray);
+  // Random shading values for the material editor; textures, drivers and flags stay.
+  void Randomize();
+  // Flag 0x40: set while a key-blend record exists or some driven channel holds a texture; a
+  // driven channel without any texture loses its driver word.
+  void UpdateTexturedFlag();
+
+  // ---- Tracks and key blending (materials/MaterialTracks.cpp) ----
+  int32_t CreateTrack(int32_t parameter) override;
+  void BindTracks() override;
+  // Every parameter at the time, then the key-blend record, the textured flag, the cache and the
+  // textures (evaluated at the time and prepared). The key blend's result.
+  int32_t Evaluate(double time, bool& changed, int32_t parameter) override;
+  using C3dAnimElement::Evaluate;
+  void GetNextKeyTime(double& result, double time, int32_t reserved, bool recurse) override;
+  void GetPrevKeyTime(double& result, double time, bool recurse) override;
+  int32_t DeleteKeysAt(double time) override;
+  // Deletes every track of the material and of its textures.
+  virtual int32_t ClearAnimation();
+  // Rebuilds the key-blend record for the time: 0, or 9 when it cannot be made.
+  int32_t BuildKeyBlend(double time);
+  const CMaterialKeyBlend* KeyBlend() const { return keyBlend_; }
+
+  // ---- Stored record (materials/MaterialRecord.cpp) ----
+  void DiscardReadState() override;
+  uint32_t GetRecordSize() const override { return C3dAnimElement::GetRecordSize() + kMaterialPartSize; }
+  int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  // 15 without a texture-reference table (WriteElement makes one).
+  int32_t WriteRecord(CSpoolMem* buffer, uint32_t& offset) override;
+  int32_t ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id) override;
+  int32_t WriteElement(CResourceEnv* environment, CSubscriber* buffer) override;
+  // Removes the material's entry, the entries of its textures and those of its tracks.
+  int32_t DeleteFromFile(CSubscriber* buffer, int32_t id) override;
+  // Adds every texture of every channel key to the reference table (giving each an id first
+  // when asked); 0 or 9.
+  int32_t CollectKeyTextures(bool assignIds);
+
+  // ---- Copying (materials/MaterialCopy.cpp) ----
+  // Makes this material an independent copy of the source: values, tracks (whose keys share the
+  // source's key textures) and one clone of each distinct channel texture. 0 or an error.
+  int32_t CopyFrom(const C3dBaseMaterial& source);
+  // Takes the source's current look as a key at the time, keeping this material's tracks.
+  int32_t CopyFromAsKey(const C3dBaseMaterial& source, double time);
+
+  // ---- Texture cache (materials/MaterialTextureCache.cpp) ----
+  // Rebuilds the cache from the channels and the key-blend record: one entry per distinct texture.
+  // 0, or 9 when the cache cannot be made (the material then shades as untextured).
+  int32_t BuildTextureCache();
+  // Readies the cached procedural textures (those of the bump channel for bump use).
+  void PrepareTextures();
+  void DeleteTextureCache();
+  CTextureCache* TextureCache() const { return textureCache_; }
+
+  // ---- Shading at a hit ----
+  void InitShade(CShadeRecord& shade) const;
 
  private:
-  FourCC modelCode_ = 0;
+  int32_t AddChannelToCache(int32_t cacheChannel, const CMatChannel& channel);
+  int32_t ReadChannelTrack(int32_t parameter, CSpoolSys* system, CSubscriber* buffer, uint32_t id);
+  int32_t WriteChannelTrack(int32_t parameter, CResourceEnv* environment, CSubscriber* buffer);
+  int32_t ResolveTextures(CMatChannel& channel, const uint32_t refs[6], CSpoolSys* system);
+  // The values and channels (sharing the source's textures), not the tracks.
+  int32_t CopyChannelsFrom(const C3dBaseMaterial& source);
+  void FreeKeyBlend();
+  float* PlainField(int32_t parameter);
+  CRGBColor* VolumeColorField();
+  void FreeRefTable();
+
+  FourCC modelCode_ = kModelCode;
+  CIllumModel* illumModel_ = nullptr;
   CColorChannel colors_[kColorChannels];  // diffuse, ambient, specular, specular exponent, transparency
   CValueChannel values_[kValueChannels];  // diffuse, ambient, specular, transparency, reflection,
-                                          // bump, metallic, density
+                                          // bump, metallic, height-texture density
   uint32_t flags_ = 0;
   float volumeColor_[3] = {0.0f, 0.0f, 0.0f};
   float refract_ = 0.0f;
   float htEdge_ = 0.0f;
   float htSharp_ = 0.0f;
   float htQuality_ = 0.0f;
+  double refractTerms_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};  // set by PrepareRefraction
+  CTextureRefTable* refTable_ = nullptr;                // owned; only while read or written
+  CMaterialKeyBlend* keyBlend_ = nullptr;               // owned; only between keys whose textures differ
+  CTextureCache* textureCache_ = nullptr;               // owned; null without textures
+  double altitude_ = 0.0;                               // hit height ratio of the last shading
 };

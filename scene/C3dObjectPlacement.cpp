@@ -349,8 +349,10 @@ int32_t C3dObject::CopyTo(C3dElement* destination) const {
   other->namingKind_ = namingKind_;
   other->wireColor_ = wireColor_;
   other->worldBox_ = worldBox_;
-  if (material_ && other->material_) return material_->CopyTo(other->material_);
-  return kResultOK;
+  // The copy's material becomes an independent copy: its own texture clones, its own tracks.
+  if (!material_ || !other->material_ || other->material_ == material_) return kResultOK;
+  const int32_t copied = other->material_->CopyFrom(*material_);
+  return copied != kResultOK ? copied : material_->CopyTo(other->material_);  // the name too
 }
 
 int32_t C3dObject::MakeUniqueName(const char* base) {

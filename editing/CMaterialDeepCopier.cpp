@@ -1,0 +1,14 @@
+#include "editing/CMaterialDeepCopier.h"
+
+#include "scene/C3dBaseMaterial.h"
+
+CMaterialDeepCopier* CMaterialDeepCopier::Shared() {
+  static CMaterialDeepCopier shared;
+  return &shared;
+}
+
+C3dBaseMaterial* CMaterialDeepCopier::NewMaterial() { return C3dBaseMaterial::Create(); }
+
+int32_t CMaterialDeepCopier::CopyMaterial(C3dBaseMaterial& to, const C3dBaseMaterial& from) {
+  return to.CopyFrom(from);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// One evaluation entry per distinct texture of a material, so that a texture that several
+// channels use is mapped and evaluated once per hit. Cache channels 0-12 are the material's
+// channels, 13-25 those of its key-blend record; position 3c + k of the slot map holds the entry
+// of slot k of cache channel c (-1: none). The cache holds no use of its textures. Its size is
+// fixed: adding a texture never allocates.
+#include <cstdint>
+
+#include "quorl/CMemPool.h"
+
+class C3dBaseTexture;
+
+class CTextureCache : public CBaseObject {
+ public:
+  static constexpr int32_t kChannels = 26;
+  static constexpr int32_t kPositions = 3 * kChannels;
+  static constexpr int32_t kMaxEntries = kPositions;
+
+  struct Entry {
+    C3dBaseTexture* texture = nullptr;
+    float color[3] = {0.0f, 0.0f, 0.0f};
+    double value = 0.0;
+    double gradient[3] = {0.0, 0.0, 0.0};
+  };
+
+  CTextureCache();
+
+  // Points slot k of cache channel c at the first entry whose texture is the same as this one
+  // (IsSameAs), or at a new last entry. 0, or 16 for a position outside the map.
+  int32_t AddTexture(C3dBaseTexture* texture, int32_t channel, int32_t slot);
+
+  uint32_t Count() const { return count_; }
+  Entry& At(uint32_t i) { return entries_[i]; }
+  const Entry& At(uint32_t i) const { return entries_[i]; }
+  // The entry index of slot k of cache channel c; -1 when the slot has none.
+  int32_t SlotIndex(int32_t channel, int32_t slot) const {
+    return channel >= 0 && channel < kChannels && slot >= 0 && slot < 3 ? slotMap_[3 * channel + slot] : -1;
+  }
+  // The entry of slot k of cache channel c, or null.
+  const Entry* SlotEntry(int32_t channel, int32_t slot) const {
+    const int32_t i = SlotIndex(channel, slot);
+    return i < 0 ? nullptr : &entries_[i];
+  }
+
+ private:
+  uint32_t count_ = 0;
+  int32_t slotMap_[kPositions];
+  Entry entries_[kMaxEntries];
+};
