@@ -1,6 +1,7 @@
 // Writes the starting corpus of every fuzz target into tests/fixtures/fuzz/<target>/: real records
 // made by the writers they exercise, so the fuzzers begin inside the formats, not at their doors.
 //   cmake --build build --target make_fuzz_seeds && build/fuzz/make_fuzz_seeds <source dir> <build dir>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "files/documents/CDocSettings.h"
 #include "files/documents/SceneDocument.h"
+#include "materials/C3dTexture.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
 #include "objects/C3dGroupType.h"
@@ -20,6 +22,7 @@
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/CFileSp.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CColorTrack.h"
@@ -219,6 +222,55 @@ void SceneDocuments() {
   }
 }
 
+// A material naming texture 7 in two channels, keyed on one parameter whose track entry has id 2:
+// the material entry's length, the entry, then the track entry.
+void MaterialSeed(const char* name, int32_t parameter, bool otherOrder) {
+  CResourceEnv env(MakeFourCC("Tnv3"), MakeFourCC("TFil"));
+  CSubscriber buffer(CSuCreation(&env, 0));
+  C3dBaseMaterial* m = C3dBaseMaterial::Create();
+  C3dTexture* texture = C3dTexture::Create();
+  texture->SetId(7);
+  m->SetChannelTexture(texture, C3dBaseMaterial::kDiffuseColor, 0);
+  m->SetChannelTexture(texture, C3dBaseMaterial::kBump, 1);
+  m->ColorChannel(0).driver = 0x10000000;
+  m->ValueChannel(C3dBaseMaterial::kBump - 5).driver = 4;
+  m->SetFlags(C3dBaseMaterial::kVolume200, true);
+  bool changed = false;
+  m->SetKey(0.0, changed, parameter);
+  m->ColorChannel(0).value[0] = 0.9f;
+  m->ValueChannel(C3dBaseMaterial::kBump - 5).value = 0.5f;
+  m->VolumeColor()[1] = 0.2f;
+  m->SetRefract(1.6f);
+  m->ColorChannel(0).SetTexture(nullptr, 0);
+  m->SetKey(3.0, changed, parameter);
+  m->Tracks().GetTrack(parameter)->SetEntryId(2);
+  m->SetId(1);
+  if (m->WriteElement(&env, &buffer) == kResultOK) {
+    std::vector<uint8_t> entry, track;
+    env.GetEntryBytes(CResRef("C3dBaseMaterial", 1), entry);
+    for (const char* type : {"Mat_eDiffuseC", "Mat_eBump", "Mat_eVolC", "Mat_eRefract"})
+      if (env.GetEntryBytes(CResRef(type, 2), track)) break;
+    if (otherOrder) {  // the element's two words and every word of the material part
+      for (size_t at : {size_t(0), size_t(4)}) std::reverse(entry.begin() + at, entry.begin() + at + 4);
+      for (size_t at = 264; at + 4 <= entry.size(); at += 4)
+        std::reverse(entry.begin() + at, entry.begin() + at + 4);
+    }
+    const uint32_t n = uint32_t(entry.size());
+    std::vector<uint8_t> seed{uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    seed.insert(seed.end(), entry.begin(), entry.end());
+    seed.insert(seed.end(), track.begin(), track.end());
+    Write("material_records", name, seed);
+  }
+  delete m;
+}
+
+void MaterialSeeds() {
+  MaterialSeed("diffuse_colour_keys", C3dBaseMaterial::kDiffuseColor, false);
+  MaterialSeed("bump_keys_other_order", C3dBaseMaterial::kBump, true);
+  MaterialSeed("volume_colour_keys", C3dBaseMaterial::kParamVolumeColor, false);
+  MaterialSeed("refraction_keys", C3dBaseMaterial::kParamRefract, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,5 +286,6 @@ int main(int argc, char** argv) {
   TrackEntries();
   SampleRunSeeds();
   SceneDocuments();
+  MaterialSeeds();
   return 0;
 }

@@ -182,6 +182,13 @@ TEST(MaterialRecord, RoundTripStoresASharedTextureOnce) {
   EXPECT_EQ(Word(bytes, diffuseRef), MakeFourCC("tntx"));
   EXPECT_EQ(Word(bytes, diffuseRef + 4), Word(bytes, reflectRef + 4));
   EXPECT_EQ(Word(bytes, reflectRef), MakeFourCC("tntx"));
+  // The channel track's entry: its header's and its keys' reserved bytes are zeros.
+  Bytes track;
+  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef("Mat_eDiffuseC", int32_t(Word(bytes, kElement + 636))), track));
+  ASSERT_EQ(track.size(), size_t(kHeader + 2 * kColorKey));
+  for (size_t at = 24; at < kHeader; ++at) EXPECT_EQ(track[at], 0) << at;
+  for (size_t key = kHeader; key < track.size(); key += kColorKey)
+    for (size_t at = key + 12; at < key + 44; ++at) EXPECT_EQ(track[at], 0) << at;
   Material back = Read(doc, m->Id());
   ExpectSameValues(*m, *back);
   ExpectSampleTextures(*back);
