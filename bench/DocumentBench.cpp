@@ -1,7 +1,10 @@
 // Saving and opening a scene document whose terrain has 1024 x 1024 samples (a smooth landscape,
 // so the packed height map is what a real terrain gives), with a camera, a light and a sun.
 // Save: the whole document written to disk through its temporary file. Open: read back into a
-// new document model.
+// new document model. The parts (the container in memory, the scene read from it) show that the
+// rest of a save or an open is the file and the large blocks it needs: where the allocator hands
+// blocks of this size back to the system at every free, each save and open pays the page faults
+// of fresh ones (MALLOC_MMAP_THRESHOLD_ raised above the document's size shows the difference).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
