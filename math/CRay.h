@@ -10,12 +10,15 @@
 #include "math/C3dVector.h"
 #include "math/CRGBColor.h"
 
+class C3dBaseMaterial;
 class C3dLight;
 class C3dMatrix;
 class C3dObject;
 class CRayTreeNode;
 class CRenderJob;
+struct CMediumEffects;
 struct CRenderStats;
+struct CShadeRecord;
 
 class CRay {
  public:
@@ -61,12 +64,28 @@ class CRay {
   // The medium on the far side of the hit surface, and whether the ray enters or leaves the hit
   // object.
   void FindMediumBeyond(bool& enters, bool& leaves, C3dObject*& object, C3dObject*& part);
+  // What the medium the ray travels through does to it: attenuation, filter, volume colour.
+  void GetMediumEffects(CMediumEffects& effects);
+  // Traces a child that continues through the hit surface, with the hit object's inside count
+  // and the inside list changed for the child's trace and restored after it.
+  void TraceAcrossSurface(CRay& child);
   void ShadeFlatVolume(C3dObject& object, CRGBColor& colour, double& amount);
   void ShadeGradientVolume(C3dObject& object, CRGBColor& colour, double& amount);
   void ShadeScatteringVolume(C3dObject& object, CRGBColor& colour, double& amount);
   void ShadeVolumetricSky(uint32_t steps, double density, CRGBColor& colour, double& amount);
-  // The opacity of the path between two points through an object with transparency t.
-  static double ThicknessOpacity(const C3dVector& entry, const C3dVector& exit, C3dObject& object, double t);
+
+  // --- steps of the trace (render/) ----------------------------------------------------------
+  // FindMediumBeyond, with the ray's own medium beyond a surface without volume.
+  void MediumBeyond(C3dObject*& object, C3dObject*& part);
+  void ShadeSpecialPicture(uint32_t options);
+  void ShadeVolumeSurface(const CMediumEffects& medium);
+  // A shadow ray's hit: how much light the surface lets through, and passing on beyond it.
+  void ShadeOccluder(CShadeRecord& shade, C3dBaseMaterial& material, const CMediumEffects& medium);
+  void SpawnChildren(CShadeRecord& shade, uint32_t options);
+  // Hands the child its node of the ray tree; false (and the job told) when it cannot be made.
+  bool ChildNode(bool reflected, CRay& child);
+  void ApplyVolume(const CMediumEffects& medium);
+  void EndShadowRay(const CMediumEffects& medium);
 
   C3dVector origin;     // start point in world space
   C3dVector direction;  // direction in world space (unit length for the tracer's rays)

@@ -1,0 +1,34 @@
+#pragma once
+// The camera of a render as the passes see it: the film frame (rows X, Y, Z and the position of
+// the film's centre), the eye's distance behind the film, the film's size and shift, and the
+// projection kind. Owned by the job's owner, who fills it from the camera before each render.
+#include <cstdint>
+
+#include "math/C3dMatrix.h"
+#include "math/C3dVector.h"
+
+struct CCameraProjection {
+  static constexpr uint32_t kKindMask = 0x9C000;
+  static constexpr uint32_t kParallel = 0x8000;
+  static constexpr uint32_t kPanorama = 0x10000;
+
+  void ClearFilmWindow() {
+    filmWidth = 0.0f;
+    filmHeight = 0.0f;
+    filmOffsetX = 0.0f;
+    filmOffsetY = 0.0f;
+  }
+
+  // The camera ray through the film point (u from -0.5 left to 0.5 right, v from 0.5 top to
+  // -0.5 bottom). The direction is not normalised; parallel and panorama projections write the
+  // origin, perspective leaves the eye point passed in.
+  void GetRayDirection(double u, double v, C3dVector& origin, C3dVector& direction) const;
+
+  C3dMatrix matrix;
+  double focalDistance = 0.0;
+  float filmWidth = 0.0f;
+  float filmHeight = 0.0f;
+  float filmOffsetX = 0.0f;
+  float filmOffsetY = 0.0f;
+  uint32_t flags = 0;
+};

@@ -1,0 +1,181 @@
+// Shadow rays: from a shaded point towards a light, through transparent and shadow-less
+// surfaces, taking their colour and stopping at the first opaque one; the occluder cache of the
+// ray tree; and the jitter that softens shadows and blurs reflected and transmitted rays.
+#include <cmath>
+#include <limits>
+
+#include "materials/CShadeRecord.h"
+#include "math/CRay.h"
+#include "math/CRayTreeNode.h"
+#include "math/Random.h"
+#include "objects/C3dSunLight.h"
+#include "render/CMediumEffects.h"
+#include "render/CRayAccelerator.h"
+#include "render/CRenderJob.h"
+#include "render/CRenderSettings.h"
+#include "render/CStdIllumModel.h"
+#include "render/CVolumeShader.h"
+#include "render/RenderColor.h"
+#include "scene/C3dBaseMaterial.h"
+#include "scene/C3dLight.h"
+
+namespace {
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+const CRGBColor kWhite(1.0f, 1.0f, 1.0f);
+const CRGBColor kBlack(0.0f, 0.0f, 0.0f);
+constexpr uint32_t kThick = 0x2;
+constexpr uint32_t kClear = 0x8;
+constexpr uint32_t kNoShadowCast = 0x80;
+constexpr uint32_t kSeeThrough = 0x2000;
+constexpr int32_t kTransparencyChannel = 3;
+constexpr int32_t kShadowPassLimit = 100;
+}  // namespace
+
+void CRay::TraceShadowRay(C3dLight& light, uint32_t lightIndex, CRGBColor& colour, double& amount) {
+  C3dVector toLight;
+  double reach;
+  if (light.IsSunLight()) {
+    toLight = static_cast<C3dSunLight&>(light).SunVector();
+    reach = kInfinity;
+  } else {
+    C3dVector p;
+    light.GetPosition(p);
+    toLight = p - hitPoint;
+    reach = std::sqrt(Dot(toLight, toLight));
+    if (reach > 0.0) toLight = toLight / reach;
+  }
+  C3dVector from = hitPoint;
+  double start = 0.0001;
+  if (hitObject) {
+    const C3dVector towards = Dot(normal, toLight) < 0.0 ? -normal : normal;
+    from = hitPoint + towards * 0.0001;
+    start = 0.0;
+  }
+  CRay s(this, from, toLight, kWhite, kWhite, start, reach, mediumObject, mediumPart, sampleIndex);
+  s.lightDistance = reach;
+  s.eyeRay = 0;
+  s.shadow = 1;
+  s.pick = 0;
+  s.depth = 0;
+  if (sampleIndex >= 0 && std::isfinite(reach)) {
+    const double radius = light.Radius();
+    // Inside the light's sphere the visible disc is undefined: hard shadows there.
+    if (radius > 0.0 && radius < reach) {
+      const double a = std::asin(radius / reach);
+      s.JitterDirection(sampleIndex, reach - radius * std::sin(a), radius * std::cos(a));
+    }
+  }
+  const uint32_t options = job && job->settings ? job->settings->options : 0;
+  CRayTreeEntry* cached = nullptr;
+  if (treeNode && lightIndex < treeNode->EntryCount()) cached = &treeNode->Entry(lightIndex);
+  if (cached && *cached && (options & CRenderSettings::kOccluderCache)) {
+    if (CRayAccelerator::TestObject(*static_cast<C3dObject*>(*cached), s)) {
+      colour = kBlack;
+      amount = 0.0;
+      return;
+    }
+  }
+  s.Trace();
+  amount = s.shadowTransmission;
+  colour = s.shadowColour;
+  if (cached && s.occluder) *cached = s.occluder;
+}
+
+void CRay::ShadeOccluder(CShadeRecord& k, C3dBaseMaterial& material, const CMediumEffects& medium) {
+  const uint32_t options = job && job->settings ? job->settings->options : 0;
+  if (!(k.flags & kNoShadowCast)) {
+    CRGBColor t;
+    double m;
+    CStdIllumModel::Shared().CStdIllumModel::GetTransmission(*this, k, t, m);
+    if (k.flags & kClear) t = t + (kWhite - t) * m;
+    bool passes = false;
+    if ((k.flags & kSeeThrough) && (!hitObject->IsSolid() || (parent && parent->shadow))) passes = true;
+    if (!passes) {
+      if (k.flags & kThick) {
+        m = 1.0;
+        t = kWhite;
+        C3dObject* shader = hitPart ? shadingObject : hitObject;
+        if (hitObject->IsSolid() || !shader->HasVolume()) {
+          const double tv = k.trans;
+          k.trans = 0.0;
+          // The ray that started at the entry point: below the first shadow parent that hit
+          // this object.
+          CRay* entry = this;
+          for (CRay* r = this; r->parent && r->parent->shadow; r = r->parent) {
+            if (r->parent->hitObject == hitObject) {
+              entry = r;
+              break;
+            }
+          }
+          const double q = shader->HasVolume()
+                               ? CVolumeShader::ThicknessOpacity(entry->origin, hitPoint, *shader, tv)
+                               : 1.0 - tv;
+          m = 1.0 - (1.0 - material.ValueChannel(kTransparencyChannel).value) * q;
+        }
+      }
+      m *= medium.attenuation;
+      t *= medium.filter;
+      if (m == 0.0) {
+        // Only a surface that blocks everywhere and always may stand in the occluder cache.
+        shadowTransmission = 0.0;
+        shadowColour = kBlack;
+        const CValueChannel& trans = material.ValueChannel(kTransparencyChannel);
+        if (trans.value == 0.0f && trans.driver == 0 && !(material.Flags() & (kThick | kSeeThrough)))
+          occluder = hitObject;
+        return;
+      }
+      if (!(options & CRenderSettings::kTransmission)) {  // opaque shadows
+        shadowTransmission = 0.0;
+        shadowColour = kBlack;
+        occluder = hitObject;
+        return;
+      }
+      shadowTransmission *= m;
+      shadowColour *= t;
+      if (depth >= kShadowPassLimit) {
+        EndShadowRay(medium);
+        return;
+      }
+    }
+  }
+  // Pass through: the rest of the way to the light, across the surface.
+  const double rest = lightDistance - hitT;
+  C3dObject* beyond = nullptr;
+  C3dObject* beyondPart = nullptr;
+  MediumBeyond(beyond, beyondPart);
+  CRay x(this, hitPoint, direction, kWhite, kWhite, 0.0001, rest, beyond, beyondPart, sampleIndex);
+  x.pathLength = pathLength;
+  x.eyePoint = eyePoint;
+  x.lightDistance = rest;
+  TraceAcrossSurface(x);
+  shadowTransmission *= x.shadowTransmission;
+  occluder = x.occluder;
+  shadowColour *= x.shadowColour;
+  EndShadowRay(medium);
+}
+
+void CRay::JitterDirection(int32_t sample, double distance, double radius) {
+  if (sample < 0 || distance == 0.0 || radius == 0.0 || !job) return;
+  const int32_t n = job->n > 0 ? job->n : 1;
+  const double spread = 0.175 / n;
+  const double angle = double(QRand()) / 32767.0 * 360.0 * 0.01745329251994;
+  const double rho = double(QRand()) / 32767.0 * spread;
+  double px, py;
+  job->RingPosition(sample, px, py);
+  const double ox = (rho * std::cos(angle) + px) * radius;
+  const double oy = (rho * std::sin(angle) + py) * radius;
+  const double length = std::sqrt(ox * ox + oy * oy + distance * distance);
+  const double lx = ox / length, ly = oy / length, lz = distance / length;
+  const C3dVector& d = direction;
+  C3dVector u, w;
+  const double h = std::sqrt(d.y * d.y + d.z * d.z);
+  if (h > 1e-12) {
+    u = C3dVector(h, -d.x * d.y / h, -d.x * d.z / h);
+    w = C3dVector(0.0, d.z / h, -d.y / h);
+  } else {
+    // Along the x axis the frame above is undefined: take y and z as the pair.
+    u = C3dVector(0.0, 1.0, 0.0);
+    w = C3dVector(0.0, 0.0, d.x >= 0.0 ? 1.0 : -1.0);
+  }
+  direction = u * lx + w * ly + d * lz;
+}

@@ -1,0 +1,232 @@
+#include "render/CRenderJob.h"
+
+#include <cmath>
+#include <new>
+
+#include "math/Random.h"
+#include "render/CCameraProjection.h"
+#include "render/CRayAccelerator.h"
+#include "render/CBoxList.h"
+#include "render/CBspTree.h"
+#include "render/CEnclosureLists.h"
+#include "scene/C3dObject.h"
+#include "scene/CObjectTable.h"
+
+namespace {
+constexpr uint32_t kNotRendered = 0x1 | 0x400000;
+constexpr uint32_t kChangedSinceBuilt = 0x100000;
+constexpr double kDegree = 0.01745329251994;
+
+double Draw() { return double(QRand()) / 32767.0; }
+
+bool RingPatternApplies(int32_t mode, int32_t n) { return mode == 6 && n >= 1 && n * n <= 256; }
+
+C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
+C3dVector Unit(const C3dVector& v) {
+  const double length = std::sqrt(Dot(v, v));
+  return length > 0.0 ? v / length : v;
+}
+}  // namespace
+
+CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code)
+    : samplingMode(mode), n(count), maximumDepth(maximum), acceleratorCode(code), rayTree(0, 0) {
+  cameraMatrix.SetIdentity();
+  inverseCameraMatrix.SetIdentity();
+  BuildRingPattern();
+  if (RingPatternApplies(samplingMode, n))
+    for (int32_t i = 0; i < n * n; ++i) ringOrder[i] = i;
+  ShuffleRingOrder();
+  ownAccelerator_ = code == kBspTree ? static_cast<CRayAccelerator*>(new (std::nothrow) CBspTree(5, 5))
+                                     : static_cast<CRayAccelerator*>(new (std::nothrow) CBoxList());
+  accelerator_ = ownAccelerator_;
+  valid_ = accelerator_ && accelerator_->IsValid() && rayTree.IsValid();
+}
+
+CRenderJob::~CRenderJob() { delete ownAccelerator_; }
+
+int32_t CRenderJob::SamplesPerPixel() const {
+  switch (samplingMode) {
+    case 0:
+    case 1:
+    case 8:
+      return 1;
+    case 2:
+      return n;
+    case 3:
+    case 5:
+    case 6:
+      return n * n;
+    case 4:
+      return 6;
+    case 7:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample) {
+  static constexpr double kSix[6][2] = {{0.333333, 0.25}, {0.666666, 0.25}, {0.25, 0.5},
+                                        {0.75, 0.5},      {0.333333, 0.75}, {0.666666, 0.75}};
+  switch (samplingMode) {
+    case 0:
+      dx = dy = 0.0;
+      return;
+    case 1:
+      dx = dy = 0.5;
+      return;
+    case 2: {
+      const double r1 = Draw();
+      dx = r1;
+      dy = Draw();
+      return;
+    }
+    case 3:
+    case 5:
+    case 6: {
+      const int32_t side = n > 0 ? n : 1;
+      dx = (sample % side + 0.5) / side;
+      dy = (sample / side + 0.5) / side;
+      if (samplingMode == 3) return;
+      if (samplingMode == 6 && sample == 0) ShuffleRingOrder();
+      const double r1 = Draw();
+      const double r2 = Draw();
+      dx += (0.25 * r1 - 0.125) / side;
+      dy += (0.25 * r2 - 0.125) / side;
+      if (samplingMode == 6 && RingPatternApplies(samplingMode, n) && sample >= 0 && sample < n * n)
+        ring = ringOrder[sample];
+      return;
+    }
+    case 4:
+      if (sample >= 0 && sample < 6) {
+        dx = kSix[sample][0];
+        dy = kSix[sample][1];
+      }
+      return;
+    case 8: {
+      const int32_t m = passGridSide;
+      if (m <= 1) {
+        dx = dy = 0.5;
+        return;
+      }
+      const int32_t k = accumulationPassIndex;
+      dx = (k % m + 0.5) / m;
+      dy = (k / m + 0.5) / m;
+      return;
+    }
+    default:
+      return;  // mode 7 and unknown modes define no offsets
+  }
+}
+
+void CRenderJob::BuildRingPattern() {
+  if (!RingPatternApplies(samplingMode, n)) return;
+  if (n == 1) {
+    ringPositions[0][0] = ringPositions[0][1] = 0.0f;
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const double radius = 1.0 - double(i) / n - 0.175 / n;
+    const double halfStep = (i & 1) ? 180.0 / n : 0.0;
+    for (int32_t j = 0; j < n; ++j) {
+      const double angle = (j * 360.0 / n + halfStep) * kDegree;
+      ringPositions[i * n + j][0] = float(radius * std::cos(angle));
+      ringPositions[i * n + j][1] = float(radius * std::sin(angle));
+    }
+  }
+}
+
+void CRenderJob::ShuffleRingOrder() {
+  if (!RingPatternApplies(samplingMode, n)) return;
+  const int32_t count = n * n, m = count - 1;
+  for (int32_t k = 0; k < count / 2; ++k) {
+    const int32_t a = int32_t(Draw() * m);
+    const int32_t b = int32_t(Draw() * m);
+    const int32_t t = ringOrder[a];
+    ringOrder[a] = ringOrder[b];
+    ringOrder[b] = t;
+  }
+}
+
+void CRenderJob::RingPosition(int32_t ring, double& x, double& y) const {
+  if (ring < 0 || ring >= kRingSize) {
+    x = y = 0.0;
+    return;
+  }
+  x = ringPositions[ring][0];
+  y = ringPositions[ring][1];
+}
+
+void CRenderJob::SetCameraMatrix(C3dObject& camera) {
+  CObjectTransform& transform = camera.Transform();
+  const C3dMatrix local = transform.LocalToWorld();
+  transform.Invalidate();
+  C3dMatrix matrix;
+  C3dMatrix::Multiply(transform.OriginMatrix(), local, matrix);
+  SetCameraMatrix(matrix);
+}
+
+void CRenderJob::SetCameraMatrix(const C3dMatrix& matrix) {
+  cameraMatrix = matrix;
+  cameraMatrix.Inverse(inverseCameraMatrix);
+}
+
+void CRenderJob::GetViewOrigin(C3dVector& filmCorner, C3dVector& eye) const {
+  if (!projection) return;
+  const C3dMatrix& m = projection->matrix;
+  const C3dVector x = Unit(Row(m, 0)), y = Unit(Row(m, 1)), o = Row(m, 3);
+  eye = o - Cross(x, y) * projection->focalDistance;
+  filmCorner = o - x * (projection->filmWidth / 2.0) + y * (projection->filmHeight / 2.0);
+}
+
+bool CRenderJob::BuildAccelerator() {
+  if (!objects || !accelerator_) return false;
+  if (!accelerator_->Clear() || !accelerator_->Reserve(objects->Count())) return false;
+  for (uint32_t i = 0; i < objects->Count(); ++i) {
+    C3dObject* object = objects->At(i);
+    if (!accelerator_->Insert(object)) return false;
+    object->SetRenderFlags(kChangedSinceBuilt, false);
+  }
+  return accelerator_->Build();
+}
+
+bool CRenderJob::ComputeSceneBounds(bool cameraSpace) {
+  if (!objects) return false;
+  worldBox = C3dBox(C3dVector(0, 0, 0), C3dVector(0, 0, 0));
+  cameraBox = worldBox;
+  for (uint32_t i = 0; i < objects->Count(); ++i) {
+    C3dObject* object = objects->At(i);
+    if (object->RenderFlags() & kNotRendered) continue;
+    const C3dBox& bounds = object->GetWorldBounds();
+    worldBox.Extend(bounds.min);
+    worldBox.Extend(bounds.max);
+    if (!cameraSpace) continue;
+    for (int corner = 0; corner < 8; ++corner) {
+      const C3dVector p((corner & 1) ? bounds.max.x : bounds.min.x,
+                        (corner & 2) ? bounds.max.y : bounds.min.y,
+                        (corner & 4) ? bounds.max.z : bounds.min.z);
+      C3dVector q;
+      inverseCameraMatrix.TransformPoint(p, q);
+      cameraBox.Extend(q);
+    }
+  }
+  shading.sceneBox = worldBox;
+  return true;
+}
+
+CRayAccelerator* CRenderJob::SwapAccelerator(CRayAccelerator* other) {
+  CRayAccelerator* previous = accelerator_;
+  accelerator_ = other;
+  return previous;
+}
+
+uint32_t CRenderJob::LightCount() const { return lights ? lights->Count() : 0; }
+
+C3dObject* CRenderJob::Light(uint32_t i) const { return lights ? lights->At(i) : nullptr; }
+
+bool CRenderJob::ResetRayTree() { return rayTree.Reset(0, LightCount()); }
+
+bool CRenderJob::CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye) {
+  if (!job.objects || !job.lights) return false;
+  return CEnclosureLists::Current().CollectEnclosingObjects(*job.objects, *job.lights, eye);
+}

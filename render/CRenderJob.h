@@ -1,0 +1,120 @@
+#pragma once
+// One render: everything the passes and the tracer need to turn a scene into a picture. It points
+// to the owner's settings, target, projection, object table and light table, and holds the ray
+// accelerator built over the objects, the statistics, the sampling mode with its sub-pixel
+// pattern, the maximum ray depth, the camera matrices, the scene bounds, the root of the ray
+// recursion tree and the resume state of the passes.
+//
+// Before each render the owner fills the projection, calls SetCameraMatrix, points the tables at
+// its lists, prepares groups, calls ComputeSceneBounds and BuildAccelerator, sets and prepares
+// the sky, binds the target and runs a pass.
+#include <cstdint>
+#include <memory>
+
+#include "math/C3dBox.h"
+#include "math/C3dMatrix.h"
+#include "math/CRayTreeNode.h"
+#include "math/CRenderStats.h"
+#include "quorl/QuorlTypes.h"
+#include "render/CRenderJobBase.h"
+#include "scene/CShadingContext.h"
+
+class C3dObject;
+class CObjectTable;
+class CRayAccelerator;
+struct CRenderSettings;
+struct CRenderTarget;
+struct CCameraProjection;
+
+class CRenderJob : public CRenderJobBase {
+ public:
+  static constexpr FourCC kBspTree = MakeFourCC("bspT");
+  static constexpr int32_t kRingSize = 256;
+
+  // The resume state of the passes (block size 16 starts over).
+  struct ResumeState {
+    int32_t blockSize = 16;
+    int32_t previousLevelMask = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    int32_t antialiasColumn = 0;
+    int32_t antialiasRow = 0;
+    int32_t adaptiveLastRow = 0;
+  };
+
+  CRenderJob(int32_t samplingMode, int32_t n, int32_t maximumDepth, FourCC acceleratorCode);
+  ~CRenderJob() override;
+
+  bool IsValid() const { return valid_ != 0; }
+
+  int32_t SamplesPerPixel() const;
+  // Offsets from the pixel's top-left corner (0.5, 0.5 is the centre); the ring index is written
+  // in mode 6 only, so callers preset it to -1.
+  void GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample);
+  void BuildRingPattern();
+  void ShuffleRingOrder();
+  // The ring position of a sample's ring index ((0, 0) outside the pattern).
+  void RingPosition(int32_t ring, double& x, double& y) const;
+
+  // The camera's local-to-world matrix after its basis, and its inverse.
+  void SetCameraMatrix(C3dObject& camera);
+  // The same from a matrix the caller made (a job without a camera object).
+  void SetCameraMatrix(const C3dMatrix& matrix);
+  // The film's top-left corner and the eye point of the projection.
+  void GetViewOrigin(C3dVector& filmCorner, C3dVector& eye) const;
+
+  // Clear, Reserve, Insert every object of the table, Build; false on any failure.
+  bool BuildAccelerator();
+  // The bounds of the rendered objects in world space and, when asked, in camera space; both
+  // always contain their space's origin. False when there is no object table.
+  bool ComputeSceneBounds(bool cameraSpace);
+  void RestartPasses() { resume = ResumeState(); }
+
+  // The colour (0..255 per channel) of pixel (x, y) of a picture of the given size: count samples
+  // traced from the eye through the film and clamped before they are summed.
+  void ShadePixel(float colour[3], C3dVector& eye, int32_t width, int32_t height, int32_t x, int32_t y,
+                  int32_t count);
+  // Gathers the objects and lights whose inside holds the eye, before a pass's first pixel.
+  static bool CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye);
+
+  CRayAccelerator* Accelerator() const { return accelerator_; }
+  // Puts another accelerator in the job's place for a render (the document window's own tree);
+  // answers the one it replaced. The job deletes only its own.
+  CRayAccelerator* SwapAccelerator(CRayAccelerator* other);
+  // The count of the light table: the ray tree's entries per node.
+  uint32_t LightCount() const;
+  C3dObject* Light(uint32_t i) const;
+  // Makes the ray tree's root empty again, one entry per light; false when memory fails.
+  bool ResetRayTree();
+
+  // A child ray could not get a tree node: the pass ends with 9 instead of a darker picture.
+  bool TreeNodeFailed() const { return treeNodeFailed_ != 0; }
+  void SetTreeNodeFailed() { treeNodeFailed_ = 1; }
+  void ClearTreeNodeFailed() { treeNodeFailed_ = 0; }
+
+  CRenderSettings* settings = nullptr;
+  CRenderTarget* target = nullptr;
+  CCameraProjection* projection = nullptr;
+  CObjectTable* objects = nullptr;
+  CObjectTable* lights = nullptr;
+  CRenderStats stats;
+  int32_t samplingMode = 1;
+  int32_t n = 1;
+  int32_t maximumDepth = 6;
+  ResumeState resume;
+  FourCC acceleratorCode = 0;
+  C3dBox worldBox{C3dVector(0, 0, 0), C3dVector(0, 0, 0)};
+  C3dBox cameraBox{C3dVector(0, 0, 0), C3dVector(0, 0, 0)};
+  C3dMatrix cameraMatrix;
+  C3dMatrix inverseCameraMatrix;
+  CRayTreeNode rayTree;
+  CShadingContext shading;  // the world box again, for the lights' gels
+  float ringPositions[kRingSize][2] = {};
+  int32_t ringOrder[kRingSize] = {};
+
+ private:
+  uint8_t valid_ = 0;
+  uint8_t treeNodeFailed_ = 0;
+  CRayAccelerator* accelerator_ = nullptr;
+  CRayAccelerator* ownAccelerator_ = nullptr;
+};

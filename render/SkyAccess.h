@@ -1,0 +1,18 @@
+#pragma once
+// What the tracer asks of the render's sky, in one place: the colour a ray sees when it leaves
+// the scene, the clouds' shadow on shadow rays, fog and haze over a hit's colour, and the sky
+// light from above. A render without a sky leaves the colour black, casts no cloud shadows, adds
+// no fog and no sky light.
+#include "math/CRGBColor.h"
+
+class C3dBaseSky;
+class CRay;
+
+// Adds the sky colour for the ray's direction to its result.
+void SkyColour(C3dBaseSky* sky, CRay& ray);
+// Multiplies a shadow ray's transmission by the clouds it crosses.
+void SkyCloudDensity(C3dBaseSky* sky, CRay& ray);
+// Fogs and hazes the ray's result over the given path length.
+void SkyFogAndHaze(C3dBaseSky* sky, CRay& ray, double pathLength);
+// The sky light colour when the sky lights from above; false otherwise.
+bool SkyLightFromAbove(const C3dBaseSky* sky, CRGBColor& colour);
