@@ -14,6 +14,8 @@
 
 class C3dBaseTexture;
 class C3dBox;
+class C3dObject;
+class C3dVector;
 class CIllumModel;
 class CMemBlock;
 class CRGBColor;
@@ -21,6 +23,7 @@ class CTextureCache;
 struct CMaterialHit;
 struct CMaterialKeyBlend;
 struct CShadeRecord;
+struct CTextureQuery;
 struct CTextureRefTable;
 
 // The head of every channel: three texture slots and the driver word (one tray bit of 28-31, or
@@ -230,8 +233,28 @@ class C3dBaseMaterial : public C3dAnimElement {
   void DeleteTextureCache();
   CTextureCache* TextureCache() const { return textureCache_; }
 
-  // ---- Shading at a hit ----
+  // ---- Shading at a hit (materials/MaterialShading.cpp, materials/TextureCoordinates.cpp,
+  // materials/GelShading.cpp) ----
+  // Fills every field of the shade record with the material's plain values.
   void InitShade(CShadeRecord& shade) const;
+  // Overwrites the textured channels of the shade record with their values at the hit and bumps
+  // the hit's normal; sceneBox is the world box of the rendered objects. Without a texture cache
+  // nothing happens. Allocates nothing; each cached texture is evaluated once.
+  void Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3dBox& sceneBox);
+  // The refraction terms that every later InitShade copies.
+  void PrepareRefraction();
+  // What a render does once per material before its first hit: the texture cache, the textures
+  // and the refraction terms. 0, or 9 when the cache cannot be made.
+  int32_t PrepareShading();
+  // The texture-space point and surface directions of the hit for one texture.
+  static void ComputeTextureCoords(const CMaterialHit& hit, CTextureQuery& query,
+                                   const C3dBaseTexture& texture);
+  // Folds u and v into 0..0.99, mirroring every other tile.
+  static void WrapMirrored(CTextureQuery& query);
+  // The diffuse colour of this material, a light's gel, evaluated where the light leaves through
+  // its far face: the gel point in the light's object space and its u, v there.
+  void GelColor(C3dObject& light, const C3dVector& gelPoint, double u, double v, const C3dBox& sceneBox,
+                float colour[3]);
 
  private:
   int32_t AddChannelToCache(int32_t cacheChannel, const CMatChannel& channel);
