@@ -6,6 +6,7 @@
 #include "quorl/CSpoolMem.h"
 #include "scene/animation/CLinearLerps.h"
 #include "scene/animation/ElementIds.h"
+#include "scene/CShadingContext.h"
 #include "scene/LightReadState.h"
 #include "scene/animation/TimeLineDescriptions.h"
 #include "scene/animation/TrackEntries.h"
@@ -194,12 +195,19 @@ bool C3dLight::GelIsTextured() const {
   return gel && (gel->Flags() & C3dBaseMaterial::kTextured) != 0;
 }
 
-void C3dLight::FilterByGel(CShadingContext*, const C3dVector&, double, double, CRGBColor& colour) const {
-  const C3dBaseMaterial* gel = Material();
+void C3dLight::FilterByGel(CShadingContext* context, const C3dVector& gelPoint, double u, double v,
+                           CRGBColor& colour) {
+  C3dBaseMaterial* gel = Material();
   if (!gel) return;
-  // Materials do not yet evaluate their textures at a surface point, so a textured gel filters by
-  // its plain diffuse colour like an untextured one.
   const float* diffuse = gel->DiffuseColor();
+  float textured[3];
+  if (GelIsTextured()) {
+    // A light asked outside a render has no scene box: the hit's height ratio is then 0 or
+    // infinite, as in a scene with nothing above the ground.
+    static const C3dBox kNoScene(C3dVector(0.0, 0.0, 0.0), C3dVector(0.0, 0.0, 0.0));
+    gel->GelColor(*this, gelPoint, u, v, context ? context->sceneBox : kNoScene, textured);
+    diffuse = textured;
+  }
   colour.r *= diffuse[0];
   colour.g *= diffuse[1];
   colour.b *= diffuse[2];

@@ -96,10 +96,11 @@ class C3dLight : public C3dObject {
   bool SendLight(double factor, CRGBColor& colour, double& intensity) const;
   // Whether filtering needs the gel point (the gel material is driven by textures).
   bool GelIsTextured() const;
-  // Filters the colour by the object's material. The gel point (object space) and its u, v say
-  // where the light leaves through its far face.
+  // Filters the colour by the object's material: by its diffuse colour, or, when textures drive
+  // it, by its diffuse colour evaluated at the gel point (object space), where the light leaves
+  // through its far face, and the point's u, v there. The context gives the scene's box.
   void FilterByGel(CShadingContext* context, const C3dVector& gelPoint, double u, double v,
-                   CRGBColor& colour) const;
+                   CRGBColor& colour);
   // The byte order in which a record part after the element record was written.
   bool PartIsSwapped() const { return RecordIsSwapped(); }
 
