@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "editing/CSkyFogHost.h"
+#include "render/sky/CSkyFogHost.h"
 #include "editing/CUndoAction.h"
 
 class CSkyFogUndo : public CUndoAction {

@@ -23,6 +23,7 @@
 #include "quorl/CSubscriber.h"
 #include "quorl/CFileSp.h"
 #include "scene/C3dBaseMaterial.h"
+#include "render/sky/C3dBaseSky.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CColorTrack.h"
@@ -75,7 +76,7 @@ void CanvasRecords(const fs::path& build) {
   }
 }
 
-std::vector<uint8_t> Record(C3dObject& object) {
+std::vector<uint8_t> Record(C3dElement& object) {
   static CAppl appl;
   CSpoolMem out(appl.SpoolSystem(), object.GetRecordSize());
   std::vector<uint8_t> bytes;
@@ -102,6 +103,25 @@ void PathAndCameraRecords() {
   Write("path_camera_records", "path_four_knots", Record(path));
   C3dBaseCamera camera;
   Write("path_camera_records", "camera", Record(camera));
+}
+
+void SkyRecords() {
+  C3dBaseSky sky;
+  sky.SetDefaults();
+  sky.SetStarSeed(1);
+  Write("sky_records", "sky_default", Record(sky));
+  sky.SetFlags(0x1 | 0x4 | 0x10 | 0x60 | 0x80 | 0x1000 | 0x4000 | 0x8000 | 0x8000000 | 0x10000 | 0x2000000 |
+               0x40000 | 0x200000 | 0x2000);
+  sky.SetStarCounts(2000, 5);
+  sky.Params().fogThick = 10.0;
+  sky.Params().fogAmount = 0.5;
+  sky.Params().turbulenceInUse = 0.8;
+  Write("sky_records", "sky_night_everything", Record(sky));
+  // The older version: the same fields up to the track ids, 1064 bytes in all.
+  std::vector<uint8_t> old = Record(sky);
+  old.resize(C3dElement::kRecordSize + C3dBaseSky::kVersion1RecordSize);
+  old[C3dElement::kRecordSize] = 1;
+  Write("sky_records", "sky_version1", old);
 }
 
 template <class Track>
@@ -283,6 +303,7 @@ int main(int argc, char** argv) {
   ResourceFiles(build);
   CanvasRecords(build);
   PathAndCameraRecords();
+  SkyRecords();
   TrackEntries();
   SampleRunSeeds();
   SceneDocuments();

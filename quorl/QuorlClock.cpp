@@ -1,12 +1,14 @@
 #include "quorl/QuorlClock.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace {
 struct ClockState {
   bool isVirtual = false;
   uint64_t virtualMs = 0;
+  int64_t virtualCalendar = 0;
   QuorlClock::SleepHandler handler = nullptr;
   void* context = nullptr;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -29,6 +31,14 @@ uint64_t NowMs() {
 uint32_t QuorlClock::Milliseconds() { return uint32_t(NowMs()); }
 
 uint32_t QuorlClock::Ticks() { return MillisecondsToTicks(NowMs()); }
+
+int64_t QuorlClock::CalendarSeconds() {
+  const ClockState& s = State();
+  if (s.isVirtual) return s.virtualCalendar + int64_t(s.virtualMs / 1000);
+  return int64_t(std::time(nullptr));
+}
+
+void QuorlClock::SetVirtualCalendar(int64_t seconds) { State().virtualCalendar = seconds; }
 
 void QuorlClock::SleepMilliseconds(uint32_t ms) {
   ClockState& s = State();

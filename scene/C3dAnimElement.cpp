@@ -4,6 +4,7 @@
 
 #include "math/CMath.h"
 #include "quorl/CMemBlock.h"
+#include "scene/animation/TrackEntries.h"
 
 C3dAnimElement::~C3dAnimElement() { tracks_.Clear(tracks_.OwnsTracks()); }
 
@@ -200,4 +201,39 @@ uint32_t C3dAnimElement::SetTimelineFlags(uint32_t bits, bool on) {
     return 0;
   }
   return timelineFlags_;
+}
+
+uint32_t C3dAnimElement::StoredTrackId(int32_t parameter) {
+  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
+  if (!track || track->KeyCount() == 0) return 0;
+  return uint32_t(track->EntryId());
+}
+
+int32_t C3dAnimElement::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter,
+                                       const char* name, uint32_t id, TrackReader reader) {
+  const int32_t made = CreateTrack(parameter);
+  if (made != kResultOK) return made;
+  CAnimTrack* track = Tracks().GetTrack(parameter);
+  if (!track) return kResultOK;
+  CTrackReadRecord record;
+  record.track = track;
+  record.system = system;
+  record.buffer = buffer;
+  record.key = CResRef(name, int32_t(id));
+  const int32_t result = reader(record);
+  if (result != kResultOK) return result;
+  track->SetEntryId(int32_t(id));
+  return kResultOK;
+}
+
+int32_t C3dAnimElement::WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
+                                        const char* name, TrackWriter writer) {
+  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
+  if (!track || track->KeyCount() == 0) return kResultOK;
+  CTrackWriteRecord record;
+  record.track = track;
+  record.environment = environment;
+  record.buffer = buffer;
+  record.key = CResRef(name, track->EntryId());
+  return writer(record);
 }

@@ -10,6 +10,11 @@
 #include "scene/animation/CTrackTable.h"
 
 class CMemBlock;
+class CResourceEnv;
+class CSpoolSys;
+class CSubscriber;
+struct CTrackReadRecord;
+struct CTrackWriteRecord;
 
 class C3dAnimElement : public C3dElement {
  public:
@@ -64,6 +69,18 @@ class C3dAnimElement : public C3dElement {
   uint32_t TimelineFlags() const { return timelineFlags_; }
   // Sets or clears bits; the new flags, or 0 after a clearing that deselected every key.
   uint32_t SetTimelineFlags(uint32_t bits, bool on);
+
+ protected:
+  // The entry id that the track of a parameter is stored under: 0 when it has no keys.
+  uint32_t StoredTrackId(int32_t parameter);
+  using TrackReader = int32_t (*)(CTrackReadRecord&);
+  using TrackWriter = int32_t (*)(CTrackWriteRecord&);
+  // Creates a parameter's track and fills it from its entry (the parameter's name, the stored id).
+  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
+                         uint32_t id, TrackReader reader);
+  // Writes the entry of a parameter's track when it holds keys.
+  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter, const char* name,
+                          TrackWriter writer);
 
  private:
   CTrackTable tracks_;

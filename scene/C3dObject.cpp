@@ -504,38 +504,3 @@ int32_t C3dObject::WriteElement(CResourceEnv* environment, CSubscriber* buffer) 
   }
   return C3dElement::WriteElement(environment, buffer);
 }
-
-uint32_t C3dObject::StoredTrackId(int32_t parameter) {
-  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
-  if (!track || track->KeyCount() == 0) return 0;
-  return uint32_t(track->EntryId());
-}
-
-int32_t C3dObject::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
-                                  uint32_t id, TrackReader reader) {
-  const int32_t made = CreateTrack(parameter);
-  if (made != kResultOK) return made;
-  CAnimTrack* track = Tracks().GetTrack(parameter);
-  if (!track) return kResultOK;
-  CTrackReadRecord record;
-  record.track = track;
-  record.system = system;
-  record.buffer = buffer;
-  record.key = CResRef(name, int32_t(id));
-  const int32_t result = reader(record);
-  if (result != kResultOK) return result;
-  track->SetEntryId(int32_t(id));
-  return kResultOK;
-}
-
-int32_t C3dObject::WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
-                                   const char* name, TrackWriter writer) {
-  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
-  if (!track || track->KeyCount() == 0) return kResultOK;
-  CTrackWriteRecord record;
-  record.track = track;
-  record.environment = environment;
-  record.buffer = buffer;
-  record.key = CResRef(name, track->EntryId());
-  return writer(record);
-}

@@ -357,16 +357,6 @@ class C3dObject : public C3dAnimElement {
 
  protected:
   void SetReadState(std::unique_ptr<ObjectReadState> state);
-  // The entry id that the track of a parameter is stored under: 0 when it has no keys.
-  uint32_t StoredTrackId(int32_t parameter);
-  using TrackReader = int32_t (*)(CTrackReadRecord&);
-  using TrackWriter = int32_t (*)(CTrackWriteRecord&);
-  // Creates a parameter's track and fills it from its entry (the parameter's name, the stored id).
-  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
-                         uint32_t id, TrackReader reader);
-  // Writes the entry of a parameter's track when it holds keys.
-  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter, const char* name,
-                          TrackWriter writer);
 
  private:
   // Brings the current placement into the parameters before keys are recorded.

@@ -1,7 +1,8 @@
 #pragma once
-// What sky and fog undo asks of the sky & fog palette: copies of the global sky settings (kept
-// as opaque snapshots), storing a snapshot as the global settings, and writing the global
-// settings into the sky without recording a new action.
+// What sky and fog undo asks of the sky it works on: copies of the sky's settings (kept as opaque
+// snapshots), storing a snapshot as the settings to write, and writing those settings into the
+// sky without recording a new action. The sky implements it; undo lives above the renderer and
+// reaches the sky only through this.
 #include <cstdint>
 
 class CSkySnapshot {
