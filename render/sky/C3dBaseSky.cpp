@@ -134,15 +134,16 @@ int32_t C3dBaseSky::Evaluate(double time, bool& changed, int32_t) {
 }
 
 void C3dBaseSky::SetCloudTexture(int32_t index, C3dTexture* texture) {
-  if (index != 0 && index != 1) return;
-  if (texture) {
-    texture->AddUse();
-    clouds_[index] = texture;
-    return;
-  }
+  if ((index != 0 && index != 1) || texture == clouds_[index]) return;
+  // A texture already in the slot lets go of its use first, so that nothing is lost or leaked
+  // when a caller does not clear the slot.
   C3dTexture* old = clouds_[index];
   clouds_[index] = nullptr;
   if (old && old->DropUse() <= 0) DeleteElement(old);
+  if (texture) {
+    texture->AddUse();
+    clouds_[index] = texture;
+  }
 }
 
 int32_t C3dBaseSky::CopyFrom(const C3dBaseSky& other) {

@@ -107,8 +107,8 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   // The name of a parameter's track entries ("Sky_eSkyLevel" ...); null outside 0..42.
   static const char* ParamEntryName(int32_t parameter);
 
-  // Index 0 is the high layer, 1 the low layer. A texture gains a use; none releases the slot's
-  // texture (deleted with its last use).
+  // Index 0 is the high layer, 1 the low layer. The slot's texture loses its use (deleted with
+  // its last); the new texture, if any, gains one.
   void SetCloudTexture(int32_t index, C3dTexture* texture);
   C3dTexture* CloudTexture(int32_t index) const {
     return (index == 0 || index == 1) ? clouds_[index] : nullptr;

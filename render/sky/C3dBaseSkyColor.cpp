@@ -29,8 +29,8 @@ double MaxChannel(const CRGBColor& c) { return std::max({double(c.r), double(c.g
 
 // Bilinear sample of channel `shift` (16 red, 8 green, 0 blue) of a picture at (s, t) in 0..1.
 double SampleChannel(const CImage& picture, double s, double t, int shift) {
-  const double x = Clamp01(s) * (picture.Width() - 1);
-  const double y = Clamp01(t) * (picture.Height() - 1);
+  const double x = (std::isfinite(s) ? Clamp01(s) : 0.5) * (picture.Width() - 1);
+  const double y = (std::isfinite(t) ? Clamp01(t) : 0.5) * (picture.Height() - 1);
   const int32_t x0 = int32_t(x), y0 = int32_t(y);
   const int32_t x1 = std::min(x0 + 1, picture.Width() - 1), y1 = std::min(y0 + 1, picture.Height() - 1);
   const double fx = x - x0, fy = y - y0;

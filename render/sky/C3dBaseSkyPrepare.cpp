@@ -113,7 +113,8 @@ int32_t C3dBaseSky::PrepareRender(const CObjectTable& lights, const C3dMatrix* c
   // Cloud colours: tinted towards sunrise and sunset, darkened by night.
   p.lowCloud = q.cumulus;
   p.cloudShade = q.ambient;
-  const CRGBColor tint = HLSColor(double(int32_t(255.0 + 150.0 * s.y) % 255) / 255.0, 130.0 / 255.0, 1.0);
+  const double tintStep = std::isfinite(s.y) ? std::trunc(255.0 + 150.0 * std::clamp(s.y, -1.0, 1.0)) : 255.0;
+  const CRGBColor tint = HLSColor(std::fmod(tintStep, 255.0) / 255.0, 130.0 / 255.0, 1.0);
   const double f = std::exp(-10.0 * std::fabs(s.y));
   LerpColor(p.lowCloud, tint, f);
   LerpColor(p.cloudShade, tint, 0.75 * f);

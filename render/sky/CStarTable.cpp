@@ -25,9 +25,10 @@ int32_t Wrap(int32_t i, int32_t count) {
 }  // namespace
 
 void CStarTable::PolarOf(const C3dVector& d, double& p, double& a) {
+  p = a = 0.0;
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return;  // no cell to speak of
   const double polar = std::acos(std::clamp(-d.y, -1.0, 1.0));
   p = polar / kPi;
-  a = 0.0;
   if (p == 0.0 || p == 1.0) return;
   const double s = std::sin(polar);
   const double f = std::acos(std::clamp(d.x / s, -1.0, 1.0)) / (2.0 * kPi);

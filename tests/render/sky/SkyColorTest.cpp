@@ -151,6 +151,7 @@ TEST(StarTable, CellsAndBinRanges) {
   EXPECT_EQ(CStarTable::CellOf(C3dVector(1, 0, 0)), 22 * 90);  // azimuth 0, halfway down
   EXPECT_EQ(CStarTable::CellOf(C3dVector(0, 0, 1)), 22 + 22 * 90);
   EXPECT_EQ(CStarTable::CellOf(C3dVector(0, 0, -1)), 67 + 22 * 90);
+  EXPECT_EQ(CStarTable::CellOf(C3dVector(std::nan(""), 0, 1)), 0);  // a broken direction has a cell too
   int32_t c0, c1, r0, r1;
   CStarTable::GetBinRange(C3dVector(0, 0, 1), 0.0, c0, c1, r0, r1);
   EXPECT_EQ(c0, 22);

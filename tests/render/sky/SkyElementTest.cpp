@@ -170,9 +170,17 @@ TEST(SkyElement, CloudTexturesAreSharedByUseCount) {
   sky->SetCloudTexture(1, nullptr);
   EXPECT_EQ(sky->CloudTexture(1), nullptr);
   EXPECT_EQ(texture->UseCount(), 1);
+  // A slot that is set again without being cleared lets its old texture go.
+  C3dTexture* other = C3dTexture::Create();
   sky->SetCloudTexture(0, texture);
+  sky->SetCloudTexture(0, other);
+  EXPECT_EQ(texture->UseCount(), 1);
+  EXPECT_EQ(other->UseCount(), 1);
+  sky->SetCloudTexture(0, other);  // the same texture again: no second use
+  EXPECT_EQ(other->UseCount(), 1);
+  sky->SetCloudTexture(1, texture);
   texture->DropUse();
-  sky.reset();  // the last use goes with the sky; the sanitizer build sees any leak
+  sky.reset();  // the last uses go with the sky; the sanitizer build sees any leak
 }
 
 TEST(SkyElement, CopyTakesSettingsButNotStarsOrTracks) {
