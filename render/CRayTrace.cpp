@@ -41,9 +41,7 @@ double MediumIndex(C3dObject* object, C3dObject* part) {
   C3dObject* holder = part ? part : object;
   C3dBaseMaterial* material = holder ? holder->Material() : nullptr;
   if (!material || (material->Flags() & kGlow)) return 1.0;
-  CShadeRecord shade;
-  material->InitShade(shade);
-  return shade.refract;
+  return material->Refract();
 }
 
 // The shading normal of the child rays, turned as the render options allow.

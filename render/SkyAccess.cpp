@@ -15,3 +15,8 @@ void SkyFogAndHaze(C3dBaseSky* sky, CRay&, double) {
 }
 
 bool SkyLightFromAbove(const C3dBaseSky* sky, CRGBColor&) { return sky != nullptr && false; }
+
+void SkyAtmosphere(const C3dBaseSky*, uint32_t& flags, double& airDensity) {
+  flags = 0;
+  airDensity = 0.0;
+}

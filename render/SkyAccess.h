@@ -3,6 +3,8 @@
 // the scene, the clouds' shadow on shadow rays, fog and haze over a hit's colour, and the sky
 // light from above. A render without a sky leaves the colour black, casts no cloud shadows, adds
 // no fog and no sky light.
+#include <cstdint>
+
 #include "math/CRGBColor.h"
 
 class C3dBaseSky;
@@ -14,5 +16,7 @@ void SkyColour(C3dBaseSky* sky, CRay& ray);
 void SkyCloudDensity(C3dBaseSky* sky, CRay& ray);
 // Fogs and hazes the ray's result over the given path length.
 void SkyFogAndHaze(C3dBaseSky* sky, CRay& ray, double pathLength);
+// The sky's flags and its air density for the volumetric atmosphere (0 and 0 without a sky).
+void SkyAtmosphere(const C3dBaseSky* sky, uint32_t& flags, double& airDensity);
 // The sky light colour when the sky lights from above; false otherwise.
 bool SkyLightFromAbove(const C3dBaseSky* sky, CRGBColor& colour);

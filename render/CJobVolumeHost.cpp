@@ -1,0 +1,35 @@
+#include "render/CJobVolumeHost.h"
+
+#include "math/CRay.h"
+#include "render/CRenderJob.h"
+#include "render/CRenderSettings.h"
+#include "render/CStdIllumModel.h"
+#include "scene/C3dLight.h"
+
+bool CJobVolumeHost::TexturesOn() const {
+  return job_ && job_->settings && (job_->settings->options & CRenderSettings::kTextures);
+}
+
+// The material's evaluation at a hit is not part of the material yet: the plain values stand.
+void CJobVolumeHost::EvaluateTextures(C3dBaseMaterial&, CMaterialHit&, CShadeRecord&) {}
+
+uint32_t CJobVolumeHost::LightCount() const { return job_ ? job_->LightCount() : 0; }
+
+C3dLight* CJobVolumeHost::Light(uint32_t index) const {
+  return job_ ? static_cast<C3dLight*>(job_->Light(index)) : nullptr;
+}
+
+void CJobVolumeHost::LightAt(C3dLight& light, const C3dVector& point, CRGBColor& colour, double& intensity) {
+  light.Illuminate(job_ ? &job_->shading : nullptr, point, colour, intensity);
+}
+
+void CJobVolumeHost::ShadowRay(CRay& ray, C3dLight& light, uint32_t index, CRGBColor& colour,
+                               double& amount) {
+  ray.TraceShadowRay(light, index, colour, amount);
+}
+
+CRGBColor CJobVolumeHost::Illuminate(CRay& ray, C3dBaseMaterial&, CShadeRecord& shade) {
+  CRGBColor colour;
+  CStdIllumModel::Shared().CStdIllumModel::Illuminate(ray, shade, colour);
+  return colour;
+}
