@@ -4,6 +4,7 @@
 
 #include "files/documents/CDocSettings.h"
 #include "files/documents/SceneFormat.h"
+#include "materials/C3dCImageList.h"
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
@@ -56,9 +57,17 @@ int32_t SceneDocument::ReadFrom(CDocumentModel& document, CDocSettings& settings
                                 int32_t mode) {
   if (!file.IsOpen()) return kResultNotHandled;
   if (file.FileType() != kFileType) return kResultNotResourceFile;
+  // An opened document brings its own pictures: they load into a new shared list, which replaces
+  // the old one only when the whole document was read. Entries are found by their stored ids,
+  // which a picture of the current document could share.
+  if (mode == kLoadOpen) {
+    const int32_t replacing = C3dCImageList::BeginReplacingShared();
+    if (replacing != kResultOK) return replacing;
+  }
   CElementTable loaded;
   int32_t result = LoadScene(loaded, file, mode);
   if (result == kResultOK) result = MoveLoaded(loaded, document.Elements());
+  if (mode == kLoadOpen) C3dCImageList::FinishReplacingShared(result == kResultOK);
   if (result != kResultOK) return result;
   // Settings that cannot be read leave the current ones: they do not fail the open.
   if (mode == kLoadOpen) settings.ReadEntry(file, document.Clock());
