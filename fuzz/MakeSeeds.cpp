@@ -11,6 +11,7 @@
 #include "files/documents/CDocSettings.h"
 #include "files/documents/SceneDocument.h"
 #include "materials/C3dTexture.h"
+#include "materials/C3dTexture.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
 #include "objects/C3dGroupType.h"
@@ -24,6 +25,7 @@
 #include "quorl/CFileSp.h"
 #include "scene/C3dBaseMaterial.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CColorTrack.h"
@@ -189,7 +191,7 @@ void SampleRunSeeds() {
 }
 
 // Small scene documents: one with a group, a linked child, a tracking camera, keys, a terrain, a
-// mesh and the sun; one with the sun alone; one empty but for its settings.
+// mesh, a textured material and the sun; one with the sun alone; one empty but for its settings.
 void SceneDocuments() {
   static CAppl appl;
   auto save = [](CDocumentModel& document, const char* name) {
@@ -229,6 +231,10 @@ void SceneDocuments() {
       moon->SetWorldPosition(C3dVector(i, 1, 2));
       moon->SetKey(i, changed, C3dObject::kParamPosition);
     }
+    C3dBaseMaterial* material = C3dBaseMaterial::Create();
+    material->SetChannelTexture(C3dTexture::Create(), 0, 0);
+    material->SetKey(0.0, changed, -1);
+    cube->SetMaterial(material);
     save(document, "scene.tn3");
   }
   {

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "materials/C3dCImage.h"
+#include "materials/C3dCImageList.h"
+#include "materials/C3dTexture.h"
+#include "materials/CPictTexture.h"
 #include "math/C3dVector.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dConeLight.h"
@@ -18,6 +22,7 @@
 #include "objects/C3dSunLight.h"
 #include "objects/C3dTorusType.h"
 #include "objects/mesh/C3dTriMeshType2.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
@@ -70,6 +75,23 @@ inline BuiltScene BuildScene(CElementTable& table) {
   s.linked = AddObject(table, C3dSphere::Create(), "Moon of the ring", 6.0);
   EXPECT_EQ(s.parent->AttachChild(s.linked), 0);
   KeyPosition(s.linked, 1.0);
+
+  // A material with a procedural texture on its diffuse colour and a picture texture on its
+  // ambient colour, keyed at two times. The picture lives in the shared picture list.
+  C3dBaseMaterial* material = C3dBaseMaterial::Create();
+  material->SetName("Marbled");
+  material->SetChannelTexture(C3dTexture::Create(), 0, 0);
+  C3dCImage* picture = nullptr;
+  EXPECT_EQ(C3dCImageList::Shared()->NewImage(picture, 5, 3), 0);
+  for (int32_t i = 0; i < 15; ++i) picture->Pixels()[i] = 0x80000000u | uint32_t(i * 0x010203);
+  CPictTexture* pictureTexture = nullptr;
+  EXPECT_EQ(CPictTexture::CreateWithImage(pictureTexture, picture), 0);
+  material->SetChannelTexture(pictureTexture, 1, 0);
+  bool keyed = false;
+  EXPECT_EQ(material->SetKey(0.0, keyed, -1), 0);
+  material->ColorChannel(0).value[1] = 0.25f;
+  EXPECT_EQ(material->SetKey(1.5, keyed, -1), 0);
+  s.linked->SetMaterial(material);
 
   s.path = AddObject(table, C3dPath::Create(), "Flight", 7.0);
   EXPECT_EQ(static_cast<C3dPath*>(s.path)->BuildDefaultKnots(4), 0);

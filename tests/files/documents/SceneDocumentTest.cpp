@@ -63,6 +63,19 @@ void MarkAsRead(CElementTable& table) {
   }
 }
 
+C3dObject* Named(CElementTable& table, const char* name);
+
+// An opened document's pictures take their own identities as ids (so that a later open never
+// mistakes one for another); the test gives the picture of the read document the id it had when
+// written, so that the two documents' entries can be compared byte for byte.
+void KeepPictureId(CElementTable& written, CElementTable& read) {
+  auto picture = [](CElementTable& table) {
+    C3dBaseMaterial* material = Named(table, "Moon of the ring")->Material();
+    return static_cast<CPictTexture*>(material->GetChannelTexture(1, 0))->Image();
+  };
+  picture(read)->SetResourceId(picture(written)->ResourceId());
+}
+
 C3dObject* Named(CElementTable& table, const char* name) {
   C3dElement* found = nullptr;
   table.FindNameFrom(name, found, false);
@@ -71,7 +84,9 @@ C3dObject* Named(CElementTable& table, const char* name) {
 
 class SceneDocumentTest : public ::testing::Test {
  protected:
+  SceneDocumentTest() { EXPECT_EQ(C3dBaseTexture::CreatePictureList(), 0); }
   ~SceneDocumentTest() override {
+    C3dBaseTexture::DeletePictureList();
     CMemPool::StopFailing();
     CFile::FailWritesAfter(-1);
   }
@@ -125,6 +140,18 @@ TEST_F(SceneDocumentTest, EveryKindRoundTripsWithEveryValueEqual) {
     for (int c = 0; c < 3; ++c)
       EXPECT_EQ(moon->Transform().LocalMatrix().m[r][c], built.linked->Transform().LocalMatrix().m[r][c]);
   EXPECT_EQ(moon->Tracks().GetTrack(C3dObject::kParamPosition)->KeyCount(), 3);
+  // The material comes back with both textures and the picture's pixels.
+  C3dBaseMaterial* material = moon->Material();
+  ASSERT_NE(material, nullptr);
+  EXPECT_STREQ(material->Name(), "Marbled");
+  EXPECT_NE(dynamic_cast<C3dTexture*>(material->GetChannelTexture(0, 0)), nullptr);
+  auto* pictureTexture = dynamic_cast<CPictTexture*>(material->GetChannelTexture(1, 0));
+  ASSERT_NE(pictureTexture, nullptr);
+  ASSERT_NE(pictureTexture->Image(), nullptr);
+  ASSERT_EQ(pictureTexture->Image()->Width(), 5);
+  for (int32_t i = 0; i < 15; ++i)
+    EXPECT_EQ(pictureTexture->Image()->Pixels()[i], 0x80000000u | uint32_t(i * 0x010203));
+  EXPECT_FLOAT_EQ(material->ColorChannel(0).value[1], 0.25f);
   C3dObject* rider = Named(second.Elements(), "Rider");
   EXPECT_EQ(rider->Parent(), Named(second.Elements(), "Flight"));
   EXPECT_FLOAT_EQ(rider->PathPosition(), 0.25f);
@@ -137,6 +164,7 @@ TEST_F(SceneDocumentTest, EveryKindRoundTripsWithEveryValueEqual) {
 
   // Every stored value: the second document saves to the same entries with the same bytes.
   MarkAsRead(second.Elements());
+  KeepPictureId(first.Elements(), second.Elements());
   const std::string b = Save(second, "b.tn3");
   CResourceEnv fileA{CFileSp(a), CFile::kPermRead}, fileB{CFileSp(b), CFile::kPermRead};
   ASSERT_EQ(fileA.TypeNames(), fileB.TypeNames());
