@@ -23,7 +23,6 @@
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/CFileSp.h"
-#include "scene/C3dBaseMaterial.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dPath.h"
@@ -191,7 +190,7 @@ void SampleRunSeeds() {
 }
 
 // Small scene documents: one with a group, a linked child, a tracking camera, keys, a terrain, a
-// mesh, a textured material and the sun; one with the sun alone; one empty but for its settings.
+// mesh, a textured material, the sky and the sun; one with the sun alone; one empty but for its settings.
 void SceneDocuments() {
   static CAppl appl;
   auto save = [](CDocumentModel& document, const char* name) {
@@ -235,6 +234,10 @@ void SceneDocuments() {
     material->SetChannelTexture(C3dTexture::Create(), 0, 0);
     material->SetKey(0.0, changed, -1);
     cube->SetMaterial(material);
+    C3dBaseSky* sky = C3dBaseSky::Create();
+    sky->SetKey(0.0, changed, -1);
+    sky->SetKey(1.0, changed, -1);
+    table.Add(sky);
     save(document, "scene.tn3");
   }
   {

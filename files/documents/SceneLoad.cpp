@@ -11,6 +11,7 @@
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
+#include "render/sky/C3dBaseSky.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 
@@ -78,6 +79,8 @@ class ListReader {
   bool remove_;
   std::unordered_set<int32_t> listsRead_;
 };
+
+C3dElement* NewSky() { return C3dBaseSky::Create(); }
 
 C3dElement* NewSun() { return C3dSunLight::Create(); }
 
@@ -147,7 +150,8 @@ int32_t LoadScene(CElementTable& table, CResourceEnv& file, int32_t mode) {
     result = ReadTrackingLinks(table, file);
     if (result != kResultOK && result != kResultNotFound) return result;
   }
-  // The sky joins here once its class exists; the sun is read by its type.
+  const int32_t result = LoadElementsOfType(table, file, C3dBaseSky::kClassName, &NewSky);
+  if (result != kResultOK) return result;
   return LoadElementsOfType(table, file, "C3dSunLight", &NewSun);
 }
 

@@ -5,6 +5,7 @@
 #include "files/documents/SceneFormat.h"
 #include "materials/C3dBaseTexture.h"
 #include "materials/C3dCImage.h"
+#include "materials/C3dTexture.h"
 #include "materials/CPictTexture.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CResRef.h"
@@ -12,6 +13,7 @@
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
+#include "render/sky/C3dBaseSky.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
@@ -43,6 +45,10 @@ class SaveIdPass {
     if (auto* object = dynamic_cast<C3dObject*>(element)) Visit(object->Material());
     if (auto* material = dynamic_cast<C3dBaseMaterial*>(element)) VisitTextures(*material);
     if (auto* texture = dynamic_cast<CPictTexture*>(element)) VisitPicture(texture->Image());
+    if (auto* sky = dynamic_cast<C3dBaseSky*>(element)) {
+      Visit(sky->CloudTexture(0));
+      Visit(sky->CloudTexture(1));
+    }
   }
 
  private:

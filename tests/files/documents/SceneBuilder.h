@@ -1,7 +1,7 @@
 #pragma once
 // A scene with one of every kind the document stores: a camera, primitives, a boolean group, a
-// linked child, a motion path with an object on it, every light kind, a terrain, a mesh, a
-// tracking link and keyed tracks.
+// linked child, a motion path with an object on it, every light kind, a terrain, a mesh, the sky
+// with keys, a tracking link and keyed tracks.
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "objects/C3dSunLight.h"
 #include "objects/C3dTorusType.h"
 #include "objects/mesh/C3dTriMeshType2.h"
+#include "render/sky/C3dBaseSky.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
@@ -40,6 +41,7 @@ struct BuiltScene {
   C3dObject* terrain = nullptr;
   C3dObject* mesh = nullptr;
   C3dObject* sun = nullptr;
+  C3dElement* sky = nullptr;
 };
 
 inline C3dObject* AddObject(CElementTable& table, C3dObject* object, const char* name, double x) {
@@ -121,6 +123,17 @@ inline BuiltScene BuildScene(CElementTable& table) {
   mesh->ComputeBounds();
   mesh->ComputeFaceNormals();
   s.mesh = AddObject(table, mesh, "Sheet", 16.0);
+
+  C3dBaseSky* sky = C3dBaseSky::Create();
+  sky->SetName("Evening sky");
+  sky->SetFlags(sky->Flags() ^ 0x5);
+  sky->SetStarSeed(12345);
+  sky->SetStarCounts(300, 2);
+  bool changed = false;
+  EXPECT_EQ(sky->SetKey(0.0, changed, -1), 0);
+  EXPECT_EQ(sky->SetKey(2.0, changed, -1), 0);
+  EXPECT_EQ(table.Add(sky), 0);
+  s.sky = sky;
 
   EXPECT_EQ(s.camera->SetTrackTarget(s.terrain), 0);
   return s;

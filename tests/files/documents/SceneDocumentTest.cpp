@@ -2,6 +2,7 @@
 // the list and link records; missing, damaged and other-order entries; saves that fail part-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ TEST_F(SceneDocumentTest, EveryKindRoundTripsWithEveryValueEqual) {
   std::vector<std::string> names;
   for (C3dElement* e : after) names.push_back(e->Name());
   EXPECT_EQ(names.back(), "Sun");
+  EXPECT_EQ(names[names.size() - 2], "Evening sky");  // skies are read after the objects
   EXPECT_EQ(names[0], "Main camera");
   EXPECT_EQ(names[2], "Block");  // a group's members follow it
   for (C3dElement* e : before) {
@@ -162,20 +164,29 @@ TEST_F(SceneDocumentTest, EveryKindRoundTripsWithEveryValueEqual) {
   EXPECT_FLOAT_EQ(read.Record().framesPerSecond, 24.0f);
   EXPECT_DOUBLE_EQ(second.Clock().clockDuration, 6.5);
 
-  // Every stored value: the second document saves to the same entries with the same bytes.
+  // Every stored value: the second document saves to the same entries with the same bytes (the
+  // entries' order in the file follows the table, whose order a load sets: skies and suns last).
   MarkAsRead(second.Elements());
   KeepPictureId(first.Elements(), second.Elements());
   const std::string b = Save(second, "b.tn3");
   CResourceEnv fileA{CFileSp(a), CFile::kPermRead}, fileB{CFileSp(b), CFile::kPermRead};
-  ASSERT_EQ(fileA.TypeNames(), fileB.TypeNames());
-  for (const std::string& type : fileA.TypeNames()) {
+  std::vector<std::string> types = fileA.TypeNames(), typesB = fileB.TypeNames();
+  std::sort(types.begin(), types.end());
+  std::sort(typesB.begin(), typesB.end());
+  ASSERT_EQ(types, typesB);
+  for (const std::string& type : types) {
     ASSERT_EQ(fileA.ResTypeIds(type.c_str()), fileB.ResTypeIds(type.c_str())) << type;
     for (int32_t id : fileA.ResTypeIds(type.c_str())) {
       const std::vector<uint8_t> x = Entry(fileA, type.c_str(), id), y = Entry(fileB, type.c_str(), id);
       EXPECT_TRUE(x == y) << type << " " << id << " differs at byte " << FirstDifference(x, y);
     }
   }
-  EXPECT_EQ(QuorlTempDir::ReadAll(a), QuorlTempDir::ReadAll(b));
+  // A document read from a file saves to the very bytes it was read from.
+  CDocumentModel third;
+  ASSERT_EQ(SceneDocument::Open(third, read, b, kLoadOpen), 0);
+  MarkAsRead(third.Elements());
+  KeepPictureId(second.Elements(), third.Elements());
+  EXPECT_EQ(QuorlTempDir::ReadAll(Save(third, "c.tn3")), QuorlTempDir::ReadAll(b));
 }
 
 TEST_F(SceneDocumentTest, ListAndLinkRecordsHaveTheirGoldenBytes) {
