@@ -1,6 +1,7 @@
 #include "render/CJobVolumeHost.h"
 
 #include "math/CRay.h"
+#include "scene/C3dBaseMaterial.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
@@ -10,8 +11,9 @@ bool CJobVolumeHost::TexturesOn() const {
   return job_ && job_->settings && (job_->settings->options & CRenderSettings::kTextures);
 }
 
-// The material's evaluation at a hit is not part of the material yet: the plain values stand.
-void CJobVolumeHost::EvaluateTextures(C3dBaseMaterial&, CMaterialHit&, CShadeRecord&) {}
+void CJobVolumeHost::EvaluateTextures(C3dBaseMaterial& material, CMaterialHit& hit, CShadeRecord& shade) {
+  if (job_) material.Evaluate(hit, shade, job_->worldBox);
+}
 
 uint32_t CJobVolumeHost::LightCount() const { return job_ ? job_->LightCount() : 0; }
 

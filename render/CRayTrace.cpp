@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "materials/CMaterialHit.h"
 #include "materials/CShadeRecord.h"
 #include "math/CRay.h"
 #include "math/CRayTreeNode.h"
@@ -144,7 +145,24 @@ void CRay::Trace() {
   }
 
   CShadeRecord s;
+  material->PrepareRefraction();
   material->InitShade(s);
+  if (j && (options & CRenderSettings::kTextures) && (material->Flags() & kTextured)) {
+    CMaterialHit hit;
+    hit.worldPoint = hitPoint;
+    hit.objectPoint = objectHitPoint;
+    hit.normal = shadingNormal;
+    hit.distance = hitT;
+    hit.u = u;
+    hit.v = v;
+    hit.dPdu = uDirection;
+    hit.dPdv = vDirection;
+    hit.object = hitObject;
+    hit.subObject = hitPart;
+    hit.bumpedNormal = shadingNormal;
+    material->Evaluate(hit, s, j->worldBox);
+    shadingNormal = hit.bumpedNormal;
+  }
   if (s.flags & kGlow) {
     const double t = s.trans;
     s.flags = 0xA0;

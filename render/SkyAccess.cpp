@@ -1,22 +1,44 @@
 #include "render/SkyAccess.h"
 
 #include "math/CRay.h"
+#include "render/sky/C3dBaseSky.h"
+#include "render/sky/CSkyParams.h"
+#include "render/sky/CSkyRay.h"
 
-void SkyColour(C3dBaseSky* sky, CRay&) {
+namespace {
+CSkyRay SkyRayOf(const CRay& ray) {
+  CSkyRay sky;
+  sky.origin = ray.origin;
+  sky.direction = ray.direction;
+  sky.eyePoint = ray.eyePoint;
+  sky.tMin = ray.tMin;
+  sky.tMax = ray.tMax;
+  return sky;
+}
+}  // namespace
+
+void SkyColour(C3dBaseSky* sky, CRay& ray) {
   if (!sky) return;
+  const CRGBColor c = sky->GetSkyColor(SkyRayOf(ray));
+  ray.result = CRGBColor(ray.result.r + c.r, ray.result.g + c.g, ray.result.b + c.b);
 }
 
-void SkyCloudDensity(C3dBaseSky* sky, CRay&) {
-  if (!sky) return;
+void SkyCloudDensity(C3dBaseSky* sky, CRay& ray) {
+  if (sky) sky->GetCloudDensity(SkyRayOf(ray), ray.shadowTransmission);
 }
 
-void SkyFogAndHaze(C3dBaseSky* sky, CRay&, double) {
-  if (!sky) return;
+void SkyFogAndHaze(C3dBaseSky* sky, CRay& ray, double pathLength) {
+  if (sky) sky->ApplyFogAndHaze(SkyRayOf(ray), pathLength, ray.result);
 }
 
-bool SkyLightFromAbove(const C3dBaseSky* sky, CRGBColor&) { return sky != nullptr && false; }
+bool SkyLightFromAbove(const C3dBaseSky* sky, CRGBColor& colour) {
+  if (!sky || !(sky->Flags() & C3dBaseSky::kSkyLight)) return false;
+  colour = sky->Prepared().skyLight;
+  return true;
+}
 
-void SkyAtmosphere(const C3dBaseSky*, uint32_t& flags, double& airDensity) {
-  flags = 0;
-  airDensity = 0.0;
+void SkyAtmosphere(const C3dBaseSky* sky, uint32_t& flags, double& airDensity) {
+  flags = sky ? sky->Flags() : 0;
+  const double* density = sky ? sky->Params().Double(Sky_eVisiAirDen) : nullptr;
+  airDensity = density ? *density : 0.0;
 }

@@ -10,7 +10,7 @@
 class C3dBaseSky;
 class CRay;
 
-// Adds the sky colour for the ray's direction to its result.
+// Adds the sky colour for the ray's direction (fog and haze included) to its result.
 void SkyColour(C3dBaseSky* sky, CRay& ray);
 // Multiplies a shadow ray's transmission by the clouds it crosses.
 void SkyCloudDensity(C3dBaseSky* sky, CRay& ray);
