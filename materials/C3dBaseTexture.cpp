@@ -98,12 +98,6 @@ bool C3dBaseTexture::IsSameAs(const C3dBaseTexture& other) const {
          rotation_.w == other.rotation_.w;
 }
 
-uint32_t C3dBaseTexture::StoredTrackId(int32_t parameter) {
-  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
-  if (!track || track->KeyCount() == 0) return 0;
-  return uint32_t(track->EntryId());
-}
-
 int32_t C3dBaseTexture::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   int32_t result = C3dAnimElement::ReadRecord(buffer, offset);
   if (result != kResultOK) return result;
@@ -187,35 +181,6 @@ int32_t C3dBaseTexture::WriteElement(CResourceEnv* environment, CSubscriber* buf
     if (result != kResultOK) return result;
   }
   return C3dAnimElement::WriteElement(environment, buffer);
-}
-
-int32_t C3dBaseTexture::ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter,
-                                       const char* name, uint32_t id, int32_t (*reader)(CTrackReadRecord&)) {
-  const int32_t made = CreateTrack(parameter);
-  if (made != kResultOK) return made;
-  CAnimTrack* track = Tracks().GetTrack(parameter);
-  if (!track) return kResultOutOfMemory;
-  CTrackReadRecord record;
-  record.track = track;
-  record.system = system;
-  record.buffer = buffer;
-  record.key = CResRef(name, int32_t(id));
-  const int32_t result = reader(record);
-  if (result != kResultOK) return result;
-  track->SetEntryId(int32_t(id));
-  return kResultOK;
-}
-
-int32_t C3dBaseTexture::WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter,
-                                        const char* name, int32_t (*writer)(CTrackWriteRecord&)) {
-  CAnimTrack* track = HasTracks() ? Tracks().GetTrack(parameter) : nullptr;
-  if (!track || track->KeyCount() == 0) return kResultOK;
-  CTrackWriteRecord record;
-  record.track = track;
-  record.environment = environment;
-  record.buffer = buffer;
-  record.key = CResRef(name, track->EntryId());
-  return writer(record);
 }
 
 int32_t C3dBaseTexture::CreateTrack(int32_t parameter) {

@@ -89,14 +89,6 @@ class C3dBaseTexture : public C3dAnimElement {
 
  protected:
   C3dBaseTexture();
-  // Reads one parameter's track entry (parameter name, stored id) into a newly made track.
-  int32_t ReadParamTrack(CSpoolSys* system, CSubscriber* buffer, int32_t parameter, const char* name,
-                         uint32_t id, int32_t (*reader)(CTrackReadRecord&));
-  // Writes one parameter's track entry when the track exists and has keys.
-  int32_t WriteParamTrack(CResourceEnv* environment, CSubscriber* buffer, int32_t parameter, const char* name,
-                          int32_t (*writer)(CTrackWriteRecord&));
-  // The id stored for the parameter's track: its entry id when it has keys, else 0.
-  uint32_t StoredTrackId(int32_t parameter);
 
  private:
   struct TextureReadState {
