@@ -1,0 +1,71 @@
+#pragma once
+// Import of the oldest scene and preset files: flat big-endian files of an 88-byte header, an
+// optional 6310-byte world record and a chain of object records. The reader works on the file's
+// bytes in memory; every offset, length and count is checked against them before anything is
+// made, so a malformed file is refused with 2 and leaves the destination as it was.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "files/legacy/CFlatObjRecord.h"
+
+class C3dBaseMaterial;
+class C3dObject;
+class CElementTable;
+
+class CFlatFileReader {
+ public:
+  static constexpr size_t kHeaderSize = 88;
+  static constexpr size_t kWorldSize = 6310;
+  static constexpr size_t kRecordSize = 518;
+  static constexpr size_t kRecordHeaderSize = 112;
+  static constexpr size_t kSkyPresetSize = 694;
+  static constexpr size_t kTextureRecordSize = 232;
+  static constexpr size_t kSharedNameSize = 32;
+  // Results beyond the framework's: no world record; no more presets.
+  static constexpr int32_t kResultMalformed = 2;
+  static constexpr int32_t kResultNoWorld = 6;
+  static constexpr int32_t kResultNoMorePresets = 25;
+
+  // Keeps a copy of the file's bytes.
+  CFlatFileReader(const uint8_t* data, size_t size);
+  // Reads the whole file; a file that cannot be read gives 6.
+  static int32_t ReadFile(const char* path, std::vector<uint8_t>& out);
+
+  // Imports every object of the file into the table; with world the file must have a world
+  // record (6 when it has none). Objects keep the link ids of their records in their read states
+  // for ResolveGroupLinks. On any failure the table is left as it was.
+  int32_t ImportScene(CElementTable& table, bool withWorld);
+  // Converts the material of the next object record into the record buffer (its blocks are
+  // filled too); 25 once every record has been read.
+  int32_t ReadMaterialPreset(CFlatObjRecord& record);
+
+ private:
+  struct Span {
+    size_t offset = 0;
+    size_t length = 0;
+  };
+  struct RecordLayout {
+    size_t start = 0;
+    bool hasMain = false;
+    Span main;
+    Span textures[CFlatObjRecord::kSlots];
+    Span pictures[CFlatObjRecord::kSlots];
+  };
+
+  const uint8_t* At(size_t offset) const { return bytes_.data() + offset; }
+  // The header, then the whole chain of object records; the answer is kept.
+  int32_t CheckFile();
+  int32_t CheckRecord(size_t start, RecordLayout& out, size_t& next) const;
+  int32_t CheckWorld() const;
+  void FillRecord(const RecordLayout& layout, CFlatObjRecord& record) const;
+  int32_t ImportObject(CFlatObjRecord& record, CElementTable& table, C3dObject*& out) const;
+
+  std::vector<uint8_t> bytes_;
+  bool checked_ = false;
+  int32_t checkResult_ = 0;
+  size_t worldOffset_ = 0;
+  size_t worldLength_ = 0;
+  std::vector<RecordLayout> records_;
+  size_t nextPreset_ = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The conversions of one flat-file object record: the object of its type with its placement,
+// render flags, link ids, material and type-specific values.
+#include <cstdint>
+
+class C3dBaseMaterial;
+class C3dObject;
+class CFlatObjRecord;
+
+// A new object of the record type (body byte 6) with its defaults; null for types this version
+// does not import (the record is then skipped).
+C3dObject* CreateFlatObject(int32_t type);
+// A new material from the record body: name, colours, values, specular exponent, refraction and
+// flags. Null when it cannot be made.
+C3dBaseMaterial* ConvertFlatMaterial(const uint8_t* body);
+// Converts the record into the object made for its type; the material is kept in the record
+// too. 0; 2 for values no object can take (a matrix without an inverse, a torus ring outside
+// the radius), the height reader's result, 9 when the material cannot be made.
+int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& record);

@@ -1,0 +1,284 @@
+// Import of the oldest flat scene and preset files: fixtures written byte by byte (big-endian,
+// packed), a scene of several kinds, the refusals of malformed files with the table unchanged,
+// skipped record types and the material presets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "files/legacy/CFlatFileReader.h"
+#include "objects/C3dConeLight.h"
+#include "objects/C3dCube.h"
+#include "objects/C3dGroupType.h"
+#include "objects/C3dSphereLight.h"
+#include "objects/C3dTorusType.h"
+#include "objects/GroupOperations.h"
+#include "quorl/CAppl.h"
+#include "scene/C3dBaseMaterial.h"
+#include "scene/CElementTable.h"
+#include "scene/CObjectTable.h"
+#include "terrain/C3dHeightField.h"
+
+namespace {
+
+class Bytes {
+ public:
+  std::vector<uint8_t> b;
+  size_t Grow(size_t n) {
+    const size_t at = b.size();
+    b.resize(at + n, 0);
+    return at;
+  }
+  void U8(size_t at, uint8_t v) { b[at] = v; }
+  void U16(size_t at, uint16_t v) {
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+  }
+  void U32(size_t at, uint32_t v) {
+    U16(at, uint16_t(v >> 16));
+    U16(at + 2, uint16_t(v));
+  }
+  void F64(size_t at, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    U32(at, uint32_t(bits >> 32));
+    U32(at + 4, uint32_t(bits));
+  }
+  void Text(size_t at, const char* s) { std::memcpy(&b[at], s, std::strlen(s)); }
+};
+
+struct FlatObject {
+  int8_t type = 4;
+  uint16_t own = 0, next = 0, first = 0;
+  double scale = 1.0;
+  double x = 0.0;  // position x in world units (stored x 1024)
+  int16_t ring = 0;
+  uint32_t diffuse = 0x00FF8000;
+  uint8_t intensity = 0;
+  uint8_t spread = 0;
+  const char* material = "stone";
+  std::vector<uint8_t> main;
+};
+
+constexpr size_t kBody = 112;
+
+// A height block of side 2: N, low, a spare word, high, then the four samples.
+std::vector<uint8_t> Heights(uint16_t n = 2) {
+  Bytes h;
+  h.Grow(8 + 2 * 4);
+  h.U16(0, n);
+  h.U16(2, uint16_t(-100));
+  h.U16(6, 100);
+  for (int i = 0; i < 4; ++i) h.U16(8 + 2 * i, uint16_t(i * 200 - 300));
+  return h.b;
+}
+
+// The file: header, an optional world record (zeros but its length), then the object records.
+std::vector<uint8_t> FlatFile(const std::vector<FlatObject>& objects, bool world = true,
+                              const char* code = "waot") {
+  Bytes f;
+  f.Grow(88);
+  f.Text(0, "0.02");
+  f.Text(4, code);
+  if (world) {
+    f.U32(8, 88);
+    f.U32(12, 6310);
+    f.Grow(6310);
+  }
+  f.U32(24, uint32_t(f.b.size()));
+  f.U32(28, uint32_t(objects.size()));
+  for (const FlatObject& o : objects) {
+    const size_t r = f.Grow(518);
+    f.Text(r, "obTc");
+    f.U32(r + 4, uint32_t(518 + o.main.size()));
+    f.U32(r + 8, o.main.empty() ? 0 : 1);
+    f.U32(r + 12, uint32_t(o.main.size()));
+    const size_t body = r + kBody;
+    f.U16(body + 0, o.own);
+    f.U16(body + 2, o.next);
+    f.U16(body + 4, o.first);
+    f.U8(body + 6, uint8_t(o.type));
+    for (int i = 0; i < 3; ++i) f.F64(body + 12 + 8 * (4 * i), o.scale);
+    f.F64(body + 84, o.x * 1024.0);
+    f.U16(body + 134, uint16_t(o.ring));
+    f.U8(body + 146, uint8_t(std::strlen(o.material)));
+    f.Text(body + 147, o.material);
+    f.U16(body + 188, 204);  // diffuse 0.8
+    f.U32(body + 192, o.diffuse);
+    f.U16(body + 212, 100);  // refraction 1.0
+    f.U16(body + 214, 51);   // specular exponent 0.8
+    f.U8(body + 227, 3);
+    f.U8(body + 228, o.intensity);
+    f.U8(body + 229, o.spread);
+    f.b.insert(f.b.end(), o.main.begin(), o.main.end());
+  }
+  return f.b;
+}
+
+std::vector<FlatObject> Scene() {
+  std::vector<FlatObject> s(6);
+  s[0].type = 16;  // the group of the cube
+  s[0].own = 1;
+  s[0].first = 2;
+  s[1].own = 2;  // the cube
+  s[1].scale = 2.0;
+  s[1].x = 3.0;
+  s[2].type = 14;  // not imported: skipped
+  s[3].type = 8;   // torus
+  s[3].own = 4;
+  s[3].ring = 256;
+  s[4].type = 21;  // cone light
+  s[4].own = 5;
+  s[4].intensity = 255;
+  s[4].spread = 51;
+  s[5].type = 10;  // height field
+  s[5].own = 6;
+  s[5].x = -2.0;
+  s[5].main = Heights();
+  return s;
+}
+
+int32_t Import(const std::vector<uint8_t>& bytes, CElementTable& table, bool world = true) {
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  return reader.ImportScene(table, world);
+}
+
+// Height maps live in the application's default spool system.
+class FlatFileReader : public testing::Test {
+ protected:
+  CAppl appl_;
+};
+
+template <class T>
+T* Nth(CElementTable& table, uint32_t i) {
+  C3dElement* e = nullptr;
+  EXPECT_EQ(table.ElementAt(i, e), 0);
+  return dynamic_cast<T*>(e);
+}
+
+TEST_F(FlatFileReader, ImportsASceneOfSeveralKinds) {
+  CElementTable table;
+  ASSERT_EQ(Import(FlatFile(Scene()), table), 0);
+  ASSERT_EQ(table.Count(), 5u);  // the type 14 record is skipped
+
+  auto* group = Nth<C3dGroupType>(table, 0);
+  auto* cube = Nth<C3dCube>(table, 1);
+  auto* torus = Nth<C3dTorusType>(table, 2);
+  auto* light = Nth<C3dConeLight>(table, 3);
+  auto* field = Nth<C3dHeightField>(table, 4);
+  ASSERT_TRUE(group && cube && torus && light && field);
+
+  C3dVector p;
+  cube->GetPosition(p);
+  EXPECT_NEAR(p.x, 3.0, 1e-9);
+  EXPECT_NEAR(cube->Transform().ObjectParams().scale.x, 2.0, 1e-9);
+  EXPECT_NEAR(torus->MinorRadius(), 0.5, 1e-9);
+  EXPECT_NEAR(torus->MajorRadius(), 1.5, 1e-9);
+  EXPECT_NEAR(light->Intensity(), 20.0, 1e-9);
+  EXPECT_NEAR(light->Falloff(), 1.0, 1e-9);
+  EXPECT_EQ(light->RenderFlags() & (256 | 512 | 2048), 256u | 512u | 2048u);
+  EXPECT_EQ(cube->RenderFlags() & C3dObject::kRenderBoolPositive, uint32_t(C3dObject::kRenderBoolPositive));
+  EXPECT_FALSE(field->IsSymmetric());
+
+  const C3dBaseMaterial* m = cube->Material();
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->Name(), "stone");
+  EXPECT_NEAR(m->ValueChannel(C3dBaseMaterial::kDiffuse - C3dBaseMaterial::kColorChannels).value, 0.8, 1e-6);
+  EXPECT_NEAR(m->DiffuseColor()[0], 1.0, 1e-6);
+  EXPECT_NEAR(m->DiffuseColor()[1], 128 / 255.0, 1e-6);
+  EXPECT_NEAR(m->ColorChannel(C3dBaseMaterial::kSpecExpColor).value[0], 0.8, 1e-6);
+  EXPECT_TRUE(m->Flags() & C3dBaseMaterial::kShadeSwitch8);  // refraction exactly 1
+
+  // The groups come back from the link ids.
+  CObjectTable objects;
+  ASSERT_EQ(table.CollectFamily(C3dObject::kFamily, objects, false), 0);
+  ASSERT_EQ(ResolveGroupLinks(objects), 0);
+  EXPECT_EQ(cube->Parent(), group);
+}
+
+TEST_F(FlatFileReader, MaterialNamesAreClampedToTheirField) {
+  std::vector<FlatObject> s(1);
+  const std::string longName(33, 'n');
+  s[0].material = longName.c_str();
+  std::vector<uint8_t> bytes = FlatFile(s);
+  bytes[88 + 6310 + kBody + 146] = 255;  // a length far past the field
+  CElementTable table;
+  ASSERT_EQ(Import(bytes, table), 0);
+  EXPECT_EQ(std::strlen(Nth<C3dObject>(table, 0)->Material()->Name()), 33u);
+}
+
+TEST_F(FlatFileReader, MalformedFilesAreRefusedAndTheTableIsUnchanged) {
+  const std::vector<uint8_t> good = FlatFile(Scene());
+  const size_t first = 88 + 6310;
+  const size_t last = good.size() - 518 - Heights().size();  // the height field's record
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"magic 0.03", 0, 0x302E3033, 2},
+      {"unknown content code", 4, 0x7A7A7A7A, 2},
+      {"world length", 12, 6309, 2},
+      {"world past the end", 8, uint32_t(good.size() - 6309), 2},
+      {"more records than bytes", 28, 1000, 2},
+      {"first record past the end", 24, uint32_t(good.size() + 1), 2},
+      {"wrong tag", first, 0x6F625463 + 1, 2},
+      {"distance below a record", first + 4, 517, 2},
+      {"next record past the end", first + 4, uint32_t(good.size()), 2},
+      {"main block past the end", last + 12, uint32_t(Heights().size() + 1), 2},
+      {"texture block length", first + 32, 4, 2},  // offset set below
+      {"picture block shorter than a name", first + 64, 4, 2},
+      {"bad height side", last + 518, 0x00010000, 2},
+      {"torus ring outside the radius", first + 3 * 518 + kBody + 134, 0x04000000, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    Bytes w{bytes};
+    w.U32(c.at, c.value);
+    if (std::strcmp(c.what, "texture block length") == 0) w.U32(first + 48, 100);
+    if (std::strcmp(c.what, "picture block shorter than a name") == 0) w.U32(first + 80, 31);
+    CElementTable table;
+    table.Add(C3dCube::Create());
+    EXPECT_EQ(Import(w.b, table), c.expected) << c.what;
+    EXPECT_EQ(table.Count(), 1u) << c.what;
+  }
+}
+
+TEST_F(FlatFileReader, EveryTruncationIsRefusedWithTheTableUnchanged) {
+  const std::vector<uint8_t> good = FlatFile(Scene());
+  for (size_t n = 0; n < good.size(); n += (n < 88 + 6310 ? 97 : 1)) {
+    CElementTable table;
+    EXPECT_NE(Import(std::vector<uint8_t>(good.begin(), good.begin() + n), table), 0) << n;
+    EXPECT_EQ(table.Count(), 0u) << n;
+  }
+}
+
+TEST_F(FlatFileReader, WorldRecordIsNeededOnlyForAWholeScene) {
+  const std::vector<uint8_t> bytes = FlatFile(Scene(), false, "w___");
+  CElementTable table;
+  EXPECT_EQ(Import(bytes, table, true), 6);
+  EXPECT_EQ(table.Count(), 0u);
+  EXPECT_EQ(Import(bytes, table, false), 0);
+  EXPECT_EQ(table.Count(), 5u);
+}
+
+TEST_F(FlatFileReader, MaterialPresetsComeOneRecordAtATimeThen25) {
+  std::vector<FlatObject> s(2);
+  s[0].material = "first";
+  s[1].material = "second";
+  s[1].diffuse = 0x000000FF;
+  const std::vector<uint8_t> bytes = FlatFile(s, false, "__ot");
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  CFlatObjRecord record;
+  ASSERT_EQ(reader.ReadMaterialPreset(record), 0);
+  EXPECT_STREQ(record.Material()->Name(), "first");
+  ASSERT_EQ(reader.ReadMaterialPreset(record), 0);
+  EXPECT_STREQ(record.Material()->Name(), "second");
+  EXPECT_NEAR(record.Material()->DiffuseColor()[2], 1.0, 1e-6);
+  EXPECT_EQ(reader.ReadMaterialPreset(record), 25);
+}
+
+}  // namespace
