@@ -108,7 +108,8 @@ struct BenchScene {
     job.SetCameraMatrix(projection.matrix);
   }
   bool Prepare() {
-    return job.IsValid() && job.ComputeSceneBounds(true) && job.BuildAccelerator() && job.ResetRayTree();
+    return job.IsValid() && job.ComputeSceneBounds(true) && job.BuildAccelerator() &&
+           job.PrepareMaterials() == 0 && job.ResetRayTree();
   }
   void Render(CImage& picture) {
     C3dVector corner, eye;

@@ -6,8 +6,8 @@
 // recursion tree and the resume state of the passes.
 //
 // Before each render the owner fills the projection, calls SetCameraMatrix, points the tables at
-// its lists, prepares groups, calls ComputeSceneBounds and BuildAccelerator, sets and prepares
-// the sky, binds the target and runs a pass.
+// its lists, prepares groups, calls ComputeSceneBounds, BuildAccelerator and PrepareMaterials, sets and
+// prepares the sky, binds the target and runs a pass.
 #include <cstdint>
 #include <memory>
 
@@ -68,6 +68,9 @@ class CRenderJob : public CRenderJobBase {
   // The bounds of the rendered objects in world space and, when asked, in camera space; both
   // always contain their space's origin. False when there is no object table.
   bool ComputeSceneBounds(bool cameraSpace);
+  // Readies the material of every object and light for shading: texture cache, prepared
+  // procedural textures, refraction terms. 0, or the first failure (9: a cache could not be made).
+  int32_t PrepareMaterials();
   void RestartPasses() { resume = ResumeState(); }
 
   // The colour (0..255 per channel) of pixel (x, y) of a picture of the given size: count samples

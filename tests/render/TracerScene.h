@@ -164,6 +164,7 @@ class TracerScene {
     job.SetCameraMatrix(camera);
     ASSERT_TRUE(job.ComputeSceneBounds(true));
     ASSERT_TRUE(job.BuildAccelerator());
+    ASSERT_EQ(job.PrepareMaterials(), 0);
     ASSERT_TRUE(job.ResetRayTree());
     // The enclosing lists are the program's: gathered anew for this scene's eye.
     ASSERT_TRUE(CRenderJob::CollectEnclosingObjects(job, Eye()));
