@@ -1,4 +1,4 @@
-// What a medium does to a ray: the colour filter (plain, clear, deepening
+// What a medium does to a ray: refraction dimming, the colour filter (plain, clear, deepening
 // with distance, fading with height), volume materials and the sky's atmosphere in the open air.
 #include <gtest/gtest.h>
 
@@ -27,14 +27,15 @@ class DarkHost : public CVolumeHost {
   }
 };
 
-// A medium box from y = 0 to y = 2 whose material has the given flags and volume colour
-// (0.5, 0.2, 1).
+// A medium box from y = 0 to y = 2 whose material has the given flags, refraction index and
+// volume colour (0.5, 0.2, 1).
 struct Medium {
-  explicit Medium(uint32_t flags) {
+  Medium(uint32_t flags, double refract) {
     box = scene.AddCube(C3dVector(-1, 0, -1), C3dVector(1, 2, 1));
     material = C3dBaseMaterial::Create();
     material->SetFlags(0xFFFFFFFF, false);
     material->SetFlags(flags, true);
+    material->SetRefract(float(refract));
     float* v = material->VolumeColor();
     v[0] = 0.5f;
     v[1] = 0.2f;
@@ -62,6 +63,31 @@ struct Medium {
   DarkHost host;
 };
 
+TEST(MediumEffects, RefractionDimsWithTheDistanceTravelled) {
+  const double e = std::exp(-1.0);
+  const struct {
+    const char* what;
+    uint32_t flags;
+    double refract, t;
+    bool hit;
+    double attenuation;
+  } cases[] = {
+      {"glass, 10 units to the hit", 0, 1.5, 10.0, true, 1.0 - (1.0 - e) * 0.2},
+      {"glass, far hit: no less than e^(-2 (n - 1))", 0, 1.5, 100.0, true, e},
+      {"glass, no hit", 0, 1.5, 0.0, false, e},
+      {"index 1: no dimming", 0, 1.0, 10.0, true, 1.0},
+      {"thick transparency", 0x2, 1.5, 10.0, true, 1.0},
+      {"glow", 0x4, 1.5, 10.0, true, 1.0},
+      {"flat volume", 0x100, 1.5, 10.0, true, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Medium m(c.flags, c.refract);
+    EXPECT_NEAR(m.Effects(c.t, c.hit).attenuation, c.attenuation, 1e-6);
+  }
+  EXPECT_NEAR(1.0 - (1.0 - e) * 0.2, 0.874, 5e-4) << "the worked example";
+}
+
 TEST(MediumEffects, TheFilterIsTheVolumeColourAsTheMaterialAsks) {
   const struct {
     const char* what;
@@ -80,7 +106,7 @@ TEST(MediumEffects, TheFilterIsTheVolumeColourAsTheMaterialAsks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Medium m(c.flags);
+    Medium m(c.flags, 1.0);
     const CMediumEffects e = m.Effects(c.t, true, c.height);
     EXPECT_NEAR(e.filter.r, c.r, 1e-5);
     EXPECT_NEAR(e.filter.g, c.g, 1e-5);
@@ -91,23 +117,23 @@ TEST(MediumEffects, TheFilterIsTheVolumeColourAsTheMaterialAsks) {
 
 TEST(MediumEffects, ShadowRaysPassMediaThatCastNoShadows) {
   for (uint32_t flags : {0x80u, 0x2000u | 0x100u}) {
-    Medium m(flags);
+    Medium m(flags, 1.5);
     const CMediumEffects e = m.Effects(10.0, true, 1.0, true);
     EXPECT_EQ(e.attenuation, 1.0);
     EXPECT_EQ(e.filter.g, 1.0f);
     EXPECT_EQ(e.volumeAmount, 0.0);
   }
-  Medium tinted(0);
+  Medium tinted(0, 1.5);
   EXPECT_EQ(tinted.Effects(10.0, true, 1.0, true).filter.g, 0.2f) << "others tint shadows too";
 }
 
 TEST(MediumEffects, VolumeMaterialsAddOrMix) {
-  Medium mixed(0x100);
+  Medium mixed(0x100, 1.0);
   mixed.material->ValueChannel(7).value = 0.5f;
   const CMediumEffects e = mixed.Effects(1.0, true);
   EXPECT_GT(e.volumeAmount, 0.0);
   EXPECT_FALSE(e.additive);
-  Medium added(0x100 | 0x2000);
+  Medium added(0x100 | 0x2000, 1.0);
   added.material->ValueChannel(7).value = 0.5f;
   const CMediumEffects g = added.Effects(1.0, true);
   EXPECT_EQ(g.volumeAmount, e.volumeAmount);
@@ -128,6 +154,21 @@ TEST(MediumEffects, TheOpenAirTakesTheSkysAtmosphere) {
     EXPECT_EQ(e.volumeAmount, 1.0) << "with no light, nothing is added";
     EXPECT_EQ(e.volumeColour.r, 0.0f);
   }
+}
+
+TEST(MediumEffects, AMemberMediumShadesWithTheMembersMaterial) {
+  Medium m(0, 1.0);
+  RenderTestScene extra;
+  C3dObject* member = extra.AddSphere(C3dVector(0, 1, 0), 0.5);
+  C3dBaseMaterial* glass = C3dBaseMaterial::Create();
+  glass->SetRefract(1.5f);
+  member->SetMaterial(glass);
+  CRay ray = MakeRenderRay(C3dVector(0, 1, -0.5), C3dVector(0, 0, 1));
+  ray.mediumObject = m.box;
+  ray.mediumPart = member;
+  CMediumEffects e;
+  CMediumShader::Compute(ray, 0, 0.5, m.host, e);
+  EXPECT_NEAR(e.attenuation, std::exp(-1.0), 1e-9);
 }
 
 }  // namespace
