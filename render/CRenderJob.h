@@ -77,6 +77,9 @@ class CRenderJob : public CRenderJobBase {
   // traced from the eye through the film and clamped before they are summed.
   void ShadePixel(float colour[3], C3dVector& eye, int32_t width, int32_t height, int32_t x, int32_t y,
                   int32_t count);
+  // Adds the colour of one camera ray through the film point (u, v), each channel clamped to 0..1,
+  // to sum: one sample of ShadePixel, and the extra samples of the anti-aliasing pass.
+  void AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring);
   // Gathers the objects and lights whose inside holds the eye, before a pass's first pixel.
   static bool CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye);
 

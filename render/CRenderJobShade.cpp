@@ -12,33 +12,35 @@ namespace {
 float Clamp01(float c) { return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c); }
 }  // namespace
 
+void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring) {
+  const CRGBColor white(1.0f, 1.0f, 1.0f);
+  C3dVector direction;
+  projection->GetRayDirection(u, v, eye, direction);
+  const double length = std::sqrt(Dot(direction, direction));
+  if (length > 0.0) direction = direction / length;
+  // Nothing between the eye and the film is seen.
+  CRay ray(nullptr, eye, direction, white, white, length, std::numeric_limits<double>::infinity(), nullptr,
+           nullptr, ring);
+  ray.job = this;
+  ray.stats = &stats;
+  ray.treeNode = &rayTree;
+  CRay::SetEnclosingObjects(*this, ray);
+  ray.Trace();
+  const CRGBColor c = ray.result * ray.weight;
+  sum[0] += Clamp01(c.r);
+  sum[1] += Clamp01(c.g);
+  sum[2] += Clamp01(c.b);
+}
+
 void CRenderJob::ShadePixel(float colour[3], C3dVector& eye, int32_t width, int32_t height, int32_t x,
                             int32_t y, int32_t count) {
   colour[0] = colour[1] = colour[2] = 0.0f;
   if (!projection || count <= 0) return;
-  const CRGBColor white(1.0f, 1.0f, 1.0f);
   for (int32_t i = 0; i < count; ++i) {
     int32_t ring = -1;
     double dx = 0.0, dy = 0.0;
     GetSampleOffset(dx, dy, ring, i);
-    const double u = (dx + x) / width - 0.5;
-    const double v = -((dy + y) / height - 0.5);
-    C3dVector direction;
-    projection->GetRayDirection(u, v, eye, direction);
-    const double length = std::sqrt(Dot(direction, direction));
-    if (length > 0.0) direction = direction / length;
-    // Nothing between the eye and the film is seen.
-    CRay ray(nullptr, eye, direction, white, white, length, std::numeric_limits<double>::infinity(), nullptr,
-             nullptr, ring);
-    ray.job = this;
-    ray.stats = &stats;
-    ray.treeNode = &rayTree;
-    CRay::SetEnclosingObjects(*this, ray);
-    ray.Trace();
-    const CRGBColor c = ray.result * ray.weight;
-    colour[0] += Clamp01(c.r);
-    colour[1] += Clamp01(c.g);
-    colour[2] += Clamp01(c.b);
+    AddFilmSample(colour, eye, (dx + x) / width - 0.5, -((dy + y) / height - 0.5), ring);
   }
   const float scale = 255.0f / float(count);
   for (int k = 0; k < 3; ++k) colour[k] *= scale;

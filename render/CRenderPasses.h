@@ -1,0 +1,74 @@
+#pragma once
+// The passes that turn a prepared render job into its target picture: the progressive pass (every
+// 16th pixel first, then levels of 8, 4, 2 and 1), the adaptive pass (corners of 4 x 4 blocks,
+// subdividing only where they differ) and the anti-aliasing pass after either. A pass shows its
+// progress on the target's destination, stops when the interrupt says so and keeps its place in
+// the job's resume state: calling the same pass again continues there.
+#include <cstdint>
+
+#include "math/C3dVector.h"
+#include "quorl/QGeometry.h"
+#include "render/CRenderJob.h"
+
+class CImage;
+class CProgress;
+class CRenderInterrupt;
+
+class CRenderPasses {
+ public:
+  static constexpr int32_t kDone = 0;
+  static constexpr int32_t kNoMemory = 9;
+  static constexpr int32_t kStopped = 24;
+  // Every caller compares colours at this contrast.
+  static constexpr int32_t kContrast = 20;
+
+  // The rectangles of a pass: the part of the picture rendered, the part shown and where it is
+  // shown on the target's destination.
+  struct Rects {
+    QRect pass;
+    QRect source;
+    QRect destination;
+  };
+
+  CRenderPasses(CRenderJob& job, CRenderInterrupt& interrupt, CProgress* progress = nullptr)
+      : job_(job), interrupt_(interrupt), progress_(progress) {}
+
+  // 0 done, 24 stopped by the user (the place kept), 9 when the picture, the light table or the
+  // ray tree cannot be prepared or a child ray found no tree node. Not interactive: one level at
+  // full resolution that cannot be stopped.
+  int32_t ProgressivePass(bool interactive, const Rects& rects);
+  int32_t AdaptivePass(const Rects& rects);
+  // Samples again, with 7 more rays, each pixel that differs from its right and lower neighbours.
+  int32_t AntialiasPass(bool interactive, C3dVector& eye, const Rects& rects);
+
+  // Whether stored resume words describe a place in a pass of that size: a block of 0, 1, 2, 4,
+  // 8 or 16, a mask of 0 or 2 x block - 1, every position inside. Anything else restarts.
+  static bool ResumeFits(const CRenderJob::ResumeState& state, int32_t width, int32_t height);
+  // Adds a colour (0..255 a channel) into the job's accumulation buffer, when it has one.
+  static void AccumulatePixel(CRenderJob& job, int32_t x, int32_t y, const float colour[3]);
+
+ private:
+  // The target picture, or null when there is nothing to render into.
+  CImage* Picture() const;
+  // Checks and readies the job for a pass: the eye, the enclosing objects, an empty ray tree.
+  // 0, or 9 with the resume state unchanged.
+  int32_t Begin(const Rects& rects, QRect& rect, C3dVector& eye);
+  uint32_t Ticks() const;
+  bool Accumulating() const;
+  // True when the user interrupted; one block of the adaptive pass, recursive.
+  bool RenderBlock(int32_t x, int32_t y, int32_t s, C3dVector& eye, uint32_t& pollStart);
+  void FillBlock(int32_t x, int32_t y, int32_t s, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3);
+  // Shows picture rows top..bottom - 1 (columns left..right - 1) on the destination, with a
+  // progress line inverted on row line when it is not negative.
+  void ShowRows(const Rects& rects, int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t line);
+  void ShowEstimate(uint32_t levelStart, int32_t total, bool lastLevel);
+
+  CRenderJob& job_;
+  CRenderInterrupt& interrupt_;
+  CProgress* progress_;
+  CImage* picture_ = nullptr;
+  uint32_t* pixels_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  uint32_t progressStart_ = 0;
+};
