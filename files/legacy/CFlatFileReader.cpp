@@ -6,6 +6,9 @@
 
 #include "files/legacy/FlatBytes.h"
 #include "files/legacy/FlatObjectImport.h"
+#include "files/legacy/FlatSkyImport.h"
+#include "files/legacy/FlatTextureImport.h"
+#include "files/legacy/FlatWorldImport.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
@@ -27,6 +30,13 @@ constexpr size_t kWorldOffset = 8;
 constexpr size_t kWorldLength = 12;
 constexpr size_t kFirstRecord = 24;
 constexpr size_t kRecordCount = 28;
+constexpr size_t kSkyPresets = 32;
+constexpr size_t kSkyPresetCount = 36;
+
+// Sky preset record offsets.
+constexpr size_t kPresetSkyBlock = 64;
+constexpr size_t kPresetHighCloud = 222;
+constexpr size_t kPresetLowCloud = 454;
 
 // Record header offsets.
 constexpr size_t kNextDistance = 4;
@@ -125,7 +135,8 @@ void CFlatFileReader::FillRecord(const RecordLayout& layout, CFlatObjRecord& rec
   }
 }
 
-int32_t CFlatFileReader::ImportObject(CFlatObjRecord& record, CElementTable& table, C3dObject*& out) const {
+int32_t CFlatFileReader::ImportObject(CFlatObjRecord& record, CElementTable& table, CFlatTextureList& shared,
+                                      C3dObject*& out) const {
   out = nullptr;
   const int32_t type = static_cast<int8_t>(record.Body()[kBodyType]);
   C3dObject* object = CreateFlatObject(type);
@@ -139,7 +150,7 @@ int32_t CFlatFileReader::ImportObject(CFlatObjRecord& record, CElementTable& tab
     return added;
   }
   out = object;
-  return ConvertFlatObject(*object, type, record);
+  return ConvertFlatObject(*object, type, record, shared);
 }
 
 int32_t CFlatFileReader::ImportScene(CElementTable& table, bool withWorld) {
@@ -148,15 +159,16 @@ int32_t CFlatFileReader::ImportScene(CElementTable& table, bool withWorld) {
     if (const int32_t result = CheckWorld(); result != 0) return result;
 
   // Everything made here goes again on failure, so that the table is left as it was.
-  std::vector<C3dObject*> made;
-  int32_t result = 0;
+  std::vector<C3dElement*> made;
+  int32_t result = withWorld ? ImportFlatWorld(At(worldOffset_), table, made) : 0;
+  CFlatTextureList shared;
   CFlatObjRecord record;
   for (const RecordLayout& layout : records_) {
+    if (result != 0) break;
     FillRecord(layout, record);
     C3dObject* object = nullptr;
-    result = ImportObject(record, table, object);
+    result = ImportObject(record, table, shared, object);
     if (object) made.push_back(object);
-    if (result != 0) break;
   }
   if (result != 0)
     for (size_t i = made.size(); i-- > 0;) table.Remove(made[i], true, false);
@@ -167,8 +179,40 @@ int32_t CFlatFileReader::ReadMaterialPreset(CFlatObjRecord& record) {
   if (const int32_t result = CheckFile(); result != 0) return result;
   if (nextPreset_ >= records_.size()) return kResultNoMorePresets;
   FillRecord(records_[nextPreset_++], record);
-  C3dBaseMaterial* material = ConvertFlatMaterial(record.Body());
-  if (!material) return 9;
-  record.SetMaterial(material);
-  return 0;
+  ResolveTextureNames(record);
+  CFlatTextureList shared;
+  return ConvertRecordMaterial(record, shared);
+}
+
+void CFlatFileReader::ResolveTextureNames(CFlatObjRecord& record) const {
+  const auto find = [this](const uint8_t* name) -> const uint8_t* {
+    for (const RecordLayout& layout : records_)
+      for (const Span& texture : layout.textures)
+        if (texture.length == kTextureRecordSize &&
+            std::memcmp(At(texture.offset + kTextureNameOffset), name, kSharedNameSize) == 0)
+          return At(texture.offset);
+    return nullptr;
+  };
+  for (int32_t slot = 0; slot < CFlatObjRecord::kSlots; ++slot) {
+    std::vector<uint8_t>& block = record.TextureBlock(slot);
+    if (block.size() != kSharedNameSize) continue;
+    const uint8_t* found = find(block.data());
+    if (found)
+      block.assign(found, found + kTextureRecordSize);
+    else
+      block.clear();
+  }
+}
+
+int32_t CFlatFileReader::ReadSkyPreset(C3dBaseSky& sky, C3dSunLight& sun) {
+  if (const int32_t result = CheckFile(); result != 0) return result;
+  const uint64_t offset = U32(At(kSkyPresets));
+  const uint64_t count = U32(At(kSkyPresetCount));
+  if (offset + count * kSkyPresetSize > bytes_.size()) return kResultMalformed;
+  if (nextSkyPreset_ >= count) return kResultNoMorePresets;
+  const uint8_t* preset = At(offset + nextSkyPreset_ * kSkyPresetSize);
+  ++nextSkyPreset_;
+  if (const int32_t result = ApplyFlatSkyBlock(preset + kPresetSkyBlock, sky, sun); result != 0)
+    return result;
+  return ImportFlatCloudTextures(preset + kPresetHighCloud, preset + kPresetLowCloud, sky);
 }

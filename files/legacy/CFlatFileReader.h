@@ -10,8 +10,11 @@
 #include "files/legacy/CFlatObjRecord.h"
 
 class C3dBaseMaterial;
+class C3dBaseSky;
+class C3dSunLight;
 class C3dObject;
 class CElementTable;
+class CFlatTextureList;
 
 class CFlatFileReader {
  public:
@@ -22,6 +25,7 @@ class CFlatFileReader {
   static constexpr size_t kSkyPresetSize = 694;
   static constexpr size_t kTextureRecordSize = 232;
   static constexpr size_t kSharedNameSize = 32;
+  static constexpr size_t kTextureNameOffset = 198;
   // Results beyond the framework's: no world record; no more presets.
   static constexpr int32_t kResultMalformed = 2;
   static constexpr int32_t kResultNoWorld = 6;
@@ -33,12 +37,16 @@ class CFlatFileReader {
   static int32_t ReadFile(const char* path, std::vector<uint8_t>& out);
 
   // Imports every object of the file into the table; with world the file must have a world
-  // record (6 when it has none). Objects keep the link ids of their records in their read states
-  // for ResolveGroupLinks. On any failure the table is left as it was.
+  // record (6 when it has none), which gives the main camera, the sun and the sky first. Objects keep the
+  // link ids of their records in their read states for ResolveGroupLinks. On any failure the table is left as
+  // it was.
   int32_t ImportScene(CElementTable& table, bool withWorld);
   // Converts the material of the next object record into the record buffer (its blocks are
   // filled too); 25 once every record has been read.
   int32_t ReadMaterialPreset(CFlatObjRecord& record);
+  // Fills the sky and the sun from the next sky preset record; 25 once every record has been
+  // read, 2 when the records do not fit in the file.
+  int32_t ReadSkyPreset(C3dBaseSky& sky, C3dSunLight& sun);
 
  private:
   struct Span {
@@ -59,7 +67,11 @@ class CFlatFileReader {
   int32_t CheckRecord(size_t start, RecordLayout& out, size_t& next) const;
   int32_t CheckWorld() const;
   void FillRecord(const RecordLayout& layout, CFlatObjRecord& record) const;
-  int32_t ImportObject(CFlatObjRecord& record, CElementTable& table, C3dObject*& out) const;
+  int32_t ImportObject(CFlatObjRecord& record, CElementTable& table, CFlatTextureList& shared,
+                       C3dObject*& out) const;
+  // Replaces each 32-byte texture block (a name) by the 232-byte record of that name stored with
+  // some record of the file, or empties it when there is none.
+  void ResolveTextureNames(CFlatObjRecord& record) const;
 
   std::vector<uint8_t> bytes_;
   bool checked_ = false;
@@ -68,4 +80,5 @@ class CFlatFileReader {
   size_t worldLength_ = 0;
   std::vector<RecordLayout> records_;
   size_t nextPreset_ = 0;
+  size_t nextSkyPreset_ = 0;
 };

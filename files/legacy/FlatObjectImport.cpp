@@ -6,6 +6,7 @@
 
 #include "files/legacy/CFlatObjRecord.h"
 #include "files/legacy/FlatBytes.h"
+#include "files/legacy/FlatTextureImport.h"
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
 #include "math/CRGBColor.h"
@@ -235,7 +236,14 @@ C3dBaseMaterial* ConvertFlatMaterial(const uint8_t* body) {
   return material;
 }
 
-int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& record) {
+int32_t ConvertRecordMaterial(CFlatObjRecord& record, CFlatTextureList& shared) {
+  C3dBaseMaterial* material = ConvertFlatMaterial(record.Body());
+  if (!material) return 9;
+  record.SetMaterial(material);
+  return ConvertFlatTextures(*material, record, shared);
+}
+
+int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& record, CFlatTextureList& shared) {
   const uint8_t* body = record.Body();
   if (type == kTorus) {
     const int32_t t = I16(body + kRingThickness);
@@ -270,11 +278,8 @@ int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& recor
     object.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
   }
 
-  C3dBaseMaterial* material = ConvertFlatMaterial(body);
-  if (!material) return 9;
-  object.SetMaterial(material);
-  record.SetMaterial(material);
-  material->UpdateTexturedFlag();
+  if (const int32_t result = ConvertRecordMaterial(record, shared); result != 0) return result;
+  object.SetMaterial(record.Material());
 
   if (type == kSphereLight || type == kConeLight || type == kPyramidLight) ApplyLight(object, type, body);
   if (type == kGroup) {

@@ -6,6 +6,7 @@
 class C3dBaseMaterial;
 class C3dObject;
 class CFlatObjRecord;
+class CFlatTextureList;
 
 // A new object of the record type (body byte 6) with its defaults; null for types this version
 // does not import (the record is then skipped).
@@ -13,7 +14,10 @@ C3dObject* CreateFlatObject(int32_t type);
 // A new material from the record body: name, colours, values, specular exponent, refraction and
 // flags. Null when it cannot be made.
 C3dBaseMaterial* ConvertFlatMaterial(const uint8_t* body);
+// The record's material with its textures, kept in the record. 0, 9 when it cannot be made, or
+// the texture conversion's result.
+int32_t ConvertRecordMaterial(CFlatObjRecord& record, CFlatTextureList& shared);
 // Converts the record into the object made for its type; the material is kept in the record
 // too. 0; 2 for values no object can take (a matrix without an inverse, a torus ring outside
 // the radius), the height reader's result, 9 when the material cannot be made.
-int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& record);
+int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& record, CFlatTextureList& shared);

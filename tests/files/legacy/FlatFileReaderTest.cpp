@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "files/legacy/CFlatFileReader.h"
+#include "objects/C3dBaseCamera.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCube.h"
 #include "objects/C3dGroupType.h"
 #include "objects/C3dSphereLight.h"
+#include "objects/C3dSunLight.h"
 #include "objects/C3dTorusType.h"
 #include "objects/GroupOperations.h"
 #include "quorl/CAppl.h"
+#include "render/sky/C3dBaseSky.h"
+#include "materials/C3dBaseTexture.h"
+#include "materials/C3dTexture.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 #include "scene/CObjectTable.h"
@@ -59,6 +64,9 @@ struct FlatObject {
   uint8_t spread = 0;
   const char* material = "stone";
   std::vector<uint8_t> main;
+  std::vector<uint8_t> texture;  // slot 0's texture block: a 232-byte record or a 32-byte name
+  int8_t diffuseDriver = -1;     // texture driver of the diffuse colour
+  double textureScale = 1.0;
 };
 
 constexpr size_t kBody = 112;
@@ -74,6 +82,36 @@ std::vector<uint8_t> Heights(uint16_t n = 2) {
   return h.b;
 }
 
+constexpr size_t kWorld = 88;
+
+// A sky block: sky level 10, cumulus grey, sun yellow towards (0, 3, 4), medium clouds of both
+// layers.
+void WriteSkyBlock(Bytes& f, size_t at) {
+  f.U32(at + 0, 10 * 1024);
+  f.U32(at + 4, 0x00808080);
+  f.U8(at + 13, 1);
+  f.U16(at + 24, 3);
+  f.U32(at + 58, 0x00FF0000);
+  f.U32(at + 82, 0x00FFFF00);
+  f.F64(at + 94, 3.0);
+  f.F64(at + 102, 4.0);
+}
+
+// A world: the main camera at (0, 5, 0) looking down its own axes, zoom 2, 60 degrees, a 640 x 480
+// document with the film centred, the sky block, sky flag 0x200.
+void WriteWorld(Bytes& f, size_t at) {
+  WriteSkyBlock(f, at);
+  f.U32(at + 172, 300);
+  for (int i = 0; i < 3; ++i) f.F64(at + 176 + 8 * (4 * i), 1.0);
+  f.F64(at + 256, 5.0 * 1024.0);
+  f.F64(at + 272, 0.5);
+  f.U16(at + 280, 320);
+  f.U16(at + 282, 240);
+  f.U16(at + 5794, 480);
+  f.U16(at + 5796, 640);
+  f.U8(at + 5816, 1);
+}
+
 // The file: header, an optional world record (zeros but its length), then the object records.
 std::vector<uint8_t> FlatFile(const std::vector<FlatObject>& objects, bool world = true,
                               const char* code = "waot") {
@@ -84,14 +122,14 @@ std::vector<uint8_t> FlatFile(const std::vector<FlatObject>& objects, bool world
   if (world) {
     f.U32(8, 88);
     f.U32(12, 6310);
-    f.Grow(6310);
+    WriteWorld(f, f.Grow(6310));
   }
   f.U32(24, uint32_t(f.b.size()));
   f.U32(28, uint32_t(objects.size()));
   for (const FlatObject& o : objects) {
     const size_t r = f.Grow(518);
     f.Text(r, "obTc");
-    f.U32(r + 4, uint32_t(518 + o.main.size()));
+    f.U32(r + 4, uint32_t(518 + o.main.size() + o.texture.size()));
     f.U32(r + 8, o.main.empty() ? 0 : 1);
     f.U32(r + 12, uint32_t(o.main.size()));
     const size_t body = r + kBody;
@@ -111,9 +149,27 @@ std::vector<uint8_t> FlatFile(const std::vector<FlatObject>& objects, bool world
     f.U8(body + 227, 3);
     f.U8(body + 228, o.intensity);
     f.U8(body + 229, o.spread);
+    f.U8(body + 191, uint8_t(o.diffuseDriver));
+    f.F64(body + 230 + 36, o.textureScale);
     f.b.insert(f.b.end(), o.main.begin(), o.main.end());
+    if (!o.texture.empty()) {
+      f.U32(r + 32, uint32_t(f.b.size()));
+      f.U32(r + 48, uint32_t(o.texture.size()));
+      f.b.insert(f.b.end(), o.texture.begin(), o.texture.end());
+    }
   }
   return f.b;
+}
+
+// A texture record named "clouds" (its fields zero), or only its 32 name bytes.
+std::vector<uint8_t> TextureBlock(bool nameOnly) {
+  Bytes t;
+  t.Grow(232);
+  t.U8(198, 6);
+  t.Text(199, "clouds");
+  if (nameOnly) t.b.erase(t.b.begin(), t.b.begin() + 198);
+  t.b.resize(nameOnly ? 32 : 232);
+  return t.b;
 }
 
 std::vector<FlatObject> Scene() {
@@ -157,9 +213,44 @@ T* Nth(CElementTable& table, uint32_t i) {
   return dynamic_cast<T*>(e);
 }
 
+TEST_F(FlatFileReader, ImportsTheWorldFirst) {
+  CElementTable table;
+  ASSERT_EQ(Import(FlatFile({}), table), 0);
+  ASSERT_EQ(table.Count(), 3u);
+  auto* camera = Nth<C3dBaseCamera>(table, 0);
+  auto* sun = Nth<C3dSunLight>(table, 1);
+  auto* sky = Nth<C3dBaseSky>(table, 2);
+  ASSERT_TRUE(camera && sun && sky);
+
+  EXPECT_STREQ(camera->Name(), "perspective");
+  EXPECT_TRUE(camera->Flags() & C3dObject::kDirectorCameraRecord);
+  EXPECT_DOUBLE_EQ(camera->ZoomX(), 2.0);
+  EXPECT_NEAR(camera->FieldOfView(), 60.0 * 3.14159265358979 / 180.0, 1e-9);
+  EXPECT_NEAR(camera->PanX(), 0.0, 1e-12);
+  C3dVector at;
+  camera->GetPosition(at);
+  EXPECT_NEAR(at.y, -5.0, 1e-9);  // the inverse of the stored world-to-camera placement
+
+  EXPECT_STREQ(sun->Name(), "sunlight");
+  EXPECT_NEAR(sun->SunVector().y, 0.6, 1e-12);
+  EXPECT_NEAR(sun->SunVector().z, 0.8, 1e-12);
+  EXPECT_FLOAT_EQ(sun->DiscColor().b, 0.0f);
+  EXPECT_FLOAT_EQ(sun->HaloColor().r, 1.0f);
+  EXPECT_FLOAT_EQ(sun->HaloColor().g, 0.0f);
+
+  EXPECT_STREQ(sky->Name(), "current sky");
+  EXPECT_DOUBLE_EQ(sky->Params().skyLevel, 10.0);
+  EXPECT_NEAR(sky->Params().cumulus.r, 128 / 255.0, 1e-6);
+  EXPECT_DOUBLE_EQ(sky->Params().ambientInt, 1.0);
+  EXPECT_EQ(sky->Flags() & 0x3FF, 0x4u | 0x10u | 0x20u | 0x40u | 0x200u);
+  ASSERT_TRUE(sky->CloudTexture(0) && sky->CloudTexture(1));
+  EXPECT_STREQ(sky->CloudTexture(0)->Name(), "high cloud texture");
+  EXPECT_STREQ(sky->CloudTexture(1)->Name(), "low cloud texture");
+}
+
 TEST_F(FlatFileReader, ImportsASceneOfSeveralKinds) {
   CElementTable table;
-  ASSERT_EQ(Import(FlatFile(Scene()), table), 0);
+  ASSERT_EQ(Import(FlatFile(Scene()), table, false), 0);
   ASSERT_EQ(table.Count(), 5u);  // the type 14 record is skipped
 
   auto* group = Nth<C3dGroupType>(table, 0);
@@ -204,7 +295,7 @@ TEST_F(FlatFileReader, MaterialNamesAreClampedToTheirField) {
   std::vector<uint8_t> bytes = FlatFile(s);
   bytes[88 + 6310 + kBody + 146] = 255;  // a length far past the field
   CElementTable table;
-  ASSERT_EQ(Import(bytes, table), 0);
+  ASSERT_EQ(Import(bytes, table, false), 0);
   EXPECT_EQ(std::strlen(Nth<C3dObject>(table, 0)->Material()->Name()), 33u);
 }
 
@@ -232,6 +323,8 @@ TEST_F(FlatFileReader, MalformedFilesAreRefusedAndTheTableIsUnchanged) {
       {"texture block length", first + 32, 4, 2},  // offset set below
       {"picture block shorter than a name", first + 64, 4, 2},
       {"bad height side", last + 518, 0x00010000, 2},
+      {"camera zoom 0", kWorld + 272, 0, 2},
+      {"sun direction of no length", kWorld + 94, 0, 2},  // with the z word cleared below
       {"torus ring outside the radius", first + 3 * 518 + kBody + 134, 0x04000000, 2},
   };
   for (const Case& c : cases) {
@@ -240,6 +333,7 @@ TEST_F(FlatFileReader, MalformedFilesAreRefusedAndTheTableIsUnchanged) {
     w.U32(c.at, c.value);
     if (std::strcmp(c.what, "texture block length") == 0) w.U32(first + 48, 100);
     if (std::strcmp(c.what, "picture block shorter than a name") == 0) w.U32(first + 80, 31);
+    if (std::strcmp(c.what, "sun direction of no length") == 0) w.U32(kWorld + 102, 0);
     CElementTable table;
     table.Add(C3dCube::Create());
     EXPECT_EQ(Import(w.b, table), c.expected) << c.what;
@@ -265,6 +359,56 @@ TEST_F(FlatFileReader, WorldRecordIsNeededOnlyForAWholeScene) {
   EXPECT_EQ(table.Count(), 5u);
 }
 
+// Two objects share a texture: the first stores the record, the second only its name.
+std::vector<FlatObject> SharedTexture() {
+  std::vector<FlatObject> s(3);
+  s[0].texture = TextureBlock(false);
+  s[0].diffuseDriver = 0;
+  s[0].textureScale = 2.0;
+  s[1].texture = TextureBlock(true);
+  s[1].diffuseDriver = 4;  // slots 0 and 1 blended
+  s[1].textureScale = 5.0;
+  s[2].texture = TextureBlock(true);
+  s[2].texture[3] = 'X';  // a name no record has
+  s[2].diffuseDriver = 0;
+  return s;
+}
+
+TEST_F(FlatFileReader, ObjectsShareATextureByNameEachWithItsOwnMapping) {
+  CElementTable table;
+  ASSERT_EQ(Import(FlatFile(SharedTexture()), table, false), 0);
+  const int32_t diffuse = C3dBaseMaterial::kDiffuseColor;
+  const C3dBaseMaterial* first = Nth<C3dObject>(table, 0)->Material();
+  const C3dBaseMaterial* second = Nth<C3dObject>(table, 1)->Material();
+  const C3dBaseTexture* a = first->GetChannelTexture(diffuse, 0);
+  const C3dBaseTexture* b = second->GetChannelTexture(diffuse, 0);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);  // the second gets a clone
+  EXPECT_STREQ(a->Name(), "clouds");
+  EXPECT_STREQ(b->Name(), "clouds");
+  EXPECT_EQ(first->Channel(diffuse).driver, 0x10000000u);
+  EXPECT_EQ(second->Channel(diffuse).driver, uint32_t(CMatChannel::kBlendByAltitude));
+  EXPECT_EQ(second->GetChannelTexture(diffuse, 1), nullptr);  // slot 1 holds nothing
+  EXPECT_DOUBLE_EQ(a->Scale().x, 2.0);
+  EXPECT_DOUBLE_EQ(b->Scale().x, 5.0);
+  EXPECT_TRUE(first->Flags() & C3dBaseMaterial::kTextured);
+  // A name not seen before leaves the slot without a texture.
+  EXPECT_EQ(Nth<C3dObject>(table, 2)->Material()->GetChannelTexture(diffuse, 0), nullptr);
+}
+
+TEST_F(FlatFileReader, MaterialPresetsFindSharedTexturesInTheFile) {
+  std::vector<FlatObject> s = SharedTexture();
+  std::swap(s[0], s[1]);  // the name comes before the record that holds it
+  const std::vector<uint8_t> bytes = FlatFile(s, false, "__ot");
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  CFlatObjRecord record;
+  ASSERT_EQ(reader.ReadMaterialPreset(record), 0);
+  const C3dBaseTexture* t = record.Material()->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_STREQ(t->Name(), "clouds");
+  EXPECT_DOUBLE_EQ(t->Scale().x, 5.0);
+}
+
 TEST_F(FlatFileReader, MaterialPresetsComeOneRecordAtATimeThen25) {
   std::vector<FlatObject> s(2);
   s[0].material = "first";
@@ -279,6 +423,43 @@ TEST_F(FlatFileReader, MaterialPresetsComeOneRecordAtATimeThen25) {
   EXPECT_STREQ(record.Material()->Name(), "second");
   EXPECT_NEAR(record.Material()->DiffuseColor()[2], 1.0, 1e-6);
   EXPECT_EQ(reader.ReadMaterialPreset(record), 25);
+}
+
+// A preset file of two sky records after the header; the second's sky level is 20.
+std::vector<uint8_t> SkyPresets() {
+  Bytes f;
+  f.Grow(88);
+  f.Text(0, "0.02");
+  f.Text(4, "w___");
+  f.U32(32, 88);
+  f.U32(36, 2);
+  for (int i = 0; i < 2; ++i) {
+    const size_t r = f.Grow(694);
+    WriteSkyBlock(f, r + 64);
+    f.U32(r + 64, uint32_t((i + 1) * 10 * 1024));
+  }
+  return f.b;
+}
+
+TEST_F(FlatFileReader, SkyPresetsFillASkyAndASunThen25) {
+  const std::vector<uint8_t> bytes = SkyPresets();
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  std::unique_ptr<C3dBaseSky> sky(C3dBaseSky::Create());
+  std::unique_ptr<C3dObject> sunObject(C3dSunLight::Create());
+  auto& sun = static_cast<C3dSunLight&>(*sunObject);
+  ASSERT_EQ(reader.ReadSkyPreset(*sky, sun), 0);
+  EXPECT_DOUBLE_EQ(sky->Params().skyLevel, 10.0);
+  EXPECT_EQ(sky->Flags() & 0x200, 0u);  // no world record
+  ASSERT_EQ(reader.ReadSkyPreset(*sky, sun), 0);
+  EXPECT_DOUBLE_EQ(sky->Params().skyLevel, 20.0);
+  EXPECT_NEAR(sun.SunVector().z, 0.8, 1e-12);
+  ASSERT_TRUE(sky->CloudTexture(0) && sky->CloudTexture(1));
+  EXPECT_EQ(reader.ReadSkyPreset(*sky, sun), 25);
+
+  // Records that do not fit in the file.
+  std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+  CFlatFileReader short_(cut.data(), cut.size());
+  EXPECT_EQ(short_.ReadSkyPreset(*sky, sun), 2);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// The world record of a flat scene file: the main camera, the sun, the sky and its cloud
+// textures, added to the table.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class C3dElement;
+class CElementTable;
+
+// Adds the main camera ("perspective"), the sun ("sunlight") and the sky ("current sky") made
+// from the 6310-byte world record (checked present by the caller); every element added is listed
+// in `made`, also on failure. 0; 2 for a camera zoom or sun direction no camera or sun can take;
+// 9 when an element cannot be made; the table's add result.
+int32_t ImportFlatWorld(const uint8_t* world, CElementTable& table, std::vector<C3dElement*>& made);
