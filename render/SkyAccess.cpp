@@ -1,9 +1,12 @@
 #include "render/SkyAccess.h"
 
 #include "math/CRay.h"
+#include "render/CRenderJob.h"
+#include "render/CRenderSettings.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CSkyParams.h"
 #include "render/sky/CSkyRay.h"
+#include "scene/CObjectTable.h"
 
 namespace {
 CSkyRay SkyRayOf(const CRay& ray) {
@@ -41,4 +44,16 @@ void SkyAtmosphere(const C3dBaseSky* sky, uint32_t& flags, double& airDensity) {
   flags = sky ? sky->Flags() : 0;
   const double* density = sky ? sky->Params().Double(Sky_eVisiAirDen) : nullptr;
   airDensity = density ? *density : 0.0;
+}
+
+int32_t PrepareJobSky(CRenderJob& job) {
+  CRenderSettings* settings = job.settings;
+  if (!settings || !settings->sky) return 0;
+  CObjectTable none;
+  const int32_t result = settings->sky->PrepareRender(job.lights ? *job.lights : none, &job.cameraMatrix);
+  if (result != 0) return result;
+  settings->skyLightColour = settings->sky->Params().ambient;
+  settings->skyValue1 = settings->sky->Params().ambientInt;
+  settings->skyValue2 = settings->sky->Params().shadowInt;
+  return 0;
 }

@@ -9,6 +9,7 @@
 
 class C3dBaseSky;
 class CRay;
+class CRenderJob;
 
 // Adds the sky colour for the ray's direction (fog and haze included) to its result.
 void SkyColour(C3dBaseSky* sky, CRay& ray);
@@ -20,3 +21,7 @@ void SkyFogAndHaze(C3dBaseSky* sky, CRay& ray, double pathLength);
 void SkyAtmosphere(const C3dBaseSky* sky, uint32_t& flags, double& airDensity);
 // The sky light colour when the sky lights from above; false otherwise.
 bool SkyLightFromAbove(const C3dBaseSky* sky, CRGBColor& colour);
+// The owner's step before a render, once the job's camera matrix and light table are set:
+// prepares the settings' sky (nothing without one) and copies its ambient colour, ambient
+// intensity and shadow intensity into the settings. 0, or the sky's preparation error.
+int32_t PrepareJobSky(CRenderJob& job);
