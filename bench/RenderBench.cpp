@@ -22,8 +22,11 @@
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
 #include "render/CCameraProjection.h"
+#include "render/CRenderInterrupt.h"
+#include "render/CRenderPasses.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
+#include "render/CRenderTarget.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/CObjectTable.h"
 #include "terrain/C3dHeightField.h"
@@ -242,9 +245,51 @@ bool SceneB(BenchScene& s) {
   return true;
 }
 
+// The passes as the user watches them, with the BSP tree: range 0 times the first progressive
+// level (blocks of 16, until the pass first lets the interface in), range 1 the whole anti-aliased
+// render.
+class StopAtFirstPoll : public CRenderInterrupt {
+ public:
+  explicit StopAtFirstPoll(bool stop) : stop_(stop) {}
+  bool Stop(bool) override { return stop_; }
+
+ private:
+  bool stop_;
+};
+
+void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
+  const bool whole = state.range(0) != 0;
+  BenchScene scene(CRenderJob::kBspTree);
+  if (whole) scene.settings.options |= CRenderSettings::kAntialiasPass;
+  CImage picture(kWidth, kHeight);
+  CRenderTarget target(&picture, QRect{});
+  scene.job.target = &target;
+  if (!build(scene) || !scene.Prepare()) {
+    state.SkipWithError("scene could not be built");
+    return;
+  }
+  const CRenderPasses::Rects rects{picture.Bounds(), picture.Bounds(), picture.Bounds()};
+  for (auto _ : state) {
+    scene.job.stats.Reset();
+    scene.job.RestartPasses();
+    StopAtFirstPoll interrupt(!whole);
+    CRenderPasses passes(scene.job, interrupt);
+    const int32_t result = passes.ProgressivePass(!whole, rects);
+    if (result != CRenderPasses::kDone && result != CRenderPasses::kStopped)
+      state.SkipWithError("pass failed");
+  }
+  state.counters["camera rays"] = double(scene.job.stats.primaryRays);
+  state.counters["anti-aliased pixels"] = double(scene.job.stats.pixelsAntialiased);
+}
+
+void BM_PassesSceneA(benchmark::State& state) { RenderWithPasses(state, &BuildSceneA); }
+void BM_PassesSceneB(benchmark::State& state) { RenderWithPasses(state, &SceneB); }
+
 void BM_RenderSceneA(benchmark::State& state) { RenderScene(state, &BuildSceneA, "A"); }
 void BM_RenderSceneB(benchmark::State& state) { RenderScene(state, &SceneB, "B"); }
 BENCHMARK(BM_RenderSceneA)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderSceneB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PassesSceneA)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PassesSceneB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
