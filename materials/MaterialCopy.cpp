@@ -89,6 +89,15 @@ void PointAtClones(C3dBaseMaterial& copy, const ClonePairs& pairs) {
   }
 }
 
+// The copy takes its clones and is readied for shading; the cache's result.
+int32_t AdoptClones(C3dBaseMaterial& copy, const ClonePairs& pairs) {
+  PointAtClones(copy, pairs);
+  copy.UpdateTexturedFlag();
+  const int32_t cached = copy.BuildTextureCache();
+  copy.PrepareTextures();
+  return cached;
+}
+
 }  // namespace
 
 int32_t C3dBaseMaterial::CopyFrom(const C3dBaseMaterial& source) {
@@ -106,11 +115,7 @@ int32_t C3dBaseMaterial::CopyFrom(const C3dBaseMaterial& source) {
     SetDefaults();
     return copied;
   }
-  PointAtClones(*this, pairs);
-  UpdateTexturedFlag();
-  const int32_t cached = BuildTextureCache();
-  PrepareTextures();
-  return cached;
+  return AdoptClones(*this, pairs);
 }
 
 int32_t C3dBaseMaterial::CopyFromAsKey(const C3dBaseMaterial& source, double time) {
@@ -122,10 +127,7 @@ int32_t C3dBaseMaterial::CopyFromAsKey(const C3dBaseMaterial& source, double tim
     UpdateTexturedFlag();
     return cloned;
   }
-  PointAtClones(*this, pairs);
-  UpdateTexturedFlag();
-  const int32_t cached = BuildTextureCache();
-  PrepareTextures();
+  const int32_t cached = AdoptClones(*this, pairs);
   if (cached != kResultOK) return cached;
   bool changed = false;
   return SetKey(time, changed, -1);

@@ -105,6 +105,21 @@ bool IsSun(const C3dElement* element) {
   return element->GetFamily() == C3dLight::kLightFamily && element->GetKind() == C3dSunLight::kKind;
 }
 
+// A new entry holding the bytes: 7 when the key is taken, the file's error (the entry removed)
+// when the bytes cannot be stored.
+int32_t PutNewEntry(CResourceEnv& file, CResRef& key, const std::vector<uint8_t>& bytes) {
+  bool added = false;
+  const int32_t made = AddDocEntry(&file, key, added);
+  if (made != kResultOK) return made;
+  if (!added) return kResultExists;
+  if (!file.PutEntryBytes(key, bytes.data(), uint32_t(bytes.size()))) {
+    const int32_t error = QuorlError_(file.Error());
+    file.RemoveResEntry(key);
+    return error;
+  }
+  return kResultOK;
+}
+
 }  // namespace
 
 void PrepareSaveIds(CElementTable& table) {
@@ -118,15 +133,8 @@ void PrepareSaveIds(CElementTable& table) {
 int32_t WriteObjList(CResourceEnv& file, C3dObjList& list) {
   const std::vector<uint8_t> bytes = list.Encode();
   CResRef key(list.ClassName(), list.ListId());
-  bool added = false;
-  const int32_t made = AddDocEntry(&file, key, added);
-  if (made != kResultOK) return made;
-  if (!added) return kResultExists;
-  if (!file.PutEntryBytes(key, bytes.data(), uint32_t(bytes.size()))) {
-    const int32_t error = QuorlError_(file.Error());
-    file.RemoveResEntry(key);
-    return error;
-  }
+  const int32_t put = PutNewEntry(file, key, bytes);
+  if (put != kResultOK) return put;
   list.SetListId(key.id);
   return kResultOK;
 }
@@ -173,16 +181,7 @@ int32_t WriteTrackingLinks(CElementTable& table, CResourceEnv& file) {
   if (links.Links().empty()) return kResultOK;
   const std::vector<uint8_t> bytes = links.Encode();
   CResRef key(C3dObjTrackList::kClassName, C3dObjTrackList::kListId);
-  bool added = false;
-  const int32_t made = AddDocEntry(&file, key, added);
-  if (made != kResultOK) return made;
-  if (!added) return kResultExists;
-  if (!file.PutEntryBytes(key, bytes.data(), uint32_t(bytes.size()))) {
-    const int32_t error = QuorlError_(file.Error());
-    file.RemoveResEntry(key);
-    return error;
-  }
-  return kResultOK;
+  return PutNewEntry(file, key, bytes);
 }
 
 int32_t SaveScene(CElementTable& table, CResourceEnv& file) {

@@ -21,6 +21,7 @@
 #include "render/CRayAccelerator.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
+#include "render/RenderTestScene.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
@@ -56,17 +57,6 @@ class BruteForceAccelerator : public CRayAccelerator {
  private:
   std::vector<C3dObject*> objects_;
 };
-
-// Places an object by scale and translation; unit is the object-space size of the shape.
-inline void PlaceObject(C3dObject& object, const C3dVector& lo, const C3dVector& hi, double unit) {
-  C3dMatrix m;
-  m.SetIdentity();
-  m.Scale((hi.x - lo.x) / unit, (hi.y - lo.y) / unit, (hi.z - lo.z) / unit);
-  m.Translate((lo.x + hi.x) * 0.5, (lo.y + hi.y) * 0.5, (lo.z + hi.z) * 0.5);
-  object.Transform().SetLocalMatrix(m);
-  object.Transform().UpdateParams();
-  object.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
-}
 
 inline void MoveTo(C3dObject& object, const C3dVector& p) {
   C3dMatrix m;
