@@ -1,0 +1,255 @@
+#include "files/plugins/CPluginHost.h"
+
+#include <dlfcn.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/plugins/CPluginServices.h"
+#include "files/plugins/PlugHostTable.h"
+#include "files/plugins/PluginFolder.h"
+
+namespace {
+
+struct PluginKind {
+  const char* extension;
+  const char* entryName;
+};
+constexpr PluginKind kKinds[] = {
+    {".tno", "TNIOPLUGINENTRY"},
+    {".tni", "TNIMAGEPLUGINENTRY"},
+    {".tnm", "TNMOVIEPLUGINENTRY"},
+};
+
+// The entry name for the path's extension, compared byte for byte; null for any other.
+const char* EntryNameFor(const std::string& path) {
+  for (const PluginKind& kind : kKinds) {
+    const size_t n = strlen(kind.extension);
+    if (path.size() > n && path.compare(path.size() - n, n, kind.extension) == 0) return kind.entryName;
+  }
+  return nullptr;
+}
+
+int32_t AnswerZero(const char*, int32_t, int32_t) { return 0; }
+
+// A plug-in's text field, read no further than the field and cut to the record's size.
+template <size_t N>
+void CopyField(char (&out)[N], const char* field, size_t fieldBytes) {
+  const size_t length = std::min(strnlen(field, fieldBytes), N - 1);
+  memcpy(out, field, length);
+  out[length] = '\0';
+}
+
+bool ByName(const PlugFormatRecord& a, const PlugFormatRecord& b) { return strcmp(a.name, b.name) < 0; }
+bool ByFilter(const PlugFormatRecord& a, const PlugFormatRecord& b) { return strcmp(a.filter, b.filter) < 0; }
+
+}  // namespace
+
+CPluginHost::CPluginHost(CPluginServices* services) : services_(services) {}
+
+CPluginHost::~CPluginHost() { FreePlugins(); }
+
+int32_t CPluginHost::CreatePluginLists() {
+  libraries_ = std::make_unique<std::vector<std::unique_ptr<PlugLibraryRecord>>>();
+  formats_ = std::make_unique<std::vector<PlugFormatRecord>>();
+  table_ = std::make_unique<TnHostTable>();
+  InitPlugHostTable(*table_);
+  SetPlugHostServices(services_);
+  return 0;
+}
+
+int32_t CPluginHost::LoadPlugins(const std::vector<std::string>& folders, const std::string& extension) {
+  FreePlugins();
+  int32_t result = CreatePluginLists();
+  for (const std::string& folder : folders) {
+    const int32_t r = ScanPluginFolder(folder, extension);
+    if (r != 0 && result == 0) result = r;
+  }
+  if (result == 0) result = QueryPluginFormats(false);
+  return result;
+}
+
+int32_t CPluginHost::ScanPluginFolder(const std::string& folder, const std::string& extension) {
+  if (!libraries_) return TN_ERR_NO_LISTS;
+  // A missing or unsafe folder contributes nothing; it is not an error of the command.
+  const std::string real = TrustedPluginFolder(folder);
+  if (real.empty()) return 0;
+  for (const std::string& name : ListPluginFiles(real, extension)) {
+    auto record = std::make_unique<PlugLibraryRecord>();
+    record->path = real + "/" + name;
+    record->folder = real;
+    libraries_->push_back(std::move(record));
+  }
+  return 0;
+}
+
+int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
+  if (!table_) return TN_ERR_NO_LISTS;
+  if (record.handle) return 0;
+  // Nothing is mapped before the kind, the place and the owner of the file are known to be ours.
+  const char* entryName = EntryNameFor(record.path);
+  std::string real;
+  if (!entryName || !TrustedPluginFile(record.folder, record.path, real)) return TN_ERR_NOT_VALID;
+  void* handle = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return TN_ERR_NOT_VALID;
+  const auto* abi = static_cast<const uint32_t*>(dlsym(handle, "TN_PLUGIN_ABI"));
+  void* entry = dlsym(handle, entryName);
+  if (!abi || !entry || TN_PLUGIN_ABI_MAJOR_OF(*abi) != TN_PLUGIN_ABI_MAJOR) {
+    dlclose(handle);
+    return TN_ERR_NOT_VALID;
+  }
+  record.handle = handle;
+  record.entry = reinterpret_cast<TnPluginEntry>(entry);
+  const int32_t r = Send(record, Plug_eInit, nullptr);
+  // A library that refused to start gets no further message and is not kept.
+  if (r != 0) UnloadLibrary(record, false);
+  return r;
+}
+
+int32_t CPluginHost::Send(PlugLibraryRecord& record, int32_t message, void* data) {
+  if (!record.entry || !table_) return TN_ERR_NOT_VALID;
+  table_->plugin_dir = record.folder.c_str();
+  try {
+    return record.entry(message, table_.get(), data);
+  } catch (...) {
+    // A plug-in broke its contract by throwing; the command fails instead of the program.
+    return TN_ERR_NOT_VALID;
+  }
+}
+
+void CPluginHost::UnloadLibrary(PlugLibraryRecord& record, bool terminate) {
+  if (!record.handle) return;
+  if (terminate && record.entry) Send(record, Plug_eTerminate, nullptr);
+  dlclose(record.handle);
+  record.handle = nullptr;
+  record.entry = nullptr;
+}
+
+int32_t CPluginHost::QueryPluginFormats(bool unloadAfterwards) {
+  if (!libraries_ || !formats_) return TN_ERR_NO_LISTS;
+  formats_->clear();
+  for (size_t i = libraries_->size(); i-- > 0;) {
+    PlugLibraryRecord& record = *(*libraries_)[i];
+    if (record.handle || LoadPluginLibrary(record) == 0) {
+      PlugInfoBlock block;
+      memset(&block, 0, sizeof block);
+      if (Send(record, Plug_eCountFormats, &block) == 0) {
+        for (int32_t j = block.number - 1; j >= 0; --j) {
+          memset(&block, 0, sizeof block);
+          block.number = j;
+          if (Send(record, Plug_eDescribeFormat, &block) != 0 || block.filter[0] == '\0') continue;
+          PlugFormatRecord format{};
+          CopyField(format.filter, block.filter, sizeof block.filter);
+          CopyField(format.name, block.name, sizeof block.name);
+          CopyField(format.extension, block.extension, sizeof block.extension);
+          format.plugin = &record;
+          format.number = j;
+          formats_->push_back(format);
+        }
+      }
+    }
+    if (unloadAfterwards) UnloadLibrary(record, true);
+  }
+  std::stable_sort(formats_->begin(), formats_->end(), ByName);
+  return !formats_->empty() && !libraries_->empty() ? 0 : TN_ERR_NO_PLUGIN;
+}
+
+void CPluginHost::FreePlugins() {
+  if (libraries_) {
+    for (size_t i = libraries_->size(); i-- > 0;) UnloadLibrary(*(*libraries_)[i], true);
+  }
+  if (table_) {
+    ClearPlugImportList();
+    SetPlugHostServices(nullptr);
+  }
+  libraries_.reset();
+  formats_.reset();
+  table_.reset();
+}
+
+int32_t CPluginHost::UnloadPluginLibraries() {
+  if (!libraries_) return TN_ERR_NO_LISTS;
+  if (formats_) formats_->clear();
+  for (size_t i = libraries_->size(); i-- > 0;) UnloadLibrary(*(*libraries_)[i], true);
+  return 0;
+}
+
+int32_t CPluginHost::CallPlugin(int32_t message, void* data, int32_t formatIndex) {
+  if (!libraries_ || !formats_) return TN_ERR_NO_LISTS;
+  if (formatIndex < 0 || uint32_t(formatIndex) >= formats_->size()) return TN_ERR_BAD_INDEX;
+  PlugLibraryRecord& record = *(*formats_)[formatIndex].plugin;
+  if (!record.handle) {
+    const int32_t r = LoadPluginLibrary(record);
+    if (r != 0) return r;
+  }
+  return Send(record, message, data);
+}
+
+int32_t CPluginHost::GetFormatName(std::string& out, int32_t formatIndex) const {
+  if (!formats_) return TN_ERR_NO_LISTS;
+  if (formatIndex < 0 || uint32_t(formatIndex) >= formats_->size()) return TN_ERR_BAD_INDEX;
+  out = (*formats_)[formatIndex].name;
+  return 0;
+}
+
+int32_t CPluginHost::GetFormatExtension(std::string& out, int32_t formatIndex) const {
+  if (!formats_) return TN_ERR_NO_LISTS;
+  if (formatIndex < 0 || uint32_t(formatIndex) >= formats_->size()) return TN_ERR_BAD_INDEX;
+  out = (*formats_)[formatIndex].extension;
+  return 0;
+}
+
+int32_t CPluginHost::FindFormatByExtension(const std::string& extension, int32_t& formatIndex) const {
+  if (!formats_) return TN_ERR_NO_LISTS;
+  if (formats_->empty()) return TN_ERR_NOT_FOUND;
+  for (size_t i = 0; i < formats_->size(); ++i) {
+    if (strcasecmp((*formats_)[i].extension, extension.c_str()) == 0) {
+      formatIndex = int32_t(i);
+      return 0;
+    }
+  }
+  return TN_ERR_WRONG_KIND;
+}
+
+int32_t CPluginHost::BuildPluginFilter(std::string& out, bool withAllFormats) {
+  if (!formats_) return TN_ERR_NO_LISTS;
+  if (formats_->empty()) return TN_ERR_NOT_FOUND;
+  // From here on the format indexes follow the dialog's type list.
+  std::stable_sort(formats_->begin(), formats_->end(), ByFilter);
+  out.clear();
+  auto text = [&out](const std::string& s) {
+    out += s;
+    out += '\0';
+  };
+  if (withAllFormats) {
+    text(GetPluginText(0, "All formats"));
+    std::string pattern;
+    for (const PlugFormatRecord& format : *formats_) {
+      if (!pattern.empty()) pattern += ';';
+      pattern += std::string("*") + format.extension;
+    }
+    text(pattern);
+  }
+  for (const PlugFormatRecord& format : *formats_) {
+    text(format.filter);
+    text(std::string("*") + format.extension);
+  }
+  text("");
+  return 0;
+}
+
+void CPluginHost::SetPluginProgress(TnProgressFn callback) {
+  if (table_) table_->HostProgress = callback ? callback : AnswerZero;
+}
+
+std::string CPluginHost::GetPluginText(int32_t entry, const char* defaultText) const {
+  const char* text = services_ ? services_->PluginText(entry) : nullptr;
+  return text ? text : defaultText;
+}
+
+std::string CPluginHost::Description(const std::string& text, int32_t formatIndex) const {
+  std::string name;
+  GetFormatName(name, formatIndex);
+  return text + name;
+}

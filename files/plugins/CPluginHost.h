@@ -1,0 +1,98 @@
+#pragma once
+// The plug-in host: finds the libraries of one kind in the plug-in folders, loads them, asks
+// them for their file formats, offers the formats in the file dialogs, calls the library that
+// owns a format, and unloads everything at the end of the command. No library stays loaded
+// between commands.
+//
+// Every command runs a whole cycle: LoadPlugins, its calls, FreePlugins (also after a failure).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugins/include/tn_plugin.h"
+
+class CPluginServices;
+
+// One library file found by the scan (host memory).
+struct PlugLibraryRecord {
+  std::string path;    // inside realFolder
+  std::string folder;  // the real path of the folder it was found in
+  TnPluginEntry entry = nullptr;
+  void* handle = nullptr;
+};
+
+// One format offered (host memory); formats are addressed by their index in the format list.
+struct PlugFormatRecord {
+  char filter[128];
+  char name[128];
+  char extension[8];
+  PlugLibraryRecord* plugin;
+  int32_t number;
+};
+
+class CPluginHost {
+ public:
+  static constexpr int32_t kImportListCapacity = 500;
+
+  explicit CPluginHost(CPluginServices* services);
+  ~CPluginHost();  // FreePlugins
+  CPluginHost(const CPluginHost&) = delete;
+  CPluginHost& operator=(const CPluginHost&) = delete;
+
+  // Creates the lists and the host table, scans the folders for the extension (one of .tno,
+  // .tni, .tnm) and queries every library, which stays loaded. 0, -43 when no format was found,
+  // or the first error.
+  int32_t LoadPlugins(const std::vector<std::string>& folders, const std::string& extension);
+  int32_t ScanPluginFolder(const std::string& folder, const std::string& extension);
+  // Loads one library after the trust and ABI checks and sends it Plug_eInit; 13 when it cannot
+  // be loaded, else the answer to Plug_eInit (a failed one unloads it again).
+  int32_t LoadPluginLibrary(PlugLibraryRecord& record);
+  int32_t QueryPluginFormats(bool unloadAfterwards);
+  void FreePlugins();
+  // Empties the format list and unloads every library; the library records stay.
+  int32_t UnloadPluginLibraries();
+  int32_t CallPlugin(int32_t message, void* data, int32_t formatIndex);
+
+  int32_t GetFormatName(std::string& out, int32_t formatIndex) const;
+  int32_t GetFormatExtension(std::string& out, int32_t formatIndex) const;
+  int32_t FindFormatByExtension(const std::string& extension, int32_t& formatIndex) const;
+  // Sorts the formats by filter description, then writes the dialog filter: (label, pattern)
+  // pairs of NUL-terminated texts closed by an empty text, with an "All formats" pair first
+  // when asked.
+  int32_t BuildPluginFilter(std::string& out, bool withAllFormats);
+  // Stores the callback in the progress slot; null puts a function that answers 0 there.
+  void SetPluginProgress(TnProgressFn callback);
+  // The entry of "plugin text", or the default when the list cannot be read.
+  std::string GetPluginText(int32_t entry, const char* defaultText) const;
+
+  // The still-image protocol of render to disk: the save dialog and Plug_eBeginOutput; one
+  // Plug_eWriteImage per row; Plug_eEndOutput, then the libraries are unloaded.
+  int32_t BeginImageExport(PlugOutputBlock& block, const std::string& description);
+  int32_t WriteExportImage(PlugOutputBlock& block);
+  int32_t EndImageExport(PlugOutputBlock& block);
+  // The open dialog and Plug_eImport of the chosen file's format; 20 from the plug-in is 24.
+  int32_t ImportObjectWithPlugin();
+  // Movie output: asks the format's plug-in for its compression description (the block's text
+  // at 836), after emptying the text at 520.
+  int32_t QueryCompressionInfo(PlugOutputBlock& block, int32_t formatIndex, std::string& description);
+
+  uint32_t LibraryCount() const { return libraries_ ? uint32_t(libraries_->size()) : 0; }
+  const PlugLibraryRecord* Library(uint32_t i) const {
+    return i < LibraryCount() ? (*libraries_)[i].get() : nullptr;
+  }
+  uint32_t FormatCount() const { return formats_ ? uint32_t(formats_->size()) : 0; }
+  const PlugFormatRecord* Format(uint32_t i) const { return i < FormatCount() ? &(*formats_)[i] : nullptr; }
+  const TnHostTable* HostTable() const { return table_.get(); }
+
+ private:
+  int32_t CreatePluginLists();
+  void UnloadLibrary(PlugLibraryRecord& record, bool terminate);
+  int32_t Send(PlugLibraryRecord& record, int32_t message, void* data);
+  std::string Description(const std::string& text, int32_t formatIndex) const;
+
+  CPluginServices* services_;
+  std::unique_ptr<std::vector<std::unique_ptr<PlugLibraryRecord>>> libraries_;
+  std::unique_ptr<std::vector<PlugFormatRecord>> formats_;
+  std::unique_ptr<TnHostTable> table_;
+};

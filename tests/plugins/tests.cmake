@@ -1,0 +1,39 @@
+# The test plug-ins: one C source built as MODULE libraries in several variants, with hidden
+# visibility as every plug-in is built. The tests copy them into private folders of their own.
+set(plugin_out ${CMAKE_CURRENT_BINARY_DIR}/plugin_modules)
+set(plugin_targets "")
+
+# name: the log's name; file: the library's file name; entry: the exported entry point; formats:
+# the C initialiser of the format table; further arguments: compile definitions.
+function(tarnvale_test_plugin pname pfile pentry pformats)
+  set(target test_plugin_${pname})
+  add_library(${target} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/plugins/modules/test_plugin.c)
+  string(FIND "${pfile}" "." dot)
+  string(SUBSTRING "${pfile}" ${dot} -1 suffix)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${pname} SUFFIX "${suffix}"
+    LIBRARY_OUTPUT_DIRECTORY ${plugin_out} C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF
+    C_VISIBILITY_PRESET hidden)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -pedantic)
+  target_compile_definitions(${target} PRIVATE "LOG_NAME=\"${pname}\"" ENTRY=${pentry} "FORMATS=${pformats}"
+    ${ARGN})
+  target_link_options(${target} PRIVATE "-Wl,-rpath,$ORIGIN")
+  set(plugin_targets ${plugin_targets} ${target} PARENT_SCOPE)
+endfunction()
+
+set(one_format "{\"Charlie mesh file\", \"Charlie mesh\", \".chm\"}")
+tarnvale_test_plugin(importer importer.tno TNIOPLUGINENTRY
+  "{\"A text mesh file\", \"Text mesh\", \".tmx\"}, {\"Bravo mesh file\", \"Bravo mesh\", \".brv\"}")
+tarnvale_test_plugin(imagewriter imagewriter.tni TNIMAGEPLUGINENTRY "{\"Picture ABC\", \"ABC picture\", \".abc\"}")
+tarnvale_test_plugin(moviewriter moviewriter.tnm TNMOVIEPLUGINENTRY "{\"Movie XYZ\", \"XYZ movie\", \".xyz\"}")
+tarnvale_test_plugin(upper upper.TNO TNIOPLUGINENTRY "${one_format}")
+tarnvale_test_plugin(initfail initfail.tno TNIOPLUGINENTRY "${one_format}" INIT_RESULT=5)
+tarnvale_test_plugin(emptydesc emptydesc.tno TNIOPLUGINENTRY
+  "{\"Delta mesh file\", \"Delta mesh\", \".dlt\"}, {\"\", \"Hidden\", \".hid\"}")
+tarnvale_test_plugin(newabi newabi.tno TNIOPLUGINENTRY "${one_format}" ABI_WORD=0x20000u)
+tarnvale_test_plugin(noabi noabi.tno TNIOPLUGINENTRY "${one_format}" NO_ABI)
+tarnvale_test_plugin(noentry noentry.tno TNIMAGEPLUGINENTRY "${one_format}")
+
+add_dependencies(test_${name} ${plugin_targets})
+target_compile_definitions(test_${name} PRIVATE TARNVALE_TEST_PLUGINS="${plugin_out}")
+target_link_libraries(test_${name} PRIVATE ${CMAKE_DL_LIBS})
