@@ -16,8 +16,8 @@ QRect Centred(CConsole* c) {
 }
 }  // namespace
 
-CMessageBox::CMessageBox(const std::string& message, CConsole* console)
-    : CCanvas("error box", Centred(console), console), message_(message) {
+CMessageBox::CMessageBox(const std::string& message, CConsole* console, const std::string& caption)
+    : CCanvas("error box", Centred(console), console), message_(message), caption_(caption) {
   SetBkColor(kFace);
   Invalidate();
 }
@@ -31,7 +31,14 @@ void CMessageBox::Draw(const QRect& area) {
   CFoStyle text;
   text.size = 13;
   text.color = kText;
-  text.Draw(Destination(), message_, {16, 14, kWidth - 16, 50}, area);
+  if (caption_.empty()) {
+    text.Draw(Destination(), message_, {16, 14, kWidth - 16, 50}, area);
+  } else {
+    text.bold = true;
+    text.Draw(Destination(), caption_, {16, 8, kWidth - 16, 28}, area);
+    text.bold = false;
+    text.Draw(Destination(), message_, {16, 30, kWidth - 16, 62}, area);
+  }
   dc.FillRect(OkRect(), CDeviceContext::Brush::Solid(0xFFE1E5EAu));
   dc.FrameRect(OkRect(), CDeviceContext::Brush::Solid(kEdge));
   text.align = CFoStyle::kCentre;

@@ -1,0 +1,58 @@
+#include "app/print/CPrintJob.h"
+
+#include "app/print/CPageSetupCanvas.h"
+#include "quorl/CImage.h"
+#include "quorl/CProgress.h"
+#include "quorl/QuorlResults.h"
+
+CPrintJob::~CPrintJob() = default;
+
+bool CPrintJob::MakePrinter(const std::string& documentName) {
+  if (!printer_) printer_ = std::make_unique<CPrinter>(documentName, console_);
+  if (printer_->Ready()) return true;
+  printer_.reset();
+  return false;
+}
+
+int32_t CPrintJob::PageSetup() {
+  if (!MakePrinter("")) return kResultPrintRefused;
+  CPageSetupCanvas dialog(console_);
+  if (!console_ || dialog.Build() != kResultOK) {
+    printer_.reset();
+    return kResultHandled;
+  }
+  dialog.RunModal();
+  return kResultOK;
+}
+
+int32_t CPrintJob::ChoosePrinter(const std::string& documentName) {
+  if (!MakePrinter(documentName)) return kResultPrintRefused;
+  printer_->SetDocumentName(documentName);
+  const int32_t result = printer_->ChoosePrinter();
+  if (result != kResultOK) printer_.reset();
+  return result;
+}
+
+int32_t CPrintJob::PrintImage(const CImage& picture, const std::string& documentName) {
+  if (int32_t err = ChoosePrinter(documentName)) return err;
+  CPrinter& p = *printer_;
+  if (int32_t err = p.StartDocument(picture.Width(), picture.Height())) return err;
+  if (!picture.IsValid()) {
+    p.EndDocument();
+    return kResultPrintRefused;
+  }
+  int32_t result = p.StartPrintPage();
+  if (result == kResultOK) {
+    const int32_t height = picture.Height();
+    CProgress progress((height + kPrintBandRows - 1) / kPrintBandRows);
+    for (int32_t row = 0, rows; (rows = NextBandRows(height, row)) > 0; row += rows) {
+      result = p.PrintBand(picture.Pixels() + size_t(row) * size_t(picture.Width()), picture.Width(), rows);
+      if (result != kResultOK) break;
+      progress.Advance();
+    }
+    const int32_t ended = p.EndPrintPage();
+    if (result == kResultOK) result = ended;
+  }
+  const int32_t ended = p.EndDocument();
+  return ended != kResultOK ? ended : result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A document window's printing: the page set-up dialog and printing a picture on one page. The
+// printer is made by the first of them and kept until one of its steps fails.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/print/CPrinter.h"
+
+class CConsole;
+class CImage;
+
+class CPrintJob {
+ public:
+  explicit CPrintJob(CConsole* console) : console_(console) {}
+  virtual ~CPrintJob();
+
+  // Runs the page set-up dialog: 0 (confirmed or cancelled), 26 when it cannot be made, 9
+  // when no printer can be made.
+  virtual int32_t PageSetup();
+  // Chooses the printer through the print dialog: 0, 24 when cancelled, 9.
+  virtual int32_t ChoosePrinter(const std::string& documentName);
+  // Prints the picture on one page: 0; 24 when the print dialog is cancelled; 9 when the
+  // printing system refuses a step or the picture is not valid.
+  virtual int32_t PrintImage(const CImage& picture, const std::string& documentName);
+
+  CPrinter* Printer() const { return printer_.get(); }
+
+ private:
+  // Makes the printer when there is none: false when it is not ready (it is then deleted).
+  bool MakePrinter(const std::string& documentName);
+
+  CConsole* console_;
+  std::unique_ptr<CPrinter> printer_;
+};

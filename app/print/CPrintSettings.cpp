@@ -1,0 +1,6 @@
+#include "app/print/CPrintSettings.h"
+
+CPrintSettings& PrintSettings() {
+  static CPrintSettings settings;
+  return settings;
+}

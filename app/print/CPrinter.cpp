@@ -1,0 +1,136 @@
+#include "app/print/CPrinter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/print/CPrintSettings.h"
+#include "app/print/PrintCommands.h"
+#include "quorl/QuorlResults.h"
+
+namespace fs = std::filesystem;
+
+CPrinter::CPrinter(const std::string& documentName, CConsole* console) : console_(console) {
+  SetDocumentName(documentName);
+  PrintSettings().dpi = 72;
+  PrintSettings().copies = 1;
+  choice_.paper = DefaultPaper();
+  page_ = PaperPixels(choice_.paper);
+}
+
+CPrinter::~CPrinter() { Discard(); }
+
+void CPrinter::SetDocumentName(const std::string& name) { documentName_ = name.substr(0, kMaxDocumentName); }
+
+void CPrinter::SetChoice(const CPrintChoice& choice) {
+  choice_ = choice;
+  choice_.copies = std::max(choice_.copies, 1);
+  page_ = PaperPixels(choice_.paper);
+  const double dpi = std::max(PrintSettings().dpi, 72);
+  placement_ = {};
+  placement_.scaleX = ResolutionX() / dpi;
+  placement_.scaleY = ResolutionY() / dpi;
+  chosen_ = true;
+}
+
+int32_t CPrinter::ChoosePrinter() {
+  if (!console_) return kResultPrintRefused;
+  CPrintChoice choice = choice_;
+  choice.copies = PrintSettings().copies;
+  CPrintDialog dialog(console_, ListPrinters());
+  const int32_t result = dialog.Choose(choice);
+  if (result == kResultCancelled) return kResultCancelled;
+  if (result != kResultOK) return kResultPrintRefused;
+  SetChoice(choice);
+  return kResultOK;
+}
+
+void CPrinter::Discard() {
+  pdf_.Abandon();
+  if (!spool_.empty()) ::unlink(spool_.c_str());
+  spool_.clear();
+  docStarted_ = pageStarted_ = false;
+}
+
+int32_t CPrinter::StartDocument(int32_t width, int32_t height) {
+  if (!chosen_) return kResultPrintRefused;
+  Discard();
+  pictureWidth_ = std::max(width, 0);
+  pictureHeight_ = std::max(height, 0);
+  // A file goes beside its target, to be renamed onto it whole; a print job to the temporary folder.
+  std::error_code ec;
+  std::string pattern;
+  if (choice_.printer.empty()) {
+    if (choice_.path.empty()) return kResultPrintRefused;
+    pattern = fs::absolute(choice_.path, ec).string() + ".XXXXXX";
+  } else {
+    pattern = (fs::absolute(fs::temp_directory_path(ec), ec) / "tarnvale-print-XXXXXX").string();
+  }
+  if (ec) return kResultPrintRefused;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return kResultPrintRefused;
+  spool_ = name.data();
+  if (pdf_.Begin(fd, page_.width, page_.height, int32_t(ResolutionX())) != kResultOK) {
+    Discard();
+    return kResultPrintRefused;
+  }
+  docStarted_ = true;
+  return kResultOK;
+}
+
+int32_t CPrinter::StartPrintPage() {
+  if (!docStarted_) return kResultNotStarted;
+  rowsSent_ = 0;
+  placement_ = PlacePicture(pictureWidth_, pictureHeight_, page_.width, page_.height, placement_.scaleX,
+                            placement_.scaleY, PrintSettings().centre);
+  bandY_ = placement_.y;
+  pageStarted_ = true;
+  return kResultOK;
+}
+
+int32_t CPrinter::PrintBand(const uint32_t* rows, int32_t stride, int32_t count) {
+  if (!docStarted_ || !pageStarted_) return kResultNotStarted;
+  count = std::min(count, pictureHeight_ - rowsSent_);
+  if (count < 1) return kResultOK;
+  const int32_t h = int32_t(std::trunc(count * placement_.scaleY));
+  const QRect place{placement_.x, bandY_, placement_.x + placement_.width, bandY_ + h};
+  if (pdf_.AddStrip(rows, pictureWidth_, count, stride, place) != kResultOK) return kResultPrintRefused;
+  bandY_ += h;
+  rowsSent_ += count;
+  return kResultOK;
+}
+
+int32_t CPrinter::EndPrintPage() {
+  if (!pageStarted_) return kResultPrintRefused;
+  pageStarted_ = false;
+  return kResultOK;
+}
+
+int32_t CPrinter::EndDocument() {
+  if (!docStarted_) return kResultPrintRefused;
+  int32_t result = pdf_.Finish() == kResultOK ? kResultOK : kResultPrintRefused;
+  if (result == kResultOK) {
+    if (!choice_.printer.empty()) {
+      result = SendToPrinter(spool_, choice_.printer, choice_.copies, documentName_);
+    } else {
+      // The file gets the permissions a new file of the user would have.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::chmod(spool_.c_str(), 0666 & ~mask);
+      if (std::rename(spool_.c_str(), choice_.path.c_str()) != 0)
+        result = kResultPrintRefused;
+      else
+        spool_.clear();
+    }
+  }
+  Discard();
+  return result;
+}

@@ -1,0 +1,68 @@
+#include "files/print/PrintLayout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+CPageSize PaperPixels(CPaper paper) {
+  // A4 is 210 x 297 mm; Letter 8.5 x 11 inches.
+  if (paper == CPaper::kLetter) return {kPrintDpi * 17 / 2, kPrintDpi * 11};
+  return {int32_t(std::lround(210.0 / 25.4 * kPrintDpi)), int32_t(std::lround(297.0 / 25.4 * kPrintDpi))};
+}
+
+CPaper PaperFromName(const char* name) {
+  std::string n = name ? name : "";
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return n == "letter" ? CPaper::kLetter : CPaper::kA4;
+}
+
+CPaper DefaultPaper() {
+  if (const char* env = std::getenv("PAPERSIZE"); env && *env) return PaperFromName(env);
+  std::ifstream in("/etc/papersize");
+  std::string word;
+  while (in >> word) {
+    if (word[0] == '#') {
+      std::getline(in, word);  // a comment line
+      continue;
+    }
+    return PaperFromName(word.c_str());
+  }
+  return CPaper::kA4;
+}
+
+CPrintPlacement PlacePicture(int32_t pictureWidth, int32_t pictureHeight, int32_t pageWidth,
+                             int32_t pageHeight, double scaleX, double scaleY, bool centre) {
+  CPrintPlacement p;
+  p.scaleX = scaleX;
+  p.scaleY = scaleY;
+  double w = std::trunc(std::max(pictureWidth, 0) * scaleX);
+  double h = std::trunc(std::max(pictureHeight, 0) * scaleY);
+  if (w > pageWidth) {
+    const double f = double(pageWidth) / w;
+    h = std::trunc(f * h);
+    p.scaleX *= f;
+    p.scaleY *= f;
+    w = pageWidth;
+  }
+  if (h > pageHeight) {
+    const double f = double(pageHeight) / h;
+    w = std::trunc(f * w);
+    p.scaleX *= f;
+    p.scaleY *= f;
+    h = pageHeight;
+  }
+  p.width = int32_t(w);
+  p.height = int32_t(h);
+  if (centre) {
+    p.x = (pageWidth - p.width) / 2;
+    p.y = (pageHeight - p.height) / 2;
+  }
+  return p;
+}
+
+int32_t NextBandRows(int32_t height, int32_t rowsSent) {
+  return std::clamp(height - rowsSent, 0, kPrintBandRows);
+}
