@@ -192,7 +192,7 @@ TEST_F(Printing, TheDialogsList) {
 
 TEST_F(Printing, TheListScrollsWithItsSelection) {
   std::vector<std::string> many;
-  for (int i = 0; i < 12; ++i) many.push_back("p" + std::to_string(i));
+  for (int i = 0; i < 12; ++i) many.push_back(std::to_string(100 + i));
   CPrintDialog d(&appl.Console(), many);
   ASSERT_EQ(d.Build(), kResultOK);
   const int32_t rows = d.RowsShown();
