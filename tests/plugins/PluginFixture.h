@@ -36,7 +36,8 @@ class FakePluginServices : public CPluginServices {
     filters.push_back(filter);
     path = chosenPath;
     typeIndex = chosenType;
-    exists = fs::exists(chosenPath);
+    std::error_code ec;
+    exists = fs::exists(chosenPath, ec);
     return dialogResult;
   }
   bool ConfirmReplace(const std::string& path) override {
