@@ -85,6 +85,9 @@ int32_t CPrintModalCanvas::Build() {
   const QRect r = Location();
   MoveTo(std::max(0, (Console()->Width() - r.Width()) / 2),
          std::max(0, (Console()->Height() - r.Height()) / 2));
+  // A plain edge around the whole dialog.
+  Root()->SetValue(kKindSlot, kGroup);
+  Root()->SetDrawProc(DrawControl);
   return Prepared() == kResultOK ? kResultOK : kResultHandled;
 }
 

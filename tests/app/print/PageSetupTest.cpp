@@ -5,7 +5,9 @@
 #include "PrintFixture.h"
 #include "app/print/CPageSetupCanvas.h"
 #include "app/print/CPrintJob.h"
+#include "quorl/CIxText.h"
 #include "quorl/CTxElement.h"
+#include "support/QuorlTempDir.h"
 
 namespace {
 
@@ -180,6 +182,37 @@ TEST_F(PageSetup, ThroughThePrintJob) {
   SetApplicationResources(nullptr);
   EXPECT_EQ(job.PageSetup(), kResultHandled) << "the dialog cannot be made";
   EXPECT_EQ(job.Printer(), nullptr) << "and the printer is gone with it";
+}
+
+// With a "plugin text" list in the resources, its entries 10-13 are the messages, converted from
+// Mac Roman for the display.
+TEST_F(PageSetup, MessagesComeFromThePluginTextList) {
+  const std::vector<uint8_t> bytes =
+      QuorlTempDir::ReadAll(std::string(TARNVALE_DATA_DIR) + "/application.dat");
+  CResourceEnv env(bytes.data(), bytes.size(), CFile::kPermReadWrite);
+  ASSERT_TRUE(env.IsValid());
+  std::vector<std::string> texts(14, "unused");
+  texts[10] = "Copies \x8E";  // Mac Roman e acute
+  texts[11] = "Copies?";
+  texts[12] = "Resolution \x8E";
+  texts[13] = "Resolution?";
+  ASSERT_EQ(CIxText::Store(&env, 90, "plugin text", texts), kResultOK);
+  SetApplicationResources(&env);
+
+  std::vector<std::string> seen;
+  auto d = Open();
+  Erase(1);
+  script.WaitMs(5).PressAt(*d, "ok");
+  NoteMessageBox(seen);
+  Type("2");
+  script.WaitMs(5).PressAt(*d, "custom dpi");
+  script.WaitMs(5).PressAt(*d, "custom dpi value");
+  Erase(2);
+  script.WaitMs(5).PressAt(*d, "ok");
+  NoteMessageBox(seen);
+  script.WaitMs(5).Key(kVkEscape, 27);
+  EXPECT_EQ(d->RunModal(), kResultCancelled);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Copies?: Copies \xE9", "Resolution?: Resolution \xE9"}));
 }
 
 }  // namespace
