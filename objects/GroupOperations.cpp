@@ -53,20 +53,6 @@ void ReleaseChildren(C3dObject& group) {
   group.ChildChanged();
 }
 
-// Attaches a member keeping its world placement: it is re-expressed in the group's pivot space.
-int32_t AttachMember(G& group, C3dObject& member) {
-  C3dMatrix local;
-  C3dMatrix::Multiply(member.Transform().LocalMatrix(), group.Transform().InverseLocalToWorld(), local);
-  const int32_t result = group.Link().AttachChild(&member);
-  if (result != kResultOK) return result;
-  member.Transform().SetLocalMatrix(local);
-  member.Transform().UpdateParams();
-  member.SetRenderFlags(C3dObject::kRenderLinked, false);  // a member, not a plain link
-  member.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
-  group.ChildChanged();
-  return kResultOK;
-}
-
 void MoveTranslation(C3dObject& object, const C3dVector& by) {
   C3dMatrix& local = object.Transform().MutableLocalMatrix();
   local.m[3][0] += by.x;
@@ -89,7 +75,7 @@ Chain FollowChain(const CObjectTable& table, G& group, C3dBox& box, bool& attach
     if (member->Parent()) return Chain::kMalformed;  // claimed twice, by this chain or another
     G* nested = AsGroup(member);
     if (nested && HasLinkIds(nested) && !nested->MembersResolved()) return Chain::kWaits;
-    if (AttachMember(group, *member) != kResultOK) return Chain::kOutOfMemory;
+    if (AttachGroupMember(group, *member) != kResultOK) return Chain::kOutOfMemory;
     box.Union(member->GetWorldBounds());
     attachedAny = true;
     id = member->ReadState()->linkNextId;
@@ -97,6 +83,30 @@ Chain FollowChain(const CObjectTable& table, G& group, C3dBox& box, bool& attach
 }
 
 }  // namespace
+
+// Attaches a member keeping its world placement: it is re-expressed in the group's pivot space.
+int32_t AttachGroupMember(C3dGroupType& group, C3dObject& member) {
+  C3dMatrix local;
+  C3dMatrix::Multiply(member.Transform().LocalMatrix(), group.Transform().InverseLocalToWorld(), local);
+  const int32_t result = group.Link().AttachChild(&member);
+  if (result != kResultOK) return result;
+  member.Transform().SetLocalMatrix(local);
+  member.Transform().UpdateParams();
+  member.SetRenderFlags(C3dObject::kRenderLinked, false);  // a member, not a plain link
+  member.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
+  group.ChildChanged();
+  return kResultOK;
+}
+
+void CentreGroupOnBox(C3dObject& group, const C3dBox& box) {
+  const C3dVector centre((box.min.x + box.max.x) * 0.5, (box.min.y + box.max.y) * 0.5,
+                         (box.min.z + box.max.z) * 0.5);
+  const C3dMatrix& local = group.Transform().LocalMatrix();
+  MoveTranslation(group,
+                  C3dVector(centre.x - local.m[3][0], centre.y - local.m[3][1], centre.z - local.m[3][2]));
+  for (uint32_t c = 0; c < group.ChildCount(); ++c)
+    MoveTranslation(*group.Child(c), C3dVector(-centre.x, -centre.y, -centre.z));
+}
 
 bool HasUnboundedMember(const C3dObject& group) {
   for (uint32_t i = 0; i < group.ChildCount(); ++i) {
@@ -201,13 +211,7 @@ int32_t ResolveGroupLinks(CObjectTable& table) {
       group->SetResolving(false);
       group->InvalidateBounds();
       if (!attachedAny) continue;  // an empty box has no centre: the group stays where it is
-      const C3dVector centre((box.min.x + box.max.x) * 0.5, (box.min.y + box.max.y) * 0.5,
-                             (box.min.z + box.max.z) * 0.5);
-      const C3dMatrix& local = group->Transform().LocalMatrix();
-      MoveTranslation(
-          *group, C3dVector(centre.x - local.m[3][0], centre.y - local.m[3][1], centre.z - local.m[3][2]));
-      for (uint32_t c = 0; c < group->ChildCount(); ++c)
-        MoveTranslation(*group->Child(c), C3dVector(-centre.x, -centre.y, -centre.z));
+      CentreGroupOnBox(*group, box);
     }
     if (!postponed) return kResultOK;
   }

@@ -4,6 +4,8 @@
 // solid, and the rebuilding of groups from the link ids of older documents.
 #include <cstdint>
 
+class C3dBox;
+class C3dGroupType;
 class C3dObject;
 class CObjectTable;
 
@@ -18,6 +20,11 @@ int32_t NextGroupNumber(const CObjectTable& table);
 // solid, which objects stay out of the ray accelerator, and each boolean member's outermost
 // boolean group.
 bool PrepareGroupsForRender(CObjectTable& table);
+// Attaches a member keeping its world placement (re-expressed in the group's space) as a member,
+// not a plain link. 0 or the attach's failure.
+int32_t AttachGroupMember(C3dGroupType& group, C3dObject& member);
+// Puts the group's position at the box's centre and moves its members back by that centre.
+void CentreGroupOnBox(C3dObject& group, const C3dBox& box);
 // Rebuilds the groups from the link ids that an older reader left in the objects' read states:
 // each group takes the members of its chain and is centred on them. Nested groups are resolved
 // first. 0; 2 when the ids are malformed (a chain that loops or reaches its own group, a member
