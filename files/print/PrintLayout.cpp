@@ -40,20 +40,17 @@ CPrintPlacement PlacePicture(int32_t pictureWidth, int32_t pictureHeight, int32_
   p.scaleY = scaleY;
   double w = std::trunc(std::max(pictureWidth, 0) * scaleX);
   double h = std::trunc(std::max(pictureHeight, 0) * scaleY);
-  if (w > pageWidth) {
-    const double f = double(pageWidth) / w;
-    h = std::trunc(f * h);
+  // A side over the page shrinks the picture, both sides and both scales, to fit it exactly.
+  auto shrink = [&p](double& side, double& other, int32_t limit) {
+    if (side <= limit) return;
+    const double f = double(limit) / side;
+    other = std::trunc(f * other);
     p.scaleX *= f;
     p.scaleY *= f;
-    w = pageWidth;
-  }
-  if (h > pageHeight) {
-    const double f = double(pageHeight) / h;
-    w = std::trunc(f * w);
-    p.scaleX *= f;
-    p.scaleY *= f;
-    h = pageHeight;
-  }
+    side = limit;
+  };
+  shrink(w, h, pageWidth);
+  shrink(h, w, pageHeight);
   p.width = int32_t(w);
   p.height = int32_t(h);
   if (centre) {
