@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PreviewSceneFixture.h"
+#include "objects/C3dCube.h"
+#include "objects/C3dSlab.h"
+#include "objects/C3dSphereLight.h"
+#include "objects/C3dSunLight.h"
+#include "objects/C3dTorusType.h"
+#include "quorl/CAppl.h"
+#include "render/sky/C3dBaseSky.h"
+#include "scene/C3dLight.h"
+
+using namespace preview_test;
+
+namespace {
+
+constexpr int32_t kWidth = 32;
+constexpr int32_t kHeight = 24;
+
+// A document with one object table whose selection the scene reads.
+struct Document {
+  ~Document() {
+    for (auto& o : owned) o.reset();
+  }
+  C3dObject* Add(C3dObject* object, bool selected) {
+    owned.emplace_back(object);
+    if (selected) object->SetFlags(C3dObject::kSelected, true);
+    objects.Append(object, 1);
+    return object;
+  }
+  CObjectTable objects;
+  CPreviewDocument links;
+  std::vector<std::unique_ptr<C3dObject>> owned;
+};
+
+struct Built {
+  explicit Built(Document* document = nullptr) {
+    if (document) {
+      document->links.objects = &document->objects;
+      scene.SetDocument(&document->links);
+    }
+    EXPECT_EQ(scene.Build(kWidth, kHeight, true, true, CPreviewScene::kCurrent), kResultOK);
+    EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+  }
+  CAppl appl;
+  CPreviewScene scene;
+};
+
+C3dLight* NewPointLight() {
+  auto* light = static_cast<C3dLight*>(C3dSphereLight::Create());
+  light->SetColor(CRGBColor(1.0f, 1.0f, 1.0f));
+  light->SetIntensity(1.0);
+  light->SetRenderFlags(C3dLight::kRenderIsLight | 0x800, true);
+  return light;
+}
+
+}  // namespace
+
+TEST(PreviewObjects, BuildGivesTheGroundTheSunAndTheSphereOfAnEmptySelection) {
+  Built built;
+  CPreviewScene& scene = built.scene;
+  ASSERT_NE(scene.Ground(), nullptr);
+  EXPECT_EQ(scene.Objects().At(0), scene.Ground());
+  EXPECT_EQ(scene.Objects().At(1), scene.ShownObject());
+  EXPECT_EQ(scene.ShownObject()->GetKind(), MakeFourCC("sphr"));
+  EXPECT_EQ(scene.Ground()->Material(), scene.GroundMaterial());
+  ASSERT_EQ(scene.Lights().Count(), 1u);
+  EXPECT_EQ(scene.Lights().At(0), scene.Sun());
+  const uint32_t sunFlags = 0x100u | 0x400u | 0x1u | 0x400000u;
+  EXPECT_EQ(scene.Sun()->RenderFlags() & sunFlags, sunFlags);
+  EXPECT_EQ(scene.SkyInUse(), scene.OwnSky());
+  EXPECT_TRUE(scene.OwnSkyAndSun());
+  EXPECT_TRUE(scene.NeutralGround());
+  EXPECT_FALSE(scene.CloseUp());
+  EXPECT_EQ(scene.CurrentCode(), CPreviewScene::kCurrent);
+  EXPECT_TRUE(scene.MenuItemChecked(CPreviewScene::kCurrent));
+  EXPECT_FALSE(scene.MenuItemChecked(CPreviewScene::kBox));
+  // The camera looks at the shown object from its start point.
+  const C3dVector& eye = scene.Renderer().Eye();
+  EXPECT_NEAR(std::sqrt(eye.x * eye.x + eye.z * eye.z), 4.596194077713, 1e-6);
+  EXPECT_NEAR(eye.y, 1.25, 1e-9);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(PixelOf(scene, C3dVector(0.0, 1.25, 0.0), x, y));
+  EXPECT_EQ(x, kWidth / 2);
+  EXPECT_EQ(y, kHeight / 2);
+
+  CPreviewScene unbuilt;
+  EXPECT_EQ(unbuilt.Build(0, 10, true, true, CPreviewScene::kSphere), kResultNotHandled);
+}
+
+TEST(PreviewObjects, ChoosingTheShownShapeAgainKeepsTheFrame) {
+  Built built;
+  CPreviewScene& scene = built.scene;
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kBox), kResultOK);
+  C3dObject* box = scene.ShownObject();
+  EXPECT_EQ(box->GetKind(), C3dCube::kKind);
+  EXPECT_TRUE(scene.Renderer().Pending());
+  ASSERT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+  EXPECT_EQ(scene.SetPreviewObject(CPreviewScene::kBox, nullptr), kResultOK);
+  EXPECT_FALSE(scene.Renderer().Pending());
+  // Shapes are cached: the sphere comes back as the same object, still wearing its material.
+  C3dObject* sphere = nullptr;
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kSphere), kResultOK);
+  sphere = scene.ShownObject();
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kTorus), kResultOK);
+  EXPECT_EQ(scene.ShownObject()->GetKind(), C3dTorusType::kKind);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kSphere), kResultOK);
+  EXPECT_EQ(scene.ShownObject(), sphere);
+  EXPECT_EQ(scene.Objects().Count(), 2u);
+}
+
+TEST(PreviewObjects, TheShownMaterialMovesWithTheShapeAndTheGroundStaysNeutral) {
+  Built built;
+  CPreviewScene& scene = built.scene;
+  C3dBaseMaterial* red = Matte(0.9f, 0.1f, 0.1f);
+  scene.SetMaterial(red);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCone), kResultOK);
+  EXPECT_EQ(scene.ShownObject()->Material(), red);
+  EXPECT_EQ(scene.Ground()->Material(), scene.GroundMaterial());
+  // Without the neutral ground the ground wears the shown material too.
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kNeutralGround), kResultOK);
+  EXPECT_FALSE(scene.NeutralGround());
+  EXPECT_FALSE(scene.MenuItemChecked(CPreviewScene::kNeutralGround));
+  EXPECT_EQ(scene.Ground()->Material(), red);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kNeutralGround), kResultOK);
+  EXPECT_EQ(scene.Ground()->Material(), scene.GroundMaterial());
+  // 'pgro' shows the ground itself in the material of the previous shape.
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kGround), kResultOK);
+  EXPECT_EQ(scene.ShownObject(), scene.Ground());
+  EXPECT_EQ(scene.Ground()->Material(), red);
+  EXPECT_EQ(scene.Objects().Count(), 1u);
+  // Freed shapes are made again on demand, without the old ones left in the job.
+  scene.FreeCachedObjects();
+  EXPECT_EQ(scene.ShownObject(), nullptr);
+  EXPECT_EQ(scene.Ground()->Material(), scene.GroundMaterial());
+  EXPECT_EQ(scene.Objects().Count(), 1u);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCone), kResultOK);
+  EXPECT_EQ(scene.Objects().Count(), 2u);
+  EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+}
+
+TEST(PreviewObjects, SelectedObjectsChooseTheirShapeOrACopy) {
+  Document document;
+  C3dObject* cube = document.Add(C3dCube::Create(), true);
+  Built built(&document);
+  CPreviewScene& scene = built.scene;
+  EXPECT_EQ(scene.ShownObject()->GetKind(), C3dCube::kKind);
+  EXPECT_NE(scene.ShownObject(), cube);  // the cached cube, not the document's
+  EXPECT_EQ(scene.Clone(), nullptr);
+
+  // A kind without a preview shape is copied, and the copy is kept for the same kind.
+  cube->SetFlags(C3dObject::kSelected, false);
+  C3dObject* slab = document.Add(C3dSlab::Create(), true);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);
+  C3dObject* copy = scene.Clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetKind(), C3dSlab::kKind);
+  EXPECT_EQ(scene.ShownObject(), copy);
+  EXPECT_EQ(scene.Objects().At(1), copy);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);
+  EXPECT_EQ(scene.Clone(), copy);
+  slab->SetFlags(C3dObject::kSelected, false);
+
+  C3dLight* light = NewPointLight();
+  document.Add(light, true);
+
+  // A light is copied afresh each time and lights the scene as the second light; any shape
+  // afterwards removes it again.
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);
+  ASSERT_EQ(scene.Lights().Count(), 2u);
+  C3dObject* lightCopy = scene.Lights().At(1);
+  EXPECT_EQ(lightCopy, scene.Clone());
+  EXPECT_EQ(lightCopy->RenderFlags() & 0x800u, 0x800u);  // copied from the light
+  C3dVector at;
+  lightCopy->GetWorldPosition(at);
+  EXPECT_NEAR(at.y, 2.0, 1e-9);
+  ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kLight, light), kResultOK);
+  EXPECT_EQ(scene.Lights().Count(), 2u);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kBox), kResultOK);
+  EXPECT_EQ(scene.Lights().Count(), 1u);
+  ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kLight, light), kResultOK);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kGround), kResultOK);
+  EXPECT_EQ(scene.Lights().Count(), 1u);
+  EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+  // 'pcur' with nothing selected shows the sphere.
+  light->SetFlags(C3dObject::kSelected, false);
+  ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);
+  EXPECT_EQ(scene.ShownObject()->GetKind(), MakeFourCC("sphr"));
+}
