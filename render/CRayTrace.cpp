@@ -9,6 +9,7 @@
 #include "math/CRay.h"
 #include "math/CRayTreeNode.h"
 #include "math/CRenderStats.h"
+#include "quorl/CSpoolMem.h"
 #include "render/CMediumEffects.h"
 #include "render/CRayAccelerator.h"
 #include "render/CRenderJob.h"
@@ -20,6 +21,7 @@
 #include "render/SkyAccess.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
+#include "terrain/C3dHeightField.h"
 
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -54,6 +56,21 @@ C3dVector Refracted(const C3dVector& d, const C3dVector& n, double eta) {
 }
 
 C3dVector Mirrored(const C3dVector& d, const C3dVector& n) { return d - n * (2.0 * Dot(n, d)); }
+
+// A plain terrain with a colour table takes its diffuse colour from the table at the hit's height
+// within its box (0 at the bottom, 1 at the top); the table's words hold red, green and blue in
+// their third, second and first bytes.
+void ApplyTerrainGradient(C3dObject& object, const C3dVector& objectPoint, CShadeRecord& s) {
+  if (object.GetKind() != C3dHeightField::kKindPlain) return;
+  auto& terrain = static_cast<C3dHeightField&>(object);
+  const CSpoolMem* table = terrain.Gradient().Block();
+  if (!table || table->Length() < C3dHeightField::kGradientBytes) return;
+  const C3dBox& box = terrain.GetLocalBounds();
+  const uint32_t colour = terrain.GradientColor(objectPoint.y / (box.max.y - box.min.y) + 0.5);
+  s.diffuseColor[0] = float((colour >> 16) & 0xFFu) / 255.0f;
+  s.diffuseColor[1] = float((colour >> 8) & 0xFFu) / 255.0f;
+  s.diffuseColor[2] = float(colour & 0xFFu) / 255.0f;
+}
 
 // What the caller of a straight-through child reads of it after its trace.
 struct StraightOutcome {
@@ -147,6 +164,7 @@ void CRay::Trace() {
   CShadeRecord s;
   material->PrepareRefraction();
   material->InitShade(s);
+  ApplyTerrainGradient(*hitObject, objectHitPoint, s);
   if (j && (options & CRenderSettings::kTextures) && (material->Flags() & kTextured)) {
     CMaterialHit hit;
     hit.worldPoint = hitPoint;
