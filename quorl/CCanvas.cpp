@@ -2,6 +2,7 @@
 
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
+#include "quorl/CEditControl.h"
 #include "quorl/QuorlResults.h"
 
 CCanvas::CCanvas(const std::string& name, const QRect& desktop, CConsole* console)
@@ -88,6 +89,8 @@ void CCanvas::DrawDirty() {
   const QRect area = dirty_;
   dirty_ = {};
   Draw(area);
+  // Edit controls lie over whatever the canvas draws.
+  CEditControl::DrawControls(this, backing_, area);
   Drawn(area);
 }
 

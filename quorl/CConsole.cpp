@@ -4,6 +4,7 @@
 
 #include "quorl/CCanvas.h"
 #include "quorl/CDeviceContext.h"
+#include "quorl/CEditControl.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 
@@ -164,6 +165,12 @@ bool CConsole::ButtonStillDown() {
   return ButtonDown();
 }
 
+bool CConsole::ButtonUpPending(int32_t button) {
+  Poll();
+  return std::any_of(queue_.begin(), queue_.end(),
+                     [button](const CEvent& e) { return e.kind == CEvent::kButtonUp && e.button == button; });
+}
+
 bool CConsole::IsKeyDown(int32_t vk) {
   Poll();
   return vk >= 0 && vk < 256 && keys_.test(size_t(vk));
@@ -201,9 +208,12 @@ int32_t CConsole::Dispatch(const CEvent& ev) {
     case CEvent::kPointerMove:
       if (CCanvas* c = CanvasAt(ev.where)) return c->HandlePointer(ev);
       return kResultOK;
-    case CEvent::kKeyDown:
+    case CEvent::kKeyDown: {
+      int32_t answer = 0;
+      if (CEditControl::RouteKey(this, ev, answer)) return answer;
       if (CCanvas* c = KeyCanvas()) return c->HandleKeyDown(ev);
       return kResultOK;
+    }
     default:
       return kResultOK;
   }

@@ -55,7 +55,11 @@ class CConsole {
   void Post(const CEvent& event);
   void Poll() { backend_->Pump(*this); }
   bool ButtonDown() const { return buttons_ != 0; }
+  // One button (1 left, 2 right, 3 middle) as the input that arrived so far left it.
+  bool ButtonDown(int32_t button) const { return button >= 0 && button < 8 && (buttons_ >> button) & 1u; }
   bool ButtonStillDown();
+  // Whether a release of `button` waits in the queue; it stays there.
+  bool ButtonUpPending(int32_t button);
   QPoint PointerLoc() const { return pointer_; }
   bool IsKeyDown(int32_t vk);
   uint32_t Modifiers() const { return modifiers_; }
@@ -65,7 +69,8 @@ class CConsole {
   // Removes and answers the oldest queued event whose kind is in `mask`.
   bool TakeEvent(uint32_t mask, CEvent& out);
   size_t QueuedEvents() const { return queue_.size(); }
-  // Hands an event to the canvas under it (buttons, pointer) or the key canvas (keys).
+  // Hands an event to the canvas under it (buttons, pointer) or, for keys, to the focused edit
+  // control and then the key canvas.
   int32_t Dispatch(const CEvent& event);
 
   // Pointer.

@@ -91,15 +91,63 @@ void CDeviceContext::Ellipse(const QRect& rect) {
   Touched(rect);
 }
 
+void CDeviceContext::PlotNib(int32_t x, int32_t y) {
+  if (penWidth_ <= 1) return Plot(x, y, pen_);
+  // A disc of the pen's width centred on the point.
+  const int32_t lo = -(penWidth_ - 1) / 2, hi = penWidth_ / 2;
+  const double r = penWidth_ / 2.0;
+  for (int32_t dy = lo; dy <= hi; ++dy)
+    for (int32_t dx = lo; dx <= hi; ++dx) {
+      const double cx = dx - (hi + lo) / 2.0, cy = dy - (hi + lo) / 2.0;
+      if (cx * cx + cy * cy <= r * r) Plot(x + dx, y + dy, pen_);
+    }
+}
+
+void CDeviceContext::RoundRect(const QRect& rect, int32_t ellipseWidth, int32_t ellipseHeight) {
+  if (QIsEmpty(rect)) return;
+  const double rx = std::clamp(ellipseWidth, 0, rect.Width()) / 2.0;
+  const double ry = std::clamp(ellipseHeight, 0, rect.Height()) / 2.0;
+  // How far row y's span starts inside the rectangle, from the corner ellipses.
+  auto inset = [&](int32_t y) -> int32_t {
+    if (ry <= 0 || rx <= 0) return 0;
+    const double yc = y + 0.5;
+    double t = 0;
+    if (yc < rect.top + ry) t = (rect.top + ry - yc) / ry;
+    if (yc > rect.bottom - ry) t = (yc - (rect.bottom - ry)) / ry;
+    return int32_t(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - t * t))));
+  };
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    const int32_t in = inset(y);
+    const int32_t x0 = rect.left + in, x1 = rect.right - 1 - in;
+    // Edge pixels reach the neighbouring rows' span ends, so the outline has no gaps.
+    const int32_t near = std::max(y > rect.top ? inset(y - 1) : in, y + 1 < rect.bottom ? inset(y + 1) : in);
+    const bool rowEdge = y == rect.top || y == rect.bottom - 1;
+    for (int32_t x = x0; x <= x1; ++x) {
+      const bool edge =
+          rowEdge || x <= std::max(x0, rect.left + near - 1) || x >= std::min(x1, rect.right - near);
+      if (edge && penStyle_ != kNullPen)
+        Plot(x, y, pen_);
+      else if (!brush_.hollow)
+        Plot(x, y, brush_.color);
+    }
+  }
+  Touched(rect);
+}
+
 void CDeviceContext::LineTo(int32_t x, int32_t y) {
   // Bresenham; the last point is not drawn, so joined lines never XOR a corner twice.
   int32_t x0 = at_.x, y0 = at_.y;
   const int32_t dx = std::abs(x - x0), dy = -std::abs(y - y0);
   const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
   int32_t err = dx + dy;
-  QRect touched{std::min(x0, x), std::min(y0, y), std::max(x0, x) + 1, std::max(y0, y) + 1};
+  const int32_t grow = penWidth_ > 1 ? penWidth_ / 2 + 1 : 0;
+  QRect touched{std::min(x0, x) - grow, std::min(y0, y) - grow, std::max(x0, x) + 1 + grow,
+                std::max(y0, y) + 1 + grow};
   while (!(x0 == x && y0 == y)) {
-    if (penStyle_ == kSolidPen || (penStyle_ == kDotPen && (dotPhase_ & 1) == 0)) Plot(x0, y0, pen_);
+    if (penStyle_ == kSolidPen)
+      PlotNib(x0, y0);
+    else if (penStyle_ == kDotPen && (dotPhase_ & 1) == 0)
+      Plot(x0, y0, pen_);
     ++dotPhase_;
     const int32_t e2 = 2 * err;
     if (e2 >= dy) err += dy, x0 += sx;

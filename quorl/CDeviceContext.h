@@ -25,7 +25,11 @@ class CDeviceContext {
   explicit CDeviceContext(CImage* image);
 
   CImage& Image();
-  void SetPen(uint32_t color, int32_t style = kSolidPen) { pen_ = color, penStyle_ = style; }
+  // Widths of 0 and 1 draw one pixel; wider solid lines are drawn with a round nib.
+  void SetPen(uint32_t color, int32_t style = kSolidPen, int32_t width = 1) {
+    pen_ = color, penStyle_ = style, penWidth_ = width;
+  }
+  int32_t PenWidth() const { return penWidth_; }
   void SetRasterOp(int32_t op) { rop_ = op; }
   Brush SelectBrush(Brush brush);
   // Null clears the clip (the whole picture).
@@ -37,6 +41,8 @@ class CDeviceContext {
   // Outline with the pen, inside with the selected brush.
   void Rectangle(const QRect& rect);
   void Ellipse(const QRect& rect);
+  // A rectangle whose corners are quarters of an `ellipseWidth` by `ellipseHeight` ellipse.
+  void RoundRect(const QRect& rect, int32_t ellipseWidth, int32_t ellipseHeight);
   void MoveTo(int32_t x, int32_t y) { at_ = {x, y}; }
   // From the current position to (x, y), the end point left out; it becomes the current one.
   void LineTo(int32_t x, int32_t y);
@@ -50,12 +56,14 @@ class CDeviceContext {
 
  private:
   void Plot(int32_t x, int32_t y, uint32_t color);
+  void PlotNib(int32_t x, int32_t y);
   void Touched(const QRect& rect);
 
   CCanvas* canvas_ = nullptr;
   CImage* image_ = nullptr;
   uint32_t pen_ = 0xFF000000u;
   int32_t penStyle_ = kSolidPen;
+  int32_t penWidth_ = 1;
   int32_t rop_ = kCopy;
   Brush brush_ = Brush::White();
   bool clipped_ = false;

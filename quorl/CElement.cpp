@@ -1,6 +1,7 @@
 #include "quorl/CElement.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "quorl/CCanvas.h"
 #include "quorl/CCanvasResources.h"
@@ -8,12 +9,25 @@
 #include "quorl/CConsole.h"
 #include "quorl/QuorlResults.h"
 
+namespace {
+// Every live element, so that code holding an element from before can ask whether it still exists.
+std::unordered_set<const CElement*>& LiveElements() {
+  static std::unordered_set<const CElement*> live;
+  return live;
+}
+}  // namespace
+
 CElement::CElement(const std::string& name, char cls, const QRect& location)
-    : CExObject(name, cls), location_(location) {}
+    : CExObject(name, cls), location_(location) {
+  LiveElements().insert(this);
+}
 
 CElement::~CElement() {
+  LiveElements().erase(this);
   for (CElement* c : children_) delete c;
 }
+
+bool CElement::IsValid(const CElement* element) { return element && LiveElements().count(element) != 0; }
 
 void CElement::SetCanvas(CCanvas* canvas) {
   canvas_ = canvas;

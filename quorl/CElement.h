@@ -36,6 +36,9 @@ class CElement : public CExObject {
   CElement(const std::string& name, char cls = 'e', const QRect& location = {});
   ~CElement() override;
 
+  // Whether `element` is a live element (made and not yet destroyed).
+  static bool IsValid(const CElement* element);
+
   CCanvas* Canvas() const { return canvas_; }
   void SetCanvas(CCanvas* canvas);  // this element and its descendants
   CElement* Parent() const { return parent_; }

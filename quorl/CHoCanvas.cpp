@@ -2,6 +2,7 @@
 
 #include "quorl/CCanvasResources.h"
 #include "quorl/CConsole.h"
+#include "quorl/CEditControl.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlTypes.h"
@@ -61,8 +62,13 @@ int32_t CHoCanvas::SetupFromRes(CResourceEnv& env, const std::string& name) {
 }
 
 int32_t CHoCanvas::HandleButtonDown(const CEvent& event) {
-  if (!Root()) return 0;
   const QPoint p = QuorlDesktopToLocal(event.where);
+  // An edit control lies over the elements and takes presses on it.
+  if (CEditControl* edit = CEditControl::At(this, p)) {
+    edit->HandlePress(event);
+    return 0;
+  }
+  if (!Root()) return 0;
   CElement* hit = Root()->HitTest(p, CElement::kWithButtonDown);
   if (!hit) return 0;
   CElement* out = hit;

@@ -42,6 +42,44 @@ TEST(DeviceContext, RectanglesFramesAndClip) {
   EXPECT_EQ(im.Pixel(5, 5), kWhite);
 }
 
+TEST(DeviceContext, PenWidthsDrawRoundNibs) {
+  struct Case {
+    int32_t width, across;  // pixels a horizontal line covers across its length
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{4, 4}, Case{9, 9}, Case{40, 40}}) {
+    CImage im(100, 100);
+    im.SetIVs(kWhite);
+    CDeviceContext dc(&im);
+    dc.SetPen(kRed, CDeviceContext::kSolidPen, c.width);
+    dc.MoveTo(30, 50);
+    dc.LineTo(70, 50);
+    EXPECT_EQ(Count(im, kRed, {50, 0, 51, 100}), c.across) << c.width;
+    EXPECT_EQ(im.Pixel(70 + c.width / 2 + 2, 50), kWhite) << c.width << ": the end nib stays near the end";
+  }
+}
+
+TEST(DeviceContext, RoundRectLeavesItsCornersOut) {
+  CImage im(60, 40);
+  im.SetIVs(kBlack);
+  CDeviceContext dc(&im);
+  dc.SetPen(kWhite);
+  dc.SelectBrush(CDeviceContext::Brush::Solid(kRed));
+  dc.RoundRect({0, 0, 30, 15}, 15, 15);
+  EXPECT_EQ(im.Pixel(0, 0), kBlack) << "the corner lies outside the rounding";
+  EXPECT_EQ(im.Pixel(29, 14), kBlack);
+  EXPECT_EQ(im.Pixel(15, 0), kWhite) << "the outline runs along the straight edges";
+  EXPECT_EQ(im.Pixel(0, 7), kWhite);
+  EXPECT_EQ(im.Pixel(15, 7), kRed) << "the brush fills the inside";
+  EXPECT_EQ(im.Pixel(31, 7), kBlack);
+  // The outline is closed: every row's leftmost painted pixel is white.
+  for (int32_t y = 0; y < 15; ++y) {
+    int32_t x = 0;
+    while (x < 30 && im.Pixel(x, y) == kBlack) ++x;
+    ASSERT_LT(x, 30) << y;
+    EXPECT_EQ(im.Pixel(x, y), kWhite) << y;
+  }
+}
+
 TEST(DeviceContext, XorTwiceRestoresAndDotsAlternate) {
   CImage im(30, 10);
   im.SetIVs(0xFF123456u);
