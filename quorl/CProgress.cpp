@@ -12,6 +12,7 @@ struct Subscriber {
 struct ProgressState {
   CProgress* innermost = nullptr;
   int32_t depth = 0;
+  bool cancel = false;
   CProgressRecord record;
   char title[256] = {};
   char message[256] = {};
@@ -37,6 +38,7 @@ CProgress::CProgress(int32_t steps, const char* text, int32_t) : steps_(steps > 
   s.innermost = this;
   ++s.depth;
   if (!outer_) {
+    s.cancel = false;
     CopyText(s.title, text_);
     s.message[0] = 0;
     s.record.title = s.title;
@@ -58,6 +60,7 @@ CProgress::~CProgress() {
     --s.depth;
   }
   if (s.depth == 0) {
+    s.cancel = false;
     s.record.fraction = 1.0;
     Notify(kEventEnd);
     s.title[0] = s.message[0] = 0;
@@ -99,6 +102,12 @@ void CProgress::UpdateFraction() {
 double CProgress::Get() { return State().record.fraction; }
 const CProgressRecord& CProgress::Record() { return State().record; }
 int32_t CProgress::Depth() { return State().depth; }
+
+void CProgress::RequestCancel() {
+  if (State().depth > 0) State().cancel = true;
+}
+
+bool CProgress::CancelRequested() { return State().cancel; }
 
 void CProgress::Notify(int32_t event) {
   // A copy, so that a subscriber may remove itself while being called.

@@ -6,6 +6,10 @@
 //   3 message (the title or the message changed), 7 end (the outermost progress ended)
 // with a record of the title (the outermost progress's text), the latest message and the
 // fraction 0..1.
+//
+// Cancelling: a display (its cancel button, Escape) asks with RequestCancel while an operation
+// runs; long operations look at CancelRequested between their steps, stop, and answer 24. The
+// request ends with the outermost progress.
 #include <cstdint>
 
 #include "quorl/CDynParms.h"
@@ -38,6 +42,11 @@ class CProgress : public CBaseObject {
   static double Get();
   static const CProgressRecord& Record();
   static int32_t Depth();
+
+  // Asks the running operation to stop; nothing when no progress runs.
+  static void RequestCancel();
+  // Whether the running operation was asked to stop.
+  static bool CancelRequested();
 
   // Subscribers, called in the order they subscribed; a subscriber appears at most once.
   static bool SubscribeToTLCF(void* subscriber, Procedure procedure);

@@ -20,11 +20,13 @@
 #include "terrain/CHeightGrid.h"
 
 class CAnimTrack;
+class CHfStripBuffer;
 class CImage;
 class CSpoolGrid;
 class CSpoolMem;
 class HeightFieldReadState;
 struct TerrainRegion;
+struct RealtimeHeights;
 
 class C3dHeightField : public C3dObject {
  public:
@@ -152,7 +154,9 @@ class C3dHeightField : public C3dObject {
   // draws, with its box, scale and grid. 0, 9, or the block's error.
   int32_t NewFractal();
   // Midpoint displacement from side up to target: resample to 16, 32, ... with halving
-  // amplitudes, then a Gaussian mask and normalising. 0 or the failing ResampleGrid's result.
+  // amplitudes, then a Gaussian mask and normalising. 0 or the failing ResampleGrid's result; 9
+  // when the copy kept for a cancel cannot be had; 24 when cancelled through the progress (the
+  // map's samples, side and the side word then as they were).
   int32_t GrowFractal(int32_t& side, int32_t target);
   // Resamples the first side x side samples in place to the multiple of 16 (at least 16) at or
   // below target; the block keeps its length. 0 (side and the side word then the new side), 9
@@ -212,6 +216,17 @@ class C3dHeightField : public C3dObject {
   int32_t SetGradient(const uint32_t* colours);
   int32_t GetGradient(uint32_t* colours);
 
+  // --- the real-time view (HeightFieldRealtime.cpp) ------------------------------------------
+  // Draws the surface as triangle strips through the object's kernel context, thinned to detail
+  // vertex steps a row; clipped cuts it at the clip heights (closing the cut of solid terrains),
+  // solid terrains get their walls, symmetric ones their mirrored half. 1 when drawn; 0 when not
+  // ready for the real-time view or shown as a box; 9 without a valid buffer for this side or
+  // without a context; 2 for a map shorter than its side; or the block's error.
+  int32_t DrawRealtime(CHfStripBuffer* buffer, int32_t detail, bool clipped);
+  // The sample columns (and rows) of a surface of side n drawn at detail: every n / detail-th,
+  // the last one always n - 1. Answers their count (written to columns, which holds n + 1).
+  static int32_t RealtimeColumns(int32_t n, int32_t detail, int32_t* columns);
+
   // The caps and walls of the rendered body (solid sides) in nearest mode; lowers the walk's best
   // and sets found for an accepted face.
   void HitSides(const CRay& ray, bool& found, CHeightGridWalk& walk) const;
@@ -228,6 +243,16 @@ class C3dHeightField : public C3dObject {
   // when the map cannot be held (the error is then in the block).
   bool HoldForTest();
   void ReleaseAfterTest();
+  // Vertex index of the buffer at sample (x, z): the sample's height (mirrored when asked) or the
+  // given one, and the surface's normal there.
+  void SetRealtimeVertex(CHfStripBuffer& buffer, int32_t x, int32_t z, int32_t index, bool mirror,
+                         bool useGiven, float given) const;
+  // One wall from the lower height of the pass to the surface, along the thinned columns.
+  void DrawRealtimeWall(CHfStripBuffer& buffer, uint32_t side, int32_t count, bool upper,
+                        const RealtimeHeights& heights) const;
+  // One surface (or its mirror) row pair by row pair.
+  void DrawRealtimeSurface(CHfStripBuffer& buffer, int32_t count, bool clipped, bool mirror,
+                           const RealtimeHeights& heights) const;
   // The shrunk box of the surface in object space: x and z from -h to N - 1 - h.
   void SurfaceBox(C3dBox& box) const;
   void ReportHit(CRay& ray, double t, const C3dVector& point, const C3dVector& normal,

@@ -4,6 +4,7 @@
 
 #include "math/Random.h"
 #include "quorl/CProgress.h"
+#include "terrain/CGridBackup.h"
 #include "quorl/CSpoolMem.h"
 #include "terrain/C3dHeightField.h"
 #include "terrain/TerrainGridOps.h"
@@ -57,7 +58,14 @@ int32_t C3dHeightField::NewFractal() {
 }
 
 int32_t C3dHeightField::GrowFractal(int32_t& side, int32_t target) {
-  if (!HoldSamples()) return HoldError();
+  uint16_t* samples = HoldSamples();
+  if (!samples) return HoldError();
+  const int32_t first = side, firstWord = heightMap_.GridSize();
+  CGridBackup before;
+  if (!before.Take(samples, heightMap_.Block()->Length() / 2)) {
+    ReleaseSamples(false);
+    return kResultOutOfMemory;
+  }
   int32_t steps = 1;
   for (int64_t b = kFirstGrowthSide; b < target; b *= 2) ++steps;
   CProgress progress(steps);
@@ -72,6 +80,13 @@ int32_t C3dHeightField::GrowFractal(int32_t& side, int32_t target) {
     Displace(n, n, amplitude);
     ZeroEdges(n, n);
     progress.Advance();
+    if (CProgress::CancelRequested()) {
+      before.Restore(samples);
+      side = first;
+      heightMap_.SetGridSize(firstWord);
+      result = kResultCancelled;
+      break;
+    }
     if (n >= target) break;
     if (b > INT32_MAX / 2) {
       result = kResultOutOfMemory;  // a side no block can hold

@@ -7,6 +7,7 @@
 #include "quorl/CProgress.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlTypes.h"
+#include "terrain/CGridBackup.h"
 #include "terrain/TerrainGridOps.h"
 
 namespace {
@@ -131,6 +132,8 @@ int32_t ErodeTerrain(uint16_t* grid, int32_t n, const ErosionNearPoint* near, in
   seed.counter = 1;
   seed.accumulator = 1;
   if (grid == nullptr || n < 5 || pathCount < 1) return kResultOK;
+  CGridBackup before;
+  if (!before.Take(grid, size_t(n) * size_t(n))) return kResultOutOfMemory;
   CProgress progress((pathCount + kPathsPerProgressStep - 1) / kPathsPerProgressStep);
   ErosionPath path;
   for (int32_t k = 0; k < pathCount; ++k) {
@@ -152,6 +155,10 @@ int32_t ErodeTerrain(uint16_t* grid, int32_t n, const ErosionNearPoint* near, in
       CarveErosionPath(grid, n - 1, n - 1, path);
     }
     if ((k + 1) % kPathsPerProgressStep == 0) progress.Advance();
+    if (CProgress::CancelRequested()) {
+      before.Restore(grid);
+      return kResultCancelled;
+    }
   }
   return kResultOK;
 }
@@ -163,6 +170,13 @@ int32_t ErodedFractalTerrain(uint16_t* samples, int32_t& side, int32_t lo, int32
   int32_t paths = 200;
   int32_t depth = 200;
   int32_t s = std::max(target / 4, 16);
+  CGridBackup before;
+  if (!before.Take(samples, capacity)) return kResultOutOfMemory;
+  auto cancelled = [&] {
+    before.Restore(samples);
+    side = target;
+    return kResultCancelled;
+  };
   int32_t result = ResampleGrid(samples, capacity, side, s);
   if (result != kResultOK) return result;
   int32_t n = side;
@@ -176,15 +190,20 @@ int32_t ErodedFractalTerrain(uint16_t* samples, int32_t& side, int32_t lo, int32
   for (;;) {
     NormalizeHeights(samples, n);
     SmoothHeights(samples, n, lo, hi);
-    ErodeTerrain(samples, n, nullptr, paths, depth, lo, hi);
+    result = ErodeTerrain(samples, n, nullptr, paths, depth, lo, hi);
+    if (result == kResultCancelled) return cancelled();
+    if (result != kResultOK) return result;
     MapHeights(samples, n, nullptr, 0, lo, hi);
     SmoothHeights(samples, n, lo, hi);
-    ErodeTerrain(samples, n, nullptr, paths, depth, lo, hi);
+    result = ErodeTerrain(samples, n, nullptr, paths, depth, lo, hi);
+    if (result == kResultCancelled) return cancelled();
+    if (result != kResultOK) return result;
     MapHeights(samples, n, nullptr, 0, lo, hi);
     depth = int32_t(depth * 2.0 / 3.0);
     paths *= 2;
     s *= 2;
     progress.Advance();
+    if (CProgress::CancelRequested()) return cancelled();
     if (n >= target) break;
     result = ResampleGrid(samples, capacity, side, s);
     if (result != kResultOK) return result;

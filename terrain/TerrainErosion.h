@@ -26,7 +26,9 @@ struct ErosionNearPoint {
 // Carves pathCount paths into the n x n grid inside the band lo..hi; with a near point they
 // start in an 8 x 8 window around it, else anywhere inside a border of two samples. The shared
 // seed of the math library is reseeded from the millisecond clock first. Grids smaller than 5
-// have no room for a path and are left alone. Reports progress; answers 0.
+// have no room for a path and are left alone. Reports progress and stops when it is cancelled.
+// 0; 24 when cancelled (the grid then as it was); 9 when the copy kept for a cancel cannot be had
+// (nothing changed).
 int32_t ErodeTerrain(uint16_t* grid, int32_t n, const ErosionNearPoint* near, int32_t pathCount,
                      int32_t depthStep, int32_t lo, int32_t hi);
 // Traces one downhill path from start (x in the low 16 bits, y in the high 16 bits, signed).
@@ -42,5 +44,7 @@ void DeepenErosionPath(ErosionPath& path, int32_t depthStep);
 void CarveErosionPath(uint16_t* grid, int32_t highestX, int32_t highestY, const ErosionPath& path);
 // Grows an eroded terrain from the current one reduced to a quarter of its side, eroding every
 // level twice (once on the inverse, to sharpen ridges). The block holds side x side samples on
-// entry; side ends as the final side. 0, or 9 when a level does not fit the block.
+// entry; side ends as the final side. 0; 9 when a level does not fit the block or the copy kept
+// for a cancel cannot be had; 24 when cancelled through the progress (grid and side then as they
+// were).
 int32_t ErodedFractalTerrain(uint16_t* samples, int32_t& side, int32_t lo, int32_t hi);

@@ -9,6 +9,7 @@
 #include "math/Random.h"
 #include "quorl/CProgress.h"
 #include "quorl/QuorlTypes.h"
+#include "terrain/CGridBackup.h"
 #include "terrain/TerrainGridOps.h"
 
 namespace {
@@ -41,6 +42,8 @@ int32_t FractalTerrain(uint16_t* samples, int32_t& side) {
   const size_t capacity = Count(target);
   int64_t amplitude = 65535;
   int32_t s = 16;
+  CGridBackup before;
+  if (!before.Take(samples, capacity)) return kResultOutOfMemory;
   int32_t result = ResampleGrid(samples, capacity, side, s);
   if (result != kResultOK) return result;
   CProgress progress(4);
@@ -58,6 +61,11 @@ int32_t FractalTerrain(uint16_t* samples, int32_t& side) {
     amplitude /= 2;
     s *= 2;
     progress.Advance();
+    if (CProgress::CancelRequested()) {
+      before.Restore(samples);
+      side = target;
+      return kResultCancelled;
+    }
     if (n >= target) break;
     result = ResampleGrid(samples, capacity, side, s);
     if (result != kResultOK) return result;

@@ -12,7 +12,8 @@
 // unchanged) or a regrown grid does not fit the block.
 #include <cstdint>
 
-// Midpoint displacement grown from the current terrain reduced to 16 x 16, then normalised.
+// Midpoint displacement grown from the current terrain reduced to 16 x 16, then normalised. 24
+// when cancelled through the progress, grid and side then as they were.
 int32_t FractalTerrain(uint16_t* samples, int32_t& side);
 // Scattered mounds raised over the terrain, reduced to 64 x 64 first when larger.
 int32_t Mounds(uint16_t* samples, int32_t& side, int32_t lo, int32_t hi);

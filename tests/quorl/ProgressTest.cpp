@@ -87,4 +87,24 @@ TEST_F(ProgressTest, EndingOutOfOrderLeavesNoStaleProgress) {
   EXPECT_EQ(CProgress::Depth(), 0);
 }
 
+// A cancel asked while an operation runs lasts until the outermost progress ends; asked while
+// nothing runs it is ignored, so the next operation is not stopped by an old request.
+TEST_F(ProgressTest, CancelLastsUntilTheOutermostProgressEnds) {
+  CProgress::RequestCancel();
+  EXPECT_FALSE(CProgress::CancelRequested());
+  {
+    CProgress outer(3);
+    EXPECT_FALSE(CProgress::CancelRequested());
+    {
+      CProgress inner(2);
+      CProgress::RequestCancel();
+      EXPECT_TRUE(CProgress::CancelRequested());
+    }
+    EXPECT_TRUE(CProgress::CancelRequested()) << "an inner end keeps the request";
+  }
+  EXPECT_FALSE(CProgress::CancelRequested());
+  CProgress next(1);
+  EXPECT_FALSE(CProgress::CancelRequested());
+}
+
 }  // namespace
