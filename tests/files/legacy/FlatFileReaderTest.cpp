@@ -23,6 +23,7 @@
 #include "scene/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 #include "scene/CObjectTable.h"
+#include "objects/mesh/C3dTriMeshType2.h"
 #include "terrain/C3dHeightField.h"
 
 namespace {
@@ -460,6 +461,82 @@ TEST_F(FlatFileReader, SkyPresetsFillASkyAndASunThen25) {
   std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
   CFlatFileReader short_(cut.data(), cut.size());
   EXPECT_EQ(short_.ReadSkyPreset(*sky, sun), 2);
+}
+
+// A mesh block of the faces given by their corner counts; face i's corners lie at x = i and carry
+// the normal (0, 0, 1) when asked.
+std::vector<uint8_t> MeshBlock(const std::vector<uint8_t>& corners, bool normals = false) {
+  Bytes m;
+  m.Grow(8 + 126 * corners.size());
+  m.U16(0, uint16_t(corners.size()));
+  for (size_t f = 0; f < corners.size(); ++f) {
+    const size_t at = 8 + 126 * f;
+    m.U8(at, normals ? 1 : 0);
+    m.U8(at + 1, corners[f]);
+    const float xs[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const float ys[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (size_t c = 0; c < 4; ++c) {
+      float x = xs[c] + float(f), y = ys[c], z = 0.0f, one = 1.0f;
+      uint32_t bits;
+      std::memcpy(&bits, &x, 4);
+      m.U32(at + 2 + 12 * c, bits);
+      std::memcpy(&bits, &y, 4);
+      m.U32(at + 6 + 12 * c, bits);
+      std::memcpy(&bits, &z, 4);
+      m.U32(at + 10 + 12 * c, bits);
+      std::memcpy(&bits, &one, 4);
+      m.U32(at + 58 + 12 * c, bits);
+    }
+  }
+  return m.b;
+}
+
+TEST_F(FlatFileReader, MeshesTakeTheirFacesAQuadAsTwoTriangles) {
+  std::vector<FlatObject> s(2);
+  s[0].type = 9;
+  s[0].main = MeshBlock({4, 3}, true);
+  s[1].type = 17;  // the stone variant
+  s[1].main = MeshBlock({3});
+  CElementTable table;
+  ASSERT_EQ(Import(FlatFile(s), table, false), 0);
+  auto* mesh = Nth<C3dTriMeshType2>(table, 0);
+  auto* stone = Nth<C3dTriMeshType2>(table, 1);
+  ASSERT_TRUE(mesh && stone);
+  EXPECT_EQ(mesh->FaceCount(), 3u);
+  EXPECT_EQ(mesh->VertexCount(), 6u);  // the triangle shares the corner (1, 0) with the quad
+  EXPECT_GT(mesh->NormalCount(), 0u);
+  EXPECT_EQ(stone->FaceCount(), 1u);
+  EXPECT_EQ(stone->NormalCount(), 0u);
+  EXPECT_NE(stone->RenderFlags() & 0x40000u, 0u);
+  EXPECT_EQ(mesh->RenderFlags() & 0x40000u, 0u);
+  ASSERT_NE(mesh->Material(), nullptr);
+  EXPECT_STREQ(mesh->Material()->Name(), "stone");
+  // The box spans the corners (x 0..2), widened by 1 % of its extent on each side.
+  EXPECT_NEAR(mesh->GetLocalBounds().max.x, 2.02, 1e-6);
+  EXPECT_TRUE(mesh->RayDataReady());
+}
+
+TEST_F(FlatFileReader, MalformedMeshBlocksAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> block;
+  };
+  std::vector<Case> cases = {
+      {"corner count 5", MeshBlock({3, 5})},
+      {"corner count 2", MeshBlock({2})},
+      {"faces past the block", MeshBlock({3, 3})},
+      {"block shorter than its head", {0, 1, 0}},
+  };
+  cases[2].block.resize(cases[2].block.size() - 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FlatObject> s(1);
+    s[0].type = 9;
+    s[0].main = c.block;
+    CElementTable table;
+    EXPECT_EQ(Import(FlatFile(s), table, false), 2);
+    EXPECT_EQ(table.Count(), 0u);
+  }
 }
 
 }  // namespace
