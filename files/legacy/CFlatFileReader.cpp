@@ -193,14 +193,30 @@ void CFlatFileReader::ResolveTextureNames(CFlatObjRecord& record) const {
           return At(texture.offset);
     return nullptr;
   };
+  const auto findPicture = [this](const uint8_t* name) -> const Span* {
+    for (const RecordLayout& layout : records_)
+      for (const Span& picture : layout.pictures)
+        if (picture.length > kSharedNameSize && std::memcmp(At(picture.offset), name, kSharedNameSize) == 0)
+          return &picture;
+    return nullptr;
+  };
   for (int32_t slot = 0; slot < CFlatObjRecord::kSlots; ++slot) {
     std::vector<uint8_t>& block = record.TextureBlock(slot);
-    if (block.size() != kSharedNameSize) continue;
-    const uint8_t* found = find(block.data());
-    if (found)
-      block.assign(found, found + kTextureRecordSize);
-    else
-      block.clear();
+    if (block.size() == kSharedNameSize) {
+      const uint8_t* found = find(block.data());
+      if (found)
+        block.assign(found, found + kTextureRecordSize);
+      else
+        block.clear();
+    }
+    std::vector<uint8_t>& picture = record.PictureBlock(slot);
+    if (picture.size() == kSharedNameSize) {
+      const Span* found = findPicture(picture.data());
+      if (found)
+        picture.assign(At(found->offset), At(found->offset) + found->length);
+      else
+        picture.clear();
+    }
   }
 }
 

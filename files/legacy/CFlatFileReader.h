@@ -70,7 +70,8 @@ class CFlatFileReader {
   int32_t ImportObject(CFlatObjRecord& record, CElementTable& table, CFlatTextureList& shared,
                        C3dObject*& out) const;
   // Replaces each 32-byte texture block (a name) by the 232-byte record of that name stored with
-  // some record of the file, or empties it when there is none.
+  // some record of the file, and each 32-byte picture block by the picture block of that name, or
+  // empties the block when there is none.
   void ResolveTextureNames(CFlatObjRecord& record) const;
 
   std::vector<uint8_t> bytes_;

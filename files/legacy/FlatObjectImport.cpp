@@ -6,6 +6,7 @@
 
 #include "files/legacy/CFlatObjRecord.h"
 #include "files/legacy/FlatBytes.h"
+#include "files/legacy/FlatMeshImport.h"
 #include "files/legacy/FlatTextureImport.h"
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
@@ -24,6 +25,7 @@
 #include "objects/C3dSphereLight.h"
 #include "objects/C3dSquare.h"
 #include "objects/C3dTorusType.h"
+#include "objects/mesh/C3dTriMeshType2.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/CObjectTransform.h"
 #include "terrain/C3dHeightField.h"
@@ -41,11 +43,13 @@ enum FlatType : int32_t {
   kCone = 6,
   kCylinder = 7,
   kTorus = 8,
+  kMesh = 9,
   kHeightField = 10,
   kPlane = 11,
   kPlaneAlt = 13,
   kPyramid = 12,
   kGroup = 16,
+  kStoneMesh = 17,
   kSymmetricField = 19,
   kSphereLight = 20,
   kConeLight = 21,
@@ -70,6 +74,7 @@ constexpr size_t kLightIntensity = 228;
 constexpr size_t kLightSpread = 229;
 
 constexpr double kFixed = 1024.0;
+constexpr uint32_t kStoneRenderFlag = 0x40000;
 
 CRGBColor ColourOf(uint32_t word) {
   return CRGBColor(static_cast<float>((word >> 16) & 0xFF) / 255.0f,
@@ -149,7 +154,9 @@ bool ApplyPlacement(C3dObject& object, const uint8_t* body) {
 void ApplySize(C3dObject& object, int32_t type) {
   if (type == kGroup) return;
   const C3dVector& scale = object.Transform().ObjectParams().scale;
-  C3dVector size(2.0 * scale.x, 2.0 * scale.y, 2.0 * scale.z);
+  // A mesh's box is widened by 1 % on each side.
+  const double factor = type == kMesh || type == kStoneMesh ? 2.04 : 2.0;
+  C3dVector size(factor * scale.x, factor * scale.y, factor * scale.z);
   if (type == kTorus) {
     const C3dBox& box = object.GetLocalBounds();
     const double xExtent = box.max.x - box.min.x;
@@ -190,6 +197,9 @@ C3dObject* CreateFlatObject(int32_t type) {
       return C3dCylinder::Create();
     case kTorus:
       return C3dTorusType::Create();
+    case kMesh:
+    case kStoneMesh:
+      return C3dTriMeshType2::Create();
     case kHeightField:
       return C3dHeightField::CreatePlain();
     case kSymmetricField:
@@ -250,6 +260,11 @@ int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& recor
     if (t <= 0 || t >= 1024) return 2;
     static_cast<C3dTorusType&>(object).SetShape((1024 - t) / 512.0, t / 512.0);
   }
+  const bool mesh = type == kMesh || type == kStoneMesh;
+  if (mesh) {
+    const int32_t result = ReadFlatMesh(record.MainBlock(), static_cast<C3dTriMeshType2&>(object));
+    if (result != 0) return result;
+  }
   if (type == kHeightField || type == kSymmetricField) {
     const std::vector<uint8_t>& heights = record.MainBlock();
     const int32_t result =
@@ -263,6 +278,7 @@ int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& recor
   static constexpr uint32_t kModeFlags[3] = {
       C3dObject::kRenderBoolPositive, C3dObject::kRenderBoolNegative | 128, C3dObject::kRenderBoolIntersect};
   if (body[kRenderMode] < 3) object.SetRenderFlags(kModeFlags[body[kRenderMode]], true);
+  if (type == kStoneMesh) object.SetRenderFlags(kStoneRenderFlag, true);
   if (object.CreateReadState() != 0) return 9;
   ObjectReadState& links = *object.ReadState();
   const auto idOrNone = [](uint16_t id) { return id == 0 ? -1 : static_cast<int32_t>(id); };
@@ -280,6 +296,7 @@ int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& recor
 
   if (const int32_t result = ConvertRecordMaterial(record, shared); result != 0) return result;
   object.SetMaterial(record.Material());
+  if (mesh) object.AfterLoad();
 
   if (type == kSphereLight || type == kConeLight || type == kPyramidLight) ApplyLight(object, type, body);
   if (type == kGroup) {

@@ -5,7 +5,11 @@
 
 #include "files/legacy/CFlatObjRecord.h"
 #include "files/legacy/FlatBytes.h"
+#include "files/pictures/CPictReader.h"
+#include "materials/C3dCImage.h"
+#include "materials/C3dCImageList.h"
 #include "materials/C3dTexture.h"
+#include "materials/CPictTexture.h"
 #include "materials/texture/TxtOldImport.h"
 #include "scene/C3dBaseMaterial.h"
 
@@ -77,6 +81,82 @@ C3dBaseTexture* NewTexture(const std::vector<uint8_t>& block, const uint8_t* map
   return texture;
 }
 
+// Picture scales were stored in the older picture units.
+void ApplyPictureMapping(C3dBaseTexture& texture, const uint8_t* mapping) {
+  ApplyMapping(texture, mapping);
+  const double scale = (F64(mapping + 36) - 1.0) / 17.0;
+  texture.SetScale(C3dVector(scale, scale, scale));
+}
+
+// The picture stored after the block's 32-byte name, read by the picture reader with its alpha
+// inverted; null when it cannot be read or made, with the result.
+C3dCImage* ReadStoredPicture(const std::vector<uint8_t>& block, int32_t& result) {
+  CPictReader reader(block.data() + CFlatTextureList::kNameBytes,
+                     block.size() - CFlatTextureList::kNameBytes);
+  int32_t width = 0, height = 0;
+  result = reader.Parse(width, height);
+  if (result != 0) return nullptr;
+  auto* picture = new C3dCImage;
+  result = picture->Create(width, height);
+  if (result == 0) {
+    reader.SetPicture(picture);
+    result = reader.Read(false);
+    if (result == 3) result = 9;  // the reader's code for memory
+  }
+  if (result == 0 && !InvertImageAlpha(*picture)) result = 9;
+  if (result != 0) {
+    delete picture;
+    return nullptr;
+  }
+  return picture;
+}
+
+// A new picture texture from a picture block stored here, listed as shared; or a clone of the
+// shared one that a 32-byte block names. Null (result 0) when the slot stays empty.
+C3dBaseTexture* PictureSlot(const std::vector<uint8_t>& block, const uint8_t* mapping,
+                            CFlatTextureList& shared, int32_t& result) {
+  result = 0;
+  if (block.size() < CFlatTextureList::kNameBytes) return nullptr;
+  CFlatTextureList::Name name{};
+  std::memcpy(name.data(), block.data(), name.size());
+  if (block.size() == CFlatTextureList::kNameBytes) {
+    C3dBaseTexture* source = shared.Find(name, C3dBaseTexture::kPictureKind);
+    C3dBaseTexture* clone = nullptr;
+    if (!source) return nullptr;
+    if (source->Clone(clone) != 0 || !clone) {
+      result = 9;
+      return nullptr;
+    }
+    ApplyPictureMapping(*clone, mapping);
+    return clone;
+  }
+  C3dCImage* picture = ReadStoredPicture(block, result);
+  if (!picture) return nullptr;
+  char text[CFlatTextureList::kNameBytes + 1];
+  const size_t length = std::min<size_t>(block[0], CFlatTextureList::kNameBytes - 1);
+  std::memcpy(text, block.data() + 1, length);
+  text[length] = '\0';
+  picture->SetName(text);
+  CPictTexture* texture = CPictTexture::Create();
+  if (!texture) {
+    delete picture;
+    result = 9;
+    return nullptr;
+  }
+  texture->SetImage(picture);  // the texture's use keeps the picture from here on
+  if (C3dCImageList* list = C3dCImageList::Shared()) {
+    result = list->AddImage(picture);
+    if (result != 0) {
+      delete texture;
+      return nullptr;
+    }
+  }
+  texture->SetName(text);
+  ApplyPictureMapping(*texture, mapping);
+  shared.Add(name, texture);
+  return texture;
+}
+
 }  // namespace
 
 CFlatTextureList::~CFlatTextureList() {
@@ -89,9 +169,9 @@ void CFlatTextureList::Add(const Name& name, C3dBaseTexture* texture) {
   items_.push_back({name, texture});
 }
 
-C3dBaseTexture* CFlatTextureList::Find(const Name& name) const {
+C3dBaseTexture* CFlatTextureList::Find(const Name& name, FourCC kind) const {
   for (size_t i = items_.size(); i-- > 0;)
-    if (items_[i].name == name) return items_[i].texture;
+    if (items_[i].name == name && items_[i].texture->GetKind() == kind) return items_[i].texture;
   return nullptr;
 }
 
@@ -129,9 +209,11 @@ int32_t ConvertFlatTextures(C3dBaseMaterial& material, CFlatObjRecord& record, C
       if (slots[slot]) shared.Add(name, slots[slot]);
     } else if (block.size() == name.size()) {
       std::memcpy(name.data(), block.data(), name.size());
-      C3dBaseTexture* source = shared.Find(name);
+      C3dBaseTexture* source = shared.Find(name, C3dBaseTexture::kProceduralKind);
       if (source && source->Clone(slots[slot]) == 0 && slots[slot]) ApplyMapping(*slots[slot], mapping);
       if (source && !slots[slot]) result = 9;
+    } else if (block.empty()) {
+      slots[slot] = PictureSlot(record.PictureBlock(slot), mapping, shared, result);
     }
     if (slots[slot]) slots[slot]->AddUse();  // held while the channels take theirs
   }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "files/legacy/CFlatFileReader.h"
@@ -17,12 +18,18 @@
 #include "objects/C3dTorusType.h"
 #include "objects/GroupOperations.h"
 #include "quorl/CAppl.h"
+#include "files/pictures/CPictReader.h"
+#include "materials/C3dCImage.h"
+#include "materials/C3dCImageList.h"
+#include "materials/CPictTexture.h"
+#include "tests/support/PictureFixtures.h"
 #include "render/sky/C3dBaseSky.h"
 #include "materials/C3dBaseTexture.h"
 #include "materials/C3dTexture.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 #include "scene/CObjectTable.h"
+#include "objects/mesh/C3dTriMeshType2.h"
 #include "terrain/C3dHeightField.h"
 
 namespace {
@@ -65,6 +72,7 @@ struct FlatObject {
   const char* material = "stone";
   std::vector<uint8_t> main;
   std::vector<uint8_t> texture;  // slot 0's texture block: a 232-byte record or a 32-byte name
+  std::vector<uint8_t> picture;  // slot 0's picture block: a name and a picture, or the name only
   int8_t diffuseDriver = -1;     // texture driver of the diffuse colour
   double textureScale = 1.0;
 };
@@ -129,7 +137,7 @@ std::vector<uint8_t> FlatFile(const std::vector<FlatObject>& objects, bool world
   for (const FlatObject& o : objects) {
     const size_t r = f.Grow(518);
     f.Text(r, "obTc");
-    f.U32(r + 4, uint32_t(518 + o.main.size() + o.texture.size()));
+    f.U32(r + 4, uint32_t(518 + o.main.size() + o.texture.size() + o.picture.size()));
     f.U32(r + 8, o.main.empty() ? 0 : 1);
     f.U32(r + 12, uint32_t(o.main.size()));
     const size_t body = r + kBody;
@@ -156,6 +164,11 @@ std::vector<uint8_t> FlatFile(const std::vector<FlatObject>& objects, bool world
       f.U32(r + 32, uint32_t(f.b.size()));
       f.U32(r + 48, uint32_t(o.texture.size()));
       f.b.insert(f.b.end(), o.texture.begin(), o.texture.end());
+    }
+    if (!o.picture.empty()) {
+      f.U32(r + 64, uint32_t(f.b.size()));
+      f.U32(r + 80, uint32_t(o.picture.size()));
+      f.b.insert(f.b.end(), o.picture.begin(), o.picture.end());
     }
   }
   return f.b;
@@ -460,6 +473,171 @@ TEST_F(FlatFileReader, SkyPresetsFillASkyAndASunThen25) {
   std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
   CFlatFileReader short_(cut.data(), cut.size());
   EXPECT_EQ(short_.ReadSkyPreset(*sky, sun), 2);
+}
+
+// A mesh block of the faces given by their corner counts; face i's corners lie at x = i and carry
+// the normal (0, 0, 1) when asked.
+std::vector<uint8_t> MeshBlock(const std::vector<uint8_t>& corners, bool normals = false) {
+  Bytes m;
+  m.Grow(8 + 126 * corners.size());
+  m.U16(0, uint16_t(corners.size()));
+  for (size_t f = 0; f < corners.size(); ++f) {
+    const size_t at = 8 + 126 * f;
+    m.U8(at, normals ? 1 : 0);
+    m.U8(at + 1, corners[f]);
+    const float xs[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const float ys[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (size_t c = 0; c < 4; ++c) {
+      float x = xs[c] + float(f), y = ys[c], z = 0.0f, one = 1.0f;
+      uint32_t bits;
+      std::memcpy(&bits, &x, 4);
+      m.U32(at + 2 + 12 * c, bits);
+      std::memcpy(&bits, &y, 4);
+      m.U32(at + 6 + 12 * c, bits);
+      std::memcpy(&bits, &z, 4);
+      m.U32(at + 10 + 12 * c, bits);
+      std::memcpy(&bits, &one, 4);
+      m.U32(at + 58 + 12 * c, bits);
+    }
+  }
+  return m.b;
+}
+
+TEST_F(FlatFileReader, MeshesTakeTheirFacesAQuadAsTwoTriangles) {
+  std::vector<FlatObject> s(2);
+  s[0].type = 9;
+  s[0].main = MeshBlock({4, 3}, true);
+  s[1].type = 17;  // the stone variant
+  s[1].main = MeshBlock({3});
+  CElementTable table;
+  ASSERT_EQ(Import(FlatFile(s), table, false), 0);
+  auto* mesh = Nth<C3dTriMeshType2>(table, 0);
+  auto* stone = Nth<C3dTriMeshType2>(table, 1);
+  ASSERT_TRUE(mesh && stone);
+  EXPECT_EQ(mesh->FaceCount(), 3u);
+  EXPECT_EQ(mesh->VertexCount(), 6u);  // the triangle shares the corner (1, 0) with the quad
+  EXPECT_GT(mesh->NormalCount(), 0u);
+  EXPECT_EQ(stone->FaceCount(), 1u);
+  EXPECT_EQ(stone->NormalCount(), 0u);
+  EXPECT_NE(stone->RenderFlags() & 0x40000u, 0u);
+  EXPECT_EQ(mesh->RenderFlags() & 0x40000u, 0u);
+  ASSERT_NE(mesh->Material(), nullptr);
+  EXPECT_STREQ(mesh->Material()->Name(), "stone");
+  // The box spans the corners (x 0..2), widened by 1 % of its extent on each side.
+  EXPECT_NEAR(mesh->GetLocalBounds().max.x, 2.02, 1e-6);
+  EXPECT_TRUE(mesh->RayDataReady());
+}
+
+TEST_F(FlatFileReader, MalformedMeshBlocksAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> block;
+  };
+  std::vector<Case> cases = {
+      {"corner count 5", MeshBlock({3, 5})},
+      {"corner count 2", MeshBlock({2})},
+      {"faces past the block", MeshBlock({3, 3})},
+      {"block shorter than its head", {0, 1, 0}},
+  };
+  cases[2].block.resize(cases[2].block.size() - 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FlatObject> s(1);
+    s[0].type = 9;
+    s[0].main = c.block;
+    CElementTable table;
+    EXPECT_EQ(Import(FlatFile(s), table, false), 2);
+    EXPECT_EQ(table.Count(), 0u);
+  }
+}
+
+// A picture block named "bricks": its 32 name bytes, then (unless only the name) a 3 x 2 picture.
+std::vector<uint8_t> PictureBlock(bool nameOnly) {
+  std::vector<uint8_t> block(32, 0);
+  block[0] = 6;
+  std::memcpy(&block[1], "bricks", 6);
+  if (nameOnly) return block;
+  fixtures::Pict p;
+  p.width = 3;
+  p.height = 2;
+  p.components = 4;
+  for (uint32_t i = 0; i < 6; ++i) p.pixels.push_back(0x10203040u * (i + 1));
+  const std::vector<uint8_t> pict = fixtures::MakePict(p);
+  block.insert(block.end(), pict.begin(), pict.end());
+  return block;
+}
+
+TEST_F(FlatFileReader, ObjectsShareAPictureByNameEachWithItsOwnMapping) {
+  if (!C3dCImageList::Shared()) {
+    ASSERT_EQ(C3dCImageList::CreateShared(), 0);
+  }
+  const int32_t listed = C3dCImageList::Shared()->Count();
+  std::vector<FlatObject> s(2);
+  s[0].diffuseDriver = 0;
+  s[0].textureScale = 18.0;
+  s[0].picture = PictureBlock(false);
+  s[1].diffuseDriver = 0;
+  s[1].textureScale = 35.0;
+  s[1].picture = PictureBlock(true);
+  CElementTable table;
+  ASSERT_EQ(Import(FlatFile(s), table, false), 0);
+  auto* first = dynamic_cast<CPictTexture*>(Nth<C3dObject>(table, 0)->Material()->GetChannelTexture(0, 0));
+  auto* second = dynamic_cast<CPictTexture*>(Nth<C3dObject>(table, 1)->Material()->GetChannelTexture(0, 0));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_NEAR(first->Scale().x, 1.0, 1e-12);  // (18 - 1) / 17
+  EXPECT_NEAR(second->Scale().y, 2.0, 1e-12);
+  EXPECT_STREQ(first->Name(), "bricks");
+  C3dCImage* picture = first->Image();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(second->Image(), picture);
+  EXPECT_STREQ(picture->Name(), "bricks");
+  EXPECT_EQ(C3dCImageList::Shared()->Count(), listed + 1);
+
+  // The pixels as the picture reader gives them, every alpha inverted.
+  const std::vector<uint8_t> block = PictureBlock(false);
+  CPictReader reader(block.data() + 32, block.size() - 32);
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(reader.Parse(w, h), 0);
+  ASSERT_EQ(reader.Read(false), 0);
+  std::unique_ptr<CImage> direct = reader.TakePicture();
+  ASSERT_EQ(picture->Width(), 3);
+  ASSERT_EQ(picture->Height(), 2);
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(picture->Pixels()[i], direct->Pixels()[i] ^ 0xFF000000u) << i;
+}
+
+TEST_F(FlatFileReader, PicturesThatCannotBeReadPassTheirCodeOn) {
+  std::vector<FlatObject> s(1);
+  s[0].diffuseDriver = 0;
+  s[0].picture = PictureBlock(false);
+  s[0].picture[32 + 10] = 0x00;  // the version opcode
+  s[0].picture[32 + 11] = 0x00;
+  CElementTable table;
+  const int32_t result = Import(FlatFile(s), table, false);
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, 9);
+  EXPECT_EQ(table.Count(), 0u);
+  // A name of a picture not seen before leaves the slot empty.
+  s[0].picture = PictureBlock(true);
+  ASSERT_EQ(Import(FlatFile(s), table, false), 0);
+  EXPECT_EQ(Nth<C3dObject>(table, 0)->Material()->GetChannelTexture(0, 0), nullptr);
+}
+
+TEST_F(FlatFileReader, MaterialPresetsFindSharedPicturesInTheFile) {
+  std::vector<FlatObject> s(2);
+  s[0].diffuseDriver = 0;
+  s[0].picture = PictureBlock(true);  // the name comes before the record that holds the picture
+  s[1].diffuseDriver = 0;
+  s[1].picture = PictureBlock(false);
+  const std::vector<uint8_t> bytes = FlatFile(s, false, "__ot");
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  CFlatObjRecord record;
+  ASSERT_EQ(reader.ReadMaterialPreset(record), 0);
+  auto* t = dynamic_cast<const CPictTexture*>(
+      record.Material()->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0));
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->Image(), nullptr);
+  EXPECT_EQ(t->Image()->Width(), 3);
 }
 
 }  // namespace
