@@ -79,6 +79,7 @@ CPrintModalCanvas::CPrintModalCanvas(const std::string& name, CConsole* console)
     : CHoCanvas(name, {0, 0, 1, 1}, console) {}
 
 int32_t CPrintModalCanvas::Build() {
+  if (Root()) return kResultOK;  // built already
   CResourceEnv* env = ApplicationResources();
   if (!env || !IsValid() || SetupFromRes(*env, Name()) != kResultOK) return kResultHandled;
   // In the middle of the console.

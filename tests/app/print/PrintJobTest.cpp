@@ -133,7 +133,7 @@ TEST_F(Printing, PrintToFile) {
   EXPECT_FALSE(std::filesystem::exists(OutFolder() + "/missing"));
 }
 
-TEST_F(Printing, TheIssuesGeometryThroughThePrinter) {
+TEST_F(Printing, AWidePictureShrinksToTheLetterPage) {
   // 1500 x 1000 at 150 dpi on Letter (5100 x 6600 at 600 dpi): scale 4, shrunk by 0.85.
   CPrinter printer("doc", &appl.Console());
   PrintSettings().dpi = 150;
