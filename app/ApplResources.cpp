@@ -6,10 +6,15 @@
 
 namespace {
 CResourceEnv* gEnv = nullptr;
-}
+uint32_t gGeneration = 0;
+}  // namespace
 
 CResourceEnv* ApplicationResources() { return gEnv; }
-void SetApplicationResources(CResourceEnv* env) { gEnv = env; }
+void SetApplicationResources(CResourceEnv* env) {
+  gEnv = env;
+  ++gGeneration;
+}
+uint32_t ApplicationResourcesGeneration() { return gGeneration; }
 
 bool ApplicationText(const char* list, int32_t index, std::string& out) {
   if (!gEnv || !gEnv->IsValid()) return false;

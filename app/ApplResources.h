@@ -8,5 +8,7 @@ class CResourceEnv;
 
 CResourceEnv* ApplicationResources();
 void SetApplicationResources(CResourceEnv* env);
+// Changes whenever the resources are set, so that what was read from them can be read again.
+uint32_t ApplicationResourcesGeneration();
 // Text `index` of the named list, converted to the Windows character set; false when missing.
 bool ApplicationText(const char* list, int32_t index, std::string& out);

@@ -34,7 +34,12 @@ std::vector<uint8_t> CImageClipboard::PackImageAsDib(const CImage& image) {
 }
 
 std::unique_ptr<CImage> CImageClipboard::UnpackDib(const uint8_t* bytes, size_t length) {
-  if (!bytes || length < kHeaderBytes) return nullptr;
+  auto image = std::make_unique<CImage>();
+  return UnpackDibInto(bytes, length, *image) ? std::move(image) : nullptr;
+}
+
+bool CImageClipboard::UnpackDibInto(const uint8_t* bytes, size_t length, CImage& image) {
+  if (!bytes || length < kHeaderBytes) return false;
   const uint32_t headerSize = Get32(bytes);
   const int32_t width = int32_t(Get32(bytes + 4));
   const int32_t rawHeight = int32_t(Get32(bytes + 8));
@@ -42,23 +47,22 @@ std::unique_ptr<CImage> CImageClipboard::UnpackDib(const uint8_t* bytes, size_t 
   const uint32_t compression = Get32(bytes + 16);
   if (headerSize < kHeaderBytes || headerSize > length || width <= 0 || rawHeight == 0 ||
       rawHeight == INT32_MIN || compression != 0 || (bits != 24 && bits != 32) || width > 65536)
-    return nullptr;
+    return false;
   const int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
-  if (height > 65536) return nullptr;
+  if (height > 65536) return false;
   const uint64_t rowBytes = ((uint64_t(width) * bits + 31) / 32) * 4;
-  if ((length - headerSize) / rowBytes < uint64_t(height)) return nullptr;
-  auto image = std::make_unique<CImage>(width, height);
-  if (!image->IsValid()) return nullptr;
+  if ((length - headerSize) / rowBytes < uint64_t(height)) return false;
+  if (image.Create(width, height) != 0 || !image.IsValid()) return false;
   const size_t step = bits / 8;
   for (int32_t y = 0; y < height; ++y) {
     const int32_t stored = rawHeight > 0 ? height - 1 - y : y;
     const uint8_t* row = bytes + headerSize + size_t(rowBytes) * size_t(stored);
     for (int32_t x = 0; x < width; ++x) {
       const uint8_t* p = row + step * size_t(x);
-      image->SetPixel(x, y, 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]);
+      image.SetPixel(x, y, 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]);
     }
   }
-  return image;
+  return true;
 }
 
 void CImageClipboard::FlipImageRows(CImage& image) {
@@ -83,5 +87,10 @@ bool CImageClipboard::CopyImage(const CImage& image) {
 }
 
 std::unique_ptr<CImage> CImageClipboard::PasteImage() const { return UnpackDib(gDib.data(), gDib.size()); }
+
+std::unique_ptr<C3dCImage> CImageClipboard::PastePicture() const {
+  auto picture = std::make_unique<C3dCImage>();
+  return UnpackDibInto(gDib.data(), gDib.size(), *picture) ? std::move(picture) : nullptr;
+}
 void CImageClipboard::Clear() { gDib.clear(); }
 bool CImageClipboard::HoldsImage() { return !gDib.empty(); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "materials/C3dCImage.h"
 #include "quorl/CImage.h"
 
 class CImageClipboard {
@@ -20,6 +21,8 @@ class CImageClipboard {
   bool CopyImage(const CImage& image);
   // A new picture from the clipboard's bitmap; null when it holds none or it cannot be read.
   std::unique_ptr<CImage> PasteImage() const;
+  // The same as a document picture (the picture textures' kind), with no use yet.
+  std::unique_ptr<C3dCImage> PastePicture() const;
   static void Clear();
   static bool HoldsImage();
 
@@ -29,6 +32,8 @@ class CImageClipboard {
   // The picture of a packed bitmap (24 or 32 bits, either row order), every length checked; null
   // when it is not one.
   static std::unique_ptr<CImage> UnpackDib(const uint8_t* bytes, size_t length);
+  // The same into a picture of the caller's kind; false (picture untouched) when it is not one.
+  static bool UnpackDibInto(const uint8_t* bytes, size_t length, CImage& out);
   // Turns the picture upside down in place.
   static void FlipImageRows(CImage& image);
 };

@@ -1,5 +1,7 @@
 #include "app/CMainAppl.h"
 
+#include <algorithm>
+
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
 #include "app/CPaletteCanvas.h"
@@ -9,6 +11,7 @@
 #include "objects/ObjectClasses.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlDataFolder.h"
 #include "quorl/QuorlTypes.h"
@@ -25,6 +28,7 @@ CMainAppl::CMainAppl(std::unique_ptr<CBackend> backend, int32_t width, int32_t h
     : CConsoleAppl(std::move(backend), width, height), instance_(instance) {
   controller_.SetApplication(this);
   controller_.SetAutoMenuBar(true);
+  CTxElement::SetTextConversion(&MacToWindows);
   Console().Backend().SetTitle(kTitle);
   dataFolder_ = QuorlDataFolder(ApplFolder());
 }
@@ -189,6 +193,36 @@ int32_t CMainAppl::HandleSysCommand() {
 }
 
 void CMainAppl::HandleQuit() { Tell(controller_.DoCommand(MakeFourCC("quit"))); }
+
+int32_t CMainAppl::PutFile(CFileSp& out, bool& exists, const std::string& filter,
+                           const std::string& defaultExtension, const std::string& initialName) {
+  const bool hidden = PointerHidden(), busy = PointerBusy();
+  if (hidden) ShowPointer();
+  if (busy) SetPointerReady();
+  exists = false;
+  const int32_t result = CWinAppl::PutFile(out, exists, filter, defaultExtension, initialName);
+  if (hidden) HidePointer();
+  if (busy) SetPointerBusy();
+  return result;
+}
+
+QPoint CMainAppl::ConsoleSizeFor(QPoint screen) {
+  return {screen.x > 0 ? std::min(kLargestConsole.x, screen.x) : kLargestConsole.x,
+          screen.y > 0 ? std::min(kLargestConsole.y, screen.y) : kLargestConsole.y};
+}
+
+void CMainAppl::HandleDisplayChange(QPoint screen) {
+  const QPoint size = ConsoleSizeFor(screen);
+  if (int32_t err = Console().Resize(size.x, size.y)) {
+    Tell(err);
+    return;
+  }
+  // The bars span the console.
+  MenuBar().SetLocation({0, 0, size.x, CConsoleMenuBar::kHeight});
+  if (DesktopConsole()) DesktopConsole()->SetLocation({0, 0, size.x, CDesktopConsole::kHeight});
+  Tell(controller_.HandleDisplayChange(size));
+  Console().Backend().Raise();
+}
 
 void CMainAppl::HandleDrop(const std::string& path) {
   Console().Backend().Raise();

@@ -20,6 +20,9 @@ class CMainAppl : public CConsoleAppl {
  public:
   static constexpr const char* kTitle = "Tarnvale 3D";
   static constexpr uint32_t kSplashMs = 5000;
+  // The console fills most of the screen, never more than it.
+  static constexpr QPoint kLargestConsole{1280, 800};
+  static QPoint ConsoleSizeFor(QPoint screen);
 
   // `instance` (optional) is the listening copy's end of the hand-over.
   CMainAppl(std::unique_ptr<CBackend> backend, int32_t width, int32_t height,
@@ -50,6 +53,11 @@ class CMainAppl : public CConsoleAppl {
   int32_t HandleSysCommand();
   void HandleQuit() override;
   void HandleDrop(const std::string& path) override;
+  void HandleDisplayChange(QPoint screen) override;
+  // The save dialog with the arrow shown throughout; the pointer's hidden and busy states come
+  // back afterwards.
+  int32_t PutFile(CFileSp& out, bool& exists, const std::string& filter = {},
+                  const std::string& defaultExtension = {}, const std::string& initialName = {}) override;
 
   // Why start-up stopped ("" when it did not), with the error.
   const std::string& StartUpFailure() const { return failure_; }

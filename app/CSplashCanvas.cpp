@@ -1,9 +1,7 @@
 #include "app/CSplashCanvas.h"
 
-#include "app/CharacterSets.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
-#include "quorl/CIxText.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
@@ -28,7 +26,6 @@ int32_t CSplashCanvas::RunAbout() {
   if (int32_t err = FindByName("splash text", &found)) return err;
   auto* text = dynamic_cast<CTxElement*>(found);
   if (!text) return kResultNotFound;
-  CIxText credits(env_, kCreditsList);
   shown_.clear();
   text->Show();
   Show();
@@ -46,9 +43,11 @@ int32_t CSplashCanvas::RunAbout() {
       lastStep = now;
       const QRect cover = text->TxCoverage();
       if (current < 0 || cover.bottom < box.top) {
-        current = NextCredit(current, credits.Count());
+        current = NextCredit(current, text->TxListCount());
         shown_.push_back(current);
-        text->SetTxString(MacToWindows(credits.Text(current)), false);
+        // The element's own string gives way to its list's text.
+        text->SetTxString(std::string(), false);
+        text->SetTxIndex(current, false);
         text->SetTxLogicalOrigin(QPoint{0, 0}, false);
         const QRect measured = text->TxCoverage();
         if (measured.Width() < 0 || measured.Height() < 0) return kResultNotHandled;

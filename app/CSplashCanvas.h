@@ -1,6 +1,7 @@
 #pragma once
 // The splash screen shown while the program starts, and the about box: the same canvas
-// "splashscreen" of splashscreen.dat, with the credits of "splash text" scrolling upwards.
+// "splashscreen" of splashscreen.dat, with the credits of "splash text" (the element's own text
+// list) scrolling upwards.
 // It is a plain canvas: it does not join the message bus.
 #include <cstdint>
 #include <vector>

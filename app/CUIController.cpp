@@ -4,6 +4,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "app/CShellPeers.h"
+#include "files/CPrefsFile.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
@@ -51,13 +52,13 @@ constexpr ResourceFile kDialogFiles[] = {
     {"edittori.dat", 58},         {"edithierarchy.dat", 60}, {"edittime.dat", 62},
     {"reportrender.dat", 64},     {"editfamily.dat", 66},    {"exportrender.dat", 68},
     {"DTEditors.dat", 70},        {"makemovie.dat", 73},     {"prefs.dat", 75}};
-// The parameter descriptions are found relative to the program's folder ("data/").
-std::string ApplRelativeFolder(const std::string& folder) {
-  CAppl* appl = CAppl::Appl();
-  if (folder.empty() || folder[0] != '/' || !appl) return folder.empty() ? folder : folder + "/";
-  const std::string base = appl->ApplFolder() + "/";
-  if (folder.compare(0, base.size(), base) == 0) return folder.substr(base.size()) + "/";
-  return folder + "/";
+// The parameter descriptions of the data folder: a folder given whole (the user's environment or
+// an installed program may put it anywhere) is taken as it is; a relative one lies beside the
+// program.
+int32_t LoadDescriptionsOf(const std::string& folder) {
+  if (!folder.empty() && folder[0] == '/')
+    return LoadParamDescriptionsFrom(CFileSp(folder + "/tldescriptions.dat"));
+  return LoadParamDescriptions(folder.empty() ? "" : (folder + "/").c_str());
 }
 }  // namespace
 
@@ -120,7 +121,7 @@ int32_t CUIController::OpenResourceFiles(const std::string& folder) {
   for (const ResourceFile& f : kPaletteFiles)
     if (needed(f.word))
       if (int32_t err = OpenCanvasResources(folder, f.name, f.word)) return err;
-  if (int32_t err = LoadParamDescriptions(ApplRelativeFolder(folder).c_str())) return err;
+  if (int32_t err = LoadDescriptionsOf(folder)) return err;
   for (const ResourceFile& f : kDialogFiles)
     if (needed(f.word))
       if (int32_t err = OpenCanvasResources(folder, f.name, f.word)) return err;
@@ -215,6 +216,8 @@ void CUIController::ShutDown() {
   if (DocWindow() && peers_) peers_->ClearDocument();
   if (peers_) peers_->DeleteRealtimeView();
   if (Canvas(kWordPrefsDialog) && peers_) peers_->EnsurePrefsFile();
+  // The first shut-down leaves a preferences file, so that the palettes' states below are kept.
+  CPrefsFile::MakeSureExists(prefsName_);
   SyncPalettePositions(false);
   if (filterJoined_) filterJoined_ = !RemoveCommandMember(function_, this);
   menuBar_.DeleteAll();
@@ -358,4 +361,15 @@ int32_t CUIController::QueryEndSession() {
          (peers_->DocumentFlags() & kDocQuitPending))
     appl_->Loop().Pass();
   return DocWindow() && peers_ && (peers_->DocumentFlags() & kDocQuitPending) ? 0 : 1;
+}
+
+int32_t CUIController::HandleDisplayChange(QPoint size) {
+  CPaletteCanvas* doc = DocWindow();
+  if (!doc) return 0;
+  const QRect local = doc->Local();
+  if (local.Width() == size.x && local.Height() == size.y) return 0;
+  doc->SetLocation({0, 0, size.x, size.y});
+  const CElementMessage reset(CElementMessage::kUsed, "reset palettes", nullptr, nullptr,
+                              CElementMessage::kBroadcast);
+  return function_.Defer(reset) ? 0 : kResultOutOfMemory;
 }

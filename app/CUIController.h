@@ -130,6 +130,10 @@ class CUIController {
   int32_t OpenDefaultDocument();
   // 24 while modal (nothing ends); otherwise 'quit', and 1 once no quit is pending.
   int32_t QueryEndSession();
+  // The console took the new screen size: a document window of another size is placed over it
+  // again and the palettes are laid out anew (a deferred "reset palettes"). 0, or 9 when the
+  // message cannot be queued.
+  int32_t HandleDisplayChange(QPoint size);
 
   // Commands.
   int32_t DoCommand(FourCC code);

@@ -36,15 +36,13 @@ int main(int argc, char** argv) {
   // context at start (the environment's SDL_RENDER_DRIVER still chooses otherwise).
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  // The window fills most of the screen, never more than it.
-  int32_t width = 1280, height = 800;
+  QPoint screen{};
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-      width = std::min(width, mode.w);
-      height = std::min(height, mode.h);
-    }
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) screen = {mode.w, mode.h};
   }
+  const QPoint size = CMainAppl::ConsoleSizeFor(screen);
+  const int32_t width = size.x, height = size.y;
   auto backend = std::make_unique<CSdlBackend>();
   CSdlBackend* sdl = backend.get();
   if (sdl->Open(CMainAppl::kTitle, width, height) != 0) {

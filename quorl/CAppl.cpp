@@ -125,6 +125,11 @@ bool CAppl::RemoveFromHCF(void* data, HeartbeatProc proc) {
   return loop && loop->RemoveFromHCF(data, proc);
 }
 
+CCmFunction* CAppl::HeartbeatCF() const {
+  CRunLoop* loop = CRunLoop::Loop();
+  return loop ? &loop->HeartbeatCF() : nullptr;
+}
+
 void CAppl::Tell(int32_t error) {
   if (CRunLoop* loop = CRunLoop::Loop()) loop->Tell(error);
 }

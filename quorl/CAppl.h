@@ -9,6 +9,8 @@
 #include "quorl/CMemPool.h"
 #include "quorl/QGeometry.h"
 
+class CCmFunction;
+struct CCFEntryParms;
 class CSpoolSys;
 class CFileSp;
 
@@ -73,10 +75,13 @@ class CAppl : public CBaseObject {
   bool PointerBusy() const { return busy_; }
   bool IsFrontProcess() const;
   uint32_t DoubleClickTime() const;
-  // Heartbeat procedures, called in the order they joined; false when refused.
-  using HeartbeatProc = int32_t (*)(void* data, int32_t pulse);
+  // Heartbeat procedures, called in the order they joined with the entry words {0, 0, pulse, 0,
+  // 0, 0}; false when refused. Removal finds the subscription by its data.
+  using HeartbeatProc = int32_t (*)(void* data, CCFEntryParms* parms);
   bool SubscribeToHCF(void* data, HeartbeatProc proc);
-  bool RemoveFromHCF(void* data, HeartbeatProc proc);
+  bool RemoveFromHCF(void* data, HeartbeatProc proc = nullptr);
+  // The loop's heartbeat command function; null without a loop.
+  CCmFunction* HeartbeatCF() const;
   // Reports an error to the user; nothing for 0, 24 (cancelled) and 26 (handled).
   virtual void Tell(int32_t error);
   // Ends the running loop.

@@ -22,10 +22,17 @@ class CBackend {
   virtual void SetRelativeMode(bool on) = 0;
   virtual void SetPointerVisible(bool visible) = 0;
   virtual void SetCursorKind(int32_t kind) = 0;
+  // A cursor of the program's own: the picture's alpha is its opacity; `hotSpot` lies inside it.
+  virtual void SetCursorPicture(const CImage& picture, QPoint hotSpot) = 0;
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual bool ClipboardText(std::string& out) = 0;
   virtual void Beep() = 0;
   virtual void SetTitle(const std::string& title) = 0;
+  // Gives the window a new size for a console of width x height: 0, or 13 when it cannot.
+  virtual int32_t Resize(int32_t width, int32_t height) {
+    (void)width, (void)height;
+    return 0;
+  }
   // Asks the window system to minimise the window.
   virtual void Minimise() {}
   // Restores the window and brings it to the front (another copy of the program handed over).

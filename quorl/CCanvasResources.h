@@ -21,7 +21,7 @@ struct CElementRes {
   int32_t priority = 0;
   uint32_t locationMode = 0;
   uint32_t flags = 0;
-  std::string pictures;  // picture set name
+  std::string pictures;  // picture set name; a text element's text list name
   int32_t index = 0;
   int32_t style = -1;
   std::string text;

@@ -243,3 +243,27 @@ void CConsole::SetCursorKind(int32_t kind) {
   cursor_ = kind;
   backend_->SetCursorKind(kind);
 }
+
+int32_t CConsole::Resize(int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return kResultOutOfRange;
+  if (width == Width() && height == Height()) return kResultOK;
+  if (backend_->Resize(width, height) != kResultOK) return kResultNotValid;
+  if (image_.Resize(width, height, false) != kResultOK) return kResultOutOfMemory;
+  desktopContext_.reset();  // it drew into the old size
+  image_.SetIVs(background_);
+  dirty_ = image_.Bounds();
+  pointer_.x = std::clamp(pointer_.x, 0, width - 1);
+  pointer_.y = std::clamp(pointer_.y, 0, height - 1);
+  return kResultOK;
+}
+
+void CConsole::SetCursorPicture(const CImage& picture, QPoint hotSpot) {
+  if (!picture.IsValid()) {
+    SetCursorKind(kArrow);
+    return;
+  }
+  cursor_ = kPicture;
+  hotSpot.x = std::clamp(hotSpot.x, 0, picture.Width() - 1);
+  hotSpot.y = std::clamp(hotSpot.y, 0, picture.Height() - 1);
+  backend_->SetCursorPicture(picture, hotSpot);
+}

@@ -48,6 +48,10 @@ class CConsole {
   uint32_t BackgroundColor() const { return background_; }
   void SetBackgroundColor(uint32_t color);
   void InvalidateDesktop(const QRect& rect);
+  // A new size (the screen changed): the window follows, the picture is composed anew and the
+  // pointer kept inside. 0; 16 for a size below 1; 13 when the window cannot follow (nothing
+  // changes then).
+  int32_t Resize(int32_t width, int32_t height);
   // Redraws what canvases marked dirty, composes the dirty area and shows it.
   void Update();
 
@@ -79,8 +83,17 @@ class CConsole {
   bool PointerHidden() const { return pointerHidden_; }
   // Warps the pointer; relative motion after it applies to the new position.
   void MoveCursorTo(QPoint desktop);
-  enum CursorKind : int32_t { kArrow = 0, kBusy = 1, kCross = 2, kHand = 3, kText = 4, kSizeAll = 5 };
+  enum CursorKind : int32_t {
+    kArrow = 0,
+    kBusy = 1,
+    kCross = 2,
+    kHand = 3,
+    kText = 4,
+    kSizeAll = 5,
+    kPicture = 6,  // a picture of the program's own (SetCursorPicture)
+  };
   void SetCursorKind(int32_t kind);
+  void SetCursorPicture(const CImage& picture, QPoint hotSpot);
   int32_t CursorKind() const { return cursor_; }
   uint32_t DoubleClickTime() const { return 500; }
 

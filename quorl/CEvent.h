@@ -43,6 +43,7 @@ struct CEvent {
     kDropFile = 6,
     kMinimise = 7,
     kQuit = 8,
+    kDisplayChange = 9,  // the screen changed size: `where` holds its new width and height
   };
   // Masks for draining the queue by kind.
   static constexpr uint32_t Mask(int32_t kind) { return 1u << kind; }

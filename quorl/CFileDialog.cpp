@@ -1,6 +1,7 @@
 #include "quorl/CFileDialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -41,6 +42,24 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
   SetBkColor(kFace);
   std::error_code ec;
   Enter(folder.empty() ? fs::current_path(ec).string() : folder);
+}
+
+uint16_t CFileDialog::FilterIndexOf(const std::string& filter, const std::string& path) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string name = lower(path);
+  std::stringstream list(filter);
+  std::string one;
+  uint16_t index = 0;
+  while (std::getline(list, one, ';')) {
+    if (one.empty()) continue;
+    if (EndsWith(name, lower(one))) return index;
+    if (index == UINT16_MAX) break;
+    ++index;
+  }
+  return 0;
 }
 
 bool CFileDialog::Matches(const std::string& name) const {

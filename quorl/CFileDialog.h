@@ -18,6 +18,9 @@ class CFileDialog : public CCanvas {
 
   // 0 with the chosen path, or 24 when cancelled.
   int32_t Run(std::string& path);
+  // The 0-based index of the first ending of `filter` (";"-separated) that `path` ends with,
+  // letter case aside; 0 when none does.
+  static uint16_t FilterIndexOf(const std::string& filter, const std::string& path);
 
   // For the loop and for tests.
   const std::string& Folder() const { return folder_; }

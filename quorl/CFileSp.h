@@ -1,5 +1,7 @@
 #pragma once
-// A file specification: a path with "/" separators.
+// A file specification: a path with "/" separators, and the index of the file-dialog filter the
+// path was chosen under.
+#include <cstdint>
 #include <string>
 
 class CFileSp {
@@ -17,7 +19,10 @@ class CFileSp {
   std::string Name() const;
   // Everything before the last "/" ("" when there is none).
   std::string Folder() const;
+  uint16_t FilterIndex() const { return filterIndex_; }
+  void SetFilterIndex(uint16_t index) { filterIndex_ = index; }
 
  private:
   std::string path_;
+  uint16_t filterIndex_ = 0;
 };

@@ -84,3 +84,10 @@ bool CHeadlessBackend::TakeScriptedPath(std::string& path) {
   paths_.pop_front();
   return true;
 }
+
+void CHeadlessBackend::SetCursorPicture(const CImage& picture, QPoint hotSpot) {
+  cursor_ = CConsole::kPicture;
+  cursorPicture_.CopyIVs(picture);
+  cursorHotSpot_ = hotSpot;
+  ++cursorPictures_;
+}

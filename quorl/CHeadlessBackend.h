@@ -50,6 +50,11 @@ class CHeadlessBackend : public CBackend {
   void SetRelativeMode(bool on) override { relative_ = on; }
   void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
   void SetCursorKind(int32_t kind) override { cursor_ = kind; }
+  void SetCursorPicture(const CImage& picture, QPoint hotSpot) override;
+  // The last cursor picture set, its hot spot, and how many were set.
+  const CImage& CursorPicture() const { return cursorPicture_; }
+  QPoint CursorHotSpot() const { return cursorHotSpot_; }
+  int32_t CursorPictures() const { return cursorPictures_; }
   bool SetClipboardText(const std::string& text) override;
   bool ClipboardText(std::string& out) override;
   void Beep() override { ++beeps_; }
@@ -82,6 +87,9 @@ class CHeadlessBackend : public CBackend {
   std::string title_;
   uint32_t msPerPoll_ = 1;
   int32_t frames_ = 0, beeps_ = 0, warps_ = 0, cursor_ = 0;
+  CImage cursorPicture_;
+  QPoint cursorHotSpot_{};
+  int32_t cursorPictures_ = 0;
   bool relative_ = false, pointerVisible_ = true;
   bool firing_ = false;
   bool ownsVirtualClock_ = false;

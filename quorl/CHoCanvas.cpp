@@ -7,7 +7,7 @@
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlTypes.h"
 
-CElement* BuildElement(const CElementRes& e, const CCanvasResources& res) {
+CElement* BuildElement(const CElementRes& e, const CCanvasResources& res, CResourceEnv* env) {
   CElement* el = nullptr;
   if (e.cls == 'i') {
     auto* im = new CImElement(e.name, e.rect, e.cls);
@@ -22,6 +22,9 @@ CElement* BuildElement(const CElementRes& e, const CCanvasResources& res) {
     if (e.style >= 0) style.SetupFromRes(res, e.style);
     tx->SetTxStyle(style, false);
     tx->SetTxLocalString(e.text, false);
+    // A list that cannot be read leaves the element with its own string only.
+    if (env && !e.pictures.empty() && tx->SetTxList(env, e.pictures, false) == kResultOK)
+      tx->SetTxIndex(e.index, false);
     el = tx;
   } else {
     el = new CElement(e.name, e.cls, e.rect);
@@ -33,7 +36,7 @@ CElement* BuildElement(const CElementRes& e, const CCanvasResources& res) {
   return el;
 }
 
-int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& name) {
+int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& name, CResourceEnv* env) {
   const CCanvasRes* c = res.Canvas(name);
   if (!c) return kResultNotFound;
   if (!IsValid() || c->elements.empty()) return kResultNotValid;
@@ -41,7 +44,7 @@ int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& 
   if (c->rect.Width() > 0 && c->rect.Height() > 0) SetLocation(c->rect);
   std::vector<CElement*> built;
   for (const CElementRes& e : c->elements) {
-    CElement* el = BuildElement(e, res);
+    CElement* el = BuildElement(e, res, env);
     if (e.parent < 0) {
       elements_.SetRoot(el);
       el->SetCanvas(this);
@@ -58,7 +61,7 @@ int32_t CHoCanvas::SetupFromRes(const CCanvasResources& res, const std::string& 
 int32_t CHoCanvas::SetupFromRes(CResourceEnv& env, const std::string& name) {
   CCanvasResources res;
   if (int32_t err = res.ReadFrom(env)) return err;
-  return SetupFromRes(res, name);
+  return SetupFromRes(res, name, &env);
 }
 
 int32_t CHoCanvas::HandleButtonDown(const CEvent& event) {

@@ -11,8 +11,9 @@ class CResourceEnv;
 
 struct CElementRes;
 
-// One element as a resource describes it, without descendants or a canvas.
-CElement* BuildElement(const CElementRes& e, const CCanvasResources& res);
+// One element as a resource describes it, without descendants or a canvas. A text element's
+// text list is read from `env` when one is given.
+CElement* BuildElement(const CElementRes& e, const CCanvasResources& res, CResourceEnv* env = nullptr);
 
 class CHoCanvas : public CCanvas {
  public:
@@ -21,8 +22,9 @@ class CHoCanvas : public CCanvas {
 
   // Builds the elements of canvas `name`, placing and sizing the canvas as the resource says:
   // 0; 6 when the file has no such canvas; 13 when the canvas is not usable.
-  int32_t SetupFromRes(const CCanvasResources& res, const std::string& name);
-  // The same from an open resource file (2 when one of its canvas records is damaged).
+  int32_t SetupFromRes(const CCanvasResources& res, const std::string& name, CResourceEnv* env = nullptr);
+  // The same from an open resource file (2 when one of its canvas records is damaged), whose
+  // text lists the text elements take.
   int32_t SetupFromRes(CResourceEnv& env, const std::string& name);
   CElSystem& Elements() { return elements_; }
   CElement* Root() const { return elements_.Root(); }

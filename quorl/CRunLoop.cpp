@@ -1,7 +1,5 @@
 #include "quorl/CRunLoop.h"
 
-#include <algorithm>
-
 #include "quorl/CConsole.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlTypes.h"
@@ -62,6 +60,9 @@ bool CRunLoop::Pass() {
       case CEvent::kQuit:
         client_->HandleQuit();
         break;
+      case CEvent::kDisplayChange:
+        client_->HandleDisplayChange(ev.where);
+        break;
       default:
         break;
     }
@@ -106,38 +107,17 @@ void CRunLoop::EndModal(int32_t result) {
   modal_.back().result = result;
 }
 
-bool CRunLoop::SubscribeToHCF(void* data, HeartbeatProc proc) {
-  if (!proc) return false;
-  for (const Subscriber& s : subscribers_)
-    if (!s.removed && s.data == data && s.proc == proc) return false;
-  subscribers_.push_back({data, proc, false});
-  return true;
-}
+bool CRunLoop::SubscribeToHCF(void* data, HeartbeatProc proc) { return heartbeat_.AddMember({data, proc}); }
 
 bool CRunLoop::RemoveFromHCF(void* data, HeartbeatProc proc) {
-  for (Subscriber& s : subscribers_)
-    if (!s.removed && s.data == data && s.proc == proc) {
-      s.removed = true;  // erased after the round, so a running round keeps its place
-      return true;
-    }
-  return false;
+  return proc ? heartbeat_.RemoveMember(data, proc) : heartbeat_.RemoveMember(data);
 }
 
 int32_t CRunLoop::RunHeartbeatSubscribers(int32_t pulse) {
   ++pulse_;
-  if (pulse < 0) pulse = pulse_;
-  ++roundDepth_;
-  int32_t result = 0;
-  // By index: subscribers may join or leave while the round runs.
-  for (size_t i = 0; i < subscribers_.size() && result == 0; ++i) {
-    const Subscriber s = subscribers_[i];
-    if (!s.removed) result = s.proc(s.data, pulse);
-  }
-  if (--roundDepth_ == 0)
-    subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),
-                                      [](const Subscriber& s) { return s.removed; }),
-                       subscribers_.end());
-  return result;
+  CCFEntryParms parms;
+  parms.words[2] = pulse < 0 ? pulse_ : pulse;
+  return heartbeat_.Execute(&parms);
 }
 
 void CRunLoop::Tell(int32_t error) {

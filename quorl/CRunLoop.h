@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quorl/CCmFunction.h"
 #include "quorl/CEvent.h"
 #include "quorl/QuorlResults.h"
 
@@ -28,13 +29,16 @@ class CRunLoop {
     // A menu of the console's menu bar is about to open (the application may update its items).
     virtual void HandleMenuOpening() {}
     virtual void HandleMinimise() {}
+    // The screen changed size (its new width and height).
+    virtual void HandleDisplayChange(QPoint) {}
     // Quit asked by the window system; stops the loop by default.
     virtual void HandleQuit();
     // Shows an error the loop was told of (already filtered and recorded).
     virtual void ShowError(int32_t) {}
     CRunLoop* loop = nullptr;
   };
-  using HeartbeatProc = int32_t (*)(void* data, int32_t pulse);
+  // A heartbeat procedure gets its data and the entry words {0, 0, pulse, 0, 0, 0}.
+  using HeartbeatProc = CCmFunction::Proc;
 
   CRunLoop(CConsole& console, Client* client = nullptr);
   ~CRunLoop();
@@ -55,12 +59,14 @@ class CRunLoop {
   void EndModal(int32_t result);
   int32_t ModalDepth() const { return int32_t(modal_.size()); }
 
-  // Heartbeat subscribers, called in the order they joined. A second subscription of the same
-  // pair is refused.
+  // The heartbeat command function: its members are the subscribers, run in the order they
+  // joined and found by their data. A second subscription of the same pair is refused.
+  CCmFunction& HeartbeatCF() { return heartbeat_; }
   bool SubscribeToHCF(void* data, HeartbeatProc proc);
-  bool RemoveFromHCF(void* data, HeartbeatProc proc);
-  // Runs every subscriber with the pulse (the loop's own count when negative); the first
-  // non-zero answer ends the round and is returned.
+  // Removes the subscription of `data` (of that procedure only, when one is given).
+  bool RemoveFromHCF(void* data, HeartbeatProc proc = nullptr);
+  // Runs the heartbeat command function with the pulse (the loop's own count when negative) in
+  // the third entry word; the first non-zero answer ends the round and is returned.
   int32_t RunHeartbeatSubscribers(int32_t pulse = -1);
   int32_t Pulse() const { return pulse_; }
 
@@ -69,11 +75,6 @@ class CRunLoop {
   const std::vector<int32_t>& Told() const { return told_; }
 
  private:
-  struct Subscriber {
-    void* data;
-    HeartbeatProc proc;
-    bool removed;
-  };
   struct ModalFrame {
     bool ended = false;
     int32_t result = 0;
@@ -88,8 +89,7 @@ class CRunLoop {
   uint32_t lastTick_ = 0;
   int32_t pulse_ = 0;
   int32_t heartbeatDepth_ = 0;
-  int32_t roundDepth_ = 0;  // subscriber rounds running (a nested loop starts another)
-  std::vector<Subscriber> subscribers_;
+  CCmFunction heartbeat_;
   std::vector<ModalFrame> modal_;
   std::vector<int32_t> told_;
 };

@@ -1,5 +1,44 @@
 #include "quorl/CTxElement.h"
 
+#include "quorl/CIxText.h"
+#include "quorl/QuorlTypes.h"
+
+namespace {
+CTxElement::TextConversion gConversion = nullptr;
+}
+
+void CTxElement::ListDeleter::operator()(CIxText* list) const { delete list; }
+
+void CTxElement::SetTextConversion(TextConversion conversion) { gConversion = conversion; }
+
+int32_t CTxElement::SetTxList(CResourceEnv* env, const std::string& listName, bool redraw) {
+  list_.reset();
+  index_ = 0;
+  auto* list = new CIxText(env, listName.c_str());  // null when memory runs out
+  if (!list) return kResultOutOfMemory;
+  const int32_t error = list->IsValid() ? kResultOK : list->Error();
+  if (error == kResultOK)
+    list_.reset(list);
+  else
+    delete list;
+  if (redraw) Invalidated();
+  return error;
+}
+
+int32_t CTxElement::TxListCount() const { return list_ ? list_->Count() : 0; }
+
+void CTxElement::SetTxIndex(int32_t index, bool redraw) {
+  if (redraw) Invalidated();
+  index_ = index;
+  if (redraw) Invalidated();
+}
+
+std::string CTxElement::ShownText() const {
+  if (!text_.empty() || !list_ || index_ < 0 || index_ >= list_->Count()) return text_;
+  const std::string stored = list_->Text(index_);
+  return gConversion ? gConversion(stored) : stored;
+}
+
 void CTxElement::SetTxLocalString(const std::string& text, bool redraw) {
   if (redraw) Invalidated();
   text_ = text;
@@ -35,7 +74,7 @@ QRect CTxElement::TextBox() const {
 
 QRect CTxElement::TxCoverage() const {
   const QRect box = TextBox();
-  const QRect b = style_.Bounds(text_);
+  const QRect b = style_.Bounds(ShownText());
   int32_t x = box.left;
   if (style_.align == CFoStyle::kCentre) x = box.left + (box.Width() - b.Width()) / 2;
   if (style_.align == CFoStyle::kRight) x = box.right - b.Width();
@@ -44,12 +83,13 @@ QRect CTxElement::TxCoverage() const {
 }
 
 void CTxElement::ResizeAroundTx(int32_t margin, bool redraw) {
-  const QRect b = style_.Bounds(text_);
+  const QRect b = style_.Bounds(ShownText());
   const QRect r = Location();
   if (style_.align != CFoStyle::kCentre) inset_ = margin;  // the text keeps its margin
   SetLocation({r.left, r.top, r.left + b.Width() + 2 * margin, r.top + b.Height() + 2 * margin}, redraw);
 }
 
 void CTxElement::DrawSelf(CImage& dest, const QRect& area) {
-  if (!text_.empty()) style_.Draw(dest, text_, TextBox(), QIntersect(area, PhLocation()));
+  const std::string shown = ShownText();
+  if (!shown.empty()) style_.Draw(dest, shown, TextBox(), QIntersect(area, PhLocation()));
 }

@@ -83,6 +83,7 @@ int32_t CWinAppl::PutFile(CFileSp& out, bool& exists, const std::string& filter,
     std::error_code ec;
     exists = std::filesystem::exists(path, ec);
     out.Set(path.c_str());
+    out.SetFilterIndex(CFileDialog::FilterIndexOf(filter, path));
     dialogFolder_ = std::filesystem::path(path).parent_path().string();
   }
   return result;

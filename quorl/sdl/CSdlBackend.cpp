@@ -139,6 +139,7 @@ CSdlBackend::~CSdlBackend() {
 
 int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height, int32_t scale) {
   scale = std::clamp(scale, 1, 4);
+  scale_ = scale;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = SDL_GetError();
     return kResultNotValid;
@@ -158,6 +159,30 @@ int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t heigh
     error_ = SDL_GetError();
     return kResultNotValid;
   }
+  screen_ = ScreenSize();
+  return kResultOK;
+}
+
+QPoint CSdlBackend::ScreenSize() const {
+  SDL_DisplayMode mode;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return {};
+  return {mode.w, mode.h};
+}
+
+int32_t CSdlBackend::Resize(int32_t width, int32_t height) {
+  if (!renderer_ || width < 1 || height < 1) return kResultNotValid;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!texture) {
+    error_ = SDL_GetError();
+    return kResultNotValid;
+  }
+  SDL_DestroyTexture(texture_);
+  texture_ = texture;
+  SDL_SetWindowSize(window_, width * scale_, height * scale_);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_RenderSetLogicalSize(renderer_, width, height);
   return kResultOK;
 }
 
@@ -204,6 +229,20 @@ bool CSdlBackend::Translate(const SDL_Event& e, QPoint pointer, bool relative, u
 void CSdlBackend::Pump(CConsole& console) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // The screen changed (another mode, or the window moved to another display): the console
+    // is told its new size once. Display and window events are where that shows.
+    if (e.type == SDL_DISPLAYEVENT || e.type == SDL_WINDOWEVENT) {
+      const QPoint screen = ScreenSize();
+      if (screen.x > 0 && screen.y > 0 && !(screen == screen_)) {
+        screen_ = screen;
+        CEvent ev;
+        ev.kind = CEvent::kDisplayChange;
+        ev.when = QuorlClock::Milliseconds();
+        ev.where = screen;
+        console.Post(ev);
+      }
+    }
+    if (e.type == SDL_DISPLAYEVENT) continue;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) console.SetFrontProcess(true);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) console.SetFrontProcess(false);
@@ -247,6 +286,20 @@ void CSdlBackend::SetCursorKind(int32_t kind) {
                                            SDL_SYSTEM_CURSOR_IBEAM,     SDL_SYSTEM_CURSOR_SIZEALL};
   if (kind < 0 || kind >= int32_t(std::size(kinds))) kind = 0;
   SDL_Cursor* c = SDL_CreateSystemCursor(kinds[kind]);
+  if (!c) return;
+  SDL_SetCursor(c);
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = c;
+}
+
+void CSdlBackend::SetCursorPicture(const CImage& picture, QPoint hotSpot) {
+  // The console's colour words are ARGB8888, alpha the opacity of a cursor picture.
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(picture.Pixels()), picture.Width(),
+                                         picture.Height(), 32, picture.RowBytes(), SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_Cursor* c = SDL_CreateColorCursor(surface, hotSpot.x, hotSpot.y);
+  SDL_FreeSurface(surface);
   if (!c) return;
   SDL_SetCursor(c);
   if (cursor_) SDL_FreeCursor(cursor_);

@@ -27,6 +27,7 @@ class CSdlBackend : public CBackend {
   int32_t ReadScreen(CImage& out);
   void Minimise() override;
   void Raise() override;
+  int32_t Resize(int32_t width, int32_t height) override;
 
   void Pump(CConsole& console) override;
   void Present(const CImage& console, const QRect& dirty) override;
@@ -35,6 +36,7 @@ class CSdlBackend : public CBackend {
   void SetRelativeMode(bool on) override;
   void SetPointerVisible(bool visible) override;
   void SetCursorKind(int32_t kind) override;
+  void SetCursorPicture(const CImage& picture, QPoint hotSpot) override;
   bool SetClipboardText(const std::string& text) override;
   bool ClipboardText(std::string& out) override;
   void Beep() override {}  // no sound device is assumed
@@ -45,6 +47,8 @@ class CSdlBackend : public CBackend {
   static int32_t VirtualKey(int32_t sdlKey);
   // The console event of an SDL event (false for events the console does not take); `pointer`
   // is where the console's pointer is, which relative motion moves on from.
+  // The desktop size of the window's display; (0, 0) when unknown.
+  QPoint ScreenSize() const;
   static bool Translate(const SDL_Event& e, QPoint pointer, bool relative, uint32_t modifiers, CEvent& out);
 
  private:
@@ -52,6 +56,8 @@ class CSdlBackend : public CBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
+  int32_t scale_ = 1;
+  QPoint screen_{};  // the desktop size of the window's display, last seen
   bool relative_ = false;
   bool initialised_ = false;
   std::string error_;

@@ -29,7 +29,11 @@ int32_t LoadParamDescriptions(const char* folder) {
   CFileSp spec;
   const std::string relative = std::string(folder ? folder : "") + kFileName;
   if (int32_t err = appl->ResolveApplRelative(relative.c_str(), spec)) return err;
+  return LoadParamDescriptionsFrom(spec);
+}
 
+int32_t LoadParamDescriptionsFrom(const CFileSp& spec) {
+  FreeParamDescriptions();
   gEnv = new CResourceEnv(spec, CFile::kPermRead, CResourceEnv::DefFormat, CResourceEnv::DefCreator,
                           CResourceEnv::DefType, nullptr, 0, 1, &CSpoolSys::MRCFProc, 0x3fffffff);
   if (!gEnv) return kResultOutOfMemory;

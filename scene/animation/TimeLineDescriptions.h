@@ -5,6 +5,7 @@
 // loaded once at start-up and kept for the whole run.
 #include <cstdint>
 
+class CFileSp;
 class CMemBlock;
 
 // The lists and the element classes that name their parameters from them.
@@ -31,6 +32,9 @@ enum ParamDescriptionList : int32_t {
 // loads the 15 lists. The first failing list ends loading with its error; the lists before it stay
 // loaded. Loading again first frees what was loaded.
 int32_t LoadParamDescriptions(const char* folder);
+// The same from a file the caller has already found (a data folder named by the user's
+// environment or an installed one, which need not lie beside the program).
+int32_t LoadParamDescriptionsFrom(const CFileSp& file);
 // Deletes the lists and closes the file. 0.
 int32_t FreeParamDescriptions();
 // Copies item `item` of list `list`, with its terminating zero, into `out` (resized to fit).

@@ -37,7 +37,7 @@ void SleepAndShoot(uint32_t ms, void* context) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-int32_t AfterStartUp(void* data, int32_t) {
+int32_t AfterStartUp(void* data, CCFEntryParms*) {
   auto* s = static_cast<Smoke*>(data);
   ++s->beats;
   if (s->beats == 5) s->appl->MoveCursorTo({20, 6});  // the bar shows under the pointer

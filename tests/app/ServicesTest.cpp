@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "ShellFixture.h"
+#include "app/ApplResources.h"
 #include "app/CImageClipboard.h"
 #include "app/CSplashCanvas.h"
 #include "app/CharacterSets.h"
 #include "app/Cursors.h"
 #include "app/Memory.h"
+#include "quorl/CIxText.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CTxElement.h"
 
 namespace {
 
@@ -67,6 +72,62 @@ TEST_F(Services, CursorRequestsAreRememberedSoRepeatsCostNothing) {
   ForgetCursor();
 }
 
+TEST_F(Services, ApplicationCursorsArePicturesOfOurOwnResourceFile) {
+  CResourceEnv env(CFileSp(TARNVALE_DATA_DIR "/application.dat"), CFile::kPermRead);
+  ASSERT_TRUE(env.IsOpen());
+  SetApplicationResources(&env);
+  ForgetCursor();
+  std::set<std::string> names;
+  for (int32_t n = kFirstAppCursor; n <= kLastAppCursor; ++n) {
+    SCOPED_TRACE(n);
+    const CImage* image = CursorImage(n);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->IsValid());
+    const QPoint hot = CursorHotSpot(n);
+    EXPECT_TRUE(QContains(image->Bounds(), hot)) << "the hot spot lies on the picture";
+    EXPECT_FALSE(CursorName(n).empty());
+    names.insert(CursorName(n));
+    bool clear = false, opaque = false;
+    for (int32_t y = 0; y < image->Height(); ++y)
+      for (int32_t x = 0; x < image->Width(); ++x) {
+        clear |= (image->Pixel(x, y) >> 24) == 0;
+        opaque |= (image->Pixel(x, y) >> 24) == 0xFF;
+      }
+    EXPECT_TRUE(clear && opaque) << "a shape on a see-through ground";
+  }
+  EXPECT_EQ(names.size(), size_t(kLastAppCursor - kFirstAppCursor + 1)) << "every name its own";
+  EXPECT_EQ(CursorImage(kFirstAppCursor - 1), nullptr);
+  EXPECT_EQ(CursorImage(kLastAppCursor + 1), nullptr);
+
+  auto shows = [&](int32_t n) {
+    const CImage& shown = headless->CursorPicture();
+    return headless->CursorKind() == CConsole::kPicture && headless->CursorHotSpot() == CursorHotSpot(n) &&
+           shown.Width() == CursorImage(n)->Width() &&
+           std::equal(shown.Pixels(), shown.Pixels() + shown.Width() * shown.Height(),
+                      CursorImage(n)->Pixels());
+  };
+  SetCursorKind(112, false);
+  EXPECT_TRUE(shows(112));
+  const int32_t set = headless->CursorPictures();
+  SetCursorKind(112, false);
+  EXPECT_EQ(headless->CursorPictures(), set) << "the same cursor again costs nothing";
+  SetCursorKind(118, false);
+  EXPECT_TRUE(shows(118));
+  SetCursorNamed(CursorName(124).c_str(), false);
+  EXPECT_TRUE(shows(124)) << "by name";
+  SetCursorKind(kLastAppCursor + 1, false);
+  EXPECT_EQ(headless->CursorKind(), CConsole::kArrow) << "a number without a picture";
+  SetCursorKind(0, false);
+  EXPECT_EQ(headless->CursorKind(), CConsole::kArrow);
+
+  // Without the resource file the console's own shapes stand in.
+  SetApplicationResources(nullptr);
+  EXPECT_EQ(CursorImage(112), nullptr);
+  SetCursorKind(112, false);
+  EXPECT_EQ(headless->CursorKind(), CConsole::kCross);
+  ForgetCursor();
+}
+
 TEST(ImageClipboard, RowsAreThreeBytesAPixelPaddedToFourAndBottomUp) {
   CImage image(3, 2);
   image.SetPixel(0, 0, 0xFF112233), image.SetPixel(2, 0, 0xFF445566);
@@ -102,6 +163,32 @@ TEST(ImageClipboard, RowsAreThreeBytesAPixelPaddedToFourAndBottomUp) {
   CImageClipboard::FlipImageRows(image);
   EXPECT_EQ(image.Pixel(0, 0), 0xFF778899u);
   EXPECT_EQ(image.Pixel(2, 1), 0xFF445566u);
+  CImageClipboard::Clear();
+}
+
+TEST(ImageClipboard, PastedPicturesAreDocumentPicturesOfTheirOwn) {
+  CImage image(2, 3);
+  image.SetPixel(1, 2, 0xFF0A0B0C);
+  CImageClipboard clip;
+  CImageClipboard::Clear();
+  EXPECT_EQ(clip.PastePicture(), nullptr) << "nothing on the clipboard";
+  ASSERT_TRUE(clip.CopyImage(image));
+  auto first = clip.PastePicture();
+  auto second = clip.PastePicture();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Width(), 2);
+  EXPECT_EQ(first->Height(), 3);
+  EXPECT_EQ(first->Pixel(1, 2) & 0xFFFFFF, 0x0A0B0Cu);
+  EXPECT_EQ(first->UseCount(), 0) << "the taker adds the uses";
+  EXPECT_NE(first->Identity(), second->Identity()) << "every paste is a picture of its own";
+  EXPECT_EQ(first->ResourceId(), first->Identity());
+  // A bitmap that cannot be read gives no picture.
+  std::vector<uint8_t> dib = CImageClipboard::PackImageAsDib(image);
+  dib[14] = 8;
+  C3dCImage untouched;
+  EXPECT_FALSE(CImageClipboard::UnpackDibInto(dib.data(), dib.size(), untouched));
+  EXPECT_FALSE(untouched.IsValid());
   CImageClipboard::Clear();
 }
 
@@ -147,6 +234,15 @@ TEST_F(Services, AboutScrollsTheCreditsUntilAClick) {
   ASSERT_GE(shown.size(), 5u);
   EXPECT_EQ(std::vector<int32_t>(shown.begin(), shown.begin() + 5), (std::vector<int32_t>{1, 3, 4, 5, 1}));
   EXPECT_FALSE(about.Visible());
+  // The credits are the element's own list, its string cleared.
+  CElement* found = nullptr;
+  ASSERT_EQ(about.FindByName("splash text", &found), 0);
+  auto* text = dynamic_cast<CTxElement*>(found);
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->TxString().empty());
+  EXPECT_EQ(text->TxIndex(), shown.back());
+  CIxText credits(&env, CSplashCanvas::kCreditsList);
+  EXPECT_EQ(text->ShownText(), MacToWindows(credits.Text(shown.back())));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "ShellFixture.h"
 #include "quorl/CConsoleMenuBar.h"
+#include "files/CPrefsFile.h"
+#include "quorl/CMemBlock.h"
 #include "quorl/CNativeMenu.h"
+#include "scene/animation/TimeLineDescriptions.h"
 
 namespace {
 
@@ -11,7 +14,7 @@ using StartUp = ShellTest;
 TEST_F(StartUp, SplashThenFourMenusOfTheMenuBar) {
   const uint32_t start = QuorlClock::Milliseconds();
   uint32_t firstPass = 0;
-  appl.Loop().SubscribeToHCF(&firstPass, [](void* data, int32_t) {
+  appl.Loop().SubscribeToHCF(&firstPass, [](void* data, CCFEntryParms*) {
     auto* at = static_cast<uint32_t*>(data);
     if (*at == 0) *at = QuorlClock::Milliseconds();
     return 0;
@@ -34,7 +37,7 @@ TEST_F(StartUp, SplashThenFourMenusOfTheMenuBar) {
 TEST_F(StartUp, AClickEndsTheSplashAtOnce) {
   const uint32_t start = QuorlClock::Milliseconds();
   uint32_t firstPass = 0;
-  appl.Loop().SubscribeToHCF(&firstPass, [](void* data, int32_t) {
+  appl.Loop().SubscribeToHCF(&firstPass, [](void* data, CCFEntryParms*) {
     auto* at = static_cast<uint32_t*>(data);
     if (*at == 0) *at = QuorlClock::Milliseconds();
     return 0;
@@ -59,6 +62,42 @@ TEST_F(StartUp, QuitFromTheMenuStopsTheProgram) {
   EXPECT_EQ(runResult, 0);
   EXPECT_LT(QuorlClock::Milliseconds() - start, 7000u) << "quit stopped the loop, not the test's stop";
   EXPECT_TRUE(barShown) << "the pointer over the bar shows it";
+}
+
+TEST_F(StartUp, ADataFolderAwayFromTheProgramIsTakenAsGiven) {
+  // The program lives elsewhere (an installed copy, or TARNVALE_DATA_DIR): the parameter
+  // descriptions still come from the data folder.
+  TempFolder program;
+  appl.SetApplFolder(program.Path());
+  int32_t described = -1;
+  script.Wait(60).PressAt({500, 400}).Release().WaitMs(200).Then([&](CConsole&) {
+    CMemBlock block;
+    described = GetParamDescription(kParamsCamera, 0, block);
+  });
+  RunFor(2000);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure() << " " << appl.StartUpError();
+  EXPECT_EQ(described, 0);
+}
+
+TEST_F(StartUp, TheFirstShutDownLeavesAPreferencesFileAndALaterOneKeepsIt) {
+  ASSERT_FALSE(CPrefsFile().WasRead());
+  script.Wait(60).PressAt({500, 400}).Release();
+  RunFor(2000);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  CPrefsFile made;
+  ASSERT_TRUE(made.WasRead());
+  EXPECT_EQ(made.Word(CPrefsFile::kPreviousState), 1);
+  EXPECT_EQ(made.Word(CPrefsFile::kNewObjectsInView), 0);
+  EXPECT_EQ(made.Word(CPrefsFile::kImageWithScene), 1);
+  EXPECT_EQ(made.Word(CPrefsFile::kSpare75), 75);
+  // A file that is there is never written over with the first-start values.
+  made.SetWord(CPrefsFile::kImageWithScene, 0);
+  made.SetWord(CPrefsFile::kSpare75, 5);
+  ASSERT_TRUE(made.Write());
+  appl.Controller().ShutDown();
+  CPrefsFile kept;
+  EXPECT_EQ(kept.Word(CPrefsFile::kImageWithScene), 0);
+  EXPECT_EQ(kept.Word(CPrefsFile::kSpare75), 5);
 }
 
 }  // namespace

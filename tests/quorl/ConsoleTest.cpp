@@ -266,7 +266,7 @@ struct Beats {
   bool inModal = false, started = false;
 };
 
-int32_t ModalStarter(void* data, int32_t) {
+int32_t ModalStarter(void* data, CCFEntryParms*) {
   auto* b = static_cast<Beats*>(data);
   b->outer++;
   if (b->inModal) b->reentered++;
@@ -279,7 +279,7 @@ int32_t ModalStarter(void* data, int32_t) {
   return 0;
 }
 
-int32_t Counter(void* data, int32_t) {
+int32_t Counter(void* data, CCFEntryParms*) {
   static_cast<Beats*>(data)->other++;
   return 0;
 }

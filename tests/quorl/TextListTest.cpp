@@ -4,6 +4,10 @@
 #include "quorl/CIxColor.h"
 #include "quorl/CIxText.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CTxElement.h"
+
+#include <cctype>
+#include <string>
 
 namespace {
 
@@ -87,6 +91,44 @@ TEST_F(TextListTest, ColourTables) {
   CIxColor damaged(&env, 9);
   EXPECT_EQ(damaged.Error(), kResultBadFormat);
   EXPECT_EQ(damaged.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Upper(const std::string& stored) {
+  std::string out = stored;
+  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+TEST_F(TextListTest, TextElementsShowTheirOwnStringElseTheirListsCurrentText) {
+  CTxElement element("caption", {0, 0, 120, 20});
+  EXPECT_EQ(element.SetTxList(&env, "no such list"), kResultNotFound);
+  EXPECT_EQ(element.TxList(), nullptr);
+  EXPECT_EQ(element.TxListCount(), 0);
+  ASSERT_EQ(element.SetTxList(&env, "material categories"), kResultOK);
+  EXPECT_EQ(element.TxListCount(), 4);
+  EXPECT_EQ(element.ShownText(), "Metals") << "index 0 to begin with";
+  element.SetTxIndex(1);
+  EXPECT_EQ(element.ShownText(), "Stones");
+  element.SetTxString("own");
+  EXPECT_EQ(element.ShownText(), "own") << "its own string comes first";
+  element.SetTxString("");
+  for (int32_t outside : {4, -1}) {
+    element.SetTxIndex(outside);
+    EXPECT_EQ(element.TxIndex(), outside);
+    EXPECT_EQ(element.ShownText(), "") << outside;
+  }
+  element.SetTxIndex(1);
+  CTxElement::SetTextConversion(&Upper);
+  EXPECT_EQ(element.ShownText(), "STONES") << "stored texts are shown converted";
+  CTxElement::SetTextConversion(nullptr);
+  element.SetTxString("kept");
+  element.SetTxList(&env, "no such list");
+  EXPECT_EQ(element.TxIndex(), 0);
+  EXPECT_EQ(element.ShownText(), "kept") << "a list that cannot be read leaves the own string";
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ struct Seen {
   int beats = 0;
 };
 
-int32_t Watch(void* data, int32_t) {
+int32_t Watch(void* data, CCFEntryParms*) {
   auto* s = static_cast<Seen*>(data);
   CAppl* a = CAppl::Appl();
   s->beats++;

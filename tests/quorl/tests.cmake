@@ -18,7 +18,8 @@ foreach(pair IN ITEMS
     "unmappable|unmappable.canvas:2: character U\\+8381 has no Mac Roman code"
     "huge_picture|huge_picture.canvas:2: bad picture size"
     "turned_over_box|turned_over_box.canvas:3: rectangle turned over"
-    "huge_canvas|huge_canvas.canvas:1: rectangle too large")
+    "huge_canvas|huge_canvas.canvas:1: rectangle too large"
+    "text_list_on_picture|text_list_on_picture.canvas:3: only text elements have text lists")
   string(REPLACE "|" ";" parts "${pair}")
   list(GET parts 0 case)
   list(GET parts 1 message)

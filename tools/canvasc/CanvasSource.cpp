@@ -267,6 +267,7 @@ class Parser {
     if (!Next(e.name)) return false;
     if (names_.count(e.name)) return Fail("element named twice: " + e.name);
     std::string parent;
+    bool textList = false;
     while (More()) {
       std::string k;
       Next(k);
@@ -293,6 +294,9 @@ class Parser {
         e.flags |= CElementRes::kInactive;
       else if (k == "pictures") {
         if (!Next(e.pictures)) return false;
+      } else if (k == "texts") {  // a text element's own list, kept where pictures go
+        if (!Next(e.pictures)) return false;
+        textList = true;
       } else if (k == "index") {
         if (!Int(e.index)) return false;
       } else if (k == "style") {
@@ -309,7 +313,8 @@ class Parser {
       if (it == names_.end()) return Fail("unknown parent: " + parent);
       e.parent = it->second;
     }
-    if (!e.pictures.empty() && !out_.PictureSet(e.pictures))
+    if (textList && e.cls != 't') return Fail("only text elements have text lists");
+    if (!textList && !e.pictures.empty() && !out_.PictureSet(e.pictures))
       return Fail("picture set not defined before use: " + e.pictures);
     names_[e.name] = int32_t(canvas_.elements.size());
     elementNames.push_back(e.name);
