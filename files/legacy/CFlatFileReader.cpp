@@ -136,7 +136,7 @@ void CFlatFileReader::FillRecord(const RecordLayout& layout, CFlatObjRecord& rec
 }
 
 int32_t CFlatFileReader::ImportObject(CFlatObjRecord& record, CElementTable& table, CFlatTextureList& shared,
-                                      C3dObject*& out) const {
+                                      const FlatFamilyColours* families, C3dObject*& out) const {
   out = nullptr;
   const int32_t type = static_cast<int8_t>(record.Body()[kBodyType]);
   C3dObject* object = CreateFlatObject(type);
@@ -150,7 +150,7 @@ int32_t CFlatFileReader::ImportObject(CFlatObjRecord& record, CElementTable& tab
     return added;
   }
   out = object;
-  return ConvertFlatObject(*object, type, record, shared);
+  return ConvertFlatObject(*object, type, record, shared, families);
 }
 
 int32_t CFlatFileReader::ImportScene(CElementTable& table, bool withWorld) {
@@ -161,13 +161,15 @@ int32_t CFlatFileReader::ImportScene(CElementTable& table, bool withWorld) {
   // Everything made here goes again on failure, so that the table is left as it was.
   std::vector<C3dElement*> made;
   int32_t result = withWorld ? ImportFlatWorld(At(worldOffset_), table, made) : 0;
+  FlatFamilyColours families;
+  if (withWorld) ReadFlatFamilyColours(At(worldOffset_), families);
   CFlatTextureList shared;
   CFlatObjRecord record;
   for (const RecordLayout& layout : records_) {
     if (result != 0) break;
     FillRecord(layout, record);
     C3dObject* object = nullptr;
-    result = ImportObject(record, table, shared, object);
+    result = ImportObject(record, table, shared, withWorld ? &families : nullptr, object);
     if (object) made.push_back(object);
   }
   if (result != 0)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/legacy/CFlatObjRecord.h"
+#include "files/legacy/FlatObjectImport.h"
 
 class C3dBaseMaterial;
 class C3dBaseSky;
@@ -68,7 +69,7 @@ class CFlatFileReader {
   int32_t CheckWorld() const;
   void FillRecord(const RecordLayout& layout, CFlatObjRecord& record) const;
   int32_t ImportObject(CFlatObjRecord& record, CElementTable& table, CFlatTextureList& shared,
-                       C3dObject*& out) const;
+                       const FlatFamilyColours* families, C3dObject*& out) const;
   // Replaces each 32-byte texture block (a name) by the 232-byte record of that name stored with
   // some record of the file, and each 32-byte picture block by the picture block of that name, or
   // empties the block when there is none.

@@ -58,6 +58,7 @@ enum FlatType : int32_t {
 };
 
 // Body offsets.
+constexpr size_t kFamilyIndex = 10;
 constexpr size_t kRenderMode = 11;
 constexpr size_t kMatrix = 12;
 constexpr size_t kPosition = 84;
@@ -253,7 +254,8 @@ int32_t ConvertRecordMaterial(CFlatObjRecord& record, CFlatTextureList& shared) 
   return ConvertFlatTextures(*material, record, shared);
 }
 
-int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& record, CFlatTextureList& shared) {
+int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& record, CFlatTextureList& shared,
+                          const FlatFamilyColours* families) {
   const uint8_t* body = record.Body();
   if (type == kTorus) {
     const int32_t t = I16(body + kRingThickness);
@@ -279,6 +281,10 @@ int32_t ConvertFlatObject(C3dObject& object, int32_t type, CFlatObjRecord& recor
       C3dObject::kRenderBoolPositive, C3dObject::kRenderBoolNegative | 128, C3dObject::kRenderBoolIntersect};
   if (body[kRenderMode] < 3) object.SetRenderFlags(kModeFlags[body[kRenderMode]], true);
   if (type == kStoneMesh) object.SetRenderFlags(kStoneRenderFlag, true);
+  const int32_t family = body[kFamilyIndex] < kFlatFamilies ? body[kFamilyIndex] : 0;
+  object.SetNamingKind(family);
+  if (families && (*families)[size_t(family)] >= 0)
+    object.SetWireColor(uint32_t((*families)[size_t(family)]));
   if (object.CreateReadState() != 0) return 9;
   ObjectReadState& links = *object.ReadState();
   const auto idOrNone = [](uint16_t id) { return id == 0 ? -1 : static_cast<int32_t>(id); };

@@ -21,6 +21,10 @@ constexpr size_t kCameraMatrix = 176;
 constexpr size_t kCameraPosition = 248;
 constexpr size_t kInverseZoom = 272;
 constexpr size_t kFilmCentre = 280;
+constexpr size_t kFamilyTable = 3350;
+constexpr size_t kFamilyEntries = 64;
+constexpr size_t kFamilyEntrySize = 38;
+constexpr size_t kFamilyColour = 34;
 constexpr size_t kDocumentRect = 5790;
 constexpr size_t kSkyFlag = 5816;
 constexpr size_t kHighCloud = 5846;
@@ -94,4 +98,13 @@ int32_t ImportFlatWorld(const uint8_t* world, CElementTable& table, std::vector<
   if (world[kSkyFlag]) sky->SetFlags(sky->Flags() | 0x200);
   sky->SetName("current sky");
   return ImportFlatCloudTextures(world + kHighCloud, world + kLowCloud, *sky);
+}
+
+void ReadFlatFamilyColours(const uint8_t* world, FlatFamilyColours& out) {
+  out.fill(-1);
+  for (size_t i = 0; i < kFamilyEntries; ++i) {
+    const uint8_t* entry = world + kFamilyTable + kFamilyEntrySize * i;
+    const int32_t index = I16(entry);
+    if (index >= 0 && index < kFlatFamilies) out[size_t(index)] = U32(entry + kFamilyColour);
+  }
 }

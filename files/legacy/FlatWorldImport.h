@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/legacy/FlatObjectImport.h"
+
 class C3dElement;
 class CElementTable;
 
@@ -13,3 +15,7 @@ class CElementTable;
 // in `made`, also on failure. 0; 2 for a camera zoom or sun direction no camera or sun can take;
 // 9 when an element cannot be made; the table's add result.
 int32_t ImportFlatWorld(const uint8_t* world, CElementTable& table, std::vector<C3dElement*>& made);
+
+// The wire colours of the world record's family table: each of its 64 entries whose index is
+// below 25 sets that family's colour (a later entry of the same index wins).
+void ReadFlatFamilyColours(const uint8_t* world, FlatFamilyColours& out);

@@ -62,6 +62,7 @@ class Bytes {
 
 struct FlatObject {
   int8_t type = 4;
+  uint8_t family = 0;
   uint16_t own = 0, next = 0, first = 0;
   double scale = 1.0;
   double x = 0.0;  // position x in world units (stored x 1024)
@@ -145,6 +146,7 @@ std::vector<uint8_t> FlatFile(const std::vector<FlatObject>& objects, bool world
     f.U16(body + 2, o.next);
     f.U16(body + 4, o.first);
     f.U8(body + 6, uint8_t(o.type));
+    f.U8(body + 10, o.family);
     for (int i = 0; i < 3; ++i) f.F64(body + 12 + 8 * (4 * i), o.scale);
     f.F64(body + 84, o.x * 1024.0);
     f.U16(body + 134, uint16_t(o.ring));
@@ -638,6 +640,41 @@ TEST_F(FlatFileReader, MaterialPresetsFindSharedPicturesInTheFile) {
   ASSERT_NE(t, nullptr);
   ASSERT_NE(t->Image(), nullptr);
   EXPECT_EQ(t->Image()->Width(), 3);
+}
+
+TEST_F(FlatFileReader, FamiliesGiveTheIndexAndTheWorldsWireColour) {
+  std::vector<FlatObject> s(2);
+  s[0].family = 3;
+  s[1].family = 40;  // beyond the 25 families: family 0
+  std::vector<uint8_t> bytes = FlatFile(s);
+  Bytes w{bytes};
+  const size_t table = kWorld + 3350;
+  const struct {
+    int16_t index;
+    uint32_t colour;
+  } entries[] = {{3, 0x00AABBCC}, {30, 0x00123456}, {0, 0x00010203}, {25, 0x00FFFFFF}};
+  for (size_t i = 0; i < 4; ++i) {
+    w.U16(table + 38 * i, uint16_t(entries[i].index));
+    w.U32(table + 38 * i + 34, entries[i].colour);
+  }
+  // The remaining 60 entries name family -1: no family.
+  for (size_t i = 4; i < 64; ++i) w.U16(table + 38 * i, 0xFFFF);
+  CElementTable withWorld;
+  ASSERT_EQ(Import(w.b, withWorld), 0);
+  auto* first = Nth<C3dObject>(withWorld, 3);  // after the camera, the sun and the sky
+  auto* second = Nth<C3dObject>(withWorld, 4);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->NamingKind(), 3);
+  EXPECT_EQ(first->WireColor(), 0x00AABBCCu);
+  EXPECT_EQ(second->NamingKind(), 0);
+  EXPECT_EQ(second->WireColor(), 0x00010203u);
+
+  CElementTable objectsOnly;
+  ASSERT_EQ(Import(w.b, objectsOnly, false), 0);
+  auto* plain = Nth<C3dObject>(objectsOnly, 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->NamingKind(), 3);
+  EXPECT_EQ(plain->WireColor(), C3dCube().WireColor());  // no world: the colour stays
 }
 
 }  // namespace
