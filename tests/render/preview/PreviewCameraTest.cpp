@@ -9,6 +9,9 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
 #include "quorl/CDeviceContext.h"
+#include "quorl/CHeadlessBackend.h"
+#include "quorl/CScriptDriver.h"
+#include "quorl/CWinAppl.h"
 #include "render/sky/C3dBaseSky.h"
 
 using namespace preview_test;
@@ -177,4 +180,45 @@ TEST(PreviewCamera, TheDocumentsSkyAndSunReplaceTheOwnOnes) {
   ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kOwnSkyAndSun), kResultOK);
   EXPECT_EQ(scene.SkyInUse(), scene.OwnSky());
   EXPECT_NEAR(scene.Sun()->SunVector().x, std::sqrt(0.5), 1e-12);
+}
+
+namespace {
+
+// The program's application over the headless backend, driven by a script.
+class ScriptedAppl : public CWinAppl {
+ public:
+  explicit ScriptedAppl(CHeadlessBackend*& headless) : CWinAppl(Make(headless), 640, 480) {}
+
+ private:
+  static std::unique_ptr<CBackend> Make(CHeadlessBackend*& out) {
+    auto backend = std::make_unique<CHeadlessBackend>();
+    out = backend.get();
+    return backend;
+  }
+};
+
+}  // namespace
+
+TEST(PreviewCamera, ADragUnderTheScriptDriverTurnsTheCameraAndRestartsTheFrame) {
+  CHeadlessBackend* headless = nullptr;
+  ScriptedAppl appl(headless);
+  CScriptDriver script(appl.Console(), *headless);
+  CPreviewScene scene;
+  auto stand = std::make_unique<StandInWireframe>();
+  StandInWireframe* view = stand.get();
+  scene.SetWireframeView(std::move(stand));
+  ASSERT_EQ(scene.Build(kWidth, kHeight, true, true, CPreviewScene::kCurrent), kResultOK);
+  ASSERT_EQ(scene.Render(nullptr, kWhole), kResultOK);
+
+  // The drag polls the input itself, as it does inside the program's loop.
+  const QPoint press{300, 200};
+  script.PressAt(press).Wait(3).MoveBy(20, 0).Wait(3).MoveBy(0, 10).Wait(3).Release();
+  const int32_t result = scene.DragCamera(press, nullptr, kWhole);
+  ASSERT_EQ(result, kResultOK);
+  EXPECT_NEAR(scene.Camera()->Yaw(), kStartYaw + 0.2, 1e-12);
+  EXPECT_NEAR(scene.Camera()->Pitch(), 0.1, 1e-12);
+  EXPECT_GT(view->draws, 2);
+  EXPECT_FALSE(appl.PointerHidden());
+  EXPECT_TRUE(scene.Renderer().Pending());
+  EXPECT_EQ(scene.Render(nullptr, kWhole), kResultOK);
 }

@@ -9,6 +9,7 @@
 #include "objects/C3dSunLight.h"
 #include "objects/C3dTorusType.h"
 #include "quorl/CAppl.h"
+#include "scene/CElementTable.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dLight.h"
 
@@ -188,4 +189,19 @@ TEST(PreviewObjects, SelectedObjectsChooseTheirShapeOrACopy) {
   light->SetFlags(C3dObject::kSelected, false);
   ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);
   EXPECT_EQ(scene.ShownObject()->GetKind(), MakeFourCC("sphr"));
+}
+
+TEST(PreviewObjects, CreateSunLightMakesASunWithDefaultsAndAddsItToAGivenTable) {
+  C3dSunLight* sun = nullptr;
+  ASSERT_EQ(CreateSunLight(sun, nullptr), kResultOK);
+  ASSERT_NE(sun, nullptr);
+  const std::unique_ptr<C3dObject> owned(sun);
+  EXPECT_EQ(sun->GetKind(), C3dSunLight::kKind);
+  EXPECT_EQ(sun->OwningTable(), nullptr);
+  CElementTable table;
+  C3dSunLight* listed = nullptr;
+  ASSERT_EQ(CreateSunLight(listed, &table), kResultOK);
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->OwningTable(), &table);
+  EXPECT_EQ(table.Count(), 1u);
 }
