@@ -4,6 +4,8 @@
 #include "math/C3Vector.h"
 #include "math/CMath.h"
 #include "math/COstrumMath.h"
+#include "objects/C3dGroupType.h"
+#include "objects/mesh/C3dTriMeshType2.h"
 #include "scene/CDocumentModel.h"
 
 TEST(PluginHostTable, EverySlotIsFilledAndTheFixedAnswersHold) {
@@ -89,4 +91,46 @@ TEST(PluginMathTable, FunctionsAgreeWithTheSystemStatics) {
   float c[3] = {0, 0, 0};
   m.cross(a, b, c);
   EXPECT_EQ(c[2], 1.0f);
+}
+
+TEST(PluginHostTable, MeshSlotsTakeOnlyMeshesOfTheDocumentsTable) {
+  TnHostTable table;
+  InitPlugHostTable(table);
+  CDocumentModel document;
+  CDocumentModel::SetCurrent(&document);
+  TnDocument* doc = table.HostGetDocument();
+  TnObject* mesh = nullptr;
+  ASSERT_EQ(table.HostCreateObject(doc, TN_KIND_TRIMESH, &mesh), 0);
+  int32_t n = -1;
+  EXPECT_EQ(table.HostCountElements(doc, TN_KIND_TRIMESH, &n), 0);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(table.HostCountElements(doc, TN_FOURCC('s', 'p', 'h', 'r'), &n), 0);
+  EXPECT_EQ(n, 0);
+  TnObject* item = nullptr;
+  EXPECT_EQ(table.HostGetListItem(doc, 0, &item), 0);
+  EXPECT_EQ(item, mesh);
+
+  // A group of the table, and a mesh that the table does not hold.
+  C3dObject* group = C3dGroupType::Create();
+  ASSERT_EQ(document.Elements().Add(group), 0);
+  ASSERT_TRUE(document.Objects().Append(group, 1));
+  std::unique_ptr<C3dObject> loose(C3dTriMeshType2::Create());
+  const float p[3] = {0, 0, 0}, q[3] = {1, 0, 0}, r[3] = {0, 1, 0};
+  for (TnObject* bad : {ToPlugObject(group), ToPlugObject(loose.get())}) {
+    EXPECT_EQ(table.HostAddTriangle(doc, bad, nullptr, p, q, r), TN_ERR_NOT_A_MESH);
+    EXPECT_EQ(table.HostFinishMesh(doc, bad), TN_ERR_NOT_A_MESH);
+    EXPECT_EQ(table.HostSetTriangleUV(doc, bad, 0, p, q, r), TN_ERR_NOT_A_MESH);
+  }
+  int32_t face = -1;
+  ASSERT_EQ(table.HostAddTriangle(doc, mesh, &face, p, q, nullptr), 0);
+  EXPECT_EQ(face, 0);
+  EXPECT_EQ(table.HostSetTriangleNormals(doc, mesh, 1, p, nullptr, nullptr), TN_ERR_BAD_FACE);
+  // Deleting takes the mesh out of the table and the import list; a second delete finds nothing.
+  ASSERT_EQ(PlugImportCount(), 1);
+  EXPECT_EQ(table.HostDeleteObject(doc, mesh), 0);
+  EXPECT_EQ(PlugImportCount(), 0);
+  EXPECT_EQ(document.Objects().Count(), 1u);
+  EXPECT_EQ(table.HostDeleteObject(doc, mesh), 0);
+  ClearPlugImportList();
+  CDocumentModel::SetCurrent(nullptr);
 }
