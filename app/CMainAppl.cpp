@@ -8,6 +8,7 @@
 #include "app/CSingleInstance.h"
 #include "app/CSplashCanvas.h"
 #include "app/Cursors.h"
+#include "app/widgets/IOProgress.h"
 #include "objects/ObjectClasses.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
@@ -99,6 +100,8 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
   classesUp_ = true;
   if (int32_t err = LoadShadowImages(*applEnv_)) return Fail("the palette shadows cannot be read", err);
   if (int32_t err = controller_.BuildCanvases(dataFolder_)) return Fail("the canvases cannot be built", err);
+  if (int32_t err = CreateIOProgress(controller_.Function(), applEnv_.get()))
+    return Fail("the progress window cannot be made", err);
   HideMenuBar();
   // The splash stays 5 seconds from the start of start-up, or until a click.
   while (QuorlClock::Milliseconds() - start < kSplashMs && ButtonDownsInQueue() == 0)
@@ -114,6 +117,7 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
 
 void CMainAppl::RunEnd() {
   controller_.HidePalettes();
+  DestroyIOProgress();
   controller_.ShutDown();
   FreeShadowImages();
   if (classesUp_) TermObjectClasses();

@@ -43,29 +43,7 @@ bool CRunLoop::Pass() {
   CEvent ev;
   while (count-- > 0 && console_.TakeEvent(CEvent::kAllMask, ev)) {
     busy = true;
-    switch (ev.kind) {
-      case CEvent::kKeyDown:
-        if (client_->DispatchKeyDown(ev) == 0) Tell(console_.Dispatch(ev));
-        break;
-      case CEvent::kButtonDown:
-      case CEvent::kPointerMove:
-        Tell(console_.Dispatch(ev));
-        break;
-      case CEvent::kDropFile:
-        client_->HandleDrop(ev.path);
-        break;
-      case CEvent::kMinimise:
-        client_->HandleMinimise();
-        break;
-      case CEvent::kQuit:
-        client_->HandleQuit();
-        break;
-      case CEvent::kDisplayChange:
-        client_->HandleDisplayChange(ev.where);
-        break;
-      default:
-        break;
-    }
+    DispatchEvent(ev);
   }
   Tell(client_->Process());
   const uint32_t tick = QuorlClock::Ticks();
@@ -85,6 +63,32 @@ bool CRunLoop::Pass() {
     console_.Backend().Idle(nextTickMs > now ? nextTickMs - now : 1);
   }
   return busy;
+}
+
+void CRunLoop::DispatchEvent(const CEvent& ev) {
+  switch (ev.kind) {
+    case CEvent::kKeyDown:
+      if (client_->DispatchKeyDown(ev) == 0) Tell(console_.Dispatch(ev));
+      break;
+    case CEvent::kButtonDown:
+    case CEvent::kPointerMove:
+      Tell(console_.Dispatch(ev));
+      break;
+    case CEvent::kDropFile:
+      client_->HandleDrop(ev.path);
+      break;
+    case CEvent::kMinimise:
+      client_->HandleMinimise();
+      break;
+    case CEvent::kQuit:
+      client_->HandleQuit();
+      break;
+    case CEvent::kDisplayChange:
+      client_->HandleDisplayChange(ev.where);
+      break;
+    default:
+      break;
+  }
 }
 
 int32_t CRunLoop::RunModal() {

@@ -53,6 +53,9 @@ class CRunLoop {
   bool Running() const { return running_ && !stopped_; }
   // One pass of the loop; answers whether anything happened.
   bool Pass();
+  // Hands one event where a pass would: keys to the client and then the key canvas, buttons and
+  // pointer moves to the canvases, the rest to the client.
+  void DispatchEvent(const CEvent& event);
   // Runs passes until EndModal for this level (or Stop): the result given to EndModal, or 24
   // when stopped. A scripted answer of the backend is answered at once instead.
   int32_t RunModal();
