@@ -161,8 +161,8 @@ void CRay::Trace() {
     return;
   }
 
+  // The refraction terms InitShade copies were readied once for the render (PrepareMaterials).
   CShadeRecord s;
-  material->PrepareRefraction();
   material->InitShade(s);
   ApplyTerrainGradient(*hitObject, objectHitPoint, s);
   if (j && (options & CRenderSettings::kTextures) && (material->Flags() & kTextured)) {
