@@ -35,6 +35,7 @@ CMainAppl::CMainAppl(std::unique_ptr<CBackend> backend, int32_t width, int32_t h
 }
 
 CMainAppl::~CMainAppl() {
+  DestroyIOProgress();  // a start-up stopped after making it never reaches RunEnd
   if (ApplicationResources() == applEnv_.get()) SetApplicationResources(nullptr);
 }
 
