@@ -16,10 +16,12 @@
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
 #include "quorl/QuorlClock.h"
+#include "quorl/QuorlMemory.h"
 #include "quorl/sdl/CSdlBackend.h"
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  KeepLargeBlocksForReuse();
   bool newInstance = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {

@@ -4,7 +4,9 @@
 // new document model. The parts (the container in memory, the scene read from it) show that the
 // rest of a save or an open is the file and the large blocks it needs: where the allocator hands
 // blocks of this size back to the system at every free, each save and open pays the page faults
-// of fresh ones (MALLOC_MMAP_THRESHOLD_ raised above the document's size shows the difference).
+// of fresh ones. The program keeps large blocks for reuse (KeepLargeBlocksForReuse at start):
+// the ..Reused variants time save and open with that setting, the others with the allocator's
+// defaults (run them in separate processes with --benchmark_filter: the setting stays).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,6 +28,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/QuorlMemory.h"
 #include "scene/CDocumentModel.h"
 #include "terrain/C3dHeightField.h"
 
@@ -69,13 +72,15 @@ Fixture& TheFixture() {
 }
 
 void BM_SaveDocument1024(benchmark::State& state) {
+  if (state.range(0) != 0 && !KeepLargeBlocksForReuse()) state.SkipWithError("allocator setting refused");
   Fixture& f = TheFixture();
   for (auto _ : state) {
     if (SceneDocument::Save(f.document, f.settings, f.path) != 0) state.SkipWithError("save failed");
   }
   state.counters["bytes"] = double(std::filesystem::file_size(f.path));
 }
-BENCHMARK(BM_SaveDocument1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument1024)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument1024)->Name("BM_SaveDocument1024Reused")->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same save without the file: the scene's entries written into a container in memory.
 void BM_WriteDocumentInMemory1024(benchmark::State& state) {
@@ -88,6 +93,7 @@ void BM_WriteDocumentInMemory1024(benchmark::State& state) {
 BENCHMARK(BM_WriteDocumentInMemory1024)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDocument1024(benchmark::State& state) {
+  if (state.range(0) != 0 && !KeepLargeBlocksForReuse()) state.SkipWithError("allocator setting refused");
   Fixture& f = TheFixture();
   if (SceneDocument::Save(f.document, f.settings, f.path) != 0) state.SkipWithError("save failed");
   for (auto _ : state) {
@@ -97,7 +103,8 @@ void BM_OpenDocument1024(benchmark::State& state) {
     benchmark::DoNotOptimize(opened.Elements().Count());
   }
 }
-BENCHMARK(BM_OpenDocument1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument1024)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument1024)->Name("BM_OpenDocument1024Reused")->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

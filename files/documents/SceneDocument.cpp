@@ -13,17 +13,19 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
 
-int32_t SceneDocument::WriteTo(CDocumentModel& document, CDocSettings& settings, CResourceEnv& file) {
-  const int32_t result = SaveScene(document.Elements(), file);
+int32_t SceneDocument::WriteTo(CDocumentModel& document, CDocSettings& settings, CResourceEnv& file,
+                               const char* progressMessage) {
+  const int32_t result = SaveScene(document.Elements(), file, progressMessage);
   if (result != kResultOK) return result;
   settings.CaptureClock(document.Clock());
   return settings.WriteEntry(file);
 }
 
-int32_t SceneDocument::Save(CDocumentModel& document, CDocSettings& settings, const std::string& path) {
+int32_t SceneDocument::Save(CDocumentModel& document, CDocSettings& settings, const std::string& path,
+                            const char* progressMessage) {
   CResourceEnv file(kCreator, kFileType);
   if (!file.IsValid()) return kResultOutOfMemory;
-  int32_t result = WriteTo(document, settings, file);
+  int32_t result = WriteTo(document, settings, file, progressMessage);
   if (result == kResultOK) result = file.SaveAs(CFileSp(path));
   if (result != kResultOK) return result;
   document.Elements().SetModified(false);
@@ -54,7 +56,7 @@ int32_t MoveLoaded(CElementTable& loaded, CElementTable& target) {
 }  // namespace
 
 int32_t SceneDocument::ReadFrom(CDocumentModel& document, CDocSettings& settings, CResourceEnv& file,
-                                int32_t mode) {
+                                int32_t mode, const char* progressMessage) {
   if (!file.IsOpen()) return kResultNotHandled;
   if (file.FileType() != kFileType) return kResultNotResourceFile;
   // An opened document brings its own pictures: they load into a new shared list, which replaces
@@ -65,7 +67,7 @@ int32_t SceneDocument::ReadFrom(CDocumentModel& document, CDocSettings& settings
     if (replacing != kResultOK) return replacing;
   }
   CElementTable loaded;
-  int32_t result = LoadScene(loaded, file, mode);
+  int32_t result = LoadScene(loaded, file, mode, progressMessage);
   if (result == kResultOK) result = MoveLoaded(loaded, document.Elements());
   if (mode == kLoadOpen) C3dCImageList::FinishReplacingShared(result == kResultOK);
   if (result != kResultOK) return result;
@@ -75,8 +77,8 @@ int32_t SceneDocument::ReadFrom(CDocumentModel& document, CDocSettings& settings
 }
 
 int32_t SceneDocument::Open(CDocumentModel& document, CDocSettings& settings, const std::string& path,
-                            int32_t mode) {
+                            int32_t mode, const char* progressMessage) {
   CResourceEnv file(CFileSp(path), CFile::kPermRead);
   if (!file.IsValid()) return file.Error() ? QuorlError_(file.Error()) : kResultNotResourceFile;
-  return ReadFrom(document, settings, file, mode);
+  return ReadFrom(document, settings, file, mode, progressMessage);
 }

@@ -22,16 +22,20 @@ class SceneDocument {
   static constexpr FourCC kFileType = MakeFourCC("TFil");
 
   // Writes the document's scene and settings (its clock taken into them) into the file at the
-  // path. On success the document is no longer marked changed.
-  static int32_t Save(CDocumentModel& document, CDocSettings& settings, const std::string& path);
+  // path. On success the document is no longer marked changed. Progress is reported with the
+  // message (the interface's "progress save" text).
+  static int32_t Save(CDocumentModel& document, CDocSettings& settings, const std::string& path,
+                      const char* progressMessage = nullptr);
   // The same into a container in memory (what Save writes to disk).
-  static int32_t WriteTo(CDocumentModel& document, CDocSettings& settings, CResourceEnv& file);
+  static int32_t WriteTo(CDocumentModel& document, CDocSettings& settings, CResourceEnv& file,
+                         const char* progressMessage = nullptr);
 
   // Reads the document at the path in the mode (0 open, 1 merge, 2 sky and sun only) and adds
   // its elements to the document. Opening also reads the settings into `settings` and the
   // document's clock; a settings entry that is missing or cannot be read keeps the current ones.
-  // 100 for a file that is not a scene document.
-  static int32_t Open(CDocumentModel& document, CDocSettings& settings, const std::string& path,
-                      int32_t mode);
-  static int32_t ReadFrom(CDocumentModel& document, CDocSettings& settings, CResourceEnv& file, int32_t mode);
+  // 100 for a file that is not a scene document. Progress as for saving ("progress load").
+  static int32_t Open(CDocumentModel& document, CDocSettings& settings, const std::string& path, int32_t mode,
+                      const char* progressMessage = nullptr);
+  static int32_t ReadFrom(CDocumentModel& document, CDocSettings& settings, CResourceEnv& file, int32_t mode,
+                          const char* progressMessage = nullptr);
 };

@@ -36,8 +36,9 @@ enum SceneLoadMode : int32_t { kLoadOpen = 0, kLoadMerge = 1, kLoadSkyOnly = 2 }
 // holds, and the tracks with keys entry ids 1, 2, 3 ... in the same walk.
 void PrepareSaveIds(CElementTable& table);
 
-// Writes the table's elements into the file (nothing for an empty table).
-int32_t SaveScene(CElementTable& table, CResourceEnv& file);
+// Writes the table's elements into the file (nothing for an empty table). The save reports its
+// progress with the message (the caller's text; none when null).
+int32_t SaveScene(CElementTable& table, CResourceEnv& file, const char* message = nullptr);
 // Writes the list's elements (each with its child list) and fills the items' codes and ids.
 int32_t WriteObjListElements(CSceneWriter& writer, C3dObjList& list);
 // Stores the list as its entry; with the unique-id switch on a taken id is redrawn (the list
@@ -46,7 +47,8 @@ int32_t WriteObjList(CResourceEnv& file, C3dObjList& list);
 // The links of the table's objects that track a target; no entry when none does.
 int32_t WriteTrackingLinks(CElementTable& table, CResourceEnv& file);
 
-int32_t LoadScene(CElementTable& table, CResourceEnv& file, int32_t mode);
+// Reads the scene in the mode, reporting progress with the message as the save does.
+int32_t LoadScene(CElementTable& table, CResourceEnv& file, int32_t mode, const char* message = nullptr);
 // Reads the list's entry (its class name and id): the framework's result when missing, 2 when
 // malformed.
 int32_t ReadObjList(CResourceEnv& file, C3dObjList& list);

@@ -6,6 +6,7 @@
 #include "files/documents/SceneFormat.h"
 #include "objects/C3dGroupType.h"
 #include "objects/C3dSunLight.h"
+#include "quorl/CProgress.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
@@ -27,6 +28,7 @@ class ListReader {
       : table_(table), file_(file), buffer_(buffer), remove_(remove) {}
 
   int32_t Read(C3dObjList& list, int32_t depth) {
+    CProgress progress(int32_t(list.Items().size()));
     for (CObjListItem& item : list.Items()) {
       item.element = nullptr;
       C3dObject* object = nullptr;
@@ -36,6 +38,7 @@ class ListReader {
       if (auto* group = dynamic_cast<C3dGroupType*>(object)) {
         if (item.childListId == 0) {  // a group without members has nothing to hold
           delete object;
+          progress.Advance();
           continue;
         }
         group->SetMembersResolved(true);
@@ -51,6 +54,7 @@ class ListReader {
         if (result != kResultOK) return result;
       }
       if (remove_) object->DeleteFromFile(&buffer_, item.id);
+      progress.Advance();
     }
     return kResultOK;
   }
@@ -126,6 +130,7 @@ int32_t LoadElementsOfType(CElementTable& table, CResourceEnv& file, const char*
   if (ids.empty()) return kResultOK;
   CSubscriber buffer(CSuCreation(&file, 0));
   if (!buffer.IsValid()) return kResultNotValid;
+  CProgress progress(int32_t(ids.size()));
   for (int32_t id : ids) {
     C3dElement* element = nullptr;
     int32_t result = ReadElementEntry(file, buffer, id, element, creator);
@@ -135,11 +140,13 @@ int32_t LoadElementsOfType(CElementTable& table, CResourceEnv& file, const char*
       delete element;
       return result;
     }
+    progress.Advance();
   }
   return kResultOK;
 }
 
-int32_t LoadScene(CElementTable& table, CResourceEnv& file, int32_t mode) {
+int32_t LoadScene(CElementTable& table, CResourceEnv& file, int32_t mode, const char* message) {
+  CProgress whole(1, message);
   if (mode == kLoadOpen || mode == kLoadMerge) {
     CSubscriber buffer(CSuCreation(&file, 0));
     if (!buffer.IsValid()) return kResultOutOfMemory;
@@ -149,6 +156,7 @@ int32_t LoadScene(CElementTable& table, CResourceEnv& file, int32_t mode) {
     if (result != kResultOK) return result;
     result = ReadTrackingLinks(table, file);
     if (result != kResultOK && result != kResultNotFound) return result;
+    whole.Advance();
   }
   const int32_t result = LoadElementsOfType(table, file, C3dBaseSky::kClassName, &NewSky);
   if (result != kResultOK) return result;

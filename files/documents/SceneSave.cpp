@@ -8,6 +8,7 @@
 #include "materials/C3dTexture.h"
 #include "materials/CPictTexture.h"
 #include "objects/C3dSunLight.h"
+#include "quorl/CProgress.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
@@ -140,6 +141,7 @@ int32_t WriteObjList(CResourceEnv& file, C3dObjList& list) {
 }
 
 int32_t WriteObjListElements(CSceneWriter& writer, C3dObjList& list) {
+  CProgress progress(int32_t(list.Items().size()));
   for (CObjListItem& item : list.Items()) {
     auto* object = dynamic_cast<C3dObject*>(item.element);
     if (!object) return kResultNotHandled;
@@ -149,7 +151,10 @@ int32_t WriteObjListElements(CSceneWriter& writer, C3dObjList& list) {
     item.kind = object->GetKind();
     item.id = object->Id();
     item.childListId = 0;
-    if (object->ChildCount() == 0) continue;
+    if (object->ChildCount() == 0) {
+      progress.Advance();
+      continue;
+    }
     C3dObjList children(object->Id());
     for (uint32_t i = 0; i < object->ChildCount(); ++i) {
       CObjListItem child;
@@ -161,6 +166,7 @@ int32_t WriteObjListElements(CSceneWriter& writer, C3dObjList& list) {
     if (result == kResultOK) result = WriteObjList(writer.file, children);
     if (result != kResultOK) return result;
     item.childListId = children.ListId();
+    progress.Advance();
   }
   return kResultOK;
 }
@@ -184,34 +190,41 @@ int32_t WriteTrackingLinks(CElementTable& table, CResourceEnv& file) {
   return PutNewEntry(file, key, bytes);
 }
 
-int32_t SaveScene(CElementTable& table, CResourceEnv& file) {
+int32_t SaveScene(CElementTable& table, CResourceEnv& file, const char* message) {
   if (table.Count() == 0) return kResultOK;
   CSubscriber buffer(CSuCreation(&file, 0));
   if (!buffer.IsValid()) return kResultOutOfMemory;
   CSceneWriter writer{file, buffer, {}};
   C3dRootObjList root;
+  CProgress whole(1, message);
   ElementIds::SetUniqueEntryIds(false);
   PrepareSaveIds(table);
-  for (uint32_t i = 0; i < table.Count(); ++i) {
-    C3dElement* element = nullptr;
-    int32_t result = table.ElementAt(i, element);
-    if (result != kResultOK) return result;
-    if (!element->IsFamily(C3dObject::kFamily) || IsSun(element)) {
-      result = WriteElementOnce(writer, element);
+  {
+    CProgress elements(int32_t(table.Count()));
+    for (uint32_t i = 0; i < table.Count(); ++i) {
+      C3dElement* element = nullptr;
+      int32_t result = table.ElementAt(i, element);
       if (result != kResultOK) return result;
-      continue;
+      if (!element->IsFamily(C3dObject::kFamily) || IsSun(element)) {
+        result = WriteElementOnce(writer, element);
+        if (result != kResultOK) return result;
+        elements.Advance();
+        continue;
+      }
+      auto* object = dynamic_cast<C3dObject*>(element);
+      if (!object || object->Parent()) continue;
+      CObjListItem item;
+      item.element = object;
+      result = root.Append(item);
+      if (result != kResultOK) return result;
     }
-    auto* object = dynamic_cast<C3dObject*>(element);
-    if (!object || object->Parent()) continue;
-    CObjListItem item;
-    item.element = object;
-    result = root.Append(item);
-    if (result != kResultOK) return result;
   }
   if (!root.Items().empty()) {
     int32_t result = WriteObjListElements(writer, root);
     if (result == kResultOK) result = WriteObjList(file, root);
     if (result != kResultOK) return result;
   }
-  return WriteTrackingLinks(table, file);
+  const int32_t result = WriteTrackingLinks(table, file);
+  whole.Advance();
+  return result;
 }

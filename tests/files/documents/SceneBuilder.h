@@ -122,6 +122,7 @@ inline BuiltScene BuildScene(CElementTable& table) {
   EXPECT_EQ(mesh->AddTriangle(C3dVector(1, 0, 0), C3dVector(1, 1, 0), C3dVector(0, 1, 0)), 0);
   mesh->ComputeBounds();
   mesh->ComputeFaceNormals();
+  EXPECT_EQ(mesh->PrepareRayData(), 0);  // as every builder finishes a mesh for rays
   s.mesh = AddObject(table, mesh, "Sheet", 16.0);
 
   C3dBaseSky* sky = C3dBaseSky::Create();
