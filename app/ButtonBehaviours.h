@@ -1,0 +1,28 @@
+#pragma once
+// The standard behaviours of buttons and sliders, as element procedures: a flash, a pressed
+// picture, an endless horizontal drag, each finally reporting the element's use as an element
+// message; and the program's double-click test.
+#include <cstdint>
+
+#include "quorl/CElement.h"
+
+// Opacity 1 for 2 ticks and while the button is held; then the message.
+int32_t FlashButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// The same flash for Return (Escape, or Ctrl+N) typed; other keys answer 0.
+int32_t FlashOnReturnKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+int32_t FlashOnEscapeKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// The pressed picture (index + 1) while held with the pointer inside; the message only when the
+// button is released inside the element.
+int32_t PressButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+int32_t PressOnReturnKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+int32_t PressOnEscapeKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// An endless horizontal drag for value sliders: the hidden pointer goes back to where it was
+// pressed after every horizontal step, and each step is reported as its offset.
+int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const CEvent& event);
+
+// True when `target` is the one clicked last and the double-click time has not passed since
+// (and it is forgotten); otherwise it is remembered with the time and the answer is false.
+bool IsDoubleClick(const void* target);
+// Within the double-click time: after the left button's release, whether a second left press
+// comes strictly inside the element (the press is taken from the queue).
+bool WaitForDoubleClick(CElement* element);

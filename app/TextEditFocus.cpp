@@ -1,0 +1,54 @@
+#include "app/TextEditFocus.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/widgets/CEditField.h"
+#include "quorl/CAppl.h"
+#include "quorl/CElement.h"
+
+namespace {
+void CollectFields(const CElement* element, std::vector<CEditField*>& out) {
+  for (const CElement* c : element->Descendency()) {
+    if (CEditField* f = ElementEditField(c)) out.push_back(f);
+    CollectFields(c, out);
+  }
+}
+}  // namespace
+
+CEditField* ElementEditField(const CElement* element) {
+  return element ? reinterpret_cast<CEditField*>(element->UserData(kEditFieldKey)) : nullptr;
+}
+
+void AttachEditField(CElement* element, CEditField* field) {
+  if (element) element->SetUserData(kEditFieldKey, reinterpret_cast<intptr_t>(field));
+}
+
+void DefocusTextEdits(CElement* element) {
+  if (!element) return;
+  std::vector<CEditField*> fields;
+  CollectFields(element, fields);
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) (*it)->Focus(false);
+}
+
+CEditField* FocusNextTextEdit(CElement* element, bool skipDisabled) {
+  if (!element) return nullptr;
+  std::vector<CEditField*> walk;
+  CollectFields(element, walk);
+  if (skipDisabled) std::erase_if(walk, [](const CEditField* f) { return !f->Enabled(); });
+  const CAppl* appl = CAppl::Appl();
+  if (appl && appl->ShiftDown()) std::reverse(walk.begin(), walk.end());
+  if (walk.empty()) return nullptr;
+  size_t next = 0;
+  for (size_t i = 0; i < walk.size(); ++i) {
+    const CEditControl* c = walk[i]->Window();
+    if (c && c->HasFocus()) {
+      walk[i]->Focus(false);
+      next = i + 1 < walk.size() ? i + 1 : 0;
+      break;
+    }
+  }
+  walk[next]->Focus(true);
+  walk[next]->SetSelection(0, CEditField::kSelectAll);
+  return walk[next];
+}

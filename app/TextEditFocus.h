@@ -1,0 +1,21 @@
+#pragma once
+// The keyboard focus among the edit fields of a dialog: a field belongs to the element that
+// carries it as its user data under key 3; Tab moves the focus on through the fields in the
+// order of the elements (back with Shift) and wraps around.
+#include <cstdint>
+
+class CEditField;
+class CElement;
+
+enum : int32_t { kEditFieldKey = 3 };
+
+// The edit field an element carries, or null.
+CEditField* ElementEditField(const CElement* element);
+void AttachEditField(CElement* element, CEditField* field);
+
+// Unfocuses every descendant's field, from the last to the first.
+void DefocusTextEdits(CElement* element);
+// Focuses the field after the focused one (before it with Shift), with all its text selected; the
+// first one when the focused one is the last or none has the focus. `skipDisabled` passes over
+// disabled fields. Answers the field focused, or null when there is none.
+CEditField* FocusNextTextEdit(CElement* element, bool skipDisabled = false);

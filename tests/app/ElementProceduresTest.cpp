@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "StubCanvas.h"
+#include "app/ButtonBehaviours.h"
+#include "app/ElementBinding.h"
+#include "app/TextEditFocus.h"
+#include "app/widgets/CEditFieldList.h"
+#include "quorl/CImElement.h"
+#include "quorl/CTxElement.h"
+
+namespace {
+
+// A dialog that keeps every element message it is handed, and answers per kind as told.
+class RecordingStub : public StubCanvas {
+ public:
+  using StubCanvas::StubCanvas;
+  int32_t HandleElementMessage(CElementMessage& m) override {
+    messages.push_back(m);
+    const auto it = answers.find(m.kind);
+    return it == answers.end() ? 0 : it->second;
+  }
+  std::vector<CElementMessage> messages;
+  std::map<int32_t, int32_t> answers;
+};
+
+class ElementProcedures : public ShellTest {
+ protected:
+  ElementProcedures() : dialog(appl.Controller().Function(), nullptr, "dialog", {100, 100, 400, 300}) {
+    dialog.Show();
+    button = new CImElement("button", {20, 20, 60, 40});
+    CIxImage set;
+    for (uint32_t colour : {0xFF0000FFu, 0xFFFF0000u}) {
+      auto picture = std::make_shared<CImage>(40, 20);
+      picture->SetIVs(colour);
+      set.Add(picture);
+    }
+    button->SetPictures(set, false);
+    dialog.Root()->AddDescendent(button);
+  }
+  // The button's centre on the desktop.
+  QPoint ButtonCentre() const { return dialog.LocalToQuorlDesktop({40, 30}); }
+  CEvent PressNow(QPoint at) {
+    CEvent e;
+    e.kind = CEvent::kButtonDown, e.button = 1, e.where = at;
+    appl.Console().Post(e);
+    CEvent taken;
+    appl.Console().TakeEvent(CEvent::Mask(CEvent::kButtonDown), taken);
+    return taken;
+  }
+  RecordingStub dialog;
+  CImElement* button = nullptr;
+};
+
+TEST_F(ElementProcedures, PressButtonSendsOnlyWhenReleasedInside) {
+  struct Case {
+    QPoint releaseAt;
+    int32_t answer;
+    size_t messages;
+  };
+  const QPoint inside = ButtonCentre(), outside = {ButtonCentre().x + 100, ButtonCentre().y};
+  dialog.answers[CElementMessage::kUsed] = 26;
+  for (const Case& c : {Case{outside, 0, 0}, Case{inside, 26, 1}}) {
+    dialog.messages.clear();
+    int32_t pressedWhileOutside = -1, pressedWhileInside = -1;
+    CScriptDriver s(appl.Console(), *headless);
+    s.Wait(3).MoveTo(outside).Wait(1).Then([&](CConsole&) { pressedWhileOutside = button->Index(); });
+    s.MoveTo(inside).Wait(1).Then([&](CConsole&) { pressedWhileInside = button->Index(); });
+    s.MoveTo(c.releaseAt).Wait(1).Release();
+    CElement* out = nullptr;
+    const CEvent press = PressNow(inside);
+    EXPECT_EQ(PressButtonDown(button, &out, {40, 30}, press), c.answer);
+    EXPECT_EQ(out, button);
+    EXPECT_EQ(dialog.messages.size(), c.messages);
+    EXPECT_EQ(pressedWhileOutside, 0) << "the normal picture while the pointer is outside";
+    EXPECT_EQ(pressedWhileInside, 1) << "the pressed picture while it is inside";
+    EXPECT_EQ(button->Index(), 0);
+    RunScriptOnly();
+  }
+}
+
+TEST_F(ElementProcedures, FlashLastsTwoTicks) {
+  button->SetImOpacity(0.5);
+  std::map<uint32_t, bool> lit;  // tick -> opacity 1 seen
+  const uint32_t start = QuorlClock::Milliseconds();
+  for (uint32_t t = 0; t < 80; ++t)
+    headless->Schedule(start + t, [&](CConsole&) { lit[QuorlClock::Ticks()] |= button->ImOpacity() == 1.0; });
+  CEvent enter;
+  enter.kind = CEvent::kKeyDown, enter.key = kVkReturn, enter.character = 13;
+  CElement* out = nullptr;
+  dialog.answers[CElementMessage::kUsed] = 26;
+  EXPECT_EQ(FlashOnReturnKey(button, &out, {}, enter), 26);
+  EXPECT_EQ(button->ImOpacity(), 0.5);
+  RunScriptOnly();
+  int32_t ticks = 0;
+  for (const auto& [tick, on] : lit) ticks += on;
+  EXPECT_EQ(ticks, 2);
+  ASSERT_EQ(dialog.messages.size(), 1u);
+  EXPECT_TRUE(dialog.messages[0].IsBroadcast());
+
+  CEvent other = enter;
+  other.key = 'A', other.character = 'a';
+  EXPECT_EQ(FlashOnReturnKey(button, &out, {}, other), 0);
+  EXPECT_EQ(FlashOnEscapeKey(button, &out, {}, other), 0);
+  other.key = 'N', other.character = 0, other.modifiers = kModControl;
+  EXPECT_EQ(FlashOnEscapeKey(button, &out, {}, other), 26) << "Ctrl+N is Escape";
+  EXPECT_EQ(PressOnEscapeKey(button, &out, {}, other), 26);
+  EXPECT_EQ(button->Index(), 0);
+}
+
+TEST_F(ElementProcedures, TrackDragButtonReportsHorizontalStepsAndWarpsBack) {
+  const QPoint start = ButtonCentre();
+  script.Wait(2).MoveBy(5, 0).Wait(2).Then(
+      [&](CConsole& c) { EXPECT_EQ(c.PointerLoc().x, start.x) << "back where it started after the step"; });
+  script.MoveBy(0, 7).Wait(2).MoveBy(-3, 0).Wait(2).Release();
+  appl.Console().MoveCursorTo(start);
+  const CEvent press = PressNow(start);
+  CElement* out = nullptr;
+  EXPECT_EQ(TrackDragButton(button, &out, {40, 30}, press), 0);
+  ASSERT_GE(dialog.messages.size(), 4u);
+  EXPECT_EQ(dialog.messages.front().kind, CElementMessage::kDragBegin);
+  EXPECT_EQ(dialog.messages.front().point1, start);
+  EXPECT_EQ(dialog.messages.front().point2, (QPoint{40, 30}));
+  EXPECT_EQ(dialog.messages.back().kind, CElementMessage::kDragEnd);
+  std::vector<int32_t> steps;
+  for (size_t i = 1; i + 1 < dialog.messages.size(); ++i) {
+    const CElementMessage& m = dialog.messages[i];
+    EXPECT_EQ(m.kind, CElementMessage::kNotify);
+    EXPECT_FALSE(m.IsBroadcast());
+    EXPECT_EQ(m.point2.y, 0) << "vertical movement is never reported";
+    if (m.point2.x != 0) steps.push_back(m.point2.x);
+  }
+  EXPECT_EQ(steps, (std::vector<int32_t>{5, -3}));
+  EXPECT_EQ(appl.Console().PointerLoc(), start) << "the pointer ends at the press";
+  EXPECT_FALSE(appl.Console().PointerHidden());
+  RunScriptOnly();
+
+  // A refused start skips to the end: no steps, no end, the pointer shown again.
+  dialog.messages.clear();
+  dialog.answers[CElementMessage::kDragBegin] = 24;
+  CScriptDriver s(appl.Console(), *headless);
+  s.Wait(2).MoveBy(5, 0).Wait(2).Release();
+  const CEvent again = PressNow(start);
+  EXPECT_EQ(TrackDragButton(button, &out, {40, 30}, again), 0);
+  ASSERT_EQ(dialog.messages.size(), 1u);
+  EXPECT_FALSE(appl.Console().PointerHidden());
+  RunScriptOnly();
+}
+
+TEST_F(ElementProcedures, DoubleClickNeedsTheSameTargetInTime) {
+  // Addresses no other test clicks.
+  static int a = 0, b = 0;
+  EXPECT_FALSE(IsDoubleClick(&a));
+  EXPECT_FALSE(IsDoubleClick(&b)) << "another target";
+  EXPECT_FALSE(IsDoubleClick(&a)) << "a was forgotten when b was clicked";
+  EXPECT_TRUE(IsDoubleClick(&a));
+  EXPECT_FALSE(IsDoubleClick(&a)) << "a double click is forgotten";
+  QuorlClock::Advance(600);
+  EXPECT_FALSE(IsDoubleClick(&a)) << "too late";
+}
+
+TEST_F(ElementProcedures, WaitForDoubleClickTakesTheSecondPress) {
+  struct Case {
+    QPoint secondAt;
+    bool press;
+    bool answer;
+  };
+  const QPoint inside = ButtonCentre();
+  for (const Case& c : {Case{inside, true, true}, Case{{inside.x + 200, inside.y}, true, false},
+                        Case{inside, false, false}}) {
+    PressNow(inside);
+    CScriptDriver s(appl.Console(), *headless);
+    s.Wait(2).Release().Wait(3);
+    if (c.press) s.PressAt(c.secondAt).Wait(1).Release();
+    EXPECT_EQ(WaitForDoubleClick(button), c.answer);
+    RunScriptOnly();
+    appl.Console().FlushQueue();
+  }
+}
+
+TEST_F(ElementProcedures, FocusCyclesThroughThreeFieldsBothWays) {
+  CEditFieldList fields;
+  std::vector<CEditField*> f(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    auto* holder = new CElement("field " + std::to_string(i), 'e', {10, 60 + 30 * i, 150, 80 + 30 * i});
+    dialog.Root()->AddDescendent(holder);
+    CEditFieldParms p;
+    p.parent = &dialog, p.rect = holder->PhLocation();
+    ASSERT_EQ(fields.Create(p, &f[size_t(i)]), 0);
+    f[size_t(i)]->SetText("abc");
+    AttachEditField(holder, f[size_t(i)]);
+  }
+  auto focused = [&] {
+    for (int32_t i = 0; i < 3; ++i)
+      if (f[size_t(i)]->Window()->HasFocus()) return i;
+    return -1;
+  };
+  EXPECT_EQ(FocusNextTextEdit(dialog.Root()), f[0]) << "none focused: the first";
+  FocusNextTextEdit(dialog.Root());
+  EXPECT_EQ(focused(), 1);
+  FocusNextTextEdit(dialog.Root());
+  FocusNextTextEdit(dialog.Root());
+  EXPECT_EQ(focused(), 0) << "wraps from the last to the first";
+  int32_t lo, hi;
+  f[0]->Window()->GetSel(lo, hi);
+  EXPECT_EQ(hi - lo, 3) << "all its text selected";
+  EXPECT_FALSE(f[2]->Focused());
+
+  CEvent shift;
+  shift.kind = CEvent::kKeyDown, shift.key = kVkShift, shift.modifiers = kModShift;
+  appl.Console().Post(shift);
+  FocusNextTextEdit(dialog.Root());
+  EXPECT_EQ(focused(), 2) << "with Shift, from the first back to the last";
+  shift.kind = CEvent::kKeyUp, shift.modifiers = 0;
+  appl.Console().Post(shift);
+  appl.Console().FlushQueue();
+
+  f[1]->Enable(false);
+  FocusNextTextEdit(dialog.Root());
+  FocusNextTextEdit(dialog.Root(), true);
+  EXPECT_EQ(focused(), 2) << "a disabled field is skipped when asked";
+  DefocusTextEdits(dialog.Root());
+  EXPECT_EQ(focused(), -1);
+}
+
+TEST_F(ElementProcedures, BindingAndSetters) {
+  auto* label = new CTxElement("label", {20, 50, 120, 70});
+  CFoStyle style;
+  style.align = CFoStyle::kCentre;
+  label->SetTxStyle(style, false);
+  button->AddDescendent(label);
+  CElement* found = nullptr;
+  EXPECT_EQ(FindAndBindElement(&dialog, "label", &found, PressButtonDown, nullptr, FlashOnReturnKey), 0);
+  EXPECT_EQ(found, label) << "found among the descendants at any depth";
+  EXPECT_EQ(label->ButtonDownProc(), &PressButtonDown);
+  EXPECT_EQ(BindSubElement(button, "label", nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(label->ButtonDownProc(), nullptr) << "a null procedure clears it";
+  EXPECT_EQ(BindElement(&dialog, "no such element", PressButtonDown, nullptr, nullptr), 6);
+
+  struct Case {
+    int32_t alignment, expected;
+  };
+  for (const Case& c : {Case{-1, CFoStyle::kCentre}, Case{2, CFoStyle::kRight}, Case{-1, CFoStyle::kRight},
+                        Case{0, CFoStyle::kLeft}}) {
+    SetElementText(label, "text " + std::to_string(c.alignment), true, c.alignment);
+    EXPECT_EQ(label->TxStyle().align, c.expected) << c.alignment;
+    EXPECT_EQ(label->TxString(), "text " + std::to_string(c.alignment));
+  }
+  SetElementImageIndex(button, 1, true);
+  EXPECT_EQ(button->Index(), 1);
+}
+
+}  // namespace
