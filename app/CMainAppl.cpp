@@ -1,6 +1,7 @@
 #include "app/CMainAppl.h"
 
 #include <algorithm>
+#include <new>
 
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
@@ -8,6 +9,7 @@
 #include "app/CSingleInstance.h"
 #include "app/CSplashCanvas.h"
 #include "app/Cursors.h"
+#include "app/widgets/CTextEditPopup.h"
 #include "app/widgets/IOProgress.h"
 #include "objects/ObjectClasses.h"
 #include "quorl/CFile.h"
@@ -100,6 +102,11 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
   if (int32_t err = InitObjectClasses()) return Fail("the object classes cannot be registered", err);
   classesUp_ = true;
   if (int32_t err = LoadShadowImages(*applEnv_)) return Fail("the palette shadows cannot be read", err);
+  // The shell's own widgets among the canvases.
+  controller_.SetCanvasFactory(kWordTextEditPopup,
+                               [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                 return new (std::nothrow) CTextEditPopup(f, env);
+                               });
   if (int32_t err = controller_.BuildCanvases(dataFolder_)) return Fail("the canvases cannot be built", err);
   if (int32_t err = CreateIOProgress(controller_.Function(), applEnv_.get()))
     return Fail("the progress window cannot be made", err);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "StubCanvas.h"
+#include "RecordingStub.h"
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
@@ -14,19 +14,6 @@
 #include "quorl/CTxElement.h"
 
 namespace {
-
-// A dialog that keeps every element message it is handed, and answers per kind as told.
-class RecordingStub : public StubCanvas {
- public:
-  using StubCanvas::StubCanvas;
-  int32_t HandleElementMessage(CElementMessage& m) override {
-    messages.push_back(m);
-    const auto it = answers.find(m.kind);
-    return it == answers.end() ? 0 : it->second;
-  }
-  std::vector<CElementMessage> messages;
-  std::map<int32_t, int32_t> answers;
-};
 
 class ElementProcedures : public ShellTest {
  protected:
@@ -85,20 +72,19 @@ TEST_F(ElementProcedures, PressButtonSendsOnlyWhenReleasedInside) {
 
 TEST_F(ElementProcedures, FlashLastsTwoTicks) {
   button->SetImOpacity(0.5);
-  std::map<uint32_t, bool> lit;  // tick -> opacity 1 seen
-  const uint32_t start = QuorlClock::Milliseconds();
-  for (uint32_t t = 0; t < 80; ++t)
-    headless->Schedule(start + t, [&](CConsole&) { lit[QuorlClock::Ticks()] |= button->ImOpacity() == 1.0; });
+  double during = 0;
+  headless->Schedule(QuorlClock::Milliseconds() + 5, [&](CConsole&) { during = button->ImOpacity(); });
   CEvent enter;
   enter.kind = CEvent::kKeyDown, enter.key = kVkReturn, enter.character = 13;
   CElement* out = nullptr;
   dialog.answers[CElementMessage::kUsed] = 26;
+  const uint32_t t0 = QuorlClock::Ticks(), ms0 = QuorlClock::Milliseconds();
   EXPECT_EQ(FlashOnReturnKey(button, &out, {}, enter), 26);
+  EXPECT_EQ(QuorlClock::Ticks() - t0, 2u) << "the tick count moved on by two";
+  EXPECT_LE(QuorlClock::Milliseconds() - ms0, 40u) << "two ticks and the polls of the virtual clock";
+  EXPECT_EQ(during, 1.0);
   EXPECT_EQ(button->ImOpacity(), 0.5);
   RunScriptOnly();
-  int32_t ticks = 0;
-  for (const auto& [tick, on] : lit) ticks += on;
-  EXPECT_EQ(ticks, 2);
   ASSERT_EQ(dialog.messages.size(), 1u);
   EXPECT_TRUE(dialog.messages[0].IsBroadcast());
 

@@ -1,0 +1,244 @@
+#include "app/widgets/CTextEditPopup.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "app/CUICommandFunction.h"
+#include "app/Cursors.h"
+#include "app/ElementBinding.h"
+#include "app/TextEditFocus.h"
+#include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/CRunLoop.h"
+#include "quorl/QuorlTypes.h"
+
+namespace {
+struct PopupState {
+  CTextEditPopup* popup = nullptr;
+  CElement* fieldElement = nullptr;
+  CElement* target = nullptr;
+  CPaletteCanvas* owner = nullptr;
+  char tag[CTextEditPopup::kTagLength] = {};
+  double current = 0;
+};
+PopupState gState;
+
+int32_t KeyCode(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
+
+// Truncation toward zero held to the 32-bit range (a typed 1e10 must not overflow).
+int32_t Truncated(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(v);
+}
+
+// The field's callback: what the control used, as a key for the field element's procedure.
+int32_t FieldCallback(void* data, intptr_t* word, const CReceiverData& receiver) {
+  CEvent event = receiver.event ? *receiver.event : CEvent{};
+  event.kind = CEvent::kKeyDown;
+  if (receiver.message == CEditControl::kCharMessage)
+    event.key = 0, event.character = uint32_t(*word);
+  else
+    event.key = int32_t(*word), event.character = 0;
+  auto* element = static_cast<CElement*>(data);
+  CElement* out = element;
+  return TextEditFieldKey(element, &out, {}, event);
+}
+}  // namespace
+
+CTextEditPopup::CTextEditPopup(CUICommandFunction& function, CResourceEnv* env)
+    : CPaletteCanvas(function, env, kCanvasName) {
+  gState.popup = this;
+}
+
+CTextEditPopup::~CTextEditPopup() {
+  fields_.DeleteAll();
+  if (gState.popup == this) gState = PopupState{};
+}
+
+CTextEditPopup* CTextEditPopup::Popup() { return gState.popup; }
+double TextEditPopupValue() { return gState.current; }
+CElement* TextEditPopupTarget() { return gState.target; }
+
+int32_t CTextEditPopup::SetupFromResource(CResourceEnv* env) {
+  if (!env) return 13;
+  if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+  CElement* element = nullptr;
+  if (int32_t err = FindAndBindElement(this, kFieldName, &element, TextEditFieldClick, TextEditFieldPointer,
+                                       TextEditFieldKey))
+    return err;
+  gState.fieldElement = element;
+  CEditFieldParms parms;
+  parms.parent = this;
+  parms.rect = element->PhLocation();
+  parms.maxLength = 32000;
+  parms.ownerWord1 = 0, parms.ownerWord2 = 8;
+  parms.alignment = 1;
+  CEditField* field = nullptr;
+  if (int32_t err = fields_.Create(parms, &field)) return err;
+  AttachEditField(element, field);
+  field->SetCallback(FieldCallback, element);
+  field->SetFlags(CEditField::kNumeric);
+  field->SetMaxLength(10);
+  return kResultOK;
+}
+
+int32_t CTextEditPopup::ShowValue(CEditField* field, float value) {
+  if (!field) return 1;
+  float whole = 0;
+  const float fraction = std::modf(value, &whole);
+  if (std::fabs(fraction) > 0.001f)
+    field->SetReal(value);
+  else
+    field->SetInteger(Truncated(whole));
+  return 0;
+}
+
+void ShowTextEditPopup(CElement* element, double value, const char* tag, CPaletteCanvas* owner) {
+  CTextEditPopup* popup = CTextEditPopup::Popup();
+  if (!popup || !element || !element->Canvas() || popup->EnsureSetUp() != kResultOK) return;
+  if (popup->Visible()) popup->Close(true);  // the open edit's value goes to its own element
+  gState.target = element;
+  gState.owner = owner;
+
+  // Centred on the element, then held inside the desktop.
+  const QRect r = element->PhLocation();
+  const QPoint centre =
+      element->Canvas()->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const int32_t w = popup->Location().Width(), h = popup->Location().Height();
+  QPoint at{centre.x - w / 2, centre.y - h / 2};
+  QRect desktop{0, 0, 1, 1};
+  if (CConsole* console = popup->Console()) desktop = console->Image().Bounds();
+  if (at.y < desktop.top) at.y = desktop.top;
+  if (at.x < desktop.left) at.x = desktop.left;
+  if (at.y + h > desktop.bottom) at.y = desktop.bottom - h;
+  if (at.x + w > desktop.right) at.x = desktop.right - w;
+
+  std::memset(gState.tag, 0, sizeof gState.tag);
+  if (tag) std::strncpy(gState.tag, tag, sizeof gState.tag - 1);
+
+  CEditField* field = popup->Field();
+  CTextEditPopup::ShowValue(field, float(value));
+  if (field) {
+    field->Focus(true);
+    field->SetSelection(0, CEditField::kSelectAll);
+  }
+  gState.current = value;
+  popup->SetValue(float(value));
+  popup->MoveTo(at.x, at.y);
+  popup->BringUpModal(false);
+  if (field) {
+    field->Focus(true);
+    field->SetSelection(0, CEditField::kSelectAll);
+  }
+  CElementMessage opened(CElementMessage::kUsed, element, CElementMessage::kBroadcast);
+  element->Notification(opened.kind, &opened);
+}
+
+void CTextEditPopup::SendValue(bool next) {
+  CElement* target = gState.target;
+  if (!CElement::IsValid(target)) return;  // a deleted target receives nothing
+  const int32_t truncated = Truncated(value_);
+  CElementMessage sent(CElementMessage::kUsed, target->Name().c_str(), gState.tag, kCanvasName, 0);
+  sent.point1 = {truncated, truncated};
+  target->Notification(sent.kind, &sent);
+  if (!next || !CElement::IsValid(target)) return;
+  // The target travels in a pointer-wide data word; the points stay at (0, 0).
+  CElementMessage ask(CElementMessage::kUsed, kNextName, gState.tag, kCanvasName, 0);
+  ask.data[1] = reinterpret_cast<intptr_t>(target);
+  target->Notification(ask.kind, &ask);
+}
+
+void CTextEditPopup::Close(bool send) {
+  EndModal();
+  if (gState.owner) {
+    gState.owner->UpdateIfVisible();
+    gState.owner = nullptr;
+  }
+  if (send) SendValue(false);
+}
+
+void CTextEditPopup::Accept() {
+  EndModal();
+  if (gState.owner) {
+    gState.owner->UpdateIfVisible();
+    gState.owner = nullptr;
+  }
+  SendValue(true);
+}
+
+int32_t CTextEditPopup::HandleKeyDown(const CEvent& event) {
+  if (!Visible() || Level() != Function().ModalLevel()) return 0;
+  const int32_t code = KeyCode(event);
+  const bool command = event.modifiers & (kModControl | kModCommand);
+  if (code == 0x0D) {
+    Close(true);
+    return kResultHandled;
+  }
+  if (code == 0x1B || (command && (code == 0x6E || event.key == 'N'))) {
+    Close(false);
+    return kResultHandled;
+  }
+  if (code == 0x09) {
+    Accept();
+    return kResultHandled;
+  }
+  return CPaletteCanvas::HandleKeyDown(event);
+}
+
+int32_t CTextEditPopup::HandleElementMessage(CElementMessage& message) {
+  if (message.kind == CElementMessage::kUsed) {
+    if (!message.GroupIs(kCanvasName) && message.NameIs(kCanvasName)) {
+      BringUpModal(false);
+      return kResultHandled;
+    }
+    if (message.GroupIs(kCanvasName) && message.className && std::strcmp(message.className, kFieldName) == 0)
+      value_ = float(gState.current);
+  }
+  return CPaletteCanvas::HandleElementMessage(message);
+}
+
+int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  const CAppl* appl = CAppl::Appl();
+  const bool option = appl && appl->OptionDown(), shift = appl && appl->ShiftDown();
+  CEditField* field = ElementEditField(element);
+  if (!field || !field->Window() || !field->Window()->HasFocus()) return 0;
+  const int32_t code = KeyCode(event);
+  if (code == 0x09) {
+    if (CTextEditPopup* popup = CTextEditPopup::Popup()) popup->Accept();
+    if (CAppl* a = CAppl::Appl()) a->FlushQueue();
+    if (out) *out = element;
+    return 0;
+  }
+  if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
+    field->StepValue(event.key == kVkUp, shift ? 10.0 : option ? 0.1 : 1.0);
+  } else if (!field->HandleCommandKey(code, CommandModifierDown()) && !field->RejectsKey(code)) {
+    field->ClampToRange(code);
+    if (out) *out = element;
+  }
+  gState.current = field->GetNumber();
+  CElementMessage typed(CElementMessage::kUsed, element->Name().c_str(), CTextEditPopup::kFieldName,
+                        element->Group().c_str(), CElementMessage::kBroadcast);
+  typed.data[0] = intptr_t(Truncated(gState.current));
+  return element->Notification(typed.kind, &typed);
+}
+
+int32_t TextEditFieldClick(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  const CAppl* appl = CAppl::Appl();
+  if (CEditField* field = ElementEditField(element))
+    field->HandleClick(element->ParentToLocal(where), appl && appl->ShiftDown());
+  if (out) *out = element;
+  return 0;
+}
+
+int32_t TextEditFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
+  CEditField* field = ElementEditField(element);
+  if (field && field->Window() && field->Window()->HasFocus())
+    SetCursorKind(QContains(element->PhLocation(), where) ? kCursorIBeam : kCursorArrow, false);
+  if (gState.owner)
+    if (CRunLoop* loop = CRunLoop::Loop()) loop->RunSubscriberOf(gState.owner);
+  return 0;
+}
