@@ -124,14 +124,6 @@ int32_t CRunLoop::RunHeartbeatSubscribers(int32_t pulse) {
   return heartbeat_.Execute(&parms);
 }
 
-int32_t CRunLoop::RunSubscriberOf(void* data, int32_t pulse) {
-  for (size_t i = 0; i < subscribers_.size(); ++i) {
-    const Subscriber s = subscribers_[i];
-    if (!s.removed && s.data == data) return s.proc(s.data, pulse < 0 ? pulse_ : pulse);
-  }
-  return 0;
-}
-
 void CRunLoop::Tell(int32_t error) {
   if (error == kResultOK || error == kResultCancelled || error == kResultHandled) return;
   told_.push_back(error);

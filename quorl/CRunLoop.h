@@ -71,9 +71,6 @@ class CRunLoop {
   // Runs the heartbeat command function with the pulse (the loop's own count when negative) in
   // the third entry word; the first non-zero answer ends the round and is returned.
   int32_t RunHeartbeatSubscribers(int32_t pulse = -1);
-  // Runs the subscription of `data` once (a modal dialog keeps its owner beating): its answer, or
-  // 0 when `data` has none.
-  int32_t RunSubscriberOf(void* data, int32_t pulse = -1);
   int32_t Pulse() const { return pulse_; }
 
   // Records an error and has the client show it: nothing for 0, 24 (cancelled) and 26 (handled).

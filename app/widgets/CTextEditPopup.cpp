@@ -238,7 +238,15 @@ int32_t TextEditFieldPointer(CElement* element, CElement**, QPoint where, const 
   CEditField* field = ElementEditField(element);
   if (field && field->Window() && field->Window()->HasFocus())
     SetCursorKind(QContains(element->PhLocation(), where) ? kCursorIBeam : kCursorArrow, false);
-  if (gState.owner)
-    if (CRunLoop* loop = CRunLoop::Loop()) loop->RunSubscriberOf(gState.owner);
+  // The owner keeps beating while the modal popup is up: its heartbeat entry, once.
+  CRunLoop* loop = CRunLoop::Loop();
+  if (gState.owner && loop) {
+    const int32_t index = loop->HeartbeatCF().FindMember(gState.owner);
+    if (index >= 0) {
+      const CCmFunction::Entry entry = loop->HeartbeatCF().Member(index);
+      CCFEntryParms empty;
+      entry.proc(entry.data, &empty);
+    }
+  }
   return 0;
 }

@@ -137,6 +137,26 @@ TEST_F(TextEditPopup, ReopeningSendsTheOpenValueToItsOwnElement) {
   EXPECT_EQ(Shown(), "9");
 }
 
+TEST_F(TextEditPopup, TheOwnerBeatsWhileThePointerMovesOverTheField) {
+  static int32_t emptyBeats = 0;
+  emptyBeats = 0;
+  appl.Loop().SubscribeToHCF(&owner, [](void*, CCFEntryParms* parms) {
+    if (parms->words[2] == 0) ++emptyBeats;  // the loop's own beats carry their pulse
+    return 0;
+  });
+  Open(1.0);
+  const QRect field = popup.Field()->Rect();
+  const QPoint over =
+      popup.LocalToQuorlDesktop({(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+  script.MoveTo(over).Wait(1).MoveTo({over.x + 1, over.y});
+  Run();
+  EXPECT_EQ(emptyBeats, 2);
+  script.Key(kVkEscape, 27).Wait(1).MoveTo(over);
+  Run();
+  EXPECT_EQ(emptyBeats, 2) << "a closed popup forgets its owner";
+  appl.Loop().RemoveFromHCF(&owner);
+}
+
 TEST_F(TextEditPopup, ADeletedTargetReceivesNothing) {
   auto* gone = new RecordingStub(appl.Controller().Function(), nullptr, "gone", {10, 10, 200, 100});
   gone->Show();
