@@ -300,6 +300,10 @@ int32_t FinishImport(TnDocument* handle) {
       mesh.ComputeBounds();
       mesh.ClearExtraVector();
       mesh.SetWorldPosition(centre);
+      // Ray data are built once: only now is the geometry final. Without them the renderer
+      // would never see an imported mesh until its document was saved and opened again.
+      const int32_t prepared = mesh.PrepareRayData();
+      if (prepared != TN_OK) return prepared;
     }
     mesh.TransformChanged(C3dObject::TakeChangeSerial(), kGeometryNotice);
   }

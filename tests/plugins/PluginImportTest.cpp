@@ -1,6 +1,7 @@
 // Object import through the scripted test importer: the dialog, the format choice, the call and
 // what the host table's mesh slots make of the plug-in's requests.
 #include "files/plugins/PlugHostTable.h"
+#include "math/CRay.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "scene/C3dBaseMaterial.h"
 
@@ -94,6 +95,18 @@ TEST_F(PluginImportTest, OneMeshIsCentredAndPlacedWithoutAGroup) {
   ExpectNear((box.min + box.max) * 0.5, C3dVector(0.0));
   EXPECT_NEAR(box.max.y - box.min.y, 4.0, 1e-9);
   EXPECT_TRUE(mesh->IsSelected());
+  // The imported mesh is ready for rays at its final size: a ray at its triangle's middle meets
+  // it there (the ray data are built once, so data of the unscaled triangle would miss).
+  ASSERT_TRUE(mesh->RayDataReady());
+  const std::vector<C3dVector> v = Vertices(*mesh);
+  ASSERT_EQ(v.size(), 3u);
+  // The mesh stands unturned and unscaled at its place: its world points are its own moved there.
+  const C3dVector middle = (v[0] + v[1] + v[2]) / 3.0 + WorldPosition(*mesh);
+  C3dVector normal = Cross(v[1] - v[0], v[2] - v[0]);
+  normal = normal / std::sqrt(Dot(normal, normal));
+  CRay ray(middle + normal, normal * -1.0, 0.0, 1e30);
+  ASSERT_TRUE(mesh->FirstHit(ray));
+  EXPECT_NEAR(ray.hitT, 1.0, 1e-9);
 }
 
 TEST_F(PluginImportTest, ADegenerateMeshKeepsItsSize) {
