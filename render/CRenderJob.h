@@ -80,6 +80,11 @@ class CRenderJob : public CRenderJobBase {
   // Adds the colour of one camera ray through the film point (u, v), each channel clamped to 0..1,
   // to sum: one sample of ShadePixel, and the extra samples of the anti-aliasing pass.
   void AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring);
+  // Adds the colour of one camera ray from the eye along the unit direction, seeing nothing
+  // nearer than the film at filmDistance, each channel clamped to 0..1; the ray's children hang
+  // under the given tree node (the job's own, or a previewer's).
+  void AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction, double filmDistance,
+                    int32_t ring, CRayTreeNode* tree);
   // Gathers the objects and lights whose inside holds the eye, before a pass's first pixel.
   static bool CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye);
 

@@ -13,17 +13,22 @@ float Clamp01(float c) { return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c); }
 }  // namespace
 
 void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring) {
-  const CRGBColor white(1.0f, 1.0f, 1.0f);
   C3dVector direction;
   projection->GetRayDirection(u, v, eye, direction);
   const double length = std::sqrt(Dot(direction, direction));
   if (length > 0.0) direction = direction / length;
+  AddCameraRay(sum, eye, direction, length, ring, &rayTree);
+}
+
+void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,
+                              double filmDistance, int32_t ring, CRayTreeNode* tree) {
+  const CRGBColor white(1.0f, 1.0f, 1.0f);
   // Nothing between the eye and the film is seen.
-  CRay ray(nullptr, eye, direction, white, white, length, std::numeric_limits<double>::infinity(), nullptr,
-           nullptr, ring);
+  CRay ray(nullptr, eye, direction, white, white, filmDistance, std::numeric_limits<double>::infinity(),
+           nullptr, nullptr, ring);
   ray.job = this;
   ray.stats = &stats;
-  ray.treeNode = &rayTree;
+  ray.treeNode = tree;
   CRay::SetEnclosingObjects(*this, ray);
   ray.Trace();
   const CRGBColor c = ray.result * ray.weight;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "math/CRay.h"
 #include "objects/GroupOperations.h"
@@ -22,8 +21,6 @@ namespace {
 // at most once a copy period except at the end of a pass.
 constexpr uint32_t kSliceTicks = 5;
 constexpr uint32_t kCopyTicks = 10;
-
-float Clamp01(float c) { return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c); }
 
 C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
 
@@ -82,19 +79,7 @@ void CPreviewRenderer::PixelRay(int32_t x, int32_t y, C3dVector& direction, doub
 }
 
 void CPreviewRenderer::TraceSample(const C3dVector& direction, double distance, float sum[3]) {
-  const CRGBColor white(1.0f, 1.0f, 1.0f);
-  // Objects between the eye and the film are not seen.
-  CRay ray(nullptr, eye_, direction, white, white, distance, std::numeric_limits<double>::infinity(), nullptr,
-           nullptr, -1);
-  ray.job = job_;
-  ray.stats = &job_->stats;
-  ray.treeNode = &rayTree_;
-  CRay::SetEnclosingObjects(*job_, ray);
-  ray.Trace();
-  const CRGBColor c = ray.result * ray.weight;
-  sum[0] += Clamp01(c.r);
-  sum[1] += Clamp01(c.g);
-  sum[2] += Clamp01(c.b);
+  job_->AddCameraRay(sum, eye_, direction, distance, -1, &rayTree_);
 }
 
 uint32_t CPreviewRenderer::TraceWord(const C3dVector& direction, double distance, uint32_t state) {

@@ -8,26 +8,11 @@
 #include "render/CRenderPasses.h"
 #include "render/CRenderTarget.h"
 #include "render/PixelWords.h"
+#include "render/ScriptedInterrupt.h"
 
 using namespace tracer_test;
 
 namespace {
-
-// A clock on which every throttle is due at each look, and a user who stops at chosen polls.
-class ScriptedInterrupt : public CRenderInterrupt {
- public:
-  explicit ScriptedInterrupt(int32_t every = 0) : every_(every) {}
-  uint32_t Ticks() const override { return ticks_ += 11; }
-  bool Stop(bool) override {
-    ++polls;
-    return every_ > 0 && polls % every_ == 0;
-  }
-  int32_t polls = 0;
-
- private:
-  int32_t every_;
-  mutable uint32_t ticks_ = 0;
-};
 
 // A red sphere on a grey plane lit by the sun, as the tracer's own picture tests use.
 struct SphereScene : TracerScene {

@@ -6,28 +6,17 @@
 #include "render/PixelWords.h"
 #include "render/TracerScene.h"
 #include "render/preview/CPreviewRenderer.h"
+#include "render/ScriptedInterrupt.h"
 
 using namespace tracer_test;
 
 namespace {
 
-// A clock that advances one tick at each look, so a slice of 5 ticks is a few looks long, and
-// a user who stops at every k-th question (never with 0).
-class SliceInterrupt : public CRenderInterrupt {
- public:
-  // A block split to single pixels asks up to 21 times; a user who stops more often than every
-  // fourth question would stop every block before it ends.
-  explicit SliceInterrupt(int32_t every = 0) : every_(every) {}
-  uint32_t Ticks() const override { return ++ticks_; }
-  bool Stop(bool) override {
-    ++polls;
-    return every_ > 0 && polls % every_ == 0;
-  }
-  int32_t polls = 0;
-
- private:
-  int32_t every_;
-  mutable uint32_t ticks_ = 0;
+// A user who stops at every k-th question, on a clock that moves one tick a look, so a slice of
+// 5 ticks is a few looks long. A block split to single pixels asks up to 21 times; a user who
+// stops more often than every fourth question would stop every block before it ends.
+struct SliceInterrupt : ScriptedInterrupt {
+  explicit SliceInterrupt(int32_t every = 0) : ScriptedInterrupt(every, 1) {}
 };
 
 // A red sphere on a grey plane lit by the sun, seen by the preview renderer through the tracer

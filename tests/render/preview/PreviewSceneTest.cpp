@@ -13,6 +13,7 @@
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
+#include "render/ScriptedInterrupt.h"
 
 using namespace preview_test;
 
@@ -22,17 +23,9 @@ constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 48;
 const QRect kWhole{0, 0, kWidth, kHeight};
 
-// Every throttle is due after a few looks; the user stops at every k-th question.
-class SliceInterrupt : public CRenderInterrupt {
- public:
-  explicit SliceInterrupt(int32_t every) : every_(every) {}
-  uint32_t Ticks() const override { return ++ticks_; }
-  bool Stop(bool) override { return ++polls % every_ == 0; }
-  int32_t polls = 0;
-
- private:
-  int32_t every_;
-  mutable uint32_t ticks_ = 0;
+// A user who stops at every k-th question, on a clock that moves one tick a look.
+struct SliceInterrupt : ScriptedInterrupt {
+  explicit SliceInterrupt(int32_t every = 0) : ScriptedInterrupt(every, 1) {}
 };
 
 // The scene of an owner that previews a material on the shape of the (empty) selection.
