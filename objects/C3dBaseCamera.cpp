@@ -163,6 +163,7 @@ int32_t C3dBaseCamera::CreateTrack(int32_t parameter) {
   if (parameter >= 3 && parameter <= 5) return kResultOK;
   const int32_t result = C3dObject::CreateTrack(parameter);
   if (result != kResultOK || parameter < kParamCraOrient || parameter >= kCameraParamCount) return result;
+  if (Tracks().GetTrack(parameter)) return kResultOK;  // keys kept
   if (parameter == kParamCraOrient)
     return Tracks().NewVectorTrack(parameter, &angles_, CDouble3Lerp::Shared());
   return Tracks().NewDoubleTrack(parameter, static_cast<double*>(TrackField(parameter)),

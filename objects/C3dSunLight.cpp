@@ -118,7 +118,7 @@ int32_t C3dSunLight::WriteElement(CResourceEnv* environment, CSubscriber* buffer
 int32_t C3dSunLight::CreateTrack(int32_t parameter) {
   if (parameter < kObjectParamCount) return kResultOK;
   const int32_t result = C3dLight::CreateTrack(parameter);
-  if (result != kResultOK) return result;
+  if (result != kResultOK || Tracks().GetTrack(parameter)) return result;  // keys kept
   switch (parameter) {
     case kParamDiscColor:
       return Tracks().NewColorTrack(parameter, &discColour_, CFloat3Lerp::Shared());

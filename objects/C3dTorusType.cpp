@@ -126,7 +126,7 @@ int32_t C3dTorusType::WriteElement(CResourceEnv* environment, CSubscriber* buffe
 
 int32_t C3dTorusType::CreateTrack(int32_t parameter) {
   const int32_t result = C3dObject::CreateTrack(parameter);
-  if (result != kResultOK) return result;
+  if (result != kResultOK || Tracks().GetTrack(parameter)) return result;  // keys kept
   if (parameter == kParamMinorRadius)
     return Tracks().NewDoubleTrack(parameter, &minor_, CDoubleLerp::Shared());
   if (parameter == kParamMajorRadius)

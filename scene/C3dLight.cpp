@@ -145,7 +145,7 @@ int32_t C3dLight::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
 
 int32_t C3dLight::CreateTrack(int32_t parameter) {
   const int32_t result = C3dObject::CreateTrack(parameter);
-  if (result != kResultOK) return result;
+  if (result != kResultOK || Tracks().GetTrack(parameter)) return result;  // keys kept
   switch (parameter) {
     case kParamColor:
       return Tracks().NewColorTrack(parameter, &colour_, CFloat3Lerp::Shared());

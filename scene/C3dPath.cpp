@@ -645,8 +645,8 @@ int32_t C3dPath::GetParamName(int32_t parameter, CMemBlock& text) const {
 
 int32_t C3dPath::CreateTrack(int32_t parameter) {
   if (parameter != kShapeParam) return C3dObject::CreateTrack(parameter);
-  int32_t result = C3dObject::CreateTrack(parameter);  // the table gets its entry
-  if (result != kResultOK) return result;
+  int32_t result = C3dObject::CreateTrack(parameter);                      // the table gets its entry
+  if (result != kResultOK || Tracks().GetTrack(parameter)) return result;  // keys kept
   auto* track = new CKnotTableTrack;
   if (!track || !track->IsValid()) {
     delete track;

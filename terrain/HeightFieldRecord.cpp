@@ -227,7 +227,7 @@ void C3dHeightField::DiscardReadState() {
 
 int32_t C3dHeightField::CreateTrack(int32_t parameter) {
   const int32_t result = C3dObject::CreateTrack(parameter);
-  if (result != kResultOK) return result;
+  if (result != kResultOK || Tracks().GetTrack(parameter)) return result;  // keys kept
   switch (parameter) {
     case kParamGradShift:
       return Tracks().NewIntTrack(parameter, &gradShift_, CIntLerp::Shared());

@@ -65,6 +65,7 @@ void C3dBaseSky::DiscardReadState() {
 int32_t C3dBaseSky::CreateTrack(int32_t parameter) {
   const int32_t result = C3dAnimElement::CreateTrack(parameter);
   if (result != kResultOK || !CSkyParams::HasTrack(parameter)) return result;
+  if (Tracks().GetTrack(parameter)) return kResultOK;  // keys kept
   if (CRGBColor* colour = params_.Color(parameter))
     return Tracks().NewColorTrack(parameter, colour, CFloat3Lerp::Shared());
   return Tracks().NewDoubleTrack(parameter, params_.Double(parameter), CDoubleLerp::Shared());
