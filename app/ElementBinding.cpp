@@ -71,3 +71,11 @@ void SetElementText(CTxElement* element, const std::string& text, bool invalidat
 void SetElementLocalText(CTxElement* element, const std::string& text, bool invalidate, int32_t alignment) {
   SetElementText(element, text, invalidate, alignment);
 }
+
+void SetElementTextIndex(CTxElement* element, int32_t index, bool invalidate, int32_t alignment) {
+  if (!element) return;
+  element->SetTxString("", false);  // an own string would hide the list's text
+  element->SetTxIndex(index, false);
+  AlignElementText(element, alignment);
+  if (invalidate) element->Invalidated();
+}

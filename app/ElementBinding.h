@@ -29,4 +29,6 @@ void SetElementImageIndex(CImElement* element, int32_t index, bool redraw);
 void SetElementText(CTxElement* element, const std::string& text, bool invalidate, int32_t alignment);
 // Our text elements always keep their own copy, so this is SetElementText.
 void SetElementLocalText(CTxElement* element, const std::string& text, bool invalidate, int32_t alignment);
+// Shows text `index` of the element's own text list in place of its own string.
+void SetElementTextIndex(CTxElement* element, int32_t index, bool invalidate, int32_t alignment);
 void AlignElementText(CTxElement* element, int32_t alignment);

@@ -11,6 +11,8 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditFieldList.h"
 #include "quorl/CImElement.h"
+#include "quorl/CIxText.h"
+#include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 
 namespace {
@@ -238,6 +240,26 @@ TEST_F(ElementProcedures, BindingAndSetters) {
   }
   SetElementImageIndex(button, 1, true);
   EXPECT_EQ(button->Index(), 1);
+}
+
+TEST_F(ElementProcedures, TextIndexShowsATextOfTheElementsList) {
+  CResourceEnv env(MakeFourCC("Tnv3"), MakeFourCC("TRes"));
+  ASSERT_EQ(CIxText::Store(&env, 300, "refraction text", {"Water", "Glass", "Diamond"}), 0);
+  CTxElement label("label", {0, 0, 120, 20});
+  ASSERT_EQ(label.SetTxList(&env, "refraction text"), 0);
+  SetElementText(&label, "own", false, 0);
+  struct Case {
+    int32_t index, alignment;
+    const char* shown;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{2, 1, "Diamond", CFoStyle::kCentre}, Case{0, -1, "Water", CFoStyle::kCentre},
+                        Case{1, 2, "Glass", CFoStyle::kRight}, Case{3, 0, "", CFoStyle::kLeft}}) {
+    SetElementTextIndex(&label, c.index, true, c.alignment);
+    EXPECT_EQ(label.ShownText(), c.shown) << c.index;
+    EXPECT_EQ(label.TxIndex(), c.index);
+    EXPECT_EQ(label.TxStyle().align, c.expected) << c.index;
+  }
 }
 
 }  // namespace
