@@ -29,9 +29,11 @@ CRunLoop* CRunLoop::Loop() { return gLoop; }
 int32_t CRunLoop::Run() {
   const bool wasRunning = running_;
   running_ = true;
-  stopped_ = false;
+  // A stop asked before the loop started (e.g. during start-up) ends it at once; the outermost
+  // loop clears it on the way out so that a later run starts afresh.
   while (!stopped_) Pass();
   running_ = wasRunning;
+  if (!wasRunning) stopped_ = false;
   return kResultOK;
 }
 

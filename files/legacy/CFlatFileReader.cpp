@@ -9,6 +9,7 @@
 #include "files/legacy/FlatSkyImport.h"
 #include "files/legacy/FlatTextureImport.h"
 #include "files/legacy/FlatWorldImport.h"
+#include "materials/C3dCImageList.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
@@ -158,7 +159,10 @@ int32_t CFlatFileReader::ImportScene(CElementTable& table, bool withWorld) {
   if (withWorld)
     if (const int32_t result = CheckWorld(); result != 0) return result;
 
-  // Everything made here goes again on failure, so that the table is left as it was.
+  // Everything made here goes again on failure, so that the table and the document's picture
+  // list are left as they were.
+  C3dCImageList* pictures = C3dCImageList::Shared();
+  const int32_t picturesBefore = pictures ? pictures->Count() : 0;
   std::vector<C3dElement*> made;
   int32_t result = withWorld ? ImportFlatWorld(At(worldOffset_), table, made) : 0;
   FlatFamilyColours families;
@@ -172,8 +176,11 @@ int32_t CFlatFileReader::ImportScene(CElementTable& table, bool withWorld) {
     result = ImportObject(record, table, shared, withWorld ? &families : nullptr, object);
     if (object) made.push_back(object);
   }
-  if (result != 0)
+  if (result != 0) {
     for (size_t i = made.size(); i-- > 0;) table.Remove(made[i], true, false);
+    if (pictures)
+      for (int32_t i = pictures->Count(); i-- > picturesBefore;) pictures->ReleaseImage(pictures->At(i));
+  }
   return result;
 }
 

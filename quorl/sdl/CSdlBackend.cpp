@@ -108,10 +108,16 @@ int32_t CSdlBackend::VirtualKey(int32_t k) {
       return kVkDelete;
     case SDLK_KP_0:
       return 96;
+    case SDLK_KP_MULTIPLY:
+      return 106;
     case SDLK_KP_PLUS:
       return 107;
     case SDLK_KP_MINUS:
       return 109;
+    case SDLK_KP_PERIOD:
+      return 110;
+    case SDLK_KP_DIVIDE:
+      return 111;
     case SDLK_PLUS:
     case SDLK_EQUALS:
       return 187;

@@ -70,11 +70,14 @@ TEST(SdlKeys, TranslateToVirtualKeys) {
     int32_t vk;
   };
   const Case cases[] = {
-      {SDLK_a, 'A'},     {SDLK_z, 'Z'},       {SDLK_0, '0'},     {SDLK_9, '9'},      {SDLK_F1, 112},
-      {SDLK_F10, 121},   {SDLK_SPACE, 32},    {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13},  {SDLK_KP_ENTER, 13},
-      {SDLK_LEFT, 37},   {SDLK_UP, 38},       {SDLK_RIGHT, 39},  {SDLK_DOWN, 40},    {SDLK_DELETE, 46},
-      {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17},    {SDLK_LALT, 18},   {SDLK_TAB, 9},      {SDLK_BACKSPACE, 8},
-      {SDLK_HOME, 36},   {SDLK_PAGEDOWN, 34}, {SDLK_KP_1, 97},   {SDLK_CAPSLOCK, 0},
+      {SDLK_a, 'A'},         {SDLK_z, 'Z'},           {SDLK_0, '0'},       {SDLK_9, '9'},
+      {SDLK_F1, 112},        {SDLK_F10, 121},         {SDLK_SPACE, 32},    {SDLK_ESCAPE, 27},
+      {SDLK_RETURN, 13},     {SDLK_KP_ENTER, 13},     {SDLK_LEFT, 37},     {SDLK_UP, 38},
+      {SDLK_RIGHT, 39},      {SDLK_DOWN, 40},         {SDLK_DELETE, 46},   {SDLK_LSHIFT, 16},
+      {SDLK_RCTRL, 17},      {SDLK_LALT, 18},         {SDLK_TAB, 9},       {SDLK_BACKSPACE, 8},
+      {SDLK_HOME, 36},       {SDLK_PAGEDOWN, 34},     {SDLK_KP_1, 97},     {SDLK_CAPSLOCK, 0},
+      {SDLK_KP_0, 96},       {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107}, {SDLK_KP_MINUS, 109},
+      {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111},
   };
   for (const Case& c : cases) EXPECT_EQ(CSdlBackend::VirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
 }

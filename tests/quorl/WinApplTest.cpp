@@ -20,11 +20,15 @@ namespace {
 class TestAppl : public CWinAppl {
  public:
   explicit TestAppl(CHeadlessBackend*& headless) : CWinAppl(Make(headless), 640, 480) {}
-  int32_t RunBegin() override { return beginError; }
+  int32_t RunBegin() override {
+    if (stopInBegin) Stop();
+    return beginError;
+  }
   void RunEnd() override { ended = true; }
   void HandleMenuCommand(int32_t command) override { commands.push_back(command); }
 
   int32_t beginError = 0;
+  bool stopInBegin = false;
   bool ended = false;
   std::vector<int32_t> commands;
 
@@ -93,6 +97,20 @@ TEST_F(WinAppl, FailedRunBeginEndsAtOnce) {
   appl.beginError = 13;
   EXPECT_EQ(appl.Run(), 13);
   EXPECT_FALSE(appl.ended);
+}
+
+TEST_F(WinAppl, StopAskedDuringRunBeginEndsTheLoopAndALaterRunStartsAfresh) {
+  Seen seen;
+  ASSERT_TRUE(CAppl::Appl()->SubscribeToHCF(&seen, Watch));
+  appl.stopInBegin = true;
+  EXPECT_EQ(appl.Run(), 0);
+  EXPECT_TRUE(appl.ended);
+  EXPECT_EQ(seen.beats, 0) << "no pass of the loop after the stop";
+  appl.stopInBegin = false;
+  appl.ended = false;
+  RunScript();
+  EXPECT_TRUE(appl.ended);
+  EXPECT_GT(seen.beats, 0) << "the stop was not kept for the next run";
 }
 
 TEST_F(WinAppl, ErrorBoxShowsUntilOkAndSilentCodesShowNothing) {

@@ -619,6 +619,24 @@ TEST_F(FlatFileReader, PicturesThatCannotBeReadPassTheirCodeOn) {
   EXPECT_NE(result, 0);
   EXPECT_NE(result, 9);
   EXPECT_EQ(table.Count(), 0u);
+  // A picture read before the failing one leaves the document's picture list again.
+  if (!C3dCImageList::Shared()) {
+    ASSERT_EQ(C3dCImageList::CreateShared(), 0);
+  }
+  const int32_t listed = C3dCImageList::Shared()->Count();
+  std::vector<FlatObject> pair(2);
+  pair[0].diffuseDriver = 0;
+  pair[0].picture = PictureBlock(false);
+  pair[0].picture[1] = 'w';  // another name, so that the broken one below is read for itself
+  pair[1] = s[0];
+  EXPECT_NE(Import(FlatFile(pair), table, false), 0);
+  EXPECT_EQ(table.Count(), 0u);
+  EXPECT_EQ(C3dCImageList::Shared()->Count(), listed);
+  pair[1].picture = PictureBlock(true);
+  pair[1].picture[1] = 'w';
+  ASSERT_EQ(Import(FlatFile(pair), table, false), 0);
+  EXPECT_EQ(C3dCImageList::Shared()->Count(), listed + 1) << "the good file still adds its picture";
+  table.RemoveAll(true, false);
   // A name of a picture not seen before leaves the slot empty.
   s[0].picture = PictureBlock(true);
   ASSERT_EQ(Import(FlatFile(s), table, false), 0);
