@@ -13,13 +13,24 @@ const C3dBox& CUnitSphere::LocalBox() {
   return box;
 }
 
+namespace {
+
+// C3dVector::LengthSq and CMath::sqrtinv_ as they compute, here where the compiler sees them:
+// every ray tested against a sphere runs through them.
+double SquaredLength(const C3dVector& v) {
+  const long double x = v.x, y = v.y, z = v.z;
+  return double(x * x + y * y + z * z);
+}
+
+}  // namespace
+
 bool CUnitSphere::Roots(const C3dVector& o, const C3dVector& d, double& t0, double& t1) {
   // Along the unit direction e the chord's half length is h about the nearest point tca.
-  const double s = CMath::sqrtinv_(d.LengthSq());
+  const double s = 1.0 / std::sqrt(SquaredLength(d));
   const C3dVector e = d * s;
   const C3dVector l(-o.x, -o.y, -o.z);
   const double tca = e.x * l.x + e.y * l.y + e.z * l.z;
-  const double disc = 1.0 - (l.LengthSq() - tca * tca);
+  const double disc = 1.0 - (SquaredLength(l) - tca * tca);
   if (disc < 0.0) return false;
   const double h = std::sqrt(disc);
   t0 = (tca - h) * s;

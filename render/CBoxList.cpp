@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "math/CRay.h"
+#include "render/CSlabRay.h"
 #include "scene/C3dObject.h"
 
 namespace {
@@ -46,9 +47,10 @@ bool CBoxList::Reserve(uint32_t count) {
 bool CBoxList::Trace(CRay& ray) {
   bool hit = false;
   const CAccelEntry* items = entries_.Items();
+  const CSlabRay slabs(ray);
   for (uint32_t i = 0, n = entries_.Count(); i < n; ++i) {
     const CAccelEntry& e = items[i];
-    if (boxTest_ && !e.box.HitByRay(ray)) continue;
+    if (boxTest_ && !slabs.Hits(e.box, ray)) continue;
     C3dObject& object = *e.object;
     if (!object.IsGroup() && !object.IsUnbounded() && object.IsInside(ray.origin)) continue;
     if (TestObject(object, ray)) hit = true;

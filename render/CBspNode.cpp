@@ -5,6 +5,7 @@
 #include "math/CRay.h"
 #include "quorl/CMemPool.h"
 #include "render/CBspTree.h"
+#include "render/CSlabRay.h"
 #include "render/TracerObjectState.h"
 #include "scene/C3dObject.h"
 
@@ -94,6 +95,11 @@ bool CBspNode::Distribute(double mid) {
 }
 
 bool CBspNode::Traverse(CRay& ray, double tIn, double tOut) {
+  const CSlabRay slabs(ray);
+  return Traverse(ray, slabs, tIn, tOut);
+}
+
+bool CBspNode::Traverse(CRay& ray, const CSlabRay& slabs, double tIn, double tOut) {
   CBspNode* node = this;
   while (node->left_) {
     const int a = node->axis_;
@@ -118,15 +124,15 @@ bool CBspNode::Traverse(CRay& ray, double tIn, double tOut) {
       node = farChild;
     } else {
       bool hit = false;
-      if (tIn <= ray.tMax && t >= ray.tMin) hit = nearChild->Traverse(ray, tIn, t + kSplitOverlap);
-      if (ray.tMax > t) return hit || farChild->Traverse(ray, t - kSplitOverlap, tOut);
+      if (tIn <= ray.tMax && t >= ray.tMin) hit = nearChild->Traverse(ray, slabs, tIn, t + kSplitOverlap);
+      if (ray.tMax > t) return hit || farChild->Traverse(ray, slabs, t - kSplitOverlap, tOut);
       return hit;
     }
   }
-  return node->TraceLeaf(ray, tIn, tOut);
+  return node->TraceLeaf(ray, slabs, tIn, tOut);
 }
 
-bool CBspNode::TraceLeaf(CRay& ray, double tIn, double tOut) {
+bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tOut) {
   const double keepMin = ray.tMin, keepMax = ray.tMax;
   if (tOut < ray.tMax) ray.tMax = tOut;
   if (tIn > ray.tMin) ray.tMin = tIn;
@@ -141,7 +147,7 @@ bool CBspNode::TraceLeaf(CRay& ray, double tIn, double tOut) {
     if (mailbox == ray.serial) continue;
     // The box test reaches from here to the nearest hit: a box it misses is missed by the rest of
     // the ray, in every leaf still to come.
-    if (boxTest && !e.box.HitByRay(ray)) {
+    if (boxTest && !slabs.Hits(e.box, ray)) {
       mailbox = ray.serial;
       continue;
     }

@@ -10,6 +10,7 @@
 
 class CBspTree;
 class CRay;
+class CSlabRay;
 
 class CBspNode {
  public:
@@ -43,12 +44,14 @@ class CBspNode {
   // Tests the entries of the leaves that the ray crosses between tIn and tOut, near leaves
   // first; true when a hit was recorded.
   bool Traverse(CRay& ray, double tIn, double tOut);
+  // The same with the ray made ready for the leaves' box tests once by the caller.
+  bool Traverse(CRay& ray, const CSlabRay& slabs, double tIn, double tOut);
 
  private:
   void DeleteChildren();
   // Hands every reference to the child (or both) its entry's box lies in.
   bool Distribute(double mid);
-  bool TraceLeaf(CRay& ray, double tIn, double tOut);
+  bool TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tOut);
 
   uint8_t valid_ = 0;
   C3dBox box_;

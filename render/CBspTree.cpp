@@ -3,6 +3,7 @@
 #include "math/CRay.h"
 #include "objects/C3dGroupType.h"
 #include "render/CBspNode.h"
+#include "render/CSlabRay.h"
 #include "scene/C3dObject.h"
 
 namespace {
@@ -107,6 +108,7 @@ bool CBspTree::Trace(CRay& ray) {
   double entry = 0.0, exit = 0.0;
   if (!root_->Box().IntersectRay(ray, entry, exit, 0)) return hit;
   // Evaluated first: the traversal must run even when a plane was hit.
-  const bool treeHit = root_->Traverse(ray, entry - kRootOverlap, exit + kRootOverlap);
+  const CSlabRay slabs(ray);
+  const bool treeHit = root_->Traverse(ray, slabs, entry - kRootOverlap, exit + kRootOverlap);
   return treeHit || hit;
 }

@@ -2,6 +2,7 @@
 
 #include "math/CRay.h"
 #include "render/TracerObjectState.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 
@@ -30,11 +31,23 @@ bool Eligible(C3dObject& object, const CRay& ray) {
   return true;
 }
 
+// A direct hit is shaded by the object's own material, and only a textured one reads the hit's
+// surface parameters: other objects may leave them alone (on a sphere they cost more than the
+// crossing itself). A group's hit is shaded by its member, and the views' pick rays read them.
+bool WantsSurfaceParameters(C3dObject& object, const CRay& ray) {
+  if (!ray.wantsSurfaceParameters || ray.pick || object.IsGroup()) return ray.wantsSurfaceParameters != 0;
+  const C3dBaseMaterial* material = object.Material();
+  return material && (material->Flags() & C3dBaseMaterial::kTextured);
+}
+
 }  // namespace
 
 bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {
   if (RayMailbox(object) == ray.serial || !Eligible(object, ray)) return false;
+  const uint8_t wanted = ray.wantsSurfaceParameters;
+  ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray) ? 1 : 0;
   bool hit = object.FirstHit(ray);
+  ray.wantsSurfaceParameters = wanted;
   if (!hit && ray.pick && object.HitTrajectory(ray)) {
     object.SetRibbonHit(true);
     hit = true;

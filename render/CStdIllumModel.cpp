@@ -122,8 +122,14 @@ void CStdIllumModel::Illuminate(CRay& ray, const CShadeRecord& s, CRGBColor& out
                 : 0.0;
         float* st = &specularTerm.r;
         const float* lcc = &lc.r;
+        // The three exponents are usually one: each power is taken once.
+        double exponent = 0.0, sk = 0.0;
         for (int k = 0; k < 3; ++k) {
-          const double sk = rv > 0.0 ? Power(rv, 255.0 - 255.0 * s.specExpColor[k]) : 0.0;
+          const double e = 255.0 - 255.0 * s.specExpColor[k];
+          if (k == 0 || e != exponent) {
+            exponent = e;
+            sk = rv > 0.0 ? Power(rv, e) : 0.0;
+          }
           const double q =
               s.metallic != 0.0 ? (1.0 - f * (1.0 - s.diffuseColor[k])) * s.specular : s.specular;
           st[k] = float(s.specularColor[k] * q * sk * lcc[k]);
