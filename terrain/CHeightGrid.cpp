@@ -17,11 +17,12 @@ inline C3dVector Unit(double x, double y, double z) {
   return C3dVector(x * s, y * s, z * s);
 }
 
-// A cell index from a coordinate, kept inside [lo, hi] (also for points a hair outside).
+// A cell index from a coordinate, kept inside [lo, hi] (also for points a hair outside); lo is
+// never negative, so between the bounds truncation is the floor.
 inline int32_t CellOf(double v, double inverseSize, int32_t lo, int32_t hi) {
-  const double c = std::floor(v * inverseSize);
-  if (!(c > double(lo))) return lo;  // NaN lands here too
-  if (c > double(hi)) return hi;
+  const double c = v * inverseSize;
+  if (!(c >= double(lo) + 1.0)) return lo;  // NaN lands here too
+  if (c >= double(hi)) return hi;
   return int32_t(c);
 }
 
@@ -166,9 +167,11 @@ bool CHeightGrid::Trace(const C3dVector& origin, const C3dVector& direction, dou
   const int32_t top_level = levels ? int32_t(levelCount_) - 1 : -1;
   const int32_t last = levels ? levels_[uint32_t(top_level)].cells - 1 : n_ - 2;
   if (symmetric_) {
-    hit = WalkRange<true>(w, top_level, near, far, 0, last, 0, last);
+    hit = levels ? WalkRange<true, false>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever)
+                 : WalkRange<true, true>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever);
   } else {
-    hit = WalkRange<false>(w, top_level, near, far, 0, last, 0, last);
+    hit = levels ? WalkRange<false, false>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever)
+                 : WalkRange<false, true>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever);
   }
 
   if (w.everyCrossing) {
@@ -184,49 +187,55 @@ bool CHeightGrid::Trace(const C3dVector& origin, const C3dVector& direction, dou
   return hit;
 }
 
-template <bool kSym>
+template <bool kSym, bool kUnit>
 bool CHeightGrid::WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, double tExit, int32_t minX,
-                            int32_t maxX, int32_t minZ, int32_t maxZ) const {
+                            int32_t maxX, int32_t minZ, int32_t maxZ, double floor, double ceiling) const {
   const C3dVector& o = w.o;
   const C3dVector& d = w.d;
-  const CHeightGridLevel* lv = level >= 0 ? &levels_[uint32_t(level)] : nullptr;
-  const double s = lv ? double(lv->cellSize) : 1.0;
-  const double inverse = lv ? lv->inverseCellSize : 1.0;
-  const CHeightGridRange* table = lv ? lv->table->Items() : nullptr;
-  const int32_t cells = lv ? lv->cells : 0;
+  const CHeightGridLevel* lv = kUnit ? nullptr : &levels_[uint32_t(level)];
+  const double s = kUnit ? 1.0 : double(lv->cellSize);
+  const double inverse = kUnit ? 1.0 : lv->inverseCellSize;
+  const CHeightGridRange* table = kUnit ? nullptr : lv->table->Items();
+  const int32_t cells = kUnit ? 0 : lv->cells;
   const int32_t ratio = level == 0 ? kFinestCellSize : kLevelRatio;
   const int32_t finerLast = level == 0 ? n_ - 2 : level > 0 ? levels_[uint32_t(level - 1)].cells - 1 : 0;
   const double mirror = 2.0 * slabMin_;
+  // The far side of a cell in x is s * x + nextX (exact: cell sizes are powers of two).
+  const double nextX = w.stepX > 0 ? s : 0.0;
+  const double nextZ = w.stepZ > 0 ? s : 0.0;
 
   int32_t x = CellOf(o.x + tEnter * d.x, inverse, minX, maxX);
   int32_t z = CellOf(o.z + tEnter * d.z, inverse, minZ, maxZ);
   const int32_t ex = CellOf(o.x + tExit * d.x, inverse, minX, maxX);
   const int32_t ez = CellOf(o.z + tExit * d.z, inverse, minZ, maxZ);
   const double stopAt = tExit - 1e-7 * std::fabs(tExit);
+  const bool rising = d.y > 0.0;
   double t = tEnter;
   double yEnter = o.y + t * d.y;
   bool hit = false;
   for (;;) {
-    const double tx = w.stepX > 0   ? (s * (x + 1) - o.x) * w.inverseDx
-                      : w.stepX < 0 ? (s * x - o.x) * w.inverseDx
-                                    : kNever;
-    const double tz = w.stepZ > 0   ? (s * (z + 1) - o.z) * w.inverseDz
-                      : w.stepZ < 0 ? (s * z - o.z) * w.inverseDz
-                                    : kNever;
+    // Past the covering cell's height range the ray meets none of its cells any more.
+    if (rising ? yEnter > ceiling : yEnter < floor) break;
+    const double tx = w.stepX != 0 ? (s * x + nextX - o.x) * w.inverseDx : kNever;
+    const double tz = w.stepZ != 0 ? (s * z + nextZ - o.z) * w.inverseDz : kNever;
     const bool alongX = tx < tz;  // a tie steps in z
     const double tNext = alongX ? tx : tz;
     const double tEnd = tNext < tExit ? tNext : tExit;
     const double yEnd = o.y + tEnd * d.y;
     const double yLow = yEnter < yEnd ? yEnter : yEnd;
     const double yHigh = yEnter < yEnd ? yEnd : yEnter;
-    if (table) {
+    if constexpr (!kUnit) {
       const CHeightGridRange& r = table[x + z * cells];
       const bool meets =
           kSym ? (yHigh >= mirror - r.max && yLow <= r.max) : (yHigh >= r.min && yLow <= r.max);
       if (meets) {
         const int32_t x0 = x * ratio, z0 = z * ratio;
-        if (WalkRange<kSym>(w, level - 1, t, tEnd, x0, std::min(x0 + ratio - 1, finerLast), z0,
-                            std::min(z0 + ratio - 1, finerLast))) {
+        const int32_t x1 = std::min(x0 + ratio - 1, finerLast), z1 = std::min(z0 + ratio - 1, finerLast);
+        const double low = kSym ? mirror - r.max : r.min, high = r.max;
+        const bool found = level == 0
+                               ? WalkRange<kSym, true>(w, -1, t, tEnd, x0, x1, z0, z1, low, high)
+                               : WalkRange<kSym, false>(w, level - 1, t, tEnd, x0, x1, z0, z1, low, high);
+        if (found) {
           hit = true;
           if (!w.everyCrossing) return true;
         }
@@ -243,8 +252,9 @@ bool CHeightGrid::WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, do
       z += w.stepZ;
       if (z < minZ || z > maxZ || w.stepZ == 0) break;
     }
+    // Going on means tNext < tExit, so the cell's exit height is the next one's entry height.
     t = tNext;
-    yEnter = o.y + t * d.y;
+    yEnter = yEnd;
   }
   return hit;
 }

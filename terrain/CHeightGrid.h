@@ -121,9 +121,12 @@ class CHeightGrid {
   }
 
  private:
-  template <bool kSym>
+  // Walks the cells of a level (-1 and kUnit: unit cells) in [minX, maxX] x [minZ, maxZ] over
+  // [tEnter, tExit]; floor and ceiling bound the heights of the cell that covers them (infinite at
+  // the top).
+  template <bool kSym, bool kUnit>
   bool WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, double tExit, int32_t minX, int32_t maxX,
-                 int32_t minZ, int32_t maxZ) const;
+                 int32_t minZ, int32_t maxZ, double floor, double ceiling) const;
   template <bool kSym>
   bool HitCell(CHeightGridWalk& w, int32_t x, int32_t z, double yLow, double yHigh) const;
   // Accepts a triangle's crossing at t: the hit, or one record more in every-crossing mode.
