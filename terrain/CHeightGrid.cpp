@@ -162,17 +162,8 @@ bool CHeightGrid::Trace(const C3dVector& origin, const C3dVector& direction, dou
   w.inverseDx = w.d.x != 0.0 ? 1.0 / w.d.x : 0.0;
   w.inverseDz = w.d.z != 0.0 ? 1.0 / w.d.z : 0.0;
 
-  bool hit;
   const bool levels = hierarchical && levelCount_ > 0;
-  const int32_t top_level = levels ? int32_t(levelCount_) - 1 : -1;
-  const int32_t last = levels ? levels_[uint32_t(top_level)].cells - 1 : n_ - 2;
-  if (symmetric_) {
-    hit = levels ? WalkRange<true, false>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever)
-                 : WalkRange<true, true>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever);
-  } else {
-    hit = levels ? WalkRange<false, false>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever)
-                 : WalkRange<false, true>(w, top_level, near, far, 0, last, 0, last, -kNever, kNever);
-  }
+  const bool hit = symmetric_ ? WalkTop<true>(w, levels) : WalkTop<false>(w, levels);
 
   if (w.everyCrossing) {
     if (w.list) {
@@ -185,6 +176,34 @@ bool CHeightGrid::Trace(const C3dVector& origin, const C3dVector& direction, dou
   }
   if (hit) w.point = C3dVector(w.point.x - h, w.point.y - offset, w.point.z - h);
   return hit;
+}
+
+template <bool kSym>
+bool CHeightGrid::WalkTop(CHeightGridWalk& w, bool levels) const {
+  const double near = w.near, far = w.far;
+  if (!levels) return WalkRange<kSym, true>(w, -1, near, far, 0, n_ - 2, 0, n_ - 2, -kNever, kNever);
+  const int32_t top = int32_t(levelCount_) - 1;
+  const CHeightGridLevel& lv = levels_[uint32_t(top)];
+  if (lv.cells > 1 || top == 0)
+    return WalkRange<kSym, false>(w, top, near, far, 0, lv.cells - 1, 0, lv.cells - 1, -kNever, kNever);
+  // One cell covers the map: the one step that its walk would take, without the walk.
+  const C3dVector& o = w.o;
+  const C3dVector& d = w.d;
+  const double s = double(lv.cellSize);
+  const double tx = w.stepX != 0 ? ((w.stepX > 0 ? s : 0.0) - o.x) * w.inverseDx : kNever;
+  const double tz = w.stepZ != 0 ? ((w.stepZ > 0 ? s : 0.0) - o.z) * w.inverseDz : kNever;
+  const double tNext = tx < tz ? tx : tz;
+  const double tEnd = tNext < far ? tNext : far;
+  const double yEnter = o.y + near * d.y, yEnd = o.y + tEnd * d.y;
+  const double yLow = yEnter < yEnd ? yEnter : yEnd;
+  const double yHigh = yEnter < yEnd ? yEnd : yEnter;
+  const CHeightGridRange& r = (*lv.table)[0];
+  const double mirror = 2.0 * slabMin_;
+  const bool meets = kSym ? (yHigh >= mirror - r.max && yLow <= r.max) : (yHigh >= r.min && yLow <= r.max);
+  if (!meets) return false;
+  const int32_t last = std::min(kLevelRatio - 1, levels_[uint32_t(top - 1)].cells - 1);
+  return WalkRange<kSym, false>(w, top - 1, near, tEnd, 0, last, 0, last, kSym ? mirror - r.max : r.min,
+                                r.max);
 }
 
 template <bool kSym, bool kUnit>
@@ -212,12 +231,13 @@ bool CHeightGrid::WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, do
   const bool rising = d.y > 0.0;
   double t = tEnter;
   double yEnter = o.y + t * d.y;
+  // The distances to the next boundaries; each is worked out again only after a step across it.
+  double tx = w.stepX != 0 ? (s * x + nextX - o.x) * w.inverseDx : kNever;
+  double tz = w.stepZ != 0 ? (s * z + nextZ - o.z) * w.inverseDz : kNever;
   bool hit = false;
   for (;;) {
     // Past the covering cell's height range the ray meets none of its cells any more.
     if (rising ? yEnter > ceiling : yEnter < floor) break;
-    const double tx = w.stepX != 0 ? (s * x + nextX - o.x) * w.inverseDx : kNever;
-    const double tz = w.stepZ != 0 ? (s * z + nextZ - o.z) * w.inverseDz : kNever;
     const bool alongX = tx < tz;  // a tie steps in z
     const double tNext = alongX ? tx : tz;
     const double tEnd = tNext < tExit ? tNext : tExit;
@@ -248,9 +268,11 @@ bool CHeightGrid::WalkRange(CHeightGridWalk& w, int32_t level, double tEnter, do
     if (alongX) {
       x += w.stepX;
       if (x < minX || x > maxX) break;
+      tx = (s * x + nextX - o.x) * w.inverseDx;
     } else {
       z += w.stepZ;
       if (z < minZ || z > maxZ || w.stepZ == 0) break;
+      tz = (s * z + nextZ - o.z) * w.inverseDz;
     }
     // Going on means tNext < tExit, so the cell's exit height is the next one's entry height.
     t = tNext;
@@ -343,11 +365,22 @@ void CHeightGrid::Accept(CHeightGridWalk& w, int32_t x, int32_t z, double t, con
 
 void CHeightGrid::SmoothNormal(int32_t x, int32_t z, const C3dVector& p, int kind, C3dVector& out) const {
   const double flip = kind >= 2 ? -1.0 : 1.0;
+  // The samples one column and row around the cell, v[row][column] from (x - 1, z - 1); away from
+  // the map's edges none needs clamping.
+  int32_t v[4][4];
+  if (x >= 1 && z >= 1 && x + 2 < n_ && z + 2 < n_) {
+    const uint16_t* row = samples_ + size_t(z - 1) * size_t(n_) + size_t(x - 1);
+    for (int j = 0; j < 4; ++j, row += n_)
+      for (int i = 0; i < 4; ++i) v[j][i] = row[i];
+  } else {
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) v[j][i] = SampleAtClamped(x - 1 + i, z - 1 + j);
+  }
   C3dVector corner[4];
   for (int k = 0; k < 4; ++k) {
-    const int32_t i = x + (k & 1), j = z + (k >> 1);
-    const double gx = -2.0 * (SampleAtClamped(i + 1, j) - SampleAtClamped(i - 1, j));
-    const double gz = -2.0 * (SampleAtClamped(i, j + 1) - SampleAtClamped(i, j - 1));
+    const int i = 1 + (k & 1), j = 1 + (k >> 1);
+    const double gx = -2.0 * (v[j][i + 1] - v[j][i - 1]);
+    const double gz = -2.0 * (v[j + 1][i] - v[j - 1][i]);
     corner[k] = Unit(gx, 4.0 * flip, gz);
   }
   const double fx = p.x - x, fz = p.z - z;

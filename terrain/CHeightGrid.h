@@ -121,6 +121,9 @@ class CHeightGrid {
   }
 
  private:
+  // The walk from the coarsest level (or the unit cells without levels) over the walk's interval.
+  template <bool kSym>
+  bool WalkTop(CHeightGridWalk& w, bool levels) const;
   // Walks the cells of a level (-1 and kUnit: unit cells) in [minX, maxX] x [minZ, maxZ] over
   // [tEnter, tExit]; floor and ceiling bound the heights of the cell that covers them (infinite at
   // the top).
