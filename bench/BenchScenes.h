@@ -18,6 +18,8 @@
 #include "render/CCameraProjection.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
+#include "render/SkyAccess.h"
+#include "render/sky/C3dBaseSky.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/CObjectTable.h"
 #include "terrain/C3dHeightField.h"
@@ -51,6 +53,7 @@ struct BenchScene {
   CCameraProjection projection;
   CObjectTable objects, lights;
   std::vector<std::unique_ptr<C3dObject>> owned;
+  std::unique_ptr<C3dBaseSky> sky;  // none: black sky, no fog
   CRenderJob job;
 
   // A picture of width x height pixels through a job with the accelerator of the kind.
@@ -102,7 +105,25 @@ struct BenchScene {
   }
   bool Prepare() {
     return job.IsValid() && job.ComputeSceneBounds(true) && job.BuildAccelerator() &&
-           job.PrepareMaterials() == 0 && job.ResetRayTree();
+           job.PrepareMaterials() == 0 && job.ResetRayTree() && PrepareJobSky(job) == 0;
+  }
+  // A sky of one colour seen through fog of the given colour that thickens with distance as the
+  // reference scene's does (about a fifth at one unit), the ambient light left as it was.
+  bool FoggySky(const CRGBColor& colour, const CRGBColor& fog) {
+    sky.reset(C3dBaseSky::Create());
+    if (!sky) return false;
+    sky->SetFlags(C3dBaseSky::kAtmosphere);
+    CSkyParams& p = sky->Params();
+    p.flat = colour;
+    p.fog = fog;
+    p.fogThick = 1000.0;  // as dense high up as at the ground
+    p.fogAmount = 0.89;
+    p.hazeAmount = 0.0;
+    p.ambient = settings.skyLightColour;
+    p.ambientInt = settings.skyValue1;
+    p.shadowInt = settings.skyValue2;
+    settings.sky = sky.get();
+    return true;
   }
   void Render(CImage& picture) {
     C3dVector corner, eye;
@@ -173,8 +194,10 @@ inline void BuildSceneB(BenchScene& s, C3dTexture* texture) {
     }
 }
 
-// Scene A on the terrain of side x side samples (rows running towards +z).
-inline void BuildSceneA(BenchScene& s, const std::vector<uint16_t>& samples, int32_t side) {
+// Scene A on the terrain of side x side samples (rows running towards +z), under the reference
+// scene's fog; its sky is the fog's colour at any distance, so one colour stands for its gradient.
+inline bool BuildSceneA(BenchScene& s, const std::vector<uint16_t>& samples, int32_t side) {
+  if (!s.FoggySky(CRGBColor(0.75f, 0.85f, 1.0f), CRGBColor(0.8f, 0.85f, 0.9f))) return false;
   s.Camera(C3dVector(0.5, 0.32, -0.6), C3dVector(0.5, 0.08, 0.6), 55.0);
   s.Sun(C3dVector(-3000, 4000, -2000), CRGBColor(1.0f, 0.95f, 0.85f));
   auto* terrain = static_cast<C3dHeightField*>(C3dHeightField::CreatePlain());
@@ -214,6 +237,7 @@ inline void BuildSceneA(BenchScene& s, const std::vector<uint16_t>& samples, int
   m.Scale(0.05, 0.05, 0.05);
   m.Translate(0.55, 0.25, 0.45);
   Place(*s.Add(C3dSphere::Create(), Material(0.9f, 0.2f, 0.1f, 1.0f, 0.0f, 0.6f, 0.2f)), m);
+  return true;
 }
 
 inline bool SceneB(BenchScene& s) {

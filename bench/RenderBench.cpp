@@ -61,8 +61,7 @@ bool SceneA(BenchScene& s) {
   std::vector<uint16_t> samples;
   int32_t side = 0;
   if (!ReadTerrain(samples, side)) return false;
-  BuildSceneA(s, samples, side);
-  return true;
+  return BuildSceneA(s, samples, side);
 }
 
 void WritePpm(const CImage& picture, const char* name) {

@@ -36,8 +36,7 @@ bool SmallSceneA(BenchScene& s) {
           0.5 + 0.3 * std::sin(0.21 * x) * std::cos(0.17 * z) + 0.15 * std::sin(0.9 * x + 0.7 * z);
       samples[size_t(z) * kSide + size_t(x)] = uint16_t(std::lround(65535.0 * std::clamp(h, 0.0, 1.0)));
     }
-  BuildSceneA(s, samples, kSide);
-  return true;
+  return BuildSceneA(s, samples, kSide);
 }
 
 const struct SceneCase {
