@@ -1,0 +1,83 @@
+#pragma once
+// The value-noise lattice in a form the octave loops can inline: a coordinate is first split
+// into its lattice point and weight (shared by every noise that reads the same coordinate),
+// then a cell gathers its corner hashes with each partial hash computed once. The numbers are
+// exactly those of the hashes H1, H2 and H3 and the nested lerps, in the same order.
+#include <cstdint>
+
+#include "materials/texture/TxtNoiseTables.h"
+
+namespace txt {
+
+// One coordinate on the floor lattice: its two lattice points and the weight of the upper.
+struct LatticeAxis {
+  int32_t i0, i1;
+  double w;
+};
+
+// floor(t) as FloorInt gives it, without a library call: INT32_MIN outside the 32-bit range
+// and for NaN.
+inline int32_t LatticeFloor(double t) {
+  if (!(t >= -2147483648.0 && t < 2147483648.0)) return INT32_MIN;
+  const int32_t i = int32_t(t);
+  return double(i) > t ? i - 1 : i;
+}
+
+inline double LinearWeight(double f) { return f; }
+
+template <double (*Weight)(double)>
+inline LatticeAxis SplitAxis(double t) {
+  const int32_t i = LatticeFloor(t);
+  return {i, Add(i, 1), Weight(Fraction(t, i))};
+}
+
+// The lattice sums wrap like the 32-bit integers of the hashes; only their low byte is read.
+inline uint32_t PU(uint32_t i) { return kPermutation[i & 255]; }
+// P(i) + (i >> 8): the part of every hash that depends on the first coordinate alone.
+inline uint32_t HashBase(int32_t i) { return PU(uint32_t(i)) + uint32_t(i >> 8); }
+
+// a + (b - a) t with integer corners; the difference is exact, so this equals Lerp.
+inline double LerpHashes(int32_t a, int32_t b, double t) { return a + double(b - a) * t; }
+
+inline double LatticeCell1(const LatticeAxis& x) {
+  return LerpHashes(int32_t(PU(HashBase(x.i0))), int32_t(PU(HashBase(x.i1))), x.w);
+}
+
+inline double LatticeCell2(const LatticeAxis& x, const LatticeAxis& y) {
+  const uint32_t a0 = HashBase(x.i0), a1 = HashBase(x.i1);
+  const uint32_t j0 = uint32_t(y.i0), j1 = uint32_t(y.i1);
+  const double r0 = LerpHashes(int32_t(PU(a0 + j0)), int32_t(PU(a1 + j0)), x.w);
+  const double r1 = LerpHashes(int32_t(PU(a0 + j1)), int32_t(PU(a1 + j1)), x.w);
+  return r0 + (r1 - r0) * y.w;
+}
+
+inline double LatticeCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z) {
+  const uint32_t a0 = HashBase(x.i0), a1 = HashBase(x.i1);
+  const uint32_t j0 = uint32_t(y.i0), j1 = uint32_t(y.i1);
+  const uint32_t s0 = uint32_t(y.i0 >> 8), s1 = uint32_t(y.i1 >> 8);
+  // H2 of the four columns, each with the y part of H3 added.
+  const uint32_t b00 = PU(a0 + j0) + s0, b10 = PU(a1 + j0) + s0;
+  const uint32_t b01 = PU(a0 + j1) + s1, b11 = PU(a1 + j1) + s1;
+  const uint32_t k0 = uint32_t(z.i0), k1 = uint32_t(z.i1);
+  auto corner = [](uint32_t b, uint32_t k) { return int32_t(PU(b + k)); };
+  const double c00 = LerpHashes(corner(b00, k0), corner(b10, k0), x.w);
+  const double c10 = LerpHashes(corner(b01, k0), corner(b11, k0), x.w);
+  const double c01 = LerpHashes(corner(b00, k1), corner(b10, k1), x.w);
+  const double c11 = LerpHashes(corner(b01, k1), corner(b11, k1), x.w);
+  const double a = c00 + (c10 - c00) * y.w;
+  const double b = c01 + (c11 - c01) * y.w;
+  return a + (b - a) * z.w;
+}
+
+// The value noise on the hash scale 0..255 for dims 0-2, 0 for any other code.
+template <double (*Weight)(double)>
+inline double LatticeNoise(double x, double y, double z, int32_t dims) {
+  const LatticeAxis ax = SplitAxis<Weight>(x);
+  if (dims == 0) return LatticeCell1(ax);
+  const LatticeAxis ay = SplitAxis<Weight>(y);
+  if (dims == 1) return LatticeCell2(ax, ay);
+  if (dims != 2) return 0;
+  return LatticeCell3(ax, ay, SplitAxis<Weight>(z));
+}
+
+}  // namespace txt
