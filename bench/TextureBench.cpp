@@ -1,6 +1,7 @@
 // Procedural texture evaluations per second: one component of smooth value noise summed over
-// 1, 3 and 6 octaves, and a three-component texture with phases, curves, colour maps and
-// gradients, evaluated over a fixed walk of points.
+// 1, 3 and 6 octaves, the same displaced by a phase of as many octaves (the turbulent texture of
+// the render benchmark's scene C at 6), and a three-component texture with phases, curves,
+// colour maps and gradients, evaluated over a fixed walk of points.
 #include <benchmark/benchmark.h>
 
 #include "materials/texture/TxtEvaluate.h"
@@ -47,6 +48,21 @@ void BM_OneComponentOctaves(benchmark::State& state) {
   Walk(state, data);
 }
 BENCHMARK(BM_OneComponentOctaves)->Arg(1)->Arg(3)->Arg(6);
+
+void BM_TurbulentOctaves(benchmark::State& state) {
+  CTxtData data;
+  data.componentCount = 1;
+  data.outputFlags = kTxtColor;
+  CTxtComponent& c = data.components[0];
+  const int32_t code = Code(6, 2, 0, int32_t(state.range(0)));
+  SetComponent(c, kTxtColor | kTxtValue, code, 64);
+  c.noise.angle1 = c.noise.angle2 = 0;
+  c.phase = CTxtPhaseParams{code, 100, 0, 0, {1, 1, 1}};
+  c.colorMap.kind = 6;
+  PrepareTxtData(data, false);
+  Walk(state, data);
+}
+BENCHMARK(BM_TurbulentOctaves)->Arg(1)->Arg(6);
 
 void BM_ThreeComponentsWithBump(benchmark::State& state) {
   CTxtData data;
