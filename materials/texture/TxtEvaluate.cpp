@@ -71,6 +71,13 @@ uint32_t Grey(int32_t level) { return ColorWord(0, level, level, level); }
 void ApplyTxtPhase(const CTxtNoiseState& state, TxtPoint& p, double strength) {
   if (!TxtPatternByIndex(state.pattern)) return;
   const TxtPoint q = Transform(state.matrix, p);
+  double rotated[3];
+  if (RotatedOctaveSums(state, q, rotated)) {
+    p.x += strength * rotated[0];
+    p.y += strength * rotated[1];
+    p.z += strength * rotated[2];
+    return;
+  }
   TxtPoint a = q;
   p.x += strength * EvaluateNoiseState(state, a);
   if (state.dims != 0) {

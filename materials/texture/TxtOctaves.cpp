@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "materials/texture/TxtLattice.h"
 #include "materials/texture/TxtPatternParts.h"
 
 namespace {
@@ -34,12 +35,53 @@ double FractalSum(TxtPoint& p, int32_t n, double k, Term term, Step step) {
   return total / weights;
 }
 
+// The fractal sum over a value noise with the lattice inlined; the same numbers as through the
+// pattern function.
+template <double (*Weight)(double)>
+double LatticeOctaveSum(TxtPoint& p, int32_t d, int32_t n, double k) {
+  return FractalSum(
+      p, n, k, [d](const TxtPoint& q) { return txt::LatticeNoise<Weight>(q.x, q.y, q.z, d) / 255.0; },
+      [](TxtPoint& q) { Scale(q, 0.5); });
+}
+
 template <int Factor10>
 double OctaveSum(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
   if (!f) return 0.5;
+  constexpr double k = Factor10 / 10.0;
+  if (f == &SmoothValueNoise) return LatticeOctaveSum<txt::Smooth>(p, d, n, k);
+  if (f == &ValueNoise) return LatticeOctaveSum<txt::LinearWeight>(p, d, n, k);
   return FractalSum(
-      p, n, Factor10 / 10.0, [&](const TxtPoint& q) { return At(f, q, d); },
-      [](TxtPoint& q) { Scale(q, 0.5); });
+      p, n, k, [&](const TxtPoint& q) { return At(f, q, d); }, [](TxtPoint& q) { Scale(q, 0.5); });
+}
+
+// The fractal sums of a three-dimensional value noise at q and at its two rotations (y, z, x)
+// and (z, x, y), as a phase reads them. The three points share their coordinates, so each
+// octave splits every coordinate once for all three.
+template <double (*Weight)(double)>
+void RotatedLatticeSums(TxtPoint q, int32_t n, double k, double out[3]) {
+  auto terms = [&q](double t[3]) {
+    const txt::LatticeAxis a = txt::SplitAxis<Weight>(q.x), b = txt::SplitAxis<Weight>(q.y),
+                           c = txt::SplitAxis<Weight>(q.z);
+    t[0] = txt::LatticeCell3(a, b, c) / 255.0;
+    t[1] = txt::LatticeCell3(b, c, a) / 255.0;
+    t[2] = txt::LatticeCell3(c, a, b) / 255.0;
+  };
+  double total[3];
+  terms(total);
+  if (n == 0) {
+    for (int i = 0; i < 3; ++i) out[i] = total[i];
+    return;
+  }
+  double w = 1, weights = 1;
+  for (int32_t o = 0; o < n; ++o) {
+    Scale(q, 0.5);
+    w *= k;
+    double t[3];
+    terms(t);
+    for (int i = 0; i < 3; ++i) total[i] += w * t[i];
+    weights += w;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = total[i] / weights;
 }
 
 double OctaveMaxDrift(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
@@ -188,4 +230,17 @@ double EvaluateNoiseState(const CTxtNoiseState& state, TxtPoint& p) {
   const TxtOctaveFn octave = TxtOctaveByIndex(state.octaves);
   if (!octave) return 0.5;
   return octave(TxtPatternByIndex(state.pattern), p, state.dims, state.octaveCount);
+}
+
+bool RotatedOctaveSums(const CTxtNoiseState& state, const TxtPoint& q, double out[3]) {
+  if (state.dims != 2 || state.octaves < 1 || state.octaves > 3) return false;
+  const double k = state.octaves == 1 ? 2.0 : state.octaves == 2 ? 1.8 : 1.5;
+  const TxtPatternFn f = TxtPatternByIndex(state.pattern);
+  if (f == &SmoothValueNoise)
+    RotatedLatticeSums<txt::Smooth>(q, state.octaveCount, k, out);
+  else if (f == &ValueNoise)
+    RotatedLatticeSums<txt::LinearWeight>(q, state.octaveCount, k, out);
+  else
+    return false;
+  return true;
 }

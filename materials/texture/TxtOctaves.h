@@ -27,3 +27,8 @@ void SetupTxtNoise(int32_t code, CTxtNoiseState& state);
 
 // The state's octave function on its pattern at p; 0.5 when either routine is not set.
 double EvaluateNoiseState(const CTxtNoiseState& state, TxtPoint& p);
+
+// The state's octave function at q, at (q.y, q.z, q.x) and at (q.z, q.x, q.y) in one pass, when
+// the state is a fractal sum (modes 0-2) of a value noise in three dimensions; false, with out
+// untouched, for any other state.
+bool RotatedOctaveSums(const CTxtNoiseState& state, const TxtPoint& q, double out[3]);
