@@ -36,18 +36,21 @@ inline uint32_t PU(uint32_t i) { return kPermutation[i & 255]; }
 // P(i) + (i >> 8): the part of every hash that depends on the first coordinate alone.
 inline uint32_t HashBase(int32_t i) { return PU(uint32_t(i)) + uint32_t(i >> 8); }
 
-// a + (b - a) t with integer corners; the difference is exact, so this equals Lerp.
-inline double LerpHashes(int32_t a, int32_t b, double t) { return a + double(b - a) * t; }
+// The table entry as a double, ready to be interpolated.
+inline double PV(uint32_t i) { return kPermutationValue[i & 255]; }
+
+// Lerp of two table entries; the corners are small integers, so b - a is exact.
+inline double LerpHashes(double a, double b, double t) { return a + (b - a) * t; }
 
 inline double LatticeCell1(const LatticeAxis& x) {
-  return LerpHashes(int32_t(PU(HashBase(x.i0))), int32_t(PU(HashBase(x.i1))), x.w);
+  return LerpHashes(PV(HashBase(x.i0)), PV(HashBase(x.i1)), x.w);
 }
 
 inline double LatticeCell2(const LatticeAxis& x, const LatticeAxis& y) {
   const uint32_t a0 = HashBase(x.i0), a1 = HashBase(x.i1);
   const uint32_t j0 = uint32_t(y.i0), j1 = uint32_t(y.i1);
-  const double r0 = LerpHashes(int32_t(PU(a0 + j0)), int32_t(PU(a1 + j0)), x.w);
-  const double r1 = LerpHashes(int32_t(PU(a0 + j1)), int32_t(PU(a1 + j1)), x.w);
+  const double r0 = LerpHashes(PV(a0 + j0), PV(a1 + j0), x.w);
+  const double r1 = LerpHashes(PV(a0 + j1), PV(a1 + j1), x.w);
   return r0 + (r1 - r0) * y.w;
 }
 
@@ -59,7 +62,7 @@ inline double LatticeCell3(const LatticeAxis& x, const LatticeAxis& y, const Lat
   const uint32_t b00 = PU(a0 + j0) + s0, b10 = PU(a1 + j0) + s0;
   const uint32_t b01 = PU(a0 + j1) + s1, b11 = PU(a1 + j1) + s1;
   const uint32_t k0 = uint32_t(z.i0), k1 = uint32_t(z.i1);
-  auto corner = [](uint32_t b, uint32_t k) { return int32_t(PU(b + k)); };
+  auto corner = [](uint32_t b, uint32_t k) { return PV(b + k); };
   const double c00 = LerpHashes(corner(b00, k0), corner(b10, k0), x.w);
   const double c10 = LerpHashes(corner(b01, k0), corner(b11, k0), x.w);
   const double c01 = LerpHashes(corner(b00, k1), corner(b10, k1), x.w);

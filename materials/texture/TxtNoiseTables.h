@@ -3,12 +3,15 @@
 // the lattice hashes built on them, and the number conversions every pattern shares. All are
 // constant data: the patterns are pure functions of the point, so a texture looks the same
 // wherever and whenever it is evaluated.
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 namespace txt {
 
 extern const uint8_t kPermutation[256];
+// The same table as doubles, for the lattice corners that are interpolated at once.
+extern const std::array<double, 256> kPermutationValue;
 extern const double kRippleCentres[6][3];
 
 // Truncation toward zero into 32 bits. Values outside the 32-bit range and NaN give INT32_MIN,
