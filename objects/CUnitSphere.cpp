@@ -15,8 +15,13 @@ const C3dBox& CUnitSphere::LocalBox() {
 
 namespace {
 
-// C3dVector::LengthSq and CMath::sqrtinv_ as they compute, here where the compiler sees them:
-// every ray tested against a sphere runs through them.
+// The quick refusal's margin, relative to the centre's distance squared, and the range of sizes
+// in which its rounding is known to stay far below that margin.
+constexpr double kMissMargin = 1e-12;
+constexpr double kSaneLow = 1e-100, kSaneHigh = 1e100;
+
+// C3dVector::LengthSq as it computes, here where the compiler sees it:
+// every line tested against a sphere runs through it.
 double SquaredLength(const C3dVector& v) {
   const long double x = v.x, y = v.y, z = v.z;
   return double(x * x + y * y + z * z);
@@ -25,6 +30,16 @@ double SquaredLength(const C3dVector& v) {
 }  // namespace
 
 bool CUnitSphere::Roots(const C3dVector& o, const C3dVector& d, double& t0, double& t1) {
+  // Most lines that reach this test pass by: the square of the line's distance from the centre,
+  // times d.d, decides that without a root or a division. Its rounding and that of the exact
+  // computation below stay far inside the margin for every line of sane size, so only lines the
+  // exact computation would refuse too are refused here.
+  const double dd = d.x * d.x + d.y * d.y + d.z * d.z;
+  const double oo = o.x * o.x + o.y * o.y + o.z * o.z;
+  if (dd > kSaneLow && dd < kSaneHigh && oo < kSaneHigh) {
+    const double od = o.x * d.x + o.y * d.y + o.z * d.z;
+    if (oo * dd - od * od > dd * (1.0 + kMissMargin * (1.0 + oo))) return false;
+  }
   // Along the unit direction e the chord's half length is h about the nearest point tca.
   const double s = 1.0 / std::sqrt(SquaredLength(d));
   const C3dVector e = d * s;

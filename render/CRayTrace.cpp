@@ -369,6 +369,9 @@ void CRay::SpawnChildren(CShadeRecord& s, uint32_t options) {
     }
     if (!go) return;
     shadingNormal = ns;
+    // Without transparency the amount below is the transparency itself: nothing goes through,
+    // and the filter's exponential need not be taken.
+    if (s.trans <= 0.0) return;
     CRGBColor filter;
     double amount = 0.0;
     model.CStdIllumModel::GetRefractionFilter(*this, s, filter, amount);
