@@ -1,5 +1,7 @@
 #include "objects/PrimitiveRays.h"
 
+#include <cmath>
+
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
 #include "scene/CHitArray.h"
@@ -9,10 +11,19 @@
 
 namespace {
 
-// The local normal through the transposed inverse, scaled to unit length.
+// A vector of length exactly 1 along an axis: every component 0 or 1 in size, summing to 1.
+bool IsUnitAxis(const C3dVector& n) {
+  const double x = std::fabs(n.x), y = std::fabs(n.y), z = std::fabs(n.z);
+  return (x == 0.0 || x == 1.0) && (y == 0.0 || y == 1.0) && (z == 0.0 || z == 1.0) && x + y + z == 1.0;
+}
+
+// The local normal through the transposed inverse, scaled to unit length. One that comes out a
+// unit axis (a plane or a face neither turned nor scaled: every ray that meets the ground) would
+// be scaled by exactly 1, so the scaling is left out.
 C3dVector WorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
   C3dVector n;
   inverseWorld.TransformNormal(n, local);
+  if (IsUnitAxis(n)) return n;
   return n * CMath::sqrtinv_(n.LengthSq());
 }
 
