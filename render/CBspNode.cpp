@@ -139,16 +139,17 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
   const CAccelEntry* entries = tree_.bounded_.Items();
   const uint32_t* refs = references_.Items();
   const bool boxTest = tree_.BoxTest() != 0;
+  const uint64_t serial = ray.serial;  // the mailbox writes below cannot change it
   bool hit = false;
   for (uint32_t i = 0, n = references_.Count(); i < n; ++i) {
     const CAccelEntry& e = entries[refs[i]];
     C3dObject& object = *e.object;
     uint64_t& mailbox = RayMailbox(object);
-    if (mailbox == ray.serial) continue;
+    if (mailbox == serial) continue;
     // The box test reaches from here to the nearest hit: a box it misses is missed by the rest of
     // the ray, in every leaf still to come.
     if (boxTest && !slabs.Hits(e.box, ray)) {
-      mailbox = ray.serial;
+      mailbox = serial;
       continue;
     }
     if (CRayAccelerator::TestObject(object, ray)) hit = true;
