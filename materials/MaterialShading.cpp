@@ -173,7 +173,8 @@ void C3dBaseMaterial::Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3d
                                               shade.specExpColor, shade.transColor};
   const CMaterialKeyBlend* blend = keyBlend_;
   for (int32_t c = 0; c < kChannelCount; ++c) {
-    const CMatChannel& own = Channel(c);
+    const CMatChannel& own =
+        c < kColorChannels ? static_cast<const CMatChannel&>(colors_[c]) : values_[c - kColorChannels];
     const CMatChannel* other = blend ? &blend->Channel(c) : nullptr;
     // A blended channel mixes the two keys' results by the key weight (taken in single
     // precision); an unblended one is combined only when it is textured.

@@ -87,6 +87,13 @@ C3dVector Spherical(const C3dVector& n) {
   return C3dVector(Longitude(n.x, n.z) / CMath::_2pi_, (CMath::pi_ - theta) / CMath::pi_, 1.0);
 }
 
+// The unturned quaternion, positive zeros included: its rotation matrix is the identity
+// exactly, and so is the identity times it, so the product can be skipped per sample.
+bool IsExactIdentity(const C3dQuaternion& q) {
+  return q.w == 1.0 && q.x == 0.0 && q.y == 0.0 && q.z == 0.0 && !std::signbit(q.x) && !std::signbit(q.y) &&
+         !std::signbit(q.z);
+}
+
 }  // namespace
 
 void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuery& query,
@@ -177,7 +184,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
   C3dMatrix m;
   m.SetIdentity();
   const C3dQuaternion& rotation = texture.Rotation();
-  if (rotation.w != 0.0) {
+  if (rotation.w != 0.0 && !IsExactIdentity(rotation)) {
     C3dMatrix turn;
     turn.SetRotation(rotation);
     m *= turn;

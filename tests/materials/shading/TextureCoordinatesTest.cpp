@@ -122,6 +122,12 @@ TEST_F(Mapping, RotationComesBeforeScaleAndOffsetAfter) {
   // A quaternion whose w is 0 is not applied.
   texture.SetRotation(C3dQuaternion(1.0, 0.0, 0.0, 0.0));
   ExpectVec(Map(0).point, {0.6, 0.2, 0.3}, "w = 0");
+  // w = 1 alone does not make it the unturned quaternion: with z = 0.5 the matrix takes x to
+  // (0.5, -1), which the box then scales by (0.5, 1).
+  texture.SetRotation(C3dQuaternion(0.0, 0.0, 0.5, 1.0));
+  ExpectVec(Map(0).point, {0.35, -0.8, 0.3}, "w = 1, z = 0.5");
+  texture.SetRotation(C3dQuaternion(0.0, 0.0, 0.0, 1.0));
+  ExpectVec(Map(0).point, {0.6, 0.2, 0.3}, "unturned");
 }
 
 TEST_F(Mapping, SurfaceKindThreeScalesByTheWorldRows) {
