@@ -76,13 +76,15 @@ Scene& TheScene() {
   return scene;
 }
 
-// A 64 x 64 view from above one edge of the unit-wide terrain, looking down across it.
-std::vector<CRay> CameraRays(CRenderStats* stats) {
+// A view of side x side rays (64 unless asked) from above one edge of the unit-wide terrain,
+// looking down across it.
+std::vector<CRay> CameraRays(CRenderStats* stats, int32_t side = 64) {
   std::vector<CRay> rays;
   const C3dVector eye(0.0, 0.9, -0.9);
-  for (int32_t j = 0; j < 64; ++j) {
-    for (int32_t i = 0; i < 64; ++i) {
-      const C3dVector target(-0.5 + i / 63.0, 0.0, -0.2 + 0.7 * j / 63.0);
+  const double last = side - 1;
+  for (int32_t j = 0; j < side; ++j) {
+    for (int32_t i = 0; i < side; ++i) {
+      const C3dVector target(-0.5 + i / last, 0.0, -0.2 + 0.7 * j / last);
       CRay ray;
       ray.origin = eye;
       ray.direction = target - eye;
@@ -117,11 +119,15 @@ BENCHMARK(BM_TerrainFirstHit)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::k
 // the same rays taken in turn, so that both sides see the same load of a shared machine; the
 // ratio of the fastest tenth of each side's passes is the figure that separate runs only give
 // with a wide spread.
+//
+// Range 64 is the goal's figure: rays 16 samples apart on the 1024 terrain and 64 on the 4096 one,
+// so that every ray reads memory of its own, the worst case for the larger map. Range 512 asks
+// with the neighbouring rays of a picture, as a render does, where rays share what they read.
 void BM_TerrainCostRatio(benchmark::State& state) {
   C3dHeightField& small = TheScene().Terrain(1024);
   C3dHeightField& large = TheScene().Terrain(4096);
   CRenderStats stats;
-  std::vector<CRay> rays = CameraRays(&stats);
+  std::vector<CRay> rays = CameraRays(&stats, int32_t(state.range(0)));
   std::vector<double> smallPasses, largePasses;
   // The thread's own processor time: a pass that the machine set aside keeps its cost.
   auto now = [] {
@@ -148,7 +154,8 @@ void BM_TerrainCostRatio(benchmark::State& state) {
   state.counters["us per pass 1024"] = smallPasses[tenth];
   state.counters["us per pass 4096"] = largePasses[tenth];
 }
-BENCHMARK(BM_TerrainCostRatio)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerrainCostRatio)->Arg(64)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerrainCostRatio)->Arg(512)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_TerrainGridBuild(benchmark::State& state) {
   C3dHeightField& terrain = TheScene().Terrain(int32_t(state.range(0)));
