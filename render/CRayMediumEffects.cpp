@@ -9,6 +9,11 @@
 #include "render/SkyAccess.h"
 
 void CRay::GetMediumEffects(CMediumEffects& effects) {
+  // In the open air under no sky there is nothing to work out: most rays of most scenes.
+  if (!mediumObject && !(job && job->settings && job->settings->sky)) {
+    effects = CMediumEffects();
+    return;
+  }
   CJobVolumeHost host(job);
   uint32_t skyFlags = 0;
   double airDensity = 0.0;

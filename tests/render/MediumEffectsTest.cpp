@@ -172,3 +172,37 @@ TEST(MediumEffects, AMemberMediumShadesWithTheMembersMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ray's own question: in the open air under no sky it is answered without the shader, and
+// must still equal the shader's answer; inside a medium the shader is asked.
+TEST(MediumEffects, TheRaysQuestionMatchesTheShaderInAndOutOfAMedium) {
+  Medium m(0, 1.5);
+  for (bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside the medium" : "in the open air");
+    CRay ray = MakeRenderRay(C3dVector(0, 1, -0.5), C3dVector(0, 0, 1));
+    ray.mediumObject = inside ? m.box : nullptr;
+    ray.hitObject = m.box;
+    ray.hitT = 3.0;
+    ray.hitPoint = C3dVector(0, 1, 2.5);
+    CMediumEffects asked, computed;
+    asked.attenuation = -1.0;  // overwritten either way
+    ray.GetMediumEffects(asked);
+    CMediumShader::Compute(ray, 0, 0.0, m.host, computed);
+    EXPECT_EQ(asked.attenuation, computed.attenuation);
+    EXPECT_EQ(asked.filter.r, computed.filter.r);
+    EXPECT_EQ(asked.filter.g, computed.filter.g);
+    EXPECT_EQ(asked.volumeAmount, computed.volumeAmount);
+    EXPECT_EQ(asked.additive, computed.additive);
+    if (inside) {
+      EXPECT_LT(asked.attenuation, 1.0) << "the medium dims";
+      EXPECT_EQ(asked.filter.g, 0.2f) << "and tints";
+    } else {
+      EXPECT_EQ(asked.attenuation, 1.0);
+      EXPECT_EQ(asked.filter.g, 1.0f);
+    }
+  }
+}
+
+}  // namespace
