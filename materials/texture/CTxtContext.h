@@ -20,6 +20,14 @@ struct CTxtContext {
   TxtPoint component[3];  // each component's point in its noise space
   TxtPoint offset[3][3];  // each component's point for the three moved inputs
 
+  // Per component, the last lattice cell of each octave of its phase (three points per octave)
+  // and of its noise: the table is read again only where a cell changes between samples.
+  struct KeptCells {
+    txt::LatticeCorners phase[3 * kTxtKeptOctaves];
+    txt::LatticeCorners noise[kTxtKeptOctaves];
+  };
+  KeptCells kept[3];
+
   // Back to a new context: every value 0.
   void Reset() { *this = CTxtContext(); }
 };

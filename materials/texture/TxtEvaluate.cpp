@@ -69,10 +69,14 @@ uint32_t Grey(int32_t level) { return ColorWord(0, level, level, level); }
 }  // namespace
 
 void ApplyTxtPhase(const CTxtNoiseState& state, TxtPoint& p, double strength) {
+  ApplyTxtPhase(state, p, strength, nullptr);
+}
+
+void ApplyTxtPhase(const CTxtNoiseState& state, TxtPoint& p, double strength, txt::LatticeCorners* kept) {
   if (!TxtPatternByIndex(state.pattern)) return;
   const TxtPoint q = Transform(state.matrix, p);
   double rotated[3];
-  if (RotatedOctaveSums(state, q, rotated)) {
+  if (RotatedOctaveSums(state, q, rotated, kept)) {
     p.x += strength * rotated[0];
     p.y += strength * rotated[1];
     p.z += strength * rotated[2];
@@ -93,14 +97,15 @@ void ApplyTxtPhase(const CTxtNoiseState& state, TxtPoint& p, double strength) {
 void EvaluateTxtComponent(const CTxtComponent& c, CTxtResult& result, int index, CTxtContext& ctx) {
   const double strength = double(c.phase.amplitude) * 0.1;
   TxtPoint& p = ctx.component[index];
-  if (strength != 0) ApplyTxtPhase(c.phaseState, p, strength);
-  result.value = ApplyTxtFilter(EvaluateNoiseState(c.noiseState, p), c.filter, ctx);
+  CTxtContext::KeptCells& kept = ctx.kept[index];
+  if (strength != 0) ApplyTxtPhase(c.phaseState, p, strength, kept.phase);
+  result.value = ApplyTxtFilter(EvaluateNoiseState(c.noiseState, p, kept.noise), c.filter, ctx);
   if (!c.wantsGradient) return;
   double g[3];
   for (int k = 0; k < 3; ++k) {
     TxtPoint& o = ctx.offset[index][k];
-    if (strength != 0) ApplyTxtPhase(c.phaseState, o, strength);
-    g[k] = ApplyTxtFilter(EvaluateNoiseState(c.noiseState, o), c.filter, ctx) - result.value;
+    if (strength != 0) ApplyTxtPhase(c.phaseState, o, strength, kept.phase);
+    g[k] = ApplyTxtFilter(EvaluateNoiseState(c.noiseState, o, kept.noise), c.filter, ctx) - result.value;
   }
   const int32_t octaves = c.noiseState.octaveCount % 10;
   const double l2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2] + 0.5 / (octaves + 1);

@@ -28,3 +28,5 @@ void FinishTxtOutput(CTxtResult& result, uint32_t combinedFlags, uint32_t output
 
 // Displaces p by the phase state's noise with the given strength (nothing without a pattern).
 void ApplyTxtPhase(const CTxtNoiseState& state, TxtPoint& p, double strength);
+// The same, keeping each octave's lattice cells in kept (null: none; else 3 x kTxtKeptOctaves).
+void ApplyTxtPhase(const CTxtNoiseState& state, TxtPoint& p, double strength, txt::LatticeCorners* kept);

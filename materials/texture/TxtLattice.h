@@ -54,22 +54,70 @@ inline double LatticeCell2(const LatticeAxis& x, const LatticeAxis& y) {
   return r0 + (r1 - r0) * y.w;
 }
 
-inline double LatticeCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z) {
-  const uint32_t a0 = HashBase(x.i0), a1 = HashBase(x.i1);
-  const uint32_t j0 = uint32_t(y.i0), j1 = uint32_t(y.i1);
-  const uint32_t s0 = uint32_t(y.i0 >> 8), s1 = uint32_t(y.i1 >> 8);
+// The eight corner hashes of the cell whose lowest lattice point is (i, j, k), in the order
+// (i, j, k), (i + 1, j, k), (i, j + 1, k), (i + 1, j + 1, k), then the same at k + 1.
+inline void GatherCorners3(int32_t i, int32_t j, int32_t k, double c[8]) {
+  const uint32_t a0 = HashBase(i), a1 = HashBase(Add(i, 1));
+  const int32_t jn = Add(j, 1);
+  const uint32_t j0 = uint32_t(j), j1 = uint32_t(jn);
+  const uint32_t s0 = uint32_t(j >> 8), s1 = uint32_t(jn >> 8);
   // H2 of the four columns, each with the y part of H3 added.
   const uint32_t b00 = PU(a0 + j0) + s0, b10 = PU(a1 + j0) + s0;
   const uint32_t b01 = PU(a0 + j1) + s1, b11 = PU(a1 + j1) + s1;
-  const uint32_t k0 = uint32_t(z.i0), k1 = uint32_t(z.i1);
-  auto corner = [](uint32_t b, uint32_t k) { return PV(b + k); };
-  const double c00 = LerpHashes(corner(b00, k0), corner(b10, k0), x.w);
-  const double c10 = LerpHashes(corner(b01, k0), corner(b11, k0), x.w);
-  const double c01 = LerpHashes(corner(b00, k1), corner(b10, k1), x.w);
-  const double c11 = LerpHashes(corner(b01, k1), corner(b11, k1), x.w);
-  const double a = c00 + (c10 - c00) * y.w;
-  const double b = c01 + (c11 - c01) * y.w;
-  return a + (b - a) * z.w;
+  const uint32_t k0 = uint32_t(k), k1 = uint32_t(Add(k, 1));
+  c[0] = PV(b00 + k0);
+  c[1] = PV(b10 + k0);
+  c[2] = PV(b01 + k0);
+  c[3] = PV(b11 + k0);
+  c[4] = PV(b00 + k1);
+  c[5] = PV(b10 + k1);
+  c[6] = PV(b01 + k1);
+  c[7] = PV(b11 + k1);
+}
+
+// The trilinear interpolation of a cell's corners, lerps nested as in H3's noise: x, then y,
+// then z.
+inline double InterpolateCorners3(const double c[8], double wx, double wy, double wz) {
+  const double c00 = LerpHashes(c[0], c[1], wx);
+  const double c10 = LerpHashes(c[2], c[3], wx);
+  const double c01 = LerpHashes(c[4], c[5], wx);
+  const double c11 = LerpHashes(c[6], c[7], wx);
+  const double a = c00 + (c10 - c00) * wy;
+  const double b = c01 + (c11 - c01) * wy;
+  return a + (b - a) * wz;
+}
+
+inline double LatticeCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z) {
+  double c[8];
+  GatherCorners3(x.i0, y.i0, z.i0, c);
+  return InterpolateCorners3(c, x.w, y.w, z.w);
+}
+
+// The corners of the last cell one octave of one noise read. Neighbouring samples mostly fall
+// in the same cell of the coarser octaves, so a noise that keeps one of these per octave
+// (in the caller's evaluation context) reads the table only when its cell changes. The corners
+// depend on the lattice point alone, so a kept cell is right for any noise that finds its key.
+struct LatticeCorners {
+  int32_t i = 0, j = 0, k = 0;
+  bool filled = false;
+  double c[8] = {};
+};
+
+inline double CachedCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z,
+                          LatticeCorners& kept) {
+  if (!kept.filled || kept.i != x.i0 || kept.j != y.i0 || kept.k != z.i0) {
+    GatherCorners3(x.i0, y.i0, z.i0, kept.c);
+    kept.i = x.i0;
+    kept.j = y.i0;
+    kept.k = z.i0;
+    kept.filled = true;
+  }
+  return InterpolateCorners3(kept.c, x.w, y.w, z.w);
+}
+
+// A kept cell when there is room to keep one, else the plain cell.
+inline double Cell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z, LatticeCorners* kept) {
+  return kept ? CachedCell3(x, y, z, *kept) : LatticeCell3(x, y, z);
 }
 
 // The value noise on the hash scale 0..255 for dims 0-2, 0 for any other code.

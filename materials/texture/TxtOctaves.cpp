@@ -54,20 +54,36 @@ double OctaveSum(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
       p, n, k, [&](const TxtPoint& q) { return At(f, q, d); }, [](TxtPoint& q) { Scale(q, 0.5); });
 }
 
+// The fractal sum of a three-dimensional value noise, each octave reading its cell through
+// its own kept corners.
+template <double (*Weight)(double)>
+double KeptLatticeSum(TxtPoint& p, int32_t n, double k, txt::LatticeCorners* kept) {
+  int32_t octave = 0;
+  return FractalSum(
+      p, n, k,
+      [&](const TxtPoint& q) {
+        return txt::CachedCell3(txt::SplitAxis<Weight>(q.x), txt::SplitAxis<Weight>(q.y),
+                                txt::SplitAxis<Weight>(q.z), kept[octave++]) /
+               255.0;
+      },
+      [](TxtPoint& q) { Scale(q, 0.5); });
+}
+
 // The fractal sums of a three-dimensional value noise at q and at its two rotations (y, z, x)
 // and (z, x, y), as a phase reads them. The three points share their coordinates, so each
-// octave splits every coordinate once for all three.
+// octave splits every coordinate once for all three. With kept corners, three per octave.
 template <double (*Weight)(double)>
-void RotatedLatticeSums(TxtPoint q, int32_t n, double k, double out[3]) {
-  auto terms = [&q](double t[3]) {
+void RotatedLatticeSums(TxtPoint q, int32_t n, double k, double out[3], txt::LatticeCorners* kept) {
+  auto terms = [&q, kept](int32_t octave, double t[3]) {
     const txt::LatticeAxis a = txt::SplitAxis<Weight>(q.x), b = txt::SplitAxis<Weight>(q.y),
                            c = txt::SplitAxis<Weight>(q.z);
-    t[0] = txt::LatticeCell3(a, b, c) / 255.0;
-    t[1] = txt::LatticeCell3(b, c, a) / 255.0;
-    t[2] = txt::LatticeCell3(c, a, b) / 255.0;
+    txt::LatticeCorners* at = kept ? kept + 3 * octave : nullptr;
+    t[0] = txt::Cell3(a, b, c, at) / 255.0;
+    t[1] = txt::Cell3(b, c, a, at ? at + 1 : nullptr) / 255.0;
+    t[2] = txt::Cell3(c, a, b, at ? at + 2 : nullptr) / 255.0;
   };
   double total[3];
-  terms(total);
+  terms(0, total);
   if (n == 0) {
     for (int i = 0; i < 3; ++i) out[i] = total[i];
     return;
@@ -77,11 +93,30 @@ void RotatedLatticeSums(TxtPoint q, int32_t n, double k, double out[3]) {
     Scale(q, 0.5);
     w *= k;
     double t[3];
-    terms(t);
+    terms(o + 1, t);
     for (int i = 0; i < 3; ++i) total[i] += w * t[i];
     weights += w;
   }
   for (int i = 0; i < 3; ++i) out[i] = total[i] / weights;
+}
+
+// The weighting of a fractal sum over a value noise in three dimensions with a count that
+// fits the kept corners: null for any other state.
+using WeightFn = double (*)(double);
+WeightFn KeptSumWeight(const CTxtNoiseState& state) {
+  if (state.dims != 2 || state.octaves < 1 || state.octaves > 3) return nullptr;
+  const TxtPatternFn f = TxtPatternByIndex(state.pattern);
+  if (f == &SmoothValueNoise) return &txt::Smooth;
+  if (f == &ValueNoise) return &txt::LinearWeight;
+  return nullptr;
+}
+
+double SumFactor(const CTxtNoiseState& state) {
+  return state.octaves == 1 ? 2.0 : state.octaves == 2 ? 1.8 : 1.5;
+}
+
+bool CountFits(const CTxtNoiseState& state) {
+  return state.octaveCount >= 0 && state.octaveCount < kTxtKeptOctaves;
 }
 
 double OctaveMaxDrift(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
@@ -232,15 +267,22 @@ double EvaluateNoiseState(const CTxtNoiseState& state, TxtPoint& p) {
   return octave(TxtPatternByIndex(state.pattern), p, state.dims, state.octaveCount);
 }
 
-bool RotatedOctaveSums(const CTxtNoiseState& state, const TxtPoint& q, double out[3]) {
-  if (state.dims != 2 || state.octaves < 1 || state.octaves > 3) return false;
-  const double k = state.octaves == 1 ? 2.0 : state.octaves == 2 ? 1.8 : 1.5;
-  const TxtPatternFn f = TxtPatternByIndex(state.pattern);
-  if (f == &SmoothValueNoise)
-    RotatedLatticeSums<txt::Smooth>(q, state.octaveCount, k, out);
-  else if (f == &ValueNoise)
-    RotatedLatticeSums<txt::LinearWeight>(q, state.octaveCount, k, out);
+bool RotatedOctaveSums(const CTxtNoiseState& state, const TxtPoint& q, double out[3],
+                       txt::LatticeCorners* kept) {
+  const WeightFn weight = KeptSumWeight(state);
+  if (!weight) return false;
+  if (!CountFits(state)) kept = nullptr;
+  if (weight == &txt::Smooth)
+    RotatedLatticeSums<txt::Smooth>(q, state.octaveCount, SumFactor(state), out, kept);
   else
-    return false;
+    RotatedLatticeSums<txt::LinearWeight>(q, state.octaveCount, SumFactor(state), out, kept);
   return true;
+}
+
+double EvaluateNoiseState(const CTxtNoiseState& state, TxtPoint& p, txt::LatticeCorners* kept) {
+  const WeightFn weight = KeptSumWeight(state);
+  if (!weight || !CountFits(state)) return EvaluateNoiseState(state, p);
+  if (weight == &txt::Smooth)
+    return KeptLatticeSum<txt::Smooth>(p, state.octaveCount, SumFactor(state), kept);
+  return KeptLatticeSum<txt::LinearWeight>(p, state.octaveCount, SumFactor(state), kept);
 }

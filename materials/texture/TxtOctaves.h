@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "materials/texture/CTxtData.h"
+#include "materials/texture/TxtLattice.h"
 #include "materials/texture/TxtPatterns.h"
 
 struct TxtPoint {
@@ -28,7 +29,16 @@ void SetupTxtNoise(int32_t code, CTxtNoiseState& state);
 // The state's octave function on its pattern at p; 0.5 when either routine is not set.
 double EvaluateNoiseState(const CTxtNoiseState& state, TxtPoint& p);
 
+// Octaves whose cells a noise can keep: the count of a code word is at most 9.
+inline constexpr int32_t kTxtKeptOctaves = 10;
+
 // The state's octave function at q, at (q.y, q.z, q.x) and at (q.z, q.x, q.y) in one pass, when
 // the state is a fractal sum (modes 0-2) of a value noise in three dimensions; false, with out
-// untouched, for any other state.
-bool RotatedOctaveSums(const CTxtNoiseState& state, const TxtPoint& q, double out[3]);
+// untouched, for any other state. kept (null, or 3 x kTxtKeptOctaves cells) keeps each
+// octave's corners for the next call.
+bool RotatedOctaveSums(const CTxtNoiseState& state, const TxtPoint& q, double out[3],
+                       txt::LatticeCorners* kept = nullptr);
+
+// EvaluateNoiseState with each octave's corners kept in kept (kTxtKeptOctaves cells) where the
+// state is such a fractal sum; the same value.
+double EvaluateNoiseState(const CTxtNoiseState& state, TxtPoint& p, txt::LatticeCorners* kept);

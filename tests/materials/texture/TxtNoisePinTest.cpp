@@ -205,4 +205,30 @@ TEST(TxtNoiseValues, TurbulentTextureKeepsItsExactLook) {
   EXPECT_EQ(TurbulentChecksum(true), 2865805057118392925ull);
 }
 
+TEST(TxtNoiseValues, KeptCellsNeverChangeAValue) {
+  // One context shared by two textures (linear and smooth noise, the second with its gradient)
+  // in a jumping order, against a fresh context for every sample: the same bits.
+  CTxtData smooth = Turbulent(true);
+  CTxtData linear = Turbulent(false);
+  linear.components[0].noise.code = NoiseCode(5, 2, 1, 9);
+  linear.components[0].phase.code = NoiseCode(5, 2, 2, 3);
+  PrepareTxtData(linear, false);
+  CTxtContext shared;
+  for (int s = 0; s < 200; ++s) {
+    const int i = (s * 37) % 200;
+    const double x = -2 + 0.021 * i, y = 0.5 + 0.003 * (i % 7), z = 1 - 0.013 * (i % 23);
+    for (CTxtData* d : {&smooth, &linear}) {
+      CTxtContext fresh;
+      EvaluateTxtData(x, y, z, *d, fresh);
+      const CTxtResult alone = d->result;
+      EvaluateTxtData(x, y, z, *d, shared);
+      EXPECT_EQ(std::bit_cast<uint64_t>(d->result.value), std::bit_cast<uint64_t>(alone.value)) << s;
+      EXPECT_EQ(d->result.color, alone.color) << s;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(std::bit_cast<uint64_t>(d->result.gradient[k]), std::bit_cast<uint64_t>(alone.gradient[k]))
+            << s;
+    }
+  }
+}
+
 }  // namespace
