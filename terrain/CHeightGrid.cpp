@@ -285,9 +285,11 @@ template <bool kSym>
 bool CHeightGrid::HitCell(CHeightGridWalk& w, int32_t x, int32_t z, double yLow, double yHigh) const {
   const size_t n = size_t(n_);
   const uint16_t* row = samples_ + size_t(z) * n + size_t(x);
-  const double h00 = row[0], h10 = row[1], h01 = row[n], h11 = row[n + 1];
-  const double lo = std::min(std::min(h00, h10), std::min(h01, h11));
-  const double hi = std::max(std::max(h00, h10), std::max(h01, h11));
+  // The corners' range in integers, where it takes no branches that the heights would steer.
+  const int32_t s00 = row[0], s10 = row[1], s01 = row[n], s11 = row[n + 1];
+  const double lo = double(std::min(std::min(s00, s10), std::min(s01, s11)));
+  const double hi = double(std::max(std::max(s00, s10), std::max(s01, s11)));
+  const double h00 = s00, h10 = s10, h01 = s01, h11 = s11;
   const double c = slabMin_;
   if (kSym) {
     if (hi < yLow || yHigh < 2.0 * c - hi) return false;
