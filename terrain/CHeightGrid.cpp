@@ -18,11 +18,11 @@ inline C3dVector Unit(double x, double y, double z) {
 }
 
 // A cell index from a coordinate, kept inside [lo, hi] (also for points a hair outside); lo is
-// never negative, so between the bounds truncation is the floor.
+// never negative, so truncation is the floor.
 inline int32_t CellOf(double v, double inverseSize, int32_t lo, int32_t hi) {
-  const double c = v * inverseSize;
-  if (!(c >= double(lo) + 1.0)) return lo;  // NaN lands here too
-  if (c >= double(hi)) return hi;
+  // Clamped without branches (whether a ray enters at the edge of a range is hard to foresee);
+  // NaN takes lo.
+  const double c = std::min(double(hi), std::max(double(lo), v * inverseSize));
   return int32_t(c);
 }
 
