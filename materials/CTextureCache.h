@@ -36,6 +36,9 @@ class CTextureCache : public CBaseObject {
   int32_t SlotIndex(int32_t channel, int32_t slot) const {
     return channel >= 0 && channel < kChannels && slot >= 0 && slot < 3 ? slotMap_[3 * channel + slot] : -1;
   }
+  // Whether a texture of the cache is mapped by the surface parameters of the hit (u, v and their
+  // directions); no other mapping reads them, so objects may leave them out otherwise.
+  bool ReadsSurfaceParameters() const;
   // The entry of slot k of cache channel c, or null.
   const Entry* SlotEntry(int32_t channel, int32_t slot) const {
     const int32_t i = SlotIndex(channel, slot);

@@ -6,6 +6,7 @@
 
 #include "materials/C3dBaseTexture.h"
 #include "materials/CMaterialHit.h"
+#include "materials/CTextureCache.h"
 #include "materials/CTextureQuery.h"
 #include "materials/texture/TxtPatterns.h"
 #include "math/C3dBox.h"
@@ -95,6 +96,14 @@ bool IsExactIdentity(const C3dQuaternion& q) {
 }
 
 }  // namespace
+
+bool CTextureCache::ReadsSurfaceParameters() const {
+  for (uint32_t i = 0; i < count_; ++i) {
+    const int32_t kind = entries_[i].texture->MappingMode();
+    if (kind == kSurface || kind == kSurfaceWorldScaled) return true;
+  }
+  return false;
+}
 
 void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuery& query,
                                            const C3dBaseTexture& texture) {

@@ -1,5 +1,6 @@
 #include "render/CRayAccelerator.h"
 
+#include "materials/CTextureCache.h"
 #include "math/CRay.h"
 #include "render/TracerObjectState.h"
 #include "scene/C3dBaseMaterial.h"
@@ -31,13 +32,17 @@ bool Eligible(C3dObject& object, const CRay& ray) {
   return true;
 }
 
-// A direct hit is shaded by the object's own material, and only a textured one reads the hit's
-// surface parameters: other objects may leave them alone (on a sphere they cost more than the
-// crossing itself). A group's hit is shaded by its member, and the views' pick rays read them.
+// A direct hit is shaded by the object's own material, and only a textured one mapped by the
+// surface reads the hit's surface parameters: other objects may leave them alone (on a sphere
+// they cost more than the crossing itself). A group's hit is shaded by its member, and the views'
+// pick rays read them.
 bool WantsSurfaceParameters(C3dObject& object, const CRay& ray) {
   if (!ray.wantsSurfaceParameters || ray.pick || object.IsGroup()) return ray.wantsSurfaceParameters != 0;
   const C3dBaseMaterial* material = object.Material();
-  return material && (material->Flags() & C3dBaseMaterial::kTextured);
+  if (!material || !(material->Flags() & C3dBaseMaterial::kTextured)) return false;
+  // Shading evaluates exactly the textures of the cache (none without one).
+  const CTextureCache* cache = material->TextureCache();
+  return cache && cache->ReadsSurfaceParameters();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The accelerators' object test asks an object for its hit's surface parameters (u, v and their
-// directions) only when something will read them: the object's own textured material, a group's
-// member material, or the views' pick rays. The others leave them alone.
+// directions) only when something will read them: the object's own material with a texture mapped
+// by the surface, a group's member material, or the views' pick rays. The others leave them alone.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "materials/C3dTexture.h"
 #include "objects/C3dGroupType.h"
 #include "objects/GroupOperations.h"
 #include "render/CRayAccelerator.h"
@@ -16,10 +17,24 @@ namespace {
 
 constexpr double kUntouched = -7.0;
 
-C3dBaseMaterial* MakeMaterial(bool textured) {
+enum Material { kNone, kPlain, kFlaggedOnly, kSurfaceMapped, kWorldMapped };
+
+// A material of the kind: plain, marked textured without any texture (so no texture cache), or
+// with a procedural diffuse colour mapped by the surface (u, v) or in world space, readied as a
+// render readies it.
+C3dBaseMaterial* MakeMaterial(Material kind) {
   C3dBaseMaterial* m = C3dBaseMaterial::Create();
   EXPECT_NE(m, nullptr);
-  if (m && textured) m->SetFlags(C3dBaseMaterial::kTextured, true);
+  if (!m || kind == kPlain) return m;
+  m->SetFlags(C3dBaseMaterial::kTextured, true);
+  if (kind == kFlaggedOnly) return m;
+  C3dTexture* texture = C3dTexture::Create();
+  EXPECT_NE(texture, nullptr);
+  if (!texture) return m;
+  texture->SetMapping(kind == kSurfaceMapped ? 2 : 1, 0);
+  m->ColorChannel(0).driver = 0x10000000;  // tray A
+  m->SetChannelTexture(texture, 0, 0);     // the material takes the texture's only use
+  EXPECT_EQ(m->PrepareShading(), 0);
   return m;
 }
 
@@ -34,7 +49,6 @@ CRay RayAtSphere(bool pick, bool wants) {
 }
 
 TEST(SurfaceParameters, AreFilledOnlyWhereTheyAreRead) {
-  enum Material { kNone, kPlain, kTextured };
   struct Case {
     const char* what;
     Material material;
@@ -44,16 +58,18 @@ TEST(SurfaceParameters, AreFilledOnlyWhereTheyAreRead) {
   const Case cases[] = {
       {"no material", kNone, false, true, false},
       {"plain material", kPlain, false, true, false},
-      {"textured material", kTextured, false, true, true},
+      {"textured material mapped by the surface", kSurfaceMapped, false, true, true},
+      {"textured material mapped in world space", kWorldMapped, false, true, false},
+      {"marked textured without a texture", kFlaggedOnly, false, true, false},
       {"pick ray, plain material", kPlain, true, true, true},
       {"pick ray, no material", kNone, true, true, true},
-      {"textured, but the ray wants none", kTextured, false, false, false},
+      {"mapped by the surface, but the ray wants none", kSurfaceMapped, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RenderTestScene scene;
     C3dObject* sphere = scene.AddSphere(C3dVector(0.0), 1.0);
-    if (c.material != kNone) sphere->SetMaterial(MakeMaterial(c.material == kTextured));
+    if (c.material != kNone) sphere->SetMaterial(MakeMaterial(c.material));
     CRay ray = RayAtSphere(c.pick, c.wants);
     ASSERT_TRUE(CRayAccelerator::TestObject(*sphere, ray));
     EXPECT_EQ(ray.hitObject, sphere);
@@ -84,8 +100,8 @@ TEST(SurfaceParameters, AGroupIsAlwaysAskedForThem) {
   ASSERT_TRUE(table.Append(member.get(), 1));
   PlaceObject(*member, C3dVector(-1.0), C3dVector(1.0), 2.0);
   member->SetRenderFlags(C3dObject::kRenderBoolPositive, true);
-  member->SetMaterial(MakeMaterial(true));
-  group->SetMaterial(MakeMaterial(false));
+  member->SetMaterial(MakeMaterial(kWorldMapped));
+  group->SetMaterial(MakeMaterial(kPlain));
   ASSERT_EQ(group->Link().AttachChild(member.get()), 0);
   ASSERT_TRUE(PrepareGroupsForRender(table));
   CRay ray = RayAtSphere(false, true);

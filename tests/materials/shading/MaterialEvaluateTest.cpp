@@ -347,3 +347,26 @@ TEST_F(Shading, ACacheThatCannotBeMadeIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the two surface mappings read the hit's u, v and their directions; the tracer leaves them
+// out for every other cache, so a wrong answer here shows as a wrongly mapped texture.
+TEST_F(Shading, OnlySurfaceMappingsReadTheSurfaceParameters) {
+  for (int32_t kind = 0; kind <= 11; ++kind) {
+    SCOPED_TRACE(kind);
+    material.reset(C3dBaseMaterial::Create());
+    Put(0, 0, FakeTexture::Make(1, 0.2f, 0.4f, 0.6f, 0.9))->SetMapping(kind, 0);
+    material->Channel(0).driver = kTrayA;
+    ASSERT_EQ(material->PrepareShading(), 0);
+    ASSERT_NE(material->TextureCache(), nullptr);
+    EXPECT_EQ(material->TextureCache()->ReadsSurfaceParameters(), kind == 2 || kind == 3);
+    // A second texture mapped by the surface on another channel makes the whole cache read them.
+    Put(1, 0, FakeTexture::Make(2, 0.1f, 0.1f, 0.1f, 0.5))->SetMapping(3, 0);
+    material->Channel(1).driver = kTrayA;
+    ASSERT_EQ(material->PrepareShading(), 0);
+    EXPECT_TRUE(material->TextureCache()->ReadsSurfaceParameters());
+  }
+}
+
+}  // namespace
