@@ -3,6 +3,7 @@
 // scene. Rays live on the stack; nothing here allocates.
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "materials/CMaterialHit.h"
 #include "materials/CShadeRecord.h"
@@ -162,7 +163,10 @@ void CRay::Trace() {
   }
 
   // The refraction terms InitShade copies were readied once for the render (PrepareMaterials).
-  CShadeRecord s;
+  // InitShade writes every field, so the record is not zeroed first (a string store of its whole
+  // size per shaded hit): a plain aggregate comes to life in raw storage.
+  alignas(CShadeRecord) unsigned char shadeStorage[sizeof(CShadeRecord)];
+  CShadeRecord& s = *std::launder(reinterpret_cast<CShadeRecord*>(shadeStorage));
   material->InitShade(s);
   ApplyTerrainGradient(*hitObject, objectHitPoint, s);
   if (j && (options & CRenderSettings::kTextures) && (material->Flags() & kTextured)) {
