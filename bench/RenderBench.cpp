@@ -51,8 +51,14 @@ bool ReadTerrain(std::vector<uint16_t>& samples, int32_t& side) {
   const bool whole = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
   std::fclose(f);
   if (!whole) return false;
+  // The picture's first row is the far edge of the reference scene's terrain (z = 1), while a
+  // map's first row lies at z = 0: the rows go in reversed.
   samples.resize(size_t(w) * size_t(h));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+  for (size_t row = 0; row < size_t(h); ++row)
+    for (size_t x = 0; x < size_t(w); ++x) {
+      const size_t from = 2 * ((size_t(h) - 1 - row) * size_t(w) + x);
+      samples[row * size_t(w) + x] = uint16_t((bytes[from] << 8) | bytes[from + 1]);
+    }
   side = w;
   return true;
 }
