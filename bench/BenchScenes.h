@@ -91,13 +91,7 @@ struct BenchScene {
     // The film close to the eye: rays start at the film, and scene A is about a unit across.
     constexpr double kFocal = 0.001;
     const double filmWidth = 2.0 * kFocal * std::tan(angle * 0.5 * 3.14159265358979 / 180.0);
-    const C3dVector film = eye + forward * kFocal;
-    const C3dVector rows[4] = {right, up, forward, film};
-    for (int i = 0; i < 4; ++i) {
-      projection.matrix.m[i][0] = rows[i].x;
-      projection.matrix.m[i][1] = rows[i].y;
-      projection.matrix.m[i][2] = rows[i].z;
-    }
+    projection.SetFilmFrame(right, up, forward, eye + forward * kFocal);
     projection.focalDistance = kFocal;
     projection.filmWidth = float(filmWidth);
     projection.filmHeight = float(filmWidth * height / width);

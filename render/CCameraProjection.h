@@ -19,6 +19,17 @@ struct CCameraProjection {
     filmOffsetY = 0.0f;
   }
 
+  // The film frame's rows: the camera's right, up and forward axes and the film's centre.
+  void SetFilmFrame(const C3dVector& right, const C3dVector& up, const C3dVector& forward,
+                    const C3dVector& centre) {
+    const C3dVector* rows[4] = {&right, &up, &forward, &centre};
+    for (int i = 0; i < 4; ++i) {
+      matrix.m[i][0] = rows[i]->x;
+      matrix.m[i][1] = rows[i]->y;
+      matrix.m[i][2] = rows[i]->z;
+    }
+  }
+
   // The camera ray through the film point (u from -0.5 left to 0.5 right, v from 0.5 top to
   // -0.5 bottom). The direction is not normalised; parallel and panorama projections write the
   // origin, perspective leaves the eye point passed in.

@@ -205,13 +205,7 @@ int32_t CPreviewScene::UpdateCamera(int32_t width, int32_t height) {
   float film[2] = {0.0f, 0.0f}, offset[2] = {0.0f, 0.0f};
   camera.GetViewParameters(eye, right, up, forward, focal, film, offset, width, height);
   CCameraProjection& projection = renderer_.Projection();
-  const C3dVector centre = eye + forward * focal;
-  const C3dVector rows[4] = {right, up, forward, centre};
-  for (int i = 0; i < 4; ++i) {
-    projection.matrix.m[i][0] = rows[i].x;
-    projection.matrix.m[i][1] = rows[i].y;
-    projection.matrix.m[i][2] = rows[i].z;
-  }
+  projection.SetFilmFrame(right, up, forward, eye + forward * focal);
   projection.focalDistance = focal;
   projection.filmWidth = film[0];
   projection.filmHeight = film[1];
