@@ -30,10 +30,13 @@ using namespace bench_scenes;
 constexpr int32_t kWidth = 640, kHeight = 480;
 const char* kBenchFolder = "/work/shared/bench";
 
+// The folder of the benchmark's own files (the terrain it reads, the pictures it writes): TMPDIR,
+// so that runs side by side can keep theirs apart.
+std::string WorkFolder() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
+
 // The generator's terrain: a binary PGM of 1024 x 1024 big-endian 16-bit samples.
 bool ReadTerrain(std::vector<uint16_t>& samples, int32_t& side) {
-  const std::string path =
-      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/terrain.pgm";
+  const std::string path = WorkFolder() + "/terrain.pgm";
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     const std::string make = std::string("python3 ") + kBenchFolder + "/make_terrain.py 10 " + path;
@@ -71,7 +74,7 @@ bool SceneA(BenchScene& s) {
 }
 
 void WritePpm(const CImage& picture, const char* name) {
-  const std::string path = std::string("/tmp/perf-") + name + "-ours.ppm";  // the last run's
+  const std::string path = WorkFolder() + "/perf-" + name + "-ours.ppm";  // the last run's
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
   std::fprintf(f, "P6\n%d %d\n255\n", picture.Width(), picture.Height());
