@@ -72,30 +72,35 @@ double KeptLatticeSum(TxtPoint& p, int32_t n, double k, txt::LatticeCorners* kep
 // The fractal sums of a three-dimensional value noise at q and at its two rotations (y, z, x)
 // and (z, x, y), as a phase reads them. The three points share their coordinates, so each
 // octave splits every coordinate once for all three. With kept corners, three per octave.
+// The octaves run in one loop body (the first only sets the totals), so that the terms stay in
+// registers and neighbouring octaves overlap; a separate term function stored its three terms
+// and the caller read them back as one wider load, which stalls.
 template <double (*Weight)(double)>
 void RotatedLatticeSums(TxtPoint q, int32_t n, double k, double out[3], txt::LatticeCorners* kept) {
-  auto terms = [&q, kept](int32_t octave, double t[3]) {
+  double total[3] = {0, 0, 0};
+  double w = 1, weights = 1;
+  const int32_t last = std::max(n, 0);  // a negative count (a damaged code) sums the first term alone
+  for (int32_t o = 0; o <= last; ++o) {
+    if (o > 0) Scale(q, 0.5);
     const txt::LatticeAxis a = txt::SplitAxis<Weight>(q.x), b = txt::SplitAxis<Weight>(q.y),
                            c = txt::SplitAxis<Weight>(q.z);
-    txt::LatticeCorners* at = kept ? kept + 3 * octave : nullptr;
-    t[0] = txt::Cell3(a, b, c, at) / 255.0;
-    t[1] = txt::Cell3(b, c, a, at ? at + 1 : nullptr) / 255.0;
-    t[2] = txt::Cell3(c, a, b, at ? at + 2 : nullptr) / 255.0;
-  };
-  double total[3];
-  terms(0, total);
-  if (n == 0) {
+    txt::LatticeCorners* at = kept ? kept + 3 * o : nullptr;
+    const double t0 = txt::Cell3(a, b, c, at) / 255.0;
+    const double t1 = txt::Cell3(b, c, a, at ? at + 1 : nullptr) / 255.0;
+    const double t2 = txt::Cell3(c, a, b, at ? at + 2 : nullptr) / 255.0;
+    if (o == 0) {
+      total[0] = t0, total[1] = t1, total[2] = t2;
+      continue;
+    }
+    w *= k;
+    total[0] += w * t0;
+    total[1] += w * t1;
+    total[2] += w * t2;
+    weights += w;
+  }
+  if (last == 0) {
     for (int i = 0; i < 3; ++i) out[i] = total[i];
     return;
-  }
-  double w = 1, weights = 1;
-  for (int32_t o = 0; o < n; ++o) {
-    Scale(q, 0.5);
-    w *= k;
-    double t[3];
-    terms(o + 1, t);
-    for (int i = 0; i < 3; ++i) total[i] += w * t[i];
-    weights += w;
   }
   for (int i = 0; i < 3; ++i) out[i] = total[i] / weights;
 }
