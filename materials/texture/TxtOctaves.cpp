@@ -55,18 +55,24 @@ double OctaveSum(TxtPatternFn f, TxtPoint& p, int32_t d, int32_t n) {
 }
 
 // The fractal sum of a three-dimensional value noise, each octave reading its cell through
-// its own kept corners.
+// its own kept corners, in one loop body as the rotated sums below.
 template <double (*Weight)(double)>
 double KeptLatticeSum(TxtPoint& p, int32_t n, double k, txt::LatticeCorners* kept) {
-  int32_t octave = 0;
-  return FractalSum(
-      p, n, k,
-      [&](const TxtPoint& q) {
-        return txt::CachedCell3(txt::SplitAxis<Weight>(q.x), txt::SplitAxis<Weight>(q.y),
-                                txt::SplitAxis<Weight>(q.z), kept[octave++]) /
-               255.0;
-      },
-      [](TxtPoint& q) { Scale(q, 0.5); });
+  double total = 0, w = 1, weights = 1;
+  for (int32_t o = 0; o <= n; ++o) {
+    if (o > 0) Scale(p, 0.5);
+    const txt::LatticeAxis a = txt::SplitAxis<Weight>(p.x), b = txt::SplitAxis<Weight>(p.y),
+                           c = txt::SplitAxis<Weight>(p.z);
+    const double t = txt::CachedCell3(a, b, c, kept[o]) / 255.0;
+    if (o == 0) {
+      total = t;
+      continue;
+    }
+    w *= k;
+    total += w * t;
+    weights += w;
+  }
+  return n == 0 ? total : total / weights;
 }
 
 // The fractal sums of a three-dimensional value noise at q and at its two rotations (y, z, x)
