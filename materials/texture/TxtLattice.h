@@ -97,22 +97,34 @@ inline double LatticeCell3(const LatticeAxis& x, const LatticeAxis& y, const Lat
 // in the same cell of the coarser octaves, so a noise that keeps one of these per octave
 // (in the caller's evaluation context) reads the table only when its cell changes. The corners
 // depend on the lattice point alone, so a kept cell is right for any noise that finds its key.
+// Each pair of corners along x is kept as its lower corner and the difference to the upper, the
+// first step of every lerp along x done once per cell instead of once per sample (the same
+// subtraction, so the same numbers). A new one holds the cell at the origin, so the key alone
+// says whether it fits.
 struct LatticeCorners {
   int32_t i = 0, j = 0, k = 0;
-  bool filled = false;
-  double c[8] = {};
+  double c[8];
+  LatticeCorners() { Fill(0, 0, 0); }
+
+  void Fill(int32_t ci, int32_t cj, int32_t ck) {
+    GatherCorners3(ci, cj, ck, c);
+    for (int e = 0; e < 8; e += 2) c[e + 1] -= c[e];
+    i = ci, j = cj, k = ck;
+  }
 };
 
 inline double CachedCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z,
                           LatticeCorners& kept) {
-  if (!kept.filled || kept.i != x.i0 || kept.j != y.i0 || kept.k != z.i0) {
-    GatherCorners3(x.i0, y.i0, z.i0, kept.c);
-    kept.i = x.i0;
-    kept.j = y.i0;
-    kept.k = z.i0;
-    kept.filled = true;
-  }
-  return InterpolateCorners3(kept.c, x.w, y.w, z.w);
+  // One test for the whole key: a single branch instead of three.
+  if (((kept.i ^ x.i0) | (kept.j ^ y.i0) | (kept.k ^ z.i0)) != 0) kept.Fill(x.i0, y.i0, z.i0);
+  const double* c = kept.c;
+  const double c00 = c[0] + c[1] * x.w;
+  const double c10 = c[2] + c[3] * x.w;
+  const double c01 = c[4] + c[5] * x.w;
+  const double c11 = c[6] + c[7] * x.w;
+  const double a = c00 + (c10 - c00) * y.w;
+  const double b = c01 + (c11 - c01) * y.w;
+  return a + (b - a) * z.w;
 }
 
 // A kept cell when there is room to keep one, else the plain cell.

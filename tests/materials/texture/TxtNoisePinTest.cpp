@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "materials/texture/TxtEvaluate.h"
 #include "materials/texture/TxtOctaves.h"
@@ -232,3 +234,33 @@ TEST(TxtNoiseValues, KeptCellsNeverChangeAValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// One kept cell reading the points in the order given, against the plain cell.
+template <double (*Weight)(double)>
+void ExpectKeptCellsMatch(const std::vector<Point>& points) {
+  txt::LatticeCorners kept;  // new: it holds the cell at the origin before any sample
+  for (size_t n = 0; n < points.size(); ++n) {
+    const Point& p = points[n];
+    const txt::LatticeAxis x = txt::SplitAxis<Weight>(p.x), y = txt::SplitAxis<Weight>(p.y),
+                           z = txt::SplitAxis<Weight>(p.z);
+    const double plain = txt::LatticeCell3(x, y, z);
+    // Twice: once where the cell may have changed, once from the kept corners alone.
+    for (int twice = 0; twice < 2; ++twice)
+      EXPECT_EQ(std::bit_cast<uint64_t>(txt::CachedCell3(x, y, z, kept)), std::bit_cast<uint64_t>(plain))
+          << "sample " << n << " (" << p.x << ", " << p.y << ", " << p.z << ")";
+  }
+}
+
+}  // namespace
+
+TEST(TxtNoiseValues, KeptCornersGiveThePlainCellInAnyOrder) {
+  // A new kept cell first meets points of the origin's cell (its key matches without a gather),
+  // then every pinned point forwards and backwards, so each cell follows a different one.
+  std::vector<Point> order = {{0.25, 0.5, 0.75}, {0.9, 0.1, 0.4}};
+  order.insert(order.end(), std::begin(kPoints), std::end(kPoints));
+  order.insert(order.end(), std::rbegin(kPoints), std::rend(kPoints));
+  ExpectKeptCellsMatch<txt::Smooth>(order);
+  ExpectKeptCellsMatch<txt::LinearWeight>(order);
+}
