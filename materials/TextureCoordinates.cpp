@@ -95,6 +95,16 @@ bool IsExactIdentity(const C3dQuaternion& q) {
          !std::signbit(q.z);
 }
 
+// The identity scaled and then offset, applied to p: the same products and sums, in the same
+// order, as building that matrix and transforming p through it (0 times a scale is kept, as it
+// is -0 for a negative scale and not a number for an infinite one), without the matrix.
+C3dVector ScaleAndOffset(const C3dVector& p, const C3dVector& s, const C3dVector& o) {
+  const double zx = 0.0 * s.x, zy = 0.0 * s.y, zz = 0.0 * s.z;
+  return C3dVector(p.x * s.x + p.y * zx + p.z * zx + (0.0 + o.x),
+                   p.x * zy + p.y * s.y + p.z * zy + (0.0 + o.y),
+                   p.x * zz + p.y * zz + p.z * s.z + (0.0 + o.z));
+}
+
 }  // namespace
 
 bool CTextureCache::ReadsSurfaceParameters() const {
@@ -190,19 +200,21 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       return;  // no such mapping: the point stays at the origin
   }
 
-  C3dMatrix m;
-  m.SetIdentity();
   const C3dQuaternion& rotation = texture.Rotation();
+  const C3dVector& offset = texture.Offset();
+  C3dVector point;
   if (rotation.w != 0.0 && !IsExactIdentity(rotation)) {
+    C3dMatrix m;
+    m.SetIdentity();
     C3dMatrix turn;
     turn.SetRotation(rotation);
     m *= turn;
+    m.Scale(scale.x, scale.y, scale.z);
+    m.Translate(offset.x, offset.y, offset.z);
+    m.TransformPoint(p, point);
+  } else {
+    point = ScaleAndOffset(p, scale, offset);
   }
-  m.Scale(scale.x, scale.y, scale.z);
-  const C3dVector& offset = texture.Offset();
-  m.Translate(offset.x, offset.y, offset.z);
-  C3dVector point;
-  m.TransformPoint(p, point);
 
   bool wrap = true;
   switch (kind) {

@@ -2,7 +2,9 @@
 // rotation and offset, the projections' hidden side and the mirrored wrap.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "FakeTexture.h"
 #include "materials/CMaterialHit.h"
@@ -128,6 +130,45 @@ TEST_F(Mapping, RotationComesBeforeScaleAndOffsetAfter) {
   ExpectVec(Map(0).point, {0.35, -0.8, 0.3}, "w = 1, z = 0.5");
   texture.SetRotation(C3dQuaternion(0.0, 0.0, 0.0, 1.0));
   ExpectVec(Map(0).point, {0.6, 0.2, 0.3}, "unturned");
+}
+
+TEST_F(Mapping, UnturnedPointsAreThoseOfTheMatrixBitForBit) {
+  // Without a turn the point is formed without a matrix; it must be the matrix's to the bit,
+  // signed zeros and non-numbers of odd scales included. World mapping halves the scale first.
+  constexpr double kInf = HUGE_VAL;
+  const struct {
+    C3dVector point, scale, offset;
+  } cases[] = {
+      {C3dVector(2.0, 4.0, -6.0), C3dVector(1.0, 1.0, 1.0), C3dVector(0.0, 0.0, 0.0)},
+      {C3dVector(0.3, -0.7, 1.1), C3dVector(3.0, 0.25, 7.0), C3dVector(0.1, 0.2, 0.3)},
+      // Negative scales make the zero terms -0; a point coordinate of 0 then sums to -0 or +0.
+      {C3dVector(0.0, -0.0, 5.0), C3dVector(-2.0, -0.5, -1.0), C3dVector(-0.0, 0.0, -0.0)},
+      {C3dVector(1.0, 2.0, 3.0), C3dVector(kInf, 1.0, -kInf), C3dVector(0.5, 0.5, 0.5)},
+      {C3dVector(kInf, 0.0, -1.0), C3dVector(1.0, 1.0, 1.0), C3dVector(0.0, 0.0, 0.0)},
+  };
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const auto& c : cases) {
+    hit.worldPoint = c.point;
+    texture.SetScale(c.scale);
+    texture.SetOffset(c.offset);
+    C3dMatrix m;
+    m.SetIdentity();
+    m.Scale(c.scale.x * 0.5, c.scale.y * 0.5, c.scale.z * 0.5);
+    m.Translate(c.offset.x, c.offset.y, c.offset.z);
+    C3dVector expected;
+    m.TransformPoint(c.point, expected);
+    for (const C3dQuaternion& unturned :
+         {C3dQuaternion(0.0, 0.0, 0.0, 1.0), C3dQuaternion(0.3, 0.1, 0.2, 0.0)}) {
+      texture.SetRotation(unturned);
+      const CTextureQuery q = Map(1);
+      SCOPED_TRACE(testing::Message()
+                   << "point " << c.point.x << " " << c.point.y << " " << c.point.z << ", scale " << c.scale.x
+                   << " " << c.scale.y << " " << c.scale.z << ", w " << unturned.w);
+      EXPECT_EQ(bits(q.point[0]), bits(expected.x));
+      EXPECT_EQ(bits(q.point[1]), bits(expected.y));
+      EXPECT_EQ(bits(q.point[2]), bits(expected.z));
+    }
+  }
 }
 
 TEST_F(Mapping, SurfaceKindThreeScalesByTheWorldRows) {
