@@ -6,6 +6,7 @@
 // fixed: adding a texture never allocates.
 #include <cstdint>
 
+#include "materials/CTextureQuery.h"
 #include "quorl/CMemPool.h"
 
 class C3dBaseTexture;
@@ -16,11 +17,11 @@ class CTextureCache : public CBaseObject {
   static constexpr int32_t kPositions = 3 * kChannels;
   static constexpr int32_t kMaxEntries = kPositions;
 
+  // A texture and its query at the current hit: the material maps the hit into the query and
+  // the texture answers in it (colour, value, gradient), where the channels then read it.
   struct Entry {
     C3dBaseTexture* texture = nullptr;
-    float color[3] = {0.0f, 0.0f, 0.0f};
-    double value = 0.0;
-    double gradient[3] = {0.0, 0.0, 0.0};
+    CTextureQuery query;
   };
 
   CTextureCache();

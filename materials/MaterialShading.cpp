@@ -38,29 +38,29 @@ struct Combiner {
   // as it stands (so 1.5 extrapolates), the value channels limit it.
   double Weight(const CMatChannel& channel, int32_t c, float blend, bool limitBlend) const {
     if (channel.driver & CMatChannel::kBlendByAltitude) return Limit01(altitude * altitude);
-    if (const CTextureCache::Entry* e = cache.SlotEntry(c, 2)) return Limit01(e->value);
+    if (const CTextureCache::Entry* e = cache.SlotEntry(c, 2)) return Limit01(e->query.value);
     return limitBlend ? Limit01(blend) : double(blend);
   }
 
   void Color(const CColorChannel& channel, int32_t c, float out[3]) const {
     const CTextureCache::Entry* a = cache.SlotEntry(c, 0);
-    const float* p = a ? a->color : channel.value;
+    const float* p = a ? a->query.color : channel.value;
     if (!(channel.driver & (CMatChannel::kBlendByAltitude | CMatChannel::kBlendBySlotC))) {
       for (int i = 0; i < 3; ++i) out[i] = p[i];
       return;
     }
     const CTextureCache::Entry* b = cache.SlotEntry(c, 1);
-    const float* q = b ? b->color : channel.secondValue;
+    const float* q = b ? b->query.color : channel.secondValue;
     const float w = float(Weight(channel, c, channel.blend, false));
     for (int i = 0; i < 3; ++i) out[i] = p[i] + w * (q[i] - p[i]);
   }
 
   double Value(const CValueChannel& channel, int32_t c) const {
     const CTextureCache::Entry* a = cache.SlotEntry(c, 0);
-    const double p = a ? a->value : double(channel.value);
+    const double p = a ? a->query.value : double(channel.value);
     if (!(channel.driver & (CMatChannel::kBlendByAltitude | CMatChannel::kBlendBySlotC))) return p;
     const CTextureCache::Entry* b = cache.SlotEntry(c, 1);
-    const double q = b ? b->value : double(channel.secondValue);
+    const double q = b ? b->query.value : double(channel.secondValue);
     return p + Weight(channel, c, channel.blend, true) * (q - p);
   }
 
@@ -71,16 +71,16 @@ struct Combiner {
     if ((d > -0.000001f && d < 0.000001f) || !channel.slot[0]) return;
     const CTextureCache::Entry* a = cache.SlotEntry(c, 0);
     if (!a) return;
-    double g[3] = {a->gradient[0], a->gradient[1], a->gradient[2]};
+    double g[3] = {a->query.gradient[0], a->query.gradient[1], a->query.gradient[2]};
     if (channel.driver & (CMatChannel::kBlendByAltitude | CMatChannel::kBlendBySlotC)) {
       const CTextureCache::Entry* b = cache.SlotEntry(c, 1);
       double w = 0.0;
       if (channel.driver & CMatChannel::kBlendByAltitude) {
         w = Limit01(altitude * altitude);
       } else if (const CTextureCache::Entry* e = cache.SlotEntry(c, 2)) {
-        w = Limit01(e->value);
+        w = Limit01(e->query.value);
       }
-      for (int i = 0; i < 3; ++i) g[i] += w * ((b ? b->gradient[i] : 0.0) - g[i]);
+      for (int i = 0; i < 3; ++i) g[i] += w * ((b ? b->query.gradient[i] : 0.0) - g[i]);
     }
     double strength = 20.0 * double(d);
     if (flags & C3dBaseMaterial::kBumpFades) {
@@ -150,22 +150,19 @@ void C3dBaseMaterial::Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3d
   const double y = hit.worldPoint.y;
   altitude_ = top != 0.0 ? y / top : (y == 0.0 ? 0.0 : std::copysign(HUGE_VAL, y));
 
-  CTextureQuery query;
-  query.mode = CTextureQuery::kBumpQuery;
+  // Each texture answers in its entry's own query, which the channels read below: no query to
+  // clear per hit and no copy of the answer.
   const double normal[3] = {hit.normal.x, hit.normal.y, hit.normal.z};
   for (uint32_t i = 0; i < cache.Count(); ++i) {
     CTextureCache::Entry& entry = cache.At(i);
+    CTextureQuery& query = entry.query;
+    query.mode = CTextureQuery::kBumpQuery;
     ComputeTextureCoords(hit, query, *entry.texture);
-    // A texture that cannot answer leaves zeros, never the previous texture's results.
+    // A texture that cannot answer leaves zeros, never the previous hit's results.
     query.color[0] = query.color[1] = query.color[2] = 0.0f;
     query.value = 0.0;
     query.gradient[0] = query.gradient[1] = query.gradient[2] = 0.0;
     entry.texture->Evaluate(query, normal);
-    for (int k = 0; k < 3; ++k) {
-      entry.color[k] = query.color[k];
-      entry.gradient[k] = query.gradient[k];
-    }
-    entry.value = query.value;
   }
 
   const Combiner combine{cache, altitude_};

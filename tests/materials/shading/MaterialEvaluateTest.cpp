@@ -270,6 +270,30 @@ TEST_F(Shading, ATextureThatAnswersNothingGivesZerosNotTheLastResults) {
   EXPECT_EQ(shade.ambientColor[0], 0.0f);
 }
 
+TEST_F(Shading, ATextureThatFallsSilentGivesZerosNotItsEarlierAnswer) {
+  // Each texture answers in its own cache entry, which outlives the hit: an answer from one hit
+  // must never stand in for a later hit's, colour, value and gradient alike.
+  FakeTexture* texture = Put(0, 0, FakeTexture::Make(1, 0.7f, 0.6f, 0.5f, 0.4));
+  texture->SetGradient(0.1, 0.2, 0.3);
+  Put(C3dBaseMaterial::kDiffuse, 0, texture);
+  ASSERT_EQ(material->PrepareShading(), 0);
+  auto shadeAgain = [&] {  // a later hit of the same render: no preparation between
+    CShadeRecord shade = Plain();
+    material->Evaluate(hit, shade, box);
+    return shade;
+  };
+  EXPECT_EQ(shadeAgain().diffuseColor[1], 0.6f);
+  const CTextureCache::Entry& entry = material->TextureCache()->At(0);
+  EXPECT_EQ(entry.query.gradient[2], 0.3);
+  texture->silent = true;
+  const CShadeRecord shade = shadeAgain();
+  EXPECT_EQ(texture->evaluations, 2);
+  EXPECT_EQ(shade.diffuseColor[0], 0.0f);
+  EXPECT_EQ(shade.diffuseColor[1], 0.0f);
+  EXPECT_EQ(shade.diffuse, 0.0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(entry.query.gradient[k], 0.0) << k;
+}
+
 TEST_F(Shading, WithoutTexturesNothingChanges) {
   material->ValueChannel(0).value = 0.3f;
   material->Channel(0).driver = 0;
