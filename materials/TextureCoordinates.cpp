@@ -202,7 +202,9 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
 
   const C3dQuaternion& rotation = texture.Rotation();
   const C3dVector& offset = texture.Offset();
-  C3dVector point;
+  // The point goes straight into the query, where the kinds below adjust it: kept aside in a
+  // vector it was written in parts and read back whole, which stalls.
+  double* const point = query.point;
   if (rotation.w != 0.0 && !IsExactIdentity(rotation)) {
     C3dMatrix m;
     m.SetIdentity();
@@ -211,16 +213,18 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
     m *= turn;
     m.Scale(scale.x, scale.y, scale.z);
     m.Translate(offset.x, offset.y, offset.z);
-    m.TransformPoint(p, point);
+    C3dVector turned;
+    m.TransformPoint(p, turned);
+    Store(point, turned);
   } else {
-    point = ScaleAndOffset(p, scale, offset);
+    Store(point, ScaleAndOffset(p, scale, offset));
   }
 
   bool wrap = true;
   switch (kind) {
     case kObjectBox:
       if (picture) {
-        point.y = point.z;
+        point[1] = point[2];
         Store(query.tangentU, 1.0, 0.0, 0.0);
         Store(query.tangentV, 0.0, 0.0, 1.0);
       }
@@ -228,15 +232,15 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       break;
     case kWorld:
       if (picture) {
-        point.y = -point.y;
+        point[1] = -point[1];
         Store(query.tangentU, 1.0, 0.0, 0.0);
         Store(query.tangentV, 0.0, 1.0, 0.0);
       }
       wrap = picture;
       break;
     case kWorldFlat:
-      point.y = point.z;
-      point.z = 1.0;
+      point[1] = point[2];
+      point[2] = 1.0;
       if (picture && bumpQuery) {
         Store(query.tangentU, 1.0, 0.0, 0.0);
         Store(query.tangentV, 0.0, 0.0, 1.0);
@@ -245,7 +249,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       break;
     case kSurface:
     case kSurfaceWorldScaled:
-      point.z = 1.0;
+      point[2] = 1.0;
       if (bumpQuery) {
         Store(query.tangentU, WorldDirection(world, hit.dPdu));
         Store(query.tangentV, WorldDirection(world, hit.dPdv));
@@ -253,7 +257,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       break;
     case kSpherical:
     case kCylindrical: {
-      point.z = 1.0;
+      point[2] = 1.0;
       if (bumpQuery) {
         const C3dVector around =
             kind == kSpherical ? Normalized(hit.objectPoint) : C3dVector(hit.objectPoint);
@@ -263,7 +267,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       break;
     }
     case kNormalSpherical:
-      point.z = 1.0;
+      point[2] = 1.0;
       if (bumpQuery) {
         const C3dVector n = Normalized(hit.normal);
         Store(query.tangentU, -n.z, 0.0, n.x);
@@ -271,7 +275,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       }
       break;
     case kNoise:
-      point.z = 1.0;
+      point[2] = 1.0;
       if (bumpQuery) {
         Store(query.tangentU, 1.0, 0.0, 0.0);
         Store(query.tangentV, 0.0, 0.0, 1.0);
@@ -282,9 +286,9 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       // one at or below it 0.
       const double vMin = kind == kFromAbove ? box.min.z : box.min.y;
       const double vMax = kind == kFromAbove ? box.max.z : box.max.y;
-      point.x = Limit01((point.x - box.min.x) / (box.max.x - box.min.x));
-      point.y = Limit01((point.y - vMin) / (vMax - vMin));
-      point.z = 1.0;
+      point[0] = Limit01((point[0] - box.min.x) / (box.max.x - box.min.x));
+      point[1] = Limit01((point[1] - vMin) / (vMax - vMin));
+      point[2] = 1.0;
       if (bumpQuery) {
         Store(query.tangentU, Normalized(Row(world, 0)));
         Store(query.tangentV, Normalized(Row(world, kind == kFromAbove ? 2 : 1)));
@@ -293,7 +297,6 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       break;
     }
   }
-  Store(query.point, point);
   if (wrap && query.mirror == 1) WrapMirrored(query);
 }
 
