@@ -172,6 +172,8 @@ void C3dBaseMaterial::Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3d
   for (int32_t c = 0; c < kChannelCount; ++c) {
     const CMatChannel& own =
         c < kColorChannels ? static_cast<const CMatChannel&>(colors_[c]) : values_[c - kColorChannels];
+    // Without a key-blend record only the textured channels change anything.
+    if (!blend && !own.IsTextured()) continue;
     const CMatChannel* other = blend ? &blend->Channel(c) : nullptr;
     // A blended channel mixes the two keys' results by the key weight (taken in single
     // precision); an unblended one is combined only when it is textured.
