@@ -25,9 +25,12 @@ void ColumnOffsets(const double m[9], const TxtPoint& p, TxtPoint offsets[3]) {
     offsets[k] = {p.x + kStep * m[k], p.y + kStep * m[3 + k], p.z + kStep * m[6 + k]};
 }
 
-void SetupComponent(const CTxtComponent& c, int i, CTxtContext& ctx, bool displacedOffsets) {
+// The input point comes in as three numbers rather than read back from the context, where it
+// was just stored in parts: read as a whole it stalled.
+void SetupComponent(const CTxtComponent& c, int i, CTxtContext& ctx, bool displacedOffsets, double x,
+                    double y, double z) {
   const double* m = c.noiseState.matrix;
-  ctx.component[i] = Transform(m, ctx.input);
+  ctx.component[i] = Transform(m, TxtPoint{x, y, z});
   if (!c.wantsGradient) return;
   if (displacedOffsets)
     for (int k = 0; k < 3; ++k) ctx.offset[i][k] = Transform(m, ctx.displaced[k]);
@@ -35,9 +38,9 @@ void SetupComponent(const CTxtComponent& c, int i, CTxtContext& ctx, bool displa
     ColumnOffsets(m, ctx.component[i], ctx.offset[i]);
 }
 
-void SetupTxtPoint(const CTxtData& data, CTxtContext& ctx) {
+void SetupTxtPoint(const CTxtData& data, CTxtContext& ctx, double x, double y, double z) {
   for (int i = 0; i < TxtComponentsInUse(data.componentCount); ++i)
-    SetupComponent(data.components[i], i, ctx, false);
+    SetupComponent(data.components[i], i, ctx, false, x, y, z);
 }
 
 void SetupTxtPointWithPhase(const CTxtData& data, CTxtContext& ctx) {
@@ -51,8 +54,9 @@ void SetupTxtPointWithPhase(const CTxtData& data, CTxtContext& ctx) {
     }
   }
   ApplyTxtPhase(data.globalPhaseState, ctx.input, strength);
+  const TxtPoint& p = ctx.input;
   for (int i = 0; i < TxtComponentsInUse(data.componentCount); ++i)
-    SetupComponent(data.components[i], i, ctx, offsets);
+    SetupComponent(data.components[i], i, ctx, offsets, p.x, p.y, p.z);
 }
 
 void BlendPair(CTxtData& data, int pair, CTxtContext& ctx) {
@@ -156,7 +160,7 @@ void EvaluateTxtData(double x, double y, double z, CTxtData& data, CTxtContext& 
   if (TxtPatternByIndex(data.globalPhaseState.pattern) && data.globalPhase.amplitude > 0)
     SetupTxtPointWithPhase(data, ctx);
   else
-    SetupTxtPoint(data, ctx);
+    SetupTxtPoint(data, ctx, x, y, z);
   const CTxtComponent& first = data.components[0];
   EvaluateTxtComponent(first, data.result, 0, ctx);
   if (first.outputFlags & kTxtColor)
@@ -179,7 +183,7 @@ void EvaluateComponent(double x, double y, double z, int32_t n, CTxtData& data, 
   // The colour maps read component 1's point; give it this point too, so the preview of
   // component 2 or 3 does not depend on what was evaluated before.
   ctx.component[0] = Transform(data.components[0].noiseState.matrix, ctx.input);
-  SetupComponent(c, index, ctx, false);
+  SetupComponent(c, index, ctx, false, x, y, z);
   CTxtResult r;
   EvaluateTxtComponent(c, r, index, ctx);
   if (c.outputFlags & kTxtColor) {
