@@ -2,6 +2,7 @@
 // their driver words, the post-processing of transparency, reflection and density, the bump and
 // the refraction terms.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "materials/C3dBaseTexture.h"
@@ -169,11 +170,23 @@ void C3dBaseMaterial::Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3d
   float* const colorFields[kColorChannels] = {shade.diffuseColor, shade.ambientColor, shade.specularColor,
                                               shade.specExpColor, shade.transColor};
   const CMaterialKeyBlend* blend = keyBlend_;
-  for (int32_t c = 0; c < kChannelCount; ++c) {
+  // Without a key-blend record only the textured channels change anything: a mask of them,
+  // formed without a branch per channel, leaves the loop only those (in ascending order, as
+  // reflection reads the diffuse and specular results before it).
+  uint32_t visit = (1u << kChannelCount) - 1;
+  if (!blend) {
+    visit = 0;
+    auto textured = [](const CMatChannel& channel) {
+      return uint32_t(channel.driver != 0) | uint32_t(channel.slot[0] != nullptr);
+    };
+    for (int32_t c = 0; c < kColorChannels; ++c) visit |= textured(colors_[c]) << c;
+    for (int32_t c = kColorChannels; c < kChannelCount; ++c)
+      visit |= textured(values_[c - kColorChannels]) << c;
+  }
+  for (; visit != 0; visit &= visit - 1) {
+    const int32_t c = std::countr_zero(visit);
     const CMatChannel& own =
         c < kColorChannels ? static_cast<const CMatChannel&>(colors_[c]) : values_[c - kColorChannels];
-    // Without a key-blend record only the textured channels change anything.
-    if (!blend && !own.IsTextured()) continue;
     const CMatChannel* other = blend ? &blend->Channel(c) : nullptr;
     // A blended channel mixes the two keys' results by the key weight (taken in single
     // precision); an unblended one is combined only when it is textured.
