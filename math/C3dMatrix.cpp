@@ -38,19 +38,11 @@ C3dVector operator*(const C3dVector& p, const C3dMatrix& M) {
 }
 
 C3dVector& C3dMatrix::TransformPoint(const C3dVector& p, C3dVector& out) const {
-  const double x = p.x, y = p.y, z = p.z;  // p may be out
-  out.x = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
-  out.y = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
-  out.z = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
-  return out;
+  return TransformPointInline(p, out);
 }
 
 C3dVector& C3dMatrix::TransformVector(const C3dVector& v, C3dVector& out) const {
-  const double x = v.x, y = v.y, z = v.z;
-  out.x = x * m[0][0] + y * m[1][0] + z * m[2][0];
-  out.y = x * m[0][1] + y * m[1][1] + z * m[2][1];
-  out.z = x * m[0][2] + y * m[1][2] + z * m[2][2];
-  return out;
+  return TransformVectorInline(v, out);
 }
 
 C3dVector& C3dMatrix::Apply(C3dVector& out, const C3dVector& v, uint8_t isPoint) const {

@@ -38,15 +38,7 @@ void CopySurfaceParameters(const CLocalHit& hit, Target& to) {
 
 }  // namespace
 
-void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray) {
-  ray.ToObjectSpace(object.Transform().InverseWorldMatrix());
-}
-
-bool WriteFirstHit(C3dObject& object, CRay& ray, bool found, const CLocalHit& hit) {
-  if (!found) {
-    if (ray.stats) ++ray.stats->firstHitMisses;
-    return false;
-  }
+void WriteFoundHit(C3dObject& object, CRay& ray, const CLocalHit& hit) {
   CObjectTransform& transform = object.Transform();
   ray.hitT = hit.t;
   ray.hitObject = &object;
@@ -59,7 +51,6 @@ bool WriteFirstHit(C3dObject& object, CRay& ray, bool found, const CLocalHit& hi
   ray.normal = WorldNormal(transform.InverseWorldMatrix(), hit.normal);
   ray.shadingNormal = ray.normal;
   if (ray.stats) ++ray.stats->firstHitHits;
-  return true;
 }
 
 bool RecordCrossings(C3dObject& object, const CRay& ray, const CLocalHit* hits, int count) {

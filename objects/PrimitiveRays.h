@@ -3,18 +3,33 @@
 // writing a first hit into the ray with its world values and the statistics, and turning the
 // crossings of a line into hit records in ascending pairs. Each primitive adds only its unit
 // shape's geometry (the CUnit... classes).
+#include "math/C3dMatrix.h"
+#include "math/CRay.h"
+#include "math/CRenderStats.h"
+#include "scene/C3dObject.h"
 #include "scene/CLocalHit.h"
 
-class C3dObject;
-class CRay;
-
 // Puts the ray's object-space origin and direction in place with the object's inverse world
-// matrix.
-void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray);
+// matrix. Inline, as is the miss below: every object test of every ray passes through both.
+inline void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray) {
+  const C3dMatrix& inverse = object.Transform().InverseWorldMatrix();
+  inverse.TransformPointInline(ray.origin, ray.objectOrigin);
+  inverse.TransformVectorInline(ray.direction, ray.objectDirection);
+}
 
-// Counts the test and, on a hit, writes it into the ray: distance, object, no member, local and
-// world point and normals, and the surface parameters when the ray wants them. Returns found.
-bool WriteFirstHit(C3dObject& object, CRay& ray, bool found, const CLocalHit& hit);
+// Writes a found hit into the ray: distance, object, no member, local and world point and
+// normals, and the surface parameters when the ray wants them; counts it.
+void WriteFoundHit(C3dObject& object, CRay& ray, const CLocalHit& hit);
+
+// Counts the test and, on a hit, writes it into the ray. Returns found.
+inline bool WriteFirstHit(C3dObject& object, CRay& ray, bool found, const CLocalHit& hit) {
+  if (!found) {
+    if (ray.stats) ++ray.stats->firstHitMisses;
+    return false;
+  }
+  WriteFoundHit(object, ray, hit);
+  return true;
+}
 
 // Appends the crossings of one call to the object's hit list, the second just before the first
 // when it is nearer, so that each call's pair stands in ascending order. False when the list
