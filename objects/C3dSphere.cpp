@@ -20,7 +20,7 @@ bool C3dSphere::FirstHit(CRay& ray) {
 
 bool C3dSphere::ChooseCrossing(CRay& ray, double& t) {
   double t0, t1;
-  if (!CUnitSphere::Roots(ray.objectOrigin, ray.objectDirection, t0, t1)) {
+  if (!CUnitSphere::Roots(ray.objectOrigin, ray.objectDirection, t0, t1, &TracerLineMemo(ray.shadow != 0))) {
     LastTestedRay() = ray.serial;
     return false;
   }

@@ -24,6 +24,10 @@ class C3dSphere : public CUnitShapeObject<C3dSphere, CUnitSphere> {
   // The remembered crossing: valid for the ray of this serial only (0: none).
   uint64_t PendingSerial() const { return pendingSerial_; }
   double PendingDistance() const { return pendingT_; }
+  // What the roots keep of this sphere's last lines of one kind (tracer state, as the pending
+  // crossing): shadow rays keep theirs apart, since camera rays share their origin and the sun's
+  // shadow rays their direction, and the two come in turn.
+  CUnitSphere::LineMemo& TracerLineMemo(bool shadow) { return lineMemos_[shadow ? 1 : 0]; }
 
  private:
   // Which crossing of the object-space ray is its nearest hit, and the bookkeeping of a miss.
@@ -31,4 +35,5 @@ class C3dSphere : public CUnitShapeObject<C3dSphere, CUnitSphere> {
 
   uint64_t pendingSerial_ = 0;
   double pendingT_ = 0.0;
+  CUnitSphere::LineMemo lineMemos_[2];
 };

@@ -29,7 +29,7 @@ double SquaredLength(const C3dVector& v) {
 
 }  // namespace
 
-bool CUnitSphere::Roots(const C3dVector& o, const C3dVector& d, double& t0, double& t1) {
+bool CUnitSphere::Roots(const C3dVector& o, const C3dVector& d, double& t0, double& t1, LineMemo* memo) {
   // Most lines that reach this test pass by: the square of the line's distance from the centre,
   // times d.d, decides that without a root or a division. Its rounding and that of the exact
   // computation below stay far inside the margin for every line of sane size, so only lines the
@@ -41,11 +41,32 @@ bool CUnitSphere::Roots(const C3dVector& o, const C3dVector& d, double& t0, doub
     if (oo * dd - od * od > dd * (1.0 + kMissMargin * (1.0 + oo))) return false;
   }
   // Along the unit direction e the chord's half length is h about the nearest point tca.
-  const double s = 1.0 / std::sqrt(SquaredLength(d));
+  // The scale and the squared length are the long chain of this solution; a memo holds each
+  // for the exact vector it came from.
+  double s, ll;
+  if (memo && d.x == memo->direction.x && d.y == memo->direction.y && d.z == memo->direction.z) {
+    s = memo->scale;
+  } else {
+    s = 1.0 / std::sqrt(SquaredLength(d));
+    if (memo) {
+      memo->direction = d;
+      memo->scale = s;
+    }
+  }
   const C3dVector e = d * s;
   const C3dVector l(-o.x, -o.y, -o.z);
   const double tca = e.x * l.x + e.y * l.y + e.z * l.z;
-  const double disc = 1.0 - (SquaredLength(l) - tca * tca);
+  // l is o turned round: the same squares.
+  if (memo && o.x == memo->origin.x && o.y == memo->origin.y && o.z == memo->origin.z) {
+    ll = memo->originSq;
+  } else {
+    ll = SquaredLength(l);
+    if (memo) {
+      memo->origin = o;
+      memo->originSq = ll;
+    }
+  }
+  const double disc = 1.0 - (ll - tca * tca);
   if (disc < 0.0) return false;
   const double h = std::sqrt(disc);
   t0 = (tca - h) * s;

@@ -2,6 +2,7 @@
 // The unit sphere of object space: centre at the origin, radius 1; the outward normal at a
 // surface point is the point itself. The sphere primitive and the sphere light share it.
 #include <cstdint>
+#include <limits>
 
 #include "math/C3dBox.h"
 #include "scene/CLocalHit.h"
@@ -11,10 +12,24 @@ class CPreviewMesh;
 
 class CUnitSphere {
  public:
+  // What the roots keep of the last lines that reached the exact solution, each with the exact
+  // vector it came from: the scale of a direction (the sun's shadow rays share theirs) and the
+  // squared length of an origin (the camera rays share theirs). A vector that differs in any
+  // component is worked out afresh, so the kept values serve only the lines they came from.
+  struct LineMemo {
+    C3dVector direction{kNone, kNone, kNone};
+    double scale = 0.0;
+    C3dVector origin{kNone, kNone, kNone};
+    double originSq = 0.0;
+    // Equal to nothing, itself included.
+    static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  };
+
   static const C3dBox& LocalBox();
   // The two crossings of the line o + t·d, t0 <= t1, in the distance of d (which need not be of
-  // unit length); false when the line passes the sphere by.
-  static bool Roots(const C3dVector& o, const C3dVector& d, double& t0, double& t1);
+  // unit length); false when the line passes the sphere by. With a memo, the same bits sooner
+  // for a line that shares its direction or origin with an earlier one.
+  static bool Roots(const C3dVector& o, const C3dVector& d, double& t0, double& t1, LineMemo* memo = nullptr);
   // The nearest crossing inside the open interval: the entry, or from inside the exit.
   static bool FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
                        CLocalHit& hit);

@@ -102,4 +102,61 @@ TEST(UnitSphereRoots, DegenerateLinesAnswerAsTheExactSolution) {
   }
 }
 
+// A memo keeps the scale of the last direction and the squared length of the last origin: it
+// must give the bits of a fresh solution for every line, above all for lines that share one of
+// the two with the kept line and differ in the other (a moved sphere sees the same direction
+// from a new origin), or differ only in the sign of a zero or a last bit.
+TEST(UnitSphereRoots, AMemoGivesTheBitsOfAFreshSolutionForEveryLine) {
+  QSrand(5);
+  const C3dVector eye(0.1, 0.2, -4.0);
+  const C3dVector sun(-0.4, 0.8, -0.3);
+  const C3dVector nearSun(-0.4, 0.8, std::nextafter(-0.3, 0.0));
+  const struct {
+    const char* what;
+    C3dVector o, d;
+  } fixed[] = {
+      {"the eye along one direction", eye, C3dVector(-0.05, -0.04, 0.9)},
+      {"the eye along another", eye, C3dVector(0.02, -0.1, 0.86)},
+      {"the eye moved by a last bit", C3dVector(0.1, 0.2, std::nextafter(-4.0, 0.0)),
+       C3dVector(0.02, -0.1, 0.86)},
+      {"towards the sun from the surface", C3dVector(0.1, 0.99, -0.05), sun},
+      {"towards the sun from elsewhere", C3dVector(-0.6, 0.2, -0.7), sun},
+      {"a last bit off the sun", C3dVector(-0.6, 0.2, -0.7), nearSun},
+      {"a positive zero", C3dVector(0.0, 0.5, -3.0), C3dVector(0.0, 0.0, 1.0)},
+      {"a negative zero", C3dVector(-0.0, 0.5, -3.0), C3dVector(-0.0, 0.0, 1.0)},
+      {"no direction", C3dVector(0.0, 0.5, -3.0), C3dVector(0.0)},
+      {"a direction not a number", C3dVector(0.0, 0.5, -3.0), C3dVector(std::nan(""), 0.0, 1.0)},
+      {"the sun again after that", C3dVector(-0.6, 0.2, -0.7), sun},
+  };
+  CUnitSphere::LineMemo memo;
+  int fixedHits = 0;
+  for (int round = 0; round < 3; ++round)
+    for (const auto& c : fixed) {
+      SCOPED_TRACE(c.what);
+      double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+      const bool expected = CUnitSphere::Roots(c.o, c.d, b0, b1);
+      ASSERT_EQ(CUnitSphere::Roots(c.o, c.d, a0, a1, &memo), expected);
+      if (expected) {
+        ASSERT_TRUE(SameBits(a0, b0) && SameBits(a1, b1));
+        ++fixedHits;
+      }
+    }
+  EXPECT_GE(fixedHits, 3 * 7) << "the lines that share a vector with the kept one must meet the sphere";
+  // Lines in turn from one origin and along one direction, as camera rays and the sun's shadow
+  // rays come to a sphere, both kinds through one memo.
+  int hits = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const bool fromEye = i % 2 == 0;
+    const C3dVector o = fromEye ? eye : C3dVector(Uniform(-1.2, 1.2), Uniform(-1.2, 1.2), Uniform(-1.2, 1.2));
+    const C3dVector d = fromEye ? C3dVector(Uniform(-0.3, 0.3), Uniform(-0.3, 0.3), 0.9) : sun;
+    double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+    const bool expected = CUnitSphere::Roots(o, d, b0, b1);
+    ASSERT_EQ(CUnitSphere::Roots(o, d, a0, a1, &memo), expected) << "line " << i;
+    if (!expected) continue;
+    ASSERT_TRUE(SameBits(a0, b0) && SameBits(a1, b1)) << "line " << i;
+    ++hits;
+  }
+  EXPECT_GT(hits, 2000);
+}
+
 }  // namespace
