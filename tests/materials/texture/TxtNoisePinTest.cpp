@@ -264,3 +264,46 @@ TEST(TxtNoiseValues, KeptCornersGiveThePlainCellInAnyOrder) {
   ExpectKeptCellsMatch<txt::Smooth>(order);
   ExpectKeptCellsMatch<txt::LinearWeight>(order);
 }
+
+TEST(TxtNoiseValues, LatticeSplitIsTheFloorAndTheFractionOverIt) {
+  // The split finds the lower point from the truncation; it must give exactly the floor and the
+  // fraction over it: tiny negatives whose fraction rounds up to 1 (then 0), signed zeros,
+  // subnormals, the ends of the 32-bit lattice, and points that are not numbers.
+  const double values[] = {0.0,
+                           -0.0,
+                           0.25,
+                           -0.25,
+                           -1.0,
+                           -1.5,
+                           7.0,
+                           12345.678,
+                           -12345.678,
+                           0.9999999999999999,
+                           -0.9999999999999999,
+                           -1e-17,
+                           -1e-300,
+                           4.9e-324,
+                           -4.9e-324,
+                           1e6 + 1e-10,
+                           -1e6 - 1e-10,
+                           2147483647.5,
+                           -2147483647.5,
+                           -2147483648.0,
+                           -2147483648.5,
+                           2147483648.0,
+                           1e300,
+                           kInf,
+                           -kInf,
+                           kNaN};
+  for (double t : values) {
+    const txt::LatticeAxis linear = txt::SplitAxis<txt::LinearWeight>(t);
+    const int32_t floor = t >= -2147483648.0 && t < 2147483648.0 ? txt::FloorInt(t) : INT32_MIN;
+    EXPECT_EQ(linear.i0, floor) << t;
+    EXPECT_EQ(linear.i1, txt::Add(floor, 1)) << t;
+    EXPECT_EQ(std::bit_cast<uint64_t>(linear.w), std::bit_cast<uint64_t>(txt::Fraction(t, floor))) << t;
+    const txt::LatticeAxis smooth = txt::SplitAxis<txt::Smooth>(t);
+    EXPECT_EQ(std::bit_cast<uint64_t>(smooth.w),
+              std::bit_cast<uint64_t>(txt::Smooth(txt::Fraction(t, floor))))
+        << t;
+  }
+}
