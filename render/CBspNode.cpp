@@ -26,10 +26,14 @@ void* CBspNode::operator new(size_t bytes) noexcept { return CMemPool::Objects()
 void CBspNode::operator delete(void* p) noexcept { CMemPool::Objects()->Dispose(p); }
 
 CBspNode::CBspNode(CBspTree& tree, uint32_t depth, uint8_t axis)
-    : axis_(axis), depth_(depth), tree_(tree), references_(CDynParms(0, kReferenceGrowth)) {
+    : axis_(axis),
+      depth_(depth),
+      tree_(tree),
+      references_(CDynParms(0, kReferenceGrowth)),
+      leafEntries_(CDynParms(0, 0)) {
   const double inf = std::numeric_limits<double>::infinity();
   box_ = C3dBox(C3dVector(inf), C3dVector(-inf));  // empty: no ray meets it
-  valid_ = references_.IsValid() ? 1 : 0;
+  valid_ = references_.IsValid() && leafEntries_.IsValid() ? 1 : 0;
   ++tree_.nodeCount_;
 }
 
@@ -50,7 +54,7 @@ bool CBspNode::Split() {
   const double extent = At(box_.max, a) - At(box_.min, a);
   if (extent <= kMinSplitExtent || references_.Count() <= tree_.leafLimit_ || depth_ >= tree_.depthLimit_) {
     references_.Compact();
-    return true;
+    return GatherLeafEntries();
   }
   const uint8_t next = uint8_t((a + 1) % 3);
   left_ = new CBspNode(tree_, depth_ + 1, next);
@@ -73,6 +77,16 @@ bool CBspNode::Split() {
     DeleteChildren();
     return false;
   }
+  return true;
+}
+
+bool CBspNode::GatherLeafEntries() {
+  leafEntries_.Release();
+  const uint32_t n = references_.Count();
+  if (!leafEntries_.Reserve(n)) return false;
+  const CAccelEntry* entries = tree_.bounded_.Items();
+  for (uint32_t i = 0; i < n; ++i)
+    if (!leafEntries_.Append(&entries[references_[i]], 1)) return false;
   return true;
 }
 
@@ -136,23 +150,30 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
   const double keepMin = ray.tMin, keepMax = ray.tMax;
   if (tOut < ray.tMax) ray.tMax = tOut;
   if (tIn > ray.tMin) ray.tMin = tIn;
-  const CAccelEntry* entries = tree_.bounded_.Items();
-  const uint32_t* refs = references_.Items();
   const bool boxTest = tree_.BoxTest() != 0;
   const uint64_t serial = ray.serial;  // the mailbox writes below cannot change it
   bool hit = false;
-  for (uint32_t i = 0, n = references_.Count(); i < n; ++i) {
-    const CAccelEntry& e = entries[refs[i]];
+  const auto test = [&](const CAccelEntry& e) {
     C3dObject& object = *e.object;
     uint64_t& mailbox = RayMailbox(object);
-    if (mailbox == serial) continue;
+    if (mailbox == serial) return;
     // The box test reaches from here to the nearest hit: a box it misses is missed by the rest of
     // the ray, in every leaf still to come.
     if (boxTest && !slabs.Hits(e.box, ray)) {
       mailbox = serial;
-      continue;
+      return;
     }
     if (CRayAccelerator::TestObject(object, ray)) hit = true;
+  };
+  const uint32_t n = references_.Count();
+  if (leafEntries_.Count() == n) {
+    // The built tree: the leaf's own copies, read one after the other.
+    const CAccelEntry* entries = leafEntries_.Items();
+    for (uint32_t i = 0; i < n; ++i) test(entries[i]);
+  } else {
+    const CAccelEntry* entries = tree_.bounded_.Items();
+    const uint32_t* refs = references_.Items();
+    for (uint32_t i = 0; i < n; ++i) test(entries[refs[i]]);
   }
   ray.tMin = keepMin;
   if (!hit) ray.tMax = keepMax;

@@ -1,12 +1,14 @@
 #pragma once
 // A node of the space-partition tree: a box halved at its midpoint along one axis. An inner node
 // has two children; a leaf holds references to the tree's bounded entries (indices into the
-// tree's frozen entry array, so that an object straddling a split is shared, never copied).
+// tree's frozen entry array, so that an object straddling a split is shared, never copied). A
+// finished leaf also keeps copies of its entries side by side, which its ray loop reads.
 #include <cstddef>
 #include <cstdint>
 
 #include "math/C3dBox.h"
 #include "math/CDynArray.h"
+#include "render/CRayAccelerator.h"
 
 class CBspTree;
 class CRay;
@@ -37,6 +39,8 @@ class CBspNode {
   const C3dBox& Box() const { return box_; }
   CDynArray<uint32_t>& References() { return references_; }
   const CDynArray<uint32_t>& References() const { return references_; }
+  // A finished leaf's entries in the order of its references; empty before the tree is built.
+  const CDynArray<CAccelEntry>& LeafEntries() const { return leafEntries_; }
 
   // Subdivides this node and its children down to the tree's limits; false when a child cannot
   // be made or filled (the node then keeps no children).
@@ -51,6 +55,8 @@ class CBspNode {
   void DeleteChildren();
   // Hands every reference to the child (or both) its entry's box lies in.
   bool Distribute(double mid);
+  // Copies the referenced entries into the leaf's own array; false when it cannot grow.
+  bool GatherLeafEntries();
   bool TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tOut);
 
   uint8_t valid_ = 0;
@@ -61,4 +67,5 @@ class CBspNode {
   CBspNode* right_ = nullptr;
   CBspTree& tree_;
   CDynArray<uint32_t> references_;
+  CDynArray<CAccelEntry> leafEntries_;
 };

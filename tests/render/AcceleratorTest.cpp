@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -249,6 +250,57 @@ TEST(Accelerators, LeafLimitAboveEveryCountKeepsTheRootTheOnlyLeaf) {
   ASSERT_TRUE(Fill(tree, scene));
   EXPECT_GT(tree.NodeCount(), 1u);
   EXPECT_LE(tree.NodeCount(), 63u) << "depth 5 bounds the tree";
+}
+
+// The leaves' ray loop reads copies of their entries: every leaf of a built tree must hold its
+// references' entries in their order, bit for bit, and inner nodes none; a tree filled but not
+// built reads the entries through its references and finds the same hits.
+void ExpectLeafCopies(const CBspTree& tree, const CBspNode* node, uint32_t& leaves) {
+  if (!node->IsLeaf()) {
+    EXPECT_EQ(node->LeafEntries().Count(), 0u);
+    ExpectLeafCopies(tree, node->Left(), leaves);
+    ExpectLeafCopies(tree, node->Right(), leaves);
+    return;
+  }
+  ++leaves;
+  const CDynArray<uint32_t>& refs = node->References();
+  ASSERT_EQ(node->LeafEntries().Count(), refs.Count());
+  for (uint32_t i = 0; i < refs.Count(); ++i) {
+    const CAccelEntry& copy = node->LeafEntries()[i];
+    const CAccelEntry& entry = tree.Bounded(refs[i]);
+    EXPECT_EQ(copy.object, entry.object);
+    EXPECT_EQ(std::memcmp(&copy.box, &entry.box, sizeof(C3dBox)), 0);
+  }
+}
+
+TEST(Accelerators, LeavesHoldCopiesOfTheirEntriesInReferenceOrder) {
+  QSrand(11);
+  RenderTestScene scene;
+  RandomScene(scene, 60, false);
+  CBspTree tree(CBspTree::kJobDepthLimit, CBspTree::kJobLeafLimit);
+  ASSERT_TRUE(Fill(tree, scene));
+  uint32_t leaves = 0;
+  ExpectLeafCopies(tree, tree.Root(), leaves);
+  EXPECT_GT(leaves, 8u);
+
+  // The same objects inserted into a fresh tree that is never built: its root leaf has no copies.
+  CBspTree unbuilt(CBspTree::kJobDepthLimit, CBspTree::kJobLeafLimit);
+  ASSERT_TRUE(unbuilt.Reserve(uint32_t(scene.objects.size())));
+  for (auto& o : scene.objects) ASSERT_TRUE(unbuilt.Insert(o.get()));
+  EXPECT_EQ(unbuilt.Root()->LeafEntries().Count(), 0u);
+  int hits = 0;
+  for (int i = 0; i < 300; ++i) {
+    const C3dVector from = UniformPoint(-30, 30);
+    const C3dVector along = UniformPoint(-1, 1);
+    CRay a = MakeRenderRay(from, along), b = MakeRenderRay(from, along);
+    const bool hitA = tree.Trace(a), hitB = unbuilt.Trace(b);
+    ASSERT_EQ(hitA, hitB) << "ray " << i;
+    if (!hitA) continue;
+    EXPECT_EQ(a.hitObject, b.hitObject) << "ray " << i;
+    EXPECT_EQ(a.hitT, b.hitT) << "ray " << i;
+    ++hits;
+  }
+  EXPECT_GT(hits, 30);
 }
 
 TEST(Accelerators, GroupsGoToTheBackOfALeafOthersToTheFront) {
