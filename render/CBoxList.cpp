@@ -21,7 +21,7 @@ C3dBox EntryBox(C3dObject& object) {
 CBoxList::CBoxList() : entries_(CDynParms(0, kEntryGrowth)) { valid_ = entries_.IsValid() ? 1 : 0; }
 
 bool CBoxList::Insert(C3dObject* object) {
-  const CAccelEntry entry{object, EntryBox(*object)};
+  const CAccelEntry entry = CAccelEntry::Make(object, EntryBox(*object));
   return entries_.Append(&entry, 1);
 }
 
@@ -53,7 +53,7 @@ bool CBoxList::Trace(CRay& ray) {
     if (boxTest_ && !slabs.Hits(e.box, ray)) continue;
     C3dObject& object = *e.object;
     if (!object.IsGroup() && !object.IsUnbounded() && object.IsInside(ray.origin)) continue;
-    if (TestObject(object, ray)) hit = true;
+    if (TestEntry(e, ray)) hit = true;
   }
   return hit;
 }

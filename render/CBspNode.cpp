@@ -163,7 +163,7 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
       mailbox = serial;
       return;
     }
-    if (CRayAccelerator::TestObject(object, ray)) hit = true;
+    if (CRayAccelerator::TestEntry(e, ray)) hit = true;
   };
   const uint32_t n = references_.Count();
   if (leafEntries_.Count() == n) {

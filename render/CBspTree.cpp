@@ -53,7 +53,7 @@ bool CBspTree::Insert(C3dObject* object) {
     At(box.min, i) -= d;
     At(box.max, i) += d;
   }
-  const CAccelEntry entry{object, box};
+  const CAccelEntry entry = CAccelEntry::Make(object, box);
   if (object->IsUnbounded()) return unbounded_.Append(&entry, 1);
   const uint32_t index = bounded_.Count();
   CDynArray<uint32_t>& refs = root_->References();
@@ -103,7 +103,7 @@ bool CBspTree::Trace(CRay& ray) {
   bool hit = false;
   const CAccelEntry* unbounded = unbounded_.Items();
   for (uint32_t i = 0, n = unbounded_.Count(); i < n; ++i)
-    if (TestObject(*unbounded[i].object, ray)) hit = true;
+    if (TestEntry(unbounded[i], ray)) hit = true;
   if (!root_ || bounded_.Count() == 0) return hit;
   double entry = 0.0, exit = 0.0;
   if (!root_->Box().IntersectRay(ray, entry, exit, 0)) return hit;

@@ -16,7 +16,9 @@ constexpr uint32_t kNotPickable = 0x2 | 0x8000000;
 // solids of their own, a negative member too).
 constexpr uint32_t kNotRendered = 0x1 | 0x400000 | 0x10000000;
 
-bool Eligible(C3dObject& object, const CRay& ray) {
+// light: the object is of the light family, asked only when needed.
+template <class IsLight>
+bool Eligible(C3dObject& object, const CRay& ray, IsLight light) {
   const uint32_t flags = object.RenderFlags();
   if (ray.pick) {
     if ((flags & kNotPickable) || object.IsLocked(false) || !object.IsTargetable() || !object.IsShown())
@@ -27,8 +29,7 @@ bool Eligible(C3dObject& object, const CRay& ray) {
     return true;
   }
   if (flags & kNotRendered) return false;
-  if (object.GetFamily() == C3dLight::kLightFamily)
-    return !ray.shadow && (flags & C3dLight::kRenderVisibleLight) != 0;
+  if (light()) return !ray.shadow && (flags & C3dLight::kRenderVisibleLight) != 0;
   return true;
 }
 
@@ -36,8 +37,9 @@ bool Eligible(C3dObject& object, const CRay& ray) {
 // surface reads the hit's surface parameters: other objects may leave them alone (on a sphere
 // they cost more than the crossing itself). A group's hit is shaded by its member, and the views'
 // pick rays read them.
-bool WantsSurfaceParameters(C3dObject& object, const CRay& ray) {
-  if (!ray.wantsSurfaceParameters || ray.pick || object.IsGroup()) return ray.wantsSurfaceParameters != 0;
+template <class IsGroup>
+bool WantsSurfaceParameters(C3dObject& object, const CRay& ray, IsGroup group) {
+  if (!ray.wantsSurfaceParameters || ray.pick || group()) return ray.wantsSurfaceParameters != 0;
   const C3dBaseMaterial* material = object.Material();
   if (!material || !(material->Flags() & C3dBaseMaterial::kTextured)) return false;
   // Shading evaluates exactly the textures of the cache (none without one).
@@ -45,12 +47,11 @@ bool WantsSurfaceParameters(C3dObject& object, const CRay& ray) {
   return cache && cache->ReadsSurfaceParameters();
 }
 
-}  // namespace
-
-bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {
-  if (RayMailbox(object) == ray.serial || !Eligible(object, ray)) return false;
+template <class IsLight, class IsGroup>
+bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
+  if (RayMailbox(object) == ray.serial || !Eligible(object, ray, light)) return false;
   const uint8_t wanted = ray.wantsSurfaceParameters;
-  ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray) ? 1 : 0;
+  ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray, group) ? 1 : 0;
   bool hit = object.FirstHit(ray);
   ray.wantsSurfaceParameters = wanted;
   if (!hit && ray.pick && object.HitTrajectory(ray)) {
@@ -62,4 +63,22 @@ bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {
   ray.nearest = ray.hitT;
   if (ray.hitT < ray.limit) ray.limit = ray.hitT;
   return true;
+}
+
+}  // namespace
+
+CAccelEntry CAccelEntry::Make(C3dObject* object, const C3dBox& box) {
+  return CAccelEntry{object, box, uint8_t(object->GetFamily() == C3dLight::kLightFamily ? 1 : 0),
+                     uint8_t(object->IsGroup() ? 1 : 0)};
+}
+
+bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {
+  return Test(
+      object, ray, [&] { return object.GetFamily() == C3dLight::kLightFamily; },
+      [&] { return object.IsGroup(); });
+}
+
+bool CRayAccelerator::TestEntry(const CAccelEntry& entry, CRay& ray) {
+  return Test(
+      *entry.object, ray, [&] { return entry.light != 0; }, [&] { return entry.group != 0; });
 }

@@ -10,10 +10,15 @@
 class C3dObject;
 class CRay;
 
-// One inserted object and its world box.
+// One inserted object and its world box, with what the object test asks of the object's class,
+// asked once here instead of through two virtual calls for every ray that reaches the object.
 struct CAccelEntry {
+  static CAccelEntry Make(C3dObject* object, const C3dBox& box);
+
   C3dObject* object;
   C3dBox box;
+  uint8_t light;  // of the light family: filtered by the ray's kind
+  uint8_t group;  // a group: its hit is shaded by a member
 };
 
 class CRayAccelerator {
@@ -47,6 +52,8 @@ class CRayAccelerator {
   // first-hit test (and for pick rays the motion-path ribbon). A hit narrows the ray to its
   // distance, so that later tests accept only nearer hits.
   static bool TestObject(C3dObject& object, CRay& ray);
+  // The same for an inserted object, its class answered by the entry.
+  static bool TestEntry(const CAccelEntry& entry, CRay& ray);
 
  protected:
   uint8_t valid_ = 0;

@@ -303,6 +303,41 @@ TEST(Accelerators, LeavesHoldCopiesOfTheirEntriesInReferenceOrder) {
   EXPECT_GT(hits, 30);
 }
 
+// An entry answers the object test's questions about the object's class once, when it is made:
+// its answers must be the class's, and its test the object's own test for every kind of ray.
+TEST(Accelerators, AnEntryAnswersForItsObjectsClass) {
+  RenderTestScene scene;
+  C3dObject* sphere = scene.Place(scene.Adopt(C3dSphere::Create()), C3dVector(0, 0, 5), 1.0);
+  C3dObject* light = scene.Place(scene.Adopt(C3dSphereLight::Create()), C3dVector(0, 0, 5), 1.0);
+  light->SetRenderFlags(C3dLight::kRenderVisibleLight, true);
+  C3dObject* group = scene.Adopt(C3dGroupType::Create());
+  const struct {
+    const char* what;
+    C3dObject* object;
+    bool light, group;
+  } cases[] = {
+      {"a sphere", sphere, false, false},
+      {"a visible light", light, true, false},
+      {"a group", group, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CAccelEntry entry = CAccelEntry::Make(c.object, c.object->QueryWorldBounds());
+    EXPECT_EQ(entry.object, c.object);
+    EXPECT_EQ(entry.light != 0, c.light);
+    EXPECT_EQ(entry.group != 0, c.group);
+    for (bool shadow : {false, true}) {
+      CRay byObject = MakeRenderRay(C3dVector(0.2, 0.1, -5), C3dVector(0, 0, 1));
+      CRay byEntry = MakeRenderRay(C3dVector(0.2, 0.1, -5), C3dVector(0, 0, 1));
+      byObject.shadow = byEntry.shadow = shadow ? 1 : 0;
+      const bool hit = CRayAccelerator::TestObject(*c.object, byObject);
+      EXPECT_EQ(CRayAccelerator::TestEntry(entry, byEntry), hit) << (shadow ? "shadow ray" : "camera ray");
+      EXPECT_EQ(byEntry.hitT, byObject.hitT);
+      EXPECT_EQ(byEntry.wantsSurfaceParameters, byObject.wantsSurfaceParameters);
+    }
+  }
+}
+
 TEST(Accelerators, GroupsGoToTheBackOfALeafOthersToTheFront) {
   RenderTestScene scene;
   C3dObject* left = scene.AddCube(C3dVector(-4, -1, -1), C3dVector(-3.5, 1, 1));
