@@ -1,7 +1,11 @@
 #include "render/CRayAccelerator.h"
 
+#include <typeinfo>
+
 #include "materials/CTextureCache.h"
 #include "math/CRay.h"
+#include "objects/C3dPlane.h"
+#include "objects/C3dSphere.h"
 #include "render/TracerObjectState.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
@@ -47,12 +51,12 @@ bool WantsSurfaceParameters(C3dObject& object, const CRay& ray, IsGroup group) {
   return cache && cache->ReadsSurfaceParameters();
 }
 
-template <class IsLight, class IsGroup>
-bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
+template <class IsLight, class IsGroup, class FirstHit>
+bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group, FirstHit firstHit) {
   if (RayMailbox(object) == ray.serial || !Eligible(object, ray, light)) return false;
   const uint8_t wanted = ray.wantsSurfaceParameters;
   ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray, group) ? 1 : 0;
-  bool hit = object.FirstHit(ray);
+  bool hit = firstHit();
   ray.wantsSurfaceParameters = wanted;
   if (!hit && ray.pick && object.HitTrajectory(ray)) {
     object.SetRibbonHit(true);
@@ -68,17 +72,32 @@ bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
 }  // namespace
 
 CAccelEntry CAccelEntry::Make(C3dObject* object, const C3dBox& box) {
+  const std::type_info& type = typeid(*object);
+  const uint8_t shape = type == typeid(C3dSphere)  ? kSphereShape
+                        : type == typeid(C3dPlane) ? kPlaneShape
+                                                   : kOtherShape;
   return CAccelEntry{object, box, uint8_t(object->GetFamily() == C3dLight::kLightFamily ? 1 : 0),
-                     uint8_t(object->IsGroup() ? 1 : 0)};
+                     uint8_t(object->IsGroup() ? 1 : 0), shape};
 }
 
 bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {
   return Test(
       object, ray, [&] { return object.GetFamily() == C3dLight::kLightFamily; },
-      [&] { return object.IsGroup(); });
+      [&] { return object.IsGroup(); }, [&] { return object.FirstHit(ray); });
 }
 
 bool CRayAccelerator::TestEntry(const CAccelEntry& entry, CRay& ray) {
+  C3dObject& object = *entry.object;
   return Test(
-      *entry.object, ray, [&] { return entry.light != 0; }, [&] { return entry.group != 0; });
+      object, ray, [&] { return entry.light != 0; }, [&] { return entry.group != 0; },
+      [&] {
+        switch (entry.shape) {
+          case CAccelEntry::kSphereShape:
+            return static_cast<C3dSphere&>(object).C3dSphere::FirstHit(ray);
+          case CAccelEntry::kPlaneShape:
+            return static_cast<C3dPlane&>(object).C3dPlane::FirstHit(ray);
+          default:
+            return object.FirstHit(ray);
+        }
+      });
 }
