@@ -1,11 +1,7 @@
 #include "render/CRayAccelerator.h"
 
-#include <typeinfo>
-
 #include "materials/CTextureCache.h"
 #include "math/CRay.h"
-#include "objects/C3dPlane.h"
-#include "objects/C3dSphere.h"
 #include "render/TracerObjectState.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
@@ -51,12 +47,12 @@ bool WantsSurfaceParameters(C3dObject& object, const CRay& ray, IsGroup group) {
   return cache && cache->ReadsSurfaceParameters();
 }
 
-template <class IsLight, class IsGroup, class FirstHit>
-bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group, FirstHit firstHit) {
+template <class IsLight, class IsGroup>
+bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
   if (RayMailbox(object) == ray.serial || !Eligible(object, ray, light)) return false;
   const uint8_t wanted = ray.wantsSurfaceParameters;
   ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray, group) ? 1 : 0;
-  bool hit = firstHit();
+  bool hit = object.FirstHit(ray);
   ray.wantsSurfaceParameters = wanted;
   if (!hit && ray.pick && object.HitTrajectory(ray)) {
     object.SetRibbonHit(true);
@@ -72,32 +68,17 @@ bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group, FirstHit f
 }  // namespace
 
 CAccelEntry CAccelEntry::Make(C3dObject* object, const C3dBox& box) {
-  const std::type_info& type = typeid(*object);
-  const uint8_t shape = type == typeid(C3dSphere)  ? kSphereShape
-                        : type == typeid(C3dPlane) ? kPlaneShape
-                                                   : kOtherShape;
   return CAccelEntry{object, box, uint8_t(object->GetFamily() == C3dLight::kLightFamily ? 1 : 0),
-                     uint8_t(object->IsGroup() ? 1 : 0), shape};
+                     uint8_t(object->IsGroup() ? 1 : 0)};
 }
 
 bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {
   return Test(
       object, ray, [&] { return object.GetFamily() == C3dLight::kLightFamily; },
-      [&] { return object.IsGroup(); }, [&] { return object.FirstHit(ray); });
+      [&] { return object.IsGroup(); });
 }
 
 bool CRayAccelerator::TestEntry(const CAccelEntry& entry, CRay& ray) {
-  C3dObject& object = *entry.object;
   return Test(
-      object, ray, [&] { return entry.light != 0; }, [&] { return entry.group != 0; },
-      [&] {
-        switch (entry.shape) {
-          case CAccelEntry::kSphereShape:
-            return static_cast<C3dSphere&>(object).C3dSphere::FirstHit(ray);
-          case CAccelEntry::kPlaneShape:
-            return static_cast<C3dPlane&>(object).C3dPlane::FirstHit(ray);
-          default:
-            return object.FirstHit(ray);
-        }
-      });
+      *entry.object, ray, [&] { return entry.light != 0; }, [&] { return entry.group != 0; });
 }

@@ -19,10 +19,6 @@ struct CAccelEntry {
   C3dBox box;
   uint8_t light;  // of the light family: filtered by the ray's kind
   uint8_t group;  // a group: its hit is shaded by a member
-  // The object is exactly of one of the common primitive classes (no class derived from them),
-  // whose first-hit test is called directly instead of through the virtual call.
-  uint8_t shape;
-  static constexpr uint8_t kOtherShape = 0, kSphereShape = 1, kPlaneShape = 2;
 };
 
 class CRayAccelerator {

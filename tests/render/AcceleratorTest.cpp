@@ -311,21 +311,14 @@ TEST(Accelerators, AnEntryAnswersForItsObjectsClass) {
   C3dObject* light = scene.Place(scene.Adopt(C3dSphereLight::Create()), C3dVector(0, 0, 5), 1.0);
   light->SetRenderFlags(C3dLight::kRenderVisibleLight, true);
   C3dObject* group = scene.Adopt(C3dGroupType::Create());
-  C3dObject* plane = scene.Adopt(C3dPlane::Create());
-  // A class derived from the sphere keeps its own test: it must not be called as a sphere's.
-  C3dObject* counting = scene.Place(scene.Adopt<CountingSphere>(NewElementWithDefaults<CountingSphere>()),
-                                    C3dVector(0, 0, 5), 1.0);
   const struct {
     const char* what;
     C3dObject* object;
     bool light, group;
-    uint8_t shape;
   } cases[] = {
-      {"a sphere", sphere, false, false, CAccelEntry::kSphereShape},
-      {"a visible light", light, true, false, CAccelEntry::kOtherShape},
-      {"a group", group, false, true, CAccelEntry::kOtherShape},
-      {"a plane", plane, false, false, CAccelEntry::kPlaneShape},
-      {"a class derived from the sphere", counting, false, false, CAccelEntry::kOtherShape},
+      {"a sphere", sphere, false, false},
+      {"a visible light", light, true, false},
+      {"a group", group, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,7 +326,6 @@ TEST(Accelerators, AnEntryAnswersForItsObjectsClass) {
     EXPECT_EQ(entry.object, c.object);
     EXPECT_EQ(entry.light != 0, c.light);
     EXPECT_EQ(entry.group != 0, c.group);
-    EXPECT_EQ(entry.shape, c.shape);
     for (bool shadow : {false, true}) {
       CRay byObject = MakeRenderRay(C3dVector(0.2, 0.1, -5), C3dVector(0, 0, 1));
       CRay byEntry = MakeRenderRay(C3dVector(0.2, 0.1, -5), C3dVector(0, 0, 1));
@@ -344,7 +336,6 @@ TEST(Accelerators, AnEntryAnswersForItsObjectsClass) {
       EXPECT_EQ(byEntry.wantsSurfaceParameters, byObject.wantsSurfaceParameters);
     }
   }
-  EXPECT_EQ(static_cast<CountingSphere*>(counting)->solves, 4) << "its own test, for both rays of both calls";
 }
 
 TEST(Accelerators, GroupsGoToTheBackOfALeafOthersToTheFront) {
