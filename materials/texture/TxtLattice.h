@@ -25,8 +25,10 @@ inline int32_t LatticeFloor(double t) {
 
 inline double LinearWeight(double f) { return f; }
 
+// Always inlined: optimised across files, the compiler otherwise calls it once per coordinate
+// of every octave.
 template <double (*Weight)(double)>
-inline LatticeAxis SplitAxis(double t) {
+[[gnu::always_inline]] inline LatticeAxis SplitAxis(double t) {
   const int32_t i = LatticeFloor(t);
   return {i, Add(i, 1), Weight(Fraction(t, i))};
 }
