@@ -14,6 +14,7 @@ class CElementMessage : public CCFEntryParms {
  public:
   enum Kind : int32_t { kUsed = 0, kDragBegin = 1, kNotify = 2, kDragEnd = 3 };
   enum : uint32_t { kBroadcast = 0x1 };
+  static constexpr int kShellWord = 2;
 
   CElementMessage() : CElementMessage(kUsed, nullptr, nullptr, nullptr, 0) {}
   CElementMessage(int32_t kind, const char* element, const char* cls, const char* group, uint32_t flags);
@@ -29,6 +30,22 @@ class CElementMessage : public CCFEntryParms {
   bool GroupIs(const char* name) const;
   // True when `name` points at this record's own empty text.
   bool IsOwnEmpty(const char* name) const { return name == empty; }
+
+  // The shell's per-message word of the head (word 2), read by its meaning for the message:
+  // the change code of "objinfochanged", a message's variant (a creation's plane flag, the render
+  // option of "new document"), an answer flag, or the action of a memory or time dot (0 store,
+  // 1 clear, 2 go to).
+  int32_t ChangeCode() const { return words[kShellWord]; }
+  void SetChangeCode(int32_t code) { words[kShellWord] = code; }
+  int32_t Variant() const { return words[kShellWord]; }
+  void SetVariant(int32_t value) { words[kShellWord] = value; }
+  int32_t AnswerFlag() const { return words[kShellWord]; }
+  void SetAnswerFlag(int32_t value) { words[kShellWord] = value; }
+  int32_t SenderAction() const { return words[kShellWord]; }
+  void SetSenderAction(int32_t action) { words[kShellWord] = action; }
+  // The word after it: the value of a variant ("new document"'s option value).
+  int32_t VariantValue() const { return words[kShellWord + 1]; }
+  void SetVariantValue(int32_t value) { words[kShellWord + 1] = value; }
 
   int32_t kind = 0;
   uint32_t flags = 0;

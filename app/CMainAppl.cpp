@@ -107,6 +107,7 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
                                [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                  return new (std::nothrow) CTextEditPopup(f, env);
                                });
+  if (wiring_) wiring_(controller_);
   if (int32_t err = controller_.BuildCanvases(dataFolder_)) return Fail("the canvases cannot be built", err);
   if (int32_t err = CreateIOProgress(controller_.Function(), applEnv_.get()))
     return Fail("the progress window cannot be made", err);

@@ -67,6 +67,10 @@ class CMainAppl : public CConsoleAppl {
   const std::string& PrefsName() const { return prefsName_; }
   // Called once the first window is on the screen (the program logs its start-up time).
   void SetFirstWindowHook(std::function<void()> hook) { firstWindowHook_ = std::move(hook); }
+  // What the program adds to the interface before the canvases are built (the factories and the
+  // peers of the folders above the shell); it keeps whatever a test set already.
+  using InterfaceWiring = std::function<void(CUIController&)>;
+  void SetInterfaceWiring(InterfaceWiring wiring) { wiring_ = std::move(wiring); }
   void SetPoolMemory(uint64_t bytes) { poolMemory_ = bytes; }
   uint64_t PoolMemory() const { return poolMemory_; }
   int32_t LastMenu() const { return lastMenu_; }
@@ -88,5 +92,6 @@ class CMainAppl : public CConsoleAppl {
   uint32_t firstWindowAt_ = 0;
   bool classesUp_ = false;
   std::function<void()> firstWindowHook_;
+  InterfaceWiring wiring_;
   uint64_t poolMemory_ = 0;
 };

@@ -100,6 +100,9 @@ class CUIController {
   void SetApplication(CWinAppl* appl) { appl_ = appl; }
   // The factory of a table word; its resource file is opened only when it has one.
   void SetCanvasFactory(int32_t word, Factory factory);
+  bool HasCanvasFactory(int32_t word) const {
+    return word >= 0 && word < kTableWords && bool(factories_[size_t(word)]);
+  }
 
   // Start-up and shut-down.
   int32_t OpenCanvasResources(const std::string& folder, const char* name, int32_t word);

@@ -283,7 +283,7 @@ int32_t CUIController::FilterElementMessage(CElementMessage& m) {
       if (m.NameIs("preferences")) return DoCommand(MakeFourCC("pref"));
       return kResultNotHandled;
     } else if (m.GroupIs("doc window")) {
-      if (m.NameIs("new document")) return NewDocument(m.point1, m.point2, m.words[2], m.words[3]);
+      if (m.NameIs("new document")) return NewDocument(m.point1, m.point2, m.Variant(), m.VariantValue());
       if (m.NameIs("update document dependants")) {
         UpdateDocumentDependants();
         return kResultHandled;

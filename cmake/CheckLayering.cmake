@@ -1,9 +1,12 @@
 cmake_minimum_required(VERSION 3.22)
 # Fails when a folder includes a folder at its own level or above it. The order, lowest first:
 #   quorl, ostrum < math < scene/animation < scene < materials < objects, terrain
-#     < render < files, editing < the interface (app, docwindow, palettes, ...)
-# Folders on one line with a comma share a level and may not include each other; the interface
-# folders are one layer. Both #include "..." and #include <...> are read.
+#     < render < files, editing < app < docwindow < palettes < timeroom < editors < mateditors
+#     < terraineditor < the program (app/main.cpp)
+# Folders on one line with a comma share a level and may not include each other. A lower
+# interface folder reaches a higher one only through a peers interface it declares itself; the
+# program's main file wires them and may include any of them. Both #include "..." and
+# #include <...> are read.
 #   cmake -DROOT=<tree> -P CheckLayering.cmake
 set(levels
   "quorl" "ostrum"
@@ -14,12 +17,17 @@ set(levels
   "objects" "terrain"
   "render"
   "files" "editing"
-  "interface")
-set(ranks 0 0 1 2 3 4 5 5 6 7 7 8)
+  "app" "docwindow" "palettes" "timeroom" "editors" "mateditors" "terraineditor"
+  "program")
+set(ranks 0 0 1 2 3 4 5 5 6 7 7 8 9 10 11 12 13 14 15)
 set(interface app docwindow palettes timeroom editors mateditors terraineditor)
 
 # The layer a path inside the tree belongs to, or "" when it is none of ours.
 function(layer_of path out)
+  if(path STREQUAL "app/main.cpp")
+    set(${out} "program" PARENT_SCOPE)
+    return()
+  endif()
   if(path MATCHES "^scene/animation/")
     set(${out} "scene/animation" PARENT_SCOPE)
     return()
@@ -27,8 +35,6 @@ function(layer_of path out)
   string(REGEX REPLACE "/.*" "" top "${path}")
   if(top STREQUAL path)
     set(${out} "" PARENT_SCOPE)
-  elseif(top IN_LIST interface)
-    set(${out} "interface" PARENT_SCOPE)
   elseif(top IN_LIST levels)
     set(${out} "${top}" PARENT_SCOPE)
   else()
@@ -44,9 +50,9 @@ endfunction()
 
 set(failures "")
 set(checked 0)
-foreach(folder IN LISTS levels interface)
-  # scene/ is read recursively, which covers scene/animation/.
-  if(folder STREQUAL "interface" OR folder STREQUAL "scene/animation")
+foreach(folder IN LISTS levels)
+  # scene/ is read recursively, which covers scene/animation/; app/ covers the program's file.
+  if(folder STREQUAL "program" OR folder STREQUAL "scene/animation")
     continue()
   endif()
   file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp

@@ -14,7 +14,12 @@ set(cases
   "math includes scene in angle form|math/A.h|#include <scene/CHitRecord.h>|broken"
   "objects include scene and animation|objects/A.cpp|#include \"scene/animation/CAnimTrack.h\"|ok"
   "the interface includes the model|app/A.cpp|#include <editing/CUndoRing.h>|ok"
-  "interface folders include each other|docwindow/A.cpp|#include \"app/CMainAppl.h\"|ok"
+  "the document window includes the shell|docwindow/A.cpp|#include \"app/CMainAppl.h\"|ok"
+  "the shell includes the document window|app/A.cpp|#include \"docwindow/CDocWindow.h\"|broken"
+  "the document window includes the palettes|docwindow/A.h|#include <palettes/CTimePalette.h>|broken"
+  "the editors include each other's folder above|editors/A.cpp|#include \"mateditors/B.h\"|broken"
+  "the terrain editor includes the palettes|terraineditor/A.cpp|#include \"palettes/B.h\"|ok"
+  "the program includes the document window|app/main.cpp|#include \"docwindow/CDocWindow.h\"|ok"
   "scene includes itself and system headers|scene/A.cpp|#include <vector>|ok")
 
 set(failed "")
