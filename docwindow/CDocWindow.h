@@ -1,0 +1,291 @@
+#pragma once
+// The document window: at once the program's main window and the open document. It owns the
+// document model (element and object tables, selection list, clock) and makes it current, adds
+// the camera and light tables, the sixteen standard cameras, the sky and the sun, the selection,
+// the edit buffer, the document settings, the view and render pictures, the wireframe view and
+// the render job, and announces every change the rest of the program makes.
+//
+// Views are drawn lazily: Redraw only marks them, and the heartbeat draws once (UpdateView). The
+// render commands only set the render-state word; the heartbeat runs a whole render pass.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/CPaletteCanvas.h"
+#include "editing/CEditBuffer.h"
+#include "editing/CSelection.h"
+#include "files/documents/CDocSettings.h"
+#include "quorl/CTimer.h"
+#include "render/CBspTree.h"
+#include "render/CCameraProjection.h"
+#include "render/CRenderJob.h"
+#include "render/CRenderSettings.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CDocumentServices.h"
+#include "scene/CEditServices.h"
+#include "scene/CObjectTable.h"
+
+class C3dBaseCamera;
+class C3dBaseMaterial;
+class C3dBaseSky;
+class C3dObject;
+class C3dSunLight;
+class CDocWindowPeers;
+class CElement;
+class CImage;
+class CIxText;
+class CUIController;
+class CWireframeView;
+
+class CDocWindow : public CPaletteCanvas, public CDocumentServices, public CEditServices {
+ public:
+  static constexpr const char* kCanvasName = "doc window";
+  static constexpr uint32_t kCanvasOptions = 0x40000000;
+
+  // Display mode word.
+  enum : uint32_t { kSceneView = 0x1, kRenderDisplay = 0x2, kRenderUnderWire = 0x4 };
+  // View dirty bits.
+  enum : uint32_t {
+    kDirtyRedraw = 0x1,
+    kDirtyCamera = 0x4,
+    kDirtyMeshes = 0x8,
+    kDirtyScene = 0x10,
+    kDirtyBlit = 0x20,
+    kDirtyAll = 0xFFFFFFFFu,
+  };
+  // Render-state word.
+  enum : uint32_t { kRenderRequested = 0x1, kRenderCopy = 0x2 };
+  // View flags (the document flags word) beyond the shell's own.
+  enum : uint32_t {
+    kNanoEditMode = 0x80,
+    kNanoShown = 0x100,
+    kWirePreview = 0x200,
+    kPalettesHidden = 0x1000,
+  };
+  // The standard views, then the memory-dot views.
+  enum : int32_t {
+    kMainCamera = 0,
+    kTopCamera = 1,
+    kRightCamera = 2,
+    kFrontCamera = 3,
+    kLeftCamera = 4,
+    kBackCamera = 5,
+    kBottomCamera = 6,
+    kDirectorCamera = 7,
+    kStandardViews = 8,
+    kCameraCount = 16,
+  };
+  static constexpr int32_t kNameCounters = 21;
+  static constexpr int32_t kChicletCount = 10;
+  static constexpr int32_t kMinZoomLevel = -5;
+  static constexpr int32_t kMaxZoomLevel = 3;
+  static constexpr int32_t kMinDisplayedSide = 80;
+  static constexpr uint32_t kFrameColor = 0x808080;
+  static constexpr uint32_t kPatchBorderColor = 0x787878;
+  // Family of the standard views.
+  static constexpr int32_t kViewFamily = 16;
+  // Text lists and texts of the window's resource file.
+  static constexpr int32_t kPresetFolderText = 100;
+  static constexpr int32_t kCategoryList = 101;
+  static constexpr int32_t kPatchMenu = 150;
+
+  // `controller` (optional) answers whether the palettes are hidden.
+  CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
+             const CUIController* controller = nullptr);
+  ~CDocWindow() override;
+
+  // The canvas "doc window" of the resource file, spread over the whole console.
+  int32_t SetupFromResource(CResourceEnv* env) override;
+  // Builds the document: pictures, element table, sky, cameras, ground and sun, heartbeat. 0, 9,
+  // 13, a resource error, or 1 when the transform tool cannot be made.
+  int32_t Initialize(QPoint documentSize, QPoint renderSize);
+  bool IsDocumentSetUp() const { return setUp_; }
+
+  // --- the record -------------------------------------------------------------------------------
+  CDocumentModel& Model() { return model_; }
+  CDocSettings& Settings() { return settings_; }
+  CEditBuffer& EditBuffer() { return editBuffer_; }
+  CSelection& Selection() override { return selection_; }
+  CObjectTable& CameraTable() { return cameras_; }
+  CObjectTable& ObjectTable() { return model_.Objects(); }
+  CObjectTable& LightTable() { return lights_; }
+  C3dBaseCamera* Camera(int32_t index) const;
+  C3dBaseCamera* ViewCamera() const;
+  void SetViewCamera(C3dBaseCamera* camera);
+  C3dBaseSky* Sky() const { return sky_; }
+  C3dSunLight* Sun() const { return sun_; }
+  C3dBaseMaterial* CurrentMaterial() const { return currentMaterial_; }
+  CWireframeView* WireframeView() const { return wire_.get(); }
+  CRenderJob& Job() { return job_; }
+  CRenderSettings& RenderSettings() { return renderSettings_; }
+  CCameraProjection& Projection() { return projection_; }
+  uint32_t ProjectionFlags() const { return projectionFlags_; }
+  CBspTree& BspTree() { return bsp_; }
+  CImage* ViewImage() const { return viewImage_.get(); }
+  CImage* RenderImage() const { return renderImage_.get(); }
+  const std::string& Title() const { return title_; }
+  const std::string& PresetFolder() const { return presetFolder_; }
+  // The program's data folder (the shell's, else the one found beside the program).
+  std::string DataFolder() const;
+  CElement* DocImage() const { return docImage_; }
+  CElement* Chiclet(int32_t i) const { return i >= 0 && i < kChicletCount ? chiclets_[size_t(i)] : nullptr; }
+  CElement* PatchFrame() const { return patch_; }
+
+  uint32_t DisplayMode() const { return displayMode_; }
+  uint32_t DirtyBits() const { return dirty_; }
+  void SetDirtyBits(uint32_t bits) { dirty_ = bits; }
+  uint32_t RenderState() const { return renderState_; }
+  void SetRenderState(uint32_t bits) { renderState_ = bits; }
+  // The document flags, with 0x1000 read from the palette layout.
+  uint32_t DocumentFlags() const;
+  void SetDocumentFlags(uint32_t flags) { docFlags_ = flags & ~kPalettesHidden; }
+  bool Interactive() const { return interactive_; }
+  void SetInteractive(bool on) { interactive_ = on; }
+  uint32_t NameCounter(int32_t entry) const {
+    return entry >= 0 && entry < kNameCounters ? nameCounters_[size_t(entry)] : 0;
+  }
+
+  // Sizes: document (view image) and render image, as width and height.
+  QPoint DocumentSize() const;
+  QPoint RenderSize() const;
+  // The render region of the record (top, left, bottom, right in render pixels).
+  QRect RenderRegion() const;
+  int32_t ZoomLevel() const { return zoomLevel_; }
+  QPoint DisplayedSize() const { return displayed_; }
+  // The shown part of the render image (left, top, right, bottom).
+  QRect SourceRect() const { return source_; }
+  QRect ViewArea() const { return viewArea_; }
+
+  // --- set-up ---------------------------------------------------------------------------------
+  void SetRenderDefaults();
+  int32_t CreateStandardCameras(CElementTable& table);
+  int32_t CreateNamedCamera(C3dBaseCamera*& out, const char* name, CElementTable& table);
+  int32_t SetStandardView(int32_t view);
+  int32_t CreateGroundPlane(bool rebuild);
+  int32_t CreateSun();
+  int32_t LoadDefaultSky();
+  int32_t RebuildObjectLists(bool rebuildAccelerator);
+  int32_t UpdateViewProjection();
+  int32_t SetDocumentSize(QPoint documentSize, QPoint renderSize);
+
+  // --- announcements --------------------------------------------------------------------------
+  void ObjInfoChanged(int32_t how) override;
+  // The same, answering the bus's result.
+  int32_t AnnounceChange(int32_t how);
+  int32_t AddedKey();
+  int32_t AutoKeyMainCamera(int32_t parameter);
+  void ShowWarning(int32_t n);
+
+  // --- naming ---------------------------------------------------------------------------------
+  int32_t FormatObjectName(C3dObject* object, int32_t entry);
+  int32_t AssignDefaultName(C3dObject* object);
+  // The "object names" entry of an object's family and kind; -1 when it has none.
+  static int32_t NameEntryOf(const C3dObject& object);
+  int32_t GetStandardCameraName(const C3dObject* camera, std::string& out);
+  int32_t PickPresetMaterial(int32_t category, C3dBaseMaterial*& out);
+
+  // --- view area and zoom ---------------------------------------------------------------------
+  void SetViewArea(const QRect& area);
+  int32_t CenterImage(bool resetScroll);
+  int32_t ToggleImageMode();
+  int32_t ZoomView(bool zoomIn, bool reset);
+  void Repaint();
+  void HideChiclets();
+
+  // --- view update and time -------------------------------------------------------------------
+  void Redraw(bool withCameraSetup) override { RedrawView(withCameraSetup); }
+  uint32_t RedrawView(bool withCameraSetup);
+  int32_t UpdateView(bool force);
+  int32_t SetTime(double documentTime) override;
+  int32_t EvaluateScene(bool& changed);
+  // Rectangle in view pixels: left, top, right, bottom.
+  int32_t ZoomDirectorToRect(const QRect& rect, bool zoom);
+  int32_t ForgetUndo();
+
+  // --- heartbeat and render -------------------------------------------------------------------
+  int32_t Heartbeat(const CCFEntryParms* parms);
+  int32_t RenderPass();
+  // Drains the input queue while a pass runs: true when the user asks to stop.
+  bool PollRenderInterrupt();
+  // The render buttons and the other tool elements; 26 handled, 0 not this window's.
+  int32_t HandleToolElement(CElementMessage& message);
+  int32_t HandleElementMessage(CElementMessage& message) override;
+  // Whether the last render pass ran interactively (Shift was up when it started).
+  bool LastPassInteractive() const { return lastPassInteractive_; }
+
+  // --- edit services --------------------------------------------------------------------------
+  void Beep() override;
+  int32_t RebuildObjectLists() override { return RebuildObjectLists(true); }
+  void TrackListChanged(C3dAnimElement*) override {}
+  void RedisplayTrack(C3dAnimElement*) override {}
+  bool IsKeyDown(int32_t virtualKey) override;
+  CSplinePoint* LockItem(C3dObject*, const uint32_t[2], int32_t& kind) override {
+    kind = 0;
+    return nullptr;
+  }
+  void UnlockItem(C3dObject*, const uint32_t[2]) override {}
+  int32_t CopyCommonAttributes(C3dObject* from, C3dObject* to) override;
+  const char* ResourceText(const char* name) override;
+
+  // Deletes every element of the document (the shell's shut-down).
+  void ClearDocument();
+
+ protected:
+  void Draw(const QRect& area) override;
+
+ private:
+  static int32_t HeartbeatProc(void* window, CCFEntryParms* parms);
+  static int32_t DrawDocImage(CElement* element, CImage& dest, const QRect& area);
+  int32_t MakePicture(std::unique_ptr<CImage>& out, QPoint size, bool fill);
+  bool IsOrthographicView(const C3dObject* camera) const;
+  void SetSkyOrthographicFlag();
+  void ApplyViewFamily(C3dObject& object, int32_t family);
+  int32_t PrepareRender();
+  int32_t RunPasses();
+  int32_t RenderButton(const CElementMessage& message);
+  void PaintAround(CImage& dest, const QRect& area);
+  int32_t ZoomImage(bool zoomIn, bool reset);
+  int32_t ZoomCamera(bool zoomIn, bool reset);
+
+  CDocWindowPeers* peers_;
+  const CUIController* controller_;
+  CDocumentModel model_;
+  CDocSettings settings_;
+  CEditBuffer editBuffer_;
+  CObjectTable cameras_;
+  CObjectTable lights_;
+  ::CSelection selection_;
+  std::unique_ptr<CWireframeView> wire_;
+  CCameraProjection projection_;
+  uint32_t projectionFlags_ = 0;
+  CRenderSettings renderSettings_{CRenderSettings::kDefaultOptions};
+  CRenderJob job_{1, 1, 6, 0};
+  CBspTree bsp_{5, 5};
+  std::unique_ptr<CImage> viewImage_;
+  std::unique_ptr<CImage> renderImage_;
+  std::array<C3dBaseCamera*, kCameraCount> standard_{};
+  C3dBaseSky* sky_ = nullptr;
+  C3dSunLight* sun_ = nullptr;
+  C3dBaseMaterial* currentMaterial_ = nullptr;
+  std::string title_;
+  std::string presetFolder_;
+  std::unique_ptr<CIxText> categories_;
+  std::array<uint32_t, kNameCounters> nameCounters_{};
+  bool setUp_ = false;
+  bool joinedHeartbeat_ = false;
+  bool interactive_ = false;
+  bool lastPassInteractive_ = true;
+  uint32_t displayMode_ = 0;
+  uint32_t dirty_ = kDirtyAll;
+  uint32_t renderState_ = 0;
+  uint32_t docFlags_ = 0;
+  QRect viewArea_{};
+  int32_t zoomLevel_ = 0;
+  QPoint displayed_{};
+  QRect source_{};
+  CElement* docImage_ = nullptr;
+  std::array<CElement*, kChicletCount> chiclets_{};
+  CElement* patch_ = nullptr;
+  CTimer elapsed_;
+};
