@@ -97,7 +97,7 @@ bool C3dPath::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
   const PathKnot* k = table->Items();
   PrepareDrawingFrame(k, n);
   const C3dMatrix& toView = view.CurrentMatrix();
-  // A sample's point and its two rail points in view space.
+  // A sample's point and its two rail points in world space.
   auto place = [&](const C3dVector& point, const C3dVector& side, C3dVector& at, C3dVector& offset) {
     C3dVector beside;
     toView.TransformPoint(point, at);

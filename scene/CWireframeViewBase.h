@@ -16,8 +16,8 @@ class CWireframeViewBase {
   virtual ~CWireframeViewBase() = default;
 
   // One segment, clipped at the near plane, projected and depth-cued with the pen colour. The
-  // points are in the current object's space (CurrentMatrix), or in view space when inViewSpace.
-  virtual void DrawLine(const C3dVector& from, const C3dVector& to, bool inViewSpace) = 0;
+  // points are in the current object's space (CurrentMatrix), or in world space when inWorld.
+  virtual void DrawLine(const C3dVector& from, const C3dVector& to, bool inWorld) = 0;
   // The pixel of a world point.
   virtual void ProjectPoint(const C3dVector& world, int32_t& x, int32_t& y) = 0;
   // True when the world point lies more than 0.01 in front of the view camera.

@@ -22,8 +22,8 @@ class PenRecordingView : public RecordingWireView {
     SetLinePen(&pen_);
     SetPerspectiveLineColor(0x123456);
   }
-  void DrawLine(const C3dVector& from, const C3dVector& to, bool inViewSpace) override {
-    RecordingWireView::DrawLine(from, to, inViewSpace);
+  void DrawLine(const C3dVector& from, const C3dVector& to, bool inWorld) override {
+    RecordingWireView::DrawLine(from, to, inWorld);
     perspective.push_back(PerspectiveLineColor());
     dashes.push_back(pen_.dashMask);
   }

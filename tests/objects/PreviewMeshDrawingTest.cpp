@@ -117,7 +117,7 @@ TEST_F(PreviewMeshes, DrawnLinesAreTheMeshEdges) {
     const CPreviewEdge e = mesh.Edges()[i];
     EXPECT_EQ(view.lines[i].from.y, mesh.Vertices()[e.first].y);
     EXPECT_EQ(view.lines[i].to.x, mesh.Vertices()[e.second].x);
-    EXPECT_FALSE(view.lines[i].inViewSpace);
+    EXPECT_FALSE(view.lines[i].inWorld);
   }
 }
 

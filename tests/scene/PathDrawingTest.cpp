@@ -48,7 +48,7 @@ TEST_F(PathDrawingTest, TwoKnotsDrawBothRailsAndTheRungsOfTheLastSegment) {
   }
   ASSERT_EQ(int(view.lines.size()), samples * 3 + (samples + 1) / 2);
   for (const auto& line : view.lines) {
-    EXPECT_TRUE(line.inViewSpace);
+    EXPECT_TRUE(line.inWorld);
     for (const C3dVector* p : {&line.from, &line.to}) {
       // Every point lies 0.15 beside the path, which runs along x at z = -10 in the view.
       EXPECT_NEAR(std::hypot(p->y, p->z + 10.0), 0.15, 1e-9);

@@ -11,13 +11,13 @@ class RecordingWireView : public CWireframeViewBase {
  public:
   struct Line {
     C3dVector from, to;
-    bool inViewSpace;
+    bool inWorld;
     C3dMatrix matrix;
     uint32_t color;
   };
 
-  void DrawLine(const C3dVector& from, const C3dVector& to, bool inViewSpace) override {
-    lines.push_back({from, to, inViewSpace, CurrentMatrix(), PenColor()});
+  void DrawLine(const C3dVector& from, const C3dVector& to, bool inWorld) override {
+    lines.push_back({from, to, inWorld, CurrentMatrix(), PenColor()});
   }
   // Pixel = (100 + 10 x, 100 - 10 y), truncated.
   void ProjectPoint(const C3dVector& world, int32_t& x, int32_t& y) override {

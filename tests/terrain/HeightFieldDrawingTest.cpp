@@ -40,7 +40,7 @@ TEST_F(HeightFieldDrawing, RowsAndColumnsByDetail) {
     RecordingWireView view;
     ASSERT_TRUE(field->DrawWireframe(view, c.detail, false)) << c.n;
     EXPECT_EQ(view.lines.size(), c.lines) << c.n;
-    for (const auto& line : view.lines) EXPECT_FALSE(line.inViewSpace);
+    for (const auto& line : view.lines) EXPECT_FALSE(line.inWorld);
   }
   // The first row's last segment along x of the 128 terrain: samples 124 to 127 of row 0.
   const std::vector<uint16_t> s = terraintest::MakeTerrain(128, 3);
