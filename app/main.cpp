@@ -15,6 +15,7 @@
 #include "app/CMainAppl.h"
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
+#include "docwindow/CProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
 #include "quorl/sdl/CSdlBackend.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   const uint64_t memory = PhysicalMemoryForPool();
   CMainAppl appl(std::move(backend), width, height, &instance);
   appl.SetPoolMemory(memory);
+  // The interface above the shell: the document window and the program's peers.
+  CProgramPeers peers(appl.Controller());
+  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
   if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()
                                                                 : instance.InstanceFolder()) != 0)
     std::fprintf(stderr, "tarnvale: no private folder for spool files; spooled memory stays in memory\n");

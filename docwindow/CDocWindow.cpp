@@ -25,7 +25,7 @@ namespace {
 
 // The element names of the chiclets, in the order of the window's array.
 constexpr const char* kChicletNames[CDocWindow::kChicletCount] = {
-    "mat chiclet",    "attr chiclet",  "edit chiclet",     "group chiclet",     "ungroup chiclet",
+    "mat chiclet",    "attr chiclet",    "edit chiclet",      "group chiclet",  "ungroup chiclet",
     "family chiclet", "land up chiclet", "land down chiclet", "target chiclet", "link chiclet"};
 
 }  // namespace
@@ -36,6 +36,7 @@ CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWind
   projection_.matrix.SetIdentity();
   projection_.ClearFilmWindow();
   wire_ = std::unique_ptr<CWireframeView>(new (std::nothrow) CWireframeView(&editBuffer_));
+  if (wire_) wire_->SetDocument(this);
   selection_.SetTables(&model_.Objects(), &model_.Selection());
   model_.SetServices(this);
   model_.SetEditServices(this);
@@ -75,7 +76,9 @@ C3dBaseCamera* CDocWindow::Camera(int32_t index) const {
   return index >= 0 && index < kCameraCount ? standard_[size_t(index)] : nullptr;
 }
 
-C3dBaseCamera* CDocWindow::ViewCamera() const { return static_cast<C3dBaseCamera*>(model_.CurrentViewCamera()); }
+C3dBaseCamera* CDocWindow::ViewCamera() const {
+  return static_cast<C3dBaseCamera*>(model_.CurrentViewCamera());
+}
 
 void CDocWindow::SetViewCamera(C3dBaseCamera* camera) {
   model_.SetCurrentViewCamera(camera);

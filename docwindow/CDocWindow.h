@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/CPaletteCanvas.h"
+#include "app/CUIController.h"
+#include "docwindow/CWireframeDocument.h"
 #include "editing/CEditBuffer.h"
 #include "editing/CSelection.h"
 #include "files/documents/CDocSettings.h"
@@ -38,7 +40,10 @@ class CIxText;
 class CUIController;
 class CWireframeView;
 
-class CDocWindow : public CPaletteCanvas, public CDocumentServices, public CEditServices {
+class CDocWindow : public CPaletteCanvas,
+                   public CDocumentServices,
+                   public CEditServices,
+                   public CWireframeDocument {
  public:
   static constexpr const char* kCanvasName = "doc window";
   static constexpr uint32_t kCanvasOptions = 0x40000000;
@@ -228,6 +233,12 @@ class CDocWindow : public CPaletteCanvas, public CDocumentServices, public CEdit
   int32_t CopyCommonAttributes(C3dObject* from, C3dObject* to) override;
   const char* ResourceText(const char* name) override;
 
+  // --- what the wireframe view reads and writes ------------------------------------------------
+  bool LinkDragActive() const override { return linkDrag_; }
+  int32_t EditSpace() const override { return editSpace_; }
+  void SetSelectionBox(const C3dBox& box) override { selectionBox_ = box; }
+  const C3dBox& SelectionBox() const { return selectionBox_; }
+
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
 
@@ -288,4 +299,7 @@ class CDocWindow : public CPaletteCanvas, public CDocumentServices, public CEdit
   std::array<CElement*, kChicletCount> chiclets_{};
   CElement* patch_ = nullptr;
   CTimer elapsed_;
+  bool linkDrag_ = false;
+  int32_t editSpace_ = 0;
+  C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
 };

@@ -8,6 +8,7 @@
 #include "files/PresetPaths.h"
 #include "files/documents/ElementFactory.h"
 #include "math/CMath.h"
+#include "objects/C3dBaseCamera.h"
 #include "quorl/CIxText.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
@@ -97,9 +98,11 @@ int32_t CDocWindow::FormatObjectName(C3dObject* object, int32_t entry) {
   const int32_t number = int32_t(nameCounters_[size_t(entry)]++);
   const std::string name = FormatNumbered(MacToWindows(names.Text(entry)).c_str(), number);
   C3dElement* found = nullptr;
-  const bool taken = model_.Elements().FindNameFrom(name.c_str(), found, false) == kResultOK && found != object;
+  const bool taken =
+      model_.Elements().FindNameFrom(name.c_str(), found, false) == kResultOK && found != object;
   if (taken) return object->MakeUniqueName(name.c_str());
-  return object->SetName(name.c_str());
+  object->SetName(name.c_str());
+  return 0;
 }
 
 int32_t CDocWindow::AssignDefaultName(C3dObject* object) {

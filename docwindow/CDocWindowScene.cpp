@@ -7,7 +7,7 @@
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
-#include "docwindow/FamilyTable.h"
+#include "docwindow/CFamilyTable.h"
 #include "materials/C3dBaseTexture.h"
 #include "materials/C3dTexture.h"
 #include "objects/C3dBaseCamera.h"
@@ -20,6 +20,7 @@
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
+#include "render/sky/CSkyParams.h"
 #include "scene/C3dBaseMaterial.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct StandardView {
 };
 
 // Views 1-6; 0 and 7 are placed apart (their transforms are reset first).
-constexpr StandardView kOrthoViews[7] = {
+const StandardView kOrthoViews[7] = {
     {C3dVector(0, 0, 0), 0, 0, 0, 0, 0},
     {C3dVector(0, 500, 0), kQuarterTurn, 0, kNarrowField, 5.0, 0.5},
     {C3dVector(500, 1, 0), 0, -kQuarterTurn, kNarrowField, 1.0, 0.5},
@@ -67,7 +68,7 @@ void SetTranslation(C3dMatrix& m, const C3dVector& v) {
 
 void CDocWindow::ApplyViewFamily(C3dObject& object, int32_t family) {
   object.SetNamingKind(family);
-  object.SetWireColor(FamilyTable::WireColor(family));
+  object.SetWireColor(CFamilyTable::Shared().Color(family));
 }
 
 int32_t CDocWindow::CreateNamedCamera(C3dBaseCamera*& out, const char* name, CElementTable& table) {
@@ -83,10 +84,7 @@ int32_t CDocWindow::CreateNamedCamera(C3dBaseCamera*& out, const char* name, CEl
     return err;
   }
   camera->SetDefaults();
-  if (int32_t err = camera->SetName(name)) {
-    table.Remove(camera, true, false);
-    return err;
-  }
+  camera->SetName(name);
   out = camera;
   return 0;
 }
@@ -182,7 +180,7 @@ int32_t CDocWindow::CreateGroundPlane(bool rebuild) {
   if (model_.Clock().autoKey) {
     model_.Clock().ExtendDuration();
     bool changed = false;
-    if (int32_t err = plane->SetKeyRange(0.0, changed, 0, plane->GetParamCount() - 1)) return err;
+    if (int32_t err = plane->SetKey(0.0, changed, -1)) return err;
   }
   if (int32_t err = CreateSun()) return err;
   return rebuild ? RebuildObjectLists(true) : 0;
@@ -244,7 +242,10 @@ int32_t CDocWindow::LoadDefaultSky() {
   if (model_.Clock().autoKey) {
     model_.Clock().ExtendDuration();
     bool changed = false;
-    if (int32_t err = sky_->SetKeyRange(0.0, changed, 0, 42)) return err;
+    // Parameters 0 to 42, those that are animated at all.
+    for (int32_t p = 0; p <= 42 && p < sky_->GetParamCount(); ++p)
+      if (CSkyParams::HasTrack(p))
+        if (int32_t err = sky_->SetKey(0.0, changed, p)) return err;
   }
   return 0;
 }
@@ -268,7 +269,7 @@ int32_t CDocWindow::RebuildObjectLists(bool rebuildAccelerator) {
       ok = model_.Objects().Append(object, 1);
     else if (family == C3dBaseCamera::kCameraFamily)
       ok = cameras_.Append(object, 1);
-    else if (family == C3dLight::kFamily)
+    else if (family == C3dLight::kLightFamily)
       ok = lights_.Append(object, 1) && model_.Objects().Append(object, 1);
     if (!ok) return kResultOutOfMemory;
   }

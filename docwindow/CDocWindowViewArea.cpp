@@ -50,8 +50,7 @@ int32_t CDocWindow::CenterImage(bool resetScroll) {
     overflowX = displayed_.x > aw;
     overflowY = displayed_.y > ah;
   }
-  const int32_t left =
-      overflowX || shown.x >= aw ? viewArea_.left : viewArea_.left + aw / 2 - shown.x / 2;
+  const int32_t left = overflowX || shown.x >= aw ? viewArea_.left : viewArea_.left + aw / 2 - shown.x / 2;
   const int32_t top = overflowY || shown.y >= ah ? viewArea_.top : viewArea_.top + ah / 2 - shown.y / 2;
   docImage_->SetLocation({left, top, left + shown.x, top + shown.y});
   Invalidate();

@@ -1,0 +1,16 @@
+#pragma once
+// The document window's answer to the render passes' question: the full poll drains the input
+// queue through the window (stop keys, a click in front, 'M' minimises); the quick look only asks
+// whether a press or a key waits.
+#include "render/CRenderInterrupt.h"
+
+class CDocWindow;
+
+class CDocRenderInterrupt : public CRenderInterrupt {
+ public:
+  explicit CDocRenderInterrupt(CDocWindow& window) : window_(window) {}
+  bool Stop(bool dispatch) override;
+
+ private:
+  CDocWindow& window_;
+};

@@ -1,0 +1,172 @@
+// The heartbeat of the document window and the render pass it runs: a render command only asks
+// (render-state word); the next heartbeat prepares the job and runs the passes in that one call,
+// polling the input queue so that a key or a click stops it where the job can resume.
+#include <algorithm>
+
+#include "app/CUIController.h"
+#include "docwindow/CDocRenderInterrupt.h"
+#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocWindowPeers.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/GroupOperations.h"
+#include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
+#include "quorl/CProgress.h"
+#include "quorl/CWinAppl.h"
+#include "quorl/QuorlBeep.h"
+#include "quorl/QuorlResults.h"
+#include "render/CRenderPasses.h"
+#include "render/CRenderTarget.h"
+#include "render/SkyAccess.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+
+// Keys the passes answer: these stop a render, these minimise the program meanwhile.
+constexpr int32_t kVkMinimise = 0x4D;  // 'M'
+constexpr int32_t kVkKeypadMinus = 0x6D;
+
+struct Sampling {
+  int32_t mode, count;
+};
+// By the document's anti-aliasing setting 0-3.
+constexpr Sampling kSampling[4] = {{1, 1}, {0, 1}, {5, 4}, {8, 1}};
+
+// The BSP tree's limits by the document's partition setting 0-2.
+constexpr uint32_t kBspLimits[3][2] = {{0xFFFFFFFFu, 0}, {3, 8}, {5, 10}};
+
+}  // namespace
+
+int32_t CDocWindow::HeartbeatProc(void* window, CCFEntryParms* parms) {
+  return static_cast<CDocWindow*>(window)->Heartbeat(parms);
+}
+
+int32_t CDocWindow::Heartbeat(const CCFEntryParms* parms) {
+  if (parms && parms->words[1] != 0) return 0;
+  if (Level() != Function().ModalLevel() || !Visible()) return 0;
+  if (displayMode_ & kSceneView) {
+    if (dirty_) return UpdateView(false);
+    return 0;
+  }
+  if (displayMode_ & kRenderDisplay) {
+    const int32_t result = renderState_ ? RenderPass() : 0;
+    if (patch_ && patch_->IsShown()) patch_->Invalidated();
+    return result;
+  }
+  return 0;
+}
+
+int32_t CDocWindow::PrepareRender() {
+  CObjectTable& objects = model_.Objects();
+  if (!PrepareGroupsForRender(objects) || !job_.ComputeSceneBounds(true)) return kResultOutOfMemory;
+  if (renderSettings_.options & CRenderSettings::kOwnBspTree) {
+    const int32_t quality = std::clamp(settings_.Record().partition, 0, 2);
+    bsp_.SetLimits(kBspLimits[quality][0], kBspLimits[quality][1]);
+    job_.SwapAccelerator(&bsp_);
+  }
+  if (!job_.BuildAccelerator()) return kResultOutOfMemory;
+  if (int32_t err = job_.PrepareMaterials()) return err;
+  const int32_t aa = settings_.Record().antiAliasing;
+  if (aa >= 0 && aa <= 3) {
+    job_.samplingMode = kSampling[aa].mode;
+    job_.n = kSampling[aa].count;
+  }
+  renderSettings_.sky = sky_;
+  SetSkyOrthographicFlag();
+  return PrepareJobSky(job_);
+}
+
+int32_t CDocWindow::RunPasses() {
+  CAppl* appl = CAppl::Appl();
+  // A press that asked for the render must not stop it.
+  if (appl) {
+    while (appl->ButtonStillDown()) {}
+    appl->FlushQueue();
+  }
+  DocSettingsRecord& record = settings_.Record();
+  const QPoint size = RenderSize();
+  int32_t* area = record.renderArea;
+  area[0] = std::max(area[0], 0);
+  area[1] = std::max(area[1], 0);
+  area[2] = std::min(area[2], size.y);
+  area[3] = std::min(area[3], size.x);
+  CRenderTarget target(renderImage_.get(), QRect{});
+  target.destination = &DrawingDest();
+  job_.target = &target;
+  CRenderPasses::Rects rects{RenderRegion(), source_, docImage_ ? docImage_->PhLocation() : QRect{}};
+  CProgress progress(1);
+  job_.stats.Reset();
+  elapsed_.Start();
+  const bool interactive = !(appl && appl->ShiftDown());
+  lastPassInteractive_ = interactive;
+  CDocRenderInterrupt interrupt(*this);
+  CRenderPasses passes(job_, interrupt, &progress);
+  const int32_t result = (renderSettings_.options & CRenderSettings::kAdaptivePass)
+                             ? passes.AdaptivePass(rects)
+                             : passes.ProgressivePass(interactive, rects);
+  job_.target = nullptr;
+  if (docImage_) docImage_->Invalidated();
+  if (peers_) peers_->ClearRenderButtonHighlight();
+  return result;
+}
+
+int32_t CDocWindow::RenderPass() {
+  int32_t result = 0;
+  CAppl* appl = CAppl::Appl();
+  const bool requested = renderState_ & kRenderRequested;
+  if (requested) {
+    UpdateViewProjection();
+    if (C3dBaseCamera* camera = ViewCamera()) job_.SetCameraMatrix(*camera);
+    model_.Objects().UpdateInverseMatrices();
+    CRayAccelerator* own = job_.Accelerator();
+    docFlags_ |= kDocChanged;
+    const bool wasBusy = appl && appl->PointerBusy();
+    if (appl && !wasBusy) appl->SetPointerBusy();
+    result = PrepareRender();
+    // A failed preparation is told once (the heartbeat's answer) and not retried: the request
+    // goes with it.
+    if (result == 0) result = RunPasses();
+    if (job_.Accelerator() != own) job_.SwapAccelerator(own);
+    if (appl && !wasBusy) appl->SetPointerReady();
+  }
+  if ((renderState_ & kRenderCopy) && docImage_) docImage_->Invalidated();
+  renderState_ = 0;
+  if (requested && result == 0 && settings_.Record().report && peers_) {
+    QuorlBeep_();
+    job_.stats.Finish(uint32_t(elapsed_.DeltaSeconds()));
+    Invalidate();
+    UpdateIfVisible();
+    if (int32_t err = peers_->ShowRenderReport(settings_, job_.stats)) return err;
+  }
+  return result;
+}
+
+bool CDocWindow::PollRenderInterrupt() {
+  CConsole* console = Console();
+  if (!console) return false;
+  console->Poll();
+  CAppl* appl = CAppl::Appl();
+  bool stop = false;
+  CEvent event;
+  while (console->TakeEvent(CEvent::kAllMask, event)) {
+    switch (event.kind) {
+      case CEvent::kKeyDown:
+        if (event.key == kVkMinimise || event.key == kVkKeypadMinus) {
+          if (auto* win = dynamic_cast<CWinAppl*>(appl)) win->Minimise();
+          return false;
+        }
+        return event.key == kVkSpace || event.key == kVkEscape || event.key == kVkReturn;
+      case CEvent::kKeyUp:
+      case CEvent::kPointerMove:
+      case CEvent::kButtonUp:
+        break;
+      case CEvent::kButtonDown:
+        stop = console->IsFrontProcess();
+        break;
+      default:
+        console->Dispatch(event);
+        break;
+    }
+  }
+  return stop;
+}

@@ -1,0 +1,48 @@
+// The window's own buttons: the three render buttons ask the next heartbeat for a render in the
+// render display.
+#include <cstring>
+
+#include "docwindow/CDocWindow.h"
+#include "quorl/CElement.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+
+constexpr const char* kRenderAll = "render all button";
+constexpr const char* kResumeRender = "resume render button";
+constexpr const char* kClearAndRender = "clear & render button";
+
+}  // namespace
+
+int32_t CDocWindow::RenderButton(const CElementMessage& message) {
+  displayMode_ |= kRenderDisplay;
+  if (displayMode_ & kSceneView) {
+    displayMode_ &= ~kSceneView;
+    HideChiclets();
+    SetViewArea(viewArea_);
+  }
+  renderState_ |= kRenderRequested;
+  if (message.NameIs(kRenderAll)) {
+    if (patch_) patch_->Hide(false);
+    const QPoint size = RenderSize();
+    int32_t* area = settings_.Record().renderArea;
+    area[0] = 0;
+    area[1] = 0;
+    area[2] = size.y;
+    area[3] = size.x;
+  }
+  if (!message.NameIs(kResumeRender)) job_.RestartPasses();
+  Invalidate();
+  return kResultHandled;
+}
+
+int32_t CDocWindow::HandleToolElement(CElementMessage& message) {
+  if (message.NameIs(kRenderAll) || message.NameIs(kResumeRender) || message.NameIs(kClearAndRender))
+    return RenderButton(message);
+  return 0;
+}
+
+int32_t CDocWindow::HandleElementMessage(CElementMessage& message) {
+  if (int32_t result = HandleToolElement(message)) return result;
+  return CPaletteCanvas::HandleElementMessage(message);
+}

@@ -1,0 +1,144 @@
+// Keeping the main view current: marking it dirty, drawing what the dirty bits ask for, moving
+// the document clock with the scene after it, the director's zoom to a rectangle and forgetting
+// the last undo.
+#include <new>
+
+#include "docwindow/CDocWindow.h"
+#include "docwindow/CWireframeView.h"
+#include "editing/CNullUndo.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dSunLight.h"
+#include "objects/ObjectClasses.h"
+#include "quorl/CAppl.h"
+#include "quorl/QuorlResults.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+
+constexpr int32_t kSmallestTarget = 8;  // a view this narrow or low is not drawn
+constexpr double kLargestDirectorZoomOut = 150.0;
+
+}  // namespace
+
+uint32_t CDocWindow::RedrawView(bool withCameraSetup) {
+  if (displayMode_ & kRenderDisplay) {
+    displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
+    CenterImage(false);
+    Invalidate();
+    UpdateIfVisible();
+  }
+  dirty_ |= kDirtyRedraw;
+  if (withCameraSetup) dirty_ |= kDirtyCamera;
+  dirty_ |= kDirtyScene | kDirtyBlit;
+  return dirty_;
+}
+
+int32_t CDocWindow::UpdateView(bool) {
+  CImage* target = viewImage_.get();
+  if (!target || !target->IsValid() || !wire_) return kResultOutOfMemory;
+  wire_->SetDestination(target);
+  if (dirty_ & kDirtyCamera) {
+    if (int32_t err = wire_->SetupCamera()) return err;
+    dirty_ &= ~kDirtyCamera;
+  }
+  if (dirty_ & kDirtyMeshes) {
+    dirty_ &= ~kDirtyMeshes;
+    if (int32_t err =
+            RebuildClassPreviewMeshes(uint32_t(wire_->SelectedDetail()), uint32_t(wire_->InteractiveDetail()),
+                                      uint32_t(wire_->FullDetail())))
+      return err;
+  }
+  if (target->Width() <= kSmallestTarget || target->Height() <= kSmallestTarget) return 0;
+  CAppl* appl = CAppl::Appl();
+  if (dirty_ & kDirtyScene) {
+    if ((displayMode_ & kRenderUnderWire) && renderImage_)
+      target->Blit(*renderImage_, renderImage_->Bounds(), 0, 0);
+    else
+      wire_->ClearBackground();
+    const bool busy = !interactive_ && appl && !appl->PointerBusy();
+    if (busy) appl->SetPointerBusy();
+    const int32_t err = wire_->DrawScene(interactive_ ? 1 : 0);
+    if (busy) appl->SetPointerReady();
+    dirty_ &= ~kDirtyScene;
+    if (err) return err;
+    if (!interactive_ && selection_.Count() == 0) HideChiclets();
+  }
+  if ((dirty_ & kDirtyBlit) && Visible() && docImage_) {
+    docImage_->Invalidated();
+    dirty_ &= ~kDirtyBlit;
+  }
+  dirty_ = 0;
+  return 0;
+}
+
+int32_t CDocWindow::EvaluateScene(bool& changed) {
+  const double t = model_.Clock().documentTime;
+  if (!(CDocumentModel::AnimationMode() & 1)) {
+    if (sky_)
+      if (int32_t err = sky_->Evaluate(t, changed, -1)) return err;
+    if (sun_)
+      if (int32_t err = sun_->Evaluate(t, changed, -1)) return err;
+  }
+  CObjectTable& objects = model_.Objects();
+  C3dObject* main = Camera(kMainCamera);
+  bool tracking = false;
+  for (uint32_t i = 0; i < objects.Count(); ++i) {
+    C3dObject* object = objects.At(i);
+    if (!object) continue;
+    if (object == main || !object->GetParent())
+      if (int32_t err = object->Evaluate(t, changed, -1)) return err;
+    tracking = tracking || object->TrackTarget() != nullptr;
+  }
+  if (tracking)
+    for (uint32_t i = 0; i < objects.Count(); ++i)
+      if (C3dObject* object = objects.At(i); object && !object->GetParent()) object->RefreshTracking();
+  return 0;
+}
+
+int32_t CDocWindow::SetTime(double documentTime) {
+  model_.Clock().SetTime(documentTime);
+  bool changed = false;
+  if (int32_t err = EvaluateScene(changed)) return err;
+  RedrawView(true);
+  UpdateViewProjection();
+  UpdateView(false);
+  CElementMessage message(CElementMessage::kUsed, "time palette", nullptr, "docwindow",
+                          CElementMessage::kBroadcast);
+  return Function().Broadcast(message);
+}
+
+int32_t CDocWindow::ZoomDirectorToRect(const QRect& r, bool zoom) {
+  C3dBaseCamera* camera = ViewCamera();
+  if (!camera || camera != Camera(kDirectorCamera)) return kResultOutOfMemory;
+  const double zx = camera->ZoomX(), zy = camera->ZoomY();
+  if (zoom && !(1.0 / zx >= kLargestDirectorZoomOut) && !(1.0 / zy >= kLargestDirectorZoomOut)) {
+    const QPoint size = RenderSize();
+    const double W = size.x, H = size.y;
+    const int32_t cx = size.x / 2, cy = size.y / 2;
+    const int32_t lx = int32_t(cx - zx * W * camera->PanX());
+    const int32_t ly = int32_t(cy - zy * H * camera->PanY());
+    const int32_t left = int32_t(lx - zx * (cx - r.left));
+    const int32_t right = int32_t(lx - zx * (cx - r.right));
+    const int32_t top = int32_t(ly - zy * (cy - r.top));
+    const int32_t bottom = int32_t(ly - zy * (cy - r.bottom));
+    const double z = std::max((bottom - top) / H, (right - left) / W);
+    if (z > 0.0) {
+      camera->SetZoom(z, z);
+      camera->SetPan(-((((left + right) / 2) - cx) / W) / z, -((((top + bottom) / 2) - cy) / H) / z);
+    }
+  }
+  UpdateViewProjection();
+  RedrawView(true);
+  AnnounceChange(1);
+  return 0;
+}
+
+int32_t CDocWindow::ForgetUndo() {
+  auto* action = new (std::nothrow) CNullUndo();
+  if (!action) return kResultOutOfMemory;
+  if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
+    delete refused;
+    return kResultOutOfMemory;
+  }
+  return 0;
+}

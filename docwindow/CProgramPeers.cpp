@@ -1,0 +1,54 @@
+#include "docwindow/CProgramPeers.h"
+
+#include <new>
+
+#include "app/CUIController.h"
+#include "docwindow/CDocWindow.h"
+
+void CProgramPeers::Wire() {
+  if (!controller_.HasCanvasFactory(kWordDocWindow)) {
+    controller_.SetCanvasFactory(kWordDocWindow,
+                                 [this](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CDocWindow(f, env, this, &controller_);
+                                 });
+  }
+  if (!controller_.Peers()) controller_.SetPeers(this);
+}
+
+CDocWindow* CProgramPeers::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+
+int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) {
+  auto* window = dynamic_cast<CDocWindow*>(docWindow);
+  return window ? window->Initialize(documentSize, renderSize) : 13;
+}
+
+int32_t CProgramPeers::UpdateView() {
+  CDocWindow* window = Window();
+  return window ? window->UpdateView(false) : 0;
+}
+
+uint32_t CProgramPeers::DocumentFlags() {
+  CDocWindow* window = Window();
+  return window ? window->DocumentFlags() : 0;
+}
+
+void CProgramPeers::SetDocumentFlags(uint32_t flags) {
+  if (CDocWindow* window = Window()) window->SetDocumentFlags(flags);
+}
+
+QPoint CProgramPeers::DocumentSize() {
+  CDocWindow* window = Window();
+  return window ? window->DocumentSize() : QPoint{480, 360};
+}
+
+void CProgramPeers::SetViewArea(const QRect& local) {
+  if (CDocWindow* window = Window()) window->SetViewArea(local);
+}
+
+void CProgramPeers::CenterImage() {
+  if (CDocWindow* window = Window()) window->CenterImage(true);
+}
+
+void CProgramPeers::ClearDocument() {
+  if (CDocWindow* window = Window()) window->ClearDocument();
+}

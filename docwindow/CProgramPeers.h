@@ -1,0 +1,72 @@
+#pragma once
+// The program's peers: the shell's calls into the document window (and, through the window's
+// own peers interface, the window's calls into the folders above it). The calls of canvases that
+// later parts of the program bring answer 0 until then. Wiring registers the document window's
+// factory and these peers with the UI controller, keeping whatever a test set already.
+#include "app/CShellPeers.h"
+#include "docwindow/CDocWindowPeers.h"
+
+class CDocWindow;
+class CUIController;
+
+class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
+ public:
+  explicit CProgramPeers(CUIController& controller) : controller_(controller) {}
+
+  // Before the canvases are built: the document window's factory and these peers, each only
+  // where the controller has none.
+  void Wire();
+  // The controller's document window, when it is ours.
+  CDocWindow* Window() const;
+
+  // Shell peers.
+  int32_t InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) override;
+  int32_t AdoptNewDocument(CPaletteCanvas*, CPaletteCanvas*, int32_t, int32_t) override { return 0; }
+  void ConnectCanvases() override {}
+  void UpdateDocumentDependants() override {}
+  int32_t UpdateView() override;
+  void UpdateEditMenu() override {}
+  int32_t EditCommand(FourCC) override { return 0; }
+  int32_t DocumentCommand(FourCC) override { return 0; }
+  bool IsCameraSelection() override { return false; }
+  int32_t OpenDocument(const CFileSp*, bool, bool) override { return 0; }
+  int32_t Revert() override { return 0; }
+  uint32_t DocumentFlags() override;
+  void SetDocumentFlags(uint32_t flags) override;
+  int32_t ShowSelectionAsBox(bool) override { return 0; }
+  QPoint DocumentSize() override;
+  void SetViewArea(const QRect& local) override;
+  void CenterImage() override;
+  void ClearDocument() override;
+  void DeleteRealtimeView() override {}
+  int32_t LoadMoonImage(const char*) override { return 0; }
+  void ResetPalettes() override {}
+  void RefreshNanoPreview() override {}
+  void SyncTimePalette() override {}
+  void LayOutTimePalette() override {}
+  int32_t TimeEditorLoadFromDocument() override { return 0; }
+  int32_t CameraEditorLoad(bool) override { return 0; }
+  int32_t CameraEditorOpen() override { return 0; }
+  int32_t ObjAttrsEditorOpen() override { return 0; }
+  void DocSetupSetTitle(const char*, bool) override {}
+  int32_t DocSetupOpen() override { return 0; }
+  int32_t ReplicateDialogLoad() override { return 0; }
+  void PictTexturesShowPictures() override {}
+  int32_t DeepTextureEditTexture() override { return 0; }
+  int32_t MaterialEditorLoadSelection() override { return 0; }
+  int32_t MakeMovieOpen() override { return 0; }
+  int32_t PrefsDialogLoad() override { return 0; }
+  int32_t TimeRoomOpen() override { return 0; }
+  int32_t SkyFogEditorOpen() override { return 0; }
+  int32_t TransformEditorLoad(intptr_t) override { return 0; }
+  void EnsurePrefsFile() override {}
+
+  // Document window peers.
+  void ClearMakeMovieMark() override {}
+  void ClearRenderButtonHighlight() override {}
+  int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
+  int32_t RefreshKindCycler() override { return 0; }
+
+ private:
+  CUIController& controller_;
+};
