@@ -36,12 +36,13 @@ class DocTempFolder {
   std::string path_;
 };
 
-class DocWindowTest : public ::testing::Test {
- protected:
+// One run of the program; a test may make several (each starts up once).
+class DocProgram {
+ public:
   // The splash screen stays this long on the virtual clock.
   static constexpr uint32_t kUpAfterMs = 5300;
 
-  DocWindowTest()
+  DocProgram()
       : homes_(config_.Path(), data_.Path()),
         appl(MakeBackend(headless), 1024, 768),
         script(appl.Console(), *headless),
@@ -65,6 +66,44 @@ class DocWindowTest : public ::testing::Test {
     runResult = appl.Run();
   }
 
+  // The same, but `steps` runs on a heartbeat (outside any scripted step), so that input the
+  // script schedules from there fires during the render passes' polls.
+  void RunOnHeartbeat(const std::function<void(CDocWindow&)>& steps, uint32_t ms = 200) {
+    struct Beat {
+      DocProgram* test;
+      std::function<void(CDocWindow&)> steps;
+      uint32_t up, ms;
+      bool done = false;
+    } beat{this, steps, QuorlClock::Milliseconds() + kUpAfterMs, ms};
+    appl.Loop().SubscribeToHCF(&beat, [](void* data, CCFEntryParms*) -> int32_t {
+      auto* b = static_cast<Beat*>(data);
+      if (b->done || QuorlClock::Milliseconds() < b->up) return 0;
+      b->done = true;
+      CDocWindow* w = b->test->peers.Window();
+      if (w) b->steps(*w);
+      DocProgram* test = b->test;
+      test->headless->Schedule(QuorlClock::Milliseconds() + b->ms, [test](CConsole&) { test->appl.Stop(); });
+      return 0;
+    });
+    runResult = appl.Run();
+    appl.Loop().RemoveFromHCF(&beat);
+  }
+
+  // Sends a render button's element message to the window.
+  static int32_t PressRenderButton(CDocWindow& w, const char* name) {
+    CElementMessage m(CElementMessage::kUsed, name, nullptr, "doc window", CElementMessage::kBroadcast);
+    return w.HandleElementMessage(m);
+  }
+  // A key down scheduled `ms` from now (fired by the next polls after that).
+  void KeyLater(uint32_t ms, int32_t vk) {
+    headless->Schedule(QuorlClock::Milliseconds() + ms, [vk](CConsole& c) {
+      CEvent e;
+      e.kind = CEvent::kKeyDown;
+      e.key = vk;
+      c.Post(e);
+    });
+  }
+
   struct Homes {
     Homes(const std::string& config, const std::string& data) {
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -86,3 +125,5 @@ class DocWindowTest : public ::testing::Test {
   CProgramPeers peers;
   int32_t runResult = -1;
 };
+
+class DocWindowTest : public ::testing::Test, public DocProgram {};

@@ -1,0 +1,211 @@
+// The render pass the heartbeat runs: stopped by Esc, Space or Enter and resumed to the same
+// picture, 'M' minimising on the way, a click stopping it only while the program is in front,
+// Shift rendering at once, the orthographic sky flag, one report after a completed pass and the
+// render buttons' region and request bits.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DocWindowFixture.h"
+#include "docwindow/CDocWindowPeers.h"
+#include "objects/C3dBaseCamera.h"
+#include "quorl/CConsole.h"
+#include "quorl/CImage.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+
+// The window's calls upwards, counted.
+struct CountingDocPeers : CDocWindowPeers {
+  int32_t reports = 0, highlights = 0;
+  void ClearMakeMovieMark() override {}
+  void ClearRenderButtonHighlight() override { ++highlights; }
+  int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override {
+    ++reports;
+    return 0;
+  }
+  int32_t RefreshKindCycler() override { return 0; }
+};
+
+// The program with the window's upward calls counted.
+class CountedDocProgram : public DocProgram {
+ public:
+  CountedDocProgram() {
+    appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
+      return static_cast<CPaletteCanvas*>(new CDocWindow(f, env, &docPeers, &appl.Controller()));
+    });
+  }
+  static std::vector<uint32_t> Pixels(const CImage& image) {
+    return std::vector<uint32_t>(image.Pixels(), image.Pixels() + size_t(image.Width()) * image.Height());
+  }
+  // A render from the start, stopped by the key; then resumed to the end.
+  void StopAndResume(int32_t key, int32_t& stopped, int32_t& resumed, std::vector<uint32_t>& picture,
+                     bool& completeWhenStopped) {
+    RunOnHeartbeat([&](CDocWindow& w) {
+      PressRenderButton(w, "clear & render button");
+      KeyLater(2, key);
+      stopped = w.RenderPass();
+      const CRenderJob::ResumeState& r = w.Job().resume;
+      completeWhenStopped = r.blockSize == 16 && r.row == 0 && r.column == 0;
+      PressRenderButton(w, "resume render button");
+      resumed = w.RenderPass();
+      picture = Pixels(*w.RenderImage());
+    });
+  }
+
+  CountingDocPeers docPeers;
+};
+
+class DocRender : public ::testing::Test, public CountedDocProgram {};
+
+TEST_F(DocRender, AnUninterruptedRenderCompletesOnceAndReportsOnce) {
+  int32_t result = -1;
+  uint32_t stateBefore = 0, stateAfter = 0;
+  uint32_t finalPixels = 0;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    EXPECT_EQ(PressRenderButton(w, "clear & render button"), 26);
+    stateBefore = w.RenderState();
+    EXPECT_TRUE(w.DisplayMode() & CDocWindow::kRenderDisplay);
+    result = w.RenderPass();
+    stateAfter = w.RenderState();
+    for (uint32_t p : Pixels(*w.RenderImage())) finalPixels += p != 0xFFFFFFFFu;
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(stateBefore, CDocWindow::kRenderRequested);
+  EXPECT_EQ(stateAfter, 0u) << "the pass clears the request";
+  EXPECT_EQ(finalPixels, 480u * 360u) << "no pixel keeps the cleared picture's white";
+  EXPECT_EQ(docPeers.reports, 1);
+  EXPECT_EQ(docPeers.highlights, 1);
+}
+
+TEST_F(DocRender, StopKeysStopAProgressiveRenderAndResumeEqualsUninterrupted) {
+  std::vector<uint32_t> reference;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    PressRenderButton(w, "clear & render button");
+    ASSERT_EQ(w.RenderPass(), 0);
+    reference = Pixels(*w.RenderImage());
+  });
+  ASSERT_EQ(runResult, 0);
+  ASSERT_FALSE(reference.empty());
+  for (int32_t key : {kVkEscape, kVkSpace, kVkReturn}) {
+    SCOPED_TRACE(key);
+    CountedDocProgram run;
+    int32_t stopped = -1, resumed = -1;
+    bool complete = true;
+    std::vector<uint32_t> picture;
+    run.StopAndResume(key, stopped, resumed, picture, complete);
+    EXPECT_EQ(stopped, 24);
+    EXPECT_FALSE(complete) << "the job keeps its place";
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(run.docPeers.reports, 1) << "only the completed pass reports";
+    ASSERT_EQ(picture.size(), reference.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < picture.size(); ++i) differing += picture[i] != reference[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+TEST_F(DocRender, MMinimisesAndTheRenderGoesOn) {
+  int32_t result = -1;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    PressRenderButton(w, "clear & render button");
+    KeyLater(2, 'M');
+    result = w.RenderPass();
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(headless->Minimised(), 1);
+}
+
+TEST_F(DocRender, AClickStopsTheRenderOnlyWhileInFront) {
+  for (bool front : {false, true}) {
+    CountedDocProgram run;
+    int32_t result = -1;
+    run.RunOnHeartbeat([&](CDocWindow& w) {
+      run.appl.Console().SetFrontProcess(front);
+      PressRenderButton(w, "clear & render button");
+      run.headless->Schedule(QuorlClock::Milliseconds() + 2, [](CConsole& c) {
+        CEvent e;
+        e.kind = CEvent::kButtonDown;
+        e.button = 1;
+        e.where = {500, 400};
+        c.Post(e);
+      });
+      result = w.RenderPass();
+      run.appl.Console().SetFrontProcess(true);
+    });
+    EXPECT_EQ(result, front ? 24 : 0) << "in front: " << front;
+  }
+}
+
+TEST_F(DocRender, ShiftRendersAtOnceWithoutPolling) {
+  int32_t result = -1;
+  bool interactive = true;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    appl.Console().Post(CEvent{CEvent::kKeyDown, 0, {}, 0, 1, kVkShift, 0, kModShift, {}});
+    appl.Console().Poll();
+    appl.Console().FlushQueue();
+    PressRenderButton(w, "clear & render button");
+    KeyLater(2, kVkEscape);
+    result = w.RenderPass();
+    interactive = w.LastPassInteractive();
+  });
+  EXPECT_EQ(result, 0) << "Esc cannot stop it";
+  EXPECT_FALSE(interactive);
+}
+
+TEST_F(DocRender, TheTopCameraSetsTheOrthographicSkyFlagAndTheMainCameraClearsIt) {
+  uint32_t top = 0, main = 0;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    w.SetViewCamera(w.Camera(CDocWindow::kTopCamera));
+    PressRenderButton(w, "clear & render button");
+    ASSERT_EQ(w.RenderPass(), 0);
+    top = w.Sky()->Flags();
+    w.SetViewCamera(w.Camera(CDocWindow::kMainCamera));
+    PressRenderButton(w, "clear & render button");
+    ASSERT_EQ(w.RenderPass(), 0);
+    main = w.Sky()->Flags();
+  });
+  EXPECT_TRUE(top & C3dBaseSky::kOrthographicView);
+  EXPECT_FALSE(main & C3dBaseSky::kOrthographicView);
+}
+
+TEST_F(DocRender, RenderAllForgetsThePatchRegionAndResumeKeepsThePasses) {
+  QRect region{};
+  int32_t blockAfterResume = 0, blockAfterClear = 0;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    int32_t* area = w.Settings().Record().renderArea;
+    area[0] = 10, area[1] = 20, area[2] = 100, area[3] = 200;
+    w.Job().resume.blockSize = 4;
+    PressRenderButton(w, "resume render button");
+    blockAfterResume = w.Job().resume.blockSize;
+    EXPECT_EQ(w.RenderRegion(), (QRect{20, 10, 200, 100})) << "resume keeps the region";
+    PressRenderButton(w, "render all button");
+    region = w.RenderRegion();
+    PressRenderButton(w, "clear & render button");
+    blockAfterClear = w.Job().resume.blockSize;
+  });
+  EXPECT_EQ(region, (QRect{0, 0, 480, 360}));
+  EXPECT_EQ(blockAfterResume, 4);
+  EXPECT_EQ(blockAfterClear, 16);
+}
+
+TEST_F(DocRender, TheRenderCommandsRender) {
+  uint32_t rndr = 0, crnd = 0;
+  RunOnHeartbeat(
+      [&](CDocWindow& w) {
+        EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("rndr")), 26);
+        rndr = w.RenderState();
+        w.SetRenderState(0);
+        w.Job().resume.blockSize = 4;
+        EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("crnd")), 26);
+        crnd = w.RenderState();
+        EXPECT_EQ(w.Job().resume.blockSize, 16) << "clear & render starts over";
+      },
+      3000);
+  EXPECT_EQ(rndr, CDocWindow::kRenderRequested);
+  EXPECT_EQ(crnd, CDocWindow::kRenderRequested);
+  EXPECT_EQ(docPeers.reports, 1) << "the heartbeat ran the requested render";
+}
+
+}  // namespace
