@@ -11,6 +11,8 @@ int32_t CWireframeView::SetupCamera() {
   camera_->GetPosition(position_);
   float film[2], offset[2];
   camera_->GetViewParameters(position_, right_, up_, forward_, focal_, film, offset, width_, height_);
+  // The camera's cached matrices are rebuilt on their next use, as the renderer's set-up does.
+  camera_->Transform().Invalidate();
   planeWidth_ = film[0];
   planeHeight_ = film[1];
   panWorldX_ = offset[0];

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kWireHalfPi = 1.5707963267948966;
 
 class WireframeEdgeCases : public WireframeStage {
  protected:
@@ -250,8 +250,10 @@ TEST_F(WireframeEdgeCases, HorizonJoinsThePixelsThatLookLevel) {
     bool hide;
     int32_t row;  // -1: no horizon
   } cases[] = {
-      {"level camera: the middle row", 0.0, 0.0, true, 50}, {"panned down by a tenth", 0.0, 0.1, true, 60},
-      {"looking straight down", kHalfPi, 0.0, true, -1},    {"looking straight up", -kHalfPi, 0.0, true, -1},
+      {"level camera: the middle row", 0.0, 0.0, true, 50},
+      {"panned down by a tenth", 0.0, 0.1, true, 60},
+      {"looking straight down", kWireHalfPi, 0.0, true, -1},
+      {"looking straight up", -kWireHalfPi, 0.0, true, -1},
       {"ground shown: no horizon", 0.0, 0.0, false, -1},
   };
   for (const auto& c : cases) {

@@ -24,7 +24,7 @@ class WireSegmentsObject : public TestObject {
     details.push_back(detail);
     fastFlags.push_back(fast);
     if (drawingMs) QuorlClock::Advance(drawingMs);
-    for (const auto& s : segments) view.DrawLine(s.first, s.second, false);
+    for (const auto& s : segments) view.DrawLine(s.first, s.second, inWorld);
     return answer;
   }
 
@@ -34,6 +34,7 @@ class WireSegmentsObject : public TestObject {
   std::vector<bool> fastFlags;
   uint32_t drawingMs = 0;  // virtual time each drawing takes
   bool answer = true;
+  bool inWorld = false;  // the segments are in world space
 };
 
 class WireframeStage : public ::testing::Test {

@@ -13,8 +13,8 @@ class WireframeProjection : public WireframeStage {};
 
 // The pixel of a world point by the projection formula: camera-space coordinates from the eye
 // (f behind the camera along its view), scaled by f / z onto the view plane, then to pixels.
-void FormulaPixel(C3dBaseCamera& camera, int32_t width, int32_t height, const C3dVector& world, double& px,
-                  double& py) {
+void WireFormulaPixel(C3dBaseCamera& camera, int32_t width, int32_t height, const C3dVector& world,
+                      double& px, double& py) {
   C3dVector position, right, up, forward;
   camera.GetPosition(position);
   double f = 0.0;
@@ -59,7 +59,7 @@ TEST_F(WireframeProjection, CubeCornersLandOnTheFormulasPixels) {
       C3dVector p;
       world.TransformPoint(local, p);
       double fx = 0.0, fy = 0.0;
-      FormulaPixel(*camera, kWidth, kHeight, p, fx, fy);
+      WireFormulaPixel(*camera, kWidth, kHeight, p, fx, fy);
       ASSERT_TRUE(fx > 2 && fx < kWidth - 3 && fy > 2 && fy < kHeight - 3) << "corner in view";
       int32_t x = 0, y = 0;
       ASSERT_TRUE(view.IsInFront(p));
