@@ -91,7 +91,8 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   // The pixel of a world point through the matrix of the last DrawScene, truncated; callers test
   // IsInFront first.
   void ProjectPoint(const C3dVector& world, int32_t& x, int32_t& y) override;
-  // True when the point lies more than 0.01 in front of the eye.
+  // True when the point lies more than 0.01 in front of the view camera (as of the last
+  // DrawScene).
   bool IsInFront(const C3dVector& world) override;
 
   // --- picking ---------------------------------------------------------------------------------
@@ -184,13 +185,18 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   float PanPixelsY() const { return panPixelsY_; }
 
  private:
+  void BindDestination();
+  // Binds again when the picture changed size since SetDestination; false without a picture.
+  bool DestinationReady();
   // Camera-space point to unrounded pixel.
   void Project(const C3dVector& camera, float& x, float& y) const;
   void DrawPixelSegment(float x0, float y0, float x1, float y1);
   void DrawHorizon();
   void ComputeDepthCueRange();
   void DrawObject(C3dObject& object);
-  int32_t DetailFor(int32_t standing);
+  // The detail of an interactive drawing: the run's adaptive one, or 2 once a press waits.
+  int32_t DetailFor();
+  // Every 20 ticks of an interruptible drawing: asks whether a mouse press waits.
   void PollForPress();
   void UpdateSelectionBox();
   bool BeginPick(CRenderJob& job, int32_t x, int32_t y, C3dVector& origin, C3dVector& direction,
@@ -217,9 +223,12 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   C3dBaseCamera* camera_ = nullptr;
   CImage* destination_ = nullptr;
   CImNavigator navigator_;
+  const uint32_t* boundPixels_ = nullptr;
   CLinePen pen_;
   CWireframeDocument* document_ = nullptr;
   C3dMatrix currentWorldToCamera_;
+  // The camera's place and view direction as of the last DrawScene, for IsInFront.
+  C3dVector currentPosition_, currentForward_;
   uint32_t selectedDrawn_ = 0;
   bool interactive_ = false;
   bool aborted_ = false;

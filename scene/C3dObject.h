@@ -318,6 +318,9 @@ class C3dObject : public C3dAnimElement {
   // Whether the ray passes within 0.05 of the shown trajectory ahead of its start; the hit is
   // written into the ray.
   virtual bool HitTrajectory(CRay& ray);
+  // The pick rays' test of the ribbon drawn along the object's motion path: HitTrajectory while
+  // the trajectory is shown (whatever a class's HitTrajectory does), else false.
+  bool IntersectRibbon(CRay& ray);
 
   CObjectTransform& Transform() { return transform_; }
   const CObjectTransform& Transform() const { return transform_; }

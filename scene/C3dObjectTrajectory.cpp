@@ -281,6 +281,8 @@ int32_t C3dObject::ProjectOrigin(CWireframeViewBase& view) {
   return kResultOK;
 }
 
+bool C3dObject::IntersectRibbon(CRay& ray) { return IsTrajectoryShown() && HitTrajectory(ray); }
+
 bool C3dObject::HitTrajectory(CRay& ray) {
   if (!IsTrajectoryShown()) return false;
   const Trajectory path(PositionTrack(*this));
