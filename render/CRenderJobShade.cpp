@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "math/CRay.h"
+#include "render/CRayTracer.h"
 #include "render/CCameraProjection.h"
 #include "render/CRenderJob.h"
 #include "render/RenderColor.h"
@@ -29,8 +30,8 @@ void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVecto
   ray.job = this;
   ray.stats = &stats;
   ray.treeNode = tree;
-  CRay::SetEnclosingObjects(*this, ray);
-  ray.Trace();
+  CRayTracer::SetEnclosingObjects(*this, ray);
+  CRayTracer::Trace(ray);
   const CRGBColor c = ray.result * ray.weight;
   sum[0] += Clamp01(c.r);
   sum[1] += Clamp01(c.g);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "math/CRay.h"
+#include "render/CRayTracer.h"
 #include "objects/C3dGroupType.h"
 #include "objects/GroupOperations.h"
 #include "render/CEnclosureLists.h"
@@ -128,7 +129,7 @@ TEST(MediumTracking, TheMediumBeyondASurface) {
     rays[i].parent = i > 0 ? &rays[i - 1] : nullptr;
     bool enters = false, leaves = false;
     C3dObject *object = nullptr, *part = nullptr;
-    rays[i].FindMediumBeyond(enters, leaves, object, part);
+    CRayTracer::FindMediumBeyond(rays[i], enters, leaves, object, part);
     EXPECT_EQ(enters, expected[i].enters);
     EXPECT_EQ(leaves, !expected[i].enters);
     EXPECT_EQ(rays[i].entering, enters ? 1 : 0);
@@ -165,7 +166,7 @@ TEST(MediumTracking, LeavingOverlappingObjectsFindsWhereThePointStillIs) {
     rays[i].parent = i > 0 ? &rays[i - 1] : nullptr;
     bool enters = false, leaves = false;
     C3dObject *object = nullptr, *part = nullptr;
-    rays[i].FindMediumBeyond(enters, leaves, object, part);
+    CRayTracer::FindMediumBeyond(rays[i], enters, leaves, object, part);
     EXPECT_EQ(object, beyond[i]);
     crossings.push_back(std::make_unique<CSurfaceCrossing>(*hops[i].hit, nullptr));
     if (i == 1) {

@@ -38,8 +38,8 @@ CRay Shoot(TracerScene& scene, const C3dVector& from, const C3dVector& along) {
   ray.job = &scene.job;
   ray.stats = &scene.job.stats;
   ray.treeNode = &scene.job.rayTree;
-  CRay::SetEnclosingObjects(scene.job, ray);
-  ray.Trace();
+  CRayTracer::SetEnclosingObjects(scene.job, ray);
+  CRayTracer::Trace(ray);
   return ray;
 }
 

@@ -29,7 +29,7 @@ struct Shadow {
 Shadow CastTowards(TracerScene& scene, C3dLight& light, uint32_t index = 0) {
   CRay ray = SurfaceRay(scene);
   Shadow s;
-  ray.TraceShadowRay(light, index, s.colour, s.amount);
+  CRayTracer::TraceShadowRay(ray, light, index, s.colour, s.amount);
   return s;
 }
 
@@ -115,12 +115,12 @@ TEST(ShadowRay, JitterStaysInsideTheConeAndSampleMinusOneIsSharp) {
     CRay sharp(nullptr, C3dVector(0, 0, 0), d, CRGBColor(1, 1, 1), CRGBColor(1, 1, 1), 0.0, kInf, nullptr,
                nullptr, -1);
     sharp.job = &scene.job;
-    sharp.JitterDirection(-1, 10.0, 1.0);
+    CRayTracer::JitterDirection(sharp, -1, 10.0, 1.0);
     EXPECT_EQ(sharp.direction.x, d.x);
     EXPECT_EQ(sharp.direction.z, d.z);
     for (int i = 0; i < 50; ++i) {
       CRay ray = sharp;
-      ray.JitterDirection(0, 10.0, 1.0);
+      CRayTracer::JitterDirection(ray, 0, 10.0, 1.0);
       const double length = std::sqrt(Dot(ray.direction, ray.direction));
       ASSERT_NEAR(length, 1.0, 1e-9);
       // One ring position at the centre: the spread is 0.175 of the radius at most.

@@ -12,6 +12,7 @@
 #include "materials/CShadeRecord.h"
 #include "math/C3dMatrix.h"
 #include "math/CRay.h"
+#include "render/CRayTracer.h"
 #include "objects/C3dPlane.h"
 #include "objects/C3dSphere.h"
 #include "objects/C3dSphereLight.h"
@@ -200,8 +201,8 @@ class TracerScene {
     ray.job = &job;
     ray.stats = &job.stats;
     ray.treeNode = &job.rayTree;
-    CRay::SetEnclosingObjects(job, ray);
-    ray.Trace();
+    CRayTracer::SetEnclosingObjects(job, ray);
+    CRayTracer::Trace(ray);
     return ray;
   }
 
