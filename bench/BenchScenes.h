@@ -129,6 +129,7 @@ struct BenchScene {
         job.ShadePixel(c, eye, width, height, x, y, 1);
         picture.SetPixel(x, y, (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | uint32_t(c[2]));
       }
+    job.GatherStatistics();
   }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ray of the ray tracer: one record for camera, reflected, transmitted, straight-through,
 // shadow and pick rays. A ray is made on the stack of the call that traces it, traced once and
-// dropped; children inherit the job, the statistics and the kind flags of their parent.
+// dropped; children inherit the job, the worker's context, the statistics and the kind flags of their parent.
 //
 // The tracer's operations on the record live in render/ (CRayTracer).
 #include <cstdint>
@@ -12,6 +12,7 @@
 class C3dMatrix;
 class C3dObject;
 class CRayTreeNode;
+class CRenderContext;
 class CRenderJob;
 struct CRenderStats;
 
@@ -60,6 +61,7 @@ class CRay {
   C3dObject* hitPart = nullptr;        // the member hit inside a group; null for a direct hit
   C3dObject* shadingObject = nullptr;  // whose material shades the hit when hitPart is set
   CRenderStats* stats = nullptr;       // counters of the job; may be null
+  CRenderContext* context = nullptr;   // the scratch of the worker tracing the ray; may be null
   uint8_t exitFound = 0;               // a straight-through path later left the entered object
   C3dVector exitPoint;                 // where it left
   uint8_t eyeRay = 1;                  // no parent, or inherited from one

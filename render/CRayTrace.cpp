@@ -14,6 +14,7 @@
 #include "quorl/CSpoolMem.h"
 #include "render/CMediumEffects.h"
 #include "render/CRayAccelerator.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
@@ -412,7 +413,8 @@ void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
 }
 
 void CRayTracer::TraceAcrossSurface(CRay& ray, CRay& child) {
-  CSurfaceCrossing crossing(*ray.hitObject, ray.hitPart);
+  CSurfaceCrossing crossing(*ray.hitObject, ray.hitPart,
+                            ray.context ? &ray.context->enclosures.inside : nullptr);
   Trace(child);
 }
 

@@ -26,7 +26,8 @@ class CRayTracer {
   static void JitterDirection(CRay& ray, int32_t sample, double distance, double radius);
 
   // --- media ------------------------------------------------------------------------------------
-  // Sets a camera ray's medium from the objects that enclose the eye.
+  // Sets a camera ray's medium from the objects that enclose the eye, as its context keeps them;
+  // false without a context or when the list cannot be copied.
   static bool SetEnclosingObjects(CRenderJob& job, CRay& ray);
   // The medium on the far side of the hit surface, and whether the ray enters or leaves the hit
   // object.

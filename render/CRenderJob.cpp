@@ -8,7 +8,7 @@
 #include "render/CRayAccelerator.h"
 #include "render/CBoxList.h"
 #include "render/CBspTree.h"
-#include "render/CEnclosureLists.h"
+#include "render/CRenderContext.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"
 
@@ -39,7 +39,9 @@ CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code
   ownAccelerator_ = code == kBspTree ? static_cast<CRayAccelerator*>(new (std::nothrow) CBspTree(5, 5))
                                      : static_cast<CRayAccelerator*>(new (std::nothrow) CBoxList());
   accelerator_ = ownAccelerator_;
-  valid_ = accelerator_ && accelerator_->IsValid() && rayTree.IsValid();
+  CRenderContext* context = new (std::nothrow) CRenderContext;
+  if (context) contexts_.emplace_back(context);
+  valid_ = accelerator_ && accelerator_->IsValid() && rayTree.IsValid() && context;
 }
 
 CRenderJob::~CRenderJob() { delete ownAccelerator_; }
@@ -228,5 +230,9 @@ bool CRenderJob::ResetRayTree() { return rayTree.Reset(0, LightCount()); }
 
 bool CRenderJob::CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye) {
   if (!job.objects || !job.lights) return false;
-  return CEnclosureLists::Current().CollectEnclosingObjects(*job.objects, *job.lights, eye);
+  return job.MainContext().enclosures.CollectEnclosingObjects(*job.objects, *job.lights, eye);
+}
+
+void CRenderJob::GatherStatistics() {
+  for (const std::unique_ptr<CRenderContext>& context : contexts_) context->MoveCountsInto(stats);
 }

@@ -6,6 +6,7 @@
 #include "math/CRay.h"
 #include "render/CRayTracer.h"
 #include "render/CCameraProjection.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/RenderColor.h"
 
@@ -27,8 +28,10 @@ void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVecto
   // Nothing between the eye and the film is seen.
   CRay ray(nullptr, eye, direction, white, white, filmDistance, std::numeric_limits<double>::infinity(),
            nullptr, nullptr, ring);
+  CRenderContext& context = MainContext();
   ray.job = this;
-  ray.stats = &stats;
+  ray.context = &context;
+  ray.stats = &context.stats;
   ray.treeNode = tree;
   CRayTracer::SetEnclosingObjects(*this, ray);
   CRayTracer::Trace(ray);

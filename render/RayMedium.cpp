@@ -2,12 +2,12 @@
 // beyond a surface that a ray crosses.
 #include "math/CRay.h"
 #include "render/CRayTracer.h"
-#include "render/CEnclosureLists.h"
+#include "render/CRenderContext.h"
 #include "render/TracerObjectState.h"
 #include "scene/C3dObject.h"
 
 bool CRayTracer::SetEnclosingObjects(CRenderJob&, CRay& ray) {
-  return CEnclosureLists::Current().PrepareCameraRay(ray);
+  return ray.context && ray.context->enclosures.PrepareCameraRay(ray);
 }
 
 void CRayTracer::FindMediumBeyond(CRay& ray, bool& enters, bool& leaves, C3dObject*& object,
@@ -38,8 +38,8 @@ void CRayTracer::FindMediumBeyond(CRay& ray, bool& enters, bool& leaves, C3dObje
         target = m;
       }
     }
-    if (!found) {
-      const CEnclosureList& inside = CEnclosureLists::Current().inside;
+    if (!found && ray.context) {
+      const CEnclosureList& inside = ray.context->enclosures.inside;
       if (inside.Count() >= 2) {
         object = inside[inside.Count() - 2].object;
         part = inside[inside.Count() - 2].part;

@@ -13,6 +13,7 @@
 #include "math/C3dMatrix.h"
 #include "math/CRay.h"
 #include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "objects/C3dPlane.h"
 #include "objects/C3dSphere.h"
 #include "objects/C3dSphereLight.h"
@@ -199,6 +200,7 @@ class TracerScene {
     d = d / std::sqrt(Dot(d, d));
     CRay ray(nullptr, eye, d, CRGBColor(1, 1, 1), CRGBColor(1, 1, 1), 0.0, kInf, nullptr, nullptr, -1);
     ray.job = &job;
+    ray.context = &job.MainContext();
     ray.stats = &job.stats;
     ray.treeNode = &job.rayTree;
     CRayTracer::SetEnclosingObjects(job, ray);
