@@ -423,6 +423,9 @@ bool CRayTracer::ChildNode(CRay& ray, bool reflected, CRay& child) {
     child.treeNode = reflected ? ray.treeNode->Left() : ray.treeNode->Right();
     return true;
   }
-  if (ray.job) ray.job->SetTreeNodeFailed();
+  if (ray.context)
+    ray.context->treeNodeFailed = 1;
+  else if (ray.job)
+    ray.job->SetTreeNodeFailed();
   return false;
 }

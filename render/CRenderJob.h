@@ -1,9 +1,9 @@
 #pragma once
 // One render: everything the passes and the tracer need to turn a scene into a picture. It points
 // to the owner's settings, target, projection, object table and light table, and holds the ray
-// accelerator built over the objects, the statistics, the tracing workers' contexts, the sampling mode with
-// its sub-pixel pattern, the maximum ray depth, the camera matrices, the scene bounds, the root of the ray
-// recursion tree and the resume state of the passes.
+// accelerator built over the objects, the statistics, the tracing workers' contexts (each with the
+// root of its ray recursion tree), the sampling mode with its sub-pixel pattern, the maximum ray
+// depth, the camera matrices, the scene bounds and the resume state of the passes.
 //
 // Before each render the owner fills the projection, calls SetCameraMatrix, points the tables at
 // its lists, prepares groups, calls ComputeSceneBounds, BuildAccelerator and PrepareMaterials, sets and
@@ -97,7 +97,7 @@ class CRenderJob : public CRenderJobBase {
   // The count of the light table: the ray tree's entries per node.
   uint32_t LightCount() const;
   C3dObject* Light(uint32_t i) const;
-  // Makes the ray tree's root empty again, one entry per light; false when memory fails.
+  // Makes every worker's ray tree root empty again, one entry per light; false when memory fails.
   bool ResetRayTree();
 
   // The scratch that tracing writes, one context per worker; the calls above that take no context
@@ -118,9 +118,10 @@ class CRenderJob : public CRenderJobBase {
   };
 
   // A child ray could not get a tree node: the pass ends with 9 instead of a darker picture.
-  bool TreeNodeFailed() const { return treeNodeFailed_ != 0; }
-  void SetTreeNodeFailed() { treeNodeFailed_ = 1; }
-  void ClearTreeNodeFailed() { treeNodeFailed_ = 0; }
+  // A failure in any worker's tree counts; Set marks the main context's.
+  bool TreeNodeFailed() const;
+  void SetTreeNodeFailed();
+  void ClearTreeNodeFailed();
 
   CRenderSettings* settings = nullptr;
   CRenderTarget* target = nullptr;
@@ -137,14 +138,12 @@ class CRenderJob : public CRenderJobBase {
   C3dBox cameraBox{C3dVector(0, 0, 0), C3dVector(0, 0, 0)};
   C3dMatrix cameraMatrix;
   C3dMatrix inverseCameraMatrix;
-  CRayTreeNode rayTree;
   CShadingContext shading;  // the world box again, for the lights' gels
   float ringPositions[kRingSize][2] = {};
   int32_t ringOrder[kRingSize] = {};
 
  private:
   uint8_t valid_ = 0;
-  uint8_t treeNodeFailed_ = 0;
   CRayAccelerator* accelerator_ = nullptr;
   CRayAccelerator* ownAccelerator_ = nullptr;
   std::vector<std::unique_ptr<CRenderContext>> contexts_;

@@ -19,7 +19,7 @@ void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v,
   projection->GetRayDirection(u, v, eye, direction);
   const double length = std::sqrt(Dot(direction, direction));
   if (length > 0.0) direction = direction / length;
-  AddCameraRay(sum, eye, direction, length, ring, &rayTree);
+  AddCameraRay(sum, eye, direction, length, ring, &MainContext().rayTree);
 }
 
 void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,

@@ -14,7 +14,7 @@ CRay SurfaceRay(TracerScene& scene, int32_t sample = -1) {
            kInf, nullptr, nullptr, sample);
   ray.job = &scene.job;
   ray.stats = &scene.job.stats;
-  ray.treeNode = &scene.job.rayTree;
+  ray.treeNode = &scene.job.MainContext().rayTree;
   ray.hitPoint = C3dVector(0, 0, 0);
   ray.normal = C3dVector(0, 1, 0);
   ray.shadingNormal = ray.normal;
@@ -52,11 +52,11 @@ TEST(ShadowRay, TransparentRedSphereReddensTheLightOnlyWithTransmission) {
       EXPECT_NEAR(s.amount, 0.25, 1e-9);
       EXPECT_FLOAT_EQ(s.colour.r, 1.0f);
       EXPECT_FLOAT_EQ(s.colour.g, 0.0f);
-      EXPECT_EQ(scene.job.rayTree.Entry(0), nullptr) << "a transparent surface is no occluder";
+      EXPECT_EQ(scene.job.MainContext().rayTree.Entry(0), nullptr) << "a transparent surface is no occluder";
     } else {
       EXPECT_EQ(s.amount, 0.0);
       EXPECT_FLOAT_EQ(s.colour.r, 0.0f);
-      EXPECT_EQ(scene.job.rayTree.Entry(0), sphere);
+      EXPECT_EQ(scene.job.MainContext().rayTree.Entry(0), sphere);
     }
   }
 }
@@ -83,8 +83,8 @@ TEST(ShadowRay, OccluderCacheAnswersWithoutTracingWhileItStillBlocks) {
     scene.Prepare();
     Shadow s = CastTowards(scene, *light, 1);
     EXPECT_EQ(s.amount, 0.0);
-    EXPECT_EQ(scene.job.rayTree.Entry(1), wall);
-    EXPECT_EQ(scene.job.rayTree.Entry(0), nullptr);
+    EXPECT_EQ(scene.job.MainContext().rayTree.Entry(1), wall);
+    EXPECT_EQ(scene.job.MainContext().rayTree.Entry(0), nullptr);
     EXPECT_EQ(scene.job.stats.shadowRays, 1u);
     s = CastTowards(scene, *light, 1);
     EXPECT_EQ(s.amount, 0.0);

@@ -58,7 +58,7 @@ TEST(SpecialPictures, AChildWithoutATreeNodeMarksTheJob) {
   scene.job.ClearTreeNodeFailed();
   CRay rooted = ray;
   rooted.serial = CRay::NextSerial();
-  rooted.treeNode = &scene.job.rayTree;
+  rooted.treeNode = &scene.job.MainContext().rayTree;
   rooted.hitObject = nullptr;
   rooted.tMax = rooted.nearest = rooted.limit = kInf;
   rooted.result = CRGBColor(0, 0, 0);

@@ -202,7 +202,7 @@ class TracerScene {
     ray.job = &job;
     ray.context = &job.MainContext();
     ray.stats = &job.stats;
-    ray.treeNode = &job.rayTree;
+    ray.treeNode = &job.MainContext().rayTree;
     CRayTracer::SetEnclosingObjects(job, ray);
     CRayTracer::Trace(ray);
     return ray;
