@@ -2,10 +2,10 @@
 
 #include "math/CRay.h"
 #include "render/CRayTracer.h"
-#include "scene/C3dBaseMaterial.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 bool CJobVolumeHost::TexturesOn() const {

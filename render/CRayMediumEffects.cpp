@@ -1,10 +1,10 @@
 // The medium's effects on a ray, worked out by the medium shader with the ray's job answering the
 // volume marches.
 #include "math/CRay.h"
-#include "render/CRayTracer.h"
 #include "render/CJobVolumeHost.h"
 #include "render/CMediumEffects.h"
 #include "render/CMediumShader.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/SkyAccess.h"

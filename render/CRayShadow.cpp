@@ -6,12 +6,12 @@
 
 #include "materials/CShadeRecord.h"
 #include "math/CRay.h"
-#include "render/CRayTracer.h"
 #include "math/CRayTreeNode.h"
 #include "math/Random.h"
 #include "objects/C3dSunLight.h"
 #include "render/CMediumEffects.h"
 #include "render/CRayAccelerator.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "math/Random.h"
-#include "render/CCameraProjection.h"
-#include "render/CRayAccelerator.h"
 #include "render/CBoxList.h"
 #include "render/CBspTree.h"
+#include "render/CCameraProjection.h"
+#include "render/CRayAccelerator.h"
 #include "render/CRenderContext.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "math/CRay.h"
-#include "render/CRayTracer.h"
 #include "render/CCameraProjection.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/RenderColor.h"

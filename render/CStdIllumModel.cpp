@@ -5,8 +5,8 @@
 
 #include "materials/CShadeRecord.h"
 #include "math/CRay.h"
-#include "render/CRayTracer.h"
 #include "objects/C3dSunLight.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/RenderColor.h"
