@@ -1,9 +1,9 @@
 #pragma once
-// The standard benchmark scenes, built with the model's own objects, materials and textures and
-// framed as the reference scene files frame them: A (a terrain coloured by height with a
-// reflective sphere under a low sun), B (a 10 x 10 grid of spheres on a plane) and C (B with every
-// object wearing a turbulent procedural texture). The render benchmark times them; the passes'
-// tests render them small.
+// The standard benchmark scenes, built with the model's own objects, materials and textures as
+// the reference scene files describe them (camera, sun, finish values, texture scale and colours): A (a
+// terrain coloured by height with a reflective sphere under a low sun), B (a 10 x 10 grid of spheres on a
+// plane) and C (B with every object wearing a turbulent procedural texture). The render benchmark times them;
+// the passes' tests render them small.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -34,12 +34,15 @@ inline void Place(C3dObject& object, const C3dMatrix& m) {
   object.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
 }
 
+// A material with the reference scene's finish values: its colour lit by the ambient light too.
 inline C3dBaseMaterial* Material(float r, float g, float b, float diffuse, float ambient, float specular,
                                  float reflection) {
   C3dBaseMaterial* m = C3dBaseMaterial::Create();
-  m->ColorChannel(0).value[0] = r;
-  m->ColorChannel(0).value[1] = g;
-  m->ColorChannel(0).value[2] = b;
+  for (int32_t channel : {0, 1}) {
+    m->ColorChannel(channel).value[0] = r;
+    m->ColorChannel(channel).value[1] = g;
+    m->ColorChannel(channel).value[2] = b;
+  }
   m->ValueChannel(0).value = diffuse;
   m->ValueChannel(1).value = ambient;
   m->ValueChannel(2).value = specular;
@@ -60,7 +63,7 @@ struct BenchScene {
   BenchScene(FourCC accelerator, int32_t pictureWidth, int32_t pictureHeight)
       : width(pictureWidth), height(pictureHeight), job(1, 1, 5, accelerator) {
     settings.skyValue1 = 1.0;
-    settings.skyLightColour = CRGBColor(0.1f, 0.1f, 0.1f);
+    settings.skyLightColour = CRGBColor(1.0f, 1.0f, 1.0f);  // the reference's ambient light
     job.settings = &settings;
     job.projection = &projection;
     job.objects = &objects;
@@ -129,6 +132,7 @@ struct BenchScene {
         job.ShadePixel(c, eye, width, height, x, y, 1);
         picture.SetPixel(x, y, (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | uint32_t(c[2]));
       }
+    job.GatherStatistics();
   }
 };
 
@@ -140,7 +144,7 @@ constexpr int32_t NoiseCode(int32_t kind, int32_t dims, int32_t mode, int32_t co
 
 // Scene C's texture: smooth value noise summed over six octaves at a point first displaced by
 // six-octave noise of strength 0.5 (turbulence), through a dark green, brown and white ramp, laid
-// on in world space with features half a unit across.
+// on in world space at the reference scene's scale and colour range.
 inline C3dTexture* TurbulentTexture() {
   C3dTexture* texture = C3dTexture::Create();
   if (!texture) return nullptr;
@@ -150,25 +154,29 @@ inline C3dTexture* TurbulentTexture() {
   CTxtComponent& c = data.components[0];
   c.outputFlags = kTxtColor | kTxtValue;
   const int32_t code = NoiseCode(6, 2, 0, 6);
-  // Each octave halves the frequency of the one before: the finest at 32 per world unit (world
-  // mapping halves the point first), the coarsest and strongest at 1.
-  const float frequency = 64.0f;
+  // Each octave halves the frequency of the one before: the coarsest and strongest at 8 per world
+  // unit (world mapping halves the point first), the finest at 256, as in the reference.
+  const float frequency = 512.0f;
   c.noise = CTxtNoiseParams{code, 0.0f, 0.0f, {frequency, frequency, frequency}};
   // The displacement works on the noise's own point: 10 of its units are a third of a world unit.
   c.phase = CTxtPhaseParams{code, 100.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}};
   c.colorMap = CTxtColorMap{6, kTxtColorModeRgb, 0x334D1A, 0x99804D, 0xFFFFFF};
+  // Stretched so that the values fall on the ramp as the reference's do (measured on its picture
+  // with its gamma undone: 5th percentile 0.16, median 0.37, 95th percentile 0.69).
+  c.filter = CTxtFilter{7, 0, 1.38f, -0.27f};
   texture->Prepare(false);
   texture->SetMapping(1, 0);
   texture->SetScale(C3dVector(1, 1, 1));
   return texture;
 }
 
-// A material's diffuse colour taken from the texture (none: the plain colour).
+// A material's diffuse and ambient colours taken from the texture (none: the plain colour).
 inline C3dBaseMaterial* Wearing(C3dBaseMaterial* material, C3dTexture* texture) {
-  if (texture) {
-    material->ColorChannel(0).driver = 0x10000000;  // tray A
-    material->SetChannelTexture(texture, 0, 0);
-  }
+  if (texture)
+    for (int32_t channel : {0, 1}) {
+      material->ColorChannel(channel).driver = 0x10000000;  // tray A
+      material->SetChannelTexture(texture, channel, 0);
+    }
   return material;
 }
 
@@ -177,13 +185,13 @@ inline void BuildSceneB(BenchScene& s, C3dTexture* texture) {
   s.Sun(C3dVector(-3000, 4000, -2000), CRGBColor(1, 1, 1));
   C3dMatrix m;
   m.SetIdentity();
-  Place(*s.Add(C3dPlane::Create(), Wearing(Material(0.7f, 0.7f, 0.7f, 1.0f, 0.0f, 0.0f, 0.0f), texture)), m);
+  Place(*s.Add(C3dPlane::Create(), Wearing(Material(0.7f, 0.7f, 0.7f, 0.6f, 0.1f, 0.0f, 0.0f), texture)), m);
   for (int i = 0; i < 10; ++i)
     for (int j = 0; j < 10; ++j) {
       m.SetIdentity();
       m.Scale(0.4, 0.4, 0.4);
       m.Translate(-4.5 + i, 0.4, -4.5 + j);
-      Place(*s.Add(C3dSphere::Create(), Wearing(Material(0.8f, 0.3f, 0.2f, 1.0f, 0.0f, 0.4f, 0.0f), texture)),
+      Place(*s.Add(C3dSphere::Create(), Wearing(Material(0.8f, 0.3f, 0.2f, 0.6f, 0.1f, 0.4f, 0.0f), texture)),
             m);
     }
 }
@@ -230,7 +238,7 @@ inline bool BuildSceneA(BenchScene& s, const std::vector<uint16_t>& samples, int
   m.SetIdentity();
   m.Scale(0.05, 0.05, 0.05);
   m.Translate(0.55, 0.25, 0.45);
-  Place(*s.Add(C3dSphere::Create(), Material(0.9f, 0.2f, 0.1f, 1.0f, 0.0f, 0.6f, 0.2f)), m);
+  Place(*s.Add(C3dSphere::Create(), Material(0.9f, 0.2f, 0.1f, 0.6f, 0.1f, 0.6f, 0.2f)), m);
   return true;
 }
 

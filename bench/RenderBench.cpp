@@ -2,8 +2,8 @@
 // thread: A (a 1024 x 1024 terrain with a reflective sphere under a low sun), B (a 10 x 10 grid
 // of spheres on a plane) and C (B with every object wearing a turbulent procedural texture). Each
 // reports its camera rays, shadow rays and object tests per ray, and writes its picture as a
-// binary PPM to the temporary folder. Scene A reads the terrain that the
-// shared benchmark folder's generator writes (made on first use when missing).
+// binary PPM to the temporary folder. Scene A reads the terrain that bench/make_terrain.py writes
+// (made on first use when missing), the same the reference scene reads.
 //
 //   bench_RenderBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -28,7 +28,7 @@ namespace {
 using namespace bench_scenes;
 
 constexpr int32_t kWidth = 640, kHeight = 480;
-const char* kBenchFolder = "/work/shared/bench";
+const char* kBenchFolder = TARNVALE_BENCH_DIR;
 
 // The folder of the benchmark's own files (the terrain it reads, the pictures it writes): TMPDIR,
 // so that runs side by side can keep theirs apart.
@@ -39,7 +39,7 @@ bool ReadTerrain(std::vector<uint16_t>& samples, int32_t& side) {
   const std::string path = WorkFolder() + "/terrain.pgm";
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    const std::string make = std::string("python3 ") + kBenchFolder + "/make_terrain.py 10 " + path;
+    const std::string make = std::string("python3 '") + kBenchFolder + "/make_terrain.py' 10 '" + path + "'";
     if (std::system(make.c_str()) != 0) return false;
     f = std::fopen(path.c_str(), "rb");
     if (!f) return false;

@@ -263,7 +263,7 @@ void MaterialSeed(const char* name, int32_t parameter, bool otherOrder) {
   m->SetChannelTexture(texture, C3dBaseMaterial::kBump, 1);
   m->ColorChannel(0).driver = 0x10000000;
   m->ValueChannel(C3dBaseMaterial::kBump - 5).driver = 4;
-  m->SetFlags(C3dBaseMaterial::kVolume200, true);
+  m->SetFlags(C3dBaseMaterial::kGradientVolume, true);
   bool changed = false;
   m->SetKey(0.0, changed, parameter);
   m->ColorChannel(0).value[0] = 0.9f;

@@ -13,8 +13,6 @@
 
 namespace {
 
-CIllumModel* gStandardIllumModel = nullptr;
-
 void SetColor(CColorChannel& channel, float r, float g, float b) {
   channel.value[0] = r;
   channel.value[1] = g;
@@ -69,13 +67,9 @@ void SetGrey(float* rgb, float v) { rgb[0] = rgb[1] = rgb[2] = v; }
 
 }  // namespace
 
-void C3dBaseMaterial::SetStandardIllumModel(CIllumModel* model) { gStandardIllumModel = model; }
-
-CIllumModel* C3dBaseMaterial::StandardIllumModel() { return gStandardIllumModel; }
-
 C3dBaseMaterial* C3dBaseMaterial::Create() { return NewElementWithDefaults<C3dBaseMaterial>(); }
 
-C3dBaseMaterial::C3dBaseMaterial() : illumModel_(gStandardIllumModel) { SetName("Material"); }
+C3dBaseMaterial::C3dBaseMaterial() { SetName("Material"); }
 
 C3dBaseMaterial::~C3dBaseMaterial() {
   FreeRefTable();
@@ -98,7 +92,6 @@ const CMatChannel& C3dBaseMaterial::Channel(int32_t channel) const {
 void C3dBaseMaterial::SetDefaults() {
   C3dAnimElement::SetDefaults();
   modelCode_ = kModelCode;
-  illumModel_ = gStandardIllumModel;
   flags_ = kCurrentFormat;
   for (int32_t c = 0; c < kChannelCount; ++c) Channel(c).ReleaseTextures();
   SetColor(colors_[0], 0.499f, 0.499f, 0.499f);

@@ -54,7 +54,6 @@ class ClonePairs {
 int32_t C3dBaseMaterial::CopyChannelsFrom(const C3dBaseMaterial& source) {
   flags_ = source.flags_;
   modelCode_ = source.modelCode_;
-  illumModel_ = source.illumModel_;
   for (int32_t i = 0; i < 3; ++i) volumeColor_[i] = source.volumeColor_[i];
   refract_ = source.refract_;
   htEdge_ = source.htEdge_;

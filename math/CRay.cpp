@@ -28,6 +28,7 @@ CRay::CRay(CRay* parentRay, const C3dVector& from, const C3dVector& along, const
   if (parentRay) {
     job = parentRay->job;
     stats = parentRay->stats;
+    context = parentRay->context;
     eyeRay = parentRay->eyeRay;
     shadow = parentRay->shadow;
     pick = parentRay->pick;

@@ -1,24 +1,20 @@
 #pragma once
 // The ray of the ray tracer: one record for camera, reflected, transmitted, straight-through,
 // shadow and pick rays. A ray is made on the stack of the call that traces it, traced once and
-// dropped; children inherit the job, the statistics and the kind flags of their parent.
+// dropped; children inherit the job, the worker's context, the statistics and the kind flags of their parent.
 //
-// The tracer's operations (Trace and the shading steps it calls) are defined by the renderer in
-// render/; the record itself stays here so that every object's intersection can fill it.
+// The tracer's operations on the record live in render/ (CRayTracer).
 #include <cstdint>
 
 #include "math/C3dVector.h"
 #include "math/CRGBColor.h"
 
-class C3dBaseMaterial;
-class C3dLight;
 class C3dMatrix;
 class C3dObject;
 class CRayTreeNode;
+class CRenderContext;
 class CRenderJob;
-struct CMediumEffects;
 struct CRenderStats;
-struct CShadeRecord;
 
 class CRay {
  public:
@@ -47,46 +43,6 @@ class CRay {
   // not normalised, so that a distance along the ray is the same number in both spaces.
   void ToObjectSpace(const C3dMatrix& inverseWorld);
 
-  // --- the tracer (render/) --------------------------------------------------------------------
-  // Traces and shades the ray: result for eye rays, the shadow fields for shadow rays, the hit
-  // fields alone for pick rays. The caller multiplies result by weight.
-  void Trace();
-  // How much of a light reaches this ray's hit point: colour filter and amount.
-  void TraceShadowRay(C3dLight& light, uint32_t lightIndex, CRGBColor& colour, double& amount);
-  // Turns the direction by a random amount inside the cone of half-angle atan(radius / distance)
-  // about it, spread over the job's ring position of the sample.
-  void JitterDirection(int32_t sample, double distance, double radius);
-
-  // --- media and volumes (render/) -------------------------------------------------------------
-  bool WasTested(const C3dObject& object) const;
-  // Sets a camera ray's medium from the objects that enclose the eye.
-  static bool SetEnclosingObjects(CRenderJob& job, CRay& ray);
-  // The medium on the far side of the hit surface, and whether the ray enters or leaves the hit
-  // object.
-  void FindMediumBeyond(bool& enters, bool& leaves, C3dObject*& object, C3dObject*& part);
-  // What the medium the ray travels through does to it: attenuation, filter, volume colour.
-  void GetMediumEffects(CMediumEffects& effects);
-  // Traces a child that continues through the hit surface, with the hit object's inside count
-  // and the inside list changed for the child's trace and restored after it.
-  void TraceAcrossSurface(CRay& child);
-  void ShadeFlatVolume(C3dObject& object, CRGBColor& colour, double& amount);
-  void ShadeGradientVolume(C3dObject& object, CRGBColor& colour, double& amount);
-  void ShadeScatteringVolume(C3dObject& object, CRGBColor& colour, double& amount);
-  void ShadeVolumetricSky(uint32_t steps, double density, CRGBColor& colour, double& amount);
-
-  // --- steps of the trace (render/) ----------------------------------------------------------
-  // FindMediumBeyond, with the ray's own medium beyond a surface without volume.
-  void MediumBeyond(C3dObject*& object, C3dObject*& part);
-  void ShadeSpecialPicture(uint32_t options);
-  void ShadeVolumeSurface(const CMediumEffects& medium);
-  // A shadow ray's hit: how much light the surface lets through, and passing on beyond it.
-  void ShadeOccluder(CShadeRecord& shade, C3dBaseMaterial& material, const CMediumEffects& medium);
-  void SpawnChildren(CShadeRecord& shade, uint32_t options);
-  // Hands the child its node of the ray tree; false (and the job told) when it cannot be made.
-  bool ChildNode(bool reflected, CRay& child);
-  void ApplyVolume(const CMediumEffects& medium);
-  void EndShadowRay(const CMediumEffects& medium);
-
   C3dVector origin;     // start point in world space
   C3dVector direction;  // direction in world space (unit length for the tracer's rays)
   uint64_t serial;      // objects remember the last serial tested against them
@@ -105,6 +61,7 @@ class CRay {
   C3dObject* hitPart = nullptr;        // the member hit inside a group; null for a direct hit
   C3dObject* shadingObject = nullptr;  // whose material shades the hit when hitPart is set
   CRenderStats* stats = nullptr;       // counters of the job; may be null
+  CRenderContext* context = nullptr;   // the scratch of the worker tracing the ray; may be null
   uint8_t exitFound = 0;               // a straight-through path later left the entered object
   C3dVector exitPoint;                 // where it left
   uint8_t eyeRay = 1;                  // no parent, or inherited from one

@@ -33,11 +33,6 @@ void KeyEnclosure(CEnclosure& entry, CRay& ray) {
 
 }  // namespace
 
-CEnclosureLists& CEnclosureLists::Current() {
-  static CEnclosureLists lists;
-  return lists;
-}
-
 bool CEnclosureLists::CollectEnclosingObjects(CObjectTable& objects, CObjectTable& lights,
                                               const C3dVector& eye) {
   if (!eyeEnclosing.Reset()) return false;

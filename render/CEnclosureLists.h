@@ -1,8 +1,7 @@
 #pragma once
-// The two lists of enclosing objects that the tracer keeps for the whole program: the objects that
-// enclose the eye (gathered once per pass) and the objects that the current point of the ray tree
-// lies in (copied from the first for every camera ray, changed at every crossing). Every use goes
-// through Current, so that one set per tracing thread can take the place of the one set.
+// The two lists of enclosing objects that a tracing worker keeps in its render context: the
+// objects that enclose the eye (gathered once per pass) and the objects that the current point of
+// the ray tree lies in (copied from the first for every camera ray, changed at every crossing).
 #include "render/CEnclosureList.h"
 
 class C3dVector;
@@ -11,8 +10,6 @@ class CRay;
 
 class CEnclosureLists {
  public:
-  static CEnclosureLists& Current();
-
   // Fills the eye-enclosing list with the objects and lights whose inside holds the eye, and sets
   // every inside count of both tables to 0. Cameras and group members are passed over. False when
   // an entry cannot be added.

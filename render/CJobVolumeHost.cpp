@@ -1,10 +1,11 @@
 #include "render/CJobVolumeHost.h"
 
 #include "math/CRay.h"
-#include "scene/C3dBaseMaterial.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 bool CJobVolumeHost::TexturesOn() const {
@@ -27,7 +28,7 @@ void CJobVolumeHost::LightAt(C3dLight& light, const C3dVector& point, CRGBColor&
 
 void CJobVolumeHost::ShadowRay(CRay& ray, C3dLight& light, uint32_t index, CRGBColor& colour,
                                double& amount) {
-  ray.TraceShadowRay(light, index, colour, amount);
+  CRayTracer::TraceShadowRay(ray, light, index, colour, amount);
 }
 
 CRGBColor CJobVolumeHost::Illuminate(CRay& ray, C3dBaseMaterial&, CShadeRecord& shade) {

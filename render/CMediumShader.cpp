@@ -13,10 +13,7 @@
 
 namespace {
 
-// Material flags of the medium.
-constexpr uint32_t kThick = 0x2, kGlow = 0x4, kClear = 0x8, kCastsNoShadows = 0x80;
-constexpr uint32_t kFlatVolume = 0x100, kGradientVolume = 0x200, kScatteringVolume = 0x400;
-constexpr uint32_t kAdditiveVolume = 0x2000, kDeepening = 0x4000, kByHeight = 0x8000;
+using enum C3dBaseMaterial::FlagBits;
 // Media whose refraction index counts as 1: no dimming.
 constexpr uint32_t kNoDimming = kThick | kGlow | kFlatVolume | kGradientVolume | kScatteringVolume;
 
@@ -47,7 +44,7 @@ void CMediumShader::Compute(CRay& ray, uint32_t skyFlags, double airDensity, CVo
   C3dBaseMaterial* material = holder.Material();
   if (!material) return;
   const uint32_t flags = material->Flags();
-  if (ray.shadow && (flags & (kCastsNoShadows | kAdditiveVolume))) return;
+  if (ray.shadow && (flags & (kNoShadowCast | kSeeThrough))) return;
 
   CRGBColor c(1.0f, 1.0f, 1.0f);
   if (!(flags & kClear)) {
@@ -91,6 +88,6 @@ void CMediumShader::Compute(CRay& ray, uint32_t skyFlags, double airDensity, CVo
   for (const auto& k : kinds) {
     if (!(flags & k.flag)) continue;
     CVolumeShader::ShadeVolume(ray, holder, *material, k.kind, host, out.volumeColour, out.volumeAmount);
-    out.additive = (flags & kAdditiveVolume) != 0;
+    out.additive = (flags & kSeeThrough) != 0;
   }
 }

@@ -4,19 +4,20 @@
 #include "render/CJobVolumeHost.h"
 #include "render/CMediumEffects.h"
 #include "render/CMediumShader.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/SkyAccess.h"
 
-void CRay::GetMediumEffects(CMediumEffects& effects) {
+void CRayTracer::GetMediumEffects(CRay& ray, CMediumEffects& effects) {
   // In the open air under no sky there is nothing to work out: most rays of most scenes.
-  if (!mediumObject && !(job && job->settings && job->settings->sky)) {
+  if (!ray.mediumObject && !(ray.job && ray.job->settings && ray.job->settings->sky)) {
     effects = CMediumEffects();
     return;
   }
-  CJobVolumeHost host(job);
+  CJobVolumeHost host(ray.job);
   uint32_t skyFlags = 0;
   double airDensity = 0.0;
-  SkyAtmosphere(job && job->settings ? job->settings->sky : nullptr, skyFlags, airDensity);
-  CMediumShader::Compute(*this, skyFlags, airDensity, host, effects);
+  SkyAtmosphere(ray.job && ray.job->settings ? ray.job->settings->sky : nullptr, skyFlags, airDensity);
+  CMediumShader::Compute(ray, skyFlags, airDensity, host, effects);
 }

@@ -11,6 +11,7 @@
 #include "objects/C3dSunLight.h"
 #include "render/CMediumEffects.h"
 #include "render/CRayAccelerator.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
@@ -23,15 +24,13 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const CRGBColor kWhite(1.0f, 1.0f, 1.0f);
 const CRGBColor kBlack(0.0f, 0.0f, 0.0f);
-constexpr uint32_t kThick = 0x2;
-constexpr uint32_t kClear = 0x8;
-constexpr uint32_t kNoShadowCast = 0x80;
-constexpr uint32_t kSeeThrough = 0x2000;
+using enum C3dBaseMaterial::FlagBits;
 constexpr int32_t kTransparencyChannel = 3;
 constexpr int32_t kShadowPassLimit = 100;
 }  // namespace
 
-void CRay::TraceShadowRay(C3dLight& light, uint32_t lightIndex, CRGBColor& colour, double& amount) {
+void CRayTracer::TraceShadowRay(CRay& ray, C3dLight& light, uint32_t lightIndex, CRGBColor& colour,
+                                double& amount) {
   C3dVector toLight;
   double reach;
   if (light.IsSunLight()) {
@@ -40,34 +39,35 @@ void CRay::TraceShadowRay(C3dLight& light, uint32_t lightIndex, CRGBColor& colou
   } else {
     C3dVector p;
     light.GetPosition(p);
-    toLight = p - hitPoint;
+    toLight = p - ray.hitPoint;
     reach = std::sqrt(Dot(toLight, toLight));
     if (reach > 0.0) toLight = toLight / reach;
   }
-  C3dVector from = hitPoint;
+  C3dVector from = ray.hitPoint;
   double start = 0.0001;
-  if (hitObject) {
-    const C3dVector towards = Dot(normal, toLight) < 0.0 ? -normal : normal;
-    from = hitPoint + towards * 0.0001;
+  if (ray.hitObject) {
+    const C3dVector towards = Dot(ray.normal, toLight) < 0.0 ? -ray.normal : ray.normal;
+    from = ray.hitPoint + towards * 0.0001;
     start = 0.0;
   }
-  CRay s(this, from, toLight, kWhite, kWhite, start, reach, mediumObject, mediumPart, sampleIndex);
+  CRay s(&ray, from, toLight, kWhite, kWhite, start, reach, ray.mediumObject, ray.mediumPart,
+         ray.sampleIndex);
   s.lightDistance = reach;
   s.eyeRay = 0;
   s.shadow = 1;
   s.pick = 0;
   s.depth = 0;
-  if (sampleIndex >= 0 && std::isfinite(reach)) {
+  if (ray.sampleIndex >= 0 && std::isfinite(reach)) {
     const double radius = light.Radius();
     // Inside the light's sphere the visible disc is undefined: hard shadows there.
     if (radius > 0.0 && radius < reach) {
       const double a = std::asin(radius / reach);
-      s.JitterDirection(sampleIndex, reach - radius * std::sin(a), radius * std::cos(a));
+      JitterDirection(s, ray.sampleIndex, reach - radius * std::sin(a), radius * std::cos(a));
     }
   }
-  const uint32_t options = job && job->settings ? job->settings->options : 0;
+  const uint32_t options = ray.job && ray.job->settings ? ray.job->settings->options : 0;
   CRayTreeEntry* cached = nullptr;
-  if (treeNode && lightIndex < treeNode->EntryCount()) cached = &treeNode->Entry(lightIndex);
+  if (ray.treeNode && lightIndex < ray.treeNode->EntryCount()) cached = &ray.treeNode->Entry(lightIndex);
   if (cached && *cached && (options & CRenderSettings::kOccluderCache)) {
     if (CRayAccelerator::TestObject(*static_cast<C3dObject*>(*cached), s)) {
       colour = kBlack;
@@ -75,40 +75,42 @@ void CRay::TraceShadowRay(C3dLight& light, uint32_t lightIndex, CRGBColor& colou
       return;
     }
   }
-  s.Trace();
+  Trace(s);
   amount = s.shadowTransmission;
   colour = s.shadowColour;
   if (cached && s.occluder) *cached = s.occluder;
 }
 
-void CRay::ShadeOccluder(CShadeRecord& k, C3dBaseMaterial& material, const CMediumEffects& medium) {
-  const uint32_t options = job && job->settings ? job->settings->options : 0;
+void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& material,
+                               const CMediumEffects& medium) {
+  const uint32_t options = ray.job && ray.job->settings ? ray.job->settings->options : 0;
   if (!(k.flags & kNoShadowCast)) {
     CRGBColor t;
     double m;
-    CStdIllumModel::Shared().CStdIllumModel::GetTransmission(*this, k, t, m);
+    CStdIllumModel::Shared().CStdIllumModel::GetTransmission(ray, k, t, m);
     if (k.flags & kClear) t = t + (kWhite - t) * m;
     bool passes = false;
-    if ((k.flags & kSeeThrough) && (!hitObject->IsSolid() || (parent && parent->shadow))) passes = true;
+    if ((k.flags & kSeeThrough) && (!ray.hitObject->IsSolid() || (ray.parent && ray.parent->shadow)))
+      passes = true;
     if (!passes) {
       if (k.flags & kThick) {
         m = 1.0;
         t = kWhite;
-        C3dObject* shader = hitPart ? shadingObject : hitObject;
-        if (hitObject->IsSolid() || !shader->HasVolume()) {
+        C3dObject* shader = ray.hitPart ? ray.shadingObject : ray.hitObject;
+        if (ray.hitObject->IsSolid() || !shader->HasVolume()) {
           const double tv = k.trans;
           k.trans = 0.0;
           // The ray that started at the entry point: below the first shadow parent that hit
           // this object.
-          CRay* entry = this;
-          for (CRay* r = this; r->parent && r->parent->shadow; r = r->parent) {
-            if (r->parent->hitObject == hitObject) {
+          CRay* entry = &ray;
+          for (CRay* r = &ray; r->parent && r->parent->shadow; r = r->parent) {
+            if (r->parent->hitObject == ray.hitObject) {
               entry = r;
               break;
             }
           }
           const double q = shader->HasVolume()
-                               ? CVolumeShader::ThicknessOpacity(entry->origin, hitPoint, *shader, tv)
+                               ? CVolumeShader::ThicknessOpacity(entry->origin, ray.hitPoint, *shader, tv)
                                : 1.0 - tv;
           m = 1.0 - (1.0 - material.ValueChannel(kTransparencyChannel).value) * q;
         }
@@ -117,56 +119,57 @@ void CRay::ShadeOccluder(CShadeRecord& k, C3dBaseMaterial& material, const CMedi
       t *= medium.filter;
       if (m == 0.0) {
         // Only a surface that blocks everywhere and always may stand in the occluder cache.
-        shadowTransmission = 0.0;
-        shadowColour = kBlack;
+        ray.shadowTransmission = 0.0;
+        ray.shadowColour = kBlack;
         const CValueChannel& trans = material.ValueChannel(kTransparencyChannel);
         if (trans.value == 0.0f && trans.driver == 0 && !(material.Flags() & (kThick | kSeeThrough)))
-          occluder = hitObject;
+          ray.occluder = ray.hitObject;
         return;
       }
       if (!(options & CRenderSettings::kTransmission)) {  // opaque shadows
-        shadowTransmission = 0.0;
-        shadowColour = kBlack;
-        occluder = hitObject;
+        ray.shadowTransmission = 0.0;
+        ray.shadowColour = kBlack;
+        ray.occluder = ray.hitObject;
         return;
       }
-      shadowTransmission *= m;
-      shadowColour *= t;
-      if (depth >= kShadowPassLimit) {
-        EndShadowRay(medium);
+      ray.shadowTransmission *= m;
+      ray.shadowColour *= t;
+      if (ray.depth >= kShadowPassLimit) {
+        EndShadowRay(ray, medium);
         return;
       }
     }
   }
   // Pass through: the rest of the way to the light, across the surface.
-  const double rest = lightDistance - hitT;
+  const double rest = ray.lightDistance - ray.hitT;
   C3dObject* beyond = nullptr;
   C3dObject* beyondPart = nullptr;
-  MediumBeyond(beyond, beyondPart);
-  CRay x(this, hitPoint, direction, kWhite, kWhite, 0.0001, rest, beyond, beyondPart, sampleIndex);
-  x.pathLength = pathLength;
-  x.eyePoint = eyePoint;
+  MediumBeyond(ray, beyond, beyondPart);
+  CRay x(&ray, ray.hitPoint, ray.direction, kWhite, kWhite, 0.0001, rest, beyond, beyondPart,
+         ray.sampleIndex);
+  x.pathLength = ray.pathLength;
+  x.eyePoint = ray.eyePoint;
   x.lightDistance = rest;
-  TraceAcrossSurface(x);
-  shadowTransmission *= x.shadowTransmission;
-  occluder = x.occluder;
-  shadowColour *= x.shadowColour;
-  EndShadowRay(medium);
+  TraceAcrossSurface(ray, x);
+  ray.shadowTransmission *= x.shadowTransmission;
+  ray.occluder = x.occluder;
+  ray.shadowColour *= x.shadowColour;
+  EndShadowRay(ray, medium);
 }
 
-void CRay::JitterDirection(int32_t sample, double distance, double radius) {
-  if (sample < 0 || distance == 0.0 || radius == 0.0 || !job) return;
-  const int32_t n = job->n > 0 ? job->n : 1;
+void CRayTracer::JitterDirection(CRay& ray, int32_t sample, double distance, double radius) {
+  if (sample < 0 || distance == 0.0 || radius == 0.0 || !ray.job) return;
+  const int32_t n = ray.job->n > 0 ? ray.job->n : 1;
   const double spread = 0.175 / n;
   const double angle = double(QRand()) / 32767.0 * 360.0 * 0.01745329251994;
   const double rho = double(QRand()) / 32767.0 * spread;
   double px, py;
-  job->RingPosition(sample, px, py);
+  ray.job->RingPosition(sample, px, py);
   const double ox = (rho * std::cos(angle) + px) * radius;
   const double oy = (rho * std::sin(angle) + py) * radius;
   const double length = std::sqrt(ox * ox + oy * oy + distance * distance);
   const double lx = ox / length, ly = oy / length, lz = distance / length;
-  const C3dVector& d = direction;
+  const C3dVector& d = ray.direction;
   C3dVector u, w;
   const double h = std::sqrt(d.y * d.y + d.z * d.z);
   if (h > 1e-12) {
@@ -177,5 +180,5 @@ void CRay::JitterDirection(int32_t sample, double distance, double radius) {
     u = C3dVector(0.0, 1.0, 0.0);
     w = C3dVector(0.0, 0.0, d.x >= 0.0 ? 1.0 : -1.0);
   }
-  direction = u * lx + w * ly + d * lz;
+  ray.direction = u * lx + w * ly + d * lz;
 }

@@ -13,6 +13,8 @@
 #include "quorl/CSpoolMem.h"
 #include "render/CMediumEffects.h"
 #include "render/CRayAccelerator.h"
+#include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
@@ -30,15 +32,7 @@ constexpr double kChildStart = 0.0001;
 const CRGBColor kWhite(1.0f, 1.0f, 1.0f);
 const CRGBColor kBlack(0.0f, 0.0f, 0.0f);
 
-// Material flags the tracer reads.
-constexpr uint32_t kThick = 0x2;
-constexpr uint32_t kGlow = 0x4;
-constexpr uint32_t kClear = 0x8;
-constexpr uint32_t kTextured = 0x40;
-constexpr uint32_t kNoShadowCast = 0x80;
-constexpr uint32_t kVolumeKinds = 0x100 | 0x200 | 0x400;
-constexpr uint32_t kSeeThrough = 0x2000;
-constexpr uint32_t kSelectedObject = 0x1;
+using enum C3dBaseMaterial::FlagBits;
 
 // The refraction index of a medium's material; 1 for glow materials and the open air.
 double MediumIndex(C3dObject* object, C3dObject* part) {
@@ -91,74 +85,74 @@ struct StraightOutcome {
 static StraightOutcome TraceStraightThrough(CRay& r, double reach, bool clearExit) {
   C3dObject* beyond = nullptr;
   C3dObject* beyondPart = nullptr;
-  r.MediumBeyond(beyond, beyondPart);
+  CRayTracer::MediumBeyond(r, beyond, beyondPart);
   CRay x(&r, r.hitPoint, r.direction, kWhite, kWhite, kChildStart, reach, beyond, beyondPart, r.sampleIndex);
   x.pathLength = r.pathLength;
   x.eyePoint = r.eyePoint;
   x.treeNode = r.treeNode;
   if (r.shadow) x.lightDistance = reach;
   if (clearExit) x.exitFound = 0;
-  r.TraceAcrossSurface(x);
+  CRayTracer::TraceAcrossSurface(r, x);
   return {x.result, x.shadowTransmission, x.shadowColour, x.occluder, x.exitFound, x.exitPoint, x.hitPoint};
 }
 
-void CRay::MediumBeyond(C3dObject*& object, C3dObject*& part) {
+void CRayTracer::MediumBeyond(CRay& ray, C3dObject*& object, C3dObject*& part) {
   bool enters = false, leaves = false;
-  FindMediumBeyond(enters, leaves, object, part);
-  entering = enters;
-  leaving = leaves;
-  if (!hitObject->HasVolume()) {
-    object = mediumObject;
-    part = mediumPart;
+  FindMediumBeyond(ray, enters, leaves, object, part);
+  ray.entering = enters;
+  ray.leaving = leaves;
+  if (!ray.hitObject->HasVolume()) {
+    object = ray.mediumObject;
+    part = ray.mediumPart;
   }
 }
 
-void CRay::Trace() {
-  if (stats) {
-    if (eyeRay)
-      ++stats->primaryRays;
-    else if (shadow)
-      ++stats->shadowRays;
+void CRayTracer::Trace(CRay& ray) {
+  if (ray.stats) {
+    if (ray.eyeRay)
+      ++ray.stats->primaryRays;
+    else if (ray.shadow)
+      ++ray.stats->shadowRays;
   }
-  CRenderJob* const j = job;
-  if (j && j->Accelerator()) j->Accelerator()->Trace(*this);
-  if (pick) return;
+  CRenderJob* const j = ray.job;
+  if (j && j->Accelerator()) j->Accelerator()->Trace(ray);
+  if (ray.pick) return;
   const CRenderSettings* settings = j ? j->settings : nullptr;
   const uint32_t options = settings ? settings->options : 0;
-  if (j && !shadow &&
+  if (j && !ray.shadow &&
       (options & (CRenderSettings::kSelectionMask | CRenderSettings::kHeightPicture |
                   CRenderSettings::kDistancePicture))) {
-    ShadeSpecialPicture(options);
+    ShadeSpecialPicture(ray, options);
     return;
   }
 
   CMediumEffects medium;
-  GetMediumEffects(medium);
+  GetMediumEffects(ray, medium);
   C3dBaseSky* const sky = settings ? settings->sky : nullptr;
 
-  if (!hitObject) {
-    if (shadow) {
-      SkyCloudDensity(sky, *this);
-      if (medium.attenuation != 1.0) shadowTransmission *= medium.attenuation;
-      shadowColour *= medium.filter;
-      EndShadowRay(medium);
+  if (!ray.hitObject) {
+    if (ray.shadow) {
+      SkyCloudDensity(sky, ray);
+      if (medium.attenuation != 1.0) ray.shadowTransmission *= medium.attenuation;
+      ray.shadowColour *= medium.filter;
+      EndShadowRay(ray, medium);
       return;
     }
-    result = kBlack;
-    SkyColour(sky, *this);
-    if (medium.attenuation != 1.0) weight *= medium.attenuation;
-    weight *= medium.filter;
-    if (medium.volumeAmount != 0.0) ApplyVolume(medium);
+    ray.result = kBlack;
+    SkyColour(sky, ray);
+    if (medium.attenuation != 1.0) ray.weight *= medium.attenuation;
+    ray.weight *= medium.filter;
+    if (medium.volumeAmount != 0.0) ApplyVolume(ray, medium);
     return;
   }
 
-  pathLength += hitT;
-  C3dObject* const shader = hitPart ? shadingObject : hitObject;
+  ray.pathLength += ray.hitT;
+  C3dObject* const shader = ray.hitPart ? ray.shadingObject : ray.hitObject;
   C3dBaseMaterial* const material = shader ? shader->Material() : nullptr;
   if (!material) return;
 
-  if (material->Flags() & kVolumeKinds) {
-    ShadeVolumeSurface(medium);
+  if (material->Flags() & kVolumeBits) {
+    ShadeVolumeSurface(ray, medium);
     return;
   }
 
@@ -168,22 +162,22 @@ void CRay::Trace() {
   alignas(CShadeRecord) unsigned char shadeStorage[sizeof(CShadeRecord)];
   CShadeRecord& s = *std::launder(reinterpret_cast<CShadeRecord*>(shadeStorage));
   material->InitShade(s);
-  ApplyTerrainGradient(*hitObject, objectHitPoint, s);
+  ApplyTerrainGradient(*ray.hitObject, ray.objectHitPoint, s);
   if (j && (options & CRenderSettings::kTextures) && (material->Flags() & kTextured)) {
     CMaterialHit hit;
-    hit.worldPoint = hitPoint;
-    hit.objectPoint = objectHitPoint;
-    hit.normal = shadingNormal;
-    hit.distance = hitT;
-    hit.u = u;
-    hit.v = v;
-    hit.dPdu = uDirection;
-    hit.dPdv = vDirection;
-    hit.object = hitObject;
-    hit.subObject = hitPart;
-    hit.bumpedNormal = shadingNormal;
+    hit.worldPoint = ray.hitPoint;
+    hit.objectPoint = ray.objectHitPoint;
+    hit.normal = ray.shadingNormal;
+    hit.distance = ray.hitT;
+    hit.u = ray.u;
+    hit.v = ray.v;
+    hit.dPdu = ray.uDirection;
+    hit.dPdv = ray.vDirection;
+    hit.object = ray.hitObject;
+    hit.subObject = ray.hitPart;
+    hit.bumpedNormal = ray.shadingNormal;
     material->Evaluate(hit, s, j->worldBox);
-    shadingNormal = hit.bumpedNormal;
+    ray.shadingNormal = hit.bumpedNormal;
   }
   if (s.flags & kGlow) {
     const double t = s.trans;
@@ -201,122 +195,123 @@ void CRay::Trace() {
   }
   CStdIllumModel& model = CStdIllumModel::Shared();
 
-  if (shadow) {
-    ShadeOccluder(s, *material, medium);
+  if (ray.shadow) {
+    ShadeOccluder(ray, s, *material, medium);
     return;
   }
 
-  if (s.flags & kSeeThrough) behindColour = TraceStraightThrough(*this, kInfinity, false).result;
+  if (s.flags & kSeeThrough) ray.behindColour = TraceStraightThrough(ray, kInfinity, false).result;
 
   double opacity = 1.0;
   CRGBColor behind = kBlack;
   if (s.flags & kThick) {
-    const StraightOutcome x = TraceStraightThrough(*this, kInfinity, true);
-    if (hitObject->IsSolid()) {
+    const StraightOutcome x = TraceStraightThrough(ray, kInfinity, true);
+    if (ray.hitObject->IsSolid()) {
       // Leaving: mark the exit on the ray that started at the entry, and show what lies beyond.
-      for (CRay* r = this; r->parent && r->parent->direction.x == direction.x &&
-                           r->parent->direction.y == direction.y && r->parent->direction.z == direction.z;
+      for (CRay* r = &ray;
+           r->parent && r->parent->direction.x == ray.direction.x &&
+           r->parent->direction.y == ray.direction.y && r->parent->direction.z == ray.direction.z;
            r = r->parent) {
-        if (r->parent->hitObject == hitObject) {
+        if (r->parent->hitObject == ray.hitObject) {
           r->exitFound = 1;
-          r->exitPoint = hitPoint;
+          r->exitPoint = ray.hitPoint;
           break;
         }
       }
-      result = x.result;
+      ray.result = x.result;
       return;
     }
     const double t = s.trans;
     s.trans = 0.0;
     const C3dVector& exit = x.exitFound ? x.exitPoint : x.hitPoint;
-    opacity = shader->HasVolume() ? CVolumeShader::ThicknessOpacity(hitPoint, exit, *shader, t) : 1.0 - t;
+    opacity = shader->HasVolume() ? CVolumeShader::ThicknessOpacity(ray.hitPoint, exit, *shader, t) : 1.0 - t;
     behind = x.result;
   }
 
-  if (medium.attenuation != 1.0) weight *= medium.attenuation;
-  weight *= medium.filter;
-  model.CStdIllumModel::Illuminate(*this, s, result);
+  if (medium.attenuation != 1.0) ray.weight *= medium.attenuation;
+  ray.weight *= medium.filter;
+  model.CStdIllumModel::Illuminate(ray, s, ray.result);
 
-  if (j && depth < j->maximumDepth) SpawnChildren(s, options);
+  if (j && ray.depth < j->maximumDepth) SpawnChildren(ray, s, options);
 
-  if (sky) SkyFogAndHaze(sky, *this, pathLength);
-  if (opacity != 1.0) result = Mix(behind, result, opacity);
+  if (sky) SkyFogAndHaze(sky, ray, ray.pathLength);
+  if (opacity != 1.0) ray.result = Mix(behind, ray.result, opacity);
   if ((s.flags & kClear) && s.trans > 0.0) {
-    const StraightOutcome x = TraceStraightThrough(*this, kInfinity, false);
-    result = Mix(result, x.result, s.trans);
+    const StraightOutcome x = TraceStraightThrough(ray, kInfinity, false);
+    ray.result = Mix(ray.result, x.result, s.trans);
   }
-  if (medium.volumeAmount != 0.0) ApplyVolume(medium);
+  if (medium.volumeAmount != 0.0) ApplyVolume(ray, medium);
 }
 
-void CRay::ApplyVolume(const CMediumEffects& medium) {
+void CRayTracer::ApplyVolume(CRay& ray, const CMediumEffects& medium) {
   if (medium.additive)
-    result += medium.volumeColour * medium.volumeAmount;
+    ray.result += medium.volumeColour * medium.volumeAmount;
   else
-    result = Mix(result, medium.volumeColour, medium.volumeAmount);
+    ray.result = Mix(ray.result, medium.volumeColour, medium.volumeAmount);
 }
 
-void CRay::EndShadowRay(const CMediumEffects& medium) {
+void CRayTracer::EndShadowRay(CRay& ray, const CMediumEffects& medium) {
   if (medium.volumeAmount == 0.0) return;
-  shadowTransmission *= 1.0 - medium.volumeAmount;
-  shadowColour *= medium.volumeColour;
+  ray.shadowTransmission *= 1.0 - medium.volumeAmount;
+  ray.shadowColour *= medium.volumeColour;
 }
 
-void CRay::ShadeSpecialPicture(uint32_t options) {
-  const CRenderJob& j = *job;
+void CRayTracer::ShadeSpecialPicture(CRay& ray, uint32_t options) {
+  const CRenderJob& j = *ray.job;
   if (options & CRenderSettings::kSelectionMask) {
-    const bool selected = hitObject && (hitObject->Flags() & kSelectedObject);
-    result = selected ? kWhite : kBlack;
+    const bool selected = ray.hitObject && (ray.hitObject->IsSelected());
+    ray.result = selected ? kWhite : kBlack;
     return;
   }
   if (options & CRenderSettings::kHeightPicture) {
-    if (!hitObject) {
-      result = kBlack;
+    if (!ray.hitObject) {
+      ray.result = kBlack;
       return;
     }
     const double extent = j.worldBox.max.y - j.worldBox.min.y;
-    const float g = float(extent != 0.0 ? (hitPoint.y - j.worldBox.min.y) / extent : 0.0);
-    result = CRGBColor(g, g, g);
+    const float g = float(extent != 0.0 ? (ray.hitPoint.y - j.worldBox.min.y) / extent : 0.0);
+    ray.result = CRGBColor(g, g, g);
     return;
   }
-  if (!hitObject) {
-    result = kWhite;
+  if (!ray.hitObject) {
+    ray.result = kWhite;
     return;
   }
   C3dVector p;
-  j.inverseCameraMatrix.TransformPoint(hitPoint, p);
+  j.inverseCameraMatrix.TransformPoint(ray.hitPoint, p);
   const double extent = j.cameraBox.max.z - j.cameraBox.min.z;
   const float g = float(extent != 0.0 ? (p.z - j.cameraBox.min.z) / extent : 0.0);
-  result = CRGBColor(g, g, g);
+  ray.result = CRGBColor(g, g, g);
 }
 
-void CRay::ShadeVolumeSurface(const CMediumEffects& medium) {
-  const StraightOutcome x = TraceStraightThrough(*this, kInfinity, false);
+void CRayTracer::ShadeVolumeSurface(CRay& ray, const CMediumEffects& medium) {
+  const StraightOutcome x = TraceStraightThrough(ray, kInfinity, false);
   const double a = medium.volumeAmount;
-  if (shadow) {
+  if (ray.shadow) {
     if (x.shadowTransmission == 0.0) {
-      shadowTransmission = 0.0;
-      shadowColour = kBlack;
+      ray.shadowTransmission = 0.0;
+      ray.shadowColour = kBlack;
     } else if (a != 0.0) {
-      shadowTransmission = (1.0 - a) * x.shadowTransmission;
-      shadowColour = x.shadowColour * medium.volumeColour;
+      ray.shadowTransmission = (1.0 - a) * x.shadowTransmission;
+      ray.shadowColour = x.shadowColour * medium.volumeColour;
     } else {
-      shadowTransmission = x.shadowTransmission;
-      shadowColour = x.shadowColour;
+      ray.shadowTransmission = x.shadowTransmission;
+      ray.shadowColour = x.shadowColour;
     }
-    occluder = x.occluder;
+    ray.occluder = x.occluder;
     return;
   }
-  result = x.result;
-  if (a != 0.0) ApplyVolume(medium);
+  ray.result = x.result;
+  if (a != 0.0) ApplyVolume(ray, medium);
 }
 
-void CRay::SpawnChildren(CShadeRecord& s, uint32_t options) {
+void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
   CStdIllumModel& model = CStdIllumModel::Shared();
-  const C3dVector view = -direction;
-  const C3dVector nf = Dot(normal, view) < 0.0 ? -normal : normal;
-  C3dVector ns = shadingNormal;
+  const C3dVector view = -ray.direction;
+  const C3dVector nf = Dot(ray.normal, view) < 0.0 ? -ray.normal : ray.normal;
+  C3dVector ns = ray.shadingNormal;
   double blur = 0.0;
-  if ((options & CRenderSettings::kBlur) && sampleIndex >= 0) {
+  if ((options & CRenderSettings::kBlur) && ray.sampleIndex >= 0) {
     const double m = (double(s.specExpColor[0]) + s.specExpColor[1] + s.specExpColor[2]) / 3.0;
     blur = 100.0 * std::tan(std::asin(std::pow(0.7071067811865, m)));
   }
@@ -332,18 +327,18 @@ void CRay::SpawnChildren(CShadeRecord& s, uint32_t options) {
     CRGBColor tint;
     double amount = 0.0;
     if (go) {
-      shadingNormal = ns;
-      model.CStdIllumModel::GetReflection(*this, s, tint, amount);
+      ray.shadingNormal = ns;
+      model.CStdIllumModel::GetReflection(ray, s, tint, amount);
       go = amount > 0.0;
     }
     C3dVector rd;
     if (go) {
-      rd = Mirrored(direction, ns);
+      rd = Mirrored(ray.direction, ns);
       if (Dot(rd, nf) < 0.0) {
         if (options & CRenderSettings::kReflectGeometricNormal) {
           ns = nf;
-          shadingNormal = ns;
-          rd = Mirrored(direction, ns);
+          ray.shadingNormal = ns;
+          rd = Mirrored(ray.direction, ns);
         } else {
           go = false;
         }
@@ -351,13 +346,14 @@ void CRay::SpawnChildren(CShadeRecord& s, uint32_t options) {
     }
     if (go) {
       const CRGBColor w = tint * amount;
-      const CRGBColor cw = cumulativeWeight * w;
+      const CRGBColor cw = ray.cumulativeWeight * w;
       if (MeanOf(cw) > 0.001) {
-        CRay x(this, hitPoint, rd, w, cw, kChildStart, kInfinity, mediumObject, mediumPart, sampleIndex);
-        x.JitterDirection(sampleIndex, 100.0, blur);
-        if (ChildNode(true, x)) {
-          x.Trace();
-          result += x.result * x.weight;
+        CRay x(&ray, ray.hitPoint, rd, w, cw, kChildStart, kInfinity, ray.mediumObject, ray.mediumPart,
+               ray.sampleIndex);
+        JitterDirection(x, ray.sampleIndex, 100.0, blur);
+        if (ChildNode(ray, true, x)) {
+          Trace(x);
+          ray.result += x.result * x.weight;
         }
       }
     }
@@ -372,60 +368,64 @@ void CRay::SpawnChildren(CShadeRecord& s, uint32_t options) {
         go = false;
     }
     if (!go) return;
-    shadingNormal = ns;
+    ray.shadingNormal = ns;
     // Without transparency the amount below is the transparency itself: nothing goes through,
     // and the filter's exponential need not be taken.
     if (s.trans <= 0.0) return;
     CRGBColor filter;
     double amount = 0.0;
-    model.CStdIllumModel::GetRefractionFilter(*this, s, filter, amount);
+    model.CStdIllumModel::GetRefractionFilter(ray, s, filter, amount);
     if (amount <= 0.0) return;
     C3dObject* beyond = nullptr;
     C3dObject* beyondPart = nullptr;
     bool enters = false, leaves = false;
-    FindMediumBeyond(enters, leaves, beyond, beyondPart);
-    entering = enters;
-    leaving = leaves;
+    FindMediumBeyond(ray, enters, leaves, beyond, beyondPart);
+    ray.entering = enters;
+    ray.leaving = leaves;
     const double eta =
-        MediumIndex(mediumObject, mediumPart) / (beyond ? MediumIndex(beyond, beyondPart) : 1.0);
-    C3dVector td = direction;
+        MediumIndex(ray.mediumObject, ray.mediumPart) / (beyond ? MediumIndex(beyond, beyondPart) : 1.0);
+    C3dVector td = ray.direction;
     if ((options & CRenderSettings::kRefraction) && eta != 1.0 && !(s.flags & kClear)) {
-      td = Refracted(direction, shadingNormal, eta);
+      td = Refracted(ray.direction, ray.shadingNormal, eta);
       if (Dot(td, nf) > 0.0) {
         if (!(options & CRenderSettings::kTransmitGeometricNormal)) return;
-        shadingNormal = nf;
-        td = Refracted(direction, shadingNormal, eta);
+        ray.shadingNormal = nf;
+        td = Refracted(ray.direction, ray.shadingNormal, eta);
       }
     }
-    if ((s.flags & kClear) && td.x == direction.x && td.y == direction.y && td.z == direction.z &&
+    if ((s.flags & kClear) && td.x == ray.direction.x && td.y == ray.direction.y && td.z == ray.direction.z &&
         amount == 1.0 && filter.r == 1.0f && filter.g == 1.0f && filter.b == 1.0f)
       return;  // the clear-transparency ray of the compositing stands for it
     const CRGBColor w = filter * amount;
-    const CRGBColor cw = cumulativeWeight * w;
+    const CRGBColor cw = ray.cumulativeWeight * w;
     if (MeanOf(cw) <= 0.001) return;
-    if (!hitObject->HasVolume()) {
-      beyond = mediumObject;
-      beyondPart = mediumPart;
+    if (!ray.hitObject->HasVolume()) {
+      beyond = ray.mediumObject;
+      beyondPart = ray.mediumPart;
     }
-    CRay x(this, hitPoint, td, w, cw, kChildStart, kInfinity, beyond, beyondPart, sampleIndex);
-    x.JitterDirection(sampleIndex, 100.0, blur);
-    if (ChildNode(false, x)) {
-      TraceAcrossSurface(x);
-      result += x.result * x.weight;
+    CRay x(&ray, ray.hitPoint, td, w, cw, kChildStart, kInfinity, beyond, beyondPart, ray.sampleIndex);
+    JitterDirection(x, ray.sampleIndex, 100.0, blur);
+    if (ChildNode(ray, false, x)) {
+      TraceAcrossSurface(ray, x);
+      ray.result += x.result * x.weight;
     }
   }
 }
 
-void CRay::TraceAcrossSurface(CRay& child) {
-  CSurfaceCrossing crossing(*hitObject, hitPart);
-  child.Trace();
+void CRayTracer::TraceAcrossSurface(CRay& ray, CRay& child) {
+  CSurfaceCrossing crossing(*ray.hitObject, ray.hitPart,
+                            ray.context ? &ray.context->enclosures.inside : nullptr);
+  Trace(child);
 }
 
-bool CRay::ChildNode(bool reflected, CRay& child) {
-  if (treeNode && (reflected ? treeNode->LeftChild() : treeNode->RightChild())) {
-    child.treeNode = reflected ? treeNode->Left() : treeNode->Right();
+bool CRayTracer::ChildNode(CRay& ray, bool reflected, CRay& child) {
+  if (ray.treeNode && (reflected ? ray.treeNode->LeftChild() : ray.treeNode->RightChild())) {
+    child.treeNode = reflected ? ray.treeNode->Left() : ray.treeNode->Right();
     return true;
   }
-  if (job) job->SetTreeNodeFailed();
+  if (ray.context)
+    ray.context->treeNodeFailed = 1;
+  else if (ray.job)
+    ray.job->SetTreeNodeFailed();
   return false;
 }

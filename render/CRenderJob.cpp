@@ -4,11 +4,11 @@
 #include <new>
 
 #include "math/Random.h"
-#include "render/CCameraProjection.h"
-#include "render/CRayAccelerator.h"
 #include "render/CBoxList.h"
 #include "render/CBspTree.h"
-#include "render/CEnclosureLists.h"
+#include "render/CCameraProjection.h"
+#include "render/CRayAccelerator.h"
+#include "render/CRenderContext.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"
 
@@ -29,7 +29,7 @@ C3dVector Unit(const C3dVector& v) {
 }  // namespace
 
 CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code)
-    : samplingMode(mode), n(count), maximumDepth(maximum), acceleratorCode(code), rayTree(0, 0) {
+    : samplingMode(mode), n(count), maximumDepth(maximum), acceleratorCode(code) {
   cameraMatrix.SetIdentity();
   inverseCameraMatrix.SetIdentity();
   BuildRingPattern();
@@ -39,7 +39,9 @@ CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code
   ownAccelerator_ = code == kBspTree ? static_cast<CRayAccelerator*>(new (std::nothrow) CBspTree(5, 5))
                                      : static_cast<CRayAccelerator*>(new (std::nothrow) CBoxList());
   accelerator_ = ownAccelerator_;
-  valid_ = accelerator_ && accelerator_->IsValid() && rayTree.IsValid();
+  CRenderContext* context = new (std::nothrow) CRenderContext;
+  if (context) contexts_.emplace_back(context);
+  valid_ = accelerator_ && accelerator_->IsValid() && context && context->IsValid();
 }
 
 CRenderJob::~CRenderJob() { delete ownAccelerator_; }
@@ -224,9 +226,29 @@ uint32_t CRenderJob::LightCount() const { return lights ? lights->Count() : 0; }
 
 C3dObject* CRenderJob::Light(uint32_t i) const { return lights ? lights->At(i) : nullptr; }
 
-bool CRenderJob::ResetRayTree() { return rayTree.Reset(0, LightCount()); }
+bool CRenderJob::ResetRayTree() {
+  for (const std::unique_ptr<CRenderContext>& context : contexts_)
+    if (!context->rayTree.Reset(0, LightCount())) return false;
+  return true;
+}
+
+bool CRenderJob::TreeNodeFailed() const {
+  for (const std::unique_ptr<CRenderContext>& context : contexts_)
+    if (context->treeNodeFailed) return true;
+  return false;
+}
+
+void CRenderJob::SetTreeNodeFailed() { MainContext().treeNodeFailed = 1; }
+
+void CRenderJob::ClearTreeNodeFailed() {
+  for (const std::unique_ptr<CRenderContext>& context : contexts_) context->treeNodeFailed = 0;
+}
 
 bool CRenderJob::CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye) {
   if (!job.objects || !job.lights) return false;
-  return CEnclosureLists::Current().CollectEnclosingObjects(*job.objects, *job.lights, eye);
+  return job.MainContext().enclosures.CollectEnclosingObjects(*job.objects, *job.lights, eye);
+}
+
+void CRenderJob::GatherStatistics() {
+  for (const std::unique_ptr<CRenderContext>& context : contexts_) context->MoveCountsInto(stats);
 }

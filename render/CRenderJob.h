@@ -1,15 +1,16 @@
 #pragma once
 // One render: everything the passes and the tracer need to turn a scene into a picture. It points
 // to the owner's settings, target, projection, object table and light table, and holds the ray
-// accelerator built over the objects, the statistics, the sampling mode with its sub-pixel
-// pattern, the maximum ray depth, the camera matrices, the scene bounds, the root of the ray
-// recursion tree and the resume state of the passes.
+// accelerator built over the objects, the statistics, the tracing workers' contexts (each with the
+// root of its ray recursion tree), the sampling mode with its sub-pixel pattern, the maximum ray
+// depth, the camera matrices, the scene bounds and the resume state of the passes.
 //
 // Before each render the owner fills the projection, calls SetCameraMatrix, points the tables at
 // its lists, prepares groups, calls ComputeSceneBounds, BuildAccelerator and PrepareMaterials, sets and
 // prepares the sky, binds the target and runs a pass.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "math/C3dBox.h"
 #include "math/C3dMatrix.h"
@@ -22,6 +23,7 @@
 class C3dObject;
 class CObjectTable;
 class CRayAccelerator;
+class CRenderContext;
 struct CRenderSettings;
 struct CRenderTarget;
 struct CCameraProjection;
@@ -95,13 +97,31 @@ class CRenderJob : public CRenderJobBase {
   // The count of the light table: the ray tree's entries per node.
   uint32_t LightCount() const;
   C3dObject* Light(uint32_t i) const;
-  // Makes the ray tree's root empty again, one entry per light; false when memory fails.
+  // Makes every worker's ray tree root empty again, one entry per light; false when memory fails.
   bool ResetRayTree();
 
+  // The scratch that tracing writes, one context per worker; the calls above that take no context
+  // trace in the first.
+  CRenderContext& MainContext() { return *contexts_.front(); }
+  // Adds every context's ray and first-hit counts into stats; the passes do when they end.
+  void GatherStatistics();
+  // Gathers the statistics when it goes out of scope: at every return of a pass.
+  class GatherOnExit {
+   public:
+    explicit GatherOnExit(CRenderJob& job) : job_(job) {}
+    ~GatherOnExit() { job_.GatherStatistics(); }
+    GatherOnExit(const GatherOnExit&) = delete;
+    GatherOnExit& operator=(const GatherOnExit&) = delete;
+
+   private:
+    CRenderJob& job_;
+  };
+
   // A child ray could not get a tree node: the pass ends with 9 instead of a darker picture.
-  bool TreeNodeFailed() const { return treeNodeFailed_ != 0; }
-  void SetTreeNodeFailed() { treeNodeFailed_ = 1; }
-  void ClearTreeNodeFailed() { treeNodeFailed_ = 0; }
+  // A failure in any worker's tree counts; Set marks the main context's.
+  bool TreeNodeFailed() const;
+  void SetTreeNodeFailed();
+  void ClearTreeNodeFailed();
 
   CRenderSettings* settings = nullptr;
   CRenderTarget* target = nullptr;
@@ -118,14 +138,13 @@ class CRenderJob : public CRenderJobBase {
   C3dBox cameraBox{C3dVector(0, 0, 0), C3dVector(0, 0, 0)};
   C3dMatrix cameraMatrix;
   C3dMatrix inverseCameraMatrix;
-  CRayTreeNode rayTree;
   CShadingContext shading;  // the world box again, for the lights' gels
   float ringPositions[kRingSize][2] = {};
   int32_t ringOrder[kRingSize] = {};
 
  private:
   uint8_t valid_ = 0;
-  uint8_t treeNodeFailed_ = 0;
   CRayAccelerator* accelerator_ = nullptr;
   CRayAccelerator* ownAccelerator_ = nullptr;
+  std::vector<std::unique_ptr<CRenderContext>> contexts_;
 };

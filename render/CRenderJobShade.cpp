@@ -5,6 +5,8 @@
 
 #include "math/CRay.h"
 #include "render/CCameraProjection.h"
+#include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/RenderColor.h"
 
@@ -17,7 +19,7 @@ void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v,
   projection->GetRayDirection(u, v, eye, direction);
   const double length = std::sqrt(Dot(direction, direction));
   if (length > 0.0) direction = direction / length;
-  AddCameraRay(sum, eye, direction, length, ring, &rayTree);
+  AddCameraRay(sum, eye, direction, length, ring, &MainContext().rayTree);
 }
 
 void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,
@@ -26,11 +28,13 @@ void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVecto
   // Nothing between the eye and the film is seen.
   CRay ray(nullptr, eye, direction, white, white, filmDistance, std::numeric_limits<double>::infinity(),
            nullptr, nullptr, ring);
+  CRenderContext& context = MainContext();
   ray.job = this;
-  ray.stats = &stats;
+  ray.context = &context;
+  ray.stats = &context.stats;
   ray.treeNode = tree;
-  CRay::SetEnclosingObjects(*this, ray);
-  ray.Trace();
+  CRayTracer::SetEnclosingObjects(*this, ray);
+  CRayTracer::Trace(ray);
   const CRGBColor c = ray.result * ray.weight;
   sum[0] += Clamp01(c.r);
   sum[1] += Clamp01(c.g);

@@ -110,6 +110,7 @@ void CRenderPasses::ShowEstimate(uint32_t levelStart, int32_t total, bool lastLe
 }
 
 int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
+  CRenderJob::GatherOnExit gather(job_);
   QRect rect;
   C3dVector eye;
   if (const int32_t error = Begin(rects, rect, eye)) return error;
@@ -206,6 +207,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
 }
 
 int32_t CRenderPasses::AdaptivePass(const Rects& rects) {
+  CRenderJob::GatherOnExit gather(job_);
   QRect rect;
   C3dVector eye;
   if (const int32_t error = Begin(rects, rect, eye)) return error;
@@ -327,6 +329,7 @@ void CRenderPasses::FillBlock(int32_t x, int32_t y, int32_t s, uint32_t c0, uint
 }
 
 int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rects& rects) {
+  CRenderJob::GatherOnExit gather(job_);
   if (!picture_) return kNoMemory;
   static constexpr float kOffsets[7][2] = {{0.5f, 0.0f}, {0.25f, 0.25f}, {0.75f, 0.25f}, {0.0f, 0.5f},
                                            {0.5f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.75f}};

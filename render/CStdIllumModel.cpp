@@ -6,10 +6,12 @@
 #include "materials/CShadeRecord.h"
 #include "math/CRay.h"
 #include "objects/C3dSunLight.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/RenderColor.h"
 #include "render/SkyAccess.h"
+#include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 namespace {
@@ -72,7 +74,8 @@ void CStdIllumModel::Illuminate(CRay& ray, const CShadeRecord& s, CRGBColor& out
   if (job && (diffuseOn || specularOn)) {
     const double shadowValue = settings ? settings->skyValue2 : 0.0;
     const bool shadowsOn = settings && shadowValue != 1.0 &&
-                           (settings->options & CRenderSettings::kShadows) && !(s.flags & 0x20);
+                           (settings->options & CRenderSettings::kShadows) &&
+                           !(s.flags & C3dBaseMaterial::kNoShadowReceive);
     const uint32_t count = job->LightCount();
     for (uint32_t i = 0; i < count; ++i) {
       auto* light = static_cast<C3dLight*>(job->Light(i));
@@ -107,7 +110,7 @@ void CStdIllumModel::Illuminate(CRay& ray, const CShadeRecord& s, CRGBColor& out
       if (shadowsOn && !(flags & C3dLight::kRenderNoShadows)) {
         CRGBColor sc;
         double amount;
-        ray.TraceShadowRay(*light, i, sc, amount);
+        CRayTracer::TraceShadowRay(ray, *light, i, sc, amount);
         if (!ApplyShadow(shadowValue, sc, amount, lc, intensity)) continue;
       }
       if (sun) ray.sunIntensity = intensity;

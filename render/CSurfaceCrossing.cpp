@@ -1,9 +1,10 @@
 #include "render/CSurfaceCrossing.h"
 
-#include "render/CEnclosureLists.h"
+#include "render/CEnclosureList.h"
 #include "render/TracerObjectState.h"
 
-CSurfaceCrossing::CSurfaceCrossing(C3dObject& object, C3dObject* part) : object_(object), part_(part) {
+CSurfaceCrossing::CSurfaceCrossing(C3dObject& object, C3dObject* part, CEnclosureList* inside)
+    : object_(object), part_(part), inside_(inside) {
   Cross(1);
 }
 
@@ -11,10 +12,10 @@ CSurfaceCrossing::~CSurfaceCrossing() { Cross(-1); }
 
 void CSurfaceCrossing::Cross(int step) {
   InsideCount(object_) += step;
-  CEnclosureList& inside = CEnclosureLists::Current().inside;
+  if (!inside_) return;
   // Open shapes are never solid: they are removed, never appended, and the list stays as it was.
   if (object_.IsSolid())
-    inside.Append(&object_, part_);
+    inside_->Append(&object_, part_);
   else
-    inside.Remove(&object_, part_);
+    inside_->Remove(&object_, part_);
 }

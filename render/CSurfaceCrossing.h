@@ -5,10 +5,12 @@
 // crossing is balanced however the child's trace ends. Reflected rays stay on their side: no
 // crossing.
 class C3dObject;
+class CEnclosureList;
 
 class CSurfaceCrossing {
  public:
-  CSurfaceCrossing(C3dObject& object, C3dObject* part);
+  // inside: the tracing worker's list of the objects the ray is in; null keeps only the count.
+  CSurfaceCrossing(C3dObject& object, C3dObject* part, CEnclosureList* inside);
   ~CSurfaceCrossing();
   CSurfaceCrossing(const CSurfaceCrossing&) = delete;
   CSurfaceCrossing& operator=(const CSurfaceCrossing&) = delete;
@@ -18,4 +20,5 @@ class CSurfaceCrossing {
 
   C3dObject& object_;
   C3dObject* part_;
+  CEnclosureList* inside_;
 };

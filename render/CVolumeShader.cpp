@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kTexturedMaterial = 0x40;
 // The march covers at most this many object-space units; density fades over its second half.
 constexpr double kMarchReach = 200.0;
 constexpr double kFadeStart = 100.0;
@@ -173,9 +172,12 @@ void CVolumeShader::ShadeVolume(CRay& ray, C3dObject& object, C3dBaseMaterial& m
   if (ray.shadow) kind = kFlat;
   CShadeRecord plain;
   material.InitShade(plain);  // quality and sharpness are the plain values, never textured
-  March m{
-      ray,          object, material, host, host.TexturesOn() && (material.Flags() & kTexturedMaterial) != 0,
-      plain.htSharp};
+  March m{ray,
+          object,
+          material,
+          host,
+          host.TexturesOn() && (material.Flags() & C3dBaseMaterial::kTextured) != 0,
+          plain.htSharp};
   double step = MarchStep(plain.htQuality, ray.depth);
   const double k = kPowerFactor[kind];
   double power = step * k;

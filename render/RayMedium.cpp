@@ -1,30 +1,32 @@
 // The ray's medium: set from the objects that enclose the eye for a camera ray, and looked up
 // beyond a surface that a ray crosses.
 #include "math/CRay.h"
-#include "render/CEnclosureLists.h"
+#include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/TracerObjectState.h"
 #include "scene/C3dObject.h"
 
-bool CRay::SetEnclosingObjects(CRenderJob&, CRay& ray) {
-  return CEnclosureLists::Current().PrepareCameraRay(ray);
+bool CRayTracer::SetEnclosingObjects(CRenderJob&, CRay& ray) {
+  return ray.context && ray.context->enclosures.PrepareCameraRay(ray);
 }
 
-void CRay::FindMediumBeyond(bool& enters, bool& leaves, C3dObject*& object, C3dObject*& part) {
+void CRayTracer::FindMediumBeyond(CRay& ray, bool& enters, bool& leaves, C3dObject*& object,
+                                  C3dObject*& part) {
   enters = leaves = false;
   object = part = nullptr;
-  C3dObject* hit = hitObject;
+  C3dObject* hit = ray.hitObject;
   if (!hit) return;
   if (!hit->IsSolid()) {
     enters = true;
     object = hit;
-    part = hitPart;
+    part = ray.hitPart;
   } else {
     leaves = true;
     // Find the ray that entered the object: the medium it travelled in lies beyond the exit,
     // unless the point has left that medium too, which then sends the search further back.
     C3dObject* target = hit;
     bool found = false;
-    for (const CRay* x = this; x && !found; x = x->parent) {
+    for (const CRay* x = &ray; x && !found; x = x->parent) {
       if (x->hitObject != target) continue;
       C3dObject* m = x->mediumObject;
       if (m == target) continue;
@@ -36,14 +38,14 @@ void CRay::FindMediumBeyond(bool& enters, bool& leaves, C3dObject*& object, C3dO
         target = m;
       }
     }
-    if (!found) {
-      const CEnclosureList& inside = CEnclosureLists::Current().inside;
+    if (!found && ray.context) {
+      const CEnclosureList& inside = ray.context->enclosures.inside;
       if (inside.Count() >= 2) {
         object = inside[inside.Count() - 2].object;
         part = inside[inside.Count() - 2].part;
       }
     }
   }
-  entering = enters ? 1 : 0;
-  leaving = leaves ? 1 : 0;
+  ray.entering = enters ? 1 : 0;
+  ray.leaving = leaves ? 1 : 0;
 }

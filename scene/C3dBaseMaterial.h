@@ -16,7 +16,6 @@ class C3dBaseTexture;
 class C3dBox;
 class C3dObject;
 class C3dVector;
-class CIllumModel;
 class CMemBlock;
 class CRGBColor;
 class CTextureCache;
@@ -111,24 +110,30 @@ class C3dBaseMaterial : public C3dAnimElement {
     kParamHtQuality = 18,
   };
 
-  enum Flags : uint32_t {
-    kShadeSwitch4 = 0x4,
-    kShadeSwitch8 = 0x8,
+  // The material's flags word: every bit's one name. The renderer reads them as they are copied
+  // into the shade record.
+  enum FlagBits : uint32_t {
+    kThick = 0x2,  // transparency grows with the path through the closed object
+    kGlow = 0x4,   // the shade record is replaced by the glow; refraction index counts as 1
+    kClear = 0x8,  // transparency is a straight see-through mix, no bending, white medium
     kBumpFades = 0x10,
+    kNoShadowReceive = 0x20,
     kTextured = 0x40,
-    kVolume100 = 0x100,
-    kVolume200 = 0x200,
-    kVolume400 = 0x400,
+    kNoShadowCast = 0x80,  // shadow rays pass the surface unchanged
+    kFlatVolume = 0x100,
+    kGradientVolume = 0x200,
+    kScatteringVolume = 0x400,
     kVolumeBits = 0x700,
+    // On a surface the ray also goes straight through and what it sees is the behind colour;
+    // with a volume kind the volume colour is added instead of mixed.
+    kSeeThrough = 0x2000,
+    kDeepening = 0x4000,  // medium colour by depth
+    kByHeight = 0x8000,   // medium colour by height
     kCurrentFormat = 0x10000,
   };
 
   // A new material with its defaults; null when it cannot be made or is not valid.
   static C3dBaseMaterial* Create();
-  // The renderer's one standard illumination model, which every material refers to (not owned);
-  // the renderer registers it when it starts.
-  static void SetStandardIllumModel(CIllumModel* model);
-  static CIllumModel* StandardIllumModel();
 
   C3dBaseMaterial();
   ~C3dBaseMaterial() override;
@@ -148,7 +153,6 @@ class C3dBaseMaterial : public C3dAnimElement {
   uint32_t Flags() const { return flags_; }
   uint32_t SetFlags(uint32_t mask, bool on);
   FourCC ModelCode() const { return modelCode_; }
-  CIllumModel* IllumModel() const { return illumModel_; }
 
   // Channel 0-12 by number: 0-4 colour channels, 5-12 value channels. Whoever changes slots
   // directly rebuilds the texture cache afterwards (BuildTextureCache).
@@ -269,7 +273,6 @@ class C3dBaseMaterial : public C3dAnimElement {
   void FreeRefTable();
 
   FourCC modelCode_ = kModelCode;
-  CIllumModel* illumModel_ = nullptr;
   CColorChannel colors_[kColorChannels];  // diffuse, ambient, specular, specular exponent, transparency
   CValueChannel values_[kValueChannels];  // diffuse, ambient, specular, transparency, reflection,
                                           // bump, metallic, height-texture density

@@ -241,7 +241,7 @@ C3dBaseMaterial* ConvertFlatMaterial(const uint8_t* body) {
   for (int i = 0; i < 3; ++i) specExp.value[i] = 1.0f - U16(body + kSpecExp + 2 * i) / 255.0f;
   const float refract = U16(body + kRefract) / 100.0f;
   material->SetRefract(refract);
-  material->SetFlags(C3dBaseMaterial::kShadeSwitch8, refract == 1.0f);
+  material->SetFlags(C3dBaseMaterial::kClear, refract == 1.0f);
   material->SetFlags(ModeFlags(body[kMaterialMode]), true);
   material->SetFlags(C3dBaseMaterial::kBumpFades, body[kBumpFades] != 0);
   return material;

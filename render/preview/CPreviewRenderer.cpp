@@ -110,6 +110,7 @@ void CPreviewRenderer::ShowRows(int32_t top, int32_t bottom, int32_t line) {
 int32_t CPreviewRenderer::Step(const QRect& destination, bool interruptible) {
   CImage* picture = job_ && job_->target ? job_->target->picture : nullptr;
   if (!picture || !picture->IsValid() || !job_->lights || !job_->objects) return kNoMemory;
+  CRenderJob::GatherOnExit gather(*job_);
   picture_ = picture;
   destination_ = destination;
   width_ = picture->Width();

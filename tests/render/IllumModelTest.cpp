@@ -28,7 +28,7 @@ CRay DownAt(TracerScene& scene, const C3dVector& direction = C3dVector(0, -1, 0)
            nullptr, -1);
   ray.job = &scene.job;
   ray.stats = &scene.job.stats;
-  ray.treeNode = &scene.job.rayTree;
+  ray.treeNode = &scene.job.MainContext().rayTree;
   ray.hitPoint = C3dVector(0, 0, 0);
   ray.normal = C3dVector(0, 1, 0);
   ray.shadingNormal = ray.normal;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "math/CRay.h"
+#include "render/CRayTracer.h"
 #include "render/CMediumEffects.h"
 #include "render/CMediumShader.h"
 #include "render/CVolumeHost.h"
@@ -188,7 +189,7 @@ TEST(MediumEffects, TheRaysQuestionMatchesTheShaderInAndOutOfAMedium) {
     ray.hitPoint = C3dVector(0, 1, 2.5);
     CMediumEffects asked, computed;
     asked.attenuation = -1.0;  // overwritten either way
-    ray.GetMediumEffects(asked);
+    CRayTracer::GetMediumEffects(ray, asked);
     CMediumShader::Compute(ray, 0, 0.0, m.host, computed);
     EXPECT_EQ(asked.attenuation, computed.attenuation);
     EXPECT_EQ(asked.filter.r, computed.filter.r);

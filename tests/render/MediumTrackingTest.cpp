@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "math/CRay.h"
+#include "render/CRayTracer.h"
 #include "objects/C3dGroupType.h"
 #include "objects/GroupOperations.h"
-#include "render/CEnclosureLists.h"
+#include "render/CRenderContext.h"
 #include "render/CSurfaceCrossing.h"
 #include "render/TracerObjectState.h"
 #include "scene/CObjectTable.h"
@@ -16,8 +17,14 @@
 
 namespace {
 
+// The tracing worker's scratch these tests look into.
+CRenderContext& Context() {
+  static CRenderContext context;
+  return context;
+}
+
 std::vector<C3dObject*> Inside() {
-  const CEnclosureList& list = CEnclosureLists::Current().inside;
+  const CEnclosureList& list = Context().enclosures.inside;
   std::vector<C3dObject*> out;
   for (uint32_t i = 0; i < list.Count(); ++i) out.push_back(list[i].object);
   return out;
@@ -32,7 +39,7 @@ struct NestedScene {
     for (auto& o : scene.objects) EXPECT_TRUE(table.Append(o.get(), 1));
   }
   bool Collect(const C3dVector& eye) {
-    return CEnclosureLists::Current().CollectEnclosingObjects(table, lights, eye);
+    return Context().enclosures.CollectEnclosingObjects(table, lights, eye);
   }
 
   RenderTestScene scene;
@@ -44,10 +51,10 @@ TEST(MediumTracking, AnEyeOutsideEveryObjectStartsInTheOpenAir) {
   NestedScene s;
   for (auto& o : s.scene.objects) InsideCount(*o) = 5;  // left over from an earlier pass
   ASSERT_TRUE(s.Collect(C3dVector(0, 20, 0)));
-  EXPECT_EQ(CEnclosureLists::Current().eyeEnclosing.Count(), 0u);
+  EXPECT_EQ(Context().enclosures.eyeEnclosing.Count(), 0u);
   for (auto& o : s.scene.objects) EXPECT_EQ(InsideCount(*o), 0) << "every count starts again";
   CRay ray = MakeRenderRay(C3dVector(0, 20, 0), C3dVector(0, -1, 0));
-  ASSERT_TRUE(CEnclosureLists::Current().PrepareCameraRay(ray));
+  ASSERT_TRUE(Context().enclosures.PrepareCameraRay(ray));
   EXPECT_EQ(ray.mediumObject, nullptr);
   EXPECT_TRUE(Inside().empty());
 }
@@ -58,10 +65,10 @@ TEST(MediumTracking, TheInnermostEnclosingObjectBecomesTheCameraRaysMedium) {
   // objects are listed box first, but the order comes from the crossings behind the eye.
   const C3dVector eye(0.5, 0.5, 0.0);
   ASSERT_TRUE(s.Collect(eye));
-  EXPECT_EQ(CEnclosureLists::Current().eyeEnclosing.Count(), 2u);
+  EXPECT_EQ(Context().enclosures.eyeEnclosing.Count(), 2u);
   for (const C3dVector& along : {C3dVector(0, 0, 1), C3dVector(-1, 0.3, 0.2), C3dVector(0.2, -1, 0)}) {
     CRay ray = MakeRenderRay(eye, along);
-    ASSERT_TRUE(CEnclosureLists::Current().PrepareCameraRay(ray));
+    ASSERT_TRUE(Context().enclosures.PrepareCameraRay(ray));
     EXPECT_EQ(Inside(), (std::vector<C3dObject*>{s.box, s.sphere})) << "outermost first";
     EXPECT_EQ(ray.mediumObject, s.sphere);
     EXPECT_EQ(ray.mediumPart, nullptr);
@@ -74,9 +81,9 @@ TEST(MediumTracking, TheInnermostEnclosingObjectBecomesTheCameraRaysMedium) {
   hidden->SetRenderFlags(C3dObject::kRenderHidden, true);
   ASSERT_TRUE(s.table.Append(hidden, 1));
   ASSERT_TRUE(s.Collect(eye));
-  EXPECT_EQ(CEnclosureLists::Current().eyeEnclosing.Count(), 3u);
+  EXPECT_EQ(Context().enclosures.eyeEnclosing.Count(), 3u);
   CRay ray = MakeRenderRay(eye, C3dVector(0.1, 1, 0));
-  ASSERT_TRUE(CEnclosureLists::Current().PrepareCameraRay(ray));
+  ASSERT_TRUE(Context().enclosures.PrepareCameraRay(ray));
   EXPECT_EQ(Inside(), (std::vector<C3dObject*>{hidden, s.box, s.sphere}));
   EXPECT_EQ(ray.mediumObject, s.sphere);
 }
@@ -90,13 +97,13 @@ TEST(MediumTracking, CamerasAndGroupMembersNeverEncloseTheEye) {
   CObjectTable table, lights;
   for (auto& o : scene.objects) ASSERT_TRUE(table.Append(o.get(), 1));
   ASSERT_TRUE(PrepareGroupsForRender(table));
-  ASSERT_TRUE(CEnclosureLists::Current().CollectEnclosingObjects(table, lights, C3dVector(0.5, 0, 0)));
-  const CEnclosureList& eye = CEnclosureLists::Current().eyeEnclosing;
+  ASSERT_TRUE(Context().enclosures.CollectEnclosingObjects(table, lights, C3dVector(0.5, 0, 0)));
+  const CEnclosureList& eye = Context().enclosures.eyeEnclosing;
   ASSERT_EQ(eye.Count(), 1u);
   EXPECT_EQ(eye[0].object, group) << "the member is seen through its group";
   // A lone enclosing group still learns which member holds the eye.
   CRay ray = MakeRenderRay(C3dVector(0.5, 0, 0), C3dVector(0, 0, 1));
-  ASSERT_TRUE(CEnclosureLists::Current().PrepareCameraRay(ray));
+  ASSERT_TRUE(Context().enclosures.PrepareCameraRay(ray));
   EXPECT_EQ(ray.mediumObject, group);
   EXPECT_EQ(ray.mediumPart, member);
 }
@@ -111,7 +118,7 @@ TEST(MediumTracking, TheMediumBeyondASurface) {
   NestedScene s;
   ASSERT_TRUE(s.Collect(C3dVector(0, 20, 0)));
   CRay root = MakeRenderRay(C3dVector(0, 20, 0), C3dVector(0, -1, 0));
-  ASSERT_TRUE(CEnclosureLists::Current().PrepareCameraRay(root));
+  ASSERT_TRUE(Context().enclosures.PrepareCameraRay(root));
 
   // Down from above: into the box, into the sphere, out of the sphere, out of the box.
   const Hop hops[] = {{s.box, nullptr}, {s.sphere, s.box}, {s.sphere, s.sphere}, {s.box, s.box}};
@@ -126,16 +133,18 @@ TEST(MediumTracking, TheMediumBeyondASurface) {
     rays[i].hitObject = hops[i].hit;
     rays[i].mediumObject = hops[i].medium;
     rays[i].parent = i > 0 ? &rays[i - 1] : nullptr;
+    rays[i].context = &Context();
     bool enters = false, leaves = false;
     C3dObject *object = nullptr, *part = nullptr;
-    rays[i].FindMediumBeyond(enters, leaves, object, part);
+    CRayTracer::FindMediumBeyond(rays[i], enters, leaves, object, part);
     EXPECT_EQ(enters, expected[i].enters);
     EXPECT_EQ(leaves, !expected[i].enters);
     EXPECT_EQ(rays[i].entering, enters ? 1 : 0);
     EXPECT_EQ(object, expected[i].beyond);
     EXPECT_EQ(part, nullptr);
     // The child continues through the surface.
-    crossings.push_back(std::make_unique<CSurfaceCrossing>(*hops[i].hit, nullptr));
+    crossings.push_back(
+        std::make_unique<CSurfaceCrossing>(*hops[i].hit, nullptr, &Context().enclosures.inside));
   }
   EXPECT_TRUE(Inside().empty()) << "out of both again";
   crossings.clear();  // the traces return, innermost first
@@ -150,9 +159,9 @@ TEST(MediumTracking, LeavingOverlappingObjectsFindsWhereThePointStillIs) {
   C3dObject* b = scene.AddSphere(C3dVector(1, 0, 0), 2.0);
   CObjectTable table, lights;
   for (auto& o : scene.objects) ASSERT_TRUE(table.Append(o.get(), 1));
-  ASSERT_TRUE(CEnclosureLists::Current().CollectEnclosingObjects(table, lights, C3dVector(-10, 0, 0)));
+  ASSERT_TRUE(Context().enclosures.CollectEnclosingObjects(table, lights, C3dVector(-10, 0, 0)));
   CRay root = MakeRenderRay(C3dVector(-10, 0, 0), C3dVector(1, 0, 0));
-  ASSERT_TRUE(CEnclosureLists::Current().PrepareCameraRay(root));
+  ASSERT_TRUE(Context().enclosures.PrepareCameraRay(root));
   // Along x: into a, into b, out of a (still in b), out of b (open air).
   const Hop hops[] = {{a, nullptr}, {b, a}, {a, b}, {b, b}};
   C3dObject* const beyond[] = {a, b, b, nullptr};
@@ -163,11 +172,13 @@ TEST(MediumTracking, LeavingOverlappingObjectsFindsWhereThePointStillIs) {
     rays[i].hitObject = hops[i].hit;
     rays[i].mediumObject = hops[i].medium;
     rays[i].parent = i > 0 ? &rays[i - 1] : nullptr;
+    rays[i].context = &Context();
     bool enters = false, leaves = false;
     C3dObject *object = nullptr, *part = nullptr;
-    rays[i].FindMediumBeyond(enters, leaves, object, part);
+    CRayTracer::FindMediumBeyond(rays[i], enters, leaves, object, part);
     EXPECT_EQ(object, beyond[i]);
-    crossings.push_back(std::make_unique<CSurfaceCrossing>(*hops[i].hit, nullptr));
+    crossings.push_back(
+        std::make_unique<CSurfaceCrossing>(*hops[i].hit, nullptr, &Context().enclosures.inside));
     if (i == 1) {
       EXPECT_EQ(Inside(), (std::vector<C3dObject*>{a, b}));
     }
@@ -182,15 +193,15 @@ TEST(MediumTracking, CrossingAPlaneInsideASphereLeavesTheInsideListAlone) {
   const C3dVector eye(0.5, 0.5, 0.0);
   ASSERT_TRUE(s.Collect(eye));
   CRay ray = MakeRenderRay(eye, C3dVector(0, -1, 0));
-  ASSERT_TRUE(CEnclosureLists::Current().PrepareCameraRay(ray));
+  ASSERT_TRUE(Context().enclosures.PrepareCameraRay(ray));
   const std::vector<C3dObject*> before = Inside();
   {
-    CSurfaceCrossing through(*s.plane, nullptr);
+    CSurfaceCrossing through(*s.plane, nullptr, &Context().enclosures.inside);
     EXPECT_EQ(Inside(), before);
     EXPECT_EQ(InsideCount(*s.plane), 1);
     EXPECT_FALSE(s.plane->IsSolid()) << "an open shape is never solid";
     {
-      CSurfaceCrossing back(*s.plane, nullptr);
+      CSurfaceCrossing back(*s.plane, nullptr, &Context().enclosures.inside);
       EXPECT_EQ(Inside(), before);
     }
   }

@@ -37,9 +37,9 @@ CRay Shoot(TracerScene& scene, const C3dVector& from, const C3dVector& along) {
            kInf, nullptr, nullptr, -1);
   ray.job = &scene.job;
   ray.stats = &scene.job.stats;
-  ray.treeNode = &scene.job.rayTree;
-  CRay::SetEnclosingObjects(scene.job, ray);
-  ray.Trace();
+  ray.treeNode = &scene.job.MainContext().rayTree;
+  CRayTracer::SetEnclosingObjects(scene.job, ray);
+  CRayTracer::Trace(ray);
   return ray;
 }
 
@@ -52,8 +52,8 @@ TEST(RayDepth, ReflectionsBetweenTwoMirrorsStopAtTheMaximumDepth) {
     scene.AddPlane(2.0, Mirror(0.9f));
     scene.Prepare();
     Shoot(scene, C3dVector(0, 1, 0), C3dVector(1, -1, 0));
-    EXPECT_EQ(Reached(scene.job.rayTree, true), maximum);
-    EXPECT_EQ(Reached(scene.job.rayTree, false), 0);
+    EXPECT_EQ(Reached(scene.job.MainContext().rayTree, true), maximum);
+    EXPECT_EQ(Reached(scene.job.MainContext().rayTree, false), 0);
     EXPECT_FALSE(scene.job.TreeNodeFailed());
   }
 }
@@ -64,8 +64,8 @@ TEST(RayDepth, TransmissionThroughPanesStopsAtTheMaximumDepth) {
     for (int i = 1; i <= 6; ++i) scene.AddPlane(-i, ClearPane());
     scene.Prepare();
     Shoot(scene, C3dVector(0, 0, 0), C3dVector(0.2, -1, 0));
-    EXPECT_EQ(Reached(scene.job.rayTree, false), maximum);
-    EXPECT_EQ(Reached(scene.job.rayTree, true), 0);
+    EXPECT_EQ(Reached(scene.job.MainContext().rayTree, false), maximum);
+    EXPECT_EQ(Reached(scene.job.MainContext().rayTree, true), 0);
   }
 }
 
@@ -79,7 +79,7 @@ TEST(RayDepth, ChildrenBelowTheWeightCutOffAreNotTraced) {
     scene.AddPlane(0.0, Mirror(c.reflection));
     scene.Prepare();
     Shoot(scene, C3dVector(0, 1, 0), C3dVector(1, -1, 0));
-    EXPECT_EQ(Reached(scene.job.rayTree, true), c.reached) << c.reflection;
+    EXPECT_EQ(Reached(scene.job.MainContext().rayTree, true), c.reached) << c.reflection;
   }
 }
 
@@ -89,7 +89,7 @@ TEST(RayDepth, WithoutOptionsOnlyLocalLight) {
   scene.AddSun(C3dVector(0, 1, 0));
   scene.Prepare();
   Shoot(scene, C3dVector(0, 1, 0), C3dVector(1, -1, 0));
-  EXPECT_EQ(scene.job.rayTree.Left(), nullptr);
+  EXPECT_EQ(scene.job.MainContext().rayTree.Left(), nullptr);
   EXPECT_EQ(scene.job.stats.shadowRays, 0u) << "shadows are an option too";
 }
 

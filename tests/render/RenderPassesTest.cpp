@@ -5,6 +5,7 @@
 #include "TracerScene.h"
 #include "quorl/CImage.h"
 #include "render/CRenderInterrupt.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderPasses.h"
 #include "render/CRenderTarget.h"
 #include "render/PixelWords.h"
@@ -286,4 +287,27 @@ TEST(RenderPasses, MissingPictureOrTablesGiveNoMemoryAndKeepTheState) {
   scene.job.lights = nullptr;
   EXPECT_EQ(passes.AdaptivePass(rects), CRenderPasses::kNoMemory);
   EXPECT_EQ(scene.job.resume.column, 3);
+}
+
+TEST(RenderPasses, EveryReturnOfAPassLeavesTheWorkersCountsInTheJob) {
+  // The rays are counted in the tracing worker's context; the job's statistics, which the render
+  // report shows, must hold them whenever a pass has returned, stopped or done.
+  const uint32_t options = CRenderSettings::kDefaultOptions | CRenderSettings::kAntialiasPass;
+  for (const bool adaptive : {false, true}) {
+    SphereScene scene(options);
+    Render render(scene, 41, 30);
+    ScriptedInterrupt user(53);
+    CRenderPasses passes(scene.job, user);
+    const CRenderStats& worker = scene.job.MainContext().stats;
+    int32_t result = CRenderPasses::kStopped;
+    for (int32_t calls = 0; result == CRenderPasses::kStopped && calls < 10000; ++calls) {
+      result = adaptive ? passes.AdaptivePass(render.rects) : passes.ProgressivePass(true, render.rects);
+      EXPECT_EQ(worker.primaryRays + worker.shadowRays + worker.firstHitHits + worker.firstHitMisses, 0u)
+          << adaptive;
+    }
+    ASSERT_EQ(result, CRenderPasses::kDone) << adaptive;
+    EXPECT_GE(scene.job.stats.primaryRays, uint64_t(scene.job.stats.pixelsRendered)) << adaptive;
+    EXPECT_GT(scene.job.stats.shadowRays, 0u) << adaptive;
+    EXPECT_GT(scene.job.stats.firstHitHits, 0u) << adaptive;
+  }
 }

@@ -14,7 +14,7 @@ CRay SurfaceRay(TracerScene& scene, int32_t sample = -1) {
            kInf, nullptr, nullptr, sample);
   ray.job = &scene.job;
   ray.stats = &scene.job.stats;
-  ray.treeNode = &scene.job.rayTree;
+  ray.treeNode = &scene.job.MainContext().rayTree;
   ray.hitPoint = C3dVector(0, 0, 0);
   ray.normal = C3dVector(0, 1, 0);
   ray.shadingNormal = ray.normal;
@@ -29,7 +29,7 @@ struct Shadow {
 Shadow CastTowards(TracerScene& scene, C3dLight& light, uint32_t index = 0) {
   CRay ray = SurfaceRay(scene);
   Shadow s;
-  ray.TraceShadowRay(light, index, s.colour, s.amount);
+  CRayTracer::TraceShadowRay(ray, light, index, s.colour, s.amount);
   return s;
 }
 
@@ -52,11 +52,11 @@ TEST(ShadowRay, TransparentRedSphereReddensTheLightOnlyWithTransmission) {
       EXPECT_NEAR(s.amount, 0.25, 1e-9);
       EXPECT_FLOAT_EQ(s.colour.r, 1.0f);
       EXPECT_FLOAT_EQ(s.colour.g, 0.0f);
-      EXPECT_EQ(scene.job.rayTree.Entry(0), nullptr) << "a transparent surface is no occluder";
+      EXPECT_EQ(scene.job.MainContext().rayTree.Entry(0), nullptr) << "a transparent surface is no occluder";
     } else {
       EXPECT_EQ(s.amount, 0.0);
       EXPECT_FLOAT_EQ(s.colour.r, 0.0f);
-      EXPECT_EQ(scene.job.rayTree.Entry(0), sphere);
+      EXPECT_EQ(scene.job.MainContext().rayTree.Entry(0), sphere);
     }
   }
 }
@@ -83,8 +83,8 @@ TEST(ShadowRay, OccluderCacheAnswersWithoutTracingWhileItStillBlocks) {
     scene.Prepare();
     Shadow s = CastTowards(scene, *light, 1);
     EXPECT_EQ(s.amount, 0.0);
-    EXPECT_EQ(scene.job.rayTree.Entry(1), wall);
-    EXPECT_EQ(scene.job.rayTree.Entry(0), nullptr);
+    EXPECT_EQ(scene.job.MainContext().rayTree.Entry(1), wall);
+    EXPECT_EQ(scene.job.MainContext().rayTree.Entry(0), nullptr);
     EXPECT_EQ(scene.job.stats.shadowRays, 1u);
     s = CastTowards(scene, *light, 1);
     EXPECT_EQ(s.amount, 0.0);
@@ -115,12 +115,12 @@ TEST(ShadowRay, JitterStaysInsideTheConeAndSampleMinusOneIsSharp) {
     CRay sharp(nullptr, C3dVector(0, 0, 0), d, CRGBColor(1, 1, 1), CRGBColor(1, 1, 1), 0.0, kInf, nullptr,
                nullptr, -1);
     sharp.job = &scene.job;
-    sharp.JitterDirection(-1, 10.0, 1.0);
+    CRayTracer::JitterDirection(sharp, -1, 10.0, 1.0);
     EXPECT_EQ(sharp.direction.x, d.x);
     EXPECT_EQ(sharp.direction.z, d.z);
     for (int i = 0; i < 50; ++i) {
       CRay ray = sharp;
-      ray.JitterDirection(0, 10.0, 1.0);
+      CRayTracer::JitterDirection(ray, 0, 10.0, 1.0);
       const double length = std::sqrt(Dot(ray.direction, ray.direction));
       ASSERT_NEAR(length, 1.0, 1e-9);
       // One ring position at the centre: the spread is 0.175 of the radius at most.

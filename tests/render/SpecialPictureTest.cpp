@@ -53,15 +53,15 @@ TEST(SpecialPictures, AChildWithoutATreeNodeMarksTheJob) {
   CRay ray(nullptr, C3dVector(0, 1, 0), C3dVector(0, -1, 0), CRGBColor(1, 1, 1), CRGBColor(1, 1, 1), 0.0,
            kInf, nullptr, nullptr, -1);
   ray.job = &scene.job;
-  ray.Trace();  // no tree node: the reflection cannot be traced
+  CRayTracer::Trace(ray);  // no tree node: the reflection cannot be traced
   EXPECT_TRUE(scene.job.TreeNodeFailed());
   scene.job.ClearTreeNodeFailed();
   CRay rooted = ray;
   rooted.serial = CRay::NextSerial();
-  rooted.treeNode = &scene.job.rayTree;
+  rooted.treeNode = &scene.job.MainContext().rayTree;
   rooted.hitObject = nullptr;
   rooted.tMax = rooted.nearest = rooted.limit = kInf;
   rooted.result = CRGBColor(0, 0, 0);
-  rooted.Trace();
+  CRayTracer::Trace(rooted);
   EXPECT_FALSE(scene.job.TreeNodeFailed());
 }

@@ -19,6 +19,8 @@
 #include "quorl/CImage.h"
 #include "render/CCameraProjection.h"
 #include "render/CRayAccelerator.h"
+#include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/RenderTestScene.h"
@@ -198,10 +200,11 @@ class TracerScene {
     d = d / std::sqrt(Dot(d, d));
     CRay ray(nullptr, eye, d, CRGBColor(1, 1, 1), CRGBColor(1, 1, 1), 0.0, kInf, nullptr, nullptr, -1);
     ray.job = &job;
+    ray.context = &job.MainContext();
     ray.stats = &job.stats;
-    ray.treeNode = &job.rayTree;
-    CRay::SetEnclosingObjects(job, ray);
-    ray.Trace();
+    ray.treeNode = &job.MainContext().rayTree;
+    CRayTracer::SetEnclosingObjects(job, ray);
+    CRayTracer::Trace(ray);
     return ray;
   }
 

@@ -294,7 +294,7 @@ TEST_F(FlatFileReader, ImportsASceneOfSeveralKinds) {
   EXPECT_NEAR(m->DiffuseColor()[0], 1.0, 1e-6);
   EXPECT_NEAR(m->DiffuseColor()[1], 128 / 255.0, 1e-6);
   EXPECT_NEAR(m->ColorChannel(C3dBaseMaterial::kSpecExpColor).value[0], 0.8, 1e-6);
-  EXPECT_TRUE(m->Flags() & C3dBaseMaterial::kShadeSwitch8);  // refraction exactly 1
+  EXPECT_TRUE(m->Flags() & C3dBaseMaterial::kClear);  // refraction exactly 1
 
   // The groups come back from the link ids.
   CObjectTable objects;

@@ -26,7 +26,7 @@ Material Source(C3dBaseTexture* shared, C3dBaseTexture* bump) {
   m->ValueChannel(C3dBaseMaterial::kBump - 5).driver = 0x40000000;
   m->ValueChannel(C3dBaseMaterial::kBump - 5).value = 0.5f;
   m->ColorChannel(1).secondValue[2] = 0.75f;
-  m->SetFlags(C3dBaseMaterial::kVolume100, true);
+  m->SetFlags(C3dBaseMaterial::kFlatVolume, true);
   m->SetRefract(1.4f);
   m->VolumeColor()[0] = 0.3f;
   bool changed = false;

@@ -52,7 +52,7 @@ void SwapDouble(Bytes& b, size_t at) { std::reverse(b.data() + at, b.data() + at
 Material Sample() {
   Material m(C3dBaseMaterial::Create());
   m->SetName("Weathered copper");
-  m->SetFlags(C3dBaseMaterial::kVolume200 | C3dBaseMaterial::kBumpFades, true);
+  m->SetFlags(C3dBaseMaterial::kGradientVolume | C3dBaseMaterial::kBumpFades, true);
   C3dTexture* shared = NewTexture(2.0f);
   m->SetChannelTexture(shared, C3dBaseMaterial::kDiffuseColor, 0);
   m->SetChannelTexture(shared, C3dBaseMaterial::kReflect, 1);
