@@ -5,6 +5,7 @@
 #include "docwindow/CWireframeView.h"
 #include "math/CRay.h"
 #include "render/CRayAccelerator.h"
+#include "render/CRayTracer.h"
 #include "render/CRenderJob.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"
@@ -67,7 +68,7 @@ C3dObject* CWireframeView::PickObject(CRenderJob& job, int32_t x, int32_t y, C3d
     CRay ray = PickRay(job, origin, direction, start);
     ray.pickSelectedOnly = attempt == 0 ? 1 : 0;
     ray.pickUnselectedOnly = attempt == 1 ? 1 : 0;
-    ray.Trace();
+    CRayTracer::Trace(ray);
     if (ray.hitObject) {
       point = origin + direction * ray.hitT;
       return ray.hitObject;
