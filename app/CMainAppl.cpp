@@ -190,6 +190,12 @@ int32_t CMainAppl::DispatchKeyDown(const CEvent& key) {
     Tell(result);
     return result;
   }
+  // The palettes and editors listen for the keys the interface leaves.
+  CEvent data = key;
+  if (const int32_t answer = Send(kMessageKey, &data)) {
+    Tell(answer);
+    return answer;
+  }
   return CConsoleAppl::DispatchKeyDown(key);
 }
 

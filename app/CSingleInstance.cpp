@@ -26,36 +26,35 @@ bool MakeSafeFolder(const std::string& folder) {
   return CSingleInstance::FolderIsSafe(folder);
 }
 
+// Well-formed UTF-8 only: no overlong forms (a "/" or NUL in disguise), no UTF-16 surrogates,
+// nothing beyond U+10FFFF.
 bool ValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const uint8_t c = uint8_t(s[i]);
     size_t extra = 0;
-    if (c >= 0x80) {
-      if ((c >> 5) == 6)
-        extra = 1;
-      else if ((c >> 4) == 14)
-        extra = 2;
-      else if ((c >> 3) == 30)
-        extra = 3;
-      else
-        return false;
+    uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
     }
-    if (i + extra >= s.size() && extra > 0) return false;
-    for (size_t k = 1; k <= extra; ++k)
+    if (s.size() - i <= extra) return false;
+    const uint8_t second = uint8_t(s[i + 1]);
+    if (second < low || second > high) return false;
+    for (size_t k = 2; k <= extra; ++k)
       if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
     i += extra + 1;
-  }
-  return true;
-}
-
-bool ReadAll(int fd, uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) return false;  // a copy that stalls is dropped
-    const ssize_t n = read(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n, count -= size_t(n);
   }
   return true;
 }
@@ -200,21 +199,5 @@ bool CSingleInstance::Send(const std::string& socketPath, const std::vector<std:
 
 bool CSingleInstance::Poll(std::vector<std::string>& paths) {
   paths.clear();
-  if (listen_ < 0) return false;
-  const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return false;
-  ucred cred{};
-  socklen_t len = sizeof cred;
-  bool ours = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
-  if (ours) {
-    uint8_t head[4];
-    if (ReadAll(fd, head, 4)) {
-      const uint32_t n = uint32_t(head[0]) | (uint32_t(head[1]) << 8) | (uint32_t(head[2]) << 16) |
-                         (uint32_t(head[3]) << 24);
-      std::vector<uint8_t> body(n <= kMaxMessageBytes ? n : 0);
-      if (n <= kMaxMessageBytes && ReadAll(fd, body.data(), n)) Decode(body.data(), n, paths);
-    }
-  }
-  close(fd);
-  return ours;
+  return listen_ >= 0 && reader_.Poll(listen_, paths);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CHandOverReader.h"
+
 class CSingleInstance {
  public:
   static constexpr uint32_t kMaxMessageBytes = 64 * 1024;
@@ -32,8 +34,8 @@ class CSingleInstance {
   const std::string& InstanceFolder() const { return folder_; }
   int ListenSocket() const { return listen_; }
 
-  // Takes one waiting hand-over, if any: true when a copy of ours called (raise the window),
-  // with the paths it sent (none when its message was refused).
+  // Takes one finished hand-over, if any, without waiting on any caller: true when a copy of ours
+  // called (raise the window), with the paths it sent (none when its message was refused).
   bool Poll(std::vector<std::string>& paths);
 
   // Message encoding and checking: false for a message over the limits or not well formed.
@@ -50,4 +52,5 @@ class CSingleInstance {
   std::string folder_;
   int lock_ = -1;
   int listen_ = -1;
+  CHandOverReader reader_;
 };

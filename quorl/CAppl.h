@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "quorl/CApplReceivers.h"
 #include "quorl/CMemPool.h"
 #include "quorl/QGeometry.h"
 
@@ -84,6 +85,11 @@ class CAppl : public CBaseObject {
   CCmFunction* HeartbeatCF() const;
   // Reports an error to the user; nothing for 0, 24 (cancelled) and 26 (handled).
   virtual void Tell(int32_t error);
+  // The application's receivers (see CApplReceivers); Send answers the first non-zero answer.
+  static constexpr int32_t kMessageKey = 1;  // data: the key's CEvent
+  bool AddReceiver(void* receiver, CApplReceivers::Proc proc) { return receivers_.Add(receiver, proc); }
+  bool RemoveReceiver(void* receiver) { return receivers_.Remove(receiver); }
+  int32_t Send(int32_t message, void* data) { return receivers_.Send(message, data); }
   // Ends the running loop.
   void Stop();
   // Modality of the framework's own dialogs (file dialogs, error boxes).
@@ -104,6 +110,7 @@ class CAppl : public CBaseObject {
   CApplBackend* backend_ = nullptr;
   CInputState input_;
   std::string applFolder_;
+  CApplReceivers receivers_;
   bool busy_ = false;
   int32_t modality_ = 0;
 };

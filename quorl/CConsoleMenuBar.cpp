@@ -2,6 +2,7 @@
 
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
+#include "quorl/CMenuWindow.h"
 #include "quorl/CRunLoop.h"
 #include "quorl/QuorlResults.h"
 
@@ -75,10 +76,15 @@ int32_t CConsoleMenuBar::TitleAt(QPoint desktop) const {
 }
 
 int32_t CConsoleMenuBar::TrackMenu(int32_t index) {
-  CNativeMenu* m = Menu(index);
-  if (!m) return 0;
-  const QRect r = TitleRect(index);
-  return m->Track(LocalToQuorlDesktop({r.left, r.bottom}), Console());
+  // Left and Right walk along the bar, wrapping at its ends.
+  for (int32_t steps = 0; Menu(index); ++steps) {
+    const QRect r = TitleRect(index);
+    const QRect title = LocalToQuorlDesktopRect(r);
+    const int32_t chosen = Menu(index)->TrackFrom(LocalToQuorlDesktop({r.left, r.bottom}), Console(), title);
+    if (chosen != CMenuWindow::kMoveLeft && chosen != CMenuWindow::kMoveRight) return chosen;
+    index = (index + (chosen == CMenuWindow::kMoveRight ? 1 : MenuCount() - 1)) % MenuCount();
+  }
+  return 0;
 }
 
 int32_t CConsoleMenuBar::HandleButtonDown(const CEvent& event) {

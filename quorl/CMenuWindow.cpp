@@ -41,9 +41,10 @@ static CFoStyle MenuStyle() {
   return s;
 }
 
-CMenuWindow::CMenuWindow(const CNativeMenu& menu, QPoint desktop, CConsole* console)
+CMenuWindow::CMenuWindow(const CNativeMenu& menu, QPoint desktop, CConsole* console, const QRect& opener)
     : CCanvas("popup menu", Place(menu, MenuStyle(), desktop, console), console),
       menu_(menu),
+      opener_(opener),
       style_(MenuStyle()) {
   SetBkColor(kFace);
   Invalidate();
@@ -103,34 +104,77 @@ int32_t CMenuWindow::Choose(int32_t index) {
   if (it.separator || !it.enabled) return -2;  // stays open
   if (it.submenu) {
     const QRect r = ItemRect(index);
-    CMenuWindow sub(*it.submenu, LocalToQuorlDesktop({r.right, r.top}), Console());
+    const QRect item = LocalToQuorlDesktopRect(r);
+    CMenuWindow sub(*it.submenu, {item.right, item.top}, Console(), item);
     const int32_t chosen = sub.Run();
-    return chosen == 0 ? -2 : chosen;
+    // Dismissed, or left with Left: back in this menu.
+    return chosen == 0 || chosen == kMoveLeft ? -2 : chosen;
   }
   return it.command;
+}
+
+int32_t CMenuWindow::NextItem(int32_t step) const {
+  const int32_t n = menu_.Count();
+  int32_t i = hover_ >= 0 ? hover_ : (step > 0 ? -1 : n);
+  for (int32_t tried = 0; tried < n; ++tried) {
+    i = (i + step + n) % n;
+    const auto& it = menu_.ItemAt(i);
+    if (!it.separator && it.enabled) return i;
+  }
+  return -1;
+}
+
+// -2 while the menu stays open, else the answer of Run.
+int32_t CMenuWindow::HandleKey(const CEvent& ev) {
+  switch (ev.key) {
+    case kVkEscape:
+      return 0;
+    case kVkDown:
+    case kVkUp:
+      Highlight(NextItem(ev.key == kVkDown ? 1 : -1));
+      return -2;
+    case kVkReturn:
+      return hover_ >= 0 ? Choose(hover_) : -2;
+    case kVkRight:
+      if (hover_ >= 0 && menu_.ItemAt(hover_).submenu && menu_.ItemAt(hover_).enabled) return Choose(hover_);
+      return kMoveRight;
+    case kVkLeft:
+      return kMoveLeft;
+    default:
+      return -2;
+  }
 }
 
 int32_t CMenuWindow::Run() {
   CConsole& c = *Console();
   Show();
   ToFront();
+  // A press that opened it and is still held: where it is released decides.
+  bool opening = c.ButtonDown();
+  if (QIsEmpty(opener_)) {
+    const QPoint p = c.PointerLoc();
+    opener_ = {p.x - 3, p.y - 3, p.x + 4, p.y + 4};
+  }
   c.FlushQueue();
   for (;;) {
     c.Poll();
     CEvent ev;
     while (c.TakeEvent(CEvent::kAllMask, ev)) {
+      const bool inside = QContains(Location(), ev.where);
+      int32_t answer = -2;
       if (ev.kind == CEvent::kPointerMove) Highlight(ItemAt(ev.where));
-      if (ev.kind == CEvent::kKeyDown && ev.key == kVkEscape) return 0;
-      if (ev.kind == CEvent::kKeyDown && ev.key == kVkReturn && hover_ >= 0) {
-        const int32_t r = Choose(hover_);
-        if (r != -2) return r;
+      if (ev.kind == CEvent::kKeyDown) answer = HandleKey(ev);
+      if (ev.kind == CEvent::kQuit) answer = 0;
+      // A press outside closes it; inside, the release chooses.
+      if (ev.kind == CEvent::kButtonDown && !inside) answer = 0;
+      if (ev.kind == CEvent::kButtonUp) {
+        if (inside)
+          answer = Choose(ItemAt(ev.where));
+        else if (!(opening && QContains(opener_, ev.where)))
+          answer = 0;  // dragged off and released elsewhere
+        opening = false;
       }
-      if (ev.kind == CEvent::kQuit) return 0;
-      if (ev.kind == CEvent::kButtonDown && !QContains(Location(), ev.where)) return 0;
-      if (ev.kind == CEvent::kButtonUp && QContains(Location(), ev.where)) {
-        const int32_t r = Choose(ItemAt(ev.where));
-        if (r != -2) return r;
-      }
+      if (answer != -2) return answer;
     }
     // A script that has run out of input dismisses the menu rather than waiting for ever.
     if (c.Backend().InputExhausted() && c.QueuedEvents() == 0) return 0;

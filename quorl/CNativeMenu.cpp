@@ -95,6 +95,11 @@ const CNativeMenu::Item* CNativeMenu::FindCommand(int32_t command) const {
 }
 
 int32_t CNativeMenu::Track(QPoint desktop, CConsole* console) {
+  const int32_t chosen = TrackFrom(desktop, console, {});
+  return chosen > 0 ? chosen : 0;
+}
+
+int32_t CNativeMenu::TrackFrom(QPoint desktop, CConsole* console, const QRect& opener) {
   if (!console) console = CConsole::Console();
   if (!console) return 0;
   int32_t answer = 0;
@@ -102,7 +107,7 @@ int32_t CNativeMenu::Track(QPoint desktop, CConsole* console) {
     const Item* it = FindCommand(answer);
     return it && it->enabled ? answer : 0;
   }
-  CMenuWindow window(*this, desktop, console);
+  CMenuWindow window(*this, desktop, console, opener);
   const int32_t chosen = window.Run();
-  return chosen > 0 ? chosen : 0;
+  return chosen > 0 || chosen == CMenuWindow::kMoveLeft || chosen == CMenuWindow::kMoveRight ? chosen : 0;
 }

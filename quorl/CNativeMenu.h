@@ -52,6 +52,9 @@ class CNativeMenu {
 
   // Blocks until chosen: the command of an enabled item, or 0.
   int32_t Track(QPoint desktop, CConsole* console = nullptr);
+  // The same, opened from `opener` (desktop; a menu title): also answers CMenuWindow::kMoveLeft
+  // or kMoveRight when Left or Right asks for the neighbouring menu.
+  int32_t TrackFrom(QPoint desktop, CConsole* console, const QRect& opener);
 
  private:
   std::string title_;

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "files/plugins/CPluginServices.h"
 #include "files/plugins/PlugHostTable.h"
 #include "files/plugins/PluginFolder.h"
+#include "files/plugins/PluginLibraryLoad.h"
 
 namespace {
 
@@ -76,9 +79,19 @@ int32_t CPluginHost::ScanPluginFolder(const std::string& folder, const std::stri
   const std::string real = TrustedPluginFolder(folder);
   if (real.empty()) return 0;
   for (const std::string& name : ListPluginFiles(real, extension)) {
+    const std::string path = real + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) continue;
+    // Hard links and links reach one library under several names; it is loaded once.
+    const bool listed = std::any_of(libraries_->begin(), libraries_->end(), [&st](const auto& r) {
+      return r->device == st.st_dev && r->inode == st.st_ino;
+    });
+    if (listed) continue;
     auto record = std::make_unique<PlugLibraryRecord>();
-    record->path = real + "/" + name;
+    record->path = path;
     record->folder = real;
+    record->device = st.st_dev;
+    record->inode = st.st_ino;
     libraries_->push_back(std::move(record));
   }
   return 0;
@@ -89,16 +102,25 @@ int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
   if (record.handle) return 0;
   // Nothing is mapped before the kind, the place and the owner of the file are known to be ours.
   const char* entryName = EntryNameFor(record.path);
-  std::string real;
-  if (!entryName || !TrustedPluginFile(record.folder, record.path, real)) return TN_ERR_NOT_VALID;
-  void* handle = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return TN_ERR_NOT_VALID;
+  if (!entryName) return TN_ERR_NOT_VALID;
+  struct stat st;
+  const int fd = OpenTrustedPluginFile(record.folder, record.path, st);
+  if (fd < 0) return TN_ERR_NOT_VALID;
+  // The file checked is the file loaded, and it is still the one the scan listed.
+  const bool scanned = st.st_dev == record.device && st.st_ino == record.inode;
+  void* handle = scanned ? LoadLibraryFromDescriptor(fd, st) : nullptr;
+  if (!handle) {
+    close(fd);
+    return TN_ERR_NOT_VALID;
+  }
   const auto* abi = static_cast<const uint32_t*>(dlsym(handle, "TN_PLUGIN_ABI"));
   void* entry = dlsym(handle, entryName);
   if (!abi || !entry || TN_PLUGIN_ABI_MAJOR_OF(*abi) != TN_PLUGIN_ABI_MAJOR) {
     dlclose(handle);
+    close(fd);
     return TN_ERR_NOT_VALID;
   }
+  record.fd = fd;
   record.handle = handle;
   record.entry = reinterpret_cast<TnPluginEntry>(entry);
   const int32_t r = Send(record, Plug_eInit, nullptr);
@@ -122,6 +144,8 @@ void CPluginHost::UnloadLibrary(PlugLibraryRecord& record, bool terminate) {
   if (!record.handle) return;
   if (terminate && record.entry) Send(record, Plug_eTerminate, nullptr);
   dlclose(record.handle);
+  if (record.fd >= 0) close(record.fd);
+  record.fd = -1;
   record.handle = nullptr;
   record.entry = nullptr;
 }

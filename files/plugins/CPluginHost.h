@@ -5,6 +5,8 @@
 // between commands.
 //
 // Every command runs a whole cycle: LoadPlugins, its calls, FreePlugins (also after a failure).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,10 @@ struct PlugLibraryRecord {
   std::string folder;  // the real path of the folder it was found in
   TnPluginEntry entry = nullptr;
   void* handle = nullptr;
+  // The file the scan found (a library under two names is listed once); a load must find the same.
+  dev_t device = 0;
+  ino_t inode = 0;
+  int fd = -1;  // the library's open file while it is loaded
 };
 
 // One format offered (host memory); formats are addressed by their index in the format list.

@@ -1,6 +1,7 @@
 #include "files/plugins/PluginFolder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,9 +24,28 @@ std::string RealPath(const std::string& path) {
   return buffer;
 }
 
-bool IsTrustedDirectory(const std::string& realFolder) {
+std::string Parent(const std::string& realPath) {
+  const size_t slash = realPath.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : realPath.substr(0, slash);
+}
+
+// A folder of a real path: a link there now means the path was changed after it was resolved.
+bool IsTrustedDirectory(const std::string& realFolder, bool stickyAllowed) {
   struct stat st;
-  return stat(realFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && OwnedSafely(st);
+  if (lstat(realFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (OwnedSafely(st)) return true;
+  return stickyAllowed && st.st_uid == 0 && (st.st_mode & S_ISVTX);
+}
+
+// Every folder from `realFolder` up to the root. Those at or below `strictBelow` (the plug-in
+// folder) may not be writable by others at all; sticky root folders are allowed above it.
+bool TrustedChain(const std::string& realFolder, const std::string& strictBelow) {
+  const std::string strictPrefix = strictBelow == "/" ? strictBelow : strictBelow + "/";
+  for (std::string folder = realFolder;; folder = Parent(folder)) {
+    const bool strict = folder == strictBelow || folder.compare(0, strictPrefix.size(), strictPrefix) == 0;
+    if (!IsTrustedDirectory(folder, !strict)) return false;
+    if (folder == "/") return true;
+  }
 }
 
 std::string ProgramFolder() {
@@ -53,20 +73,29 @@ std::vector<std::string> DefaultPluginFolders() {
 std::string TrustedPluginFolder(const std::string& folder) {
   if (folder.empty() || folder[0] != '/') return std::string();
   std::string real = RealPath(folder);
-  if (real.empty() || !IsTrustedDirectory(real)) return std::string();
+  if (real.empty() || !TrustedChain(real, real)) return std::string();
   return real;
 }
 
-bool TrustedPluginFile(const std::string& realFolder, const std::string& path, std::string& realPath) {
-  realPath = RealPath(path);
-  if (realPath.empty() || realFolder.empty()) return false;
+int OpenTrustedPluginFile(const std::string& realFolder, const std::string& path, struct stat& st) {
+  const std::string realPath = RealPath(path);
+  if (realPath.empty() || realFolder.empty() || realFolder[0] != '/') return -1;
   const std::string prefix = realFolder == "/" ? realFolder : realFolder + "/";
-  if (realPath.compare(0, prefix.size(), prefix) != 0) return false;
-  // A link to a subfolder must not lead to a folder that others may change.
-  const std::string parent = realPath.substr(0, realPath.rfind('/'));
-  if (!IsTrustedDirectory(parent.empty() ? "/" : parent) || !IsTrustedDirectory(realFolder)) return false;
-  struct stat st;
-  return stat(realPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && OwnedSafely(st);
+  if (realPath.compare(0, prefix.size(), prefix) != 0) return -1;
+  // Non-blocking, so that a special file put there cannot hold the open.
+  const int fd = open(realPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat named;
+  // The walk comes after the open: once every folder is safe, nobody else can have changed what
+  // the path names, so the path naming the open file proves the open file is the checked one.
+  const bool trusted = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnedSafely(st) &&
+                       TrustedChain(Parent(realPath), realFolder) && lstat(realPath.c_str(), &named) == 0 &&
+                       named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+  if (!trusted) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 std::vector<std::string> ListPluginFiles(const std::string& realFolder, const std::string& extension) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -138,11 +139,19 @@ TEST(SingleInstance, MessagesOverTheLimitsAreRefused) {
   std::string twoFiftySeven;
   for (int i = 0; i < 257; ++i) twoFiftySeven += std::string("/f") + '\0';
   const Case cases[] = {
-      {std::string("/a\0/b c\0", 8), true, 2}, {"", true, 0}, {twoFiftySeven, false, 0},
-      {std::string("/a\0rel\0", 7), false, 0},  // every path absolute
-      {std::string("/a\0/b", 5), false, 0},     // the last one unterminated
-      {std::string("/a\0\0", 4), false, 0},     // an empty path
-      {std::string("/\xC3\0", 3), false, 0},    // broken UTF-8
+      {std::string("/a\0/b c\0", 8), true, 2},
+      {"", true, 0},
+      {twoFiftySeven, false, 0},
+      {std::string("/a\0rel\0", 7), false, 0},                 // every path absolute
+      {std::string("/a\0/b", 5), false, 0},                    // the last one unterminated
+      {std::string("/a\0\0", 4), false, 0},                    // an empty path
+      {std::string("/\xC3\0", 3), false, 0},                   // broken UTF-8
+      {"/\xC0\xAF" + std::string(1, '\0'), false, 0},          // "/" in two bytes (overlong)
+      {"/\xE0\x80\xAF" + std::string(1, '\0'), false, 0},      // "/" in three bytes
+      {"/\xF0\x80\x80\xAF" + std::string(1, '\0'), false, 0},  // "/" in four bytes
+      {"/\xED\xA0\x80" + std::string(1, '\0'), false, 0},      // a UTF-16 surrogate
+      {"/\xF4\x90\x80\x80" + std::string(1, '\0'), false, 0},  // beyond U+10FFFF
+      {"/\xF0\x9F\x8C\x84\xED\x9F\xBF\xEE\x80\x80" + std::string(1, '\0'), true, 1},  // U+1F304 U+D7FF U+E000
   };
   for (const Case& c : cases) {
     std::vector<std::string> paths{"x"};
@@ -170,6 +179,87 @@ TEST(SingleInstance, MessagesOverTheLimitsAreRefused) {
   EXPECT_TRUE(AwaitHandOver(first, got)) << "a copy of ours still raises the window";
   EXPECT_TRUE(got.empty());
   close(fd);
+
+  // A length word over the limit is refused as soon as it is read.
+  const int big = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(big, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(write(big, huge, 4), 4);
+  got = {"x"};
+  EXPECT_TRUE(AwaitHandOver(first, got));
+  EXPECT_TRUE(got.empty());
+  close(big);
+}
+
+// A client of the same user that connects and then writes `bytes` one at a time, `gapMs` apart,
+// in a thread of its own; it records when the running copy closes its end.
+class SlowClient {
+ public:
+  SlowClient(const std::string& folder, std::string bytes, int gapMs) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/instance.sock", folder.c_str());
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    thread_ = std::thread([this, bytes = std::move(bytes), gapMs] {
+      for (char c : bytes) {
+        if (send(fd_, &c, 1, MSG_NOSIGNAL) != 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+      }
+      // Waits for the running copy to close its end.
+      char byte;
+      while (recv(fd_, &byte, 1, 0) > 0) {}
+      closed_ = true;
+    });
+  }
+  ~SlowClient() {
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  bool Connected() const { return connected_; }
+  bool Closed() const { return closed_; }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  std::atomic<bool> closed_{false};
+  std::thread thread_;
+};
+
+// The running copy polls on every pass of its loop: no client, however slow or silent, may hold it.
+TEST(SingleInstance, SlowAndSilentClientsNeverHoldTheLoop) {
+  TempFolder t;
+  const std::string folder = PrivateFolder(t);
+  CSingleInstance first;
+  ASSERT_EQ(first.Claim({}, folder), CSingleInstance::kListening);
+  std::vector<uint8_t> message;
+  ASSERT_TRUE(CSingleInstance::Encode({"/slow.tn3"}, message));
+  SlowClient slow(folder, std::string(message.begin(), message.end()), 900);
+  SlowClient silent(folder, "", 0);
+  ASSERT_TRUE(slow.Connected());
+  ASSERT_TRUE(silent.Connected());
+
+  const auto start = std::chrono::steady_clock::now();
+  auto longest = std::chrono::steady_clock::duration::zero();
+  pid_t good = -1;
+  std::vector<std::vector<std::string>> handed;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3500)) {
+    // A good copy calls while both are connected.
+    if (good < 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300))
+      good = SecondCopy(folder, {"/good.tn3"});
+    std::vector<std::string> paths;
+    const auto before = std::chrono::steady_clock::now();
+    if (first.Poll(paths)) handed.push_back(paths);
+    longest = std::max(longest, std::chrono::steady_clock::now() - before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_LT(longest, std::chrono::milliseconds(20)) << "a poll waited on a client";
+  EXPECT_EQ(handed, std::vector<std::vector<std::string>>{{"/good.tn3"}}) << "the slow one never completed";
+  EXPECT_EQ(ExitStatus(good), 0);
+  // Past their deadline both are dropped: their ends are closed.
+  EXPECT_TRUE(slow.Closed());
+  EXPECT_TRUE(silent.Closed());
 }
 
 TEST(SpoolFiles, ThreeAnonymousPrivateFilesInTheRuntimeFolder) {

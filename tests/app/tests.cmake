@@ -16,3 +16,6 @@ if(TARGET tarnvale)
   set_tests_properties(app_first_window_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 90
     RUN_SERIAL TRUE ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+# The smoke test reads the window back from the X display as a user would see it.
+find_package(X11 REQUIRED)
+target_link_libraries(test_app PRIVATE X11::X11)

@@ -41,7 +41,7 @@ class TestAppl : public CWinAppl {
 };
 
 class WinAppl : public ::testing::Test {
- protected:
+ public:
   WinAppl() : appl(headless), script(appl.Console(), *headless) {}
   void RunScript(uint32_t extraTicks = 2) {
     script.Wait(extraTicks).Then([this](CConsole&) { appl.Stop(); });
@@ -266,6 +266,106 @@ TEST_F(WinAppl, MenuBarCommandReachesTheApplication) {
   EXPECT_EQ(appl.Console().KeyCanvas(), &palette) << "the menu bar in front takes no keys";
   appl.HideMenuBar();
   EXPECT_TRUE(appl.MenuBarHidden());
+}
+
+// The File menu: Open, Save (greyed), a separator, Close; then an Edit menu with Undo.
+class MenuClicks : public WinAppl {
+ public:
+  MenuClicks() {
+    auto file = std::make_unique<CNativeMenu>("File");
+    file->InsertItem(-1, "Open", MakeFourCC("open"));
+    file->InsertItem(-1, "Save", MakeFourCC("save"));
+    file->InsertSeparator();
+    file->InsertItem(-1, "Close", MakeFourCC("clos"));
+    appl.MenuBar().InsertMenu(std::move(file));
+    auto edit = std::make_unique<CNativeMenu>("Edit");
+    edit->InsertItem(-1, "Undo", MakeFourCC("undo"));
+    appl.MenuBar().InsertMenu(std::move(edit));
+    appl.MenuBar().EnableCommand(MakeFourCC("save"), false);
+    appl.ShowMenuBar();
+  }
+  static constexpr QPoint kFileTitle{20, 10};
+  // The centre of item `index` of a menu opened below the bar (separators are 7 pixels high).
+  static QPoint Item(int32_t index, int32_t x = 30) {
+    const int32_t above = index > 2 ? 20 * (index - 1) + CMenuWindow::kSeparatorHeight : 20 * index;
+    return {x, CConsoleMenuBar::kHeight + 2 + above + 10};
+  }
+  // Whether a popup menu is open over the point, seen from inside the menu's own loop.
+  CScriptDriver& ExpectOpen(bool open, QPoint at = Item(0)) {
+    return script.Then([this, open, at](CConsole& c) {
+      const CCanvas* canvas = c.CanvasAt(at);
+      EXPECT_EQ(canvas && canvas->Name() == "popup menu", open) << "at " << script.EndTime();
+      ++checks;
+    });
+  }
+  int checks = 0;
+};
+
+TEST_F(MenuClicks, AClickOnATitleKeepsTheMenuOpenUntilTheNextClick) {
+  struct Case {
+    const char* what;
+    std::function<void(MenuClicks&)> after;  // what happens once the menu is open from a click
+    std::vector<int32_t> commands;
+  };
+  const std::vector<Case> cases = {
+      {"a click on an item chooses it",
+       [](MenuClicks& t) { t.script.PressAt(Item(3)).Wait(2).Release(); },
+       {MakeFourCC("clos")}},
+      {"a click on a greyed item leaves it open; a click on another chooses that",
+       [](MenuClicks& t) {
+         t.script.PressAt(Item(1)).Wait(2).Release().Wait(5);
+         t.ExpectOpen(true).PressAt(Item(0)).Wait(2).Release();
+       },
+       {MakeFourCC("open")}},
+      {"a click outside closes it without a choice",
+       [](MenuClicks& t) {
+         t.script.PressAt({400, 300}).Wait(2).Release().Wait(5);
+         t.ExpectOpen(false).PressAt(Item(0)).Wait(2).Release();
+       },
+       {}},
+      {"a click on the title closes it",
+       [](MenuClicks& t) {
+         t.script.PressAt(kFileTitle).Wait(2).Release().Wait(5);
+         t.ExpectOpen(false).PressAt(Item(0)).Wait(2).Release();
+       },
+       {}},
+      {"Down skips greyed items and separators; Enter chooses",
+       [](MenuClicks& t) { t.script.Key(kVkDown).Wait(2).Key(kVkDown).Wait(2).Key(kVkReturn); },
+       {MakeFourCC("clos")}},
+      {"Up from the top wraps to the last item",
+       [](MenuClicks& t) { t.script.Key(kVkDown).Wait(2).Key(kVkUp).Wait(2).Key(kVkReturn); },
+       {MakeFourCC("clos")}},
+      {"Right moves to the next menu",
+       [](MenuClicks& t) { t.script.Key(kVkRight).Wait(2).Key(kVkDown).Wait(2).Key(kVkReturn); },
+       {MakeFourCC("undo")}},
+      {"Escape closes it",
+       [](MenuClicks& t) {
+         t.script.Key(kVkEscape, 27).Wait(5);
+         t.ExpectOpen(false).Key(kVkReturn);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    appl.commands.clear();
+    checks = 0;
+    script.Wait(2).PressAt(kFileTitle).Wait(2).Release().Wait(10);
+    ExpectOpen(true).Wait(2);
+    c.after(*this);
+    RunScript(10);
+    EXPECT_EQ(appl.commands, c.commands);
+    EXPECT_GE(checks, 1) << "the menu's state was looked at";
+  }
+}
+
+TEST_F(MenuClicks, PressDragReleaseStillChooses) {
+  script.PressAt(kFileTitle).Wait(2).MoveTo(Item(1)).Wait(2).MoveTo(Item(3)).Wait(2).Release().Wait(2);
+  // Dragged off the menu and released elsewhere: closed without a choice.
+  script.PressAt(kFileTitle).Wait(2).MoveTo({400, 300}).Wait(2).Release().Wait(5);
+  ExpectOpen(false);
+  RunScript();
+  EXPECT_EQ(appl.commands, std::vector<int32_t>{MakeFourCC("clos")});
+  EXPECT_EQ(checks, 1);
 }
 
 }  // namespace
