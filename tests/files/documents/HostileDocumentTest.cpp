@@ -200,6 +200,17 @@ TEST_F(HostileDocumentTest, ASmallDocumentCannotClaimGigabytes) {
   }
 }
 
+// The fuzz seed scene.tn3 with its 3 x 3 terrain changed in a few bytes to claim 10000 x 10000.
+TEST_F(HostileDocumentTest, TheChangedFuzzSeedIsRefusedAtOnce) {
+  const std::string path =
+      std::string(TARNVALE_FIXTURE_DIR) + "/fuzz/scene_document/terrain_claims_10000_sides.tn3";
+  CDocumentModel doc;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SceneDocument::Open(doc, settings, path, kLoadOpen), kResultOutOfMemory);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_EQ(doc.Elements().Count(), 0u);
+}
+
 TEST_F(HostileDocumentTest, APipeUnderADocumentsNameIsRefusedAtOnce) {
   const std::string path = dir.File("pipe.tn3");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
