@@ -51,6 +51,11 @@ run_tests() {
 
 # Runs every fuzz target for the given seconds, all at once, each on a working copy of its seeds
 # and kept findings; new findings land in build-fuzz/findings/<target>/ to be kept as fixtures.
+# An input that takes longer than FUZZ_TIMEOUT seconds, or a run that needs more memory than
+# FUZZ_RSS_MB (or one allocation above FUZZ_MALLOC_MB), is a finding too.
+FUZZ_TIMEOUT=5
+FUZZ_RSS_MB=2048
+FUZZ_MALLOC_MB=1024
 run_fuzzers() {
   local seconds=$1 dir=build-fuzz pids=()
   local targets
@@ -60,7 +65,8 @@ run_fuzzers() {
     cp tests/fixtures/fuzz/"$t"/* "$dir/corpus/$t/"
     local dict=()
     [ -f "tests/fixtures/fuzz/$t.dict" ] && dict=(-dict="tests/fixtures/fuzz/$t.dict")
-    ( "$dir/fuzz/fuzz_$t" "$dir/corpus/$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    ( "$dir/fuzz/fuzz_$t" "$dir/corpus/$t" "${dict[@]}" -max_total_time="$seconds" \
+        -timeout="$FUZZ_TIMEOUT" -rss_limit_mb="$FUZZ_RSS_MB" -malloc_limit_mb="$FUZZ_MALLOC_MB" \
         -artifact_prefix="$dir/findings/$t/" >"$dir/findings/$t.log" 2>&1
       echo "$t: exit $?, corpus $(ls tests/fixtures/fuzz/$t | wc -l) seeds -> $(ls "$dir/corpus/$t" | wc -l) inputs, $(ls "$dir/findings/$t" | wc -l) findings" ) &
     pids+=($!)

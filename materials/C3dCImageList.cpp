@@ -1,6 +1,7 @@
 #include "materials/C3dCImageList.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "materials/C3dCImage.h"
@@ -79,6 +80,27 @@ C3dCImageList::~C3dCImageList() {
   pictures_.Remove(0, pictures_.Count());
 }
 
+C3dCImageList::FileRead::FileRead(C3dCImageList* list, const CSpoolSys* file)
+    : list_(list && !list->readFile_ ? list : nullptr) {
+  if (!list_) return;  // reads do not nest: the outer one goes on
+  list_->readFile_ = file;
+  list_->readPictures_.clear();
+}
+
+C3dCImageList::FileRead::~FileRead() {
+  if (!list_) return;
+  list_->readFile_ = nullptr;
+  list_->readPictures_.clear();
+}
+
+C3dCImage* C3dCImageList::FindForFile(const CSpoolSys* file, int32_t id) const {
+  if (!readFile_) return FindById(id);
+  if (file != readFile_) return nullptr;
+  for (const auto& [stored, picture] : readPictures_)
+    if (stored == id) return picture;
+  return nullptr;
+}
+
 C3dCImage* C3dCImageList::FindById(int32_t id) const {
   for (uint32_t i = 0; i < pictures_.Count(); ++i)
     if (pictures_[i]->ResourceId() == id) return pictures_[i];
@@ -142,6 +164,7 @@ int32_t C3dCImageList::LoadImage(CSpoolSys* system, int32_t id) {
   const uint64_t count = uint64_t(width) * uint64_t(height);
   if (kEntryHeadSize + count * 4 != length) return kResultBadFormat;
 
+  if (!system->TakeFromReadBudget(count * 4)) return kResultOutOfMemory;
   auto* picture = new C3dCImage;
   if (!picture) return kResultOutOfMemory;
   auto fail = [&](int32_t error) {
@@ -161,9 +184,20 @@ int32_t C3dCImageList::LoadImage(CSpoolSys* system, int32_t id) {
   if (CResourceEnv* env = dynamic_cast<CResourceEnv*>(system); env && env->GetResEntry(key, entry))
     picture->SetName(entry.Key().name);
   picture->SetEditorFlags(0);
-  if (!pictures_.Append(&picture, 1)) return fail(kResultOutOfMemory);
+  const bool remembered = readFile_ && readFile_ == system;
+  if (remembered) {
+    try {
+      readPictures_.emplace_back(id, picture);
+    } catch (const std::bad_alloc&) {
+      return fail(kResultOutOfMemory);
+    }
+  }
+  if (!pictures_.Append(&picture, 1)) {
+    if (remembered) readPictures_.pop_back();
+    return fail(kResultOutOfMemory);
+  }
   picture->AddUse();
-  picture->SetResourceId(id);
+  if (!remembered) picture->SetResourceId(id);  // else it keeps its own identity
   return kResultOK;
 }
 

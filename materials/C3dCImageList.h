@@ -5,6 +5,8 @@
 // In documents and preset files a picture is one entry ("C3dCImage", resource id, name): a
 // 16-byte head (byte-order word 1, version 1, width, height) and the pixels, row by row.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "math/CDynArray.h"
 
@@ -36,6 +38,21 @@ class C3dCImageList {
   static int32_t BeginReplacingShared();
   static void FinishReplacingShared(bool opened);
 
+  // A read of one file into the list (an open, a merge, a preset): while it lasts, a picture of
+  // that file is found only among the pictures this read loaded from it, by the id the file gives
+  // it, and each picture loaded takes a fresh id at once. Ids are small numbers per file, so a
+  // picture already in the list may carry the very id another file gives a different picture.
+  class FileRead {
+   public:
+    FileRead(C3dCImageList* list, const CSpoolSys* file);
+    ~FileRead();
+    FileRead(const FileRead&) = delete;
+    FileRead& operator=(const FileRead&) = delete;
+
+   private:
+    C3dCImageList* list_;
+  };
+
   C3dCImageList();
   ~C3dCImageList();  // drops the list's use of every picture
   C3dCImageList(const C3dCImageList&) = delete;
@@ -46,6 +63,9 @@ class C3dCImageList {
   C3dCImage* At(int32_t i) const { return pictures_[uint32_t(i)]; }
   // The first picture whose resource id is `id`; null when none.
   C3dCImage* FindById(int32_t id) const;
+  // The picture that the file's entry `id` stands for: during a read of that file the one this
+  // read loaded from the entry, else the first of that resource id. Null when there is none yet.
+  C3dCImage* FindForFile(const CSpoolSys* file, int32_t id) const;
 
   // Appends the picture with one use, then gives every picture its own identity as id; 9 when
   // the list cannot grow (the picture then gets no use from it).
@@ -55,8 +75,8 @@ class C3dCImageList {
   // Removes the picture and drops the list's use of it; 6 when it is not in the list.
   int32_t ReleaseImage(C3dCImage* picture);
   // Loads the entry ("C3dCImage", id) into a new picture appended with one use; the picture's
-  // resource id becomes `id`. 2 for an entry not in the expected layout, 9 out of memory, or
-  // the file's error (6 when there is no such entry).
+  // resource id becomes `id` (during a read of that file: a fresh one, the entry remembered). 2 for an entry
+  // not in the expected layout, 9 out of memory, or the file's error (6 when there is no such entry).
   int32_t LoadImage(CSpoolSys* system, int32_t id);
   // Writes the picture as the entry ("C3dCImage", its resource id, its name); an entry of that
   // id that exists already counts as stored. 0, 9, or the file's error.
@@ -66,4 +86,6 @@ class C3dCImageList {
 
  private:
   CDynArray<C3dCImage*> pictures_;
+  const CSpoolSys* readFile_ = nullptr;                       // the file a read is loading, if any
+  std::vector<std::pair<int32_t, C3dCImage*>> readPictures_;  // its entries' ids and pictures
 };

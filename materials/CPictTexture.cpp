@@ -100,12 +100,11 @@ int32_t CPictTexture::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_
   if (result != kResultOK) return result;
   C3dCImageList* list = C3dCImageList::Shared();
   if (!list) return kResultNotHandled;
-  C3dCImage* picture = list->FindById(pictureId_);
+  C3dCImage* picture = list->FindForFile(system, pictureId_);
   if (!picture) {
     const int32_t loaded = list->LoadImage(system, pictureId_);
     if (loaded != kResultOK) return loaded;
-    picture = list->FindById(pictureId_);
-    if (!picture) return kResultNotFound;
+    picture = list->At(list->Count() - 1);  // the one just loaded
   }
   SetImage(picture);
   return kResultOK;

@@ -33,6 +33,11 @@ int32_t FromErrno(int e) {
     case EPERM:
     case EROFS:
       return kResultWriteDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return kResultDiskFull;
+    case EISDIR:
+      return kResultNotAFile;
     default:
       return kResultIOError;
   }
@@ -48,12 +53,18 @@ int32_t CFile::Open(int32_t permission) {
   if (spec_.IsEmpty()) return kResultBadName;
   bool writing = (permission & kPermWrite) != 0;
   int flags = (writing ? ((permission & kPermRead) ? O_RDWR : O_WRONLY) : O_RDONLY) | O_CLOEXEC;
-  int fd = ::open(spec_.Path(), flags);
-  if (fd < 0) return FromErrno(errno);
+  // Without blocking, so that a pipe or device under a file's name cannot hold the open; only
+  // plain files are kept, and they are read and written blocking as usual.
+  int fd = ::open(spec_.Path(), flags | O_NONBLOCK);
+  if (fd < 0) return errno == ENXIO ? kResultNotAFile : FromErrno(errno);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     ::close(fd);
-    return kResultFileNotFound;
+    return kResultIOError;
+  }
+  if (!S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return S_ISREG(st.st_mode) ? kResultIOError : kResultNotAFile;
   }
   if (flock(fd, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     ::close(fd);
@@ -67,7 +78,7 @@ int32_t CFile::Close() {
   if (fd_ < 0) return kResultOK;
   int r = ::close(fd_);  // closing drops the lock
   fd_ = -1;
-  return r == 0 ? kResultOK : kResultIOError;
+  return r == 0 ? kResultOK : FromErrno(errno);
 }
 
 int32_t CFile::Read(void* bytes, int64_t& count) {
@@ -130,12 +141,21 @@ int32_t CFile::GetFSize(int64_t& size) const {
 
 int32_t CFile::Flush() {
   if (fd_ < 0) return kResultNotHandled;
-  return fsync(fd_) == 0 ? kResultOK : kResultIOError;
+  return fsync(fd_) == 0 ? kResultOK : FromErrno(errno);
+}
+
+int32_t CFile::KeepAccessOf(uint32_t mode, uint32_t group) {
+  if (fd_ < 0) return kResultNotHandled;
+  // The group first: changing it may clear the set-id bits, which the mode then puts back. A
+  // group the user does not belong to cannot be kept; the file then keeps the user's own.
+  if (fchown(fd_, uid_t(-1), gid_t(group)) != 0 && errno != EPERM) return FromErrno(errno);
+  return fchmod(fd_, mode_t(mode & 07777)) == 0 ? kResultOK : FromErrno(errno);
 }
 
 int32_t CFile::Create(const CFileSp& spec, FourCC, FourCC) {
   if (spec.IsEmpty()) return kResultBadName;
-  int fd = ::open(spec.Path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // The user's umask takes its bits from these, as for any new file.
+  int fd = ::open(spec.Path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno);
   ::close(fd);
   return kResultOK;

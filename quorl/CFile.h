@@ -1,7 +1,9 @@
 #pragma once
 // A file on disk, opened by path. Errors are result codes: -43 missing file, -54 file in use
 // (another open holds it for writing, or it is open for reading while a write open is asked),
-// -39 a read past the end, -36 the system refused, -48 creating a file that exists.
+// -39 a read past the end, -36 the system refused, -48 creating a file that exists, -34 the disk
+// or the user's quota is full, -1302 a folder, device, pipe or socket (refused at once, never
+// waited on).
 // Opens for writing take an exclusive lock and opens for reading a shared one (flock), so two
 // opens of ours never write one file at once.
 #include <cstdint>
@@ -31,11 +33,13 @@ class CFile : public CBaseObject {
   int32_t GetFSize(int64_t& size) const;
   // Makes the written bytes durable.
   int32_t Flush();
+  // Gives the open file the permission bits and, where the user may, the group of another file.
+  int32_t KeepAccessOf(uint32_t mode, uint32_t group);
 
   const CFileSp& Spec() const { return spec_; }
 
-  // Creates an empty file (-48 when it exists). The creator and type codes are recorded by our
-  // own containers in their headers; a plain file does not keep them.
+  // Creates an empty file (-48 when it exists), readable and writable by all less the umask. The creator and
+  // type codes are recorded by our own containers in their headers; a plain file does not keep them.
   static int32_t Create(const CFileSp& spec, FourCC creator, FourCC type);
   static int32_t Delete(const CFileSp& spec);
   // 0 when the file exists, -43 when it does not.

@@ -6,6 +6,7 @@
 #include "quorl/ByteOrder.h"
 #include "quorl/CHolder.h"
 #include "quorl/CMemBlock.h"
+#include "quorl/CSafeSave.h"
 #include "quorl/CSpoolTable.h"
 
 namespace {
@@ -175,6 +176,24 @@ uint32_t CResourceEnv::EntryCount() const {
   uint32_t n = 0;
   for (const TypeSlot& slot : types_) n += slot.table->Count();
   return n;
+}
+
+uint64_t CResourceEnv::EntryBytes() {
+  uint64_t bytes = 0;
+  for (TypeSlot& slot : types_) {
+    CHolder hold(slot.table);
+    if (!hold.IsHeld()) continue;
+    for (uint32_t i = 0; i < slot.table->Count(); ++i) {
+      uint32_t length = 0;
+      if (cmFile_.EntryLength(RecordReference(slot.table->Item(i)), length) == kResultOK) bytes += length;
+    }
+  }
+  return bytes;
+}
+
+CResourceEnv::BudgetedRead::BudgetedRead(CResourceEnv& file) : file_(file) {
+  const uint64_t stored = std::min<uint64_t>(file.EntryBytes(), kMaxFileBytes);
+  file_.SetReadBudget(kReadBudgetFloor + stored * kReadBudgetPerStoredByte);
 }
 
 bool CResourceEnv::AddResEntry(const CResRef& key) {
@@ -465,22 +484,7 @@ int32_t CResourceEnv::WriteTo(const CFileSp& target) {
   }
   if (w.Failed()) return kResultIOError;
 
-  CFileSp temporary;
-  int32_t err = CFile::MakeTemporarySpecSimilarTo(target, temporary);
-  if (err) return err;
-  err = CFile::Create(temporary, creator_, type_);
-  if (err) return err;
-  {
-    CFile file(temporary);
-    err = file.Open(CFile::kPermWrite);
-    if (!err) err = file.Write(out, int64_t(total));
-    if (!err) err = file.Flush();
-    int32_t closeErr = file.Close();
-    if (!err) err = closeErr;
-  }
-  if (!err) err = CFile::Rename(temporary, target);
-  if (err) CFile::Delete(temporary);
-  return err;
+  return CSafeSave::WriteReplacing(target, out, int64_t(total), creator_, type_);
 }
 
 int32_t CResourceEnv::Save() {

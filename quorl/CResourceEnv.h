@@ -36,6 +36,24 @@ class CResourceEnv : public CSpoolSys {
   static constexpr FourCC DefType = MakeFourCC("Qres");
   static constexpr uint32_t kTypeRecordBytes = 60;
   static constexpr uint32_t kTypeRecordMarkOffset = 44;
+  // What one read of a document or preset may allocate: a floor that the largest document of
+  // little stored data fits in, and a share for every stored byte far above what any packing
+  // gains on real data.
+  static constexpr uint64_t kReadBudgetFloor = uint64_t(128) << 20;
+  static constexpr uint64_t kReadBudgetPerStoredByte = 1024;
+
+  // One read of the file's contents as a whole (a document, a preset): while it lasts, the read
+  // budget is the floor and the share of the bytes the file holds; afterwards there is no limit.
+  class BudgetedRead {
+   public:
+    explicit BudgetedRead(CResourceEnv& file);
+    ~BudgetedRead() { file_.SetReadBudget(UINT64_MAX); }
+    BudgetedRead(const BudgetedRead&) = delete;
+    BudgetedRead& operator=(const BudgetedRead&) = delete;
+
+   private:
+    CResourceEnv& file_;
+  };
 
   // Opens the file at spec. Read permission needs an existing file; write permission opens an
   // existing file or starts a new one (written on Save) with the creator and type given.
@@ -69,6 +87,8 @@ class CResourceEnv : public CSpoolSys {
   // The id of the entry of that type with that name (the first in file order).
   bool NameToIdentity(const char* type, const char* name, int32_t& id);
   uint32_t EntryCount() const;
+  // The bytes that the entries hold, together.
+  uint64_t EntryBytes();
 
   // Convenience for whole entries: a new entry (or a replaced one) holding the bytes, and the
   // bytes of an entry.

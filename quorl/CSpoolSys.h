@@ -22,6 +22,17 @@ class CSpoolSys : public CBaseObject {
   void SetError(int32_t error) { error_ = error; }
   uint32_t BlockCount() const { return blockCount_; }
 
+  // What reading this system's entries may still allocate, in bytes (no limit until set): a
+  // reader takes its share before it allocates, so that a few small stored fields cannot claim
+  // gigabytes. TakeFromReadBudget answers false, and takes nothing, beyond what is left.
+  void SetReadBudget(uint64_t bytes) { readBudget_ = bytes; }
+  uint64_t ReadBudget() const { return readBudget_; }
+  bool TakeFromReadBudget(uint64_t bytes) {
+    if (bytes > readBudget_) return false;
+    readBudget_ -= bytes;
+    return true;
+  }
+
   // Entries: a plain spool system has none. A resource file answers its compound file and finds
   // the entry of a key (0 or an error code).
   virtual CCmFile* CompoundFile() { return nullptr; }
@@ -39,5 +50,6 @@ class CSpoolSys : public CBaseObject {
 
   int32_t error_ = 0;
   uint32_t blockCount_ = 0;
+  uint64_t readBudget_ = UINT64_MAX;
   CSpoolMem* first_ = nullptr;
 };

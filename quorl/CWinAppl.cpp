@@ -5,6 +5,7 @@
 #include "quorl/CFileDialog.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CMessageBox.h"
+#include "quorl/ErrorText.h"
 #include "quorl/QuorlTypes.h"
 
 CInputState CWinAppl::InputFeed::InputState() {
@@ -52,8 +53,7 @@ bool CWinAppl::HideMenuBar() {
 
 void CWinAppl::ShowError(int32_t error) {
   BeginModality();
-  CMessageBox box("The operation could not be completed (error " + std::to_string(error) + ").",
-                  console_.get());
+  CMessageBox box(ErrorText(error), console_.get());
   box.Run();
   EndModality();
 }

@@ -20,6 +20,7 @@ enum : int32_t {
   kResultCancelled = 24,     // cancelled or interrupted by the user
   kResultHandled = 26,       // stop passing the message on
   kResultNotResourceFile = 100,
+  kResultDiskFull = -34,   // no room left on the disk, or the user's quota is used up
   kResultIOError = -36,    // the operating system refused a read or write
   kResultBadName = -37,    // a path that may not be used (empty, or climbing out with "..")
   kResultEndOfFile = -39,  // a read past the end of a file
@@ -27,4 +28,5 @@ enum : int32_t {
   kResultFileExists = -48,  // creating a file that exists
   kResultFileBusy = -54,
   kResultWriteDenied = -61,  // writing to a file or resource file opened for reading
+  kResultNotAFile = -1302,   // a folder, device, pipe or socket where a plain file was wanted
 };

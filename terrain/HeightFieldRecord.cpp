@@ -7,6 +7,7 @@
 #include "quorl/ByteOrder.h"
 #include "quorl/CHolder.h"
 #include "quorl/CSpoolMem.h"
+#include "quorl/CSpoolSys.h"
 #include "quorl/QuorlError.h"
 #include "scene/animation/BlockTrackEntries.h"
 #include "scene/animation/CLinearLerps.h"
@@ -172,6 +173,8 @@ int32_t C3dHeightField::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   }
   if (used > available) return kResultBadFormat;
 
+  // Packed samples can claim far more than their stored bytes: the file's budget decides.
+  if (CSpoolSys* file = buffer->System(); file && !file->TakeFromReadBudget(raw)) return kResultOutOfMemory;
   CSharedSpool map;
   if (map.MakeUnique(uint32_t(raw)) != kResultOK) return kResultOutOfMemory;
   map.SetGridSize(n);

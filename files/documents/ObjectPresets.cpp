@@ -83,6 +83,9 @@ int32_t ReadPresetObjects(CElementTable& table, CResourceEnv& file, int32_t id, 
   CSubscriber buffer(CSuCreation(&file, 0));
   if (!buffer.IsValid()) return kResultOutOfMemory;
   C3dRootObjList root(id);
+  // The preset's pictures join the document's as pictures of their own, whatever ids they had.
+  C3dCImageList::FileRead pictures(C3dCImageList::Shared(), &file);
+  CResourceEnv::BudgetedRead budget(file);
   int32_t result = ReadObjList(file, root);
   if (result == kResultOK) result = ReadObjListElements(table, file, buffer, root, remove);
   if (result == kResultOK && remove) file.RemoveResEntry(CResRef(root.ClassName(), id));

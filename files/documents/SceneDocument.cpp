@@ -8,6 +8,7 @@
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CSafeSave.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
 #include "scene/CDocumentModel.h"
@@ -60,14 +61,19 @@ int32_t SceneDocument::ReadFrom(CDocumentModel& document, CDocSettings& settings
   if (!file.IsOpen()) return kResultNotHandled;
   if (file.FileType() != kFileType) return kResultNotResourceFile;
   // An opened document brings its own pictures: they load into a new shared list, which replaces
-  // the old one only when the whole document was read. Entries are found by their stored ids,
-  // which a picture of the current document could share.
+  // the old one only when the whole document was read. A merged one adds its pictures to the
+  // current list; either way each picture is found only among those read from this file.
   if (mode == kLoadOpen) {
     const int32_t replacing = C3dCImageList::BeginReplacingShared();
     if (replacing != kResultOK) return replacing;
   }
   CElementTable loaded;
-  int32_t result = LoadScene(loaded, file, mode, progressMessage);
+  int32_t result = kResultOK;
+  {
+    C3dCImageList::FileRead pictures(C3dCImageList::Shared(), &file);
+    CResourceEnv::BudgetedRead budget(file);
+    result = LoadScene(loaded, file, mode, progressMessage);
+  }
   if (result == kResultOK) result = MoveLoaded(loaded, document.Elements());
   if (mode == kLoadOpen) C3dCImageList::FinishReplacingShared(result == kResultOK);
   if (result != kResultOK) return result;
@@ -78,6 +84,8 @@ int32_t SceneDocument::ReadFrom(CDocumentModel& document, CDocSettings& settings
 
 int32_t SceneDocument::Open(CDocumentModel& document, CDocSettings& settings, const std::string& path,
                             int32_t mode, const char* progressMessage) {
+  // What a save of this document left behind when its process died goes now.
+  CSafeSave::RemoveStaleTemporaries(CFileSp(path));
   CResourceEnv file(CFileSp(path), CFile::kPermRead);
   if (!file.IsValid()) return file.Error() ? QuorlError_(file.Error()) : kResultNotResourceFile;
   return ReadFrom(document, settings, file, mode, progressMessage);

@@ -1,8 +1,7 @@
 #include "files/legacy/CFlatFileReader.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 
 #include "files/legacy/FlatBytes.h"
 #include "files/legacy/FlatObjectImport.h"
@@ -10,6 +9,8 @@
 #include "files/legacy/FlatTextureImport.h"
 #include "files/legacy/FlatWorldImport.h"
 #include "materials/C3dCImageList.h"
+#include "quorl/CFile.h"
+#include "quorl/CFileSp.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
@@ -54,10 +55,20 @@ constexpr size_t kBodyType = 6;
 CFlatFileReader::CFlatFileReader(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
 
 int32_t CFlatFileReader::ReadFile(const char* path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kResultNoWorld;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.bad() ? kResultNoWorld : 0;
+  CFile file{CFileSp(path)};
+  const int32_t opened = file.Open(CFile::kPermRead);
+  if (opened == kResultNotAFile) return opened;
+  int64_t size = 0;
+  if (opened != kResultOK || file.GetFSize(size) != kResultOK) return kResultNoWorld;
+  // Every offset of the format is 32 bits wide: nothing past them can be used.
+  if (uint64_t(size) > kMaxFileBytes) return kResultMalformed;
+  try {
+    out.resize(size_t(size));
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
+  }
+  int64_t count = size;
+  return file.Read(out.data(), count) == kResultOK ? 0 : kResultNoWorld;
 }
 
 int32_t CFlatFileReader::CheckFile() {

@@ -34,7 +34,11 @@ class CFlatFileReader {
 
   // Keeps a copy of the file's bytes.
   CFlatFileReader(const uint8_t* data, size_t size);
-  // Reads the whole file; a file that cannot be read gives 6.
+  // The largest file the format can address.
+  static constexpr uint64_t kMaxFileBytes = UINT32_MAX;
+
+  // Reads the whole file; a file that cannot be read gives 6, a folder, pipe or device -1302 at
+  // once, a file larger than the format can address 2.
   static int32_t ReadFile(const char* path, std::vector<uint8_t>& out);
 
   // Imports every object of the file into the table; with world the file must have a world

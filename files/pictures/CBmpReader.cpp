@@ -11,7 +11,11 @@
 namespace {
 
 constexpr uint64_t kFileHeaderBytes = 14;
-constexpr uint32_t kMaxInfoHeaderBytes = 40;
+constexpr uint32_t kClassicInfoHeaderBytes = 40;
+// Longer information headers begin with the classic one and carry the colour masks right after
+// it, where a classic header with masks keeps them too.
+constexpr uint32_t kLongerInfoHeaderBytes[] = {52, 56, 108, 124};
+constexpr uint64_t kMasksPosition = kFileHeaderBytes + kClassicInfoHeaderBytes;
 constexpr uint32_t kUnpacked = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr uint32_t kOpaque = 0xFF000000u;
 
@@ -27,17 +31,42 @@ uint32_t Channel(uint32_t word, uint32_t mask) {
   return uint32_t(field * 255 / top);
 }
 
+bool KnownInfoHeader(uint32_t bytes) {
+  if (bytes != 0 && bytes <= kClassicInfoHeaderBytes) return true;
+  for (uint32_t longer : kLongerInfoHeaderBytes)
+    if (bytes == longer) return true;
+  return false;
+}
+
 }  // namespace
+
+int32_t CBmpReader::UsableLength(const uint8_t* head, uint64_t headSize, uint64_t fileSize,
+                                 uint64_t& length) {
+  if (!head || headSize < kHeadBytes || head[0] != 'B' || head[1] != 'M') return kResultBadFormat;
+  const uint64_t dataPosition = Le32(head + 10);
+  const uint32_t headerSize = Le32(head + 14);
+  const uint64_t width = Le32(head + 18), height = Le32(head + 22);
+  const uint64_t bitsPerPixel = Le16(head + 28);
+  const uint32_t compression = headerSize >= 20 ? Le32(head + 30) : kUnpacked;
+  if (width > kMaxSide || height > kMaxSide || bitsPerPixel > 32 ||
+      !pictures::PixelsWithinBudget(int64_t(width), int64_t(height)))
+    return kResultBadFormat;
+  uint64_t data = height * (((width * bitsPerPixel + 31) / 32) * 4);
+  // A packed stream at its longest: every pixel a run of one, an end code per row and one more.
+  if (compression == kRle8 || compression == kRle4) data = 2 * (width + 1) * height + 2;
+  length = std::min(fileSize, dataPosition + data);
+  return kResultOK;
+}
 
 int32_t CBmpReader::ParseHeader() {
   parsed_ = false;
   // The fields read lie in the first 34 bytes.
-  if (size_ < 34 || data_[0] != 'B' || data_[1] != 'M') return kResultBadFormat;
+  if (size_ < kHeadBytes || data_[0] != 'B' || data_[1] != 'M') return kResultBadFormat;
   dataPosition_ = Le32(data_ + 10);
   uint32_t headerSize = Le32(data_ + 14);
   uint32_t width = Le32(data_ + 18), height = Le32(data_ + 22);
   if (width == 0 || width > kMaxSide || height == 0 || height > kMaxSide) return kResultBadFormat;
-  if (headerSize == 0 || headerSize > kMaxInfoHeaderBytes) return kResultBadFormat;
+  if (!KnownInfoHeader(headerSize)) return kResultBadFormat;
   palettePosition_ = kFileHeaderBytes + headerSize;
   if (dataPosition_ < palettePosition_ || dataPosition_ > size_) return kResultBadFormat;
   bitsPerPixel_ = Le16(data_ + 28);
@@ -62,9 +91,9 @@ int32_t CBmpReader::ParseHeader() {
   bool masked = compression_ == kBitFields && (bitsPerPixel_ == 16 || bitsPerPixel_ == 32);
   if (compression_ != kUnpacked && !rle && !masked) return kResultBadFormat;
   if (masked) {
-    // The three masks follow the information header.
-    if (!pictures::RangeFits(palettePosition_, 12, dataPosition_)) return kResultBadFormat;
-    for (int i = 0; i < 3; ++i) masks_[i] = Le32(data_ + palettePosition_ + 4 * i);
+    // The three masks follow the classic header, after it or inside a longer one.
+    if (!pictures::RangeFits(kMasksPosition, 12, dataPosition_)) return kResultBadFormat;
+    for (int i = 0; i < 3; ++i) masks_[i] = Le32(data_ + kMasksPosition + 4 * i);
   }
   if (!rle && !pictures::RangeFits(dataPosition_, uint64_t(height) * rowSize_, size_))
     return kResultBadFormat;

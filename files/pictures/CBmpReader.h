@@ -1,6 +1,7 @@
 #pragma once
 // Reads a Windows BMP held whole in memory: 1, 4, 8, 16, 24 and 32 bits per pixel, unpacked
-// rows, run-length packed 8- and 4-bit rows, and 16- and 32-bit rows with colour masks. Rows are
+// rows, run-length packed 8- and 4-bit rows, and 16- and 32-bit rows with colour masks; the
+// information header is the classic one or a longer one of 52, 56, 108 or 124 bytes. Rows are
 // stored from the bottom up; top-down files are refused. Every pixel read gets alpha 255.
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,13 @@
 class CBmpReader {
  public:
   static constexpr uint32_t kMaxSide = 64000;
+  // The bytes at the start of a file that tell how much of it a picture can use.
+  static constexpr uint64_t kHeadBytes = 34;
+
+  // From the first kHeadBytes of a file of `fileSize` bytes: how many bytes from its start the
+  // picture can use (never more than the file), so that the rest is never read. 2 for a head
+  // that is no BMP's.
+  static int32_t UsableLength(const uint8_t* head, uint64_t headSize, uint64_t fileSize, uint64_t& length);
 
   // The bytes must outlive the reader (not copied).
   CBmpReader(const uint8_t* data, uint64_t size) : data_(data), size_(data ? size : 0) {}

@@ -1,5 +1,6 @@
 #include "files/pictures/CImageFile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "files/FileExtension.h"
@@ -7,6 +8,7 @@
 #include "files/pictures/ImageFormatEntry.h"
 #include "quorl/CAppl.h"
 #include "quorl/CFile.h"
+#include "quorl/CSafeSave.h"
 #include "quorl/CWinAppl.h"
 
 namespace {
@@ -16,26 +18,6 @@ constexpr uint32_t kHeadersBytes = 54;
 
 void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out[at + i] = uint8_t(value >> (8 * i));
-}
-
-// Writes `bytes` to a fresh temporary file beside `target`, then puts it in the target's place.
-int32_t SaveReplacing(const CFileSp& target, const std::vector<uint8_t>& bytes) {
-  CFileSp temporary;
-  int32_t err = CFile::MakeTemporarySpecSimilarTo(target, temporary);
-  if (err) return err;
-  err = CFile::Create(temporary, MakeFourCC("8BIM"), MakeFourCC("PICT"));
-  if (err) return err;
-  {
-    CFile file(temporary);
-    err = file.Open(CFile::kPermWrite);
-    if (!err) err = file.Write(bytes.data(), int64_t(bytes.size()));
-    if (!err) err = file.Flush();
-    int32_t closeErr = file.Close();
-    if (!err) err = closeErr;
-  }
-  if (!err) err = CFile::Rename(temporary, target);
-  if (err) CFile::Delete(temporary);
-  return err;
 }
 
 }  // namespace
@@ -107,29 +89,36 @@ int32_t CImageFile::WriteBMP(const CImage& picture, bool replace) {
       out[3 * x + 2] = uint8_t(in[x] >> 16);
     }
   }
-  return SaveReplacing(spec_, bytes);
+  return CSafeSave::WriteReplacing(spec_, bytes.data(), int64_t(bytes.size()), MakeFourCC("8BIM"),
+                                   MakeFourCC("PICT"));
 }
 
 int32_t CImageFile::ReadBMP(std::unique_ptr<CImage>& picture) {
   CFile file(spec_);
   int32_t err = file.Open(CFile::kPermRead);
   if (err) return err;
+  // The head first: it tells how much of the file the picture can use, and no more is read.
   int64_t size = 0;
   err = file.GetFSize(size);
+  uint8_t head[CBmpReader::kHeadBytes] = {};
+  int64_t count = std::min<int64_t>(size, int64_t(sizeof head));
+  if (!err) err = file.Read(head, count);
+  uint64_t usable = 0;
+  if (!err) err = CBmpReader::UsableLength(head, uint64_t(count), uint64_t(size), usable);
   std::vector<uint8_t> bytes;
   if (!err) {
     try {
-      bytes.resize(size_t(size));
+      bytes.resize(size_t(usable));
     } catch (const std::bad_alloc&) {
       err = kResultOutOfMemory;
     }
   }
-  int64_t count = size;
-  if (!err && size) err = file.Read(bytes.data(), count);
+  count = int64_t(usable);
+  if (!err) err = file.SetFilePos(0);
+  if (!err) err = file.Read(bytes.data(), count);
   int32_t closeErr = file.Close();
   if (!err) err = closeErr;
-  if (!err && count != size) err = kResultIOError;
-  if (err) return err;
+  if (err) return err == kResultEndOfFile ? kResultIOError : err;
   CBmpReader reader(bytes.data(), bytes.size());
   return reader.Read(picture);
 }

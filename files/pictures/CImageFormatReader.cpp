@@ -13,7 +13,13 @@ FourCC CImageFormatReader::IdentifyFormat(const CFileSp& spec) const {
 int32_t CImageFormatReader::Open(const CFileSp& spec) {
   opened_ = false;
   formatCode_ = IdentifyFormat(spec);
-  if (CFile::Exists(spec) != kResultOK) return kResultFileNotFound;
+  // A name that is missing, or a pipe or device, is answered here with its own code (the format's
+  // reader would only tell that it could not open it).
+  {
+    CFile probe(spec);
+    const int32_t opened = probe.Open(CFile::kPermRead);
+    if (opened != kResultOK) return opened;
+  }
   return FinishOpen(CreateImageFormatFile(spec, *this));
 }
 

@@ -32,7 +32,8 @@ class CImageFormatReader {
   void SetFile(CRasterFile* file) { file_.reset(file); }
   CRasterFile* File() const { return file_.get(); }
 
-  // -43 for a missing file; the format table's and the header's errors as they come; else 0.
+  // -43 for a missing file, -1302 for a pipe, device or folder; the format table's and the
+  // header's errors as they come; else 0.
   int32_t Open(const CFileSp& spec);
   // The same over `size` bytes at `data` (kept, not copied) in the format `code`.
   int32_t OpenMemory(FourCC code, const uint8_t* data, uint64_t size);

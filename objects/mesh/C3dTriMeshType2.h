@@ -188,7 +188,8 @@ class C3dTriMeshType2 : public C3dObject {
   void ForgetPointIndexes();
   void InvalidateRayData() { rayDataReady_ = false; }
   // The mesh part of the stored form, checked whole before the mesh changes.
-  int32_t ReadMeshPart(const uint8_t* bytes, uint32_t length, uint32_t& used);
+  // `readFrom`, when given, is the file whose read budget the arrays are taken from.
+  int32_t ReadMeshPart(const uint8_t* bytes, uint32_t length, uint32_t& used, CSpoolSys* readFrom = nullptr);
   // The shading values at a hit of face f with weights b1, b2 of corners 1 and 2.
   void Surface(uint32_t f, const C3dVector& q, double b1, double b2, bool wantsUV, SurfaceHit& out) const;
   // Which cells of the grid a ray question walks, with its tables held.

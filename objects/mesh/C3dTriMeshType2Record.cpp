@@ -44,12 +44,13 @@ int32_t C3dTriMeshType2::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   const uint32_t length = buffer->Length();
   if (!data || offset > length) return kResultBadFormat;
   uint32_t used = 0;
-  const int32_t result = ReadMeshPart(data + offset, length - offset, used);
+  const int32_t result = ReadMeshPart(data + offset, length - offset, used, buffer->System());
   if (result == kResultOK) offset += used;
   return result;
 }
 
-int32_t C3dTriMeshType2::ReadMeshPart(const uint8_t* bytes, uint32_t length, uint32_t& used) {
+int32_t C3dTriMeshType2::ReadMeshPart(const uint8_t* bytes, uint32_t length, uint32_t& used,
+                                      CSpoolSys* readFrom) {
   CByteReader in(bytes, length, RecordIsSwapped() ? Endian::Big : Endian::Little);
   const int32_t version = in.I32();
   const uint32_t v = in.U32(), n = in.U32(), f = in.U32(), t = in.U32();
@@ -62,6 +63,7 @@ int32_t C3dTriMeshType2::ReadMeshPart(const uint8_t* bytes, uint32_t length, uin
   if (need > length) return kResultBadFormat;
   const uint64_t blockBytes = BlockBytes(v, n, t, f);
   if (blockBytes > UINT32_MAX) return kResultOutOfMemory;
+  if (readFrom && !readFrom->TakeFromReadBudget(blockBytes)) return kResultOutOfMemory;
 
   // The arrays are read into a block of their own, which takes the mesh's place only when the
   // whole part has been read and checked.

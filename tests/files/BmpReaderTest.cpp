@@ -2,6 +2,8 @@
 // that keep a damaged file from reading outside its bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "files/pictures/CBmpReader.h"
@@ -103,6 +105,72 @@ TEST(BmpReaderTest, BitMasksScaleEachFieldToEightBits) {
   EXPECT_EQ(picture->Pixel(1, 0), 0xFF00FF00u);
 }
 
+// Files with a longer information header (52, 56, 108 or 124 bytes; many tools write them) read
+// as their twin with the classic 40-byte header, whose masks follow the header instead.
+TEST(BmpReaderTest, LongerInformationHeadersReadLikeTheClassicOne) {
+  struct Case {
+    const char* name;
+    int bits;
+    uint32_t compression;
+    std::vector<uint32_t> masks;
+    std::vector<uint32_t> pixels;
+  } cases[] = {
+      {"32 bits with masks",
+       32,
+       3,
+       {0x00FF0000, 0x0000FF00, 0x000000FF},
+       {0x80123456, 0x00ABCDEF, 0x00FFFFFF, 0x00000001, 0x00102030, 0x00FF0000}},
+      {"32 bits, fields in another order",
+       32,
+       3,
+       {0x000000FF, 0xFF000000, 0x00FF0000},
+       {0x11223344, 0xFF000000, 0x00FF0000, 0x000000FF, 0x01020304, 0xA0B0C0D0}},
+      {"16 bits as 5-6-5", 16, 3, {0xF800, 0x07E0, 0x001F}, {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0821, 0x1234}},
+      {"24 bits without masks", 24, 0, {}, {0x123456, 0xABCDEF, 0, 0xFFFFFF, 0x010203, 0x808080}},
+      {"8 bits with a palette", 8, 0, {}, {0, 1, 2, 1, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    fixtures::Bmp classic;
+    classic.bitsPerPixel = c.bits;
+    classic.compression = c.compression;
+    classic.width = 3;
+    classic.height = 2;
+    classic.masks = c.masks;
+    classic.pixels = c.pixels;
+    if (c.bits == 8) classic.palette = {0x102030, 0x405060, 0x708090};
+    std::unique_ptr<CImage> want;
+    ASSERT_EQ(ReadBmp(fixtures::MakeBmp(classic), want), 0) << c.name;
+    for (uint32_t size : {52u, 56u, 108u, 124u}) {
+      fixtures::Bmp longer = classic;
+      longer.headerSize = size;
+      std::unique_ptr<CImage> got;
+      ASSERT_EQ(ReadBmp(fixtures::MakeBmp(longer), got), 0) << c.name << ", header " << size;
+      ASSERT_EQ(got->Width(), 3);
+      ASSERT_EQ(got->Height(), 2);
+      for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+          EXPECT_EQ(got->Pixel(x, y), want->Pixel(x, y))
+              << c.name << ", header " << size << " at " << x << "," << y;
+    }
+  }
+}
+
+// A file written by another program with a 56-byte header, masks and alpha, where installed.
+TEST(BmpReaderTest, AThirdPartyFileWithMandatoryMasksReads) {
+  const char* path = "/usr/libexec/installed-tests/gdk-pixbuf/test-images/reftests/mandatory-bitmasks.bmp";
+  if (access(path, R_OK) != 0) GTEST_SKIP() << "gdk-pixbuf-tests is not installed";
+  CImageFile file{CFileSp(path)};
+  std::unique_ptr<CImage> picture;
+  ASSERT_EQ(file.ReadBMP(picture), 0);
+  EXPECT_EQ(picture->Width(), 350);
+  EXPECT_EQ(picture->Height(), 400);
+  // Its masks put red in the top byte and alpha in the lowest: stored 0x97D941FF is red 0x97,
+  // green 0xD9, blue 0x41 (every pixel read is opaque).
+  EXPECT_EQ(picture->Pixel(175, 199), 0xFF97D941u);
+  EXPECT_EQ(picture->Pixel(176, 199), 0xFF97D942u);
+  EXPECT_EQ(picture->Pixel(0, 399), 0xFF000000u);
+}
+
 // Packed rows: 8 and 4 bits, with runs, literal stretches, deltas, line ends and runs that pass
 // the picture's edge (clipped).
 TEST(BmpReaderTest, RunLengthRowsDecodeWithClipping) {
@@ -159,7 +227,8 @@ TEST(BmpReaderTest, DamagedFilesAreRefusedWithTwo) {
     b.width = 64001;
     b.pixels.clear();
   });
-  add("header size above 40", [](fixtures::Bmp& b) { b.headerSize = 108; });
+  for (uint32_t size : {41u, 64u, 100u, 125u, 200u})
+    add("an information header of no known size", [size](fixtures::Bmp& b) { b.headerSize = size; });
   add("depth 2", [](fixtures::Bmp& b) {
     b.bitsPerPixel = 2;
     b.pixels.clear();

@@ -69,9 +69,9 @@ TEST(PictureFuzzReplayTest, DamagedPicturesOfTheTestCollection) {
     int32_t want;
     int32_t width, height;
   } known[] = {
-      {"cve-2015-4491.bmp", 2, 0, 0},                            // 1509949441 rows
-      {"dpi.tiff", 2, 0, 0},                                     // deflate compression
-      {"test-images/reftests/mandatory-bitmasks.bmp", 2, 0, 0},  // a 56-byte header
+      {"cve-2015-4491.bmp", 2, 0, 0},                                // 1509949441 rows
+      {"dpi.tiff", 2, 0, 0},                                         // deflate compression
+      {"test-images/reftests/mandatory-bitmasks.bmp", 0, 350, 400},  // a 56-byte header
       {"test-images/fail/bug776694.bmp", 2, 0, 0},
       {"test-images/fail/bug777315.bmp", 2, 0, 0},
       {"test-images/fail/invalid.1.bmp", 2, 0, 0},

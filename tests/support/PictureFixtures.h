@@ -17,7 +17,7 @@ struct Bmp {
   uint32_t compression = 0;
   uint32_t headerSize = 40;
   std::vector<uint32_t> palette;  // 0x00RRGGBB
-  std::vector<uint32_t> masks;    // red, green, blue, written after the header when given
+  std::vector<uint32_t> masks;    // red, green, blue, after a classic header or inside a longer one
   // Pixel values in picture order (top row first): palette indexes, 16-bit words, 0x00RRGGBB for
   // 24 bits, whole words for 32 bits.
   std::vector<uint32_t> pixels;
@@ -33,7 +33,10 @@ inline uint32_t BmpRowSize(int32_t width, int bitsPerPixel) {
 inline std::vector<uint8_t> MakeBmp(const Bmp& b) {
   ByteWriter w;
   uint32_t rowSize = BmpRowSize(b.width, b.bitsPerPixel);
-  uint32_t dataOffset = 14 + b.headerSize + uint32_t(b.masks.size() * 4 + b.palette.size() * 4);
+  // A header of 52 bytes or more carries the masks in its bytes 40 to 51.
+  const bool masksInHeader = b.headerSize >= 52;
+  uint32_t dataOffset =
+      14 + b.headerSize + uint32_t((masksInHeader ? 0 : b.masks.size() * 4) + b.palette.size() * 4);
   w.Text("BM").U32(0).U32(0).U32(uint32_t(int64_t(dataOffset) + b.dataOffsetDelta));
   ByteWriter info;
   info.U32(b.headerSize)
@@ -49,8 +52,11 @@ inline std::vector<uint8_t> MakeBmp(const Bmp& b) {
       .U32(0);
   std::vector<uint8_t> header = info.Take();
   header.resize(b.headerSize, 0);
+  for (size_t i = 0; masksInHeader && i < b.masks.size() && 40 + 4 * i + 4 <= header.size(); ++i)
+    for (size_t k = 0; k < 4; ++k) header[40 + 4 * i + k] = uint8_t(b.masks[i] >> (8 * k));
   w.Bytes(header);
-  for (uint32_t m : b.masks) w.U32(m);
+  for (uint32_t m : b.masks)
+    if (!masksInHeader) w.U32(m);
   for (uint32_t c : b.palette) w.U8(c).U8(c >> 8).U8(c >> 16).U8(0);
   if (!b.packed.empty()) {
     w.Bytes(b.packed);
