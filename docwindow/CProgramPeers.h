@@ -21,16 +21,17 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
 
   // Shell peers.
   int32_t InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) override;
-  int32_t AdoptNewDocument(CPaletteCanvas*, CPaletteCanvas*, int32_t, int32_t) override { return 0; }
+  int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
+                           int32_t optionValue) override;
   void ConnectCanvases() override {}
   void UpdateDocumentDependants() override {}
   int32_t UpdateView() override;
   void UpdateEditMenu() override {}
   int32_t EditCommand(FourCC) override { return 0; }
-  int32_t DocumentCommand(FourCC) override { return 0; }
+  int32_t DocumentCommand(FourCC code) override;
   bool IsCameraSelection() override { return false; }
-  int32_t OpenDocument(const CFileSp*, bool, bool) override { return 0; }
-  int32_t Revert() override { return 0; }
+  int32_t OpenDocument(const CFileSp* file, bool merge, bool option) override;
+  int32_t Revert() override;
   uint32_t DocumentFlags() override;
   void SetDocumentFlags(uint32_t flags) override;
   int32_t ShowSelectionAsBox(bool) override { return 0; }
