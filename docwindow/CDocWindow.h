@@ -170,6 +170,13 @@ class CDocWindow : public CPaletteCanvas,
   int32_t CreateStandardCameras(CElementTable& table);
   int32_t CreateNamedCamera(C3dBaseCamera*& out, const char* name, CElementTable& table);
   int32_t SetStandardView(int32_t view);
+  // The director's view on the current view camera, named "director".
+  int32_t ResetDirectorCamera();
+  // Moves an orthographic view to look at the point (the other cameras keep their place); every
+  // camera given loses its pan.
+  int32_t CentreOrthoViewOn(C3dBaseCamera* camera, const C3dVector& point);
+  // With auto-key on, keys the pending transforms of the selection at the document time.
+  int32_t KeySelection();
   int32_t CreateGroundPlane(bool rebuild);
   int32_t CreateSun();
   int32_t LoadDefaultSky();
@@ -276,6 +283,7 @@ class CDocWindow : public CPaletteCanvas,
   bool IsOrthographicView(const C3dObject* camera) const;
   void SetSkyOrthographicFlag();
   void ApplyViewFamily(C3dObject& object, int32_t family);
+  void ApplyStandardView(C3dBaseCamera& camera, int32_t view);
   int32_t PrepareRender();
   int32_t RunPasses();
   int32_t RenderButton(const CElementMessage& message);

@@ -107,6 +107,54 @@ int32_t CDocWindow::CreateStandardCameras(CElementTable& table) {
 int32_t CDocWindow::SetStandardView(int32_t view) {
   C3dBaseCamera* camera = Camera(view);
   if (view < 0 || view >= kStandardViews || !camera) return 1;
+  ApplyStandardView(*camera, view);
+  return 0;
+}
+
+int32_t CDocWindow::ResetDirectorCamera() {
+  C3dBaseCamera* camera = ViewCamera();
+  if (!camera) return 1;
+  ApplyStandardView(*camera, kDirectorCamera);
+  camera->SetName(kCameraNames[kDirectorCamera]);
+  return UpdateViewProjection();
+}
+
+int32_t CDocWindow::CentreOrthoViewOn(C3dBaseCamera* camera, const C3dVector& point) {
+  if (!camera) return 1;
+  C3dMatrix& local = camera->Transform().MutableLocalMatrix();
+  if (camera == Camera(kTopCamera) || camera == Camera(kBottomCamera)) {
+    local.m[3][0] = point.x;
+    camera->Transform().Invalidate();
+    local.m[3][2] = point.z;
+  } else if (camera == Camera(kRightCamera) || camera == Camera(kLeftCamera)) {
+    local.m[3][1] = point.y;
+    camera->Transform().Invalidate();
+    local.m[3][2] = point.z;
+  } else if (camera == Camera(kFrontCamera) || camera == Camera(kBackCamera)) {
+    local.m[3][0] = point.x;
+    camera->Transform().Invalidate();
+    local.m[3][1] = point.y;
+  }
+  camera->Transform().Invalidate();
+  camera->Transform().UpdateParams();
+  camera->SetPan(0.0, 0.0);
+  camera->TransformChanged(C3dObject::TakeChangeSerial(), 6);
+  return 0;
+}
+
+int32_t CDocWindow::KeySelection() {
+  CTimeContext& clock = model_.Clock();
+  if (!clock.autoKey) return 0;
+  uint32_t cursor = 0;
+  bool changed = false;
+  while (C3dObject* object = selection_.Next(cursor))
+    if (int32_t err = object->KeyPendingTransform(clock.documentTime, changed, true)) return err;
+  clock.ExtendDuration();
+  return 0;
+}
+
+void CDocWindow::ApplyStandardView(C3dBaseCamera& cameraRef, int32_t view) {
+  C3dBaseCamera* camera = &cameraRef;
   CObjectTransform& transform = camera->Transform();
   if (view == kMainCamera || view == kDirectorCamera) {
     camera->ClearFlags();
@@ -150,7 +198,6 @@ int32_t CDocWindow::SetStandardView(int32_t view) {
   ApplyViewFamily(*camera, kViewFamily);
   if (view != kMainCamera && view != kDirectorCamera) camera->SetName(kCameraNames[view]);
   camera->TransformChanged(C3dObject::TakeChangeSerial(), 6);
-  return 0;
 }
 
 int32_t CDocWindow::CreateGroundPlane(bool rebuild) {

@@ -30,7 +30,6 @@ void CWireframeView::ResetDisplayOptions() {
   depthCue_ = true;
   SetPreviewDrawing(false);
   shadowPass_ = false;
-  focal_ = 1.0;
   depthCueStrength_ = kDefaultDepthCueStrength;
   SetDetails(kFullDetail, kSelectedDetail, kInteractiveDetail);
 }

@@ -66,8 +66,8 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   CEditBuffer* EditBuffer() const { return editBuffer_; }
 
   // Colours, pen dash, antialiasing, perspective, shadows, ground cut, depth cue and its strength,
-  // preview drawing, focal distance and the three details back to their defaults; the background
-  // picture and the plain-background flag stay.
+  // preview drawing and the three details back to their defaults; the background picture, the
+  // plain-background flag and the projection (focal distance included) stay.
   void ResetDisplayOptions();
 
   // --- what the owner sets ---------------------------------------------------------------------

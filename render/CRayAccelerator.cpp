@@ -54,7 +54,7 @@ bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
   ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray, group) ? 1 : 0;
   bool hit = object.FirstHit(ray);
   ray.wantsSurfaceParameters = wanted;
-  if (!hit && ray.pick && object.HitTrajectory(ray)) {
+  if (!hit && ray.pick && object.IntersectRibbon(ray)) {
     object.SetRibbonHit(true);
     hit = true;
   }

@@ -98,6 +98,21 @@ TEST_F(DocDocument, ObjInfoChangedRestartsAndMarksChangedEvenWhenTheBusRefuses) 
   EXPECT_EQ(block, 16);
 }
 
+TEST_F(DocDocument, ThePalettesHiddenFlagIsTheLayoutsOwn) {
+  uint32_t shown = 1, hidden = 0, afterSet = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    shown = w.DocumentFlags() & CDocWindow::kPalettesHidden;
+    appl.Controller().ShowPalettes(false, false, false);
+    hidden = w.DocumentFlags() & CDocWindow::kPalettesHidden;
+    appl.Controller().ShowPalettes(true, true, false);
+    w.SetDocumentFlags(CDocWindow::kPalettesHidden);
+    afterSet = w.DocumentFlags() & CDocWindow::kPalettesHidden;
+  });
+  EXPECT_EQ(shown, 0u);
+  EXPECT_EQ(hidden, CDocWindow::kPalettesHidden);
+  EXPECT_EQ(afterSet, 0u) << "only the layout hides the palettes";
+}
+
 TEST_F(DocDocument, AutoKeyKeysTheMainCameraGroundSunAndSkyAtZero) {
   bool main = false, ground = false, sun = false, sky = false, top = true;
   RunWithWindow([&](CDocWindow& w) {
@@ -109,7 +124,7 @@ TEST_F(DocDocument, AutoKeyKeysTheMainCameraGroundSunAndSkyAtZero) {
     ground = plane && static_cast<C3dAnimElement*>(plane)->HasTracks();
     sun = w.Sun()->HasTracks();
     sky = w.Sky()->HasTracks();
-    EXPECT_EQ(w.Camera(CDocWindow::kMainCamera)->GetTrackStart(C3dObject::kParamOrient), 0.0);
+    EXPECT_EQ(w.Camera(CDocWindow::kMainCamera)->GetTrackStart(-1), 0.0);
   });
   EXPECT_TRUE(main);
   EXPECT_TRUE(ground);

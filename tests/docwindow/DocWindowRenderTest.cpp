@@ -11,6 +11,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
+#include "quorl/CMemPool.h"
 #include "render/sky/C3dBaseSky.h"
 
 namespace {
@@ -168,6 +169,21 @@ TEST_F(DocRender, TheTopCameraSetsTheOrthographicSkyFlagAndTheMainCameraClearsIt
   });
   EXPECT_TRUE(top & C3dBaseSky::kOrthographicView);
   EXPECT_FALSE(main & C3dBaseSky::kOrthographicView);
+}
+
+TEST_F(DocRender, AFailedPreparationIsToldOnceAndNotRetried) {
+  int32_t result = -1;
+  uint32_t state = 1;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    PressRenderButton(w, "clear & render button");
+    CMemPool::FailAllocationsAfter(0);
+    result = w.RenderPass();
+    CMemPool::StopFailing();
+    state = w.RenderState();
+  });
+  EXPECT_EQ(result, 9);
+  EXPECT_EQ(state, 0u) << "the request goes with the failure";
+  EXPECT_EQ(docPeers.reports, 0);
 }
 
 TEST_F(DocRender, RenderAllForgetsThePatchRegionAndResumeKeepsThePasses) {

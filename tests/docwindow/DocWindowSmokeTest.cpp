@@ -35,7 +35,7 @@ struct SmokeRun {
   QRect image{};
 };
 
-C3dObject* Shape(CDocWindow& w, C3dObject* shape, const C3dVector& at, float r, float g, float b) {
+C3dObject* SmokeShape(CDocWindow& w, C3dObject* shape, const C3dVector& at, float r, float g, float b) {
   w.Model().Elements().Add(shape);
   C3dBaseMaterial* m = C3dBaseMaterial::Create();
   m->ColorChannel(0).value[0] = r;
@@ -48,7 +48,7 @@ C3dObject* Shape(CDocWindow& w, C3dObject* shape, const C3dVector& at, float r, 
   return shape;
 }
 
-void Shoot(SmokeRun& s, const std::string& name) {
+void SmokeShoot(SmokeRun& s, const std::string& name) {
   s.appl->Console().Update();
   CImage shot;
   if (s.sdl->ReadScreen(shot) == 0) s.shots.emplace_back(name, std::move(shot));
@@ -66,15 +66,15 @@ void StopAtFirstLevel(void* data, int32_t event, const CProgressRecord&) {
   s->appl->Console().Post(esc);
 }
 
-int32_t Drive(void* data, CCFEntryParms*) {
+int32_t SmokeDrive(void* data, CCFEntryParms*) {
   auto* s = static_cast<SmokeRun*>(data);
   CDocWindow* w = s->peers->Window();
   if (s->done || !w || !w->Visible()) return 0;
   if (++s->beats < 10) return 0;
   s->done = true;
-  Shape(*w, C3dCube::Create(), C3dVector(-3.0, 1.0, 0.0), 0.8f, 0.2f, 0.2f);
-  Shape(*w, C3dCone::Create(), C3dVector(0.0, 1.0, 0.0), 0.2f, 0.7f, 0.2f);
-  Shape(*w, C3dCylinder::Create(), C3dVector(3.0, 1.0, 0.0), 0.2f, 0.3f, 0.8f);
+  SmokeShape(*w, C3dCube::Create(), C3dVector(-3.0, 1.0, 0.0), 0.8f, 0.2f, 0.2f);
+  SmokeShape(*w, C3dCone::Create(), C3dVector(0.0, 1.0, 0.0), 0.2f, 0.7f, 0.2f);
+  SmokeShape(*w, C3dCylinder::Create(), C3dVector(3.0, 1.0, 0.0), 0.2f, 0.3f, 0.8f);
   w->RebuildObjectLists(true);
   s->image = w->DocImage()->PhLocation();
   const std::pair<int32_t, const char*> views[] = {{CDocWindow::kMainCamera, "perspective"},
@@ -86,7 +86,7 @@ int32_t Drive(void* data, CCFEntryParms*) {
     w->UpdateViewProjection();
     w->RedrawView(true);
     w->UpdateView(false);
-    Shoot(*s, std::string("docwindow_") + name);
+    SmokeShoot(*s, std::string("docwindow_") + name);
   }
   w->SetViewCamera(w->Camera(CDocWindow::kMainCamera));
   DocWindowTest::PressRenderButton(*w, "clear & render button");
@@ -94,17 +94,17 @@ int32_t Drive(void* data, CCFEntryParms*) {
   CProgress::SubscribeToTLCF(s, &StopAtFirstLevel);
   s->firstResult = w->RenderPass();
   s->stopAfterFirstLevel = false;
-  Shoot(*s, "docwindow_render_first_pass");
+  SmokeShoot(*s, "docwindow_render_first_pass");
   DocWindowTest::PressRenderButton(*w, "resume render button");
   s->lastResult = w->RenderPass();
-  Shoot(*s, "docwindow_render_end");
+  SmokeShoot(*s, "docwindow_render_end");
   CProgress::RemoveFromTLCF(s);
   s->appl->Stop();
   return 0;
 }
 
 // Pixels of the shot inside the picture's rectangle.
-struct Area {
+struct SmokeArea {
   const CImage& shot;
   QRect r;
   size_t Count(const std::function<bool(uint32_t, int32_t, int32_t)>& test) const {
@@ -138,7 +138,7 @@ TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
   appl.SetApplFolder(folder.parent_path().string());
   appl.SetDataFolder(folder.string());
   appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &Drive));
+  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeDrive));
   EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 6u);
@@ -149,7 +149,7 @@ TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
   for (size_t i = 0; i < 4; ++i) {
     const auto& [name, shot] = s.shots[i];
     SCOPED_TRACE(name);
-    const Area area{shot, s.image};
+    const SmokeArea area{shot, s.image};
     EXPECT_GT(area.Count([&](uint32_t p, int32_t, int32_t) { return p == background; }), area.r.Width() * 50u)
         << "the view's background";
     const size_t wires = area.Count([&](uint32_t p, int32_t, int32_t) { return p != background; });
@@ -157,9 +157,9 @@ TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
   }
   EXPECT_EQ(s.firstResult, 24) << "stopped after the first level";
   EXPECT_EQ(s.lastResult, 0);
-  const Area first{s.shots[4].second, s.image}, last{s.shots[5].second, s.image};
+  const SmokeArea first{s.shots[4].second, s.image}, last{s.shots[5].second, s.image};
   // The first level fills blocks of 16 pixels: a pixel mostly equals its right neighbour.
-  auto sameAsRight = [](const Area& a) {
+  auto sameAsRight = [](const SmokeArea& a) {
     return a.Count([&](uint32_t p, int32_t x, int32_t y) {
       return x + 1 < a.r.right && p == (a.shot.Pixel(x + 1, y) & 0xFFFFFF);
     });
@@ -171,8 +171,8 @@ TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
   // The stopped pass had not reached the last block row, which shows the cleared picture's white.
   const QRect bottom{s.image.left, s.image.bottom - 8, s.image.right, s.image.bottom};
   auto white = [](uint32_t p, int32_t, int32_t) { return p == 0xFFFFFF; };
-  EXPECT_GT((Area{s.shots[4].second, bottom}.Count(white)), 0u);
-  EXPECT_EQ((Area{s.shots[5].second, bottom}.Count(white)), 0u) << "the resumed render finished it";
+  EXPECT_GT((SmokeArea{s.shots[4].second, bottom}.Count(white)), 0u);
+  EXPECT_EQ((SmokeArea{s.shots[5].second, bottom}.Count(white)), 0u) << "the resumed render finished it";
 }
 
 }  // namespace
