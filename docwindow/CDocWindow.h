@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CPaletteCanvas.h"
 #include "app/CUIController.h"
@@ -36,6 +37,8 @@ class C3dSunLight;
 class CDocWindowPeers;
 class CElement;
 class CElementTable;
+class CPrintJob;
+class CDocPluginServices;
 class CFileSp;
 class CResourceEnv;
 class CImage;
@@ -270,6 +273,15 @@ class CDocWindow : public CPaletteCanvas,
   int32_t WriteDocSettings(CResourceEnv& file);
   // The revert dialog's confirmation: 26 handled, 0 not this window's.
   int32_t HandleFileMessage(CElementMessage& message);
+  // --- import, picture, page set-up and print -------------------------------------------------
+  int32_t ImportObjects();
+  int32_t OpenPicture();
+  int32_t PageSetup();
+  int32_t Print();
+  // Where plug-ins are looked for: a folder of the program's option, then the default ones.
+  void SetPluginFolders(std::vector<std::string> folders) { pluginFolders_ = std::move(folders); }
+  const std::vector<std::string>& PluginFolders() const { return pluginFolders_; }
+
   // The document's file ("" for a new document).
   const std::string& FilePath() const { return filePath_; }
 
@@ -319,6 +331,9 @@ class CDocWindow : public CPaletteCanvas,
   C3dBaseMaterial* currentMaterial_ = nullptr;
   std::string title_;
   std::string filePath_;
+  std::vector<std::string> pluginFolders_;
+  std::unique_ptr<CPrintJob> printJob_;
+  std::unique_ptr<CDocPluginServices> pluginServices_;
   std::string presetFolder_;
   std::unique_ptr<CIxText> categories_;
   std::array<uint32_t, kNameCounters> nameCounters_{};

@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "files/plugins/PluginFolder.h"
 #include "quorl/CFileSp.h"
 #include "quorl/QuorlResults.h"
 
@@ -21,7 +22,11 @@ CDocWindow* CProgramPeers::Window() const { return dynamic_cast<CDocWindow*>(con
 
 int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) {
   auto* window = dynamic_cast<CDocWindow*>(docWindow);
-  return window ? window->Initialize(documentSize, renderSize) : 13;
+  if (!window) return 13;
+  std::vector<std::string> folders = DefaultPluginFolders();
+  if (!pluginFolder_.empty()) folders.insert(folders.begin(), pluginFolder_);
+  window->SetPluginFolders(std::move(folders));
+  return window->Initialize(documentSize, renderSize);
 }
 
 int32_t CProgramPeers::UpdateView() {
@@ -73,6 +78,14 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->Save(false);
     case MakeFourCC("svas"):
       return window->Save(true);
+    case MakeFourCC("impt"):
+      return window->ImportObjects();
+    case MakeFourCC("pict"):
+      return window->OpenPicture();
+    case MakeFourCC("pgst"):
+      return window->PageSetup();
+    case MakeFourCC("prnt"):
+      return window->Print();
     default:
       return 0;
   }

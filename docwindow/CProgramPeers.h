@@ -3,6 +3,8 @@
 // own peers interface, the window's calls into the folders above it). The calls of canvases that
 // later parts of the program bring answer 0 until then. Wiring registers the document window's
 // factory and these peers with the UI controller, keeping whatever a test set already.
+#include <string>
+
 #include "app/CShellPeers.h"
 #include "docwindow/CDocWindowPeers.h"
 
@@ -16,6 +18,8 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   // Before the canvases are built: the document window's factory and these peers, each only
   // where the controller has none.
   void Wire();
+  // The folder of the program's --plugin-dir option, searched before the default ones.
+  void SetPluginFolder(const std::string& folder) { pluginFolder_ = folder; }
   // The controller's document window, when it is ours.
   CDocWindow* Window() const;
 
@@ -70,4 +74,5 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
 
  private:
   CUIController& controller_;
+  std::string pluginFolder_;
 };
