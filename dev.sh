@@ -114,7 +114,9 @@ case "${1:-test}" in
       echo "The program itself is not built yet: the application shell is still to come." >&2
       exit 1
     fi
-    exec build/tarnvale "${@:2}"
+    plugin_dir=()
+    [ -d build/plugins ] && plugin_dir=(--plugin-dir build/plugins)
+    exec build/tarnvale "${plugin_dir[@]}" "${@:2}"
     ;;
   *)
     echo "usage: $0 [test|sanitize|dev|fuzz [seconds]|bench|build|run]" >&2

@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
   KeepLargeBlocksForReuse();
   bool newInstance = false;
   std::vector<std::string> paths;
+  std::string pluginFolder;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--new-instance") == 0)
       newInstance = true;
+    else if (std::strcmp(argv[i], "--plugin-dir") == 0 && i + 1 < argc)
+      pluginFolder = CSingleInstance::AbsolutePath(argv[++i]);
     else
       paths.push_back(CSingleInstance::AbsolutePath(argv[i]));
   }
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
   appl.SetPoolMemory(memory);
   // The interface above the shell: the document window and the program's peers.
   CProgramPeers peers(appl.Controller());
+  peers.SetPluginFolder(pluginFolder);
   appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
   if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()
                                                                 : instance.InstanceFolder()) != 0)

@@ -6,6 +6,8 @@
 #include "app/ApplResources.h"
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
+#include "app/print/CPrintJob.h"
+#include "docwindow/CDocPluginServices.h"
 #include "app/ElementBinding.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CPaletteCanvas.h"
 #include "app/CUIController.h"
@@ -35,6 +36,11 @@ class C3dObject;
 class C3dSunLight;
 class CDocWindowPeers;
 class CElement;
+class CElementTable;
+class CPrintJob;
+class CDocPluginServices;
+class CFileSp;
+class CResourceEnv;
 class CImage;
 class CIxText;
 class CUIController;
@@ -249,6 +255,36 @@ class CDocWindow : public CPaletteCanvas,
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
 
+  // --- open, merge, revert, save ----------------------------------------------------------------
+  // A null file asks with the file dialog (24 when cancelled). Any failure after the dialog puts
+  // the document back as it was and answers the error.
+  int32_t OpenDocument(bool merge, const CFileSp* file, bool option);
+  int32_t Revert(CFileSp file);
+  int32_t ReadDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode);
+  int32_t ReadOlderDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode);
+  int32_t LoadImageWithScene(const CFileSp& file);
+  int32_t PrepareLoadedDocument(bool flat);
+  int32_t LoadDefaultPicture();
+  // On a new window: the old one's views, (with "copy sky") sky and sun, and clipboards.
+  int32_t CarryOverFrom(CDocWindow& old);
+  // Asks for a file when the document has none or `ask`; 24 when cancelled.
+  int32_t Save(bool ask);
+  // Takes the live values into the settings record and writes its entry.
+  int32_t WriteDocSettings(CResourceEnv& file);
+  // The revert dialog's confirmation: 26 handled, 0 not this window's.
+  int32_t HandleFileMessage(CElementMessage& message);
+  // --- import, picture, page set-up and print -------------------------------------------------
+  int32_t ImportObjects();
+  int32_t OpenPicture();
+  int32_t PageSetup();
+  int32_t Print();
+  // Where plug-ins are looked for: a folder of the program's option, then the default ones.
+  void SetPluginFolders(std::vector<std::string> folders) { pluginFolders_ = std::move(folders); }
+  const std::vector<std::string>& PluginFolders() const { return pluginFolders_; }
+
+  // The document's file ("" for a new document).
+  const std::string& FilePath() const { return filePath_; }
+
  protected:
   void Draw(const QRect& area) override;
 
@@ -266,6 +302,12 @@ class CDocWindow : public CPaletteCanvas,
   void PaintAround(CImage& dest, const QRect& area);
   int32_t ZoomImage(bool zoomIn, bool reset);
   int32_t ZoomCamera(bool zoomIn, bool reset);
+  struct OpenState;
+  int32_t ReadFileInto(const CFileSp& file, bool merge, int32_t mode, CElementTable& table, bool& flat,
+                       bool withImage);
+  int32_t LoadFile(const CFileSp& file, bool merge, int32_t mode, bool keepDisplay);
+  void RestoreAfterFailedOpen(OpenState& kept);
+  void TakeSettingsFromDocument();
 
   CDocWindowPeers* peers_;
   const CUIController* controller_;
@@ -288,6 +330,10 @@ class CDocWindow : public CPaletteCanvas,
   C3dSunLight* sun_ = nullptr;
   C3dBaseMaterial* currentMaterial_ = nullptr;
   std::string title_;
+  std::string filePath_;
+  std::vector<std::string> pluginFolders_;
+  std::unique_ptr<CPrintJob> printJob_;
+  std::unique_ptr<CDocPluginServices> pluginServices_;
   std::string presetFolder_;
   std::unique_ptr<CIxText> categories_;
   std::array<uint32_t, kNameCounters> nameCounters_{};

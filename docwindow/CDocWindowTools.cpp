@@ -44,5 +44,6 @@ int32_t CDocWindow::HandleToolElement(CElementMessage& message) {
 
 int32_t CDocWindow::HandleElementMessage(CElementMessage& message) {
   if (int32_t result = HandleToolElement(message)) return result;
+  if (int32_t result = HandleFileMessage(message)) return result;
   return CPaletteCanvas::HandleElementMessage(message);
 }

@@ -4,6 +4,9 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "files/plugins/PluginFolder.h"
+#include "quorl/CFileSp.h"
+#include "quorl/QuorlResults.h"
 
 void CProgramPeers::Wire() {
   if (!controller_.HasCanvasFactory(kWordDocWindow)) {
@@ -19,7 +22,11 @@ CDocWindow* CProgramPeers::Window() const { return dynamic_cast<CDocWindow*>(con
 
 int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) {
   auto* window = dynamic_cast<CDocWindow*>(docWindow);
-  return window ? window->Initialize(documentSize, renderSize) : 13;
+  if (!window) return 13;
+  std::vector<std::string> folders = DefaultPluginFolders();
+  if (!pluginFolder_.empty()) folders.insert(folders.begin(), pluginFolder_);
+  window->SetPluginFolders(std::move(folders));
+  return window->Initialize(documentSize, renderSize);
 }
 
 int32_t CProgramPeers::UpdateView() {
@@ -51,4 +58,48 @@ void CProgramPeers::CenterImage() {
 
 void CProgramPeers::ClearDocument() {
   if (CDocWindow* window = Window()) window->ClearDocument();
+}
+
+int32_t CProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t,
+                                        int32_t) {
+  auto* old = dynamic_cast<CDocWindow*>(oldWindow);
+  auto* fresh = dynamic_cast<CDocWindow*>(newWindow);
+  if (!old || !fresh) return 0;
+  const int32_t result = fresh->CarryOverFrom(*old);
+  fresh->ObjInfoChanged(0xFFFF);
+  return result;
+}
+
+int32_t CProgramPeers::DocumentCommand(FourCC code) {
+  CDocWindow* window = Window();
+  if (!window) return 0;
+  switch (code) {
+    case MakeFourCC("save"):
+      return window->Save(false);
+    case MakeFourCC("svas"):
+      return window->Save(true);
+    case MakeFourCC("impt"):
+      return window->ImportObjects();
+    case MakeFourCC("pict"):
+      return window->OpenPicture();
+    case MakeFourCC("pgst"):
+      return window->PageSetup();
+    case MakeFourCC("prnt"):
+      return window->Print();
+    default:
+      return 0;
+  }
+}
+
+int32_t CProgramPeers::OpenDocument(const CFileSp* file, bool merge, bool option) {
+  CDocWindow* window = Window();
+  return window ? window->OpenDocument(merge, file, option) : 0;
+}
+
+int32_t CProgramPeers::Revert() {
+  CDocWindow* window = Window();
+  if (!window) return 0;
+  // A document never saved has nothing to go back to.
+  if (window->FilePath().empty()) return kResultNotHandled;
+  return window->Revert(CFileSp(window->FilePath()));
 }

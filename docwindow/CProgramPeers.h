@@ -3,6 +3,8 @@
 // own peers interface, the window's calls into the folders above it). The calls of canvases that
 // later parts of the program bring answer 0 until then. Wiring registers the document window's
 // factory and these peers with the UI controller, keeping whatever a test set already.
+#include <string>
+
 #include "app/CShellPeers.h"
 #include "docwindow/CDocWindowPeers.h"
 
@@ -16,21 +18,24 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   // Before the canvases are built: the document window's factory and these peers, each only
   // where the controller has none.
   void Wire();
+  // The folder of the program's --plugin-dir option, searched before the default ones.
+  void SetPluginFolder(const std::string& folder) { pluginFolder_ = folder; }
   // The controller's document window, when it is ours.
   CDocWindow* Window() const;
 
   // Shell peers.
   int32_t InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) override;
-  int32_t AdoptNewDocument(CPaletteCanvas*, CPaletteCanvas*, int32_t, int32_t) override { return 0; }
+  int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
+                           int32_t optionValue) override;
   void ConnectCanvases() override {}
   void UpdateDocumentDependants() override {}
   int32_t UpdateView() override;
   void UpdateEditMenu() override {}
   int32_t EditCommand(FourCC) override { return 0; }
-  int32_t DocumentCommand(FourCC) override { return 0; }
+  int32_t DocumentCommand(FourCC code) override;
   bool IsCameraSelection() override { return false; }
-  int32_t OpenDocument(const CFileSp*, bool, bool) override { return 0; }
-  int32_t Revert() override { return 0; }
+  int32_t OpenDocument(const CFileSp* file, bool merge, bool option) override;
+  int32_t Revert() override;
   uint32_t DocumentFlags() override;
   void SetDocumentFlags(uint32_t flags) override;
   int32_t ShowSelectionAsBox(bool) override { return 0; }
@@ -69,4 +74,5 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
 
  private:
   CUIController& controller_;
+  std::string pluginFolder_;
 };

@@ -10,3 +10,6 @@ set_tests_properties(docwindow_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 find_package(ZLIB REQUIRED)
 target_link_libraries(test_docwindow PRIVATE ZLIB::ZLIB)
+# The import command runs the test plug-ins.
+add_dependencies(test_docwindow test_plugin_importer)
+target_compile_definitions(test_docwindow PRIVATE TARNVALE_TEST_PLUGINS="${CMAKE_CURRENT_BINARY_DIR}/plugin_modules")

@@ -1,0 +1,101 @@
+#include "docwindow/CDocPluginServices.h"
+
+#include "app/ApplResources.h"
+#include "app/CharacterSets.h"
+#include "app/widgets/IOProgress.h"
+#include "docwindow/CDocWindow.h"
+#include "docwindow/CFamilyTable.h"
+#include "quorl/CConsole.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CWinAppl.h"
+#include "quorl/QuorlResults.h"
+
+std::string CDocPluginServices::DialogFilter(const std::string& filter) {
+  std::string out;
+  size_t at = 0;
+  bool pattern = false;
+  while (at < filter.size()) {
+    const size_t end = filter.find('\0', at);
+    const std::string text = filter.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (text.empty()) break;
+    if (pattern) {
+      // "*.abc;*.def" -> ".abc;.def"; a pattern of every file ("*.*", "*") lets every file through.
+      size_t from = 0;
+      while (from <= text.size()) {
+        const size_t semi = text.find(';', from);
+        std::string one = text.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+        if (one.rfind("*", 0) == 0) one.erase(0, 1);
+        if (one == ".*" || one.empty()) return {};
+        if (out.find(one) == std::string::npos) out += (out.empty() ? "" : ";") + one;
+        if (semi == std::string::npos) break;
+        from = semi + 1;
+      }
+    }
+    pattern = !pattern;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return out;
+}
+
+int32_t CDocPluginServices::GetFile(const std::string& filter, std::string& path) {
+  auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
+  if (!appl) return kResultCancelled;
+  CFileSp chosen;
+  window_.Function().RaiseModalLevel();
+  const int32_t result = appl->GetFile(chosen, DialogFilter(filter));
+  window_.Function().LowerModalLevel();
+  if (result == 0) path = chosen.PathString();
+  return result;
+}
+
+int32_t CDocPluginServices::PutFile(const std::string& filter, std::string& path, int32_t& typeIndex,
+                                    bool& exists) {
+  auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
+  if (!appl) return kResultCancelled;
+  CFileSp chosen;
+  window_.Function().RaiseModalLevel();
+  const int32_t result = appl->PutFile(chosen, exists, DialogFilter(filter), {}, path);
+  window_.Function().LowerModalLevel();
+  if (result != 0) return result;
+  path = chosen.PathString();
+  typeIndex = chosen.FilterIndex();
+  return 0;
+}
+
+// The program has no question box: a file the user did not choose is never replaced.
+bool CDocPluginServices::ConfirmReplace(const std::string&) { return false; }
+
+void CDocPluginServices::PumpPaint() {
+  if (CConsole* console = window_.Console()) console->Update();
+}
+
+const char* CDocPluginServices::PluginText(int32_t entry) {
+  std::string text;
+  if (!ApplicationText("plugin text", entry, text)) return nullptr;
+  text_ = text;
+  return text_.c_str();
+}
+
+void CDocPluginServices::BeginIOProgress(const std::string& description) { ::BeginIOProgress(description); }
+
+void CDocPluginServices::EndIOProgress() { ::EndIOProgress(); }
+
+TnProgressFn CDocPluginServices::ProgressFunction() { return &PluginProgressSlot; }
+
+void CDocPluginServices::DeselectAll() { window_.Selection().Clear(); }
+
+int32_t CDocPluginServices::AddToSelection(C3dObject* object) {
+  return window_.Selection().Add(object, false);
+}
+
+int32_t CDocPluginServices::GroupSelection(C3dObject*& group) {
+  group = nullptr;
+  return 0;
+}
+
+void CDocPluginServices::AddedKey() { window_.AddedKey(); }
+
+const C3dBaseMaterial* CDocPluginServices::DefaultMaterial() { return window_.CurrentMaterial(); }
+
+uint32_t CDocPluginServices::FamilyColor(int32_t family) { return CFamilyTable::Shared().Color(family); }

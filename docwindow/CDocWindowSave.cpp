@@ -1,0 +1,66 @@
+// Saving the document: the scene and its settings through a temporary file beside the target, so
+// a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
+#include "docwindow/CDocWindow.h"
+#include "files/CPrefsFile.h"
+#include "files/FileExtension.h"
+#include "files/documents/SceneDocument.h"
+#include "files/pictures/CImageFile.h"
+#include "quorl/CConsole.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/CWinAppl.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+constexpr const char* kDocumentExtension = ".tn3";
+}  // namespace
+
+void CDocWindow::TakeSettingsFromDocument() {
+  DocSettingsRecord& record = settings_.Record();
+  const CRenderJob::ResumeState& r = job_.resume;
+  const int32_t resume[DocSettingsRecord::kResumeWords] = {r.blockSize, r.previousLevelMask, r.column,
+                                                           r.row,       r.antialiasColumn,   r.antialiasRow};
+  for (size_t i = 0; i < DocSettingsRecord::kResumeWords; ++i) record.resume[i] = resume[i];
+  record.renderFlags = renderSettings_.options;
+  record.report = record.report ? 1 : 0;
+  settings_.CaptureClock(model_.Clock());
+}
+
+int32_t CDocWindow::WriteDocSettings(CResourceEnv& file) {
+  TakeSettingsFromDocument();
+  settings_.WriteEntry(file);  // a settings entry that cannot be written is not reported
+  return 0;
+}
+
+int32_t CDocWindow::Save(bool ask) {
+  CFileSp target(filePath_);
+  if (filePath_.empty() || ask) {
+    auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
+    if (!appl) return kResultCancelled;
+    bool exists = false;
+    Function().RaiseModalLevel();
+    const int32_t result =
+        appl->PutFile(target, exists, kDocumentExtension, kDocumentExtension, title_ + kDocumentExtension);
+    Function().LowerModalLevel();
+    if (Console()) Console()->Update();
+    if (result != 0) return result;
+  }
+  const std::string path = ReplaceFileExtension(target.PathString(), kDocumentExtension);
+  CAppl* appl = CAppl::Appl();
+  const bool setBusy = appl && !appl->PointerBusy();
+  if (setBusy) appl->SetPointerBusy();
+  // The scene and settings are written whole or not at all: a failed write keeps the old file.
+  TakeSettingsFromDocument();
+  const int32_t result = SceneDocument::Save(model_, settings_, path);
+  if (setBusy) appl->SetPointerReady();
+  if (result != 0) return result;
+  filePath_ = path;
+  docFlags_ &= ~uint32_t(kDocChanged);
+  title_ = CFileSp(path).Name();
+  title_.resize(title_.size() - FileExtension(title_).size());
+
+  const CPrefsFile prefs;
+  if (!prefs.ImageWithScene() || !renderImage_) return 0;
+  CImageFile picture(CFileSp(ReplaceFileExtension(path, ".bmp")));
+  return picture.WriteBMP(*renderImage_, true);
+}

@@ -1,0 +1,534 @@
+// Open, merge, revert and save in the document window, headless with scripted file dialogs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "DocWindowFixture.h"
+#include "app/CUIController.h"
+#include "docwindow/CDocWindowPeers.h"
+#include "files/CPrefsFile.h"
+#include "files/documents/SceneDocument.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dPlane.h"
+#include "objects/C3dSunLight.h"
+#include "quorl/CFile.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CResourceEnv.h"
+#include "render/sky/C3dBaseSky.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CElementTable.h"
+
+namespace {
+
+std::vector<C3dElement*> FileTestElements(CDocWindow& w) {
+  std::vector<C3dElement*> out;
+  CElementTable& table = w.Model().Elements();
+  for (uint32_t i = 0; i < table.Count(); ++i) {
+    C3dElement* e = nullptr;
+    if (table.ElementAt(i, e) == 0 && e) out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<std::string> FileTestNames(CDocWindow& w) {
+  std::vector<std::string> out;
+  for (C3dElement* e : FileTestElements(w)) out.emplace_back(e->Name() ? e->Name() : "");
+  return out;
+}
+
+int FileTestCount(CDocWindow& w, const std::string& name) {
+  int n = 0;
+  for (const std::string& s : FileTestNames(w)) n += s == name;
+  return n;
+}
+
+// Takes the ground plane out of the document (the tables first, since they point at it): an edit
+// of no standing object, which the window keeps no pointer to.
+void FileTestDeletePlane(CDocWindow& w) {
+  for (C3dElement* e : FileTestElements(w))
+    if (e->GetFamily() == C3dObject::kFamily && e->GetKind() == C3dPlane::kKind) {
+      w.Model().Selection().Remove(0, w.Model().Selection().Count());
+      w.CameraTable().Clear();
+      w.LightTable().Clear();
+      w.ObjectTable().Clear();
+      w.Model().Elements().Remove(e, true, false);
+      w.RebuildObjectLists(true);
+      return;
+    }
+}
+
+C3dElement* FileTestFind(CDocWindow& w, const char* name) {
+  for (C3dElement* e : FileTestElements(w))
+    if (e->Name() && std::string(e->Name()) == name) return e;
+  return nullptr;
+}
+
+// Rewrites a saved document without the named elements.
+void FileTestStrip(const std::string& path, std::vector<std::string> names) {
+  CDocumentModel model;
+  CDocSettings settings;
+  ASSERT_EQ(SceneDocument::Open(model, settings, path, 0), 0);
+  CElementTable& table = model.Elements();
+  for (uint32_t i = table.Count(); i-- > 0;) {
+    C3dElement* e = nullptr;
+    if (table.ElementAt(i, e) != 0 || !e || !e->Name()) continue;
+    for (const std::string& name : names)
+      if (name == e->Name()) {
+        table.Remove(e, true, false);
+        break;
+      }
+  }
+  ASSERT_EQ(SceneDocument::Save(model, settings, path), 0);
+}
+
+std::string FileTestBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Everything a failed open, merge or revert must leave as it was.
+struct FileTestState {
+  std::vector<C3dElement*> elements;
+  std::vector<std::string> names;
+  std::vector<C3dBaseCamera*> cameras;
+  C3dBaseSky* sky = nullptr;
+  C3dSunLight* sun = nullptr;
+  C3dBaseCamera* view = nullptr;
+  std::string title, path;
+  QPoint document{}, render{};
+  uint32_t changed = 0;
+  uint32_t objects = 0;
+
+  static FileTestState Of(CDocWindow& w) {
+    FileTestState s;
+    s.elements = FileTestElements(w);
+    s.names = FileTestNames(w);
+    for (int32_t i = 0; i < CDocWindow::kCameraCount; ++i) s.cameras.push_back(w.Camera(i));
+    s.sky = w.Sky();
+    s.sun = w.Sun();
+    s.view = w.ViewCamera();
+    s.title = w.Title();
+    s.path = w.FilePath();
+    s.document = w.DocumentSize();
+    s.render = w.RenderSize();
+    s.changed = w.DocumentFlags() & kDocChanged;
+    s.objects = w.ObjectTable().Count();
+    return s;
+  }
+};
+
+void ExpectSameState(const FileTestState& a, const FileTestState& b, const std::string& what) {
+  EXPECT_EQ(a.elements, b.elements) << what;
+  EXPECT_EQ(a.names, b.names) << what;
+  EXPECT_EQ(a.cameras, b.cameras) << what;
+  EXPECT_EQ(a.sky, b.sky) << what;
+  EXPECT_EQ(a.sun, b.sun) << what;
+  EXPECT_EQ(a.view, b.view) << what;
+  EXPECT_EQ(a.title, b.title) << what;
+  EXPECT_EQ(a.path, b.path) << what;
+  EXPECT_EQ(a.document, b.document) << what;
+  EXPECT_EQ(a.render, b.render) << what;
+  EXPECT_EQ(a.changed, b.changed) << what;
+  EXPECT_EQ(a.objects, b.objects) << what;
+}
+
+// Peers whose kind cycler can be made to fail: a failed preparation of a loaded document.
+class FileTestPeers final : public CDocWindowPeers {
+ public:
+  void ClearMakeMovieMark() override {}
+  void ClearRenderButtonHighlight() override {}
+  int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
+  int32_t RefreshKindCycler() override { return fail; }
+  int32_t fail = 0;
+};
+
+struct FileTestFolder {
+  std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
+  void ImageWithScene(bool on) {
+    CPrefsFile prefs;
+    prefs.SetWord(CPrefsFile::kImageWithScene, on ? 1 : 0);
+    ASSERT_TRUE(prefs.Write());
+  }
+  DocTempFolder folder;
+};
+
+class DocFile : public DocWindowTest {
+ protected:
+  std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
+  // Saves the document under the path through the scripted dialog.
+  int32_t SaveAs(CDocWindow& w, const std::string& path) {
+    headless->QueuePath(path);
+    return w.Save(true);
+  }
+  void ImageWithScene(bool on) {
+    CPrefsFile prefs;
+    prefs.SetWord(CPrefsFile::kImageWithScene, on ? 1 : 0);
+    ASSERT_TRUE(prefs.Write());
+  }
+  DocTempFolder folder_;
+};
+
+TEST_F(DocFile, SaveGivesTheNameTheDocumentExtension) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  } cases[] = {{"scene.txt", "scene.tn3"}, {"my.dir/scene", "my.dir/scene.tn3"}, {"plain", "plain.tn3"}};
+  std::filesystem::create_directory(Path("my.dir"));
+  std::vector<int32_t> results;
+  std::vector<std::string> paths, titles;
+  std::vector<uint32_t> changed;
+  RunWithWindow([&](CDocWindow& w) {
+    for (const Case& c : cases) {
+      w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+      results.push_back(SaveAs(w, Path(c.typed)));
+      paths.push_back(w.FilePath());
+      titles.push_back(w.Title());
+      changed.push_back(w.DocumentFlags() & kDocChanged);
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string expected = Path(cases[i].saved);
+    EXPECT_EQ(results[i], 0) << cases[i].typed;
+    EXPECT_EQ(paths[i], expected);
+    EXPECT_TRUE(std::filesystem::exists(expected)) << expected;
+    EXPECT_EQ(changed[i], 0u) << "a saved document is unchanged";
+    // Without a preferences file the picture goes beside the document.
+    EXPECT_TRUE(std::filesystem::exists(expected.substr(0, expected.size() - 4) + ".bmp")) << expected;
+  }
+  EXPECT_EQ(titles[0], "scene");
+  EXPECT_FALSE(std::filesystem::exists(Path("scene.txt")));
+}
+
+TEST_F(DocFile, SaveCancelledWritesNothingAndSaveWithAFileDoesNotAsk) {
+  int32_t cancelled = 0, again = -1;
+  std::string pathAfterCancel;
+  RunWithWindow([&](CDocWindow& w) {
+    headless->QueuePath("");
+    cancelled = w.Save(false);
+    pathAfterCancel = w.FilePath();
+    ASSERT_EQ(SaveAs(w, Path("a.tn3")), 0);
+    std::filesystem::remove(Path("a.tn3"));
+    again = w.Save(false);  // no path queued: a dialog would cancel
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cancelled, 24);
+  EXPECT_EQ(pathAfterCancel, "");
+  EXPECT_EQ(again, 0);
+  EXPECT_TRUE(std::filesystem::exists(Path("a.tn3")));
+}
+
+TEST_F(DocFile, AFailedWriteKeepsTheOldFileAndTheDocumentChanged) {
+  int32_t result = 0;
+  std::string before, after;
+  uint32_t changed = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    ASSERT_EQ(SaveAs(w, Path("keep.tn3")), 0);
+    before = FileTestBytes(Path("keep.tn3"));
+    FileTestDeletePlane(w);
+    w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+    CFile::FailWritesAfter(0);
+    result = w.Save(false);
+    CFile::FailWritesAfter(-1);
+    after = FileTestBytes(Path("keep.tn3"));
+    changed = w.DocumentFlags() & kDocChanged;
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(before, after) << "the previous document is intact";
+  EXPECT_NE(changed, 0u);
+}
+
+TEST_F(DocFile, SavedSettingsWordsReadBack) {
+  DocSettingsRecord read;
+  CRenderJob::ResumeState resume;
+  uint32_t flags = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    w.Job().resume = {4, 7, 12, 40, 0, 0, 0};
+    resume = w.Job().resume;
+    w.RenderSettings().options = flags = 0x1234;
+    w.Settings().Record().antiAliasing = 2;
+    w.Settings().Record().partition = 0;
+    w.Settings().Record().report = 5;
+    CTimeContext& clock = w.Model().Clock();
+    clock.SetFrameRate(24.0);
+    clock.SetDuration(8.0, false);
+    clock.SetClockTime(2.5, false);
+    ASSERT_EQ(SaveAs(w, Path("settings.tn3")), 0);
+    CResourceEnv file(CFileSp(Path("settings.tn3")), CFile::kPermRead);
+    CDocSettings settings;
+    CTimeContext other;
+    ASSERT_EQ(settings.ReadEntry(file, other), 0);
+    read = settings.Record();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  const int32_t expected[6] = {resume.blockSize, resume.previousLevelMask, resume.column,
+                               resume.row,       resume.antialiasColumn,   resume.antialiasRow};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(read.resume[i], expected[i]) << "word " << 8 + i;
+  EXPECT_EQ(read.renderFlags, flags);
+  EXPECT_FLOAT_EQ(read.framesPerSecond, 24.0f);
+  EXPECT_FLOAT_EQ(read.duration, 8.0f);
+  EXPECT_FLOAT_EQ(read.clockTime, 2.5f);
+  EXPECT_EQ(read.antiAliasing, 2);
+  EXPECT_EQ(read.partition, 0);
+  EXPECT_EQ(read.report, 1) << "the report switch is stored as 0 or 1";
+}
+
+TEST_F(DocFile, OpenReplacesTheDocumentAndRevertTwiceEqualsOneOpen) {
+  std::vector<std::string> saved, opened, reverted1, reverted2;
+  int32_t open = -1, revert1 = -1, revert2 = -1;
+  std::string title, path;
+  uint32_t changed = 1;
+  int32_t resumeBlock = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    w.Job().resume = {2, 3, 0, 0, 0, 0, 0};
+    ASSERT_EQ(SaveAs(w, Path("round.tn3")), 0);
+    saved = FileTestNames(w);
+    FileTestDeletePlane(w);
+    ASSERT_NE(FileTestNames(w), saved);
+    CFileSp spec(Path("round.tn3"));
+    open = w.OpenDocument(false, &spec, false);
+    opened = FileTestNames(w);
+    title = w.Title();
+    path = w.FilePath();
+    changed = w.DocumentFlags() & kDocChanged;
+    resumeBlock = w.Job().resume.blockSize;
+    FileTestDeletePlane(w);
+    revert1 = w.Revert(spec);
+    reverted1 = FileTestNames(w);
+    revert2 = w.Revert(spec);
+    reverted2 = FileTestNames(w);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(open, 0);
+  EXPECT_EQ(revert1, 0);
+  EXPECT_EQ(revert2, 0);
+  // The file keeps skies and suns apart from the objects: the same elements, in its order.
+  std::sort(saved.begin(), saved.end());
+  std::vector<std::string> sorted = opened;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, saved);
+  EXPECT_EQ(reverted1, opened);
+  EXPECT_EQ(reverted2, opened);
+  EXPECT_EQ(title, "round");
+  EXPECT_EQ(path, Path("round.tn3"));
+  EXPECT_EQ(changed, 0u);
+  EXPECT_EQ(resumeBlock, 2) << "the saved resume state comes back";
+}
+
+TEST(DocFileMerge, KeepsOneSkyAndSunTheDocumentsOrTheFiles) {
+  for (bool option : {false, true}) {
+    SCOPED_TRACE(option ? "mode 2" : "mode 1");
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    int32_t result = -1;
+    int skies = 0, suns = 0, planesBefore = 0, planesAfter = 0;
+    bool sameSky = false, sameSun = false, sunInDocument = false;
+    std::string titleBefore, titleAfter, pathBefore, pathAfter;
+    run.RunWithWindow([&](CDocWindow& w) {
+      run.headless->QueuePath(self->Path("merge.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      // The document now has a file of its own that the merge must not take.
+      run.headless->QueuePath(self->Path("own.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      titleBefore = w.Title();
+      pathBefore = w.FilePath();
+      C3dBaseSky* sky = w.Sky();
+      C3dSunLight* sun = w.Sun();
+      planesBefore = int(w.ObjectTable().Count());
+      CFileSp spec(self->Path("merge.tn3"));
+      result = w.OpenDocument(true, &spec, option);
+      skies = FileTestCount(w, "current sky");
+      suns = FileTestCount(w, "sunlight");
+      sameSky = w.Sky() == sky;
+      sameSun = w.Sun() == sun;
+      sunInDocument = FileTestFind(w, "sunlight") == w.Sun();
+      planesAfter = int(w.ObjectTable().Count());
+      titleAfter = w.Title();
+      pathAfter = w.FilePath();
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(skies, 1);
+    EXPECT_EQ(suns, 1);
+    EXPECT_EQ(sameSky, !option);
+    EXPECT_EQ(sameSun, !option);
+    EXPECT_TRUE(sunInDocument);
+    EXPECT_GT(planesAfter, planesBefore) << "the file's objects join the document's";
+    EXPECT_EQ(titleAfter, titleBefore);
+    EXPECT_EQ(pathAfter, pathBefore);
+  }
+}
+
+TEST_F(DocFile, MissingCamerasSkyAndSunAreRebuilt) {
+  int32_t result = -1;
+  int directors = 0, perspectives = 0, tops = 0, dots = 0;
+  bool sky = false, sun = false, standard = true;
+  RunWithWindow([&](CDocWindow& w) {
+    ASSERT_EQ(SaveAs(w, Path("bare.tn3")), 0);
+    FileTestStrip(Path("bare.tn3"), {"perspective", "top", "dot3", "current sky", "sunlight"});
+    CFileSp spec(Path("bare.tn3"));
+    result = w.OpenDocument(false, &spec, false);
+    directors = FileTestCount(w, "director");
+    perspectives = FileTestCount(w, "perspective");
+    tops = FileTestCount(w, "top");
+    dots = FileTestCount(w, "dot3");
+    sky = w.Sky() && w.Sky() == FileTestFind(w, "current sky");
+    sun = w.Sun() && w.Sun() == FileTestFind(w, "sunlight");
+    for (int32_t i = 0; i < CDocWindow::kCameraCount; ++i) standard = standard && w.Camera(i);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(directors, 1) << "no second director";
+  EXPECT_EQ(perspectives, 1);
+  EXPECT_EQ(tops, 1);
+  EXPECT_EQ(dots, 1);
+  EXPECT_TRUE(sky);
+  EXPECT_TRUE(sun);
+  EXPECT_TRUE(standard);
+}
+
+TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    uint32_t display = 0;
+    int32_t result = -1;
+    uint32_t firstPixel = 0;
+    run.RunWithWindow([&](CDocWindow& w) {
+      self->ImageWithScene(on);
+      w.RenderImage()->SetIVs(0xFF102030u);
+      run.headless->QueuePath(self->Path(on ? "on.tn3" : "off.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      w.RenderImage()->SetIVs(0xFFFFFFFFu);
+      CFileSp spec(self->Path(on ? "on.tn3" : "off.tn3"));
+      result = w.OpenDocument(false, &spec, false);
+      display = w.DisplayMode();
+      firstPixel = w.RenderImage()->Pixel(0, 0) & 0xFFFFFF;
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::filesystem::exists(folder.Path(on ? "on.bmp" : "off.bmp")), on);
+    EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, on);
+    EXPECT_EQ((display & CDocWindow::kSceneView) != 0, !on);
+    if (on) {
+      EXPECT_EQ(firstPixel, 0x102030u);
+    }
+  }
+}
+
+// Each failure after the dialog, for each of open, merge and revert, leaves the document (its
+// edits included) element by element as it was.
+TEST(DocFileFailures, LeaveTheDocumentAsItWas) {
+  enum Fault { kMissing, kDamaged, kReader, kPreparation };
+  enum Op { kOpen, kMerge, kRevert };
+  const char* faultNames[] = {"missing file", "damaged container", "reader error", "failed preparation"};
+  const char* opNames[] = {"open", "merge", "revert"};
+  for (int fault = kMissing; fault <= kPreparation; ++fault)
+    for (int op = kOpen; op <= kRevert; ++op) {
+      const std::string what = std::string(faultNames[fault]) + " x " + opNames[op];
+      SCOPED_TRACE(what);
+      DocTempFolder folder;
+      DocProgram run;
+      FileTestPeers peers;
+      CUIController& controller = run.appl.Controller();
+      controller.SetCanvasFactory(kWordDocWindow,
+                                  [&](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                    return new (std::nothrow) CDocWindow(f, env, &peers, &controller);
+                                  });
+      int32_t result = 0;
+      FileTestState before, after;
+      run.RunWithWindow([&](CDocWindow& w) {
+        const std::string good = folder.Path() + "/good.tn3";
+        run.headless->QueuePath(good);
+        ASSERT_EQ(w.Save(true), 0);
+        std::string bad = folder.Path() + "/bad.tn3";
+        if (fault == kMissing) {
+          bad = folder.Path() + "/none.tn3";
+        } else if (fault == kDamaged) {
+          const std::string bytes = FileTestBytes(good);
+          std::ofstream(bad, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        } else if (fault == kReader) {
+          CResourceEnv empty(SceneDocument::kCreator, SceneDocument::kFileType);
+          ASSERT_EQ(empty.SaveAs(CFileSp(bad)), 0);
+        } else {
+          bad = good;
+        }
+        // Edits since the save, which a failed revert keeps.
+        FileTestDeletePlane(w);
+        w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+        before = FileTestState::Of(w);
+        peers.fail = fault == kPreparation ? 9 : 0;
+        CFileSp spec(bad);
+        if (op == kRevert)
+          result = w.Revert(spec);
+        else
+          result = w.OpenDocument(op == kMerge, &spec, false);
+        peers.fail = 0;
+        after = FileTestState::Of(w);
+      });
+      ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+      EXPECT_NE(result, 0);
+      ExpectSameState(before, after, what);
+      EXPECT_EQ(after.names.size(), before.names.size());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's commands reach the window: 'svas' and 'save', the revert dialog's confirmation, and
+// a document named on the command line opens at start-up.
+TEST(DocFileShell, CommandsAndCommandLineReachTheWindow) {
+  FileTestFolder folder;
+  const std::string path = folder.Path("shell.tn3");
+  std::vector<std::string> saved;
+  {
+    DocProgram run;
+    int32_t svas = 0, revertDone = 0;
+    size_t edited = 0, reverted = 0;
+    run.RunWithWindow([&](CDocWindow& w) {
+      run.headless->QueuePath(path);
+      svas = run.appl.Controller().DoCommand(MakeFourCC("svas"));
+      saved = FileTestNames(w);
+      FileTestDeletePlane(w);
+      edited = FileTestNames(w).size();
+      CElementMessage done(CElementMessage::kUsed, "revert done", nullptr, "revert changes",
+                           CElementMessage::kBroadcast);
+      revertDone = w.HandleElementMessage(done);
+      reverted = FileTestNames(w).size();
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(svas, kResultHandled);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(edited + 1, saved.size());
+    EXPECT_EQ(revertDone, kResultHandled);
+    EXPECT_EQ(reverted, saved.size());
+  }
+  DocProgram run;
+  run.appl.OpenCommandLine({path});
+  std::string title, filePath;
+  size_t count = 0;
+  run.RunWithWindow([&](CDocWindow& w) {
+    title = w.Title();
+    filePath = w.FilePath();
+    count = FileTestNames(w).size();
+  });
+  ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+  EXPECT_EQ(title, "shell");
+  EXPECT_EQ(filePath, path);
+  EXPECT_EQ(count, saved.size());
+}
+
+}  // namespace
