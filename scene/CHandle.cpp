@@ -115,7 +115,12 @@ std::unique_ptr<CHandle> CObjectHandle::Clone() const {
   return clone;
 }
 
-int32_t CObjectHandle::Draw(CWireframeViewBase& view) { return DrawInColor(*this, view, kColor); }
+int32_t CObjectHandle::Draw(CWireframeViewBase& view) {
+  if (!object_ || object_->IsGroup() || !object_->IsSelected() ||
+      !(object_->Flags() & C3dObject::kShowOrigin))
+    return kResultOK;
+  return DrawInColor(*this, view, kColor);
+}
 
 std::unique_ptr<CHandle> CPathKeyHandle::Clone() const {
   std::unique_ptr<CPathKeyHandle> clone(new (std::nothrow) CPathKeyHandle(itemKind, itemIndex, element));

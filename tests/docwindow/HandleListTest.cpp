@@ -18,6 +18,7 @@
 #include "scene/CHandleGroup.h"
 #include "scene/CObjectHandles.h"
 #include "support/RecordingWireView.h"
+#include "support/TestObject.h"
 
 namespace {
 
@@ -188,6 +189,22 @@ TEST(HandleList, DrawingStopsAtTheFirstFailure) {
   list.Add(&group);
   EXPECT_EQ(list.Draw(view), kResultOutOfMemory);
   EXPECT_EQ(after.draws, 0);
+}
+
+TEST(HandleList, ObjectHandleDrawsOnlyForASelectedObjectShowingItsOrigin) {
+  const struct {
+    bool selected, showOrigin, drawn;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& c : cases) {
+    HandleListPenView view;
+    TestObject object;
+    object.SetFlags(C3dObject::kSelected, c.selected);
+    object.SetFlags(C3dObject::kShowOrigin, c.showOrigin);
+    CObjectHandle& handle = object.OriginHandle();
+    handle.PlaceAt(20, 20);
+    handle.Draw(view);
+    EXPECT_EQ(view.Drawn().size(), c.drawn ? 9u : 0u) << c.selected << c.showOrigin;
+  }
 }
 
 TEST(HandleList, CloneKeepsTheIdAndIsNotHollow) {
