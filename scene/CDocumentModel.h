@@ -15,6 +15,7 @@
 class C3dObject;
 class CDocumentServices;
 class CEditServices;
+class CHandleActions;
 
 class CDocumentModel {
  public:
@@ -73,6 +74,9 @@ class CDocumentModel {
   // What undo, the selection and the edit buffer ask of the window (null in a bare model).
   CEditServices* EditServices() const { return editServices_; }
   void SetEditServices(CEditServices* services) { editServices_ = services; }
+  // What pressing and dragging a point handle does (null: presses are refused).
+  CHandleActions* HandleActions() const { return handleActions_; }
+  void SetHandleActions(CHandleActions* actions) { handleActions_ = actions; }
 
  private:
   CElementTable elements_;
@@ -91,4 +95,5 @@ class CDocumentModel {
   int32_t viewHeight_ = 0;
   CDocumentServices* services_ = nullptr;
   CEditServices* editServices_ = nullptr;
+  CHandleActions* handleActions_ = nullptr;
 };

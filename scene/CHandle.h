@@ -1,9 +1,11 @@
 #pragma once
 // The handles that the editing views show over the scene and the user drags: the abstract handle
 // with its screen rectangle and flag bytes, and the point handles that scene objects own (the
-// origin handle at an object's pivot and the handle of one key of its position track). How a
-// handle is drawn and how it follows the pointer belong to the views, which derive from these.
+// origin handle at an object's pivot and the handle of one key of its position track). What a
+// point handle does when pressed and dragged belongs to the document window, which the point
+// handles reach through the document's CHandleActions.
 #include <cstdint>
+#include <memory>
 
 #include "math/C3dVector.h"
 #include "quorl/QuorlResults.h"
@@ -26,8 +28,18 @@ class CHandle {
 
   // Within 3 pixels of the rectangle, all four comparisons strict.
   virtual bool HitTest(int32_t x, int32_t y) const;
-  // The views draw; at this level there is nothing to draw.
-  virtual int32_t Draw(CWireframeViewBase&) { return kResultOK; }
+  // A new handle of the same class carrying this one's id; the hollow flag is not copied (the
+  // owner sets it when it next projects the handle). Null when memory runs out.
+  virtual std::unique_ptr<CHandle> Clone() const = 0;
+  // The rectangle in the pen's current colour: filled row by row, or its outline when hollow.
+  // Nothing when disabled or when the view has no pen.
+  virtual int32_t Draw(CWireframeViewBase& view);
+  // Press answers 0 when the handle takes the drag that follows.
+  virtual int32_t Press(CWireframeViewBase& view, int32_t x, int32_t y) = 0;
+  virtual int32_t Drag(CWireframeViewBase& view, int32_t x, int32_t y) = 0;
+  virtual int32_t Release(CWireframeViewBase& view, int32_t x, int32_t y) = 0;
+  virtual int32_t PointerEnter(CWireframeViewBase& view, int32_t x, int32_t y) = 0;
+  virtual int32_t PointerLeave(CWireframeViewBase& view, int32_t x, int32_t y) = 0;
   virtual bool IsPartHandle() const { return true; }
 
   int32_t Id() const { return id_; }
@@ -44,13 +56,26 @@ class CHandle {
     rect.right = x + 2;
   }
 
+ protected:
+  // Copies the rectangle, hidden, disabled and the id into a fresh clone.
+  void CopyTo(CHandle& clone) const;
+
  private:
   int32_t id_;
 };
 
 // A handle at a 3D point of an element, kept in one of the element's handle groups.
+// Its press, drag, release and highlighting go to the document's CHandleActions; a press is
+// refused (1) while the document has none.
 class CPointHandle : public CHandle {
  public:
+  std::unique_ptr<CHandle> Clone() const override;
+  int32_t Press(CWireframeViewBase& view, int32_t x, int32_t y) override;
+  int32_t Drag(CWireframeViewBase& view, int32_t x, int32_t y) override;
+  int32_t Release(CWireframeViewBase& view, int32_t x, int32_t y) override;
+  int32_t PointerEnter(CWireframeViewBase& view, int32_t x, int32_t y) override;
+  int32_t PointerLeave(CWireframeViewBase& view, int32_t x, int32_t y) override;
+
   CHandleGroup* Group() const { return group_; }
   void SetGroup(CHandleGroup* group) { group_ = group; }
 
@@ -60,6 +85,9 @@ class CPointHandle : public CHandle {
   C3dVector point = C3dVector(0.0);
   uint8_t notInFront = 0;  // the point lies behind (or too close to) the view camera
 
+ protected:
+  void CopyTo(CPointHandle& clone) const;
+
  private:
   CHandleGroup* group_ = nullptr;
 };
@@ -67,7 +95,11 @@ class CPointHandle : public CHandle {
 // The handle shown at an object's pivot while its origin is shown.
 class CObjectHandle : public CPointHandle {
  public:
+  static constexpr uint32_t kColor = 0x00FF00;
+
   explicit CObjectHandle(C3dObject* object);
+  std::unique_ptr<CHandle> Clone() const override;
+  int32_t Draw(CWireframeViewBase& view) override;
   bool IsPartHandle() const override { return false; }
   C3dObject* Object() const { return object_; }
 
@@ -83,5 +115,11 @@ class CPathKeyHandle : public CPointHandle {
     itemIndex = index;
     element = owner;
   }
-  uint8_t shown = 0;  // on screen when last drawn
+  static constexpr uint32_t kColor = 0x0000FF;
+  static constexpr uint32_t kSelectedColor = 0x00FFFF;
+
+  std::unique_ptr<CHandle> Clone() const override;
+  int32_t Draw(CWireframeViewBase& view) override;
+  uint8_t shown = 0;     // on screen when last drawn
+  uint8_t selected = 0;  // in the list of selected keys that a drag moves together
 };

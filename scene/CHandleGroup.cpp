@@ -55,3 +55,38 @@ CHandle* CHandleGroupList::FindHandleAt(int32_t x, int32_t y) const {
   }
   return nullptr;
 }
+
+int32_t CHandleGroupList::Draw(CWireframeViewBase& view) {
+  for (uint32_t g = 0; g < groups_.Count(); ++g) {
+    const CHandleGroup* group = groups_[g];
+    if (group->hidden || group->disabled) continue;
+    for (uint32_t i = 0; i < group->Count(); ++i) {
+      CHandle* handle = group->At(i);
+      if (handle->hidden || handle->disabled) continue;
+      if (int32_t result = handle->Draw(view)) return result;
+    }
+  }
+  return kResultOK;
+}
+
+int32_t CHandleGroupList::PressAt(CWireframeViewBase& view, int32_t x, int32_t y) {
+  CHandle* handle = FindHandleAt(x, y);
+  if (!handle) return kResultNotHandled;
+  const int32_t result = handle->Press(view, x, y);
+  pressed_ = result == kResultOK ? handle : nullptr;
+  return result;
+}
+
+int32_t CHandleGroupList::DragPressed(CWireframeViewBase& view, int32_t x, int32_t y) {
+  if (!pressed_) return kResultNotHandled;
+  pressed_->Drag(view, x, y);
+  return kResultOK;
+}
+
+int32_t CHandleGroupList::ReleasePressed(CWireframeViewBase& view, int32_t x, int32_t y) {
+  if (CHandle* handle = pressed_) {
+    pressed_ = nullptr;
+    handle->Release(view, x, y);
+  }
+  return kResultOK;
+}

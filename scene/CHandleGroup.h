@@ -9,6 +9,7 @@
 class CHandle;
 class CHandleGroupList;
 class CPointHandle;
+class CWireframeViewBase;
 
 class CHandleGroup {
  public:
@@ -62,8 +63,23 @@ class CHandleGroupList : public CHandleGroup {
   // The first handle under the point, searching the groups from the last registered, skipping
   // disabled groups and handles.
   CHandle* FindHandleAt(int32_t x, int32_t y) const;
+  // Draws the handles of the groups in registration order, skipping hidden and disabled groups
+  // and handles; stops at the first failure.
+  int32_t Draw(CWireframeViewBase& view);
+  // Presses the handle under the point: 1 when there is none, else its answer; an accepted press
+  // (0) makes it the pressed handle, which receives the drags and the release.
+  int32_t PressAt(CWireframeViewBase& view, int32_t x, int32_t y);
+  // 1 when no handle is pressed.
+  int32_t DragPressed(CWireframeViewBase& view, int32_t x, int32_t y);
+  int32_t ReleasePressed(CWireframeViewBase& view, int32_t x, int32_t y);
+  CHandle* Pressed() const { return pressed_; }
+  // A handle about to be destroyed stops being the pressed one.
+  void Forget(const CHandle* handle) {
+    if (pressed_ == handle) pressed_ = nullptr;
+  }
   void SetGroupGrowthStep(uint32_t step) { groups_.SetGrowthStep(step); }
 
  private:
   CDynArray<CHandleGroup*> groups_;
+  CHandle* pressed_ = nullptr;
 };

@@ -6,15 +6,21 @@ CObjectHandles::CObjectHandles(C3dObject* owner) : origin(owner) {
 }
 
 CObjectHandles::~CObjectHandles() {
-  keys.Unregister();
+  // Freed while still registered, so that the list lets go of a pressed one.
   FreeHandles(keys);
+  keys.Unregister();
   FreeHandles(parts);
   parts.Unregister();
+  if (CHandleGroupList* list = own.List()) list->Forget(&origin);
   own.Unregister();
   own.RemoveAll();  // the origin handle is a member, not freed
 }
 
 void CObjectHandles::FreeHandles(CHandleGroup& group) {
-  for (uint32_t i = 0; i < group.Count(); ++i) delete group.At(i);
+  CHandleGroupList* list = group.List();
+  for (uint32_t i = 0; i < group.Count(); ++i) {
+    if (list) list->Forget(group.At(i));
+    delete group.At(i);
+  }
   group.RemoveAll();
 }
