@@ -294,7 +294,9 @@ TEST_F(UniqueNames, ATakenNameIsNeverHandedOut) {
 
 TEST_F(UniqueNames, ALongBaseGivesWayToTheNumber) {
   const std::string base(255, 'a');
-  AddNamed((base.substr(0, 254) + "1").c_str());
+  std::string taken = base.substr(0, 254);
+  taken += '1';  // appended in place: GCC 12 misreads a temporary's bounds in "+" here
+  AddNamed(taken.c_str());
   C3dObject* subject = AddNamed("subject");
   subject->MakeUniqueName(base.c_str());
   EXPECT_EQ(std::string(subject->Name()), base.substr(0, 254) + "2");
