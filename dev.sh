@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # One entry point for setting up, building, testing and running on a Debian machine.
-#   ./dev.sh test       install what is missing, build, run every test
+#   ./dev.sh test       install what is missing, build, run every test (the plain model)
 #   ./dev.sh sanitize   the same test suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./dev.sh bench      build and run the benchmarks
 #   ./dev.sh fuzz [s]   build the fuzz targets with clang and run each for s seconds (default 60)
 #   ./dev.sh build      install what is missing and build
 #   ./dev.sh dev        a debug build with precondition checks, and its tests
-#   ./dev.sh run        build and start the program on the default scene
+#   ./dev.sh run        build and start the program on the default scene (optimised across files)
 # Each uses the CMake preset of the same kind (CMakePresets.json): release, asan, fuzz, dev.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -79,7 +79,9 @@ run_fuzzers() {
 case "${1:-test}" in
   test)
     install_missing
-    configure_and_build release
+    # The tests and the program they start use the plain model: the optimised copy costs build
+    # time that only rendering speed repays.
+    configure_and_build release -DTARNVALE_LTO=OFF
     run_tests --test-dir build --timeout 300
     ;;
   sanitize)
@@ -100,16 +102,16 @@ case "${1:-test}" in
     ;;
   bench)
     install_missing
-    configure_and_build release
+    configure_and_build release -DTARNVALE_LTO=ON
     for b in build/bench/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
   build)
     install_missing
-    configure_and_build release
+    configure_and_build release -DTARNVALE_LTO=ON
     ;;
   run)
     install_missing
-    configure_and_build release
+    configure_and_build release -DTARNVALE_LTO=ON
     if [ ! -x build/tarnvale ]; then
       echo "The program itself is not built yet: the application shell is still to come." >&2
       exit 1

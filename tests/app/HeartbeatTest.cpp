@@ -12,7 +12,7 @@ struct Beat {
   int32_t answer = 0;
 };
 
-int32_t Record(void* data, CCFEntryParms* parms) {
+int32_t RecordBeat(void* data, CCFEntryParms* parms) {
   auto* b = static_cast<Beat*>(data);
   b->seen.push_back(*parms);
   return b->answer;
@@ -22,9 +22,9 @@ using Heartbeat = ShellTest;
 
 TEST_F(Heartbeat, SubscribersGetThePulseInTheThirdWordAndLeaveByTheirData) {
   Beat first, second;
-  ASSERT_TRUE(appl.SubscribeToHCF(&first, Record));
-  ASSERT_TRUE(appl.SubscribeToHCF(&second, Record));
-  EXPECT_FALSE(appl.SubscribeToHCF(&first, Record)) << "one subscription per pair";
+  ASSERT_TRUE(appl.SubscribeToHCF(&first, RecordBeat));
+  ASSERT_TRUE(appl.SubscribeToHCF(&second, RecordBeat));
+  EXPECT_FALSE(appl.SubscribeToHCF(&first, RecordBeat)) << "one subscription per pair";
   ASSERT_NE(appl.HeartbeatCF(), nullptr);
   EXPECT_EQ(appl.HeartbeatCF()->FindMember(&second), 1) << "entries are found by their data";
   script.Wait(5).Then([&](CConsole&) { EXPECT_TRUE(appl.RemoveFromHCF(&second)); }).Wait(10);
@@ -43,14 +43,14 @@ TEST_F(Heartbeat, SubscribersGetThePulseInTheThirdWordAndLeaveByTheirData) {
   EXPECT_LT(second.seen.size(), first.seen.size()) << "removed by its data alone";
   EXPECT_FALSE(appl.RemoveFromHCF(&second));
   EXPECT_EQ(appl.HeartbeatCF()->FindMember(&second), -1);
-  EXPECT_TRUE(appl.RemoveFromHCF(&first, Record));
+  EXPECT_TRUE(appl.RemoveFromHCF(&first, RecordBeat));
 }
 
 TEST_F(Heartbeat, ANonZeroAnswerEndsTheRoundAndIsTold) {
   Beat failing, later;
   failing.answer = 9;
-  ASSERT_TRUE(appl.SubscribeToHCF(&failing, Record));
-  ASSERT_TRUE(appl.SubscribeToHCF(&later, Record));
+  ASSERT_TRUE(appl.SubscribeToHCF(&failing, RecordBeat));
+  ASSERT_TRUE(appl.SubscribeToHCF(&later, RecordBeat));
   script.Wait(3);
   RunScriptOnly();
   EXPECT_FALSE(failing.seen.empty());

@@ -589,7 +589,7 @@ TEST_F(RandomizeTest, RotationFollowsTheAccumulatedAmount) {
 }
 
 // The parent counts as a group by its kind.
-class GroupObject : public OpObject {
+class OpGroupObject : public OpObject {
  public:
   FourCC GetKind() const override { return MakeFourCC("grou"); }
 };
@@ -598,7 +598,7 @@ TEST_F(RandomizeTest, GroupMembersAreLeftAloneButLinkedChildrenAreTaken) {
   OpObject* member = Make(0, 0, 0);
   OpObject* linked = Make(0, 0, 0);
   linked->SetRenderFlags(C3dObject::kRenderLinked, true);
-  GroupObject group;
+  OpGroupObject group;
   ASSERT_EQ(group.Link().AttachChild(member), 0);
   ASSERT_EQ(group.Link().AttachChild(linked), 0);
   QSrand(9);

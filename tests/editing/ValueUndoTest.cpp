@@ -33,7 +33,7 @@ class KeyedObject : public TestObject {
   int32_t failOn = -100;
 };
 
-C3dMatrix Translation(double x, double y, double z) {
+C3dMatrix TranslationMatrix(double x, double y, double z) {
   C3dMatrix m;
   m.SetIdentity();
   m.m[3][0] = x;
@@ -59,16 +59,16 @@ using TransformUndoTest = DocumentTest;
 TEST_F(TransformUndoTest, UndoAndRedoExchangeBothMatrices) {
   document.Clock().autoKey = false;
   KeyedObject a, b;
-  a.Transform().SetLocalMatrix(Translation(1, 2, 3));
-  a.Transform().SetOriginMatrix(Translation(0, 0.5, 0));
-  b.Transform().SetLocalMatrix(Translation(-1, 0, 0));
+  a.Transform().SetLocalMatrix(TranslationMatrix(1, 2, 3));
+  a.Transform().SetOriginMatrix(TranslationMatrix(0, 0.5, 0));
+  b.Transform().SetLocalMatrix(TranslationMatrix(-1, 0, 0));
   CTransformUndo undo;
   ASSERT_EQ(undo.AddObject(&a), 0);
   ASSERT_EQ(undo.AddObject(&b), 0);
   // The edit.
-  a.Transform().SetLocalMatrix(Translation(10, 0, 0));
-  a.Transform().SetOriginMatrix(Translation(0, 0, 0));
-  b.Transform().SetLocalMatrix(Translation(0, 7, 0));
+  a.Transform().SetLocalMatrix(TranslationMatrix(10, 0, 0));
+  a.Transform().SetOriginMatrix(TranslationMatrix(0, 0, 0));
+  b.Transform().SetLocalMatrix(TranslationMatrix(0, 7, 0));
   const int32_t serialBefore = a.LastChangeSerial();
 
   ASSERT_EQ(undo.Undo(), 0);
@@ -105,7 +105,7 @@ TEST_F(TransformUndoTest, AutoKeyRecordsRealKeysOfThePlacementTracks) {
   TestObject o;
   CTransformUndo undo;
   ASSERT_EQ(undo.AddObject(&o), 0);
-  o.Transform().SetLocalMatrix(Translation(2, 0, 0));
+  o.Transform().SetLocalMatrix(TranslationMatrix(2, 0, 0));
   document.Clock().autoKey = true;
   document.Clock().SetTime(3.0);
   ASSERT_EQ(undo.Undo(), 0);
@@ -125,7 +125,7 @@ TEST_F(TransformUndoTest, KeyingErrorEndsTheExchange) {
   CTransformUndo undo;
   undo.AddObject(&a);
   undo.AddObject(&b);
-  b.Transform().SetLocalMatrix(Translation(3, 0, 0));
+  b.Transform().SetLocalMatrix(TranslationMatrix(3, 0, 0));
   document.Clock().autoKey = true;
   EXPECT_EQ(undo.Undo(), 9);
   EXPECT_EQ(a.keyed, (std::vector<int32_t>{2, 3, 4}));

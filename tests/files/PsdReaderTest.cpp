@@ -12,7 +12,7 @@
 
 namespace {
 
-fixtures::Psd Make(uint32_t mode, uint32_t channels, int32_t w, int32_t h, uint32_t compression) {
+fixtures::Psd PsdOf(uint32_t mode, uint32_t channels, int32_t w, int32_t h, uint32_t compression) {
   fixtures::Psd p;
   p.mode = mode;
   p.channels = channels;
@@ -32,11 +32,11 @@ fixtures::Psd Make(uint32_t mode, uint32_t channels, int32_t w, int32_t h, uint3
   return p;
 }
 
-int32_t Read(const std::vector<uint8_t>& bytes, std::unique_ptr<CImage>& picture) {
+int32_t ReadPsd(const std::vector<uint8_t>& bytes, std::unique_ptr<CImage>& picture) {
   return ReadImageMemory(bytes.data(), bytes.size(), kPicturePsd, picture);
 }
 
-uint32_t Expected(const fixtures::Psd& p, size_t i) {
+uint32_t ExpectedPsd(const fixtures::Psd& p, size_t i) {
   uint32_t v = p.planes[0][i];
   uint32_t r = v, g = v, b = v, a = 0;
   if (p.mode == 2) {
@@ -63,10 +63,10 @@ class PsdModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(PsdModeTest, ComposesEveryPixel) {
   ModeCase c = GetParam();
-  fixtures::Psd p = Make(c.mode, c.channels, c.width, c.height, c.compression);
+  fixtures::Psd p = PsdOf(c.mode, c.channels, c.width, c.height, c.compression);
   std::unique_ptr<CImage> picture;
-  ASSERT_EQ(Read(fixtures::MakePsd(p), picture), 0);
-  EXPECT_TRUE(PictureMatches(*picture, c.width, c.height, [&](size_t i) { return Expected(p, i); }));
+  ASSERT_EQ(ReadPsd(fixtures::MakePsd(p), picture), 0);
+  EXPECT_TRUE(PictureMatches(*picture, c.width, c.height, [&](size_t i) { return ExpectedPsd(p, i); }));
 }
 
 // Grey with and without alpha, indexed, RGB with 3, 4 and 5 channels (the fifth ignored), raw
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PsdModeTest,
                                            ModeCase{3, 5, 1, 8, 6}, ModeCase{3, 5, 0, 8, 6}));
 
 TEST(PsdReaderTest, ResolutionComesFromItsResourceBlock) {
-  fixtures::Psd p = Make(1, 1, 2, 2, 0);
+  fixtures::Psd p = PsdOf(1, 1, 2, 2, 0);
   std::vector<uint8_t> other = fixtures::PsdResource(1000, {1, 2, 3});  // odd: padded
   std::vector<uint8_t> tooShort = fixtures::PsdResource(1005, std::vector<uint8_t>(8, 0x11));
   std::vector<uint8_t> resolution = fixtures::PsdResolution(150.5, 300);
@@ -111,27 +111,27 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   auto add = [&](const char* name, int32_t want, fixtures::Psd p) {
     cases.push_back({name, want, fixtures::MakePsd(p)});
   };
-  fixtures::Psd p = Make(4, 4, 3, 3, 0);
+  fixtures::Psd p = PsdOf(4, 4, 3, 3, 0);
   add("CMYK", 2, p);
-  p = Make(3, 2, 3, 3, 0);
+  p = PsdOf(3, 2, 3, 3, 0);
   add("RGB with two channels", 2, p);
-  p = Make(2, 1, 3, 3, 0);
+  p = PsdOf(2, 1, 3, 3, 0);
   p.colourModeData.resize(767);
   add("palette of 767 bytes", 2, p);
-  p = Make(1, 1, 3, 3, 0);
+  p = PsdOf(1, 1, 3, 3, 0);
   p.bits = 16;
   add("16 bits", 2, p);
-  p = Make(1, 1, 3, 3, 2);
+  p = PsdOf(1, 1, 3, 3, 2);
   add("compression 2", 2, p);
-  p = Make(1, 1, 30001, 1, 0);
+  p = PsdOf(1, 1, 30001, 1, 0);
   add("width 30001", 2, p);
-  p = Make(1, 33, 1, 1, 0);
+  p = PsdOf(1, 33, 1, 1, 0);
   add("33 channels", 2, p);
-  p = Make(1, 1, 4, 4, 0);
+  p = PsdOf(1, 1, 4, 4, 0);
   p.planes[0].resize(15);
   add("raw plane past the end", 2, p);
 
-  std::vector<uint8_t> bytes = fixtures::MakePsd(Make(1, 1, 4, 2, 1));
+  std::vector<uint8_t> bytes = fixtures::MakePsd(PsdOf(1, 1, 4, 2, 1));
   // Packed row counts sit right after the compression word at 26 + 4 + 4 + 4 + 2.
   std::vector<uint8_t> zero = bytes;
   zero[40] = zero[41] = 0;
@@ -152,28 +152,28 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   cases.push_back({"section past the end", 2, section});
   for (const Case& c : cases) {
     std::unique_ptr<CImage> picture;
-    EXPECT_EQ(Read(c.bytes, picture), c.want) << c.name;
+    EXPECT_EQ(ReadPsd(c.bytes, picture), c.want) << c.name;
     EXPECT_EQ(picture, nullptr) << c.name;
   }
 }
 
 TEST(PsdReaderTest, APackedRowShortOfTheWidthGivesFifteen) {
-  fixtures::Psd p = Make(1, 1, 4, 1, 1);
+  fixtures::Psd p = PsdOf(1, 1, 4, 1, 1);
   p.planes[0] = {5, 5, 5, 5};
   std::vector<uint8_t> bytes = fixtures::MakePsd(p);
   // The row packs to a repeat of 4 (0xFD 5); make it a repeat of 3.
   ASSERT_EQ(bytes.back(), 5);
   bytes[bytes.size() - 2] = 0xFE;
   std::unique_ptr<CImage> picture;
-  EXPECT_EQ(Read(bytes, picture), 15);
+  EXPECT_EQ(ReadPsd(bytes, picture), 15);
   // And a repeat of 6 is cut at the width.
   bytes[bytes.size() - 2] = 0xFB;
-  ASSERT_EQ(Read(bytes, picture), 0);
+  ASSERT_EQ(ReadPsd(bytes, picture), 0);
   EXPECT_EQ(picture->Pixel(3, 0), 0x050505u);
 }
 
 TEST(PsdReaderTest, StateErrors) {
-  std::vector<uint8_t> bytes = fixtures::MakePsd(Make(1, 1, 2, 2, 0));
+  std::vector<uint8_t> bytes = fixtures::MakePsd(PsdOf(1, 1, 2, 2, 0));
   CPsdFile psd(bytes.data(), bytes.size(), 32);
   uint32_t pixels[4];
   EXPECT_EQ(psd.ReadRows(pixels, 8), 15);  // before the header

@@ -13,7 +13,7 @@
 
 namespace {
 
-fixtures::Tiff Make(int spp, int photometric, int32_t w, int32_t h) {
+fixtures::Tiff TiffOf(int spp, int photometric, int32_t w, int32_t h) {
   fixtures::Tiff t;
   t.samplesPerPixel = spp;
   t.photometric = photometric;
@@ -27,11 +27,11 @@ fixtures::Tiff Make(int spp, int photometric, int32_t w, int32_t h) {
   return t;
 }
 
-int32_t Read(const std::vector<uint8_t>& bytes, std::unique_ptr<CImage>& picture) {
+int32_t ReadTiff(const std::vector<uint8_t>& bytes, std::unique_ptr<CImage>& picture) {
   return ReadImageMemory(bytes.data(), bytes.size(), kPictureTiff, picture);
 }
 
-uint32_t Expected(const fixtures::Tiff& t, size_t pixel) {
+uint32_t ExpectedTiff(const fixtures::Tiff& t, size_t pixel) {
   const uint8_t* s = &t.samples[pixel * size_t(t.samplesPerPixel)];
   if (t.photometric == 1) return s[0] * 0x010101u;
   if (t.photometric == 3)
@@ -42,7 +42,7 @@ uint32_t Expected(const fixtures::Tiff& t, size_t pixel) {
 }
 
 void ExpectPicture(const fixtures::Tiff& t, const CImage& picture) {
-  EXPECT_TRUE(PictureMatches(picture, t.width, t.height, [&](size_t i) { return Expected(t, i); }));
+  EXPECT_TRUE(PictureMatches(picture, t.width, t.height, [&](size_t i) { return ExpectedTiff(t, i); }));
 }
 
 struct LayoutCase {
@@ -57,14 +57,14 @@ class TiffLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TiffLayoutTest, ReadsEveryPixel) {
   LayoutCase c = GetParam();
-  fixtures::Tiff t = Make(c.spp, c.photometric, c.width, c.height);
+  fixtures::Tiff t = TiffOf(c.spp, c.photometric, c.width, c.height);
   t.bigEndian = c.bigEndian;
   t.compression = c.compression;
   t.predictor = c.predictor;
   t.rowsPerStrip = c.rowsPerStrip;
   t.byteCounts = c.byteCounts;
   std::unique_ptr<CImage> picture;
-  ASSERT_EQ(Read(fixtures::MakeTiff(t), picture), 0);
+  ASSERT_EQ(ReadTiff(fixtures::MakeTiff(t), picture), 0);
   ExpectPicture(t, *picture);
 }
 
@@ -83,24 +83,24 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{1, 1, false, 1, 1, 4, 4, 100, true}));
 
 TEST(TiffReaderTest, BothByteOrdersAndBothCompressionsReadAlike) {
-  fixtures::Tiff t = Make(3, 2, 23, 37);
+  fixtures::Tiff t = TiffOf(3, 2, 23, 37);
   t.rowsPerStrip = 8;
   std::unique_ptr<CImage> reference;
-  ASSERT_EQ(Read(fixtures::MakeTiff(t), reference), 0);
+  ASSERT_EQ(ReadTiff(fixtures::MakeTiff(t), reference), 0);
   for (bool big : {false, true})
     for (int predictor : {1, 2}) {
       t.bigEndian = big;
       t.compression = 5;
       t.predictor = predictor;
       std::unique_ptr<CImage> picture;
-      ASSERT_EQ(Read(fixtures::MakeTiff(t), picture), 0);
+      ASSERT_EQ(ReadTiff(fixtures::MakeTiff(t), picture), 0);
       EXPECT_EQ(std::vector<uint32_t>(picture->Pixels(), picture->Pixels() + 23 * 37),
                 std::vector<uint32_t>(reference->Pixels(), reference->Pixels() + 23 * 37));
     }
 }
 
 TEST(TiffReaderTest, ASingleLzwStripAbove64KIsDecodedOncePerRead) {
-  fixtures::Tiff t = Make(3, 2, 300, 120);  // 108000 bytes in one strip
+  fixtures::Tiff t = TiffOf(3, 2, 300, 120);  // 108000 bytes in one strip
   uint32_t seed = 5;
   for (uint8_t& s : t.samples) s = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
   t.compression = 5;
@@ -122,7 +122,7 @@ TEST(TiffReaderTest, ResolutionUnits) {
     float x;
   } cases[] = {{2, 10.0f}, {3, 25.4f}, {1, 72.0f}};
   for (const Case& c : cases) {
-    fixtures::Tiff t = Make(1, 1, 2, 2);
+    fixtures::Tiff t = TiffOf(1, 1, 2, 2);
     t.resolution = 10;
     t.resolutionUnit = c.unit;
     std::vector<uint8_t> bytes = fixtures::MakeTiff(t);
@@ -164,64 +164,64 @@ TEST(TiffReaderTest, RefusesDirectoriesItDoesNotTake) {
       {"resolution past the end", -36, {{282, 5, 1, 0x7FFFFFF0}}},
   };
   for (const Case& c : cases) {
-    fixtures::Tiff t = Make(c.spp, c.photometric, c.width, 4);
+    fixtures::Tiff t = TiffOf(c.spp, c.photometric, c.width, 4);
     t.extra = c.extra;
     std::unique_ptr<CImage> picture;
-    EXPECT_EQ(Read(fixtures::MakeTiff(t), picture), c.want) << c.name;
+    EXPECT_EQ(ReadTiff(fixtures::MakeTiff(t), picture), c.want) << c.name;
     EXPECT_EQ(picture, nullptr) << c.name;
   }
 }
 
 TEST(TiffReaderTest, SizeLimitsAndDirectoryChecks) {
-  fixtures::Tiff wide = Make(1, 1, 16383, 1);
+  fixtures::Tiff wide = TiffOf(1, 1, 16383, 1);
   std::unique_ptr<CImage> picture;
-  EXPECT_EQ(Read(fixtures::MakeTiff(wide), picture), 0);
+  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(wide), picture), 0);
   // 51 entries: pad with unknown tags.
-  fixtures::Tiff many = Make(1, 1, 2, 2);
+  fixtures::Tiff many = TiffOf(1, 1, 2, 2);
   for (uint16_t tag = 1000; tag < 1042; ++tag) many.extra.push_back({tag, 3, 1, 0});
   std::vector<uint8_t> bytes = fixtures::MakeTiff(many);
-  ASSERT_EQ(Read(bytes, picture), 0);  // 50 entries
+  ASSERT_EQ(ReadTiff(bytes, picture), 0);  // 50 entries
   many.extra.push_back({2000, 3, 1, 0});
-  EXPECT_EQ(Read(fixtures::MakeTiff(many), picture), 2);
+  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(many), picture), 2);
   // The directory beyond the file, a missing order mark and a file of less than 8 bytes.
-  bytes = fixtures::MakeTiff(Make(1, 1, 2, 2));
+  bytes = fixtures::MakeTiff(TiffOf(1, 1, 2, 2));
   std::vector<uint8_t> far = bytes;
   far[7] = 0x7F;
-  EXPECT_EQ(Read(far, picture), 2);
+  EXPECT_EQ(ReadTiff(far, picture), 2);
   std::vector<uint8_t> order = bytes;
   order[0] = 'X';
-  EXPECT_EQ(Read(order, picture), 2);
+  EXPECT_EQ(ReadTiff(order, picture), 2);
   std::vector<uint8_t> tiny(bytes.begin(), bytes.begin() + 7);
-  EXPECT_EQ(Read(tiny, picture), 15);
+  EXPECT_EQ(ReadTiff(tiny, picture), 15);
   // An uncompressed strip whose rows run past the end of the file.
-  fixtures::Tiff late = Make(1, 1, 4, 4);
+  fixtures::Tiff late = TiffOf(1, 1, 4, 4);
   late.extra = {{273, 4, 1, uint32_t(fixtures::MakeTiff(late).size() - 4)}};
-  EXPECT_EQ(Read(fixtures::MakeTiff(late), picture), 2);
+  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(late), picture), 2);
   // 20000 x 20000 is past the side limit; 16000 x 16000 past the pixel budget.
-  fixtures::Tiff huge = Make(1, 1, 1, 1);
+  fixtures::Tiff huge = TiffOf(1, 1, 1, 1);
   huge.extra = {{256, 4, 1, 16000}, {257, 4, 1, 16000}};
-  EXPECT_EQ(Read(fixtures::MakeTiff(huge), picture), 2);
+  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(huge), picture), 2);
 }
 
 TEST(TiffReaderTest, LzwDataEndingEarlyGivesFifteen) {
-  fixtures::Tiff t = Make(1, 1, 40, 40);
+  fixtures::Tiff t = TiffOf(1, 1, 40, 40);
   t.compression = 5;
   std::vector<uint8_t> full = fixtures::MakeTiff(t);
   // The strip follows the 8-byte header; claim fewer compressed bytes than it has.
   std::vector<std::vector<uint8_t>> strips = fixtures::TiffStrips(t);
   t.extra = {{279, 4, 1, uint32_t(strips[0].size() / 2)}};
   std::unique_ptr<CImage> picture;
-  EXPECT_EQ(Read(fixtures::MakeTiff(t), picture), 15);
+  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(t), picture), 15);
   // A byte count too small to fill the strip with even the longest strings is refused at once.
   t.extra = {{279, 4, 1, 1}};
   std::vector<uint8_t> tiny = fixtures::MakeTiff(t);
   CTiffFile header(tiny.data(), tiny.size(), 32);
   EXPECT_EQ(header.ReadHeader(), 15);
-  EXPECT_EQ(Read(full, picture), 0);
+  EXPECT_EQ(ReadTiff(full, picture), 0);
 }
 
 TEST(TiffReaderTest, StateErrors) {
-  std::vector<uint8_t> bytes = fixtures::MakeTiff(Make(1, 1, 2, 2));
+  std::vector<uint8_t> bytes = fixtures::MakeTiff(TiffOf(1, 1, 2, 2));
   CTiffFile tiff(bytes.data(), bytes.size(), 1);
   uint32_t pixels[4];
   EXPECT_EQ(tiff.ReadRows(pixels, 8), 15);

@@ -10,9 +10,9 @@
 namespace {
 
 const double kPi = CMath::pi_;
-const C3dVector kX(1.0, 0.0, 0.0), kY(0.0, 1.0, 0.0), kZ(0.0, 0.0, 1.0);
+const C3dVector kAxisX(1.0, 0.0, 0.0), kAxisY(0.0, 1.0, 0.0), kAxisZ(0.0, 0.0, 1.0);
 
-C3dMatrix Axis(const C3dVector& n, double angle) {
+C3dMatrix AxisMatrix(const C3dVector& n, double angle) {
   C3dMatrix m;
   C3dMatrix::AxisRotation(n, angle, m);
   return m;
@@ -42,7 +42,7 @@ TEST(Quaternion, AxisAngleTurnsTheOtherWay) {
     C3dVector axis;
     double angle;
   };
-  const Case cases[] = {{kX, 0.7}, {kY, -1.3}, {kZ, 2.5}, {C3dVector(2.0, -1.0, 2.0), 1.0}};
+  const Case cases[] = {{kAxisX, 0.7}, {kAxisY, -1.3}, {kAxisZ, 2.5}, {C3dVector(2.0, -1.0, 2.0), 1.0}};
   for (const Case& c : cases) {
     C3dQuaternion q;
     q.spins = 3.0f;
@@ -50,13 +50,13 @@ TEST(Quaternion, AxisAngleTurnsTheOtherWay) {
     EXPECT_EQ(q.spins, 0.0f);
     EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0, kTol);
     const C3dVector unit = c.axis * (1.0 / std::sqrt(c.axis.LengthSq()));
-    ExpectMatNear(MatrixOf(q), Axis(unit, -c.angle));
+    ExpectMatNear(MatrixOf(q), AxisMatrix(unit, -c.angle));
   }
   // Single-axis form agrees with the general one.
   for (int axis = 0; axis < 3; ++axis) {
     C3dQuaternion q;
     q.SetAxisRotation(axis, 0.9);
-    const C3dVector n = axis == 0 ? kX : axis == 1 ? kY : kZ;
+    const C3dVector n = axis == 0 ? kAxisX : axis == 1 ? kAxisY : kAxisZ;
     ExpectQuatNear(q, FromAxisAngle(n, 0.9));
   }
 }
@@ -100,7 +100,7 @@ TEST(Quaternion, ProductInverseAndNormalize) {
 }
 
 TEST(Quaternion, SlerpEndsAndDegenerateArcs) {
-  const C3dQuaternion a = FromAxisAngle(kZ, 0.4), b = FromAxisAngle(C3dVector(1, 1, 0), 1.6);
+  const C3dQuaternion a = FromAxisAngle(kAxisZ, 0.4), b = FromAxisAngle(C3dVector(1, 1, 0), 1.6);
   const C3dQuaternion negB(-b.x, -b.y, -b.z, -b.w);
   struct Case {
     const char* what;
@@ -127,14 +127,14 @@ TEST(Quaternion, SlerpEndsAndDegenerateArcs) {
 
 TEST(Quaternion, SlerpFollowsTheArcAndAddsSpins) {
   // About one axis the interpolated rotation angle grows linearly with t.
-  const C3dQuaternion a = FromAxisAngle(kY, 0.2), b = FromAxisAngle(kY, 1.4);
+  const C3dQuaternion a = FromAxisAngle(kAxisY, 0.2), b = FromAxisAngle(kAxisY, 1.4);
   for (double t : {0.25, 0.5, 0.8}) {
     C3dQuaternion r;
     r.Slerp(t, a, b, 0.0f);
-    ExpectQuatNear(r, FromAxisAngle(kY, 0.2 + t * 1.2));
+    ExpectQuatNear(r, FromAxisAngle(kAxisY, 0.2 + t * 1.2));
     // One extra spin: a further full turn of the rotation spread over the interval.
     r.Slerp(t, a, b, 1.0f);
-    ExpectQuatNear(r, FromAxisAngle(kY, 0.2 + t * (1.2 + 2 * kPi)));
+    ExpectQuatNear(r, FromAxisAngle(kAxisY, 0.2 + t * (1.2 + 2 * kPi)));
   }
 }
 
@@ -153,7 +153,8 @@ TEST(Quaternion, EulerAnglesTurnAboutXThenYThenZ) {
     q.spins = 4.0f;
     C3dQuaternion::FromEuler(c.angles, q);
     EXPECT_EQ(q.spins, 0.0f);
-    ExpectMatNear(MatrixOf(q), Axis(kX, c.angles.x) * Axis(kY, c.angles.y) * Axis(kZ, c.angles.z));
+    ExpectMatNear(MatrixOf(q), AxisMatrix(kAxisX, c.angles.x) * AxisMatrix(kAxisY, c.angles.y) *
+                                   AxisMatrix(kAxisZ, c.angles.z));
     C3dVector back;
     C3dQuaternion::GetEuler(q, back);
     ExpectVecNear(back, c.angles, 1e-9);
@@ -178,7 +179,7 @@ TEST(Quaternion, EulerAtTheGimbalLock) {
 
 TEST(Quaternion, CameraOrderEuler) {
   C3dVector out;
-  Axis(kY, 0.7).GetEuler(out);
+  AxisMatrix(kAxisY, 0.7).GetEuler(out);
   ExpectVecNear(out, C3dVector(0.0, 0.7, 0.0));
   struct Case {
     double x, y, z;
@@ -186,12 +187,12 @@ TEST(Quaternion, CameraOrderEuler) {
   const Case cases[] = {{0.3, -0.4, 1.2}, {-1.0, 2.8, -2.0}, {1.4, 0.2, 0.0}, {0.0, -3.0, 0.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    const C3dMatrix m = Axis(kZ, c.z) * Axis(kX, c.x) * Axis(kY, c.y);
+    const C3dMatrix m = AxisMatrix(kAxisZ, c.z) * AxisMatrix(kAxisX, c.x) * AxisMatrix(kAxisY, c.y);
     m.GetEuler(out);
     ExpectVecNear(out, C3dVector(c.x, c.y, c.z), 1e-9);
   }
   // Entries a hair beyond ±1 from rounding are clamped, not turned into NaN.
-  C3dMatrix m = Axis(kX, -CMath::pi_ / 2);
+  C3dMatrix m = AxisMatrix(kAxisX, -CMath::pi_ / 2);
   m.m[2][1] = 1.0 + 1e-15;
   m.GetEuler(out);
   EXPECT_NEAR(out.x, -CMath::pi_ / 2, 1e-12);
@@ -207,8 +208,8 @@ TEST(Quaternion, MatrixRoundTripCoversEveryBranch) {
                         {C3dVector(0.1, 1, -0.2), 3.0},
                         {C3dVector(-0.1, 0.2, 1), 3.1},
                         {C3dVector(1, 2, 3), 0.5},
-                        {kX, kPi},
-                        {kZ, -2.0}};
+                        {kAxisX, kPi},
+                        {kAxisZ, -2.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     const C3dQuaternion q = FromAxisAngle(c.axis, c.angle);

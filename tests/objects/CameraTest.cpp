@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kCameraPi = 3.14159265358979323846;
 
-void ExpectNear(const C3dVector& got, const C3dVector& want, double tol = 1e-12) {
+void ExpectNearVector(const C3dVector& got, const C3dVector& want, double tol = 1e-12) {
   EXPECT_NEAR(got.x, want.x, tol);
   EXPECT_NEAR(got.y, want.y, tol);
   EXPECT_NEAR(got.z, want.z, tol);
@@ -37,7 +37,7 @@ TEST(Camera, ANewCameraHasTheViewDefaultsAndLooksAlongZ) {
   C3dObject* made = C3dBaseCamera::Create();
   ASSERT_NE(made, nullptr);
   auto* camera = static_cast<C3dBaseCamera*>(made);
-  EXPECT_EQ(camera->FieldOfView(), kPi / 3);
+  EXPECT_EQ(camera->FieldOfView(), kCameraPi / 3);
   EXPECT_EQ(camera->ZoomX(), 1.0);
   EXPECT_EQ(camera->ZoomY(), 1.0);
   EXPECT_EQ(camera->PanX(), 0.0);
@@ -49,7 +49,7 @@ TEST(Camera, ANewCameraHasTheViewDefaultsAndLooksAlongZ) {
   EXPECT_TRUE(camera->IsFamily(MakeFourCC("camr")));
   EXPECT_TRUE(camera->IsFamily(MakeFourCC("3dob")));
   EXPECT_EQ(camera->GetParamCount(), 14);
-  ExpectNear(ViewAxis(*camera), C3dVector(0, 0, 1));
+  ExpectNearVector(ViewAxis(*camera), C3dVector(0, 0, 1));
   delete made;
 }
 
@@ -58,11 +58,11 @@ TEST(Camera, PitchAndYawTurnTheViewAxis) {
     double pitch, yaw;
     C3dVector axis;
   } cases[] = {
-      {kPi / 2, 0.0, C3dVector(0, -1, 0)},
-      {0.0, kPi / 2, C3dVector(1, 0, 0)},
-      {-kPi / 2, 0.0, C3dVector(0, 1, 0)},
+      {kCameraPi / 2, 0.0, C3dVector(0, -1, 0)},
+      {0.0, kCameraPi / 2, C3dVector(1, 0, 0)},
+      {-kCameraPi / 2, 0.0, C3dVector(0, 1, 0)},
       // Pitched about its own x axis, then turned about the world y axis.
-      {kPi / 4, kPi / 2, C3dVector(std::sqrt(0.5), -std::sqrt(0.5), 0)},
+      {kCameraPi / 4, kCameraPi / 2, C3dVector(std::sqrt(0.5), -std::sqrt(0.5), 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pitch << " " << c.yaw);
@@ -71,42 +71,42 @@ TEST(Camera, PitchAndYawTurnTheViewAxis) {
     camera.SetPitch(c.pitch);
     camera.SetYaw(c.yaw);
     camera.UpdateOrientation();
-    ExpectNear(ViewAxis(camera), c.axis, 1e-12);
+    ExpectNearVector(ViewAxis(camera), c.axis, 1e-12);
     EXPECT_EQ(camera.Transform().LocalMatrix().m[3][0], 5.0) << "the position stays";
   }
 }
 
 TEST(Camera, TheBankRollsTheGeometryAboutTheViewAxis) {
   C3dBaseCamera camera;
-  camera.SetBank(kPi / 2);
+  camera.SetBank(kCameraPi / 2);
   camera.ApplyBank();
   C3dVector up;
   camera.Transform().WorldMatrix().TransformVector(C3dVector(0, 1, 0), up);
-  ExpectNear(up, C3dVector(1, 0, 0), 1e-12);
-  ExpectNear(ViewAxis(camera), C3dVector(0, 0, 1), 1e-12);
+  ExpectNearVector(up, C3dVector(1, 0, 0), 1e-12);
+  ExpectNearVector(ViewAxis(camera), C3dVector(0, 0, 1), 1e-12);
 }
 
 TEST(Camera, AnglesKeepTheirWholeTurnsAndWrapOnlyWhenAsked) {
   C3dBaseCamera camera;
-  camera.SetYaw(4 * kPi + 0.1);
+  camera.SetYaw(4 * kCameraPi + 0.1);
   camera.SetAngles(C3dVector(0.0, 0.2, 0.0));
-  EXPECT_NEAR(camera.Yaw(), 4 * kPi + 0.2, 1e-12);
-  camera.SetPitch(-2 * kPi - 0.3);
+  EXPECT_NEAR(camera.Yaw(), 4 * kCameraPi + 0.2, 1e-12);
+  camera.SetPitch(-2 * kCameraPi - 0.3);
   camera.SetAngles(C3dVector(-0.1, 0.2, 0.0));
-  EXPECT_NEAR(camera.Pitch(), -2 * kPi - 0.1, 1e-12);
+  EXPECT_NEAR(camera.Pitch(), -2 * kCameraPi - 0.1, 1e-12);
 
   // Taken back from the matrix they were built into, the angles keep their turns too.
-  camera.SetYaw(6 * kPi + 0.5);
+  camera.SetYaw(6 * kCameraPi + 0.5);
   camera.SetPitch(0.25);
   camera.UpdateOrientation();
   camera.TakeAnglesFromLocalMatrix();
-  EXPECT_NEAR(camera.Yaw(), 6 * kPi + 0.5, 1e-9);
+  EXPECT_NEAR(camera.Yaw(), 6 * kCameraPi + 0.5, 1e-9);
   EXPECT_NEAR(camera.Pitch(), 0.25, 1e-9);
 
   const struct {
     bool wraps;
     double yaw;
-  } cases[] = {{true, 7.0 - 2 * kPi}, {false, 7.0}};
+  } cases[] = {{true, 7.0 - 2 * kCameraPi}, {false, 7.0}};
   for (const auto& c : cases) {
     C3dBaseCamera turning;
     turning.SetFlags(C3dObject::kCameraWrapsAngles, c.wraps);
@@ -123,9 +123,9 @@ TEST(Camera, LookAtTurnsTheViewAxisAndKeepsWholeTurns) {
     C3dVector from, to;
   } cases[] = {
       // clang-format off
-      {4 * kPi + 0.1, 4 * kPi + 0.2, C3dVector(0, 0, 0), C3dVector(10 * std::sin(0.2), 0, 10 * std::cos(0.2))},
-      {0.0, kPi / 2, C3dVector(1, 2, 3), C3dVector(9, 2, 3)},
-      {2 * kPi, 2 * kPi - kPi / 2, C3dVector(1, 2, 3), C3dVector(-9, 2, 3)},
+      {4 * kCameraPi + 0.1, 4 * kCameraPi + 0.2, C3dVector(0, 0, 0), C3dVector(10 * std::sin(0.2), 0, 10 * std::cos(0.2))},
+      {0.0, kCameraPi / 2, C3dVector(1, 2, 3), C3dVector(9, 2, 3)},
+      {2 * kCameraPi, 2 * kCameraPi - kCameraPi / 2, C3dVector(1, 2, 3), C3dVector(-9, 2, 3)},
       // clang-format on
   };
   for (const auto& c : cases) {
@@ -140,16 +140,16 @@ TEST(Camera, LookAtTurnsTheViewAxisAndKeepsWholeTurns) {
     EXPECT_NEAR(camera.Yaw(), c.wantYaw, 1e-9);
     EXPECT_NEAR(camera.Pitch(), 0.0, 1e-9);
     const C3dVector d = c.to - c.from;
-    ExpectNear(ViewAxis(camera), d * (1.0 / std::sqrt(Dot(d, d))), 1e-9);
+    ExpectNearVector(ViewAxis(camera), d * (1.0 / std::sqrt(Dot(d, d))), 1e-9);
     C3dVector position;
     camera.GetPosition(position);
-    ExpectNear(position, c.from, 1e-9);  // the camera turns where it stands
+    ExpectNearVector(position, c.from, 1e-9);  // the camera turns where it stands
   }
   // Looking down pitches the camera.
   C3dBaseCamera camera;
   camera.SetLookAtPoint(C3dVector(0, -5, 5));
-  EXPECT_NEAR(camera.Pitch(), kPi / 4, 1e-9);
-  ExpectNear(camera.LookAtPoint(), C3dVector(0, -5, 5));
+  EXPECT_NEAR(camera.Pitch(), kCameraPi / 4, 1e-9);
+  ExpectNearVector(camera.LookAtPoint(), C3dVector(0, -5, 5));
 }
 
 TEST(Camera, TrackingATargetAimsTheCameraAndKeepsItsPlace) {
@@ -160,11 +160,11 @@ TEST(Camera, TrackingATargetAimsTheCameraAndKeepsItsPlace) {
   target.Transform().MutableLocalMatrix().m[3][2] = -4.0;
   ASSERT_EQ(camera.SetTrackTarget(&target), 0);
   EXPECT_EQ(camera.TrackTarget(), &target);
-  ExpectNear(ViewAxis(camera), C3dVector(1, 0, 0), 1e-9);
-  EXPECT_NEAR(camera.Yaw(), kPi / 2, 1e-9);
+  ExpectNearVector(ViewAxis(camera), C3dVector(1, 0, 0), 1e-9);
+  EXPECT_NEAR(camera.Yaw(), kCameraPi / 2, 1e-9);
   C3dVector position;
   camera.GetPosition(position);
-  ExpectNear(position, C3dVector(0, 0, -4), 1e-9);
+  ExpectNearVector(position, C3dVector(0, 0, -4), 1e-9);
   ASSERT_EQ(camera.SetTrackTarget(nullptr), 0);
 }
 
@@ -191,7 +191,7 @@ TEST(Camera, TheBodyIsAPyramidBehindTheFilm) {
     ASSERT_EQ(C3dBaseCamera::BodyFirstHit(c.o, c.d, 1e-6, 100.0, true, hit), c.hit);
     if (!c.hit) continue;
     EXPECT_NEAR(hit.t, c.t, 1e-9);
-    ExpectNear(hit.normal, c.normal, 1e-12);
+    ExpectNearVector(hit.normal, c.normal, 1e-12);
     EXPECT_EQ(hit.part, 0);
     EXPECT_EQ(hit.u, 0.0);
   }
@@ -222,8 +222,8 @@ TEST(Camera, ThePreviewMeshAndBoundsReachTheAimPoint) {
   twice.Scale(2, 2, 2);
   C3dBox box;
   camera.ComputeWorldBounds(box, twice);
-  ExpectNear(box.min, C3dVector(-2, -2, -2));
-  ExpectNear(box.max, C3dVector(2, 2, 4));
+  ExpectNearVector(box.min, C3dVector(-2, -2, -2));
+  ExpectNearVector(box.max, C3dVector(2, 2, 4));
 }
 
 TEST(Camera, ViewParametersFollowTheFilmZoomAndPan) {
@@ -250,23 +250,23 @@ TEST(Camera, ViewParametersFollowTheFilmZoomAndPan) {
     EXPECT_NEAR(offset[0], c.offset0, 1e-12);
     EXPECT_EQ(offset[1], 0.0f);
     // The focal distance follows the unzoomed width: 0.5 W0 / tan(0.4 fov).
-    EXPECT_NEAR(focal, 0.5 * 1.3333333333e-5 / std::tan(0.4 * kPi / 3), 1e-15);
+    EXPECT_NEAR(focal, 0.5 * 1.3333333333e-5 / std::tan(0.4 * kCameraPi / 3), 1e-15);
     EXPECT_NEAR(focal, 1.5e-5, 0.02e-5);
-    ExpectNear(right, C3dVector(1, 0, 0));
-    ExpectNear(up, C3dVector(0, 1, 0));
-    ExpectNear(forward, C3dVector(0, 0, 1));
+    ExpectNearVector(right, C3dVector(1, 0, 0));
+    ExpectNearVector(up, C3dVector(0, 1, 0));
+    ExpectNearVector(forward, C3dVector(0, 0, 1));
   }
   // The axes are unit length even when the camera is scaled; right = up x forward.
   C3dBaseCamera camera;
-  camera.SetYaw(kPi / 2);
+  camera.SetYaw(kCameraPi / 2);
   camera.UpdateOrientation();
   camera.Transform().MutableLocalMatrix().Scale(3, 3, 3);
   C3dVector right, up, forward;
   double focal = 0.0;
   float film[2], offset[2];
   camera.GetViewParameters(C3dVector(), right, up, forward, focal, film, offset, 300, 300);
-  ExpectNear(forward, C3dVector(1, 0, 0), 1e-12);
-  ExpectNear(right, C3dVector(0, 0, -1), 1e-12);
+  ExpectNearVector(forward, C3dVector(1, 0, 0), 1e-12);
+  ExpectNearVector(right, C3dVector(0, 0, -1), 1e-12);
   EXPECT_NEAR(film[0], 1e-5, 1e-12);
 }
 
@@ -448,7 +448,7 @@ TEST_F(CameraRecordTest, RecordsOfEitherByteOrderReadBackAndApplyTheBank) {
     EXPECT_NE(copy.RenderFlags() & 0x400000, 0u);
     C3dVector up;
     copy.Transform().OriginMatrix().TransformVector(C3dVector(0, 1, 0), up);
-    ExpectNear(up, C3dVector(std::sin(0.75), std::cos(0.75), 0), 1e-12);
+    ExpectNearVector(up, C3dVector(std::sin(0.75), std::cos(0.75), 0), 1e-12);
   }
   std::vector<uint8_t> cut(native.begin(), native.end() - 1);
   C3dBaseCamera damaged;

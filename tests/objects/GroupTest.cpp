@@ -32,7 +32,7 @@
 namespace {
 
 using G = C3dGroupType;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kGroupInf = std::numeric_limits<double>::infinity();
 
 // A scene of one group and its members, all in one object table.
 class GroupScene {
@@ -87,7 +87,7 @@ constexpr uint32_t kPos = C3dObject::kRenderBoolPositive;
 constexpr uint32_t kNeg = C3dObject::kRenderBoolNegative;
 constexpr uint32_t kInt = C3dObject::kRenderBoolIntersect;
 
-CRay RenderRay(const C3dVector& from, const C3dVector& along, double tMax = kInf) {
+CRay RenderRay(const C3dVector& from, const C3dVector& along, double tMax = kGroupInf) {
   return CRay(from, along, 0.0, tMax);
 }
 

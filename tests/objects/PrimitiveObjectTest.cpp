@@ -136,7 +136,7 @@ TEST(PrimitiveObjects, SurfaceParametersOnlyWhenTheRayWantsThem) {
   EXPECT_EQ(ray.v, 0.5);
 }
 
-std::vector<double> Distances(C3dObject& object) {
+std::vector<double> PrimitiveDistances(C3dObject& object) {
   std::vector<double> t;
   for (uint32_t i = 0; i < object.Hits().Count(); ++i) t.push_back(object.Hits()[i].distance);
   return t;
@@ -165,7 +165,7 @@ TEST(PrimitiveObjects, AllHitsPairsStandInAscendingOrder) {
     SCOPED_TRACE(c.what);
     CRay ray(c.o, c.d, 0.0, kInf);
     EXPECT_TRUE(c.object->AllHits(ray, false));
-    const std::vector<double> t = Distances(*c.object);
+    const std::vector<double> t = PrimitiveDistances(*c.object);
     ASSERT_EQ(t.size(), c.t.size());
     for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], c.t[i], 1e-9);
     for (uint32_t i = 0; i < c.object->Hits().Count(); ++i) {
@@ -185,7 +185,7 @@ TEST(PrimitiveObjects, SecondCallAppendsAfterTheFirstPair) {
   CRay b(C3dVector(0, -4, 0), C3dVector(0, 1, 0), 0.0, kInf);
   ASSERT_TRUE(cube->AllHits(a, false));
   ASSERT_TRUE(cube->AllHits(b, false));
-  const std::vector<double> t = Distances(*cube);
+  const std::vector<double> t = PrimitiveDistances(*cube);
   ASSERT_EQ(t.size(), 4u);
   EXPECT_NEAR(t[2], 3.5, 1e-12);
   EXPECT_NEAR(t[3], 4.5, 1e-12);
@@ -292,7 +292,7 @@ void CheckParity(C3dObject& object, uint32_t seed) {
     object.Hits().Clear();
     CRay ray(o, d, 0.0, kInf);
     ASSERT_TRUE(object.AllHits(ray, false));
-    const std::vector<double> t = Distances(object);
+    const std::vector<double> t = PrimitiveDistances(object);
     ASSERT_TRUE(t.size() == 0 || t.size() == 2) << trial;
     std::vector<double> probes;
     if (t.empty()) {
@@ -344,7 +344,7 @@ TEST(PrimitiveObjects, RandomRaysThroughBooleanPlaneAndDisc) {
       EXPECT_FALSE(circle->IsInside(At(o, d, t - 0.01)));
       EXPECT_FALSE(circle->IsInside(At(o, d, t + 0.01)));
     }
-    const std::vector<double> t = Distances(*plane);
+    const std::vector<double> t = PrimitiveDistances(*plane);
     if (t.size() != 2 || t[1] - t[0] < 1e-3) continue;
     ++planePairs;
     // Between the surface and the closing crossing lies the inside; on the other side of the

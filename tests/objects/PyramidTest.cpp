@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kPyramidNone = CLocalHit::kNone;
 constexpr double kEdge = 0.5 * CUnitPyramid::kA / CUnitPyramid::kB;  // a side crossing at height 0
 
 std::unique_ptr<C3dObject> MakePyramid(bool light) {
@@ -57,7 +57,7 @@ TEST(Pyramid, FirstHitsOfTheEdgeCases) {
     SCOPED_TRACE(c.what);
     auto pyramid = MakePyramid(false);
     CRenderStats stats;
-    CRay ray(c.o, c.d, c.tMin, kInf);
+    CRay ray(c.o, c.d, c.tMin, kPyramidNone);
     ray.stats = &stats;
     ASSERT_EQ(pyramid->FirstHit(ray), c.found);
     EXPECT_EQ(stats.firstHitHits + stats.firstHitMisses, 1u);
@@ -75,7 +75,7 @@ TEST(Pyramid, AnEdgeGoesToTheFaceTestedFirst) {
   // Down the edge between face 1 (facing -z) and face 2 (facing -x), from outside.
   auto pyramid = MakePyramid(false);
   const double y = 0.0, h = 0.5 * (0.5 - y) * CUnitPyramid::kA / CUnitPyramid::kB * 2.0;
-  CRay ray(C3dVector(-h - 1, y, -h - 1), C3dVector(1, 0, 1), 0.0, kInf);
+  CRay ray(C3dVector(-h - 1, y, -h - 1), C3dVector(1, 0, 1), 0.0, kPyramidNone);
   ASSERT_TRUE(pyramid->FirstHit(ray));
   EXPECT_TRUE(VectorNear(ray.objectNormal, {0, CUnitPyramid::kA, -CUnitPyramid::kB}, 0))
       << "face 1, not face 2";
@@ -199,19 +199,19 @@ TEST(SquareSpotlight, InfiniteLightHasNoBaseForRenderRays) {
   auto light = MakeSpot(0, 0);
   light->SetRenderFlags(C3dLight::kRenderInfinite, true);
   EXPECT_TRUE(light->IsUnbounded());
-  CRay up(C3dVector(0, -3, 0), C3dVector(0, 1, 0), 0.0, kInf);
+  CRay up(C3dVector(0, -3, 0), C3dVector(0, 1, 0), 0.0, kPyramidNone);
   ASSERT_TRUE(light->FirstHit(up));
   EXPECT_NEAR(up.hitT, 3.5, 1e-9) << "no base: it enters at the apex";
-  CRay pick(C3dVector(0, -3, 0), C3dVector(0, 1, 0), 0.0, kInf);
+  CRay pick(C3dVector(0, -3, 0), C3dVector(0, 1, 0), 0.0, kPyramidNone);
   pick.pick = 1;
   ASSERT_TRUE(light->FirstHit(pick));
   EXPECT_NEAR(pick.hitT, 2.5, 1e-9) << "a pick ray meets the drawn base";
   // A side far below the drawn base is still the light's.
-  CRay across(C3dVector(-1000, -100, 0), C3dVector(1, 0, 0), 0.0, kInf);
+  CRay across(C3dVector(-1000, -100, 0), C3dVector(1, 0, 0), 0.0, kPyramidNone);
   ASSERT_TRUE(light->FirstHit(across));
   EXPECT_NEAR(across.hitT, 1000 - 50.25 * CUnitPyramid::kA / CUnitPyramid::kB * 2, 1e-6);
   // All crossings close the solid far below.
-  CRay down(C3dVector(0, 3, 0), C3dVector(0, -1, 0), 0.0, kInf);
+  CRay down(C3dVector(0, 3, 0), C3dVector(0, -1, 0), 0.0, kPyramidNone);
   ASSERT_TRUE(light->AllHits(down, true));
   ASSERT_EQ(light->Hits().Count(), 2u);
   EXPECT_NEAR(light->Hits()[1].distance, 1000003.0, 1e-6);

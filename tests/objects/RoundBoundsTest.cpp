@@ -11,7 +11,7 @@
 namespace {
 
 // A random placement: scale, a turn about a random axis and a shift.
-C3dMatrix RandomPlacement() {
+C3dMatrix RandomBoundsPlacement() {
   C3dMatrix scale, turn, m;
   scale.SetIdentity();
   scale.Scale(RandomIn(0.2, 3), RandomIn(0.2, 3), RandomIn(0.2, 3));
@@ -34,7 +34,7 @@ struct Outline {
 
 void CheckBoxHoldsOutlineTightly(void (*bounds)(C3dBox&, const C3dMatrix&), const Outline& outline) {
   for (int trial = 0; trial < 50; ++trial) {
-    const C3dMatrix m = RandomPlacement();
+    const C3dMatrix m = RandomBoundsPlacement();
     C3dBox box;
     bounds(box, m);
     C3dBox reached(C3dVector(CLocalHit::kNone), C3dVector(-CLocalHit::kNone));

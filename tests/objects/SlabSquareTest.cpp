@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kSlabNone = CLocalHit::kNone;
 
-std::vector<double> Distances(C3dObject& object) {
+std::vector<double> SlabDistances(C3dObject& object) {
   std::vector<double> t;
   for (uint32_t i = 0; i < object.Hits().Count(); ++i) t.push_back(object.Hits()[i].distance);
   return t;
@@ -46,7 +46,7 @@ TEST(Slab, FirstHitsOfTheEdgeCases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<C3dObject> slab(C3dSlab::Create());
     CRenderStats stats;
-    CRay ray(c.o, c.d, 0.0, kInf);
+    CRay ray(c.o, c.d, 0.0, kSlabNone);
     ray.pick = c.pick;
     ray.stats = &stats;
     ASSERT_EQ(slab->FirstHit(ray), c.found);
@@ -76,10 +76,10 @@ TEST(Slab, AllHitsPlanesAndFarRecords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<C3dObject> slab(C3dSlab::Create());
-    CRay ray(c.o, c.d, 0.0, kInf);
+    CRay ray(c.o, c.d, 0.0, kSlabNone);
     ray.pick = 1;  // not consulted
     EXPECT_TRUE(slab->AllHits(ray, true));
-    EXPECT_EQ(Distances(*slab), c.t);
+    EXPECT_EQ(SlabDistances(*slab), c.t);
     for (uint32_t i = 0; i < slab->Hits().Count(); ++i) EXPECT_EQ(slab->Hits()[i].realSurface, c.real[i]);
   }
 }
@@ -149,7 +149,7 @@ TEST(Square, RaysAndCrossings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<C3dObject> square(C3dSquare::Create());
-    CRay ray(c.o, c.d, 0.0, kInf);
+    CRay ray(c.o, c.d, 0.0, kSlabNone);
     ASSERT_EQ(square->FirstHit(ray), c.found);
     if (c.found) {
       EXPECT_NEAR(ray.hitT, c.t, 1e-12);
@@ -161,7 +161,7 @@ TEST(Square, RaysAndCrossings) {
     for (bool closing : {false, true}) {
       square->Hits().Clear();
       EXPECT_TRUE(square->AllHits(ray, closing));
-      const std::vector<double> t = Distances(*square);
+      const std::vector<double> t = SlabDistances(*square);
       ASSERT_EQ(t.size(), c.found ? (closing ? 2u : 1u) : 0u);
       if (t.size() == 2) {
         EXPECT_NEAR(t[1] - t[0], 1e-7, 1e-12);

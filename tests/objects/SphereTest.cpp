@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kSphereNone = CLocalHit::kNone;
 
 std::unique_ptr<C3dObject> MakeSphere(bool light) {
   return std::unique_ptr<C3dObject>(light ? C3dSphereLight::Create() : C3dSphere::Create());
@@ -65,7 +65,7 @@ TEST(Sphere, FirstHitsOfTheEdgeCases) {
       m.Scale(c.scale, c.scale, c.scale);
       sphere->Transform().SetLocalMatrix(m);
       CRenderStats stats;
-      CRay ray(c.o, c.d, 0.0, kInf);
+      CRay ray(c.o, c.d, 0.0, kSphereNone);
       ray.stats = &stats;
       ASSERT_TRUE(sphere->FirstHit(ray));
       EXPECT_NEAR(ray.hitT, c.t, 1e-12);
@@ -91,7 +91,7 @@ TEST(Sphere, UDirectionFollowsIncreasingU) {
   QSrand(11);
   for (int i = 0; i < 200; ++i) {
     const C3dVector target = RandomPoint(0.6);
-    CRay ray(C3dVector(0, 0, 0) - target * 10.0, target, 0.0, kInf);
+    CRay ray(C3dVector(0, 0, 0) - target * 10.0, target, 0.0, kSphereNone);
     ASSERT_TRUE(sphere->FirstHit(ray));
     if (ray.u < 0.05 || ray.u > 0.95 || ray.v < 0.05 || ray.v > 0.95) continue;
     const C3dVector p = ray.objectHitPoint + ray.uDirection * 1e-6;
@@ -114,11 +114,38 @@ TEST(Sphere, MissesAndIntervalsMarkTheRay) {
     double t;
     bool lastMissed, pending;
   } cases[] = {
-      {"passes by", {2, 0, 5}, {0, 0, -1}, 0, kInf, kInf, false, 0, true, false},
-      {"wholly behind", {0, 0, -5}, {0, 0, -1}, 0, kInf, kInf, false, 0, true, false},
-      {"starts exactly on the exit", {0, 0, 1}, {0, 0, 1}, 0, kInf, kInf, false, 0, true, false},
-      {"entry behind tMin: the exit", {0, 0, 5}, {0, 0, -1}, 4.5, kInf, kInf, true, 6, false, false},
-      {"entry exactly at tMin: the exit", {0, 0, 5}, {0, 0, -1}, 4, kInf, kInf, true, 6, false, false},
+      {"passes by", {2, 0, 5}, {0, 0, -1}, 0, kSphereNone, kSphereNone, false, 0, true, false},
+      {"wholly behind", {0, 0, -5}, {0, 0, -1}, 0, kSphereNone, kSphereNone, false, 0, true, false},
+      {"starts exactly on the exit",
+       {0, 0, 1},
+       {0, 0, 1},
+       0,
+       kSphereNone,
+       kSphereNone,
+       false,
+       0,
+       true,
+       false},
+      {"entry behind tMin: the exit",
+       {0, 0, 5},
+       {0, 0, -1},
+       4.5,
+       kSphereNone,
+       kSphereNone,
+       true,
+       6,
+       false,
+       false},
+      {"entry exactly at tMin: the exit",
+       {0, 0, 5},
+       {0, 0, -1},
+       4,
+       kSphereNone,
+       kSphereNone,
+       true,
+       6,
+       false,
+       false},
       {"before the sphere, bound beyond: kept", {0, 0, 5}, {0, 0, -1}, 0, 3, 10, false, 0, false, true},
       {"interval ends exactly at the entry: kept", {0, 0, 5}, {0, 0, -1}, 0, 4, 10, false, 0, false, true},
       {"exit beyond the interval: kept", {0, 0, 5}, {0, 0, -1}, 4.5, 5, 10, false, 0, false, true},
@@ -151,7 +178,7 @@ TEST(Sphere, AKeptCrossingAnswersTheSameRayLater) {
   auto owned = MakeSphere(false);
   auto& sphere = static_cast<C3dSphere&>(*owned);
   CRay ray(C3dVector(0, 0, 5), C3dVector(0, 0, -1), 0.0, 3.0);
-  ray.limit = kInf;
+  ray.limit = kSphereNone;
   ASSERT_FALSE(sphere.FirstHit(ray));
   EXPECT_EQ(ray.limit, 4.0);
   EXPECT_EQ(sphere.PendingDistance(), 4.0);
@@ -173,7 +200,7 @@ TEST(Sphere, AKeptCrossingAnswersTheSameRayLater) {
     }
   }
   // Another ray along the same line solves afresh against the moved sphere.
-  CRay fresh(C3dVector(0, 0, 5), C3dVector(0, 0, -1), 0.0, kInf);
+  CRay fresh(C3dVector(0, 0, 5), C3dVector(0, 0, -1), 0.0, kSphereNone);
   ASSERT_TRUE(sphere.FirstHit(fresh));
   EXPECT_NEAR(fresh.hitT, 5.0, 1e-12);
 }
@@ -181,9 +208,9 @@ TEST(Sphere, AKeptCrossingAnswersTheSameRayLater) {
 TEST(SphereLight, NeverKeepsACrossing) {
   auto light = MakeSphere(true);
   CRay ray(C3dVector(0, 0, 5), C3dVector(0, 0, -1), 0.0, 3.0);
-  ray.limit = kInf;
+  ray.limit = kSphereNone;
   EXPECT_FALSE(light->FirstHit(ray));
-  EXPECT_EQ(ray.limit, kInf);
+  EXPECT_EQ(ray.limit, kSphereNone);
   EXPECT_NE(light->LastTestedRay(), ray.serial);
   ray.tMax = 10.0;
   ASSERT_TRUE(light->FirstHit(ray)) << "the same ray tested again computes again";
@@ -264,7 +291,7 @@ TEST(Sphere, WorldBoxIsExactForATurnedEllipsoid) {
     C3dBox box;
     sphere->ComputeWorldBounds(box, sphere->Transform().WorldMatrix());
     // Every surface point lies inside and each face of the box is touched.
-    C3dBox reached(C3dVector(kInf), C3dVector(-kInf));
+    C3dBox reached(C3dVector(kSphereNone), C3dVector(-kSphereNone));
     for (int i = 0; i <= 400; ++i) {
       const double theta = CMath::pi_ * i / 400;
       for (int j = 0; j < 400; ++j) {

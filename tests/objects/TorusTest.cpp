@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kTorusNone = CLocalHit::kNone;
 
 std::unique_ptr<C3dTorusType> MakeTorus(double major, double minor) {
   std::unique_ptr<C3dTorusType> torus(static_cast<C3dTorusType*>(C3dTorusType::Create()));
@@ -35,7 +35,7 @@ std::unique_ptr<C3dTorusType> MakeTorus(double major, double minor) {
   return torus;
 }
 
-std::vector<double> Distances(C3dObject& object) {
+std::vector<double> TorusDistances(C3dObject& object) {
   std::vector<double> t;
   for (uint32_t i = 0; i < object.Hits().Count(); ++i) t.push_back(object.Hits()[i].distance);
   return t;
@@ -61,7 +61,7 @@ TEST(Torus, EdgeCasesOfTheRingWithRadii3And1) {
     SCOPED_TRACE(c.what);
     auto torus = MakeTorus(3, 1);
     CRenderStats stats;
-    CRay ray(c.o, c.d, 0.0, kInf);
+    CRay ray(c.o, c.d, 0.0, kTorusNone);
     ray.stats = &stats;
     ASSERT_EQ(torus->FirstHit(ray), c.found);
     EXPECT_EQ(stats.firstHitHits, c.found ? 1u : 0u);
@@ -74,7 +74,7 @@ TEST(Torus, EdgeCasesOfTheRingWithRadii3And1) {
       EXPECT_EQ(ray.hitPart, nullptr);
     }
     EXPECT_TRUE(torus->AllHits(ray, false));
-    const std::vector<double> t = Distances(*torus);
+    const std::vector<double> t = TorusDistances(*torus);
     ASSERT_EQ(t.size(), c.all.size());
     for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], c.all[i], 1e-9) << i;
   }
@@ -98,12 +98,12 @@ TEST(Torus, OnlyCrossingsInsideTheIntervalCount) {
 
 TEST(Torus, AllHitsNormalsAreTheGradientAndTheListEndsSorted) {
   auto torus = MakeTorus(3, 1);
-  CRay first(C3dVector(10, 0, 0), C3dVector(-1, 0, 0), 0.0, kInf);
-  CRay second(C3dVector(3, 10, 0), C3dVector(0, -1, 0), 0.0, kInf);
+  CRay first(C3dVector(10, 0, 0), C3dVector(-1, 0, 0), 0.0, kTorusNone);
+  CRay second(C3dVector(3, 10, 0), C3dVector(0, -1, 0), 0.0, kTorusNone);
   ASSERT_TRUE(torus->AllHits(first, false));
   ASSERT_TRUE(torus->AllHits(second, false));
   // The whole list is sorted, the earlier call's crossings among the later ones.
-  const std::vector<double> t = Distances(*torus);
+  const std::vector<double> t = TorusDistances(*torus);
   const std::vector<double> expected = {6, 8, 9, 11, 12, 14};
   ASSERT_EQ(t.size(), expected.size());
   for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], expected[i], 1e-9) << "sorted across both calls";
@@ -177,11 +177,11 @@ TEST(Torus, GrazingRaysAndThinTubesAgreeWithABruteForceMarch) {
       const C3dVector target = side * (shape.R + RandomIn(-0.3, 0.3) * shape.r) + C3dVector(0.0, offset, 0.0);
       const C3dVector o = target - d * reach;
       const std::vector<double> marched = MarchTorus(o, d, shape.R, shape.r, 0.0, 2.0 * reach);
-      CRay ray(o, d, 0.0, kInf);
+      CRay ray(o, d, 0.0, kTorusNone);
       const bool found = torus->FirstHit(ray);
       torus->Hits().Clear();
       ASSERT_TRUE(torus->AllHits(ray, false));
-      const std::vector<double> all = Distances(*torus);
+      const std::vector<double> all = TorusDistances(*torus);
       if (marched.empty()) {
         EXPECT_FALSE(found) << "ray " << i;
         continue;
@@ -192,7 +192,7 @@ TEST(Torus, GrazingRaysAndThinTubesAgreeWithABruteForceMarch) {
       EXPECT_NEAR(ray.hitT, marched.front(), tolerance) << "ray " << i;
       // Separate crossings are each in the list (touching pairs may merge).
       for (double t : marched) {
-        double nearest = kInf;
+        double nearest = kTorusNone;
         for (double a : all) nearest = std::min(nearest, std::fabs(a - t));
         EXPECT_LT(nearest, tolerance) << "ray " << i << " crossing " << t;
       }
@@ -221,7 +221,7 @@ TEST(Torus, SurfaceParametersAndTheirDirections) {
   auto torus = MakeTorus(3, 1);
   QSrand(5);
   for (int i = 0; i < 300; ++i) {
-    CRay ray(RandomPoint(8.0), RandomPoint(1.0), 0.0, kInf);
+    CRay ray(RandomPoint(8.0), RandomPoint(1.0), 0.0, kTorusNone);
     if (!torus->FirstHit(ray)) continue;
     const C3dVector n = ray.objectNormal;
     EXPECT_NEAR(ray.uDirection.LengthSq(), 1.0, 1e-9);
@@ -241,7 +241,7 @@ TEST(Torus, SurfaceParametersAndTheirDirections) {
       const C3dVector centre(p.x * 3.0 / pr, 0.0, p.z * 3.0 / pr);
       const C3dVector out = p - centre;
       p = centre + out * (1.0 / std::sqrt(out.LengthSq()));
-      CRay probe(p + n * 0.5, C3dVector(0, 0, 0) - n, 0.0, kInf);
+      CRay probe(p + n * 0.5, C3dVector(0, 0, 0) - n, 0.0, kTorusNone);
       ASSERT_TRUE(torus->FirstHit(probe));
       const double before = which == 0 ? ray.u : ray.v;
       const double after = which == 0 ? probe.u : probe.v;
@@ -260,7 +260,7 @@ TEST(Torus, RadiusTracksMoveTheBoxAndTheSurface) {
   EXPECT_EQ(torus->MajorRadius(), 5.0);
   EXPECT_TRUE(VectorNear(torus->GetLocalBounds().min, {-6, -1, -6}, 0));
   EXPECT_TRUE(VectorNear(torus->GetLocalBounds().max, {6, 1, 6}, 0));
-  CRay ray(C3dVector(10, 0, 0), C3dVector(-1, 0, 0), 0.0, kInf);
+  CRay ray(C3dVector(10, 0, 0), C3dVector(-1, 0, 0), 0.0, kTorusNone);
   ASSERT_TRUE(torus->FirstHit(ray));
   EXPECT_NEAR(ray.hitT, 4.0, 1e-9);
   ASSERT_EQ(torus->Evaluate(0.5, changed, -1), 0);

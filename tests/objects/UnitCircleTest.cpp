@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kCircleNone = CLocalHit::kNone;
 
 TEST(UnitCircle, FirstHitFromEitherSide) {
   const struct {
@@ -20,16 +20,16 @@ TEST(UnitCircle, FirstHitFromEitherSide) {
     double t;
     C3dVector point;
   } cases[] = {
-      {"from above", {0, 1, 0}, {0, -1, 0}, 0, kInf, true, 1, {0, 0, 0}},
-      {"from below, same normal", {0, -1, 0}, {0, 1, 0}, 0, kInf, true, 1, {0, 0, 0}},
-      {"on the rim", {1, 2, 0}, {0, -1, 0}, 0, kInf, true, 2, {1, 0, 0}},
-      {"slanted, unnormalised", {-1, 2, 0.5}, {1, -4, 0}, 0, kInf, true, 0.5, {-0.5, 0, 0.5}},
-      {"outside the rim", {0.8, 1, 0.8}, {0, -1, 0}, 0, kInf, false, 0, {}},
-      {"|d.y| of 1e-5 never hits", {0, 1e-6, 0}, {1, -1e-5, 0}, 0, kInf, false, 0, {}},
-      {"|d.y| just above 1e-5 hits", {0, 1e-6, 0}, {0, -2e-5, 0}, 0, kInf, true, 0.05, {0, 0, 0}},
+      {"from above", {0, 1, 0}, {0, -1, 0}, 0, kCircleNone, true, 1, {0, 0, 0}},
+      {"from below, same normal", {0, -1, 0}, {0, 1, 0}, 0, kCircleNone, true, 1, {0, 0, 0}},
+      {"on the rim", {1, 2, 0}, {0, -1, 0}, 0, kCircleNone, true, 2, {1, 0, 0}},
+      {"slanted, unnormalised", {-1, 2, 0.5}, {1, -4, 0}, 0, kCircleNone, true, 0.5, {-0.5, 0, 0.5}},
+      {"outside the rim", {0.8, 1, 0.8}, {0, -1, 0}, 0, kCircleNone, false, 0, {}},
+      {"|d.y| of 1e-5 never hits", {0, 1e-6, 0}, {1, -1e-5, 0}, 0, kCircleNone, false, 0, {}},
+      {"|d.y| just above 1e-5 hits", {0, 1e-6, 0}, {0, -2e-5, 0}, 0, kCircleNone, true, 0.05, {0, 0, 0}},
       {"at tMax", {0, 1, 0}, {0, -1, 0}, 0, 1, false, 0, {}},
-      {"at tMin", {0, 1, 0}, {0, -1, 0}, 1, kInf, false, 0, {}},
-      {"behind", {0, 1, 0}, {0, 1, 0}, 0, kInf, false, 0, {}},
+      {"at tMin", {0, 1, 0}, {0, -1, 0}, 1, kCircleNone, false, 0, {}},
+      {"behind", {0, 1, 0}, {0, 1, 0}, 0, kCircleNone, false, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,7 +57,7 @@ TEST(UnitCircle, SurfaceValuesRoundTheDisc) {
   };
   for (const auto& c : cases) {
     CLocalHit hit;
-    ASSERT_TRUE(CUnitCircle::FirstHit(C3dVector(c.p.x, 1, c.p.z), {0, -1, 0}, 0, kInf, true, hit));
+    ASSERT_TRUE(CUnitCircle::FirstHit(C3dVector(c.p.x, 1, c.p.z), {0, -1, 0}, 0, kCircleNone, true, hit));
     EXPECT_NEAR(hit.u, c.u, 1e-12) << c.p.x << " " << c.p.z;
     EXPECT_NEAR(hit.v, c.v, 1e-12);
     EXPECT_TRUE(VectorNear(hit.uDirection, c.uDirection));

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kConeNone = CLocalHit::kNone;
 const double kSideNx = 1.0 / std::sqrt(1.25), kSideNy = 0.5 / std::sqrt(1.25);
 
 struct FirstHitCase {
@@ -39,7 +39,7 @@ TEST(UnitCone, FirstHitCandidatesAndAcceptance) {
   for (const FirstHitCase& c : cases) {
     SCOPED_TRACE(c.what);
     CLocalHit hit;
-    ASSERT_EQ(CUnitCone::FirstHit(c.o, c.d, c.tMin, kInf, true, hit), c.hits);
+    ASSERT_EQ(CUnitCone::FirstHit(c.o, c.d, c.tMin, kConeNone, true, hit), c.hits);
     if (!c.hits) continue;
     EXPECT_NEAR(hit.t, c.t, 1e-9);
     EXPECT_EQ(hit.part, c.part);
@@ -52,13 +52,13 @@ TEST(UnitCone, FirstHitCandidatesAndAcceptance) {
 
 TEST(UnitCone, SideDirectionsAndLinesThroughTheApex) {
   CLocalHit hit;
-  ASSERT_TRUE(CUnitCone::FirstHit({3, 0, 0}, {-1, 0, 0}, 0, kInf, true, hit));
+  ASSERT_TRUE(CUnitCone::FirstHit({3, 0, 0}, {-1, 0, 0}, 0, kConeNone, true, hit));
   EXPECT_TRUE(VectorNear(hit.uDirection, {0, 0, 0.5}));  // (0, -z, x)
   EXPECT_TRUE(VectorNear(hit.vDirection, {0, 1, 0}));
   // Every line through the apex meets the side in a double root, which counts as none.
   CLocalHit hits[2];
   EXPECT_EQ(CUnitCone::Crossings({0, 2, -2}, {0, -1, 2}, false, hits), 0);
-  EXPECT_FALSE(CUnitCone::FirstHit({0, 2, -2}, {0, -1, 2}, 0, kInf, false, hit));
+  EXPECT_FALSE(CUnitCone::FirstHit({0, 2, -2}, {0, -1, 2}, 0, kConeNone, false, hit));
 }
 
 struct CrossingCase {

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kCubeNone = CLocalHit::kNone;
 
-struct FirstHitCase {
+struct CubeHitCase {
   const char* what;
   C3dVector o, d;
   bool hits;
@@ -23,7 +23,7 @@ struct FirstHitCase {
 };
 
 TEST(UnitCube, FirstHitFacesAndSurfaceValues) {
-  const FirstHitCase cases[] = {
+  const CubeHitCase cases[] = {
       // clang-format off
       {"x face from -x", {-2, 0, 0}, {1, 0, 0}, true, 1.5, CUnitCube::kFacesX, {-0.5, 0, 0}, {1, 0, 0}, 0.5, 0.5},
       {"x face keeps the positive normal", {2, 0.25, -0.25}, {-1, 0, 0}, true, 1.5, CUnitCube::kFacesX, {0.5, 0.25, -0.25}, {1, 0, 0}, 0.25, 0.75},
@@ -35,10 +35,10 @@ TEST(UnitCube, FirstHitFacesAndSurfaceValues) {
       {"beside the cube", {-2, 0.6, 0}, {1, 0, 0}, false, 0, 0, {}, {}, 0, 0},
       // clang-format on
   };
-  for (const FirstHitCase& c : cases) {
+  for (const CubeHitCase& c : cases) {
     SCOPED_TRACE(c.what);
     CLocalHit hit;
-    ASSERT_EQ(CUnitCube::FirstHit(c.o, c.d, 0, kInf, true, hit), c.hits);
+    ASSERT_EQ(CUnitCube::FirstHit(c.o, c.d, 0, kCubeNone, true, hit), c.hits);
     if (!c.hits) continue;
     EXPECT_NEAR(hit.t, c.t, 1e-9);
     EXPECT_EQ(hit.part, c.part);
@@ -52,7 +52,7 @@ TEST(UnitCube, FirstHitFacesAndSurfaceValues) {
 TEST(UnitCube, AcceptanceIsStrictAtBothEnds) {
   CLocalHit hit;
   EXPECT_FALSE(CUnitCube::FirstHit({-2, 0, 0}, {1, 0, 0}, 0, 1.5, false, hit)) << "t = tMax";
-  ASSERT_TRUE(CUnitCube::FirstHit({-2, 0, 0}, {1, 0, 0}, 1.5, kInf, false, hit)) << "t = tMin";
+  ASSERT_TRUE(CUnitCube::FirstHit({-2, 0, 0}, {1, 0, 0}, 1.5, kCubeNone, false, hit)) << "t = tMin";
   EXPECT_NEAR(hit.t, 2.5, 1e-12);
 }
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kCylinderNone = CLocalHit::kNone;
 
-struct FirstHitCase {
+struct CylinderHitCase {
   const char* what;
   C3dVector o, d;
   double tMin, tMax;
@@ -21,28 +21,28 @@ struct FirstHitCase {
 };
 
 TEST(UnitCylinder, FirstHitCandidatesAndAcceptance) {
-  const FirstHitCase cases[] = {
+  const CylinderHitCase cases[] = {
       // clang-format off
-      {"top cap from above", {0, 3, 0}, {0, -1, 0}, 0, kInf, true, 2, CUnitCylinder::kTop, {0, 1, 0}, {0, 1, 0}, 0, 0},
-      {"bottom cap from below", {0, -3, 0}, {0, 1, 0}, 0, kInf, true, 2, CUnitCylinder::kBottom, {0, -1, 0}, {0, -1, 0}, 0, 0},
-      {"side along -x", {3, 0, 0}, {-1, 0, 0}, 0, kInf, true, 2, CUnitCylinder::kSide, {1, 0, 0}, {1, 0, 0}, 0, 0.5},
-      {"from inside: root behind rejected", {0, 0, 0}, {1, 0, 0}, 0, kInf, true, 1, CUnitCylinder::kSide, {1, 0, 0}, {1, 0, 0}, 0, 0.5},
-      {"side towards +z gives u 0.25", {0, 0.5, 3}, {0, 0, -1}, 0, kInf, true, 2, CUnitCylinder::kSide, {0, 0.5, 1}, {0, 0, 1}, 0.25, 0.75},
-      {"side towards -z gives u 0.75", {0, 0, -3}, {0, 0, 1}, 0, kInf, true, 2, CUnitCylinder::kSide, {0, 0, -1}, {0, 0, -1}, 0.75, 0.5},
-      {"side towards -x gives u 0.5", {-3, 0, 0}, {1, 0, 0}, 0, kInf, true, 2, CUnitCylinder::kSide, {-1, 0, 0}, {-1, 0, 0}, 0.5, 0.5},
-      {"unnormalised direction keeps t in ray units", {3, 0, 0}, {-2, 0, 0}, 0, kInf, true, 1, CUnitCylinder::kSide, {1, 0, 0}, {1, 0, 0}, 0, 0.5},
-      {"candidate exactly at tMin is rejected", {3, 0, 0}, {-1, 0, 0}, 2, kInf, true, 4, CUnitCylinder::kSide, {-1, 0, 0}, {-1, 0, 0}, 0.5, 0.5},
+      {"top cap from above", {0, 3, 0}, {0, -1, 0}, 0, kCylinderNone, true, 2, CUnitCylinder::kTop, {0, 1, 0}, {0, 1, 0}, 0, 0},
+      {"bottom cap from below", {0, -3, 0}, {0, 1, 0}, 0, kCylinderNone, true, 2, CUnitCylinder::kBottom, {0, -1, 0}, {0, -1, 0}, 0, 0},
+      {"side along -x", {3, 0, 0}, {-1, 0, 0}, 0, kCylinderNone, true, 2, CUnitCylinder::kSide, {1, 0, 0}, {1, 0, 0}, 0, 0.5},
+      {"from inside: root behind rejected", {0, 0, 0}, {1, 0, 0}, 0, kCylinderNone, true, 1, CUnitCylinder::kSide, {1, 0, 0}, {1, 0, 0}, 0, 0.5},
+      {"side towards +z gives u 0.25", {0, 0.5, 3}, {0, 0, -1}, 0, kCylinderNone, true, 2, CUnitCylinder::kSide, {0, 0.5, 1}, {0, 0, 1}, 0.25, 0.75},
+      {"side towards -z gives u 0.75", {0, 0, -3}, {0, 0, 1}, 0, kCylinderNone, true, 2, CUnitCylinder::kSide, {0, 0, -1}, {0, 0, -1}, 0.75, 0.5},
+      {"side towards -x gives u 0.5", {-3, 0, 0}, {1, 0, 0}, 0, kCylinderNone, true, 2, CUnitCylinder::kSide, {-1, 0, 0}, {-1, 0, 0}, 0.5, 0.5},
+      {"unnormalised direction keeps t in ray units", {3, 0, 0}, {-2, 0, 0}, 0, kCylinderNone, true, 1, CUnitCylinder::kSide, {1, 0, 0}, {1, 0, 0}, 0, 0.5},
+      {"candidate exactly at tMin is rejected", {3, 0, 0}, {-1, 0, 0}, 2, kCylinderNone, true, 4, CUnitCylinder::kSide, {-1, 0, 0}, {-1, 0, 0}, 0.5, 0.5},
       {"candidate exactly at tMax is rejected", {3, 0, 0}, {-1, 0, 0}, 0, 2, false, 0, 0, {}, {}, 0, 0},
-      {"side crossing at y = 1 counts", {3, 1, 0}, {-1, 0, 0}, 0, kInf, true, 2, CUnitCylinder::kSide, {1, 1, 0}, {1, 0, 0}, 0, 1},
-      {"cap crossing on the rim counts", {1, 3, 0}, {0, -1, 0}, 0, kInf, true, 2, CUnitCylinder::kTop, {1, 1, 0}, {0, 1, 0}, 0, 0},
-      {"just past the rim misses", {1.000001, 3, 0}, {0, -1, 0}, 0, kInf, false, 0, 0, {}, {}, 0, 0},
-      {"behind the origin", {3, 0, 0}, {1, 0, 0}, 0, kInf, false, 0, 0, {}, {}, 0, 0},
-      {"tangent to the side", {1, 0, 3}, {0, 0, -1}, 0, kInf, false, 0, 0, {}, {}, 0, 0},
-      {"caps skipped when nearly parallel", {0, 0.9, 3}, {0, 1e-6, -1}, 0, kInf, true, 2, CUnitCylinder::kSide, {0, 0.900002, 1}, {0, 0, 1}, 0.25, 0.950001},
-      {"nearly parallel ray through a cap misses it", {0, 1.5, 0.5}, {0, -1e-6, 0}, 0, kInf, false, 0, 0, {}, {}, 0, 0},
+      {"side crossing at y = 1 counts", {3, 1, 0}, {-1, 0, 0}, 0, kCylinderNone, true, 2, CUnitCylinder::kSide, {1, 1, 0}, {1, 0, 0}, 0, 1},
+      {"cap crossing on the rim counts", {1, 3, 0}, {0, -1, 0}, 0, kCylinderNone, true, 2, CUnitCylinder::kTop, {1, 1, 0}, {0, 1, 0}, 0, 0},
+      {"just past the rim misses", {1.000001, 3, 0}, {0, -1, 0}, 0, kCylinderNone, false, 0, 0, {}, {}, 0, 0},
+      {"behind the origin", {3, 0, 0}, {1, 0, 0}, 0, kCylinderNone, false, 0, 0, {}, {}, 0, 0},
+      {"tangent to the side", {1, 0, 3}, {0, 0, -1}, 0, kCylinderNone, false, 0, 0, {}, {}, 0, 0},
+      {"caps skipped when nearly parallel", {0, 0.9, 3}, {0, 1e-6, -1}, 0, kCylinderNone, true, 2, CUnitCylinder::kSide, {0, 0.900002, 1}, {0, 0, 1}, 0.25, 0.950001},
+      {"nearly parallel ray through a cap misses it", {0, 1.5, 0.5}, {0, -1e-6, 0}, 0, kCylinderNone, false, 0, 0, {}, {}, 0, 0},
       // clang-format on
   };
-  for (const FirstHitCase& c : cases) {
+  for (const CylinderHitCase& c : cases) {
     SCOPED_TRACE(c.what);
     CLocalHit hit;
     hit.t = -7;
@@ -62,10 +62,10 @@ TEST(UnitCylinder, FirstHitCandidatesAndAcceptance) {
 
 TEST(UnitCylinder, SurfaceDirectionsOfCapsAndSide) {
   CLocalHit hit;
-  ASSERT_TRUE(CUnitCylinder::FirstHit({0, 3, 0}, {0, -1, 0}, 0, kInf, true, hit));
+  ASSERT_TRUE(CUnitCylinder::FirstHit({0, 3, 0}, {0, -1, 0}, 0, kCylinderNone, true, hit));
   EXPECT_TRUE(VectorNear(hit.uDirection, {1, 0, 0}));
   EXPECT_TRUE(VectorNear(hit.vDirection, {0, 0, -1}));
-  ASSERT_TRUE(CUnitCylinder::FirstHit({0, 0, 3}, {0, 0, -1}, 0, kInf, true, hit));
+  ASSERT_TRUE(CUnitCylinder::FirstHit({0, 0, 3}, {0, 0, -1}, 0, kCylinderNone, true, hit));
   EXPECT_TRUE(VectorNear(hit.uDirection, {0, -1, 0}));  // (0, -z, x)
   EXPECT_TRUE(VectorNear(hit.vDirection, {0, 1, 0}));
 }
@@ -73,19 +73,19 @@ TEST(UnitCylinder, SurfaceDirectionsOfCapsAndSide) {
 TEST(UnitCylinder, SurfaceParametersOnlyWhenAsked) {
   CLocalHit hit;
   hit.u = hit.v = -5;
-  ASSERT_TRUE(CUnitCylinder::FirstHit({3, 0, 0}, {-1, 0, 0}, 0, kInf, false, hit));
+  ASSERT_TRUE(CUnitCylinder::FirstHit({3, 0, 0}, {-1, 0, 0}, 0, kCylinderNone, false, hit));
   EXPECT_EQ(hit.u, -5);
   EXPECT_EQ(hit.v, -5);
 }
 
-struct CrossingCase {
+struct CylinderCrossingCase {
   const char* what;
   C3dVector o, d;
   std::vector<double> t;  // in the order found
 };
 
 TEST(UnitCylinder, CrossingsOfTheWholeLine) {
-  const CrossingCase cases[] = {
+  const CylinderCrossingCase cases[] = {
       {"along the axis: caps, no side root", {0, 3, 0}, {0, -1, 0}, {2, 4}},
       {"across: both side roots", {3, 0, 0}, {-1, 0, 0}, {2, 4}},
       {"from inside: one behind", {0, 0, 0}, {1, 0, 0}, {-1, 1}},
@@ -93,7 +93,7 @@ TEST(UnitCylinder, CrossingsOfTheWholeLine) {
       {"top cap then side, in found order", {0, 3, 0}, {0.4, -1, 0}, {2, 2.5}},
       {"missing line", {3, 0, 0}, {0, 1, 0}, {}},
   };
-  for (const CrossingCase& c : cases) {
+  for (const CylinderCrossingCase& c : cases) {
     SCOPED_TRACE(c.what);
     CLocalHit hits[2];
     const int n = CUnitCylinder::Crossings(c.o, c.d, true, hits);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kInf = CLocalHit::kNone;
+constexpr double kPlaneNone = CLocalHit::kNone;
 
 TEST(UnitPlane, FirstHitRenderAndPickRays) {
   const struct {
@@ -28,7 +28,7 @@ TEST(UnitPlane, FirstHitRenderAndPickRays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CLocalHit hit;
-    ASSERT_EQ(CUnitPlane::FirstHit(c.o, c.d, 0, kInf, c.bounded, true, hit), c.hits);
+    ASSERT_EQ(CUnitPlane::FirstHit(c.o, c.d, 0, kPlaneNone, c.bounded, true, hit), c.hits);
     if (c.hits) {
       EXPECT_NEAR(hit.t, c.t, 1e-12);
     }
@@ -37,7 +37,7 @@ TEST(UnitPlane, FirstHitRenderAndPickRays) {
 
 TEST(UnitPlane, SurfaceCoordinates) {
   CLocalHit hit;
-  ASSERT_TRUE(CUnitPlane::FirstHit({3, 4, -2}, {0, -2, 0}, 0, kInf, false, true, hit));
+  ASSERT_TRUE(CUnitPlane::FirstHit({3, 4, -2}, {0, -2, 0}, 0, kPlaneNone, false, true, hit));
   EXPECT_TRUE(VectorNear(hit.point, {3, 0, -2}, 0));
   EXPECT_NEAR(hit.u, 0.3, 1e-15);
   EXPECT_NEAR(hit.v, -0.2, 1e-15);

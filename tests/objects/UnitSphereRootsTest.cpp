@@ -40,7 +40,7 @@ C3dVector UnitVector() {
   }
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameDoubleBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(UnitSphereRoots, AgreeBitForBitWithTheExactSolution) {
   QSrand(77);
@@ -69,7 +69,7 @@ TEST(UnitSphereRoots, AgreeBitForBitWithTheExactSolution) {
     const bool expected = ExactRoots(o, d, b0, b1);
     ASSERT_EQ(CUnitSphere::Roots(o, d, a0, a1), expected) << "line " << i << " at distance " << distance;
     if (expected) {
-      ASSERT_TRUE(SameBits(a0, b0) && SameBits(a1, b1)) << "line " << i;
+      ASSERT_TRUE(SameDoubleBits(a0, b0) && SameDoubleBits(a1, b1)) << "line " << i;
       ++hits;
     } else {
       ++misses;
@@ -96,8 +96,8 @@ TEST(UnitSphereRoots, DegenerateLinesAnswerAsTheExactSolution) {
     const bool expected = ExactRoots(c.o, c.d, b0, b1);
     EXPECT_EQ(CUnitSphere::Roots(c.o, c.d, a0, a1), expected);
     if (expected) {
-      EXPECT_TRUE(SameBits(a0, b0));
-      EXPECT_TRUE(SameBits(a1, b1));
+      EXPECT_TRUE(SameDoubleBits(a0, b0));
+      EXPECT_TRUE(SameDoubleBits(a1, b1));
     }
   }
 }
@@ -137,7 +137,7 @@ TEST(UnitSphereRoots, AMemoGivesTheBitsOfAFreshSolutionForEveryLine) {
       const bool expected = CUnitSphere::Roots(c.o, c.d, b0, b1);
       ASSERT_EQ(CUnitSphere::Roots(c.o, c.d, a0, a1, &memo), expected);
       if (expected) {
-        ASSERT_TRUE(SameBits(a0, b0) && SameBits(a1, b1));
+        ASSERT_TRUE(SameDoubleBits(a0, b0) && SameDoubleBits(a1, b1));
         ++fixedHits;
       }
     }
@@ -153,7 +153,7 @@ TEST(UnitSphereRoots, AMemoGivesTheBitsOfAFreshSolutionForEveryLine) {
     const bool expected = CUnitSphere::Roots(o, d, b0, b1);
     ASSERT_EQ(CUnitSphere::Roots(o, d, a0, a1, &memo), expected) << "line " << i;
     if (!expected) continue;
-    ASSERT_TRUE(SameBits(a0, b0) && SameBits(a1, b1)) << "line " << i;
+    ASSERT_TRUE(SameDoubleBits(a0, b0) && SameDoubleBits(a1, b1)) << "line " << i;
     ++hits;
   }
   EXPECT_GT(hits, 2000);

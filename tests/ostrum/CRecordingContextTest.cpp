@@ -4,7 +4,7 @@
 
 namespace {
 
-CPosition P(float x, float y, float z) { return {x, y, z}; }
+CPosition Pos(float x, float y, float z) { return {x, y, z}; }
 
 // A dotted viewing line, then a marker drawn on top of everything, the way an object marks its
 // origin: each drawing keeps the settings it was made with.
@@ -13,14 +13,14 @@ TEST(CRecordingContext, RecordsEachDrawingWithItsSettings) {
   const CRGBAColor grey{0.26666668f, 0.26666668f, 0.26666668f, 1};
   c.SetLineColor(grey);
   c.SetLineStipple(1, 0xAAAA);
-  c.DrawLine(P(0, 0, 0), P(0, 0, 2));
+  c.DrawLine(Pos(0, 0, 0), Pos(0, 0, 2));
   c.SetLineStipple(1, 0xFFFF);
   c.SetEmission(redC);
-  c.DrawLine(P(0, 0, 0), P(1, 2, 3));
+  c.DrawLine(Pos(0, 0, 0), Pos(1, 2, 3));
   c.EndLines();
   ASSERT_TRUE(c.SetDepthFunction(CContextBase::kDepthAlways));
   c.SetEmission(greenC);
-  c.DrawPoint(P(1, 2, 3));
+  c.DrawPoint(Pos(1, 2, 3));
   c.CommitMaterial();
   ASSERT_TRUE(c.SetDepthFunction(CContextBase::kDepthLessOrEqual));
 
@@ -31,9 +31,9 @@ TEST(CRecordingContext, RecordsEachDrawingWithItsSettings) {
     uint32_t depth;
     CPosition last;
   } expected[] = {
-      {CRecordedDraw::kLine, grey, 0xAAAA, 515, P(0, 0, 2)},
-      {CRecordedDraw::kLine, redC, 0xFFFF, 515, P(1, 2, 3)},
-      {CRecordedDraw::kPoint, greenC, 0xFFFF, 519, P(1, 2, 3)},
+      {CRecordedDraw::kLine, grey, 0xAAAA, 515, Pos(0, 0, 2)},
+      {CRecordedDraw::kLine, redC, 0xFFFF, 515, Pos(1, 2, 3)},
+      {CRecordedDraw::kPoint, greenC, 0xFFFF, 519, Pos(1, 2, 3)},
   };
   ASSERT_EQ(c.Draws().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -111,7 +111,7 @@ TEST(CRecordingContext, ModelStackPlacesDrawingsAndReadsBackAsKindTwo) {
   c.ModelStack().Multiply(CMatrix::Translation(10, 0, 0));
   ASSERT_TRUE(c.ModelStack().Push());
   c.ModelStack().Multiply(CMatrix::Scale(2, 2, 2));
-  c.DrawLine(P(0, 0, 0), P(1, 1, 1));
+  c.DrawLine(Pos(0, 0, 0), Pos(1, 1, 1));
 
   CMatrix model;
   ASSERT_TRUE(c.GetMatrix(CContextBase::kModelMatrix, model));
@@ -119,12 +119,12 @@ TEST(CRecordingContext, ModelStackPlacesDrawingsAndReadsBackAsKindTwo) {
   model.ApplyTo(v, 1);
   EXPECT_FLOAT_EQ(v[0], 12);
   EXPECT_FLOAT_EQ(v[1], 2);
-  EXPECT_EQ(c.Draws()[0].WorldPosition(1), P(12, 2, 2));
-  EXPECT_EQ(c.Draws()[0].WorldPosition(0), P(10, 0, 0));
+  EXPECT_EQ(c.Draws()[0].WorldPosition(1), Pos(12, 2, 2));
+  EXPECT_EQ(c.Draws()[0].WorldPosition(0), Pos(10, 0, 0));
 
   ASSERT_TRUE(c.ModelStack().Pop());
-  c.DrawPoint(P(1, 1, 1));
-  EXPECT_EQ(c.Draws()[1].WorldPosition(0), P(11, 1, 1));
+  c.DrawPoint(Pos(1, 1, 1));
+  EXPECT_EQ(c.Draws()[1].WorldPosition(0), Pos(11, 1, 1));
 
   c.ModelStack().Push();
   c.ModelStack().Push();
@@ -174,7 +174,7 @@ TEST(CRecordingContext, LightsAndSurfaces) {
   EXPECT_EQ(c.Light(0), sun);
   EXPECT_FALSE(c.Light(1).enabled);
 
-  const CPosition quad[5] = {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(1, 1, 0), P(2, 2, 0)};
+  const CPosition quad[5] = {Pos(0, 0, 0), Pos(1, 0, 0), Pos(0, 1, 0), Pos(1, 1, 0), Pos(2, 2, 0)};
   const CVector up[5] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
   c.DrawTriangleStrip(quad, up, 4);
   c.DrawTriangles(quad, nullptr, 5);  // one whole triangle
@@ -189,9 +189,9 @@ TEST(CRecordingContext, LightsAndSurfaces) {
   EXPECT_TRUE(c.Draws()[1].normals.empty());
   EXPECT_EQ(c.Draws()[2].normals[2], up[2]);
 
-  const CVector n = CContextBase::FaceNormal(P(0, 0, 0), P(2, 0, 0), P(0, 3, 0));
+  const CVector n = CContextBase::FaceNormal(Pos(0, 0, 0), Pos(2, 0, 0), Pos(0, 3, 0));
   EXPECT_EQ(n, (CVector{0, 0, 1}));
-  EXPECT_EQ(CContextBase::FaceNormal(P(0, 0, 0), P(1, 1, 1), P(2, 2, 2)), (CVector{0, 0, 0}));
+  EXPECT_EQ(CContextBase::FaceNormal(Pos(0, 0, 0), Pos(1, 1, 1), Pos(2, 2, 2)), (CVector{0, 0, 0}));
 }
 
 }  // namespace

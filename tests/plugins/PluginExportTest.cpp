@@ -35,8 +35,6 @@ class PluginExportTest : public PluginFolderTest {
   PlugOutputBlock block;
 };
 
-}  // namespace
-
 TEST_F(PluginExportTest, RowsAndFieldsReachTheImageWriter) {
   Install("imagewriter.tni");
   ASSERT_EQ(Load(".tni"), 0);
@@ -191,3 +189,5 @@ TEST_F(PluginExportTest, MovieFramesAndTheCompressionText) {
   EXPECT_NE(sums[1], sums[2]);
   EXPECT_NE(Lines("moviewriter", "begin").at(0).find("dpi 72.0"), std::string::npos);
 }
+
+}  // namespace

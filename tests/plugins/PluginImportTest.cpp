@@ -54,8 +54,6 @@ std::string Spanning(const C3dVector& lo, const C3dVector& hi) {
   return s.str();
 }
 
-}  // namespace
-
 TEST_F(PluginImportTest, TwoMeshesAreScaledTogetherGroupedAndPlaced) {
   const std::string script =
       "clear\n" + Spanning({0, 0, 0}, {1, 1, 0.5}) + Spanning({1, 0, 0}, {2, 1, 0.5}) + "finish\n";
@@ -323,3 +321,5 @@ TEST_F(PluginImportTest, AutoKeyKeysThePlacementAndExtendsTheDocument) {
   EXPECT_GE(clock.documentDuration, 4.0);
   EXPECT_EQ(services.addedKeys, 1);
 }
+
+}  // namespace

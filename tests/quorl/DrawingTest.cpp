@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kRed = 0xFFFF0000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kPureRed = 0xFFFF0000u;
 
 int Count(const CImage& im, uint32_t value, const QRect& r) {
   int n = 0;
@@ -29,16 +29,16 @@ TEST(DeviceContext, RectanglesFramesAndClip) {
   EXPECT_EQ(im.Pixel(3, 3), kWhite) << "the null brush paints nothing";
   QRect clip{10, 10, 15, 15};
   dc.SetClipRect(&clip);
-  dc.FillRect({0, 0, 20, 20}, CDeviceContext::Brush::Solid(kRed));
-  EXPECT_EQ(Count(im, kRed, im.Bounds()), 25);
+  dc.FillRect({0, 0, 20, 20}, CDeviceContext::Brush::Solid(kPureRed));
+  EXPECT_EQ(Count(im, kPureRed, im.Bounds()), 25);
   dc.SetClipRect(nullptr);
   dc.SetPen(kBlack);
-  dc.SelectBrush(CDeviceContext::Brush::Solid(kRed));
+  dc.SelectBrush(CDeviceContext::Brush::Solid(kPureRed));
   im.SetIVs(kWhite);
   dc.Rectangle({0, 0, 5, 5});
   EXPECT_EQ(im.Pixel(0, 0), kBlack);
   EXPECT_EQ(im.Pixel(4, 4), kBlack);
-  EXPECT_EQ(im.Pixel(2, 2), kRed);
+  EXPECT_EQ(im.Pixel(2, 2), kPureRed);
   EXPECT_EQ(im.Pixel(5, 5), kWhite);
 }
 
@@ -50,10 +50,10 @@ TEST(DeviceContext, PenWidthsDrawRoundNibs) {
     CImage im(100, 100);
     im.SetIVs(kWhite);
     CDeviceContext dc(&im);
-    dc.SetPen(kRed, CDeviceContext::kSolidPen, c.width);
+    dc.SetPen(kPureRed, CDeviceContext::kSolidPen, c.width);
     dc.MoveTo(30, 50);
     dc.LineTo(70, 50);
-    EXPECT_EQ(Count(im, kRed, {50, 0, 51, 100}), c.across) << c.width;
+    EXPECT_EQ(Count(im, kPureRed, {50, 0, 51, 100}), c.across) << c.width;
     EXPECT_EQ(im.Pixel(70 + c.width / 2 + 2, 50), kWhite) << c.width << ": the end nib stays near the end";
   }
 }
@@ -63,13 +63,13 @@ TEST(DeviceContext, RoundRectLeavesItsCornersOut) {
   im.SetIVs(kBlack);
   CDeviceContext dc(&im);
   dc.SetPen(kWhite);
-  dc.SelectBrush(CDeviceContext::Brush::Solid(kRed));
+  dc.SelectBrush(CDeviceContext::Brush::Solid(kPureRed));
   dc.RoundRect({0, 0, 30, 15}, 15, 15);
   EXPECT_EQ(im.Pixel(0, 0), kBlack) << "the corner lies outside the rounding";
   EXPECT_EQ(im.Pixel(29, 14), kBlack);
   EXPECT_EQ(im.Pixel(15, 0), kWhite) << "the outline runs along the straight edges";
   EXPECT_EQ(im.Pixel(0, 7), kWhite);
-  EXPECT_EQ(im.Pixel(15, 7), kRed) << "the brush fills the inside";
+  EXPECT_EQ(im.Pixel(15, 7), kPureRed) << "the brush fills the inside";
   EXPECT_EQ(im.Pixel(31, 7), kBlack);
   // The outline is closed: every row's leftmost painted pixel is white.
   for (int32_t y = 0; y < 15; ++y) {
@@ -107,9 +107,9 @@ TEST(DeviceContext, EllipseBlitStretchAndCopyBack) {
   im.SetIVs(kWhite);
   CDeviceContext dc(&im);
   dc.SetPen(kBlack);
-  dc.SelectBrush(CDeviceContext::Brush::Solid(kRed));
+  dc.SelectBrush(CDeviceContext::Brush::Solid(kPureRed));
   dc.Ellipse({0, 0, 21, 21});
-  EXPECT_EQ(im.Pixel(10, 10), kRed);
+  EXPECT_EQ(im.Pixel(10, 10), kPureRed);
   EXPECT_EQ(im.Pixel(0, 0), kWhite) << "corners stay outside";
   EXPECT_EQ(im.Pixel(10, 0), kBlack);
 
@@ -154,9 +154,9 @@ TEST_F(ElementDrawing, CanvasDrawingShowsInConsoleAndElementsFollowTheirParent) 
 
   canvas.Show();
   console->Update();  // drawn once; direct drawing comes after, as in a handler
-  canvas.DrawingDest().FillRect({0, 0, 10, 10}, CDeviceContext::Brush::Solid(kRed));
+  canvas.DrawingDest().FillRect({0, 0, 10, 10}, CDeviceContext::Brush::Solid(kPureRed));
   console->Update();
-  EXPECT_EQ(console->ReadPixel({55, 55}), kRed) << "direct drawing reaches the console";
+  EXPECT_EQ(console->ReadPixel({55, 55}), kPureRed) << "direct drawing reaches the console";
   CImage patch(2, 2);
   patch.SetIVs(kBlack);
   patch.Blit(canvas.DrawingDest(), {20, 20});
@@ -179,7 +179,7 @@ TEST_F(ElementDrawing, PictureOpacityIndexAndTextFit) {
   auto black = std::make_shared<CImage>(10, 10);
   black->SetIVs(kBlack);
   auto red = std::make_shared<CImage>(10, 10);
-  red->SetIVs(kRed);
+  red->SetIVs(kPureRed);
   pic->SetPictures(CIxImage("set", {black, red}));
   canvas.Show();
   auto px = [&](QPoint p) { return (console->Update(), console->ReadPixel(p)); };
@@ -191,7 +191,7 @@ TEST_F(ElementDrawing, PictureOpacityIndexAndTextFit) {
   pic->SetImOpacity(1);
   EXPECT_EQ(pic->SetIndex(2), kResultOutOfRange);
   ASSERT_EQ(pic->SetIndex(1), kResultOK);
-  EXPECT_EQ(px({5, 5}), kRed);
+  EXPECT_EQ(px({5, 5}), kPureRed);
   CImage shown(10, 10);
   shown.SetIVs(0xFF00FF00u);
   pic->SetImage(shown);

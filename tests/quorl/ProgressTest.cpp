@@ -7,20 +7,20 @@
 
 namespace {
 
-struct Seen {
+struct ProgressSeen {
   int32_t event;
   std::string title, message;
   double fraction;
 };
 
 void Record(void* who, int32_t event, const CProgressRecord& r) {
-  static_cast<std::vector<Seen>*>(who)->push_back(
-      Seen{event, r.title ? r.title : "", r.message ? r.message : "", r.fraction});
+  static_cast<std::vector<ProgressSeen>*>(who)->push_back(
+      ProgressSeen{event, r.title ? r.title : "", r.message ? r.message : "", r.fraction});
 }
 
 class ProgressTest : public ::testing::Test {
  protected:
-  std::vector<Seen> seen;
+  std::vector<ProgressSeen> seen;
   void SetUp() override { CProgress::SubscribeToTLCF(&seen, &Record); }
   void TearDown() override { CProgress::RemoveFromTLCF(&seen); }
 };
@@ -60,7 +60,7 @@ TEST_F(ProgressTest, SubscribersSeeStartProgressMessagesAndEnd) {
     p.Advance();
   }
   std::vector<int32_t> events;
-  for (const Seen& s : seen) events.push_back(s.event);
+  for (const ProgressSeen& s : seen) events.push_back(s.event);
   EXPECT_EQ(events,
             (std::vector<int32_t>{CProgress::kEventStart, CProgress::kEventMessage, CProgress::kEventProgress,
                                   CProgress::kEventProgress, CProgress::kEventEnd}));

@@ -52,14 +52,14 @@ class WinAppl : public ::testing::Test {
   CScriptDriver script;
 };
 
-struct Seen {
+struct ApplSeen {
   bool button = false, shift = false;
   QPoint pointer{};
   int beats = 0;
 };
 
 int32_t Watch(void* data, CCFEntryParms*) {
-  auto* s = static_cast<Seen*>(data);
+  auto* s = static_cast<ApplSeen*>(data);
   CAppl* a = CAppl::Appl();
   s->beats++;
   if (a->ButtonDown()) {
@@ -72,7 +72,7 @@ int32_t Watch(void* data, CCFEntryParms*) {
 
 TEST_F(WinAppl, ApplicationAnswersInputStateAndHeartbeats) {
   ASSERT_EQ(CAppl::Appl(), &appl);
-  Seen seen;
+  ApplSeen seen;
   ASSERT_TRUE(CAppl::Appl()->SubscribeToHCF(&seen, Watch));
   script.KeyDown(kVkShift, 0, kModShift).PressAt({33, 44}).Wait(5).Release().KeyUp(kVkShift);
   RunScript();
@@ -100,7 +100,7 @@ TEST_F(WinAppl, FailedRunBeginEndsAtOnce) {
 }
 
 TEST_F(WinAppl, StopAskedDuringRunBeginEndsTheLoopAndALaterRunStartsAfresh) {
-  Seen seen;
+  ApplSeen seen;
   ASSERT_TRUE(CAppl::Appl()->SubscribeToHCF(&seen, Watch));
   appl.stopInBegin = true;
   EXPECT_EQ(appl.Run(), 0);

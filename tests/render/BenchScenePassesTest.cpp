@@ -19,7 +19,7 @@ using namespace bench_scenes;
 
 namespace {
 
-constexpr int32_t kWidth = 96, kHeight = 72;
+constexpr int32_t kPassWidth = 96, kPassHeight = 72;
 
 class NeverStop : public CRenderInterrupt {
  public:
@@ -46,8 +46,8 @@ const struct SceneCase {
 
 struct Rendered {
   explicit Rendered(const SceneCase& c, uint32_t extraOptions = 0)
-      : scene(CRenderJob::kBspTree, kWidth, kHeight),
-        picture(kWidth, kHeight),
+      : scene(CRenderJob::kBspTree, kPassWidth, kPassHeight),
+        picture(kPassWidth, kPassHeight),
         target(&picture, QRect{}),
         rects{picture.Bounds(), picture.Bounds(), picture.Bounds()} {
     scene.settings.options |= extraOptions;
@@ -80,7 +80,7 @@ int32_t LargestChannelDifference(uint32_t a, uint32_t b) {
 
 TEST(BenchScenePasses, ProgressivePictureIsThePlainRender) {
   for (const SceneCase& c : kScenes) {
-    CImage plain(kWidth, kHeight);
+    CImage plain(kPassWidth, kPassHeight);
     PlainRender(c, plain);
     Rendered r(c);
     ASSERT_TRUE(r.built) << c.name;
@@ -89,30 +89,30 @@ TEST(BenchScenePasses, ProgressivePictureIsThePlainRender) {
     CRenderPasses passes(r.scene.job, never);
     ASSERT_EQ(passes.ProgressivePass(true, r.rects), CRenderPasses::kDone) << c.name;
     int32_t lit = 0;
-    for (int32_t y = 0; y < kHeight; ++y)
-      for (int32_t x = 0; x < kWidth; ++x) {
+    for (int32_t y = 0; y < kPassHeight; ++y)
+      for (int32_t x = 0; x < kPassWidth; ++x) {
         ASSERT_EQ(r.picture.Pixel(x, y), plain.Pixel(x, y)) << c.name << " at " << x << ", " << y;
         lit += (plain.Pixel(x, y) & 0x00FFFFFFu) != 0;
       }
-    EXPECT_GT(lit, kWidth * kHeight / 4) << c.name << ": the scene is in the picture";
+    EXPECT_GT(lit, kPassWidth * kPassHeight / 4) << c.name << ": the scene is in the picture";
   }
 }
 
 TEST(BenchScenePasses, AdaptivePictureTracesTheGridCornersAndFillsCloseToThePlainRender) {
   for (const SceneCase& c : kScenes) {
-    CImage plain(kWidth, kHeight);
+    CImage plain(kPassWidth, kPassHeight);
     PlainRender(c, plain);
     Rendered r(c);
     ASSERT_TRUE(r.built) << c.name;
     NeverStop never;
     CRenderPasses passes(r.scene.job, never);
     ASSERT_EQ(passes.AdaptivePass(r.rects), CRenderPasses::kDone) << c.name;
-    EXPECT_LT(r.scene.job.stats.primaryRays, uint64_t(kWidth) * kHeight)
+    EXPECT_LT(r.scene.job.stats.primaryRays, uint64_t(kPassWidth) * kPassHeight)
         << c.name << ": some blocks are filled";
     int32_t close = 0;
     double total = 0.0;
-    for (int32_t y = 0; y < kHeight; ++y)
-      for (int32_t x = 0; x < kWidth; ++x) {
+    for (int32_t y = 0; y < kPassHeight; ++y)
+      for (int32_t x = 0; x < kPassWidth; ++x) {
         const uint32_t p = r.picture.Pixel(x, y), q = plain.Pixel(x, y);
         ASSERT_EQ(PixelWords::State(p), PixelWords::kStateAdaptive) << c.name << " at " << x << ", " << y;
         if (x % 4 == 0 && y % 4 == 0) {
@@ -125,14 +125,14 @@ TEST(BenchScenePasses, AdaptivePictureTracesTheGridCornersAndFillsCloseToThePlai
     // A filled pixel lies between corners no more than 20 apart; the few that miss detail inside
     // a block (most on scene C, whose texture has features down to 1/256 of a unit) show as the
     // rest.
-    EXPECT_GT(close, kWidth * kHeight * 96 / 100) << c.name;
-    EXPECT_LT(total / (kWidth * kHeight), 2.5) << c.name;
+    EXPECT_GT(close, kPassWidth * kPassHeight * 96 / 100) << c.name;
+    EXPECT_LT(total / (kPassWidth * kPassHeight), 2.5) << c.name;
   }
 }
 
 TEST(BenchScenePasses, AntialiasedPicturesKeepSmoothPixelsAndResampleEdges) {
   for (const SceneCase& c : kScenes) {
-    CImage plain(kWidth, kHeight);
+    CImage plain(kPassWidth, kPassHeight);
     PlainRender(c, plain);
     Rendered r(c, CRenderSettings::kAntialiasPass);
     ASSERT_TRUE(r.built) << c.name;
@@ -141,10 +141,10 @@ TEST(BenchScenePasses, AntialiasedPicturesKeepSmoothPixelsAndResampleEdges) {
     ASSERT_EQ(passes.ProgressivePass(true, r.rects), CRenderPasses::kDone) << c.name;
     uint64_t edges = 0;
     double edgeTotal = 0.0;
-    for (int32_t y = 0; y < kHeight; ++y)
-      for (int32_t x = 0; x < kWidth; ++x) {
+    for (int32_t y = 0; y < kPassHeight; ++y)
+      for (int32_t x = 0; x < kPassWidth; ++x) {
         const uint32_t p = r.picture.Pixel(x, y), q = plain.Pixel(x, y);
-        if (x == kWidth - 1 || y == kHeight - 1) {
+        if (x == kPassWidth - 1 || y == kPassHeight - 1) {
           ASSERT_EQ(p, q) << c.name << ": the last row and column are never resampled";
           continue;
         }

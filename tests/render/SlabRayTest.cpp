@@ -10,7 +10,7 @@
 
 namespace {
 
-double Uniform(double lo, double hi) { return lo + (hi - lo) * QRand() / double(QRAND_MAX); }
+double UniformIn(double lo, double hi) { return lo + (hi - lo) * QRand() / double(QRAND_MAX); }
 
 // A component drawn from a few exact values (zero, axis-parallel rays, equal magnitudes) or
 // uniformly, so that the parallel and tie cases come up often.
@@ -23,7 +23,7 @@ double Component(double lo, double hi) {
     case 2:
       return QRand() % 2 ? 1.0 : -1.0;
     default:
-      return Uniform(lo, hi);
+      return UniformIn(lo, hi);
   }
 }
 
@@ -35,21 +35,21 @@ TEST(SlabRay, AgreesWithTheBoxTestOnRandomRaysAndBoxes) {
   QSrand(1234);
   int hits = 0, misses = 0;
   for (int i = 0; i < 20000; ++i) {
-    C3dBox box(C3dVector(Uniform(-2, 1), Uniform(-2, 1), Uniform(-2, 1)), C3dVector(0.0));
-    box.max = box.min + C3dVector(Uniform(0, 2), Uniform(0, 2), Uniform(0, 2));
+    C3dBox box(C3dVector(UniformIn(-2, 1), UniformIn(-2, 1), UniformIn(-2, 1)), C3dVector(0.0));
+    box.max = box.min + C3dVector(UniformIn(0, 2), UniformIn(0, 2), UniformIn(0, 2));
     if (QRand() % 8 == 0) box.max.y = box.min.y;  // flat, as a plane's box
     CRay ray;
     ray.origin = RandomVector(-4, 4);
     ray.direction = RandomVector(-1, 1);
     if (QRand() % 2) {  // aimed at a point near the box, so that hits are common
-      const C3dVector target(Uniform(box.min.x - 0.5, box.max.x + 0.5),
-                             Uniform(box.min.y - 0.5, box.max.y + 0.5),
-                             Uniform(box.min.z - 0.5, box.max.z + 0.5));
+      const C3dVector target(UniformIn(box.min.x - 0.5, box.max.x + 0.5),
+                             UniformIn(box.min.y - 0.5, box.max.y + 0.5),
+                             UniformIn(box.min.z - 0.5, box.max.z + 0.5));
       ray.direction = target - ray.origin;
     }
-    ray.tMin = QRand() % 2 ? 0.0 : Uniform(0, 5);
-    ray.tMax = ray.tMin + Uniform(0, 3);
-    ray.nearest = QRand() % 3 ? 1e30 : ray.tMin + Uniform(0, 6);
+    ray.tMin = QRand() % 2 ? 0.0 : UniformIn(0, 5);
+    ray.tMax = ray.tMin + UniformIn(0, 3);
+    ray.nearest = QRand() % 3 ? 1e30 : ray.tMin + UniformIn(0, 6);
     const CSlabRay slabs(ray);
     const bool expected = box.HitByRay(ray);
     ASSERT_EQ(slabs.Hits(box, ray), expected)

@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr const char* kClass = "TestLight";
+constexpr const char* kLightClass = "TestLight";
 
 // A light whose lit region is everywhere and whose fall-off is a number the test sets; its far
 // face is the plane y = -1 straight below the point.
 class TestLight : public C3dLight {
  public:
   FourCC GetKind() const override { return MakeFourCC("tstl"); }
-  const char* GetClassName() const override { return kClass; }
+  const char* GetClassName() const override { return kLightClass; }
   void Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,
                   double& intensity) override {
     const C3dVector p = ToLightSpace(point);
@@ -61,8 +61,8 @@ class TestLight : public C3dLight {
   C3dBox box{C3dVector(-1.0, -1.0, -1.0), C3dVector(1.0, 1.0, 1.0)};
 };
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
+struct LightDocument {
+  LightDocument() : buffer(CSuCreation(&env, 0)) {}
   CResourceEnv env{MakeFourCC("Tnv3"), MakeFourCC("TFil")};
   CSubscriber buffer;
 };
@@ -210,12 +210,12 @@ TEST(LightBase, IlluminateFiltersByTheGelUnlessTheIntensityIsZero) {
 }
 
 TEST(LightBase, RecordLayoutAndRoundTrip) {
-  Document doc;
+  LightDocument doc;
   TestLight written;
   SetUpLight(written);
   ASSERT_EQ(written.WriteElement(&doc.env, &doc.buffer), 0);
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kClass, written.Id()), bytes));
+  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kLightClass, written.Id()), bytes));
   ASSERT_EQ(bytes.size(), written.GetRecordSize());
   const uint32_t at = LightPartOffset(written);
 
@@ -243,15 +243,16 @@ TEST(LightBase, RecordLayoutAndRoundTrip) {
 }
 
 TEST(LightBase, ReadsTheOtherByteOrder) {
-  Document doc;
+  LightDocument doc;
   TestLight written;
   SetUpLight(written);
   ASSERT_EQ(written.WriteElement(&doc.env, &doc.buffer), 0);
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kClass, written.Id()), bytes));
+  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kLightClass, written.Id()), bytes));
   const uint32_t at = LightPartOffset(written);
   MakeBigEndian(bytes, at);
-  ASSERT_TRUE(doc.env.PutEntryBytes(CResRef(kClass, written.Id()), bytes.data(), uint32_t(bytes.size())));
+  ASSERT_TRUE(
+      doc.env.PutEntryBytes(CResRef(kLightClass, written.Id()), bytes.data(), uint32_t(bytes.size())));
 
   TestLight read;
   CSubscriber buffer(CSuCreation(&doc.env, 0));
@@ -265,7 +266,7 @@ TEST(LightBase, ReadsTheOtherByteOrder) {
 }
 
 TEST(LightBase, TheLightMaterialTravelsAsItsOwnEntry) {
-  Document doc;
+  LightDocument doc;
   TestLight written;
   SetUpLight(written);
   C3dBaseMaterial* material = C3dBaseMaterial::Create();
@@ -274,7 +275,7 @@ TEST(LightBase, TheLightMaterialTravelsAsItsOwnEntry) {
   ASSERT_EQ(written.WriteElement(&doc.env, &doc.buffer), 0);
   ASSERT_NE(material->Id(), 0);
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kClass, written.Id()), bytes));
+  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kLightClass, written.Id()), bytes));
   CByteReader in(bytes.data() + LightPartOffset(written) + 40, 8, Endian::Little);
   EXPECT_EQ(in.U32(), material->GetKind());
   EXPECT_EQ(in.U32(), uint32_t(material->Id()));
@@ -295,15 +296,15 @@ TEST(LightBase, TheLightMaterialTravelsAsItsOwnEntry) {
 }
 
 TEST(LightBase, ShortEntriesAreRefused) {
-  Document doc;
+  LightDocument doc;
   TestLight written;
   SetUpLight(written);
   ASSERT_EQ(written.WriteElement(&doc.env, &doc.buffer), 0);
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kClass, written.Id()), bytes));
+  ASSERT_TRUE(doc.env.GetEntryBytes(CResRef(kLightClass, written.Id()), bytes));
   for (uint32_t cut : {1u, 64u, C3dLight::kLightRecordSize}) {
-    ASSERT_TRUE(
-        doc.env.PutEntryBytes(CResRef(kClass, written.Id()), bytes.data(), uint32_t(bytes.size() - cut)));
+    ASSERT_TRUE(doc.env.PutEntryBytes(CResRef(kLightClass, written.Id()), bytes.data(),
+                                      uint32_t(bytes.size() - cut)));
     TestLight read;
     CSubscriber buffer(CSuCreation(&doc.env, 0));
     EXPECT_EQ(read.ReadElement(&doc.env, &buffer, written.Id()), 2) << cut << " bytes short";
@@ -311,7 +312,7 @@ TEST(LightBase, ShortEntriesAreRefused) {
 }
 
 TEST(LightBase, OutOfMemoryForTheReadStateIsReported) {
-  Document doc;
+  LightDocument doc;
   TestLight written;
   SetUpLight(written);
   ASSERT_EQ(written.WriteElement(&doc.env, &doc.buffer), 0);

@@ -24,8 +24,8 @@
 
 namespace {
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
+struct ObjectDocument {
+  ObjectDocument() : buffer(CSuCreation(&env, 0)) {}
   std::vector<uint8_t> Entry(const char* type, int32_t id) {
     std::vector<uint8_t> bytes;
     env.GetEntryBytes(CResRef(type, id), bytes);
@@ -76,7 +76,7 @@ std::vector<uint8_t> StoredObject(Endian order, const int32_t (&trackIds)[7]) {
 TEST(ObjectRecord, RecordReadsTheSameInEitherByteOrder) {
   const int32_t noTracks[7] = {};
   for (Endian order : {Endian::Little, Endian::Big}) {
-    Document doc;
+    ObjectDocument doc;
     doc.Put("TestObject", 31, StoredObject(order, noTracks));
     TestObject o;
     ASSERT_EQ(o.ReadElement(&doc.env, &doc.buffer, 31), kResultOK);
@@ -98,7 +98,7 @@ TEST(ObjectRecord, RecordReadsTheSameInEitherByteOrder) {
 
 TEST(ObjectRecord, ShortRecordIsRefused) {
   const int32_t noTracks[7] = {};
-  Document doc;
+  ObjectDocument doc;
   std::vector<uint8_t> bytes = StoredObject(Endian::Little, noTracks);
   bytes.resize(639);
   doc.Put("TestObject", 3, bytes);
@@ -131,7 +131,7 @@ class ObjectEntryTest : public ::testing::Test {
     }
     ASSERT_EQ(o.Tracks().GetTrack(C3dObject::kParamPosition)->KeyCount(), 2);
   }
-  Document doc;
+  ObjectDocument doc;
 };
 
 TEST_F(ObjectEntryTest, WritesMaterialTracksAndRecordAndReadsThemBack) {

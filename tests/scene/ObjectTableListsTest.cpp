@@ -8,15 +8,15 @@
 
 namespace {
 
-class GroupStandIn : public C3dCube {
+class ListGroupStandIn : public C3dCube {
  public:
   FourCC GetKind() const override { return kGroupKind; }
 };
 
-std::unique_ptr<C3dObject> MakeCube() { return std::unique_ptr<C3dObject>(C3dCube::Create()); }
+std::unique_ptr<C3dObject> MakeListCube() { return std::unique_ptr<C3dObject>(C3dCube::Create()); }
 
 TEST(ObjectTableLists, SelectedTopAndNextSelected) {
-  auto top = MakeCube(), child = MakeCube(), other = MakeCube();
+  auto top = MakeListCube(), child = MakeListCube(), other = MakeListCube();
   ASSERT_EQ(top->AttachChild(child.get()), 0);
   CObjectTable table;
   ASSERT_TRUE(table.Append(child.get(), 1));
@@ -39,8 +39,8 @@ TEST(ObjectTableLists, SelectedTopAndNextSelected) {
 }
 
 TEST(ObjectTableLists, AppendTreePutsMembersFirst) {
-  GroupStandIn outer, inner;
-  auto a = MakeCube(), b = MakeCube();
+  ListGroupStandIn outer, inner;
+  auto a = MakeListCube(), b = MakeListCube();
   ASSERT_EQ(inner.AttachChild(a.get()), 0);
   ASSERT_EQ(outer.AttachChild(&inner), 0);
   ASSERT_EQ(outer.AttachChild(b.get()), 0);
@@ -65,7 +65,7 @@ TEST(ObjectTableLists, BoundsOfTheListedObjects) {
   table.GetBounds(box);
   EXPECT_TRUE(std::isinf(box.min.x) && box.min.x > 0);
   EXPECT_TRUE(std::isinf(box.max.x) && box.max.x < 0);
-  auto a = MakeCube(), b = MakeCube();
+  auto a = MakeListCube(), b = MakeListCube();
   C3dMatrix m;
   m.SetIdentity();
   m.Scale(2, 2, 2);

@@ -32,7 +32,7 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
-std::unique_ptr<C3dObject> MakeCube() { return std::unique_ptr<C3dObject>(C3dCube::Create()); }
+std::unique_ptr<C3dObject> MakePlacedCube() { return std::unique_ptr<C3dObject>(C3dCube::Create()); }
 
 TEST(Placement, SetSizeKeepsSizesWithinLimits) {
   const struct {
@@ -43,7 +43,7 @@ TEST(Placement, SetSizeKeepsSizesWithinLimits) {
       {{0, 0.001, 2}, {0.01, 0.01, 2}},
   };
   for (const auto& c : cases) {
-    auto cube = MakeCube();
+    auto cube = MakePlacedCube();
     cube->Transform().SetLocalMatrix(
         Placement(0.7, C3dVector(0, 0.6, 0.8), C3dVector(2, 1, 3), C3dVector(5, 1, -2)));
     const C3dVector centreBefore = (cube->GetWorldBounds().min + cube->GetWorldBounds().max) * 0.5;
@@ -68,7 +68,7 @@ TEST(Placement, SnapToGridMovesTheBoxCentre) {
   } cases[] = {{3.0, 4.0}, {-3.0, -4.0}, {2.00005, 2.00005}, {1.0, 2.0}, {-1.0, -2.0},
                {0.9, 0.0}, {2.5, 2.0},   {-2.5, -2.0},       {3.5, 4.0}, {-0.00002, -0.00002}};
   for (const auto& c : cases) {
-    auto cube = MakeCube();
+    auto cube = MakePlacedCube();
     cube->Transform().SetLocalMatrix(
         Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(c.centre, c.centre, 0.0)));
     EXPECT_TRUE(cube->SnapToGrid(C3dVector(2, 2, 2)));
@@ -80,7 +80,7 @@ TEST(Placement, SnapToGridMovesTheBoxCentre) {
 }
 
 TEST(Placement, LockedObjectsAndLockedGroups) {
-  auto cube = MakeCube();
+  auto cube = MakePlacedCube();
   cube->SetFlags(C3dObject::kLocked, true);
   EXPECT_TRUE(cube->Translate(C3dVector(1, 0, 0)));
   EXPECT_TRUE(cube->Rotate(C3dQuaternion(0, 0.7071067811865476, 0, 0.7071067811865476)));
@@ -95,8 +95,8 @@ TEST(Placement, LockedObjectsAndLockedGroups) {
   EXPECT_TRUE(Near(pivot, {4, 5, 6}));
 
   // A locked plain parent does not lock its child; IsLocked climbs only through groups.
-  auto parent = MakeCube();
-  auto child = MakeCube();
+  auto parent = MakePlacedCube();
+  auto child = MakePlacedCube();
   ASSERT_EQ(parent->AttachChild(child.get()), 0);
   parent->SetFlags(C3dObject::kLocked, true);
   EXPECT_FALSE(child->IsLocked(false));
@@ -106,7 +106,7 @@ TEST(Placement, LockedObjectsAndLockedGroups) {
 }
 
 TEST(Placement, MoveOriginToKeepsTheGeometry) {
-  auto cube = MakeCube();
+  auto cube = MakePlacedCube();
   cube->Transform().SetLocalMatrix(
       Placement(0.5, C3dVector(1, 0, 0), C3dVector(2, 2, 2), C3dVector(1, 2, 3)));
   C3dVector before, after, pivot;
@@ -119,8 +119,8 @@ TEST(Placement, MoveOriginToKeepsTheGeometry) {
 }
 
 TEST(Placement, MoveOriginKeepsGeometryAndChildren) {
-  auto parent = MakeCube();
-  auto child = MakeCube();
+  auto parent = MakePlacedCube();
+  auto child = MakePlacedCube();
   parent->Transform().SetLocalMatrix(
       Placement(0.3, C3dVector(0, 0, 1), C3dVector(1, 2, 1), C3dVector(0, 1, 0)));
   child->Transform().SetLocalMatrix(
@@ -138,8 +138,8 @@ TEST(Placement, MoveOriginKeepsGeometryAndChildren) {
 }
 
 TEST(Placement, ResetPositionIsInTheParentsSpace) {
-  auto parent = MakeCube();
-  auto child = MakeCube();
+  auto parent = MakePlacedCube();
+  auto child = MakePlacedCube();
   parent->Transform().SetLocalMatrix(
       Placement(0, C3dVector(0, 1, 0), C3dVector(1, 1, 1), C3dVector(10, 0, 0)));
   ASSERT_EQ(parent->AttachChild(child.get()), 0);
@@ -151,7 +151,7 @@ TEST(Placement, ResetPositionIsInTheParentsSpace) {
 }
 
 TEST(Placement, WorldRotationAndAxes) {
-  auto cube = MakeCube();
+  auto cube = MakePlacedCube();
   cube->Transform().SetLocalMatrix(
       Placement(0.4, C3dVector(0, 0, 1), C3dVector(2, 3, 4), C3dVector(1, 1, 1)));
   cube->SetWorldRotation(C3dVector(0, 1.5707963267948966, 0));
@@ -166,7 +166,7 @@ TEST(Placement, WorldRotationAndAxes) {
 }
 
 TEST(Placement, FoldLocalIntoOriginKeepsTheWorldMatrix) {
-  auto cube = MakeCube();
+  auto cube = MakePlacedCube();
   cube->Transform().SetLocalMatrix(
       Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(2, 1, 3), C3dVector(4, 5, 6)));
   const C3dMatrix world = cube->Transform().WorldMatrix();
@@ -180,7 +180,7 @@ TEST(Placement, FoldLocalIntoOriginKeepsTheWorldMatrix) {
 
 // An object with position, orientation and scale keys.
 struct KeyedCube {
-  std::unique_ptr<C3dObject> cube = MakeCube();
+  std::unique_ptr<C3dObject> cube = MakePlacedCube();
   CSplinePoint livePoint;
   C3dQuaternion liveTurn;
   C3dVector liveScale;
@@ -235,8 +235,8 @@ TEST(Placement, TransformByScaleMultipliesScaleKeys) {
 }
 
 TEST(Placement, CopyToWithoutMaterialCopiesPlacement) {
-  auto a = MakeCube();
-  auto b = MakeCube();
+  auto a = MakePlacedCube();
+  auto b = MakePlacedCube();
   a->Transform().SetLocalMatrix(Placement(0.2, C3dVector(1, 0, 0), C3dVector(1, 2, 3), C3dVector(7, 8, 9)));
   a->SetFlags(C3dObject::kShowOrigin, true);
   a->SetNamingKind(5);
@@ -294,7 +294,9 @@ TEST_F(UniqueNames, ATakenNameIsNeverHandedOut) {
 
 TEST_F(UniqueNames, ALongBaseGivesWayToTheNumber) {
   const std::string base(255, 'a');
-  AddNamed((base.substr(0, 254) + "1").c_str());
+  std::string taken = base.substr(0, 254);
+  taken += '1';  // appended in place: GCC 12 misreads a temporary's bounds in "+" here
+  AddNamed(taken.c_str());
   C3dObject* subject = AddNamed("subject");
   subject->MakeUniqueName(base.c_str());
   EXPECT_EQ(std::string(subject->Name()), base.substr(0, 254) + "2");
@@ -308,7 +310,7 @@ TEST(Placement, ResetsRotationScaleAndFlips) {
   const C3dMatrix start =
       Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(3, 1, 2), C3dVector(3.3, 1.2, -4.9));
   {
-    auto cube = MakeCube();
+    auto cube = MakePlacedCube();
     cube->Transform().SetLocalMatrix(start);
     EXPECT_TRUE(cube->ResetTransform());
     C3dVector angles, size, position;
@@ -319,7 +321,7 @@ TEST(Placement, ResetsRotationScaleAndFlips) {
       EXPECT_NEAR(std::remainder(c, 2.0), 0.0, 1e-9) << c << " is on the grid of 2";
   }
   {
-    auto cube = MakeCube();
+    auto cube = MakePlacedCube();
     cube->Transform().SetLocalMatrix(start);
     C3dVector before;
     cube->GetWorldPosition(before);
@@ -334,7 +336,7 @@ TEST(Placement, ResetsRotationScaleAndFlips) {
   }
   {
     // A flip: -1 along world x about the box centre mirrors the object in place.
-    auto cube = MakeCube();
+    auto cube = MakePlacedCube();
     cube->Transform().SetLocalMatrix(start);
     const C3dBox box = cube->GetWorldBounds();
     const C3dVector centre = (box.min + box.max) * 0.5;
@@ -345,7 +347,7 @@ TEST(Placement, ResetsRotationScaleAndFlips) {
     EXPECT_LT(cube->Transform().LocalMatrix().Determinant(), 0.0);
   }
   {
-    auto cube = MakeCube();
+    auto cube = MakePlacedCube();
     C3dQuaternion quarter;
     quarter.SetAxisRotation(1, 1.5707963267948966);
     EXPECT_TRUE(cube->Rotate(quarter));

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr FourCC kTnv3 = MakeFourCC("Tnv3");
+constexpr FourCC kPresetTnv3 = MakeFourCC("Tnv3");
 
 std::vector<C3dElement*> Elements(CElementTable& table) {
   std::vector<C3dElement*> out;
@@ -55,7 +55,7 @@ TEST(PresetDescr, NameAndTextAreCutToTheirFields) {
   d.SetDescription(nullptr);
   EXPECT_EQ(d.Description(), "");
 
-  CResourceEnv file(kTnv3, MakeFourCC("Tobp"));
+  CResourceEnv file(kPresetTnv3, MakeFourCC("Tobp"));
   ASSERT_EQ(d.Write(file, CPresetDescr::kObjectType, 42), 0);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(file.GetEntryBytes(CResRef("objpresetdesc", 42), bytes));
@@ -103,7 +103,7 @@ class ObjectPresetTest : public ::testing::Test {
   }
   CAppl appl;
   CElementTable table;
-  CResourceEnv file{kTnv3, MakeFourCC("Tobp")};
+  CResourceEnv file{kPresetTnv3, MakeFourCC("Tobp")};
   C3dObject* group = nullptr;
   C3dObject* cube = nullptr;
   C3dObject* sphere = nullptr;
@@ -194,7 +194,7 @@ CEaseCurve Curve(std::initializer_list<CEasePoint> points) {
 }
 
 TEST(VelocityPresets, RecordsReadBackAndAreCheckedAgainstTheirPoints) {
-  CResourceEnv file(kTnv3, VelocityPresets::kFileType);
+  CResourceEnv file(kPresetTnv3, VelocityPresets::kFileType);
   const CEaseCurve curve = Curve({{0, 0, 2}, {0.5f, 0.8f, 0}, {1, 1, 2}});
   ASSERT_EQ(VelocityPresets::WriteSlot(file, curve, CVelocityPreset::kUser, 5), 0);
   std::vector<uint8_t> bytes;

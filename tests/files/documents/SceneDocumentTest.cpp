@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr FourCC kTnv3 = MakeFourCC("Tnv3");
-constexpr FourCC kTFil = MakeFourCC("TFil");
+constexpr FourCC kSceneTnv3 = MakeFourCC("Tnv3");
+constexpr FourCC kSceneTFil = MakeFourCC("TFil");
 
 std::vector<uint8_t> Entry(CResourceEnv& file, const char* type, int32_t id) {
   std::vector<uint8_t> bytes;
@@ -41,7 +41,7 @@ size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
   return i;
 }
 
-std::vector<C3dElement*> Elements(CElementTable& table) {
+std::vector<C3dElement*> ElementsOf(CElementTable& table) {
   std::vector<C3dElement*> out;
   for (uint32_t i = 0; i < table.Count(); ++i) {
     C3dElement* e = nullptr;
@@ -55,7 +55,7 @@ std::vector<C3dElement*> Elements(CElementTable& table) {
 // follows every placement change, loading and aiming included, and a camera read from a file
 // says so. Both documents are brought to the state of a read document before they are saved.
 void MarkAsRead(CElementTable& table) {
-  for (C3dElement* e : Elements(table)) {
+  for (C3dElement* e : ElementsOf(table)) {
     auto* object = dynamic_cast<C3dObject*>(e);
     if (!object) continue;
     object->SetRenderFlags(C3dObject::kRenderChangedSinceDrawn, false);
@@ -113,8 +113,8 @@ TEST_F(SceneDocumentTest, EveryKindRoundTripsWithEveryValueEqual) {
   CDocSettings read;
   ASSERT_EQ(SceneDocument::Open(second, read, a, kLoadOpen), 0);
   // Same elements in the same order: the root list's objects depth-first, then the sun.
-  const std::vector<C3dElement*> before = Elements(first.Elements());
-  const std::vector<C3dElement*> after = Elements(second.Elements());
+  const std::vector<C3dElement*> before = ElementsOf(first.Elements());
+  const std::vector<C3dElement*> after = ElementsOf(second.Elements());
   ASSERT_EQ(after.size(), before.size());
   std::vector<std::string> names;
   for (C3dElement* e : after) names.push_back(e->Name());
@@ -200,7 +200,7 @@ TEST_F(SceneDocumentTest, ListAndLinkRecordsHaveTheirGoldenBytes) {
   group->SetId(0x11223344);
   member->SetId(0x55);
   camera->SetId(7);
-  CResourceEnv file(kTnv3, kTFil);
+  CResourceEnv file(kSceneTnv3, kSceneTFil);
   ASSERT_EQ(SaveScene(table, file), 0);
 
   const std::vector<uint8_t> root = {
@@ -256,7 +256,7 @@ TEST_F(SceneDocumentTest, ListRecordsAreCheckedAgainstTheirLength) {
 TEST_F(SceneDocumentTest, AnObjectListOneByteTooLongFailsTheOpenWithTheDocumentUnchanged) {
   CDocumentModel doc;
   BuildScene(doc.Elements());
-  CResourceEnv file(kTnv3, kTFil);
+  CResourceEnv file(kSceneTnv3, kSceneTFil);
   ASSERT_EQ(SceneDocument::WriteTo(doc, settings, file), 0);
   std::vector<uint8_t> root = Entry(file, "C3dRootObjList", 1);
   root.push_back(0);
@@ -267,7 +267,7 @@ TEST_F(SceneDocumentTest, AnObjectListOneByteTooLongFailsTheOpenWithTheDocumentU
   CDocSettings mine;
   mine.SetSizes(320, 240, 320, 240);
   EXPECT_EQ(SceneDocument::ReadFrom(target, mine, file, kLoadOpen), 2);
-  EXPECT_EQ(Elements(target.Elements()), std::vector<C3dElement*>{own});
+  EXPECT_EQ(ElementsOf(target.Elements()), std::vector<C3dElement*>{own});
   EXPECT_EQ(mine.Record().documentWidth, 320);
   EXPECT_DOUBLE_EQ(target.Clock().framesPerSecond, 30.0);
 }
@@ -278,7 +278,7 @@ TEST_F(SceneDocumentTest, RecordsOfTheOtherByteOrderRead) {
   C3dObject* cube = AddObject(table, C3dCube::Create(), "Big-endian cube", 3.0);
   C3dObject* camera = AddObject(table, C3dBaseCamera::Create(), "Camera", 1.0);
   ASSERT_EQ(camera->SetTrackTarget(cube), 0);
-  CResourceEnv file(kTnv3, kTFil);
+  CResourceEnv file(kSceneTnv3, kSceneTFil);
   ASSERT_EQ(SaveScene(table, file), 0);
   // Every word of the lists and of the cube's entry as a writer of the other order stores it.
   auto swapWords = [](std::vector<uint8_t> bytes) {
@@ -306,7 +306,7 @@ TEST_F(SceneDocumentTest, RecordsOfTheOtherByteOrderRead) {
 TEST_F(SceneDocumentTest, EdgeCasesOfSavingAndLoading) {
   {  // An empty scene writes no entry: the settings entry is the only one.
     CDocumentModel empty;
-    CResourceEnv file(kTnv3, kTFil);
+    CResourceEnv file(kSceneTnv3, kSceneTFil);
     ASSERT_EQ(SceneDocument::WriteTo(empty, settings, file), 0);
     EXPECT_EQ(file.EntryCount(), 1u);
     // Without a root list the open fails with the missing entry; sky-only mode does not need one.
@@ -318,7 +318,7 @@ TEST_F(SceneDocumentTest, EdgeCasesOfSavingAndLoading) {
     CDocumentModel doc;
     AddObject(doc.Elements(), C3dSphere::Create(), "Ball", 1);
     AddObject(doc.Elements(), C3dSunLight::Create(), "Sun", 2);
-    CResourceEnv file(kTnv3, kTFil);
+    CResourceEnv file(kSceneTnv3, kSceneTFil);
     ASSERT_EQ(SceneDocument::WriteTo(doc, settings, file), 0);
     EXPECT_TRUE(file.ResTypeIds("C3dObjTrackList").empty());
     CDocumentModel all, sky;
@@ -326,31 +326,31 @@ TEST_F(SceneDocumentTest, EdgeCasesOfSavingAndLoading) {
     EXPECT_EQ(all.Elements().Count(), 2u);
     EXPECT_EQ(SceneDocument::ReadFrom(sky, settings, file, kLoadSkyOnly), 0);
     ASSERT_EQ(sky.Elements().Count(), 1u);
-    EXPECT_STREQ(Elements(sky.Elements())[0]->Name(), "Sun");
+    EXPECT_STREQ(ElementsOf(sky.Elements())[0]->Name(), "Sun");
   }
   {  // A group without members is stored with child-list id 0 and dropped on load.
     CDocumentModel doc;
     AddObject(doc.Elements(), C3dGroupType::Create(), "Hollow", 1);
     AddObject(doc.Elements(), C3dCube::Create(), "Kept", 2);
-    CResourceEnv file(kTnv3, kTFil);
+    CResourceEnv file(kSceneTnv3, kSceneTFil);
     ASSERT_EQ(SceneDocument::WriteTo(doc, settings, file), 0);
     CDocumentModel read;
     EXPECT_EQ(SceneDocument::ReadFrom(read, settings, file, kLoadOpen), 0);
     ASSERT_EQ(read.Elements().Count(), 1u);
-    EXPECT_STREQ(Elements(read.Elements())[0]->Name(), "Kept");
+    EXPECT_STREQ(ElementsOf(read.Elements())[0]->Name(), "Kept");
   }
   {  // A long name is cut to 31 characters in the key; the record keeps all of it.
     CDocumentModel doc;
     const std::string name(40, 'n');
     C3dObject* ball = AddObject(doc.Elements(), C3dSphere::Create(), name.c_str(), 1);
-    CResourceEnv file(kTnv3, kTFil);
+    CResourceEnv file(kSceneTnv3, kSceneTFil);
     ASSERT_EQ(SceneDocument::WriteTo(doc, settings, file), 0);
     CResEntry entry;
     ASSERT_TRUE(file.GetResEntry(CResRef("C3dSphere", ball->Id()), entry));
     EXPECT_EQ(std::string(entry.Key().name), name.substr(0, 31));
     CDocumentModel read;
     ASSERT_EQ(SceneDocument::ReadFrom(read, settings, file, kLoadOpen), 0);
-    EXPECT_EQ(Elements(read.Elements())[0]->Name(), name);
+    EXPECT_EQ(ElementsOf(read.Elements())[0]->Name(), name);
   }
 }
 
@@ -358,7 +358,7 @@ TEST_F(SceneDocumentTest, TrackingLinksWithMissingEndsAreSkipped) {
   CDocumentModel doc;
   C3dObject* a = AddObject(doc.Elements(), C3dSphere::Create(), "A", 1);
   C3dObject* b = AddObject(doc.Elements(), C3dSphere::Create(), "B", 2);
-  CResourceEnv file(kTnv3, kTFil);
+  CResourceEnv file(kSceneTnv3, kSceneTFil);
   ASSERT_EQ(SaveScene(doc.Elements(), file), 0);
   C3dObjTrackList links;
   const FourCC obj = C3dObject::kFamily, sphere = C3dSphere::kKind;
@@ -377,7 +377,7 @@ TEST_F(SceneDocumentTest, ChildListsThatLoopAreRefused) {
   C3dObject* group = AddObject(doc.Elements(), C3dGroupType::Create(), "Loop", 1);
   C3dObject* member = AddObject(doc.Elements(), C3dCube::Create(), "Member", 2);
   ASSERT_EQ(group->AttachChild(member), 0);
-  CResourceEnv file(kTnv3, kTFil);
+  CResourceEnv file(kSceneTnv3, kSceneTFil);
   ASSERT_EQ(SaveScene(doc.Elements(), file), 0);
   // The group's child list names the group itself again.
   C3dObjList children(group->Id());
@@ -399,7 +399,7 @@ TEST_F(SceneDocumentTest, IdsAreMadeUniqueAtTheStartOfASave) {
   const int32_t kept = first->Id();
   KeyPosition(first, 1);
   KeyPosition(third, 2);
-  CResourceEnv file(kTnv3, kTFil);
+  CResourceEnv file(kSceneTnv3, kSceneTFil);
   ASSERT_EQ(SaveScene(doc.Elements(), file), 0);
   EXPECT_EQ(first->Id(), kept);
   EXPECT_NE(second->Id(), kept);
@@ -451,7 +451,7 @@ TEST_F(SceneDocumentTest, ASaveThatFailsAtAnyStepLeavesThePreviousDocument) {
 }
 
 TEST_F(SceneDocumentTest, FilesThatAreNotSceneDocumentsAreRefused) {
-  CResourceEnv other(kTnv3, MakeFourCC("Tprf"));
+  CResourceEnv other(kSceneTnv3, MakeFourCC("Tprf"));
   CDocumentModel doc;
   EXPECT_EQ(SceneDocument::ReadFrom(doc, settings, other, kLoadOpen), 100);
   QuorlTempDir::WriteAll(dir.File("junk.tn3"), {1, 2, 3, 4});

@@ -17,12 +17,12 @@
 
 namespace {
 
-using Material = std::unique_ptr<C3dBaseMaterial>;
+using ModelMaterial = std::unique_ptr<C3dBaseMaterial>;
 
-Material NewMaterial() { return Material(C3dBaseMaterial::Create()); }
+ModelMaterial NewMaterial() { return ModelMaterial(C3dBaseMaterial::Create()); }
 
 TEST(MaterialModel, DefaultsFollowTheParameterTable) {
-  Material m = NewMaterial();
+  ModelMaterial m = NewMaterial();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Flags(), 0x10000u);
   EXPECT_EQ(m->ModelCode(), MakeFourCC("phex"));
@@ -55,7 +55,7 @@ TEST(MaterialModel, DefaultsFollowTheParameterTable) {
 }
 
 TEST(MaterialModel, SetDefaultsClearsWhatAnEditLeft) {
-  Material m = NewMaterial();
+  ModelMaterial m = NewMaterial();
   bool gone = false;
   m->SetChannelTexture(new ProbeTexture(&gone), 0, 0);
   m->ColorChannel(0).driver = 0x10000000;
@@ -78,7 +78,7 @@ TEST(MaterialModel, ParamNamesComeFromTheMaterialListButTheFlagsHaveNone) {
   const std::filesystem::path data = TARNVALE_DATA_DIR;
   appl.SetApplFolder(data.parent_path().string());
   ASSERT_EQ(LoadParamDescriptions((data.filename().string() + "/").c_str()), 0);
-  Material m = NewMaterial();
+  ModelMaterial m = NewMaterial();
   CMemBlock text(0);
   ASSERT_EQ(m->GetParamName(0, text), 0);
   CMemBlock expected(0);
@@ -137,7 +137,7 @@ TEST(MaterialChannel, SetModeReplacesOnlyTheTrayBits) {
 }
 
 TEST(MaterialModel, ClearingTheOnlyTrayTextureUntexturesTheMaterial) {
-  Material m = NewMaterial();
+  ModelMaterial m = NewMaterial();
   m->SetChannelTexture(new ProbeTexture, C3dBaseMaterial::kDiffuseColor, 0);
   m->ColorChannel(0).SetMode(0x10000000);
   m->UpdateTexturedFlag();
@@ -155,7 +155,7 @@ TEST(MaterialModel, AnEmptyBlendedChannelLosesItsDriverOnlyUpToTheFirstTexturedO
     uint32_t expectedDriver;
   };
   for (const Case& c : {Case{false, 0u}, Case{true, 2u}}) {
-    Material m = NewMaterial();
+    ModelMaterial m = NewMaterial();
     if (c.earlierTextured) {
       m->SetChannelTexture(new ProbeTexture, C3dBaseMaterial::kDiffuseColor, 0);
       m->ColorChannel(0).driver = 0x10000000;
@@ -176,7 +176,7 @@ TEST(MaterialModel, ReplaceTrayTextureFindsTheTraysSlotInChannelsAndKeys) {
   const Case cases[] = {{0x20000000, 1, 0}, {4, 1, 1}, {0x10000000, 1, -1}, {2, 0, 0}, {2, 1, 1},
                         {2, 2, -1},         {4, 2, 2}, {0x80000000, 3, 0},  {0, 0, -1}};
   for (const Case& c : cases) {
-    Material m = NewMaterial();
+    ModelMaterial m = NewMaterial();
     CMatChannel& channel = m->Channel(C3dBaseMaterial::kSpecular);
     ProbeTexture* old[3];
     for (int32_t k = 0; k < 3; ++k) channel.SetTexture(old[k] = new ProbeTexture, k);
@@ -203,7 +203,7 @@ TEST(MaterialModel, ReplaceTrayTextureFindsTheTraysSlotInChannelsAndKeys) {
 
 TEST(MaterialModel, RandomizeDrawsShadingValuesAndLeavesTexturesAlone) {
   auto draw = [](uint32_t seed) {
-    Material m = NewMaterial();
+    ModelMaterial m = NewMaterial();
     m->SetChannelTexture(new ProbeTexture, C3dBaseMaterial::kBump, 0);
     m->ValueChannel(C3dBaseMaterial::kBump - 5).driver = 0x10000000;
     m->UpdateTexturedFlag();
@@ -219,8 +219,8 @@ TEST(MaterialModel, RandomizeDrawsShadingValuesAndLeavesTexturesAlone) {
   };
   bool anyChange = false;
   for (uint32_t seed = 1; seed < 40; ++seed) {
-    Material a = draw(seed);
-    Material b = draw(seed);
+    ModelMaterial a = draw(seed);
+    ModelMaterial b = draw(seed);
     for (int32_t c = 0; c < 3; ++c) {
       const float grey = a->ColorChannel(c).value[0];
       EXPECT_GE(grey, 0.0f);
@@ -246,7 +246,7 @@ TEST(MaterialModel, RandomizeDrawsShadingValuesAndLeavesTexturesAlone) {
 }
 
 TEST(MaterialTextureCache, ChannelsSharingATextureShareOneEntry) {
-  Material m = NewMaterial();
+  ModelMaterial m = NewMaterial();
   auto* shared = new ProbeTexture;
   auto* other = new ProbeTexture;
   m->SetChannelTexture(shared, C3dBaseMaterial::kDiffuseColor, 0);

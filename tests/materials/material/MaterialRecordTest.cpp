@@ -17,7 +17,7 @@
 
 namespace {
 
-using Material = std::unique_ptr<C3dBaseMaterial>;
+using RecordMaterial = std::unique_ptr<C3dBaseMaterial>;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kElement = 264;
@@ -49,8 +49,8 @@ void SwapDouble(Bytes& b, size_t at) { std::reverse(b.data() + at, b.data() + at
 
 // The material of the round trips: values everywhere, one texture in two channels, another in a
 // third, keys on the diffuse colour (the later holding a third texture) and on the refraction.
-Material Sample() {
-  Material m(C3dBaseMaterial::Create());
+RecordMaterial Sample() {
+  RecordMaterial m(C3dBaseMaterial::Create());
   m->SetName("Weathered copper");
   m->SetFlags(C3dBaseMaterial::kGradientVolume | C3dBaseMaterial::kBumpFades, true);
   C3dTexture* shared = NewTexture(2.0f);
@@ -94,8 +94,8 @@ Material Sample() {
   return m;
 }
 
-Material Read(MemoryDocument& doc, int32_t id, int32_t expected = 0) {
-  Material m(C3dBaseMaterial::Create());
+RecordMaterial Read(MemoryDocument& doc, int32_t id, int32_t expected = 0) {
+  RecordMaterial m(C3dBaseMaterial::Create());
   EXPECT_EQ(m->ReadElement(&doc.env, &doc.buffer, id), expected);
   return m;
 }
@@ -153,7 +153,7 @@ void ExpectSampleTextures(const C3dBaseMaterial& m) {
 
 TEST(MaterialRecord, APlainMaterialWritesOneEntryWithoutTrackIds) {
   MemoryDocument doc;
-  Material m(C3dBaseMaterial::Create());
+  RecordMaterial m(C3dBaseMaterial::Create());
   ASSERT_EQ(m->WriteElement(&doc.env, &doc.buffer), 0);
   EXPECT_NE(m->Id(), 0) << "an id from the allocator";
   EXPECT_EQ(doc.env.EntryCount(), 1u);
@@ -163,14 +163,14 @@ TEST(MaterialRecord, APlainMaterialWritesOneEntryWithoutTrackIds) {
   EXPECT_EQ(Word(bytes, kElement), 1u);            // version
   EXPECT_EQ(Word(bytes, kElement + 4), 0x10000u);  // flags
   for (uint32_t at = kElement + 636; at < kElement + kPart; at += 4) EXPECT_EQ(Word(bytes, at), 0u) << at;
-  Material back = Read(doc, m->Id());
+  RecordMaterial back = Read(doc, m->Id());
   ExpectSameValues(*m, *back);
   EXPECT_FALSE(back->HasTracks());
 }
 
 TEST(MaterialRecord, RoundTripStoresASharedTextureOnce) {
   MemoryDocument doc;
-  Material m = Sample();
+  RecordMaterial m = Sample();
   ASSERT_EQ(m->WriteElement(&doc.env, &doc.buffer), 0);
   // Three textures (the shared one once), the material, two track entries.
   EXPECT_EQ(doc.env.ResTypeIds("C3dTexture").size(), 3u);
@@ -189,7 +189,7 @@ TEST(MaterialRecord, RoundTripStoresASharedTextureOnce) {
   for (size_t at = 24; at < kHeader; ++at) EXPECT_EQ(track[at], 0) << at;
   for (size_t key = kHeader; key < track.size(); key += kColorKey)
     for (size_t at = key + 12; at < key + 44; ++at) EXPECT_EQ(track[at], 0) << at;
-  Material back = Read(doc, m->Id());
+  RecordMaterial back = Read(doc, m->Id());
   ExpectSameValues(*m, *back);
   ExpectSampleTextures(*back);
   // The read material evaluates like the one written.
@@ -203,7 +203,7 @@ TEST(MaterialRecord, RoundTripStoresASharedTextureOnce) {
 
 TEST(MaterialRecord, TheOtherByteOrderReadsToTheSameMaterial) {
   MemoryDocument doc;
-  Material m = Sample();
+  RecordMaterial m = Sample();
   ASSERT_EQ(m->WriteElement(&doc.env, &doc.buffer), 0);
   const int32_t id = m->Id();
   Bytes bytes;
@@ -226,14 +226,14 @@ TEST(MaterialRecord, TheOtherByteOrderReadsToTheSameMaterial) {
   }
   ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("Mat_eDiffuseC", int32_t(trackId)), track.data(),
                                     uint32_t(track.size())));
-  Material back = Read(doc, id);
+  RecordMaterial back = Read(doc, id);
   ExpectSameValues(*m, *back);
   ExpectSampleTextures(*back);
 }
 
 TEST(MaterialRecord, OlderFormsAreBroughtUpToDate) {
   MemoryDocument doc;
-  Material m = Sample();
+  RecordMaterial m = Sample();
   ASSERT_EQ(m->WriteElement(&doc.env, &doc.buffer), 0);
   Bytes bytes;
   ASSERT_TRUE(doc.env.GetEntryBytes(CResRef("C3dBaseMaterial", m->Id()), bytes));
@@ -245,7 +245,7 @@ TEST(MaterialRecord, OlderFormsAreBroughtUpToDate) {
     Bytes older = bytes;
     std::memcpy(older.data() + kElement + 4, &c.flags, 4);
     ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("C3dBaseMaterial", 77), older.data(), uint32_t(older.size())));
-    Material back = Read(doc, 77);
+    RecordMaterial back = Read(doc, 77);
     EXPECT_NE(back->Flags() & C3dBaseMaterial::kCurrentFormat, 0u);
     if (!c.current) {
       // Value channels 5-11 get second value and blend 1; the density keeps what it stored.
@@ -270,14 +270,14 @@ TEST(MaterialRecord, OlderFormsAreBroughtUpToDate) {
 
 TEST(MaterialRecord, AMissingTextureLeavesItsSlotEmpty) {
   MemoryDocument doc;
-  Material m(C3dBaseMaterial::Create());
+  RecordMaterial m(C3dBaseMaterial::Create());
   m->SetChannelTexture(NewTexture(2.0f), C3dBaseMaterial::kTransColor, 0);
   m->SetChannelTexture(NewTexture(3.0f), C3dBaseMaterial::kMetallic, 2);
   m->ColorChannel(4).driver = 0x10000000;
   ASSERT_EQ(m->WriteElement(&doc.env, &doc.buffer), 0);
   const int32_t missing = m->GetChannelTexture(C3dBaseMaterial::kTransColor, 0)->Id();
   ASSERT_TRUE(doc.env.RemoveResEntry(CResRef("C3dTexture", missing)));
-  Material back = Read(doc, m->Id());
+  RecordMaterial back = Read(doc, m->Id());
   EXPECT_EQ(back->GetChannelTexture(C3dBaseMaterial::kTransColor, 0), nullptr);
   EXPECT_NE(back->GetChannelTexture(C3dBaseMaterial::kMetallic, 2), nullptr);
   EXPECT_EQ(back->ColorChannel(4).driver, 0u) << "an untextured channel";
@@ -285,7 +285,7 @@ TEST(MaterialRecord, AMissingTextureLeavesItsSlotEmpty) {
 
 TEST(MaterialRecord, DamagedEntriesGiveErrorsNotCrashes) {
   MemoryDocument doc;
-  Material m = Sample();
+  RecordMaterial m = Sample();
   ASSERT_EQ(m->WriteElement(&doc.env, &doc.buffer), 0);
   Bytes bytes, track;
   ASSERT_TRUE(doc.env.GetEntryBytes(CResRef("C3dBaseMaterial", m->Id()), bytes));
@@ -294,7 +294,7 @@ TEST(MaterialRecord, DamagedEntriesGiveErrorsNotCrashes) {
   // Every cut of the material part, and a track entry one byte short or claiming more keys.
   for (size_t length = kElement; length < bytes.size(); length += 37) {
     ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("C3dBaseMaterial", 90), bytes.data(), uint32_t(length)));
-    Material back = Read(doc, 90, 2);
+    RecordMaterial back = Read(doc, 90, 2);
   }
   Bytes shorter(track.begin(), track.end() - 1);
   ASSERT_TRUE(doc.env.PutEntryBytes(CResRef("Mat_eDiffuseC", int32_t(trackId)), shorter.data(),
@@ -311,7 +311,7 @@ TEST(MaterialRecord, DamagedEntriesGiveErrorsNotCrashes) {
 
 TEST(MaterialRecord, WriteRecordOutsideAWholeWriteIsRefused) {
   MemoryDocument doc;
-  Material m(C3dBaseMaterial::Create());
+  RecordMaterial m(C3dBaseMaterial::Create());
   ASSERT_TRUE(doc.buffer.Resize(m->GetRecordSize(), false));
   ASSERT_TRUE(doc.buffer.Hold());
   uint32_t offset = 0;
@@ -322,9 +322,9 @@ TEST(MaterialRecord, WriteRecordOutsideAWholeWriteIsRefused) {
 
 TEST(MaterialRecord, DeleteFromFileRemovesTexturesTracksAndTheMaterial) {
   MemoryDocument doc;
-  Material m = Sample();
+  RecordMaterial m = Sample();
   ASSERT_EQ(m->WriteElement(&doc.env, &doc.buffer), 0);
-  Material other(C3dBaseMaterial::Create());
+  RecordMaterial other(C3dBaseMaterial::Create());
   ASSERT_EQ(other->WriteElement(&doc.env, &doc.buffer), 0);
   ASSERT_EQ(doc.env.EntryCount(), 7u);
   EXPECT_EQ(m->DeleteFromFile(&doc.buffer, m->Id()), 0);

@@ -13,14 +13,14 @@
 
 namespace {
 
-using Material = std::unique_ptr<C3dBaseMaterial>;
+using TrackedMaterial = std::unique_ptr<C3dBaseMaterial>;
 
 constexpr int32_t kDiffuseColor = C3dBaseMaterial::kDiffuseColor;
 
 // Keys at 0 and 2 on the diffuse colour: values 0.2 and 0.6, slot A holding `first` and
 // `second`, tray A driving.
-Material TwoKeys(C3dBaseTexture* first, C3dBaseTexture* second) {
-  Material m(C3dBaseMaterial::Create());
+TrackedMaterial TwoKeys(C3dBaseTexture* first, C3dBaseTexture* second) {
+  TrackedMaterial m(C3dBaseMaterial::Create());
   EXPECT_EQ(m->CreateTrack(kDiffuseColor), 0);
   CAnimTrack* track = m->Tracks().GetTrack(kDiffuseColor);
   CColorChannel& channel = m->ColorChannel(0);
@@ -38,7 +38,7 @@ Material TwoKeys(C3dBaseTexture* first, C3dBaseTexture* second) {
 
 TEST(MaterialTracks, TheSameTextureBlendsTheValuesWithoutAKeyBlend) {
   auto* texture = new ProbeTexture;
-  Material m = TwoKeys(texture, texture);
+  TrackedMaterial m = TwoKeys(texture, texture);
   EXPECT_EQ(texture->UseCount(), 3);  // the channel and the two keys
   bool changed = false;
   ASSERT_EQ(m->Evaluate(1.0, changed, -1), 0);
@@ -53,7 +53,7 @@ TEST(MaterialTracks, TheSameTextureBlendsTheValuesWithoutAKeyBlend) {
 TEST(MaterialTracks, DifferentTexturesKeepTheLaterKeyInAKeyBlend) {
   auto* a = new ProbeTexture;
   auto* b = new ProbeTexture;
-  Material m = TwoKeys(a, b);
+  TrackedMaterial m = TwoKeys(a, b);
   m->ColorChannel(0).SetTexture(nullptr, 0);
   m->ColorChannel(0).driver = 0;
   m->UpdateTexturedFlag();
@@ -79,7 +79,7 @@ TEST(MaterialTracks, DifferentTexturesKeepTheLaterKeyInAKeyBlend) {
 }
 
 TEST(MaterialTracks, KeyBlendWeightIsTakenAtTheTracksMappedTime) {
-  Material m = TwoKeys(new ProbeTexture, new ProbeTexture);
+  TrackedMaterial m = TwoKeys(new ProbeTexture, new ProbeTexture);
   CAnimTrack* track = m->Tracks().GetTrack(kDiffuseColor);
   track->LoadRepeatMode(CAnimTrack::kRepeatOpen);
   bool changed = false;
@@ -93,7 +93,7 @@ TEST(MaterialTracks, KeyBlendWeightIsTakenAtTheTracksMappedTime) {
 TEST(MaterialTracks, ATimeNearAKeyTakesThatKeyWhole) {
   auto* a = new ProbeTexture;
   auto* b = new ProbeTexture;
-  Material m = TwoKeys(a, b);
+  TrackedMaterial m = TwoKeys(a, b);
   struct Case {
     double time;
     C3dBaseTexture* texture;
@@ -111,7 +111,7 @@ TEST(MaterialTracks, ATimeNearAKeyTakesThatKeyWhole) {
 
 TEST(MaterialTracks, DeletingAKeyFreesATextureNothingElseUses) {
   bool goneA = false, goneB = false;
-  Material m = TwoKeys(new ProbeTexture(&goneA), new ProbeTexture(&goneB));
+  TrackedMaterial m = TwoKeys(new ProbeTexture(&goneA), new ProbeTexture(&goneB));
   m->ColorChannel(0).SetTexture(nullptr, 0);
   CAnimTrack* track = m->Tracks().GetTrack(kDiffuseColor);
   ASSERT_EQ(track->DeleteKeyAt(0), 0);
@@ -124,7 +124,7 @@ TEST(MaterialTracks, DeletingAKeyFreesATextureNothingElseUses) {
 
 TEST(MaterialTracks, SetKeyWhereTheChannelIsKeyedChangesNothing) {
   auto* a = new ProbeTexture;
-  Material m = TwoKeys(a, a);
+  TrackedMaterial m = TwoKeys(a, a);
   CAnimTrack* track = m->Tracks().GetTrack(kDiffuseColor);
   bool created = true;
   ASSERT_EQ(track->SetKey(2.0, created), 0);
@@ -139,7 +139,7 @@ TEST(MaterialTracks, SetKeyWhereTheChannelIsKeyedChangesNothing) {
 }
 
 TEST(MaterialTracks, TracksByParameter) {
-  Material m(C3dBaseMaterial::Create());
+  TrackedMaterial m(C3dBaseMaterial::Create());
   EXPECT_EQ(m->CreateTrack(13), 0);
   EXPECT_EQ(m->Tracks().GetTrack(13), nullptr);
   for (int32_t p = 0; p < 19; ++p) {
@@ -173,7 +173,7 @@ TEST(MaterialTracks, TracksByParameter) {
 }
 
 TEST(MaterialTracks, ClearAnimationDeletesTheTexturesTracksToo) {
-  Material m(C3dBaseMaterial::Create());
+  TrackedMaterial m(C3dBaseMaterial::Create());
   auto* texture = new ProbeTexture;
   m->SetChannelTexture(texture, C3dBaseMaterial::kBump, 0);
   ASSERT_EQ(texture->CreateTrack(C3dBaseTexture::kParamScale), 0);

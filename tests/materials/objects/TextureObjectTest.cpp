@@ -29,8 +29,8 @@
 
 namespace {
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
+struct TextureDocument {
+  TextureDocument() : buffer(CSuCreation(&env, 0)) {}
   CResourceEnv env{MakeFourCC("Tnv3"), MakeFourCC("TFil")};
   CSubscriber buffer;
 };
@@ -52,7 +52,7 @@ CTxtData SampleRecord(uint16_t seed) {
   return data;
 }
 
-C3dTexture* NewTexture(uint16_t seed) {
+C3dTexture* NewSeededTexture(uint16_t seed) {
   C3dTexture* texture = C3dTexture::Create();
   if (!texture) return nullptr;
   texture->SetId(ElementIds::Allocate());
@@ -99,38 +99,38 @@ void AnimateEverything(C3dTexture& t) {
 }
 
 // Reverses one field of `width` bytes at `at`, `count` times in a row.
-void Flip(std::vector<uint8_t>& b, size_t at, size_t width, size_t count = 1) {
+void FlipBytes(std::vector<uint8_t>& b, size_t at, size_t width, size_t count = 1) {
   for (size_t i = 0; i < count; ++i)
     std::reverse(b.begin() + at + i * width, b.begin() + at + (i + 1) * width);
 }
 
 // The stored record's fields by width, as a writer of the other byte order lays them out.
 void FlipStoredRecord(std::vector<uint8_t>& b, size_t at) {
-  Flip(b, at, 4, 20);  // counts, flags, blend modes, global phase, filter, colour map
+  FlipBytes(b, at, 4, 20);  // counts, flags, blend modes, global phase, filter, colour map
   for (size_t c = 0; c < 3; ++c) {
     const size_t base = at + 80 + c * 272;
-    Flip(b, base, 4, 24);
-    Flip(b, base + 96, 8, 9);
-    Flip(b, base + 176, 4, 2);
-    Flip(b, base + 184, 8, 9);
-    Flip(b, base + 264, 4, 2);
+    FlipBytes(b, base, 4, 24);
+    FlipBytes(b, base + 96, 8, 9);
+    FlipBytes(b, base + 176, 4, 2);
+    FlipBytes(b, base + 184, 8, 9);
+    FlipBytes(b, base + 264, 4, 2);
   }
-  Flip(b, at + 896, 4);
-  Flip(b, at + 900, 8, 4);
-  Flip(b, at + 932, 8, 9);
-  Flip(b, at + 1012, 4, 17);
+  FlipBytes(b, at + 896, 4);
+  FlipBytes(b, at + 900, 8, 4);
+  FlipBytes(b, at + 932, 8, 9);
+  FlipBytes(b, at + 1012, 4, 17);
 }
 
 void FlipElementEntry(std::vector<uint8_t>& b) {
-  Flip(b, 0, 4, 2);  // byte-order word, version
+  FlipBytes(b, 0, 4, 2);  // byte-order word, version
   const size_t m = kElementRecord;
-  Flip(b, m, 4, 3);
-  Flip(b, m + 12, 8, 10);
-  Flip(b, m + 92, 4, 5);
+  FlipBytes(b, m, 4, 3);
+  FlipBytes(b, m + 12, 8, 10);
+  FlipBytes(b, m + 92, 4, 5);
   const size_t t = m + kMappingPart;
-  Flip(b, t, 4);
+  FlipBytes(b, t, 4);
   FlipStoredRecord(b, t + 4);
-  Flip(b, t + 1084, 4);
+  FlipBytes(b, t + 1084, 4);
 }
 
 // A track entry: header words, then each key's time and mode and its value fields, then the
@@ -139,27 +139,27 @@ void FlipTrackEntry(std::vector<uint8_t>& b, size_t record, void (*value)(std::v
   uint32_t n = 0, ease = 0;
   std::memcpy(&n, &b[8], 4);
   std::memcpy(&ease, &b[16], 4);
-  Flip(b, 0, 4, 6);
+  FlipBytes(b, 0, 4, 6);
   for (uint32_t i = 0; i < n; ++i) {
     const size_t k = 148 + i * record;
-    Flip(b, k, 8);
-    Flip(b, k + 8, 4);
+    FlipBytes(b, k, 8);
+    FlipBytes(b, k + 8, 4);
     value(b, k + 44);
   }
   if (ease != 0) {
     const size_t e = 148 + n * record;
     uint32_t points = 0;
     std::memcpy(&points, &b[e + 8], 4);
-    Flip(b, e, 4, 3);
-    for (uint32_t i = 0; i < points; ++i) Flip(b, e + 44 + i * 28, 4, 3);
+    FlipBytes(b, e, 4, 3);
+    for (uint32_t i = 0; i < points; ++i) FlipBytes(b, e + 44 + i * 28, 4, 3);
   }
 }
 
-void FlipMappingValue(std::vector<uint8_t>& b, size_t at) { Flip(b, at, 4, 2); }
-void FlipVectorValue(std::vector<uint8_t>& b, size_t at) { Flip(b, at, 8, 3); }
+void FlipMappingValue(std::vector<uint8_t>& b, size_t at) { FlipBytes(b, at, 4, 2); }
+void FlipVectorValue(std::vector<uint8_t>& b, size_t at) { FlipBytes(b, at, 8, 3); }
 void FlipOrientValue(std::vector<uint8_t>& b, size_t at) {
-  Flip(b, at, 8, 4);
-  Flip(b, at + 32, 4);
+  FlipBytes(b, at, 8, 4);
+  FlipBytes(b, at + 32, 4);
 }
 void FlipTxtDataValue(std::vector<uint8_t>& b, size_t at) { FlipStoredRecord(b, at + 4); }
 
@@ -222,8 +222,8 @@ TEST(TextureObject, DefaultsFamilyAndParameters) {
 }
 
 TEST(TextureObject, StoredPartsLayoutAndWholeNumbers) {
-  Document doc;
-  C3dTexture* t = NewTexture(3);
+  TextureDocument doc;
+  C3dTexture* t = NewSeededTexture(3);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->WriteElement(&doc.env, &doc.buffer), 0);
   std::vector<uint8_t> b;
@@ -278,8 +278,8 @@ class TextureRoundTrip : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TextureRoundTrip, EveryTrackInEitherByteOrder) {
   const bool otherOrder = GetParam();
-  Document doc;
-  C3dTexture* t = NewTexture(4);
+  TextureDocument doc;
+  C3dTexture* t = NewSeededTexture(4);
   ASSERT_NE(t, nullptr);
   AnimateEverything(*t);
   ASSERT_EQ(t->WriteElement(&doc.env, &doc.buffer), 0);
@@ -356,8 +356,8 @@ TEST_P(TextureRoundTrip, EveryTrackInEitherByteOrder) {
 INSTANTIATE_TEST_SUITE_P(ByteOrders, TextureRoundTrip, ::testing::Values(false, true));
 
 TEST(TextureObject, DamagedTrackEntriesAreRefused) {
-  Document doc;
-  C3dTexture* t = NewTexture(6);
+  TextureDocument doc;
+  C3dTexture* t = NewSeededTexture(6);
   ASSERT_NE(t, nullptr);
   AnimateEverything(*t);
   ASSERT_EQ(t->WriteElement(&doc.env, &doc.buffer), 0);
@@ -405,8 +405,8 @@ TEST(TextureObject, DamagedTrackEntriesAreRefused) {
 }
 
 TEST(TextureObject, NegativeKeyTimesReadAsZero) {
-  Document doc;
-  C3dTexture* t = NewTexture(7);
+  TextureDocument doc;
+  C3dTexture* t = NewSeededTexture(7);
   ASSERT_NE(t, nullptr);
   AnimateEverything(*t);
   ASSERT_EQ(t->WriteElement(&doc.env, &doc.buffer), 0);
@@ -483,7 +483,7 @@ TEST(TextureObject, RecordKeysBlendIntoTheTexture) {
 }
 
 TEST(TextureObject, SamenessAndClones) {
-  C3dTexture* a = NewTexture(8);
+  C3dTexture* a = NewSeededTexture(8);
   ASSERT_NE(a, nullptr);
   AnimateEverything(*a);
   C3dBaseTexture* copy = nullptr;

@@ -6,10 +6,10 @@
 
 namespace {
 
-struct MaterialDeleter {
+struct ShadeMaterialDeleter {
   void operator()(C3dBaseMaterial* m) const { delete m; }
 };
-using MaterialPtr = std::unique_ptr<C3dBaseMaterial, MaterialDeleter>;
+using MaterialPtr = std::unique_ptr<C3dBaseMaterial, ShadeMaterialDeleter>;
 
 void ExpectColor(const float* actual, float r, float g, float b) {
   EXPECT_EQ(actual[0], r);

@@ -21,10 +21,10 @@ namespace {
 
 constexpr uint32_t kTrayA = 0x10000000u;
 
-struct MaterialDeleter {
+struct EvaluatedMaterialDeleter {
   void operator()(C3dBaseMaterial* m) const { delete m; }
 };
-using MaterialPtr = std::unique_ptr<C3dBaseMaterial, MaterialDeleter>;
+using EvaluatedMaterialPtr = std::unique_ptr<C3dBaseMaterial, EvaluatedMaterialDeleter>;
 
 class Shading : public ::testing::Test {
  protected:
@@ -52,7 +52,7 @@ class Shading : public ::testing::Test {
     return shade;
   }
 
-  MaterialPtr material;
+  EvaluatedMaterialPtr material;
   TestObject object;
   CMaterialHit hit;
   C3dBox box{C3dVector(-1.0, -2.0, -1.0), C3dVector(1.0, 2.0, 1.0)};

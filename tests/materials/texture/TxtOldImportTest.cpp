@@ -30,7 +30,7 @@ class OldRecord {
   std::vector<uint8_t> bytes_;
 };
 
-OldRecord Sample() {
+OldRecord OldSample() {
   OldRecord r;
   r.I8(0, 2);  // two components in use; the third is still read
   r.I8(1, 3);
@@ -72,7 +72,7 @@ OldRecord Sample() {
 }
 
 TEST(TxtOldImport, FieldsLandInTheRecord) {
-  OldRecord r = Sample();
+  OldRecord r = OldSample();
   CTxtData d;
   d.reserved[1] = 0xABCD;
   d.result.value = 0.25;
@@ -121,7 +121,7 @@ TEST(TxtOldImport, FieldsLandInTheRecord) {
 }
 
 TEST(TxtOldImport, DerivedFieldsAreThoseOfPreparation) {
-  OldRecord r = Sample();
+  OldRecord r = OldSample();
   CTxtData imported;
   ASSERT_EQ(ImportOldData(imported, r.Bytes().data(), 198), 0);  // exactly the packed part
   CTxtData expected = imported;
@@ -140,7 +140,7 @@ TEST(TxtOldImport, DerivedFieldsAreThoseOfPreparation) {
 }
 
 TEST(TxtOldImport, ShortRecordsAreRefused) {
-  OldRecord r = Sample();
+  OldRecord r = OldSample();
   CTxtData d;
   d.componentCount = 3;
   const CTxtData before = d;

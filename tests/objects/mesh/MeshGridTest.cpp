@@ -18,7 +18,7 @@ namespace {
 
 using Cell = std::tuple<int32_t, int32_t, int32_t>;
 
-std::unique_ptr<C3dTriMeshType2> NewMesh() {
+std::unique_ptr<C3dTriMeshType2> NewGridMesh() {
   return std::unique_ptr<C3dTriMeshType2>(static_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create()));
 }
 
@@ -129,7 +129,7 @@ TEST(MeshGrid, WalkCases) {
 TEST(MeshGrid, CellsListTheFacesThatTouchThem) {
   meshtest::Rng rng(8);
   for (uint32_t triangles : {5u, 40u, 300u, 700u}) {
-    auto mesh = NewMesh();
+    auto mesh = NewGridMesh();
     meshtest::BuildSoup(*mesh, rng, triangles, 3.0);
     const int32_t n = mesh->CellsPerAxis();
     const C3dBox box = mesh->GetLocalBounds();
@@ -174,7 +174,7 @@ TEST(MeshGrid, CellsPerAxisFollowTheFaceCount) {
   } cases[] = {{0, 1},    {9, 1},    {10, 5},    {99, 5},    {100, 10},
                {499, 10}, {500, 15}, {1000, 20}, {5000, 25}, {10000, 30}};
   for (const auto& c : cases) {
-    auto mesh = NewMesh();
+    auto mesh = NewGridMesh();
     // A small face far inside the bounds, so that each copy touches one cell.
     const C3dVector p[4] = {{0, 0, 0}, {0.01, 0, 0}, {0, 0.01, 0.01}, {10, 10, 10}};
     for (const C3dVector& v : p) ASSERT_TRUE(mesh->AddVertex(&v));
@@ -201,7 +201,7 @@ TEST(MeshGrid, ProjectionDropsTheNormalsLargestAxis) {
       {{0, 0, 0}, {1, -1, 0}, {0, 0, 1}, 0, 2},  // |nx| = |ny| > |nz|: y rather than x
   };
   for (const auto& c : cases) {
-    auto mesh = NewMesh();
+    auto mesh = NewGridMesh();
     ASSERT_EQ(mesh->AddTriangle(c.a, c.b, c.c), 0);
     mesh->ComputeBounds();
     ASSERT_EQ(mesh->PrepareRayData(), 0);

@@ -26,7 +26,7 @@ using meshtest::Rng;
 constexpr double kFar = 1e30;
 constexpr double kClear = 1e-6;  // crossings nearer an edge than this may go either way
 
-std::unique_ptr<C3dTriMeshType2> NewMesh() {
+std::unique_ptr<C3dTriMeshType2> NewRayMesh() {
   return std::unique_ptr<C3dTriMeshType2>(static_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create()));
 }
 
@@ -125,7 +125,7 @@ TEST(MeshRays, AgreeWithBruteForceOnRandomSoups) {
   } cases[] = {{1, 1}, {9, 2}, {60, 3}, {400, 4}, {2500, 5}, {12000, 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.triangles << " triangles");
-    auto mesh = NewMesh();
+    auto mesh = NewRayMesh();
     Rng rng(c.seed);
     meshtest::BuildSoup(*mesh, rng, c.triangles, 2.0);
     const RayCounts counts = CheckRandomRays(*mesh, rng, 2.0, 300, "soup");
@@ -141,7 +141,7 @@ TEST(MeshRays, AgreeWithBruteForceOnStones) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     QSrand(seed);
     CMath::gs() = CRndSeed{seed, seed * 7, seed * 13};
-    auto stone = NewMesh();
+    auto stone = NewRayMesh();
     ASSERT_EQ(stone->MakeStone(), 0);
     Rng rng(seed);
     const RayCounts counts = CheckRandomRays(*stone, rng, 1.0, 300, "stone");
@@ -155,7 +155,7 @@ TEST(MeshRays, AgreeWithBruteForceOnStones) {
 }
 
 TEST(MeshRays, PlacedMeshAnswersInWorldSpace) {
-  auto mesh = NewMesh();
+  auto mesh = NewRayMesh();
   Rng rng(77);
   meshtest::BuildSoup(*mesh, rng, 300, 1.0);
   C3dMatrix m;
@@ -191,7 +191,7 @@ TEST(MeshRays, PlacedMeshAnswersInWorldSpace) {
 
 // One triangle in the plane z = 0, the flat mesh whose bounds have no depth.
 std::unique_ptr<C3dTriMeshType2> OneTriangle() {
-  auto mesh = NewMesh();
+  auto mesh = NewRayMesh();
   EXPECT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);
   mesh->ComputeBounds();
   EXPECT_EQ(mesh->PrepareRayData(), 0);
@@ -277,7 +277,7 @@ TEST(MeshRays, HitBeyondTheSectionIsKeptForTheSameRay) {
 TEST(MeshRays, NearerHitInALaterCellWinsOverAPlaneCrossingFurtherOn) {
   // A large triangle spanning the grid whose crossing lies in the last cell, and a small one
   // nearer along the ray: the small one must win even though the large face is met first.
-  auto mesh = NewMesh();
+  auto mesh = NewRayMesh();
   // The spanning face: the plane z = 3 + 0.11 (x + 10) over the half y >= x.
   ASSERT_EQ(mesh->AddTriangle(C3dVector(-10, -10, 3), C3dVector(10, 10, 5.2), C3dVector(-10, 10, 3)), 0);
   Rng rng(5);
@@ -301,7 +301,7 @@ TEST(MeshRays, NearerHitInALaterCellWinsOverAPlaneCrossingFurtherOn) {
 TEST(MeshRays, AllHitsFromInsideAndClosingPartners) {
   QSrand(12);
   CMath::gs() = CRndSeed{12, 1, 2};
-  auto stone = NewMesh();
+  auto stone = NewRayMesh();
   ASSERT_EQ(stone->MakeStone(), 0);
   ASSERT_TRUE(stone->RenderFlags() & C3dTriMeshType2::kRenderSolid);
   CRay ray(C3dVector(0.0), C3dVector(1, 0.1, 0.05), 0.0, kFar);
@@ -333,7 +333,7 @@ TEST(MeshRays, AllHitsFromInsideAndClosingPartners) {
 }
 
 TEST(MeshRays, SmoothAndTexturedFacesShadeFromTheirCorners) {
-  auto mesh = NewMesh();
+  auto mesh = NewRayMesh();
   ASSERT_EQ(mesh->AddTriangleWithNormals(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0),
                                          C3dVector(1, 0, 1), C3dVector(0, 1, 1), C3dVector(0, 0, 1)),
             0);
@@ -363,7 +363,7 @@ TEST(MeshRays, SmoothAndTexturedFacesShadeFromTheirCorners) {
 }
 
 TEST(MeshRays, MeshWithoutRayDataAnswersNoHitUntilPrepared) {
-  auto mesh = NewMesh();
+  auto mesh = NewRayMesh();
   Rng rng(31);
   for (int i = 0; i < 300; ++i) {
     const C3dVector c = rng.Point(1.0);

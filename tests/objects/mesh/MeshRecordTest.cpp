@@ -100,11 +100,11 @@ class Buffer {
   CSubscriber block_;
 };
 
-std::unique_ptr<C3dTriMeshType2> NewMesh() {
+std::unique_ptr<C3dTriMeshType2> NewRecordMesh() {
   return std::unique_ptr<C3dTriMeshType2>(static_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create()));
 }
 
-bool SameBits(const C3dVector& a, const C3dVector& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameVectorBits(const C3dVector& a, const C3dVector& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void ExpectHolds(C3dTriMeshType2& mesh, const Stored& s, int32_t version) {
   ASSERT_EQ(mesh.VertexCount(), s.vertices.size());
@@ -113,14 +113,15 @@ void ExpectHolds(C3dTriMeshType2& mesh, const Stored& s, int32_t version) {
   ASSERT_EQ(mesh.FaceCount(), s.faces.size());
   EXPECT_EQ(mesh.VertexCapacity(), mesh.VertexCount());
   EXPECT_EQ(mesh.FaceCapacity(), mesh.FaceCount());
-  EXPECT_TRUE(SameBits(mesh.GetLocalBounds().min, s.bounds.min)) << "bounds as stored, not recomputed";
-  EXPECT_TRUE(SameBits(mesh.GetLocalBounds().max, s.bounds.max));
-  EXPECT_TRUE(SameBits(mesh.ExtraVector(), s.reserved));
+  EXPECT_TRUE(SameVectorBits(mesh.GetLocalBounds().min, s.bounds.min)) << "bounds as stored, not recomputed";
+  EXPECT_TRUE(SameVectorBits(mesh.GetLocalBounds().max, s.bounds.max));
+  EXPECT_TRUE(SameVectorBits(mesh.ExtraVector(), s.reserved));
   C3dTriMeshType2::GeometryHold hold(mesh, false);
   ASSERT_TRUE(hold);
   for (size_t i = 0; i < s.vertices.size(); ++i)
-    EXPECT_TRUE(SameBits(mesh.Vertices()[i], s.vertices[i])) << i;
-  for (size_t i = 0; i < s.normals.size(); ++i) EXPECT_TRUE(SameBits(mesh.Normals()[i], s.normals[i])) << i;
+    EXPECT_TRUE(SameVectorBits(mesh.Vertices()[i], s.vertices[i])) << i;
+  for (size_t i = 0; i < s.normals.size(); ++i)
+    EXPECT_TRUE(SameVectorBits(mesh.Normals()[i], s.normals[i])) << i;
   for (size_t i = 0; i < s.texCoords.size(); ++i) {
     EXPECT_EQ(mesh.TexCoords()[i].u, s.texCoords[i].first);
     EXPECT_EQ(mesh.TexCoords()[i].v, s.texCoords[i].second);
@@ -136,7 +137,7 @@ void ExpectHolds(C3dTriMeshType2& mesh, const Stored& s, int32_t version) {
       }
       EXPECT_EQ(f.cornerFlags[k], e.cornerFlags[k]);
     }
-    EXPECT_TRUE(SameBits(f.faceNormal, C3dVector(e.normalXyz[0], e.normalXyz[1], e.normalXyz[2])));
+    EXPECT_TRUE(SameVectorBits(f.faceNormal, C3dVector(e.normalXyz[0], e.normalXyz[1], e.normalXyz[2])));
     EXPECT_EQ(f.flags, e.flags);
   }
 }
@@ -153,7 +154,7 @@ TEST(MeshRecord, ReadsBothVersionsInEitherByteOrder) {
                                     << (c.order == Endian::Big ? ", other order" : ""));
     const std::vector<uint8_t> bytes = Entry(c.order, c.version, stored);
     Buffer buffer(bytes);
-    auto mesh = NewMesh();
+    auto mesh = NewRecordMesh();
     uint32_t offset = 0;
     ASSERT_EQ(mesh->ReadRecord(buffer.get(), offset), 0);
     EXPECT_EQ(offset, bytes.size());
@@ -169,7 +170,7 @@ TEST(MeshRecord, WritesTheLayoutItReadsAndRoundTrips) {
   const Stored stored;
   const std::vector<uint8_t> bytes = Entry(Endian::Little, 2, stored);
   Buffer in(bytes);
-  auto mesh = NewMesh();
+  auto mesh = NewRecordMesh();
   uint32_t offset = 0;
   ASSERT_EQ(mesh->ReadRecord(in.get(), offset), 0);
   ASSERT_EQ(mesh->GetRecordSize(), bytes.size());
@@ -184,26 +185,26 @@ TEST(MeshRecord, WritesTheLayoutItReadsAndRoundTrips) {
 
   // Written from big-endian input, then read again: the same values.
   Buffer big(Entry(Endian::Big, 1, stored));
-  auto fromBig = NewMesh();
+  auto fromBig = NewRecordMesh();
   offset = 0;
   ASSERT_EQ(fromBig->ReadRecord(big.get(), offset), 0);
   Buffer again(std::vector<uint8_t>(fromBig->GetRecordSize(), 0));
   offset = 0;
   ASSERT_EQ(fromBig->WriteRecord(again.get(), offset), 0);
-  auto reread = NewMesh();
+  auto reread = NewRecordMesh();
   offset = 0;
   ASSERT_EQ(reread->ReadRecord(again.get(), offset), 0);
   ExpectHolds(*reread, stored, 1);
 }
 
 TEST(MeshRecord, EmptyMeshIsTheHeaderAlone) {
-  auto empty = NewMesh();
+  auto empty = NewRecordMesh();
   empty->ComputeBounds();
   ASSERT_EQ(empty->GetRecordSize(), kPartStart + 220);
   Buffer out(std::vector<uint8_t>(empty->GetRecordSize(), 0));
   uint32_t offset = 0;
   ASSERT_EQ(empty->WriteRecord(out.get(), offset), 0);
-  auto back = NewMesh();
+  auto back = NewRecordMesh();
   ASSERT_EQ(back->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);
   offset = 0;
   ASSERT_EQ(back->ReadRecord(out.get(), offset), 0);
@@ -230,7 +231,7 @@ void ExpectUnchanged(C3dTriMeshType2& mesh, const char* what) {
 TEST(MeshRecord, EveryTruncationIsRefused) {
   for (int32_t version : {1, 2}) {
     const std::vector<uint8_t> bytes = Entry(Endian::Little, version, Stored());
-    auto mesh = NewMesh();
+    auto mesh = NewRecordMesh();
     ASSERT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);
     for (size_t length = 0; length < bytes.size(); ++length) {
       Buffer cut(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(length)));
@@ -266,7 +267,7 @@ TEST(MeshRecord, MalformedPartsAreRefusedWithTheMeshUnchanged) {
     if (c.countAt)
       byteorder::Put(bytes.data(), bytes.size(), kPartStart + c.countAt, Endian::Little, c.value);
     Buffer buffer(bytes);
-    auto mesh = NewMesh();
+    auto mesh = NewRecordMesh();
     ASSERT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);
     uint32_t offset = 0;
     EXPECT_EQ(mesh->ReadRecord(buffer.get(), offset), 2) << c.what;

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::unique_ptr<C3dTriMeshType2> NewMesh() {
+std::unique_ptr<C3dTriMeshType2> NewSmoothedMesh() {
   return std::unique_ptr<C3dTriMeshType2>(static_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create()));
 }
 
@@ -34,7 +34,7 @@ TEST(MeshSmoothing, CreaseAngleBetweenTwoFaces) {
   } cases[] = {{85, true}, {85, false}, {95, true}, {95, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.angle << " degrees, " << (c.grid ? "grid" : "no grid"));
-    auto mesh = NewMesh();
+    auto mesh = NewSmoothedMesh();
     ASSERT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);
     ASSERT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(0, 1, 0), C3dVector(0, 0, 1)), 0);
     ASSERT_EQ(mesh->VertexCount(), 4u);
@@ -58,7 +58,7 @@ TEST(MeshSmoothing, CreaseAngleBetweenTwoFaces) {
 TEST(MeshSmoothing, ZeroAndStraightAngles) {
   // Two faces back to back over the same vertices, and one beside them over its own copies of
   // two of those positions.
-  auto mesh = NewMesh();
+  auto mesh = NewSmoothedMesh();
   const C3dVector p[5] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}};
   for (const C3dVector& v : p) ASSERT_TRUE(mesh->AddVertex(&v));
   ASSERT_EQ(mesh->AddFaceByIndices(0, 1, 2), 0);
@@ -79,7 +79,7 @@ TEST(MeshSmoothing, ZeroAndStraightAngles) {
 
 // A closed cube of twelve triangles, wound so that every face normal points outward.
 std::unique_ptr<C3dTriMeshType2> Cube() {
-  auto mesh = NewMesh();
+  auto mesh = NewSmoothedMesh();
   const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                            {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   const auto corner = [](int i) { return C3dVector(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1); };
@@ -127,7 +127,7 @@ TEST(MeshSmoothing, CubeCornersBlendAboveARightAngle) {
 
 TEST(MeshSmoothing, SphereNormalsPointOutward) {
   // A latitude-longitude sphere wound outward, smoothed as stones are.
-  auto sphere = NewMesh();
+  auto sphere = NewSmoothedMesh();
   const int rings = 12, segments = 24;
   const auto at = [&](int ring, int seg) {
     const double phi = -M_PI / 2 + M_PI * ring / rings, theta = 2 * M_PI * seg / segments;
@@ -170,7 +170,7 @@ TEST(MeshSmoothing, SphereNormalsPointOutward) {
 }
 
 TEST(MeshSmoothing, SmoothingSwitchKeepsTheTextureBits) {
-  auto mesh = NewMesh();
+  auto mesh = NewSmoothedMesh();
   ASSERT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);
   ASSERT_EQ(mesh->SmoothNormals(60), 0);
   {
@@ -214,7 +214,7 @@ struct ProgressLog {
 };
 
 TEST(MeshSmoothing, LongOperationsReportProgressByHundredths) {
-  auto mesh = NewMesh();
+  auto mesh = NewSmoothedMesh();
   for (int i = 0; i < 1000; ++i) {
     const C3dVector c(i % 10, (i / 10) % 10, i / 100);
     ASSERT_EQ(mesh->AddTriangle(c, c + C3dVector(0.5, 0, 0), c + C3dVector(0, 0.5, 0)), 0);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<C3dTriMeshType2> NewMesh() {
+std::unique_ptr<C3dTriMeshType2> NewStoneMesh() {
   return std::unique_ptr<C3dTriMeshType2>(static_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create()));
 }
 
@@ -48,7 +48,7 @@ TEST(MeshStones, StonesAreClosedSmoothSolidAndReady) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     Seed(seed);
-    auto stone = NewMesh();
+    auto stone = NewStoneMesh();
     ASSERT_EQ(stone->MakeStone(), 0);
     const size_t edges = ExpectClosed(*stone, "stone");
     // A closed surface of genus 0: V - E + F = 2.
@@ -75,7 +75,7 @@ TEST(MeshStones, StonesAreClosedSmoothSolidAndReady) {
 TEST(MeshStones, TheSameSeedsGiveTheSameStone) {
   const auto make = [](uint32_t seed) {
     Seed(seed);
-    auto stone = NewMesh();
+    auto stone = NewStoneMesh();
     EXPECT_EQ(stone->MakeStone(), 0);
     return stone;
   };
@@ -94,7 +94,7 @@ TEST(MeshStones, TheSameSeedsGiveTheSameStone) {
   }
   // Without reseeding, every call gives another stone.
   Seed(8);
-  auto first = NewMesh(), second = NewMesh();
+  auto first = NewStoneMesh(), second = NewStoneMesh();
   ASSERT_EQ(first->MakeStone(), 0);
   ASSERT_EQ(second->MakeStone(), 0);
   EXPECT_NE(bytes(*first), bytes(*second));
@@ -119,7 +119,7 @@ TEST(MeshStones, BaseShapesHaveTheirCountsWhateverTheSplits) {
   for (const auto& c : cases) {
     for (uint32_t seed : {2u, 3u}) {
       QSrand(seed);
-      auto mesh = NewMesh();
+      auto mesh = NewStoneMesh();
       ASSERT_EQ(c.sphere ? mesh->BuildStoneSphere(c.n) : mesh->BuildStoneCube(c.n), 0) << c.what;
       ASSERT_GE(mesh->VertexCount(), c.vertices) << c.what;
       const uint32_t splits = mesh->VertexCount() - c.vertices;
@@ -145,7 +145,7 @@ TEST(MeshStones, DisplacementStaysInItsFoldedRange) {
 }
 
 TEST(MeshStones, MakeStoneWantsAnEmptyMesh) {
-  auto mesh = NewMesh();
+  auto mesh = NewStoneMesh();
   ASSERT_EQ(mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0)), 0);
   EXPECT_NE(mesh->MakeStone(), 0);
   EXPECT_EQ(mesh->FaceCount(), 1u);

@@ -17,8 +17,8 @@ using namespace preview_test;
 
 namespace {
 
-constexpr int32_t kWidth = 32;
-constexpr int32_t kHeight = 24;
+constexpr int32_t kObjectsWidth = 32;
+constexpr int32_t kObjectsHeight = 24;
 
 // A document with one object table whose selection the scene reads.
 struct Document {
@@ -42,8 +42,8 @@ struct Built {
       document->links.objects = &document->objects;
       scene.SetDocument(&document->links);
     }
-    EXPECT_EQ(scene.Build(kWidth, kHeight, true, true, CPreviewScene::kCurrent), kResultOK);
-    EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+    EXPECT_EQ(scene.Build(kObjectsWidth, kObjectsHeight, true, true, CPreviewScene::kCurrent), kResultOK);
+    EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kObjectsWidth, kObjectsHeight}), kResultOK);
   }
   CAppl appl;
   CPreviewScene scene;
@@ -84,8 +84,8 @@ TEST(PreviewObjects, BuildGivesTheGroundTheSunAndTheSphereOfAnEmptySelection) {
   EXPECT_NEAR(eye.y, 1.25, 1e-9);
   int32_t x = 0, y = 0;
   ASSERT_TRUE(PixelOf(scene, C3dVector(0.0, 1.25, 0.0), x, y));
-  EXPECT_EQ(x, kWidth / 2);
-  EXPECT_EQ(y, kHeight / 2);
+  EXPECT_EQ(x, kObjectsWidth / 2);
+  EXPECT_EQ(y, kObjectsHeight / 2);
 
   CPreviewScene unbuilt;
   EXPECT_EQ(unbuilt.Build(0, 10, true, true, CPreviewScene::kSphere), kResultNotHandled);
@@ -98,7 +98,7 @@ TEST(PreviewObjects, ChoosingTheShownShapeAgainKeepsTheFrame) {
   C3dObject* box = scene.ShownObject();
   EXPECT_EQ(box->GetKind(), C3dCube::kKind);
   EXPECT_TRUE(scene.Renderer().Pending());
-  ASSERT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+  ASSERT_EQ(scene.Render(nullptr, QRect{0, 0, kObjectsWidth, kObjectsHeight}), kResultOK);
   EXPECT_EQ(scene.SetPreviewObject(CPreviewScene::kBox, nullptr), kResultOK);
   EXPECT_FALSE(scene.Renderer().Pending());
   // Shapes are cached: the sphere comes back as the same object, still wearing its material.
@@ -139,7 +139,7 @@ TEST(PreviewObjects, TheShownMaterialMovesWithTheShapeAndTheGroundStaysNeutral) 
   EXPECT_EQ(scene.Objects().Count(), 1u);
   ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCone), kResultOK);
   EXPECT_EQ(scene.Objects().Count(), 2u);
-  EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+  EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kObjectsWidth, kObjectsHeight}), kResultOK);
 }
 
 TEST(PreviewObjects, SelectedObjectsChooseTheirShapeOrACopy) {
@@ -184,7 +184,7 @@ TEST(PreviewObjects, SelectedObjectsChooseTheirShapeOrACopy) {
   ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kLight, light), kResultOK);
   ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kGround), kResultOK);
   EXPECT_EQ(scene.Lights().Count(), 1u);
-  EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kWidth, kHeight}), kResultOK);
+  EXPECT_EQ(scene.Render(nullptr, QRect{0, 0, kObjectsWidth, kObjectsHeight}), kResultOK);
   // 'pcur' with nothing selected shows the sphere.
   light->SetFlags(C3dObject::kSelected, false);
   ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);

@@ -71,8 +71,8 @@ struct PreviewFixture {
   CPreviewRenderer renderer;
 };
 
-const PreviewFixture::Mode kMaterialEditor{"adaptive, anti-aliased", 4, 1, true};
-const PreviewFixture::Mode kNanoPreview{"adaptive", 4, 1, false};
+const PreviewFixture::Mode kEditorMode{"adaptive, anti-aliased", 4, 1, true};
+const PreviewFixture::Mode kNanoMode{"adaptive", 4, 1, false};
 const PreviewFixture::Mode kPresets{"progressive from 4, anti-aliased", 1, 4, true};
 const PreviewFixture::Mode kSinglePass{"progressive", 1, 1, false};
 
@@ -113,7 +113,7 @@ TEST(PreviewRenderer, ProgressivePassesTraceEveryPixelOnceAtItsCentre) {
 
 TEST(PreviewRenderer, UniformSceneInAdaptiveModeTracesOnlyTheBlockCorners) {
   // The camera looks straight down at a plane lit from straight above: every pixel alike.
-  PreviewFixture preview(kMaterialEditor, 33, 25);
+  PreviewFixture preview(kEditorMode, 33, 25);
   preview.scene.objects.Clear();
   preview.scene.lights.Clear();
   preview.scene.AddPlane(0.0, Matte(0.5f, 0.4f, 0.3f));
@@ -144,7 +144,7 @@ TEST(PreviewRenderer, UniformSceneInAdaptiveModeTracesOnlyTheBlockCorners) {
 }
 
 TEST(PreviewRenderer, InterruptedAfterSomeSlicesAndContinuedEqualsOneGo) {
-  for (const auto& mode : {kMaterialEditor, kNanoPreview, kPresets, kSinglePass}) {
+  for (const auto& mode : {kEditorMode, kNanoMode, kPresets, kSinglePass}) {
     // 37 x 29: corners beyond the last column and row are traced but never stored.
     PreviewFixture whole(mode, 37, 29);
     int32_t stops = 0;
@@ -170,7 +170,7 @@ TEST(PreviewRenderer, InterruptedAfterSomeSlicesAndContinuedEqualsOneGo) {
 }
 
 TEST(PreviewRenderer, AntialiasingLeavesTheLastRowAndColumnWithOneSample) {
-  PreviewFixture preview(kMaterialEditor, 37, 29);
+  PreviewFixture preview(kEditorMode, 37, 29);
   int32_t stops = 0;
   ASSERT_EQ(preview.RunToEnd(false, stops), CPreviewRenderer::kDone);
   int32_t finals = 0;
@@ -187,7 +187,7 @@ TEST(PreviewRenderer, AntialiasingLeavesTheLastRowAndColumnWithOneSample) {
 }
 
 TEST(PreviewRenderer, WithoutInterruptionAStepCompletesTheFrame) {
-  for (const auto& mode : {kMaterialEditor, kPresets}) {
+  for (const auto& mode : {kEditorMode, kPresets}) {
     PreviewFixture preview(mode, 20, 16);
     SliceInterrupt always(1);
     preview.renderer.SetInterrupt(&always);
@@ -198,7 +198,7 @@ TEST(PreviewRenderer, WithoutInterruptionAStepCompletesTheFrame) {
 }
 
 TEST(PreviewRenderer, RestartedFrameKeepsNothingOfTheStoppedOne) {
-  for (const auto& mode : {kMaterialEditor, kPresets}) {
+  for (const auto& mode : {kEditorMode, kPresets}) {
     PreviewFixture expected(mode, 30, 22, 0.1f);
     int32_t stops = 0;
     ASSERT_EQ(expected.RunToEnd(false, stops), CPreviewRenderer::kDone);
@@ -217,7 +217,7 @@ TEST(PreviewRenderer, RestartedFrameKeepsNothingOfTheStoppedOne) {
 }
 
 TEST(PreviewRenderer, FinishedRowsReachTheDestinationWithoutTheMarker) {
-  for (const auto& mode : {kMaterialEditor, kPresets, kNanoPreview}) {
+  for (const auto& mode : {kEditorMode, kPresets, kNanoMode}) {
     PreviewFixture preview(mode, 24, 18);
     preview.renderer.SetScanLineMarker(true);
     CImage screen(40, 30);
@@ -242,7 +242,7 @@ TEST(PreviewRenderer, FinishedRowsReachTheDestinationWithoutTheMarker) {
 }
 
 TEST(PreviewRenderer, BadFramesAreRefused) {
-  PreviewFixture preview(kNanoPreview, 8, 8);
+  PreviewFixture preview(kNanoMode, 8, 8);
   EXPECT_EQ(preview.renderer.BeginFrame(0, 8), CPreviewRenderer::kNoFrame);
   EXPECT_EQ(preview.renderer.BeginFrame(8, -1), CPreviewRenderer::kNoFrame);
   CPreviewRenderer unattached;

@@ -11,6 +11,7 @@
 #include "render/preview/CPreviewScene.h"
 #include "render/preview/CPreviewWireframe.h"
 #include "scene/C3dBaseMaterial.h"
+#include "render/TracerScene.h"
 
 namespace preview_test {
 
@@ -37,18 +38,12 @@ inline void SetUpRenderer(CPreviewScene& scene, const PreviewKind& kind) {
   r.SetScanLineMarker(kind.marker);
 }
 
-// A material of one diffuse colour, without ambient and specular light.
-inline C3dBaseMaterial* Matte(float r, float g, float b) {
-  C3dBaseMaterial* m = C3dBaseMaterial::Create();
-  EXPECT_NE(m, nullptr);
-  m->ColorChannel(0).value[0] = r;
-  m->ColorChannel(0).value[1] = g;
-  m->ColorChannel(0).value[2] = b;
-  m->ValueChannel(0).value = 1.0f;
-  m->ValueChannel(1).value = 0.0f;
-  m->ValueChannel(2).value = 0.0f;
-  return m;
-}
+// The tracer tests' own helpers, named here so that test files using both namespaces see one of
+// each.
+using tracer_test::Blue;
+using tracer_test::Green;
+using tracer_test::Matte;
+using tracer_test::Red;
 
 // Where a world point shows in the picture, from the renderer's projection (false behind the
 // eye or outside the picture).
@@ -67,9 +62,6 @@ inline bool PixelOf(CPreviewScene& scene, const C3dVector& p, int32_t& x, int32_
   return x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height();
 }
 
-inline int32_t Red(uint32_t w) { return int32_t((w >> 16) & 0xFF); }
-inline int32_t Green(uint32_t w) { return int32_t((w >> 8) & 0xFF); }
-inline int32_t Blue(uint32_t w) { return int32_t(w & 0xFF); }
 inline int32_t Brightness(uint32_t w) { return Red(w) + Green(w) + Blue(w); }
 
 // Stands in for the document window's view: remembers what it was given and counts drawings;

@@ -19,13 +19,13 @@ using namespace preview_test;
 
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 48;
-const QRect kWhole{0, 0, kWidth, kHeight};
+constexpr int32_t kSceneWidth = 64;
+constexpr int32_t kSceneHeight = 48;
+const QRect kSceneWhole{0, 0, kSceneWidth, kSceneHeight};
 
 // A user who stops at every k-th question, on a clock that moves one tick a look.
-struct SliceInterrupt : ScriptedInterrupt {
-  explicit SliceInterrupt(int32_t every = 0) : ScriptedInterrupt(every, 1) {}
+struct SceneSliceInterrupt : ScriptedInterrupt {
+  explicit SceneSliceInterrupt(int32_t every = 0) : ScriptedInterrupt(every, 1) {}
 };
 
 // The scene of an owner that previews a material on the shape of the (empty) selection.
@@ -33,13 +33,13 @@ struct MaterialPreview {
   explicit MaterialPreview(const PreviewKind& kind = kMaterialEditor) {
     EXPECT_TRUE(scene.IsValid());
     SetUpRenderer(scene, kind);
-    EXPECT_EQ(scene.Build(kWidth, kHeight, true, true, CPreviewScene::kCurrent), kResultOK);
+    EXPECT_EQ(scene.Build(kSceneWidth, kSceneHeight, true, true, CPreviewScene::kCurrent), kResultOK);
   }
   // The owner's restart after a change, then the whole frame.
   int32_t Restart() {
     EXPECT_TRUE(scene.Renderer().ResetRayTree());
     scene.Renderer().Restart(true);
-    return scene.Render(nullptr, kWhole);
+    return scene.Render(nullptr, kSceneWhole);
   }
   uint32_t At(const C3dVector& p) {
     int32_t x = 0, y = 0;
@@ -55,7 +55,7 @@ const C3dVector kShownCentre(0.0, 1.26, 0.0);
 const C3dVector kInShadow(-1.5, 0.0, -0.6);
 const C3dVector kLitGround(1.5, 0.0, 0.6);
 
-void ExpectSamePictures(const CImage& a, const CImage& b, const char* what) {
+void ExpectSameScenePictures(const CImage& a, const CImage& b, const char* what) {
   for (int32_t y = 0; y < a.Height(); ++y)
     for (int32_t x = 0; x < a.Width(); ++x)
       ASSERT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << what << " at " << x << ", " << y;
@@ -76,7 +76,7 @@ TEST(PreviewScene, ObjectPreviewsShowTheLitShapeTheSkyAndTheShadow) {
     const uint32_t object = preview.At(kShownCentre);
     EXPECT_GT(Red(object), 100) << kind.name;
     EXPECT_GT(Red(object), 3 * Green(object)) << kind.name;
-    const uint32_t sky = scene.Picture()->Pixel(kWidth / 2, 1);
+    const uint32_t sky = scene.Picture()->Pixel(kSceneWidth / 2, 1);
     EXPECT_GT(Blue(sky), Red(sky) + 40) << kind.name;
     const uint32_t shadow = preview.At(kInShadow), lit = preview.At(kLitGround);
     EXPECT_LT(2 * Brightness(shadow), Brightness(lit)) << kind.name;
@@ -88,12 +88,12 @@ TEST(PreviewScene, ObjectPreviewsShowTheLitShapeTheSkyAndTheShadow) {
 TEST(PreviewScene, SkyPresetsShowASmallShapeInTheSkyWithoutGround) {
   CPreviewScene scene;
   SetUpRenderer(scene, kSkyPresets);
-  ASSERT_EQ(scene.Build(kWidth, kHeight, true, false, CPreviewScene::kSphere), kResultOK);
+  ASSERT_EQ(scene.Build(kSceneWidth, kSceneHeight, true, false, CPreviewScene::kSphere), kResultOK);
   ASSERT_EQ(scene.SetupSkyPreview(), kResultOK);
   scene.SetMaterial(Matte(0.9f, 0.1f, 0.1f));
   ASSERT_TRUE(scene.Renderer().ResetRayTree());
   scene.Renderer().Restart(true);
-  ASSERT_EQ(scene.Render(nullptr, kWhole), kResultOK);
+  ASSERT_EQ(scene.Render(nullptr, kSceneWhole), kResultOK);
   int32_t x = 0, y = 0;
   ASSERT_TRUE(PixelOf(scene, C3dVector(0.0, 0.8, 0.0), x, y));
   const uint32_t object = scene.Picture()->Pixel(x, y);
@@ -110,17 +110,17 @@ TEST(PreviewScene, LightPreviewIsLitOnlyByThePreviewedLight) {
   SetUpRenderer(scene, kLightEditor);
   CObjectTable documentObjects;
   scene.Job().objects = &documentObjects;
-  ASSERT_EQ(scene.Build(kWidth, kHeight, false, true, CPreviewScene::kCurrent), kResultOK);
+  ASSERT_EQ(scene.Build(kSceneWidth, kSceneHeight, false, true, CPreviewScene::kCurrent), kResultOK);
   ASSERT_EQ(scene.SetupLightPreview(), kResultOK);
   EXPECT_EQ(scene.Job().objects, &scene.Objects());
   ASSERT_TRUE(scene.Renderer().ResetRayTree());
   scene.Renderer().Restart(true);
-  ASSERT_EQ(scene.Render(nullptr, kWhole), kResultOK);
+  ASSERT_EQ(scene.Render(nullptr, kSceneWhole), kResultOK);
   // The preview sun is black and so is the sky.
   int32_t x = 0, y = 0;
   ASSERT_TRUE(PixelOf(scene, C3dVector(0.0, 0.0, 0.0), x, y));
   EXPECT_EQ(scene.Picture()->Pixel(x, y) & 0xFFFFFFu, 0u);
-  EXPECT_EQ(scene.Picture()->Pixel(kWidth / 2, 1) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(scene.Picture()->Pixel(kSceneWidth / 2, 1) & 0xFFFFFFu, 0u);
 
   std::unique_ptr<C3dObject> light(C3dSphereLight::Create());
   auto* l = static_cast<C3dLight*>(light.get());
@@ -130,13 +130,13 @@ TEST(PreviewScene, LightPreviewIsLitOnlyByThePreviewedLight) {
   ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kLight, light.get()), kResultOK);
   ASSERT_EQ(scene.Lights().Count(), 2u);
   EXPECT_EQ(scene.Lights().At(1), scene.Clone());
-  ASSERT_EQ(scene.Render(nullptr, kWhole), kResultOK);
+  ASSERT_EQ(scene.Render(nullptr, kSceneWhole), kResultOK);
   const uint32_t below = scene.Picture()->Pixel(x, y);
   ASSERT_TRUE(PixelOf(scene, C3dVector(-20.0, 0.0, 20.0), x, y));
   const uint32_t far = scene.Picture()->Pixel(x, y);
   EXPECT_GT(Brightness(below), 60);
   EXPECT_GT(Brightness(below), Brightness(far));
-  EXPECT_EQ(scene.Picture()->Pixel(kWidth / 2, 1) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(scene.Picture()->Pixel(kSceneWidth / 2, 1) & 0xFFFFFFu, 0u);
 }
 
 TEST(PreviewScene, AFrameRenderedInSlicesEqualsOneRenderedInOneGo) {
@@ -147,14 +147,14 @@ TEST(PreviewScene, AFrameRenderedInSlicesEqualsOneRenderedInOneGo) {
 
     MaterialPreview sliced(kind);
     sliced.scene.SetMaterial(Matte(0.2f, 0.7f, 0.3f));
-    SliceInterrupt user(9);
+    SceneSliceInterrupt user(9);
     sliced.scene.Renderer().SetInterrupt(&user);
     int32_t result = sliced.Restart(), slices = 1;
     for (; result == kResultCancelled && slices < 100000; ++slices)
-      result = sliced.scene.Render(nullptr, kWhole);
+      result = sliced.scene.Render(nullptr, kSceneWhole);
     ASSERT_EQ(result, kResultOK) << kind.name;
     EXPECT_GT(slices, 10) << kind.name;
-    ExpectSamePictures(*sliced.scene.Picture(), *whole.scene.Picture(), kind.name);
+    ExpectSameScenePictures(*sliced.scene.Picture(), *whole.scene.Picture(), kind.name);
   }
 }
 
@@ -163,7 +163,7 @@ TEST(PreviewScene, AnotherMaterialChangesOnlyThePixelsOfTheShownObject) {
   CPreviewScene& scene = preview.scene;
   scene.SetMaterial(Matte(0.9f, 0.1f, 0.1f));
   ASSERT_EQ(preview.Restart(), kResultOK);
-  CImage before(kWidth, kHeight);
+  CImage before(kSceneWidth, kSceneHeight);
   ASSERT_EQ(before.CopyIVs(*scene.Picture()), kResultOK);
 
   scene.SetMaterial(Matte(0.1f, 0.3f, 0.9f));
@@ -179,8 +179,8 @@ TEST(PreviewScene, AnotherMaterialChangesOnlyThePixelsOfTheShownObject) {
     return b * b - c >= 0.0;
   };
   int32_t changed = 0;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t y = 0; y < kSceneHeight; ++y)
+    for (int32_t x = 0; x < kSceneWidth; ++x) {
       if (before.Pixel(x, y) == scene.Picture()->Pixel(x, y)) continue;
       ++changed;
       bool near = false;
@@ -190,7 +190,7 @@ TEST(PreviewScene, AnotherMaterialChangesOnlyThePixelsOfTheShownObject) {
       EXPECT_TRUE(near) << x << ", " << y << std::hex << " " << before.Pixel(x, y) << " "
                         << scene.Picture()->Pixel(x, y);
     }
-  EXPECT_GT(changed, kWidth * kHeight / 8);
+  EXPECT_GT(changed, kSceneWidth * kSceneHeight / 8);
   const uint32_t object = preview.At(kShownCentre);
   EXPECT_GT(Blue(object), 2 * Red(object));
 }
@@ -198,7 +198,7 @@ TEST(PreviewScene, AnotherMaterialChangesOnlyThePixelsOfTheShownObject) {
 TEST(PreviewScene, HundredRestartsOverShapesMaterialsAndSkiesEndInTheRightPicture) {
   MaterialPreview preview;
   CPreviewScene& scene = preview.scene;
-  SliceInterrupt user(7);
+  SceneSliceInterrupt user(7);
   scene.Renderer().SetInterrupt(&user);
   const FourCC codes[] = {CPreviewScene::kBox,    CPreviewScene::kCylinder, CPreviewScene::kCone,
                           CPreviewScene::kTorus,  CPreviewScene::kPyramid,  CPreviewScene::kSquare,
@@ -215,7 +215,7 @@ TEST(PreviewScene, HundredRestartsOverShapesMaterialsAndSkiesEndInTheRightPictur
                 kResultOK);
     }
     ASSERT_EQ(scene.ChooseMenuCode(code), kResultOK) << i;
-    EXPECT_EQ(scene.Render(nullptr, kWhole), kResultCancelled) << i;  // a few slices only
+    EXPECT_EQ(scene.Render(nullptr, kSceneWhole), kResultCancelled) << i;  // a few slices only
   }
   // Back to the start: the sphere, the normal view, the neutral ground, one material.
   if (!scene.NeutralGround()) {
@@ -231,5 +231,5 @@ TEST(PreviewScene, HundredRestartsOverShapesMaterialsAndSkiesEndInTheRightPictur
   MaterialPreview fresh;
   fresh.scene.SetMaterial(Matte(0.2f, 0.7f, 0.3f));
   ASSERT_EQ(fresh.Restart(), kResultOK);
-  ExpectSamePictures(*scene.Picture(), *fresh.scene.Picture(), "after 100 restarts");
+  ExpectSameScenePictures(*scene.Picture(), *fresh.scene.Picture(), "after 100 restarts");
 }

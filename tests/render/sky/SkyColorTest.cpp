@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kDegree = M_PI / 180.0;
+constexpr double kColorDegree = M_PI / 180.0;
 
 CSkyRay RayAlong(const C3dVector& d) {
   CSkyRay ray;
@@ -21,7 +21,7 @@ CSkyRay RayAlong(const C3dVector& d) {
 
 // A direction at `angle` degrees from the unit vector u, turned towards the unit vector v.
 C3dVector Turned(const C3dVector& u, const C3dVector& v, double angle) {
-  return u * std::cos(angle * kDegree) + v * std::sin(angle * kDegree);
+  return u * std::cos(angle * kColorDegree) + v * std::sin(angle * kColorDegree);
 }
 
 TEST(SkyColor, FlatSkyGivesTheDefaultColourEverywhere) {
@@ -135,8 +135,8 @@ TEST(SkyColor, StarsShowOnlyInTheirOwnCircle) {
     const CSkyRay off = RayAlong(Turned(star.direction, side, 0.5));
     bool nearOther = false;
     for (uint32_t j = 0; j < table->Count(); ++j)
-      nearOther =
-          nearOther || (j != i && Dot(table->Entry(j).direction, off.direction) > std::cos(0.5 * kDegree));
+      nearOther = nearOther ||
+                  (j != i && Dot(table->Entry(j).direction, off.direction) > std::cos(0.5 * kColorDegree));
     if (!nearOther) {
       EXPECT_TRUE(ColorNear(sky->GetSkyColor(off), dark->GetSkyColor(off), 0)) << i;
     }
@@ -158,7 +158,7 @@ TEST(StarTable, CellsAndBinRanges) {
   EXPECT_EQ(c1, 22);
   EXPECT_EQ(r0, 22);
   // A circle of 7 degrees at the equator spans about 2 cells either way.
-  CStarTable::GetBinRange(C3dVector(1, 0, 0), std::cos(7 * kDegree), c0, c1, r0, r1);
+  CStarTable::GetBinRange(C3dVector(1, 0, 0), std::cos(7 * kColorDegree), c0, c1, r0, r1);
   EXPECT_EQ(r0, 20);
   EXPECT_EQ(r1, 24);
   EXPECT_LT(c0, 0);  // wraps below azimuth 0

@@ -17,8 +17,8 @@
 
 namespace {
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
+struct SkyDocument {
+  SkyDocument() : buffer(CSuCreation(&env, 0)) {}
   CResourceEnv env{MakeFourCC("Tnv3"), MakeFourCC("TFil")};
   CSubscriber buffer;
 };
@@ -75,7 +75,7 @@ void FirstFields(Bytes& b, uint32_t version) {
   b.U32(0).U32(0).U32(0).U32(0);  // no cloud textures
 }
 
-int32_t ReadFrom(Document& doc, C3dBaseSky& sky, const std::vector<uint8_t>& bytes, int32_t id) {
+int32_t ReadFrom(SkyDocument& doc, C3dBaseSky& sky, const std::vector<uint8_t>& bytes, int32_t id) {
   if (!doc.env.PutEntryBytes(CResRef("C3dBaseSky", id), bytes.data(), uint32_t(bytes.size()))) return -1;
   return sky.ReadElement(&doc.env, &doc.buffer, id);
 }
@@ -83,7 +83,7 @@ int32_t ReadFrom(Document& doc, C3dBaseSky& sky, const std::vector<uint8_t>& byt
 TEST(SkyRecord, Version2RoundTripsWithTexturesAndTracks) {
   for (bool swap : {false, true}) {
     SCOPED_TRACE(swap ? "other byte order" : "this byte order");
-    Document doc;
+    SkyDocument doc;
     auto written = MakeSky();
     written->SetId(ElementIds::Allocate());
     written->SetName("Evening");
@@ -186,7 +186,7 @@ TEST(SkyRecord, Version1ReadsItsFieldsAndLeavesTheRest) {
     b.Fill(1064 - 244, 0xAB);  // not read: not even as track ids
     ASSERT_EQ(b.data.size(), 264u + 1064u);
 
-    Document doc;
+    SkyDocument doc;
     auto sky = MakeSky();
     sky->SetStarSeed(42);
     sky->SetStarCounts(2000, 0);
@@ -246,7 +246,7 @@ TEST(SkyRecord, ShortOrMalformedRecordsLeaveTheSkyAsItWas) {
        }()},
   };
   for (const auto& c : cases) {
-    Document doc;
+    SkyDocument doc;
     auto sky = MakeSky();
     sky->SetName("Kept");
     sky->Params().skyLevel = 1.0;
@@ -256,7 +256,7 @@ TEST(SkyRecord, ShortOrMalformedRecordsLeaveTheSkyAsItWas) {
     EXPECT_EQ(sky->Flags(), C3dBaseSky::kDefaultFlags) << c.what;
   }
   // A record longer than its version needs is read.
-  Document doc;
+  SkyDocument doc;
   auto sky = MakeSky();
   std::vector<uint8_t> longer = v1.data;
   longer.resize(longer.size() + 16, 0);
@@ -265,7 +265,7 @@ TEST(SkyRecord, ShortOrMalformedRecordsLeaveTheSkyAsItWas) {
 }
 
 TEST(SkyRecord, MissingTextureOrTrackEntriesFailTheRead) {
-  Document doc;
+  SkyDocument doc;
   auto written = MakeSky();
   written->SetId(ElementIds::Allocate());
   written->SetCloudTexture(1, C3dTexture::Create());

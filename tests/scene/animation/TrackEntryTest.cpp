@@ -19,8 +19,8 @@
 
 namespace {
 
-struct Document {
-  Document() : buffer(CSuCreation(&env, 0)) {}
+struct EntryDocument {
+  EntryDocument() : buffer(CSuCreation(&env, 0)) {}
 
   std::vector<uint8_t> Entry(const char* type, int32_t id) {
     std::vector<uint8_t> bytes;
@@ -68,7 +68,7 @@ void AddEaseCurve(CAnimTrack& track, std::initializer_list<CEasePoint> points) {
 }
 
 TEST(TrackEntry, FloatTrackSizesWithAndWithoutEaseCurve) {
-  Document doc;
+  EntryDocument doc;
   CFloatTrack track;
   AddKey(track, 0.0, 1) = 1.5f;
   AddKey(track, 1.0, 2) = -2.0f;
@@ -198,7 +198,7 @@ std::vector<KindCase> Kinds() {
 TEST(TrackEntry, EveryKindRoundTripsWithItsRecordSize) {
   for (const KindCase& k : Kinds()) {
     SCOPED_TRACE(k.name);
-    Document doc;
+    EntryDocument doc;
     std::unique_ptr<CAnimTrack> original(k.make());
     original->LoadRepeatMode(CAnimTrack::kRepeatPendulum);
     ASSERT_EQ(doc.Write(*original, "Param", 7, k.writer), kResultOK);
@@ -212,7 +212,7 @@ TEST(TrackEntry, EveryKindRoundTripsWithItsRecordSize) {
 }
 
 TEST(TrackEntry, EaseCurveRoundTrips) {
-  Document doc;
+  EntryDocument doc;
   CFloatTrack track, copy;
   AddKey(track, 0.0, 2) = 1.0f;
   AddKey(track, 1.0, 2) = 2.0f;
@@ -267,7 +267,7 @@ std::vector<uint8_t> PointEntry(Endian order, double firstTime, int32_t mode, ui
 
 TEST(TrackEntry, EntryOfTheOtherByteOrderReadsTheSame) {
   for (Endian order : {Endian::Little, Endian::Big}) {
-    Document doc;
+    EntryDocument doc;
     doc.Put("Obj_ePosition", 5, PointEntry(order, 1.0, 2));
     CSplineTrack track;
     ASSERT_EQ(doc.Read(track, "Obj_ePosition", 5, &ReadPositionTrackEntry), kResultOK);
@@ -302,7 +302,7 @@ TEST(TrackEntry, StoredTimesAndModesAreReadDefensively) {
       {0.25, 7, 0.25, 0},
   };
   for (const Case& c : cases) {
-    Document doc;
+    EntryDocument doc;
     doc.Put("P", 1, PointEntry(Endian::Big, c.time, c.mode));
     CSplineTrack track;
     ASSERT_EQ(doc.Read(track, "P", 1, &ReadPositionTrackEntry), kResultOK);
@@ -330,7 +330,7 @@ TEST(TrackEntry, MalformedEntriesAreRefusedAndLeaveTheTrackAlone) {
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
-    Document doc;
+    EntryDocument doc;
     doc.Put("P", 1, bytes);
     CSplineTrack track;
     track.LoadRepeatMode(1);
@@ -339,7 +339,7 @@ TEST(TrackEntry, MalformedEntriesAreRefusedAndLeaveTheTrackAlone) {
     EXPECT_EQ(track.RepeatMode(), 1);
     EXPECT_EQ(track.EaseCurve(), nullptr);
   }
-  Document doc;
+  EntryDocument doc;
   CSplineTrack track;
   EXPECT_NE(doc.Read(track, "P", 99, &ReadPositionTrackEntry), kResultOK);  // no such entry
   CFloatTrack wrongKind;
@@ -366,7 +366,7 @@ TEST(TrackEntry, OlderOrientationLayoutReadsWithSpinCountsZero) {
       key.F64(0.8);
       if (record == 80) key.F32(3.0f);
     }
-    Document doc;
+    EntryDocument doc;
     doc.Put("Obj_eOrient", 2, bytes);
     COrientTrack track;
     ASSERT_EQ(doc.Read(track, "Obj_eOrient", 2, &ReadOrientTrackEntry), kResultOK);
@@ -378,7 +378,7 @@ TEST(TrackEntry, OlderOrientationLayoutReadsWithSpinCountsZero) {
 }
 
 TEST(TrackEntry, TakenIdsDrawFreeOnesOnlyWithUniqueIds) {
-  Document doc;
+  EntryDocument doc;
   doc.Put("T", 500, std::vector<uint8_t>(148, 0));
   CFloatTrack track;
   AddKey(track, 0.0, 2) = 4.0f;
