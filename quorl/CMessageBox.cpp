@@ -57,7 +57,10 @@ void CMessageBox::Run() {
     CEvent ev;
     while (c.TakeEvent(CEvent::kAllMask, ev)) {
       if (ev.kind == CEvent::kKeyDown && (ev.key == kVkReturn || ev.key == kVkEscape)) return;
-      if (ev.kind == CEvent::kQuit) return;
+      if (ev.kind == CEvent::kQuit) {
+        c.Post(ev);  // the box closes, and the program still quits
+        return;
+      }
       if (ev.kind == CEvent::kButtonUp && QContains(OkRect(), QuorlDesktopToLocal(ev.where))) return;
     }
     if (c.Backend().InputExhausted() && c.QueuedEvents() == 0) return;

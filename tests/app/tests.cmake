@@ -19,3 +19,6 @@ endif()
 # The smoke test reads the window back from the X display as a user would see it.
 find_package(X11 REQUIRED)
 target_link_libraries(test_app PRIVATE X11::X11)
+# X11's headers (reached through SDL_syswm.h too) define macros such as Status and None that would
+# rewrite the other files of a batch, so the smoke test compiles on its own.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/AppSmokeTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -26,12 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const FourCC kCreator = MakeFourCC("Tnv3");
-const FourCC kType = MakeFourCC("TFil");
+const FourCC kSafeSaveCreator = MakeFourCC("Tnv3");
+const FourCC kSafeSaveType = MakeFourCC("TFil");
 
 // A document of one entry holding `text`, saved at `path`.
 int32_t SaveDocument(const std::string& path, const std::string& text) {
-  CResourceEnv env(kCreator, kType);
+  CResourceEnv env(kSafeSaveCreator, kSafeSaveType);
   if (!env.PutEntryBytes(CResRef("Note", 1), text.data(), uint32_t(text.size()))) return env.Error();
   return env.SaveAs(CFileSp(path));
 }
