@@ -158,15 +158,7 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
   currentMaterial_->AddUse();
 
   C3dBaseSky* sky = C3dBaseSky::Create();
-  if (!sky) return kResultOutOfMemory;
-  if (!sky->IsValid()) {
-    delete sky;
-    return 13;
-  }
-  if (int32_t err = model_.Elements().Add(sky)) {
-    delete sky;
-    return err;
-  }
+  if (int32_t err = AddMadeElement(sky)) return err;
   sky->SetDefaults();
   sky_ = sky;
   if (int32_t err = CreateStandardCameras(model_.Elements())) return err;

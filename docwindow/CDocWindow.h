@@ -182,6 +182,9 @@ class CDocWindow : public CPaletteCanvas,
   int32_t KeySelection();
   int32_t CreateGroundPlane(bool rebuild);
   int32_t CreateSun();
+  // Adds a newly made element to the document's table: 9 when it was not made, 13 when it is not
+  // valid, else the table's answer; a refused element is freed.
+  int32_t AddMadeElement(C3dElement* made);
   int32_t LoadDefaultSky();
   int32_t RebuildObjectLists(bool rebuildAccelerator);
   int32_t UpdateViewProjection();

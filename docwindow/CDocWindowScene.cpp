@@ -233,17 +233,16 @@ int32_t CDocWindow::CreateGroundPlane(bool rebuild) {
   return rebuild ? RebuildObjectLists(true) : 0;
 }
 
+int32_t CDocWindow::AddMadeElement(C3dElement* made) {
+  if (!made) return kResultOutOfMemory;
+  int32_t err = made->IsValid() ? model_.Elements().Add(made) : 13;
+  if (err) delete made;
+  return err;
+}
+
 int32_t CDocWindow::CreateSun() {
   auto* sun = static_cast<C3dSunLight*>(C3dSunLight::Create());
-  if (!sun) return kResultOutOfMemory;
-  if (!sun->IsValid()) {
-    delete sun;
-    return 13;
-  }
-  if (int32_t err = model_.Elements().Add(sun)) {
-    delete sun;
-    return err;
-  }
+  if (int32_t err = AddMadeElement(sun)) return err;
   sun->SetDefaults();
   sun_ = sun;
   sun->SetColor(CRGBColor(1.0f, 1.0f, 1.0f));
