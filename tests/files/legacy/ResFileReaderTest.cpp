@@ -735,7 +735,9 @@ TEST_F(ResFileReader, MaterialLibrariesBecomePresetFiles) {
 namespace {
 
 std::vector<uint8_t> SeedBytes(const char* name) {
-  const std::string path = std::string(TARNVALE_FIXTURE_DIR) + "/fuzz/legacy_resource/" + name;
+  // Appended in place: GCC 12 at -O1 warns of a bounds fault that is not there in the temporaries.
+  std::string path = TARNVALE_FIXTURE_DIR;
+  path.append("/fuzz/legacy_resource/").append(name);
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
