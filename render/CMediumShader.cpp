@@ -13,9 +13,10 @@
 
 namespace {
 
-using enum C3dBaseMaterial::FlagBits;
 // Media whose refraction index counts as 1: no dimming.
-constexpr uint32_t kNoDimming = kThick | kGlow | kFlatVolume | kGradientVolume | kScatteringVolume;
+constexpr uint32_t kNoDimming = C3dBaseMaterial::kThick | C3dBaseMaterial::kGlow |
+                                C3dBaseMaterial::kFlatVolume | C3dBaseMaterial::kGradientVolume |
+                                C3dBaseMaterial::kScatteringVolume;
 
 // c + (1 - c) x g per channel: towards white by g.
 void TowardsWhite(CRGBColor& c, double g) {
@@ -44,18 +45,18 @@ void CMediumShader::Compute(CRay& ray, uint32_t skyFlags, double airDensity, CVo
   C3dBaseMaterial* material = holder.Material();
   if (!material) return;
   const uint32_t flags = material->Flags();
-  if (ray.shadow && (flags & (kNoShadowCast | kSeeThrough))) return;
+  if (ray.shadow && (flags & (C3dBaseMaterial::kNoShadowCast | C3dBaseMaterial::kSeeThrough))) return;
 
   CRGBColor c(1.0f, 1.0f, 1.0f);
-  if (!(flags & kClear)) {
+  if (!(flags & C3dBaseMaterial::kClear)) {
     const float* v = material->VolumeColor();
     c = CRGBColor(v[0], v[1], v[2]);
-    if (flags & kDeepening) {
+    if (flags & C3dBaseMaterial::kDeepening) {
       // No tint at the ray's start, the whole volume colour from about 5.77 units on.
       const double g = std::fmin(0.03 * ray.hitT * ray.hitT, 1.0);
       TowardsWhite(c, 1.0 - g);
     }
-    if ((flags & kByHeight) && ray.hitObject) {
+    if ((flags & C3dBaseMaterial::kByHeight) && ray.hitObject) {
       // The whole volume colour at the bottom of the medium's box, none at its top.
       const C3dBox& box = ray.mediumObject->GetLocalBounds();
       C3dVector p;
@@ -82,12 +83,12 @@ void CMediumShader::Compute(CRay& ray, uint32_t skyFlags, double airDensity, CVo
   const struct {
     uint32_t flag;
     CVolumeShader::Kind kind;
-  } kinds[] = {{kFlatVolume, CVolumeShader::kFlat},
-               {kGradientVolume, CVolumeShader::kGradient},
-               {kScatteringVolume, CVolumeShader::kScattering}};
+  } kinds[] = {{C3dBaseMaterial::kFlatVolume, CVolumeShader::kFlat},
+               {C3dBaseMaterial::kGradientVolume, CVolumeShader::kGradient},
+               {C3dBaseMaterial::kScatteringVolume, CVolumeShader::kScattering}};
   for (const auto& k : kinds) {
     if (!(flags & k.flag)) continue;
     CVolumeShader::ShadeVolume(ray, holder, *material, k.kind, host, out.volumeColour, out.volumeAmount);
-    out.additive = (flags & kSeeThrough) != 0;
+    out.additive = (flags & C3dBaseMaterial::kSeeThrough) != 0;
   }
 }

@@ -24,7 +24,6 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const CRGBColor kWhite(1.0f, 1.0f, 1.0f);
 const CRGBColor kBlack(0.0f, 0.0f, 0.0f);
-using enum C3dBaseMaterial::FlagBits;
 constexpr int32_t kTransparencyChannel = 3;
 constexpr int32_t kShadowPassLimit = 100;
 }  // namespace
@@ -84,16 +83,17 @@ void CRayTracer::TraceShadowRay(CRay& ray, C3dLight& light, uint32_t lightIndex,
 void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& material,
                                const CMediumEffects& medium) {
   const uint32_t options = ray.job && ray.job->settings ? ray.job->settings->options : 0;
-  if (!(k.flags & kNoShadowCast)) {
+  if (!(k.flags & C3dBaseMaterial::kNoShadowCast)) {
     CRGBColor t;
     double m;
     CStdIllumModel::Shared().CStdIllumModel::GetTransmission(ray, k, t, m);
-    if (k.flags & kClear) t = t + (kWhite - t) * m;
+    if (k.flags & C3dBaseMaterial::kClear) t = t + (kWhite - t) * m;
     bool passes = false;
-    if ((k.flags & kSeeThrough) && (!ray.hitObject->IsSolid() || (ray.parent && ray.parent->shadow)))
+    if ((k.flags & C3dBaseMaterial::kSeeThrough) &&
+        (!ray.hitObject->IsSolid() || (ray.parent && ray.parent->shadow)))
       passes = true;
     if (!passes) {
-      if (k.flags & kThick) {
+      if (k.flags & C3dBaseMaterial::kThick) {
         m = 1.0;
         t = kWhite;
         C3dObject* shader = ray.hitPart ? ray.shadingObject : ray.hitObject;
@@ -122,7 +122,8 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
         ray.shadowTransmission = 0.0;
         ray.shadowColour = kBlack;
         const CValueChannel& trans = material.ValueChannel(kTransparencyChannel);
-        if (trans.value == 0.0f && trans.driver == 0 && !(material.Flags() & (kThick | kSeeThrough)))
+        if (trans.value == 0.0f && trans.driver == 0 &&
+            !(material.Flags() & (C3dBaseMaterial::kThick | C3dBaseMaterial::kSeeThrough)))
           ray.occluder = ray.hitObject;
         return;
       }

@@ -32,13 +32,11 @@ constexpr double kChildStart = 0.0001;
 const CRGBColor kWhite(1.0f, 1.0f, 1.0f);
 const CRGBColor kBlack(0.0f, 0.0f, 0.0f);
 
-using enum C3dBaseMaterial::FlagBits;
-
 // The refraction index of a medium's material; 1 for glow materials and the open air.
 double MediumIndex(C3dObject* object, C3dObject* part) {
   C3dObject* holder = part ? part : object;
   C3dBaseMaterial* material = holder ? holder->Material() : nullptr;
-  if (!material || (material->Flags() & kGlow)) return 1.0;
+  if (!material || (material->Flags() & C3dBaseMaterial::kGlow)) return 1.0;
   return material->Refract();
 }
 
@@ -151,7 +149,7 @@ void CRayTracer::Trace(CRay& ray) {
   C3dBaseMaterial* const material = shader ? shader->Material() : nullptr;
   if (!material) return;
 
-  if (material->Flags() & kVolumeBits) {
+  if (material->Flags() & C3dBaseMaterial::kVolumeBits) {
     ShadeVolumeSurface(ray, medium);
     return;
   }
@@ -163,7 +161,7 @@ void CRayTracer::Trace(CRay& ray) {
   CShadeRecord& s = *std::launder(reinterpret_cast<CShadeRecord*>(shadeStorage));
   material->InitShade(s);
   ApplyTerrainGradient(*ray.hitObject, ray.objectHitPoint, s);
-  if (j && (options & CRenderSettings::kTextures) && (material->Flags() & kTextured)) {
+  if (j && (options & CRenderSettings::kTextures) && (material->Flags() & C3dBaseMaterial::kTextured)) {
     CMaterialHit hit;
     hit.worldPoint = ray.hitPoint;
     hit.objectPoint = ray.objectHitPoint;
@@ -179,7 +177,7 @@ void CRayTracer::Trace(CRay& ray) {
     material->Evaluate(hit, s, j->worldBox);
     ray.shadingNormal = hit.bumpedNormal;
   }
-  if (s.flags & kGlow) {
+  if (s.flags & C3dBaseMaterial::kGlow) {
     const double t = s.trans;
     s.flags = 0xA0;
     s.diffuse = 0.0;
@@ -189,7 +187,7 @@ void CRayTracer::Trace(CRay& ray) {
     s.specular = s.reflect = s.bump = s.refract = s.metallic = 0.0;
     s.refractTerms[CShadeRecord::kRefractK1] = s.refractTerms[CShadeRecord::kRefractK2] = 0.0;
   }
-  if (s.flags & kClear) {
+  if (s.flags & C3dBaseMaterial::kClear) {
     s.refract = 1.0;
     s.refractTerms[CShadeRecord::kRefractK1] = s.refractTerms[CShadeRecord::kRefractK2] = 0.0;
   }
@@ -200,11 +198,12 @@ void CRayTracer::Trace(CRay& ray) {
     return;
   }
 
-  if (s.flags & kSeeThrough) ray.behindColour = TraceStraightThrough(ray, kInfinity, false).result;
+  if (s.flags & C3dBaseMaterial::kSeeThrough)
+    ray.behindColour = TraceStraightThrough(ray, kInfinity, false).result;
 
   double opacity = 1.0;
   CRGBColor behind = kBlack;
-  if (s.flags & kThick) {
+  if (s.flags & C3dBaseMaterial::kThick) {
     const StraightOutcome x = TraceStraightThrough(ray, kInfinity, true);
     if (ray.hitObject->IsSolid()) {
       // Leaving: mark the exit on the ray that started at the entry, and show what lies beyond.
@@ -236,7 +235,7 @@ void CRayTracer::Trace(CRay& ray) {
 
   if (sky) SkyFogAndHaze(sky, ray, ray.pathLength);
   if (opacity != 1.0) ray.result = Mix(behind, ray.result, opacity);
-  if ((s.flags & kClear) && s.trans > 0.0) {
+  if ((s.flags & C3dBaseMaterial::kClear) && s.trans > 0.0) {
     const StraightOutcome x = TraceStraightThrough(ray, kInfinity, false);
     ray.result = Mix(ray.result, x.result, s.trans);
   }
@@ -385,7 +384,7 @@ void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
     const double eta =
         MediumIndex(ray.mediumObject, ray.mediumPart) / (beyond ? MediumIndex(beyond, beyondPart) : 1.0);
     C3dVector td = ray.direction;
-    if ((options & CRenderSettings::kRefraction) && eta != 1.0 && !(s.flags & kClear)) {
+    if ((options & CRenderSettings::kRefraction) && eta != 1.0 && !(s.flags & C3dBaseMaterial::kClear)) {
       td = Refracted(ray.direction, ray.shadingNormal, eta);
       if (Dot(td, nf) > 0.0) {
         if (!(options & CRenderSettings::kTransmitGeometricNormal)) return;
@@ -393,8 +392,8 @@ void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
         td = Refracted(ray.direction, ray.shadingNormal, eta);
       }
     }
-    if ((s.flags & kClear) && td.x == ray.direction.x && td.y == ray.direction.y && td.z == ray.direction.z &&
-        amount == 1.0 && filter.r == 1.0f && filter.g == 1.0f && filter.b == 1.0f)
+    if ((s.flags & C3dBaseMaterial::kClear) && td.x == ray.direction.x && td.y == ray.direction.y &&
+        td.z == ray.direction.z && amount == 1.0 && filter.r == 1.0f && filter.g == 1.0f && filter.b == 1.0f)
       return;  // the clear-transparency ray of the compositing stands for it
     const CRGBColor w = filter * amount;
     const CRGBColor cw = ray.cumulativeWeight * w;
