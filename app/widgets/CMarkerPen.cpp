@@ -10,7 +10,7 @@ namespace {
 constexpr uint8_t kSwatches[8][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
                                      {0, 0, 255}, {255, 255, 0},   {0, 255, 255}, {255, 0, 255}};
 constexpr int32_t kSwatchStep = 45, kSwatchWidth = 30, kSwatchHeight = 15;
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kGrey = 0xFF808080u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u;
 
 uint32_t Pixel(const uint8_t rgb[3]) {
   return 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
