@@ -136,15 +136,7 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
   CElement* root = Root();
   docImage_ = root ? FindSubElement(root, "doc image") : nullptr;
   if (!docImage_) return 13;
-  DocSettingsRecord& record = settings_.Record();
-  record.documentWidth = documentSize.x;
-  record.documentHeight = documentSize.y;
-  record.renderWidth = renderSize.x;
-  record.renderHeight = renderSize.y;
-  record.renderArea[0] = 0;
-  record.renderArea[1] = 0;
-  record.renderArea[2] = renderSize.y;
-  record.renderArea[3] = renderSize.x;
+  RecordSizes(documentSize, renderSize);
   displayed_ = renderSize;
   if (MakePicture(viewImage_, documentSize, false) || MakePicture(renderImage_, renderSize, true))
     return kResultOutOfMemory;

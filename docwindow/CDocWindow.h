@@ -185,6 +185,7 @@ class CDocWindow : public CPaletteCanvas,
   // Adds a newly made element to the document's table: 9 when it was not made, 13 when it is not
   // valid, else the table's answer; a refused element is freed.
   int32_t AddMadeElement(C3dElement* made);
+  void RecordSizes(QPoint documentSize, QPoint renderSize);
   int32_t LoadDefaultSky();
   int32_t RebuildObjectLists(bool rebuildAccelerator);
   int32_t UpdateViewProjection();

@@ -360,6 +360,19 @@ void CDocWindow::SetSkyOrthographicFlag() {
                                                   : flags & ~uint32_t(C3dBaseSky::kOrthographicView));
 }
 
+// The settings record holds both sizes and a render area of the whole picture.
+void CDocWindow::RecordSizes(QPoint documentSize, QPoint renderSize) {
+  DocSettingsRecord& record = settings_.Record();
+  record.documentWidth = documentSize.x;
+  record.documentHeight = documentSize.y;
+  record.renderWidth = renderSize.x;
+  record.renderHeight = renderSize.y;
+  record.renderArea[0] = 0;
+  record.renderArea[1] = 0;
+  record.renderArea[2] = renderSize.y;
+  record.renderArea[3] = renderSize.x;
+}
+
 int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
   zoomLevel_ = 0;
   displayMode_ &= ~kRenderUnderWire;
@@ -372,18 +385,10 @@ int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
     if (MakePicture(render, renderSize, true)) return kResultOutOfMemory;
   if (view) viewImage_ = std::move(view);
   if (render) renderImage_ = std::move(render);
-  DocSettingsRecord& record = settings_.Record();
-  record.documentWidth = documentSize.x;
-  record.documentHeight = documentSize.y;
-  record.renderWidth = renderSize.x;
-  record.renderHeight = renderSize.y;
-  record.renderArea[0] = 0;
-  record.renderArea[1] = 0;
-  record.renderArea[2] = renderSize.y;
-  record.renderArea[3] = renderSize.x;
+  RecordSizes(documentSize, renderSize);
   model_.SetViewSize(documentSize.x, documentSize.y);
   job_.RestartPasses();
-  for (int32_t& word : record.resume) word = 0;
+  for (int32_t& word : settings_.Record().resume) word = 0;
   if (patch_) patch_->Show();
   displayed_ = renderSize;
   source_ = {0, 0, renderSize.x, renderSize.y};
