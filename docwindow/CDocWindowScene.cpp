@@ -309,13 +309,17 @@ int32_t CDocWindow::RebuildObjectLists(bool rebuildAccelerator) {
     progress.Advance();
     if (!element) continue;
     const FourCC family = element->GetFamily();
+    // Only the three object families are objects: the sky, for one, is an element only.
+    const bool isObject = family == C3dObject::kFamily || family == C3dBaseCamera::kCameraFamily ||
+                          family == C3dLight::kLightFamily;
+    if (!isObject) continue;
     auto* object = static_cast<C3dObject*>(element);
     bool ok = true;
     if (family == C3dObject::kFamily)
       ok = model_.Objects().Append(object, 1);
     else if (family == C3dBaseCamera::kCameraFamily)
       ok = cameras_.Append(object, 1);
-    else if (family == C3dLight::kLightFamily)
+    else
       ok = lights_.Append(object, 1) && model_.Objects().Append(object, 1);
     if (!ok) return kResultOutOfMemory;
   }
