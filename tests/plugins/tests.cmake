@@ -31,6 +31,7 @@ tarnvale_test_plugin(initfail initfail.tno TNIOPLUGINENTRY "${one_format}" INIT_
 tarnvale_test_plugin(emptydesc emptydesc.tno TNIOPLUGINENTRY
   "{\"Delta mesh file\", \"Delta mesh\", \".dlt\"}, {\"\", \"Hidden\", \".hid\"}")
 tarnvale_test_plugin(newabi newabi.tno TNIOPLUGINENTRY "${one_format}" ABI_WORD=0x20000u)
+tarnvale_test_plugin(oldminor oldminor.tno TNIOPLUGINENTRY "${one_format}" ABI_WORD=0x10000u)
 tarnvale_test_plugin(noabi noabi.tno TNIOPLUGINENTRY "${one_format}" NO_ABI)
 tarnvale_test_plugin(noentry noentry.tno TNIMAGEPLUGINENTRY "${one_format}")
 
