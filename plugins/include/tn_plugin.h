@@ -6,8 +6,9 @@
  *   TN_PLUGIN_EXPORT const uint32_t TN_PLUGIN_ABI = TN_PLUGIN_ABI_VERSION;
  *   TN_PLUGIN_EXPORT int32_t TNIOPLUGINENTRY(int32_t msg, const TnHostTable* host, void* data);
  *
- * Build plug-ins with -fvisibility=hidden so that only these two names are exported, and with
- * -Wl,-rpath,'$ORIGIN' when they bring libraries of their own. No exception may leave the entry.
+ * Build plug-ins with -fvisibility=hidden so that only these two names are exported. The host
+ * loads a library through an open descriptor, where $ORIGIN names no folder: link libraries of
+ * your own statically. No exception may leave the entry.
  * Every layout below is fixed: the asserts at the end pin each offset. */
 #ifndef TN_PLUGIN_H
 #define TN_PLUGIN_H
@@ -21,9 +22,11 @@ extern "C" {
 
 #define TN_PLUGIN_EXPORT __attribute__((visibility("default")))
 
-/* The major version changes with any incompatible change; the host refuses another major. */
+/* The major version changes with any incompatible change; the host refuses another major. A new
+ * minor only gives meaning to bytes that were reserved (and zero) before, so older minors load.
+ * Minor 1: framesPerSecond. */
 #define TN_PLUGIN_ABI_MAJOR 1u
-#define TN_PLUGIN_ABI_MINOR 0u
+#define TN_PLUGIN_ABI_MINOR 1u
 #define TN_PLUGIN_ABI_VERSION ((TN_PLUGIN_ABI_MAJOR << 16) | TN_PLUGIN_ABI_MINOR)
 #define TN_PLUGIN_ABI_MAJOR_OF(word) ((uint32_t)(word) >> 16)
 
@@ -56,6 +59,7 @@ enum {
   TN_ERR_NOT_A_MESH = 19,
   TN_ERR_NOT_FOUND = 20,
   TN_ERR_CANCELLED = 24,
+  TN_ERR_IO = -36, /* the operating system refused a read or write */
   TN_ERR_NO_PLUGIN = -43
 };
 
@@ -103,21 +107,23 @@ typedef struct PlugOutputBlock {
   char reserved520[32]; /* movies: emptied before message 8 */
   int32_t formatIndex;  /* stills: the host's format index */
   uint8_t reserved556[8];
-  char path[TN_PATH_BYTES]; /* stills: the output path with the format's extension */
+  char path[TN_PATH_BYTES]; /* stills: the output path with the format's extension; movies: the
+                              movie's full path */
   uint8_t reserved824[12];
   char compression[TN_PATH_BYTES]; /* movies: written by the plug-in in message 8 */
   float dpi;                       /* 72 for movies */
   int32_t bitsPerPixel;            /* 32 */
   int32_t width;
   int32_t height;
-  int32_t movieWord;     /* stills: 0 */
+  int32_t movieWord;     /* stills: 0; movies: the bytes of one row of the frame */
   int32_t rowsDelivered; /* stills: rows delivered before this message; movies: 0 */
   int32_t rowCount;      /* rows at pixels: 1 for stills, the height for movies */
   uint32_t reserved1124;
   uint32_t reserved1128;
   int32_t frame;          /* movies: the frame of message 12 */
   const uint32_t* pixels; /* 0x00RRGGBB words, row after row */
-  uint8_t reserved1144[8];
+  float framesPerSecond;  /* movies: the document's frame rate, 0 when unknown; stills: 0 */
+  uint8_t reserved1148[4];
 } PlugOutputBlock;
 
 /* The random seed of the math functions: three words changed by every draw. */
@@ -283,7 +289,8 @@ TN_STATIC_ASSERT(offsetof(PlugOutputBlock, reserved1124) == 1124, "output 1124")
 TN_STATIC_ASSERT(offsetof(PlugOutputBlock, reserved1128) == 1128, "output 1128");
 TN_STATIC_ASSERT(offsetof(PlugOutputBlock, frame) == 1132, "output frame");
 TN_STATIC_ASSERT(offsetof(PlugOutputBlock, pixels) == 1136, "output pixels");
-TN_STATIC_ASSERT(offsetof(PlugOutputBlock, reserved1144) == 1144, "output tail");
+TN_STATIC_ASSERT(offsetof(PlugOutputBlock, framesPerSecond) == 1144, "output frames per second");
+TN_STATIC_ASSERT(offsetof(PlugOutputBlock, reserved1148) == 1148, "output tail");
 
 TN_STATIC_ASSERT(sizeof(TnRndSeed) == 12, "seed");
 TN_STATIC_ASSERT(sizeof(TnMathFunctions) == 30 * 8, "math functions");

@@ -86,6 +86,16 @@ TEST_F(PluginFolderTest, FormatLookupsAndTheirErrors) {
   EXPECT_EQ(Messages("importer").back(), Plug_eTerminate);
 }
 
+// A newer minor only gave meaning to reserved bytes: a library built against minor 0 still loads.
+TEST_F(PluginFolderTest, AnOlderMinorOfTheSameMajorLoads) {
+  static_assert(TN_PLUGIN_ABI_MINOR > 0, "the case needs a minor below the program's");
+  Install("oldminor.tno");
+  ASSERT_EQ(Load(".tno"), 0);
+  ASSERT_EQ(host.FormatCount(), 1u);
+  EXPECT_STREQ(host.Format(0)->name, "Charlie mesh");
+  EXPECT_TRUE(IsLoaded(folder + "/oldminor.tno"));
+}
+
 TEST_F(PluginFolderTest, UnloadingTerminatesEachLibraryOnce) {
   Install("importer.tno");
   ASSERT_EQ(Load(".tno"), 0);

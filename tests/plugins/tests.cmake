@@ -25,15 +25,23 @@ set(one_format "{\"Charlie mesh file\", \"Charlie mesh\", \".chm\"}")
 tarnvale_test_plugin(importer importer.tno TNIOPLUGINENTRY
   "{\"A text mesh file\", \"Text mesh\", \".tmx\"}, {\"Bravo mesh file\", \"Bravo mesh\", \".brv\"}")
 tarnvale_test_plugin(imagewriter imagewriter.tni TNIMAGEPLUGINENTRY "{\"Picture ABC\", \"ABC picture\", \".abc\"}")
+set(qrs_format "{\"Picture QRS\", \"QRS picture\", \".qrs\"}")
+tarnvale_test_plugin(refusebegin refusebegin.tni TNIMAGEPLUGINENTRY "${qrs_format}" REFUSE_MESSAGE=11 REFUSE_RESULT=7)
+tarnvale_test_plugin(refuserow refuserow.tni TNIMAGEPLUGINENTRY "${qrs_format}" REFUSE_MESSAGE=12 REFUSE_RESULT=7)
+tarnvale_test_plugin(refuseend refuseend.tni TNIMAGEPLUGINENTRY "${qrs_format}" REFUSE_MESSAGE=13 REFUSE_RESULT=7)
 tarnvale_test_plugin(moviewriter moviewriter.tnm TNMOVIEPLUGINENTRY "{\"Movie XYZ\", \"XYZ movie\", \".xyz\"}")
 tarnvale_test_plugin(upper upper.TNO TNIOPLUGINENTRY "${one_format}")
 tarnvale_test_plugin(initfail initfail.tno TNIOPLUGINENTRY "${one_format}" INIT_RESULT=5)
 tarnvale_test_plugin(emptydesc emptydesc.tno TNIOPLUGINENTRY
   "{\"Delta mesh file\", \"Delta mesh\", \".dlt\"}, {\"\", \"Hidden\", \".hid\"}")
 tarnvale_test_plugin(newabi newabi.tno TNIOPLUGINENTRY "${one_format}" ABI_WORD=0x20000u)
+tarnvale_test_plugin(oldminor oldminor.tno TNIOPLUGINENTRY "${one_format}" ABI_WORD=0x10000u)
 tarnvale_test_plugin(noabi noabi.tno TNIOPLUGINENTRY "${one_format}" NO_ABI)
 tarnvale_test_plugin(noentry noentry.tno TNIMAGEPLUGINENTRY "${one_format}")
 
 add_dependencies(test_${name} ${plugin_targets})
 target_compile_definitions(test_${name} PRIVATE TARNVALE_TEST_PLUGINS="${plugin_out}")
 target_link_libraries(test_${name} PRIVATE ${CMAKE_DL_LIBS})
+# The shipped PNG writer, called directly.
+add_dependencies(test_${name} pngwriter)
+target_compile_definitions(test_${name} PRIVATE TARNVALE_SHIPPED_PLUGINS="${CMAKE_BINARY_DIR}/plugins")
