@@ -15,6 +15,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "app/CUIController.h"
+#include "docwindow/CKindCycler.h"
 #include "docwindow/CWireframeDocument.h"
 #include "editing/CEditBuffer.h"
 #include "editing/CSelection.h"
@@ -118,6 +119,7 @@ class CDocWindow : public CPaletteCanvas,
   CDocSettings& Settings() { return settings_; }
   CEditBuffer& EditBuffer() { return editBuffer_; }
   CSelection& Selection() override { return selection_; }
+  CKindCycler& KindCycler() { return cycler_; }
   CObjectTable& CameraTable() { return cameras_; }
   CObjectTable& ObjectTable() { return model_.Objects(); }
   CObjectTable& LightTable() { return lights_; }
@@ -321,6 +323,7 @@ class CDocWindow : public CPaletteCanvas,
   CObjectTable cameras_;
   CObjectTable lights_;
   ::CSelection selection_;
+  CKindCycler cycler_{selection_};
   std::unique_ptr<CWireframeView> wire_;
   CCameraProjection projection_;
   uint32_t projectionFlags_ = 0;

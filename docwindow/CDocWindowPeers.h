@@ -18,6 +18,4 @@ class CDocWindowPeers {
   // Brings up the render report with the document's settings and the statistics of the render
   // that just completed; 0 or an error.
   virtual int32_t ShowRenderReport(const CDocSettings& settings, const CRenderStats& stats) = 0;
-  // The select-by-kind stepping starts again over the rebuilt object table; 0 or an error.
-  virtual int32_t RefreshKindCycler() = 0;
 };

@@ -70,7 +70,6 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
-  int32_t RefreshKindCycler() override { return 0; }
 
  private:
   CUIController& controller_;

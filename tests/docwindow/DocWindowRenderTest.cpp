@@ -25,7 +25,6 @@ struct CountingDocPeers : CDocWindowPeers {
     ++reports;
     return 0;
   }
-  int32_t RefreshKindCycler() override { return 0; }
 };
 
 // The program with the window's upward calls counted.
