@@ -130,6 +130,7 @@ class CDocWindow : public CPaletteCanvas,
   C3dSunLight* Sun() const { return sun_; }
   C3dBaseMaterial* CurrentMaterial() const { return currentMaterial_; }
   CWireframeView* WireframeView() const { return wire_.get(); }
+  CDocWindowPeers* Peers() const { return peers_; }
   CRenderJob& Job() { return job_; }
   CRenderSettings& RenderSettings() { return renderSettings_; }
   CCameraProjection& Projection() { return projection_; }
@@ -258,6 +259,21 @@ class CDocWindow : public CPaletteCanvas,
   void SetSelectionBox(const C3dBox& box) override { selectionBox_ = box; }
   const C3dBox& SelectionBox() const { return selectionBox_; }
 
+  // --- fly-around, hover information and cursors ------------------------------------------------
+  // 'flya': the fly-around camera's own frame loop, until Enter accepts its view or Esc or a click
+  // leave it.
+  int32_t FlyAround();
+  // A desktop point in the view's pixels (those of the drawn scene).
+  QPoint ViewPointer(QPoint desktop) const;
+  // The cursor over the scene and, once per resting spell, the selection's lines in the help line;
+  // without a point the pointer is read, and nothing happens over another canvas. 0, or 9.
+  int32_t SceneHover(const QPoint* viewPoint = nullptr);
+  // The same over the rendered image: its cursor, the document's name and the image's size.
+  int32_t ImageHover();
+  // Set once the hover lines of this resting spell have gone out (or could not be made).
+  bool HoverInfoShown() const { return hoverInfoShown_; }
+  void ClearHoverInfo() { hoverInfoShown_ = false; }
+
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
 
@@ -347,6 +363,7 @@ class CDocWindow : public CPaletteCanvas,
   bool setUp_ = false;
   bool joinedHeartbeat_ = false;
   bool interactive_ = false;
+  bool hoverInfoShown_ = false;
   bool lastPassInteractive_ = true;
   uint32_t displayMode_ = 0;
   uint32_t dirty_ = kDirtyAll;

@@ -86,6 +86,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->PageSetup();
     case MakeFourCC("prnt"):
       return window->Print();
+    case MakeFourCC("flya"):
+      return window->FlyAround();
     default:
       return 0;
   }

@@ -70,6 +70,8 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
+  void ShowHelpLine(const CElementMessage&) override {}
+  void SyncViewControls(const C3dBaseCamera*) override {}
 
  private:
   CUIController& controller_;

@@ -143,6 +143,8 @@ class FileTestPeers final : public CDocWindowPeers {
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
+  void ShowHelpLine(const CElementMessage&) override {}
+  void SyncViewControls(const C3dBaseCamera*) override {}
 };
 
 struct FileTestFolder {
