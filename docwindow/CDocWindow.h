@@ -45,6 +45,7 @@ class CResourceEnv;
 class CImage;
 class CIxText;
 class CUIController;
+class CViewTool;
 class CWireframeView;
 
 class CDocWindow : public CPaletteCanvas,
@@ -208,6 +209,8 @@ class CDocWindow : public CPaletteCanvas,
   // The "object names" entry of an object's family and kind; -1 when it has none.
   static int32_t NameEntryOf(const C3dObject& object);
   int32_t GetStandardCameraName(const C3dObject* camera, std::string& out);
+  // Entry `index` of the "Special object names" list (0 the main camera's); not found otherwise.
+  int32_t SpecialObjectName(int32_t index, std::string& out);
   int32_t PickPresetMaterial(int32_t category, C3dBaseMaterial*& out);
 
   // --- view area and zoom ---------------------------------------------------------------------
@@ -273,6 +276,9 @@ class CDocWindow : public CPaletteCanvas,
   // Set once the hover lines of this resting spell have gone out (or could not be made).
   bool HoverInfoShown() const { return hoverInfoShown_; }
   void ClearHoverInfo() { hoverInfoShown_ = false; }
+  // The tool that takes the view's pointer (hovers included); not owned, null for none.
+  CViewTool* ViewTool() const { return viewTool_; }
+  void SetViewTool(CViewTool* tool) { viewTool_ = tool; }
 
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
@@ -309,6 +315,8 @@ class CDocWindow : public CPaletteCanvas,
 
  protected:
   void Draw(const QRect& area) override;
+  // A press in the scene view starts a new resting spell for the hover lines.
+  int32_t HandleButtonDown(const CEvent& event) override;
 
  private:
   static int32_t HeartbeatProc(void* window, CCFEntryParms* parms);
@@ -330,6 +338,8 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LoadFile(const CFileSp& file, bool merge, int32_t mode, bool keepDisplay);
   void RestoreAfterFailedOpen(OpenState& kept);
   void TakeSettingsFromDocument();
+  // The hover lines as a help-line message to every palette.
+  void SendHoverLines(const std::string& first, const std::string& second);
 
   CDocWindowPeers* peers_;
   const CUIController* controller_;
@@ -364,6 +374,7 @@ class CDocWindow : public CPaletteCanvas,
   bool joinedHeartbeat_ = false;
   bool interactive_ = false;
   bool hoverInfoShown_ = false;
+  CViewTool* viewTool_ = nullptr;
   bool lastPassInteractive_ = true;
   uint32_t displayMode_ = 0;
   uint32_t dirty_ = kDirtyAll;
