@@ -277,8 +277,8 @@ class CDocWindow : public CPaletteCanvas,
   bool HoverInfoShown() const { return hoverInfoShown_; }
   void ClearHoverInfo() { hoverInfoShown_ = false; }
   // The tool that takes the view's pointer (hovers included); not owned, null for none.
-  CViewTool* ViewTool() const { return viewTool_; }
-  void SetViewTool(CViewTool* tool) { viewTool_ = tool; }
+  CViewTool* CurrentTool() const { return currentTool_; }
+  void SetCurrentTool(CViewTool* tool) { currentTool_ = tool; }
 
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
@@ -374,7 +374,7 @@ class CDocWindow : public CPaletteCanvas,
   bool joinedHeartbeat_ = false;
   bool interactive_ = false;
   bool hoverInfoShown_ = false;
-  CViewTool* viewTool_ = nullptr;
+  CViewTool* currentTool_ = nullptr;
   bool lastPassInteractive_ = true;
   uint32_t displayMode_ = 0;
   uint32_t dirty_ = kDirtyAll;

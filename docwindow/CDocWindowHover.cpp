@@ -90,7 +90,7 @@ int32_t CDocWindow::SceneHover(const QPoint* viewPoint) {
   }
   const uint32_t n = selection_.Count();
   if (n == 0) SetCursorNamed(nullptr, false);
-  const int32_t taken = viewTool_ && wire_ ? viewTool_->MouseDrag(*wire_, point.x, point.y) : 1;
+  const int32_t taken = currentTool_ && wire_ ? currentTool_->MouseDrag(*wire_, point.x, point.y) : 1;
   if (taken == 1 && n != 0) SetCursorNamed(nullptr, false);
   if (hoverInfoShown_) return 0;
 

@@ -31,7 +31,7 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void UpdateDocumentDependants() override {}
   int32_t UpdateView() override;
   void UpdateEditMenu() override {}
-  int32_t EditCommand(FourCC) override { return 0; }
+  int32_t EditCommand(FourCC code) override;
   int32_t DocumentCommand(FourCC code) override;
   bool IsCameraSelection() override { return false; }
   int32_t OpenDocument(const CFileSp* file, bool merge, bool option) override;

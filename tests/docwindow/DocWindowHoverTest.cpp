@@ -255,13 +255,13 @@ TEST_F(Hover, LinesOncePerRestingSpell) {
         counts.push_back(docPeers.lines.size());  // 2
 
         TakingTool tool(w.Model().Selection());
-        w.SetViewTool(&tool);
+        w.SetCurrentTool(&tool);
         w.Selection().Add(w.ObjectTable().At(0), true);
         w.SceneHover(&kQuietPoint);
         toolCursor = RememberedCursorKind();
         toolHovers = tool.hovers;
         toolPoint = tool.last;
-        w.SetViewTool(nullptr);
+        w.SetCurrentTool(nullptr);
 
         w.ToggleImageMode();
         w.ImageHover();
@@ -286,6 +286,24 @@ TEST_F(Hover, LinesOncePerRestingSpell) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(image.first, "12Untitled");
   EXPECT_EQ(image.second, "12Image 480 x 360 pixels");
+}
+
+// The edit commands that change the selection or undo start a new resting spell.
+TEST_F(Hover, SelectionCommandsMakeTheLinesDue) {
+  std::vector<bool> shown;
+  RunWithWindow([&](CDocWindow& w) {
+    for (const FourCC code : {MakeFourCC("undo"), MakeFourCC("sela"), MakeFourCC("desa"), MakeFourCC("invs"),
+                              MakeFourCC("copy")}) {
+      NewSpell(w, docPeers);
+      w.SceneHover(&kQuietPoint);
+      shown.push_back(w.HoverInfoShown());
+      appl.Controller().DoCommand(code);
+      shown.push_back(w.HoverInfoShown());
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, true, false, true, false, true, true}))
+      << "undo, sela, desa and invs clear the mark; copy does not";
 }
 
 // Leaving the front during a drag that hid the pointer: the pointer comes back as the arrow.
