@@ -6,13 +6,11 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "DocWindowFixture.h"
+#include "SmokeProgram.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/PngWriter.h"
 #include "quorl/sdl/CSdlBackend.h"
@@ -20,36 +18,21 @@
 
 namespace {
 
-struct FlySmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CProgramPeers* peers = nullptr;
-  int32_t beats = 0;
-  bool done = false;
+struct FlySmoke : SmokeState {
   int32_t result = -1;
   uint32_t milliseconds = 0;
   bool directorMoved = false, flyCameraLeft = true, directorIsView = false;
-  std::vector<std::pair<std::string, CImage>> shots;
-  QRect image{};
 };
 
-void FlyShoot(FlySmoke& s, const std::string& name) {
-  s.appl->Console().Update();
-  CImage shot;
-  if (s.sdl->ReadScreen(shot) == 0) s.shots.emplace_back(name, std::move(shot));
-}
-
 int32_t FlyDrive(void* data, CCFEntryParms*) {
-  auto* s = static_cast<FlySmoke*>(data);
-  CDocWindow* w = s->peers->Window();
-  if (s->done || !w || !w->Visible()) return 0;
-  if (++s->beats < 10) return 0;
-  s->done = true;
+  auto* s = static_cast<FlySmoke*>(static_cast<SmokeState*>(data));
+  CDocWindow* w = s->ReadyWindow();
+  if (!w) return 0;
   s->image = w->DocImage()->PhLocation();
   C3dBaseCamera* director = w->Camera(CDocWindow::kDirectorCamera);
   s->directorIsView = w->ViewCamera() == director;
   const C3dMatrix before = director->Transform().WorldMatrix();
-  FlyShoot(*s, "docwindow_fly_before");
+  s->Shoot("docwindow_fly_before");
 
   // Enter from another thread through SDL's queue, as a key of the keyboard arrives.
   std::thread enter([] {
@@ -74,12 +57,12 @@ int32_t FlyDrive(void* data, CCFEntryParms*) {
                                   fly);
   s->flyCameraLeft = fly != nullptr;
   w->UpdateView(false);
-  FlyShoot(*s, "docwindow_fly_after");
+  s->Shoot("docwindow_fly_after");
   // The director's view drawn afresh, for comparison with what the window kept showing.
   w->RedrawView(true);
   w->UpdateViewProjection();
   w->UpdateView(false);
-  FlyShoot(*s, "docwindow_fly_director");
+  s->Shoot("docwindow_fly_director");
   s->appl->Stop();
   return 0;
 }
@@ -92,25 +75,10 @@ size_t DifferentPixels(const CImage& a, const CImage& b, const QRect& r) {
 }
 
 TEST(DocWindowSmoke, FlyAroundTheDefaultSceneAndAccept) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
+  const char* dir = SmokeShotFolder();
+  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   FlySmoke s;
-  s.sdl = backend.get();
-  ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  s.appl = &appl;
-  CProgramPeers peers(appl.Controller());
-  s.peers = &peers;
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &FlyDrive));
-  EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
+  RunSmokeProgram(s, &FlyDrive);
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, shot] : s.shots)

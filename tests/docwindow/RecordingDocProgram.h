@@ -40,31 +40,20 @@ class RecordingDocProgram : public DocProgram {
   void At(uint32_t ms, const std::function<void(CConsole&)>& step) {
     headless->Schedule(QuorlClock::Milliseconds() + ms, step);
   }
-  void KeyAt(uint32_t ms, int32_t vk) {
-    At(ms, [vk](CConsole& c) {
+  // Posts the event `ms` from now (keys with no modifiers held, a press with the left button).
+  void PostAt(uint32_t ms, CEvent::Kind kind, QPoint where = {}, int32_t key = 0) {
+    At(ms, [kind, where, key](CConsole& c) {
       CEvent e;
-      e.kind = CEvent::kKeyDown;
-      e.key = vk;
+      e.kind = kind;
+      e.where = where;
+      e.key = key;
+      e.button = kind == CEvent::kButtonDown ? 1 : 0;
       c.Post(e);
     });
   }
-  void MoveAt(uint32_t ms, QPoint desktop) {
-    At(ms, [desktop](CConsole& c) {
-      CEvent e;
-      e.kind = CEvent::kPointerMove;
-      e.where = desktop;
-      c.Post(e);
-    });
-  }
-  void PressAt(uint32_t ms, QPoint desktop) {
-    At(ms, [desktop](CConsole& c) {
-      CEvent e;
-      e.kind = CEvent::kButtonDown;
-      e.button = 1;
-      e.where = desktop;
-      c.Post(e);
-    });
-  }
+  void KeyAt(uint32_t ms, int32_t vk) { PostAt(ms, CEvent::kKeyDown, {}, vk); }
+  void MoveAt(uint32_t ms, QPoint desktop) { PostAt(ms, CEvent::kPointerMove, desktop); }
+  void PressAt(uint32_t ms, QPoint desktop) { PostAt(ms, CEvent::kButtonDown, desktop); }
 
   RecordingDocPeers docPeers;
 };
