@@ -33,8 +33,22 @@ enum : int32_t {
   kCursorAimLine = 124,
   kCursorImage = 118,
 };
-constexpr FourCC kCameraFamily = MakeFourCC("camr");
-constexpr FourCC kGroupKind = MakeFourCC("grou");
+
+// The space-bar cursor; false when the table leaves the cursor as it is.
+bool SetSpaceCursor(CAppl& appl, bool trackAllowed) {
+  const bool option = appl.OptionDown(), command = appl.CommandDown();
+  if (option && command)
+    SetCursorKind(kCursorZoomOut, false);
+  else if (command)
+    SetCursorKind(kCursorZoomIn, false);
+  else if (option && trackAllowed)
+    SetCursorKind(kCursorTrack, false);
+  else if (!option)
+    SetCursorKind(kCursorGrab, false);
+  else
+    return false;
+  return true;
+}
 
 }  // namespace
 
@@ -48,22 +62,6 @@ void CDocWindow::SendHoverLines(const std::string& first, const std::string& sec
                           CElementMessage::kBroadcast);
   Function().Broadcast(message);
   if (peers_) peers_->ShowHelpLine(message);
-}
-
-// The space-bar cursor; false when the table leaves the cursor as it is.
-static bool SetSpaceCursor(CAppl& appl, bool trackAllowed) {
-  const bool option = appl.OptionDown(), command = appl.CommandDown();
-  if (option && command)
-    SetCursorKind(kCursorZoomOut, false);
-  else if (command)
-    SetCursorKind(kCursorZoomIn, false);
-  else if (option && trackAllowed)
-    SetCursorKind(kCursorTrack, false);
-  else if (!option)
-    SetCursorKind(kCursorGrab, false);
-  else
-    return false;
-  return true;
 }
 
 int32_t CDocWindow::SceneHover(const QPoint* viewPoint) {
@@ -107,8 +105,9 @@ int32_t CDocWindow::SceneHover(const QPoint* viewPoint) {
       if (!objects || !objects->IsValid()) return kResultOutOfMemory;
       count = int32_t(objects->Count()) - 1;
       for (uint32_t i = 0; i < objects->Count(); ++i)
-        if (C3dObject* object = objects->At(i);
-            object && object->GetFamily() != kCameraFamily && object->GetKind() != kGroupKind)
+        if (C3dObject* object = objects->At(i); object &&
+                                                object->GetFamily() != C3dBaseCamera::kCameraFamily &&
+                                                object->GetKind() != C3dObject::kGroupKind)
           total += object->GetPolygonCount();
     }
     std::string first;
@@ -117,7 +116,7 @@ int32_t CDocWindow::SceneHover(const QPoint* viewPoint) {
       std::string special;
       if (KanjiInterface())
         first = FormatNumbers(MacToWindows(texts.Text(kKanjiOneSelected)).c_str(), {int32_t(n)});
-      else if (object->GetFamily() == kCameraFamily && SpecialObjectName(0, special) == 0)
+      else if (object->GetFamily() == C3dBaseCamera::kCameraFamily && SpecialObjectName(0, special) == 0)
         first = kSceneNameSize + special;
       else
         first = kSceneNameSize + std::string(object->Name() ? object->Name() : "");

@@ -21,7 +21,6 @@ namespace {
 constexpr FourCC kObjectFamily = MakeFourCC("3dob");
 constexpr FourCC kLightFamily = MakeFourCC("lght");
 // The second flag that marks a mesh as a stone.
-constexpr uint32_t kStoneFlag = 0x40000;
 
 struct NameEntry {
   FourCC family, kind;
@@ -46,7 +45,7 @@ constexpr NameEntry kNameEntries[] = {
 int32_t CDocWindow::NameEntryOf(const C3dObject& object) {
   const FourCC family = object.GetFamily(), kind = object.GetKind();
   if (family == kObjectFamily && (kind == MakeFourCC("tmsh") || kind == MakeFourCC("pmsh")))
-    return (object.RenderFlags() & kStoneFlag) ? 4 : 10;
+    return (object.RenderFlags() & C3dObject::kRenderStone) ? 4 : 10;
   for (const NameEntry& e : kNameEntries)
     if (e.family == family && e.kind == kind) return e.entry;
   return -1;

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr uint32_t kEvaluateNoSky = 0x1;  // animation-mode bit: sky and sun are not evaluated
+// While it is set, sky and sun are not evaluated.
+constexpr uint32_t kPlaying = CDocumentModel::kPlayingBit;
 constexpr uint32_t kHiddenFlag = C3dObject::kInactive;
-constexpr FourCC kGroupKind = MakeFourCC("grou");
 
 // The keys of the loop, by virtual key (each one's character is its code).
 enum : int32_t { kKeyAnimate = 'A', kKeyUnlimited = 'Q', kKeySky = 'S' };
@@ -33,7 +33,7 @@ CFlyAround::CFlyAround(CDocWindow& window)
 QPoint CFlyAround::Pointer() const { return window_.ViewPointer(appl_ ? appl_->PointerLoc() : QPoint{}); }
 
 bool CFlyAround::Announcing() const {
-  return (window_.DocumentFlags() & kWirePreview) || (appl_ && appl_->IsKeyDown(kVkF10));
+  return (window_.DocumentFlags() & CDocWindow::kWirePreview) || (appl_ && appl_->IsKeyDown(kVkF10));
 }
 
 int32_t CFlyAround::Run() {
@@ -78,7 +78,8 @@ int32_t CFlyAround::Start() {
   for (uint32_t i = 0; i < objects.Count(); ++i) {
     C3dObject* object = objects.At(i);
     if (!object || (object->Flags() & kHiddenFlag)) continue;
-    if (const C3dObject* parent = object->Parent(); parent && parent->GetKind() == kGroupKind) continue;
+    if (const C3dObject* parent = object->Parent(); parent && parent->GetKind() == C3dObject::kGroupKind)
+      continue;
     box.Union(object->GetWorldBounds());
     any = true;
   }
@@ -96,8 +97,8 @@ int32_t CFlyAround::Start() {
   camera_->Transform().Invalidate();
   camera_->LookAt(centre_, true);
   camera_->SetName(kCameraName);
-  camera_->SetNamingKind(kCameraFamily);
-  camera_->SetWireColor(CFamilyTable::Shared().Color(kCameraFamily));
+  camera_->SetNamingKind(CDocWindow::kViewFamily);
+  camera_->SetWireColor(CFamilyTable::Shared().Color(CDocWindow::kViewFamily));
 
   window_.SetInteractive(true);
   if (CWireframeView* wire = window_.WireframeView()) {
@@ -113,7 +114,7 @@ int32_t CFlyAround::Frame() {
   if (animate_ && clock.autoKey) {
     const bool sky = skyAnimation_ && Announcing();
     const uint32_t mode = CDocumentModel::AnimationMode();
-    CDocumentModel::SetAnimationMode(sky ? mode & ~kEvaluateNoSky : mode | kEvaluateNoSky);
+    CDocumentModel::SetAnimationMode(sky ? mode & ~kPlaying : mode | kPlaying);
     clock.SetTime(animationTime_);
     bool changed = false;
     if (int32_t err = window_.EvaluateScene(changed)) return err;
@@ -251,7 +252,7 @@ int32_t CFlyAround::End(int32_t result) {
   window_.RedrawView(true);
   if (appl_) appl_->FlushQueue();
   if (CDocWindowPeers* peers = window_.Peers()) peers->SyncViewControls(remembered_);
-  CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~kEvaluateNoSky);
+  CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~kPlaying);
   bool changed = false;
   const int32_t evaluated = window_.EvaluateScene(changed);
   if (appl_) appl_->SetPointerReady();

@@ -17,7 +17,6 @@ class CDocWindow;
 class CFlyAround {
  public:
   static constexpr const char* kCameraName = "flyaround camera";
-  static constexpr int32_t kCameraFamily = 16;
   static constexpr uint32_t kCameraFlags = 0x2000 | 0x8000000;
   static constexpr int32_t kCursor = 124;
   static constexpr double kStartSpeed = -0.075;  // radians per frame
@@ -25,7 +24,6 @@ class CFlyAround {
   static constexpr double kSlowFactor = 0.1;     // while Shift is held
   static constexpr double kTurnPerPixel = 0.01;  // radians
   static constexpr double kZoomIn = 1.1, kZoomOut = 0.9;
-  static constexpr uint32_t kWirePreview = 0x200;  // document flag: announce every frame
 
   explicit CFlyAround(CDocWindow& window);
   CFlyAround(const CFlyAround&) = delete;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kStoneBit = 0x40000;  // render flag of a mesh placed as a stone
 constexpr FourCC kMeshKind = MakeFourCC("tmsh");
 
 struct KindRow {
@@ -32,7 +31,7 @@ constexpr KindRow kKinds[CKindCycler::kKindCount] = {
 bool IsOfKind(const C3dObject& object, int32_t kind) {
   const KindRow& row = kKinds[kind];
   if (object.GetFamily() != row.family || object.GetKind() != row.kind) return false;
-  return row.kind != kMeshKind || (object.RenderFlags() & kStoneBit) != 0;
+  return row.kind != kMeshKind || (object.RenderFlags() & C3dObject::kRenderStone) != 0;
 }
 
 }  // namespace
