@@ -12,7 +12,8 @@ class CElement;
 
 class CElementMessage : public CCFEntryParms {
  public:
-  enum Kind : int32_t { kUsed = 0, kDragBegin = 1, kNotify = 2, kDragEnd = 3 };
+  // kHelpLine carries hover help: the first line as the element name, the second as the class.
+  enum Kind : int32_t { kUsed = 0, kDragBegin = 1, kNotify = 2, kDragEnd = 3, kHelpLine = 4 };
   enum : uint32_t { kBroadcast = 0x1 };
   static constexpr int kShellWord = 2;
 

@@ -213,6 +213,11 @@ int32_t CMainAppl::HandleSysCommand() {
 
 void CMainAppl::HandleQuit() { Tell(controller_.DoCommand(MakeFourCC("quit"))); }
 
+int32_t CMainAppl::HandleSuspend() {
+  SetCursorNamed(nullptr, true);
+  return 0;
+}
+
 int32_t CMainAppl::PutFile(CFileSp& out, bool& exists, const std::string& filter,
                            const std::string& defaultExtension, const std::string& initialName) {
   const bool hidden = PointerHidden(), busy = PointerBusy();

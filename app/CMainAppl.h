@@ -52,6 +52,8 @@ class CMainAppl : public CConsoleAppl {
   void HandleMenuOpening() override { HandleSysCommand(); }
   int32_t HandleSysCommand();
   void HandleQuit() override;
+  // Leaving the front: the arrow, and the pointer shown again (a drag may have hidden it); 0.
+  int32_t HandleSuspend() override;
   void HandleDrop(const std::string& path) override;
   void HandleDisplayChange(QPoint screen) override;
   // The save dialog with the arrow shown throughout; the pointer's hidden and busy states come

@@ -106,7 +106,7 @@ void ShowIfHidden(bool show) {
 }
 
 // Kind 0 (and the null name): the arrow, when anything else is in force.
-void ToArrow() {
+void ToArrow(bool showHidden) {
   CAppl* appl = CAppl::Appl();
   if ((appl && appl->PointerBusy()) || gKind != 0 || !gName.empty()) {
     if (appl) appl->SetPointerReady();
@@ -114,6 +114,7 @@ void ToArrow() {
   }
   gKind = 0;
   gName.clear();
+  ShowIfHidden(showHidden);
 }
 
 // A busy pointer gives way to the shape asked for.
@@ -129,7 +130,7 @@ void LeaveBusy() {
 
 void SetCursorKind(int32_t kind, bool showHidden) {
   if (kind == 0) {
-    ToArrow();
+    ToArrow(showHidden);
     return;
   }
   LeaveBusy();
@@ -145,7 +146,7 @@ void SetCursorKind(int32_t kind, bool showHidden) {
 
 void SetCursorNamed(const char* name, bool showHidden) {
   if (!name || !*name) {
-    ToArrow();
+    ToArrow(showHidden);
     return;
   }
   LeaveBusy();

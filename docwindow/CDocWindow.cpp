@@ -145,6 +145,8 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
   CDocumentModel::SetCurrent(&model_);
   if (!wire_) return kResultOutOfMemory;
   wire_->SetObjectList(&model_.Objects());
+  cycler_.SetObjectTable(&model_.Objects());
+  selection_.SetKindCycler(&cycler_);
   currentMaterial_ = C3dBaseMaterial::Create();
   if (!currentMaterial_) return kResultOutOfMemory;
   currentMaterial_->AddUse();

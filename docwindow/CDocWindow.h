@@ -15,6 +15,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "app/CUIController.h"
+#include "docwindow/CKindCycler.h"
 #include "docwindow/CWireframeDocument.h"
 #include "editing/CEditBuffer.h"
 #include "editing/CSelection.h"
@@ -44,6 +45,7 @@ class CResourceEnv;
 class CImage;
 class CIxText;
 class CUIController;
+class CViewTool;
 class CWireframeView;
 
 class CDocWindow : public CPaletteCanvas,
@@ -120,6 +122,7 @@ class CDocWindow : public CPaletteCanvas,
   CDocSettings& Settings() { return settings_; }
   CEditBuffer& EditBuffer() { return editBuffer_; }
   CSelection& Selection() override { return selection_; }
+  CKindCycler& KindCycler() { return cycler_; }
   CObjectTable& CameraTable() { return cameras_; }
   CObjectTable& ObjectTable() { return model_.Objects(); }
   CObjectTable& LightTable() { return lights_; }
@@ -130,6 +133,7 @@ class CDocWindow : public CPaletteCanvas,
   C3dSunLight* Sun() const { return sun_; }
   C3dBaseMaterial* CurrentMaterial() const { return currentMaterial_; }
   CWireframeView* WireframeView() const { return wire_.get(); }
+  CDocWindowPeers* Peers() const { return peers_; }
   CRenderJob& Job() { return job_; }
   CRenderSettings& RenderSettings() { return renderSettings_; }
   CCameraProjection& Projection() { return projection_; }
@@ -207,6 +211,8 @@ class CDocWindow : public CPaletteCanvas,
   // The "object names" entry of an object's family and kind; -1 when it has none.
   static int32_t NameEntryOf(const C3dObject& object);
   int32_t GetStandardCameraName(const C3dObject* camera, std::string& out);
+  // Entry `index` of the "Special object names" list (0 the main camera's); not found otherwise.
+  int32_t SpecialObjectName(int32_t index, std::string& out);
   int32_t PickPresetMaterial(int32_t category, C3dBaseMaterial*& out);
 
   // --- view area and zoom ---------------------------------------------------------------------
@@ -258,6 +264,24 @@ class CDocWindow : public CPaletteCanvas,
   void SetSelectionBox(const C3dBox& box) override { selectionBox_ = box; }
   const C3dBox& SelectionBox() const { return selectionBox_; }
 
+  // --- fly-around, hover information and cursors ------------------------------------------------
+  // 'flya': the fly-around camera's own frame loop, until Enter accepts its view or Esc or a click
+  // leave it.
+  int32_t FlyAround();
+  // A desktop point in the view's pixels (those of the drawn scene).
+  QPoint ViewPointer(QPoint desktop) const;
+  // The cursor over the scene and, once per resting spell, the selection's lines in the help line;
+  // without a point the pointer is read, and nothing happens over another canvas. 0, or 9.
+  int32_t SceneHover(const QPoint* viewPoint = nullptr);
+  // The same over the rendered image: its cursor, the document's name and the image's size.
+  int32_t ImageHover();
+  // Set once the hover lines of this resting spell have gone out (or could not be made).
+  bool HoverInfoShown() const { return hoverInfoShown_; }
+  void ClearHoverInfo() { hoverInfoShown_ = false; }
+  // The tool that takes the view's pointer (hovers included); not owned, null for none.
+  CViewTool* CurrentTool() const { return currentTool_; }
+  void SetCurrentTool(CViewTool* tool) { currentTool_ = tool; }
+
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
 
@@ -302,6 +326,8 @@ class CDocWindow : public CPaletteCanvas,
 
  protected:
   void Draw(const QRect& area) override;
+  // A press in the scene view starts a new resting spell for the hover lines.
+  int32_t HandleButtonDown(const CEvent& event) override;
 
  private:
   static int32_t HeartbeatProc(void* window, CCFEntryParms* parms);
@@ -323,6 +349,8 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LoadFile(const CFileSp& file, bool merge, int32_t mode, bool keepDisplay);
   void RestoreAfterFailedOpen(OpenState& kept);
   void TakeSettingsFromDocument();
+  // The hover lines as a help-line message to every palette.
+  void SendHoverLines(const std::string& first, const std::string& second);
 
   CDocWindowPeers* peers_;
   const CUIController* controller_;
@@ -332,6 +360,7 @@ class CDocWindow : public CPaletteCanvas,
   CObjectTable cameras_;
   CObjectTable lights_;
   ::CSelection selection_;
+  CKindCycler cycler_{selection_};
   std::unique_ptr<CWireframeView> wire_;
   CCameraProjection projection_;
   uint32_t projectionFlags_ = 0;
@@ -355,6 +384,8 @@ class CDocWindow : public CPaletteCanvas,
   bool setUp_ = false;
   bool joinedHeartbeat_ = false;
   bool interactive_ = false;
+  bool hoverInfoShown_ = false;
+  CViewTool* currentTool_ = nullptr;
   bool lastPassInteractive_ = true;
   uint32_t displayMode_ = 0;
   uint32_t dirty_ = kDirtyAll;

@@ -4,6 +4,7 @@
 #include "app/CharacterSets.h"
 #include "app/FormatNumbers.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/FormatNumbers.h"
 #include "files/PresetPaths.h"
 #include "files/documents/ElementFactory.h"
 #include "math/CMath.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr FourCC kObjectFamily = MakeFourCC("3dob");
 constexpr FourCC kLightFamily = MakeFourCC("lght");
 // The second flag that marks a mesh as a stone.
-constexpr uint32_t kStoneFlag = 0x40000;
 
 struct NameEntry {
   FourCC family, kind;
@@ -46,7 +46,7 @@ constexpr NameEntry kNameEntries[] = {
 int32_t CDocWindow::NameEntryOf(const C3dObject& object) {
   const FourCC family = object.GetFamily(), kind = object.GetKind();
   if (family == kObjectFamily && (kind == MakeFourCC("tmsh") || kind == MakeFourCC("pmsh")))
-    return (object.RenderFlags() & kStoneFlag) ? 4 : 10;
+    return (object.RenderFlags() & C3dObject::kRenderStone) ? 4 : 10;
   for (const NameEntry& e : kNameEntries)
     if (e.family == family && e.kind == kind) return e.entry;
   return -1;
@@ -73,14 +73,16 @@ int32_t CDocWindow::AssignDefaultName(C3dObject* object) {
 }
 
 int32_t CDocWindow::GetStandardCameraName(const C3dObject* camera, std::string& out) {
-  for (int32_t i = 0; i < kStandardViews; ++i) {
-    if (!camera || camera != standard_[size_t(i)]) continue;
-    CIxText names(Environment(), "Special object names");
-    if (!names.IsValid() || i >= names.Count()) return kResultNotFound;
-    out = MacToWindows(names.Text(i));
-    return 0;
-  }
+  for (int32_t i = 0; i < kStandardViews; ++i)
+    if (camera && camera == standard_[size_t(i)]) return SpecialObjectName(i, out);
   return kResultNotFound;
+}
+
+int32_t CDocWindow::SpecialObjectName(int32_t index, std::string& out) {
+  CIxText names(Environment(), "Special object names");
+  if (!names.IsValid() || index < 0 || index >= names.Count()) return kResultNotFound;
+  out = MacToWindows(names.Text(index));
+  return 0;
 }
 
 int32_t CDocWindow::PickPresetMaterial(int32_t category, C3dBaseMaterial*& out) {

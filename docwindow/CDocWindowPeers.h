@@ -4,7 +4,9 @@
 // the window's own steps need: nothing to clear, no report to show. Tests use a fake.
 #include <cstdint>
 
+class C3dBaseCamera;
 class CDocSettings;
+class CElementMessage;
 struct CRenderStats;
 
 class CDocWindowPeers {
@@ -18,6 +20,9 @@ class CDocWindowPeers {
   // Brings up the render report with the document's settings and the statistics of the render
   // that just completed; 0 or an error.
   virtual int32_t ShowRenderReport(const CDocSettings& settings, const CRenderStats& stats) = 0;
-  // The select-by-kind stepping starts again over the rebuilt object table; 0 or an error.
-  virtual int32_t RefreshKindCycler() = 0;
+  // The control palette's help line takes the window's hover lines (a kind-4 message: first line
+  // as its name, second as its class).
+  virtual void ShowHelpLine(const CElementMessage& lines) = 0;
+  // The control palette's view controls follow the view camera again after a fly-around.
+  virtual void SyncViewControls(const C3dBaseCamera* viewCamera) = 0;
 };

@@ -46,9 +46,12 @@ int32_t CDocWindow::Heartbeat(const CCFEntryParms* parms) {
   if (Level() != Function().ModalLevel() || !Visible()) return 0;
   if (displayMode_ & kSceneView) {
     if (dirty_) return UpdateView(false);
+    // A table that cannot be held now is tried again at the next beat.
+    SceneHover();
     return 0;
   }
   if (displayMode_ & kRenderDisplay) {
+    ImageHover();
     const int32_t result = renderState_ ? RenderPass() : 0;
     if (patch_ && patch_->IsShown()) patch_->Invalidated();
     return result;

@@ -326,7 +326,7 @@ int32_t CDocWindow::RebuildObjectLists(bool rebuildAccelerator) {
   if (C3dBaseCamera* main = Camera(kMainCamera))
     if (!model_.Objects().Append(main, 1)) return kResultOutOfMemory;
   if (rebuildAccelerator && !job_.BuildAccelerator()) return kResultOutOfMemory;
-  return peers_ ? peers_->RefreshKindCycler() : 0;
+  return selection_.RefreshCycler();
 }
 
 int32_t CDocWindow::UpdateViewProjection() {

@@ -43,6 +43,8 @@ int32_t CDocWindow::HandleToolElement(CElementMessage& message) {
 }
 
 int32_t CDocWindow::HandleElementMessage(CElementMessage& message) {
+  // Another canvas took the help line: this window's lines are due again.
+  if (message.kind == CElementMessage::kHelpLine) hoverInfoShown_ = false;
   if (int32_t result = HandleToolElement(message)) return result;
   if (int32_t result = HandleFileMessage(message)) return result;
   return CPaletteCanvas::HandleElementMessage(message);

@@ -58,6 +58,7 @@ int32_t CDocWindow::CenterImage(bool resetScroll) {
 }
 
 int32_t CDocWindow::ToggleImageMode() {
+  hoverInfoShown_ = false;
   if (displayMode_ & kRenderDisplay) {
     displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
     CenterImage(false);

@@ -70,6 +70,22 @@ int32_t CProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanva
   return result;
 }
 
+int32_t CProgramPeers::EditCommand(FourCC code) {
+  CDocWindow* window = Window();
+  if (!window) return 0;
+  switch (code) {
+    // Commands that change the selection or undo: the hover lines are due again.
+    case MakeFourCC("undo"):
+    case MakeFourCC("sela"):
+    case MakeFourCC("desa"):
+    case MakeFourCC("invs"):
+      window->ClearHoverInfo();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 int32_t CProgramPeers::DocumentCommand(FourCC code) {
   CDocWindow* window = Window();
   if (!window) return 0;
@@ -88,6 +104,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->Print();
     case MakeFourCC("drnd"):
       return window->RenderToDisk(window->RenderSize(), false, CDocWindow::kDefaultDiskResolution);
+    case MakeFourCC("flya"):
+      return window->FlyAround();
     default:
       return 0;
   }

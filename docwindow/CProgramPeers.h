@@ -31,7 +31,7 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void UpdateDocumentDependants() override {}
   int32_t UpdateView() override;
   void UpdateEditMenu() override {}
-  int32_t EditCommand(FourCC) override { return 0; }
+  int32_t EditCommand(FourCC code) override;
   int32_t DocumentCommand(FourCC code) override;
   bool IsCameraSelection() override { return false; }
   int32_t OpenDocument(const CFileSp* file, bool merge, bool option) override;
@@ -70,7 +70,8 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
-  int32_t RefreshKindCycler() override { return 0; }
+  void ShowHelpLine(const CElementMessage&) override {}
+  void SyncViewControls(const C3dBaseCamera*) override {}
 
  private:
   CUIController& controller_;

@@ -10,7 +10,6 @@ namespace {
 constexpr FourCC kCameraFamily = MakeFourCC("camr");
 constexpr FourCC kGroupKind = MakeFourCC("grou");
 constexpr FourCC kMeshKind = MakeFourCC("tmsh");
-constexpr uint32_t kStoneBit = 0x40000;  // render flag of a mesh placed as a stone
 
 int ComparePointer(const void* item, const void* key) {
   return *static_cast<C3dObject* const*>(item) == static_cast<const C3dObject*>(key) ? 0 : 1;
@@ -135,7 +134,7 @@ int32_t CSelection::ToggleMatching(bool exclusive, Match match) {
 int32_t CSelection::SelectKind(FourCC family, FourCC kind, bool exclusive) {
   return ToggleMatching(exclusive, [&](const C3dObject* o) {
     if (o->GetFamily() != family || o->GetKind() != kind) return false;
-    return kind != kMeshKind || !(o->RenderFlags() & kStoneBit);
+    return kind != kMeshKind || !(o->RenderFlags() & C3dObject::kRenderStone);
   });
 }
 
@@ -146,7 +145,7 @@ int32_t CSelection::SelectFamily(int32_t familyIndex, bool exclusive) {
 int32_t CSelection::SelectStones(bool exclusive) {
   return ToggleMatching(exclusive, [](const C3dObject* o) {
     return o->GetFamily() == C3dObject::kFamily && o->GetKind() == kMeshKind &&
-           (o->RenderFlags() & kStoneBit);
+           (o->RenderFlags() & C3dObject::kRenderStone);
   });
 }
 

@@ -25,6 +25,8 @@ class CSelection {
     selected_ = selected;
   }
   void SetKindCycler(CKindCyclerBase* cycler) { cycler_ = cycler; }
+  // The object table the selection walks (the document's).
+  CObjectTable* Objects() const { return objects_; }
   // Set for good once the document's selection has been isolated or the isolation lifted: from
   // then on SelectNext also takes group members.
   void SetIsolationMark(bool on) { isolationMark_ = on; }

@@ -115,6 +115,12 @@ void CConsole::Compose(const QRect& area) {
   }
 }
 
+void CConsole::SetFrontProcess(bool front) {
+  const bool leaving = front_ && !front;
+  front_ = front;
+  if (leaving && suspendHook_) suspendHook_(suspendData_);
+}
+
 void CConsole::Post(const CEvent& in) {
   CEvent ev = in;
   if (ev.when == 0) ev.when = QuorlClock::Milliseconds();

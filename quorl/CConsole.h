@@ -98,7 +98,15 @@ class CConsole {
   uint32_t DoubleClickTime() const { return 500; }
 
   bool IsFrontProcess() const { return front_; }
-  void SetFrontProcess(bool front) { front_ = front; }
+  // The backend's word on whether the console is the front window; leaving the front calls the
+  // suspend hook (the run loop's), whatever loop is running.
+  void SetFrontProcess(bool front);
+  using SuspendHook = void (*)(void* data);
+  void SetSuspendHook(SuspendHook hook, void* data) {
+    suspendHook_ = hook;
+    suspendData_ = data;
+  }
+  void* SuspendHookData() const { return suspendData_; }
 
  private:
   void Compose(const QRect& area);
@@ -118,6 +126,8 @@ class CConsole {
   bool pointerHidden_ = false;
   int32_t cursor_ = kArrow;
   bool front_ = true;
+  SuspendHook suspendHook_ = nullptr;
+  void* suspendData_ = nullptr;
   uint32_t lastDownTime_ = 0;
   QPoint lastDownWhere_{};
   bool haveLastDown_ = false;

@@ -18,9 +18,11 @@ CRunLoop::CRunLoop(CConsole& console, Client* client)
   client_->loop = this;
   lastTick_ = QuorlClock::Ticks();
   gLoop = this;
+  console_.SetSuspendHook([](void* loop) { static_cast<CRunLoop*>(loop)->client_->HandleSuspend(); }, this);
 }
 
 CRunLoop::~CRunLoop() {
+  if (console_.SuspendHookData() == this) console_.SetSuspendHook(nullptr, nullptr);
   if (gLoop == this) gLoop = previous_;
 }
 

@@ -31,6 +31,8 @@ class CRunLoop {
     virtual void HandleMinimise() {}
     // The screen changed size (its new width and height).
     virtual void HandleDisplayChange(QPoint) {}
+    // The console stopped being the front window (called at once, from any loop).
+    virtual int32_t HandleSuspend() { return kResultOK; }
     // Quit asked by the window system; stops the loop by default.
     virtual void HandleQuit();
     // Shows an error the loop was told of (already filtered and recorded).

@@ -76,6 +76,7 @@ class C3dObject : public C3dAnimElement {
     kRenderBoolPositive = 0x8,
     kRenderBoolNegative = 0x10,
     kRenderBoolIntersect = 0x20,
+    kRenderStone = 0x40000,  // a triangle mesh placed as a stone
     kRenderChangedSinceDrawn = 0x100000,
   };
 

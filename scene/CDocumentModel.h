@@ -33,6 +33,7 @@ class CDocumentModel {
 
   // Bit 0 set while the document plays, renders a movie or flies the camera: evaluation then
   // leaves materials alone.
+  static constexpr uint32_t kPlayingBit = 0x1;
   static uint32_t AnimationMode();
   static void SetAnimationMode(uint32_t word);
 

@@ -16,6 +16,8 @@ class CObjectTable {
   CObjectTable(const CObjectTable&) = delete;
   CObjectTable& operator=(const CObjectTable&) = delete;
 
+  // Whether the table's storage exists; a walk that must see every entry checks it first.
+  bool IsValid() const { return items_.IsValid(); }
   uint32_t Count() const { return items_.Count(); }
   C3dObject* At(uint32_t i) const { return i < items_.Count() ? items_[i] : nullptr; }
   // n copies of the pointer at the end; false, unchanged, when the table cannot grow.

@@ -138,14 +138,13 @@ void ExpectSameState(const FileTestState& a, const FileTestState& b, const std::
   EXPECT_EQ(a.objects, b.objects) << what;
 }
 
-// Peers whose kind cycler can be made to fail: a failed preparation of a loaded document.
 class FileTestPeers final : public CDocWindowPeers {
  public:
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
-  int32_t RefreshKindCycler() override { return fail; }
-  int32_t fail = 0;
+  void ShowHelpLine(const CElementMessage&) override {}
+  void SyncViewControls(const C3dBaseCamera*) override {}
 };
 
 struct FileTestFolder {
@@ -468,13 +467,14 @@ TEST(DocFileFailures, LeaveTheDocumentAsItWas) {
         FileTestDeletePlane(w);
         w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
         before = FileTestState::Of(w);
-        peers.fail = fault == kPreparation ? 9 : 0;
+        // A kind cycler with no table fails to refresh: a failed preparation of the loaded document.
+        if (fault == kPreparation) w.KindCycler().SetObjectTable(nullptr);
         CFileSp spec(bad);
         if (op == kRevert)
           result = w.Revert(spec);
         else
           result = w.OpenDocument(op == kMerge, &spec, false);
-        peers.fail = 0;
+        w.KindCycler().SetObjectTable(&w.ObjectTable());
         after = FileTestState::Of(w);
       });
       ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();

@@ -25,7 +25,8 @@ struct CountingDocPeers : CDocWindowPeers {
     ++reports;
     return 0;
   }
-  int32_t RefreshKindCycler() override { return 0; }
+  void ShowHelpLine(const CElementMessage&) override {}
+  void SyncViewControls(const C3dBaseCamera*) override {}
 };
 
 // The program with the window's upward calls counted.

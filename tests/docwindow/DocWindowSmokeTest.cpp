@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "DocWindowFixture.h"
+#include "SmokeProgram.h"
 #include "objects/C3dCone.h"
 #include "objects/C3dCube.h"
 #include "objects/C3dCylinder.h"
@@ -25,16 +25,9 @@
 
 namespace {
 
-struct SmokeRun {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CProgramPeers* peers = nullptr;
-  int32_t beats = 0;
-  bool done = false;
+struct SmokeRun : SmokeState {
   bool stopAfterFirstLevel = false;
   int32_t firstResult = -1, lastResult = -1;
-  std::vector<std::pair<std::string, CImage>> shots;
-  QRect image{};
 };
 
 C3dObject* SmokeShape(CDocWindow& w, C3dObject* shape, const C3dVector& at, float r, float g, float b) {
@@ -50,11 +43,7 @@ C3dObject* SmokeShape(CDocWindow& w, C3dObject* shape, const C3dVector& at, floa
   return shape;
 }
 
-void SmokeShoot(SmokeRun& s, const std::string& name) {
-  s.appl->Console().Update();
-  CImage shot;
-  if (s.sdl->ReadScreen(shot) == 0) s.shots.emplace_back(name, std::move(shot));
-}
+void SmokeShoot(SmokeRun& s, const std::string& name) { s.Shoot(name); }
 
 // The pass's own progress starts right after its input was flushed (the preparation's progresses
 // before that): an Esc posted at every start stops the progressive pass at its first poll, the end
@@ -69,11 +58,9 @@ void StopAtFirstLevel(void* data, int32_t event, const CProgressRecord&) {
 }
 
 int32_t SmokeDrive(void* data, CCFEntryParms*) {
-  auto* s = static_cast<SmokeRun*>(data);
-  CDocWindow* w = s->peers->Window();
-  if (s->done || !w || !w->Visible()) return 0;
-  if (++s->beats < 10) return 0;
-  s->done = true;
+  auto* s = static_cast<SmokeRun*>(static_cast<SmokeState*>(data));
+  CDocWindow* w = s->ReadyWindow();
+  if (!w) return 0;
   SmokeShape(*w, C3dCube::Create(), C3dVector(-3.0, 1.0, 0.0), 0.8f, 0.2f, 0.2f);
   SmokeShape(*w, C3dCone::Create(), C3dVector(0.0, 1.0, 0.0), 0.2f, 0.7f, 0.2f);
   SmokeShape(*w, C3dCylinder::Create(), C3dVector(3.0, 1.0, 0.0), 0.2f, 0.3f, 0.8f);
@@ -123,25 +110,10 @@ struct SmokeArea {
 };
 
 TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
+  const char* dir = SmokeShotFolder();
+  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   SmokeRun s;
-  s.sdl = backend.get();
-  ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  s.appl = &appl;
-  CProgramPeers peers(appl.Controller());
-  s.peers = &peers;
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeDrive));
-  EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
+  RunSmokeProgram(s, &SmokeDrive);
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 6u);
   for (const auto& [name, shot] : s.shots)
