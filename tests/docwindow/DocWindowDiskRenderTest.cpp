@@ -105,7 +105,8 @@ struct DiskReportPeers : CDocWindowPeers {
     ++reports;
     return 0;
   }
-  int32_t RefreshKindCycler() override { return 0; }
+  void ShowHelpLine(const CElementMessage&) override {}
+  void SyncViewControls(const C3dBaseCamera*) override {}
 };
 
 class DocDiskRender : public ::testing::Test, public DocProgram {
