@@ -39,6 +39,9 @@ class CElement;
 class CElementTable;
 class CPrintJob;
 class CDocPluginServices;
+class CPluginHost;
+struct CMovieRequest;
+struct CProgressRecord;
 class CFileSp;
 class CResourceEnv;
 class CImage;
@@ -289,6 +292,20 @@ class CDocWindow : public CPaletteCanvas,
   // The document's file ("" for a new document).
   const std::string& FilePath() const { return filePath_; }
 
+  // --- movie output ---------------------------------------------------------------------------
+  // The status line's format, a text list of the window's resource file.
+  static constexpr int32_t kMovieStatusList = 1000;
+  // Renders the make-movie dialog's request, ray-traced or (viewFrames) from the editing view,
+  // through the movie plug-in. 0 also when the user stopped it; 6 without a movie plug-in; after
+  // the clean-up, the plug-in's refusal to begin, take a frame or end, or the evaluation error.
+  int32_t RenderMovie(bool viewFrames);
+  // The cancel-render dialog: 0 to resume, 26 to cancel (also when it cannot be made), or its
+  // set-up error.
+  int32_t AskCancelRender();
+  void UpdateMovieStatus();
+  // The last status line shown.
+  const std::string& MovieStatus() const { return movieStatus_; }
+
  protected:
   void Draw(const QRect& area) override;
 
@@ -312,6 +329,8 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LoadFile(const CFileSp& file, bool merge, int32_t mode, bool keepDisplay);
   void RestoreAfterFailedOpen(OpenState& kept);
   void TakeSettingsFromDocument();
+  static void MovieStatusTick(void* window, int32_t event, const CProgressRecord& record);
+  int32_t RenderMovieFrames(CPluginHost& host, const CMovieRequest& request, bool viewFrames);
 
   CDocWindowPeers* peers_;
   const CUIController* controller_;
@@ -357,6 +376,12 @@ class CDocWindow : public CPaletteCanvas,
   std::array<CElement*, kChicletCount> chiclets_{};
   CElement* patch_ = nullptr;
   CTimer elapsed_;
+  std::unique_ptr<CIxText> movieTexts_;
+  CTimer movieWatch_;
+  CTimer frameWatch_;
+  uint32_t frameSeconds_ = 0;
+  uint32_t statusTick_ = 0;
+  std::string movieStatus_;
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
