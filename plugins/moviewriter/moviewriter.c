@@ -7,6 +7,7 @@
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 #include <stdio.h>
@@ -35,7 +36,8 @@ typedef struct MovieOutput {
   struct SwsContext* scale;
   AVFrame* frame;
   AVPacket* packet;
-  uint8_t* padded;               /* the picture as BGR0 words, widened and heightened to even sizes */
+  uint8_t* padded; /* the picture as BGR0 words, widened and heightened to even sizes */
+  size_t paddedStride;
   int32_t width, height;         /* the host's picture */
   int32_t evenWidth, evenHeight; /* the encoded picture */
   int64_t firstFrame;
@@ -128,7 +130,9 @@ static int32_t BeginMovie(const PlugOutputBlock* block) {
   gMovie.evenWidth = (block->width + 1) & ~1;
   gMovie.evenHeight = (block->height + 1) & ~1;
   gMovie.firstFrame = -1;
-  gMovie.padded = malloc((size_t)gMovie.evenWidth * (size_t)gMovie.evenHeight * 4u);
+  /* swscale handles a row's last pixels well only in rows of an aligned length. */
+  gMovie.paddedStride = ((size_t)gMovie.evenWidth * 4u + 63u) & ~(size_t)63u;
+  gMovie.padded = calloc((size_t)gMovie.evenHeight, gMovie.paddedStride);
   gMovie.frame = av_frame_alloc();
   gMovie.packet = av_packet_alloc();
   if (!gMovie.padded || !gMovie.frame || !gMovie.packet) return TN_ERR_NO_MEMORY;
@@ -158,7 +162,7 @@ static void PadPicture(const PlugOutputBlock* block) {
   for (int32_t y = 0; y < gMovie.evenHeight; ++y) {
     const int32_t from = y < gMovie.height ? y : gMovie.height - 1;
     const uint32_t* src = block->pixels + (size_t)from * rowWords;
-    uint32_t* dst = (uint32_t*)(void*)(gMovie.padded + (size_t)y * (size_t)gMovie.evenWidth * 4u);
+    uint32_t* dst = (uint32_t*)(void*)(gMovie.padded + (size_t)y * gMovie.paddedStride);
     memcpy(dst, src, (size_t)gMovie.width * 4u);
     if (gMovie.evenWidth > gMovie.width) dst[gMovie.width] = src[gMovie.width - 1];
   }
@@ -173,7 +177,7 @@ static int32_t WriteFrame(const PlugOutputBlock* block) {
   PadPicture(block);
   if (av_frame_make_writable(gMovie.frame) < 0) return TN_ERR_NO_MEMORY;
   const uint8_t* planes[1] = {gMovie.padded};
-  const int strides[1] = {gMovie.evenWidth * 4};
+  const int strides[1] = {(int)gMovie.paddedStride};
   sws_scale(gMovie.scale, planes, strides, 0, gMovie.evenHeight, gMovie.frame->data, gMovie.frame->linesize);
   gMovie.frame->pts = (int64_t)block->frame - gMovie.firstFrame;
   if (avcodec_send_frame(gMovie.codec, gMovie.frame) < 0) return TN_ERR_IO;
@@ -223,6 +227,8 @@ int32_t TNMOVIEPLUGINENTRY(int32_t msg, const TnHostTable* host, void* data) {
   (void)host;
   switch (msg) {
     case Plug_eInit:
+      /* The encoders' chatter would fill the program's standard error. */
+      av_log_set_level(AV_LOG_ERROR);
       return TN_OK;
     case Plug_eTerminate:
       Release(0);
