@@ -210,9 +210,15 @@ int32_t CUIController::DoCommand(FourCC code) {
                         CElementMessage::kBroadcast);
       return function_.Broadcast(m);
     }
-    case MakeFourCC("drnd"):
-      return canvasThen(
-          kWordExportRender, [] { return 0; }, true);
+    case MakeFourCC("drnd"): {
+      if (Canvas(kWordExportRender))
+        return canvasThen(
+            kWordExportRender, [] { return 0; }, true);
+      // Until the export dialog exists, the document's render size goes to disk as it stands.
+      if (!doc) return kResultHandled;
+      const int32_t err = p->DocumentCommand(code);
+      return err ? err : kResultHandled;
+    }
     case MakeFourCC("time"):
       return canvasThen(
           kWordTimeRoom, [&] { return p->TimeRoomOpen(); }, false);

@@ -103,6 +103,8 @@ class CDocWindow : public CPaletteCanvas,
   static constexpr int32_t kPresetFolderText = 100;
   static constexpr int32_t kCategoryList = 101;
   static constexpr int32_t kPatchMenu = 150;
+  // Dots per inch of a picture rendered to disk when nobody chose another.
+  static constexpr int32_t kDefaultDiskResolution = 72;
 
   // `controller` (optional) answers whether the palettes are hidden.
   CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
@@ -285,6 +287,15 @@ class CDocWindow : public CPaletteCanvas,
   int32_t OpenPicture();
   int32_t PageSetup();
   int32_t Print();
+  // --- render to disk ----------------------------------------------------------------------------
+  // Renders the view camera's picture at the size (turned a quarter turn left with rotate) into a
+  // file an image plug-in writes, asking for the file with the save dialog. 0; 24 cancelled (the
+  // dialog or the progress; nothing written); -43 without an image plug-in; 9 when the rows, the
+  // ray tree or the preparation fail; 1 for a size beyond the document limits; else the plug-in's
+  // answer to a load, begin, row or end. A picture cut short is deleted.
+  int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution);
+  // Groups, bounds, accelerator, materials, sampling and sky for it; 0 or 9.
+  int32_t PrepareDiskRender();
   // Where plug-ins are looked for: a folder of the program's option, then the default ones.
   void SetPluginFolders(std::vector<std::string> folders) { pluginFolders_ = std::move(folders); }
   const std::vector<std::string>& PluginFolders() const { return pluginFolders_; }

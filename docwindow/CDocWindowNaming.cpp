@@ -1,9 +1,8 @@
 // Default names of new objects, the standard views' display names and materials drawn from the
 // preset categories.
-#include <cstdio>
-#include <cstring>
 
 #include "app/CharacterSets.h"
+#include "app/FormatNumbers.h"
 #include "docwindow/CDocWindow.h"
 #include "files/PresetPaths.h"
 #include "files/documents/ElementFactory.h"
@@ -42,44 +41,6 @@ constexpr NameEntry kNameEntries[] = {
     {kLightFamily, MakeFourCC("cyln"), 20},
 };
 
-// The name format of a resource with its number put in. The format comes from a resource file, so
-// only the first integer conversion ("%d", "%ld", "%i", "%u" with flags and width) takes the
-// number; "%%" is a percent sign and every other conversion is copied as text.
-std::string FormatNumbered(const char* format, int32_t number) {
-  std::string out;
-  bool used = false;
-  for (const char* p = format; *p;) {
-    if (*p != '%') {
-      out += *p++;
-      continue;
-    }
-    if (p[1] == '%') {
-      out += '%';
-      p += 2;
-      continue;
-    }
-    const char* q = p + 1;
-    std::string spec = "%";
-    while (*q && std::strchr("-+ 0#", *q)) spec += *q++;
-    while (*q >= '0' && *q <= '9' && spec.size() < 8) spec += *q++;
-    while (*q == 'l') ++q;
-    if (!used && (*q == 'd' || *q == 'i' || *q == 'u')) {
-      char number_text[32];
-      spec += *q == 'u' ? 'u' : 'd';
-      if (*q == 'u')
-        std::snprintf(number_text, sizeof number_text, spec.c_str(), unsigned(number));
-      else
-        std::snprintf(number_text, sizeof number_text, spec.c_str(), int(number));
-      out += number_text;
-      used = true;
-      p = q + 1;
-    } else {
-      out += *p++;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 int32_t CDocWindow::NameEntryOf(const C3dObject& object) {
@@ -96,7 +57,7 @@ int32_t CDocWindow::FormatObjectName(C3dObject* object, int32_t entry) {
   if (!names.IsValid() || !object) return 0;
   if (entry < 0 || entry >= names.Count() || entry >= kNameCounters) return 1;
   const int32_t number = int32_t(nameCounters_[size_t(entry)]++);
-  const std::string name = FormatNumbered(MacToWindows(names.Text(entry)).c_str(), number);
+  const std::string name = FormatNumbers(MacToWindows(names.Text(entry)).c_str(), {number});
   C3dElement* found = nullptr;
   const bool taken =
       model_.Elements().FindNameFrom(name.c_str(), found, false) == kResultOK && found != object;

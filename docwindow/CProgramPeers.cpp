@@ -90,6 +90,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->PageSetup();
     case MakeFourCC("prnt"):
       return window->Print();
+    case MakeFourCC("drnd"):
+      return window->RenderToDisk(window->RenderSize(), false, CDocWindow::kDefaultDiskResolution);
     default:
       return 0;
   }

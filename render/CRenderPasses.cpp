@@ -331,8 +331,6 @@ void CRenderPasses::FillBlock(int32_t x, int32_t y, int32_t s, uint32_t c0, uint
 int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rects& rects) {
   CRenderJob::GatherOnExit gather(job_);
   if (!picture_) return kNoMemory;
-  static constexpr float kOffsets[7][2] = {{0.5f, 0.0f}, {0.25f, 0.25f}, {0.75f, 0.25f}, {0.0f, 0.5f},
-                                           {0.5f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
   const QRect rect = QIntersect(rects.pass, picture_->Bounds());
   CRenderJob::ResumeState& resume = job_.resume;
   const int64_t total = int64_t(rect.Width()) * rect.Height();
@@ -352,7 +350,7 @@ int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rec
       // The pixel's own colour is the eighth sample.
       float sum[3] = {float((*p >> 16) & 0xFF) * (1.0f / 255.0f), float((*p >> 8) & 0xFF) * (1.0f / 255.0f),
                       float(*p & 0xFF) * (1.0f / 255.0f)};
-      for (const auto& o : kOffsets)
+      for (const auto& o : kAntialiasOffsets)
         job_.AddFilmSample(sum, eye, (x + o[0]) / double(width_) - 0.5, -((y + o[1]) / double(height_) - 0.5),
                            -1);
       for (float& v : sum) v *= 31.875f;

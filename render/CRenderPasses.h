@@ -21,6 +21,11 @@ class CRenderPasses {
   static constexpr int32_t kStopped = 24;
   // Every caller compares colours at this contrast.
   static constexpr int32_t kContrast = 20;
+  // Where a re-sampled pixel takes its seven more samples (x, y within the pixel); its own colour
+  // is the eighth.
+  static constexpr float kAntialiasOffsets[7][2] = {{0.5f, 0.0f},  {0.25f, 0.25f}, {0.75f, 0.25f},
+                                                    {0.0f, 0.5f},  {0.5f, 0.5f},   {0.25f, 0.75f},
+                                                    {0.75f, 0.75f}};
 
   // The rectangles of a pass: the part of the picture rendered, the part shown and where it is
   // shown on the target's destination.

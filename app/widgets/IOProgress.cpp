@@ -61,6 +61,10 @@ void BeginIOProgress(const std::string& text, const std::string& formatName) {
   gProgress.displayTick = 0;
 }
 
+void SetIOProgressDescription(const std::string& text) {
+  if (CIOProgressCanvas* w = gProgress.window) w->SetDescription(text);
+}
+
 void EndIOProgress() {
   if (gProgress.window && gProgress.shown) gProgress.window->EndModal();
   gProgress.shown = false;

@@ -21,6 +21,8 @@ CIOProgressCanvas* IOProgressWindow();
 // Describes the operation as `text` followed by the format's display name; sets the window up
 // on first use; nothing is shown yet.
 void BeginIOProgress(const std::string& text, const std::string& formatName = {});
+// Describes the running operation anew (the window keeps its state).
+void SetIOProgressDescription(const std::string& text);
 // Hides a shown window and gives up its modal level.
 void EndIOProgress();
 // 0 to go on, 24 when the user cancelled (Escape, or the cancel button). A total of 0 or less

@@ -70,7 +70,9 @@ static int32_t Begin(const PlugOutputBlock* block) {
   gOutput.width = block->width;
   gOutput.height = block->height;
   if (setjmp(png_jmpbuf(gOutput.png))) {
+    /* The host hears of no picture, so it deletes nothing: the begun file goes here. */
     Release();
+    remove(block->path);
     return TN_ERR_IO;
   }
   png_init_io(gOutput.png, gOutput.file);

@@ -1,9 +1,11 @@
 // The document window in the real program's window under a virtual X display: a cube, a cone and
 // a cylinder seen through the perspective, top, front and right views, then a render after its
-// first pass and at its end. ctest's "docwindow_smoke_xvfb" gives it the display and the folder
+// first pass and at its end; and a saved document named on the command line, opened and shown in
+// its objects' wire colours. ctest's "docwindow_smoke_xvfb" gives it the display and the folder
 // for the screenshots; anywhere else it is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -173,6 +175,122 @@ TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
   auto white = [](uint32_t p, int32_t, int32_t) { return p == 0xFFFFFF; };
   EXPECT_GT((SmokeArea{s.shots[4].second, bottom}.Count(white)), 0u);
   EXPECT_EQ((SmokeArea{s.shots[5].second, bottom}.Count(white)), 0u) << "the resumed render finished it";
+}
+
+// A document saved by a headless run: three shapes in wire colours of their own (none a family
+// colour), seen by the perspective view.
+struct SmokeColour {
+  uint32_t wire;
+  const char* name;
+};
+constexpr SmokeColour kSmokeColours[3] = {{0xFF8000, "orange"}, {0xB000FF, "violet"}, {0x00A0A0, "teal"}};
+
+// Depth cueing fades a line towards the view's background: a pixel shows the colour when it lies on
+// the way from the colour to the background, by about the same part in every channel.
+bool SmokeFadedFrom(uint32_t pixel, uint32_t colour, uint32_t background) {
+  double lo = 1.0, hi = 0.0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int p = int((pixel >> shift) & 0xFF), c = int((colour >> shift) & 0xFF),
+              b = int((background >> shift) & 0xFF);
+    if (std::abs(b - c) < 40) {
+      if (std::abs(p - c) > 8) return false;
+      continue;
+    }
+    const double t = double(p - c) / double(b - c);
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+  }
+  return lo > -0.04 && hi < 0.75 && hi - lo < 0.08;
+}
+
+int32_t SmokeSaveDocument(const std::string& path) {
+  DocProgram maker;
+  int32_t saved = -1;
+  maker.RunWithWindow([&](CDocWindow& w) {
+    C3dObject* shapes[3] = {SmokeShape(w, C3dCube::Create(), C3dVector(-3.0, 1.0, 0.0), 0.8f, 0.8f, 0.8f),
+                            SmokeShape(w, C3dCone::Create(), C3dVector(0.0, 1.0, 0.0), 0.8f, 0.8f, 0.8f),
+                            SmokeShape(w, C3dCylinder::Create(), C3dVector(3.0, 1.0, 0.0), 0.8f, 0.8f, 0.8f)};
+    for (size_t i = 0; i < 3; ++i) shapes[i]->SetWireColor(kSmokeColours[i].wire);
+    w.RebuildObjectLists(true);
+    w.SetViewCamera(w.Camera(CDocWindow::kMainCamera));
+    maker.headless->QueuePath(path);
+    saved = w.Save(true);
+  });
+  return maker.runResult == 0 ? saved : maker.runResult;
+}
+
+struct SmokeOpenRun {
+  CMainAppl* appl = nullptr;
+  CSdlBackend* sdl = nullptr;
+  CProgramPeers* peers = nullptr;
+  std::string path;
+  int32_t beats = 0;
+  bool opened = false;
+  uint32_t objects = 0;
+  QRect image{};
+  CImage shot;
+};
+
+// Waits for the document to be open, lets the view draw, and takes the picture.
+int32_t SmokeOpenDrive(void* data, CCFEntryParms*) {
+  auto* s = static_cast<SmokeOpenRun*>(data);
+  CDocWindow* w = s->peers->Window();
+  if (!w || !w->Visible()) return 0;
+  ++s->beats;
+  if (!s->opened && w->FilePath() == s->path) {
+    s->opened = true;
+    s->beats = 0;
+    // The document comes with its saved picture (never rendered: white); the view toggle shows
+    // the scene, as the user would.
+    if (w->DisplayMode() & CDocWindow::kRenderDisplay) w->ToggleImageMode();
+  }
+  if ((s->opened && s->beats >= 10) || s->beats > 2000) {
+    s->objects = w->ObjectTable().Count();
+    s->image = w->DocImage()->PhLocation();
+    s->appl->Console().Update();
+    s->sdl->ReadScreen(s->shot);
+    s->appl->Stop();
+  }
+  return 0;
+}
+
+TEST(DocWindowSmoke, ASavedDocumentOpensInItsObjectsWireColours) {
+  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
+  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  DocTempFolder folder;
+  const std::string path = folder.Path() + "/colours.tn3";
+  ASSERT_EQ(SmokeSaveDocument(path), 0);
+
+  DocTempFolder config, data;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  auto backend = std::make_unique<CSdlBackend>();
+  SmokeOpenRun s;
+  s.sdl = backend.get();
+  s.path = path;
+  ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
+  CMainAppl appl(std::move(backend), 1024, 768);
+  s.appl = &appl;
+  CProgramPeers peers(appl.Controller());
+  s.peers = &peers;
+  const std::filesystem::path dataFolder(TARNVALE_DATA_DIR);
+  appl.SetApplFolder(dataFolder.parent_path().string());
+  appl.SetDataFolder(dataFolder.string());
+  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
+  appl.OpenCommandLine({path});
+  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeOpenDrive));
+  EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
+  ASSERT_TRUE(s.opened) << "the document named on the command line was not opened";
+  ASSERT_TRUE(s.shot.IsValid());
+  ASSERT_TRUE(WritePng(s.shot, std::string(dir) + "/docwindow_opened_document.png"));
+
+  const SmokeArea area{s.shot, s.image};
+  for (const SmokeColour& c : kSmokeColours) {
+    SCOPED_TRACE(c.name);
+    const size_t lines =
+        area.Count([&](uint32_t p, int32_t, int32_t) { return SmokeFadedFrom(p, c.wire, 0xCACACA); });
+    EXPECT_GT(lines, 100u) << "the shape's lines in its wire colour";
+  }
 }
 
 }  // namespace

@@ -206,6 +206,17 @@ static void LogFields(const TnHostTable* host, const char* what, const PlugOutpu
 }
 
 static int32_t Output(const TnHostTable* host, int32_t msg, PlugOutputBlock* b) {
+#ifdef REFUSE_MESSAGE
+  /* A writer that answers one output message with REFUSE_RESULT, before it does anything. */
+  if (msg == REFUSE_MESSAGE) {
+    Log(host, "refused %d", msg);
+    if (msg == Plug_eEndOutput && gOutput) {
+      fclose(gOutput);
+      gOutput = NULL;
+    }
+    return REFUSE_RESULT;
+  }
+#endif
   switch (msg) {
     case Plug_eCompressionDialog:
       return 0;

@@ -1,0 +1,118 @@
+// Render to disk: the view camera's picture at an output size, handed row by row to an image
+// plug-in, which writes the file in its format. The document's render size and accelerator are
+// borrowed for the run and put back.
+#include <unistd.h>
+
+#include <new>
+
+#include "app/ApplResources.h"
+#include "app/widgets/IOProgress.h"
+#include "docwindow/CDocPluginServices.h"
+#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocWindowPeers.h"
+#include "docwindow/RenderToPlugin.h"
+#include "files/plugins/CPluginHost.h"
+#include "files/plugins/PluginFolder.h"
+#include "objects/C3dBaseCamera.h"
+#include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
+#include "quorl/QuorlBeep.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+
+// Entries of the "plugin text" list, with the texts used when it cannot be read.
+std::string PluginTextOr(int32_t entry, const char* fallback) {
+  std::string text;
+  return ApplicationText("plugin text", entry, text) ? text : std::string(fallback);
+}
+
+}  // namespace
+
+int32_t CDocWindow::PrepareDiskRender() {
+  CAppl* appl = CAppl::Appl();
+  const bool setBusy = appl && !appl->PointerBusy();
+  if (setBusy) appl->SetPointerBusy();
+  const int32_t err = PrepareRender();
+  if (setBusy) appl->SetPointerReady();
+  return err ? kResultOutOfMemory : 0;
+}
+
+int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
+  if (size.x <= 0 || size.y <= 0 || size.x > CDocSettings::kMaxSide || size.y > CDocSettings::kMaxSide ||
+      int64_t(size.x) * size.y > CDocSettings::kMaxPixels)
+    return kResultNotHandled;
+  const QPoint output = rotate ? QPoint{size.y, size.x} : size;
+  std::vector<uint32_t> rows;
+  try {
+    rows.assign(2 * size_t(output.x), 0);
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
+  }
+  if (!job_.ResetRayTree()) return kResultOutOfMemory;
+
+  DocSettingsRecord& record = settings_.Record();
+  const QPoint savedSize{record.renderWidth, record.renderHeight};
+  auto restoreSize = [&] {
+    record.renderWidth = savedSize.x;
+    record.renderHeight = savedSize.y;
+    UpdateViewProjection();
+  };
+  record.renderWidth = size.x;
+  record.renderHeight = size.y;
+  if (int32_t err = UpdateViewProjection()) {
+    restoreSize();
+    return err;
+  }
+  if (C3dBaseCamera* camera = ViewCamera()) job_.SetCameraMatrix(*camera);
+  model_.Objects().UpdateInverseMatrices();
+
+  if (!pluginServices_) pluginServices_ = std::make_unique<CDocPluginServices>(*this);
+  CPluginHost host(pluginServices_.get());
+  const std::vector<std::string> folders = pluginFolders_.empty() ? DefaultPluginFolders() : pluginFolders_;
+  int32_t result = host.LoadPlugins(folders, ".tni");
+  bool completed = false;
+  CRayAccelerator* own = job_.Accelerator();
+  if (result == 0) {
+    PlugOutputBlock block{};
+    block.dpi = float(resolution);
+    block.bitsPerPixel = 32;
+    block.width = output.x;
+    block.height = output.y;
+    block.rowCount = 1;
+    block.pixels = rows.data();
+    if (PrepareDiskRender() != 0) {
+      result = kResultOutOfMemory;
+    } else {
+      result = host.BeginImageExport(block, PluginTextOr(5, "Rendering image as "));
+      if (CConsole* console = Console()) console->Update();
+      if (result == 0) {
+        SetIOProgressDescription(PluginTextOr(6, "Render to Disk"));
+        job_.stats.Reset();
+        elapsed_.Start();
+        PluginRowOutput out{host,
+                            block,
+                            rows,
+                            PluginTextOr(7, "%ld%% complete (row:%ld, col:%ld)"),
+                            (renderSettings_.options & CRenderSettings::kAntialiasPass) != 0,
+                            &PluginProgress};
+        result = rotate ? RenderColumnsToPlugin(job_, out) : RenderRowsToPlugin(job_, out);
+        const uint32_t seconds = uint32_t(elapsed_.DeltaSeconds());
+        const int32_t ended = host.EndImageExport(block);
+        if (result == 0) result = ended;
+        // A picture cut short, or one its plug-in could not finish, is no picture.
+        if (result != 0 && block.path[0]) unlink(block.path);
+        completed = result == 0 && int64_t(job_.stats.pixelsRendered) == int64_t(size.x) * size.y;
+        if (completed) job_.stats.Finish(seconds);
+      }
+    }
+  }
+  if (job_.Accelerator() != own) job_.SwapAccelerator(own);
+  restoreSize();
+  host.FreePlugins();
+  if (completed && record.report && peers_) {
+    QuorlBeep_();
+    if (int32_t err = peers_->ShowRenderReport(settings_, job_.stats)) return err;
+  }
+  return result;
+}

@@ -1,0 +1,326 @@
+// Render to disk, headless with scripted save dialogs: the shipped PNG writer from the build's
+// plug-in folder (sizes, rotation, pixels, resolution), the shell's command, and the ways a render
+// ends early (dialog, progress, no plug-in, a writer refusing a message).
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "DocWindowFixture.h"
+#include "app/widgets/CIOProgressCanvas.h"
+#include "app/widgets/IOProgress.h"
+#include "docwindow/CDocWindowPeers.h"
+#include "quorl/CConsole.h"
+#include "quorl/CImage.h"
+#include "quorl/QuorlClock.h"
+#include "render/CRenderSettings.h"
+
+namespace {
+
+// A PNG file read back with libpng, with its header's depth and colour type and its pHYs chunk.
+struct DiskPng {
+  bool ok = false;
+  uint32_t width = 0, height = 0;
+  int bitDepth = 0, colourType = -1;
+  bool hasPhys = false;
+  uint32_t physX = 0, physY = 0;
+  int physUnit = -1;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, row after row
+
+  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
+};
+
+uint32_t DiskBigEndian(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+DiskPng ReadDiskPng(const std::string& path) {
+  DiskPng out;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  static const unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (bytes.size() < 8 || std::memcmp(data, kSignature, 8) != 0) return out;
+  for (size_t at = 8; at + 12 <= bytes.size();) {
+    const uint32_t length = DiskBigEndian(data + at);
+    if (length > bytes.size() - at - 12) return out;
+    const std::string type = bytes.substr(at + 4, 4);
+    const unsigned char* chunk = data + at + 8;
+    if (type == "IHDR" && length == 13) {
+      out.bitDepth = chunk[8];
+      out.colourType = chunk[9];
+    } else if (type == "pHYs" && length == 9) {
+      out.hasPhys = true;
+      out.physX = DiskBigEndian(chunk);
+      out.physY = DiskBigEndian(chunk + 4);
+      out.physUnit = chunk[8];
+    }
+    at += 12 + length;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return out;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return out;
+  }
+  out.width = image.width;
+  out.height = image.height;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    out.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  out.ok = true;
+  return out;
+}
+
+bool DiskFileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+// A trusted folder with a copy of one test plug-in.
+std::string DiskTestPlugins(const DocTempFolder& folder, const std::string& name, const char* file) {
+  const std::string dir = folder.Path() + "/" + name;
+  std::filesystem::create_directory(dir);
+  chmod(dir.c_str(), 0755);
+  std::filesystem::copy_file(std::string(TARNVALE_TEST_PLUGINS) + "/" + file, dir + "/" + file);
+  chmod((dir + "/" + file).c_str(), 0755);
+  return dir;
+}
+
+// The window's calls upwards; the render reports counted.
+struct DiskReportPeers : CDocWindowPeers {
+  int32_t reports = 0;
+  void ClearMakeMovieMark() override {}
+  void ClearRenderButtonHighlight() override {}
+  int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override {
+    ++reports;
+    return 0;
+  }
+  int32_t RefreshKindCycler() override { return 0; }
+};
+
+class DocDiskRender : public ::testing::Test, public DocProgram {
+ public:
+  DocDiskRender() {
+    appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
+      return static_cast<CPaletteCanvas*>(new CDocWindow(f, env, &docPeers, &appl.Controller()));
+    });
+  }
+
+  // The shipped writers, a report after every completed render.
+  static void UseShippedPlugins(CDocWindow& w) {
+    w.SetPluginFolders({TARNVALE_SHIPPED_PLUGINS});
+    w.Settings().Record().report = 1;
+  }
+
+  DocTempFolder folder;
+  DiskReportPeers docPeers;
+};
+
+TEST_F(DocDiskRender, OnePixelIsOneRowAndNothingResampled) {
+  const std::string path = folder.Path() + "/one.png";
+  int32_t result = -1;
+  uint32_t rendered = 0, resampled = 99;
+  QPoint sizeAfter{};
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    w.RenderSettings().options |= CRenderSettings::kAntialiasPass;
+    headless->QueuePath(path);
+    result = w.RenderToDisk({1, 1}, false, 72);
+    rendered = w.Job().stats.pixelsRendered;
+    resampled = w.Job().stats.pixelsAntialiased;
+    sizeAfter = w.RenderSize();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  const DiskPng png = ReadDiskPng(path);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 1u);
+  EXPECT_EQ(png.height, 1u);
+  EXPECT_EQ(png.bitDepth, 8);
+  EXPECT_EQ(png.colourType, 2) << "RGB";
+  EXPECT_EQ(rendered, 1u);
+  EXPECT_EQ(resampled, 0u);
+  EXPECT_EQ(sizeAfter.x, 480) << "the document's render size is put back";
+  EXPECT_EQ(sizeAfter.y, 360);
+  EXPECT_EQ(docPeers.reports, 1);
+}
+
+TEST_F(DocDiskRender, ARotatedPictureReadsBackTurnedWithItsResolution) {
+  const std::string path = folder.Path() + "/turned.png";
+  int32_t result = -1;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    headless->QueuePath(path);
+    result = w.RenderToDisk({640, 480}, true, 300);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  const DiskPng png = ReadDiskPng(path);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 480u);
+  EXPECT_EQ(png.height, 640u);
+  ASSERT_TRUE(png.hasPhys);
+  EXPECT_EQ(png.physX, 11811u) << "300 dots per inch in dots per metre";
+  EXPECT_EQ(png.physY, 11811u);
+  EXPECT_EQ(png.physUnit, 1) << "metres";
+}
+
+// Output row j is the render's column W - 1 - j, top to bottom (anti-aliasing off: it compares
+// other neighbours once the picture is turned).
+TEST_F(DocDiskRender, TheRotatedPictureIsTheRenderTurnedLeft) {
+  const std::string plainPath = folder.Path() + "/plain.png", turnedPath = folder.Path() + "/turned.png";
+  int32_t plainResult = -1, turnedResult = -1;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    w.RenderSettings().options &= ~uint32_t(CRenderSettings::kAntialiasPass);
+    headless->QueuePath(plainPath);
+    plainResult = w.RenderToDisk({48, 32}, false, 72);
+    headless->QueuePath(turnedPath);
+    turnedResult = w.RenderToDisk({48, 32}, true, 72);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(plainResult, 0);
+  ASSERT_EQ(turnedResult, 0);
+  const DiskPng plain = ReadDiskPng(plainPath), turned = ReadDiskPng(turnedPath);
+  ASSERT_TRUE(plain.ok && turned.ok);
+  ASSERT_EQ(turned.width, 32u);
+  ASSERT_EQ(turned.height, 48u);
+  size_t differing = 0, distinct = 0;
+  for (uint32_t j = 0; j < 48; ++j)
+    for (uint32_t i = 0; i < 32; ++i) {
+      differing += turned.At(i, j) != plain.At(47 - j, i);
+      distinct += turned.At(i, j) != turned.At(0, 0);
+    }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(distinct, 0u) << "a picture of one colour would prove nothing";
+}
+
+TEST_F(DocDiskRender, PixelsEqualTheRenderInMemory) {
+  const std::string path = folder.Path() + "/same.png";
+  std::vector<uint32_t> memory;
+  int32_t passResult = -1, result = -1;
+  RunOnHeartbeat([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), {96, 72}), 0);
+    PressRenderButton(w, "clear & render button");
+    passResult = w.RenderPass();
+    const CImage& image = *w.RenderImage();
+    for (size_t i = 0; i < size_t(image.Width()) * image.Height(); ++i)
+      memory.push_back(image.Pixels()[i] & 0x00FFFFFFu);
+    headless->QueuePath(path);
+    result = w.RenderToDisk(w.RenderSize(), false, 72);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(passResult, 0);
+  ASSERT_EQ(result, 0);
+  const DiskPng png = ReadDiskPng(path);
+  ASSERT_TRUE(png.ok);
+  ASSERT_EQ(png.pixels.size(), memory.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < memory.size(); ++i) differing += png.pixels[i] != memory[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+// Each way out before the last row: its answer, no file left, no report, the render size back.
+TEST_F(DocDiskRender, EarlyEndsAnswerTheirCodeAndLeaveNoFile) {
+  struct Case {
+    const char* what;
+    const char* plugin;  // the only test plug-in in the folder; null: the shipped folder
+    const char* file;    // "" cancels the dialog
+    int32_t result;
+  };
+  const std::vector<Case> cases = {
+      {"the dialog cancelled", nullptr, "", 24},
+      {"no image plug-in", "importer.tno", "none.png", -43},
+      {"the writer refuses to begin", "refusebegin.tni", "begin.qrs", 7},
+      {"the writer refuses a row", "refuserow.tni", "row.qrs", 7},
+      {"the writer refuses to end", "refuseend.tni", "end.qrs", 7},
+  };
+  std::vector<int32_t> results;
+  std::vector<QPoint> sizes;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    int n = 0;
+    for (const Case& c : cases) {
+      if (c.plugin)
+        w.SetPluginFolders({DiskTestPlugins(folder, "plugins" + std::to_string(n++), c.plugin)});
+      else
+        w.SetPluginFolders({TARNVALE_SHIPPED_PLUGINS});
+      headless->QueuePath(c.file[0] ? folder.Path() + "/" + c.file : std::string());
+      results.push_back(w.RenderToDisk({8, 6}, false, 72));
+      sizes.push_back(w.RenderSize());
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(results.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(results[i], cases[i].result);
+    if (cases[i].file[0]) {
+      EXPECT_FALSE(DiskFileExists(folder.Path() + "/" + cases[i].file));
+    }
+    EXPECT_EQ(sizes[i].x, 480);
+    EXPECT_EQ(sizes[i].y, 360);
+  }
+  EXPECT_EQ(docPeers.reports, 0);
+}
+
+// The progress window is reported to on the real clock (half a second in); Escape there stops
+// the render, and the rows already written go with the file.
+TEST_F(DocDiskRender, EscapeInTheProgressCancelsAndDeletesTheFile) {
+  const std::string path = folder.Path() + "/big.png";
+  int32_t result = -1;
+  uint32_t rendered = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    const uint32_t virtualNow = QuorlClock::Milliseconds();
+    QuorlClock::UseReal();
+    CEvent escape;
+    escape.kind = CEvent::kKeyDown;
+    escape.key = kVkEscape;
+    appl.Console().Post(escape);
+    headless->QueuePath(path);
+    result = w.RenderToDisk({4000, 3000}, false, 72);
+    rendered = w.Job().stats.pixelsRendered;
+    QuorlClock::UseVirtual(virtualNow);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 24);
+  EXPECT_LT(rendered, 4000u * 3000u);
+  EXPECT_FALSE(DiskFileExists(path));
+  EXPECT_EQ(docPeers.reports, 0);
+}
+
+// The Render menu's command writes the document's render size at 72 dots per inch.
+TEST_F(DocDiskRender, TheShellsCommandWritesTheDocumentsRenderSize) {
+  const std::string path = folder.Path() + "/command.png";
+  int32_t handled = -1;
+  std::string description;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), {40, 30}), 0);
+    headless->QueuePath(path);
+    handled = appl.Controller().DoCommand(MakeFourCC("drnd"));
+    if (IOProgressWindow()) description = IOProgressWindow()->Description();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(handled, 26);
+  const DiskPng png = ReadDiskPng(path);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 40u);
+  EXPECT_EQ(png.height, 30u);
+  EXPECT_EQ(png.physX, 2835u);
+  EXPECT_EQ(description, "Render to Disk") << "the \"plugin text\" list's entry 6";
+}
+
+}  // namespace
