@@ -536,4 +536,45 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
   }
 }
 
+// The program's Make Movie command: until the make-movie dialog exists its peers ask for the file
+// and queue "render movie" over the working range, which the window renders with the first
+// movie format. A cancelled file dialog queues nothing.
+using DocMovieCommand = DocWindowTest;
+
+TEST_F(DocMovieCommand, MakeMovieAsksForTheFileAndRendersTheWorkingRange) {
+  DocTempFolder folder;
+  const std::string plugins = MoviePluginFolder(folder, {kShippedMovieWriter});
+  const std::string movie = folder.Path() + "/command.mp4";
+  int32_t cancelled = -1, made = -1;
+  size_t queuedAfterCancel = 9, queued = 0;
+  uint32_t display = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    w.SetPluginFolders({plugins});
+    w.SetDocumentSize({16, 12}, {16, 12});
+    CTimeContext& clock = w.Model().Clock();
+    clock.SetFrameRate(10);
+    clock.rangeStartSeconds = 0.3;
+    clock.rangeEndSeconds = 0.5;
+    headless->QueuePath("");
+    cancelled = appl.Controller().DoCommand(MakeFourCC("mrnd"));
+    queuedAfterCancel = w.Function().QueuedMessages();
+    headless->QueuePath(movie);
+    made = appl.Controller().DoCommand(MakeFourCC("mrnd"));
+    queued = w.Function().QueuedMessages();
+    w.Function().RunDeferredMessages();
+    display = w.DisplayMode();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cancelled, 24);
+  EXPECT_EQ(queuedAfterCancel, 0u);
+  EXPECT_EQ(made, 26);
+  EXPECT_EQ(queued, 1u);
+  EXPECT_TRUE(display & CDocWindow::kRenderDisplay) << "a ray-traced movie shows the render";
+  const DecodedMovie decoded = DecodeMovie(movie);
+  EXPECT_EQ(decoded.frames, 2);
+  EXPECT_EQ(decoded.rate.num, 10);
+  EXPECT_EQ(decoded.width, 16);
+  EXPECT_EQ(decoded.height, 12);
+}
+
 }  // namespace
