@@ -38,6 +38,7 @@ struct MoviePeers : CDocWindowPeers {
   std::vector<std::vector<uint32_t>> renders;
   std::vector<bool> progressModes;
   int32_t timeTexts = 0;
+  uint32_t playingDuring = 0xFF;  // bit 0 of the animation mode at the last status line
 
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
@@ -51,6 +52,7 @@ struct MoviePeers : CDocWindowPeers {
   void ShowMovieProgress(bool on) override { progressModes.push_back(on); }
   void SetMovieStatus(const std::string& line) override {
     statuses.push_back(line);
+    playingDuring = CDocumentModel::AnimationMode() & 1u;
     const CImage* image = window ? window->RenderImage() : nullptr;
     renders.emplace_back(
         image ? std::vector<uint32_t>(image->Pixels(),
@@ -265,6 +267,44 @@ TEST_F(DocMovie, OneFrameSendsEachMessageOnceAndRestoresTheDocument) {
   EXPECT_DOUBLE_EQ(rangeEnd, 2.0);
   EXPECT_EQ(report, 1);
   EXPECT_EQ(animation & 1u, 0u);
+}
+
+// The "render movie" message: a ray-traced movie hands on the render image; with the class "wire"
+// the frames are the editing view's picture (the document size), drawn with the sky and sun left
+// as they are.
+TEST_F(DocMovie, TheRenderMovieMessageChoosesRenderOrViewFrames) {
+  const struct {
+    const char* cls;
+    const char* size;
+    uint32_t display;
+    uint32_t playing;
+  } cases[] = {{nullptr, "size 20x10 ", CDocWindow::kRenderDisplay, 0},
+               {"wire", "size 40x30 ", CDocWindow::kSceneView, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls ? c.cls : "render");
+    MovieProgram run;
+    DocTempFolder folder;
+    const std::string plugins = MoviePluginFolder(folder, {kTestMovieWriter});
+    int32_t answer = -1;
+    uint32_t display = 0, playingAfter = 1;
+    run.RunWithWindow([&](CDocWindow& w) {
+      w.SetPluginFolders({plugins});
+      w.SetDocumentSize({40, 30}, {20, 10});
+      run.moviePeers.Ask(folder.Path() + "/frames.raw", 0.0, 0.0);
+      CElementMessage m(CElementMessage::kUsed, "render movie", c.cls, CDocWindow::kCanvasName,
+                        CElementMessage::kBroadcast);
+      answer = w.HandleElementMessage(m);
+      display = w.DisplayMode();
+      playingAfter = CDocumentModel::AnimationMode() & 1u;
+    });
+    ASSERT_EQ(run.runResult, 0);
+    EXPECT_EQ(answer, 26);
+    EXPECT_TRUE(display & c.display);
+    EXPECT_EQ(run.moviePeers.playingDuring, c.playing);
+    EXPECT_EQ(playingAfter, 0u);
+    const std::vector<std::string> log = MovieLogLines(plugins);
+    EXPECT_EQ(CountPrefix(log, std::string("write dpi 72.0 bits 32 ") + c.size), 1);
+  }
 }
 
 TEST_F(DocMovie, FailuresEndTheMovieWithTheirCode) {
