@@ -2,7 +2,9 @@
  * as H.264 (libx264) where the encoder libraries have it and as MPEG-4 part 2 otherwise, in
  * yuv420p. Message 11 opens the file and writes the header, each message 12 encodes one frame at
  * its frame number counted from the first, and 13 flushes the encoder and writes the trailer, or
- * removes the file when anything failed. */
+ * removes the file when anything failed. The movie is written beside its destination under a
+ * temporary name and takes the destination's name only when it is whole, so a failed movie never
+ * destroys an older file of that name. */
 #define _POSIX_C_SOURCE 200809L
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "plugins/include/tn_plugin.h"
@@ -43,6 +46,7 @@ typedef struct MovieOutput {
   int64_t firstFrame;
   int started, failed, headerWritten, fileOpen;
   char path[TN_PATH_BYTES];
+  char partial[TN_PATH_BYTES + 8]; /* the movie while it is written: path + ".XXXXXX" */
 } MovieOutput;
 
 static MovieOutput gMovie;
@@ -57,13 +61,13 @@ static const AVCodec* FindEncoder(void) {
   return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 }
 
-/* Frees everything; the file is removed unless the movie was finished. */
+/* Frees everything; the partial file is removed unless the movie was finished (and renamed). */
 static void Release(int keepFile) {
   if (gMovie.format) {
     if (gMovie.fileOpen) avio_closep(&gMovie.format->pb);
     avformat_free_context(gMovie.format);
   }
-  if (gMovie.started && !keepFile && gMovie.path[0]) unlink(gMovie.path);
+  if (gMovie.started && !keepFile) unlink(gMovie.partial);
   avcodec_free_context(&gMovie.codec);
   sws_freeContext(gMovie.scale);
   av_frame_free(&gMovie.frame);
@@ -115,6 +119,19 @@ static int32_t OpenEncoder(const AVCodec* encoder, float fps) {
   return TN_OK;
 }
 
+/* A new file beside the destination, readable as the user's umask allows. */
+static int32_t CreatePartialFile(void) {
+  snprintf(gMovie.partial, sizeof gMovie.partial, "%s.XXXXXX", gMovie.path);
+  const int fd = mkstemp(gMovie.partial);
+  if (fd < 0) return TN_ERR_IO;
+  gMovie.started = 1; /* from here on a failure removes the partial file */
+  const mode_t mask = umask(0);
+  umask(mask);
+  const int r = fchmod(fd, 0666 & ~mask);
+  close(fd);
+  return r == 0 ? TN_OK : TN_ERR_IO;
+}
+
 static int32_t BeginMovie(const PlugOutputBlock* block) {
   Release(0);
   if (block->bitsPerPixel != 32 || block->width <= 0 || block->height <= 0 || block->width > LARGEST_SIDE ||
@@ -148,8 +165,9 @@ static int32_t BeginMovie(const PlugOutputBlock* block) {
   gMovie.scale = sws_getContext(gMovie.evenWidth, gMovie.evenHeight, AV_PIX_FMT_BGR0, gMovie.evenWidth,
                                 gMovie.evenHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, NULL, NULL, NULL);
   if (!gMovie.scale) return TN_ERR_NO_MEMORY;
-  gMovie.started = 1; /* from here on a failure removes the file */
-  if (avio_open(&gMovie.format->pb, gMovie.path, AVIO_FLAG_WRITE) < 0) return TN_ERR_IO;
+  r = CreatePartialFile();
+  if (r != TN_OK) return r;
+  if (avio_open(&gMovie.format->pb, gMovie.partial, AVIO_FLAG_WRITE) < 0) return TN_ERR_IO;
   gMovie.fileOpen = 1;
   if (avformat_write_header(gMovie.format, NULL) < 0) return TN_ERR_IO;
   gMovie.headerWritten = 1;
@@ -171,7 +189,7 @@ static void PadPicture(const PlugOutputBlock* block) {
 static int32_t WriteFrame(const PlugOutputBlock* block) {
   if (!gMovie.headerWritten || gMovie.failed) return TN_ERR_NOT_VALID;
   if (!block->pixels || block->width != gMovie.width || block->height != gMovie.height ||
-      block->movieWord < block->width * 4)
+      block->rowCount != gMovie.height || block->movieWord < block->width * 4)
     return TN_ERR_BAD_RECORD;
   if (gMovie.firstFrame < 0) gMovie.firstFrame = block->frame;
   PadPicture(block);
@@ -195,6 +213,7 @@ static int32_t EndMovie(void) {
   if (r == TN_OK && av_write_trailer(gMovie.format) < 0) r = TN_ERR_IO;
   if (r == TN_OK && avio_closep(&gMovie.format->pb) < 0) r = TN_ERR_IO;
   if (r == TN_OK) gMovie.fileOpen = 0;
+  if (r == TN_OK && rename(gMovie.partial, gMovie.path) != 0) r = TN_ERR_IO;
   /* A movie that failed anywhere on the way is no movie: its file goes. */
   const int keep = r == TN_OK && !gMovie.failed;
   Release(keep);

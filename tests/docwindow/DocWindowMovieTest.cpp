@@ -511,8 +511,9 @@ TEST_F(DocMovie, WithoutH264TheWriterUsesMpeg4) {
   }
 }
 
-// The writer driven directly: a movie of an unknown rate is written at 15 frames a second; a
-// frame it cannot take (the picture changed size) fails the movie, and its file is removed.
+// The writer driven directly, over an older file of the movie's name: a movie of an unknown rate
+// is written at 15 frames a second and replaces the old file only when it is whole; a frame it
+// cannot take (the picture changed size) fails the movie, which leaves the old file and no other.
 TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
   const struct {
     const char* name;
@@ -520,9 +521,15 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
   } cases[] = {{"whole", false}, {"refused frame", true}};
   DocTempFolder folder;
   const std::string plugins = MoviePluginFolder(folder, {kShippedMovieWriter});
+  const std::string movies = folder.Path() + "/movies";
+  std::filesystem::create_directory(movies);
+  auto contents = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   struct Outcome {
     int32_t begin = -1, write = -1, end = -1;
-    bool existedAfterBegin = false;
+    std::string afterBegin;
   };
   std::vector<Outcome> outcomes;
   RunWithWindow([&](CDocWindow&) {
@@ -532,7 +539,8 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
     for (const auto& c : cases) {
       Outcome o;
       PlugOutputBlock block{};
-      const std::string movie = folder.Path() + "/" + c.name + ".mp4";
+      const std::string movie = movies + "/" + c.name + ".mp4";
+      std::ofstream(movie) << "old";
       std::strncpy(block.path, movie.c_str(), sizeof block.path - 1);
       block.bitsPerPixel = 32;
       block.width = 9;
@@ -542,7 +550,7 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
       block.pixels = pixels.data();
       block.framesPerSecond = 0;
       o.begin = host.CallPlugin(Plug_eBeginOutput, &block, 0);
-      o.existedAfterBegin = std::filesystem::exists(movie);
+      o.afterBegin = contents(movie);
       if (c.shrinkFrame) block.width = 8;
       block.frame = 40;
       o.write = host.CallPlugin(Plug_eWriteImage, &block, 0);
@@ -556,13 +564,13 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
   for (size_t i = 0; i < outcomes.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const Outcome& o = outcomes[i];
-    const std::string movie = folder.Path() + "/" + cases[i].name + ".mp4";
+    const std::string movie = movies + "/" + cases[i].name + ".mp4";
     EXPECT_EQ(o.begin, 0);
-    EXPECT_TRUE(o.existedAfterBegin);
+    EXPECT_EQ(o.afterBegin, "old");
     if (cases[i].shrinkFrame) {
       EXPECT_NE(o.write, 0);
       EXPECT_NE(o.end, 0);
-      EXPECT_FALSE(std::filesystem::exists(movie));
+      EXPECT_EQ(contents(movie), "old");
     } else {
       EXPECT_EQ(o.write, 0);
       EXPECT_EQ(o.end, 0);
@@ -574,6 +582,10 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
       EXPECT_LE(LargestChannelDifference(decoded.middle[0], 0x336699), 8) << std::hex << decoded.middle[0];
     }
   }
+  // No partial file stays behind.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(movies)) ++files;
+  EXPECT_EQ(files, std::size(cases));
 }
 
 // The program's Make Movie command: until the make-movie dialog exists its peers ask for the file
