@@ -1,6 +1,7 @@
 // Render to disk: the view camera's picture at an output size, handed row by row to an image
 // plug-in, which writes the file in its format. The document's render size and accelerator are
 // borrowed for the run and put back.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
@@ -25,6 +26,12 @@ namespace {
 std::string PluginTextOr(int32_t entry, const char* fallback) {
   std::string text;
   return ApplicationText("plugin text", entry, text) ? text : std::string(fallback);
+}
+
+// The output path is the user's choice: only a plain file is removed, never a device it named.
+void RemovePlainFile(const char* path) {
+  struct stat st;
+  if (path[0] && lstat(path, &st) == 0 && S_ISREG(st.st_mode)) unlink(path);
 }
 
 }  // namespace
@@ -101,7 +108,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
         const int32_t ended = host.EndImageExport(block);
         if (result == 0) result = ended;
         // A picture cut short, or one its plug-in could not finish, is no picture.
-        if (result != 0 && block.path[0]) unlink(block.path);
+        if (result != 0) RemovePlainFile(block.path);
         completed = result == 0 && int64_t(job_.stats.pixelsRendered) == int64_t(size.x) * size.y;
         if (completed) job_.stats.Finish(seconds);
       }

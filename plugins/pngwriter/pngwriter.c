@@ -3,10 +3,12 @@
  * finishes the file when every row came, else only closes it (the host deletes a partial file).
  * libpng reports errors by a long jump; each jump lands in the function that called libpng, so
  * no jump ever leaves the entry point. */
+#define _POSIX_C_SOURCE 200809L
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "plugins/include/tn_plugin.h"
 
@@ -70,9 +72,12 @@ static int32_t Begin(const PlugOutputBlock* block) {
   gOutput.width = block->width;
   gOutput.height = block->height;
   if (setjmp(png_jmpbuf(gOutput.png))) {
-    /* The host hears of no picture, so it deletes nothing: the begun file goes here. */
+    /* The host hears of no picture, so it deletes nothing: the file begun here goes here, when it
+     * is a plain file (never a device that was named). */
+    struct stat st;
+    const int plain = fstat(fileno(gOutput.file), &st) == 0 && S_ISREG(st.st_mode);
     Release();
-    remove(block->path);
+    if (plain) remove(block->path);
     return TN_ERR_IO;
   }
   png_init_io(gOutput.png, gOutput.file);

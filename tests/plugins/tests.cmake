@@ -42,3 +42,6 @@ tarnvale_test_plugin(noentry noentry.tno TNIMAGEPLUGINENTRY "${one_format}")
 add_dependencies(test_${name} ${plugin_targets})
 target_compile_definitions(test_${name} PRIVATE TARNVALE_TEST_PLUGINS="${plugin_out}")
 target_link_libraries(test_${name} PRIVATE ${CMAKE_DL_LIBS})
+# The shipped PNG writer, called directly.
+add_dependencies(test_${name} pngwriter)
+target_compile_definitions(test_${name} PRIVATE TARNVALE_SHIPPED_PLUGINS="${CMAKE_BINARY_DIR}/plugins")
