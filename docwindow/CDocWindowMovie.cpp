@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/ApplResources.h"
+#include "app/CharacterSets.h"
 #include "docwindow/CCancelRenderDialog.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindow.h"
@@ -56,7 +57,8 @@ void CDocWindow::UpdateMovieStatus() {
   progress.elapsedSeconds = uint32_t(movieWatch_.DeltaMilliSeconds() / 1000);
   std::string calculating;
   if (!ApplicationText("special text", kCalculatingEntry, calculating)) calculating = kCalculatingDefault;
-  const char* format = movieTexts_ ? movieTexts_->Text(0) : "";
+  // Resource texts are stored Mac Roman; the calculating text came converted already.
+  const std::string format = MacToWindows(movieTexts_ ? movieTexts_->Text(0) : "");
   movieStatus_ = FormatMovieStatus(format, progress, calculating);
   if (peers_) peers_->SetMovieStatus(movieStatus_);
 }
