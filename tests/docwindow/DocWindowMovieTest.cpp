@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include "DocWindowFixture.h"
+#include "docwindow/CCancelRenderDialog.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/MovieStatusText.h"
 #include "files/plugins/CPluginHost.h"
@@ -38,11 +39,15 @@ struct MoviePeers : CDocWindowPeers {
   std::vector<std::vector<uint32_t>> renders;
   std::vector<bool> progressModes;
   int32_t timeTexts = 0;
+  int32_t reports = 0;
   uint32_t playingDuring = 0xFF;  // bit 0 of the animation mode at the last status line
 
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
-  int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
+  int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override {
+    ++reports;
+    return 0;
+  }
   int32_t RefreshKindCycler() override { return 0; }
   int32_t MovieRequest(CMovieRequest& out) override {
     if (!hasRequest) return 1;
@@ -266,6 +271,7 @@ TEST_F(DocMovie, OneFrameSendsEachMessageOnceAndRestoresTheDocument) {
   EXPECT_DOUBLE_EQ(rangeStart, 0.5);
   EXPECT_DOUBLE_EQ(rangeEnd, 2.0);
   EXPECT_EQ(report, 1);
+  EXPECT_EQ(moviePeers.reports, 0) << "a movie's frames bring up no render report";
   EXPECT_EQ(animation & 1u, 0u);
 }
 
@@ -420,6 +426,33 @@ TEST(DocMovieCancel, EscAsksReturnResumesTheSameFrameEscapeEndsWithoutIt) {
   EXPECT_EQ(cancelled.result, 0) << "a user's stop is no error";
   EXPECT_TRUE(cancelled.checksums.empty()) << "the unfinished frame is not handed on";
   EXPECT_EQ(cancelled.ends, 1);
+}
+
+// A scripted answer stands for the user: 1 resumes, anything else cancels; the modal level is put
+// back and the dialog gone either way.
+TEST_F(DocMovie, AScriptedAnswerAnswersTheCancelRenderDialog) {
+  const struct {
+    int32_t answer, result;
+  } cases[] = {{CCancelRenderDialog::kAnswerResume, 0}, {CCancelRenderDialog::kAnswerCancel, 26}, {24, 26}};
+  std::vector<int32_t> results, levels;
+  int32_t level = -1;
+  bool shown = false;
+  RunWithWindow([&](CDocWindow& w) {
+    level = w.Function().ModalLevel();
+    for (const auto& c : cases) {
+      script.AnswerNext(c.answer);
+      results.push_back(w.AskCancelRender());
+      levels.push_back(w.Function().ModalLevel());
+      for (CCanvas* canvas : appl.Console().ZOrder()) shown = shown || canvas->Name() == "cancel render";
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (size_t i = 0; i < results.size(); ++i) {
+    EXPECT_EQ(results[i], cases[i].result) << cases[i].answer;
+    EXPECT_EQ(levels[i], level);
+  }
+  EXPECT_FALSE(shown) << "the dialog is deleted after each question";
 }
 
 // The shipped writer: three frames of an odd-sized render from frame 5 on, decoded again: the
