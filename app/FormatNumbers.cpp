@@ -17,18 +17,18 @@ std::string FormatNumbers(const char* format, std::initializer_list<int64_t> num
       continue;
     }
     const char* q = p + 1;
-    std::string spec = "%";
-    while (*q && std::strchr("-+ 0#", *q)) spec += *q++;
-    while (*q >= '0' && *q <= '9' && spec.size() < 8) spec += *q++;
+    std::string conversion = "%";
+    while (*q && std::strchr("-+ 0#", *q)) conversion += *q++;
+    while (*q >= '0' && *q <= '9' && conversion.size() < 8) conversion += *q++;
     while (*q == 'l') ++q;
     if (next != numbers.end() && (*q == 'd' || *q == 'i' || *q == 'u')) {
       char text[48];
       if (*q == 'u') {
-        spec += "llu";
-        std::snprintf(text, sizeof text, spec.c_str(), static_cast<unsigned long long>(*next));
+        conversion += "llu";
+        std::snprintf(text, sizeof text, conversion.c_str(), static_cast<unsigned long long>(*next));
       } else {
-        spec += "lld";
-        std::snprintf(text, sizeof text, spec.c_str(), static_cast<long long>(*next));
+        conversion += "lld";
+        std::snprintf(text, sizeof text, conversion.c_str(), static_cast<long long>(*next));
       }
       out += text;
       ++next;

@@ -6,7 +6,6 @@
 
 #include <new>
 
-#include "app/ApplResources.h"
 #include "app/widgets/IOProgress.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindow.h"
@@ -21,12 +20,6 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-
-// Entries of the "plugin text" list, with the texts used when it cannot be read.
-std::string PluginTextOr(int32_t entry, const char* fallback) {
-  std::string text;
-  return ApplicationText("plugin text", entry, text) ? text : std::string(fallback);
-}
 
 // The output path is the user's choice: only a plain file is removed, never a device it named.
 void RemovePlainFile(const char* path) {
@@ -91,16 +84,16 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
     if (PrepareDiskRender() != 0) {
       result = kResultOutOfMemory;
     } else {
-      result = host.BeginImageExport(block, PluginTextOr(5, "Rendering image as "));
+      result = host.BeginImageExport(block, host.GetPluginText(5, "Rendering image as "));
       if (CConsole* console = Console()) console->Update();
       if (result == 0) {
-        SetIOProgressDescription(PluginTextOr(6, "Render to Disk"));
+        SetIOProgressDescription(host.GetPluginText(6, "Render to Disk"));
         job_.stats.Reset();
         elapsed_.Start();
         PluginRowOutput out{host,
                             block,
                             rows,
-                            PluginTextOr(7, "%ld%% complete (row:%ld, col:%ld)"),
+                            host.GetPluginText(7, "%ld%% complete (row:%ld, col:%ld)"),
                             (renderSettings_.options & CRenderSettings::kAntialiasPass) != 0,
                             &PluginProgress};
         result = rotate ? RenderColumnsToPlugin(job_, out) : RenderRowsToPlugin(job_, out);

@@ -184,8 +184,8 @@ TEST_F(PageSetup, ThroughThePrintJob) {
   EXPECT_EQ(job.Printer(), nullptr) << "and the printer is gone with it";
 }
 
-// With a "plugin text" list in the resources, its entries 10-13 are the messages, converted from
-// Mac Roman for the display.
+// The "plugin text" list's entries 10-13 are the messages, converted from Mac Roman for the
+// display.
 TEST_F(PageSetup, MessagesComeFromThePluginTextList) {
   const std::vector<uint8_t> bytes =
       QuorlTempDir::ReadAll(std::string(TARNVALE_DATA_DIR) + "/application.dat");
@@ -196,7 +196,8 @@ TEST_F(PageSetup, MessagesComeFromThePluginTextList) {
   texts[11] = "Copies?";
   texts[12] = "Resolution \x8E";
   texts[13] = "Resolution?";
-  ASSERT_EQ(CIxText::Store(&env, 90, "plugin text", texts), kResultOK);
+  // Number 32 is the shipped list's (data/application.canvas): this one takes its place.
+  ASSERT_EQ(CIxText::Store(&env, 32, "plugin text", texts), kResultOK);
   SetApplicationResources(&env);
 
   std::vector<std::string> seen;
