@@ -313,9 +313,8 @@ class CDocWindow : public CPaletteCanvas,
   // The cancel-render dialog: 0 to resume, 26 to cancel (also when it cannot be made), or its
   // set-up error.
   int32_t AskCancelRender();
+  // Shows the status line of the running movie in the time palette.
   void UpdateMovieStatus();
-  // The last status line shown.
-  const std::string& MovieStatus() const { return movieStatus_; }
 
  protected:
   void Draw(const QRect& area) override;
@@ -392,7 +391,6 @@ class CDocWindow : public CPaletteCanvas,
   CTimer frameWatch_;
   uint32_t frameSeconds_ = 0;
   uint32_t statusTick_ = 0;
-  std::string movieStatus_;
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};

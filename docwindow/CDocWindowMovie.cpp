@@ -59,8 +59,7 @@ void CDocWindow::UpdateMovieStatus() {
   if (!ApplicationText("special text", kCalculatingEntry, calculating)) calculating = kCalculatingDefault;
   // Resource texts are stored Mac Roman; the calculating text came converted already.
   const std::string format = MacToWindows(movieTexts_ ? movieTexts_->Text(0) : "");
-  movieStatus_ = FormatMovieStatus(format, progress, calculating);
-  if (peers_) peers_->SetMovieStatus(movieStatus_);
+  if (peers_) peers_->SetMovieStatus(FormatMovieStatus(format, progress, calculating));
 }
 
 int32_t CDocWindow::AskCancelRender() {

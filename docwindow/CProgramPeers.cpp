@@ -138,7 +138,7 @@ int32_t CProgramPeers::MakeMovieOpen() {
   const int32_t result = appl->PutFile(chosen, exists, kMovieExtension, kMovieExtension, "movie");
   window->Function().LowerModalLevel();
   if (result != 0) return result;
-  std::string path = chosen.PathString();
+  const std::string& path = chosen.PathString();
   // The path must fit the block's field whole: a cut path would name another file.
   if (path.size() >= sizeof(PlugOutputBlock::path)) return kResultBadFormat;
   const CTimeContext& clock = window->Model().Clock();
