@@ -172,6 +172,11 @@ int32_t CUIController::DoCommand(FourCC code) {
       return err ? err : kResultHandled;
     }
     case MakeFourCC("mrnd"):
+      // Until the make-movie dialog is built the peers stand in for it.
+      if (!Canvas(kWordMakeMovie) && p) {
+        const int32_t err = p->MakeMovieOpen();
+        return err ? err : kResultHandled;
+      }
       return canvasThen(
           kWordMakeMovie, [&] { return p->MakeMovieOpen(); }, false);
     case MakeFourCC("obox"):

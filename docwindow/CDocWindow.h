@@ -40,6 +40,9 @@ class CElement;
 class CElementTable;
 class CPrintJob;
 class CDocPluginServices;
+class CPluginHost;
+struct CMovieRequest;
+struct CProgressRecord;
 class CFileSp;
 class CResourceEnv;
 class CImage;
@@ -324,6 +327,19 @@ class CDocWindow : public CPaletteCanvas,
   // The document's file ("" for a new document).
   const std::string& FilePath() const { return filePath_; }
 
+  // --- movie output ---------------------------------------------------------------------------
+  // The status line's format, a text list of the window's resource file.
+  static constexpr int32_t kMovieStatusList = 1000;
+  // Renders the make-movie dialog's request, ray-traced or (viewFrames) from the editing view,
+  // through the movie plug-in. 0 also when the user stopped it; 6 without a movie plug-in; after
+  // the clean-up, the plug-in's refusal to begin, take a frame or end, or the evaluation error.
+  int32_t RenderMovie(bool viewFrames);
+  // The cancel-render dialog: 0 to resume, 26 to cancel (also when it cannot be made), or its
+  // set-up error.
+  int32_t AskCancelRender();
+  // Shows the status line of the running movie in the time palette.
+  void UpdateMovieStatus();
+
  protected:
   void Draw(const QRect& area) override;
   // A press in the scene view starts a new resting spell for the hover lines.
@@ -351,6 +367,8 @@ class CDocWindow : public CPaletteCanvas,
   void TakeSettingsFromDocument();
   // The hover lines as a help-line message to every palette.
   void SendHoverLines(const std::string& first, const std::string& second);
+  static void MovieStatusTick(void* window, int32_t event, const CProgressRecord& record);
+  int32_t RenderMovieFrames(CPluginHost& host, const CMovieRequest& request, bool viewFrames);
 
   CDocWindowPeers* peers_;
   const CUIController* controller_;
@@ -399,6 +417,11 @@ class CDocWindow : public CPaletteCanvas,
   std::array<CElement*, kChicletCount> chiclets_{};
   CElement* patch_ = nullptr;
   CTimer elapsed_;
+  std::unique_ptr<CIxText> movieTexts_;
+  CTimer movieWatch_;
+  CTimer frameWatch_;
+  uint32_t frameSeconds_ = 0;
+  uint32_t statusTick_ = 0;
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};

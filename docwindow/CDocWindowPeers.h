@@ -3,11 +3,22 @@
 // folders above it). The program's peers implement it; until those canvases exist they answer as
 // the window's own steps need: nothing to clear, no report to show. Tests use a fake.
 #include <cstdint>
+#include <string>
 
 class C3dBaseCamera;
 class CDocSettings;
 class CElementMessage;
 struct CRenderStats;
+struct PlugOutputBlock;
+
+// What the make-movie dialog hands the window: the chosen writer's format (an index in the movie
+// plug-ins' format list), the output block it holds, and the clock times to render from and to.
+struct CMovieRequest {
+  int32_t formatIndex = 0;
+  PlugOutputBlock* block = nullptr;
+  double startTime = 0.0;
+  double endTime = 0.0;
+};
 
 class CDocWindowPeers {
  public:
@@ -25,4 +36,15 @@ class CDocWindowPeers {
   virtual void ShowHelpLine(const CElementMessage& lines) = 0;
   // The control palette's view controls follow the view camera again after a fly-around.
   virtual void SyncViewControls(const C3dBaseCamera* viewCamera) = 0;
+
+  // Movie output. Until the make-movie dialog and the time palette exist nothing is requested and
+  // nothing is shown; the program's peers stand in.
+  // The make-movie dialog's choice; 0, or non-zero when there is none.
+  virtual int32_t MovieRequest(CMovieRequest&) { return 1; }
+  // The time palette switches between its progress line and its normal controls.
+  virtual void ShowMovieProgress(bool) {}
+  // The time palette's progress line.
+  virtual void SetMovieStatus(const std::string&) {}
+  // The control palette's time display.
+  virtual void SetTimeDisplayText(const char*) {}
 };

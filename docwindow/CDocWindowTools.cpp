@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kRenderAll = "render all button";
 constexpr const char* kResumeRender = "resume render button";
 constexpr const char* kClearAndRender = "clear & render button";
+constexpr const char* kRenderMovie = "render movie";
+constexpr const char* kWireClass = "wire";
 
 }  // namespace
 
@@ -46,6 +48,12 @@ int32_t CDocWindow::HandleElementMessage(CElementMessage& message) {
   // Another canvas took the help line: this window's lines are due again.
   if (message.kind == CElementMessage::kHelpLine) hoverInfoShown_ = false;
   if (int32_t result = HandleToolElement(message)) return result;
+  // The make-movie dialog's request, queued so that it runs once the dialog is gone.
+  if (message.NameIs(kRenderMovie) && message.GroupIs(kCanvasName)) {
+    const bool wire = message.className && std::strcmp(message.className, kWireClass) == 0;
+    const int32_t result = RenderMovie(wire);
+    return result ? result : kResultHandled;
+  }
   if (int32_t result = HandleFileMessage(message)) return result;
   return CPaletteCanvas::HandleElementMessage(message);
 }

@@ -1,11 +1,15 @@
 #include "docwindow/CProgramPeers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CFileSp.h"
+#include "quorl/CWinAppl.h"
 #include "quorl/QuorlResults.h"
 
 void CProgramPeers::Wire() {
@@ -122,4 +126,42 @@ int32_t CProgramPeers::Revert() {
   // A document never saved has nothing to go back to.
   if (window->FilePath().empty()) return kResultNotHandled;
   return window->Revert(CFileSp(window->FilePath()));
+}
+
+void CProgramPeers::SetMovieRequest(int32_t formatIndex, const std::string& path, double startTime,
+                                    double endTime) {
+  if (!movieBlock_) movieBlock_ = std::make_unique<PlugOutputBlock>();
+  std::memset(movieBlock_.get(), 0, sizeof(PlugOutputBlock));
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Texts too long for their fields are cut, never left without their NUL.
+  std::strncpy(movieBlock_->fileName, name.c_str(), sizeof movieBlock_->fileName - 1);
+  std::strncpy(movieBlock_->path, path.c_str(), sizeof movieBlock_->path - 1);
+  movie_ = {formatIndex, movieBlock_.get(), startTime, endTime};
+}
+
+int32_t CProgramPeers::MovieRequest(CMovieRequest& out) {
+  if (!movieBlock_) return kResultNotHandled;
+  out = movie_;
+  return 0;
+}
+
+int32_t CProgramPeers::MakeMovieOpen() {
+  CDocWindow* window = Window();
+  auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
+  if (!window || !appl) return 0;
+  CFileSp chosen;
+  bool exists = false;
+  window->Function().RaiseModalLevel();
+  const int32_t result = appl->PutFile(chosen, exists, kMovieExtension, kMovieExtension, "movie");
+  window->Function().LowerModalLevel();
+  if (result != 0) return result;
+  const std::string& path = chosen.PathString();
+  // The path must fit the block's field whole: a cut path would name another file.
+  if (path.size() >= sizeof(PlugOutputBlock::path)) return kResultBadFormat;
+  const CTimeContext& clock = window->Model().Clock();
+  SetMovieRequest(0, path, clock.rangeStartSeconds, std::max(clock.rangeEndSeconds, clock.rangeStartSeconds));
+  CElementMessage message(CElementMessage::kUsed, "render movie", nullptr, CDocWindow::kCanvasName,
+                          CElementMessage::kBroadcast);
+  return window->Function().Defer(message) ? 0 : kResultOutOfMemory;
 }

@@ -3,16 +3,21 @@
 // own peers interface, the window's calls into the folders above it). The calls of canvases that
 // later parts of the program bring answer 0 until then. Wiring registers the document window's
 // factory and these peers with the UI controller, keeping whatever a test set already.
+#include <memory>
 #include <string>
 
 #include "app/CShellPeers.h"
 #include "docwindow/CDocWindowPeers.h"
+#include "plugins/include/tn_plugin.h"
 
 class CDocWindow;
 class CUIController;
 
 class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
  public:
+  // What the shipped movie writer makes.
+  static constexpr const char* kMovieExtension = ".mp4";
+
   explicit CProgramPeers(CUIController& controller) : controller_(controller) {}
 
   // Before the canvases are built: the document window's factory and these peers, each only
@@ -59,7 +64,9 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void PictTexturesShowPictures() override {}
   int32_t DeepTextureEditTexture() override { return 0; }
   int32_t MaterialEditorLoadSelection() override { return 0; }
-  int32_t MakeMovieOpen() override { return 0; }
+  // Stands in for the make-movie dialog: asks where the movie goes and queues a ray-traced movie
+  // of the clock's working range with the first movie format. 0, or 24 when cancelled.
+  int32_t MakeMovieOpen() override;
   int32_t PrefsDialogLoad() override { return 0; }
   int32_t TimeRoomOpen() override { return 0; }
   int32_t SkyFogEditorOpen() override { return 0; }
@@ -72,8 +79,15 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage&) override {}
   void SyncViewControls(const C3dBaseCamera*) override {}
+  int32_t MovieRequest(CMovieRequest& out) override;
+
+  // The make-movie dialog's choice until the dialog exists: the format (an index in the movie
+  // plug-ins' format list), the movie's path and the clock times to render from and to.
+  void SetMovieRequest(int32_t formatIndex, const std::string& path, double startTime, double endTime);
 
  private:
   CUIController& controller_;
   std::string pluginFolder_;
+  std::unique_ptr<PlugOutputBlock> movieBlock_;
+  CMovieRequest movie_;
 };

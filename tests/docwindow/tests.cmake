@@ -19,3 +19,8 @@ find_package(PNG REQUIRED)
 target_link_libraries(test_docwindow PRIVATE PNG::PNG)
 add_dependencies(test_docwindow pngwriter test_plugin_refusebegin test_plugin_refuserow test_plugin_refuseend)
 target_compile_definitions(test_docwindow PRIVATE TARNVALE_SHIPPED_PLUGINS="${CMAKE_BINARY_DIR}/plugins")
+# Movie output runs the test movie writer and the shipped one; the tests decode what it wrote.
+add_dependencies(test_docwindow test_plugin_moviewriter moviewriter)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MOVIE_DECODE REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+target_link_libraries(test_docwindow PRIVATE PkgConfig::MOVIE_DECODE)
