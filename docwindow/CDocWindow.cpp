@@ -8,6 +8,8 @@
 #include "app/CharacterSets.h"
 #include "app/print/CPrintJob.h"
 #include "docwindow/CDocPluginServices.h"
+#include "docwindow/CDocToolHost.h"
+#include "docwindow/tools/CDocHandleActions.h"
 #include "app/ElementBinding.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
@@ -42,11 +44,16 @@ CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWind
   selection_.SetTables(&model_.Objects(), &model_.Selection());
   model_.SetServices(this);
   model_.SetEditServices(this);
-  setUp_ = wire_ != nullptr && job_.IsValid();
+  toolHost_ = std::unique_ptr<CDocToolHost>(new (std::nothrow) CDocToolHost(*this));
+  if (toolHost_)
+    handleActions_ = std::unique_ptr<CDocHandleActions>(new (std::nothrow) CDocHandleActions(*toolHost_));
+  model_.SetHandleActions(handleActions_.get());
+  setUp_ = wire_ != nullptr && job_.IsValid() && handleActions_ != nullptr;
   SetRootOptions(RootOptions() | kTakesHeartbeat);
 }
 
 CDocWindow::~CDocWindow() {
+  model_.SetHandleActions(nullptr);
   if (joinedHeartbeat_)
     if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CDocWindow::HeartbeatProc);
   // The job and the view refer to what goes below: detach them first.

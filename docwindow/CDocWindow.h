@@ -39,6 +39,8 @@ class CElement;
 class CElementTable;
 class CPrintJob;
 class CDocPluginServices;
+class CDocHandleActions;
+class CDocToolHost;
 class CFileSp;
 class CResourceEnv;
 class CImage;
@@ -242,11 +244,9 @@ class CDocWindow : public CPaletteCanvas,
   void TrackListChanged(C3dAnimElement*) override {}
   void RedisplayTrack(C3dAnimElement*) override {}
   bool IsKeyDown(int32_t virtualKey) override;
-  CSplinePoint* LockItem(C3dObject*, const uint32_t[2], int32_t& kind) override {
-    kind = 0;
-    return nullptr;
-  }
-  void UnlockItem(C3dObject*, const uint32_t[2]) override {}
+  // Through the object's part edit (an item lock without a scope); the unlock commits.
+  CSplinePoint* LockItem(C3dObject* element, const uint32_t reference[2], int32_t& kind) override;
+  void UnlockItem(C3dObject* element, const uint32_t reference[2]) override;
   int32_t CopyCommonAttributes(C3dObject* from, C3dObject* to) override;
   const char* ResourceText(const char* name) override;
 
@@ -255,6 +255,11 @@ class CDocWindow : public CPaletteCanvas,
   int32_t EditSpace() const override { return editSpace_; }
   void SetSelectionBox(const C3dBox& box) override { selectionBox_ = box; }
   const C3dBox& SelectionBox() const { return selectionBox_; }
+
+  // --- handles and view tools ------------------------------------------------------------------
+  // What the scene's point handles do when pressed and dragged (the document model holds it).
+  CDocHandleActions* HandleActions() const { return handleActions_.get(); }
+  CDocToolHost* ToolHost() const { return toolHost_.get(); }
 
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
@@ -360,4 +365,6 @@ class CDocWindow : public CPaletteCanvas,
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
+  std::unique_ptr<CDocToolHost> toolHost_;
+  std::unique_ptr<CDocHandleActions> handleActions_;
 };
