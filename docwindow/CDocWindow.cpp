@@ -10,6 +10,8 @@
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocToolHost.h"
 #include "docwindow/tools/CDocHandleActions.h"
+#include "docwindow/tools/CTrackball.h"
+#include "docwindow/tools/CTransformTool.h"
 #include "app/ElementBinding.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
@@ -54,6 +56,9 @@ CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWind
 
 CDocWindow::~CDocWindow() {
   model_.SetHandleActions(nullptr);
+  currentTool_ = nullptr;
+  trackball_.reset();
+  transformTool_.reset();
   if (joinedHeartbeat_)
     if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CDocWindow::HeartbeatProc);
   // The job and the view refer to what goes below: detach them first.
@@ -202,6 +207,10 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
   if (ApplicationText("anim_", 0, frame)) {
     char* format = model_.Clock().frameFormat;
     std::snprintf(format, CTimeContext::kFrameFormatChars + 1, "%s", frame.c_str());
+  }
+  if (CreateViewTools() != 0) {
+    setUp_ = false;
+    return 1;
   }
   return 0;
 }

@@ -41,6 +41,9 @@ class CPrintJob;
 class CDocPluginServices;
 class CDocHandleActions;
 class CDocToolHost;
+class CTrackball;
+class CTransformTool;
+class CViewTool;
 class CFileSp;
 class CResourceEnv;
 class CImage;
@@ -260,6 +263,19 @@ class CDocWindow : public CPaletteCanvas,
   // What the scene's point handles do when pressed and dragged (the document model holds it).
   CDocHandleActions* HandleActions() const { return handleActions_.get(); }
   CDocToolHost* ToolHost() const { return toolHost_.get(); }
+  // Makes the transform tool and the trackball when missing and makes the transform tool
+  // current: 0, or 9 when either cannot be made whole.
+  int32_t CreateViewTools();
+  CTransformTool* TransformTool() const { return transformTool_.get(); }
+  CTrackball* Trackball() const { return trackball_.get(); }
+  CViewTool* CurrentTool() const { return currentTool_; }
+  // A press in the view: the current tool picks, drags and releases (handled, 26), or the error.
+  int32_t ToolButtonDown(QPoint viewPoint);
+  // The pointer over the view with no button down: the current tool highlights what is under it.
+  int32_t ToolHover(QPoint viewPoint);
+  // Input of the window (desktop coordinates): presses and moves over the scene go to the tool.
+  int32_t HandleButtonDown(const CEvent& event) override;
+  int32_t HandlePointer(const CEvent& event) override;
 
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
@@ -367,4 +383,7 @@ class CDocWindow : public CPaletteCanvas,
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
   std::unique_ptr<CDocToolHost> toolHost_;
   std::unique_ptr<CDocHandleActions> handleActions_;
+  std::unique_ptr<CTransformTool> transformTool_;
+  std::unique_ptr<CTrackball> trackball_;
+  CViewTool* currentTool_ = nullptr;
 };
