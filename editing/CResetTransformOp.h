@@ -9,5 +9,7 @@ class CResetTransformOp : public CSelectionOp {
 
   explicit CResetTransformOp(const MatrixList* startMatrices) : CSelectionOp(startMatrices) {}
 
+  // Needs no start matrices (a handle press resets before its edit has saved any).
+  int32_t Apply(const ObjectList& list) override;
   int32_t ApplyToObject(C3dObject* object, const C3dMatrix& start) override;
 };
