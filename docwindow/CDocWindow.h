@@ -43,12 +43,16 @@ class CDocPluginServices;
 class CPluginHost;
 struct CMovieRequest;
 struct CProgressRecord;
+class CDocHandleActions;
+class CDocToolHost;
+class CTrackball;
+class CTransformTool;
+class CViewTool;
 class CFileSp;
 class CResourceEnv;
 class CImage;
 class CIxText;
 class CUIController;
-class CViewTool;
 class CWireframeView;
 
 class CDocWindow : public CPaletteCanvas,
@@ -253,11 +257,9 @@ class CDocWindow : public CPaletteCanvas,
   void TrackListChanged(C3dAnimElement*) override {}
   void RedisplayTrack(C3dAnimElement*) override {}
   bool IsKeyDown(int32_t virtualKey) override;
-  CSplinePoint* LockItem(C3dObject*, const uint32_t[2], int32_t& kind) override {
-    kind = 0;
-    return nullptr;
-  }
-  void UnlockItem(C3dObject*, const uint32_t[2]) override {}
+  // Through the object's part edit (an item lock without a scope); the unlock commits.
+  CSplinePoint* LockItem(C3dObject* element, const uint32_t reference[2], int32_t& kind) override;
+  void UnlockItem(C3dObject* element, const uint32_t reference[2]) override;
   int32_t CopyCommonAttributes(C3dObject* from, C3dObject* to) override;
   const char* ResourceText(const char* name) override;
 
@@ -281,9 +283,26 @@ class CDocWindow : public CPaletteCanvas,
   // Set once the hover lines of this resting spell have gone out (or could not be made).
   bool HoverInfoShown() const { return hoverInfoShown_; }
   void ClearHoverInfo() { hoverInfoShown_ = false; }
+
+  // --- handles and view tools ------------------------------------------------------------------
+  // What the scene's point handles do when pressed and dragged (the document model holds it).
+  CDocHandleActions* HandleActions() const { return handleActions_.get(); }
+  CDocToolHost* ToolHost() const { return toolHost_.get(); }
+  // Makes the transform tool and the trackball when missing and makes the transform tool
+  // current: 0, or 9 when either cannot be made whole.
+  int32_t CreateViewTools();
+  CTransformTool* TransformTool() const { return transformTool_.get(); }
+  CTrackball* Trackball() const { return trackball_.get(); }
   // The tool that takes the view's pointer (hovers included); not owned, null for none.
   CViewTool* CurrentTool() const { return currentTool_; }
   void SetCurrentTool(CViewTool* tool) { currentTool_ = tool; }
+  // A press in the view: the current tool picks, drags and releases (handled, 26), or the error.
+  int32_t ToolButtonDown(QPoint viewPoint);
+  // The pointer over the view with no button down: the current tool highlights what is under it.
+  int32_t ToolHover(QPoint viewPoint);
+  // Input of the window (desktop coordinates): presses and moves over the scene go to the tool.
+  int32_t HandleButtonDown(const CEvent& event) override;
+  int32_t HandlePointer(const CEvent& event) override;
 
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
@@ -342,8 +361,6 @@ class CDocWindow : public CPaletteCanvas,
 
  protected:
   void Draw(const QRect& area) override;
-  // A press in the scene view starts a new resting spell for the hover lines.
-  int32_t HandleButtonDown(const CEvent& event) override;
 
  private:
   static int32_t HeartbeatProc(void* window, CCFEntryParms* parms);
@@ -403,7 +420,6 @@ class CDocWindow : public CPaletteCanvas,
   bool joinedHeartbeat_ = false;
   bool interactive_ = false;
   bool hoverInfoShown_ = false;
-  CViewTool* currentTool_ = nullptr;
   bool lastPassInteractive_ = true;
   uint32_t displayMode_ = 0;
   uint32_t dirty_ = kDirtyAll;
@@ -425,4 +441,9 @@ class CDocWindow : public CPaletteCanvas,
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
+  std::unique_ptr<CDocToolHost> toolHost_;
+  std::unique_ptr<CDocHandleActions> handleActions_;
+  std::unique_ptr<CTransformTool> transformTool_;
+  std::unique_ptr<CTrackball> trackball_;
+  CViewTool* currentTool_ = nullptr;
 };

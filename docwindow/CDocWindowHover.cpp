@@ -52,11 +52,6 @@ bool SetSpaceCursor(CAppl& appl, bool trackAllowed) {
 
 }  // namespace
 
-int32_t CDocWindow::HandleButtonDown(const CEvent& event) {
-  if (displayMode_ & kSceneView) hoverInfoShown_ = false;
-  return CPaletteCanvas::HandleButtonDown(event);
-}
-
 void CDocWindow::SendHoverLines(const std::string& first, const std::string& second) {
   CElementMessage message(CElementMessage::kHelpLine, first.c_str(), second.c_str(), nullptr,
                           CElementMessage::kBroadcast);
