@@ -30,8 +30,7 @@ void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVecto
            nullptr, nullptr, ring);
   CRenderContext& context = MainContext();
   ray.job = this;
-  ray.context = &context;
-  ray.stats = &context.stats;
+  context.Attach(ray);
   ray.treeNode = tree;
   CRayTracer::SetEnclosingObjects(*this, ray);
   CRayTracer::Trace(ray);
