@@ -16,8 +16,7 @@ C3dSphere::Memo& C3dSphere::TraceMemo(const CRay& ray) {
 
 bool C3dSphere::FirstHit(CRay& ray) {
   TakeRayIntoObjectSpace(*this, ray);
-  CObjectScratch& scratch = Scratch(ray);
-  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
+  Memo& memo = TraceMemo(ray);
   double t = 0.0;
   bool found;
   if (memo.pendingSerial == ray.serial) {
@@ -25,17 +24,17 @@ bool C3dSphere::FirstHit(CRay& ray) {
     t = memo.pendingT;
     found = t >= ray.tMin && t <= ray.tMax;
   } else {
-    found = ChooseCrossing(ray, scratch, memo, t);
+    found = ChooseCrossing(ray, memo, t);
   }
   CLocalHit hit;
   if (found) CUnitSphere::Finish(ray.objectOrigin, ray.objectDirection, t, ray.wantsSurfaceParameters, hit);
   return WriteFirstHit(*this, ray, found, hit);
 }
 
-bool C3dSphere::ChooseCrossing(CRay& ray, CObjectScratch& scratch, Memo& memo, double& t) {
+bool C3dSphere::ChooseCrossing(CRay& ray, Memo& memo, double& t) {
   double t0, t1;
   if (!CUnitSphere::Roots(ray.objectOrigin, ray.objectDirection, t0, t1, &memo.lines[ray.shadow ? 1 : 0])) {
-    scratch.mailbox = ray.serial;
+    Mailbox(ray) = ray.serial;
     return false;
   }
   if (t0 < ray.tMax) {
@@ -44,7 +43,7 @@ bool C3dSphere::ChooseCrossing(CRay& ray, CObjectScratch& scratch, Memo& memo, d
       return true;
     }
     if (t1 <= ray.tMin) {
-      scratch.mailbox = ray.serial;
+      Mailbox(ray) = ray.serial;
       return false;
     }
     if (t1 < ray.tMax) {
@@ -62,7 +61,7 @@ bool C3dSphere::ChooseCrossing(CRay& ray, CObjectScratch& scratch, Memo& memo, d
     memo.pendingT = t;
     ray.limit = t;
   } else {
-    scratch.mailbox = ray.serial;
+    Mailbox(ray) = ray.serial;
   }
   return false;
 }

@@ -39,7 +39,7 @@ class C3dSphere : public CUnitShapeObject<C3dSphere, CUnitSphere> {
 
  private:
   // Which crossing of the object-space ray is its nearest hit, and the bookkeeping of a miss.
-  bool ChooseCrossing(CRay& ray, CObjectScratch& scratch, Memo& memo, double& t);
+  bool ChooseCrossing(CRay& ray, Memo& memo, double& t);
 
   Memo ownMemo_;
 };

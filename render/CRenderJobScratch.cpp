@@ -1,5 +1,6 @@
 // The workers' object scratch: every object a ray can meet gets a dense index, the same in every
-// context, so that tracing finds its slot without a search and writes nothing on the scene.
+// context, so that tracing finds its slot without a search and writes nothing on the scene (whose
+// cached matrices and boxes are brought up to date here, before the first ray).
 #include <vector>
 
 #include "render/CRenderContext.h"
@@ -18,6 +19,10 @@ void Visit(C3dObject* object, bool clear, std::vector<C3dObject*>& list) {
     if (object->TraceIndex() != C3dObject::kNoTraceIndex) return;  // also in the other table
     object->SetTraceIndex(uint32_t(list.size()));
     list.push_back(object);
+    // The caches that tracing reads are filled now, so that tracing only reads them.
+    object->Transform().InverseWorldMatrix();
+    object->QueryWorldBounds();
+    object->GetLocalBounds();
   }
   for (uint32_t i = 0; i < object->ChildCount(); ++i) Visit(object->Child(i), clear, list);
 }

@@ -8,6 +8,22 @@
 #include "math/CRay.h"
 #include "scene/C3dObject.h"
 
-inline uint64_t& RayMailbox(C3dObject& object, const CRay& ray) { return object.Scratch(ray).mailbox; }
+inline uint64_t& RayMailbox(C3dObject& object, const CRay& ray) { return object.Mailbox(ray); }
+
+// The mailboxes of a ray's worker, looked up once for a loop over many objects.
+class CRayMailboxes {
+ public:
+  explicit CRayMailboxes(const CRay& ray)
+      : boxes_(ray.scratch ? static_cast<CTraceScratch*>(ray.scratch)->Mailboxes() : nullptr),
+        count_(ray.scratch ? static_cast<CTraceScratch*>(ray.scratch)->Count() : 0) {}
+  uint64_t& operator()(C3dObject& object) const {
+    const uint32_t i = object.TraceIndex();
+    return i < count_ ? boxes_[i] : object.LastTestedRay();
+  }
+
+ private:
+  uint64_t* boxes_;
+  uint32_t count_;
+};
 
 inline int32_t& InsideCount(C3dObject& object, const CRay& ray) { return object.Scratch(ray).insideCount; }

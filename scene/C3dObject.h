@@ -361,13 +361,19 @@ class C3dObject : public C3dAnimElement {
   // own (the views' pick rays, an object the render did not prepare).
   // (A ray's scratch is always a worker's CTraceScratch, the one class derived from its base.)
   CObjectScratch& Scratch(const CRay& ray) { return Scratch(static_cast<CTraceScratch*>(ray.scratch)); }
+  // The mailbox of the ray's worker, by the index alone: the accelerator asks it of every
+  // candidate, and only objects of the render, which the preparation indexed, meet its rays.
+  uint64_t& Mailbox(const CRay& ray) { return Mailbox(static_cast<CTraceScratch*>(ray.scratch)); }
+  uint64_t& Mailbox(CTraceScratch* table) {
+    return table && traceIndex_ < table->Count() ? table->Mailboxes()[traceIndex_] : ownMailbox_;
+  }
   CObjectScratch& Scratch(CTraceScratch* table) {
     if (!table || traceIndex_ >= table->Count()) return ownScratch_;
     CObjectScratch& slot = table->Slot(traceIndex_);
     return slot.owner == this ? slot : ownScratch_;
   }
   // The mailbox and inside count of the rays traced outside a render.
-  uint64_t& LastTestedRay() { return ownScratch_.mailbox; }
+  uint64_t& LastTestedRay() { return ownMailbox_; }
   int32_t& TracerInsideCount() { return ownScratch_.insideCount; }
   static constexpr uint32_t kNoTraceIndex = 0xFFFFFFFFu;
   // The object's place in the workers' scratch tables, given when a render is prepared.
@@ -406,6 +412,7 @@ class C3dObject : public C3dAnimElement {
   C3dBaseMaterial* material_ = nullptr;
   C3dBox worldBox_;
   CObjectScratch ownScratch_;
+  uint64_t ownMailbox_ = 0;
   uint32_t traceIndex_ = kNoTraceIndex;
   CObjectLink link_;
   CObjectHandles handles_{this};

@@ -20,7 +20,8 @@ bool CTraceScratch::Prepare(const std::vector<C3dObject*>& objects) {
   if (objects.size() != count_) {
     count_ = 0;
     slots_.reset(new (std::nothrow) CObjectScratch[objects.size()]);
-    if (!slots_) return false;
+    mailboxes_.reset(new (std::nothrow) uint64_t[objects.size()]());
+    if (!slots_ || !mailboxes_) return false;
     count_ = uint32_t(objects.size());
   }
   // A mailbox or memo of an earlier ray never matches a later serial, so both may stay; the
@@ -34,6 +35,7 @@ bool CTraceScratch::Prepare(const std::vector<C3dObject*>& objects) {
     if (!slot.hits.IsValid() || !objects[i]->NewTraceMemo(slot.memo)) {
       count_ = 0;
       slots_.reset();
+      mailboxes_.reset();
       return false;
     }
   }

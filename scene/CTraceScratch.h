@@ -1,6 +1,8 @@
 #pragma once
-// The object scratch of one tracing worker: its ray serials (the base), one CObjectScratch per object of the
-// render (found through the object's trace index) and the crossing lists of the boolean groups.
+// The object scratch of one tracing worker: its ray serials (the base), one mailbox (the serial
+// of the last ray known to miss the object or tested against it) and one CObjectScratch per object
+// of the render (both found through the object's trace index; the mailboxes apart, since the
+// accelerator reads them for every candidate) and the crossing lists of the boolean groups.
 // The serials count per worker: a mailbox or memo is only ever compared with serials of the
 // worker that wrote it.
 #include <cstdint>
@@ -25,11 +27,13 @@ class CTraceScratch final : public CRayScratch {
   bool Prepare(const std::vector<C3dObject*>& objects);
   uint32_t Count() const { return count_; }
   CObjectScratch& Slot(uint32_t index) { return slots_[index]; }
+  uint64_t* Mailboxes() { return mailboxes_.get(); }
   // The boolean groups' crossing lists; null when they could not be made.
   CBooleanHits* Crossings() { return crossings_.get(); }
 
  private:
   uint32_t count_ = 0;
   std::unique_ptr<CObjectScratch[]> slots_;
+  std::unique_ptr<uint64_t[]> mailboxes_;
   std::unique_ptr<CBooleanHits> crossings_;
 };

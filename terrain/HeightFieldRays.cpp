@@ -41,15 +41,19 @@ bool C3dHeightField::HoldForTest() {
     QuorlError_(block->Error());
     return false;
   }
-  samples_ = reinterpret_cast<const uint16_t*>(block->Data());
+  // Written only when they change, so that a test while the map is held already leaves the
+  // object as it was.
+  const auto* samples = reinterpret_cast<const uint16_t*>(block->Data());
+  if (samples_ != samples) samples_ = samples;
   if (grid_.Side() != n) {
     // The levels belong to another map: walk cell by cell until the grid is rebuilt.
     grid_.Reset(n);
     gridStale_ = true;
   }
-  grid_.SetSamples(samples_);
-  grid_.SetSymmetric(symmetric_);
-  grid_.SetSlab(clipMin_ * 65535.0, clipMax_ * 65535.0);
+  if (grid_.Samples() != samples_) grid_.SetSamples(samples_);
+  if (grid_.IsSymmetric() != symmetric_) grid_.SetSymmetric(symmetric_);
+  const double lo = clipMin_ * 65535.0, hi = clipMax_ * 65535.0;
+  if (grid_.SlabMin() != lo || grid_.SlabMax() != hi) grid_.SetSlab(lo, hi);
   return true;
 }
 
@@ -79,7 +83,7 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   SurfaceBox(box);
   double near = 0.0, far = 0.0;
   if (!box.IntersectRay(ray, near, far, 1) || far < ray.tMin || near > ray.limit) {
-    scratch.mailbox = ray.serial;
+    Mailbox(ray) = ray.serial;
     CountTest(ray, false);
     return false;
   }
@@ -99,7 +103,7 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   HitSides(ray, found, walk);
   const double t = walk.best;
   if (!found || t <= ray.tMin || t >= ray.limit) {
-    scratch.mailbox = ray.serial;
+    Mailbox(ray) = ray.serial;
     CountTest(ray, false);
     ReleaseAfterTest();
     return false;

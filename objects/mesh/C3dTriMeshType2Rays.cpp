@@ -196,13 +196,13 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
     b2 = memo.cacheB2;
   } else {
     if (!rayDataReady_) {
-      scratch.mailbox = ray.serial;
+      Mailbox(ray) = ray.serial;
       return miss();
     }
     ray.ToObjectSpace(Transform().InverseWorldMatrix());
     double entry = 0.0, exit = 0.0;
     if (!bounds_.IntersectRay(ray, entry, exit, 1) || exit < ray.tMin || entry > ray.limit) {
-      scratch.mailbox = ray.serial;
+      Mailbox(ray) = ray.serial;
       return miss();
     }
     RayTables tables(*this);
@@ -287,7 +287,7 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
       }
     }
     if (!have) {
-      scratch.mailbox = ray.serial;
+      Mailbox(ray) = ray.serial;
       return miss();
     }
     if (t > ray.tMax) {

@@ -48,9 +48,11 @@ TEST(TraceScratch, ARayFindsItsWorkersSlotAndOtherwiseTheObjectsOwn) {
       found.insideCount = 0;
     }
   }
+  EXPECT_EQ(&b.Mailbox(inside), worker.Mailboxes() + 1);
+  EXPECT_EQ(&a.Mailbox(outside), &a.LastTestedRay());
   TestObject late;  // never prepared
   EXPECT_EQ(late.TraceIndex(), C3dObject::kNoTraceIndex);
-  late.Scratch(inside).mailbox = inside.serial;
+  late.Mailbox(inside) = inside.serial;
   EXPECT_EQ(late.LastTestedRay(), inside.serial);
 }
 
@@ -81,13 +83,13 @@ TEST(TraceScratch, PreparingAgainEmptiesCountsAndListsAndFollowsTheObjects) {
   CHitRecord record{};
   record.distance = 2.0;
   ASSERT_TRUE(a.Hits(ray).Append(&record, 1));
-  a.Scratch(ray).mailbox = ray.serial;
+  a.Mailbox(ray) = ray.serial;
   ASSERT_TRUE(PrepareWorker(worker, {&a, &b}));
   EXPECT_EQ(a.Scratch(ray).insideCount, 0);
   EXPECT_EQ(a.Hits(ray).Count(), 0u);
   CRay next;
   next.UseScratch(&worker);
-  EXPECT_NE(a.Scratch(next).mailbox, next.serial) << "an earlier ray's mark never matches a later one";
+  EXPECT_NE(a.Mailbox(next), next.serial) << "an earlier ray's mark never matches a later one";
   // The same table for other objects: the places follow the new order.
   ASSERT_TRUE(PrepareWorker(worker, {&b}));
   EXPECT_EQ(worker.Count(), 1u);
