@@ -1,12 +1,15 @@
 #pragma once
 // What one tracing worker writes while a render runs: its ray counts, its lists of enclosing
-// objects and its ray recursion tree with the occluder cache. The render job owns one context per
-// worker; the rays a worker traces carry its context, and the job adds the counts into its own
-// statistics when a pass ends.
+// objects, its ray recursion tree with the occluder cache, and what shading writes. The render
+// job owns one context per worker; the rays a worker traces carry its context, and the job adds
+// the counts into its own statistics when a pass ends.
 #include <cstdint>
 
+#include "materials/CShadingScratch.h"
+#include "materials/texture/CTxtContext.h"
 #include "math/CRayTreeNode.h"
 #include "math/CRenderStats.h"
+#include "math/Random.h"
 #include "render/CEnclosureLists.h"
 
 class CRenderContext {
@@ -25,4 +28,14 @@ class CRenderContext {
   CEnclosureLists enclosures;
   CRayTreeNode rayTree;
   uint8_t treeNodeFailed = 0;  // a child ray found no tree node: the pass ends with 9
+
+  // ---- Material and texture scratch ----
+  // Each procedural texture's evaluation context (by the render index the job gave it), the
+  // answers of the material being shaded and its hit's height ratio.
+  CShadingScratch shading;
+  // The contexts of the sky's two cloud textures: 0 the high layer, 1 the low layer.
+  CTxtContext skyClouds[2];
+  // The jitter's random sequence, seeded from each camera ray, so that a picture does not depend
+  // on which worker traced which pixel nor in which order.
+  QRandStream random;
 };

@@ -1,6 +1,8 @@
 // The colour of one pixel: every sample of the job's sampling mode traced as a camera ray from
 // the eye through its point of the film, clamped and summed.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "math/CRay.h"
@@ -12,6 +14,18 @@
 
 namespace {
 float Clamp01(float c) { return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c); }
+
+// The jitter's seed for a camera ray: a mix of the bits of its direction and of its ring index,
+// so that its jittered children come out the same whichever worker traces it, and whenever.
+uint32_t JitterSeed(const C3dVector& direction, int32_t ring) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(uint32_t(ring));
+  for (const double c : {direction.x, direction.y, direction.z}) {
+    h ^= std::bit_cast<uint64_t>(c);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return uint32_t(h ^ (h >> 32));
+}
 }  // namespace
 
 void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring) {
@@ -29,6 +43,7 @@ void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVecto
   CRay ray(nullptr, eye, direction, white, white, filmDistance, std::numeric_limits<double>::infinity(),
            nullptr, nullptr, ring);
   CRenderContext& context = MainContext();
+  context.random.Seed(JitterSeed(direction, ring));
   ray.job = this;
   ray.context = &context;
   ray.stats = &context.stats;
