@@ -163,7 +163,7 @@ void CRayTracer::JitterDirection(CRay& ray, int32_t sample, double distance, dou
   if (sample < 0 || distance == 0.0 || radius == 0.0 || !ray.job) return;
   const int32_t n = ray.job->n > 0 ? ray.job->n : 1;
   const double spread = 0.175 / n;
-  QRandStream& random = WorkerContext(ray)->random;
+  QRandStream& random = WorkerContext(ray)->jitterRandom;
   const double angle = double(random.Next()) / 32767.0 * 360.0 * 0.01745329251994;
   const double rho = double(random.Next()) / 32767.0 * spread;
   double px, py;

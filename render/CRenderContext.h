@@ -14,6 +14,9 @@
 
 class CRenderContext {
  public:
+  // The sub-pixel ring pattern's positions (CRenderJob::kRingSize).
+  static constexpr int32_t kRingOrderSize = 256;
+
   CRenderContext() : rayTree(0, 0) {}
   CRenderContext(const CRenderContext&) = delete;
   CRenderContext& operator=(const CRenderContext&) = delete;
@@ -35,7 +38,12 @@ class CRenderContext {
   CShadingScratch shading;
   // The contexts of the sky's two cloud textures: 0 the high layer, 1 the low layer.
   CTxtContext skyClouds[2];
-  // The jitter's random sequence, seeded from each camera ray, so that a picture does not depend
-  // on which worker traced which pixel nor in which order.
-  QRandStream random;
+
+  // ---- Random sequences ----
+  // Seeded from each pixel (the sample positions and the pixel's ring order) and from each camera
+  // ray (the jitter of its shadow rays), so that a picture does not depend on which worker traced
+  // which pixel nor in which order.
+  QRandStream sampleRandom;
+  QRandStream jitterRandom;
+  int32_t ringOrder[kRingOrderSize] = {};
 };

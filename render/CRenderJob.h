@@ -17,13 +17,13 @@
 #include "math/CRayTreeNode.h"
 #include "math/CRenderStats.h"
 #include "quorl/QuorlTypes.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJobBase.h"
 #include "scene/CShadingContext.h"
 
 class C3dObject;
 class CObjectTable;
 class CRayAccelerator;
-class CRenderContext;
 struct CRenderSettings;
 struct CRenderTarget;
 struct CCameraProjection;
@@ -31,7 +31,7 @@ struct CCameraProjection;
 class CRenderJob : public CRenderJobBase {
  public:
   static constexpr FourCC kBspTree = MakeFourCC("bspT");
-  static constexpr int32_t kRingSize = 256;
+  static constexpr int32_t kRingSize = CRenderContext::kRingOrderSize;
 
   // The resume state of the passes (block size 16 starts over).
   struct ResumeState {
@@ -51,9 +51,13 @@ class CRenderJob : public CRenderJobBase {
 
   int32_t SamplesPerPixel() const;
   // Offsets from the pixel's top-left corner (0.5, 0.5 is the centre); the ring index is written
-  // in mode 6 only, so callers preset it to -1.
+  // in mode 6 only, so callers preset it to -1. The random parts (modes 2, 5 and 6, and mode 6's
+  // ring order, shuffled anew from the job's at sample 0) come from the worker's sample sequence,
+  // which ShadePixel seeds from the pixel. Without a context: the first worker's.
+  void GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample, CRenderContext& context);
   void GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample);
   void BuildRingPattern();
+  // Shuffles the job's own ring order, from which every pixel's starts.
   void ShuffleRingOrder();
   // The ring position of a sample's ring index ((0, 0) outside the pattern).
   void RingPosition(int32_t ring, double& x, double& y) const;
