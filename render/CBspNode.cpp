@@ -155,7 +155,7 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
   bool hit = false;
   const auto test = [&](const CAccelEntry& e) {
     C3dObject& object = *e.object;
-    uint64_t& mailbox = RayMailbox(object);
+    uint64_t& mailbox = RayMailbox(object, ray);
     if (mailbox == serial) return;
     // The box test reaches from here to the nearest hit: a box it misses is missed by the rest of
     // the ray, in every leaf still to come.

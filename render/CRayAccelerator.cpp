@@ -49,7 +49,7 @@ bool WantsSurfaceParameters(C3dObject& object, const CRay& ray, IsGroup group) {
 
 template <class IsLight, class IsGroup>
 bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
-  if (RayMailbox(object) == ray.serial || !Eligible(object, ray, light)) return false;
+  if (RayMailbox(object, ray) == ray.serial || !Eligible(object, ray, light)) return false;
   const uint8_t wanted = ray.wantsSurfaceParameters;
   ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray, group) ? 1 : 0;
   bool hit = object.FirstHit(ray);

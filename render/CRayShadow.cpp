@@ -91,14 +91,14 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
     if (k.flags & C3dBaseMaterial::kClear) t = t + (kWhite - t) * m;
     bool passes = false;
     if ((k.flags & C3dBaseMaterial::kSeeThrough) &&
-        (!ray.hitObject->IsSolid() || (ray.parent && ray.parent->shadow)))
+        (!ray.hitObject->IsSolid(ray) || (ray.parent && ray.parent->shadow)))
       passes = true;
     if (!passes) {
       if (k.flags & C3dBaseMaterial::kThick) {
         m = 1.0;
         t = kWhite;
         C3dObject* shader = ray.hitPart ? ray.shadingObject : ray.hitObject;
-        if (ray.hitObject->IsSolid() || !shader->HasVolume()) {
+        if (ray.hitObject->IsSolid(ray) || !shader->HasVolume()) {
           const double tv = k.trans;
           k.trans = 0.0;
           // The ray that started at the entry point: below the first shadow parent that hit

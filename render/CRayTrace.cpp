@@ -210,7 +210,7 @@ void CRayTracer::Trace(CRay& ray) {
   CRGBColor behind = kBlack;
   if (s.flags & C3dBaseMaterial::kThick) {
     const StraightOutcome x = TraceStraightThrough(ray, kInfinity, true);
-    if (ray.hitObject->IsSolid()) {
+    if (ray.hitObject->IsSolid(ray)) {
       // Leaving: mark the exit on the ray that started at the entry, and show what lies beyond.
       for (CRay* r = &ray;
            r->parent && r->parent->direction.x == ray.direction.x &&
@@ -417,7 +417,7 @@ void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
 }
 
 void CRayTracer::TraceAcrossSurface(CRay& ray, CRay& child) {
-  CSurfaceCrossing crossing(*ray.hitObject, ray.hitPart,
+  CSurfaceCrossing crossing(ray, *ray.hitObject, ray.hitPart,
                             ray.context ? &ray.context->enclosures.inside : nullptr);
   Trace(child);
 }

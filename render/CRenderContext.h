@@ -1,8 +1,8 @@
 #pragma once
 // What one tracing worker writes while a render runs: its ray counts, its lists of enclosing
-// objects, its ray recursion tree with the occluder cache, and what shading writes. The render
-// job owns one context per worker; the rays a worker traces carry its context, and the job adds
-// the counts into its own statistics when a pass ends.
+// objects, its ray recursion tree with the occluder cache, its object scratch and what shading
+// writes. The render job owns one context per worker; the rays a worker traces carry its context,
+// and the job adds the counts into its own statistics when a pass ends.
 #include <cstdint>
 
 #include "materials/CShadingScratch.h"
@@ -11,6 +11,9 @@
 #include "math/CRenderStats.h"
 #include "math/Random.h"
 #include "render/CEnclosureLists.h"
+#include "scene/CTraceScratch.h"
+
+class CRay;
 
 class CRenderContext {
  public:
@@ -31,6 +34,12 @@ class CRenderContext {
   CEnclosureLists enclosures;
   CRayTreeNode rayTree;
   uint8_t treeNodeFailed = 0;  // a child ray found no tree node: the pass ends with 9
+
+  // Object scratch: the ray serials and what tracing writes for each object of the scene
+  // (mailboxes, inside counts, hit lists, the classes' memos, the boolean groups' crossings).
+  // Makes a root ray one of this worker's: its context, statistics, object scratch and a serial.
+  void Attach(CRay& ray);
+  CTraceScratch objects;
 
   // ---- Material and texture scratch ----
   // Each procedural texture's evaluation context (by the render index the job gave it), the

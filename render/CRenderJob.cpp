@@ -260,11 +260,6 @@ void CRenderJob::ClearTreeNodeFailed() {
   for (const std::unique_ptr<CRenderContext>& context : contexts_) context->treeNodeFailed = 0;
 }
 
-bool CRenderJob::CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye) {
-  if (!job.objects || !job.lights) return false;
-  return job.MainContext().enclosures.CollectEnclosingObjects(*job.objects, *job.lights, eye);
-}
-
 void CRenderJob::GatherStatistics() {
   for (const std::unique_ptr<CRenderContext>& context : contexts_) context->MoveCountsInto(stats);
 }

@@ -95,8 +95,12 @@ class CRenderJob : public CRenderJobBase {
   // under the given tree node (the job's own, or a previewer's).
   void AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction, double filmDistance,
                     int32_t ring, CRayTreeNode* tree);
-  // Gathers the objects and lights whose inside holds the eye, before a pass's first pixel.
+  // Readies every worker's context for a pass, before its first pixel: gives each object and
+  // light of the tables (and their members) its trace index and a scratch slot in every context,
+  // and gathers the objects and lights whose inside holds the eye. False when memory fails.
   static bool CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye);
+  // The first half of that: the trace indices and scratch slots.
+  bool PrepareObjectScratch();
 
   CRayAccelerator* Accelerator() const { return accelerator_; }
   // Puts another accelerator in the job's place for a render (the document window's own tree);

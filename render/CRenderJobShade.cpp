@@ -56,8 +56,7 @@ void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVecto
   CRenderContext& context = MainContext();
   context.jitterRandom.Seed(JitterSeed(direction, ring));
   ray.job = this;
-  ray.context = &context;
-  ray.stats = &context.stats;
+  context.Attach(ray);
   ray.treeNode = tree;
   CRayTracer::SetEnclosingObjects(*this, ray);
   CRayTracer::Trace(ray);

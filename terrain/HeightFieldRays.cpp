@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
@@ -54,11 +55,20 @@ bool C3dHeightField::HoldForTest() {
 
 void C3dHeightField::ReleaseAfterTest() { ReleaseSamples(false); }
 
+bool C3dHeightField::NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const {
+  if (dynamic_cast<Memo*>(memo.get())) return true;
+  auto* made = new (std::nothrow) Memo;
+  memo.reset(made);
+  return made && made->crossings.IsValid();
+}
+
 bool C3dHeightField::FirstHit(CRay& ray) {
-  if (ray.serial == pendingSerial_) {
-    const bool inside = ray.tMin < cachedDistance_ && cachedDistance_ < ray.tMax;
+  CObjectScratch& scratch = Scratch(ray);
+  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
+  if (ray.serial == memo.pendingSerial) {
+    const bool inside = ray.tMin < memo.cachedDistance && memo.cachedDistance < ray.tMax;
     if (inside) {
-      ReportHit(ray, cachedDistance_, cachedPoint_, cachedNormal_, cachedShadingNormal_);
+      ReportHit(ray, memo.cachedDistance, memo.cachedPoint, memo.cachedNormal, memo.cachedShadingNormal);
       return true;
     }
     CountTest(ray, false);
@@ -69,7 +79,7 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   SurfaceBox(box);
   double near = 0.0, far = 0.0;
   if (!box.IntersectRay(ray, near, far, 1) || far < ray.tMin || near > ray.limit) {
-    LastTestedRay() = ray.serial;
+    scratch.mailbox = ray.serial;
     CountTest(ray, false);
     return false;
   }
@@ -89,18 +99,18 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   HitSides(ray, found, walk);
   const double t = walk.best;
   if (!found || t <= ray.tMin || t >= ray.limit) {
-    LastTestedRay() = ray.serial;
+    scratch.mailbox = ray.serial;
     CountTest(ray, false);
     ReleaseAfterTest();
     return false;
   }
   if (t >= ray.tMax) {
     // Beyond the accelerator's segment: kept for the test of this ray that reaches it.
-    cachedDistance_ = t;
-    cachedShadingNormal_ = walk.shadingNormal;
-    cachedNormal_ = walk.normal;
-    cachedPoint_ = walk.point;
-    pendingSerial_ = ray.serial;
+    memo.cachedDistance = t;
+    memo.cachedShadingNormal = walk.shadingNormal;
+    memo.cachedNormal = walk.normal;
+    memo.cachedPoint = walk.point;
+    memo.pendingSerial = ray.serial;
     ray.limit = t;
     CountTest(ray, false);
     ReleaseAfterTest();
@@ -264,23 +274,26 @@ bool C3dHeightField::AllHits(CRay& ray, bool) {
   SurfaceBox(box);
   double near = 0.0, far = 0.0;
   if (!box.IntersectRay(ray, near, far, 1)) return true;
-  crossings_.Clear();
-  if (!crossings_.IsValid() || !HoldForTest()) return false;
+  CObjectScratch& scratch = Scratch(ray);
+  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
+  CHitArray& crossings = memo.crossings;
+  crossings.Clear();
+  if (!crossings.IsValid() || !HoldForTest()) return false;
   CHeightGridWalk walk;
   walk.everyCrossing = true;
-  walk.list = &crossings_;
-  walk.record = &scratch_;
+  walk.list = &crossings;
+  walk.record = &memo.record;
   grid_.Trace(ray.objectOrigin, ray.objectDirection, near, far, walk, !gridStale_);
   HitSidesAll(ray, walk);
   bool kept = true;
-  const uint32_t count = crossings_.Count();
+  const uint32_t count = crossings.Count();
   if (count >= 2) {
     CObjectTransform& transform = Transform();
     const C3dMatrix& world = transform.WorldMatrix();
     const C3dMatrix& inverse = transform.InverseWorldMatrix();
-    CHitArray& hits = Hits();
+    CHitArray& hits = scratch.hits;
     for (uint32_t i = 0; i < count; ++i) {
-      CHitRecord& r = crossings_[i];
+      CHitRecord& r = crossings[i];
       world.TransformPoint(r.localPoint, r.worldPoint);
       if (!smoothNormals_) r.localShadingNormal = r.localNormal;
       r.worldNormal = WorldNormal(inverse, r.localNormal);
@@ -289,13 +302,13 @@ bool C3dHeightField::AllHits(CRay& ray, bool) {
       r.source = this;
       r.resolvedBy = this;
       // A crossing on a cell border is found by both cells beside it.
-      if (i > 0 && r.distance == crossings_[i - 1].distance) continue;
+      if (i > 0 && r.distance == crossings[i - 1].distance) continue;
       kept = hits.Append(&r, 1) && kept;
     }
     std::sort(hits.Items(), hits.Items() + hits.Count(),
               [](const CHitRecord& a, const CHitRecord& b) { return a.distance < b.distance; });
   }
-  crossings_.Clear();
+  crossings.Clear();
   ReleaseAfterTest();
   return kept;
 }
