@@ -75,9 +75,9 @@ class CRenderJob : public CRenderJobBase {
   // always contain their space's origin. False when there is no object table.
   bool ComputeSceneBounds(bool cameraSpace);
   // Readies the material of every object and light for shading: texture cache, prepared
-  // procedural textures, refraction terms; then gives each procedural texture of the caches its
-  // render index and every worker's scratch room for their contexts. 0, or the first failure
-  // (9: a cache or the scratch could not be made).
+  // procedural textures, refraction terms; then gives each procedural texture of the caches (the
+  // members' too) its render index and every worker's scratch room for their contexts. 0, or
+  // the first failure (9: a cache or the scratch could not be made).
   int32_t PrepareMaterials();
   // How many render indices the last PrepareMaterials gave: the room each worker's scratch needs.
   uint32_t TextureCount() const { return textureCount_; }

@@ -22,20 +22,24 @@ int32_t PrepareTableMaterials(CObjectTable* table) {
   return kResultOK;
 }
 
-// Calls f with every procedural texture in the texture caches of the table's materials (a
-// texture that several hold, once per holder).
+// Calls f with every procedural texture in the texture cache of the object's material and of
+// its members' (a texture that several hold, once per holder).
 template <class F>
-void ForEachProceduralTexture(CObjectTable* table, F f) {
-  if (!table) return;
-  for (uint32_t i = 0; i < table->Count(); ++i) {
-    const C3dBaseMaterial* material = table->At(i)->Material();
-    const CTextureCache* cache = material ? material->TextureCache() : nullptr;
-    if (!cache) continue;
+void ForEachProceduralTexture(const C3dObject* object, F& f) {
+  if (!object) return;
+  const C3dBaseMaterial* material = object->Material();
+  if (const CTextureCache* cache = material ? material->TextureCache() : nullptr) {
     for (uint32_t e = 0; e < cache->Count(); ++e) {
       C3dBaseTexture* texture = cache->At(e).texture;
       if (texture->GetKind() == C3dBaseTexture::kProceduralKind) f(*texture);
     }
   }
+  for (uint32_t i = 0; i < object->ChildCount(); ++i) ForEachProceduralTexture(object->Child(i), f);
+}
+
+template <class F>
+void ForEachProceduralTexture(CObjectTable* table, F f) {
+  for (uint32_t i = 0; table && i < table->Count(); ++i) ForEachProceduralTexture(table->At(i), f);
 }
 
 }  // namespace

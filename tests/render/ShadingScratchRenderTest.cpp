@@ -9,6 +9,7 @@
 #include "TracerScene.h"
 #include "bench/BenchScenes.h"
 #include "materials/CTextureCache.h"
+#include "objects/C3dGroupType.h"
 
 namespace {
 
@@ -56,6 +57,24 @@ TEST(ShadingScratchRender, PreparationNumbersEachProceduralTextureOnce) {
   EXPECT_EQ(bump->RenderIndex(), 1u);
   EXPECT_GE(s.job.MainContext().shading.TextureRoom(), 2u);
   EXPECT_NE(&s.job.MainContext().shading.TextureContext(0), &s.job.MainContext().shading.TextureContext(1));
+}
+
+TEST(ShadingScratchRender, AGroupMembersTexturesAreNumberedToo) {
+  TracerScene scene;
+  auto* group = static_cast<C3dGroupType*>(scene.Add(C3dGroupType::Create(), nullptr));
+  // A member the table does not list, wearing a texture of its own.
+  C3dObject* member = C3dSphere::Create();
+  scene.owned.emplace_back(member);
+  C3dBaseMaterial* material = Matte(1, 1, 1);
+  C3dTexture* texture = bench_scenes::TurbulentTexture();
+  ASSERT_NE(texture, nullptr);
+  material->ColorChannel(0).driver = 0x10000000u;
+  material->SetChannelTexture(texture, 0, 0);
+  member->SetMaterial(material);
+  ASSERT_EQ(group->Link().AttachChild(member), 0);
+  ASSERT_EQ(scene.job.PrepareMaterials(), 0);
+  EXPECT_EQ(texture->RenderIndex(), 0u);
+  EXPECT_EQ(scene.job.TextureCount(), 1u);
 }
 
 TEST(ShadingScratchRender, ARenderLeavesMaterialsAndTexturesAsTheyWere) {
