@@ -12,6 +12,7 @@
 #include "render/CMediumEffects.h"
 #include "render/CRayAccelerator.h"
 #include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
@@ -162,8 +163,9 @@ void CRayTracer::JitterDirection(CRay& ray, int32_t sample, double distance, dou
   if (sample < 0 || distance == 0.0 || radius == 0.0 || !ray.job) return;
   const int32_t n = ray.job->n > 0 ? ray.job->n : 1;
   const double spread = 0.175 / n;
-  const double angle = double(QRand()) / 32767.0 * 360.0 * 0.01745329251994;
-  const double rho = double(QRand()) / 32767.0 * spread;
+  QRandStream& random = WorkerContext(ray)->jitterRandom;
+  const double angle = double(random.Next()) / 32767.0 * 360.0 * 0.01745329251994;
+  const double rho = double(random.Next()) / 32767.0 * spread;
   double px, py;
   ray.job->RingPosition(sample, px, py);
   const double ox = (rho * std::cos(angle) + px) * radius;

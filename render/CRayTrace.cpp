@@ -105,6 +105,11 @@ void CRayTracer::MediumBeyond(CRay& ray, C3dObject*& object, C3dObject*& part) {
   }
 }
 
+CRenderContext* CRayTracer::WorkerContext(CRay& ray) {
+  if (ray.context) return ray.context;
+  return ray.job ? &ray.job->MainContext() : nullptr;
+}
+
 void CRayTracer::Trace(CRay& ray) {
   if (ray.stats) {
     if (ray.eyeRay)
@@ -174,7 +179,7 @@ void CRayTracer::Trace(CRay& ray) {
     hit.object = ray.hitObject;
     hit.subObject = ray.hitPart;
     hit.bumpedNormal = ray.shadingNormal;
-    material->Evaluate(hit, s, j->worldBox);
+    material->Evaluate(hit, s, j->worldBox, WorkerContext(ray)->shading);
     ray.shadingNormal = hit.bumpedNormal;
   }
   if (s.flags & C3dBaseMaterial::kGlow) {

@@ -1,6 +1,7 @@
 #include "render/CRenderJob.h"
 
 #include <cmath>
+#include <utility>
 #include <new>
 
 #include "math/Random.h"
@@ -18,6 +19,7 @@ constexpr uint32_t kChangedSinceBuilt = 0x100000;
 constexpr double kDegree = 0.01745329251994;
 
 double Draw() { return double(QRand()) / 32767.0; }
+double Draw(QRandStream& random) { return double(random.Next()) / 32767.0; }
 
 bool RingPatternApplies(int32_t mode, int32_t n) { return mode == 6 && n >= 1 && n * n <= 256; }
 
@@ -68,6 +70,12 @@ int32_t CRenderJob::SamplesPerPixel() const {
 }
 
 void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample) {
+  GetSampleOffset(dx, dy, ring, sample, MainContext());
+}
+
+void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample,
+                                 CRenderContext& context) {
+  QRandStream& random = context.sampleRandom;
   static constexpr double kSix[6][2] = {{0.333333, 0.25}, {0.666666, 0.25}, {0.25, 0.5},
                                         {0.75, 0.5},      {0.333333, 0.75}, {0.666666, 0.75}};
   switch (samplingMode) {
@@ -78,9 +86,9 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
       dx = dy = 0.5;
       return;
     case 2: {
-      const double r1 = Draw();
+      const double r1 = Draw(random);
       dx = r1;
-      dy = Draw();
+      dy = Draw(random);
       return;
     }
     case 3:
@@ -90,13 +98,21 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
       dx = (sample % side + 0.5) / side;
       dy = (sample / side + 0.5) / side;
       if (samplingMode == 3) return;
-      if (samplingMode == 6 && sample == 0) ShuffleRingOrder();
-      const double r1 = Draw();
-      const double r2 = Draw();
+      const bool rings = samplingMode == 6 && RingPatternApplies(samplingMode, n);
+      if (rings && sample == 0) {
+        const int32_t count = n * n;
+        for (int32_t i = 0; i < count; ++i) context.ringOrder[i] = ringOrder[i];
+        for (int32_t k = 0; k < count / 2; ++k) {
+          const int32_t a = int32_t(Draw(random) * (count - 1));
+          const int32_t b = int32_t(Draw(random) * (count - 1));
+          std::swap(context.ringOrder[a], context.ringOrder[b]);
+        }
+      }
+      const double r1 = Draw(random);
+      const double r2 = Draw(random);
       dx += (0.25 * r1 - 0.125) / side;
       dy += (0.25 * r2 - 0.125) / side;
-      if (samplingMode == 6 && RingPatternApplies(samplingMode, n) && sample >= 0 && sample < n * n)
-        ring = ringOrder[sample];
+      if (rings && sample >= 0 && sample < n * n) ring = context.ringOrder[sample];
       return;
     }
     case 4:
