@@ -164,7 +164,7 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
       mailbox = serial;
       return;
     }
-    if (CRayAccelerator::TestEntry(e, ray)) hit = true;
+    if (CRayAccelerator::TestEntryPastMailbox(e, ray)) hit = true;
   };
   const uint32_t n = references_.Count();
   if (leafEntries_.Count() == n) {
