@@ -48,6 +48,18 @@ CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code
 
 CRenderJob::~CRenderJob() { delete ownAccelerator_; }
 
+bool CRenderJob::SetWorkerCount(uint32_t count) {
+  if (count < 1) count = 1;
+  std::vector<std::unique_ptr<CRenderContext>> more;
+  for (size_t i = contexts_.size(); i < count; ++i) {
+    more.emplace_back(new (std::nothrow) CRenderContext);
+    if (!more.back() || !more.back()->IsValid()) return false;
+  }
+  if (count < contexts_.size()) contexts_.resize(count);
+  for (std::unique_ptr<CRenderContext>& context : more) contexts_.push_back(std::move(context));
+  return true;
+}
+
 int32_t CRenderJob::SamplesPerPixel() const {
   switch (samplingMode) {
     case 0:

@@ -95,6 +95,9 @@ class CRenderJob : public CRenderJobBase {
   // under the given tree node (the job's own, or a previewer's).
   void AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction, double filmDistance,
                     int32_t ring, CRayTreeNode* tree);
+  // The same traced by the worker of the context (tree null: the worker's own).
+  void AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction, double filmDistance,
+                    int32_t ring, CRayTreeNode* tree, CRenderContext& context);
   // Readies every worker's context for a pass, before its first pixel: gives each object and
   // light of the tables (and their members) its trace index and a scratch slot in every context,
   // and gathers the objects and lights whose inside holds the eye. False when memory fails.
@@ -115,6 +118,12 @@ class CRenderJob : public CRenderJobBase {
   // The scratch that tracing writes, one context per worker; the calls above that take no context
   // trace in the first.
   CRenderContext& MainContext() { return *contexts_.front(); }
+  // How many workers the job readies a context for (1 unless set). Set before the render is
+  // prepared, so that every context gets its scratch; the passes still trace in the first.
+  // False when a context could not be made (the count then stays as it was).
+  bool SetWorkerCount(uint32_t count);
+  uint32_t WorkerCount() const { return uint32_t(contexts_.size()); }
+  CRenderContext& Context(uint32_t worker) { return *contexts_[worker]; }
   // Adds every context's ray and first-hit counts into stats; the passes do when they end.
   void GatherStatistics();
   // Gathers the statistics when it goes out of scope: at every return of a pass.

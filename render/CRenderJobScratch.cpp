@@ -41,6 +41,8 @@ bool CRenderJob::PrepareObjectScratch() {
 
 bool CRenderJob::CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye) {
   if (!job.objects || !job.lights || !job.PrepareObjectScratch()) return false;
-  CRenderContext& main = job.MainContext();
-  return main.enclosures.CollectEnclosingObjects(*job.objects, *job.lights, eye, &main.objects);
+  for (const std::unique_ptr<CRenderContext>& context : job.contexts_)
+    if (!context->enclosures.CollectEnclosingObjects(*job.objects, *job.lights, eye, &context->objects))
+      return false;
+  return true;
 }

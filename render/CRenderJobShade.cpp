@@ -49,15 +49,20 @@ void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v,
 
 void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,
                               double filmDistance, int32_t ring, CRayTreeNode* tree) {
+  AddCameraRay(sum, eye, direction, filmDistance, ring, tree, MainContext());
+}
+
+void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,
+                              double filmDistance, int32_t ring, CRayTreeNode* tree,
+                              CRenderContext& context) {
   const CRGBColor white(1.0f, 1.0f, 1.0f);
   // Nothing between the eye and the film is seen.
   CRay ray(nullptr, eye, direction, white, white, filmDistance, std::numeric_limits<double>::infinity(),
            nullptr, nullptr, ring);
-  CRenderContext& context = MainContext();
   context.jitterRandom.Seed(JitterSeed(direction, ring));
   ray.job = this;
   context.Attach(ray);
-  ray.treeNode = tree;
+  ray.treeNode = tree ? tree : &context.rayTree;
   CRayTracer::SetEnclosingObjects(*this, ray);
   CRayTracer::Trace(ray);
   const CRGBColor c = ray.result * ray.weight;

@@ -55,7 +55,8 @@ class ReadOnlyScene : public ::testing::Test {
 
   // Scene C (textured plane and spheres under the sun) with a boolean group, a height field and
   // a mesh added in view.
-  void Build() {
+  void Build(uint32_t workers = 1) {
+    ASSERT_TRUE(scene.job.SetWorkerCount(workers));
     ASSERT_TRUE(SceneC(scene));
     for (uint32_t i = 0; i < scene.objects.Count(); ++i) {
       C3dObject* object = scene.objects.At(i);
@@ -149,6 +150,41 @@ TEST_F(ReadOnlyScene, AWholeRenderChangesNoByteOfTheObjects) {
     while (before[i][at] == after[i][at]) ++at;
     ADD_FAILURE() << regions[i].what << " changed at byte " << at << " of " << regions[i].size;
   }
+}
+
+// The workers' contexts keep apart what tracing writes: the picture's camera rays traced again by
+// two workers in turns (neighbouring pixels in different workers, so that every memo and mailbox
+// of one is left behind by a ray the other never saw) give the first worker's picture exactly.
+TEST_F(ReadOnlyScene, TwoWorkersTracingInTurnsSeeWhatOneSees) {
+  Build(2);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(scene.job.WorkerCount(), 2u);
+  // In turns first, while both workers count their rays from the same serial.
+  C3dVector corner, eye;
+  scene.job.GetViewOrigin(corner, eye);
+  ASSERT_TRUE(CRenderJob::CollectEnclosingObjects(scene.job, eye));
+  std::vector<uint32_t> turns;
+  for (int32_t y = 0; y < scene.height; ++y)
+    for (int32_t x = 0; x < scene.width; ++x) {
+      C3dVector direction;
+      scene.projection.GetRayDirection((x + 0.5) / scene.width - 0.5, -((y + 0.5) / scene.height - 0.5), eye,
+                                       direction);
+      const double length = std::sqrt(Dot(direction, direction));
+      float sum[3] = {0.0f, 0.0f, 0.0f};
+      scene.job.AddCameraRay(sum, eye, direction / length, length, -1, nullptr,
+                             scene.job.Context((x + y) & 1));
+      uint32_t word = 0;
+      for (int k = 0; k < 3; ++k) word = (word << 8) | uint32_t(sum[k] * 255.0f);
+      turns.push_back(word);
+    }
+  EXPECT_GT(scene.job.Context(1).stats.primaryRays, 0u);
+  CImage one(scene.width, scene.height);
+  scene.Render(one);
+  int32_t different = 0;
+  for (int32_t y = 0; y < scene.height; ++y)
+    for (int32_t x = 0; x < scene.width; ++x)
+      different += turns[size_t(y * scene.width + x)] != one.Pixel(x, y);
+  EXPECT_EQ(different, 0);
 }
 
 }  // namespace
