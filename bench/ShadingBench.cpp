@@ -3,9 +3,13 @@
 // and reflection are driven by three procedural textures, and one with a procedural bump.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "materials/C3dTexture.h"
 #include "materials/CMaterialHit.h"
 #include "materials/CShadeRecord.h"
+#include "materials/CShadingScratch.h"
+#include "materials/CTextureCache.h"
 #include "materials/texture/TxtPrepare.h"
 #include "math/C3dBox.h"
 #include "objects/C3dSphere.h"
@@ -57,6 +61,15 @@ void ShadeHits(benchmark::State& state, Scene& scene) {
     state.SkipWithError("the texture cache cannot be made");
     return;
   }
+  // Each texture its own context, as a render job numbers them.
+  const auto scratch = std::make_unique<CShadingScratch>();
+  if (const CTextureCache* cache = scene.material->TextureCache()) {
+    for (uint32_t i = 0; i < cache->Count(); ++i) cache->At(i).texture->SetRenderIndex(i);
+    if (!scratch->ReserveTextures(cache->Count())) {
+      state.SkipWithError("the scratch cannot be made");
+      return;
+    }
+  }
   const C3dBox box(C3dVector(-10.0, -1.0, -10.0), C3dVector(10.0, 4.0, 10.0));
   CMaterialHit hit;
   hit.object = scene.sphere;
@@ -73,7 +86,8 @@ void ShadeHits(benchmark::State& state, Scene& scene) {
     hit.v = s * 0.5 + 0.5;
     CShadeRecord shade;
     scene.material->InitShade(shade);
-    if (scene.material->Flags() & C3dBaseMaterial::kTextured) scene.material->Evaluate(hit, shade, box);
+    if (scene.material->Flags() & C3dBaseMaterial::kTextured)
+      scene.material->Evaluate(hit, shade, box, *scratch);
     scene.material->PrepareRefraction();
     sum += shade.diffuseColor[0] + shade.reflect + hit.bumpedNormal.x;
     angle += 0.0137;

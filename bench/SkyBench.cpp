@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "materials/C3dTexture.h"
+#include "materials/texture/CTxtContext.h"
 #include "objects/C3dSunLight.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/CObjectTable.h"
@@ -34,6 +35,7 @@ struct Scene {
       const double y = 1.0 - 2.0 * (i + 0.5) / 4096.0;
       const double r = std::sqrt(1.0 - y * y), a = i * 2.399963229728653;
       CSkyRay ray;
+      ray.cloudContexts = clouds;
       ray.direction = C3dVector(r * std::cos(a), y, r * std::sin(a));
       rays.push_back(ray);
     }
@@ -46,6 +48,7 @@ struct Scene {
   CObjectTable lights;
   C3dBaseSky* sky;
   std::vector<CSkyRay> rays;
+  CTxtContext clouds[2];  // the working state of the two cloud layers' textures, as a worker's
 };
 
 void SkyColor(benchmark::State& state, double sunY, uint32_t flags) {

@@ -30,7 +30,7 @@ void Walk(benchmark::State& state, CTxtData& data) {
   double x = 0.1, y = 0.2, z = 0.3, sum = 0;
   for (auto _ : state) {
     EvaluateTxtData(x, y, z, data, ctx);
-    sum += data.result.value;
+    sum += ctx.result.value;
     x += 0.0137;
     y += 0.0071;
     z -= 0.0029;

@@ -15,6 +15,7 @@
 class CMemBlock;
 class CResourceEnv;
 struct CTextureQuery;
+struct CTxtContext;
 struct CTrackReadRecord;
 struct CTrackWriteRecord;
 
@@ -64,8 +65,10 @@ class C3dBaseTexture : public C3dAnimElement {
   int32_t GetParamName(int32_t parameter, CMemBlock& text) const override;
 
   // Colour, value and (for bump queries) gradient at the query's texture-space point; `hit` is
-  // the three values the material passes with the hit (used by procedural textures only).
-  virtual int32_t Evaluate(CTextureQuery& query, const double hit[3]) = 0;
+  // the three values the material passes with the hit (used by procedural textures only). What
+  // the evaluation writes goes into the query and the caller's context (the texture's own in the
+  // caller's render worker), never into the texture: workers evaluate one texture side by side.
+  virtual int32_t Evaluate(CTextureQuery& query, const double hit[3], CTxtContext& context) const = 0;
   using C3dAnimElement::Evaluate;
   // A new texture of the same kind with the same settings (no tracks); 9 when it cannot be made.
   virtual int32_t Clone(C3dBaseTexture*& out) const = 0;
@@ -84,6 +87,12 @@ class C3dBaseTexture : public C3dAnimElement {
   float Spare() const { return spare_; }
   void SetSpare(float spare) { spare_ = spare; }
 
+  // The dense index the render job gave this texture when it prepared its materials: where each
+  // worker keeps the texture's evaluation context. kNoRenderIndex until then.
+  static constexpr uint32_t kNoRenderIndex = 0xFFFFFFFFu;
+  uint32_t RenderIndex() const { return renderIndex_; }
+  void SetRenderIndex(uint32_t index) { renderIndex_ = index; }
+
   // The stored ids of the four mapping tracks while an entry is being read; null otherwise.
   const uint32_t* PendingTrackIds() const { return readState_ ? readState_->trackIds : nullptr; }
 
@@ -100,6 +109,7 @@ class C3dBaseTexture : public C3dAnimElement {
   C3dVector offset_;
   C3dQuaternion rotation_;
   float spare_ = 0.0f;
+  uint32_t renderIndex_ = kNoRenderIndex;
   TextureReadState* readState_ = nullptr;
 };
 

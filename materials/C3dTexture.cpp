@@ -131,10 +131,10 @@ int32_t C3dTexture::EvaluateRange(double time, bool& changed, int32_t first, int
   return C3dBaseTexture::EvaluateRange(time, changed, first, last);
 }
 
-int32_t C3dTexture::Evaluate(CTextureQuery& query, const double hit[3]) {
-  context_.slope = 1.0 - std::fabs(hit[1]);
-  context_.height = query.point[1];
-  context_.lateral = std::clamp(2.0 * hit[0], 0.0, 1.0);
+int32_t C3dTexture::Evaluate(CTextureQuery& query, const double hit[3], CTxtContext& context) const {
+  context.slope = 1.0 - std::fabs(hit[1]);
+  context.height = query.point[1];
+  context.lateral = std::clamp(2.0 * hit[0], 0.0, 1.0);
   bool negated[3] = {false, false, false};
   if (query.mirror == 1) {
     for (int i = 0; i < 3; ++i) {
@@ -144,8 +144,8 @@ int32_t C3dTexture::Evaluate(CTextureQuery& query, const double hit[3]) {
       }
     }
   }
-  EvaluateTxtData(query.point[0], query.point[1], query.point[2], textureData_, context_);
-  const CTxtResult& result = textureData_.result;
+  EvaluateTxtData(query.point[0], query.point[1], query.point[2], textureData_, context);
+  const CTxtResult& result = context.result;
   query.color[0] = float((result.color >> 16) & 0xff) * 0.003921569f;
   query.color[1] = float((result.color >> 8) & 0xff) * 0.003921569f;
   query.color[2] = float(result.color & 0xff) * 0.003921569f;
@@ -165,7 +165,9 @@ int32_t C3dTexture::Evaluate(CTextureQuery& query, const double hit[3]) {
 }
 
 void C3dTexture::EvaluateComponent(double x, double y, double z, int32_t n) {
-  ::EvaluateComponent(x, y, z, n, textureData_, context_);
+  CTxtContext context;
+  ::EvaluateComponent(x, y, z, n, textureData_, context);
+  textureData_.result = context.result;
 }
 
 int32_t C3dTexture::Clone(C3dBaseTexture*& out) const {

@@ -46,8 +46,9 @@ class C3dTexture : public C3dBaseTexture {
 
   // `hit` is the shading normal in world space: it gives the slope, height and lateral values
   // that some value curves, colour maps and blends read.
-  int32_t Evaluate(CTextureQuery& query, const double hit[3]) override;
-  // Component n (2 or 3; anything else means 1) alone at (x, y, z), into the record's result.
+  int32_t Evaluate(CTextureQuery& query, const double hit[3], CTxtContext& context) const override;
+  // Component n (2 or 3; anything else means 1) alone at (x, y, z), into the record's result:
+  // for the editors' component previews, never while a render reads the texture.
   void EvaluateComponent(double x, double y, double z, int32_t n);
   int32_t Clone(C3dBaseTexture*& out) const override;
   // The base comparison, then the two records byte for byte, derived fields included.
@@ -70,14 +71,11 @@ class C3dTexture : public C3dBaseTexture {
   uint32_t Prepare(bool forBump) { return PrepareTxtData(textureData_, forBump); }
   CTxtData& TextureData() { return textureData_; }
   const CTxtData& TextureData() const { return textureData_; }
-  // The working state of this texture's evaluations (its surface values are set by Evaluate).
-  CTxtContext& Context() { return context_; }
   // The stored id of the record track while an entry is being read; 0 otherwise.
   uint32_t PendingTxtDataTrackId() const { return hasReadState_ ? readTrackId_ : 0; }
 
  private:
   CTxtData textureData_;
-  CTxtContext context_;
   bool hasReadState_ = false;
   uint32_t readTrackId_ = 0;
 };

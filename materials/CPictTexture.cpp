@@ -120,7 +120,7 @@ int32_t CPictTexture::WriteElement(CResourceEnv* environment, CSubscriber* buffe
   return C3dBaseTexture::WriteElement(environment, buffer);
 }
 
-int32_t CPictTexture::Evaluate(CTextureQuery& query, const double*) {
+int32_t CPictTexture::Evaluate(CTextureQuery& query, const double*, CTxtContext&) const {
   if (!picture_) return kResultOK;
   const int32_t w = picture_->Width();
   const int32_t h = picture_->Height();

@@ -36,7 +36,7 @@ class CPictTexture : public C3dBaseTexture {
   int32_t WriteElement(CResourceEnv* environment, CSubscriber* buffer) override;
 
   // Samples the picture; the hit vector is not used. Without a picture nothing is written.
-  int32_t Evaluate(CTextureQuery& query, const double hit[3]) override;
+  int32_t Evaluate(CTextureQuery& query, const double hit[3], CTxtContext& context) const override;
   int32_t Clone(C3dBaseTexture*& out) const override;
   // The base comparison and the same picture object.
   bool IsSameAs(const C3dBaseTexture& other) const override;

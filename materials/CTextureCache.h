@@ -3,10 +3,10 @@
 // channels use is mapped and evaluated once per hit. Cache channels 0-12 are the material's
 // channels, 13-25 those of its key-blend record; position 3c + k of the slot map holds the entry
 // of slot k of cache channel c (-1: none). The cache holds no use of its textures. Its size is
-// fixed: adding a texture never allocates.
+// fixed: adding a texture never allocates. The answers at a hit live in the shading worker's
+// scratch (CShadingScratch), one query per entry index, so the cache is read only while shading.
 #include <cstdint>
 
-#include "materials/CTextureQuery.h"
 #include "quorl/CMemPool.h"
 
 class C3dBaseTexture;
@@ -17,11 +17,10 @@ class CTextureCache : public CBaseObject {
   static constexpr int32_t kPositions = 3 * kChannels;
   static constexpr int32_t kMaxEntries = kPositions;
 
-  // A texture and its query at the current hit: the material maps the hit into the query and
-  // the texture answers in it (colour, value, gradient), where the channels then read it.
+  // A texture; the material maps the hit into the entry's query in the scratch and the texture
+  // answers there (colour, value, gradient), where the channels then read it.
   struct Entry {
     C3dBaseTexture* texture = nullptr;
-    CTextureQuery query;
   };
 
   CTextureCache();
@@ -40,11 +39,6 @@ class CTextureCache : public CBaseObject {
   // Whether a texture of the cache is mapped by the surface parameters of the hit (u, v and their
   // directions); no other mapping reads them, so objects may leave them out otherwise.
   bool ReadsSurfaceParameters() const;
-  // The entry of slot k of cache channel c, or null.
-  const Entry* SlotEntry(int32_t channel, int32_t slot) const {
-    const int32_t i = SlotIndex(channel, slot);
-    return i < 0 ? nullptr : &entries_[i];
-  }
 
  private:
   uint32_t count_ = 0;

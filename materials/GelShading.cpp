@@ -1,13 +1,17 @@
 // A light's gel: its material evaluated where the light leaves through its far face, described
 // as a hit on the light itself.
+#include <memory>
+#include <new>
+
 #include "materials/CMaterialHit.h"
 #include "materials/CShadeRecord.h"
+#include "materials/CShadingScratch.h"
 #include "math/C3dMatrix.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 
 void C3dBaseMaterial::GelColor(C3dObject& light, const C3dVector& gelPoint, double u, double v,
-                               const C3dBox& sceneBox, float colour[3]) {
+                               const C3dBox& sceneBox, CShadingScratch* scratch, float colour[3]) const {
   CMaterialHit hit;
   light.Transform().WorldMatrix().TransformPoint(gelPoint, hit.worldPoint);
   hit.objectPoint = gelPoint;
@@ -19,6 +23,12 @@ void C3dBaseMaterial::GelColor(C3dObject& light, const C3dVector& gelPoint, doub
   hit.bumpedNormal = hit.normal;
   CShadeRecord shade;
   InitShade(shade);
-  Evaluate(hit, shade, sceneBox);
+  if (scratch) {
+    Evaluate(hit, shade, sceneBox, *scratch);
+  } else {
+    // Large: kept off the stack.
+    const std::unique_ptr<CShadingScratch> own(new (std::nothrow) CShadingScratch);
+    if (own) Evaluate(hit, shade, sceneBox, *own);
+  }
   for (int i = 0; i < 3; ++i) colour[i] = shade.diffuseColor[i];
 }

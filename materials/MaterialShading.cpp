@@ -9,6 +9,7 @@
 #include "materials/CMaterialHit.h"
 #include "materials/CMaterialKeyBlend.h"
 #include "materials/CShadeRecord.h"
+#include "materials/CShadingScratch.h"
 #include "materials/CTextureCache.h"
 #include "materials/CTextureQuery.h"
 #include "math/C3dBox.h"
@@ -29,39 +30,47 @@ double Limit01(double x) {
   return x >= 0.0 ? x : 0.0;
 }
 
-// Everything one combination reads: the cache, the hit's height ratio, and which cache channel
-// of the material (0-12) or of the key-blend record (13-25) the channel record sits in.
+// Everything one combination reads: the cache, the answers of its entries at the hit, the hit's
+// height ratio, and which cache channel of the material (0-12) or of the key-blend record
+// (13-25) the channel record sits in.
 struct Combiner {
   const CTextureCache& cache;
+  const CTextureQuery* answers;
   double altitude;
+
+  // The answer of slot k of cache channel c, or null.
+  const CTextureQuery* Slot(int32_t c, int32_t k) const {
+    const int32_t i = cache.SlotIndex(c, k);
+    return i < 0 ? nullptr : &answers[i];
+  }
 
   // The blend weight of a blended driver word; the colour channels take their own blend factor
   // as it stands (so 1.5 extrapolates), the value channels limit it.
   double Weight(const CMatChannel& channel, int32_t c, float blend, bool limitBlend) const {
     if (channel.driver & CMatChannel::kBlendByAltitude) return Limit01(altitude * altitude);
-    if (const CTextureCache::Entry* e = cache.SlotEntry(c, 2)) return Limit01(e->query.value);
+    if (const CTextureQuery* e = Slot(c, 2)) return Limit01(e->value);
     return limitBlend ? Limit01(blend) : double(blend);
   }
 
   void Color(const CColorChannel& channel, int32_t c, float out[3]) const {
-    const CTextureCache::Entry* a = cache.SlotEntry(c, 0);
-    const float* p = a ? a->query.color : channel.value;
+    const CTextureQuery* a = Slot(c, 0);
+    const float* p = a ? a->color : channel.value;
     if (!(channel.driver & (CMatChannel::kBlendByAltitude | CMatChannel::kBlendBySlotC))) {
       for (int i = 0; i < 3; ++i) out[i] = p[i];
       return;
     }
-    const CTextureCache::Entry* b = cache.SlotEntry(c, 1);
-    const float* q = b ? b->query.color : channel.secondValue;
+    const CTextureQuery* b = Slot(c, 1);
+    const float* q = b ? b->color : channel.secondValue;
     const float w = float(Weight(channel, c, channel.blend, false));
     for (int i = 0; i < 3; ++i) out[i] = p[i] + w * (q[i] - p[i]);
   }
 
   double Value(const CValueChannel& channel, int32_t c) const {
-    const CTextureCache::Entry* a = cache.SlotEntry(c, 0);
-    const double p = a ? a->query.value : double(channel.value);
+    const CTextureQuery* a = Slot(c, 0);
+    const double p = a ? a->value : double(channel.value);
     if (!(channel.driver & (CMatChannel::kBlendByAltitude | CMatChannel::kBlendBySlotC))) return p;
-    const CTextureCache::Entry* b = cache.SlotEntry(c, 1);
-    const double q = b ? b->query.value : double(channel.secondValue);
+    const CTextureQuery* b = Slot(c, 1);
+    const double q = b ? b->value : double(channel.secondValue);
     return p + Weight(channel, c, channel.blend, true) * (q - p);
   }
 
@@ -70,18 +79,18 @@ struct Combiner {
   void Bump(CMaterialHit& hit, const CValueChannel& channel, int32_t c, uint32_t flags) const {
     const float d = channel.value;
     if ((d > -0.000001f && d < 0.000001f) || !channel.slot[0]) return;
-    const CTextureCache::Entry* a = cache.SlotEntry(c, 0);
+    const CTextureQuery* a = Slot(c, 0);
     if (!a) return;
-    double g[3] = {a->query.gradient[0], a->query.gradient[1], a->query.gradient[2]};
+    double g[3] = {a->gradient[0], a->gradient[1], a->gradient[2]};
     if (channel.driver & (CMatChannel::kBlendByAltitude | CMatChannel::kBlendBySlotC)) {
-      const CTextureCache::Entry* b = cache.SlotEntry(c, 1);
+      const CTextureQuery* b = Slot(c, 1);
       double w = 0.0;
       if (channel.driver & CMatChannel::kBlendByAltitude) {
         w = Limit01(altitude * altitude);
-      } else if (const CTextureCache::Entry* e = cache.SlotEntry(c, 2)) {
-        w = Limit01(e->query.value);
+      } else if (const CTextureQuery* e = Slot(c, 2)) {
+        w = Limit01(e->value);
       }
-      for (int i = 0; i < 3; ++i) g[i] += w * ((b ? b->query.gradient[i] : 0.0) - g[i]);
+      for (int i = 0; i < 3; ++i) g[i] += w * ((b ? b->gradient[i] : 0.0) - g[i]);
     }
     double strength = 20.0 * double(d);
     if (flags & C3dBaseMaterial::kBumpFades) {
@@ -142,31 +151,32 @@ int32_t C3dBaseMaterial::PrepareShading() {
   return result;
 }
 
-void C3dBaseMaterial::Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3dBox& sceneBox) {
+void C3dBaseMaterial::Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3dBox& sceneBox,
+                               CShadingScratch& scratch) const {
   if (!textureCache_) return;
-  CTextureCache& cache = *textureCache_;
+  const CTextureCache& cache = *textureCache_;
   // A scene with nothing above the ground has a top of 0: every hit off that plane lies
   // infinitely high or low, which the blend weights then limit, rather than a division by zero.
   const double top = sceneBox.max.y;
   const double y = hit.worldPoint.y;
-  altitude_ = top != 0.0 ? y / top : (y == 0.0 ? 0.0 : std::copysign(HUGE_VAL, y));
+  scratch.altitude = top != 0.0 ? y / top : (y == 0.0 ? 0.0 : std::copysign(HUGE_VAL, y));
 
-  // Each texture answers in its entry's own query, which the channels read below: no query to
-  // clear per hit and no copy of the answer.
+  // Each texture answers in its entry's own query of the scratch, which the channels read below:
+  // no query to clear per hit and no copy of the answer.
   const double normal[3] = {hit.normal.x, hit.normal.y, hit.normal.z};
   for (uint32_t i = 0; i < cache.Count(); ++i) {
-    CTextureCache::Entry& entry = cache.At(i);
-    CTextureQuery& query = entry.query;
+    const C3dBaseTexture& texture = *cache.At(i).texture;
+    CTextureQuery& query = scratch.Query(i);
     query.mode = CTextureQuery::kBumpQuery;
-    ComputeTextureCoords(hit, query, *entry.texture);
+    ComputeTextureCoords(hit, query, texture);
     // A texture that cannot answer leaves zeros, never the previous hit's results.
     query.color[0] = query.color[1] = query.color[2] = 0.0f;
     query.value = 0.0;
     query.gradient[0] = query.gradient[1] = query.gradient[2] = 0.0;
-    entry.texture->Evaluate(query, normal);
+    texture.Evaluate(query, normal, scratch.TextureContext(texture.RenderIndex()));
   }
 
-  const Combiner combine{cache, altitude_};
+  const Combiner combine{cache, scratch.Queries(), scratch.altitude};
   float* const colorFields[kColorChannels] = {shade.diffuseColor, shade.ambientColor, shade.specularColor,
                                               shade.specExpColor, shade.transColor};
   const CMaterialKeyBlend* blend = keyBlend_;

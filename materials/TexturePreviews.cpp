@@ -84,14 +84,17 @@ void C3dTexture::RenderPreview(const CImNavigator& image, int32_t row, int32_t s
   const int32_t half = w >> 1;
   const double hw = double(std::max(w / 2, 1));
   DownwardRounding rounding;
-  context_.height = 1.0 - double(row) / double(w);
+  // The row's own working state: a preview writes nothing into the texture but its flags, so
+  // a render may read the texture meanwhile.
+  CTxtContext context;
+  context.height = 1.0 - double(row) / double(w);
   bool colour = false, value = false, bump = false;
   UpdatePreviewOutputs(which, colour, value, bump);
   if (!colour && !value && !bump) {
     std::fill(pixels, pixels + w, 0u);
     return;
   }
-  CTxtResult& result = textureData_.result;
+  CTxtResult& result = context.result;
   for (int32_t c = 0; c < w; c += step >= 2 ? 4 : 1) {
     double x = 0, y = 0, z = 0, e = 0, f = 1;
     if (shape == 1) {
@@ -107,9 +110,9 @@ void C3dTexture::RenderPreview(const CImNavigator& image, int32_t row, int32_t s
       } else {
         x = 0.2 * a, y = 0.2 * b;
       }
-      context_.slope = 1.0 - k;
-      context_.lateral = k;
-      context_.height = 1.0 + 3.0 * y;
+      context.slope = 1.0 - k;
+      context.lateral = k;
+      context.height = 1.0 + 3.0 * y;
     } else if (shape == 2) {
       const double dx = double(c - half), dy = double(half - row);
       const double d = double(std::sqrt(float(dx * dx + dy * dy)));
@@ -117,20 +120,20 @@ void C3dTexture::RenderPreview(const CImNavigator& image, int32_t row, int32_t s
       const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
       const double nx = length > 0 ? dx / length : 0, ny = length > 0 ? dy / length : 0,
                    nz = length > 0 ? dz / length : 1;
-      context_.lateral = std::clamp(nx, 0.0, 1.0);
-      context_.slope = 1.0 - std::fabs(ny);
+      context.lateral = std::clamp(nx, 0.0, 1.0);
+      context.slope = 1.0 - std::fabs(ny);
       if (d <= hw) x = 0.2 * nx, y = 0.2 * ny, z = 0.2 * nz;
       e = ny, f = nz;
     } else {
       const double t = double(c) / double(w);
-      x = 0.2 * t, y = 0.2 * context_.height;
-      context_.slope = std::fabs(t);
-      context_.lateral = 1.0 - context_.slope;
+      x = 0.2 * t, y = 0.2 * context.height;
+      context.slope = std::fabs(t);
+      context.lateral = 1.0 - context.slope;
     }
     if (which >= 0 && which <= 2) {
-      EvaluateComponent(x, y, z, which + 1);
+      ::EvaluateComponent(x, y, z, which + 1, textureData_, context);
     } else {
-      EvaluateTxtData(x, y, z, textureData_, context_);
+      EvaluateTxtData(x, y, z, textureData_, context);
       if (!colour) result.color = Grey(value ? Clamp255(std::trunc(254.0 * result.value)) : 127u);
     }
     if (bump) {
@@ -155,7 +158,8 @@ void C3dTexture::RenderPreviewRow(const CImNavigator& colourImage, const CImNavi
   if (!colourRow || !valueRow || !bumpRow) return;
   const int32_t w = std::min({colourImage.Width(), valueImage.Width(), bumpImage.Width()});
   DownwardRounding rounding;
-  context_.height = 1.0 - double(row) / double(w);
+  CTxtContext context;
+  context.height = 1.0 - double(row) / double(w);
   textureData_.outputFlags |= kTxtColor;  // kept: the material editor always shows colour
   uint32_t savedWants[3];
   const uint32_t savedGradientFlags = textureData_.gradientFlags;
@@ -168,12 +172,12 @@ void C3dTexture::RenderPreviewRow(const CImNavigator& colourImage, const CImNavi
     bump = bump || c.wantsGradient != 0;
     if (i < TxtComponentsInUse(textureData_.componentCount)) textureData_.gradientFlags |= c.wantsGradient;
   }
-  const CTxtResult& result = textureData_.result;
+  const CTxtResult& result = context.result;
   for (int32_t c = 0; c < w; c += step >= 2 ? 4 : 1) {
     const double t = double(c) / double(w);
-    context_.slope = std::fabs(t);
-    context_.lateral = 1.0 - context_.slope;
-    EvaluateTxtData(0.2 * t, 0.2 * context_.height, 0.0, textureData_, context_);
+    context.slope = std::fabs(t);
+    context.lateral = 1.0 - context.slope;
+    EvaluateTxtData(0.2 * t, 0.2 * context.height, 0.0, textureData_, context);
     const double k = result.gradient[0] + 8.0 * result.gradient[1] + 5.0 * result.gradient[2];
     uint32_t bumpPixel;
     if (step >= 2)

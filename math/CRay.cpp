@@ -2,18 +2,23 @@
 
 #include "math/C3dMatrix.h"
 
-namespace {
-uint64_t gRayCounter = 0;
+uint64_t CRay::NextSerial() {
+  // Per thread: a worker tracing outside a render never shares its count.
+  thread_local uint64_t counter = 0;
+  return ++counter;
 }
 
-uint64_t CRay::NextSerial() { return ++gRayCounter; }
+void CRay::UseScratch(CRayScratch* worker) {
+  scratch = worker;
+  if (worker) serial = worker->NextSerial();
+}
 
 CRay::CRay(CRay* parentRay, const C3dVector& from, const C3dVector& along, const CRGBColor& rayWeight,
            const CRGBColor& cumulative, double minimum, double maximum, C3dObject* medium, C3dObject* part,
            int32_t sample)
     : origin(from),
       direction(along),
-      serial(NextSerial()),
+      serial(parentRay && parentRay->scratch ? parentRay->scratch->NextSerial() : NextSerial()),
       tMin(minimum),
       tMax(maximum),
       nearest(maximum),
@@ -29,6 +34,7 @@ CRay::CRay(CRay* parentRay, const C3dVector& from, const C3dVector& along, const
     job = parentRay->job;
     stats = parentRay->stats;
     context = parentRay->context;
+    scratch = parentRay->scratch;
     eyeRay = parentRay->eyeRay;
     shadow = parentRay->shadow;
     pick = parentRay->pick;

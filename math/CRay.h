@@ -1,13 +1,15 @@
 #pragma once
 // The ray of the ray tracer: one record for camera, reflected, transmitted, straight-through,
 // shadow and pick rays. A ray is made on the stack of the call that traces it, traced once and
-// dropped; children inherit the job, the worker's context, the statistics and the kind flags of their parent.
+// dropped; children inherit the job, the worker's context and object scratch, the statistics and
+// the kind flags of their parent, and take their serial from that scratch.
 //
 // The tracer's operations on the record live in render/ (CRayTracer).
 #include <cstdint>
 
 #include "math/C3dVector.h"
 #include "math/CRGBColor.h"
+#include "math/CRayScratch.h"
 
 class C3dMatrix;
 class C3dObject;
@@ -18,7 +20,8 @@ struct CRenderStats;
 
 class CRay {
  public:
-  // A root ray with no hit: it takes the next serial and wants surface parameters.
+  // A root ray with no hit: it takes the next serial of the thread's rays outside a render (a
+  // worker's rays take theirs from its scratch) and wants surface parameters.
   CRay() : serial(NextSerial()) {}
   CRay(const C3dVector& from, const C3dVector& along, double minimum, double maximum)
       : origin(from),
@@ -29,15 +32,18 @@ class CRay {
         nearest(maximum),
         limit(maximum),
         eyePoint(from) {}
-  // A ray of the tracer. With a parent it inherits the job, the statistics and the five kind
-  // flags, and lies one level deeper; without one it is an eye ray of depth 0 whose job and
-  // statistics the caller sets.
+  // A ray of the tracer. With a parent it inherits the job, the context, the object scratch, the
+  // statistics and the five kind flags, and lies one level deeper; without one it is an eye ray
+  // of depth 0 whose job, context and statistics the caller sets.
   CRay(CRay* parentRay, const C3dVector& from, const C3dVector& along, const CRGBColor& rayWeight,
        const CRGBColor& cumulative, double minimum, double maximum, C3dObject* medium, C3dObject* part,
        int32_t sample);
 
-  // The process-wide ray counter: incremented first, so the first ray is number 1.
+  // The counter of the rays a thread traces outside a render: incremented first, so the first ray
+  // is number 1. Their serials are only compared with the objects' own mailboxes and memos.
   static uint64_t NextSerial();
+  // Takes the worker's scratch for this ray and the next serial from it.
+  void UseScratch(CRayScratch* worker);
 
   // Takes the world ray into an object's space: the origin as a point, the direction as a vector,
   // not normalised, so that a distance along the ray is the same number in both spaces.
@@ -62,6 +68,7 @@ class CRay {
   C3dObject* shadingObject = nullptr;  // whose material shades the hit when hitPart is set
   CRenderStats* stats = nullptr;       // counters of the job; may be null
   CRenderContext* context = nullptr;   // the scratch of the worker tracing the ray; may be null
+  CRayScratch* scratch = nullptr;      // that worker's object scratch; null outside a render
   uint8_t exitFound = 0;               // a straight-through path later left the entered object
   C3dVector exitPoint;                 // where it left
   uint8_t eyeRay = 1;                  // no parent, or inherited from one

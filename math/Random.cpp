@@ -1,12 +1,9 @@
 #include "math/Random.h"
 
 namespace {
-uint32_t gRandState = 1;
+QRandStream gRandom;
 }
 
-int QRand() {
-  gRandState = gRandState * 214013u + 2531011u;
-  return int((gRandState >> 16) & 0x7FFF);
-}
+int QRand() { return gRandom.Next(); }
 
-void QSrand(uint32_t seed) { gRandState = seed; }
+void QSrand(uint32_t seed) { gRandom.Seed(seed); }

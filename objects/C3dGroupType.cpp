@@ -1,6 +1,7 @@
 #include "objects/C3dGroupType.h"
 
 #include <cmath>
+#include <new>
 
 #include "math/C3dMatrix.h"
 #include "scene/CHitArray.h"
@@ -20,9 +21,6 @@
 #include "scene/CWireframeViewBase.h"
 
 namespace {
-
-std::unique_ptr<CBooleanHits> gCrossings;
-int32_t gGroupCount = 0;
 
 constexpr double kParallel = 1e-6;
 
@@ -46,21 +44,29 @@ bool CtrlHeld() {
 
 }  // namespace
 
-C3dGroupType::C3dGroupType() {
-  if (!gCrossings) gCrossings.reset(new CBooleanHits(CBooleanHits::kGrowth));
-  ++gGroupCount;
+C3dGroupType::C3dGroupType() = default;
+
+C3dGroupType::~C3dGroupType() = default;
+
+CBooleanHits* C3dGroupType::Crossings(const CRay& ray) {
+  if (ray.scratch) return static_cast<CTraceScratch*>(ray.scratch)->Crossings();
+  if (!ownCrossings_) {
+    ownCrossings_.reset(new CBooleanHits(CBooleanHits::kGrowth));
+    if (ownCrossings_ && !ownCrossings_->IsValid()) ownCrossings_.reset();
+  }
+  return ownCrossings_.get();
 }
 
-C3dGroupType::~C3dGroupType() {
-  if (--gGroupCount == 0) gCrossings.reset();
+bool C3dGroupType::NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const {
+  if (dynamic_cast<Memo*>(memo.get())) return true;
+  memo.reset(new (std::nothrow) Memo);
+  return memo != nullptr;
 }
-
-CBooleanHits* C3dGroupType::SharedCrossings() { return gCrossings.get(); }
 
 C3dObject* C3dGroupType::Create() {
   auto* group = new C3dGroupType;
   if (!group) return nullptr;
-  if (!group->IsValid() || !gCrossings || !gCrossings->IsValid()) {
+  if (!group->IsValid()) {
     delete group;
     return nullptr;
   }
@@ -269,27 +275,30 @@ void C3dGroupType::Report(CRay& ray, const CHitRecord& crossing) {
 
 bool C3dGroupType::HitFromCrossings(CRay& ray) {
   bool found = false;
-  if (cachedSerial_ == ray.serial) {
-    found = cachedCrossing_.distance > ray.tMin && cachedCrossing_.distance < ray.tMax;
-    if (found) Report(ray, cachedCrossing_);
-  } else if (noCrossingSerial_ != ray.serial) {
+  CObjectScratch& scratch = Scratch(ray);
+  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
+  if (memo.cachedSerial == ray.serial) {
+    found = memo.cachedCrossing.distance > ray.tMin && memo.cachedCrossing.distance < ray.tMax;
+    if (found) Report(ray, memo.cachedCrossing);
+  } else if (memo.noCrossingSerial != ray.serial) {
     // A ray's interval only narrows, so a ray that found no crossing never finds one later.
-    Hits().Clear();
+    CHitArray& hits = scratch.hits;
+    hits.Clear();
     if (!(RenderFlags() & kRenderNotTraced)) AllHits(ray, true);
     const CHitRecord* first = nullptr;
-    for (uint32_t i = 0; i < Hits().Count() && !first; ++i) {
-      const CHitRecord& h = Hits()[i];
+    for (uint32_t i = 0; i < hits.Count() && !first; ++i) {
+      const CHitRecord& h = hits[i];
       if (h.realSurface && h.distance > ray.tMin && h.distance < ray.limit) first = &h;
     }
     if (!first) {
-      noCrossingSerial_ = ray.serial;
+      memo.noCrossingSerial = ray.serial;
     } else if (first->distance <= ray.tMax) {
       Report(ray, *first);
       found = true;
     } else {
       // Beyond what is wanted now: kept for a later test of the same ray.
-      cachedCrossing_ = *first;
-      cachedSerial_ = ray.serial;
+      memo.cachedCrossing = *first;
+      memo.cachedSerial = ray.serial;
       ray.limit = first->distance;
     }
   }
@@ -303,16 +312,18 @@ bool C3dGroupType::AllHits(CRay& ray, bool) {
   bool positiveCrossed = false;
   for (uint32_t i = 0; i < ChildCount(); ++i) {
     C3dObject* child = Child(i);
-    child->Hits().Clear();
+    child->Hits(ray).Clear();
     const uint32_t flags = child->RenderFlags();
     if (!(flags & kRenderBoolMember) || (flags & kRenderNotTraced)) continue;
     if (!child->IsUnbounded() && !child->QueryWorldBounds().HitByRay(ray)) continue;
     if (!child->AllHits(ray, true)) kept = false;
-    if ((flags & kRenderBoolPositive) && child->Hits().Count() > 0) positiveCrossed = true;
+    if ((flags & kRenderBoolPositive) && child->Hits(ray).Count() > 0) positiveCrossed = true;
   }
   if (!positiveCrossed) return kept;
 
-  CBooleanHits& scratch = *gCrossings;
+  CBooleanHits* crossings = Crossings(ray);
+  if (!crossings) return false;
+  CBooleanHits& scratch = *crossings;
   scratch.Reset();
   int32_t kind = CBooleanHits::kPositive;
   for (uint32_t i = 0; i < ChildCount(); ++i) {
@@ -333,7 +344,7 @@ bool C3dGroupType::AllHits(CRay& ray, bool) {
         break;  // the previous member's mode
     }
     scratch.MarkPresent(kind);
-    CHitArray& hits = child->Hits();
+    CHitArray& hits = child->Hits(ray);
     if (hits.Count() < 2) continue;  // a ray starting inside gives one crossing: no span
     CCrossingList& list = scratch.List(kind);
     int32_t index = 0;
@@ -353,7 +364,7 @@ bool C3dGroupType::AllHits(CRay& ray, bool) {
   for (uint32_t i = 0; i < result.Count(); ++i) {
     CHitRecord* record = result[i].hit;
     record->resolvedBy = record->source;
-    if (!Hits().Append(record, 1)) kept = false;
+    if (!Hits(ray).Append(record, 1)) kept = false;
   }
   return kept;
 }

@@ -99,8 +99,18 @@ class C3dGroupType : public C3dObject {
   CDynArray<COldMemberEntry>* OldMemberList() const { return oldMembers_.get(); }
   uint32_t RealtimeResource() const { return realtimeResource_; }
 
-  // The scratch shared by every group: exists while at least one group does.
-  static CBooleanHits* SharedCrossings();
+  // The crossing lists a boolean group is traced through: the worker's for a ray of a render, the
+  // group's own (made on first use) for a ray outside one; null when memory fails.
+  CBooleanHits* Crossings(const CRay& ray);
+  // What a worker keeps of this group between tests of one ray.
+  struct Memo : CTraceMemo {
+    // The crossing beyond the ray's maximum distance remembered for one ray serial, and the
+    // serial of the last ray that found no crossing.
+    CHitRecord cachedCrossing;
+    uint64_t cachedSerial = 0;
+    uint64_t noCrossingSerial = 0;
+  };
+  bool NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const override;
 
  private:
   void ComputeLocalBounds() const;
@@ -116,11 +126,9 @@ class C3dGroupType : public C3dObject {
   int32_t groupNumber_ = 0;
   bool resolved_ = false;
   bool resolving_ = false;
-  // The crossing beyond the ray's maximum distance remembered for one ray serial, and the serial
-  // of the last ray that found no crossing.
-  CHitRecord cachedCrossing_;
-  uint64_t cachedSerial_ = 0;
-  uint64_t noCrossingSerial_ = 0;
+  // The memo and crossing lists of the rays traced outside a render.
+  Memo ownMemo_;
+  std::unique_ptr<CBooleanHits> ownCrossings_;
   std::unique_ptr<CDynArray<COldMemberEntry>> oldMembers_;
   uint32_t realtimeResource_ = 0;
 };

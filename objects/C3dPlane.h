@@ -13,7 +13,7 @@ class C3dPlane : public CUnitShapeObject<C3dPlane, CUnitPlane> {
   // Set on a plane that takes part in a boolean group; only then has it an inside.
   static constexpr uint32_t kRenderBooleanMember = 0x40;
 
-  bool IsSolid() const override { return false; }
+  bool IsSolid(const CRay&) override { return false; }
   bool IsInside(const C3dVector& point) override;
   bool IsClosedShape() const override { return false; }
   bool IsUnbounded() const override { return true; }

@@ -178,7 +178,7 @@ bool C3dTorusType::AllHits(CRay& ray, bool) {
   for (int i = 0; i < n; ++i)
     FinishTorusHit(o, d, roots[i], Radii(), false, ray.wantsSurfaceParameters, hits[i]);
   const bool stored = RecordCrossings(*this, ray, hits, n);
-  CHitArray& list = Hits();
+  CHitArray& list = Hits(ray);
   std::sort(list.Items(), list.Items() + list.Count(),
             [](const CHitRecord& a, const CHitRecord& b) { return a.distance < b.distance; });
   return stored;

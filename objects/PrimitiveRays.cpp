@@ -55,7 +55,7 @@ void WriteFoundHit(C3dObject& object, CRay& ray, const CLocalHit& hit) {
 
 bool RecordCrossings(C3dObject& object, const CRay& ray, const CLocalHit* hits, int count) {
   CObjectTransform& transform = object.Transform();
-  CHitArray& list = object.Hits();
+  CHitArray& list = object.Hits(ray);
   bool stored = true;
   uint32_t firstAt = list.Count();
   for (int i = 0; i < count; ++i) {

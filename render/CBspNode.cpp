@@ -152,10 +152,11 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
   if (tIn > ray.tMin) ray.tMin = tIn;
   const bool boxTest = tree_.BoxTest() != 0;
   const uint64_t serial = ray.serial;  // the mailbox writes below cannot change it
+  const CRayMailboxes mailboxes(ray);
   bool hit = false;
   const auto test = [&](const CAccelEntry& e) {
     C3dObject& object = *e.object;
-    uint64_t& mailbox = RayMailbox(object);
+    uint64_t& mailbox = mailboxes(object);
     if (mailbox == serial) return;
     // The box test reaches from here to the nearest hit: a box it misses is missed by the rest of
     // the ray, in every leaf still to come.
@@ -163,7 +164,7 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
       mailbox = serial;
       return;
     }
-    if (CRayAccelerator::TestEntry(e, ray)) hit = true;
+    if (CRayAccelerator::TestEntryPastMailbox(e, ray)) hit = true;
   };
   const uint32_t n = references_.Count();
   if (leafEntries_.Count() == n) {

@@ -19,7 +19,7 @@ constexpr uint32_t kNotTraced = 0x1 | 0x400000;
 // records no crossing behind the eye sorts outermost.
 void KeyEnclosure(CEnclosure& entry, CRay& ray) {
   C3dObject& object = *entry.object;
-  CHitArray& hits = object.Hits();
+  CHitArray& hits = object.Hits(ray);
   hits.Clear();
   if (!(object.RenderFlags() & kNotTraced)) object.AllHits(ray, false);
   entry.key = -std::numeric_limits<double>::infinity();
@@ -34,11 +34,11 @@ void KeyEnclosure(CEnclosure& entry, CRay& ray) {
 }  // namespace
 
 bool CEnclosureLists::CollectEnclosingObjects(CObjectTable& objects, CObjectTable& lights,
-                                              const C3dVector& eye) {
+                                              const C3dVector& eye, CTraceScratch* scratch) {
   if (!eyeEnclosing.Reset()) return false;
   for (uint32_t i = 0; i < objects.Count(); ++i) {
     C3dObject* object = objects.At(i);
-    InsideCount(*object) = 0;
+    object->Scratch(scratch).insideCount = 0;
     if (object->GetFamily() == C3dBaseCamera::kCameraFamily ||
         (object->RenderFlags() & C3dGroupType::kRenderBoolMember))
       continue;
@@ -46,7 +46,7 @@ bool CEnclosureLists::CollectEnclosingObjects(CObjectTable& objects, CObjectTabl
   }
   for (uint32_t i = 0; i < lights.Count(); ++i) {
     C3dObject* light = lights.At(i);
-    InsideCount(*light) = 0;
+    light->Scratch(scratch).insideCount = 0;
     if (light->IsInside(eye) && !eyeEnclosing.Append(light, nullptr)) return false;
   }
   return true;
@@ -65,6 +65,6 @@ bool CEnclosureLists::PrepareCameraRay(CRay& ray) {
   }
   ray.mediumObject = inside[n - 1].object;
   ray.mediumPart = inside[n - 1].part;
-  for (uint32_t i = 0; i < n; ++i) InsideCount(*inside[i].object) = 1;
+  for (uint32_t i = 0; i < n; ++i) InsideCount(*inside[i].object, ray) = 1;
   return true;
 }

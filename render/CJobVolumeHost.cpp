@@ -2,6 +2,7 @@
 
 #include "math/CRay.h"
 #include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
@@ -13,7 +14,7 @@ bool CJobVolumeHost::TexturesOn() const {
 }
 
 void CJobVolumeHost::EvaluateTextures(C3dBaseMaterial& material, CMaterialHit& hit, CShadeRecord& shade) {
-  if (job_) material.Evaluate(hit, shade, job_->worldBox);
+  if (job_ && context_) material.Evaluate(hit, shade, job_->worldBox, context_->shading);
 }
 
 uint32_t CJobVolumeHost::LightCount() const { return job_ ? job_->LightCount() : 0; }
@@ -23,7 +24,12 @@ C3dLight* CJobVolumeHost::Light(uint32_t index) const {
 }
 
 void CJobVolumeHost::LightAt(C3dLight& light, const C3dVector& point, CRGBColor& colour, double& intensity) {
-  light.Illuminate(job_ ? &job_->shading : nullptr, point, colour, intensity);
+  if (!job_ || !context_) {
+    light.Illuminate(nullptr, point, colour, intensity);
+    return;
+  }
+  CShadingContext shading(job_->shading.sceneBox, &context_->shading);
+  light.Illuminate(&shading, point, colour, intensity);
 }
 
 void CJobVolumeHost::ShadowRay(CRay& ray, C3dLight& light, uint32_t index, CRGBColor& colour,

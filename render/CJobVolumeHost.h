@@ -1,13 +1,16 @@
 #pragma once
 // What the volume marches of a ray's medium ask, answered from the ray's render job: its texture
 // option, its lights, the light they send, shadow rays and the standard illumination model.
+// Textures and gels shade through the scratch of the worker that traces the ray.
 #include "render/CVolumeHost.h"
 
+class CRenderContext;
 class CRenderJob;
 
 class CJobVolumeHost final : public CVolumeHost {
  public:
-  explicit CJobVolumeHost(CRenderJob* job) : job_(job) {}
+  // Both null, or both set.
+  CJobVolumeHost(CRenderJob* job, CRenderContext* context) : job_(job), context_(context) {}
 
   bool TexturesOn() const override;
   void EvaluateTextures(C3dBaseMaterial& material, CMaterialHit& hit, CShadeRecord& shade) override;
@@ -19,4 +22,5 @@ class CJobVolumeHost final : public CVolumeHost {
 
  private:
   CRenderJob* job_;
+  CRenderContext* context_;
 };

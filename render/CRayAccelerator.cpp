@@ -47,9 +47,11 @@ bool WantsSurfaceParameters(C3dObject& object, const CRay& ray, IsGroup group) {
   return cache && cache->ReadsSurfaceParameters();
 }
 
-template <class IsLight, class IsGroup>
+template <bool kReadMailbox, class IsLight, class IsGroup>
 bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
-  if (RayMailbox(object) == ray.serial || !Eligible(object, ray, light)) return false;
+  if constexpr (kReadMailbox)
+    if (RayMailbox(object, ray) == ray.serial) return false;
+  if (!Eligible(object, ray, light)) return false;
   const uint8_t wanted = ray.wantsSurfaceParameters;
   ray.wantsSurfaceParameters = WantsSurfaceParameters(object, ray, group) ? 1 : 0;
   bool hit = object.FirstHit(ray);
@@ -73,12 +75,17 @@ CAccelEntry CAccelEntry::Make(C3dObject* object, const C3dBox& box) {
 }
 
 bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {
-  return Test(
+  return Test<true>(
       object, ray, [&] { return object.GetFamily() == C3dLight::kLightFamily; },
       [&] { return object.IsGroup(); });
 }
 
 bool CRayAccelerator::TestEntry(const CAccelEntry& entry, CRay& ray) {
-  return Test(
+  return Test<true>(
+      *entry.object, ray, [&] { return entry.light != 0; }, [&] { return entry.group != 0; });
+}
+
+bool CRayAccelerator::TestEntryPastMailbox(const CAccelEntry& entry, CRay& ray) {
+  return Test<false>(
       *entry.object, ray, [&] { return entry.light != 0; }, [&] { return entry.group != 0; });
 }

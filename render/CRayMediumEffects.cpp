@@ -15,7 +15,7 @@ void CRayTracer::GetMediumEffects(CRay& ray, CMediumEffects& effects) {
     effects = CMediumEffects();
     return;
   }
-  CJobVolumeHost host(ray.job);
+  CJobVolumeHost host(ray.job, CRayTracer::WorkerContext(ray));
   uint32_t skyFlags = 0;
   double airDensity = 0.0;
   SkyAtmosphere(ray.job && ray.job->settings ? ray.job->settings->sky : nullptr, skyFlags, airDensity);

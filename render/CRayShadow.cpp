@@ -12,6 +12,7 @@
 #include "render/CMediumEffects.h"
 #include "render/CRayAccelerator.h"
 #include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
@@ -90,14 +91,14 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
     if (k.flags & C3dBaseMaterial::kClear) t = t + (kWhite - t) * m;
     bool passes = false;
     if ((k.flags & C3dBaseMaterial::kSeeThrough) &&
-        (!ray.hitObject->IsSolid() || (ray.parent && ray.parent->shadow)))
+        (!ray.hitObject->IsSolid(ray) || (ray.parent && ray.parent->shadow)))
       passes = true;
     if (!passes) {
       if (k.flags & C3dBaseMaterial::kThick) {
         m = 1.0;
         t = kWhite;
         C3dObject* shader = ray.hitPart ? ray.shadingObject : ray.hitObject;
-        if (ray.hitObject->IsSolid() || !shader->HasVolume()) {
+        if (ray.hitObject->IsSolid(ray) || !shader->HasVolume()) {
           const double tv = k.trans;
           k.trans = 0.0;
           // The ray that started at the entry point: below the first shadow parent that hit
@@ -162,8 +163,9 @@ void CRayTracer::JitterDirection(CRay& ray, int32_t sample, double distance, dou
   if (sample < 0 || distance == 0.0 || radius == 0.0 || !ray.job) return;
   const int32_t n = ray.job->n > 0 ? ray.job->n : 1;
   const double spread = 0.175 / n;
-  const double angle = double(QRand()) / 32767.0 * 360.0 * 0.01745329251994;
-  const double rho = double(QRand()) / 32767.0 * spread;
+  QRandStream& random = WorkerContext(ray)->jitterRandom;
+  const double angle = double(random.Next()) / 32767.0 * 360.0 * 0.01745329251994;
+  const double rho = double(random.Next()) / 32767.0 * spread;
   double px, py;
   ray.job->RingPosition(sample, px, py);
   const double ox = (rho * std::cos(angle) + px) * radius;

@@ -105,6 +105,11 @@ void CRayTracer::MediumBeyond(CRay& ray, C3dObject*& object, C3dObject*& part) {
   }
 }
 
+CRenderContext* CRayTracer::WorkerContext(CRay& ray) {
+  if (ray.context) return ray.context;
+  return ray.job ? &ray.job->MainContext() : nullptr;
+}
+
 void CRayTracer::Trace(CRay& ray) {
   if (ray.stats) {
     if (ray.eyeRay)
@@ -174,7 +179,7 @@ void CRayTracer::Trace(CRay& ray) {
     hit.object = ray.hitObject;
     hit.subObject = ray.hitPart;
     hit.bumpedNormal = ray.shadingNormal;
-    material->Evaluate(hit, s, j->worldBox);
+    material->Evaluate(hit, s, j->worldBox, WorkerContext(ray)->shading);
     ray.shadingNormal = hit.bumpedNormal;
   }
   if (s.flags & C3dBaseMaterial::kGlow) {
@@ -205,7 +210,7 @@ void CRayTracer::Trace(CRay& ray) {
   CRGBColor behind = kBlack;
   if (s.flags & C3dBaseMaterial::kThick) {
     const StraightOutcome x = TraceStraightThrough(ray, kInfinity, true);
-    if (ray.hitObject->IsSolid()) {
+    if (ray.hitObject->IsSolid(ray)) {
       // Leaving: mark the exit on the ray that started at the entry, and show what lies beyond.
       for (CRay* r = &ray;
            r->parent && r->parent->direction.x == ray.direction.x &&
@@ -412,7 +417,7 @@ void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
 }
 
 void CRayTracer::TraceAcrossSurface(CRay& ray, CRay& child) {
-  CSurfaceCrossing crossing(*ray.hitObject, ray.hitPart,
+  CSurfaceCrossing crossing(ray, *ray.hitObject, ray.hitPart,
                             ray.context ? &ray.context->enclosures.inside : nullptr);
   Trace(child);
 }

@@ -8,6 +8,7 @@ class C3dBaseMaterial;
 class C3dLight;
 class C3dObject;
 class CRay;
+class CRenderContext;
 class CRenderJob;
 struct CMediumEffects;
 class CRGBColor;
@@ -24,6 +25,9 @@ class CRayTracer {
   // Turns the direction by a random amount inside the cone of half-angle atan(radius / distance)
   // about it, spread over the job's ring position of the sample.
   static void JitterDirection(CRay& ray, int32_t sample, double distance, double radius);
+  // The scratch of the worker tracing the ray: its own context, else its job's first (a ray a
+  // caller made by hand); null for a ray without a job.
+  static CRenderContext* WorkerContext(CRay& ray);
 
   // --- media ------------------------------------------------------------------------------------
   // Sets a camera ray's medium from the objects that enclose the eye, as its context keeps them;

@@ -1,5 +1,7 @@
 #include "render/CRenderContext.h"
 
+#include "math/CRay.h"
+
 void CRenderContext::MoveCountsInto(CRenderStats& total) {
   total.pixelsRendered += stats.pixelsRendered;
   total.pixelsAntialiased += stats.pixelsAntialiased;
@@ -8,4 +10,10 @@ void CRenderContext::MoveCountsInto(CRenderStats& total) {
   total.firstHitHits += stats.firstHitHits;
   total.firstHitMisses += stats.firstHitMisses;
   stats.Reset();
+}
+
+void CRenderContext::Attach(CRay& ray) {
+  ray.context = this;
+  ray.stats = &stats;
+  ray.UseScratch(&objects);
 }

@@ -1,6 +1,7 @@
 #include "render/CRenderJob.h"
 
 #include <cmath>
+#include <utility>
 #include <new>
 
 #include "math/Random.h"
@@ -18,6 +19,7 @@ constexpr uint32_t kChangedSinceBuilt = 0x100000;
 constexpr double kDegree = 0.01745329251994;
 
 double Draw() { return double(QRand()) / 32767.0; }
+double Draw(QRandStream& random) { return double(random.Next()) / 32767.0; }
 
 bool RingPatternApplies(int32_t mode, int32_t n) { return mode == 6 && n >= 1 && n * n <= 256; }
 
@@ -46,6 +48,18 @@ CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code
 
 CRenderJob::~CRenderJob() { delete ownAccelerator_; }
 
+bool CRenderJob::SetWorkerCount(uint32_t count) {
+  if (count < 1) count = 1;
+  std::vector<std::unique_ptr<CRenderContext>> more;
+  for (size_t i = contexts_.size(); i < count; ++i) {
+    more.emplace_back(new (std::nothrow) CRenderContext);
+    if (!more.back() || !more.back()->IsValid()) return false;
+  }
+  if (count < contexts_.size()) contexts_.resize(count);
+  for (std::unique_ptr<CRenderContext>& context : more) contexts_.push_back(std::move(context));
+  return true;
+}
+
 int32_t CRenderJob::SamplesPerPixel() const {
   switch (samplingMode) {
     case 0:
@@ -68,6 +82,12 @@ int32_t CRenderJob::SamplesPerPixel() const {
 }
 
 void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample) {
+  GetSampleOffset(dx, dy, ring, sample, MainContext());
+}
+
+void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample,
+                                 CRenderContext& context) {
+  QRandStream& random = context.sampleRandom;
   static constexpr double kSix[6][2] = {{0.333333, 0.25}, {0.666666, 0.25}, {0.25, 0.5},
                                         {0.75, 0.5},      {0.333333, 0.75}, {0.666666, 0.75}};
   switch (samplingMode) {
@@ -78,9 +98,9 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
       dx = dy = 0.5;
       return;
     case 2: {
-      const double r1 = Draw();
+      const double r1 = Draw(random);
       dx = r1;
-      dy = Draw();
+      dy = Draw(random);
       return;
     }
     case 3:
@@ -90,13 +110,21 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
       dx = (sample % side + 0.5) / side;
       dy = (sample / side + 0.5) / side;
       if (samplingMode == 3) return;
-      if (samplingMode == 6 && sample == 0) ShuffleRingOrder();
-      const double r1 = Draw();
-      const double r2 = Draw();
+      const bool rings = samplingMode == 6 && RingPatternApplies(samplingMode, n);
+      if (rings && sample == 0) {
+        const int32_t count = n * n;
+        for (int32_t i = 0; i < count; ++i) context.ringOrder[i] = ringOrder[i];
+        for (int32_t k = 0; k < count / 2; ++k) {
+          const int32_t a = int32_t(Draw(random) * (count - 1));
+          const int32_t b = int32_t(Draw(random) * (count - 1));
+          std::swap(context.ringOrder[a], context.ringOrder[b]);
+        }
+      }
+      const double r1 = Draw(random);
+      const double r2 = Draw(random);
       dx += (0.25 * r1 - 0.125) / side;
       dy += (0.25 * r2 - 0.125) / side;
-      if (samplingMode == 6 && RingPatternApplies(samplingMode, n) && sample >= 0 && sample < n * n)
-        ring = ringOrder[sample];
+      if (rings && sample >= 0 && sample < n * n) ring = context.ringOrder[sample];
       return;
     }
     case 4:
@@ -242,11 +270,6 @@ void CRenderJob::SetTreeNodeFailed() { MainContext().treeNodeFailed = 1; }
 
 void CRenderJob::ClearTreeNodeFailed() {
   for (const std::unique_ptr<CRenderContext>& context : contexts_) context->treeNodeFailed = 0;
-}
-
-bool CRenderJob::CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye) {
-  if (!job.objects || !job.lights) return false;
-  return job.MainContext().enclosures.CollectEnclosingObjects(*job.objects, *job.lights, eye);
 }
 
 void CRenderJob::GatherStatistics() {

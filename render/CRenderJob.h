@@ -17,13 +17,13 @@
 #include "math/CRayTreeNode.h"
 #include "math/CRenderStats.h"
 #include "quorl/QuorlTypes.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJobBase.h"
 #include "scene/CShadingContext.h"
 
 class C3dObject;
 class CObjectTable;
 class CRayAccelerator;
-class CRenderContext;
 struct CRenderSettings;
 struct CRenderTarget;
 struct CCameraProjection;
@@ -31,7 +31,7 @@ struct CCameraProjection;
 class CRenderJob : public CRenderJobBase {
  public:
   static constexpr FourCC kBspTree = MakeFourCC("bspT");
-  static constexpr int32_t kRingSize = 256;
+  static constexpr int32_t kRingSize = CRenderContext::kRingOrderSize;
 
   // The resume state of the passes (block size 16 starts over).
   struct ResumeState {
@@ -51,9 +51,13 @@ class CRenderJob : public CRenderJobBase {
 
   int32_t SamplesPerPixel() const;
   // Offsets from the pixel's top-left corner (0.5, 0.5 is the centre); the ring index is written
-  // in mode 6 only, so callers preset it to -1.
+  // in mode 6 only, so callers preset it to -1. The random parts (modes 2, 5 and 6, and mode 6's
+  // ring order, shuffled anew from the job's at sample 0) come from the worker's sample sequence,
+  // which ShadePixel seeds from the pixel. Without a context: the first worker's.
+  void GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample, CRenderContext& context);
   void GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample);
   void BuildRingPattern();
+  // Shuffles the job's own ring order, from which every pixel's starts.
   void ShuffleRingOrder();
   // The ring position of a sample's ring index ((0, 0) outside the pattern).
   void RingPosition(int32_t ring, double& x, double& y) const;
@@ -71,8 +75,12 @@ class CRenderJob : public CRenderJobBase {
   // always contain their space's origin. False when there is no object table.
   bool ComputeSceneBounds(bool cameraSpace);
   // Readies the material of every object and light for shading: texture cache, prepared
-  // procedural textures, refraction terms. 0, or the first failure (9: a cache could not be made).
+  // procedural textures, refraction terms; then gives each procedural texture of the caches (the
+  // members' too) its render index and every worker's scratch room for their contexts. 0, or
+  // the first failure (9: a cache or the scratch could not be made).
   int32_t PrepareMaterials();
+  // How many render indices the last PrepareMaterials gave: the room each worker's scratch needs.
+  uint32_t TextureCount() const { return textureCount_; }
   void RestartPasses() { resume = ResumeState(); }
 
   // The colour (0..255 per channel) of pixel (x, y) of a picture of the given size: count samples
@@ -87,8 +95,15 @@ class CRenderJob : public CRenderJobBase {
   // under the given tree node (the job's own, or a previewer's).
   void AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction, double filmDistance,
                     int32_t ring, CRayTreeNode* tree);
-  // Gathers the objects and lights whose inside holds the eye, before a pass's first pixel.
+  // The same traced by the worker of the context (tree null: the worker's own).
+  void AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction, double filmDistance,
+                    int32_t ring, CRayTreeNode* tree, CRenderContext& context);
+  // Readies every worker's context for a pass, before its first pixel: gives each object and
+  // light of the tables (and their members) its trace index and a scratch slot in every context,
+  // and gathers the objects and lights whose inside holds the eye. False when memory fails.
   static bool CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye);
+  // The first half of that: the trace indices and scratch slots.
+  bool PrepareObjectScratch();
 
   CRayAccelerator* Accelerator() const { return accelerator_; }
   // Puts another accelerator in the job's place for a render (the document window's own tree);
@@ -103,6 +118,12 @@ class CRenderJob : public CRenderJobBase {
   // The scratch that tracing writes, one context per worker; the calls above that take no context
   // trace in the first.
   CRenderContext& MainContext() { return *contexts_.front(); }
+  // How many workers the job readies a context for (1 unless set). Set before the render is
+  // prepared, so that every context gets its scratch; the passes still trace in the first.
+  // False when a context could not be made (the count then stays as it was).
+  bool SetWorkerCount(uint32_t count);
+  uint32_t WorkerCount() const { return uint32_t(contexts_.size()); }
+  CRenderContext& Context(uint32_t worker) { return *contexts_[worker]; }
   // Adds every context's ray and first-hit counts into stats; the passes do when they end.
   void GatherStatistics();
   // Gathers the statistics when it goes out of scope: at every return of a pass.
@@ -147,4 +168,5 @@ class CRenderJob : public CRenderJobBase {
   CRayAccelerator* accelerator_ = nullptr;
   CRayAccelerator* ownAccelerator_ = nullptr;
   std::vector<std::unique_ptr<CRenderContext>> contexts_;
+  uint32_t textureCount_ = 0;
 };

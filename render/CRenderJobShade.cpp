@@ -1,6 +1,9 @@
 // The colour of one pixel: every sample of the job's sampling mode traced as a camera ray from
 // the eye through its point of the film, clamped and summed.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "math/CRay.h"
@@ -12,6 +15,28 @@
 
 namespace {
 float Clamp01(float c) { return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c); }
+
+// Mixes the words into a seed: neighbouring pixels and directions start far apart.
+uint32_t MixSeed(uint64_t h, std::initializer_list<uint64_t> words) {
+  for (const uint64_t w : words) {
+    h ^= w;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return uint32_t(h ^ (h >> 32));
+}
+
+// The jitter's seed for a camera ray, from the bits of its direction and its ring index: its
+// jittered children come out the same whichever worker traces it, and whenever.
+uint32_t JitterSeed(const C3dVector& d, int32_t ring) {
+  return MixSeed(0x9E3779B97F4A7C15ull ^ uint64_t(uint32_t(ring)),
+                 {std::bit_cast<uint64_t>(d.x), std::bit_cast<uint64_t>(d.y), std::bit_cast<uint64_t>(d.z)});
+}
+
+// The seed of a pixel's sample positions and ring order.
+uint32_t PixelSeed(int32_t x, int32_t y) {
+  return MixSeed(0xD1B54A32D192ED03ull, {uint64_t(uint32_t(x)), uint64_t(uint32_t(y))});
+}
 }  // namespace
 
 void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring) {
@@ -24,15 +49,20 @@ void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v,
 
 void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,
                               double filmDistance, int32_t ring, CRayTreeNode* tree) {
+  AddCameraRay(sum, eye, direction, filmDistance, ring, tree, MainContext());
+}
+
+void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,
+                              double filmDistance, int32_t ring, CRayTreeNode* tree,
+                              CRenderContext& context) {
   const CRGBColor white(1.0f, 1.0f, 1.0f);
   // Nothing between the eye and the film is seen.
   CRay ray(nullptr, eye, direction, white, white, filmDistance, std::numeric_limits<double>::infinity(),
            nullptr, nullptr, ring);
-  CRenderContext& context = MainContext();
+  context.jitterRandom.Seed(JitterSeed(direction, ring));
   ray.job = this;
-  ray.context = &context;
-  ray.stats = &context.stats;
-  ray.treeNode = tree;
+  context.Attach(ray);
+  ray.treeNode = tree ? tree : &context.rayTree;
   CRayTracer::SetEnclosingObjects(*this, ray);
   CRayTracer::Trace(ray);
   const CRGBColor c = ray.result * ray.weight;
@@ -45,10 +75,12 @@ void CRenderJob::ShadePixel(float colour[3], C3dVector& eye, int32_t width, int3
                             int32_t y, int32_t count) {
   colour[0] = colour[1] = colour[2] = 0.0f;
   if (!projection || count <= 0) return;
+  CRenderContext& context = MainContext();
+  context.sampleRandom.Seed(PixelSeed(x, y));
   for (int32_t i = 0; i < count; ++i) {
     int32_t ring = -1;
     double dx = 0.0, dy = 0.0;
-    GetSampleOffset(dx, dy, ring, i);
+    GetSampleOffset(dx, dy, ring, i, context);
     AddFilmSample(colour, eye, (dx + x) / width - 0.5, -((dy + y) / height - 0.5), ring);
   }
   const float scale = 255.0f / float(count);

@@ -7,6 +7,7 @@
 #include "math/CRay.h"
 #include "objects/C3dSunLight.h"
 #include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/RenderColor.h"
@@ -77,13 +78,15 @@ void CStdIllumModel::Illuminate(CRay& ray, const CShadeRecord& s, CRGBColor& out
                            (settings->options & CRenderSettings::kShadows) &&
                            !(s.flags & C3dBaseMaterial::kNoShadowReceive);
     const uint32_t count = job->LightCount();
+    // The lights' gels shade through this worker's scratch.
+    CShadingContext shading(job->shading.sceneBox, &CRayTracer::WorkerContext(ray)->shading);
     for (uint32_t i = 0; i < count; ++i) {
       auto* light = static_cast<C3dLight*>(job->Light(i));
       const uint32_t flags = light->RenderFlags();
       if (!(flags & C3dLight::kRenderIsLight)) continue;
       CRGBColor lc(0.0f, 0.0f, 0.0f);
       double intensity = 0.0;
-      light->Illuminate(&job->shading, ray.hitPoint, lc, intensity);
+      light->Illuminate(&shading, ray.hitPoint, lc, intensity);
       if (std::fabs(intensity) < kTiny || NoColour(lc)) continue;
       C3dVector toLight;
       double d;

@@ -6,11 +6,13 @@
 // crossing.
 class C3dObject;
 class CEnclosureList;
+class CRay;
 
 class CSurfaceCrossing {
  public:
-  // inside: the tracing worker's list of the objects the ray is in; null keeps only the count.
-  CSurfaceCrossing(C3dObject& object, C3dObject* part, CEnclosureList* inside);
+  // ray: the ray that met the surface, whose worker keeps the count. inside: that worker's list of
+  // the objects the ray is in; null keeps only the count.
+  CSurfaceCrossing(const CRay& ray, C3dObject& object, C3dObject* part, CEnclosureList* inside);
   ~CSurfaceCrossing();
   CSurfaceCrossing(const CSurfaceCrossing&) = delete;
   CSurfaceCrossing& operator=(const CSurfaceCrossing&) = delete;
@@ -18,6 +20,7 @@ class CSurfaceCrossing {
  private:
   void Cross(int step);
 
+  const CRay& ray_;
   C3dObject& object_;
   C3dObject* part_;
   CEnclosureList* inside_;

@@ -16,7 +16,7 @@ void CRayTracer::FindMediumBeyond(CRay& ray, bool& enters, bool& leaves, C3dObje
   object = part = nullptr;
   C3dObject* hit = ray.hitObject;
   if (!hit) return;
-  if (!hit->IsSolid()) {
+  if (!hit->IsSolid(ray)) {
     enters = true;
     object = hit;
     part = ray.hitPart;
@@ -30,7 +30,7 @@ void CRayTracer::FindMediumBeyond(CRay& ray, bool& enters, bool& leaves, C3dObje
       if (x->hitObject != target) continue;
       C3dObject* m = x->mediumObject;
       if (m == target) continue;
-      if (!m || m->IsSolid()) {
+      if (!m || m->IsSolid(ray)) {
         object = m;
         part = x->mediumPart;
         found = true;

@@ -1,6 +1,8 @@
 #include "render/SkyAccess.h"
 
 #include "math/CRay.h"
+#include "render/CRayTracer.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/sky/C3dBaseSky.h"
@@ -9,8 +11,9 @@
 #include "scene/CObjectTable.h"
 
 namespace {
-CSkyRay SkyRayOf(const CRay& ray) {
+CSkyRay SkyRayOf(CRay& ray) {
   CSkyRay sky;
+  if (CRenderContext* context = CRayTracer::WorkerContext(ray)) sky.cloudContexts = context->skyClouds;
   sky.origin = ray.origin;
   sky.direction = ray.direction;
   sky.eyePoint = ray.eyePoint;

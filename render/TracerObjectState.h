@@ -1,12 +1,29 @@
 #pragma once
-// The tracer's per-object state that lives on the scene objects: the mailbox (the serial of the
-// last ray known to miss the object or tested against it) and the inside count (odd while the
-// point the current ray starts from lies inside the object). Every read and write of the renderer
-// goes through these two calls, so that one table per tracing thread can take their place.
+// The tracer's per-object state: the mailbox (the serial of the last ray known to miss the object
+// or tested against it) and the inside count (odd while the point the current ray starts from
+// lies inside the object), both in the scratch of the worker that traces the ray. Every read and
+// write of the renderer goes through these calls.
 #include <cstdint>
 
+#include "math/CRay.h"
 #include "scene/C3dObject.h"
 
-inline uint64_t& RayMailbox(C3dObject& object) { return object.LastTestedRay(); }
+inline uint64_t& RayMailbox(C3dObject& object, const CRay& ray) { return object.Mailbox(ray); }
 
-inline int32_t& InsideCount(C3dObject& object) { return object.TracerInsideCount(); }
+// The mailboxes of a ray's worker, looked up once for a loop over many objects.
+class CRayMailboxes {
+ public:
+  explicit CRayMailboxes(const CRay& ray)
+      : boxes_(ray.scratch ? static_cast<CTraceScratch*>(ray.scratch)->Mailboxes() : nullptr),
+        count_(ray.scratch ? static_cast<CTraceScratch*>(ray.scratch)->Count() : 0) {}
+  uint64_t& operator()(C3dObject& object) const {
+    const uint32_t i = object.TraceIndex();
+    return i < count_ ? boxes_[i] : object.LastTestedRay();
+  }
+
+ private:
+  uint64_t* boxes_;
+  uint32_t count_;
+};
+
+inline int32_t& InsideCount(C3dObject& object, const CRay& ray) { return object.Scratch(ray).insideCount; }

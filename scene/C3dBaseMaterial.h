@@ -18,6 +18,7 @@ class C3dObject;
 class C3dVector;
 class CMemBlock;
 class CRGBColor;
+class CShadingScratch;
 class CTextureCache;
 struct CMaterialHit;
 struct CMaterialKeyBlend;
@@ -174,7 +175,6 @@ class C3dBaseMaterial : public C3dAnimElement {
   float HtQuality() const { return htQuality_; }
   void SetHtQuality(float v) { htQuality_ = v; }
   const double* RefractTerms() const { return refractTerms_; }
-  double Altitude() const { return altitude_; }
 
   // The texture in slot 0-2 of channel 0-12; null when empty or out of range.
   C3dBaseTexture* GetChannelTexture(int32_t channel, int32_t slot) const;
@@ -243,8 +243,11 @@ class C3dBaseMaterial : public C3dAnimElement {
   void InitShade(CShadeRecord& shade) const;
   // Overwrites the textured channels of the shade record with their values at the hit and bumps
   // the hit's normal; sceneBox is the world box of the rendered objects. Without a texture cache
-  // nothing happens. Allocates nothing; each cached texture is evaluated once.
-  void Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3dBox& sceneBox);
+  // nothing happens. Allocates nothing; each cached texture is evaluated once. The textures'
+  // answers, their working state and the hit's height ratio go into the worker's scratch: the
+  // material and its textures are only read, so workers shade with one material side by side.
+  void Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3dBox& sceneBox,
+                CShadingScratch& scratch) const;
   // The refraction terms that every later InitShade copies.
   void PrepareRefraction();
   // What a render does once per material before its first hit: the texture cache, the textures
@@ -257,8 +260,10 @@ class C3dBaseMaterial : public C3dAnimElement {
   static void WrapMirrored(CTextureQuery& query);
   // The diffuse colour of this material, a light's gel, evaluated where the light leaves through
   // its far face: the gel point in the light's object space and its u, v there.
+  // The scratch is the render worker's; null (a light asked outside a render) shades through one
+  // of the call's own.
   void GelColor(C3dObject& light, const C3dVector& gelPoint, double u, double v, const C3dBox& sceneBox,
-                float colour[3]);
+                CShadingScratch* scratch, float colour[3]) const;
 
  private:
   int32_t AddChannelToCache(int32_t cacheChannel, const CMatChannel& channel);
@@ -286,5 +291,4 @@ class C3dBaseMaterial : public C3dAnimElement {
   CTextureRefTable* refTable_ = nullptr;                // owned; only while read or written
   CMaterialKeyBlend* keyBlend_ = nullptr;               // owned; only between keys whose textures differ
   CTextureCache* textureCache_ = nullptr;               // owned; null without textures
-  double altitude_ = 0.0;                               // hit height ratio of the last shading
 };

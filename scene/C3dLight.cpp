@@ -205,7 +205,8 @@ void C3dLight::FilterByGel(CShadingContext* context, const C3dVector& gelPoint, 
     // A light asked outside a render has no scene box: the hit's height ratio is then 0 or
     // infinite, as in a scene with nothing above the ground.
     static const C3dBox kNoScene(C3dVector(0.0, 0.0, 0.0), C3dVector(0.0, 0.0, 0.0));
-    gel->GelColor(*this, gelPoint, u, v, context ? context->sceneBox : kNoScene, textured);
+    gel->GelColor(*this, gelPoint, u, v, context ? context->sceneBox : kNoScene,
+                  context ? context->scratch : nullptr, textured);
     diffuse = textured;
   }
   colour.r *= diffuse[0];

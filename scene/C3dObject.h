@@ -13,7 +13,10 @@
 #include "math/C3dBox.h"
 #include "math/C3dVector.h"
 #include "math/CDynArray.h"
+#include "math/CRay.h"
 #include "scene/CHitArray.h"
+#include "scene/CObjectScratch.h"
+#include "scene/CTraceScratch.h"
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dAnimElement.h"
 #include "scene/CObjectHandles.h"
@@ -171,8 +174,8 @@ class C3dObject : public C3dAnimElement {
   virtual const C3dBox& GetLocalBounds() const = 0;
   virtual void ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) = 0;
   virtual Creator GetCreator() const = 0;
-  // Bit 0 of the tracer's inside count, for closed shapes only.
-  virtual bool IsSolid() const { return IsClosedShape() && (insideCount_ & 1) != 0; }
+  // Bit 0 of the tracer's inside count for the ray's worker, for closed shapes only.
+  virtual bool IsSolid(const CRay& ray) { return IsClosedShape() && (Scratch(ray).insideCount & 1) != 0; }
   virtual const C3dBox& QueryWorldBounds() { return GetWorldBounds(); }
   // Draws the object's wire shape through the view's current matrix; false asks the view to draw
   // the object's box instead. The base draws nothing. fast: the view redraws in a hurry.
@@ -325,7 +328,9 @@ class C3dObject : public C3dAnimElement {
 
   CObjectTransform& Transform() { return transform_; }
   const CObjectTransform& Transform() const { return transform_; }
-  CHitArray& Hits() { return hits_; }
+  // The hit list of the rays traced outside a render (a render's rays use Hits(ray)).
+  CHitArray& Hits() { return ownScratch_.hits; }
+  CHitArray& Hits(const CRay& ray) { return Scratch(ray).hits; }
   CObjectLink& Link() { return link_; }
   C3dObject* Parent() const { return link_.Parent(); }
   uint32_t ChildCount() const { return link_.ChildCount(); }
@@ -352,10 +357,35 @@ class C3dObject : public C3dAnimElement {
   void SetPendingTransform(uint32_t bits) { pendingTransform_ = bits; }
   ObjectReadState* ReadState() const { return readState_.get(); }
 
-  // The ray tracer's mailbox and its count of the shapes the ray is inside: written by the tracer
-  // alone, never stored.
-  uint64_t& LastTestedRay() { return lastTestedRay_; }
-  int32_t& TracerInsideCount() { return insideCount_; }
+  // What the tracer writes for this object, never stored: in the table of the worker whose
+  // scratch the ray carries, once the render gave the object its index there; else the object's
+  // own (the views' pick rays, an object the render did not prepare).
+  // (A ray's scratch is always a worker's CTraceScratch, the one class derived from its base.)
+  CObjectScratch& Scratch(const CRay& ray) { return Scratch(static_cast<CTraceScratch*>(ray.scratch)); }
+  // The mailbox of the ray's worker, by the index alone: the accelerator asks it of every
+  // candidate, and only objects of the render, which the preparation indexed, meet its rays.
+  uint64_t& Mailbox(const CRay& ray) { return Mailbox(static_cast<CTraceScratch*>(ray.scratch)); }
+  uint64_t& Mailbox(CTraceScratch* table) {
+    return table && traceIndex_ < table->Count() ? table->Mailboxes()[traceIndex_] : ownMailbox_;
+  }
+  CObjectScratch& Scratch(CTraceScratch* table) {
+    if (!table || traceIndex_ >= table->Count()) return ownScratch_;
+    CObjectScratch& slot = table->Slot(traceIndex_);
+    return slot.owner == this ? slot : ownScratch_;
+  }
+  // The mailbox and inside count of the rays traced outside a render.
+  uint64_t& LastTestedRay() { return ownMailbox_; }
+  int32_t& TracerInsideCount() { return ownScratch_.insideCount; }
+  static constexpr uint32_t kNoTraceIndex = 0xFFFFFFFFu;
+  // The object's place in the workers' scratch tables, given when a render is prepared.
+  uint32_t TraceIndex() const { return traceIndex_; }
+  void SetTraceIndex(uint32_t index) { traceIndex_ = index; }
+  // Makes the memo of this class for a worker's table, or keeps the one given when it is of this
+  // class: none by default. False when memory fails.
+  virtual bool NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const {
+    memo.reset();
+    return true;
+  }
   C3dObject* OutermostBooleanGroup() const { return outermostBooleanGroup_; }
   void SetOutermostBooleanGroup(C3dObject* group) { outermostBooleanGroup_ = group; }
 
@@ -381,13 +411,13 @@ class C3dObject : public C3dAnimElement {
   int32_t namingKind_ = 0;
   uint32_t wireColor_ = 0;
   C3dBaseMaterial* material_ = nullptr;
-  int32_t insideCount_ = 0;
   C3dBox worldBox_;
-  CHitArray hits_;
+  CObjectScratch ownScratch_;
+  uint64_t ownMailbox_ = 0;
+  uint32_t traceIndex_ = kNoTraceIndex;
   CObjectLink link_;
   CObjectHandles handles_{this};
   std::unique_ptr<ObjectReadState> readState_;
-  uint64_t lastTestedRay_ = 0;
   C3dObject* outermostBooleanGroup_ = nullptr;
   uint32_t pendingTransform_ = 0;
   bool ribbonHit_ = false;

@@ -76,7 +76,7 @@ class C3dPath : public C3dObject {
   bool AllHits(CRay&, bool) override { return true; }
   double GetMinDensity() const override { return 0.0; }
   double GetDensity(const C3dVector&) override { return 1.0; }
-  bool IsSolid() const override { return false; }
+  bool IsSolid(const CRay&) override { return false; }
   bool IsInside(const C3dVector&) override { return false; }
   bool IsClosedShape() const override { return false; }
   bool CanBeBoolean() const override { return false; }

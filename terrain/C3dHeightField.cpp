@@ -17,7 +17,7 @@ constexpr double kSymmetricHeightRange = 131070.0;
 
 }  // namespace
 
-C3dHeightField::C3dHeightField() : crossings_() { crossings_.SetGrowthStep(32); }
+C3dHeightField::C3dHeightField() = default;
 
 C3dHeightField::~C3dHeightField() {
   samples_ = nullptr;
@@ -139,7 +139,7 @@ int32_t C3dHeightField::PrepareGrid() {
 }
 
 int32_t C3dHeightField::BuildGrid() {
-  pendingSerial_ = 0;  // a hit kept from the old map is no hit of the new one
+  ownMemo_.pendingSerial = 0;  // a hit kept from the old map is no hit of the new one
   const int32_t n = Side();
   CSpoolMem* block = heightMap_.Block();
   if (!block || n < 2 || uint64_t(block->Length()) < 2ull * uint64_t(n) * uint64_t(n)) {
@@ -261,7 +261,7 @@ int32_t C3dHeightField::NewHeightMap(int32_t n) {
 }
 
 void C3dHeightField::MarkGridStale() {
-  pendingSerial_ = 0;
+  ownMemo_.pendingSerial = 0;
   grid_.Reset(Side());
   gridStale_ = true;
 }

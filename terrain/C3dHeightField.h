@@ -94,6 +94,20 @@ class C3dHeightField : public C3dObject {
 
   bool FirstHit(CRay& ray) override;
   bool AllHits(CRay& ray, bool closing) override;
+  // What a worker keeps of this height field: the hit kept for a later test of the same ray
+  // (under pendingSerial), and the crossings of one all-hits question before they join the hit
+  // list.
+  struct Memo : CTraceMemo {
+    Memo() { crossings.SetGrowthStep(32); }
+    uint64_t pendingSerial = 0;
+    double cachedDistance = 0.0;
+    C3dVector cachedShadingNormal;
+    C3dVector cachedNormal;
+    C3dVector cachedPoint;
+    CHitArray crossings;
+    CHitRecord record;
+  };
+  bool NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const override;
   bool IsInside(const C3dVector& point) override;
   double GetMinDensity() const override { return 0.0; }
   double GetDensity(const C3dVector&) override { return 1.0; }
@@ -292,17 +306,10 @@ class C3dHeightField : public C3dObject {
   uint32_t solidSides_ = 0;
   uint32_t booleanFaces_ = 0;
   bool smoothNormals_ = true;
-  // The hit kept for a later test of the same ray (under pendingSerial_).
-  double cachedDistance_ = 0.0;
-  C3dVector cachedShadingNormal_;
-  C3dVector cachedNormal_;
-  C3dVector cachedPoint_;
-  uint64_t pendingSerial_ = 0;
   C3dBox box_;
   C3dVector spare_;
   CHeightGrid grid_;
   bool gridStale_ = false;
-  // The crossings of one all-hits question before they join the object's hit list.
-  CHitArray crossings_;
-  CHitRecord scratch_;
+  // The memo of the rays traced outside a render.
+  Memo ownMemo_;
 };

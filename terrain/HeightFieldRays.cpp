@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
@@ -40,25 +41,38 @@ bool C3dHeightField::HoldForTest() {
     QuorlError_(block->Error());
     return false;
   }
-  samples_ = reinterpret_cast<const uint16_t*>(block->Data());
+  // Written only when they change, so that a test while the map is held already leaves the
+  // object as it was.
+  const auto* samples = reinterpret_cast<const uint16_t*>(block->Data());
+  if (samples_ != samples) samples_ = samples;
   if (grid_.Side() != n) {
     // The levels belong to another map: walk cell by cell until the grid is rebuilt.
     grid_.Reset(n);
     gridStale_ = true;
   }
-  grid_.SetSamples(samples_);
-  grid_.SetSymmetric(symmetric_);
-  grid_.SetSlab(clipMin_ * 65535.0, clipMax_ * 65535.0);
+  if (grid_.Samples() != samples_) grid_.SetSamples(samples_);
+  if (grid_.IsSymmetric() != symmetric_) grid_.SetSymmetric(symmetric_);
+  const double lo = clipMin_ * 65535.0, hi = clipMax_ * 65535.0;
+  if (grid_.SlabMin() != lo || grid_.SlabMax() != hi) grid_.SetSlab(lo, hi);
   return true;
 }
 
 void C3dHeightField::ReleaseAfterTest() { ReleaseSamples(false); }
 
+bool C3dHeightField::NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const {
+  if (dynamic_cast<Memo*>(memo.get())) return true;
+  auto* made = new (std::nothrow) Memo;
+  memo.reset(made);
+  return made && made->crossings.IsValid();
+}
+
 bool C3dHeightField::FirstHit(CRay& ray) {
-  if (ray.serial == pendingSerial_) {
-    const bool inside = ray.tMin < cachedDistance_ && cachedDistance_ < ray.tMax;
+  CObjectScratch& scratch = Scratch(ray);
+  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
+  if (ray.serial == memo.pendingSerial) {
+    const bool inside = ray.tMin < memo.cachedDistance && memo.cachedDistance < ray.tMax;
     if (inside) {
-      ReportHit(ray, cachedDistance_, cachedPoint_, cachedNormal_, cachedShadingNormal_);
+      ReportHit(ray, memo.cachedDistance, memo.cachedPoint, memo.cachedNormal, memo.cachedShadingNormal);
       return true;
     }
     CountTest(ray, false);
@@ -69,7 +83,7 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   SurfaceBox(box);
   double near = 0.0, far = 0.0;
   if (!box.IntersectRay(ray, near, far, 1) || far < ray.tMin || near > ray.limit) {
-    LastTestedRay() = ray.serial;
+    Mailbox(ray) = ray.serial;
     CountTest(ray, false);
     return false;
   }
@@ -89,18 +103,18 @@ bool C3dHeightField::FirstHit(CRay& ray) {
   HitSides(ray, found, walk);
   const double t = walk.best;
   if (!found || t <= ray.tMin || t >= ray.limit) {
-    LastTestedRay() = ray.serial;
+    Mailbox(ray) = ray.serial;
     CountTest(ray, false);
     ReleaseAfterTest();
     return false;
   }
   if (t >= ray.tMax) {
     // Beyond the accelerator's segment: kept for the test of this ray that reaches it.
-    cachedDistance_ = t;
-    cachedShadingNormal_ = walk.shadingNormal;
-    cachedNormal_ = walk.normal;
-    cachedPoint_ = walk.point;
-    pendingSerial_ = ray.serial;
+    memo.cachedDistance = t;
+    memo.cachedShadingNormal = walk.shadingNormal;
+    memo.cachedNormal = walk.normal;
+    memo.cachedPoint = walk.point;
+    memo.pendingSerial = ray.serial;
     ray.limit = t;
     CountTest(ray, false);
     ReleaseAfterTest();
@@ -264,23 +278,26 @@ bool C3dHeightField::AllHits(CRay& ray, bool) {
   SurfaceBox(box);
   double near = 0.0, far = 0.0;
   if (!box.IntersectRay(ray, near, far, 1)) return true;
-  crossings_.Clear();
-  if (!crossings_.IsValid() || !HoldForTest()) return false;
+  CObjectScratch& scratch = Scratch(ray);
+  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
+  CHitArray& crossings = memo.crossings;
+  crossings.Clear();
+  if (!crossings.IsValid() || !HoldForTest()) return false;
   CHeightGridWalk walk;
   walk.everyCrossing = true;
-  walk.list = &crossings_;
-  walk.record = &scratch_;
+  walk.list = &crossings;
+  walk.record = &memo.record;
   grid_.Trace(ray.objectOrigin, ray.objectDirection, near, far, walk, !gridStale_);
   HitSidesAll(ray, walk);
   bool kept = true;
-  const uint32_t count = crossings_.Count();
+  const uint32_t count = crossings.Count();
   if (count >= 2) {
     CObjectTransform& transform = Transform();
     const C3dMatrix& world = transform.WorldMatrix();
     const C3dMatrix& inverse = transform.InverseWorldMatrix();
-    CHitArray& hits = Hits();
+    CHitArray& hits = scratch.hits;
     for (uint32_t i = 0; i < count; ++i) {
-      CHitRecord& r = crossings_[i];
+      CHitRecord& r = crossings[i];
       world.TransformPoint(r.localPoint, r.worldPoint);
       if (!smoothNormals_) r.localShadingNormal = r.localNormal;
       r.worldNormal = WorldNormal(inverse, r.localNormal);
@@ -289,13 +306,13 @@ bool C3dHeightField::AllHits(CRay& ray, bool) {
       r.source = this;
       r.resolvedBy = this;
       // A crossing on a cell border is found by both cells beside it.
-      if (i > 0 && r.distance == crossings_[i - 1].distance) continue;
+      if (i > 0 && r.distance == crossings[i - 1].distance) continue;
       kept = hits.Append(&r, 1) && kept;
     }
     std::sort(hits.Items(), hits.Items() + hits.Count(),
               [](const CHitRecord& a, const CHitRecord& b) { return a.distance < b.distance; });
   }
-  crossings_.Clear();
+  crossings.Clear();
   ReleaseAfterTest();
   return kept;
 }

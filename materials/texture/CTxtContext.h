@@ -1,8 +1,9 @@
 #pragma once
-// The working state of one texture evaluation. The caller owns it and passes it in, so that
-// evaluation keeps no module-level state: each render thread can hold its own. The three
-// surface values (slope, height, lateral) are set by the caller before evaluating; everything
-// else is written by the evaluation itself.
+// The working state of one texture evaluation and its answer. The caller owns it and passes it
+// in, so that evaluation writes nothing else: the texture record stays read only and each render
+// worker holds its own. The three surface values (slope, height, lateral) are set by the caller
+// before evaluating; everything else is written by the evaluation itself.
+#include "materials/texture/CTxtData.h"
 #include "materials/texture/TxtOctaves.h"
 
 struct CTxtContext {
@@ -11,6 +12,8 @@ struct CTxtContext {
   double slope = 0;
   double height = 0;
   double lateral = 0;
+
+  CTxtResult result;  // the last evaluation's answer
 
   // The mix factor of blend modes 8-16 (and of unknown modes).
   double blendFactor = 0;

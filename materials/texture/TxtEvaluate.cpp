@@ -59,13 +59,13 @@ void SetupTxtPointWithPhase(const CTxtData& data, CTxtContext& ctx) {
     SetupComponent(data.components[i], i, ctx, offsets, p.x, p.y, p.z);
 }
 
-void BlendPair(CTxtData& data, int pair, CTxtContext& ctx) {
+void BlendPair(const CTxtData& data, int pair, CTxtResult& result, CTxtContext& ctx) {
   const CTxtComponent& prev = data.components[pair];
   const CTxtComponent& next = data.components[pair + 1];
   CTxtResult x;
   EvaluateTxtComponent(next, x, pair + 1, ctx);
   const TxtBlendCodes codes{data.colorBlendCode[pair], data.bumpBlendCode[pair], data.valueBlendCode[pair]};
-  BlendTxtComponents(prev.colorMap, next.colorMap, data.result, x, data.blendMode[pair], codes, ctx);
+  BlendTxtComponents(prev.colorMap, next.colorMap, result, x, data.blendMode[pair], codes, ctx);
 }
 
 uint32_t Grey(int32_t level) { return ColorWord(0, level, level, level); }
@@ -152,9 +152,10 @@ void FinishTxtOutput(CTxtResult& result, uint32_t F, uint32_t O, const CTxtColor
   if ((O & kTxtColor) && map.kind != 0) result.color = LerpColorWords(result.color, mapped(), 0.25);
 }
 
-void EvaluateTxtData(double x, double y, double z, CTxtData& data, CTxtContext& ctx) {
-  // Every evaluation starts afresh, so that its result never depends on an earlier one.
-  data.result = CTxtResult();
+void EvaluateTxtData(double x, double y, double z, const CTxtData& data, CTxtContext& ctx) {
+  // Every evaluation starts afresh, so that its result never depends on an earlier one. It is
+  // formed apart from the context and stored once, at the end.
+  CTxtResult result;
   ctx.blendFactor = 0;
   ctx.input = {x, y, z};
   if (TxtPatternByIndex(data.globalPhaseState.pattern) && data.globalPhase.amplitude > 0)
@@ -162,20 +163,21 @@ void EvaluateTxtData(double x, double y, double z, CTxtData& data, CTxtContext& 
   else
     SetupTxtPoint(data, ctx, x, y, z);
   const CTxtComponent& first = data.components[0];
-  EvaluateTxtComponent(first, data.result, 0, ctx);
+  EvaluateTxtComponent(first, result, 0, ctx);
   if (first.outputFlags & kTxtColor)
-    data.result.color = ApplyTxtColorMap(first.colorMap, data.result, first.colorMap.colorA, ctx);
-  if (data.componentCount > 1) BlendPair(data, 0, ctx);
-  if (data.componentCount == 3) BlendPair(data, 1, ctx);
-  if (data.combinedFlags & kTxtValue) data.result.value = ApplyTxtFilter(data.result.value, data.filter, ctx);
-  FinishTxtOutput(data.result, data.combinedFlags, data.outputFlags, data.colorMap, ctx);
+    result.color = ApplyTxtColorMap(first.colorMap, result, first.colorMap.colorA, ctx);
+  if (data.componentCount > 1) BlendPair(data, 0, result, ctx);
+  if (data.componentCount == 3) BlendPair(data, 1, result, ctx);
+  if (data.combinedFlags & kTxtValue) result.value = ApplyTxtFilter(result.value, data.filter, ctx);
+  FinishTxtOutput(result, data.combinedFlags, data.outputFlags, data.colorMap, ctx);
   if (data.outputFlags & kTxtColor) {
-    if (data.colorConversion == 2) data.result.color = HlsToRgbWord(data.result.color);
-    if (data.colorConversion == 1) data.result.color = RgbToHlsWord(data.result.color);
+    if (data.colorConversion == 2) result.color = HlsToRgbWord(result.color);
+    if (data.colorConversion == 1) result.color = RgbToHlsWord(result.color);
   }
+  ctx.result = result;
 }
 
-void EvaluateComponent(double x, double y, double z, int32_t n, CTxtData& data, CTxtContext& ctx) {
+void EvaluateComponent(double x, double y, double z, int32_t n, const CTxtData& data, CTxtContext& ctx) {
   const int index = n == 2 ? 1 : n == 3 ? 2 : 0;
   const CTxtComponent& c = data.components[index];
   ctx.blendFactor = 0;
@@ -194,5 +196,5 @@ void EvaluateComponent(double x, double y, double z, int32_t n, CTxtData& data, 
   } else {
     r.color = Grey(127);
   }
-  data.result = r;
+  ctx.result = r;
 }

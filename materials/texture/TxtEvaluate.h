@@ -9,13 +9,13 @@
 #include "materials/texture/CTxtContext.h"
 #include "materials/texture/CTxtData.h"
 
-// Fills data.result.
-void EvaluateTxtData(double x, double y, double z, CTxtData& data, CTxtContext& context);
+// Fills context.result.
+void EvaluateTxtData(double x, double y, double z, const CTxtData& data, CTxtContext& context);
 
 // Component n (2 or 3; anything else means 1) alone, as the component previews show it:
-// fills data.result with its colour (its colour map, or a grey of its value), gradient and
+// fills context.result with its colour (its colour map, or a grey of its value), gradient and
 // value.
-void EvaluateComponent(double x, double y, double z, int32_t n, CTxtData& data, CTxtContext& context);
+void EvaluateComponent(double x, double y, double z, int32_t n, const CTxtData& data, CTxtContext& context);
 
 // One component at its point in the context (index 0-2) into result's value and gradient.
 void EvaluateTxtComponent(const CTxtComponent& component, CTxtResult& result, int index,

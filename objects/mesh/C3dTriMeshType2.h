@@ -9,6 +9,7 @@
 // (nesting), and the array addresses are valid only while a hold lasts. Code outside the class
 // that writes the arrays directly holds the block the same way (GeometryHold).
 #include <cstdint>
+#include <vector>
 
 #include "math/C3dBox.h"
 #include "math/C3dVector.h"
@@ -76,7 +77,7 @@ class C3dTriMeshType2 : public C3dObject {
   bool AllHits(CRay& ray, bool pairs) override;
   double GetMinDensity() const override { return 0.0; }
   double GetDensity(const C3dVector&) override { return 1.0; }
-  bool IsSolid() const override;
+  bool IsSolid(const CRay& ray) override;
   bool IsInside(const C3dVector&) override { return false; }
   bool IsClosedShape() const override { return false; }
   bool CanBeBoolean() const override { return true; }
@@ -167,8 +168,21 @@ class C3dTriMeshType2 : public C3dObject {
   CTypedTable<CMeshCell>* CellTable() const { return cells_; }
   CTypedTable<uint32_t>* CellList() const { return cellList_; }
   CTypedTable<CMeshProjection>* ProjectionTable() const { return projections_; }
-  // Rays that reached the grid so far.
-  uint32_t TestCounter() const { return testCounter_; }
+  // What a worker keeps of this mesh: the hit found beyond the end of a ray's section, kept for
+  // that ray's next question, and the marks of the faces (one count of questions per worker).
+  struct Memo : CTraceMemo {
+    uint64_t cacheSerial = 0;
+    uint32_t cacheFace = 0;
+    C3dVector cachePoint{0.0};
+    double cacheT = 0.0;
+    double cacheB1 = 0.0;
+    double cacheB2 = 0.0;
+    uint32_t testCounter = 0;
+    std::vector<CMeshFaceMark> marks;
+  };
+  bool NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const override;
+  // Questions outside a render that reached the grid so far.
+  uint32_t TestCounter() const { return ownMemo_.testCounter; }
 
  private:
   enum ArrayKind { kVertices = 0, kNormals = 1, kTexCoords = 2, kFaces = 3 };
@@ -214,14 +228,8 @@ class C3dTriMeshType2 : public C3dObject {
 
   int32_t cellsPerAxis_ = 0;
   bool rayDataReady_ = false;
-  uint32_t testCounter_ = 0;
-  // The hit found beyond the end of a ray's section, kept for that ray's next question.
-  uint64_t cacheSerial_ = 0;
-  uint32_t cacheFace_ = 0;
-  C3dVector cachePoint_{0.0};
-  double cacheT_ = 0.0;
-  double cacheB1_ = 0.0;
-  double cacheB2_ = 0.0;
+  // The memo of the rays traced outside a render.
+  Memo ownMemo_;
 
   CPointIndex vertexIndex_;
   CPointIndex normalIndex_;

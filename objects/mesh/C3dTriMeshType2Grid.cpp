@@ -64,10 +64,6 @@ int32_t C3dTriMeshType2::PrepareRayData() {
       r.e2u = MeshAxis(e2, r.uAxis);
       r.e1v = MeshAxis(e1, r.vAxis);
       r.e2v = MeshAxis(e2, r.vAxis);
-      r.testMark = 0;
-      r.planeHitValid = 0;
-      r.planeHitT = 0.0;
-      r.planeHitPoint = C3dVector(0.0);
     }
   }
   const int32_t built = BuildVoxelGrid();

@@ -4,6 +4,7 @@
 // several cells (plane-hit records). Nothing is allocated per ray.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
@@ -90,11 +91,11 @@ class C3dTriMeshType2::RayTables {
     if (!held_) return;
     mesh_.cellList_->Release(false, false);
     mesh_.cells_->Release(false, false);
-    mesh_.projections_->Release(true, false);
+    mesh_.projections_->Release(false, false);
   }
   explicit operator bool() const { return held_; }
 
-  CMeshProjection* projections = nullptr;
+  const CMeshProjection* projections = nullptr;
   const CMeshCell* cells = nullptr;
   const uint32_t* list = nullptr;
 
@@ -103,9 +104,7 @@ class C3dTriMeshType2::RayTables {
   bool held_ = false;
 };
 
-bool C3dTriMeshType2::IsSolid() const {
-  return (const_cast<C3dTriMeshType2*>(this)->TracerInsideCount() & 1) != 0;
-}
+bool C3dTriMeshType2::IsSolid(const CRay& ray) { return (Scratch(ray).insideCount & 1) != 0; }
 
 void C3dTriMeshType2::Surface(uint32_t f, const C3dVector& q, double b1, double b2, bool wantsUV,
                               SurfaceHit& out) const {
@@ -147,9 +146,39 @@ void C3dTriMeshType2::Surface(uint32_t f, const C3dVector& q, double b1, double 
   }
 }
 
+bool C3dTriMeshType2::NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const {
+  auto* made = dynamic_cast<Memo*>(memo.get());
+  if (!made) {
+    made = new (std::nothrow) Memo;
+    memo.reset(made);
+    if (!made) return false;
+  }
+  // Marks of faces an earlier question left are below every later mark.
+  if (made->marks.size() < faceCount_) made->marks.resize(faceCount_);
+  return true;
+}
+
+namespace {
+
+// Starts a question of the grid in a worker's memo: the question's mark, with a mark per face
+// (all cleared when the count wrapped, made anew when the faces grew since the memo was made).
+uint32_t NextMark(C3dTriMeshType2::Memo& memo, uint32_t faces) {
+  uint32_t mark = ++memo.testCounter;
+  if (mark == 0) {  // the counter wrapped: old marks could match again
+    std::fill(memo.marks.begin(), memo.marks.end(), CMeshFaceMark{});
+    mark = memo.testCounter = 1;
+  }
+  if (memo.marks.size() < faces) memo.marks.assign(faces, CMeshFaceMark{});
+  return mark;
+}
+
+}  // namespace
+
 bool C3dTriMeshType2::FirstHit(CRay& ray) {
   GeometryHold geometry(*this, false);
   if (!geometry) return false;
+  CObjectScratch& scratch = Scratch(ray);
+  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
   const auto miss = [&ray]() {
     if (ray.stats) ++ray.stats->firstHitMisses;
     return false;
@@ -158,31 +187,28 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
   uint32_t found = 0;
   C3dVector q;
   double t = 0.0, b1 = 0.0, b2 = 0.0;
-  if (ray.serial == cacheSerial_) {
-    if (!(ray.tMin < cacheT_ && cacheT_ < ray.tMax)) return miss();
-    found = cacheFace_;
-    q = cachePoint_;
-    t = cacheT_;
-    b1 = cacheB1_;
-    b2 = cacheB2_;
+  if (ray.serial == memo.cacheSerial) {
+    if (!(ray.tMin < memo.cacheT && memo.cacheT < ray.tMax)) return miss();
+    found = memo.cacheFace;
+    q = memo.cachePoint;
+    t = memo.cacheT;
+    b1 = memo.cacheB1;
+    b2 = memo.cacheB2;
   } else {
     if (!rayDataReady_) {
-      LastTestedRay() = ray.serial;
+      Mailbox(ray) = ray.serial;
       return miss();
     }
     ray.ToObjectSpace(Transform().InverseWorldMatrix());
     double entry = 0.0, exit = 0.0;
     if (!bounds_.IntersectRay(ray, entry, exit, 1) || exit < ray.tMin || entry > ray.limit) {
-      LastTestedRay() = ray.serial;
+      Mailbox(ray) = ray.serial;
       return miss();
     }
     RayTables tables(*this);
     if (!tables) return false;
-    uint32_t mark = ++testCounter_;
-    if (mark == 0) {  // the counter wrapped: old marks could match again
-      for (uint32_t f = 0; f < faceCount_; ++f) tables.projections[f].testMark = 0;
-      mark = testCounter_ = 1;
-    }
+    const uint32_t mark = NextMark(memo, faceCount_);
+    CMeshFaceMark* marks = memo.marks.data();
 
     const C3dVector o = ray.objectOrigin, d = ray.objectDirection;
     const C3dVector start = ClampInto(entry > 0 ? o + d * entry : o, bounds_);
@@ -209,45 +235,46 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
       const uint32_t* faces = tables.list + cell.first;
       for (uint32_t i = 0; i < cell.count; ++i) {
         const uint32_t f = faces[i];
-        CMeshProjection& r = tables.projections[f];
+        const CMeshProjection& r = tables.projections[f];
+        CMeshFaceMark& m = marks[f];
         const CMeshFace& face = faces_[f];
         const C3dVector& p0 = vertices_[face.vertex[0]];
         double ft;
         C3dVector fq;
-        if (r.testMark != mark) {
-          r.testMark = mark;
+        if (m.testMark != mark) {
+          m.testMark = mark;
           const double den = Dot(d, face.faceNormal);
           if (!(std::fabs(den) >= kParallel)) {
-            r.planeHitValid = 0;
+            m.planeHitValid = 0;
             continue;
           }
           ft = Dot(p0 - o, face.faceNormal) / den;
           if (!(lo <= ft && ft <= hi)) {
-            r.planeHitValid = 0;
+            m.planeHitValid = 0;
             continue;
           }
           fq = o + d * ft;
         } else {
-          if (!r.planeHitValid) continue;
-          if (r.planeHitT > hi) {
-            r.planeHitValid = 0;
+          if (!m.planeHitValid) continue;
+          if (m.planeHitT > hi) {
+            m.planeHitValid = 0;
             continue;
           }
-          ft = r.planeHitT;
-          fq = r.planeHitPoint;
+          ft = m.planeHitT;
+          fq = m.planeHitPoint;
         }
         if (!(fq.x >= cmin.x && fq.x <= cmax.x && fq.y >= cmin.y && fq.y <= cmax.y && fq.z >= cmin.z &&
               fq.z <= cmax.z)) {
           // Decided in the cell that holds the crossing.
-          r.planeHitT = ft;
-          r.planeHitPoint = fq;
-          r.planeHitValid = 1;
+          m.planeHitT = ft;
+          m.planeHitPoint = fq;
+          m.planeHitValid = 1;
           continue;
         }
         double fb1, fb2;
         if (!InsideTriangle(r, MeshAxis(fq, r.uAxis) - MeshAxis(p0, r.uAxis),
                             MeshAxis(fq, r.vAxis) - MeshAxis(p0, r.vAxis), fb1, fb2)) {
-          r.planeHitValid = 0;
+          m.planeHitValid = 0;
           continue;
         }
         have = true;
@@ -260,16 +287,16 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
       }
     }
     if (!have) {
-      LastTestedRay() = ray.serial;
+      Mailbox(ray) = ray.serial;
       return miss();
     }
     if (t > ray.tMax) {
-      cacheSerial_ = ray.serial;
-      cacheFace_ = found;
-      cachePoint_ = q;
-      cacheT_ = t;
-      cacheB1_ = b1;
-      cacheB2_ = b2;
+      memo.cacheSerial = ray.serial;
+      memo.cacheFace = found;
+      memo.cachePoint = q;
+      memo.cacheT = t;
+      memo.cacheB1 = b1;
+      memo.cacheB2 = b2;
       ray.limit = t;
       return miss();
     }
@@ -306,14 +333,13 @@ bool C3dTriMeshType2::AllHits(CRay& ray, bool pairs) {
   if (!rayDataReady_) return true;
   RayTables tables(*this);
   if (!tables) return false;
-  uint32_t mark = ++testCounter_;
-  if (mark == 0) {
-    for (uint32_t f = 0; f < faceCount_; ++f) tables.projections[f].testMark = 0;
-    mark = testCounter_ = 1;
-  }
+  CObjectScratch& scratch = Scratch(ray);
+  Memo& memo = scratch.memo ? static_cast<Memo&>(*scratch.memo) : ownMemo_;
+  const uint32_t mark = NextMark(memo, faceCount_);
+  CMeshFaceMark* marks = memo.marks.data();
 
   CObjectTransform& transform = Transform();
-  CHitArray& list = Hits();
+  CHitArray& list = scratch.hits;
   const bool closing = pairs && !(RenderFlags() & kRenderSolid);
   const bool wantsUV = ray.wantsSurfaceParameters != 0;
   const C3dVector o = ray.objectOrigin, d = ray.objectDirection;
@@ -328,9 +354,9 @@ bool C3dTriMeshType2::AllHits(CRay& ray, bool pairs) {
     const uint32_t* faces = tables.list + cell.first;
     for (uint32_t i = 0; i < cell.count; ++i) {
       const uint32_t f = faces[i];
-      CMeshProjection& r = tables.projections[f];
-      if (r.testMark == mark) continue;
-      r.testMark = mark;
+      const CMeshProjection& r = tables.projections[f];
+      if (marks[f].testMark == mark) continue;
+      marks[f].testMark = mark;
       const CMeshFace& face = faces_[f];
       const double den = Dot(d, face.faceNormal);
       if (!(std::fabs(den) >= kParallel)) continue;

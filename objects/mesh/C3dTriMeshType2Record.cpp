@@ -110,7 +110,7 @@ int32_t C3dTriMeshType2::ReadMeshPart(const uint8_t* bytes, uint32_t length, uin
   reserved_ = reserved;
   ForgetPointIndexes();
   InvalidateRayData();
-  cacheSerial_ = 0;
+  ownMemo_.cacheSerial = 0;
   used = uint32_t(need);
   return kResultOK;
 }

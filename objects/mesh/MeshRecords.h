@@ -35,16 +35,20 @@ struct CMeshCell {
 };
 
 // Per face: the coordinate plane the triangle is tested in (the axis along which its normal is
-// largest is dropped) with its two edges there, and the ray test's scratch: the mark of the last
-// ray that visited the face and the plane crossing it left for a later cell.
+// largest is dropped) with its two edges there.
 struct CMeshProjection {
   int32_t uAxis;
   int32_t vAxis;
   double e1u, e2u, e1v, e2v;
-  uint32_t testMark;
-  uint8_t planeHitValid;
-  double planeHitT;
-  C3dVector planeHitPoint;
+};
+
+// Per face, the ray test's scratch in a tracing worker: the mark of the last question that
+// visited the face and the plane crossing it left for a later cell.
+struct CMeshFaceMark {
+  uint32_t testMark = 0;
+  uint8_t planeHitValid = 0;
+  double planeHitT = 0.0;
+  C3dVector planeHitPoint{0.0};
 };
 
 inline double MeshAxis(const C3dVector& v, int32_t axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }

@@ -23,6 +23,7 @@
 
 class C3dMatrix;
 class C3dTexture;
+struct CTxtContext;
 class CImage;
 class CObjectTable;
 class CStarTable;
@@ -124,12 +125,13 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   // matrix (camera to world; null for none), and sets the sun's light. 0; 9 when the star table
   // cannot be made. Without a sun nothing changes.
   int32_t PrepareRender(const CObjectTable& lights, const C3dMatrix* camera);
-  // The colour a ray sees when it leaves the scene, fog and haze included.
-  CRGBColor GetSkyColor(const CSkyRay& ray);
+  // The colour a ray sees when it leaves the scene, fog and haze included. This and the cloud
+  // density only read the sky: the cloud textures answer in the ray's cloud contexts.
+  CRGBColor GetSkyColor(const CSkyRay& ray) const;
   // Fogs, hazes and draws the rainbow over the colour of the ray's segment of length t.
   void ApplyFogAndHaze(const CSkyRay& ray, double t, CRGBColor& result) const;
   // Multiplies a shadow ray's transmission by that of the cloud layers it crosses.
-  void GetCloudDensity(const CSkyRay& ray, double& transmission);
+  void GetCloudDensity(const CSkyRay& ray, double& transmission) const;
 
   // Sky & fog undo runs on the sky through these.
   CSkySnapshot* CaptureSettings() override;
@@ -160,10 +162,13 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   // The density of a cloud layer (0 high, 1 low) where the ray meets its plane; x and z are the
   // scaled plane coordinates. Only for rays that point upwards.
   double LayerDensity(int32_t layer, const C3dVector& origin, const C3dVector& direction, double& x,
-                      double& z);
+                      double& z, CTxtContext& context) const;
+  // The ray's two cloud contexts, or new ones that own then holds; null when memory runs out.
+  static CTxtContext* CloudContexts(const CSkyRay& ray, std::unique_ptr<CTxtContext[]>& own);
   void AddStars(const C3dVector& d, double w, CRGBColor& col) const;
   void DrawMoonDisc(const C3dVector& d, double moonSize, double& w, CRGBColor& col) const;
-  void DrawLowClouds(double d, double x, double z, double a, double& w, bool starsOn, CRGBColor& col);
+  void DrawLowClouds(double d, double x, double z, double a, double& w, bool starsOn, CRGBColor& col,
+                     CTxtContext& context) const;
   void ApplyRainbow(const CSkyRay& ray, CRGBColor& result) const;
   CRGBColor LightTakenColor(const CRGBColor& base, const C3dVector& d) const;
   void ApplySettings(const CSkySettings& settings);

@@ -2,6 +2,8 @@
 // (cloud colour and cloud shadows), and the fog, haze and rainbow over a ray's segment.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "materials/C3dTexture.h"
 #include "materials/texture/TxtEvaluate.h"
@@ -24,8 +26,14 @@ constexpr double kSecondaryBowRadius = 1.234897156535;  // tan 51 degrees
 
 }  // namespace
 
+CTxtContext* C3dBaseSky::CloudContexts(const CSkyRay& ray, std::unique_ptr<CTxtContext[]>& own) {
+  if (ray.cloudContexts) return ray.cloudContexts;
+  own.reset(new (std::nothrow) CTxtContext[2]);
+  return own.get();
+}
+
 double C3dBaseSky::LayerDensity(int32_t layer, const C3dVector& origin, const C3dVector& direction, double& x,
-                                double& z) {
+                                double& z, CTxtContext& context) const {
   const CSkyPrepared& p = prepared_;
   const bool high = layer == 0;
   const double height = high ? p.highCloudHeight : p.lowCloudHeight;
@@ -34,14 +42,14 @@ double C3dBaseSky::LayerDensity(int32_t layer, const C3dVector& origin, const C3
   const double t = (height - origin.y) / direction.y;
   x = (origin.x + t * direction.x + offset[0]) * p.cloudScale;
   z = (origin.z + t * direction.z + offset[1]) * p.cloudScale;
-  C3dTexture* texture = clouds_[layer];
+  const C3dTexture* texture = clouds_[layer];
   if (!texture) return 0.0;  // a layer without its texture has no clouds
-  CTxtData& data = texture->TextureData();
+  const CTxtData& data = texture->TextureData();
   if (high)
-    EvaluateTxtData(x + 0.5 * z, z, depth, data, texture->Context());
+    EvaluateTxtData(x + 0.5 * z, z, depth, data, context);
   else
-    EvaluateTxtData(x + kLowLayerShift, z + kLowLayerShift, depth, data, texture->Context());
-  double d = params_.cover + kAmplitudeFactor[layer] * params_.amplitude * (2.0 * data.result.value - 1.0);
+    EvaluateTxtData(x + kLowLayerShift, z + kLowLayerShift, depth, data, context);
+  double d = params_.cover + kAmplitudeFactor[layer] * params_.amplitude * (2.0 * context.result.value - 1.0);
   if (p.turbulence != 0.0) {
     const double f = kTurbulenceScale[layer];
     const double phase = kTurbulencePhase[layer] * p.turbulencePhase;
@@ -57,13 +65,16 @@ double C3dBaseSky::LayerDensity(int32_t layer, const C3dVector& origin, const C3
   return d;
 }
 
-void C3dBaseSky::GetCloudDensity(const CSkyRay& ray, double& transmission) {
+void C3dBaseSky::GetCloudDensity(const CSkyRay& ray, double& transmission) const {
   const uint32_t needed = kComputedSky | kClouds | kCloudShadows;
   if ((flags_ & needed) != needed || (flags_ & kSkyOff) || ray.direction.y <= 0.0) return;
+  std::unique_ptr<CTxtContext[]> own;
+  CTxtContext* contexts = CloudContexts(ray, own);
+  if (!contexts) return;
   double x, z;
   for (int32_t layer = 0; layer < 2; ++layer) {
     if (!(flags_ & (layer == 0 ? kHighClouds : kLowClouds))) continue;
-    const double d = Clamp01(LayerDensity(layer, ray.origin, ray.direction, x, z));
+    const double d = Clamp01(LayerDensity(layer, ray.origin, ray.direction, x, z, contexts[layer]));
     transmission *= (1.0 - d) * ray.direction.y;
   }
 }

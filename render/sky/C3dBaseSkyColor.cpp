@@ -3,6 +3,7 @@
 // Everything that does not depend on the direction was prepared before the render.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <limits>
 
 #include "materials/C3dTexture.h"
@@ -59,7 +60,7 @@ void AddRings(const C3dVector& d, const C3dVector& body, const CRGBColor& glow, 
 
 }  // namespace
 
-CRGBColor C3dBaseSky::GetSkyColor(const CSkyRay& ray) {
+CRGBColor C3dBaseSky::GetSkyColor(const CSkyRay& ray) const {
   const CSkyPrepared& p = prepared_;
   const C3dVector& d = ray.direction;
   CRGBColor col;
@@ -108,17 +109,19 @@ CRGBColor C3dBaseSky::GetSkyColor(const CSkyRay& ray) {
     DrawMoonDisc(d, moonSize, w, col);
     if (starsOn) w *= 1.0 - Clamp01(3.8 * MaxChannel(col));
 
-    if (d.y > 0.0 && (flags_ & kClouds)) {
+    std::unique_ptr<CTxtContext[]> own;
+    CTxtContext* contexts = d.y > 0.0 && (flags_ & kClouds) ? CloudContexts(ray, own) : nullptr;
+    if (contexts) {
       double x, z;
       if (flags_ & kHighClouds) {
-        const double density = Clamp01(LayerDensity(0, ray.origin, d, x, z));
+        const double density = Clamp01(LayerDensity(0, ray.origin, d, x, z, contexts[0]));
         const CRGBColor cloud = Lerped(p.highCloud, p.horizon, std::pow(1.0 - std::fabs(d.y), 4.0));
         LerpColor(col, cloud, density);
         if (starsOn) w *= Clamp01(std::exp(-10.0 * density));
       }
       if (flags_ & kLowClouds) {
-        const double density = LayerDensity(1, ray.origin, d, x, z);
-        if (density > 0.0) DrawLowClouds(density, x, z, a, w, starsOn, col);
+        const double density = LayerDensity(1, ray.origin, d, x, z, contexts[1]);
+        if (density > 0.0) DrawLowClouds(density, x, z, a, w, starsOn, col, contexts[1]);
       }
     }
     if (starsOn && stars_ && stars_->IsBuilt()) AddStars(d, Clamp01(w), col);
@@ -189,19 +192,19 @@ void C3dBaseSky::DrawMoonDisc(const C3dVector& d, double moonSize, double& w, CR
 }
 
 void C3dBaseSky::DrawLowClouds(double d, double x, double z, double a, double& w, bool starsOn,
-                               CRGBColor& col) {
+                               CRGBColor& col, CTxtContext& context) const {
   const CSkyPrepared& p = prepared_;
-  C3dTexture* texture = clouds_[1];
+  const C3dTexture* texture = clouds_[1];
   CRGBColor shaded = p.cloudShade;
   CRGBColor lit = p.lowCloud;
   if (texture) {
-    CTxtData& data = texture->TextureData();
-    EvaluateTxtData(x / 2.0, z / 2.0, p.lowCloudDepth, data, texture->Context());
-    LerpColor(shaded, p.cloudLight, Clamp01(a * a + data.result.value - 0.5));
-    EvaluateTxtData(x, z, p.lowCloudDepth / 2.0, data, texture->Context());
-    LerpColor(lit, shaded, Clamp01(2.0 * data.result.value - 0.6));
+    const CTxtData& data = texture->TextureData();
+    EvaluateTxtData(x / 2.0, z / 2.0, p.lowCloudDepth, data, context);
+    LerpColor(shaded, p.cloudLight, Clamp01(a * a + context.result.value - 0.5));
+    EvaluateTxtData(x, z, p.lowCloudDepth / 2.0, data, context);
+    LerpColor(lit, shaded, Clamp01(2.0 * context.result.value - 0.6));
     if (data.gradientFlags != 0) {
-      const double* g = data.result.gradient;
+      const double* g = context.result.gradient;
       const C3dVector& l = p.cloudLightDirection;
       ScaleColor(lit, std::clamp(1.0 + 2.0 * (g[0] * l.x + g[1] * l.y + g[2] * l.z), 0.125, 1.5));
     }

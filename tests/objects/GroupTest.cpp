@@ -119,7 +119,7 @@ TEST(Group, ClassAnswers) {
   s.AddCube({0, 0, 0}, {1, 1, 1}, 0);
   s.AddCube({0, 0, 0}, {1, 1, 1}, C3dObject::kRenderLinked);
   EXPECT_EQ(s.group->GetPolygonCount(), 12) << "plain links count too";
-  EXPECT_NE(G::SharedCrossings(), nullptr);
+  EXPECT_NE(s.group->Crossings(CRay()), nullptr) << "a ray outside a render uses the group's own lists";
 
   // The member list of previous-version documents.
   EXPECT_EQ(s.group->OldMemberList(), nullptr);
@@ -421,7 +421,7 @@ TEST(Group, LostCrossingsAreReported) {
   for (int64_t after = 0; after < 12; ++after) {
     CRay ray = RenderRay({0, 0, 0}, {1, 0, 0});
     for (auto& object : s.objects) object->Hits().Clear();
-    CBooleanHits* scratch = G::SharedCrossings();
+    CBooleanHits* scratch = s.group->Crossings(ray);
     scratch->Reset();
     CMemPool::FailAllocationsAfter(after);
     const bool kept = s.group->AllHits(ray, false);

@@ -178,7 +178,8 @@ TEST(Square, RaysAndCrossings) {
 TEST(Square, ClassAnswersBoundsAndShape) {
   std::unique_ptr<C3dObject> square(C3dSquare::Create());
   EXPECT_FALSE(square->IsClosedShape());
-  EXPECT_FALSE(square->IsSolid());
+  square->TracerInsideCount() = 1;
+  EXPECT_FALSE(square->IsSolid(CRay())) << "an open shape, whatever the count";
   EXPECT_TRUE(square->CanBeBoolean());
   EXPECT_EQ(square->GetKind(), MakeFourCC("sqre"));
   C3dMatrix m;

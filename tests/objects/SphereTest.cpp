@@ -163,10 +163,10 @@ TEST(Sphere, MissesAndIntervalsMarkTheRay) {
       EXPECT_NEAR(ray.hitT, c.t, 1e-12);
     }
     EXPECT_EQ(sphere.LastTestedRay() == ray.serial, c.lastMissed);
-    EXPECT_EQ(sphere.PendingSerial() == ray.serial, c.pending);
+    EXPECT_EQ(sphere.PendingSerial(ray) == ray.serial, c.pending);
     if (c.pending) {
       EXPECT_LT(ray.limit, c.limit) << "the bound comes down to the kept crossing";
-      EXPECT_EQ(ray.limit, sphere.PendingDistance());
+      EXPECT_EQ(ray.limit, sphere.PendingDistance(ray));
     } else {
       EXPECT_EQ(ray.limit, c.limit);
     }
@@ -181,7 +181,7 @@ TEST(Sphere, AKeptCrossingAnswersTheSameRayLater) {
   ray.limit = kSphereNone;
   ASSERT_FALSE(sphere.FirstHit(ray));
   EXPECT_EQ(ray.limit, 4.0);
-  EXPECT_EQ(sphere.PendingDistance(), 4.0);
+  EXPECT_EQ(sphere.PendingDistance(ray), 4.0);
   // The remembered crossing is answered as it stands: moving the sphere now does not change it.
   C3dMatrix moved;
   moved.SetIdentity();

@@ -24,7 +24,7 @@ namespace {
 class CountingSphere : public C3dSphere {
  public:
   bool FirstHit(CRay& ray) override {
-    if (PendingSerial() != ray.serial) {
+    if (PendingSerial(ray) != ray.serial) {
       ++solves;
       if (lastSolved == ray.serial) ++repeats;
       lastSolved = ray.serial;
@@ -469,7 +469,7 @@ TEST(Accelerators, AnObjectWhoseMailboxHoldsTheRayIsNotTested) {
   RenderTestScene scene;
   C3dObject* cube = scene.AddCube(C3dVector(-1, -1, -1), C3dVector(1, 1, 1));
   CRay ray = MakeRenderRay(C3dVector(0, 0, -5), C3dVector(0, 0, 1));
-  RayMailbox(*cube) = ray.serial;
+  RayMailbox(*cube, ray) = ray.serial;
   EXPECT_FALSE(CRayAccelerator::TestObject(*cube, ray));
   CRay next = MakeRenderRay(C3dVector(0, 0, -5), C3dVector(0, 0, 1));
   ASSERT_TRUE(CRayAccelerator::TestObject(*cube, next));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TracerScene.h"
 
 using namespace tracer_test;
@@ -68,12 +70,20 @@ TEST(RenderJob, RingPatternAndOrder) {
   const double angle = 180.0 / 16 * 0.01745329251994;
   EXPECT_NEAR(x, 0.825 / 16 * std::cos(angle), 1e-6);
   EXPECT_NEAR(y, 0.825 / 16 * std::sin(angle), 1e-6);
-  // The order stays a permutation of 0..255 however often it is shuffled.
-  for (int pixel = 0; pixel < 3; ++pixel)
-    for (int32_t i = 0; i < 256; ++i) sixteen.GetSampleOffset(dx, dy, ring, i);
-  std::vector<int> seen(256, 0);
-  for (int32_t i = 0; i < 256; ++i) ++seen[sixteen.ringOrder[i]];
-  for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(seen[i], 1) << i;
+  // Each pixel's order (the worker's, shuffled from the job's) is a permutation of 0..255, and
+  // the job's own stays as it was.
+  int32_t jobOrder[256];
+  std::copy(sixteen.ringOrder, sixteen.ringOrder + 256, jobOrder);
+  for (int pixel = 0; pixel < 3; ++pixel) {
+    std::vector<int> seen(256, 0);
+    for (int32_t i = 0; i < 256; ++i) {
+      sixteen.GetSampleOffset(dx, dy, ring, i);
+      ASSERT_EQ(ring, sixteen.MainContext().ringOrder[i]);
+      ++seen[ring];
+    }
+    for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(seen[i], 1) << i;
+  }
+  EXPECT_TRUE(std::equal(jobOrder, jobOrder + 256, sixteen.ringOrder));
 
   CRenderJob tooMany(6, 17, 6, 0);
   for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(tooMany.ringOrder[i], 0) << "289 positions: no pattern";

@@ -49,7 +49,7 @@ TEST(ObjectBase, SolidAnswerIsTheInsideCountsLowBitOfClosedShapes) {
     EXPECT_EQ(o.TracerInsideCount(), 0);
     o.closed = c.closed;
     o.TracerInsideCount() = c.inside;
-    EXPECT_EQ(o.IsSolid(), c.solid) << c.inside;
+    EXPECT_EQ(o.IsSolid(CRay()), c.solid) << c.inside;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
 #include "materials/CPictTexture.h"
+#include "materials/texture/CTxtContext.h"
 #include "materials/CTextureQuery.h"
 #include "math/CMath.h"
 #include "quorl/ByteOrder.h"
@@ -69,6 +70,7 @@ TEST_F(SharedPictures, SamplingFollowsTheWrapRules) {
   ASSERT_EQ(CPictTexture::CreateWithImage(t, picture), 0);
   EXPECT_EQ(picture->UseCount(), 1);
   const double hit[3] = {0, 0, 0};
+  CTxtContext context;  // read by procedural textures only
   auto at = [&](int32_t c, int32_t r) { return picture->Pixel(c, r); };
   struct Case {
     double u, v;
@@ -91,10 +93,10 @@ TEST_F(SharedPictures, SamplingFollowsTheWrapRules) {
   };
   for (const Case& c : cases) {
     CTextureQuery q = QueryAt(c.u, c.v);
-    ASSERT_EQ(t->Evaluate(q, hit), 0);
+    ASSERT_EQ(t->Evaluate(q, hit, context), 0);
     EXPECT_EQ(ColourOf(q), c.expected) << c.what;
     CTextureQuery tile = QueryAt(c.u - 2.0, c.v + 3.0);
-    ASSERT_EQ(t->Evaluate(tile, hit), 0);
+    ASSERT_EQ(t->Evaluate(tile, hit, context), 0);
     EXPECT_EQ(ColourOf(tile), c.expected) << c.what << ", two tiles over";
   }
   delete t;
@@ -119,8 +121,9 @@ TEST_F(SharedPictures, ValueAndBumpFromAlpha) {
   CPictTexture* t = nullptr;
   ASSERT_EQ(CPictTexture::CreateWithImage(t, picture), 0);
   const double hit[3] = {0, 0, 0};
+  CTxtContext context;  // read by procedural textures only
   CTextureQuery q = QueryAt(0.0, 1.0, CTextureQuery::kBumpQuery);
-  ASSERT_EQ(t->Evaluate(q, hit), 0);
+  ASSERT_EQ(t->Evaluate(q, hit, context), 0);
   EXPECT_GT(q.value, 1.0) << "opaque is slightly more than 1";
   EXPECT_LT(q.value, 1.000001);
   EXPECT_FLOAT_EQ(q.color[0], 255 * 0.003921569f);
@@ -139,19 +142,19 @@ TEST_F(SharedPictures, ValueAndBumpFromAlpha) {
     b.tangentU[2] = 2.0;
     b.tangentV[1] = 3.0;
     b.gradient[2] = 9.0;
-    ASSERT_EQ(t->Evaluate(b, hit), 0);
+    ASSERT_EQ(t->Evaluate(b, hit, context), 0);
     for (int i = 0; i < 3; ++i)
       EXPECT_DOUBLE_EQ(b.gradient[i], c.gradient[i]) << "mapping " << c.mapping << " " << i;
   }
   CTextureQuery plain = QueryAt(0.0, 1.0);
   plain.gradient[0] = 7.0;
-  ASSERT_EQ(t->Evaluate(plain, hit), 0);
+  ASSERT_EQ(t->Evaluate(plain, hit, context), 0);
   EXPECT_EQ(plain.gradient[0], 7.0) << "colour queries leave the gradient alone";
 
   t->SetImage(nullptr);
   CTextureQuery none = QueryAt(0.5, 0.5);
   none.value = -1.0;
-  ASSERT_EQ(t->Evaluate(none, hit), 0);
+  ASSERT_EQ(t->Evaluate(none, hit, context), 0);
   EXPECT_EQ(none.value, -1.0) << "without a picture nothing is written";
   delete t;
 }

@@ -549,7 +549,8 @@ TEST(TextureObject, EvaluateFillsTheQuery) {
     std::copy(tv, tv + 3, q.tangentV);
     // The same record evaluated directly at the mirrored point (the height is the query's own y).
     CTxtData direct = t->TextureData();
-    ASSERT_EQ(t->Evaluate(q, normal), 0);
+    CTxtContext own;
+    ASSERT_EQ(t->Evaluate(q, normal, own), 0);
     CTxtContext context;
     context.slope = 1.0 - 0.8;
     context.height = c.point[1];
@@ -557,12 +558,12 @@ TEST(TextureObject, EvaluateFillsTheQuery) {
     double p[3];
     for (int i = 0; i < 3; ++i) p[i] = c.mirror ? std::fabs(c.point[i]) : c.point[i];
     EvaluateTxtData(p[0], p[1], p[2], direct, context);
-    EXPECT_EQ(q.value, direct.result.value);
-    EXPECT_EQ(q.color[0], float((direct.result.color >> 16) & 0xff) * 0.003921569f);
-    EXPECT_EQ(q.color[2], float(direct.result.color & 0xff) * 0.003921569f);
+    EXPECT_EQ(q.value, context.result.value);
+    EXPECT_EQ(q.color[0], float((context.result.color >> 16) & 0xff) * 0.003921569f);
+    EXPECT_EQ(q.color[2], float(context.result.color & 0xff) * 0.003921569f);
     double g[3];
     for (int i = 0; i < 3; ++i)
-      g[i] = (c.mirror && c.point[i] < 0) ? -direct.result.gradient[i] : direct.result.gradient[i];
+      g[i] = (c.mirror && c.point[i] < 0) ? -context.result.gradient[i] : context.result.gradient[i];
     for (int i = 0; i < 3; ++i) {
       const double expected = c.mapping <= 1 ? g[i] : tu[i] * g[0] + tv[i] * g[1];
       EXPECT_DOUBLE_EQ(q.gradient[i], expected) << "mapping " << c.mapping << " axis " << i;

@@ -29,13 +29,14 @@ C3dTexture* PreviewTexture(uint32_t outputs) {
 }
 
 // The record at column c of a flat preview row of width w, as the previews sample it.
-void EvaluateFlat(CTxtData& record, int32_t c, int32_t w, int32_t row) {
+CTxtResult EvaluateFlat(const CTxtData& record, int32_t c, int32_t w, int32_t row) {
   CTxtContext context;
   const double s = double(c) / double(w);
   context.height = 1.0 - double(row) / double(w);
   context.slope = s;
   context.lateral = 1.0 - s;
   EvaluateTxtData(0.2 * s, 0.2 * context.height, 0.0, record, context);
+  return context.result;
 }
 
 uint32_t Shade(uint32_t colour, double g) {
@@ -58,11 +59,11 @@ TEST(TexturePreview, FlatRowMatchesTheTextureShaded) {
   CTxtData record = t->TextureData();
   int differing = 0;
   for (int32_t c = 0; c < 16; ++c) {
-    EvaluateFlat(record, c, 16, row);
-    const double f = 1.0 - 10.0 * record.result.gradient[2];
-    const double e = -10.0 * record.result.gradient[1];
+    const CTxtResult r = EvaluateFlat(record, c, 16, row);
+    const double f = 1.0 - 10.0 * r.gradient[2];
+    const double e = -10.0 * r.gradient[1];
     const double g = std::clamp((f + 1.0) / 2.0 + 0.8 * e, 0.0, 2.0);
-    const uint32_t expected = Shade(record.result.color, g);
+    const uint32_t expected = Shade(r.color, g);
     const uint32_t got = picture.Pixel(c, row);
     // Rounding toward minus infinity may move a channel by one.
     for (int shift : {0, 8, 16})
@@ -157,10 +158,10 @@ TEST(TexturePreview, MaterialRowRestoresTheGradientSwitches) {
   record.gradientFlags = kTxtBump;
   int bumped = 0;
   for (int32_t c = 0; c < 12; ++c) {
-    EvaluateFlat(record, c, 12, 1);
-    const uint32_t grey = uint32_t(std::trunc(254.0 * record.result.value)) & 0xff;
+    const CTxtResult r = EvaluateFlat(record, c, 12, 1);
+    const uint32_t grey = uint32_t(std::trunc(254.0 * r.value)) & 0xff;
     EXPECT_NEAR(double(value.Pixel(c, 1) & 0xff), double(grey), 1.0) << c;
-    EXPECT_EQ(colour.Pixel(c, 1), record.result.color) << c;
+    EXPECT_EQ(colour.Pixel(c, 1), r.color) << c;
     bumped += (bump.Pixel(c, 1) & 0xff) != 127;
   }
   EXPECT_GT(bumped, 0) << "a bump component shades the bump picture";

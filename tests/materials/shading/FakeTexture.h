@@ -18,7 +18,7 @@ class FakeTexture : public C3dBaseTexture {
 
   FourCC GetKind() const override { return kind; }
   const char* GetClassName() const override { return "FakeTexture"; }
-  int32_t Evaluate(CTextureQuery& query, const double hit[3]) override {
+  int32_t Evaluate(CTextureQuery& query, const double hit[3], CTxtContext&) const override {
     ++evaluations;
     for (int i = 0; i < 3; ++i) {
       lastPoint[i] = query.point[i];
@@ -60,10 +60,11 @@ class FakeTexture : public C3dBaseTexture {
   double gradient[3] = {0.0, 0.0, 0.0};
   bool pointAsColour = false;
   bool silent = false;  // answers nothing, as a texture that cannot evaluate
-  int evaluations = 0;
-  double lastPoint[3] = {0.0, 0.0, 0.0};
-  double lastHit[3] = {0.0, 0.0, 0.0};
-  uint8_t lastMode = 0;
+  // What the evaluations saw: a test's record, written through the const interface.
+  mutable int evaluations = 0;
+  mutable double lastPoint[3] = {0.0, 0.0, 0.0};
+  mutable double lastHit[3] = {0.0, 0.0, 0.0};
+  mutable uint8_t lastMode = 0;
 
  private:
   int group_;

@@ -11,6 +11,7 @@
 #include "FakeTexture.h"
 #include "materials/CMaterialHit.h"
 #include "materials/CShadeRecord.h"
+#include "materials/CShadingScratch.h"
 #include "materials/CTextureCache.h"
 #include "math/C3dBox.h"
 #include "quorl/CMemPool.h"
@@ -48,11 +49,12 @@ class Shading : public ::testing::Test {
     EXPECT_EQ(material->PrepareShading(), 0);
     CShadeRecord shade = Plain();
     hit.worldPoint.y = y;
-    material->Evaluate(hit, shade, box);
+    material->Evaluate(hit, shade, box, scratch);
     return shade;
   }
 
   EvaluatedMaterialPtr material;
+  CShadingScratch scratch;
   TestObject object;
   CMaterialHit hit;
   C3dBox box{C3dVector(-1.0, -2.0, -1.0), C3dVector(1.0, 2.0, 1.0)};
@@ -134,7 +136,7 @@ TEST_F(Shading, HeightRatioNeverDividesByAZeroTop) {
   };
   for (const Case& c : cases) {
     const CShadeRecord shade = Shade(c.y);
-    EXPECT_EQ(material->Altitude(), c.altitude) << c.y;
+    EXPECT_EQ(scratch.altitude, c.altitude) << c.y;
     EXPECT_NEAR(shade.ambient, c.ambient, 1e-7) << c.y;
   }
 }
@@ -271,7 +273,7 @@ TEST_F(Shading, ATextureThatAnswersNothingGivesZerosNotTheLastResults) {
 }
 
 TEST_F(Shading, ATextureThatFallsSilentGivesZerosNotItsEarlierAnswer) {
-  // Each texture answers in its own cache entry, which outlives the hit: an answer from one hit
+  // Each texture answers in its entry's query of the scratch, which outlives the hit: an answer from one hit
   // must never stand in for a later hit's, colour, value and gradient alike.
   FakeTexture* texture = Put(0, 0, FakeTexture::Make(1, 0.7f, 0.6f, 0.5f, 0.4));
   texture->SetGradient(0.1, 0.2, 0.3);
@@ -279,19 +281,19 @@ TEST_F(Shading, ATextureThatFallsSilentGivesZerosNotItsEarlierAnswer) {
   ASSERT_EQ(material->PrepareShading(), 0);
   auto shadeAgain = [&] {  // a later hit of the same render: no preparation between
     CShadeRecord shade = Plain();
-    material->Evaluate(hit, shade, box);
+    material->Evaluate(hit, shade, box, scratch);
     return shade;
   };
   EXPECT_EQ(shadeAgain().diffuseColor[1], 0.6f);
-  const CTextureCache::Entry& entry = material->TextureCache()->At(0);
-  EXPECT_EQ(entry.query.gradient[2], 0.3);
+  const CTextureQuery& answer = scratch.Query(0);
+  EXPECT_EQ(answer.gradient[2], 0.3);
   texture->silent = true;
   const CShadeRecord shade = shadeAgain();
   EXPECT_EQ(texture->evaluations, 2);
   EXPECT_EQ(shade.diffuseColor[0], 0.0f);
   EXPECT_EQ(shade.diffuseColor[1], 0.0f);
   EXPECT_EQ(shade.diffuse, 0.0);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(entry.query.gradient[k], 0.0) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(answer.gradient[k], 0.0) << k;
 }
 
 TEST_F(Shading, WithoutTexturesNothingChanges) {

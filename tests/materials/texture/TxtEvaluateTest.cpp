@@ -26,7 +26,7 @@ CTxtData Plain(int32_t kind, int32_t dims, uint32_t flags = kTxtValue) {
 double ValueAt(CTxtData& d, double x, double y, double z) {
   CTxtContext ctx;
   EvaluateTxtData(x, y, z, d, ctx);
-  return d.result.value;
+  return ctx.result.value;
 }
 
 TEST(TxtEvaluate, OneComponentGivesItsPatternThroughItsCurve) {
@@ -125,16 +125,16 @@ TEST(TxtEvaluate, GradientsAreNormalisedDifferences) {
   double g[3] = {std::sqrt(0.201 * 0.201 + 0.1) - v, std::sqrt(0.04 + 0.301 * 0.301 + 0.01) - v,
                  std::sqrt(0.13 + 0.101 * 0.101) - v};
   const double L = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2] + 0.5);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.result.gradient[k], g[k] / L, 1e-12) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(ctx.result.gradient[k], g[k] / L, 1e-12) << k;
   // Prepared for plain use the gradient is not computed.
   PrepareTxtData(d, false);
   EvaluateTxtData(0.2, 0.3, 0.1, d, ctx);
-  EXPECT_EQ(d.result.gradient[0], 0.0);
+  EXPECT_EQ(ctx.result.gradient[0], 0.0);
   // A flat noise has no gradient, and the normalisation stays finite.
   CTxtData flat = Plain(0, 2, kTxtValue | kTxtBump);
   PrepareTxtData(flat, true);
   EvaluateTxtData(0.2, 0.3, 0.1, flat, ctx);
-  for (double gk : flat.result.gradient) EXPECT_EQ(gk, 0.0);
+  for (double gk : ctx.result.gradient) EXPECT_EQ(gk, 0.0);
 }
 
 TEST(TxtEvaluate, OutputStepByFlags) {
@@ -146,11 +146,11 @@ TEST(TxtEvaluate, OutputStepByFlags) {
   PrepareTxtData(d, false);
   CTxtContext ctx;
   EvaluateTxtData(0.3, 0.4, 0, d, ctx);
-  EXPECT_EQ(d.result.color, Rgb(127, 9, 9));
-  for (double g : d.result.gradient) EXPECT_EQ(g, 0.5);
+  EXPECT_EQ(ctx.result.color, Rgb(127, 9, 9));
+  for (double g : ctx.result.gradient) EXPECT_EQ(g, 0.5);
   d.colorMap.kind = 0;
   EvaluateTxtData(0.3, 0.4, 0, d, ctx);
-  EXPECT_EQ(d.result.color, Rgb(0, 9, 9));
+  EXPECT_EQ(ctx.result.color, Rgb(0, 9, 9));
 
   // Colour only, asked for value and bump: both are read off the colour.
   CTxtData c = Plain(25, 1, kTxtColor);
@@ -158,18 +158,18 @@ TEST(TxtEvaluate, OutputStepByFlags) {
   SetMap(c.components[0].colorMap, 3, Rgb(255, 0, 0), 0, 0);
   PrepareTxtData(c, false);
   EvaluateTxtData(0.3, 0.4, 0, c, ctx);
-  EXPECT_EQ(c.result.color, Rgb(255, 0, 127));
-  EXPECT_DOUBLE_EQ(c.result.value, 382 / 765.0);
-  EXPECT_DOUBLE_EQ(c.result.gradient[0], 127 / 256.0);
-  EXPECT_DOUBLE_EQ(c.result.gradient[2], -1 / 256.0);
+  EXPECT_EQ(ctx.result.color, Rgb(255, 0, 127));
+  EXPECT_DOUBLE_EQ(ctx.result.value, 382 / 765.0);
+  EXPECT_DOUBLE_EQ(ctx.result.gradient[0], 127 / 256.0);
+  EXPECT_DOUBLE_EQ(ctx.result.gradient[2], -1 / 256.0);
 
   // Bump only, asked for colour and value.
   CTxtData b = Plain(0, 2, kTxtBump);
   b.outputFlags = kTxtBump | kTxtColor | kTxtValue;
   PrepareTxtData(b, true);
   EvaluateTxtData(0.3, 0.4, 0, b, ctx);
-  EXPECT_EQ(b.result.color, Rgb(128, 128, 128));
-  EXPECT_DOUBLE_EQ(b.result.value, 0.5);
+  EXPECT_EQ(ctx.result.color, Rgb(128, 128, 128));
+  EXPECT_DOUBLE_EQ(ctx.result.value, 0.5);
 
   // The common tail mixes a quarter of the global map into the colour.
   CTxtData t = Plain(25, 1, kTxtColor | kTxtValue);
@@ -178,7 +178,7 @@ TEST(TxtEvaluate, OutputStepByFlags) {
   SetMap(t.colorMap, 6, Rgb(200, 100, 40), Rgb(200, 100, 40), Rgb(200, 100, 40));
   PrepareTxtData(t, false);
   EvaluateTxtData(0.3, 0.4, 0, t, ctx);
-  EXPECT_EQ(t.result.color, Rgb(50, 25, 10));
+  EXPECT_EQ(ctx.result.color, Rgb(50, 25, 10));
 }
 
 TEST(TxtEvaluate, FinalConversionOutOfHls) {
@@ -189,7 +189,7 @@ TEST(TxtEvaluate, FinalConversionOutOfHls) {
   ASSERT_EQ(d.colorConversion, 2);
   CTxtContext ctx;
   EvaluateTxtData(0.3, 0.4, 0, d, ctx);
-  EXPECT_EQ(d.result.color, HlsToRgbWord(Rgb(0, 128, 255)));
+  EXPECT_EQ(ctx.result.color, HlsToRgbWord(Rgb(0, 128, 255)));
 }
 
 TEST(TxtEvaluate, ResultsDoNotDependOnEarlierEvaluations) {
@@ -208,7 +208,7 @@ TEST(TxtEvaluate, ResultsDoNotDependOnEarlierEvaluations) {
   for (int i = 0; i < 12; ++i)
     for (int p = 0; p < 3; ++p) {
       EvaluateTxtData(pts[p][0], pts[p][1], pts[p][2], records[i], ctx);
-      first[i][p] = records[i].result;
+      first[i][p] = ctx.result;
     }
   CTxtContext other;
   other.blendFactor = 0.7;
@@ -216,7 +216,7 @@ TEST(TxtEvaluate, ResultsDoNotDependOnEarlierEvaluations) {
     for (int p = 2; p >= 0; --p) {
       EvaluateComponent(5, 5, 5, 2, records[(i + 1) % 12], other);
       EvaluateTxtData(pts[p][0], pts[p][1], pts[p][2], records[i], other);
-      EXPECT_EQ(std::memcmp(&records[i].result, &first[i][p], sizeof(CTxtResult)), 0) << i << " " << p;
+      EXPECT_EQ(std::memcmp(&other.result, &first[i][p], sizeof(CTxtResult)), 0) << i << " " << p;
     }
 }
 
@@ -228,18 +228,18 @@ TEST(TxtEvaluate, ComponentPreviewColours) {
   PrepareTxtData(d, false);
   CTxtContext ctx;
   EvaluateComponent(0.15, 0.2, 0, 2, d, ctx);  // component 2 is twice as fine
-  EXPECT_DOUBLE_EQ(d.result.value, 0.5);
-  EXPECT_EQ(d.result.color, Rgb(127, 127, 127));  // grey trunc(254 v)
-  EvaluateComponent(0.15, 0.2, 0, 7, d, ctx);     // any other n is component 1
-  EXPECT_DOUBLE_EQ(d.result.value, 0.25);
-  EXPECT_EQ(d.result.color, Rgb(63, 63, 63));
+  EXPECT_DOUBLE_EQ(ctx.result.value, 0.5);
+  EXPECT_EQ(ctx.result.color, Rgb(127, 127, 127));  // grey trunc(254 v)
+  EvaluateComponent(0.15, 0.2, 0, 7, d, ctx);       // any other n is component 1
+  EXPECT_DOUBLE_EQ(ctx.result.value, 0.25);
+  EXPECT_EQ(ctx.result.color, Rgb(63, 63, 63));
   d.components[0].outputFlags = kTxtBump;
   EvaluateComponent(0.15, 0.2, 0, 1, d, ctx);
-  EXPECT_EQ(d.result.color, Rgb(127, 127, 127));  // no outputs: mid grey
+  EXPECT_EQ(ctx.result.color, Rgb(127, 127, 127));  // no outputs: mid grey
   d.components[1].outputFlags = kTxtColor;
   SetMap(d.components[1].colorMap, 2, Rgb(0, 0, 255), 0, 0, kTxtColorModeHls);
   EvaluateComponent(0.15, 0.2, 0, 2, d, ctx);
-  EXPECT_EQ(d.result.color, HlsToRgbWord(Rgb(0, 127, 255)));
+  EXPECT_EQ(ctx.result.color, HlsToRgbWord(Rgb(0, 127, 255)));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ uint64_t Checksum(CTxtData d, double scale, const char* name) {
       ctx.height = j / 63.0 - 0.2;
       ctx.lateral = 1 - i / 63.0;
       EvaluateTxtData(scale * (i - 32) / 16.0, scale * (32 - j) / 16.0, scale * 0.37, d, ctx);
-      const CTxtResult& r = d.result;
+      const CTxtResult& r = ctx.result;
       EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.gradient[0]) && std::isfinite(r.gradient[1]) &&
                   std::isfinite(r.gradient[2]))
           << name << " at " << i << "," << j;

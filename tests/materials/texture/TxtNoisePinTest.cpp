@@ -113,9 +113,9 @@ uint64_t TurbulentChecksum(bool forBump) {
   for (int j = 0; j < 40; ++j)
     for (int i = 0; i < 40; ++i) {
       EvaluateTxtData(-3 + 0.15 * i + 0.0013 * j, 0.2 + 0.011 * j, -3 + 0.15 * j, d, ctx);
-      h = Fold(h, d.result.value);
-      h = Fold(h, double(d.result.color));
-      for (double g : d.result.gradient) h = Fold(h, g);
+      h = Fold(h, ctx.result.value);
+      h = Fold(h, double(ctx.result.color));
+      for (double g : ctx.result.gradient) h = Fold(h, g);
     }
   return h;
 }
@@ -199,8 +199,8 @@ TEST(TxtNoiseValues, TurbulentTextureKeepsItsExactLook) {
   CTxtContext ctx;
   for (int i = 0; i < kPointCount; ++i) {
     EvaluateTxtData(kPoints[i].x, kPoints[i].y, kPoints[i].z, d, ctx);
-    EXPECT_EQ(d.result.value, expected[i].value) << "point " << i;
-    EXPECT_EQ(d.result.color, expected[i].color) << "point " << i;
+    EXPECT_EQ(ctx.result.value, expected[i].value) << "point " << i;
+    EXPECT_EQ(ctx.result.color, expected[i].color) << "point " << i;
   }
   // A dense patch of the surface, with and without the gradient.
   EXPECT_EQ(TurbulentChecksum(false), 9876050523578954397ull);
@@ -222,12 +222,13 @@ TEST(TxtNoiseValues, KeptCellsNeverChangeAValue) {
     for (CTxtData* d : {&smooth, &linear}) {
       CTxtContext fresh;
       EvaluateTxtData(x, y, z, *d, fresh);
-      const CTxtResult alone = d->result;
+      const CTxtResult alone = fresh.result;
       EvaluateTxtData(x, y, z, *d, shared);
-      EXPECT_EQ(std::bit_cast<uint64_t>(d->result.value), std::bit_cast<uint64_t>(alone.value)) << s;
-      EXPECT_EQ(d->result.color, alone.color) << s;
+      EXPECT_EQ(std::bit_cast<uint64_t>(shared.result.value), std::bit_cast<uint64_t>(alone.value)) << s;
+      EXPECT_EQ(shared.result.color, alone.color) << s;
       for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(std::bit_cast<uint64_t>(d->result.gradient[k]), std::bit_cast<uint64_t>(alone.gradient[k]))
+        EXPECT_EQ(std::bit_cast<uint64_t>(shared.result.gradient[k]),
+                  std::bit_cast<uint64_t>(alone.gradient[k]))
             << s;
     }
   }

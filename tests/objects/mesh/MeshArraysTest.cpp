@@ -31,7 +31,8 @@ TEST(MeshArrays, ClassAnswers) {
   EXPECT_EQ(mesh->GetCreator(), &C3dTriMeshType2::Create);
   EXPECT_FALSE(mesh->RayDataReady());
   mesh->TracerInsideCount() = 3;
-  EXPECT_TRUE(mesh->IsSolid()) << "bit 0 of the tracer's count, closed or not";
+  const CRay outside;
+  EXPECT_TRUE(mesh->IsSolid(outside)) << "bit 0 of the tracer's count, closed or not";
 }
 
 TEST(MeshArrays, TrianglesShareNearVertices) {
