@@ -55,6 +55,8 @@ CDocWindow::~CDocWindow() {
   viewImage_.reset();
   if (currentMaterial_ && currentMaterial_->DropUse() <= 0) delete currentMaterial_;
   currentMaterial_ = nullptr;
+  if (materialClipboard_ && materialClipboard_->DropUse() <= 0) delete materialClipboard_;
+  materialClipboard_ = nullptr;
   model_.Selection().Remove(0, model_.Selection().Count());
   cameras_.Clear();
   lights_.Clear();
@@ -196,6 +198,8 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
     char* format = model_.Clock().frameFormat;
     std::snprintf(format, CTimeContext::kFrameFormatChars + 1, "%s", frame.c_str());
   }
+  // The tools take the chiclets found above.
+  if (CreateViewTools()) return 1;
   return 0;
 }
 

@@ -26,6 +26,7 @@ int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint docu
   std::vector<std::string> folders = DefaultPluginFolders();
   if (!pluginFolder_.empty()) folders.insert(folders.begin(), pluginFolder_);
   window->SetPluginFolders(std::move(folders));
+  window->SetMenuBar(&controller_.MenuBar());
   return window->Initialize(documentSize, renderSize);
 }
 
@@ -86,9 +87,26 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->PageSetup();
     case MakeFourCC("prnt"):
       return window->Print();
+    case MakeFourCC("help"):
+      window->OpenHelp();
+      return 0;
     default:
       return 0;
   }
+}
+
+void CProgramPeers::UpdateEditMenu() {
+  if (CDocWindow* window = Window()) window->UpdateEditMenu();
+}
+
+int32_t CProgramPeers::EditCommand(FourCC code) {
+  CDocWindow* window = Window();
+  return window ? window->EditCommand(code) : 0;
+}
+
+bool CProgramPeers::IsCameraSelection() {
+  CDocWindow* window = Window();
+  return window && window->SelectionHasCamera(true);
 }
 
 int32_t CProgramPeers::OpenDocument(const CFileSp* file, bool merge, bool option) {
