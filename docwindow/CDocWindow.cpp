@@ -8,6 +8,10 @@
 #include "app/CharacterSets.h"
 #include "app/print/CPrintJob.h"
 #include "docwindow/CDocPluginServices.h"
+#include "docwindow/CDocToolHost.h"
+#include "docwindow/tools/CDocHandleActions.h"
+#include "docwindow/tools/CTrackball.h"
+#include "docwindow/tools/CTransformTool.h"
 #include "app/ElementBinding.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
@@ -42,11 +46,19 @@ CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWind
   selection_.SetTables(&model_.Objects(), &model_.Selection());
   model_.SetServices(this);
   model_.SetEditServices(this);
-  setUp_ = wire_ != nullptr && job_.IsValid();
+  toolHost_ = std::unique_ptr<CDocToolHost>(new (std::nothrow) CDocToolHost(*this));
+  if (toolHost_)
+    handleActions_ = std::unique_ptr<CDocHandleActions>(new (std::nothrow) CDocHandleActions(*toolHost_));
+  model_.SetHandleActions(handleActions_.get());
+  setUp_ = wire_ != nullptr && job_.IsValid() && handleActions_ != nullptr;
   SetRootOptions(RootOptions() | kTakesHeartbeat);
 }
 
 CDocWindow::~CDocWindow() {
+  model_.SetHandleActions(nullptr);
+  currentTool_ = nullptr;
+  trackball_.reset();
+  transformTool_.reset();
   if (joinedHeartbeat_)
     if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CDocWindow::HeartbeatProc);
   // The job and the view refer to what goes below: detach them first.
@@ -198,8 +210,10 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
     char* format = model_.Clock().frameFormat;
     std::snprintf(format, CTimeContext::kFrameFormatChars + 1, "%s", frame.c_str());
   }
-  // The tools take the chiclets found above.
-  if (CreateViewTools()) return 1;
+  if (CreateViewTools() != 0) {
+    setUp_ = false;
+    return 1;
+  }
   return 0;
 }
 

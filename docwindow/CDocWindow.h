@@ -31,8 +31,6 @@
 #include "scene/CObjectTable.h"
 #include "docwindow/CFlagAttributesReader.h"
 #include "docwindow/CMatrixClipboard.h"
-#include "docwindow/tools/CSelectionEditTool.h"
-#include "docwindow/tools/CTrackball.h"
 
 class C3dBaseCamera;
 class C3dBaseMaterial;
@@ -45,6 +43,11 @@ class CElementTable;
 class CPrintJob;
 class CUndoAction;
 class CDocPluginServices;
+class CDocHandleActions;
+class CDocToolHost;
+class CTrackball;
+class CTransformTool;
+class CViewTool;
 class CFileSp;
 class CResourceEnv;
 class CImage;
@@ -249,11 +252,9 @@ class CDocWindow : public CPaletteCanvas,
   void TrackListChanged(C3dAnimElement*) override {}
   void RedisplayTrack(C3dAnimElement*) override {}
   bool IsKeyDown(int32_t virtualKey) override;
-  CSplinePoint* LockItem(C3dObject*, const uint32_t[2], int32_t& kind) override {
-    kind = 0;
-    return nullptr;
-  }
-  void UnlockItem(C3dObject*, const uint32_t[2]) override {}
+  // Through the object's part edit (an item lock without a scope); the unlock commits.
+  CSplinePoint* LockItem(C3dObject* element, const uint32_t reference[2], int32_t& kind) override;
+  void UnlockItem(C3dObject* element, const uint32_t reference[2]) override;
   int32_t CopyCommonAttributes(C3dObject* from, C3dObject* to) override;
   const char* ResourceText(const char* name) override;
 
@@ -262,6 +263,24 @@ class CDocWindow : public CPaletteCanvas,
   int32_t EditSpace() const override { return editSpace_; }
   void SetSelectionBox(const C3dBox& box) override { selectionBox_ = box; }
   const C3dBox& SelectionBox() const { return selectionBox_; }
+
+  // --- handles and view tools ------------------------------------------------------------------
+  // What the scene's point handles do when pressed and dragged (the document model holds it).
+  CDocHandleActions* HandleActions() const { return handleActions_.get(); }
+  CDocToolHost* ToolHost() const { return toolHost_.get(); }
+  // Makes the transform tool and the trackball when missing and makes the transform tool
+  // current: 0, or 9 when either cannot be made whole.
+  int32_t CreateViewTools();
+  CTransformTool* TransformTool() const { return transformTool_.get(); }
+  CTrackball* Trackball() const { return trackball_.get(); }
+  CViewTool* CurrentTool() const { return currentTool_; }
+  // A press in the view: the current tool picks, drags and releases (handled, 26), or the error.
+  int32_t ToolButtonDown(QPoint viewPoint);
+  // The pointer over the view with no button down: the current tool highlights what is under it.
+  int32_t ToolHover(QPoint viewPoint);
+  // Input of the window (desktop coordinates): presses and moves over the scene go to the tool.
+  int32_t HandleButtonDown(const CEvent& event) override;
+  int32_t HandlePointer(const CEvent& event) override;
 
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
@@ -307,8 +326,6 @@ class CDocWindow : public CPaletteCanvas,
   int32_t DeleteSelection();
   int32_t CopySelectionMaterial(C3dBaseMaterial*& clipboard);
   int32_t PasteMaterialInto(C3dObject* object, C3dBaseMaterial* material, CUndoAction* action);
-  // Makes the transform tool and the trackball when missing and makes the transform tool current.
-  int32_t CreateViewTools();
   // Opens the help page named by the "help file" text with the desktop's viewer; 0, or the error
   // after the warning was shown.
   int32_t OpenHelp();
@@ -319,12 +336,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t DeselectAll();
   int32_t InvertSelection();
 
-  CSelectionEditTool* TransformTool() const { return transformTool_.get(); }
-  CTrackball* Trackball() const { return trackball_.get(); }
-  CViewTool* CurrentTool() const { return currentTool_; }
   int32_t ViewToolMode() const { return viewToolMode_; }
-  // The transform tool to use from now on (the program's own, or a test's).
-  void SetTransformTool(std::unique_ptr<CSelectionEditTool> tool);
   const CMatrixClipboard& MatrixClipboard() const { return matrixClipboard_; }
   C3dBaseMaterial* MaterialClipboard() const { return materialClipboard_; }
   // What opens a help page (the desktop's viewer unless a test sets another): 0, -43 no viewer,
@@ -424,13 +436,15 @@ class CDocWindow : public CPaletteCanvas,
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
-  std::unique_ptr<CSelectionEditTool> transformTool_;
-  std::unique_ptr<CTrackball> trackball_;
-  CViewTool* currentTool_ = nullptr;
   int32_t viewToolMode_ = 0;
   CMatrixClipboard matrixClipboard_;
   C3dBaseMaterial* materialClipboard_ = nullptr;  // one use held
   HelpOpener helpOpener_;
   CMenuBar* menuBar_ = nullptr;
   CFlagAttributesReader flagReader_;
+  std::unique_ptr<CDocToolHost> toolHost_;
+  std::unique_ptr<CDocHandleActions> handleActions_;
+  std::unique_ptr<CTransformTool> transformTool_;
+  std::unique_ptr<CTrackball> trackball_;
+  CViewTool* currentTool_ = nullptr;
 };

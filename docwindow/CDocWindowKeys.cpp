@@ -6,9 +6,9 @@
 
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"
-#include "docwindow/tools/CSelectionEditTool.h"
+#include "docwindow/tools/CTransformTool.h"
 #include "editing/CAttributesUndo.h"
-#include "editing/CSelectionOp.h"
+#include "editing/CResetTransformOp.h"
 #include "editing/CUndoRing.h"
 #include "math/C3dMatrix.h"
 #include "objects/C3dBaseCamera.h"
@@ -37,17 +37,6 @@ constexpr uint32_t kBooleanBits =
     C3dObject::kRenderBoolPositive | C3dObject::kRenderBoolNegative | C3dObject::kRenderBoolIntersect;
 constexpr int32_t kWorldSpace = 0;
 constexpr int32_t kResizeAllAxes = 14;
-
-// Every object back to the placement of a new object, its change announced with a fresh serial.
-class CResetTransformOp final : public CSelectionOp {
- public:
-  using CSelectionOp::CSelectionOp;
-  int32_t ApplyToObject(C3dObject* object, const C3dMatrix&) override {
-    object->ResetTransform();
-    object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
-    return 0;
-  }
-};
 
 bool IsArrow(int32_t key) { return key >= kVkLeft && key <= kVkDown; }
 
@@ -204,8 +193,8 @@ int32_t CDocWindow::CameraKeys(int32_t key, double lx, double ly, double yaw, do
 }
 
 int32_t CDocWindow::NudgeSelection(int32_t key, int32_t axis, double sign) {
-  CSelectionEditTool* tool = transformTool_.get();
-  if (!tool || !wire_) return kResultHandled;
+  CTransformTool* tool = transformTool_.get();
+  if (!tool) return kResultHandled;
   CAppl* appl = CAppl::Appl();
   const bool shift = appl && appl->ShiftDown();
   const bool alt = appl && appl->OptionDown();
@@ -214,7 +203,7 @@ int32_t CDocWindow::NudgeSelection(int32_t key, int32_t axis, double sign) {
   uint32_t next = QuorlClock::Milliseconds() + kNudgeRepeatDelayMs;
   for (;;) {
     interactive_ = true;
-    tool->MoveSelectionAlongAxis(*wire_, kWorldSpace, axis, float(step));
+    tool->MoveSelectionAlongAxis(kWorldSpace, axis, float(step));
     ViewUpdate();
     bool held = IsKeyDown(key);
     while (held && QuorlClock::Milliseconds() < next) held = IsKeyDown(key);
@@ -223,31 +212,31 @@ int32_t CDocWindow::NudgeSelection(int32_t key, int32_t axis, double sign) {
   }
   interactive_ = false;
   ViewUpdate();
-  const int32_t err = tool->EndEdit(0);
+  const int32_t err = tool->EndEdit();
   if (appl) appl->FlushQueue();
   ObjInfoChanged(4);
   return err ? err : kResultHandled;
 }
 
 int32_t CDocWindow::ResizeSelectionBy(double factor) {
-  CSelectionEditTool* tool = transformTool_.get();
-  if (!tool || !wire_) return kResultHandled;
+  CTransformTool* tool = transformTool_.get();
+  if (!tool) return kResultHandled;
   if (int32_t err = tool->BeginEdit()) return err;
   const double factors[3] = {factor, factor, factor};
-  tool->ResizeSelection(*wire_, kWorldSpace, kResizeAllAxes, factors);
-  const int32_t err = tool->EndEdit(0);
+  tool->ResizeSelection(kWorldSpace, kResizeAllAxes, factors);
+  const int32_t err = tool->EndEdit();
   Redraw(false);
   ObjInfoChanged(4);
   return err ? err : kResultHandled;
 }
 
 int32_t CDocWindow::ResetSelectionTransform() {
-  CSelectionEditTool* tool = transformTool_.get();
+  CTransformTool* tool = transformTool_.get();
   if (!tool) return kResultHandled;
   if (int32_t err = tool->BeginEdit()) return err;
   CResetTransformOp reset(nullptr);
-  tool->ApplyOperation(reset, 0);
-  const int32_t err = tool->EndEdit(0);
+  tool->ApplyOperation(reset);
+  const int32_t err = tool->EndEdit();
   Redraw(false);
   ObjInfoChanged(2);
   return err ? err : kResultHandled;

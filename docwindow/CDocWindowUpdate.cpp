@@ -5,6 +5,7 @@
 
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"
+#include "docwindow/tools/CViewTool.h"
 #include "editing/CNullUndo.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
@@ -62,6 +63,10 @@ int32_t CDocWindow::UpdateView(bool) {
     dirty_ &= ~kDirtyScene;
     if (err) return err;
     if (!interactive_ && selection_.Count() == 0) HideChiclets();
+    if (currentTool_) {
+      currentTool_->box = selectionBox_;
+      if (int32_t drawn = currentTool_->Draw(*wire_)) return drawn;
+    }
   }
   if ((dirty_ & kDirtyBlit) && Visible() && docImage_) {
     docImage_->Invalidated();

@@ -1,22 +1,128 @@
-// The view tools of the wireframe view: the transform tool (current) and the trackball.
+// The window's view tools: making them, and handing them the presses, drags and pointer moves
+// over the scene.
 #include <new>
 
+#include "docwindow/CDocToolHost.h"
 #include "docwindow/CDocWindow.h"
-#include "docwindow/tools/CSelectionEditTool.h"
+#include "docwindow/CWireframeView.h"
 #include "docwindow/tools/CTrackball.h"
+#include "docwindow/tools/CTransformTool.h"
+#include "quorl/CAppl.h"
+#include "quorl/CElement.h"
 #include "quorl/QuorlResults.h"
 
-void CDocWindow::SetTransformTool(std::unique_ptr<CSelectionEditTool> tool) {
-  if (currentTool_ == transformTool_.get()) currentTool_ = tool.get();
-  transformTool_ = std::move(tool);
-}
+namespace {
+
+// The change announced when a tool's drag ends.
+constexpr int32_t kToolDragNotice = 5;
+constexpr uint32_t kLiveChange = 0x80000000u;
+constexpr int32_t kF10 = 0x79;
+
+}  // namespace
 
 int32_t CDocWindow::CreateViewTools() {
+  if (!transformTool_) {
+    if (!toolHost_) return kResultOutOfMemory;
+    transformTool_ = std::unique_ptr<CTransformTool>(new (std::nothrow) CTransformTool(
+        *toolHost_, model_.HandleGroups(), selection_, model_.Selection(), job_));
+    if (!transformTool_ || !transformTool_->IsComplete() || !model_.HandleGroups().IsValid()) {
+      transformTool_.reset();
+      return kResultOutOfMemory;
+    }
+  }
   if (!trackball_) {
-    trackball_.reset(new (std::nothrow) CTrackball(model_.Selection()));
+    trackball_ = std::unique_ptr<CTrackball>(new (std::nothrow) CTrackball(model_.Selection()));
     if (!trackball_) return kResultOutOfMemory;
   }
-  // Until the program has a transform tool, the keys that edit through it do nothing.
-  if (transformTool_) currentTool_ = transformTool_.get();
-  return 0;
+  currentTool_ = transformTool_.get();
+  return kResultOK;
+}
+
+int32_t CDocWindow::ToolButtonDown(QPoint p) {
+  CAppl* appl = CAppl::Appl();
+  if (!currentTool_ || !wire_ || !appl) return 0;
+  docFlags_ |= kDocChanged;
+  const int32_t pressed = currentTool_->MouseDown(*wire_, p.x, p.y);
+  if (pressed != kResultOK) {
+    if (pressed != kResultNotHandled) return pressed;
+    // A plain click on nothing clears the selection.
+    if (!appl->ShiftDown() && selection_.Count() > 0) {
+      selection_.Clear();
+      RedrawView(false);
+      UpdateView(false);
+      AnnounceChange(4);
+    }
+    return kResultHandled;
+  }
+  const QPoint origin = toolHost_ ? toolHost_->ViewOrigin() : QPoint{};
+  auto viewPoint = [&] {
+    const QPoint local = QuorlDesktopToLocal(appl->PointerLoc());
+    return QPoint{local.x - origin.x, local.y - origin.y};
+  };
+  const bool live = (DocumentFlags() & kWirePreview) != 0;
+  int32_t result = kResultHandled;
+  QPoint last = p;
+  interactive_ = true;
+  while (appl->ButtonStillDown()) {
+    const QPoint now = viewPoint();
+    if (now.x == last.x && now.y == last.y) continue;
+    last = now;
+    const int32_t dragged = currentTool_->MouseDrag(*wire_, now.x, now.y);
+    if (dragged != kResultOK && dragged != kResultNotHandled) {
+      result = dragged;
+      break;
+    }
+    RedrawView(true);
+    if (int32_t err = UpdateView(false)) {
+      result = err;
+      break;
+    }
+    if (live || appl->IsKeyDown(kF10)) AnnounceChange(int32_t(kLiveChange | kToolDragNotice));
+  }
+  interactive_ = false;
+  const int32_t released = currentTool_->MouseUp(*wire_, last.x, last.y);
+  RedrawView(true);
+  const int32_t drawn = UpdateView(false);
+  AnnounceChange(kToolDragNotice);
+  if (result != kResultHandled) return result;
+  if (released != kResultOK && released != kResultNotHandled) return released;
+  return drawn ? drawn : kResultHandled;
+}
+
+int32_t CDocWindow::ToolHover(QPoint p) {
+  if (!currentTool_ || !wire_ || selection_.Count() == 0) return 0;
+  return currentTool_->MouseDrag(*wire_, p.x, p.y);
+}
+
+int32_t CDocWindow::HandleButtonDown(const CEvent& event) {
+  const bool scene = (displayMode_ & kSceneView) && !(displayMode_ & kRenderDisplay);
+  if (!scene || !docImage_ || Level() != Function().ModalLevel())
+    return CPaletteCanvas::HandleButtonDown(event);
+  const QPoint local = QuorlDesktopToLocal(event.where);
+  const QRect at = docImage_->PhLocation();
+  if (!(at.left < local.x && local.x < at.right && at.top < local.y && local.y < at.bottom))
+    return CPaletteCanvas::HandleButtonDown(event);
+  // The chiclets and the patch frame lying over the picture take their own presses.
+  for (CElement* chiclet : chiclets_)
+    if (chiclet && chiclet->Visible()) {
+      const QRect r = chiclet->PhLocation();
+      if (r.left <= local.x && local.x < r.right && r.top <= local.y && local.y < r.bottom)
+        return CPaletteCanvas::HandleButtonDown(event);
+    }
+  if (!IsActive()) ToFront();
+  const int32_t result = ToolButtonDown({local.x - at.left, local.y - at.top});
+  if (result != kResultHandled && result != 0)
+    if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
+  return kResultHandled;
+}
+
+int32_t CDocWindow::HandlePointer(const CEvent& event) {
+  const bool scene = (displayMode_ & kSceneView) && !(displayMode_ & kRenderDisplay);
+  if (scene && docImage_ && Level() == Function().ModalLevel()) {
+    const QPoint local = QuorlDesktopToLocal(event.where);
+    const QRect at = docImage_->PhLocation();
+    if (at.left <= local.x && local.x < at.right && at.top <= local.y && local.y < at.bottom)
+      ToolHover({local.x - at.left, local.y - at.top});
+  }
+  return CPaletteCanvas::HandlePointer(event);
 }

@@ -29,6 +29,9 @@ class CDragTracker : public CMoveOp {
   // 6 for a path-bound object that has no path to slide on (it is freed from it).
   int32_t ApplyToObject(C3dObject* object, const C3dMatrix& start) override;
 
+  // The drag plane turns to face a view camera that moved.
+  void SetPlaneNormal(const C3dVector& normal) { normal_ = normal; }
+  const C3dVector& PlaneNormal() const { return normal_; }
   const C3dVector& PlanePoint() const { return point_; }
   const C3dVector& RawStep() const { return rawStep_; }
 

@@ -26,6 +26,9 @@ class CHandleGroup {
   // Inserts at the index (appends at or past the end) and makes this the handle's group, also
   // when the insertion fails. False when the array cannot grow.
   bool Insert(uint32_t index, CPointHandle* handle);
+  // Appends a handle that keeps no group of its own (a view tool's); false when the array cannot
+  // grow.
+  bool Append(CHandle* handle) { return handles_.Append(&handle, 1); }
   void RemoveAll() { handles_.Remove(0, handles_.Count()); }
   void SetGrowthStep(uint32_t step) { handles_.SetGrowthStep(step); }
 

@@ -1,5 +1,6 @@
 #include "docwindow/tools/CHandleHighlight.h"
 
+#include "quorl/CCanvas.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
 
@@ -10,6 +11,7 @@ void CHandleHighlight::Erase(const Target& target) {
     const QRect source{area.left - target.viewOrigin.x, area.top - target.viewOrigin.y,
                        area.right - target.viewOrigin.x, area.bottom - target.viewOrigin.y};
     target.window->Blit(*target.viewImage, source, {area.left, area.top});
+    if (target.canvas) target.canvas->Drawn(area);
   }
   frame_ = QRect{};
 }
@@ -32,6 +34,7 @@ int32_t CHandleHighlight::Hilite(const CHandleRect& rect, bool on, const Target&
     QRect drawn = frame;
     drawn.bottom += 1;
     target.window->FrameRect(drawn, CDeviceContext::Brush::Black());
+    if (target.canvas) target.canvas->Drawn(drawn);
   }
   return 0;
 }

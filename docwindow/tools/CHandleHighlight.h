@@ -7,6 +7,7 @@
 #include "quorl/QGeometry.h"
 #include "scene/CHandle.h"
 
+class CCanvas;
 class CDeviceContext;
 class CImage;
 
@@ -18,6 +19,8 @@ class CHandleHighlight {
     CDeviceContext* window = nullptr;
     const CImage* viewImage = nullptr;
     QPoint viewOrigin{};
+    // Told of every area drawn, so that the screen shows it (null: nothing to tell).
+    CCanvas* canvas = nullptr;
   };
 
   // On: frames the handle's rectangle (nothing drawn when the same frame is up already, the old

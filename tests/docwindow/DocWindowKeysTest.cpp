@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DocWindowFixture.h"
 #include "app/CMenuBar.h"
-#include "docwindow/tools/CSelectionEditTool.h"
+#include "docwindow/tools/CTransformTool.h"
+#include "editing/CUndoRing.h"
 #include "docwindow/tools/CTrackball.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
@@ -20,51 +22,6 @@
 #include "scene/animation/CAnimTrack.h"
 
 namespace {
-
-// What the fake transform tool saw; the test owns it, since the window (and its tool) goes with
-// the program.
-struct EditLog {
-  struct Move {
-    uint32_t at;
-    int32_t axis;
-    float amount;
-  };
-  int32_t begins = 0, ends = 0;
-  std::vector<Move> moves;
-  std::vector<std::vector<double>> resizes;
-};
-
-// The transform tool's edit cycle as the keys drive it.
-class FakeEditTool : public CSelectionEditTool {
- public:
-  FakeEditTool(CDynArray<C3dObject*>& selection, EditLog& log) : CSelectionEditTool(selection), log_(log) {}
-  int32_t Draw(CWireframeView&) override { return 0; }
-  int32_t MouseDown(CWireframeView&, int32_t, int32_t) override { return 1; }
-  int32_t MouseDrag(CWireframeView&, int32_t, int32_t) override { return 1; }
-  int32_t MouseUp(CWireframeView&, int32_t, int32_t) override { return 1; }
-  int32_t BeginEdit() override {
-    ++log_.begins;
-    return 0;
-  }
-  int32_t EndEdit(int32_t) override {
-    ++log_.ends;
-    return 0;
-  }
-  int32_t MoveSelectionAlongAxis(CWireframeView&, int32_t space, int32_t axis, float amount) override {
-    EXPECT_EQ(space, 0);
-    EXPECT_EQ(log_.begins, log_.ends + 1) << "a move outside an edit";
-    log_.moves.push_back({QuorlClock::Milliseconds(), axis, amount});
-    return 0;
-  }
-  int32_t ResizeSelection(CWireframeView&, int32_t, int32_t mode, const double factors[3]) override {
-    log_.resizes.push_back(std::vector<double>{double(mode), factors[0], factors[1], factors[2]});
-    return 0;
-  }
-  int32_t ApplyOperation(CSelectionOp&, int32_t) override { return 0; }
-
- private:
-  EditLog& log_;
-};
 
 // The script's next step from now on (its cursor stays where the start-up left it).
 CScriptDriver& FromNow(CScriptDriver& script) {
@@ -80,9 +37,6 @@ class DocKeys : public DocWindowTest {
     EXPECT_EQ(w.RebuildObjectLists(true), 0);
     if (select) w.Selection().Add(cube, false);
     return cube;
-  }
-  void UseFakeTool(CDocWindow& w) {
-    w.SetTransformTool(std::make_unique<FakeEditTool>(w.Model().Selection(), log));
   }
   static CEvent KeyEvent(int32_t vk, uint32_t character, uint32_t modifiers = 0) {
     CEvent e;
@@ -106,79 +60,98 @@ class DocKeys : public DocWindowTest {
     o->GetWorldPosition(p);
     return p;
   }
-  EditLog log;
 };
 
-TEST_F(DocKeys, HoldingRightNudgesAtOnceThenAfterHalfASecondThenEvery50msAsOneEdit) {
-  const EditLog* tool = &log;
-  uint32_t pressed = 0;
+TEST_F(DocKeys, HoldingRightNudgesAtOnceThenAfterHalfASecondThenEvery50msAsOneUndo) {
+  // Where the cube is (x moved) at times after the press; the key is up at 580 ms.
+  const uint32_t probes[] = {250, 525, 575, 700};
+  std::vector<double> moved;
+  double undone = -1.0;
   RunWithWindow(
       [&](CDocWindow& w) {
-        AddCube(w);
-        UseFakeTool(w);
-        pressed = QuorlClock::Milliseconds() + 10;
+        C3dObject* cube = AddCube(w);
+        const double x0 = Position(cube).x;
         FromNow(script).WaitMs(10).KeyDown(kVkRight);
+        const uint32_t pressed = script.EndTime();
+        for (uint32_t at : probes)
+          headless->Schedule(pressed + at,
+                             [&, cube, x0](CConsole&) { moved.push_back(Position(cube).x - x0); });
         script.WaitMs(580).KeyUp(kVkRight);
+        headless->Schedule(pressed + 750, [&, cube, x0](CConsole&) {
+          EXPECT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+          undone = Position(cube).x - x0;
+        });
       },
       1000);
-  ASSERT_EQ(tool->moves.size(), 3u) << "moves at 0, 500 and 550 ms; the key is up at 580";
-  const uint32_t first = tool->moves[0].at;
-  EXPECT_LE(first - pressed, 20u) << "at once, on the next pass of the loop";
-  EXPECT_NEAR(double(tool->moves[1].at - first), 500.0, 3.0);
-  EXPECT_NEAR(double(tool->moves[2].at - first), 550.0, 3.0);
-  for (const EditLog::Move& m : tool->moves) {
-    EXPECT_EQ(m.axis, 0);
-    EXPECT_FLOAT_EQ(m.amount, 0.5f);
-  }
-  EXPECT_EQ(tool->begins, 1);
-  EXPECT_EQ(tool->ends, 1) << "one edit, so one undo step";
+  ASSERT_EQ(moved.size(), std::size(probes));
+  EXPECT_NEAR(moved[0], 0.5, 1e-6) << "at once";
+  EXPECT_NEAR(moved[1], 1.0, 1e-6) << "500 ms after the press";
+  EXPECT_NEAR(moved[2], 1.5, 1e-6) << "50 ms later";
+  EXPECT_NEAR(moved[3], 1.5, 1e-6) << "nothing after the release";
+  EXPECT_NEAR(undone, 0.0, 1e-6) << "one undo takes back the whole hold";
 }
 
 TEST_F(DocKeys, NudgeStepsByKeyAndModifier) {
   struct Case {
     int32_t vk;
     uint32_t modifiers;
-    int32_t axis;
-    float amount;
+    C3dVector step;
   };
   const Case cases[] = {
-      {kVkUp, kModOption | kModShift, 2, 1.0f / 128.0f},  // Alt wins over Shift
-      {kVkUp, kModShift, 2, 1.0f},
-      {kVkDown, 0, 2, -0.5f},
-      {kVkLeft, kModOption, 0, -1.0f / 128.0f},
-      {kVkPageUp, 0, 1, 0.5f},
-      {kVkPageDown, kModShift, 1, -1.0f},
+      {kVkUp, kModOption | kModShift, C3dVector(0, 0, 1.0 / 128.0)},  // Alt wins over Shift
+      {kVkUp, kModShift, C3dVector(0, 0, 1.0)},
+      {kVkDown, 0, C3dVector(0, 0, -0.5)},
+      {kVkLeft, kModOption, C3dVector(-1.0 / 128.0, 0, 0)},
+      {kVkPageUp, 0, C3dVector(0, 0.5, 0)},
+      {kVkPageDown, kModShift, C3dVector(0, -1.0, 0)},
   };
-  const EditLog* tool = &log;
+  std::vector<C3dVector> steps;
   RunWithWindow(
       [&](CDocWindow& w) {
-        AddCube(w);
-        UseFakeTool(w);
-        for (const Case& c : cases) FromNow(script).WaitMs(20).Key(c.vk, 0, c.modifiers);
+        C3dObject* cube = AddCube(w);
+        auto last = std::make_shared<C3dVector>(Position(cube));
+        for (const Case& c : cases) {
+          FromNow(script).WaitMs(20).Key(c.vk, 0, c.modifiers);
+          script.WaitMs(20).Then([&, cube, last](CConsole&) {
+            const C3dVector now = Position(cube);
+            steps.push_back(now - *last);
+            *last = now;
+          });
+        }
       },
       400);
-  ASSERT_EQ(tool->moves.size(), std::size(cases));
+  ASSERT_EQ(steps.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(tool->moves[i].axis, cases[i].axis);
-    EXPECT_FLOAT_EQ(tool->moves[i].amount, cases[i].amount);
+    EXPECT_NEAR(steps[i].x, cases[i].step.x, 1e-6);
+    EXPECT_NEAR(steps[i].y, cases[i].step.y, 1e-6);
+    EXPECT_NEAR(steps[i].z, cases[i].step.z, 1e-6);
   }
-  EXPECT_EQ(tool->ends, int32_t(std::size(cases)));
 }
 
-TEST_F(DocKeys, ResizeKeysScaleAllThreeAxesThroughTheTool) {
-  const EditLog* tool = &log;
+TEST_F(DocKeys, ResizeAndResetKeysEditThroughTheTransformTool) {
+  C3dVector doubled, halved, reset;
+  int32_t star = -1, slash = -1, equals = -1;
   RunWithWindow([&](CDocWindow& w) {
-    AddCube(w);
-    UseFakeTool(w);
-    EXPECT_EQ(w.HandleKeyDown(KeyEvent(106, '*')), 26);  // the keypad's key
-    EXPECT_EQ(w.HandleKeyDown(KeyEvent(191, '/')), 26);
+    C3dObject* cube = AddCube(w);
+    cube->SetTransform(C3dVector(0.0, 0.0, 0.0), C3dVector(1.0, 2.0, 3.0), C3dVector(0.0, 0.0, 0.0));
+    star = w.HandleKeyDown(KeyEvent(106, '*'));  // the keypad's key
+    cube->GetSize(doubled);
+    slash = w.HandleKeyDown(KeyEvent(191, '/'));
+    cube->GetSize(halved);
+    cube->SetTransform(C3dVector(0.5, 0.0, 0.0), C3dVector(1.0, 2.0, 3.0), C3dVector(7.0, 0.0, 0.0));
+    equals = w.HandleKeyDown(KeyEvent(187, '='));
+    cube->GetSize(reset);
   });
-  ASSERT_EQ(tool->resizes.size(), 2u);
-  EXPECT_EQ(tool->resizes[0], (std::vector<double>{14, 2, 2, 2}));
-  EXPECT_EQ(tool->resizes[1], (std::vector<double>{14, 0.5, 0.5, 0.5}));
-  EXPECT_EQ(tool->begins, 2);
-  EXPECT_EQ(tool->ends, 2);
+  EXPECT_EQ(star, 26);
+  EXPECT_EQ(slash, 26);
+  EXPECT_EQ(equals, 26);
+  EXPECT_NEAR(doubled.x, 2.0, 1e-9);
+  EXPECT_NEAR(doubled.z, 6.0, 1e-9);
+  EXPECT_NEAR(halved.x, 1.0, 1e-9);
+  EXPECT_NEAR(halved.z, 3.0, 1e-9);
+  EXPECT_NEAR(reset.x, 2.0, 1e-9) << "a new object's size";
+  EXPECT_NEAR(reset.z, 2.0, 1e-9);
 }
 
 TEST_F(DocKeys, CameraKeysMoveOnlyTheDirectorCamera) {
@@ -573,12 +546,11 @@ TEST_F(DocKeys, EnterSwitchesTheToolModeAndMakesTheTrackball) {
   int32_t before = -1, after = -1, result = -1;
   bool trackball = false, current = false;
   RunWithWindow([&](CDocWindow& w) {
-    UseFakeTool(w);
     before = w.ViewToolMode();
     result = w.HandleKeyDown(KeyEvent(kVkReturn, 13));
     after = w.ViewToolMode();
     trackball = w.Trackball() != nullptr;
-    current = w.CurrentTool() == w.TransformTool();
+    current = w.CurrentTool() != nullptr && w.CurrentTool() == w.TransformTool();
   });
   EXPECT_EQ(result, 26);
   EXPECT_EQ(before, 0);

@@ -13,6 +13,9 @@
 #include <thread>
 
 #include "DocWindowFixture.h"
+#include "docwindow/CDocToolHost.h"
+#include "docwindow/CWireframeView.h"
+#include "docwindow/tools/CTransformTool.h"
 #include "objects/C3dCone.h"
 #include "objects/C3dCube.h"
 #include "objects/C3dCylinder.h"
@@ -173,6 +176,146 @@ TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
   auto white = [](uint32_t p, int32_t, int32_t) { return p == 0xFFFFFF; };
   EXPECT_GT((SmokeArea{s.shots[4].second, bottom}.Count(white)), 0u);
   EXPECT_EQ((SmokeArea{s.shots[5].second, bottom}.Count(white)), 0u) << "the resumed render finished it";
+}
+
+// --- the transform tool: a selected cube with its handles and chiclets, a highlighted handle,
+// and the cube after a rotate drag of a handle with the system key held ---------------------------
+
+struct ToolSmokeRun {
+  CMainAppl* appl = nullptr;
+  CSdlBackend* sdl = nullptr;
+  CProgramPeers* peers = nullptr;
+  int32_t beats = 0;
+  bool done = false;
+  std::vector<std::pair<std::string, CImage>> shots;
+  QRect image{};
+  QRect frame{};
+  std::vector<QRect> chiclets;
+  C3dMatrix before, after;
+  bool pointerShownAfter = false;
+  int32_t pressed = -1, released = -1;
+};
+
+void ToolSmokeShoot(ToolSmokeRun& s, const std::string& name) {
+  s.appl->Console().Update();
+  CImage shot;
+  if (s.sdl->ReadScreen(shot) == 0) s.shots.emplace_back(name, std::move(shot));
+}
+
+// The pointer (and with a key, the held modifiers) as the window system would set them.
+void ToolSmokePost(CConsole& console, CEvent::Kind kind, QPoint where, int32_t key = 0,
+                   uint32_t modifiers = 0) {
+  CEvent e;
+  e.kind = kind;
+  e.where = where;
+  e.key = key;
+  e.modifiers = modifiers;
+  console.Post(e);
+}
+
+int32_t ToolSmokeDrive(void* data, CCFEntryParms*) {
+  auto* s = static_cast<ToolSmokeRun*>(data);
+  CDocWindow* w = s->peers->Window();
+  if (s->done || !w || !w->Visible()) return 0;
+  if (++s->beats < 10) return 0;
+  s->done = true;
+  CConsole& console = s->appl->Console();
+  C3dObject* cube = SmokeShape(*w, C3dCube::Create(), C3dVector(0.0, 1.0, 0.0), 0.8f, 0.2f, 0.2f);
+  w->RebuildObjectLists(true);
+  w->Selection().Add(cube, true);
+  w->RedrawView(true);
+  w->UpdateView(false);
+  s->image = w->DocImage()->PhLocation();
+  for (int32_t i = 0; i < CDocWindow::kChicletCount; ++i)
+    if (w->Chiclet(i) && w->Chiclet(i)->Visible()) s->chiclets.push_back(w->Chiclet(i)->PhLocation());
+  ToolSmokeShoot(*s, "docwindow_tool_selected");
+
+  // The pointer over the right face's handle.
+  CTransformTool* tool = w->TransformTool();
+  const CToolHandle* handle = tool->Handle(1);
+  const QPoint at{handle->rect.left, handle->rect.top};
+  const QPoint desktop{s->image.left + at.x, s->image.top + at.y};
+  ToolSmokePost(console, CEvent::kPointerMove, desktop);
+  w->ToolHover(at);
+  s->frame = w->ToolHost()->Highlight().Frame();
+  ToolSmokeShoot(*s, "docwindow_tool_highlight");
+
+  // Pressed with the system key and dragged 90 pixels to the right in three steps.
+  constexpr int32_t kSystemKey = 0x5B;
+  ToolSmokePost(console, CEvent::kKeyDown, desktop, kSystemKey, kModCommand);
+  s->before = cube->Transform().LocalMatrix();
+  CWireframeView& view = *w->WireframeView();
+  s->pressed = tool->MouseDown(view, at.x, at.y);
+  for (int32_t step = 1; step <= 3; ++step) {
+    ToolSmokePost(console, CEvent::kPointerMove, {desktop.x + 30, desktop.y});
+    tool->MouseDrag(view, at.x + 30, at.y);
+  }
+  s->released = tool->MouseUp(view, at.x, at.y);
+  ToolSmokePost(console, CEvent::kKeyUp, desktop, kSystemKey, 0);
+  s->after = cube->Transform().LocalMatrix();
+  s->pointerShownAfter = !s->appl->PointerHidden();
+  w->RedrawView(true);
+  w->UpdateView(false);
+  ToolSmokeShoot(*s, "docwindow_tool_rotated");
+  s->appl->Stop();
+  return 0;
+}
+
+TEST(DocWindowSmoke, ASelectedCubeItsHandlesAHighlightAndARotateDrag) {
+  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
+  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  DocTempFolder config, data;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  auto backend = std::make_unique<CSdlBackend>();
+  ToolSmokeRun s;
+  s.sdl = backend.get();
+  ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
+  CMainAppl appl(std::move(backend), 1024, 768);
+  s.appl = &appl;
+  CProgramPeers peers(appl.Controller());
+  s.peers = &peers;
+  const std::filesystem::path folder(TARNVALE_DATA_DIR);
+  appl.SetApplFolder(folder.parent_path().string());
+  appl.SetDataFolder(folder.string());
+  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
+  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &ToolSmokeDrive));
+  EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
+  ASSERT_TRUE(s.done);
+  ASSERT_EQ(s.shots.size(), 3u);
+  for (const auto& [name, shot] : s.shots)
+    ASSERT_TRUE(WritePng(shot, std::string(dir) + "/" + name + ".png"));
+
+  const CImage& selected = s.shots[0].second;
+  const SmokeArea view{selected, s.image};
+  // The handles: grey face markers and black corner markers.
+  EXPECT_GE(view.Count([](uint32_t p, int32_t, int32_t) { return p == CToolHandle::kFaceColor; }), 6u * 4u);
+  EXPECT_GE(view.Count([](uint32_t p, int32_t, int32_t) { return p == CToolHandle::kCornerColor; }), 8u * 4u);
+  // The chiclets beside the box: at least the four always shown, each a picture over the view.
+  ASSERT_GE(s.chiclets.size(), 4u);
+  for (const QRect& r : s.chiclets) {
+    const SmokeArea chiclet{selected, r};
+    EXPECT_GT(chiclet.Count([](uint32_t p, int32_t, int32_t) { return p != 0xCACACA; }), 100u)
+        << r.left << "," << r.top;
+    EXPECT_GE(chiclet.Colours(), 2u);
+  }
+  // The highlight: a black frame around the hovered handle that was not there before.
+  ASSERT_LT(s.frame.left, s.frame.right);
+  const CImage& lit = s.shots[1].second;
+  size_t framed = 0;
+  for (int32_t x = s.frame.left; x < s.frame.right; ++x)
+    framed += (lit.Pixel(x, s.frame.top) & 0xFFFFFF) == 0 && (selected.Pixel(x, s.frame.top) & 0xFFFFFF) != 0;
+  EXPECT_GE(framed, size_t(s.frame.right - s.frame.left) / 2);
+  // The rotate drag turned the cube about its own place and the window shows it turned.
+  EXPECT_EQ(s.pressed, 0);
+  EXPECT_EQ(s.released, 0);
+  EXPECT_TRUE(s.pointerShownAfter);
+  EXPECT_GT(std::abs(s.after.m[1][2] - s.before.m[1][2]), 0.3);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(s.after.m[3][c], s.before.m[3][c], 1e-9);
+  const CImage& rotated = s.shots[2].second;
+  const size_t changed =
+      view.Count([&](uint32_t p, int32_t x, int32_t y) { return p != (rotated.Pixel(x, y) & 0xFFFFFF); });
+  EXPECT_GT(changed, 200u) << "the turned cube is drawn anew";
 }
 
 }  // namespace

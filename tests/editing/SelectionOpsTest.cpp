@@ -25,6 +25,7 @@
 #include "scene/animation/CPointTrack.h"
 #include "editing/CRandomizeOp.h"
 #include "editing/CResizeOp.h"
+#include "editing/CResetTransformOp.h"
 #include "editing/CSnapOp.h"
 #include "support/FakeEditServices.h"
 #include "support/TestObject.h"
@@ -386,6 +387,25 @@ TEST_F(SelectionOpsTest, MissingStartMatrixIs9) {
   starts.Remove(0, 1);
   CMoveOp move(&starts);
   EXPECT_EQ(move.Apply(list), 9);
+}
+
+TEST_F(SelectionOpsTest, ResetTransformNeedsNoStartMatricesAndSkipsLockedObjects) {
+  OpObject* free = Make(3.3, 1.0, 0.0);
+  OpObject* locked = Make(5.0, 1.0, 0.0);
+  for (OpObject* o : {free, locked}) {
+    C3dMatrix m = o->Transform().LocalMatrix();
+    m.m[0][0] = 3.0;  // stretched along x
+    o->Transform().SetLocalMatrix(m);
+  }
+  locked->SetFlags(C3dObject::kLocked, true);
+  starts.Remove(0, starts.Count());
+  CResetTransformOp reset(&starts);
+  ASSERT_EQ(reset.Apply(list), 0);
+  C3dVector size;
+  free->GetSize(size);
+  EXPECT_NEAR(size.x, 2.0, 1e-9);
+  EXPECT_NEAR(Translation(free->Transform().LocalMatrix()).x, 4.0, 1e-9);  // snapped to the grid
+  EXPECT_EQ(locked->Transform().LocalMatrix().m[0][0], 3.0);
 }
 
 TEST_F(SelectionOpsTest, AlignCentreGivesEveryLaterObjectTheFirstCentre) {
