@@ -309,6 +309,10 @@ int32_t CDocWindow::RebuildObjectLists(bool rebuildAccelerator) {
     progress.Advance();
     if (!element) continue;
     const FourCC family = element->GetFamily();
+    // Only the three object families are objects (the sky is an element of its own).
+    const bool isObject = family == C3dObject::kFamily || family == C3dBaseCamera::kCameraFamily ||
+                          family == C3dLight::kLightFamily;
+    if (!isObject) continue;
     auto* object = static_cast<C3dObject*>(element);
     bool ok = true;
     if (family == C3dObject::kFamily)
