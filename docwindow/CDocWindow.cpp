@@ -67,6 +67,8 @@ CDocWindow::~CDocWindow() {
   viewImage_.reset();
   if (currentMaterial_ && currentMaterial_->DropUse() <= 0) delete currentMaterial_;
   currentMaterial_ = nullptr;
+  if (materialClipboard_ && materialClipboard_->DropUse() <= 0) delete materialClipboard_;
+  materialClipboard_ = nullptr;
   model_.Selection().Remove(0, model_.Selection().Count());
   cameras_.Clear();
   lights_.Clear();

@@ -9,6 +9,7 @@
 // render commands only set the render-state word; the heartbeat runs a whole render pass.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "scene/CDocumentServices.h"
 #include "scene/CEditServices.h"
 #include "scene/CObjectTable.h"
+#include "docwindow/CFlagAttributesReader.h"
+#include "docwindow/CMatrixClipboard.h"
 
 class C3dBaseCamera;
 class C3dBaseMaterial;
@@ -39,6 +42,7 @@ class CDocWindowPeers;
 class CElement;
 class CElementTable;
 class CPrintJob;
+class CUndoAction;
 class CDocPluginServices;
 class CPluginHost;
 struct CMovieRequest;
@@ -52,6 +56,7 @@ class CFileSp;
 class CResourceEnv;
 class CImage;
 class CIxText;
+class CMenuBar;
 class CUIController;
 class CWireframeView;
 
@@ -343,6 +348,40 @@ class CDocWindow : public CPaletteCanvas,
   void SetPluginFolders(std::vector<std::string> folders) { pluginFolders_ = std::move(folders); }
   const std::vector<std::string>& PluginFolders() const { return pluginFolders_; }
 
+  // --- keys, edit commands and help -------------------------------------------------------------
+  // The window's keys at its own modal level: 26 handled, 0 not, else an error.
+  int32_t HandleKeyDown(const CEvent& event) override;
+  // The Edit menu's commands ('cut ', 'copy', 'pste', 'cler', 'undo', 'cpma', 'pama', 'cpmt',
+  // 'pamt', 'sela', 'desa', 'invs'); 0 for others.
+  int32_t EditCommand(FourCC code);
+  // Enables the menu bar's commands by what is selected; 0.
+  int32_t UpdateEditMenu();
+  void EnableEditCommands(uint32_t group, bool enabled);
+  // A valid selected object of the object table is a camera (with firstOnly: the first one).
+  bool SelectionHasCamera(bool firstOnly);
+  int32_t DeleteSelection();
+  int32_t CopySelectionMaterial(C3dBaseMaterial*& clipboard);
+  int32_t PasteMaterialInto(C3dObject* object, C3dBaseMaterial* material, CUndoAction* action);
+  // Opens the help page named by the "help file" text with the desktop's viewer; 0, or the error
+  // after the warning was shown.
+  int32_t OpenHelp();
+  // The same for a page name: a plain name (no folder, no ".."); ".hlp" or no extension means
+  // the index page.
+  int32_t OpenHelpFile(const std::string& name);
+  int32_t SelectAll();
+  int32_t DeselectAll();
+  int32_t InvertSelection();
+
+  int32_t ViewToolMode() const { return viewToolMode_; }
+  const CMatrixClipboard& MatrixClipboard() const { return matrixClipboard_; }
+  C3dBaseMaterial* MaterialClipboard() const { return materialClipboard_; }
+  // What opens a help page (the desktop's viewer unless a test sets another): 0, -43 no viewer,
+  // -36 the viewer failed.
+  using HelpOpener = std::function<int32_t(const std::string& path)>;
+  void SetHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
+  // The menu bar whose commands UpdateEditMenu enables (the controller's).
+  void SetMenuBar(CMenuBar* bar) { menuBar_ = bar; }
+
   // The document's file ("" for a new document).
   const std::string& FilePath() const { return filePath_; }
 
@@ -386,6 +425,22 @@ class CDocWindow : public CPaletteCanvas,
   void SendHoverLines(const std::string& first, const std::string& second);
   static void MovieStatusTick(void* window, int32_t event, const CProgressRecord& record);
   int32_t RenderMovieFrames(CPluginHost& host, const CMovieRequest& request, bool viewFrames);
+  // Keys, edit commands and help.
+  void ViewUpdate();
+  int32_t CameraKeys(int32_t key, double lx, double ly, double yaw, double pitch);
+  int32_t NudgeSelection(int32_t key, int32_t axis, double step);
+  int32_t ResizeSelectionBy(double factor);
+  int32_t ResetSelectionTransform();
+  int32_t SetBooleanMode(uint32_t renderFlags);
+  int32_t ToggleShowOrigin();
+  int32_t BakePathTransforms();
+  int32_t CommonEditEnd();
+  int32_t CopyMatrix();
+  int32_t PasteMatrix();
+  int32_t PasteMaterial();
+  int32_t SelectWholeRenderImage();
+  int32_t ShowBuildInformation();
+  int32_t AfterSelectionCommand(int32_t result);
 
   CDocWindowPeers* peers_;
   const CUIController* controller_;
@@ -441,6 +496,12 @@ class CDocWindow : public CPaletteCanvas,
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
+  int32_t viewToolMode_ = 0;
+  CMatrixClipboard matrixClipboard_;
+  C3dBaseMaterial* materialClipboard_ = nullptr;  // one use held
+  HelpOpener helpOpener_;
+  CMenuBar* menuBar_ = nullptr;
+  CFlagAttributesReader flagReader_;
   std::unique_ptr<CDocToolHost> toolHost_;
   std::unique_ptr<CDocHandleActions> handleActions_;
   std::unique_ptr<CTransformTool> transformTool_;

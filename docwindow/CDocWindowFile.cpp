@@ -3,6 +3,7 @@
 // leaves the document (edits included) as it was.
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/ApplResources.h"
@@ -463,6 +464,8 @@ int32_t CDocWindow::CarryOverFrom(CDocWindow& old) {
       }
     }
   }
+  matrixClipboard_ = old.matrixClipboard_;
+  std::swap(materialClipboard_, old.materialClipboard_);
   CElementTable* from = old.EditBuffer().Clipboard();
   CElementTable* to = editBuffer_.Clipboard();
   return from && to ? MoveInOrder(*from, *to, nullptr) : 0;

@@ -30,6 +30,7 @@ int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint docu
   std::vector<std::string> folders = DefaultPluginFolders();
   if (!pluginFolder_.empty()) folders.insert(folders.begin(), pluginFolder_);
   window->SetPluginFolders(std::move(folders));
+  window->SetMenuBar(&controller_.MenuBar());
   return window->Initialize(documentSize, renderSize);
 }
 
@@ -74,22 +75,6 @@ int32_t CProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanva
   return result;
 }
 
-int32_t CProgramPeers::EditCommand(FourCC code) {
-  CDocWindow* window = Window();
-  if (!window) return 0;
-  switch (code) {
-    // Commands that change the selection or undo: the hover lines are due again.
-    case MakeFourCC("undo"):
-    case MakeFourCC("sela"):
-    case MakeFourCC("desa"):
-    case MakeFourCC("invs"):
-      window->ClearHoverInfo();
-      return 0;
-    default:
-      return 0;
-  }
-}
-
 int32_t CProgramPeers::DocumentCommand(FourCC code) {
   CDocWindow* window = Window();
   if (!window) return 0;
@@ -110,9 +95,26 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->RenderToDisk(window->RenderSize(), false, CDocWindow::kDefaultDiskResolution);
     case MakeFourCC("flya"):
       return window->FlyAround();
+    case MakeFourCC("help"):
+      window->OpenHelp();
+      return 0;
     default:
       return 0;
   }
+}
+
+void CProgramPeers::UpdateEditMenu() {
+  if (CDocWindow* window = Window()) window->UpdateEditMenu();
+}
+
+int32_t CProgramPeers::EditCommand(FourCC code) {
+  CDocWindow* window = Window();
+  return window ? window->EditCommand(code) : 0;
+}
+
+bool CProgramPeers::IsCameraSelection() {
+  CDocWindow* window = Window();
+  return window && window->SelectionHasCamera(true);
 }
 
 int32_t CProgramPeers::OpenDocument(const CFileSp* file, bool merge, bool option) {

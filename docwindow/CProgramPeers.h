@@ -35,10 +35,10 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void ConnectCanvases() override {}
   void UpdateDocumentDependants() override {}
   int32_t UpdateView() override;
-  void UpdateEditMenu() override {}
+  void UpdateEditMenu() override;
   int32_t EditCommand(FourCC code) override;
   int32_t DocumentCommand(FourCC code) override;
-  bool IsCameraSelection() override { return false; }
+  bool IsCameraSelection() override;
   int32_t OpenDocument(const CFileSp* file, bool merge, bool option) override;
   int32_t Revert() override;
   uint32_t DocumentFlags() override;

@@ -23,6 +23,8 @@ enum : int32_t {
   kVkMenu = 18,
   kVkEscape = 27,
   kVkSpace = 32,
+  kVkPageUp = 33,
+  kVkPageDown = 34,
   kVkLeft = 37,
   kVkUp = 38,
   kVkRight = 39,

@@ -122,6 +122,11 @@ int32_t CObjectHandle::Draw(CWireframeViewBase& view) {
   return DrawInColor(*this, view, kColor);
 }
 
+CPathKeyHandle::~CPathKeyHandle() {
+  if (selected)
+    if (CHandleActions* actions = DocumentActions()) actions->Forget(*this);
+}
+
 std::unique_ptr<CHandle> CPathKeyHandle::Clone() const {
   std::unique_ptr<CPathKeyHandle> clone(new (std::nothrow) CPathKeyHandle(itemKind, itemIndex, element));
   if (!clone) return nullptr;

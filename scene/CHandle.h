@@ -115,6 +115,8 @@ class CPathKeyHandle : public CPointHandle {
     itemIndex = index;
     element = owner;
   }
+  // A selected key leaves the document's list of selected keys.
+  ~CPathKeyHandle() override;
   static constexpr uint32_t kColor = 0x0000FF;
   static constexpr uint32_t kSelectedColor = 0x00FFFF;
 

@@ -15,6 +15,8 @@ class CHandleActions {
   virtual int32_t Release(CPointHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y) = 0;
   // Draws (on) or erases (off) the highlight frame around the handle under the pointer.
   virtual int32_t Hilite(CPointHandle& handle, bool on) = 0;
+  // A handle that goes away while it is listed somewhere (a selected path key) is forgotten.
+  virtual void Forget(CPointHandle&) {}
 
  protected:
   ~CHandleActions() = default;

@@ -40,16 +40,19 @@ int32_t CDocHandleActions::PushUndo(std::unique_ptr<CTransformUndo> action) {
 }
 
 int32_t CDocHandleActions::Press(CPointHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y) {
+  if (auto* key = dynamic_cast<CPathKeyHandle*>(&handle)) return pathKeys_.Press(*key, view, x, y);
   if (auto* origin = dynamic_cast<CObjectHandle*>(&handle)) return PressObject(*origin, view, x, y);
   return PressPoint(handle, view, x, y);
 }
 
 int32_t CDocHandleActions::Drag(CPointHandle& handle, CWireframeViewBase&, int32_t x, int32_t y) {
+  if (auto* key = dynamic_cast<CPathKeyHandle*>(&handle)) return pathKeys_.Drag(*key, x, y);
   if (auto* origin = dynamic_cast<CObjectHandle*>(&handle)) return DragObject(*origin, x, y);
   return DragPoint(handle, x, y);
 }
 
 int32_t CDocHandleActions::Release(CPointHandle& handle, CWireframeViewBase&, int32_t, int32_t) {
+  if (auto* key = dynamic_cast<CPathKeyHandle*>(&handle)) return pathKeys_.Release(*key);
   if (dynamic_cast<CObjectHandle*>(&handle)) {
     if (pressed_ != &handle) return kResultOK;
     return ReleaseObject();
@@ -58,8 +61,17 @@ int32_t CDocHandleActions::Release(CPointHandle& handle, CWireframeViewBase&, in
 }
 
 int32_t CDocHandleActions::Hilite(CPointHandle& handle, bool on) {
-  if (on) host_.SetCursor(kPointCursor);
+  const bool key = dynamic_cast<CPathKeyHandle*>(&handle) != nullptr;
+  if (on) host_.SetCursor(key ? pathKeys_.EnterCursor() : kPointCursor);
   return host_.Highlight().Hilite(handle.rect, on, host_.HighlightTarget());
+}
+
+void CDocHandleActions::Forget(CPointHandle& handle) {
+  if (auto* key = dynamic_cast<CPathKeyHandle*>(&handle)) pathKeys_.Forget(*key);
+  if (pressed_ == &handle) {
+    pressed_ = nullptr;
+    tracker_.reset();
+  }
 }
 
 int32_t CDocHandleActions::PressPoint(CPointHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y) {

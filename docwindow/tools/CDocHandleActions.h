@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "docwindow/tools/CPathKeyActions.h"
 #include "math/C3dVector.h"
 #include "scene/CHandleActions.h"
 
@@ -34,6 +35,7 @@ class CDocHandleActions : public CHandleActions {
   int32_t Release(CPointHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y) override;
   // On also sets the pointer's shape for a handle.
   int32_t Hilite(CPointHandle& handle, bool on) override;
+  void Forget(CPointHandle& handle) override;
 
   // The point handle's own press, drag and release (a key or a knot through its item lock);
   // handles that edit an item in another way build on them.
@@ -45,6 +47,8 @@ class CDocHandleActions : public CHandleActions {
   const CPointHandle* Pressed() const { return pressed_; }
   const CDragTracker* Tracker() const { return tracker_.get(); }
   CToolHost& Host() { return host_; }
+  // The path keys' behaviour and their list of selected keys.
+  CPathKeyActions& PathKeys() { return pathKeys_; }
 
  private:
   int32_t PressObject(CObjectHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y);
@@ -61,4 +65,5 @@ class CDocHandleActions : public CHandleActions {
   std::unique_ptr<CDragTracker> tracker_;
   std::unique_ptr<CTransformUndo> undo_;
   bool moved_ = false;
+  CPathKeyActions pathKeys_{host_};
 };

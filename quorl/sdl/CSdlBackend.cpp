@@ -27,6 +27,19 @@ uint32_t Character(SDL_Keycode k, uint32_t mods) {
   if (k == SDLK_BACKSPACE) return 8;
   if (k == SDLK_TAB) return 9;
   if (k == SDLK_ESCAPE) return 27;
+  switch (k) {
+    // The keypad's operators give their characters as the main keys do.
+    case SDLK_KP_MULTIPLY:
+      return '*';
+    case SDLK_KP_DIVIDE:
+      return '/';
+    case SDLK_KP_PLUS:
+      return '+';
+    case SDLK_KP_MINUS:
+      return '-';
+    default:
+      break;
+  }
   if (k >= 32 && k < 127) return uint32_t(k);
   return 0;
 }

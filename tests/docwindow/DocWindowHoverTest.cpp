@@ -300,10 +300,21 @@ TEST_F(Hover, SelectionCommandsMakeTheLinesDue) {
       appl.Controller().DoCommand(code);
       shown.push_back(w.HoverInfoShown());
     }
+    for (const int32_t key : {kVkBack, kVkDelete}) {
+      NewSpell(w, docPeers);
+      w.SceneHover(&kQuietPoint);
+      shown.push_back(w.HoverInfoShown());
+      CEvent press;
+      press.kind = CEvent::kKeyDown;
+      press.key = key;
+      w.HandleKeyDown(press);
+      shown.push_back(w.HoverInfoShown());
+    }
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, true, false, true, false, true, true}))
-      << "undo, sela, desa and invs clear the mark; copy does not";
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, true, false, true, false, true, true, true,
+                                      false, true, false}))
+      << "undo, sela, desa, invs, Backspace and Delete clear the mark; copy does not";
 }
 
 // Leaving the front during a drag that hid the pointer: the pointer comes back as the arrow.

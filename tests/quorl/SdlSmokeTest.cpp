@@ -111,8 +111,20 @@ TEST(SdlEvents, TranslateIntoConsoleEvents) {
     uint32_t ch;
   };
   const KeyCase keys[] = {
-      {SDLK_ESCAPE, 0, 27, 27},      {SDLK_a, 0, 'A', 'a'}, {SDLK_a, kModShift, 'A', 'A'},
-      {SDLK_a, kModControl, 'A', 0}, {SDLK_1, 0, '1', '1'}, {SDLK_F10, 0, 121, 0},
+      {SDLK_ESCAPE, 0, 27, 27},
+      {SDLK_a, 0, 'A', 'a'},
+      {SDLK_a, kModShift, 'A', 'A'},
+      {SDLK_a, kModControl, 'A', 0},
+      {SDLK_1, 0, '1', '1'},
+      {SDLK_F10, 0, 121, 0},
+      // The period's character is Delete's key code: Delete comes without a character.
+      {SDLK_PERIOD, 0, 190, '.'},
+      {SDLK_DELETE, 0, 46, 0},
+      // The keypad's operators give their characters as the main keys do.
+      {SDLK_KP_MULTIPLY, 0, 106, '*'},
+      {SDLK_KP_DIVIDE, 0, 111, '/'},
+      {SDLK_KP_PLUS, 0, 107, '+'},
+      {SDLK_KP_MINUS, 0, 109, '-'},
   };
   for (const KeyCase& k : keys) {
     e = {};

@@ -1,0 +1,290 @@
+// The Edit menu's commands as the document window carries them out, which of the menu bar's
+// commands the selection enables, and the selection commands they share with the keys.
+#include <array>
+#include <initializer_list>
+#include <new>
+
+#include "app/CMenuBar.h"
+#include "app/CUIController.h"
+#include "docwindow/CDocWindow.h"
+#include "editing/CMaterialUndo.h"
+#include "editing/CTransformUndo.h"
+#include "editing/CUndoRing.h"
+#include "objects/C3dBaseCamera.h"
+#include "quorl/CElement.h"
+#include "quorl/CEvent.h"
+#include "quorl/QuorlBeep.h"
+#include "quorl/QuorlResults.h"
+#include "scene/C3dBaseMaterial.h"
+#include "scene/C3dLight.h"
+#include "scene/animation/CAnimTrack.h"
+
+namespace {
+
+// The groups of menu commands the selection enables.
+enum : uint32_t {
+  kGroupSelection = 0x1,
+  kGroupEdit = 0x2,
+  kGroupRevert = 0x4,
+  kGroupSeveral = 0x8,
+  kGroupUngroup = 0x10,
+  kGroupCreatePath = 0x40,
+};
+constexpr std::initializer_list<FourCC> kSelectionCommands = {
+    MakeFourCC("cut "), MakeFourCC("copy"), MakeFourCC("cler"), MakeFourCC("cpmt"), MakeFourCC("pamt"),
+    MakeFourCC("cpma"), MakeFourCC("pama"), MakeFourCC("dupl"), MakeFourCC("repl"), MakeFourCC("mrep"),
+    MakeFourCC("desa"), MakeFourCC("invs"), MakeFourCC("edit"), MakeFourCC("attr"), MakeFourCC("obox"),
+    MakeFourCC("olat"), MakeFourCC("grup"), MakeFourCC("ugrp")};
+// A notice stamp of 'pama': the whole placement changed.
+constexpr int32_t kPlacementNotice = 7;
+
+C3dVector BoxCentre(C3dObject& object) {
+  const C3dBox& box = object.GetWorldBounds();
+  return (box.min + box.max) * 0.5;
+}
+
+bool Usable(const C3dElement* element) { return element && element->IsValid(); }
+
+}  // namespace
+
+int32_t CDocWindow::EditCommand(FourCC code) {
+  // Commands that change the selection or undo: the hover lines are due again.
+  if (code == MakeFourCC("undo") || code == MakeFourCC("sela") || code == MakeFourCC("desa") ||
+      code == MakeFourCC("invs"))
+    hoverInfoShown_ = false;
+  switch (code) {
+    case MakeFourCC("cler"): {
+      int32_t err = DeleteSelection();
+      const int32_t rebuilt = RebuildObjectLists(true);
+      if (!err) err = rebuilt;
+      ObjInfoChanged(2);
+      Redraw(false);
+      return err ? err : kResultHandled;
+    }
+    case MakeFourCC("copy"):
+      return editBuffer_.Copy(false);
+    case MakeFourCC("cut "):
+      if (int32_t err = editBuffer_.Copy(true)) return err;
+      return CommonEditEnd();
+    case MakeFourCC("pste"):
+      if (int32_t err = editBuffer_.Paste()) return err;
+      return CommonEditEnd();
+    case MakeFourCC("undo"):
+      if (int32_t err = editBuffer_.ToggleUndo()) return err;
+      return 0;
+    case MakeFourCC("cpma"):
+      return CopyMatrix();
+    case MakeFourCC("pama"):
+      if (int32_t err = PasteMatrix()) return err;
+      return CommonEditEnd();
+    case MakeFourCC("cpmt"): {
+      const int32_t err = CopySelectionMaterial(materialClipboard_);
+      return err ? err : kResultHandled;
+    }
+    case MakeFourCC("pamt"):
+      return PasteMaterial();
+    case MakeFourCC("sela"):
+      if (displayMode_ & kRenderDisplay) return SelectWholeRenderImage();
+      return SelectAll();
+    case MakeFourCC("desa"):
+      return DeselectAll();
+    case MakeFourCC("invs"):
+      return InvertSelection();
+    default:
+      return 0;
+  }
+}
+
+int32_t CDocWindow::CommonEditEnd() {
+  Redraw(false);
+  if (int32_t err = RebuildObjectLists(true)) return err;
+  ObjInfoChanged(2);
+  return 0;
+}
+
+int32_t CDocWindow::DeleteSelection() { return editBuffer_.DeleteSelection(); }
+
+int32_t CDocWindow::CopyMatrix() {
+  CDynArray<C3dObject*>& selected = model_.Selection();
+  if (selected.Count() == 0 || !selected[0]) return 0;
+  C3dObject& first = *selected[0];
+  matrixClipboard_.centre = BoxCentre(first);
+  first.GetSize(matrixClipboard_.size);
+  first.GetWorldRotation(matrixClipboard_.rotation);
+  CObjectTransform& transform = first.Transform();
+  transform.UpdateParams();
+  matrixClipboard_.shear = transform.ObjectParams().shear;
+  return 0;
+}
+
+int32_t CDocWindow::PasteMatrix() {
+  auto* action = new (std::nothrow) CTransformUndo;
+  if (!action) return kResultOutOfMemory;
+  CDynArray<C3dObject*>& selected = model_.Selection();
+  for (uint32_t i = 0; i < selected.Count(); ++i) {
+    C3dObject* object = selected[i];
+    if (!Usable(object)) continue;
+    action->AddObject(object);
+    CObjectTransform& transform = object->Transform();
+    transform.UpdateParams();
+    transform.ObjectParams().shear = matrixClipboard_.shear;
+    transform.UpdateMatrix();
+    object->SetWorldRotation(matrixClipboard_.rotation);
+    object->SetSize(matrixClipboard_.size);
+    object->Translate(matrixClipboard_.centre - BoxCentre(*object));
+    object->TransformChanged(C3dObject::TakeChangeSerial(), kPlacementNotice);
+  }
+  if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
+    delete refused;
+    return kResultOutOfMemory;
+  }
+  return 0;
+}
+
+int32_t CDocWindow::CopySelectionMaterial(C3dBaseMaterial*& clipboard) {
+  CDynArray<C3dObject*>& selected = model_.Selection();
+  if (selected.Count() == 0) return 0;
+  C3dObject* object = selected[0];
+  if (!Usable(object)) return kResultHandled;
+  if (object->IsGroup()) {
+    object = object->ChildCount() > 0 ? object->Child(0) : nullptr;
+    if (!Usable(object)) return kResultHandled;
+  }
+  if (!clipboard) {
+    clipboard = C3dBaseMaterial::Create();
+    if (!clipboard) return kResultOutOfMemory;
+    clipboard->AddUse();
+  }
+  C3dBaseMaterial* material = object->Material();
+  return Usable(material) ? clipboard->CopyFrom(*material) : 0;
+}
+
+int32_t CDocWindow::PasteMaterialInto(C3dObject* object, C3dBaseMaterial* material, CUndoAction* action) {
+  if (!Usable(object)) return kResultHandled;
+  if (!material) {
+    QuorlBeep_();
+    return kResultHandled;
+  }
+  if (object->IsGroup()) {
+    for (uint32_t i = 0; i < object->ChildCount(); ++i)
+      if (int32_t r = PasteMaterialInto(object->Child(i), material, action)) return r;
+    return 0;
+  }
+  if (auto* undo = dynamic_cast<CMaterialUndo*>(action); undo && undo->IsValid())
+    if (int32_t err = undo->AddObject(object)) return err;
+  C3dBaseMaterial* own = object->Material();
+  return own ? own->CopyFrom(*material) : 0;
+}
+
+int32_t CDocWindow::PasteMaterial() {
+  C3dBaseMaterial* material = materialClipboard_ ? materialClipboard_ : currentMaterial_;
+  if (Usable(material)) {
+    auto* action = new (std::nothrow) CMaterialUndo;
+    if (!action) return kResultOutOfMemory;
+    int32_t first = 0;
+    CObjectTable& objects = model_.Objects();
+    for (uint32_t i = 0; i < objects.Count() && first == 0; ++i)
+      if (C3dObject* object = objects.At(i); object && object->IsSelected())
+        first = PasteMaterialInto(object, material, action);
+    // What was pasted before a failure can still be taken back.
+    if (action->IsValid()) {
+      if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
+        delete refused;
+        return kResultOutOfMemory;
+      }
+    } else {
+      delete action;
+    }
+    if (first) return first;
+  }
+  ObjInfoChanged(4);
+  return kResultHandled;
+}
+
+int32_t CDocWindow::SelectWholeRenderImage() {
+  if (patch_) patch_->Hide(false);
+  const QPoint size = RenderSize();
+  int32_t* area = settings_.Record().renderArea;
+  area[0] = 0;
+  area[1] = 0;
+  area[2] = size.y;
+  area[3] = size.x;
+  Invalidate();
+  job_.RestartPasses();
+  return 0;
+}
+
+int32_t CDocWindow::AfterSelectionCommand(int32_t result) {
+  Redraw(false);
+  if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(2);
+  return result;
+}
+
+int32_t CDocWindow::SelectAll() { return AfterSelectionCommand(selection_.SelectAll()); }
+int32_t CDocWindow::DeselectAll() { return AfterSelectionCommand(selection_.Clear()); }
+int32_t CDocWindow::InvertSelection() { return AfterSelectionCommand(selection_.Invert()); }
+
+bool CDocWindow::SelectionHasCamera(bool firstOnly) {
+  CDynArray<C3dObject*>& selected = model_.Selection();
+  for (uint32_t i = 0; i < selected.Count(); ++i) {
+    const C3dObject* object = selected[i];
+    if (Usable(object) && object->GetFamily() == C3dBaseCamera::kCameraFamily) return true;
+    if (firstOnly) break;
+  }
+  return false;
+}
+
+void CDocWindow::EnableEditCommands(uint32_t group, bool enabled) {
+  if (!menuBar_) return;
+  switch (group) {
+    case kGroupSelection:
+      for (FourCC code : kSelectionCommands) menuBar_->EnableCommand(code, enabled);
+      break;
+    case kGroupEdit:
+      menuBar_->EnableCommand(MakeFourCC("edit"), enabled);
+      break;
+    case kGroupRevert:
+      menuBar_->EnableCommand(MakeFourCC("rvrt"), enabled);
+      break;
+    case kGroupSeveral:
+      menuBar_->EnableCommand(MakeFourCC("grup"), enabled);
+      break;
+    case kGroupUngroup:
+      menuBar_->EnableCommand(MakeFourCC("ugrp"), enabled);
+      break;
+    case kGroupCreatePath:
+      menuBar_->EnableCommand(MakeFourCC("crep"), enabled);
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t CDocWindow::UpdateEditMenu() {
+  CDynArray<C3dObject*>& selected = model_.Selection();
+  const uint32_t count = selected.Count();
+  const uint32_t flags = DocumentFlags();
+  bool sameKind = count > 0 && Usable(selected[0]) && selected[0]->HasEditor();
+  bool group = false;
+  bool keyedPath = count == 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    C3dObject* object = selected[i];
+    if (!Usable(object)) continue;
+    if (sameKind) {
+      const bool light = selected[0]->GetFamily() == C3dLight::kLightFamily;
+      sameKind =
+          light ? object->GetFamily() == C3dLight::kLightFamily : object->GetKind() == selected[0]->GetKind();
+    }
+    if (object->IsGroup()) group = true;
+    if (const CAnimTrack* track = object->Tracks().GetTrack(C3dObject::kParamPosition);
+        track && track->KeyCount() > 1)
+      keyedPath = true;
+  }
+  EnableEditCommands(kGroupRevert, (flags & kDocChanged) && (flags & kDocFromFile));
+  EnableEditCommands(kGroupSelection, count > 0);
+  EnableEditCommands(kGroupSeveral, count > 1);
+  EnableEditCommands(kGroupUngroup, group);
+  EnableEditCommands(kGroupCreatePath, keyedPath);
+  EnableEditCommands(kGroupEdit, sameKind);
+  return 0;
+}
