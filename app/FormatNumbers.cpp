@@ -6,7 +6,7 @@
 std::string FormatNumbers(const char* format, std::initializer_list<int64_t> numbers) {
   std::string out;
   const int64_t* next = numbers.begin();
-  for (const char* p = format; *p;) {
+  for (const char* p = format ? format : ""; *p;) {
     if (*p != '%') {
       out += *p++;
       continue;

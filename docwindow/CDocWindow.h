@@ -439,6 +439,8 @@ class CDocWindow : public CPaletteCanvas,
   int32_t PasteMatrix();
   int32_t PasteMaterial();
   int32_t SelectWholeRenderImage();
+  // The render region becomes the whole picture again (the patch frame hidden).
+  void RenderWholeImage();
   int32_t ShowBuildInformation();
   int32_t AfterSelectionCommand(int32_t result);
 

@@ -201,7 +201,7 @@ int32_t CDocWindow::PasteMaterial() {
   return kResultHandled;
 }
 
-int32_t CDocWindow::SelectWholeRenderImage() {
+void CDocWindow::RenderWholeImage() {
   if (patch_) patch_->Hide(false);
   const QPoint size = RenderSize();
   int32_t* area = settings_.Record().renderArea;
@@ -209,6 +209,10 @@ int32_t CDocWindow::SelectWholeRenderImage() {
   area[1] = 0;
   area[2] = size.y;
   area[3] = size.x;
+}
+
+int32_t CDocWindow::SelectWholeRenderImage() {
+  RenderWholeImage();
   Invalidate();
   job_.RestartPasses();
   return 0;

@@ -8,7 +8,7 @@
 #include "app/Cursors.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
-#include "docwindow/FormatNumbers.h"
+#include "app/FormatNumbers.h"
 #include "docwindow/tools/CViewTool.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"

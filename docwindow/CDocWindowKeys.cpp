@@ -125,12 +125,7 @@ int32_t CDocWindow::HandleKeyDown(const CEvent& event) {
     case kVkBack:
     case kVkDelete: {
       hoverInfoShown_ = false;
-      int32_t err = DeleteSelection();
-      const int32_t rebuilt = RebuildObjectLists(true);
-      if (!err) err = rebuilt;
-      ObjInfoChanged(2);
-      Redraw(false);
-      return err ? err : kResultHandled;
+      return EditCommand(MakeFourCC("cler"));
     }
     case kVkTab: {
       const int32_t err = selection_.SelectNext(!shift, IsKeyDown(kVkSpace));

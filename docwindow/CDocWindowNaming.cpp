@@ -4,7 +4,7 @@
 #include "app/CharacterSets.h"
 #include "app/FormatNumbers.h"
 #include "docwindow/CDocWindow.h"
-#include "docwindow/FormatNumbers.h"
+#include "app/FormatNumbers.h"
 #include "files/PresetPaths.h"
 #include "files/documents/ElementFactory.h"
 #include "math/CMath.h"

@@ -24,15 +24,7 @@ int32_t CDocWindow::RenderButton(const CElementMessage& message) {
     SetViewArea(viewArea_);
   }
   renderState_ |= kRenderRequested;
-  if (message.NameIs(kRenderAll)) {
-    if (patch_) patch_->Hide(false);
-    const QPoint size = RenderSize();
-    int32_t* area = settings_.Record().renderArea;
-    area[0] = 0;
-    area[1] = 0;
-    area[2] = size.y;
-    area[3] = size.x;
-  }
+  if (message.NameIs(kRenderAll)) RenderWholeImage();
   if (!message.NameIs(kResumeRender)) job_.RestartPasses();
   Invalidate();
   return kResultHandled;

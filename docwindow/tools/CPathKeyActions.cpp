@@ -5,6 +5,7 @@
 
 #include "docwindow/tools/CItemLock.h"
 #include "docwindow/tools/CToolHost.h"
+#include "docwindow/tools/ViewPlaneTracker.h"
 #include "editing/CDragTracker.h"
 #include "editing/CPathKeyUndo.h"
 #include "editing/CUndoRing.h"
@@ -86,12 +87,7 @@ void CPathKeyActions::Forget(const CPathKeyHandle& handle) {
 }
 
 bool CPathKeyActions::StartTracker(CWireframeViewBase& view, const C3dVector& start, int32_t x, int32_t y) {
-  C3dBaseCamera* camera = host_.ViewCamera();
-  auto* rays = dynamic_cast<CPickRaySource*>(&view);
-  if (!camera || !rays) return false;
-  const double* axis = camera->Transform().WorldMatrix().m[2];
-  tracker_.reset(new (std::nothrow)
-                     CDragTracker(nullptr, rays, C3dVector(axis[0], axis[1], axis[2]), start, x, y));
+  tracker_ = NewViewPlaneTracker(host_, view, start, x, y);
   return tracker_ != nullptr;
 }
 

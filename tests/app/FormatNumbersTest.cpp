@@ -18,9 +18,10 @@ TEST(FormatNumbers, EachIntegerConversionTakesTheNextNumberAndNothingElseIsConve
       {"%s %n %x %d", {5}, "%s %n %x 5"},
       {"100%", {1}, "100%"},
       {"", {1}, ""},
+      {nullptr, {1}, ""},  // a list entry that is missing
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.format);
+    SCOPED_TRACE(c.format ? c.format : "(none)");
     EXPECT_EQ(FormatNumbers(c.format, c.numbers), c.expected);
   }
 }

@@ -271,26 +271,13 @@ TEST(DocWindowSmoke, ASavedDocumentOpensInItsObjectsWireColours) {
 // --- the transform tool: a selected cube with its handles and chiclets, a highlighted handle,
 // and the cube after a rotate drag of a handle with the system key held ---------------------------
 
-struct ToolSmokeRun {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CProgramPeers* peers = nullptr;
-  int32_t beats = 0;
-  bool done = false;
-  std::vector<std::pair<std::string, CImage>> shots;
-  QRect image{};
+struct ToolSmokeRun : SmokeState {
   QRect frame{};
   std::vector<QRect> chiclets;
   C3dMatrix before, after;
   bool pointerShownAfter = false;
   int32_t pressed = -1, released = -1;
 };
-
-void ToolSmokeShoot(ToolSmokeRun& s, const std::string& name) {
-  s.appl->Console().Update();
-  CImage shot;
-  if (s.sdl->ReadScreen(shot) == 0) s.shots.emplace_back(name, std::move(shot));
-}
 
 // The pointer (and with a key, the held modifiers) as the window system would set them.
 void ToolSmokePost(CConsole& console, CEvent::Kind kind, QPoint where, int32_t key = 0,
@@ -305,10 +292,8 @@ void ToolSmokePost(CConsole& console, CEvent::Kind kind, QPoint where, int32_t k
 
 int32_t ToolSmokeDrive(void* data, CCFEntryParms*) {
   auto* s = static_cast<ToolSmokeRun*>(data);
-  CDocWindow* w = s->peers->Window();
-  if (s->done || !w || !w->Visible()) return 0;
-  if (++s->beats < 10) return 0;
-  s->done = true;
+  CDocWindow* w = s->ReadyWindow();
+  if (!w) return 0;
   CConsole& console = s->appl->Console();
   C3dObject* cube = SmokeShape(*w, C3dCube::Create(), C3dVector(0.0, 1.0, 0.0), 0.8f, 0.2f, 0.2f);
   w->RebuildObjectLists(true);
@@ -318,7 +303,7 @@ int32_t ToolSmokeDrive(void* data, CCFEntryParms*) {
   s->image = w->DocImage()->PhLocation();
   for (int32_t i = 0; i < CDocWindow::kChicletCount; ++i)
     if (w->Chiclet(i) && w->Chiclet(i)->Visible()) s->chiclets.push_back(w->Chiclet(i)->PhLocation());
-  ToolSmokeShoot(*s, "docwindow_tool_selected");
+  s->Shoot("docwindow_tool_selected");
 
   // The pointer over the right face's handle.
   CTransformTool* tool = w->TransformTool();
@@ -328,7 +313,7 @@ int32_t ToolSmokeDrive(void* data, CCFEntryParms*) {
   ToolSmokePost(console, CEvent::kPointerMove, desktop);
   w->ToolHover(at);
   s->frame = w->ToolHost()->Highlight().Frame();
-  ToolSmokeShoot(*s, "docwindow_tool_highlight");
+  s->Shoot("docwindow_tool_highlight");
 
   // Pressed with the system key and dragged 90 pixels to the right in three steps.
   constexpr int32_t kSystemKey = 0x5B;
@@ -346,31 +331,16 @@ int32_t ToolSmokeDrive(void* data, CCFEntryParms*) {
   s->pointerShownAfter = !s->appl->PointerHidden();
   w->RedrawView(true);
   w->UpdateView(false);
-  ToolSmokeShoot(*s, "docwindow_tool_rotated");
+  s->Shoot("docwindow_tool_rotated");
   s->appl->Stop();
   return 0;
 }
 
 TEST(DocWindowSmoke, ASelectedCubeItsHandlesAHighlightAndARotateDrag) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
+  const char* dir = SmokeShotFolder();
+  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   ToolSmokeRun s;
-  s.sdl = backend.get();
-  ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  s.appl = &appl;
-  CProgramPeers peers(appl.Controller());
-  s.peers = &peers;
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &ToolSmokeDrive));
-  EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
+  RunSmokeProgram(s, &ToolSmokeDrive);
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, shot] : s.shots)
