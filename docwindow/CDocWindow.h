@@ -408,6 +408,10 @@ class CDocWindow : public CPaletteCanvas,
   int32_t MatchCamera(bool from);
   // The one textures switch: render option 0x200 set means textures on; the sky goes with it. 26.
   int32_t SetTexturesOff(bool off);
+  // Hides every object that is neither selected, in a selected group nor a camera (marked as
+  // hidden by isolation); ShowHidden shows those again. The select-by-kind list's refresh result.
+  int32_t HideUnselected();
+  int32_t ShowHidden();
 
   // --- movie output ---------------------------------------------------------------------------
   // The status line's format, a text list of the window's resource file.

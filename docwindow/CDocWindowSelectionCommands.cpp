@@ -106,6 +106,14 @@ double LandDistance(CDocWindow& window, C3dObject& object, const C3dVector& from
   return nearest;
 }
 
+// The isolation mark stays set once isolation was used; the views and the kind list follow.
+int32_t AfterIsolation(CDocWindow& window) {
+  window.Selection().SetIsolationMark(true);
+  window.Redraw(false);
+  window.ObjInfoChanged(4);
+  return window.KindCycler().Refresh();
+}
+
 }  // namespace
 
 int32_t CDocWindow::DuplicateCommand() { return DuplicateOrReplicate(*this, false); }
@@ -260,4 +268,28 @@ int32_t CDocWindow::SetTexturesOff(bool off) {
   }
   ObjInfoChanged(4);
   return kResultHandled;
+}
+
+int32_t CDocWindow::HideUnselected() {
+  CObjectTable& objects = ObjectTable();
+  for (uint32_t i = 0; i < objects.Count(); ++i) {
+    C3dObject* object = objects.At(i);
+    if (!object || (object->Flags() & C3dObject::kInactive) || object->GetFamily() == MakeFourCC("camr") ||
+        object->IsSelected() || object->IsInSelectedGroup())
+      continue;
+    object->SetRenderFlags(C3dObject::kRenderHidden, true);
+    object->SetFlags(C3dObject::kHiddenByIsolate | C3dObject::kInactive, true);
+  }
+  return AfterIsolation(*this);
+}
+
+int32_t CDocWindow::ShowHidden() {
+  CObjectTable& objects = ObjectTable();
+  for (uint32_t i = 0; i < objects.Count(); ++i) {
+    C3dObject* object = objects.At(i);
+    if (!object || !(object->Flags() & C3dObject::kHiddenByIsolate)) continue;
+    object->SetRenderFlags(C3dObject::kRenderHidden, false);
+    object->SetFlags(C3dObject::kHiddenByIsolate | C3dObject::kInactive, false);
+  }
+  return AfterIsolation(*this);
 }

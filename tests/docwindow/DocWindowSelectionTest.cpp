@@ -287,4 +287,32 @@ TEST_F(DocSelection, TheTexturesSwitchClearsTheRenderOptionAndTurnsTheSkyOff) {
   EXPECT_EQ(skyOn & C3dBaseSky::kSkyOff, 0u);
 }
 
+TEST_F(DocSelection, HidingTheUnselectedSparesTheSelectionAndCamerasAndShowingUndoesIt) {
+  uint32_t otherHidden = 0, keptFlags = 0, cameraFlags = 0, otherShown = 0;
+  uint32_t otherRenderHidden = 0, otherRenderShown = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    w.Selection().Clear();
+    C3dObject* kept = AddCube(w, 0.0, 0.0, 0.0, true);
+    C3dObject* other = AddCube(w, 5.0, 0.0, 0.0, false);
+    C3dObject* camera = w.Camera(CDocWindow::kMainCamera);
+    ASSERT_NE(camera, nullptr);
+    w.HideUnselected();
+    otherHidden = other->Flags();
+    otherRenderHidden = other->RenderFlags();
+    keptFlags = kept->Flags();
+    cameraFlags = camera->Flags();
+    w.ShowHidden();
+    otherShown = other->Flags();
+    otherRenderShown = other->RenderFlags();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  const uint32_t hidden = C3dObject::kHiddenByIsolate | C3dObject::kInactive;
+  EXPECT_EQ(otherHidden & hidden, hidden);
+  EXPECT_NE(otherRenderHidden & C3dObject::kRenderHidden, 0u);
+  EXPECT_EQ(keptFlags & hidden, 0u);
+  EXPECT_EQ(cameraFlags & C3dObject::kHiddenByIsolate, 0u);
+  EXPECT_EQ(otherShown & hidden, 0u);
+  EXPECT_EQ(otherRenderShown & C3dObject::kRenderHidden, 0u);
+}
+
 }  // namespace
