@@ -89,10 +89,7 @@ int32_t CDocPluginServices::AddToSelection(C3dObject* object) {
   return window_.Selection().Add(object, false);
 }
 
-int32_t CDocPluginServices::GroupSelection(C3dObject*& group) {
-  group = nullptr;
-  return 0;
-}
+int32_t CDocPluginServices::GroupSelection(C3dObject*& group) { return window_.GroupSelection(&group); }
 
 void CDocPluginServices::AddedKey() { window_.AddedKey(); }
 

@@ -385,6 +385,34 @@ class CDocWindow : public CPaletteCanvas,
   // The document's file ("" for a new document).
   const std::string& FilePath() const { return filePath_; }
 
+  // --- selection commands -------------------------------------------------------------------
+  // 'dupl' and 'repl': copies of the selection (replicas repeat their original's last step),
+  // selected, through one creation undo. 0 or the error.
+  int32_t DuplicateCommand();
+  int32_t ReplicateCommand();
+  // Drops every unlocked selected object along y onto the first surface below it (or rises from
+  // below ground to the first one above, else to y = 0) as one undoable edit. 0 or the error.
+  int32_t LandSelection();
+  // Two or more selected objects become the members of a new group, selected alone; `out` gets
+  // the group (null when none was made). 0 or the error.
+  int32_t GroupSelection(C3dObject** out = nullptr);
+  // With one selected group its members stand free (under its parent) and selected; the group
+  // goes, and so does the undo ring's action. 0 or the error.
+  int32_t UngroupSelection();
+  // The camera looks at (turn) or moves to the centre of the selection's box (the camera left
+  // out), or of every object but cameras; an orthographic view slides over it. 0.
+  int32_t CentreOnSelection(C3dBaseCamera* camera, bool turn);
+  int32_t CentreOnObjects(C3dBaseCamera* camera, bool turn);
+  // The main camera takes the director's place, turn and view (from: the other way round; from
+  // the director's view the roles swap). The view update's result.
+  int32_t MatchCamera(bool from);
+  // The one textures switch: render option 0x200 set means textures on; the sky goes with it. 26.
+  int32_t SetTexturesOff(bool off);
+  // Hides every object that is neither selected, in a selected group nor a camera (marked as
+  // hidden by isolation); ShowHidden shows those again. The select-by-kind list's refresh result.
+  int32_t HideUnselected();
+  int32_t ShowHidden();
+
   // --- movie output ---------------------------------------------------------------------------
   // The status line's format, a text list of the window's resource file.
   static constexpr int32_t kMovieStatusList = 1000;

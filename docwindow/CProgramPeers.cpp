@@ -95,6 +95,14 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->RenderToDisk(window->RenderSize(), false, CDocWindow::kDefaultDiskResolution);
     case MakeFourCC("flya"):
       return window->FlyAround();
+    case MakeFourCC("dupl"):
+      return window->DuplicateCommand();
+    case MakeFourCC("repl"):
+      return window->ReplicateCommand();
+    case MakeFourCC("grup"):
+      return window->GroupSelection();
+    case MakeFourCC("ugrp"):
+      return window->UngroupSelection();
     case MakeFourCC("help"):
       window->OpenHelp();
       return 0;

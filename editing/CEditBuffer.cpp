@@ -22,7 +22,6 @@ namespace {
 constexpr FourCC kLightFamily = MakeFourCC("lght");
 constexpr int32_t kPathPositionParameter = 1;
 constexpr int32_t kPositionParameter = 2;
-constexpr int32_t kLastPlacementParameter = 6;
 // Interactive changes of position, rotation and size that are still to be keyed.
 constexpr uint32_t kPendingPlacement = 0x1c;
 constexpr int32_t kNoticeOwn = C3dObject::kNoticeForce;
@@ -385,7 +384,10 @@ int32_t CEditBuffer::DuplicateSelection(bool withLastStep) {
     if (services) services->Selection().Add(copy, false);
     if (document->Clock().autoKey) {
       bool changed = false;
-      if (const int32_t error = copy->SetKeyRange(now, changed, 0, kLastPlacementParameter)) {
+      // Only the placement parameters that can have a track are keyed (not the unused one, nor
+      // the path position off a path).
+      copy->SetPendingTransform(kPendingPlacement);
+      if (const int32_t error = copy->KeyPendingTransform(now, changed, true)) {
         if (services) services->Selection().Clear();
         return fail(error);
       }

@@ -73,6 +73,32 @@ TEST_F(DocImport, TheImportersMeshLandsSelectedAndACancelStillRebuildsTheSelecti
   EXPECT_TRUE(newOneSelected) << selectedAfter << " selected";
 }
 
+TEST_F(DocImport, TwoMeshesOfOneImportEndAsOneSelectedGroup) {
+  DocTempFolder folder;
+  const std::string plugins = ImportTestPlugins(folder);
+  const std::string script = folder.Path() + "/two.tmx";
+  std::ofstream(script) << "clear\ncreate tmsh\ntri 0 0 0 1 0 0 0 1 0\nfinishmesh\n"
+                           "create tmsh\ntri 3 0 0 4 0 0 3 1 0\nfinishmesh\nfinish\n";
+  int32_t imported = -1;
+  uint32_t objectsBefore = 0, objectsAfter = 0, members = 0;
+  bool groupSelected = false;
+  RunWithWindow([&](CDocWindow& w) {
+    w.SetPluginFolders({plugins});
+    objectsBefore = w.ObjectTable().Count();
+    headless->QueuePath(script);
+    imported = w.ImportObjects();
+    objectsAfter = w.ObjectTable().Count();
+    CDynArray<C3dObject*>& selected = w.Model().Selection();
+    groupSelected = selected.Count() == 1 && selected[0]->IsGroup();
+    if (groupSelected) members = selected[0]->ChildCount();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(imported, 0);
+  EXPECT_EQ(objectsAfter, objectsBefore + 3) << "two meshes and their group";
+  EXPECT_TRUE(groupSelected);
+  EXPECT_EQ(members, 2u);
+}
+
 std::string ImportTestBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
