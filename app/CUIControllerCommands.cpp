@@ -223,8 +223,13 @@ int32_t CUIController::DoCommand(FourCC code) {
       return canvasThen(
           kWordTimeRoom, [&] { return p->TimeRoomOpen(); }, false);
     case MakeFourCC("expt"):  // the code is known but has no routine
-    default:
       return kResultHandled;
+    default: {
+      // The document's own commands (the Create menu's among them).
+      if (!doc) return kResultHandled;
+      const int32_t err = p->DocumentCommand(code);
+      return err ? err : kResultHandled;
+    }
   }
 }
 
