@@ -280,6 +280,11 @@ class CDocWindow : public CPaletteCanvas,
   int32_t CreateCylinderLight();
   struct CreationKind;
   int32_t CreateKind(const CreationKind& kind, double aspect = 1.0);
+  // 'crep': paths from the position keys of the selected objects that have more than one, else a
+  // new default path; what was made is selected and undone in one step.
+  int32_t CreatePathCommand();
+  int32_t CreatePath();
+  int32_t CreatePathsFromKeys();
 
   // --- view area and zoom ---------------------------------------------------------------------
   void SetViewArea(const QRect& area);

@@ -96,6 +96,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->RenderToDisk(window->RenderSize(), false, CDocWindow::kDefaultDiskResolution);
     case MakeFourCC("flya"):
       return window->FlyAround();
+    case MakeFourCC("crep"):
+      return window->CreatePathCommand();
     case MakeFourCC("help"):
       window->OpenHelp();
       return 0;

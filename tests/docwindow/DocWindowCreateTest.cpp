@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DocWindowFixture.h"
 #include "app/CElementMessage.h"
@@ -277,6 +278,48 @@ TEST_F(DocCreate, TheCreateMenuMakesObjects) {
     const uint32_t before = w.ObjectTable().Count();
     EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("czzz")), kResultHandled);
     EXPECT_EQ(w.ObjectTable().Count(), before);
+  });
+}
+
+TEST_F(DocCreate, CreatePathFromNothingOrFromEachKeyedObject) {
+  RunWithWindow([&](CDocWindow& w) {
+    SetObjectsInView(false);
+    w.Model().Clock().autoKey = false;
+    // Nothing selected: one default path.
+    w.Selection().Clear();
+    const uint32_t before = w.ObjectTable().Count();
+    EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("crep")), kResultHandled);
+    C3dObject* path = Selected(w);
+    ASSERT_NE(path, nullptr);
+    EXPECT_STREQ(path->GetClassName(), "C3dPath");
+    EXPECT_EQ(std::string(path->Name()).rfind("Path ", 0), 0u) << path->Name();
+    EXPECT_EQ(w.ObjectTable().Count(), before + 1);
+    // Three objects whose positions are keyed twice, and one with a single key.
+    std::vector<C3dObject*> keyed;
+    for (int32_t i = 0; i < 4; ++i) {
+      C3dObject* cube = Create(w, kCases[17]);
+      ASSERT_NE(cube, nullptr);
+      bool changed = false;
+      cube->SetWorldPosition(C3dVector(double(i), 1.0, 0.0));
+      ASSERT_EQ(cube->SetKeyRange(0.0, changed, C3dObject::kParamPosition, C3dObject::kParamPosition), 0);
+      if (i < 3) {
+        cube->SetWorldPosition(C3dVector(double(i), 1.0, 5.0));
+        ASSERT_EQ(cube->SetKeyRange(1.0, changed, C3dObject::kParamPosition, C3dObject::kParamPosition), 0);
+        keyed.push_back(cube);
+      }
+    }
+    w.Selection().Clear();
+    for (C3dObject* o : keyed) w.Selection().Add(o, false);
+    const uint32_t objects = w.ObjectTable().Count();
+    EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("crep")), kResultHandled);
+    EXPECT_EQ(w.ObjectTable().Count(), objects + 3);
+    EXPECT_EQ(w.Selection().Count(), 3u);
+    uint32_t cursor = 0;
+    while (C3dObject* o = w.Selection().Next(cursor)) EXPECT_STREQ(o->GetClassName(), "C3dPath");
+    // One undo takes back all three.
+    EXPECT_EQ(w.EditBuffer().Ring().Undo(), 0);
+    EXPECT_EQ(w.RebuildObjectLists(true), 0);
+    EXPECT_EQ(w.ObjectTable().Count(), objects);
   });
 }
 
