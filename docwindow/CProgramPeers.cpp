@@ -7,7 +7,6 @@
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
-#include "docwindow/CreateMenuCommands.h"
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CWinAppl.h"
@@ -102,15 +101,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       window->OpenHelp();
       return 0;
     default:
-      break;
+      return 0;
   }
-  if (const CreateMenuCommand* create = FindCreateMenuCommand(code)) {
-    CElementMessage m(CElementMessage::kUsed, create->elementName, nullptr, "create palette", 0);
-    m.SetVariant(create->variant);
-    const int32_t result = window->HandleElementMessage(m);
-    return result == kResultHandled ? 0 : result;
-  }
-  return 0;
 }
 
 void CProgramPeers::UpdateEditMenu() {

@@ -1,4 +1,4 @@
-#include "docwindow/CreateMenuCommands.h"
+#include "app/CreateMenuCommands.h"
 
 namespace {
 
