@@ -227,6 +227,65 @@ class CDocWindow : public CPaletteCanvas,
   int32_t SpecialObjectName(int32_t index, std::string& out);
   int32_t PickPresetMaterial(int32_t category, C3dBaseMaterial*& out);
 
+  // --- object creation ------------------------------------------------------------------------
+  using ObjectCreator = C3dObject* (*)();
+  // Makes, checks and defaults an object, gives it a new material (copying the default one with
+  // copyDefault) and adds it to the element table: 0, 9, 13 or the table's error; nothing is left
+  // behind on failure.
+  int32_t CreateObject(C3dObject*& out, ObjectCreator creator, bool copyDefault);
+  // With "new objects in view": in front of the main camera, or the director when another view is
+  // shown; 0 when placed, 1 when the position was left alone.
+  int32_t PlaceInView(C3dVector& position);
+  // Lists, announcement, the object as the only selection, redraw and (auto-key) its keys.
+  int32_t FinishCreation(C3dObject* object);
+  // A creation name of the create palette: the object is made and its creation pushed on the undo
+  // ring (26), its error, or 0 for another name.
+  int32_t HandleCreateMessage(const CElementMessage& message);
+  // The creation commands: 0 or the error of the failing step (an object already made stays).
+  int32_t CreateWaterPlane();
+  int32_t CreateWaterSlab();
+  int32_t CreateCloudPlane();
+  int32_t CreateCloudSlab();
+  int32_t CreateGroundPlaneCommand();
+  int32_t CreateGroundSlab();
+  int32_t CreateTerrain();
+  int32_t CreateStone();
+  int32_t CreateSymLattice();
+  int32_t CreateSphere();
+  int32_t CreateEllipsoid();
+  int32_t CreateSquashedSphere();
+  int32_t CreateTorus();
+  int32_t CreateTuboid();
+  int32_t CreateCylinder();
+  int32_t CreateSquashedCylinder();
+  int32_t CreateStretchedCylinder();
+  int32_t CreateCube();
+  int32_t CreateBrickoid();
+  int32_t CreateStretchedCube();
+  int32_t CreatePyramid();
+  int32_t CreateSquashedPyramid();
+  int32_t CreateStretchedPyramid();
+  int32_t CreateCone();
+  int32_t CreateStretchedCone();
+  int32_t CreateSquashedCone();
+  int32_t CreateHorizontalDisk();
+  int32_t CreateVerticalDisk();
+  int32_t CreateHorizontalFace();
+  // A face of width / height `aspect`, standing upright.
+  int32_t CreateVerticalFace(double aspect);
+  int32_t CreateRadialLight();
+  int32_t CreateSpotlight();
+  int32_t CreateSquareSpotlight();
+  int32_t CreateParallelLight();
+  int32_t CreateCylinderLight();
+  struct CreationKind;
+  int32_t CreateKind(const CreationKind& kind, double aspect = 1.0);
+  // 'crep': paths from the position keys of the selected objects that have more than one, else a
+  // new default path; what was made is selected and undone in one step.
+  int32_t CreatePathCommand();
+  int32_t CreatePath();
+  int32_t CreatePathsFromKeys();
+
   // --- view area and zoom ---------------------------------------------------------------------
   void SetViewArea(const QRect& area);
   int32_t CenterImage(bool resetScroll);

@@ -47,5 +47,6 @@ int32_t CDocWindow::HandleElementMessage(CElementMessage& message) {
     return result ? result : kResultHandled;
   }
   if (int32_t result = HandleFileMessage(message)) return result;
+  if (int32_t result = HandleCreateMessage(message)) return result;
   return CPaletteCanvas::HandleElementMessage(message);
 }

@@ -103,6 +103,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->GroupSelection();
     case MakeFourCC("ugrp"):
       return window->UngroupSelection();
+    case MakeFourCC("crep"):
+      return window->CreatePathCommand();
     case MakeFourCC("help"):
       window->OpenHelp();
       return 0;
