@@ -110,7 +110,7 @@ int32_t CUIController::OpenResourceFiles(const std::string& folder) {
   dataFolder_ = folder;
   if (int32_t err = OpenCanvasResources(folder, "menus.dat", kWordMenus)) return err;
   CConsoleMenuBar* bar = appl_ ? &appl_->MenuBar() : nullptr;
-  for (int32_t number = 2; number <= 6; ++number)
+  for (int32_t number = 2; number <= 5; ++number)
     if (int32_t err = menuBar_.AddMenu(Environment(kWordMenus), number, bar)) return err;
   // A file is opened only for words whose canvases are built.
   auto needed = [this](int32_t envWord) {

@@ -2,8 +2,6 @@
 #include <cstring>
 
 #include "app/CPaletteCanvas.h"
-#include "app/CreateMenuCommands.h"
-#include "app/CElementMessage.h"
 #include "app/CShellPeers.h"
 #include "app/CSplashCanvas.h"
 #include "app/CUIController.h"
@@ -225,16 +223,7 @@ int32_t CUIController::DoCommand(FourCC code) {
       return canvasThen(
           kWordTimeRoom, [&] { return p->TimeRoomOpen(); }, false);
     case MakeFourCC("expt"):  // the code is known but has no routine
-      return kResultHandled;
     default:
-      if (const CreateMenuCommand* create = FindCreateMenuCommand(code)) {
-        // The Create menu sends the document what the create palette sends.
-        if (!DocWindow()) return kResultHandled;
-        CElementMessage m(CElementMessage::kUsed, create->elementName, nullptr, "create palette", 0);
-        m.SetVariant(create->variant);
-        const int32_t r = DocWindow()->HandleElementMessage(m);
-        return r == 0 ? kResultHandled : r;
-      }
       return kResultHandled;
   }
 }

@@ -11,7 +11,7 @@ namespace {
 
 using StartUp = ShellTest;
 
-TEST_F(StartUp, SplashThenTheMenusOfTheMenuBar) {
+TEST_F(StartUp, SplashThenFourMenusOfTheMenuBar) {
   const uint32_t start = QuorlClock::Milliseconds();
   uint32_t firstPass = 0;
   appl.Loop().SubscribeToHCF(&firstPass, [](void* data, CCFEntryParms*) {
@@ -29,8 +29,8 @@ TEST_F(StartUp, SplashThenTheMenusOfTheMenuBar) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(appl.FirstWindowAt() - start, 0u) << "the splash is the first thing shown";
   EXPECT_GE(firstPass - start, CMainAppl::kSplashMs) << "the splash stays five seconds";
-  EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Objects", "Render", "Create"}));
-  EXPECT_EQ(tables, 5);
+  EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Objects", "Render"}));
+  EXPECT_EQ(tables, 4);
   EXPECT_EQ(appl.MenuBar().MenuCount(), 0) << "shut-down takes the menus out of the bar";
 }
 

@@ -255,32 +255,6 @@ TEST_F(DocCreate, AutoKeyKeysTheNewObjectAndATerrainIsKeyedAnyway) {
   });
 }
 
-TEST_F(DocCreate, TheCreateMenuMakesObjects) {
-  RunWithWindow([&](CDocWindow& w) {
-    SetObjectsInView(false);
-    struct {
-      FourCC code;
-      const char* cls;
-      double y;
-    } const items[] = {{MakeFourCC("ccub"), "C3dCube", 1.0},
-                       {MakeFourCC("cwsl"), "C3dSlab", 0.0},
-                       {MakeFourCC("cpll"), "C3dCubeLight", 3.25}};
-    for (const auto& item : items) {
-      const uint32_t before = w.ObjectTable().Count();
-      EXPECT_EQ(appl.Controller().DoCommand(item.code), kResultHandled) << item.cls;
-      C3dObject* o = Selected(w);
-      ASSERT_NE(o, nullptr) << item.cls;
-      EXPECT_STREQ(o->GetClassName(), item.cls);
-      EXPECT_NEAR(Position(o).y, item.y, 0.001) << item.cls;
-      EXPECT_EQ(w.ObjectTable().Count(), before + 1) << item.cls;
-    }
-    // A code no entry has makes nothing.
-    const uint32_t before = w.ObjectTable().Count();
-    EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("czzz")), kResultHandled);
-    EXPECT_EQ(w.ObjectTable().Count(), before);
-  });
-}
-
 TEST_F(DocCreate, CreatePathFromNothingOrFromEachKeyedObject) {
   RunWithWindow([&](CDocWindow& w) {
     SetObjectsInView(false);
