@@ -97,7 +97,7 @@ case "${1:-test}" in
     configure_and_build tsan
     # The render folder's tests; the workers' own run every pass kind with up to 8 workers.
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-      build-tsan/tests/render/test_render --gtest_brief=1 --gtest_filter='-*Smoke.*:*DeathTest.*'
+      build-tsan/tests/test_render --gtest_brief=1 --gtest_filter='-*Smoke.*:*DeathTest.*'
     ;;
   dev)
     install_missing

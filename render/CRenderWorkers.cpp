@@ -1,6 +1,7 @@
 #include "render/CRenderWorkers.h"
 
 #include <chrono>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -8,7 +9,14 @@
 namespace {
 // How often the calling thread looks at the clock while the workers run.
 constexpr auto kWaitStep = std::chrono::milliseconds(1);
+// More contexts than this cost memory without a core to use them.
+constexpr uint32_t kMostWorkers = 64;
 }  // namespace
+
+uint32_t CRenderWorkers::MachineCount() {
+  const uint32_t cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : (cores > kMostWorkers ? kMostWorkers : cores);
+}
 
 bool CRenderWorkers::Stopping() {
   if (inlinePoll_) {
@@ -18,21 +26,17 @@ bool CRenderWorkers::Stopping() {
 }
 
 void CRenderWorkers::Work(uint32_t worker, int32_t count, const Task& task) {
-  bool worked = false;
   while (!stop_.load(std::memory_order_relaxed)) {
     const int32_t item = next_.fetch_add(1, std::memory_order_relaxed);
     if (item >= count) break;
-    worked = true;
     task(worker, item);
   }
-  if (worked) busy_.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CRenderWorkers::Run(int32_t count, const Task& task, const Poll& poll) {
   stop_.store(false);
   next_.store(0);
-  finished_.store(0);
-  busy_.store(0);
+  finished_ = 0;
   if (count <= 0) return false;
   if (workers_ == 1) {
     inlinePoll_ = &poll;
@@ -46,7 +50,9 @@ bool CRenderWorkers::Run(int32_t count, const Task& task, const Poll& poll) {
     for (uint32_t i = 0; i < workers_; ++i)
       threads.emplace_back([this, i, count, &task] {
         Work(i, count, task);
-        finished_.fetch_add(1, std::memory_order_release);
+        const std::lock_guard<std::mutex> lock(finishing_);
+        ++finished_;
+        finishedSignal_.notify_one();
       });
   } catch (const std::system_error&) {
     // Fewer threads than asked: those that started take every item.
@@ -58,9 +64,12 @@ bool CRenderWorkers::Run(int32_t count, const Task& task, const Poll& poll) {
     inlinePoll_ = nullptr;
     return stop_.load();
   }
-  while (finished_.load(std::memory_order_acquire) < threads.size()) {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(finishing_);
+      if (finishedSignal_.wait_for(lock, kWaitStep, [&] { return finished_ == threads.size(); })) break;
+    }
     if (!stop_.load(std::memory_order_relaxed) && poll()) stop_.store(true);
-    std::this_thread::sleep_for(kWaitStep);
   }
   for (std::thread& thread : threads) thread.join();
   return stop_.load();

@@ -4,8 +4,11 @@
 // poll while they run. With one worker the items run on the calling thread, which then polls
 // between pixels as the workers would look at their stop mark.
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 class CRenderWorkers {
  public:
@@ -19,14 +22,14 @@ class CRenderWorkers {
   CRenderWorkers& operator=(const CRenderWorkers&) = delete;
 
   uint32_t Count() const { return workers_; }
+  // The program's worker count: one for each core of the machine (1 when it cannot tell).
+  static uint32_t MachineCount();
   // True when the poll stopped the slice (items after the stop may be left out or half done).
   bool Run(int32_t count, const Task& task, const Poll& poll);
   // Whether the running slice is to stop; called by tasks.
   bool Stopping();
   // Whether the slice was stopped, without a poll.
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
-  // How many workers traced at least one item in the last slice.
-  uint32_t BusyWorkers() const { return busy_.load(std::memory_order_relaxed); }
 
  private:
   void Work(uint32_t worker, int32_t count, const Task& task);
@@ -35,6 +38,8 @@ class CRenderWorkers {
   const Poll* inlinePoll_ = nullptr;  // set while the items run on the calling thread
   std::atomic<bool> stop_ = false;
   std::atomic<int32_t> next_ = 0;
-  std::atomic<uint32_t> finished_ = 0;
-  std::atomic<uint32_t> busy_ = 0;
+  // The workers that ended, told to the waiting caller at once.
+  std::mutex finishing_;
+  std::condition_variable finishedSignal_;
+  size_t finished_ = 0;
 };

@@ -54,9 +54,10 @@ const struct WorkersPass {
 };
 
 struct WorkersRender {
-  WorkersRender(const WorkersScene& c, const WorkersPass& p, uint32_t workers)
+  WorkersRender(const WorkersScene& c, const WorkersPass& p, uint32_t workers,
+                FourCC accelerator = CRenderJob::kBspTree)
       : pass(p),
-        scene(CRenderJob::kBspTree, kWorkersWidth, kWorkersHeight),
+        scene(accelerator, kWorkersWidth, kWorkersHeight),
         picture(kWorkersWidth, kWorkersHeight),
         target(&picture, QRect{}),
         rects{picture.Bounds(), picture.Bounds(), picture.Bounds()} {
@@ -107,6 +108,20 @@ TEST(RenderWorkers, PicturesAreTheSameForOneTwoFourAndEightWorkers) {
         EXPECT_EQ(b.pixelsAntialiased, a.pixelsAntialiased) << c.name << ", " << p.name << ", " << workers;
       }
     }
+}
+
+TEST(RenderWorkers, TheBoxListAcceleratorGivesTheSamePicturesToo) {
+  const WorkersPass& p = kWorkersPasses[3];
+  for (const WorkersScene& c : kWorkersScenes) {
+    WorkersRender one(c, p, 1, 0);
+    ASSERT_TRUE(one.built) << c.name;
+    ScriptedInterrupt never;
+    ASSERT_EQ(one.Run(never), CRenderPasses::kDone) << c.name;
+    WorkersRender many(c, p, 8, 0);
+    ASSERT_TRUE(many.built) << c.name;
+    ASSERT_EQ(many.Run(never), CRenderPasses::kDone) << c.name;
+    EXPECT_EQ(many.FirstDifference(one.picture), -1) << c.name;
+  }
 }
 
 TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
