@@ -156,9 +156,14 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     const int32_t firstRow = rect.top + startRow;
     const uint32_t levelStart = Ticks();
     const int32_t x0 = rect.left + startColumn;
-    for (int32_t sliceTop = firstRow; sliceTop < rect.bottom; sliceTop += sliceRows * w) {
-      const int32_t count = std::min(sliceRows, (rect.bottom - sliceTop + w - 1) / w);
+    // A slice spans about as many picture rows at every level: the coarse levels show as often.
+    const int32_t levelRows = std::max(1, sliceRows / w);
+    for (int32_t sliceTop = firstRow; sliceTop < rect.bottom; sliceTop += levelRows * w) {
+      const int32_t count = std::min(levelRows, (rect.bottom - sliceTop + w - 1) / w);
+      // A row that no worker reached before a stop goes on from its start.
       std::fill(rowDone.begin(), rowDone.end(), 0);
+      std::fill(rowPixels.begin(), rowPixels.end(), 0);
+      for (int32_t i = 0; i < count; ++i) rowNext[size_t(i)] = sliceTop + i * w == firstRow ? x0 : rect.left;
       const CRenderWorkers::Task row = [&](uint32_t worker, int32_t item) {
         CRenderContext& context = job_.Context(worker);
         const int32_t y = sliceTop + item * w;
@@ -166,7 +171,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
         uint32_t& traced = rowPixels[size_t(item)];
         traced = 0;
         int32_t& x = rowNext[size_t(item)];
-        for (x = y == firstRow ? x0 : rect.left; x < rect.right; x += w) {
+        for (; x < rect.right; x += w) {
           if (rowSeen && ((x - rect.left) & mask) == 0) continue;  // traced at the previous level
           if (workers.Stopping()) return;
           float c[3];
@@ -401,6 +406,7 @@ int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rec
     for (int32_t i = 0; i < count; ++i)
       std::copy_n(pixels_ + size_t(sliceTop + i + 1) * stride, stride, below.data() + size_t(i) * stride);
     std::fill(rowDone.begin(), rowDone.end(), 0);
+    std::fill(rowCounts.begin(), rowCounts.end(), 0);
     const CRenderWorkers::Task row = [&](uint32_t worker, int32_t item) {
       CRenderContext& context = job_.Context(worker);
       const int32_t y = sliceTop + item;
