@@ -2,12 +2,13 @@
 # One entry point for setting up, building, testing and running on a Debian machine.
 #   ./dev.sh test       install what is missing, build, run every test (the plain model)
 #   ./dev.sh sanitize   the same test suite under AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./dev.sh tsan       the render and pass tests under ThreadSanitizer, with up to 8 workers
 #   ./dev.sh bench      build and run the benchmarks
 #   ./dev.sh fuzz [s]   build the fuzz targets with clang and run each for s seconds (default 60)
 #   ./dev.sh build      install what is missing and build
 #   ./dev.sh dev        a debug build with precondition checks, and its tests
 #   ./dev.sh run        build and start the program on the default scene (optimised across files)
-# Each uses the CMake preset of the same kind (CMakePresets.json): release, asan, fuzz, dev.
+# Each uses the CMake preset of the same kind (CMakePresets.json): release, asan, tsan, fuzz, dev.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -91,6 +92,13 @@ case "${1:-test}" in
     ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests --test-dir build-asan --timeout 600
     ;;
+  tsan)
+    install_missing
+    configure_and_build tsan
+    # The render folder's tests; the workers' own run every pass kind with up to 8 workers.
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      build-tsan/tests/test_render --gtest_brief=1 --gtest_filter='-*Smoke.*:*DeathTest.*'
+    ;;
   dev)
     install_missing
     configure_and_build dev
@@ -122,7 +130,7 @@ case "${1:-test}" in
     exec build/tarnvale "${plugin_dir[@]}" "${@:2}"
     ;;
   *)
-    echo "usage: $0 [test|sanitize|dev|fuzz [seconds]|bench|build|run]" >&2
+    echo "usage: $0 [test|sanitize|tsan|dev|fuzz [seconds]|bench|build|run]" >&2
     exit 2
     ;;
 esac

@@ -17,6 +17,7 @@
 #include "quorl/QuorlResults.h"
 #include "render/CRenderPasses.h"
 #include "render/CRenderTarget.h"
+#include "render/CRenderWorkers.h"
 #include "render/SkyAccess.h"
 #include "render/sky/C3dBaseSky.h"
 
@@ -68,6 +69,8 @@ int32_t CDocWindow::PrepareRender() {
     job_.SwapAccelerator(&bsp_);
   }
   if (!job_.BuildAccelerator()) return kResultOutOfMemory;
+  // Every core traces: each worker's context gets its scratch from the preparation below.
+  if (!job_.SetWorkerCount(CRenderWorkers::MachineCount())) return kResultOutOfMemory;
   if (int32_t err = job_.PrepareMaterials()) return err;
   const int32_t aa = settings_.Record().antiAliasing;
   if (aa >= 0 && aa <= 3) {

@@ -134,17 +134,19 @@ bool CSpoolMem::Hold() {
     if (!error_) error_ = kResultOutOfMemory;
     return false;
   }
-  ++holds_;
+  holds_.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 
 bool CSpoolMem::Release(bool dirty, bool) {
-  if (holds_ <= 0) {
-    error_ = kResultNotHandled;
-    return false;
-  }
+  int32_t holds = holds_.load(std::memory_order_relaxed);
+  do {
+    if (holds <= 0) {
+      error_ = kResultNotHandled;
+      return false;
+    }
+  } while (!holds_.compare_exchange_weak(holds, holds - 1, std::memory_order_relaxed));
   if (dirty) dirty_ = true;
-  --holds_;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // Spooled memory: a block of bytes in a spool system. Blocks stay in RAM; Hold and Release keep
 // an exact, nesting hold count and the bytes are reachable only while the block is held (Data()
 // answers null otherwise), so code that forgets to hold fails at once instead of by chance.
+#include <atomic>
 #include <cstdint>
 
 #include "quorl/CMemPool.h"
@@ -21,12 +22,12 @@ class CSpoolMem : public CBaseObject {
   // Ends one hold. dirty marks the bytes changed; store writes the block back to the resource
   // entry it is tied to (CSubscriber). False when there was no hold or the write-back failed.
   virtual bool Release(bool dirty, bool store);
-  int32_t HoldCount() const { return holds_; }
-  bool IsHeld() const { return holds_ > 0; }
+  int32_t HoldCount() const { return holds_.load(std::memory_order_relaxed); }
+  bool IsHeld() const { return HoldCount() > 0; }
 
   // The bytes while held, else null.
-  uint8_t* Data() { return holds_ > 0 ? bytes_ : nullptr; }
-  const uint8_t* Data() const { return holds_ > 0 ? bytes_ : nullptr; }
+  uint8_t* Data() { return IsHeld() ? bytes_ : nullptr; }
+  const uint8_t* Data() const { return IsHeld() ? bytes_ : nullptr; }
   uint32_t Length() const { return length_; }
 
   // New length; keep = true keeps the contents (grown bytes are zero). The flag is accepted for
@@ -68,7 +69,9 @@ class CSpoolMem : public CBaseObject {
   friend class CSpoolSys;
   uint8_t* bytes_ = nullptr;
   uint32_t length_ = 0;
-  int32_t holds_ = 0;
+  // Counted atomically: the render workers hold and release the blocks their tests read side by
+  // side (the pass holds them first, so nothing else about the block changes meanwhile).
+  std::atomic<int32_t> holds_ = 0;
   int32_t error_ = 0;
   uint32_t user_[4] = {0, 0, 0, 0};
   bool valid_ = false;

@@ -87,9 +87,14 @@ class CRenderJob : public CRenderJobBase {
   // traced from the eye through the film and clamped before they are summed.
   void ShadePixel(float colour[3], C3dVector& eye, int32_t width, int32_t height, int32_t x, int32_t y,
                   int32_t count);
+  // The same traced by the worker of the context.
+  void ShadePixel(float colour[3], const C3dVector& eye, int32_t width, int32_t height, int32_t x, int32_t y,
+                  int32_t count, CRenderContext& context);
   // Adds the colour of one camera ray through the film point (u, v), each channel clamped to 0..1,
   // to sum: one sample of ShadePixel, and the extra samples of the anti-aliasing pass.
   void AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring);
+  void AddFilmSample(float sum[3], const C3dVector& eye, double u, double v, int32_t ring,
+                     CRenderContext& context);
   // Adds the colour of one camera ray from the eye along the unit direction, seeing nothing
   // nearer than the film at filmDistance, each channel clamped to 0..1; the ray's children hang
   // under the given tree node (the job's own, or a previewer's).
@@ -105,6 +110,19 @@ class CRenderJob : public CRenderJobBase {
   // The first half of that: the trace indices and scratch slots.
   bool PrepareObjectScratch();
 
+  // Holds, for its scope, the spooled blocks of every object the last preparation indexed (see
+  // C3dObject::HoldForRender), so that workers sharing the scene only count holds. Nests.
+  class BlockHold {
+   public:
+    explicit BlockHold(CRenderJob& job);
+    ~BlockHold();
+    BlockHold(const BlockHold&) = delete;
+    BlockHold& operator=(const BlockHold&) = delete;
+
+   private:
+    std::vector<C3dObject*> held_;
+  };
+
   CRayAccelerator* Accelerator() const { return accelerator_; }
   // Puts another accelerator in the job's place for a render (the document window's own tree);
   // answers the one it replaced. The job deletes only its own.
@@ -119,7 +137,7 @@ class CRenderJob : public CRenderJobBase {
   // trace in the first.
   CRenderContext& MainContext() { return *contexts_.front(); }
   // How many workers the job readies a context for (1 unless set). Set before the render is
-  // prepared, so that every context gets its scratch; the passes still trace in the first.
+  // prepared, so that every context gets its scratch; the passes share their rows among them.
   // False when a context could not be made (the count then stays as it was).
   bool SetWorkerCount(uint32_t count);
   uint32_t WorkerCount() const { return uint32_t(contexts_.size()); }
@@ -168,5 +186,6 @@ class CRenderJob : public CRenderJobBase {
   CRayAccelerator* accelerator_ = nullptr;
   CRayAccelerator* ownAccelerator_ = nullptr;
   std::vector<std::unique_ptr<CRenderContext>> contexts_;
+  std::vector<C3dObject*> traced_;  // every object the last preparation indexed
   uint32_t textureCount_ = 0;
 };

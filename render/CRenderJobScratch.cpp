@@ -1,6 +1,7 @@
 // The workers' object scratch: every object a ray can meet gets a dense index, the same in every
 // context, so that tracing finds its slot without a search and writes nothing on the scene (whose
 // cached matrices and boxes are brought up to date here, before the first ray).
+#include <utility>
 #include <vector>
 
 #include "render/CRenderContext.h"
@@ -36,7 +37,17 @@ bool CRenderJob::PrepareObjectScratch() {
       for (uint32_t i = 0; table && i < table->Count(); ++i) Visit(table->At(i), clear, list);
   for (const std::unique_ptr<CRenderContext>& context : contexts_)
     if (!context->objects.Prepare(list)) return false;
+  traced_ = std::move(list);
   return true;
+}
+
+CRenderJob::BlockHold::BlockHold(CRenderJob& job) {
+  for (C3dObject* object : job.traced_)
+    if (object->HoldForRender()) held_.push_back(object);
+}
+
+CRenderJob::BlockHold::~BlockHold() {
+  for (C3dObject* object : held_) object->ReleaseAfterRender();
 }
 
 bool CRenderJob::CollectEnclosingObjects(CRenderJob& job, const C3dVector& eye) {

@@ -40,11 +40,17 @@ uint32_t PixelSeed(int32_t x, int32_t y) {
 }  // namespace
 
 void CRenderJob::AddFilmSample(float sum[3], C3dVector& eye, double u, double v, int32_t ring) {
+  AddFilmSample(sum, eye, u, v, ring, MainContext());
+}
+
+void CRenderJob::AddFilmSample(float sum[3], const C3dVector& eye, double u, double v, int32_t ring,
+                               CRenderContext& context) {
   C3dVector direction;
-  projection->GetRayDirection(u, v, eye, direction);
+  C3dVector from = eye;
+  projection->GetRayDirection(u, v, from, direction);
   const double length = std::sqrt(Dot(direction, direction));
   if (length > 0.0) direction = direction / length;
-  AddCameraRay(sum, eye, direction, length, ring, &MainContext().rayTree);
+  AddCameraRay(sum, from, direction, length, ring, &context.rayTree, context);
 }
 
 void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVector& direction,
@@ -73,15 +79,19 @@ void CRenderJob::AddCameraRay(float sum[3], const C3dVector& eye, const C3dVecto
 
 void CRenderJob::ShadePixel(float colour[3], C3dVector& eye, int32_t width, int32_t height, int32_t x,
                             int32_t y, int32_t count) {
+  ShadePixel(colour, eye, width, height, x, y, count, MainContext());
+}
+
+void CRenderJob::ShadePixel(float colour[3], const C3dVector& eye, int32_t width, int32_t height, int32_t x,
+                            int32_t y, int32_t count, CRenderContext& context) {
   colour[0] = colour[1] = colour[2] = 0.0f;
   if (!projection || count <= 0) return;
-  CRenderContext& context = MainContext();
   context.sampleRandom.Seed(PixelSeed(x, y));
   for (int32_t i = 0; i < count; ++i) {
     int32_t ring = -1;
     double dx = 0.0, dy = 0.0;
     GetSampleOffset(dx, dy, ring, i, context);
-    AddFilmSample(colour, eye, (dx + x) / width - 0.5, -((dy + y) / height - 0.5), ring);
+    AddFilmSample(colour, eye, (dx + x) / width - 0.5, -((dy + y) / height - 0.5), ring, context);
   }
   const float scale = 255.0f / float(count);
   for (int k = 0; k < 3; ++k) colour[k] *= scale;

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
 #include "quorl/CProgress.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderSettings.h"
 #include "render/CRenderTarget.h"
+#include "render/CRenderWorkers.h"
 #include "render/PixelWords.h"
 
 using namespace PixelWords;
@@ -20,6 +23,10 @@ namespace {
 constexpr uint32_t kPollTicks = 2;
 constexpr uint32_t kBlockPollTicks = 5;
 constexpr uint32_t kCopyTicks = 10;
+// Rows a slice of a pass hands out, per worker: the picture is shown and the full poll made
+// between slices, while no worker writes. One worker shows every row, as it traces them itself.
+constexpr int32_t kSliceRowsPerWorker = 2;
+int32_t SliceRows(uint32_t workers) { return workers == 1 ? 1 : kSliceRowsPerWorker * int32_t(workers); }
 
 // A stop stores at most the pass's own size: a column past the row's end means the same.
 int32_t Held(int32_t v, int32_t limit) { return std::min(v, limit); }
@@ -69,6 +76,7 @@ int32_t CRenderPasses::Begin(const Rects& rects, QRect& rect, C3dVector& eye) {
   job_.GetViewOrigin(corner, eye);
   if (!CRenderJob::CollectEnclosingObjects(job_, eye) || !job_.ResetRayTree()) return kNoMemory;
   job_.ClearTreeNodeFailed();
+  for (uint32_t i = 0; i < job_.WorkerCount(); ++i) job_.Context(i).rowsTraced = 0;
   // Stored words from a document may not fit this pass: a wrong column would write outside.
   if (!ResumeFits(job_.resume, rect.Width(), rect.Height())) job_.RestartPasses();
   progressStart_ = Ticks();
@@ -118,6 +126,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     job_.RestartPasses();
     return kDone;
   }
+  CRenderJob::BlockHold hold(job_);
   CRenderJob::ResumeState& resume = job_.resume;
   const int32_t total = rect.Width() * rect.Height();
   const int32_t spp = job_.SamplesPerPixel();
@@ -131,48 +140,87 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     mask = startColumn = startRow = 0;
     firstLevel = true;
   }
+  CRenderWorkers workers(job_.WorkerCount());
+  const int32_t sliceRows = SliceRows(workers.Count());
+  std::vector<uint8_t> rowDone(size_t(sliceRows), 0);
+  std::vector<uint32_t> rowPixels(size_t(sliceRows), 0);
+  std::vector<int32_t> rowNext(size_t(sliceRows), 0);  // the column where a stopped row goes on
   uint32_t poll = Ticks(), copy = poll;
+  // Only a look at the input while workers write the picture: the full poll may draw it.
+  const CRenderWorkers::Poll look = [&] {
+    if (!interactive || Ticks() - poll <= kPollTicks) return false;
+    poll = Ticks();
+    return interrupt_.Stop(false);
+  };
   while (w > 0) {
     const int32_t firstRow = rect.top + startRow;
     const uint32_t levelStart = Ticks();
-    int32_t x0 = rect.left + startColumn;
-    for (int32_t y = firstRow; y < rect.bottom; y += w) {
-      const bool rowSeen = !firstLevel && ((y - rect.top) & mask) == 0;
-      for (int32_t x = x0; x < rect.right; x += w) {
-        if (rowSeen && ((x - rect.left) & mask) == 0) continue;  // traced at the previous level
-        float c[3];
-        job_.ShadePixel(c, eye, width_, height_, x, y, spp);
-        const uint32_t word = FromColour(c, kStateProgressive);
-        if (w == 1)
-          pixels_[size_t(y) * size_t(width_) + size_t(x)] = word;
-        else
-          FillPictureRect(*picture_, QRect{x, y, std::min(x + w, rect.right), std::min(y + w, rect.bottom)},
-                          word, false);
-        if (accumulate) AccumulatePixel(job_, x, y, c);
-        ++job_.stats.pixelsRendered;
-        if (interactive && Ticks() - poll > kPollTicks) {
-          if (interrupt_.Stop(true)) {
-            // This pixel is traced again on resume.
-            resume = {w,
-                      mask,
-                      x - rect.left,
-                      y - rect.top,
-                      resume.antialiasColumn,
-                      resume.antialiasRow,
-                      resume.adaptiveLastRow};
-            return kStopped;
-          }
-          poll = Ticks();
+    const int32_t x0 = rect.left + startColumn;
+    // A slice spans about as many picture rows at every level: the coarse levels show as often.
+    const int32_t levelRows = std::max(1, sliceRows / w);
+    for (int32_t sliceTop = firstRow; sliceTop < rect.bottom; sliceTop += levelRows * w) {
+      const int32_t count = std::min(levelRows, (rect.bottom - sliceTop + w - 1) / w);
+      // A row that no worker reached before a stop goes on from its start.
+      std::fill(rowDone.begin(), rowDone.end(), 0);
+      std::fill(rowPixels.begin(), rowPixels.end(), 0);
+      for (int32_t i = 0; i < count; ++i) rowNext[size_t(i)] = sliceTop + i * w == firstRow ? x0 : rect.left;
+      const CRenderWorkers::Task row = [&](uint32_t worker, int32_t item) {
+        CRenderContext& context = job_.Context(worker);
+        const int32_t y = sliceTop + item * w;
+        const bool rowSeen = !firstLevel && ((y - rect.top) & mask) == 0;
+        uint32_t& traced = rowPixels[size_t(item)];
+        traced = 0;
+        int32_t& x = rowNext[size_t(item)];
+        for (; x < rect.right; x += w) {
+          if (rowSeen && ((x - rect.left) & mask) == 0) continue;  // traced at the previous level
+          if (workers.Stopping()) return;
+          float c[3];
+          job_.ShadePixel(c, eye, width_, height_, x, y, spp, context);
+          const uint32_t word = FromColour(c, kStateProgressive);
+          if (w == 1)
+            pixels_[size_t(y) * size_t(width_) + size_t(x)] = word;
+          else
+            FillPictureRect(*picture_, QRect{x, y, std::min(x + w, rect.right), std::min(y + w, rect.bottom)},
+                            word, false);
+          if (accumulate) AccumulatePixel(job_, x, y, c);
+          ++traced;
         }
-      }
-      x0 = rect.left;
+        rowDone[size_t(item)] = 1;
+        ++context.rowsTraced;
+      };
+      const bool stopped = workers.Run(count, row, look);
+      // The rows before the first unfinished one are done, and that one up to where it stopped;
+      // the rows after it are traced again on resume.
+      int32_t done = 0;
+      while (done < count && rowDone[size_t(done)]) job_.stats.pixelsRendered += rowPixels[size_t(done++)];
+      if (done < count) job_.stats.pixelsRendered += rowPixels[size_t(done)];
       if (job_.TreeNodeFailed()) return kNoMemory;
-      if (interactive && (y + 2 * w >= rect.bottom || Ticks() - copy > kCopyTicks)) {
-        const int32_t shown = std::min(y + w, rect.bottom);
+      const int32_t lastRow = sliceTop + (done - 1) * w;
+      if (stopped) {
+        if (done < count)
+          resume = {w,
+                    mask,
+                    Held(rowNext[size_t(done)] - rect.left, rect.Width()),
+                    sliceTop + done * w - rect.top,
+                    resume.antialiasColumn,
+                    resume.antialiasRow,
+                    resume.adaptiveLastRow};
+        else  // the slice's last row counts as done
+          resume = {w,
+                    mask,
+                    rect.Width(),
+                    lastRow - rect.top,
+                    resume.antialiasColumn,
+                    resume.antialiasRow,
+                    resume.adaptiveLastRow};
+        return kStopped;
+      }
+      if (interactive && (lastRow + 2 * w >= rect.bottom || Ticks() - copy > kCopyTicks)) {
+        const int32_t shown = std::min(lastRow + w, rect.bottom);
         ShowRows(rects, firstRow, shown, rect.left, rect.right, shown < rect.bottom ? shown - 1 : -1);
         const bool stop = interrupt_.Stop(true);
         if (progress_) {
-          if (y + 2 * w < rect.bottom)
+          if (lastRow + 2 * w < rect.bottom)
             progress_->Message("");
           else
             ShowEstimate(levelStart, total, w == 1);
@@ -183,7 +231,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
           resume = {w,
                     mask,
                     rect.Width(),
-                    y - rect.top,
+                    lastRow - rect.top,
                     resume.antialiasColumn,
                     resume.antialiasRow,
                     resume.adaptiveLastRow};
@@ -331,42 +379,83 @@ void CRenderPasses::FillBlock(int32_t x, int32_t y, int32_t s, uint32_t c0, uint
 int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rects& rects) {
   CRenderJob::GatherOnExit gather(job_);
   if (!picture_) return kNoMemory;
+  CRenderJob::BlockHold hold(job_);
   const QRect rect = QIntersect(rects.pass, picture_->Bounds());
   CRenderJob::ResumeState& resume = job_.resume;
   const int64_t total = int64_t(rect.Width()) * rect.Height();
-  uint32_t poll = Ticks(), copy = poll;
-  int32_t lastCopied = rect.top;
+  CRenderWorkers workers(job_.WorkerCount());
+  const int32_t sliceRows = SliceRows(workers.Count());
   const size_t stride = size_t(width_);
-  int32_t x0 = rect.left + resume.antialiasColumn;
-  for (int32_t y = rect.top + resume.antialiasRow; y < rect.bottom - 1; ++y) {
-    // The pass rectangle's last row and last column have no lower or right neighbour.
-    for (int32_t x = x0; x < rect.right - 1; ++x) {
-      uint32_t* p = pixels_ + size_t(y) * stride + size_t(x);
-      if (State(*p) == kStateFinal) continue;
-      if (ColorsDiffer(*p, p[1], p[stride], p[stride + 1], kContrast) != 1) {
-        *p = WithState(*p, kStateFinal);
-        continue;
-      }
-      // The pixel's own colour is the eighth sample.
-      float sum[3] = {float((*p >> 16) & 0xFF) * (1.0f / 255.0f), float((*p >> 8) & 0xFF) * (1.0f / 255.0f),
-                      float(*p & 0xFF) * (1.0f / 255.0f)};
-      for (const auto& o : kAntialiasOffsets)
-        job_.AddFilmSample(sum, eye, (x + o[0]) / double(width_) - 0.5, -((y + o[1]) / double(height_) - 0.5),
-                           -1);
-      for (float& v : sum) v *= 31.875f;
-      *p = FromColour(sum, kStateFinal);
-      ++job_.stats.pixelsAntialiased;
-      if (Ticks() - poll > kPollTicks) {
-        if (interrupt_.Stop(false) || (Ticks() - copy > kCopyTicks && interrupt_.Stop(true))) {
-          resume.antialiasColumn = x - rect.left;
-          resume.antialiasRow = y - rect.top;
-          return kStopped;
+  // Each slice row compares with the row below as it was before the pass (the row below may be
+  // resampled by another worker meanwhile): a copy taken before the slice starts.
+  std::vector<uint32_t> below(size_t(sliceRows) * stride);
+  std::vector<uint8_t> rowDone(size_t(sliceRows), 0);
+  std::vector<uint32_t> rowCounts(size_t(sliceRows), 0);
+  uint32_t poll = Ticks(), copy = poll;
+  const CRenderWorkers::Poll look = [&] {
+    if (Ticks() - poll <= kPollTicks) return false;
+    poll = Ticks();
+    return interrupt_.Stop(false);
+  };
+  int32_t lastCopied = rect.top;
+  const int32_t firstRow = rect.top + resume.antialiasRow;
+  const int32_t x0 = rect.left + resume.antialiasColumn;
+  // The pass rectangle's last row and last column have no lower or right neighbour.
+  for (int32_t sliceTop = firstRow; sliceTop < rect.bottom - 1; sliceTop += sliceRows) {
+    const int32_t count = std::min(sliceRows, rect.bottom - 1 - sliceTop);
+    for (int32_t i = 0; i < count; ++i)
+      std::copy_n(pixels_ + size_t(sliceTop + i + 1) * stride, stride, below.data() + size_t(i) * stride);
+    std::fill(rowDone.begin(), rowDone.end(), 0);
+    std::fill(rowCounts.begin(), rowCounts.end(), 0);
+    const CRenderWorkers::Task row = [&](uint32_t worker, int32_t item) {
+      CRenderContext& context = job_.Context(worker);
+      const int32_t y = sliceTop + item;
+      const uint32_t* under = below.data() + size_t(item) * stride;
+      uint32_t resampled = 0;
+      for (int32_t x = y == firstRow ? x0 : rect.left; x < rect.right - 1; ++x) {
+        uint32_t* p = pixels_ + size_t(y) * stride + size_t(x);
+        if (State(*p) == kStateFinal) continue;
+        if (ColorsDiffer(*p, p[1], under[x], under[x + 1], kContrast) != 1) {
+          *p = WithState(*p, kStateFinal);
+          continue;
         }
-        poll = Ticks();
+        if (workers.Stopping()) break;
+        // The pixel's own colour is the eighth sample.
+        float sum[3] = {float((*p >> 16) & 0xFF) * (1.0f / 255.0f), float((*p >> 8) & 0xFF) * (1.0f / 255.0f),
+                        float(*p & 0xFF) * (1.0f / 255.0f)};
+        for (const auto& o : kAntialiasOffsets)
+          job_.AddFilmSample(sum, eye, (x + o[0]) / double(width_) - 0.5,
+                             -((y + o[1]) / double(height_) - 0.5), -1, context);
+        for (float& v : sum) v *= 31.875f;
+        *p = FromColour(sum, kStateFinal);
+        ++resampled;
       }
+      rowCounts[size_t(item)] = resampled;
+      if (workers.Stopped()) return;
+      rowDone[size_t(item)] = 1;
+      ++context.rowsTraced;
+    };
+    const bool stopped = workers.Run(count, row, look);
+    int32_t done = 0;
+    while (done < count && rowDone[size_t(done)]) job_.stats.pixelsAntialiased += rowCounts[size_t(done++)];
+    if (stopped && done < count) {
+      // The first unfinished row keeps the pixels it finished (final, skipped on resume); the rows
+      // after it go back to what they were, since it compares with the next as it was.
+      job_.stats.pixelsAntialiased += rowCounts[size_t(done)];
+      for (int32_t i = done + 1; i < count; ++i)
+        std::copy_n(below.data() + size_t(i - 1) * stride, stride, pixels_ + size_t(sliceTop + i) * stride);
+      if (job_.TreeNodeFailed()) return kNoMemory;
+      resume.antialiasColumn = done == 0 && sliceTop == firstRow ? x0 - rect.left : 0;
+      resume.antialiasRow = sliceTop + done - rect.top;
+      return kStopped;
     }
-    x0 = rect.left;
     if (job_.TreeNodeFailed()) return kNoMemory;
+    const int32_t y = sliceTop + count - 1;
+    if (stopped) {
+      resume.antialiasColumn = rect.right - 1 - rect.left;
+      resume.antialiasRow = y - rect.top;
+      return kStopped;
+    }
     if (Ticks() - copy > kCopyTicks) {
       if (interactive) ShowRows(rects, lastCopied, y + 1, rect.left, rect.right, y);
       lastCopied = y;

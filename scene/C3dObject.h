@@ -386,6 +386,11 @@ class C3dObject : public C3dAnimElement {
     memo.reset();
     return true;
   }
+  // Holds the spooled blocks that the object's ray tests read, for a whole pass, before workers
+  // share the object: their own holds then find everything in place and only count. True when a
+  // hold was taken, to be ended by ReleaseAfterRender.
+  virtual bool HoldForRender() { return false; }
+  virtual void ReleaseAfterRender() {}
   C3dObject* OutermostBooleanGroup() const { return outermostBooleanGroup_; }
   void SetOutermostBooleanGroup(C3dObject* group) { outermostBooleanGroup_ = group; }
 

@@ -256,6 +256,8 @@ class C3dHeightField : public C3dObject {
   // Holds the map and points the grid at its samples with the current slab and variant; false
   // when the map cannot be held (the error is then in the block).
   bool HoldForTest();
+  bool HoldForRender() override { return HoldForTest(); }
+  void ReleaseAfterRender() override { ReleaseAfterTest(); }
   void ReleaseAfterTest();
   // Vertex index of the buffer at sample (x, z): the sample's height (mirrored when asked) or the
   // given one, and the surface's normal there.

@@ -102,20 +102,25 @@ void C3dTriMeshType2::ReleaseGeometry(bool dirty) const {
 
 void C3dTriMeshType2::SetArrayPointers() const {
   uint8_t* base = geometry_ ? geometry_->Data() : nullptr;
-  if (!base) {
-    vertices_ = normals_ = nullptr;
-    texCoords_ = nullptr;
-    faces_ = nullptr;
-    return;
+  C3dVector* vertices = nullptr;
+  C3dVector* normals = nullptr;
+  CMeshTexCoord* texCoords = nullptr;
+  CMeshFace* faces = nullptr;
+  if (base) {
+    size_t at = 0;
+    vertices = reinterpret_cast<C3dVector*>(base + at);
+    at += size_t(vertexCapacity_) * sizeof(C3dVector);
+    normals = reinterpret_cast<C3dVector*>(base + at);
+    at += size_t(normalCapacity_) * sizeof(C3dVector);
+    texCoords = reinterpret_cast<CMeshTexCoord*>(base + at);
+    at += size_t(texCoordCapacity_) * sizeof(CMeshTexCoord);
+    faces = reinterpret_cast<CMeshFace*>(base + at);
   }
-  size_t at = 0;
-  vertices_ = reinterpret_cast<C3dVector*>(base + at);
-  at += size_t(vertexCapacity_) * sizeof(C3dVector);
-  normals_ = reinterpret_cast<C3dVector*>(base + at);
-  at += size_t(normalCapacity_) * sizeof(C3dVector);
-  texCoords_ = reinterpret_cast<CMeshTexCoord*>(base + at);
-  at += size_t(texCoordCapacity_) * sizeof(CMeshTexCoord);
-  faces_ = reinterpret_cast<CMeshFace*>(base + at);
+  // Written only when they change: render workers hold the geometry side by side.
+  if (vertices_ != vertices) vertices_ = vertices;
+  if (normals_ != normals) normals_ = normals;
+  if (texCoords_ != texCoords) texCoords_ = texCoords;
+  if (faces_ != faces) faces_ = faces;
 }
 
 uint64_t C3dTriMeshType2::BlockBytes(uint32_t vertices, uint32_t normals, uint32_t texCoords,

@@ -189,6 +189,8 @@ class C3dTriMeshType2 : public C3dObject {
   struct SurfaceHit;
 
   bool HoldGeometry() const;
+  bool HoldForRender() override { return HoldGeometry(); }
+  void ReleaseAfterRender() override { ReleaseGeometry(false); }
   void ReleaseGeometry(bool dirty) const;
   void SetArrayPointers() const;
   static uint64_t BlockBytes(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);

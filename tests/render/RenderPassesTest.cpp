@@ -148,7 +148,7 @@ TEST(RenderPasses, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
     EXPECT_GT(whole.job.stats.pixelsAntialiased, 0u) << kind.name;
     // A block of the adaptive pass, redone on resume, polls up to 21 times.
     for (const int32_t every :
-         kind.adaptive ? std::vector<int32_t>{29, 53, 150, 400} : std::vector<int32_t>{2, 7, 53, 400, 1500}) {
+         kind.adaptive ? std::vector<int32_t>{29, 53, 150, 400} : std::vector<int32_t>{2, 7, 53, 400, 1000}) {
       SphereScene scene(options);
       Render render(scene, 41, 30);
       ScriptedInterrupt user(every);
