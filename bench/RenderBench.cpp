@@ -115,7 +115,7 @@ void RenderScene(benchmark::State& state, bool (*build)(BenchScene&), const char
 
 // The passes as the user watches them, with the BSP tree: range 0 times the first progressive
 // level (blocks of 16, until the pass first lets the interface in), range 1 the whole anti-aliased
-// render.
+// render; the second argument is the count of workers sharing the rows.
 class StopAtFirstPoll : public CRenderInterrupt {
  public:
   explicit StopAtFirstPoll(bool stop) : stop_(stop) {}
@@ -133,7 +133,7 @@ void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
   CImage picture(kWidth, kHeight);
   CRenderTarget target(&picture, QRect{});
   scene.job.target = &target;
-  if (!build(scene) || !scene.Prepare()) {
+  if (!scene.job.SetWorkerCount(uint32_t(state.range(1))) || !build(scene) || !scene.Prepare()) {
     state.SkipWithError("scene could not be built");
     return;
   }
@@ -161,8 +161,8 @@ void BM_RenderSceneC(benchmark::State& state) { RenderScene(state, &SceneC, "C")
 BENCHMARK(BM_RenderSceneA)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderSceneB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderSceneC)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PassesSceneA)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PassesSceneB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PassesSceneC)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PassesSceneA)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PassesSceneB)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PassesSceneC)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
