@@ -303,6 +303,8 @@ class CDocWindow : public CPaletteCanvas,
   // Rectangle in view pixels: left, top, right, bottom.
   int32_t ZoomDirectorToRect(const QRect& rect, bool zoom);
   int32_t ForgetUndo();
+  // Puts an action on the undo ring: 0, or out of memory (the action freed) when refused.
+  int32_t PushUndo(CUndoAction* action);
 
   // --- heartbeat and render -------------------------------------------------------------------
   int32_t Heartbeat(const CCFEntryParms* parms);

@@ -134,10 +134,7 @@ int32_t CDocWindow::PasteMatrix() {
     object->Translate(matrixClipboard_.centre - BoxCentre(*object));
     object->TransformChanged(C3dObject::TakeChangeSerial(), kPlacementNotice);
   }
-  if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
-    delete refused;
-    return kResultOutOfMemory;
-  }
+  if (int32_t err = PushUndo(action)) return err;
   return 0;
 }
 
@@ -188,10 +185,7 @@ int32_t CDocWindow::PasteMaterial() {
         first = PasteMaterialInto(object, material, action);
     // What was pasted before a failure can still be taken back.
     if (action->IsValid()) {
-      if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
-        delete refused;
-        return kResultOutOfMemory;
-      }
+      if (int32_t err = PushUndo(action)) return err;
     } else {
       delete action;
     }

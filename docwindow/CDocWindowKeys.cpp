@@ -252,10 +252,7 @@ int32_t CDocWindow::SetBooleanMode(uint32_t renderFlags) {
     object->SetRenderFlags(kBooleanBits, false);
     if (renderFlags) object->SetRenderFlags(renderFlags, true);
   }
-  if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
-    delete refused;
-    return kResultOutOfMemory;
-  }
+  if (int32_t err = PushUndo(action)) return err;
   Redraw(true);
   ObjInfoChanged(4);
   return 0;

@@ -10,7 +10,6 @@
 #include "docwindow/tools/CTransformTool.h"
 #include "editing/CDeleteUndo.h"
 #include "editing/CGroupUndo.h"
-#include "editing/CNullUndo.h"
 #include "editing/CUndoRing.h"
 #include "math/CRay.h"
 #include "objects/C3dBaseCamera.h"
@@ -191,10 +190,7 @@ int32_t CDocWindow::GroupSelection(C3dObject** out) {
   if (int32_t err = AssignDefaultName(group)) return err;
   auto* action = new (std::nothrow) CGroupUndo(group);
   if (!action) return kResultOutOfMemory;
-  if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
-    delete refused;
-    return kResultOutOfMemory;
-  }
+  if (int32_t err = PushUndo(action)) return err;
   Redraw(true);
   const int32_t result = RebuildObjectLists(true);
   ObjInfoChanged(2);
@@ -221,12 +217,7 @@ int32_t CDocWindow::UngroupSelection() {
   }
   // Ungrouping cannot be undone: the previous action is forgotten with the group.
   holding.reset();
-  auto* none = new (std::nothrow) CNullUndo;
-  if (!none) return kResultOutOfMemory;
-  if (CUndoAction* refused = editBuffer_.Ring().Push(none)) {
-    delete refused;
-    return kResultOutOfMemory;
-  }
+  if (int32_t err = ForgetUndo()) return err;
   Redraw(true);
   const int32_t result = RebuildObjectLists(true);
   ObjInfoChanged(2);

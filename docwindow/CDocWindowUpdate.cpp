@@ -140,7 +140,11 @@ int32_t CDocWindow::ZoomDirectorToRect(const QRect& r, bool zoom) {
 
 int32_t CDocWindow::ForgetUndo() {
   auto* action = new (std::nothrow) CNullUndo();
-  if (!action) return kResultOutOfMemory;
+  return action ? PushUndo(action) : kResultOutOfMemory;
+}
+
+int32_t CDocWindow::PushUndo(CUndoAction* action) {
+  // The ring answers the action it could not take; it is ours to free then.
   if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
     delete refused;
     return kResultOutOfMemory;

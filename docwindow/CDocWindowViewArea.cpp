@@ -165,11 +165,7 @@ int32_t CDocWindow::ZoomCamera(bool zoomIn, bool reset) {
   camera->SetZoom(zx, zy);
   if (undo) {
     undo->CaptureAfter();
-    // The ring answers the action it could not take; the caller still owns it then.
-    if (CUndoAction* refused = editBuffer_.Ring().Push(undo.release())) {
-      delete refused;
-      return kResultOutOfMemory;
-    }
+    if (int32_t err = PushUndo(undo.release())) return err;
   }
   RedrawView(true);
   UpdateViewProjection();

@@ -152,6 +152,11 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     poll = Ticks();
     return interrupt_.Stop(false);
   };
+  // Where a stopped progressive pass goes on: this level, the column and row (from the region's
+  // corner) it reached; the other passes' places are kept.
+  const auto stopAt = [&](int32_t column, int32_t row) {
+    resume = {w, mask, column, row, resume.antialiasColumn, resume.antialiasRow, resume.adaptiveLastRow};
+  };
   while (w > 0) {
     const int32_t firstRow = rect.top + startRow;
     const uint32_t levelStart = Ticks();
@@ -198,21 +203,9 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
       const int32_t lastRow = sliceTop + (done - 1) * w;
       if (stopped) {
         if (done < count)
-          resume = {w,
-                    mask,
-                    Held(rowNext[size_t(done)] - rect.left, rect.Width()),
-                    sliceTop + done * w - rect.top,
-                    resume.antialiasColumn,
-                    resume.antialiasRow,
-                    resume.adaptiveLastRow};
+          stopAt(Held(rowNext[size_t(done)] - rect.left, rect.Width()), sliceTop + done * w - rect.top);
         else  // the slice's last row counts as done
-          resume = {w,
-                    mask,
-                    rect.Width(),
-                    lastRow - rect.top,
-                    resume.antialiasColumn,
-                    resume.antialiasRow,
-                    resume.adaptiveLastRow};
+          stopAt(rect.Width(), lastRow - rect.top);
         return kStopped;
       }
       if (interactive && (lastRow + 2 * w >= rect.bottom || Ticks() - copy > kCopyTicks)) {
@@ -227,14 +220,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
         }
         copy = Ticks();
         if (stop) {
-          // The row counts as done.
-          resume = {w,
-                    mask,
-                    rect.Width(),
-                    lastRow - rect.top,
-                    resume.antialiasColumn,
-                    resume.antialiasRow,
-                    resume.adaptiveLastRow};
+          stopAt(rect.Width(), lastRow - rect.top);  // the row counts as done
           return kStopped;
         }
       }
