@@ -201,7 +201,9 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
 
   for (int32_t i = 0; i < kChicletCount; ++i) {
     chiclets_[size_t(i)] = FindSubElement(docImage_, kChicletNames[i]);
-    if (chiclets_[size_t(i)]) chiclets_[size_t(i)]->Hide(false);
+    if (!chiclets_[size_t(i)]) continue;
+    chiclets_[size_t(i)]->Hide(false);
+    chiclets_[size_t(i)]->SetButtonDownProc(&CDocWindow::ChicletButtonDown);
   }
   patch_ = FindSubElement(docImage_, "patch render");
   docImage_->SetDrawProc(&CDocWindow::DrawDocImage);

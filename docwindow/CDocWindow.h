@@ -18,6 +18,7 @@
 #include "app/CUIController.h"
 #include "docwindow/CKindCycler.h"
 #include "docwindow/CWireframeDocument.h"
+#include "editing/CCameraUndo.h"
 #include "editing/CEditBuffer.h"
 #include "editing/CSelection.h"
 #include "files/documents/CDocSettings.h"
@@ -389,7 +390,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t Save(bool ask);
   // Takes the live values into the settings record and writes its entry.
   int32_t WriteDocSettings(CResourceEnv& file);
-  // The revert dialog's confirmation: 26 handled, 0 not this window's.
+  // The revert prompt's answers: 26 handled, 0 not this window's, else the error.
   int32_t HandleFileMessage(CElementMessage& message);
   // --- import, picture, page set-up and print -------------------------------------------------
   int32_t ImportObjects();
@@ -486,6 +487,56 @@ class CDocWindow : public CPaletteCanvas,
   int32_t AskCancelRender();
   // Shows the status line of the running movie in the time palette.
   void UpdateMovieStatus();
+
+  // --- element messages, chiclets, camera controls and tool elements ----------------------------
+  // The kind-0 messages: tool elements, chiclets, display switches, prompt answers, option menus,
+  // creation names and the movie request. 26 handled, 0 not this window's, else the error.
+  int32_t HandleNamedElement(CElementMessage& message);
+  // Each chiclet's button-down procedure: its kind-0 message of group "doc image", broadcast.
+  static int32_t ChicletButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // Shows the chiclets of the mask in a column from the point (view pixels), kept inside the view.
+  void PlaceChiclets(QPoint point, int32_t count, uint32_t mask);
+  // Group 0 anti-aliasing, 1 partition quality, 2 the render report (0 or 1), 3 the projection:
+  // the code the palettes show, or 0.
+  int32_t GetRenderOption(int32_t group) const;
+  // A "render options menu" choice by its value word: 26, 0 for 'rprt' and unknown codes, or the
+  // document size's error.
+  int32_t SetRenderOption(const CElementMessage& message);
+  // 'trak', 'cnts', 'trpd', 'free' on the view's camera (the director's, else the main one).
+  int32_t SetTrackballMode(FourCC code);
+  int32_t TrackballMode() const { return trackballMode_; }
+  // Set from a camera control's press to its release.
+  bool CameraDragging() const { return cameraDragging_; }
+  // Render option 0x4000 (the adaptive main pass). 26.
+  int32_t SetPreviewMode(bool on);
+  // Selected objects other than cameras drawn as their boxes (or as themselves again). 0.
+  int32_t ShowSelectionAsBox(bool box);
+  // The standard view a memory dot (0-7) was stored from, -1 when none.
+  int32_t DotSource(int32_t dot) const;
+
+ private:
+  // Kinds 1-3 of the six camera controls; group "doc window" names they do not use go to the
+  // tool elements. 26, 0, or the error.
+  int32_t CameraControl(CElementMessage& message);
+  int32_t CameraPress(CElementMessage& message, C3dBaseCamera& camera);
+  int32_t CameraStep(const CElementMessage& message, C3dBaseCamera& camera);
+  int32_t CameraRelease();
+  int32_t ChicletMessage(CElementMessage& message);
+  int32_t SaveChangesAnswer(const CElementMessage& message);
+  int32_t RunPendingAction();
+  int32_t CameraOptionsMenu(FourCC code);
+  int32_t PictureAnswer(const CElementMessage& message);
+  int32_t TransformOptions(const CElementMessage& message);
+  int32_t AlignOptions(FourCC code);
+  int32_t ViewDot(const CElementMessage& message);
+  int32_t ViewControl(int32_t view);
+  // The view camera's change seen by the wireframe view, projection, drawing and palettes.
+  void TakeViewCamera(C3dBaseCamera* camera);
+
+  std::unique_ptr<CCameraUndo> cameraUndo_;
+  std::array<int32_t, kCameraCount - kStandardViews> dotSources_{-1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t trackballMode_ = 0;
+  bool cameraDragging_ = false;
 
  protected:
   void Draw(const QRect& area) override;

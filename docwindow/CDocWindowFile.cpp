@@ -470,12 +470,3 @@ int32_t CDocWindow::CarryOverFrom(CDocWindow& old) {
   CElementTable* to = editBuffer_.Clipboard();
   return from && to ? MoveInOrder(*from, *to, nullptr) : 0;
 }
-
-int32_t CDocWindow::HandleFileMessage(CElementMessage& message) {
-  if (!message.GroupIs("revert changes") || !message.NameIs("revert done") || filePath_.empty()) return 0;
-  Revert(CFileSp(filePath_));
-  CElementMessage update(CElementMessage::kUsed, "update document dependants", nullptr, kCanvasName,
-                         CElementMessage::kBroadcast);
-  Function().Broadcast(update);
-  return kResultHandled;
-}

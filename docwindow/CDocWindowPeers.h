@@ -47,4 +47,8 @@ class CDocWindowPeers {
   virtual void SetMovieStatus(const std::string&) {}
   // The control palette's time display.
   virtual void SetTimeDisplayText(const char*) {}
+
+  // The picture textures editor brought up for the requester (a canvas name), which it answers
+  // with a message of that name once a picture is chosen. Nothing until the editor exists.
+  virtual void RequestPicture(const char*) {}
 };

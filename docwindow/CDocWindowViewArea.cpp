@@ -179,11 +179,6 @@ int32_t CDocWindow::ZoomCamera(bool zoomIn, bool reset) {
   return kResultHandled;
 }
 
-void CDocWindow::HideChiclets() {
-  for (CElement* chiclet : chiclets_)
-    if (chiclet) chiclet->Hide(false);
-}
-
 void CDocWindow::Repaint() { CCanvas::Repaint(); }
 
 // Around the picture: the bands outside the view area (or the whole canvas in the desktop-wide

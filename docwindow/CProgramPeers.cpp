@@ -122,6 +122,11 @@ int32_t CProgramPeers::EditCommand(FourCC code) {
   return window ? window->EditCommand(code) : 0;
 }
 
+int32_t CProgramPeers::ShowSelectionAsBox(bool box) {
+  CDocWindow* window = Window();
+  return window ? window->ShowSelectionAsBox(box) : 0;
+}
+
 bool CProgramPeers::IsCameraSelection() {
   CDocWindow* window = Window();
   return window && window->SelectionHasCamera(true);

@@ -43,7 +43,7 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   int32_t Revert() override;
   uint32_t DocumentFlags() override;
   void SetDocumentFlags(uint32_t flags) override;
-  int32_t ShowSelectionAsBox(bool) override { return 0; }
+  int32_t ShowSelectionAsBox(bool box) override;
   QPoint DocumentSize() override;
   void SetViewArea(const QRect& local) override;
   void CenterImage() override;

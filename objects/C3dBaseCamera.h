@@ -42,6 +42,13 @@ class C3dBaseCamera : public C3dObject {
   static constexpr double kPyramidLength = 25.0;
   static constexpr uint16_t kPyramidStipple = 0xAAAA;
 
+  // Trackball mode bits of the object flags; with C3dObject::kCameraMode (0x20000) a trackball
+  // press first re-centres the camera, on all objects or on the selection.
+  static constexpr uint32_t kRecentreOnObjects = 0x2000;
+  static constexpr uint32_t kRecentreOnSelection = 0x4000;
+  static constexpr uint32_t kTurnInPlace = 0x8000;      // about its own eye, slower; moves on its axes
+  static constexpr uint32_t kMovesOnOwnAxes = 0x10000;  // moves follow its axes unless Alt is held
+
   enum Params : int32_t {
     kParamCraOrient = 7,  // pitch, yaw and the third angle
     kParamBank = 8,

@@ -231,6 +231,15 @@ class C3dObject : public C3dAnimElement {
   virtual bool Rotate(const C3dQuaternion& rotation);
   // Scales by the factor along the direction, about the plane through the point.
   virtual bool ScaleAlong(const C3dVector& point, const C3dVector& direction, double factor);
+  // A unit direction and a factor: the flip commands' mirror is the factor -1.
+  struct DirectionalScale {
+    C3dVector direction;
+    double factor;
+  };
+  // The same scale taken as a record (locked objects stay as they are).
+  bool RotateAbout(const C3dVector& point, const DirectionalScale& scale) {
+    return ScaleAlong(point, scale.direction, scale.factor);
+  }
   // Moves the world box's centre to the nearest grid point (half a step goes away from zero).
   virtual bool SnapToGrid(const C3dVector& steps);
   virtual bool ResetTransform();
