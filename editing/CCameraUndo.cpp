@@ -10,7 +10,9 @@ CCameraUndo::CCameraUndo(C3dBaseCamera* camera, int32_t tag) : CTransformUndo(ta
 }
 
 CCameraUndo::ViewValues CCameraUndo::Read(const C3dBaseCamera* camera) {
-  return ViewValues{camera->FieldOfView(), camera->PanX(), camera->PanY(), camera->ZoomX(), camera->ZoomY()};
+  return ViewValues{camera->FieldOfView(), camera->PanX(),       camera->PanY(),
+                    camera->ZoomX(),       camera->ZoomY(),      camera->Pitch(),
+                    camera->Yaw(),         camera->ThirdAngle(), camera->Bank()};
 }
 
 void CCameraUndo::Write(const ViewValues& values) {
@@ -18,20 +20,23 @@ void CCameraUndo::Write(const ViewValues& values) {
   camera_->SetFieldOfView(values.fieldOfView);
   camera_->SetPan(values.panX, values.panY);
   camera_->SetZoom(values.zoomX, values.zoomY);
+  camera_->SetPitch(values.pitch);
+  camera_->SetYaw(values.yaw);
+  camera_->SetThirdAngle(values.third);
+  camera_->SetBank(values.bank);
 }
 
 void CCameraUndo::CaptureAfter() {
   if (camera_) after_ = Read(camera_);
 }
 
+// The values go back before the exchange, which keys them under auto-key.
 int32_t CCameraUndo::Undo() {
-  if (const int32_t error = Exchange()) return error;
   Write(saved_);
-  return kResultOK;
+  return Exchange();
 }
 
 int32_t CCameraUndo::Redo() {
-  if (const int32_t error = Undo()) return error;
   Write(after_);
-  return kResultOK;
+  return Exchange();
 }

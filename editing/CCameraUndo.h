@@ -1,6 +1,7 @@
 #pragma once
-// Undo of a camera drag: the camera's placement (exchanged as by the transform undo) and its five
-// view values (field of view, pan, zoom) before and after the drag.
+// Undo of a camera drag: the camera's placement (exchanged as by the transform undo), its view
+// values (field of view, pan, zoom) and its turn (pitch, yaw, the third angle, bank) before and
+// after the drag. The turn travels with the matrices because it is what keys and evaluation read.
 #include <cstdint>
 
 #include "editing/CTransformUndo.h"
@@ -13,6 +14,7 @@ class CCameraUndo : public CTransformUndo {
     double fieldOfView;
     double panX, panY;
     double zoomX, zoomY;
+    double pitch, yaw, third, bank;
   };
 
   // Records the camera's placement (when it is valid) and its view values now.

@@ -222,6 +222,12 @@ int32_t C3dBaseCamera::Evaluate(double time, bool& changed, int32_t parameter) {
   return kResultOK;
 }
 
+int32_t C3dBaseCamera::SetKey(double time, bool& changed, int32_t parameter) {
+  if (parameter == kParamOrient) return C3dObject::SetKey(time, changed, kParamCraOrient);
+  if (parameter == kParamScale || parameter == kParamShear) return kResultOK;
+  return C3dObject::SetKey(time, changed, parameter);
+}
+
 int32_t C3dBaseCamera::KeyPendingTransform(double time, bool& changed, bool updateHandles) {
   uint32_t pending = PendingTransform();
   if (pending == 0) return kResultOK;

@@ -85,6 +85,8 @@ class C3dBaseCamera : public C3dObject {
   // A pending rotation becomes pitch and yaw and a key of the camera's orientation; the rest of
   // what is pending is keyed as for any object.
   int32_t KeyPendingTransform(double time, bool& changed, bool updateHandles) override;
+  // The object's orientation is keyed as the camera's angles; scale and shear have no keys.
+  int32_t SetKey(double time, bool& changed, int32_t parameter) override;
   void TransformChanged(int32_t serial, int32_t how) override;
   bool IsTargetable() const override;
   int32_t SetTrackTarget(C3dObject* target) override;

@@ -8,6 +8,7 @@
 #include "scene/C3dBaseMaterial.h"
 #include "objects/C3dBaseCamera.h"
 #include "editing/CCameraUndo.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/CDocumentModel.h"
 #include "editing/CMaterialCopier.h"
 #include "editing/CMaterialUndo.h"
@@ -51,6 +52,37 @@ TEST(CameraUndo, UndoAndRedoRestorePlacementAndViewValues) {
   EXPECT_EQ(camera.PanX(), -1.0);
   EXPECT_EQ(camera.ZoomY(), 0.25);
   EXPECT_EQ(camera.Transform().LocalMatrix().m[3][2], moved.m[3][2]);
+  CDocumentModel::SetCurrent(nullptr);
+}
+
+TEST(CameraUndo, UnderAutoKeyTheTurnComesBackAndIsKeyed) {
+  CDocumentModel document;
+  CDocumentModel::SetCurrent(&document);
+  document.Clock().autoKey = true;
+  C3dBaseCamera camera;
+  camera.SetYaw(0.25);
+  camera.SetPitch(-0.5);
+  camera.SetBank(0.125);
+  camera.UpdateOrientation();
+  CCameraUndo undo(&camera);
+  // A trackball drag and a bank drag.
+  camera.AddYaw(1.0);
+  camera.AddPitch(0.5);
+  camera.UpdateOrientation();
+  camera.SetBank(0.75);
+  camera.ApplyBank();
+  undo.CaptureAfter();
+
+  ASSERT_EQ(undo.Undo(), 0) << "a camera's orientation is keyed through its angles";
+  EXPECT_EQ(camera.Yaw(), 0.25);
+  EXPECT_EQ(camera.Pitch(), -0.5);
+  EXPECT_EQ(camera.Bank(), 0.125);
+  CAnimTrack* angles = camera.Tracks().GetTrack(C3dBaseCamera::kParamCraOrient);
+  ASSERT_NE(angles, nullptr);
+  EXPECT_TRUE(angles->HasKeyAt(document.Clock().documentTime));
+  ASSERT_EQ(undo.Redo(), 0);
+  EXPECT_EQ(camera.Yaw(), 1.25);
+  EXPECT_EQ(camera.Bank(), 0.75);
   CDocumentModel::SetCurrent(nullptr);
 }
 

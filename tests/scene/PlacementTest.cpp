@@ -357,4 +357,40 @@ TEST(Placement, ResetsRotationScaleAndFlips) {
   }
 }
 
+TEST(Placement, RotateAboutScalesAlongTheDirectionAboutThePlaneThroughThePoint) {
+  struct Case {
+    const char* what;
+    C3dVector point;
+    C3dVector direction;
+    double factor;
+  };
+  const Case cases[] = {
+      {"a mirror through x = 1", {1, 0, 0}, {1, 0, 0}, -1.0},
+      {"a stretch along y about y = -2", {0, -2, 0}, {0, 1, 0}, 2.0},
+      {"a squash along a diagonal", {3, 1, -1}, {0.6, 0.0, 0.8}, 0.5},
+  };
+  for (const Case& c : cases) {
+    auto cube = MakePlacedCube();
+    cube->SetWorldRotation(C3dVector(0.2, 0.4, 0.1));
+    cube->SetWorldPosition(C3dVector(2, 3, 4));
+    const C3dMatrix before = cube->Transform().WorldMatrix();
+    ASSERT_TRUE(cube->RotateAbout(c.point, {c.direction, c.factor})) << c.what;
+    const C3dMatrix& after = cube->Transform().WorldMatrix();
+    // Every point of the object: w' = w - (1 - s) ((w - p) . n) n.
+    for (const C3dVector& q : {C3dVector(0, 0, 0), C3dVector(1, 1, 1), C3dVector(-1, 0.5, 1)}) {
+      C3dVector w, moved;
+      before.TransformPoint(q, w);
+      after.TransformPoint(q, moved);
+      const C3dVector d = w - c.point;
+      const double along = d.x * c.direction.x + d.y * c.direction.y + d.z * c.direction.z;
+      EXPECT_TRUE(Near(moved, w - c.direction * ((1.0 - c.factor) * along), 1e-9)) << c.what;
+    }
+  }
+  auto locked = MakePlacedCube();
+  locked->SetFlags(C3dObject::kLocked, true);
+  const C3dMatrix start = locked->Transform().LocalMatrix();
+  EXPECT_TRUE(locked->RotateAbout(C3dVector(5, 0, 0), {C3dVector(1, 0, 0), -1.0}));
+  EXPECT_TRUE(SameMatrix(locked->Transform().LocalMatrix(), start)) << "a locked object stays";
+}
+
 }  // namespace
