@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kChicletNames[CDocWindow::kChicletCount] = {
     "mat chiclet",    "attr chiclet",    "edit chiclet",      "group chiclet",  "ungroup chiclet",
     "family chiclet", "land up chiclet", "land down chiclet", "target chiclet", "link chiclet"};
+constexpr int32_t kFamilyChiclet = 5;
 
 }  // namespace
 
@@ -204,6 +205,7 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
     if (!chiclets_[size_t(i)]) continue;
     chiclets_[size_t(i)]->Hide(false);
     chiclets_[size_t(i)]->SetButtonDownProc(&CDocWindow::ChicletButtonDown);
+    if (i == kFamilyChiclet) chiclets_[size_t(i)]->SetImageProc(&CDocWindow::DrawFamilyChiclet);
   }
   patch_ = FindSubElement(docImage_, "patch render");
   docImage_->SetDrawProc(&CDocWindow::DrawDocImage);

@@ -496,6 +496,9 @@ class CDocWindow : public CPaletteCanvas,
   static int32_t ChicletButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   // Shows the chiclets of the mask in a column from the point (view pixels), kept inside the view.
   void PlaceChiclets(QPoint point, int32_t count, uint32_t mask);
+  // The family chiclet's picture procedure: its middle square takes the colour the selection
+  // shares (kept in the element's values by PlaceChiclets).
+  static int32_t DrawFamilyChiclet(CElement* element, void* arg, CImage& image);
   // Group 0 anti-aliasing, 1 partition quality, 2 the render report (0 or 1), 3 the projection:
   // the code the palettes show, or 0.
   int32_t GetRenderOption(int32_t group) const;
@@ -515,6 +518,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t DotSource(int32_t dot) const;
 
  private:
+  void ShowSharedColour(CElement& chiclet);
   // Kinds 1-3 of the six camera controls; group "doc window" names they do not use go to the
   // tool elements. 26, 0, or the error.
   int32_t CameraControl(CElementMessage& message);

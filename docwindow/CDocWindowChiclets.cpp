@@ -7,6 +7,7 @@
 #include "docwindow/CDocWindow.h"
 #include "quorl/CElement.h"
 #include "quorl/QuorlResults.h"
+#include "scene/C3dObject.h"
 
 namespace {
 
@@ -14,6 +15,14 @@ namespace {
 constexpr std::array<uint32_t, 8> kColumnBits = {0x2, 0x20, 0x200, 0x100, 0x1, 0x4, 0x8, 0x10};
 constexpr std::array<uint32_t, 2> kLandBits = {0x80, 0x40};
 constexpr int32_t kAttrChiclet = 1;
+constexpr uint32_t kFamilyBit = 0x20;
+// The family chiclet's values: the colour the selection shares, and whether it shares one.
+constexpr int32_t kSwatchColour = 0;
+constexpr int32_t kSwatchShared = 1;
+// The swatch: columns and rows 3 to 10 of the picture.
+constexpr int32_t kSwatchFirst = 3;
+constexpr int32_t kSwatchLast = 10;
+constexpr uint32_t kColourBits = 0xFFFFFF;
 constexpr const char* kDocImageGroup = "doc image";
 
 int32_t BitIndex(uint32_t bit) {
@@ -43,6 +52,7 @@ void CDocWindow::PlaceChiclets(QPoint point, int32_t count, uint32_t mask) {
   auto place = [&](uint32_t bit) {
     CElement* chiclet = Chiclet(BitIndex(bit));
     if (!(mask & bit) || !chiclet) return false;
+    if (bit == kFamilyBit) ShowSharedColour(*chiclet);
     const QRect r = chiclet->Location();
     chiclet->SetLocation({at.x, at.y, at.x + r.Width(), at.y + r.Height()}, false);
     chiclet->Show(false);
@@ -52,6 +62,27 @@ void CDocWindow::PlaceChiclets(QPoint point, int32_t count, uint32_t mask) {
     if (place(bit)) at.y += Chiclet(BitIndex(bit))->Location().Height() - CDocToolHost::kChicletOverlap;
   for (uint32_t bit : kLandBits) place(bit);
   if (docImage_) docImage_->Invalidated();
+}
+
+void CDocWindow::ShowSharedColour(CElement& chiclet) {
+  CDynArray<C3dObject*>& selected = model_.Selection();
+  bool shared = selected.Count() > 0;
+  const uint32_t colour = shared ? selected[0]->WireColor() & kColourBits : 0;
+  for (uint32_t i = 1; i < selected.Count() && shared; ++i)
+    shared = (selected[i]->WireColor() & kColourBits) == colour;
+  chiclet.SetValue(kSwatchColour, double(colour));
+  chiclet.SetValue(kSwatchShared, shared ? 1.0 : 0.0);
+  chiclet.Invalidated();
+}
+
+int32_t CDocWindow::DrawFamilyChiclet(CElement* element, void*, CImage& image) {
+  // Without a colour shared by the whole selection the picture's own swatch stays.
+  if (!element || element->Value(kSwatchShared) == 0.0) return 0;
+  const uint32_t colour = uint32_t(element->Value(kSwatchColour)) & kColourBits;
+  for (int32_t y = kSwatchFirst; y <= kSwatchLast; ++y)
+    for (int32_t x = kSwatchFirst; x <= kSwatchLast; ++x)
+      image.SetPixel(x, y, (image.Pixel(x, y) & ~kColourBits) | colour);
+  return 0;
 }
 
 int32_t CDocWindow::ChicletButtonDown(CElement* element, CElement** out, QPoint where, const CEvent&) {

@@ -14,6 +14,7 @@
 #include "editing/CUndoRing.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
+#include "quorl/CImElement.h"
 #include "render/CRenderSettings.h"
 
 namespace {
@@ -302,6 +303,49 @@ TEST_F(DocMessages, AClickOnTheGroupChicletGroupsTheSelection) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_TRUE(shown) << "the selection tool shows the group chiclet for two free objects";
   EXPECT_TRUE(grouped);
+}
+
+TEST_F(DocMessages, TheChicletColumnStaysInTheViewAndTheFamilyChicletShowsASharedColour) {
+  struct Case {
+    const char* what;
+    uint32_t second;   // the second cube's wire colour
+    bool sharedShown;  // the swatch takes the first cube's colour
+  };
+  const Case cases[] = {{"one colour", 0x3366CC, true}, {"two colours", 0x00AA00, false}};
+  uint32_t swatch[2] = {}, plain = 0;
+  bool inside = false, landBesideLast = false, hiddenWhenEmpty = false;
+  RunWithWindow([&](CDocWindow& w) {
+    auto* family = dynamic_cast<CImElement*>(w.Chiclet(5));
+    ASSERT_NE(family, nullptr);
+    ASSERT_NE(family->Image(), nullptr);
+    plain = family->Image()->Pixel(5, 5) & 0xFFFFFF;
+    for (size_t i = 0; i < 2; ++i) {
+      w.Selection().Clear();
+      MsgCube(w, -2.0, true)->SetWireColor(0x3366CC);
+      MsgCube(w, 2.0, true)->SetWireColor(cases[i].second);
+      w.PlaceChiclets({30, 10}, 4, 0x20);
+      CImage shown = *family->Image();
+      ASSERT_EQ(CDocWindow::DrawFamilyChiclet(family, nullptr, shown), 0);
+      swatch[i] = shown.Pixel(5, 5) & 0xFFFFFF;
+    }
+    // A column asked for near the bottom ends at the view's bottom; the land chiclet shares the
+    // last place.
+    const int32_t bottom = w.ViewImage()->Height();
+    w.PlaceChiclets({30, bottom - 5}, 3, 0x2 | 0x20 | 0x8 | 0x80);
+    const QRect group = w.Chiclet(3)->Location(), land = w.Chiclet(7)->Location();
+    inside = group.bottom <= bottom && w.Chiclet(1)->Location().top == bottom - 3 * group.Height();
+    landBesideLast = land.top == group.bottom - 2 && w.Chiclet(7)->IsShown();
+    w.Selection().Clear();
+    w.PlaceChiclets({30, 10}, 4, 0x3FF);
+    hiddenWhenEmpty = true;
+    for (int32_t c = 0; c < CDocWindow::kChicletCount; ++c) hiddenWhenEmpty &= !w.Chiclet(c)->IsShown();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(swatch[0], 0x3366CCu) << cases[0].what;
+  EXPECT_EQ(swatch[1], plain) << cases[1].what;
+  EXPECT_TRUE(inside);
+  EXPECT_TRUE(landBesideLast);
+  EXPECT_TRUE(hiddenWhenEmpty);
 }
 
 TEST_F(DocMessages, ShowAsBoxMarksSelectedObjectsButNotCameras) {
