@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -279,6 +280,35 @@ TEST_F(DocMessages, OneTableOfMessagesAndTheStateTheyLeave) {
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(ran, rows.size());
+}
+
+TEST_F(DocMessages, SavedOrNotThePendingActionRuns) {
+  const std::string path = data_.Path() + "/answered.tn3";
+  int32_t saved = -1, dontSave = -1;
+  uint32_t flagsAfterOpen = 0;
+  bool fileWritten = false, opened = false, stopped = false;
+  RunWithWindow([&](CDocWindow& w) {
+    // "save" writes the document, then the pending open reads the file chosen next.
+    w.SetDocumentFlags(w.DocumentFlags() | kDocChanged | kDocOpenPending);
+    headless->QueuePath(path);
+    headless->QueuePath(path);
+    saved = Send(w, "save", "save changes");
+    fileWritten = std::filesystem::exists(path);
+    flagsAfterOpen = w.DocumentFlags();
+    opened = w.FilePath() == path;
+    // "dont save" with a quit pending stops the program.
+    w.SetDocumentFlags(w.DocumentFlags() | kDocChanged | kDocQuitPending);
+    dontSave = Send(w, "dont save", "save changes");
+    stopped = !appl.Loop().Running();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(saved, kResultHandled) << "the dependants' update answers";
+  EXPECT_TRUE(fileWritten);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(flagsAfterOpen & (kDocChanged | kDocOpenPending), 0u);
+  EXPECT_TRUE(flagsAfterOpen & kDocFromFile);
+  EXPECT_EQ(dontSave, kResultHandled);
+  EXPECT_TRUE(stopped);
 }
 
 TEST_F(DocMessages, AClickOnTheGroupChicletGroupsTheSelection) {
