@@ -12,6 +12,7 @@
 
 #include "DocWindowFixture.h"
 #include "app/CElementMessage.h"
+#include "docwindow/CWireframeView.h"
 #include "editing/CUndoRing.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
@@ -228,6 +229,33 @@ TEST_F(DocMessages, OneTableOfMessagesAndTheStateTheyLeave) {
       {"\"save\" cancelled in its dialog", setFlags(kDocQuitPending),
        [](CDocWindow& w) { return Send(w, "save", "save changes"); }, kResultCancelled,
        [](CDocWindow& w) { return Pending(w) == 0; }},
+      {"'eyel' puts the main camera's eye at eye height", [](CDocWindow& w) { w.SetViewCamera(w.Camera(0)); },
+       [](CDocWindow& w) { return Send(w, "camera options menu", "control palette", MakeFourCC("eyel")); },
+       kResultHandled,
+       [](CDocWindow& w) {
+         C3dVector eye;
+         w.Camera(CDocWindow::kMainCamera)->GetPosition(eye);
+         return std::fabs(eye.y - 0.5) < 1e-9;
+       }},
+      {"'eyel' with Ctrl on the director's view puts its eye on the ground",
+       [&](CDocWindow& w) {
+         w.SetViewCamera(w.Camera(CDocWindow::kDirectorCamera));
+         Key(kVkControl, true, kModControl);
+       },
+       [](CDocWindow& w) { return Send(w, "camera options menu", "control palette", MakeFourCC("eyel")); },
+       kResultHandled,
+       [&](CDocWindow& w) {
+         Key(kVkControl, false, 0);
+         C3dVector eye;
+         w.Camera(CDocWindow::kDirectorCamera)->GetPosition(eye);
+         return std::fabs(eye.y) < 1e-9;
+       }},
+      {"\"hide underground shadows\" toggles", nullptr,
+       [](CDocWindow& w) { return Send(w, "hide underground shadows", "display palette"); }, kResultHandled,
+       [](CDocWindow& w) { return !w.WireframeView()->HideUnderground(); }},
+      {"\"plop render mode\" shows the patch frame", [](CDocWindow& w) { w.PatchFrame()->Hide(false); },
+       [](CDocWindow& w) { return Send(w, "plop render mode", "display palette"); }, 0,
+       [](CDocWindow& w) { return w.PatchFrame()->IsShown(); }},
       {"'rese' resets the eight views and the main camera's keys",
        [](CDocWindow& w) {
          for (int32_t v = 0; v < CDocWindow::kStandardViews; ++v)
