@@ -113,7 +113,7 @@ int32_t CDocWindow::LinkOrTrackDrag(int32_t mode) {
       if (!candidate) continue;
       object->SetFlags(C3dObject::kOnPath, IsPath(candidate) && !shift);
       if ((result = candidate->AttachChild(object))) break;
-      if (IsPath(candidate) && clock.autoKey &&
+      if (IsPath(candidate) && !shift && clock.autoKey &&
           (result = object->SetKey(clock.documentTime, changed, C3dObject::kParamPathT)))
         break;
     } else {

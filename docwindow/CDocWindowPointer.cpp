@@ -120,9 +120,9 @@ int32_t CDocWindow::SceneButtonDown(const CEvent& event, QPoint point) {
 int32_t CDocWindow::BandSelect(const QRect& band, bool shift) {
   C3dBaseCamera* camera = ViewCamera();
   if (!camera || !wire_) return kResultHandled;
-  C3dVector eye;
-  camera->GetWorldPosition(eye);
+  // Where the camera sees from: its body, which its pivot need not be.
   const C3dMatrix& world = camera->Transform().WorldMatrix();
+  const C3dVector eye(world.m[3][0], world.m[3][1], world.m[3][2]);
   const C3dVector axis(world.m[2][0], world.m[2][1], world.m[2][2]);
   CObjectTable& objects = ObjectTable();
   for (uint32_t i = 0; i < objects.Count(); ++i) {

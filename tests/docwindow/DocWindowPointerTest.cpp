@@ -1,0 +1,489 @@
+// Presses in the running document window on the headless backend's virtual clock: where a press
+// counts, clicks and bands in the scene, the patch band on the rendered picture, the main
+// camera's aim line, the Space + Alt trackball and the link drag.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "DocWindowFixture.h"
+#include "app/CElementMessage.h"
+#include "app/CUIController.h"
+#include "docwindow/CWireframeView.h"
+#include "editing/CCameraUndo.h"
+#include "editing/CUndoRing.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dCube.h"
+#include "quorl/CElement.h"
+#include "scene/C3dPath.h"
+
+namespace {
+
+// A document window whose camera-control messages to itself are recorded.
+class MessageLogWindow : public CDocWindow {
+ public:
+  struct Entry {
+    int32_t kind;
+    std::string name;
+    QPoint step;
+  };
+  using CDocWindow::CDocWindow;
+  int32_t HandleElementMessage(CElementMessage& m) override {
+    if (m.kind >= CElementMessage::kDragBegin && m.kind <= CElementMessage::kDragEnd)
+      log.push_back({m.kind, m.elementName ? m.elementName : "", m.point2});
+    return CDocWindow::HandleElementMessage(m);
+  }
+  std::vector<Entry> log;
+};
+
+// The program with that window, its peers wired as start-up wires them.
+class PointerProgram : public DocProgram {
+ public:
+  PointerProgram() {
+    appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
+      return static_cast<CPaletteCanvas*>(new (std::nothrow)
+                                              MessageLogWindow(f, env, &peers, &appl.Controller()));
+    });
+  }
+  // The script's next step comes after now (its steps were placed from the program's start).
+  void ScriptFromNow() {
+    const uint32_t now = QuorlClock::Milliseconds();
+    if (script.EndTime() <= now) script.WaitMs(now + 1 - script.EndTime());
+  }
+};
+
+// A view point on the desktop.
+QPoint Desk(CDocWindow& w, QPoint view) {
+  const QRect at = w.DocImage()->PhLocation();
+  const QRect canvas = w.Location();
+  return {canvas.left + at.left + view.x, canvas.top + at.top + view.y};
+}
+
+QPoint Projected(CDocWindow& w, const C3dVector& p) {
+  int32_t x = 0, y = 0;
+  w.WireframeView()->ProjectPoint(p, x, y);
+  return {x, y};
+}
+
+C3dObject* AddCube(CDocWindow& w, const C3dVector& at) {
+  C3dObject* cube = C3dCube::Create();
+  w.Model().Elements().Add(cube);
+  w.AssignDefaultName(cube);
+  cube->SetWorldPosition(at);
+  w.RebuildObjectLists(true);
+  return cube;
+}
+
+void Drawn(CDocWindow& w) {
+  w.RedrawView(true);
+  EXPECT_EQ(w.UpdateView(false), 0);
+}
+
+C3dVector Row(const C3dMatrix& m, int r) { return C3dVector(m.m[r][0], m.m[r][1], m.m[r][2]); }
+
+double Distance(const C3dVector& a, const C3dVector& b) { return std::sqrt(Dot(a - b, a - b)); }
+
+TEST(DocPointer, PressesOnTheBorderDoNothingAndClicksInEmptySpaceDeselectUnlessShift) {
+  enum Where { kLeftEdge, kTopEdge, kRightEdge, kInside };
+  const struct {
+    const char* what;
+    Where where;
+    bool shift;
+    uint32_t selectedAfter;
+  } cases[] = {
+      {"left border", kLeftEdge, false, 1},
+      {"top border", kTopEdge, false, 1},
+      {"right edge", kRightEdge, false, 1},
+      {"click in empty space", kInside, false, 0},
+      {"Shift click in empty space", kInside, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerProgram p;
+    uint32_t count = 99;
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          C3dObject* cube = AddCube(w, C3dVector(0.0, 1.0, 0.0));
+          w.Selection().Add(cube, true);
+          Drawn(w);
+          const QRect at = w.DocImage()->PhLocation();
+          const int32_t midY = (at.bottom - at.top) / 2;
+          QPoint view{3, 3};
+          if (c.where == kLeftEdge) view = {0, midY};
+          if (c.where == kTopEdge) view = {(at.right - at.left) / 2, 0};
+          if (c.where == kRightEdge) view = {at.right - at.left, midY};
+          const QPoint press = Desk(w, view);
+          p.ScriptFromNow();
+          if (c.shift) p.script.KeyDown(kVkShift, 0, kModShift);
+          p.script.MoveTo(press).PressAt(press).WaitMs(20).Release().WaitMs(80).Then(
+              [&](CConsole&) { count = w.Selection().Count(); });
+        },
+        400);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    EXPECT_EQ(count, c.selectedAfter);
+  }
+}
+
+TEST(DocPointer, ABandOfZeroWidthIsAClick) {
+  const struct {
+    bool shift;
+    uint32_t selectedAfter;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shift);
+    PointerProgram p;
+    uint32_t count = 99;
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          C3dObject* cube = AddCube(w, C3dVector(0.0, 1.0, 0.0));
+          w.Selection().Add(cube, true);
+          Drawn(w);
+          const QPoint press = Desk(w, {4, 4});
+          p.ScriptFromNow();
+          if (c.shift) p.script.KeyDown(kVkShift, 0, kModShift);
+          p.script.MoveTo(press)
+              .PressAt(press)
+              .WaitMs(60)
+              .MoveBy(0, 30)
+              .WaitMs(60)
+              .MoveBy(0, 30)
+              .WaitMs(60)
+              .Release()
+              .WaitMs(120)
+              .Then([&](CConsole&) { count = w.Selection().Count(); });
+        },
+        600);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    EXPECT_EQ(count, c.selectedAfter);
+  }
+}
+
+TEST(DocPointer, ABandSelectsTheObjectsCentredInItButNeverOneBehindTheCamera) {
+  PointerProgram p;
+  C3dObject *ahead = nullptr, *aside = nullptr, *behind = nullptr;
+  bool aheadSelected = false, asideSelected = true, behindSelected = true;
+  bool behindProjectsInside = false;
+  QRect band{};
+  QPoint backAt{};
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        C3dBaseCamera* camera = w.ViewCamera();
+        ASSERT_NE(camera, nullptr);
+        const C3dMatrix& world = camera->Transform().WorldMatrix();
+        const C3dVector eye = Row(world, 3);
+        const C3dVector forward = Row(world, 2) * (1.0 / std::sqrt(Dot(Row(world, 2), Row(world, 2))));
+        const C3dVector right = Row(world, 0) * (1.0 / std::sqrt(Dot(Row(world, 0), Row(world, 0))));
+        const C3dVector up = Cross(forward, right);
+        ahead = AddCube(w, eye + forward * 12.0);
+        aside = AddCube(w, eye + forward * 12.0 + right * 6.0);
+        Drawn(w);
+        const QPoint centre = Projected(w, eye + forward * 12.0);
+        band = {centre.x - 40, centre.y - 40, centre.x + 40, centre.y + 40};
+        // A place behind the camera whose projection falls in the band.
+        C3dVector back = eye - forward * 12.0;
+        for (double a = -12.0; a <= 12.0 && !behindProjectsInside; a += 0.5)
+          for (double b = -12.0; b <= 12.0 && !behindProjectsInside; b += 0.5) {
+            back = eye - forward * 12.0 + right * a + up * b;
+            backAt = Projected(w, back);
+            behindProjectsInside = band.left < backAt.x && backAt.x < band.right && band.top < backAt.y &&
+                                   backAt.y < band.bottom;
+          }
+        behind = AddCube(w, back);
+        w.Selection().Add(aside, true);
+        Drawn(w);
+        // The band starts on empty sky above and left of the cube ahead.
+        const QPoint from = Desk(w, {band.left, band.top});
+        p.ScriptFromNow();
+        p.script.MoveTo(from)
+            .PressAt(from)
+            .WaitMs(60)
+            .MoveBy(40, 40)
+            .WaitMs(60)
+            .MoveBy(40, 40)
+            .WaitMs(60)
+            .Release()
+            .WaitMs(120)
+            .Then([&, ahead, aside, behind](CConsole&) {
+              aheadSelected = ahead->IsSelected();
+              asideSelected = aside->IsSelected();
+              behindSelected = behind->IsSelected();
+            });
+      },
+      800);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  EXPECT_TRUE(behindProjectsInside) << "the mirrored projection falls in the band " << backAt.x << ","
+                                    << backAt.y << " band " << band.left << "," << band.top;
+  EXPECT_TRUE(aheadSelected);
+  EXPECT_FALSE(asideSelected) << "outside the band: no longer selected";
+  EXPECT_FALSE(behindSelected);
+}
+
+TEST(DocPointer, APatchBandOnThePictureSetsTheRegionAndOneBesideItResetsIt) {
+  PointerProgram p;
+  QRect whole{}, patched{}, afterClick{}, reset{};
+  bool patchShown = false;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        w.ToggleImageMode();
+        w.Repaint();
+        const QRect at = w.DocImage()->PhLocation();
+        ASSERT_GE(at.left, 40) << "room beside the picture";
+        whole = w.RenderRegion();
+        const QPoint from = Desk(w, {30, 20});
+        const QPoint corner = Desk(w, {at.right - at.left - 5, at.bottom - at.top - 5});
+        const QPoint beside = Desk(w, {-35, 10});
+        p.ScriptFromNow();
+        p.script.MoveTo(from)
+            .PressAt(from)
+            .WaitMs(60)
+            .MoveBy(50, 40)
+            .WaitMs(60)
+            .Release()
+            .WaitMs(120)
+            .Then([&](CConsole&) {
+              patched = w.RenderRegion();
+              patchShown = w.PatchFrame() && w.PatchFrame()->IsShown();
+            })
+            .MoveTo(corner)
+            .PressAt(corner)
+            .WaitMs(60)
+            .Release()
+            .WaitMs(120)
+            .Then([&](CConsole&) { afterClick = w.RenderRegion(); })
+            .MoveTo(beside)
+            .PressAt(beside)
+            .WaitMs(60)
+            .MoveBy(20, 30)
+            .WaitMs(60)
+            .Release()
+            .WaitMs(120)
+            .Then([&](CConsole&) { reset = w.RenderRegion(); });
+      },
+      1200);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  EXPECT_FALSE(patched == whole);
+  EXPECT_LT(patched.left, patched.right);
+  EXPECT_LT(patched.top, patched.bottom);
+  EXPECT_TRUE(patchShown) << "plop mode is on without a display palette";
+  EXPECT_TRUE(afterClick == patched) << "a click keeps the patch";
+  EXPECT_TRUE(reset == whole);
+}
+
+TEST(DocPointer, ReleasingCtrlInAnAimDragGoesOnFromTheAimOfThatMoment) {
+  PointerProgram p;
+  C3dVector startAim, beforeRelease, afterRelease, endAim;
+  C3dMatrix directorBefore, directorAfter;
+  bool hitsAimLine = false;
+  bool cameraUndo = false;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        C3dBaseCamera* main = w.Camera(CDocWindow::kMainCamera);
+        C3dBaseCamera* director = w.Camera(CDocWindow::kDirectorCamera);
+        // The director looks at the main camera's aim line from its side.
+        C3dVector eye, aim;
+        main->GetWorldPosition(eye);
+        main->GetAimPoint(aim);
+        const C3dVector middle = (eye + aim) * 0.5;
+        const C3dMatrix& world = main->Transform().WorldMatrix();
+        const C3dVector side = Row(world, 0) * (1.0 / std::sqrt(Dot(Row(world, 0), Row(world, 0))));
+        director->SetWorldPosition(middle + side * 8.0);
+        director->LookAt(middle, 0);
+        w.SetViewCamera(director);
+        w.UpdateViewProjection();
+        Drawn(w);
+        startAim = aim;
+        directorBefore = director->Transform().WorldMatrix();
+        const int32_t* a = main->AimLineStart();
+        const int32_t* b = main->AimLineEnd();
+        const QPoint on{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+        hitsAimLine = main->HitTestAimLine(on.x, on.y);
+        const QPoint press = Desk(w, on);
+        p.ScriptFromNow();
+        p.script.MoveTo(press)
+            .PressAt(press)
+            .WaitMs(20)
+            .MoveBy(20, 0)
+            .WaitMs(20)
+            .KeyDown(kVkControl, 0, kModControl)
+            .WaitMs(20)
+            .MoveBy(60, 0)
+            .WaitMs(20)
+            .Then([&, main](CConsole&) { main->GetAimPoint(beforeRelease); })
+            .KeyUp(kVkControl, 0)
+            .WaitMs(20)
+            .MoveBy(0, -2)
+            .WaitMs(20)
+            .Then([&, main](CConsole&) { main->GetAimPoint(afterRelease); })
+            .Release()
+            .WaitMs(60)
+            .Then([&, main, director](CConsole&) {
+              main->GetAimPoint(endAim);
+              directorAfter = director->Transform().WorldMatrix();
+              cameraUndo = dynamic_cast<CCameraUndo*>(w.EditBuffer().Ring().LastAction()) != nullptr;
+            });
+      },
+      600);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  ASSERT_TRUE(hitsAimLine);
+  EXPECT_GT(Distance(beforeRelease, startAim), 0.3) << "the first move turned the main camera";
+  // Two pixels move the aim by 0.14 at most; going on from the aim at the press would jump.
+  EXPECT_GT(Distance(afterRelease, beforeRelease), 0.01);
+  EXPECT_LT(Distance(afterRelease, beforeRelease), 0.2);
+  EXPECT_LT(Distance(endAim, afterRelease), 1e-9) << "the main camera keeps its new aim";
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(directorAfter.m[r][c], directorBefore.m[r][c], 1e-9);
+  EXPECT_TRUE(cameraUndo);
+}
+
+TEST(DocPointer, SpaceAltDragsSendTheTrackballMessagesOnlyThroughTheMainAndDirectorCameras) {
+  const struct {
+    const char* what;
+    int32_t view;
+    uint32_t dragKeys;  // the modifiers once the drag runs
+    const char* stepName;
+  } cases[] = {
+      {"main camera", CDocWindow::kMainCamera, kModOption, "trackball control"},
+      {"director, Ctrl alone", CDocWindow::kDirectorCamera, kModControl, "camera XZ control"},
+      {"main camera, Ctrl and Alt", CDocWindow::kMainCamera, kModOption | kModControl, "banking button"},
+      {"top view", CDocWindow::kTopCamera, kModOption, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerProgram p;
+    MessageLogWindow* window = nullptr;
+    std::vector<MessageLogWindow::Entry> log;
+    C3dMatrix before, after;
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          window = dynamic_cast<MessageLogWindow*>(&w);
+          ASSERT_NE(window, nullptr);
+          w.SetViewCamera(w.Camera(c.view));
+          w.UpdateViewProjection();
+          Drawn(w);
+          before = w.Camera(c.view)->Transform().WorldMatrix();
+          const QPoint press = Desk(w, {60, 60});
+          p.ScriptFromNow();
+          p.script.KeyDown(kVkSpace, ' ', kModOption).MoveTo(press).PressAt(press).WaitMs(20);
+          if (c.dragKeys != kModOption) p.script.KeyDown(kVkControl, 0, c.dragKeys).WaitMs(20);
+          p.script.MoveBy(7, -3)
+              .WaitMs(20)
+              .Release()
+              .WaitMs(20)
+              .KeyUp(kVkSpace, 0)
+              .WaitMs(40)
+              .Then([&](CConsole&) {
+                log = window->log;
+                after = w.Camera(c.view)->Transform().WorldMatrix();
+              });
+        },
+        500);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    if (!c.stepName) {
+      EXPECT_TRUE(log.empty()) << "nothing through an orthographic view";
+      for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(after.m[r][k], before.m[r][k]);
+      continue;
+    }
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front().kind, CElementMessage::kDragBegin);
+    EXPECT_EQ(log.front().name, "trackball control");
+    EXPECT_EQ(log[1].kind, CElementMessage::kNotify);
+    EXPECT_EQ(log[1].name, c.stepName);
+    EXPECT_EQ(log[1].step.x, 7);
+    EXPECT_EQ(log[1].step.y, -3);
+    EXPECT_EQ(log.back().kind, CElementMessage::kDragEnd);
+    EXPECT_EQ(log.back().name, "trackball control");
+  }
+}
+
+// The first view pixel whose pick finds the object.
+bool PickablePoint(CDocWindow& w, C3dObject* object, QPoint& out) {
+  const QRect at = w.DocImage()->PhLocation();
+  for (int32_t y = 0; y < at.bottom - at.top; y += 2)
+    for (int32_t x = 0; x < at.right - at.left; x += 2) {
+      C3dVector hit;
+      if (w.WireframeView()->PickObject(w.Job(), x, y, hit) == object) {
+        out = {x, y};
+        return true;
+      }
+    }
+  return false;
+}
+
+TEST(DocPointer, ALinkDragToAPathPutsTheObjectOnItUnlessShiftIsHeldAndOverNothingUnlinks) {
+  const struct {
+    const char* what;
+    bool shift, overPath;
+    bool linked, onPath;
+  } cases[] = {
+      {"to the path", false, true, true, true},
+      {"to the path with Shift", true, true, true, false},
+      {"over nothing", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerProgram p;
+    bool linked = !c.linked, onPath = !c.onPath, highlighted = true, found = false;
+    int32_t result = -1;
+    p.RunOnHeartbeat(
+        [&](CDocWindow& w) {
+          ASSERT_EQ(w.CreatePath(), 0);
+          uint32_t cursor = 0;
+          C3dObject* path = w.Selection().Next(cursor);
+          ASSERT_NE(path, nullptr);
+          ASSERT_EQ(path->GetKind(), C3dPath::kKind);
+          C3dObject* cube = AddCube(w, C3dVector(3.0, 1.0, 3.0));
+          w.Selection().Add(cube, true);
+          Drawn(w);
+          QPoint target{2, 2};
+          found = PickablePoint(w, path, target);
+          if (!c.overPath) target = {2, 2};
+          const uint32_t now = QuorlClock::Milliseconds();
+          if (c.shift)
+            p.headless->Schedule(now + 1, [](CConsole& console) {
+              CEvent e;
+              e.kind = CEvent::kKeyDown;
+              e.key = kVkShift;
+              e.modifiers = kModShift;
+              console.Post(e);
+            });
+          p.headless->Schedule(now + 1, [&](CConsole& console) {
+            CEvent e;
+            e.kind = CEvent::kButtonDown;
+            e.button = 1;
+            e.where = Desk(w, {5, 5});
+            console.Post(e);
+          });
+          p.headless->Schedule(now + 20, [&, target](CConsole& console) {
+            CEvent e;
+            e.kind = CEvent::kPointerMove;
+            e.where = Desk(w, target);
+            console.Post(e);
+          });
+          p.headless->Schedule(now + 40, [&, target](CConsole& console) {
+            CEvent e;
+            e.kind = CEvent::kButtonUp;
+            e.button = 1;
+            e.where = Desk(w, target);
+            console.Post(e);
+          });
+          result = w.LinkOrTrackDrag(0);
+          p.appl.Console().FlushQueue();
+          linked = cube->GetParent() == path;
+          onPath = (cube->Flags() & C3dObject::kOnPath) != 0;
+          highlighted = (path->Flags() & C3dObject::kHighlighted) != 0;
+        },
+        200);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    ASSERT_TRUE(found) << "the path shows in the view";
+    EXPECT_EQ(result, 26);
+    EXPECT_EQ(linked, c.linked);
+    EXPECT_EQ(onPath, c.onPath);
+    EXPECT_FALSE(highlighted);
+  }
+}
+
+}  // namespace
