@@ -399,6 +399,55 @@ TEST(DocPointer, SpaceAltDragsSendTheTrackballMessagesOnlyThroughTheMainAndDirec
   }
 }
 
+TEST(DocPointer, ASpaceDragPansTheViewCameraAndAltCentresIt) {
+  const struct {
+    const char* what;
+    int32_t view;
+    bool altDuringDrag;
+    double panX, panY;
+    bool undone;  // a camera undo was pushed
+  } cases[] = {
+      {"main camera", CDocWindow::kMainCamera, false, 0.2, 0.1, true},
+      {"main camera, Alt", CDocWindow::kMainCamera, true, 0.0, 0.0, true},
+      {"director", CDocWindow::kDirectorCamera, false, 0.2, 0.1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerProgram p;
+    double panX = -1.0, panY = -1.0;
+    bool cameraUndo = !c.undone;
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          C3dBaseCamera* camera = w.Camera(c.view);
+          camera->SetPan(0.05, -0.05);
+          w.SetViewCamera(camera);
+          w.UpdateViewProjection();
+          Drawn(w);
+          const QPoint press = Desk(w, {60, 60});
+          p.ScriptFromNow();
+          p.script.KeyDown(kVkSpace, ' ', 0).MoveTo(press).PressAt(press).WaitMs(20);
+          if (c.altDuringDrag) p.script.KeyDown(kVkMenu, 0, kModOption).WaitMs(20);
+          p.script.MoveBy(20, 10)
+              .WaitMs(20)
+              .Release()
+              .WaitMs(20)
+              .KeyUp(kVkSpace, 0)
+              .WaitMs(40)
+              .Then([&, camera](CConsole&) {
+                panX = camera->PanX();
+                panY = camera->PanY();
+                cameraUndo = dynamic_cast<CCameraUndo*>(w.EditBuffer().Ring().LastAction()) != nullptr;
+              });
+        },
+        400);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    const double startX = c.altDuringDrag ? 0.0 : 0.05, startY = c.altDuringDrag ? 0.0 : -0.05;
+    EXPECT_NEAR(panX, startX + c.panX, 1e-9);
+    EXPECT_NEAR(panY, startY + c.panY, 1e-9);
+    EXPECT_EQ(cameraUndo, c.undone);
+  }
+}
+
 // The first view pixel whose pick finds the object.
 bool PickablePoint(CDocWindow& w, C3dObject* object, QPoint& out) {
   const QRect at = w.DocImage()->PhLocation();
