@@ -128,6 +128,7 @@ int32_t CDocWindow::ImagePopupMenu() {
   std::unique_ptr<CMenuTable> menu;
   if (!appl) return kResultOK;
   if (int32_t err = CMenuTable::Create(Environment(), kPatchMenu, menu)) return err;
+  if (int32_t err = menu->BuildPopup()) return err;
   int32_t item = 0;
   if (!menu->PopUp(appl->PointerLoc(), item)) return kResultOK;
   if (item == kZoomToSelectionItem) {

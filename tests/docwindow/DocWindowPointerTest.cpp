@@ -536,3 +536,155 @@ TEST(DocPointer, ALinkDragToAPathPutsTheObjectOnItUnlessShiftIsHeldAndOverNothin
 }
 
 }  // namespace
+
+namespace {
+
+// The canvases above the window as a press meets them: an attributes editor that may be shown,
+// a nano editor, and the display palette's plop mode.
+struct PressPeers final : CDocWindowPeers {
+  void ClearMakeMovieMark() override {}
+  void ClearRenderButtonHighlight() override {}
+  int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
+  void ShowHelpLine(const CElementMessage&) override {}
+  void SyncViewControls(const C3dBaseCamera*) override {}
+  bool ObjAttrsEditorShown() override { return attrsShown; }
+  void HideObjAttrsEditor() override { attrsShown = false; }
+  bool HasNanoEditor() override { return true; }
+  void ShowNanoEditor(int32_t level) override { nanoLevels.push_back(level); }
+  void HideNanoEditor() override { ++nanoHides; }
+  int32_t IsPlopModeOff() override { return plopOff; }
+
+  bool attrsShown = false;
+  int32_t plopOff = 0;
+  std::vector<int32_t> nanoLevels;
+  int32_t nanoHides = 0;
+};
+
+class PeerPressProgram : public DocProgram {
+ public:
+  PeerPressProgram() {
+    appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
+      return static_cast<CPaletteCanvas*>(new (std::nothrow) CDocWindow(f, env, &fakes, &appl.Controller()));
+    });
+  }
+  void ScriptFromNow() {
+    const uint32_t now = QuorlClock::Milliseconds();
+    if (script.EndTime() <= now) script.WaitMs(now + 1 - script.EndTime());
+  }
+  PressPeers fakes;
+};
+
+TEST(DocPointerPeers, APressWhileTheAttributesEditorShowsOnlyClosesIt) {
+  PeerPressProgram p;
+  uint32_t count = 99;
+  int32_t levelDuring = -1, levelAfter = -1, windowLevel = -1;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        C3dObject* cube = AddCube(w, C3dVector(0.0, 1.0, 0.0));
+        w.Selection().Add(cube, true);
+        Drawn(w);
+        windowLevel = w.Level();
+        // The editor came up modal, one level above the window.
+        w.Function().RaiseModalLevel();
+        levelDuring = w.Function().ModalLevel();
+        p.fakes.attrsShown = true;
+        const QPoint press = Desk(w, {3, 3});
+        p.ScriptFromNow();
+        p.script.MoveTo(press).PressAt(press).WaitMs(20).Release().WaitMs(60).Then([&](CConsole&) {
+          count = w.Selection().Count();
+          levelAfter = w.Function().ModalLevel();
+        });
+      },
+      300);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  EXPECT_FALSE(p.fakes.attrsShown);
+  EXPECT_EQ(count, 1u) << "the click in empty space went no further";
+  EXPECT_EQ(levelDuring, windowLevel + 1);
+  EXPECT_EQ(levelAfter, windowLevel);
+}
+
+TEST(DocPointerPeers, InNanoEditModeASpaceDragShowsTheNanoEditorAboveTheWindowAndRecordsNoUndo) {
+  PeerPressProgram p;
+  int32_t windowLevel = -1, levelAfter = -1;
+  uint32_t flagsAfter = 0;
+  bool undone = true;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        windowLevel = w.Level();
+        w.SetDocumentFlags(w.DocumentFlags() | CDocWindow::kNanoEditMode);
+        Drawn(w);
+        CUndoAction* before = w.EditBuffer().Ring().LastAction();
+        const QPoint press = Desk(w, {60, 60});
+        p.ScriptFromNow();
+        p.script.KeyDown(kVkSpace, ' ', 0)
+            .MoveTo(press)
+            .PressAt(press)
+            .WaitMs(20)
+            .MoveBy(10, 0)
+            .WaitMs(20)
+            .MoveBy(10, 0)
+            .WaitMs(20)
+            .Release()
+            .WaitMs(20)
+            .KeyUp(kVkSpace, 0)
+            .WaitMs(40)
+            .Then([&, before](CConsole&) {
+              levelAfter = w.Function().ModalLevel();
+              flagsAfter = w.DocumentFlags();
+              undone = w.EditBuffer().Ring().LastAction() != before;
+            });
+      },
+      400);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  ASSERT_EQ(p.fakes.nanoLevels.size(), 1u) << "shown once, at the first move";
+  EXPECT_EQ(p.fakes.nanoLevels[0], windowLevel + 1);
+  EXPECT_EQ(p.fakes.nanoHides, 1);
+  EXPECT_EQ(levelAfter, windowLevel);
+  EXPECT_EQ(flagsAfter & CDocWindow::kNanoShown, 0u);
+  EXPECT_NE(flagsAfter & CDocWindow::kNanoEditMode, 0u) << "the mode stays";
+  EXPECT_FALSE(undone);
+}
+
+TEST(DocPointerPeers, ThePatchFrameShowsOnlyWithPlopModeOnAndItsMenuHidesIt) {
+  const struct {
+    int32_t plopOff;
+    bool shown;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plopOff);
+    PeerPressProgram p;
+    p.fakes.plopOff = c.plopOff;
+    bool shown = !c.shown, shownAfterMenu = true;
+    QRect patched{}, afterMenu{};
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          w.ToggleImageMode();
+          w.Repaint();
+          const QPoint from = Desk(w, {60, 40});
+          p.ScriptFromNow();
+          p.script.MoveTo(from).PressAt(from).WaitMs(60).MoveBy(50, 40).WaitMs(60).Release().WaitMs(120).Then(
+              [&](CConsole&) {
+                shown = w.PatchFrame()->IsShown();
+                patched = w.RenderRegion();
+                // The handle's menu part, left of the patch at 40 pixels down.
+                const QRect r = w.PatchFrame()->Location();
+                const QPoint menu = Desk(w, {r.left - 8, r.top + 40});
+                if (!shown) return;
+                p.script.AnswerNext(2).MoveTo(menu).PressAt(menu).WaitMs(20).Release().WaitMs(60).Then(
+                    [&](CConsole&) {
+                      shownAfterMenu = w.PatchFrame()->IsShown();
+                      afterMenu = w.RenderRegion();
+                    });
+              });
+        },
+        800);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    EXPECT_EQ(shown, c.shown);
+    if (c.shown) {
+      EXPECT_FALSE(shownAfterMenu) << "'Hide Patch Frame'";
+      EXPECT_TRUE(afterMenu == patched) << "the menu press marked no new patch";
+    }
+  }
+}
+
+}  // namespace
