@@ -462,20 +462,23 @@ bool PickablePoint(CDocWindow& w, C3dObject* object, QPoint& out) {
   return false;
 }
 
-TEST(DocPointer, ALinkDragToAPathPutsTheObjectOnItUnlessShiftIsHeldAndOverNothingUnlinks) {
+TEST(DocPointer, LinkAndTrackDragsTakeTheObjectUnderThePointerAShiftLinkLeavesThePathAlone) {
   const struct {
     const char* what;
+    int32_t mode;  // 0 link, 1 track
     bool shift, overPath;
-    bool linked, onPath;
+    bool linked, onPath, tracks;
   } cases[] = {
-      {"to the path", false, true, true, true},
-      {"to the path with Shift", true, true, true, false},
-      {"over nothing", false, false, false, false},
+      {"to the path", 0, false, true, true, true, false},
+      {"to the path with Shift", 0, true, true, true, false, false},
+      {"over nothing", 0, false, false, false, false, false},
+      {"tracking the path", 1, false, true, false, false, true},
+      {"tracking nothing", 1, false, false, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PointerProgram p;
-    bool linked = !c.linked, onPath = !c.onPath, highlighted = true, found = false;
+    bool linked = !c.linked, onPath = !c.onPath, tracks = !c.tracks, highlighted = true, found = false;
     int32_t result = -1;
     p.RunOnHeartbeat(
         [&](CDocWindow& w) {
@@ -519,10 +522,11 @@ TEST(DocPointer, ALinkDragToAPathPutsTheObjectOnItUnlessShiftIsHeldAndOverNothin
             e.where = Desk(w, target);
             console.Post(e);
           });
-          result = w.LinkOrTrackDrag(0);
+          result = w.LinkOrTrackDrag(c.mode);
           p.appl.Console().FlushQueue();
           linked = cube->GetParent() == path;
           onPath = (cube->Flags() & C3dObject::kOnPath) != 0;
+          tracks = cube->TrackTarget() == path;
           highlighted = (path->Flags() & C3dObject::kHighlighted) != 0;
         },
         200);
@@ -531,6 +535,7 @@ TEST(DocPointer, ALinkDragToAPathPutsTheObjectOnItUnlessShiftIsHeldAndOverNothin
     EXPECT_EQ(result, 26);
     EXPECT_EQ(linked, c.linked);
     EXPECT_EQ(onPath, c.onPath);
+    EXPECT_EQ(tracks, c.tracks);
     EXPECT_FALSE(highlighted);
   }
 }
@@ -683,6 +688,102 @@ TEST(DocPointerPeers, ThePatchFrameShowsOnlyWithPlopModeOnAndItsMenuHidesIt) {
     if (c.shown) {
       EXPECT_FALSE(shownAfterMenu) << "'Hide Patch Frame'";
       EXPECT_TRUE(afterMenu == patched) << "the menu press marked no new patch";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocPointer, TheBandIsADottedXorOutlineWhileTheButtonIsDown) {
+  PointerProgram p;
+  size_t changed = 0, inverted = 0, edge = 0;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        Drawn(w);
+        const QRect at = w.DocImage()->PhLocation();
+        const QPoint from = Desk(w, {10, 10});
+        // The band's top edge, in the window's own pixels.
+        const int32_t y = at.top + 10;
+        auto before = std::make_shared<std::vector<uint32_t>>();
+        p.ScriptFromNow();
+        p.script
+            .Then([&, before, at, y](CConsole&) {
+              for (int32_t x = at.left + 12; x < at.left + 70; ++x)
+                before->push_back(CScriptDriver::CanvasPixel(w, {x, y}) & 0xFFFFFF);
+            })
+            .MoveTo(from)
+            .PressAt(from)
+            .WaitMs(60)
+            .MoveBy(80, 40)
+            .WaitMs(120)
+            .Then([&, before, at, y](CConsole&) {
+              for (int32_t x = at.left + 12; x < at.left + 70; ++x) {
+                const uint32_t now = CScriptDriver::CanvasPixel(w, {x, y}) & 0xFFFFFF;
+                const uint32_t was = (*before)[size_t(x - at.left - 12)];
+                changed += now != was;
+                inverted += now == (was ^ 0xFFFFFFu);
+                ++edge;
+              }
+            })
+            .Release()
+            .WaitMs(120);
+      },
+      600);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  ASSERT_GT(edge, 0u);
+  EXPECT_EQ(inverted, changed) << "drawn by inverting what lies under it";
+  EXPECT_GE(changed, edge / 2 - 1) << "every other pixel";
+  EXPECT_LE(changed, edge / 2 + 1);
+}
+
+TEST(DocPointer, SpaceOnAZoomedPicturePansItsShownPartWithinThePicture) {
+  const struct {
+    const char* what;
+    QPoint move;
+  } cases[] = {{"a little", {-6, -4}}, {"past the edge", {-2000, 2000}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerProgram p;
+    QRect before{}, after{};
+    QPoint size{};
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          w.ToggleImageMode();
+          ASSERT_EQ(w.ZoomView(true, false), 26);
+          ASSERT_EQ(w.ZoomView(true, false), 26);
+          w.Repaint();
+          before = w.SourceRect();
+          size = w.RenderSize();
+          const QPoint press = Desk(w, {40, 40});
+          p.ScriptFromNow();
+          p.script.KeyDown(kVkSpace, ' ', 0)
+              .MoveTo(press)
+              .PressAt(press)
+              .WaitMs(20)
+              .MoveBy(c.move.x, c.move.y)
+              .WaitMs(20)
+              .Release()
+              .WaitMs(20)
+              .KeyUp(kVkSpace, 0)
+              .WaitMs(40)
+              .Then([&](CConsole&) { after = w.SourceRect(); });
+        },
+        400);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    ASSERT_LT(before.right - before.left, size.x) << "zoomed in: a part of the picture shows";
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_GE(after.left, 0);
+    EXPECT_GE(after.top, 0);
+    EXPECT_LE(after.right, size.x);
+    EXPECT_LE(after.bottom, size.y);
+    if (c.move.x == -6) {
+      EXPECT_EQ(after.left, std::min(before.left + 6, size.x - (before.right - before.left)));
+    } else {
+      EXPECT_EQ(after.right, size.x) << "clamped at the right edge";
+      EXPECT_EQ(after.top, 0) << "clamped at the top";
     }
   }
 }
