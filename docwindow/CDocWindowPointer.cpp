@@ -87,7 +87,9 @@ int32_t CDocWindow::SceneButtonDown(const CEvent& event, QPoint point) {
     if (ctrl && alt) return ZoomView(false, false);
     if (ctrl) {
       QRect band;
-      if (TrackSelectionRect(point, band)) return ZoomDirectorToRect(band, true);
+      // Only the director's view zooms onto a rectangle; elsewhere the band does nothing.
+      if (TrackSelectionRect(point, band))
+        return ViewCamera() == Camera(kDirectorCamera) ? ZoomDirectorToRect(band, true) : kResultHandled;
       return ZoomView(true, false);
     }
     if (alt) {
