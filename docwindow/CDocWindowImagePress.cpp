@@ -111,14 +111,14 @@ int32_t CDocWindow::HitPatchFrame(QPoint p) {
   auto* marquee = dynamic_cast<CImElement*>(patch_);
   const CImage* picture = marquee ? marquee->Pictures().Image(0) : nullptr;
   if (!picture) return 0;
-  // The handle's picture stands left of the patch, its top level with the patch's.
+  // The handle is the frame's picture, drawn at the frame's top-left corner.
   const QRect r = patch_->Location();
-  const int32_t left = std::max(r.left - picture->Width(), 0);
-  const QRect handle{left, r.top, left + picture->Width(), r.top + picture->Height()};
+  const QRect handle = QIntersect({r.left, r.top, r.left + picture->Width(), r.top + picture->Height()}, r);
   if (!QContains(handle, p)) return 0;
   const int32_t offset = p.y - handle.top;
   const int32_t part = offset < kPatchZoomPart ? 0 : offset < kPatchMovePart ? 1 : 2;
-  CElementMessage message(CElementMessage::kUsed, patch_, p, p, 0);
+  // The window's handler of the frame reads the part from the first point's x.
+  CElementMessage message(CElementMessage::kUsed, patch_, {part, offset}, p, 0);
   patch_->Notification(message.kind, &message);
   return part + 1;
 }

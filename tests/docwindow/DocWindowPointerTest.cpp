@@ -667,13 +667,13 @@ TEST(DocPointerPeers, ThePatchFrameShowsOnlyWithPlopModeOnAndItsMenuHidesIt) {
           w.Repaint();
           const QPoint from = Desk(w, {60, 40});
           p.ScriptFromNow();
-          p.script.MoveTo(from).PressAt(from).WaitMs(60).MoveBy(50, 40).WaitMs(60).Release().WaitMs(120).Then(
+          p.script.MoveTo(from).PressAt(from).WaitMs(60).MoveBy(50, 60).WaitMs(60).Release().WaitMs(120).Then(
               [&](CConsole&) {
                 shown = w.PatchFrame()->IsShown();
                 patched = w.RenderRegion();
-                // The handle's menu part, left of the patch at 40 pixels down.
+                // The handle's menu part, at the frame's top-left corner 40 pixels down.
                 const QRect r = w.PatchFrame()->Location();
-                const QPoint menu = Desk(w, {r.left - 8, r.top + 40});
+                const QPoint menu = Desk(w, {r.left + 8, r.top + 40});
                 if (!shown) return;
                 p.script.AnswerNext(2).MoveTo(menu).PressAt(menu).WaitMs(20).Release().WaitMs(60).Then(
                     [&](CConsole&) {
