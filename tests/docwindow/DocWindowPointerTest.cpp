@@ -32,8 +32,11 @@ class MessageLogWindow : public CDocWindow {
   };
   using CDocWindow::CDocWindow;
   int32_t HandleElementMessage(CElementMessage& m) override {
-    if (m.kind >= CElementMessage::kDragBegin && m.kind <= CElementMessage::kDragEnd)
-      log.push_back({m.kind, m.elementName ? m.elementName : "", m.point2});
+    // Only the camera controls: the window's own announcements come back to it too.
+    static constexpr const char* kControls[] = {"trackball control", "banking button", "camera XZ control"};
+    for (const char* control : kControls)
+      if (m.kind >= CElementMessage::kDragBegin && m.kind <= CElementMessage::kDragEnd && m.NameIs(control))
+        log.push_back({m.kind, control, m.point2});
     return CDocWindow::HandleElementMessage(m);
   }
   std::vector<Entry> log;
@@ -118,7 +121,7 @@ TEST(DocPointer, PressesOnTheBorderDoNothingAndClicksInEmptySpaceDeselectUnlessS
           const QPoint press = Desk(w, view);
           p.ScriptFromNow();
           if (c.shift) p.script.KeyDown(kVkShift, 0, kModShift);
-          p.script.MoveTo(press).PressAt(press).WaitMs(20).Release().WaitMs(80).Then(
+          p.script.MoveTo(press).PressAt(press).WaitMs(20).Release().WaitMs(120).Then(
               [&](CConsole&) { count = w.Selection().Count(); });
         },
         400);
