@@ -149,7 +149,7 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
   }
   if (peers_) peers_->ClearMakeMovieMark();
   CElement* root = Root();
-  docImage_ = root ? FindSubElement(root, "doc image") : nullptr;
+  docImage_ = root ? FindSubElement(root, kDocImageName) : nullptr;
   if (!docImage_) return 13;
   RecordSizes(documentSize, renderSize);
   displayed_ = renderSize;

@@ -43,6 +43,7 @@ class CDocWindowPeers;
 class CElement;
 class CElementTable;
 class CPrintJob;
+struct CReplicateParams;
 class CUndoAction;
 class CDocPluginServices;
 class CPluginHost;
@@ -67,6 +68,8 @@ class CDocWindow : public CPaletteCanvas,
                    public CWireframeDocument {
  public:
   static constexpr const char* kCanvasName = "doc window";
+  // The view image element; its chiclets send their messages in this group.
+  static constexpr const char* kDocImageName = "doc image";
   static constexpr uint32_t kCanvasOptions = 0x40000000;
 
   // Display mode word.
@@ -363,7 +366,8 @@ class CDocWindow : public CPaletteCanvas,
   // The tool that takes the view's pointer (hovers included); not owned, null for none.
   CViewTool* CurrentTool() const { return currentTool_; }
   void SetCurrentTool(CViewTool* tool) { currentTool_ = tool; }
-  // A press in the view: the current tool picks, drags and releases (handled, 26), or the error.
+  // A press in the view: the current tool picks, drags and releases (handled, 26), 1 when it took
+  // no press, or the error.
   int32_t ToolButtonDown(QPoint viewPoint);
   // The pointer over the view with no button down: the current tool highlights what is under it.
   int32_t ToolHover(QPoint viewPoint);
@@ -371,6 +375,52 @@ class CDocWindow : public CPaletteCanvas,
   int32_t HandleButtonDown(const CEvent& event) override;
   int32_t HandlePointer(const CEvent& event) override;
 
+  // --- pointer input and the selection commands of the pointer ----------------------------------
+  // Added to a change code while a drag is still running.
+  static constexpr uint32_t kLiveChange = 0x80000000u;
+  // A press while the rendered picture shows (window point): Space pans the picture, the patch
+  // frame takes presses on its handle, else a band marks the patch to render. 26 or 0.
+  virtual int32_t ImageButtonDown(const CEvent& event, QPoint point);
+  // A press in the scene (window point): Space's camera tools, the main camera's aim line, the
+  // current tool, then the rubber band or a click. 26, 0 or an error.
+  virtual int32_t SceneButtonDown(const CEvent& event, QPoint point);
+  // The Space drags, each until the button is released: the view camera's pan; the trackball
+  // as the window's own camera-control messages; the shown part of the rendered picture.
+  int32_t PanViewDrag();
+  int32_t TrackballDrag();
+  int32_t PanImageDrag();
+  // The dotted rubber band from a window point while the button is down; out the rectangle in
+  // view pixels (left, top, right, bottom) clipped to the view, true when it is not empty. A band
+  // wholly outside the view comes out unclipped (false).
+  bool TrackSelectionRect(QPoint start, QRect& out);
+  // The pointer relative to the view picture's top-left corner.
+  void PointerInView(QPoint& out);
+  // The nearest object under the pointer and its hit point, or null.
+  C3dObject* ObjectUnderPointer(C3dVector& hit);
+  // While a drag runs in the view: objects and the drawing read it.
+  void SetDragging(bool on);
+  // The selected object's own editor: 26 handled, 1 no selection, 0 nothing to edit, an error.
+  int32_t EditSelection();
+  // The replicate dialog's copies: `count` passes of the step; the flag is accepted, not used.
+  int32_t MultiReplicateCommand(uint32_t count, const CReplicateParams& step, bool scaleTranslation);
+  // From the link (mode 0) or target (1) chiclet while the button is down: the object under the
+  // pointer at the release becomes the selection's parent or tracked target (none over nothing).
+  // Shift links to a path without putting the objects on it. 26 or the first error.
+  int32_t LinkOrTrackDrag(int32_t mode);
+  // The selection by family, kind or stones: exclusive unless Shift is held.
+  int32_t SelectFamily(int32_t family);
+  int32_t SelectKind(FourCC family, FourCC kind);
+  int32_t SelectStones();
+
+ private:
+  int32_t AimLineDrag(QPoint viewPoint);
+  int32_t BandSelect(const QRect& band, bool shift);
+  int32_t HitPatchFrame(QPoint viewPoint);
+  int32_t ImagePopupMenu();
+  // The wire preview is on or F10 is held: drag steps announce their changes as they go.
+  bool LiveChanges();
+
+ public:
   // Deletes every element of the document (the shell's shut-down).
   void ClearDocument();
 

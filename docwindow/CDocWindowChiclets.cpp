@@ -23,7 +23,6 @@ constexpr int32_t kSwatchShared = 1;
 constexpr int32_t kSwatchFirst = 3;
 constexpr int32_t kSwatchLast = 10;
 constexpr uint32_t kColourBits = 0xFFFFFF;
-constexpr const char* kDocImageGroup = "doc image";
 
 int32_t BitIndex(uint32_t bit) {
   int32_t i = 0;
@@ -90,7 +89,7 @@ int32_t CDocWindow::ChicletButtonDown(CElement* element, CElement** out, QPoint 
   if (!element) return 0;
   const QRect at = element->PhLocation();
   const QPoint local{where.x - at.left, where.y - at.top};
-  CElementMessage message(CElementMessage::kUsed, element->Name().c_str(), nullptr, kDocImageGroup,
+  CElementMessage message(CElementMessage::kUsed, element->Name().c_str(), nullptr, kDocImageName,
                           CElementMessage::kBroadcast);
   message.point1 = message.point2 = local;
   return element->Notification(message.kind, &message);
@@ -108,6 +107,12 @@ int32_t CDocWindow::ChicletMessage(CElementMessage& message) {
       const bool camera = model_.Selection().Count() == 1 && SelectionHasCamera(true);
       message.elementName = camera ? "edit camera" : "edit objattrs";
       return Root() ? Root()->Notification(message.kind, &message) : 0;
+    }
+    if (message.NameIs("link chiclet")) return LinkOrTrackDrag(0);
+    if (message.NameIs("target chiclet")) return LinkOrTrackDrag(1);
+    if (message.NameIs("edit chiclet")) {
+      EditSelection();
+      return kResultHandled;
     }
     if (message.NameIs("group chiclet")) {
       const int32_t err = GroupSelection();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kDocImageGroup = "doc image";
 constexpr const char* kSaveChangesGroup = "save changes";
 constexpr const char* kRevertGroup = "revert changes";
 constexpr const char* kPictTexturesGroup = "picttextures";
@@ -55,7 +54,7 @@ int32_t CDocWindow::HandleElementMessage(CElementMessage& message) {
 int32_t CDocWindow::HandleNamedElement(CElementMessage& message) {
   if (message.GroupIs(kCanvasName))
     if (int32_t result = HandleToolElement(message)) return result;
-  if (message.GroupIs(kDocImageGroup))
+  if (message.GroupIs(kDocImageName))
     if (int32_t result = ChicletMessage(message)) return result;
   if (message.GroupIs("display palette")) {
     if (message.NameIs("zoom in") || message.NameIs("zoom out")) {

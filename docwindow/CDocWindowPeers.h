@@ -6,7 +6,9 @@
 #include <string>
 
 class C3dBaseCamera;
+class C3dObject;
 class CDocSettings;
+class CObjectTable;
 class CElementMessage;
 struct CRenderStats;
 struct PlugOutputBlock;
@@ -51,4 +53,21 @@ class CDocWindowPeers {
   // The picture textures editor brought up for the requester (a canvas name), which it answers
   // with a message of that name once a picture is chosen. Nothing until the editor exists.
   virtual void RequestPicture(const char*) {}
+  // Pointer input and the selection's editors. Until those canvases exist there is no attributes
+  // editor to close, no nano editor, plop mode is on and no editor takes a selection.
+  // Whether the object attributes editor shows; hiding it is the window's press's whole work.
+  virtual bool ObjAttrsEditorShown() { return false; }
+  virtual void HideObjAttrsEditor() {}
+  // The nano editor shown for a camera drag: centred on the pointer at the given modal level,
+  // brought to the front and drawn; hidden again when the drag ends.
+  virtual bool HasNanoEditor() { return false; }
+  virtual void ShowNanoEditor(int32_t) {}
+  virtual void HideNanoEditor() {}
+  // The display palette's answer to "is plopmode off?": 0 while plop mode is on.
+  virtual int32_t IsPlopModeOff() { return 0; }
+  // The editors of a selection. Each answers 26 when it took the object (brought up when it
+  // accepted it), its set-up error, or 0 when there is no such editor.
+  virtual int32_t EditTerrain(C3dObject*) { return 0; }
+  virtual int32_t EditMeshes(CObjectTable&) { return 0; }
+  virtual int32_t EditSelectedTori() { return 0; }
 };

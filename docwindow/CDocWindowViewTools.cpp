@@ -15,8 +15,6 @@ namespace {
 
 // The change announced when a tool's drag ends.
 constexpr int32_t kToolDragNotice = 5;
-constexpr uint32_t kLiveChange = 0x80000000u;
-constexpr int32_t kF10 = 0x79;
 
 }  // namespace
 
@@ -40,31 +38,15 @@ int32_t CDocWindow::CreateViewTools() {
 
 int32_t CDocWindow::ToolButtonDown(QPoint p) {
   CAppl* appl = CAppl::Appl();
-  if (!currentTool_ || !wire_ || !appl) return 0;
-  docFlags_ |= kDocChanged;
+  if (!currentTool_ || !wire_ || !appl) return kResultNotHandled;
   const int32_t pressed = currentTool_->MouseDown(*wire_, p.x, p.y);
-  if (pressed != kResultOK) {
-    if (pressed != kResultNotHandled) return pressed;
-    // A plain click on nothing clears the selection.
-    if (!appl->ShiftDown() && selection_.Count() > 0) {
-      selection_.Clear();
-      RedrawView(false);
-      UpdateView(false);
-      AnnounceChange(4);
-    }
-    return kResultHandled;
-  }
-  const QPoint origin = toolHost_ ? toolHost_->ViewOrigin() : QPoint{};
-  auto viewPoint = [&] {
-    const QPoint local = QuorlDesktopToLocal(appl->PointerLoc());
-    return QPoint{local.x - origin.x, local.y - origin.y};
-  };
-  const bool live = (DocumentFlags() & kWirePreview) != 0;
+  if (pressed != kResultOK) return pressed;
   int32_t result = kResultHandled;
   QPoint last = p;
-  interactive_ = true;
+  SetDragging(true);
   while (appl->ButtonStillDown()) {
-    const QPoint now = viewPoint();
+    QPoint now;
+    PointerInView(now);
     if (now.x == last.x && now.y == last.y) continue;
     last = now;
     const int32_t dragged = currentTool_->MouseDrag(*wire_, now.x, now.y);
@@ -77,13 +59,13 @@ int32_t CDocWindow::ToolButtonDown(QPoint p) {
       result = err;
       break;
     }
-    if (live || appl->IsKeyDown(kF10)) AnnounceChange(int32_t(kLiveChange | kToolDragNotice));
+    if (LiveChanges()) AnnounceChange(int32_t(kLiveChange | kToolDragNotice));
   }
-  interactive_ = false;
+  SetDragging(false);
   const int32_t released = currentTool_->MouseUp(*wire_, last.x, last.y);
   RedrawView(true);
   const int32_t drawn = UpdateView(false);
-  AnnounceChange(kToolDragNotice);
+  AnnounceChange(LiveChanges() ? int32_t(kLiveChange | kToolDragNotice) : kToolDragNotice);
   if (result != kResultHandled) return result;
   if (released != kResultOK && released != kResultNotHandled) return released;
   return drawn ? drawn : kResultHandled;
@@ -92,30 +74,6 @@ int32_t CDocWindow::ToolButtonDown(QPoint p) {
 int32_t CDocWindow::ToolHover(QPoint p) {
   if (!currentTool_ || !wire_ || selection_.Count() == 0) return 0;
   return currentTool_->MouseDrag(*wire_, p.x, p.y);
-}
-
-int32_t CDocWindow::HandleButtonDown(const CEvent& event) {
-  // A press in the scene view starts a new resting spell for the hover lines.
-  if (displayMode_ & kSceneView) hoverInfoShown_ = false;
-  const bool scene = (displayMode_ & kSceneView) && !(displayMode_ & kRenderDisplay);
-  if (!scene || !docImage_ || Level() != Function().ModalLevel())
-    return CPaletteCanvas::HandleButtonDown(event);
-  const QPoint local = QuorlDesktopToLocal(event.where);
-  const QRect at = docImage_->PhLocation();
-  if (!(at.left < local.x && local.x < at.right && at.top < local.y && local.y < at.bottom))
-    return CPaletteCanvas::HandleButtonDown(event);
-  // The chiclets and the patch frame lying over the picture take their own presses.
-  for (CElement* chiclet : chiclets_)
-    if (chiclet && chiclet->Visible()) {
-      const QRect r = chiclet->PhLocation();
-      if (r.left <= local.x && local.x < r.right && r.top <= local.y && local.y < r.bottom)
-        return CPaletteCanvas::HandleButtonDown(event);
-    }
-  if (!IsActive()) ToFront();
-  const int32_t result = ToolButtonDown({local.x - at.left, local.y - at.top});
-  if (result != kResultHandled && result != 0)
-    if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
-  return kResultHandled;
 }
 
 int32_t CDocWindow::HandlePointer(const CEvent& event) {

@@ -105,6 +105,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->UngroupSelection();
     case MakeFourCC("crep"):
       return window->CreatePathCommand();
+    case MakeFourCC("edit"):
+      return window->EditSelection();
     case MakeFourCC("help"):
       window->OpenHelp();
       return 0;

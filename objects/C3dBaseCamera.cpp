@@ -135,6 +135,8 @@ void C3dBaseCamera::GetAimPoint(C3dVector& out) {
   Transform().WorldMatrix().TransformPoint(C3dVector(0.0, 0.0, 2.0), out);
 }
 
+int32_t C3dBaseCamera::SetAimPoint(const C3dVector& point) { return LookAt(point, 0); }
+
 // --- parameters and tracks --------------------------------------------------------------------
 
 void* C3dBaseCamera::TrackField(int32_t parameter) {

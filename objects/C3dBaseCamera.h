@@ -136,6 +136,9 @@ class C3dBaseCamera : public C3dObject {
   void SetLookAtPoint(const C3dVector& point);
   // The world point two units ahead.
   void GetAimPoint(C3dVector& out);
+  // Turns the camera where it stands so that its aim line runs through the world point; the
+  // origin (its pivot) stays, so the aim point is the point's direction two units ahead.
+  int32_t SetAimPoint(const C3dVector& point);
 
   // What the renderer and the views take from the camera: unit axes, focal distance, film size
   // and film offset for a view of the given size in pixels.

@@ -148,7 +148,8 @@ TEST_F(DocTool, AClickOnNothingClearsTheSelection) {
         SelectedCube(w);
         const QRect at = w.DocImage()->PhLocation();
         ScriptFromNow();
-        script.PressAt({at.left + 3, at.top + 3}).WaitMs(20).Release().WaitMs(40).Then([&](CConsole&) {
+        // The click is known once the band's poll (50 ms) has seen the button up.
+        script.PressAt({at.left + 3, at.top + 3}).WaitMs(20).Release().WaitMs(120).Then([&](CConsole&) {
           count = w.Selection().Count();
         });
       },

@@ -152,6 +152,31 @@ TEST(Camera, LookAtTurnsTheViewAxisAndKeepsWholeTurns) {
   ExpectNearVector(camera.LookAtPoint(), C3dVector(0, -5, 5));
 }
 
+TEST(Camera, SetAimPointRunsTheAimLineThroughThePointAndKeepsTheOrigin) {
+  const C3dVector points[] = {C3dVector(4, 2, 3), C3dVector(-6, -1, 8), C3dVector(1, 9, -2)};
+  for (const C3dVector& p : points) {
+    SCOPED_TRACE(p.x);
+    C3dBaseCamera camera;
+    camera.Transform().MutableLocalMatrix().m[3][0] = 1.0;
+    camera.Transform().MutableLocalMatrix().m[3][2] = -5.0;
+    camera.Transform().Invalidate();
+    camera.MoveOriginTo(C3dVector(1.0, 0.5, -4.0));
+    C3dVector position, before;
+    camera.GetWorldPosition(position);
+    camera.Transform().WorldMatrix().TransformPoint(C3dVector(0, 0, 0), before);
+    ASSERT_EQ(camera.SetAimPoint(p), 0);
+    C3dVector eye, aim;
+    camera.Transform().WorldMatrix().TransformPoint(C3dVector(0, 0, 0), eye);
+    ExpectNearVector(eye, before, 1e-9);  // the camera turns where it stands
+    camera.GetAimPoint(aim);
+    const C3dVector want = p - eye, got = aim - eye;
+    ExpectNearVector(got * (1.0 / std::sqrt(Dot(got, got))), want * (1.0 / std::sqrt(Dot(want, want))), 1e-9);
+    C3dVector after;
+    camera.GetWorldPosition(after);
+    ExpectNearVector(after, position, 1e-9);  // and its pivot stays in the world
+  }
+}
+
 TEST(Camera, TrackingATargetAimsTheCameraAndKeepsItsPlace) {
   C3dBaseCamera camera;
   camera.Transform().MutableLocalMatrix().m[3][2] = -4.0;

@@ -1,0 +1,253 @@
+// The camera drags of a press in the scene: Space pans the view camera, Space + Alt drives the
+// window's trackball controls, and the main camera's aim line turns it where another camera shows
+// it. The pointer is hidden and put back at the press place every step, so a drag never ends at
+// the screen's edge.
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "app/CElementMessage.h"
+#include "app/CUICommandFunction.h"
+#include "app/Cursors.h"
+#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocWindowPeers.h"
+#include "docwindow/CHiddenPointer.h"
+#include "editing/CCameraUndo.h"
+#include "objects/C3dBaseCamera.h"
+#include "quorl/CAppl.h"
+#include "quorl/CEvent.h"
+#include "quorl/QuorlClock.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+
+// View pan per pixel of a Space drag.
+constexpr double kPanPerPixel = 0.01;
+// Aim-point travel per pixel, and the director's turn (radians) and dolly per pixel with Ctrl.
+constexpr float kAimPerPixel = 0.07f;
+constexpr double kTurnPerPixel = 0.01;
+constexpr double kDollyPerPixel = 0.1;
+// Change codes: a camera or view change, an aim change.
+constexpr int32_t kViewNotice = 1;
+constexpr int32_t kAimNotice = 5;
+
+constexpr const char* kTrackballControl = "trackball control";
+constexpr const char* kBankingButton = "banking button";
+constexpr const char* kCameraXZControl = "camera XZ control";
+
+C3dVector Row(const C3dMatrix& m, int32_t row) { return C3dVector(m.m[row][0], m.m[row][1], m.m[row][2]); }
+
+C3dVector UnitOr(const C3dVector& v, const C3dVector& fallback) {
+  const double length = std::sqrt(Dot(v, v));
+  return length > 0.0 ? v * (1.0 / length) : fallback;
+}
+
+}  // namespace
+
+int32_t CDocWindow::PanViewDrag() {
+  CAppl* appl = CAppl::Appl();
+  C3dBaseCamera* camera = ViewCamera();
+  if (!appl || !camera) return kResultHandled;
+  CHiddenPointer hidden(*appl);
+  docFlags_ |= kDocChanged;
+  const QPoint start = appl->PointerLoc();
+  const bool showNano = (DocumentFlags() & kNanoEditMode) && peers_ && peers_->HasNanoEditor();
+  std::unique_ptr<CCameraUndo> undo;
+  if (!showNano && camera != Camera(kDirectorCamera)) {
+    undo.reset(new (std::nothrow) CCameraUndo(camera));
+    if (!undo) return kResultOutOfMemory;
+  }
+  SetDragging(true);
+  bool nanoShown = false;
+  int32_t result = kResultHandled;
+  while (appl->ButtonStillDown()) {
+    const QPoint now = appl->PointerLoc();
+    const int32_t dx = now.x - start.x, dy = now.y - start.y;
+    if (dx == 0 && dy == 0) continue;
+    if (showNano && !nanoShown) {
+      nanoShown = true;
+      docFlags_ |= kNanoShown;
+      Function().RaiseModalLevel();
+      RedrawView(true);
+      UpdateView(false);
+      peers_->ShowNanoEditor(Function().ModalLevel());
+    }
+    if (appl->OptionDown())
+      camera->SetPan(0.0, 0.0);
+    else
+      camera->SetPan(camera->PanX() + dx * kPanPerPixel, camera->PanY() + dy * kPanPerPixel);
+    RedrawView(true);
+    if (int32_t err = UpdateView(false)) {
+      result = err;
+      break;
+    }
+    if (LiveChanges()) ObjInfoChanged(kViewNotice);
+    appl->MoveCursorTo(start);
+  }
+  if (undo && result == kResultHandled) {
+    undo->CaptureAfter();
+    result = PushUndo(undo.release());
+  }
+  if (nanoShown) {
+    docFlags_ &= ~uint32_t(kNanoShown);
+    Function().LowerModalLevel();
+    peers_->HideNanoEditor();
+  }
+  SetCursorNamed(nullptr, false);
+  SetDragging(false);
+  if (result != kResultHandled) return result;
+  if (camera == Camera(kMainCamera) && !showNano)
+    if (int32_t err = AutoKeyMainCamera(-1)) return err;
+  RedrawView(true);
+  UpdateView(false);
+  ObjInfoChanged(kViewNotice);
+  UpdateViewProjection();
+  return kResultHandled;
+}
+
+int32_t CDocWindow::TrackballDrag() {
+  CAppl* appl = CAppl::Appl();
+  if (!appl) return kResultOK;
+  CHiddenPointer hidden(*appl);
+  const QPoint start = appl->PointerLoc();
+  const bool nanoModeBefore = (DocumentFlags() & kNanoEditMode) != 0;
+  if (appl->ButtonStillDown()) {
+    CElementMessage press(CElementMessage::kDragBegin, kTrackballControl, nullptr, nullptr, 0);
+    press.point1 = start;
+    HandleElementMessage(press);
+  }
+  bool nanoShown = false;
+  while (appl->ButtonStillDown()) {
+    const QPoint now = appl->PointerLoc();
+    appl->MoveCursorTo(start);
+    if (now.x != start.x || now.y != start.y) {
+      if (!nanoShown && peers_ && peers_->HasNanoEditor()) {
+        nanoShown = true;
+        docFlags_ |= kNanoEditMode | kNanoShown;
+        Function().RaiseModalLevel();
+        Heartbeat(nullptr);
+        peers_->ShowNanoEditor(Function().ModalLevel());
+      }
+      const bool ctrl = appl->ControlDown(), alt = appl->OptionDown();
+      const char* name = ctrl && alt ? kBankingButton : ctrl ? kCameraXZControl : kTrackballControl;
+      CElementMessage step(CElementMessage::kNotify, name, nullptr, nullptr, 0);
+      step.point1 = now;
+      step.point2 = {now.x - start.x, now.y - start.y};
+      HandleElementMessage(step);
+    }
+    Heartbeat(nullptr);
+  }
+  QuorlClock::SleepMilliseconds(0);
+  if (nanoShown) {
+    if (!nanoModeBefore) docFlags_ &= ~uint32_t(kNanoEditMode);
+    docFlags_ &= ~uint32_t(kNanoShown);
+    Function().LowerModalLevel();
+    peers_->HideNanoEditor();
+  }
+  CElementMessage release(CElementMessage::kDragEnd, kTrackballControl, nullptr, nullptr, 0);
+  release.point1 = appl->PointerLoc();
+  HandleElementMessage(release);
+  appl->FlushQueue();
+  return kResultOK;
+}
+
+int32_t CDocWindow::AimLineDrag(QPoint) {
+  CAppl* appl = CAppl::Appl();
+  C3dBaseCamera* main = Camera(kMainCamera);
+  C3dBaseCamera* view = ViewCamera();
+  C3dBaseCamera* director = Camera(kDirectorCamera);
+  if (!appl || !main || !view) return kResultHandled;
+  // The view camera may turn during the drag; it goes back where it was at the end.
+  const C3dMatrix savedOrigin = view->Transform().OriginMatrix();
+  const C3dMatrix savedLocal = view->Transform().LocalMatrix();
+  const double savedPitch = view->Pitch(), savedYaw = view->Yaw(), savedThird = view->ThirdAngle();
+  C3dVector target;
+  main->GetAimPoint(target);
+  float ax = 0.0f, ay = 0.0f;
+  CHiddenPointer hidden(*appl);
+  const QPoint start = appl->PointerLoc();
+  auto undo = std::unique_ptr<CCameraUndo>(new (std::nothrow) CCameraUndo(main));
+  if (!undo) return kResultOutOfMemory;
+  SetDragging(true);
+  bool blocked = false, spaceWasDown = false, ctrlWasDown = false, wentDown = false;
+  const bool orthographic = IsOrthographicView(view);
+  while (appl->ButtonStillDown()) {
+    wentDown = true;
+    const QPoint now = appl->PointerLoc();
+    const int32_t dx = now.x - start.x, dy = now.y - start.y;
+    bool changed = false, turned = false;
+    if ((dx != 0 || dy != 0) && !blocked) {
+      ax += float(dx) * kAimPerPixel;
+      ay -= float(dy) * kAimPerPixel;
+      const C3dMatrix& world = view->Transform().WorldMatrix();
+      const C3dVector aim = target + UnitOr(Row(world, 0), C3dVector(1.0, 0.0, 0.0)) * double(ax) +
+                            UnitOr(Row(world, 1), C3dVector(0.0, 1.0, 0.0)) * double(ay);
+      main->SetAimPoint(aim);
+      changed = true;
+    }
+    appl->MoveCursorTo(start);
+    const bool space = appl->IsKeyDown(kVkSpace);
+    if (space && !spaceWasDown) {
+      C3dVector aim;
+      main->GetAimPoint(aim);
+      if (view == director)
+        director->LookAt(aim, 1);
+      else if (orthographic)
+        CentreOrthoViewOn(view, aim);
+      blocked = true;
+      changed = true;
+    } else if (!space && spaceWasDown) {
+      blocked = false;
+    }
+    spaceWasDown = space;
+    const bool ctrl = appl->ControlDown();
+    if (view == director) {
+      if (ctrl) {
+        director->AddYaw(dx * kTurnPerPixel);
+        if (!appl->ShiftDown())
+          director->AddPitch(dy * kTurnPerPixel);
+        else
+          director->Transform().MutableOriginMatrix().m[3][2] += kDollyPerPixel * dy;
+        blocked = true;
+        turned = changed = true;
+      } else if (ctrlWasDown) {
+        // Aiming goes on from where the aim is now, along the turned view's axes.
+        main->GetAimPoint(target);
+        ax = ay = 0.0f;
+        blocked = false;
+      }
+    }
+    ctrlWasDown = ctrl;
+    appl->FlushQueue();
+    if (turned) {
+      director->UpdateOrientation();
+      director->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
+    }
+    if (changed) {
+      RedrawView(true);
+      UpdateView(false);
+      if (LiveChanges()) ObjInfoChanged(int32_t(kLiveChange | kAimNotice));
+    }
+  }
+  int32_t result = kResultHandled;
+  if (wentDown) {
+    undo->CaptureAfter();
+    result = PushUndo(undo.release());
+  }
+  if (!LiveChanges()) ObjInfoChanged(kAimNotice);
+  main->UpdateOrientation();
+  appl->MoveCursorTo(start);
+  SetCursorNamed(nullptr, false);
+  SetDragging(false);
+  view->Transform().SetOriginMatrix(savedOrigin);
+  view->Transform().SetLocalMatrix(savedLocal);
+  view->SetPitch(savedPitch);
+  view->SetYaw(savedYaw);
+  view->SetThirdAngle(savedThird);
+  view->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
+  if (result != kResultHandled) return result;
+  if (int32_t err = AutoKeyMainCamera(-1)) return err;
+  RedrawView(true);
+  UpdateView(false);
+  return kResultHandled;
+}
