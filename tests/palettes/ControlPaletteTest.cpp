@@ -1,0 +1,77 @@
+// The control palette in the program on the headless backend: what its controls send to the
+// document window, scripted as a user would press, drag and type.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PaletteFixture.h"
+#include "quorl/CTxElement.h"
+
+namespace {
+
+// The "view control" messages the palette sent the window.
+std::vector<intptr_t> ViewSlots(const PaletteRecorder& r) {
+  std::vector<intptr_t> out;
+  for (const auto& m : r.Named("view control"))
+    if (m.GroupIs("doc window")) out.push_back(m.data[0]);
+  return out;
+}
+
+TEST_F(PaletteTest, StartsSetUpAndShownWithItsDefaults) {
+  RunPalette([](CControlPalette& p, CDocWindow&) {
+    EXPECT_TRUE(p.Visible());
+    EXPECT_EQ(p.PreviewMode(), MakeFourCC("full"));
+    EXPECT_EQ(p.PreviewCameraCode(), MakeFourCC("curv"));
+    EXPECT_EQ(p.TrackballMode(), MakeFourCC("trak"));
+    EXPECT_TRUE(p.AutoUpdate());
+    ASSERT_NE(p.PreviewPicture(), nullptr);
+    EXPECT_EQ(p.PreviewPicture()->Width(), 120);
+  });
+  EXPECT_EQ(runResult, 0);
+  ASSERT_NE(recorder, nullptr);
+  // Set-up tells the window the report flag.
+  const auto options = recorder->Named("render options menu");
+  ASSERT_FALSE(options.empty());
+  EXPECT_EQ(FourCC(options.front().data[0]), MakeFourCC("rprt"));
+  EXPECT_EQ(options.front().Variant(), 1);
+}
+
+struct ViewCase {
+  const char* what;
+  uint32_t start;
+  std::vector<int32_t> moves;  // horizontal steps while held; none is a click
+  QPoint at;                   // offset in the control
+  uint32_t index;
+};
+
+TEST_F(PaletteTest, ViewControlDragStopsAtTheEndsAndClicksWrap) {
+  const ViewCase cases[] = {
+      {"drag left past 0", 2, {-6, -6, -6, -6, -6}, {60, 11}, 0},
+      {"drag right past 7", 5, {6, 6, 6, 6, 6}, {60, 11}, 7},
+      {"moves of 4 pixels are a click", 3, {4, -4, 4}, {60, 11}, 2},
+      {"click left of the middle at 0", 0, {}, {20, 11}, 7},
+      {"click right of the middle at 7", 7, {}, {100, 11}, 0},
+      {"click left of the middle at 4", 4, {}, {20, 11}, 3},
+  };
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaletteProgram program;
+    uint32_t shown = 99;
+    program.RunPalette(
+        [&](CControlPalette& p, CDocWindow&) {
+          p.SetViewIndex(c.start, true);
+          CScriptDriver s = program.Script();
+          s.WaitMs(20).PressAt(PaletteProgram::At(p, "view control", c.at));
+          for (int32_t dx : c.moves) s.WaitMs(20).MoveBy(dx, 0);
+          s.WaitMs(20).Release().WaitMs(40).Then([&](CConsole&) { shown = p.ViewIndex(); });
+        },
+        500);
+    EXPECT_EQ(shown, c.index);
+    const auto slots = ViewSlots(*program.recorder);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0], c.index == 0 ? 7 : intptr_t(c.index) - 1);
+  }
+}
+
+}  // namespace
