@@ -24,6 +24,14 @@ const char* const kRenderButtonNames[3] = {"render all button", "clear & render 
                                            "resume render button"};
 const char* const kMenuNames[5] = {"nano preview options menu", "view options menu", "camera options menu",
                                    "trackball options menu", "render options menu"};
+
+// Zone codes ride in alpha bytes 1-254; such pixels are drawn opaque, the transparent ones stay.
+void ShowZonesOpaque(CImage& picture) {
+  uint32_t* p = picture.Pixels();
+  const size_t n = size_t(picture.Width()) * size_t(picture.Height());
+  for (size_t i = 0; i < n; ++i)
+    if ((p[i] >> 24) != 0) p[i] |= 0xFF000000u;
+}
 }  // namespace
 
 CControlPalette::CControlPalette(CUICommandFunction& function, CResourceEnv* env, CUIController* controller)
@@ -121,7 +129,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
       if (map->CopyIVs(*first) != kResultOK) return kResultOutOfMemory;
       regionMaps_[size_t(i)] = std::move(map);
       for (int32_t p = 0; p < control->PictureCount(); ++p)
-        if (CImage* picture = control->Pictures().Image(p)) picture->SetIVsA(255);
+        if (CImage* picture = control->Pictures().Image(p)) ShowZonesOpaque(*picture);
     }
   }
   for (int32_t i = 0; i < 3; ++i) {

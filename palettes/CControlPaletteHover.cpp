@@ -166,7 +166,6 @@ void CControlPalette::BlendGlow(CElement* element) {
   if (blend.CopyIVs(*a) != kResultOK) return;
   // The region codes ride in the alpha: the blend is of the colours only.
   blend.BlendIVsRGB(*b, glowLevel_);
-  blend.SetIVsA(255);
   im->SetImage(blend);
 }
 

@@ -39,7 +39,7 @@ bool CControlPalette::RendererRunning() const { return renderer_.Pending(); }
 
 int32_t CControlPalette::StepRenderer(bool interruptible) {
   if (!picture_) return kResultNotValid;
-  const int32_t result = renderer_.Step(picture_->Bounds(), interruptible);
+  const int32_t result = renderer_.Step(previewRect_, interruptible);
   return result == CPreviewRenderer::kStopped ? kResultCancelled : result;
 }
 
