@@ -36,7 +36,11 @@ int32_t PressedIndex(const CImElement* element) { return element && element->Pic
 struct DragReceiver {
   CPaletteCanvas* canvas = nullptr;
   int32_t Deliver(CElement* element, CElementMessage& message) {
-    if (canvas) return canvas->HandleElementMessage(message);
+    if (canvas) {
+      // Straight to the canvas that asked, not along the bus.
+      message.flags &= ~CElementMessage::kBroadcast;
+      return canvas->HandleElementMessage(message);
+    }
     return element->Notification(message.kind, &message);
   }
   void Beat() {

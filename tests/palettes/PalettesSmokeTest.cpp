@@ -153,7 +153,8 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
     // The ray-traced preview: a sky and a ground in many shades, not one flat colour.
     EXPECT_GT(ColoursIn(shot, s.preview), 30u);
     const QRect pad = s.pad;
-    EXPECT_GT(CountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u) << "the pad's middle, at rest";
+    EXPECT_GT(CountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
+        << "the pad's middle, at rest";
   }
   EXPECT_EQ(s.steps, 3);
   EXPECT_EQ(s.ends, 1);
