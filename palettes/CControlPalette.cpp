@@ -339,8 +339,10 @@ int32_t CControlPalette::SelectMemoryDotView(const CElementMessage& m) {
   const int32_t n = int32_t(m.data[0]);
   // The window keeps the dots' views after its standard cameras.
   C3dBaseCamera* view = doc ? doc->Camera(CDocWindow::kStandardViews + n) : nullptr;
+  // A dot's view holds a view only once the window stored one there (its stored mark).
   int32_t kind = 1;
-  if (view && view->IsValid() && view->NamingKind() >= 0 && view->NamingKind() <= 7)
+  if (view && view->IsValid() && (view->RenderFlags() & kStoredViewFlag) && view->NamingKind() >= 0 &&
+      view->NamingKind() <= 7)
     kind = view->NamingKind();
   ShowViewIndex(kind == 7 ? 0 : uint32_t(kind + 1), true);
   UpdateCameraControls(viewIndex_ >= 2);

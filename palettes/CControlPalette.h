@@ -32,6 +32,8 @@ class CControlPalette : public CPaletteCanvas {
   static constexpr int32_t kCameraControls = 6;
   static constexpr uint32_t kFlyThroughIndex = 8;
   enum : int32_t { kDotEmpty = 0, kDotStored = 1, kDotCurrent = 2 };
+  // A memory dot's view camera carries this render flag once a view is stored in it.
+  static constexpr uint32_t kStoredViewFlag = 0x80000;
   enum : int32_t {
     kNanoPreviewMenu = 200,
     kViewMenu = 201,

@@ -14,8 +14,6 @@ constexpr FourCC kTrackballCodes[4] = {MakeFourCC("trak"), MakeFourCC("cnts"), M
                                        MakeFourCC("trpd")};
 // The trackball mode bits of a camera's render flags, in the order they are read.
 constexpr uint32_t kTrackballFlags[4] = {0x2000, 0x4000, 0x10000, 0x8000};
-// A camera's memory-dot mark among its render flags.
-constexpr uint32_t kStoredViewFlag = 0x80000;
 // The document's render flags the palette's toggles follow.
 constexpr uint32_t kTexturesEvaluated = 0x200;
 constexpr uint32_t kPreviewModeFlag = 0x4000;
@@ -223,7 +221,7 @@ void CControlPalette::SyncWithDocument(bool withDots) {
     for (int32_t n = 1; n < kDotCount; ++n) {
       C3dBaseCamera* view = doc->Camera(CDocWindow::kStandardViews + n);
       if (!view || !view->IsValid() || !dots_[size_t(n)]) continue;
-      const int32_t state = (view->RenderFlags() & kStoredViewFlag) ? kDotStored : kDotEmpty;
+      const int32_t state = (view->RenderFlags() & CControlPalette::kStoredViewFlag) ? kDotStored : kDotEmpty;
       dots_[size_t(n)]->SetIndex(state);
       dots_[size_t(n)]->SetValue(0, state);
     }

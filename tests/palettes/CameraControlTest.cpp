@@ -116,7 +116,9 @@ TEST(CameraControls, MovementsByControlRegionAndKeys) {
     SCOPED_TRACE(c.what);
     const DragRun run = Drag(c.control, c.at, c.steps);
     EXPECT_EQ(Movements(run), c.sent);
-    if (c.sent.empty()) EXPECT_TRUE(run.messages.empty());
+    if (c.sent.empty()) {
+      EXPECT_TRUE(run.messages.empty());
+    }
   }
 }
 
