@@ -12,7 +12,7 @@
 namespace {
 constexpr FourCC kTrackballCodes[4] = {MakeFourCC("trak"), MakeFourCC("cnts"), MakeFourCC("free"),
                                        MakeFourCC("trpd")};
-// The trackball mode bits of a camera's render flags, in the order they are read.
+// The trackball mode bits of a camera's flags, in the order they are read.
 constexpr uint32_t kTrackballFlags[4] = {0x2000, 0x4000, 0x10000, 0x8000};
 // The document's render flags the palette's toggles follow.
 constexpr uint32_t kTexturesEvaluated = 0x200;
@@ -34,7 +34,7 @@ FourCC AntiAliasingCodeOf(int32_t mode) {
 FourCC TrackballModeOf(const C3dBaseCamera* camera) {
   if (!camera) return kTrackballCodes[0];
   for (int32_t i = 0; i < 4; ++i)
-    if (camera->RenderFlags() & kTrackballFlags[i]) return kTrackballCodes[i];
+    if (camera->Flags() & kTrackballFlags[i]) return kTrackballCodes[i];
   return kTrackballCodes[0];
 }
 
