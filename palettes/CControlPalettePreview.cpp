@@ -8,6 +8,7 @@
 #include "docwindow/CWireframeView.h"
 #include "materials/C3dTexture.h"
 #include "objects/C3dBaseCamera.h"
+#include "objects/C3dSunLight.h"
 #include "palettes/CControlPalette.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -55,8 +56,7 @@ int32_t CControlPalette::BuildSkyOnlyLists() {
   skyLights_->Clear();
   C3dObject* camera = previewCam_ ? previewCam_ : skyCamera_.get();
   if (camera && !skyObjects_->Append(camera, 1)) return kResultOutOfMemory;
-  if (doc && doc->Sun() && !skyLights_->Append(reinterpret_cast<C3dObject*>(doc->Sun()), 1))
-    return kResultOutOfMemory;
+  if (doc && doc->Sun() && !skyLights_->Append(doc->Sun(), 1)) return kResultOutOfMemory;
   job_.objects = skyObjects_.get();
   job_.lights = skyLights_.get();
   return kResultOK;
@@ -326,8 +326,8 @@ void CControlPalette::ProgressProc(void* palette, int32_t event, const CProgress
   auto* self = static_cast<CControlPalette*>(palette);
   CAppl* appl = CAppl::Appl();
   auto show = [self](const char* top, const char* bottom) {
-    CElementMessage m(CElementMessage::kHelpLine, top, bottom, nullptr, 0);
-    self->ShowHelpText(m);
+    CElementMessage m(CElementMessage::kHelpLine, top, bottom, kCanvasName, CElementMessage::kBroadcast);
+    self->Function().Broadcast(m);
     self->UpdateIfVisible();
   };
   auto percentText = [](int32_t percent) {
