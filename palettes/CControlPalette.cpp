@@ -186,9 +186,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   nanoPreview_->SetUserData(3, reinterpret_cast<intptr_t>(&renderer_));
 
   CDocWindow* doc = Document();
-  if (doc) {
-    wire_ = std::make_unique<CWireframeView>(&doc->EditBuffer());
-  }
+  WireView();
   auto* camera = static_cast<C3dBaseCamera*>(C3dBaseCamera::Create());
   if (!camera) return kResultOutOfMemory;
   skyCamera_.reset(camera);
@@ -363,6 +361,16 @@ int32_t CControlPalette::SendToSelf(const char* name, int32_t kind) {
 }
 
 void CControlPalette::AskPreviewRestart() { SendToSelf("nano preview", CElementMessage::kNotify); }
+
+CWireframeView* CControlPalette::WireView() {
+  CDocWindow* doc = Document();
+  if (!doc) return nullptr;
+  if (!wire_ || wireDocument_ != doc) {
+    wire_ = std::make_unique<CWireframeView>(&doc->EditBuffer());
+    wireDocument_ = doc;
+  }
+  return wire_.get();
+}
 
 C3dBaseCamera* CControlPalette::TrackballCamera() const {
   CDocWindow* doc = Document();

@@ -189,6 +189,9 @@ class CControlPalette : public CPaletteCanvas {
   void AskPreviewRestart();
   void ShowViewIndex(uint32_t index, bool redraw);
   C3dBaseCamera* TrackballCamera() const;
+  // The palette's wireframe view over the current document's edit buffer (made anew when a new
+  // document window came), or null without a document.
+  CWireframeView* WireView();
   int32_t LoadMenu(int32_t number, std::unique_ptr<CMenuTable>& out);
   void LoadState(const CPrefsFile& prefs);
   void SaveState(CPrefsFile& prefs);
@@ -227,6 +230,7 @@ class CControlPalette : public CPaletteCanvas {
   CRenderJob job_;
   CRenderTarget target_{nullptr, {}};
   std::unique_ptr<CWireframeView> wire_;
+  const CDocWindow* wireDocument_ = nullptr;
   std::unique_ptr<C3dBaseCamera> skyCamera_;
   C3dBaseCamera* previewCam_ = nullptr;
   std::unique_ptr<C3dBaseSky> previewSky_;

@@ -122,10 +122,10 @@ int32_t CControlPalette::AimPreview() {
   projection.filmHeight = film[1];
   projection.filmOffsetX = offset[0];
   projection.filmOffsetY = offset[1];
-  if (wire_) {
-    wire_->SetDestination(picture_.get());
-    wire_->SetViewCamera(previewCam_);
-    if (int32_t err = wire_->SetupCamera()) return err;
+  if (CWireframeView* wire = WireView()) {
+    wire->SetDestination(picture_.get());
+    wire->SetViewCamera(previewCam_);
+    if (int32_t err = wire->SetupCamera()) return err;
   }
   job_.SetCameraMatrix(camera);
   if (!job_.objects || !job_.lights) return kResultOK;
@@ -248,21 +248,22 @@ int32_t CControlPalette::RenderPreviewNow() {
 int32_t CControlPalette::DrawWireframePreview(bool blit) {
   if (previewMode_ != MakeFourCC("wire")) return kResultOK;
   CDocWindow* doc = Document();
-  if (!doc || !wire_ || !picture_ || !previewCam_) return kResultOutOfMemory;
-  wire_->SetObjectList(&doc->ObjectTable());
+  CWireframeView* wire = WireView();
+  if (!doc || !wire || !picture_ || !previewCam_) return kResultOutOfMemory;
+  wire->SetObjectList(&doc->ObjectTable());
   if (const CWireframeView* docWire = doc->WireframeView()) {
-    wire_->SetHideUnderground(docWire->HideUnderground());
-    wire_->SetShadows(docWire->Shadows());
-    wire_->SetDepthCueStrength(docWire->DepthCueStrength());
+    wire->SetHideUnderground(docWire->HideUnderground());
+    wire->SetShadows(docWire->Shadows());
+    wire->SetDepthCueStrength(docWire->DepthCueStrength());
   }
-  wire_->SetViewCamera(previewCam_);
-  wire_->SetDestination(picture_.get());
-  if (int32_t err = wire_->SetupCamera()) return err;
+  wire->SetViewCamera(previewCam_);
+  wire->SetDestination(picture_.get());
+  if (int32_t err = wire->SetupCamera()) return err;
   job_.SetCameraMatrix(*previewCam_);
-  wire_->ClearBackground();
-  wire_->SetPreviewDrawing(true);
-  const int32_t result = wire_->DrawScene(1);
-  wire_->SetPreviewDrawing(false);
+  wire->ClearBackground();
+  wire->SetPreviewDrawing(true);
+  const int32_t result = wire->DrawScene(1);
+  wire->SetPreviewDrawing(false);
   if (result != kResultOK) return result;
   if (blit && nanoPreview_) {
     nanoPreview_->SetImage(*picture_);

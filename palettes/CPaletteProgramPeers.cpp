@@ -32,6 +32,8 @@ int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPalet
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) {
     palette->SetViewIndex(palette->ViewIndex(), true);
     palette->ApplyRenderOptions(false);
+    // The preview looks at the new window's cameras and tables from now on.
+    palette->SelectPreviewCamera(palette->PreviewCameraCode());
   }
   return result;
 }

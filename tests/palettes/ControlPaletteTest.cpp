@@ -75,3 +75,30 @@ TEST_F(PaletteTest, ViewControlDragStopsAtTheEndsAndClicksWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaletteTest, ANewDocumentKeepsTheChoicesAndThePreviewFollowsTheNewWindow) {
+  RunPalette([&](CControlPalette& p, CDocWindow& old) {
+    p.SetViewIndex(3, false);
+    headless->QueueAnswer(3);  // the wireframe preview
+    CElementMessage menu(CElementMessage::kUsed, "nano preview options menu", nullptr,
+                         CControlPalette::kCanvasName, 0);
+    p.HandleElementMessage(menu);
+    ASSERT_EQ(appl.Controller().NewDocument({480, 360}, {480, 360}, 0, 0), 0);
+    CDocWindow* fresh = peers.Window();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, &old);
+    // The view control shows the new window's view camera (the director: index 0).
+    ASSERT_EQ(fresh->ViewCamera(), fresh->Camera(CDocWindow::kDirectorCamera));
+    EXPECT_EQ(p.ViewIndex(), 0u);
+    EXPECT_EQ(p.PreviewMode(), MakeFourCC("wire"));
+    EXPECT_TRUE(fresh->DocumentFlags() & CDocWindow::kWirePreview) << "the choice pushed to the new window";
+    EXPECT_EQ(p.PreviewCamera(), fresh->ViewCamera());
+    EXPECT_EQ(p.Job().objects, &fresh->ObjectTable());
+    EXPECT_EQ(p.DrawWireframePreview(true), 0);
+  });
+  EXPECT_EQ(runResult, 0);
+}
+
+}  // namespace
