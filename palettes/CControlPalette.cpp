@@ -54,7 +54,11 @@ CControlPalette::~CControlPalette() {
   if (IsSetUp()) LoadOrSaveState(false);
   if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CControlPalette::PulseProc);
   if (progressSubscribed_) CProgress::RemoveFromTLCF(this);
-  if (nanoPreview_) nanoPreview_->SetUserData(3, 0);
+  if (nanoPreview_) {
+    nanoPreview_->SetImageProc(nullptr);
+    nanoPreview_->SetUserData(0, 0);
+    nanoPreview_->SetUserData(3, 0);
+  }
 }
 
 CControlPalette* CControlPalette::Of(const CElement* element) {
@@ -182,7 +186,10 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   picture_ = std::make_unique<CImage>(r.Width(), r.Height());
   if (!picture_->IsValid()) return kResultOutOfMemory;
   picture_->SetIVs(0xFF000000u);
+  // The element always draws the picture as the renderer left it.
   nanoPreview_->SetImage(*picture_, false);
+  nanoPreview_->SetUserData(0, reinterpret_cast<intptr_t>(picture_.get()));
+  nanoPreview_->SetImageProc(&CopyUserDataImage);
   nanoPreview_->SetUserData(3, reinterpret_cast<intptr_t>(&renderer_));
 
   CDocWindow* doc = Document();

@@ -241,7 +241,8 @@ class CControlPalette : public CPaletteCanvas {
 
   // Hover and glow.
   CElement* hovered_ = nullptr;
-  int32_t hoveredValue_ = 0;
+  const CElement* helpFor_ = nullptr;  // whose help the help line shows
+  int32_t helpValue_ = 0;
   CImElement* currentDot_ = nullptr;
   int32_t glowLevel_ = 0;
   int32_t glowStep_ = kGlowStep;

@@ -227,8 +227,6 @@ void CControlPalette::PulseHover() {
       SetCursorKind(kCursorSpaceDrag, false);
       return;
     }
-    CElement* before = hovered_;
-    const int32_t beforeValue = before ? int32_t(before->Value(0)) : 0;
     CEvent e;
     e.kind = CEvent::kPointerMove;
     e.where = pointer;
@@ -246,15 +244,19 @@ void CControlPalette::PulseHover() {
     } else {
       SetCursorKind(kCursorArrow, false);
     }
-    if (hovered_ != before)
+    // The pointer's events may have changed the hover since the last pulse: the help follows.
+    const int32_t value = hovered_ ? int32_t(hovered_->Value(0)) : 0;
+    if (hovered_ != helpFor_ || (hovered_ && value != helpValue_)) {
       ShowHoverLines(hovered_);
-    else if (hovered_ && int32_t(hovered_->Value(0)) != beforeValue)
-      ShowHoverLines(hovered_);
+      helpFor_ = hovered_;
+      helpValue_ = value;
+    }
     if (renderButtonsPressed_) ClearRenderButtonHighlight();
-  } else if (hovered_) {
-    hovered_->SetValue(0, 0);
+  } else if (hovered_ || helpFor_) {
+    if (hovered_) hovered_->SetValue(0, 0);
     ForgetHover();
     SetCursorKind(kCursorArrow, false);
     ShowHoverLines(nullptr);
+    helpFor_ = nullptr;
   }
 }

@@ -129,6 +129,8 @@ int32_t CControlPalette::FlyThroughPress() {
     viewControl_->SetIndex(int32_t(kFlyThroughIndex));
     if (Console()) Console()->Update();
     // The control keeps the fly-through picture until the fly-around hands the view back.
+    if (const CImage* flying = viewControl_->Pictures().Image(int32_t(kFlyThroughIndex)))
+      viewControl_->SetImage(*flying, false);
     viewControl_->Pictures().SetIndex(int32_t(viewIndex_));
   }
   UpdateCameraControls(viewIndex_ >= 2);

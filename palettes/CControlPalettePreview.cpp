@@ -226,7 +226,7 @@ int32_t CControlPalette::StepPreview() {
     if (result != kResultOK) return result;
   }
   if (nanoPreview_) {
-    nanoPreview_->SetImage(*picture_);
+    nanoPreview_->Invalidated();
     UpdateIfVisible();
   }
   return kResultOK;
@@ -238,8 +238,8 @@ int32_t CControlPalette::RenderPreviewNow() {
     const int32_t result = StepRenderer(false);
     if (result != kResultOK && result != 25) return result;
   }
-  if (nanoPreview_ && picture_) {
-    nanoPreview_->SetImage(*picture_);
+  if (nanoPreview_) {
+    nanoPreview_->Invalidated();
     UpdateIfVisible();
   }
   return kResultOK;
@@ -266,7 +266,7 @@ int32_t CControlPalette::DrawWireframePreview(bool blit) {
   wire->SetPreviewDrawing(false);
   if (result != kResultOK) return result;
   if (blit && nanoPreview_) {
-    nanoPreview_->SetImage(*picture_);
+    nanoPreview_->Invalidated();
     UpdateIfVisible();
     RestartRenderer(false);
   }

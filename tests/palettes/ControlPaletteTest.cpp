@@ -102,3 +102,73 @@ TEST_F(PaletteTest, ANewDocumentKeepsTheChoicesAndThePreviewFollowsTheNewWindow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaletteTest, TheFlyThroughButtonShowsItsPictureUntilTheViewComesBack) {
+  RunPalette(
+      [&](CControlPalette& p, CDocWindow&) {
+        recorder->swallow.insert("fly through control");  // no fly-around in this test
+        p.SetViewIndex(2, true);
+        CImElement* view = Image(p, "view control");
+        const CImage* flying = view->Pictures().Image(int32_t(CControlPalette::kFlyThroughIndex));
+        ASSERT_NE(flying, nullptr);
+        const QPoint at = At(p, "fly through control");
+        Script().WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(20).Then([&, view, flying](CConsole&) {
+          EXPECT_EQ(recorder->Named("fly through control").size(), 1u);
+          EXPECT_EQ(p.ViewIndex(), 2u);
+          ASSERT_NE(view->Image(), nullptr);
+          EXPECT_EQ(view->Image()->Pixel(60, 11), flying->Pixel(60, 11)) << "the fly-through picture";
+          p.SyncViewFromControl();
+          EXPECT_EQ(view->Image(), view->Pictures().Image(2)) << "the view's picture again";
+        });
+      },
+      300);
+}
+
+TEST_F(PaletteTest, HoveringShowsHelpRegionsAndGlowAndLeavingClearsThem) {
+  RunPalette(
+      [&](CControlPalette& p, CDocWindow&) {
+        CImElement* pad = Image(p, "camera XY control");
+        CImElement* trackball = Image(p, "trackball control");
+        const QPoint middle = At(p, "camera XY control", {24, 24}), arm = At(p, "camera XY control", {6, 24});
+        Script()
+            .WaitMs(20)
+            .MoveTo(middle)
+            .WaitMs(200)
+            .Then([&, pad](CConsole&) {
+              EXPECT_EQ(p.HoveredElement(), pad);
+              EXPECT_EQ(int32_t(pad->Value(0)), 3) << "the middle's region";
+              // The help went along the bus (the window, under the palette, shows its own lines too).
+              EXPECT_FALSE(recorder->Named("12Move Across and Up").empty());
+              recorder->messages.clear();
+            })
+            .MoveTo(arm)
+            .WaitMs(200)
+            .Then([&, pad](CConsole&) {
+              EXPECT_EQ(int32_t(pad->Value(0)), 1);
+              EXPECT_FALSE(recorder->Named("12Move Across and Up").empty())
+                  << "a new region shows the help again";
+            })
+            .MoveTo(At(p, "trackball control"))
+            .WaitMs(200)
+            .Then([&, trackball](CConsole&) {
+              EXPECT_EQ(p.HoveredElement(), trackball);
+              ASSERT_NE(trackball->Image(), nullptr);
+              EXPECT_NE(trackball->Image(), trackball->Pictures().Image(0)) << "glowing";
+            })
+            .Then([&](CConsole&) { recorder->messages.clear(); })
+            .MoveTo({1000, 760})
+            .WaitMs(200)
+            .Then([&](CConsole&) {
+              EXPECT_EQ(p.HoveredElement(), nullptr);
+              bool cleared = false;
+              for (const auto& m : recorder->messages)
+                cleared |= m.kind == CElementMessage::kHelpLine && m.elementName[0] == 0;
+              EXPECT_TRUE(cleared) << "leaving the palette clears its help";
+            });
+      },
+      1200);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ class PaletteRecorder : public CPaletteCanvas {
     messages.push_back(kept);
     if (takeDrags && m.kind == CElementMessage::kDragBegin) m.data[0] = reinterpret_cast<intptr_t>(this);
     if (onMessage) onMessage(m);
-    return 0;
+    // A message it swallows goes no further along the bus.
+    return m.elementName && swallow.count(m.elementName) ? 26 : 0;
   }
   // The messages of that name, in order.
   std::vector<CElementMessage> Named(const char* name) const {
@@ -49,6 +51,7 @@ class PaletteRecorder : public CPaletteCanvas {
   }
   std::vector<CElementMessage> messages;
   bool takeDrags = false;
+  std::set<std::string> swallow;
   std::function<void(CElementMessage&)> onMessage;
 
  private:
