@@ -43,7 +43,9 @@ class CControlPalette : public CPaletteCanvas {
     kMainCameraMenu = 205,
     kOtherCameraMenu = 206,
   };
-  // The help line's sizes: at most this, and the small size while the console is low.
+  // The help line's sizes: one above the limit is shown at the largest size, and every one at
+  // the small size while the console is low.
+  static constexpr int32_t kHelpSizeLimit = 23;
   static constexpr int32_t kLargestHelpSize = 22;
   static constexpr int32_t kSmallHelpSize = 9;
   static constexpr int32_t kSmallWindowHeight = 460;

@@ -42,7 +42,7 @@ HelpLine ParseHelpLine(const char* line, bool small) {
   const std::string s(line);
   if (s.size() < 3) return out;
   out.size = std::atoi(s.substr(0, 2).c_str());
-  if (out.size > CControlPalette::kLargestHelpSize) out.size = CControlPalette::kLargestHelpSize;
+  if (out.size > CControlPalette::kHelpSizeLimit) out.size = CControlPalette::kLargestHelpSize;
   if (small) out.size = CControlPalette::kSmallHelpSize;
   out.text = s.substr(2);
   return out;

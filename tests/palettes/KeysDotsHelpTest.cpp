@@ -129,6 +129,8 @@ TEST_F(PaletteTest, HelpLines) {
       bool bottomShown;
     } cases[] = {
         {"size 30 is shown at 22", "30Large", "10Small", 768, 22, "Large", true},
+        {"size 23 stays", "23Large", "10Small", 768, 23, "Large", true},
+        {"size 24 is shown at 22", "24Large", "10Small", 768, 22, "Large", true},
         {"every size is 9 in a low window", "30Large", "10Small", 400, 9, "Large", true},
         {"size 12 as it is", "12Title", "", 768, 12, "Title", false},
         {"two characters make an empty line", "12", "", 768, -1, " ", false},

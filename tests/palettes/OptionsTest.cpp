@@ -186,4 +186,24 @@ TEST_F(PaletteTest, ResetPutsTheViewAndThePreviewBack) {
   });
 }
 
+TEST_F(PaletteTest, APressOnAMenuButtonPopsItsMenuUp) {
+  uint32_t index = 99;
+  RunPalette(
+      [&](CControlPalette& p, CDocWindow&) {
+        p.SetViewIndex(0, false);
+        recorder->messages.clear();
+        Script()
+            .WaitMs(20)
+            .AnswerNext(5)
+            .PressAt(At(p, "view options menu"))
+            .WaitMs(20)
+            .Release()
+            .WaitMs(20)
+            .Then([&](CConsole&) { index = p.ViewIndex(); });
+      },
+      300);
+  EXPECT_EQ(index, 4u);
+  EXPECT_EQ(SentTo(*recorder, "view control"), (std::vector<intptr_t>{3}));
+}
+
 }  // namespace
