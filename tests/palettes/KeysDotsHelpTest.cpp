@@ -177,7 +177,7 @@ TEST_F(PaletteTest, HoverHelpComesFromTheElementsTextList) {
     EXPECT_EQ(p.TopText()->TxString(), "Trackball");
   });
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "12Trackball|10Drag to turn the camera; Alt: across only");
+  EXPECT_EQ(lines[0], "12Trackball|10Drag to turn the camera");
 }
 
 TEST_F(PaletteTest, TheTimeDisplayIsCentredForTimeCodesOnly) {

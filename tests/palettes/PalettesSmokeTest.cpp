@@ -17,6 +17,8 @@
 #include "palettes/CPaletteProgramPeers.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
+#include "quorl/CTxElement.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/sdl/CSdlBackend.h"
 
 namespace {
@@ -32,6 +34,8 @@ struct PaletteSmoke {
   int32_t steps = 0, ends = 0;
   bool pointerShownAfter = false;
   int32_t padIndexAfter = -1;
+  std::string helpTop;
+  QRect help{};
 
   void Shoot(const std::string& name) {
     appl->Console().Update();
@@ -82,6 +86,18 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   s->pad = p->LocalToQuorlDesktopRect(pad->PhLocation());
   p->RenderPreviewNow();
   s->Shoot("palettes_control");
+
+  // The pointer resting on the XY pad's middle: its help in the help line.
+  CConsole& hand = s->appl->Console();
+  const QPoint rest{(s->pad.left + s->pad.right) / 2, (s->pad.top + s->pad.bottom) / 2};
+  SmokePost(hand, CEvent::kPointerMove, rest);
+  hand.FlushQueue();
+  QuorlClock::Advance(200);
+  p->Pulse();
+  s->helpTop = p->TopText()->TxString();
+  if (CElement* container = p->TopText()->Parent())
+    s->help = p->LocalToQuorlDesktopRect(container->PhLocation());
+  s->Shoot("palettes_control_hover");
 
   CConsole& console = s->appl->Console();
   CUICommandFunction& bus = p->Function();
@@ -138,7 +154,7 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
     appl.Loop().RemoveFromHCF(&s);
   }
   ASSERT_TRUE(s.done);
-  ASSERT_EQ(s.shots.size(), 2u);
+  ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, shot] : s.shots)
     ASSERT_TRUE(WritePng(shot, std::string(dir) + "/" + name + ".png"));
 
@@ -156,6 +172,12 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
     EXPECT_GT(CountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
         << "the pad's middle, at rest";
   }
+  // The help line of the pad: dark text on the palette's background inside the help area.
+  EXPECT_EQ(s.helpTop, "Move Across and Up");
+  const CImage& hover = s.shots[1].second;
+  auto dark = [](uint32_t p) { return (p & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p >> 16) < 0x70; };
+  EXPECT_GT(CountIn(hover, s.help, dark), 150u) << "two lines of text";
+  EXPECT_GT(CountIn(hover, s.help, [](uint32_t p) { return p == 0xC9CFD6; }), size_t(s.help.Width()) * 10u);
   EXPECT_EQ(s.steps, 3);
   EXPECT_EQ(s.ends, 1);
   EXPECT_TRUE(s.pointerShownAfter);
