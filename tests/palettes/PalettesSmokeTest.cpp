@@ -95,8 +95,11 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   QuorlClock::Advance(200);
   p->Pulse();
   s->helpTop = p->TopText()->TxString();
-  if (CElement* container = p->TopText()->Parent())
+  // The help area: the container above the time display.
+  if (CElement* container = p->TopText()->Parent()) {
     s->help = p->LocalToQuorlDesktopRect(container->PhLocation());
+    s->help.bottom = p->LocalToQuorlDesktopRect(p->TimeDisplay()->PhLocation()).top;
+  }
   s->Shoot("palettes_control_hover");
 
   CConsole& console = s->appl->Console();
