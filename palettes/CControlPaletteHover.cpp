@@ -246,12 +246,14 @@ void CControlPalette::PulseHover() {
     }
     // The pointer's events may have changed the hover since the last pulse: the help follows.
     const int32_t value = hovered_ ? int32_t(hovered_->Value(0)) : 0;
-    if (hovered_ != helpFor_ || (hovered_ && value != helpValue_)) {
+    const bool moved = hovered_ != helpFor_;
+    if (moved || (hovered_ && value != helpValue_)) {
       ShowHoverLines(hovered_);
       helpFor_ = hovered_;
       helpValue_ = value;
     }
-    if (renderButtonsPressed_) ClearRenderButtonHighlight();
+    // A pressed render button stays lit while the pointer rests on it.
+    if (moved && renderButtonsPressed_) ClearRenderButtonHighlight();
   } else if (hovered_ || helpFor_) {
     if (hovered_) hovered_->SetValue(0, 0);
     ForgetHover();

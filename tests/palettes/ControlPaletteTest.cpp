@@ -172,3 +172,87 @@ TEST_F(PaletteTest, HoveringShowsHelpRegionsAndGlowAndLeavingClearsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaletteButtons, RenderButtonsByClickAltAndDoubleClick) {
+  const struct {
+    const char* what;
+    uint32_t modifiers;
+    bool twice;
+    const char* sent;  // the message that went out
+    bool highlighted;  // the pressed picture stays until the render ends
+  } cases[] = {
+      {"a click renders", 0, false, "clear & render button", true},
+      {"Alt makes a movie", kModOption, false, "make movie", false},
+      {"a double click opens the document set-up", 0, true, "doc setup", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaletteProgram program;
+    bool pressed = false;
+    int32_t index = -1;
+    program.RunPalette(
+        [&](CControlPalette& p, CDocWindow&) {
+          program.recorder->swallow = {"clear & render button", "make movie", "doc setup"};
+          const QPoint at = PaletteProgram::At(p, "clear & render button");
+          CScriptDriver s = program.Script();
+          s.WaitMs(20).MoveTo(at).WaitMs(100);  // the pointer comes to rest on the button first
+          if (c.modifiers) s.WaitMs(5).KeyDown(0x12, 0, c.modifiers);
+          s.WaitMs(20).PressAt(at).WaitMs(20).Release();
+          if (c.twice) s.WaitMs(60).PressAt(at).WaitMs(20).Release();
+          s.WaitMs(5).Then([&](CConsole&) {
+            pressed = p.RenderButtonsPressed();
+            index = PaletteProgram::Image(p, "clear & render button")->Index();
+            p.ClearRenderButtonHighlight();
+            EXPECT_FALSE(p.RenderButtonsPressed());
+            EXPECT_EQ(PaletteProgram::Image(p, "clear & render button")->Index(), 0);
+          });
+          if (c.modifiers) s.WaitMs(5).KeyUp(0x12, 0);
+        },
+        300);
+    EXPECT_EQ(program.recorder->Named(c.sent).size(), 1u);
+    EXPECT_EQ(pressed, c.highlighted);
+    if (c.highlighted) {
+      EXPECT_EQ(index, 2) << "the pressed picture";
+    }
+  }
+}
+
+TEST_F(PaletteTest, TogglesAndThePerspectiveToggle) {
+  RunPalette([&](CControlPalette& p, CDocWindow&) {
+    recorder->messages.clear();
+    CEvent press;
+    press.kind = CEvent::kButtonDown, press.button = 1;
+    CImElement* textures = Image(p, "textures on/off button");
+    const int32_t before = int32_t(textures->Value(0));
+    CElement* out = nullptr;
+    textures->ButtonDownProc()(textures, &out, {}, press);
+    EXPECT_EQ(int32_t(textures->Value(0)), before == 2 ? 0 : 2);
+    EXPECT_EQ(textures->Index(), int32_t(textures->Value(0)));
+    const auto sent = recorder->Named("textures on/off button");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].GroupIs("doc window"));
+    EXPECT_EQ(sent[0].data[0], intptr_t(textures->Value(0)));
+    // The perspective toggle flips between the camera (data 0) and the director (data 7).
+    p.SetViewIndex(1, false);
+    CImElement* toggle = Image(p, "perspective toggle");
+    ASSERT_TRUE(toggle->IsShown());
+    recorder->messages.clear();
+    toggle->ButtonDownProc()(toggle, &out, {}, press);
+    toggle->ButtonDownProc()(toggle, &out, {}, press);
+    std::vector<intptr_t> views;
+    for (const auto& m : recorder->Named("view control")) views.push_back(m.data[0]);
+    EXPECT_EQ(views, (std::vector<intptr_t>{0, 7}));
+    // Orthographic views hide it and switch the camera controls off.
+    p.SetViewIndex(2, false);
+    EXPECT_FALSE(toggle->IsShown());
+    EXPECT_FALSE(Image(p, "trackball control")->IsActive());
+    EXPECT_EQ(Image(p, "camera XY control")->Index(), 2);
+    p.SetViewIndex(1, false);
+    EXPECT_TRUE(Image(p, "camera XY control")->IsActive());
+    EXPECT_EQ(Image(p, "camera XY control")->Index(), 0);
+  });
+}
+
+}  // namespace
