@@ -14,9 +14,6 @@ constexpr FourCC kTrackballCodes[4] = {MakeFourCC("trak"), MakeFourCC("cnts"), M
                                        MakeFourCC("trpd")};
 // The trackball mode bits of a camera's flags, in the order they are read.
 constexpr uint32_t kTrackballFlags[4] = {0x2000, 0x4000, 0x10000, 0x8000};
-// The document's render flags the palette's toggles follow.
-constexpr uint32_t kTexturesEvaluated = 0x200;
-constexpr uint32_t kPreviewModeFlag = 0x4000;
 
 FourCC AntiAliasingCodeOf(int32_t mode) {
   switch (mode) {
@@ -202,12 +199,12 @@ void CControlPalette::SyncWithDocument(bool withDots) {
   if (!doc) return;
   const uint32_t flags = doc->RenderSettings().options;
   if (texturesButton_) {
-    const int32_t v = (flags & kTexturesEvaluated) ? 0 : 2;
+    const int32_t v = (flags & CRenderSettings::kTextures) ? 0 : 2;
     texturesButton_->SetIndex(v);
     texturesButton_->SetValue(0, v);
   }
   if (previewModeButton_) {
-    const int32_t v = (flags & kPreviewModeFlag) ? 2 : 0;
+    const int32_t v = (flags & CRenderSettings::kAdaptivePass) ? 2 : 0;
     previewModeButton_->SetIndex(v);
     previewModeButton_->SetValue(0, v);
   }

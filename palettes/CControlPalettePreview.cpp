@@ -20,12 +20,9 @@
 #include "render/sky/C3dBaseSky.h"
 
 namespace {
-// The render options the preview never takes from the document (its special projections).
-constexpr uint32_t kDocumentOnlyOptions = 0x400 | 0x800 | 0x1000;
-// The sky flag of a plain background, and the document sky's flag that keeps 'camv' and 'dire'
-// previews from it.
-constexpr uint32_t kPlainBackground = 0x400;
-constexpr uint32_t kSkyKeepsBackground = 0x80;
+// The render options the preview never takes from the document (its special pictures).
+constexpr uint32_t kDocumentOnlyOptions =
+    CRenderSettings::kSelectionMask | CRenderSettings::kDistancePicture | CRenderSettings::kHeightPicture;
 // The sky camera's place and flags.
 constexpr double kSkyFieldOfView = 1.0471973419189453;
 constexpr double kSkyYaw = -0.7853981633973;
@@ -176,14 +173,15 @@ int32_t CControlPalette::PreparePreviewSky() {
   if (previewMode_ == MakeFourCC("skyo")) {
     plain = false;
   } else if (previewCamera_ == MakeFourCC("camv") || previewCamera_ == MakeFourCC("dire")) {
-    plain = !(doc->Sky()->Flags() & kSkyKeepsBackground);
+    plain = !(doc->Sky()->Flags() & C3dBaseSky::kAtmosphere);
   } else if (previewCamera_ == MakeFourCC("curv")) {
     C3dBaseCamera* view = doc->ViewCamera();
     plain =
         !(view == doc->Camera(CDocWindow::kMainCamera) || view == doc->Camera(CDocWindow::kDirectorCamera));
   }
   const uint32_t flags = previewSky_->Flags();
-  previewSky_->SetFlags(plain ? flags | kPlainBackground : flags & ~kPlainBackground);
+  previewSky_->SetFlags(plain ? flags | C3dBaseSky::kOrthographicView
+                              : flags & ~C3dBaseSky::kOrthographicView);
   return previewSky_->PrepareRender(doc->LightTable(), &job_.cameraMatrix);
 }
 

@@ -120,10 +120,10 @@ TEST_F(NanoPreview, WhenTheSkyIsAPlainBackground) {
       Choose(*this, p, c.modeItem);
       Choose(*this, p, c.cameraItem);
       w.SetViewCamera(w.Camera(c.viewCamera));
-      const uint32_t flags = w.Sky()->Flags() & ~0x80u;
-      w.Sky()->SetFlags(c.skyKeepsBackground ? flags | 0x80u : flags);
+      const uint32_t flags = w.Sky()->Flags() & ~uint32_t(C3dBaseSky::kAtmosphere);
+      w.Sky()->SetFlags(c.skyKeepsBackground ? flags | C3dBaseSky::kAtmosphere : flags);
       ASSERT_EQ(p.PreparePreviewSky(), 0);
-      EXPECT_EQ(bool(p.PreviewSky()->Flags() & 0x400), c.plain);
+      EXPECT_EQ(bool(p.PreviewSky()->Flags() & C3dBaseSky::kOrthographicView), c.plain);
     }
   });
 }
