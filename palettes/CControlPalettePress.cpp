@@ -243,6 +243,8 @@ int32_t CControlPalette::CameraControlDrag(CElement* element, QPoint where, cons
       if (nano->Image()) nano->Image()->Invalidated();
       nano->BringUpModal(false);
       nanoShown = true;
+      // Coming up shows the pointer; the drag keeps it hidden.
+      if (!console->PointerHidden()) console->HidePointer();
     }
     receiver.Beat();
   }

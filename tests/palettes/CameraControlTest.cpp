@@ -155,7 +155,7 @@ TEST_F(PaletteTest, ADoubleClickOnAControlOpensTheCameraEditor) {
 
 TEST_F(PaletteTest, NanoEditModeShowsTheNanoEditorForTheDrag) {
   int32_t levelDuring = -1, levelAfter = -1, levelBefore = -1;
-  bool shownDuring = false, shownAfter = true, centred = false;
+  bool shownDuring = false, shownAfter = true, centred = false, hiddenDuring = false;
   RunPalette(
       [&](CControlPalette& p, CDocWindow& w) {
         w.SetDocumentFlags(w.DocumentFlags() | CDocWindow::kNanoEditMode);
@@ -173,6 +173,7 @@ TEST_F(PaletteTest, NanoEditModeShowsTheNanoEditorForTheDrag) {
             .WaitMs(20)
             .Then([&, nano, at](CConsole&) {
               shownDuring = nano->Visible();
+              hiddenDuring = p.Console()->PointerHidden();
               levelDuring = nano->Function().ModalLevel();
               const QRect r = nano->Location();
               // Its rectangle includes the shadow strips on the right and at the bottom.
@@ -190,6 +191,7 @@ TEST_F(PaletteTest, NanoEditModeShowsTheNanoEditorForTheDrag) {
       },
       400);
   EXPECT_TRUE(shownDuring);
+  EXPECT_TRUE(hiddenDuring) << "the pointer stays hidden for the drag";
   EXPECT_EQ(levelDuring, levelBefore + 1);
   EXPECT_TRUE(centred) << "centred on the pointer";
   EXPECT_FALSE(shownAfter);
