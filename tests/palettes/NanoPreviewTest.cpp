@@ -147,28 +147,31 @@ TEST_F(NanoPreview, AButtonDownDefersTheStepsBySixtyTicks) {
   RunPalette([&](CControlPalette& palette, CDocWindow&) {
     auto& p = static_cast<StubRendererPalette&>(palette);
     CConsole& console = *p.Console();
-    auto pulseAfter = [&](uint32_t ticks) {
-      QuorlClock::Advance(ticks * 50 / 3);
+    // A pulse at an exact tick of the virtual clock: whether the preview stepped.
+    auto pulseAt = [&](uint32_t tick) {
+      while (QuorlClock::Ticks() < tick) QuorlClock::Advance(1);
       p.calls.clear();
       p.Pulse();
       return !p.calls.empty();
     };
     p.RenderPreviewNow();
     p.running = true;
-    EXPECT_TRUE(pulseAfter(40)) << "steps while nothing is pressed";
+    const uint32_t start = QuorlClock::Ticks() + 40;
+    EXPECT_TRUE(pulseAt(start)) << "steps while nothing is pressed";
     p.running = true;
     CEvent down;
     down.kind = CEvent::kButtonDown, down.button = 1, down.where = {1000, 760};
     console.Post(down);
     console.FlushQueue();
-    EXPECT_FALSE(pulseAfter(6)) << "a button down defers";
+    const uint32_t pressed = start + 6;
+    EXPECT_FALSE(pulseAt(pressed)) << "a button down defers";
     CEvent up = down;
     up.kind = CEvent::kButtonUp;
     console.Post(up);
     console.FlushQueue();
-    EXPECT_FALSE(pulseAfter(30));
-    EXPECT_FALSE(pulseAfter(25)) << "55 ticks after the pulse that found the button down";
-    EXPECT_TRUE(pulseAfter(6)) << "61 ticks after it";
+    EXPECT_FALSE(pulseAt(pressed + 30));
+    EXPECT_FALSE(pulseAt(pressed + 58)) << "58 ticks after the pulse that found the button down";
+    EXPECT_TRUE(pulseAt(pressed + 64)) << "64 ticks after it";
   });
 }
 
