@@ -87,6 +87,10 @@ class CControlPalette : public CPaletteCanvas {
   int32_t SelectMemoryDotView(const CElementMessage& message);
   int32_t ShowHelpText(const CElementMessage& message);
   void SetTimeDisplayText(const char* text, bool redraw);
+  // Presses: the view control's steps, a camera control's drag, a memory dot (with Alt or not).
+  int32_t ViewControlPress(CElement* element, const CEvent& event);
+  int32_t CameraControlDrag(CElement* element, QPoint where, const CEvent& event);
+  int32_t MemoryDotPress(CImElement* dot, bool alt);
 
   // Options and saved state.
   void ApplyRenderOptions(bool sendAll);
@@ -120,8 +124,6 @@ class CControlPalette : public CPaletteCanvas {
   FourCC SpoCode() const { return spo_; }
   bool AutoUpdate() const { return autoUpdate_ != 0; }
   bool ReportFlag() const { return report_ != 0; }
-  uint32_t DeferralTick() const { return deferTick_; }
-  void SetDeferralTick(uint32_t tick) { deferTick_ = tick; }
   C3dBaseCamera* PreviewCamera() const { return previewCam_; }
   C3dBaseCamera* SkyCamera() const { return skyCamera_.get(); }
   C3dBaseSky* PreviewSky() const { return previewSky_.get(); }
@@ -147,7 +149,6 @@ class CControlPalette : public CPaletteCanvas {
   virtual int32_t StepRenderer(bool interruptible);
 
  private:
-  struct Binding;
   static int32_t PulseProc(void* palette, CCFEntryParms* parms);
   static void ProgressProc(void* palette, int32_t event, const CProgressRecord& record);
   static CControlPalette* Of(const CElement* element);
@@ -165,12 +166,6 @@ class CControlPalette : public CPaletteCanvas {
   static int32_t NanoPreviewProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t MemoryDotProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
- public:
-  int32_t ViewControlPress(CElement* element, const CEvent& event);
-  int32_t CameraControlDrag(CElement* element, QPoint where, const CEvent& event);
-  int32_t MemoryDotPress(CImElement* dot, bool alt);
-
- private:
   int32_t FlyThroughPress();
   int32_t RenderButtonPress(CElement* element, const CEvent& event);
   int32_t TogglePress(CImElement* element);
