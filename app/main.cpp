@@ -15,7 +15,7 @@
 #include "app/CMainAppl.h"
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
-#include "docwindow/CProgramPeers.h"
+#include "palettes/CPaletteProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
 #include "quorl/sdl/CSdlBackend.h"
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   const uint64_t memory = PhysicalMemoryForPool();
   CMainAppl appl(std::move(backend), width, height, &instance);
   appl.SetPoolMemory(memory);
-  // The interface above the shell: the document window and the program's peers.
-  CProgramPeers peers(appl.Controller());
+  // The interface above the shell: the document window, the palettes and the program's peers.
+  CPaletteProgramPeers peers(appl.Controller());
   peers.SetPluginFolder(pluginFolder);
   appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
   if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()

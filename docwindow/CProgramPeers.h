@@ -13,7 +13,7 @@
 class CDocWindow;
 class CUIController;
 
-class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
+class CProgramPeers : public CShellPeers, public CDocWindowPeers {
  public:
   // What the shipped movie writer makes.
   static constexpr const char* kMovieExtension = ".mp4";
@@ -22,7 +22,7 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
 
   // Before the canvases are built: the document window's factory and these peers, each only
   // where the controller has none.
-  void Wire();
+  virtual void Wire();
   // The folder of the program's --plugin-dir option, searched before the default ones.
   void SetPluginFolder(const std::string& folder) { pluginFolder_ = folder; }
   // The controller's document window, when it is ours.

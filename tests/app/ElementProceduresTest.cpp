@@ -8,6 +8,7 @@
 #include "RecordingStub.h"
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
+#include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditFieldList.h"
 #include "quorl/CImElement.h"
@@ -260,6 +261,54 @@ TEST_F(ElementProcedures, TextIndexShowsATextOfTheElementsList) {
     EXPECT_EQ(label.TxIndex(), c.index);
     EXPECT_EQ(label.TxStyle().align, c.expected) << c.index;
   }
+}
+
+TEST_F(ElementProcedures, ForwardersReportTheirPoints) {
+  // The button at (20, 20) of a canvas at (100, 100): canvas point (30, 25) is (130, 125) on the desktop.
+  const QPoint where{30, 25}, desktop{130, 125};
+  CEvent press;
+  press.kind = CEvent::kButtonDown, press.button = 1, press.where = {131, 126};
+  const struct {
+    const char* what;
+    CElEventProc proc;
+    bool broadcast;
+    QPoint point1, point2;
+  } cases[] = {
+      {"event", &ForwardEventAsMessage, false, press.where, where},
+      {"pointer", &ForwardPointerAsMessage, true, press.where, where},
+      {"desktop point", &ForwardDesktopPointAsMessage, false, desktop, {0, 0}},
+      {"point", &ForwardPointAsMessage, false, where, desktop},
+  };
+  dialog.answers[CElementMessage::kUsed] = 26;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog.messages.clear();
+    CElement* out = nullptr;
+    EXPECT_EQ(c.proc(button, &out, where, press), 26);
+    EXPECT_EQ(out, button);
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    const CElementMessage& m = dialog.messages[0];
+    EXPECT_EQ(m.kind, CElementMessage::kUsed);
+    EXPECT_TRUE(m.NameIs("button"));
+    EXPECT_EQ(m.IsBroadcast(), c.broadcast);
+    EXPECT_EQ(m.point1, c.point1);
+    EXPECT_EQ(m.point2, c.point2);
+  }
+}
+
+TEST_F(ElementProcedures, CopyUserDataImageShowsTheHeldPicture) {
+  CImage held(40, 20);
+  held.SetIVs(0xFF00FF00u);
+  CImage shown(40, 20);
+  EXPECT_EQ(CopyUserDataImage(button, nullptr, shown), 9) << "nothing held";
+  button->SetUserData(0, reinterpret_cast<intptr_t>(&held));
+  EXPECT_EQ(CopyUserDataImage(button, nullptr, shown), 0);
+  EXPECT_EQ(shown.Pixel(5, 5), 0xFF00FF00u);
+  // As the button's image procedure, its drawing shows the held picture.
+  button->SetImageProc(&CopyUserDataImage);
+  dialog.Invalidate();
+  dialog.DrawDirty();
+  EXPECT_EQ(dialog.Destination().Pixel(30, 25) & 0xFFFFFF, 0x00FF00u);
 }
 
 }  // namespace

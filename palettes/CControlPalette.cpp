@@ -1,0 +1,401 @@
+#include "palettes/CControlPalette.h"
+
+#include <cstdio>
+
+#include "app/CUIController.h"
+#include "app/ElementBinding.h"
+#include "app/ElementForwarders.h"
+#include "docwindow/CDocWindow.h"
+#include "docwindow/CWireframeView.h"
+#include "objects/C3dBaseCamera.h"
+#include "quorl/CAppl.h"
+#include "quorl/CImElement.h"
+#include "quorl/CProgress.h"
+#include "quorl/CTxElement.h"
+#include "quorl/QuorlClock.h"
+#include "quorl/QuorlResults.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+const char* const kCameraControlNames[CControlPalette::kCameraControls] = {
+    "trackball control", "camera XY control", "camera XZ control",
+    "camera YZ control", "banking button",    "field of view button"};
+const char* const kRenderButtonNames[3] = {"render all button", "clear & render button",
+                                           "resume render button"};
+const char* const kMenuNames[5] = {"nano preview options menu", "view options menu", "camera options menu",
+                                   "trackball options menu", "render options menu"};
+
+// Zone codes ride in alpha bytes 1-254; such pixels are drawn opaque, the transparent ones stay.
+void ShowZonesOpaque(CImage& picture) {
+  uint32_t* p = picture.Pixels();
+  const size_t n = size_t(picture.Width()) * size_t(picture.Height());
+  for (size_t i = 0; i < n; ++i)
+    if ((p[i] >> 24) != 0) p[i] |= 0xFF000000u;
+}
+}  // namespace
+
+CControlPalette::CControlPalette(CUICommandFunction& function, CResourceEnv* env, CUIController* controller)
+    : CPaletteCanvas(function, env, kCanvasName),
+      controller_(controller),
+      previewMode_(MakeFourCC("full")),
+      previewCamera_(MakeFourCC("curv")),
+      trackballMode_(MakeFourCC("trak")),
+      projection_(MakeFourCC("pers")),
+      antiAliasing_(MakeFourCC("anl0")),
+      spo_(MakeFourCC("spo0")),
+      job_(1, 1, 3, MakeFourCC("bspT")) {
+  renderer_.AttachJob(job_);
+  SetDraggable(true);
+  SetHasShadows(true);
+  SetRootOptions(kTakesHeartbeat);
+}
+
+CControlPalette::~CControlPalette() {
+  if (IsSetUp()) LoadOrSaveState(false);
+  if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CControlPalette::PulseProc);
+  if (progressSubscribed_) CProgress::RemoveFromTLCF(this);
+  if (nanoPreview_) {
+    nanoPreview_->SetImageProc(nullptr);
+    nanoPreview_->SetUserData(0, 0);
+    nanoPreview_->SetUserData(3, 0);
+  }
+}
+
+CControlPalette* CControlPalette::Of(const CElement* element) {
+  return element ? dynamic_cast<CControlPalette*>(element->Canvas()) : nullptr;
+}
+
+CDocWindow* CControlPalette::Document() const {
+  return controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
+}
+
+std::string CControlPalette::PrefsName() const {
+  return controller_ ? controller_->PrefsName() : std::string("Tarnvale 3D Prefs");
+}
+
+int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
+  if (!env) return kResultNotValid;
+  if (!Root())
+    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+  // Every element first glows and presses plainly; the named ones get their own below.
+  std::vector<CElement*> all;
+  for (int32_t i = Elements().Count() - 1; i >= 0; --i) {
+    CElement* element = nullptr;
+    if (Elements().Element(i, &element) == kResultOK && element) all.push_back(element);
+  }
+  for (CElement* e : all) {
+    e->SetButtonDownProc(&CControlPalette::PlainPress);
+    e->SetPointerProc(&CControlPalette::GlowHover);
+  }
+  if (Root()) {
+    Root()->SetButtonDownProc(nullptr);
+    Root()->SetPointerProc(nullptr);
+  }
+  auto image = [](CElement* e) { return dynamic_cast<CImElement*>(e); };
+  CElement* e = nullptr;
+  if (int32_t err = FindAndBindElement(this, "control palette background", &e, nullptr, nullptr, nullptr))
+    return err;
+  if (int32_t err = FindAndBindElement(this, "nano preview", &e, &CControlPalette::NanoPreviewProc,
+                                       &CControlPalette::CursorHover, nullptr))
+    return err;
+  nanoPreview_ = image(e);
+  if (!nanoPreview_) return kResultNotValid;
+  previewRect_ = nanoPreview_->PhLocation();
+  if (int32_t err = FindAndBindElement(this, "view control", &e, &CControlPalette::ViewControlProc,
+                                       &CControlPalette::CursorHover, nullptr))
+    return err;
+  viewControl_ = image(e);
+  if (!viewControl_) return kResultNotValid;
+  viewControl_->SetValue(1, kCursorHorizontal);
+  if (int32_t err =
+          FindAndBindSubElement(viewControl_, "fly through control", &e, &CControlPalette::FlyThroughProc,
+                                &CControlPalette::CursorHover, nullptr))
+    return err;
+  flyThrough_ = image(e);
+  if (int32_t err = FindAndBindSubElement(viewControl_, "perspective toggle", &e, &ForwardEventAsMessage,
+                                          &CControlPalette::CursorHover, nullptr))
+    return err;
+  perspective_ = image(e);
+  for (int32_t i = 0; i < kCameraControls; ++i) {
+    const bool pad = i >= 1 && i <= 3;
+    if (int32_t err =
+            FindAndBindElement(this, kCameraControlNames[i], &e, &CControlPalette::CameraControlProc,
+                               pad ? &CControlPalette::RegionHover : &CControlPalette::GlowHover, nullptr))
+      return err;
+    CImElement* control = image(e);
+    if (!control) return kResultNotValid;
+    cameraControls_[size_t(i)] = control;
+    if (i == 0) control->SetValue(1, kCursorBoth);
+    if (i >= 4) control->SetValue(1, kCursorHorizontal);
+    // The region codes ride in the first picture's alpha; the pictures themselves show opaque.
+    if (const CImage* first = control->Pictures().Image(0)) {
+      auto map = std::make_unique<CImage>();
+      if (map->CopyIVs(*first) != kResultOK) return kResultOutOfMemory;
+      regionMaps_[size_t(i)] = std::move(map);
+      for (int32_t p = 0; p < control->PictureCount(); ++p)
+        if (CImage* picture = control->Pictures().Image(p)) ShowZonesOpaque(*picture);
+    }
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    if (int32_t err = FindAndBindElement(this, kRenderButtonNames[i], &e, &CControlPalette::RenderButtonProc,
+                                         &CControlPalette::GlowHover, nullptr))
+      return err;
+    renderButtons_[size_t(i)] = image(e);
+  }
+  for (const char* name : kMenuNames)
+    if (int32_t err = BindElement(this, name, &ForwardEventAsMessage, &CControlPalette::GlowHover, nullptr))
+      return err;
+  if (int32_t err = FindAndBindElement(this, "textures on/off button", &e, &CControlPalette::ToggleProc,
+                                       &CControlPalette::CursorHover, nullptr))
+    return err;
+  texturesButton_ = image(e);
+  if (int32_t err = FindAndBindElement(this, "preview mode button", &e, &CControlPalette::ToggleProc,
+                                       &CControlPalette::CursorHover, nullptr))
+    return err;
+  previewModeButton_ = image(e);
+  CElement* container = nullptr;
+  if (int32_t err =
+          FindAndBindElement(this, "multiplex text container", &container, nullptr, nullptr, nullptr))
+    return err;
+  if (int32_t err = FindAndBindSubElement(container, "top multiplex text", &e, nullptr, nullptr, nullptr))
+    return err;
+  topText_ = dynamic_cast<CTxElement*>(e);
+  if (int32_t err = FindAndBindSubElement(container, "bottom multiplex text", &e, nullptr, nullptr, nullptr))
+    return err;
+  bottomText_ = dynamic_cast<CTxElement*>(e);
+  if (int32_t err = FindAndBindSubElement(container, "smpte", &e, &ForwardPointerAsMessage, nullptr, nullptr))
+    return err;
+  smpte_ = dynamic_cast<CTxElement*>(e);
+  if (!topText_ || !bottomText_ || !smpte_) return kResultNotValid;
+  for (int32_t n = kDotCount - 1; n >= 0; --n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "view %d dot", int(n));
+    if (int32_t err = FindAndBindElement(this, name, &e, &CControlPalette::MemoryDotProc,
+                                         &CControlPalette::CursorHover, nullptr))
+      return err;
+    dots_[size_t(n)] = image(e);
+    if (!dots_[size_t(n)]) return kResultNotValid;
+    e->SetValue(3, n);
+  }
+  if (!flyThrough_ || !perspective_ || !texturesButton_ || !previewModeButton_) return kResultNotValid;
+  for (CImElement* b : renderButtons_)
+    if (!b) return kResultNotValid;
+
+  // The preview picture, shown by the element itself.
+  const QRect r = nanoPreview_->Location();
+  picture_ = std::make_unique<CImage>(r.Width(), r.Height());
+  if (!picture_->IsValid()) return kResultOutOfMemory;
+  picture_->SetIVs(0xFF000000u);
+  // The element always draws the picture as the renderer left it.
+  nanoPreview_->SetImage(*picture_, false);
+  nanoPreview_->SetUserData(0, reinterpret_cast<intptr_t>(picture_.get()));
+  nanoPreview_->SetImageProc(&CopyUserDataImage);
+  nanoPreview_->SetUserData(3, reinterpret_cast<intptr_t>(&renderer_));
+
+  CDocWindow* doc = Document();
+  WireView();
+  auto* camera = static_cast<C3dBaseCamera*>(C3dBaseCamera::Create());
+  if (!camera) return kResultOutOfMemory;
+  skyCamera_.reset(camera);
+  if (!camera->IsValid()) return kResultNotValid;
+  camera->SetDefaults();
+  if (doc) {
+    previewCam_ = doc->ViewCamera();
+    if (previewMode_ == MakeFourCC("skyo")) {
+      if (int32_t err = BuildSkyOnlyLists()) return err;
+    } else {
+      job_.objects = &doc->ObjectTable();
+      job_.lights = &doc->LightTable();
+    }
+    if (renderer_.ResetRayTree()) RestartRenderer(true);
+  }
+  if (int32_t err = SetupSkyCamera(); err != kResultOK && doc) return err;
+  if (CAppl* appl = CAppl::Appl()) {
+    appl->RemoveFromHCF(this, &CControlPalette::PulseProc);
+    pulsing_ = appl->SubscribeToHCF(this, &CControlPalette::PulseProc);
+    if (!pulsing_) return kResultNotValid;
+  }
+  SendToDocument("render options menu", MakeFourCC("rprt"), CElementMessage::kUsed, report_);
+  LoadOrSaveState(true);
+  if (Root()) Root()->Invalidated();
+  return kResultOK;
+}
+
+int32_t CControlPalette::HandleElementMessage(CElementMessage& m) {
+  if (m.kind == CElementMessage::kUsed && m.NameIs(kCanvasName)) {
+    ToFront();
+    Show();
+    UpdateIfVisible();
+    return kResultHandled;
+  }
+  if (!Visible() || !IsSetUp()) return 0;
+  if (m.kind == CElementMessage::kUsed && m.GroupIs(kCanvasName)) {
+    if (m.NameIs("perspective toggle")) return PerspectiveToggle();
+    if (m.NameIs("nano preview options menu")) return PopUpNanoPreviewMenu(m.point1), kResultHandled;
+    if (m.NameIs("view options menu")) return PopUpViewMenu(m.point1), kResultHandled;
+    if (m.NameIs("camera options menu")) return PopUpCameraMenu(m.point1), kResultHandled;
+    if (m.NameIs("trackball options menu")) return PopUpTrackballMenu(m.point1), kResultHandled;
+    if (m.NameIs("render options menu")) return PopUpRenderMenu(m.point1), kResultHandled;
+    if (m.NameIs("view dot")) {
+      SelectMemoryDotView(m);
+      return 0;
+    }
+  }
+  if (m.kind == CElementMessage::kNotify) return HandleNotify(m);
+  if (m.kind == CElementMessage::kHelpLine) return ShowHelpText(m);
+  return CPaletteCanvas::HandleElementMessage(m);
+}
+
+int32_t CControlPalette::HandleNotify(CElementMessage& m) {
+  if (m.NameIs("view control") && m.GroupIs(kCanvasName)) {
+    ShowViewIndex(uint32_t(m.data[0]), true);
+    UpdateCameraControls(viewIndex_ >= 2);
+    SendToDocument("view control", viewIndex_ == 0 ? 7 : viewIndex_ - 1);
+    return autoUpdate_ ? RestartOnChange(kForcedChange) : kResultHandled;
+  }
+  if (m.NameIs("nano preview") && m.GroupIs(kCanvasName)) return RestartOnChange(kForcedChange);
+  if (m.NameIs("objinfochanged")) return RestartOnChange(m.ChangeCode());
+  return 0;
+}
+
+int32_t CControlPalette::HandleKeyDown(const CEvent& event) {
+  if (Level() != Function().ModalLevel()) return 0;
+  if (event.modifiers & (kModControl | kModOption)) return 0;
+  const int32_t c = event.character ? int32_t(event.character) : event.key;
+  auto choose = [this](uint32_t index) {
+    viewIndex_ = index;
+    SendViewChoice();
+    if (CDocWindow* doc = Document()) doc->ObjInfoChanged(1);
+    return kResultHandled;
+  };
+  if (c >= '1' && c <= '4') return choose(uint32_t(c - '0'));
+  if (c == '`' || c == '~') return choose(0);
+  if (c >= '5' && c <= '9') {
+    CImElement* dot = dots_[size_t(c - '5' + 1)];
+    if (dot && int32_t(dot->Value(0)) != kDotEmpty) MemoryDotPress(dot, false);
+    return kResultHandled;
+  }
+  return 0;
+}
+
+void CControlPalette::ShowViewIndex(uint32_t index, bool redraw) {
+  if (!viewControl_) return;
+  viewControl_->SetIndex(int32_t(index), redraw);
+  if (index <= 7) viewIndex_ = index;
+  if (redraw) UpdateIfVisible();
+}
+
+void CControlPalette::SetViewIndex(uint32_t index, bool redraw) {
+  ShowViewIndex(index > 7 ? 0 : index, redraw);
+  UpdateCameraControls(viewIndex_ >= 2);
+}
+
+void CControlPalette::SendViewChoice() {
+  ShowViewIndex(viewIndex_, true);
+  UpdateCameraControls(viewIndex_ >= 2);
+  SendToDocument("view control", viewIndex_ == 0 ? 7 : viewIndex_ - 1);
+}
+
+void CControlPalette::SyncViewFromControl() {
+  if (!viewControl_) return;
+  const int32_t shown = viewControl_->Index();
+  if (shown >= 0 && shown <= 7) viewIndex_ = uint32_t(shown);
+  viewControl_->SetIndex(int32_t(viewIndex_), true);
+  UpdateIfVisible();
+}
+
+void CControlPalette::UpdateCameraControls(bool orthographic) {
+  if (perspective_) {
+    if (orthographic)
+      perspective_->Hide();
+    else
+      perspective_->Show();
+  }
+  C3dBaseCamera* main = nullptr;
+  if (CDocWindow* doc = Document()) main = doc->Camera(CDocWindow::kMainCamera);
+  const bool tracking = main && main->TrackTarget() != nullptr;
+  for (int32_t i = 0; i < kCameraControls; ++i) {
+    CImElement* c = cameraControls_[size_t(i)];
+    if (!c) continue;
+    const bool off = orthographic || (i == 0 && viewIndex_ == 1 && tracking);
+    if (off) {
+      c->Deactivate();
+      c->SetIndex(c->PictureCount() >= 3 ? 2 : 1);
+    } else if (!c->IsActive()) {
+      c->Activate();
+      c->SetIndex(0);
+    }
+  }
+}
+
+int32_t CControlPalette::ClearRenderButtonHighlight() {
+  if (renderButtonsPressed_) {
+    for (CImElement* b : renderButtons_)
+      if (b) b->SetIndex(0);
+    renderButtonsPressed_ = false;
+  }
+  return 0;
+}
+
+int32_t CControlPalette::SelectMemoryDotView(const CElementMessage& m) {
+  const int32_t before = int32_t(m.data[1]), after = int32_t(m.data[2]);
+  if (after != kDotCurrent || (before != kDotStored && before != kDotCurrent)) return 0;
+  CDocWindow* doc = Document();
+  const int32_t n = int32_t(m.data[0]);
+  // The window keeps the dots' views after its standard cameras.
+  C3dBaseCamera* view = doc ? doc->Camera(CDocWindow::kStandardViews + n) : nullptr;
+  // A dot's view holds a view only once the window stored one there (its stored mark).
+  int32_t kind = 1;
+  if (view && view->IsValid() && (view->RenderFlags() & kStoredViewFlag) && view->NamingKind() >= 0 &&
+      view->NamingKind() <= 7)
+    kind = view->NamingKind();
+  ShowViewIndex(kind == 7 ? 0 : uint32_t(kind + 1), true);
+  UpdateCameraControls(viewIndex_ >= 2);
+  if (autoUpdate_) AskPreviewRestart();
+  return 0;
+}
+
+int32_t CControlPalette::SendToDocument(const char* name, intptr_t data, int32_t kind, int32_t variant) {
+  CElementMessage m(kind, name, nullptr, "doc window", CElementMessage::kBroadcast);
+  m.data[0] = data;
+  m.SetVariant(variant);
+  return Function().Broadcast(m);
+}
+
+int32_t CControlPalette::SendToSelf(const char* name, int32_t kind) {
+  CElementMessage m(kind, name, nullptr, kCanvasName, CElementMessage::kBroadcast);
+  return Function().Broadcast(m);
+}
+
+void CControlPalette::AskPreviewRestart() { SendToSelf("nano preview", CElementMessage::kNotify); }
+
+CWireframeView* CControlPalette::WireView() {
+  CDocWindow* doc = Document();
+  if (!doc) return nullptr;
+  if (!wire_ || wireDocument_ != doc) {
+    wire_ = std::make_unique<CWireframeView>(&doc->EditBuffer());
+    wireDocument_ = doc;
+  }
+  return wire_.get();
+}
+
+C3dBaseCamera* CControlPalette::TrackballCamera() const {
+  CDocWindow* doc = Document();
+  if (!doc) return nullptr;
+  C3dBaseCamera* director = doc->Camera(CDocWindow::kDirectorCamera);
+  return doc->ViewCamera() == director ? director : doc->Camera(CDocWindow::kMainCamera);
+}
+
+void CControlPalette::Show() {
+  if (!Visible() && !progressSubscribed_)
+    progressSubscribed_ = CProgress::SubscribeToTLCF(this, &ProgressProc);
+  CPaletteCanvas::Show();
+}
+
+void CControlPalette::Hide() {
+  if (Visible() && progressSubscribed_) {
+    CProgress::RemoveFromTLCF(this);
+    progressSubscribed_ = false;
+  }
+  CPaletteCanvas::Hide();
+}

@@ -1,0 +1,75 @@
+#include "palettes/CPaletteProgramPeers.h"
+
+#include <new>
+
+#include "app/CUIController.h"
+#include "palettes/CControlPalette.h"
+#include "palettes/CNanoEditor.h"
+
+void CPaletteProgramPeers::Wire() {
+  CProgramPeers::Wire();
+  CUIController* controller = &controller_;
+  if (!controller_.HasCanvasFactory(kWordControlPalette))
+    controller_.SetCanvasFactory(kWordControlPalette,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CControlPalette(f, env, controller);
+                                 });
+  if (!controller_.HasCanvasFactory(kWordNanoEditor))
+    controller_.SetCanvasFactory(kWordNanoEditor,
+                                 [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CNanoEditor(f, env);
+                                 });
+}
+
+CControlPalette* CPaletteProgramPeers::ControlPalette() const {
+  return dynamic_cast<CControlPalette*>(controller_.Canvas(kWordControlPalette));
+}
+
+int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow,
+                                               int32_t renderOption, int32_t optionValue) {
+  const int32_t result = CProgramPeers::AdoptNewDocument(oldWindow, newWindow, renderOption, optionValue);
+  // A new document keeps the palette's view and options.
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) {
+    palette->SetViewIndex(palette->ViewIndex(), true);
+    palette->ApplyRenderOptions(false);
+    // The preview looks at the new window's cameras and tables from now on.
+    palette->SelectPreviewCamera(palette->PreviewCameraCode());
+  }
+  return result;
+}
+
+void CPaletteProgramPeers::UpdateDocumentDependants() {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
+    palette->SyncWithDocument(true);
+}
+
+void CPaletteProgramPeers::ResetPalettes() {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) palette->Reset(true);
+}
+
+void CPaletteProgramPeers::RefreshNanoPreview() {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) {
+    CElementMessage m(CElementMessage::kNotify, "nano preview", nullptr, CControlPalette::kCanvasName,
+                      CElementMessage::kBroadcast);
+    palette->HandleElementMessage(m);
+  }
+}
+
+void CPaletteProgramPeers::ClearRenderButtonHighlight() {
+  if (CControlPalette* palette = ControlPalette()) palette->ClearRenderButtonHighlight();
+}
+
+void CPaletteProgramPeers::SyncViewControls(const C3dBaseCamera*) {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
+    palette->SyncViewFromControl();
+}
+
+void CPaletteProgramPeers::SetTimeDisplayText(const char* text) {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
+    palette->SetTimeDisplayText(text, true);
+}
+
+void CPaletteProgramPeers::ShowHelpLine(const CElementMessage& lines) {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
+    palette->ShowHelpText(lines);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The program's peers with the palettes: the control palette and the nano editor are built with
+// the other canvases, and the calls of the shell and of the document window that belong to them
+// reach them.
+#include "docwindow/CProgramPeers.h"
+
+class CControlPalette;
+
+class CPaletteProgramPeers : public CProgramPeers {
+ public:
+  explicit CPaletteProgramPeers(CUIController& controller)
+      : CProgramPeers(controller), controller_(controller) {}
+
+  // The document window's wiring, then the palettes' factories (each only where none is set).
+  void Wire() override;
+  CControlPalette* ControlPalette() const;
+
+  // Shell peers.
+  int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
+                           int32_t optionValue) override;
+  void UpdateDocumentDependants() override;
+  void ResetPalettes() override;
+  void RefreshNanoPreview() override;
+
+  // Document window peers.
+  void ClearRenderButtonHighlight() override;
+  void SyncViewControls(const C3dBaseCamera* viewCamera) override;
+  void ShowHelpLine(const CElementMessage& lines) override;
+  void SetTimeDisplayText(const char* text) override;
+
+ private:
+  CUIController& controller_;
+};
