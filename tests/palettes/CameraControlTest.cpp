@@ -3,10 +3,13 @@
 // modifier keys; and the nano editor shown for a drag in nano edit mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "PaletteFixture.h"
+#include "editing/CUndoRing.h"
+#include "objects/C3dBaseCamera.h"
 #include "quorl/CConsole.h"
 
 namespace {
@@ -34,6 +37,9 @@ DragRun Drag(const char* control, QPoint offset, const std::vector<Step>& steps,
   program.RunPalette(
       [&](CControlPalette& p, CDocWindow&) {
         program.recorder->takeDrags = takeDrags;
+        // The window steers its camera by these and asks for the steps itself; kept from it, the
+        // drag shows what the palette sends.
+        program.recorder->swallow.insert(control);
         program.recorder->onMessage = [&](CElementMessage& m) {
           if (m.NameIs(control) && m.kind == CElementMessage::kNotify)
             run.pointerAfterStep.push_back(p.Console()->PointerLoc());
@@ -145,6 +151,7 @@ TEST_F(PaletteTest, ADoubleClickOnAControlOpensTheCameraEditor) {
   RunPalette(
       [this](CControlPalette& p, CDocWindow&) {
         const QPoint at = At(p, "camera XZ control");
+        recorder->swallow.insert("camera XZ control");  // kept from the window's steering
         Script().WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(100).PressAt(at).WaitMs(20).Release();
       },
       400);
@@ -196,6 +203,53 @@ TEST_F(PaletteTest, NanoEditModeShowsTheNanoEditorForTheDrag) {
   EXPECT_TRUE(centred) << "centred on the pointer";
   EXPECT_FALSE(shownAfter);
   EXPECT_EQ(levelAfter, levelBefore);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road: the palette's pad drag reaches the document window, which moves its view camera
+// and keeps one undo step for the drag.
+TEST_F(PaletteTest, APadDragMovesTheWindowsCameraWithOneUndoStep) {
+  C3dVector before{}, after{}, undone{};
+  const CUndoAction* lastBefore = nullptr;
+  const CUndoAction* lastAfter = nullptr;
+  CDocWindow* window = nullptr;
+  RunPalette(
+      [&](CControlPalette& p, CDocWindow& w) {
+        window = &w;
+        w.SetViewCamera(w.Camera(CDocWindow::kMainCamera));
+        w.ViewCamera()->GetPosition(before);
+        lastBefore = w.EditBuffer().Ring().LastAction();
+        const QPoint at = At(p, "camera XY control", kMiddle);
+        Script()
+            .WaitMs(20)
+            .MoveTo(at)
+            .PressAt(at)
+            .WaitMs(20)
+            .MoveBy(8, 0)
+            .WaitMs(20)
+            .MoveBy(8, 0)
+            .WaitMs(20)
+            .Release()
+            .WaitMs(40)
+            .Then([&](CConsole&) {
+              w.ViewCamera()->GetPosition(after);
+              lastAfter = w.EditBuffer().Ring().LastAction();
+              w.EditBuffer().Ring().Undo();
+              w.ViewCamera()->GetPosition(undone);
+            });
+      },
+      400);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_NE(window, nullptr);
+  EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y) + std::abs(after.z - before.z), 1e-6)
+      << "the camera moved";
+  EXPECT_NE(lastAfter, lastBefore) << "the drag left its undo step";
+  EXPECT_NEAR(undone.x, before.x, 1e-9);
+  EXPECT_NEAR(undone.y, before.y, 1e-9);
+  EXPECT_NEAR(undone.z, before.z, 1e-9);
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(PaletteKeys, ViewsAndDotsByKey) {
       EXPECT_EQ((std::vector<intptr_t>{dots[0].data[0], dots[0].data[1], dots[0].data[2]}), c.dot);
     }
     changes = int32_t(program.recorder->Named("objinfochanged").size());
-    EXPECT_EQ(changes, c.slots.empty() ? 0 : 1) << "a view chosen by key is a change of code 1";
+    // The window tells a recalled dot's view itself.
+    EXPECT_EQ(changes, c.slots.empty() && c.dot.empty() ? 0 : 1) << "a view chosen by key is one change";
   }
 }
 

@@ -51,13 +51,15 @@ void SmokePost(CConsole& console, CEvent::Kind kind, QPoint where) {
 }
 
 // A user's hand on the pad: each message of the drag moves the pointer 12 pixels right and 6 down
-// from the press point (where the palette puts it back), three times, then lets go.
+// from the press point (where the palette puts it back), three times, then lets go. It is first on
+// the bus and keeps the drag from the window, which would ask for the steps itself.
 int32_t SmokeHand(void* data, CCFEntryParms* parms) {
   auto* s = static_cast<PaletteSmoke*>(data);
   auto& m = *static_cast<CElementMessage*>(parms);
   if (!m.NameIs("camera XY control")) return 0;
   CConsole& console = s->appl->Console();
   if (m.kind == CElementMessage::kDragEnd) ++s->ends;
+  if (m.kind == CElementMessage::kDragEnd) return 26;
   if (m.kind == CElementMessage::kNotify) ++s->steps;
   if (m.kind != CElementMessage::kDragBegin && m.kind != CElementMessage::kNotify) return 0;
   const QPoint p = console.PointerLoc();
@@ -65,7 +67,7 @@ int32_t SmokeHand(void* data, CCFEntryParms* parms) {
     SmokePost(console, CEvent::kPointerMove, {p.x + 12, p.y + 6});
   else
     SmokePost(console, CEvent::kButtonUp, p);
-  return 0;
+  return 26;
 }
 
 int32_t SmokeDrive(void* data, CCFEntryParms*) {
@@ -103,15 +105,12 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   s->Shoot("palettes_control_hover");
 
   CConsole& console = s->appl->Console();
-  CUICommandFunction& bus = p->Function();
-  AddCommandMember(bus, s, &SmokeHand);
   const QPoint press{(s->pad.left + s->pad.right) / 2, (s->pad.top + s->pad.bottom) / 2};
   SmokePost(console, CEvent::kPointerMove, press);
   SmokePost(console, CEvent::kButtonDown, press);
   CEvent down;
   console.TakeEvent(CEvent::Mask(CEvent::kButtonDown), down);
   console.Dispatch(down);
-  RemoveCommandMember(bus, s);
   s->pointerShownAfter = !console.PointerHidden();
   s->padIndexAfter = static_cast<CImElement*>(pad)->Index();
   p->RenderPreviewNow();
@@ -151,7 +150,10 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
     const std::filesystem::path folder(TARNVALE_DATA_DIR);
     appl.SetApplFolder(folder.parent_path().string());
     appl.SetDataFolder(folder.string());
-    appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
+    appl.SetInterfaceWiring([&peers, &s](CUIController& c) {
+      AddCommandMember(c.Function(), &s, &SmokeHand);
+      peers.Wire();
+    });
     ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeDrive));
     EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
     appl.Loop().RemoveFromHCF(&s);
