@@ -1,5 +1,9 @@
 #include "ostrum/CContextBase.h"
 
+#include "ostrum/COptGeometry.h"
+#include "ostrum/COptNode.h"
+#include "ostrum/COptVertexSet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,4 +69,13 @@ CVector CContextBase::FaceNormal(const CPosition& a, const CPosition& b, const C
     nz /= length;
   }
   return {nx, ny, nz};
+}
+
+CContextBase::~CContextBase() = default;
+
+bool CContextBase::Resize(int width, int height) {
+  if (width < 1 || height < 1) return false;
+  width_ = width;
+  height_ = height;
+  return true;
 }

@@ -76,7 +76,7 @@ void Enable(GLenum what, bool on) {
 
 }  // namespace
 
-std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height) {
+std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height, int32_t type) {
   if (!COstrum::IsInitialized()) return nullptr;
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
   std::unique_ptr<COSMesaContext> c(new (std::nothrow) COSMesaContext());
@@ -86,6 +86,7 @@ std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height) {
   if (!c->gl_ || !c->pixels_) return nullptr;
   c->width_ = width;
   c->height_ = height;
+  c->SetContextType(type);
   c->gl_->context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
   if (!c->gl_->context || !c->MakeCurrent()) return nullptr;
   glEnable(GL_NORMALIZE);  // model matrices may scale

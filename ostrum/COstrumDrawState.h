@@ -20,6 +20,10 @@ struct COstrumDrawState {
   bool smoothShading = true;
   int32_t polygonMode[2] = {2, 2};  // back faces, front faces: 1 outlines, 2 filled
   bool windingFlag = true;          // triangles are handed over counter-clockwise as seen
+  bool lineSmooth = false;
+  int32_t lineSmoothHint = 0x1100;  // don't care
+  bool roundPoints = false;
+  bool dither = true;
 
   bool operator==(const COstrumDrawState&) const = default;
 };
