@@ -7,6 +7,7 @@
 #include "terrain/CHfStripBuffer.h"
 
 class C3dObject;
+class CRealtimeViewBase;
 class CWireframeView;
 
 struct CRealtimeDrawState {
@@ -16,4 +17,7 @@ struct CRealtimeDrawState {
   int32_t currentDetail = 0;
   bool lineMode = false;     // outlines (SetFillMode 1)
   bool interactive = false;  // the frame is drawn while the user drags
+  // What cameras, groups and paths project their marks through (the view); null: they draw
+  // nothing.
+  CRealtimeViewBase* view = nullptr;
 };
