@@ -1,7 +1,7 @@
 #pragma once
 // A camera's viewing volume: the picture rectangle in pixels, the vertical view angle and the
-// near and far planes. Applying it computes the perspective (or orthographic) projection and
-// sizes the context's picture to the rectangle.
+// near and far planes. Applying it computes the perspective projection and sizes the context's
+// picture to the rectangle.
 #include <cstdint>
 
 #include "ostrum/CMatrix.h"
@@ -11,7 +11,6 @@ class CContextBase;
 
 class CFrustum {
  public:
-  static constexpr int32_t kOrthographic = 0;
   static constexpr int32_t kPerspective = 1;
 
   CFrustum(CContextBase& context, int32_t projectionEnum) : context_(context), projection_(projectionEnum) {}

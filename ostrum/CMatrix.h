@@ -28,9 +28,6 @@ class CMatrix {
   // (CTransform's order); the scales are the rows' lengths. A row of length 0 gives scale 0 and
   // the angles of what remains.
   void GetInfo(CVector& angles, CVector& scale, CPosition& position) const;
-  // The inverse of a matrix without projection (fourth column 0, 0, 0, 1); identity for a
-  // singular one.
-  CMatrix AffineInverse() const;
 
   // Transforms the point v in place; with translation = 1 the fourth row is added (and a
   // projective matrix divides by w), with 0 only the 3 x 3 part turns and scales it.

@@ -139,7 +139,7 @@ bool COSMesaContext::Resize(int width, int height) {
 
 bool COSMesaContext::InSync(bool lit) const {
   const COSMesaState& s = *gl_;
-  if (!s.synced || s.lit != lit || !(s.state == state_) || !(s.projection == projection_.Top()) ||
+  if (!s.synced || s.lit != lit || !(s.state == state_) || !(s.projection == EffectiveProjection()) ||
       !(s.modelView == CMatrix::Product(model_.Top(), view_)))
     return false;
   if (!lit) return true;
@@ -154,10 +154,11 @@ void COSMesaContext::Sync(bool lit) {
   const bool all = !s.synced;
   const COstrumDrawState& d = state_;
 
-  if (all || !(s.projection == projection_.Top())) {
+  const CMatrix projection = EffectiveProjection();
+  if (all || !(s.projection == projection)) {
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&projection_.Top().m[0][0]);
-    s.projection = projection_.Top();
+    glLoadMatrixf(&projection.m[0][0]);
+    s.projection = projection;
   }
   bool lightsChanged = all || !(s.view == view_) || !(s.ambientLight == ambientLight_);
   for (int i = 0; i < kLightCount && !lightsChanged; ++i) lightsChanged = !(s.lights[i] == lights_[i]);
@@ -203,6 +204,12 @@ void COSMesaContext::Sync(bool lit) {
   if (all || o.polygonMode[1] != d.polygonMode[1])
     glPolygonMode(GL_FRONT, d.polygonMode[1] == kOutlines ? GL_LINE : GL_FILL);
   if (all || o.windingFlag != d.windingFlag) glFrontFace(d.windingFlag ? GL_CCW : GL_CW);
+  if (all || o.lineSmooth != d.lineSmooth || o.lineSmoothHint != d.lineSmoothHint) {
+    Enable(GL_LINE_SMOOTH, d.lineSmooth);
+    glHint(GL_LINE_SMOOTH_HINT, GLenum(d.lineSmoothHint));
+  }
+  if (all || o.roundPoints != d.roundPoints) Enable(GL_POINT_SMOOTH, d.roundPoints);
+  if (all || o.dither != d.dither) Enable(GL_DITHER, d.dither);
 
   s.state = d;
   s.lit = lit;
