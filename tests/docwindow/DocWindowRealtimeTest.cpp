@@ -345,6 +345,26 @@ TEST_F(RealtimeView, PressesGoToTheWindowAndBeepWhileADialogIsUp) {
   EXPECT_TRUE(suspendedByKey);
 }
 
+// The program's --realtime and --outlines: the view starts once the document window shows.
+TEST_F(RealtimeView, TheProgramStartsItWhenTheWindowFirstShows) {
+  peers.SetRealtimeDisplay(1, CRealtimeView::kOutlines);
+  bool active = false, lines = false;
+  int32_t type = -1;
+  QRect area{}, image{};
+  RunWithWindow([&](CDocWindow& w) {
+    active = CRealtimeView::IsActive();
+    type = CRealtimeView::CurrentContext();
+    lines = CRealtimeView::Instance()->DrawState().lineMode;
+    area = CRealtimeView::Instance()->Area();
+    image = w.DocImageDesktopRect();
+  });
+  ASSERT_EQ(runResult, 0);
+  EXPECT_TRUE(active);
+  EXPECT_EQ(type, 1);
+  EXPECT_TRUE(lines);
+  EXPECT_EQ(area, image);
+}
+
 TEST_F(RealtimeView, WithoutAViewEachOperationGivesItsAnswer) {
   RunWithWindow([&](CDocWindow& w) {
     ASSERT_EQ(w.StartRealtimeDisplay(0, CRealtimeView::kFilled), 0);
