@@ -17,6 +17,7 @@ constexpr const char* kWireClass = "wire";
 }  // namespace
 
 int32_t CDocWindow::RenderButton(const CElementMessage& message) {
+  SuspendRealtimeView();
   displayMode_ |= kRenderDisplay;
   if (displayMode_ & kSceneView) {
     displayMode_ &= ~kSceneView;

@@ -1,4 +1,5 @@
 #include "docwindow/CProgramPeers.h"
+#include "docwindow/realtime/CRealtimeView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +32,10 @@ int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint docu
   if (!pluginFolder_.empty()) folders.insert(folders.begin(), pluginFolder_);
   window->SetPluginFolders(std::move(folders));
   window->SetMenuBar(&controller_.MenuBar());
-  return window->Initialize(documentSize, renderSize);
+  if (int32_t err = window->Initialize(documentSize, renderSize)) return err;
+  if (realtimeType_ != CRealtimeView::kNoContext)
+    if (int32_t err = window->StartRealtimeDisplay(realtimeType_, realtimeFill_)) return err;
+  return 0;
 }
 
 int32_t CProgramPeers::UpdateView() {
@@ -177,3 +181,9 @@ int32_t CProgramPeers::MakeMovieOpen() {
                           CElementMessage::kBroadcast);
   return window->Function().Defer(message) ? 0 : kResultOutOfMemory;
 }
+
+int32_t CProgramPeers::CreateRealtimeView() {
+  return CRealtimeView::CreateInstance(nullptr, [this] { return Window(); });
+}
+
+void CProgramPeers::DeleteRealtimeView() { CRealtimeView::DeleteInstance(); }

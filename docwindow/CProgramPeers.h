@@ -8,6 +8,8 @@
 
 #include "app/CShellPeers.h"
 #include "docwindow/CDocWindowPeers.h"
+#include "ostrum/CContextBase.h"
+#include "ostrum/COstrum.h"
 #include "plugins/include/tn_plugin.h"
 
 class CDocWindow;
@@ -48,7 +50,15 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void SetViewArea(const QRect& local) override;
   void CenterImage() override;
   void ClearDocument() override;
-  void DeleteRealtimeView() override {}
+  int32_t CreateRealtimeView() override;
+  void DeleteRealtimeView() override;
+  // Until the display palette exists: the real-time view is started on every new document
+  // window with this context type and fill mode (CContextBase::kOutlines or kFilled); a type
+  // of COstrum::kNoContext (the default) leaves it alone.
+  void SetRealtimeDisplay(int32_t type, int32_t fillMode) {
+    realtimeType_ = type;
+    realtimeFill_ = fillMode;
+  }
   int32_t LoadMoonImage(const char*) override { return 0; }
   void ResetPalettes() override {}
   void RefreshNanoPreview() override {}
@@ -88,6 +98,8 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
  private:
   CUIController& controller_;
   std::string pluginFolder_;
+  int32_t realtimeType_ = COstrum::kNoContext;
+  int32_t realtimeFill_ = CContextBase::kFilled;
   std::unique_ptr<PlugOutputBlock> movieBlock_;
   CMovieRequest movie_;
 };

@@ -189,6 +189,13 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   const C3dVector& Eye() const { return eye_; }
   const C3dMatrix& CameraToWorld() const { return cameraToWorld_; }
   const C3dMatrix& WorldToCamera() const { return cameraWorldToCamera_; }
+  // The real-time view's frames project with the camera set-up's matrices (ProjectPoint,
+  // IsInFront), as a DrawScene would.
+  void UseCameraForProjection() {
+    currentWorldToCamera_ = cameraWorldToCamera_;
+    currentPosition_ = position_;
+    currentForward_ = forward_;
+  }
   float ViewPlaneWidth() const { return planeWidth_; }
   float ViewPlaneHeight() const { return planeHeight_; }
   float PanPixelsX() const { return panPixelsX_; }
