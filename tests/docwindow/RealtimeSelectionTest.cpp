@@ -129,7 +129,8 @@ TEST_F(RealtimeMarks, ASelectedCubeShowsRedBoxEdgesAndItsHandlePointsOverEveryth
 
 TEST_F(RealtimeMarks, TypeTwoPaintsThreeByThreeBlackHandleSquaresAfterThePicture) {
   RunWithWindow([&](CDocWindow& w) {
-    SelectedCube(w, C3dVector(0.0, 1.0, 0.0), 0x0000FF00);
+    C3dObject* cube = SelectedCube(w, C3dVector(0.0, 1.0, 0.0), 0x0000FF00);
+    cube->SetFlags(C3dObject::kShowOrigin, true);
     MarksStage s(w, COstrum::kContextWindowMarks);
     s.Frame();
     EXPECT_EQ(s.RedLines(), 12);
@@ -148,6 +149,11 @@ TEST_F(RealtimeMarks, TypeTwoPaintsThreeByThreeBlackHandleSquaresAfterThePicture
       for (int32_t x = 0; x < s.picture.Width(); ++x) black += s.picture.Pixel(x, y) == 0xFF000000u;
     EXPECT_LE(black, 9 * CTransformTool::kHandleCount);
     EXPECT_GE(black, 9);
+    // The origin's green square goes over them.
+    const CHandleRect& origin = cube->OriginHandle().rect;
+    for (int32_t dy = 0; dy < 3; ++dy)
+      for (int32_t dx = 0; dx < 3; ++dx)
+        EXPECT_EQ(s.picture.Pixel(origin.left + dx, origin.top + dy), 0xFF00FF00u) << dx << "," << dy;
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }
