@@ -1,5 +1,4 @@
 #include "docwindow/CProgramPeers.h"
-#include "docwindow/realtime/CRealtimeView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +7,9 @@
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "files/plugins/PluginFolder.h"
+#include "quorl/CAppl.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlResults.h"
@@ -32,10 +33,7 @@ int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint docu
   if (!pluginFolder_.empty()) folders.insert(folders.begin(), pluginFolder_);
   window->SetPluginFolders(std::move(folders));
   window->SetMenuBar(&controller_.MenuBar());
-  if (int32_t err = window->Initialize(documentSize, renderSize)) return err;
-  if (realtimeType_ != CRealtimeView::kNoContext)
-    if (int32_t err = window->StartRealtimeDisplay(realtimeType_, realtimeFill_)) return err;
-  return 0;
+  return window->Initialize(documentSize, renderSize);
 }
 
 int32_t CProgramPeers::UpdateView() {
@@ -183,7 +181,21 @@ int32_t CProgramPeers::MakeMovieOpen() {
 }
 
 int32_t CProgramPeers::CreateRealtimeView() {
-  return CRealtimeView::CreateInstance(nullptr, [this] { return Window(); });
+  if (int32_t err = CRealtimeView::CreateInstance(nullptr, [this] { return Window(); })) return err;
+  if (realtimeType_ != COstrum::kNoContext)
+    if (CAppl* appl = CAppl::Appl()) appl->SubscribeToHCF(this, &CProgramPeers::StartRealtimeWhenShown);
+  return 0;
 }
 
-void CProgramPeers::DeleteRealtimeView() { CRealtimeView::DeleteInstance(); }
+void CProgramPeers::DeleteRealtimeView() {
+  if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CProgramPeers::StartRealtimeWhenShown);
+  CRealtimeView::DeleteInstance();
+}
+
+int32_t CProgramPeers::StartRealtimeWhenShown(void* data, CCFEntryParms*) {
+  auto* peers = static_cast<CProgramPeers*>(data);
+  CDocWindow* window = peers->Window();
+  if (!window || !window->Visible()) return 0;
+  if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(peers, &CProgramPeers::StartRealtimeWhenShown);
+  return window->StartRealtimeDisplay(peers->realtimeType_, peers->realtimeFill_);
+}

@@ -13,6 +13,7 @@
 #include "plugins/include/tn_plugin.h"
 
 class CDocWindow;
+struct CCFEntryParms;
 class CUIController;
 
 class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
@@ -52,8 +53,8 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void ClearDocument() override;
   int32_t CreateRealtimeView() override;
   void DeleteRealtimeView() override;
-  // Until the display palette exists: the real-time view is started on every new document
-  // window with this context type and fill mode (CContextBase::kOutlines or kFilled); a type
+  // Until the display palette exists: the real-time view is started with this context type and
+  // fill mode (CContextBase::kOutlines or kFilled) once the document window first shows; a type
   // of COstrum::kNoContext (the default) leaves it alone.
   void SetRealtimeDisplay(int32_t type, int32_t fillMode) {
     realtimeType_ = type;
@@ -96,6 +97,8 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   void SetMovieRequest(int32_t formatIndex, const std::string& path, double startTime, double endTime);
 
  private:
+  static int32_t StartRealtimeWhenShown(void* peers, CCFEntryParms* parms);
+
   CUIController& controller_;
   std::string pluginFolder_;
   int32_t realtimeType_ = COstrum::kNoContext;

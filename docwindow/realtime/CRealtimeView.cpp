@@ -99,6 +99,7 @@ void CRealtimeView::CloseContext() {
   frame_.render = nullptr;
   frame_.defaultSurface = nullptr;
   litMaterial_ = unlitMaterial_ = nullptr;
+  area_ = {};  // kept only while a context exists
   if (contextType_ != kNoContext) {
     COstrum::ostrumenv().DeleteAll(COstrum::kKindContext);
     COstrum::UnloadDLL(contextType_);

@@ -13,6 +13,7 @@
 #include "ostrum/CContextBase.h"
 #include "ostrum/COstrum.h"
 #include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
@@ -169,6 +170,8 @@ int32_t CRealtimeView::DoRenderFrame(bool interactive) {
   wire.UseCameraForProjection();
   PlaceCamera(*window);
   drawer_.BeginFrame();
+  // A press may have brought the document window forward.
+  if (CConsole* console = Console()) console->PlaceAbove(this, window);
 
   camera_->BeginRender(1);
   const int32_t drawn = drawer_.DrawObjects(objects, wire, interactive);
