@@ -22,6 +22,7 @@
 #include "ostrum/CRender.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImElement.h"
+#include "scene/animation/CPointTrack.h"
 
 namespace {
 
@@ -248,6 +249,31 @@ TEST_F(RealtimeMarks, InteractiveAndPlaybackFramesDrawNoBoxHandlesOrChiclets) {
           ASSERT_EQ(s.picture.Pixel(x, y), 0xFFFFFFFFu) << "nothing painted; playback " << playback;
       for (int32_t i = 0; i < CDocWindow::kChicletCount; ++i) EXPECT_FALSE(w.Chiclet(i)->IsShown()) << i;
     }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+}
+
+// While dragging, type 2 still paints the selected object's key markers (and nothing else).
+TEST_F(RealtimeMarks, InteractiveTypeTwoFramesStillPaintKeyMarkers) {
+  RunWithWindow([&](CDocWindow& w) {
+    C3dObject* cube = SelectedCube(w, C3dVector(0.0, 1.0, 0.0), 0x0000FF00);
+    ASSERT_EQ(cube->CreateTrack(C3dObject::kParamPosition), 0);
+    auto* track = static_cast<CSplineTrack*>(cube->Tracks().GetTrack(C3dObject::kParamPosition));
+    ASSERT_NE(track, nullptr);
+    for (int i = 0; i < 2; ++i)
+      static_cast<CPointKey*>(track->AddKeyAt(double(i)))->value.SetPosition(C3dVector(3.0 * i, 1.0, 0.0));
+    cube->SetFlags(C3dObject::kTrajectoryAlways, true);
+    ASSERT_EQ(cube->UpdateHandles(), 0);
+    MarksStage s(w, COstrum::kContextWindowMarks);
+    s.Frame(true);
+    int blue = 0, black = 0;
+    for (int32_t y = 0; y < s.picture.Height(); ++y)
+      for (int32_t x = 0; x < s.picture.Width(); ++x) {
+        blue += s.picture.Pixel(x, y) == 0xFF0000FFu;
+        black += s.picture.Pixel(x, y) == 0xFF000000u;
+      }
+    EXPECT_EQ(blue, 2 * 9) << "two 3 x 3 key markers";
+    EXPECT_EQ(black, 0) << "no handle squares while dragging";
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }
