@@ -242,7 +242,8 @@ void CRealtimeGeometry::HeightFieldDrawHook(void* reference) {
   auto* field = dynamic_cast<C3dHeightField*>(state->currentObject);
   if (!field || !state->stripBuffer) return;
   const bool clipped = field->ClipMin() > 0.0 || field->ClipMax() < 1.0;
-  field->DrawRealtime(state->stripBuffer.get(), state->currentDetail, clipped);
+  const bool coloured = !state->lineMode && field->HasGradient();
+  field->DrawRealtime(state->stripBuffer.get(), state->currentDetail, clipped, coloured);
 }
 
 void CRealtimeGeometry::MeshDrawHook(void* reference) {

@@ -65,6 +65,7 @@ class CRealtimeSelectionMarks {
   static void BlendIconAt(const CImage& picture, QPoint point, CDeviceContext& dc);
 
   const ChicletLayout& Layout() const { return layout_; }
+  void SetLayout(const ChicletLayout& layout) { layout_ = layout; }
 
  private:
   // The common wire colour of the selected objects, kMixedWireColours when they differ, 0 for
