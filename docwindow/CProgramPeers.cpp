@@ -180,8 +180,13 @@ int32_t CProgramPeers::MakeMovieOpen() {
   return window->Function().Defer(message) ? 0 : kResultOutOfMemory;
 }
 
+CProgramPeers::~CProgramPeers() {
+  if (realtimeViewMade_) DeleteRealtimeView();
+}
+
 int32_t CProgramPeers::CreateRealtimeView() {
   if (int32_t err = CRealtimeView::CreateInstance(nullptr, [this] { return Window(); })) return err;
+  realtimeViewMade_ = true;
   if (realtimeType_ != COstrum::kNoContext)
     if (CAppl* appl = CAppl::Appl()) appl->SubscribeToHCF(this, &CProgramPeers::StartRealtimeWhenShown);
   return 0;
@@ -190,6 +195,7 @@ int32_t CProgramPeers::CreateRealtimeView() {
 void CProgramPeers::DeleteRealtimeView() {
   if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CProgramPeers::StartRealtimeWhenShown);
   CRealtimeView::DeleteInstance();
+  realtimeViewMade_ = false;
 }
 
 int32_t CProgramPeers::StartRealtimeWhenShown(void* data, CCFEntryParms*) {

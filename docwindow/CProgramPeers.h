@@ -22,6 +22,9 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
   static constexpr const char* kMovieExtension = ".mp4";
 
   explicit CProgramPeers(CUIController& controller) : controller_(controller) {}
+  // A start-up that failed after the real-time view was made never reached the shut-down that
+  // deletes it; the view asks these peers for the document window, so it goes with them.
+  ~CProgramPeers() override;
 
   // Before the canvases are built: the document window's factory and these peers, each only
   // where the controller has none.
@@ -101,6 +104,7 @@ class CProgramPeers final : public CShellPeers, public CDocWindowPeers {
 
   CUIController& controller_;
   std::string pluginFolder_;
+  bool realtimeViewMade_ = false;
   int32_t realtimeType_ = COstrum::kNoContext;
   int32_t realtimeFill_ = CContextBase::kFilled;
   std::unique_ptr<PlugOutputBlock> movieBlock_;

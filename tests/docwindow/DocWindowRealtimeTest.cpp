@@ -8,6 +8,7 @@
 
 #include "DocWindowFixture.h"
 #include "app/CUICommandFunction.h"
+#include "app/CUIController.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "objects/C3dBaseCamera.h"
@@ -391,6 +392,19 @@ TEST_F(RealtimeView, TheProgramStartsItWhenTheWindowFirstShows) {
   EXPECT_EQ(type, 1);
   EXPECT_TRUE(lines);
   EXPECT_EQ(area, image);
+}
+
+// A start-up that fails after the view was made never reaches the shut-down: the peers that made
+// it (and that it asks for the document window) take it along.
+TEST(RealtimeViewPeers, ThePeersThatMadeTheViewDeleteItWithThem) {
+  CUIController controller;
+  {
+    CProgramPeers peers(controller);
+    ASSERT_EQ(peers.CreateRealtimeView(), 0);
+    ASSERT_NE(CRealtimeView::Instance(), nullptr);
+    EXPECT_EQ(CRealtimeView::Instance()->DocWindow(), nullptr);
+  }
+  EXPECT_EQ(CRealtimeView::Instance(), nullptr);
 }
 
 TEST_F(RealtimeView, WithoutAViewEachOperationGivesItsAnswer) {
