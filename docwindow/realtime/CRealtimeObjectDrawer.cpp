@@ -282,7 +282,16 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
     boxPlaced = DrawBox(object, selected, pass, node);
     return kResultOK;
   }
-  if (!node) return kResultOK;
+  auto* torus = kind == kTorusKind ? dynamic_cast<C3dTorusType*>(&object) : nullptr;
+  const bool heightField = kind == C3dHeightField::kKindPlain || kind == C3dHeightField::kKindSymmetric;
+  if (!node ||
+      !(IsNodeKind(kind) || heightField || kind == C3dObject::kGroupKind || kind == kPlaneKind || torus)) {
+    node = nullptr;
+    return kResultOK;
+  }
+  if (heightField) {
+    if (const int32_t err = ReadyStripBuffer(object)) return err;
+  }
   if (!state_.lineMode && linkHighlight) {
     // The link target shows as unlit blue outlines.
     frame_.render->SetPolyShading(CRender::kFlat);
@@ -293,10 +302,6 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
   auto colours = [&] {
     if (SetObjectColours(object, transparent, selected) == kResultNotFound) UseDefaultSurface();
   };
-  const bool heightField = kind == C3dHeightField::kKindPlain || kind == C3dHeightField::kKindSymmetric;
-  if (heightField) {
-    if (const int32_t err = ReadyStripBuffer(object)) return err;
-  }
   if (IsNodeKind(kind) || heightField || kind == C3dObject::kGroupKind) {
     Place(*node, object);
     colours();
@@ -309,10 +314,9 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
     node->SetDraw(pass == 0 && !hiddenInPlayback);
     node->Draw(*frame_.render, context);
     transparentSeen_ = true;  // a plane always asks for the blended pass
-  } else if (kind == kTorusKind) {
-    auto& torus = static_cast<C3dTorusType&>(object);
+  } else {
     if (COptGeometry* geometry = node->OptGeo()) {
-      constructTorusVertices(geometry->Vertices(), float(torus.MajorRadius()), float(torus.MinorRadius()));
+      constructTorusVertices(geometry->Vertices(), float(torus->MajorRadius()), float(torus->MinorRadius()));
       geometry->Prepare();
     }
     node->Prepare();
@@ -320,8 +324,6 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
     Place(*node, object);
     node->SetDraw(int32_t(transparent) == pass && !hiddenInPlayback);
     node->Draw(*frame_.render, context);
-  } else {
-    node = nullptr;
   }
   return kResultOK;
 }
@@ -397,6 +399,7 @@ int32_t CRealtimeObjectDrawer::DrawObject(C3dObject& object, CWireframeView& wir
     if (const int32_t err =
             DrawSceneObject(object, selected, pass, hiddenInPlayback, linkHighlight, node, boxPlaced))
       return err;
+    if (!node) return kResultOK;  // a kind without a shape: nor are its children drawn
   }
 
   if (node && !frame_.playback && node->Draw() && selected && (flags & C3dObject::kShowOrigin))
