@@ -345,6 +345,34 @@ TEST_F(RealtimeView, PressesGoToTheWindowAndBeepWhileADialogIsUp) {
   EXPECT_TRUE(suspendedByKey);
 }
 
+// The heartbeat hands a pointer resting strictly inside the picture to the window's hover, and
+// nothing while a dialog is up or the pointer is on the picture's edge or the view is hidden.
+TEST_F(RealtimeView, TheHeartbeatHandsThePointerToTheWindowsHover) {
+  std::vector<bool> shown;
+  RunWithWindow([&](CDocWindow& w) {
+    ASSERT_EQ(w.StartRealtimeDisplay(0, CRealtimeView::kFilled), 0);
+    CRealtimeView* view = CRealtimeView::Instance();
+    const QRect a = view->Area();
+    auto beatAt = [&](QPoint p, bool modal) {
+      appl.Console().MoveCursorTo(p);
+      w.ClearHoverInfo();
+      if (modal) w.Function().RaiseModalLevel();
+      CRealtimeView::Heartbeat(view, nullptr);
+      if (modal) w.Function().LowerModalLevel();
+      shown.push_back(w.HoverInfoShown());
+    };
+    const QPoint inside{a.left + 3, a.top + 3};  // clear of the main camera's aim line
+    beatAt(inside, false);
+    beatAt(inside, true);
+    beatAt({a.left, inside.y}, false);
+    beatAt({inside.x, a.bottom}, false);
+    CRealtimeView::Stop();
+    beatAt(inside, false);
+  });
+  ASSERT_EQ(runResult, 0);
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, false, false, false}));
+}
+
 // The program's --realtime and --outlines: the view starts once the document window shows.
 TEST_F(RealtimeView, TheProgramStartsItWhenTheWindowFirstShows) {
   peers.SetRealtimeDisplay(1, CRealtimeView::kOutlines);
