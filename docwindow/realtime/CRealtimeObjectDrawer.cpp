@@ -52,8 +52,6 @@ CRGBAColor Channel(const C3dBaseMaterial& m, int32_t colour, int32_t value, floa
   return CRGBAColor(c[0] * v, c[1] * v, c[2] * v, alpha);
 }
 
-void BlackSurface(CContextBase& context) { ResetWireMaterial(context); }
-
 // The twelve edges of a box as kernel lines.
 void DrawBoxEdges(CContextBase& context, const C3dBox& box) {
   auto corner = [&](int c) {
@@ -163,7 +161,7 @@ int32_t CRealtimeObjectDrawer::DrawObjects(CObjectTable& objects, CWireframeView
 
 int32_t CRealtimeObjectDrawer::SetShapeColours(C3dObject& light, bool selected) {
   CContextBase& context = *frame_.context;
-  BlackSurface(context);
+  ResetWireMaterial(context);
   if (selected)
     context.SetEmission(redC);
   else if (frame_.linkDrag && (light.Flags() & C3dObject::kHighlighted))
@@ -178,7 +176,7 @@ int32_t CRealtimeObjectDrawer::SetObjectColours(C3dObject& object, bool& transpa
   const bool linkHighlight = frame_.linkDrag && (object.Flags() & C3dObject::kHighlighted);
   if (state_.lineMode || boxMode_ || object.GetKind() == kPlaneKind ||
       object.GetFamily() == C3dBaseCamera::kCameraFamily) {
-    BlackSurface(context);
+    ResetWireMaterial(context);
     if (selected) {
       context.SetEmission(redC);
       return kResultOK;
@@ -190,7 +188,7 @@ int32_t CRealtimeObjectDrawer::SetObjectColours(C3dObject& object, bool& transpa
   const C3dBaseMaterial* material = object.Material();
   if (!material) return kResultNotFound;
   if (linkHighlight) {
-    BlackSurface(context);
+    ResetWireMaterial(context);
     context.SetEmission(blueC);
     context.CommitMaterial();
     return kResultOK;
@@ -211,20 +209,26 @@ int32_t CRealtimeObjectDrawer::SetObjectColours(C3dObject& object, bool& transpa
 
 int32_t CRealtimeObjectDrawer::DrawLight(C3dObject& light, bool selected, int32_t pass, COptNode*& node) {
   SetShapeColours(light, selected);
+  // Each shape with the end of the direction line below it (none for the sphere).
+  struct LightShape {
+    FourCC kind;
+    int32_t shape;
+    double lineEnd;
+  };
+  static constexpr LightShape kShapes[] = {
+      {C3dConeLight::kKind, CRealtimeGeometry::kConeLightShape, C3dConeLight::kLineEnd},
+      {C3dCylLight::kKind, CRealtimeGeometry::kCylinderLightShape, C3dCylLight::kLineEnd},
+      {C3dCubeLight::kKind, CRealtimeGeometry::kCubeLightShape, C3dCubeLight::kLineEnd},
+      {C3dPyrLightType::kKind, CRealtimeGeometry::kPyramidLightShape, C3dPyrLightType::kLineEnd},
+      {C3dSphereLight::kKind, CRealtimeGeometry::kSphereLightShape, 0.0},
+  };
   const FourCC kind = light.GetKind();
-  double lineEnd = 0.0;
-  int32_t shape = CRealtimeGeometry::kSphereLightShape;
-  if (kind == C3dConeLight::kKind || kind == C3dCylLight::kKind) {
-    shape = kind == C3dConeLight::kKind ? CRealtimeGeometry::kConeLightShape
-                                        : CRealtimeGeometry::kCylinderLightShape;
-    lineEnd = kConeLightLineEnd;
-  } else if (kind == C3dCubeLight::kKind || kind == C3dPyrLightType::kKind) {
-    shape = kind == C3dCubeLight::kKind ? CRealtimeGeometry::kCubeLightShape
-                                        : CRealtimeGeometry::kPyramidLightShape;
-    lineEnd = kCubeLightLineEnd;
-  } else if (kind != C3dSphereLight::kKind) {
-    return kResultOK;  // the sun and any other light without a body
-  }
+  const LightShape* found = nullptr;
+  for (const LightShape& s : kShapes)
+    if (s.kind == kind) found = &s;
+  if (!found) return kResultOK;  // the sun and any other light without a body
+  const int32_t shape = found->shape;
+  const double lineEnd = found->lineEnd;
   node = geometry_.LightShapeNode(shape);
   if (!node) return kResultOK;
   Place(*node, light);
@@ -334,7 +338,7 @@ void CRealtimeObjectDrawer::DrawOriginMark(C3dObject& object, CWireframeView& wi
   const C3dMatrix& basis = object.Transform().OriginMatrix();
   const CPosition o{float(-basis.m[3][0]), float(-basis.m[3][1]), float(-basis.m[3][2])};
   const COstrumMaterial kept = context.Material();
-  BlackSurface(context);
+  ResetWireMaterial(context);
   context.SetEmission(redC);
   context.DrawLine(CPosition{0, 0, 0}, o);
   context.CommitMaterial();
