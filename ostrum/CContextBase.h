@@ -155,6 +155,13 @@ class CContextBase {
   virtual void DrawPoint(const CPosition& at) = 0;
   // count vertices, three per triangle; null normals give every triangle its face normal.
   virtual void DrawTriangles(const CPosition* positions, const CVector* normals, int count) = 0;
+  // The same with an edge flag per vertex: in outlines only the edges starting at a vertex whose
+  // flag is set are drawn (a quad's diagonal is not an edge of the shape).
+  virtual void DrawTrianglesWithEdges(const CPosition* positions, const CVector* normals,
+                                      const uint8_t* edges, int count) {
+    (void)edges;
+    DrawTriangles(positions, normals, count);
+  }
   virtual void DrawTriangleStrip(const CPosition* positions, const CVector* normals, int count) = 0;
   void DrawTriangle(const CPosition corners[3], const CVector normals[3]) {
     DrawTriangles(corners, normals, 3);

@@ -246,7 +246,7 @@ void COSMesaContext::DrawPoint(const CPosition& at) {
 }
 
 void COSMesaContext::DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals,
-                                 int count) {
+                                 int count, const uint8_t* edges) {
   if (!positions || count < 3 || !MakeCurrent()) return;
   EndBatch();
   const bool lit = state_.lightsOn;
@@ -263,13 +263,20 @@ void COSMesaContext::DrawSurface(unsigned primitive, const CPosition* positions,
       CVector n = FaceNormal(positions[a], positions[flip ? c : b], positions[flip ? b : c]);
       glNormal3f(n.x, n.y, n.z);
     }
+    if (edges) glEdgeFlag(edges[i] ? GL_TRUE : GL_FALSE);
     glVertex3f(positions[i].x, positions[i].y, positions[i].z);
   }
   glEnd();
+  if (edges) glEdgeFlag(GL_TRUE);
 }
 
 void COSMesaContext::DrawTriangles(const CPosition* positions, const CVector* normals, int count) {
   DrawSurface(GL_TRIANGLES, positions, normals, count - count % 3);
+}
+
+void COSMesaContext::DrawTrianglesWithEdges(const CPosition* positions, const CVector* normals,
+                                            const uint8_t* edges, int count) {
+  DrawSurface(GL_TRIANGLES, positions, normals, count - count % 3, edges);
 }
 
 void COSMesaContext::DrawTriangleStrip(const CPosition* positions, const CVector* normals, int count) {

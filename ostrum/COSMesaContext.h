@@ -31,6 +31,8 @@ class COSMesaContext : public CContextBase {
   void DrawLine(const CPosition& from, const CPosition& to) override;
   void DrawPoint(const CPosition& at) override;
   void DrawTriangles(const CPosition* positions, const CVector* normals, int count) override;
+  void DrawTrianglesWithEdges(const CPosition* positions, const CVector* normals, const uint8_t* edges,
+                              int count) override;
   void DrawTriangleStrip(const CPosition* positions, const CVector* normals, int count) override;
   void EndLines() override;
   void Clear() override;
@@ -43,7 +45,8 @@ class COSMesaContext : public CContextBase {
   // Hands every changed setting, matrix and light to OpenGL; lit = drawing shaded surfaces.
   void Sync(bool lit);
   bool InSync(bool lit) const;
-  void DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals, int count);
+  void DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals, int count,
+                   const uint8_t* edges = nullptr);
 
   std::unique_ptr<COSMesaState> gl_;
   std::unique_ptr<uint8_t[]> pixels_;

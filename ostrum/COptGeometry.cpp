@@ -54,7 +54,11 @@ CVector Normalised(float x, float y, float z) {
 // counter-clockwise on screen, where camera space has x right, y up and z forward.
 class ShapeBuilder {
  public:
-  ShapeBuilder(COptVertexArray& v, std::vector<uint32_t>& indices) : v_(v), indices_(indices) {}
+  // Edge bits of a triangle (a, b, c): 1 a to b, 2 b to c, 4 c to a.
+  static constexpr uint8_t kAllEdges = 7;
+
+  ShapeBuilder(COptVertexArray& v, std::vector<uint32_t>& indices, std::vector<uint8_t>& edges)
+      : v_(v), indices_(indices), edges_(edges) {}
 
   uint32_t Add(const CPosition& p, const CVector& n) {
     v_.positions.push_back(p);
@@ -62,18 +66,24 @@ class ShapeBuilder {
     return uint32_t(v_.positions.size() - 1);
   }
 
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+  void Triangle(uint32_t a, uint32_t b, uint32_t c, uint8_t shown = kAllEdges) {
     const CVector cross = CContextBase::FaceNormal(v_.positions[a], v_.positions[b], v_.positions[c]);
     const CVector &na = v_.normals[a], &nb = v_.normals[b], &nc = v_.normals[c];
     const float facing =
         cross.x * (na.x + nb.x + nc.x) + cross.y * (na.y + nb.y + nc.y) + cross.z * (na.z + nb.z + nc.z);
-    if (facing > 0) std::swap(b, c);
+    // Turned round, a to c, c to b and b to a are the old c to a, b to c and a to b.
+    if (facing > 0) {
+      std::swap(b, c);
+      shown = uint8_t((shown & 2) | (shown >> 2 & 1) | (shown << 2 & 4));
+    }
     indices_.insert(indices_.end(), {a, b, c});
+    edges_.insert(edges_.end(), {uint8_t(shown & 1), uint8_t(shown >> 1 & 1), uint8_t(shown >> 2 & 1)});
   }
 
+  // Two triangles without the diagonal a to c.
   void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    Triangle(a, b, c);
-    Triangle(a, c, d);
+    Triangle(a, b, c, 1 | 2);
+    Triangle(a, c, d, 2 | 4);
   }
 
   // A flat polygon of three or four corners with its own vertices, facing away from the origin.
@@ -106,7 +116,9 @@ class ShapeBuilder {
       const float a = angle * float(j) / float(sides);
       Add({rx * std::cos(a), at, rz * std::sin(a)}, {0, facing, 0});
     }
-    for (int32_t j = 0; j < sides; ++j) Triangle(centre, centre + 1 + uint32_t(j), centre + 2 + uint32_t(j));
+    // The rim only: the spokes lie inside the disc.
+    for (int32_t j = 0; j < sides; ++j)
+      Triangle(centre, centre + 1 + uint32_t(j), centre + 2 + uint32_t(j), 2);
   }
 
   // Quads between the rows of a (rows + 1) x (columns + 1) grid starting at vertex first.
@@ -122,6 +134,7 @@ class ShapeBuilder {
  private:
   COptVertexArray& v_;
   std::vector<uint32_t>& indices_;
+  std::vector<uint8_t>& edges_;
 };
 
 }  // namespace
@@ -137,7 +150,7 @@ COptGeometry::~COptGeometry() = default;
 
 bool COptGeometry::Build() {
   try {
-    ShapeBuilder b(vertices_, indices_);
+    ShapeBuilder b(vertices_, indices_, edges_);
     const float sx = sizes_[0], sy = sizes_[1], sz = sizes_[2];
     const int32_t round = std::clamp(count_, 3, kMaxCount);
     switch (KindOf(shape_)) {
@@ -242,6 +255,7 @@ void COptGeometry::Prepare() {
   try {
     drawPositions_.resize(indices_.size());
     drawNormals_.resize(indices_.size());
+    drawEdges_.assign(edges_.begin(), edges_.end());
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -261,5 +275,6 @@ void COptGeometry::Draw(CContextBase& context) {
     return;
   }
   if (!prepared_ || drawPositions_.empty()) return;
-  context.DrawTriangles(drawPositions_.data(), drawNormals_.data(), int(drawPositions_.size()));
+  context.DrawTrianglesWithEdges(drawPositions_.data(), drawNormals_.data(), drawEdges_.data(),
+                                 int(drawPositions_.size()));
 }

@@ -45,6 +45,9 @@ class COptGeometry {
   const COptVertexArray& Vertices() const { return vertices_; }
   // Triangles as three indices into Vertices() each.
   const std::vector<uint32_t>& Indices() const { return indices_; }
+  // Per index: whether the triangle's edge from that corner to the next is an edge of the shape
+  // (drawn in outlines), not a diagonal inside one of its faces.
+  const std::vector<uint8_t>& Edges() const { return edges_; }
 
   // Gathers the triangles for drawing from the vertices (after they changed).
   void Prepare();
@@ -73,8 +76,10 @@ class COptGeometry {
   float sizes_[3];
   COptVertexArray vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<uint8_t> edges_;
   std::vector<CPosition> drawPositions_;
   std::vector<CVector> drawNormals_;
+  std::vector<uint8_t> drawEdges_;
   bool prepared_ = false;
   COptDrawHook hook_ = nullptr;
   void* hookReference_ = nullptr;

@@ -51,17 +51,14 @@ CRealtimeView::~CRealtimeView() {
     if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CRealtimeView::Heartbeat);
 }
 
-int32_t CRealtimeView::ClearInstance() {
-  Slot().release();  // forgets it only: start-up runs before any view could exist
-  return 0;
-}
-
 int32_t CRealtimeView::CreateInstance(CConsole* console, DocWindowSource source) {
   if (Slot()) return 0;
   std::unique_ptr<CRealtimeView> view(new (std::nothrow) CRealtimeView(console, std::move(source)));
   if (!view) return kResultOutOfMemory;
-  if (CAppl* appl = CAppl::Appl()) appl->SubscribeToHCF(view.get(), &CRealtimeView::Heartbeat);
-  view->subscribed_ = true;
+  if (CAppl* appl = CAppl::Appl()) {
+    appl->SubscribeToHCF(view.get(), &CRealtimeView::Heartbeat);
+    view->subscribed_ = true;
+  }
   Slot() = std::move(view);
   return 0;
 }

@@ -51,7 +51,6 @@ class CRealtimeView : public CCanvas, public CRealtimeViewBase {
   using DocWindowSource = std::function<CDocWindow*()>;
 
   // --- the single view ------------------------------------------------------------------------
-  static int32_t ClearInstance();
   // Builds the view in the console (hidden) when there is none and subscribes its heartbeat;
   // 0, or 9 when it cannot be made. An existing view is kept.
   static int32_t CreateInstance(CConsole* console, DocWindowSource source);

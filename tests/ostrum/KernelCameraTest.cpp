@@ -234,6 +234,18 @@ TEST_F(KernelPicture, ARedCubeBeforeTheCameraFillsTheCentre) {
   EXPECT_EQ(context->PixelAt(kW / 2, kH / 2), 0xFF000000u);
 }
 
+// Seen face on, the cube's outline is a square: no diagonal crosses its middle.
+TEST_F(KernelPicture, OutlinesDrawTheFacesEdgesWithoutDiagonals) {
+  camera->Render().SetShowMaterial(0);
+  camera->Render().SetPolyFill(1);
+  context->SetEmission(redC);
+  Frame();
+  EXPECT_EQ(context->PixelAt(kW / 2, kH / 2), 0xFF000000u);
+  EXPECT_EQ(context->PixelAt(kW / 2 + 3, kH / 2 + 2), 0xFF000000u);
+  EXPECT_GT(RedPixelsInRow(kH / 2), 1);  // the left and right edges
+  EXPECT_LT(RedPixelsInRow(kH / 2), 5);
+}
+
 TEST_F(KernelPicture, TheProjectionOffsetMovesThePictureByPixels) {
   camera->Render().SetShowMaterial(0);
   context->SetEmission(redC);

@@ -84,6 +84,26 @@ TEST(KernelShapes, EachShapeHasItsTrianglesAndExtentsByCount) {
   EXPECT_EQ(context.CreateFixedGeo(18, 0, nullptr), nullptr);
 }
 
+// Outlines show a shape's edges: the diagonals of its quads and the spokes of its discs are not.
+TEST(KernelShapes, OnlyTheShapesOwnEdgesAreMarkedForOutlines) {
+  struct {
+    int32_t shape, count;
+    float sizes[3];
+    int32_t edges;
+  } cases[] = {
+      {18, 0, {1, 1, 1}, 6 * 4},        {3, 8, {20, 20, 0}, 8 * 8 * 4},       {16, 8, {2, 2, 1}, 4},
+      {15, 16, {1, 6.2831855f, 0}, 16}, {23, 16, {1, 2, 1}, 16 * 4 + 2 * 16}, {19, 0, {1, 1, 1}, 4 * 3 + 4}};
+  CRecordingContext context;
+  for (const auto& c : cases) {
+    std::unique_ptr<COptGeometry> g = context.CreateFixedGeo(c.shape, c.count, c.sizes);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->Edges().size(), g->Indices().size());
+    int32_t shown = 0;
+    for (uint8_t e : g->Edges()) shown += e;
+    EXPECT_EQ(shown, c.edges) << c.shape;
+  }
+}
+
 TEST(KernelShapes, ATorusFollowsItsRadiiAfterItsVerticesAreRefilled) {
   CRecordingContext context;
   const float sizes[3] = {1, 0.5f, 1};
