@@ -52,8 +52,6 @@ CRGBAColor Channel(const C3dBaseMaterial& m, int32_t colour, int32_t value, floa
   return CRGBAColor(c[0] * v, c[1] * v, c[2] * v, alpha);
 }
 
-void BlackSurface(CContextBase& context) { ResetWireMaterial(context); }
-
 // The twelve edges of a box as kernel lines.
 void DrawBoxEdges(CContextBase& context, const C3dBox& box) {
   auto corner = [&](int c) {
@@ -163,7 +161,7 @@ int32_t CRealtimeObjectDrawer::DrawObjects(CObjectTable& objects, CWireframeView
 
 int32_t CRealtimeObjectDrawer::SetShapeColours(C3dObject& light, bool selected) {
   CContextBase& context = *frame_.context;
-  BlackSurface(context);
+  ResetWireMaterial(context);
   if (selected)
     context.SetEmission(redC);
   else if (frame_.linkDrag && (light.Flags() & C3dObject::kHighlighted))
@@ -178,7 +176,7 @@ int32_t CRealtimeObjectDrawer::SetObjectColours(C3dObject& object, bool& transpa
   const bool linkHighlight = frame_.linkDrag && (object.Flags() & C3dObject::kHighlighted);
   if (state_.lineMode || boxMode_ || object.GetKind() == kPlaneKind ||
       object.GetFamily() == C3dBaseCamera::kCameraFamily) {
-    BlackSurface(context);
+    ResetWireMaterial(context);
     if (selected) {
       context.SetEmission(redC);
       return kResultOK;
@@ -190,7 +188,7 @@ int32_t CRealtimeObjectDrawer::SetObjectColours(C3dObject& object, bool& transpa
   const C3dBaseMaterial* material = object.Material();
   if (!material) return kResultNotFound;
   if (linkHighlight) {
-    BlackSurface(context);
+    ResetWireMaterial(context);
     context.SetEmission(blueC);
     context.CommitMaterial();
     return kResultOK;
@@ -211,20 +209,26 @@ int32_t CRealtimeObjectDrawer::SetObjectColours(C3dObject& object, bool& transpa
 
 int32_t CRealtimeObjectDrawer::DrawLight(C3dObject& light, bool selected, int32_t pass, COptNode*& node) {
   SetShapeColours(light, selected);
+  // Each shape with the end of the direction line below it (none for the sphere).
+  struct LightShape {
+    FourCC kind;
+    int32_t shape;
+    double lineEnd;
+  };
+  static constexpr LightShape kShapes[] = {
+      {C3dConeLight::kKind, CRealtimeGeometry::kConeLightShape, C3dConeLight::kLineEnd},
+      {C3dCylLight::kKind, CRealtimeGeometry::kCylinderLightShape, C3dCylLight::kLineEnd},
+      {C3dCubeLight::kKind, CRealtimeGeometry::kCubeLightShape, C3dCubeLight::kLineEnd},
+      {C3dPyrLightType::kKind, CRealtimeGeometry::kPyramidLightShape, C3dPyrLightType::kLineEnd},
+      {C3dSphereLight::kKind, CRealtimeGeometry::kSphereLightShape, 0.0},
+  };
   const FourCC kind = light.GetKind();
-  double lineEnd = 0.0;
-  int32_t shape = CRealtimeGeometry::kSphereLightShape;
-  if (kind == C3dConeLight::kKind || kind == C3dCylLight::kKind) {
-    shape = kind == C3dConeLight::kKind ? CRealtimeGeometry::kConeLightShape
-                                        : CRealtimeGeometry::kCylinderLightShape;
-    lineEnd = kConeLightLineEnd;
-  } else if (kind == C3dCubeLight::kKind || kind == C3dPyrLightType::kKind) {
-    shape = kind == C3dCubeLight::kKind ? CRealtimeGeometry::kCubeLightShape
-                                        : CRealtimeGeometry::kPyramidLightShape;
-    lineEnd = kCubeLightLineEnd;
-  } else if (kind != C3dSphereLight::kKind) {
-    return kResultOK;  // the sun and any other light without a body
-  }
+  const LightShape* found = nullptr;
+  for (const LightShape& s : kShapes)
+    if (s.kind == kind) found = &s;
+  if (!found) return kResultOK;  // the sun and any other light without a body
+  const int32_t shape = found->shape;
+  const double lineEnd = found->lineEnd;
   node = geometry_.LightShapeNode(shape);
   if (!node) return kResultOK;
   Place(*node, light);
@@ -282,7 +286,16 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
     boxPlaced = DrawBox(object, selected, pass, node);
     return kResultOK;
   }
-  if (!node) return kResultOK;
+  auto* torus = kind == kTorusKind ? dynamic_cast<C3dTorusType*>(&object) : nullptr;
+  const bool heightField = kind == C3dHeightField::kKindPlain || kind == C3dHeightField::kKindSymmetric;
+  if (!node ||
+      !(IsNodeKind(kind) || heightField || kind == C3dObject::kGroupKind || kind == kPlaneKind || torus)) {
+    node = nullptr;
+    return kResultOK;
+  }
+  if (heightField) {
+    if (const int32_t err = ReadyStripBuffer(object)) return err;
+  }
   if (!state_.lineMode && linkHighlight) {
     // The link target shows as unlit blue outlines.
     frame_.render->SetPolyShading(CRender::kFlat);
@@ -293,10 +306,6 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
   auto colours = [&] {
     if (SetObjectColours(object, transparent, selected) == kResultNotFound) UseDefaultSurface();
   };
-  const bool heightField = kind == C3dHeightField::kKindPlain || kind == C3dHeightField::kKindSymmetric;
-  if (heightField) {
-    if (const int32_t err = ReadyStripBuffer(object)) return err;
-  }
   if (IsNodeKind(kind) || heightField || kind == C3dObject::kGroupKind) {
     Place(*node, object);
     colours();
@@ -309,10 +318,9 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
     node->SetDraw(pass == 0 && !hiddenInPlayback);
     node->Draw(*frame_.render, context);
     transparentSeen_ = true;  // a plane always asks for the blended pass
-  } else if (kind == kTorusKind) {
-    auto& torus = static_cast<C3dTorusType&>(object);
+  } else {
     if (COptGeometry* geometry = node->OptGeo()) {
-      constructTorusVertices(geometry->Vertices(), float(torus.MajorRadius()), float(torus.MinorRadius()));
+      constructTorusVertices(geometry->Vertices(), float(torus->MajorRadius()), float(torus->MinorRadius()));
       geometry->Prepare();
     }
     node->Prepare();
@@ -320,8 +328,6 @@ int32_t CRealtimeObjectDrawer::DrawSceneObject(C3dObject& object, bool selected,
     Place(*node, object);
     node->SetDraw(int32_t(transparent) == pass && !hiddenInPlayback);
     node->Draw(*frame_.render, context);
-  } else {
-    node = nullptr;
   }
   return kResultOK;
 }
@@ -332,7 +338,7 @@ void CRealtimeObjectDrawer::DrawOriginMark(C3dObject& object, CWireframeView& wi
   const C3dMatrix& basis = object.Transform().OriginMatrix();
   const CPosition o{float(-basis.m[3][0]), float(-basis.m[3][1]), float(-basis.m[3][2])};
   const COstrumMaterial kept = context.Material();
-  BlackSurface(context);
+  ResetWireMaterial(context);
   context.SetEmission(redC);
   context.DrawLine(CPosition{0, 0, 0}, o);
   context.CommitMaterial();
@@ -397,6 +403,7 @@ int32_t CRealtimeObjectDrawer::DrawObject(C3dObject& object, CWireframeView& wir
     if (const int32_t err =
             DrawSceneObject(object, selected, pass, hiddenInPlayback, linkHighlight, node, boxPlaced))
       return err;
+    if (!node) return kResultOK;  // a kind without a shape: nor are its children drawn
   }
 
   if (node && !frame_.playback && node->Draw() && selected && (flags & C3dObject::kShowOrigin))

@@ -31,8 +31,6 @@ class CRealtimeObjectDrawer {
   static constexpr uint16_t kNegativeStipple = 0xCCCC;
   static constexpr uint16_t kIntersectStipple = 0xF0F0;
   static constexpr uint16_t kSolidStipple = 0xFFFF;
-  static constexpr double kConeLightLineEnd = -2.0;
-  static constexpr double kCubeLightLineEnd = -1.0;
 
   CRealtimeObjectDrawer(CRealtimeDrawState& state, CRealtimeFrame& frame, CRealtimeGeometry& geometry);
   CRealtimeObjectDrawer(const CRealtimeObjectDrawer&) = delete;

@@ -7,6 +7,7 @@
 #include "objects/C3dCube.h"
 #include "objects/C3dPlane.h"
 #include "objects/C3dSunLight.h"
+#include "support/TestObject.h"
 
 namespace {
 
@@ -202,6 +203,43 @@ TEST_F(RealtimeDrawing, ASelectedObjectShowsItsOriginOverEverythingInFullFrames)
   ASSERT_EQ(Frame(true), 0);
   EXPECT_EQ(context.CountOf(CRecordedDraw::kPoint), 0u) << "no point while dragging";
   EXPECT_EQ(Lines(), 1);
+}
+
+TEST_F(RealtimeDrawing, ALinkTargetShowsAsUnlitBlueOutlinesAndTheContextComesBack) {
+  C3dObject* target = Add<C3dCube>(C3dVector(0.0), kRed);
+  target->SetFlags(C3dObject::kHighlighted, true);
+  Build();
+  frame.linkDrag = true;
+  ASSERT_EQ(Frame(), 0);
+  ASSERT_EQ(Triangles().size(), 1u);
+  const COstrumDrawState& s = Triangles()[0]->state;
+  EXPECT_TRUE(s.material.emission == blueC);
+  EXPECT_TRUE(s.material.diffuse == blackC);
+  EXPECT_FALSE(s.lightsOn);
+  EXPECT_FALSE(s.smoothShading);
+  EXPECT_EQ(s.polygonMode[1], CContextBase::kOutlines);
+  EXPECT_TRUE(context.State().lightsOn);
+  EXPECT_TRUE(context.State().smoothShading);
+  EXPECT_EQ(context.FillMode(), CContextBase::kFilled);
+  frame.linkDrag = false;
+  ASSERT_EQ(Frame(), 0);
+  EXPECT_FLOAT_EQ(Triangles()[0]->state.material.diffuse.r, 1.0f) << "without a link drag: its material";
+}
+
+TEST_F(RealtimeDrawing, AKindWithoutAShapeDrawsNeitherItselfNorItsChildren) {
+  auto* shapeless = new TestObject;
+  owned.emplace_back(shapeless);
+  ASSERT_TRUE(table.Append(shapeless, 1));
+  shapeless->SetFlags(C3dObject::kHighlighted, true);
+  C3dObject* child = Add<C3dCube>(C3dVector(3.0, 0.0, 0.0), kRed);
+  ASSERT_EQ(shapeless->AttachChild(child), 0);
+  shapeless->Select();
+  Build();
+  frame.linkDrag = true;
+  ASSERT_EQ(Frame(), 0);
+  EXPECT_TRUE(context.Draws().empty());
+  EXPECT_EQ(drawer.SelectedCount(), 0u);
+  EXPECT_EQ(context.FillMode(), CContextBase::kFilled) << "no outline mode left behind";
 }
 
 }  // namespace

@@ -278,4 +278,26 @@ TEST_F(RealtimeMarks, InteractiveTypeTwoFramesStillPaintKeyMarkers) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }
 
+// A family chiclet whose picture cannot be reached ends the column after the chiclets before it.
+TEST_F(RealtimeMarks, AFamilyChicletWithoutItsPictureEndsTheColumn) {
+  RunWithWindow([&](CDocWindow& w) {
+    SelectedCube(w, C3dVector(0.0, 1.0, 0.0), 0x0000FF00);
+    auto* family = dynamic_cast<CImElement*>(w.Chiclet(5));
+    ASSERT_NE(family, nullptr);
+    family->SetPictures(CIxImage(), false);
+    MarksStage s(w, COstrum::kContextPlain);
+    s.Frame();
+    s.marks.SetLayout(
+        {QPoint{30, 20}, 4,
+         CTransformTool::kAttrChiclet | CTransformTool::kFamilyChiclet | CTransformTool::kMatChiclet});
+    w.HideChiclets();
+    CDeviceContext dc(&s.picture);
+    EXPECT_EQ(s.marks.DrawChiclets(w, dc), 1);
+    EXPECT_TRUE(s.ChicletShown(CTransformTool::kAttrChiclet));
+    EXPECT_FALSE(s.ChicletShown(CTransformTool::kFamilyChiclet));
+    EXPECT_FALSE(s.ChicletShown(CTransformTool::kMatChiclet));
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+}
+
 }  // namespace
