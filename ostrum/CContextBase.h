@@ -100,7 +100,7 @@ class CContextBase {
   void SetLineWidth(float width) { state_.lineWidth = width > 0 ? width : 1; }
   void SetLineSmoothing(bool on, int32_t hint) {
     state_.lineSmooth = on;
-    state_.lineSmoothHint = hint >= 0x1100 && hint <= 0x1102 ? hint : 0x1100;  // OpenGL's hints
+    state_.lineSmoothHint = hint >= kLineHintDontCare && hint <= kLineHintNicest ? hint : kLineHintDontCare;
   }
   void SetPointSize(float size) { state_.pointSize = size > 0 ? size : 1; }
 

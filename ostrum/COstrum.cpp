@@ -15,8 +15,6 @@ bool& Running() {
 
 constexpr const char* kContextNames[] = {"OSMesa", "OSMesa, smooth lines", "OSMesa, window marks"};
 constexpr int32_t kAvailableTypes = int32_t(std::size(kContextNames));
-constexpr int32_t kSurface = 0;
-constexpr int32_t kDepthBits = 32;
 
 }  // namespace
 
@@ -60,7 +58,7 @@ int32_t COstrum::GetContextName(int32_t type, char* buffer, size_t size) {
 
 CContextBase* COstrum::CreateDefaultContext(int32_t type, const COptRect& window, int32_t surface,
                                             int32_t depth) {
-  if (!IsInitialized() || !IsContextLoaded(type) || surface != kSurface || depth != kDepthBits)
+  if (!IsInitialized() || !IsContextLoaded(type) || surface != kDefaultSurface || depth != kDefaultDepth)
     return nullptr;
   const int width = std::clamp<int>(window.Width(), 1, COSMesaContext::kMaxSide);
   const int height = std::clamp<int>(window.Height(), 1, COSMesaContext::kMaxSide);

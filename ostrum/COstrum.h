@@ -28,6 +28,9 @@ class COstrum {
   static constexpr int32_t kNotAvailable = 6;
   static constexpr int32_t kFailed = 9;
   static constexpr int32_t kKindContext = 5;  // the env's kind of its contexts (DeleteAll)
+  // What CreateDefaultContext takes: the window's own surface and 32 bits of depth.
+  static constexpr int32_t kDefaultSurface = 0;
+  static constexpr int32_t kDefaultDepth = 32;
 
   // 0 when the kernel runs afterwards; kUnknownMode for any mode but kModeDefault. Starting a
   // running kernel again is harmless.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ostrum/COptLight.h"
+#include "ostrum/COstrumDrawState.h"
 #include "ostrum/CRGBAColor.h"
 
 class CContextBase;
@@ -16,8 +17,8 @@ class CRender {
   static constexpr int32_t kFlat = 0;
   static constexpr int32_t kSmooth = 1;
   static constexpr int32_t kSmoothLines = 1;  // what SetSmoothing smooths
-  static constexpr int32_t kHintFastest = 0x1101;
-  static constexpr int32_t kHintNicest = 0x1102;
+  static constexpr int32_t kHintFastest = kLineHintFastest;
+  static constexpr int32_t kHintNicest = kLineHintNicest;
 
   explicit CRender(CContextBase& context);
   CRender(const CRender&) = delete;

@@ -14,15 +14,10 @@
 
 namespace {
 
-constexpr int32_t kSurface = 0;
-constexpr int32_t kDepthBits = 32;
 constexpr int32_t kCameraEnum = 0;
-constexpr int32_t kProjectionEnum = 1;
 constexpr float kStartAngle = 0.78f;
 constexpr float kStartDistance = -5.0f;
 constexpr float kDefaultGrey = 0.6f;
-constexpr int32_t kSmoothLines = 1;
-constexpr int32_t kSmoothHint = 0x1101;
 
 std::unique_ptr<CRealtimeView>& Slot() {
   static std::unique_ptr<CRealtimeView> view;
@@ -128,8 +123,8 @@ int32_t CRealtimeView::DoSwitchContext(int32_t type) {
 
 int32_t CRealtimeView::CreateContext(int32_t type) {
   contextType_ = type;
-  context_ = COstrum::CreateDefaultContext(type, COptRect{0, 0, area_.Width(), area_.Height()}, kSurface,
-                                           kDepthBits);
+  context_ = COstrum::CreateDefaultContext(type, COptRect{0, 0, area_.Width(), area_.Height()},
+                                           COstrum::kDefaultSurface, COstrum::kDefaultDepth);
   if (context_) {
     context_->SetPointSize(kPointSize);
     SetClearColour(background_);
@@ -139,7 +134,7 @@ int32_t CRealtimeView::CreateContext(int32_t type) {
     if (type == COstrum::kContextSmoothLines) context_->SetOption(CContextBase::kOptionDither, false);
     camera_.reset(new (std::nothrow)
                       COptCamera(*context_, COptRect{0, 0, 100, 100}, kDefaultNear, kDefaultFar, kStartAngle,
-                                 kCameraEnum, kProjectionEnum, zeroI4));
+                                 kCameraEnum, CFrustum::kPerspective, zeroI4));
   }
   if (!camera_) {
     // Without a context the type is not in use: a later switch to it must try again.
@@ -240,7 +235,7 @@ int32_t CRealtimeView::DoSetFillMode(int32_t mode) {
   const bool smooth = contextType_ == COstrum::kContextSmoothLines && context_;
   if (mode == kOutlines) {
     if (smooth) {
-      render->SetSmoothing(kSmoothLines, true, kSmoothHint);
+      render->SetSmoothing(CRender::kSmoothLines, true, CRender::kHintFastest);
       context_->SetLineWidth(kOutlineWidth);
     }
     if (context_) context_->SetPolygonMode(1, 1);
@@ -248,7 +243,7 @@ int32_t CRealtimeView::DoSetFillMode(int32_t mode) {
     draw_.lineMode = true;
   } else {
     if (smooth) {
-      render->SetSmoothing(kSmoothLines, false, kSmoothHint);
+      render->SetSmoothing(CRender::kSmoothLines, false, CRender::kHintFastest);
       context_->SetLineWidth(1.0f);
     }
     if (context_) {
