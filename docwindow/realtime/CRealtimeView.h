@@ -70,6 +70,9 @@ class CRealtimeView : public CCanvas, public CRealtimeViewBase {
   static bool PlaybackMode();
   static int32_t UpdateProjection();  // 6 without a view camera
   static int32_t RenderFrame(bool interactive);
+  // The view's picture (its last frame) into the image, as far as both reach; nothing without a
+  // view. Movies of the editing view take their frames so.
+  static void CopyPictureInto(CImage& image);
   // A rebuild of the geometry with the wireframe view's details (after a detail change); 0
   // without a view.
   static int32_t RebuildFromDocument();

@@ -202,6 +202,16 @@ void CRealtimeView::CopyPicture() {
   }
 }
 
+void CRealtimeView::CopyPictureInto(CImage& image) {
+  CRealtimeView* view = Instance();
+  if (!view || !image.IsValid()) return;
+  const CImage& picture = view->Destination();
+  const int32_t w = std::min(picture.Width(), image.Width()), h = std::min(picture.Height(), image.Height());
+  for (int32_t y = 0; y < h; ++y)
+    std::memcpy(image.Pixels() + size_t(y) * size_t(image.Width()),
+                picture.Pixels() + size_t(y) * size_t(picture.Width()), size_t(w) * 4);
+}
+
 void CRealtimeView::ProjectPoint(const C3dVector& world, int32_t& x, int32_t& y) {
   CDocWindow* window = DocWindow();
   if (window && window->WireframeView()) {
