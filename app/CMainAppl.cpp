@@ -6,6 +6,7 @@
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
 #include "app/CPaletteCanvas.h"
+#include "app/CShellPeers.h"
 #include "app/CSingleInstance.h"
 #include "app/CSplashCanvas.h"
 #include "app/Cursors.h"
@@ -108,6 +109,9 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
                                  return new (std::nothrow) CTextEditPopup(f, env);
                                });
   if (wiring_) wiring_(controller_);
+  // The real-time view exists from here to shut-down; the peers that make it come with the wiring.
+  if (CShellPeers* peers = controller_.Peers())
+    if (int32_t err = peers->CreateRealtimeView()) return Fail("the real-time view cannot be made", err);
   if (int32_t err = controller_.BuildCanvases(dataFolder_)) return Fail("the canvases cannot be built", err);
   if (int32_t err = CreateIOProgress(controller_.Function(), applEnv_.get()))
     return Fail("the progress window cannot be made", err);

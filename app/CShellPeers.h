@@ -42,6 +42,8 @@ class CShellPeers {
   virtual void SetViewArea(const QRect& local) = 0;
   virtual void CenterImage() = 0;
   virtual void ClearDocument() = 0;
+  // The real-time view, made once at start-up (hidden, without a kernel context): 0 or 9.
+  virtual int32_t CreateRealtimeView() = 0;
   virtual void DeleteRealtimeView() = 0;
 
   // Palettes.

@@ -15,6 +15,8 @@
 #include "app/CMainAppl.h"
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
+#include "ostrum/CContextBase.h"
+#include "ostrum/COstrum.h"
 #include "palettes/CPaletteProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
@@ -26,9 +28,15 @@ int main(int argc, char** argv) {
   bool newInstance = false;
   std::vector<std::string> paths;
   std::string pluginFolder;
+  int32_t realtimeType = COstrum::kNoContext;
+  int32_t realtimeFill = CContextBase::kFilled;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--new-instance") == 0)
       newInstance = true;
+    else if (std::strcmp(argv[i], "--realtime") == 0 && i + 1 < argc)
+      realtimeType = int32_t(std::strtol(argv[++i], nullptr, 10));
+    else if (std::strcmp(argv[i], "--outlines") == 0)
+      realtimeFill = CContextBase::kOutlines;
     else if (std::strcmp(argv[i], "--plugin-dir") == 0 && i + 1 < argc)
       pluginFolder = CSingleInstance::AbsolutePath(argv[++i]);
     else
@@ -61,6 +69,7 @@ int main(int argc, char** argv) {
   // The interface above the shell: the document window, the palettes and the program's peers.
   CPaletteProgramPeers peers(appl.Controller());
   peers.SetPluginFolder(pluginFolder);
+  peers.SetRealtimeDisplay(realtimeType, realtimeFill);
   appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
   if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()
                                                                 : instance.InstanceFolder()) != 0)

@@ -525,6 +525,18 @@ class CDocWindow : public CPaletteCanvas,
   int32_t HideUnselected();
   int32_t ShowHidden();
 
+  // --- the real-time view ----------------------------------------------------------------------
+  // What the display palette does to show the real-time view: the view's context of the type,
+  // placed over the view image, the fill mode (1 outlines, else filled), started. 0, or the
+  // first error (6 the type is not available, 9 no view or the scene cannot be set up).
+  int32_t StartRealtimeDisplay(int32_t contextType, int32_t fillMode);
+  // The view image's place on the desktop (where the real-time view lies).
+  QRect DocImageDesktopRect() const;
+  // Showing something other than the scene stops an active real-time view (suspended); the
+  // scene view coming back starts a suspended one again.
+  void SuspendRealtimeView();
+  void ResumeRealtimeView();
+
   // --- movie output ---------------------------------------------------------------------------
   // The status line's format, a text list of the window's resource file.
   static constexpr int32_t kMovieStatusList = 1000;

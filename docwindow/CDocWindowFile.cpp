@@ -100,6 +100,7 @@ int32_t CDocWindow::OpenDocument(bool merge, const CFileSp* file, bool option) {
     if (result != 0) return result;
   }
   displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
+  ResumeRealtimeView();
   const int32_t mode = merge ? (option ? 2 : 1) : 0;
   return LoadFile(chosen, merge, mode, false);
 }
@@ -318,6 +319,7 @@ int32_t CDocWindow::LoadImageWithScene(const CFileSp& file) {
     for (int32_t& word : record.resume) word = 0;
     return 0;
   }
+  SuspendRealtimeView();
   displayMode_ = (displayMode_ & ~kSceneView) | kRenderDisplay;
   dirty_ |= kDirtyScene;
   return 0;

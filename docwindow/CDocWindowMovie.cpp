@@ -10,6 +10,7 @@
 #include "docwindow/CCancelRenderDialog.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/MovieStatusText.h"
 #include "files/plugins/CPluginHost.h"
@@ -117,6 +118,9 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
   const uint32_t animation = CDocumentModel::AnimationMode();
   CDocumentModel::SetAnimationMode(viewFrames ? animation | CDocumentModel::kPlayingBit
                                               : animation & ~CDocumentModel::kPlayingBit);
+  // The real-time view's frames leave out every editing mark while they are a movie's.
+  const bool realtime = viewFrames && CRealtimeView::IsActive();
+  if (realtime) CRealtimeView::SetPlaybackMode(true);
 
   CTimeContext& clock = model_.Clock();
   const double savedStart = clock.rangeStartSeconds, savedEnd = clock.rangeEndSeconds;
@@ -165,6 +169,7 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
   CProgress::RemoveFromTLCF(this);
   if (peers_) peers_->ShowMovieProgress(false);
   CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~CDocumentModel::kPlayingBit);
+  if (realtime) CRealtimeView::SetPlaybackMode(false);
   record.report = savedReport;
   block.pixels = nullptr;
   host.FreePlugins();
@@ -190,6 +195,7 @@ int32_t CDocWindow::RenderMovieFrames(CPluginHost& host, const CMovieRequest& re
     UpdateViewProjection();
     dirty_ |= kDirtyCamera;
     UpdateView(false);
+    if (viewFrames && CRealtimeView::IsActive() && viewImage_) CRealtimeView::CopyPictureInto(*viewImage_);
     if (!viewFrames) {
       for (int32_t r = RenderPass(); r != 0;) {
         // The unfinished frame is not handed on.

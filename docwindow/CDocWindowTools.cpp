@@ -11,6 +11,7 @@ constexpr const char* kResumeRender = "resume render button";
 }  // namespace
 
 int32_t CDocWindow::RenderButton(const CElementMessage& message) {
+  SuspendRealtimeView();
   displayMode_ |= kRenderDisplay;
   if (displayMode_ & kSceneView) {
     displayMode_ &= ~kSceneView;

@@ -5,6 +5,7 @@
 
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "docwindow/tools/CViewTool.h"
 #include "editing/CNullUndo.h"
 #include "objects/C3dBaseCamera.h"
@@ -25,6 +26,7 @@ uint32_t CDocWindow::RedrawView(bool withCameraSetup) {
   if (displayMode_ & kRenderDisplay) {
     displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
     CenterImage(false);
+    ResumeRealtimeView();
     Invalidate();
     UpdateIfVisible();
   }
@@ -51,7 +53,12 @@ int32_t CDocWindow::UpdateView(bool) {
   }
   if (target->Width() <= kSmallestTarget || target->Height() <= kSmallestTarget) return 0;
   CAppl* appl = CAppl::Appl();
-  if (dirty_ & kDirtyScene) {
+  if ((dirty_ & kDirtyScene) && CRealtimeView::IsActive()) {
+    // The real-time view shows the scene over the picture and draws its own marks.
+    dirty_ &= ~kDirtyScene;
+    if (int32_t err = CRealtimeView::RenderFrame(interactive_)) return err;
+    if (!interactive_ && selection_.Count() == 0) HideChiclets();
+  } else if (dirty_ & kDirtyScene) {
     if ((displayMode_ & kRenderUnderWire) && renderImage_)
       target->Blit(*renderImage_, renderImage_->Bounds(), 0, 0);
     else

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "docwindow/CDocWindow.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "docwindow/CWireframeView.h"
 #include "editing/CCameraUndo.h"
 #include "objects/C3dBaseCamera.h"
@@ -53,6 +54,8 @@ int32_t CDocWindow::CenterImage(bool resetScroll) {
   const int32_t left = overflowX || shown.x >= aw ? viewArea_.left : viewArea_.left + aw / 2 - shown.x / 2;
   const int32_t top = overflowY || shown.y >= ah ? viewArea_.top : viewArea_.top + ah / 2 - shown.y / 2;
   docImage_->SetLocation({left, top, left + shown.x, top + shown.y});
+  if ((displayMode_ & kSceneView) && !(displayMode_ & kRenderDisplay))
+    CRealtimeView::SetArea(DocImageDesktopRect());
   Invalidate();
   return 0;
 }
@@ -62,7 +65,9 @@ int32_t CDocWindow::ToggleImageMode() {
   if (displayMode_ & kRenderDisplay) {
     displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;
     CenterImage(false);
+    ResumeRealtimeView();
   } else {
+    SuspendRealtimeView();
     displayMode_ = (displayMode_ & ~kSceneView) | kRenderDisplay;
     HideChiclets();
     zoomLevel_ = 1;

@@ -7,7 +7,9 @@
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "files/plugins/PluginFolder.h"
+#include "quorl/CAppl.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlResults.h"
@@ -183,4 +185,30 @@ int32_t CProgramPeers::MakeMovieOpen() {
   CElementMessage message(CElementMessage::kUsed, "render movie", nullptr, CDocWindow::kCanvasName,
                           CElementMessage::kBroadcast);
   return window->Function().Defer(message) ? 0 : kResultOutOfMemory;
+}
+
+CProgramPeers::~CProgramPeers() {
+  if (realtimeViewMade_) DeleteRealtimeView();
+}
+
+int32_t CProgramPeers::CreateRealtimeView() {
+  if (int32_t err = CRealtimeView::CreateInstance(nullptr, [this] { return Window(); })) return err;
+  realtimeViewMade_ = true;
+  if (realtimeType_ != COstrum::kNoContext)
+    if (CAppl* appl = CAppl::Appl()) appl->SubscribeToHCF(this, &CProgramPeers::StartRealtimeWhenShown);
+  return 0;
+}
+
+void CProgramPeers::DeleteRealtimeView() {
+  if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CProgramPeers::StartRealtimeWhenShown);
+  CRealtimeView::DeleteInstance();
+  realtimeViewMade_ = false;
+}
+
+int32_t CProgramPeers::StartRealtimeWhenShown(void* data, CCFEntryParms*) {
+  auto* peers = static_cast<CProgramPeers*>(data);
+  CDocWindow* window = peers->Window();
+  if (!window || !window->Visible()) return 0;
+  if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(peers, &CProgramPeers::StartRealtimeWhenShown);
+  return window->StartRealtimeDisplay(peers->realtimeType_, peers->realtimeFill_);
 }

@@ -8,9 +8,12 @@
 
 #include "app/CShellPeers.h"
 #include "docwindow/CDocWindowPeers.h"
+#include "ostrum/CContextBase.h"
+#include "ostrum/COstrum.h"
 #include "plugins/include/tn_plugin.h"
 
 class CDocWindow;
+struct CCFEntryParms;
 class CUIController;
 
 class CProgramPeers : public CShellPeers, public CDocWindowPeers {
@@ -19,6 +22,9 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   static constexpr const char* kMovieExtension = ".mp4";
 
   explicit CProgramPeers(CUIController& controller) : controller_(controller) {}
+  // A start-up that failed after the real-time view was made never reached the shut-down that
+  // deletes it; the view asks these peers for the document window, so it goes with them.
+  ~CProgramPeers() override;
 
   // Before the canvases are built: the document window's factory and these peers, each only
   // where the controller has none.
@@ -48,7 +54,15 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   void SetViewArea(const QRect& local) override;
   void CenterImage() override;
   void ClearDocument() override;
-  void DeleteRealtimeView() override {}
+  int32_t CreateRealtimeView() override;
+  void DeleteRealtimeView() override;
+  // Until the display palette exists: the real-time view is started with this context type and
+  // fill mode (CContextBase::kOutlines or kFilled) once the document window first shows; a type
+  // of COstrum::kNoContext (the default) leaves it alone.
+  void SetRealtimeDisplay(int32_t type, int32_t fillMode) {
+    realtimeType_ = type;
+    realtimeFill_ = fillMode;
+  }
   int32_t LoadMoonImage(const char*) override { return 0; }
   void ResetPalettes() override {}
   void RefreshNanoPreview() override {}
@@ -86,8 +100,13 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   void SetMovieRequest(int32_t formatIndex, const std::string& path, double startTime, double endTime);
 
  private:
+  static int32_t StartRealtimeWhenShown(void* peers, CCFEntryParms* parms);
+
   CUIController& controller_;
   std::string pluginFolder_;
+  bool realtimeViewMade_ = false;
+  int32_t realtimeType_ = COstrum::kNoContext;
+  int32_t realtimeFill_ = CContextBase::kFilled;
   std::unique_ptr<PlugOutputBlock> movieBlock_;
   CMovieRequest movie_;
 };

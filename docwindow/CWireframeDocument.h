@@ -9,6 +9,9 @@
 
 class CWireframeDocument {
  public:
+  static constexpr int32_t kEditSpaceWorld = 0;
+  static constexpr int32_t kEditSpaceObject = 1;
+
   // True while the user drags a link from an object to a parent or a tracking target.
   virtual bool LinkDragActive() const = 0;
   // 0 world, 1 object, 2 camera.

@@ -164,6 +164,16 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   const C3dMatrix& SelectionFrame() const { return selectionFrame_; }
   uint32_t SelectionCount() const { return selectionCount_; }
   bool SelectionFrameValid() const { return selectionFrameValid_; }
+  // The real-time view measures the selection over its own picture and hands it here, so that
+  // the tool places its handles as over a wireframe drawing.
+  void SetSelection(const C3dBox& box, const C3dMatrix& frame, uint32_t count) {
+    selectionBox_ = box;
+    selectionFrame_ = frame;
+    selectionCount_ = count;
+    selectionFrameValid_ = true;
+  }
+  void SetSelectionBox(const C3dBox& box) { selectionBox_ = box; }
+  void InvalidateSelectionFrame() { selectionFrameValid_ = false; }
   bool ShadowPass() const { return shadowPass_; }
 
   // --- the projection SetupCamera derived --------------------------------------------------------
@@ -179,6 +189,13 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   const C3dVector& Eye() const { return eye_; }
   const C3dMatrix& CameraToWorld() const { return cameraToWorld_; }
   const C3dMatrix& WorldToCamera() const { return cameraWorldToCamera_; }
+  // The real-time view's frames project with the camera set-up's matrices (ProjectPoint,
+  // IsInFront), as a DrawScene would.
+  void UseCameraForProjection() {
+    currentWorldToCamera_ = cameraWorldToCamera_;
+    currentPosition_ = position_;
+    currentForward_ = forward_;
+  }
   float ViewPlaneWidth() const { return planeWidth_; }
   float ViewPlaneHeight() const { return planeHeight_; }
   float PanPixelsX() const { return panPixelsX_; }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kEditSpaceWorld = 0;
 // Dash masks of boolean members: negative ones dashed, intersecting ones dotted wider.
 constexpr uint32_t kNegativeDash = 2;
 constexpr uint32_t kIntersectDash = 4;
@@ -195,7 +194,7 @@ void CWireframeView::UpdateSelectionBox() {
     return;
   }
   CTransformWalker::MatrixStack stack(CDynParms(0, 32));
-  const bool worldMode = !document_ || document_->EditSpace() == kEditSpaceWorld;
+  const bool worldMode = !document_ || document_->EditSpace() == CWireframeDocument::kEditSpaceWorld;
   CSelectionBoundsWalker walker(&stack, worldMode);
   if (walker.WalkRoots(*objects_) != kResultOK) return;
   selectionBox_ = walker.Box();

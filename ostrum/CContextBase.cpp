@@ -1,7 +1,12 @@
 #include "ostrum/CContextBase.h"
 
+#include "ostrum/COptGeometry.h"
+#include "ostrum/COptNode.h"
+#include "ostrum/COptVertexSet.h"
+
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 void CContextBase::SetEmission(const CRGBAColor& c) {
   state_.material.emission = c;
@@ -65,4 +70,77 @@ CVector CContextBase::FaceNormal(const CPosition& a, const CPosition& b, const C
     nz /= length;
   }
   return {nx, ny, nz};
+}
+
+CContextBase::~CContextBase() = default;
+
+bool CContextBase::Resize(int width, int height) {
+  if (width < 1 || height < 1) return false;
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+bool CContextBase::SetOption(int32_t option, bool on) {
+  switch (option) {
+    case kOptionRoundPoints:
+      state_.roundPoints = on;
+      return true;
+    case kOptionDither:
+      state_.dither = on;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CContextBase::Option(int32_t option) const {
+  switch (option) {
+    case kOptionRoundPoints:
+      return state_.roundPoints;
+    case kOptionDither:
+      return state_.dither;
+    default:
+      return false;
+  }
+}
+
+COstrumMaterial* CContextBase::CreateMaterial() {
+  if (int32_t(materials_.size()) >= kMaxMaterials) return nullptr;
+  std::unique_ptr<COstrumMaterial> m(new (std::nothrow) COstrumMaterial());
+  if (!m) return nullptr;
+  try {
+    materials_.push_back(std::move(m));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return materials_.back().get();
+}
+
+std::unique_ptr<COptNode> CContextBase::CreateNode() {
+  return std::unique_ptr<COptNode>(new (std::nothrow) COptNode());
+}
+
+std::unique_ptr<COptGeometry> CContextBase::CreateFixedGeo(int32_t shape, int32_t count,
+                                                           const float sizes[3]) {
+  if (!sizes || !COptGeometry::IsKnownShape(shape)) return nullptr;
+  std::unique_ptr<COptGeometry> g(new (std::nothrow) COptGeometry(shape, count, sizes));
+  if (!g || !g->Build()) return nullptr;
+  return g;
+}
+
+std::unique_ptr<COptVertexSet> CContextBase::CreateVertexSet(int32_t count) {
+  if (count < 1 || count > kMaxVertexSet) return nullptr;
+  try {
+    return std::unique_ptr<COptVertexSet>(new COptVertexSet(*this, count));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+CMatrix CContextBase::EffectiveProjection() const {
+  if ((offsetX_ == 0 && offsetY_ == 0) || width_ < 1 || height_ < 1) return projection_.Top();
+  // A shift in clip space after the projection: pixels right and down.
+  return CMatrix::Product(projection_.Top(), CMatrix::Translation(2.0f * offsetX_ / float(width_),
+                                                                  -2.0f * offsetY_ / float(height_), 0));
 }

@@ -79,3 +79,27 @@ void CMatrix::ApplyTo(float v[3], int translation) const {
   v[1] = out[1];
   v[2] = out[2];
 }
+
+void CMatrix::GetInfo(CVector& angles, CVector& scale, CPosition& position) const {
+  float r[3][3];
+  float s[3];
+  for (int i = 0; i < 3; ++i) {
+    s[i] = std::sqrt(m[i][0] * m[i][0] + m[i][1] * m[i][1] + m[i][2] * m[i][2]);
+    for (int j = 0; j < 3; ++j) r[i][j] = s[i] > 0.0f ? m[i][j] / s[i] : (i == j ? 1.0f : 0.0f);
+  }
+  scale.Set(s[0], s[1], s[2]);
+  position.Set(m[3][0], m[3][1], m[3][2]);
+  // r = Rx(a) * Ry(b) * Rz(c): r[0][2] = -sin b.
+  const float sb = std::fmax(-1.0f, std::fmin(1.0f, -r[0][2]));
+  const float b = std::asin(sb);
+  float a, c;
+  if (std::fabs(sb) < 0.99999f) {
+    a = std::atan2(r[1][2], r[2][2]);
+    c = std::atan2(r[0][1], r[0][0]);
+  } else {
+    // Looking straight along y: only a + c (or a - c) is fixed; c takes 0.
+    c = 0.0f;
+    a = std::atan2(-r[2][1], r[1][1]);
+  }
+  angles.Set(a, b, c);
+}

@@ -76,7 +76,7 @@ void Enable(GLenum what, bool on) {
 
 }  // namespace
 
-std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height) {
+std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height, int32_t type) {
   if (!COstrum::IsInitialized()) return nullptr;
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
   std::unique_ptr<COSMesaContext> c(new (std::nothrow) COSMesaContext());
@@ -86,6 +86,7 @@ std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height) {
   if (!c->gl_ || !c->pixels_) return nullptr;
   c->width_ = width;
   c->height_ = height;
+  c->SetContextType(type);
   c->gl_->context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
   if (!c->gl_->context || !c->MakeCurrent()) return nullptr;
   glEnable(GL_NORMALIZE);  // model matrices may scale
@@ -138,7 +139,7 @@ bool COSMesaContext::Resize(int width, int height) {
 
 bool COSMesaContext::InSync(bool lit) const {
   const COSMesaState& s = *gl_;
-  if (!s.synced || s.lit != lit || !(s.state == state_) || !(s.projection == projection_.Top()) ||
+  if (!s.synced || s.lit != lit || !(s.state == state_) || !(s.projection == EffectiveProjection()) ||
       !(s.modelView == CMatrix::Product(model_.Top(), view_)))
     return false;
   if (!lit) return true;
@@ -153,10 +154,11 @@ void COSMesaContext::Sync(bool lit) {
   const bool all = !s.synced;
   const COstrumDrawState& d = state_;
 
-  if (all || !(s.projection == projection_.Top())) {
+  const CMatrix projection = EffectiveProjection();
+  if (all || !(s.projection == projection)) {
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&projection_.Top().m[0][0]);
-    s.projection = projection_.Top();
+    glLoadMatrixf(&projection.m[0][0]);
+    s.projection = projection;
   }
   bool lightsChanged = all || !(s.view == view_) || !(s.ambientLight == ambientLight_);
   for (int i = 0; i < kLightCount && !lightsChanged; ++i) lightsChanged = !(s.lights[i] == lights_[i]);
@@ -202,6 +204,12 @@ void COSMesaContext::Sync(bool lit) {
   if (all || o.polygonMode[1] != d.polygonMode[1])
     glPolygonMode(GL_FRONT, d.polygonMode[1] == kOutlines ? GL_LINE : GL_FILL);
   if (all || o.windingFlag != d.windingFlag) glFrontFace(d.windingFlag ? GL_CCW : GL_CW);
+  if (all || o.lineSmooth != d.lineSmooth || o.lineSmoothHint != d.lineSmoothHint) {
+    Enable(GL_LINE_SMOOTH, d.lineSmooth);
+    glHint(GL_LINE_SMOOTH_HINT, GLenum(d.lineSmoothHint));
+  }
+  if (all || o.roundPoints != d.roundPoints) Enable(GL_POINT_SMOOTH, d.roundPoints);
+  if (all || o.dither != d.dither) Enable(GL_DITHER, d.dither);
 
   s.state = d;
   s.lit = lit;
@@ -238,7 +246,7 @@ void COSMesaContext::DrawPoint(const CPosition& at) {
 }
 
 void COSMesaContext::DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals,
-                                 int count) {
+                                 int count, const uint8_t* edges) {
   if (!positions || count < 3 || !MakeCurrent()) return;
   EndBatch();
   const bool lit = state_.lightsOn;
@@ -255,13 +263,20 @@ void COSMesaContext::DrawSurface(unsigned primitive, const CPosition* positions,
       CVector n = FaceNormal(positions[a], positions[flip ? c : b], positions[flip ? b : c]);
       glNormal3f(n.x, n.y, n.z);
     }
+    if (edges) glEdgeFlag(edges[i] ? GL_TRUE : GL_FALSE);
     glVertex3f(positions[i].x, positions[i].y, positions[i].z);
   }
   glEnd();
+  if (edges) glEdgeFlag(GL_TRUE);
 }
 
 void COSMesaContext::DrawTriangles(const CPosition* positions, const CVector* normals, int count) {
   DrawSurface(GL_TRIANGLES, positions, normals, count - count % 3);
+}
+
+void COSMesaContext::DrawTrianglesWithEdges(const CPosition* positions, const CVector* normals,
+                                            const uint8_t* edges, int count) {
+  DrawSurface(GL_TRIANGLES, positions, normals, count - count % 3, edges);
 }
 
 void COSMesaContext::DrawTriangleStrip(const CPosition* positions, const CVector* normals, int count) {

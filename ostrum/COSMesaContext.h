@@ -16,22 +16,23 @@ class COSMesaContext : public CContextBase {
   static constexpr int kMaxSide = 8192;
 
   // Null when the kernel is not running, a side is outside 1..kMaxSide or OpenGL cannot be had.
-  static std::unique_ptr<COSMesaContext> Create(int width, int height);
+  // The type is the kernel's context type (COstrum) it stands for.
+  static std::unique_ptr<COSMesaContext> Create(int width, int height, int32_t type = 0);
   ~COSMesaContext() override;
 
+  bool Activate() override { return MakeCurrent(); }
   // A new pixel buffer of the given size; false (and the old one kept) when it cannot be made.
-  bool Resize(int width, int height);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  bool Resize(int width, int height) override;
 
-  // RGBA bytes, 4 per pixel, top row first, width * 4 bytes a row; drawing is finished first.
-  const uint8_t* Pixels();
+  const uint8_t* Pixels() override;
   // The pixel at column x, row y (from the top) as 0xAARRGGBB; 0 outside the buffer.
   uint32_t PixelAt(int x, int y);
 
   void DrawLine(const CPosition& from, const CPosition& to) override;
   void DrawPoint(const CPosition& at) override;
   void DrawTriangles(const CPosition* positions, const CVector* normals, int count) override;
+  void DrawTrianglesWithEdges(const CPosition* positions, const CVector* normals, const uint8_t* edges,
+                              int count) override;
   void DrawTriangleStrip(const CPosition* positions, const CVector* normals, int count) override;
   void EndLines() override;
   void Clear() override;
@@ -44,11 +45,10 @@ class COSMesaContext : public CContextBase {
   // Hands every changed setting, matrix and light to OpenGL; lit = drawing shaded surfaces.
   void Sync(bool lit);
   bool InSync(bool lit) const;
-  void DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals, int count);
+  void DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals, int count,
+                   const uint8_t* edges = nullptr);
 
   std::unique_ptr<COSMesaState> gl_;
   std::unique_ptr<uint8_t[]> pixels_;
-  int width_ = 0;
-  int height_ = 0;
   bool lineBatchOpen_ = false;
 };

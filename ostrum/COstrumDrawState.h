@@ -6,6 +6,11 @@
 #include "ostrum/COstrumMaterial.h"
 #include "ostrum/CRGBAColor.h"
 
+// OpenGL's quality hints for smoothed lines.
+inline constexpr int32_t kLineHintDontCare = 0x1100;
+inline constexpr int32_t kLineHintFastest = 0x1101;
+inline constexpr int32_t kLineHintNicest = 0x1102;
+
 struct COstrumDrawState {
   COstrumMaterial material;
   CRGBAColor color = whiteC;  // lines, points and unlit surfaces
@@ -20,6 +25,10 @@ struct COstrumDrawState {
   bool smoothShading = true;
   int32_t polygonMode[2] = {2, 2};  // back faces, front faces: 1 outlines, 2 filled
   bool windingFlag = true;          // triangles are handed over counter-clockwise as seen
+  bool lineSmooth = false;
+  int32_t lineSmoothHint = kLineHintDontCare;
+  bool roundPoints = false;
+  bool dither = true;
 
   bool operator==(const COstrumDrawState&) const = default;
 };

@@ -73,6 +73,15 @@ void CConsole::BringToFront(CCanvas* canvas) {
   if (canvas->Visible()) InvalidateDesktop(canvas->Location());
 }
 
+void CConsole::PlaceAbove(CCanvas* canvas, const CCanvas* below) {
+  if (canvas == below) return;
+  auto it = std::find(zOrder_.begin(), zOrder_.end(), canvas);
+  if (it == zOrder_.end() || std::find(zOrder_.begin(), zOrder_.end(), below) == zOrder_.end()) return;
+  zOrder_.erase(it);
+  zOrder_.insert(std::find(zOrder_.begin(), zOrder_.end(), below) + 1, canvas);
+  if (canvas->Visible()) InvalidateDesktop(canvas->Location());
+}
+
 CCanvas* CConsole::CanvasAt(QPoint desktop) const {
   for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
     if ((*it)->Visible() && QContains((*it)->Location(), desktop)) return *it;

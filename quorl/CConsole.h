@@ -31,6 +31,8 @@ class CConsole {
   void AddCanvas(CCanvas* canvas);
   void RemoveCanvas(CCanvas* canvas);
   void BringToFront(CCanvas* canvas);
+  // Moves the canvas right in front of `below` (both must be the console's).
+  void PlaceAbove(CCanvas* canvas, const CCanvas* below);
   const std::vector<CCanvas*>& ZOrder() const { return zOrder_; }
   // The front-most visible canvas containing the point, or null.
   CCanvas* CanvasAt(QPoint desktop) const;

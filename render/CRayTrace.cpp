@@ -56,8 +56,7 @@ C3dVector Mirrored(const C3dVector& d, const C3dVector& n) { return d - n * (2.0
 void ApplyTerrainGradient(C3dObject& object, const C3dVector& objectPoint, CShadeRecord& s) {
   if (object.GetKind() != C3dHeightField::kKindPlain) return;
   auto& terrain = static_cast<C3dHeightField&>(object);
-  const CSpoolMem* table = terrain.Gradient().Block();
-  if (!table || table->Length() < C3dHeightField::kGradientBytes) return;
+  if (!terrain.HasGradient()) return;
   const C3dBox& box = terrain.GetLocalBounds();
   const uint32_t colour = terrain.GradientColor(objectPoint.y / (box.max.y - box.min.y) + 0.5);
   s.diffuseColor[0] = float((colour >> 16) & 0xFFu) / 255.0f;

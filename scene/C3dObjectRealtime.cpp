@@ -6,6 +6,7 @@
 #include "scene/C3dObject.h"
 #include "scene/animation/CPointTrack.h"
 #include "scene/CWireframeViewBase.h"
+#include "scene/RealtimeDrawing.h"
 
 namespace {
 
@@ -15,19 +16,13 @@ CPosition ToPosition(const C3dVector& v) {
   return p;
 }
 
-// 0x00RRGGBB with the top byte as alpha, each byte / 255.
-CRGBAColor PenToColor(uint32_t pen) {
-  return CRGBAColor(float((pen >> 16) & 0xFF) / 255.0f, float((pen >> 8) & 0xFF) / 255.0f,
-                    float(pen & 0xFF) / 255.0f, float(pen >> 24) / 255.0f);
-}
-
 // Sends the lines the trajectory drawing makes to a kernel context in the pen's colour, and asks
 // the real-time view where points fall.
 class ContextLines : public CWireframeViewBase {
  public:
   ContextLines(CContextBase& context, CWireframeViewBase& view) : context_(context), view_(view) {}
   void DrawLine(const C3dVector& from, const C3dVector& to, bool) override {
-    context_.SetLineColor(PenToColor(PenColor()));
+    context_.SetLineColor(OpaqueColor(PenColor()));
     context_.DrawLine(ToPosition(from), ToPosition(to));
   }
   void ProjectPoint(const C3dVector& world, int32_t& x, int32_t& y) override {

@@ -19,9 +19,12 @@ CRGBAColor RealtimeWireColor(const C3dObject& object) {
   if (object.Flags() & C3dObject::kSelected) return redC;
   const CDocumentModel* document = CDocumentModel::Current();
   if (document && document->HighlightDisplay() && (object.Flags() & C3dObject::kHighlighted)) return blueC;
-  const uint32_t c = object.WireColor();
-  auto channel = [c](int shift) { return float((c >> shift) & 0xFF) / 255.0f; };
-  return CRGBAColor{channel(16), channel(8), channel(0), channel(24)};
+  return OpaqueColor(object.WireColor());
+}
+
+CRGBAColor OpaqueColor(uint32_t rgb) {
+  auto channel = [rgb](int shift) { return float((rgb >> shift) & 0xFF) / 255.0f; };
+  return CRGBAColor{channel(16), channel(8), channel(0), 1.0f};
 }
 
 void ResetWireMaterial(CContextBase& context) {

@@ -225,6 +225,8 @@ class C3dHeightField : public C3dObject {
   // The gradient's colour at normalised height h, blended between neighbouring entries; 0
   // without a gradient.
   uint32_t GradientColor(double h);
+  // A whole colour table is there (a terrain is coloured by it).
+  bool HasGradient() const;
   // 256 colour words in and out. Set: 0, 9, 16 without colours. Get: 0, 6 without a gradient
   // (buffer untouched), 9 when it cannot be held, 16 without a buffer.
   int32_t SetGradient(const uint32_t* colours);
@@ -235,8 +237,9 @@ class C3dHeightField : public C3dObject {
   // vertex steps a row; clipped cuts it at the clip heights (closing the cut of solid terrains),
   // solid terrains get their walls, symmetric ones their mirrored half. 1 when drawn; 0 when not
   // ready for the real-time view or shown as a box; 9 without a valid buffer for this side or
-  // without a context; 2 for a map shorter than its side; or the block's error.
-  int32_t DrawRealtime(CHfStripBuffer* buffer, int32_t detail, bool clipped);
+  // without a context; 2 for a map shorter than its side; or the block's error. coloured (with a
+  // gradient): each triangle's diffuse colour is the gradient's at its height, as rendered.
+  int32_t DrawRealtime(CHfStripBuffer* buffer, int32_t detail, bool clipped, bool coloured = false);
   // The sample columns (and rows) of a surface of side n drawn at detail: every n / detail-th,
   // the last one always n - 1. Answers their count (written to columns, which holds n + 1).
   static int32_t RealtimeColumns(int32_t n, int32_t detail, int32_t* columns);

@@ -14,6 +14,11 @@ constexpr int32_t kEntries = 256;
 
 }  // namespace
 
+bool C3dHeightField::HasGradient() const {
+  const CSpoolMem* block = gradient_.Block();
+  return block && block->Length() >= kGradientBytes;
+}
+
 uint32_t C3dHeightField::GradientColor(double h) {
   CSpoolMem* block = gradient_.Block();
   if (!block || block->Length() < kGradientBytes || !block->Hold()) return 0;

@@ -1,6 +1,7 @@
 // The terrain in the real-time view: triangle strips built on the fly from the height map,
 // thinned to the view's detail and cut at the clip heights.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "ostrum/CContextBase.h"
@@ -15,6 +16,7 @@
 // surface from below, and twiceMirror (2c) mirrors a height: y' = 2c - y.
 struct RealtimeHeights {
   float lo, hi, mirrorTop, twiceMirror;
+  const HfHeightColours* colours;  // null: the material's colour
 };
 
 int32_t C3dHeightField::RealtimeColumns(int32_t n, int32_t detail, int32_t* columns) {
@@ -93,7 +95,8 @@ void C3dHeightField::DrawRealtimeWall(CHfStripBuffer& buffer, uint32_t side, int
     strip[2 * i + 1] = 2 * i + 1;
   }
   const float top = upper ? heights.hi : heights.twiceMirror - heights.lo;
-  DrawClippedTriStrip(context, buffer.Positions(), buffer.Normals(), strip, 2 * count, top, bottom);
+  DrawClippedTriStrip(context, buffer.Positions(), buffer.Normals(), strip, 2 * count, top, bottom,
+                      heights.colours);
 }
 
 void C3dHeightField::DrawRealtimeSurface(CHfStripBuffer& buffer, int32_t count, bool clipped, bool mirror,
@@ -115,17 +118,25 @@ void C3dHeightField::DrawRealtimeSurface(CHfStripBuffer& buffer, int32_t count, 
       strip[2 * i] = previous * rowLength + i;
       strip[2 * i + 1] = slot * rowLength + i;
     }
-    if (!clipped) {
+    if (!clipped && !heights.colours) {
       DrawStrip(context, buffer, strip, 2 * count);
       continue;
     }
-    DrawClippedTriStrip(context, buffer.Positions(), buffer.Normals(), strip, 2 * count, upper, lower);
+    if (!clipped) {
+      // Coloured triangles go one by one, uncut.
+      DrawClippedTriStrip(context, buffer.Positions(), buffer.Normals(), strip, 2 * count, FLT_MAX, -FLT_MAX,
+                          heights.colours);
+      continue;
+    }
+    DrawClippedTriStrip(context, buffer.Positions(), buffer.Normals(), strip, 2 * count, upper, lower,
+                        heights.colours);
     if (solid)
-      DrawTriStripCap(context, buffer.Positions(), strip, 2 * count, mirror ? lower : upper, !mirror);
+      DrawTriStripCap(context, buffer.Positions(), strip, 2 * count, mirror ? lower : upper, !mirror,
+                      heights.colours);
   }
 }
 
-int32_t C3dHeightField::DrawRealtime(CHfStripBuffer* buffer, int32_t detail, bool clipped) {
+int32_t C3dHeightField::DrawRealtime(CHfStripBuffer* buffer, int32_t detail, bool clipped, bool coloured) {
   if (!RealtimeReady() || (Flags() & kShowAsBox)) return 0;
   const int32_t n = Side();
   if (!HoldSamples()) return HoldError();
@@ -139,12 +150,28 @@ int32_t C3dHeightField::DrawRealtime(CHfStripBuffer* buffer, int32_t detail, boo
     ReleaseSamples(false);
     return kResultOutOfMemory;
   }
+  const CRGBAColor diffuse = context->Material().diffuse;
+  HfHeightColours colours;
+  const bool useColours = coloured && HasGradient();
+  if (useColours) {
+    // The renderer's height within the box: y / (box height) + 0.5.
+    const C3dBox& box = GetLocalBounds();
+    const double range = box.max.y - box.min.y;
+    colours.scale = range > 0.0 ? float(1.0 / range) : 0.0f;
+    colours.offset = 0.5f;
+    for (int i = 0; i < HfHeightColours::kEntries; ++i) {
+      colours.table[i] = OpaqueColor(GradientColor(double(i) / double(HfHeightColours::kEntries - 1)));
+      colours.table[i].a = diffuse.a;  // the material's transparency stays
+    }
+  }
+  const HfHeightColours* used = useColours ? &colours : nullptr;
   const RealtimeHeights heights =
       symmetric_
           ? RealtimeHeights{float(clipMin_ * 65535.0), float(clipMax_ * 65535.0),
-                            float(clipMin_ * 131070.0 - clipMax_ * 65535.0), float(clipMin_ * 131070.0)}
+                            float(clipMin_ * 131070.0 - clipMax_ * 65535.0), float(clipMin_ * 131070.0), used}
           : RealtimeHeights{float((clipMin_ - 0.5) * 65535.0), float((clipMax_ - 0.5) * 65535.0),
-                            float(clipMin_ * 131070.0 - clipMax_ * 65535.0), float(clipMin_ * 131070.0)};
+                            float(clipMin_ * 131070.0 - clipMax_ * 65535.0), float(clipMin_ * 131070.0),
+                            used};
   const bool flat = !smoothNormals_;
   if (flat) context->SetSmoothShading(false);
   CTStack& model = context->ModelStack();
@@ -163,6 +190,7 @@ int32_t C3dHeightField::DrawRealtime(CHfStripBuffer* buffer, int32_t detail, boo
 
   if (pushed) model.Pop();
   if (flat) context->SetSmoothShading(true);
+  if (used) context->SetDiffuse(diffuse);
   ReleaseSamples(false);
   return 1;
 }

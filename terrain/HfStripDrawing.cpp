@@ -1,6 +1,15 @@
 #include "terrain/HfStripDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ostrum/CContextBase.h"
+
+const CRGBAColor& HfHeightColours::At(float y) const {
+  const float t = (y * scale + offset) * float(kEntries - 1);
+  const int i = std::isfinite(t) ? int(std::clamp(t + 0.5f, 0.0f, float(kEntries - 1))) : 0;
+  return table[i];
+}
 
 namespace {
 
@@ -33,8 +42,13 @@ void ClipAt(const ClipPolygon& in, ClipPolygon& out, float height, float sign) {
   }
 }
 
-void DrawFan(CContextBase& context, const ClipPolygon& poly) {
+void DrawFan(CContextBase& context, const ClipPolygon& poly, const HfHeightColours* colours) {
   if (poly.count < 3) return;
+  if (colours) {
+    float y = 0;
+    for (int i = 0; i < poly.count; ++i) y += poly.p[i].y;
+    context.SetDiffuse(colours->At(y / float(poly.count)));
+  }
   CPosition p[3 * (ClipPolygon::kMax - 2)];
   CVector n[3 * (ClipPolygon::kMax - 2)];
   int k = 0;
@@ -62,18 +76,19 @@ void StripTriangle(const CPosition* positions, const CVector* normals, const int
 }  // namespace
 
 void DrawClippedTriStrip(CContextBase& context, const CPosition* positions, const CVector* normals,
-                         const int32_t* indices, int32_t count, float upper, float lower) {
+                         const int32_t* indices, int32_t count, float upper, float lower,
+                         const HfHeightColours* colours) {
   ClipPolygon tri, low, both;
   for (int32_t k = 0; k + 2 < count; ++k) {
     StripTriangle(positions, normals, indices, k, tri);
     ClipAt(tri, low, lower, 1.0f);
     ClipAt(low, both, upper, -1.0f);
-    DrawFan(context, both);
+    DrawFan(context, both, colours);
   }
 }
 
 void DrawTriStripCap(CContextBase& context, const CPosition* positions, const int32_t* indices, int32_t count,
-                     float height, bool up) {
+                     float height, bool up, const HfHeightColours* colours) {
   ClipPolygon tri, cut;
   for (int32_t k = 0; k + 2 < count; ++k) {
     StripTriangle(positions, nullptr, indices, k, tri);
@@ -82,6 +97,6 @@ void DrawTriStripCap(CContextBase& context, const CPosition* positions, const in
       cut.p[i].y = height;
       cut.n[i].Set(0, up ? 1.0f : -1.0f, 0);
     }
-    DrawFan(context, cut);
+    DrawFan(context, cut, colours);
   }
 }

@@ -67,6 +67,7 @@ class FakePeers : public CShellPeers {
   }
   void CenterImage() override { Call("CenterImage"); }
   void ClearDocument() override { Call("ClearDocument"); }
+  int32_t CreateRealtimeView() override { return Call("CreateRealtimeView"); }
   void DeleteRealtimeView() override { Call("DeleteRealtimeView"); }
   int32_t LoadMoonImage(const char*) override { return Call("LoadMoonImage"); }
   void ResetPalettes() override { Call("ResetPalettes"); }

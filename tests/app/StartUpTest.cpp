@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FakePeers.h"
 #include "ShellFixture.h"
 #include "quorl/CConsoleMenuBar.h"
 #include "files/CPrefsFile.h"
@@ -62,6 +63,35 @@ TEST_F(StartUp, QuitFromTheMenuStopsTheProgram) {
   EXPECT_EQ(runResult, 0);
   EXPECT_LT(QuorlClock::Milliseconds() - start, 7000u) << "quit stopped the loop, not the test's stop";
   EXPECT_TRUE(barShown) << "the pointer over the bar shows it";
+}
+
+// The real-time view is made once, right after the object classes and the wiring, and deleted
+// at shut-down; a view that cannot be made stops the start-up.
+TEST_F(StartUp, TheRealtimeViewIsMadeOnceAndDeletedAtShutDown) {
+  FakePeers peers;
+  size_t callsBeforeView = 99;
+  appl.SetInterfaceWiring([&](CUIController& controller) {
+    controller.SetPeers(&peers);
+    callsBeforeView = peers.calls.size();
+  });
+  script.Wait(60).PressAt({500, 400}).Release();
+  RunFor(2000);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_GT(peers.calls.size(), callsBeforeView);
+  EXPECT_EQ(peers.calls[callsBeforeView], "CreateRealtimeView");
+  EXPECT_EQ(peers.Count("CreateRealtimeView"), 1u);
+  EXPECT_EQ(peers.Count("DeleteRealtimeView"), 1u);
+}
+
+TEST_F(StartUp, ARealtimeViewThatCannotBeMadeStopsTheStartUp) {
+  FakePeers peers;
+  peers.answers["CreateRealtimeView"] = 9;
+  appl.SetInterfaceWiring([&](CUIController& controller) { controller.SetPeers(&peers); });
+  script.Wait(60).PressAt({500, 400}).Release();
+  RunFor(2000);
+  EXPECT_NE(runResult, 0);
+  EXPECT_EQ(appl.StartUpError(), 9);
+  EXPECT_EQ(peers.Count("InitializeDocument"), 0u);
 }
 
 TEST_F(StartUp, ADataFolderAwayFromTheProgramIsTakenAsGiven) {

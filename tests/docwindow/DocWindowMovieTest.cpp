@@ -17,6 +17,10 @@ extern "C" {
 }
 
 #include "DocWindowFixture.h"
+#include "docwindow/CWireframeView.h"
+#include "scene/C3dBaseMaterial.h"
+#include "objects/C3dCube.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "docwindow/CCancelRenderDialog.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/MovieStatusText.h"
@@ -41,6 +45,7 @@ struct MoviePeers : CDocWindowPeers {
   int32_t timeTexts = 0;
   int32_t reports = 0;
   uint32_t playingDuring = 0xFF;  // bit 0 of the animation mode at the last status line
+  bool realtimePlaybackDuring = false;
 
   void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
@@ -59,6 +64,7 @@ struct MoviePeers : CDocWindowPeers {
   void SetMovieStatus(const std::string& line) override {
     statuses.push_back(line);
     playingDuring = CDocumentModel::AnimationMode() & 1u;
+    realtimePlaybackDuring = CRealtimeView::PlaybackMode();
     const CImage* image = window ? window->RenderImage() : nullptr;
     renders.emplace_back(
         image ? std::vector<uint32_t>(image->Pixels(),
@@ -312,6 +318,52 @@ TEST_F(DocMovie, TheRenderMovieMessageChoosesRenderOrViewFrames) {
     const std::vector<std::string> log = MovieLogLines(plugins);
     EXPECT_EQ(CountPrefix(log, std::string("write dpi 72.0 bits 32 ") + c.size), 1);
   }
+}
+
+// Shown in the real-time view, the editing view's frames are the view's picture, drawn in
+// playback (without marks); playback ends with the movie.
+TEST_F(DocMovie, ViewFramesOfTheRealtimeViewAreItsPicture) {
+  DocTempFolder folder;
+  const std::string plugins = MoviePluginFolder(folder, {kTestMovieWriter});
+  int32_t result = -1;
+  bool playbackAfter = true, samePicture = false;
+  uint32_t middle = 0, wireMiddle = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    w.SetPluginFolders({plugins});
+    w.SetDocumentSize({80, 60}, {80, 60});
+    C3dObject* cube = C3dCube::Create();
+    w.Model().Elements().Add(cube);
+    C3dBaseMaterial* m = C3dBaseMaterial::Create();
+    m->ColorChannel(0).value[0] = 1.0f;
+    m->ColorChannel(0).value[1] = m->ColorChannel(0).value[2] = 0.0f;
+    cube->SetMaterial(m);
+    C3dVector at;
+    w.WireframeView()->CameraToWorld().TransformPoint(C3dVector(0.0, 0.0, 10.0), at);
+    cube->SetSize(C3dVector(3.0, 3.0, 3.0));
+    cube->SetWorldPosition(at);
+    w.RebuildObjectLists(true);
+    w.RedrawView(true);
+    w.UpdateView(false);
+    wireMiddle = w.ViewImage()->Pixel(40, 30);
+    ASSERT_EQ(w.StartRealtimeDisplay(0, CRealtimeView::kFilled), 0);
+    moviePeers.Ask(folder.Path() + "/view.raw", 0.0, 0.1);
+    result = w.RenderMovie(true);
+    playbackAfter = CRealtimeView::PlaybackMode();
+    const CImage& picture = CRealtimeView::Instance()->Destination();
+    const CImage& frame = *w.ViewImage();
+    samePicture = picture.Width() == frame.Width() && picture.Height() == frame.Height();
+    for (int32_t y = 0; samePicture && y < frame.Height(); ++y)
+      for (int32_t x = 0; samePicture && x < frame.Width(); ++x)
+        samePicture = picture.Pixel(x, y) == frame.Pixel(x, y);
+    middle = frame.Pixel(40, 30);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(moviePeers.realtimePlaybackDuring);
+  EXPECT_FALSE(playbackAfter);
+  EXPECT_TRUE(samePicture);
+  EXPECT_NE(middle, wireMiddle) << "not the wireframe drawing";
+  EXPECT_GT((middle >> 16) & 0xFF, 2 * ((middle >> 8) & 0xFF)) << "the shaded red cube";
 }
 
 TEST_F(DocMovie, FailuresEndTheMovieWithTheirCode) {

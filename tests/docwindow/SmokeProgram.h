@@ -4,6 +4,8 @@
 // procedure on its heartbeat that drives it and stops it.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -51,6 +53,10 @@ inline void RunSmokeProgram(SmokeState& state, CRunLoop::HeartbeatProc drive) {
   DocTempFolder config, data;
   setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  // The window surface as the program's main sets it up: composed in software, without a
+  // graphics context of the window system (which would share Mesa's dispatch with the kernel's).
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   auto backend = std::make_unique<CSdlBackend>();
   state.sdl = backend.get();
   ASSERT_EQ(state.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << state.sdl->Error();

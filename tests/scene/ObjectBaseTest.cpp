@@ -6,6 +6,7 @@
 
 #include "scene/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
+#include "scene/RealtimeDrawing.h"
 #include "support/TestObject.h"
 
 namespace {
@@ -195,6 +196,21 @@ TEST(ObjectBase, RealtimeContextAndReadState) {
   ASSERT_NE(o.ReadState(), nullptr);
   o.DiscardReadState();
   EXPECT_EQ(o.ReadState(), nullptr);
+}
+
+// Wire colours are 0x00RRGGBB: their top byte is no alpha, so kernel outlines stay opaque.
+TEST(ObjectBase, RealtimeWireColourIsOpaque) {
+  TestObject o;
+  o.SetWireColor(0x0000FF00);
+  EXPECT_TRUE(RealtimeWireColor(o) == greenC);
+  o.SetWireColor(0x00804020);
+  const CRGBAColor c = RealtimeWireColor(o);
+  EXPECT_FLOAT_EQ(c.r, 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(c.g, 64.0f / 255.0f);
+  EXPECT_FLOAT_EQ(c.b, 32.0f / 255.0f);
+  EXPECT_FLOAT_EQ(c.a, 1.0f);
+  o.Select();
+  EXPECT_TRUE(RealtimeWireColor(o) == redC);
 }
 
 }  // namespace

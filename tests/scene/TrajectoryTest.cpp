@@ -274,6 +274,7 @@ TEST_F(Trajectories, RealtimeDrawingGoesThroughTheKernelContext) {
   EXPECT_FLOAT_EQ(line.state.color.r, 1.0f);
   EXPECT_FLOAT_EQ(line.state.color.g, 128.0f / 255.0f);
   EXPECT_FLOAT_EQ(line.state.color.b, 0.0f);
+  EXPECT_FLOAT_EQ(line.state.color.a, 1.0f) << "the pen's top byte is no alpha";
   const CRecordedDraw& point = context.Draws()[2];
   EXPECT_TRUE(point.state.color == blueC);
   auto* last = static_cast<CPathKeyHandle*>(object->GetKeyHandles().At(2));

@@ -218,3 +218,47 @@ TEST(HeightFieldRealtime, SymmetricTerrainDrawsItsMirror) {
 }
 
 }  // namespace
+
+// With its gradient a terrain is drawn coloured as rendered: every triangle takes the colour at
+// its height; without the request (or a gradient) it keeps the material's colour in strips.
+TEST(HeightFieldRealtimeColours, EachTriangleTakesTheGradientColourOfItsHeight) {
+  const int32_t n = 8;
+  Scene s(n, MapOf(n, [](int32_t x, int32_t) { return x < 4 ? 1000 : 64000; }));
+  CHfStripBuffer buffer(&s.context, n);
+  const CRGBAColor material(0.5f, 0.5f, 0.5f, 0.75f);
+  s.context.SetDiffuse(material);
+  ASSERT_EQ(s.field->DrawRealtime(&buffer, 8, false, true), 1);
+  EXPECT_EQ(s.context.CountOf(CRecordedDraw::kTriangles), 0u) << "no gradient: plain strips";
+
+  uint32_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = i < 128 ? 0x00FF0000u : 0x000000FFu;
+  ASSERT_EQ(s.field->SetGradient(table), 0);
+  ASSERT_TRUE(s.field->HasGradient());
+  s.context.Forget();
+  ASSERT_EQ(s.field->DrawRealtime(&buffer, 8, false, false), 1);
+  EXPECT_EQ(s.context.CountOf(CRecordedDraw::kTriangles), 0u) << "not asked for";
+  for (const CRecordedDraw& d : s.context.Draws()) EXPECT_TRUE(d.state.material.diffuse == material);
+
+  s.context.Forget();
+  ASSERT_EQ(s.field->DrawRealtime(&buffer, 8, false, true), 1);
+  int low = 0, high = 0;
+  for (const CRecordedDraw& d : s.context.Draws()) {
+    ASSERT_EQ(d.kind, CRecordedDraw::kTriangles);
+    bool allLow = true, allHigh = true;
+    for (const CPosition& p : d.positions) {
+      allLow = allLow && p.y < 0;
+      allHigh = allHigh && p.y > 0;
+    }
+    if (allLow) {
+      ++low;
+      EXPECT_TRUE(d.state.material.diffuse == CRGBAColor(1, 0, 0, 0.75f)) << "low: red, alpha kept";
+    }
+    if (allHigh) {
+      ++high;
+      EXPECT_TRUE(d.state.material.diffuse == CRGBAColor(0, 0, 1, 0.75f)) << "high: blue";
+    }
+  }
+  EXPECT_EQ(low, 2 * 3 * 7) << "three columns of two triangles on seven row pairs";
+  EXPECT_EQ(high, 2 * 3 * 7);
+  EXPECT_TRUE(s.context.Material().diffuse == material) << "the material's colour back";
+}
