@@ -261,6 +261,9 @@ class C3dHeightField : public C3dObject {
   void ReleaseAfterRender() override;
   void ReleaseAfterTest();
   bool HoldMap();
+  // The same for the gradient's block, which shading reads for each hit.
+  bool HoldGradientForRender();
+  void ReleaseGradientAfterRender();
   // Vertex index of the buffer at sample (x, z): the sample's height (mirrored when asked) or the
   // given one, and the surface's normal there.
   void SetRealtimeVertex(CHfStripBuffer& buffer, int32_t x, int32_t z, int32_t index, bool mirror,
@@ -301,7 +304,8 @@ class C3dHeightField : public C3dObject {
 
   HeightFieldReadState* readState_ = nullptr;
   const uint16_t* samples_ = nullptr;
-  uint32_t renderHolds_ = 0;  // the holds renders took for their whole passes
+  uint32_t renderHolds_ = 0;          // the holds renders took for their whole passes
+  uint32_t renderGradientHolds_ = 0;  // of them, those that hold the gradient too
   bool symmetric_ = false;
   int32_t gradShift_ = 0;
   CSharedSpool heightMap_;

@@ -38,10 +38,12 @@ bool C3dHeightField::HoldForTest() { return renderHolds_ != 0 || HoldMap(); }
 bool C3dHeightField::HoldForRender() {
   if (!HoldMap()) return false;
   ++renderHolds_;
+  HoldGradientForRender();  // without one, shading holds its own
   return true;
 }
 
 void C3dHeightField::ReleaseAfterRender() {
+  ReleaseGradientAfterRender();
   --renderHolds_;
   ReleaseSamples(false);
 }
