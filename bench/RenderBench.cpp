@@ -115,7 +115,8 @@ void RenderScene(benchmark::State& state, bool (*build)(BenchScene&), const char
 
 // The passes as the user watches them, with the BSP tree: range 0 times the first progressive
 // level (blocks of 16, until the pass first lets the interface in), range 1 the whole anti-aliased
-// render; the second argument is the count of workers sharing the rows.
+// render, range 2 the whole render without anti-aliasing (one camera ray a pixel); the second
+// argument is the count of workers sharing the pass.
 class StopAtFirstPoll : public CRenderInterrupt {
  public:
   explicit StopAtFirstPoll(bool stop) : stop_(stop) {}
@@ -129,7 +130,7 @@ void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
   const bool whole = state.range(0) != 0;
   CAppl appl;
   BenchScene scene(CRenderJob::kBspTree, kWidth, kHeight);
-  if (whole) scene.settings.options |= CRenderSettings::kAntialiasPass;
+  if (state.range(0) == 1) scene.settings.options |= CRenderSettings::kAntialiasPass;
   CImage picture(kWidth, kHeight);
   CRenderTarget target(&picture, QRect{});
   scene.job.target = &target;
@@ -161,8 +162,17 @@ void BM_RenderSceneC(benchmark::State& state) { RenderScene(state, &SceneC, "C")
 BENCHMARK(BM_RenderSceneA)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderSceneB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderSceneC)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PassesSceneA)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PassesSceneB)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PassesSceneC)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PassesSceneA)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PassesSceneB)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PassesSceneC)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -49,6 +49,13 @@ void CBspNode::DeleteChildren() {
   right_ = nullptr;
 }
 
+void CBspNode::ReadyTraceIndices() {
+  if (left_) left_->ReadyTraceIndices();
+  if (right_) right_->ReadyTraceIndices();
+  CAccelEntry* entries = leafEntries_.Items();
+  for (uint32_t i = 0; i < leafEntries_.Count(); ++i) entries[i].traceIndex = entries[i].object->TraceIndex();
+}
+
 bool CBspNode::Split() {
   const int a = axis_;
   const double extent = At(box_.max, a) - At(box_.min, a);
@@ -155,8 +162,7 @@ bool CBspNode::TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tO
   const CRayMailboxes mailboxes(ray);
   bool hit = false;
   const auto test = [&](const CAccelEntry& e) {
-    C3dObject& object = *e.object;
-    uint64_t& mailbox = mailboxes(object);
+    uint64_t& mailbox = mailboxes.At(e.traceIndex, *e.object);
     if (mailbox == serial) return;
     // The box test reaches from here to the nearest hit: a box it misses is missed by the rest of
     // the ray, in every leaf still to come.

@@ -45,6 +45,8 @@ class CBspNode {
   // Subdivides this node and its children down to the tree's limits; false when a child cannot
   // be made or filled (the node then keeps no children).
   bool Split();
+  // Copies the objects' trace indices into the leaves' own entries, down the subtree.
+  void ReadyTraceIndices();
   // Tests the entries of the leaves that the ray crosses between tIn and tOut, near leaves
   // first; true when a hit was recorded.
   bool Traverse(CRay& ray, double tIn, double tOut);

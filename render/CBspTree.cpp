@@ -99,6 +99,13 @@ bool CBspTree::Build() {
   return built;
 }
 
+void CBspTree::ReadyTraceIndices() {
+  for (CDynArray<CAccelEntry>* entries : {&unbounded_, &bounded_})
+    for (uint32_t i = 0; i < entries->Count(); ++i)
+      (*entries)[i].traceIndex = (*entries)[i].object->TraceIndex();
+  if (root_) root_->ReadyTraceIndices();
+}
+
 bool CBspTree::Trace(CRay& ray) {
   bool hit = false;
   const CAccelEntry* unbounded = unbounded_.Items();

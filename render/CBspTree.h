@@ -25,6 +25,7 @@ class CBspTree : public CRayAccelerator {
   bool Build() override;
   bool Reserve(uint32_t count) override;
   bool Trace(CRay& ray) override;
+  void ReadyTraceIndices() override;
 
   uint32_t DepthLimit() const { return depthLimit_; }
   uint32_t LeafLimit() const { return leafLimit_; }

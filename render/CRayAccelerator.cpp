@@ -71,7 +71,7 @@ bool Test(C3dObject& object, CRay& ray, IsLight light, IsGroup group) {
 
 CAccelEntry CAccelEntry::Make(C3dObject* object, const C3dBox& box) {
   return CAccelEntry{object, box, uint8_t(object->GetFamily() == C3dLight::kLightFamily ? 1 : 0),
-                     uint8_t(object->IsGroup() ? 1 : 0)};
+                     uint8_t(object->IsGroup() ? 1 : 0), object->TraceIndex()};
 }
 
 bool CRayAccelerator::TestObject(C3dObject& object, CRay& ray) {

@@ -19,6 +19,9 @@ struct CAccelEntry {
   C3dBox box;
   uint8_t light;  // of the light family: filtered by the ray's kind
   uint8_t group;  // a group: its hit is shaded by a member
+  // The object's index in the workers' scratch (its mailbox), kept here so that the tree's leaf
+  // loop finds the mailbox without reading the object; brought up to date when a pass is readied.
+  uint32_t traceIndex;
 };
 
 class CRayAccelerator {
@@ -39,6 +42,8 @@ class CRayAccelerator {
   virtual bool Build() = 0;
   // Room for count objects; false when storage cannot grow.
   virtual bool Reserve(uint32_t count) = 0;
+  // Copies each entry's object's trace index into the entry (after the objects were numbered).
+  virtual void ReadyTraceIndices() {}
   // Records the nearest hit in the ray; true when one was recorded.
   virtual bool Trace(CRay& ray) = 0;
   virtual ~CRayAccelerator() = default;

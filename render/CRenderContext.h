@@ -34,8 +34,9 @@ class CRenderContext {
   CEnclosureLists enclosures;
   CRayTreeNode rayTree;
   uint8_t treeNodeFailed = 0;  // a child ray found no tree node: the pass ends with 9
-  // The rows of picture this worker finished since the pass began: how the work was shared.
-  uint32_t rowsTraced = 0;
+  // The pixels this worker traced in the pieces it finished since the pass began: how the work
+  // was shared.
+  uint32_t pixelsTraced = 0;
 
   // Object scratch: the ray serials and what tracing writes for each object of the scene
   // (mailboxes, inside counts, hit lists, the classes' memos, the boolean groups' crossings).

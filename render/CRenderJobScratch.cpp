@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/CRenderContext.h"
+#include "render/CRayAccelerator.h"
 #include "render/CRenderJob.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"
@@ -37,6 +38,7 @@ bool CRenderJob::PrepareObjectScratch() {
       for (uint32_t i = 0; table && i < table->Count(); ++i) Visit(table->At(i), clear, list);
   for (const std::unique_ptr<CRenderContext>& context : contexts_)
     if (!context->objects.Prepare(list)) return false;
+  if (accelerator_) accelerator_->ReadyTraceIndices();
   traced_ = std::move(list);
   return true;
 }

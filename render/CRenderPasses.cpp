@@ -13,20 +13,14 @@
 #include "render/CRenderSettings.h"
 #include "render/CRenderTarget.h"
 #include "render/CRenderWorkers.h"
+#include "render/PassThrottles.h"
 #include "render/PixelWords.h"
 
 using namespace PixelWords;
+using namespace PassThrottles;
+using Look = CRenderWorkers::Look;
 
 namespace {
-
-// Throttles, in ticks of 1/60 second.
-constexpr uint32_t kPollTicks = 2;
-constexpr uint32_t kBlockPollTicks = 5;
-constexpr uint32_t kCopyTicks = 10;
-// Rows a slice of a pass hands out, per worker: the picture is shown and the full poll made
-// between slices, while no worker writes. One worker shows every row, as it traces them itself.
-constexpr int32_t kSliceRowsPerWorker = 2;
-int32_t SliceRows(uint32_t workers) { return workers == 1 ? 1 : kSliceRowsPerWorker * int32_t(workers); }
 
 // A stop stores at most the pass's own size: a column past the row's end means the same.
 int32_t Held(int32_t v, int32_t limit) { return std::min(v, limit); }
@@ -76,11 +70,37 @@ int32_t CRenderPasses::Begin(const Rects& rects, QRect& rect, C3dVector& eye) {
   job_.GetViewOrigin(corner, eye);
   if (!CRenderJob::CollectEnclosingObjects(job_, eye) || !job_.ResetRayTree()) return kNoMemory;
   job_.ClearTreeNodeFailed();
-  for (uint32_t i = 0; i < job_.WorkerCount(); ++i) job_.Context(i).rowsTraced = 0;
+  for (uint32_t i = 0; i < job_.WorkerCount(); ++i) job_.Context(i).pixelsTraced = 0;
   // Stored words from a document may not fit this pass: a wrong column would write outside.
   if (!ResumeFits(job_.resume, rect.Width(), rect.Height())) job_.RestartPasses();
   progressStart_ = Ticks();
   return kDone;
+}
+
+CRenderWorkers& CRenderPasses::Workers() {
+  if (!workers_ || workers_->Count() != job_.WorkerCount())
+    workers_ = std::make_unique<CRenderWorkers>(job_.WorkerCount());
+  return *workers_;
+}
+
+void CRenderPasses::AddPieces(int32_t y, int32_t begin, int32_t end, int32_t span) {
+  for (int32_t x = begin; x < end; x += span) {
+    pieces_.push_back({y, x, std::min(end, x + span)});
+    states_.push_back({x, 0, 0});
+  }
+}
+
+void CRenderPasses::CutRows(int32_t top, int32_t bottom, int32_t step, int32_t first, int32_t left,
+                            int32_t right, int32_t span) {
+  pieces_.clear();
+  states_.clear();
+  for (int32_t y = top; y < bottom; y += step) AddPieces(y, y == top ? first : left, right, span);
+}
+
+int32_t CRenderPasses::FirstUnfinished() const {
+  int32_t i = 0;
+  while (i < int32_t(states_.size()) && states_[size_t(i)].done) ++i;
+  return i;
 }
 
 void CRenderPasses::ShowRows(const Rects& rects, int32_t top, int32_t bottom, int32_t left, int32_t right,
@@ -140,17 +160,17 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     mask = startColumn = startRow = 0;
     firstLevel = true;
   }
-  CRenderWorkers workers(job_.WorkerCount());
-  const int32_t sliceRows = SliceRows(workers.Count());
-  std::vector<uint8_t> rowDone(size_t(sliceRows), 0);
-  std::vector<uint32_t> rowPixels(size_t(sliceRows), 0);
-  std::vector<int32_t> rowNext(size_t(sliceRows), 0);  // the column where a stopped row goes on
+  CRenderWorkers& workers = Workers();
   uint32_t poll = Ticks(), copy = poll;
-  // Only a look at the input while workers write the picture: the full poll may draw it.
+  // While workers write the picture only a look at the input: the full poll may draw it, and comes
+  // in a pause.
   const CRenderWorkers::Poll look = [&] {
-    if (!interactive || Ticks() - poll <= kPollTicks) return false;
-    poll = Ticks();
-    return interrupt_.Stop(false);
+    if (!interactive) return Look::kGoOn;
+    if (Ticks() - poll > kPollTicks) {
+      poll = Ticks();
+      if (interrupt_.Stop(false)) return Look::kStop;
+    }
+    return Ticks() - copy > kCopyTicks ? Look::kPause : Look::kGoOn;
   };
   // Where a stopped progressive pass goes on: this level, the column and row (from the region's
   // corner) it reached; the other passes' places are kept.
@@ -160,69 +180,77 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
   while (w > 0) {
     const int32_t firstRow = rect.top + startRow;
     const uint32_t levelStart = Ticks();
-    const int32_t x0 = rect.left + startColumn;
-    // A slice spans about as many picture rows at every level: the coarse levels show as often.
-    const int32_t levelRows = std::max(1, sliceRows / w);
-    for (int32_t sliceTop = firstRow; sliceTop < rect.bottom; sliceTop += levelRows * w) {
-      const int32_t count = std::min(levelRows, (rect.bottom - sliceTop + w - 1) / w);
-      // A row that no worker reached before a stop goes on from its start.
-      std::fill(rowDone.begin(), rowDone.end(), 0);
-      std::fill(rowPixels.begin(), rowPixels.end(), 0);
-      for (int32_t i = 0; i < count; ++i) rowNext[size_t(i)] = sliceTop + i * w == firstRow ? x0 : rect.left;
-      const CRenderWorkers::Task row = [&](uint32_t worker, int32_t item) {
-        CRenderContext& context = job_.Context(worker);
-        const int32_t y = sliceTop + item * w;
-        const bool rowSeen = !firstLevel && ((y - rect.top) & mask) == 0;
-        uint32_t& traced = rowPixels[size_t(item)];
-        traced = 0;
-        int32_t& x = rowNext[size_t(item)];
-        for (; x < rect.right; x += w) {
-          if (rowSeen && ((x - rect.left) & mask) == 0) continue;  // traced at the previous level
-          if (workers.Stopping()) return;
-          float c[3];
-          job_.ShadePixel(c, eye, width_, height_, x, y, spp, context);
-          const uint32_t word = FromColour(c, kStateProgressive);
-          if (w == 1)
-            pixels_[size_t(y) * size_t(width_) + size_t(x)] = word;
-          else
-            FillPictureRect(*picture_, QRect{x, y, std::min(x + w, rect.right), std::min(y + w, rect.bottom)},
-                            word, false);
-          if (accumulate) AccumulatePixel(job_, x, y, c);
-          ++traced;
-        }
-        rowDone[size_t(item)] = 1;
-        ++context.rowsTraced;
-      };
-      const bool stopped = workers.Run(count, row, look);
-      // The rows before the first unfinished one are done, and that one up to where it stopped;
-      // the rows after it are traced again on resume.
-      int32_t done = 0;
-      while (done < count && rowDone[size_t(done)]) job_.stats.pixelsRendered += rowPixels[size_t(done++)];
-      if (done < count) job_.stats.pixelsRendered += rowPixels[size_t(done)];
-      if (job_.TreeNodeFailed()) return kNoMemory;
-      const int32_t lastRow = sliceTop + (done - 1) * w;
-      if (stopped) {
-        if (done < count)
-          stopAt(Held(rowNext[size_t(done)] - rect.left, rect.Width()), sliceTop + done * w - rect.top);
-        else  // the slice's last row counts as done
-          stopAt(rect.Width(), lastRow - rect.top);
-        return kStopped;
-      }
-      if (interactive && (lastRow + 2 * w >= rect.bottom || Ticks() - copy > kCopyTicks)) {
-        const int32_t shown = std::min(lastRow + w, rect.bottom);
+    CutRows(firstRow, rect.bottom, w, rect.left + startColumn, rect.left, rect.right, kPieceColumns * w);
+    const int32_t count = int32_t(pieces_.size());
+    int32_t counted = 0;  // pieces whose pixels are in the statistics
+    const auto countUpTo = [&](int32_t done) {
+      for (; counted < done; ++counted) job_.stats.pixelsRendered += states_[size_t(counted)].count;
+    };
+    // The rows all of whose pieces ran before piece done, with the progress line under them.
+    const auto showUpTo = [&](int32_t done) {
+      const int32_t shown = done < count ? pieces_[size_t(done)].y : rect.bottom;
+      if (shown > firstRow)
         ShowRows(rects, firstRow, shown, rect.left, rect.right, shown < rect.bottom ? shown - 1 : -1);
-        const bool stop = interrupt_.Stop(true);
-        if (progress_) {
-          if (lastRow + 2 * w < rect.bottom)
-            progress_->Message("");
-          else
-            ShowEstimate(levelStart, total, w == 1);
-        }
-        copy = Ticks();
-        if (stop) {
-          stopAt(rect.Width(), lastRow - rect.top);  // the row counts as done
-          return kStopped;
-        }
+    };
+    const CRenderWorkers::Task trace = [&](uint32_t worker, int32_t item) {
+      CRenderContext& context = job_.Context(worker);
+      const Piece& piece = pieces_[size_t(item)];
+      const int32_t y = piece.y;
+      const bool rowSeen = !firstLevel && ((y - rect.top) & mask) == 0;
+      int32_t x = piece.begin;
+      uint32_t traced = 0;
+      bool stopped = false;
+      for (; x < piece.end; x += w) {
+        if (rowSeen && ((x - rect.left) & mask) == 0) continue;  // traced at the previous level
+        if ((stopped = workers.Stopping())) break;
+        float c[3];
+        job_.ShadePixel(c, eye, width_, height_, x, y, spp, context);
+        const uint32_t word = FromColour(c, kStateProgressive);
+        if (w == 1)
+          pixels_[size_t(y) * size_t(width_) + size_t(x)] = word;
+        else
+          FillPictureRect(*picture_, QRect{x, y, std::min(x + w, rect.right), std::min(y + w, rect.bottom)},
+                          word, false);
+        if (accumulate) AccumulatePixel(job_, x, y, c);
+        ++traced;
+      }
+      // Written once at the end: the neighbouring pieces' states share cache lines.
+      states_[size_t(item)] = {x, traced, uint8_t(!stopped)};
+      if (!stopped) context.pixelsTraced += traced;
+    };
+    const CRenderWorkers::Quiet pause = [&](int32_t done) {
+      countUpTo(done);
+      showUpTo(done);
+      const bool stop = interrupt_.Stop(true);
+      if (progress_) progress_->Message("");
+      copy = Ticks();
+      return stop;
+    };
+    const bool stopped = workers.Run(count, trace, look, pause);
+    // The pieces before the first unfinished one are done, and that one up to where it stopped;
+    // the pieces after it are traced again on resume.
+    const int32_t unfinished = FirstUnfinished();
+    countUpTo(unfinished);
+    if (unfinished < count) job_.stats.pixelsRendered += states_[size_t(unfinished)].count;
+    if (job_.TreeNodeFailed()) return kNoMemory;
+    const int32_t lastRow = count > 0 ? pieces_.back().y : firstRow;
+    if (stopped) {
+      if (unfinished < count) {
+        const Piece& piece = pieces_[size_t(unfinished)];
+        stopAt(Held(states_[size_t(unfinished)].next - rect.left, rect.Width()), piece.y - rect.top);
+      } else {  // the level's last row counts as done
+        stopAt(rect.Width(), lastRow - rect.top);
+      }
+      return kStopped;
+    }
+    if (interactive && count > 0) {
+      showUpTo(count);
+      const bool stop = interrupt_.Stop(true);
+      if (progress_) ShowEstimate(levelStart, total, w == 1);
+      copy = Ticks();
+      if (stop) {
+        stopAt(rect.Width(), lastRow - rect.top);  // the row counts as done
+        return kStopped;
       }
     }
     mask = w - 1;
@@ -237,228 +265,5 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     if (const int32_t result = AntialiasPass(interactive, eye, rects)) return result;
   }
   job_.RestartPasses();
-  return kDone;
-}
-
-int32_t CRenderPasses::AdaptivePass(const Rects& rects) {
-  CRenderJob::GatherOnExit gather(job_);
-  QRect rect;
-  C3dVector eye;
-  if (const int32_t error = Begin(rects, rect, eye)) return error;
-  job_.stats.Reset();
-  if (QIsEmpty(rect)) {
-    job_.RestartPasses();
-    return kDone;
-  }
-  CRenderJob::ResumeState& resume = job_.resume;
-  // A fresh pass forgets which pixels were computed; the old colours show until overwritten.
-  if (resume.column == 0 && resume.row == 0) picture_->SetIVsA(0);
-  int32_t y = rect.top + resume.row, x = rect.left + resume.column;
-  int32_t lastCopied = resume.adaptiveLastRow;
-  uint32_t poll = Ticks(), copy = poll;
-  auto keep = [&](int32_t column, int32_t row) {
-    resume.column = Held(column - rect.left, rect.Width());
-    resume.row = Held(row - rect.top, rect.Height());
-    resume.adaptiveLastRow = lastCopied;
-  };
-  auto stopped = [&]() {
-    if (Ticks() - poll < kPollTicks) return false;
-    if (interrupt_.Stop(false)) return true;
-    poll = Ticks();
-    return false;
-  };
-  while (y < rect.bottom) {
-    while (x < rect.right) {
-      if (RenderBlock(x, y, 4, eye, poll)) {
-        keep(x, y);  // this block is redone on resume
-        return kStopped;
-      }
-      x += 4;
-      if (stopped()) {
-        keep(x, y);
-        return kStopped;
-      }
-    }
-    if (job_.TreeNodeFailed()) return kNoMemory;
-    x = rect.left;
-    job_.stats.pixelsRendered += uint32_t(4 * rect.Width());
-    y += 4;
-    if (stopped()) {
-      keep(rect.left, y);
-      return kStopped;
-    }
-    if (y >= rect.bottom || Ticks() - copy >= kCopyTicks) {
-      ShowRows(rects, lastCopied, std::min(y, rect.bottom), 0, rect.right, -1);
-      lastCopied = std::min(y, rect.bottom);
-      copy = Ticks();
-    }
-  }
-  keep(x, y);  // past the end
-  if (job_.settings && (job_.settings->options & CRenderSettings::kAntialiasPass)) {
-    if (const int32_t result = AntialiasPass(true, eye, rects)) return result;
-  }
-  job_.RestartPasses();
-  return kDone;
-}
-
-bool CRenderPasses::RenderBlock(int32_t x, int32_t y, int32_t s, C3dVector& eye, uint32_t& pollStart) {
-  if (Ticks() - pollStart >= kBlockPollTicks) {
-    if (interrupt_.Stop(false)) return true;
-    pollStart = Ticks();
-  }
-  const int32_t cx[4] = {x, x + s, x + s, x}, cy[4] = {y, y, y + s, y + s};
-  uint32_t c[4] = {0, 0, 0, 0};
-  const bool accumulate = Accumulating();
-  for (int k = 0; k < 4; ++k) {
-    // A corner beyond the picture has no pixel: its word stays 0, so the block subdivides.
-    if (cx[k] >= width_ || cy[k] >= height_) continue;
-    uint32_t& pixel = pixels_[size_t(cy[k]) * size_t(width_) + size_t(cx[k])];
-    if (State(pixel) != kStateProgressive) {
-      c[k] = pixel;
-      if (s == 1) return false;
-      continue;
-    }
-    float colour[3];
-    job_.ShadePixel(colour, eye, width_, height_, cx[k], cy[k], 1);
-    c[k] = pixel = FromColour(colour, kStateAdaptive);
-    if (accumulate) AccumulatePixel(job_, cx[k], cy[k], colour);
-    if (s == 1) return false;
-  }
-  if (ColorsDiffer(c[0], c[1], c[2], c[3], kContrast)) {
-    const int32_t h = s / 2;
-    if (RenderBlock(x, y, h, eye, pollStart)) return true;
-    if (x + h < width_ && RenderBlock(x + h, y, h, eye, pollStart)) return true;
-    if (x + h < width_ && y + h < height_ && RenderBlock(x + h, y + h, h, eye, pollStart)) return true;
-    if (y + h < height_ && RenderBlock(x, y + h, h, eye, pollStart)) return true;
-    return false;
-  }
-  FillBlock(x, y, s, c[0], c[1], c[2], c[3]);
-  return false;
-}
-
-void CRenderPasses::FillBlock(int32_t x, int32_t y, int32_t s, uint32_t c0, uint32_t c1, uint32_t c2,
-                              uint32_t c3) {
-  const int32_t w = std::min(x + s, width_) - x, h = std::min(y + s, height_) - y;
-  if (w <= 0 || h <= 0) return;
-  const bool accumulate = Accumulating();
-  const uint32_t state = State(c0);
-  // The right column and the bottom row belong to the neighbouring blocks.
-  for (int32_t i = 0; i < w; ++i) {
-    const int32_t t = (256 * i) / w;
-    uint32_t top, bottom;
-    LerpColor(c0, c1, top, t);
-    LerpColor(c3, c2, bottom, t);
-    for (int32_t j = 0; j < h; ++j) {
-      uint32_t& pixel = pixels_[size_t(y + j) * size_t(width_) + size_t(x + i)];
-      if (State(pixel) != kStateProgressive) continue;
-      uint32_t word;
-      LerpColor(top, bottom, word, (256 * j) / h);
-      pixel = WithState(word, state);
-      if (accumulate) {
-        const float colour[3] = {float((word >> 16) & 0xFF), float((word >> 8) & 0xFF), float(word & 0xFF)};
-        AccumulatePixel(job_, x + i, y + j, colour);
-      }
-    }
-  }
-}
-
-int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rects& rects) {
-  CRenderJob::GatherOnExit gather(job_);
-  if (!picture_) return kNoMemory;
-  CRenderJob::BlockHold hold(job_);
-  const QRect rect = QIntersect(rects.pass, picture_->Bounds());
-  CRenderJob::ResumeState& resume = job_.resume;
-  const int64_t total = int64_t(rect.Width()) * rect.Height();
-  CRenderWorkers workers(job_.WorkerCount());
-  const int32_t sliceRows = SliceRows(workers.Count());
-  const size_t stride = size_t(width_);
-  // Each slice row compares with the row below as it was before the pass (the row below may be
-  // resampled by another worker meanwhile): a copy taken before the slice starts.
-  std::vector<uint32_t> below(size_t(sliceRows) * stride);
-  std::vector<uint8_t> rowDone(size_t(sliceRows), 0);
-  std::vector<uint32_t> rowCounts(size_t(sliceRows), 0);
-  uint32_t poll = Ticks(), copy = poll;
-  const CRenderWorkers::Poll look = [&] {
-    if (Ticks() - poll <= kPollTicks) return false;
-    poll = Ticks();
-    return interrupt_.Stop(false);
-  };
-  int32_t lastCopied = rect.top;
-  const int32_t firstRow = rect.top + resume.antialiasRow;
-  const int32_t x0 = rect.left + resume.antialiasColumn;
-  // The pass rectangle's last row and last column have no lower or right neighbour.
-  for (int32_t sliceTop = firstRow; sliceTop < rect.bottom - 1; sliceTop += sliceRows) {
-    const int32_t count = std::min(sliceRows, rect.bottom - 1 - sliceTop);
-    for (int32_t i = 0; i < count; ++i)
-      std::copy_n(pixels_ + size_t(sliceTop + i + 1) * stride, stride, below.data() + size_t(i) * stride);
-    std::fill(rowDone.begin(), rowDone.end(), 0);
-    std::fill(rowCounts.begin(), rowCounts.end(), 0);
-    const CRenderWorkers::Task row = [&](uint32_t worker, int32_t item) {
-      CRenderContext& context = job_.Context(worker);
-      const int32_t y = sliceTop + item;
-      const uint32_t* under = below.data() + size_t(item) * stride;
-      uint32_t resampled = 0;
-      for (int32_t x = y == firstRow ? x0 : rect.left; x < rect.right - 1; ++x) {
-        uint32_t* p = pixels_ + size_t(y) * stride + size_t(x);
-        if (State(*p) == kStateFinal) continue;
-        if (ColorsDiffer(*p, p[1], under[x], under[x + 1], kContrast) != 1) {
-          *p = WithState(*p, kStateFinal);
-          continue;
-        }
-        if (workers.Stopping()) break;
-        // The pixel's own colour is the eighth sample.
-        float sum[3] = {float((*p >> 16) & 0xFF) * (1.0f / 255.0f), float((*p >> 8) & 0xFF) * (1.0f / 255.0f),
-                        float(*p & 0xFF) * (1.0f / 255.0f)};
-        for (const auto& o : kAntialiasOffsets)
-          job_.AddFilmSample(sum, eye, (x + o[0]) / double(width_) - 0.5,
-                             -((y + o[1]) / double(height_) - 0.5), -1, context);
-        for (float& v : sum) v *= 31.875f;
-        *p = FromColour(sum, kStateFinal);
-        ++resampled;
-      }
-      rowCounts[size_t(item)] = resampled;
-      if (workers.Stopped()) return;
-      rowDone[size_t(item)] = 1;
-      ++context.rowsTraced;
-    };
-    const bool stopped = workers.Run(count, row, look);
-    int32_t done = 0;
-    while (done < count && rowDone[size_t(done)]) job_.stats.pixelsAntialiased += rowCounts[size_t(done++)];
-    if (stopped && done < count) {
-      // The first unfinished row keeps the pixels it finished (final, skipped on resume); the rows
-      // after it go back to what they were, since it compares with the next as it was.
-      job_.stats.pixelsAntialiased += rowCounts[size_t(done)];
-      for (int32_t i = done + 1; i < count; ++i)
-        std::copy_n(below.data() + size_t(i - 1) * stride, stride, pixels_ + size_t(sliceTop + i) * stride);
-      if (job_.TreeNodeFailed()) return kNoMemory;
-      resume.antialiasColumn = done == 0 && sliceTop == firstRow ? x0 - rect.left : 0;
-      resume.antialiasRow = sliceTop + done - rect.top;
-      return kStopped;
-    }
-    if (job_.TreeNodeFailed()) return kNoMemory;
-    const int32_t y = sliceTop + count - 1;
-    if (stopped) {
-      resume.antialiasColumn = rect.right - 1 - rect.left;
-      resume.antialiasRow = y - rect.top;
-      return kStopped;
-    }
-    if (Ticks() - copy > kCopyTicks) {
-      if (interactive) ShowRows(rects, lastCopied, y + 1, rect.left, rect.right, y);
-      lastCopied = y;
-      if (progress_ && total > 0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lld%%",
-                      static_cast<long long>(100 * int64_t(rect.Width()) * (y - rect.top + 1) / total));
-        progress_->Message(text);
-      }
-      if (interrupt_.Stop(true)) {
-        resume.antialiasColumn = rect.right - 1 - rect.left;
-        resume.antialiasRow = y - rect.top;
-        return kStopped;
-      }
-      copy = Ticks();
-    }
-  }
-  // No copy at the end: the owner redraws the picture after the pass.
   return kDone;
 }

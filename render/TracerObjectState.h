@@ -16,9 +16,10 @@ class CRayMailboxes {
   explicit CRayMailboxes(const CRay& ray)
       : boxes_(ray.scratch ? static_cast<CTraceScratch*>(ray.scratch)->Mailboxes() : nullptr),
         count_(ray.scratch ? static_cast<CTraceScratch*>(ray.scratch)->Count() : 0) {}
-  uint64_t& operator()(C3dObject& object) const {
-    const uint32_t i = object.TraceIndex();
-    return i < count_ ? boxes_[i] : object.LastTestedRay();
+  uint64_t& operator()(C3dObject& object) const { return At(object.TraceIndex(), object); }
+  // The same with the object's trace index known to the caller.
+  uint64_t& At(uint32_t index, C3dObject& object) const {
+    return index < count_ ? boxes_[index] : object.LastTestedRay();
   }
 
  private:

@@ -182,7 +182,7 @@ int32_t C3dHeightField::GetSample(int32_t column, int32_t row, uint16_t& out) {
   if (2 * index + 2 > block->Length()) return kResultOutOfRange;
   if (!block->Hold()) return QuorlError_(block->Error());
   out = reinterpret_cast<const uint16_t*>(block->Data())[index];
-  ReleaseAfterTest();
+  ReleaseSamples(false);
   return kResultOK;
 }
 

@@ -257,11 +257,16 @@ class C3dHeightField : public C3dObject {
   uint32_t StoredTrackId(int32_t parameter);
   void BindBlockTrack(CAnimTrack& track, int32_t parameter);
   // Holds the map and points the grid at its samples with the current slab and variant; false
-  // when the map cannot be held (the error is then in the block).
+  // when the map cannot be held (the error is then in the block). While a render holds it, a test
+  // takes no hold of its own: the workers would all count on one shared word.
   bool HoldForTest();
-  bool HoldForRender() override { return HoldForTest(); }
-  void ReleaseAfterRender() override { ReleaseAfterTest(); }
+  bool HoldForRender() override;
+  void ReleaseAfterRender() override;
   void ReleaseAfterTest();
+  bool HoldMap();
+  // The same for the gradient's block, which shading reads for each hit.
+  bool HoldGradientForRender();
+  void ReleaseGradientAfterRender();
   // Vertex index of the buffer at sample (x, z): the sample's height (mirrored when asked) or the
   // given one, and the surface's normal there.
   void SetRealtimeVertex(CHfStripBuffer& buffer, int32_t x, int32_t z, int32_t index, bool mirror,
@@ -302,6 +307,8 @@ class C3dHeightField : public C3dObject {
 
   HeightFieldReadState* readState_ = nullptr;
   const uint16_t* samples_ = nullptr;
+  uint32_t renderHolds_ = 0;          // the holds renders took for their whole passes
+  uint32_t renderGradientHolds_ = 0;  // of them, those that hold the gradient too
   bool symmetric_ = false;
   int32_t gradShift_ = 0;
   CSharedSpool heightMap_;

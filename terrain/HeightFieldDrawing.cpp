@@ -87,6 +87,6 @@ bool C3dHeightField::DrawWireframe(CWireframeViewBase& view, int32_t detail, boo
     }
     if (row == n - 1) break;
   }
-  ReleaseAfterTest();
+  ReleaseSamples(false);
   return true;
 }

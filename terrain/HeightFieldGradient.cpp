@@ -19,9 +19,24 @@ bool C3dHeightField::HasGradient() const {
   return block && block->Length() >= kGradientBytes;
 }
 
+bool C3dHeightField::HoldGradientForRender() {
+  CSpoolMem* block = gradient_.Block();
+  if (!HasGradient() || !block->Hold()) return false;
+  ++renderGradientHolds_;
+  return true;
+}
+
+void C3dHeightField::ReleaseGradientAfterRender() {
+  if (renderGradientHolds_ == 0) return;
+  --renderGradientHolds_;
+  gradient_.Block()->Release(false, false);
+}
+
 uint32_t C3dHeightField::GradientColor(double h) {
   CSpoolMem* block = gradient_.Block();
-  if (!block || block->Length() < kGradientBytes || !block->Hold()) return 0;
+  // Inside a render that holds the gradient, no hold of its own (see HoldForTest).
+  const bool own = renderGradientHolds_ == 0;
+  if (!block || block->Length() < kGradientBytes || (own && !block->Hold())) return 0;
   const uint32_t* entries = reinterpret_cast<const uint32_t*>(block->Data());
   double t = h * 255.0;
   if (!(std::fabs(t) < 1e9)) t = 0.0;  // far outside (or not a number): no index to take
@@ -35,7 +50,7 @@ uint32_t C3dHeightField::GradientColor(double h) {
     const int32_t ca = int32_t((a >> shift) & 0xFFu), cb = int32_t((b >> shift) & 0xFFu);
     colour |= uint32_t((ca + (((cb - ca) * f) >> 8)) & 0xFF) << shift;
   }
-  block->Release(false, false);
+  if (own) block->Release(false, false);
   return colour;
 }
 

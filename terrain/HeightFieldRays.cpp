@@ -33,7 +33,22 @@ inline void CountTest(CRay& ray, bool hit) {
 
 }  // namespace
 
-bool C3dHeightField::HoldForTest() {
+bool C3dHeightField::HoldForTest() { return renderHolds_ != 0 || HoldMap(); }
+
+bool C3dHeightField::HoldForRender() {
+  if (!HoldMap()) return false;
+  ++renderHolds_;
+  HoldGradientForRender();  // without one, shading holds its own
+  return true;
+}
+
+void C3dHeightField::ReleaseAfterRender() {
+  ReleaseGradientAfterRender();
+  --renderHolds_;
+  ReleaseSamples(false);
+}
+
+bool C3dHeightField::HoldMap() {
   const int32_t n = Side();
   CSpoolMem* block = heightMap_.Block();
   if (!block || n < 2 || uint64_t(block->Length()) < 2ull * uint64_t(n) * uint64_t(n)) return false;
@@ -57,7 +72,9 @@ bool C3dHeightField::HoldForTest() {
   return true;
 }
 
-void C3dHeightField::ReleaseAfterTest() { ReleaseSamples(false); }
+void C3dHeightField::ReleaseAfterTest() {
+  if (renderHolds_ == 0) ReleaseSamples(false);
+}
 
 bool C3dHeightField::NewTraceMemo(std::unique_ptr<CTraceMemo>& memo) const {
   if (dynamic_cast<Memo*>(memo.get())) return true;

@@ -78,10 +78,24 @@ CVector KernelVector(const C3dVector& v) {
 // --- holding -----------------------------------------------------------------------------------
 
 C3dTriMeshType2::GeometryHold::GeometryHold(const C3dTriMeshType2& mesh, bool dirty)
-    : mesh_(const_cast<C3dTriMeshType2&>(mesh)), dirty_(dirty), held_(mesh.HoldGeometry()) {}
+    : mesh_(const_cast<C3dTriMeshType2&>(mesh)),
+      dirty_(dirty),
+      shared_(!dirty && mesh.renderHolds_ != 0),
+      held_(shared_ || mesh.HoldGeometry()) {}
 
 C3dTriMeshType2::GeometryHold::~GeometryHold() {
-  if (held_) mesh_.ReleaseGeometry(dirty_);
+  if (held_ && !shared_) mesh_.ReleaseGeometry(dirty_);
+}
+
+bool C3dTriMeshType2::HoldForRender() {
+  if (!HoldGeometry()) return false;
+  ++renderHolds_;
+  return true;
+}
+
+void C3dTriMeshType2::ReleaseAfterRender() {
+  --renderHolds_;
+  ReleaseGeometry(false);
 }
 
 bool C3dTriMeshType2::HoldGeometry() const {

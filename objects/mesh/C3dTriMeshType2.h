@@ -53,6 +53,7 @@ class C3dTriMeshType2 : public C3dObject {
    private:
     C3dTriMeshType2& mesh_;
     bool dirty_;
+    bool shared_;  // a reading hold inside a render's: no count of its own
     bool held_;
   };
 
@@ -189,8 +190,10 @@ class C3dTriMeshType2 : public C3dObject {
   struct SurfaceHit;
 
   bool HoldGeometry() const;
-  bool HoldForRender() override { return HoldGeometry(); }
-  void ReleaseAfterRender() override { ReleaseGeometry(false); }
+  // While a render holds the geometry, the tests' reading holds take no count: the workers would
+  // all count on one shared word.
+  bool HoldForRender() override;
+  void ReleaseAfterRender() override;
   void ReleaseGeometry(bool dirty) const;
   void SetArrayPointers() const;
   static uint64_t BlockBytes(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
@@ -212,6 +215,7 @@ class C3dTriMeshType2 : public C3dObject {
   class RayTables;
 
   CSubscriber* geometry_ = nullptr;
+  uint32_t renderHolds_ = 0;  // the holds renders took for their whole passes
   CTypedTable<CMeshCell>* cells_ = nullptr;
   CTypedTable<uint32_t>* cellList_ = nullptr;
   CTypedTable<CMeshProjection>* projections_ = nullptr;

@@ -145,10 +145,10 @@ TEST(DocWindowSmoke, ThreeShapesInFourViewsAndARender) {
   EXPECT_GT(sameAsRight(first), pixels * 9 / 10);
   EXPECT_LT(first.Colours(), last.Colours()) << "the finished render has more detail";
   EXPECT_GT(last.Colours(), 200u);
-  // The stopped pass had not reached the last block row, which shows the cleared picture's white.
+  // The workers finish the first level before the stop is seen (the progress that asks for it
+  // starts at the level's end); the resumed render leaves none of the cleared picture's white.
   const QRect bottom{s.image.left, s.image.bottom - 8, s.image.right, s.image.bottom};
   auto white = [](uint32_t p, int32_t, int32_t) { return p == 0xFFFFFF; };
-  EXPECT_GT((SmokeArea{s.shots[4].second, bottom}.Count(white)), 0u);
   EXPECT_EQ((SmokeArea{s.shots[5].second, bottom}.Count(white)), 0u) << "the resumed render finished it";
 }
 

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -55,10 +60,11 @@ const struct WorkersPass {
 
 struct WorkersRender {
   WorkersRender(const WorkersScene& c, const WorkersPass& p, uint32_t workers,
-                FourCC accelerator = CRenderJob::kBspTree)
+                FourCC accelerator = CRenderJob::kBspTree, int32_t width = kWorkersWidth,
+                int32_t height = kWorkersHeight)
       : pass(p),
-        scene(accelerator, kWorkersWidth, kWorkersHeight),
-        picture(kWorkersWidth, kWorkersHeight),
+        scene(accelerator, width, height),
+        picture(width, height),
         target(&picture, QRect{}),
         rects{picture.Bounds(), picture.Bounds(), picture.Bounds()} {
     scene.settings.options |= pass.options;
@@ -71,10 +77,9 @@ struct WorkersRender {
   }
   // The first pixel that differs from the other picture's, or -1.
   int32_t FirstDifference(const CImage& other) const {
-    for (int32_t i = 0; i < kWorkersWidth * kWorkersHeight; ++i)
-      if (picture.Pixel(i % kWorkersWidth, i / kWorkersWidth) !=
-          other.Pixel(i % kWorkersWidth, i / kWorkersWidth))
-        return i;
+    const int32_t w = picture.Width();
+    for (int32_t i = 0; i < w * picture.Height(); ++i)
+      if (picture.Pixel(i % w, i / w) != other.Pixel(i % w, i / w)) return i;
     return -1;
   }
 
@@ -110,6 +115,60 @@ TEST(RenderWorkers, PicturesAreTheSameForOneTwoFourAndEightWorkers) {
     }
 }
 
+TEST(RenderWorkers, SmallPicturesAndPartsOfPicturesAreTheSameForEightWorkers) {
+  // Fewer pieces than workers, blocks cut by the picture's edge, and a pass over a part of the
+  // picture that starts off the blocks' grid.
+  const struct {
+    int32_t width, height;
+    QRect pass;
+  } kCases[] = {{1, 1, {0, 0, 1, 1}},      {5, 3, {0, 0, 5, 3}},      {17, 9, {0, 0, 17, 9}},
+                {70, 50, {13, 7, 58, 36}}, {70, 50, {0, 45, 70, 50}}, {70, 50, {66, 0, 70, 50}}};
+  const WorkersScene& c = kWorkersScenes[2];
+  for (const auto& k : kCases)
+    for (const WorkersPass& p : kWorkersPasses) {
+      ScriptedInterrupt never;
+      WorkersRender one(c, p, 1, CRenderJob::kBspTree, k.width, k.height);
+      one.rects.pass = k.pass;
+      ASSERT_TRUE(one.built);
+      ASSERT_EQ(one.Run(never), CRenderPasses::kDone) << k.width << " x " << k.height << ", " << p.name;
+      WorkersRender many(c, p, 8, CRenderJob::kBspTree, k.width, k.height);
+      many.rects.pass = k.pass;
+      ASSERT_TRUE(many.built);
+      ASSERT_EQ(many.Run(never), CRenderPasses::kDone) << k.width << " x " << k.height << ", " << p.name;
+      EXPECT_EQ(many.FirstDifference(one.picture), -1)
+          << k.width << " x " << k.height << " from " << k.pass.left << ", " << k.pass.top << ", " << p.name;
+      EXPECT_EQ(many.scene.job.stats.primaryRays, one.scene.job.stats.primaryRays)
+          << k.width << " x " << k.height << " from " << k.pass.left << ", " << k.pass.top << ", " << p.name;
+    }
+}
+
+TEST(RenderWorkers, AnAdaptivePassResumedInsideABlockRedoesTheBlock) {
+  // A stored place need not lie on a block's corner (a document may say anything): the pass goes
+  // on from the corner of the block it falls in.
+  const WorkersPass& p = kWorkersPasses[2];
+  for (const WorkersScene& c : kWorkersScenes) {
+    WorkersRender whole(c, p, 1);
+    ASSERT_TRUE(whole.built);
+    ScriptedInterrupt never;
+    ASSERT_EQ(whole.Run(never), CRenderPasses::kDone) << c.name;
+    for (const auto& nudge : {std::pair{1, 0}, std::pair{3, 2}, std::pair{0, 1}}) {
+      WorkersRender resumed(c, p, 1);  // one worker: the stop comes at a place known beforehand
+      ASSERT_TRUE(resumed.built);
+      ScriptedInterrupt first(300);
+      ASSERT_EQ(resumed.Run(first), CRenderPasses::kStopped) << c.name;
+      CRenderJob::ResumeState& place = resumed.scene.job.resume;
+      ASSERT_EQ(place.column % 4, 0) << c.name;
+      ASSERT_EQ(place.row % 4, 0) << c.name;
+      ASSERT_LT(place.row + 4, kWorkersHeight) << c.name;
+      place.column = std::min(place.column + nudge.first, kWorkersWidth - 1);
+      place.row += nudge.second;
+      ASSERT_EQ(resumed.Run(never), CRenderPasses::kDone) << c.name;
+      EXPECT_EQ(resumed.FirstDifference(whole.picture), -1)
+          << c.name << " nudged " << nudge.first << ", " << nudge.second;
+    }
+  }
+}
+
 TEST(RenderWorkers, TheBoxListAcceleratorGivesTheSamePicturesToo) {
   const WorkersPass& p = kWorkersPasses[3];
   for (const WorkersScene& c : kWorkersScenes) {
@@ -125,6 +184,9 @@ TEST(RenderWorkers, TheBoxListAcceleratorGivesTheSamePicturesToo) {
 }
 
 TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
+  // The calling thread polls between the pixels it traces itself, which beside other workers are a
+  // share that depends on timing: with them, the stops are counted over every case.
+  int32_t stopsBeside = 0;
   for (const WorkersScene& c : kWorkersScenes)
     for (const WorkersPass& p : kWorkersPasses) {
       if (!p.interactive) continue;  // a full-resolution pass cannot be stopped
@@ -133,17 +195,21 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
       ScriptedInterrupt never;
       ASSERT_EQ(whole.Run(never), CRenderPasses::kDone) << c.name << ", " << p.name;
       for (const uint32_t workers : {1u, 4u, 8u})
-        // A block of the adaptive pass, redone on resume, polls up to 21 times; the other passes'
-        // workers are polled every millisecond, so a late stop may never come.
-        for (const int32_t every : p.adaptive ? std::vector<int32_t>{29, 53} : std::vector<int32_t>{13}) {
+        // A block of the adaptive pass, redone on resume, polls up to 21 times.
+        for (const int32_t every : p.adaptive ? std::vector<int32_t>{22, 53} : std::vector<int32_t>{13}) {
           WorkersRender resumed(c, p, workers);
           ASSERT_TRUE(resumed.built) << c.name;
           ScriptedInterrupt user(every);
-          int32_t result = CRenderPasses::kStopped, stops = -1;
-          for (int32_t calls = 0; result == CRenderPasses::kStopped && calls < 100000; ++calls, ++stops)
+          int32_t result = CRenderPasses::kStopped, stops = 0;
+          for (int32_t calls = 0; result == CRenderPasses::kStopped && calls < 100000; ++calls) {
             result = resumed.Run(user);
+            stops += result == CRenderPasses::kStopped;
+          }
           ASSERT_EQ(result, CRenderPasses::kDone) << c.name << ", " << p.name << ", " << workers;
-          EXPECT_GT(stops, 0) << c.name << ", " << p.name << ", " << workers << " every " << every;
+          if (workers == 1)
+            EXPECT_GT(stops, 0) << c.name << ", " << p.name << " every " << every;
+          else
+            stopsBeside += stops;
           EXPECT_EQ(resumed.FirstDifference(whole.picture), -1)
               << c.name << ", " << p.name << ", " << workers << " every " << every;
           if (!p.adaptive) {  // the adaptive pass counts each call's pixels anew
@@ -152,6 +218,7 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
           }
         }
     }
+  EXPECT_GT(stopsBeside, 0);
 }
 
 TEST(RenderWorkers, APassKeepsMoreThanOneWorkerBusy) {
@@ -160,12 +227,12 @@ TEST(RenderWorkers, APassKeepsMoreThanOneWorkerBusy) {
   ASSERT_TRUE(render.built);
   ScriptedInterrupt never;
   ASSERT_EQ(render.Run(never), CRenderPasses::kDone);
-  uint32_t busy = 0, rows = 0;
+  uint32_t busy = 0, pixels = 0;
   for (uint32_t i = 0; i < render.scene.job.WorkerCount(); ++i) {
-    busy += render.scene.job.Context(i).rowsTraced > 0;
-    rows += render.scene.job.Context(i).rowsTraced;
+    busy += render.scene.job.Context(i).pixelsTraced > 0;
+    pixels += render.scene.job.Context(i).pixelsTraced;
   }
-  EXPECT_EQ(rows, uint32_t(kWorkersHeight)) << "every row once";
+  EXPECT_EQ(pixels, uint32_t(kWorkersWidth * kWorkersHeight)) << "every pixel once";
   EXPECT_GT(busy, 1u);
 }
 
@@ -181,11 +248,63 @@ TEST(RenderWorkers, AStopReachesWorkersInTheMiddleOfAnItem) {
           started.fetch_add(1);
           while (!workers.Stopping()) std::this_thread::yield();
         },
-        [&] { return ++polls >= 5; });
+        [&] { return ++polls >= 5 ? CRenderWorkers::Look::kStop : CRenderWorkers::Look::kGoOn; });
     EXPECT_TRUE(stopped) << count;
     EXPECT_GE(polls, 5) << count;
     EXPECT_GE(started.load(), 1u) << count;
     EXPECT_LE(started.load(), count) << count << ": no item starts after the stop";
+  }
+}
+
+TEST(RenderWorkers, ThePoolKeepsItsThreadsAndPausesBetweenItems) {
+  using Look = CRenderWorkers::Look;
+  for (const uint32_t count : {1u, 3u, 8u}) {
+    CRenderWorkers workers(count);
+    std::mutex lock;
+    std::set<pid_t> threads;
+    std::vector<std::atomic<uint8_t>> done(300);
+    std::atomic<int32_t> running = 0, started = 0;
+    int32_t pauses = 0, startedAtStop = -1;
+    bool busyInPause = false, unfinishedInPause = false;
+    const CRenderWorkers::Task task = [&](uint32_t, int32_t item) {
+      running.fetch_add(1);
+      started.fetch_add(1);
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        threads.insert(gettid());
+      }
+      for (int pixel = 0; pixel < 20; ++pixel) {
+        if (workers.Stopping()) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(2));  // every worker gets items
+      }
+      done[size_t(item)].store(1);
+      running.fetch_sub(1);
+    };
+    int32_t polls = 0;
+    const CRenderWorkers::Poll poll = [&] { return ++polls % 7 == 0 ? Look::kPause : Look::kGoOn; };
+    for (int batch = 0; batch < 3; ++batch) {
+      for (auto& d : done) d.store(0);
+      const bool stopped = workers.Run(300, task, poll, [&](int32_t finished) {
+        ++pauses;
+        busyInPause |= running.load() != 0;
+        for (int32_t i = 0; i < finished; ++i) unfinishedInPause |= done[size_t(i)].load() == 0;
+        return false;
+      });
+      EXPECT_FALSE(stopped) << count;
+      for (auto& d : done) ASSERT_EQ(d.load(), 1) << count << ": every item ran";
+    }
+    EXPECT_GT(pauses, 0) << count;
+    EXPECT_FALSE(busyInPause) << count << ": no item runs during a pause";
+    EXPECT_FALSE(unfinishedInPause) << count << ": the items before the pause's count all ended";
+    EXPECT_LE(threads.size(), size_t(count)) << "threads started once and kept for every batch";
+    // A pause that answers stop: no item starts after it.
+    started.store(0);
+    const bool stopped = workers.Run(300, task, poll, [&](int32_t) {
+      startedAtStop = started.load();
+      return true;
+    });
+    EXPECT_TRUE(stopped) << count;
+    EXPECT_EQ(started.load(), startedAtStop) << count;
   }
 }
 

@@ -281,3 +281,50 @@ TEST_F(HeightFieldRays, StaleGridIsNeverTrusted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeightFieldRays, HoldsBalanceInsideAndOutsideARender) {
+  // Inside a render the tests take no hold of their own (workers side by side would all count on
+  // the map's one hold word); reads that hold the map by themselves, and tests outside a render,
+  // still balance theirs.
+  Make(33, MakeTerrain(33, 7));
+  std::vector<uint32_t> colours(C3dHeightField::kGradientBytes / 4);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint32_t(i * 0x010203u);
+  ASSERT_EQ(field->SetGradient(colours.data()), 0);
+  CSpoolMem* block = field->HeightMap().Block();
+  ASSERT_NE(block, nullptr);
+  C3dObject& object = *field;
+  ASSERT_TRUE(object.HoldForRender());
+  ASSERT_TRUE(object.HoldForRender());  // the anti-aliasing pass inside the progressive one
+  const int32_t held = block->HoldCount();
+  EXPECT_EQ(held, 2);
+  CSpoolMem* gradient = field->Gradient().Block();
+  ASSERT_NE(gradient, nullptr);
+  EXPECT_EQ(gradient->HoldCount(), 2) << "the gradient, which shading reads for every hit";
+  const uint32_t colour = field->GradientColor(0.5);
+  EXPECT_EQ(gradient->HoldCount(), 2);
+  int hits = 0;
+  for (int r = 0; r < 20; ++r) {
+    CRay ray = WorldRay(C3dVector(r + 0.5, 200000, 5.5), C3dVector(1e-6, -1, 2e-6));
+    hits += field->FirstHit(ray);
+    EXPECT_EQ(block->HoldCount(), held) << r;
+  }
+  EXPECT_GT(hits, 0);
+  uint16_t sample = 0;
+  EXPECT_EQ(field->GetSample(3, 4, sample), 0);
+  EXPECT_EQ(sample, samples[3 + 4 * 33]);
+  EXPECT_EQ(block->HoldCount(), held);
+  object.ReleaseAfterRender();
+  object.ReleaseAfterRender();
+  EXPECT_EQ(block->HoldCount(), 0);
+  EXPECT_EQ(gradient->HoldCount(), 0);
+  EXPECT_EQ(field->GradientColor(0.5), colour);
+  EXPECT_EQ(gradient->HoldCount(), 0);
+  CRay ray = WorldRay(C3dVector(5.5, 200000, 5.5), C3dVector(1e-6, -1, 2e-6));
+  EXPECT_TRUE(field->FirstHit(ray));
+  EXPECT_EQ(field->GetSample(3, 4, sample), 0);
+  EXPECT_EQ(block->HoldCount(), 0);
+}
+
+}  // namespace

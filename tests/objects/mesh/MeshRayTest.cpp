@@ -15,6 +15,7 @@
 #include "math/Random.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/CMemPool.h"
+#include "quorl/CSpoolMem.h"
 #include "scene/CHitArray.h"
 
 namespace {
@@ -390,6 +391,35 @@ TEST(MeshRays, MeshWithoutRayDataAnswersNoHitUntilPrepared) {
   ASSERT_EQ(mesh->PrepareRayData(), 0);
   EXPECT_TRUE(mesh->RayDataReady());
   for (int i = 0; i < 100; ++i) CheckFirstHit(*mesh, rng.Point(3.0), rng.Direction(), "retried", i);
+}
+
+TEST(MeshRays, HoldsBalanceInsideAndOutsideARender) {
+  // Inside a render the reading holds take no count of their own (workers side by side would all
+  // count on the geometry's one hold word); holds that change the mesh, and holds outside a
+  // render, still count and balance.
+  auto mesh = OneTriangle();
+  CSpoolMem* block = mesh->GeometryBlock();
+  ASSERT_NE(block, nullptr);
+  C3dObject& object = *mesh;
+  ASSERT_TRUE(object.HoldForRender());
+  ASSERT_TRUE(object.HoldForRender());
+  EXPECT_EQ(block->HoldCount(), 2);
+  for (int i = 0; i < 10; ++i) {
+    CRay ray(C3dVector(0.2, 0.2, 3.0), C3dVector(0.01 * i, 0.0, -1.0), 0.0, kFar);
+    EXPECT_TRUE(mesh->FirstHit(ray)) << i;
+    EXPECT_EQ(block->HoldCount(), 2) << i;
+  }
+  {
+    C3dTriMeshType2::GeometryHold writing(*mesh, true);
+    EXPECT_EQ(block->HoldCount(), 3);
+  }
+  EXPECT_EQ(block->HoldCount(), 2);
+  object.ReleaseAfterRender();
+  object.ReleaseAfterRender();
+  EXPECT_EQ(block->HoldCount(), 0);
+  CRay ray(C3dVector(0.2, 0.2, 3.0), C3dVector(0.0, 0.0, -1.0), 0.0, kFar);
+  EXPECT_TRUE(mesh->FirstHit(ray));
+  EXPECT_EQ(block->HoldCount(), 0);
 }
 
 }  // namespace
