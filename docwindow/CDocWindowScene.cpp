@@ -332,20 +332,8 @@ int32_t CDocWindow::RebuildObjectLists(bool rebuildAccelerator) {
 int32_t CDocWindow::UpdateViewProjection() {
   C3dBaseCamera* camera = ViewCamera();
   if (!camera) return 0;
-  const C3dMatrix& world = camera->Transform().WorldMatrix();
-  const C3dVector eye(world.m[3][0], world.m[3][1], world.m[3][2]);
-  C3dVector right, up, forward;
-  double focal = 0.0;
-  float film[2] = {0.0f, 0.0f}, offset[2] = {0.0f, 0.0f};
   const QPoint size = RenderSize();
-  camera->GetViewParameters(eye, right, up, forward, focal, film, offset, std::max(size.x, 1),
-                            std::max(size.y, 1));
-  projection_.SetFilmFrame(right, up, forward, eye + forward * focal);
-  projection_.focalDistance = focal;
-  projection_.filmWidth = film[0];
-  projection_.filmHeight = film[1];
-  projection_.filmOffsetX = offset[0];
-  projection_.filmOffsetY = offset[1];
+  projection_.SetFromCamera(*camera, std::max(size.x, 1), std::max(size.y, 1));
   projection_.flags = camera->RenderFlags();
   projectionFlags_ = camera->RenderFlags();
   return 0;

@@ -105,20 +105,7 @@ int32_t CControlPalette::SelectPreviewCamera(FourCC code) {
 int32_t CControlPalette::AimPreview() {
   if (!previewCam_ || !picture_) return kResultNotValid;
   C3dBaseCamera& camera = *previewCam_;
-  const C3dMatrix& world = camera.Transform().WorldMatrix();
-  const C3dVector eye(world.m[3][0], world.m[3][1], world.m[3][2]);
-  C3dVector right, up, forward;
-  double focal = 0.0;
-  float film[2] = {0.0f, 0.0f}, offset[2] = {0.0f, 0.0f};
-  camera.GetViewParameters(eye, right, up, forward, focal, film, offset, picture_->Width(),
-                           picture_->Height());
-  CCameraProjection& projection = renderer_.Projection();
-  projection.SetFilmFrame(right, up, forward, eye + forward * focal);
-  projection.focalDistance = focal;
-  projection.filmWidth = film[0];
-  projection.filmHeight = film[1];
-  projection.filmOffsetX = offset[0];
-  projection.filmOffsetY = offset[1];
+  renderer_.Projection().SetFromCamera(camera, picture_->Width(), picture_->Height());
   if (CWireframeView* wire = WireView()) {
     wire->SetDestination(picture_.get());
     wire->SetViewCamera(previewCam_);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "objects/C3dBaseCamera.h"
+
 namespace {
 C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
 }  // namespace
@@ -23,4 +25,19 @@ void CCameraProjection::GetRayDirection(double u, double v, C3dVector& origin, C
   } else {
     direction = film - origin;
   }
+}
+
+void CCameraProjection::SetFromCamera(C3dBaseCamera& camera, int32_t width, int32_t height) {
+  const C3dMatrix& world = camera.Transform().WorldMatrix();
+  const C3dVector eye = Row(world, 3);
+  C3dVector right, up, forward;
+  double focal = 0.0;
+  float film[2] = {0.0f, 0.0f}, offset[2] = {0.0f, 0.0f};
+  camera.GetViewParameters(eye, right, up, forward, focal, film, offset, width, height);
+  SetFilmFrame(right, up, forward, eye + forward * focal);
+  focalDistance = focal;
+  filmWidth = film[0];
+  filmHeight = film[1];
+  filmOffsetX = offset[0];
+  filmOffsetY = offset[1];
 }

@@ -7,6 +7,8 @@
 #include "math/C3dMatrix.h"
 #include "math/C3dVector.h"
 
+class C3dBaseCamera;
+
 struct CCameraProjection {
   static constexpr uint32_t kKindMask = 0x9C000;
   static constexpr uint32_t kParallel = 0x8000;
@@ -29,6 +31,10 @@ struct CCameraProjection {
       matrix.m[i][2] = rows[i]->z;
     }
   }
+
+  // The film frame, eye distance, film size and shift of the camera seen from its world position,
+  // for a picture of width x height pixels. The flags stay as they are.
+  void SetFromCamera(C3dBaseCamera& camera, int32_t width, int32_t height);
 
   // The camera ray through the film point (u from -0.5 left to 0.5 right, v from 0.5 top to
   // -0.5 bottom). The direction is not normalised; parallel and panorama projections write the

@@ -198,19 +198,7 @@ void CPreviewScene::PlaceEye() {
 int32_t CPreviewScene::UpdateCamera(int32_t width, int32_t height) {
   if (!camera_) return 1;
   C3dBaseCamera& camera = *camera_;
-  const C3dMatrix& world = camera.Transform().WorldMatrix();
-  const C3dVector eye(world.m[3][0], world.m[3][1], world.m[3][2]);
-  C3dVector right, up, forward;
-  double focal = 0.0;
-  float film[2] = {0.0f, 0.0f}, offset[2] = {0.0f, 0.0f};
-  camera.GetViewParameters(eye, right, up, forward, focal, film, offset, width, height);
-  CCameraProjection& projection = renderer_.Projection();
-  projection.SetFilmFrame(right, up, forward, eye + forward * focal);
-  projection.focalDistance = focal;
-  projection.filmWidth = film[0];
-  projection.filmHeight = film[1];
-  projection.filmOffsetX = offset[0];
-  projection.filmOffsetY = offset[1];
+  renderer_.Projection().SetFromCamera(camera, width, height);
   job_.SetCameraMatrix(camera);
   return renderer_.BeginFrame(width, height);
 }
