@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "RealtimeScene.h"
 #include "SmokeProgram.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
@@ -30,18 +31,8 @@ int32_t MarksDrive(void* data, CCFEntryParms*) {
   auto* s = static_cast<MarksSmoke*>(static_cast<SmokeState*>(data));
   CDocWindow* w = s->ReadyWindow();
   if (!w) return 0;
-  C3dVector at;
-  w->WireframeView()->CameraToWorld().TransformPoint(C3dVector(0.0, 0.0, 14.0), at);
-  C3dObject* cube = C3dCube::Create();
-  w->Model().Elements().Add(cube);
-  C3dBaseMaterial* m = C3dBaseMaterial::Create();
-  m->ColorChannel(0).value[0] = 0.1f;
-  m->ColorChannel(0).value[1] = 0.8f;
-  m->ColorChannel(0).value[2] = 0.1f;
-  cube->SetMaterial(m);
-  cube->SetSize(C3dVector(3.0, 3.0, 3.0));
-  cube->SetWorldPosition(at);
-  w->RebuildObjectLists(true);
+  const C3dVector at = PointAheadOfView(*w, 14.0);
+  C3dObject* cube = AddColouredCube(*w, at, 3.0, 0.1f, 0.8f, 0.1f);
   w->Selection().Add(cube, true);
 
   s->started = w->StartRealtimeDisplay(COstrum::kContextWindowMarks, CRealtimeView::kFilled);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "RealtimeScene.h"
 #include "SmokeProgram.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
@@ -27,19 +28,9 @@ int32_t RealtimeDrive(void* data, CCFEntryParms*) {
   auto* s = static_cast<RealtimeSmoke*>(static_cast<SmokeState*>(data));
   CDocWindow* w = s->ReadyWindow();
   if (!w) return 0;
-  C3dVector at;
-  w->WireframeView()->CameraToWorld().TransformPoint(C3dVector(0.0, 0.0, 14.0), at);
-  C3dObject* cube = C3dCube::Create();
-  w->Model().Elements().Add(cube);
-  C3dBaseMaterial* m = C3dBaseMaterial::Create();
-  m->ColorChannel(0).value[0] = 0.9f;
-  m->ColorChannel(0).value[1] = 0.1f;
-  m->ColorChannel(0).value[2] = 0.1f;
-  cube->SetMaterial(m);
+  const C3dVector at = PointAheadOfView(*w, 14.0);
+  C3dObject* cube = AddColouredCube(*w, at, 3.0, 0.9f, 0.1f, 0.1f);
   cube->SetWireColor(kCubeWire);
-  cube->SetSize(C3dVector(3.0, 3.0, 3.0));
-  cube->SetWorldPosition(at);
-  w->RebuildObjectLists(true);
 
   s->started = w->StartRealtimeDisplay(0, CRealtimeView::kFilled);
   CRealtimeView* view = CRealtimeView::Instance();

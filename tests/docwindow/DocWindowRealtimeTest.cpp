@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "RealtimeScene.h"
 #include "app/CUICommandFunction.h"
 #include "app/CUIController.h"
 #include "docwindow/CWireframeView.h"
@@ -27,27 +28,6 @@ int32_t IndexInZOrder(const CConsole& console, const CCanvas* canvas) {
   for (size_t i = 0; i < z.size(); ++i)
     if (z[i] == canvas) return int32_t(i);
   return -1;
-}
-
-// A world point `ahead` in front of the view's eye, along its view direction.
-C3dVector Ahead(CDocWindow& w, double ahead) {
-  C3dVector p;
-  w.WireframeView()->CameraToWorld().TransformPoint(C3dVector(0.0, 0.0, ahead), p);
-  return p;
-}
-
-C3dObject* AddCube(CDocWindow& w, const C3dVector& at, double side, float r, float g, float b) {
-  C3dObject* cube = C3dCube::Create();
-  w.Model().Elements().Add(cube);
-  C3dBaseMaterial* m = C3dBaseMaterial::Create();
-  m->ColorChannel(0).value[0] = r;
-  m->ColorChannel(0).value[1] = g;
-  m->ColorChannel(0).value[2] = b;
-  cube->SetMaterial(m);
-  cube->SetSize(C3dVector(side, side, side));
-  cube->SetWorldPosition(at);
-  w.RebuildObjectLists(true);
-  return cube;
 }
 
 void Frame(CDocWindow& w) {
@@ -81,7 +61,7 @@ TEST_F(RealtimeView, ExistsFromStartUpWithoutAContextUntilShutDown) {
 // picture; the document window draws through it.
 TEST_F(RealtimeView, StartedItLiesOverTheViewImageAndShowsTheKernelPicture) {
   RunWithWindow([&](CDocWindow& w) {
-    AddCube(w, Ahead(w, 12.0), 2.0, 1, 0, 0);
+    AddColouredCube(w, PointAheadOfView(w, 12.0), 2.0, 1, 0, 0);
     ASSERT_EQ(w.StartRealtimeDisplay(0, CRealtimeView::kFilled), 0);
     CRealtimeView* view = CRealtimeView::Instance();
     ASSERT_NE(view, nullptr);
@@ -98,7 +78,7 @@ TEST_F(RealtimeView, StartedItLiesOverTheViewImageAndShowsTheKernelPicture) {
     EXPECT_EQ(context->Height(), view->Area().Height());
     const CImage& picture = view->Destination();
     int32_t cx = 0, cy = 0;
-    view->ProjectPoint(Ahead(w, 12.0), cx, cy);
+    view->ProjectPoint(PointAheadOfView(w, 12.0), cx, cy);
     for (const QPoint p : {QPoint{cx, cy}, QPoint{3, 3}, QPoint{picture.Width() - 2, picture.Height() / 3}})
       EXPECT_EQ(picture.Pixel(p.x, p.y), context->PixelAt(p.x, p.y)) << p.x << "," << p.y;
     // The cube faces the view in its material's red; the desktop shows the view's picture.
@@ -251,7 +231,7 @@ TEST_F(RealtimeView, TheDepthRangeFollowsTheScene) {
     for (const auto& c : cases) {
       objects.Clear();
       if (c.withCube) {
-        cube->SetWorldPosition(Ahead(w, c.ahead));
+        cube->SetWorldPosition(PointAheadOfView(w, c.ahead));
         objects.Append(cube, 1);
       }
       w.WireframeView()->SetDepthCue(c.depthCue);
@@ -277,7 +257,7 @@ TEST_F(RealtimeView, TheKernelCameraFollowsTheViewCamera) {
     Frame(w);
     const CMatrix& toCamera = view->Context()->ViewMatrix();
     float p[3];
-    const C3dVector ahead = Ahead(w, 20.0);
+    const C3dVector ahead = PointAheadOfView(w, 20.0);
     p[0] = float(ahead.x), p[1] = float(ahead.y), p[2] = float(ahead.z);
     toCamera.ApplyTo(p, 1);
     EXPECT_NEAR(p[0], 0.0f, 1e-3f);
@@ -295,7 +275,7 @@ TEST_F(RealtimeView, TheKernelCameraFollowsTheViewCamera) {
       const CTransform& t = view->KernelCamera()->Transform();
       EXPECT_EQ(t.Euler(), c.angles) << c.camera;
       // The fixed turn is the camera's own: the view's forward point lies ahead of the kernel's.
-      const C3dVector a = Ahead(w, 20.0);
+      const C3dVector a = PointAheadOfView(w, 20.0);
       float q[3] = {float(a.x), float(a.y), float(a.z)};
       view->Context()->ViewMatrix().ApplyTo(q, 1);
       EXPECT_NEAR(q[0], 0.0f, 1e-2f) << c.camera;
@@ -313,12 +293,12 @@ TEST_F(RealtimeView, PressesGoToTheWindowAndBeepWhileADialogIsUp) {
   RunWithWindow([&](CDocWindow& w) {
     // Through the main camera: another view shows the main camera's aim line across its middle.
     w.SetViewCamera(w.Camera(CDocWindow::kMainCamera));
-    C3dObject* cube = AddCube(w, Ahead(w, 12.0), 2.0, 1, 0, 0);
+    C3dObject* cube = AddColouredCube(w, PointAheadOfView(w, 12.0), 2.0, 1, 0, 0);
     ASSERT_EQ(w.StartRealtimeDisplay(0, CRealtimeView::kFilled), 0);
     CRealtimeView* view = CRealtimeView::Instance();
     Frame(w);
     int32_t x = 0, y = 0;
-    view->ProjectPoint(Ahead(w, 12.0), x, y);
+    view->ProjectPoint(PointAheadOfView(w, 12.0), x, y);
     CEvent press;
     press.kind = CEvent::kButtonDown;
     press.where = view->LocalToQuorlDesktop({x, y});
