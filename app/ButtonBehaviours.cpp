@@ -154,6 +154,26 @@ int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const C
   return 0;
 }
 
+int32_t TabButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
+  if (CConsole* console = ConsoleOf(element))
+    while (StillHeld(console)) {}
+  return SendUsed(element);
+}
+
+int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
+  auto* im = dynamic_cast<CImElement*>(element);
+  const double own = im ? im->ImOpacity() : 1.0;
+  if (im) {
+    im->SetImOpacity(0.5);
+    ShowNow(im);
+  }
+  const int32_t result = SendUsed(element);
+  if (im) im->SetImOpacity(own, false);
+  return result;
+}
+
 bool IsDoubleClick(const void* target) {
   const CConsole* console = CConsole::Console();
   const uint32_t limit = QuorlClock::MillisecondsToTicks(console ? console->DoubleClickTime() : 500);

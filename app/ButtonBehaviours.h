@@ -19,6 +19,11 @@ int32_t PressOnEscapeKey(CElement* element, CElement** out, QPoint where, const 
 // An endless horizontal drag for value sliders: the hidden pointer goes back to where it was
 // pressed after every horizontal step, and each step is reported as its offset.
 int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// A palette tab: the message once the button is released (the named palette comes to the front).
+int32_t TabButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// A preset library button: drawn at half opacity while its message goes out, then its own
+// opacity again without a redraw, so the dimmed look stays until the next redraw.
+int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
 // True when `target` is the one clicked last and the double-click time has not passed since
 // (and it is forgotten); otherwise it is remembered with the time and the answer is false.

@@ -101,6 +101,26 @@ TEST_F(ElementProcedures, FlashLastsTwoTicks) {
   EXPECT_EQ(button->Index(), 0);
 }
 
+TEST_F(ElementProcedures, TabWaitsForTheReleaseAndLibraryDimsUntilTheNextRedraw) {
+  dialog.answers[CElementMessage::kUsed] = 26;
+  bool sentWhileHeld = false;
+  CScriptDriver s(appl.Console(), *headless);
+  s.Wait(4).Then([&](CConsole&) { sentWhileHeld = !dialog.messages.empty(); }).Release();
+  CElement* out = nullptr;
+  EXPECT_EQ(TabButtonDown(button, &out, {40, 30}, PressNow(ButtonCentre())), 26);
+  EXPECT_FALSE(sentWhileHeld) << "the tab's message waits for the release";
+  ASSERT_EQ(dialog.messages.size(), 1u);
+  EXPECT_TRUE(dialog.messages[0].IsBroadcast());
+  RunScriptOnly();
+
+  button->SetImOpacity(0.25);
+  double whileSent = 0;
+  dialog.onMessage = [&](const CElementMessage&) { whileSent = button->ImOpacity(); };
+  EXPECT_EQ(LibraryButtonDown(button, &out, {40, 30}, CEvent{}), 26);
+  EXPECT_EQ(whileSent, 0.5) << "dimmed while the library opens";
+  EXPECT_EQ(button->ImOpacity(), 0.25) << "its own opacity back";
+}
+
 TEST_F(ElementProcedures, TrackDragButtonReportsHorizontalStepsAndWarpsBack) {
   const QPoint start = ButtonCentre();
   script.Wait(2).MoveBy(5, 0).Wait(2).Then(

@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in dialog that keeps every element message it is handed and answers per kind as told.
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,11 +19,14 @@ class RecordingStub : public StubCanvas {
     kept.className = Keep(m.className);
     kept.groupName = Keep(m.groupName);
     messages.push_back(kept);
+    if (onMessage) onMessage(m);
     const auto it = answers.find(m.kind);
     return it == answers.end() ? 0 : it->second;
   }
   std::vector<CElementMessage> messages;
   std::map<int32_t, int32_t> answers;
+  // Looks at the sender while it handles the message.
+  std::function<void(const CElementMessage&)> onMessage;
 
  private:
   const char* Keep(const char* name) {
