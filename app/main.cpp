@@ -17,7 +17,7 @@
 #include "app/Memory.h"
 #include "ostrum/CContextBase.h"
 #include "ostrum/COstrum.h"
-#include "palettes/CPaletteProgramPeers.h"
+#include "editors/CEditorProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
 #include "quorl/sdl/CSdlBackend.h"
@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
   const uint64_t memory = PhysicalMemoryForPool();
   CMainAppl appl(std::move(backend), width, height, &instance);
   appl.SetPoolMemory(memory);
-  // The interface above the shell: the document window, the palettes and the program's peers.
-  CPaletteProgramPeers peers(appl.Controller());
+  // The interface above the shell: the document window, the palettes, the editors and the
+  // program's peers.
+  CEditorProgramPeers peers(appl.Controller());
   peers.SetPluginFolder(pluginFolder);
   peers.SetRealtimeDisplay(realtimeType, realtimeFill);
   appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });

@@ -1,0 +1,5 @@
+#include "editors/CEditorProgramPeers.h"
+
+#include "app/CUIController.h"
+
+void CEditorProgramPeers::Wire() { CPaletteProgramPeers::Wire(); }
