@@ -1,5 +1,5 @@
-# The dialogs and editors in the real program's window under a virtual X display: skipped where xvfb-run is
-# missing.
+# The dialogs and editors in the real program's window under a virtual X display: skipped where
+# xvfb-run is missing.
 target_link_libraries(test_editors PRIVATE quorl_sdl)
 find_package(ZLIB REQUIRED)
 target_link_libraries(test_editors PRIVATE ZLIB::ZLIB)
