@@ -295,6 +295,8 @@ TEST_F(ObjectConversion, OneUndoBringsTheOldObjectsBack) {
     C3dObject* madeB = Selected(w, 1);
     EXPECT_EQ(w.Model().Elements().Count(), before);
 
+    // The parent moves the new object along; undo puts the old one where the new one is.
+    ASSERT_TRUE(holder->Translate(C3dVector(5, 0, 0)));
     ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0);
     EXPECT_TRUE(InDocument(w, sphere));
     EXPECT_TRUE(InDocument(w, torus));
@@ -302,7 +304,7 @@ TEST_F(ObjectConversion, OneUndoBringsTheOldObjectsBack) {
     EXPECT_FALSE(InDocument(w, madeB));
     EXPECT_EQ(torus->Parent(), holder) << "the old object goes back under its parent";
     EXPECT_EQ(holder->ChildCount(), 1u);
-    ExpectNear(WorldCentre(*torus), torusCentre, "the torus where it was");
+    ExpectNear(WorldCentre(*torus), torusCentre + C3dVector(5, 0, 0), "the torus where the cube was");
     EXPECT_EQ(sphereName, sphere->Name());
 
     ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << "and redo";
