@@ -24,12 +24,26 @@ namespace {
 using Make = int32_t (CDocWindow::*)();
 constexpr int32_t kConvTransValue = C3dBaseMaterial::kTrans - C3dBaseMaterial::kColorChannels;
 
-// A sphere whose track copies fail: the shared attribute step of any conversion to another kind.
-class TrackCopyFailingSphere : public C3dSphere {
+// A sphere whose track copies fail (the shared attribute step of any conversion to another kind)
+// or that stops being valid (the replacement's first test).
+class FailingSphere : public C3dSphere {
  public:
-  int32_t CopyTracksTo(C3dAnimElement*) const override { return failure; }
-  int32_t CopyTrackRangeTo(C3dAnimElement*, int32_t, int32_t) const override { return failure; }
-  int32_t failure = 9;
+  bool IsValid() const override { return valid && C3dSphere::IsValid(); }
+  int32_t CopyTracksTo(C3dAnimElement* to) const override {
+    return trackFailure ? trackFailure : C3dSphere::CopyTracksTo(to);
+  }
+  int32_t CopyTrackRangeTo(C3dAnimElement* to, int32_t first, int32_t last) const override {
+    return trackFailure ? trackFailure : C3dSphere::CopyTrackRangeTo(to, first, last);
+  }
+  bool valid = true;
+  int32_t trackFailure = 0;
+};
+
+struct FailureCase {
+  const char* what;
+  int32_t trackFailure;
+  bool valid;
+  int32_t result;
 };
 
 class ObjectConversion : public ::testing::Test, public DocProgram {
@@ -77,15 +91,20 @@ struct SizeCase {
   C3dVector scale;  // the old object's origin scale from identity
   const char* convertTo;
   const char* newClass;
-  C3dVector size;  // the new object's world size
+  C3dVector size;        // the new object's world size
+  uint32_t renderFlags;  // set on the new object
 };
 
 TEST_F(ObjectConversion, TheNewObjectTakesThePlaceAndSizeOfTheOld) {
   // clang-format off
   const SizeCase cases[] = {
-      {"sphere 2 x 4 x 6 to cube", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to cube", "C3dCube", {2, 4, 6}},
-      {"torus 8 wide 2 thick to sphere", &CDocWindow::CreateTorus, {1, 1, 1}, "convert to sphere", "C3dSphere", {8, 8, 8}},
-      {"unit cube 1 x 2 x 3 to a flat square", &CDocWindow::CreateCube, {1, 2, 3}, "convert to square", "C3dSquare", {1, 0, 3}},
+      {"sphere 2 x 4 x 6 to cube", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to cube", "C3dCube", {2, 4, 6}, 0},
+      {"torus 8 wide 2 thick to sphere", &CDocWindow::CreateTorus, {1, 1, 1}, "convert to sphere", "C3dSphere", {8, 8, 8}, 0},
+      {"unit cube 1 x 2 x 3 to a flat square", &CDocWindow::CreateCube, {1, 2, 3}, "convert to square", "C3dSquare", {1, 0, 3}, 0},
+      {"sphere 2 x 4 x 6 to stone", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to stone", "C3dTriMeshType2", {2, 4, 6}, 0x2040000},
+      {"sphere 2 x 4 x 6 to terrain", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to terrain", "C3dHeightField", {2, 4, 6}, 0},
+      // A torus keeps its proportions: its thickness follows the smaller of the width ratios.
+      {"sphere 2 x 4 x 6 to torus", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to torus", "C3dTorusType", {2, 0.5, 6}, 0},
   };
   // clang-format on
   RunWithWindow([&](CDocWindow& w) {
@@ -99,18 +118,21 @@ TEST_F(ObjectConversion, TheNewObjectTakesThePlaceAndSizeOfTheOld) {
       ASSERT_TRUE(turn.SetAxisAngle(C3dVector(0, 1, 0), 0.5));
       ASSERT_TRUE(old->Rotate(turn));
       ASSERT_TRUE(old->Translate(C3dVector(3, 1, -2)));
-      const C3dVector centre = WorldCentre(*old);
+      C3dVector origin, madeOrigin;
+      old->GetPosition(origin);
       C3dVector axis, oldAxis;
       old->GetAxisX(oldAxis);
       ASSERT_EQ(converter.ConvertSelection(w, c.convertTo, false), 0) << c.what;
       C3dObject* made = Selected(w);
       ASSERT_NE(made, nullptr) << c.what;
       EXPECT_STREQ(made->GetClassName(), c.newClass) << c.what;
+      EXPECT_EQ(made->RenderFlags() & c.renderFlags, c.renderFlags) << c.what;
       EXPECT_FALSE(InDocument(w, old)) << c.what << ": the old object left the document";
       C3dVector size;
       made->GetSize(size);
       ExpectNear(size, c.size, c.what);
-      ExpectNear(WorldCentre(*made), centre, std::string(c.what) + ": centre");
+      made->GetPosition(madeOrigin);
+      ExpectNear(madeOrigin, origin, std::string(c.what) + ": where the geometry's origin is");
       made->GetAxisX(axis);
       ExpectNear(axis, oldAxis, std::string(c.what) + ": orientation");
       EXPECT_EQ(converter.ConversionTable()->Count(), 0u) << c.what << ": the new objects moved on";
@@ -345,7 +367,7 @@ TEST_F(ObjectConversion, AMaterialSharedWithOthersIsCopiedBeforeItChanges) {
 
 TEST_F(ObjectConversion, AFailedSharedStepLeavesDocumentAndTableAsTheyWere) {
   RunWithWindow([&](CDocWindow& w) {
-    auto* failing = new TrackCopyFailingSphere();
+    auto* failing = new FailingSphere();
     ASSERT_EQ(w.AddMadeElement(failing), 0);
     failing->SetMaterial(C3dBaseMaterial::Create());
     failing->SetName("Kept");
@@ -355,15 +377,26 @@ TEST_F(ObjectConversion, AFailedSharedStepLeavesDocumentAndTableAsTheyWere) {
     const int32_t uses = material->UseCount();
     const uint32_t before = w.Model().Elements().Count();
     CElementTable table(nullptr, 8);
-    C3dObject* made = nullptr;
-    EXPECT_EQ(ConvertToCube({w, &table, nullptr, false}, failing, made), 9);
-    EXPECT_EQ(made, nullptr);
-    EXPECT_EQ(table.Count(), 0u) << "the new object is gone";
-    EXPECT_EQ(w.Model().Elements().Count(), before);
-    EXPECT_EQ(watcher->TrackTarget(), failing) << "the tracker tracks the old object again";
-    EXPECT_EQ(failing->TrackerCount(), 1u);
-    EXPECT_EQ(material->UseCount(), uses);
-    EXPECT_STREQ(failing->Name(), "Kept");
+    const FailureCase cases[] = {
+        {"a track copy fails", 9, true, 9},
+        {"the old object is not valid", 0, false, 1},
+    };
+    for (const FailureCase& c : cases) {
+      failing->trackFailure = c.trackFailure;
+      failing->valid = c.valid;
+      C3dObject* made = nullptr;
+      EXPECT_EQ(ConvertToCube({w, &table, nullptr, false}, failing, made), c.result) << c.what;
+      failing->valid = true;
+      EXPECT_EQ(made, nullptr) << c.what;
+      EXPECT_EQ(table.Count(), 0u) << c.what << ": the new object is gone";
+      EXPECT_EQ(w.Model().Elements().Count(), before) << c.what;
+      EXPECT_TRUE(InDocument(w, failing)) << c.what;
+      EXPECT_EQ(watcher->TrackTarget(), failing) << c.what << ": the tracker tracks the old object again";
+      EXPECT_EQ(failing->TrackerCount(), 1u) << c.what;
+      EXPECT_EQ(material->UseCount(), uses) << c.what;
+      EXPECT_STREQ(failing->Name(), "Kept") << c.what;
+    }
+    failing->trackFailure = 9;
 
     // Within the selection walk, what was converted before the error joins the document.
     C3dObject* cone = Made(w, &CDocWindow::CreateCone);
