@@ -50,6 +50,11 @@ int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* na
   const ObjectConverter converter = FindObjectConverter(name);
   if (!converter) return kResultOK;
   const BusyPointer busy;
+  // The walk reads a copy: replacing objects rebuilds the document's lists.
+  const CDynArray<C3dObject*>& list = window.Model().Selection();
+  CDynArray<C3dObject*> selected(CDynParms(0, kMadeGrowth));
+  for (uint32_t i = 0; i < list.Count(); ++i)
+    if (!selected.Append(&list[i], 1)) return kResultOutOfMemory;
   if (!table_) table_.reset(new CElementTable(nullptr, kTableRoom));
   CElementTable& document = window.Model().Elements();
   pending_.reset(new (std::nothrow) CConvertUndo(&document));
@@ -59,10 +64,7 @@ int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* na
     return kResultOutOfMemory;
   }
 
-  // The walk reads a copy: replacing objects rebuilds the document's lists.
-  CDynArray<C3dObject*> selected(window.Model().Selection());
   CDynArray<C3dObject*> made(CDynParms(0, kMadeGrowth));
-  if (!selected.IsValid()) return kResultOutOfMemory;
   const ConversionContext context{window, table_.get(), pending_.get(), alt};
   int32_t result = kResultOK;
   for (uint32_t i = selected.Count(); i-- > 0 && result == kResultOK;) {

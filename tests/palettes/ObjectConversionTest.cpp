@@ -431,6 +431,12 @@ TEST_F(ObjectConversion, UnknownNamesCamerasAndPathsConvertNothing) {
     EXPECT_TRUE(InDocument(w, cube));
     EXPECT_EQ(Selected(w), cube);
 
+    // An empty selection converts nothing.
+    w.Selection().Clear();
+    EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
+    EXPECT_EQ(w.Model().Elements().Count(), before);
+    EXPECT_TRUE(dynamic_cast<CConvertUndo*>(w.EditBuffer().Ring().LastAction())) << "recorded all the same";
+
     ASSERT_EQ(w.CreatePath(), 0);
     C3dObject* path = Selected(w);
     C3dObject* camera = w.Camera(CDocWindow::kDirectorCamera);
@@ -438,12 +444,13 @@ TEST_F(ObjectConversion, UnknownNamesCamerasAndPathsConvertNothing) {
     SelectOnly(w, {path, camera});
     const uint32_t withPath = w.Model().Elements().Count();
     ASSERT_EQ(before + 1, withPath);
+    ASSERT_EQ(w.ForgetUndo(), 0);
     CAppl::Appl()->SetPointerReady();
     EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
     EXPECT_EQ(w.Model().Elements().Count(), withPath);
     EXPECT_TRUE(InDocument(w, path));
-    EXPECT_NE(w.EditBuffer().Ring().LastAction(), last) << "the empty conversion is still recorded";
-    EXPECT_TRUE(dynamic_cast<CConvertUndo*>(w.EditBuffer().Ring().LastAction()));
+    EXPECT_TRUE(dynamic_cast<CConvertUndo*>(w.EditBuffer().Ring().LastAction()))
+        << "the empty conversion is still recorded";
     EXPECT_TRUE(w.Selection().Contains(path)) << "the selection rebuilt from the flags";
     EXPECT_FALSE(CAppl::Appl()->PointerBusy()) << "ready again after the busy walk";
     CAppl::Appl()->SetPointerBusy();
