@@ -11,7 +11,7 @@ class C3dObject;
 
 class CObjectTable {
  public:
-  static constexpr uint32_t kGrowth = 16;
+  static constexpr uint32_t kGrowth = 32;
   // Stored header: item size, capacity, growth step and count as big-endian words, zero-padded.
   static constexpr size_t kHeaderSize = 32;
   // An item as stored: a 4-byte object reference (in memory the items are real pointers).

@@ -56,13 +56,13 @@ TEST(ObjectTableStorage, StoredHeaderReadsBackAndBadOnesAreRefused) {
   std::array<uint8_t, CObjectTable::kHeaderSize + 8 * CObjectTable::kStoredItemSize> block;
   block.fill(0xEE);
   ASSERT_TRUE(stored.StoreHeader(block.data(), block.size()));
-  const uint8_t expected[16] = {0, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 3};
+  const uint8_t expected[16] = {0, 0, 0, 4, 0, 0, 0, 32, 0, 0, 0, 32, 0, 0, 0, 3};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(block[size_t(i)], expected[i]) << "byte " << i;
   for (size_t i = 16; i < CObjectTable::kHeaderSize; ++i) EXPECT_EQ(block[i], 0) << "reserved byte " << i;
   EXPECT_FALSE(stored.StoreHeader(block.data(), CObjectTable::kHeaderSize - 1));
 
-  // Capacity 16 needs 64 bytes of references after the header.
-  std::array<uint8_t, CObjectTable::kHeaderSize + 16 * CObjectTable::kStoredItemSize> whole{};
+  // Capacity 32 needs 128 bytes of references after the header.
+  std::array<uint8_t, CObjectTable::kHeaderSize + 32 * CObjectTable::kStoredItemSize> whole{};
   std::copy(block.begin(), block.begin() + CObjectTable::kHeaderSize, whole.begin());
   CObjectTable restored;
   ASSERT_EQ(restored.LoadHeader(whole.data(), whole.size()), 0);
