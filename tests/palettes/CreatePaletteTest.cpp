@@ -106,14 +106,14 @@ TEST(CreatePalette, PlaneButtonsByClickAltClickAndHeldMenu) {
     const char* what;
     bool alt;
     uint32_t holdTicks;
-    int32_t menuAnswer;  // -1: no menu expected
+    int32_t menuAnswer;  // -1: no menu expected (an answer waits for one all the same)
     int32_t variant;
   } cases[] = {
       {"a quick click: the flat plane", false, 4, -1, 0},
       {"a quick Alt click: the slab", true, 4, -1, 1},
-      {"held 11 ticks, no choice: the flat plane", false, 11, 0, 0},
-      {"held, 'srfc' chosen: the flat plane", false, 11, 1, 0},
-      {"held, the other item: the slab", false, 11, 2, 1},
+      {"held 12 ticks, no choice: the flat plane", false, 12, 0, 0},
+      {"held, 'srfc' chosen: the flat plane", false, 12, 1, 0},
+      {"held, the other item: the slab", false, 12, 2, 1},
       {"held with Alt, no choice: the flat plane", true, 14, 0, 0},
   };
   for (const auto& c : cases) {
@@ -128,7 +128,7 @@ TEST(CreatePalette, PlaneButtonsByClickAltClickAndHeldMenu) {
           CScriptDriver s = program.Script();
           s.WaitMs(20).MoveTo(at).WaitMs(50);
           if (c.alt) s.KeyDown(0x12, 0, kModOption).WaitMs(5);
-          if (c.menuAnswer >= 0) s.AnswerNext(c.menuAnswer);
+          s.AnswerNext(c.menuAnswer >= 0 ? c.menuAnswer : 2);
           s.PressAt(at).Wait(2).Then(
               [&](CConsole&) { pressedIndex = CreateElement(p, "cloud plane")->Index(); });
           s.Wait(c.holdTicks - 2).Release().WaitMs(30);
@@ -147,10 +147,9 @@ TEST(CreatePalette, PlaneButtonsByClickAltClickAndHeldMenu) {
     EXPECT_EQ(pressedIndex, 2) << "the pressed picture while held";
     EXPECT_EQ(indexAfter, 0);
     EXPECT_GE(glowAfter, 0);
-    if (c.menuAnswer < 0) {
-      int32_t leftOver = 0;
-      EXPECT_FALSE(program.headless->TakeScriptedAnswer(leftOver)) << "no menu for a quick click";
-    }
+    // Only a held button's menu takes the answer waiting for a menu.
+    int32_t leftOver = 0;
+    EXPECT_EQ(program.headless->TakeScriptedAnswer(leftOver), c.menuAnswer < 0);
   }
 }
 
