@@ -380,4 +380,45 @@ TEST_F(PaletteTest, APlopupButtonAsksForItsLibraryDimmed) {
   EXPECT_EQ(glow, CCreatePalette::kGlowReset) << "the hover reset the glow";
 }
 
+// What the console shows of a strip pixel: the colour beneath keeping mask / 255 of each channel.
+uint32_t Darkened(uint32_t beneath, uint32_t keep) {
+  const uint32_t r = ((beneath >> 16) & 0xFF) * keep / 255, g = ((beneath >> 8) & 0xFF) * keep / 255,
+                 b = (beneath & 0xFF) * keep / 255;
+  return (r << 16) | (g << 8) | b;
+}
+
+TEST_F(PaletteTest, TheShadowUnderThePaletteFollowsTheViewBeneath) {
+  size_t checked = 0, wrong = 0, wrongAfter = 0;
+  RunCreate(*this, [&](CCreatePalette& p, CDocWindow& w) {
+    const CImage* mask = p.BottomShadowMask();
+    ASSERT_NE(mask, nullptr);
+    CConsole& console = *p.Console();
+    const QRect loc = p.Location();
+    const QRect strip{loc.left, loc.bottom - mask->Height(), loc.right, loc.bottom};
+    // Clear of the control palette's own shadow at the left end.
+    const QRect probed{strip.left + 10, strip.top, strip.right, strip.bottom};
+    auto compare = [&](size_t& mismatches) {
+      console.Update();
+      for (int32_t y = probed.top; y < probed.bottom; ++y)
+        for (int32_t x = probed.left; x < probed.right; ++x) {
+          if (console.CanvasAt({x, y}) != &p || !QContains(w.Location(), {x, y})) continue;
+          const QPoint local = w.QuorlDesktopToLocal({x, y});
+          const uint32_t beneath = w.Destination().Pixel(local.x, local.y) & 0xFFFFFF;
+          const uint32_t keep = mask->Pixel(x - strip.left, y - strip.top) & 0xFF;
+          ++checked;
+          mismatches += (console.Image().Pixel(x, y) & 0xFFFFFF) != Darkened(beneath, keep);
+        }
+    };
+    compare(wrong);
+    // The view draws something new beneath the strip.
+    const QRect under = w.QuorlDesktopToLocalRect(strip);
+    w.Destination().SetIVs(0xFF336699u, &under);
+    w.Drawn(under);
+    compare(wrongAfter);
+  });
+  EXPECT_GT(checked, 2000u) << "the strip lies over the view";
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(wrongAfter, 0u);
+}
+
 }  // namespace
