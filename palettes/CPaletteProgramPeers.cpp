@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "palettes/CControlPalette.h"
+#include "palettes/CCreatePalette.h"
 #include "palettes/CNanoEditor.h"
 
 void CPaletteProgramPeers::Wire() {
@@ -18,6 +19,11 @@ void CPaletteProgramPeers::Wire() {
     controller_.SetCanvasFactory(kWordNanoEditor,
                                  [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CNanoEditor(f, env);
+                                 });
+  if (!controller_.HasCanvasFactory(kWordCreatePalette))
+    controller_.SetCanvasFactory(kWordCreatePalette,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CCreatePalette(f, env, controller);
                                  });
 }
 

@@ -12,6 +12,7 @@
 
 #include "../docwindow/DocWindowFixture.h"
 #include "../quorl/PngWriter.h"
+#include "SmokeStart.h"
 #include "app/CUICommandFunction.h"
 #include "palettes/CControlPalette.h"
 #include "palettes/CPaletteProgramPeers.h"
@@ -133,35 +134,18 @@ size_t ColoursIn(const CImage& shot, const QRect& r) {
 }
 
 TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  const std::string dir = SmokeStart::ShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   PaletteSmoke s;
-  {
-    auto backend = std::make_unique<CSdlBackend>();
-    s.sdl = backend.get();
-    ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
-    CMainAppl appl(std::move(backend), 1024, 768);
-    CPaletteProgramPeers peers(appl.Controller());
-    s.appl = &appl;
-    s.peers = &peers;
-    const std::filesystem::path folder(TARNVALE_DATA_DIR);
-    appl.SetApplFolder(folder.parent_path().string());
-    appl.SetDataFolder(folder.string());
-    appl.SetInterfaceWiring([&peers, &s](CUIController& c) {
-      AddCommandMember(c.Function(), &s, &SmokeHand);
-      peers.Wire();
-    });
-    ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeDrive));
-    EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
-    appl.Loop().RemoveFromHCF(&s);
-  }
+  SmokeStart::Run(
+      &s, &SmokeDrive,
+      [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
+        s.appl = &appl, s.sdl = &sdl, s.peers = &peers;
+      },
+      [&s](CUIController& c) { AddCommandMember(c.Function(), &s, &SmokeHand); });
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
-  for (const auto& [name, shot] : s.shots)
-    ASSERT_TRUE(WritePng(shot, std::string(dir) + "/" + name + ".png"));
+  for (const auto& [name, shot] : s.shots) ASSERT_TRUE(WritePng(shot, dir + "/" + name + ".png"));
 
   for (const auto& [name, shot] : s.shots) {
     SCOPED_TRACE(name);
