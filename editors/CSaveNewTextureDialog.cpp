@@ -97,8 +97,8 @@ int32_t CSaveNewTextureDialog::HandleElementMessage(CElementMessage& message) {
   return CPaletteCanvas::HandleElementMessage(message);
 }
 
-void CSaveNewTextureDialog::RepaintAll() {
-  Repaint();
+void CSaveNewTextureDialog::Repaint(const QRect* local) {
+  CPaletteCanvas::Repaint(local);
   if (Visible() && field_) field_->Redraw(true);
 }
 

@@ -34,7 +34,7 @@ class CSaveNewTextureDialog : public CPaletteCanvas {
   // with a beep (26); everything else goes to the requester.
   int32_t HandleElementMessage(CElementMessage& message) override;
   // Redraws the canvas and, while shown, the field with its name selected.
-  void RepaintAll();
+  void Repaint(const QRect* local = nullptr);
 
   CEditField* Field() const { return field_.get(); }
 
