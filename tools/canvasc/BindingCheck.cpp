@@ -9,7 +9,10 @@ namespace fs = std::filesystem;
 
 std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders, size_t& files,
                                   std::string& missingFolder) {
-  static const std::regex call(R"re(FindBy(Path)?Name\s*\(\s*"([^"]*)")re");
+  // FindByName and FindByPathName take the name first; the binding calls take it after the canvas
+  // or parent.
+  static const std::regex call(
+      R"re((?:FindBy(?:Path)?Name\s*\(|(?:FindAnd)?Bind(?:Sub)?Element\s*\(\s*[A-Za-z_][A-Za-z_0-9>.\-]*\s*,)\s*"([^"]*)")re");
   std::vector<Binding> found;
   files = 0;
   for (const std::string& folder : codeFolders) {
@@ -30,7 +33,7 @@ std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders, s
       while (std::getline(in, line)) {
         ++lineNo;
         for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m) {
-          std::stringstream path((*m)[2].str());
+          std::stringstream path((*m)[1].str());
           std::string part;
           // A path names one element per component.
           while (std::getline(path, part, '|'))
