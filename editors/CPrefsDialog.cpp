@@ -11,20 +11,22 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-// The options and the record fields they show (radio pairs share a field).
+// The options and the record fields they show. The two of a radio pair share a word: the first
+// is on for 1, the second for anything else.
+enum class PrefsKind { kRadio, kCheckWord, kCheckByte };
 struct PrefsOption {
   const char* name;
   size_t offset;
-  bool word;
-  int32_t onValue;
+  PrefsKind kind;
+  int32_t value;  // what a radio button stores
 };
 constexpr PrefsOption kPrefsOptions[] = {
-    {"prev state", CPrefsFile::kPreviousState, true, 1},
-    {"def state", CPrefsFile::kPreviousState, true, 0},
-    {"objs in view", CPrefsFile::kNewObjectsInView, true, 1},
-    {"objs in world center", CPrefsFile::kNewObjectsInView, true, 0},
-    {"image with scene", CPrefsFile::kImageWithScene, true, 1},
-    {"copy sky", CPrefsFile::kCopySky, false, 1},
+    {"prev state", CPrefsFile::kPreviousState, PrefsKind::kRadio, 1},
+    {"def state", CPrefsFile::kPreviousState, PrefsKind::kRadio, 0},
+    {"objs in view", CPrefsFile::kNewObjectsInView, PrefsKind::kRadio, 1},
+    {"objs in world center", CPrefsFile::kNewObjectsInView, PrefsKind::kRadio, 0},
+    {"image with scene", CPrefsFile::kImageWithScene, PrefsKind::kCheckWord, 1},
+    {"copy sky", CPrefsFile::kCopySky, PrefsKind::kCheckByte, 1},
 };
 
 void TellWriteFailed() {
@@ -75,10 +77,17 @@ void CPrefsDialog::SetOption(const char* name, bool on) {
 
 void CPrefsDialog::ShowValues() {
   for (const PrefsOption& o : kPrefsOptions) {
-    const int32_t value = o.word ? WordAt(o.offset) : record_[o.offset];
-    // A radio pair shows exactly one of its two; a check is on for anything but 0.
-    const bool pair = o.offset == CPrefsFile::kPreviousState || o.offset == CPrefsFile::kNewObjectsInView;
-    SetOption(o.name, pair ? (value == 1) == (o.onValue == 1) : value != 0);
+    switch (o.kind) {
+      case PrefsKind::kRadio:
+        SetOption(o.name, (WordAt(o.offset) == 1) == (o.value == 1));
+        break;
+      case PrefsKind::kCheckWord:
+        SetOption(o.name, WordAt(o.offset) != 0);
+        break;
+      case PrefsKind::kCheckByte:
+        SetOption(o.name, record_[o.offset] != 0);
+        break;
+    }
   }
 }
 
@@ -114,8 +123,8 @@ int32_t CPrefsDialog::HandleElementMessage(CElementMessage& message) {
         SetOption("copy sky", record_[CPrefsFile::kCopySky] != 0);
       } else {
         for (const PrefsOption& o : kPrefsOptions) {
-          if (!o.word || o.offset == CPrefsFile::kImageWithScene || !message.NameIs(o.name)) continue;
-          SetWordAt(o.offset, o.onValue);
+          if (o.kind != PrefsKind::kRadio || !message.NameIs(o.name)) continue;
+          SetWordAt(o.offset, o.value);
           ShowValues();
         }
       }

@@ -29,7 +29,7 @@ size_t DialogPixels(const CImage& shot, const QRect& r, const std::function<bool
   return n;
 }
 
-bool DarkText(uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; }
+bool DialogDarkText(uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; }
 
 TEST(EditorsSmoke, TheSixDialogsOpenInTheWindow) {
   const std::string dir = EditorsSmokeShotFolder();
@@ -85,7 +85,7 @@ TEST(EditorsSmoke, TheSixDialogsOpenInTheWindow) {
     // The dialog's light face, its blue band or buttons, and lines of dark text.
     EXPECT_GT(DialogPixels(shot, r, [](uint32_t p) { return p == 0xF4F5F7; }), area / 3);
     EXPECT_GT(DialogPixels(shot, r, [](uint32_t p) { return p == 0x4C6A90; }), 300u);
-    EXPECT_GT(DialogPixels(shot, r, DarkText), 150u);
+    EXPECT_GT(DialogPixels(shot, r, DialogDarkText), 150u);
     // Centred in the window.
     EXPECT_NEAR((r.left + r.right) / 2, shot.Width() / 2, 2);
     EXPECT_NEAR((r.top + r.bottom) / 2, shot.Height() / 2, 2);

@@ -16,18 +16,18 @@
 
 namespace {
 
-using Report = CRenderReportDialog;
+using ReportCanvas = CRenderReportDialog;
 
-CRenderStats Timed(uint32_t days, uint32_t hours, uint32_t minutes, uint32_t seconds) {
+CRenderStats ReportTimed(uint32_t days, uint32_t hours, uint32_t minutes, uint32_t seconds) {
   CRenderStats s;
   s.days = days, s.hours = hours, s.minutes = minutes, s.seconds = seconds;
   return s;
 }
 
 // Runs `steps` with the program's report set up.
-void WithReport(DialogsProgram& run, const std::function<void(Report&)>& steps) {
+void WithReportUp(DialogsProgram& run, const std::function<void(ReportCanvas&)>& steps) {
   run.RunDialogs([&] {
-    auto* report = run.Canvas<Report>(kWordRenderReport);
+    auto* report = run.Canvas<ReportCanvas>(kWordRenderReport);
     ASSERT_NE(report, nullptr);
     ASSERT_EQ(report->EnsureSetUp(), 0);
     steps(*report);
@@ -40,21 +40,21 @@ TEST(RenderReport, TheTimeTextShowsDaysAndHoursOnlyWhenThereAreSome) {
     CRenderStats stats;
     const char* text;
   };
-  const Row rows[] = {{Timed(0, 0, 0, 5), "00:05"},      {Timed(0, 0, 0, 59), "00:59"},
-                      {Timed(0, 1, 0, 0), "1:00:00"},    {Timed(0, 1, 2, 3), "1:02:03"},
-                      {Timed(2, 4, 0, 9), "2:04:00:09"}, {Timed(1, 0, 5, 0), "1:00:05:00"},
-                      {Timed(0, 0, 12, 34), "12:34"},    {Timed(0, 23, 59, 59), "23:59:59"}};
+  const Row rows[] = {{ReportTimed(0, 0, 0, 5), "00:05"},      {ReportTimed(0, 0, 0, 59), "00:59"},
+                      {ReportTimed(0, 1, 0, 0), "1:00:00"},    {ReportTimed(0, 1, 2, 3), "1:02:03"},
+                      {ReportTimed(2, 4, 0, 9), "2:04:00:09"}, {ReportTimed(1, 0, 5, 0), "1:00:05:00"},
+                      {ReportTimed(0, 0, 12, 34), "12:34"},    {ReportTimed(0, 23, 59, 59), "23:59:59"}};
   DialogsProgram run;
   std::vector<std::string> shown;
   CRenderStats finished;
   finished.Finish(3600);
-  WithReport(run, [&](Report& report) {
+  WithReportUp(run, [&](ReportCanvas& report) {
     for (const Row& r : rows) {
       ASSERT_EQ(report.SetStats("scene", &r.stats), 0);
-      shown.push_back(report.Text(Report::kTime)->TxString());
+      shown.push_back(report.Text(ReportCanvas::kTime)->TxString());
     }
     ASSERT_EQ(report.SetStats("scene", &finished), 0);
-    shown.push_back(report.Text(Report::kTime)->TxString());
+    shown.push_back(report.Text(ReportCanvas::kTime)->TxString());
     EXPECT_EQ(report.SetStats("scene", nullptr), 1);
   });
   ASSERT_EQ(shown.size(), std::size(rows) + 1);
@@ -84,8 +84,8 @@ TEST(RenderReport, CountsInFullUpToAMillionThenShortenedAndNeverThroughLong) {
   DialogsProgram run;
   std::vector<std::string> shown;
   std::vector<int32_t> aligned;
-  WithReport(run, [&](Report& report) {
-    CTxElement* e = report.Text(Report::kPrimaryTotal);
+  WithReportUp(run, [&](ReportCanvas& report) {
+    CTxElement* e = report.Text(ReportCanvas::kPrimaryTotal);
     for (const Row& r : rows) {
       report.SetCount(e, r.count);
       shown.push_back(e->TxString());
@@ -105,22 +105,24 @@ TEST(RenderReport, PerPixelRowsShareTheTotalsAndShowZeroWithoutPixels) {
   none.primaryRays = 500, none.shadowRays = 300, none.firstHitHits = 100, none.firstHitMisses = 300;
   CRenderStats some = none;
   some.pixelsRendered = 200, some.pixelsAntialiased = 40;
-  const int32_t perPixel[] = {Report::kPrimaryPerPixel, Report::kShadowPerPixel, Report::kRaysPerPixel,
-                              Report::kHitsPerPixel,    Report::kMissesPerPixel, Report::kIntersectsPerPixel};
-  const int32_t totals[] = {Report::kPrimaryTotal, Report::kShadowTotal, Report::kRaysTotal,
-                            Report::kHitsTotal,    Report::kMissesTotal, Report::kIntersectsTotal};
+  const int32_t perPixel[] = {ReportCanvas::kPrimaryPerPixel, ReportCanvas::kShadowPerPixel,
+                              ReportCanvas::kRaysPerPixel,    ReportCanvas::kHitsPerPixel,
+                              ReportCanvas::kMissesPerPixel,  ReportCanvas::kIntersectsPerPixel};
+  const int32_t totals[] = {ReportCanvas::kPrimaryTotal, ReportCanvas::kShadowTotal,
+                            ReportCanvas::kRaysTotal,    ReportCanvas::kHitsTotal,
+                            ReportCanvas::kMissesTotal,  ReportCanvas::kIntersectsTotal};
   DialogsProgram run;
   std::vector<std::string> withNone, withSome, totalTexts;
   std::string title, pixels, antialiased;
-  WithReport(run, [&](Report& report) {
+  WithReportUp(run, [&](ReportCanvas& report) {
     report.SetStats("Valley at dusk", &none);
     for (int32_t t : perPixel) withNone.push_back(report.Text(t)->TxString());
     report.SetStats("Valley at dusk", &some);
     for (int32_t t : perPixel) withSome.push_back(report.Text(t)->TxString());
     for (int32_t t : totals) totalTexts.push_back(report.Text(t)->TxString());
-    title = report.Text(Report::kTitle)->TxString();
-    pixels = report.Text(Report::kPixelsRendered)->TxString();
-    antialiased = report.Text(Report::kPixelsAntialiased)->TxString();
+    title = report.Text(ReportCanvas::kTitle)->TxString();
+    pixels = report.Text(ReportCanvas::kPixelsRendered)->TxString();
+    antialiased = report.Text(ReportCanvas::kPixelsAntialiased)->TxString();
   });
   EXPECT_EQ(withNone, std::vector<std::string>(6, "0.00"));
   EXPECT_EQ(withSome, (std::vector<std::string>{"2.50", "1.50", "4.00", "0.50", "1.50", "2.00"}));
@@ -139,10 +141,10 @@ TEST(RenderReport, TheAbbreviationsComeFromTheListAndABadEntryKeepsItsBuiltInFor
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CResourceEnv env(bytes.data(), bytes.size(), CFile::kPermReadWrite);
     ASSERT_TRUE(env.IsValid());
-    ASSERT_EQ(CIxText::Store(&env, 1, Report::kAbbreviationsList,
+    ASSERT_EQ(CIxText::Store(&env, 1, ReportCanvas::kAbbreviationsList,
                              {"%.1f M", "%s B", "%.3f T", "%5.0f Q", "%.2f Qi %d"}),
               0);
-    auto report = std::make_unique<Report>(run.appl.Controller().Function(), &env);
+    auto report = std::make_unique<ReportCanvas>(run.appl.Controller().Function(), &env);
     ASSERT_EQ(report->EnsureSetUp(), 0);
     for (double n : {999999.994, 2.5e6, 3e9, 4e12, 5e15, 6e18}) shown.push_back(report->NumberText(n));
   });
@@ -163,13 +165,13 @@ TEST(RenderReport, AFinishedRenderBringsUpTheReportAndOkClosesIt) {
                                CElementMessage::kBroadcast);
         w->HandleElementMessage(render);
         ASSERT_EQ(w->RenderPass(), 0);
-        auto* report = run.Canvas<Report>(kWordRenderReport);
+        auto* report = run.Canvas<ReportCanvas>(kWordRenderReport);
         ASSERT_NE(report, nullptr);
         upAfterRender = report->Visible();
         levelUp = run.Level();
-        title = report->Text(Report::kTitle)->TxString();
+        title = report->Text(ReportCanvas::kTitle)->TxString();
         windowTitle = w->Title();
-        pixels = report->Text(Report::kPixelsRendered)->TxString();
+        pixels = report->Text(ReportCanvas::kPixelsRendered)->TxString();
         run.Script().Key(kVkReturn, 13).WaitMs(DialogsProgram::kSettleMs).Then([&, report](CConsole&) {
           upAfterOk = report->Visible();
           levelAfter = run.Level();
