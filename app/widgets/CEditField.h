@@ -82,6 +82,7 @@ class CEditField : private CEditControl::Hook {
   bool Enabled() const { return enabled_; }
   bool MultiLine() const { return parms_.multiLine; }
   void SetCallback(CEditFieldCallback callback, void* data) { callback_ = callback, callbackData_ = data; }
+  CEditFieldCallback Callback() const { return callback_; }
   void* CallbackData() const { return callbackData_; }
 
  private:
