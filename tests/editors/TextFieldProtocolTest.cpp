@@ -175,7 +175,7 @@ TEST(TextFieldNotices, FollowTheSetsOptions) {
           d->BringUpModal(false);
           d->set.SetLastValue(-1);
           d->Field(0)->Focus(true);
-          // A digit typed, then everything selected and deleted.
+          // A digit typed, then everything selected and deleted, then Insert.
           program.Script()
               .Key('7', '7')
               .WaitMs(20)
@@ -185,6 +185,9 @@ TEST(TextFieldNotices, FollowTheSetsOptions) {
               })
               .WaitMs(5)
               .Key(kVkDelete)
+              .WaitMs(20)
+              // Insert alone is left by the field's control: nothing was typed, no notice.
+              .Key(45)
               .WaitMs(20)
               .Then([&, d](CConsole&) {
                 count = d->seen.size();
