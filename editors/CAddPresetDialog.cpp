@@ -5,6 +5,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
+#include "editors/CenterOnConsole.h"
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "files/documents/CPresetDescr.h"
@@ -40,7 +41,10 @@ CAddPresetDialog::~CAddPresetDialog() {
 int32_t CAddPresetDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return 13;
   fields_.DeleteAll();  // a set-up tried again starts afresh
-  if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+  if (!Root()) {
+    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+    CenterOnConsole(*this);
+  }
   SetRootOptions(RootOptions() | kTakesHeartbeat);
   if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
   if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;

@@ -2,6 +2,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
+#include "editors/CenterOnConsole.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/QuorlResults.h"
 
@@ -10,7 +11,10 @@ CDeletePresetDialog::CDeletePresetDialog(CUICommandFunction& function, CResource
 
 int32_t CDeletePresetDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return 13;
-  if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+  if (!Root()) {
+    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+    CenterOnConsole(*this);
+  }
   if (int32_t err = BindElement(this, "delete", PressButtonDown, nullptr, PressOnReturnKey)) return err;
   return BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey);
 }

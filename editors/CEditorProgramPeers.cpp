@@ -9,20 +9,21 @@
 
 void CEditorProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
-  // The preset name dialogs and the hierarchy dialog.
-  if (!controller_.HasCanvasFactory(kWordAddPreset))
-    controller_.SetCanvasFactory(kWordAddPreset,
-                                 [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CAddPresetDialog(f, env);
-                                 });
-  if (!controller_.HasCanvasFactory(kWordDeletePreset))
-    controller_.SetCanvasFactory(kWordDeletePreset,
-                                 [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CDeletePresetDialog(f, env);
-                                 });
-  if (!controller_.HasCanvasFactory(kWordHierarchy))
-    controller_.SetCanvasFactory(kWordHierarchy,
-                                 [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CHierarchyDialog(f, env);
-                                 });
+  WireNameDialogs();
+}
+
+// The preset name dialogs and the hierarchy dialog.
+void CEditorProgramPeers::WireNameDialogs() {
+  auto wire = [this](int32_t word, CUIController::Factory factory) {
+    if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
+  };
+  wire(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CAddPresetDialog(f, env);
+  });
+  wire(kWordDeletePreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CDeletePresetDialog(f, env);
+  });
+  wire(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CHierarchyDialog(f, env);
+  });
 }

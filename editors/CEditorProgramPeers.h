@@ -14,5 +14,7 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   void Wire() override;
 
  private:
+  void WireNameDialogs();
+
   CUIController& controller_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
+#include "editors/CenterOnConsole.h"
 #include "app/ElementForwarders.h"
 #include "quorl/CImElement.h"
 #include "quorl/CResourceEnv.h"
@@ -12,7 +13,10 @@ CHierarchyDialog::CHierarchyDialog(CUICommandFunction& function, CResourceEnv* e
 
 int32_t CHierarchyDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return 13;
-  if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+  if (!Root()) {
+    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+    CenterOnConsole(*this);
+  }
   if (int32_t err = BindElement(this, "ok", FlashButtonDown, nullptr, FlashOnReturnKey)) return err;
   CElement* list = nullptr;
   if (int32_t err = FindAndBindElement(this, kListName, &list, ForwardEventAsMessage, nullptr, nullptr))
