@@ -63,6 +63,12 @@ int32_t CTextFieldSet::IndexOf(const CElement* element) const {
   return -1;
 }
 
+CElement* CTextFieldSet::ElementOf(const CEditField* field) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (field && Field(i) == field) return Element(i);
+  return nullptr;
+}
+
 const char* CTextFieldSet::NoticeClass(const CElement* element) const {
   const int32_t i = IndexOf(element);
   return i >= 0 ? entries_[size_t(i)].noticeClass : kTextEditClass;

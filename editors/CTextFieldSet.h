@@ -23,6 +23,7 @@ class CTextFieldSet {
     kKeepNoValue = 0x20,          // the notice leaves the last typed value alone
     kForgetOnLeave = 0x40,        // the pointer leaving a field forgets the remembered field
     kFocusOnlyRemembered = 0x80,  // bringing up focuses the remembered field alone, or nothing
+    kRememberOnTab = 0x100,       // the field Tab moves to becomes the remembered one
   };
   // The class a notice carries when a field names none.
   static constexpr const char* kTextEditClass = "text edit";
@@ -57,6 +58,8 @@ class CTextFieldSet {
   CEditField* Field(int32_t index) const { return fields_.Field(index); }
   CElement* Element(int32_t index) const;
   int32_t IndexOf(const CElement* element) const;
+  // The element a field of the set lies over, or null.
+  CElement* ElementOf(const CEditField* field) const;
   CEditFieldList& Fields() { return fields_; }
 
   uint32_t Options() const { return options_; }

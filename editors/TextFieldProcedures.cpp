@@ -49,8 +49,10 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
   if (set->Has(CTextFieldSet::kSkipDisabled) && !field->Enabled()) return 0;
   const int32_t key = KeyOf(event);
   if (key == kVkTab) {
-    if (!set->Has(CTextFieldSet::kTabStays))
-      FocusNextTextEdit(element->Parent(), set->Has(CTextFieldSet::kSkipDisabled));
+    if (!set->Has(CTextFieldSet::kTabStays)) {
+      CEditField* next = FocusNextTextEdit(element->Parent(), set->Has(CTextFieldSet::kSkipDisabled));
+      if (next && set->Has(CTextFieldSet::kRememberOnTab)) set->SetRemembered(set->ElementOf(next));
+    }
     if (out) *out = element;
     return 0;
   }

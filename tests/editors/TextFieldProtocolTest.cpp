@@ -34,20 +34,24 @@ TEST_F(TextFieldProtocol, TabWrapsBothWaysAndWithoutAFocusStartsAtAnEnd) {
     const char* what;
     int start;  // -1: no field focused
     bool shift;
+    int disabled;  // -1: none
     int expected;
   };
   const Case cases[] = {
-      {"Tab in the last field", 2, false, 0},  {"Shift+Tab in the first field", 0, true, 2},
-      {"Tab in the first field", 0, false, 1}, {"Shift+Tab in the last field", 2, true, 1},
-      {"Tab with none focused", -1, false, 0}, {"Shift+Tab with none focused", -1, true, 2}};
-  std::vector<int> got(std::size(cases), -3);
-  WithDialog(0, [&](FieldsDialog& d) {
+      {"Tab in the last field", 2, false, -1, 0},    {"Shift+Tab in the first field", 0, true, -1, 2},
+      {"Tab in the first field", 0, false, -1, 1},   {"Shift+Tab in the last field", 2, true, -1, 1},
+      {"Tab past a disabled field", 0, false, 1, 2}, {"Shift+Tab past a disabled field", 2, true, 1, 0},
+      {"Tab with none focused", -1, false, -1, 0},   {"Shift+Tab with none focused", -1, true, -1, 2}};
+  std::vector<int> got(std::size(cases), -3), remembered(std::size(cases), -3);
+  WithDialog(CTextFieldSet::kSkipDisabled | CTextFieldSet::kRememberOnTab, [&](FieldsDialog& d) {
     CScriptDriver s = Script();
     for (size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       const uint32_t mods = c.shift ? uint32_t(kModShift) : 0u;
       s.Then([&d, c](CConsole&) {
         DefocusTextEdits(d.group);
+        for (int f = 0; f < 3; ++f) d.Field(f)->Enable(f != c.disabled);
+        d.set.SetRemembered(nullptr);
         if (c.start >= 0) d.Field(c.start)->Focus(true);
       });
       if (c.start >= 0) {
@@ -59,11 +63,18 @@ TEST_F(TextFieldProtocol, TabWrapsBothWaysAndWithoutAFocusStartsAtAnEnd) {
         });
         s.WaitMs(5).KeyUp(kVkShift, 0);
       }
-      s.WaitMs(30).Then([&d, &got, i](CConsole&) { got[i] = d.Focused(); });
+      s.WaitMs(30).Then([&d, &got, &remembered, i](CConsole&) {
+        got[i] = d.Focused();
+        remembered[i] = d.set.IndexOf(d.set.Remembered());
+      });
       s.WaitMs(5);
     }
   });
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].expected) << cases[i].what;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(got[i], cases[i].expected) << cases[i].what;
+    // Tab records where it went; the direct walk is not the set's.
+    EXPECT_EQ(remembered[i], cases[i].start >= 0 ? cases[i].expected : -1) << cases[i].what;
+  }
 }
 
 TEST_F(TextFieldProtocol, AClickLeavesExactlyTheClickedFieldFocused) {
