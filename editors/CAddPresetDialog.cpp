@@ -59,13 +59,13 @@ int32_t CAddPresetDialog::SetupFromResource(CResourceEnv* env) {
   previewArea_ = preview_->PhLocation();
   preview_->SetImageProc(&CAddPresetDialog::DrawPreviewPicture);
 
-  CTextFieldSet::Spec name;
+  CTextFieldSet::FieldParms name;
   name.name = kNameField;
   name.maxLength = kFieldLength;
   CElement* nameElement = nullptr;
   if (int32_t err = fields_.Create(this, name, &nameElement)) return err;
   fields_.SetRemembered(nameElement);
-  CTextFieldSet::Spec description = name;
+  CTextFieldSet::FieldParms description = name;
   description.name = kDescriptionField;
   description.multiLine = true;
   if (int32_t err = fields_.Create(this, description)) return err;

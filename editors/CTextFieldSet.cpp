@@ -6,30 +6,30 @@
 #include "quorl/CHoCanvas.h"
 #include "quorl/QuorlResults.h"
 
-int32_t CTextFieldSet::Create(CHoCanvas* canvas, const Spec& spec, CElement** out) {
+int32_t CTextFieldSet::Create(CHoCanvas* canvas, const FieldParms& wanted, CElement** out) {
   if (out) *out = nullptr;
   CElement* element = nullptr;
-  CElement* under = spec.parent ? spec.parent : canvas ? canvas->Root() : nullptr;
-  if (int32_t err = FindAndBindSubElement(under, spec.name ? spec.name : "", &element, TextFieldButtonDown,
-                                          TextFieldPointer, TextFieldKeyDown))
+  CElement* under = wanted.parent ? wanted.parent : canvas ? canvas->Root() : nullptr;
+  if (int32_t err = FindAndBindSubElement(under, wanted.name ? wanted.name : "", &element,
+                                          TextFieldButtonDown, TextFieldPointer, TextFieldKeyDown))
     return err;
   CEditFieldParms parms;
   parms.parent = canvas;
   parms.rect = element->PhLocation();
-  parms.maxLength = spec.numeric ? 32000 : spec.maxLength;
+  parms.maxLength = wanted.numeric ? 32000 : wanted.maxLength;
   parms.ownerWord1 = 0, parms.ownerWord2 = 8;
-  parms.alignment = spec.numeric ? 1 : spec.alignment;
-  parms.multiLine = spec.multiLine;
+  parms.alignment = wanted.numeric ? 1 : wanted.alignment;
+  parms.multiLine = wanted.multiLine;
   CEditField* field = nullptr;
   if (int32_t err = fields_.Create(parms, &field)) return err;
   try {
-    entries_.push_back({element, spec.noticeClass ? spec.noticeClass : kTextEditClass});
+    entries_.push_back({element, wanted.noticeClass ? wanted.noticeClass : kTextEditClass});
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;  // the field stays in the list, attached to nothing
   }
   AttachEditField(element, field);
   field->SetCallback(&CTextFieldSet::FieldCallback, this);
-  if (spec.numeric) {
+  if (wanted.numeric) {
     field->SetFlags(field->Flags() | CEditField::kNumeric);
     field->SetMaxLength(10);
   }
@@ -38,11 +38,11 @@ int32_t CTextFieldSet::Create(CHoCanvas* canvas, const Spec& spec, CElement** ou
 }
 
 int32_t CTextFieldSet::CreateNumeric(CHoCanvas* canvas, const char* name, CElement** out, CElement* parent) {
-  Spec spec;
-  spec.name = name;
-  spec.parent = parent;
-  spec.numeric = true;
-  return Create(canvas, spec, out);
+  FieldParms parms;
+  parms.name = name;
+  parms.parent = parent;
+  parms.numeric = true;
+  return Create(canvas, parms, out);
 }
 
 void CTextFieldSet::DeleteAll() {

@@ -30,7 +30,7 @@ class CTextFieldSet {
   // Element names whose arrows step in interface length units with the command modifier.
   static constexpr const char* kOffsetNames[3] = {"offset x", "offset y", "offset z"};
 
-  struct Spec {
+  struct FieldParms {
     const char* name = nullptr;  // the text element
     CElement* parent = nullptr;  // searched under this element (the canvas's root when null)
     int32_t maxLength = 32000;
@@ -47,7 +47,7 @@ class CTextFieldSet {
 
   // Binds the text element's procedures and lays a field over it: 0, the search's error, or 9
   // when the field cannot be made.
-  int32_t Create(CHoCanvas* canvas, const Spec& spec, CElement** out = nullptr);
+  int32_t Create(CHoCanvas* canvas, const FieldParms& wanted, CElement** out = nullptr);
   // A numeric field (centred, numbers only, at most 10 characters).
   int32_t CreateNumeric(CHoCanvas* canvas, const char* name, CElement** out = nullptr,
                         CElement* parent = nullptr);

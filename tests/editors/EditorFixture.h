@@ -37,10 +37,10 @@ class FieldsDialog : public CPaletteCanvas {
     BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey);
     BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey);
     for (const char* name : names) {
-      CTextFieldSet::Spec spec;
-      spec.name = name;
-      spec.numeric = true;
-      set.Create(this, spec);
+      CTextFieldSet::FieldParms parms;
+      parms.name = name;
+      parms.numeric = true;
+      set.Create(this, parms);
     }
   }
   int32_t SetupFromResource(CResourceEnv*) override { return 0; }

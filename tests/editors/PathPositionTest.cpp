@@ -29,9 +29,9 @@ class PathDialog : public CPaletteCanvas {
     auto* text = new CElement("path text", 'e', {100, 10, 190, 40});
     root->AddDescendent(text);
     Elements().Register(text);
-    CTextFieldSet::Spec spec;
-    spec.name = "path text";
-    set.Create(this, spec);
+    CTextFieldSet::FieldParms parms;
+    parms.name = "path text";
+    set.Create(this, parms);
     path.SetField(set.Field(0));
     value->SetUserData(0, reinterpret_cast<intptr_t>(&path));
     value->SetButtonDownProc([](CElement* e, CElement** out, QPoint, const CEvent& event) -> int32_t {
