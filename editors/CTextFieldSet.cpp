@@ -113,12 +113,7 @@ int32_t CTextFieldSet::FieldCallback(void* data, intptr_t* word, const CReceiver
   for (int32_t i = 0; i < set->Count() && !element; ++i)
     if (set->Field(i) && set->Field(i)->Window() == receiver.window) element = set->Element(i);
   if (!element) return 0;
-  CEvent event = receiver.event ? *receiver.event : CEvent{};
-  event.kind = CEvent::kKeyDown;
-  if (receiver.message == CEditControl::kCharMessage)
-    event.key = 0, event.character = uint32_t(*word);
-  else
-    event.key = int32_t(*word), event.character = 0;
+  const CEvent event = ReceivedKeyEvent(receiver, *word);
   // The procedure may close the dialog, never delete the set: the flag outlives the call.
   set->inFieldKey_ = true;
   CElement* out = element;

@@ -29,6 +29,9 @@ struct CReceiverData {
   const CEvent* event = nullptr;
 };
 using CEditFieldCallback = int32_t (*)(void* data, intptr_t* wordParam, const CReceiverData& receiver);
+// What a callback was told, as the key event an element's key-down procedure takes: a character
+// alone for a character message, else the key alone.
+CEvent ReceivedKeyEvent(const CReceiverData& receiver, intptr_t word);
 
 class CEditField : private CEditControl::Hook {
  public:
