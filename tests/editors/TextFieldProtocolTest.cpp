@@ -104,17 +104,25 @@ TEST_F(TextFieldProtocol, AClickLeavesExactlyTheClickedFieldFocused) {
 
 TEST_F(TextFieldProtocol, EnterAndEscapeAreLeftToOkAndCancel) {
   std::vector<std::string> names;
-  bool focusKept = false;
+  bool focusKept = false, unclaimed = true;
   WithDialog(CTextFieldSet::kNotify, [&](FieldsDialog& d) {
     d.Field(1)->Focus(true);
     // A pressed button shows for two ticks before its message goes out.
     Script().Key(kVkReturn, '\r').WaitMs(100).Key(kVkEscape, 27).WaitMs(100).Then([&](CConsole&) {
       for (const auto& s : d.seen) names.push_back(s.name + "/" + s.cls);
       focusKept = d.Focused() == 1;
+      // Asked directly, the field's procedure leaves both keys to others.
+      for (int32_t key : {int32_t(kVkReturn), int32_t(kVkEscape)}) {
+        CEvent e;
+        e.kind = CEvent::kKeyDown, e.key = key, e.character = uint32_t(key);
+        CElement* out = nullptr;
+        unclaimed &= TextFieldKeyDown(d.FieldElement(1), &out, {}, e) == 0 && out == nullptr;
+      }
     });
   });
   EXPECT_EQ(names, (std::vector<std::string>{"ok/i", "cancel/i"})) << "the buttons' messages, no notice";
   EXPECT_TRUE(focusKept);
+  EXPECT_TRUE(unclaimed);
 }
 
 TEST_F(TextFieldProtocol, ArrowsStepByTheModifiersAndTheOffsetNames) {
