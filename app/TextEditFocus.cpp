@@ -52,3 +52,17 @@ CEditField* FocusNextTextEdit(CElement* element, bool skipDisabled) {
   walk[next]->SetSelection(0, CEditField::kSelectAll);
   return walk[next];
 }
+
+int32_t TextFieldButtonDown(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  CEditField* field = ElementEditField(element);
+  if (!field || !field->Enabled()) return 0;
+  const CEditControl* control = field->Window();
+  if (!control || !control->HasFocus()) {
+    DefocusTextEdits(element->Parent());
+    field->Focus(true);
+  }
+  const CAppl* appl = CAppl::Appl();
+  field->HandleClick(element->LocalToParent(where), appl && appl->ShiftDown());
+  if (out) *out = element;
+  return 0;
+}

@@ -4,8 +4,9 @@
 // order of the elements (back with Shift) and wraps around.
 #include <cstdint>
 
+#include "quorl/CElement.h"
+
 class CEditField;
-class CElement;
 
 enum : int32_t { kEditFieldKey = 3 };
 
@@ -19,3 +20,8 @@ void DefocusTextEdits(CElement* element);
 // first one when the focused one is the last or none has the focus. `skipDisabled` passes over
 // disabled fields. Answers the field focused, or null when there is none.
 CEditField* FocusNextTextEdit(CElement* element, bool skipDisabled = false);
+
+// The button-down procedure of an element that carries a field: a field without the focus takes
+// it from its siblings' fields, then the click goes to the field; the element claims the press.
+// A disabled field ignores the click and claims nothing.
+int32_t TextFieldButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);

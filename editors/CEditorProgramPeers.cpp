@@ -10,34 +10,39 @@
 #include "editors/CRevertChangesDialog.h"
 #include "editors/CSaveChangesDialog.h"
 #include "editors/CSaveNewTextureDialog.h"
+#include "editors/CAddPresetDialog.h"
+#include "editors/CDeletePresetDialog.h"
+#include "editors/CHierarchyDialog.h"
+
+void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
+  if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
+}
 
 void CEditorProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
   WirePrompts();
+  WireNameDialogs();
 }
 
 // The prompts, the preferences dialog and the render report.
 void CEditorProgramPeers::WirePrompts() {
-  auto wire = [this](int32_t word, CUIController::Factory factory) {
-    if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
-  };
-  wire(kWordSaveChanges, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+  WireOnce(kWordSaveChanges, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CSaveChangesDialog(f, env);
   });
-  wire(kWordRevertChanges, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+  WireOnce(kWordRevertChanges, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CRevertChangesDialog(f, env);
   });
-  wire(kWordSaveNewTexture, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+  WireOnce(kWordSaveNewTexture, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CSaveNewTextureDialog(f, env);
   });
-  wire(kWordReplaceTexture, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+  WireOnce(kWordReplaceTexture, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CReplaceTextureDialog(f, env);
   });
   CUIController* controller = &controller_;
-  wire(kWordPrefsDialog, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+  WireOnce(kWordPrefsDialog, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CPrefsDialog(f, env, controller->PrefsName());
   });
-  wire(kWordRenderReport, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+  WireOnce(kWordRenderReport, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CRenderReportDialog(f, env);
   });
 }
@@ -57,4 +62,17 @@ int32_t CEditorProgramPeers::ShowRenderReport(const CDocSettings&, const CRender
   report->SetStats(window ? window->Title().c_str() : "", &stats);
   report->BringUpModal(false);
   return 0;
+}
+
+// The preset name dialogs and the hierarchy dialog.
+void CEditorProgramPeers::WireNameDialogs() {
+  WireOnce(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CAddPresetDialog(f, env);
+  });
+  WireOnce(kWordDeletePreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CDeletePresetDialog(f, env);
+  });
+  WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CHierarchyDialog(f, env);
+  });
 }

@@ -2,6 +2,7 @@
 // The program's peers with the editors: the dialogs and editors are built with the other
 // canvases, and the calls of the shell, the document window and the editors that belong to them
 // reach them.
+#include "app/CUIController.h"
 #include "editors/CEditorPeers.h"
 #include "palettes/CPaletteProgramPeers.h"
 
@@ -22,7 +23,10 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   int32_t ShowRenderReport(const CDocSettings& settings, const CRenderStats& stats) override;
 
  private:
+  // Sets the factory of the canvas word unless one is set.
+  void WireOnce(int32_t word, CUIController::Factory factory);
   void WirePrompts();
+  void WireNameDialogs();
 
   CUIController& controller_;
 };

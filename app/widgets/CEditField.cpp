@@ -11,6 +11,16 @@
 
 bool IsDeleteOrDecimalKey(int32_t code) { return code == 0x2E || code == 0x6E; }
 
+CEvent ReceivedKeyEvent(const CReceiverData& receiver, intptr_t word) {
+  CEvent event = receiver.event ? *receiver.event : CEvent{};
+  event.kind = CEvent::kKeyDown;
+  if (receiver.message == CEditControl::kCharMessage)
+    event.key = 0, event.character = uint32_t(word);
+  else
+    event.key = int32_t(word), event.character = 0;
+  return event;
+}
+
 bool CommandModifierDown() {
   const CAppl* appl = CAppl::Appl();
   return appl && (appl->ControlDown() || appl->CommandDown());

@@ -29,6 +29,9 @@ struct CReceiverData {
   const CEvent* event = nullptr;
 };
 using CEditFieldCallback = int32_t (*)(void* data, intptr_t* wordParam, const CReceiverData& receiver);
+// What a callback was told, as the key event an element's key-down procedure takes: a character
+// alone for a character message, else the key alone.
+CEvent ReceivedKeyEvent(const CReceiverData& receiver, intptr_t word);
 
 class CEditField : private CEditControl::Hook {
  public:
@@ -82,6 +85,7 @@ class CEditField : private CEditControl::Hook {
   bool Enabled() const { return enabled_; }
   bool MultiLine() const { return parms_.multiLine; }
   void SetCallback(CEditFieldCallback callback, void* data) { callback_ = callback, callbackData_ = data; }
+  CEditFieldCallback Callback() const { return callback_; }
   void* CallbackData() const { return callbackData_; }
 
  private:

@@ -37,12 +37,7 @@ int32_t Truncated(double v) {
 
 // The field's callback: what the control used, as a key for the field element's procedure.
 int32_t FieldCallback(void* data, intptr_t* word, const CReceiverData& receiver) {
-  CEvent event = receiver.event ? *receiver.event : CEvent{};
-  event.kind = CEvent::kKeyDown;
-  if (receiver.message == CEditControl::kCharMessage)
-    event.key = 0, event.character = uint32_t(*word);
-  else
-    event.key = int32_t(*word), event.character = 0;
+  const CEvent event = ReceivedKeyEvent(receiver, *word);
   auto* element = static_cast<CElement*>(data);
   CElement* out = element;
   return TextEditFieldKey(element, &out, {}, event);

@@ -1,0 +1,93 @@
+#include "editors/TextFieldProcedures.h"
+
+#include <cstring>
+
+#include "app/CElementMessage.h"
+#include "app/Cursors.h"
+#include "app/TextEditFocus.h"
+#include "app/widgets/CEditField.h"
+#include "editors/CTextFieldSet.h"
+#include "quorl/CAppl.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+int32_t KeyOf(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
+
+bool HasFocus(const CEditField* field) { return field && field->Window() && field->Window()->HasFocus(); }
+
+bool IsOffsetName(const char* name) {
+  if (!name) return false;
+  for (const char* offset : CTextFieldSet::kOffsetNames)
+    if (std::strcmp(name, offset) == 0) return true;
+  return false;
+}
+
+// The element's kind-0 notice of a changed field: its handler's answer.
+int32_t Notify(CTextFieldSet& set, CElement* element, CEditField& field) {
+  const bool broadcast = set.Has(CTextFieldSet::kNotifyBroadcast);
+  if (!set.Has(CTextFieldSet::kKeepNoValue)) set.SetLastValue(field.GetNumber());
+  CElementMessage notice(CElementMessage::kUsed, element->Name().c_str(), set.NoticeClass(element),
+                         element->Group().c_str(), broadcast ? uint32_t(CElementMessage::kBroadcast) : 0u);
+  if (!broadcast) notice.data[0] = field.TextLength() > 0 ? 1 : 0;
+  return element->Notification(notice.kind, &notice);
+}
+}  // namespace
+
+double ArrowStep(const char* name, bool shift, bool option, bool command) {
+  if (command && IsOffsetName(name)) {
+    if (shift) return option ? 2.56 : 10.24;
+    return option ? 0.08 : 5.12;
+  }
+  if (shift) return 10;
+  return option ? 0.1 : 1;
+}
+
+int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  CEditField* field = ElementEditField(element);
+  CTextFieldSet* set = CTextFieldSet::Of(element);
+  if (!set || !HasFocus(field)) return 0;
+  if (set->Has(CTextFieldSet::kSkipDisabled) && !field->Enabled()) return 0;
+  const int32_t key = KeyOf(event);
+  if (key == kVkTab) {
+    if (!set->Has(CTextFieldSet::kTabStays)) {
+      CEditField* next = FocusNextTextEdit(element->Parent(), set->Has(CTextFieldSet::kSkipDisabled));
+      if (next && set->Has(CTextFieldSet::kRememberOnTab)) set->SetRemembered(set->ElementOf(next));
+    }
+    if (out) *out = element;
+    return 0;
+  }
+  // The field's control hands these to the dialog, whose buttons take them.
+  if (key == kVkReturn || key == kVkEscape) return 0;
+  const CAppl* appl = CAppl::Appl();
+  if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
+    if (!set->Has(CTextFieldSet::kArrowSteps)) return 0;
+    const bool shift = appl && appl->ShiftDown(), option = appl && appl->OptionDown();
+    field->StepValue(event.key == kVkUp,
+                     ArrowStep(element->Name().c_str(), shift, option, CommandModifierDown()));
+  } else {
+    // Only what the control itself processed was typed into the field.
+    if (!set->InFieldKey()) return 0;
+    if (field->HandleCommandKey(key, CommandModifierDown()) || field->RejectsKey(key)) return 0;
+    field->ClampToRange(key);
+    if (out) *out = element;
+  }
+  if (!set->Has(CTextFieldSet::kNotify)) return 0;
+  return Notify(*set, element, *field);
+}
+
+int32_t TextFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
+  CTextFieldSet* set = CTextFieldSet::Of(element);
+  if (!set || !HasFocus(ElementEditField(element))) return 0;
+  if (!QContains(element->PhLocation(), where)) {
+    if (set->Remembered() == element) {
+      SetCursorKind(kCursorArrow, false);
+      if (set->Has(CTextFieldSet::kForgetOnLeave)) set->SetRemembered(nullptr);
+    }
+    return 0;
+  }
+  if (set->Remembered() != element) {
+    SetCursorKind(kCursorIBeam, false);
+    set->SetRemembered(element);
+  }
+  return kResultHandled;
+}

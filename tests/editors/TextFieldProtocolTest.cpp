@@ -1,0 +1,299 @@
+// The dialogs' text-field protocol on a dialog of three numeric fields: focus and Tab order,
+// clicks, Enter and Esc left to the buttons, arrow steps, change notices and the pointer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "app/Cursors.h"
+#include "app/TextEditFocus.h"
+#include "editors/TextFieldProcedures.h"
+
+namespace {
+
+QPoint MiddleOf(const QRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class TextFieldProtocol : public EditorTest {
+ protected:
+  // Runs `steps` with the dialog up (made with these options) at the program's modal level.
+  void WithDialog(uint32_t options, const std::function<void(FieldsDialog&)>& steps, uint32_t ms = 600) {
+    RunEditors(
+        [&](CDocWindow&) {
+          dialog = std::make_unique<FieldsDialog>(appl.Controller().Function(), options);
+          dialog->BringUpModal(false);
+          steps(*dialog);
+        },
+        ms);
+  }
+  std::unique_ptr<FieldsDialog> dialog;
+};
+
+TEST_F(TextFieldProtocol, TabWrapsBothWaysAndWithoutAFocusStartsAtAnEnd) {
+  struct Case {
+    const char* what;
+    int start;  // -1: no field focused
+    bool shift;
+    int disabled;  // -1: none
+    int expected;
+  };
+  const Case cases[] = {
+      {"Tab in the last field", 2, false, -1, 0},    {"Shift+Tab in the first field", 0, true, -1, 2},
+      {"Tab in the first field", 0, false, -1, 1},   {"Shift+Tab in the last field", 2, true, -1, 1},
+      {"Tab past a disabled field", 0, false, 1, 2}, {"Shift+Tab past a disabled field", 2, true, 1, 0},
+      {"Tab with none focused", -1, false, -1, 0},   {"Shift+Tab with none focused", -1, true, -1, 2}};
+  std::vector<int> got(std::size(cases), -3), remembered(std::size(cases), -3);
+  WithDialog(CTextFieldSet::kSkipDisabled | CTextFieldSet::kRememberOnTab, [&](FieldsDialog& d) {
+    CScriptDriver s = Script();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const uint32_t mods = c.shift ? uint32_t(kModShift) : 0u;
+      s.Then([&d, c](CConsole&) {
+        DefocusTextEdits(d.group);
+        for (int f = 0; f < 3; ++f) d.Field(f)->Enable(f != c.disabled);
+        d.set.SetRemembered(nullptr);
+        if (c.start >= 0) d.Field(c.start)->Focus(true);
+      });
+      if (c.start >= 0) {
+        s.WaitMs(5).Key(kVkTab, '\t', mods);
+      } else {
+        // Nothing focused takes the key: the walk is asked for directly, with Shift held.
+        s.WaitMs(5).KeyDown(kVkShift, 0, mods).WaitMs(5).Then([&d](CConsole&) {
+          FocusNextTextEdit(d.group);
+        });
+        s.WaitMs(5).KeyUp(kVkShift, 0);
+      }
+      s.WaitMs(30).Then([&d, &got, &remembered, i](CConsole&) {
+        got[i] = d.Focused();
+        remembered[i] = d.set.IndexOf(d.set.Remembered());
+      });
+      s.WaitMs(5);
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(got[i], cases[i].expected) << cases[i].what;
+    // Tab records where it went; the direct walk is not the set's.
+    EXPECT_EQ(remembered[i], cases[i].start >= 0 ? cases[i].expected : -1) << cases[i].what;
+  }
+}
+
+TEST_F(TextFieldProtocol, AClickLeavesExactlyTheClickedFieldFocused) {
+  int afterClick = -3;
+  bool claimed = false, firstFlag = true, disabledTook = true;
+  WithDialog(0, [&](FieldsDialog& d) {
+    d.Field(0)->Focus(true);
+    Script().PressAt(d.DesktopCentre(d.FieldElement(2))).Release().WaitMs(30).Then([&](CConsole&) {
+      afterClick = d.Focused();
+      // The element's own procedure, as a press beside the control reaches it.
+      CElement* out = nullptr;
+      d.Field(0)->Focus(true);
+      TextFieldButtonDown(d.FieldElement(1), &out, MiddleOf(d.FieldElement(1)->PhLocation()), CEvent{});
+      claimed = out == d.FieldElement(1);
+      firstFlag = d.Field(0)->Focused();
+      d.Field(2)->Enable(false);
+      out = nullptr;
+      TextFieldButtonDown(d.FieldElement(2), &out, {}, CEvent{});
+      disabledTook = out != nullptr || d.Focused() == 2;
+    });
+  });
+  EXPECT_EQ(afterClick, 2);
+  EXPECT_TRUE(claimed);
+  EXPECT_FALSE(firstFlag) << "the field that had the focus was told to let go";
+  EXPECT_FALSE(disabledTook) << "a disabled field ignores the click";
+}
+
+TEST_F(TextFieldProtocol, EnterAndEscapeAreLeftToOkAndCancel) {
+  std::vector<std::string> names;
+  bool focusKept = false, unclaimed = true;
+  WithDialog(CTextFieldSet::kNotify, [&](FieldsDialog& d) {
+    d.Field(1)->Focus(true);
+    // A pressed button shows for two ticks before its message goes out.
+    Script().Key(kVkReturn, '\r').WaitMs(100).Key(kVkEscape, 27).WaitMs(100).Then([&](CConsole&) {
+      for (const auto& s : d.seen) names.push_back(s.name + "/" + s.cls);
+      focusKept = d.Focused() == 1;
+      // Asked directly, the field's procedure leaves both keys to others.
+      for (int32_t key : {int32_t(kVkReturn), int32_t(kVkEscape)}) {
+        CEvent e;
+        e.kind = CEvent::kKeyDown, e.key = key, e.character = uint32_t(key);
+        CElement* out = nullptr;
+        unclaimed &= TextFieldKeyDown(d.FieldElement(1), &out, {}, e) == 0 && out == nullptr;
+      }
+    });
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"ok/i", "cancel/i"})) << "the buttons' messages, no notice";
+  EXPECT_TRUE(focusKept);
+  EXPECT_TRUE(unclaimed);
+}
+
+TEST_F(TextFieldProtocol, ArrowsStepByTheModifiersAndTheOffsetNames) {
+  struct Case {
+    const char* what;
+    int field;  // 0 "first", 1 "offset y"
+    int32_t key;
+    uint32_t mods;
+    const char* expected;
+  };
+  const uint32_t ctrl = kModControl, shift = kModShift, alt = kModOption;
+  const Case cases[] = {{"Ctrl+Shift+Alt Down in offset y", 1, kVkDown, ctrl | shift | alt, "97.44"},
+                        {"Ctrl+Shift Down in offset y", 1, kVkDown, ctrl | shift, "89.76"},
+                        {"Ctrl+Alt Down in offset y", 1, kVkDown, ctrl | alt, "99.92"},
+                        {"Ctrl Down in offset y", 1, kVkDown, ctrl, "94.88"},
+                        {"Ctrl+Shift Down in a field of another name", 0, kVkDown, ctrl | shift, "90"},
+                        {"Alt Up", 0, kVkUp, alt, "100.10"},
+                        {"Up", 0, kVkUp, 0, "101"}};
+  std::vector<std::string> got(std::size(cases));
+  std::vector<FieldsDialog::Seen> notices(std::size(cases));
+  WithDialog(CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify, [&](FieldsDialog& d) {
+    CScriptDriver s = Script();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      s.Then([&d, c](CConsole&) {
+        d.Field(c.field)->SetText("100");
+        d.Field(c.field)->Focus(true);
+        d.seen.clear();
+      });
+      s.WaitMs(5).Key(c.key, 0, c.mods).WaitMs(30).Then([&, i, c](CConsole&) {
+        got[i] = d.Field(c.field)->GetText();
+        if (d.seen.size() == 1) notices[i] = d.seen[0];
+      });
+      s.WaitMs(5);
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(got[i], cases[i].expected) << cases[i].what;
+    EXPECT_EQ(notices[i].cls, "text edit") << cases[i].what;
+    EXPECT_EQ(notices[i].word0, 1) << cases[i].what << ": the field holds text";
+    EXPECT_FALSE(notices[i].broadcast) << cases[i].what;
+  }
+}
+
+TEST(TextFieldNotices, FollowTheSetsOptions) {
+  struct Case {
+    const char* what;
+    uint32_t options;
+    size_t notices;
+    bool broadcast;
+    intptr_t word0;  // after the field was emptied
+    double lastValue;
+  };
+  const uint32_t notify = CTextFieldSet::kNotify;
+  const Case cases[] = {
+      {"plain notices", notify, 2, false, 0, 0.0},
+      {"broadcast notices", notify | CTextFieldSet::kNotifyBroadcast, 2, true, 0, 0.0},
+      {"notices that keep no value", notify | CTextFieldSet::kKeepNoValue, 2, false, 0, -1.0},
+      {"no notices", 0, 0, false, 0, -1.0}};
+  for (const Case& c : cases) {
+    size_t count = 99;
+    FieldsDialog::Seen last{};
+    double lastValue = 0, typedValue = 0;
+    std::string text;
+    EditorProgram program;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          auto d = std::make_shared<FieldsDialog>(program.appl.Controller().Function(), c.options);
+          d->BringUpModal(false);
+          d->set.SetLastValue(-1);
+          d->Field(0)->Focus(true);
+          // A digit typed, then everything selected and deleted, then Insert.
+          program.Script()
+              .Key('7', '7')
+              .WaitMs(20)
+              .Then([d, &typedValue](CConsole&) {
+                typedValue = d->set.LastValue();
+                d->Field(0)->SetSelection(0, CEditField::kSelectAll);
+              })
+              .WaitMs(5)
+              .Key(kVkDelete)
+              .WaitMs(20)
+              // Insert alone is left by the field's control: nothing was typed, no notice.
+              .Key(45)
+              .WaitMs(20)
+              .Then([&, d](CConsole&) {
+                count = d->seen.size();
+                if (!d->seen.empty()) last = d->seen.back();
+                lastValue = d->set.LastValue();
+                text = d->Field(0)->GetText();
+                d->EndModal();
+              });
+        },
+        300);
+    EXPECT_EQ(text, "") << c.what;
+    EXPECT_EQ(count, c.notices) << c.what;
+    if (c.notices == 0) continue;
+    EXPECT_EQ(last.name, "first") << c.what;
+    EXPECT_EQ(last.broadcast, c.broadcast) << c.what;
+    EXPECT_EQ(last.word0, c.word0) << c.what << ": an empty field";
+    EXPECT_EQ(lastValue, c.lastValue) << c.what;
+    EXPECT_EQ(typedValue, c.options & CTextFieldSet::kKeepNoValue ? -1.0 : 7.0) << c.what;
+  }
+}
+
+TEST(TextFieldPointer, RemembersTheFieldItEntersAndShowsTheIBeam) {
+  struct Seen {
+    int32_t inside = 0, outside = -1, cursorInside = -1, cursorOutside = -1;
+    CElement* rememberedInside = nullptr;
+    CElement* rememberedAfter = nullptr;
+    int32_t unfocused = -1;
+  };
+  auto probe = [](FieldsDialog& d, Seen& s) {
+    d.Field(0)->Focus(true);
+    d.set.SetRemembered(nullptr);
+    CElement* e = d.FieldElement(0);
+    const QPoint in = MiddleOf(e->PhLocation()), out{e->PhLocation().right + 50, in.y};
+    CElement* target = e;
+    s.inside = TextFieldPointer(e, &target, in, CEvent{});
+    s.cursorInside = RememberedCursorKind();
+    s.rememberedInside = d.set.Remembered();
+    s.outside = TextFieldPointer(e, &target, out, CEvent{});
+    s.cursorOutside = RememberedCursorKind();
+    s.rememberedAfter = d.set.Remembered();
+    s.unfocused =
+        TextFieldPointer(d.FieldElement(1), &target, MiddleOf(d.FieldElement(1)->PhLocation()), CEvent{});
+  };
+  Seen keeps, forgets;
+  CElement* first = nullptr;
+  {
+    EditorProgram program;
+    program.RunEditors([&](CDocWindow&) {
+      auto d = std::make_unique<FieldsDialog>(program.appl.Controller().Function(), 0);
+      d->BringUpModal(false);
+      first = d->FieldElement(0);
+      probe(*d, keeps);
+      d->EndModal();
+    });
+  }
+  EXPECT_EQ(keeps.inside, 26);
+  EXPECT_EQ(keeps.cursorInside, kCursorIBeam);
+  EXPECT_EQ(keeps.rememberedInside, first);
+  EXPECT_EQ(keeps.outside, 0);
+  EXPECT_EQ(keeps.cursorOutside, kCursorArrow);
+  EXPECT_EQ(keeps.rememberedAfter, first) << "remembered for the next bring-up";
+  EXPECT_EQ(keeps.unfocused, 0) << "a field without the focus does nothing";
+
+  EditorProgram again;
+  again.RunEditors([&](CDocWindow&) {
+    auto d =
+        std::make_unique<FieldsDialog>(again.appl.Controller().Function(), CTextFieldSet::kForgetOnLeave);
+    d->BringUpModal(false);
+    probe(*d, forgets);
+    d->EndModal();
+  });
+  EXPECT_EQ(forgets.rememberedAfter, nullptr) << "forgotten when the pointer leaves";
+}
+
+TEST(TextFieldSteps, ArrowStepTable) {
+  struct Case {
+    const char* name;
+    bool shift, option, command;
+    double step;
+  };
+  const Case cases[] = {{"offset x", true, true, true, 2.56},  {"offset z", true, false, true, 10.24},
+                        {"offset y", false, true, true, 0.08}, {"offset y", false, false, true, 5.12},
+                        {"offset y", true, true, false, 10},   {"scale", false, true, true, 0.1},
+                        {"scale", false, false, false, 1}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(ArrowStep(c.name, c.shift, c.option, c.command), c.step)
+        << c.name << " shift " << c.shift << " option " << c.option << " command " << c.command;
+}
+
+}  // namespace
