@@ -4,44 +4,27 @@
 // is skipped.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 
-#include "../docwindow/DocWindowFixture.h"
 #include "../quorl/PngWriter.h"
-#include "app/CUICommandFunction.h"
+#include "PaletteSmokeProgram.h"
 #include "palettes/CControlPalette.h"
-#include "palettes/CPaletteProgramPeers.h"
-#include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
-#include "quorl/sdl/CSdlBackend.h"
 
 namespace {
 
-struct PaletteSmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CPaletteProgramPeers* peers = nullptr;
+struct PaletteSmoke : PaletteSmokeRun {
   int32_t beats = 0;
   bool done = false;
-  std::vector<std::pair<std::string, CImage>> shots;
   QRect palette{}, preview{}, pad{};
   int32_t steps = 0, ends = 0;
   bool pointerShownAfter = false;
   int32_t padIndexAfter = -1;
   std::string helpTop;
   QRect help{};
-
-  void Shoot(const std::string& name) {
-    appl->Console().Update();
-    CImage shot;
-    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
-  }
 };
 
 void SmokePost(CConsole& console, CEvent::Kind kind, QPoint where) {
@@ -133,31 +116,10 @@ size_t ColoursIn(const CImage& shot, const QRect& r) {
 }
 
 TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  const char* dir = PaletteSmokeFolder();
+  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   PaletteSmoke s;
-  {
-    auto backend = std::make_unique<CSdlBackend>();
-    s.sdl = backend.get();
-    ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
-    CMainAppl appl(std::move(backend), 1024, 768);
-    CPaletteProgramPeers peers(appl.Controller());
-    s.appl = &appl;
-    s.peers = &peers;
-    const std::filesystem::path folder(TARNVALE_DATA_DIR);
-    appl.SetApplFolder(folder.parent_path().string());
-    appl.SetDataFolder(folder.string());
-    appl.SetInterfaceWiring([&peers, &s](CUIController& c) {
-      AddCommandMember(c.Function(), &s, &SmokeHand);
-      peers.Wire();
-    });
-    ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeDrive));
-    EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
-    appl.Loop().RemoveFromHCF(&s);
-  }
+  RunPaletteSmokeProgram(s, &s, &SmokeHand, &SmokeDrive);
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, shot] : s.shots)
