@@ -256,9 +256,12 @@ int32_t CDisplayPalette::SetBackground(int32_t choice, uint32_t color) {
 }
 
 int32_t CDisplayPalette::FindSelectionTools(CPaletteCanvas* timePalette) {
+  // The time palette's names; its canvas source comes with it.
+  static constexpr const char* kContainer = "palette container";
+  static constexpr const char* kSelectionTools = "sel left";
   selLeft_ = nullptr;
   CElement* container = nullptr;
-  if (timePalette && timePalette->FindByName("palette container", &container) == kResultOK && container)
-    selLeft_ = container->FindByPathName("sel left");
+  if (timePalette && timePalette->FindByName(kContainer, &container) == kResultOK && container)
+    selLeft_ = container->FindByPathName(kSelectionTools);
   return 0;
 }

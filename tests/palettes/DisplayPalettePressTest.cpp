@@ -233,6 +233,8 @@ TEST_F(PaletteTest, TheToolsFadeAfter120TicksBy12Per2TicksThenJumpTo256) {
     // The pointer over the palette, then away from it.
     appl.Console().MoveCursorTo(DisplayCentre(d, "image mode"));
     d.Pulse();
+    ASSERT_TRUE(bottom->IsShown()) << "the pointer over the palette shows its tools";
+    ASSERT_EQ(d.FadeLevel(), 0);
     appl.Console().MoveCursorTo({5, 5});
     AdvanceTicks(120);
     d.Pulse();

@@ -184,6 +184,13 @@ TEST_F(PaletteTest, TheDisplayPalettesMessages) {
     DisplayImage(d, "wireframe shadows")->SetValue(2, 1);
     EXPECT_EQ(SendOwn(d, "wireframe shadows"), 26);
     shadowsAfter = w.WireframeView()->Shadows();
+    // The colour picker's answer: a plain background of its colour.
+    CElementMessage picked(CElementMessage::kDragEnd, "background selector", nullptr, "color picker", 0);
+    picked.data[0] = 0x112233;
+    EXPECT_EQ(d.HandleElementMessage(picked), 26);
+    EXPECT_EQ(d.BackgroundChoice(), 0);
+    EXPECT_EQ(w.WireframeView()->BackgroundColor(), 0x112233u);
+    EXPECT_TRUE(w.WireframeView()->PlainBackground());
     // Another canvas's element of a shared name is not the palette's.
     CElementMessage other(CElementMessage::kUsed, "wireframe shadows", nullptr, "edit palette", 0);
     EXPECT_EQ(d.HandleElementMessage(other), 0);
@@ -272,6 +279,41 @@ TEST(DisplayPalette, WithThePreferenceOffStartUpWritesTheDefaultsAndShutDownTheS
   EXPECT_EQ(atEnd.Word(60), 3);
   EXPECT_EQ(atEnd.Word(64), 2);
   EXPECT_EQ(atEnd.Word(68), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// 'm' typed anywhere brings the marker pen's overlay over the console until a key ends it;
+// not while a dialog is up.
+TEST_F(PaletteTest, TheMKeyStartsTheMarkerPenUntilAKeyEndsIt) {
+  std::vector<std::string> over;
+  bool penDuringModal = true;
+  RunPalette(
+      [&](CControlPalette&, CDocWindow&) {
+        CDisplayPalette& d = DisplayOf(*this);
+        auto look = [&](CConsole& c) {
+          CCanvas* top = c.CanvasAt({500, 700});
+          over.push_back(top ? top->Name() : "");
+        };
+        Script().WaitMs(20).Key('M', 'm').WaitMs(40).Then(look).Key(27).WaitMs(40).Then(look).Then(
+            [&](CConsole&) {
+              d.Function().RaiseModalLevel();
+              CEvent key;
+              key.kind = CEvent::kKeyDown;
+              key.key = 'M';
+              key.character = 'm';
+              penDuringModal = d.HandleKeyDown(key) != 0;
+              d.Function().LowerModalLevel();
+            });
+      },
+      400);
+  EXPECT_EQ(runResult, 0);
+  ASSERT_EQ(over.size(), 2u);
+  EXPECT_EQ(over[0], "marker pen");
+  EXPECT_NE(over[1], "marker pen");
+  EXPECT_FALSE(penDuringModal);
 }
 
 }  // namespace
