@@ -25,7 +25,10 @@ class CDisplayPalette : public CPaletteCanvas {
   static constexpr const char* kContextList = "ostrum types";
   // Background choices: a plain colour, or the number of a picture of the window's resources.
   static constexpr int32_t kPlainBackground = 0;
-  static constexpr int32_t kDefaultBackgroundPicture = 100;
+  static constexpr int32_t kFirstBackgroundPicture = 100;
+  static constexpr int32_t kLastBackgroundPicture = 105;
+  static constexpr int32_t kDefaultBackgroundPicture = kFirstBackgroundPicture;
+  static constexpr uint32_t kColorMask = 0xFFFFFF;
   static constexpr uint32_t kDefaultBackgroundColor = 0xCACACA;
   static constexpr uint32_t kBlack = 0x000000;
   static constexpr uint32_t kWhite = 0xFFFFFF;

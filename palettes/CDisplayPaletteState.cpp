@@ -1,4 +1,6 @@
 // The display palette's block of the preferences record.
+#include <algorithm>
+
 #include "app/CUIController.h"
 #include "files/CPrefsFile.h"
 #include "palettes/CDisplayPalette.h"
@@ -31,17 +33,20 @@ int32_t CDisplayPalette::LoadOrSaveState(bool load) {
 }
 
 void CDisplayPalette::LoadState(const CPrefsFile& prefs) {
-  // A word of 0 keeps the palette's own value.
-  auto word = [&prefs](size_t offset, auto& into) {
-    if (const int32_t w = prefs.Word(offset)) into = decltype(into + 0)(w);
+  // A word of 0 keeps the palette's own value; a damaged one is kept within what the palette
+  // can show.
+  if (const int32_t choice = prefs.Word(kChoiceWord);
+      choice >= kFirstBackgroundPicture && choice <= kLastBackgroundPicture)
+    backgroundChoice_ = choice;
+  if (const uint32_t color = uint32_t(prefs.Word(kColorWord)) & kColorMask) backgroundColor_ = color;
+  auto choice = [&prefs](size_t offset, int32_t& into) {
+    if (const int32_t w = prefs.Word(offset); w > 0) into = w;
   };
-  word(kChoiceWord, backgroundChoice_);
-  word(kColorWord, backgroundColor_);
-  word(kFullWord, fullChoice_);
-  word(kSelectedWord, selectedChoice_);
-  word(kInteractiveWord, interactiveChoice_);
+  choice(kFullWord, fullChoice_);
+  choice(kSelectedWord, selectedChoice_);
+  choice(kInteractiveWord, interactiveChoice_);
   if (CImElement* cue = ToolElement(kDepthCue))
-    if (const int32_t w = prefs.Word(kDepthCueWord)) cue->SetValue(2, w);
+    if (const int32_t w = prefs.Word(kDepthCueWord)) cue->SetValue(2, std::clamp(w, 0, kDepthCueMax));
   if (CImElement* nano = ToolElement(kNanoEditMode))
     nano->SetImOpacity(prefs.Byte(kNanoByte) ? 1.0 : 0.0, false);
   if (CImElement* plop = ToolElement(kPlopRenderMode)) plop->SetValue(2, prefs.Byte(kPlopByte) ? 1 : 0);

@@ -20,9 +20,8 @@ CDisplayPalette& PressedDisplay(PaletteProgram& program) {
   return *palette;
 }
 
-// Moves the virtual clock on by whole ticks.
-void AdvanceTicks(uint32_t ticks) {
-  const uint32_t target = QuorlClock::Ticks() + ticks;
+// Moves the virtual clock on to a tick.
+void AdvanceToTick(uint32_t target) {
   while (QuorlClock::Ticks() < target) QuorlClock::Advance(1);
 }
 
@@ -231,23 +230,26 @@ TEST_F(PaletteTest, TheToolsFadeAfter120TicksBy12Per2TicksThenJumpTo256) {
     d.FindByName("display tools bottom", &bottom);
     ASSERT_NE(bottom, nullptr);
     // The pointer over the palette, then away from it.
+    // Times count from the tick of the last pulse with the pointer over the palette (what that
+    // pulse does may move the clock on).
     appl.Console().MoveCursorTo(DisplayCentre(d, "image mode"));
+    const uint32_t inside = QuorlClock::Ticks();
     d.Pulse();
     ASSERT_TRUE(bottom->IsShown()) << "the pointer over the palette shows its tools";
     ASSERT_EQ(d.FadeLevel(), 0);
     appl.Console().MoveCursorTo({5, 5});
-    AdvanceTicks(120);
+    AdvanceToTick(inside + 120);
     d.Pulse();
     levels.push_back(d.FadeLevel());  // 120 ticks: not yet
-    AdvanceTicks(1);
+    AdvanceToTick(inside + 121);
     d.Pulse();
     levels.push_back(d.FadeLevel());
     toolsHidden = !bottom->IsShown();
-    AdvanceTicks(2);
+    AdvanceToTick(inside + 123);
     d.Pulse();
     levels.push_back(d.FadeLevel());  // 2 ticks since the step: not yet
-    for (int32_t i = 0; i < 16; ++i) {
-      AdvanceTicks(3);
+    for (uint32_t i = 0; i < 16; ++i) {
+      AdvanceToTick(inside + 124 + 3 * i);
       d.Pulse();
       levels.push_back(d.FadeLevel());
     }

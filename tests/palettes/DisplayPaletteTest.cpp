@@ -260,6 +260,22 @@ TEST_F(PaletteTest, TheDisplayPalettesSavedStateIsLoadedWhenThePreferenceSaysSo)
   EXPECT_EQ(runResult, 0);
 }
 
+TEST_F(PaletteTest, ADamagedDisplayBlockLoadsOnlyWhatThePaletteCanShow) {
+  // A picture number no set has, a colour with high bits, depth 5000, detail choices out of range.
+  WriteDisplayPrefs(1, {0, 1, 0, 1}, {7, int32_t(0xFF00FF00u), 5000, 99, -3, 0});
+  RunPalette([&](CControlPalette&, CDocWindow& w) {
+    CDisplayPalette& d = DisplayOf(*this);
+    CWireframeView* wire = w.WireframeView();
+    EXPECT_EQ(d.BackgroundChoice(), 100);
+    EXPECT_EQ(d.BackgroundColor(), 0x00FF00u);
+    EXPECT_FLOAT_EQ(wire->DepthCueStrength(), 2.0f);
+    EXPECT_EQ(wire->FullDetail(), 32);
+    EXPECT_EQ(wire->SelectedDetail(), 16);
+    EXPECT_EQ(wire->InteractiveDetail(), 16) << "no interactive choice is taken as 3";
+  });
+  EXPECT_EQ(runResult, 0);
+}
+
 TEST(DisplayPalette, WithThePreferenceOffStartUpWritesTheDefaultsAndShutDownTheState) {
   PaletteProgram program;
   WriteDisplayPrefs(0, {1, 0, 1, 1}, {105, 0x00FF00, 120, 4, 4, 5});
