@@ -125,6 +125,14 @@ int32_t PressOnEscapeKey(CElement* element, CElement** out, QPoint, const CEvent
   return SendUsed(element);
 }
 
+int32_t PressOnDKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  const int32_t code = KeyCode(event);
+  if (code != 'D' && code != 'd') return 0;
+  if (out) *out = element;
+  PressBriefly(element);
+  return SendUsed(element);
+}
+
 int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const CEvent& event) {
   if (out) *out = element;
   CConsole* console = ConsoleOf(element);

@@ -16,6 +16,8 @@ int32_t FlashOnEscapeKey(CElement* element, CElement** out, QPoint where, const 
 int32_t PressButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
 int32_t PressOnReturnKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
 int32_t PressOnEscapeKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// The same for the D key (D or d), a prompt's "don't" answer.
+int32_t PressOnDKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
 // An endless horizontal drag for value sliders: the hidden pointer goes back to where it was
 // pressed after every horizontal step, and each step is reported as its offset.
 int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const CEvent& event);

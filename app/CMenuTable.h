@@ -59,6 +59,8 @@ class CMenuTable {
   uint32_t HeaderFlags() const { return headerFlags_; }
   bool Inserted() const { return inserted_; }
   int32_t LastChoice() const { return lastChoice_; }
+  // The item (1-based) the menu remembers as chosen last.
+  void SetLastChoice(int32_t index) { lastChoice_ = index; }
   // The caption an item shows (text, Tab, modifier prefix and key), in the Windows set.
   std::string Caption(int32_t index) const;
   // The console menu of this table (owned by the bar once inserted), or null.

@@ -138,75 +138,100 @@ void CPaletteCanvas::MakeShadowStrips() {
   const CImage* right = ShadowImage(kRightShadow);
   const CImage* bottom = ShadowImage(kBottomShadow);
   if (!right || !bottom || !Root()) return;
-  Resize(Location().Width() + right->Width(), Location().Height() + bottom->Height());
-  const QRect local = Local();
-  const int32_t stripTop = local.bottom - bottom->Height();
-  auto make = [this](const char* name, const QRect& r) -> CImElement* {
-    if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
-    auto* strip = new CImElement(name, r);
-    strip->SetPriority(0, false);
-    CImage blank(r.Width(), r.Height());
-    if (!blank.IsValid()) {
-      delete strip;
-      return nullptr;
-    }
-    strip->SetImage(blank, false);
-    Root()->AddDescendent(strip);
-    return strip;
-  };
-  rightShadow_ = make("right shadow", {local.right - right->Width(), 0, local.right, stripTop});
-  bottomShadow_ = make("bottom shadow", {0, stripTop, local.right, local.bottom});
+  rightWidth_ = right->Width();
+  bottomHeight_ = bottom->Height();
+  Resize(Location().Width() + rightWidth_, Location().Height() + bottomHeight_);
 }
 
-void CPaletteCanvas::FillShadowStrips() {
+QRect CPaletteCanvas::RightStrip() const {
+  const QRect r = Location();
+  return {r.right - rightWidth_, r.top, r.right, r.bottom - bottomHeight_};
+}
+
+QRect CPaletteCanvas::BottomStrip() const {
+  const QRect r = Location();
+  return {r.left, r.bottom - bottomHeight_, r.right, r.bottom};
+}
+
+void CPaletteCanvas::MakeShadowMasks() {
   const CImage* top = ShadowImage(kTopShadow);
   const CImage* left = ShadowImage(kLeftShadow);
   const CImage* corner = ShadowImage(kCornerShadow);
-  auto fill = [this](CImElement* strip, auto&& blend) {
-    if (!strip) return;
-    const QRect r = strip->PhLocation();
-    CImage under(r.Width(), r.Height());
-    if (!under.IsValid()) return;
-    CopyScreenToImage(under, LocalToQuorlDesktop({r.left, r.top}));
-    blend(under);
-    strip->SetImage(under, false);
+  const CImage* right = ShadowImage(kRightShadow);
+  const CImage* bottom = ShadowImage(kBottomShadow);
+  // The shadow pictures blended over white give how much of what lies beneath each pixel keeps.
+  auto make = [](const QRect& r) -> std::unique_ptr<CImage> {
+    if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
+    auto mask = std::make_unique<CImage>(r.Width(), r.Height());
+    if (!mask->IsValid()) return nullptr;
+    mask->SetIVs(0xFFFFFFFFu);
+    return mask;
   };
-  fill(rightShadow_, [&](CImage& under) {
+  rightMask_ = make(RightStrip());
+  bottomMask_ = make(BottomStrip());
+  if (CImage* mask = rightMask_.get()) {
     const int32_t band = top ? top->Height() : 0;
-    if (const CImage* right = ShadowImage(kRightShadow)) {
+    if (right) {
       CImage s = *right;
-      if (under.Height() - band > 0 && s.Resample(s.Width(), under.Height() - band) == 0) {
-        under.SetOrigin({0, -band});  // the source lands at (0, band)
-        under.BlendIVs(s);
+      if (mask->Height() - band > 0 && s.Resample(s.Width(), mask->Height() - band) == 0) {
+        mask->SetOrigin({0, -band});  // the source lands at (0, band)
+        mask->BlendIVs(s);
       }
     }
     if (top) {
-      under.SetOrigin({0, 0});
-      under.BlendIVs(*top);
+      mask->SetOrigin({0, 0});
+      mask->BlendIVs(*top);
     }
-    under.SetOrigin({0, 0});
-  });
-  fill(bottomShadow_, [&](CImage& under) {
+    mask->SetOrigin({0, 0});
+  }
+  if (CImage* mask = bottomMask_.get()) {
     const int32_t leftW = left ? left->Width() : 0;
-    const int32_t rightW = rightShadow_ ? rightShadow_->PhLocation().Width() : 0;
-    if (const CImage* bottom = ShadowImage(kBottomShadow)) {
+    if (bottom) {
       CImage s = *bottom;
-      const int32_t w = under.Width() - leftW - rightW;
+      const int32_t w = mask->Width() - leftW - rightWidth_;
       if (w > 0 && s.Resample(w, s.Height()) == 0) {
-        under.SetOrigin({-leftW, 0});
-        under.BlendIVs(s);
+        mask->SetOrigin({-leftW, 0});
+        mask->BlendIVs(s);
       }
     }
     if (left) {
-      under.SetOrigin({0, 0});
-      under.BlendIVs(*left);
+      mask->SetOrigin({0, 0});
+      mask->BlendIVs(*left);
     }
     if (corner) {
-      under.SetOrigin({corner->Width() - under.Width(), 0});
-      under.BlendIVs(*corner);
+      mask->SetOrigin({corner->Width() - mask->Width(), 0});
+      mask->BlendIVs(*corner);
     }
-    under.SetOrigin({0, 0});
-  });
+    mask->SetOrigin({0, 0});
+  }
+}
+
+void CPaletteCanvas::ComposeOnto(CImage& screen, const QRect& desktop) {
+  if (!grown_ || rightWidth_ <= 0) {
+    CHoCanvas::ComposeOnto(screen, desktop);
+    return;
+  }
+  const QRect right = RightStrip(), bottom = BottomStrip();
+  if (!rightMask_ || rightMask_->Width() != right.Width() || rightMask_->Height() != right.Height() ||
+      !bottomMask_ || bottomMask_->Width() != bottom.Width() || bottomMask_->Height() != bottom.Height())
+    MakeShadowMasks();
+  const QRect body{Location().left, Location().top, right.left, bottom.top};
+  if (const QRect part = QIntersect(desktop, body); !QIsEmpty(part)) CHoCanvas::ComposeOnto(screen, part);
+  // What lies beneath is already in the picture: the strips only darken it.
+  auto darken = [&screen, &desktop](const QRect& strip, const CImage* mask) {
+    const QRect part = QIntersect(QIntersect(desktop, strip), screen.Bounds());
+    if (!mask || QIsEmpty(part)) return;
+    for (int32_t y = part.top; y < part.bottom; ++y)
+      for (int32_t x = part.left; x < part.right; ++x) {
+        const uint32_t keep = mask->Pixel(x - strip.left, y - strip.top) & 0xFF;
+        const uint32_t p = screen.Pixel(x, y);
+        const uint32_t r = ((p >> 16) & 0xFF) * keep / 255, g = ((p >> 8) & 0xFF) * keep / 255,
+                       b = (p & 0xFF) * keep / 255;
+        screen.SetPixel(x, y, (p & 0xFF000000u) | (r << 16) | (g << 8) | b);
+      }
+  };
+  darken(right, rightMask_.get());
+  darken(bottom, bottomMask_.get());
 }
 
 void CPaletteCanvas::Show() {
@@ -214,8 +239,8 @@ void CPaletteCanvas::Show() {
     if (!grown_) {
       grown_ = true;
       MakeShadowStrips();
+      MakeShadowMasks();
     }
-    FillShadowStrips();
     SaveScreenBehind(0, 0);
     if (Root()) Root()->Invalidated();
   }

@@ -50,6 +50,8 @@ class CPaletteCanvas : public CHoCanvas {
   int32_t Notification(CElement* element, int32_t kind, void* data) override;
   void Show() override;
   void Hide() override;
+  // The drop shadow's strips show what lies beneath them, darkened, whenever it is composed.
+  void ComposeOnto(CImage& screen, const QRect& desktop) override;
 
   // Copies of the screen behind the canvas (with its shadow margins).
   void SaveScreenBehind(int32_t extraWidth, int32_t extraHeight);
@@ -67,8 +69,10 @@ class CPaletteCanvas : public CHoCanvas {
   bool Moved() const { return moved_; }
   void SetMoved(bool moved) { moved_ = moved; }
   bool Grown() const { return grown_; }
-  CImElement* RightShadow() const { return rightShadow_; }
-  CImElement* BottomShadow() const { return bottomShadow_; }
+  // The strips' darkening (a grey per pixel: what lies beneath keeps grey / 255 of itself), or null
+  // before the first Show.
+  const CImage* RightShadowMask() const { return rightMask_.get(); }
+  const CImage* BottomShadowMask() const { return bottomMask_.get(); }
 
  protected:
   void SetDraggable(bool on) { draggable_ = on; }
@@ -77,7 +81,11 @@ class CPaletteCanvas : public CHoCanvas {
  private:
   static int32_t CanvasMessageProc(void* canvas, CCFEntryParms* parms);
   void MakeShadowStrips();
-  void FillShadowStrips();
+  // Builds the strips' darkening for the canvas's size.
+  void MakeShadowMasks();
+  // The strips' desktop rectangles.
+  QRect RightStrip() const;
+  QRect BottomStrip() const;
 
   CUICommandFunction& function_;
   CResourceEnv* env_;
@@ -90,8 +98,10 @@ class CPaletteCanvas : public CHoCanvas {
   bool moved_ = false;
   uint32_t rootOptions_ = 0;
   std::unique_ptr<CImage> savedScreen_;
-  CImElement* rightShadow_ = nullptr;
-  CImElement* bottomShadow_ = nullptr;
+  int32_t rightWidth_ = 0;
+  int32_t bottomHeight_ = 0;
+  std::unique_ptr<CImage> rightMask_;
+  std::unique_ptr<CImage> bottomMask_;
 };
 
 // The five palette shadow images of the application's resources, as alpha masks.

@@ -12,6 +12,7 @@
 #include "docwindow/tools/CDocHandleActions.h"
 #include "docwindow/tools/CTrackball.h"
 #include "docwindow/tools/CTransformTool.h"
+#include "editing/MatchPlacementAndSize.h"
 #include "app/ElementBinding.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
@@ -277,13 +278,11 @@ bool CDocWindow::IsKeyDown(int32_t virtualKey) {
   return appl && appl->IsKeyDown(virtualKey);
 }
 
+// A conversion's undo and redo hand each object's place over to its counterpart; names and
+// materials stay with each object.
 int32_t CDocWindow::CopyCommonAttributes(C3dObject* from, C3dObject* to) {
   if (!from || !to) return 1;
-  to->SetName(from->Name());
-  to->SetMaterial(from->Material());
-  to->SetNamingKind(from->NamingKind());
-  to->SetWireColor(from->WireColor());
-  return 0;
+  return MatchPlacementAndSize(from, to);
 }
 
 const char* CDocWindow::ResourceText(const char*) { return nullptr; }

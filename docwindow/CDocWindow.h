@@ -107,6 +107,9 @@ class CDocWindow : public CPaletteCanvas,
   };
   static constexpr int32_t kNameCounters = 21;
   static constexpr int32_t kChicletCount = 10;
+  // The family chiclet's values: the wire colour the selection shares, and whether it shares one.
+  static constexpr int32_t kSwatchColourValue = 0;
+  static constexpr int32_t kSwatchSharedValue = 1;
   static constexpr int32_t kMinZoomLevel = -5;
   static constexpr int32_t kMaxZoomLevel = 3;
   static constexpr int32_t kMinDisplayedSide = 80;

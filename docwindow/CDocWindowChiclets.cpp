@@ -6,6 +6,7 @@
 #include "docwindow/CDocToolHost.h"
 #include "docwindow/CDocWindow.h"
 #include "quorl/CElement.h"
+#include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 
@@ -16,9 +17,6 @@ constexpr std::array<uint32_t, 8> kColumnBits = {0x2, 0x20, 0x200, 0x100, 0x1, 0
 constexpr std::array<uint32_t, 2> kLandBits = {0x80, 0x40};
 constexpr int32_t kAttrChiclet = 1;
 constexpr uint32_t kFamilyBit = 0x20;
-// The family chiclet's values: the colour the selection shares, and whether it shares one.
-constexpr int32_t kSwatchColour = 0;
-constexpr int32_t kSwatchShared = 1;
 // The swatch: columns and rows 3 to 10 of the picture.
 constexpr int32_t kSwatchFirst = 3;
 constexpr int32_t kSwatchLast = 10;
@@ -69,15 +67,17 @@ void CDocWindow::ShowSharedColour(CElement& chiclet) {
   const uint32_t colour = shared ? selected[0]->WireColor() & kColourBits : 0;
   for (uint32_t i = 1; i < selected.Count() && shared; ++i)
     shared = (selected[i]->WireColor() & kColourBits) == colour;
-  chiclet.SetValue(kSwatchColour, double(colour));
-  chiclet.SetValue(kSwatchShared, shared ? 1.0 : 0.0);
+  // A swatch the real-time view painted into a copy of the picture goes with the copy.
+  if (auto* picture = dynamic_cast<CImElement*>(&chiclet)) picture->SetIndex(picture->Index(), false);
+  chiclet.SetValue(kSwatchColourValue, double(colour));
+  chiclet.SetValue(kSwatchSharedValue, shared ? 1.0 : 0.0);
   chiclet.Invalidated();
 }
 
 int32_t CDocWindow::DrawFamilyChiclet(CElement* element, void*, CImage& image) {
   // Without a colour shared by the whole selection the picture's own swatch stays.
-  if (!element || element->Value(kSwatchShared) == 0.0) return 0;
-  const uint32_t colour = uint32_t(element->Value(kSwatchColour)) & kColourBits;
+  if (!element || element->Value(kSwatchSharedValue) == 0.0) return 0;
+  const uint32_t colour = uint32_t(element->Value(kSwatchColourValue)) & kColourBits;
   for (int32_t y = kSwatchFirst; y <= kSwatchLast; ++y)
     for (int32_t x = kSwatchFirst; x <= kSwatchLast; ++x)
       image.SetPixel(x, y, (image.Pixel(x, y) & ~kColourBits) | colour);

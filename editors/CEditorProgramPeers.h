@@ -13,6 +13,16 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   // The palettes' wiring, then the editors' factories (each only where none is set).
   void Wire() override;
 
+  // Shell peers: the preferences dialog reads the file before it comes up; at shut-down a
+  // missing preferences file is made.
+  int32_t PrefsDialogLoad() override;
+  void EnsurePrefsFile() override;
+
+  // Document window peers: the render report after a finished render.
+  int32_t ShowRenderReport(const CDocSettings& settings, const CRenderStats& stats) override;
+
  private:
+  void WirePrompts();
+
   CUIController& controller_;
 };

@@ -47,8 +47,18 @@ CPrefsFile::CPrefsFile(const std::string& name) {
   const std::string folder = Folder();
   if (folder.empty()) return;
   path_ = folder + "/" + (SafeName(name) ? name : std::string(kDefaultName));
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return;
+  // Non-blocking, so that a pipe in its place cannot hang the program.
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    refused_ = errno != ENOENT;
+    return;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    refused_ = true;
+    return;
+  }
   std::array<uint8_t, kRecordBytes> bytes{};
   size_t got = 0;
   while (got < kRecordBytes) {
@@ -58,13 +68,16 @@ CPrefsFile::CPrefsFile(const std::string& name) {
     got += size_t(n);
   }
   close(fd);
-  if (got != kRecordBytes) return;  // a short file is no record: the defaults stand
+  if (got != kRecordBytes) {
+    refused_ = true;  // a short file is no record, but it is the user's
+    return;
+  }
   record_ = bytes;
   wasRead_ = true;
 }
 
 bool CPrefsFile::Write() {
-  if (path_.empty() || !MakeFolders(Folder())) return false;
+  if (refused_ || path_.empty() || !MakeFolders(Folder())) return false;
   const std::string temporary = path_ + ".new";
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
@@ -88,13 +101,19 @@ void CPrefsFile::SetWord(size_t offset, int32_t value) {
   for (int i = 0; i < 4; ++i) record_[offset + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
 }
 
+std::array<uint8_t, CPrefsFile::kRecordBytes> CPrefsFile::Defaults() {
+  std::array<uint8_t, kRecordBytes> record{};
+  auto put = [&record](size_t offset, uint8_t value) { record[offset] = value; };  // little-endian, < 256
+  put(kPreviousState, 1);
+  put(kNewObjectsInView, 0);
+  put(kImageWithScene, 1);
+  put(kSpare75, 75);
+  return record;
+}
+
 bool CPrefsFile::MakeSureExists(const std::string& name) {
   CPrefsFile prefs(name);
   if (prefs.WasRead()) return true;
-  if (!prefs.Write()) return false;
-  prefs.SetWord(kPreviousState, 1);
-  prefs.SetWord(kNewObjectsInView, 0);
-  prefs.SetWord(kImageWithScene, 1);
-  prefs.SetWord(kSpare75, 75);
+  prefs.Record() = Defaults();
   return prefs.Write();
 }

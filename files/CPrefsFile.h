@@ -3,7 +3,9 @@
 // in memory between uses: every user opens it, reads the whole record, changes its own fields and
 // writes the whole record back. It lives in the user's configuration folder
 // ($XDG_CONFIG_HOME/tarnvale3d, else ~/.config/tarnvale3d), since the program's own folder is
-// usually not writable. A missing, short or unreadable file gives the first-start values (zeros).
+// usually not writable. A missing, short or unreadable file leaves the record all zeros; a file
+// that is there but cannot be read (short, unreadable, not a plain file) is never written over,
+// since it may be the user's damaged settings or something that is not ours.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -44,8 +46,11 @@ class CPrefsFile {
   virtual ~CPrefsFile() = default;
 
   bool WasRead() const { return wasRead_; }
+  // The file is there but gave no record: writes are refused.
+  bool Refused() const { return refused_; }
   // Writes the whole record beside a temporary copy and swaps it in, so a failed write keeps
-  // the previous file; creates the folder when needed. True on success.
+  // the previous file; creates the folder when needed. True on success; false when it failed or
+  // was refused.
   bool Write();
 
   const std::string& Path() const { return path_; }
@@ -62,13 +67,17 @@ class CPrefsFile {
 
   // The folder the file lives in.
   static std::string Folder();
-  // The first shut-down: when no record can be read, a new file of zeros is written, then the
-  // first-start values (previous state 1, new objects at the world centre, image with scene, 75
-  // at offset 12). True when the file was there or both writes succeeded.
+  // The first-start values: previous state 1, new objects at the world centre, image with scene,
+  // 75 at offset 12, every other byte 0.
+  static std::array<uint8_t, kRecordBytes> Defaults();
+  // The first shut-down: a missing file is made holding the first-start values, in one write.
+  // True when the record was there or was written; false when the write failed or the file that
+  // is there could not be read (it is left as it is).
   static bool MakeSureExists(const std::string& name = kDefaultName);
 
  private:
   std::string path_;
   std::array<uint8_t, kRecordBytes> record_{};
   bool wasRead_ = false;
+  bool refused_ = false;
 };

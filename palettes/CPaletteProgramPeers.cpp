@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "palettes/CControlPalette.h"
+#include "palettes/CCreatePalette.h"
 #include "palettes/CDisplayPalette.h"
 #include "palettes/CNanoEditor.h"
 
@@ -19,6 +20,11 @@ void CPaletteProgramPeers::Wire() {
     controller_.SetCanvasFactory(kWordNanoEditor,
                                  [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CNanoEditor(f, env);
+                                 });
+  if (!controller_.HasCanvasFactory(kWordCreatePalette))
+    controller_.SetCanvasFactory(kWordCreatePalette,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CCreatePalette(f, env, controller);
                                  });
   if (!controller_.HasCanvasFactory(kWordDisplayPalette))
     controller_.SetCanvasFactory(kWordDisplayPalette,

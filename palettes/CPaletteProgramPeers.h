@@ -1,5 +1,5 @@
 #pragma once
-// The program's peers with the palettes: the control palette and the nano editor are built with
+// The program's peers with the palettes: the palettes and the nano editor are built with
 // the other canvases, and the calls of the shell and of the document window that belong to them
 // reach them.
 #include "docwindow/CProgramPeers.h"

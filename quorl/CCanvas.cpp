@@ -94,4 +94,8 @@ void CCanvas::DrawDirty() {
   Drawn(area);
 }
 
+void CCanvas::ComposeOnto(CImage& screen, const QRect& desktop) {
+  screen.Blit(backing_, QOffset(desktop, -location_.left, -location_.top), desktop.left, desktop.top);
+}
+
 void CCanvas::Draw(const QRect& area) { backing_.SetIVs(background_, &area); }

@@ -68,6 +68,10 @@ class CCanvas {
 
   // Draws the dirty area into the picture (called by the console's update).
   void DrawDirty();
+  // Puts the part `desktop` of the canvas (inside its location) onto the console's picture, which
+  // holds what lies beneath at that moment. A canvas that lets some of that show through (a drop
+  // shadow) composes that part itself.
+  virtual void ComposeOnto(CImage& screen, const QRect& desktop);
 
  protected:
   // Draws `area` (local) into the picture: the background, then whatever the canvas holds.

@@ -119,8 +119,9 @@ void CConsole::Compose(const QRect& area) {
     const QRect loc = c->Location();
     const QRect part = QIntersect(loc, area);
     if (QIsEmpty(part)) continue;
-    // Canvases are opaque; their alpha bytes carry states and zone codes, not coverage.
-    image_.Blit(c->Destination(), QOffset(part, -loc.left, -loc.top), part.left, part.top);
+    // Each canvas covers what lies beneath, but for what it lets show through (its alpha bytes
+    // carry states and zone codes, not coverage).
+    c->ComposeOnto(image_, part);
   }
 }
 

@@ -198,17 +198,27 @@ uint32_t CRealtimeSelectionMarks::SelectionWireColour(CDocWindow& window) {
 bool CRealtimeSelectionMarks::PaintFamilySwatch(CDocWindow& window) {
   auto* chiclet = dynamic_cast<CImElement*>(window.Chiclet(ChicletIndex(CTransformTool::kFamilyChiclet)));
   if (!chiclet) return false;
-  chiclet->SetValue(0, double(SelectionWireColour(window)));
-  const uint32_t colour = uint32_t(chiclet->Value(0)) & 0xFFFFFFu;
-  CImage* picture = chiclet->Pictures().Image();
-  if (!picture || !picture->IsValid()) return false;
-  const QRect swatch{kSwatchOrigin, kSwatchOrigin, kSwatchOrigin + kSwatchSide, kSwatchOrigin + kSwatchSide};
-  CImNavigator pixels(*picture, &swatch);
-  for (int32_t y = 0; y <= pixels.LastRow(); ++y) {
-    uint32_t* row = pixels.PixelRow(y);
-    if (!row) return false;
-    for (int32_t x = 0; x <= pixels.LastColumn(); ++x) row[x] = (row[x] & 0xFF000000u) | colour;
+  const uint32_t wire = SelectionWireColour(window);
+  const bool shared = wire != kMixedWireColours;
+  chiclet->SetValue(CDocWindow::kSwatchColourValue, double(wire));
+  chiclet->SetValue(CDocWindow::kSwatchSharedValue, shared ? 1.0 : 0.0);
+  // The swatch goes into a copy: the picture set keeps its own swatch, which a mix shows.
+  const CImage* own = chiclet->Pictures().Image(chiclet->Index());
+  if (!own || !own->IsValid()) return false;
+  CImage picture = *own;
+  if (!picture.IsValid()) return false;
+  if (shared) {
+    const uint32_t colour = wire & 0xFFFFFFu;
+    const QRect swatch{kSwatchOrigin, kSwatchOrigin, kSwatchOrigin + kSwatchSide,
+                       kSwatchOrigin + kSwatchSide};
+    CImNavigator pixels(picture, &swatch);
+    for (int32_t y = 0; y <= pixels.LastRow(); ++y) {
+      uint32_t* row = pixels.PixelRow(y);
+      if (!row) return false;
+      for (int32_t x = 0; x <= pixels.LastColumn(); ++x) row[x] = (row[x] & 0xFF000000u) | colour;
+    }
   }
+  chiclet->SetImage(picture, false);
   return true;
 }
 

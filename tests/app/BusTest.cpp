@@ -272,27 +272,55 @@ TEST_F(CanvasBase, AModalDialogShutsTheOtherCanvasesOut) {
   EXPECT_EQ(headless->Beeps(), 1);
 }
 
-TEST_F(CanvasBase, ShadowedPaletteGrowsOnceAndRefreshesItsStrips) {
+TEST_F(CanvasBase, ShadowedPaletteGrowsOnceAndItsStripsDarkenWhatLiesBeneath) {
   CResourceEnv env(CFileSp(data + "/application.dat"), CFile::kPermRead);
   ASSERT_EQ(LoadShadowImages(env), 0);
+  CConsole& console = appl.Console();
+  // What lies beneath: a canvas of one colour, then another.
+  StubCanvas under(ui.Function(), nullptr, "under", {150, 150, 450, 400});
+  under.SetBkColor(0xFFC04020u);
+  under.Show();
   StubCanvas palette(ui.Function(), nullptr, "shadowed", {200, 200, 300, 260});
+  palette.SetBkColor(0xFFC9CFD6u);
   palette.Shadows(true);
   palette.Show();
   const QRect grown = palette.Location();
   EXPECT_EQ(grown.Width(), 100 + ShadowImage(kRightShadow)->Width());
   EXPECT_EQ(grown.Height(), 60 + ShadowImage(kBottomShadow)->Height());
-  ASSERT_NE(palette.RightShadow(), nullptr);
-  ASSERT_NE(palette.BottomShadow(), nullptr);
+  ASSERT_NE(palette.RightShadowMask(), nullptr);
+  ASSERT_NE(palette.BottomShadowMask(), nullptr);
   EXPECT_TRUE(palette.HasSavedScreen());
   palette.Hide();
   EXPECT_FALSE(palette.HasSavedScreen());
   palette.Show();
   EXPECT_EQ(palette.Location(), grown) << "a second Show does not grow";
-  // The strip is the screen under it darkened by the shadow: darker near the palette.
-  const CImage* strip = palette.RightShadow()->Image();
-  ASSERT_NE(strip, nullptr);
-  const int32_t y = strip->Height() - 1;
-  EXPECT_LT(strip->Pixel(0, y) & 0xFF, strip->Pixel(strip->Width() - 1, y) & 0xFF);
+  under.Invalidate();
+  console.Update();
+  const int32_t y = grown.bottom - 20;  // beside the palette, below the top band
+  auto red = [&](int32_t x, int32_t py) { return (console.Image().Pixel(x, py) >> 16) & 0xFF; };
+  auto channels = [&](int32_t x, int32_t py) { return console.Image().Pixel(x, py) & 0xFFFFFF; };
+  EXPECT_EQ(channels(250, 230), 0xC9CFD6u) << "the palette itself";
+  for (int32_t x = 300; x < grown.right; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_NE(channels(x, y), 0xC9CFD6u) << "not the palette's own colour";
+    EXPECT_LE(red(x, y), 0xC0u);
+    EXPECT_GT(red(x, y), 0u);
+    EXPECT_EQ(console.Image().Pixel(x, y) & 0xFF, (console.Image().Pixel(x, y) >> 8 & 0xFF) / 2)
+        << "the colour beneath, darkened evenly";
+  }
+  EXPECT_LT(red(300, y), red(grown.right - 1, y)) << "darker near the palette";
+  EXPECT_LT(red(250, grown.bottom - 6), 0xC0u) << "the bottom strip too";
+  // What lies beneath changes: the strips follow at the next composition.
+  under.SetBkColor(0xFF20C040u);
+  under.Invalidate();
+  console.Update();
+  EXPECT_EQ(red(grown.right - 3, y),
+            0x20u * (palette.RightShadowMask()->Pixel(3, y - grown.top) & 0xFF) / 255);
+  EXPECT_GT((console.Image().Pixel(grown.right - 3, y) >> 8) & 0xFF, 0x40u);
+  EXPECT_LT((console.Image().Pixel(300, y) >> 8) & 0xFF, 0xC0u);
+  palette.Hide();
+  console.Update();
+  EXPECT_EQ(channels(300, y), 0x20C040u) << "uncovered again";
   FreeShadowImages();
 }
 

@@ -188,7 +188,7 @@ TEST_F(RealtimeMarks, OneCameraShowsNoBoxAndItsChicletsOnItsWorldBox) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }
 
-TEST_F(RealtimeMarks, TheFamilyChicletShowsTheCommonWireColourOr256) {
+TEST_F(RealtimeMarks, TheFamilyChicletShowsTheCommonWireColourOr256WithItsOwnSwatch) {
   RunWithWindow([&](CDocWindow& w) {
     auto* family = dynamic_cast<CImElement*>(w.Chiclet(5));
     ASSERT_NE(family, nullptr);
@@ -204,11 +204,19 @@ TEST_F(RealtimeMarks, TheFamilyChicletShowsTheCommonWireColourOr256) {
       EXPECT_NE(picture->Pixel(2, 2) & 0xFFFFFF, 0xFF0000u) << "only the swatch";
     }
     SelectedCube(w, C3dVector(4.0, 1.0, 0.0), 0x0000FF00, false);
+    w.PlaceChiclets({0, 0}, 1, CTransformTool::kFamilyChiclet);
+    EXPECT_EQ(family->Image()->Pixel(3, 3) & 0xFFFFFF, 0x808080u) << "the wireframe's column drops the red";
     MarksStage s(w, COstrum::kContextPlain);
     s.Frame();
     EXPECT_EQ(s.drawer.SelectedCount(), 2u);
     EXPECT_EQ(family->Value(0), 256.0);
+    EXPECT_EQ(family->Value(1), 0.0) << "no colour shared: the window's own drawing paints none";
     EXPECT_TRUE(s.ChicletShown(CTransformTool::kFamilyChiclet));
+    // A mix shows the picture's own swatch, untouched by the red frame before.
+    const uint32_t own = family->Pictures().Image(0)->Pixel(3, 3) & 0xFFFFFF;
+    EXPECT_EQ(own, 0x808080u);
+    ASSERT_NE(family->Image(), nullptr);
+    EXPECT_EQ(family->Image()->Pixel(3, 3) & 0xFFFFFF, own);
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <sys/stat.h>
@@ -22,6 +23,12 @@ class PrefsFile : public ::testing::Test {
   ~PrefsFile() override { std::filesystem::remove_all(root_); }
   std::string File(const std::string& name = CPrefsFile::kDefaultName) const {
     return root_ + "/tarnvale3d/" + name;
+  }
+  // The plain file's bytes ("" for anything else).
+  std::string ReadRaw() const {
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(File()))) return {};
+    std::ifstream in(File(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   void WriteRaw(const std::string& bytes) {
     std::filesystem::create_directories(root_ + "/tarnvale3d");
@@ -168,10 +175,57 @@ TEST_F(PrefsFile, TheFirstShutDownWritesTheFirstStartValues) {
   CPrefsFile kept;
   EXPECT_EQ(kept.Word(CPrefsFile::kImageWithScene), 0);
   EXPECT_FALSE(kept.ImageWithScene());
-  // A damaged (short) file counts as none and is replaced.
-  WriteRaw(std::string(10, '\x05'));
+}
+
+TEST_F(PrefsFile, AMissingFileIsMadeInOneWriteHoldingTheFirstStartValues) {
+  // A folder in the temporary copy's place makes every write fail: nothing at all may appear,
+  // not even a file of zeros from a first write.
+  std::filesystem::create_directories(File() + ".new/x");
+  EXPECT_FALSE(CPrefsFile::MakeSureExists());
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  std::filesystem::remove_all(File() + ".new");
   ASSERT_TRUE(CPrefsFile::MakeSureExists());
-  EXPECT_EQ(CPrefsFile().Word(CPrefsFile::kSpare75), 75);
+  EXPECT_EQ(CPrefsFile().Record(), CPrefsFile::Defaults());
+}
+
+TEST_F(PrefsFile, AFileThatIsThereButUnreadableIsNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"empty", [&] { WriteRaw(""); }},
+      {"short", [&] { WriteRaw(std::string(10, '\x05')); }},
+      {"one byte short", [&] { WriteRaw(std::string(CPrefsFile::kRecordBytes - 1, '\x05')); }},
+      {"a folder", [&] { std::filesystem::create_directories(File()); }},
+      {"a pipe (never waited on)",
+       [&] {
+         std::filesystem::create_directories(root_ + "/tarnvale3d");
+         ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+       }},
+      {"a link",
+       [&] {
+         WriteRaw("");
+         std::filesystem::rename(File(), root_ + "/elsewhere");
+         std::filesystem::create_symlink(root_ + "/elsewhere", File());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root_ + "/tarnvale3d");
+    std::filesystem::remove_all(root_ + "/elsewhere");
+    c.make();
+    const auto before = std::filesystem::symlink_status(File()).type();
+    const std::string bytes = ReadRaw();
+    CPrefsFile prefs;
+    EXPECT_FALSE(prefs.WasRead());
+    EXPECT_TRUE(prefs.Refused());
+    prefs.SetWord(CPrefsFile::kPreviousState, 1);
+    EXPECT_FALSE(prefs.Write());
+    EXPECT_FALSE(CPrefsFile::MakeSureExists());
+    EXPECT_EQ(std::filesystem::symlink_status(File()).type(), before);
+    EXPECT_EQ(ReadRaw(), bytes);
+  }
 }
 
 TEST_F(PrefsFile, NamesThatCouldLeaveTheFolderAreNotUsed) {

@@ -6,21 +6,33 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../quorl/PngWriter.h"
-#include "PaletteSmokeProgram.h"
+#include "SmokeStart.h"
 #include "docwindow/CDocWindow.h"
 #include "palettes/CDisplayPalette.h"
 
 namespace {
 
-struct DisplaySmoke : PaletteSmokeRun {
+struct DisplaySmoke {
+  CMainAppl* appl = nullptr;
+  CSdlBackend* sdl = nullptr;
+  CPaletteProgramPeers* peers = nullptr;
+  std::vector<std::pair<std::string, CImage>> shots;
   int32_t beats = 0;
   int32_t awayBeats = 0;
   bool done = false, away = false;
   QRect palette{}, tools{}, imageMode{}, view{};
   int32_t choice = -1;
   bool toolsShown = false;
+
+  void Shoot(const std::string& name) {
+    appl->Console().Update();
+    CImage shot;
+    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
+  }
 };
 
 QRect DesktopRectOf(CDisplayPalette& d, const char* name) {
@@ -71,14 +83,17 @@ size_t CountWhere(const CImage& shot, const QRect& r, const std::function<bool(u
 }
 
 TEST(PalettesSmoke, DisplayPalette) {
-  const char* dir = PaletteSmokeFolder();
-  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  const std::string dir = SmokeStart::ShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   DisplaySmoke s;
-  RunPaletteSmokeProgram(s, &s, nullptr, &DisplayDrive);
+  SmokeStart::Run(&s, &DisplayDrive, [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
+    s.appl = &appl;
+    s.sdl = &sdl;
+    s.peers = &peers;
+  });
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 2u);
-  for (const auto& [name, picture] : s.shots)
-    ASSERT_TRUE(WritePng(picture, std::string(dir) + "/" + name + ".png"));
+  for (const auto& [name, picture] : s.shots) ASSERT_TRUE(WritePng(picture, dir + "/" + name + ".png"));
   const CImage& shot = s.shots[0].second;
   EXPECT_EQ(s.choice, 102);
   EXPECT_TRUE(s.toolsShown);

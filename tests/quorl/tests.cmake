@@ -64,8 +64,8 @@ set_tests_properties(element_bindings_catch_a_missing_name PROPERTIES LABELS ui)
 # The check itself: it accepts names that exist, reports one that does not and refuses a folder
 # that does not exist.
 foreach(pair IN ITEMS
-    "accepts_known|success|good|4 element bindings checked, 0 missing \\(1 code files, 1 canvas sources\\)"
-    "reports_missing|refusal|bad|Binds.cpp:4: element .no such element. is bound here.*3 element bindings checked, 1 missing"
+    "accepts_known|success|good|6 element bindings checked, 0 missing \\(1 code files, 1 canvas sources\\)"
+    "reports_missing|refusal|bad|Binds.cpp:4: element .no such element. is bound here.*Binds.cpp:5: element .unbound button. is bound here.*4 element bindings checked, 2 missing"
     "refuses_a_missing_folder|refusal|none|no code folder .*bindings/none")
   string(REPLACE "|" ";" parts "${pair}")
   list(GET parts 0 case)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "SmallBenchScenes.h"
 #include "bench/BenchScenes.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
@@ -26,23 +27,8 @@ class NeverStop : public CRenderInterrupt {
   bool Stop(bool) override { return false; }
 };
 
-// Scene A on a 64 x 64 terrain of overlapping waves, high enough to reach the white band.
-bool SmallSceneA(BenchScene& s) {
-  constexpr int32_t kSide = 64;
-  std::vector<uint16_t> samples(size_t(kSide) * kSide);
-  for (int32_t z = 0; z < kSide; ++z)
-    for (int32_t x = 0; x < kSide; ++x) {
-      const double h =
-          0.5 + 0.3 * std::sin(0.21 * x) * std::cos(0.17 * z) + 0.15 * std::sin(0.9 * x + 0.7 * z);
-      samples[size_t(z) * kSide + size_t(x)] = uint16_t(std::lround(65535.0 * std::clamp(h, 0.0, 1.0)));
-    }
-  return BuildSceneA(s, samples, kSide);
-}
-
-const struct SceneCase {
-  const char* name;
-  bool (*build)(BenchScene&);
-} kScenes[] = {{"A", &SmallSceneA}, {"B", &SceneB}, {"C", &SceneC}};
+using small_bench_scenes::SceneCase;
+const auto& kScenes = small_bench_scenes::kSmallScenes;
 
 struct Rendered {
   explicit Rendered(const SceneCase& c, uint32_t extraOptions = 0)

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "SmallBenchScenes.h"
 #include "bench/BenchScenes.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
@@ -28,23 +29,8 @@ namespace {
 
 constexpr int32_t kWorkersWidth = 160, kWorkersHeight = 120;
 
-// Scene A on a 64 x 64 terrain of crossing waves.
-bool WavySceneA(BenchScene& s) {
-  constexpr int32_t kSide = 64;
-  std::vector<uint16_t> samples(size_t(kSide) * kSide);
-  for (int32_t z = 0; z < kSide; ++z)
-    for (int32_t x = 0; x < kSide; ++x) {
-      const double h =
-          0.5 + 0.3 * std::sin(0.23 * x) * std::cos(0.19 * z) + 0.15 * std::sin(0.8 * x + 0.6 * z);
-      samples[size_t(z) * kSide + size_t(x)] = uint16_t(std::lround(65535.0 * std::clamp(h, 0.0, 1.0)));
-    }
-  return BuildSceneA(s, samples, kSide);
-}
-
-const struct WorkersScene {
-  const char* name;
-  bool (*build)(BenchScene&);
-} kWorkersScenes[] = {{"A", &WavySceneA}, {"B", &SceneB}, {"C", &SceneC}};
+using WorkersScene = small_bench_scenes::SceneCase;
+const auto& kWorkersScenes = small_bench_scenes::kSmallScenes;
 
 const struct WorkersPass {
   const char* name;

@@ -9,7 +9,9 @@ namespace fs = std::filesystem;
 
 std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders, size_t& files,
                                   std::string& missingFolder) {
-  static const std::regex call(R"re(FindBy(Path)?Name\s*\(\s*"([^"]*)")re");
+  // A literal name: the first argument of the finders, the second of the binding helpers.
+  static const std::regex call(
+      R"re((?:FindBy(?:Path)?Name|(?:FindAnd)?Bind(?:Sub)?Element)\s*\(\s*(?:[^,"()]*,\s*)?"([^"]*)")re");
   std::vector<Binding> found;
   files = 0;
   for (const std::string& folder : codeFolders) {
@@ -30,7 +32,7 @@ std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders, s
       while (std::getline(in, line)) {
         ++lineNo;
         for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m) {
-          std::stringstream path((*m)[2].str());
+          std::stringstream path((*m)[1].str());
           std::string part;
           // A path names one element per component.
           while (std::getline(path, part, '|'))

@@ -1,5 +1,6 @@
 #pragma once
-// Finds the element names the code binds (FindByName and FindByPathName with a literal name) in
+// Finds the element names the code binds (FindByName and FindByPathName with a literal name, and
+// the binding helpers BindElement, FindAndBindElement, BindSubElement, FindAndBindSubElement) in
 // source folders, and reports each one that no canvas source defines.
 #include <cstddef>
 #include <set>

@@ -1,0 +1,324 @@
+#include "palettes/CCreatePalette.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/ButtonBehaviours.h"
+#include "app/CMenuTable.h"
+#include "app/CUIController.h"
+#include "app/Cursors.h"
+#include "app/ElementBinding.h"
+#include "palettes/CControlPalette.h"
+#include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
+#include "quorl/CImElement.h"
+#include "quorl/CTimer.h"
+#include "quorl/QuorlClock.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+constexpr int32_t kSpaceBar = 0x20;
+
+// While the button is held; a finished script (nothing more can come) ends the wait.
+bool ButtonHeld(CConsole* console) {
+  return console->ButtonStillDown() && !console->Backend().InputExhausted();
+}
+
+bool PointInside(const CElement* element, QPoint canvasPoint) {
+  const QRect r = element->PhLocation();
+  return canvasPoint.x >= r.left && canvasPoint.x < r.right && canvasPoint.y >= r.top &&
+         canvasPoint.y < r.bottom;
+}
+
+int32_t PressedPicture(const CImElement* element) { return element->PictureCount() >= 3 ? 2 : 1; }
+
+void ShowPicture(CImElement* element, int32_t index) {
+  element->SetIndex(index);
+  if (CCanvas* canvas = element->Canvas(); canvas && canvas->Console()) canvas->Console()->Update();
+}
+
+bool AltHeld(const CEvent& event) {
+  if (CAppl* appl = CAppl::Appl()) return appl->OptionDown();
+  return (event.modifiers & kModOption) != 0;
+}
+}  // namespace
+
+CCreatePalette::CCreatePalette(CUICommandFunction& function, CResourceEnv* env, CUIController* controller)
+    : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {
+  SetDraggable(true);
+  SetHasShadows(true);
+  SetRootOptions(kTakesHeartbeat);
+}
+
+CCreatePalette::~CCreatePalette() {
+  if (pulsing_)
+    if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CCreatePalette::PulseProc);
+}
+
+CCreatePalette* CCreatePalette::Of(const CElement* element) {
+  return element ? dynamic_cast<CCreatePalette*>(element->Canvas()) : nullptr;
+}
+
+int32_t CCreatePalette::SetupFromResource(CResourceEnv* env) {
+  if (!env) return kResultNotValid;
+  if (!Root())
+    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+  // Every button creates the kind it is named after; the others are bound by name below.
+  std::vector<CElement*> all;
+  for (int32_t i = Elements().Count() - 1; i >= 0; --i) {
+    CElement* element = nullptr;
+    if (Elements().Element(i, &element) == kResultOK && element) all.push_back(element);
+  }
+  for (CElement* e : all) {
+    e->SetButtonDownProc(&CCreatePalette::CreatePress);
+    e->SetPointerProc(&CCreatePalette::GlowHover);
+  }
+  if (Root()) {
+    Root()->SetButtonDownProc(nullptr);
+    Root()->SetPointerProc(nullptr);
+  }
+  CElement* e = nullptr;
+  if (int32_t err = BindElement(this, "water plane", &PlanePress, &GlowHover, nullptr)) return err;
+  if (int32_t err = BindElement(this, "cloud plane", &PlanePress, &GlowHover, nullptr)) return err;
+  if (int32_t err = BindElement(this, "ground plane", &PlanePress, &GlowHover, nullptr)) return err;
+  if (int32_t err = BindElement(this, "create text", nullptr, nullptr, nullptr)) return err;
+  if (int32_t err =
+          BindElement(this, "create plopup", &LibraryButtonDown, &CCreatePalette::PlopupHover, nullptr))
+    return err;
+  if (int32_t err =
+          BindElement(this, "edit plopup", &LibraryButtonDown, &CCreatePalette::PlopupHover, nullptr))
+    return err;
+  if (int32_t err =
+          BindElement(this, "sky&fog plopup", &LibraryButtonDown, &CCreatePalette::PlopupHover, nullptr))
+    return err;
+  // The other palettes' labels show only while the pointer is on them.
+  if (int32_t err =
+          FindAndBindElement(this, "edit text", &e, &TabButtonDown, &CCreatePalette::TabLabelHover, nullptr))
+    return err;
+  if (auto* label = dynamic_cast<CImElement*>(e)) label->SetImOpacity(0.0, false);
+  if (int32_t err = FindAndBindElement(this, "sky&fog text", &e, &TabButtonDown,
+                                       &CCreatePalette::TabLabelHover, nullptr))
+    return err;
+  if (auto* label = dynamic_cast<CImElement*>(e)) label->SetImOpacity(0.0, false);
+  if (CAppl* appl = CAppl::Appl()) {
+    appl->RemoveFromHCF(this, &CCreatePalette::PulseProc);
+    pulsing_ = appl->SubscribeToHCF(this, &CCreatePalette::PulseProc);
+    if (!pulsing_) return kResultNotValid;
+  }
+  if (Root()) Root()->Invalidated();
+  return kResultOK;
+}
+
+int32_t CCreatePalette::HandleElementMessage(CElementMessage& m) {
+  if (m.kind == CElementMessage::kUsed && m.NameIs(kOwnTab)) {
+    ToFront();
+    Show();
+    UpdateIfVisible();
+    if (controller_) controller_->RedrawDocument();
+    return kResultHandled;
+  }
+  if (!Visible()) return 0;
+  return CPaletteCanvas::HandleElementMessage(m);
+}
+
+int32_t CCreatePalette::Send(CElement* element, int32_t variant) {
+  CElementMessage m(CElementMessage::kUsed, element, CElementMessage::kBroadcast);
+  m.SetVariant(variant);
+  return element->Notification(m.kind, &m);
+}
+
+int32_t CCreatePalette::CreatePress(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
+  CCreatePalette* self = Of(element);
+  auto* button = dynamic_cast<CImElement*>(element);
+  CConsole* console = self ? self->Console() : nullptr;
+  if (!console || !button) return 0;
+  ShowPicture(button, PressedPicture(button));
+  CTimer::DelayTicks(kPressTicks);
+  while (ButtonHeld(console)) {}
+  self->ResetGlow();
+  ShowPicture(button, 0);
+  return self->Send(element, kFlatPlane);
+}
+
+int32_t CCreatePalette::PlanePress(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  if (out) *out = element;
+  CCreatePalette* self = Of(element);
+  auto* button = dynamic_cast<CImElement*>(element);
+  return self && button ? self->PressPlane(button, event) : 0;
+}
+
+int32_t CCreatePalette::PressPlane(CImElement* button, const CEvent& event) {
+  CConsole* console = Console();
+  if (!console) return 0;
+  ShowPicture(button, PressedPicture(button));
+  const uint32_t start = QuorlClock::Ticks();
+  bool held = false;
+  while (!held && ButtonHeld(console)) held = QuorlClock::Ticks() - start > kPlaneHoldTicks;
+  const int32_t variant = held ? ChoosePlaneVariant(event.where) : AltHeld(event) ? kSlab : kFlatPlane;
+  ResetGlow();
+  ShowPicture(button, 0);
+  return Send(button, variant);
+}
+
+int32_t CCreatePalette::ChoosePlaneVariant(QPoint desktop) {
+  std::unique_ptr<CMenuTable> menu;
+  if (CMenuTable::Create(Environment(), kPlaneMenu, menu) != kResultOK || menu->BuildPopup() != kResultOK)
+    return kFlatPlane;
+  menu->SetLastChoice(menu->Count());
+  int32_t chosen = 0;
+  if (!menu->PopUp(desktop, chosen)) return kFlatPlane;
+  return FourCC(menu->ItemCommand(chosen - 1)) == kPlaneChoice ? kFlatPlane : kSlab;
+}
+
+void CCreatePalette::EnterHover(CElement* element) {
+  if (hovered_ != element) ForgetHover();
+  hovered_ = element;
+  hoverStart_ = QuorlClock::Ticks();
+}
+
+void CCreatePalette::ForgetHover() {
+  if (auto* im = dynamic_cast<CImElement*>(hovered_))
+    im->SetIndex(im->Index());  // drops a glow picture and redraws
+  else if (hovered_)
+    hovered_->Invalidated();
+  hovered_ = nullptr;
+}
+
+void CCreatePalette::BlendGlow(CImElement* element) {
+  glowLevel_ += glowStep_;
+  if (glowLevel_ > kGlowMax) glowLevel_ = kGlowMax, glowStep_ = -kGlowStep;
+  if (glowLevel_ < 0) glowLevel_ = 0, glowStep_ = kGlowStep;
+  lastBlend_ = QuorlClock::Ticks();
+  if (!element || element->PictureCount() < 2) return;
+  const CImage* normal = element->Pictures().Image(0);
+  const CImage* glow = element->Pictures().Image(1);
+  if (!normal || !glow) return;
+  CImage blend;
+  if (blend.CopyIVs(*normal) != kResultOK) return;
+  blend.BlendIVsRGB(*glow, glowLevel_);
+  element->SetImage(blend);
+}
+
+void CCreatePalette::ShowHalfOpaque(CImElement* element, double after) {
+  element->SetImOpacity(0.5);
+  if (Console()) Console()->Update();
+  element->SetImOpacity(after, false);
+}
+
+int32_t CCreatePalette::GlowHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  CCreatePalette* self = Of(element);
+  if (!self) return 0;
+  if (!PointInside(element, where)) {
+    if (self->hovered_ == element) self->ForgetHover();
+    return 0;
+  }
+  auto* button = dynamic_cast<CImElement*>(element);
+  if (self->hovered_ != element) {
+    self->EnterHover(element);
+    self->glowLevel_ = kGlowEnter;
+    self->glowStep_ = -kGlowStep;
+    self->BlendGlow(button);
+  } else {
+    const uint32_t now = QuorlClock::Ticks();
+    if (now - self->hoverStart_ > kGlowDelayTicks && now - self->lastBlend_ > kGlowBlendTicks)
+      self->BlendGlow(button);
+  }
+  return kResultHandled;
+}
+
+int32_t CCreatePalette::PlopupHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  CCreatePalette* self = Of(element);
+  if (!self) return 0;
+  if (!PointInside(element, where)) {
+    if (self->hovered_ == element) self->ForgetHover();
+    return 0;
+  }
+  if (self->hovered_ != element) {
+    self->EnterHover(element);
+    self->ResetGlow();
+    if (auto* button = dynamic_cast<CImElement*>(element)) self->ShowHalfOpaque(button, button->ImOpacity());
+  }
+  return kResultHandled;
+}
+
+int32_t CCreatePalette::TabLabelHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  CCreatePalette* self = Of(element);
+  if (!self) return 0;
+  if (!PointInside(element, where)) {
+    if (self->hovered_ == element) self->ForgetHover();
+    return 0;
+  }
+  if (self->hovered_ != element) {
+    self->EnterHover(element);
+    self->ResetGlow();
+    // Shown now, gone at the next redraw.
+    if (auto* label = dynamic_cast<CImElement*>(element)) self->ShowHalfOpaque(label, 0.0);
+  }
+  return 0;
+}
+
+int32_t CCreatePalette::ShowHoverLines(const CElement* element) {
+  if (element) return ShowHoverHelp(this, element->Name().c_str(), 0, 1);
+  CElementMessage clear(CElementMessage::kHelpLine, nullptr, nullptr, nullptr, CElementMessage::kBroadcast);
+  return Function().Broadcast(clear);
+}
+
+bool CCreatePalette::PointerInside() const {
+  CConsole* console = Console();
+  if (!console) return false;
+  const QPoint pointer = console->PointerLoc();
+  const QRect r = Location();
+  return pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top && pointer.y < r.bottom &&
+         console->CanvasAt(pointer) == this;
+}
+
+int32_t CCreatePalette::PulseProc(void* palette, CCFEntryParms* parms) {
+  auto* self = static_cast<CCreatePalette*>(palette);
+  if (self->IgnoresHeartbeat(parms)) return 0;
+  return self->Pulse();
+}
+
+int32_t CCreatePalette::Pulse() {
+  const uint32_t now = QuorlClock::Ticks();
+  if (now - lastPulse_ <= kPulseTicks) return 0;
+  lastPulse_ = now;
+  CConsole* console = Console();
+  if (!console) return 0;
+  if (!PointerInside()) {
+    if (hovered_ || helpFor_) {
+      ForgetHover();
+      ShowHoverLines(nullptr);
+      helpFor_ = nullptr;
+      SetCursorKind(kCursorArrow, false);
+    }
+    return 0;
+  }
+  // With the space bar down the palette is dragged, not used.
+  if (console->IsKeyDown(kSpaceBar)) {
+    SetCursorKind(kCursorSpaceDrag, false);
+    return 0;
+  }
+  SetCursorKind(kCursorArrow, false);
+  const QPoint pointer = console->PointerLoc();
+  const QPoint local = QuorlDesktopToLocal(pointer);
+  CElement* hit = Root() ? Root()->HitTest(local, CElement::kWithPointer) : nullptr;
+  if (hovered_ && hit != hovered_) ForgetHover();
+  if (hit) {
+    CEvent e;
+    e.kind = CEvent::kPointerMove;
+    e.where = pointer;
+    CElement* out = hit;
+    const int32_t result = hit->PointerProc()(hit, &out, local, e);
+    if (result != 0 && result != kResultHandled)
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
+  }
+  if (hovered_ != helpFor_) {
+    ShowHoverLines(hovered_);
+    helpFor_ = hovered_;
+  }
+  return 0;
+}

@@ -1,0 +1,462 @@
+// Converting objects into objects of another kind in the running document window: size and place,
+// lights, excluded kinds, links, undo, shared materials, failures part-way and the selection walk.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../docwindow/DocWindowFixture.h"
+#include "editing/CConvertUndo.h"
+#include "editing/CUndoRing.h"
+#include "math/C3dMatrix.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dSphere.h"
+#include "palettes/CSelectionConverter.h"
+#include "palettes/ObjectConverters.h"
+#include "quorl/CAppl.h"
+#include "scene/C3dBaseMaterial.h"
+#include "scene/C3dLight.h"
+#include "scene/CElementTable.h"
+
+namespace {
+
+using Make = int32_t (CDocWindow::*)();
+constexpr int32_t kConvTransValue = C3dBaseMaterial::kTrans - C3dBaseMaterial::kColorChannels;
+
+// A sphere whose track copies fail (the shared attribute step of any conversion to another kind)
+// or that stops being valid (the replacement's first test).
+class FailingSphere : public C3dSphere {
+ public:
+  bool IsValid() const override { return valid && C3dSphere::IsValid(); }
+  int32_t CopyTracksTo(C3dAnimElement* to) const override {
+    return trackFailure ? trackFailure : C3dSphere::CopyTracksTo(to);
+  }
+  int32_t CopyTrackRangeTo(C3dAnimElement* to, int32_t first, int32_t last) const override {
+    return trackFailure ? trackFailure : C3dSphere::CopyTrackRangeTo(to, first, last);
+  }
+  bool valid = true;
+  int32_t trackFailure = 0;
+};
+
+struct FailureCase {
+  const char* what;
+  int32_t trackFailure;
+  bool valid;
+  int32_t result;
+};
+
+class ObjectConversion : public ::testing::Test, public DocProgram {
+ protected:
+  // Makes an object through the window's creation command; it is the one selected object.
+  static C3dObject* Made(CDocWindow& w, Make make) {
+    if ((w.*make)() != 0 || w.Model().Selection().Count() != 1) return nullptr;
+    return w.Model().Selection()[0];
+  }
+  // The object alone at the world origin, unturned, of its own box's size times the scale.
+  static void PlaceAtOrigin(C3dObject& o, const C3dVector& scale) {
+    C3dMatrix origin, local;
+    origin.SetIdentity();
+    origin.Scale(scale.x, scale.y, scale.z);
+    local.SetIdentity();
+    o.Transform().SetOriginMatrix(origin);
+    o.Transform().SetLocalMatrix(local);
+    o.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
+  }
+  static void SelectOnly(CDocWindow& w, std::initializer_list<C3dObject*> objects) {
+    w.Selection().Clear();
+    for (C3dObject* o : objects) w.Selection().Add(o, false);
+  }
+  static C3dObject* Selected(CDocWindow& w, uint32_t i = 0) {
+    return i < w.Model().Selection().Count() ? w.Model().Selection()[i] : nullptr;
+  }
+  static bool InDocument(CDocWindow& w, const C3dObject* o) {
+    return o && o->OwningTable() == &w.Model().Elements();
+  }
+  static void ExpectNear(const C3dVector& a, const C3dVector& b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, 1e-9) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-9) << what;
+  }
+  static C3dVector WorldCentre(C3dObject& o) {
+    o.SetFlags(C3dObject::kWorldBoxDirty, true);
+    const C3dBox& box = o.GetWorldBounds();
+    return (box.min + box.max) * 0.5;
+  }
+};
+
+struct SizeCase {
+  const char* what;
+  Make make;
+  C3dVector scale;  // the old object's origin scale from identity
+  const char* convertTo;
+  const char* newClass;
+  C3dVector size;        // the new object's world size
+  uint32_t renderFlags;  // set on the new object
+};
+
+TEST_F(ObjectConversion, TheNewObjectTakesThePlaceAndSizeOfTheOld) {
+  // clang-format off
+  const SizeCase cases[] = {
+      {"sphere 2 x 4 x 6 to cube", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to cube", "C3dCube", {2, 4, 6}, 0},
+      {"torus 8 wide 2 thick to sphere", &CDocWindow::CreateTorus, {1, 1, 1}, "convert to sphere", "C3dSphere", {8, 8, 8}, 0},
+      {"unit cube 1 x 2 x 3 to a flat square", &CDocWindow::CreateCube, {1, 2, 3}, "convert to square", "C3dSquare", {1, 0, 3}, 0},
+      {"sphere 2 x 4 x 6 to stone", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to stone", "C3dTriMeshType2", {2, 4, 6}, 0x2040000},
+      {"sphere 2 x 4 x 6 to terrain", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to terrain", "C3dHeightField", {2, 4, 6}, 0},
+      // A torus keeps its proportions: its thickness follows the smaller of the width ratios.
+      {"sphere 2 x 4 x 6 to torus", &CDocWindow::CreateSphere, {1, 2, 3}, "convert to torus", "C3dTorusType", {2, 0.5, 6}, 0},
+  };
+  // clang-format on
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    for (const SizeCase& c : cases) {
+      C3dObject* old = Made(w, c.make);
+      ASSERT_NE(old, nullptr) << c.what;
+      PlaceAtOrigin(*old, c.scale);
+      // Turned and moved, so that the place is more than the origin.
+      C3dQuaternion turn;
+      ASSERT_TRUE(turn.SetAxisAngle(C3dVector(0, 1, 0), 0.5));
+      ASSERT_TRUE(old->Rotate(turn));
+      ASSERT_TRUE(old->Translate(C3dVector(3, 1, -2)));
+      C3dVector origin, madeOrigin;
+      old->GetPosition(origin);
+      C3dVector axis, oldAxis;
+      old->GetAxisX(oldAxis);
+      ASSERT_EQ(converter.ConvertSelection(w, c.convertTo, false), 0) << c.what;
+      C3dObject* made = Selected(w);
+      ASSERT_NE(made, nullptr) << c.what;
+      EXPECT_STREQ(made->GetClassName(), c.newClass) << c.what;
+      EXPECT_EQ(made->RenderFlags() & c.renderFlags, c.renderFlags) << c.what;
+      EXPECT_FALSE(InDocument(w, old)) << c.what << ": the old object left the document";
+      C3dVector size;
+      made->GetSize(size);
+      ExpectNear(size, c.size, c.what);
+      made->GetPosition(madeOrigin);
+      ExpectNear(madeOrigin, origin, std::string(c.what) + ": where the geometry's origin is");
+      made->GetAxisX(axis);
+      ExpectNear(axis, oldAxis, std::string(c.what) + ": orientation");
+      EXPECT_EQ(converter.ConversionTable()->Count(), 0u) << c.what << ": the new objects moved on";
+      EXPECT_EQ(converter.PendingUndo(), nullptr) << c.what;
+    }
+  });
+}
+
+TEST_F(ObjectConversion, LightsAreWhiteOrKeepTheOldLightsValues) {
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    C3dObject* sphere = Made(w, &CDocWindow::CreateSphere);
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to spot light", false), 0);
+    auto* spot = dynamic_cast<C3dLight*>(Selected(w));
+    ASSERT_NE(spot, nullptr);
+    EXPECT_STREQ(spot->GetClassName(), "C3dConeLight");
+    EXPECT_EQ(spot->Color().r, 1.0f);
+    EXPECT_EQ(spot->Color().g, 1.0f);
+    EXPECT_EQ(spot->Color().b, 1.0f);
+    EXPECT_EQ(spot->Intensity(), 5.0);
+    EXPECT_EQ(spot->Radius(), 1.0);
+    EXPECT_EQ(spot->RenderFlags() & 0x1100u, 0x1100u) << "a light, shaped";
+    ASSERT_NE(spot->Material(), nullptr);
+    EXPECT_TRUE(spot->Material()->Flags() & C3dBaseMaterial::kGlow);
+    EXPECT_EQ(spot->Material()->ValueChannel(kConvTransValue).value, 0.5f);
+
+    auto* radial = dynamic_cast<C3dLight*>(Made(w, &CDocWindow::CreateRadialLight));
+    ASSERT_NE(radial, nullptr);
+    radial->SetColor(CRGBColor(0.2f, 0.4f, 0.6f));
+    radial->SetIntensity(7.0);
+    radial->SetRadius(2.5);
+    radial->SetShadowAmbient(0.3);
+    C3dBaseMaterial* lightMaterial = C3dBaseMaterial::Create();
+    ASSERT_NE(lightMaterial, nullptr);
+    radial->SetLightMaterial(lightMaterial);
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to spot light", false), 0);
+    auto* kept = dynamic_cast<C3dLight*>(Selected(w));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept->GetClassName(), "C3dConeLight");
+    EXPECT_EQ(kept->Color().r, 0.2f);
+    EXPECT_EQ(kept->Color().b, 0.6f);
+    EXPECT_EQ(kept->Intensity(), 7.0);
+    EXPECT_EQ(kept->Radius(), 2.5);
+    EXPECT_EQ(kept->ShadowAmbient(), 0.3);
+    EXPECT_EQ(kept->GetLightMaterial(), lightMaterial);
+    EXPECT_STREQ(kept->Name(), "Spot Light 1") << "named anew by its kind";
+
+    // A light made into a sphere leaves its glow behind.
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to sphere", false), 0);
+    C3dObject* ball = Selected(w);
+    ASSERT_NE(ball, nullptr);
+    EXPECT_STREQ(ball->GetClassName(), "C3dSphere");
+    EXPECT_FALSE(ball->Material()->Flags() & C3dBaseMaterial::kGlow);
+    EXPECT_EQ(ball->Material()->ValueChannel(kConvTransValue).value, 0.0f);
+  });
+}
+
+struct ExcludedCase {
+  const char* what;
+  Make make;
+  ObjectConverter converter;
+  bool alt;
+  bool converts;
+};
+
+TEST_F(ObjectConversion, ExcludedOldObjectsGiveNothing) {
+  RunWithWindow([&](CDocWindow& w) {
+    CElementTable table(nullptr, 8);
+    const ExcludedCase cases[] = {
+        {"plane to plane", &CDocWindow::CreateGroundPlaneCommand, &ConvertToPlane, false, false},
+        {"plane to slab with Alt", &CDocWindow::CreateGroundPlaneCommand, &ConvertToPlane, true, false},
+        {"slab to slab with Alt", &CDocWindow::CreateGroundSlab, &ConvertToPlane, true, false},
+        {"slab to plane", &CDocWindow::CreateGroundSlab, &ConvertToPlane, false, true},
+        {"sphere to sphere", &CDocWindow::CreateSphere, &ConvertToSphere, false, false},
+        {"radial light to sphere", &CDocWindow::CreateRadialLight, &ConvertToSphere, false, true},
+        {"radial light to radial light", &CDocWindow::CreateRadialLight, &ConvertToRadialLight, false, false},
+        {"cube to parallel light", &CDocWindow::CreateCube, &ConvertToParallelLight, false, true},
+        {"parallel light to parallel light", &CDocWindow::CreateParallelLight, &ConvertToParallelLight, false,
+         false},
+        {"disk to disk", &CDocWindow::CreateHorizontalDisk, &ConvertToDisk, false, false},
+        {"torus to torus", &CDocWindow::CreateTorus, &ConvertToTorus, false, false},
+        {"terrain to terrain", &CDocWindow::CreateTerrain, &ConvertToTerrain, false, false},
+        {"terrain to sym lattice", &CDocWindow::CreateTerrain, &ConvertToSymLattice, false, true},
+        {"stone to stone", &CDocWindow::CreateStone, &ConvertToStone, false, false},
+    };
+    for (const ExcludedCase& c : cases) {
+      C3dObject* old = Made(w, c.make);
+      ASSERT_NE(old, nullptr) << c.what;
+      const uint32_t before = w.Model().Elements().Count();
+      C3dObject* made = nullptr;
+      ASSERT_EQ(c.converter({w, &table, nullptr, c.alt}, old, made), 0) << c.what;
+      EXPECT_EQ(made != nullptr, c.converts) << c.what;
+      if (!c.converts) {
+        EXPECT_TRUE(InDocument(w, old)) << c.what;
+        EXPECT_EQ(w.Model().Elements().Count(), before) << c.what;
+        EXPECT_EQ(table.Count(), 0u) << c.what;
+      } else {
+        // Without an undo the old object is deleted at once.
+        EXPECT_EQ(w.Model().Elements().Count(), before - 1) << c.what;
+        EXPECT_EQ(made->OwningTable(), &table) << c.what;
+        table.RemoveAll(true, false);
+      }
+    }
+
+    // A group is never converted itself, by any converter.
+    C3dObject* a = Made(w, &CDocWindow::CreateCube);
+    C3dObject* b = Made(w, &CDocWindow::CreateCube);
+    SelectOnly(w, {a, b});
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    ASSERT_NE(group, nullptr);
+    for (const char* name : {"convert to sphere", "convert to plane", "convert to radial light"}) {
+      C3dObject* made = nullptr;
+      EXPECT_EQ(FindObjectConverter(name)({w, &table, nullptr, false}, group, made), 0) << name;
+      EXPECT_EQ(made, nullptr) << name;
+    }
+    EXPECT_EQ(FindObjectConverter("convert to nothing"), nullptr);
+  });
+}
+
+TEST_F(ObjectConversion, ParentChildrenAndGroupMembersAreKept) {
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    C3dObject* parent = Made(w, &CDocWindow::CreateCube);
+    C3dObject* middle = Made(w, &CDocWindow::CreateSphere);
+    C3dObject* child = Made(w, &CDocWindow::CreateCone);
+    ASSERT_TRUE(parent && middle && child);
+    ASSERT_TRUE(middle->Translate(C3dVector(2, 0, 0)));
+    ASSERT_TRUE(child->Translate(C3dVector(0, 3, 0)));
+    ASSERT_EQ(parent->AttachChild(middle), 0);
+    ASSERT_EQ(middle->AttachChild(child), 0);
+    const C3dVector childCentre = WorldCentre(*child);
+    const C3dVector middleCentre = WorldCentre(*middle);
+    SelectOnly(w, {middle});
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to cylinder", false), 0);
+    C3dObject* made = Selected(w);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetClassName(), "C3dCylinder");
+    EXPECT_EQ(made->Parent(), parent);
+    ASSERT_EQ(parent->ChildCount(), 1u);
+    EXPECT_EQ(parent->Child(0), made);
+    EXPECT_TRUE(made->RenderFlags() & C3dObject::kRenderLinked) << "a link stays a link";
+    ASSERT_EQ(made->ChildCount(), 1u);
+    EXPECT_EQ(made->Child(0), child);
+    ExpectNear(WorldCentre(*made), middleCentre, "the new object where the old one was");
+    ExpectNear(WorldCentre(*child), childCentre, "the child where it was");
+
+    // A group's members change kind; the group stays and keeps them as members.
+    C3dObject* a = Made(w, &CDocWindow::CreateCube);
+    C3dObject* b = Made(w, &CDocWindow::CreateCube);
+    SelectOnly(w, {a, b});
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    SelectOnly(w, {group});
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to pyramid", false), 0);
+    ASSERT_EQ(group->ChildCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_STREQ(group->Child(i)->GetClassName(), "C3dPyramid") << i;
+      EXPECT_FALSE(group->Child(i)->RenderFlags() & C3dObject::kRenderLinked) << "a member, not a link";
+      EXPECT_TRUE(InDocument(w, group->Child(i))) << i;
+    }
+    EXPECT_FALSE(InDocument(w, a));
+  });
+}
+
+TEST_F(ObjectConversion, OneUndoBringsTheOldObjectsBack) {
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    C3dObject* sphere = Made(w, &CDocWindow::CreateSphere);
+    C3dObject* torus = Made(w, &CDocWindow::CreateTorus);
+    C3dObject* holder = Made(w, &CDocWindow::CreateCube);
+    ASSERT_TRUE(sphere && torus && holder);
+    ASSERT_EQ(holder->AttachChild(torus), 0);
+    const std::string sphereName = sphere->Name();
+    const C3dVector torusCentre = WorldCentre(*torus);
+    SelectOnly(w, {sphere, torus});
+    const uint32_t before = w.Model().Elements().Count();
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
+    ASSERT_EQ(w.Model().Selection().Count(), 2u);
+    C3dObject* madeA = Selected(w, 0);
+    C3dObject* madeB = Selected(w, 1);
+    EXPECT_EQ(w.Model().Elements().Count(), before);
+
+    // The parent moves the new object along; undo puts the old one where the new one is.
+    ASSERT_TRUE(holder->Translate(C3dVector(5, 0, 0)));
+    ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0);
+    EXPECT_TRUE(InDocument(w, sphere));
+    EXPECT_TRUE(InDocument(w, torus));
+    EXPECT_FALSE(InDocument(w, madeA));
+    EXPECT_FALSE(InDocument(w, madeB));
+    EXPECT_EQ(torus->Parent(), holder) << "the old object goes back under its parent";
+    EXPECT_EQ(holder->ChildCount(), 1u);
+    ExpectNear(WorldCentre(*torus), torusCentre + C3dVector(5, 0, 0), "the torus where the cube was");
+    EXPECT_EQ(sphereName, sphere->Name());
+
+    ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << "and redo";
+    EXPECT_FALSE(InDocument(w, sphere));
+    EXPECT_TRUE(InDocument(w, madeA));
+    EXPECT_TRUE(InDocument(w, madeB));
+    EXPECT_EQ(holder->ChildCount(), 1u);
+  });
+}
+
+TEST_F(ObjectConversion, AMaterialSharedWithOthersIsCopiedBeforeItChanges) {
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    C3dObject* first = Made(w, &CDocWindow::CreateSphere);
+    C3dObject* second = Made(w, &CDocWindow::CreateSphere);
+    ASSERT_TRUE(first && second);
+    C3dBaseMaterial* shared = first->Material();
+    second->SetMaterial(shared);
+    shared->ValueChannel(kConvTransValue).value = 0.25f;
+    SelectOnly(w, {first});
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to radial light", false), 0);
+    C3dObject* light = Selected(w);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(second->Material(), shared);
+    EXPECT_FALSE(shared->Flags() & C3dBaseMaterial::kGlow) << "the other sphere's material is unchanged";
+    EXPECT_EQ(shared->ValueChannel(kConvTransValue).value, 0.25f);
+    ASSERT_NE(light->Material(), shared);
+    EXPECT_TRUE(light->Material()->Flags() & C3dBaseMaterial::kGlow);
+    EXPECT_EQ(light->Material()->ValueChannel(kConvTransValue).value, 0.5f);
+
+    // Nothing to change: the material stays shared.
+    shared->ValueChannel(kConvTransValue).value = 0.0f;
+    SelectOnly(w, {second});
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
+    EXPECT_EQ(Selected(w)->Material(), shared);
+  });
+}
+
+TEST_F(ObjectConversion, AFailedSharedStepLeavesDocumentAndTableAsTheyWere) {
+  RunWithWindow([&](CDocWindow& w) {
+    auto* failing = new FailingSphere();
+    ASSERT_EQ(w.AddMadeElement(failing), 0);
+    failing->SetMaterial(C3dBaseMaterial::Create());
+    failing->SetName("Kept");
+    C3dObject* watcher = Made(w, &CDocWindow::CreateCube);
+    ASSERT_EQ(watcher->SetTrackTarget(failing), 0);
+    C3dBaseMaterial* material = failing->Material();
+    const int32_t uses = material->UseCount();
+    const uint32_t before = w.Model().Elements().Count();
+    CElementTable table(nullptr, 8);
+    const FailureCase cases[] = {
+        {"a track copy fails", 9, true, 9},
+        {"the old object is not valid", 0, false, 1},
+    };
+    for (const FailureCase& c : cases) {
+      failing->trackFailure = c.trackFailure;
+      failing->valid = c.valid;
+      C3dObject* made = nullptr;
+      EXPECT_EQ(ConvertToCube({w, &table, nullptr, false}, failing, made), c.result) << c.what;
+      failing->valid = true;
+      EXPECT_EQ(made, nullptr) << c.what;
+      EXPECT_EQ(table.Count(), 0u) << c.what << ": the new object is gone";
+      EXPECT_EQ(w.Model().Elements().Count(), before) << c.what;
+      EXPECT_TRUE(InDocument(w, failing)) << c.what;
+      EXPECT_EQ(watcher->TrackTarget(), failing) << c.what << ": the tracker tracks the old object again";
+      EXPECT_EQ(failing->TrackerCount(), 1u) << c.what;
+      EXPECT_EQ(material->UseCount(), uses) << c.what;
+      EXPECT_STREQ(failing->Name(), "Kept") << c.what;
+    }
+    failing->trackFailure = 9;
+
+    // Within the selection walk, what was converted before the error joins the document.
+    C3dObject* cone = Made(w, &CDocWindow::CreateCone);
+    SelectOnly(w, {failing, cone});
+    CSelectionConverter converter;
+    EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 9);
+    EXPECT_FALSE(InDocument(w, cone));
+    ASSERT_EQ(w.Model().Selection().Count(), 2u) << "the failing sphere stays selected beside the new one";
+    C3dObject* cube = Selected(w, 0) == failing ? Selected(w, 1) : Selected(w, 0);
+    EXPECT_STREQ(cube->GetClassName(), "C3dCube");
+    EXPECT_TRUE(InDocument(w, cube));
+    EXPECT_EQ(converter.ConversionTable()->Count(), 0u);
+    EXPECT_EQ(converter.PendingUndo(), nullptr);
+    ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0);
+    EXPECT_TRUE(InDocument(w, cone)) << "the undo of what was converted was kept";
+    EXPECT_FALSE(InDocument(w, cube));
+  });
+}
+
+TEST_F(ObjectConversion, UnknownNamesCamerasAndPathsConvertNothing) {
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    C3dObject* cube = Made(w, &CDocWindow::CreateCube);
+    ASSERT_NE(cube, nullptr);
+    CUndoAction* last = w.EditBuffer().Ring().LastAction();
+    const uint32_t before = w.Model().Elements().Count();
+    CAppl::Appl()->SetPointerReady();
+    EXPECT_EQ(converter.ConvertSelection(w, "convert to teapot", false), 0);
+    EXPECT_EQ(w.EditBuffer().Ring().LastAction(), last) << "no undo";
+    EXPECT_EQ(converter.PendingUndo(), nullptr);
+    EXPECT_FALSE(CAppl::Appl()->PointerBusy()) << "the pointer is put back";
+    EXPECT_TRUE(InDocument(w, cube));
+    EXPECT_EQ(Selected(w), cube);
+
+    // An empty selection converts nothing.
+    w.Selection().Clear();
+    EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
+    EXPECT_EQ(w.Model().Elements().Count(), before);
+    EXPECT_TRUE(dynamic_cast<CConvertUndo*>(w.EditBuffer().Ring().LastAction())) << "recorded all the same";
+
+    ASSERT_EQ(w.CreatePath(), 0);
+    C3dObject* path = Selected(w);
+    C3dObject* camera = w.Camera(CDocWindow::kDirectorCamera);
+    ASSERT_TRUE(path && camera);
+    SelectOnly(w, {path, camera});
+    const uint32_t withPath = w.Model().Elements().Count();
+    ASSERT_EQ(before + 1, withPath);
+    ASSERT_EQ(w.ForgetUndo(), 0);
+    CAppl::Appl()->SetPointerReady();
+    EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
+    EXPECT_EQ(w.Model().Elements().Count(), withPath);
+    EXPECT_TRUE(InDocument(w, path));
+    EXPECT_TRUE(dynamic_cast<CConvertUndo*>(w.EditBuffer().Ring().LastAction()))
+        << "the empty conversion is still recorded";
+    EXPECT_TRUE(w.Selection().Contains(path)) << "the selection rebuilt from the flags";
+    EXPECT_FALSE(CAppl::Appl()->PointerBusy()) << "ready again after the busy walk";
+    CAppl::Appl()->SetPointerBusy();
+    EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
+    EXPECT_TRUE(CAppl::Appl()->PointerBusy()) << "a pointer busy before stays busy";
+  });
+}
+
+}  // namespace
