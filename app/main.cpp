@@ -15,8 +15,6 @@
 #include "app/CMainAppl.h"
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
-#include "ostrum/CContextBase.h"
-#include "ostrum/COstrum.h"
 #include "editors/CEditorProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
@@ -28,15 +26,9 @@ int main(int argc, char** argv) {
   bool newInstance = false;
   std::vector<std::string> paths;
   std::string pluginFolder;
-  int32_t realtimeType = COstrum::kNoContext;
-  int32_t realtimeFill = CContextBase::kFilled;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--new-instance") == 0)
       newInstance = true;
-    else if (std::strcmp(argv[i], "--realtime") == 0 && i + 1 < argc)
-      realtimeType = int32_t(std::strtol(argv[++i], nullptr, 10));
-    else if (std::strcmp(argv[i], "--outlines") == 0)
-      realtimeFill = CContextBase::kOutlines;
     else if (std::strcmp(argv[i], "--plugin-dir") == 0 && i + 1 < argc)
       pluginFolder = CSingleInstance::AbsolutePath(argv[++i]);
     else
@@ -70,7 +62,6 @@ int main(int argc, char** argv) {
   // program's peers.
   CEditorProgramPeers peers(appl.Controller());
   peers.SetPluginFolder(pluginFolder);
-  peers.SetRealtimeDisplay(realtimeType, realtimeFill);
   appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
   if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()
                                                                 : instance.InstanceFolder()) != 0)

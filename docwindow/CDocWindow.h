@@ -528,6 +528,15 @@ class CDocWindow : public CPaletteCanvas,
   int32_t HideUnselected();
   int32_t ShowHidden();
 
+  // --- display options of the display palette ---------------------------------------------------
+  // The picture set of a background number in the window's resource file.
+  static std::string BackgroundPictureName(int32_t id);
+  // That picture becomes the tiled background of the wireframe view; a picture that cannot be
+  // found or read leaves the background as it was. 0.
+  int32_t LoadViewBackground(int32_t id);
+  // The rendered image under the wireframes (display mode bit 0x4).
+  void SetRenderUnderWire(bool on);
+
   // --- the real-time view ----------------------------------------------------------------------
   // What the display palette does to show the real-time view: the view's context of the type,
   // placed over the view image, the fill mode (1 outlines, else filled), started. 0, or the

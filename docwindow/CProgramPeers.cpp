@@ -194,21 +194,10 @@ CProgramPeers::~CProgramPeers() {
 int32_t CProgramPeers::CreateRealtimeView() {
   if (int32_t err = CRealtimeView::CreateInstance(nullptr, [this] { return Window(); })) return err;
   realtimeViewMade_ = true;
-  if (realtimeType_ != COstrum::kNoContext)
-    if (CAppl* appl = CAppl::Appl()) appl->SubscribeToHCF(this, &CProgramPeers::StartRealtimeWhenShown);
   return 0;
 }
 
 void CProgramPeers::DeleteRealtimeView() {
-  if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CProgramPeers::StartRealtimeWhenShown);
   CRealtimeView::DeleteInstance();
   realtimeViewMade_ = false;
-}
-
-int32_t CProgramPeers::StartRealtimeWhenShown(void* data, CCFEntryParms*) {
-  auto* peers = static_cast<CProgramPeers*>(data);
-  CDocWindow* window = peers->Window();
-  if (!window || !window->Visible()) return 0;
-  if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(peers, &CProgramPeers::StartRealtimeWhenShown);
-  return window->StartRealtimeDisplay(peers->realtimeType_, peers->realtimeFill_);
 }

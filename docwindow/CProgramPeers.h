@@ -8,8 +8,6 @@
 
 #include "app/CShellPeers.h"
 #include "docwindow/CDocWindowPeers.h"
-#include "ostrum/CContextBase.h"
-#include "ostrum/COstrum.h"
 #include "plugins/include/tn_plugin.h"
 
 class CDocWindow;
@@ -56,13 +54,6 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   void ClearDocument() override;
   int32_t CreateRealtimeView() override;
   void DeleteRealtimeView() override;
-  // Until the display palette exists: the real-time view is started with this context type and
-  // fill mode (CContextBase::kOutlines or kFilled) once the document window first shows; a type
-  // of COstrum::kNoContext (the default) leaves it alone.
-  void SetRealtimeDisplay(int32_t type, int32_t fillMode) {
-    realtimeType_ = type;
-    realtimeFill_ = fillMode;
-  }
   int32_t LoadMoonImage(const char*) override { return 0; }
   void ResetPalettes() override {}
   void RefreshNanoPreview() override {}
@@ -100,13 +91,9 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   void SetMovieRequest(int32_t formatIndex, const std::string& path, double startTime, double endTime);
 
  private:
-  static int32_t StartRealtimeWhenShown(void* peers, CCFEntryParms* parms);
-
   CUIController& controller_;
   std::string pluginFolder_;
   bool realtimeViewMade_ = false;
-  int32_t realtimeType_ = COstrum::kNoContext;
-  int32_t realtimeFill_ = CContextBase::kFilled;
   std::unique_ptr<PlugOutputBlock> movieBlock_;
   CMovieRequest movie_;
 };

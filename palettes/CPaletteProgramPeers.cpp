@@ -5,6 +5,7 @@
 #include "app/CUIController.h"
 #include "palettes/CControlPalette.h"
 #include "palettes/CCreatePalette.h"
+#include "palettes/CDisplayPalette.h"
 #include "palettes/CNanoEditor.h"
 
 void CPaletteProgramPeers::Wire() {
@@ -25,6 +26,26 @@ void CPaletteProgramPeers::Wire() {
                                  [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CCreatePalette(f, env, controller);
                                  });
+  if (!controller_.HasCanvasFactory(kWordDisplayPalette))
+    controller_.SetCanvasFactory(kWordDisplayPalette,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CDisplayPalette(f, env, controller);
+                                 });
+}
+
+CDisplayPalette* CPaletteProgramPeers::DisplayPalette() const {
+  auto* palette = dynamic_cast<CDisplayPalette*>(controller_.Canvas(kWordDisplayPalette));
+  return palette && palette->IsSetUp() ? palette : nullptr;
+}
+
+void CPaletteProgramPeers::ConnectCanvases() {
+  if (CDisplayPalette* palette = DisplayPalette())
+    palette->FindSelectionTools(controller_.Canvas(kWordTimePalette));
+}
+
+int32_t CPaletteProgramPeers::IsPlopModeOff() {
+  CDisplayPalette* palette = DisplayPalette();
+  return palette ? palette->IsPlopModeOff() : 0;
 }
 
 CControlPalette* CPaletteProgramPeers::ControlPalette() const {
@@ -41,6 +62,7 @@ int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPalet
     // The preview looks at the new window's cameras and tables from now on.
     palette->SelectPreviewCamera(palette->PreviewCameraCode());
   }
+  if (CDisplayPalette* palette = DisplayPalette()) palette->ApplyToDocument();
   return result;
 }
 
@@ -51,6 +73,7 @@ void CPaletteProgramPeers::UpdateDocumentDependants() {
 
 void CPaletteProgramPeers::ResetPalettes() {
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) palette->Reset(true);
+  if (CDisplayPalette* palette = DisplayPalette()) palette->SyncWithDocument(true);
 }
 
 void CPaletteProgramPeers::RefreshNanoPreview() {

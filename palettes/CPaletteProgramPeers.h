@@ -1,10 +1,11 @@
 #pragma once
-// The program's peers with the palettes: the control palette and the nano editor are built with
+// The program's peers with the palettes: the palettes and the nano editor are built with
 // the other canvases, and the calls of the shell and of the document window that belong to them
 // reach them.
 #include "docwindow/CProgramPeers.h"
 
 class CControlPalette;
+class CDisplayPalette;
 
 class CPaletteProgramPeers : public CProgramPeers {
  public:
@@ -14,6 +15,7 @@ class CPaletteProgramPeers : public CProgramPeers {
   // The document window's wiring, then the palettes' factories (each only where none is set).
   void Wire() override;
   CControlPalette* ControlPalette() const;
+  CDisplayPalette* DisplayPalette() const;
 
   // Shell peers.
   int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
@@ -21,12 +23,14 @@ class CPaletteProgramPeers : public CProgramPeers {
   void UpdateDocumentDependants() override;
   void ResetPalettes() override;
   void RefreshNanoPreview() override;
+  void ConnectCanvases() override;
 
   // Document window peers.
   void ClearRenderButtonHighlight() override;
   void SyncViewControls(const C3dBaseCamera* viewCamera) override;
   void ShowHelpLine(const CElementMessage& lines) override;
   void SetTimeDisplayText(const char* text) override;
+  int32_t IsPlopModeOff() override;
 
  private:
   CUIController& controller_;

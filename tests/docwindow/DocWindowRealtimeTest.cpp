@@ -363,26 +363,6 @@ TEST_F(RealtimeView, TheHeartbeatHandsThePointerToTheWindowsHover) {
   EXPECT_EQ(shown, (std::vector<bool>{true, false, false, false, false}));
 }
 
-// The program's --realtime and --outlines: the view starts once the document window shows.
-TEST_F(RealtimeView, TheProgramStartsItWhenTheWindowFirstShows) {
-  peers.SetRealtimeDisplay(1, CRealtimeView::kOutlines);
-  bool active = false, lines = false;
-  int32_t type = -1;
-  QRect area{}, image{};
-  RunWithWindow([&](CDocWindow& w) {
-    active = CRealtimeView::IsActive();
-    type = CRealtimeView::CurrentContext();
-    lines = CRealtimeView::Instance()->DrawState().lineMode;
-    area = CRealtimeView::Instance()->Area();
-    image = w.DocImageDesktopRect();
-  });
-  ASSERT_EQ(runResult, 0);
-  EXPECT_TRUE(active);
-  EXPECT_EQ(type, 1);
-  EXPECT_TRUE(lines);
-  EXPECT_EQ(area, image);
-}
-
 // A start-up that fails after the view was made never reaches the shut-down: the peers that made
 // it (and that it asks for the document window) take it along.
 TEST(RealtimeViewPeers, ThePeersThatMadeTheViewDeleteItWithThem) {
