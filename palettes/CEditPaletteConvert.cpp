@@ -1,0 +1,3 @@
+#include "palettes/CEditPalette.h"
+
+int32_t CEditPalette::ConvertSelection(const char*) { return 0; }
