@@ -10,16 +10,12 @@
 #include <set>
 #include <string>
 
-#include "../docwindow/DocWindowFixture.h"
 #include "../quorl/PngWriter.h"
-#include "app/CUICommandFunction.h"
+#include "PaletteSmokeProgram.h"
 #include "palettes/CControlPalette.h"
-#include "palettes/CPaletteProgramPeers.h"
-#include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
-#include "quorl/sdl/CSdlBackend.h"
 
 namespace {
 
@@ -119,45 +115,18 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   return 0;
 }
 
-// The pixels of a shot inside a rectangle.
-size_t CountIn(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
-}
-size_t ColoursIn(const CImage& shot, const QRect& r) {
-  std::set<uint32_t> seen;
-  CountIn(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
-  return seen.size();
-}
-
 TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  const char* dir = PaletteSmokeProgram::ShotFolder();
+  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   PaletteSmoke s;
-  {
-    auto backend = std::make_unique<CSdlBackend>();
-    s.sdl = backend.get();
-    ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
-    CMainAppl appl(std::move(backend), 1024, 768);
-    CPaletteProgramPeers peers(appl.Controller());
-    s.appl = &appl;
-    s.peers = &peers;
-    const std::filesystem::path folder(TARNVALE_DATA_DIR);
-    appl.SetApplFolder(folder.parent_path().string());
-    appl.SetDataFolder(folder.string());
-    appl.SetInterfaceWiring([&peers, &s](CUIController& c) {
-      AddCommandMember(c.Function(), &s, &SmokeHand);
-      peers.Wire();
-    });
-    ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeDrive));
-    EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
-    appl.Loop().RemoveFromHCF(&s);
-  }
+  PaletteSmokeProgram program;
+  const int32_t result = program.Run(
+      [&](CUIController& c) {
+        s.appl = program.appl, s.sdl = program.sdl, s.peers = program.peers;
+        AddCommandMember(c.Function(), &s, &SmokeHand);
+      },
+      &SmokeDrive, &s);
+  EXPECT_EQ(result, 0) << program.failure;
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, shot] : s.shots)
@@ -168,21 +137,22 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
     // The palette lies inside the window, in its background colour around its controls.
     ASSERT_GE(s.palette.left, 0);
     ASSERT_LE(s.palette.bottom, shot.Height());
-    const size_t background = CountIn(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; });
+    const size_t background = SmokeCountIn(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; });
     EXPECT_GT(background, size_t(s.palette.Width() * s.palette.Height() / 5));
-    EXPECT_GT(ColoursIn(shot, s.palette), 40u) << "buttons, pads, texts";
+    EXPECT_GT(SmokeColoursIn(shot, s.palette), 40u) << "buttons, pads, texts";
     // The ray-traced preview: a sky and a ground in many shades, not one flat colour.
-    EXPECT_GT(ColoursIn(shot, s.preview), 30u);
+    EXPECT_GT(SmokeColoursIn(shot, s.preview), 30u);
     const QRect pad = s.pad;
-    EXPECT_GT(CountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
+    EXPECT_GT(SmokeCountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
         << "the pad's middle, at rest";
   }
   // The help line of the pad: dark text on the palette's background inside the help area.
   EXPECT_EQ(s.helpTop, "Move Across and Up");
   const CImage& hover = s.shots[1].second;
   auto dark = [](uint32_t p) { return (p & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p >> 16) < 0x70; };
-  EXPECT_GT(CountIn(hover, s.help, dark), 150u) << "two lines of text";
-  EXPECT_GT(CountIn(hover, s.help, [](uint32_t p) { return p == 0xC9CFD6; }), size_t(s.help.Width()) * 10u);
+  EXPECT_GT(SmokeCountIn(hover, s.help, dark), 150u) << "two lines of text";
+  EXPECT_GT(SmokeCountIn(hover, s.help, [](uint32_t p) { return p == 0xC9CFD6; }),
+            size_t(s.help.Width()) * 10u);
   EXPECT_EQ(s.steps, 3);
   EXPECT_EQ(s.ends, 1);
   EXPECT_TRUE(s.pointerShownAfter);
