@@ -311,3 +311,25 @@ TEST(EditPaletteHover, TheHoveredElementsHelpCursorAndHighlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditPaletteDocument, ANewDocumentWindowIsThePalettesFromThenOn) {
+  EditPaletteProgram program;
+  CDocWindow* first = nullptr;
+  CDocWindow* atStart = nullptr;
+  CDocWindow* after = nullptr;
+  CPaletteCanvas* current = nullptr;
+  program.RunEdit([&](RecordingEditPalette& p, CDocWindow& w) {
+    first = &w;
+    atStart = p.DocWindow();
+    ASSERT_EQ(program.appl.Controller().NewDocument({480, 360}, {480, 360}, 0, 0), 0);
+    after = p.DocWindow();
+    current = program.appl.Controller().DocWindow();
+  });
+  EXPECT_EQ(atStart, first);
+  EXPECT_NE(after, first);
+  EXPECT_EQ(after, current);
+}
+
+}  // namespace
