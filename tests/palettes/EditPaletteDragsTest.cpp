@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EditPaletteFixture.h"
+#include "app/Cursors.h"
 #include "math/Random.h"
 #include "palettes/EditPaletteDrags.h"
 
@@ -245,6 +246,88 @@ TEST(EditPaletteDrags, ASeededRandomizeDragRepeatsAndIsOneUndo) {
     moved += std::fabs(a[size_t(4 * i)] - 2.0 * i) + std::fabs(a[size_t(4 * i + 1)]);
   EXPECT_GT(moved, 1e-3);
   EXPECT_NE(a[3], 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditPaletteDrags, TheZoneUnderThePointerPicksThePictureAndCursor) {
+  const struct {
+    const char* control;
+    QPoint at;
+    bool alt;
+    int32_t picture, cursor;
+  } cases[] = {
+      {"resize", {32, 32}, false, 1, CEditPalette::kCursorAllAxes},
+      {"resize", {54, 32}, false, 2, CEditPalette::kCursorAxisX},
+      {"resize", {54, 32}, true, 15, CEditPalette::kCursorAxisX},  // Alt: both x faces
+      {"resize", {32, 54}, true, 17, CEditPalette::kCursorAxisY},
+      {"resize", {32, 32}, true, 1, CEditPalette::kCursorAllAxes},  // the middle has no pair
+      {"rotate", {58, 58}, false, 3, CEditPalette::kCursorAxisZ},
+      {"reposition", {10, 54}, false, 6, CEditPalette::kCursorAxisZ},
+      {"reposition", {32, 10}, false, 3, CEditPalette::kCursorAxisY},
+  };
+  std::vector<int32_t> pictures, cursors;
+  EditPaletteProgram program;
+  program.RunEdit(
+      [&](RecordingEditPalette& p, CDocWindow&) {
+        CScriptDriver s = program.Script();
+        for (const auto& c : cases) {
+          if (c.alt) s.KeyDown(kVkMenu, 0, kModOption);
+          s.WaitMs(20).MoveTo(EditPaletteProgram::At(p, c.control, c.at)).WaitMs(40).Then([&, c](CConsole&) {
+            CElement* e = nullptr;
+            p.FindByName(c.control, &e);
+            pictures.push_back(e ? int32_t(e->Value(0)) : -1);
+            cursors.push_back(RememberedCursorKind());
+          });
+          if (c.alt) s.KeyUp(kVkMenu);
+          // Off the controls between cases, so that each comes under the pointer afresh.
+          s.WaitMs(20).MoveTo(EditPaletteProgram::At(p, "align all"));
+        }
+      },
+      1200);
+  ASSERT_EQ(pictures.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pictures[i], cases[i].picture);
+    EXPECT_EQ(cursors[i], cases[i].cursor);
+  }
+}
+
+TEST(EditPaletteDrags, WithTheCommandKeyARotateKeepsTurningWhileThePointerRestsAway) {
+  EditPaletteProgram program;
+  std::vector<double> turns;
+  program.RunEdit(
+      [&](RecordingEditPalette& p, CDocWindow& w) {
+        C3dObject* cube = EditPaletteProgram::AddCube(w, C3dVector(0.0), C3dVector(1.0, 1.0, 1.0));
+        ASSERT_NE(cube, nullptr);
+        auto read = [cube]() {
+          C3dVector v;
+          cube->GetAxisX(v);
+          return std::fabs(std::atan2(v.z, v.x));
+        };
+        const QPoint press = EditPaletteProgram::At(p, "rotate", kRotateAboutY);
+        program.Script()
+            .KeyDown(0x5B, 0, kModCommand)
+            .WaitMs(20)
+            .MoveTo(press)
+            .PressAt(press)
+            .WaitMs(60)
+            .MoveBy(4, 0)
+            .WaitMs(30)
+            .Then([&, read](CConsole&) { turns.push_back(read()); })
+            .WaitMs(60)
+            .Then([&, read](CConsole&) { turns.push_back(read()); })
+            .Release()
+            .KeyUp(0x5B);
+      },
+      400);
+  ASSERT_EQ(turns.size(), 2u);
+  // Every poll turns by the whole 4 px offset from the press: the turn goes on with the pointer
+  // at rest (the angle read wraps, so only its change is checked).
+  EXPECT_GT(turns[0], 0.0);
+  EXPECT_GT(std::fabs(turns[1] - turns[0]), 1e-3);
 }
 
 }  // namespace
