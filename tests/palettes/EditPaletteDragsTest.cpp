@@ -13,11 +13,11 @@
 
 namespace {
 
-// Points inside the 64 x 64 controls: the resize control's right arm (zone 2, the x face), the
+// Points inside the 42 x 42 controls: the resize control's right arm (zone 2, the x face), the
 // rotate control's ring about y (zone 1), the reposition control's right arm (zone 1, along x).
-constexpr QPoint kResizeRightArm{54, 32}, kRotateAboutY{10, 32}, kMoveAlongX{54, 32};
+constexpr QPoint kResizeRightArm{35, 21}, kRotateAboutY{6, 21}, kMoveAlongX{35, 21};
 // The resize control's corners: see-through (alpha 0) and opaque without a zone (alpha 255).
-constexpr QPoint kClearCorner{5, 5}, kOpaqueCorner{54, 54};
+constexpr QPoint kClearCorner{3, 3}, kOpaqueCorner{35, 35};
 
 // Presses a control at a point, moves by each step and reads the probes after each one, then
 // releases; what the probes read, and the undo actions the drag left.
@@ -259,14 +259,14 @@ TEST(EditPaletteDrags, TheZoneUnderThePointerPicksThePictureAndCursor) {
     bool alt;
     int32_t picture, cursor;
   } cases[] = {
-      {"resize", {32, 32}, false, 1, CEditPalette::kCursorAllAxes},
-      {"resize", {54, 32}, false, 2, CEditPalette::kCursorAxisX},
-      {"resize", {54, 32}, true, 15, CEditPalette::kCursorAxisX},  // Alt: both x faces
-      {"resize", {32, 54}, true, 17, CEditPalette::kCursorAxisY},
-      {"resize", {32, 32}, true, 1, CEditPalette::kCursorAllAxes},  // the middle has no pair
-      {"rotate", {58, 58}, false, 3, CEditPalette::kCursorAxisZ},
-      {"reposition", {10, 54}, false, 6, CEditPalette::kCursorAxisZ},
-      {"reposition", {32, 10}, false, 3, CEditPalette::kCursorAxisY},
+      {"resize", {21, 21}, false, 1, CEditPalette::kCursorAllAxes},
+      {"resize", {35, 21}, false, 2, CEditPalette::kCursorAxisX},
+      {"resize", {35, 21}, true, 15, CEditPalette::kCursorAxisX},  // Alt: both x faces
+      {"resize", {21, 35}, true, 17, CEditPalette::kCursorAxisY},
+      {"resize", {21, 21}, true, 1, CEditPalette::kCursorAllAxes},  // the middle has no pair
+      {"rotate", {40, 40}, false, 3, CEditPalette::kCursorAxisZ},
+      {"reposition", {7, 35}, false, 6, CEditPalette::kCursorAxisZ},
+      {"reposition", {21, 7}, false, 3, CEditPalette::kCursorAxisY},
   };
   std::vector<int32_t> pictures, cursors;
   EditPaletteProgram program;

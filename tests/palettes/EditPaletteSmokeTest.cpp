@@ -3,6 +3,8 @@
 // ctest's "palettes_smoke_xvfb" gives it the display and the screenshot folder.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 
 #include "../quorl/PngWriter.h"
@@ -14,11 +16,9 @@
 
 namespace {
 
-struct EditSmoke {
-  PaletteSmokeProgram* program = nullptr;
+struct EditSmoke : PaletteSmokeRun {
   int32_t beats = 0;
   bool done = false;
-  CImage shot;
   QRect palette{}, control{}, rotate{}, captions{};
   uint32_t selected = 0;
   int32_t rotateShown = -1;
@@ -26,9 +26,9 @@ struct EditSmoke {
 
 int32_t EditSmokeDrive(void* data, CCFEntryParms*) {
   auto* s = static_cast<EditSmoke*>(data);
-  CMainAppl* appl = s->program->appl;
+  CMainAppl* appl = s->appl;
   auto* p = dynamic_cast<CEditPalette*>(appl->Controller().Canvas(kWordEditPalette));
-  CDocWindow* doc = s->program->peers->Window();
+  CDocWindow* doc = s->peers->Window();
   if (s->done || !p || !doc || ++s->beats < 10) return 0;
   s->done = true;
   doc->CreateSphere();
@@ -59,43 +59,57 @@ int32_t EditSmokeDrive(void* data, CCFEntryParms*) {
   // The pointer rests on the ring about y: it lights, and the palette's beat names it.
   CEvent move;
   move.kind = CEvent::kPointerMove;
-  move.where = {s->rotate.left + 10, s->rotate.top + 32};
+  move.where = {s->rotate.left + 6, s->rotate.top + 21};
   appl->Console().Post(move);
   appl->Console().Dispatch(move);
   appl->Console().FlushQueue();
   p->Heartbeat();
   s->rotateShown = int32_t(rotate->Value(0));
-  s->shot = s->program->Shoot();
+  s->Shoot("palettes_edit");
   appl->Stop();
   return 0;
 }
 
+// The pixels of a shot inside a rectangle that pass a test (colours as 0xRRGGBB), and how many
+// colours it has.
+size_t EditSmokeCount(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
+  size_t n = 0;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
+  return n;
+}
+size_t EditSmokeColours(const CImage& shot, const QRect& r) {
+  std::set<uint32_t> seen;
+  EditSmokeCount(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
+  return seen.size();
+}
+
 TEST(PalettesSmoke, EditPalette) {
-  const char* dir = PaletteSmokeProgram::ShotFolder();
+  const char* dir = PaletteSmokeFolder();
   if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   EditSmoke s;
-  PaletteSmokeProgram program;
-  s.program = &program;
-  EXPECT_EQ(program.Run(nullptr, &EditSmokeDrive, &s), 0) << program.failure;
+  RunPaletteSmokeProgram(s, &s, nullptr, &EditSmokeDrive);
   ASSERT_TRUE(s.done);
-  ASSERT_TRUE(s.shot.IsValid());
-  ASSERT_TRUE(WritePng(s.shot, std::string(dir) + "/palettes_edit.png"));
+  ASSERT_EQ(s.shots.size(), 1u);
+  const CImage& shot = s.shots[0].second;
+  ASSERT_TRUE(WritePng(shot, std::string(dir) + "/palettes_edit.png"));
   EXPECT_EQ(s.selected, 1u) << "the sphere";
   EXPECT_EQ(s.rotateShown, 1) << "the y ring lit";
   // Inside the window, beside the control palette, not over its controls.
   ASSERT_GE(s.palette.top, 0);
-  ASSERT_LE(s.palette.right, s.shot.Width());
+  ASSERT_LE(s.palette.right, shot.Width());
   EXPECT_GE(s.palette.left, s.control.right);
-  const CImage& shot = s.shot;
-  const size_t background = SmokeCountIn(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; });
+  // The palette's background and the panels of its groups around the controls.
+  const size_t background =
+      EditSmokeCount(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6 || p == 0xB6BEC8; });
   EXPECT_GT(background, size_t(s.palette.Width() * s.palette.Height() / 4));
-  EXPECT_GT(SmokeColoursIn(shot, s.palette), 60u) << "controls, buttons, captions";
+  EXPECT_GT(EditSmokeColours(shot, s.palette), 60u) << "controls, buttons, captions";
   // The lit ring about y and the resting one about x.
-  EXPECT_GT(SmokeCountIn(shot, s.rotate, [](uint32_t p) { return p == 0x6A8AB0; }), 200u);
-  EXPECT_GT(SmokeCountIn(shot, s.rotate, [](uint32_t p) { return p == 0x4C6A90; }), 100u);
+  EXPECT_GT(EditSmokeCount(shot, s.rotate, [](uint32_t p) { return p == 0x6A8AB0; }), 100u);
+  EXPECT_GT(EditSmokeCount(shot, s.rotate, [](uint32_t p) { return p == 0x4C6A90; }), 60u);
   // The option buttons' captions: dark text on light buttons.
   auto dark = [](uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; };
-  EXPECT_GT(SmokeCountIn(shot, s.captions, dark), 150u);
+  EXPECT_GT(EditSmokeCount(shot, s.captions, dark), 150u);
 }
 
 }  // namespace

@@ -263,10 +263,10 @@ TEST(EditPaletteHover, TheHoveredElementsHelpCursorAndHighlight) {
   program.RunEdit(
       [&](RecordingEditPalette& p, CDocWindow&) {
         rotate = EditPaletteProgram::Image(p, "rotate");
-        const QPoint yRing = EditPaletteProgram::At(p, "rotate", {10, 32});
-        const QPoint xRing = EditPaletteProgram::At(p, "rotate", {32, 8});
+        const QPoint yRing = EditPaletteProgram::At(p, "rotate", {6, 21});
+        const QPoint xRing = EditPaletteProgram::At(p, "rotate", {21, 5});
         const QPoint alignY = EditPaletteProgram::At(p, "align y top");
-        const QPoint resizeZ = EditPaletteProgram::At(p, "resize", {54, 10});
+        const QPoint resizeZ = EditPaletteProgram::At(p, "resize", {35, 7});
         // Above the palette: the bare desktop, where no other canvas writes help.
         const QPoint away = p.LocalToQuorlDesktop({p.Local().Width() / 2, -60});
         program.Script()

@@ -1,13 +1,15 @@
 #pragma once
-// The real program in a window on the SDL backend, with the palettes wired as start-up wires
-// them, for the palettes' smoke tests under a virtual X display; and the pixel counts their
-// screenshots are checked by.
+// The program in a real window of 1024 x 768 under a virtual X display, wired as start-up wires
+// it, for the palettes' screenshot tests: a hand may join the bus before every canvas, and a
+// heartbeat procedure drives the steps and takes the shots.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../docwindow/DocWindowFixture.h"
 #include "app/CUICommandFunction.h"
@@ -15,70 +17,50 @@
 #include "quorl/CConsole.h"
 #include "quorl/sdl/CSdlBackend.h"
 
-struct PaletteSmokeProgram {
-  // The folder for the screenshots, or null where there is no display or no folder.
-  static const char* ShotFolder() {
-    const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-    return dir && std::getenv("DISPLAY") ? dir : nullptr;
-  }
-
-  // Runs the program until `beat` (subscribed to the heartbeat with `data`) stops it. `join` runs
-  // as the interface is wired, before the peers: a scripted hand put on the bus there sees every
-  // message first. The program's answer, or -1 when the window cannot be opened (`failure`).
-  int32_t Run(const std::function<void(CUIController&)>& join, CAppl::HeartbeatProc beat, void* data) {
-    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-    auto backend = std::make_unique<CSdlBackend>();
-    sdl = backend.get();
-    if (sdl->Open(CMainAppl::kTitle, 1024, 768) != 0) {
-      failure = sdl->Error();
-      return -1;
-    }
-    CMainAppl program(std::move(backend), 1024, 768);
-    CPaletteProgramPeers programPeers(program.Controller());
-    appl = &program;
-    peers = &programPeers;
-    const std::filesystem::path folder(TARNVALE_DATA_DIR);
-    program.SetApplFolder(folder.parent_path().string());
-    program.SetDataFolder(folder.string());
-    program.SetInterfaceWiring([&](CUIController& c) {
-      if (join) join(c);
-      programPeers.Wire();
-    });
-    if (!program.Loop().SubscribeToHCF(data, beat)) return -1;
-    const int32_t result = program.Run();
-    failure = program.StartUpFailure();
-    program.Loop().RemoveFromHCF(data);
-    appl = nullptr;
-    peers = nullptr;
-    sdl = nullptr;
-    return result;
-  }
-
-  // The screen as shown now (after an update), or an empty picture.
-  CImage Shoot() {
-    appl->Console().Update();
-    CImage shot;
-    if (sdl->ReadScreen(shot) != 0) return {};
-    return shot;
-  }
-
-  DocTempFolder config, home;
+struct PaletteSmokeRun {
   CMainAppl* appl = nullptr;
   CSdlBackend* sdl = nullptr;
   CPaletteProgramPeers* peers = nullptr;
-  std::string failure;
+  std::vector<std::pair<std::string, CImage>> shots;
+
+  // The screen as the window shows it now.
+  void Shoot(const std::string& name) {
+    appl->Console().Update();
+    CImage shot;
+    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
+  }
 };
 
-// The pixels of a shot inside a rectangle that pass a test (colours as 0xRRGGBB).
-inline size_t SmokeCountIn(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
+// The folder ctest gives for the shots; null (the test skips) without it or without a display.
+inline const char* PaletteSmokeFolder() {
+  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
+  return dir && std::getenv("DISPLAY") ? dir : nullptr;
 }
-inline size_t SmokeColoursIn(const CImage& shot, const QRect& r) {
-  std::set<uint32_t> seen;
-  SmokeCountIn(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
-  return seen.size();
+
+// Runs the program until `drive` stops it. `hand` (may be null) is the first member of the bus.
+inline void RunPaletteSmokeProgram(PaletteSmokeRun& run, void* data, CUICommandFunction::MessageProc hand,
+                                   CRunLoop::HeartbeatProc drive) {
+  DocTempFolder config, home;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+  auto backend = std::make_unique<CSdlBackend>();
+  run.sdl = backend.get();
+  ASSERT_EQ(run.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << run.sdl->Error();
+  CMainAppl appl(std::move(backend), 1024, 768);
+  CPaletteProgramPeers peers(appl.Controller());
+  run.appl = &appl;
+  run.peers = &peers;
+  const std::filesystem::path folder(TARNVALE_DATA_DIR);
+  appl.SetApplFolder(folder.parent_path().string());
+  appl.SetDataFolder(folder.string());
+  appl.SetInterfaceWiring([&peers, data, hand](CUIController& c) {
+    if (hand) AddCommandMember(c.Function(), data, hand);
+    peers.Wire();
+  });
+  ASSERT_TRUE(appl.Loop().SubscribeToHCF(data, drive));
+  EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
+  appl.Loop().RemoveFromHCF(data);
+  run.appl = nullptr;
+  run.peers = nullptr;
+  run.sdl = nullptr;
 }

@@ -4,9 +4,6 @@
 // is skipped.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -19,25 +16,15 @@
 
 namespace {
 
-struct PaletteSmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CPaletteProgramPeers* peers = nullptr;
+struct PaletteSmoke : PaletteSmokeRun {
   int32_t beats = 0;
   bool done = false;
-  std::vector<std::pair<std::string, CImage>> shots;
   QRect palette{}, preview{}, pad{};
   int32_t steps = 0, ends = 0;
   bool pointerShownAfter = false;
   int32_t padIndexAfter = -1;
   std::string helpTop;
   QRect help{};
-
-  void Shoot(const std::string& name) {
-    appl->Console().Update();
-    CImage shot;
-    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
-  }
 };
 
 void SmokePost(CConsole& console, CEvent::Kind kind, QPoint where) {
@@ -115,18 +102,24 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   return 0;
 }
 
+// The pixels of a shot inside a rectangle.
+size_t CountIn(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
+  size_t n = 0;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
+  return n;
+}
+size_t ColoursIn(const CImage& shot, const QRect& r) {
+  std::set<uint32_t> seen;
+  CountIn(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
+  return seen.size();
+}
+
 TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
-  const char* dir = PaletteSmokeProgram::ShotFolder();
+  const char* dir = PaletteSmokeFolder();
   if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   PaletteSmoke s;
-  PaletteSmokeProgram program;
-  const int32_t result = program.Run(
-      [&](CUIController& c) {
-        s.appl = program.appl, s.sdl = program.sdl, s.peers = program.peers;
-        AddCommandMember(c.Function(), &s, &SmokeHand);
-      },
-      &SmokeDrive, &s);
-  EXPECT_EQ(result, 0) << program.failure;
+  RunPaletteSmokeProgram(s, &s, &SmokeHand, &SmokeDrive);
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, shot] : s.shots)
@@ -137,22 +130,21 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
     // The palette lies inside the window, in its background colour around its controls.
     ASSERT_GE(s.palette.left, 0);
     ASSERT_LE(s.palette.bottom, shot.Height());
-    const size_t background = SmokeCountIn(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; });
+    const size_t background = CountIn(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; });
     EXPECT_GT(background, size_t(s.palette.Width() * s.palette.Height() / 5));
-    EXPECT_GT(SmokeColoursIn(shot, s.palette), 40u) << "buttons, pads, texts";
+    EXPECT_GT(ColoursIn(shot, s.palette), 40u) << "buttons, pads, texts";
     // The ray-traced preview: a sky and a ground in many shades, not one flat colour.
-    EXPECT_GT(SmokeColoursIn(shot, s.preview), 30u);
+    EXPECT_GT(ColoursIn(shot, s.preview), 30u);
     const QRect pad = s.pad;
-    EXPECT_GT(SmokeCountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
+    EXPECT_GT(CountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
         << "the pad's middle, at rest";
   }
   // The help line of the pad: dark text on the palette's background inside the help area.
   EXPECT_EQ(s.helpTop, "Move Across and Up");
   const CImage& hover = s.shots[1].second;
   auto dark = [](uint32_t p) { return (p & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p >> 16) < 0x70; };
-  EXPECT_GT(SmokeCountIn(hover, s.help, dark), 150u) << "two lines of text";
-  EXPECT_GT(SmokeCountIn(hover, s.help, [](uint32_t p) { return p == 0xC9CFD6; }),
-            size_t(s.help.Width()) * 10u);
+  EXPECT_GT(CountIn(hover, s.help, dark), 150u) << "two lines of text";
+  EXPECT_GT(CountIn(hover, s.help, [](uint32_t p) { return p == 0xC9CFD6; }), size_t(s.help.Width()) * 10u);
   EXPECT_EQ(s.steps, 3);
   EXPECT_EQ(s.ends, 1);
   EXPECT_TRUE(s.pointerShownAfter);
