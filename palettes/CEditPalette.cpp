@@ -221,9 +221,13 @@ int32_t CEditPalette::AlignSelection(int32_t mode) {
   if (result == kResultOK) result = ended;
   doc_->RebuildObjectLists(true);
   doc_->Redraw(true);
-  doc_->ObjInfoChanged(4);
+  doc_->ObjInfoChanged(kChangeNotice);
   doc_->UpdateView(false);
   return result == kResultOK ? kResultHandled : result;
+}
+
+bool CEditPalette::LiveChanges(CDocWindow& doc) {
+  return (doc.DocumentFlags() & CDocWindow::kWirePreview) || doc.IsKeyDown(kVkF10);
 }
 
 void CEditPalette::ShowPicture(CImElement* element, int32_t index) {

@@ -12,6 +12,7 @@
 #include "app/CPaletteCanvas.h"
 #include "quorl/QuorlTypes.h"
 
+class CConsole;
 class CDocWindow;
 class CImElement;
 class CMenuTable;
@@ -47,6 +48,8 @@ class CEditPalette : public CPaletteCanvas {
   static constexpr uint32_t kHeartbeatTicks = 2;
   // The ticks a pressed picture shows before the press is followed.
   static constexpr uint32_t kPressTicks = 2;
+  // The change code the document window is told of after an edit.
+  static constexpr int32_t kChangeNotice = 4;
   // The zoned controls, in the order their maps are kept.
   enum : int32_t { kResize = 0, kRotate, kReposition, kRandomizeDial, kZonedControls };
   static constexpr int32_t kRandomizeModes = 8;
@@ -97,6 +100,11 @@ class CEditPalette : public CPaletteCanvas {
   void SetRandomizeMode(int32_t mode, bool redraw);
   FourCC LastEditSpaceCode() const { return lastEditSpace_; }
 
+  // Whether a drag's steps tell the window of their changes as they go: the wire preview is on
+  // or F10 is held.
+  static bool LiveChanges(CDocWindow& doc);
+  // While the button is held; a finished script (nothing more can come) ends the wait.
+  static bool StillHeld(CConsole* console);
   // Shows a picture of an image element now (an index outside its set is left alone).
   static void ShowPicture(CImElement* element, int32_t index);
   // The palette of an element, or null.

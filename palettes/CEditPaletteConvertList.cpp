@@ -38,7 +38,7 @@ int32_t ConvertListButtonDown(CElement* element, CElement** out, QPoint, const C
     shown = now;
     console->Update();
   };
-  while (console->ButtonStillDown() && !console->Backend().InputExhausted()) follow();
+  while (CEditPalette::StillHeld(console)) follow();
   follow();
   int32_t result = 0;
   if (shown) {

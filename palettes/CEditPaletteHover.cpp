@@ -29,9 +29,6 @@ int32_t CursorOf(const CElement* element) {
   return element->Value(1) != 0 ? int32_t(element->Value(1)) : kCursorArrow;
 }
 
-// While the button is held; a finished script (nothing more can come) ends the wait.
-bool Held(CConsole* console) { return console->ButtonStillDown() && !console->Backend().InputExhausted(); }
-
 // Draws the element once at half opacity and keeps its own opacity for the next redraw.
 void Flash(CImElement* element, double own) {
   element->SetImOpacity(0.5);
@@ -39,6 +36,10 @@ void Flash(CImElement* element, double own) {
   element->SetImOpacity(own, false);
 }
 }  // namespace
+
+bool CEditPalette::StillHeld(CConsole* console) {
+  return console->ButtonStillDown() && !console->Backend().InputExhausted();
+}
 
 void CEditPalette::Hover(CElement* element) {
   if (hovered_ && hovered_ != element) hovered_->Invalidated();
@@ -143,7 +144,7 @@ int32_t EditPressButtonDown(CElement* element, CElement** out, QPoint, const CEv
   CEditPalette::ShowPicture(im, 1);
   CTimer::DelayTicks(CEditPalette::kPressTicks);
   bool inside = true;
-  while (Held(console)) {
+  while (CEditPalette::StillHeld(console)) {
     const bool now = StrictlyInsideElement(element, self->QuorlDesktopToLocal(console->PointerLoc()));
     if (now != inside) CEditPalette::ShowPicture(im, now ? 1 : 0);
     inside = now;

@@ -37,7 +37,6 @@ const ZoneRow* RowOf(const ZoneRow (&table)[N], int32_t zone) {
 // Pictures of a zone: the resize control lights both faces of an axis with Alt.
 constexpr int32_t kResizeAltHover = 14, kResizeAltPressed = 17;
 constexpr int32_t kResizePressed = 7, kRotatePressed = 3, kMovePressed = 6;
-constexpr int32_t kChangeNotice = 4;
 
 bool AltDown() { return CAppl::Appl() && CAppl::Appl()->OptionDown(); }
 
@@ -55,7 +54,7 @@ class ZoneDrag {
   CTransformTool& Tool() { return *tool_; }
   CConsole& Console() { return *console_; }
   int32_t Space() const { return doc_->EditSpace(); }
-  bool Held() { return console_->ButtonStillDown() && !console_->Backend().InputExhausted(); }
+  bool Held() { return CEditPalette::StillHeld(console_); }
 
   // The pressed picture, the sliding cursor, the interaction flag and the open edit.
   int32_t Begin(int32_t pressedPicture) {
@@ -71,8 +70,8 @@ class ZoneDrag {
   int32_t Step() {
     doc_->Redraw(true);
     const int32_t result = doc_->UpdateView(false);
-    if ((doc_->DocumentFlags() & CDocWindow::kWirePreview) || doc_->IsKeyDown(kVkF10))
-      doc_->ObjInfoChanged(int32_t(CDocWindow::kLiveChange | kChangeNotice));
+    if (CEditPalette::LiveChanges(*doc_))
+      doc_->ObjInfoChanged(int32_t(CDocWindow::kLiveChange | CEditPalette::kChangeNotice));
     return result;
   }
   // One undo action for the whole drag; `pointerBack` is where the pointer shows again.
@@ -84,7 +83,7 @@ class ZoneDrag {
     doc_->SetInteractive(false);
     doc_->Redraw(true);
     doc_->UpdateView(false);
-    doc_->ObjInfoChanged(kChangeNotice);
+    doc_->ObjInfoChanged(CEditPalette::kChangeNotice);
     palette_->ResetLevel();
     CEditPalette::ShowPicture(control_, zone_);
     control_->SetIndex(0, false);

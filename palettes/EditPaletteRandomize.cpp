@@ -14,9 +14,6 @@
 
 namespace {
 enum : int32_t { kTurnsBit = 0x1, kSizesBit = 0x2, kUprightBit = 0x4 };
-constexpr int32_t kChangeNotice = 4;
-
-bool Held(CConsole* console) { return console->ButtonStillDown() && !console->Backend().InputExhausted(); }
 }  // namespace
 
 int32_t RandomizeDialPointer(CElement* element, CElement** out, QPoint where, const CEvent&) {
@@ -42,7 +39,7 @@ int32_t RandomizeDialButtonDown(CElement* element, CElement** out, QPoint where,
   const int32_t last = dial->PictureCount() - 1;
   QPoint anchor = event.where;
   bool stepped = false;
-  while (Held(console)) {
+  while (CEditPalette::StillHeld(console)) {
     const QPoint now = console->PointerLoc();
     const int32_t offset = now.x - anchor.x;
     if (offset > -kDialStepPixels && offset < kDialStepPixels) continue;
@@ -80,7 +77,7 @@ int32_t RandomizeDragButtonDown(CElement* element, CElement** out, QPoint, const
   SetCursorKind(CEditPalette::kCursorSlide, false);
   doc->SetInteractive(true);
   int32_t lastX = event.where.x;
-  while (Held(console)) {
+  while (CEditPalette::StillHeld(console)) {
     const int32_t x = console->PointerLoc().x;
     const int32_t dx = x - lastX;
     if (dx == 0) continue;
@@ -90,8 +87,7 @@ int32_t RandomizeDragButtonDown(CElement* element, CElement** out, QPoint, const
     op.Apply(tool->Selected());
     doc->Redraw(true);
     doc->UpdateView(false);
-    if ((doc->DocumentFlags() & CDocWindow::kWirePreview) || doc->IsKeyDown(kVkF10))
-      doc->ObjInfoChanged(kChangeNotice);
+    if (CEditPalette::LiveChanges(*doc)) doc->ObjInfoChanged(CEditPalette::kChangeNotice);
     lastX = x;
     tool->MarkChanged();
   }
