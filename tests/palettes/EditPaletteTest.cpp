@@ -333,3 +333,72 @@ TEST(EditPaletteDocument, ANewDocumentWindowIsThePalettesFromThenOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether two rectangles share a pixel.
+bool Overlap(const QRect& a, const QRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST(EditPaletteCanvas, ShownElementsLieInsideWithoutOverlapping) {
+  EditPaletteProgram program;
+  std::vector<std::string> outside, overlapping;
+  program.RunEdit([&](RecordingEditPalette& p, CDocWindow&) {
+    CElement* background = nullptr;
+    p.FindByName("edit palette background", &background);
+    ASSERT_NE(background, nullptr);
+    const QRect body = background->PhLocation();
+    std::vector<CElement*> shown;
+    for (int32_t i = 0; i < p.Elements().Count(); ++i) {
+      CElement* e = nullptr;
+      p.Elements().Element(i, &e);
+      if (!e || e == p.Root() || e == background || !e->Visible()) continue;
+      if (e->Name().find("shadow") != std::string::npos) continue;  // the canvas's own strips
+      shown.push_back(e);
+      const QRect r = e->PhLocation();
+      if (r.left < body.left || r.top < body.top || r.right > body.right || r.bottom > body.bottom)
+        outside.push_back(e->Name());
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const CElement* a = shown[i];
+        const CElement* b = shown[j];
+        if (a->Parent() != b->Parent() || !Overlap(a->PhLocation(), b->PhLocation())) continue;
+        // A tab behind and its label lit over it share their place.
+        const std::string pair = a->Name() + "|" + b->Name();
+        if (pair == "create tab|create text" || pair == "sky&fog tab|sky&fog text") continue;
+        overlapping.push_back(pair);
+      }
+  });
+  EXPECT_TRUE(outside.empty()) << outside.front();
+  EXPECT_TRUE(overlapping.empty()) << overlapping.front();
+}
+
+TEST(EditPaletteCanvas, TheOpenListNamesEveryChoiceInItsPlace) {
+  EditPaletteProgram program;
+  std::vector<std::string> blank;
+  size_t choices = 0;
+  program.RunEdit([&](RecordingEditPalette& p, CDocWindow&) {
+    CImElement* button = EditPaletteProgram::Image(p, "convert object");
+    ASSERT_NE(button, nullptr);
+    const CImage* list = button->Pictures().Image(2);
+    ASSERT_NE(list, nullptr);
+    // The choices are placed in the open list, whose corner is the picture's.
+    for (CElement* choice : button->Descendency()) {
+      ++choices;
+      const QRect r = choice->Location();
+      size_t ink = 0;
+      for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+          const uint32_t v = list->Pixel(x, y);
+          ink += ((v >> 16) & 0xFF) < 0x80 && ((v >> 8) & 0xFF) < 0x80 && (v & 0xFF) < 0x80;
+        }
+      if (ink < 10 || r.right > list->Width() || r.bottom > list->Height()) blank.push_back(choice->Name());
+    }
+  });
+  EXPECT_EQ(choices, 16u);
+  EXPECT_TRUE(blank.empty()) << blank.front();
+}
+
+}  // namespace
