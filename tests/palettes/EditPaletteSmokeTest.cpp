@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../quorl/PngWriter.h"
-#include "PaletteSmokeProgram.h"
+#include "SmokeStart.h"
 #include "docwindow/CDocWindow.h"
 #include "palettes/CControlPalette.h"
 #include "palettes/CEditPalette.h"
@@ -16,7 +16,11 @@
 
 namespace {
 
-struct EditSmoke : PaletteSmokeRun {
+struct EditSmoke {
+  CMainAppl* appl = nullptr;
+  CSdlBackend* sdl = nullptr;
+  CPaletteProgramPeers* peers = nullptr;
+  CImage shot;
   int32_t beats = 0;
   bool done = false;
   QRect palette{}, control{}, rotate{}, captions{};
@@ -65,7 +69,8 @@ int32_t EditSmokeDrive(void* data, CCFEntryParms*) {
   appl->Console().FlushQueue();
   p->Heartbeat();
   s->rotateShown = int32_t(rotate->Value(0));
-  s->Shoot("palettes_edit");
+  appl->Console().Update();
+  s->sdl->ReadScreen(s->shot);
   appl->Stop();
   return 0;
 }
@@ -85,14 +90,16 @@ size_t EditSmokeColours(const CImage& shot, const QRect& r) {
 }
 
 TEST(PalettesSmoke, EditPalette) {
-  const char* dir = PaletteSmokeFolder();
-  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  const std::string dir = SmokeStart::ShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   EditSmoke s;
-  RunPaletteSmokeProgram(s, &s, nullptr, &EditSmokeDrive);
+  SmokeStart::Run(&s, &EditSmokeDrive, [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
+    s.appl = &appl, s.sdl = &sdl, s.peers = &peers;
+  });
   ASSERT_TRUE(s.done);
-  ASSERT_EQ(s.shots.size(), 1u);
-  const CImage& shot = s.shots[0].second;
-  ASSERT_TRUE(WritePng(shot, std::string(dir) + "/palettes_edit.png"));
+  const CImage& shot = s.shot;
+  ASSERT_TRUE(shot.IsValid());
+  ASSERT_TRUE(WritePng(shot, dir + "/palettes_edit.png"));
   EXPECT_EQ(s.selected, 1u) << "the sphere";
   EXPECT_EQ(s.rotateShown, 1) << "the y ring lit";
   // Inside the window, beside the control palette, not over its controls.

@@ -4,27 +4,45 @@
 // is skipped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "../docwindow/DocWindowFixture.h"
 #include "../quorl/PngWriter.h"
-#include "PaletteSmokeProgram.h"
+#include "SmokeStart.h"
+#include "app/CUICommandFunction.h"
 #include "palettes/CControlPalette.h"
+#include "palettes/CPaletteProgramPeers.h"
+#include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
+#include "quorl/sdl/CSdlBackend.h"
 
 namespace {
 
-struct PaletteSmoke : PaletteSmokeRun {
+struct PaletteSmoke {
+  CMainAppl* appl = nullptr;
+  CSdlBackend* sdl = nullptr;
+  CPaletteProgramPeers* peers = nullptr;
   int32_t beats = 0;
   bool done = false;
+  std::vector<std::pair<std::string, CImage>> shots;
   QRect palette{}, preview{}, pad{};
   int32_t steps = 0, ends = 0;
   bool pointerShownAfter = false;
   int32_t padIndexAfter = -1;
   std::string helpTop;
   QRect help{};
+
+  void Shoot(const std::string& name) {
+    appl->Console().Update();
+    CImage shot;
+    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
+  }
 };
 
 void SmokePost(CConsole& console, CEvent::Kind kind, QPoint where) {
@@ -116,14 +134,18 @@ size_t ColoursIn(const CImage& shot, const QRect& r) {
 }
 
 TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
-  const char* dir = PaletteSmokeFolder();
-  if (!dir) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  const std::string dir = SmokeStart::ShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   PaletteSmoke s;
-  RunPaletteSmokeProgram(s, &s, &SmokeHand, &SmokeDrive);
+  SmokeStart::Run(
+      &s, &SmokeDrive,
+      [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
+        s.appl = &appl, s.sdl = &sdl, s.peers = &peers;
+      },
+      [&s](CUIController& c) { AddCommandMember(c.Function(), &s, &SmokeHand); });
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
-  for (const auto& [name, shot] : s.shots)
-    ASSERT_TRUE(WritePng(shot, std::string(dir) + "/" + name + ".png"));
+  for (const auto& [name, shot] : s.shots) ASSERT_TRUE(WritePng(shot, dir + "/" + name + ".png"));
 
   for (const auto& [name, shot] : s.shots) {
     SCOPED_TRACE(name);
