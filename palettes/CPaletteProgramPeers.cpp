@@ -3,9 +3,11 @@
 #include <new>
 
 #include "app/CUIController.h"
+#include "docwindow/CDocWindow.h"
 #include "palettes/CControlPalette.h"
 #include "palettes/CCreatePalette.h"
 #include "palettes/CDisplayPalette.h"
+#include "palettes/CEditPalette.h"
 #include "palettes/CNanoEditor.h"
 
 void CPaletteProgramPeers::Wire() {
@@ -31,6 +33,14 @@ void CPaletteProgramPeers::Wire() {
                                  [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CDisplayPalette(f, env, controller);
                                  });
+  if (!controller_.HasCanvasFactory(kWordEditPalette))
+    controller_.SetCanvasFactory(
+        kWordEditPalette, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+          auto* palette = new (std::nothrow) CEditPalette(f, env);
+          // Built after the document window, which it works on from the start.
+          if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
+          return palette;
+        });
 }
 
 CDisplayPalette* CPaletteProgramPeers::DisplayPalette() const {
@@ -55,6 +65,8 @@ CControlPalette* CPaletteProgramPeers::ControlPalette() const {
 int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow,
                                                int32_t renderOption, int32_t optionValue) {
   const int32_t result = CProgramPeers::AdoptNewDocument(oldWindow, newWindow, renderOption, optionValue);
+  if (auto* edit = dynamic_cast<CEditPalette*>(controller_.Canvas(kWordEditPalette)))
+    edit->SetDocWindow(dynamic_cast<CDocWindow*>(newWindow));
   // A new document keeps the palette's view and options.
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) {
     palette->SetViewIndex(palette->ViewIndex(), true);

@@ -386,7 +386,10 @@ class Parser {
       if (!(Int(style) && Text(s))) return false;
       auto it = styles_.find(style);
       if (it == styles_.end()) return Fail("style not defined before use");
-      it->second.Draw(im, s, im.Bounds(), im.Bounds());
+      // An optional box places the text; without one it is centred in the picture.
+      QRect box = im.Bounds();
+      if (More() && !Box(box)) return false;
+      it->second.Draw(im, s, box, im.Bounds());
       return true;
     }
     if (head == "zone") {  // alpha bytes that carry a zone code

@@ -1,0 +1,224 @@
+// The palette's hover: the pulsing highlight of the element under the pointer, its cursor and its
+// help in the help line, the plain press of its buttons, and the heartbeat that follows the
+// pointer while no button is down.
+#include "app/CUICommandFunction.h"
+#include "app/Cursors.h"
+#include "palettes/CControlPalette.h"
+#include "palettes/CEditPalette.h"
+#include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
+#include "quorl/CImElement.h"
+#include "quorl/CTimer.h"
+#include "quorl/QuorlClock.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+constexpr int32_t kSpaceKey = 0x20;
+
+bool InsideElement(const CElement* element, QPoint where) {
+  const QRect r = element->PhLocation();
+  return where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
+}
+
+bool StrictlyInsideElement(const CElement* element, QPoint where) {
+  const QRect r = element->PhLocation();
+  return where.x > r.left && where.x < r.right && where.y > r.top && where.y < r.bottom;
+}
+
+int32_t CursorOf(const CElement* element) {
+  return element->Value(1) != 0 ? int32_t(element->Value(1)) : kCursorArrow;
+}
+
+// Draws the element once at half opacity and keeps its own opacity for the next redraw.
+void Flash(CImElement* element, double own) {
+  element->SetImOpacity(0.5);
+  if (element->Canvas() && element->Canvas()->Console()) element->Canvas()->Console()->Update();
+  element->SetImOpacity(own, false);
+}
+}  // namespace
+
+bool CEditPalette::StillHeld(CConsole* console) {
+  return console->ButtonStillDown() && !console->Backend().InputExhausted();
+}
+
+void CEditPalette::Hover(CElement* element) {
+  if (hovered_ && hovered_ != element) hovered_->Invalidated();
+  hovered_ = element;
+  ResetLevel();
+  hoverStart_ = QuorlClock::Ticks();
+  pulseStart_ = 0;
+}
+
+void CEditPalette::EndHover() {
+  if (hovered_) hovered_->Invalidated();
+  hovered_ = nullptr;
+}
+
+void CEditPalette::RestartTimers() { hoverStart_ = pulseStart_ = QuorlClock::Ticks(); }
+
+bool CEditPalette::PulseDue() const {
+  const uint32_t now = QuorlClock::Ticks();
+  return now - hoverStart_ > kPulseDelayTicks && now - pulseStart_ > kPulseGapTicks;
+}
+
+void CEditPalette::HoverPulse(CElement* element, int32_t n) {
+  auto* im = dynamic_cast<CImElement*>(element);
+  const CImage* first = im ? im->Pictures().Image(0) : nullptr;
+  const CImage* lit = im ? im->Pictures().Image(n) : nullptr;
+  if (!first || !lit) return;
+  CImage blend;
+  if (blend.CopyIVs(*first) != kResultOK) return;
+  level_ += step_;
+  if (level_ > kHoverMax) level_ = kHoverMax, step_ = -kHoverStep;
+  if (level_ < 0) level_ = 0, step_ = kHoverStep;
+  // The blend is of the colours only: picture 0's alpha stays.
+  if (blend.BlendIVsRGB(*lit, level_) == kResultOK) {
+    im->SetImage(blend);
+    if (Console()) Console()->Update();
+    im->SetIndex(0, false);
+  }
+  pulseStart_ = QuorlClock::Ticks();
+}
+
+int32_t EditHoverPointer(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  CEditPalette* self = CEditPalette::Of(element);
+  if (!self) return 0;
+  if (!InsideElement(element, where)) {
+    if (self->Hovered() == element) {
+      self->EndHover();
+      if (element->Value(1) != 0) SetCursorKind(kCursorArrow, false);
+    }
+    return 0;
+  }
+  if (self->Hovered() != element) {
+    self->Hover(element);
+    self->SetLevel(CEditPalette::kHoverEnter, -CEditPalette::kHoverStep);
+    self->HoverPulse(element, 1);
+    element->SetValue(0, 0);
+    SetCursorKind(CursorOf(element), false);
+  } else if (self->PulseDue()) {
+    self->HoverPulse(element, 1);
+  }
+  return kResultHandled;
+}
+
+int32_t TabTextHoverPointer(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  CEditPalette* self = CEditPalette::Of(element);
+  if (!self) return 0;
+  if (!InsideElement(element, where)) {
+    if (self->Hovered() == element) self->EndHover();
+    return 0;
+  }
+  if (self->Hovered() != element) {
+    self->Hover(element);
+    // The tab is see-through: it flashes once and shows through again at the next redraw.
+    if (auto* im = dynamic_cast<CImElement*>(element)) Flash(im, 0.0);
+  }
+  return kResultHandled;
+}
+
+int32_t LibraryHoverPointer(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  CEditPalette* self = CEditPalette::Of(element);
+  if (!self) return 0;
+  if (!InsideElement(element, where)) {
+    if (self->Hovered() == element) self->EndHover();
+    return 0;
+  }
+  if (self->Hovered() != element) {
+    self->Hover(element);
+    SetCursorKind(kCursorArrow, false);
+    if (auto* im = dynamic_cast<CImElement*>(element)) Flash(im, im->ImOpacity());
+  }
+  return kResultHandled;
+}
+
+int32_t EditPressButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
+  CEditPalette* self = CEditPalette::Of(element);
+  CConsole* console = self ? self->Console() : nullptr;
+  if (!console) return 0;
+  auto* im = dynamic_cast<CImElement*>(element);
+  CEditPalette::ShowPicture(im, 1);
+  CTimer::DelayTicks(CEditPalette::kPressTicks);
+  bool inside = true;
+  while (CEditPalette::StillHeld(console)) {
+    const bool now = StrictlyInsideElement(element, self->QuorlDesktopToLocal(console->PointerLoc()));
+    if (now != inside) CEditPalette::ShowPicture(im, now ? 1 : 0);
+    inside = now;
+  }
+  inside = StrictlyInsideElement(element, self->QuorlDesktopToLocal(console->PointerLoc()));
+  self->ResetLevel();
+  CEditPalette::ShowPicture(im, 0);
+  if (!inside) return 0;
+  CElementMessage m(CElementMessage::kUsed, element, CElementMessage::kBroadcast);
+  return element->Notification(m.kind, &m);
+}
+
+int32_t CEditPalette::HeartbeatProc(void* palette, CCFEntryParms* parms) {
+  auto* self = static_cast<CEditPalette*>(palette);
+  if (self->IgnoresHeartbeat(parms)) return 0;
+  return self->Heartbeat();
+}
+
+int32_t CEditPalette::Heartbeat() {
+  const uint32_t now = QuorlClock::Ticks();
+  if (now - lastBeat_ < kHeartbeatTicks) return 0;
+  lastBeat_ = now;
+  CConsole* console = Console();
+  if (!console || !Root()) return 0;
+  const QPoint pointer = console->PointerLoc();
+  const QRect r = Location();
+  const bool over = pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top &&
+                    pointer.y < r.bottom && console->CanvasAt(pointer) == this;
+  if (!over) {
+    // Only the end of the hover is told: every beat would wipe the help of the other palettes.
+    if (hovered_ || helpFor_) {
+      if (hovered_) hovered_->SetValue(0, 0);
+      EndHover();
+      SetCursorKind(kCursorArrow, false);
+      ShowHelp();
+    }
+    return 0;
+  }
+  if (console->IsKeyDown(kSpaceKey)) {
+    EndHover();
+    SetCursorKind(kCursorSpaceDrag, false);
+    return 0;
+  }
+  if (!hovered_) SetCursorKind(kCursorArrow, false);
+  CEvent e;
+  e.kind = CEvent::kPointerMove;
+  e.where = pointer;
+  const QPoint local = QuorlDesktopToLocal(pointer);
+  CElement* hit = Root()->HitTest(local, CElement::kWithPointer);
+  // The element that was hovered sees the pointer leave it, even for a place with no element.
+  if (hovered_ && hovered_ != hit && hovered_->PointerProc()) {
+    CElement* outElement = hovered_;
+    hovered_->PointerProc()(hovered_, &outElement, local, e);
+  }
+  if (hit) {
+    CElement* outElement = hit;
+    const int32_t result = hit->PointerProc()(hit, &outElement, local, e);
+    if (result != 0 && result != kResultHandled)
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
+  }
+  ShowHelp();
+  return 0;
+}
+
+void CEditPalette::ShowHelp() {
+  const int32_t value = hovered_ ? int32_t(hovered_->Value(0)) : 0;
+  if (hovered_ == helpFor_ && (!hovered_ || value == helpValue_)) return;
+  if (!hovered_) {
+    CElementMessage clear(CElementMessage::kHelpLine, nullptr, nullptr, nullptr, CElementMessage::kBroadcast);
+    Function().Broadcast(clear);
+  } else {
+    const bool zoned = hovered_ == helpFor_ || hovered_ == controls_[kResize];
+    ShowHoverHelp(this, hovered_->Name().c_str(), 0, zoned ? value + 1 : 1);
+  }
+  helpFor_ = hovered_;
+  helpValue_ = value;
+}
