@@ -25,6 +25,7 @@
 #include "objects/C3dTorusType.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/CAppl.h"
+#include "quorl/CBusyPointer.h"
 #include "quorl/CEvent.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dBaseMaterial.h"
@@ -43,7 +44,6 @@ constexpr int32_t kNoPreset = -1;
 constexpr int32_t kWaterCategory = 3, kCloudCategory = 4, kStoneCategory = 2;
 constexpr int32_t kLightFamily = 3;
 // Second flags word.
-constexpr uint32_t kRenderLightOn = 0x100, kRenderLightShaped = 0x1000;
 constexpr uint32_t kRenderWaterBoth = 0x20000000;
 // Object flags word of the shaped lights.
 constexpr uint32_t kLightFlagsCleared = 0x2000000 | 0x8000000;
@@ -142,7 +142,7 @@ void SetUpLight(C3dObject& object, bool shaped) {
     light->SetIntensity(kLightIntensity);
     light->SetRadius(kLightRadius);
   }
-  object.SetRenderFlags(kRenderLightOn | kRenderLightShaped, true);
+  object.SetRenderFlags(C3dLight::kRenderIsLight | C3dLight::kRenderShapedLight, true);
   if (!shaped) return;
   if (auto* cone = dynamic_cast<C3dConeLight*>(&object)) cone->SetFalloff(0.0f);
   if (auto* cube = dynamic_cast<C3dCubeLight*>(&object)) cube->SetFalloffs(0.0f, 0.0f);
@@ -219,7 +219,7 @@ int32_t CDocWindow::FinishCreation(C3dObject* object) {
 }
 
 int32_t CDocWindow::CreateKind(const CreationKind& kind, double aspect) {
-  if (CAppl* appl = CAppl::Appl()) appl->SetPointerBusy();
+  const CBusyPointer busy;
   const bool ctrl = KeyHeld(kVkControl);
   const bool preset = kind.category != kNoPreset && !ctrl;
   C3dObject* object = nullptr;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "docwindow/CDocWindow.h"
-#include "quorl/CAppl.h"
+#include "quorl/CBusyPointer.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
@@ -38,7 +38,7 @@ int32_t CDocWindow::CreatePathCommand() {
 }
 
 int32_t CDocWindow::CreatePath() {
-  if (CAppl* appl = CAppl::Appl()) appl->SetPointerBusy();
+  const CBusyPointer busy;
   C3dObject* object = nullptr;
   if (int32_t err = CreateObject(object, &C3dPath::Create, false)) return err;
   auto* path = static_cast<C3dPath*>(object);
@@ -60,7 +60,7 @@ int32_t CDocWindow::CreatePath() {
 }
 
 int32_t CDocWindow::CreatePathsFromKeys() {
-  if (CAppl* appl = CAppl::Appl()) appl->SetPointerBusy();
+  const CBusyPointer busy;
   // Each path made becomes the selection, so the keyed objects are gathered first.
   std::vector<C3dObject*> keyed;
   CObjectTable& objects = ObjectTable();

@@ -44,8 +44,11 @@ int32_t CConvertUndo::MoveLinks(CElementTable* from, CElementTable* to) {
       parent->TransformChanged(C3dObject::TakeChangeSerial(),
                                C3dObject::kNoticeForce | C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
     }
+    if (a->ChildCount() > 0)
+      if (const int32_t error = b->Link().TakeChildrenFrom(a->Link())) return error;
+    // The selection is left alone: the replacements are selected by their creation's redo, and
+    // the replaced objects come back as selected as they were when they were replaced.
     b->SetFlags(C3dObject::kWorldBoxDirty, true);
-    b->SetFlags(C3dObject::kSelected, false);
   }
   return kResultOK;
 }

@@ -24,7 +24,8 @@ class CConvertUndo : public CUndoAction {
 
  private:
   // Each object of table from with a parent leaves it for the object at the same index of table
-  // to, which takes over the shared attributes and the link.
+  // to, which takes over the shared attributes and the link; it also takes over the children,
+  // which keep their place in the world.
   static int32_t MoveLinks(CElementTable* from, CElementTable* to);
 
   std::unique_ptr<CDeleteUndo> delete_;

@@ -12,8 +12,10 @@ CCreateUndo::CCreateUndo(CElementTable* documentTable, int32_t tag)
 
 CCreateUndo::~CCreateUndo() = default;
 
+bool CCreateUndo::AddObjectOnly(C3dObject* object) { return object && created_.Append(&object, 1); }
+
 bool CCreateUndo::AddObject(C3dObject* object) {
-  if (!object || !created_.Append(&object, 1)) return false;
+  if (!AddObjectOnly(object)) return false;
   for (uint32_t i = 0; i < object->ChildCount(); ++i)
     if (!AddObject(object->Child(i))) return false;
   return true;

@@ -21,6 +21,9 @@ class CCreateUndo : public CUndoAction {
   // Records the object and, depth first, each of its link children; false when the list cannot
   // grow.
   bool AddObject(C3dObject* object);
+  // Records the object without its children: a conversion's new object took over children that
+  // stay in the document when it is undone.
+  bool AddObjectOnly(C3dObject* object);
   // 9 when the holding table cannot be made.
   int32_t Undo() override;
   // 9 without either table.

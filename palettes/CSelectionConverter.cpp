@@ -7,7 +7,7 @@
 #include "math/CDynArray.h"
 #include "objects/C3dBaseCamera.h"
 #include "palettes/ObjectConverters.h"
-#include "quorl/CAppl.h"
+#include "quorl/CBusyPointer.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
@@ -17,23 +17,6 @@ namespace {
 
 // The ObjInfoChanged code of a changed set of objects.
 constexpr int32_t kObjectsChanged = 4;
-
-// The busy pointer for the scope, unless it was busy already.
-class BusyPointer {
- public:
-  BusyPointer() : appl_(CAppl::Appl()), wasBusy_(appl_ && appl_->PointerBusy()) {
-    if (appl_ && !wasBusy_) appl_->SetPointerBusy();
-  }
-  ~BusyPointer() {
-    if (appl_ && !wasBusy_) appl_->SetPointerReady();
-  }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-
- private:
-  CAppl* appl_;
-  bool wasBusy_;
-};
 
 bool Convertible(const C3dObject* object, const CElementTable& document) {
   // An object already replaced (a member of a group converted before) has left the document.
@@ -49,7 +32,7 @@ CSelectionConverter::~CSelectionConverter() = default;
 int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* name, bool alt) {
   const ObjectConverter converter = FindObjectConverter(name);
   if (!converter) return kResultOK;
-  const BusyPointer busy;
+  const CBusyPointer busy;
   // The walk reads a copy: replacing objects rebuilds the document's lists.
   const CDynArray<C3dObject*>& list = window.Model().Selection();
   CDynArray<C3dObject*> selected(CDynParms(0, kMadeGrowth));

@@ -67,7 +67,8 @@ int32_t ReplaceConvertedObject(const ConversionContext& context, C3dObject* old,
     if (const int32_t error = made->Link().TakeChildrenFrom(old->Link())) return error;
   if (context.pendingUndo && context.pendingUndo->IsValid()) {
     CEditBuffer::DeleteObjectTree(&context.pendingUndo->Deletion(), old, false, 0);
-    if (!context.pendingUndo->Creation().AddObject(made)) return kResultNotHandled;
+    // The children stay in the document: the undo hands them back to the old object.
+    if (!context.pendingUndo->Creation().AddObjectOnly(made)) return kResultNotHandled;
   } else {
     // Deleted for good, the old object must not stay listed as selected.
     context.window.Selection().Remove(old);

@@ -32,8 +32,6 @@
 
 namespace {
 
-// Render flag of a light whose shape limits what it lights.
-constexpr uint32_t kRenderShapedLight = 0x1000;
 // A light's own material glows half see-through; any other object's neither glows nor is.
 constexpr float kLightTransparency = 0.5f;
 constexpr int32_t kTransValue = C3dBaseMaterial::kTrans - C3dBaseMaterial::kColorChannels;
@@ -154,7 +152,7 @@ int32_t SharedSteps(const ConversionContext& context, const Target& target, C3dO
   if (const int32_t error = SetGlowMaterial(made, light)) return error;
   if (light) {
     CopyFlagWords(made, old);
-    made.SetRenderFlags(C3dLight::kRenderIsLight | kRenderShapedLight, true);
+    made.SetRenderFlags(C3dLight::kRenderIsLight | C3dLight::kRenderShapedLight, true);
     if (target.preparation == Preparation::kLight) SetLightBlock(static_cast<C3dLight&>(made), old);
   }
   if (const int32_t error = MatchPlacementAndSize(&old, &made)) return error;

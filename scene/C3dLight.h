@@ -38,6 +38,7 @@ class C3dLight : public C3dObject {
     kRenderVisibleLight = 0x200,
     kRenderNoFalloff = 0x400,
     kRenderNoShadows = 0x800,
+    kRenderShapedLight = 0x1000,  // set on every light the user creates or converts
     kRenderInfinite = 0x2000,
     kRenderInverseSquare = 0x80000000u,
   };

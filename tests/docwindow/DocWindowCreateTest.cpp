@@ -239,6 +239,32 @@ TEST_F(DocCreate, ACreationIsUndoneInOneStepAndOtherNamesPassBy) {
   });
 }
 
+TEST_F(DocCreate, ACreationPutsThePointerBackAsItWas) {
+  // A sphere, a terrain (its fractal made first), a shaped light; -1: the path command.
+  const int32_t kinds[] = {9, 6, 31, -1};
+  RunWithWindow([&](CDocWindow& w) {
+    SetObjectsInView(false);
+    for (const bool busyBefore : {false, true}) {
+      for (const int32_t kind : kinds) {
+        const std::string what = std::string(kind < 0 ? "path" : kCases[kind].name) +
+                                 (busyBefore ? ", busy before" : ", ready before");
+        if (busyBefore)
+          appl.SetPointerBusy();
+        else
+          appl.SetPointerReady();
+        if (kind < 0) {
+          w.Selection().Clear();
+          EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("crep")), kResultHandled) << what;
+        } else {
+          ASSERT_NE(Create(w, kCases[kind]), nullptr) << what;
+        }
+        EXPECT_EQ(appl.PointerBusy(), busyBefore) << what;
+        EXPECT_EQ(headless->CursorKind(), busyBefore ? CConsole::kBusy : CConsole::kArrow) << what;
+      }
+    }
+  });
+}
+
 TEST_F(DocCreate, AutoKeyKeysTheNewObjectAndATerrainIsKeyedAnyway) {
   RunWithWindow([&](CDocWindow& w) {
     SetObjectsInView(false);

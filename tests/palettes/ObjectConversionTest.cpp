@@ -155,7 +155,8 @@ TEST_F(ObjectConversion, LightsAreWhiteOrKeepTheOldLightsValues) {
     EXPECT_EQ(spot->Color().b, 1.0f);
     EXPECT_EQ(spot->Intensity(), 5.0);
     EXPECT_EQ(spot->Radius(), 1.0);
-    EXPECT_EQ(spot->RenderFlags() & 0x1100u, 0x1100u) << "a light, shaped";
+    constexpr uint32_t kLightFlags = C3dLight::kRenderIsLight | C3dLight::kRenderShapedLight;
+    EXPECT_EQ(spot->RenderFlags() & kLightFlags, kLightFlags);
     ASSERT_NE(spot->Material(), nullptr);
     EXPECT_TRUE(spot->Material()->Flags() & C3dBaseMaterial::kGlow);
     EXPECT_EQ(spot->Material()->ValueChannel(kConvTransValue).value, 0.5f);
@@ -328,12 +329,119 @@ TEST_F(ObjectConversion, OneUndoBringsTheOldObjectsBack) {
     EXPECT_EQ(holder->ChildCount(), 1u);
     ExpectNear(WorldCentre(*torus), torusCentre + C3dVector(5, 0, 0), "the torus where the cube was");
     EXPECT_EQ(sphereName, sphere->Name());
+    EXPECT_EQ(w.Model().Selection().Count(), 2u) << "the old objects are the selection again";
+    EXPECT_TRUE(w.Selection().Contains(sphere));
+    EXPECT_TRUE(w.Selection().Contains(torus));
 
     ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << "and redo";
     EXPECT_FALSE(InDocument(w, sphere));
     EXPECT_TRUE(InDocument(w, madeA));
     EXPECT_TRUE(InDocument(w, madeB));
     EXPECT_EQ(holder->ChildCount(), 1u);
+    EXPECT_EQ(w.Model().Selection().Count(), 2u) << "the new objects are the selection again";
+    EXPECT_TRUE(w.Selection().Contains(madeA));
+    EXPECT_TRUE(w.Selection().Contains(madeB));
+
+    // A group's old members come back as they were: members, not selected; the group selected.
+    C3dObject* a = Made(w, &CDocWindow::CreateCube);
+    C3dObject* b = Made(w, &CDocWindow::CreateCube);
+    SelectOnly(w, {a, b});
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    SelectOnly(w, {group});
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to cone", false), 0);
+    ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0);
+    ASSERT_EQ(group->ChildCount(), 2u);
+    EXPECT_TRUE(group->Child(0) == a || group->Child(1) == a);
+    EXPECT_TRUE(group->Child(0) == b || group->Child(1) == b);
+    ASSERT_EQ(w.Model().Selection().Count(), 1u);
+    EXPECT_EQ(Selected(w), group);
+  });
+}
+
+TEST_F(ObjectConversion, UndoAndRedoHandTheChildrenBackAndForth) {
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    C3dObject* parent = Made(w, &CDocWindow::CreateCube);
+    C3dObject* old = Made(w, &CDocWindow::CreateSphere);
+    C3dObject* first = Made(w, &CDocWindow::CreateCone);
+    C3dObject* second = Made(w, &CDocWindow::CreatePyramid);
+    ASSERT_TRUE(parent && old && first && second);
+    ASSERT_TRUE(old->Translate(C3dVector(2, 0, 0)));
+    ASSERT_TRUE(first->Translate(C3dVector(0, 3, 0)));
+    ASSERT_TRUE(second->Translate(C3dVector(0, 0, -4)));
+    ASSERT_EQ(parent->AttachChild(old), 0);
+    ASSERT_EQ(old->AttachChild(first), 0);
+    ASSERT_EQ(old->AttachChild(second), 0);
+    SelectOnly(w, {old});
+    const uint32_t objects = w.Model().Elements().Count();
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to cylinder", false), 0);
+    C3dObject* made = Selected(w);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->ChildCount(), 2u);
+
+    // The parent moves everything along; each holder in turn must leave the children there.
+    ASSERT_TRUE(parent->Translate(C3dVector(5, 0, 0)));
+    const C3dVector firstCentre = WorldCentre(*first);
+    const C3dVector secondCentre = WorldCentre(*second);
+    const C3dVector holderCentre = WorldCentre(*made);
+    struct Step {
+      const char* what;
+      C3dObject* in;   // the holder in the document
+      C3dObject* out;  // the holder out of it
+    };
+    const Step steps[] = {
+        {"undo", old, made}, {"redo", made, old}, {"undo again", old, made}, {"redo again", made, old}};
+    for (const Step& step : steps) {
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << step.what;
+      EXPECT_TRUE(InDocument(w, step.in)) << step.what;
+      EXPECT_FALSE(InDocument(w, step.out)) << step.what;
+      EXPECT_EQ(w.Model().Elements().Count(), objects) << step.what;
+      EXPECT_EQ(step.in->Parent(), parent) << step.what;
+      ASSERT_EQ(parent->ChildCount(), 1u) << step.what;
+      EXPECT_EQ(parent->Child(0), step.in) << step.what;
+      ASSERT_EQ(step.in->ChildCount(), 2u) << step.what;
+      EXPECT_EQ(step.in->Child(0), first) << step.what;
+      EXPECT_EQ(step.in->Child(1), second) << step.what;
+      EXPECT_EQ(step.out->ChildCount(), 0u) << step.what;
+      for (C3dObject* child : {first, second}) {
+        EXPECT_TRUE(InDocument(w, child)) << step.what;
+        EXPECT_EQ(child->Parent(), step.in) << step.what;
+        EXPECT_TRUE(child->RenderFlags() & C3dObject::kRenderLinked) << step.what;
+      }
+      ExpectNear(WorldCentre(*step.in), holderCentre, std::string(step.what) + ": the holder");
+      ExpectNear(WorldCentre(*first), firstCentre, std::string(step.what) + ": the first child");
+      ExpectNear(WorldCentre(*second), secondCentre, std::string(step.what) + ": the second child");
+      ASSERT_EQ(w.Model().Selection().Count(), 1u) << step.what;
+      EXPECT_EQ(Selected(w), step.in) << step.what;
+    }
+
+    // A parent converted with its child: each new object holds the other's replacement.
+    SelectOnly(w, {parent, made});
+    ASSERT_EQ(converter.ConvertSelection(w, "convert to pyramid", false), 0);
+    ASSERT_EQ(parent->ChildCount(), 0u);
+    ASSERT_EQ(made->ChildCount(), 0u);
+    for (int32_t round = 0; round < 2; ++round) {
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << round;
+      EXPECT_TRUE(InDocument(w, parent) && InDocument(w, made)) << round;
+      ASSERT_EQ(parent->ChildCount(), 1u) << round;
+      EXPECT_EQ(parent->Child(0), made) << round;
+      ASSERT_EQ(made->ChildCount(), 2u) << round;
+      EXPECT_EQ(made->Child(0), first) << round;
+      ExpectNear(WorldCentre(*first), firstCentre, "the first child after the undo");
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << round;
+      EXPECT_FALSE(InDocument(w, parent) || InDocument(w, made)) << round;
+      C3dObject* holder = first->Parent();
+      ASSERT_NE(holder, nullptr) << round;
+      EXPECT_STREQ(holder->GetClassName(), "C3dPyramid") << round;
+      EXPECT_TRUE(InDocument(w, holder)) << round;
+      ASSERT_NE(holder->Parent(), nullptr) << round;
+      EXPECT_STREQ(holder->Parent()->GetClassName(), "C3dPyramid") << round;
+      EXPECT_EQ(holder->Parent()->Parent(), nullptr) << round;
+      EXPECT_EQ(holder->ChildCount(), 2u) << round;
+      ExpectNear(WorldCentre(*first), firstCentre, "the first child after the redo");
+    }
+    EXPECT_EQ(w.Model().Elements().Count(), objects);
   });
 }
 
