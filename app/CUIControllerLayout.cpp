@@ -146,8 +146,12 @@ void CUIController::ShowPalettes(bool show, bool withDocument, bool keepView) {
       if (CPaletteCanvas* c = Canvas(w)) c->Hide();
   } else {
     if (doc) doc->Show();
+    // The three tabbed palettes share a place: the create palette, shown last, is in front.
     for (int32_t w : {kWordControlPalette, kWordSkyFogPalette, kWordEditPalette, kWordCreatePalette})
-      if (CPaletteCanvas* c = Canvas(w)) c->Show();
+      if (CPaletteCanvas* c = Canvas(w)) {
+        c->Show();
+        c->ToFront();
+      }
     if (peers_ && Canvas(kWordTimePalette)) peers_->SyncTimePalette();
     if (CPaletteCanvas* c = Canvas(kWordTimePalette)) c->Show();
     if (CPaletteCanvas* c = Canvas(kWordDisplayPalette)) c->Show();

@@ -1,6 +1,6 @@
 // The edit palette in the real program's window under a virtual X display, brought to the front
-// by its tab with a sphere selected and the pointer resting on the rotate control's y ring.
-// ctest's "palettes_smoke_xvfb" gives it the display and the screenshot folder.
+// by its tab with a sphere converted to a cube and selected, and the pointer resting on the rotate control's
+// y ring. ctest's "palettes_smoke_xvfb" gives it the display and the screenshot folder.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "palettes/CControlPalette.h"
 #include "palettes/CEditPalette.h"
 #include "quorl/CImElement.h"
+#include "scene/C3dObject.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ struct EditSmoke {
   bool done = false;
   QRect palette{}, control{}, rotate{}, captions{};
   uint32_t selected = 0;
+  int32_t converted = -1;
+  FourCC selectedKind = 0;
   int32_t rotateShown = -1;
 };
 
@@ -40,6 +43,11 @@ int32_t EditSmokeDrive(void* data, CCFEntryParms*) {
   CElementMessage tab(CElementMessage::kUsed, "edit text", nullptr, "create palette",
                       CElementMessage::kBroadcast);
   appl->Controller().Function().Broadcast(tab);
+  // The sphere becomes a cube through the convert list's message.
+  CElementMessage convert(CElementMessage::kUsed, "convert to cube", "convert object", "edit palette", 0);
+  s->converted = p->HandleElementMessage(convert);
+  uint32_t cursor = 0;
+  if (C3dObject* o = doc->Selection().Next(cursor)) s->selectedKind = o->GetKind();
   doc->UpdateView(true);
   CElement* rotate = nullptr;
   CElement* first = nullptr;
@@ -101,6 +109,8 @@ TEST(PalettesSmoke, EditPalette) {
   ASSERT_TRUE(shot.IsValid());
   ASSERT_TRUE(WritePng(shot, dir + "/palettes_edit.png"));
   EXPECT_EQ(s.selected, 1u) << "the sphere";
+  EXPECT_EQ(s.converted, 26);
+  EXPECT_EQ(s.selectedKind, MakeFourCC("cube")) << "the sphere converted to a selected cube";
   EXPECT_EQ(s.rotateShown, 1) << "the y ring lit";
   // Inside the window, beside the control palette, not over its controls.
   ASSERT_GE(s.palette.top, 0);
