@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   CSingleInstance instance;
   if (!newInstance && instance.Claim(paths) == CSingleInstance::kHandedOver) return 0;
 
+  // A termination signal ends the program without the questions a window close asks.
+  CSdlBackend::CatchTerminationSignals();
   // The console is composed in software: a plain window surface shows it, and costs no graphics
   // context at start (the environment's SDL_RENDER_DRIVER still chooses otherwise).
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);

@@ -169,6 +169,9 @@ bool CDocWindow::PollRenderInterrupt() {
       case CEvent::kButtonDown:
         stop = console->IsFrontProcess();
         break;
+      case CEvent::kTerminate:
+        console->Post(event);  // the render stops, and the program after it
+        return true;
       default:
         console->Dispatch(event);
         break;

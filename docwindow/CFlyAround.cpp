@@ -205,6 +205,10 @@ void CFlyAround::ReadKeys() {
       case CEvent::kButtonUp:
       case CEvent::kPointerMove:
         break;
+      case CEvent::kTerminate:
+        console_->Post(event);  // the flight ends, and the program after it
+        quit_ = true;
+        return;
       default:
         console_->Dispatch(event);
         break;

@@ -46,6 +46,9 @@ struct CEvent {
     kMinimise = 7,
     kQuit = 8,
     kDisplayChange = 9,  // the screen changed size: `where` holds its new width and height
+    // The system asks the program to end (a termination signal), unlike kQuit, the user's close:
+    // it ends without asking about unsaved changes.
+    kTerminate = 10,
   };
   // Masks for draining the queue by kind.
   static constexpr uint32_t Mask(int32_t kind) { return 1u << kind; }

@@ -211,12 +211,16 @@ int32_t CFileDialog::Run(std::string& path) {
     CEvent ev;
     int32_t outcome = 0;
     while (outcome == 0 && c.TakeEvent(CEvent::kAllMask, ev)) {
-      if (ev.kind == CEvent::kQuit)
+      if (ev.kind == CEvent::kQuit) {
         outcome = -1;
-      else if (ev.kind == CEvent::kKeyDown)
+      } else if (ev.kind == CEvent::kTerminate) {
+        c.Post(ev);  // the dialog is cancelled, and the program still ends
+        outcome = -1;
+      } else if (ev.kind == CEvent::kKeyDown) {
         outcome = Key(ev);
-      else if (ev.kind == CEvent::kButtonDown && QContains(Location(), ev.where))
+      } else if (ev.kind == CEvent::kButtonDown && QContains(Location(), ev.where)) {
         outcome = Press(QuorlDesktopToLocal(ev.where), ev.clicks);
+      }
     }
     if (outcome == 1) {
       path = result_;

@@ -165,6 +165,10 @@ int32_t CMenuWindow::Run() {
       if (ev.kind == CEvent::kPointerMove) Highlight(ItemAt(ev.where));
       if (ev.kind == CEvent::kKeyDown) answer = HandleKey(ev);
       if (ev.kind == CEvent::kQuit) answer = 0;
+      if (ev.kind == CEvent::kTerminate) {
+        c.Post(ev);  // the menu closes, and the program still ends
+        answer = 0;
+      }
       // A press outside closes it; inside, the release chooses.
       if (ev.kind == CEvent::kButtonDown && !inside) answer = 0;
       if (ev.kind == CEvent::kButtonUp) {

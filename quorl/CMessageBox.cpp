@@ -57,7 +57,7 @@ void CMessageBox::Run() {
     CEvent ev;
     while (c.TakeEvent(CEvent::kAllMask, ev)) {
       if (ev.kind == CEvent::kKeyDown && (ev.key == kVkReturn || ev.key == kVkEscape)) return;
-      if (ev.kind == CEvent::kQuit) {
+      if (ev.kind == CEvent::kQuit || ev.kind == CEvent::kTerminate) {
         c.Post(ev);  // the box closes, and the program still quits
         return;
       }

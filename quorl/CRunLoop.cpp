@@ -12,6 +12,9 @@ int32_t CRunLoop::Client::Heartbeat(bool) { return loop ? loop->RunHeartbeatSubs
 void CRunLoop::Client::HandleQuit() {
   if (loop) loop->Stop();
 }
+void CRunLoop::Client::HandleTerminate() {
+  if (loop) loop->Stop();
+}
 
 CRunLoop::CRunLoop(CConsole& console, Client* client)
     : console_(console), client_(client ? client : &defaultClient_), previous_(gLoop) {
@@ -86,6 +89,9 @@ void CRunLoop::DispatchEvent(const CEvent& ev) {
       break;
     case CEvent::kQuit:
       client_->HandleQuit();
+      break;
+    case CEvent::kTerminate:
+      client_->HandleTerminate();
       break;
     case CEvent::kDisplayChange:
       client_->HandleDisplayChange(ev.where);

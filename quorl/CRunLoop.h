@@ -35,6 +35,8 @@ class CRunLoop {
     virtual int32_t HandleSuspend() { return kResultOK; }
     // Quit asked by the window system; stops the loop by default.
     virtual void HandleQuit();
+    // The system ends the program: stops the loop, under any dialog and without asking.
+    virtual void HandleTerminate();
     // Shows an error the loop was told of (already filtered and recorded).
     virtual void ShowError(int32_t) {}
     CRunLoop* loop = nullptr;

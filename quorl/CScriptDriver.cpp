@@ -94,6 +94,12 @@ CScriptDriver& CScriptDriver::Quit() {
   return Post(e);
 }
 
+CScriptDriver& CScriptDriver::Terminate() {
+  CEvent e;
+  e.kind = CEvent::kTerminate;
+  return Post(e);
+}
+
 CScriptDriver& CScriptDriver::Then(CHeadlessBackend::Step step) {
   backend_.Schedule(at_, std::move(step));
   return *this;

@@ -30,6 +30,7 @@ class CScriptDriver {
   CScriptDriver& KeyUp(int32_t vk, uint32_t modifiers = 0);
   CScriptDriver& Drop(const std::string& path);
   CScriptDriver& Quit();
+  CScriptDriver& Terminate();
   CScriptDriver& Then(CHeadlessBackend::Step step);
   // The answer (menu command or dialog result) for the next popup menu or modal dialog.
   CScriptDriver& AnswerNext(int32_t answer);

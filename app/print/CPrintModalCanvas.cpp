@@ -226,7 +226,7 @@ int32_t CPrintModalCanvas::RunModal() {
     c.Poll();
     CEvent ev;
     while (!ended_ && c.TakeEvent(CEvent::kAllMask, ev)) {
-      if (ev.kind == CEvent::kQuit) {
+      if (ev.kind == CEvent::kQuit || ev.kind == CEvent::kTerminate) {
         c.Post(ev);  // the application still quits once the dialog is gone
         EndModal(kResultCancelled);
       } else if (ev.kind == CEvent::kKeyDown) {

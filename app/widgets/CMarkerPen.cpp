@@ -66,6 +66,7 @@ void CMarkerPen::Run() {
         ended_ = true;
         break;
       case CEvent::kQuit:
+      case CEvent::kTerminate:
         ended_ = true;
         console_->Post(e);  // the application still has to see it
         break;

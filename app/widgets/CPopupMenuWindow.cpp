@@ -208,6 +208,10 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
           CloseAll();
           if (loop) loop->GetClient()->HandleQuit();
           break;
+        case CEvent::kTerminate:
+          CloseAll();
+          if (loop) loop->GetClient()->HandleTerminate();
+          break;
         default:
           break;
       }

@@ -3,12 +3,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
+
+#include <signal.h>
 
 #include "quorl/CConsole.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
+// A signal handler reaches nothing but the process's own state: this flag is all it sets, and
+// Pump turns it into an event.
+volatile std::sig_atomic_t gTerminationSignal = 0;
+
+void OnTerminationSignal(int) { gTerminationSignal = 1; }
+
 uint32_t Modifiers() {
   const SDL_Keymod m = SDL_GetModState();
   uint32_t out = 0;
@@ -156,6 +165,18 @@ CSdlBackend::~CSdlBackend() {
   if (initialised_) SDL_Quit();
 }
 
+void CSdlBackend::CatchTerminationSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = &OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  // Reads and writes under way go on; a program that does not answer the first signal (a long
+  // render) is ended by the second as by default.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
 int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height, int32_t scale) {
   scale = std::clamp(scale, 1, 4);
   scale_ = scale;
@@ -246,6 +267,13 @@ bool CSdlBackend::Translate(const SDL_Event& e, QPoint pointer, bool relative, u
 }
 
 void CSdlBackend::Pump(CConsole& console) {
+  if (gTerminationSignal) {
+    gTerminationSignal = 0;
+    CEvent ev;
+    ev.kind = CEvent::kTerminate;
+    ev.when = QuorlClock::Milliseconds();
+    console.Post(ev);
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     // The screen changed (another mode, or the window moved to another display): the console

@@ -19,6 +19,10 @@ class CSdlBackend : public CBackend {
   CSdlBackend() = default;
   ~CSdlBackend() override;
 
+  // Takes SIGTERM and SIGINT from SDL, which would turn them into a window close: the next Pump
+  // posts kTerminate instead. A second signal before that ends the process at once. Call it
+  // before SDL starts.
+  static void CatchTerminationSignals();
   // Opens the window for a console of width x height, shown `scale` times as large (2 for
   // screens of high density): 0, or 13 when SDL or the window cannot be had (see Error()).
   int32_t Open(const std::string& title, int32_t width, int32_t height, int32_t scale = 1);

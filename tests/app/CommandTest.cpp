@@ -266,4 +266,51 @@ TEST_F(Commands, KeysReachCommandsThroughTheMenus) {
   EXPECT_FALSE(appl.Loop().Running());
 }
 
+// With a changed document the window's close asks first; a termination request (a signal) ends
+// the program without asking and without saving, also while the prompt of a close is up.
+TEST_F(Commands, ATerminationRequestEndsWithoutThePromptAWindowCloseAsks) {
+  ASSERT_EQ(build, 0);
+  struct Case {
+    const char* what;
+    bool closeFirst;  // the window's close before the request
+    bool terminate;
+  };
+  const Case cases[] = {{"a close asks and the program goes on", true, false},
+                        {"a request ends at once", false, true},
+                        {"a request ends under the prompt", true, true}};
+  std::vector<int32_t> levelAfterClose(std::size(cases), -1);
+  std::vector<bool> lost(std::size(cases), false);
+  size_t current = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    current = i;
+    peers.flags = kDocChanged;
+    peers.calls.clear();
+    if (c.closeFirst)
+      script.Quit().Wait(3).Then([&, i](CConsole&) { levelAfterClose[i] = ui.Function().ModalLevel(); });
+    if (c.terminate) script.Terminate();
+    // Only a loop nobody stopped gets this far.
+    script.Wait(30).Then([&, i](CConsole&) {
+      if (current != i) return;
+      lost[i] = true;
+      appl.Stop();
+    });
+    appl.Loop().Run();
+    EXPECT_EQ(lost[i], !c.terminate) << "the loop stopped at the request, and only then";
+    if (c.closeFirst) {
+      EXPECT_EQ(levelAfterClose[i], 1) << "the close brought up the prompt";
+    }
+    if (c.terminate) {
+      EXPECT_EQ(peers.Count("DocumentCommand"), 0u) << "nothing is saved";
+      EXPECT_EQ(peers.flags & kDocChanged, uint32_t(kDocChanged));
+    }
+    if (!c.closeFirst) {
+      EXPECT_EQ(ui.Function().ModalLevel(), 0) << "no prompt";
+      EXPECT_FALSE(Stub(kWordSaveChanges)->Visible());
+    }
+    if (ui.Function().ModalLevel() > 0) Stub(kWordSaveChanges)->EndModal();
+  }
+}
+
 }  // namespace

@@ -3,15 +3,19 @@
 # ends each with SIGTERM after its splash time. Both must exit 0 and log their first window. The
 # warm start's time is logged (the aim is half a second); a start slower than a second fails, a
 # margin for busy test machines. While the warm copy runs, a third start hands its file over to
-# it and must end with 0 at once.
+# it and must end with 0 at once. The cold copy has a changed document (a default document in a
+# data folder of its own): SIGTERM still ends it with 0, where a window close would ask first.
 command -v xvfb-run >/dev/null 2>&1 || exit 77
 program="$1"
+scene="$2"
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TARNVALE_LOG_STARTUP=1
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$work/data"
+ln -s "$(dirname "$program")"/data/* "$work/data/" || exit 1
+cp "$scene" "$work/data/default.tn3" || exit 1
 cat >"$work/runs.sh" <<SCRIPT
-timeout --preserve-status -s TERM 7 "$program" --new-instance 2>"$work/cold.log"
+TARNVALE_DATA_DIR="$work/data" timeout --preserve-status -k 5 -s TERM 7 "$program" --new-instance 2>"$work/cold.log"
 echo "cold exit \$?" >>"$work/status"
 timeout --preserve-status -s TERM 7 "$program" 2>"$work/warm.log" &
 first=\$!

@@ -346,11 +346,12 @@ TEST_F(ConsoleTest, TellIsSilentForCancelAndHandled) {
 
 struct RecordingClient : CRunLoop::Client {
   std::vector<std::string> drops;
-  int minimised = 0, quits = 0, processed = 0, keysTaken = 0;
+  int minimised = 0, quits = 0, terminations = 0, processed = 0, keysTaken = 0;
   int32_t Process() override { return ++processed, 0; }
   void HandleDrop(const std::string& p) override { drops.push_back(p); }
   void HandleMinimise() override { ++minimised; }
   void HandleQuit() override { ++quits, loop->Stop(); }
+  void HandleTerminate() override { ++terminations, loop->Stop(); }
   int32_t DispatchKeyDown(const CEvent& e) override { return e.key == kVkF10 ? (++keysTaken, 26) : 0; }
 };
 
@@ -366,6 +367,30 @@ TEST_F(ConsoleTest, ClientHooksSeeDropsQuitAndKeysFirst) {
   EXPECT_EQ(client.keysTaken, 1);
   EXPECT_EQ(seen["over"].keys, 1) << "only the key the client left reaches the canvas";
   EXPECT_GT(client.processed, 0);
+}
+
+// A termination request has its own hook, apart from the window's close; a client that does not
+// take it is stopped all the same.
+TEST_F(ConsoleTest, ATerminationRequestReachesItsOwnHookAndStopsAPlainClient) {
+  RecordingClient client;
+  {
+    CRunLoop own(*console, &client);
+    CScriptDriver s(*console, *headless);
+    s.Wait(1).Terminate();
+    own.Run();
+  }
+  EXPECT_EQ(client.terminations, 1);
+  EXPECT_EQ(client.quits, 0);
+
+  CRunLoop plain(*console);
+  CScriptDriver s(*console, *headless);
+  bool lost = false;
+  s.Wait(1).Terminate().Wait(30).Then([&](CConsole&) {
+    lost = true;
+    plain.Stop();
+  });
+  plain.Run();
+  EXPECT_FALSE(lost) << "the plain client's loop stopped at the request";
 }
 
 }  // namespace

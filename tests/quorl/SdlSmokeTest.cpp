@@ -3,6 +3,7 @@
 // anywhere else it is skipped.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -61,6 +62,34 @@ TEST(SdlSmoke, TestPaletteShowsInTheWindow) {
   EXPECT_NE(screen.Pixel(5, 5) & 0xFFFFFF, console.BackgroundColor() & 0xFFFFFF) << "menu bar";
   const QPoint inMenu = open.LocalToQuorlDesktop({open.Local().right - 4, 4});
   EXPECT_EQ(screen.Pixel(inMenu.x, inMenu.y) & 0xFFFFFF, open.BkColor() & 0xFFFFFF) << "open menu";
+}
+
+// A termination signal is no window close: the backend takes it from SDL and posts a request of
+// its own, and the process lives on to answer it.
+TEST(SdlSmoke, ATerminationSignalBecomesARequestOfItsOwn) {
+  if (!std::getenv("TARNVALE_SCREENSHOT") || !std::getenv("DISPLAY"))
+    GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT";
+  CSdlBackend::CatchTerminationSignals();
+  auto backend = std::make_unique<CSdlBackend>();
+  CSdlBackend* sdl = backend.get();
+  ASSERT_EQ(sdl->Open("Tarnvale 3D", 160, 120), 0) << sdl->Error();
+  CConsole console(160, 120, std::move(backend));
+  for (const int sig : {SIGTERM, SIGINT}) {
+    ASSERT_EQ(std::raise(sig), 0);
+    int terminations = 0, quits = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+      console.Poll();
+      CEvent ev;
+      while (console.TakeEvent(CEvent::kAllMask, ev)) {
+        terminations += ev.kind == CEvent::kTerminate;
+        quits += ev.kind == CEvent::kQuit;
+      }
+    }
+    EXPECT_EQ(terminations, 1) << sig;
+    EXPECT_EQ(quits, 0) << sig;
+  }
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
 }
 
 // Keys reach the program as Windows virtual-key codes.

@@ -213,6 +213,20 @@ TEST_F(FileDialogs, PickedByDoubleClickOrScripted) {
   EXPECT_EQ(appl.GetFile(spec), kResultCancelled);
 }
 
+// A termination request under a file dialog cancels it and still ends the application.
+TEST_F(FileDialogs, ATerminationRequestCancelsTheDialogAndEndsTheApplication) {
+  bool lost = false;
+  script.Terminate().Wait(30).Then([&](CConsole&) {
+    lost = true;
+    appl.Stop();
+  });
+  CFileSp spec;
+  EXPECT_EQ(appl.GetFile(spec, ".tn3"), kResultCancelled);
+  appl.Run();
+  EXPECT_FALSE(lost) << "the request reached the application's loop";
+  EXPECT_TRUE(appl.ended);
+}
+
 TEST_F(WinAppl, ClipboardDropsQuitAndMinimise) {
   CImage none;
   EXPECT_EQ(appl.ClipboardPicture(none), kResultNotFound);
