@@ -393,6 +393,10 @@ TEST_F(PaletteTest, TheShadowUnderThePaletteFollowsTheViewBeneath) {
     const CImage* mask = p.BottomShadowMask();
     ASSERT_NE(mask, nullptr);
     CConsole& console = *p.Console();
+    // Only the view lies beneath here: the tabbed palettes behind it (they share its place) and
+    // the display palette beside the view go.
+    for (int32_t word : {kWordEditPalette, kWordSkyFogPalette, kWordDisplayPalette})
+      if (CPaletteCanvas* behind = appl.Controller().Canvas(word)) behind->Hide();
     const QRect loc = p.Location();
     const QRect strip{loc.left, loc.bottom - mask->Height(), loc.right, loc.bottom};
     // Clear of the control palette's own shadow at the left end.
