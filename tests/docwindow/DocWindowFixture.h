@@ -36,13 +36,15 @@ class DocTempFolder {
   std::string path_;
 };
 
-// One run of the program; a test may make several (each starts up once).
-class DocProgram {
+// One run of the program with the peers of a layer (the document window's, the palettes', the
+// editors'); a test may make several (each starts up once).
+template <class Peers>
+class BasicDocProgram {
  public:
   // The splash screen stays this long on the virtual clock.
   static constexpr uint32_t kUpAfterMs = 5300;
 
-  DocProgram()
+  BasicDocProgram()
       : homes_(config_.Path(), data_.Path()),
         appl(MakeBackend(headless), 1024, 768),
         script(appl.Console(), *headless),
@@ -70,7 +72,7 @@ class DocProgram {
   // script schedules from there fires during the render passes' polls.
   void RunOnHeartbeat(const std::function<void(CDocWindow&)>& steps, uint32_t ms = 200) {
     struct Beat {
-      DocProgram* test;
+      BasicDocProgram* test;
       std::function<void(CDocWindow&)> steps;
       uint32_t up, ms;
       bool done = false;
@@ -81,7 +83,7 @@ class DocProgram {
       b->done = true;
       CDocWindow* w = b->test->peers.Window();
       if (w) b->steps(*w);
-      DocProgram* test = b->test;
+      BasicDocProgram* test = b->test;
       test->headless->Schedule(QuorlClock::Milliseconds() + b->ms, [test](CConsole&) { test->appl.Stop(); });
       return 0;
     });
@@ -89,6 +91,8 @@ class DocProgram {
     appl.Loop().RemoveFromHCF(&beat);
   }
 
+  // A script whose steps start from now.
+  CScriptDriver Script() { return CScriptDriver(appl.Console(), *headless); }
   // Sends a render button's element message to the window.
   static int32_t PressRenderButton(CDocWindow& w, const char* name) {
     CElementMessage m(CElementMessage::kUsed, name, nullptr, "doc window", CElementMessage::kBroadcast);
@@ -122,8 +126,9 @@ class DocProgram {
   CHeadlessBackend* headless = nullptr;
   CMainAppl appl;
   CScriptDriver script;
-  CProgramPeers peers;
+  Peers peers;
   int32_t runResult = -1;
 };
+using DocProgram = BasicDocProgram<CProgramPeers>;
 
 class DocWindowTest : public ::testing::Test, public DocProgram {};

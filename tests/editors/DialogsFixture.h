@@ -65,20 +65,13 @@ class DialogListener {
   CUICommandFunction* function_ = nullptr;
 };
 
-class DialogsProgram {
+class DialogsProgram : public BasicDocProgram<CEditorProgramPeers> {
  public:
-  static constexpr uint32_t kUpAfterMs = DocProgram::kUpAfterMs;
   // A pressed button shows for two ticks, and the steps due meanwhile fire inside that wait: a
   // check after a key waits this long, so that it runs once the key is done.
   static constexpr uint32_t kSettleMs = 100;
 
-  DialogsProgram()
-      : homes_(config_.Path(), data_.Path()),
-        appl(DocProgram::MakeBackend(headless), 1024, 768),
-        peers(appl.Controller()) {
-    const std::filesystem::path data(TARNVALE_DATA_DIR);
-    appl.SetApplFolder(data.parent_path().string());
-    appl.SetDataFolder(data.string());
+  DialogsProgram() {
     appl.SetInterfaceWiring([this](CUIController& c) {
       first.Join(c.Function());
       peers.Wire();
@@ -92,18 +85,14 @@ class DialogsProgram {
   // Starts the program, runs `steps` once it is up (scripted input may follow from there), and
   // stops it `ms` later; the program's shut-down runs before this returns.
   void RunDialogs(const std::function<void()>& steps, uint32_t ms = 400) {
-    const uint32_t up = QuorlClock::Milliseconds() + kUpAfterMs;
-    headless->Schedule(up, [this, steps, ms](CConsole&) {
-      last.Join(appl.Controller().Function());
-      ASSERT_NE(peers.Window(), nullptr) << "no document window";
-      steps();
-      headless->Schedule(QuorlClock::Milliseconds() + ms, [this](CConsole&) { appl.Stop(); });
-    });
-    runResult = appl.Run();
+    RunWithWindow(
+        [this, &steps](CDocWindow&) {
+          last.Join(appl.Controller().Function());
+          steps();
+        },
+        ms);
   }
 
-  // A script whose steps start from now.
-  CScriptDriver Script() { return CScriptDriver(appl.Console(), *headless); }
   template <class Dialog>
   Dialog* Canvas(int32_t word) {
     return dynamic_cast<Dialog*>(appl.Controller().Canvas(word));
@@ -111,12 +100,5 @@ class DialogsProgram {
   int32_t Level() { return appl.Controller().Function().ModalLevel(); }
   std::string ConfigFolder() const { return config_.Path() + "/tarnvale3d"; }
 
-  DocTempFolder config_;
-  DocTempFolder data_;
-  DocProgram::Homes homes_;
-  CHeadlessBackend* headless = nullptr;
-  CMainAppl appl;
-  CEditorProgramPeers peers;
   DialogListener first, last;
-  int32_t runResult = -1;
 };

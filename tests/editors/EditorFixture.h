@@ -80,37 +80,19 @@ class FieldsDialog : public CPaletteCanvas {
   }
 };
 
-class EditorProgram {
+class EditorProgram : public BasicDocProgram<CEditorProgramPeers> {
  public:
-  static constexpr uint32_t kUpAfterMs = DocProgram::kUpAfterMs;
-
-  EditorProgram()
-      : homes_(config_.Path(), data_.Path()),
-        appl(DocProgram::MakeBackend(headless), 1024, 768),
-        script(appl.Console(), *headless),
-        peers(appl.Controller()) {
-    const std::filesystem::path data(TARNVALE_DATA_DIR);
-    appl.SetApplFolder(data.parent_path().string());
-    appl.SetDataFolder(data.string());
+  EditorProgram() {
     appl.SetInterfaceWiring([this](CUIController& c) {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       peers.Wire();
     });
   }
-  ~EditorProgram() { recorder.reset(); }
 
   // Starts the program, runs `steps` once it is up, and stops it `ms` later.
   void RunEditors(const std::function<void(CDocWindow&)>& steps, uint32_t ms = 300) {
-    const uint32_t up = QuorlClock::Milliseconds() + kUpAfterMs;
-    headless->Schedule(up, [this, steps, ms](CConsole&) {
-      CDocWindow* w = peers.Window();
-      ASSERT_NE(w, nullptr) << "no document window";
-      steps(*w);
-      headless->Schedule(QuorlClock::Milliseconds() + ms, [this](CConsole&) { appl.Stop(); });
-    });
-    runResult = appl.Run();
+    RunWithWindow(steps, ms);
   }
-  CScriptDriver Script() { return CScriptDriver(appl.Console(), *headless); }
   template <class T>
   T* Dialog(int32_t word) {
     return dynamic_cast<T*>(appl.Controller().Canvas(word));
@@ -124,15 +106,7 @@ class EditorProgram {
     return out;
   }
 
-  DocTempFolder config_;
-  DocTempFolder data_;
-  DocProgram::Homes homes_;
-  CHeadlessBackend* headless = nullptr;
-  CMainAppl appl;
-  CScriptDriver script;
-  CEditorProgramPeers peers;
   std::unique_ptr<PaletteRecorder> recorder;
-  int32_t runResult = -1;
 };
 
 class EditorTest : public ::testing::Test, public EditorProgram {};

@@ -62,42 +62,27 @@ class PaletteRecorder : public CPaletteCanvas {
   std::deque<std::string> texts;
 };
 
-class PaletteProgram {
+class PaletteProgram : public BasicDocProgram<CPaletteProgramPeers> {
  public:
-  static constexpr uint32_t kUpAfterMs = DocProgram::kUpAfterMs;
-
-  PaletteProgram()
-      : homes_(config_.Path(), data_.Path()),
-        appl(DocProgram::MakeBackend(headless), 1024, 768),
-        script(appl.Console(), *headless),
-        peers(appl.Controller()) {
-    const std::filesystem::path data(TARNVALE_DATA_DIR);
-    appl.SetApplFolder(data.parent_path().string());
-    appl.SetDataFolder(data.string());
+  PaletteProgram() {
     appl.SetInterfaceWiring([this](CUIController& c) {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       peers.Wire();
     });
   }
-  ~PaletteProgram() { recorder.reset(); }
 
   // Starts the program, runs `steps` once it is up, and stops it `ms` later.
   void RunPalette(const std::function<void(CControlPalette&, CDocWindow&)>& steps, uint32_t ms = 300) {
-    const uint32_t up = QuorlClock::Milliseconds() + kUpAfterMs;
-    headless->Schedule(up, [this, steps, ms](CConsole&) {
-      CControlPalette* p = peers.ControlPalette();
-      CDocWindow* w = peers.Window();
-      ASSERT_NE(p, nullptr) << "no control palette";
-      ASSERT_NE(w, nullptr) << "no document window";
-      ASSERT_TRUE(p->IsSetUp());
-      steps(*p, *w);
-      headless->Schedule(QuorlClock::Milliseconds() + ms, [this](CConsole&) { appl.Stop(); });
-    });
-    runResult = appl.Run();
+    RunWithWindow(
+        [this, &steps](CDocWindow& w) {
+          CControlPalette* p = peers.ControlPalette();
+          ASSERT_NE(p, nullptr) << "no control palette";
+          ASSERT_TRUE(p->IsSetUp());
+          steps(*p, w);
+        },
+        ms);
   }
 
-  // A script whose steps start from now.
-  CScriptDriver Script() { return CScriptDriver(appl.Console(), *headless); }
   // Desktop centre of a palette element, or of a point inside it.
   static QPoint At(CControlPalette& p, const char* name, QPoint offset = {-1, -1}) {
     CElement* e = nullptr;
@@ -122,15 +107,7 @@ class PaletteProgram {
     appl.Console().Post(e);
   }
 
-  DocTempFolder config_;
-  DocTempFolder data_;
-  DocProgram::Homes homes_;
-  CHeadlessBackend* headless = nullptr;
-  CMainAppl appl;
-  CScriptDriver script;
-  CPaletteProgramPeers peers;
   std::unique_ptr<PaletteRecorder> recorder;
-  int32_t runResult = -1;
 };
 
 class PaletteTest : public ::testing::Test, public PaletteProgram {};
