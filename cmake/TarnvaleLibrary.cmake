@@ -1,7 +1,7 @@
 # tarnvale_library(name DIRS dir... DEPS lib... [EXCLUDE regex...])
 # Gathers every .cpp below the named folders (app/main.cpp excluded) into one static library.
 # A library with no sources yet becomes an interface library, so empty layers still link.
-set(TARNVALE_UNITY_BATCH 12 CACHE STRING "Library source files compiled together as one unit")
+set(TARNVALE_UNITY_BATCH 16 CACHE STRING "Library source files compiled together as one unit")
 
 function(tarnvale_library name)
   cmake_parse_arguments(TL "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
