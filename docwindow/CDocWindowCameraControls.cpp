@@ -13,7 +13,15 @@
 
 namespace {
 
-enum Control : int32_t { kTrackball, kBanking, kFieldOfView, kMoveXZ, kMoveYZ, kMoveXY, kNoControl };
+enum Control : int32_t {
+  kTrackballCamera,
+  kBankingCamera,
+  kFieldOfViewCamera,
+  kMoveXZCamera,
+  kMoveYZCamera,
+  kMoveXYCamera,
+  kNoControl
+};
 constexpr std::array<const char*, kNoControl> kControlNames = {"trackball control",    "banking button",
                                                                "field of view button", "camera XZ control",
                                                                "camera YZ control",    "camera XY control"};
@@ -30,7 +38,6 @@ constexpr float kMovePerPixel = 0.02f;
 // Change notice reasons: a press or menu, and a drag step.
 constexpr int32_t kPressNotice = 6;
 constexpr int32_t kStepNotice = 7;
-constexpr int32_t kLiveCameraChange = int32_t(0x80000001u);
 constexpr uint32_t kModeBits = uint32_t(C3dObject::kCameraMode) | C3dBaseCamera::kRecentreOnObjects |
                                C3dBaseCamera::kRecentreOnSelection | C3dBaseCamera::kTurnInPlace |
                                C3dBaseCamera::kMovesOnOwnAxes;
@@ -45,8 +52,6 @@ bool AltHeld() {
   CAppl* appl = CAppl::Appl();
   return appl && appl->OptionDown();
 }
-
-C3dVector Row(const C3dMatrix& m, int row) { return C3dVector(m.m[row][0], m.m[row][1], m.m[row][2]); }
 
 void AddToTranslation(C3dMatrix& m, const C3dVector& v) {
   m.m[3][0] += v.x;
@@ -94,7 +99,7 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
   docFlags_ |= kDocChanged;
   cameraDragging_ = true;
   const bool alt = AltHeld();
-  if (control == kTrackball) {
+  if (control == kTrackballCamera) {
     const uint32_t flags = camera.Flags();
     if (flags & C3dObject::kCameraMode) {
       int32_t err = 0;
@@ -107,9 +112,9 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
       if (err) return err;
     }
     camera.TransformChanged(C3dObject::TakeChangeSerial(), kPressNotice);
-  } else if ((control == kBanking || control == kFieldOfView) && alt) {
+  } else if ((control == kBankingCamera || control == kFieldOfViewCamera) && alt) {
     // Alt resets: the bank to level, or the field of view to 60 degrees.
-    if (control == kBanking) {
+    if (control == kBankingCamera) {
       camera.SetBank(0.0);
       camera.ApplyBank();
       camera.TransformChanged(C3dObject::TakeChangeSerial(), kPressNotice);
@@ -117,7 +122,7 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
       camera.SetFieldOfView(kResetFieldOfView);
     }
     UpdateViewProjection();
-    if (control == kBanking && &camera == Camera(kMainCamera))
+    if (control == kBankingCamera && &camera == Camera(kMainCamera))
       if (int32_t err = AutoKeyMainCamera(-1)) return err;
     Redraw(true);
     if (int32_t err = UpdateView(false)) return err;
@@ -141,7 +146,7 @@ int32_t CDocWindow::CameraStep(const CElementMessage& message, C3dBaseCamera& ca
   const uint32_t flags = camera.Flags();
   CObjectTransform& transform = camera.Transform();
   switch (control) {
-    case kTrackball: {
+    case kTrackballCamera: {
       const double k = (flags & C3dBaseCamera::kTurnInPlace) ? kSlowTurnPerPixel : kTurnPerPixel;
       camera.AddYaw(dx * k);
       camera.AddPitch(dy * k);
@@ -149,31 +154,31 @@ int32_t CDocWindow::CameraStep(const CElementMessage& message, C3dBaseCamera& ca
       camera.TransformChanged(C3dObject::TakeChangeSerial(), kStepNotice);
       break;
     }
-    case kMoveXZ:
-    case kMoveYZ:
-    case kMoveXY: {
+    case kMoveXZCamera:
+    case kMoveYZCamera:
+    case kMoveXYCamera: {
       const float a = float(dx) * kMovePerPixel, b = float(dy) * kMovePerPixel;
       const bool ownAxes = flags & (C3dBaseCamera::kTurnInPlace | C3dBaseCamera::kMovesOnOwnAxes);
       const bool world = !ownAxes || ((flags & C3dBaseCamera::kMovesOnOwnAxes) && AltHeld());
       if (world) {
         C3dMatrix& origin = transform.MutableOriginMatrix();
-        const C3dVector by = control == kMoveXZ   ? C3dVector(-a, 0.0, b)
-                             : control == kMoveXY ? C3dVector(-a, b, 0.0)
-                                                  : C3dVector(0.0, b, -a);
+        const C3dVector by = control == kMoveXZCamera   ? C3dVector(-a, 0.0, b)
+                             : control == kMoveXYCamera ? C3dVector(-a, b, 0.0)
+                                                        : C3dVector(0.0, b, -a);
         AddToTranslation(origin, by);
       } else {
         const C3dMatrix& frame = transform.OriginTimesLocal();
-        const C3dVector x = Row(frame, 0), y = Row(frame, 1), z = Row(frame, 2);
-        const C3dVector by = control == kMoveXZ   ? x * -double(a) + z * double(b)
-                             : control == kMoveXY ? x * -double(a) + y * double(b)
-                                                  : y * double(b) - z * double(a);
+        const C3dVector x = frame.Row(0), y = frame.Row(1), z = frame.Row(2);
+        const C3dVector by = control == kMoveXZCamera   ? x * -double(a) + z * double(b)
+                             : control == kMoveXYCamera ? x * -double(a) + y * double(b)
+                                                        : y * double(b) - z * double(a);
         AddToTranslation(transform.MutableLocalMatrix(), by);
       }
       transform.Invalidate();
       camera.TransformChanged(C3dObject::TakeChangeSerial(), kStepNotice);
       break;
     }
-    case kBanking:
+    case kBankingCamera:
       cameraDragging_ = true;
       if (message.GetCode() == 0) {
         camera.SetBank(camera.Bank() + dx * kBankPerPixel);
@@ -181,7 +186,7 @@ int32_t CDocWindow::CameraStep(const CElementMessage& message, C3dBaseCamera& ca
       }
       transform.Invalidate();
       break;
-    case kFieldOfView: {
+    case kFieldOfViewCamera: {
       cameraDragging_ = true;
       double fov = camera.FieldOfView();
       if (message.GetCode() != 0)

@@ -37,12 +37,12 @@ namespace {
 
 // 8 x the square root of 2: how far in front of the camera a new object appears.
 constexpr double kInViewDistance = 11.31370849898;
-constexpr double kHalfPi = 1.57079632679489661923;
+constexpr double kRightAngle = 1.57079632679489661923;
 // Planes and slabs are lifted by up to this much so that two of them never share a height.
 constexpr double kPlaneJitter = 0.001;
 constexpr int32_t kNoPreset = -1;
 constexpr int32_t kWaterCategory = 3, kCloudCategory = 4, kStoneCategory = 2;
-constexpr int32_t kLightFamily = 3;
+constexpr int32_t kLightCreateFamily = 3;
 // Second flags word.
 constexpr uint32_t kRenderWaterBoth = 0x20000000;
 // Object flags word of the shaped lights.
@@ -53,11 +53,20 @@ constexpr double kSymLatticeClipMin = 0.03;
 constexpr int32_t kTerrainFirstKey = 7, kTerrainLastKey = 11;
 constexpr int32_t kLastBaseParameter = 6;
 
-enum class Setup { kNone, kWater, kTerrain, kSymLattice, kStone, kTorus, kRadialLight, kShapedLight, kVFace };
-
 }  // namespace
 
 struct CDocWindow::CreationKind {
+  enum class Setup {
+    kNone,
+    kWater,
+    kTerrain,
+    kSymLattice,
+    kStone,
+    kTorus,
+    kRadialLight,
+    kShapedLight,
+    kVFace
+  };
   const char* name;
   bool slab;  // the variant of the plane entries
   ObjectCreator creator;
@@ -76,8 +85,9 @@ struct CDocWindow::CreationKind {
 namespace {
 
 using Kind = CDocWindow::CreationKind;
+using Setup = Kind::Setup;
 const C3dVector kNoTurn(0.0, 0.0, 0.0);
-const C3dVector kUpright(-kHalfPi, 0.0, 0.0);
+const C3dVector kUpright(-kRightAngle, 0.0, 0.0);
 const C3dVector kTwo(2.0, 2.0, 2.0);
 
 C3dObject* MakeStone() { return C3dTriMeshType2::Create(); }
@@ -85,7 +95,7 @@ C3dObject* MakeStone() { return C3dTriMeshType2::Create(); }
 // One row per kind: name, slab variant, creator, preset category, position, jitter, y in view, size,
 // size before position, rotation, family, name entry, set-up.
 // clang-format off
-const Kind kKinds[] = {
+const Kind kCreateKinds[] = {
     {"water plane", false, &C3dPlane::Create, kWaterCategory, {0, 1, 0}, true, -1, {8, 0, 8}, false, kNoTurn, 2, 2, Setup::kWater},
     {"water plane", true, &C3dSlab::Create, kWaterCategory, {0, 0, 0}, true, -2, {8, 2, 8}, false, kNoTurn, 2, 3, Setup::kNone},
     {"cloud plane", false, &C3dPlane::Create, kCloudCategory, {0, 4, 0}, true, 1, {8, 0, 8}, false, kNoTurn, 8, 2, Setup::kNone},
@@ -99,7 +109,7 @@ const Kind kKinds[] = {
     {"ellipsoid", false, &C3dSphere::Create, kNoPreset, {0, 2, 0}, false, 0, {2, 4, 2}, false, kNoTurn, 0, 1, Setup::kNone},
     {"squashed sphere", false, &C3dSphere::Create, kNoPreset, {0, 0.5, 0}, false, 0, {2, 2, 1}, true, kUpright, 0, 1, Setup::kNone},
     {"torus", false, &C3dTorusType::Create, kNoPreset, {0, 1, 0}, false, 0, {2, 0.5, 2}, true, kUpright, 0, 8, Setup::kTorus},
-    {"tuboid", false, &C3dCylinder::Create, kNoPreset, {0, 0.25, 0}, false, 0, {0.5, 4, 0.5}, true, {0, 0, kHalfPi}, 0, 12, Setup::kNone},
+    {"tuboid", false, &C3dCylinder::Create, kNoPreset, {0, 0.25, 0}, false, 0, {0.5, 4, 0.5}, true, {0, 0, kRightAngle}, 0, 12, Setup::kNone},
     {"cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 1, 0}, false, 0, kTwo, false, kNoTurn, 0, 12, Setup::kNone},
     {"squashed cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 0.25, 0}, false, 0, {2, 0.5, 2}, false, kNoTurn, 0, 12, Setup::kNone},
     {"stretched cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 2, 0}, false, 0, {2, 4, 1}, false, kNoTurn, 0, 12, Setup::kNone},
@@ -116,18 +126,18 @@ const Kind kKinds[] = {
     {"2d Vdisk", false, &C3dCircle::Create, kNoPreset, {0, 1, 0}, false, 0, {2, 0, 2}, true, kUpright, 0, 13, Setup::kNone},
     {"2d Hface", false, &C3dSquare::Create, kNoPreset, {0, 0.25, 0}, false, -1, {2, 0, 2}, false, kNoTurn, 0, 14, Setup::kNone},
     {"2d Vface", false, &C3dSquare::Create, kNoPreset, {0, 1, 0}, false, 0, {2, 0, 2}, true, kUpright, 0, 14, Setup::kVFace},
-    {"radial light", false, &C3dSphereLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightFamily, 17, Setup::kRadialLight},
-    {"spotlight", false, &C3dConeLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightFamily, 18, Setup::kShapedLight},
-    {"square spotlight", false, &C3dPyrLightType::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightFamily, 19, Setup::kShapedLight},
-    {"parallel light", false, &C3dCubeLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightFamily, 16, Setup::kShapedLight},
-    {"parallel light", true, &C3dCylLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightFamily, 20, Setup::kShapedLight},
+    {"radial light", false, &C3dSphereLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 17, Setup::kRadialLight},
+    {"spotlight", false, &C3dConeLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 18, Setup::kShapedLight},
+    {"square spotlight", false, &C3dPyrLightType::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 19, Setup::kShapedLight},
+    {"parallel light", false, &C3dCubeLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 16, Setup::kShapedLight},
+    {"parallel light", true, &C3dCylLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 20, Setup::kShapedLight},
 };
 // clang-format on
 
-const Kind& KindAt(size_t i) { return kKinds[i]; }
+const Kind& KindAt(size_t i) { return kCreateKinds[i]; }
 
 const Kind* FindKind(const char* name, bool variant) {
-  for (const Kind& k : kKinds)
+  for (const Kind& k : kCreateKinds)
     if (std::strcmp(k.name, name) == 0 && k.slab == variant) return &k;
   return nullptr;
 }

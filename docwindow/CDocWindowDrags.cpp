@@ -25,7 +25,7 @@ namespace {
 constexpr double kPanPerPixel = 0.01;
 // Aim-point travel per pixel, and the director's turn (radians) and dolly per pixel with Ctrl.
 constexpr float kAimPerPixel = 0.07f;
-constexpr double kTurnPerPixel = 0.01;
+constexpr double kViewTurnPerPixel = 0.01;
 constexpr double kDollyPerPixel = 0.1;
 // Change codes: a camera or view change, an aim change.
 constexpr int32_t kViewNotice = 1;
@@ -34,8 +34,6 @@ constexpr int32_t kAimNotice = 5;
 constexpr const char* kTrackballControl = "trackball control";
 constexpr const char* kBankingButton = "banking button";
 constexpr const char* kCameraXZControl = "camera XZ control";
-
-C3dVector Row(const C3dMatrix& m, int32_t row) { return C3dVector(m.m[row][0], m.m[row][1], m.m[row][2]); }
 
 C3dVector UnitOr(const C3dVector& v, const C3dVector& fallback) {
   const double length = std::sqrt(Dot(v, v));
@@ -180,8 +178,8 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
       ax += float(dx) * kAimPerPixel;
       ay -= float(dy) * kAimPerPixel;
       const C3dMatrix& world = view->Transform().WorldMatrix();
-      const C3dVector aim = target + UnitOr(Row(world, 0), C3dVector(1.0, 0.0, 0.0)) * double(ax) +
-                            UnitOr(Row(world, 1), C3dVector(0.0, 1.0, 0.0)) * double(ay);
+      const C3dVector aim = target + UnitOr(world.Row(0), C3dVector(1.0, 0.0, 0.0)) * double(ax) +
+                            UnitOr(world.Row(1), C3dVector(0.0, 1.0, 0.0)) * double(ay);
       main->SetAimPoint(aim);
       changed = true;
     }
@@ -203,9 +201,9 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
     const bool ctrl = appl->ControlDown();
     if (view == director) {
       if (ctrl) {
-        director->AddYaw(dx * kTurnPerPixel);
+        director->AddYaw(dx * kViewTurnPerPixel);
         if (!appl->ShiftDown())
-          director->AddPitch(dy * kTurnPerPixel);
+          director->AddPitch(dy * kViewTurnPerPixel);
         else
           director->Transform().MutableOriginMatrix().m[3][2] += kDollyPerPixel * dy;
         blocked = true;

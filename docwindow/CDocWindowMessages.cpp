@@ -25,7 +25,6 @@ constexpr uint32_t kOpenBits = kDocOpenPending | kDocMergePending | kDocOptionPe
 // Eye height of 'eyel', and with Ctrl held.
 constexpr double kEyeLevel = 0.5;
 constexpr double kGroundLevel = 0.0;
-constexpr int32_t kLiveCameraChange = int32_t(0x80000001u);
 
 bool Held(int32_t key) {
   CAppl* appl = CAppl::Appl();

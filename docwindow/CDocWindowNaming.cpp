@@ -15,12 +15,12 @@
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dBaseMaterial.h"
+#include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 
 namespace {
 
 constexpr FourCC kObjectFamily = MakeFourCC("3dob");
-constexpr FourCC kLightFamily = MakeFourCC("lght");
 // The second flag that marks a mesh as a stone.
 
 struct NameEntry {
@@ -29,16 +29,16 @@ struct NameEntry {
 };
 
 constexpr NameEntry kNameEntries[] = {
-    {kObjectFamily, MakeFourCC("cube"), 0},  {kObjectFamily, MakeFourCC("sphr"), 1},
-    {kObjectFamily, MakeFourCC("plne"), 2},  {kObjectFamily, MakeFourCC("slab"), 3},
-    {kObjectFamily, MakeFourCC("hfld"), 5},  {kObjectFamily, MakeFourCC("symh"), 6},
-    {kObjectFamily, MakeFourCC("cone"), 7},  {kObjectFamily, MakeFourCC("toru"), 8},
-    {kObjectFamily, MakeFourCC("grou"), 9},  {kObjectFamily, MakeFourCC("pyra"), 11},
-    {kObjectFamily, MakeFourCC("cylr"), 12}, {kObjectFamily, MakeFourCC("circ"), 13},
-    {kObjectFamily, MakeFourCC("sqre"), 14}, {kObjectFamily, MakeFourCC("path"), 15},
-    {kLightFamily, MakeFourCC("cube"), 16},  {kLightFamily, MakeFourCC("sphr"), 17},
-    {kLightFamily, MakeFourCC("cone"), 18},  {kLightFamily, MakeFourCC("pyrm"), 19},
-    {kLightFamily, MakeFourCC("cyln"), 20},
+    {kObjectFamily, MakeFourCC("cube"), 0},           {kObjectFamily, MakeFourCC("sphr"), 1},
+    {kObjectFamily, MakeFourCC("plne"), 2},           {kObjectFamily, MakeFourCC("slab"), 3},
+    {kObjectFamily, MakeFourCC("hfld"), 5},           {kObjectFamily, MakeFourCC("symh"), 6},
+    {kObjectFamily, MakeFourCC("cone"), 7},           {kObjectFamily, MakeFourCC("toru"), 8},
+    {kObjectFamily, MakeFourCC("grou"), 9},           {kObjectFamily, MakeFourCC("pyra"), 11},
+    {kObjectFamily, MakeFourCC("cylr"), 12},          {kObjectFamily, MakeFourCC("circ"), 13},
+    {kObjectFamily, MakeFourCC("sqre"), 14},          {kObjectFamily, MakeFourCC("path"), 15},
+    {C3dLight::kLightFamily, MakeFourCC("cube"), 16}, {C3dLight::kLightFamily, MakeFourCC("sphr"), 17},
+    {C3dLight::kLightFamily, MakeFourCC("cone"), 18}, {C3dLight::kLightFamily, MakeFourCC("pyrm"), 19},
+    {C3dLight::kLightFamily, MakeFourCC("cyln"), 20},
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 // The change announced when a band changed the selection with live changes on.
 constexpr int32_t kBandNotice = 4;
 
-bool StrictlyInside(const QRect& r, QPoint p) {
+bool InsideOpen(const QRect& r, QPoint p) {
   return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
 }
 
@@ -69,7 +69,7 @@ int32_t CDocWindow::SceneButtonDown(const CEvent& event, QPoint point) {
   CAppl* appl = CAppl::Appl();
   if (!docImage_ || !appl) return kResultHandled;
   const QRect at = docImage_->PhLocation();
-  if (!StrictlyInside(at, point)) return kResultHandled;
+  if (!InsideOpen(at, point)) return kResultHandled;
   // A shown chiclet over the picture takes its own press.
   for (CElement* chiclet : chiclets_)
     if (chiclet && chiclet->Visible() && QContains(chiclet->PhLocation(), point)) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kPathPositionParameter = 1;
-constexpr int32_t kPositionParameter = 2;
 constexpr double kSceneUnitsPerInterfaceUnit = 0.09765625;  // 1 / 10.24
 constexpr double kRadiansPerDegree = CMath::pir_ * 0.005555555555555556;
 
@@ -111,7 +109,7 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
     CObjectTransform& transform = o->Transform();
     if (r.onPath) {
       float t = float(r.pathPosition);
-      o->Tracks().DeleteTrack(kPositionParameter);
+      o->Tracks().DeleteTrack(C3dObject::kParamPosition);
       transform.UpdateParams();
       CSplinePoint point;
       if (const int32_t error = path->GetPositionAt(t, point)) return error;
@@ -127,7 +125,7 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
       transform.UpdateMatrix();
       placedOnPath = true;
     } else {
-      o->Tracks().DeleteTrack(kPathPositionParameter);
+      o->Tracks().DeleteTrack(C3dObject::kParamPathT);
       o->SetPathPosition(0.0f);
     }
     path->ClearHitPending();
@@ -174,7 +172,7 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
   SetBit(o, C3dObject::kTrajectoryTangents, r.tangents);
   SetBit(o, C3dObject::kAlignToTrajectory, r.align == 1);
 
-  if (CAnimTrack* track = o->Tracks().GetTrack(kPositionParameter)) {
+  if (CAnimTrack* track = o->Tracks().GetTrack(C3dObject::kParamPosition)) {
     // A closing key, when one is made, comes one frame after the last key.
     CDocumentModel* document = CDocumentModel::Current();
     const double frame =

@@ -8,12 +8,7 @@
 #include "scene/CElementTable.h"
 #include "editing/CSelection.h"
 
-namespace {
-CEditServices* Services() {
-  CDocumentModel* document = CDocumentModel::Current();
-  return document ? document->EditServices() : nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 CDeleteUndo::CDeleteUndo(CElementTable* documentTable, int32_t tag)
     : CUndoAction(tag),
@@ -54,7 +49,7 @@ int32_t CDeleteUndo::Undo() {
   if (IsUndone()) return kResultOK;
   if (!HoldingUsable() || !documentTable_) return kResultOutOfMemory;
   if (const int32_t error = holding_->MoveAllTo(*documentTable_, false)) return error;
-  CEditServices* services = Services();
+  CEditServices* services = CDocumentModel::CurrentEditServices();
   if (services)
     if (const int32_t error = services->RebuildObjectLists()) return error;
   for (uint32_t i = 0; i < links_.Count(); ++i) {
@@ -70,7 +65,7 @@ int32_t CDeleteUndo::Undo() {
 int32_t CDeleteUndo::Redo() {
   if (!IsUndone()) return kResultOK;
   if (!HoldingUsable() || !documentTable_) return kResultOutOfMemory;
-  CEditServices* services = Services();
+  CEditServices* services = CDocumentModel::CurrentEditServices();
   for (uint32_t i = 0; i < removed_.Count(); ++i) {
     C3dObject* object = removed_[i];
     if (removed_.Count() == 1 && object->IsGroup() && services) {

@@ -6,9 +6,7 @@
 #include "scene/C3dPath.h"
 #include "scene/CPickRaySource.h"
 
-namespace {
-constexpr int32_t kPathPositionParameter = 1;
-}  // namespace
+namespace {}  // namespace
 
 CDragTracker::CDragTracker(const MatrixList* startMatrices, CPickRaySource* view,
                            const C3dVector& planeNormal, const C3dVector& startPoint, int32_t mouseX,
@@ -63,8 +61,8 @@ int32_t CDragTracker::ApplyToObject(C3dObject* object, const C3dMatrix& start) {
   auto* path = dynamic_cast<C3dPath*>(object->Parent());
   if (!path) {
     object->SetFlags(C3dObject::kOnPath, false);
-    if (object->Tracks().GetTrack(kPathPositionParameter))
-      object->Tracks().DeleteTrack(kPathPositionParameter);
+    if (object->Tracks().GetTrack(C3dObject::kParamPathT))
+      object->Tracks().DeleteTrack(C3dObject::kParamPathT);
     return kResultNotFound;
   }
   CObjectTransform& transform = object->Transform();

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <new>
 
+#include "quorl/CEvent.h"
 #include "quorl/CProgress.h"
+#include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
 #include "editing/CCreateUndo.h"
@@ -19,18 +21,13 @@
 
 namespace {
 
-constexpr FourCC kLightFamily = MakeFourCC("lght");
-constexpr int32_t kPathPositionParameter = 1;
-constexpr int32_t kPositionParameter = 2;
 // Interactive changes of position, rotation and size that are still to be keyed.
 constexpr uint32_t kPendingPlacement = 0x1c;
 constexpr int32_t kNoticeOwn = C3dObject::kNoticeForce;
 constexpr int32_t kNoticeWide = C3dObject::kNoticeAim | C3dObject::kNoticeTrackers;
-constexpr double kFlatExtent = 0.01;
+constexpr double kFlatBoxExtent = 0.01;
 constexpr double kSmallestExtent = 0.01;
 constexpr double kLargestExtent = 9999.0;
-constexpr int32_t kCtrlKey = 17;
-constexpr int32_t kAltKey = 18;
 
 // The world box from the object's matrices as they are now.
 C3dBox FreshWorldBox(C3dObject* object) {
@@ -53,7 +50,7 @@ void CarryIntoWorld(C3dObject* copy, C3dObject* sourceParent) {
 
 void DropPathBinding(C3dObject* copy) {
   copy->SetFlags(C3dObject::kOnPath, false);
-  if (copy->Tracks().GetTrack(kPathPositionParameter)) copy->Tracks().DeleteTrack(kPathPositionParameter);
+  if (copy->Tracks().GetTrack(C3dObject::kParamPathT)) copy->Tracks().DeleteTrack(C3dObject::kParamPathT);
 }
 
 // Takes copies made by a failed duplicate, replicate or paste out of the document again, last
@@ -275,7 +272,7 @@ int32_t CEditBuffer::Paste() {
     auto* source = dynamic_cast<C3dObject*>(element);
     if (!source || source->Parent()) continue;
     const FourCC family = source->GetFamily();
-    if (family != C3dObject::kFamily && family != kLightFamily) continue;
+    if (family != C3dObject::kFamily && family != C3dLight::kLightFamily) continue;
     C3dObject* copy = source->Clone(&document->Elements(), true, true, true);
     if (!copy) return fail(kResultOutOfMemory);
     if (!pasted.Append(&copy, 1)) {
@@ -342,8 +339,8 @@ int32_t CEditBuffer::DuplicateSelection(bool withLastStep) {
     if (withLastStep) {
       const CLastStep& last = transform.LastStep();
       const C3dBox box = FreshWorldBox(copy);
-      const bool flat = box.max.x - box.min.x < kFlatExtent || box.max.y - box.min.y < kFlatExtent ||
-                        box.max.z - box.min.z < kFlatExtent;
+      const bool flat = box.max.x - box.min.x < kFlatBoxExtent || box.max.y - box.min.y < kFlatBoxExtent ||
+                        box.max.z - box.min.z < kFlatBoxExtent;
       transform.UpdateParams();
       CTransformParams& params = transform.ObjectParams();
       auto* path = dynamic_cast<C3dPath*>(copy->Parent());
@@ -435,7 +432,7 @@ int32_t CEditBuffer::ReplicateSelection(uint32_t count, const CReplicateParams& 
 
   const char* text = services ? services->ResourceText("progress replicate") : nullptr;
   CProgress progress(int32_t(count), text ? text : "Replicating Objects");
-  const bool linkMode = services && services->IsKeyDown(kCtrlKey) && services->IsKeyDown(kAltKey);
+  const bool linkMode = services && services->IsKeyDown(kVkControl) && services->IsKeyDown(kVkMenu);
   const double now = document->Clock().documentTime;
 
   auto fail = [&](int32_t error) {
@@ -494,7 +491,7 @@ int32_t CEditBuffer::ReplicateSelection(uint32_t count, const CReplicateParams& 
       transform.SetLocalMatrix(local);
       offset = C3dVector(offset.x * factor[0], offset.y * factor[1], offset.z * factor[2]);
 
-      if (auto* track = dynamic_cast<CPointTrack*>(copy->Tracks().GetTrack(kPositionParameter))) {
+      if (auto* track = dynamic_cast<CPointTrack*>(copy->Tracks().GetTrack(C3dObject::kParamPosition))) {
         for (int32_t k = 0; k < track->KeyCount(); ++k) {
           CSplinePoint& p = static_cast<CPointKey*>(track->Key(k))->value;
           p.x += shift.x;

@@ -6,12 +6,7 @@
 #include "scene/CElementTable.h"
 #include "editing/CSelection.h"
 
-namespace {
-CEditServices* Services() {
-  CDocumentModel* document = CDocumentModel::Current();
-  return document ? document->EditServices() : nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 CGroupUndo::CGroupUndo(C3dGroupType* group, int32_t tag)
     : CUndoAction(tag), group_(group), members_(CDynParms(0, kGrowth)) {
@@ -29,7 +24,7 @@ int32_t CGroupUndo::Undo() {
       return kResultOutOfMemory;
     }
   }
-  CEditServices* services = Services();
+  CEditServices* services = CDocumentModel::CurrentEditServices();
   members_.Remove(0, members_.Count());
   while (group_->ChildCount() > 0) {
     C3dObject* member = group_->Child(0);
@@ -63,7 +58,7 @@ int32_t CGroupUndo::Redo() {
   group_->SetResolving(false);
   group_->InvalidateBounds();
   group_->SetMembersResolved(true);
-  CEditServices* services = Services();
+  CEditServices* services = CDocumentModel::CurrentEditServices();
   if (!services) return kResultOK;
   if (const int32_t error = services->RebuildObjectLists()) return error;
   services->Selection().Add(group_, true);

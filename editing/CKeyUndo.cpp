@@ -7,12 +7,7 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 
-namespace {
-CEditServices* Services() {
-  CDocumentModel* document = CDocumentModel::Current();
-  return document ? document->EditServices() : nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 CKeyUndo::CKeyUndo(int32_t tag) : CUndoAction(tag), records_(CDynParms(0, kGrowth)) {}
 
@@ -61,7 +56,8 @@ int32_t CKeyUndo::Reinsert(const Record& record) {
   if (!record.copy) return kResultOK;
   CTrackTable& tracks = record.element->Tracks();
   if (!tracks.GetTrack(record.parameter)) {
-    if (CEditServices* services = Services()) services->TrackListChanged(record.element);
+    if (CEditServices* services = CDocumentModel::CurrentEditServices())
+      services->TrackListChanged(record.element);
     if (const int32_t error = record.element->CreateTrack(record.parameter)) return error;
   }
   CAnimTrack* track = tracks.GetTrack(record.parameter);
@@ -98,7 +94,8 @@ int32_t CKeyUndo::Undo() {
       result = ExchangeTime(record);
     else if (flags_ & kAddedKeys)
       result = undone ? Reinsert(record) : Remove(record);
-    if (CEditServices* services = Services()) services->RedisplayTrack(record.element);
+    if (CEditServices* services = CDocumentModel::CurrentEditServices())
+      services->RedisplayTrack(record.element);
     if (result != kResultOK) return result;
   }
   if (flags_ & kMovedKeys && !(flags_ & kDeletedKeys)) {

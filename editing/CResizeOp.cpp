@@ -10,8 +10,6 @@ namespace {
 
 C3dVector WorldAxis(int i) { return C3dVector(i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0); }
 
-double& At(C3dVector& v, int i) { return (&v.x)[i]; }
-
 }  // namespace
 
 CResizeOp::CResizeOp(const MatrixList* startMatrices, const ObjectList& list, int32_t space,
@@ -35,7 +33,7 @@ bool CResizeOp::MakeRecord(C3dObject* object, int32_t space, int32_t handleKind,
   C3dVector extent = hi - lo;
   double smallest = extent.x;
   for (int k = 0; k < 3; ++k) {
-    const double e = At(extent, k);
+    const double e = extent[k];
     record.minFactor[k] = std::min(kShortestSide / e, 1.0);
     smallest = std::min(smallest, e);
   }
@@ -60,14 +58,14 @@ bool CResizeOp::MakeRecord(C3dObject* object, int32_t space, int32_t handleKind,
     const bool dragsMax = handleKind % 2 == 1;
     record.anchor = centre;
     record.opposite = centre;
-    At(record.anchor, axis) = At(dragsMax ? box.min : box.max, axis);
-    At(record.opposite, axis) = At(dragsMax ? box.max : box.min, axis);
+    record.anchor[axis] = (dragsMax ? box.min : box.max)[axis];
+    record.opposite[axis] = (dragsMax ? box.max : box.min)[axis];
   } else if (handleKind >= 6 && handleKind <= 13) {
     const int corner = handleKind - 6;
     const bool maxSide[3] = {(corner & 1) != 0, (corner & 4) != 0, (corner & 2) != 0};
     for (int k = 0; k < 3; ++k) {
-      At(record.opposite, k) = At(maxSide[k] ? box.max : box.min, k);
-      At(record.anchor, k) = At(maxSide[k] ? box.min : box.max, k);
+      record.opposite[k] = (maxSide[k] ? box.max : box.min)[k];
+      record.anchor[k] = (maxSide[k] ? box.min : box.max)[k];
     }
   } else {
     record.anchor = centre;

@@ -1,12 +1,11 @@
 #include "editing/CSelectionOp.h"
 
+#include "quorl/CEvent.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 #include "scene/SelectionHooks.h"
 
 namespace {
-constexpr int32_t kCtrlKey = 17;
-constexpr int32_t kAltKey = 18;
 
 bool KeyHeld(int32_t key) {
   CDocumentModel* document = CDocumentModel::Current();
@@ -25,8 +24,8 @@ CTimeContext* CSelectionOp::Clock() {
   return document ? &document->Clock() : nullptr;
 }
 
-bool CSelectionOp::CtrlHeld() { return KeyHeld(kCtrlKey); }
-bool CSelectionOp::AltHeld() { return KeyHeld(kAltKey); }
+bool CSelectionOp::CtrlHeld() { return KeyHeld(kVkControl); }
+bool CSelectionOp::AltHeld() { return KeyHeld(kVkMenu); }
 
 bool CSelectionOp::AutoKey() {
   const CTimeContext* clock = Clock();

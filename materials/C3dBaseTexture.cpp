@@ -15,8 +15,8 @@
 namespace {
 
 // The entry types of the mapping parameters' tracks.
-const char* const kTrackNames[C3dBaseTexture::kBaseParamCount] = {"Btx_eMapping", "Btx_eTrnScale",
-                                                                  "Btx_eTrnOffset", "Btx_eTrnRot"};
+const char* const kTextureTrackNames[C3dBaseTexture::kBaseParamCount] = {"Btx_eMapping", "Btx_eTrnScale",
+                                                                         "Btx_eTrnOffset", "Btx_eTrnRot"};
 
 // The value part of a stored mapping key, after the common 44-byte key head.
 struct MappingCodec {
@@ -164,7 +164,8 @@ int32_t C3dBaseTexture::ReadElement(CSpoolSys* system, CSubscriber* buffer, int3
   for (int32_t parameter = 0; parameter < kBaseParamCount; ++parameter) {
     const uint32_t stored = readState_->trackIds[parameter];
     if (stored == 0) continue;
-    result = ReadParamTrack(system, buffer, parameter, kTrackNames[parameter], stored, readers[parameter]);
+    result =
+        ReadParamTrack(system, buffer, parameter, kTextureTrackNames[parameter], stored, readers[parameter]);
     if (result != kResultOK) return result;
   }
   delete readState_;
@@ -177,7 +178,7 @@ int32_t C3dBaseTexture::WriteElement(CResourceEnv* environment, CSubscriber* buf
       &WriteMappingTrackEntry, &WriteVectorTrackEntry, &WriteVectorTrackEntry, &WriteOrientTrackEntry};
   for (int32_t parameter = 0; parameter < kBaseParamCount; ++parameter) {
     const int32_t result =
-        WriteParamTrack(environment, buffer, parameter, kTrackNames[parameter], writers[parameter]);
+        WriteParamTrack(environment, buffer, parameter, kTextureTrackNames[parameter], writers[parameter]);
     if (result != kResultOK) return result;
   }
   return C3dAnimElement::WriteElement(environment, buffer);

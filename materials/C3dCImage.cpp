@@ -10,7 +10,7 @@ C3dCImage::~C3dCImage() { ElementIds::Release(identity_); }
 
 void C3dCImage::SetName(const char* text) {
   std::memset(name_, 0, sizeof name_);
-  if (text) std::strncpy(name_, text, kNameSize - 1);
+  if (text) std::memcpy(name_, text, strnlen(text, kNameSize - 1));
 }
 
 void C3dCImage::DropUse(C3dCImage* picture) {

@@ -21,7 +21,7 @@
 namespace {
 
 // The entry types of the parameters' tracks (13, the flags, never has one).
-const char* const kTrackNames[C3dBaseMaterial::kParamCount] = {
+const char* const kMaterialTrackNames[C3dBaseMaterial::kParamCount] = {
     "Mat_eDiffuseC", "Mat_eAmbientC", "Mat_eSpecularC", "Mat_eSpecExp",  "Mat_eTransC",
     "Mat_eDiffuse",  "Mat_eAmbient",  "Mat_eSpecular",  "Mat_eTrans",    "Mat_eReflect",
     "Mat_eBump",     "Mat_eMetallic", "Mat_eHTDensity", "Mat_eMatFlags", "Mat_eVolC",
@@ -200,7 +200,7 @@ int32_t C3dBaseMaterial::WriteChannelTrack(int32_t parameter, CResourceEnv* envi
   record.track = track;
   record.environment = environment;
   record.buffer = buffer;
-  record.key = CResRef(kTrackNames[parameter], track->EntryId());
+  record.key = CResRef(kMaterialTrackNames[parameter], track->EntryId());
   int32_t result;
   if (parameter < kColorChannels)
     result = trackentry::WriteValueTrack<CColorChannelTrack, ColorChannelCodec>(
@@ -275,7 +275,7 @@ int32_t C3dBaseMaterial::ReadChannelTrack(int32_t parameter, CSpoolSys* system, 
   record.track = track;
   record.system = system;
   record.buffer = buffer;
-  record.key = CResRef(kTrackNames[parameter], int32_t(id));
+  record.key = CResRef(kMaterialTrackNames[parameter], int32_t(id));
   const int32_t first = track->KeyCount();
   int32_t result;
   if (IsColorChannel(parameter))
@@ -376,7 +376,8 @@ int32_t C3dBaseMaterial::DeleteFromFile(CSubscriber* buffer, int32_t id) {
       for (C3dBaseTexture* texture : ChannelOfKey(*track->Key(i), p).slot)
         if (texture && table.AddAs(texture->GetKind(), uint32_t(texture->Id()), texture) != kResultOK)
           result = kResultOutOfMemory;
-    if (!environment->RemoveResEntry(CResRef(kTrackNames[p], track->EntryId())) && result == kResultOK)
+    if (!environment->RemoveResEntry(CResRef(kMaterialTrackNames[p], track->EntryId())) &&
+        result == kResultOK)
       result = QuorlError_(environment->Error());
   }
   for (uint32_t i = 0; i < table.loaded.Count(); ++i) {

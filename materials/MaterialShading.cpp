@@ -25,10 +25,6 @@ void CopyColor(float out[3], const float in[3]) {
 }
 
 // Anything below 0 (a non-number too) gives 0, anything above 1 gives 1.
-double Limit01(double x) {
-  if (x > 1.0) return 1.0;
-  return x >= 0.0 ? x : 0.0;
-}
 
 // Everything one combination reads: the cache, the answers of its entries at the hit, the hit's
 // height ratio, and which cache channel of the material (0-12) or of the key-blend record

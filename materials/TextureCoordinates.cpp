@@ -54,8 +54,6 @@ C3dVector WorldDirection(const C3dMatrix& world, const C3dVector& v) {
   return Normalized(out);
 }
 
-C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
-
 // A box extent that divides: 0 counts as 1.
 double Extent(double lo, double hi) {
   const double extent = hi - lo;
@@ -63,10 +61,6 @@ double Extent(double lo, double hi) {
 }
 
 // Anything below 0 (a non-number too) gives 0, anything above 1 gives 1.
-double Limit01(double x) {
-  if (x > 1.0) return 1.0;
-  return x >= 0.0 ? x : 0.0;
-}
 
 // The angle about y of the direction (x, z), measured so that +z gives 0. Along z = 0 the value
 // is the one approached from z > 0 (pi/2 for x < 0, -pi/2 for x > 0), and 0 on the axis itself.
@@ -290,8 +284,8 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       point[1] = Limit01((point[1] - vMin) / (vMax - vMin));
       point[2] = 1.0;
       if (bumpQuery) {
-        Store(query.tangentU, Normalized(Row(world, 0)));
-        Store(query.tangentV, Normalized(Row(world, kind == kFromAbove ? 2 : 1)));
+        Store(query.tangentU, Normalized(world.Row(0)));
+        Store(query.tangentV, Normalized(world.Row(kind == kFromAbove ? 2 : 1)));
       }
       wrap = false;
       break;

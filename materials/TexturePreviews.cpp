@@ -33,7 +33,7 @@ uint32_t LowByte(double v) {
   return uint32_t(int64_t(std::trunc(std::clamp(v, -1e15, 1e15)))) & 0xffu;
 }
 
-uint32_t Grey(uint32_t g) { return (g << 16) | (g << 8) | g; }
+uint32_t PreviewGrey(uint32_t g) { return (g << 16) | (g << 8) | g; }
 
 // Writes the pixel once, or as the first row of a 4 x 4 block (cut at the picture's edge).
 void PutPixel(uint32_t* row, int32_t width, int32_t c, int32_t step, uint32_t pixel) {
@@ -134,7 +134,7 @@ void C3dTexture::RenderPreview(const CImNavigator& image, int32_t row, int32_t s
       ::EvaluateComponent(x, y, z, which + 1, textureData_, context);
     } else {
       EvaluateTxtData(x, y, z, textureData_, context);
-      if (!colour) result.color = Grey(value ? Clamp255(std::trunc(254.0 * result.value)) : 127u);
+      if (!colour) result.color = PreviewGrey(value ? Clamp255(std::trunc(254.0 * result.value)) : 127u);
     }
     if (bump) {
       e -= 10.0 * result.gradient[1];
@@ -181,12 +181,12 @@ void C3dTexture::RenderPreviewRow(const CImNavigator& colourImage, const CImNavi
     const double k = result.gradient[0] + 8.0 * result.gradient[1] + 5.0 * result.gradient[2];
     uint32_t bumpPixel;
     if (step >= 2)
-      bumpPixel = bump ? Grey(255u - Clamp255(std::trunc(64.0 + 256.0 * k))) : 0u;
+      bumpPixel = bump ? PreviewGrey(255u - Clamp255(std::trunc(64.0 + 256.0 * k))) : 0u;
     else
-      bumpPixel = Grey(bump ? 255u - Clamp255(std::trunc(128.0 + 64.0 * k)) : 127u);
+      bumpPixel = PreviewGrey(bump ? 255u - Clamp255(std::trunc(128.0 + 64.0 * k)) : 127u);
     PutPixel(bumpRow, w, c, step, bumpPixel);
     PutPixel(colourRow, w, c, step, result.color);
-    PutPixel(valueRow, w, c, step, Grey(LowByte(254.0 * result.value)));
+    PutPixel(valueRow, w, c, step, PreviewGrey(LowByte(254.0 * result.value)));
   }
   if (step >= 2) {
     CopyRowDown(colourImage, row);

@@ -43,6 +43,10 @@ class C3dMatrix {
   // rotation it takes a world direction back into the rotated frame.
   C3dVector& TransformNormal(C3dVector& out, const C3dVector& v) const;
 
+  // Row i of the linear part (the image of axis i), and the translation row.
+  C3dVector Row(int i) const { return C3dVector(m[i][0], m[i][1], m[i][2]); }
+  C3dVector Translation() const { return C3dVector(m[3][0], m[3][1], m[3][2]); }
+
   double Determinant() const;
   C3dMatrix& Adjoint(C3dMatrix& out) const;
   // out = the inverse. A linear part without an inverse (determinant 0, or so small that its

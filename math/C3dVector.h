@@ -29,6 +29,10 @@ class C3dVector {
   C3dVector operator+(const C3dVector& o) const { return C3dVector(x + o.x, y + o.y, z + o.z); }
   C3dVector operator-(const C3dVector& o) const { return C3dVector(x - o.x, y - o.y, z - o.z); }
 
+  // Component i: 0 x, 1 y, 2 z, for code that loops over the axes.
+  double& operator[](int i) { return (&x)[i]; }
+  double operator[](int i) const { return (&x)[i]; }
+
   // Squared length, summed in extended precision before it is rounded to a double.
   double LengthSq() const;
 

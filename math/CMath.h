@@ -82,3 +82,11 @@ class CMath {
   static double uniform_(double x, CRndSeed& s);
   static double uniform_(double a, double b, CRndSeed& s);
 };
+
+// v limited to [0, 1]; NaN passes through.
+inline double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+// The same limit, but NaN gives 0.
+inline double Limit01(double x) {
+  if (x > 1.0) return 1.0;
+  return x >= 0.0 ? x : 0.0;
+}

@@ -8,7 +8,7 @@
 class CRGBColor {
  public:
   CRGBColor() = default;
-  CRGBColor(float red, float green, float blue) : r(red), g(green), b(blue) {}
+  constexpr CRGBColor(float red, float green, float blue) : r(red), g(green), b(blue) {}
 
   // h in (0, 1] (pure red gives 1.0). Black leaves h and s as they were; a grey sets s to 0 and
   // leaves h.

@@ -42,7 +42,7 @@ double Continuous(double fresh, double old) {
   return std::fmod(fresh, CMath::_2pi_) + CMath::_2pi_ * std::trunc(old / CMath::_2pi_);
 }
 
-const char* const kParamNames[C3dBaseCamera::kCameraParamCount - C3dBaseCamera::kParamCraOrient] = {
+const char* const kCameraTrackNames[C3dBaseCamera::kCameraParamCount - C3dBaseCamera::kParamCraOrient] = {
     "Cam_eCraOrient", "Cam_eBank", "Cam_eFOV", "Cam_ePanX", "Cam_ePanY", "Cam_eZoomX", "Cam_eZoomY"};
 
 }  // namespace
@@ -390,7 +390,7 @@ int32_t C3dBaseCamera::WriteElement(CResourceEnv* environment, CSubscriber* buff
     record.track = track;
     record.environment = environment;
     record.buffer = buffer;
-    record.key = CResRef(kParamNames[p - kParamCraOrient], track->EntryId());
+    record.key = CResRef(kCameraTrackNames[p - kParamCraOrient], track->EntryId());
     const int32_t result =
         p == kParamCraOrient ? WriteVectorTrackEntry(record) : WriteScalarTrackEntry(record);
     if (result != kResultOK) return result;
@@ -411,7 +411,7 @@ int32_t C3dBaseCamera::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32
     record.track = Tracks().GetTrack(p);
     record.system = system;
     record.buffer = buffer;
-    record.key = CResRef(kParamNames[p - kParamCraOrient], int32_t(trackId));
+    record.key = CResRef(kCameraTrackNames[p - kParamCraOrient], int32_t(trackId));
     result = p == kParamCraOrient ? ReadVectorTrackEntry(record) : ReadScalarTrackEntry(record);
     // Older documents may lack the bank's entry.
     if (result == kResultNotFound && p == kParamBank) continue;

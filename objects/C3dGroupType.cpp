@@ -22,17 +22,14 @@
 
 namespace {
 
-constexpr double kParallel = 1e-6;
-
-double& At(C3dVector& v, int i) { return (&v.x)[i]; }
-double At(const C3dVector& v, int i) { return (&v.x)[i]; }
+constexpr double kGroupBoxParallel = 1e-6;
 
 // Each axis widened by 1 % of its extent on both sides.
 void Widen(C3dBox& box) {
   for (int i = 0; i < 3; ++i) {
-    const double extent = At(box.max, i) - At(box.min, i);
-    At(box.min, i) -= 0.01 * extent;
-    At(box.max, i) += 0.01 * extent;
+    const double extent = box.max[i] - box.min[i];
+    box.min[i] -= 0.01 * extent;
+    box.max[i] += 0.01 * extent;
   }
 }
 
@@ -231,12 +228,12 @@ bool C3dGroupType::HitBox(CRay& ray) {
   hit.t = CLocalHit::kNone;
   int bestAxis = -1;
   for (int k = 0; k < 3; ++k) {
-    if (!(std::fabs(At(d, k)) > kParallel)) continue;
+    if (!(std::fabs(d[k]) > kGroupBoxParallel)) continue;
     const int a = (k + 1) % 3, b = (k + 2) % 3;
-    for (double face : {At(box.min, k), At(box.max, k)}) {
-      const double t = (face - At(o, k)) / At(d, k);
-      const double pa = At(o, a) + t * At(d, a), pb = At(o, b) + t * At(d, b);
-      if (pa < At(box.min, a) || pa > At(box.max, a) || pb < At(box.min, b) || pb > At(box.max, b)) continue;
+    for (double face : {box.min[k], box.max[k]}) {
+      const double t = (face - o[k]) / d[k];
+      const double pa = o[a] + t * d[a], pb = o[b] + t * d[b];
+      if (pa < box.min[a] || pa > box.max[a] || pb < box.min[b] || pb > box.max[b]) continue;
       if (!AcceptsCandidate(t, ray.tMin, ray.tMax, hit.t)) continue;
       hit.t = t;
       bestAxis = k;
@@ -246,7 +243,7 @@ bool C3dGroupType::HitBox(CRay& ray) {
     hit.part = bestAxis;
     hit.point = C3dVector(o.x + hit.t * d.x, o.y + hit.t * d.y, o.z + hit.t * d.z);
     hit.normal = C3dVector(0.0);
-    At(hit.normal, bestAxis) = 1.0;
+    hit.normal[bestAxis] = 1.0;
     hit.u = hit.v = 0.0;
     hit.uDirection = hit.vDirection = C3dVector(0.0);
     hit.closing = false;
@@ -379,13 +376,13 @@ void CornerMarks(const C3dBox& box, C3dVector from[24], C3dVector to[24]) {
     C3dVector p, inward;
     for (int k = 0; k < 3; ++k) {
       const bool high = (corner >> k) & 1;
-      const double extent = At(box.max, k) - At(box.min, k);
-      At(p, k) = high ? At(box.max, k) : At(box.min, k);
-      At(inward, k) = (high ? -0.15 : 0.15) * extent;
+      const double extent = box.max[k] - box.min[k];
+      p[k] = high ? box.max[k] : box.min[k];
+      inward[k] = (high ? -0.15 : 0.15) * extent;
     }
     for (int k = 0; k < 3; ++k, ++n) {
       from[n] = to[n] = p;
-      At(to[n], k) += At(inward, k);
+      to[n][k] += inward[k];
     }
   }
 }

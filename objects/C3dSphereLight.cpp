@@ -9,7 +9,7 @@
 
 namespace {
 
-CPreviewMeshLevels& Meshes() {
+CPreviewMeshLevels& SphereLightMeshes() {
   static CPreviewMeshLevels meshes(1);
   return meshes;
 }
@@ -41,7 +41,7 @@ double C3dSphereLight::GetDensity(const C3dVector& point) {
 bool C3dSphereLight::IsInside(const C3dVector& point) { return CUnitSphere::IsInside(ToLightSpace(point)); }
 
 bool C3dSphereLight::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
-  return DrawPreviewMesh(Meshes().Selected(), view);
+  return DrawPreviewMesh(SphereLightMeshes().Selected(), view);
 }
 
 void C3dSphereLight::Illuminate(CShadingContext* context, const C3dVector& point, CRGBColor& colour,
@@ -61,12 +61,12 @@ void C3dSphereLight::Illuminate(CShadingContext* context, const C3dVector& point
   FilterByGel(context, e, u, v, colour);
 }
 
-int32_t C3dSphereLight::CreatePreviewMeshes() { return Meshes().Create(); }
-int32_t C3dSphereLight::DeletePreviewMeshes() { return Meshes().Delete(); }
+int32_t C3dSphereLight::CreatePreviewMeshes() { return SphereLightMeshes().Create(); }
+int32_t C3dSphereLight::DeletePreviewMeshes() { return SphereLightMeshes().Delete(); }
 int32_t C3dSphereLight::BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
-  return Meshes().Build(a, b, c, &FillPreviewMesh);
+  return SphereLightMeshes().Build(a, b, c, &FillPreviewMesh);
 }
-const CPreviewMesh* C3dSphereLight::PreviewMesh() { return Meshes().Selected(); }
+const CPreviewMesh* C3dSphereLight::PreviewMesh() { return SphereLightMeshes().Selected(); }
 
 int32_t C3dSphereLight::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   return CUnitSphere::FillPreviewMesh(mesh, 6);

@@ -12,7 +12,7 @@
 namespace {
 
 // The entry types of the own parameters' tracks, in parameter order.
-constexpr const char* kTrackNames[3] = {"SunL_eDiscClr", "SunL_eHaloClr", "SunL_eSunVctr"};
+constexpr const char* kSunTrackNames[3] = {"SunL_eDiscClr", "SunL_eHaloClr", "SunL_eSunVctr"};
 
 }  // namespace
 
@@ -97,8 +97,8 @@ int32_t C3dSunLight::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t
   const TrackReader readers[3] = {&ReadColorTrackEntry, &ReadColorTrackEntry, &ReadVectorTrackEntry};
   for (int32_t i = 0; i < 3; ++i) {
     if (ownReadState_->trackIds[i] == 0) continue;
-    result = ReadParamTrack(system, buffer, kParamDiscColor + i, kTrackNames[i], ownReadState_->trackIds[i],
-                            readers[i]);
+    result = ReadParamTrack(system, buffer, kParamDiscColor + i, kSunTrackNames[i],
+                            ownReadState_->trackIds[i], readers[i]);
     if (result != kResultOK) return result;
   }
   SetOwnReadState(nullptr);
@@ -109,7 +109,7 @@ int32_t C3dSunLight::WriteElement(CResourceEnv* environment, CSubscriber* buffer
   const TrackWriter writers[3] = {&WriteColorTrackEntry, &WriteColorTrackEntry, &WriteVectorTrackEntry};
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t result =
-        WriteParamTrack(environment, buffer, kParamDiscColor + i, kTrackNames[i], writers[i]);
+        WriteParamTrack(environment, buffer, kParamDiscColor + i, kSunTrackNames[i], writers[i]);
     if (result != kResultOK) return result;
   }
   return C3dLight::WriteElement(environment, buffer);

@@ -18,10 +18,10 @@
 namespace {
 
 // The entry types of the radii's tracks, in parameter order.
-constexpr const char* kTrackNames[2] = {"Tor_eMinorRad", "Tor_eMajorRad"};
+constexpr const char* kTorusTrackNames[2] = {"Tor_eMinorRad", "Tor_eMajorRad"};
 constexpr double kDegrees = 0.01745329251994;
 
-CPreviewMeshLevels& Meshes() {
+CPreviewMeshLevels& TorusMeshes() {
   static CPreviewMeshLevels meshes(1);
   return meshes;
 }
@@ -107,8 +107,8 @@ int32_t C3dTorusType::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_
   if (result != kResultOK || !ownReadState_) return result;
   for (int32_t i = 0; i < 2; ++i) {
     if (ownReadState_->trackIds[i] == 0) continue;
-    result = ReadParamTrack(system, buffer, kParamMinorRadius + i, kTrackNames[i], ownReadState_->trackIds[i],
-                            &ReadScalarTrackEntry);
+    result = ReadParamTrack(system, buffer, kParamMinorRadius + i, kTorusTrackNames[i],
+                            ownReadState_->trackIds[i], &ReadScalarTrackEntry);
     if (result != kResultOK) return result;
   }
   SetOwnReadState(nullptr);
@@ -117,8 +117,8 @@ int32_t C3dTorusType::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_
 
 int32_t C3dTorusType::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
   for (int32_t i = 0; i < 2; ++i) {
-    const int32_t result =
-        WriteParamTrack(environment, buffer, kParamMinorRadius + i, kTrackNames[i], &WriteScalarTrackEntry);
+    const int32_t result = WriteParamTrack(environment, buffer, kParamMinorRadius + i, kTorusTrackNames[i],
+                                           &WriteScalarTrackEntry);
     if (result != kResultOK) return result;
   }
   return C3dObject::WriteElement(environment, buffer);
@@ -207,7 +207,7 @@ void C3dTorusType::ComputeWorldBounds(C3dBox& box, const C3dMatrix& world) {
 }
 
 bool C3dTorusType::DrawWireframe(CWireframeViewBase& view, int32_t detail, bool) {
-  CPreviewMesh* mesh = Meshes().Selected();
+  CPreviewMesh* mesh = TorusMeshes().Selected();
   SharedShape& last = LastFill();
   const uint32_t level = detail > 0 ? uint32_t(detail) : 0;
   if (mesh && (level != last.level || major_ != last.major || minor_ != last.minor)) {
@@ -220,15 +220,15 @@ bool C3dTorusType::DrawWireframe(CWireframeViewBase& view, int32_t detail, bool)
 
 int32_t C3dTorusType::CreatePreviewMeshes() {
   LastFill() = SharedShape{};
-  return Meshes().Create();
+  return TorusMeshes().Create();
 }
 
 int32_t C3dTorusType::DeletePreviewMeshes() {
   LastFill() = SharedShape{};
-  return Meshes().Delete();
+  return TorusMeshes().Delete();
 }
 
-const CPreviewMesh* C3dTorusType::PreviewMesh() { return Meshes().Selected(); }
+const CPreviewMesh* C3dTorusType::PreviewMesh() { return TorusMeshes().Selected(); }
 
 int32_t C3dTorusType::FillPreviewMesh(CPreviewMesh& mesh, uint32_t level, double major, double minor) {
   mesh.Clear();

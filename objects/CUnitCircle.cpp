@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double kParallel = 1e-5;
+constexpr double kCircleParallel = 1e-5;
 
 bool CrossDisc(const C3dVector& o, const C3dVector& d, double& t, double& x, double& z) {
-  if (!(std::fabs(d.y) > kParallel)) return false;
+  if (!(std::fabs(d.y) > kCircleParallel)) return false;
   t = -o.y / d.y;
   x = o.x + t * d.x;
   z = o.z + t * d.z;

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr double kParallel = 1e-5;
+constexpr double kConeParallel = 1e-5;
 constexpr CShapeFloor kBaseFloor{-1.0, true};
 
 // The candidates in their fixed order: base cap, smaller root, larger root.
-void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
-                    CCrossingCandidates& c) {
-  if (floor.tested && std::fabs(d.y) > kParallel)
+void FindConeCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
+                        CCrossingCandidates& c) {
+  if (floor.tested && std::fabs(d.y) > kConeParallel)
     AddRoundCap(o, d, floor.y, (1.0 - floor.y) * 0.5, CUnitCone::kBase, c);
   // The mirrored sheet above the apex is not the cone: the side ends at y = 1.
   AddRoundSide(
@@ -25,8 +25,8 @@ void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& f
       o.x * o.x + o.z * o.z - (o.y * o.y - 2.0 * o.y + 1.0) * 0.25, floor.y, 1.0, CUnitCone::kSide, c);
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i, bool surface,
-            CLocalHit& hit) {
+void FinishConeHit(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i, bool surface,
+                   CLocalHit& hit) {
   const double t = c.t[i];
   hit.t = t;
   hit.part = c.part[i];
@@ -61,13 +61,13 @@ const C3dBox& CUnitCone::LocalBox() {
 bool CUnitCone::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
                          CLocalHit& hit, const CShapeFloor* floor) {
   const CShapeFloor& f = floor ? *floor : kBaseFloor;
-  return NearestCrossing<FindCandidates, Finish>(o, d, tMin, tMax, surface, f, hit);
+  return NearestCrossing<FindConeCandidates, FinishConeHit>(o, d, tMin, tMax, surface, f, hit);
 }
 
 int CUnitCone::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
                          const CShapeFloor* floor) {
   const CShapeFloor& f = floor ? *floor : kBaseFloor;
-  return FirstTwoCrossings<FindCandidates, Finish>(o, d, surface, f, hits);
+  return FirstTwoCrossings<FindConeCandidates, FinishConeHit>(o, d, surface, f, hits);
 }
 
 bool CUnitCone::IsInside(const C3dVector& p) {

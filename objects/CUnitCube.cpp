@@ -9,17 +9,15 @@
 
 namespace {
 
-constexpr double kParallel = 1e-6;
-constexpr CShapeFloor kBottomFloor{-0.5, true};
-
-double At(const C3dVector& v, int i) { return (&v.x)[i]; }
+constexpr double kCubeParallel = 1e-6;
+constexpr CShapeFloor kCubeFloor{-0.5, true};
 
 // The crossing of the line with the face at level s on axis k, when it lies on the face; the
 // faces reach down to the floor's height.
 bool CrossFace(const C3dVector& o, const C3dVector& d, int k, double s, double floorY, double& t) {
-  t = (s - At(o, k)) / At(d, k);
+  t = (s - o[k]) / d[k];
   const int a = (k + 1) % 3, b = (k + 2) % 3;
-  const double pa = At(o, a) + t * At(d, a), pb = At(o, b) + t * At(d, b);
+  const double pa = o[a] + t * d[a], pb = o[b] + t * d[b];
   return pa >= (a == 1 ? floorY : -0.5) && pa <= 0.5 && pb >= (b == 1 ? floorY : -0.5) && pb <= 0.5;
 }
 
@@ -34,7 +32,7 @@ bool FaceLevel(int k, double s, const CShapeFloor& floor, double& level) {
 template <class Visit>
 void WalkFaceCrossings(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor, Visit visit) {
   for (int k = 0; k < 3; ++k) {
-    if (!(std::fabs(At(d, k)) > kParallel)) continue;
+    if (!(std::fabs(d[k]) > kCubeParallel)) continue;
     for (double s : {0.5, -0.5}) {
       double t, level;
       if (FaceLevel(k, s, floor, level) && CrossFace(o, d, k, level, floor.y, t) && !visit(k, t, level))
@@ -59,8 +57,8 @@ void Finish(const C3dVector& o, const C3dVector& d, double t, int k, double leve
   hit.point = p;
   hit.normal = AxisVector(k);
   if (!surface) return;
-  hit.u = At(p, kUAxis[k]) + 0.5;
-  hit.v = At(p, kVAxis[k]) + 0.5;
+  hit.u = p[kUAxis[k]] + 0.5;
+  hit.v = p[kVAxis[k]] + 0.5;
   hit.uDirection = AxisVector(kUAxis[k]);
   hit.vDirection = AxisVector(kVAxis[k]);
 }
@@ -76,7 +74,7 @@ bool CUnitCube::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, do
                          CLocalHit& hit, const CShapeFloor* floor) {
   double best = CLocalHit::kNone, bestLevel = 0.0;
   int bestAxis = -1;
-  WalkFaceCrossings(o, d, floor ? *floor : kBottomFloor, [&](int k, double t, double level) {
+  WalkFaceCrossings(o, d, floor ? *floor : kCubeFloor, [&](int k, double t, double level) {
     if (AcceptsCandidate(t, tMin, tMax, best)) {
       best = t;
       bestAxis = k;
@@ -94,7 +92,7 @@ int CUnitCube::Crossings(const C3dVector& o, const C3dVector& d, bool surface, C
   int found = 0;
   double t[2], level[2];
   int axis[2];
-  WalkFaceCrossings(o, d, floor ? *floor : kBottomFloor, [&](int k, double at, double faceLevel) {
+  WalkFaceCrossings(o, d, floor ? *floor : kCubeFloor, [&](int k, double at, double faceLevel) {
     t[found] = at;
     axis[found] = k;
     level[found] = faceLevel;

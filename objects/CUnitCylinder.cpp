@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr double kParallel = 1e-5;
-constexpr CShapeFloor kBottomFloor{-1.0, true};
+constexpr double kCylinderParallel = 1e-5;
+constexpr CShapeFloor kCylinderFloor{-1.0, true};
 
 // The candidates in their fixed order: top cap, bottom cap, smaller root, larger root.
-void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
-                    CCrossingCandidates& c) {
-  if (std::fabs(d.y) > kParallel) {
+void FindCylinderCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& floor,
+                            CCrossingCandidates& c) {
+  if (std::fabs(d.y) > kCylinderParallel) {
     AddRoundCap(o, d, 1.0, 1.0, CUnitCylinder::kTop, c);
     if (floor.tested) AddRoundCap(o, d, floor.y, 1.0, CUnitCylinder::kBottom, c);
   }
@@ -24,8 +24,8 @@ void FindCandidates(const C3dVector& o, const C3dVector& d, const CShapeFloor& f
                floor.y, 1.0, CUnitCylinder::kSide, c);
 }
 
-void Finish(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i, bool surface,
-            CLocalHit& hit) {
+void FinishCylinderHit(const C3dVector& o, const C3dVector& d, const CCrossingCandidates& c, int i,
+                       bool surface, CLocalHit& hit) {
   const double t = c.t[i];
   hit.t = t;
   hit.part = c.part[i];
@@ -51,14 +51,14 @@ const C3dBox& CUnitCylinder::LocalBox() {
 
 bool CUnitCylinder::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool surface,
                              CLocalHit& hit, const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBottomFloor;
-  return NearestCrossing<FindCandidates, Finish>(o, d, tMin, tMax, surface, f, hit);
+  const CShapeFloor& f = floor ? *floor : kCylinderFloor;
+  return NearestCrossing<FindCylinderCandidates, FinishCylinderHit>(o, d, tMin, tMax, surface, f, hit);
 }
 
 int CUnitCylinder::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2],
                              const CShapeFloor* floor) {
-  const CShapeFloor& f = floor ? *floor : kBottomFloor;
-  return FirstTwoCrossings<FindCandidates, Finish>(o, d, surface, f, hits);
+  const CShapeFloor& f = floor ? *floor : kCylinderFloor;
+  return FirstTwoCrossings<FindCylinderCandidates, FinishCylinderHit>(o, d, surface, f, hits);
 }
 
 bool CUnitCylinder::IsInside(const C3dVector& p) {

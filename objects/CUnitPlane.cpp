@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kParallel = 0.0001;
+constexpr double kPlaneParallel = 0.0001;
 
 void SetCrossing(const C3dVector& o, const C3dVector& d, double t, double y, bool surface, CLocalHit& hit) {
   hit.t = t;
@@ -32,7 +32,7 @@ const C3dBox& CUnitPlane::LocalBox() {
 
 bool CUnitPlane::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool bounded,
                           bool surface, CLocalHit& hit) {
-  if (!(std::fabs(d.y) >= kParallel)) return false;
+  if (!(std::fabs(d.y) >= kPlaneParallel)) return false;
   const double t = -o.y / d.y;
   if (!AcceptsCandidate(t, tMin, tMax, CLocalHit::kNone)) return false;
   if (bounded) {
@@ -45,7 +45,7 @@ bool CUnitPlane::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, d
 
 int CUnitPlane::Crossings(const C3dVector& o, const C3dVector& d, bool surface, bool closing,
                           CLocalHit hits[2]) {
-  if (!(std::fabs(d.y) >= kParallel)) return 0;
+  if (!(std::fabs(d.y) >= kPlaneParallel)) return 0;
   SetCrossing(o, d, -o.y / d.y, 0.0, surface, hits[0]);
   if (!closing) return 1;
   SetCrossing(o, d, (kClosingDepth - o.y) / d.y, kClosingDepth, surface, hits[1]);

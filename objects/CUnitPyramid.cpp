@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kParallel = 1e-6;
+constexpr double kPyramidParallel = 1e-6;
 constexpr CShapeFloor kBase{-0.5, true};
 
 struct Side {
@@ -23,13 +23,11 @@ const Side kSides[4] = {
     {C3dVector(CUnitPyramid::kB, CUnitPyramid::kA, 0.0), 0, 2},
 };
 
-double At(const C3dVector& v, int i) { return (&v.x)[i]; }
-
 // The crossing of face `part` (0 the base, 1 to 4 the sides), when the line meets it on the face.
 bool CrossFace(const C3dVector& o, const C3dVector& d, int part, const CShapeFloor& floor, double& t) {
   const double limit = (0.5 - floor.y) * 0.5;  // half-width at the floor
   if (part == 0) {
-    if (!floor.tested || !(std::fabs(d.y) > kParallel)) return false;
+    if (!floor.tested || !(std::fabs(d.y) > kPyramidParallel)) return false;
     t = (floor.y - o.y) / d.y;
     const double x = o.x + t * d.x, z = o.z + t * d.z;
     return x >= -limit && x <= limit && z >= -limit && z <= limit;
@@ -37,11 +35,11 @@ bool CrossFace(const C3dVector& o, const C3dVector& d, int part, const CShapeFlo
   const Side& side = kSides[part - 1];
   const C3dVector& n = side.normal;
   const double denominator = Dot(n, d);
-  if (!(std::fabs(denominator) > kParallel)) return false;
+  if (!(std::fabs(denominator) > kPyramidParallel)) return false;
   t = (n.x * (0.0 - o.x) + n.y * (0.5 - o.y) + n.z * (0.0 - o.z)) / denominator;
   const C3dVector p(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
   const double h = (p.y - 0.5) * 0.5;
-  const double along = At(p, side.along), across = At(p, side.across);
+  const double along = p[side.along], across = p[side.across];
   return p.y >= floor.y && p.y <= 0.5 && along >= -limit && along <= limit && across >= h && across <= -h;
 }
 
@@ -64,7 +62,7 @@ void Finish(const C3dVector& o, const C3dVector& d, double t, int part, const CS
   }
   const int across = kSides[part - 1].across;
   const double width = 0.5 - p.y;  // twice the half-width; 0 only at the apex itself
-  hit.u = width != 0.0 ? At(p, across) / width + 0.5 : 0.5;
+  hit.u = width != 0.0 ? p[across] / width + 0.5 : 0.5;
   hit.v = p.y + 0.5;
   hit.uDirection = across == 0 ? C3dVector(1.0, 0.0, 0.0) : C3dVector(0.0, 0.0, 1.0);
   hit.vDirection = C3dVector(0.0, 1.0, 0.0);
@@ -113,16 +111,16 @@ bool CUnitPyramid::IsInside(const C3dVector& p) {
 
 namespace {
 
-const C3dVector kCorners[5] = {C3dVector(-0.5, -0.5, 0.5), C3dVector(0.5, -0.5, 0.5),
-                               C3dVector(0.5, -0.5, -0.5), C3dVector(-0.5, -0.5, -0.5),
-                               C3dVector(0.0, 0.5, 0.0)};
+const C3dVector kPyramidCorners[5] = {C3dVector(-0.5, -0.5, 0.5), C3dVector(0.5, -0.5, 0.5),
+                                      C3dVector(0.5, -0.5, -0.5), C3dVector(-0.5, -0.5, -0.5),
+                                      C3dVector(0.0, 0.5, 0.0)};
 
 }  // namespace
 
 void CUnitPyramid::WorldBounds(C3dBox& box, const C3dMatrix& world) {
   box.min = C3dVector(CLocalHit::kNone);
   box.max = C3dVector(-CLocalHit::kNone);
-  for (const C3dVector& corner : kCorners) {
+  for (const C3dVector& corner : kPyramidCorners) {
     C3dVector p;
     box.Extend(world.TransformPoint(corner, p));
   }
@@ -131,7 +129,7 @@ void CUnitPyramid::WorldBounds(C3dBox& box, const C3dMatrix& world) {
 int32_t CUnitPyramid::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   static const uint32_t kEdges[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
   mesh.Clear();
-  for (const C3dVector& corner : kCorners)
+  for (const C3dVector& corner : kPyramidCorners)
     if (!mesh.AddVertex(corner)) return kResultOutOfMemory;
   for (const auto& e : kEdges)
     if (!mesh.AddEdge(e[0], e[1])) return kResultOutOfMemory;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kParallel = 0.0001;
+constexpr double kSlabParallel = 0.0001;
 
 void Finish(const C3dVector& o, const C3dVector& d, double t, double level, bool surface, CLocalHit& hit) {
   hit.t = t;
@@ -37,7 +37,7 @@ const C3dBox& CUnitSlab::LocalBox() {
 
 bool CUnitSlab::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, double tMax, bool boxed,
                          bool surface, CLocalHit& hit) {
-  if (std::fabs(d.y) < kParallel) return false;
+  if (std::fabs(d.y) < kSlabParallel) return false;
   double limit = tMax, best = 0.0, level = 0.0;
   bool found = false;
   for (double plane : {1.0, -1.0}) {
@@ -53,7 +53,7 @@ bool CUnitSlab::FirstHit(const C3dVector& o, const C3dVector& d, double tMin, do
 }
 
 int CUnitSlab::Crossings(const C3dVector& o, const C3dVector& d, bool surface, CLocalHit hits[2]) {
-  if (std::fabs(d.y) >= kParallel) {
+  if (std::fabs(d.y) >= kSlabParallel) {
     Finish(o, d, (1.0 - o.y) / d.y, 1.0, surface, hits[0]);
     Finish(o, d, (-1.0 - o.y) / d.y, -1.0, surface, hits[1]);
     return 2;

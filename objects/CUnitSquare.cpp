@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr double kParallel = 1e-5;
+constexpr double kSquareParallel = 1e-5;
 
-const C3dVector kCorners[4] = {C3dVector(-1.0, 0.0, 1.0), C3dVector(1.0, 0.0, 1.0), C3dVector(1.0, 0.0, -1.0),
-                               C3dVector(-1.0, 0.0, -1.0)};
+const C3dVector kSquareCorners[4] = {C3dVector(-1.0, 0.0, 1.0), C3dVector(1.0, 0.0, 1.0),
+                                     C3dVector(1.0, 0.0, -1.0), C3dVector(-1.0, 0.0, -1.0)};
 
 // The crossing with the plane y = 0 when it lies on the square.
 bool Cross(const C3dVector& o, const C3dVector& d, double& t) {
-  if (!(std::fabs(d.y) > kParallel)) return false;
+  if (!(std::fabs(d.y) > kSquareParallel)) return false;
   t = -o.y / d.y;
   const double x = o.x + t * d.x, z = o.z + t * d.z;
   return x >= -1.0 && x <= 1.0 && z >= -1.0 && z <= 1.0;
@@ -65,7 +65,7 @@ int CUnitSquare::Crossings(const C3dVector& o, const C3dVector& d, bool surface,
 void CUnitSquare::WorldBounds(C3dBox& box, const C3dMatrix& world) {
   box.min = C3dVector(CLocalHit::kNone);
   box.max = C3dVector(-CLocalHit::kNone);
-  for (const C3dVector& corner : kCorners) {
+  for (const C3dVector& corner : kSquareCorners) {
     C3dVector p;
     box.Extend(world.TransformPoint(corner, p));
   }
@@ -73,7 +73,7 @@ void CUnitSquare::WorldBounds(C3dBox& box, const C3dMatrix& world) {
 
 int32_t CUnitSquare::FillPreviewMesh(CPreviewMesh& mesh, uint32_t) {
   mesh.Clear();
-  for (const C3dVector& corner : kCorners)
+  for (const C3dVector& corner : kSquareCorners)
     if (!mesh.AddVertex(corner)) return kResultOutOfMemory;
   for (uint32_t k = 0; k < 4; ++k)
     if (!mesh.AddEdge(k, (k + 1) % 4)) return kResultOutOfMemory;

@@ -38,12 +38,6 @@ C3dObject* FindByLinkId(const CObjectTable& table, int32_t id) {
   return nullptr;
 }
 
-bool IsSelfOrAncestor(const C3dObject* candidate, const C3dObject* object) {
-  for (const C3dObject* p = object; p; p = p->Parent())
-    if (p == candidate) return true;
-  return false;
-}
-
 void ReleaseChildren(C3dObject& group) {
   while (C3dObject* child = group.Child(0)) {
     group.Link().RemoveChild(child);
@@ -215,4 +209,10 @@ int32_t ResolveGroupLinks(CObjectTable& table) {
     }
     if (!postponed) return kResultOK;
   }
+}
+
+bool IsSelfOrAncestor(const C3dObject* candidate, const C3dObject* object) {
+  for (const C3dObject* p = object; p; p = p->Parent())
+    if (p == candidate) return true;
+  return false;
 }

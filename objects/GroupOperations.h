@@ -9,6 +9,8 @@ class C3dGroupType;
 class C3dObject;
 class CObjectTable;
 
+// True when candidate is object or one of the groups that hold it.
+bool IsSelfOrAncestor(const C3dObject* candidate, const C3dObject* object);
 // Whether any member, at any depth, is unbounded.
 bool HasUnboundedMember(const C3dObject& group);
 // Whether a member that is not a plain link has the positive mode and can take part in booleans

@@ -29,7 +29,7 @@ struct ClassHooks {
 };
 
 // In the order of set-up, rebuilding and shut-down.
-const ClassHooks kClasses[] = {
+const ClassHooks kClassHooks[] = {
     {&C3dSphere::CreatePreviewMeshes, &C3dSphere::DeletePreviewMeshes, &C3dSphere::BuildPreviewMeshes},
     {&C3dPlane::CreatePreviewMeshes, &C3dPlane::DeletePreviewMeshes, &C3dPlane::BuildPreviewMeshes},
     {&C3dSlab::CreatePreviewMeshes, &C3dSlab::DeletePreviewMeshes, &C3dSlab::BuildPreviewMeshes},
@@ -54,7 +54,7 @@ const ClassHooks kClasses[] = {
 };
 
 void DeleteAllPreviewMeshes() {
-  for (const ClassHooks& hooks : kClasses) hooks.remove();
+  for (const ClassHooks& hooks : kClassHooks) hooks.remove();
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void DeleteAllPreviewMeshes() {
 int32_t InitObjectClasses() {
   const int32_t listed = C3dBaseTexture::CreatePictureList();
   if (listed != kResultOK) return listed;
-  for (const ClassHooks& hooks : kClasses) {
+  for (const ClassHooks& hooks : kClassHooks) {
     const int32_t result = hooks.create();
     if (result != kResultOK) {
       DeleteAllPreviewMeshes();
@@ -85,7 +85,7 @@ int32_t TermObjectClasses() {
 }
 
 int32_t RebuildClassPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
-  for (const ClassHooks& hooks : kClasses) {
+  for (const ClassHooks& hooks : kClassHooks) {
     if (!hooks.build) continue;
     const int32_t result = hooks.build(a, b, c);
     if (result != kResultOK) return result;

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double kParallel = 1e-10;
+constexpr double kTorusParallel = 1e-10;
 
-bool Parallel(double v) { return v > -kParallel && v < kParallel; }
+bool Parallel(double v) { return v > -kTorusParallel && v < kTorusParallel; }
 
 // Where the quartic is solved from: a point of the line on the bounding cylinder or on the cap
 // plane it enters the slab |y| <= r by. False when the line cannot reach the ring.

@@ -4,10 +4,11 @@
 #include "quorl/CDeviceContext.h"
 #include "quorl/CMenuWindow.h"
 #include "quorl/CRunLoop.h"
+#include "quorl/DialogColors.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
-constexpr uint32_t kFace = 0xFFF2F3F5u, kEdge = 0xFFB8BEC5u, kText = 0xFF1E2328u;
+constexpr uint32_t kBarFace = 0xFFF2F3F5u, kBarEdge = 0xFFB8BEC5u;
 
 int32_t ConsoleWidth(CConsole* console) {
   if (!console) console = CConsole::Console();
@@ -17,9 +18,9 @@ int32_t ConsoleWidth(CConsole* console) {
 
 CConsoleMenuBar::CConsoleMenuBar(CConsole* console)
     : CCanvas("menu bar", {0, 0, ConsoleWidth(console), kHeight}, console) {
-  SetBkColor(kFace);
+  SetBkColor(kBarFace);
   style_.size = 13;
-  style_.color = kText;
+  style_.color = kWindowText;
   style_.align = CFoStyle::kCentre;
   Invalidate();
 }
@@ -100,7 +101,7 @@ int32_t CConsoleMenuBar::HandleButtonDown(const CEvent& event) {
 void CConsoleMenuBar::Draw(const QRect& area) {
   CCanvas::Draw(area);
   CDeviceContext dc(&Destination());
-  dc.FillRect({0, kHeight - 1, Local().right, kHeight}, CDeviceContext::Brush::Solid(kEdge));
+  dc.FillRect({0, kHeight - 1, Local().right, kHeight}, CDeviceContext::Brush::Solid(kBarEdge));
   for (int32_t i = 0; i < MenuCount(); ++i)
     style_.Draw(Destination(), menus_[size_t(i)]->Title(), TitleRect(i), area);
 }

@@ -8,19 +8,20 @@
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CFoStyle.h"
+#include "quorl/DialogColors.h"
 #include "quorl/QuorlTypes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int32_t kWidth = 420, kHeight = 302;
-constexpr uint32_t kFace = 0xFFF4F5F7u, kEdge = 0xFF6E7882u, kText = 0xFF1E2328u;
+constexpr int32_t kDialogWidth = 420, kDialogHeight = 302;
 constexpr uint32_t kList = 0xFFFFFFFFu, kSelected = 0xFF3D6FA8u;
 constexpr size_t kMaxName = 255;
 
-QRect Centred(CConsole* c) {
-  const int32_t x = std::max(0, (c->Width() - kWidth) / 2), y = std::max(0, (c->Height() - kHeight) / 2);
-  return {x, y, x + kWidth, y + kHeight};
+QRect DialogRect(CConsole* c) {
+  const int32_t x = std::max(0, (c->Width() - kDialogWidth) / 2),
+                y = std::max(0, (c->Height() - kDialogHeight) / 2);
+  return {x, y, x + kDialogWidth, y + kDialogHeight};
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -31,7 +32,7 @@ bool EndsWith(const std::string& s, const std::string& end) {
 CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string& filter,
                          const std::string& defaultExtension, const std::string& initialName,
                          CConsole* console)
-    : CCanvas(mode == kOpen ? "open file" : "save file", Centred(console), console),
+    : CCanvas(mode == kOpen ? "open file" : "save file", DialogRect(console), console),
       mode_(mode),
       extension_(defaultExtension),
       name_(initialName.substr(0, kMaxName)) {
@@ -39,7 +40,7 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
   std::string one;
   while (std::getline(list, one, ';'))
     if (!one.empty()) filters_.push_back(one);
-  SetBkColor(kFace);
+  SetBkColor(kDialogFace);
   std::error_code ec;
   Enter(folder.empty() ? fs::current_path(ec).string() : folder);
 }
@@ -95,24 +96,24 @@ void CFileDialog::Enter(const std::string& folder) {
 }
 
 QRect CFileDialog::RowRect(int32_t row) const {
-  return {11, 51 + row * kRowHeight, kWidth - 11, 51 + (row + 1) * kRowHeight};
+  return {11, 51 + row * kRowHeight, kDialogWidth - 11, 51 + (row + 1) * kRowHeight};
 }
 
 void CFileDialog::Draw(const QRect& area) {
   CCanvas::Draw(area);
   CImage& im = Destination();
   CDeviceContext dc(&im);
-  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kEdge));
+  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kDialogEdge));
   CFoStyle s;
   s.size = 13;
-  s.color = kText;
+  s.color = kWindowText;
   s.bold = true;
-  s.Draw(im, mode_ == kOpen ? "Open" : "Save", {12, 6, kWidth - 12, 26}, area);
+  s.Draw(im, mode_ == kOpen ? "Open" : "Save", {12, 6, kDialogWidth - 12, 26}, area);
   s.bold = false;
-  s.Draw(im, folder_, {12, 28, kWidth - 12, 46}, area);
-  const QRect list{10, 50, kWidth - 10, 52 + kRows * kRowHeight};
+  s.Draw(im, folder_, {12, 28, kDialogWidth - 12, 46}, area);
+  const QRect list{10, 50, kDialogWidth - 10, 52 + kRows * kRowHeight};
   dc.FillRect(list, CDeviceContext::Brush::Solid(kList));
-  dc.FrameRect(list, CDeviceContext::Brush::Solid(kEdge));
+  dc.FrameRect(list, CDeviceContext::Brush::Solid(kDialogEdge));
   for (int32_t row = 0; row < kRows && top_ + row < int32_t(entries_.size()); ++row) {
     const QRect r = RowRect(row);
     CFoStyle rs = s;
@@ -122,13 +123,13 @@ void CFileDialog::Draw(const QRect& area) {
     }
     rs.Draw(im, entries_[size_t(top_ + row)], {r.left + 6, r.top, r.right - 4, r.bottom}, area);
   }
-  const QRect field{10, 240, kWidth - 10, 262};
+  const QRect field{10, 240, kDialogWidth - 10, 262};
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
-  dc.FrameRect(field, CDeviceContext::Brush::Solid(kEdge));
+  dc.FrameRect(field, CDeviceContext::Brush::Solid(kDialogEdge));
   s.Draw(im, name_, {field.left + 6, field.top, field.right - 4, field.bottom}, area);
   for (const QRect& b : {OkRect(), CancelRect()}) {
     dc.FillRect(b, CDeviceContext::Brush::Solid(0xFFE1E5EAu));
-    dc.FrameRect(b, CDeviceContext::Brush::Solid(kEdge));
+    dc.FrameRect(b, CDeviceContext::Brush::Solid(kDialogEdge));
   }
   s.align = CFoStyle::kCentre;
   s.Draw(im, mode_ == kOpen ? "Open" : "Save", OkRect(), area);

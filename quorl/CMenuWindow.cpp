@@ -4,10 +4,11 @@
 
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
+#include "quorl/DialogColors.h"
 
 namespace {
-constexpr uint32_t kFace = 0xFFF7F8FAu, kEdge = 0xFF8A939Cu, kHover = 0xFF3D6FA8u;
-constexpr uint32_t kText = 0xFF1E2328u, kGrey = 0xFF9AA1A8u, kHoverText = 0xFFFFFFFFu;
+constexpr uint32_t kMenuFace = 0xFFF7F8FAu, kMenuEdge = 0xFF8A939Cu, kHover = 0xFF3D6FA8u;
+constexpr uint32_t kGrey = 0xFF9AA1A8u, kHoverText = 0xFFFFFFFFu;
 
 int32_t MenuHeight(const CNativeMenu& m) {
   int32_t h = 4;
@@ -37,7 +38,7 @@ QRect Place(const CNativeMenu& m, const CFoStyle& style, QPoint at, CConsole* c)
 static CFoStyle MenuStyle() {
   CFoStyle s;
   s.size = 13;
-  s.color = kText;
+  s.color = kWindowText;
   return s;
 }
 
@@ -46,7 +47,7 @@ CMenuWindow::CMenuWindow(const CNativeMenu& menu, QPoint desktop, CConsole* cons
       menu_(menu),
       opener_(opener),
       style_(MenuStyle()) {
-  SetBkColor(kFace);
+  SetBkColor(kMenuFace);
   Invalidate();
 }
 
@@ -70,18 +71,18 @@ int32_t CMenuWindow::ItemAt(QPoint desktop) const {
 void CMenuWindow::Draw(const QRect& area) {
   CCanvas::Draw(area);
   CDeviceContext dc(&Destination());
-  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kEdge));
+  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kMenuEdge));
   for (int32_t i = 0; i < menu_.Count(); ++i) {
     const auto& it = menu_.ItemAt(i);
     const QRect r = ItemRect(i);
     if (it.separator) {
-      dc.FillRect({r.left + 4, r.top + 3, r.right - 4, r.top + 4}, CDeviceContext::Brush::Solid(kEdge));
+      dc.FillRect({r.left + 4, r.top + 3, r.right - 4, r.top + 4}, CDeviceContext::Brush::Solid(kMenuEdge));
       continue;
     }
     const bool hot = i == hover_ && it.enabled;
     if (hot) dc.FillRect(r, CDeviceContext::Brush::Solid(kHover));
     CFoStyle s = style_;
-    s.color = !it.enabled ? kGrey : hot ? kHoverText : kText;
+    s.color = !it.enabled ? kGrey : hot ? kHoverText : kWindowText;
     if (it.checked) s.DrawAt(Destination(), "\x95", {r.left + 6, r.bottom - 6});  // a bullet
     s.Draw(Destination(), it.caption, {r.left + 20, r.top, r.right - 8, r.bottom}, area);
     if (!it.keyText.empty()) {

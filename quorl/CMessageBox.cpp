@@ -5,42 +5,45 @@
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CFoStyle.h"
+#include "quorl/DialogColors.h"
 
 namespace {
-constexpr int32_t kWidth = 360, kHeight = 110;
-constexpr uint32_t kFace = 0xFFF4F5F7u, kEdge = 0xFF6E7882u, kText = 0xFF1E2328u;
+constexpr int32_t kBoxWidth = 360, kBoxHeight = 110;
 
-QRect Centred(CConsole* c) {
-  const int32_t x = std::max(0, (c->Width() - kWidth) / 2), y = std::max(0, (c->Height() - kHeight) / 2);
-  return {x, y, x + kWidth, y + kHeight};
+QRect BoxRect(CConsole* c) {
+  const int32_t x = std::max(0, (c->Width() - kBoxWidth) / 2),
+                y = std::max(0, (c->Height() - kBoxHeight) / 2);
+  return {x, y, x + kBoxWidth, y + kBoxHeight};
 }
 }  // namespace
 
 CMessageBox::CMessageBox(const std::string& message, CConsole* console, const std::string& caption)
-    : CCanvas("error box", Centred(console), console), message_(message), caption_(caption) {
-  SetBkColor(kFace);
+    : CCanvas("error box", BoxRect(console), console), message_(message), caption_(caption) {
+  SetBkColor(kDialogFace);
   Invalidate();
 }
 
-QRect CMessageBox::OkRect() const { return {kWidth - 90, kHeight - 36, kWidth - 14, kHeight - 12}; }
+QRect CMessageBox::OkRect() const {
+  return {kBoxWidth - 90, kBoxHeight - 36, kBoxWidth - 14, kBoxHeight - 12};
+}
 
 void CMessageBox::Draw(const QRect& area) {
   CCanvas::Draw(area);
   CDeviceContext dc(&Destination());
-  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kEdge));
+  dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kDialogEdge));
   CFoStyle text;
   text.size = 13;
-  text.color = kText;
+  text.color = kWindowText;
   if (caption_.empty()) {
-    text.Draw(Destination(), message_, {16, 14, kWidth - 16, 50}, area);
+    text.Draw(Destination(), message_, {16, 14, kBoxWidth - 16, 50}, area);
   } else {
     text.bold = true;
-    text.Draw(Destination(), caption_, {16, 8, kWidth - 16, 28}, area);
+    text.Draw(Destination(), caption_, {16, 8, kBoxWidth - 16, 28}, area);
     text.bold = false;
-    text.Draw(Destination(), message_, {16, 30, kWidth - 16, 62}, area);
+    text.Draw(Destination(), message_, {16, 30, kBoxWidth - 16, 62}, area);
   }
   dc.FillRect(OkRect(), CDeviceContext::Brush::Solid(0xFFE1E5EAu));
-  dc.FrameRect(OkRect(), CDeviceContext::Brush::Solid(kEdge));
+  dc.FrameRect(OkRect(), CDeviceContext::Brush::Solid(kDialogEdge));
   text.align = CFoStyle::kCentre;
   text.bold = true;
   text.Draw(Destination(), "OK", OkRect(), area);

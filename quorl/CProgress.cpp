@@ -19,7 +19,7 @@ struct ProgressState {
   std::vector<Subscriber> subscribers;
 };
 
-ProgressState& State() {
+ProgressState& Progress() {
   static ProgressState state;
   return state;
 }
@@ -32,7 +32,7 @@ void CopyText(char* to, const char* from) {
 }  // namespace
 
 CProgress::CProgress(int32_t steps, const char* text, int32_t) : steps_(steps > 0 ? steps : 0) {
-  ProgressState& s = State();
+  ProgressState& s = Progress();
   if (text) CopyText(text_, text);
   outer_ = s.innermost;
   s.innermost = this;
@@ -51,7 +51,7 @@ CProgress::CProgress(int32_t steps, const char* text, int32_t) : steps_(steps > 
 }
 
 CProgress::~CProgress() {
-  ProgressState& s = State();
+  ProgressState& s = Progress();
   // Unlink wherever this progress stands, so that an out-of-order end cannot leave a stale one.
   CProgress** link = &s.innermost;
   while (*link && *link != this) link = &(*link)->outer_;
@@ -73,19 +73,19 @@ CProgress::~CProgress() {
 void CProgress::Advance(const char* text, int32_t steps) {
   if (steps > 0) done_ = steps >= steps_ - done_ ? steps_ : done_ + steps;
   if (text) Message(text);
-  double before = State().record.fraction;
+  double before = Progress().record.fraction;
   UpdateFraction();
-  if (State().record.fraction != before) Notify(kEventProgress);
+  if (Progress().record.fraction != before) Notify(kEventProgress);
 }
 
 void CProgress::Message(const char* text) {
   if (!text) return;
-  CopyText(State().message, text);
+  CopyText(Progress().message, text);
   Notify(kEventMessage);
 }
 
 void CProgress::UpdateFraction() {
-  ProgressState& s = State();
+  ProgressState& s = Progress();
   std::vector<const CProgress*> chain;
   for (const CProgress* p = s.innermost; p; p = p->outer_) chain.push_back(p);
   double fraction = 0.0, span = 1.0;
@@ -99,36 +99,36 @@ void CProgress::UpdateFraction() {
   s.record.fraction = fraction > 1.0 ? 1.0 : fraction;
 }
 
-double CProgress::Get() { return State().record.fraction; }
-const CProgressRecord& CProgress::Record() { return State().record; }
-int32_t CProgress::Depth() { return State().depth; }
+double CProgress::Get() { return Progress().record.fraction; }
+const CProgressRecord& CProgress::Record() { return Progress().record; }
+int32_t CProgress::Depth() { return Progress().depth; }
 
 void CProgress::RequestCancel() {
-  if (State().depth > 0) State().cancel = true;
+  if (Progress().depth > 0) Progress().cancel = true;
 }
 
-bool CProgress::CancelRequested() { return State().cancel; }
+bool CProgress::CancelRequested() { return Progress().cancel; }
 
 void CProgress::Notify(int32_t event) {
   // A copy, so that a subscriber may remove itself while being called.
-  std::vector<Subscriber> list = State().subscribers;
-  for (const Subscriber& sub : list) sub.procedure(sub.who, event, State().record);
+  std::vector<Subscriber> list = Progress().subscribers;
+  for (const Subscriber& sub : list) sub.procedure(sub.who, event, Progress().record);
 }
 
 bool CProgress::SubscribeToTLCF(void* subscriber, Procedure procedure) {
   if (!procedure) return false;
-  for (Subscriber& sub : State().subscribers) {
+  for (Subscriber& sub : Progress().subscribers) {
     if (sub.who == subscriber) {
       sub.procedure = procedure;
       return true;
     }
   }
-  State().subscribers.push_back(Subscriber{subscriber, procedure});
+  Progress().subscribers.push_back(Subscriber{subscriber, procedure});
   return true;
 }
 
 void CProgress::RemoveFromTLCF(void* subscriber) {
-  auto& list = State().subscribers;
+  auto& list = Progress().subscribers;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].who == subscriber) {
       list.erase(list.begin() + std::ptrdiff_t(i));
@@ -138,8 +138,8 @@ void CProgress::RemoveFromTLCF(void* subscriber) {
 }
 
 bool CProgress::InitializeDefaultThread(int32_t capacity, const CDynParms&) {
-  if (capacity > 0) State().subscribers.reserve(size_t(capacity));
+  if (capacity > 0) Progress().subscribers.reserve(size_t(capacity));
   return true;
 }
 
-void CProgress::TerminateDefaultThread() { State().subscribers.clear(); }
+void CProgress::TerminateDefaultThread() { Progress().subscribers.clear(); }

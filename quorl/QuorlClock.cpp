@@ -14,13 +14,13 @@ struct ClockState {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
-ClockState& State() {
+ClockState& Clock() {
   static ClockState state;
   return state;
 }
 
 uint64_t NowMs() {
-  ClockState& s = State();
+  ClockState& s = Clock();
   if (s.isVirtual) return s.virtualMs;
   return uint64_t(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.start)
@@ -33,15 +33,15 @@ uint32_t QuorlClock::Milliseconds() { return uint32_t(NowMs()); }
 uint32_t QuorlClock::Ticks() { return MillisecondsToTicks(NowMs()); }
 
 int64_t QuorlClock::CalendarSeconds() {
-  const ClockState& s = State();
+  const ClockState& s = Clock();
   if (s.isVirtual) return s.virtualCalendar + int64_t(s.virtualMs / 1000);
   return int64_t(std::time(nullptr));
 }
 
-void QuorlClock::SetVirtualCalendar(int64_t seconds) { State().virtualCalendar = seconds; }
+void QuorlClock::SetVirtualCalendar(int64_t seconds) { Clock().virtualCalendar = seconds; }
 
 void QuorlClock::SleepMilliseconds(uint32_t ms) {
-  ClockState& s = State();
+  ClockState& s = Clock();
   if (s.handler) {
     s.handler(ms, s.context);
   } else if (s.isVirtual) {
@@ -52,19 +52,19 @@ void QuorlClock::SleepMilliseconds(uint32_t ms) {
 }
 
 void QuorlClock::UseVirtual(uint32_t startMilliseconds) {
-  State().isVirtual = true;
-  State().virtualMs = startMilliseconds;
+  Clock().isVirtual = true;
+  Clock().virtualMs = startMilliseconds;
 }
 
-void QuorlClock::UseReal() { State().isVirtual = false; }
+void QuorlClock::UseReal() { Clock().isVirtual = false; }
 
-bool QuorlClock::IsVirtual() { return State().isVirtual; }
+bool QuorlClock::IsVirtual() { return Clock().isVirtual; }
 
 void QuorlClock::Advance(uint32_t ms) {
-  if (State().isVirtual) State().virtualMs += ms;
+  if (Clock().isVirtual) Clock().virtualMs += ms;
 }
 
 void QuorlClock::SetSleepHandler(SleepHandler handler, void* context) {
-  State().handler = handler;
-  State().context = context;
+  Clock().handler = handler;
+  Clock().context = context;
 }

@@ -11,9 +11,6 @@
 
 namespace {
 
-double At(const C3dVector& v, int i) { return (&v.x)[i]; }
-double& At(C3dVector& v, int i) { return (&v.x)[i]; }
-
 // A node this thin along its axis is never split.
 constexpr double kMinSplitExtent = 0.001;
 // Overlap of the two halves of an interval split at a plane, so that a hit on the plane is seen.
@@ -58,7 +55,7 @@ void CBspNode::ReadyTraceIndices() {
 
 bool CBspNode::Split() {
   const int a = axis_;
-  const double extent = At(box_.max, a) - At(box_.min, a);
+  const double extent = box_.max[a] - box_.min[a];
   if (extent <= kMinSplitExtent || references_.Count() <= tree_.leafLimit_ || depth_ >= tree_.depthLimit_) {
     references_.Compact();
     return GatherLeafEntries();
@@ -70,11 +67,11 @@ bool CBspNode::Split() {
     DeleteChildren();
     return false;
   }
-  const double mid = At(box_.min, a) + (At(box_.max, a) - At(box_.min, a)) * 0.5;
+  const double mid = box_.min[a] + (box_.max[a] - box_.min[a]) * 0.5;
   left_->box_ = box_;
-  At(left_->box_.max, a) = mid;
+  left_->box_.max[a] = mid;
   right_->box_ = box_;
-  At(right_->box_.min, a) = mid;
+  right_->box_.min[a] = mid;
   if (!Distribute(mid)) {
     DeleteChildren();
     return false;
@@ -106,7 +103,7 @@ bool CBspNode::Distribute(double mid) {
     // Groups go to the back of a leaf: their members are usually tested for themselves first.
     const bool group = e.object->IsGroup();
     for (CBspNode* child : {left_, right_}) {
-      const bool wanted = child == left_ ? !(At(e.box.min, a) > mid) : !(At(e.box.max, a) < mid);
+      const bool wanted = child == left_ ? !(e.box.min[a] > mid) : !(e.box.max[a] < mid);
       if (!wanted) continue;
       CDynArray<uint32_t>& refs = child->references_;
       if (!(group ? refs.Append(&ref, 1) : refs.Insert(0, &ref, 1))) return false;
@@ -124,8 +121,8 @@ bool CBspNode::Traverse(CRay& ray, const CSlabRay& slabs, double tIn, double tOu
   CBspNode* node = this;
   while (node->left_) {
     const int a = node->axis_;
-    const double split = At(node->left_->box_.max, a);
-    const double o = At(ray.origin, a), d = At(ray.direction, a);
+    const double split = node->left_->box_.max[a];
+    const double o = ray.origin[a], d = ray.direction[a];
     CBspNode* nearChild = node->left_;
     CBspNode* farChild = node->right_;
     if (split < o) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-double& At(C3dVector& v, int i) { return (&v.x)[i]; }
-
 // Hidden, left out of rendering, or drawn only through its boolean group.
 constexpr uint32_t kNotInserted = uint32_t(C3dObject::kRenderHidden) |
                                   uint32_t(C3dGroupType::kRenderExcluded) |
@@ -49,9 +47,9 @@ bool CBspTree::Insert(C3dObject* object) {
   if (!root_) return false;
   C3dBox box = object->QueryWorldBounds();
   for (int i = 0; i < 3; ++i) {
-    const double d = (At(box.max, i) - At(box.min, i)) * kBoxMargin;
-    At(box.min, i) -= d;
-    At(box.max, i) += d;
+    const double d = (box.max[i] - box.min[i]) * kBoxMargin;
+    box.min[i] -= d;
+    box.max[i] += d;
   }
   const CAccelEntry entry = CAccelEntry::Make(object, box);
   if (object->IsUnbounded()) return unbounded_.Append(&entry, 1);
@@ -88,10 +86,10 @@ bool CBspTree::Build() {
   bounded_.SetGrowthStep(0);
   C3dBox& box = root_->Box();
   for (int i = 0; i < 3; ++i) {
-    const double e = At(box.max, i) - At(box.min, i);
+    const double e = box.max[i] - box.min[i];
     if (-kFlatExtent < e && e < kFlatExtent) {
-      At(box.min, i) -= kFlatWidening;
-      At(box.max, i) += kFlatWidening;
+      box.min[i] -= kFlatWidening;
+      box.max[i] += kFlatWidening;
     }
   }
   const bool built = root_->Split();

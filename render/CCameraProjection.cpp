@@ -4,12 +4,10 @@
 
 #include "objects/C3dBaseCamera.h"
 
-namespace {
-C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
-}  // namespace
+namespace {}  // namespace
 
 void CCameraProjection::GetRayDirection(double u, double v, C3dVector& origin, C3dVector& direction) const {
-  const C3dVector x = Row(matrix, 0), y = Row(matrix, 1), z = Row(matrix, 2), position = Row(matrix, 3);
+  const C3dVector x = matrix.Row(0), y = matrix.Row(1), z = matrix.Row(2), position = matrix.Row(3);
   const uint32_t kind = flags & kKindMask;
   if (kind == kPanorama) {
     constexpr double kPi = 3.14159265358979323846;
@@ -29,7 +27,7 @@ void CCameraProjection::GetRayDirection(double u, double v, C3dVector& origin, C
 
 void CCameraProjection::SetFromCamera(C3dBaseCamera& camera, int32_t width, int32_t height) {
   const C3dMatrix& world = camera.Transform().WorldMatrix();
-  const C3dVector eye = Row(world, 3);
+  const C3dVector eye = world.Row(3);
   C3dVector right, up, forward;
   double focal = 0.0;
   float film[2] = {0.0f, 0.0f}, offset[2] = {0.0f, 0.0f};

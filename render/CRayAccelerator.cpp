@@ -14,7 +14,7 @@ constexpr uint32_t kNotPickable = 0x2 | 0x8000000;
 // Render flags that keep an object from render and shadow rays: hidden, left out of rendering,
 // and members that show only through their boolean group (they would otherwise render as
 // solids of their own, a negative member too).
-constexpr uint32_t kNotRendered = 0x1 | 0x400000 | 0x10000000;
+constexpr uint32_t kTreeSkipFlags = 0x1 | 0x400000 | 0x10000000;
 
 // light: the object is of the light family, asked only when needed.
 template <class IsLight>
@@ -28,7 +28,7 @@ bool Eligible(C3dObject& object, const CRay& ray, IsLight light) {
     object.SetRibbonHit(false);
     return true;
   }
-  if (flags & kNotRendered) return false;
+  if (flags & kTreeSkipFlags) return false;
   if (light()) return !ray.shadow && (flags & C3dLight::kRenderVisibleLight) != 0;
   return true;
 }

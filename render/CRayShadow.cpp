@@ -22,10 +22,7 @@
 #include "scene/C3dLight.h"
 
 namespace {
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-const CRGBColor kWhite(1.0f, 1.0f, 1.0f);
-const CRGBColor kBlack(0.0f, 0.0f, 0.0f);
-constexpr int32_t kTransparencyChannel = 3;
+constexpr int32_t kShadowTransparency = C3dBaseMaterial::kTrans - C3dBaseMaterial::kColorChannels;
 constexpr int32_t kShadowPassLimit = 100;
 }  // namespace
 
@@ -35,7 +32,7 @@ void CRayTracer::TraceShadowRay(CRay& ray, C3dLight& light, uint32_t lightIndex,
   double reach;
   if (light.IsSunLight()) {
     toLight = static_cast<C3dSunLight&>(light).SunVector();
-    reach = kInfinity;
+    reach = kTracerInfinity;
   } else {
     C3dVector p;
     light.GetPosition(p);
@@ -50,7 +47,7 @@ void CRayTracer::TraceShadowRay(CRay& ray, C3dLight& light, uint32_t lightIndex,
     from = ray.hitPoint + towards * 0.0001;
     start = 0.0;
   }
-  CRay s(&ray, from, toLight, kWhite, kWhite, start, reach, ray.mediumObject, ray.mediumPart,
+  CRay s(&ray, from, toLight, kTracerWhite, kTracerWhite, start, reach, ray.mediumObject, ray.mediumPart,
          ray.sampleIndex);
   s.lightDistance = reach;
   s.eyeRay = 0;
@@ -70,7 +67,7 @@ void CRayTracer::TraceShadowRay(CRay& ray, C3dLight& light, uint32_t lightIndex,
   if (ray.treeNode && lightIndex < ray.treeNode->EntryCount()) cached = &ray.treeNode->Entry(lightIndex);
   if (cached && *cached && (options & CRenderSettings::kOccluderCache)) {
     if (CRayAccelerator::TestObject(*static_cast<C3dObject*>(*cached), s)) {
-      colour = kBlack;
+      colour = kTracerBlack;
       amount = 0.0;
       return;
     }
@@ -88,7 +85,7 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
     CRGBColor t;
     double m;
     CStdIllumModel::Shared().CStdIllumModel::GetTransmission(ray, k, t, m);
-    if (k.flags & C3dBaseMaterial::kClear) t = t + (kWhite - t) * m;
+    if (k.flags & C3dBaseMaterial::kClear) t = t + (kTracerWhite - t) * m;
     bool passes = false;
     if ((k.flags & C3dBaseMaterial::kSeeThrough) &&
         (!ray.hitObject->IsSolid(ray) || (ray.parent && ray.parent->shadow)))
@@ -96,7 +93,7 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
     if (!passes) {
       if (k.flags & C3dBaseMaterial::kThick) {
         m = 1.0;
-        t = kWhite;
+        t = kTracerWhite;
         C3dObject* shader = ray.hitPart ? ray.shadingObject : ray.hitObject;
         if (ray.hitObject->IsSolid(ray) || !shader->HasVolume()) {
           const double tv = k.trans;
@@ -113,7 +110,7 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
           const double q = shader->HasVolume()
                                ? CVolumeShader::ThicknessOpacity(entry->origin, ray.hitPoint, *shader, tv)
                                : 1.0 - tv;
-          m = 1.0 - (1.0 - material.ValueChannel(kTransparencyChannel).value) * q;
+          m = 1.0 - (1.0 - material.ValueChannel(kShadowTransparency).value) * q;
         }
       }
       m *= medium.attenuation;
@@ -121,8 +118,8 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
       if (m == 0.0) {
         // Only a surface that blocks everywhere and always may stand in the occluder cache.
         ray.shadowTransmission = 0.0;
-        ray.shadowColour = kBlack;
-        const CValueChannel& trans = material.ValueChannel(kTransparencyChannel);
+        ray.shadowColour = kTracerBlack;
+        const CValueChannel& trans = material.ValueChannel(kShadowTransparency);
         if (trans.value == 0.0f && trans.driver == 0 &&
             !(material.Flags() & (C3dBaseMaterial::kThick | C3dBaseMaterial::kSeeThrough)))
           ray.occluder = ray.hitObject;
@@ -130,7 +127,7 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
       }
       if (!(options & CRenderSettings::kTransmission)) {  // opaque shadows
         ray.shadowTransmission = 0.0;
-        ray.shadowColour = kBlack;
+        ray.shadowColour = kTracerBlack;
         ray.occluder = ray.hitObject;
         return;
       }
@@ -147,7 +144,7 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
   C3dObject* beyond = nullptr;
   C3dObject* beyondPart = nullptr;
   MediumBeyond(ray, beyond, beyondPart);
-  CRay x(&ray, ray.hitPoint, ray.direction, kWhite, kWhite, 0.0001, rest, beyond, beyondPart,
+  CRay x(&ray, ray.hitPoint, ray.direction, kTracerWhite, kTracerWhite, 0.0001, rest, beyond, beyondPart,
          ray.sampleIndex);
   x.pathLength = ray.pathLength;
   x.eyePoint = ray.eyePoint;

@@ -27,10 +27,7 @@
 #include "terrain/C3dHeightField.h"
 
 namespace {
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kChildStart = 0.0001;
-const CRGBColor kWhite(1.0f, 1.0f, 1.0f);
-const CRGBColor kBlack(0.0f, 0.0f, 0.0f);
 
 // The refraction index of a medium's material; 1 for glow materials and the open air.
 double MediumIndex(C3dObject* object, C3dObject* part) {
@@ -83,7 +80,8 @@ static StraightOutcome TraceStraightThrough(CRay& r, double reach, bool clearExi
   C3dObject* beyond = nullptr;
   C3dObject* beyondPart = nullptr;
   CRayTracer::MediumBeyond(r, beyond, beyondPart);
-  CRay x(&r, r.hitPoint, r.direction, kWhite, kWhite, kChildStart, reach, beyond, beyondPart, r.sampleIndex);
+  CRay x(&r, r.hitPoint, r.direction, kTracerWhite, kTracerWhite, kChildStart, reach, beyond, beyondPart,
+         r.sampleIndex);
   x.pathLength = r.pathLength;
   x.eyePoint = r.eyePoint;
   x.treeNode = r.treeNode;
@@ -140,7 +138,7 @@ void CRayTracer::Trace(CRay& ray) {
       EndShadowRay(ray, medium);
       return;
     }
-    ray.result = kBlack;
+    ray.result = kTracerBlack;
     SkyColour(sky, ray);
     if (medium.attenuation != 1.0) ray.weight *= medium.attenuation;
     ray.weight *= medium.filter;
@@ -203,12 +201,12 @@ void CRayTracer::Trace(CRay& ray) {
   }
 
   if (s.flags & C3dBaseMaterial::kSeeThrough)
-    ray.behindColour = TraceStraightThrough(ray, kInfinity, false).result;
+    ray.behindColour = TraceStraightThrough(ray, kTracerInfinity, false).result;
 
   double opacity = 1.0;
-  CRGBColor behind = kBlack;
+  CRGBColor behind = kTracerBlack;
   if (s.flags & C3dBaseMaterial::kThick) {
-    const StraightOutcome x = TraceStraightThrough(ray, kInfinity, true);
+    const StraightOutcome x = TraceStraightThrough(ray, kTracerInfinity, true);
     if (ray.hitObject->IsSolid(ray)) {
       // Leaving: mark the exit on the ray that started at the entry, and show what lies beyond.
       for (CRay* r = &ray;
@@ -240,7 +238,7 @@ void CRayTracer::Trace(CRay& ray) {
   if (sky) SkyFogAndHaze(sky, ray, ray.pathLength);
   if (opacity != 1.0) ray.result = Mix(behind, ray.result, opacity);
   if ((s.flags & C3dBaseMaterial::kClear) && s.trans > 0.0) {
-    const StraightOutcome x = TraceStraightThrough(ray, kInfinity, false);
+    const StraightOutcome x = TraceStraightThrough(ray, kTracerInfinity, false);
     ray.result = Mix(ray.result, x.result, s.trans);
   }
   if (medium.volumeAmount != 0.0) ApplyVolume(ray, medium);
@@ -263,12 +261,12 @@ void CRayTracer::ShadeSpecialPicture(CRay& ray, uint32_t options) {
   const CRenderJob& j = *ray.job;
   if (options & CRenderSettings::kSelectionMask) {
     const bool selected = ray.hitObject && (ray.hitObject->IsSelected());
-    ray.result = selected ? kWhite : kBlack;
+    ray.result = selected ? kTracerWhite : kTracerBlack;
     return;
   }
   if (options & CRenderSettings::kHeightPicture) {
     if (!ray.hitObject) {
-      ray.result = kBlack;
+      ray.result = kTracerBlack;
       return;
     }
     const double extent = j.worldBox.max.y - j.worldBox.min.y;
@@ -277,7 +275,7 @@ void CRayTracer::ShadeSpecialPicture(CRay& ray, uint32_t options) {
     return;
   }
   if (!ray.hitObject) {
-    ray.result = kWhite;
+    ray.result = kTracerWhite;
     return;
   }
   C3dVector p;
@@ -288,12 +286,12 @@ void CRayTracer::ShadeSpecialPicture(CRay& ray, uint32_t options) {
 }
 
 void CRayTracer::ShadeVolumeSurface(CRay& ray, const CMediumEffects& medium) {
-  const StraightOutcome x = TraceStraightThrough(ray, kInfinity, false);
+  const StraightOutcome x = TraceStraightThrough(ray, kTracerInfinity, false);
   const double a = medium.volumeAmount;
   if (ray.shadow) {
     if (x.shadowTransmission == 0.0) {
       ray.shadowTransmission = 0.0;
-      ray.shadowColour = kBlack;
+      ray.shadowColour = kTracerBlack;
     } else if (a != 0.0) {
       ray.shadowTransmission = (1.0 - a) * x.shadowTransmission;
       ray.shadowColour = x.shadowColour * medium.volumeColour;
@@ -351,7 +349,7 @@ void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
       const CRGBColor w = tint * amount;
       const CRGBColor cw = ray.cumulativeWeight * w;
       if (MeanOf(cw) > 0.001) {
-        CRay x(&ray, ray.hitPoint, rd, w, cw, kChildStart, kInfinity, ray.mediumObject, ray.mediumPart,
+        CRay x(&ray, ray.hitPoint, rd, w, cw, kChildStart, kTracerInfinity, ray.mediumObject, ray.mediumPart,
                ray.sampleIndex);
         JitterDirection(x, ray.sampleIndex, 100.0, blur);
         if (ChildNode(ray, true, x)) {
@@ -406,7 +404,7 @@ void CRayTracer::SpawnChildren(CRay& ray, CShadeRecord& s, uint32_t options) {
       beyond = ray.mediumObject;
       beyondPart = ray.mediumPart;
     }
-    CRay x(&ray, ray.hitPoint, td, w, cw, kChildStart, kInfinity, beyond, beyondPart, ray.sampleIndex);
+    CRay x(&ray, ray.hitPoint, td, w, cw, kChildStart, kTracerInfinity, beyond, beyondPart, ray.sampleIndex);
     JitterDirection(x, ray.sampleIndex, 100.0, blur);
     if (ChildNode(ray, false, x)) {
       TraceAcrossSurface(ray, x);

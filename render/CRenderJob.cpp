@@ -14,17 +14,16 @@
 #include "scene/CObjectTable.h"
 
 namespace {
-constexpr uint32_t kNotRendered = 0x1 | 0x400000;
+constexpr uint32_t kJobSkipFlags = 0x1 | 0x400000;
 constexpr uint32_t kChangedSinceBuilt = 0x100000;
-constexpr double kDegree = 0.01745329251994;
+constexpr double kJobDegree = 0.01745329251994;
 
-double Draw() { return double(QRand()) / 32767.0; }
-double Draw(QRandStream& random) { return double(random.Next()) / 32767.0; }
+double JitterDraw() { return double(QRand()) / 32767.0; }
+double JitterDraw(QRandStream& random) { return double(random.Next()) / 32767.0; }
 
 bool RingPatternApplies(int32_t mode, int32_t n) { return mode == 6 && n >= 1 && n * n <= 256; }
 
-C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
-C3dVector Unit(const C3dVector& v) {
+C3dVector JobUnit(const C3dVector& v) {
   const double length = std::sqrt(Dot(v, v));
   return length > 0.0 ? v / length : v;
 }
@@ -98,9 +97,9 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
       dx = dy = 0.5;
       return;
     case 2: {
-      const double r1 = Draw(random);
+      const double r1 = JitterDraw(random);
       dx = r1;
-      dy = Draw(random);
+      dy = JitterDraw(random);
       return;
     }
     case 3:
@@ -115,13 +114,13 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
         const int32_t count = n * n;
         for (int32_t i = 0; i < count; ++i) context.ringOrder[i] = ringOrder[i];
         for (int32_t k = 0; k < count / 2; ++k) {
-          const int32_t a = int32_t(Draw(random) * (count - 1));
-          const int32_t b = int32_t(Draw(random) * (count - 1));
+          const int32_t a = int32_t(JitterDraw(random) * (count - 1));
+          const int32_t b = int32_t(JitterDraw(random) * (count - 1));
           std::swap(context.ringOrder[a], context.ringOrder[b]);
         }
       }
-      const double r1 = Draw(random);
-      const double r2 = Draw(random);
+      const double r1 = JitterDraw(random);
+      const double r2 = JitterDraw(random);
       dx += (0.25 * r1 - 0.125) / side;
       dy += (0.25 * r2 - 0.125) / side;
       if (rings && sample >= 0 && sample < n * n) ring = context.ringOrder[sample];
@@ -159,7 +158,7 @@ void CRenderJob::BuildRingPattern() {
     const double radius = 1.0 - double(i) / n - 0.175 / n;
     const double halfStep = (i & 1) ? 180.0 / n : 0.0;
     for (int32_t j = 0; j < n; ++j) {
-      const double angle = (j * 360.0 / n + halfStep) * kDegree;
+      const double angle = (j * 360.0 / n + halfStep) * kJobDegree;
       ringPositions[i * n + j][0] = float(radius * std::cos(angle));
       ringPositions[i * n + j][1] = float(radius * std::sin(angle));
     }
@@ -170,8 +169,8 @@ void CRenderJob::ShuffleRingOrder() {
   if (!RingPatternApplies(samplingMode, n)) return;
   const int32_t count = n * n, m = count - 1;
   for (int32_t k = 0; k < count / 2; ++k) {
-    const int32_t a = int32_t(Draw() * m);
-    const int32_t b = int32_t(Draw() * m);
+    const int32_t a = int32_t(JitterDraw() * m);
+    const int32_t b = int32_t(JitterDraw() * m);
     const int32_t t = ringOrder[a];
     ringOrder[a] = ringOrder[b];
     ringOrder[b] = t;
@@ -204,7 +203,7 @@ void CRenderJob::SetCameraMatrix(const C3dMatrix& matrix) {
 void CRenderJob::GetViewOrigin(C3dVector& filmCorner, C3dVector& eye) const {
   if (!projection) return;
   const C3dMatrix& m = projection->matrix;
-  const C3dVector x = Unit(Row(m, 0)), y = Unit(Row(m, 1)), o = Row(m, 3);
+  const C3dVector x = JobUnit(m.Row(0)), y = JobUnit(m.Row(1)), o = m.Row(3);
   eye = o - Cross(x, y) * projection->focalDistance;
   filmCorner = o - x * (projection->filmWidth / 2.0) + y * (projection->filmHeight / 2.0);
 }
@@ -226,7 +225,7 @@ bool CRenderJob::ComputeSceneBounds(bool cameraSpace) {
   cameraBox = worldBox;
   for (uint32_t i = 0; i < objects->Count(); ++i) {
     C3dObject* object = objects->At(i);
-    if (object->RenderFlags() & kNotRendered) continue;
+    if (object->RenderFlags() & kJobSkipFlags) continue;
     const C3dBox& bounds = object->GetWorldBounds();
     worldBox.Extend(bounds.min);
     worldBox.Extend(bounds.max);

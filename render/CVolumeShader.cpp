@@ -30,9 +30,7 @@ constexpr double kAtmosphereReach = 64.0;
 constexpr double kAtmosphereDensity = 1.2, kLampBoost = 2.4;
 constexpr FourCC kSunKind = MakeFourCC("sunl");
 // Channel of the material's transparency value.
-constexpr int32_t kTransparencyChannel = 3;
-
-double At(const C3dVector& v, int i) { return (&v.x)[i]; }
+constexpr int32_t kVolumeTransparency = C3dBaseMaterial::kTrans - C3dBaseMaterial::kColorChannels;
 
 void Clamp1(CRGBColor& c) {
   c.r = std::fmin(c.r, 1.0f);
@@ -288,7 +286,7 @@ double CVolumeShader::ThicknessOpacity(const C3dVector& p1, const C3dVector& p2,
   const C3dBox& box = object.GetLocalBounds();
   double sigma[3];
   for (int i = 0; i < 3; ++i) {
-    const double extent = At(box.max, i) - At(box.min, i);
+    const double extent = box.max[i] - box.min[i];
     sigma[i] = extent != 0.0 ? 2.0 / extent : 1.0;
   }
   const C3dMatrix& inverse = object.Transform().InverseWorldMatrix();
@@ -298,7 +296,7 @@ double CVolumeShader::ThicknessOpacity(const C3dVector& p1, const C3dVector& p2,
   const C3dVector d((b.x - a.x) * sigma[0], (b.y - a.y) * sigma[1], (b.z - a.z) * sigma[2]);
   const double length = std::sqrt(d.LengthSq());
   C3dBaseMaterial* material = object.Material();
-  const double tm = material ? material->ValueChannel(kTransparencyChannel).value : 0.0;
+  const double tm = material ? material->ValueChannel(kVolumeTransparency).value : 0.0;
   double k = 2.0 - (0.5 - tm) * 1.8;
   k = k < 1.0 ? 1.0 : (k > 3.0 ? 3.0 : k);
   double x = (length / k) * (length / k);

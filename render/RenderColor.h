@@ -1,7 +1,14 @@
 #pragma once
 // The colour arithmetic of the tracer on float triples, channel by channel and never clamped
 // while rays are combined.
+#include <limits>
+
 #include "math/CRGBColor.h"
+
+// Full and no transmission of light, and the distance of a ray that runs on without end.
+inline constexpr CRGBColor kTracerWhite(1.0f, 1.0f, 1.0f);
+inline constexpr CRGBColor kTracerBlack(0.0f, 0.0f, 0.0f);
+inline constexpr double kTracerInfinity = std::numeric_limits<double>::infinity();
 
 inline CRGBColor operator*(const CRGBColor& a, const CRGBColor& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b};

@@ -14,6 +14,7 @@
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
 #include "scene/animation/ElementIds.h"
+#include "scene/animation/TrackEntries.h"
 
 C3dElement::C3dElement() : valid_(1) {}
 
@@ -75,9 +76,6 @@ int32_t DeleteElement(C3dElement* element) {
 namespace {
 
 // The attachment of an element buffer to its entry: the record is the entry's whole data.
-CSuParms EntryParms(uint8_t flag, const CResRef& key) {
-  return CSuParms(flag, key, CSmRef(), &CSpoolMem::StorageP, &CSpoolSys::SSCFProc, 0x3fffffff);
-}
 
 }  // namespace
 
@@ -125,7 +123,7 @@ int32_t C3dElement::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t 
   BuildEntryKey(key, id, nullptr);
   SetId(id);
   if (buffer->System() != system) buffer->MoveToSystem(system);
-  if (!buffer->Subscribe(EntryParms(1, key))) return QuorlError_(system->Error());
+  if (!buffer->Subscribe(DocEntryParms(1, key))) return QuorlError_(system->Error());
   int32_t result;
   {
     CHolder hold(buffer, false, false, &CHolder::DefaultErrorP);
@@ -175,7 +173,7 @@ int32_t C3dElement::WriteElement(CResourceEnv* environment, CSubscriber* buffer)
 
   if (!buffer->Resize(GetRecordSize(), false, false)) return undo(kResultOutOfMemory);
   if (buffer->System() != environment) buffer->MoveToSystem(environment);
-  if (!buffer->Subscribe(EntryParms(0, key))) return undo(QuorlError_(buffer->Error()));
+  if (!buffer->Subscribe(DocEntryParms(0, key))) return undo(QuorlError_(buffer->Error()));
   if (!buffer->Hold()) return undo(QuorlError_(buffer->Error()));
   // The whole record is written field by field: start from zeros so that no byte is stale.
   std::memset(buffer->Data(), 0, buffer->Length());

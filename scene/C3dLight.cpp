@@ -13,8 +13,8 @@
 
 namespace {
 // The entry types of the light parameters' tracks.
-const char* const kTrackNames[LightReadState::kTrackCount] = {"Light_C", "Light_Int", "Light_Rad",
-                                                              "Light_ShAmb"};
+const char* const kLightTrackNames[LightReadState::kTrackCount] = {"Light_C", "Light_Int", "Light_Rad",
+                                                                   "Light_ShAmb"};
 }  // namespace
 
 C3dLight::~C3dLight() {
@@ -119,7 +119,8 @@ int32_t C3dLight::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id
   const TrackReader readers[2] = {&ReadColorTrackEntry, &ReadScalarTrackEntry};
   for (int32_t i = 0; i < 2; ++i) {
     if (state->trackIds[i] == 0) continue;
-    result = ReadParamTrack(system, buffer, kParamColor + i, kTrackNames[i], state->trackIds[i], readers[i]);
+    result =
+        ReadParamTrack(system, buffer, kParamColor + i, kLightTrackNames[i], state->trackIds[i], readers[i]);
     if (result != kResultOK) return result;
   }
   SetLightReadState(nullptr);
@@ -136,9 +137,10 @@ int32_t C3dLight::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
     const int32_t result = lightMaterial_->WriteElement(environment, buffer);
     if (result != kResultOK) return result;
   }
-  int32_t result = WriteParamTrack(environment, buffer, kParamColor, kTrackNames[0], &WriteColorTrackEntry);
+  int32_t result =
+      WriteParamTrack(environment, buffer, kParamColor, kLightTrackNames[0], &WriteColorTrackEntry);
   if (result != kResultOK) return result;
-  result = WriteParamTrack(environment, buffer, kParamIntensity, kTrackNames[1], &WriteScalarTrackEntry);
+  result = WriteParamTrack(environment, buffer, kParamIntensity, kLightTrackNames[1], &WriteScalarTrackEntry);
   if (result != kResultOK) return result;
   return C3dObject::WriteElement(environment, buffer);
 }

@@ -166,9 +166,8 @@ const C3dBox& C3dObject::GetWorldBounds() {
 
 namespace {
 
-constexpr const char* kParamNames[C3dObject::kObjectParamCount] = {
+constexpr const char* kObjectTrackNames[C3dObject::kObjectParamCount] = {
     "Obj_eUnused", "Obj_ePathT", "Obj_ePosition", "Obj_eOrient", "Obj_eScale", "Obj_eShear", "Obj_eOrigin"};
-constexpr FourCC kPathKind = MakeFourCC("path");
 
 void ReadMatrix(CByteReader& in, C3dMatrix& m) {
   for (int r = 0; r < 4; ++r)
@@ -183,7 +182,7 @@ void WriteMatrix(CByteWriter& out, const C3dMatrix& m) {
 }  // namespace
 
 const char* C3dObject::ParamName(int32_t parameter) {
-  return parameter >= 0 && parameter < kObjectParamCount ? kParamNames[parameter] : nullptr;
+  return parameter >= 0 && parameter < kObjectParamCount ? kObjectTrackNames[parameter] : nullptr;
 }
 
 int32_t C3dObject::CreateTrack(int32_t parameter) {
@@ -235,7 +234,7 @@ void C3dObject::BindTracks() {
 int32_t C3dObject::GetParamName(int32_t parameter, CMemBlock& text) const {
   if (parameter < 0 || parameter >= kObjectParamCount) return C3dAnimElement::GetParamName(parameter, text);
   const C3dObject* parent = Parent();
-  const bool parentIsPath = parent && parent->GetKind() == kPathKind;
+  const bool parentIsPath = parent && parent->GetKind() == C3dPath::kKind;
   if (parameter == kParamUnused || (parameter == kParamPathT && !parentIsPath) ||
       (parameter == kParamPosition && parentIsPath))
     return kResultNotFound;
@@ -472,7 +471,7 @@ int32_t C3dObject::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t i
     record.track = track;
     record.system = system;
     record.buffer = buffer;
-    record.key = CResRef(kParamNames[p], trackId);
+    record.key = CResRef(kObjectTrackNames[p], trackId);
     const int32_t result = ReaderOf(p)(record);
     if (result != kResultOK) return result;
     track->SetEntryId(trackId);
@@ -498,7 +497,7 @@ int32_t C3dObject::WriteElement(CResourceEnv* environment, CSubscriber* buffer) 
     record.track = track;
     record.environment = environment;
     record.buffer = buffer;
-    record.key = CResRef(kParamNames[p], track->EntryId());
+    record.key = CResRef(kObjectTrackNames[p], track->EntryId());
     const int32_t result = WriterOf(p)(record);
     if (result != kResultOK) return result;
   }

@@ -10,8 +10,6 @@
 
 namespace {
 
-C3dVector Translation(const C3dMatrix& m) { return C3dVector(m.m[3][0], m.m[3][1], m.m[3][2]); }
-
 C3dVector Unit(const C3dVector& v) {
   const double l = std::sqrt(v.LengthSq());
   return l > 0.0 ? v * (1.0 / l) : v;
@@ -73,7 +71,7 @@ bool C3dObject::IsLocked(bool asGroup) const {
 }
 
 int32_t C3dObject::AimAtTarget() {
-  if (trackTarget_) PointAt(Translation(trackTarget_->transform_.WorldMatrix()), false);
+  if (trackTarget_) PointAt(trackTarget_->transform_.WorldMatrix().Translation(), false);
   return kResultOK;
 }
 
@@ -85,7 +83,7 @@ void C3dObject::PointAt(const C3dVector& point, bool fromOriginOffset) {
   C3dVector target = point;
   if (C3dObject* parent = Parent()) parent->transform_.InverseLocalToWorld().TransformPoint(point, target);
   const C3dVector eye =
-      fromOriginOffset ? Translation(transform_.OriginTimesLocal()) : Translation(transform_.LocalMatrix());
+      fromOriginOffset ? transform_.OriginTimesLocal().Translation() : transform_.LocalMatrix().Translation();
   C3dVector dir = target - eye;
   if (std::sqrt(dir.LengthSq()) < 0.0001) return;
   dir = Unit(dir);

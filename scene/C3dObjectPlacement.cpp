@@ -20,16 +20,11 @@
 
 namespace {
 
-double& At(C3dVector& v, int i) { return (&v.x)[i]; }
-double At(const C3dVector& v, int i) { return (&v.x)[i]; }
-
-C3dVector Translation(const C3dMatrix& m) { return C3dVector(m.m[3][0], m.m[3][1], m.m[3][2]); }
 void AddTranslation(C3dMatrix& m, const C3dVector& v) {
   m.m[3][0] += v.x;
   m.m[3][1] += v.y;
   m.m[3][2] += v.z;
 }
-C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
 
 C3dVector Normalised(const C3dVector& v) {
   const double l = std::sqrt(v.LengthSq());
@@ -47,9 +42,9 @@ C3dVector AsDirection(const C3dVector& v, const C3dMatrix& m) {
 
 void BoxExtent(const C3dBox& box, C3dVector& out) { out = box.max - box.min; }
 
-void C3dObject::GetPosition(C3dVector& out) { out = Translation(transform_.WorldMatrix()); }
+void C3dObject::GetPosition(C3dVector& out) { out = transform_.WorldMatrix().Translation(); }
 
-void C3dObject::GetWorldPosition(C3dVector& out) { out = Translation(transform_.LocalToWorld()); }
+void C3dObject::GetWorldPosition(C3dVector& out) { out = transform_.LocalToWorld().Translation(); }
 
 void C3dObject::GetWorldRotation(C3dVector& angles) {
   C3dQuaternion::GetEuler(transform_.DecomposedLocalToWorld().orientation, angles);
@@ -69,9 +64,9 @@ void C3dObject::GetTransform(C3dVector& angles, C3dVector& size, C3dVector& posi
   GetWorldPosition(position);
 }
 
-void C3dObject::GetAxisX(C3dVector& out) { out = Normalised(Row(transform_.WorldMatrix(), 0)); }
-void C3dObject::GetAxisY(C3dVector& out) { out = Normalised(Row(transform_.WorldMatrix(), 1)); }
-void C3dObject::GetAxisZ(C3dVector& out) { out = Normalised(Row(transform_.WorldMatrix(), 2)); }
+void C3dObject::GetAxisX(C3dVector& out) { out = Normalised(transform_.WorldMatrix().Row(0)); }
+void C3dObject::GetAxisY(C3dVector& out) { out = Normalised(transform_.WorldMatrix().Row(1)); }
+void C3dObject::GetAxisZ(C3dVector& out) { out = Normalised(transform_.WorldMatrix().Row(2)); }
 
 void C3dObject::SetWorldPosition(const C3dVector& point) {
   C3dVector pivot;
@@ -104,8 +99,8 @@ void C3dObject::SetSize(const C3dVector& size) {
   BoxExtent(GetLocalBounds(), extent);
   double factor[3];
   for (int i = 0; i < 3; ++i) {
-    const double c = At(extent, i) * At(d.scale, i);
-    double f = std::fabs(c) > 1e-10 ? At(size, i) / c : 1.0;
+    const double c = extent[i] * d.scale[i];
+    double f = std::fabs(c) > 1e-10 ? size[i] / c : 1.0;
     if (std::fabs(c * f) < 0.01 && c != 0.0) f = 0.01 / c;
     if (std::fabs(c * f) > 9999.0) f = 9999.0 / c;
     factor[i] = f;
@@ -222,13 +217,13 @@ bool C3dObject::SnapToGrid(const C3dVector& steps) {
   const C3dVector centre = (box.min + box.max) * 0.5;
   C3dVector snapped = centre;
   for (int i = 0; i < 3; ++i) {
-    const double m = At(centre, i), step = At(steps, i);
+    const double m = centre[i], step = steps[i];
     const double r = std::fmod(m, step);
     if (std::fabs(r) < 0.0001) continue;
     if (r >= 0.0)
-      At(snapped, i) = r >= step / 2 ? m + (step - std::fabs(r)) : m - r;
+      snapped[i] = r >= step / 2 ? m + (step - std::fabs(r)) : m - r;
     else
-      At(snapped, i) = r <= -step / 2 ? m - (r + step) : m - r;
+      snapped[i] = r <= -step / 2 ? m - (r + step) : m - r;
   }
   return Translate(snapped - centre);
 }
@@ -276,7 +271,7 @@ void C3dObject::SetTransform(const C3dVector& angles, const C3dVector& size, con
 
 void C3dObject::FoldLocalIntoOrigin() {
   C3dMatrix linear = transform_.LocalMatrix(), folded;
-  const C3dVector t = Translation(linear);
+  const C3dVector t = linear.Translation();
   linear.m[3][0] = linear.m[3][1] = linear.m[3][2] = 0.0;
   C3dMatrix::Multiply(transform_.OriginMatrix(), linear, folded);
   transform_.SetOriginMatrix(folded);

@@ -8,6 +8,7 @@
 #include "quorl/CImVector.h"
 #include "math/CRay.h"
 #include "scene/C3dObject.h"
+#include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CPointTrack.h"
 #include "scene/CWireframeViewBase.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int32_t kParamPosition = 2;
-constexpr FourCC kPathKind = MakeFourCC("path");
 constexpr int kPiecesPerSpline = 20;
 constexpr double kPickDistance = 0.05;
 constexpr double kRibbonHalfWidth = 0.15;
@@ -106,7 +106,7 @@ bool C3dObject::IsShown() const { return !(flags_ & (kHiddenByIsolate | kInactiv
 bool C3dObject::IsTrajectoryShown() {
   const Trajectory path(PositionTrack(*this));
   if (!path.Exists()) return false;
-  if (Parent() && Parent()->GetKind() == kPathKind) return false;
+  if (Parent() && Parent()->GetKind() == C3dPath::kKind) return false;
   return (flags_ & kTrajectoryAlways) || ((flags_ & kTrajectoryWhenSelected) && (flags_ & kSelected));
 }
 

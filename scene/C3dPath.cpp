@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr double kSampleStep = 0.05;
 // The time-line description list that names the path's own parameter.
 constexpr int32_t kPathDescriptions = kParamsMotionPath;
 
@@ -38,7 +37,7 @@ C3dBox EmptyBox() {
 
 C3dBox ZeroBox() { return C3dBox(C3dVector(0.0, 0.0, 0.0), C3dVector(0.0, 0.0, 0.0)); }
 
-C3dVector Unit(const C3dVector& v) {
+C3dVector UnitOrZero(const C3dVector& v) {
   const double lengthSq = Dot(v, v);
   return lengthSq > 0.0 ? v * CMath::sqrtinv_(lengthSq) : v;
 }
@@ -241,13 +240,13 @@ C3dVector C3dPath::EvaluateSegment(float u) const {
 
 C3dVector C3dPath::SegmentDirection(float u) const {
   const C3dVector* P = control_;
-  if (!(pathFlags_ & kCurvedSegment)) return Unit(P[3] - P[0]);
+  if (!(pathFlags_ & kCurvedSegment)) return UnitOrZero(P[3] - P[0]);
   const C3dVector a = P[0] + (P[1] - P[0]) * u;
   const C3dVector b = P[1] + (P[2] - P[1]) * u;
   const C3dVector c = P[2] + (P[3] - P[2]) * u;
   const C3dVector d = a + (b - a) * u;
   const C3dVector e = b + (c - b) * u;
-  return Unit(e - d);
+  return UnitOrZero(e - d);
 }
 
 void C3dPath::SegmentTangent(float u, CSplinePoint& out) const {
@@ -301,7 +300,7 @@ int32_t C3dPath::GetFrameAt(float t, C3dQuaternion& out, bool withRoll) {
     }
     C3dMatrix rows;
     rows.SetIdentity();
-    const C3dVector r[3] = {Unit(x), Unit(y), d};
+    const C3dVector r[3] = {UnitOrZero(x), UnitOrZero(y), d};
     for (int row = 0; row < 3; ++row) {
       rows.m[row][0] = r[row].x;
       rows.m[row][1] = r[row].y;
@@ -764,7 +763,7 @@ bool C3dPath::FirstHit(CRay& ray) {
   transform.WorldMatrix().TransformPoint(ray.objectHitPoint, ray.hitPoint);
   C3dVector n;
   transform.InverseWorldMatrix().TransformNormal(n, -d);
-  ray.normal = ray.shadingNormal = Unit(n);
+  ray.normal = ray.shadingNormal = UnitOrZero(n);
   if (ray.stats) ++ray.stats->firstHitHits;
   return true;
 }

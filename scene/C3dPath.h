@@ -33,6 +33,8 @@ using CKnotTable = CTypedTable<PathKnot>;
 class C3dPath : public C3dObject {
  public:
   static constexpr FourCC kKind = MakeFourCC("path");
+  // Parameter step between the points sampled along a segment, for drawing and measuring.
+  static constexpr double kSampleStep = 0.05;
   static constexpr int32_t kShapeParam = 7;
   static constexpr int32_t kParamCount = 8;
   static constexpr uint32_t kHeaderSize = 60;

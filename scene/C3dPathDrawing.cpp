@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr double kSampleStep = 0.05;
-
-C3dVector Row(const C3dMatrix& m, int row) { return C3dVector(m.m[row][0], m.m[row][1], m.m[row][2]); }
-
 C3dQuaternion AxisRotation(int axis, double angle) {
   C3dQuaternion q;
   q.SetAxisRotation(axis, angle);
@@ -45,15 +41,15 @@ bool C3dPath::AdvanceDrawingFrame(float u, C3dVector& side, C3dQuaternion& frame
   C3dMatrix m;
   m.SetRotation(frame);
   const C3dVector d = SegmentDirection(u);
-  const C3dVector axis = Cross(Row(m, 2), d);
+  const C3dVector axis = Cross(m.Row(2), d);
   if (std::fabs(axis.x) <= 1e-10 && std::fabs(axis.y) <= 1e-10 && std::fabs(axis.z) <= 1e-10) {
-    side = Row(m, 0);
+    side = m.Row(0);
     return false;
   }
   // Rounding may carry the cosine of two unit vectors just past 1.
-  const double angle = -std::acos(std::clamp(Dot(Row(m, 2), d), -1.0, 1.0));
+  const double angle = -std::acos(std::clamp(Dot(m.Row(2), d), -1.0, 1.0));
   if (std::fabs(angle) <= 1e-10) {
-    side = Row(m, 0);
+    side = m.Row(0);
     return false;
   }
   C3dQuaternion turn;
@@ -75,7 +71,7 @@ bool C3dPath::AdvanceDrawingFrame(float u, C3dVector& side, C3dQuaternion& frame
   }
   frame = Product(AxisRotation(2, roll), frame);
   m.SetRotation(frame);
-  side = Row(m, 0);
+  side = m.Row(0);
   return true;
 }
 

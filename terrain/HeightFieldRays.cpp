@@ -21,7 +21,7 @@ constexpr double kCapInset = 0.0000001;  // caps of the rendered body lie just i
 constexpr double kCapOutset = 10.0;      // boolean caps lie well outside them
 constexpr double kAcross = 1e-6;         // smaller direction components never reach a face
 
-C3dVector WorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
+C3dVector FieldWorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
   C3dVector n;
   inverseWorld.TransformNormal(n, local);
   return n * CMath::sqrtinv_(n.x * n.x + n.y * n.y + n.z * n.z);
@@ -151,8 +151,8 @@ void C3dHeightField::ReportHit(CRay& ray, double t, const C3dVector& point, cons
   ray.hitPart = nullptr;
   ray.objectNormal = normal;
   ray.objectShadingNormal = smoothNormals_ ? shading : normal;
-  ray.normal = WorldNormal(inverse, normal);
-  ray.shadingNormal = smoothNormals_ ? WorldNormal(inverse, shading) : ray.normal;
+  ray.normal = FieldWorldNormal(inverse, normal);
+  ray.shadingNormal = smoothNormals_ ? FieldWorldNormal(inverse, shading) : ray.normal;
   if (ray.wantsSurfaceParameters == 1) {
     const int32_t n = Side();
     const double h = double(n / 2);
@@ -317,8 +317,8 @@ bool C3dHeightField::AllHits(CRay& ray, bool) {
       CHitRecord& r = crossings[i];
       world.TransformPoint(r.localPoint, r.worldPoint);
       if (!smoothNormals_) r.localShadingNormal = r.localNormal;
-      r.worldNormal = WorldNormal(inverse, r.localNormal);
-      r.worldShadingNormal = WorldNormal(inverse, r.localShadingNormal);
+      r.worldNormal = FieldWorldNormal(inverse, r.localNormal);
+      r.worldShadingNormal = FieldWorldNormal(inverse, r.localShadingNormal);
       r.object = this;
       r.source = this;
       r.resolvedBy = this;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "math/VectorBytes.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CHolder.h"
 #include "quorl/CSpoolMem.h"
@@ -49,17 +50,6 @@ void SwapWords32(CSpoolMem* block) {
 
 void SwapSamples(uint8_t* bytes, uint64_t length) {
   for (uint64_t i = 0; i + 1 < length; i += 2) std::swap(bytes[i], bytes[i + 1]);
-}
-
-C3dVector ReadVector(CByteReader& in) {
-  const double x = in.F64(), y = in.F64(), z = in.F64();
-  return C3dVector(x, y, z);
-}
-
-void WriteVector(CByteWriter& out, const C3dVector& v) {
-  out.F64(v.x);
-  out.F64(v.y);
-  out.F64(v.z);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr const char* kCentre = "center page";
-constexpr const char* kCopies = "copies";
+constexpr const char* kSetupCopies = "copies";
 constexpr const char* kDefaultDpi = "default dpi";
 constexpr const char* kCustomDpi = "custom dpi";
 constexpr const char* kCustomValue = "custom dpi value";
@@ -20,16 +20,17 @@ std::string PluginText(int32_t entry, const char* fallback) {
 }  // namespace
 
 int32_t CPageSetupCanvas::Prepared() {
-  const bool bound = Bind(kCentre, kCheckBox) && Bind(kCopies, kNumberField) && Bind(kDefaultDpi, kRadio) &&
-                     Bind(kCustomDpi, kRadio) && Bind(kCustomValue, kNumberField) && Bind("ok", kButton) &&
-                     Bind("cancel", kButton) && Bind("dpi", kGroup);
+  const bool bound = Bind(kCentre, kCheckBox) && Bind(kSetupCopies, kNumberField) &&
+                     Bind(kDefaultDpi, kRadio) && Bind(kCustomDpi, kRadio) &&
+                     Bind(kCustomValue, kNumberField) && Bind("ok", kButton) && Bind("cancel", kButton) &&
+                     Bind("dpi", kGroup);
   if (!bound) return kResultNotValid;
   const CPrintSettings& s = PrintSettings();
   SetChecked(kCentre, s.centre);
-  SetFieldText(kCopies, std::to_string(s.copies));
+  SetFieldText(kSetupCopies, std::to_string(s.copies));
   SelectRadio(s.dpi == 72 ? kDefaultDpi : kCustomDpi, {kDefaultDpi, kCustomDpi});
   SetFieldText(kCustomValue, std::to_string(s.dpi));
-  SetFocusedField(dynamic_cast<CTxElement*>(Named(kCopies)));
+  SetFocusedField(dynamic_cast<CTxElement*>(Named(kSetupCopies)));
   return kResultOK;
 }
 
@@ -49,7 +50,7 @@ void CPageSetupCanvas::Pressed(CElement* element) {
 void CPageSetupCanvas::Confirmed() {
   CPrintSettings& s = PrintSettings();
   s.centre = Checked(kCentre);  // taken at once, even when the numbers are refused
-  const int32_t copies = ReadUnsigned(FieldText(kCopies));
+  const int32_t copies = ReadUnsigned(FieldText(kSetupCopies));
   if (copies <= 0) {
     Alert(PluginText(10, "Number of copies cannot be less than 1!"),
           PluginText(11, "Number of copies error"));

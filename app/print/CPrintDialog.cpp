@@ -12,7 +12,7 @@
 
 namespace {
 constexpr const char* kListName = "destinations";
-constexpr const char* kCopies = "copies";
+constexpr const char* kDestinationCopies = "copies";
 constexpr const char* kA4 = "paper a4";
 constexpr const char* kLetter = "paper letter";
 constexpr uint32_t kRowText = 0xFF1E2328u, kSelectedRow = 0xFF2F6FB5u, kSelectedText = 0xFFFFFFFFu;
@@ -29,11 +29,11 @@ CPrintDialog::CPrintDialog(CConsole* console, const std::vector<std::string>& pr
 }
 
 int32_t CPrintDialog::Prepared() {
-  const bool bound = Bind(kListName, kList) && Bind(kCopies, kNumberField) && Bind(kA4, kRadio) &&
+  const bool bound = Bind(kListName, kList) && Bind(kDestinationCopies, kNumberField) && Bind(kA4, kRadio) &&
                      Bind(kLetter, kRadio) && Bind("ok", kButton) && Bind("cancel", kButton);
   if (!bound) return kResultNotValid;
   Named(kListName)->SetDrawProc(DrawDestinations);
-  SetFocusedField(dynamic_cast<CTxElement*>(Named(kCopies)));
+  SetFocusedField(dynamic_cast<CTxElement*>(Named(kDestinationCopies)));
   return kResultOK;
 }
 
@@ -93,7 +93,7 @@ bool CPrintDialog::Key(const CEvent& event) {
 }
 
 void CPrintDialog::Confirmed() {
-  const int32_t copies = CPrintModalCanvas::ReadUnsigned(FieldText(kCopies));
+  const int32_t copies = CPrintModalCanvas::ReadUnsigned(FieldText(kDestinationCopies));
   if (copies <= 0) {
     Console()->Backend().Beep();
     return;
@@ -116,7 +116,7 @@ int32_t CPrintDialog::Choose(CPrintChoice& choice) {
   if (Build() != kResultOK) return kResultHandled;
   CPrintChoice made = choice;
   choice_ = &made;
-  SetFieldText(kCopies, std::to_string(std::max(choice.copies, 1)));
+  SetFieldText(kDestinationCopies, std::to_string(std::max(choice.copies, 1)));
   SelectRadio(choice.paper == CPaper::kLetter ? kLetter : kA4, {kA4, kLetter});
   Select(0);
   const int32_t result = RunModal();

@@ -25,7 +25,7 @@ struct PopupState {
 };
 PopupState gState;
 
-int32_t KeyCode(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
+int32_t PopupKeyCode(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
 
 // Truncation toward zero held to the 32-bit range (a typed 1e10 must not overflow).
 int32_t Truncated(double v) {
@@ -167,7 +167,7 @@ void CTextEditPopup::Accept() {
 
 int32_t CTextEditPopup::HandleKeyDown(const CEvent& event) {
   if (!Visible() || Level() != Function().ModalLevel()) return 0;
-  const int32_t code = KeyCode(event);
+  const int32_t code = PopupKeyCode(event);
   const bool command = event.modifiers & (kModControl | kModCommand);
   if (code == 0x0D) {
     Close(true);
@@ -201,7 +201,7 @@ int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint, const CEvent
   const bool option = appl && appl->OptionDown(), shift = appl && appl->ShiftDown();
   CEditField* field = ElementEditField(element);
   if (!field || !field->Window() || !field->Window()->HasFocus()) return 0;
-  const int32_t code = KeyCode(event);
+  const int32_t code = PopupKeyCode(event);
   if (code == 0x09) {
     if (CTextEditPopup* popup = CTextEditPopup::Popup()) popup->Accept();
     if (CAppl* a = CAppl::Appl()) a->FlushQueue();

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kHalfPiF = 1.5707964f;
 
 }  // namespace
 
@@ -131,7 +131,7 @@ void CRealtimeView::PlaceCamera(CDocWindow& window) {
   if (viewCamera_ == window.Camera(CDocWindow::kBackCamera))
     angles.Set(0.0f, kPi, 0.0f);
   else if (viewCamera_ == window.Camera(CDocWindow::kBottomCamera))
-    angles.Set(-kHalfPi, kPi, 0.0f);
+    angles.Set(-kHalfPiF, kPi, 0.0f);
   camera_->Transform().SetEuler(angles);
   camera_->Transform().SetPosition(position);
 }

@@ -31,7 +31,7 @@ constexpr int32_t kKeyTwist = 'R';
 constexpr int32_t kReadOutTitleSize = 16;
 constexpr int32_t kReadOutValueSize = 10;
 
-bool KeyHeld(int32_t vk) {
+bool DocumentKeyHeld(int32_t vk) {
   CDocumentModel* document = CDocumentModel::Current();
   CEditServices* services = document ? document->EditServices() : nullptr;
   return services && services->IsKeyDown(vk);
@@ -72,8 +72,8 @@ float& CPathKeyActions::Setting(CSplinePoint& point, int32_t mode) {
 }
 
 int32_t CPathKeyActions::EnterCursor() const {
-  const bool setting =
-      KeyHeld(kKeyBias) || KeyHeld(kKeyTension) || KeyHeld(kKeyContinuity) || KeyHeld(kKeyTwist);
+  const bool setting = DocumentKeyHeld(kKeyBias) || DocumentKeyHeld(kKeyTension) ||
+                       DocumentKeyHeld(kKeyContinuity) || DocumentKeyHeld(kKeyTwist);
   return setting ? kSettingCursor : kKeyCursor;
 }
 
@@ -101,11 +101,11 @@ int32_t CPathKeyActions::RecordKey(CPathKeyHandle& key, bool withSpline) {
 
 int32_t CPathKeyActions::Press(CPathKeyHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y) {
   CAppl* appl = CAppl::Appl();
-  mode_ = KeyHeld(kKeyBias)              ? kBias
-          : KeyHeld(kKeyContinuity)      ? kContinuity
-          : KeyHeld(kKeyTension)         ? kTension
-          : (appl && appl->OptionDown()) ? kTwist
-                                         : kMove;
+  mode_ = DocumentKeyHeld(kKeyBias)         ? kBias
+          : DocumentKeyHeld(kKeyContinuity) ? kContinuity
+          : DocumentKeyHeld(kKeyTension)    ? kTension
+          : (appl && appl->OptionDown())    ? kTwist
+                                            : kMove;
   lastX_ = x;
   if (appl && appl->ShiftDown()) {
     if (handle.selected) {

@@ -18,6 +18,7 @@
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
 #include "render/CRenderJob.h"
+#include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
 #include "scene/animation/CTimeContext.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr FourCC kCameraFamily = MakeFourCC("camr");
-constexpr FourCC kLightFamily = MakeFourCC("lght");
 constexpr FourCC kPathKind = MakeFourCC("path");
 
 bool Empty(const QRect& r) { return !(r.left < r.right && r.top < r.bottom); }
@@ -190,10 +190,10 @@ bool CTransformTool::HasCommonEditor() {
   CDynArray<C3dObject*>& selected = Selection();
   if (selected.Count() == 0 || !selected[0]->HasEditor()) return false;
   const C3dObject* first = selected[0];
-  const bool lights = first->GetFamily() == kLightFamily;
+  const bool lights = first->GetFamily() == C3dLight::kLightFamily;
   for (uint32_t i = 1; i < selected.Count(); ++i) {
-    const bool same =
-        lights ? selected[i]->GetFamily() == kLightFamily : selected[i]->GetKind() == first->GetKind();
+    const bool same = lights ? selected[i]->GetFamily() == C3dLight::kLightFamily
+                             : selected[i]->GetKind() == first->GetKind();
     if (!same) return false;
   }
   return true;

@@ -38,7 +38,7 @@ struct ClassCodes {
 constexpr FourCC kObject = C3dObject::kFamily;
 constexpr FourCC kLight = C3dLight::kLightFamily;
 
-const ClassCodes kClasses[] = {
+const ClassCodes kClassCodes[] = {
     {kObject, C3dCircle::kKind, &C3dCircle::Create},
     {kObject, C3dCone::kKind, &C3dCone::Create},
     {kObject, C3dCube::kKind, &C3dCube::Create},
@@ -83,7 +83,7 @@ int32_t ReadInto(C3dElement* element, CResourceEnv& file, CSubscriber& buffer, i
 }  // namespace
 
 C3dObject* (*ObjectCreatorFor(FourCC family, FourCC kind))() {
-  for (const ClassCodes& c : kClasses)
+  for (const ClassCodes& c : kClassCodes)
     if (c.family == family && c.kind == kind) return c.create;
   return nullptr;
 }

@@ -89,7 +89,7 @@ int32_t ReadSkies(COldEntrySource& source, MadeElements& made) {
   return kResultOK;
 }
 
-bool SizeFits(int32_t width, int32_t height) {
+bool OldSizeFits(int32_t width, int32_t height) {
   return width >= 1 && height >= 1 && width <= CDocSettings::kMaxSide && height <= CDocSettings::kMaxSide &&
          int64_t(width) * int64_t(height) <= CDocSettings::kMaxPixels;
 }
@@ -125,11 +125,11 @@ int32_t CResFileReader::ReadDocSettings(int32_t documentSize[2], int32_t imageSi
   if (!file_.IsOpen()) return kResultOutOfRange;
   COldDocSettings settings;
   if (const int32_t result = settings.Read(file_); result != kResultOK) return result;
-  if (SizeFits(settings.Word(0), settings.Word(1))) {
+  if (OldSizeFits(settings.Word(0), settings.Word(1))) {
     documentSize[0] = settings.Word(0);
     documentSize[1] = settings.Word(1);
   }
-  if (SizeFits(settings.Word(2), settings.Word(3))) {
+  if (OldSizeFits(settings.Word(2), settings.Word(3))) {
     imageSize[0] = settings.Word(2);
     imageSize[1] = settings.Word(3);
   }

@@ -7,6 +7,9 @@
 
 namespace flatbytes {
 
+// Fixed-point fields count 1024ths.
+inline constexpr double kFixed = 1024.0;
+
 inline uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 inline int16_t I16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
 inline uint32_t U32(const uint8_t* p) {

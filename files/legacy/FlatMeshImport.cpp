@@ -9,15 +9,15 @@ namespace {
 
 constexpr size_t kFacesAt = 8;
 constexpr size_t kFaceSize = 126;
-constexpr size_t kCorners = 2;
+constexpr size_t kCornersOffset = 2;
 constexpr size_t kNormals = 50;
 
 C3dVector PointAt(const uint8_t* p) { return C3dVector(F32(p), F32(p + 4), F32(p + 8)); }
 
 int32_t AddTriangle(C3dTriMeshType2& mesh, const uint8_t* face, bool normals, int a, int b, int c) {
-  const C3dVector p0 = PointAt(face + kCorners + 12 * a);
-  const C3dVector p1 = PointAt(face + kCorners + 12 * b);
-  const C3dVector p2 = PointAt(face + kCorners + 12 * c);
+  const C3dVector p0 = PointAt(face + kCornersOffset + 12 * a);
+  const C3dVector p1 = PointAt(face + kCornersOffset + 12 * b);
+  const C3dVector p2 = PointAt(face + kCornersOffset + 12 * c);
   if (!normals) return mesh.AddTriangle(p0, p1, p2);
   return mesh.AddTriangleWithNormals(p0, p1, p2, PointAt(face + kNormals + 12 * a),
                                      PointAt(face + kNormals + 12 * b), PointAt(face + kNormals + 12 * c));

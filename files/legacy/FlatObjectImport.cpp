@@ -74,7 +74,6 @@ constexpr size_t kLightBits = 227;
 constexpr size_t kLightIntensity = 228;
 constexpr size_t kLightSpread = 229;
 
-constexpr double kFixed = 1024.0;
 constexpr uint32_t kStoneRenderFlag = 0x40000;
 
 CRGBColor ColourOf(uint32_t word) {

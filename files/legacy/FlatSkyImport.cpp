@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "files/legacy/CFlatFileReader.h"
 #include "files/legacy/FlatBytes.h"
 #include "files/legacy/FlatTextureImport.h"
 #include "materials/C3dTexture.h"
@@ -13,9 +14,6 @@
 using namespace flatbytes;
 
 namespace {
-
-constexpr double kFixed = 1024.0;
-constexpr size_t kTextureRecordSize = 232;
 
 CRGBColor ColourAt(const uint8_t* p) {
   const uint32_t word = U32(p);
@@ -42,10 +40,10 @@ uint32_t BlockFlags(const uint8_t* b) {
 C3dTexture* CloudTexture(const uint8_t* stored, const char* name) {
   C3dTexture* texture = C3dTexture::Create();
   if (!texture) return nullptr;
-  uint8_t record[kTextureRecordSize];
-  std::memcpy(record, stored, kTextureRecordSize);
+  uint8_t record[CFlatFileReader::kTextureRecordSize];
+  std::memcpy(record, stored, CFlatFileReader::kTextureRecordSize);
   SwapOldTextureRecord(record);
-  if (ImportOldData(texture->TextureData(), record, kTextureRecordSize) != 0) {
+  if (ImportOldData(texture->TextureData(), record, CFlatFileReader::kTextureRecordSize) != 0) {
     delete texture;
     return nullptr;
   }

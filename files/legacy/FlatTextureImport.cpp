@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/legacy/CFlatFileReader.h"
 #include "files/legacy/CFlatObjRecord.h"
 #include "files/legacy/FlatBytes.h"
 #include "files/pictures/CPictReader.h"
@@ -17,7 +18,6 @@ using namespace flatbytes;
 
 namespace {
 
-constexpr size_t kTextureRecordSize = 232;
 constexpr size_t kTextureName = 198;
 constexpr size_t kMappingBlocks = 230;
 constexpr size_t kMappingBlockSize = 44;
@@ -64,10 +64,10 @@ C3dBaseTexture* NewTexture(const std::vector<uint8_t>& block, const uint8_t* map
     result = 9;
     return nullptr;
   }
-  uint8_t record[kTextureRecordSize];
-  std::memcpy(record, block.data(), kTextureRecordSize);
+  uint8_t record[CFlatFileReader::kTextureRecordSize];
+  std::memcpy(record, block.data(), CFlatFileReader::kTextureRecordSize);
   SwapOldTextureRecord(record);
-  result = ImportOldData(texture->TextureData(), record, kTextureRecordSize);
+  result = ImportOldData(texture->TextureData(), record, CFlatFileReader::kTextureRecordSize);
   if (result != 0) {
     delete texture;
     return nullptr;
@@ -203,7 +203,7 @@ int32_t ConvertFlatTextures(C3dBaseMaterial& material, CFlatObjRecord& record, C
     const std::vector<uint8_t>& block = record.TextureBlock(slot);
     const uint8_t* mapping = body + kMappingBlocks + kMappingBlockSize * slot;
     CFlatTextureList::Name name{};
-    if (block.size() == kTextureRecordSize) {
+    if (block.size() == CFlatFileReader::kTextureRecordSize) {
       std::memcpy(name.data(), block.data() + kTextureName, name.size());
       slots[slot] = NewTexture(block, mapping, result);
       if (slots[slot]) shared.Add(name, slots[slot]);

@@ -30,8 +30,6 @@ constexpr size_t kSkyFlag = 5816;
 constexpr size_t kHighCloud = 5846;
 constexpr size_t kLowCloud = 6078;
 
-constexpr double kFixed = 1024.0;
-
 int32_t Add(C3dElement* element, CElementTable& table, std::vector<C3dElement*>& made) {
   if (!element) return 9;
   if (const int32_t result = table.Add(element); result != 0) {

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool IsSelfOrAncestor(const C3dObject* candidate, const C3dObject* object) {
-  for (const C3dObject* p = object; p; p = p->Parent())
-    if (p == candidate) return true;
-  return false;
-}
-
 C3dObject* FindMember(CElementTable& table, const COldMemberEntry& key) {
   C3dElement* found = nullptr;
   const FourCC family = key.words[0];

@@ -14,12 +14,11 @@ namespace {
 
 using M = C3dBaseMaterial;
 
-constexpr size_t kNameField = 136;
-constexpr size_t kDrivers = 140;
-constexpr size_t kFlags = 208;
-constexpr size_t kSpecExp = 272;
+constexpr size_t kMaterialDrivers = 140;
+constexpr size_t kMaterialFlags = 208;
+constexpr size_t kMaterialSpecExp = 272;
 constexpr size_t kBump = 312;  // stored little-endian
-constexpr size_t kRefract = 320;
+constexpr size_t kMaterialRefract = 320;
 constexpr size_t kMetallic = 328;
 constexpr size_t kSlots = 376;
 constexpr size_t kSlotSize = 48;
@@ -36,14 +35,14 @@ struct StoredColor {
 };
 constexpr StoredColor kColors[] = {
     {212, M::kDiffuseColor}, {232, M::kAmbientColor}, {252, M::kSpecularColor}, {284, M::kTransColor}};
-struct StoredValue {
+struct MaterialValue {
   size_t at;
   int32_t channel;
 };
-constexpr StoredValue kValues[] = {{224, M::kDiffuse}, {244, M::kAmbient}, {264, M::kSpecular},
-                                   {296, M::kTrans},   {304, M::kReflect}, {kMetallic, M::kMetallic}};
+constexpr MaterialValue kValues[] = {{224, M::kDiffuse}, {244, M::kAmbient}, {264, M::kSpecular},
+                                     {296, M::kTrans},   {304, M::kReflect}, {kMetallic, M::kMetallic}};
 
-CValueChannel& ValueOf(M& material, int32_t channel) {
+CValueChannel& MaterialValueOf(M& material, int32_t channel) {
   return material.ValueChannel(channel - M::kColorChannels);
 }
 
@@ -84,7 +83,7 @@ int32_t ReadSlots(COldEntrySource& source, const COldRecord& record, Slots& slot
 
 void ApplyDrivers(M& material, const COldRecord& record, const Slots& slots) {
   for (int32_t i = 0; i < 10; ++i) {
-    const uint32_t driver = record.U32(kDrivers + 4 * size_t(i));
+    const uint32_t driver = record.U32(kMaterialDrivers + 4 * size_t(i));
     CMatChannel& channel = material.Channel(kDriverChannels[i]);
     if (driver >= 1 && driver <= 4) {
       C3dBaseTexture* texture = slots.texture[driver - 1];
@@ -101,18 +100,18 @@ void ApplyDrivers(M& material, const COldRecord& record, const Slots& slots) {
 
 // Volume materials kept their volume values in the surface channels.
 void TakeVolumeValues(M& material) {
-  CValueChannel& trans = ValueOf(material, M::kTrans);
-  CValueChannel& density = ValueOf(material, M::kHtDensity);
+  CValueChannel& trans = MaterialValueOf(material, M::kTrans);
+  CValueChannel& density = MaterialValueOf(material, M::kHtDensity);
   density.value = trans.value;
   static_cast<CMatChannel&>(density) = static_cast<const CMatChannel&>(trans);
   trans.ReleaseTextures();
   trans.driver = 0;
-  CValueChannel& reflect = ValueOf(material, M::kReflect);
+  CValueChannel& reflect = MaterialValueOf(material, M::kReflect);
   material.SetHtEdge(reflect.value);
   reflect.ReleaseTextures();
   reflect.driver = 0;
   material.SetHtSharp(material.Refract());
-  CValueChannel& bump = ValueOf(material, M::kBump);
+  CValueChannel& bump = MaterialValueOf(material, M::kBump);
   material.SetHtQuality(bump.value);
   bump.ReleaseTextures();
   bump.driver = 0;
@@ -130,10 +129,10 @@ int32_t ConvertOldMaterial(COldEntrySource& source, int32_t id, C3dBaseMaterial&
   Slots slots;
   if (const int32_t result = ReadSlots(source, record, slots); result != kResultOK) return result;
 
-  char name[kNameField + 1];
-  record.Name(kNameField, name, sizeof name);
+  char name[COldRecord::kNameField + 1];
+  record.Name(COldRecord::kNameField, name, sizeof name);
   material.SetName(name);
-  const uint32_t flags = record.U32(kFlags);
+  const uint32_t flags = record.U32(kMaterialFlags);
   material.SetFlags(~M::kCurrentFormat, false);
   material.SetFlags(flags | ((flags & 1) ? 0x2000u : 0u), true);
   material.SetFlags(M::kTextured, false);  // recomputed from the channels below
@@ -143,10 +142,10 @@ int32_t ConvertOldMaterial(COldEntrySource& source, int32_t id, C3dBaseMaterial&
   volume[0] = ambient.r;
   volume[1] = ambient.g;
   volume[2] = ambient.b;
-  for (const StoredValue& v : kValues) ValueOf(material, v.channel).value = float(record.F64(v.at));
-  ValueOf(material, M::kBump).value = float(record.LeF64(kBump));
-  material.SetRefract(float(record.F64(kRefract)));
-  const CRGBColor specExp = record.Color(kSpecExp);
+  for (const MaterialValue& v : kValues) MaterialValueOf(material, v.channel).value = float(record.F64(v.at));
+  MaterialValueOf(material, M::kBump).value = float(record.LeF64(kBump));
+  material.SetRefract(float(record.F64(kMaterialRefract)));
+  const CRGBColor specExp = record.Color(kMaterialSpecExp);
   CColorChannel& exponent = material.ColorChannel(M::kSpecExpColor);
   exponent.value[0] = 1.0f - specExp.r / 255.0f;
   exponent.value[1] = 1.0f - specExp.g / 255.0f;

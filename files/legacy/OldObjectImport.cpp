@@ -41,31 +41,30 @@ const char* const kOldEntryTypes[kOldKindCount] = {
 
 namespace {
 
-enum Kind : int32_t {
-  kCube = 0,
-  kSphere,
-  kPlane,
-  kSlab,
-  kHeightField,
-  kCone,
-  kTorus,
-  kMesh,
-  kPyramid,
-  kCylinder,
-  kCircle,
-  kSquare,
-  kSun = 17,
-  kSphereLight,
-  kConeLight,
-  kCylLight,
-  kCubeLight,
-  kPyrLight,
-  kCamera,
-  kGroup,
+enum OldKind : int32_t {
+  kOldCube = 0,
+  kOldSphere,
+  kOldPlane,
+  kOldSlab,
+  kOldHeightField,
+  kOldCone,
+  kOldTorus,
+  kOldMesh,
+  kOldPyramid,
+  kOldCylinder,
+  kOldCircle,
+  kOldSquare,
+  kOldSun = 17,
+  kOldSphereLight,
+  kOldConeLight,
+  kOldCylLight,
+  kOldCubeLight,
+  kOldPyrLight,
+  kOldCamera,
+  kOldGroup,
 };
 
 // Common part.
-constexpr size_t kNameField = 136;
 constexpr size_t kObjectFlags = 136;
 constexpr size_t kRenderFlags = 140;
 constexpr size_t kMaterialId = 148;
@@ -78,7 +77,7 @@ constexpr uint32_t kReadObjectFlags = 0x8000000 | 64;
 
 // Light part.
 constexpr size_t kLightColor = 748;
-constexpr size_t kLightIntensity = 760;
+constexpr size_t kOldLightIntensity = 760;
 constexpr size_t kLightRadius = 768;
 constexpr size_t kGelFlag = 776;
 constexpr size_t kGelId = 780;
@@ -125,8 +124,8 @@ int32_t ConvertMaterialInto(COldEntrySource& source, int32_t id, C3dBaseMaterial
 }
 
 int32_t ConvertCommon(COldEntrySource& source, const COldRecord& r, C3dObject& object) {
-  char name[kNameField + 1];
-  r.Name(kNameField, name, sizeof name);
+  char name[COldRecord::kNameField + 1];
+  r.Name(COldRecord::kNameField, name, sizeof name);
   object.SetName(name);
   object.ClearFlags();
   object.SetFlags(r.U32(kObjectFlags) | kReadObjectFlags, true);
@@ -151,7 +150,7 @@ int32_t ConvertCommon(COldEntrySource& source, const COldRecord& r, C3dObject& o
 
 int32_t ConvertLight(COldEntrySource& source, int32_t kind, const COldRecord& r, C3dLight& light) {
   light.SetColor(r.Color(kLightColor));
-  light.SetIntensity(r.F64(kLightIntensity));
+  light.SetIntensity(r.F64(kOldLightIntensity));
   light.SetRadius(r.F64(kLightRadius));
   const int32_t gelId = r.I32(kGelId);
   if (r.U32(kGelFlag) != 0 && gelId != 0 && source.Has(kOldEntryTypes[kOldMaterialKind], gelId)) {
@@ -164,23 +163,23 @@ int32_t ConvertLight(COldEntrySource& source, int32_t kind, const COldRecord& r,
     light.SetLightMaterial(gel);
   }
   switch (kind) {
-    case kSun: {
+    case kOldSun: {
       auto& sun = static_cast<C3dSunLight&>(light);
       sun.SetDiscColor(r.Color(784));
       sun.SetHaloColor(r.Color(796));
       sun.SetSunVector(r.Vector(808));
       break;
     }
-    case kConeLight:
+    case kOldConeLight:
       static_cast<C3dConeLight&>(light).SetFalloff(r.F64(784));
       break;
-    case kCylLight:
+    case kOldCylLight:
       static_cast<C3dCylLight&>(light).SetFalloff(r.F64(784));
       break;
-    case kCubeLight:
+    case kOldCubeLight:
       static_cast<C3dCubeLight&>(light).SetFalloffs(r.F32(784), r.F32(788));
       break;
-    case kPyrLight:
+    case kOldPyrLight:
       static_cast<C3dPyrLightType&>(light).SetFalloffs(r.F32(784), r.F32(788));
       break;
     default:
@@ -356,45 +355,45 @@ int32_t ConvertGroup(const COldRecord& r, C3dGroupType& group) {
 
 C3dObject* CreateOldObject(int32_t kind) {
   switch (kind) {
-    case kCube:
+    case kOldCube:
       return C3dCube::Create();
-    case kSphere:
+    case kOldSphere:
       return C3dSphere::Create();
-    case kPlane:
+    case kOldPlane:
       return C3dPlane::Create();
-    case kSlab:
+    case kOldSlab:
       return C3dSlab::Create();
-    case kHeightField:
+    case kOldHeightField:
       return C3dHeightField::CreatePlain();
-    case kCone:
+    case kOldCone:
       return C3dCone::Create();
-    case kTorus:
+    case kOldTorus:
       return C3dTorusType::Create();
-    case kMesh:
+    case kOldMesh:
       return C3dTriMeshType2::Create();
-    case kPyramid:
+    case kOldPyramid:
       return C3dPyramid::Create();
-    case kCylinder:
+    case kOldCylinder:
       return C3dCylinder::Create();
-    case kCircle:
+    case kOldCircle:
       return C3dCircle::Create();
-    case kSquare:
+    case kOldSquare:
       return C3dSquare::Create();
-    case kSun:
+    case kOldSun:
       return C3dSunLight::Create();
-    case kSphereLight:
+    case kOldSphereLight:
       return C3dSphereLight::Create();
-    case kConeLight:
+    case kOldConeLight:
       return C3dConeLight::Create();
-    case kCylLight:
+    case kOldCylLight:
       return C3dCylLight::Create();
-    case kCubeLight:
+    case kOldCubeLight:
       return C3dCubeLight::Create();
-    case kPyrLight:
+    case kOldPyrLight:
       return C3dPyrLightType::Create();
-    case kCamera:
+    case kOldCamera:
       return C3dBaseCamera::Create();
-    case kGroup:
+    case kOldGroup:
       return C3dGroupType::Create();
     default:
       return nullptr;
@@ -403,23 +402,23 @@ C3dObject* CreateOldObject(int32_t kind) {
 
 size_t OldObjectMinimum(int32_t kind) {
   switch (kind) {
-    case kTorus:
+    case kOldTorus:
       return 764;
-    case kHeightField:
-    case kMesh:
+    case kOldHeightField:
+    case kOldMesh:
       return kMeshArrays;
-    case kSphereLight:
+    case kOldSphereLight:
       return kLightEnd;
-    case kConeLight:
-    case kCylLight:
-    case kCubeLight:
-    case kPyrLight:
+    case kOldConeLight:
+    case kOldCylLight:
+    case kOldCubeLight:
+    case kOldPyrLight:
       return 792;
-    case kSun:
+    case kOldSun:
       return 832;
-    case kCamera:
+    case kOldCamera:
       return kCameraEnd;
-    case kGroup:
+    case kOldGroup:
       return kGroupMembers;
     default:
       return kCommonEnd;
@@ -432,24 +431,24 @@ int32_t ConvertOldObject(COldEntrySource& source, int32_t kind, const std::vecto
   if (!r.Reaches(OldObjectMinimum(kind))) return kResultBadFormat;
   if (const int32_t result = ConvertCommon(source, r, object); result != kResultOK) return result;
   switch (kind) {
-    case kTorus:
+    case kOldTorus:
       static_cast<C3dTorusType&>(object).SetShape(r.F64(756), r.F64(748));
       return kResultOK;
-    case kMesh:
+    case kOldMesh:
       return ConvertMesh(r, static_cast<C3dTriMeshType2&>(object));
-    case kHeightField:
+    case kOldHeightField:
       return ConvertHeightField(r, static_cast<C3dHeightField&>(object));
-    case kSun:
-    case kSphereLight:
-    case kConeLight:
-    case kCylLight:
-    case kCubeLight:
-    case kPyrLight:
+    case kOldSun:
+    case kOldSphereLight:
+    case kOldConeLight:
+    case kOldCylLight:
+    case kOldCubeLight:
+    case kOldPyrLight:
       return ConvertLight(source, kind, r, static_cast<C3dLight&>(object));
-    case kCamera:
+    case kOldCamera:
       ConvertCamera(r, static_cast<C3dBaseCamera&>(object));
       return kResultOK;
-    case kGroup:
+    case kOldGroup:
       return ConvertGroup(r, static_cast<C3dGroupType&>(object));
     default:
       return kResultOK;

@@ -16,6 +16,9 @@ struct COldRecord {
   const uint8_t* data = nullptr;
   size_t size = 0;
 
+  // Every entry starts with its name, NUL-terminated in a field of this many bytes.
+  static constexpr size_t kNameField = 136;
+
   explicit COldRecord(const std::vector<uint8_t>& bytes) : data(bytes.data()), size(bytes.size()) {}
 
   bool Reaches(size_t end) const { return size >= end; }

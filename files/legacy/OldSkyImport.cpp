@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr size_t kNameField = 136;
-constexpr size_t kFlags = 136;
+constexpr size_t kSkyFlags = 136;
 constexpr size_t kCloudKinds = 360;  // little-endian, as the ids after them
 constexpr size_t kCloudIds = 368;
 
@@ -46,11 +45,11 @@ void ReadValues(const COldRecord& r, CSkyParams& p) {
 int32_t ConvertOldSky(COldEntrySource& source, const std::vector<uint8_t>& entry, C3dBaseSky& sky) {
   const COldRecord r(entry);
   if (!r.Reaches(kOldSkyEntryBytes)) return kResultBadFormat;
-  char name[kNameField + 1];
-  r.Name(kNameField, name, sizeof name);
+  char name[COldRecord::kNameField + 1];
+  r.Name(COldRecord::kNameField, name, sizeof name);
   sky.SetName(name);
   ReadValues(r, sky.Params());
-  sky.SetFlags(r.U32(kFlags));
+  sky.SetFlags(r.U32(kSkyFlags));
   for (int32_t i = 0; i < 2; ++i) {
     const uint32_t kind = r.LeU32(kCloudKinds + 4 * size_t(i));
     const int32_t id = r.LeI32(kCloudIds + 4 * size_t(i));

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr size_t kNameField = 136;
 constexpr size_t kPictNameField = 124;  // the picture id follows the name
 constexpr size_t kPictureId = 124;
 constexpr size_t kTxtDataOffset = 136;
@@ -91,8 +90,8 @@ int32_t ReadProcedural(COldEntrySource& source, int32_t id, C3dBaseTexture*& out
   if (!record.Reaches(kOldTextureEntryBytes)) return kResultBadFormat;
   C3dTexture* texture = C3dTexture::Create();
   if (!texture) return kResultOutOfMemory;
-  char name[kNameField + 1];
-  record.Name(kNameField, name, sizeof name);
+  char name[COldRecord::kNameField + 1];
+  record.Name(COldRecord::kNameField, name, sizeof name);
   texture->SetName(name[0] ? name : source.DefaultPictureName().c_str());
   ConvertOldTxtData(record.data + kTxtDataOffset, texture->TextureData());
   texture->Prepare(false);

@@ -37,7 +37,7 @@ int32_t CheckMesh(TnDocument* handle, TnObject* object, CDocumentModel*& documen
 }
 
 void Unlist(const C3dObject* object) {
-  State& s = Shared();
+  plughost::State& s = Shared();
   for (int32_t i = 0; i < s.importCount; ++i) {
     if (s.importList[i] != object) continue;
     for (int32_t j = i + 1; j < s.importCount; ++j) s.importList[j - 1] = s.importList[j];
@@ -131,7 +131,7 @@ int32_t CreateObject(TnDocument* handle, uint32_t kind, TnObject** out) {
     return TN_ERR_NO_MEMORY;
   }
   mesh->SetMaterial(material);
-  State& s = Shared();
+  plughost::State& s = Shared();
   if (s.importCount < int32_t(std::size(s.importList))) s.importList[s.importCount++] = mesh;
   if (out) *out = ToPlugObject(mesh);
   return TN_OK;
@@ -202,7 +202,7 @@ void InitPlugHostTable(TnHostTable& t) {
 void SetPlugHostServices(CPluginServices* services) { Shared().services = services; }
 
 void ClearPlugImportList() {
-  State& s = Shared();
+  plughost::State& s = Shared();
   for (C3dObject*& item : s.importList) item = nullptr;
   s.importCount = 0;
 }

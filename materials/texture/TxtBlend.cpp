@@ -8,7 +8,6 @@
 #include "materials/texture/TxtNoiseTables.h"
 #include "materials/texture/TxtPatterns.h"
 
-using txt::Clamp01;
 using txt::Smooth;
 using txt::TruncInt;
 

@@ -6,7 +6,6 @@
 #include "materials/texture/TxtNoiseTables.h"
 #include "materials/texture/TxtPatterns.h"
 
-using txt::Clamp01;
 using txt::TruncInt;
 
 namespace {

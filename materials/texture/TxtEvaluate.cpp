@@ -68,7 +68,7 @@ void BlendPair(const CTxtData& data, int pair, CTxtResult& result, CTxtContext& 
   BlendTxtComponents(prev.colorMap, next.colorMap, result, x, data.blendMode[pair], codes, ctx);
 }
 
-uint32_t Grey(int32_t level) { return ColorWord(0, level, level, level); }
+uint32_t GreyWord(int32_t level) { return ColorWord(0, level, level, level); }
 
 }  // namespace
 
@@ -143,7 +143,7 @@ void FinishTxtOutput(CTxtResult& result, uint32_t F, uint32_t O, const CTxtColor
     case 4: {
       const double* g = result.gradient;
       if (O & kTxtColor) result.color = GradientColor(c, g);
-      if (O & kTxtValue) result.value = txt::Clamp01((g[0] + g[1] + g[2] + 1.5) / 3);
+      if (O & kTxtValue) result.value = Clamp01((g[0] + g[1] + g[2] + 1.5) / 3);
       break;
     }
     default:
@@ -192,9 +192,9 @@ void EvaluateComponent(double x, double y, double z, int32_t n, const CTxtData& 
     r.color = ApplyTxtColorMap(c.colorMap, r, c.colorMap.colorA, ctx);
     if (c.colorMap.mode == kTxtColorModeHls) r.color = HlsToRgbWord(r.color);
   } else if (c.outputFlags & kTxtValue) {
-    r.color = Grey(txt::TruncInt(r.value * 254));
+    r.color = GreyWord(txt::TruncInt(r.value * 254));
   } else {
-    r.color = Grey(127);
+    r.color = GreyWord(127);
   }
   ctx.result = r;
 }

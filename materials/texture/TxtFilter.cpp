@@ -5,7 +5,6 @@
 
 #include "materials/texture/TxtNoiseTables.h"
 
-using txt::Clamp01;
 using txt::Smooth;
 
 double ApplyTxtFilter(double v, const CTxtFilter& filter, const CTxtContext& context) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/CMath.h"
+
 namespace txt {
 
 extern const uint8_t kPermutation[256];
@@ -40,7 +42,6 @@ inline int32_t H3(int32_t i, int32_t j, int32_t k) { return P(Add(Add(H2(i, j), 
 
 inline double Smooth(double f) { return f * f * (3.0 - 2.0 * f); }
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
-inline double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // The hashed smooth line with truncation (negative t gives a negative fraction); 0..255.
 inline double HashLine(double t) {

@@ -8,12 +8,12 @@ using txt::TruncInt;
 
 namespace {
 
-uint32_t Draw() { return CMath::randomu_(CMath::gs()); }
+uint32_t SeedDraw() { return CMath::randomu_(CMath::gs()); }
 // A value near 0..1 from the low 16 bits read as signed.
-double Unit() { return int16_t(Draw() & 0xFFFF) / 65534.0 + 0.5; }
+double Unit() { return int16_t(SeedDraw() & 0xFFFF) / 65534.0 + 0.5; }
 // The same scale for yes/no tests.
-double Chance() { return int16_t(Draw() & 0xFFFF) / 65535.0 + 0.5; }
-int32_t Below(int32_t k) { return int32_t((Draw() & 4095) % uint32_t(k)); }
+double Chance() { return int16_t(SeedDraw() & 0xFFFF) / 65535.0 + 0.5; }
+int32_t Below(int32_t k) { return int32_t((SeedDraw() & 4095) % uint32_t(k)); }
 
 // Pattern kind 1-25, dims 0-2, octave count 0-2, octave mode 1-7.
 int32_t RandomNoiseCode() {
@@ -36,7 +36,7 @@ void RandomFrequencies(float f[3], double span) {
 int32_t AvoidWavyMaps(int32_t kind) { return kind == 9 || kind == 10 ? 6 : kind; }
 
 uint32_t RandomChannels(uint32_t word) {
-  const int32_t r = int32_t(Draw() & 255), g = int32_t(Draw() & 255), b = int32_t(Draw() & 255);
+  const int32_t r = int32_t(SeedDraw() & 255), g = int32_t(SeedDraw() & 255), b = int32_t(SeedDraw() & 255);
   return ColorWord(word, r, g, b);
 }
 
@@ -98,7 +98,7 @@ void RandomizeTxtData(CTxtData& data) {
     return;
   }
   data.outputFlags |= kTxtColor;
-  data.colorMap.kind = AvoidWavyMaps(int32_t(Draw() & 15) + 1);
+  data.colorMap.kind = AvoidWavyMaps(int32_t(SeedDraw() & 15) + 1);
   data.colorMap.mode = kTxtColorModeRgb;
   auto unitChannels = [](uint32_t word) {
     const int32_t r = TruncInt(255 * Unit()), g = TruncInt(255 * Unit()), b = TruncInt(255 * Unit());

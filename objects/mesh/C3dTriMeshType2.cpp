@@ -31,7 +31,7 @@ CSpoolSys* MeshSpoolSystem() {
   return &own;
 }
 
-CSubscriber* NewBlock(uint32_t length) {
+CSubscriber* NewMeshBlock(uint32_t length) {
   const CSuParms parms(0, CResRef(), CSmRef(), &CSpoolMem::StorageP, &CSpoolSys::SSCFProc, 0x3fffffff);
   auto* block = new CSubscriber(CSuCreation(MeshSpoolSystem(), length), parms);
   if (block && !block->IsValid()) {
@@ -146,7 +146,7 @@ uint64_t C3dTriMeshType2::BlockBytes(uint32_t vertices, uint32_t normals, uint32
 // --- life --------------------------------------------------------------------------------------
 
 C3dTriMeshType2::C3dTriMeshType2() {
-  geometry_ = NewBlock(0);
+  geometry_ = NewMeshBlock(0);
   cells_ = NewTable<CMeshCell>(0);
   cellList_ = NewTable<uint32_t>(kCellListGrowth);
   projections_ = NewTable<CMeshProjection>(kProjectionGrowth);
@@ -380,7 +380,7 @@ int32_t C3dTriMeshType2::CopyTo(C3dElement* destination) const {
 int32_t C3dTriMeshType2::Compact() {
   const uint64_t length = BlockBytes(vertexCount_, normalCount_, texCoordCount_, faceCount_);
   if (length > UINT32_MAX) return kResultOutOfMemory;
-  CSubscriber* compact = NewBlock(uint32_t(length));
+  CSubscriber* compact = NewMeshBlock(uint32_t(length));
   if (!compact) return kResultOutOfMemory;
   {
     GeometryHold hold(*this, false);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kParallel = 1e-10;
+constexpr double kTriangleParallel = 1e-10;
 constexpr double kEdgeLow = -1e-8;
 constexpr double kEdgeHigh = 1.00000001;
 constexpr double kPairGap = 0.00001;
@@ -30,7 +30,7 @@ constexpr double kFlatGrowth = 1e-9;
 // plane; false when the point lies outside the triangle (within the tolerances) or the projected
 // triangle has no area.
 inline bool InsideTriangle(const CMeshProjection& r, double du, double dv, double& b1, double& b2) {
-  if (std::fabs(r.e1u) >= kParallel) {
+  if (std::fabs(r.e1u) >= kTriangleParallel) {
     b2 = (r.e1u * dv - r.e1v * du) / (r.e1u * r.e2v - r.e1v * r.e2u);
     if (!(b2 >= kEdgeLow && b2 <= kEdgeHigh)) return false;
     b1 = (du - b2 * r.e2u) / r.e1u;
@@ -42,12 +42,12 @@ inline bool InsideTriangle(const CMeshProjection& r, double du, double dv, doubl
   return b1 >= kEdgeLow && b1 + b2 <= kEdgeHigh;
 }
 
-C3dVector Unit(const C3dVector& v) { return v * CMath::sqrtinv_(Dot(v, v)); }
+C3dVector MeshUnit(const C3dVector& v) { return v * CMath::sqrtinv_(Dot(v, v)); }
 
-C3dVector WorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
+C3dVector MeshWorldNormal(const C3dMatrix& inverseWorld, const C3dVector& local) {
   C3dVector n;
   inverseWorld.TransformNormal(n, local);
-  return Unit(n);
+  return MeshUnit(n);
 }
 
 C3dVector ClampInto(const C3dVector& p, const C3dBox& box) {
@@ -119,7 +119,7 @@ void C3dTriMeshType2::Surface(uint32_t f, const C3dVector& q, double b1, double 
       const bool own = !(face.cornerFlags[k] & kMeshCornerFlat) && i >= 0 && uint32_t(i) < normalCount_;
       sum = sum + (own ? normals_[i] : face.faceNormal) * w[k];
     }
-    out.shadingNormal = Unit(sum);
+    out.shadingNormal = MeshUnit(sum);
   } else {
     out.shadingNormal = face.faceNormal;
   }
@@ -244,7 +244,7 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
         if (m.testMark != mark) {
           m.testMark = mark;
           const double den = Dot(d, face.faceNormal);
-          if (!(std::fabs(den) >= kParallel)) {
+          if (!(std::fabs(den) >= kTriangleParallel)) {
             m.planeHitValid = 0;
             continue;
           }
@@ -318,8 +318,9 @@ bool C3dTriMeshType2::FirstHit(CRay& ray) {
     ray.vDirection = s.vDirection;
   }
   transform.WorldMatrix().TransformPoint(q, ray.hitPoint);
-  ray.normal = WorldNormal(transform.InverseWorldMatrix(), s.normal);
-  ray.shadingNormal = s.smooth ? WorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : ray.normal;
+  ray.normal = MeshWorldNormal(transform.InverseWorldMatrix(), s.normal);
+  ray.shadingNormal =
+      s.smooth ? MeshWorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : ray.normal;
   if (ray.stats) ++ray.stats->firstHitHits;
   return true;
 }
@@ -359,7 +360,7 @@ bool C3dTriMeshType2::AllHits(CRay& ray, bool pairs) {
       marks[f].testMark = mark;
       const CMeshFace& face = faces_[f];
       const double den = Dot(d, face.faceNormal);
-      if (!(std::fabs(den) >= kParallel)) continue;
+      if (!(std::fabs(den) >= kTriangleParallel)) continue;
       const C3dVector& p0 = vertices_[face.vertex[0]];
       const double t = Dot(p0 - o, face.faceNormal) / den;
       const C3dVector q = o + d * t;
@@ -373,9 +374,9 @@ bool C3dTriMeshType2::AllHits(CRay& ray, bool pairs) {
       h.distance = t;
       h.object = this;
       transform.WorldMatrix().TransformPoint(q, h.worldPoint);
-      h.worldNormal = WorldNormal(transform.InverseWorldMatrix(), s.normal);
+      h.worldNormal = MeshWorldNormal(transform.InverseWorldMatrix(), s.normal);
       h.worldShadingNormal =
-          s.smooth ? WorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : h.worldNormal;
+          s.smooth ? MeshWorldNormal(transform.InverseWorldMatrix(), s.shadingNormal) : h.worldNormal;
       if (wantsUV) {
         h.u = s.u;
         h.v = s.v;

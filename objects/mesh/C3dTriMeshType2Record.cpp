@@ -4,6 +4,7 @@
 // decides the order of every field. A stored mesh is checked whole before the mesh changes.
 #include <cstring>
 
+#include "math/VectorBytes.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CSpoolSys.h"
@@ -16,17 +17,6 @@ constexpr uint32_t kReservedBytes = 128;
 
 uint64_t PartBytes(uint32_t v, uint32_t n, uint32_t t, uint32_t f, uint32_t faceSize) {
   return C3dTriMeshType2::kHeaderSize + 24ull * v + 24ull * n + 8ull * t + uint64_t(faceSize) * f;
-}
-
-C3dVector ReadVector(CByteReader& in) {
-  const double x = in.F64(), y = in.F64(), z = in.F64();
-  return C3dVector(x, y, z);
-}
-
-void WriteVector(CByteWriter& out, const C3dVector& v) {
-  out.F64(v.x);
-  out.F64(v.y);
-  out.F64(v.z);
 }
 
 }  // namespace

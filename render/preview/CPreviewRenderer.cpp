@@ -9,6 +9,7 @@
 #include "quorl/CImage.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderTarget.h"
+#include "render/PassThrottles.h"
 #include "render/PixelWords.h"
 #include "render/RenderColor.h"
 #include "scene/CObjectTable.h"
@@ -20,9 +21,6 @@ namespace {
 // Throttles, in ticks of 1/60 second: the queue is looked at once a slice, the screen updated
 // at most once a copy period except at the end of a pass.
 constexpr uint32_t kSliceTicks = 5;
-constexpr uint32_t kCopyTicks = 10;
-
-C3dVector Row(const C3dMatrix& m, int i) { return C3dVector(m.m[i][0], m.m[i][1], m.m[i][2]); }
 
 }  // namespace
 
@@ -72,7 +70,7 @@ void CPreviewRenderer::PixelRay(int32_t x, int32_t y, C3dVector& direction, doub
   const double a = antiAliasing_ ? 0.0 : 0.5;
   const double u = (x + a) * pixelWidth_ - projection_.filmOffsetX;
   const double v = (y + a) * pixelHeight_ - projection_.filmOffsetY;
-  const C3dVector film = filmCorner_ + Row(projection_.matrix, 0) * u - Row(projection_.matrix, 1) * v;
+  const C3dVector film = filmCorner_ + projection_.matrix.Row(0) * u - projection_.matrix.Row(1) * v;
   direction = film - eye_;
   distance = std::sqrt(Dot(direction, direction));
   if (distance > 0.0) direction = direction / distance;
@@ -162,7 +160,7 @@ int32_t CPreviewRenderer::AdaptivePass(bool interruptible, uint32_t& slice, uint
     resumeColumn_ = 0;
     if (job_->TreeNodeFailed()) return kNoMemory;
     const int32_t shown = std::min(y + n, height_);
-    if (shown >= height_ || Ticks() - blit >= kCopyTicks) {
+    if (shown >= height_ || Ticks() - blit >= PassThrottles::kCopyTicks) {
       ShowRows(adaptiveBlitted_, shown, -1);
       adaptiveBlitted_ = shown;
       blit = Ticks();
@@ -198,7 +196,7 @@ int32_t CPreviewRenderer::ProgressivePass(bool interruptible, uint32_t& slice, u
       if (job_->TreeNodeFailed()) return kNoMemory;
       const int32_t next = y + s;
       const bool last = next + s >= height_;
-      if (last || Ticks() - blit > kCopyTicks) {
+      if (last || Ticks() - blit > PassThrottles::kCopyTicks) {
         // The line shows where the next band will sharpen; it never stays on the screen.
         const int32_t line = std::min(next + s, height_) - 1;
         ShowRows(0, height_, line);
@@ -302,7 +300,7 @@ int32_t CPreviewRenderer::AntialiasPass(bool interruptible, uint32_t& slice, uin
     aaColumn_ = 0;
     if (job_->TreeNodeFailed()) return kNoMemory;
     const bool last = y == height_ - 2;
-    if (last || Ticks() - blit > kCopyTicks) {
+    if (last || Ticks() - blit > PassThrottles::kCopyTicks) {
       ShowRows(aaBlitted_, last ? height_ : y + 1, marker_ && !last ? y : -1);
       aaBlitted_ = y;
       blit = Ticks();

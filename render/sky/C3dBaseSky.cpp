@@ -8,6 +8,7 @@
 #include "quorl/QuorlClock.h"
 #include "render/sky/CSkySettings.h"
 #include "render/sky/CStarTable.h"
+#include "render/sky/SkyAngles.h"
 #include "render/sky/SkyReadState.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CLinearLerps.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kParamNames[kSkyParamCount] = {
+constexpr const char* kSkyParamNames[kSkyParamCount] = {
     "Sky_eSkyLevel",   "Sky_eCumulusC",   "Sky_eCirrusC",    "Sky_eCloudX",     "Sky_eCloudZ",
     "Sky_eCover",      "Sky_eAmplitude",  "Sky_eFrequency",  "Sky_eBaseC",      "Sky_eHorizontC",
     "Sky_eDomeC",      "Sky_eDefaultC",   "Sky_eShadowInt",  "Sky_eAmbientC",   "Sky_eAmbientInt",
@@ -27,7 +28,6 @@ constexpr const char* kParamNames[kSkyParamCount] = {
     "Sky_eWindDir",    "Sky_eWindSpeed",  "Sky_eWindTurb"};
 
 constexpr double kWindStep = 0.005;  // seconds of animation per wind sample
-constexpr double kDegree = 0.0174532925199433;
 
 }  // namespace
 
@@ -42,7 +42,7 @@ C3dBaseSky::~C3dBaseSky() {
 C3dBaseSky* C3dBaseSky::Create() { return NewElementWithDefaults<C3dBaseSky>(); }
 
 const char* C3dBaseSky::ParamEntryName(int32_t parameter) {
-  return parameter >= 0 && parameter < kSkyParamCount ? kParamNames[parameter] : nullptr;
+  return parameter >= 0 && parameter < kSkyParamCount ? kSkyParamNames[parameter] : nullptr;
 }
 
 void C3dBaseSky::SetDefaults() {
@@ -110,7 +110,7 @@ int32_t C3dBaseSky::Evaluate(double time, bool& changed, int32_t) {
       for (int64_t step = 1;; ++step) {
         result = C3dAnimElement::EvaluateRange(t, changed, Sky_eWindDir, Sky_eWindSpeed);
         if (result != kResultOK) return result;
-        const double a = params_.windDir * kDegree;
+        const double a = params_.windDir * kSkyDegree;
         x += std::cos(a) * params_.windSpeed;
         z += std::sin(a) * params_.windSpeed;
         phase += 0.5;

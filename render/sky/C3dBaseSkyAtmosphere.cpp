@@ -8,12 +8,11 @@
 #include "materials/C3dTexture.h"
 #include "materials/texture/TxtEvaluate.h"
 #include "materials/texture/TxtPatterns.h"
+#include "math/CMath.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/SkyColorOps.h"
 
 namespace {
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 // How the two layers differ: index 0 the high layer, 1 the low layer.
 constexpr double kAmplitudeFactor[2] = {0.5, 1.0};

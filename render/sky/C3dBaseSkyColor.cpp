@@ -8,21 +8,19 @@
 
 #include "materials/C3dTexture.h"
 #include "materials/texture/TxtEvaluate.h"
+#include "math/CMath.h"
 #include "quorl/CImage.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CStarTable.h"
+#include "render/sky/SkyAngles.h"
 #include "render/sky/SkyColorOps.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = 0.0174532925199433;
 constexpr double kDiscBoost = 0.3051804379339;
 constexpr double kRingPeak[2] = {0.38397243543868, 0.8028514559172399};  // 22 and 46 degrees
 constexpr double kRingRadius[2] = {22.0, 46.0};
 constexpr double kRingWeight[2] = {0.9, 0.06};
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 double Square(double v) { return v * v; }
 
@@ -47,9 +45,9 @@ void AddRings(const C3dVector& d, const C3dVector& body, const CRGBColor& glow, 
   const double c = Dot(d, body);
   const double widths[2] = {p.Copied(Sky_eRingPriWid), p.Copied(Sky_eRingSecWid)};
   for (int i = 0; i < (outerRing ? 2 : 1); ++i) {
-    const double cIn = std::cos((kRingRadius[i] - 0.2 * widths[i]) * kDegree);
+    const double cIn = std::cos((kRingRadius[i] - 0.2 * widths[i]) * kSkyDegree);
     const double cPeak = std::cos(kRingPeak[i]);
-    const double cOut = std::cos((kRingRadius[i] + 0.8 * widths[i]) * kDegree);
+    const double cOut = std::cos((kRingRadius[i] + 0.8 * widths[i]) * kSkyDegree);
     if (!(cOut < c && c < cIn)) continue;
     const double t = (c - cOut) / (cIn - cOut);
     const CRGBColor ring = Lerped(HLSColor(t, 0.5, 0.5), glow, 0.95);
@@ -82,14 +80,15 @@ CRGBColor C3dBaseSky::GetSkyColor(const CSkyRay& ray) const {
 
     col = Lerped(p.zenith, p.horizon, std::min(1.0, p.horizonFactor * h2));
     if (starsOn) {
-      const double e = std::max(0.0, (std::acos(std::min(std::fabs(d.y), 1.0)) - kPi / 4.0) * 4.0 / kPi);
+      const double e =
+          std::max(0.0, (std::acos(std::min(std::fabs(d.y), 1.0)) - CMath::pi_ / 4.0) * 4.0 / CMath::pi_);
       w = 1.0 - Clamp01(1.2 * e * (1.0 - std::exp(-20.0 * params_.hazeAmount)));
     }
     LerpColor(col, p.sunGlow, p.sunIntensity * std::pow(a, p.sunGlowExponent));
     if (flags_ & kRings) AddRings(d, s, p.sunGlow, p.sunIntensity, p, (flags_ & kOuterRings) != 0, col);
 
     // The sun's disc, with at least a 1.98-degree radius, and its bright core.
-    const double r = std::cos(1.22 * sunSize * kDegree);
+    const double r = std::cos(1.22 * sunSize * kSkyDegree);
     const double c = Dot(d, s);
     if (c >= std::min(r, 0.999402948355)) {
       LerpColor(col, p.sunDisc, p.sunIntensity);
@@ -137,7 +136,7 @@ CRGBColor C3dBaseSky::GetSkyColor(const CSkyRay& ray) const {
 void C3dBaseSky::DrawMoonDisc(const C3dVector& d, double moonSize, double& w, CRGBColor& col) const {
   const CSkyPrepared& p = prepared_;
   const C3dVector& m = p.moonDirection;
-  const double radius = 1.8 * moonSize * kDegree;
+  const double radius = 1.8 * moonSize * kSkyDegree;
   const double cR = std::cos(radius), tR = std::tan(radius);
   const double c = Dot(d, m);
   if (c < cR) return;
@@ -162,9 +161,9 @@ void C3dBaseSky::DrawMoonDisc(const C3dVector& d, double moonSize, double& w, CR
     v = zz / tR;
   }
   if (flags_ & kMoonPhase) {
-    C3dVector n(u, v, -std::cos(std::sqrt(u * u + v * v) * kPi / 2.0));
+    C3dVector n(u, v, -std::cos(std::sqrt(u * u + v * v) * CMath::pi_ / 2.0));
     n = n * (1.0 / std::sqrt(Dot(n, n)));
-    const double A = p.moonPhaseAngle * kDegree, B = p.moonTilt * kDegree;
+    const double A = p.moonPhaseAngle * kSkyDegree, B = p.moonTilt * kSkyDegree;
     const double lit = std::max(
         0.0, -(std::sin(A) * std::cos(B) * n.x + std::sin(A) * std::sin(B) * n.y + std::cos(A) * n.z));
     phase = p.moonEarthshine + (1.0 - p.moonEarthshine) * std::pow(lit, p.moonHardness);

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <new>
 
+#include "math/CMath.h"
 #include "math/Random.h"
 #include "quorl/QuorlResults.h"
+#include "render/sky/SkyAngles.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kHaloWidening = 0.02617993877991;     // 1.5 degrees
 constexpr double kCometOuterAngle = 0.12217304763958;  // 7 degrees
-constexpr double kDegree = 0.0174532925199433;
 
-double Draw() { return double(QRand()) / double(QRAND_MAX); }
+double StarDraw() { return double(QRand()) / double(QRAND_MAX); }
 
 int32_t Wrap(int32_t i, int32_t count) {
   if (i >= count) return i - count;
@@ -28,10 +28,10 @@ void CStarTable::PolarOf(const C3dVector& d, double& p, double& a) {
   p = a = 0.0;
   if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return;  // no cell to speak of
   const double polar = std::acos(std::clamp(-d.y, -1.0, 1.0));
-  p = polar / kPi;
+  p = polar / CMath::pi_;
   if (p == 0.0 || p == 1.0) return;
   const double s = std::sin(polar);
-  const double f = std::acos(std::clamp(d.x / s, -1.0, 1.0)) / (2.0 * kPi);
+  const double f = std::acos(std::clamp(d.x / s, -1.0, 1.0)) / (2.0 * CMath::pi_);
   a = d.z > 0.0 ? f : 1.0 - f;
 }
 
@@ -53,10 +53,11 @@ void CStarTable::GetBinRange(const C3dVector& d, double cosine, int32_t& firstCo
     return;
   }
   const double rho = std::acos(std::clamp(cosine, -1.0, 1.0));
-  firstRow = int32_t(std::max(p - rho / kPi, 0.0) * kRows);
-  lastRow = int32_t(std::min(p + rho / kPi, 1.0) * kRows);
+  firstRow = int32_t(std::max(p - rho / CMath::pi_, 0.0) * kRows);
+  lastRow = int32_t(std::min(p + rho / CMath::pi_, 1.0) * kRows);
   const double across = std::cos(std::asin(std::clamp(d.y, -1.0, 1.0))) - rho;
-  const double hw = across <= 1e-7 ? 0.25 : std::min(0.25, std::atan(std::tan(rho) / across) / (2.0 * kPi));
+  const double hw =
+      across <= 1e-7 ? 0.25 : std::min(0.25, std::atan(std::tan(rho) / across) / (2.0 * CMath::pi_));
   double a1 = a + hw;
   if (a1 > 1.0) a1 -= 1.0;
   double a0 = a - hw;
@@ -79,13 +80,13 @@ int32_t CStarTable::Build(uint32_t seed, int32_t stars, int32_t comets) {
     while (int32_t(entries_.size()) < n) {
       CStarEntry e;
       e.kind = kStar;
-      C3dVector d(1.0 - 2.0 * Draw(), 1.0 - 2.0 * Draw(), 1.0 - 2.0 * Draw());
+      C3dVector d(1.0 - 2.0 * StarDraw(), 1.0 - 2.0 * StarDraw(), 1.0 - 2.0 * StarDraw());
       e.direction = d * (1.0 / std::sqrt(Dot(d, d)));
-      e.color.r = float(1.0 - 0.1 * Draw());
-      e.color.g = float(1.0 - 0.1 * Draw());
-      e.color.b = float(1.0 - 0.1 * Draw());
-      e.brightness = 1.2 - 0.7 * Draw();
-      const double x = 0.9999995 - 0.000001 * Draw();
+      e.color.r = float(1.0 - 0.1 * StarDraw());
+      e.color.g = float(1.0 - 0.1 * StarDraw());
+      e.color.b = float(1.0 - 0.1 * StarDraw());
+      e.brightness = 1.2 - 0.7 * StarDraw();
+      const double x = 0.9999995 - 0.000001 * StarDraw();
       e.innerCosine = x;
       e.outerCosine = std::cos(std::acos(x) + kHaloWidening);
       if (cometsLeft > 0) {
@@ -95,7 +96,7 @@ int32_t CStarTable::Build(uint32_t seed, int32_t stars, int32_t comets) {
         e.color.g *= 0.9f;
         e.brightness *= 0.32;
         e.outerCosine = std::cos(kCometOuterAngle);
-        e.innerCosine = std::cos(kDegree);
+        e.innerCosine = std::cos(kSkyDegree);
       }
       if (std::fabs(e.direction.y) < e.outerCosine) entries_.push_back(e);
     }

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr double kSameKeyTime = 1e-10;  // the key search treats closer times as equal
-constexpr double kKeyTolerance = 1e-4;  // keys closer than this are one key when setting or testing
 }  // namespace
 
 CAnimTrack::CAnimTrack() = default;

@@ -21,6 +21,8 @@ class CAnimTrack : public CBaseObject {
   };
 
   // The answers of the key-time queries when there is no earlier or later key.
+  // Keys closer than this are one key when setting or testing.
+  static constexpr double kKeyTolerance = 1e-4;
   static constexpr double kNoPrevKeyTime = 0.0;
   static constexpr double kNoNextKeyTime = 100000.0;
   // An eased track whose curve meets no later key answers a time further still.

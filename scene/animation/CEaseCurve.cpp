@@ -28,8 +28,6 @@ CEaseVec Unit(CEaseVec v) {
   return float(CMath::sqrtinv_(len2)) * v;
 }
 
-double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
 }  // namespace
 
 CEaseCurve::CEaseCurve() : points_(CDynParms(0, kGrowthStep)) {}

@@ -15,15 +15,13 @@ bool NearZero(const C3dVector& v) {
   return std::fabs(v.x) <= 1e-10 && std::fabs(v.y) <= 1e-10 && std::fabs(v.z) <= 1e-10;
 }
 
-C3dVector Row(const C3dMatrix& m, int r) { return C3dVector(m.m[r][0], m.m[r][1], m.m[r][2]); }
-
 void SetRow(C3dMatrix& m, int r, const C3dVector& v) {
   m.m[r][0] = v.x;
   m.m[r][1] = v.y;
   m.m[r][2] = v.z;
 }
 
-C3dVector Unit(const C3dVector& v) { return v * CMath::sqrtinv_(Dot(v, v)); }
+C3dVector SplineUnit(const C3dVector& v) { return v * CMath::sqrtinv_(Dot(v, v)); }
 
 }  // namespace
 
@@ -122,11 +120,11 @@ void CSplineInterpolator::EndTangent(bool atEnd, C3dVector& out) const {
 bool CSplineInterpolator::TangentAt(double u, C3dVector& out) const {
   if (!valid_) return false;
   if (!curved_) {
-    out = Unit(p_[1] - p_[0]);
+    out = SplineUnit(p_[1] - p_[0]);
     return true;
   }
   const C3dVector a = Lerp(p_[0], p_[1], u), b = Lerp(p_[1], p_[2], u), c = Lerp(p_[2], p_[3], u);
-  out = Unit(Lerp(b, c, u) - Lerp(a, b, u));
+  out = SplineUnit(Lerp(b, c, u) - Lerp(a, b, u));
   return true;
 }
 
@@ -153,7 +151,7 @@ void CSplineInterpolator::OrientAlongPath(double time, C3dQuaternion& rotation) 
   if (!TangentAt(u, f)) return;
   C3dMatrix m;
   m.SetRotation(rotation);
-  C3dVector r0 = Row(m, 0), r1 = Row(m, 1);
+  C3dVector r0 = m.Row(0), r1 = m.Row(1);
   if (std::fabs(f.x - 1.0) >= 1e-5) {
     r1 = Cross(f, r0);
     r0 = Cross(r1, f);
@@ -161,9 +159,9 @@ void CSplineInterpolator::OrientAlongPath(double time, C3dQuaternion& rotation) 
     r0 = Cross(r1, f);
     r1 = Cross(f, r0);
   }
-  SetRow(m, 0, Unit(r0));
-  SetRow(m, 1, Unit(r1));
-  SetRow(m, 2, Unit(f));
+  SetRow(m, 0, SplineUnit(r0));
+  SetRow(m, 1, SplineUnit(r1));
+  SetRow(m, 2, SplineUnit(f));
   m.GetRotation(rotation);
 }
 
@@ -172,18 +170,18 @@ bool CSplineInterpolator::RibbonFrame(double u, C3dQuaternion& frame, C3dVector*
   m.SetRotation(frame);
   C3dVector d;
   if (!TangentAt(u, d)) {
-    if (side) *side = Row(m, 0);
+    if (side) *side = m.Row(0);
     return true;
   }
-  C3dVector axis = Cross(Row(m, 2), d);
+  C3dVector axis = Cross(m.Row(2), d);
   if (NearZero(axis)) {
-    if (side) *side = Row(m, 0);
+    if (side) *side = m.Row(0);
     return true;
   }
-  axis = Unit(axis);
-  const double angle = -std::acos(std::clamp(Dot(Row(m, 2), d), -1.0, 1.0));
+  axis = SplineUnit(axis);
+  const double angle = -std::acos(std::clamp(Dot(m.Row(2), d), -1.0, 1.0));
   if (std::fabs(angle) <= 1e-10) {
-    if (side) *side = Row(m, 0);
+    if (side) *side = m.Row(0);
     return true;
   }
   C3dQuaternion turn;
@@ -214,7 +212,7 @@ bool CSplineInterpolator::RibbonFrame(double u, C3dQuaternion& frame, C3dVector*
   frame = rolled;
   if (side) {
     m.SetRotation(frame);
-    *side = Row(m, 0);
+    *side = m.Row(0);
   }
   return true;
 }

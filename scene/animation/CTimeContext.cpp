@@ -15,7 +15,7 @@ uint32_t TruncFrames(double v) {
   return static_cast<uint32_t>(v);
 }
 
-int32_t TruncInt(double v) {
+int32_t SaturatingTrunc(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
   if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
@@ -112,19 +112,19 @@ void CTimeContext::FormatFrame(uint32_t frame) {
 }
 
 void CTimeContext::FormatMinutes(double t) {
-  int32_t m = TruncInt(t * (1.0 / 60.0));
+  int32_t m = SaturatingTrunc(t * (1.0 / 60.0));
   double r = t - 60.0 * m;
-  int32_t s = TruncInt(r);
-  int32_t ms = TruncInt((r - s) * 1000.0);
+  int32_t s = SaturatingTrunc(r);
+  int32_t ms = SaturatingTrunc((r - s) * 1000.0);
   std::snprintf(timeText, sizeof timeText, "%02d:%02d.%03d", m, s, ms);
 }
 
 void CTimeContext::UpdateTimeCode() {
   const double t = clockTime;
   frameInSecond = static_cast<int32_t>(currentFrame % TruncFrames(Rate()));
-  hours = TruncInt(t * (1.0 / 3600.0));
-  minutes = TruncInt((t - 3600.0 * hours) * (1.0 / 60.0));
-  seconds = TruncInt(t - 3600.0 * hours - 60.0 * minutes);
+  hours = SaturatingTrunc(t * (1.0 / 3600.0));
+  minutes = SaturatingTrunc((t - 3600.0 * hours) * (1.0 / 60.0));
+  seconds = SaturatingTrunc(t - 3600.0 * hours - 60.0 * minutes);
 }
 
 const char* CTimeContext::FormatCurrentTime() {
@@ -142,9 +142,9 @@ const char* CTimeContext::FormatCurrentTime() {
 const char* CTimeContext::FormatTime(double t) {
   if (displayMode == kShowTimeCode) {
     frameInSecond = static_cast<int32_t>(FrameAt(t) % TruncFrames(Rate()));
-    hours = TruncInt(t * (1.0 / 3600.0));
-    minutes = TruncInt((t - 3600.0 * hours) * (1.0 / 60.0));
-    seconds = TruncInt(t - 3600.0 * hours - 60.0 * minutes);
+    hours = SaturatingTrunc(t * (1.0 / 3600.0));
+    minutes = SaturatingTrunc((t - 3600.0 * hours) * (1.0 / 60.0));
+    seconds = SaturatingTrunc(t - 3600.0 * hours - 60.0 * minutes);
     FormatTimeCode();
   } else if (displayMode == kShowFrame) {
     FormatFrame(FrameAt(t));

@@ -10,9 +10,7 @@
 #include "scene/animation/CScalarTracks.h"
 #include "scene/animation/CVectorTrack.h"
 
-namespace {
-constexpr double kKeyTolerance = 1e-4;
-}
+namespace {}
 
 CTrackTable::CTrackTable() : entries_(CDynParms(0, kGrowth)) {}
 
@@ -195,7 +193,7 @@ int32_t CTrackTable::DeleteKeysAtIn(double time, int32_t first, int32_t last) {
     CAnimTrack* t = At(p).track;
     if (!t || t->KeyCount() == 0) continue;
     const int32_t i = t->FindKey(time, false);
-    if (std::fabs(t->Key(i)->time - time) > kKeyTolerance) continue;
+    if (std::fabs(t->Key(i)->time - time) > CAnimTrack::kKeyTolerance) continue;
     const int32_t result = t->DeleteKeyAt(i);
     if (result != kResultOK) return result;
     DeleteTrackIfEmpty(p);

@@ -10,7 +10,7 @@ struct IdState {
   bool uniqueEntryIds = false;
 };
 
-IdState& State() {
+IdState& IdTable() {
   static IdState state;
   return state;
 }
@@ -18,7 +18,7 @@ IdState& State() {
 }  // namespace
 
 int32_t ElementIds::Allocate() {
-  IdState& s = State();
+  IdState& s = IdTable();
   // The counter walks the whole 32-bit range; a candidate that is 0 or still live is skipped.
   // With fewer than 2^32 - 1 live ids this always ends.
   for (;;) {
@@ -31,21 +31,21 @@ int32_t ElementIds::Allocate() {
 
 void ElementIds::Claim(int32_t id) {
   if (id == 0) return;
-  ++State().holds[id];
+  ++IdTable().holds[id];
 }
 
 void ElementIds::Release(int32_t id) {
   if (id == 0) return;
-  auto& holds = State().holds;
+  auto& holds = IdTable().holds;
   auto it = holds.find(id);
   if (it == holds.end()) return;
   if (--it->second == 0) holds.erase(it);
 }
 
-bool ElementIds::IsLive(int32_t id) { return id != 0 && State().holds.count(id) != 0; }
+bool ElementIds::IsLive(int32_t id) { return id != 0 && IdTable().holds.count(id) != 0; }
 
-uint32_t ElementIds::LiveCount() { return static_cast<uint32_t>(State().holds.size()); }
+uint32_t ElementIds::LiveCount() { return static_cast<uint32_t>(IdTable().holds.size()); }
 
-bool ElementIds::UniqueEntryIds() { return State().uniqueEntryIds; }
+bool ElementIds::UniqueEntryIds() { return IdTable().uniqueEntryIds; }
 
-void ElementIds::SetUniqueEntryIds(bool on) { State().uniqueEntryIds = on; }
+void ElementIds::SetUniqueEntryIds(bool on) { IdTable().uniqueEntryIds = on; }

@@ -22,11 +22,11 @@
 
 using namespace trackentry;
 
-namespace {
-
-CSuParms EntryParms(uint8_t flag, const CResRef& key) {
+CSuParms DocEntryParms(uint8_t flag, const CResRef& key) {
   return CSuParms(flag, key, CSmRef(), &CSpoolMem::StorageP, &CSpoolSys::SSCFProc, 0x3fffffff);
 }
+
+namespace {
 
 // The value part of each kind of key record.
 struct Int32Codec {
@@ -215,7 +215,7 @@ int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& k
   };
   if (buffer->System() != environment && !buffer->MoveToSystem(environment))
     return fail(QuorlError_(buffer->Error()));
-  if (!buffer->Subscribe(EntryParms(0, key))) return fail(QuorlError_(environment->Error()));
+  if (!buffer->Subscribe(DocEntryParms(0, key))) return fail(QuorlError_(environment->Error()));
   if (!buffer->Hold()) return fail(QuorlError_(buffer->Error()));
   if (!buffer->Release(true, true))
     return fail(QuorlError_(buffer->Error() ? buffer->Error() : kResultIOError));
@@ -226,7 +226,7 @@ int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& k
 int32_t ReadDocEntry(CSpoolSys* system, CSubscriber* buffer, const CResRef& key) {
   if (!system || !buffer) return kResultNotHandled;
   if (buffer->System() != system && !buffer->MoveToSystem(system)) return QuorlError_(buffer->Error());
-  if (!buffer->Subscribe(EntryParms(1, key))) return QuorlError_(system->Error());
+  if (!buffer->Subscribe(DocEntryParms(1, key))) return QuorlError_(system->Error());
   if (!buffer->Hold()) {
     const int32_t error = QuorlError_(buffer->Error());
     buffer->Unsubscribe(false);

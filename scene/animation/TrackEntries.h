@@ -13,6 +13,7 @@ class CResourceEnv;
 class CSpoolMem;
 class CSpoolSys;
 class CSubscriber;
+struct CSuParms;
 
 namespace trackentry {
 constexpr uint32_t kHeaderSize = 148;
@@ -81,6 +82,8 @@ uint32_t EaseBlockLength(const CAnimTrack& track);
 // random free ids (the key keeps the one used). A failure leaves the document as it was: an
 // entry added here is removed again and an entry that was there keeps its bytes.
 int32_t WriteDocEntry(CResourceEnv* environment, CSubscriber* buffer, CResRef& key);
+// How a buffer subscribes to a document entry: flag 0 writes it, 1 reads it.
+CSuParms DocEntryParms(uint8_t flag, const CResRef& key);
 // Loads the entry's bytes into the buffer (which moves into the document's spool system).
 int32_t ReadDocEntry(CSpoolSys* system, CSubscriber* buffer, const CResRef& key);
 
