@@ -18,11 +18,6 @@ void ShowNow(const CElement* e) {
   if (CConsole* c = ConsoleOf(e)) c->Update();
 }
 
-// While the button is held; a finished script (nothing more can come) ends the wait.
-bool StillHeld(CConsole* console) {
-  return console->ButtonStillDown() && !console->Backend().InputExhausted();
-}
-
 int32_t SendUsed(CElement* element) {
   CElementMessage message(CElementMessage::kUsed, element, CElementMessage::kBroadcast);
   return element->Notification(message.kind, &message);
@@ -46,7 +41,7 @@ void Flash(CElement* element, bool whileHeld) {
   ShowNow(im);
   CTimer::DelayTicks(2);
   if (CConsole* c = ConsoleOf(im); c && whileHeld)
-    while (StillHeld(c)) {}
+    while (ButtonStillHeld(c)) {}
   im->SetImOpacity(old);
   ShowNow(im);
 }
@@ -97,7 +92,7 @@ int32_t PressButtonDown(CElement* element, CElement** out, QPoint, const CEvent&
   if (im) im->SetIndex(normal + 1);
   ShowNow(element);
   CTimer::DelayTicks(2);
-  while (StillHeld(console)) {
+  while (ButtonStillHeld(console)) {
     if (im) {
       const int32_t want = inside() ? normal + 1 : normal;
       if (im->Index() != want) {
@@ -142,7 +137,7 @@ int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const C
   const QPoint start = console->PointerLoc();
   CElementMessage begin(CElementMessage::kDragBegin, element, event.where, where, 0);
   if (element->Notification(begin.kind, &begin) != kResultCancelled) {
-    while (StillHeld(console)) {
+    while (ButtonStillHeld(console)) {
       const QPoint now = console->PointerLoc();
       if (now.x == start.x) {
         // Vertical movement counts for nothing.
@@ -165,7 +160,7 @@ int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const C
 int32_t TabButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;
   if (CConsole* console = ConsoleOf(element))
-    while (StillHeld(console)) {}
+    while (ButtonStillHeld(console)) {}
   return SendUsed(element);
 }
 
@@ -180,6 +175,10 @@ int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint, const CEven
   const int32_t result = SendUsed(element);
   if (im) im->SetImOpacity(own, false);
   return result;
+}
+
+bool ButtonStillHeld(CConsole* console) {
+  return console && console->ButtonStillDown() && !console->Backend().InputExhausted();
 }
 
 bool IsDoubleClick(const void* target) {

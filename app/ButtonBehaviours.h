@@ -6,6 +6,8 @@
 
 #include "quorl/CElement.h"
 
+class CConsole;
+
 // Opacity 1 for 2 ticks and while the button is held; then the message.
 int32_t FlashButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
 // The same flash for Return (Escape, or Ctrl+N) typed; other keys answer 0.
@@ -26,6 +28,10 @@ int32_t TabButtonDown(CElement* element, CElement** out, QPoint where, const CEv
 // A preset library button: drawn at half opacity while its message goes out, then its own
 // opacity again without a redraw, so the dimmed look stays until the next redraw.
 int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+
+// While the mouse button is held; a finished script (nothing more can come) ends the wait. False
+// without a console.
+bool ButtonStillHeld(CConsole* console);
 
 // True when `target` is the one clicked last and the double-click time has not passed since
 // (and it is forgotten); otherwise it is remembered with the time and the answer is false.

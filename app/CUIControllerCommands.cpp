@@ -11,7 +11,6 @@
 
 namespace {
 CAppl* Appl() { return CAppl::Appl(); }
-bool AltDown() { return Appl() && Appl()->OptionDown(); }
 bool ShiftDown() { return Appl() && Appl()->ShiftDown(); }
 }  // namespace
 
@@ -43,7 +42,7 @@ int32_t CUIController::QuitCommand() {
 }
 
 int32_t CUIController::OpenCommand(bool merge) {
-  const bool option = AltDown();
+  const bool option = CAppl::AltHeld();
   if (!DocWindow() || !peers_) return kResultHandled;
   const uint32_t bits = kDocOpenPending | (merge ? uint32_t(kDocMergePending) : 0u) |
                         (option ? uint32_t(kDocOptionPending) : 0u);

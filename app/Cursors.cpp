@@ -1,5 +1,7 @@
 #include "app/Cursors.h"
 
+#include "quorl/CElement.h"
+
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -190,4 +192,8 @@ void MoveCursorTo(int32_t x, int32_t y) {
 void SetDefaultLocale() {
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_COLLATE, "");
+}
+
+int32_t ElementCursor(const CElement* element) {
+  return element && element->Value(1) != 0 ? int32_t(element->Value(1)) : kCursorArrow;
 }

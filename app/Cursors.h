@@ -9,6 +9,10 @@
 #include "quorl/CImage.h"
 
 enum : int32_t { kCursorArrow = 0, kCursorWait = 1, kCursorIBeam = 2 };
+
+class CElement;
+// The cursor an element asks for by its value 1; the arrow when it asks for none.
+int32_t ElementCursor(const CElement* element);
 enum : int32_t { kFirstAppCursor = 107, kLastAppCursor = 124 };
 inline constexpr const char* kCursorPictureSet = "cursors";
 

@@ -66,3 +66,7 @@ int32_t TextFieldButtonDown(CElement* element, CElement** out, QPoint where, con
   if (out) *out = element;
   return 0;
 }
+
+bool FieldHasFocus(const CEditField* field) {
+  return field && field->Window() && field->Window()->HasFocus();
+}

@@ -10,6 +10,8 @@ class CEditField;
 
 enum : int32_t { kEditFieldKey = 3 };
 
+// Whether the field's control has the keyboard focus (false without a field).
+bool FieldHasFocus(const CEditField* field);
 // The edit field an element carries, or null.
 CEditField* ElementEditField(const CElement* element);
 void AttachEditField(CElement* element, CEditField* field);

@@ -48,11 +48,6 @@ Control ControlOf(const CElementMessage& message) {
   return kNoControl;
 }
 
-bool AltHeld() {
-  CAppl* appl = CAppl::Appl();
-  return appl && appl->OptionDown();
-}
-
 void AddToTranslation(C3dMatrix& m, const C3dVector& v) {
   m.m[3][0] += v.x;
   m.m[3][1] += v.y;
@@ -98,7 +93,7 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
   }
   docFlags_ |= kDocChanged;
   cameraDragging_ = true;
-  const bool alt = AltHeld();
+  const bool alt = CAppl::AltHeld();
   if (control == kTrackballCamera) {
     const uint32_t flags = camera.Flags();
     if (flags & C3dObject::kCameraMode) {
@@ -159,7 +154,7 @@ int32_t CDocWindow::CameraStep(const CElementMessage& message, C3dBaseCamera& ca
     case kMoveXYCamera: {
       const float a = float(dx) * kMovePerPixel, b = float(dy) * kMovePerPixel;
       const bool ownAxes = flags & (C3dBaseCamera::kTurnInPlace | C3dBaseCamera::kMovesOnOwnAxes);
-      const bool world = !ownAxes || ((flags & C3dBaseCamera::kMovesOnOwnAxes) && AltHeld());
+      const bool world = !ownAxes || ((flags & C3dBaseCamera::kMovesOnOwnAxes) && CAppl::AltHeld());
       if (world) {
         C3dMatrix& origin = transform.MutableOriginMatrix();
         const C3dVector by = control == kMoveXZCamera   ? C3dVector(-a, 0.0, b)

@@ -51,7 +51,6 @@ constexpr uint32_t kLightFlagsSet = 0x4000000 | 0x10000000;
 constexpr double kLightIntensity = 5.0, kLightRadius = 1.0;
 constexpr double kSymLatticeClipMin = 0.03;
 constexpr int32_t kTerrainFirstKey = 7, kTerrainLastKey = 11;
-constexpr int32_t kLastBaseParameter = 6;
 
 }  // namespace
 
@@ -216,7 +215,7 @@ int32_t CDocWindow::FinishCreation(C3dObject* object) {
   CTimeContext& clock = model_.Clock();
   if (!clock.autoKey) return rebuilt;
   bool changed = false;
-  for (int32_t parameter = 0; parameter <= kLastBaseParameter; ++parameter) {
+  for (int32_t parameter = 0; parameter <= C3dObject::kLastObjectParam; ++parameter) {
     // A base parameter that cannot have a track (the unused one) is passed over.
     if (!object->Tracks().GetTrack(parameter)) {
       if (int32_t err = object->CreateTrack(parameter)) return err;

@@ -15,8 +15,6 @@
 namespace {
 int32_t NameKeyCode(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
 
-bool HasFocus(const CEditField* field) { return field && field->Window() && field->Window()->HasFocus(); }
-
 // What the edit control used, handed to the element's key procedure as a key event.
 int32_t NameFieldCallback(void* data, intptr_t* word, const CReceiverData& receiver) {
   CEvent event = receiver.event ? *receiver.event : CEvent{};
@@ -106,21 +104,21 @@ int32_t SaveNameFieldButtonDown(CElement* element, CElement** out, QPoint where,
   if (out) *out = element;
   CEditField* field = ElementEditField(element);
   if (!field) return 0;
-  if (!HasFocus(field)) field->Focus(true);
+  if (!FieldHasFocus(field)) field->Focus(true);
   const CAppl* appl = CAppl::Appl();
   field->HandleClick(element->ParentToLocal(where), appl && appl->ShiftDown());
   return 0;
 }
 
 int32_t SaveNameFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
-  if (HasFocus(ElementEditField(element)))
+  if (FieldHasFocus(ElementEditField(element)))
     SetCursorKind(QContains(element->PhLocation(), where) ? kCursorIBeam : kCursorArrow, false);
   return 0;
 }
 
 int32_t SaveNameFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
   CEditField* field = ElementEditField(element);
-  if (!HasFocus(field)) return 0;
+  if (!FieldHasFocus(field)) return 0;
   const int32_t code = NameKeyCode(event);
   if (code == 0x09) {
     if (out) *out = element;

@@ -13,8 +13,6 @@
 namespace {
 int32_t KeyOf(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
 
-bool HasFocus(const CEditField* field) { return field && field->Window() && field->Window()->HasFocus(); }
-
 bool IsOffsetName(const char* name) {
   if (!name) return false;
   for (const char* offset : CTextFieldSet::kOffsetNames)
@@ -45,7 +43,7 @@ double ArrowStep(const char* name, bool shift, bool option, bool command) {
 int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
   CEditField* field = ElementEditField(element);
   CTextFieldSet* set = CTextFieldSet::Of(element);
-  if (!set || !HasFocus(field)) return 0;
+  if (!set || !FieldHasFocus(field)) return 0;
   if (set->Has(CTextFieldSet::kSkipDisabled) && !field->Enabled()) return 0;
   const int32_t key = KeyOf(event);
   if (key == kVkTab) {
@@ -77,7 +75,7 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
 
 int32_t TextFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
   CTextFieldSet* set = CTextFieldSet::Of(element);
-  if (!set || !HasFocus(ElementEditField(element))) return 0;
+  if (!set || !FieldHasFocus(ElementEditField(element))) return 0;
   if (!QContains(element->PhLocation(), where)) {
     if (set->Remembered() == element) {
       SetCursorKind(kCursorArrow, false);

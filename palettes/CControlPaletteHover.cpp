@@ -17,13 +17,8 @@
 #include "quorl/QuorlTypes.h"
 
 namespace {
-constexpr int32_t kSpaceKey = 0x20;
 // Location modes of the help line's texts.
 constexpr uint32_t kTwoLineTop = 0x440, kTwoLineBottom = 0x400, kOneLine = 0x500;
-
-int32_t CursorOf(const CElement* element) {
-  return element->Value(1) != 0 ? int32_t(element->Value(1)) : kCursorArrow;
-}
 
 bool Inside(const CElement* element, QPoint canvasPoint) {
   const QRect r = element->PhLocation();
@@ -149,7 +144,7 @@ void CControlPalette::EnterGlow(CElement* element) {
   glowStep_ = -kGlowStep;
   BlendGlow(element);
   element->SetValue(0, 0);
-  SetCursorKind(CursorOf(element), false);
+  SetCursorKind(ElementCursor(element), false);
 }
 
 void CControlPalette::BlendGlow(CElement* element) {
@@ -190,7 +185,7 @@ int32_t CControlPalette::CursorHover(CElement* element, CElement** out, QPoint w
   if (self->hovered_ != element) {
     self->ForgetHover();
     self->hovered_ = element;
-    SetCursorKind(CursorOf(element), false);
+    SetCursorKind(ElementCursor(element), false);
   }
   return kResultHandled;
 }
@@ -222,7 +217,7 @@ void CControlPalette::PulseHover() {
   const bool inside = pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top &&
                       pointer.y < r.bottom && console->CanvasAt(pointer) == this;
   if (inside) {
-    if (console->IsKeyDown(kSpaceKey)) {
+    if (console->IsKeyDown(kVkSpace)) {
       ForgetHover();
       SetCursorKind(kCursorSpaceDrag, false);
       return;

@@ -19,11 +19,6 @@ constexpr int32_t kViewStepPixels = 4;
 enum : int32_t { kBoth = 0, kHorizontalOnly = 1, kVerticalOnly = 2 };
 enum : int32_t { kTrackball = 0, kPadYZ = 3, kBanking = 4, kFieldOfView = 5 };
 
-// While the button is held; a finished script (nothing more can come) ends the wait.
-bool StillHeld(CConsole* console) {
-  return console->ButtonStillDown() && !console->Backend().InputExhausted();
-}
-
 void ShowIndex(CImElement* element, int32_t index) {
   if (!element) return;
   element->SetIndex(index);
@@ -63,7 +58,7 @@ int32_t CControlPalette::PlainPress(CElement* element, CElement** out, QPoint, c
   if (!console) return 0;
   auto* im = dynamic_cast<CImElement*>(element);
   ShowIndex(im, PressedIndex(im));
-  while (StillHeld(console)) {}
+  while (ButtonStillHeld(console)) {}
   self->ResetGlow();
   ShowIndex(im, 0);
   CElementMessage m(CElementMessage::kUsed, element, CElementMessage::kBroadcast);
@@ -89,7 +84,7 @@ int32_t CControlPalette::ViewControlPress(CElement* element, const CEvent& event
   int32_t index = int32_t(viewIndex_);
   QPoint step = event.where;
   bool stepped = false;
-  while (StillHeld(console)) {
+  while (ButtonStillHeld(console)) {
     const QPoint now = console->PointerLoc();
     int32_t next = index;
     if (now.x < step.x - kViewStepPixels) next = std::max(0, index - 1);
@@ -206,7 +201,7 @@ int32_t CControlPalette::CameraControlDrag(CElement* element, QPoint where, cons
   CNanoEditor* nano =
       controller_ ? dynamic_cast<CNanoEditor*>(controller_->Canvas(kWordNanoEditor)) : nullptr;
   bool nanoShown = false, moved = false;
-  while (StillHeld(console)) {
+  while (ButtonStillHeld(console)) {
     const QPoint now = console->PointerLoc();
     int32_t dx = now.x - press.x, dy = now.y - press.y;
     if (dx == 0 && dy == 0) {
@@ -342,7 +337,7 @@ int32_t CControlPalette::NanoPreviewProc(CElement* element, CElement** out, QPoi
   CControlPalette* self = Of(element);
   CConsole* console = self ? self->Console() : nullptr;
   if (!console) return 0;
-  while (StillHeld(console)) {}
+  while (ButtonStillHeld(console)) {}
   console->FlushQueue();
   return self->SendToSelf("nano preview", CElementMessage::kNotify);
 }

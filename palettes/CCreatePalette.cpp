@@ -19,11 +19,6 @@
 namespace {
 constexpr int32_t kSpaceBar = 0x20;
 
-// While the button is held; a finished script (nothing more can come) ends the wait.
-bool ButtonHeld(CConsole* console) {
-  return console->ButtonStillDown() && !console->Backend().InputExhausted();
-}
-
 bool PointInside(const CElement* element, QPoint canvasPoint) {
   const QRect r = element->PhLocation();
   return canvasPoint.x >= r.left && canvasPoint.x < r.right && canvasPoint.y >= r.top &&
@@ -135,7 +130,7 @@ int32_t CCreatePalette::CreatePress(CElement* element, CElement** out, QPoint, c
   if (!console || !button) return 0;
   ShowPicture(button, PressedPicture(button));
   CTimer::DelayTicks(kPressTicks);
-  while (ButtonHeld(console)) {}
+  while (ButtonStillHeld(console)) {}
   self->ResetGlow();
   ShowPicture(button, 0);
   return self->Send(element, kFlatPlane);
@@ -154,7 +149,7 @@ int32_t CCreatePalette::PressPlane(CImElement* button, const CEvent& event) {
   ShowPicture(button, PressedPicture(button));
   const uint32_t start = QuorlClock::Ticks();
   bool held = false;
-  while (!held && ButtonHeld(console)) held = QuorlClock::Ticks() - start > kPlaneHoldTicks;
+  while (!held && ButtonStillHeld(console)) held = QuorlClock::Ticks() - start > kPlaneHoldTicks;
   const int32_t variant = held ? ChoosePlaneVariant(event.where) : AltHeld(event) ? kSlab : kFlatPlane;
   ResetGlow();
   ShowPicture(button, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/ButtonBehaviours.h"
 #include "app/CMenuTable.h"
 #include "app/Cursors.h"
 #include "app/widgets/CMarkerPen.h"
@@ -21,16 +22,11 @@
 namespace {
 constexpr FourCC kNoKernelView = MakeFourCC("defa");
 
-// While the button is held; a finished script (nothing more can come) ends the wait.
-bool StillHeld(CConsole* console) {
-  return console && console->ButtonStillDown() && !console->Backend().InputExhausted();
-}
-
 void WaitForRelease(CConsole* console) {
-  while (StillHeld(console)) {}
+  while (ButtonStillHeld(console)) {}
 }
 
-int32_t SendUsed(CElement* element, intptr_t data = 0, QPoint point = {}) {
+int32_t SendUsedWith(CElement* element, intptr_t data = 0, QPoint point = {}) {
   CElementMessage message(CElementMessage::kUsed, element, point, {}, CElementMessage::kBroadcast);
   message.data[0] = data;
   return element->Notification(message.kind, &message);
@@ -54,7 +50,7 @@ int32_t CDisplayPalette::PopupPress(CElement* element, CElement** out, QPoint wh
     ShowOpacity(im, own);
   }
   (void)where;
-  return SendUsed(element, 0, event.where);
+  return SendUsedWith(element, 0, event.where);
 }
 
 int32_t CDisplayPalette::TogglePress(CElement* element, CElement** out, QPoint, const CEvent&) {
@@ -66,7 +62,7 @@ int32_t CDisplayPalette::TogglePress(CElement* element, CElement** out, QPoint, 
   const bool on = im->Value(2) == 0;
   im->SetValue(2, on ? 1 : 0);
   ShowOpacity(im, on ? 1.0 : 0.0);
-  return SendUsed(element);
+  return SendUsedWith(element);
 }
 
 int32_t CDisplayPalette::ZoomPress(CElement* element, CElement** out, QPoint, const CEvent&) {
@@ -80,7 +76,7 @@ int32_t CDisplayPalette::ZoomPress(CElement* element, CElement** out, QPoint, co
   WaitForRelease(im->Canvas() ? im->Canvas()->Console() : nullptr);
   im->SetIndex(0, false);
   ShowOpacity(im, own);
-  return SendUsed(element);
+  return SendUsedWith(element);
 }
 
 int32_t CDisplayPalette::PanPress(CElement* element, CElement** out, QPoint, const CEvent&) {
@@ -119,7 +115,7 @@ int32_t CDisplayPalette::DepthCueDrag(CImElement* element, const CEvent& event) 
   int32_t value = int32_t(wire->DepthCueStrength() * 100.0f + 0.5f);
   doc->SetDragging(true);
   int32_t lastY = event.where.y;
-  while (StillHeld(console)) {
+  while (ButtonStillHeld(console)) {
     SetCursorKind(kCursorDepthDrag, false);
     const int32_t y = console->PointerLoc().y;
     // Truncated toward zero: an odd pixel waits for the next one.
@@ -139,7 +135,7 @@ int32_t CDisplayPalette::DepthCueDrag(CImElement* element, const CEvent& event) 
   doc->UpdateView(false);
   ReportWireChange(*doc);
   ShowOpacity(element, own);
-  return SendUsed(element, value);
+  return SendUsedWith(element, value);
 }
 
 int32_t CDisplayPalette::ImageModeProc(CElement* element, CElement** out, QPoint, const CEvent& event) {
@@ -157,8 +153,8 @@ int32_t CDisplayPalette::ImageModePress(CImElement* element, const CEvent& event
   CTimer::DelayTicks(2);
   const int32_t state = element->Index();
   const uint32_t longPress = QuorlClock::MillisecondsToTicks(console->DoubleClickTime());
-  bool held = StillHeld(console);
-  while (held && QuorlClock::Ticks() - pressed < longPress) held = StillHeld(console);
+  bool held = ButtonStillHeld(console);
+  while (held && QuorlClock::Ticks() - pressed < longPress) held = ButtonStillHeld(console);
   int32_t next = state;
   const int32_t result = held ? PopUpContextMenu(event.where, state) : ClickImageMode(state, next);
   element->SetIndex(next, true);

@@ -104,8 +104,6 @@ class CEditPalette : public CPaletteCanvas {
   // Whether a drag's steps tell the window of their changes as they go: the wire preview is on
   // or F10 is held.
   static bool LiveChanges(CDocWindow& doc);
-  // While the button is held; a finished script (nothing more can come) ends the wait.
-  static bool StillHeld(CConsole* console);
   // Shows a picture of an image element now (an index outside its set is left alone).
   static void ShowPicture(CImElement* element, int32_t index);
   // The palette of an element, or null.

@@ -5,6 +5,5 @@
 int32_t CEditPalette::ConvertSelection(const char* name) {
   if (!doc_) return 0;
   // Alt turns the plane conversion into a slab.
-  const bool alt = CAppl::Appl() && CAppl::Appl()->OptionDown();
-  return converter_.ConvertSelection(*doc_, name, alt);
+  return converter_.ConvertSelection(*doc_, name, CAppl::AltHeld());
 }

@@ -1,5 +1,6 @@
 // The conversion list: pressed, the button opens into the list of kinds; the choice under the
 // pointer lights, and the one under it at the release is sent to the palette.
+#include "app/ButtonBehaviours.h"
 #include "palettes/CEditPalette.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
@@ -38,7 +39,7 @@ int32_t ConvertListButtonDown(CElement* element, CElement** out, QPoint, const C
     shown = now;
     console->Update();
   };
-  while (CEditPalette::StillHeld(console)) follow();
+  while (ButtonStillHeld(console)) follow();
   follow();
   int32_t result = 0;
   if (shown) {

@@ -1,6 +1,7 @@
 // The palette's hover: the pulsing highlight of the element under the pointer, its cursor and its
 // help in the help line, the plain press of its buttons, and the heartbeat that follows the
 // pointer while no button is down.
+#include "app/ButtonBehaviours.h"
 #include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
 #include "palettes/CControlPalette.h"
@@ -13,7 +14,6 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-constexpr int32_t kSpaceKey = 0x20;
 
 bool InsideElement(const CElement* element, QPoint where) {
   const QRect r = element->PhLocation();
@@ -25,10 +25,6 @@ bool StrictlyInsideElement(const CElement* element, QPoint where) {
   return where.x > r.left && where.x < r.right && where.y > r.top && where.y < r.bottom;
 }
 
-int32_t CursorOf(const CElement* element) {
-  return element->Value(1) != 0 ? int32_t(element->Value(1)) : kCursorArrow;
-}
-
 // Draws the element once at half opacity and keeps its own opacity for the next redraw.
 void Flash(CImElement* element, double own) {
   element->SetImOpacity(0.5);
@@ -36,10 +32,6 @@ void Flash(CImElement* element, double own) {
   element->SetImOpacity(own, false);
 }
 }  // namespace
-
-bool CEditPalette::StillHeld(CConsole* console) {
-  return console->ButtonStillDown() && !console->Backend().InputExhausted();
-}
 
 void CEditPalette::Hover(CElement* element) {
   if (hovered_ && hovered_ != element) hovered_->Invalidated();
@@ -96,7 +88,7 @@ int32_t EditHoverPointer(CElement* element, CElement** out, QPoint where, const 
     self->SetLevel(CEditPalette::kHoverEnter, -CEditPalette::kHoverStep);
     self->HoverPulse(element, 1);
     element->SetValue(0, 0);
-    SetCursorKind(CursorOf(element), false);
+    SetCursorKind(ElementCursor(element), false);
   } else if (self->PulseDue()) {
     self->HoverPulse(element, 1);
   }
@@ -144,7 +136,7 @@ int32_t EditPressButtonDown(CElement* element, CElement** out, QPoint, const CEv
   CEditPalette::ShowPicture(im, 1);
   CTimer::DelayTicks(CEditPalette::kPressTicks);
   bool inside = true;
-  while (CEditPalette::StillHeld(console)) {
+  while (ButtonStillHeld(console)) {
     const bool now = StrictlyInsideElement(element, self->QuorlDesktopToLocal(console->PointerLoc()));
     if (now != inside) CEditPalette::ShowPicture(im, now ? 1 : 0);
     inside = now;
@@ -183,7 +175,7 @@ int32_t CEditPalette::Heartbeat() {
     }
     return 0;
   }
-  if (console->IsKeyDown(kSpaceKey)) {
+  if (console->IsKeyDown(kVkSpace)) {
     EndHover();
     SetCursorKind(kCursorSpaceDrag, false);
     return 0;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kLastBaseParameter = C3dObject::kObjectParamCount - 1;
 constexpr uint32_t kListGrowth = 32;
 // The parent's notice when a child was exchanged.
 constexpr int32_t kExchangeNotice =
@@ -37,7 +36,7 @@ int32_t CopyConversionAttributes(CDocWindow& window, C3dObject* old, C3dObject* 
   // Tracks of other parameters only fit an object of the same class.
   const bool sameKind = old->GetFamily() == made->GetFamily() && old->GetKind() == made->GetKind();
   if (const int32_t error =
-          sameKind ? old->CopyTracksTo(made) : old->CopyTrackRangeTo(made, 0, kLastBaseParameter))
+          sameKind ? old->CopyTracksTo(made) : old->CopyTrackRangeTo(made, 0, C3dObject::kLastObjectParam))
     return error;
   // A converted object is named like a new one of its kind; a name that cannot be formatted
   // leaves the class's own.

@@ -2,6 +2,7 @@
 // the drag of each zone through the document window's transform tool. The tool saves the start
 // matrices when the drag opens, each step sets the drag's total change, and the release closes
 // the edit as one undo action.
+#include "app/ButtonBehaviours.h"
 #include "palettes/EditPaletteDrags.h"
 
 #include "app/Cursors.h"
@@ -38,8 +39,6 @@ const ZoneRow* RowOf(const ZoneRow (&table)[N], int32_t zone) {
 constexpr int32_t kResizeAltHover = 14, kResizeAltPressed = 17;
 constexpr int32_t kResizePressed = 7, kRotatePressed = 3, kMovePressed = 6;
 
-bool AltDown() { return CAppl::Appl() && CAppl::Appl()->OptionDown(); }
-
 // A drag of one zone from the press to the release.
 class ZoneDrag {
  public:
@@ -54,7 +53,7 @@ class ZoneDrag {
   CTransformTool& Tool() { return *tool_; }
   CConsole& Console() { return *console_; }
   int32_t Space() const { return doc_->EditSpace(); }
-  bool Held() { return CEditPalette::StillHeld(console_); }
+  bool Held() { return ButtonStillHeld(console_); }
 
   // The pressed picture, the sliding cursor, the interaction flag and the open edit.
   int32_t Begin(int32_t pressedPicture) {
@@ -122,7 +121,7 @@ int32_t ZoneHover(CElement* element, QPoint where, const ZoneRow (&table)[N], bo
     SetCursorKind(kCursorArrow, false);
   }
   if (const ZoneRow* row = RowOf(table, zone)) SetCursorKind(row->cursor, false);
-  const int32_t wanted = resize && zone > 1 && AltDown() ? (zone >> 1) + kResizeAltHover : zone;
+  const int32_t wanted = resize && zone > 1 && CAppl::AltHeld() ? (zone >> 1) + kResizeAltHover : zone;
   const int32_t shown = int32_t(element->Value(0));
   if (wanted != shown) {
     self->ResetLevel();
@@ -163,7 +162,8 @@ int32_t ResizeButtonDown(CElement* element, CElement** out, QPoint where, const 
   const ZoneRow* row = RowOf(kResizeZones, zone);
   ZoneDrag drag(element, zone);
   if (!row || !drag.Usable()) return 0;
-  const int32_t pressed = zone > 1 && AltDown() ? (zone >> 1) + kResizeAltPressed : zone + kResizePressed;
+  const int32_t pressed =
+      zone > 1 && CAppl::AltHeld() ? (zone >> 1) + kResizeAltPressed : zone + kResizePressed;
   if (int32_t err = drag.Begin(pressed)) return err;
   CConsole& console = drag.Console();
   // The pointer stays where it was pressed; the sideways offsets add up.
@@ -246,7 +246,7 @@ int32_t RepositionButtonDown(CElement* element, CElement** out, QPoint where, co
     if (now.x == last.x && now.y == last.y) continue;
     // Only the sideways part moves: an upright movement moves by 0.
     console.HidePointer();
-    drag.Tool().MoveSelectionAlongAxis(drag.Space(), row->what, kMovePerPixel * float(now.x - last.x));
+    drag.Tool().MoveSelectionAlongAxis(drag.Space(), row->what, kRepositionPerPixel * float(now.x - last.x));
     drag.Step();
     last = now;
   }

@@ -24,6 +24,6 @@ inline constexpr float kRotateFinePerPixel = 0.00084533f;
 inline constexpr float kRotatePerPixel = 0.00872664f;
 // Resize: one per cent per pixel; reposition: a tenth of a unit per pixel.
 inline constexpr double kResizePerPixel = 0.01;
-inline constexpr float kMovePerPixel = 0.1f;
+inline constexpr float kRepositionPerPixel = 0.1f;
 // The randomize dial steps after this many pixels sideways.
 inline constexpr int32_t kDialStepPixels = 5;

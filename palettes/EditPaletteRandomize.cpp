@@ -1,6 +1,7 @@
 // The randomize pair: the mode dial (its picture is the mode: bit 0 turns, bit 1 sizes, bit 2
 // adds the upright axis to the scatter) and the strip whose sideways drag scatters the selection
 // by the drawn directions, sizes and turns of one randomize operation.
+#include "app/ButtonBehaviours.h"
 #include "app/Cursors.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/tools/CTransformTool.h"
@@ -39,7 +40,7 @@ int32_t RandomizeDialButtonDown(CElement* element, CElement** out, QPoint where,
   const int32_t last = dial->PictureCount() - 1;
   QPoint anchor = event.where;
   bool stepped = false;
-  while (CEditPalette::StillHeld(console)) {
+  while (ButtonStillHeld(console)) {
     const QPoint now = console->PointerLoc();
     const int32_t offset = now.x - anchor.x;
     if (offset > -kDialStepPixels && offset < kDialStepPixels) continue;
@@ -77,7 +78,7 @@ int32_t RandomizeDragButtonDown(CElement* element, CElement** out, QPoint, const
   SetCursorKind(CEditPalette::kCursorSlide, false);
   doc->SetInteractive(true);
   int32_t lastX = event.where.x;
-  while (CEditPalette::StillHeld(console)) {
+  while (ButtonStillHeld(console)) {
     const int32_t x = console->PointerLoc().x;
     const int32_t dx = x - lastX;
     if (dx == 0) continue;

@@ -51,6 +51,8 @@ class CAppl : public CBaseObject {
   bool ShiftDown() const { return InputState().shift; }
   bool ControlDown() const { return InputState().control; }
   bool OptionDown() const { return InputState().option; }
+  // Whether the application's Alt key is down (false before there is an application).
+  static bool AltHeld() { return Appl() && Appl()->OptionDown(); }
   bool CommandDown() const { return InputState().command; }
   QPoint PointerLoc() const { return InputState().pointer; }
   void SetInputState(const CInputState& state) { input_ = state; }

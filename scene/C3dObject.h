@@ -102,6 +102,7 @@ class C3dObject : public C3dAnimElement {
     kParamShear = 5,
     kParamOrigin = 6,
     kObjectParamCount = 7,
+    kLastObjectParam = kObjectParamCount - 1,
   };
   static constexpr uint32_t kObjectRecordSize = 376;
   // The entry type of a parameter's track ("Obj_ePosition"); null outside 0..6.
