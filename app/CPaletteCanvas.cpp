@@ -302,3 +302,23 @@ void FreeShadowImages() {
 const CImage* ShadowImage(int32_t which) {
   return which >= 0 && which < 5 ? gShadows[size_t(which)].get() : nullptr;
 }
+
+void CPaletteCanvas::BindEveryElement(CElEventProc press, CElEventProc hover) {
+  for (int32_t i = Elements().Count() - 1; i >= 0; --i) {
+    CElement* e = nullptr;
+    if (Elements().Element(i, &e) != kResultOK || !e || e == Root()) continue;
+    e->SetButtonDownProc(press);
+    e->SetPointerProc(hover);
+  }
+}
+
+void CPaletteCanvas::RunPointerProc(CElement* element, QPoint desktop, QPoint local) {
+  if (!element || !element->PointerProc()) return;
+  CEvent e;
+  e.kind = CEvent::kPointerMove;
+  e.where = desktop;
+  CElement* out = element;
+  const int32_t result = element->PointerProc()(element, &out, local, e);
+  if (result != 0 && result != kResultHandled)
+    if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
+}

@@ -57,6 +57,12 @@ class CPaletteCanvas : public CHoCanvas {
   void SaveScreenBehind(int32_t extraWidth, int32_t extraHeight);
   void RestoreScreenBehind() { savedScreen_.reset(); }
   bool HasSavedScreen() const { return savedScreen_ != nullptr; }
+  // Gives every element but the root the press and hover procedures, from the last to the first
+  // (the named elements are bound over them afterwards).
+  void BindEveryElement(CElEventProc press, CElEventProc hover);
+  // Runs the element's pointer procedure for a pointer move to the desktop point (local: the same
+  // point on the canvas); an error it answers is told.
+  static void RunPointerProc(CElement* element, QPoint desktop, QPoint local);
   // An image-sized area of the canvas picture at `origin` into `image`.
   int32_t CopyCanvasToImage(CImage& image, QPoint origin);
 

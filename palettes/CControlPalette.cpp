@@ -78,19 +78,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   if (!Root())
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
   // Every element first glows and presses plainly; the named ones get their own below.
-  std::vector<CElement*> all;
-  for (int32_t i = Elements().Count() - 1; i >= 0; --i) {
-    CElement* element = nullptr;
-    if (Elements().Element(i, &element) == kResultOK && element) all.push_back(element);
-  }
-  for (CElement* e : all) {
-    e->SetButtonDownProc(&CControlPalette::PlainPress);
-    e->SetPointerProc(&CControlPalette::GlowHover);
-  }
-  if (Root()) {
-    Root()->SetButtonDownProc(nullptr);
-    Root()->SetPointerProc(nullptr);
-  }
+  BindEveryElement(&CControlPalette::PlainPress, &CControlPalette::GlowHover);
   auto image = [](CElement* e) { return dynamic_cast<CImElement*>(e); };
   CElement* e = nullptr;
   if (int32_t err = FindAndBindElement(this, "control palette background", &e, nullptr, nullptr, nullptr))

@@ -222,9 +222,6 @@ void CControlPalette::PulseHover() {
       SetCursorKind(kCursorSpaceDrag, false);
       return;
     }
-    CEvent e;
-    e.kind = CEvent::kPointerMove;
-    e.where = pointer;
     const QPoint local = QuorlDesktopToLocal(pointer);
     CElement* hit = Root() ? Root()->HitTest(local, CElement::kWithPointer) : nullptr;
     if (!hit || hit != hovered_) {
@@ -232,10 +229,7 @@ void CControlPalette::PulseHover() {
       ForgetHover();
     }
     if (hit) {
-      CElement* out = hit;
-      const int32_t result = hit->PointerProc()(hit, &out, local, e);
-      if (result != 0 && result != kResultHandled)
-        if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
+      RunPointerProc(hit, pointer, local);
     } else {
       SetCursorKind(kCursorArrow, false);
     }

@@ -59,19 +59,7 @@ int32_t CCreatePalette::SetupFromResource(CResourceEnv* env) {
   if (!Root())
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
   // Every button creates the kind it is named after; the others are bound by name below.
-  std::vector<CElement*> all;
-  for (int32_t i = Elements().Count() - 1; i >= 0; --i) {
-    CElement* element = nullptr;
-    if (Elements().Element(i, &element) == kResultOK && element) all.push_back(element);
-  }
-  for (CElement* e : all) {
-    e->SetButtonDownProc(&CCreatePalette::CreatePress);
-    e->SetPointerProc(&CCreatePalette::GlowHover);
-  }
-  if (Root()) {
-    Root()->SetButtonDownProc(nullptr);
-    Root()->SetPointerProc(nullptr);
-  }
+  BindEveryElement(&CCreatePalette::CreatePress, &CCreatePalette::GlowHover);
   CElement* e = nullptr;
   if (int32_t err = BindElement(this, "water plane", &PlanePress, &GlowHover, nullptr)) return err;
   if (int32_t err = BindElement(this, "cloud plane", &PlanePress, &GlowHover, nullptr)) return err;
@@ -302,15 +290,7 @@ int32_t CCreatePalette::Pulse() {
   const QPoint local = QuorlDesktopToLocal(pointer);
   CElement* hit = Root() ? Root()->HitTest(local, CElement::kWithPointer) : nullptr;
   if (hovered_ && hit != hovered_) ForgetHover();
-  if (hit) {
-    CEvent e;
-    e.kind = CEvent::kPointerMove;
-    e.where = pointer;
-    CElement* out = hit;
-    const int32_t result = hit->PointerProc()(hit, &out, local, e);
-    if (result != 0 && result != kResultHandled)
-      if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
-  }
+  RunPointerProc(hit, pointer, local);
   if (hovered_ != helpFor_) {
     ShowHoverLines(hovered_);
     helpFor_ = hovered_;

@@ -48,15 +48,7 @@ int32_t CDisplayPalette::Pulse() {
     SetCursorKind(kCursorArrow, false);
     CElement* hit = Root()->HitTest(local, CElement::kWithPointer);
     if (hit != hovered_) ForgetHover();
-    if (hit) {
-      CEvent e;
-      e.kind = CEvent::kPointerMove;
-      e.where = pointer;
-      CElement* out = hit;
-      const int32_t result = hit->PointerProc()(hit, &out, local, e);
-      if (result != 0 && result != kResultHandled)
-        if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
-    }
+    RunPointerProc(hit, pointer, local);
     if (hovered_ != helpFor_) {
       helpFor_ = hovered_;
       if (!hovered_ || ShowHoverHelp(this, hovered_->Name().c_str(), 0, 1) != kResultOK) {

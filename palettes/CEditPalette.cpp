@@ -65,11 +65,7 @@ int32_t CEditPalette::SetupFromResource(CResourceEnv* env) {
   if (!Root())
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
   // Every element presses and glows plainly; the named ones get their own below.
-  for (int32_t i = Elements().Count() - 1; i >= 0; --i) {
-    CElement* e = nullptr;
-    if (Elements().Element(i, &e) == kResultOK && e && e != Root())
-      Bind(e, &EditPressButtonDown, &EditHoverPointer);
-  }
+  BindEveryElement(&EditPressButtonDown, &EditHoverPointer);
   if (int32_t err = BindElements()) return err;
   if (int32_t err = KeepZoneMaps()) return err;
   if (CAppl* appl = CAppl::Appl()) {

@@ -191,12 +191,7 @@ int32_t CEditPalette::Heartbeat() {
     CElement* outElement = hovered_;
     hovered_->PointerProc()(hovered_, &outElement, local, e);
   }
-  if (hit) {
-    CElement* outElement = hit;
-    const int32_t result = hit->PointerProc()(hit, &outElement, local, e);
-    if (result != 0 && result != kResultHandled)
-      if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
-  }
+  RunPointerProc(hit, pointer, local);
   ShowHelp();
   return 0;
 }

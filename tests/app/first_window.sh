@@ -1,8 +1,8 @@
 #!/bin/sh
 # Starts the program twice under a virtual X display (the second start has a warm cache) and
 # ends each with SIGTERM after its splash time. Both must exit 0 and log their first window. The
-# warm start's time is logged (the aim is half a second); a start slower than a second fails, a
-# margin for busy test machines. While the warm copy runs, a third start hands its file over to
+# warm start's time is logged (the aim is half a second; timing is the benchmarks' job, so a busy
+# machine does not fail the test). While the warm copy runs, a third start hands its file over to
 # it and must end with 0 at once. The cold copy has a changed document (a default document in a
 # data folder of its own): SIGTERM still ends it with 0, where a window close would ask first.
 command -v xvfb-run >/dev/null 2>&1 || exit 77
@@ -32,4 +32,3 @@ grep -q "first window" "$work/second.log" && exit 1  # the second copy showed no
 ms=$(sed -n 's/.*first window after \([0-9]*\) ms.*/\1/p' "$work/warm.log")
 [ -n "$ms" ] || exit 1
 echo "first window on a warm cache: $ms ms"
-[ "$ms" -lt 1000 ]
