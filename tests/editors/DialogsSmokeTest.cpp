@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShotPixels.h"
 #include "../quorl/PngWriter.h"
 #include "EditorsSmokeStart.h"
 #include "app/CUIController.h"
@@ -21,15 +22,6 @@ struct DialogShot {
   int32_t word;
   QRect at{};  // where the dialog lay, desktop coordinates
 };
-
-size_t DialogPixels(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
-}
-
-bool DialogDarkText(uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; }
 
 TEST(EditorsSmoke, TheSixDialogsOpenInTheWindow) {
   const std::string dir = EditorsSmokeShotFolder();
@@ -83,9 +75,9 @@ TEST(EditorsSmoke, TheSixDialogsOpenInTheWindow) {
     ASSERT_LE(r.bottom, shot.Height());
     const size_t area = size_t(r.Width()) * size_t(r.Height());
     // The dialog's light face, its blue band or buttons, and lines of dark text.
-    EXPECT_GT(DialogPixels(shot, r, [](uint32_t p) { return p == 0xF4F5F7; }), area / 3);
-    EXPECT_GT(DialogPixels(shot, r, [](uint32_t p) { return p == 0x4C6A90; }), 300u);
-    EXPECT_GT(DialogPixels(shot, r, DialogDarkText), 150u);
+    EXPECT_GT(CountShotPixels(shot, r, [](uint32_t p) { return p == 0xF4F5F7; }), area / 3);
+    EXPECT_GT(CountShotPixels(shot, r, [](uint32_t p) { return p == 0x4C6A90; }), 300u);
+    EXPECT_GT(CountShotPixels(shot, r, IsDarkText), 150u);
     // Centred in the window.
     EXPECT_NEAR((r.left + r.right) / 2, shot.Width() / 2, 2);
     EXPECT_NEAR((r.top + r.bottom) / 2, shot.Height() / 2, 2);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShotPixels.h"
 #include "../quorl/PngWriter.h"
 #include "EditorsSmokeStart.h"
 #include "app/CUIController.h"
@@ -22,15 +23,6 @@ struct FieldDialogShot {
   QRect at{};     // the dialog, desktop coordinates
   QRect inner{};  // the name field or the list, desktop coordinates
 };
-
-size_t FieldShotPixels(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
-}
-
-bool FieldShotDark(uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; }
 
 TEST(EditorsSmoke, ThePresetNameAndHierarchyDialogsOpenInTheWindow) {
   const std::string dir = EditorsSmokeShotFolder();
@@ -83,10 +75,10 @@ TEST(EditorsSmoke, ThePresetNameAndHierarchyDialogsOpenInTheWindow) {
     const size_t area = size_t(r.Width()) * size_t(r.Height());
     // The dialog's light face in its frame under a blue band, with lines of dark text, in the
     // middle of the window.
-    EXPECT_GT(FieldShotPixels(shot, r, [](uint32_t p) { return p == 0xF4F5F7; }), area / 4);
-    EXPECT_GT(FieldShotPixels(shot, r, [](uint32_t p) { return p == 0x4C6A90; }), size_t(r.Width()) * 3);
-    EXPECT_GT(FieldShotPixels(shot, r, [](uint32_t p) { return p == 0x5A6470; }), size_t(r.Width()));
-    EXPECT_GT(FieldShotPixels(shot, r, FieldShotDark), 150u);
+    EXPECT_GT(CountShotPixels(shot, r, [](uint32_t p) { return p == 0xF4F5F7; }), area / 4);
+    EXPECT_GT(CountShotPixels(shot, r, [](uint32_t p) { return p == 0x4C6A90; }), size_t(r.Width()) * 3);
+    EXPECT_GT(CountShotPixels(shot, r, [](uint32_t p) { return p == 0x5A6470; }), size_t(r.Width()));
+    EXPECT_GT(CountShotPixels(shot, r, IsDarkText), 150u);
     EXPECT_NEAR((r.left + r.right) / 2, shot.Width() / 2, 2);
     EXPECT_NEAR((r.top + r.bottom) / 2, shot.Height() / 2, 2);
   }
@@ -95,18 +87,18 @@ TEST(EditorsSmoke, ThePresetNameAndHierarchyDialogsOpenInTheWindow) {
   const CImage& add = run.shots[0].second;
   const QRect field = dialogs[0].inner;
   const size_t fieldArea = size_t(field.Width()) * size_t(field.Height());
-  EXPECT_GT(FieldShotPixels(add, field, [](uint32_t p) { return p == 0xFFFFFF; }), fieldArea / 3);
-  EXPECT_GT(FieldShotPixels(add, field, [](uint32_t p) { return p == 0x3370D0; }), 400u);
+  EXPECT_GT(CountShotPixels(add, field, [](uint32_t p) { return p == 0xFFFFFF; }), fieldArea / 3);
+  EXPECT_GT(CountShotPixels(add, field, [](uint32_t p) { return p == 0x3370D0; }), 400u);
   // The description below it: dark letters on white.
   const QRect description{field.left, field.top + 50, field.right, field.bottom + 50};
-  EXPECT_GT(FieldShotPixels(add, description, FieldShotDark), 40u);
+  EXPECT_GT(CountShotPixels(add, description, IsDarkText), 40u);
   // The delete button's face with its caption.
   const CImage& del = run.shots[1].second;
-  EXPECT_GT(FieldShotPixels(del, dialogs[1].inner, FieldShotDark), 30u);
+  EXPECT_GT(CountShotPixels(del, dialogs[1].inner, IsDarkText), 30u);
   // The hierarchy's list: white all over.
   const CImage& list = run.shots[2].second;
   const QRect l = dialogs[2].inner;
-  EXPECT_EQ(FieldShotPixels(list, l, [](uint32_t p) { return p == 0xFFFFFF; }),
+  EXPECT_EQ(CountShotPixels(list, l, [](uint32_t p) { return p == 0xFFFFFF; }),
             size_t(l.Width()) * size_t(l.Height()));
 }
 

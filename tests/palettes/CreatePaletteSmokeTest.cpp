@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShotPixels.h"
 #include "../quorl/PngWriter.h"
 #include "SmokeStart.h"
 #include "app/CUIController.h"
@@ -84,14 +85,6 @@ int32_t CreateSmokeDrive(void* data, CCFEntryParms*) {
   return 0;
 }
 
-size_t CountWhere(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, shot.Height()); ++y)
-    for (int32_t x = std::max(r.left, 0); x < std::min(r.right, shot.Width()); ++x)
-      n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
-}
-
 TEST(PalettesSmoke, CreatePalette) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
@@ -110,17 +103,17 @@ TEST(PalettesSmoke, CreatePalette) {
   ASSERT_GE(s.palette.top, 0);
   ASSERT_LE(s.palette.right, s.shot.Width());
   std::set<uint32_t> colours;
-  CountWhere(s.shot, s.palette, [&](uint32_t p) { return colours.insert(p).second; });
+  CountShotPixels(s.shot, s.palette, [&](uint32_t p) { return colours.insert(p).second; });
   EXPECT_GT(colours.size(), 60u) << "pictures of 32 buttons";
-  EXPECT_GT(CountWhere(s.shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; }), 2000u);
-  EXPECT_GT(CountWhere(s.shot, s.sphere, [](uint32_t p) { return p == 0x4C7AB0; }), 60u)
+  EXPECT_GT(CountShotPixels(s.shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; }), 2000u);
+  EXPECT_GT(CountShotPixels(s.shot, s.sphere, [](uint32_t p) { return p == 0x4C7AB0; }), 60u)
       << "the sphere button's ball, at rest";
   // The new sphere is drawn selected (red, smoothed lines) in the view.
   auto red = [](uint32_t p) { return (p >> 16) > 0xC0 && ((p >> 8) & 0xFF) < 0x90 && (p & 0xFF) < 0x90; };
-  EXPECT_GT(CountWhere(s.shot, s.view, red), 200u);
+  EXPECT_GT(CountShotPixels(s.shot, s.view, red), 200u);
   // The strip under the palette is the view darkened, not the palette's own colour.
   const QRect strip{s.palette.left + 20, s.palette.bottom - 3, s.palette.right - 20, s.palette.bottom - 2};
-  EXPECT_EQ(CountWhere(s.shot, strip, [](uint32_t p) { return p == 0xC9CFD6; }), 0u);
+  EXPECT_EQ(CountShotPixels(s.shot, strip, [](uint32_t p) { return p == 0xC9CFD6; }), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ShotPixels.h"
 #include "../quorl/PngWriter.h"
 #include "SmokeStart.h"
 #include "docwindow/CDocWindow.h"
@@ -75,13 +76,6 @@ int32_t DisplayDrive(void* data, CCFEntryParms*) {
   return 0;
 }
 
-size_t DisplayShotCount(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
-}
-
 TEST(PalettesSmoke, DisplayPalette) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
@@ -102,23 +96,22 @@ TEST(PalettesSmoke, DisplayPalette) {
   ASSERT_LE(s.palette.right, shot.Width());
   // Graph paper behind the wires: its paper and both kinds of its lines.
   const size_t area = size_t(s.view.Width()) * size_t(s.view.Height());
-  EXPECT_GT(DisplayShotCount(shot, s.view, [](uint32_t p) { return p == 0xDCE6EA; }), area / 3);
-  EXPECT_GT(DisplayShotCount(shot, s.view, [](uint32_t p) { return p == 0xCBDAE1; }), area / 40);
-  EXPECT_GT(DisplayShotCount(shot, s.view, [](uint32_t p) { return p == 0xB4C8D2; }), area / 80);
+  EXPECT_GT(CountShotPixels(shot, s.view, [](uint32_t p) { return p == 0xDCE6EA; }), area / 3);
+  EXPECT_GT(CountShotPixels(shot, s.view, [](uint32_t p) { return p == 0xCBDAE1; }), area / 40);
+  EXPECT_GT(CountShotPixels(shot, s.view, [](uint32_t p) { return p == 0xB4C8D2; }), area / 80);
   // The switches' panel shows over the palette's plain strip, with their plates' dark captions.
   const size_t tools = size_t(s.tools.Width()) * size_t(s.tools.Height());
-  EXPECT_LT(DisplayShotCount(shot, s.tools, [](uint32_t p) { return p == 0xB4BCC6; }), tools / 20);
-  auto dark = [](uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; };
-  EXPECT_GT(DisplayShotCount(shot, s.tools, dark), 200u);
+  EXPECT_LT(CountShotPixels(shot, s.tools, [](uint32_t p) { return p == 0xB4BCC6; }), tools / 20);
+  EXPECT_GT(CountShotPixels(shot, s.tools, IsDarkText), 200u);
   // The image mode button shows the plain wireframe: its grey with the darker box.
-  EXPECT_GT(DisplayShotCount(shot, s.imageMode, [](uint32_t p) { return p == 0xCACACA; }), 600u);
-  EXPECT_GT(DisplayShotCount(shot, s.imageMode, [](uint32_t p) { return p == 0x555555; }), 60u);
+  EXPECT_GT(CountShotPixels(shot, s.imageMode, [](uint32_t p) { return p == 0xCACACA; }), 600u);
+  EXPECT_GT(CountShotPixels(shot, s.imageMode, [](uint32_t p) { return p == 0x555555; }), 60u);
   // Faded: the palette is its plain strip, the view keeps its paper.
   const CImage& faded = s.shots[1].second;
   const size_t palette = size_t(s.palette.Width()) * size_t(s.palette.Height());
-  EXPECT_GT(DisplayShotCount(faded, s.palette, [](uint32_t p) { return p == 0xB4BCC6; }), palette * 9 / 10);
-  EXPECT_EQ(DisplayShotCount(faded, s.imageMode, [](uint32_t p) { return p == 0x555555; }), 0u);
-  EXPECT_GT(DisplayShotCount(faded, s.view, [](uint32_t p) { return p == 0xDCE6EA; }), area / 3);
+  EXPECT_GT(CountShotPixels(faded, s.palette, [](uint32_t p) { return p == 0xB4BCC6; }), palette * 9 / 10);
+  EXPECT_EQ(CountShotPixels(faded, s.imageMode, [](uint32_t p) { return p == 0x555555; }), 0u);
+  EXPECT_GT(CountShotPixels(faded, s.view, [](uint32_t p) { return p == 0xDCE6EA; }), area / 3);
 }
 
 }  // namespace

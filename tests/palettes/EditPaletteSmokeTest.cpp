@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "support/ShotPixels.h"
 #include "../quorl/PngWriter.h"
 #include "SmokeStart.h"
 #include "docwindow/CDocWindow.h"
@@ -83,17 +84,9 @@ int32_t EditSmokeDrive(void* data, CCFEntryParms*) {
   return 0;
 }
 
-// The pixels of a shot inside a rectangle that pass a test (colours as 0xRRGGBB), and how many
-// colours it has.
-size_t EditSmokeCount(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
-}
 size_t EditSmokeColours(const CImage& shot, const QRect& r) {
   std::set<uint32_t> seen;
-  EditSmokeCount(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
+  CountShotPixels(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
   return seen.size();
 }
 
@@ -118,15 +111,14 @@ TEST(PalettesSmoke, EditPalette) {
   EXPECT_GE(s.palette.left, s.control.right);
   // The palette's background and the panels of its groups around the controls.
   const size_t background =
-      EditSmokeCount(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6 || p == 0xB6BEC8; });
+      CountShotPixels(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6 || p == 0xB6BEC8; });
   EXPECT_GT(background, size_t(s.palette.Width() * s.palette.Height() / 4));
   EXPECT_GT(EditSmokeColours(shot, s.palette), 60u) << "controls, buttons, captions";
   // The lit ring about y and the resting one about x.
-  EXPECT_GT(EditSmokeCount(shot, s.rotate, [](uint32_t p) { return p == 0x6A8AB0; }), 100u);
-  EXPECT_GT(EditSmokeCount(shot, s.rotate, [](uint32_t p) { return p == 0x4C6A90; }), 60u);
+  EXPECT_GT(CountShotPixels(shot, s.rotate, [](uint32_t p) { return p == 0x6A8AB0; }), 100u);
+  EXPECT_GT(CountShotPixels(shot, s.rotate, [](uint32_t p) { return p == 0x4C6A90; }), 60u);
   // The option buttons' captions: dark text on light buttons.
-  auto dark = [](uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; };
-  EXPECT_GT(EditSmokeCount(shot, s.captions, dark), 150u);
+  EXPECT_GT(CountShotPixels(shot, s.captions, IsDarkText), 150u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "support/ShotPixels.h"
 #include "../docwindow/DocWindowFixture.h"
 #include "../quorl/PngWriter.h"
 #include "SmokeStart.h"
@@ -120,16 +121,9 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   return 0;
 }
 
-// The pixels of a shot inside a rectangle.
-size_t CountIn(const CImage& shot, const QRect& r, const std::function<bool(uint32_t)>& test) {
-  size_t n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x) n += test(shot.Pixel(x, y) & 0xFFFFFF);
-  return n;
-}
 size_t ColoursIn(const CImage& shot, const QRect& r) {
   std::set<uint32_t> seen;
-  CountIn(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
+  CountShotPixels(shot, r, [&](uint32_t p) { return seen.insert(p).second; });
   return seen.size();
 }
 
@@ -152,21 +146,22 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
     // The palette lies inside the window, in its background colour around its controls.
     ASSERT_GE(s.palette.left, 0);
     ASSERT_LE(s.palette.bottom, shot.Height());
-    const size_t background = CountIn(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; });
+    const size_t background = CountShotPixels(shot, s.palette, [](uint32_t p) { return p == 0xC9CFD6; });
     EXPECT_GT(background, size_t(s.palette.Width() * s.palette.Height() / 5));
     EXPECT_GT(ColoursIn(shot, s.palette), 40u) << "buttons, pads, texts";
     // The ray-traced preview: a sky and a ground in many shades, not one flat colour.
     EXPECT_GT(ColoursIn(shot, s.preview), 30u);
     const QRect pad = s.pad;
-    EXPECT_GT(CountIn(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
+    EXPECT_GT(CountShotPixels(shot, pad, [](uint32_t p) { return p == 0x4C6A90; }), 100u)
         << "the pad's middle, at rest";
   }
   // The help line of the pad: dark text on the palette's background inside the help area.
   EXPECT_EQ(s.helpTop, "Move Across and Up");
   const CImage& hover = s.shots[1].second;
   auto dark = [](uint32_t p) { return (p & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p >> 16) < 0x70; };
-  EXPECT_GT(CountIn(hover, s.help, dark), 150u) << "two lines of text";
-  EXPECT_GT(CountIn(hover, s.help, [](uint32_t p) { return p == 0xC9CFD6; }), size_t(s.help.Width()) * 10u);
+  EXPECT_GT(CountShotPixels(hover, s.help, dark), 150u) << "two lines of text";
+  EXPECT_GT(CountShotPixels(hover, s.help, [](uint32_t p) { return p == 0xC9CFD6; }),
+            size_t(s.help.Width()) * 10u);
   EXPECT_EQ(s.steps, 3);
   EXPECT_EQ(s.ends, 1);
   EXPECT_TRUE(s.pointerShownAfter);
