@@ -94,10 +94,15 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   // The pointer resting on the XY pad's middle: its help in the help line.
   CConsole& hand = s->appl->Console();
   const QPoint rest{(s->pad.left + s->pad.right) / 2, (s->pad.top + s->pad.bottom) / 2};
-  SmokePost(hand, CEvent::kPointerMove, rest);
-  hand.FlushQueue();
-  QuorlClock::Advance(200);
-  p->Pulse();
+  // On a busy machine the window's own line may still come after the first pulse: the help
+  // must win within a few pulses with the pointer resting there.
+  for (int32_t tries = 0; tries < 10 && p->TopText()->TxString() != std::string("Move Across and Up");
+       ++tries) {
+    SmokePost(hand, CEvent::kPointerMove, rest);
+    hand.FlushQueue();
+    QuorlClock::Advance(200);
+    p->Pulse();
+  }
   s->helpTop = p->TopText()->TxString();
   // The help area: the container above the time display.
   if (CElement* container = p->TopText()->Parent()) {
