@@ -16,4 +16,6 @@ inline size_t CountShotPixels(const CImage& shot, const QRect& r, const std::fun
   return n;
 }
 
-inline bool IsDarkText(uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60; }
+inline bool IsDarkText(uint32_t p) {
+  return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p >> 16) < 0x60;
+}
