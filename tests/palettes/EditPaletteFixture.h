@@ -64,21 +64,6 @@ class EditPaletteProgram : public PaletteProgram {
         },
         ms);
   }
-  // Desktop point of a palette element: its centre, or a point inside it.
-  static QPoint At(CEditPalette& p, const char* name, QPoint offset = {-1, -1}) {
-    CElement* e = nullptr;
-    p.FindByName(name, &e);
-    if (!e) return {};
-    const QRect r = e->PhLocation();
-    const QPoint local = offset.x < 0 ? QPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}
-                                      : QPoint{r.left + offset.x, r.top + offset.y};
-    return p.LocalToQuorlDesktop(local);
-  }
-  static CImElement* Image(CEditPalette& p, const char* name) {
-    CElement* e = nullptr;
-    p.FindByName(name, &e);
-    return dynamic_cast<CImElement*>(e);
-  }
   // A cube of the size at the place, added to the selection (after those selected before).
   static C3dObject* AddCube(CDocWindow& w, const C3dVector& at, const C3dVector& size) {
     C3dObject* cube = C3dCube::Create();

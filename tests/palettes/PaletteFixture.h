@@ -84,7 +84,7 @@ class PaletteProgram : public BasicDocProgram<CPaletteProgramPeers> {
   }
 
   // Desktop centre of a palette element, or of a point inside it.
-  static QPoint At(CControlPalette& p, const char* name, QPoint offset = {-1, -1}) {
+  static QPoint At(CPaletteCanvas& p, const char* name, QPoint offset = {-1, -1}) {
     CElement* e = nullptr;
     p.FindByName(name, &e);
     if (!e) return {};
@@ -93,7 +93,7 @@ class PaletteProgram : public BasicDocProgram<CPaletteProgramPeers> {
                                       : QPoint{r.left + offset.x, r.top + offset.y};
     return p.LocalToQuorlDesktop(local);
   }
-  static CImElement* Image(CControlPalette& p, const char* name) {
+  static CImElement* Image(CPaletteCanvas& p, const char* name) {
     CElement* e = nullptr;
     p.FindByName(name, &e);
     return dynamic_cast<CImElement*>(e);
