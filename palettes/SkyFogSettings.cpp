@@ -111,8 +111,6 @@ constexpr uint32_t kAlwaysOnFlags = Sky::kBowTakesLight | Sky::kBowGroundCut | S
 constexpr uint32_t kKeptFlags = Sky::kOrthographicView | Sky::kSkyOff;
 constexpr int32_t kStarsWhenOn = 2000;
 constexpr int32_t kCometsWhenOn = 5;
-// The sun's render-flag bit that hides its disc.
-constexpr uint32_t kSunHiddenBit = 0x100;
 
 double Param(const C3dBaseSky& sky, int32_t id) {
   const double* p = sky.Params().Double(id);
@@ -211,8 +209,8 @@ void WriteSkyFields(const SkyFogSettings& r, const SkyFogSettings& applied, C3dB
 
 void WriteSunFields(const SkyFogSettings& r, const SkyFogSettings& applied, C3dSunLight& sun,
                     ParamWriter& out) {
-  // The disc is hidden or shown on every write, whatever changed.
-  sun.SetRenderFlags(kSunHiddenBit, !r.sunVisible);
+  // Switched on every write, whatever changed.
+  sun.SetRenderFlags(C3dLight::kRenderIsLight, !r.sunDisabled);
   const C3dVector& d = r.sunDirection;
   const C3dVector& a = applied.sunDirection;
   if (d.x != a.x || d.y != a.y || d.z != a.z) {
@@ -322,7 +320,7 @@ bool ReadSkyFogSettings(SkyFogSettings& r, SkyFogSettings& applied, const C3dBas
     const uint32_t disc = PackSkyColour(sun->DiscColor());
     discChanged = disc != r.colours[SkyFogSettings::kDiscColour];
     r.colours[SkyFogSettings::kDiscColour] = disc;
-    r.sunVisible = !(sun->RenderFlags() & kSunHiddenBit);
+    r.sunDisabled = !(sun->RenderFlags() & C3dLight::kRenderIsLight);
   }
   applied.CopyFrom(r);
   return discChanged;
