@@ -129,4 +129,27 @@ TEST_F(TexturePresetMenus, RandomPresetsComeFromTheFirstCategoryAndRepeatWithThe
   EXPECT_FALSE(category.IsOpen());
 }
 
+TEST_F(TexturePresetMenus, TheShippedTextureCategoriesAreDescribedAndPreviewed) {
+  CPresetCategory shippedOnly(peer, std::string(TARNVALE_DATA_DIR) + "/presets", UserPresetFolder());
+  CTexturePresetMenus menus(shippedOnly, {"Ground Textures.ttnt", "Cloud Textures.ttnt"});
+  ASSERT_EQ(menus.BuildTextureMenus(), 0);
+  ASSERT_EQ(menus.RootCount(), 2);
+  EXPECT_EQ(menus.RootText(0), "Ground Textures");
+  EXPECT_EQ(menus.SubmenuTexts(0), (std::vector<std::string>{"Dry Mud", "Gravel", "Lichen Rock", "Moss"}));
+  EXPECT_EQ(menus.SubmenuTexts(1), (std::vector<std::string>{"Cirrus", "Cumulus", "Overcast"}));
+  shippedOnly.SetKind(kPresetTexture);
+  ASSERT_EQ(shippedOnly.OpenCategory("Cloud Textures.ttnt", true, CFile::kPermRead), 0);
+  for (int32_t i = 0; i < shippedOnly.Count(); ++i) {
+    CImage preview;
+    ASSERT_EQ(ReadPresetPreview(*shippedOnly.File(), "txtprevcimage", shippedOnly.IdAt(i), preview), 0) << i;
+    EXPECT_EQ(preview.Width(), 112);
+    std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
+    int32_t id = 0;
+    ASSERT_EQ(shippedOnly.ReadTexturePreset(*texture, i, id), 0);
+    EXPECT_EQ(preview.Pixel(50, 50) & 0xFFFFFFu, texture->TextureData().components[0].colorMap.colorB)
+        << "a flat picture of the texture's middle colour";
+  }
+  shippedOnly.CloseCategory();
+}
+
 }  // namespace
