@@ -225,6 +225,25 @@ TEST_F(PresetCategoryFiles, OlderLibrariesAndFlatFilesImportAsMaterials) {
   EXPECT_EQ(category.Count(), flat + 1);
 }
 
+TEST_F(PresetCategoryFiles, AFlatSceneImportsEachTopObjectAsAnObjectPreset) {
+  category.SetKind(kPresetObject);
+  ASSERT_EQ(category.OpenCategory("Old.tobp", true, CFile::kPermReadWrite), 0);
+  AddNamed({"first"});
+  ASSERT_EQ(category.ImportFile(std::string(TARNVALE_FIXTURE_DIR) + "/presets/flat_objects"), 0);
+  ASSERT_GT(category.Count(), 1);
+  EXPECT_EQ(Names()[0], "first");
+  for (int32_t i = 1; i < category.Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Names()[size_t(i)], "Untitled Object");
+    CElementTable read;
+    ASSERT_EQ(ReadPresetObjects(read, *category.File(), category.IdAt(i), false), 0);
+    EXPECT_GT(read.Count(), 0u);
+    CImage picture;
+    ASSERT_EQ(ReadPresetPreview(*category.File(), "objprevcimage", category.IdAt(i), picture), 0);
+    EXPECT_EQ(picture.Pixel(2, 2), 0xFFFFFFFFu) << "a blank preview";
+  }
+}
+
 TEST_F(PresetCategoryFiles, ATextureFileWithoutDescriptionsImportsNamedByItsTextures) {
   const std::string source = shipped.File("bare.ttnt");
   {
