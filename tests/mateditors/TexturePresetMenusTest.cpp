@@ -103,7 +103,7 @@ TEST_F(TexturePresetMenus, WithoutCategoriesNothingIsChosenOrLoaded) {
     std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
     texture->SetName("untouched");
     EXPECT_EQ(menus.PopUpTextureMenu({200, 100}, *texture), 0) << "no texture was read: not 26";
-    EXPECT_EQ(menus.LoadRandomTexturePreset(*texture), 0);
+    EXPECT_EQ(menus.LoadRandomTexturePreset(*texture), names.empty() ? 0 : -43) << "a missing file is told";
     EXPECT_EQ(std::string(texture->Name()), "untouched");
     EXPECT_EQ(menus.RootCount(), 0);
   }
