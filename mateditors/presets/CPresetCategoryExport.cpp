@@ -24,7 +24,8 @@ int32_t CPresetCategory::Export() {
   if (!appl) return kResultCancelled;
   CFileSp chosen;
   bool exists = false;
-  if (int32_t result = appl->PutFile(chosen, exists, {}, {}, {})) return result;
+  const char* extension = PresetKindNamesOf(kind_).extension;
+  if (int32_t result = appl->PutFile(chosen, exists, extension, extension, {})) return result;
   const int32_t err = ExportTo(chosen.PathString());
   return err ? err : kResultHandled;
 }

@@ -306,6 +306,37 @@ TEST_F(PresetCategoryFiles, ExportedPresetsImportAsTheSamePresets) {
   }
 }
 
+TEST_F(PresetCategoryFiles, ExportAndImportGoThroughTheFileDialogs) {
+  auto type = [this](const std::string& text) {
+    script.WaitMs(5);
+    for (char ch : text) {
+      if (ch == '\r')
+        script.Key(kVkReturn, 13);
+      else if (ch == '\x1b')
+        script.Key(kVkEscape, 27);
+      else
+        script.Key(0, uint32_t(uint8_t(ch)));
+    }
+  };
+  appl.SetDialogFolder(shipped.Path());
+  category.SetKind(kPresetMaterial);
+  ASSERT_EQ(category.OpenCategory("Mine.tmat", true, CFile::kPermReadWrite), 0);
+  AddNamed({"one", "two"});
+  type("chosen\r");
+  EXPECT_EQ(category.Export(), 26);
+  EXPECT_TRUE(std::filesystem::exists(shipped.File("chosen.tmat"))) << "named as a category file";
+  category.CloseCategory();
+
+  ASSERT_EQ(category.OpenCategory("Other.tmat", true, CFile::kPermReadWrite), 0);
+  type("\x1b");
+  EXPECT_EQ(category.Import(), 24) << "cancelled";
+  EXPECT_EQ(category.Count(), 0);
+  type("chosen.tmat\r");
+  EXPECT_EQ(category.Import(), 26);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
+  while (!headless->ScriptDone()) appl.Loop().Pass();
+}
+
 TEST_F(PresetCategoryFiles, TheShippedCategoryIsReadUntilTheFirstWriteCopiesIt) {
   category.SetKind(kPresetMaterial);
   // A shipped category, made the way the program writes one.
