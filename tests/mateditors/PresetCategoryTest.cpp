@@ -123,6 +123,26 @@ TEST_F(PresetCategoryFiles, DeletingMarkedPresetsTakesAllThreeEntriesDownToAnEmp
   }
 }
 
+TEST_F(PresetCategoryFiles, APresetThatCannotBeReadCanStillBeDeleted) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    category.SetKind(k.kind);
+    ASSERT_EQ(category.OpenCategory(kCategoryFiles[k.kind], true, CFile::kPermReadWrite), 0);
+    AddNamed({"good", "damaged"});
+    const int32_t damaged = category.IdAt(1);
+    const uint8_t garbage[7] = {1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(
+        category.File()->PutEntryBytes(CResRef(PresetKindNamesOf(k.kind).presetType, damaged), garbage, 7));
+    category.SetMark(1, 1);
+    EXPECT_EQ(category.DeleteMarkedPresets(), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"good"}));
+    CPresetDescr d;
+    EXPECT_EQ(category.ReadDescription(damaged, d), 6) << "its description went too";
+    EXPECT_EQ(ReadTag(0), 1);
+    category.CloseCategory();
+  }
+}
+
 TEST_F(PresetCategoryFiles, AFailedDescriptionLeavesNoPartOfTheNewPreset) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.what);
