@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/documents/ObjectPresets.h"
+#include "files/documents/SceneFormat.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetScopes.h"
@@ -51,7 +52,8 @@ int32_t CPresetCategory::ExportTo(const std::string& path) {
     int32_t err = kResultOK;
     if (kind_ == kPresetObject) {
       CElementTable objects;
-      if ((err = ReadPresetObjects(objects, *file_, id, false))) return err;
+      if ((err = ReadPresetObjects(objects, *file_, id, false)) || (err = RefreshObjects(objects)))
+        return err;
       C3dObject* top = nullptr;
       for (uint32_t i = 0; i < objects.Count() && !top; ++i) {
         C3dElement* element = nullptr;

@@ -9,6 +9,7 @@
 #include "app/CharacterSets.h"
 #include "files/documents/CPresetDescr.h"
 #include "files/documents/ObjectPresets.h"
+#include "files/documents/SceneFormat.h"
 #include "files/legacy/CFlatFileReader.h"
 #include "files/legacy/CResFileReader.h"
 #include "objects/C3dSunLight.h"
@@ -236,7 +237,7 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
   // From the last to the first, each inserted at one place: the source's order is kept there.
   for (auto it = ids.rbegin(); it != ids.rend() && err == kResultOK; ++it) {
     CElementTable objects;
-    if ((err = ReadPresetObjects(objects, source, *it, false))) break;
+    if ((err = ReadPresetObjects(objects, source, *it, false)) || (err = RefreshObjects(objects))) break;
     C3dObject* top = nullptr;
     for (uint32_t i = 0; i < objects.Count() && !top; ++i) {
       C3dElement* element = nullptr;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "PresetFilesFixture.h"
+#include "objects/C3dGroupType.h"
+#include "objects/C3dSphere.h"
 #include "quorl/CResRef.h"
 
 namespace {
@@ -355,6 +357,37 @@ TEST_F(PresetCategoryFiles, ExportAndImportGoThroughTheFileDialogs) {
   EXPECT_EQ(category.Import(), 26);
   EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
   while (!headless->ScriptDone()) appl.Loop().Pass();
+}
+
+TEST_F(PresetCategoryFiles, AGroupPresetTravelsWithItsMembers) {
+  CElementTable table;
+  C3dObject* group = C3dGroupType::Create();
+  C3dObject* members[] = {C3dCube::Create(), C3dSphere::Create()};
+  group->SetName("item 8");
+  ASSERT_EQ(table.Add(group), 0);
+  for (C3dObject* m : members) {
+    ASSERT_EQ(table.Add(m), 0);
+    ASSERT_EQ(group->AttachChild(m), 0);
+  }
+  category.SetKind(kPresetObject);
+  ASSERT_EQ(category.OpenCategory("Groups.tobp", true, CFile::kPermReadWrite), 0);
+  CPresetCategory::Item item;
+  item.object = group;
+  ASSERT_EQ(category.AddPreset(item), 26);
+  ASSERT_EQ(category.ExportTo(shipped.File("groups.tobp")), 0);
+  category.CloseCategory();
+  ASSERT_EQ(category.OpenCategory("Fresh.tobp", true, CFile::kPermReadWrite), 0);
+  ASSERT_EQ(category.ImportFile(shipped.File("groups.tobp")), 0);
+  ASSERT_EQ(category.Count(), 1);
+  CElementTable read;
+  ASSERT_EQ(ReadPresetObjects(read, *category.File(), category.IdAt(0), false), 0);
+  ASSERT_EQ(read.Count(), 3u);
+  C3dElement* first = nullptr;
+  read.ElementAt(0, first);
+  auto* readGroup = dynamic_cast<C3dObject*>(first);
+  ASSERT_NE(readGroup, nullptr);
+  EXPECT_STREQ(readGroup->Name(), "item 8");
+  EXPECT_EQ(readGroup->ChildCount(), 2u);
 }
 
 TEST_F(PresetCategoryFiles, TheShippedCategoryIsReadUntilTheFirstWriteCopiesIt) {
