@@ -11,8 +11,8 @@
 
 namespace {
 
-std::vector<uint8_t> Entry(uint32_t order, uint32_t version, uint32_t width, uint32_t height, size_t pixels,
-                           bool big) {
+std::vector<uint8_t> PreviewEntryBytes(uint32_t order, uint32_t version, uint32_t width, uint32_t height,
+                                       size_t pixels, bool big) {
   std::vector<uint8_t> bytes(16 + 4 * pixels, 0);
   const uint32_t head[] = {order, version, width, height};
   for (size_t w = 0; w < 4; ++w)
@@ -30,29 +30,29 @@ TEST(PresetPreviewEntries, EitherByteOrderReadsAndDamagedEntriesAreRefused) {
     int32_t result;
   };
   const Case cases[] = {
-      {"little-endian", Entry(1, 1, 3, 2, 6, false), 0},
-      {"big-endian", Entry(1, 1, 3, 2, 6, true), 0},
+      {"little-endian", PreviewEntryBytes(1, 1, 3, 2, 6, false), 0},
+      {"big-endian", PreviewEntryBytes(1, 1, 3, 2, 6, true), 0},
       {"bytes beyond the pixels",
        [] {
-         auto b = Entry(1, 1, 3, 2, 6, false);
+         auto b = PreviewEntryBytes(1, 1, 3, 2, 6, false);
          b.resize(b.size() + 9);
          return b;
        }(),
        0},
       {"a pixel short",
        [] {
-         auto b = Entry(1, 1, 3, 2, 6, false);
+         auto b = PreviewEntryBytes(1, 1, 3, 2, 6, false);
          b.resize(b.size() - 1);
          return b;
        }(),
        2},
-      {"head only", Entry(1, 1, 3, 2, 0, false), 2},
+      {"head only", PreviewEntryBytes(1, 1, 3, 2, 0, false), 2},
       {"shorter than the head", std::vector<uint8_t>(15, 1), 2},
-      {"unknown byte order", Entry(2, 1, 3, 2, 6, false), 2},
-      {"unknown version", Entry(1, 2, 3, 2, 6, false), 2},
-      {"no width", Entry(1, 1, 0, 2, 0, false), 2},
-      {"too wide", Entry(1, 1, 5000, 1, 5000, false), 2},
-      {"a size that overflows", Entry(1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 1, false), 2},
+      {"unknown byte order", PreviewEntryBytes(2, 1, 3, 2, 6, false), 2},
+      {"unknown version", PreviewEntryBytes(1, 2, 3, 2, 6, false), 2},
+      {"no width", PreviewEntryBytes(1, 1, 0, 2, 0, false), 2},
+      {"too wide", PreviewEntryBytes(1, 1, 5000, 1, 5000, false), 2},
+      {"a size that overflows", PreviewEntryBytes(1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 1, false), 2},
   };
   for (const Case& c : cases) {
     CResourceEnv file(MakeFourCC("Tnv3"), MakeFourCC("Tmat"));
