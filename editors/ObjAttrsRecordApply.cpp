@@ -387,6 +387,8 @@ int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* o, bo
 
 int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesReader& reader, bool read) {
   if (read) return ReadSelection(state, window);
+  // An empty action would only push the last real edit off the ring.
+  if (!HasEditableSelection(window)) return kResultOK;
   CTimeContext& clock = window.Model().Clock();
   if (clock.autoKey) clock.ExtendDuration();
   auto* action = new (std::nothrow) CAttributesUndo(&reader);
