@@ -244,7 +244,10 @@ void MoveInWorld(C3dObject* o, const CAttrVector& originTyped, const CAttrVector
     originMove[k] = originTyped.uniform[k] ? originTyped.value[k] - pivot[k] : 0.0;
   }
   o->Translate(move);
-  if (originChanged) o->MoveOrigin(originMove - move);
+  // Origin and offset moved together (the lock) leave the pivot where the move took it.
+  const C3dVector pivotMove = originMove - move;
+  if (originChanged && (pivotMove.x != 0.0 || pivotMove.y != 0.0 || pivotMove.z != 0.0))
+    o->MoveOrigin(pivotMove);
 }
 
 // The record in the object's origin transform; an empty component keeps the origin's own value.

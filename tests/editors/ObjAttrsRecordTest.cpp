@@ -152,6 +152,36 @@ TEST_F(ObjAttrsRecordTest, MixedComponentStaysWhileUniformOnesApply) {
   }
 }
 
+// The offset moves the whole object; the origin moves the pivot alone, keeping the geometry.
+TEST_F(ObjAttrsRecordTest, OffsetMovesTheObjectAndOriginMovesThePivot) {
+  const struct {
+    const char* what;
+    double originDelta, offsetDelta;
+    double pivotMoved, geometryMoved;
+  } cases[] = {
+      {"offset", 0, 3, 3, 3},
+      {"origin", 2, 0, 2, 0},
+      {"both, locked together", 3, 3, 3, 3},
+  };
+  for (const auto& c : cases) {
+    double pivotMoved = -1, geometryMoved = -1;
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+      const C3dVector pivot = WorldAt(a), geometry = a->Transform().WorldMatrix().Translation();
+      ObjAttrsState state;
+      AttrRecordReader reader(w);
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      state.record.origin.value[0] += c.originDelta * 10.24;
+      state.record.offset.value[0] += c.offsetDelta * 10.24;
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
+      pivotMoved = WorldAt(a).x - pivot.x;
+      geometryMoved = a->Transform().WorldMatrix().Translation().x - geometry.x;
+    });
+    EXPECT_NEAR(pivotMoved, c.pivotMoved, 1e-9) << c.what;
+    EXPECT_NEAR(geometryMoved, c.geometryMoved, 1e-9) << c.what;
+  }
+}
+
 // Under auto-key: what a typed vector change keys, and that a change below the threshold is none.
 TEST_F(ObjAttrsRecordTest, AutoKeyKeysOnlyWhatChanged) {
   const struct {
