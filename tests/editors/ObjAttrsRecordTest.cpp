@@ -428,11 +428,16 @@ TEST_F(ObjAttrsRecordTest, TypedRotationAndSizeReadBackAsTyped) {
 }
 
 TEST_F(ObjAttrsRecordTest, GroupMembersTakeShowAsBoxButTheGroupNeverShowsItsOrigin) {
+  // Every member, down through a group inside the group and that group itself.
   std::vector<bool> membersBoxed;
   bool groupShowsOrigin = true, lock = false;
   RunEditors([&](CDocWindow& w) {
     AddSphereAt(w, C3dVector(0, 0, 0));
     AddSphereAt(w, C3dVector(3, 0, 0));
+    C3dObject* inner = nullptr;
+    ASSERT_EQ(w.GroupSelection(&inner), 0);
+    ASSERT_NE(inner, nullptr);
+    AddSphereAt(w, C3dVector(0, 6, 0));
     C3dObject* group = nullptr;
     ASSERT_EQ(w.GroupSelection(&group), 0);
     ASSERT_NE(group, nullptr);
@@ -443,12 +448,13 @@ TEST_F(ObjAttrsRecordTest, GroupMembersTakeShowAsBoxButTheGroupNeverShowsItsOrig
     lock = state.originOffsetLock;
     state.record.showOrigin = CObjAttrs::kOn;
     ASSERT_EQ(ApplySelected(state, w, reader), 0);
-    for (uint32_t i = 0; i < group->ChildCount(); ++i)
-      membersBoxed.push_back(group->Child(i)->Flags() & C3dObject::kShowAsBox);
+    for (C3dObject* g : {group, inner})
+      for (uint32_t i = 0; i < g->ChildCount(); ++i)
+        membersBoxed.push_back(g->Child(i)->Flags() & C3dObject::kShowAsBox);
     groupShowsOrigin = group->Flags() & C3dObject::kShowOrigin;
   });
   EXPECT_TRUE(lock) << "a group locks origin and offset together";
-  EXPECT_EQ(membersBoxed, std::vector<bool>({true, true}));
+  EXPECT_EQ(membersBoxed, std::vector<bool>(4, true));
   EXPECT_FALSE(groupShowsOrigin);
 }
 
