@@ -1,8 +1,6 @@
 // The colour picker's value fields: edit fields over "bar text 0" to "bar text 2", their keys
 // (typing, Tab, the arrows' steps) reported as "text edit" messages, and the pointer's shape over
 // the field that has the keyboard.
-#include <string>
-
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
@@ -17,6 +15,8 @@ constexpr int32_t kFieldOwnerWord2 = 8;
 constexpr int32_t kCentred = 1;
 // A typed number far outside 0-255 is still a number the message can carry.
 constexpr double kLargestReported = 2.0e9;
+constexpr const char* kBarTexts[CColorPicker::kBars] = {"bar text 0", "bar text 1", "bar text 2"};
+constexpr const char* kBarImages[CColorPicker::kBars] = {"bar image 0", "bar image 1", "bar image 2"};
 
 int32_t KeyOf(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
 
@@ -32,10 +32,9 @@ int32_t CColorPicker::SetUpFields() {
     if (CElement::IsValid(text)) AttachEditField(text, nullptr);
   fields_.DeleteAll();  // a set-up tried again starts afresh
   for (int32_t i = 0; i < kBars; ++i) {
-    const std::string n = std::to_string(i);
     CElement* text = nullptr;
     if (int32_t err =
-            FindAndBindElement(this, "bar text " + n, &text, TextFieldButtonDown, TextHover, ValueKeyDown))
+            FindAndBindElement(this, kBarTexts[i], &text, TextFieldButtonDown, TextHover, ValueKeyDown))
       return err;
     CEditFieldParms parms;
     parms.parent = this;
@@ -50,7 +49,7 @@ int32_t CColorPicker::SetUpFields() {
     AttachEditField(text, field);
     texts_[size_t(i)] = text;
     CElement* bar = nullptr;
-    if (int32_t err = FindAndBindElement(this, "bar image " + n, &bar, BarDrag, nullptr, nullptr)) return err;
+    if (int32_t err = FindAndBindElement(this, kBarImages[i], &bar, BarDrag, nullptr, nullptr)) return err;
     bars_[size_t(i)] = dynamic_cast<CImElement*>(bar);
     if (!bars_[size_t(i)]) return kResultNotValid;
   }
