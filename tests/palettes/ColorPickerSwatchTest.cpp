@@ -148,7 +148,7 @@ TEST_F(PaletteTest, ASampledSwatchAnnouncesItselfAndRunsTheInstalledPass) {
 
 TEST_F(PaletteTest, AltOpensThePickerOneModalLevelUpForTheSwatch) {
   int32_t before = -1, up = -1, after = -1;
-  bool shownUp = false, focused = false;
+  bool shownUp = false, focused = false, secondIgnored = false;
   uint32_t start = 0;
   RunPalette(
       [&](CControlPalette&, CDocWindow&) {
@@ -158,11 +158,15 @@ TEST_F(PaletteTest, AltOpensThePickerOneModalLevelUpForTheSwatch) {
         before = appl.Controller().Function().ModalLevel();
         CScriptDriver s = Script();
         s.WaitMs(20).KeyDown(kVkMenu, 0, kModOption).WaitMs(5).PressAt(stand.swatchAt).WaitMs(20).Release();
-        s.KeyUp(kVkMenu).WaitMs(20).Then([&, p](CConsole&) {
+        s.KeyUp(kVkMenu).WaitMs(20).Then([&, p, stand](CConsole&) {
           up = appl.Controller().Function().ModalLevel();
           shownUp = p->Visible();
           focused = p->Field(0)->Window()->HasFocus();
           start = p->StartColor();
+          // Already up: another swatch's Alt press leaves it to the first.
+          OpenPickerForSwatch(recorder->Root(), {});
+          secondIgnored = p->Answering() == stand.swatch && p->StartColor() == 0x445566 &&
+                          appl.Controller().Function().ModalLevel() == up;
         });
         s.Key('9', '9').WaitMs(10).PressAt(*p, "ok").WaitMs(30).Release().WaitMs(150).Then(
             [&](CConsole&) { after = appl.Controller().Function().ModalLevel(); });
@@ -172,6 +176,7 @@ TEST_F(PaletteTest, AltOpensThePickerOneModalLevelUpForTheSwatch) {
   EXPECT_TRUE(shownUp);
   EXPECT_TRUE(focused) << "the red field has the keyboard";
   EXPECT_EQ(start, 0x445566u) << "the swatch's value 0";
+  EXPECT_TRUE(secondIgnored);
   EXPECT_EQ(after, before);
   const auto sent = SwatchMessages(*recorder);
   ASSERT_EQ(sent.size(), 1u) << "no sampling with Alt; only the picker's answer";
