@@ -381,4 +381,25 @@ TEST_F(PaletteTest, TheFocusedFieldShowsTheIBeamAndIsForgottenWhenThePointerLeav
   EXPECT_FALSE(seen[3].remembered) << "nothing to give the keyboard back to";
 }
 
+TEST_F(PaletteTest, ARequestNamedColorPickerBringsItUpOneLevelUp) {
+  int32_t before = -1, up = -1, answer = -1, pickerLevel = -1;
+  bool shown = false;
+  RunPalette([&](CControlPalette&, CDocWindow&) {
+    CColorPicker* p = CColorPicker::Current();
+    ASSERT_NE(p, nullptr);
+    before = appl.Controller().Function().ModalLevel();
+    CElementMessage request(CElementMessage::kUsed, CColorPicker::kCanvasName, nullptr, "display palette",
+                            CElementMessage::kBroadcast);
+    answer = appl.Controller().Function().Broadcast(request);
+    up = appl.Controller().Function().ModalLevel();
+    pickerLevel = p->Level();
+    shown = p->Visible();
+    PressPickerButton(*p, "cancel");
+  });
+  EXPECT_EQ(answer, 26);
+  EXPECT_EQ(up, before + 1);
+  EXPECT_EQ(pickerLevel, up) << "the picker takes the raised level";
+  EXPECT_TRUE(shown);
+}
+
 }  // namespace
