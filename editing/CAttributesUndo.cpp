@@ -105,9 +105,9 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
   bool placedOnPath = false;
   auto* path = dynamic_cast<C3dPath*>(r.parent);
   if (path && path->IsValid()) {
-    SetBit(o, C3dObject::kOnPath, r.onPath);
+    SetBit(o, C3dObject::kOnPath, r.constrainToPath == CObjAttrs::kOn);
     CObjectTransform& transform = o->Transform();
-    if (r.onPath) {
+    if (r.constrainToPath == CObjAttrs::kOn) {
       float t = float(r.pathPosition);
       o->Tracks().DeleteTrack(C3dObject::kParamPosition);
       transform.UpdateParams();
@@ -131,12 +131,12 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
     path->ClearHitPending();
   }
 
-  if (r.relink) {
+  if (r.parentValid) {
     if (C3dObject* parent = o->Parent()) parent->DetachChild(o);
     if (r.parent && r.parent->IsValid())
       if (const int32_t error = r.parent->AttachChild(o)) return error;
   }
-  if (r.trackingSwitch == 1) o->SetTrackTarget(r.target);
+  if (r.targetValid) o->SetTrackTarget(r.target);
   if (o->Flags() & C3dObject::kInactive) return kResultOK;
 
   C3dVector position, angles, size;
@@ -144,40 +144,40 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
   o->GetWorldRotation(angles);
   o->GetSize(size);
   for (int k = 0; k < 3; ++k) {
-    if (!placedOnPath && r.offset.enabled[k])
+    if (!placedOnPath && r.offset.uniform[k])
       (&position.x)[k] = r.offset.value[k] * kSceneUnitsPerInterfaceUnit;
-    if (r.rotation.enabled[k]) (&angles.x)[k] = r.rotation.value[k] * kRadiansPerDegree;
-    if (r.size.enabled[k]) (&size.x)[k] = r.size.value[k] * kSceneUnitsPerInterfaceUnit;
+    if (r.rotation.uniform[k]) (&angles.x)[k] = r.rotation.value[k] * kRadiansPerDegree;
+    if (r.size.uniform[k]) (&size.x)[k] = r.size.value[k] * kSceneUnitsPerInterfaceUnit;
   }
 
-  SetBit(o, C3dObject::kLocked, r.locked);
-  SetRenderBit(o, C3dObject::kRenderLocked, r.locked);
-  SetBit(o, C3dObject::kShowAsBox, r.showAsBox);
-  SetRenderBit(o, C3dObject::kRenderHidden, r.hidden);
-  SetBit(o, C3dObject::kShowOrigin, r.showOrigin);
+  SetBit(o, C3dObject::kLocked, r.locked == CObjAttrs::kOn);
+  SetRenderBit(o, C3dObject::kRenderLocked, r.locked == CObjAttrs::kOn);
+  SetBit(o, C3dObject::kShowAsBox, r.showAsBox == CObjAttrs::kOn);
+  SetRenderBit(o, C3dObject::kRenderHidden, r.hidden == CObjAttrs::kOn);
+  SetBit(o, C3dObject::kShowOrigin, r.showOrigin == CObjAttrs::kOn);
   SetRenderBit(o, C3dObject::kRenderBoolPositive, r.booleanMode == CObjAttrs::kPositive);
   SetRenderBit(o, C3dObject::kRenderBoolNegative, r.booleanMode == CObjAttrs::kNegative);
   SetRenderBit(o, C3dObject::kRenderBoolIntersect, r.booleanMode == CObjAttrs::kIntersect);
-  SetBit(o, C3dObject::kNoInheritOffset, !r.inheritOffset);
-  SetBit(o, C3dObject::kNoInheritRotation, !r.inheritRotation);
-  SetBit(o, C3dObject::kNoInheritSize, !r.inheritSize);
-  SetBit(o, C3dObject::kNoInheritDistance, !r.inheritDistance);
+  SetBit(o, C3dObject::kNoInheritOffset, r.propagateOffset == CObjAttrs::kOff);
+  SetBit(o, C3dObject::kNoInheritRotation, r.propagateRotation == CObjAttrs::kOff);
+  SetBit(o, C3dObject::kNoInheritSize, r.propagateSize == CObjAttrs::kOff);
+  SetBit(o, C3dObject::kNoInheritDistance, r.propagateDistance == CObjAttrs::kOff);
   SetBit(o, C3dObject::kTrackAxisX, r.trackingAxis == 0);
   SetBit(o, C3dObject::kTrackAxisY, r.trackingAxis == 1);
   SetBit(o, C3dObject::kTrackAxisZ, r.trackingAxis == 2);
-  SetBit(o, C3dObject::kTrackNegativeAxis, r.negativeAxis);
+  SetBit(o, C3dObject::kTrackNegativeAxis, r.negativeAxis != 0);
   SetBit(o, C3dObject::kTrajectoryAlways, r.trajectory == CObjAttrs::kTrajectoryAlways);
   SetBit(o, C3dObject::kTrajectoryWhenSelected, r.trajectory == CObjAttrs::kTrajectoryWhenSelected);
-  SetBit(o, C3dObject::kTrajectoryRibbon, r.ribbon);
-  SetBit(o, C3dObject::kTrajectoryTangents, r.tangents);
-  SetBit(o, C3dObject::kAlignToTrajectory, r.align == 1);
+  SetBit(o, C3dObject::kTrajectoryRibbon, r.showAsRibbon == CObjAttrs::kOn);
+  SetBit(o, C3dObject::kTrajectoryTangents, r.showTangents == CObjAttrs::kOn);
+  SetBit(o, C3dObject::kAlignToTrajectory, r.alignment == CObjAttrs::kAlignToTrajectory);
 
   if (CAnimTrack* track = o->Tracks().GetTrack(C3dObject::kParamPosition)) {
     // A closing key, when one is made, comes one frame after the last key.
     CDocumentModel* document = CDocumentModel::Current();
     const double frame =
         document && document->Clock().framesPerSecond >= 1.0 ? 1.0 / document->Clock().framesPerSecond : 1.0;
-    if (const int32_t error = track->SetRepeatMode(TrackRepeatMode(r.repeat), 0.0, frame)) return error;
+    if (const int32_t error = track->SetRepeatMode(TrackRepeatMode(r.repeatMode), 0.0, frame)) return error;
   }
 
   o->SetTransform(angles, size, position);

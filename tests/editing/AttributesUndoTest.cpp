@@ -22,14 +22,15 @@ class FakeReader : public CAttributesReader {
     ++reads;
     std::snprintf(r.name, sizeof r.name, "%s", o->Name());
     r.parent = o->Parent();
+    r.parentValid = 1;
     const uint32_t f = o->Flags();
     const uint32_t rf = o->RenderFlags();
-    r.locked = f & C3dObject::kLocked;
-    r.showAsBox = f & C3dObject::kShowAsBox;
-    r.showOrigin = f & C3dObject::kShowOrigin;
-    r.hidden = rf & C3dObject::kRenderHidden;
+    r.locked = (f & C3dObject::kLocked) ? 1 : 0;
+    r.showAsBox = (f & C3dObject::kShowAsBox) ? 1 : 0;
+    r.showOrigin = (f & C3dObject::kShowOrigin) ? 1 : 0;
+    r.hidden = (rf & C3dObject::kRenderHidden) ? 1 : 0;
     r.booleanMode = rf & 0x8 ? 1 : rf & 0x10 ? 2 : rf & 0x20 ? 3 : 0;
-    r.inheritOffset = !(f & C3dObject::kNoInheritOffset);
+    r.propagateOffset = (f & C3dObject::kNoInheritOffset) ? 0 : 1;
     r.trackingAxis = f & C3dObject::kTrackAxisZ ? 2 : f & C3dObject::kTrackAxisY ? 1 : 0;
     r.trajectory = f & C3dObject::kTrajectoryAlways ? 2 : f & C3dObject::kTrajectoryWhenSelected ? 1 : 0;
     C3dVector p, a, s;
@@ -109,9 +110,9 @@ TEST_F(AttributesUndoTest, DisabledAxesKeepTheObjectsValue) {
   CObjAttrs record;
   std::snprintf(record.name, sizeof record.name, "Ball");
   record.offset.value[0] = 10.24 * 4;
-  record.offset.enabled[1] = record.offset.enabled[2] = false;
-  record.rotation.enabled[0] = record.rotation.enabled[1] = record.rotation.enabled[2] = false;
-  record.size.enabled[0] = record.size.enabled[1] = record.size.enabled[2] = false;
+  record.offset.uniform[1] = record.offset.uniform[2] = 0;
+  record.rotation.uniform[0] = record.rotation.uniform[1] = record.rotation.uniform[2] = 0;
+  record.size.uniform[0] = record.size.uniform[1] = record.size.uniform[2] = 0;
   ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a), 0);
   EXPECT_NEAR(World(&a).x, 4, 1e-9);
   EXPECT_NEAR(World(&a).y, 1, 1e-9);
@@ -136,7 +137,7 @@ TEST_F(AttributesUndoTest, PathSwitchPlacesTheObjectOnItsPathOrFreesIt) {
   ASSERT_EQ(a.SetKey(1.0, changed, 2), 0);  // a position track, which the path replaces
   CObjAttrs record;
   record.parent = &path;
-  record.onPath = true;
+  record.constrainToPath = 1;
   record.pathPosition = 0.5;
   ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a), 0);
   EXPECT_TRUE(a.Flags() & C3dObject::kOnPath);
@@ -148,7 +149,7 @@ TEST_F(AttributesUndoTest, PathSwitchPlacesTheObjectOnItsPathOrFreesIt) {
   EXPECT_NEAR(a.Transform().LocalMatrix().m[3][0], expected.x, 1e-6);
   EXPECT_FALSE(path.HitPending());
 
-  record.onPath = false;
+  record.constrainToPath = 0;
   ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a), 0);
   EXPECT_FALSE(a.Flags() & C3dObject::kOnPath);
   EXPECT_EQ(a.PathPosition(), 0.0f);

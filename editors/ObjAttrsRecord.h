@@ -1,0 +1,71 @@
+#pragma once
+// Reading the selection into one attributes record (fields on which the objects disagree become
+// mixed) and writing the record back into every selected object with one undo action and, with
+// auto-key on, animation keys. The object attributes editor keeps an ObjAttrsState and calls these.
+#include <cstdint>
+
+#include "scene/CObjAttrs.h"
+
+class C3dObject;
+class CDocWindow;
+
+// What the record's life keeps between reading the selection and applying it.
+struct ObjAttrsState {
+  CObjAttrs record;
+  // The record as read, the reference for every "changed" test of the next apply.
+  CObjAttrs baseline;
+  // Scratch: the merged vectors while reading, one object's before values while applying.
+  CAttrVector origin;
+  CAttrVector offset;
+  CAttrVector rotation;
+  CAttrVector size;
+  double pathKnotsMinusOne = 0.0;
+  // Origin and offset move together; a group forces it on.
+  bool originOffsetLock = false;
+};
+
+namespace ObjAttrsRecord {
+
+// Interface units per scene unit and back.
+constexpr double kInterfaceUnitsPerSceneUnit = 10.24;
+constexpr double kSceneUnitsPerInterfaceUnit = 0.09765625;
+// Components closer than this count as unchanged.
+constexpr double kUnchangedBelow = 1e-10;
+
+// Fills every field from one object (an unnamed object gets its default name through the window,
+// when there is one); a group switches the lock on when one is given. Returns 0.
+int32_t ReadAttributes(CObjAttrs& record, C3dObject* object, CDocWindow* window, bool* originOffsetLock);
+
+// The four vectors of one object in world coordinates, every uniform byte 1.
+void ReadWorldTransform(C3dObject* object, CAttrVector& origin, CAttrVector& offset, CAttrVector& rotation,
+                        CAttrVector& size);
+// Offset, rotation and size in the object's origin transform; the origin is left as it is.
+void ReadOriginTransform(C3dObject* object, CAttrVector& origin, CAttrVector& offset, CAttrVector& rotation,
+                         CAttrVector& size);
+
+// Folds one more object into the state's record and working vectors.
+void MergeAttributes(ObjAttrsState& state, C3dObject* object);
+
+// Re-reads offset, rotation and size of the selection in the record's coordinate mode.
+void RereadTransform(ObjAttrsState& state, CDocWindow& window);
+
+// True when the selection holds an object that is not a camera.
+bool HasEditableSelection(CDocWindow& window);
+
+// read: the selection into the record and the baseline (nothing for no editable object). Otherwise
+// the record into every selected object with one undo action read through the reader; the first
+// object's error is returned and told after the others were applied and the undo pushed.
+int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesReader& reader, bool read);
+
+// Writes the record into one object; keyMade is set when an auto-key was recorded. Returns the
+// error of the path frame or of joining the new parent.
+int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* object, bool& keyMade);
+
+// Every member of the group, member groups included, takes the record's show-as-box value
+// (nothing when it is mixed).
+void SetShowAsBoxInGroup(const CObjAttrs& record, C3dObject* group);
+
+// Leaves the current parent and joins the new one when it is valid: the error of joining.
+int32_t Relink(C3dObject* object, C3dObject* newParent);
+
+}  // namespace ObjAttrsRecord
