@@ -13,6 +13,7 @@
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
+#include "editors/CObjAttrsEditor.h"
 
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
   if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
@@ -22,6 +23,7 @@ void CEditorProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
   WirePrompts();
   WireNameDialogs();
+  WireObjectEditors();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -75,4 +77,23 @@ void CEditorProgramPeers::WireNameDialogs() {
   WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CHierarchyDialog(f, env);
   });
+}
+
+// The object editors.
+void CEditorProgramPeers::WireObjectEditors() {
+  CUIController* controller = &controller_;
+  WireOnce(kWordObjAttrsEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CObjAttrsEditor(f, env, *controller);
+  });
+}
+
+int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {
+  auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor));
+  if (!editor) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  if (int32_t err = editor->Open()) return err;
+  editor->BringUpModal(false);
+  // The name field takes the keys once the dialog is up.
+  editor->FocusRememberedField();
+  return 0;
 }
