@@ -52,6 +52,10 @@ void RereadTransform(ObjAttrsState& state, CDocWindow& window);
 // True when the selection holds an object that is not a camera.
 bool HasEditableSelection(CDocWindow& window);
 
+// The selection into the record, its working vectors and the baseline; nothing when the selection
+// holds no object but cameras.
+int32_t ReadSelection(ObjAttrsState& state, CDocWindow& window);
+
 // read: the selection into the record and the baseline (nothing for no editable object). Otherwise
 // the record into every selected object with one undo action read through the reader; the first
 // object's error is returned and told after the others were applied and the undo pushed.

@@ -228,6 +228,9 @@ class C3dObject : public C3dAnimElement {
   void SetOriginPoint(const C3dVector& point);
   // Moves the pivot by a world vector, keeping the geometry and the children where they are.
   int32_t MoveOrigin(const C3dVector& vector);
+  // FoldLocalIntoOrigin as an edit: the parameters follow the matrices, the children stay where
+  // they are and the change is announced.
+  void FoldPlacementIntoBasis();
   virtual bool Translate(const C3dVector& vector);
   virtual bool Rotate(const C3dQuaternion& rotation);
   // Scales by the factor along the direction, about the plane through the point.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
@@ -122,6 +123,28 @@ void C3dObject::SetSize(const C3dVector& size) {
     transform_.SetLocalMatrix(scaled);
   }
   TransformChanged(TakeChangeSerial(), kNoticeForce | kNoticeAim | kNoticeTrackers);
+}
+
+void C3dObject::FoldPlacementIntoBasis() {
+  // Each child's pivot in world space, which its inheritance filter decides, is kept.
+  std::vector<C3dMatrix> childPlacements;
+  for (uint32_t i = 0; i < ChildCount(); ++i) childPlacements.push_back(Child(i)->transform_.LocalToWorld());
+  FoldLocalIntoOrigin();
+  transform_.UpdateParams();
+  transform_.UpdateOriginParams();
+  for (uint32_t i = 0; i < ChildCount() && i < childPlacements.size(); ++i) {
+    CObjectTransform& child = Child(i)->transform_;
+    child.Invalidate();
+    // local' = wanted x inverse(parent part), parent part = inverse(local) x local-to-world.
+    C3dMatrix localInverse, parentPart, parentInverse, placed;
+    child.LocalMatrix().Inverse(localInverse);
+    C3dMatrix::Multiply(localInverse, child.LocalToWorld(), parentPart);
+    parentPart.Inverse(parentInverse);
+    C3dMatrix::Multiply(childPlacements[i], parentInverse, placed);
+    child.SetLocalMatrix(placed);
+    child.UpdateParams();
+  }
+  TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers | kNoticeForce);
 }
 
 void C3dObject::MoveOriginTo(const C3dVector& point) {

@@ -178,6 +178,34 @@ TEST(Placement, FoldLocalIntoOriginKeepsTheWorldMatrix) {
   EXPECT_EQ(local.m[3][0], 4.0);
 }
 
+TEST(Placement, FoldPlacementIntoBasisKeepsTheObjectAndItsChildren) {
+  // A child that inherits everything and one that ignores the parent's rotation and size.
+  const uint32_t filters[] = {0u, C3dObject::kNoInheritRotation | C3dObject::kNoInheritSize};
+  for (const uint32_t filter : filters) {
+    auto parent = MakePlacedCube();
+    auto child = MakePlacedCube();
+    parent->Transform().SetLocalMatrix(
+        Placement(0.9, C3dVector(0.6, 0.8, 0), C3dVector(2, 1, 3), C3dVector(4, 5, 6)));
+    child->Transform().SetLocalMatrix(
+        Placement(0.3, C3dVector(0, 0, 1), C3dVector(1, 1, 1), C3dVector(7, 1, 2)));
+    child->SetFlags(filter, true);
+    ASSERT_EQ(parent->AttachChild(child.get()), 0);
+    const C3dMatrix world = parent->Transform().WorldMatrix();
+    const C3dMatrix childWorld = child->Transform().WorldMatrix();
+    parent->FoldPlacementIntoBasis();
+    EXPECT_TRUE(SameMatrix(parent->Transform().WorldMatrix(), world)) << filter;
+    EXPECT_TRUE(SameMatrix(child->Transform().WorldMatrix(), childWorld, 1e-9)) << filter;
+    const C3dMatrix& local = parent->Transform().LocalMatrix();
+    EXPECT_EQ(local.m[1][1], 1.0);
+    EXPECT_EQ(local.m[2][0], 0.0);
+    EXPECT_EQ(local.m[3][1], 5.0) << "the placement keeps its translation";
+    // The parameters follow the matrices: the scale now lives in the origin.
+    EXPECT_TRUE(Near(parent->Transform().OriginParams().scale, C3dVector(2, 1, 3), 1e-9));
+    EXPECT_TRUE(Near(parent->Transform().ObjectParams().scale, C3dVector(1, 1, 1), 1e-9));
+    ASSERT_EQ(parent->DetachChild(child.get()), 0);
+  }
+}
+
 // An object with position, orientation and scale keys.
 struct KeyedCube {
   std::unique_ptr<C3dObject> cube = MakePlacedCube();

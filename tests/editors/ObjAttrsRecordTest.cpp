@@ -1,0 +1,383 @@
+// The attributes record over the real document: reading several objects makes the fields they
+// disagree on mixed, and applying writes only what changed and is not mixed, with one undo action,
+// keys under auto-key, and the first error told after every other object was done.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "editors/ObjAttrsRecord.h"
+#include "objects/C3dSphere.h"
+#include "scene/C3dObject.h"
+#include "scene/C3dPath.h"
+#include "scene/animation/CAnimTrack.h"
+
+namespace {
+
+// Reads as the attributes editor does, for the undo action.
+class AttrRecordReader : public CAttributesReader {
+ public:
+  explicit AttrRecordReader(CDocWindow& w) : window(w) {}
+  int32_t ReadAttributes(CObjAttrs& record, C3dObject* object) override {
+    return ObjAttrsRecord::ReadAttributes(record, object, &window, nullptr);
+  }
+  CDocWindow& window;
+};
+
+C3dObject* AddSphereAt(CDocWindow& w, const C3dVector& at, const char* name = nullptr) {
+  C3dObject* sphere = C3dSphere::Create();
+  EXPECT_EQ(w.Model().Elements().Add(sphere), 0);
+  if (name) sphere->SetName(name);
+  sphere->SetWorldPosition(at);
+  EXPECT_EQ(w.Selection().Add(sphere, false), 0);
+  return sphere;
+}
+
+C3dVector WorldAt(C3dObject* o) {
+  C3dVector p;
+  o->GetWorldPosition(p);
+  return p;
+}
+
+int32_t ReadSelected(ObjAttrsState& state, CDocWindow& w) {
+  AttrRecordReader reader(w);
+  return ObjAttrsRecord::SyncWithSelection(state, w, reader, true);
+}
+
+int32_t ApplySelected(ObjAttrsState& state, CDocWindow& w) {
+  AttrRecordReader reader(w);
+  return ObjAttrsRecord::SyncWithSelection(state, w, reader, false);
+}
+
+class ObjAttrsRecordTest : public EditorTest {
+ protected:
+  int AddedKeys() const {
+    int n = 0;
+    for (const std::string& name : SeenOf("time palette")) n += name == "added key";
+    return n;
+  }
+};
+
+TEST_F(ObjAttrsRecordTest, NamesApplyOnlyWhenTypedOrSingle) {
+  const struct {
+    const char* typed;  // null: the name field is left as read
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {nullptr, "Ball", "Rock"},
+      {"Moon", "Moon", "Moon"},
+  };
+  for (const auto& c : cases) {
+    std::string first, second;
+    uint8_t nameValid = 9;
+    std::string readName = "unread";
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(0, 0, 0), "Ball");
+      C3dObject* b = AddSphereAt(w, C3dVector(1, 0, 0), "Rock");
+      ObjAttrsState state;
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      nameValid = state.record.nameValid;
+      // The editor shows an empty field for several names; typing fills it and makes it valid.
+      readName = state.record.nameValid ? state.record.name : "";
+      if (c.typed) {
+        std::snprintf(state.record.name, sizeof state.record.name, "%s", c.typed);
+        state.record.nameValid = 1;
+      }
+      ASSERT_EQ(ApplySelected(state, w), 0);
+      first = a->Name();
+      second = b->Name();
+    });
+    EXPECT_EQ(nameValid, 0);
+    EXPECT_EQ(readName, "");
+    EXPECT_EQ(first, c.first) << (c.typed ? c.typed : "untyped");
+    EXPECT_EQ(second, c.second) << (c.typed ? c.typed : "untyped");
+  }
+}
+
+TEST_F(ObjAttrsRecordTest, DisagreeingFlagsAreMixedAndKept) {
+  uint32_t renderA = 0, renderB = 0;
+  int32_t booleanMode = 0, hidden = 0, locked = -5;
+  RunEditors([&](CDocWindow& w) {
+    C3dObject* a = AddSphereAt(w, C3dVector(0, 0, 0));
+    C3dObject* b = AddSphereAt(w, C3dVector(1, 0, 0));
+    a->SetRenderFlags(C3dObject::kRenderBoolPositive | C3dObject::kRenderHidden, true);
+    b->SetRenderFlags(C3dObject::kRenderBoolNegative, true);
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    booleanMode = state.record.booleanMode;
+    hidden = state.record.hidden;
+    locked = state.record.locked;
+    ASSERT_EQ(ApplySelected(state, w), 0);
+    renderA = a->RenderFlags();
+    renderB = b->RenderFlags();
+  });
+  EXPECT_EQ(booleanMode, CObjAttrs::kMixedChoice);
+  EXPECT_EQ(hidden, CObjAttrs::kMixed);
+  EXPECT_EQ(locked, CObjAttrs::kOff) << "both unlocked agree";
+  EXPECT_TRUE(renderA & C3dObject::kRenderBoolPositive);
+  EXPECT_TRUE(renderA & C3dObject::kRenderHidden);
+  EXPECT_TRUE(renderB & C3dObject::kRenderBoolNegative);
+  EXPECT_FALSE(renderB & (C3dObject::kRenderHidden | C3dObject::kRenderBoolPositive));
+}
+
+TEST_F(ObjAttrsRecordTest, MixedComponentStaysWhileUniformOnesApply) {
+  std::vector<C3dVector> after;
+  uint8_t uniform[3] = {9, 9, 9};
+  RunEditors([&](CDocWindow& w) {
+    std::vector<C3dObject*> spheres;
+    for (double x : {1.0, 2.0, 3.0}) spheres.push_back(AddSphereAt(w, C3dVector(x, 4, -2)));
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    for (int k = 0; k < 3; ++k) uniform[k] = state.record.offset.uniform[k];
+    state.record.offset.value[1] = 7 * 10.24;
+    state.record.offset.value[2] = 1 * 10.24;
+    ASSERT_EQ(ApplySelected(state, w), 0);
+    for (C3dObject* s : spheres) after.push_back(WorldAt(s));
+  });
+  EXPECT_EQ(uniform[0], 0);
+  EXPECT_EQ(uniform[1], 1);
+  EXPECT_EQ(uniform[2], 1);
+  ASSERT_EQ(after.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(after[size_t(i)].x, 1.0 + i, 1e-9);
+    EXPECT_NEAR(after[size_t(i)].y, 7.0, 1e-9);
+    EXPECT_NEAR(after[size_t(i)].z, 1.0, 1e-9);
+  }
+}
+
+// Under auto-key: what a typed vector change keys, and that a change below the threshold is none.
+TEST_F(ObjAttrsRecordTest, AutoKeyKeysOnlyWhatChanged) {
+  const struct {
+    const char* what;
+    int vector;  // 1 offset, 2 rotation
+    int axis;
+    double delta;
+    int expectedTrack;  // -1: no track at all
+  } cases[] = {
+      {"rotation", 2, 1, 30.0, C3dObject::kParamOrient},
+      {"tiny offset", 1, 0, 0.5e-10 * 10.24, -1},
+      {"offset", 1, 2, 10.24, C3dObject::kParamPosition},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<int>> keysPerObject;
+    double moved = -1;
+    double duration = 0;
+    RunEditors([&](CDocWindow& w) {
+      CTimeContext& clock = w.Model().Clock();
+      clock.autoKey = true;
+      clock.SetTime(2.0);
+      C3dObject* a = AddSphereAt(w, C3dVector(1, 2, 3));
+      C3dObject* b = AddSphereAt(w, C3dVector(1, 2, 3));
+      const double durationBefore = clock.duration;
+      ObjAttrsState state;
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      CAttrVector& v = c.vector == 1 ? state.record.offset : state.record.rotation;
+      v.value[c.axis] += c.delta;
+      ASSERT_EQ(ApplySelected(state, w), 0);
+      for (C3dObject* o : {a, b}) {
+        std::vector<int> counts;
+        for (int p = C3dObject::kParamPathT; p <= C3dObject::kParamOrigin; ++p) {
+          const CAnimTrack* track = o->Tracks().GetTrack(p);
+          counts.push_back(track ? track->KeyCount() : 0);
+        }
+        keysPerObject.push_back(counts);
+      }
+      moved = std::fabs(WorldAt(a).x - 1.0);
+      duration = clock.duration - durationBefore;
+    });
+    ASSERT_EQ(keysPerObject.size(), 2u) << c.what;
+    for (const auto& counts : keysPerObject)
+      for (int p = C3dObject::kParamPathT; p <= C3dObject::kParamOrigin; ++p)
+        EXPECT_EQ(counts[size_t(p - 1)], p == c.expectedTrack ? 1 : 0) << c.what << " parameter " << p;
+    EXPECT_EQ(AddedKeys(), c.expectedTrack < 0 ? 0 : 1) << c.what;
+    EXPECT_EQ(moved, 0.0) << c.what;
+    EXPECT_GE(duration, 0.0) << c.what;
+  }
+}
+
+TEST_F(ObjAttrsRecordTest, AlignmentChoicesOtherThanOneClearTheAlignBit) {
+  const struct {
+    int32_t choice;
+    bool aligned;
+  } cases[] = {{0, false}, {1, true}, {2, false}, {3, false}};
+  for (const auto& c : cases) {
+    uint32_t flags = 0;
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(0, 0, 0));
+      // Start from the other state so that every choice is a change.
+      a->SetFlags(C3dObject::kAlignToTrajectory, !c.aligned);
+      ObjAttrsState state;
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      state.record.alignment = c.choice;
+      ASSERT_EQ(ApplySelected(state, w), 0);
+      flags = a->Flags();
+    });
+    EXPECT_EQ((flags & C3dObject::kAlignToTrajectory) != 0, c.aligned) << c.choice;
+  }
+}
+
+TEST_F(ObjAttrsRecordTest, SizeZeroLeavesThatAxisUnscaled) {
+  C3dVector before{}, after{};
+  RunEditors([&](CDocWindow& w) {
+    C3dObject* a = AddSphereAt(w, C3dVector(2, 0, 0));
+    a->GetSize(before);
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    state.record.size.value[0] = 0.0;
+    state.record.size.value[1] *= 3.0;
+    ASSERT_EQ(ApplySelected(state, w), 0);
+    a->GetSize(after);
+  });
+  EXPECT_NEAR(after.x, before.x, 1e-9);
+  EXPECT_NEAR(after.y, 3.0 * before.y, 1e-9);
+  EXPECT_NEAR(after.z, before.z, 1e-9);
+}
+
+TEST_F(ObjAttrsRecordTest, GroupMembersTakeShowAsBoxButTheGroupNeverShowsItsOrigin) {
+  std::vector<bool> membersBoxed;
+  bool groupShowsOrigin = true, lock = false;
+  RunEditors([&](CDocWindow& w) {
+    AddSphereAt(w, C3dVector(0, 0, 0));
+    AddSphereAt(w, C3dVector(3, 0, 0));
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    ASSERT_NE(group, nullptr);
+    group->SetFlags(C3dObject::kShowAsBox, true);
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    lock = state.originOffsetLock;
+    state.record.showOrigin = CObjAttrs::kOn;
+    ASSERT_EQ(ApplySelected(state, w), 0);
+    for (uint32_t i = 0; i < group->ChildCount(); ++i)
+      membersBoxed.push_back(group->Child(i)->Flags() & C3dObject::kShowAsBox);
+    groupShowsOrigin = group->Flags() & C3dObject::kShowOrigin;
+  });
+  EXPECT_TRUE(lock) << "a group locks origin and offset together";
+  EXPECT_EQ(membersBoxed, std::vector<bool>({true, true}));
+  EXPECT_FALSE(groupShowsOrigin);
+}
+
+TEST_F(ObjAttrsRecordTest, OriginModeKeepsTheOriginValueOfAnEmptyComponent) {
+  C3dVector originAt{}, worldBefore{}, worldAfter{};
+  RunEditors([&](CDocWindow& w) {
+    C3dObject* a = AddSphereAt(w, C3dVector(4, 5, 6));
+    C3dMatrix origin;
+    origin.SetIdentity();
+    origin.Translate(1, 2, 3);
+    a->Transform().SetOriginMatrix(origin);
+    worldBefore = a->Transform().WorldMatrix().Translation();
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    state.record.coordinateMode = CObjAttrs::kOriginCoordinates;
+    ObjAttrsRecord::RereadTransform(state, w);
+    state.record.offset.value[0] = 8 * 10.24;
+    state.record.offset.uniform[1] = 0;  // the field was emptied
+    ASSERT_EQ(ApplySelected(state, w), 0);
+    originAt = a->Transform().OriginMatrix().Translation();
+    worldAfter = a->Transform().WorldMatrix().Translation();
+  });
+  EXPECT_NEAR(originAt.x, 8, 1e-9);
+  EXPECT_NEAR(originAt.y, 2, 1e-9) << "the origin's own value, not the world one";
+  EXPECT_NEAR(originAt.z, 3, 1e-9);
+  EXPECT_NEAR(worldAfter.x, worldBefore.x + 7, 1e-9);
+  EXPECT_NEAR(worldAfter.y, worldBefore.y, 1e-9);
+}
+
+TEST_F(ObjAttrsRecordTest, AFailingObjectLeavesTheOthersAppliedUndoableAndTold) {
+  std::vector<std::string> names;
+  std::vector<std::string> namesAfterUndo;
+  int32_t result = 0;
+  std::vector<int32_t> told;
+  RunEditors([&](CDocWindow& w) {
+    // A path of one knot has a position but no frame: only the object aligned to it fails.
+    auto* path = static_cast<C3dPath*>(C3dPath::Create());
+    ASSERT_EQ(w.Model().Elements().Add(path), 0);
+    PathKnot knot;
+    knot.Init(C3dVector(0, 0, 0));
+    ASSERT_TRUE(path->AppendKnots(knot, 1));
+    std::vector<C3dObject*> spheres;
+    for (const char* name : {"One", "Two", "Three"})
+      spheres.push_back(AddSphereAt(w, C3dVector(1, 1, 1), name));
+    spheres[1]->SetFlags(C3dObject::kAlignToTrajectory, true);
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    state.record.parent = path;
+    state.record.parentValid = 1;
+    state.record.constrainToPath = CObjAttrs::kOn;
+    std::snprintf(state.record.name, sizeof state.record.name, "Moved");
+    state.record.nameValid = 1;
+    result = ApplySelected(state, w);
+    for (C3dObject* s : spheres)
+      names.push_back(std::string(s->Name()) + (s->Parent() == path ? "@path" : ""));
+    told = appl.Loop().Told();
+    w.EditCommand(MakeFourCC("undo"));
+    for (C3dObject* s : spheres)
+      namesAfterUndo.push_back(std::string(s->Name()) + (s->Parent() ? "@path" : ""));
+  });
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(names, std::vector<std::string>({"Moved@path", "Moved", "Moved@path"}))
+      << "the failing object stops where its frame failed";
+  EXPECT_EQ(told, std::vector<int32_t>({result}));
+  EXPECT_EQ(namesAfterUndo, std::vector<std::string>({"One", "Two", "Three"}))
+      << "one undo takes all three back";
+}
+
+TEST_F(ObjAttrsRecordTest, UndoAndRedoRoundTripEveryChangedAttribute) {
+  struct Snapshot {
+    std::string name;
+    uint32_t flags;
+    C3dObject* parent;
+    C3dVector at;
+  };
+  auto snap = [](C3dObject* o) {
+    return Snapshot{o->Name(),
+                    (o->Flags() & C3dObject::kShowAsBox) | (o->RenderFlags() & C3dObject::kRenderHidden),
+                    o->Parent(), WorldAt(o)};
+  };
+  std::vector<Snapshot> before, after, undone, redone;
+  C3dObject* holder = nullptr;
+  RunEditors([&](CDocWindow& w) {
+    holder = AddSphereAt(w, C3dVector(-5, 0, 0), "Holder");
+    w.Selection().Clear();
+    std::vector<C3dObject*> objects = {AddSphereAt(w, C3dVector(1, 2, 3), "Ball"),
+                                       AddSphereAt(w, C3dVector(4, 2, 0), "Rock")};
+    for (C3dObject* o : objects) before.push_back(snap(o));
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    std::snprintf(state.record.name, sizeof state.record.name, "Moon");
+    state.record.nameValid = 1;
+    state.record.showAsBox = CObjAttrs::kOn;
+    state.record.hidden = CObjAttrs::kOn;
+    state.record.offset.value[1] = 9 * 10.24;
+    state.record.parent = holder;
+    state.record.parentValid = 1;
+    ASSERT_EQ(ApplySelected(state, w), 0);
+    for (C3dObject* o : objects) after.push_back(snap(o));
+    ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+    for (C3dObject* o : objects) undone.push_back(snap(o));
+    ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+    for (C3dObject* o : objects) redone.push_back(snap(o));
+  });
+  ASSERT_EQ(after.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(after[i].name, "Moon");
+    EXPECT_EQ(after[i].flags, uint32_t(C3dObject::kShowAsBox | C3dObject::kRenderHidden));
+    EXPECT_EQ(after[i].parent, holder);
+    EXPECT_NEAR(after[i].at.y, 9, 1e-9);
+    for (const std::vector<Snapshot>* state : {&undone, &redone}) {
+      const Snapshot& want = state == &undone ? before[i] : after[i];
+      const Snapshot& got = (*state)[i];
+      EXPECT_EQ(got.name, want.name) << i;
+      EXPECT_EQ(got.flags, want.flags) << i;
+      EXPECT_EQ(got.parent, want.parent) << i;
+      EXPECT_NEAR(got.at.x, want.at.x, 1e-9) << i;
+      EXPECT_NEAR(got.at.y, want.at.y, 1e-9) << i;
+      EXPECT_NEAR(got.at.z, want.at.z, 1e-9) << i;
+    }
+  }
+}
+
+}  // namespace
