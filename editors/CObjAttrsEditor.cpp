@@ -41,14 +41,16 @@ int32_t CObjAttrsEditor::SetupFromResource(CResourceEnv* env) {
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
     CenterOnConsole(*this);
   }
-  SetRootOptions(RootOptions() | kTakesHeartbeat);
   for (int32_t i = 0; i < 3; ++i) {
     const std::string name = "tab " + std::to_string(i + 1) + " container";
     tabContainers_[size_t(i)] = FindSubElement(Root(), name);
     if (!tabContainers_[size_t(i)]) return kResultNotFound;
   }
   if (int32_t err = BindControls()) return err;
-  return CreateFields();
+  if (int32_t err = CreateFields()) return err;
+  // One tab at a time from the start, even before a selection was read.
+  ShowTab(tab_);
+  return kResultOK;
 }
 
 int32_t CObjAttrsEditor::BindControls() {
@@ -113,7 +115,9 @@ int32_t CObjAttrsEditor::Open() {
   return err;
 }
 
-void CObjAttrsEditor::PlaceAtPointer(int32_t x, int32_t y, bool show) { ::PlaceAtPointer(*this, {x, y}, show); }
+void CObjAttrsEditor::PlaceAtPointer(int32_t x, int32_t y, bool show) {
+  ::PlaceAtPointer(*this, {x, y}, show);
+}
 
 int32_t CObjAttrsEditor::OpenAtPointer(CElementMessage&) {
   if (int32_t err = EnsureSetUp()) return err;
@@ -191,7 +195,9 @@ int32_t CObjAttrsEditor::ApplyToObject(C3dObject* object, bool& keyMade) {
   return window ? ObjAttrsRecord::ApplyToObject(state_, *window, object, keyMade) : 0;
 }
 
-void CObjAttrsEditor::SetShowAsBoxInGroup(C3dObject* group) { ObjAttrsRecord::SetShowAsBoxInGroup(state_.record, group); }
+void CObjAttrsEditor::SetShowAsBoxInGroup(C3dObject* group) {
+  ObjAttrsRecord::SetShowAsBoxInGroup(state_.record, group);
+}
 
 int32_t CObjAttrsEditor::Relink(C3dObject* object, C3dObject* newParent) {
   return ObjAttrsRecord::Relink(object, newParent);

@@ -35,7 +35,8 @@ C3dObject* FirstSelectedNonCamera(CDocWindow& window) {
 }
 
 // Marks the record's current choice in a menu no choice was made in yet.
-void CheckCurrentChoice(CObjectMenu& menu, const C3dObject* current, bool valid, const C3dObject* mainCamera) {
+void CheckCurrentChoice(CObjectMenu& menu, const C3dObject* current, bool valid,
+                        const C3dObject* mainCamera) {
   CMenuTable* table = menu.Table();
   if (!table || menu.ChoiceMade() || !valid) return;
   if (!current)
@@ -63,9 +64,9 @@ int32_t CObjAttrsEditor::PopUpParentMenu(QPoint desktop) {
                                                     r.parent && r.parent == mainCamera ? kMainCameraItem : 0);
   if (pick.choice == CObjectMenu::Choice::kNoChange) return kResultHandled;
   if (pick.choice == CObjectMenu::Choice::kFixed && pick.item != kMainCameraItem) return kResultHandled;
-  r.parent = pick.choice == CObjectMenu::Choice::kFixed ? window->Camera(CDocWindow::kMainCamera)
+  r.parent = pick.choice == CObjectMenu::Choice::kFixed    ? window->Camera(CDocWindow::kMainCamera)
              : pick.choice == CObjectMenu::Choice::kObject ? pick.object
-                                                            : nullptr;
+                                                           : nullptr;
   r.parentValid = 1;
   ShowLinkTexts();
   ShowParentGroups();
@@ -88,9 +89,9 @@ int32_t CObjAttrsEditor::PopUpTrackMenu(QPoint desktop) {
                                                     r.target && r.target == mainCamera ? kMainCameraItem : 0);
   if (pick.choice == CObjectMenu::Choice::kNoChange) return kResultHandled;
   if (pick.choice == CObjectMenu::Choice::kFixed && pick.item != kMainCameraItem) return kResultHandled;
-  r.target = pick.choice == CObjectMenu::Choice::kFixed ? window->Camera(CDocWindow::kMainCamera)
+  r.target = pick.choice == CObjectMenu::Choice::kFixed    ? window->Camera(CDocWindow::kMainCamera)
              : pick.choice == CObjectMenu::Choice::kObject ? pick.object
-                                                            : nullptr;
+                                                           : nullptr;
   r.targetValid = 1;
   // The rotation fields follow whether a target aims the objects.
   ShowControls(false);

@@ -171,7 +171,8 @@ void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty) {
   int32_t i = 0;
   CAttrVector* vector = TypedFieldVector(r, name, i);
   if (!vector) return;
-  const double bound = vector == &r.rotation ? ObjAttrsControls::kRotationBound : ObjAttrsControls::kLengthBound;
+  const double bound =
+      vector == &r.rotation ? ObjAttrsControls::kRotationBound : ObjAttrsControls::kLengthBound;
   const int32_t index = fieldsA_.IndexOf(Named(name));
   const double v = std::clamp(typed, -bound, bound);
   if (v != typed) {

@@ -87,7 +87,8 @@ std::string CObjAttrsEditor::LinkText(CObjectMenu& menu, const C3dObject* object
     std::unique_ptr<CMenuTable> table;
     // The fixed items' texts only; the objects are listed when the menu pops up.
     if (LoadMenuResource(Environment(), menu.Number(), table, nullptr) != 0) return {};
-    const std::string text = MenuItemText(table.get(), object ? int32_t(kMainCameraItem) : int32_t(CObjectMenu::kNoObjectItem));
+    const std::string text =
+        MenuItemText(table.get(), object ? int32_t(kMainCameraItem) : int32_t(CObjectMenu::kNoObjectItem));
     if (!object) return text;
     CDocWindow* window = Window();
     if (window && object == window->Camera(CDocWindow::kMainCamera)) return text;
@@ -95,7 +96,8 @@ std::string CObjAttrsEditor::LinkText(CObjectMenu& menu, const C3dObject* object
   }
   if (!object) return MenuItemText(menu.Table(), CObjectMenu::kNoObjectItem);
   CDocWindow* window = Window();
-  if (window && object == window->Camera(CDocWindow::kMainCamera)) return MenuItemText(menu.Table(), kMainCameraItem);
+  if (window && object == window->Camera(CDocWindow::kMainCamera))
+    return MenuItemText(menu.Table(), kMainCameraItem);
   return object->Name() ? MacToWindows(object->Name()) : std::string();
 }
 
@@ -146,7 +148,8 @@ void CObjAttrsEditor::ShowParentGroups() {
 void CObjAttrsEditor::ShowControls(bool withFieldValues) {
   const CObjAttrs& r = state_.record;
   ShowBooleanMode();
-  for (const ObjAttrsControls::Check& c : ObjAttrsControls::kChecks) ShowTriStateCheck(Image(c.name), r.*c.field);
+  for (const ObjAttrsControls::Check& c : ObjAttrsControls::kChecks)
+    ShowTriStateCheck(Image(c.name), r.*c.field);
   if (CImElement* lock = Image("constrain lock")) lock->SetImOpacity(state_.originOffsetLock ? 1.0 : 0.0);
   // A tracked object is aimed by its target, so its rotation is not the user's to type.
   for (int32_t i = 7; i <= 9; ++i)
@@ -196,7 +199,8 @@ int32_t CObjAttrsEditor::ShowTab(int32_t tab) {
       container->Show(false);
     else
       container->Hide(false);
-    if (CImElement* tabElement = Image(ObjAttrsControls::kTabs[i])) tabElement->SetIndex(i + 1 == tab ? 1 : 0, false);
+    if (CImElement* tabElement = Image(ObjAttrsControls::kTabs[i]))
+      tabElement->SetIndex(i + 1 == tab ? 1 : 0, false);
   }
   tab_ = tab;
   if (tab == 1) {

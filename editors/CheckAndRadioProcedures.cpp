@@ -71,7 +71,8 @@ int32_t RadioButtonDown(CElement* element, CElement** out, QPoint, const CEvent&
   if (CElement* parent = element->Parent())
     for (CElement* sibling : parent->Descendency())
       if (sibling != element && sibling->ButtonDownProc() == &RadioButtonDown)
-        if (auto* lit = dynamic_cast<CImElement*>(sibling); lit && lit->ImOpacity() != 0.0) lit->SetImOpacity(0.0);
+        if (auto* lit = dynamic_cast<CImElement*>(sibling); lit && lit->ImOpacity() != 0.0)
+          lit->SetImOpacity(0.0);
   radio->SetImOpacity(1.0);
   if (CConsole* console = ConsoleOfCheck(element)) console->Update();
   return SendCheckMessage(element);

@@ -32,7 +32,8 @@ constexpr Check kChecks[] = {
     {"anim check show as ribbon", &CObjAttrs::showAsRibbon},
 };
 
-constexpr const char* kBooleanRadios[] = {"neutral check", "positive check", "negative check", "intersect check"};
+constexpr const char* kBooleanRadios[] = {"neutral check", "positive check", "negative check",
+                                          "intersect check"};
 constexpr const char* kTrajectoryRadios[] = {"anim check traj hide", "anim check traj show select",
                                              "anim check traj show always"};
 constexpr const char* kAlignmentRadios[] = {"anim check align to none", "anim check align to traj",
@@ -75,18 +76,25 @@ constexpr const char* kPressedElements[] = {
 };
 
 // What a quick edit works with on each tab, after the tabs themselves.
-constexpr const char* kQuickTab1[] = {"neutral check",     "positive check",    "negative check", "intersect check",
-                                      "transfer check",    "hidden check",      "locked check",   "show as box check",
-                                      "show origin check"};
+constexpr const char* kQuickTab1[] = {"neutral check",   "positive check",    "negative check",
+                                      "intersect check", "transfer check",    "hidden check",
+                                      "locked check",    "show as box check", "show origin check"};
 constexpr const char* kQuickTab2[] = {"link text parent",         "link check prop offset",
                                       "link check prop rotation", "link check prop size",
                                       "link check prop distance", "link text track"};
-constexpr const char* kQuickTab3[] = {"anim check traj hide",        "anim check traj show select",
-                                      "anim check traj show always", "anim check show handles",
-                                      "anim check show tangents",    "anim check show as ribbon",
-                                      "anim check align to none",    "anim check align to traj",
-                                      "anim check align with twist", "anim check auto bank",
-                                      "anim check one",              "anim check repeat",
-                                      "anim check pendulum",         "anim check circular"};
+constexpr const char* kQuickTab3[] = {"anim check traj hide",
+                                      "anim check traj show select",
+                                      "anim check traj show always",
+                                      "anim check show handles",
+                                      "anim check show tangents",
+                                      "anim check show as ribbon",
+                                      "anim check align to none",
+                                      "anim check align to traj",
+                                      "anim check align with twist",
+                                      "anim check auto bank",
+                                      "anim check one",
+                                      "anim check repeat",
+                                      "anim check pendulum",
+                                      "anim check circular"};
 
 }  // namespace ObjAttrsControls

@@ -61,8 +61,8 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
     if (!set->StepsArrows(element)) return 0;
     const bool shift = appl && appl->ShiftDown(), option = appl && appl->OptionDown();
     const bool lengths = set->StepsLengths(element) || IsOffsetName(element->Name().c_str());
-    field->StepValue(event.key == kVkUp, ArrowStep(lengths ? CTextFieldSet::kOffsetNames[0] : "", shift, option,
-                                                   CommandModifierDown()));
+    field->StepValue(event.key == kVkUp, ArrowStep(lengths ? CTextFieldSet::kOffsetNames[0] : "", shift,
+                                                   option, CommandModifierDown()));
   } else {
     // Only what the control itself processed was typed into the field.
     if (!set->InFieldKey()) return 0;
