@@ -43,7 +43,7 @@ int32_t TrackRepeatMode(int32_t choice) {
   }
 }
 
-bool IsCamera(const C3dObject* object) { return object->GetFamily() == C3dBaseCamera::kCameraFamily; }
+bool IsSkippedCamera(const C3dObject* object) { return object->GetFamily() == C3dBaseCamera::kCameraFamily; }
 
 // The record's components that apply and differ from the before value by at least the threshold
 // replace it; true when any did.
@@ -396,7 +396,7 @@ int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesR
   CDynArray<C3dObject*>& selected = window.Model().Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
     C3dObject* o = selected[i];
-    if (!o || IsCamera(o)) continue;
+    if (!o || IsSkippedCamera(o)) continue;
     // An object whose before state cannot be kept is not changed, so the undo covers every change.
     int32_t error = action->AddObject(o);
     if (!error) error = ApplyToObject(state, window, o, keyMade);

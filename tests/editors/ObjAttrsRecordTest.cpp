@@ -47,8 +47,8 @@ int32_t ReadSelected(ObjAttrsState& state, CDocWindow& w) {
   return ObjAttrsRecord::SyncWithSelection(state, w, reader, true);
 }
 
-int32_t ApplySelected(ObjAttrsState& state, CDocWindow& w) {
-  AttrRecordReader reader(w);
+// The undo action keeps the reader, as it keeps the editor: it must outlive the apply.
+int32_t ApplySelected(ObjAttrsState& state, CDocWindow& w, AttrRecordReader& reader) {
   return ObjAttrsRecord::SyncWithSelection(state, w, reader, false);
 }
 
@@ -56,6 +56,7 @@ class ObjAttrsRecordTest : public EditorTest {
  protected:
   int AddedKeys() const {
     int n = 0;
+    if (!recorder) return n;  // made when the program first starts
     for (const std::string& name : SeenOf("time palette")) n += name == "added key";
     return n;
   }
@@ -78,6 +79,7 @@ TEST_F(ObjAttrsRecordTest, NamesApplyOnlyWhenTypedOrSingle) {
       C3dObject* a = AddSphereAt(w, C3dVector(0, 0, 0), "Ball");
       C3dObject* b = AddSphereAt(w, C3dVector(1, 0, 0), "Rock");
       ObjAttrsState state;
+      AttrRecordReader reader(w);
       ASSERT_EQ(ReadSelected(state, w), 0);
       nameValid = state.record.nameValid;
       // The editor shows an empty field for several names; typing fills it and makes it valid.
@@ -86,7 +88,7 @@ TEST_F(ObjAttrsRecordTest, NamesApplyOnlyWhenTypedOrSingle) {
         std::snprintf(state.record.name, sizeof state.record.name, "%s", c.typed);
         state.record.nameValid = 1;
       }
-      ASSERT_EQ(ApplySelected(state, w), 0);
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
       first = a->Name();
       second = b->Name();
     });
@@ -106,11 +108,12 @@ TEST_F(ObjAttrsRecordTest, DisagreeingFlagsAreMixedAndKept) {
     a->SetRenderFlags(C3dObject::kRenderBoolPositive | C3dObject::kRenderHidden, true);
     b->SetRenderFlags(C3dObject::kRenderBoolNegative, true);
     ObjAttrsState state;
+    AttrRecordReader reader(w);
     ASSERT_EQ(ReadSelected(state, w), 0);
     booleanMode = state.record.booleanMode;
     hidden = state.record.hidden;
     locked = state.record.locked;
-    ASSERT_EQ(ApplySelected(state, w), 0);
+    ASSERT_EQ(ApplySelected(state, w, reader), 0);
     renderA = a->RenderFlags();
     renderB = b->RenderFlags();
   });
@@ -130,11 +133,12 @@ TEST_F(ObjAttrsRecordTest, MixedComponentStaysWhileUniformOnesApply) {
     std::vector<C3dObject*> spheres;
     for (double x : {1.0, 2.0, 3.0}) spheres.push_back(AddSphereAt(w, C3dVector(x, 4, -2)));
     ObjAttrsState state;
+    AttrRecordReader reader(w);
     ASSERT_EQ(ReadSelected(state, w), 0);
     for (int k = 0; k < 3; ++k) uniform[k] = state.record.offset.uniform[k];
     state.record.offset.value[1] = 7 * 10.24;
     state.record.offset.value[2] = 1 * 10.24;
-    ASSERT_EQ(ApplySelected(state, w), 0);
+    ASSERT_EQ(ApplySelected(state, w, reader), 0);
     for (C3dObject* s : spheres) after.push_back(WorldAt(s));
   });
   EXPECT_EQ(uniform[0], 0);
@@ -165,18 +169,20 @@ TEST_F(ObjAttrsRecordTest, AutoKeyKeysOnlyWhatChanged) {
     std::vector<std::vector<int>> keysPerObject;
     double moved = -1;
     double duration = 0;
+    const int keysBefore = AddedKeys();
     RunEditors([&](CDocWindow& w) {
       CTimeContext& clock = w.Model().Clock();
       clock.autoKey = true;
+      clock.SetDuration(1.0, false);
       clock.SetTime(2.0);
       C3dObject* a = AddSphereAt(w, C3dVector(1, 2, 3));
       C3dObject* b = AddSphereAt(w, C3dVector(1, 2, 3));
-      const double durationBefore = clock.duration;
       ObjAttrsState state;
+      AttrRecordReader reader(w);
       ASSERT_EQ(ReadSelected(state, w), 0);
       CAttrVector& v = c.vector == 1 ? state.record.offset : state.record.rotation;
       v.value[c.axis] += c.delta;
-      ASSERT_EQ(ApplySelected(state, w), 0);
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
       for (C3dObject* o : {a, b}) {
         std::vector<int> counts;
         for (int p = C3dObject::kParamPathT; p <= C3dObject::kParamOrigin; ++p) {
@@ -186,15 +192,15 @@ TEST_F(ObjAttrsRecordTest, AutoKeyKeysOnlyWhatChanged) {
         keysPerObject.push_back(counts);
       }
       moved = std::fabs(WorldAt(a).x - 1.0);
-      duration = clock.duration - durationBefore;
+      duration = clock.documentDuration;
     });
     ASSERT_EQ(keysPerObject.size(), 2u) << c.what;
     for (const auto& counts : keysPerObject)
       for (int p = C3dObject::kParamPathT; p <= C3dObject::kParamOrigin; ++p)
         EXPECT_EQ(counts[size_t(p - 1)], p == c.expectedTrack ? 1 : 0) << c.what << " parameter " << p;
-    EXPECT_EQ(AddedKeys(), c.expectedTrack < 0 ? 0 : 1) << c.what;
+    EXPECT_EQ(AddedKeys() - keysBefore, c.expectedTrack < 0 ? 0 : 1) << c.what;
     EXPECT_EQ(moved, 0.0) << c.what;
-    EXPECT_GE(duration, 0.0) << c.what;
+    EXPECT_NEAR(duration, 2.0, 1e-9) << c.what << ": the animation reaches the key time";
   }
 }
 
@@ -210,9 +216,10 @@ TEST_F(ObjAttrsRecordTest, AlignmentChoicesOtherThanOneClearTheAlignBit) {
       // Start from the other state so that every choice is a change.
       a->SetFlags(C3dObject::kAlignToTrajectory, !c.aligned);
       ObjAttrsState state;
+      AttrRecordReader reader(w);
       ASSERT_EQ(ReadSelected(state, w), 0);
       state.record.alignment = c.choice;
-      ASSERT_EQ(ApplySelected(state, w), 0);
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
       flags = a->Flags();
     });
     EXPECT_EQ((flags & C3dObject::kAlignToTrajectory) != 0, c.aligned) << c.choice;
@@ -225,10 +232,11 @@ TEST_F(ObjAttrsRecordTest, SizeZeroLeavesThatAxisUnscaled) {
     C3dObject* a = AddSphereAt(w, C3dVector(2, 0, 0));
     a->GetSize(before);
     ObjAttrsState state;
+    AttrRecordReader reader(w);
     ASSERT_EQ(ReadSelected(state, w), 0);
     state.record.size.value[0] = 0.0;
     state.record.size.value[1] *= 3.0;
-    ASSERT_EQ(ApplySelected(state, w), 0);
+    ASSERT_EQ(ApplySelected(state, w, reader), 0);
     a->GetSize(after);
   });
   EXPECT_NEAR(after.x, before.x, 1e-9);
@@ -247,10 +255,11 @@ TEST_F(ObjAttrsRecordTest, GroupMembersTakeShowAsBoxButTheGroupNeverShowsItsOrig
     ASSERT_NE(group, nullptr);
     group->SetFlags(C3dObject::kShowAsBox, true);
     ObjAttrsState state;
+    AttrRecordReader reader(w);
     ASSERT_EQ(ReadSelected(state, w), 0);
     lock = state.originOffsetLock;
     state.record.showOrigin = CObjAttrs::kOn;
-    ASSERT_EQ(ApplySelected(state, w), 0);
+    ASSERT_EQ(ApplySelected(state, w, reader), 0);
     for (uint32_t i = 0; i < group->ChildCount(); ++i)
       membersBoxed.push_back(group->Child(i)->Flags() & C3dObject::kShowAsBox);
     groupShowsOrigin = group->Flags() & C3dObject::kShowOrigin;
@@ -270,12 +279,13 @@ TEST_F(ObjAttrsRecordTest, OriginModeKeepsTheOriginValueOfAnEmptyComponent) {
     a->Transform().SetOriginMatrix(origin);
     worldBefore = a->Transform().WorldMatrix().Translation();
     ObjAttrsState state;
+    AttrRecordReader reader(w);
     ASSERT_EQ(ReadSelected(state, w), 0);
     state.record.coordinateMode = CObjAttrs::kOriginCoordinates;
     ObjAttrsRecord::RereadTransform(state, w);
     state.record.offset.value[0] = 8 * 10.24;
     state.record.offset.uniform[1] = 0;  // the field was emptied
-    ASSERT_EQ(ApplySelected(state, w), 0);
+    ASSERT_EQ(ApplySelected(state, w, reader), 0);
     originAt = a->Transform().OriginMatrix().Translation();
     worldAfter = a->Transform().WorldMatrix().Translation();
   });
@@ -303,13 +313,14 @@ TEST_F(ObjAttrsRecordTest, AFailingObjectLeavesTheOthersAppliedUndoableAndTold) 
       spheres.push_back(AddSphereAt(w, C3dVector(1, 1, 1), name));
     spheres[1]->SetFlags(C3dObject::kAlignToTrajectory, true);
     ObjAttrsState state;
+    AttrRecordReader reader(w);
     ASSERT_EQ(ReadSelected(state, w), 0);
     state.record.parent = path;
     state.record.parentValid = 1;
     state.record.constrainToPath = CObjAttrs::kOn;
     std::snprintf(state.record.name, sizeof state.record.name, "Moved");
     state.record.nameValid = 1;
-    result = ApplySelected(state, w);
+    result = ApplySelected(state, w, reader);
     for (C3dObject* s : spheres)
       names.push_back(std::string(s->Name()) + (s->Parent() == path ? "@path" : ""));
     told = appl.Loop().Told();
@@ -346,6 +357,7 @@ TEST_F(ObjAttrsRecordTest, UndoAndRedoRoundTripEveryChangedAttribute) {
                                        AddSphereAt(w, C3dVector(4, 2, 0), "Rock")};
     for (C3dObject* o : objects) before.push_back(snap(o));
     ObjAttrsState state;
+    AttrRecordReader reader(w);
     ASSERT_EQ(ReadSelected(state, w), 0);
     std::snprintf(state.record.name, sizeof state.record.name, "Moon");
     state.record.nameValid = 1;
@@ -354,7 +366,7 @@ TEST_F(ObjAttrsRecordTest, UndoAndRedoRoundTripEveryChangedAttribute) {
     state.record.offset.value[1] = 9 * 10.24;
     state.record.parent = holder;
     state.record.parentValid = 1;
-    ASSERT_EQ(ApplySelected(state, w), 0);
+    ASSERT_EQ(ApplySelected(state, w, reader), 0);
     for (C3dObject* o : objects) after.push_back(snap(o));
     ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
     for (C3dObject* o : objects) undone.push_back(snap(o));
