@@ -21,6 +21,7 @@ struct AttrTabShot {
   QRect dialog{};
   QRect tab{};      // the current tab, desktop coordinates
   QRect content{};  // an element only this tab shows, desktop coordinates
+  QRect parent{};   // the parent's name
   std::string nameShown;
 };
 
@@ -32,7 +33,7 @@ QRect AttrDesktopRect(CObjAttrsEditor& e, const char* name) {
 TEST(EditorsSmoke, TheObjectAttributesDialogShowsItsThreeTabs) {
   const std::string dir = EditorsSmokeShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  const char* contents[] = {"offset x", "link text parent", "anim check traj hide box"};
+  const char* contents[] = {"offset x", "link orient pos x box", "anim check traj hide box"};
   std::vector<AttrTabShot> tabs(3);
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
@@ -41,6 +42,15 @@ TEST(EditorsSmoke, TheObjectAttributesDialogShowsItsThreeTabs) {
     if (w->Model().Elements().Add(ball) != 0) return;
     ball->SetName("Granite ball");
     ball->SetWorldPosition(C3dVector(1.5, 2, -0.25));
+    // A parent and a target, so the links tab shows its propagation checks and its axes.
+    C3dObject* anchor = C3dSphere::Create();
+    C3dObject* beacon = C3dSphere::Create();
+    if (w->Model().Elements().Add(anchor) != 0 || w->Model().Elements().Add(beacon) != 0) return;
+    anchor->SetName("Anchor");
+    beacon->SetName("Beacon");
+    beacon->SetWorldPosition(C3dVector(-3, 1, 0));
+    w->RebuildObjectLists(false);
+    if (anchor->AttachChild(ball) != 0 || ball->SetTrackTarget(beacon) != 0) return;
     w->Selection().Clear();
     w->Selection().Add(ball, false);
     CUIController& ui = r.appl->Controller();
@@ -53,6 +63,7 @@ TEST(EditorsSmoke, TheObjectAttributesDialogShowsItsThreeTabs) {
       shot.dialog = editor->Location();
       shot.tab = AttrDesktopRect(*editor, ("tab " + std::to_string(t + 1)).c_str());
       shot.content = AttrDesktopRect(*editor, contents[t]);
+      shot.parent = AttrDesktopRect(*editor, "link text parent");
       if (CEditField* name = editor->Fields().Field(0))
         shot.nameShown = name->GetText() ? name->GetText() : "";
       r.Shoot("editors_objattrs_tab" + std::to_string(t + 1));
@@ -64,6 +75,8 @@ TEST(EditorsSmoke, TheObjectAttributesDialogShowsItsThreeTabs) {
   ASSERT_TRUE(run.done);
   ASSERT_EQ(run.shots.size(), 3u);
   EXPECT_EQ(tabs[0].nameShown, "Granite ball");
+  // The parent's name on the links tab.
+  EXPECT_GT(CountShotPixels(run.shots[1].second, tabs[1].parent, IsDarkText), 30u);
   for (size_t i = 0; i < 3; ++i) {
     const auto& [name, shot] = run.shots[i];
     SCOPED_TRACE(name);
@@ -94,8 +107,8 @@ TEST(EditorsSmoke, TheObjectAttributesDialogShowsItsThreeTabs) {
   }
   // The offset field of tab 1 shows the ball's x (1.5 x 10.24 = 15.36) in dark digits.
   EXPECT_GT(CountShotPixels(run.shots[0].second, tabs[0].content, IsDarkText), 20u);
-  // Tab 2 and 3 do not show tab 1's fields.
-  EXPECT_EQ(CountShotPixels(run.shots[1].second, tabs[0].content, IsDarkText), 0u);
+  // Tab 3 does not show tab 1's fields.
+  EXPECT_EQ(CountShotPixels(run.shots[2].second, tabs[0].content, IsDarkText), 0u);
 }
 
 }  // namespace
