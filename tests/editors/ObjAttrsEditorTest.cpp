@@ -214,6 +214,63 @@ TEST_F(ObjAttrsEditorTest, AltOnARepeatRadioLightsNothingAndKeepsTheModes) {
   }
 }
 
+// A boolean radio pressed: it alone is lit, the transfer option is offered only for negative, and
+// "ok" gives the object that mode.
+TEST_F(ObjAttrsEditorTest, ABooleanRadioLightsAloneAndOffersTransferOnlyWhenNegative) {
+  struct Case {
+    const char* radio;
+    uint32_t bits;
+    bool transferShown;
+    double indicator;
+  };
+  const Case cases[] = {{"positive check", C3dObject::kRenderBoolPositive, false, 0.5},
+                        {"negative check", C3dObject::kRenderBoolNegative, true, 1.0},
+                        {"intersect check", C3dObject::kRenderBoolIntersect, false, 0.5},
+                        {"neutral check", 0, false, 0.5}};
+  constexpr uint32_t kBoolBits =
+      C3dObject::kRenderBoolPositive | C3dObject::kRenderBoolNegative | C3dObject::kRenderBoolIntersect;
+  for (const Case& c : cases) {
+    EditorProgram program;
+    std::vector<std::string> lit;
+    bool transferShown = !c.transferShown;
+    double indicator = -1;
+    uint32_t bits = 0xFFFF;
+    program.RunEditors(
+        [&](CDocWindow& w) {
+          w.Selection().Clear();
+          C3dObject* ball = AttrSphere(w, C3dVector(0, 0, 0), "Ball");
+          // Starts intersecting, so that each press is a change (neutral's too).
+          ball->SetRenderFlags(c.bits == C3dObject::kRenderBoolIntersect ? C3dObject::kRenderBoolPositive
+                                                                         : C3dObject::kRenderBoolIntersect,
+                               true);
+          program.appl.Controller().DoCommand(MakeFourCC("attr"));
+          auto* editor =
+              dynamic_cast<CObjAttrsEditor*>(program.appl.Controller().Canvas(kWordObjAttrsEditor));
+          ASSERT_NE(editor, nullptr);
+          program.Script()
+              .WaitMs(20)
+              .PressAt(*editor, c.radio)
+              .Release()
+              .WaitMs(30)
+              .Then([&, editor](CConsole&) {
+                for (const char* r : {"neutral check", "positive check", "negative check", "intersect check"})
+                  if (AttrOpacity(*editor, r) == 1.0) lit.push_back(r);
+                transferShown = AttrShown(*editor, "transfer check");
+                indicator = AttrOpacity(*editor, "transfer negative");
+              })
+              .PressAt(*editor, "ok")
+              .Release()
+              .WaitMs(60)
+              .Then([&, ball](CConsole&) { bits = ball->RenderFlags() & kBoolBits; });
+        },
+        600);
+    EXPECT_EQ(lit, std::vector<std::string>({c.radio}));
+    EXPECT_EQ(transferShown, c.transferShown) << c.radio;
+    EXPECT_EQ(indicator, c.indicator) << c.radio;
+    EXPECT_EQ(bits, c.bits) << c.radio;
+  }
+}
+
 // With the lock on, a typed origin moves the offset by as much (and the reverse); without it the
 // other field stays. The object ends at the offset the fields show.
 TEST_F(ObjAttrsEditorTest, TheLockCarriesATypedOriginOntoTheOffset) {
