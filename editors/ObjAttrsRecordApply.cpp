@@ -244,7 +244,10 @@ void MoveInWorld(C3dObject* o, const CAttrVector& originTyped, const CAttrVector
     originMove[k] = originTyped.uniform[k] ? originTyped.value[k] - pivot[k] : 0.0;
   }
   o->Translate(move);
-  if (originChanged) o->MoveOrigin(originMove - move);
+  // Origin and offset moved together (the lock) leave the pivot where the move took it.
+  const C3dVector pivotMove = originMove - move;
+  if (originChanged && (pivotMove.x != 0.0 || pivotMove.y != 0.0 || pivotMove.z != 0.0))
+    o->MoveOrigin(pivotMove);
 }
 
 // The record in the object's origin transform; an empty component keeps the origin's own value.
@@ -387,6 +390,8 @@ int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* o, bo
 
 int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesReader& reader, bool read) {
   if (read) return ReadSelection(state, window);
+  // An empty action would only push the last real edit off the ring.
+  if (!HasEditableSelection(window)) return kResultOK;
   CTimeContext& clock = window.Model().Clock();
   if (clock.autoKey) clock.ExtendDuration();
   auto* action = new (std::nothrow) CAttributesUndo(&reader);

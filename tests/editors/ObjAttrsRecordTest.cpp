@@ -152,6 +152,36 @@ TEST_F(ObjAttrsRecordTest, MixedComponentStaysWhileUniformOnesApply) {
   }
 }
 
+// The offset moves the whole object; the origin moves the pivot alone, keeping the geometry.
+TEST_F(ObjAttrsRecordTest, OffsetMovesTheObjectAndOriginMovesThePivot) {
+  const struct {
+    const char* what;
+    double originDelta, offsetDelta;
+    double pivotMoved, geometryMoved;
+  } cases[] = {
+      {"offset", 0, 3, 3, 3},
+      {"origin", 2, 0, 2, 0},
+      {"both, locked together", 3, 3, 3, 3},
+  };
+  for (const auto& c : cases) {
+    double pivotMoved = -1, geometryMoved = -1;
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+      const C3dVector pivot = WorldAt(a), geometry = a->Transform().WorldMatrix().Translation();
+      ObjAttrsState state;
+      AttrRecordReader reader(w);
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      state.record.origin.value[0] += c.originDelta * 10.24;
+      state.record.offset.value[0] += c.offsetDelta * 10.24;
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
+      pivotMoved = WorldAt(a).x - pivot.x;
+      geometryMoved = a->Transform().WorldMatrix().Translation().x - geometry.x;
+    });
+    EXPECT_NEAR(pivotMoved, c.pivotMoved, 1e-9) << c.what;
+    EXPECT_NEAR(geometryMoved, c.geometryMoved, 1e-9) << c.what;
+  }
+}
+
 // Under auto-key: what a typed vector change keys, and that a change below the threshold is none.
 TEST_F(ObjAttrsRecordTest, AutoKeyKeysOnlyWhatChanged) {
   const struct {
@@ -242,6 +272,48 @@ TEST_F(ObjAttrsRecordTest, SizeZeroLeavesThatAxisUnscaled) {
   EXPECT_NEAR(after.x, before.x, 1e-9);
   EXPECT_NEAR(after.y, 3.0 * before.y, 1e-9);
   EXPECT_NEAR(after.z, before.z, 1e-9);
+}
+
+// Typed rotation and size are world values, also under a turned and scaled parent.
+TEST_F(ObjAttrsRecordTest, TypedRotationAndSizeReadBackAsTyped) {
+  const struct {
+    const char* what;
+    bool parented;
+  } cases[] = {{"free", false}, {"under a turned parent", true}};
+  for (const auto& c : cases) {
+    CAttrVector rotation, size;
+    C3dVector sizeBefore{};
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* holder = nullptr;
+      if (c.parented) {
+        holder = AddSphereAt(w, C3dVector(0, 3, 0));
+        C3dMatrix turned;
+        C3dMatrix::AxisRotation(C3dVector(0, 0.6, 0.8), 0.7, turned);
+        turned.Scale(2, 2, 2);
+        turned.Translate(0, 3, 0);
+        holder->Transform().SetLocalMatrix(turned);
+        w.Selection().Clear();
+      }
+      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+      if (holder) ASSERT_EQ(holder->AttachChild(a), 0);
+      a->GetSize(sizeBefore);
+      ObjAttrsState state;
+      AttrRecordReader reader(w);
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      state.record.rotation.value[0] = 10;
+      state.record.rotation.value[1] = 20;
+      state.record.rotation.value[2] = 30;
+      state.record.size.value[0] *= 2.0;
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
+      CAttrVector origin, offset;
+      ObjAttrsRecord::ReadWorldTransform(a, origin, offset, rotation, size);
+    });
+    EXPECT_NEAR(rotation.value[0], 10, 1e-6) << c.what;
+    EXPECT_NEAR(rotation.value[1], 20, 1e-6) << c.what;
+    EXPECT_NEAR(rotation.value[2], 30, 1e-6) << c.what;
+    EXPECT_NEAR(size.value[0], 2 * 10.24 * sizeBefore.x, 1e-6) << c.what;
+    EXPECT_NEAR(size.value[1], 10.24 * sizeBefore.y, 1e-6) << c.what;
+  }
 }
 
 TEST_F(ObjAttrsRecordTest, GroupMembersTakeShowAsBoxButTheGroupNeverShowsItsOrigin) {
