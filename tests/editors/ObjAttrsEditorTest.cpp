@@ -15,6 +15,7 @@
 #include "editors/ObjectMenus.h"
 #include "objects/C3dSphere.h"
 #include "quorl/CImElement.h"
+#include "quorl/CTxElement.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
 #include "scene/CObjectTable.h"
@@ -408,6 +409,53 @@ TEST_F(ObjAttrsEditorTest, SeveralObjectsLeaveTheNameEmptyAndTheOriginTransformG
     EXPECT_EQ(name, c.name) << c.objects;
     EXPECT_EQ(greyed, c.greyed) << c.objects;
   }
+}
+
+// The coordinates menu's origin transform: the origin fields greyed and blank, the text naming
+// the mode; closing goes back to world coordinates.
+TEST_F(ObjAttrsEditorTest, TheOriginTransformBlanksTheOriginFieldsUntilTheDialogCloses) {
+  std::string modeText, reopenedText;
+  std::vector<std::string> originTexts;
+  std::vector<bool> originEnabled;
+  int32_t modeAfterClose = 0;
+  RunEditors(
+      [&](CDocWindow& w) {
+        w.Selection().Clear();
+        AttrSphere(w, C3dVector(1, 2, 3), "Ball");
+        OpenByCommand();
+        CObjAttrsEditor* editor = Editor();
+        CScriptDriver s = Script();
+        s.WaitMs(20)
+            .AnswerNext(CObjAttrsEditor::kOriginItem)
+            .PressAt(*editor, "hierarchy text")
+            .Release()
+            .WaitMs(30);
+        s.Then([&, editor](CConsole&) {
+           CElement* e = nullptr;
+           editor->FindByName("hierarchy text", &e);
+           if (auto* t = dynamic_cast<CTxElement*>(e)) modeText = t->ShownText();
+           for (int32_t i = 1; i <= 3; ++i) {
+             originTexts.push_back(AttrFieldText(*editor, i));
+             originEnabled.push_back(editor->Fields().Field(i)->Enabled());
+           }
+         })
+            .PressAt(*editor, "cancel")
+            .Release()
+            .WaitMs(40)
+            .Then([&, editor](CConsole&) {
+              modeAfterClose = editor->Record().coordinateMode;
+              CElement* e = nullptr;
+              editor->FindByName("hierarchy text", &e);
+              if (auto* t = dynamic_cast<CTxElement*>(e)) reopenedText = t->ShownText();
+            });
+      },
+      500);
+  ASSERT_EQ(runResult, 0);
+  EXPECT_EQ(modeText, "Origin Transform");
+  EXPECT_EQ(originTexts, std::vector<std::string>({"", "", ""}));
+  EXPECT_EQ(originEnabled, std::vector<bool>({false, false, false}));
+  EXPECT_EQ(modeAfterClose, CObjAttrs::kWorldCoordinates);
+  EXPECT_EQ(reopenedText, "World Coordinates");
 }
 
 // A group keeps the lock on (a press cannot switch it off) and shows the greyed show-origin box;
