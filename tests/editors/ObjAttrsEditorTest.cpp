@@ -441,7 +441,8 @@ TEST_F(ObjAttrsEditorTest, TheOriginTransformBlanksTheOriginFieldsUntilTheDialog
          })
             .PressAt(*editor, "cancel")
             .Release()
-            .WaitMs(40)
+            // The button's flash runs its own polls, which run the script's steps.
+            .WaitMs(120)
             .Then([&, editor](CConsole&) {
               modeAfterClose = editor->Record().coordinateMode;
               CElement* e = nullptr;
