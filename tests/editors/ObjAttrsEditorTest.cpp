@@ -272,6 +272,51 @@ TEST_F(ObjAttrsEditorTest, ABooleanRadioLightsAloneAndOffersTransferOnlyWhenNega
   }
 }
 
+// Up and Down in the dialog's fields: the size and offset rows step in interface lengths with
+// Ctrl, the rotation row by whole degrees, the name not at all; each step is stored as typed.
+TEST_F(ObjAttrsEditorTest, ArrowsStepLengthsInSizeAndOffsetAndLeaveTheNameAlone) {
+  struct Case {
+    const char* what;
+    int32_t field;  // index among the dialog's fields
+    const char* start;
+    const char* expected;
+    double stored;  // the record's component afterwards (NaN: the name field)
+  };
+  const Case cases[] = {{"Ctrl Up in size x", 10, "100", "105.12", 105.12},
+                        {"Ctrl Up in offset z", 6, "100", "105.12", 105.12},
+                        {"Ctrl Up in rotate y", 8, "100", "101", 101},
+                        {"Ctrl Up in the name", 0, "Rock", "Rock", std::nan("")}};
+  std::vector<std::string> got(std::size(cases));
+  std::vector<double> stored(std::size(cases), -1);
+  RunEditors(
+      [&](CDocWindow& w) {
+        w.Selection().Clear();
+        AttrSphere(w, C3dVector(0, 0, 0), "Ball");
+        OpenByCommand();
+        CObjAttrsEditor* editor = Editor();
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          const Case c = cases[i];
+          s.Then([editor, c](CConsole&) {
+            CEditField* f = editor->Fields().Field(c.field);
+            f->SetText(c.start);
+            f->Focus(true);
+          });
+          s.WaitMs(5).Key(kVkUp, 0, kModControl).WaitMs(30).Then([&, editor, i, c](CConsole&) {
+            got[i] = AttrFieldText(*editor, c.field);
+            const CObjAttrs& r = editor->Record();
+            const CAttrVector* rows[] = {&r.origin, &r.offset, &r.rotation, &r.size};
+            if (c.field > 0) stored[i] = rows[(c.field - 1) / 3]->value[(c.field - 1) % 3];
+          });
+        }
+      },
+      600);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(got[i], cases[i].expected) << cases[i].what;
+    if (!std::isnan(cases[i].stored)) EXPECT_NEAR(stored[i], cases[i].stored, 1e-6) << cases[i].what;
+  }
+}
+
 // With the lock on, a typed origin moves the offset by as much (and the reverse); without it the
 // other field stays. The object ends at the offset the fields show.
 TEST_F(ObjAttrsEditorTest, TheLockCarriesATypedOriginOntoTheOffset) {
