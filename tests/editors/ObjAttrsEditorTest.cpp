@@ -273,7 +273,8 @@ TEST_F(ObjAttrsEditorTest, ABooleanRadioLightsAloneAndOffersTransferOnlyWhenNega
 }
 
 // Up and Down in the dialog's fields: the size and offset rows step in interface lengths with
-// Ctrl, the rotation row by whole degrees, the name not at all; each step is stored as typed.
+// Ctrl, the rotation row by whole degrees; each step is stored as typed. The name takes no step,
+// so an arrow there stores nothing either.
 TEST_F(ObjAttrsEditorTest, ArrowsStepLengthsInSizeAndOffsetAndLeaveTheNameAlone) {
   struct Case {
     const char* what;
@@ -288,6 +289,7 @@ TEST_F(ObjAttrsEditorTest, ArrowsStepLengthsInSizeAndOffsetAndLeaveTheNameAlone)
                         {"Ctrl Up in the name", 0, "Rock", "Rock", std::nan("")}};
   std::vector<std::string> got(std::size(cases));
   std::vector<double> stored(std::size(cases), -1);
+  std::string recordName;
   RunEditors(
       [&](CDocWindow& w) {
         w.Selection().Clear();
@@ -306,7 +308,10 @@ TEST_F(ObjAttrsEditorTest, ArrowsStepLengthsInSizeAndOffsetAndLeaveTheNameAlone)
             got[i] = AttrFieldText(*editor, c.field);
             const CObjAttrs& r = editor->Record();
             const CAttrVector* rows[] = {&r.origin, &r.offset, &r.rotation, &r.size};
-            if (c.field > 0) stored[i] = rows[(c.field - 1) / 3]->value[(c.field - 1) % 3];
+            if (c.field > 0)
+              stored[i] = rows[(c.field - 1) / 3]->value[(c.field - 1) % 3];
+            else
+              recordName = r.name;
           });
         }
       },
@@ -315,6 +320,7 @@ TEST_F(ObjAttrsEditorTest, ArrowsStepLengthsInSizeAndOffsetAndLeaveTheNameAlone)
     EXPECT_EQ(got[i], cases[i].expected) << cases[i].what;
     if (!std::isnan(cases[i].stored)) EXPECT_NEAR(stored[i], cases[i].stored, 1e-6) << cases[i].what;
   }
+  EXPECT_EQ(recordName, "Ball") << "the name read, not the one set into the field";
 }
 
 // With the lock on, a typed origin moves the offset by as much (and the reverse); without it the
