@@ -256,6 +256,117 @@ TEST_F(ObjAttrsRecordTest, AlignmentChoicesOtherThanOneClearTheAlignBit) {
   }
 }
 
+// Each choice and switch lands on its own bits, and a mixed one leaves both objects' bits alone.
+TEST_F(ObjAttrsRecordTest, ChoicesAndSwitchesSetTheirFlagBits) {
+  const struct {
+    const char* what;
+    void (*edit)(CObjAttrs&);
+    uint32_t set, clear;
+  } cases[] = {
+      {"trajectory always", [](CObjAttrs& r) { r.trajectory = CObjAttrs::kTrajectoryAlways; },
+       C3dObject::kTrajectoryAlways, C3dObject::kTrajectoryWhenSelected},
+      {"trajectory hidden", [](CObjAttrs& r) { r.trajectory = CObjAttrs::kTrajectoryHidden; }, 0,
+       C3dObject::kTrajectoryAlways | C3dObject::kTrajectoryWhenSelected},
+      {"tracking along -x",
+       [](CObjAttrs& r) {
+         r.trackingAxis = 0;
+         r.negativeAxis = 1;
+       },
+       C3dObject::kTrackAxisX | C3dObject::kTrackNegativeAxis,
+       C3dObject::kTrackAxisY | C3dObject::kTrackAxisZ},
+      {"handles hidden, tangents and ribbon",
+       [](CObjAttrs& r) {
+         r.showHandles = CObjAttrs::kOff;
+         r.showTangents = r.showAsRibbon = CObjAttrs::kOn;
+       },
+       C3dObject::kKeyHandlesDisabled | C3dObject::kTrajectoryTangents | C3dObject::kTrajectoryRibbon, 0},
+      {"no inherited rotation or distance",
+       [](CObjAttrs& r) { r.propagateRotation = r.propagateDistance = CObjAttrs::kOff; },
+       C3dObject::kNoInheritRotation | C3dObject::kNoInheritDistance,
+       C3dObject::kNoInheritOffset | C3dObject::kNoInheritSize},
+      {"mixed tracking axis", [](CObjAttrs& r) { r.trackingAxis = CObjAttrs::kMixedChoice; },
+       C3dObject::kTrackAxisZ, C3dObject::kTrackAxisX | C3dObject::kTrackAxisY},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> flags;
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(0, 0, 0));
+      C3dObject* b = AddSphereAt(w, C3dVector(1, 0, 0));
+      ObjAttrsState state;
+      AttrRecordReader reader(w);
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      c.edit(state.record);
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
+      flags = {a->Flags(), b->Flags()};
+    });
+    for (uint32_t f : flags) {
+      EXPECT_EQ(f & c.set, c.set) << c.what;
+      EXPECT_EQ(f & c.clear, 0u) << c.what;
+    }
+  }
+}
+
+// The repeat choice reaches a position track of two keys or more (the closed loop asks the track
+// for three), mapped to the track's setting.
+TEST_F(ObjAttrsRecordTest, RepeatChoiceMapsToTheTrackSetting) {
+  const struct {
+    int32_t choice;
+    int32_t track;
+  } cases[] = {{CObjAttrs::kRepeat, CAnimTrack::kRepeatOpen},
+               {CObjAttrs::kRepeatPendulum, CAnimTrack::kRepeatPendulum},
+               {CObjAttrs::kRepeatCircular, CAnimTrack::kRepeatClosed}};
+  for (const auto& c : cases) {
+    int32_t read = -9, keyedMode = -9, oneKey = -9;
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* keyed = AddSphereAt(w, C3dVector(0, 0, 0));
+      C3dObject* single = AddSphereAt(w, C3dVector(1, 0, 0));
+      bool changed = false;
+      for (double t : {0.0, 1.0, 2.0}) ASSERT_EQ(keyed->SetKey(t, changed, C3dObject::kParamPosition), 0);
+      ASSERT_EQ(single->SetKey(0.0, changed, C3dObject::kParamPosition), 0);
+      ObjAttrsState state;
+      AttrRecordReader reader(w);
+      ASSERT_EQ(ReadSelected(state, w), 0);
+      read = state.record.repeatMode;
+      state.record.repeatMode = c.choice;
+      ASSERT_EQ(ApplySelected(state, w, reader), 0);
+      keyedMode = keyed->Tracks().GetTrack(C3dObject::kParamPosition)->RepeatMode();
+      oneKey = single->Tracks().GetTrack(C3dObject::kParamPosition)->RepeatMode();
+    });
+    EXPECT_EQ(read, CObjAttrs::kRepeatOne) << c.choice;
+    EXPECT_EQ(keyedMode, c.track) << c.choice;
+    EXPECT_EQ(oneKey, CAnimTrack::kRepeatNone) << c.choice;
+  }
+}
+
+// In origin coordinates the selection is read again: components on which the origins disagree
+// are mixed, and the origin vector of the record stays as it was.
+TEST_F(ObjAttrsRecordTest, RereadInOriginCoordinatesMixesDisagreeingComponents) {
+  uint8_t uniform[3] = {9, 9, 9};
+  double offsetX = 0, originBefore = 1, originAfter = 2;
+  RunEditors([&](CDocWindow& w) {
+    for (double y : {2.0, 5.0}) {
+      C3dObject* s = AddSphereAt(w, C3dVector(y, 0, 0));
+      C3dMatrix origin;
+      origin.SetIdentity();
+      origin.Translate(1, y, 3);
+      s->Transform().SetOriginMatrix(origin);
+    }
+    ObjAttrsState state;
+    ASSERT_EQ(ReadSelected(state, w), 0);
+    originBefore = state.record.origin.value[0];
+    state.record.coordinateMode = CObjAttrs::kOriginCoordinates;
+    ObjAttrsRecord::RereadTransform(state, w);
+    for (int k = 0; k < 3; ++k) uniform[k] = state.record.offset.uniform[k];
+    offsetX = state.record.offset.value[0];
+    originAfter = state.record.origin.value[0];
+  });
+  EXPECT_EQ(uniform[0], 1);
+  EXPECT_EQ(uniform[1], 0);
+  EXPECT_EQ(uniform[2], 1);
+  EXPECT_NEAR(offsetX, 10.24, 1e-9);
+  EXPECT_EQ(originAfter, originBefore);
+}
+
 TEST_F(ObjAttrsRecordTest, SizeZeroLeavesThatAxisUnscaled) {
   C3dVector before{}, after{};
   RunEditors([&](CDocWindow& w) {
