@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "editors/CObjAttrsEditor.h"
 #include "editors/CPrefsDialog.h"
 #include "editors/CRenderReportDialog.h"
 #include "editors/CReplaceTextureDialog.h"
@@ -13,7 +14,6 @@
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
-#include "editors/CObjAttrsEditor.h"
 
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
   if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
@@ -21,9 +21,9 @@ void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory)
 
 void CEditorProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
+  WireObjectEditors();
   WirePrompts();
   WireNameDialogs();
-  WireObjectEditors();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -66,19 +66,6 @@ int32_t CEditorProgramPeers::ShowRenderReport(const CDocSettings&, const CRender
   return 0;
 }
 
-// The preset name dialogs and the hierarchy dialog.
-void CEditorProgramPeers::WireNameDialogs() {
-  WireOnce(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CAddPresetDialog(f, env);
-  });
-  WireOnce(kWordDeletePreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CDeletePresetDialog(f, env);
-  });
-  WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CHierarchyDialog(f, env);
-  });
-}
-
 // The object editors.
 void CEditorProgramPeers::WireObjectEditors() {
   CUIController* controller = &controller_;
@@ -96,4 +83,17 @@ int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {
   // The name field takes the keys once the dialog is up.
   editor->FocusRememberedField();
   return 0;
+}
+
+// The preset name dialogs and the hierarchy dialog.
+void CEditorProgramPeers::WireNameDialogs() {
+  WireOnce(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CAddPresetDialog(f, env);
+  });
+  WireOnce(kWordDeletePreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CDeletePresetDialog(f, env);
+  });
+  WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CHierarchyDialog(f, env);
+  });
 }

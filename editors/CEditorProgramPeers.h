@@ -28,9 +28,9 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);
+  void WireObjectEditors();
   void WirePrompts();
   void WireNameDialogs();
-  void WireObjectEditors();
 
   CUIController& controller_;
 };
