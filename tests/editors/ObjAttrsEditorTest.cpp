@@ -318,7 +318,9 @@ TEST_F(ObjAttrsEditorTest, ArrowsStepLengthsInSizeAndOffsetAndLeaveTheNameAlone)
       600);
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(got[i], cases[i].expected) << cases[i].what;
-    if (!std::isnan(cases[i].stored)) EXPECT_NEAR(stored[i], cases[i].stored, 1e-6) << cases[i].what;
+    if (!std::isnan(cases[i].stored)) {
+      EXPECT_NEAR(stored[i], cases[i].stored, 1e-6) << cases[i].what;
+    }
   }
   EXPECT_EQ(recordName, "Ball") << "the name read, not the one set into the field";
 }
