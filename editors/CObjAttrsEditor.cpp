@@ -70,7 +70,9 @@ int32_t CObjAttrsEditor::BindControls() {
 int32_t CObjAttrsEditor::CreateFields() {
   CTextFieldSet::FieldParms name;
   name.name = "object name";
-  name.maxLength = ObjAttrsControls::kNameFieldLength;
+  // A key that fills a field sends no notice, so one more place lets the character past the
+  // longest name reach the cut (and its beep) instead of showing a name that is not applied.
+  name.maxLength = ObjAttrsControls::kNameFieldLength + 1;
   name.arrowSteps = false;
   CElement* nameElement = nullptr;
   if (int32_t err = fieldsA_.Create(this, name, &nameElement)) return err;

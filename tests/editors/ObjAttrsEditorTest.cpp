@@ -325,6 +325,52 @@ TEST_F(ObjAttrsEditorTest, ArrowsStepLengthsInSizeAndOffsetAndLeaveTheNameAlone)
   EXPECT_EQ(recordName, "Ball") << "the name read, not the one set into the field";
 }
 
+// A name typed over two objects names both once Return presses "ok"; a name of 32 characters is
+// cut to 31 with a beep.
+TEST_F(ObjAttrsEditorTest, ATypedNameNamesEverySelectedObjectAndIsCutTo31) {
+  struct Case {
+    std::string typed;
+    std::string expected;
+    int32_t beeps;
+  };
+  const Case cases[] = {{"MOON", "MOON", 0}, {std::string(32, 'A'), std::string(31, 'A'), 1}};
+  for (const Case& c : cases) {
+    EditorProgram program;
+    std::vector<std::string> names;
+    std::string shown;
+    int32_t beeps = -1;
+    bool closed = false;
+    program.RunEditors(
+        [&](CDocWindow& w) {
+          w.Selection().Clear();
+          std::vector<C3dObject*> balls = {AttrSphere(w, C3dVector(0, 0, 0), "Ball"),
+                                           AttrSphere(w, C3dVector(1, 0, 0), "Rock")};
+          program.appl.Controller().DoCommand(MakeFourCC("attr"));
+          auto* editor =
+              dynamic_cast<CObjAttrsEditor*>(program.appl.Controller().Canvas(kWordObjAttrsEditor));
+          ASSERT_NE(editor, nullptr);
+          const int32_t before = program.headless->Beeps();
+          CScriptDriver s = program.Script();
+          AttrTypeInto(s, editor->Fields(), 0, c.typed);
+          s.Then([&, editor, before](CConsole&) {
+             shown = AttrFieldText(*editor, 0);
+             beeps = program.headless->Beeps() - before;
+           })
+              .Key(kVkReturn, '\r')
+              .WaitMs(100)
+              .Then([&, editor, balls](CConsole&) {
+                closed = !editor->Visible();
+                for (C3dObject* b : balls) names.push_back(b->Name());
+              });
+        },
+        1500);
+    EXPECT_EQ(shown, c.expected);
+    EXPECT_EQ(beeps, c.beeps);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(names, std::vector<std::string>({c.expected, c.expected}));
+  }
+}
+
 // With the lock on, a typed origin moves the offset by as much (and the reverse); without it the
 // other field stays. The object ends at the offset the fields show.
 TEST_F(ObjAttrsEditorTest, TheLockCarriesATypedOriginOntoTheOffset) {
