@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "editors/CObjAttrsEditor.h"
 #include "editors/CPrefsDialog.h"
 #include "editors/CRenderReportDialog.h"
 #include "editors/CReplaceTextureDialog.h"
@@ -20,6 +21,7 @@ void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory)
 
 void CEditorProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
+  WireObjectEditors();
   WirePrompts();
   WireNameDialogs();
 }
@@ -61,6 +63,25 @@ int32_t CEditorProgramPeers::ShowRenderReport(const CDocSettings&, const CRender
   CDocWindow* window = Window();
   report->SetStats(window ? window->Title().c_str() : "", &stats);
   report->BringUpModal(false);
+  return 0;
+}
+
+// The object editors.
+void CEditorProgramPeers::WireObjectEditors() {
+  CUIController* controller = &controller_;
+  WireOnce(kWordObjAttrsEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CObjAttrsEditor(f, env, *controller);
+  });
+}
+
+int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {
+  auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor));
+  if (!editor) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  if (int32_t err = editor->Open()) return err;
+  editor->BringUpModal(false);
+  // The name field takes the keys once the dialog is up.
+  editor->FocusRememberedField();
   return 0;
 }
 

@@ -19,12 +19,16 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   int32_t PrefsDialogLoad() override;
   void EnsurePrefsFile() override;
 
+  // The 'attr' command: the object attributes dialog reads the selection and comes up.
+  int32_t ObjAttrsEditorOpen() override;
+
   // Document window peers: the render report after a finished render.
   int32_t ShowRenderReport(const CDocSettings& settings, const CRenderStats& stats) override;
 
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);
+  void WireObjectEditors();
   void WirePrompts();
   void WireNameDialogs();
 
