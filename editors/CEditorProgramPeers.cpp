@@ -13,6 +13,8 @@
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
+#include "editors/CTransformEditor.h"
+#include "quorl/QuorlResults.h"
 
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
   if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
@@ -22,6 +24,7 @@ void CEditorProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
   WirePrompts();
   WireNameDialogs();
+  WireTransformEditor();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -75,4 +78,15 @@ void CEditorProgramPeers::WireNameDialogs() {
   WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CHierarchyDialog(f, env);
   });
+}
+
+void CEditorProgramPeers::WireTransformEditor() {
+  WireOnce(kWordTransformEditor, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CTransformEditor(f, env);
+  });
+}
+
+int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
+  auto* editor = dynamic_cast<CTransformEditor*>(controller_.Canvas(kWordTransformEditor));
+  return editor ? editor->Open(group, Window()) : kResultNotHandled;
 }
