@@ -8,6 +8,7 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "editors/CenterOnConsole.h"
+#include "quorl/CAppl.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 
@@ -129,7 +130,8 @@ int32_t CTransformEditor::HandleElementMessage(CElementMessage& message) {
   }
   if (message.NameIs("ok")) {
     EndModal();
-    Apply();
+    if (int32_t err = Apply())
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
     return kResultHandled;
   }
   return CPaletteCanvas::HandleElementMessage(message);
