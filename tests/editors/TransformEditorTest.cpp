@@ -364,4 +364,61 @@ TEST(TransformEditor, AnErrorKeepsTheUndoOfWhatWasChangedAndIsTold) {
   EXPECT_EQ(told, std::vector<int32_t>{kResultOutOfMemory});
 }
 
+// Arrows step the focused field by the modifiers and the step is stored as typed; Tab moves on.
+TEST(TransformEditor, ArrowStepsAreStoredLikeTypedValues) {
+  struct Step {
+    int32_t key;
+    uint32_t mods;
+    int32_t index;  // the value that changes
+    double expected;
+  };
+  const uint32_t ctrl = kModControl, shift = kModShift, alt = kModOption;
+  const Step steps[] = {{kVkUp, ctrl, 0, 5.12}, {kVkUp, ctrl | shift, 0, 15.36},
+                        {kVkTab, 0, 1, 0},      {kVkDown, shift, 1, -10},
+                        {kVkTab, 0, 2, 0},      {kVkTab, 0, 3, 0},
+                        {kVkUp, alt, 3, 0.1},   {kVkDown, ctrl, 3, -0.9}};
+  TransformProgram program;
+  std::vector<double> got;
+  program.RunEditors(
+      [&](CDocWindow&) {
+        program.OpenFromPalette(CTransformEditor::kGroupOffset);
+        ASSERT_TRUE(program.Editor());
+        CScriptDriver s = program.Script();
+        for (const Step& step : steps) {
+          s.Key(step.key, step.key == kVkTab ? 9u : 0u, step.mods).WaitMs(20).Then([&, step](CConsole&) {
+            got.push_back(program.Editor()->Value(step.index));
+          });
+        }
+      },
+      800);
+  ASSERT_EQ(got.size(), std::size(steps));
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], steps[i].expected, 1e-6) << "step " << i;
+}
+
+// "edit 3dtrans" sent by another canvas brings the dialog up a modal level higher; one from the
+// dialog's own group or a hidden dialog's own buttons are not taken.
+TEST(TransformEditor, ARequestFromElsewhereBringsItUp) {
+  TransformProgram program;
+  int32_t answer = -1, ownAnswer = -1, hiddenOk = -1, level = -1;
+  bool shown = false;
+  program.RunEditors([&](CDocWindow&) {
+    CTransformEditor* editor = program.Editor();
+    ASSERT_TRUE(editor && editor->EnsureSetUp() == 0);
+    CElementMessage ok(CElementMessage::kUsed, "ok", nullptr, CTransformEditor::kCanvasName, 0);
+    hiddenOk = editor->HandleElementMessage(ok);
+    CElementMessage own(CElementMessage::kUsed, CTransformEditor::kCanvasName, nullptr,
+                        CTransformEditor::kCanvasName, 0);
+    ownAnswer = editor->HandleElementMessage(own);
+    CElementMessage request(CElementMessage::kUsed, CTransformEditor::kCanvasName, nullptr, "doc window", 0);
+    answer = editor->HandleElementMessage(request);
+    shown = editor->Visible();
+    level = program.Level();
+  });
+  EXPECT_EQ(hiddenOk, 0);
+  EXPECT_EQ(ownAnswer, 0);
+  EXPECT_EQ(answer, kResultHandled);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(level, 1);
+}
+
 }  // namespace
