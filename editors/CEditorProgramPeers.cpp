@@ -81,8 +81,10 @@ void CEditorProgramPeers::WireNameDialogs() {
 }
 
 void CEditorProgramPeers::WireTransformEditor() {
-  WireOnce(kWordTransformEditor, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CTransformEditor(f, env);
+  WireOnce(kWordTransformEditor, [this](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    auto* editor = new (std::nothrow) CTransformEditor(f, env);
+    if (editor) editor->SetWindowSource([this] { return Window(); });
+    return editor;
   });
 }
 

@@ -5,6 +5,7 @@
 // afresh at every opening; the field focused first follows the edit palette's group.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "app/CPaletteCanvas.h"
 #include "editors/CTextFieldSet.h"
@@ -48,6 +49,10 @@ class CTransformEditor : public CPaletteCanvas {
   // the error is answered.
   int32_t Apply();
 
+  // Where the program's current document window is found: a document replaced since the dialog
+  // was opened is never reached through the one recorded then.
+  void SetWindowSource(std::function<CDocWindow*()> source) { windowSource_ = std::move(source); }
+
   double Value(int32_t index) const { return index >= 0 && index < kValueCount ? values_[size_t(index)] : 0; }
   CTextFieldSet& Fields() { return fields_; }
   CDocWindow* Window() const { return window_; }
@@ -64,5 +69,9 @@ class CTransformEditor : public CPaletteCanvas {
 
   CTextFieldSet fields_;
   std::array<double, kValueCount> values_{};
+  // The recorded window while it is still the program's, else the program's.
+  CDocWindow* CurrentWindow() const;
+
   CDocWindow* window_ = nullptr;
+  std::function<CDocWindow*()> windowSource_;
 };

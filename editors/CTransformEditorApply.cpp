@@ -46,6 +46,12 @@ int32_t CTransformEditor::TransformObject(C3dObject* object) const {
   return kResultOK;
 }
 
+CDocWindow* CTransformEditor::CurrentWindow() const {
+  if (!windowSource_) return window_;
+  CDocWindow* current = windowSource_();
+  return current == window_ ? window_ : current;
+}
+
 int32_t CTransformEditor::KeyObject(C3dObject* object) const {
   CTimeContext& clock = window_->Model().Clock();
   object->SetPendingTransform(object->PendingTransform() | kPendingPlacement);
@@ -54,6 +60,7 @@ int32_t CTransformEditor::KeyObject(C3dObject* object) const {
 }
 
 int32_t CTransformEditor::Apply() {
+  window_ = CurrentWindow();
   if (!window_) return kResultOK;
   std::unique_ptr<CTransformUndo> undo(new (std::nothrow) CTransformUndo());
   if (!undo) return kResultOutOfMemory;

@@ -421,4 +421,26 @@ TEST(TransformEditor, ARequestFromElsewhereBringsItUp) {
   EXPECT_EQ(level, 1);
 }
 
+// A dialog opened without the program's window (here none; a replaced document alike) applies to
+// the program's current one.
+TEST(TransformEditor, ApplyReachesTheProgramsCurrentDocumentWindow) {
+  TransformProgram program;
+  C3dVector moved;
+  program.RunEditors(
+      [&](CDocWindow& w) {
+        w.Selection().Clear();
+        C3dObject* sphere = program.AddSphere(w, {0, 0, 0});
+        ASSERT_TRUE(sphere);
+        CTransformEditor* editor = program.Editor();
+        ASSERT_TRUE(editor && editor->EnsureSetUp() == 0);
+        editor->Open(CTransformEditor::kGroupOffset, nullptr);
+        editor->BringUpModal(false);
+        CScriptDriver s = program.Script();
+        program.Type(s, {{"offset z", "10.24"}});
+        s.Key(kVkReturn, '\r').WaitMs(100).Then([&, sphere](CConsole&) { sphere->GetWorldPosition(moved); });
+      },
+      800);
+  ExpectNear(moved, {0, 0, 1}, "the sphere of the current window");
+}
+
 }  // namespace
