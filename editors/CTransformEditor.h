@@ -69,7 +69,7 @@ class CTransformEditor : public CPaletteCanvas {
 
   CTextFieldSet fields_;
   std::array<double, kValueCount> values_{};
-  // The recorded window while it is still the program's, else the program's.
+  // The program's document window when the source is set, else the one recorded at opening.
   CDocWindow* CurrentWindow() const;
 
   CDocWindow* window_ = nullptr;

@@ -47,9 +47,7 @@ int32_t CTransformEditor::TransformObject(C3dObject* object) const {
 }
 
 CDocWindow* CTransformEditor::CurrentWindow() const {
-  if (!windowSource_) return window_;
-  CDocWindow* current = windowSource_();
-  return current == window_ ? window_ : current;
+  return windowSource_ ? windowSource_() : window_;
 }
 
 int32_t CTransformEditor::KeyObject(C3dObject* object) const {
