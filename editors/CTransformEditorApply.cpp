@@ -46,9 +46,7 @@ int32_t CTransformEditor::TransformObject(C3dObject* object) const {
   return kResultOK;
 }
 
-CDocWindow* CTransformEditor::CurrentWindow() const {
-  return windowSource_ ? windowSource_() : window_;
-}
+CDocWindow* CTransformEditor::CurrentWindow() const { return windowSource_ ? windowSource_() : window_; }
 
 int32_t CTransformEditor::KeyObject(C3dObject* object) const {
   CTimeContext& clock = window_->Model().Clock();
