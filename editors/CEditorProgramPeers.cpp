@@ -14,6 +14,8 @@
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
+#include "editors/CTransformEditor.h"
+#include "quorl/QuorlResults.h"
 
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
   if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
@@ -24,6 +26,7 @@ void CEditorProgramPeers::Wire() {
   WireObjectEditors();
   WirePrompts();
   WireNameDialogs();
+  WireTransformEditor();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -96,4 +99,17 @@ void CEditorProgramPeers::WireNameDialogs() {
   WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CHierarchyDialog(f, env);
   });
+}
+
+void CEditorProgramPeers::WireTransformEditor() {
+  WireOnce(kWordTransformEditor, [this](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    auto* editor = new (std::nothrow) CTransformEditor(f, env);
+    if (editor) editor->SetWindowSource([this] { return Window(); });
+    return editor;
+  });
+}
+
+int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
+  auto* editor = dynamic_cast<CTransformEditor*>(controller_.Canvas(kWordTransformEditor));
+  return editor ? editor->Open(group, Window()) : kResultNotHandled;
 }
