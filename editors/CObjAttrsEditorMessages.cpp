@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ButtonBehaviours.h"
+#include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
