@@ -20,8 +20,9 @@ class CPresetFilesPeer {
   virtual const CImage* PreviewPicture() = 0;
   // Fills the preview picture with white and restarts its render: presets of flat files get it.
   virtual void BlankPreview() = 0;
-  // The name and description typed into the add preset dialog.
-  virtual void NewPresetTexts(std::string& name, std::string& description) = 0;
+  // The name and description typed into the add preset dialog: 0, or the error that keeps the
+  // dialog from giving them (it could not be set up).
+  virtual int32_t NewPresetTexts(std::string& name, std::string& description) = 0;
   // Readies the add preset dialog with a name and an empty description.
   virtual void SetNewPresetName(const std::string& name) = 0;
   // Shows a preset's name and description in their elements (left aligned), or hides both.
