@@ -32,7 +32,7 @@ namespace {
 constexpr int32_t kFolderList = 0;
 constexpr int32_t kCategoryLists[3] = {2, 1, 3};  // by kind: material, object, texture
 
-std::string WithoutExtension(const std::string& name) {
+std::string CategoryLabel(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
@@ -215,11 +215,14 @@ void CPresetLibrary::BlankPreview() {
   preview_.Renderer().Restart(false);
 }
 
-void CPresetLibrary::NewPresetTexts(std::string& name, std::string& description) {
+int32_t CPresetLibrary::NewPresetTexts(std::string& name, std::string& description) {
   name.clear(), description.clear();
   CAddPresetDialog* dialog = AddDialog();
+  if (!dialog) return kResultNotValid;
   CPresetDescr record;
-  if (dialog && dialog->StoreDescription(record)) name = record.Name(), description = record.Description();
+  dialog->StoreDescription(record);
+  name = record.Name(), description = record.Description();
+  return 0;
 }
 
 void CPresetLibrary::SetNewPresetName(const std::string& name) {
@@ -276,7 +279,7 @@ int32_t CPresetLibrary::FillCategoryNames() {
     CTxElement* e = categories_[i];
     if (!e) continue;
     SetTextColour(e, kCategoryColour);
-    SetAlignedText(e, WithoutExtension(names[i]), 2, false);
+    SetAlignedText(e, CategoryLabel(names[i]), 2, false);
     e->Show(false);
   }
   if (CTxElement* chosen = CategoryElement(chosen_[size_t(kind_)]))

@@ -99,7 +99,7 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   CResourceEnv* DialogResources() override { return Environment(); }
   const CImage* PreviewPicture() override;
   void BlankPreview() override;
-  void NewPresetTexts(std::string& name, std::string& description) override;
+  int32_t NewPresetTexts(std::string& name, std::string& description) override;
   void SetNewPresetName(const std::string& name) override;
   void ShowDescription(const std::string& name, const std::string& description) override;
   void HideDescription() override;
