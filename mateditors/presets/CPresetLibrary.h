@@ -28,6 +28,10 @@ class CTexturePresetMenus;
 class CTxElement;
 class CUIController;
 
+// Sets a text element's own text with its origin moved for the alignment (0 left, 1 centred,
+// 2 right), redrawn when asked.
+void SetAlignedText(CTxElement* element, const std::string& text, int32_t alignment, bool redraw);
+
 class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
  public:
   static constexpr const char* kCanvasName = "objmatpresets";

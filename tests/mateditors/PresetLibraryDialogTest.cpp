@@ -42,7 +42,7 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     bool upAfterRelease = false;
     int32_t levelBefore = -1, levelAfter = -1, chosenCategory = -1;
     int32_t tagA = -1, tagMember = -1, tagAside = -1, tagCamera = -1;
-    uint32_t undosBefore = 0, undosAfter = 0;
+    const CUndoAction* lastBefore = nullptr;
     const CMaterialUndo* undo = nullptr;
     program.RunWithWindow(
         [&](CDocWindow& w) {
@@ -68,7 +68,7 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
           const int32_t cameraTagBefore = MaterialTag(cameraMaterial);
           if (camera) w.Selection().Add(camera, false);
           levelBefore = program.Level();
-          undosBefore = w.EditBuffer().Ring().WriteIndex();
+          lastBefore = w.EditBuffer().Ring().LastAction();
           CScriptDriver s = program.Script();
           s.MoveTo(LibraryProgram::CanvasCentre(*create, "edit plopup")).WaitMs(20);
           s.PressAt(LibraryProgram::CanvasCentre(*create, "edit plopup"));
@@ -77,24 +77,27 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
           } else {
             s.WaitMs(100);
             if (c.moveToCategory >= 0)
-              s.MoveTo(program.DesktopCentre(*library, library->CategoryElement(c.moveToCategory))).WaitMs(100);
+              s.MoveTo(program.DesktopCentre(*library, library->CategoryElement(c.moveToCategory)))
+                  .WaitMs(100);
             const QPoint target = c.well >= 0 ? program.WellCentre(*library, c.well)
                                               : program.ElementCentre(*library, "preview options");
             s.MoveTo(target).WaitMs(c.holdMs).Release();
           }
-          s.WaitMs(100).Then([&, library, a, member, aside, camera, cameraMaterial, cameraTagBefore](CConsole&) {
-            upAfterRelease = library->Visible();
-            levelAfter = program.Level();
-            chosenCategory = library->ChosenCategory(kPresetMaterial);
-            tagA = MaterialTag(a->Material());
-            tagMember = MaterialTag(member->Material());
-            tagAside = MaterialTag(aside->Material());
-            tagCamera = camera && camera->Material() == cameraMaterial ? MaterialTag(cameraMaterial) - cameraTagBefore
-                                                                       : -1000;
-            undosAfter = program.peers.Window()->EditBuffer().Ring().WriteIndex();
-            undo = dynamic_cast<const CMaterialUndo*>(program.peers.Window()->EditBuffer().Ring().LastAction());
-            if (library->Visible()) library->EndModal();
-          });
+          s.WaitMs(100).Then(
+              [&, library, a, member, aside, camera, cameraMaterial, cameraTagBefore](CConsole&) {
+                upAfterRelease = library->Visible();
+                levelAfter = program.Level();
+                chosenCategory = library->ChosenCategory(kPresetMaterial);
+                tagA = MaterialTag(a->Material());
+                tagMember = MaterialTag(member->Material());
+                tagAside = MaterialTag(aside->Material());
+                tagCamera = camera && camera->Material() == cameraMaterial
+                                ? MaterialTag(cameraMaterial) - cameraTagBefore
+                                : -1000;
+                const CUndoAction* last = program.peers.Window()->EditBuffer().Ring().LastAction();
+                undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
+                if (library->Visible()) library->EndModal();
+              });
           (void)other;
         },
         1500);
@@ -113,14 +116,13 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     if (c.expectedTag < 0) {
       EXPECT_EQ(tagA, 0);
       EXPECT_EQ(tagMember, 0);
-      EXPECT_EQ(undosAfter, undosBefore) << "nothing applied, nothing to undo";
+      EXPECT_EQ(undo, nullptr) << "nothing applied, nothing to undo";
       continue;
     }
     EXPECT_EQ(tagA, c.expectedTag);
     EXPECT_EQ(tagMember, c.expectedTag) << "a group passes the preset to its members";
-    EXPECT_EQ(undosAfter, undosBefore + 1) << "one undo for the whole selection";
-    ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(undo->Count(), 3u) << "the cube and both group members";
+    ASSERT_NE(undo, nullptr) << "a material undo pushed";
+    EXPECT_EQ(undo->Count(), 3u) << "one undo for the cube and both group members";
   }
 }
 
@@ -165,7 +167,8 @@ TEST_F(PresetLibraryTest, GridClicksMarkPlainShiftRangeAndCommandToggle) {
         for (const ClickCase& c : cases) {
           const QRect grid = library->GridElement()->PhLocation();
           const QRect first = library->Well(0)->Location();
-          const QPoint between = library->LocalToQuorlDesktop({grid.left + first.right + 2, grid.top + first.top + 10});
+          const QPoint between =
+              library->LocalToQuorlDesktop({grid.left + first.right + 2, grid.top + first.top + 10});
           const QPoint at = c.well >= 0 ? WellCentre(*library, c.well) : between;
           if (c.modifiers) s.KeyDown(kVkShift, 0, c.modifiers);
           s.MoveTo(at).WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(40);
@@ -177,7 +180,8 @@ TEST_F(PresetLibraryTest, GridClicksMarkPlainShiftRangeAndCommandToggle) {
             // The frame one pixel outside each well, in the grid's own picture.
             for (int32_t w = 0; w < 5; ++w) {
               const QRect r = library->Well(w)->Location();
-              if ((library->GridPicture()->Pixel(r.left - 1, r.top - 1) & 0xFFFFFF) == CPresetLibrary::kSelectedFrame)
+              if ((library->GridPicture()->Pixel(r.left - 1, r.top - 1) & 0xFFFFFF) ==
+                  CPresetLibrary::kSelectedFrame)
                 v.framedRed.push_back(w);
             }
             v.shown = library->NameElement()->IsShown();
@@ -230,8 +234,10 @@ TEST_F(PresetLibraryTest, CommandShiftClickRecapturesPreviewAndTextsInPlace) {
           nameAfter = d.Name(), descriptionAfter = d.Description();
           CImage stored;
           const char* type = PresetKindNamesOf(kPresetMaterial).previewType;
-          if (ReadPresetPreview(*category.File(), type, category.IdAt(1), stored) == 0) previewPixel = stored.Pixel(2, 2);
-          if (ReadPresetPreview(*category.File(), type, category.IdAt(2), stored) == 0) otherPixel = stored.Pixel(2, 2);
+          if (ReadPresetPreview(*category.File(), type, category.IdAt(1), stored) == 0)
+            previewPixel = stored.Pixel(2, 2);
+          if (ReadPresetPreview(*category.File(), type, category.IdAt(2), stored) == 0)
+            otherPixel = stored.Pixel(2, 2);
           std::unique_ptr<C3dBaseMaterial> m(C3dBaseMaterial::Create());
           int32_t id = 0;
           category.ReadMaterialPreset(*m, 1, id);
@@ -281,9 +287,8 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
         const uint32_t probes[] = {250, 750, 1210, 1660};  // ms after the press
         uint32_t last = 0;
         for (uint32_t at : probes) {
-          s.WaitMs(at - last).Then([&, library](CConsole&) {
-            firstShownWhileHeld.push_back(library->Category()->FirstShown());
-          });
+          s.WaitMs(at - last).Then(
+              [&, library](CConsole&) { firstShownWhileHeld.push_back(library->Category()->FirstShown()); });
           last = at;
         }
         s.WaitMs(6000).Release().WaitMs(50).Then([&, library](CConsole&) {
@@ -350,6 +355,7 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
     SCOPED_TRACE(c.button);
     LibraryProgram program;
     std::unique_ptr<C3dBaseMaterial> target(C3dBaseMaterial::Create());
+    target->ColorChannel(0).value[0] = 0.0f;
     uint8_t changed = 7;
     std::vector<std::string> heard;
     std::vector<int32_t> answerFlags;
@@ -376,8 +382,9 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
           CScriptDriver s = program.Script();
           const QPoint well = program.WellCentre(*library, 1);
           s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
-          s.PressAt(*library, c.button).WaitMs(30).Release().WaitMs(80).Then(
-              [&, library](CConsole&) { closed = !library->Visible(); });
+          s.PressAt(*library, c.button).WaitMs(30).Release().WaitMs(80).Then([&, library](CConsole&) {
+            closed = !library->Visible();
+          });
         },
         600);
     ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();

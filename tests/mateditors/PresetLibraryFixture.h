@@ -61,7 +61,9 @@ class LibraryProgram : public BasicDocProgram<CMatEditorProgramPeers> {
     });
   }
 
-  CPresetLibrary* Library() { return dynamic_cast<CPresetLibrary*>(appl.Controller().Canvas(kWordPresetLibrary)); }
+  CPresetLibrary* Library() {
+    return dynamic_cast<CPresetLibrary*>(appl.Controller().Canvas(kWordPresetLibrary));
+  }
   int32_t Level() { return appl.Controller().Function().ModalLevel(); }
 
   // Writes a category file of the kind into the user's folder, one preset per tag, in order.
@@ -113,7 +115,9 @@ class LibraryProgram : public BasicDocProgram<CMatEditorProgramPeers> {
     const QRect r = e->PhLocation();
     return library.LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
-  QPoint WellCentre(CPresetLibrary& library, int32_t well) { return DesktopCentre(library, library.Well(well)); }
+  QPoint WellCentre(CPresetLibrary& library, int32_t well) {
+    return DesktopCentre(library, library.Well(well));
+  }
   QPoint ElementCentre(CPresetLibrary& library, const char* name) {
     CElement* e = nullptr;
     library.FindByName(name, &e);
