@@ -47,14 +47,17 @@ void SetTextColour(CTxElement* element, uint32_t rgb) {
 
 void SetAlignedText(CTxElement* element, const std::string& text, int32_t alignment, bool redraw) {
   if (!element) return;
-  SetElementText(element, text, false, -1);
-  QPoint origin{0, 0};
-  const int32_t width = element->Location().Width();
-  const int32_t textWidth = element->TxCoverage().Width();
-  if (alignment == 1) origin.x = int32_t((width + 0.5) * 0.5 - textWidth * 0.5);
-  if (alignment == 2) origin.x = width - textWidth;
-  element->SetTxLogicalOrigin(origin, false);
+  // Our text elements place their text by their style's alignment, from the origin (0, 0).
+  SetElementText(element, text, false, alignment);
+  element->SetTxLogicalOrigin(QPoint{0, 0}, false);
   if (redraw) element->TxChanged();
+}
+
+// The preview pictures are drawn opaque, whatever alpha the renderers leave in them.
+int32_t CPresetLibrary::CopyOpaquePicture(CElement* element, void* unused, CImage& image) {
+  if (int32_t err = CopyUserDataImage(element, unused, image)) return err;
+  image.SetIVsA(0xFF);
+  return 0;
 }
 
 CPresetLibrary::CPresetLibrary(CUICommandFunction& function, CResourceEnv* env, CUIController* ui)
@@ -175,7 +178,7 @@ int32_t CPresetLibrary::BindElements() {
   renderer.SetAntiAliasing(true);
   renderer.SetScanLineMarker(true);
   e->SetUserData(0, reinterpret_cast<intptr_t>(preview_.Picture()));
-  e->SetImageProc(CopyUserDataImage);
+  e->SetImageProc(&CPresetLibrary::CopyOpaquePicture);
   return 0;
 }
 
@@ -205,10 +208,52 @@ int32_t CPresetLibrary::MakeNameFields() {
     e->SetUserData(3, reinterpret_cast<intptr_t>(field));
     e->Hide(false);
   }
+  descriptionElement_->SetDrawProc(&CPresetLibrary::DrawWrappedText);
   return 0;
 }
 
-const CImage* CPresetLibrary::PreviewPicture() { return preview_.Picture(); }
+// The description in as many lines as it needs, broken between words where it can.
+int32_t CPresetLibrary::DrawWrappedText(CElement* element, CImage& dest, const QRect& area) {
+  auto* text = dynamic_cast<CTxElement*>(element);
+  if (!text) return 0;
+  CFoStyle style = text->TxStyle();
+  style.color |= 0xFF000000u;
+  const QRect box = element->PhLocation();
+  const int32_t lineHeight = std::max(style.Bounds("Ag").Height(), 1);
+  const std::string& all = text->TxString();
+  int32_t baseline = box.top + style.Ascent() + 2;
+  size_t start = 0;
+  CImage clipped;
+  while (start < all.size() && baseline - style.Ascent() < box.bottom) {
+    size_t end = start, lastBreak = std::string::npos;
+    while (end < all.size() && all[end] != '\n') {
+      if (style.Bounds(std::string_view(all).substr(start, end - start + 1)).Width() > box.Width() - 4) break;
+      if (all[end] == ' ') lastBreak = end;
+      ++end;
+    }
+    if (end < all.size() && all[end] != '\n' && lastBreak != std::string::npos && lastBreak > start)
+      end = lastBreak;
+    if (end == start) ++end;  // one character wider than the box still shows
+    const std::string line = all.substr(start, end - start);
+    style.Draw(
+        dest, line,
+        {box.left + 2, baseline - style.Ascent(), box.right - 2, baseline - style.Ascent() + lineHeight},
+        area);
+    start = end;
+    while (start < all.size() && (all[start] == ' ' || all[start] == '\n')) ++start;
+    baseline += lineHeight;
+  }
+  return 0;
+}
+
+// Stored previews are opaque: the renderers leave the alpha of their pictures undefined.
+const CImage* CPresetLibrary::PreviewPicture() {
+  const CImage* picture = preview_.Picture();
+  if (!picture || !picture->IsValid()) return nullptr;
+  storedPreview_ = *picture;
+  storedPreview_.SetIVsA(0xFF);
+  return &storedPreview_;
+}
 
 void CPresetLibrary::BlankPreview() {
   if (CImage* picture = preview_.Picture()) picture->SetIVs(0xFFFFFFFFu);

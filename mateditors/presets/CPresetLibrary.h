@@ -13,6 +13,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "app/widgets/CEditFieldList.h"
+#include "quorl/CImage.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
 #include "render/preview/CPreviewScene.h"
 
@@ -148,6 +149,8 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
  private:
   static int32_t ClampKind(int32_t kind) { return kind < 0 || kind > 2 ? 0 : kind; }
   static int32_t HeartbeatProc(void* data, CCFEntryParms* parms);
+  static int32_t CopyOpaquePicture(CElement* element, void* unused, CImage& image);
+  static int32_t DrawWrappedText(CElement* element, CImage& dest, const QRect& area);
   static int32_t CategoryTextButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ScrollItemButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t PresetFieldKeyDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
@@ -202,6 +205,7 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   CImElement* scroll_ = nullptr;
   CImElement* previewImage_ = nullptr;
   QRect previewRect_{};
+  CImage storedPreview_;  // the preview as a new preset keeps it
   CTxElement* nameElement_ = nullptr;
   CTxElement* descriptionElement_ = nullptr;
   std::array<CTxElement*, kCategoryElements> categories_{};

@@ -28,6 +28,10 @@ constexpr int32_t kObjectsAdded = 2;
 int32_t CPresetLibrary::StartMaterialPreview() {
   if (material_) preview_.SetMaterial(material_);
   if (previewRect_.Width() > 0) preview_.UpdateCamera(previewRect_.Width(), previewRect_.Height());
+  // A new frame readies the materials again: the one shown may have changed in place.
+  if (const CImage* picture = preview_.Picture())
+    if (preview_.Renderer().BeginFrame(picture->Width(), picture->Height()) == kResultOutOfMemory)
+      return kResultOutOfMemory;
   if (preview_.Renderer().ResetRayTree()) preview_.Renderer().Restart(true);
   return 0;
 }

@@ -1,9 +1,11 @@
 // The grid of preview wells: filling it from the open category, the selection frames, clicks
 // (plain, Shift range, Command toggle, Command+Shift re-capture) and paging.
 #include <algorithm>
+#include <memory>
 
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
+#include "app/CharacterSets.h"
 #include "editors/CAddPresetDialog.h"
 #include "files/documents/CPresetDescr.h"
 #include "mateditors/presets/CPresetCategory.h"
@@ -73,6 +75,8 @@ int32_t CPresetLibrary::LoadWellPreview(int32_t well) {
   if (category_->File() && ReadPresetPreview(*category_->File(), names.previewType, id, picture) == 0) {
     const QRect saved = gridPicture_->ActiveArea();
     gridPicture_->SetActiveArea(area);
+    // Older files may hold previews with any alpha: the wells show them opaque.
+    picture.SetIVsA(0xFF);
     const int32_t err = gridPicture_->Resample(picture, 1);
     gridPicture_->SetActiveArea(saved);
     if (err == 0) return 0;
@@ -173,7 +177,11 @@ int32_t CPresetLibrary::LoadPreset(int32_t index, bool recapture, int32_t& id) {
   if (kind_ == kPresetObject || recapture) return 0;
   if (kind_ == kPresetMaterial) {
     if (!material_) return kResultOutOfMemory;
-    if (int32_t err = category_->ReadMaterialPreset(*material_, index, id)) return err;
+    // Read into a material of its own first: a failed read leaves the shown material whole.
+    std::unique_ptr<C3dBaseMaterial> read(C3dBaseMaterial::Create());
+    if (!read) return kResultOutOfMemory;
+    if (int32_t err = category_->ReadMaterialPreset(*read, index, id)) return err;
+    if (int32_t err = material_->CopyFrom(*read)) return err;
     return StartMaterialPreview();
   }
   if (!texture_) return kResultOutOfMemory;
@@ -206,7 +214,7 @@ int32_t CPresetLibrary::Recapture(int32_t index, int32_t id) {
   if (dialog) {
     const std::string name = nameElement_ ? nameElement_->TxString() : std::string();
     const std::string description = descriptionElement_ ? descriptionElement_->TxString() : std::string();
-    dialog->SetTexts(name.c_str(), description.c_str());
+    dialog->SetTexts(WindowsToMac(name).c_str(), WindowsToMac(description).c_str());
   }
   int32_t result = kResultHandled;
   if (CResourceEnv* file = category_->File())

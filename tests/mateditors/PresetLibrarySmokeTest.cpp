@@ -1,7 +1,7 @@
-// The preset library in the real program's window under a virtual X display, on the shipped
-// material categories and on the shipped texture categories, each saved to the screenshots
-// folder and checked by its pixels. ctest's "mateditors_smoke_xvfb" gives it the display and the
-// folder; anywhere else it is skipped.
+// The preset library in the real program's window under a virtual X display, on the user's own
+// material category after five presets are added to it and on the shipped texture categories, each saved to
+// the screenshots folder and checked by its pixels. ctest's "mateditors_smoke_xvfb" gives it the display and
+// the folder; anywhere else it is skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,15 +13,47 @@
 
 #include "../docwindow/DocWindowFixture.h"
 #include "../quorl/PngWriter.h"
+#include "editors/CAddPresetDialog.h"
 #include "mateditors/CMatEditorProgramPeers.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/PresetKind.h"
 #include "quorl/CConsole.h"
+#include "scene/C3dBaseMaterial.h"
 #include "quorl/sdl/CSdlBackend.h"
 #include "support/ShotPixels.h"
 
 namespace {
+
+// The user's own material category, empty until presets are added to it.
+constexpr int32_t kOwnMaterials = 3;
+
+void RenderPreview(CPresetLibrary& library) {
+  for (int i = 0; i < 400 && library.Preview().Renderer().Pending(); ++i)
+    library.Preview().Render(nullptr, library.PreviewRect());
+}
+
+// Materials of a few colours added as a user adds them: each shown in the live preview, named in
+// the add preset dialog, and stored by its "ok".
+void AddMaterials(CPresetLibrary& library, CMainAppl& appl) {
+  const float colours[][3] = {
+      {0.8f, 0.2f, 0.1f}, {0.2f, 0.6f, 0.2f}, {0.2f, 0.3f, 0.8f}, {0.9f, 0.8f, 0.2f}, {0.6f, 0.6f, 0.6f}};
+  auto* dialog = dynamic_cast<CAddPresetDialog*>(appl.Controller().Canvas(kWordAddPreset));
+  if (!dialog || dialog->EnsureSetUp() != 0) return;
+  int n = 0;
+  for (const auto& c : colours) {
+    std::unique_ptr<C3dBaseMaterial> m(C3dBaseMaterial::Create());
+    for (int k = 0; k < 3; ++k) m->ColorChannel(0).value[k] = c[k];
+    m->ValueChannel(0).value = 1.0f;  // fully diffuse
+    library.OpenForMaterial("mat comp", m.get(), nullptr);
+    RenderPreview(library);
+    const std::string name = "Glaze " + std::to_string(++n);
+    dialog->SetTexts(name.c_str(), "A smooth coloured glaze, shiny where the light falls on it.");
+    CElementMessage ok(CElementMessage::kUsed, "ok", nullptr, CAddPresetDialog::kCanvasName,
+                       CElementMessage::kBroadcast);
+    library.HandleElementMessage(ok);
+  }
+}
 
 struct LibraryShot {
   const char* file = nullptr;
@@ -29,6 +61,8 @@ struct LibraryShot {
   QRect at{};
   QRect grid{};
   QRect firstWell{};
+  QRect preview{};
+  QRect name{};
   int32_t presets = 0;
   CImage shot;
 };
@@ -71,14 +105,26 @@ TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
                                    ? library->OpenForTexture("dte", nullptr, nullptr)
                                    : library->OpenForMaterial("mat comp", nullptr, nullptr);
         if (opened != 0) continue;
+        if (s.kind == kPresetMaterial) library->SetChosenCategory(kPresetMaterial, kOwnMaterials);
         library->PlaceAndShow(true);
         library->BringUpModal(false);
-        // The texture preview renders on the heartbeat: a few slices here stand in for it.
-        for (int i = 0; i < 40 && library->TextureStep() != 0; ++i) library->RenderTexturePreviewSlice();
+        if (s.kind == kPresetMaterial) AddMaterials(*library, *r->appl);
+        // The first preset clicked: its preview, name and description show.
+        CElement* well = library->Well(0);
+        const QRect w = well->PhLocation();
+        const QPoint centre{(w.left + w.right) / 2, (w.top + w.bottom) / 2};
+        CElementMessage click(CElementMessage::kUsed, library->GridElement(), centre, centre, 0);
+        library->ClickGrid(click);
+        // The previews render on the heartbeat; here they are finished before the shot.
+        for (int i = 0; i < 400 && library->TextureStep() != 0; ++i) library->RenderTexturePreviewSlice();
+        RenderPreview(*library);
+        library->Root()->Invalidated();  // as the heartbeat does after each slice
         s.at = library->Location();
         s.grid = library->LocalToQuorlDesktopRect(library->GridElement()->PhLocation());
         s.firstWell = library->LocalToQuorlDesktopRect(library->Well(0)->PhLocation());
         s.presets = library->Category()->Count();
+        s.preview = library->LocalToQuorlDesktopRect(library->PreviewRect());
+        s.name = library->LocalToQuorlDesktopRect(library->NameElement()->PhLocation());
         r->appl->Console().Update();
         r->sdl->ReadScreen(s.shot);
         library->EndModal();
@@ -110,13 +156,30 @@ TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
     const size_t slate = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0x3A4048; });
     const size_t white = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0xFFFFFF; });
     EXPECT_LT(slate + white, wellArea / 2);
-    // Empty wells past the presets are cleared, the slate shows between the wells.
+    // Empty wells past the presets are cleared to the dialog's face, the slate shows between the
+    // wells.
     if (s.presets < 30) {
-      EXPECT_GT(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0; }), 1000u);
+      EXPECT_GT(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xF4F5F7; }), 1000u);
     }
     EXPECT_GT(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0x3A4048; }), 1000u);
-    // A red frame marks nothing: no well is chosen yet.
-    EXPECT_EQ(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xFF0000; }), 0u);
+    // A red frame around the clicked well alone.
+    const QRect around{s.firstWell.left - 1, s.firstWell.top - 1, s.firstWell.right + 1,
+                       s.firstWell.bottom + 1};
+    const size_t red = CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xFF0000; });
+    EXPECT_EQ(red, size_t(2 * (around.Width() + around.Height()) - 4));
+    EXPECT_EQ(CountShotPixels(s.shot, around, [](uint32_t p) { return p == 0xFF0000; }), red);
+    // The chosen preset's preview, drawn opaque: not the frame's slate behind it.
+    const size_t previewArea = size_t(s.preview.Width()) * size_t(s.preview.Height());
+    EXPECT_LT(CountShotPixels(s.shot, s.preview, [](uint32_t p) { return p == 0x5A6470; }), previewArea / 10);
+    // The first material preset is red: its live preview shows a red sphere.
+    if (s.kind == kPresetMaterial) {
+      EXPECT_GT(
+          CountShotPixels(s.shot, s.preview,
+                          [](uint32_t p) { return (p >> 16) > ((p >> 8) & 0xFF) + 80 && (p >> 16) > 150; }),
+          previewArea / 8);
+    }
+    // Its name, in dark text, under the preview.
+    EXPECT_GT(CountShotPixels(s.shot, s.name, IsDarkText), 20u);
   }
 }
 
