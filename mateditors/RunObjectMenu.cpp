@@ -9,8 +9,6 @@
 int32_t RunObjectMenu(CPreviewScene& scene, CResourceEnv* resources, int32_t number, QPoint desktop) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = CMenuTable::Create(resources, number, menu)) return err;
-  for (int32_t i = 0; i < menu->Count(); ++i)
-    menu->CheckItem(i + 1, scene.MenuItemChecked(FourCC(menu->Item(i).command)), nullptr, true);
   if (int32_t err = menu->BuildPopup()) return err;
   for (int32_t i = 0; i < menu->Count(); ++i)
     if (scene.MenuItemChecked(FourCC(menu->Item(i).command))) menu->CheckItem(i + 1, true, nullptr, true);

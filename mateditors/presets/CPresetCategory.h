@@ -130,6 +130,7 @@ class CPresetCategory {
   int32_t ImportMaterialFile(const std::string& path);
   int32_t ImportTextureFile(const std::string& path);
   int32_t ImportFlatMaterials(const std::string& path);
+  int32_t ImportFlatObjects(const std::string& path);
   int32_t DeletePreset(int32_t id);
   // Clears every mark and gives the highest marked index (-1 when none): imports insert there.
   int32_t TakeHighestMark();

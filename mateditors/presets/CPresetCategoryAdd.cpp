@@ -9,6 +9,7 @@
 #include "materials/C3dCImageList.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CBusyPointer.h"
+#include "quorl/CResEntry.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
@@ -130,10 +131,14 @@ int32_t CPresetCategory::DeletePreset(int32_t id) {
     }
     if (err == kResultOK) err = RemoveElementEntries(file, *texture);
     DeleteElement(texture);
-    // A texture entry that cannot be read still goes, so that no unreadable preset lingers.
-    if (err) err = file.RemoveResEntry(CResRef(names.presetType, id)) ? kResultOK : file.Error();
   }
-  if (err) return QuorlError_(err);
+  if (err) {
+    // A preset that cannot be read still goes, so that no unreadable preset lingers; what it
+    // refers to cannot be known and stays.
+    file.RemoveResEntry(CResRef(names.presetType, id));
+    CResEntry left;
+    if (file.GetResEntry(CResRef(names.presetType, id), left)) return QuorlError_(err);
+  }
   file.RemoveResEntry(CResRef(names.previewType, id));
   file.RemoveResEntry(CResRef(names.descriptionType, id));
   return kResultOK;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/documents/ObjectPresets.h"
+#include "files/documents/SceneFormat.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetScopes.h"
@@ -24,7 +25,8 @@ int32_t CPresetCategory::Export() {
   if (!appl) return kResultCancelled;
   CFileSp chosen;
   bool exists = false;
-  if (int32_t result = appl->PutFile(chosen, exists, {}, {}, {})) return result;
+  const char* extension = PresetKindNamesOf(kind_).extension;
+  if (int32_t result = appl->PutFile(chosen, exists, extension, extension, {})) return result;
   const int32_t err = ExportTo(chosen.PathString());
   return err ? err : kResultHandled;
 }
@@ -50,7 +52,8 @@ int32_t CPresetCategory::ExportTo(const std::string& path) {
     int32_t err = kResultOK;
     if (kind_ == kPresetObject) {
       CElementTable objects;
-      if ((err = ReadPresetObjects(objects, *file_, id, false))) return err;
+      if ((err = ReadPresetObjects(objects, *file_, id, false)) || (err = RefreshObjects(objects)))
+        return err;
       C3dObject* top = nullptr;
       for (uint32_t i = 0; i < objects.Count() && !top; ++i) {
         C3dElement* element = nullptr;

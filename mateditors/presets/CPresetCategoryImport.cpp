@@ -9,8 +9,11 @@
 #include "app/CharacterSets.h"
 #include "files/documents/CPresetDescr.h"
 #include "files/documents/ObjectPresets.h"
+#include "files/documents/SceneFormat.h"
 #include "files/legacy/CFlatFileReader.h"
 #include "files/legacy/CResFileReader.h"
+#include "objects/C3dSunLight.h"
+#include "objects/GroupOperations.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
 #include "mateditors/presets/PresetKind.h"
@@ -29,6 +32,7 @@
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
+#include "scene/CObjectTable.h"
 
 namespace {
 
@@ -224,6 +228,7 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       names.fileType);
   if (!source.IsValid()) {
+    if (source.Error() == kResultNotResourceFile) return ImportFlatObjects(path);
     return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
   }
   const int32_t insertAt = TakeHighestMark();
@@ -232,7 +237,7 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
   // From the last to the first, each inserted at one place: the source's order is kept there.
   for (auto it = ids.rbegin(); it != ids.rend() && err == kResultOK; ++it) {
     CElementTable objects;
-    if ((err = ReadPresetObjects(objects, source, *it, false))) break;
+    if ((err = ReadPresetObjects(objects, source, *it, false)) || (err = RefreshObjects(objects))) break;
     C3dObject* top = nullptr;
     for (uint32_t i = 0; i < objects.Count() && !top; ++i) {
       C3dElement* element = nullptr;
@@ -246,6 +251,39 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
     if ((err = WritePresetObject(*file_, *top, id))) break;
     if ((err = CopyPreviewAndDescription(source, *file_, *it, id))) break;
     if (insertAt > 0) MovePresetEntry(id, insertAt);
+  }
+  FinishImport();
+  return err;
+}
+
+int32_t CPresetCategory::ImportFlatObjects(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (int32_t err = CFlatFileReader::ReadFile(path.c_str(), bytes)) return err;
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  CElementTable elements;
+  CObjectTable objects;
+  if (!objects.IsValid()) return kResultOutOfMemory;
+  if (int32_t err = reader.ImportScene(elements, false)) return err;
+  peer_.BlankPreview();
+  peer_.SetNewPresetName(DefaultPresetName());
+  for (uint32_t i = 0; i < elements.Count(); ++i) {
+    C3dElement* element = nullptr;
+    elements.ElementAt(i, element);
+    auto* object = dynamic_cast<C3dObject*>(element);
+    if (!object || object->GetKind() == C3dSunLight::kKind) continue;
+    if ((object->IsFamily(C3dObject::kFamily) || object->IsFamily(MakeFourCC("lght"))) &&
+        !objects.Append(object, 1))
+      return kResultOutOfMemory;
+  }
+  if (int32_t err = ResolveGroupLinks(objects)) return err;
+  int32_t err = kResultOK;
+  for (uint32_t i = 0; i < objects.Count() && err == kResultOK; ++i) {
+    C3dObject* object = objects.At(i);
+    if (object->Parent()) continue;
+    int32_t id = 0;
+    PickPresetId(*file_, id);
+    if ((err = WritePresetObject(*file_, *object, id))) break;
+    err = WritePreviewAndDescription(id, *file_, true);
   }
   FinishImport();
   return err;

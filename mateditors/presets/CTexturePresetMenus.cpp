@@ -143,8 +143,7 @@ int32_t CTexturePresetMenus::LoadRandomTexturePreset(C3dTexture& texture) {
     result = categories_.ReadTexturePreset(texture, int32_t(index), id);
   }
   categories_.CloseCategory();
-  // A missing first category leaves the texture as it was: that is no failure of the caller's.
-  return result == kResultFileNotFound || result == kResultBadName ? kResultOK : result;
+  return result;
 }
 
 int32_t CTexturePresetMenus::RootCount() const { return int32_t(menus_.size()); }

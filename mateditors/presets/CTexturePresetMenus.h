@@ -39,7 +39,8 @@ class CTexturePresetMenus {
   // chosen (or there is nothing to choose), else the read's error.
   int32_t PopUpTextureMenu(QPoint desktop, C3dTexture& texture);
   // A random preset of the first category (the project's random generator) read into `texture`:
-  // 0 (the texture untouched when there is no preset to read) or the read's error.
+  // 0, or the error of opening or reading the category. Without a preset to read (no category, a
+  // missing file, an empty one) the texture is left untouched.
   int32_t LoadRandomTexturePreset(C3dTexture& texture);
 
   // What the menus hold: the root items (category names shown) and, for tests and the dialog,

@@ -4,10 +4,10 @@ namespace {
 
 constexpr PresetKindNames kKinds[] = {
     {MakeFourCC("Tmat"), "C3dBaseMaterial", "matprevcimage", "CPresetDescr", "mat file filter", 0,
-     "Untitled Preset"},
+     "Untitled Preset", ".tmat"},
     {MakeFourCC("Tobp"), "C3dRootObjList", "objprevcimage", "objpresetdesc", "obj file filter", 1,
-     "Untitled Object"},
-    {MakeFourCC("Ttnt"), "C3dTexture", "txtprevcimage", "txtpresetdesc", "txt file filter", -1, ""},
+     "Untitled Object", ".tobp"},
+    {MakeFourCC("Ttnt"), "C3dTexture", "txtprevcimage", "txtpresetdesc", "txt file filter", -1, "", ".ttnt"},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ struct PresetKindNames {
   const char* filterList;       // text list of the dialog's resources: the import dialog's filter
   int32_t defaultNameEntry;     // entry of the "names" list that presets of flat files take, or -1
   const char* defaultName;      // when that list cannot be read
+  const char* extension;        // of category files the user names (export)
 };
 
 // The names of a kind; kinds out of range answer those of materials.

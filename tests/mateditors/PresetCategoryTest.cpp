@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "PresetFilesFixture.h"
+#include "objects/C3dGroupType.h"
+#include "objects/C3dSphere.h"
 #include "quorl/CResRef.h"
 
 namespace {
@@ -123,6 +125,26 @@ TEST_F(PresetCategoryFiles, DeletingMarkedPresetsTakesAllThreeEntriesDownToAnEmp
   }
 }
 
+TEST_F(PresetCategoryFiles, APresetThatCannotBeReadCanStillBeDeleted) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    category.SetKind(k.kind);
+    ASSERT_EQ(category.OpenCategory(kCategoryFiles[k.kind], true, CFile::kPermReadWrite), 0);
+    AddNamed({"good", "damaged"});
+    const int32_t damaged = category.IdAt(1);
+    const uint8_t garbage[7] = {1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(
+        category.File()->PutEntryBytes(CResRef(PresetKindNamesOf(k.kind).presetType, damaged), garbage, 7));
+    category.SetMark(1, 1);
+    EXPECT_EQ(category.DeleteMarkedPresets(), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"good"}));
+    CPresetDescr d;
+    EXPECT_EQ(category.ReadDescription(damaged, d), 6) << "its description went too";
+    EXPECT_EQ(ReadTag(0), 1);
+    category.CloseCategory();
+  }
+}
+
 TEST_F(PresetCategoryFiles, AFailedDescriptionLeavesNoPartOfTheNewPreset) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.what);
@@ -225,6 +247,25 @@ TEST_F(PresetCategoryFiles, OlderLibrariesAndFlatFilesImportAsMaterials) {
   EXPECT_EQ(category.Count(), flat + 1);
 }
 
+TEST_F(PresetCategoryFiles, AFlatSceneImportsEachTopObjectAsAnObjectPreset) {
+  category.SetKind(kPresetObject);
+  ASSERT_EQ(category.OpenCategory("Old.tobp", true, CFile::kPermReadWrite), 0);
+  AddNamed({"first"});
+  ASSERT_EQ(category.ImportFile(std::string(TARNVALE_FIXTURE_DIR) + "/presets/flat_objects"), 0);
+  ASSERT_GT(category.Count(), 1);
+  EXPECT_EQ(Names()[0], "first");
+  for (int32_t i = 1; i < category.Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Names()[size_t(i)], "Untitled Object");
+    CElementTable read;
+    ASSERT_EQ(ReadPresetObjects(read, *category.File(), category.IdAt(i), false), 0);
+    EXPECT_GT(read.Count(), 0u);
+    CImage picture;
+    ASSERT_EQ(ReadPresetPreview(*category.File(), "objprevcimage", category.IdAt(i), picture), 0);
+    EXPECT_EQ(picture.Pixel(2, 2), 0xFFFFFFFFu) << "a blank preview";
+  }
+}
+
 TEST_F(PresetCategoryFiles, ATextureFileWithoutDescriptionsImportsNamedByItsTextures) {
   const std::string source = shipped.File("bare.ttnt");
   {
@@ -285,6 +326,68 @@ TEST_F(PresetCategoryFiles, ExportedPresetsImportAsTheSamePresets) {
       category.CloseCategory();
     }
   }
+}
+
+TEST_F(PresetCategoryFiles, ExportAndImportGoThroughTheFileDialogs) {
+  auto type = [this](const std::string& text) {
+    script.WaitMs(5);
+    for (char ch : text) {
+      if (ch == '\r')
+        script.Key(kVkReturn, 13);
+      else if (ch == '\x1b')
+        script.Key(kVkEscape, 27);
+      else
+        script.Key(0, uint32_t(uint8_t(ch)));
+    }
+  };
+  appl.SetDialogFolder(shipped.Path());
+  category.SetKind(kPresetMaterial);
+  ASSERT_EQ(category.OpenCategory("Mine.tmat", true, CFile::kPermReadWrite), 0);
+  AddNamed({"one", "two"});
+  type("chosen\r");
+  EXPECT_EQ(category.Export(), 26);
+  EXPECT_TRUE(std::filesystem::exists(shipped.File("chosen.tmat"))) << "named as a category file";
+  category.CloseCategory();
+
+  ASSERT_EQ(category.OpenCategory("Other.tmat", true, CFile::kPermReadWrite), 0);
+  type("\x1b");
+  EXPECT_EQ(category.Import(), 24) << "cancelled";
+  EXPECT_EQ(category.Count(), 0);
+  type("chosen.tmat\r");
+  EXPECT_EQ(category.Import(), 26);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
+  while (!headless->ScriptDone()) appl.Loop().Pass();
+}
+
+TEST_F(PresetCategoryFiles, AGroupPresetTravelsWithItsMembers) {
+  CElementTable table;
+  C3dObject* group = C3dGroupType::Create();
+  C3dObject* members[] = {C3dCube::Create(), C3dSphere::Create()};
+  group->SetName("item 8");
+  ASSERT_EQ(table.Add(group), 0);
+  for (C3dObject* m : members) {
+    ASSERT_EQ(table.Add(m), 0);
+    ASSERT_EQ(group->AttachChild(m), 0);
+  }
+  category.SetKind(kPresetObject);
+  ASSERT_EQ(category.OpenCategory("Groups.tobp", true, CFile::kPermReadWrite), 0);
+  CPresetCategory::Item item;
+  item.object = group;
+  ASSERT_EQ(category.AddPreset(item), 26);
+  ASSERT_EQ(category.ExportTo(shipped.File("groups.tobp")), 0);
+  category.CloseCategory();
+  ASSERT_EQ(category.OpenCategory("Fresh.tobp", true, CFile::kPermReadWrite), 0);
+  ASSERT_EQ(category.ImportFile(shipped.File("groups.tobp")), 0);
+  ASSERT_EQ(category.Count(), 1);
+  CElementTable read;
+  ASSERT_EQ(ReadPresetObjects(read, *category.File(), category.IdAt(0), false), 0);
+  ASSERT_EQ(read.Count(), 3u);
+  C3dElement* first = nullptr;
+  read.ElementAt(0, first);
+  auto* readGroup = dynamic_cast<C3dObject*>(first);
+  ASSERT_NE(readGroup, nullptr);
+  EXPECT_STREQ(readGroup->Name(), "item 8");
+  EXPECT_EQ(readGroup->ChildCount(), 2u);
 }
 
 TEST_F(PresetCategoryFiles, TheShippedCategoryIsReadUntilTheFirstWriteCopiesIt) {

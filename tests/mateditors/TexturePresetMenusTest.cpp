@@ -50,7 +50,8 @@ TEST_F(TexturePresetMenus, CategoriesGiveSortedSubmenusAndSkipWhatOffersNothing)
   const std::string longName = "A very long texture preset name of forty";
   ASSERT_EQ(longName.size(), 40u);
   WriteCategory("Rock.ttnt", {"x10", "x2", "basalt", longName});
-  WriteCategory("Wood.ttnt", {"oak"});
+  const std::string tooLong(70, 'w');
+  WriteCategory("Wood.ttnt", {"oak", tooLong});
   {
     // A category whose presets have no descriptions: nothing to name them by.
     CResourceEnv file(kPresetCreator, MakeFourCC("Ttnt"));
@@ -70,7 +71,7 @@ TEST_F(TexturePresetMenus, CategoriesGiveSortedSubmenusAndSkipWhatOffersNothing)
   EXPECT_EQ(menus.RootText(0), "Rock");
   EXPECT_EQ(menus.RootText(1), "Wood");
   EXPECT_EQ(menus.SubmenuTexts(0), (std::vector<std::string>{longName.substr(0, 31), "basalt", "x2", "x10"}));
-  EXPECT_EQ(menus.SubmenuTexts(1), (std::vector<std::string>{"oak"}));
+  EXPECT_EQ(menus.SubmenuTexts(1), (std::vector<std::string>{"oak", tooLong.substr(0, 31)}));
   EXPECT_EQ(menus.RootMenu().Count(), 2);
   ASSERT_NE(menus.RootMenu().ItemAt(0).submenu, nullptr);
   EXPECT_EQ(menus.RootMenu().ItemAt(0).submenu->Count(), 4);
@@ -82,6 +83,8 @@ TEST_F(TexturePresetMenus, CategoriesGiveSortedSubmenusAndSkipWhatOffersNothing)
   EXPECT_EQ(int32_t(texture->TextureData().colorMap.colorA), 4) << "the fourth preset written";
   EXPECT_EQ(ChooseFromPopup(menus, 2, 1, *texture), 26);
   EXPECT_EQ(std::string(texture->Name()), "oak");
+  EXPECT_EQ(ChooseFromPopup(menus, 2, 2, *texture), 26);
+  EXPECT_EQ(std::string(texture->Name()), tooLong.substr(0, 63)) << "the description keeps 63 characters";
 }
 
 TEST_F(TexturePresetMenus, AChangedCategoryRebuildsTheMenusOnTheNextPopup) {
@@ -103,7 +106,7 @@ TEST_F(TexturePresetMenus, WithoutCategoriesNothingIsChosenOrLoaded) {
     std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
     texture->SetName("untouched");
     EXPECT_EQ(menus.PopUpTextureMenu({200, 100}, *texture), 0) << "no texture was read: not 26";
-    EXPECT_EQ(menus.LoadRandomTexturePreset(*texture), 0);
+    EXPECT_EQ(menus.LoadRandomTexturePreset(*texture), names.empty() ? 0 : -43) << "a missing file is told";
     EXPECT_EQ(std::string(texture->Name()), "untouched");
     EXPECT_EQ(menus.RootCount(), 0);
   }

@@ -1,4 +1,4 @@
-#The preset library 's tests read the program' s data files(canvases, shipped presets).
+# The preset library's tests read the program's data files (canvases, shipped presets).
 add_dependencies(test_mateditors data_files canvas_data data_tldescriptions)
 # The preset library in the real program's window under a virtual X display: skipped where
 # xvfb-run is missing.
