@@ -14,6 +14,7 @@
 #include "quorl/CEvent.h"
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CTxElement.h"
+#include "quorl/QuorlClock.h"
 
 namespace {
 
@@ -259,7 +260,11 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
   std::vector<int32_t> tags;
   for (int32_t i = 0; i < 40; ++i) tags.push_back(100 + i);
   int32_t upAtTop = -1, stateAtTop = -1, afterOneDown = -1, stateMiddle = -1;
-  std::vector<int32_t> firstShownWhileHeld;
+  struct Sample {
+    uint32_t ms;
+    int32_t firstShown;
+  };
+  std::vector<Sample> samples;
   int32_t atEnd = -1, stateAtEnd = -1, pastEnd = -1;
   bool hiddenWhenFew = false;
   RunWithWindow(
@@ -284,14 +289,12 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
         const QPoint lower = library->LocalToQuorlDesktop({(r.left + r.right) / 2, r.bottom - 5});
         CScriptDriver s = Script();
         s.MoveTo(lower).PressAt(lower);
-        const uint32_t probes[] = {250, 750, 1210, 1660};  // ms after the press
-        uint32_t last = 0;
-        for (uint32_t at : probes) {
-          s.WaitMs(at - last).Then(
-              [&, library](CConsole&) { firstShownWhileHeld.push_back(library->Category()->FirstShown()); });
-          last = at;
-        }
-        s.WaitMs(6000).Release().WaitMs(50).Then([&, library](CConsole&) {
+        // The pointer stays pressed while a probe every 10 ms notes where the grid stands.
+        for (int i = 0; i < 500; ++i)
+          s.WaitMs(10).Then([&, library](CConsole&) {
+            samples.push_back({QuorlClock::Milliseconds(), library->Category()->FirstShown()});
+          });
+        s.WaitMs(500).Release().WaitMs(50).Then([&, library](CConsole&) {
           atEnd = library->Category()->FirstShown();
           stateAtEnd = library->ScrollItem()->Index();
           library->ScrollGrid(1, false);
@@ -301,14 +304,26 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
           library->EndModal();
         });
       },
-      9000);
+      7500);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(upAtTop, 0);
   EXPECT_EQ(stateAtTop, 0);
   EXPECT_EQ(afterOneDown, 1);
   EXPECT_EQ(stateMiddle, 1);
-  // 0 ms: step 1; 500 ms (30 ticks): step 2; +483 ms (29 ticks): step 3; +467 ms: step 4.
-  EXPECT_EQ(firstShownWhileHeld, (std::vector<int32_t>{1, 2, 3, 4}));
+  // One step at the press, then one after 30 ticks, 29, 28 ... until the last page.
+  std::vector<uint32_t> stepAt;
+  int32_t shown = 0;
+  for (const Sample& sample : samples)
+    if (sample.firstShown != shown) {
+      EXPECT_EQ(sample.firstShown, shown + 1) << "one well a step";
+      shown = sample.firstShown;
+      stepAt.push_back(sample.ms);
+    }
+  ASSERT_EQ(stepAt.size(), 10u) << "down to the last page, then no further";
+  for (size_t k = 1; k < stepAt.size(); ++k) {
+    const double ticks = (stepAt[k] - stepAt[k - 1]) * 60.0 / 1000.0;
+    EXPECT_NEAR(ticks, 31.0 - double(k), 1.5) << "the wait before step " << k + 1;
+  }
   EXPECT_EQ(atEnd, 10) << "40 presets, 30 wells";
   EXPECT_EQ(stateAtEnd, 2);
   EXPECT_EQ(pastEnd, 10);
