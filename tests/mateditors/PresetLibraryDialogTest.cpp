@@ -415,3 +415,54 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
 }
 
 }  // namespace
+
+// "create plopup": the object presets, the selected object shown; a drag onto a preset adds that
+// preset's object to the document, selected alone; the wireframe category draws its preview.
+TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
+  bool libraryUp = true;
+  int32_t kind = -1, added = -1;
+  std::string selectedName;
+  uint32_t selectedCount = 0;
+  bool wireframeDrawn = false;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        Seed(kPresetObject, "Rocks.tobp", {31, 32});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->EnsureSetUp(), 0);
+        ASSERT_EQ(library->PlaceAndShow(false), 0);
+        auto* create = dynamic_cast<CHoCanvas*>(appl.Controller().Canvas(kWordCreatePalette));
+        ASSERT_NE(create, nullptr);
+        w.Selection().Clear();
+        LibraryProgram::AddCube(w, true);
+        const uint32_t before = w.ObjectTable().Count();
+        CScriptDriver s = Script();
+        const QPoint button = LibraryProgram::CanvasCentre(*create, "create plopup");
+        s.MoveTo(button).WaitMs(20).PressAt(button).WaitMs(100);
+        s.MoveTo(WellCentre(*library, 1)).WaitMs(200).Release().WaitMs(100);
+        s.Then([&, library, before](CConsole&) {
+          CDocWindow& doc = *peers.Window();
+          libraryUp = library->Visible();
+          kind = library->Kind();
+          added = int32_t(doc.ObjectTable().Count() - before);
+          selectedCount = doc.Selection().Count();
+          uint32_t cursor = 0;
+          if (C3dObject* chosen = doc.Selection().Next(cursor)) selectedName = chosen->Name();
+          // The fourth object category: its preview is the document's wireframe drawing.
+          CImage* picture = library->Preview().Picture();
+          picture->SetIVs(0xFF00FF00u);
+          library->SetChosenCategory(kPresetObject, 0);
+          library->SelectCategory(library->CategoryElement(CPresetLibrary::kWireframeCategory)->Name());
+          wireframeDrawn = picture->Pixel(1, 1) != 0xFF00FF00u;
+          library->Category()->CloseCategory();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FALSE(libraryUp);
+  EXPECT_EQ(kind, kPresetObject);
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(selectedCount, 1u) << "the new object alone";
+  EXPECT_EQ(selectedName, "preset 32");
+  EXPECT_TRUE(wireframeDrawn);
+}
