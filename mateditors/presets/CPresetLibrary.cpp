@@ -405,7 +405,8 @@ int32_t CPresetLibrary::HeartbeatProc(void* data, CCFEntryParms* parms) {
   if (self->preview_.Renderer().Pending()) {
     const int32_t result = self->preview_.Render(nullptr, self->previewRect_);
     if (self->previewImage_) self->previewImage_->Invalidated();
-    return result;
+    // A slice stopped by waiting input goes on at the next beat; the others still beat now.
+    return result == kResultCancelled ? 0 : result;
   }
   if (const CAppl* appl = CAppl::Appl()) {
     const QPoint local = self->QuorlDesktopToLocal(appl->PointerLoc());

@@ -357,17 +357,21 @@ TEST_F(PresetLibraryTest, DeleteWithoutAMarkBeepsAndOpensNothing) {
 }
 
 // An editor that asked for a material: "ok" gives it "record undo", the preset in its material,
-// its pending byte set and then its answer along the bus; "cancel" clears the byte alone.
+// its pending byte set and then its answer along the bus; "cancel" clears the byte alone. The
+// light editor asks through the editors' peers for its gel.
 TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
   struct Case {
+    const char* requester;
     const char* button;
     int32_t tag;
     uint8_t changed;
     std::vector<std::string> heard;
   };
-  const Case cases[] = {{"ok", 12, 1, {"record undo", "mat comp"}}, {"cancel", 0, 0, {}}};
+  const Case cases[] = {{"mat comp", "ok", 12, 1, {"record undo", "mat comp"}},
+                        {"mat comp", "cancel", 0, 0, {}},
+                        {"edit light", "ok", 12, 1, {"record undo", "edit light"}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(std::string(c.requester) + " " + c.button);
     LibraryProgram program;
     std::unique_ptr<C3dBaseMaterial> target(C3dBaseMaterial::Create());
     target->ColorChannel(0).value[0] = 0.0f;
@@ -380,9 +384,9 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
         [&](CDocWindow&) {
           program.Seed(kPresetMaterial, kGround, {11, 12});
           program.recorder->onMessage = [&](CElementMessage& m) {
-            if (m.GroupIs("mat comp") || m.GroupIs(CPresetLibrary::kCanvasName)) {
+            if (m.GroupIs(c.requester) || m.GroupIs(CPresetLibrary::kCanvasName)) {
               const std::string name = m.elementName ? m.elementName : "";
-              if (name == "record undo" || name == "mat comp") {
+              if (name == "record undo" || name == c.requester) {
                 heard.push_back(name);
                 answerFlags.push_back(m.AnswerFlag());
                 broadcast.push_back(m.IsBroadcast());
@@ -391,9 +395,16 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
           };
           CPresetLibrary* library = program.Library();
           ASSERT_NE(library, nullptr);
-          ASSERT_EQ(library->OpenForMaterial("mat comp", target.get(), &changed), 0);
-          ASSERT_EQ(library->PlaceAndShow(true), 0);
-          library->BringUpModal(false);
+          if (std::string(c.requester) == "edit light") {
+            CEditorPeers& editors = program.peers;
+            ASSERT_EQ(editors.OpenGelLibrary(target.get(), &changed), 0);
+            ASSERT_EQ(editors.GelLibraryMaterial(), library->LibraryMaterial());
+          } else {
+            ASSERT_EQ(library->OpenForMaterial(c.requester, target.get(), &changed), 0);
+            ASSERT_EQ(library->PlaceAndShow(true), 0);
+            library->BringUpModal(false);
+          }
+          ASSERT_TRUE(library->Visible());
           CScriptDriver s = program.Script();
           const QPoint well = program.WellCentre(*library, 1);
           s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
