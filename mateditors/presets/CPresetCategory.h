@@ -91,7 +91,8 @@ class CPresetCategory {
   int32_t ReadDescription(int32_t id, CPresetDescr& out) const;
 
   // The index-th preset read into the element (reset first); `id` gets its id. No table: 0 and
-  // nothing read. The texture is prepared and named after its description.
+  // nothing read. A material's pictures stay out of the document's picture list; the texture is
+  // prepared and named after its description.
   int32_t ReadMaterialPreset(C3dBaseMaterial& material, int32_t index, int32_t& id);
   int32_t ReadTexturePreset(C3dTexture& texture, int32_t index, int32_t& id);
 

@@ -65,6 +65,8 @@ int32_t CPresetCategory::ReadMaterialPreset(C3dBaseMaterial& material, int32_t i
   CSubscriber buffer{CSuCreation(file_.get(), 0)};
   if (!buffer.IsValid()) return kResultOutOfMemory;
   material.SetDefaults();
+  // The preset's pictures are the material's alone: they never join the document's list.
+  CPresetPictureScope own;
   C3dCImageList::FileRead pictures(C3dCImageList::Shared(), file_.get());
   CResourceEnv::BudgetedRead budget(*file_);
   return material.ReadElement(file_.get(), &buffer, id);

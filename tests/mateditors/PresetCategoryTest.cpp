@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "PresetFilesFixture.h"
+#include "materials/C3dCImage.h"
+#include "materials/CPictTexture.h"
 #include "objects/C3dGroupType.h"
 #include "objects/C3dSphere.h"
 #include "quorl/CResRef.h"
@@ -357,6 +359,33 @@ TEST_F(PresetCategoryFiles, ExportAndImportGoThroughTheFileDialogs) {
   EXPECT_EQ(category.Import(), 26);
   EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
   while (!headless->ScriptDone()) appl.Loop().Pass();
+}
+
+TEST_F(PresetCategoryFiles, AMaterialsPicturesReadForDisplayStayOutOfTheDocumentsList) {
+  C3dCImageList* document = C3dCImageList::Shared();
+  ASSERT_NE(document, nullptr);
+  C3dCImage* picture = nullptr;
+  ASSERT_EQ(document->NewImage(picture, 3, 2), 0);
+  for (int32_t i = 0; i < 6; ++i) picture->Pixels()[i] = 0xFF102030u + uint32_t(i);
+  CPictTexture* texture = nullptr;
+  ASSERT_EQ(CPictTexture::CreateWithImage(texture, picture), 0);
+  CPresetCategory::Item item = MakeItem(kPresetMaterial, 4);
+  item.material->SetChannelTexture(texture, 1, 0);
+  category.SetKind(kPresetMaterial);
+  ASSERT_EQ(category.OpenCategory("Pictures.tmat", true, CFile::kPermReadWrite), 0);
+  ASSERT_EQ(category.AddPreset(item), 26);
+  const int32_t listed = document->Count();
+
+  std::unique_ptr<C3dBaseMaterial> shown(C3dBaseMaterial::Create());
+  int32_t id = 0;
+  ASSERT_EQ(category.ReadMaterialPreset(*shown, 0, id), 0);
+  EXPECT_EQ(C3dCImageList::Shared(), document) << "the document's list is back";
+  EXPECT_EQ(document->Count(), listed) << "no picture of the preset joined it";
+  auto* read = dynamic_cast<CPictTexture*>(shown->GetChannelTexture(1, 0));
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->Image(), nullptr) << "the material keeps its picture";
+  EXPECT_NE(read->Image(), picture);
+  EXPECT_EQ(read->Image()->Pixels()[5], 0xFF102035u);
 }
 
 TEST_F(PresetCategoryFiles, AGroupPresetTravelsWithItsMembers) {
