@@ -3,6 +3,7 @@
 // preset, paging, "delete" without a mark, and what a requesting editor hears.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -476,4 +477,50 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
   EXPECT_EQ(selectedCount, 1u) << "the new object alone";
   EXPECT_EQ(selectedName, "preset 32");
   EXPECT_TRUE(wireframeDrawn);
+}
+
+// The name of a shown preset is edited in place: a click opens its field with the whole name
+// selected, typing replaces it, and the next click on the grid writes it to the preset. Without a
+// preset shown the click opens nothing.
+TEST_F(PresetLibraryTest, NameEditedInPlaceIsWrittenOnTheNextClick) {
+  bool fieldBeforeAnyPreset = true, fieldShown = false;
+  std::string stored, fieldText, secondName;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, {1, 2});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        CElementMessage early(CElementMessage::kUsed, "preset name", nullptr, CPresetLibrary::kCanvasName, 0);
+        library->HandleElementMessage(early);
+        fieldBeforeAnyPreset = library->NameField()->Window()->IsShown();
+        CScriptDriver s = Script();
+        const QPoint first = WellCentre(*library, 0), second = WellCentre(*library, 1);
+        const QPoint name = ElementCentre(*library, "preset name");
+        s.MoveTo(first).PressAt(first).WaitMs(20).Release().WaitMs(40);
+        s.MoveTo(name).PressAt(name).WaitMs(20).Release().WaitMs(40);
+        for (char c : std::string("Slate"))
+          s.Key(std::toupper(static_cast<unsigned char>(c)), uint32_t(c)).WaitMs(10);
+        s.Then([&, library](CConsole&) {
+          fieldShown = library->NameField()->Window()->IsShown();
+          fieldText = library->NameField()->Window()->Text();
+        });
+        s.MoveTo(second).PressAt(second).WaitMs(20).Release().WaitMs(40).Then([&, library](CConsole&) {
+          CPresetCategory& category = *library->Category();
+          CPresetDescr d;
+          category.ReadDescription(category.IdAt(0), d);
+          stored = d.Name();
+          secondName = library->NameElement()->TxString();
+          library->EndModal();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FALSE(fieldBeforeAnyPreset);
+  EXPECT_TRUE(fieldShown);
+  EXPECT_EQ(fieldText, "Slate") << "typing replaced the selected name";
+  EXPECT_EQ(stored, "Slate");
+  EXPECT_EQ(secondName, "preset 2");
 }
