@@ -11,6 +11,7 @@
 #include "editing/CMaterialUndo.h"
 #include "files/documents/CPresetDescr.h"
 #include "mateditors/presets/PresetPreview.h"
+#include "objects/C3dBaseCamera.h"
 #include "objects/C3dGroupType.h"
 #include "quorl/CEvent.h"
 #include "quorl/CHeadlessBackend.h"
@@ -43,7 +44,7 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     LibraryProgram program;
     bool upAfterRelease = false;
     int32_t levelBefore = -1, levelAfter = -1, chosenCategory = -1;
-    int32_t tagA = -1, tagMember = -1, tagAside = -1, tagCamera = -1;
+    int32_t tagA = -1, tagMember = -1, tagAside = -1;
     const CUndoAction* lastBefore = nullptr;
     const CMaterialUndo* undo = nullptr;
     program.RunWithWindow(
@@ -65,10 +66,6 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
           ASSERT_EQ(w.GroupSelection(&group), 0);  // member and other in one group
           w.Selection().Add(a, false);
           C3dObject* aside = LibraryProgram::AddCube(w, false);
-          C3dObject* camera = w.CameraTable().Count() ? w.CameraTable().At(0) : nullptr;
-          C3dBaseMaterial* cameraMaterial = camera ? camera->Material() : nullptr;
-          const int32_t cameraTagBefore = MaterialTag(cameraMaterial);
-          if (camera) w.Selection().Add(camera, false);
           levelBefore = program.Level();
           lastBefore = w.EditBuffer().Ring().LastAction();
           CScriptDriver s = program.Script();
@@ -85,21 +82,17 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
                                               : program.ElementCentre(*library, "preview options");
             s.MoveTo(target).WaitMs(c.holdMs).Release();
           }
-          s.WaitMs(100).Then(
-              [&, library, a, member, aside, camera, cameraMaterial, cameraTagBefore](CConsole&) {
-                upAfterRelease = library->Visible();
-                levelAfter = program.Level();
-                chosenCategory = library->ChosenCategory(kPresetMaterial);
-                tagA = MaterialTag(a->Material());
-                tagMember = MaterialTag(member->Material());
-                tagAside = MaterialTag(aside->Material());
-                tagCamera = camera && camera->Material() == cameraMaterial
-                                ? MaterialTag(cameraMaterial) - cameraTagBefore
-                                : -1000;
-                const CUndoAction* last = program.peers.Window()->EditBuffer().Ring().LastAction();
-                undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
-                if (library->Visible()) library->EndModal();
-              });
+          s.WaitMs(100).Then([&, library, a, member, aside](CConsole&) {
+            upAfterRelease = library->Visible();
+            levelAfter = program.Level();
+            chosenCategory = library->ChosenCategory(kPresetMaterial);
+            tagA = MaterialTag(a->Material());
+            tagMember = MaterialTag(member->Material());
+            tagAside = MaterialTag(aside->Material());
+            const CUndoAction* last = program.peers.Window()->EditBuffer().Ring().LastAction();
+            undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
+            if (library->Visible()) library->EndModal();
+          });
           (void)other;
         },
         1500);
@@ -114,7 +107,6 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     EXPECT_EQ(levelAfter, levelBefore);
     EXPECT_EQ(chosenCategory, c.moveToCategory >= 0 ? c.moveToCategory : 0);
     EXPECT_EQ(tagAside, 0) << "an object left out of the selection keeps its material";
-    EXPECT_EQ(tagCamera, 0) << "a selected camera is skipped";
     if (c.expectedTag < 0) {
       EXPECT_EQ(tagA, 0);
       EXPECT_EQ(tagMember, 0);
@@ -523,4 +515,36 @@ TEST_F(PresetLibraryTest, NameEditedInPlaceIsWrittenOnTheNextClick) {
   EXPECT_EQ(fieldText, "Slate") << "typing replaced the selected name";
   EXPECT_EQ(stored, "Slate");
   EXPECT_EQ(secondName, "preset 2");
+}
+
+// Applying the library's material object by object: a cube takes it, a camera keeps its own, a
+// group hands it to its members.
+TEST_F(PresetLibraryTest, ApplyingAMaterialSkipsCamerasAndReachesGroupMembers) {
+  int32_t cubeTag = -1, cameraTag = -1, memberTag = -1;
+  RunWithWindow([&](CDocWindow& w) {
+    CPresetLibrary* library = Library();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->EnsureSetUp(), 0);
+    library->LibraryMaterial()->ColorChannel(0).value[0] = 0.42f;
+    w.Selection().Clear();
+    C3dObject* cube = LibraryProgram::AddCube(w, false);
+    std::unique_ptr<C3dObject> camera(C3dBaseCamera::Create());
+    ASSERT_NE(camera, nullptr);
+    C3dBaseMaterial* own = C3dBaseMaterial::Create();
+    own->ColorChannel(0).value[0] = 0.0f;
+    camera->SetMaterial(own);
+    C3dObject* member = LibraryProgram::AddCube(w, true);
+    LibraryProgram::AddCube(w, true);  // a group holds two at least
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    ASSERT_NE(group, nullptr);
+    for (C3dObject* o : {cube, camera.get(), group}) EXPECT_EQ(library->ApplyMaterialToObject(o), 0);
+    cubeTag = MaterialTag(cube->Material());
+    cameraTag = MaterialTag(camera->Material());
+    memberTag = MaterialTag(member->Material());
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cubeTag, 42);
+  EXPECT_EQ(cameraTag, 0);
+  EXPECT_EQ(memberTag, 42);
 }
