@@ -355,14 +355,16 @@ TEST_F(PresetLibraryTest, DeleteWithoutAMarkBeepsAndOpensNothing) {
 TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
   struct Case {
     const char* requester;
+    int32_t kind;
     const char* button;
-    int32_t tag;
+    int32_t tag;  // of the requester's material, or of the library's texture that it copies
     uint8_t changed;
     std::vector<std::string> heard;
   };
-  const Case cases[] = {{"mat comp", "ok", 12, 1, {"record undo", "mat comp"}},
-                        {"mat comp", "cancel", 0, 0, {}},
-                        {"edit light", "ok", 12, 1, {"record undo", "edit light"}}};
+  const Case cases[] = {{"mat comp", kPresetMaterial, "ok", 12, 1, {"record undo", "mat comp"}},
+                        {"mat comp", kPresetMaterial, "cancel", 0, 0, {}},
+                        {"edit light", kPresetMaterial, "ok", 12, 1, {"record undo", "edit light"}},
+                        {"dte", kPresetTexture, "ok", 12, 1, {"record undo", "dte"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.requester) + " " + c.button);
     LibraryProgram program;
@@ -373,9 +375,13 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
     std::vector<int32_t> answerFlags;
     std::vector<bool> broadcast;
     bool closed = false;
+    int32_t textureTag = -1;
     program.RunWithWindow(
         [&](CDocWindow&) {
-          program.Seed(kPresetMaterial, kGround, {11, 12});
+          if (c.kind == kPresetTexture)
+            program.Seed(kPresetTexture, "Ground Textures.ttnt", {11, 12});
+          else
+            program.Seed(kPresetMaterial, kGround, {11, 12});
           program.recorder->onMessage = [&](CElementMessage& m) {
             if (m.GroupIs(c.requester) || m.GroupIs(CPresetLibrary::kCanvasName)) {
               const std::string name = m.elementName ? m.elementName : "";
@@ -392,6 +398,10 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
             CEditorPeers& editors = program.peers;
             ASSERT_EQ(editors.OpenGelLibrary(target.get(), &changed), 0);
             ASSERT_EQ(editors.GelLibraryMaterial(), library->LibraryMaterial());
+          } else if (c.kind == kPresetTexture) {
+            ASSERT_EQ(library->OpenForTexture(c.requester, nullptr, &changed), 0);
+            ASSERT_EQ(library->PlaceAndShow(true), 0);
+            library->BringUpModal(false);
           } else {
             ASSERT_EQ(library->OpenForMaterial(c.requester, target.get(), &changed), 0);
             ASSERT_EQ(library->PlaceAndShow(true), 0);
@@ -403,6 +413,7 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
           s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
           s.PressAt(*library, c.button).WaitMs(30).Release().WaitMs(80).Then([&, library](CConsole&) {
             closed = !library->Visible();
+            textureTag = int32_t(library->LibraryTexture()->TextureData().colorMap.colorA);
           });
         },
         600);
@@ -413,12 +424,10 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
       EXPECT_EQ(answerFlags[i], 0) << heard[i];
       EXPECT_TRUE(broadcast[i]) << heard[i] << " goes along the bus";
     }
-    EXPECT_EQ(MaterialTag(target.get()), c.tag);
+    EXPECT_EQ(c.kind == kPresetTexture ? textureTag : MaterialTag(target.get()), c.tag);
     EXPECT_EQ(changed, c.changed);
   }
 }
-
-}  // namespace
 
 // "create plopup": the object presets, the selected object shown; a drag onto a preset adds that
 // preset's object to the document, selected alone; the wireframe category draws its preview.
@@ -548,3 +557,5 @@ TEST_F(PresetLibraryTest, ApplyingAMaterialSkipsCamerasAndReachesGroupMembers) {
   EXPECT_EQ(cameraTag, 0);
   EXPECT_EQ(memberTag, 42);
 }
+
+}  // namespace
