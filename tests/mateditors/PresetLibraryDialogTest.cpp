@@ -13,6 +13,7 @@
 #include "mateditors/presets/PresetPreview.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dGroupType.h"
+#include "app/widgets/CPopupMenuWindow.h"
 #include "quorl/CEvent.h"
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CTxElement.h"
@@ -556,6 +557,55 @@ TEST_F(PresetLibraryTest, ApplyingAMaterialSkipsCamerasAndReachesGroupMembers) {
   EXPECT_EQ(cubeTag, 42);
   EXPECT_EQ(cameraTag, 0);
   EXPECT_EQ(memberTag, 42);
+}
+
+// The texture preview's options: the shape items choose the preview shape, "Bump" toggles the
+// bump preview, and every choice asks for the preview again.
+TEST_F(PresetLibraryTest, TexturePreviewOptionsChooseTheShapeAndToggleBump) {
+  struct Case {
+    const char* what;
+    int32_t row;  // of menu 444: cube, flat, sphere, a separator, bump
+    int32_t shape, bump;
+  };
+  const Case cases[] = {
+      {"cube", 0, 1, 0}, {"bump on", 4, 1, 1}, {"sphere", 2, 2, 1}, {"bump off", 4, 2, 0}, {"flat", 1, 0, 0}};
+  struct Seen {
+    int32_t result, shape, bump, step;
+  };
+  std::vector<Seen> seen;
+  // On a heartbeat, outside any scripted step, so that the clicks come while the menu is up.
+  RunOnHeartbeat([&](CDocWindow&) {
+    CPresetLibrary* library = Library();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->OpenForTexture("dte", nullptr, nullptr), 0);
+    for (const Case& c : cases) {
+      CScriptDriver s = Script();
+      s.WaitMs(5).Then([row = c.row](CConsole& console) {
+        CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(0);
+        ASSERT_NE(open, nullptr);
+        const QRect r = open->WindowRect();
+        const QPoint at{r.left + 20, r.top + 1 + row * open->RowHeight() + open->RowHeight() / 2};
+        console.MoveCursorTo(at);
+        CEvent e;
+        e.kind = CEvent::kButtonDown, e.where = at, e.button = 1;
+        console.Post(e);
+        e.kind = CEvent::kButtonUp;
+        console.Post(e);
+      });
+      library->RequestTexturePreview(0);
+      const int32_t result = library->RunPreviewOptions({300, 200});
+      seen.push_back({result, library->PreviewShape(), library->BumpPreview(), library->TextureStep()});
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].result, kResultHandled);
+    EXPECT_EQ(seen[i].shape, cases[i].shape);
+    EXPECT_EQ(seen[i].bump, cases[i].bump);
+    EXPECT_EQ(seen[i].step, CPresetLibrary::kFineStep) << "the preview asked for again";
+  }
 }
 
 }  // namespace
