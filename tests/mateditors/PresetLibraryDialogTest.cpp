@@ -1,0 +1,611 @@
+// The preset library dialog in the program: the palettes' popup mode (a quick click, a drag onto
+// a well, a release elsewhere, a category hovered on the way), clicks on the grid, re-capturing a
+// preset, paging, "delete" without a mark, and what a requesting editor hears.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "PresetLibraryFixture.h"
+#include "editing/CMaterialUndo.h"
+#include "files/documents/CPresetDescr.h"
+#include "mateditors/presets/PresetPreview.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dGroupType.h"
+#include "app/widgets/CPopupMenuWindow.h"
+#include "quorl/CEvent.h"
+#include "quorl/CHeadlessBackend.h"
+#include "quorl/CTxElement.h"
+#include "quorl/QuorlClock.h"
+
+namespace {
+
+constexpr const char* kGround = "Ground Materials.tmat";
+constexpr const char* kStone = "Stone Materials.tmat";
+
+// The create palette's "edit plopup": pressed, then what the pointer does before the release.
+struct PopupCase {
+  const char* what;
+  int32_t moveToCategory;  // -1: none; else the category element crossed first
+  int32_t well;            // the well released over, -1 for a release beside the grid
+  uint32_t holdMs;         // 0: released at once (a quick click)
+  int32_t expectedTag;     // the tag the selection takes, -1 for none
+};
+
+TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRelease) {
+  const PopupCase cases[] = {
+      {"quick click", -1, -1, 0, -1},
+      {"drag onto the second well", -1, 1, 400, 12},
+      {"release beside the grid", -1, -1, 400, -1},
+      {"hover the second category, then its first well", 1, 0, 400, 21},
+  };
+  for (const PopupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    LibraryProgram program;
+    bool upAfterRelease = false;
+    int32_t levelBefore = -1, levelAfter = -1, chosenCategory = -1;
+    int32_t tagA = -1, tagMember = -1, tagAside = -1;
+    const CUndoAction* lastBefore = nullptr;
+    const CMaterialUndo* undo = nullptr;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          program.Seed(kPresetMaterial, kGround, {11, 12, 13});
+          program.Seed(kPresetMaterial, kStone, {21, 22});
+          CPresetLibrary* library = program.Library();
+          ASSERT_NE(library, nullptr) << "built with the program's canvases";
+          ASSERT_EQ(library->EnsureSetUp(), 0);
+          ASSERT_EQ(library->PlaceAndShow(false), 0);
+          auto* create = dynamic_cast<CHoCanvas*>(program.appl.Controller().Canvas(kWordCreatePalette));
+          ASSERT_NE(create, nullptr);
+          w.Selection().Clear();
+          C3dObject* a = LibraryProgram::AddCube(w, true);
+          C3dObject* member = LibraryProgram::AddCube(w, true);
+          C3dObject* other = LibraryProgram::AddCube(w, true);
+          C3dObject* group = nullptr;
+          w.Selection().Remove(a);
+          ASSERT_EQ(w.GroupSelection(&group), 0);  // member and other in one group
+          w.Selection().Add(a, false);
+          C3dObject* aside = LibraryProgram::AddCube(w, false);
+          levelBefore = program.Level();
+          lastBefore = w.EditBuffer().Ring().LastAction();
+          CScriptDriver s = program.Script();
+          s.MoveTo(LibraryProgram::CanvasCentre(*create, "edit plopup")).WaitMs(20);
+          s.PressAt(LibraryProgram::CanvasCentre(*create, "edit plopup"));
+          if (c.holdMs == 0) {
+            s.WaitMs(10).Release();
+          } else {
+            s.WaitMs(100);
+            if (c.moveToCategory >= 0)
+              s.MoveTo(program.DesktopCentre(*library, library->CategoryElement(c.moveToCategory)))
+                  .WaitMs(100);
+            const QPoint target = c.well >= 0 ? program.WellCentre(*library, c.well)
+                                              : program.ElementCentre(*library, "preview options");
+            s.MoveTo(target).WaitMs(c.holdMs).Release();
+          }
+          s.WaitMs(100).Then([&, library, a, member, aside](CConsole&) {
+            upAfterRelease = library->Visible();
+            levelAfter = program.Level();
+            chosenCategory = library->ChosenCategory(kPresetMaterial);
+            tagA = MaterialTag(a->Material());
+            tagMember = MaterialTag(member->Material());
+            tagAside = MaterialTag(aside->Material());
+            const CUndoAction* last = program.peers.Window()->EditBuffer().Ring().LastAction();
+            undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
+            if (library->Visible()) library->EndModal();
+          });
+          (void)other;
+        },
+        1500);
+    ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+    if (c.holdMs == 0) {
+      EXPECT_TRUE(upAfterRelease) << "a quick click leaves the library up";
+      EXPECT_EQ(levelAfter, levelBefore + 1) << "as a modal dialog";
+      EXPECT_EQ(tagA, 0) << "nothing applied";
+      continue;
+    }
+    EXPECT_FALSE(upAfterRelease);
+    EXPECT_EQ(levelAfter, levelBefore);
+    EXPECT_EQ(chosenCategory, c.moveToCategory >= 0 ? c.moveToCategory : 0);
+    EXPECT_EQ(tagAside, 0) << "an object left out of the selection keeps its material";
+    if (c.expectedTag < 0) {
+      EXPECT_EQ(tagA, 0);
+      EXPECT_EQ(tagMember, 0);
+      EXPECT_EQ(undo, nullptr) << "nothing applied, nothing to undo";
+      continue;
+    }
+    EXPECT_EQ(tagA, c.expectedTag);
+    EXPECT_EQ(tagMember, c.expectedTag) << "a group passes the preset to its members";
+    ASSERT_NE(undo, nullptr) << "a material undo pushed";
+    EXPECT_EQ(undo->Count(), 3u) << "one undo for the cube and both group members";
+  }
+}
+
+// Clicks on the grid of a library opened as a dialog: the marks they leave, the frames drawn and
+// the preset shown.
+struct ClickCase {
+  const char* what;
+  int32_t well;
+  uint32_t modifiers;
+  std::vector<int32_t> marked;
+  const char* shownName;
+};
+
+TEST_F(PresetLibraryTest, GridClicksMarkPlainShiftRangeAndCommandToggle) {
+  const ClickCase cases[] = {
+      {"plain on the second", 1, 0, {1}, "preset 2"},
+      {"Shift on the fourth", 3, kModShift, {1, 2, 3}, "preset 4"},
+      {"Command on the third", 2, kModCommand, {1, 3}, "preset 3"},
+      {"Command on the third again", 2, kModCommand, {1, 2, 3}, "preset 3"},
+      {"plain on the first", 0, 0, {0}, "preset 1"},
+      {"Shift on the first: nothing before it", 0, kModShift, {0}, "preset 1"},
+      // Nothing is loaded: the last preset shown stays shown.
+      {"plain between the wells", -1, 0, {}, "preset 1"},
+  };
+  struct Seen {
+    std::vector<int32_t> marked;
+    std::vector<int32_t> framedRed;
+    bool shown;
+    std::string name;
+  };
+  std::vector<Seen> seen;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, {1, 2, 3, 4, 5});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        ASSERT_EQ(library->Category()->Count(), 5);
+        CScriptDriver s = Script();
+        for (const ClickCase& c : cases) {
+          const QRect grid = library->GridElement()->PhLocation();
+          const QRect first = library->Well(0)->Location();
+          const QPoint between =
+              library->LocalToQuorlDesktop({grid.left + first.right + 2, grid.top + first.top + 10});
+          const QPoint at = c.well >= 0 ? WellCentre(*library, c.well) : between;
+          if (c.modifiers) s.KeyDown(kVkShift, 0, c.modifiers);
+          s.MoveTo(at).WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(40);
+          if (c.modifiers) s.KeyUp(kVkShift, 0);
+          s.WaitMs(20).Then([&, library](CConsole&) {
+            Seen v;
+            for (int32_t i = 0; i < library->Category()->Count(); ++i)
+              if (library->Category()->MarkAt(i) > 0) v.marked.push_back(i);
+            // The frame one pixel outside each well, in the grid's own picture.
+            for (int32_t w = 0; w < 5; ++w) {
+              const QRect r = library->Well(w)->Location();
+              if ((library->GridPicture()->Pixel(r.left - 1, r.top - 1) & 0xFFFFFF) ==
+                  CPresetLibrary::kSelectedFrame)
+                v.framedRed.push_back(w);
+            }
+            v.shown = library->NameElement()->IsShown();
+            v.name = library->NameElement()->TxString();
+            seen.push_back(v);
+          });
+        }
+        s.Then([library](CConsole&) { library->EndModal(); });
+      },
+      2500);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].marked, cases[i].marked);
+    EXPECT_EQ(seen[i].framedRed, cases[i].marked) << "red frames on the marked wells alone";
+    EXPECT_TRUE(seen[i].shown);
+    EXPECT_EQ(seen[i].name, cases[i].shownName);
+  }
+}
+
+TEST_F(PresetLibraryTest, CommandShiftClickRecapturesPreviewAndTextsInPlace) {
+  std::string nameAfter, descriptionAfter;
+  uint32_t previewPixel = 0, otherPixel = 0;
+  int32_t countAfter = -1, tagAfter = -1;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, {1, 2, 3});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        CScriptDriver s = Script();
+        const QPoint first = WellCentre(*library, 0), second = WellCentre(*library, 1);
+        s.MoveTo(first).PressAt(first).WaitMs(20).Release().WaitMs(40);
+        s.Then([library](CConsole&) {
+          // What the user would see after editing the texts and the preview.
+          SetAlignedText(library->NameElement(), "Basalt", 0, true);
+          SetAlignedText(library->DescriptionElement(), "Dark and rough", 0, true);
+          library->Preview().Picture()->SetIVs(0xFF123456u);
+          library->Preview().Renderer().Restart(false);
+        });
+        s.KeyDown(kVkShift, 0, kModShift | kModCommand).MoveTo(second).PressAt(second).WaitMs(20).Release();
+        s.WaitMs(40).KeyUp(kVkShift, 0).WaitMs(20).Then([&, library](CConsole&) {
+          CPresetCategory& category = *library->Category();
+          countAfter = category.Count();
+          CPresetDescr d;
+          EXPECT_EQ(category.ReadDescription(category.IdAt(1), d), 0);
+          nameAfter = d.Name(), descriptionAfter = d.Description();
+          CImage stored;
+          const char* type = PresetKindNamesOf(kPresetMaterial).previewType;
+          if (ReadPresetPreview(*category.File(), type, category.IdAt(1), stored) == 0)
+            previewPixel = stored.Pixel(2, 2);
+          if (ReadPresetPreview(*category.File(), type, category.IdAt(2), stored) == 0)
+            otherPixel = stored.Pixel(2, 2);
+          std::unique_ptr<C3dBaseMaterial> m(C3dBaseMaterial::Create());
+          int32_t id = 0;
+          category.ReadMaterialPreset(*m, 1, id);
+          tagAfter = MaterialTag(m.get());
+          library->EndModal();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(countAfter, 3) << "the preset stays where it was";
+  EXPECT_EQ(nameAfter, "Basalt");
+  EXPECT_EQ(descriptionAfter, "Dark and rough");
+  EXPECT_EQ(previewPixel & 0xFFFFFF, 0x123456u);
+  EXPECT_EQ(otherPixel, LibraryTagColour(3)) << "the others keep their previews";
+  EXPECT_EQ(tagAfter, 2) << "the material itself is untouched";
+}
+
+TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
+  std::vector<int32_t> tags;
+  for (int32_t i = 0; i < 40; ++i) tags.push_back(100 + i);
+  int32_t upAtTop = -1, stateAtTop = -1, afterOneDown = -1, stateMiddle = -1;
+  struct Sample {
+    uint32_t ms;
+    int32_t firstShown;
+  };
+  std::vector<Sample> samples;
+  int32_t atEnd = -1, stateAtEnd = -1, pastEnd = -1;
+  bool hiddenWhenFew = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, tags);
+        Seed(kPresetMaterial, kStone, {1, 2});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        CPresetCategory& category = *library->Category();
+        library->ScrollGrid(-1, false);
+        upAtTop = category.FirstShown();
+        stateAtTop = library->ScrollItem()->Index();
+        library->ScrollGrid(1, false);
+        afterOneDown = category.FirstShown();
+        stateMiddle = library->ScrollItem()->Index();
+        library->ScrollGrid(-1, false);
+        // Held on the lower half: a step at once, the next after 30 ticks, then 29, 28 ...
+        const QRect r = library->ScrollItem()->PhLocation();
+        const QPoint lower = library->LocalToQuorlDesktop({(r.left + r.right) / 2, r.bottom - 5});
+        CScriptDriver s = Script();
+        s.MoveTo(lower).PressAt(lower);
+        // The pointer stays pressed while a probe every 10 ms notes where the grid stands.
+        for (int i = 0; i < 500; ++i)
+          s.WaitMs(10).Then([&, library](CConsole&) {
+            samples.push_back({QuorlClock::Milliseconds(), library->Category()->FirstShown()});
+          });
+        s.WaitMs(500).Release().WaitMs(50).Then([&, library](CConsole&) {
+          atEnd = library->Category()->FirstShown();
+          stateAtEnd = library->ScrollItem()->Index();
+          library->ScrollGrid(1, false);
+          pastEnd = library->Category()->FirstShown();
+          library->SelectCategory(library->CategoryElement(1)->Name());
+          hiddenWhenFew = !library->ScrollItem()->IsShown();
+          library->EndModal();
+        });
+      },
+      7500);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(upAtTop, 0);
+  EXPECT_EQ(stateAtTop, 0);
+  EXPECT_EQ(afterOneDown, 1);
+  EXPECT_EQ(stateMiddle, 1);
+  // One step at the press, then one after 30 ticks, 29, 28 ... until the last page.
+  std::vector<uint32_t> stepAt;
+  int32_t shown = 0;
+  for (const Sample& sample : samples)
+    if (sample.firstShown != shown) {
+      EXPECT_EQ(sample.firstShown, shown + 1) << "one well a step";
+      shown = sample.firstShown;
+      stepAt.push_back(sample.ms);
+    }
+  ASSERT_EQ(stepAt.size(), 10u) << "down to the last page, then no further";
+  for (size_t k = 1; k < stepAt.size(); ++k) {
+    const double ticks = (stepAt[k] - stepAt[k - 1]) * 60.0 / 1000.0;
+    EXPECT_NEAR(ticks, 31.0 - double(k), 1.5) << "the wait before step " << k + 1;
+  }
+  EXPECT_EQ(atEnd, 10) << "40 presets, 30 wells";
+  EXPECT_EQ(stateAtEnd, 2);
+  EXPECT_EQ(pastEnd, 10);
+  EXPECT_TRUE(hiddenWhenFew) << "two presets fit: no paging strip";
+}
+
+TEST_F(PresetLibraryTest, DeleteWithoutAMarkBeepsAndOpensNothing) {
+  int32_t beeps = -1;
+  bool deleteUp = true;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, {1, 2});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        const int32_t before = headless->Beeps();
+        CScriptDriver s = Script();
+        s.PressAt(*library, "delete").WaitMs(30).Release().WaitMs(60).Then([&, library, before](CConsole&) {
+          beeps = headless->Beeps() - before;
+          CPaletteCanvas* dialog = appl.Controller().Canvas(kWordDeletePreset);
+          deleteUp = dialog && dialog->Visible();
+          library->EndModal();
+        });
+      },
+      400);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(beeps, 1);
+  EXPECT_FALSE(deleteUp);
+}
+
+// An editor that asked for a material: "ok" gives it "record undo", the preset in its material,
+// its pending byte set and then its answer along the bus; "cancel" clears the byte alone. The
+// light editor asks through the editors' peers for its gel.
+TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
+  struct Case {
+    const char* requester;
+    int32_t kind;
+    const char* button;
+    int32_t tag;  // of the requester's material, or of the library's texture that it copies
+    uint8_t changed;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {{"mat comp", kPresetMaterial, "ok", 12, 1, {"record undo", "mat comp"}},
+                        {"mat comp", kPresetMaterial, "cancel", 0, 0, {}},
+                        {"edit light", kPresetMaterial, "ok", 12, 1, {"record undo", "edit light"}},
+                        {"dte", kPresetTexture, "ok", 12, 1, {"record undo", "dte"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.requester) + " " + c.button);
+    LibraryProgram program;
+    std::unique_ptr<C3dBaseMaterial> target(C3dBaseMaterial::Create());
+    target->ColorChannel(0).value[0] = 0.0f;
+    uint8_t changed = 7;
+    std::vector<std::string> heard;
+    std::vector<int32_t> answerFlags;
+    std::vector<bool> broadcast;
+    bool closed = false;
+    int32_t textureTag = -1;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          if (c.kind == kPresetTexture)
+            program.Seed(kPresetTexture, "Ground Textures.ttnt", {11, 12});
+          else
+            program.Seed(kPresetMaterial, kGround, {11, 12});
+          program.recorder->onMessage = [&](CElementMessage& m) {
+            if (m.GroupIs(c.requester) || m.GroupIs(CPresetLibrary::kCanvasName)) {
+              const std::string name = m.elementName ? m.elementName : "";
+              if (name == "record undo" || name == c.requester) {
+                heard.push_back(name);
+                answerFlags.push_back(m.AnswerFlag());
+                broadcast.push_back(m.IsBroadcast());
+              }
+            }
+          };
+          CPresetLibrary* library = program.Library();
+          ASSERT_NE(library, nullptr);
+          if (std::string(c.requester) == "edit light") {
+            CEditorPeers& editors = program.peers;
+            ASSERT_EQ(editors.OpenGelLibrary(target.get(), &changed), 0);
+            ASSERT_EQ(editors.GelLibraryMaterial(), library->LibraryMaterial());
+          } else if (c.kind == kPresetTexture) {
+            ASSERT_EQ(library->OpenForTexture(c.requester, nullptr, &changed), 0);
+            ASSERT_EQ(library->PlaceAndShow(true), 0);
+            library->BringUpModal(false);
+          } else {
+            ASSERT_EQ(library->OpenForMaterial(c.requester, target.get(), &changed), 0);
+            ASSERT_EQ(library->PlaceAndShow(true), 0);
+            library->BringUpModal(false);
+          }
+          ASSERT_TRUE(library->Visible());
+          CScriptDriver s = program.Script();
+          const QPoint well = program.WellCentre(*library, 1);
+          s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
+          s.PressAt(*library, c.button).WaitMs(30).Release().WaitMs(80).Then([&, library](CConsole&) {
+            closed = !library->Visible();
+            textureTag = int32_t(library->LibraryTexture()->TextureData().colorMap.colorA);
+          });
+        },
+        600);
+    ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(heard, c.heard);
+    for (size_t i = 0; i < heard.size(); ++i) {
+      EXPECT_EQ(answerFlags[i], 0) << heard[i];
+      EXPECT_TRUE(broadcast[i]) << heard[i] << " goes along the bus";
+    }
+    EXPECT_EQ(c.kind == kPresetTexture ? textureTag : MaterialTag(target.get()), c.tag);
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
+// "create plopup": the object presets, the selected object shown; a drag onto a preset adds that
+// preset's object to the document, selected alone; the wireframe category draws its preview.
+TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
+  bool libraryUp = true;
+  int32_t kind = -1, added = -1;
+  std::string selectedName;
+  uint32_t selectedCount = 0;
+  bool wireframeDrawn = false;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        Seed(kPresetObject, "Rocks.tobp", {31, 32});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->EnsureSetUp(), 0);
+        ASSERT_EQ(library->PlaceAndShow(false), 0);
+        auto* create = dynamic_cast<CHoCanvas*>(appl.Controller().Canvas(kWordCreatePalette));
+        ASSERT_NE(create, nullptr);
+        w.Selection().Clear();
+        LibraryProgram::AddCube(w, true);
+        const uint32_t before = w.ObjectTable().Count();
+        CScriptDriver s = Script();
+        const QPoint button = LibraryProgram::CanvasCentre(*create, "create plopup");
+        s.MoveTo(button).WaitMs(20).PressAt(button).WaitMs(100);
+        s.MoveTo(WellCentre(*library, 1)).WaitMs(200).Release().WaitMs(100);
+        s.Then([&, library, before](CConsole&) {
+          CDocWindow& doc = *peers.Window();
+          libraryUp = library->Visible();
+          kind = library->Kind();
+          added = int32_t(doc.ObjectTable().Count() - before);
+          selectedCount = doc.Selection().Count();
+          uint32_t cursor = 0;
+          if (C3dObject* chosen = doc.Selection().Next(cursor)) selectedName = chosen->Name();
+          // The fourth object category: its preview is the document's wireframe drawing.
+          CImage* picture = library->Preview().Picture();
+          picture->SetIVs(0xFF00FF00u);
+          library->SetChosenCategory(kPresetObject, 0);
+          library->SelectCategory(library->CategoryElement(CPresetLibrary::kWireframeCategory)->Name());
+          wireframeDrawn = picture->Pixel(1, 1) != 0xFF00FF00u;
+          library->Category()->CloseCategory();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FALSE(libraryUp);
+  EXPECT_EQ(kind, kPresetObject);
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(selectedCount, 1u) << "the new object alone";
+  EXPECT_EQ(selectedName, "preset 32");
+  EXPECT_TRUE(wireframeDrawn);
+}
+
+// The name of a shown preset is edited in place: a click opens its field with the whole name
+// selected, typing replaces it, and the next click on the grid writes it to the preset. Without a
+// preset shown the click opens nothing.
+TEST_F(PresetLibraryTest, NameEditedInPlaceIsWrittenOnTheNextClick) {
+  bool fieldBeforeAnyPreset = true, fieldShown = false;
+  std::string stored, fieldText, secondName;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, {1, 2});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        CElementMessage early(CElementMessage::kUsed, "preset name", nullptr, CPresetLibrary::kCanvasName, 0);
+        library->HandleElementMessage(early);
+        fieldBeforeAnyPreset = library->NameField()->Window()->IsShown();
+        CScriptDriver s = Script();
+        const QPoint first = WellCentre(*library, 0), second = WellCentre(*library, 1);
+        const QPoint name = ElementCentre(*library, "preset name");
+        s.MoveTo(first).PressAt(first).WaitMs(20).Release().WaitMs(40);
+        s.MoveTo(name).PressAt(name).WaitMs(20).Release().WaitMs(40);
+        for (char c : std::string("Slate"))
+          s.Key(std::toupper(static_cast<unsigned char>(c)), uint32_t(c)).WaitMs(10);
+        s.Then([&, library](CConsole&) {
+          fieldShown = library->NameField()->Window()->IsShown();
+          fieldText = library->NameField()->Window()->Text();
+        });
+        s.MoveTo(second).PressAt(second).WaitMs(20).Release().WaitMs(40).Then([&, library](CConsole&) {
+          CPresetCategory& category = *library->Category();
+          CPresetDescr d;
+          category.ReadDescription(category.IdAt(0), d);
+          stored = d.Name();
+          secondName = library->NameElement()->TxString();
+          library->EndModal();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FALSE(fieldBeforeAnyPreset);
+  EXPECT_TRUE(fieldShown);
+  EXPECT_EQ(fieldText, "Slate") << "typing replaced the selected name";
+  EXPECT_EQ(stored, "Slate");
+  EXPECT_EQ(secondName, "preset 2");
+}
+
+// Applying the library's material object by object: a cube takes it, a camera keeps its own, a
+// group hands it to its members.
+TEST_F(PresetLibraryTest, ApplyingAMaterialSkipsCamerasAndReachesGroupMembers) {
+  int32_t cubeTag = -1, cameraTag = -1, memberTag = -1;
+  RunWithWindow([&](CDocWindow& w) {
+    CPresetLibrary* library = Library();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->EnsureSetUp(), 0);
+    library->LibraryMaterial()->ColorChannel(0).value[0] = 0.42f;
+    w.Selection().Clear();
+    C3dObject* cube = LibraryProgram::AddCube(w, false);
+    std::unique_ptr<C3dObject> camera(C3dBaseCamera::Create());
+    ASSERT_NE(camera, nullptr);
+    C3dBaseMaterial* own = C3dBaseMaterial::Create();
+    own->ColorChannel(0).value[0] = 0.0f;
+    camera->SetMaterial(own);
+    C3dObject* member = LibraryProgram::AddCube(w, true);
+    LibraryProgram::AddCube(w, true);  // a group holds two at least
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    ASSERT_NE(group, nullptr);
+    for (C3dObject* o : {cube, camera.get(), group}) EXPECT_EQ(library->ApplyMaterialToObject(o), 0);
+    cubeTag = MaterialTag(cube->Material());
+    cameraTag = MaterialTag(camera->Material());
+    memberTag = MaterialTag(member->Material());
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cubeTag, 42);
+  EXPECT_EQ(cameraTag, 0);
+  EXPECT_EQ(memberTag, 42);
+}
+
+// The texture preview's options: the shape items choose the preview shape, "Bump" toggles the
+// bump preview, and every choice asks for the preview again.
+TEST_F(PresetLibraryTest, TexturePreviewOptionsChooseTheShapeAndToggleBump) {
+  struct Case {
+    const char* what;
+    int32_t row;  // of menu 444: cube, flat, sphere, a separator, bump
+    int32_t shape, bump;
+  };
+  const Case cases[] = {
+      {"cube", 0, 1, 0}, {"bump on", 4, 1, 1}, {"sphere", 2, 2, 1}, {"bump off", 4, 2, 0}, {"flat", 1, 0, 0}};
+  struct Seen {
+    int32_t result, shape, bump, step;
+  };
+  std::vector<Seen> seen;
+  // On a heartbeat, outside any scripted step, so that the clicks come while the menu is up.
+  RunOnHeartbeat([&](CDocWindow&) {
+    CPresetLibrary* library = Library();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->OpenForTexture("dte", nullptr, nullptr), 0);
+    for (const Case& c : cases) {
+      CScriptDriver s = Script();
+      s.WaitMs(5).Then([row = c.row](CConsole& console) {
+        CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(0);
+        ASSERT_NE(open, nullptr);
+        const QRect r = open->WindowRect();
+        const QPoint at{r.left + 20, r.top + 1 + row * open->RowHeight() + open->RowHeight() / 2};
+        console.MoveCursorTo(at);
+        CEvent e;
+        e.kind = CEvent::kButtonDown, e.where = at, e.button = 1;
+        console.Post(e);
+        e.kind = CEvent::kButtonUp;
+        console.Post(e);
+      });
+      library->RequestTexturePreview(0);
+      const int32_t result = library->RunPreviewOptions({300, 200});
+      seen.push_back({result, library->PreviewShape(), library->BumpPreview(), library->TextureStep()});
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].result, kResultHandled);
+    EXPECT_EQ(seen[i].shape, cases[i].shape);
+    EXPECT_EQ(seen[i].bump, cases[i].bump);
+    EXPECT_EQ(seen[i].step, CPresetLibrary::kFineStep) << "the preview asked for again";
+  }
+}
+
+}  // namespace
