@@ -56,10 +56,6 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost {
   static constexpr int32_t kChangeNotice = 1;
   // Sky modes in the order of the dial's pictures and the mode menu's items.
   static constexpr std::array<FourCC, 4> kModes = {kSkyModeSoft, kSkyModeDark, kSkyModeCustom, kSkyModeOff};
-  // The moon picture resources: the usual one, and the one picked with Ctrl+Space at start.
-  static constexpr int32_t kMoonPicture = 1100;
-  static constexpr int32_t kAlternateMoonPicture = 1101;
-  static constexpr const char* kMoonFile = "moonimage.dat";
 
   explicit CSkyFogPalette(CUICommandFunction& function, CResourceEnv* env);
   ~CSkyFogPalette() override;

@@ -4,12 +4,16 @@
 #include "editing/CSkyFogUndo.h"
 #include "objects/C3dSunLight.h"
 #include "palettes/CControlPalette.h"
+#include "math/CMath.h"
 #include "palettes/CSkyFogPalette.h"
+#include "palettes/LoadImageResource.h"
+#include "palettes/RandomSky.h"
+#include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 
 namespace {
-// The sun's render flags after a reset: disc hidden until asked for, and the default light bit.
+// The sun's render flags after a reset.
 constexpr uint32_t kSunResetFlags = 0x100 | 0x400;
 }  // namespace
 
@@ -56,9 +60,7 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
         pendingUndo_.reset();
       }
     }
-    CTimeContext& clock = doc_->Model().Clock();
-    if (clock.autoKey) clock.ExtendDuration();
-    const SkyFogWriteResult written = WriteSkyFogSettings(record_, applied_, *sky, sun, &clock);
+    const SkyFogWriteResult written = WriteSkyFogSettings(record_, applied_, *sky, sun, &doc_->Model().Clock());
     if (written.keyCreated) doc_->AddedKey();
     doc_->ObjInfoChanged(kChangeNotice);
     UnlightDot();
@@ -116,4 +118,20 @@ CSkySnapshot* CSkyFogPalette::CaptureSettings() {
 
 void CSkyFogPalette::StoreSettings(const CSkySnapshot& settings) {
   if (const auto* record = dynamic_cast<const SkyFogSettings*>(&settings)) record_.CopyFrom(*record);
+}
+
+void CSkyFogPalette::RandomizeSky() {
+  RandomizeSkyFogSettings(record_, CMath::gs());
+  BuildSunRamps();
+  RefreshControls();
+}
+
+int32_t CSkyFogPalette::LoadMoonImage(const char* dataFolder) {
+  // The skies must not point at the picture while it is replaced.
+  moon_.reset();
+  GiveMoonPictureToSkies();
+  const int32_t result = LoadMoonPicture(dataFolder ? dataFolder : "", moon_);
+  if (result != kResultOK) moon_.reset();
+  GiveMoonPictureToSkies();
+  return result;
 }
