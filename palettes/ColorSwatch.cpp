@@ -1,0 +1,121 @@
+#include "palettes/ColorSwatch.h"
+
+#include <algorithm>
+
+#include "app/ButtonBehaviours.h"
+#include "app/CElementMessage.h"
+#include "app/Cursors.h"
+#include "palettes/CColorPicker.h"
+#include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
+#include "quorl/CImElement.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+constexpr int32_t kEyedropperCursor = 117;
+constexpr uint32_t kColorMask = 0xFFFFFF;
+constexpr uint32_t kOpaque = 0xFF000000;
+// The sampling window's distance from the swatch.
+constexpr int32_t kSamplerGap = 4;
+
+// The composed screen's colour at a desktop point; black where there is no screen.
+uint32_t ScreenColor(const CConsole* console, QPoint desktop) {
+  if (!console || desktop.x < 0 || desktop.y < 0 || desktop.x >= console->Width() || desktop.y >= console->Height())
+    return 0;
+  return console->ReadPixel(desktop) & kColorMask;
+}
+
+// Right of the swatch, or left of it where the desktop ends, and always inside the desktop.
+void PlaceSampler(CHoCanvas& sampler, const QRect& swatch, const CConsole& console) {
+  const int32_t w = sampler.Location().Width(), h = sampler.Location().Height();
+  int32_t left = swatch.right + kSamplerGap;
+  if (left + w > console.Width()) left = swatch.left - kSamplerGap - w;
+  left = std::clamp(left, 0, std::max(0, console.Width() - w));
+  const int32_t top = std::clamp(swatch.top, 0, std::max(0, console.Height() - h));
+  sampler.MoveTo(left, top);
+}
+
+// A copy of the swatch's picture with `area` (all of it without one) filled, shown at once.
+void FillSwatch(CImElement* swatch, uint32_t color, bool rightHalf) {
+  if (!swatch || !swatch->Image()) return;
+  CImage picture(*swatch->Image());
+  picture.SetActiveArea(rightHalf ? QRect{picture.Width() / 2, 0, picture.Width(), picture.Height()}
+                                  : picture.Bounds());
+  picture.SetIVs(kOpaque | color);
+  swatch->SetImage(picture, true);
+}
+
+int32_t Sample(CElement* element, QPoint where, bool ownPicture) {
+  CCanvas* canvas = element->Canvas();
+  CConsole* console = canvas ? canvas->Console() : nullptr;
+  if (!console) return kResultOK;
+  SetCursorKind(kEyedropperCursor, false);
+  const QPoint pressed = canvas->LocalToQuorlDesktop(where);
+  const uint32_t start = ScreenColor(console, pressed);
+  uint32_t last = start;
+  auto* swatch = ownPicture ? dynamic_cast<CImElement*>(element) : nullptr;
+  ColorSamplePass perPass;
+  if (!ownPicture) {
+    CElementMessage begin(CElementMessage::kDragBegin, element, where, {}, 0);
+    begin.data[1] = reinterpret_cast<intptr_t>(&perPass);
+    element->Notification(begin.kind, &begin);
+  }
+  CColorPicker* picker = CColorPicker::Current();
+  CHoCanvas* sampler = picker ? picker->Sampler() : nullptr;
+  if (sampler) PlaceSampler(*sampler, canvas->LocalToQuorlDesktopRect(element->PhLocation()), *console);
+  bool shown = false;
+  QPoint at = console->PointerLoc();
+  while (ButtonStillHeld(console)) {
+    if (!shown && sampler) {
+      sampler->Show();
+      sampler->ToFront();
+      console->Update();
+      shown = true;
+    }
+    const QPoint now = console->PointerLoc();
+    if (now.x == at.x && now.y == at.y) {
+      if (perPass) perPass();
+      continue;
+    }
+    at = now;
+    last = ScreenColor(console, now);
+    FillSwatch(swatch, last, true);
+    CElementMessage step(CElementMessage::kNotify, element, where, {}, 0);
+    step.data[0] = intptr_t(last);
+    element->Notification(step.kind, &step);
+    console->Update();
+  }
+  if (shown) sampler->Hide();
+  FillSwatch(swatch, last, false);
+  SetCursorKind(kCursorArrow, false);
+  console->Update();
+  CElementMessage end(CElementMessage::kDragEnd, element, ownPicture ? QPoint{} : where, {}, 0);
+  end.data[0] = intptr_t(last);
+  return element->Notification(end.kind, &end);
+}
+}  // namespace
+
+int32_t ColorSwatchPress(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  if (CAppl::AltHeld()) return OpenPickerForSwatch(element, where);
+  return Sample(element, where, true);
+}
+
+int32_t ColorSwatchSample(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
+  if (CAppl::AltHeld()) return OpenPickerForSwatch(element, where);
+  return Sample(element, where, false);
+}
+
+int32_t OpenPickerForSwatch(CElement* element, QPoint where) {
+  CColorPicker* picker = CColorPicker::Current();
+  if (!element || !picker || !picker->IsSetUp() || picker->Visible()) return kResultOK;
+  const CCanvas* canvas = element->Canvas();
+  const uint32_t value = uint32_t(int64_t(element->Value(0))) & kColorMask;
+  const uint32_t color =
+      value != 0 || !canvas ? value : ScreenColor(canvas->Console(), canvas->LocalToQuorlDesktop(where));
+  picker->Open(color, element, where);
+  picker->BringUpModal(false);
+  picker->FocusRemembered();
+  return kResultOK;
+}
