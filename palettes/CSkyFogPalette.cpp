@@ -28,10 +28,15 @@ void BindSkyFog(CElement* e, CElEventProc press, CElEventProc hover) {
 CImElement* SkyFogImage(CElement* e) { return dynamic_cast<CImElement*>(e); }
 
 // The swatch element names, in the palette's order.
-constexpr const char* kSkySwatchNames[CSkyFogPalette::kSwatchCount] = {
-    "sky mode picker",    "shadow intensity picker", "fog height & intensity picker", "haze intensity picker",
-    "cloud height picker", "cloud cover picker",     "sun picker"};
-constexpr const char* kSkySliderNames[] = {"shadow intensity", "haze intensity", "cloud height", "cloud cover"};
+constexpr const char* kSkySwatchNames[CSkyFogPalette::kSwatchCount] = {"sky mode picker",
+                                                                       "shadow intensity picker",
+                                                                       "fog height & intensity picker",
+                                                                       "haze intensity picker",
+                                                                       "cloud height picker",
+                                                                       "cloud cover picker",
+                                                                       "sun picker"};
+constexpr const char* kSkySliderNames[] = {"shadow intensity", "haze intensity", "cloud height",
+                                           "cloud cover"};
 }  // namespace
 
 CSkyFogPalette::CSkyFogPalette(CUICommandFunction& function, CResourceEnv* env)
@@ -182,7 +187,8 @@ int32_t CSkyFogPalette::HandleElementMessage(CElementMessage& m) {
     for (int32_t i = 0; i < kSwatchCount; ++i)
       if (m.NameIs(kSkySwatchNames[i])) {
         const int32_t result = FinalPick(static_cast<Swatch>(i), uint32_t(m.data[0]) & 0xFFFFFF, m.point1);
-        return i == kSkyModePicker ? kResultHandled : (result ? result : CPaletteCanvas::HandleElementMessage(m));
+        return i == kSkyModePicker ? kResultHandled
+                                   : (result ? result : CPaletteCanvas::HandleElementMessage(m));
       }
   if (kind == CElementMessage::kNotify && m.NameIs(kSkySwatchNames[kSkyModePicker])) {
     StoreSkyModeColour(uint32_t(m.data[0]) & 0xFFFFFF, m.point1);

@@ -48,13 +48,14 @@ void ShowSkyIndex(CImElement* element, int32_t index) {
 int32_t CSkyFogPalette::PictureForValue(int32_t pictures, int32_t value) {
   const int32_t last = pictures - 1;
   if (value <= 0 || last <= 0) return 0;
-  const float hundredth = 0.01f;
-  return std::min(int32_t(float(last * value) * hundredth + 1.0f), last);
+  // The step is the single-precision hundredth, just under 0.01, so that 50 of 20 steps is 10.
+  return std::min(int32_t(double(last * value) * double(0.01f) + 1.0), last);
 }
 
 int32_t CSkyFogPalette::FogPadPicture(int32_t pictures, int32_t intensity, int32_t height) {
-  const int32_t column = intensity <= 0 ? 0 : std::min(int32_t(0.06f * float(intensity) + 1.0f), kFogPadColumns - 1);
-  const int32_t row = std::min(int32_t(0.12f * float(height)), kFogPadRows - 1);
+  const int32_t column =
+      intensity <= 0 ? 0 : std::min(int32_t(double(0.06f) * intensity + 1.0), kFogPadColumns - 1);
+  const int32_t row = std::min(int32_t(double(0.12f) * height), kFogPadRows - 1);
   return std::clamp(column + kFogPadColumns * row, 0, std::max(pictures - 1, 0));
 }
 
@@ -77,8 +78,8 @@ int32_t CSkyFogPalette::RefreshControls() {
   if (fogPad_)
     ShowSkyIndex(fogPad_, FogPadPicture(fogPad_->PictureCount(), record_.fogIntensity, record_.fogHeight));
   const std::pair<CSkyFogPalette::Swatch, SkyFogSettings::Colour> fills[] = {
-      {kShadowPicker, SkyFogSettings::kAmbientColour},   {kFogPicker, SkyFogSettings::kFogColour},
-      {kHazePicker, SkyFogSettings::kHazeColour},        {kCloudHeightPicker, SkyFogSettings::kDomeColour},
+      {kShadowPicker, SkyFogSettings::kAmbientColour},     {kFogPicker, SkyFogSettings::kFogColour},
+      {kHazePicker, SkyFogSettings::kHazeColour},          {kCloudHeightPicker, SkyFogSettings::kDomeColour},
       {kCloudCoverPicker, SkyFogSettings::kCumulusColour}, {kSunPicker, SkyFogSettings::kDiscColour}};
   for (const auto& [swatch, colour] : fills) FillSwatch(swatches_[size_t(swatch)], record_.colours[colour]);
   DrawCloudShape();
@@ -136,7 +137,8 @@ void CSkyFogPalette::DrawCloudShape() {
   if (big.Create(w2, h2) != kResultOK) return;
   big.SetIVs(kSkyOpaque | kCloudSky);
   C3dBaseSky* sky = Sky();
-  const C3dTexture* texture = sky ? (sky->CloudTexture(0) ? sky->CloudTexture(0) : sky->CloudTexture(1)) : nullptr;
+  const C3dTexture* texture =
+      sky ? (sky->CloudTexture(0) ? sky->CloudTexture(0) : sky->CloudTexture(1)) : nullptr;
   // A prepared copy: the sky's own data is prepared by the renderer when it needs it.
   std::unique_ptr<CTxtData> data;
   if (texture) {
@@ -262,7 +264,8 @@ int32_t CSkyFogPalette::OptionsMenu(QPoint desktop) {
     return kResultHandled;
   }
   if (code == kEditorCode) {
-    CElementMessage m(CElementMessage::kUsed, "edit sky&fog", nullptr, kCanvasName, CElementMessage::kBroadcast);
+    CElementMessage m(CElementMessage::kUsed, "edit sky&fog", nullptr, kCanvasName,
+                      CElementMessage::kBroadcast);
     Function().Broadcast(m);
     return kResultHandled;
   }

@@ -27,7 +27,14 @@ void FlashSkyTab(CImElement* element, double own) {
 }
 
 // Help lines of the sky mode's colour strip.
-enum : int32_t { kStripTitle = 0, kStripLeft = 1, kStripMiddle = 2, kStripRight = 3, kOffTitle = 4, kOffHint = 5 };
+enum : int32_t {
+  kStripTitle = 0,
+  kStripLeft = 1,
+  kStripMiddle = 2,
+  kStripRight = 3,
+  kOffTitle = 4,
+  kOffHint = 5
+};
 }  // namespace
 
 void CSkyFogPalette::ResetLevel() { level_ = CEditPalette::kHoverStart, step_ = -CEditPalette::kHoverStep; }
@@ -47,7 +54,8 @@ void CSkyFogPalette::EndHover() {
 
 bool CSkyFogPalette::PulseDue() const {
   const uint32_t now = QuorlClock::Ticks();
-  return now - hoverStart_ > CEditPalette::kPulseDelayTicks && now - pulseStart_ > CEditPalette::kPulseGapTicks;
+  return now - hoverStart_ > CEditPalette::kPulseDelayTicks &&
+         now - pulseStart_ > CEditPalette::kPulseGapTicks;
 }
 
 void CSkyFogPalette::HoverPulse(CElement* element, int32_t n) {
@@ -152,8 +160,8 @@ int32_t CSkyFogPalette::Heartbeat() {
   if (!console || !Root()) return 0;
   const QPoint pointer = console->PointerLoc();
   const QRect r = Location();
-  const bool over = pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top && pointer.y < r.bottom &&
-                    console->CanvasAt(pointer) == this;
+  const bool over = pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top &&
+                    pointer.y < r.bottom && console->CanvasAt(pointer) == this;
   if (!over) {
     // Only the end of the hover is told: every beat would wipe the help of the other palettes.
     if (hovered_ || helpFor_) {

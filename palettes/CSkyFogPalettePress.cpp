@@ -133,7 +133,8 @@ int32_t SkyModeButtonDown(CElement* element, CElement** out, QPoint where, const
   if (!console || !im || im->PictureCount() < 2) return 0;
   const QRect r = element->PhLocation();
   // The strip along the bottom only shows the mode.
-  if (!(where.x > r.left && where.x < r.right && where.y > r.top && where.y < r.bottom - CSkyFogPalette::kModeStripRows))
+  if (!(where.x > r.left && where.x < r.right && where.y > r.top &&
+        where.y < r.bottom - CSkyFogPalette::kModeStripRows))
     return 0;
   const int32_t last = im->PictureCount() - 1;
   int32_t value = im->Index() * (CSkyFogPalette::kSliderMax / last);

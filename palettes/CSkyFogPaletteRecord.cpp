@@ -60,7 +60,8 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
         pendingUndo_.reset();
       }
     }
-    const SkyFogWriteResult written = WriteSkyFogSettings(record_, applied_, *sky, sun, &doc_->Model().Clock());
+    const SkyFogWriteResult written =
+        WriteSkyFogSettings(record_, applied_, *sky, sun, &doc_->Model().Clock());
     if (written.keyCreated) doc_->AddedKey();
     doc_->ObjInfoChanged(kChangeNotice);
     UnlightDot();

@@ -70,9 +70,10 @@ bool CSunBall::Contains(QPoint local) const {
 
 CSunBall::Reflection CSunBall::ReflectionOf(const C3dVector& sun) const {
   const auto a = int32_t(100.0 * sun.x), b = int32_t(100.0 * sun.z);
-  const float hundredth = 0.01f;
-  const auto px = int32_t(float(a * (radius_ - 8)) * hundredth);
-  const auto pz = int32_t(float(b * (radius_ - 8)) * hundredth);
+  // The single-precision hundredth, just under 0.01.
+  const double hundredth = double(0.01f);
+  const auto px = int32_t(a * (radius_ - 8) * hundredth);
+  const auto pz = int32_t(b * (radius_ - 8) * hundredth);
   int64_t c = (int64_t(px) << 10) / radius_, d = (int64_t(pz) << 10) / radius_;
   if (c * c + d * d > kSphereSquare) {
     const int64_t s = IntegerSqrt(c * c + d * d);

@@ -1,0 +1,256 @@
+// The sky & fog palette driven by the pointer on the virtual clock: the sliders and the fog pad
+// with their pictures, the cloud shape pad's limits, cloud cover turning a cloud layer on, the
+// memory dots, the sky mode dial, and the editor's "ok" followed by Undo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SkyFogPaletteFixture.h"
+#include "quorl/CImElement.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+
+TEST(SkyFogPalettePictures, SliderAndFogPadPictureRules) {
+  const struct {
+    int32_t pictures, value, expected;
+  } sliders[] = {{21, 0, 0},    {21, -5, 0}, {21, 1, 1},  {21, 50, 10}, {21, 99, 20},
+                 {21, 100, 20}, {4, 34, 2},  {4, 100, 3}, {1, 50, 0}};
+  for (const auto& c : sliders)
+    EXPECT_EQ(CSkyFogPalette::PictureForValue(c.pictures, c.value), c.expected)
+        << c.pictures << " pictures, value " << c.value;
+  const struct {
+    int32_t pictures, intensity, height, expected;
+  } pads[] = {{72, 0, 0, 0},      {72, 1, 0, 1},        {72, 100, 0, 5},   {72, 0, 100, 66},
+              {72, 100, 100, 71}, {72, 50, 50, 3 + 30}, {40, 100, 100, 39}};
+  for (const auto& c : pads)
+    EXPECT_EQ(CSkyFogPalette::FogPadPicture(c.pictures, c.intensity, c.height), c.expected)
+        << c.intensity << ", " << c.height << " on " << c.pictures;
+}
+
+class SkyFogPaletteTest : public ::testing::Test, public SkyFogPaletteProgram {};
+
+TEST_F(SkyFogPaletteTest, SliderDragsClampAndShowTheirPicture) {
+  const struct {
+    const char* what;
+    int32_t start;
+    std::vector<QPoint> steps;
+    int32_t value, picture;
+  } cases[] = {
+      {"left past 0 stays at 0", 30, {{-20, 0}, {-40, 0}}, 0, 0},
+      {"one step from 0 shows the first picture", 0, {{1, 0}}, 1, 1},
+      {"right past 100 stays at 100", 90, {{30, 0}}, 100, 20},
+      {"upright movement changes nothing", 40, {{0, 25}}, 40, 8},
+  };
+  struct Seen {
+    int32_t value = -1, picture = -1;
+    double shadow = -1.0;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          // Each case starts from its own value, written into the sky first.
+          s.Then([&p, &cases, i](CConsole&) {
+            p.Record().shadowIntensity = cases[i].start;
+            p.WriteSky(false);
+          });
+          Drag(s, p, "shadow intensity", cases[i].steps, [&p, &w, &seen, i]() {
+            seen[i].value = p.Record().shadowIntensity;
+            seen[i].picture = Image(p, "shadow intensity")->Index();
+            seen[i].shadow = w.Sky()->Params().shadowInt;
+          });
+        }
+      },
+      3000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].value, cases[i].value);
+    EXPECT_EQ(seen[i].picture, cases[i].picture);
+    // The release wrote the record: shadow intensity v is the sky's 1 - v / 100.
+    EXPECT_NEAR(seen[i].shadow, 1.0 - cases[i].value / 100.0, 1e-9);
+  }
+}
+
+TEST_F(SkyFogPaletteTest, FogPadAndCloudShapeStopAtTheirLimits) {
+  SkyFogSettings fog, cloudsUp, cloudsDown;
+  int32_t fogPicture = -1;
+  double amplitude = 0.0;
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        Drag(s, p, "fog height & intensity", {{70, -70}, {70, -70}}, [&]() {
+          fog = p.Record();
+          fogPicture = Image(p, "fog height & intensity")->Index();
+        });
+        s.Then([&p](CConsole&) {
+          p.Record().cloudFrequency = 50;
+          p.Record().cloudAmplitude = 0;
+        });
+        Drag(s, p, "cloud freq & amp", {{200, -200}, {200, -200}}, [&]() { cloudsUp = p.Record(); });
+        // Past the double-click time, so the next press starts a drag again.
+        s.WaitMs(800);
+        Drag(s, p, "cloud freq & amp", {{-300, 300}, {-300, 300}}, [&]() {
+          cloudsDown = p.Record();
+          amplitude = w.Sky()->Params().amplitude;
+        });
+      },
+      3000);
+  EXPECT_EQ(fog.fogIntensity, 100);
+  EXPECT_EQ(fog.fogHeight, 100);
+  EXPECT_EQ(fogPicture, 71) << "the last column of the top row of 72";
+  EXPECT_EQ(cloudsUp.cloudFrequency, 200);
+  EXPECT_EQ(cloudsUp.cloudAmplitude, 500);
+  EXPECT_EQ(cloudsDown.cloudFrequency, 0);
+  EXPECT_EQ(cloudsDown.cloudAmplitude, -500);
+  EXPECT_NEAR(amplitude, -5.0, 1e-9) << "written at the release";
+}
+
+TEST_F(SkyFogPaletteTest, CloudCoverWithoutCloudsTurnsCumulusOn) {
+  const struct {
+    uint8_t stratus, cumulus;
+    uint8_t stratusAfter, cumulusAfter;
+  } cases[] = {{0, 0, 0, 1}, {1, 0, 1, 0}};
+  std::vector<SkyFogSettings> after(std::size(cases));
+  std::vector<uint32_t> flags(std::size(cases));
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          s.Then([&p, &cases, i](CConsole&) {
+            p.Record().stratus = cases[i].stratus;
+            p.Record().cumulus = cases[i].cumulus;
+            p.WriteSky(false);
+          });
+          Drag(s, p, "cloud cover", {{5, 0}}, [&, i]() {
+            after[i] = p.Record();
+            flags[i] = w.Sky()->Flags();
+          });
+        }
+      },
+      1600);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(after[i].stratus, cases[i].stratusAfter) << i;
+    EXPECT_EQ(after[i].cumulus, cases[i].cumulusAfter) << i;
+    EXPECT_TRUE(flags[i] & 0x10) << "clouds on in the sky";
+  }
+}
+
+TEST_F(SkyFogPaletteTest, MemoryDotsStoreRestoreAndForget) {
+  struct {
+    bool storedAfterFirst = false;
+    double shadowAfterStore = -1.0, shadowAfterChange = -1.0, shadowAfterRestore = -1.0;
+    int32_t litPictureAfterStore = -1, pictureAfterRestore = -1, pictureAfterForget = -1;
+    bool storedAfterForget = true;
+    int32_t beepsBefore = 0, beepsAfter = 0;
+    double shadowAfterAltZero = -1.0;
+  } r;
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        s.Then([&p](CConsole&) {
+          p.Record().shadowIntensity = 20;
+          p.WriteSky(false);
+        });
+        // An empty dot stores without writing the sky.
+        Click(s, p, "sky 1 dot", [&]() {
+          r.storedAfterFirst = p.DotStored(1);
+          r.shadowAfterStore = w.Sky()->Params().shadowInt;
+          r.litPictureAfterStore = Image(p, "sky 1 dot")->Index();
+        });
+        s.Then([&](CConsole&) {
+          p.Record().shadowIntensity = 70;
+          p.WriteSky(false);
+          r.shadowAfterChange = w.Sky()->Params().shadowInt;
+        });
+        Click(s, p, "sky 1 dot", [&]() {
+          r.shadowAfterRestore = w.Sky()->Params().shadowInt;
+          r.pictureAfterRestore = Image(p, "sky 1 dot")->Index();
+        });
+        Click(
+            s, p, "sky 1 dot",
+            [&]() {
+              r.storedAfterForget = p.DotStored(1);
+              r.pictureAfterForget = Image(p, "sky 1 dot")->Index();
+              r.beepsBefore = headless->Beeps();
+            },
+            kModOption);
+        Click(
+            s, p, "sky 0 dot",
+            [&]() {
+              r.beepsAfter = headless->Beeps();
+              r.shadowAfterAltZero = w.Sky()->Params().shadowInt;
+            },
+            kModOption);
+      },
+      3000);
+  EXPECT_TRUE(r.storedAfterFirst);
+  EXPECT_NEAR(r.shadowAfterStore, 0.8, 1e-9);
+  EXPECT_EQ(r.litPictureAfterStore, CSkyFogPalette::kDotLit);
+  EXPECT_NEAR(r.shadowAfterChange, 0.3, 1e-9);
+  EXPECT_NEAR(r.shadowAfterRestore, 0.8, 1e-9) << "the stored sky written back";
+  EXPECT_EQ(r.pictureAfterRestore, CSkyFogPalette::kDotStored) << "a write unlights the dot";
+  EXPECT_FALSE(r.storedAfterForget);
+  EXPECT_EQ(r.pictureAfterForget, CSkyFogPalette::kDotEmpty);
+  EXPECT_EQ(r.beepsAfter, r.beepsBefore + 1) << "Alt on dot 0 beeps";
+  EXPECT_NEAR(r.shadowAfterAltZero, 0.8, 1e-9) << "and changes nothing";
+}
+
+TEST_F(SkyFogPaletteTest, SkyModeDialStepsOnAClickAndFollowsADrag) {
+  std::vector<FourCC> modes;
+  std::vector<uint32_t> flags;
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        s.Then([&p](CConsole&) {
+          p.Record().skyMode = kSkyModeCustom;
+          p.WriteSky(true);
+          p.RefreshControls();
+        });
+        auto keep = [&]() {
+          modes.push_back(p.Record().skyMode);
+          flags.push_back(w.Sky()->Flags() & 0xF);
+        };
+        // Clicks above the strip: custom, off, then round to soft.
+        Click(s, p, "sky mode", keep);
+        Click(s, p, "sky mode", keep);
+        // A drag to the far left picks the first picture.
+        Drag(s, p, "sky mode", {{-120, 0}}, keep);
+      },
+      2000);
+  EXPECT_EQ(modes, (std::vector<FourCC>{kSkyModeOff, kSkyModeSoft, kSkyModeSoft}));
+  EXPECT_EQ(flags, (std::vector<uint32_t>{0x0, 0x3, 0x3}));
+}
+
+TEST_F(SkyFogPaletteTest, EditorOkThenUndoGivesTheSkyBeforeTheEditor) {
+  double before = -1.0, edited = -1.0, undone = -1.0;
+  int32_t pushes = -1;
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    p.Record().hazeIntensity = 4;
+    p.WriteSky(true);
+    before = w.Sky()->Params().hazeAmount;
+    // The editor: a copy edited and stored whole, written with undo, then its "ok".
+    SkyFogSettings copy;
+    copy.CopyFrom(p.Record());
+    copy.hazeIntensity = 16;
+    p.StoreSettings(copy);
+    const CUndoAction* last = Last(w);
+    p.WriteSky(true);
+    CElementMessage ok(CElementMessage::kUsed, "ok", nullptr, CSkyFogPalette::kEditorGroup,
+                       CElementMessage::kBroadcast);
+    appl.Controller().Function().Broadcast(ok);
+    pushes = Last(w) != last ? 1 : 0;
+    edited = w.Sky()->Params().hazeAmount;
+    w.EditBuffer().Ring().Undo();
+    undone = w.Sky()->Params().hazeAmount;
+  });
+  EXPECT_NEAR(before, 0.2, 1e-9);
+  EXPECT_NEAR(edited, 0.8, 1e-9);
+  EXPECT_EQ(pushes, 1);
+  EXPECT_NEAR(undone, 0.2, 1e-9) << "the editor's one action takes the sky back";
+}
+
+}  // namespace
