@@ -59,7 +59,8 @@ int32_t CColorPicker::SetupFromResource(CResourceEnv* env) {
   info_ = dynamic_cast<CImElement*>(found);
   if (!info_) return kResultNotValid;
   infoBase_ = info_->Index();
-  if (int32_t err = FindAndBindElement(this, "color box", &found, ColorSwatchPress, nullptr, nullptr)) return err;
+  if (int32_t err = FindAndBindElement(this, "color box", &found, ColorSwatchPress, nullptr, nullptr))
+    return err;
   box_ = dynamic_cast<CImElement*>(found);
   if (!box_) return kResultNotValid;
   const QRect boxRect = box_->PhLocation();

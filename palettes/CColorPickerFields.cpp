@@ -34,7 +34,8 @@ int32_t CColorPicker::SetUpFields() {
   for (int32_t i = 0; i < kBars; ++i) {
     const std::string n = std::to_string(i);
     CElement* text = nullptr;
-    if (int32_t err = FindAndBindElement(this, "bar text " + n, &text, TextFieldButtonDown, TextHover, ValueKeyDown))
+    if (int32_t err =
+            FindAndBindElement(this, "bar text " + n, &text, TextFieldButtonDown, TextHover, ValueKeyDown))
       return err;
     CEditFieldParms parms;
     parms.parent = this;
@@ -69,7 +70,8 @@ int32_t CColorPicker::FieldCallback(void* data, intptr_t* word, const CReceiverD
   auto* picker = static_cast<CColorPicker*>(data);
   CElement* element = nullptr;
   for (int32_t i = 0; i < kBars && !element; ++i)
-    if (picker->Field(i) && picker->Field(i)->Window() == receiver.window) element = picker->texts_[size_t(i)];
+    if (picker->Field(i) && picker->Field(i)->Window() == receiver.window)
+      element = picker->texts_[size_t(i)];
   if (!element) return 0;
   const CEvent event = ReceivedKeyEvent(receiver, *word);
   picker->inFieldKey_ = true;
@@ -95,7 +97,9 @@ int32_t CColorPicker::ValueKeyDown(CElement* element, CElement** out, QPoint, co
   if (key == kVkReturn || key == kVkEscape) return 0;
   const CAppl* appl = CAppl::Appl();
   if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
-    const double step = appl && appl->ShiftDown() ? kShiftStep : appl && appl->OptionDown() ? kAltStep : kStep;
+    const double step = appl && appl->ShiftDown()    ? kShiftStep
+                        : appl && appl->OptionDown() ? kAltStep
+                                                     : kStep;
     field->StepValue(event.key == kVkUp, step);
   } else {
     // Only what the field's control itself processed was typed into the field.

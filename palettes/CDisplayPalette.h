@@ -12,6 +12,7 @@
 #include "app/CPaletteCanvas.h"
 #include "quorl/QuorlTypes.h"
 
+class CColorPicker;
 class CDocWindow;
 class CImElement;
 class CMenuTable;
@@ -82,6 +83,9 @@ class CDisplayPalette : public CPaletteCanvas {
   int32_t LoadOrSaveState(bool load);
   // 1 while plop render mode is off, else 0.
   int32_t IsPlopModeOff() const;
+  // The colour picker that 'bclr' opens (none: 'bclr' sets the default colour).
+  void SetColorPicker(CColorPicker* picker) { picker_ = picker; }
+  CColorPicker* ColorPicker() const { return picker_; }
 
   // Menus: each pops up at a desktop point and acts on the choice; 0 or the menu's error.
   int32_t PopUpBackgroundMenu(QPoint desktop);
@@ -178,6 +182,7 @@ class CDisplayPalette : public CPaletteCanvas {
   void SetToggle(Tool tool, bool on);
 
   CUIController* controller_;
+  CColorPicker* picker_ = nullptr;
   int32_t interactiveChoice_ = 0;
   int32_t fullChoice_ = 0;
   int32_t selectedChoice_ = 0;

@@ -7,6 +7,7 @@
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "objects/ObjectClasses.h"
+#include "palettes/CColorPicker.h"
 #include "palettes/CDisplayPalette.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
@@ -114,7 +115,15 @@ int32_t CDisplayPalette::PopUpBackgroundMenu(QPoint desktop) {
 }
 
 int32_t CDisplayPalette::ChooseBackground(FourCC code) {
-  // Until the colour picker is handed over, 'bclr' takes the row of any other code.
+  if (code == MakeFourCC("bclr") && picker_ && picker_->EnsureSetUp() == kResultOK) {
+    // The picker answers "background selector" when it is confirmed; nothing changes now.
+    CElement* selector = nullptr;
+    FindByName("background selector", &selector);
+    picker_->Open(kDefaultBackgroundColor, selector, {});
+    picker_->BringUpModal(false);
+    picker_->FocusRemembered();
+    return kResultOK;
+  }
   for (const BackgroundItem& item : kBackgrounds)
     if (item.code == code) return SetBackground(item.choice, item.color);
   return SetBackground(kPlainBackground, kDefaultBackgroundColor);

@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "palettes/CColorPicker.h"
 #include "palettes/CControlPalette.h"
 #include "palettes/CCreatePalette.h"
 #include "palettes/CDisplayPalette.h"
@@ -14,6 +15,11 @@
 void CPaletteProgramPeers::Wire() {
   CProgramPeers::Wire();
   CUIController* controller = &controller_;
+  if (!controller_.HasCanvasFactory(kWordColorPicker))
+    controller_.SetCanvasFactory(kWordColorPicker,
+                                 [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CColorPicker(f, env);
+                                 });
   if (!controller_.HasCanvasFactory(kWordControlPalette))
     controller_.SetCanvasFactory(kWordControlPalette,
                                  [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
@@ -76,8 +82,10 @@ CDisplayPalette* CPaletteProgramPeers::DisplayPalette() const {
 }
 
 void CPaletteProgramPeers::ConnectCanvases() {
-  if (CDisplayPalette* palette = DisplayPalette())
+  if (CDisplayPalette* palette = DisplayPalette()) {
     palette->FindSelectionTools(controller_.Canvas(kWordTimePalette));
+    palette->SetColorPicker(dynamic_cast<CColorPicker*>(controller_.Canvas(kWordColorPicker)));
+  }
   if (CSkyFogPalette* palette = SkyFogPalette()) palette->SetPreviewPalette(ControlPalette());
 }
 

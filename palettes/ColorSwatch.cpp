@@ -20,7 +20,8 @@ constexpr int32_t kSamplerGap = 4;
 
 // The composed screen's colour at a desktop point; black where there is no screen.
 uint32_t ScreenColor(const CConsole* console, QPoint desktop) {
-  if (!console || desktop.x < 0 || desktop.y < 0 || desktop.x >= console->Width() || desktop.y >= console->Height())
+  if (!console || desktop.x < 0 || desktop.y < 0 || desktop.x >= console->Width() ||
+      desktop.y >= console->Height())
     return 0;
   return console->ReadPixel(desktop) & kColorMask;
 }
@@ -109,7 +110,7 @@ int32_t ColorSwatchSample(CElement* element, CElement** out, QPoint where, const
 
 int32_t OpenPickerForSwatch(CElement* element, QPoint where) {
   CColorPicker* picker = CColorPicker::Current();
-  if (!element || !picker || !picker->IsSetUp() || picker->Visible()) return kResultOK;
+  if (!element || !picker || picker->Visible() || picker->EnsureSetUp() != kResultOK) return kResultOK;
   const CCanvas* canvas = element->Canvas();
   const uint32_t value = uint32_t(int64_t(element->Value(0))) & kColorMask;
   const uint32_t color =

@@ -86,6 +86,7 @@ TEST(DisplayPalette, TheBackgroundMenuTable) {
     bool plain = false;
     program.RunPalette([&](CControlPalette&, CDocWindow& w) {
       CDisplayPalette& d = DisplayOf(program);
+      d.SetColorPicker(nullptr);     // the picker's own test covers 'bclr' with one
       d.SetBackground(0, 0x123456);  // from a plain colour
       const int32_t item = [&] {
         std::unique_ptr<CMenuTable> menu;
