@@ -50,8 +50,6 @@ CSkyFogPalette::CSkyFogPalette(CUICommandFunction& function, CResourceEnv* env)
 
 CSkyFogPalette::~CSkyFogPalette() {
   if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CSkyFogPalette::HeartbeatProc);
-  // The skies of the document must not keep a picture that goes with the palette.
-  if (doc_ && doc_->Sky()) doc_->Sky()->SetMoonPicture(nullptr);
 }
 
 CSkyFogPalette* CSkyFogPalette::Of(const CElement* element) {

@@ -110,6 +110,11 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost {
   void ForgetLitDot() { litDot_ = nullptr; }
   int32_t SkyModeMenu(QPoint desktop);
   int32_t OptionsMenu(QPoint desktop);
+  // An options menu choice by its code: toggles what it names and writes, opens the editor or
+  // resets the sky. 26.
+  int32_t ChooseOption(FourCC code);
+  // The option byte a checkable code of the options menu stands for; null for the others.
+  uint8_t* OptionByte(FourCC code);
   // Picture for a value 0..100 on an element with `pictures` pictures.
   static int32_t PictureForValue(int32_t pictures, int32_t value);
   static int32_t FogPadPicture(int32_t pictures, int32_t intensity, int32_t height);

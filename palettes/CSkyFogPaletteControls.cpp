@@ -243,22 +243,25 @@ int32_t CSkyFogPalette::OptionsMenu(QPoint desktop) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = CMenuTable::Create(Environment(), kOptionsMenu, menu)) return err;
   if (int32_t err = menu->BuildPopup()) return err;
-  // The byte each checkable code stands for.
-  auto byteOf = [this](FourCC code) -> uint8_t* {
-    if (code == kStarsCode) return &record_.stars;
-    if (code == kStratusCode) return &record_.stratus;
-    if (code == kCumulusCode) return &record_.cumulus;
-    return record_.Option(code);
-  };
   for (int32_t item = 1; item <= menu->Count(); ++item) {
     const FourCC code = SkyMenuCode(*menu, item);
-    const uint8_t* byte = byteOf(code);
+    const uint8_t* byte = OptionByte(code);
     const bool on = code == kAutoRenderCode ? autoRender_ : byte && *byte;
     if (on) menu->CheckItem(item, true, nullptr, true);
   }
   int32_t chosen = 0;
   if (!menu->PopUp(desktop, chosen) || chosen <= 0) return kResultHandled;
-  const FourCC code = SkyMenuCode(*menu, chosen);
+  return ChooseOption(SkyMenuCode(*menu, chosen));
+}
+
+uint8_t* CSkyFogPalette::OptionByte(FourCC code) {
+  if (code == kStarsCode) return &record_.stars;
+  if (code == kStratusCode) return &record_.stratus;
+  if (code == kCumulusCode) return &record_.cumulus;
+  return record_.Option(code);
+}
+
+int32_t CSkyFogPalette::ChooseOption(FourCC code) {
   if (code == kAutoRenderCode) {
     autoRender_ = !autoRender_;
     return kResultHandled;
@@ -273,7 +276,7 @@ int32_t CSkyFogPalette::OptionsMenu(QPoint desktop) {
     ResetSky();
     return kResultHandled;
   }
-  uint8_t* byte = byteOf(code);
+  uint8_t* byte = OptionByte(code);
   if (!byte) return kResultHandled;
   *byte = *byte ? 0 : 1;
   // The two visible-air fine steps exclude each other.

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "SkyFogPaletteFixture.h"
+#include "app/CMenuTable.h"
+#include "palettes/SkySettingsEqual.h"
+#include "quorl/CImage.h"
 #include "quorl/CImElement.h"
 #include "render/sky/C3dBaseSky.h"
 
@@ -251,6 +254,137 @@ TEST_F(SkyFogPaletteTest, EditorOkThenUndoGivesTheSkyBeforeTheEditor) {
   EXPECT_NEAR(edited, 0.8, 1e-9);
   EXPECT_EQ(pushes, 1);
   EXPECT_NEAR(undone, 0.2, 1e-9) << "the editor's one action takes the sky back";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkyFogPaletteTest, OptionChoicesToggleTheirByteAndWrite) {
+  const struct {
+    FourCC code;
+    uint8_t SkyFogSettings::*before;  // set on first
+    uint8_t SkyFogSettings::*on;
+    uint8_t SkyFogSettings::*off;
+    uint32_t flagOn, flagOff;
+  } cases[] = {
+      {MakeFourCC("airf"), &SkyFogSettings::visibleAir500, &SkyFogSettings::visibleAir1000,
+       &SkyFogSettings::visibleAir500, 0x1000000, 0x800000},
+      {MakeFourCC("airr"), &SkyFogSettings::visibleAir1000, &SkyFogSettings::visibleAir500,
+       &SkyFogSettings::visibleAir1000, 0x800000, 0x1000000},
+      {MakeFourCC("rain"), &SkyFogSettings::comets, &SkyFogSettings::rainbow, nullptr, 0x4000, 0},
+      {MakeFourCC("cuml"), &SkyFogSettings::comets, &SkyFogSettings::cumulus, nullptr, 0x50, 0},
+  };
+  struct Seen {
+    uint8_t on = 0, off = 1;
+    uint32_t flags = 0;
+    bool pushed = false;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  bool autoOn = false, autoPushed = true;
+  int32_t stars = -1, unknown = -1;
+  std::vector<std::string> unmapped;
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SkyFogSettings& r = p.Record();
+      r.visibleAir500 = r.visibleAir1000 = r.rainbow = r.cumulus = r.stratus = 0;
+      r.*cases[i].before = 1;
+      p.WriteSky(false);
+      const CUndoAction* last = Last(w);
+      EXPECT_EQ(p.ChooseOption(cases[i].code), 26);
+      seen[i].on = r.*cases[i].on;
+      if (cases[i].off) seen[i].off = r.*cases[i].off;
+      seen[i].flags = w.Sky()->Flags();
+      seen[i].pushed = Last(w) != last;
+    }
+    const CUndoAction* last = Last(w);
+    p.ChooseOption(MakeFourCC("auto"));
+    autoOn = p.AutoRender();
+    autoPushed = Last(w) != last;
+    p.ChooseOption(MakeFourCC("auto"));
+    p.Record().stars = 0;
+    p.ChooseOption(MakeFourCC("star"));
+    stars = w.Sky()->StarCount();
+    unknown = p.ChooseOption(MakeFourCC("zzzz"));
+    // Every checkable item of the menu is one the palette knows.
+    std::unique_ptr<CMenuTable> menu;
+    ASSERT_EQ(CMenuTable::Create(p.Environment(), CSkyFogPalette::kOptionsMenu, menu), 0);
+    for (int32_t i = 0; i < menu->Count(); ++i) {
+      const auto code = FourCC(menu->ItemCommand(i));
+      const bool known = code == 0 || p.OptionByte(code) || code == MakeFourCC("auto") ||
+                         code == MakeFourCC("es&f") || code == MakeFourCC("rsky");
+      if (!known) unmapped.push_back(menu->Item(i).text);
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].on, 1);
+    if (cases[i].off) {
+      EXPECT_EQ(seen[i].off, 0) << "the other visible-air step goes off";
+    }
+    EXPECT_EQ(seen[i].flags & cases[i].flagOn, cases[i].flagOn);
+    EXPECT_EQ(seen[i].flags & cases[i].flagOff, 0u);
+    EXPECT_TRUE(seen[i].pushed) << "written with undo";
+  }
+  EXPECT_TRUE(autoOn);
+  EXPECT_FALSE(autoPushed) << "'auto' only flips the palette's flag";
+  EXPECT_EQ(stars, 2000);
+  EXPECT_EQ(unknown, 26);
+  EXPECT_TRUE(unmapped.empty()) << unmapped.front();
+}
+
+TEST_F(SkyFogPaletteTest, RandomizeButtonWritesANewSkyWithOneUndo) {
+  SkyFogSettings before, after;
+  bool pushed = false;
+  double cover = -1.0;
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        const CUndoAction** last = new const CUndoAction*(nullptr);
+        s.Then([&, last](CConsole&) {
+          p.Record().windSpeed = 37;
+          p.WriteSky(false);
+          before = p.Record();
+          *last = Last(w);
+        });
+        Click(s, p, "randomize button", [&, last]() {
+          after = p.Record();
+          pushed = Last(w) != *last;
+          cover = w.Sky()->Params().cover;
+          delete last;
+        });
+      },
+      800);
+  EXPECT_FALSE(SameSkyFogSettings(before, after));
+  EXPECT_EQ(after.windSpeed, 37) << "the wind stays";
+  EXPECT_TRUE(pushed);
+  EXPECT_NEAR(cover, after.cloudCover / 40.0, 1e-9) << "written into the sky";
+  const C3dVector& d = after.sunDirection;
+  EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0, 1e-9);
+}
+
+TEST_F(SkyFogPaletteTest, DocumentReadsAndTheResetReachThePalette) {
+  int32_t shadowRead = -1, pictureRead = -1, shadowReset = -1;
+  double defaultShadow = -1.0;
+  bool moon = false;
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    moon = p.MoonPicture() && p.MoonPicture()->IsValid();
+    // As after an open: the sky changed under the palette, the window's peers read it.
+    w.Sky()->Params().shadowInt = 0.25;
+    peers.TransferSkyRecord(true, true, false);
+    peers.SyncSkyFlags();
+    shadowRead = p.Record().shadowIntensity;
+    pictureRead = Image(p, "shadow intensity")->Index();
+    // 'rese': the default sky, read back.
+    peers.ResetPalettes();
+    shadowReset = p.Record().shadowIntensity;
+    defaultShadow = w.Sky()->Params().shadowInt;
+  });
+  EXPECT_TRUE(moon) << "moonimage.dat read at start";
+  EXPECT_EQ(shadowRead, 75);
+  EXPECT_EQ(pictureRead, 15);
+  EXPECT_NE(defaultShadow, 0.25);
+  EXPECT_EQ(shadowReset, int32_t(std::floor(0.5 + 100.0 * (1.0 - defaultShadow))));
 }
 
 }  // namespace
