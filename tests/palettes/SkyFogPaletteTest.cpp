@@ -388,3 +388,48 @@ TEST_F(SkyFogPaletteTest, DocumentReadsAndTheResetReachThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkyFogPaletteTest, HoverHelpNamesTheControlAndTheStripPartUnderThePointer) {
+  const struct {
+    const char* element;
+    QPoint at;  // inside the element; (-1, -1) its centre
+    FourCC mode;
+    const char* top;
+    const char* bottom;
+  } cases[] = {
+      {"haze intensity", {-1, -1}, kSkyModeSoft, "12Haze Intensity", "10Drag sideways"},
+      {"sky mode picker", {4, 5}, kSkyModeCustom, "12Custom Sky Colours", "10Left: the halo colour"},
+      {"sky mode picker", {24, 5}, kSkyModeCustom, "12Custom Sky Colours", "10Middle: the zenith colour"},
+      {"sky mode picker", {44, 5}, kSkyModeCustom, "12Custom Sky Colours", "10Right: the horizon colour"},
+      {"sky mode picker", {24, 5}, kSkyModeOff, "12Sky Off Colour", "10Drag to pick"},
+  };
+  std::vector<std::pair<std::string, std::string>> seen(std::size(cases));
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow&) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          s.Then([&p, &cases, i](CConsole&) {
+            p.Record().skyMode = cases[i].mode;
+            p.WriteSky(false);
+          });
+          s.MoveTo(At(p, cases[i].element, cases[i].at)).WaitMs(150).Then([this, &seen, i](CConsole&) {
+            for (const CElementMessage& m : recorder->messages)
+              if (m.kind == CElementMessage::kHelpLine && m.elementName && m.elementName[0])
+                seen[i] = {m.elementName, m.className ? m.className : ""};
+            recorder->messages.clear();
+          });
+          // Away between cases, so each hover starts afresh.
+          s.MoveTo({2, 760}).WaitMs(60);
+        }
+      },
+      1500);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].first, cases[i].top);
+    EXPECT_EQ(seen[i].second.rfind(cases[i].bottom, 0), 0u) << seen[i].second;
+  }
+}
+
+}  // namespace
