@@ -433,3 +433,93 @@ TEST_F(SkyFogPaletteTest, HoverHelpNamesTheControlAndTheStripPartUnderThePointer
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkyFogPaletteTest, FinalColourPicksSetTheirColourByTheSwatchAndTheSkyMode) {
+  using C = SkyFogSettings::Colour;
+  constexpr uint32_t kPicked = 0x123456;
+  const struct {
+    const char* swatch;
+    FourCC mode;
+    QPoint at;       // in the swatch
+    int32_t colour;  // the record colour that takes the pick, -1 none
+  } cases[] = {
+      {"shadow intensity picker", kSkyModeSoft, {2, 2}, C::kAmbientColour},
+      {"fog height & intensity picker", kSkyModeSoft, {2, 2}, C::kFogColour},
+      {"haze intensity picker", kSkyModeSoft, {2, 2}, C::kHazeColour},
+      {"cloud height picker", kSkyModeSoft, {2, 2}, C::kDomeColour},
+      {"cloud cover picker", kSkyModeSoft, {2, 2}, C::kCumulusColour},
+      {"sun picker", kSkyModeSoft, {2, 2}, C::kDiscColour},
+      {"sky mode picker", kSkyModeOff, {24, 5}, C::kDefaultColour},
+      {"sky mode picker", kSkyModeCustom, {4, 5}, C::kHaloColour},
+      {"sky mode picker", kSkyModeCustom, {24, 5}, C::kBaseColour},
+      {"sky mode picker", kSkyModeCustom, {44, 5}, C::kHorizonColour},
+      // On the line between two thirds, or on the top row, nothing is stored.
+      {"sky mode picker", kSkyModeCustom, {16, 5}, -1},
+      {"sky mode picker", kSkyModeCustom, {24, 0}, -1},
+      {"sky mode picker", kSkyModeDark, {24, 5}, -1},
+  };
+  struct Seen {
+    SkyFogSettings record;
+    int32_t answer = 0;
+    uint32_t swatchValue = 0;
+    bool pushed = false;
+    CSunBall::Ramp ramp{};
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SkyFogSettings& r = p.Record();
+      for (uint32_t& c : r.colours) c = 0x808080;
+      r.skyMode = cases[i].mode;
+      p.WriteSky(false);
+      const CUndoAction* last = Last(w);
+      CElement* swatch = nullptr;
+      p.FindByName(cases[i].swatch, &swatch);
+      ASSERT_NE(swatch, nullptr);
+      const QRect box = swatch->PhLocation();
+      CElementMessage m(CElementMessage::kDragEnd, swatch,
+                        {box.left + cases[i].at.x, box.top + cases[i].at.y}, {}, 0);
+      m.data[0] = kPicked;
+      seen[i].answer = p.HandleElementMessage(m);
+      seen[i].record = r;
+      seen[i].swatchValue = uint32_t(swatch->Value(0));
+      seen[i].pushed = Last(w) != last;
+      seen[i].ramp = p.SunBall().SunRamp();
+    }
+  });
+  CSunBall picked, grey;
+  picked.BuildRamps(kPicked);
+  grey.BuildRamps(0x808080);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].swatch) + " " + std::to_string(i));
+    for (int32_t c = 0; c < SkyFogSettings::kColourCount; ++c)
+      EXPECT_EQ(seen[i].record.colours[c], c == cases[i].colour ? kPicked : 0x808080u) << "colour " << c;
+    EXPECT_TRUE(seen[i].pushed) << "written with undo";
+    const bool strip = std::string(cases[i].swatch) == "sky mode picker";
+    if (!strip) {
+      EXPECT_EQ(seen[i].swatchValue, kPicked) << "the swatch shows it";
+    } else {
+      EXPECT_EQ(seen[i].answer, 26);
+    }
+    EXPECT_EQ(seen[i].ramp == picked.SunRamp(), cases[i].colour == C::kDiscColour) << "the ball's ramps";
+  }
+}
+
+TEST_F(SkyFogPaletteTest, DoubleClickOnAPadAsksForTheEditor) {
+  size_t asked = 0;
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow&) {
+        recorder->swallow.insert("edit sky&fog");
+        CScriptDriver s = Script();
+        const QPoint at = At(p, "cloud freq & amp");
+        s.MoveTo(at).WaitMs(20).PressAt(at).WaitMs(30).Release().WaitMs(60);
+        s.PressAt(at).WaitMs(30).Release().WaitMs(60).Then(
+            [&](CConsole&) { asked = recorder->Named("edit sky&fog").size(); });
+      },
+      600);
+  EXPECT_EQ(asked, 1u);
+}
+
+}  // namespace
