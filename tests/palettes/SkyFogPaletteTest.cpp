@@ -523,3 +523,48 @@ TEST_F(SkyFogPaletteTest, DoubleClickOnAPadAsksForTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkyFogPaletteTest, WritesAnnounceKeysAndAutoRenderSkipsQuietReads) {
+  const struct {
+    const char* what;
+    bool autoKey, autoRender;
+    int step;  // 0 a changed write, 1 a read, 2 a quiet read
+    size_t keys, renders;
+  } cases[] = {
+      {"auto-key write announces the key", true, false, 0, 1, 0},
+      {"a write without auto-key keys nothing", false, false, 0, 0, 0},
+      {"auto-render write asks for a render", false, true, 0, 0, 1},
+      {"auto-render read asks for a render", false, true, 1, 0, 1},
+      {"a quiet read does not", false, true, 2, 0, 0},
+  };
+  std::vector<std::pair<size_t, size_t>> seen(std::size(cases));
+  bool autoKept = false;
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    recorder->swallow = {"clear & render button", "added key"};
+    // Away from time 0, where the document's sky already has its keys.
+    w.SetTime(2.0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      w.Model().Clock().autoKey = cases[i].autoKey;
+      if (p.AutoRender() != cases[i].autoRender) p.ChooseOption(MakeFourCC("auto"));
+      recorder->messages.clear();
+      if (cases[i].step == 0) {
+        p.Record().hazeIntensity = p.Record().hazeIntensity == 7 ? 8 : 7;
+        p.WriteSky(true);
+      } else {
+        p.ReadSky(cases[i].step == 2);
+      }
+      seen[i] = {recorder->Named("added key").size(), recorder->Named("clear & render button").size()};
+    }
+    autoKept = p.AutoRender();
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].first, cases[i].keys);
+    EXPECT_EQ(seen[i].second, cases[i].renders);
+  }
+  EXPECT_TRUE(autoKept) << "a quiet read leaves the flag as it was";
+}
+
+}  // namespace
