@@ -13,21 +13,22 @@
 
 namespace {
 
-constexpr int32_t kNoFile = 15;
-constexpr int32_t kUnreadable = 14;
-constexpr int32_t kDamaged = 16;
-constexpr int32_t kNoPicture = 13;
+constexpr int32_t kImageNoFile = 15;
+constexpr int32_t kImageUnreadable = 14;
+constexpr int32_t kImageDamaged = 16;
+constexpr int32_t kImageNoPicture = 13;
 
 }  // namespace
 
 int32_t LoadImageResource(std::unique_ptr<CImage>& picture, CResourceEnv* environment, int32_t number) {
   picture.reset();
-  if (!environment || !environment->IsOpen()) return kNoFile;
+  if (!environment || !environment->IsOpen()) return kImageNoFile;
   CCanvasResources resources;
-  if (int32_t err = resources.ReadFrom(*environment)) return err == kResultBadFormat ? kDamaged : kUnreadable;
+  if (int32_t err = resources.ReadFrom(*environment))
+    return err == kResultBadFormat ? kImageDamaged : kImageUnreadable;
   const CIxImage* set = resources.PictureSet(std::to_string(number));
   const CImage* found = set && set->Count() > 0 ? set->Image(0) : nullptr;
-  if (!found || !found->IsValid()) return kNoPicture;
+  if (!found || !found->IsValid()) return kImageNoPicture;
   std::unique_ptr<CImage> copy(new (std::nothrow) CImage(*found));
   if (!copy || !copy->IsValid()) return kResultOutOfMemory;
   picture = std::move(copy);
@@ -51,10 +52,10 @@ int32_t LoadMoonPicture(const std::string& dataFolder, std::unique_ptr<CImage>& 
     spec.Set(path);
   } else {
     CAppl* appl = CAppl::Appl();
-    if (!appl) return kNoFile;
+    if (!appl) return kImageNoFile;
     if (int32_t err = appl->ResolveApplRelative(path.c_str(), spec)) return err;
   }
   CResourceEnv environment(spec, CFile::kPermRead);
-  if (!environment.IsOpen()) return environment.Error() ? environment.Error() : kNoFile;
+  if (!environment.IsOpen()) return environment.Error() ? environment.Error() : kImageNoFile;
   return LoadImageResource(picture, &environment, MoonPictureNumber());
 }

@@ -11,28 +11,27 @@
 
 namespace {
 
-using Sky = C3dBaseSky;
-
 // Whole numbers from scene values that may be anything: out-of-range values saturate and NaN
 // reads 0, so no stored scene makes the conversion undefined.
-int32_t SaturateToInt(double v) {
+int32_t SkySaturate(double v) {
   if (!(v == v)) return 0;
   if (v >= 2147483647.0) return INT32_MAX;
   if (v <= -2147483648.0) return INT32_MIN;
   return int32_t(v);
 }
-int32_t Trunc(double v) { return SaturateToInt(std::trunc(v)); }
+int32_t SkyTrunc(double v) { return SkySaturate(std::trunc(v)); }
 // Half up on both sides of 0, so a negative value reads back as the number the palette wrote.
-int32_t Round(double v) { return SaturateToInt(std::floor(v + 0.5)); }
+int32_t SkyRound(double v) { return SkySaturate(std::floor(v + 0.5)); }
 
-constexpr double kDegrees = CMath::pi_ / 180.0;
+constexpr double kSkyDegrees = CMath::pi_ / 180.0;
 
-double FogThickness(int32_t height) { return double(height) * double(height) * 0.0005; }
-bool HasAtmosphere(const SkyFogSettings& r) {
-  return r.hazeIntensity / 20.0 != 0.0 || r.fogIntensity / 100.0 != 0.0 || FogThickness(r.fogHeight) != 0.0;
+double SkyFogThickness(int32_t height) { return double(height) * double(height) * 0.0005; }
+bool SkyHasAtmosphere(const SkyFogSettings& r) {
+  return r.hazeIntensity / 20.0 != 0.0 || r.fogIntensity / 100.0 != 0.0 ||
+         SkyFogThickness(r.fogHeight) != 0.0;
 }
 
-int32_t IntegerSqrt(int32_t v) {
+int32_t SkyIntegerSqrt(int32_t v) {
   if (v <= 0) return 0;
   auto root = int32_t(std::sqrt(double(v)));
   while (int64_t(root) * root > v) --root;
@@ -41,14 +40,14 @@ int32_t IntegerSqrt(int32_t v) {
 }
 
 // A whole-number field that sets one sky parameter.
-struct IntField {
+struct SkyIntField {
   int32_t SkyFogSettings::*field;
   int32_t param;
   double (*write)(int32_t v);
 };
-const IntField kIntFields[] = {
+const SkyIntField kSkyIntFields[] = {
     {&SkyFogSettings::shadowIntensity, Sky_eShadowInt, [](int32_t v) { return 1.0 - v / 100.0; }},
-    {&SkyFogSettings::fogHeight, Sky_eFogThick, [](int32_t v) { return FogThickness(v); }},
+    {&SkyFogSettings::fogHeight, Sky_eFogThick, [](int32_t v) { return SkyFogThickness(v); }},
     {&SkyFogSettings::fogIntensity, Sky_eFogAmount, [](int32_t v) { return v / 100.0; }},
     {&SkyFogSettings::hazeIntensity, Sky_eHazeAmount, [](int32_t v) { return v / 20.0; }},
     {&SkyFogSettings::cloudHeight, Sky_eSkyLevel, [](int32_t v) { return 4.8828125 + 1.5625 * v; }},
@@ -64,17 +63,17 @@ const IntField kIntFields[] = {
     {&SkyFogSettings::moonPhaseAngle, Sky_eMoonPhAng, [](int32_t v) { return double(v); }},
     {&SkyFogSettings::moonPhaseTA, Sky_eMoonPhTA, [](int32_t v) { return double(v); }},
     {&SkyFogSettings::moonPhaseES, Sky_eMoonPhES, [](int32_t v) { return v / 100.0; }},
-    {&SkyFogSettings::moonPhaseHardness, Sky_eMoonPhHard, [](int32_t v) { return IntegerSqrt(v) / 10.0; }},
+    {&SkyFogSettings::moonPhaseHardness, Sky_eMoonPhHard, [](int32_t v) { return SkyIntegerSqrt(v) / 10.0; }},
     {&SkyFogSettings::rainbowVisibility, Sky_eRBowVisi, [](int32_t v) { return v / 100.0; }},
     {&SkyFogSettings::airDensity, Sky_eVisiAirDen, [](int32_t v) { return v / 100.0; }},
 };
 
 // A sky colour of the packed array.
-struct ColourField {
+struct SkyColourField {
   int32_t colour;
   int32_t param;
 };
-const ColourField kSkyColours[] = {
+const SkyColourField kSkyColourFields[] = {
     {SkyFogSettings::kBaseColour, Sky_eBaseC},       {SkyFogSettings::kHorizonColour, Sky_eHorizontC},
     {SkyFogSettings::kDefaultColour, Sky_eDefaultC}, {SkyFogSettings::kAmbientColour, Sky_eAmbientC},
     {SkyFogSettings::kFogColour, Sky_eFogC},         {SkyFogSettings::kHazeColour, Sky_eHazeC},
@@ -82,73 +81,72 @@ const ColourField kSkyColours[] = {
 };
 
 // An option byte that is one bit of the sky's flag word.
-struct FlagField {
+struct SkyFlagField {
   uint8_t SkyFogSettings::*field;
   uint32_t bit;
   FourCC option;  // its menu code; 0 for a bit without one
 };
-const FlagField kFlagFields[] = {
-    {&SkyFogSettings::cloudShadows, Sky::kCloudShadows, kSkyOptionCloudShadows},
-    {&SkyFogSettings::cloudsFollowCamera, Sky::kCloudsFollowCamera, kSkyOptionCloudsFollowCamera},
-    {&SkyFogSettings::fixedCloudDepth, Sky::kFixedCloudDepth, kSkyOptionFixedCloudDepth},
-    {&SkyFogSettings::growAtHorizon, Sky::kGrowAtHorizon, kSkyOptionGrowAtHorizon},
-    {&SkyFogSettings::rings, Sky::kRings, kSkyOptionRings},
-    {&SkyFogSettings::outerRings, Sky::kOuterRings, 0},
-    {&SkyFogSettings::moonPicture, Sky::kMoonPicture, kSkyOptionMoonPicture},
-    {&SkyFogSettings::moonPhase, Sky::kMoonPhase, kSkyOptionMoonPhase},
-    {&SkyFogSettings::sunFromCamera, Sky::kSunFromCamera, kSkyOptionSunFromCamera},
-    {&SkyFogSettings::rainbow, Sky::kRainbow, kSkyOptionRainbow},
-    {&SkyFogSettings::secondaryBow, Sky::kSecondaryBow, 0},
-    {&SkyFogSettings::visibleAir500, Sky::kVisibleAir500, kSkyOptionVisibleAir500},
-    {&SkyFogSettings::visibleAir1000, Sky::kVisibleAir1000, kSkyOptionVisibleAir1000},
-    {&SkyFogSettings::hazeTakesLight, Sky::kHazeTakesLight, kSkyOptionHazeTakesLight},
-    {&SkyFogSettings::fogTakesLight, Sky::kFogTakesLight, kSkyOptionFogTakesLight},
+const SkyFlagField kSkyFlagFields[] = {
+    {&SkyFogSettings::cloudShadows, C3dBaseSky::kCloudShadows, kSkyOptionCloudShadows},
+    {&SkyFogSettings::cloudsFollowCamera, C3dBaseSky::kCloudsFollowCamera, kSkyOptionCloudsFollowCamera},
+    {&SkyFogSettings::fixedCloudDepth, C3dBaseSky::kFixedCloudDepth, kSkyOptionFixedCloudDepth},
+    {&SkyFogSettings::growAtHorizon, C3dBaseSky::kGrowAtHorizon, kSkyOptionGrowAtHorizon},
+    {&SkyFogSettings::rings, C3dBaseSky::kRings, kSkyOptionRings},
+    {&SkyFogSettings::outerRings, C3dBaseSky::kOuterRings, 0},
+    {&SkyFogSettings::moonPicture, C3dBaseSky::kMoonPicture, kSkyOptionMoonPicture},
+    {&SkyFogSettings::moonPhase, C3dBaseSky::kMoonPhase, kSkyOptionMoonPhase},
+    {&SkyFogSettings::sunFromCamera, C3dBaseSky::kSunFromCamera, kSkyOptionSunFromCamera},
+    {&SkyFogSettings::rainbow, C3dBaseSky::kRainbow, kSkyOptionRainbow},
+    {&SkyFogSettings::secondaryBow, C3dBaseSky::kSecondaryBow, 0},
+    {&SkyFogSettings::visibleAir500, C3dBaseSky::kVisibleAir500, kSkyOptionVisibleAir500},
+    {&SkyFogSettings::visibleAir1000, C3dBaseSky::kVisibleAir1000, kSkyOptionVisibleAir1000},
+    {&SkyFogSettings::hazeTakesLight, C3dBaseSky::kHazeTakesLight, kSkyOptionHazeTakesLight},
+    {&SkyFogSettings::fogTakesLight, C3dBaseSky::kFogTakesLight, kSkyOptionFogTakesLight},
 };
 
 // The flag bits a write always sets: the rainbow's light and its ground and cloud cuts.
-constexpr uint32_t kAlwaysOnFlags = Sky::kBowTakesLight | Sky::kBowGroundCut | Sky::kBowCloudCut;
+constexpr uint32_t kSkyAlwaysOnFlags =
+    C3dBaseSky::kBowTakesLight | C3dBaseSky::kBowGroundCut | C3dBaseSky::kBowCloudCut;
 // Bits the palette does not own: the view's projection and the sky-off switch.
-constexpr uint32_t kKeptFlags = Sky::kOrthographicView | Sky::kSkyOff;
-constexpr int32_t kStarsWhenOn = 2000;
-constexpr int32_t kCometsWhenOn = 5;
-// The sun's render-flag bit that hides its disc.
-constexpr uint32_t kSunHiddenBit = 0x100;
+constexpr uint32_t kSkyKeptFlags = C3dBaseSky::kOrthographicView | C3dBaseSky::kSkyOff;
+constexpr int32_t kSkyStarsWhenOn = 2000;
+constexpr int32_t kSkyCometsWhenOn = 5;
 
-double Param(const C3dBaseSky& sky, int32_t id) {
+double SkyParamValue(const C3dBaseSky& sky, int32_t id) {
   const double* p = sky.Params().Double(id);
   return p ? *p : 0.0;
 }
-uint32_t PackedParam(const C3dBaseSky& sky, int32_t id) {
+uint32_t SkyPackedParam(const C3dBaseSky& sky, int32_t id) {
   const CRGBColor* c = sky.Params().Color(id);
   return c ? PackSkyColour(*c) : 0;
 }
 
-uint32_t BuildFlags(const SkyFogSettings& r, uint32_t old) {
-  uint32_t flags = (old & kKeptFlags) | kAlwaysOnFlags;
-  for (const FlagField& f : kFlagFields)
+uint32_t BuildSkyFlags(const SkyFogSettings& r, uint32_t old) {
+  uint32_t flags = (old & kSkyKeptFlags) | kSkyAlwaysOnFlags;
+  for (const SkyFlagField& f : kSkyFlagFields)
     if (r.*f.field) flags |= f.bit;
-  if (r.stratus) flags |= Sky::kClouds | Sky::kHighClouds;
-  if (r.cumulus) flags |= Sky::kClouds | Sky::kLowClouds;
-  if (r.skyMode == kSkyModeSoft) flags |= Sky::kComputedSky | Sky::kSoftMode;
-  if (r.skyMode == kSkyModeDark) flags |= Sky::kComputedSky | Sky::kDarkMode;
-  if (r.skyMode == kSkyModeCustom) flags |= Sky::kComputedSky | Sky::kCustomMode;
-  if (r.stars || r.comets) flags |= Sky::kStars;
-  if (HasAtmosphere(r)) flags |= Sky::kAtmosphere;
-  if (r.colours[SkyFogSettings::kDomeColour] != 0) flags |= Sky::kSkyLight;
+  if (r.stratus) flags |= C3dBaseSky::kClouds | C3dBaseSky::kHighClouds;
+  if (r.cumulus) flags |= C3dBaseSky::kClouds | C3dBaseSky::kLowClouds;
+  if (r.skyMode == kSkyModeSoft) flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kSoftMode;
+  if (r.skyMode == kSkyModeDark) flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kDarkMode;
+  if (r.skyMode == kSkyModeCustom) flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kCustomMode;
+  if (r.stars || r.comets) flags |= C3dBaseSky::kStars;
+  if (SkyHasAtmosphere(r)) flags |= C3dBaseSky::kAtmosphere;
+  if (r.colours[SkyFogSettings::kDomeColour] != 0) flags |= C3dBaseSky::kSkyLight;
   return flags;
 }
 
-void ApplyStars(const SkyFogSettings& r, uint32_t oldFlags, C3dBaseSky& sky) {
+void ApplySkyStars(const SkyFogSettings& r, uint32_t oldFlags, C3dBaseSky& sky) {
   if (bool(r.stars) != (sky.StarCount() != 0) || bool(r.comets) != (sky.CometCount() != 0))
     sky.DeleteStarTable();
-  if ((r.stars || r.comets) && !(oldFlags & Sky::kStars)) sky.ReseedStars();
-  sky.SetStarCounts(r.stars ? kStarsWhenOn : 0, r.comets ? kCometsWhenOn : 0);
+  if ((r.stars || r.comets) && !(oldFlags & C3dBaseSky::kStars)) sky.ReseedStars();
+  sky.SetStarCounts(r.stars ? kSkyStarsWhenOn : 0, r.comets ? kSkyCometsWhenOn : 0);
 }
 
 // Sets parameters and keys them when a clock with auto-key is given.
-class ParamWriter {
+class SkyParamWriter {
  public:
-  ParamWriter(CTimeContext* clock, SkyFogWriteResult& result)
+  SkyParamWriter(CTimeContext* clock, SkyFogWriteResult& result)
       : keying_(clock && clock->autoKey), time_(clock ? clock->documentTime : 0.0), result_(result) {}
 
   void Sky(C3dBaseSky& sky, int32_t id) {
@@ -173,10 +171,10 @@ class ParamWriter {
   SkyFogWriteResult& result_;
 };
 
-void WriteSkyFields(const SkyFogSettings& r, const SkyFogSettings& applied, C3dBaseSky& sky,
-                    ParamWriter& out) {
+void WriteSkyFieldsOf(const SkyFogSettings& r, const SkyFogSettings& applied, C3dBaseSky& sky,
+                      SkyParamWriter& out) {
   CSkyParams& p = sky.Params();
-  for (const IntField& f : kIntFields) {
+  for (const SkyIntField& f : kSkyIntFields) {
     if (r.*f.field == applied.*f.field) continue;
     *p.Double(f.param) = f.write(r.*f.field);
     out.Sky(sky, f.param);
@@ -188,9 +186,9 @@ void WriteSkyFields(const SkyFogSettings& r, const SkyFogSettings& applied, C3dB
     out.Sky(sky, Sky_eRingSecWid);
   }
   if (r.rainbowWidth != applied.rainbowWidth) {
-    const double u = (0.18 * r.rainbowWidth + 2.0) * kDegrees;
+    const double u = (0.18 * r.rainbowWidth + 2.0) * kSkyDegrees;
     *p.Double(Sky_eRBowPriWid) = std::tan(u);
-    *p.Double(Sky_eRBowSecWid) = std::tan(u - 2.0 * kDegrees);
+    *p.Double(Sky_eRBowSecWid) = std::tan(u - 2.0 * kSkyDegrees);
     out.Sky(sky, Sky_eRBowPriWid);
     out.Sky(sky, Sky_eRBowSecWid);
   }
@@ -202,17 +200,17 @@ void WriteSkyFields(const SkyFogSettings& r, const SkyFogSettings& applied, C3dB
     *p.Double(Sky_eLinkValBl) = r.linkValueBlend / 100.0;
     out.Sky(sky, Sky_eLinkValBl);
   }
-  for (const ColourField& c : kSkyColours) {
+  for (const SkyColourField& c : kSkyColourFields) {
     if (r.colours[c.colour] == applied.colours[c.colour]) continue;
     *p.Color(c.param) = UnpackSkyColour(r.colours[c.colour]);
     out.Sky(sky, c.param);
   }
 }
 
-void WriteSunFields(const SkyFogSettings& r, const SkyFogSettings& applied, C3dSunLight& sun,
-                    ParamWriter& out) {
-  // The disc is hidden or shown on every write, whatever changed.
-  sun.SetRenderFlags(kSunHiddenBit, !r.sunVisible);
+void WriteSunFieldsOf(const SkyFogSettings& r, const SkyFogSettings& applied, C3dSunLight& sun,
+                      SkyParamWriter& out) {
+  // Switched on every write, whatever changed.
+  sun.SetRenderFlags(C3dLight::kRenderIsLight, !r.sunDisabled);
   const C3dVector& d = r.sunDirection;
   const C3dVector& a = applied.sunDirection;
   if (d.x != a.x || d.y != a.y || d.z != a.z) {
@@ -239,7 +237,7 @@ void WriteSunFields(const SkyFogSettings& r, const SkyFogSettings& applied, C3dS
 }  // namespace
 
 uint8_t* SkyFogSettings::Option(FourCC code) {
-  for (const FlagField& f : kFlagFields)
+  for (const SkyFlagField& f : kSkyFlagFields)
     if (f.option && f.option == code) return &(this->*f.field);
   return nullptr;
 }
@@ -271,49 +269,50 @@ C3dSunLight* FindSceneSun(const CObjectTable& lights) {
 bool ReadSkyFogSettings(SkyFogSettings& r, SkyFogSettings& applied, const C3dBaseSky& sky,
                         const C3dSunLight* sun) {
   const uint32_t flags = sky.Flags();
-  const bool atmosphere = (flags & Sky::kAtmosphere) != 0;
-  r.shadowIntensity = Round(100.0 * (1.0 - Param(sky, Sky_eShadowInt)));
-  r.fogHeight = atmosphere ? Trunc(100.0 * std::sqrt(0.2 * Param(sky, Sky_eFogThick))) : 0;
-  r.fogIntensity = atmosphere ? Round(100.0 * Param(sky, Sky_eFogAmount)) : 0;
-  const double haze = Param(sky, Sky_eHazeAmount);
-  r.hazeIntensity = atmosphere ? Trunc(20.0 * haze) : 0;
+  const bool atmosphere = (flags & C3dBaseSky::kAtmosphere) != 0;
+  r.shadowIntensity = SkyRound(100.0 * (1.0 - SkyParamValue(sky, Sky_eShadowInt)));
+  r.fogHeight = atmosphere ? SkyTrunc(100.0 * std::sqrt(0.2 * SkyParamValue(sky, Sky_eFogThick))) : 0;
+  r.fogIntensity = atmosphere ? SkyRound(100.0 * SkyParamValue(sky, Sky_eFogAmount)) : 0;
+  const double haze = SkyParamValue(sky, Sky_eHazeAmount);
+  r.hazeIntensity = atmosphere ? SkyTrunc(20.0 * haze) : 0;
   // A faint haze still shows as on.
   if (atmosphere && haze > 0.0 && r.hazeIntensity < 1) r.hazeIntensity = 1;
-  r.cloudHeight = Round((1024.0 * Param(sky, Sky_eSkyLevel) - 5000.0) * 0.000625);
-  r.cloudCover = Round(40.0 * Param(sky, Sky_eCover));
-  r.cloudFrequency = Round(100.0 * Param(sky, Sky_eFrequency));
-  r.cloudAmplitude = Round(100.0 * Param(sky, Sky_eAmplitude));
-  for (const ColourField& c : kSkyColours) r.colours[c.colour] = PackedParam(sky, c.param);
-  const bool clouds = (flags & Sky::kClouds) != 0;
-  r.stratus = clouds && (flags & Sky::kHighClouds);
-  r.cumulus = clouds && (flags & Sky::kLowClouds);
-  for (const FlagField& f : kFlagFields) r.*f.field = (flags & f.bit) != 0;
-  r.windDirection = Trunc(Param(sky, Sky_eWindDir));
-  r.windSpeed = Trunc(100.0 * Param(sky, Sky_eWindSpeed));
-  r.windTurbulence = Trunc(100.0 * Param(sky, Sky_eWindTurb));
-  if (!(flags & Sky::kComputedSky))
+  r.cloudHeight = SkyRound((1024.0 * SkyParamValue(sky, Sky_eSkyLevel) - 5000.0) * 0.000625);
+  r.cloudCover = SkyRound(40.0 * SkyParamValue(sky, Sky_eCover));
+  r.cloudFrequency = SkyRound(100.0 * SkyParamValue(sky, Sky_eFrequency));
+  r.cloudAmplitude = SkyRound(100.0 * SkyParamValue(sky, Sky_eAmplitude));
+  for (const SkyColourField& c : kSkyColourFields) r.colours[c.colour] = SkyPackedParam(sky, c.param);
+  const bool clouds = (flags & C3dBaseSky::kClouds) != 0;
+  r.stratus = clouds && (flags & C3dBaseSky::kHighClouds);
+  r.cumulus = clouds && (flags & C3dBaseSky::kLowClouds);
+  for (const SkyFlagField& f : kSkyFlagFields) r.*f.field = (flags & f.bit) != 0;
+  r.windDirection = SkyTrunc(SkyParamValue(sky, Sky_eWindDir));
+  r.windSpeed = SkyTrunc(100.0 * SkyParamValue(sky, Sky_eWindSpeed));
+  r.windTurbulence = SkyTrunc(100.0 * SkyParamValue(sky, Sky_eWindTurb));
+  if (!(flags & C3dBaseSky::kComputedSky))
     r.skyMode = kSkyModeOff;
-  else if (flags & Sky::kSoftMode)
+  else if (flags & C3dBaseSky::kSoftMode)
     r.skyMode = kSkyModeSoft;
-  else if (flags & Sky::kDarkMode)
+  else if (flags & C3dBaseSky::kDarkMode)
     r.skyMode = kSkyModeDark;
-  else if (flags & Sky::kCustomMode)
+  else if (flags & C3dBaseSky::kCustomMode)
     r.skyMode = kSkyModeCustom;
-  r.illuminationScale = Trunc(10.0 * Param(sky, Sky_eMaxIllScl));
-  r.ringIntensity = Trunc(100.0 * Param(sky, Sky_eRingInt));
-  r.ringWidth = Trunc(10.0 * Param(sky, Sky_eRingPriWid));
-  r.moonPhaseAngle = Trunc(Param(sky, Sky_eMoonPhAng));
-  r.moonPhaseTA = Trunc(Param(sky, Sky_eMoonPhTA));
-  r.moonPhaseES = Trunc(100.0 * Param(sky, Sky_eMoonPhES));
-  const double hardness = Param(sky, Sky_eMoonPhHard);
-  r.moonPhaseHardness = Trunc(100.0 * hardness * hardness);
+  r.illuminationScale = SkyTrunc(10.0 * SkyParamValue(sky, Sky_eMaxIllScl));
+  r.ringIntensity = SkyTrunc(100.0 * SkyParamValue(sky, Sky_eRingInt));
+  r.ringWidth = SkyTrunc(10.0 * SkyParamValue(sky, Sky_eRingPriWid));
+  r.moonPhaseAngle = SkyTrunc(SkyParamValue(sky, Sky_eMoonPhAng));
+  r.moonPhaseTA = SkyTrunc(SkyParamValue(sky, Sky_eMoonPhTA));
+  r.moonPhaseES = SkyTrunc(100.0 * SkyParamValue(sky, Sky_eMoonPhES));
+  const double hardness = SkyParamValue(sky, Sky_eMoonPhHard);
+  r.moonPhaseHardness = SkyTrunc(100.0 * hardness * hardness);
   r.stars = sky.StarCount() != 0;
   r.comets = sky.CometCount() != 0;
-  r.rainbowWidth = Trunc((std::atan(Param(sky, Sky_eRBowPriWid)) / kDegrees - 2.0) * 100.0 / 18.0);
-  r.rainbowVisibility = Trunc(100.0 * Param(sky, Sky_eRBowVisi));
-  r.airDensity = Trunc(100.0 * Param(sky, Sky_eVisiAirDen));
-  r.linkColourBlend = uint8_t(uint32_t(Trunc(100.0 * Param(sky, Sky_eLinkColBl))) & 0xFF);
-  r.linkValueBlend = uint8_t(uint32_t(Trunc(100.0 * Param(sky, Sky_eLinkValBl))) & 0xFF);
+  r.rainbowWidth =
+      SkyTrunc((std::atan(SkyParamValue(sky, Sky_eRBowPriWid)) / kSkyDegrees - 2.0) * 100.0 / 18.0);
+  r.rainbowVisibility = SkyTrunc(100.0 * SkyParamValue(sky, Sky_eRBowVisi));
+  r.airDensity = SkyTrunc(100.0 * SkyParamValue(sky, Sky_eVisiAirDen));
+  r.linkColourBlend = uint8_t(uint32_t(SkyTrunc(100.0 * SkyParamValue(sky, Sky_eLinkColBl))) & 0xFF);
+  r.linkValueBlend = uint8_t(uint32_t(SkyTrunc(100.0 * SkyParamValue(sky, Sky_eLinkValBl))) & 0xFF);
 
   bool discChanged = false;
   if (sun) {
@@ -322,7 +321,7 @@ bool ReadSkyFogSettings(SkyFogSettings& r, SkyFogSettings& applied, const C3dBas
     const uint32_t disc = PackSkyColour(sun->DiscColor());
     discChanged = disc != r.colours[SkyFogSettings::kDiscColour];
     r.colours[SkyFogSettings::kDiscColour] = disc;
-    r.sunVisible = !(sun->RenderFlags() & kSunHiddenBit);
+    r.sunDisabled = !(sun->RenderFlags() & C3dLight::kRenderIsLight);
   }
   applied.CopyFrom(r);
   return discChanged;
@@ -332,19 +331,19 @@ SkyFogWriteResult WriteSkyFogSettings(const SkyFogSettings& r, SkyFogSettings& a
                                       C3dSunLight* sun, CTimeContext* clock) {
   SkyFogWriteResult result;
   const uint32_t oldFlags = sky.Flags();
-  sky.SetFlags(BuildFlags(r, oldFlags));
-  ApplyStars(r, oldFlags, sky);
+  sky.SetFlags(BuildSkyFlags(r, oldFlags));
+  ApplySkyStars(r, oldFlags, sky);
   if (clock && clock->autoKey) clock->ExtendDuration();
-  ParamWriter out(clock, result);
-  WriteSkyFields(r, applied, sky, out);
-  if (sun) WriteSunFields(r, applied, *sun, out);
+  SkyParamWriter out(clock, result);
+  WriteSkyFieldsOf(r, applied, sky, out);
+  if (sun) WriteSunFieldsOf(r, applied, *sun, out);
   applied.CopyFrom(r);
   return result;
 }
 
 void SyncSkyFlags(const SkyFogSettings& r, C3dBaseSky& sky) {
-  uint32_t flags = sky.Flags() & ~(Sky::kAtmosphere | Sky::kSkyLight);
-  if (HasAtmosphere(r)) flags |= Sky::kAtmosphere;
-  if (r.colours[SkyFogSettings::kDomeColour] != 0) flags |= Sky::kSkyLight;
+  uint32_t flags = sky.Flags() & ~(C3dBaseSky::kAtmosphere | C3dBaseSky::kSkyLight);
+  if (SkyHasAtmosphere(r)) flags |= C3dBaseSky::kAtmosphere;
+  if (r.colours[SkyFogSettings::kDomeColour] != 0) flags |= C3dBaseSky::kSkyLight;
   sky.SetFlags(flags);
 }

@@ -54,7 +54,7 @@ class SkyFogSettings : public CSkySnapshot {
     kColourCount
   };
 
-  void CopyFrom(const SkyFogSettings& other) { *this = other; }
+  SkyFogSettings& CopyFrom(const SkyFogSettings& other) { return *this = other; }
   // The option byte of a menu code above; null for any other code.
   uint8_t* Option(FourCC code);
   const uint8_t* Option(FourCC code) const { return const_cast<SkyFogSettings*>(this)->Option(code); }
@@ -91,7 +91,7 @@ class SkyFogSettings : public CSkySnapshot {
   int32_t moonPhaseTA = 0;
   int32_t moonPhaseES = 0;
   int32_t moonPhaseHardness = 0;
-  uint8_t sunVisible = 0;
+  uint8_t sunDisabled = 0;  // 1 while the sun lights nothing (its light bit is clear)
   uint8_t sunFromCamera = 0;
   uint8_t stars = 0;
   uint8_t comets = 0;

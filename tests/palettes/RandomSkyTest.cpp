@@ -86,7 +86,7 @@ TEST(RandomSky, WindMoonRingsRainbowAndOtherOptionsAreKept) {
   r.rings = 1, r.outerRings = 1, r.ringIntensity = 60, r.ringWidth = 14;
   r.rainbow = 1, r.secondaryBow = 1, r.rainbowWidth = 50, r.rainbowVisibility = 70;
   r.cloudShadows = 1, r.visibleAir500 = 1, r.airDensity = 90, r.illuminationScale = 20;
-  r.stars = 1, r.comets = 1, r.sunVisible = 1, r.sunAboveHorizon = 1, r.linkColourBlend = 50;
+  r.stars = 1, r.comets = 1, r.sunDisabled = 1, r.sunAboveHorizon = 1, r.linkColourBlend = 50;
   const SkyFogSettings before = r;
   CRndSeed seed = SeedOf(5);
   RandomizeSkyFogSettings(r, seed);
@@ -113,7 +113,7 @@ TEST(RandomSky, WindMoonRingsRainbowAndOtherOptionsAreKept) {
   EXPECT_EQ(r.illuminationScale, before.illuminationScale);
   EXPECT_EQ(r.stars, before.stars);
   EXPECT_EQ(r.comets, before.comets);
-  EXPECT_EQ(r.sunVisible, before.sunVisible);
+  EXPECT_EQ(r.sunDisabled, before.sunDisabled);
   EXPECT_EQ(r.sunAboveHorizon, before.sunAboveHorizon);
   EXPECT_EQ(r.linkColourBlend, before.linkColourBlend);
 }

@@ -87,9 +87,12 @@ TEST(SkyRecordRead, SceneValuesReadAsInterfaceUnits) {
        [](const SkyFogSettings& r) { return r.rainbowWidth; }, 50},
       {"link colour blend keeps its low eight bits", [](SkyRecordScene& s) { s.P(Sky_eLinkColBl) = 3.0; },
        [](const SkyFogSettings& r) { return int32_t(r.linkColourBlend); }, 300 & 0xFF},
-      {"a hidden sun disc reads as not visible",
+      {"a sun that lights reads as not disabled",
        [](SkyRecordScene& s) { s.sun->SetRenderFlags(0x100, true); },
-       [](const SkyFogSettings& r) { return int32_t(r.sunVisible); }, 0},
+       [](const SkyFogSettings& r) { return int32_t(r.sunDisabled); }, 0},
+      {"a sun without its light bit reads as disabled",
+       [](SkyRecordScene& s) { s.sun->SetRenderFlags(0x100, false); },
+       [](const SkyFogSettings& r) { return int32_t(r.sunDisabled); }, 1},
   };
   for (const Case& c : cases) {
     SkyRecordScene s;
@@ -360,17 +363,20 @@ TEST(SkyRecordWrite, StarsAndCometsSetTheCountsAndReadBack) {
   EXPECT_EQ(s.record.comets, 0);
 }
 
-TEST(SkyRecordWrite, TheSunsVisibilityIsAppliedOnEveryWrite) {
+TEST(SkyRecordWrite, TheSunsSwitchIsAppliedOnEveryWrite) {
   SkyRecordScene s;
+  s.sun->SetRenderFlags(0x100, true);
   s.Read();
-  s.record.sunVisible = 0;
-  s.Write(false);
-  EXPECT_NE(s.sun->RenderFlags() & 0x100u, 0u);
-  // Set behind the record's back: the next write, of anything, shows the disc again.
-  s.record.sunVisible = 1;
-  s.applied.sunVisible = 1;
+  s.record.sunDisabled = 1;
   s.Write(false);
   EXPECT_EQ(s.sun->RenderFlags() & 0x100u, 0u);
+  s.record.sunDisabled = 0;
+  s.Write(false);
+  EXPECT_NE(s.sun->RenderFlags() & 0x100u, 0u);
+  // Switched off behind the record's back: the next write, of anything, switches it on again.
+  s.sun->SetRenderFlags(0x100, false);
+  s.Write(false);
+  EXPECT_NE(s.sun->RenderFlags() & 0x100u, 0u);
 }
 
 TEST(SkyRecordFlags, SyncSetsFogAndSkyLightFromTheRecordAlone) {
