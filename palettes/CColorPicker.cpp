@@ -18,7 +18,8 @@ CColorPicker*& PickerSlot() {
   return picker;
 }
 
-constexpr const char* kModelButtons[kModelCount] = {"rgb button", "hsv button", "hls button", "cmy button"};
+constexpr const char* kPickerModelButtons[kModelCount] = {"rgb button", "hsv button", "hls button",
+                                                          "cmy button"};
 }  // namespace
 
 CColorPicker::CColorPicker(CUICommandFunction& function, CResourceEnv* env)
@@ -68,7 +69,7 @@ int32_t CColorPicker::SetupFromResource(CResourceEnv* env) {
   if (white.Create(boxRect.Width(), boxRect.Height()) != kResultOK) return kResultOutOfMemory;
   white.SetIVs(0xFFFFFFFF);
   box_->SetImage(white, false);
-  for (const char* name : kModelButtons)
+  for (const char* name : kPickerModelButtons)
     if (int32_t err = BindElement(this, name, PressButtonDown, nullptr, nullptr)) return err;
   if (int32_t err = SetUpFields()) return err;
   RecomputeBars();
@@ -156,7 +157,7 @@ int32_t CColorPicker::HandleElementMessage(CElementMessage& m) {
   if (!own) return CPaletteCanvas::HandleElementMessage(m);
   if (m.kind == CElementMessage::kUsed) {
     for (int32_t model = 0; model < kModelCount; ++model)
-      if (m.NameIs(kModelButtons[model])) {
+      if (m.NameIs(kPickerModelButtons[model])) {
         model_ = model;
         SetModel(model_, true);
         if (info_) info_->SetIndex(infoBase_ + model_);

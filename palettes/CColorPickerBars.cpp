@@ -9,24 +9,25 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-constexpr uint32_t kOpaque = 0xFF000000;
+constexpr uint32_t kBarOpaque = 0xFF000000;
 // The hue ring's stops: red, yellow, green, cyan, blue, magenta and red again.
-struct HueStop {
+struct PickerHueStop {
   int32_t entry;
   uint32_t color;
 };
-constexpr HueStop kHueRing[] = {{0, 0xFF0000},   {85, 0xFFFF00},  {170, 0x00FF00}, {256, 0x00FFFF},
-                                {341, 0x0000FF}, {426, 0xFF00FF}, {512, 0xFF0000}};
+constexpr PickerHueStop kPickerHueRing[] = {{0, 0xFF0000},   {85, 0xFFFF00},  {170, 0x00FF00},
+                                            {256, 0x00FFFF}, {341, 0x0000FF}, {426, 0xFF00FF},
+                                            {512, 0xFF0000}};
 
-CSpGradient BarGradient(const BarColors& colors) {
+CSpGradient PickerBarGradient(const BarColors& colors) {
   CSpGradient g(CColorPicker::kGradientEntries);
   if (!colors.hueRing) {
-    g.SetRange(0, g.Count() - 1, kOpaque | colors.from, kOpaque | colors.to);
+    g.SetRange(0, g.Count() - 1, kBarOpaque | colors.from, kBarOpaque | colors.to);
     return g;
   }
-  for (size_t i = 0; i + 1 < std::size(kHueRing); ++i)
-    g.SetRange(kHueRing[i].entry, kHueRing[i + 1].entry, kOpaque | kHueRing[i].color,
-               kOpaque | kHueRing[i + 1].color);
+  for (size_t i = 0; i + 1 < std::size(kPickerHueRing); ++i)
+    g.SetRange(kPickerHueRing[i].entry, kPickerHueRing[i + 1].entry, kBarOpaque | kPickerHueRing[i].color,
+               kBarOpaque | kPickerHueRing[i + 1].color);
   return g;
 }
 }  // namespace
@@ -54,7 +55,7 @@ void CColorPicker::ApplyValues(int32_t model, bool show) {
   red_ = int32_t(color >> 16 & 0xFF), green_ = int32_t(color >> 8 & 0xFF), blue_ = int32_t(color & 0xFF);
   if (!show || !box_ || !box_->Image()) return;
   CImage picture(*box_->Image());
-  picture.SetIVs(kOpaque | color);
+  picture.SetIVs(kBarOpaque | color);
   box_->SetImage(picture, true);
 }
 
@@ -66,7 +67,7 @@ void CColorPicker::RecomputeBars() {
     const QRect r = bar->PhLocation();
     CImage picture;
     if (picture.Create(r.Width(), r.Height()) != kResultOK) continue;
-    BarGradient(BarColorsFor(model_, i, values_, color)).ComputeImage(picture);
+    PickerBarGradient(BarColorsFor(model_, i, values_, color)).ComputeImage(picture);
     if (marker_.IsValid()) {
       // The marker hangs from the bar's middle, its left edge just left of the value.
       picture.SetOrigin({kMarkerLead - values_[size_t(i)], (kMarkerHeight - r.Height()) / 2});

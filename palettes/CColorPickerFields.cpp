@@ -1,8 +1,6 @@
 // The colour picker's value fields: edit fields over "bar text 0" to "bar text 2", their keys
 // (typing, Tab, the arrows' steps) reported as "text edit" messages, and the pointer's shape over
 // the field that has the keyboard.
-#include <string>
-
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
@@ -13,16 +11,18 @@
 
 namespace {
 // The edit field's creation words as the picker gives them.
-constexpr int32_t kFieldOwnerWord2 = 8;
-constexpr int32_t kCentred = 1;
+constexpr int32_t kPickerFieldOwnerWord2 = 8;
+constexpr int32_t kPickerFieldCentred = 1;
 // A typed number far outside 0-255 is still a number the message can carry.
-constexpr double kLargestReported = 2.0e9;
+constexpr double kPickerLargestReported = 2.0e9;
+constexpr const char* kPickerBarTexts[CColorPicker::kBars] = {"bar text 0", "bar text 1", "bar text 2"};
+constexpr const char* kPickerBarImages[CColorPicker::kBars] = {"bar image 0", "bar image 1", "bar image 2"};
 
-int32_t KeyOf(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
+int32_t PickerKeyOf(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
 
-int32_t Truncated(double value) {
-  if (!(value > -kLargestReported)) return -int32_t(kLargestReported);
-  if (value > kLargestReported) return int32_t(kLargestReported);
+int32_t PickerTruncated(double value) {
+  if (!(value > -kPickerLargestReported)) return -int32_t(kPickerLargestReported);
+  if (value > kPickerLargestReported) return int32_t(kPickerLargestReported);
   return int32_t(value);
 }
 }  // namespace
@@ -32,16 +32,15 @@ int32_t CColorPicker::SetUpFields() {
     if (CElement::IsValid(text)) AttachEditField(text, nullptr);
   fields_.DeleteAll();  // a set-up tried again starts afresh
   for (int32_t i = 0; i < kBars; ++i) {
-    const std::string n = std::to_string(i);
     CElement* text = nullptr;
     if (int32_t err =
-            FindAndBindElement(this, "bar text " + n, &text, TextFieldButtonDown, TextHover, ValueKeyDown))
+            FindAndBindElement(this, kPickerBarTexts[i], &text, TextFieldButtonDown, TextHover, ValueKeyDown))
       return err;
     CEditFieldParms parms;
     parms.parent = this;
     parms.rect = text->PhLocation();
-    parms.ownerWord2 = kFieldOwnerWord2;
-    parms.alignment = kCentred;
+    parms.ownerWord2 = kPickerFieldOwnerWord2;
+    parms.alignment = kPickerFieldCentred;
     CEditField* field = nullptr;
     if (int32_t err = fields_.Create(parms, &field)) return err;
     field->SetFlags(field->Flags() | CEditField::kNumeric);
@@ -50,7 +49,8 @@ int32_t CColorPicker::SetUpFields() {
     AttachEditField(text, field);
     texts_[size_t(i)] = text;
     CElement* bar = nullptr;
-    if (int32_t err = FindAndBindElement(this, "bar image " + n, &bar, BarDrag, nullptr, nullptr)) return err;
+    if (int32_t err = FindAndBindElement(this, kPickerBarImages[i], &bar, BarDrag, nullptr, nullptr))
+      return err;
     bars_[size_t(i)] = dynamic_cast<CImElement*>(bar);
     if (!bars_[size_t(i)]) return kResultNotValid;
   }
@@ -85,7 +85,7 @@ int32_t CColorPicker::ValueKeyDown(CElement* element, CElement** out, QPoint, co
   CColorPicker* picker = Of(element);
   CEditField* field = ElementEditField(element);
   if (!picker || !FieldHasFocus(field)) return 0;
-  const int32_t key = KeyOf(event);
+  const int32_t key = PickerKeyOf(event);
   if (key == kVkTab) {
     if (CEditField* next = FocusNextTextEdit(element->Parent()))
       for (CElement* text : picker->texts_)
@@ -108,7 +108,7 @@ int32_t CColorPicker::ValueKeyDown(CElement* element, CElement** out, QPoint, co
   }
   CElementMessage typed(CElementMessage::kUsed, element->Name().c_str(), kTextEditClass,
                         element->Group().c_str(), 0);
-  typed.data[0] = Truncated(field->GetNumber());
+  typed.data[0] = PickerTruncated(field->GetNumber());
   return element->Notification(typed.kind, &typed);
 }
 

@@ -12,47 +12,47 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-constexpr int32_t kEyedropperCursor = 117;
-constexpr uint32_t kColorMask = 0xFFFFFF;
-constexpr uint32_t kOpaque = 0xFF000000;
+constexpr int32_t kSwatchEyedropperCursor = 117;
+constexpr uint32_t kSwatchColorMask = 0xFFFFFF;
+constexpr uint32_t kSwatchOpaque = 0xFF000000;
 // The sampling window's distance from the swatch.
-constexpr int32_t kSamplerGap = 4;
+constexpr int32_t kSwatchSamplerGap = 4;
 
 // The composed screen's colour at a desktop point; black where there is no screen.
-uint32_t ScreenColor(const CConsole* console, QPoint desktop) {
+uint32_t SwatchScreenColor(const CConsole* console, QPoint desktop) {
   if (!console || desktop.x < 0 || desktop.y < 0 || desktop.x >= console->Width() ||
       desktop.y >= console->Height())
     return 0;
-  return console->ReadPixel(desktop) & kColorMask;
+  return console->ReadPixel(desktop) & kSwatchColorMask;
 }
 
 // Right of the swatch, or left of it where the desktop ends, and always inside the desktop.
-void PlaceSampler(CHoCanvas& sampler, const QRect& swatch, const CConsole& console) {
+void PlaceSwatchSampler(CHoCanvas& sampler, const QRect& swatch, const CConsole& console) {
   const int32_t w = sampler.Location().Width(), h = sampler.Location().Height();
-  int32_t left = swatch.right + kSamplerGap;
-  if (left + w > console.Width()) left = swatch.left - kSamplerGap - w;
+  int32_t left = swatch.right + kSwatchSamplerGap;
+  if (left + w > console.Width()) left = swatch.left - kSwatchSamplerGap - w;
   left = std::clamp(left, 0, std::max(0, console.Width() - w));
   const int32_t top = std::clamp(swatch.top, 0, std::max(0, console.Height() - h));
   sampler.MoveTo(left, top);
 }
 
 // A copy of the swatch's picture with `area` (all of it without one) filled, shown at once.
-void FillSwatch(CImElement* swatch, uint32_t color, bool rightHalf) {
+void FillSwatchPicture(CImElement* swatch, uint32_t color, bool rightHalf) {
   if (!swatch || !swatch->Image()) return;
   CImage picture(*swatch->Image());
   picture.SetActiveArea(rightHalf ? QRect{picture.Width() / 2, 0, picture.Width(), picture.Height()}
                                   : picture.Bounds());
-  picture.SetIVs(kOpaque | color);
+  picture.SetIVs(kSwatchOpaque | color);
   swatch->SetImage(picture, true);
 }
 
-int32_t Sample(CElement* element, QPoint where, bool ownPicture) {
+int32_t SampleScreenForSwatch(CElement* element, QPoint where, bool ownPicture) {
   CCanvas* canvas = element->Canvas();
   CConsole* console = canvas ? canvas->Console() : nullptr;
   if (!console) return kResultOK;
-  SetCursorKind(kEyedropperCursor, false);
+  SetCursorKind(kSwatchEyedropperCursor, false);
   const QPoint pressed = canvas->LocalToQuorlDesktop(where);
-  const uint32_t start = ScreenColor(console, pressed);
+  const uint32_t start = SwatchScreenColor(console, pressed);
   uint32_t last = start;
   auto* swatch = ownPicture ? dynamic_cast<CImElement*>(element) : nullptr;
   ColorSamplePass perPass;
@@ -63,7 +63,7 @@ int32_t Sample(CElement* element, QPoint where, bool ownPicture) {
   }
   CColorPicker* picker = CColorPicker::Current();
   CHoCanvas* sampler = picker ? picker->Sampler() : nullptr;
-  if (sampler) PlaceSampler(*sampler, canvas->LocalToQuorlDesktopRect(element->PhLocation()), *console);
+  if (sampler) PlaceSwatchSampler(*sampler, canvas->LocalToQuorlDesktopRect(element->PhLocation()), *console);
   bool shown = false;
   QPoint at = console->PointerLoc();
   while (ButtonStillHeld(console)) {
@@ -79,15 +79,15 @@ int32_t Sample(CElement* element, QPoint where, bool ownPicture) {
       continue;
     }
     at = now;
-    last = ScreenColor(console, now);
-    FillSwatch(swatch, last, true);
+    last = SwatchScreenColor(console, now);
+    FillSwatchPicture(swatch, last, true);
     CElementMessage step(CElementMessage::kNotify, element, where, {}, 0);
     step.data[0] = intptr_t(last);
     element->Notification(step.kind, &step);
     console->Update();
   }
   if (shown) sampler->Hide();
-  FillSwatch(swatch, last, false);
+  FillSwatchPicture(swatch, last, false);
   SetCursorKind(kCursorArrow, false);
   console->Update();
   CElementMessage end(CElementMessage::kDragEnd, element, ownPicture ? QPoint{} : where, {}, 0);
@@ -99,22 +99,23 @@ int32_t Sample(CElement* element, QPoint where, bool ownPicture) {
 int32_t ColorSwatchPress(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   if (CAppl::AltHeld()) return OpenPickerForSwatch(element, where);
-  return Sample(element, where, true);
+  return SampleScreenForSwatch(element, where, true);
 }
 
 int32_t ColorSwatchSample(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   if (CAppl::AltHeld()) return OpenPickerForSwatch(element, where);
-  return Sample(element, where, false);
+  return SampleScreenForSwatch(element, where, false);
 }
 
 int32_t OpenPickerForSwatch(CElement* element, QPoint where) {
   CColorPicker* picker = CColorPicker::Current();
   if (!element || !picker || picker->Visible() || picker->EnsureSetUp() != kResultOK) return kResultOK;
   const CCanvas* canvas = element->Canvas();
-  const uint32_t value = uint32_t(int64_t(element->Value(0))) & kColorMask;
-  const uint32_t color =
-      value != 0 || !canvas ? value : ScreenColor(canvas->Console(), canvas->LocalToQuorlDesktop(where));
+  const uint32_t value = uint32_t(int64_t(element->Value(0))) & kSwatchColorMask;
+  const uint32_t color = value != 0 || !canvas
+                             ? value
+                             : SwatchScreenColor(canvas->Console(), canvas->LocalToQuorlDesktop(where));
   picker->Open(color, element, where);
   picker->BringUpModal(false);
   picker->FocusRemembered();

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kPaint = 0x12AB34;
-constexpr uint32_t kUnderPaint = 0x5A3C1E;
+constexpr uint32_t kSwatchTestPaint = 0x12AB34;
+constexpr uint32_t kSwatchTestUnderPaint = 0x5A3C1E;
 
 // A stand on the recorder canvas: a swatch at its left, then two patches of known colours.
 struct SwatchStand {
@@ -24,7 +24,7 @@ struct SwatchStand {
   QPoint swatchAt{}, paintAt{}, underPaintAt{};
 };
 
-CImElement* AddPatch(CPaletteCanvas& canvas, const char* name, QRect r, uint32_t color) {
+CImElement* AddSwatchTestPatch(CPaletteCanvas& canvas, const char* name, QRect r, uint32_t color) {
   auto* e = new CImElement(name, r);
   CImage picture(r.Width(), r.Height());
   picture.SetIVs(0xFF000000 | color);
@@ -33,14 +33,14 @@ CImElement* AddPatch(CPaletteCanvas& canvas, const char* name, QRect r, uint32_t
   return e;
 }
 
-SwatchStand BuildStand(PaletteRecorder& recorder, CElEventProc press) {
+SwatchStand BuildSwatchStand(PaletteRecorder& recorder, CElEventProc press) {
   SwatchStand stand;
   recorder.SetLocation({600, 600, 800, 640});
   recorder.Root()->SetLocation({0, 0, 200, 40}, false);
-  stand.swatch = AddPatch(recorder, "test swatch", {0, 0, 40, 40}, 0xFFFFFF);
+  stand.swatch = AddSwatchTestPatch(recorder, "test swatch", {0, 0, 40, 40}, 0xFFFFFF);
   stand.swatch->SetButtonDownProc(press);
-  AddPatch(recorder, "test paint", {100, 0, 140, 40}, kPaint);
-  AddPatch(recorder, "test under paint", {150, 0, 190, 40}, kUnderPaint);
+  AddSwatchTestPatch(recorder, "test paint", {100, 0, 140, 40}, kSwatchTestPaint);
+  AddSwatchTestPatch(recorder, "test under paint", {150, 0, 190, 40}, kSwatchTestUnderPaint);
   recorder.Show();
   recorder.ToFront();
   recorder.Repaint();
@@ -57,7 +57,7 @@ TEST_F(PaletteTest, APlainSwatchPressSamplesTheScreenWhileHeld) {
   bool samplerShown = false, samplerInside = false, samplerAfter = true;
   RunPalette(
       [&](CControlPalette&, CDocWindow&) {
-        const SwatchStand stand = BuildStand(*recorder, ColorSwatchPress);
+        const SwatchStand stand = BuildSwatchStand(*recorder, ColorSwatchPress);
         CScriptDriver s = Script();
         s.WaitMs(20).MoveTo(stand.swatchAt).PressAt(stand.swatchAt).WaitMs(20);
         s.MoveTo(stand.underPaintAt)
@@ -84,17 +84,17 @@ TEST_F(PaletteTest, APlainSwatchPressSamplesTheScreenWhileHeld) {
   const auto sent = SwatchMessages(*recorder);
   ASSERT_EQ(sent.size(), 3u) << "two moves, then the release";
   EXPECT_EQ(sent[0].kind, CElementMessage::kNotify);
-  EXPECT_EQ(uint32_t(sent[0].data[0]), kUnderPaint);
+  EXPECT_EQ(uint32_t(sent[0].data[0]), kSwatchTestUnderPaint);
   EXPECT_EQ(sent[1].kind, CElementMessage::kNotify);
-  EXPECT_EQ(uint32_t(sent[1].data[0]), kPaint);
+  EXPECT_EQ(uint32_t(sent[1].data[0]), kSwatchTestPaint);
   EXPECT_EQ(sent[1].point1.x, 20) << "the press point, in the canvas";
   EXPECT_EQ(sent[2].kind, CElementMessage::kDragEnd);
-  EXPECT_EQ(uint32_t(sent[2].data[0]), kPaint);
+  EXPECT_EQ(uint32_t(sent[2].data[0]), kSwatchTestPaint);
   EXPECT_EQ(sent[2].point1.x, 0) << "a picture swatch's release carries no point";
   EXPECT_EQ(leftWhileHeld, 0xFFFFFFu) << "the left half keeps its colour while sampling";
-  EXPECT_EQ(rightWhileHeld, kPaint);
-  EXPECT_EQ(afterLeft, kPaint) << "the whole swatch takes the last colour";
-  EXPECT_EQ(afterRight, kPaint);
+  EXPECT_EQ(rightWhileHeld, kSwatchTestPaint);
+  EXPECT_EQ(afterLeft, kSwatchTestPaint) << "the whole swatch takes the last colour";
+  EXPECT_EQ(afterRight, kSwatchTestPaint);
   EXPECT_TRUE(samplerShown);
   EXPECT_TRUE(samplerInside);
   EXPECT_FALSE(samplerAfter);
@@ -103,10 +103,11 @@ TEST_F(PaletteTest, APlainSwatchPressSamplesTheScreenWhileHeld) {
 TEST_F(PaletteTest, AStillPressKeepsTheStartColour) {
   RunPalette(
       [&](CControlPalette&, CDocWindow&) {
-        const SwatchStand stand = BuildStand(*recorder, ColorSwatchPress);
+        const SwatchStand stand = BuildSwatchStand(*recorder, ColorSwatchPress);
         CScriptDriver s = Script();
         // Pressed on the paint itself: the start colour is the pixel under the press.
-        AddPatch(*recorder, "test swatch", {100, 0, 140, 40}, kPaint)->SetButtonDownProc(ColorSwatchPress);
+        AddSwatchTestPatch(*recorder, "test swatch", {100, 0, 140, 40}, kSwatchTestPaint)
+            ->SetButtonDownProc(ColorSwatchPress);
         recorder->Repaint();
         s.WaitMs(20).MoveTo(stand.paintAt).PressAt(stand.paintAt).WaitMs(40).Release().WaitMs(20);
       },
@@ -114,7 +115,7 @@ TEST_F(PaletteTest, AStillPressKeepsTheStartColour) {
   const auto sent = SwatchMessages(*recorder);
   ASSERT_EQ(sent.size(), 1u) << "no move, only the release";
   EXPECT_EQ(sent[0].kind, CElementMessage::kDragEnd);
-  EXPECT_EQ(uint32_t(sent[0].data[0]), kPaint);
+  EXPECT_EQ(uint32_t(sent[0].data[0]), kSwatchTestPaint);
 }
 
 TEST_F(PaletteTest, ASampledSwatchAnnouncesItselfAndRunsTheInstalledPass) {
@@ -122,7 +123,7 @@ TEST_F(PaletteTest, ASampledSwatchAnnouncesItselfAndRunsTheInstalledPass) {
   uint32_t swatchAfter = 0;
   RunPalette(
       [&](CControlPalette&, CDocWindow&) {
-        const SwatchStand stand = BuildStand(*recorder, ColorSwatchSample);
+        const SwatchStand stand = BuildSwatchStand(*recorder, ColorSwatchSample);
         recorder->onMessage = [&](CElementMessage& m) {
           if (m.NameIs("test swatch") && m.kind == CElementMessage::kDragBegin)
             *reinterpret_cast<ColorSamplePass*>(m.data[1]) = [&passes] { ++passes; };
@@ -138,9 +139,9 @@ TEST_F(PaletteTest, ASampledSwatchAnnouncesItselfAndRunsTheInstalledPass) {
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].kind, CElementMessage::kDragBegin);
   EXPECT_EQ(sent[1].kind, CElementMessage::kNotify);
-  EXPECT_EQ(uint32_t(sent[1].data[0]), kPaint);
+  EXPECT_EQ(uint32_t(sent[1].data[0]), kSwatchTestPaint);
   EXPECT_EQ(sent[2].kind, CElementMessage::kDragEnd);
-  EXPECT_EQ(uint32_t(sent[2].data[0]), kPaint);
+  EXPECT_EQ(uint32_t(sent[2].data[0]), kSwatchTestPaint);
   EXPECT_EQ(sent[2].point1.x, 20) << "the release carries the press point";
   EXPECT_GT(passes, 0) << "passes without a move";
   EXPECT_EQ(swatchAfter, 0xFFFFFFu) << "the canvas draws this swatch: its picture is left alone";
@@ -148,21 +149,25 @@ TEST_F(PaletteTest, ASampledSwatchAnnouncesItselfAndRunsTheInstalledPass) {
 
 TEST_F(PaletteTest, AltOpensThePickerOneModalLevelUpForTheSwatch) {
   int32_t before = -1, up = -1, after = -1;
-  bool shownUp = false, focused = false;
+  bool shownUp = false, focused = false, secondIgnored = false;
   uint32_t start = 0;
   RunPalette(
       [&](CControlPalette&, CDocWindow&) {
-        const SwatchStand stand = BuildStand(*recorder, ColorSwatchPress);
+        const SwatchStand stand = BuildSwatchStand(*recorder, ColorSwatchPress);
         stand.swatch->SetValue(0, double(0x445566));
         CColorPicker* p = CColorPicker::Current();
         before = appl.Controller().Function().ModalLevel();
         CScriptDriver s = Script();
         s.WaitMs(20).KeyDown(kVkMenu, 0, kModOption).WaitMs(5).PressAt(stand.swatchAt).WaitMs(20).Release();
-        s.KeyUp(kVkMenu).WaitMs(20).Then([&, p](CConsole&) {
+        s.KeyUp(kVkMenu).WaitMs(20).Then([&, p, stand](CConsole&) {
           up = appl.Controller().Function().ModalLevel();
           shownUp = p->Visible();
           focused = p->Field(0)->Window()->HasFocus();
           start = p->StartColor();
+          // Already up: another swatch's Alt press leaves it to the first.
+          OpenPickerForSwatch(recorder->Root(), {});
+          secondIgnored = p->Answering() == stand.swatch && p->StartColor() == 0x445566 &&
+                          appl.Controller().Function().ModalLevel() == up;
         });
         s.Key('9', '9').WaitMs(10).PressAt(*p, "ok").WaitMs(30).Release().WaitMs(150).Then(
             [&](CConsole&) { after = appl.Controller().Function().ModalLevel(); });
@@ -172,6 +177,7 @@ TEST_F(PaletteTest, AltOpensThePickerOneModalLevelUpForTheSwatch) {
   EXPECT_TRUE(shownUp);
   EXPECT_TRUE(focused) << "the red field has the keyboard";
   EXPECT_EQ(start, 0x445566u) << "the swatch's value 0";
+  EXPECT_TRUE(secondIgnored);
   EXPECT_EQ(after, before);
   const auto sent = SwatchMessages(*recorder);
   ASSERT_EQ(sent.size(), 1u) << "no sampling with Alt; only the picker's answer";
@@ -186,7 +192,7 @@ TEST_F(PaletteTest, AScreenPickInTheColourBoxKeepsTheStartColourOnTheLeft) {
   ColorValues values{};
   RunPalette(
       [&](CControlPalette&, CDocWindow&) {
-        const SwatchStand stand = BuildStand(*recorder, nullptr);
+        const SwatchStand stand = BuildSwatchStand(*recorder, nullptr);
         CColorPicker* p = CColorPicker::Current();
         p->Open(0x336699, recorder->Root(), {});
         p->BringUpModal(false);
@@ -210,7 +216,7 @@ TEST_F(PaletteTest, AScreenPickInTheColourBoxKeepsTheStartColourOnTheLeft) {
       },
       400);
   EXPECT_EQ(left, 0x336699u);
-  EXPECT_EQ(right, kPaint);
+  EXPECT_EQ(right, kSwatchTestPaint);
   EXPECT_EQ(values, (ColorValues{0x12, 0xAB, 0x34}));
 }
 

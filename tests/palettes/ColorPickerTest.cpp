@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PaletteFixture.h"
+#include "app/Cursors.h"
 #include "app/TextEditFocus.h"
 #include "palettes/CColorPicker.h"
 #include "palettes/ColorModels.h"
@@ -344,6 +345,40 @@ TEST_F(PaletteTest, TheBarsShowTheirGradientsAndTheMarkerAtTheValue) {
   EXPECT_EQ(pixels[1], 0xFF6699u) << "full red at the right end";
   EXPECT_EQ(pixels[2], 0xFFFFFFu) << "the marker at red 51";
   EXPECT_NE(pixels[3], 0xFFFFFFu) << "no marker elsewhere";
+}
+
+TEST_F(PaletteTest, TheFocusedFieldShowsTheIBeamAndIsForgottenWhenThePointerLeaves) {
+  struct Seen {
+    const char* where;
+    int32_t cursor;
+    bool remembered;
+  };
+  std::vector<Seen> seen;
+  RunPalette([&](CControlPalette&, CDocWindow&) {
+    CColorPicker& p = BringUpPicker(0x336699, recorder->Root(), {});
+    auto look = [&, pp = &p](const char* where) {
+      return [&, pp, where](CConsole&) {
+        seen.push_back({where, RememberedCursorKind(), pp->Remembered() != nullptr});
+      };
+    };
+    CScriptDriver s = Script();
+    // The second field has no keyboard: nothing changes over it.
+    s.WaitMs(20).MoveTo(PaletteProgram::At(p, "bar text 1")).WaitMs(20).Then(look("the second field"));
+    s.MoveTo(PaletteProgram::At(p, "bar text 0")).WaitMs(20).Then(look("the focused field"));
+    s.MoveTo(PaletteProgram::At(p, "bar info")).WaitMs(20).Then(look("left it"));
+    s.Then([&, pp = &p](CConsole&) {
+      pp->FocusRemembered();
+      seen.push_back({"focus given back", FieldHasFocus(pp->Field(0)) ? 1 : 0, pp->Remembered() != nullptr});
+      PressPickerButton(*pp, "cancel");
+    });
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].cursor, kCursorArrow) << seen[0].where;
+  EXPECT_TRUE(seen[0].remembered) << "the first field, from the opening";
+  EXPECT_EQ(seen[1].cursor, kCursorIBeam) << seen[1].where;
+  EXPECT_EQ(seen[2].cursor, kCursorArrow) << seen[2].where;
+  EXPECT_FALSE(seen[2].remembered) << seen[2].where;
+  EXPECT_FALSE(seen[3].remembered) << "nothing to give the keyboard back to";
 }
 
 }  // namespace
