@@ -568,3 +568,26 @@ TEST_F(SkyFogPaletteTest, WritesAnnounceKeysAndAutoRenderSkipsQuietReads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkyFogSettingsCompare, AnyChangedFieldMakesTheRecordsDiffer) {
+  const std::function<void(SkyFogSettings&)> changes[] = {
+      [](SkyFogSettings& s) { s.shadowIntensity = 3; },
+      [](SkyFogSettings& s) { s.sunDirection.z = 0.5; },
+      [](SkyFogSettings& s) { s.colours[SkyFogSettings::kDiscColour] = 1; },
+      [](SkyFogSettings& s) { s.colours[SkyFogSettings::kHaloColour] = 1; },
+      [](SkyFogSettings& s) { s.skyMode = kSkyModeDark; },
+      [](SkyFogSettings& s) { s.sunAboveHorizon = 1; },
+      [](SkyFogSettings& s) { s.linkValueBlend = 9; },
+  };
+  const SkyFogSettings base;
+  EXPECT_TRUE(SameSkyFogSettings(base, SkyFogSettings(base)));
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SkyFogSettings changed(base);
+    changes[i](changed);
+    EXPECT_FALSE(SameSkyFogSettings(base, changed)) << "change " << i;
+  }
+}
+
+}  // namespace
