@@ -3,7 +3,9 @@
 // memory dots, the sky mode dial, and the editor's "ok" followed by Undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -588,6 +590,47 @@ TEST(SkyFogSettingsCompare, AnyChangedFieldMakesTheRecordsDiffer) {
     changes[i](changed);
     EXPECT_FALSE(SameSkyFogSettings(base, changed)) << "change " << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The first row of the cloud's body colour in each column of the cloud shape picture.
+std::vector<int32_t> CloudProfile(const CImage& picture) {
+  std::vector<int32_t> tops;
+  for (int32_t x = 0; x < picture.Width(); ++x) {
+    int32_t top = picture.Height();
+    for (int32_t y = 0; y < picture.Height(); ++y)
+      if (((picture.Pixel(x, y) >> 16) & 0xFF) > 0x80) {
+        top = y;
+        break;
+      }
+    tops.push_back(top);
+  }
+  return tops;
+}
+
+TEST_F(SkyFogPaletteTest, CloudShapeFollowsAmplitudeAndTheCloudTexture) {
+  std::vector<int32_t> flat, shaped;
+  RunSky([&](CSkyFogPalette& p, CDocWindow&) {
+    const CImage* picture = Image(p, "cloud freq & amp")->Pictures().Image(0);
+    ASSERT_NE(picture, nullptr);
+    p.Record().cloudFrequency = 100;
+    p.Record().cloudAmplitude = 0;
+    p.DrawCloudShape();
+    flat = CloudProfile(*picture);
+    p.Record().cloudAmplitude = 100;
+    p.DrawCloudShape();
+    shaped = CloudProfile(*picture);
+  });
+  ASSERT_FALSE(flat.empty());
+  // No amplitude: a level top halfway down the 56-row picture.
+  EXPECT_EQ(*std::min_element(flat.begin(), flat.end()), *std::max_element(flat.begin(), flat.end()));
+  EXPECT_NEAR(flat.front(), 28, 1);
+  // Full amplitude: the top is the default cloud texture's value (about 0.31 there), well below
+  // the level; a texture left out would leave it at the level.
+  for (int32_t top : shaped) EXPECT_GT(top, flat.front() + 4);
 }
 
 }  // namespace
