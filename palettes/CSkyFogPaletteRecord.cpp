@@ -47,6 +47,9 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
   GiveMoonPictureToSkies();
   if (read) {
     if (ReadSkyFogSettings(record_, applied_, *sky, sun)) BuildSunRamps();
+    // The record now is the document's sky: an older undo would bring back a sky from before the
+    // read (another document's, another time's), so the next edit's undo starts from here.
+    pendingUndo_.reset();
     if (refresh) {
       RefreshControls();
       if (autoRender_) StartRender();

@@ -367,7 +367,7 @@ TEST_F(SkyFogPaletteTest, RandomizeButtonWritesANewSkyWithOneUndo) {
 
 TEST_F(SkyFogPaletteTest, DocumentReadsAndTheResetReachThePalette) {
   int32_t shadowRead = -1, pictureRead = -1, shadowReset = -1;
-  double defaultShadow = -1.0;
+  double defaultShadow = -1.0, shadowUndone = -1.0;
   bool moon = false;
   RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
     moon = p.MoonPicture() && p.MoonPicture()->IsValid();
@@ -381,12 +381,16 @@ TEST_F(SkyFogPaletteTest, DocumentReadsAndTheResetReachThePalette) {
     peers.ResetPalettes();
     shadowReset = p.Record().shadowIntensity;
     defaultShadow = w.Sky()->Params().shadowInt;
+    // The reset is one undo action, back to the sky as the document read it.
+    w.EditBuffer().Ring().Undo();
+    shadowUndone = w.Sky()->Params().shadowInt;
   });
   EXPECT_TRUE(moon) << "moonimage.dat read at start";
   EXPECT_EQ(shadowRead, 75);
   EXPECT_EQ(pictureRead, 15);
   EXPECT_NE(defaultShadow, 0.25);
   EXPECT_EQ(shadowReset, int32_t(std::floor(0.5 + 100.0 * (1.0 - defaultShadow))));
+  EXPECT_NEAR(shadowUndone, 0.25, 1e-9);
 }
 
 }  // namespace
