@@ -10,6 +10,7 @@
 #include "palettes/CDisplayPalette.h"
 #include "palettes/CEditPalette.h"
 #include "palettes/CNanoEditor.h"
+#include "palettes/CSkyFogPalette.h"
 
 void CPaletteProgramPeers::Wire() {
   CProgramPeers::Wire();
@@ -47,6 +48,32 @@ void CPaletteProgramPeers::Wire() {
           if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
           return palette;
         });
+  if (!controller_.HasCanvasFactory(kWordSkyFogPalette))
+    controller_.SetCanvasFactory(
+        kWordSkyFogPalette, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+          auto* palette = new (std::nothrow) CSkyFogPalette(f, env);
+          if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
+          return palette;
+        });
+}
+
+CSkyFogPalette* CPaletteProgramPeers::SkyFogPalette() const {
+  auto* palette = dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette));
+  return palette && palette->IsSetUp() ? palette : nullptr;
+}
+
+int32_t CPaletteProgramPeers::LoadMoonImage(const char* dataFolder) {
+  CSkyFogPalette* palette = SkyFogPalette();
+  return palette ? palette->LoadMoonImage(dataFolder) : 0;
+}
+
+int32_t CPaletteProgramPeers::TransferSkyRecord(bool read, bool refresh, bool recordUndo) {
+  CSkyFogPalette* palette = SkyFogPalette();
+  return palette ? palette->TransferRecord(read, refresh, recordUndo) : 0;
+}
+
+void CPaletteProgramPeers::SyncSkyFlags() {
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->SyncSkyFlags();
 }
 
 CDisplayPalette* CPaletteProgramPeers::DisplayPalette() const {
@@ -59,6 +86,7 @@ void CPaletteProgramPeers::ConnectCanvases() {
     palette->FindSelectionTools(controller_.Canvas(kWordTimePalette));
     palette->SetColorPicker(dynamic_cast<CColorPicker*>(controller_.Canvas(kWordColorPicker)));
   }
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->SetPreviewPalette(ControlPalette());
 }
 
 int32_t CPaletteProgramPeers::IsPlopModeOff() {
@@ -83,17 +111,24 @@ int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPalet
     palette->SelectPreviewCamera(palette->PreviewCameraCode());
   }
   if (CDisplayPalette* palette = DisplayPalette()) palette->ApplyToDocument();
+  if (CSkyFogPalette* palette = SkyFogPalette()) {
+    palette->SetDocWindow(dynamic_cast<CDocWindow*>(newWindow));
+    palette->TransferRecord(true, true, false);
+    palette->SyncSkyFlags();
+  }
   return result;
 }
 
 void CPaletteProgramPeers::UpdateDocumentDependants() {
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
     palette->SyncWithDocument(true);
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->ReadSky(false);
 }
 
 void CPaletteProgramPeers::ResetPalettes() {
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) palette->Reset(true);
   if (CDisplayPalette* palette = DisplayPalette()) palette->SyncWithDocument(true);
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->ResetSky();
 }
 
 void CPaletteProgramPeers::RefreshNanoPreview() {

@@ -6,6 +6,7 @@
 
 class CControlPalette;
 class CDisplayPalette;
+class CSkyFogPalette;
 
 class CPaletteProgramPeers : public CProgramPeers {
  public:
@@ -16,6 +17,7 @@ class CPaletteProgramPeers : public CProgramPeers {
   void Wire() override;
   CControlPalette* ControlPalette() const;
   CDisplayPalette* DisplayPalette() const;
+  CSkyFogPalette* SkyFogPalette() const;
 
   // Shell peers.
   int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
@@ -24,6 +26,7 @@ class CPaletteProgramPeers : public CProgramPeers {
   void ResetPalettes() override;
   void RefreshNanoPreview() override;
   void ConnectCanvases() override;
+  int32_t LoadMoonImage(const char* dataFolder) override;
 
   // Document window peers.
   void ClearRenderButtonHighlight() override;
@@ -31,6 +34,8 @@ class CPaletteProgramPeers : public CProgramPeers {
   void ShowHelpLine(const CElementMessage& lines) override;
   void SetTimeDisplayText(const char* text) override;
   int32_t IsPlopModeOff() override;
+  int32_t TransferSkyRecord(bool read, bool refresh, bool recordUndo) override;
+  void SyncSkyFlags() override;
 
  private:
   CUIController& controller_;
