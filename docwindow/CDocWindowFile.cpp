@@ -9,6 +9,7 @@
 #include "app/ApplResources.h"
 #include "app/CElementMessage.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"

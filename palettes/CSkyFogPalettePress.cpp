@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/ButtonBehaviours.h"
+#include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
 #include "palettes/CSkyFogPalette.h"
 #include "quorl/CAppl.h"
