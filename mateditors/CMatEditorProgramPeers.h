@@ -1,0 +1,28 @@
+#pragma once
+// The program's peers with the material and picture editors: their canvases are built with the
+// others, and the shell's, the document window's and the editors' calls that belong to them reach
+// them.
+#include "app/CUIController.h"
+#include "editors/CEditorProgramPeers.h"
+
+class CPictTexturesEditor;
+
+class CMatEditorProgramPeers : public CEditorProgramPeers {
+ public:
+  explicit CMatEditorProgramPeers(CUIController& controller)
+      : CEditorProgramPeers(controller), controller_(controller) {}
+
+  // The editors' wiring, then the picture textures editor's factory (only where none is set).
+  void Wire() override;
+
+  // Shell: the 'e2dP' command fills the wells before the dialog comes up.
+  void PictTexturesShowPictures() override;
+  // Document window and editors: the dialog comes up for the requester, which hears the answer.
+  void RequestPicture(const char* requester) override;
+  C3dCImage* CurrentPicture() override;
+
+  CPictTexturesEditor* PictTextures() const;
+
+ private:
+  CUIController& controller_;
+};
