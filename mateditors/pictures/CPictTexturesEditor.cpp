@@ -23,8 +23,8 @@
 
 namespace {
 constexpr const char* kPreviewNames[3] = {"pict preview", "alpha preview", "total preview"};
-constexpr const char* kPictureButtons[] = {"pict load",   "pict copy",   "pict paste",   "pict white",
-                                           "pict black",  "alpha load",  "alpha copy",   "alpha paste",
+constexpr const char* kPictureButtons[] = {"pict load",    "pict copy",   "pict paste", "pict white",
+                                           "pict black",   "alpha load",  "alpha copy", "alpha paste",
                                            "alpha invert", "alpha white", "alpha black"};
 constexpr const char* kPressButtons[] = {"total load", "total copy", "total paste"};
 constexpr const char* kFlashButtons[] = {"delete pict", "open list", "save list", "rename pict"};
@@ -114,9 +114,11 @@ int32_t CPictTexturesEditor::BindElements() {
     const QRect r = found->PhLocation();
     if (pictures[i]->Create(r.right - r.left, r.bottom - r.top) != 0) return kResultOutOfMemory;
   }
-  if (int32_t err = FindAndBindElement(this, "scroll bar", &scrollBar_, nullptr, nullptr, nullptr)) return err;
+  if (int32_t err = FindAndBindElement(this, "scroll bar", &scrollBar_, nullptr, nullptr, nullptr))
+    return err;
   for (const char* arrow : {"scroll up arrow", "scroll down arrow"})
-    if (int32_t err = BindSubElement(scrollBar_, arrow, FlashButtonDown, ArrowHoverPointer, nullptr)) return err;
+    if (int32_t err = BindSubElement(scrollBar_, arrow, FlashButtonDown, ArrowHoverPointer, nullptr))
+      return err;
   CElement* status = nullptr;
   if (int32_t err = FindAndBindElement(this, "status text", &status, nullptr, nullptr, nullptr)) return err;
   statusElement_ = dynamic_cast<CTxElement*>(status);
@@ -276,7 +278,8 @@ int32_t CPictTexturesEditor::DrawWell(int32_t well, bool invalidate) {
   shown.SetIVsA(0);
   const QRect fitted = FitRect(shown.Bounds(), picture->Bounds());
   for (int32_t y = fitted.top; y < fitted.bottom; ++y)
-    for (int32_t x = fitted.left; x < fitted.right; ++x) shown.SetPixel(x, y, shown.Pixel(x, y) | 0xFF000000u);
+    for (int32_t x = fitted.left; x < fitted.right; ++x)
+      shown.SetPixel(x, y, shown.Pixel(x, y) | 0xFF000000u);
   const bool current = (picture->EditorFlags() & 0xFF) != 0;
   if (current) currentWell_ = well;
   element->SetImage(shown, false);

@@ -2,6 +2,8 @@
 // requester, or the picture applied to the selection.
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
@@ -28,8 +30,8 @@ constexpr const char* kDocWindowName = "doc window";
 // The texture slot A drives its channel.
 constexpr uint32_t kTrayA = 0x10000000u;
 constexpr uint32_t kDriverLowBits = 0x0FFFFFFFu;
-constexpr const char* kConfirmedNames[] = {"pict paste",  "alpha paste", "pict white",
-                                           "pict black",  "alpha white", "alpha black"};
+constexpr const char* kConfirmedNames[] = {"pict paste", "alpha paste", "pict white",
+                                           "pict black", "alpha white", "alpha black"};
 }  // namespace
 
 int32_t CPictTexturesEditor::HandleElementMessage(CElementMessage& message) {
@@ -103,10 +105,12 @@ int32_t CPictTexturesEditor::Finish(bool ok) {
     if (!ReturnToRequester()) err = ApplyToSelection();
   } else if (!requester_.empty()) {
     // The requester hears of the cancel too (answer flag 1) and takes nothing.
-    CElementMessage answer(CElementMessage::kUsed, requester_.c_str(), nullptr, kCanvasName,
+    // The message names the requester: the name lives on while it goes out.
+    const std::string requester = std::move(requester_);
+    requester_.clear();
+    CElementMessage answer(CElementMessage::kUsed, requester.c_str(), nullptr, kCanvasName,
                            CElementMessage::kBroadcast);
     answer.SetAnswerFlag(1);
-    requester_.clear();
     Function().Broadcast(answer);
   }
   result_ = ok ? 0 : kResultCancelled;
@@ -188,11 +192,13 @@ bool CPictTexturesEditor::ReturnToRequester() {
     if (auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow()))
       ApplyPictureToMaterial(window->CurrentMaterial());
   const C3dCImage* picture = GetCurrentPicture();
-  CElementMessage answer(CElementMessage::kUsed, requester_.c_str(), nullptr, kCanvasName,
+  // The message names the requester: the name lives on while it goes out.
+  const std::string requester = std::move(requester_);
+  requester_.clear();
+  CElementMessage answer(CElementMessage::kUsed, requester.c_str(), nullptr, kCanvasName,
                          CElementMessage::kBroadcast);
   answer.SetAnswerFlag(0);
   if (picture) answer.point1 = {picture->Width(), picture->Height()};
-  requester_.clear();
   Function().Broadcast(answer);
   return true;
 }

@@ -27,6 +27,7 @@ C3dObject* AddSelectedCube(CDocWindow& w) {
   C3dObject* cube = C3dCube::Create();
   EXPECT_EQ(w.Model().Elements().Add(cube), 0);
   EXPECT_EQ(w.AssignDefaultName(cube), 0);
+  cube->SetMaterial(C3dBaseMaterial::Create());
   EXPECT_EQ(w.RebuildObjectLists(true), 0);
   w.Selection().Add(cube, false);
   return cube;
@@ -98,7 +99,7 @@ TEST_F(PictTexturesTest, PressingAWellMakesItsPictureCurrentAndFramesItRed) {
     CPictTexturesEditor* editor = Open();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->CurrentWell(), 0);
-    script.PressAt(*editor, "grid 5").Release().Then([this, editor, &done](CConsole&) {
+    Script().PressAt(*editor, "grid 5").Wait(2).Release().Wait(4).Then([this, editor, &done](CConsole&) {
       EXPECT_EQ(editor->CurrentWell(), 5);
       EXPECT_EQ(editor->GetCurrentPicture(), C3dCImageList::Shared()->At(5));
       EXPECT_EQ(editor->Well(5)->Image()->Pixel(0, 0), 0xFFFF0000u);
@@ -150,11 +151,16 @@ TEST_F(PictTexturesTest, ConfirmedOperationsWaitForTheDeleteButton) {
     Use("pict white");
     EXPECT_TRUE(confirm->Visible());
     EXPECT_NE(picture->Pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu) << "nothing before the answer";
-    script.PressAt(*confirm, "delete").Release().Then([this, picture, confirm, &done](CConsole&) {
-      EXPECT_FALSE(confirm->Visible());
-      EXPECT_EQ(picture->Pixel(0, 0), 0xFFFFFFFFu);
-      done = true;
-    });
+    Script()
+        .PressAt(*confirm, "delete")
+        .Wait(2)
+        .Release()
+        .Wait(4)
+        .Then([this, picture, confirm, &done](CConsole&) {
+          EXPECT_FALSE(confirm->Visible());
+          EXPECT_EQ(picture->Pixel(0, 0), 0xFFFFFFFFu);
+          done = true;
+        });
   });
   EXPECT_TRUE(done);
 }
@@ -257,7 +263,8 @@ TEST_F(PictTexturesTest, NestedRequesterGetsResultAndPicture) {
   for (const bool cancel : {true, false}) {
     PictTexturesProgram program;
     bool done = false;
-    program.RunWithWindow([&](CDocWindow&) {
+    // On a heartbeat, so that the scripted step fires inside the nested loop.
+    program.RunOnHeartbeat([&](CDocWindow&) {
       AddPictures(3);
       CPictTexturesEditor* editor = program.Editor();
       ASSERT_NE(editor, nullptr);
@@ -288,7 +295,7 @@ TEST_F(PictTexturesTest, OkWithoutRequesterGivesTheSelectionThePictureWithOneUnd
     ASSERT_EQ(w.GroupSelection(&group), 0);
     ASSERT_NE(group, nullptr);
     if (C3dBaseCamera* camera = w.Camera(CDocWindow::kMainCamera)) w.Selection().Add(camera, false);
-    a->Material()->SetName("kept a");
+    a->Material()->ColorChannel(1).value[0] = 0.25f;
     CPictTexturesEditor* editor = Open();
     ASSERT_NE(editor, nullptr);
     editor->PressWell(1);
@@ -301,7 +308,7 @@ TEST_F(PictTexturesTest, OkWithoutRequesterGivesTheSelectionThePictureWithOneUnd
     ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
     EXPECT_EQ(PictureOf(a->Material()), nullptr);
     EXPECT_EQ(PictureOf(b->Material()), nullptr);
-    EXPECT_STREQ(a->Material()->Name(), "kept a");
+    EXPECT_FLOAT_EQ(a->Material()->ColorChannel(1).value[0], 0.25f);
     done = true;
   });
   EXPECT_TRUE(done);

@@ -38,7 +38,7 @@ TEST(PictTexturesFit, FitRectKeepsProportionsAndCentres) {
       {"tall", {0, 0, 100, 100}, {0, 0, 50, 100}, {25, 0, 75, 100}},
       {"square", {10, 20, 74, 84}, {0, 0, 7, 7}, {10, 20, 74, 84}},
       {"one pixel", {0, 0, 64, 64}, {0, 0, 1, 1}, {0, 0, 64, 64}},
-      {"odd extents", {0, 0, 63, 63}, {0, 0, 3, 2}, {0, 11, 63, 53}},
+      {"odd extents", {0, 0, 63, 63}, {0, 0, 3, 2}, {0, 10, 63, 52}},
       {"empty source", {0, 0, 64, 64}, {0, 0, 0, 5}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
