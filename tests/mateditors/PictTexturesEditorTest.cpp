@@ -304,6 +304,11 @@ TEST_F(PictTexturesTest, OkWithoutRequesterGivesTheSelectionThePictureWithOneUnd
     EXPECT_EQ(PictureOf(a->Material()), second);
     EXPECT_EQ(PictureOf(b->Material()), second);
     EXPECT_TRUE(a->Material()->Flags() & C3dBaseMaterial::kClear);
+    // Slot A of the diffuse, ambient and transparency channels shows it.
+    for (int32_t channel : {C3dBaseMaterial::kAmbientColor, C3dBaseMaterial::kTrans}) {
+      EXPECT_EQ(a->Material()->GetChannelTexture(channel, 0), DiffuseTexture(a->Material())) << channel;
+      EXPECT_EQ(a->Material()->Channel(channel).driver & 0xF0000000u, 0x10000000u) << channel;
+    }
     EXPECT_EQ(PictureOf(w.CurrentMaterial()), second);
     ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
     EXPECT_EQ(PictureOf(a->Material()), nullptr);
