@@ -246,6 +246,9 @@ int32_t CPictTexturesEditor::ShowPictures(const C3dBaseTexture* texture) {
   if (int32_t err = ShowInPreviews(current_)) return err;
   for (int32_t i = 0; i < kWellCount; ++i)
     if (int32_t err = DrawWell(i, true)) return err;
+  // The status line starts with the number of pictures.
+  hoverKnown_ = false;
+  UpdateHoverStatus(nullptr);
   return 0;
 }
 

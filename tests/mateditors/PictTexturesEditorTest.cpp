@@ -318,3 +318,28 @@ TEST_F(PictTexturesTest, OkWithoutRequesterGivesTheSelectionThePictureWithOneUnd
   });
   EXPECT_TRUE(done);
 }
+
+TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(12);
+    C3dCImageList::Shared()->At(3)->SetName("Granite");
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->StatusText(), "12 pictures");
+    CElement* ok = nullptr;
+    ASSERT_EQ(editor->FindByName("ok", &ok), 0);
+    struct Case {
+      CElement* hover;
+      const char* expected;
+    };
+    const Case cases[] = {
+        {ok, "Use the current picture"}, {editor->Well(3), "Granite"}, {nullptr, "12 pictures"}};
+    for (const Case& c : cases) {
+      editor->UpdateHoverStatus(c.hover);
+      EXPECT_EQ(editor->StatusText(), c.expected);
+    }
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}

@@ -10,6 +10,7 @@
 
 #include "PictTexturesFixture.h"
 #include "app/CImageClipboard.h"
+#include "files/pictures/CImageFile.h"
 #include "mateditors/pictures/PictureImageOps.h"
 #include "math/CRndSeed.h"
 #include "support/QuorlTempDir.h"
@@ -291,6 +292,36 @@ TEST_F(PictTexturesTest, AFailedSaveKeepsTheOldListAndAForeignFileIsReported) {
     const int32_t now = C3dCImageList::Shared()->Count();
     EXPECT_EQ(editor->OpenListFrom(text), 100);
     EXPECT_EQ(C3dCImageList::Shared()->Count(), now);
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, LoadingABitmapAddsAnOpaquePictureNamedAfterTheFile) {
+  QuorlTempDir folder;
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    CImage stripes(12, 6);
+    FillGradient(stripes);
+    const std::string path = folder.Path() + "/a very long picture file name beyond the entry.bmp";
+    CImageFile file{CFileSp(path)};
+    ASSERT_EQ(file.WriteBMP(stripes, true), 0);
+    ASSERT_EQ(editor->LoadChosenFile(CPictTexturesEditor::kTotal, CFileSp(path), kPictureBmp), 0);
+    ASSERT_EQ(C3dCImageList::Shared()->Count(), 1);
+    const C3dCImage* picture = editor->GetCurrentPicture();
+    ASSERT_EQ(picture, C3dCImageList::Shared()->At(0));
+    EXPECT_EQ(std::string(picture->Name()),
+              std::string("a very long picture file name beyond").substr(0, 31));
+    EXPECT_EQ(picture->Width(), 12);
+    for (int32_t i = 0; i < 72; ++i) EXPECT_EQ(picture->Pixels()[i] >> 24, 255u) << i;
+    EXPECT_TRUE(editor->Well(0)->IsShown());
+    // A file that cannot be read adds nothing.
+    EXPECT_NE(editor->LoadChosenFile(CPictTexturesEditor::kTotal, CFileSp(folder.Path() + "/none.bmp"),
+                                     kPictureBmp),
+              0);
+    EXPECT_EQ(C3dCImageList::Shared()->Count(), 1);
     done = true;
   });
   EXPECT_TRUE(done);
