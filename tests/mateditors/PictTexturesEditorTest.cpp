@@ -343,3 +343,24 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   });
   EXPECT_TRUE(done);
 }
+
+TEST_F(PictTexturesTest, TheCreatePalettesPictureButtonMakesAFaceOfThePicturesShape) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow& w) {
+    AddPictures(1, 60, 20);
+    const uint32_t objects = w.ObjectTable().Count();
+    CElementMessage press(CElementMessage::kUsed, "2d pict", nullptr, "create palette",
+                          CElementMessage::kBroadcast);
+    appl.Controller().Function().Broadcast(press);
+    CPictTexturesEditor* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->Requester(), "doc window");
+    Use("ok");
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(w.ObjectTable().Count(), objects + 1);
+    EXPECT_EQ(PictureOf(w.CurrentMaterial()), C3dCImageList::Shared()->At(0));
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
