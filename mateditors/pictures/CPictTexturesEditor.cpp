@@ -164,7 +164,10 @@ C3dCImage* CPictTexturesEditor::ListPicture(int32_t index) const {
 }
 
 C3dCImage* CPictTexturesEditor::GetCurrentPicture() const {
-  return current_ && current_->IsValid() ? current_ : nullptr;
+  // A new document replaces the shared list: a picture no longer in it is never touched.
+  for (int32_t i = 0; current_ && i < PictureCount(); ++i)
+    if (ListPicture(i) == current_) return current_->IsValid() ? current_ : nullptr;
+  return nullptr;
 }
 
 C3dCImage* CPictTexturesEditor::WellPicture(int32_t well) const {
@@ -190,7 +193,7 @@ void CPictTexturesEditor::NameNew(C3dCImage* picture) {
 }
 
 void CPictTexturesEditor::ClearCurrent() {
-  if (current_) current_->SetEditorFlags(0);
+  if (C3dCImage* current = GetCurrentPicture()) current->SetEditorFlags(0);
   if (currentWell_ >= 0) {
     wells_[currentWell_]->SetValue(kWellMark, 0);
     if (wellPictures_[currentWell_]) DrawFrame(currentWell_, false);
@@ -296,7 +299,8 @@ int32_t CPictTexturesEditor::DrawWell(int32_t well, bool invalidate) {
 void CPictTexturesEditor::PressWell(int32_t well) {
   if (well < 0 || well >= kWellCount) return;
   C3dCImage* picture = wellPictures_[well];
-  if (current_ && picture != current_) current_->SetEditorFlags(0);
+  C3dCImage* current = GetCurrentPicture();
+  if (current && picture != current) current->SetEditorFlags(0);
   if (currentWell_ >= 0 && currentWell_ != well) {
     wells_[currentWell_]->SetValue(kWellMark, 0);
     if (wellPictures_[currentWell_]) DrawFrame(currentWell_, false);
@@ -328,7 +332,6 @@ int32_t CPictTexturesEditor::PageWells(int32_t step) {
 int32_t CPictTexturesEditor::TakeFreeWell() {
   ClearCurrent();
   currentWell_ = -1;
-  if (current_) current_->SetEditorFlags(0);
   int32_t n = PictureCount() - firstShown_ - 1;
   while (n >= kWellCount) {
     PageWells(kPageStep);

@@ -37,6 +37,8 @@ constexpr const char* kConfirmedNames[] = {"pict paste", "alpha paste", "pict wh
 int32_t CPictTexturesEditor::HandleElementMessage(CElementMessage& message) {
   if (!Visible()) {
     if (message.kind == CElementMessage::kUsed && message.NameIs(kCanvasName)) {
+      // The wells are filled afresh: the document may have changed its pictures meanwhile.
+      if (int32_t err = ShowPictures(nullptr)) return err;
       BringUpModal(false);
       return kResultHandled;
     }

@@ -364,3 +364,27 @@ TEST_F(PictTexturesTest, TheCreatePalettesPictureButtonMakesAFaceOfThePicturesSh
   });
   EXPECT_TRUE(done);
 }
+
+TEST_F(PictTexturesTest, APictureListReplacedByANewDocumentLeavesNoCurrentPicture) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(3);
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(peers.CurrentPicture(), nullptr);
+    editor->EndModal();
+    ASSERT_EQ(C3dCImageList::CreateShared(), 0);
+    EXPECT_EQ(peers.CurrentPicture(), nullptr);
+    // Brought up again by its message, it shows the new (empty) list.
+    CElementMessage open(CElementMessage::kUsed, CPictTexturesEditor::kCanvasName, nullptr, "mat comp",
+                         CElementMessage::kBroadcast);
+    EXPECT_EQ(editor->HandleElementMessage(open), 26);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_FALSE(editor->Well(0)->IsShown());
+    const int32_t beeps = Beeps();
+    EXPECT_EQ(editor->FillColour(0), 26);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
