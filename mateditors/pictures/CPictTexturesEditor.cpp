@@ -174,11 +174,6 @@ C3dCImage* CPictTexturesEditor::WellPicture(int32_t well) const {
   return well >= 0 && well < kWellCount ? wellPictures_[well] : nullptr;
 }
 
-bool CPictTexturesEditor::Beeped() {
-  QuorlBeep_();
-  return true;
-}
-
 void CPictTexturesEditor::NameNew(C3dCImage* picture) {
   if (!picture || picture->Name()[0]) return;
   // The format comes from our own data file; only its "%ld" is replaced, never interpreted.

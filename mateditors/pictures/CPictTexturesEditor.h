@@ -133,7 +133,6 @@ class CPictTexturesEditor : public CPaletteCanvas {
   void PushPreviews();
   int32_t PictureCount() const;
   C3dCImage* ListPicture(int32_t index) const;
-  bool Beeped();
 
   CUIController& controller_;
   std::unique_ptr<CImage> scratch_;
