@@ -6,6 +6,7 @@
 #include "quorl/QuorlBeep.h"
 
 class C3dBaseMaterial;
+class C3dCImage;
 
 class CEditorPeers {
  public:
@@ -19,4 +20,8 @@ class CEditorPeers {
   }
   // The library's own material (what the preview shows), or null.
   virtual C3dBaseMaterial* GelLibraryMaterial() { return nullptr; }
+  // The picture textures editor brought up for a requester (its canvas name, "edit light"),
+  // answered with a message of that name; the picture then chosen. Nothing until it exists.
+  virtual void RequestPicture(const char*) {}
+  virtual C3dCImage* CurrentPicture() { return nullptr; }
 };
