@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/CUICommandFunction.h"
 #include "app/CImageClipboard.h"
 #include "app/CharacterSets.h"
 #include "files/pictures/CImageFile.h"

@@ -2,6 +2,7 @@
 // file of our own, written whole beside the old file and swapped in.
 #include <cstring>
 
+#include "app/CUICommandFunction.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
