@@ -79,6 +79,8 @@ class CTimePalette : public CPaletteCanvas {
   // Hover looks: a scrubber pixel counts as "on it" from this opacity.
   static constexpr int32_t kScrubberHitOpacity = 250;
   static constexpr int32_t kCursorMove = 108;
+  // The hover look and help follow the pointer this often.
+  static constexpr uint32_t kHoverTicks = 4;
   // Family numbers run 0 to this; anything outside counts as family 0.
   static constexpr int32_t kLastFamily = 25;
 
@@ -140,7 +142,7 @@ class CTimePalette : public CPaletteCanvas {
   // The working range back to 0 to the recorded length.
   int32_t ResetGuideWorking();
 
-  // --- Add-key and delete-key buttons.
+  // --- Add-key and delete-key buttons. Presses pass the press's desktop point, where menus pop up.
   int32_t AddKeyButton(QPoint where, const char* name);
   int32_t DeleteKeyButton(QPoint where, const char* name);
   int32_t AddKeysQuick();
@@ -155,6 +157,9 @@ class CTimePalette : public CPaletteCanvas {
   // The item `item` (1-based) of the submenu whose popup was chosen, with that submenu's position
   // in the submenu list; null when there is none or the index is past its items.
   const CMenuItem* FindSubmenuItem(const CPopupMenuWindow* chosen, int32_t item, int32_t& position) const;
+
+  // A new popup-only menu without items (the families menu, the key buttons' submenus).
+  static std::unique_ptr<CMenuTable> MakeEmptyMenu();
 
   // --- Selection tools.
   // The select-by-kind button of that name, or null.
@@ -222,6 +227,10 @@ class CTimePalette : public CPaletteCanvas {
   // The preferences file name (the controller's).
   std::string PrefsName() const;
 
+ protected:
+  // The scene at the document time; one place, so that a test can make it fail.
+  virtual int32_t EvaluateDocument(CDocWindow& doc);
+
  private:
   static CTimePalette* Of(const CElement* element);
   CImElement* BindImage(CElement* under, const char* name);
@@ -240,7 +249,10 @@ class CTimePalette : public CPaletteCanvas {
   int32_t ShowHelpFor(const CElement* element);
   void LoadState(const CPrefsFile& prefs);
   void SaveState(CPrefsFile& prefs) const;
-  int32_t Pointer(CElement* element, QPoint where, int entering);
+  // Hover looks of the pointer procedures.
+  enum HoverLook : int32_t { kHalfLook, kAutoKeyLook, kPlaybackLook, kScrubberLook, kGuideLook };
+  int32_t Hover(CElement* element, QPoint where, int32_t look);
+  int32_t GoTo(bool end);
 
   CUIController* controller_;
   std::unique_ptr<CPalettePeers> peers_;
