@@ -363,9 +363,11 @@ int32_t CTimePalette::LayOut() {
   guideLine_->SetLocation({left.right, line.top, std::max(left.right, right.left), line.bottom}, false);
   const QRect now = guideLine_->Location();
   ticker_->SetLocation({0, 0, now.Width(), now.Height()}, false);
-  CImage picture(std::max(now.Width(), 1), std::max(now.Height(), 1));
-  picture.SetIVs(kTickClear);
-  ticker_->SetImage(picture, false);
+  // The ticks are drawn into the element's own picture, sized to the line.
+  CImage* picture = ticker_->Pictures().Image(0);
+  if (!picture) return kResultOutOfMemory;
+  *picture = CImage(std::max(now.Width(), 1), std::max(now.Height(), 1));
+  ticker_->SetIndex(0, false);
   guideRect_ = now;
   spanLength_ = double(now.Width()) * secondsPerPixel_;
   return DrawTicks(true);
