@@ -424,8 +424,10 @@ void CTimePalette::ShowNewTime() {
 }
 
 int32_t CTimePalette::FinishTimeChange() {
-  if (int32_t err = ApplyTime(true, true)) return err;
+  const int32_t err = ApplyTime(true, true);
+  // The scrubber's moving look goes however the evaluation ended.
   if (scrubber_) scrubber_->SetIndex(0, true);
+  if (err) return err;
   if (CDocWindow* doc = Document()) doc->ObjInfoChanged(kAllChanged);
   // The sky & fog palette reads the sky at the new time once that palette exists.
   return kResultOK;

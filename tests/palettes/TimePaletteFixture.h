@@ -74,16 +74,19 @@ class TimePaletteProgram : public PaletteProgram {
     EXPECT_NE(t, nullptr);
     return *t;
   }
-  // Runs `steps` with the palette, its window and its clock once the program is up.
+  // Runs `steps` with the palette, its window and its clock once the program is up; on a heartbeat
+  // when asked, so that input the script schedules fires during the steps' own polls.
   void RunTime(const std::function<void(CountingTimePalette&, CDocWindow&, CTimeContext&)>& steps,
-               uint32_t ms = 300) {
-    RunWithWindow(
-        [this, &steps](CDocWindow& w) {
-          CountingTimePalette& t = Palette();
-          ASSERT_TRUE(t.IsSetUp());
-          steps(t, w, w.Model().Clock());
-        },
-        ms);
+               uint32_t ms = 300, bool onHeartbeat = false) {
+    auto run = [this, &steps](CDocWindow& w) {
+      CountingTimePalette& t = Palette();
+      ASSERT_TRUE(t.IsSetUp());
+      steps(t, w, w.Model().Clock());
+    };
+    if (onHeartbeat)
+      RunOnHeartbeat(run, ms);
+    else
+      RunWithWindow(run, ms);
   }
 
   // A drag step of one of the palette's handles, moved by dx.
