@@ -237,3 +237,61 @@ TEST(TimePaletteMessages, ThePreferencesRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimePaletteMessages, HoverHelpFollowsThePointerWithAltsThirdLine) {
+  const struct {
+    const char* what;
+    const char* element;
+    bool alt;
+    std::string top, bottom;
+  } cases[] = {
+      {"play", "play", false, "12Play", "10Play the working range; click to stop"},
+      {"delete key", "del key", false, "12Delete Key", "10Click: delete keys here; hold: choose"},
+      {"delete key with Alt", "del key", true, "12Delete Key", "10Shift deletes whole tracks"},
+      {"play with Alt has no third line", "play", true, "12Play", "10Play the working range; click to stop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimePaletteProgram program;
+    std::vector<std::string> lines;
+    program.RunTime(
+        [&](CountingTimePalette& t, CDocWindow&, CTimeContext&) {
+          CScriptDriver s = program.Script();
+          if (c.alt) s.KeyDown(kVkMenu, 0, kModOption);
+          s.WaitMs(20).MoveTo(TimePaletteProgram::At(t, c.element)).WaitMs(200);
+          if (c.alt) s.KeyUp(kVkMenu);
+        },
+        400, true);
+    for (const auto& m : program.recorder->messages)
+      if (m.kind == CElementMessage::kHelpLine && m.elementName && m.elementName[0])
+        lines = {m.elementName, m.className ? m.className : ""};
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.top);
+    EXPECT_EQ(lines[1], c.bottom);
+  }
+}
+
+TEST_F(TimePaletteProgramTest, TheTimeRoomButtonAsksForTheTimeRoomWhenReleasedInside) {
+  RunTime(
+      [&](CountingTimePalette& t, CDocWindow&, CTimeContext&) {
+        const QPoint button = At(t, "time room button");
+        // Released outside: nothing; released inside: the request goes out once.
+        Script()
+            .WaitMs(20)
+            .PressAt(button)
+            .WaitMs(20)
+            .MoveTo({button.x, button.y + 200})
+            .WaitMs(20)
+            .Release();
+        Script().WaitMs(200).PressAt(button).WaitMs(40).Release();
+      },
+      500, true);
+  const auto sent = recorder->Named("time room button");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].GroupIs(CTimePalette::kCanvasName));
+  EXPECT_TRUE(sent[0].IsBroadcast());
+}
+
+}  // namespace
