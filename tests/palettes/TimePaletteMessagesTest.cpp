@@ -295,3 +295,37 @@ TEST_F(TimePaletteProgramTest, TheTimeRoomButtonAsksForTheTimeRoomWhenReleasedIn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimePaletteMessages, TheTimeOptionsMenuTogglesAutoKey) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> answers;  // the items chosen, one menu each
+    bool autoKey;
+  } cases[] = {
+      {"auto key chosen once turns it off", {1}, false},
+      {"chosen twice turns it back on", {1, 1}, true},
+      {"nothing chosen leaves it", {0}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimePaletteProgram program;
+    bool autoKey = !c.autoKey;
+    double opacity = -1.0;
+    program.RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
+      clock.autoKey = true;
+      CScriptDriver s = program.Script();
+      for (int32_t answer : c.answers) {
+        s.AnswerNext(answer);
+        EXPECT_EQ(TimePaletteProgram::Press(t, "time options"), 26);
+      }
+      autoKey = clock.autoKey;
+      opacity = TimePaletteProgram::Element(t, "time options")->ImOpacity();
+    });
+    EXPECT_EQ(autoKey, c.autoKey);
+    EXPECT_EQ(opacity, 0.0) << "the button's look is put back";
+  }
+}
+
+}  // namespace
