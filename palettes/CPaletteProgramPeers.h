@@ -6,6 +6,7 @@
 
 class CControlPalette;
 class CDisplayPalette;
+class CTimePalette;
 
 class CPaletteProgramPeers : public CProgramPeers {
  public:
@@ -16,6 +17,8 @@ class CPaletteProgramPeers : public CProgramPeers {
   void Wire() override;
   CControlPalette* ControlPalette() const;
   CDisplayPalette* DisplayPalette() const;
+  // The time palette once it is set up, else null.
+  CTimePalette* TimePalette() const;
 
   // Shell peers.
   int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
@@ -24,6 +27,8 @@ class CPaletteProgramPeers : public CProgramPeers {
   void ResetPalettes() override;
   void RefreshNanoPreview() override;
   void ConnectCanvases() override;
+  void SyncTimePalette() override;
+  void LayOutTimePalette() override;
 
   // Document window peers.
   void ClearRenderButtonHighlight() override;
@@ -31,6 +36,8 @@ class CPaletteProgramPeers : public CProgramPeers {
   void ShowHelpLine(const CElementMessage& lines) override;
   void SetTimeDisplayText(const char* text) override;
   int32_t IsPlopModeOff() override;
+  void ShowMovieProgress(bool on) override;
+  void SetMovieStatus(const std::string& text) override;
 
  private:
   CUIController& controller_;
