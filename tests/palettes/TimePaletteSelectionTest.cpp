@@ -229,7 +229,8 @@ TEST_F(TimeKeysTest, TheFamiliesMenuListsEachFamilyOnceCountingNumbersOutside0To
           o->SetNamingKind(families[i]);
         }
         CScriptDriver d = Script();
-        d.WaitMs(20).Then([&](CConsole& c) {
+        // The press of "sel families" brings the menu up; the choice comes once it is up.
+        d.WaitMs(20).PressAt(At(t, "sel families")).WaitMs(30).Release().WaitMs(60).Then([&](CConsole& c) {
           texts = PopupTexts(0);
           // The family whose name sorts second is family 3 ("Family 4" after "Default family").
           CPopupMenuWindow* p = CPopupMenuWindow::OpenPopup(0);
@@ -239,8 +240,7 @@ TEST_F(TimeKeysTest, TheFamiliesMenuListsEachFamilyOnceCountingNumbersOutside0To
           c.MoveCursorTo(e.where);
           c.Post(e);
         });
-        t.ShowFamiliesMenu({300, 300});
-        chosen = SelectedNames(w);
+        d.WaitMs(100).Then([&](CConsole&) { chosen = SelectedNames(w); });
       },
       true, 600);
   const CFamilyTable& f = CFamilyTable::Shared();
@@ -253,7 +253,7 @@ TEST_F(TimeKeysTest, TheFamiliesMenuListsEachFamilyOnceCountingNumbersOutside0To
   EXPECT_EQ(chosen, (std::vector<std::string>{"Three", "Three too"}));
 }
 
-TEST_F(TimeKeysTest, SteppingButtonsWalkKindsOrObjectsAndAnswer1WhenThereIsNothing) {
+TEST_F(TimeKeysTest, SteppingButtonsWalkKindsOrObjectsSelectingOneAtATime) {
   struct Case {
     const char* what;
     bool stepping;
@@ -263,7 +263,8 @@ TEST_F(TimeKeysTest, SteppingButtonsWalkKindsOrObjectsAndAnswer1WhenThereIsNothi
   const Case cases[] = {
       {"kind step to the cubes", false, true, 26},
       {"object step", true, true, 26},
-      {"kind step without objects of any kind", false, false, 1},
+      // The cycler finds nothing to step to and leaves the selection empty.
+      {"kind step without objects of any kind", false, false, 26},
   };
   for (const Case& c : cases) {
     int32_t answer = -1, kind = -1;
@@ -273,9 +274,9 @@ TEST_F(TimeKeysTest, SteppingButtonsWalkKindsOrObjectsAndAnswer1WhenThereIsNothi
         [&](AnsweringTimePalette& t, CDocWindow& w) {
           // Only cameras and what the case places can be stepped to.
           CObjectTable& table = w.ObjectTable();
-          for (uint32_t i = 0; i < table.Count(); ++i) {
-            ASSERT_EQ(KindIndex(*table.At(i)), CKindCycler::kNoKind) << table.At(i)->Name();
-          }
+          for (uint32_t i = 0; i < table.Count(); ++i)
+            if (KindIndex(*table.At(i)) != CKindCycler::kNoKind)
+              table.At(i)->SetFlags(C3dObject::kInactive, true);
           if (c.withObjects) {
             ASSERT_NE(TimeKeysProgram::Place(w, C3dCube::Create(), "Box", false), nullptr);
           }
@@ -295,9 +296,7 @@ TEST_F(TimeKeysTest, SteppingButtonsWalkKindsOrObjectsAndAnswer1WhenThereIsNothi
       EXPECT_EQ(kind, 8) << "the cubes' kind";
       EXPECT_EQ(std::string(CTimePalette::FindKindButton("sel cubes")->name), "sel cubes");
     }
-    if (c.withObjects && c.stepping) {
-      EXPECT_EQ(selected.size(), 1u) << c.what;
-    }
+    EXPECT_EQ(selected.size(), c.withObjects ? 1u : 0u) << c.what;
   }
 }
 
