@@ -30,5 +30,24 @@ struct CImVector {
     Set(mix(Red(), other.Red()), mix(Green(), other.Green()), mix(Blue(), other.Blue()), Alpha());
   }
 
+  // The colour's grey (0.299 R + 0.587 G + 0.114 B, rounded) in red, green and blue; alpha stays.
+  constexpr CImVector Gray() const {
+    const uint8_t g = uint8_t((299u * Red() + 587u * Green() + 114u * Blue() + 500u) / 1000u);
+    return CImVector(g, g, g, Alpha());
+  }
+  // Moves red, green and blue towards `other` by w out of 255 (w clamped to 0..255), rounded;
+  // alpha stays.
+  constexpr void Blend255_(int32_t w, CImVector other) {
+    const int32_t k = w < 0 ? 0 : w > 255 ? 255 : w;
+    auto mix = [k](int32_t own, int32_t to) { return uint8_t((own * (255 - k) + to * k + 127) / 255); };
+    Set(mix(Red(), other.Red()), mix(Green(), other.Green()), mix(Blue(), other.Blue()), Alpha());
+  }
+  // Scales red, green and blue by s out of 255 (s clamped to 0..255), rounded; alpha stays.
+  constexpr void Scale255RGB_(int32_t s) {
+    const int32_t k = s < 0 ? 0 : s > 255 ? 255 : s;
+    auto scale = [k](int32_t c) { return uint8_t((c * k + 127) / 255); };
+    Set(scale(Red()), scale(Green()), scale(Blue()), Alpha());
+  }
+
   constexpr bool operator==(const CImVector&) const = default;
 };

@@ -57,6 +57,30 @@ class CImage {
   int32_t CopyIVs(const CImage& src);
   // Resamples the picture to a new size (bilinear, alpha included): 0, 16 or 9.
   int32_t Resample(int32_t width, int32_t height);
+  // Fills the active area with the whole of `src` scaled to it, alpha included: filter 0 takes
+  // the nearest pixel, 1 interpolates (bilinear). 0, 9 when `src` is not valid, 16 for another
+  // filter or an empty active area.
+  int32_t Resample(const CImage& src, int32_t filter);
+
+  // The per-pixel operations below work on the active area. Those with a source take the pixel
+  // that lands there at the drawing origin (as BlendIVs); pixels the source does not cover stay.
+  // Each answers 0, or 9 when the source is not valid.
+  // Red, green and blue from `src`; own alpha stays.
+  int32_t CopyIVsRGB(const CImage& src);
+  // Alpha from `src`; own colour stays.
+  int32_t CopyIVsA(const CImage& src);
+  // Red, green and blue of every pixel set to those of `color`; alpha stays.
+  void SetIVsRGB(uint32_t color);
+  // Red, green and blue become 255 minus themselves; alpha stays.
+  void NegateIVsRGB();
+  // Alpha becomes 255 minus itself; colour stays.
+  void NegateIVsA();
+  // Every colour becomes its grey (CImVector::Gray); alpha stays.
+  void DesaturateIVs();
+  // Every byte (alpha included) becomes (A x amount + B x (256 - amount)) / 256, truncated, with
+  // A from `a` and B from `b` at the same place; amount is clamped to 0..256. Only pixels that
+  // both sources hold change. 0, or 9 when either source is not valid.
+  int32_t BlendIVs(int32_t amount, const CImage& a, const CImage& b);
 
  private:
   int32_t width_ = 0;

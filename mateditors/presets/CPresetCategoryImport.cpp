@@ -1,0 +1,290 @@
+// Importing presets from other category files, older material libraries and flat files, and
+// exporting presets into a category file of their own.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CharacterSets.h"
+#include "files/documents/CPresetDescr.h"
+#include "files/documents/ObjectPresets.h"
+#include "files/documents/SceneFormat.h"
+#include "files/legacy/CFlatFileReader.h"
+#include "files/legacy/CResFileReader.h"
+#include "objects/C3dSunLight.h"
+#include "objects/GroupOperations.h"
+#include "mateditors/presets/CPresetCategory.h"
+#include "mateditors/presets/CPresetFilesPeer.h"
+#include "mateditors/presets/PresetKind.h"
+#include "mateditors/presets/PresetScopes.h"
+#include "materials/C3dTexture.h"
+#include "quorl/CAppl.h"
+#include "quorl/CBusyPointer.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CIxText.h"
+#include "quorl/CResRef.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/CSubscriber.h"
+#include "quorl/CWinAppl.h"
+#include "quorl/QuorlError.h"
+#include "quorl/QuorlResults.h"
+#include "scene/C3dBaseMaterial.h"
+#include "scene/C3dObject.h"
+#include "scene/CElementTable.h"
+#include "scene/CObjectTable.h"
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - long(end.size()),
+                    [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+}
+
+// The file dialog's filter from a text list of patterns ("*.tmat;*.shd"): the name endings, or
+// every file when a pattern allows any.
+std::string DialogFilter(CResourceEnv* resources, const char* listName) {
+  CIxText list(resources, listName);
+  std::string filter;
+  for (int32_t i = 0; list.IsValid() && i < list.Count(); ++i) {
+    const std::string text = MacToWindows(list.Text(i) ? list.Text(i) : "");
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t end = std::min(text.find(';', at), text.size());
+      const std::string part = text.substr(at, end - at);
+      if (part == "*.*" || part == "*") return {};
+      if (part.size() > 2 && part.compare(0, 2, "*.") == 0) {
+        if (!filter.empty()) filter.push_back(';');
+        filter.append(part, 1, std::string::npos);
+      }
+      at = end + 1;
+    }
+  }
+  return filter;
+}
+
+// Reads one element of the source by id with a fresh element of that class.
+template <class T>
+int32_t ReadFresh(CResourceEnv& source, CSubscriber& buffer, int32_t id,
+                  std::unique_ptr<T, void (*)(T*)>& out) {
+  T* element = T::Create();
+  out = std::unique_ptr<T, void (*)(T*)>(element, [](T* e) { DeleteElement(e); });
+  if (!element) return kResultOutOfMemory;
+  CResourceEnv::BudgetedRead budget(source);
+  return element->ReadElement(&source, &buffer, id);
+}
+
+}  // namespace
+
+std::string CPresetCategory::DefaultPresetName() const {
+  const PresetKindNames& names = PresetKindNamesOf(kind_);
+  CIxText list(peer_.DialogResources(), "names");
+  if (names.defaultNameEntry >= 0 && list.IsValid() && names.defaultNameEntry < list.Count() &&
+      list.Text(names.defaultNameEntry))
+    return list.Text(names.defaultNameEntry);
+  return names.defaultName;
+}
+
+int32_t CPresetCategory::FinishImport() {
+  ReloadPresetTable();
+  peer_.HideDescription();
+  peer_.GridChanged();
+  return kResultOK;
+}
+
+int32_t CPresetCategory::Import() {
+  if (!file_) return kResultNotFound;
+  auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
+  if (!appl) return kResultCancelled;
+  CFileSp chosen;
+  if (int32_t result =
+          appl->GetFile(chosen, DialogFilter(peer_.DialogResources(), PresetKindNamesOf(kind_).filterList)))
+    return result;
+  const int32_t err = ImportFile(chosen.PathString());
+  return err ? err : kResultHandled;
+}
+
+int32_t CPresetCategory::ImportFile(const std::string& path) {
+  if (!file_) return kResultNotFound;
+  CBusyPointer busy;
+  CPresetPictureScope pictures;
+  if (kind_ == kPresetObject) return ImportObjectFile(path);
+  if (kind_ == kPresetTexture) {
+    textureMenusStale_ = true;
+    return ImportTextureFile(path);
+  }
+  return ImportMaterialFile(path);
+}
+
+int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
+  CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
+                      PresetKindNamesOf(kPresetMaterial).fileType);
+  if (!source.IsValid()) {
+    if (source.Error() == kResultNotResourceFile) return ImportFlatMaterials(path);
+    return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
+  }
+  const int32_t err =
+      EndsWithNoCase(path, ".shd") ? ImportOlderMaterialLibrary(source) : CopyMaterialPresets(source);
+  FinishImport();
+  return err;
+}
+
+int32_t CPresetCategory::ImportTextureFile(const std::string& path) {
+  CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
+                      PresetKindNamesOf(kPresetTexture).fileType);
+  if (!source.IsValid()) return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
+  const int32_t err = CopyTexturePresets(source);
+  FinishImport();
+  return err;
+}
+
+int32_t CPresetCategory::ImportOlderMaterialLibrary(CResourceEnv& source) {
+  if (!file_) return kResultNotFound;
+  CElementTable scratch;
+  CResFileReader reader(source, false, scratch, 0);
+  CUniqueEntryIdsOn unique;
+  return reader.ConvertMaterialLibrary(*file_);
+}
+
+int32_t CPresetCategory::CopyMaterialPresets(CResourceEnv& source) {
+  if (!file_) return kResultNotFound;
+  const int32_t insertAt = TakeHighestMark();
+  CSubscriber sourceBuffer{CSuCreation(&source, 0)};
+  CSubscriber buffer{CSuCreation(file_.get(), 0)};
+  if (!sourceBuffer.IsValid() || !buffer.IsValid()) return kResultOutOfMemory;
+  C3dCImageList::FileRead pictures(C3dCImageList::Shared(), &source);
+  for (int32_t sourceId : source.ResTypeIds(PresetKindNamesOf(kPresetMaterial).presetType)) {
+    std::unique_ptr<C3dBaseMaterial, void (*)(C3dBaseMaterial*)> material(nullptr, nullptr);
+    if (int32_t err = ReadFresh(source, sourceBuffer, sourceId, material)) return err;
+    if (C3dCImageList* shared = C3dCImageList::Shared()) shared->AssignImageIds(file_.get());
+    {
+      CUniqueEntryIdsOn unique;
+      if (int32_t err = material->WriteElement(file_.get(), &buffer)) return QuorlError_(err);
+    }
+    if (int32_t err = CopyPreviewAndDescription(source, *file_, sourceId, material->Id())) return err;
+    if (insertAt > 0) MovePresetEntry(material->Id(), insertAt);
+  }
+  return kResultOK;
+}
+
+int32_t CPresetCategory::CopyTexturePresets(CResourceEnv& source) {
+  if (!file_) return kResultNotFound;
+  const PresetKindNames& names = PresetKindNamesOf(kPresetTexture);
+  const int32_t insertAt = TakeHighestMark();
+  CSubscriber sourceBuffer{CSuCreation(&source, 0)};
+  CSubscriber buffer{CSuCreation(file_.get(), 0)};
+  if (!sourceBuffer.IsValid() || !buffer.IsValid()) return kResultOutOfMemory;
+  const bool described = !source.ResTypeIds(names.descriptionType).empty();
+  for (int32_t sourceId : source.ResTypeIds(names.presetType)) {
+    std::unique_ptr<C3dTexture, void (*)(C3dTexture*)> texture(nullptr, nullptr);
+    if (int32_t err = ReadFresh(source, sourceBuffer, sourceId, texture)) return err;
+    {
+      CUniqueEntryIdsOn unique;
+      if (int32_t err = texture->WriteElement(file_.get(), &buffer)) return QuorlError_(err);
+    }
+    const int32_t id = texture->Id();
+    const int32_t err = described ? CopyPreviewAndDescription(source, *file_, sourceId, id)
+                                  : WriteNamedDescription(id, *file_, texture->Name());
+    if (err) return err;
+    if (insertAt > 0) MovePresetEntry(id, insertAt);
+  }
+  return kResultOK;
+}
+
+int32_t CPresetCategory::ImportFlatMaterials(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (int32_t err = CFlatFileReader::ReadFile(path.c_str(), bytes)) return err;
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  peer_.BlankPreview();
+  peer_.SetNewPresetName(DefaultPresetName());
+  CSubscriber buffer{CSuCreation(file_.get(), 0)};
+  if (!buffer.IsValid()) return kResultOutOfMemory;
+  int32_t err = kResultOK;
+  for (;;) {
+    CFlatObjRecord record;
+    const int32_t read = reader.ReadMaterialPreset(record);
+    if (read == CFlatFileReader::kResultNoMorePresets) break;
+    if (read) {
+      err = read;
+      break;
+    }
+    C3dBaseMaterial* material = record.Material();
+    if (!material) continue;
+    {
+      CUniqueEntryIdsOn unique;
+      err = material->WriteElement(file_.get(), &buffer);
+    }
+    if (!err) err = WritePreviewAndDescription(material->Id(), *file_, true);
+    if (err) break;
+  }
+  FinishImport();
+  return err;
+}
+
+int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
+  if (!file_) return kResultNotFound;
+  const PresetKindNames& names = PresetKindNamesOf(kPresetObject);
+  CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
+                      names.fileType);
+  if (!source.IsValid()) {
+    if (source.Error() == kResultNotResourceFile) return ImportFlatObjects(path);
+    return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
+  }
+  const int32_t insertAt = TakeHighestMark();
+  std::vector<int32_t> ids = source.ResTypeIds(names.presetType);
+  int32_t err = kResultOK;
+  // From the last to the first, each inserted at one place: the source's order is kept there.
+  for (auto it = ids.rbegin(); it != ids.rend() && err == kResultOK; ++it) {
+    CElementTable objects;
+    if ((err = ReadPresetObjects(objects, source, *it, false)) || (err = RefreshObjects(objects))) break;
+    C3dObject* top = nullptr;
+    for (uint32_t i = 0; i < objects.Count() && !top; ++i) {
+      C3dElement* element = nullptr;
+      objects.ElementAt(i, element);
+      auto* object = dynamic_cast<C3dObject*>(element);
+      if (object && object->IsFamily(MakeFourCC("3dob")) && !object->Parent()) top = object;
+    }
+    if (!top) continue;
+    int32_t id = 0;
+    PickPresetId(*file_, id);
+    if ((err = WritePresetObject(*file_, *top, id))) break;
+    if ((err = CopyPreviewAndDescription(source, *file_, *it, id))) break;
+    if (insertAt > 0) MovePresetEntry(id, insertAt);
+  }
+  FinishImport();
+  return err;
+}
+
+int32_t CPresetCategory::ImportFlatObjects(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (int32_t err = CFlatFileReader::ReadFile(path.c_str(), bytes)) return err;
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  CElementTable elements;
+  CObjectTable objects;
+  if (!objects.IsValid()) return kResultOutOfMemory;
+  if (int32_t err = reader.ImportScene(elements, false)) return err;
+  peer_.BlankPreview();
+  peer_.SetNewPresetName(DefaultPresetName());
+  for (uint32_t i = 0; i < elements.Count(); ++i) {
+    C3dElement* element = nullptr;
+    elements.ElementAt(i, element);
+    auto* object = dynamic_cast<C3dObject*>(element);
+    if (!object || object->GetKind() == C3dSunLight::kKind) continue;
+    if ((object->IsFamily(C3dObject::kFamily) || object->IsFamily(MakeFourCC("lght"))) &&
+        !objects.Append(object, 1))
+      return kResultOutOfMemory;
+  }
+  if (int32_t err = ResolveGroupLinks(objects)) return err;
+  int32_t err = kResultOK;
+  for (uint32_t i = 0; i < objects.Count() && err == kResultOK; ++i) {
+    C3dObject* object = objects.At(i);
+    if (object->Parent()) continue;
+    int32_t id = 0;
+    PickPresetId(*file_, id);
+    if ((err = WritePresetObject(*file_, *object, id))) break;
+    err = WritePreviewAndDescription(id, *file_, true);
+  }
+  FinishImport();
+  return err;
+}

@@ -1,0 +1,17 @@
+#include "mateditors/presets/PresetKind.h"
+
+namespace {
+
+constexpr PresetKindNames kKinds[] = {
+    {MakeFourCC("Tmat"), "C3dBaseMaterial", "matprevcimage", "CPresetDescr", "mat file filter", 0,
+     "Untitled Preset", ".tmat"},
+    {MakeFourCC("Tobp"), "C3dRootObjList", "objprevcimage", "objpresetdesc", "obj file filter", 1,
+     "Untitled Object", ".tobp"},
+    {MakeFourCC("Ttnt"), "C3dTexture", "txtprevcimage", "txtpresetdesc", "txt file filter", -1, "", ".ttnt"},
+};
+
+}  // namespace
+
+const PresetKindNames& PresetKindNamesOf(int32_t kind) {
+  return kKinds[kind >= kPresetMaterial && kind <= kPresetTexture ? kind : kPresetMaterial];
+}
