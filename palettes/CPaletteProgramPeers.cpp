@@ -11,6 +11,7 @@
 #include "palettes/CEditPalette.h"
 #include "palettes/CNanoEditor.h"
 #include "palettes/CSkyFogPalette.h"
+#include "palettes/CTimePalette.h"
 
 void CPaletteProgramPeers::Wire() {
   CProgramPeers::Wire();
@@ -55,6 +56,11 @@ void CPaletteProgramPeers::Wire() {
           if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
           return palette;
         });
+  if (!controller_.HasCanvasFactory(kWordTimePalette))
+    controller_.SetCanvasFactory(kWordTimePalette,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CTimePalette(f, env, controller);
+                                 });
 }
 
 CSkyFogPalette* CPaletteProgramPeers::SkyFogPalette() const {
@@ -74,6 +80,27 @@ int32_t CPaletteProgramPeers::TransferSkyRecord(bool read, bool refresh, bool re
 
 void CPaletteProgramPeers::SyncSkyFlags() {
   if (CSkyFogPalette* palette = SkyFogPalette()) palette->SyncSkyFlags();
+}
+
+CTimePalette* CPaletteProgramPeers::TimePalette() const {
+  auto* palette = dynamic_cast<CTimePalette*>(controller_.Canvas(kWordTimePalette));
+  return palette && palette->IsSetUp() ? palette : nullptr;
+}
+
+void CPaletteProgramPeers::SyncTimePalette() {
+  if (CTimePalette* palette = TimePalette()) palette->SyncWithDocument(false, palette->Visible());
+}
+
+void CPaletteProgramPeers::LayOutTimePalette() {
+  if (CTimePalette* palette = TimePalette()) palette->LayOut();
+}
+
+void CPaletteProgramPeers::ShowMovieProgress(bool on) {
+  if (CTimePalette* palette = TimePalette()) on ? palette->ShowProgressMode() : palette->ShowNormalMode();
+}
+
+void CPaletteProgramPeers::SetMovieStatus(const std::string& text) {
+  if (CTimePalette* palette = TimePalette()) palette->SetProgressText(text.c_str());
 }
 
 CDisplayPalette* CPaletteProgramPeers::DisplayPalette() const {
@@ -123,9 +150,11 @@ void CPaletteProgramPeers::UpdateDocumentDependants() {
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
     palette->SyncWithDocument(true);
   if (CSkyFogPalette* palette = SkyFogPalette()) palette->ReadSky(false);
+  if (CTimePalette* palette = TimePalette()) palette->SyncWithDocument(false, true);
 }
 
 void CPaletteProgramPeers::ResetPalettes() {
+  if (CTimePalette* palette = TimePalette()) palette->Reset();
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) palette->Reset(true);
   if (CDisplayPalette* palette = DisplayPalette()) palette->SyncWithDocument(true);
   if (CSkyFogPalette* palette = SkyFogPalette()) palette->ResetSky();

@@ -7,6 +7,7 @@
 class CControlPalette;
 class CDisplayPalette;
 class CSkyFogPalette;
+class CTimePalette;
 
 class CPaletteProgramPeers : public CProgramPeers {
  public:
@@ -18,6 +19,8 @@ class CPaletteProgramPeers : public CProgramPeers {
   CControlPalette* ControlPalette() const;
   CDisplayPalette* DisplayPalette() const;
   CSkyFogPalette* SkyFogPalette() const;
+  // The time palette once it is set up, else null.
+  CTimePalette* TimePalette() const;
 
   // Shell peers.
   int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
@@ -27,6 +30,8 @@ class CPaletteProgramPeers : public CProgramPeers {
   void RefreshNanoPreview() override;
   void ConnectCanvases() override;
   int32_t LoadMoonImage(const char* dataFolder) override;
+  void SyncTimePalette() override;
+  void LayOutTimePalette() override;
 
   // Document window peers.
   void ClearRenderButtonHighlight() override;
@@ -36,6 +41,8 @@ class CPaletteProgramPeers : public CProgramPeers {
   int32_t IsPlopModeOff() override;
   int32_t TransferSkyRecord(bool read, bool refresh, bool recordUndo) override;
   void SyncSkyFlags() override;
+  void ShowMovieProgress(bool on) override;
+  void SetMovieStatus(const std::string& text) override;
 
  private:
   CUIController& controller_;
