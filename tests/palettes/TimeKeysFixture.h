@@ -9,6 +9,7 @@
 #include "PaletteFixture.h"
 #include "app/widgets/CPopupMenuWindow.h"
 #include "palettes/CTimePalette.h"
+#include "scene/C3dObject.h"
 #include "scene/animation/CTimeContext.h"
 
 class AnsweringTimePalette : public CTimePalette {
