@@ -10,6 +10,9 @@
 #include "TimePaletteFixture.h"
 #include "docwindow/CDocWindow.h"
 #include "objects/C3dBaseCamera.h"
+#include "palettes/CSkyFogPalette.h"
+#include "render/sky/C3dBaseSky.h"
+#include "render/sky/CSkyParams.h"
 #include "quorl/CImElement.h"
 
 namespace {
@@ -363,3 +366,33 @@ TEST(TimePaletteTransport, AFailedEvaluationLeavesNoFlagOrLookSet) {
 }
 
 }  // namespace
+
+// Each way of moving the clock ends with the sky & fog palette showing the keyed sky of the new
+// time, so its sliders never write back a sky from another moment.
+TEST(TimePaletteTransport, MovingTheClockHasTheSkyPaletteReadTheSkyAtTheNewTime) {
+  TimePaletteProgram program;
+  std::vector<int32_t> covers;
+  program.RunTime([&](CountingTimePalette& t, CDocWindow& w, CTimeContext& clock) {
+    auto* skyPalette = dynamic_cast<CSkyFogPalette*>(program.appl.Controller().Canvas(kWordSkyFogPalette));
+    ASSERT_NE(skyPalette, nullptr);
+    ASSERT_TRUE(skyPalette->IsSetUp());
+    C3dBaseSky* sky = w.Sky();
+    ASSERT_NE(sky, nullptr);
+    clock.SetDuration(4.0, false);
+    sky->Params().cover = 0.25;
+    TimePaletteProgram::KeyAt(sky, 0.0, Sky_eCover);
+    sky->Params().cover = 1.0;
+    TimePaletteProgram::KeyAt(sky, 4.0, Sky_eCover);
+    for (const char* press : {"end", "start"}) {
+      skyPalette->Record().cloudCover = -1;
+      TimePaletteProgram::Press(t, press);
+      covers.push_back(skyPalette->Record().cloudCover);
+    }
+    clock.SetTime(2.0);
+    skyPalette->Record().cloudCover = -1;
+    t.FinishTimeChange();
+    covers.push_back(skyPalette->Record().cloudCover);
+  });
+  // Cover reads as 40 x the sky's value: 1.0 at the end, 0.25 at the start, halfway between at 2 s.
+  EXPECT_EQ(covers, (std::vector<int32_t>{40, 10, 25}));
+}
