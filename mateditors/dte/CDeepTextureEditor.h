@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/CPaletteCanvas.h"
+#include "quorl/CImage.h"
 #include "materials/texture/CTxtData.h"
 
 class C3dTexture;
@@ -123,7 +124,7 @@ class CDeepTextureEditor : public CPaletteCanvas {
   // Prepare (working, 1).
   void PrepareWorking();
 
-  // The set-up editor.
+  // The set-up editor (CDeepTextureSetup.cpp).
   int32_t OpenNoiseSetup();
   int32_t OpenPhaseSetup();
   int32_t HandleSetupClick(CElementMessage& message);
@@ -133,11 +134,11 @@ class CDeepTextureEditor : public CPaletteCanvas {
   void RefreshSetupControls();
   int32_t DrawSetupPreview(bool redraw);
   int32_t DrawSetupPreviewFast(bool redraw);
-  bool SetupOpen() const;
+  bool SetupOpen() const { return panels_[kSetupPanel] && panels_[kSetupPanel]->IsShown(); }
   // The set-up editor's and the other sub-panels' elements: their procedures and user data.
   int32_t BindSetupElements();
 
-  // The noise and phase panels.
+  // The noise and phase panels (CDeepTextureNoisePhase.cpp).
   int32_t SelectNoiseComponent(int32_t slot, bool show);
   int32_t SelectPhaseComponent(int32_t slot, bool show);
   void RefreshNoisePanel();
@@ -151,7 +152,7 @@ class CDeepTextureEditor : public CPaletteCanvas {
   int32_t StepPhaseAmplitude(CElement* arrow, int32_t direction);
   int32_t BindNoisePhaseElements();
 
-  // The filter panel.
+  // The filter panel (CDeepTextureFilter.cpp).
   int32_t SelectFilterComponent(int32_t slot, bool show);
   int32_t RefreshFilterPanel();
   int32_t HandleFilterClick(CElementMessage& message);
@@ -161,7 +162,7 @@ class CDeepTextureEditor : public CPaletteCanvas {
   int32_t DrawFilterCurve(bool redraw);
   int32_t BindFilterElements();
 
-  // The previews.
+  // The previews (CDeepTexturePreviews.cpp).
   int32_t RefreshComponentPreview(int32_t slot);
   int32_t FinishPreviewPasses();
   // RefreshComponentPreview once for each preview with a pass due.
@@ -239,6 +240,9 @@ class CDeepTextureEditor : public CPaletteCanvas {
   std::unique_ptr<CMenuTable> octaveMenu_;
   std::unique_ptr<CMenuTable> patternMenu_;
   std::array<CImElement*, kSlotCount> previews_{};
+  // The previews' pictures as rendered, and a drop target's own picture while another is shown.
+  std::array<CImage, kSlotCount> previewImages_;
+  CImage asideImage_;
   std::array<CImElement*, kWellCount> wells_{};
   CImElement* dragPreview_ = nullptr;
   int32_t shownCount_ = 1;
