@@ -6,6 +6,7 @@
 #include "quorl/QuorlBeep.h"
 
 class C3dBaseMaterial;
+class C3dTexture;
 
 class CEditorPeers {
  public:
@@ -19,4 +20,10 @@ class CEditorPeers {
   }
   // The library's own material (what the preview shows), or null.
   virtual C3dBaseMaterial* GelLibraryMaterial() { return nullptr; }
+  // The deep texture editor on `texture` (the sky's clouds); when it closes it answers the editor
+  // named `reply`, whose texture then holds the result.
+  virtual int32_t EditTexture(C3dTexture*, const char*) {
+    QuorlBeep_();
+    return 0;
+  }
 };
