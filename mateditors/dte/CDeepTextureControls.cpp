@@ -164,6 +164,7 @@ int32_t CDeepTextureEditor::ChooseBlendMode(QPoint point, int32_t which) {
 int32_t CDeepTextureEditor::ChooseColourMode(QPoint point, int32_t slot) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = CMenuTable::Create(Environment(), kColourModeMenu, menu)) return err;
+  if (int32_t err = menu->BuildPopup()) return err;
   CTxtColorMap& map = ColourMapOf(Data(), slot);
   menu->CheckItem(map.mode == 0 ? 1 : 2, true, nullptr, true);
   menu->CheckItem(map.kind + 4, true, nullptr, true);

@@ -131,8 +131,10 @@ int32_t CDeepTextureEditor::LoadMenus() {
                                                                     {kOctaveModeMenu, &octaveMenu_},
                                                                     {kPatternKindMenu, &patternMenu_}};
   for (const auto& [number, menu] : menus)
-    if (!*menu)
+    if (!*menu) {
       if (int32_t err = CMenuTable::Create(Environment(), number, *menu)) return err;
+      if (int32_t err = (*menu)->BuildPopup()) return err;
+    }
   return 0;
 }
 
