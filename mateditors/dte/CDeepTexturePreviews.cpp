@@ -197,6 +197,12 @@ int32_t CDeepTextureEditor::ShowLargePreview(int32_t slot) {
       Destination().Blit(large, rows, area.left, area.top + first);
       Drawn(QRect{area.left, area.top + first, area.right, area.top + rows.bottom});
       console->Update();
+      // Each chunk shown is a moment to look at the queue too, however quickly it was rendered.
+      if (abandoned()) {
+        main->Invalidated();
+        return kResultHandled;
+      }
+      check.Start();
     }
   }
   while (!abandoned()) console->Update();

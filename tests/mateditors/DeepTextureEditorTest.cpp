@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kVkAlt = 0x12;
-constexpr int32_t kVkZ = 0x5A;
-
 void Click(CScriptDriver& s, CDeepTextureEditor& editor, const char* element) {
   s.PressAt(editor, element).WaitMs(20).Release().WaitMs(40);
 }
@@ -157,9 +154,9 @@ TEST_F(DeepTextureTest, CancelLeavesTheCallerAloneAndAltCancelDropsItsTracks) {
           CScriptDriver s = program.Script();
           Click(s, *editor, "c3 random");
           s.Then([&, editor](CConsole&) { edited = !TxtDataEqual(editor->Data(), before); });
-          if (alt) s.KeyDown(kVkAlt, 0, kModOption).WaitMs(10);
+          if (alt) s.KeyDown(kDteVkAlt, 0, kModOption).WaitMs(10);
           Click(s, *editor, "cancel");
-          if (alt) s.KeyUp(kVkAlt, 0);
+          if (alt) s.KeyUp(kDteVkAlt, 0);
         },
         400);
     EXPECT_TRUE(edited);
@@ -323,9 +320,9 @@ TEST_F(DeepTextureTest, TheAltScrubOfABlendModeStopsAtTheMenuEnds) {
           items = editor->Menu(CDeepTextureEditor::kBlendModeMenu)->Count();
           press = program.At("blend mode 0");
           CScriptDriver s = program.Script();
-          s.KeyDown(kVkAlt, 0, kModOption).WaitMs(10).PressAt(press).WaitMs(30);
+          s.KeyDown(kDteVkAlt, 0, kModOption).WaitMs(10).PressAt(press).WaitMs(30);
           for (int32_t i = 0; i < c.moves; ++i) s.MoveBy(c.dx, 0).WaitMs(30);
-          s.Release().WaitMs(30).KeyUp(kVkAlt, 0).WaitMs(20);
+          s.Release().WaitMs(30).KeyUp(kDteVkAlt, 0).WaitMs(20);
           s.Then([&, editor](CConsole& console) {
             mode = editor->Data().blendMode[0];
             undoHoldsStart = editor->UndoTexture().TextureData().blendMode[0] == c.start;
@@ -353,8 +350,8 @@ TEST_F(DeepTextureTest, CtrlZTwiceIsTheIdentity) {
         s.WaitMs(100).Then([&, editor](CConsole&) { before = editor->Data(); });
         Click(s, *editor, "c0 random");
         s.Then([&, editor](CConsole&) { edited = editor->Data(); });
-        s.Key(kVkZ, 0, kModControl).WaitMs(40).Then([&, editor](CConsole&) { once = editor->Data(); });
-        s.Key(kVkZ, 0, kModControl).WaitMs(40).Then([&, editor](CConsole&) { twice = editor->Data(); });
+        s.Key(kDteVkZ, 0, kModControl).WaitMs(40).Then([&, editor](CConsole&) { once = editor->Data(); });
+        s.Key(kDteVkZ, 0, kModControl).WaitMs(40).Then([&, editor](CConsole&) { twice = editor->Data(); });
       },
       400);
   EXPECT_FALSE(TxtDataEqual(edited, before));

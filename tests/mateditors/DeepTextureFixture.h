@@ -17,6 +17,9 @@
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTrackTable.h"
 
+// Virtual keys the tests hold.
+inline constexpr int32_t kDteVkAlt = 0x12, kDteVkCtrl = 0x11, kDteVkZ = 0x5A;
+
 // A texture with `count` components, coloured, each component's outputs set to colour.
 inline void FillKnownTexture(CTxtData& d, int32_t count, uint32_t tag) {
   d.componentCount = count;
