@@ -301,7 +301,10 @@ int32_t CDeepTextureEditor::GhostHover(CElement* element, CElement** out, QPoint
   if (!self) return 0;
   self->hovered_ = element;
   auto* im = dynamic_cast<CImElement*>(element);
-  if (im && im->ImOpacity() == 0) im->SetImOpacity(kGhost, true);
+  if (im && im->ImOpacity() == 0) {
+    im->SetImOpacity(kGhost, true);
+    self->ghost_ = im;
+  }
   const intptr_t cursor = element->UserData(kCursorWord);
   if (cursor)
     SetCursorKind(int32_t(cursor), false);
@@ -443,17 +446,16 @@ int32_t CDeepTextureEditor::Heartbeat(CCFEntryParms*) {
     auto* setup = dynamic_cast<CImElement*>(panels_[kSetupPanel]);
     if (!setup || !setup->TestOpacity(local, kOpaqueThreshold)) return 0;
   }
-  CElement* before = hovered_;
   hovered_ = nullptr;
   const bool over = console->CanvasAt(pointer) == this;
   if (over)
     if (CElement* hit = Root()->HitTest(local, CElement::kWithPointer)) RunPointerProc(hit, pointer, local);
-  if (before != hovered_) {
-    // A ghost shown while hovered goes back to hidden.
-    if (auto* ghost = dynamic_cast<CImElement*>(before); ghost && CElement::IsValid(before) &&
-                                                         ghost->ImOpacity() == kGhost &&
-                                                         before->PointerProc() == GhostHover)
-      ghost->SetImOpacity(0, true);
+  // A ghost shown while hovered goes back to hidden once the pointer leaves it.
+  if (ghost_ && ghost_ != hovered_) {
+    if (CElement::IsValid(ghost_) && ghost_->ImOpacity() == kGhost) ghost_->SetImOpacity(0, true);
+    ghost_ = nullptr;
+  }
+  if (helpFor_ != hovered_) {
     if (!hovered_) SetCursorNamed(nullptr, false);
     ShowHoverHelp();
   }
@@ -468,4 +470,5 @@ void CDeepTextureEditor::ShowHoverHelp() {
     if (list.IsValid() && list.Count() > 0) help = list.Text(0);
   }
   SetElementLocalText(statusText_, help, true, 1);
+  helpFor_ = hovered_;
 }

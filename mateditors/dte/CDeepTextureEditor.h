@@ -256,6 +256,8 @@ class CDeepTextureEditor : public CPaletteCanvas {
   std::array<int32_t, 8> fastTable_{};
   int32_t previewShape_ = kShapeSphere;
   CElement* hovered_ = nullptr;
+  CElement* helpFor_ = nullptr;  // whose help the status line shows
+  CImElement* ghost_ = nullptr;  // shown as a ghost while hovered
   // The colour well's per-pass routine while a well samples (set when its colour changes).
   std::function<void()>* samplePass_ = nullptr;
   uint32_t lastBeatTick_ = 0;

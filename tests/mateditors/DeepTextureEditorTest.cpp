@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DeepTextureFixture.h"
+#include "quorl/CTxElement.h"
 #include "quorl/CImNavigator.h"
 #include "scene/animation/CTimeContext.h"
 #include "scene/animation/CTrackTable.h"
@@ -390,6 +391,28 @@ TEST_F(DeepTextureTest, WhileTheSetupEditorIsOpenTheEditorsOwnKeysAndClicksAreRe
   EXPECT_EQ(levelAfter, levelOpen);
   EXPECT_TRUE(unchangedByClick);
   EXPECT_EQ(beepsAfter, beepsBefore + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeepTextureTest, TheStatusLineShowsTheHoveredElementsHelp) {
+  std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
+  FillKnownTexture(caller->TextureData(), 1, 8);
+  std::vector<std::string> shown;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CDeepTextureEditor* editor = Editor();
+        ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
+        CScriptDriver s = Script();
+        auto status = [&, editor](CConsole&) { shown.push_back(editor->StatusText()->TxString()); };
+        s.MoveTo(At("c1 random")).WaitMs(120).Then(status);
+        s.MoveTo(At("sphere preview")).WaitMs(120).Then(status);
+        s.MoveTo(editor->LocalToQuorlDesktop({200, 12})).WaitMs(120).Then(status);
+      },
+      500);
+  EXPECT_EQ(shown, (std::vector<std::string>{"A random component 1", "Preview on a sphere", ""}));
 }
 
 }  // namespace
