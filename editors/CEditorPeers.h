@@ -3,7 +3,27 @@
 // The null form beeps and opens nothing, so an editor works before those exist.
 #include <cstdint>
 
+#include "quorl/QuorlBeep.h"
+
+class C3dBaseMaterial;
+class C3dTexture;
+
 class CEditorPeers {
  public:
   virtual ~CEditorPeers() = default;
+
+  // The light editor's gel: the material preset library opened on `material` for the editor
+  // "edit light", which later hears its answer; `changed` becomes 1 when a preset is handed over.
+  virtual int32_t OpenGelLibrary(C3dBaseMaterial*, uint8_t*) {
+    QuorlBeep_();
+    return 0;
+  }
+  // The library's own material (what the preview shows), or null.
+  virtual C3dBaseMaterial* GelLibraryMaterial() { return nullptr; }
+  // The deep texture editor on `texture` (the sky's clouds); when it closes it answers the editor
+  // named `reply`, whose texture then holds the result.
+  virtual int32_t EditTexture(C3dTexture*, const char*) {
+    QuorlBeep_();
+    return 0;
+  }
 };

@@ -1,0 +1,51 @@
+#include "mateditors/CMatEditorProgramPeers.h"
+
+#include <new>
+
+#include "mateditors/dte/CDeepTextureEditor.h"
+#include "mateditors/presets/CPresetLibrary.h"
+
+void CMatEditorProgramPeers::Wire() {
+  CEditorProgramPeers::Wire();
+  if (!controller_.HasCanvasFactory(kWordPresetLibrary)) {
+    CUIController* ui = &controller_;
+    controller_.SetCanvasFactory(kWordPresetLibrary,
+                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CPresetLibrary(f, env, ui);
+                                 });
+  }
+  if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
+    CUIController* ui = &controller_;
+    controller_.SetCanvasFactory(kWordDeepTexture,
+                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CDeepTextureEditor(f, env, ui);
+                                 });
+  }
+}
+
+int32_t CMatEditorProgramPeers::OpenGelLibrary(C3dBaseMaterial* material, uint8_t* changed) {
+  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  if (!library) return CEditorPeers::OpenGelLibrary(material, changed);
+  if (int32_t err = library->OpenForMaterial("edit light", material, changed)) return err;
+  const int32_t result = library->PlaceAndShow(true);
+  library->BringUpModal(false);
+  return result;
+}
+
+C3dBaseMaterial* CMatEditorProgramPeers::GelLibraryMaterial() {
+  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  return library ? library->LibraryMaterial() : nullptr;
+}
+
+int32_t CMatEditorProgramPeers::EditTexture(C3dTexture* texture, const char* reply) {
+  auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+  if (!editor) return CEditorPeers::EditTexture(texture, reply);
+  editor->SetReplyName(reply);
+  return editor->EditTexture(texture, false);
+}
+
+// The shell's command opens the editor on its own working texture.
+int32_t CMatEditorProgramPeers::DeepTextureEditTexture() {
+  auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+  return editor ? editor->EditTexture(nullptr, false) : 0;
+}

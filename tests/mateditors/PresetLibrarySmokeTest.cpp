@@ -1,0 +1,186 @@
+// The preset library in the real program's window under a virtual X display, on the user's own
+// material category after five presets are added to it and on the shipped texture categories, each saved to
+// the screenshots folder and checked by its pixels. ctest's "mateditors_smoke_xvfb" gives it the display and
+// the folder; anywhere else it is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../docwindow/DocWindowFixture.h"
+#include "../quorl/PngWriter.h"
+#include "editors/CAddPresetDialog.h"
+#include "mateditors/CMatEditorProgramPeers.h"
+#include "mateditors/presets/CPresetCategory.h"
+#include "mateditors/presets/CPresetLibrary.h"
+#include "mateditors/presets/PresetKind.h"
+#include "quorl/CConsole.h"
+#include "scene/C3dBaseMaterial.h"
+#include "quorl/sdl/CSdlBackend.h"
+#include "support/ShotPixels.h"
+
+namespace {
+
+// The user's own material category, empty until presets are added to it.
+constexpr int32_t kOwnMaterials = 3;
+
+void RenderPreview(CPresetLibrary& library) {
+  for (int i = 0; i < 400 && library.Preview().Renderer().Pending(); ++i)
+    library.Preview().Render(nullptr, library.PreviewRect());
+}
+
+// Materials of a few colours added as a user adds them: each shown in the live preview, named in
+// the add preset dialog, and stored by its "ok".
+void AddMaterials(CPresetLibrary& library, CMainAppl& appl) {
+  const float colours[][3] = {
+      {0.8f, 0.2f, 0.1f}, {0.2f, 0.6f, 0.2f}, {0.2f, 0.3f, 0.8f}, {0.9f, 0.8f, 0.2f}, {0.6f, 0.6f, 0.6f}};
+  auto* dialog = dynamic_cast<CAddPresetDialog*>(appl.Controller().Canvas(kWordAddPreset));
+  if (!dialog || dialog->EnsureSetUp() != 0) return;
+  int n = 0;
+  for (const auto& c : colours) {
+    std::unique_ptr<C3dBaseMaterial> m(C3dBaseMaterial::Create());
+    for (int k = 0; k < 3; ++k) m->ColorChannel(0).value[k] = c[k];
+    m->ValueChannel(0).value = 1.0f;  // fully diffuse
+    library.OpenForMaterial("mat comp", m.get(), nullptr);
+    RenderPreview(library);
+    const std::string name = "Glaze " + std::to_string(++n);
+    dialog->SetTexts(name.c_str(), "A smooth coloured glaze, shiny where the light falls on it.");
+    CElementMessage ok(CElementMessage::kUsed, "ok", nullptr, CAddPresetDialog::kCanvasName,
+                       CElementMessage::kBroadcast);
+    library.HandleElementMessage(ok);
+  }
+}
+
+struct LibraryShot {
+  const char* file = nullptr;
+  int32_t kind = 0;
+  QRect at{};
+  QRect grid{};
+  QRect firstWell{};
+  QRect preview{};
+  QRect name{};
+  int32_t presets = 0;
+  CImage shot;
+};
+
+TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
+  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
+  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  std::vector<LibraryShot> shots(2);
+  shots[0].file = "mateditors_library_materials", shots[0].kind = kPresetMaterial;
+  shots[1].file = "mateditors_library_textures", shots[1].kind = kPresetTexture;
+  DocTempFolder config, data;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  auto backend = std::make_unique<CSdlBackend>();
+  CSdlBackend* sdl = backend.get();
+  ASSERT_EQ(sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << sdl->Error();
+  CMainAppl appl(std::move(backend), 1024, 768);
+  CMatEditorProgramPeers peers(appl.Controller());
+  const std::filesystem::path folder(TARNVALE_DATA_DIR);
+  appl.SetApplFolder(folder.parent_path().string());
+  appl.SetDataFolder(folder.string());
+  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
+  struct Run {
+    CMainAppl* appl;
+    CMatEditorProgramPeers* peers;
+    CSdlBackend* sdl;
+    std::vector<LibraryShot>* shots;
+    int32_t beats = 0;
+    bool done = false;
+  } run{&appl, &peers, sdl, &shots};
+  auto beat = [](void* d, CCFEntryParms*) -> int32_t {
+    auto* r = static_cast<Run*>(d);
+    CDocWindow* window = r->peers->Window();
+    if (r->done || !window || !window->Visible() || ++r->beats < 10) return 0;
+    r->done = true;
+    auto* library = dynamic_cast<CPresetLibrary*>(r->appl->Controller().Canvas(kWordPresetLibrary));
+    if (library) {
+      for (LibraryShot& s : *r->shots) {
+        const int32_t opened = s.kind == kPresetTexture
+                                   ? library->OpenForTexture("dte", nullptr, nullptr)
+                                   : library->OpenForMaterial("mat comp", nullptr, nullptr);
+        if (opened != 0) continue;
+        if (s.kind == kPresetMaterial) library->SetChosenCategory(kPresetMaterial, kOwnMaterials);
+        library->PlaceAndShow(true);
+        library->BringUpModal(false);
+        if (s.kind == kPresetMaterial) AddMaterials(*library, *r->appl);
+        // The first preset clicked: its preview, name and description show.
+        CElement* well = library->Well(0);
+        const QRect w = well->PhLocation();
+        const QPoint centre{(w.left + w.right) / 2, (w.top + w.bottom) / 2};
+        CElementMessage click(CElementMessage::kUsed, library->GridElement(), centre, centre, 0);
+        library->ClickGrid(click);
+        // The previews render on the heartbeat; here they are finished before the shot.
+        for (int i = 0; i < 400 && library->TextureStep() != 0; ++i) library->RenderTexturePreviewSlice();
+        RenderPreview(*library);
+        library->Root()->Invalidated();  // as the heartbeat does after each slice
+        s.at = library->Location();
+        s.grid = library->LocalToQuorlDesktopRect(library->GridElement()->PhLocation());
+        s.firstWell = library->LocalToQuorlDesktopRect(library->Well(0)->PhLocation());
+        s.presets = library->Category()->Count();
+        s.preview = library->LocalToQuorlDesktopRect(library->PreviewRect());
+        s.name = library->LocalToQuorlDesktopRect(library->NameElement()->PhLocation());
+        r->appl->Console().Update();
+        r->sdl->ReadScreen(s.shot);
+        library->EndModal();
+        library->Category()->CloseCategory();
+      }
+    }
+    r->appl->Stop();
+    return 0;
+  };
+  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&run, beat));
+  ASSERT_EQ(appl.Run(), 0);
+  appl.Loop().RemoveFromHCF(&run);
+  ASSERT_TRUE(run.done);
+  for (const LibraryShot& s : shots) {
+    SCOPED_TRACE(s.file);
+    ASSERT_TRUE(s.shot.IsValid());
+    ASSERT_TRUE(WritePng(s.shot, std::string(dir) + "/" + s.file + ".png"));
+    ASSERT_GT(s.presets, 0) << "the shipped category has presets";
+    ASSERT_GE(s.at.left, 0);
+    ASSERT_LE(s.at.right, s.shot.Width());
+    ASSERT_LE(s.at.bottom, s.shot.Height());
+    const size_t area = size_t(s.at.Width()) * size_t(s.at.Height());
+    // The dialog's light face, its blue band, dark captions and category names.
+    EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0xF4F5F7; }), area / 4);
+    EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0x4C6A90; }), 3000u);
+    EXPECT_GT(CountShotPixels(s.shot, s.at, IsDarkText), 300u);
+    // The first well holds a preview: neither the grid's dark slate nor a white (missing) one.
+    const size_t wellArea = size_t(s.firstWell.Width()) * size_t(s.firstWell.Height());
+    const size_t slate = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0x3A4048; });
+    const size_t white = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0xFFFFFF; });
+    EXPECT_LT(slate + white, wellArea / 2);
+    // Empty wells past the presets are cleared to the dialog's face, the slate shows between the
+    // wells.
+    if (s.presets < 30) {
+      EXPECT_GT(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xF4F5F7; }), 1000u);
+    }
+    EXPECT_GT(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0x3A4048; }), 1000u);
+    // A red frame around the clicked well alone.
+    const QRect around{s.firstWell.left - 1, s.firstWell.top - 1, s.firstWell.right + 1,
+                       s.firstWell.bottom + 1};
+    const size_t red = CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xFF0000; });
+    EXPECT_EQ(red, size_t(2 * (around.Width() + around.Height()) - 4));
+    EXPECT_EQ(CountShotPixels(s.shot, around, [](uint32_t p) { return p == 0xFF0000; }), red);
+    // The chosen preset's preview, drawn opaque: not the frame's slate behind it.
+    const size_t previewArea = size_t(s.preview.Width()) * size_t(s.preview.Height());
+    EXPECT_LT(CountShotPixels(s.shot, s.preview, [](uint32_t p) { return p == 0x5A6470; }), previewArea / 10);
+    // The first material preset is red: its live preview shows a red sphere.
+    if (s.kind == kPresetMaterial) {
+      EXPECT_GT(
+          CountShotPixels(s.shot, s.preview,
+                          [](uint32_t p) { return (p >> 16) > ((p >> 8) & 0xFF) + 80 && (p >> 16) > 150; }),
+          previewArea / 8);
+    }
+    // Its name, in dark text, under the preview.
+    EXPECT_GT(CountShotPixels(s.shot, s.name, IsDarkText), 20u);
+  }
+}
+
+}  // namespace
