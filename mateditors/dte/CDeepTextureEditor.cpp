@@ -9,6 +9,7 @@
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
+#include "editors/CenterOnConsole.h"
 #include "materials/C3dTexture.h"
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
@@ -92,8 +93,10 @@ CMenuTable* CDeepTextureEditor::Menu(int32_t number) const {
 int32_t CDeepTextureEditor::SetupFromResource(CResourceEnv* env) {
   if (!env) return 13;
   if (!working_ || !undo_) return kResultOutOfMemory;
-  if (!Root())
+  if (!Root()) {
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+    CenterOnConsole(*this);
+  }
   SetRootOptions(RootOptions() | kTakesHeartbeat);
   for (int32_t p = 0; p < kPanelCount; ++p) {
     panels_[size_t(p)] = Element(kPanelNames[p]);
@@ -115,6 +118,11 @@ int32_t CDeepTextureEditor::SetupFromResource(CResourceEnv* env) {
   for (int32_t i = 0; i < 3; ++i)
     if (auto* b = dynamic_cast<CImElement*>(Element(shapes[i])); b && b->ImOpacity() != 0)
       previewShape_ = 2 - i;
+  for (int32_t i = 0; i < 3; ++i)
+    if (auto* b = dynamic_cast<CImElement*>(Element(shapes[i]))) {
+      b->SetIndex(i == 2 - previewShape_ ? 1 : 0, false);
+      b->SetImOpacity(i == 2 - previewShape_ ? kLit : 0, false);
+    }
   if (int32_t err = LoadMenus()) return err;
   CAppl* appl = CAppl::Appl();
   if (!appl) return 13;
@@ -214,6 +222,11 @@ int32_t CDeepTextureEditor::BindMainElements() {
       e->SetGroup("dte comp output");
     }
   }
+  // Highlights start off; the panels' slot buttons show their slot once the panels refresh.
+  for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    for (const char* word : {"random", "reset", "filter", "phase", "noise"})
+      if (auto* lit = dynamic_cast<CImElement*>(SlotElement(slot, word))) lit->SetImOpacity(0, false);
+  if (auto* lit = dynamic_cast<CImElement*>(Element("add texture"))) lit->SetImOpacity(0, false);
   dragPreview_ = dynamic_cast<CImElement*>(Element("drag preview"));
   statusText_ = dynamic_cast<CTxElement*>(Element("status text"));
   return dragPreview_ && statusText_ ? 0 : 6;
