@@ -414,8 +414,9 @@ TEST(FilterCurveTest, TheCurveFollowsTheFilterOfTwoSinePeriodsInsideTheBorders) 
     EXPECT_NE(near & 0x0000FF00u, 0u) << "column " << i;
     EXPECT_EQ(near & 0x00FF0000u, 0u) << "no red in the pen";
     const int32_t far = y > h / 2 ? 1 : h - 2;
-    if (std::abs(far - y) > 12)
+    if (std::abs(far - y) > 12) {
       EXPECT_EQ(*nav.PixelAt(i, far), 0u) << "column " << i << " far from the curve";
+    }
   }
   // Clipped to the one-pixel margin (antialiased pairs reach only right and down): the top row
   // and the left column stay clear, the first point (0, H - 1) included.

@@ -119,7 +119,8 @@ TEST(DeepTextureSetupTest, TheOctaveCountStepsOnAClickAndFollowsADragWithinZeroA
         [&](CDeepTextureEditor& editor) {
           code = editor.Data().components[0].noise.code;
           if (auto* t = dynamic_cast<CTxElement*>(editor.Element("nedit octaves"))) shown = t->ShownText();
-        });
+        },
+        800);
     EXPECT_EQ(code, SetupCode(2, 5, 1, c.expected));
     EXPECT_EQ(shown, std::to_string(c.expected));
   }
