@@ -146,8 +146,12 @@ int32_t CDeepTextureEditor::BindNoisePhaseElements() {
       return err;
     e->SetUserData(2, kValueCursor);
     if (!FindSubElement(panel, p + " scrubber pin")) return 6;
-    for (const char* arrow : {" left arrow", " right arrow"})
-      if (int32_t err = BindSubElement(panel, p + arrow, side.arrow, GhostHover, nullptr)) return err;
+    // The arrows light only while held.
+    for (const char* arrow : {" left arrow", " right arrow"}) {
+      if (int32_t err = FindAndBindSubElement(panel, p + arrow, &e, side.arrow, GhostHover, nullptr))
+        return err;
+      SetLit(e, 0, false);
+    }
   }
   return 0;
 }

@@ -232,15 +232,19 @@ int32_t CDeepTextureEditor::BindSetupElements() {
       if (int32_t err = FindAndBindSubElement(panel, base + side, &e, AxisArrowProc, GhostHover, nullptr))
         return err;
       e->SetUserData(0, axis);
+      SetupLit(e, 0, false);
     }
   }
   if (int32_t err = FindAndBindSubElement(panel, "nedit freq", &e, FrequencyDragProc, GhostHover, nullptr))
     return err;
   e->SetUserData(2, kValueCursor);
+  SetupLit(e, 0, false);
   if (int32_t err =
           FindAndBindSubElement(panel, "nedit direction", &e, DirectionDragProc, GhostHover, nullptr))
     return err;
   e->SetUserData(2, kTwoWayCursor);
+  // Arrows and drag areas light only while held.
+  SetupLit(e, 0, false);
   return FindSubElement(panel, "nedit preview") ? 0 : 6;
 }
 
