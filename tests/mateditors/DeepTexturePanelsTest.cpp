@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "DeepTextureFixture.h"
+#include "app/CMenuTable.h"
+#include "app/CharacterSets.h"
 #include "mateditors/dte/FilterCurve.h"
 #include "quorl/CImNavigator.h"
 #include "quorl/CTxElement.h"
@@ -424,6 +426,53 @@ TEST(FilterCurveTest, TheCurveFollowsTheFilterOfTwoSinePeriodsInsideTheBorders) 
   for (int32_t y = 0; y < h; ++y) EXPECT_EQ(*nav.PixelAt(0, y), 0u) << "row " << y;
   CImage empty;
   EXPECT_EQ(DrawFilterCurveInto(empty, plain), 9);
+}
+
+}  // namespace
+
+namespace {
+
+struct FilterTypeCase {
+  int32_t answer;  // menu item, 0 for none
+  int32_t expected;
+  bool undoCopy;
+};
+
+TEST_F(DeepTextureTest, TheFilterTypeMenuSetsTheTypeOnlyWhenAnItemIsChosen) {
+  const FilterTypeCase cases[] = {{5, 4, true}, {1, 0, true}, {0, 7, false}};
+  for (const FilterTypeCase& c : cases) {
+    SCOPED_TRACE(c.answer);
+    DeepTextureProgram program;
+    std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
+    FillKnownTexture(caller->TextureData(), 2, 3);
+    caller->TextureData().components[0].filter = {7, 2, 1.0f, 0.0f};
+    int32_t type = -1, undoType = -1;
+    std::string shown, itemText;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CDeepTextureEditor* editor = program.Editor();
+          ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
+          editor->SelectFilterComponent(0, true);
+          CScriptDriver s = program.Script();
+          s.WaitMs(40).Then([editor](CConsole&) {
+            editor->KeepUndo();
+            editor->UndoTexture().TextureData().components[0].filter.type = 9;  // tells a new copy apart
+          });
+          s.AnswerNext(c.answer);
+          s.PressAt(*editor, "filter list").WaitMs(20).Release().WaitMs(40);
+          s.Then([&, editor](CConsole&) {
+            type = editor->Data().components[0].filter.type;
+            undoType = editor->UndoTexture().TextureData().components[0].filter.type;
+            shown = PanelText(*editor, "filter list");
+            CMenuTable* menu = editor->Menu(CDeepTextureEditor::kFilterTypeMenu);
+            itemText = menu ? MacToWindows(menu->Item(c.expected).Text()) : "";
+          });
+        },
+        300);
+    EXPECT_EQ(type, c.expected);
+    EXPECT_EQ(undoType, c.undoCopy ? 7 : 9);
+    EXPECT_EQ(shown, itemText);
+  }
 }
 
 }  // namespace

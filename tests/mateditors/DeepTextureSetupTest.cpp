@@ -315,3 +315,55 @@ TEST(DeepTextureSetupPreviewTest, TheMatrixTurnsTheFrequenciesByBothAngles) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SetupKeyCase {
+  int32_t vk;
+  bool kept;  // Return keeps the change, Escape puts the opening's set-up back
+};
+
+TEST(DeepTextureSetupTest, ReturnAndEscapeCloseTheSetupEditorAsOkAndCancel) {
+  for (const SetupKeyCase& c : {SetupKeyCase{13, true}, SetupKeyCase{27, false}}) {
+    SCOPED_TRACE(c.vk);
+    int32_t code = -1;
+    bool open = true, editorVisible = false;
+    RunSetup(
+        true, 0, nullptr,
+        [&](CDeepTextureEditor& editor, CScriptDriver& s) {
+          ClickSetup(s, editor, "1D noise");
+          s.Key(c.vk, uint32_t(c.vk)).WaitMs(60);
+        },
+        [&](CDeepTextureEditor& editor) {
+          code = editor.Data().components[0].noise.code;
+          open = editor.SetupOpen();
+          editorVisible = editor.Visible();
+        });
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(editorVisible) << "only the set-up editor closes";
+    EXPECT_EQ(code, c.kept ? SetupCode(0, 5, 1, 3) : SetupCode(2, 5, 1, 3));
+  }
+}
+
+TEST(DeepTextureSetupTest, UndoWhileOpenShowsTheSetupAfterTheSwap) {
+  std::string before, afterChange, afterUndo;
+  RunSetup(
+      false, 0, nullptr,
+      [&](CDeepTextureEditor& editor, CScriptDriver& s) {
+        auto shownX = [&editor] {
+          auto* t = dynamic_cast<CTxElement*>(editor.Element("nedit X value"));
+          return t ? t->ShownText() : std::string();
+        };
+        s.Then([&, shownX](CConsole&) { before = shownX(); });
+        s.PressAt(editor, "nedit X value").WaitMs(20).MoveBy(15, 0).WaitMs(30).Release().WaitMs(30);
+        s.Then([&, shownX](CConsole&) { afterChange = shownX(); });
+        s.Key(kDteVkZ, 0, kModControl).WaitMs(40);
+        s.Then([&, shownX](CConsole&) { afterUndo = shownX(); });
+      },
+      [](CDeepTextureEditor&) {});
+  EXPECT_EQ(before, "5");
+  EXPECT_EQ(afterChange, "20");
+  EXPECT_EQ(afterUndo, "5");
+}
+
+}  // namespace
