@@ -9,9 +9,6 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-const void* gClickTarget = nullptr;
-uint32_t gClickTick = 0;
-
 CConsole* ConsoleOf(const CElement* e) { return e && e->Canvas() ? e->Canvas()->Console() : nullptr; }
 
 void ShowNow(const CElement* e) {
@@ -182,15 +179,17 @@ bool ButtonStillHeld(CConsole* console) {
 }
 
 bool IsDoubleClick(const void* target) {
-  const CConsole* console = CConsole::Console();
-  const uint32_t limit = QuorlClock::MillisecondsToTicks(console ? console->DoubleClickTime() : 500);
+  CConsole* console = CConsole::Console();
+  if (!console) return false;
+  const uint32_t limit = QuorlClock::MillisecondsToTicks(console->DoubleClickTime());
   const uint32_t now = QuorlClock::Ticks();
-  if (target == gClickTarget && now - gClickTick < limit) {
-    gClickTarget = nullptr;
+  CConsole::LastClick& last = console->RememberedClick();
+  if (target == last.target && now - last.tick < limit) {
+    last.target = nullptr;
     return true;
   }
-  gClickTarget = target;
-  gClickTick = now;
+  last.target = target;
+  last.tick = now;
   return false;
 }
 

@@ -33,8 +33,9 @@ int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint where, const
 // without a console.
 bool ButtonStillHeld(CConsole* console);
 
-// True when `target` is the one clicked last and the double-click time has not passed since
-// (and it is forgotten); otherwise it is remembered with the time and the answer is false.
+// True when `target` is the one clicked last on the current console and the double-click time has
+// not passed since (and it is forgotten); otherwise it is remembered with the time and the answer
+// is false. False without a console.
 bool IsDoubleClick(const void* target);
 // Within the double-click time: after the left button's release, whether a second left press
 // comes strictly inside the element (the press is taken from the queue).

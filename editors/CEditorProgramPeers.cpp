@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "editors/CObjAttrsEditor.h"
 #include "editors/CPrefsDialog.h"
 #include "editors/CRenderReportDialog.h"
 #include "editors/CReplaceTextureDialog.h"
@@ -13,6 +14,8 @@
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
+#include "editors/CTransformEditor.h"
+#include "quorl/QuorlResults.h"
 
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
   if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
@@ -20,8 +23,10 @@ void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory)
 
 void CEditorProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
+  WireObjectEditors();
   WirePrompts();
   WireNameDialogs();
+  WireTransformEditor();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -64,6 +69,25 @@ int32_t CEditorProgramPeers::ShowRenderReport(const CDocSettings&, const CRender
   return 0;
 }
 
+// The object editors.
+void CEditorProgramPeers::WireObjectEditors() {
+  CUIController* controller = &controller_;
+  WireOnce(kWordObjAttrsEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CObjAttrsEditor(f, env, *controller);
+  });
+}
+
+int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {
+  auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor));
+  if (!editor) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  if (int32_t err = editor->Open()) return err;
+  editor->BringUpModal(false);
+  // The name field takes the keys once the dialog is up.
+  editor->FocusRememberedField();
+  return 0;
+}
+
 // The preset name dialogs and the hierarchy dialog.
 void CEditorProgramPeers::WireNameDialogs() {
   WireOnce(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
@@ -75,4 +99,17 @@ void CEditorProgramPeers::WireNameDialogs() {
   WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CHierarchyDialog(f, env);
   });
+}
+
+void CEditorProgramPeers::WireTransformEditor() {
+  WireOnce(kWordTransformEditor, [this](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    auto* editor = new (std::nothrow) CTransformEditor(f, env);
+    if (editor) editor->SetWindowSource([this] { return Window(); });
+    return editor;
+  });
+}
+
+int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
+  auto* editor = dynamic_cast<CTransformEditor*>(controller_.Canvas(kWordTransformEditor));
+  return editor ? editor->Open(group, Window()) : kResultNotHandled;
 }

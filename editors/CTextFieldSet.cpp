@@ -23,7 +23,8 @@ int32_t CTextFieldSet::Create(CHoCanvas* canvas, const FieldParms& wanted, CElem
   CEditField* field = nullptr;
   if (int32_t err = fields_.Create(parms, &field)) return err;
   try {
-    entries_.push_back({element, wanted.noticeClass ? wanted.noticeClass : kTextEditClass});
+    entries_.push_back({element, wanted.noticeClass ? wanted.noticeClass : kTextEditClass, wanted.arrowSteps,
+                        wanted.lengthSteps});
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;  // the field stays in the list, attached to nothing
   }
@@ -69,9 +70,24 @@ CElement* CTextFieldSet::ElementOf(const CEditField* field) const {
   return nullptr;
 }
 
-const char* CTextFieldSet::NoticeClass(const CElement* element) const {
+const CTextFieldSet::Entry* CTextFieldSet::EntryOf(const CElement* element) const {
   const int32_t i = IndexOf(element);
-  return i >= 0 ? entries_[size_t(i)].noticeClass : kTextEditClass;
+  return i >= 0 ? &entries_[size_t(i)] : nullptr;
+}
+
+const char* CTextFieldSet::NoticeClass(const CElement* element) const {
+  const Entry* e = EntryOf(element);
+  return e ? e->noticeClass : kTextEditClass;
+}
+
+bool CTextFieldSet::StepsArrows(const CElement* element) const {
+  const Entry* e = EntryOf(element);
+  return Has(kArrowSteps) && (!e || e->arrowSteps);
+}
+
+bool CTextFieldSet::StepsLengths(const CElement* element) const {
+  const Entry* e = EntryOf(element);
+  return e && e->lengthSteps;
 }
 
 void CTextFieldSet::FocusRemembered() {

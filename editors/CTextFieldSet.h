@@ -38,6 +38,8 @@ class CTextFieldSet {
     bool multiLine = false;
     bool numeric = false;  // numbers only, centred, at most 10 characters
     const char* noticeClass = kTextEditClass;
+    bool arrowSteps = true;    // in a set with kArrowSteps; a name field takes no steps
+    bool lengthSteps = false;  // the command modifier steps as in an offset field
   };
 
   explicit CTextFieldSet(uint32_t options = 0) : options_(options) {}
@@ -70,6 +72,9 @@ class CTextFieldSet {
   void SetLastValue(double value) { lastValue_ = value; }
   // The class of the notice a field's element sends.
   const char* NoticeClass(const CElement* element) const;
+  // Whether Up and Down step the element's number, and in interface length steps.
+  bool StepsArrows(const CElement* element) const;
+  bool StepsLengths(const CElement* element) const;
 
   // After the dialog is brought up: the remembered field (else the first) focused alone with all
   // its text selected; with kFocusOnlyRemembered only the remembered one, nothing defocused.
@@ -89,7 +94,10 @@ class CTextFieldSet {
   struct Entry {
     CElement* element;
     const char* noticeClass;
+    bool arrowSteps;
+    bool lengthSteps;
   };
+  const Entry* EntryOf(const CElement* element) const;
   static int32_t FieldCallback(void* data, intptr_t* word, const CReceiverData& receiver);
 
   uint32_t options_;

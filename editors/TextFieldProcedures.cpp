@@ -58,10 +58,11 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
   if (key == kVkReturn || key == kVkEscape) return 0;
   const CAppl* appl = CAppl::Appl();
   if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
-    if (!set->Has(CTextFieldSet::kArrowSteps)) return 0;
+    if (!set->StepsArrows(element)) return 0;
     const bool shift = appl && appl->ShiftDown(), option = appl && appl->OptionDown();
-    field->StepValue(event.key == kVkUp,
-                     ArrowStep(element->Name().c_str(), shift, option, CommandModifierDown()));
+    const bool lengths = set->StepsLengths(element) || IsOffsetName(element->Name().c_str());
+    field->StepValue(event.key == kVkUp, ArrowStep(lengths ? CTextFieldSet::kOffsetNames[0] : "", shift,
+                                                   option, CommandModifierDown()));
   } else {
     // Only what the control itself processed was typed into the field.
     if (!set->InFieldKey()) return 0;

@@ -98,6 +98,13 @@ class CConsole {
   void SetCursorPicture(const CImage& picture, QPoint hotSpot);
   int32_t CursorKind() const { return cursor_; }
   uint32_t DoubleClickTime() const { return 500; }
+  // What was clicked last and at which tick, for the element procedures' double clicks: kept by
+  // the console, so a click never pairs with one made on another console.
+  struct LastClick {
+    const void* target = nullptr;
+    uint32_t tick = 0;
+  };
+  LastClick& RememberedClick() { return lastClick_; }
 
   bool IsFrontProcess() const { return front_; }
   // The backend's word on whether the console is the front window; leaving the front calls the
@@ -133,4 +140,5 @@ class CConsole {
   uint32_t lastDownTime_ = 0;
   QPoint lastDownWhere_{};
   bool haveLastDown_ = false;
+  LastClick lastClick_;
 };

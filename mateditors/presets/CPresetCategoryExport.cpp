@@ -17,6 +17,7 @@
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dBaseMaterial.h"
+#include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 
 int32_t CPresetCategory::Export() {

@@ -172,6 +172,19 @@ TEST_F(ElementProcedures, DoubleClickNeedsTheSameTargetInTime) {
   EXPECT_FALSE(IsDoubleClick(&a)) << "too late";
 }
 
+TEST_F(ElementProcedures, AClickNeverPairsWithOneOnAnotherConsole) {
+  static int target = 0;
+  EXPECT_FALSE(IsDoubleClick(&target));
+  {
+    // A console made later (a program started after another in one process) is the current one.
+    CConsole other(200, 100, std::make_unique<CHeadlessBackend>());
+    ASSERT_EQ(CConsole::Console(), &other);
+    EXPECT_FALSE(IsDoubleClick(&target)) << "the first console's click";
+  }
+  ASSERT_EQ(CConsole::Console(), &appl.Console());
+  EXPECT_TRUE(IsDoubleClick(&target)) << "the first console kept its own click";
+}
+
 TEST_F(ElementProcedures, WaitForDoubleClickTakesTheSecondPress) {
   struct Case {
     QPoint secondAt;

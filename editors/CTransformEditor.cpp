@@ -1,0 +1,138 @@
+#include "editors/CTransformEditor.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/ButtonBehaviours.h"
+#include "app/ElementBinding.h"
+#include "app/TextEditFocus.h"
+#include "app/widgets/CEditField.h"
+#include "editors/CenterOnConsole.h"
+#include "quorl/CAppl.h"
+#include "quorl/QuorlBeep.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+// The field a group focuses first.
+int32_t FirstFieldOf(intptr_t group) {
+  if (group == CTransformEditor::kGroupScale) return 6;
+  if (group == CTransformEditor::kGroupRotate) return 3;
+  return 0;
+}
+
+double LimitOf(int32_t index) {
+  if (index < 3) return CTransformEditor::kOffsetLimit;
+  return index < 6 ? CTransformEditor::kRotateLimit : CTransformEditor::kScaleLimit;
+}
+
+int32_t IndexOfName(const char* name) {
+  if (!name) return -1;
+  for (int32_t i = 0; i < CTransformEditor::kValueCount; ++i)
+    if (std::strcmp(name, CTransformEditor::kFieldNames[i]) == 0) return i;
+  return -1;
+}
+}  // namespace
+
+CTransformEditor::CTransformEditor(CUICommandFunction& function, CResourceEnv* env)
+    : CPaletteCanvas(function, env, kCanvasName),
+      fields_(CTextFieldSet::kRememberOnTab | CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify) {
+  ResetValues();
+}
+
+CTransformEditor::~CTransformEditor() { fields_.DeleteAll(); }
+
+int32_t CTransformEditor::SetupFromResource(CResourceEnv* env) {
+  if (!env) return kResultNotValid;
+  fields_.DeleteAll();  // a set-up tried again starts afresh
+  if (!Root()) {
+    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+    CenterOnConsole(*this);
+  }
+  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
+  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  for (const char* name : kFieldNames) {
+    CElement* element = nullptr;
+    // A field that cannot be made leaves its value untyped; the others still work.
+    if (fields_.CreateNumeric(this, name, &element) == 0 && !fields_.Remembered() &&
+        std::strcmp(name, kFieldNames[0]) == 0)
+      fields_.SetRemembered(element);
+  }
+  return kResultOK;
+}
+
+void CTransformEditor::ResetValues() {
+  for (int32_t i = 0; i < kValueCount; ++i) values_[size_t(i)] = i < 6 ? 0.0 : 100.0;
+}
+
+int32_t CTransformEditor::Open(intptr_t group, CDocWindow* window) {
+  window_ = window;
+  CElement* first = nullptr;
+  FindByName(kFieldNames[FirstFieldOf(group)], &first);
+  if (first && ElementEditField(first)) fields_.SetRemembered(first);
+  ResetValues();
+  ShowValues();
+  fields_.FocusRemembered();
+  return kResultOK;
+}
+
+void CTransformEditor::ShowValue(int32_t index) {
+  CElement* element = nullptr;
+  if (FindByName(kFieldNames[index], &element) != 0) return;
+  CEditField* field = ElementEditField(element);
+  if (!field) return;
+  const double value = values_[size_t(index)];
+  const float fraction = float(value - std::trunc(value));
+  if (std::fabs(fraction) > 0.001f)
+    field->SetReal(float(value));
+  else
+    field->SetInteger(int32_t(value));
+}
+
+void CTransformEditor::ShowValues() {
+  for (int32_t i = 0; i < kValueCount; ++i) ShowValue(i);
+  fields_.RedrawInRect(nullptr);
+}
+
+void CTransformEditor::StoreTypedValue(const char* name) {
+  const int32_t index = IndexOfName(name);
+  if (index < 0) return;
+  const double limit = LimitOf(index);
+  double value = fields_.LastValue();
+  if (value > limit || value < -limit) {
+    value = value > limit ? limit : -limit;
+    values_[size_t(index)] = value;
+    ShowValue(index);
+    CElement* element = nullptr;
+    FindByName(name, &element);
+    if (CEditField* field = ElementEditField(element)) {
+      field->SetSelection(0, CEditField::kSelectAll);
+      field->Redraw(true);
+    }
+    QuorlBeep_();
+  }
+  values_[size_t(index)] = value;
+}
+
+int32_t CTransformEditor::HandleElementMessage(CElementMessage& message) {
+  if (message.kind != CElementMessage::kUsed) return CPaletteCanvas::HandleElementMessage(message);
+  if (message.NameIs(kCanvasName) && !message.GroupIs(kCanvasName)) {
+    BringUpModal(false);
+    return kResultHandled;
+  }
+  if (!Visible() || !message.GroupIs(kCanvasName)) return 0;
+  if (message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0) {
+    StoreTypedValue(message.elementName);
+    return CPaletteCanvas::HandleElementMessage(message);
+  }
+  if (message.NameIs("cancel")) {
+    EndModal();
+    return kResultHandled;
+  }
+  if (message.NameIs("ok")) {
+    EndModal();
+    if (int32_t err = Apply())
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
+    return kResultHandled;
+  }
+  return CPaletteCanvas::HandleElementMessage(message);
+}
