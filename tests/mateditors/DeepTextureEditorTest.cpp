@@ -360,37 +360,47 @@ TEST_F(DeepTextureTest, CtrlZTwiceIsTheIdentity) {
   EXPECT_TRUE(TxtDataEqual(twice, edited));
 }
 
-TEST_F(DeepTextureTest, WhileTheSetupEditorIsOpenTheEditorsOwnKeysAndClicksAreRefused) {
-  std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
-  FillKnownTexture(caller->TextureData(), 2, 8);
-  bool visibleAfterKeys = false, unchangedByClick = false;
-  int32_t levelOpen = -1, levelAfter = -1, beepsBefore = 0, beepsAfter = 0;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        CDeepTextureEditor* editor = Editor();
-        ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
-        editor->PanelElement(CDeepTextureEditor::kSetupPanel)->Show(true);
-        levelOpen = Level();
-        auto before = std::make_shared<CTxtData>();
-        CScriptDriver s = Script();
-        s.WaitMs(100).Then([before, editor](CConsole&) { *before = editor->Data(); });
-        s.Key(13, 13).WaitMs(40).Key(27, 27).WaitMs(40);
-        s.Then([&, editor](CConsole&) {
-          visibleAfterKeys = editor->Visible();
-          levelAfter = Level();
-          beepsBefore = Backend().Beeps();
-        });
-        Click(s, *editor, "c0 random");  // outside the set-up editor
-        s.Then([&, editor, before](CConsole&) {
-          unchangedByClick = TxtDataEqual(editor->Data(), *before);
-          beepsAfter = Backend().Beeps();
-        });
-      },
-      300);
-  EXPECT_TRUE(visibleAfterKeys) << "Return and Escape do not close the editor";
-  EXPECT_EQ(levelAfter, levelOpen);
-  EXPECT_TRUE(unchangedByClick);
-  EXPECT_EQ(beepsAfter, beepsBefore + 1);
+TEST_F(DeepTextureTest, WhileTheSetupEditorIsOpenItTakesReturnAndEscapeAndOtherClicksBeep) {
+  for (int32_t key : {13, 27}) {
+    SCOPED_TRACE(key == 13 ? "Return" : "Escape");
+    DeepTextureProgram program;
+    std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
+    FillKnownTexture(caller->TextureData(), 2, 8);
+    bool openedSetup = false, setupOpenAfter = true, editorVisible = false, unchangedByClick = false;
+    int32_t levelOpen = -1, levelAfter = -1, beepsBefore = 0, beepsAfter = 0;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CDeepTextureEditor* editor = program.Editor();
+          ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
+          editor->SelectNoiseComponent(0, true);
+          editor->OpenNoiseSetup();
+          openedSetup = editor->SetupOpen();
+          levelOpen = program.Level();
+          auto before = std::make_shared<CTxtData>();
+          CScriptDriver s = program.Script();
+          s.WaitMs(100).Then([&, before, editor](CConsole&) {
+            *before = editor->Data();
+            beepsBefore = program.Backend().Beeps();
+          });
+          Click(s, *editor, "c0 random");  // outside the set-up editor
+          s.Then([&, editor, before](CConsole&) {
+            unchangedByClick = TxtDataEqual(editor->Data(), *before);
+            beepsAfter = program.Backend().Beeps();
+          });
+          s.Key(key, uint32_t(key)).WaitMs(60).Then([&, editor](CConsole&) {
+            setupOpenAfter = editor->SetupOpen();
+            editorVisible = editor->Visible();
+            levelAfter = program.Level();
+          });
+        },
+        400);
+    ASSERT_TRUE(openedSetup);
+    EXPECT_TRUE(unchangedByClick);
+    EXPECT_EQ(beepsAfter, beepsBefore + 1);
+    EXPECT_FALSE(setupOpenAfter) << "the key went to the set-up editor's own button";
+    EXPECT_TRUE(editorVisible) << "not to the editor's";
+    EXPECT_EQ(levelAfter, levelOpen);
+  }
 }
 
 }  // namespace
