@@ -54,12 +54,19 @@ bool CImageClipboard::UnpackDibInto(const uint8_t* bytes, size_t length, CImage&
   if ((length - headerSize) / rowBytes < uint64_t(height)) return false;
   if (image.Create(width, height) != 0 || !image.IsValid()) return false;
   const size_t step = bits / 8;
+  // Bitmaps that leave the fourth byte zero are opaque; any non-zero one means it is alpha.
+  bool alpha = false;
+  for (int32_t y = 0; y < height && bits == 32 && !alpha; ++y) {
+    const uint8_t* row = bytes + headerSize + size_t(rowBytes) * size_t(y);
+    for (int32_t x = 0; x < width && !alpha; ++x) alpha = row[4 * size_t(x) + 3] != 0;
+  }
   for (int32_t y = 0; y < height; ++y) {
     const int32_t stored = rawHeight > 0 ? height - 1 - y : y;
     const uint8_t* row = bytes + headerSize + size_t(rowBytes) * size_t(stored);
     for (int32_t x = 0; x < width; ++x) {
       const uint8_t* p = row + step * size_t(x);
-      image.SetPixel(x, y, 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]);
+      const uint32_t top = alpha ? uint32_t(p[3]) << 24 : 0xFF000000u;
+      image.SetPixel(x, y, top | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]);
     }
   }
   return true;
@@ -86,6 +93,13 @@ bool CImageClipboard::CopyImage(const CImage& image) {
   return true;
 }
 
+bool CImageClipboard::CopyPreparedDib(std::vector<uint8_t> dib) {
+  CImage check;
+  if (!UnpackDibInto(dib.data(), dib.size(), check)) return false;
+  gDib = std::move(dib);
+  return true;
+}
+
 std::unique_ptr<CImage> CImageClipboard::PasteImage() const { return UnpackDib(gDib.data(), gDib.size()); }
 
 std::unique_ptr<C3dCImage> CImageClipboard::PastePicture() const {
@@ -93,4 +107,5 @@ std::unique_ptr<C3dCImage> CImageClipboard::PastePicture() const {
   return UnpackDibInto(gDib.data(), gDib.size(), *picture) ? std::move(picture) : nullptr;
 }
 void CImageClipboard::Clear() { gDib.clear(); }
+std::vector<uint8_t> CImageClipboard::HeldBytes() { return gDib; }
 bool CImageClipboard::HoldsImage() { return !gDib.empty(); }

@@ -19,18 +19,22 @@ class CImageClipboard {
   bool IsValid() const { return true; }
   // Puts the picture on the clipboard; false when it cannot be packed.
   bool CopyImage(const CImage& image);
+  // Puts a bitmap the caller packed (a 32-bit one keeps its alpha); false when it is not one.
+  static bool CopyPreparedDib(std::vector<uint8_t> dib);
   // A new picture from the clipboard's bitmap; null when it holds none or it cannot be read.
   std::unique_ptr<CImage> PasteImage() const;
   // The same as a document picture (the picture textures' kind), with no use yet.
   std::unique_ptr<C3dCImage> PastePicture() const;
   static void Clear();
+  // The bitmap the clipboard holds, as packed (empty when none).
+  static std::vector<uint8_t> HeldBytes();
   static bool HoldsImage();
 
   static uint32_t RowBytes(int32_t width) { return uint32_t(((int64_t(width) * 24 + 31) / 32) * 4); }
   // The packed bitmap of a picture; empty when the picture is not valid.
   static std::vector<uint8_t> PackImageAsDib(const CImage& image);
   // The picture of a packed bitmap (24 or 32 bits, either row order), every length checked; null
-  // when it is not one.
+  // when it is not one. A 32-bit bitmap keeps its top bytes as alpha when any is non-zero.
   static std::unique_ptr<CImage> UnpackDib(const uint8_t* bytes, size_t length);
   // The same into a picture of the caller's kind; false (picture untouched) when it is not one.
   static bool UnpackDibInto(const uint8_t* bytes, size_t length, CImage& out);

@@ -9,6 +9,7 @@
 #include "app/ApplResources.h"
 #include "app/CElementMessage.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"
@@ -174,6 +175,10 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   // The last action may name the elements that an open deleted.
   else if (!merge)
     ForgetUndo();
+  if (result == 0 && peers_) {
+    peers_->TransferSkyRecord(true, true, false);
+    peers_->SyncSkyFlags();
+  }
   const DocSettingsRecord& record = settings_.Record();
   // Six zeros are a cleared state (no picture beside the file, new sizes): the passes start over.
   bool cleared = true;

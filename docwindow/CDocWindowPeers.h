@@ -65,6 +65,10 @@ class CDocWindowPeers {
   virtual void HideNanoEditor() {}
   // The display palette's answer to "is plopmode off?": 0 while plop mode is on.
   virtual int32_t IsPlopModeOff() { return 0; }
+  // After a document was read (open, merge, revert): the sky & fog palette takes the document's
+  // sky into its settings, then sets the sky's atmosphere and dome bits from them.
+  virtual int32_t TransferSkyRecord(bool, bool, bool) { return 0; }
+  virtual void SyncSkyFlags() {}
   // The editors of a selection. Each answers 26 when it took the object (brought up when it
   // accepted it), its set-up error, or 0 when there is no such editor.
   virtual int32_t EditTerrain(C3dObject*) { return 0; }

@@ -6,6 +6,7 @@
 #include "quorl/QuorlBeep.h"
 
 class C3dBaseMaterial;
+class C3dCImage;
 class C3dTexture;
 
 class CEditorPeers {
@@ -26,4 +27,8 @@ class CEditorPeers {
     QuorlBeep_();
     return 0;
   }
+  // The picture textures editor brought up for a requester (its canvas name, "edit light"),
+  // answered with a message of that name; the picture then chosen. Nothing until it exists.
+  virtual void RequestPicture(const char*) {}
+  virtual C3dCImage* CurrentPicture() { return nullptr; }
 };

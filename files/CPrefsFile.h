@@ -29,15 +29,15 @@ class CPrefsFile {
     kDisplayChoices = 45,       // three bytes: the third, second and first choice controls
     kDisplayStateWords = 48,    // two words
     kDisplayFourthControl = 56,
-    kDisplayMoreWords = 60,    // three words
-    kTimeDisplayFirst = 72,    // byte
-    kMovedFlags = 74,          // six bytes, one per palette in the stored order
-    kDesktopWide = 80,         // word
-    kPalettePositions = 84,    // six pairs of words: left, top
-    kCopySky = 132,            // byte: a merge keeps the document's sky and sun
-    kAutoKey = 133,            // byte: the clock's auto-key flag
-    kTimeDisplaySecond = 134,  // byte
-    kTimeStepChoice = 136,     // word: 1 to 6; 0 leaves the clock's choice
+    kDisplayMoreWords = 60,     // three words
+    kObjectSteppingMode = 72,   // byte: the time palette steps objects (1) or kinds (0)
+    kMovedFlags = 74,           // six bytes, one per palette in the stored order
+    kDesktopWide = 80,          // word
+    kPalettePositions = 84,     // six pairs of words: left, top
+    kCopySky = 132,             // byte: a merge keeps the document's sky and sun
+    kAutoKey = 133,             // byte: the clock's auto-key flag
+    kSelectionHalfShown = 134,  // byte: the time palette shows its selection half
+    kTimeStepChoice = 136,      // word: 1 to 6; 0 leaves the clock's choice
   };
 
   // Reads the file of that name (a name that is empty or could leave the folder gives the

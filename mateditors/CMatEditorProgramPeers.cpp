@@ -3,19 +3,25 @@
 #include <new>
 
 #include "mateditors/dte/CDeepTextureEditor.h"
+#include "mateditors/pictures/CPictTexturesEditor.h"
 #include "mateditors/presets/CPresetLibrary.h"
 
 void CMatEditorProgramPeers::Wire() {
   CEditorProgramPeers::Wire();
+  CUIController* ui = &controller_;
   if (!controller_.HasCanvasFactory(kWordPresetLibrary)) {
-    CUIController* ui = &controller_;
     controller_.SetCanvasFactory(kWordPresetLibrary,
                                  [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CPresetLibrary(f, env, ui);
                                  });
   }
+  if (!controller_.HasCanvasFactory(kWordPictTextures)) {
+    controller_.SetCanvasFactory(kWordPictTextures,
+                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CPictTexturesEditor(f, env, *ui);
+                                 });
+  }
   if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
-    CUIController* ui = &controller_;
     controller_.SetCanvasFactory(kWordDeepTexture,
                                  [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CDeepTextureEditor(f, env, ui);
@@ -35,6 +41,28 @@ int32_t CMatEditorProgramPeers::OpenGelLibrary(C3dBaseMaterial* material, uint8_
 C3dBaseMaterial* CMatEditorProgramPeers::GelLibraryMaterial() {
   auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
   return library ? library->LibraryMaterial() : nullptr;
+}
+
+CPictTexturesEditor* CMatEditorProgramPeers::PictTextures() const {
+  return dynamic_cast<CPictTexturesEditor*>(controller_.Canvas(kWordPictTextures));
+}
+
+void CMatEditorProgramPeers::PictTexturesShowPictures() {
+  CPictTexturesEditor* editor = PictTextures();
+  if (!editor || editor->EnsureSetUp() != 0) return;
+  editor->ShowPictures(nullptr);
+}
+
+void CMatEditorProgramPeers::RequestPicture(const char* requester) {
+  CPictTexturesEditor* editor = PictTextures();
+  if (!editor || editor->EnsureSetUp() != 0) return;
+  editor->SetRequester(requester, false);
+  if (editor->ShowPictures(nullptr) == 0) editor->BringUpModal(false);
+}
+
+C3dCImage* CMatEditorProgramPeers::CurrentPicture() {
+  CPictTexturesEditor* editor = PictTextures();
+  return editor ? editor->GetCurrentPicture() : nullptr;
 }
 
 int32_t CMatEditorProgramPeers::EditTexture(C3dTexture* texture, const char* reply) {

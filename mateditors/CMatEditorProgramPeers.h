@@ -1,15 +1,19 @@
 #pragma once
-// The program's peers with the material, texture and preset editors: their canvases are built
-// with the others, and the editors below reach the preset library through these peers.
+// The program's peers with the material, texture, picture and preset editors: their canvases are
+// built with the others, and the shell's, the document window's and the editors' calls that belong
+// to them reach them.
 #include "app/CUIController.h"
 #include "editors/CEditorProgramPeers.h"
+
+class CPictTexturesEditor;
 
 class CMatEditorProgramPeers : public CEditorProgramPeers {
  public:
   explicit CMatEditorProgramPeers(CUIController& controller)
       : CEditorProgramPeers(controller), controller_(controller) {}
 
-  // The editors' wiring, then the preset library's factory (only where none is set).
+  // The editors' wiring, then the preset library's and the picture textures editor's factories
+  // (only where none is set).
   void Wire() override;
 
   // Editor peers: the light editor's gel comes from the material presets.
@@ -18,6 +22,14 @@ class CMatEditorProgramPeers : public CEditorProgramPeers {
   // The deep texture editor: the sky's clouds, and the shell's command on a texture of its own.
   int32_t EditTexture(C3dTexture* texture, const char* reply) override;
   int32_t DeepTextureEditTexture() override;
+
+  // Shell: the 'e2dP' command fills the wells before the dialog comes up.
+  void PictTexturesShowPictures() override;
+  // Document window and editors: the dialog comes up for the requester, which hears the answer.
+  void RequestPicture(const char* requester) override;
+  C3dCImage* CurrentPicture() override;
+
+  CPictTexturesEditor* PictTextures() const;
 
  private:
   CUIController& controller_;

@@ -10,6 +10,8 @@
 #include "palettes/CDisplayPalette.h"
 #include "palettes/CEditPalette.h"
 #include "palettes/CNanoEditor.h"
+#include "palettes/CSkyFogPalette.h"
+#include "palettes/CTimePalette.h"
 
 void CPaletteProgramPeers::Wire() {
   CProgramPeers::Wire();
@@ -47,6 +49,58 @@ void CPaletteProgramPeers::Wire() {
           if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
           return palette;
         });
+  if (!controller_.HasCanvasFactory(kWordSkyFogPalette))
+    controller_.SetCanvasFactory(
+        kWordSkyFogPalette, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+          auto* palette = new (std::nothrow) CSkyFogPalette(f, env);
+          if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
+          return palette;
+        });
+  if (!controller_.HasCanvasFactory(kWordTimePalette))
+    controller_.SetCanvasFactory(kWordTimePalette,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CTimePalette(f, env, controller);
+                                 });
+}
+
+CSkyFogPalette* CPaletteProgramPeers::SkyFogPalette() const {
+  auto* palette = dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette));
+  return palette && palette->IsSetUp() ? palette : nullptr;
+}
+
+int32_t CPaletteProgramPeers::LoadMoonImage(const char* dataFolder) {
+  CSkyFogPalette* palette = SkyFogPalette();
+  return palette ? palette->LoadMoonImage(dataFolder) : 0;
+}
+
+int32_t CPaletteProgramPeers::TransferSkyRecord(bool read, bool refresh, bool recordUndo) {
+  CSkyFogPalette* palette = SkyFogPalette();
+  return palette ? palette->TransferRecord(read, refresh, recordUndo) : 0;
+}
+
+void CPaletteProgramPeers::SyncSkyFlags() {
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->SyncSkyFlags();
+}
+
+CTimePalette* CPaletteProgramPeers::TimePalette() const {
+  auto* palette = dynamic_cast<CTimePalette*>(controller_.Canvas(kWordTimePalette));
+  return palette && palette->IsSetUp() ? palette : nullptr;
+}
+
+void CPaletteProgramPeers::SyncTimePalette() {
+  if (CTimePalette* palette = TimePalette()) palette->SyncWithDocument(false, palette->Visible());
+}
+
+void CPaletteProgramPeers::LayOutTimePalette() {
+  if (CTimePalette* palette = TimePalette()) palette->LayOut();
+}
+
+void CPaletteProgramPeers::ShowMovieProgress(bool on) {
+  if (CTimePalette* palette = TimePalette()) on ? palette->ShowProgressMode() : palette->ShowNormalMode();
+}
+
+void CPaletteProgramPeers::SetMovieStatus(const std::string& text) {
+  if (CTimePalette* palette = TimePalette()) palette->SetProgressText(text.c_str());
 }
 
 CDisplayPalette* CPaletteProgramPeers::DisplayPalette() const {
@@ -59,6 +113,7 @@ void CPaletteProgramPeers::ConnectCanvases() {
     palette->FindSelectionTools(controller_.Canvas(kWordTimePalette));
     palette->SetColorPicker(dynamic_cast<CColorPicker*>(controller_.Canvas(kWordColorPicker)));
   }
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->SetPreviewPalette(ControlPalette());
 }
 
 int32_t CPaletteProgramPeers::IsPlopModeOff() {
@@ -83,17 +138,26 @@ int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPalet
     palette->SelectPreviewCamera(palette->PreviewCameraCode());
   }
   if (CDisplayPalette* palette = DisplayPalette()) palette->ApplyToDocument();
+  if (CSkyFogPalette* palette = SkyFogPalette()) {
+    palette->SetDocWindow(dynamic_cast<CDocWindow*>(newWindow));
+    palette->TransferRecord(true, true, false);
+    palette->SyncSkyFlags();
+  }
   return result;
 }
 
 void CPaletteProgramPeers::UpdateDocumentDependants() {
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
     palette->SyncWithDocument(true);
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->ReadSky(false);
+  if (CTimePalette* palette = TimePalette()) palette->SyncWithDocument(false, true);
 }
 
 void CPaletteProgramPeers::ResetPalettes() {
+  if (CTimePalette* palette = TimePalette()) palette->Reset();
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) palette->Reset(true);
   if (CDisplayPalette* palette = DisplayPalette()) palette->SyncWithDocument(true);
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->ResetSky();
 }
 
 void CPaletteProgramPeers::RefreshNanoPreview() {

@@ -6,6 +6,8 @@
 
 class CControlPalette;
 class CDisplayPalette;
+class CSkyFogPalette;
+class CTimePalette;
 
 class CPaletteProgramPeers : public CProgramPeers {
  public:
@@ -16,6 +18,9 @@ class CPaletteProgramPeers : public CProgramPeers {
   void Wire() override;
   CControlPalette* ControlPalette() const;
   CDisplayPalette* DisplayPalette() const;
+  CSkyFogPalette* SkyFogPalette() const;
+  // The time palette once it is set up, else null.
+  CTimePalette* TimePalette() const;
 
   // Shell peers.
   int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
@@ -24,6 +29,9 @@ class CPaletteProgramPeers : public CProgramPeers {
   void ResetPalettes() override;
   void RefreshNanoPreview() override;
   void ConnectCanvases() override;
+  int32_t LoadMoonImage(const char* dataFolder) override;
+  void SyncTimePalette() override;
+  void LayOutTimePalette() override;
 
   // Document window peers.
   void ClearRenderButtonHighlight() override;
@@ -31,6 +39,10 @@ class CPaletteProgramPeers : public CProgramPeers {
   void ShowHelpLine(const CElementMessage& lines) override;
   void SetTimeDisplayText(const char* text) override;
   int32_t IsPlopModeOff() override;
+  int32_t TransferSkyRecord(bool read, bool refresh, bool recordUndo) override;
+  void SyncSkyFlags() override;
+  void ShowMovieProgress(bool on) override;
+  void SetMovieStatus(const std::string& text) override;
 
  private:
   CUIController& controller_;

@@ -9,6 +9,7 @@
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/CWireframeView.h"
 #include "editing/CMaterialUndo.h"
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
@@ -359,6 +360,9 @@ int32_t CPresetLibrary::SelectCategory(const std::string& elementName) {
 int32_t CPresetLibrary::ChooseObjectCategoryPreview(int32_t index) {
   if (index == kWireframeCategory) {
     preview_.Renderer().Restart(false);
+    // The document's own wireframe drawing, over its edit buffer.
+    if (CDocWindow* doc = Document())
+      preview_.SetWireframeView(std::make_unique<CWireframeView>(&doc->EditBuffer()));
     const int32_t result = preview_.DrawWireframe(nullptr, previewRect_);
     if (previewImage_) previewImage_->Invalidated();
     return result == kResultNotValid ? 0 : result;  // no wireframe view: the picture stays
@@ -401,7 +405,8 @@ int32_t CPresetLibrary::HeartbeatProc(void* data, CCFEntryParms* parms) {
   if (self->preview_.Renderer().Pending()) {
     const int32_t result = self->preview_.Render(nullptr, self->previewRect_);
     if (self->previewImage_) self->previewImage_->Invalidated();
-    return result;
+    // A slice stopped by waiting input goes on at the next beat; the others still beat now.
+    return result == kResultCancelled ? 0 : result;
   }
   if (const CAppl* appl = CAppl::Appl()) {
     const QPoint local = self->QuorlDesktopToLocal(appl->PointerLoc());

@@ -406,7 +406,9 @@ TEST_F(ObjAttrsRecordTest, TypedRotationAndSizeReadBackAsTyped) {
         w.Selection().Clear();
       }
       C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
-      if (holder) ASSERT_EQ(holder->AttachChild(a), 0);
+      if (holder) {
+        ASSERT_EQ(holder->AttachChild(a), 0);
+      }
       a->GetSize(sizeBefore);
       ObjAttrsState state;
       AttrRecordReader reader(w);
@@ -565,7 +567,7 @@ TEST_F(ObjAttrsRecordTest, UndoAndRedoRoundTripEveryChangedAttribute) {
   ASSERT_EQ(after.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(after[i].name, "Moon");
-    EXPECT_EQ(after[i].flags, uint32_t(C3dObject::kShowAsBox | C3dObject::kRenderHidden));
+    EXPECT_EQ(after[i].flags, uint32_t(C3dObject::kShowAsBox) | uint32_t(C3dObject::kRenderHidden));
     EXPECT_EQ(after[i].parent, holder);
     EXPECT_NEAR(after[i].at.y, 9, 1e-9);
     for (const std::vector<Snapshot>* state : {&undone, &redone}) {

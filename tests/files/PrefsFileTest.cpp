@@ -116,13 +116,13 @@ TEST_F(PrefsFile, FieldsLieAtTheirGoldenOffsets) {
                           {CPrefsFile::kDisplayStateWords, true},
                           {CPrefsFile::kDisplayFourthControl, true},
                           {CPrefsFile::kDisplayMoreWords, true},
-                          {CPrefsFile::kTimeDisplayFirst, false},
+                          {CPrefsFile::kObjectSteppingMode, false},
                           {CPrefsFile::kMovedFlags, false},
                           {CPrefsFile::kDesktopWide, true},
                           {CPrefsFile::kPalettePositions, true},
                           {CPrefsFile::kCopySky, false},
                           {CPrefsFile::kAutoKey, false},
-                          {CPrefsFile::kTimeDisplaySecond, false},
+                          {CPrefsFile::kSelectionHalfShown, false},
                           {CPrefsFile::kTimeStepChoice, true}};
   const size_t golden[] = {0,  4,  8,  12, 16, 18, 20, 32,  36,  44,  45,
                            48, 56, 60, 72, 74, 80, 84, 132, 133, 134, 136};

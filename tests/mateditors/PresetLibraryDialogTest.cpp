@@ -3,6 +3,7 @@
 // preset, paging, "delete" without a mark, and what a requesting editor hears.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,13 @@
 #include "editing/CMaterialUndo.h"
 #include "files/documents/CPresetDescr.h"
 #include "mateditors/presets/PresetPreview.h"
+#include "objects/C3dBaseCamera.h"
 #include "objects/C3dGroupType.h"
+#include "app/widgets/CPopupMenuWindow.h"
 #include "quorl/CEvent.h"
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CTxElement.h"
+#include "quorl/QuorlClock.h"
 
 namespace {
 
@@ -41,7 +45,7 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     LibraryProgram program;
     bool upAfterRelease = false;
     int32_t levelBefore = -1, levelAfter = -1, chosenCategory = -1;
-    int32_t tagA = -1, tagMember = -1, tagAside = -1, tagCamera = -1;
+    int32_t tagA = -1, tagMember = -1, tagAside = -1;
     const CUndoAction* lastBefore = nullptr;
     const CMaterialUndo* undo = nullptr;
     program.RunWithWindow(
@@ -63,10 +67,6 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
           ASSERT_EQ(w.GroupSelection(&group), 0);  // member and other in one group
           w.Selection().Add(a, false);
           C3dObject* aside = LibraryProgram::AddCube(w, false);
-          C3dObject* camera = w.CameraTable().Count() ? w.CameraTable().At(0) : nullptr;
-          C3dBaseMaterial* cameraMaterial = camera ? camera->Material() : nullptr;
-          const int32_t cameraTagBefore = MaterialTag(cameraMaterial);
-          if (camera) w.Selection().Add(camera, false);
           levelBefore = program.Level();
           lastBefore = w.EditBuffer().Ring().LastAction();
           CScriptDriver s = program.Script();
@@ -83,21 +83,17 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
                                               : program.ElementCentre(*library, "preview options");
             s.MoveTo(target).WaitMs(c.holdMs).Release();
           }
-          s.WaitMs(100).Then(
-              [&, library, a, member, aside, camera, cameraMaterial, cameraTagBefore](CConsole&) {
-                upAfterRelease = library->Visible();
-                levelAfter = program.Level();
-                chosenCategory = library->ChosenCategory(kPresetMaterial);
-                tagA = MaterialTag(a->Material());
-                tagMember = MaterialTag(member->Material());
-                tagAside = MaterialTag(aside->Material());
-                tagCamera = camera && camera->Material() == cameraMaterial
-                                ? MaterialTag(cameraMaterial) - cameraTagBefore
-                                : -1000;
-                const CUndoAction* last = program.peers.Window()->EditBuffer().Ring().LastAction();
-                undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
-                if (library->Visible()) library->EndModal();
-              });
+          s.WaitMs(100).Then([&, library, a, member, aside](CConsole&) {
+            upAfterRelease = library->Visible();
+            levelAfter = program.Level();
+            chosenCategory = library->ChosenCategory(kPresetMaterial);
+            tagA = MaterialTag(a->Material());
+            tagMember = MaterialTag(member->Material());
+            tagAside = MaterialTag(aside->Material());
+            const CUndoAction* last = program.peers.Window()->EditBuffer().Ring().LastAction();
+            undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
+            if (library->Visible()) library->EndModal();
+          });
           (void)other;
         },
         1500);
@@ -112,7 +108,6 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     EXPECT_EQ(levelAfter, levelBefore);
     EXPECT_EQ(chosenCategory, c.moveToCategory >= 0 ? c.moveToCategory : 0);
     EXPECT_EQ(tagAside, 0) << "an object left out of the selection keeps its material";
-    EXPECT_EQ(tagCamera, 0) << "a selected camera is skipped";
     if (c.expectedTag < 0) {
       EXPECT_EQ(tagA, 0);
       EXPECT_EQ(tagMember, 0);
@@ -259,7 +254,11 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
   std::vector<int32_t> tags;
   for (int32_t i = 0; i < 40; ++i) tags.push_back(100 + i);
   int32_t upAtTop = -1, stateAtTop = -1, afterOneDown = -1, stateMiddle = -1;
-  std::vector<int32_t> firstShownWhileHeld;
+  struct Sample {
+    uint32_t ms;
+    int32_t firstShown;
+  };
+  std::vector<Sample> samples;
   int32_t atEnd = -1, stateAtEnd = -1, pastEnd = -1;
   bool hiddenWhenFew = false;
   RunWithWindow(
@@ -284,14 +283,12 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
         const QPoint lower = library->LocalToQuorlDesktop({(r.left + r.right) / 2, r.bottom - 5});
         CScriptDriver s = Script();
         s.MoveTo(lower).PressAt(lower);
-        const uint32_t probes[] = {250, 750, 1210, 1660};  // ms after the press
-        uint32_t last = 0;
-        for (uint32_t at : probes) {
-          s.WaitMs(at - last).Then(
-              [&, library](CConsole&) { firstShownWhileHeld.push_back(library->Category()->FirstShown()); });
-          last = at;
-        }
-        s.WaitMs(6000).Release().WaitMs(50).Then([&, library](CConsole&) {
+        // The pointer stays pressed while a probe every 10 ms notes where the grid stands.
+        for (int i = 0; i < 500; ++i)
+          s.WaitMs(10).Then([&, library](CConsole&) {
+            samples.push_back({QuorlClock::Milliseconds(), library->Category()->FirstShown()});
+          });
+        s.WaitMs(500).Release().WaitMs(50).Then([&, library](CConsole&) {
           atEnd = library->Category()->FirstShown();
           stateAtEnd = library->ScrollItem()->Index();
           library->ScrollGrid(1, false);
@@ -301,14 +298,26 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
           library->EndModal();
         });
       },
-      9000);
+      7500);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(upAtTop, 0);
   EXPECT_EQ(stateAtTop, 0);
   EXPECT_EQ(afterOneDown, 1);
   EXPECT_EQ(stateMiddle, 1);
-  // 0 ms: step 1; 500 ms (30 ticks): step 2; +483 ms (29 ticks): step 3; +467 ms: step 4.
-  EXPECT_EQ(firstShownWhileHeld, (std::vector<int32_t>{1, 2, 3, 4}));
+  // One step at the press, then one after 30 ticks, 29, 28 ... until the last page.
+  std::vector<uint32_t> stepAt;
+  int32_t shown = 0;
+  for (const Sample& sample : samples)
+    if (sample.firstShown != shown) {
+      EXPECT_EQ(sample.firstShown, shown + 1) << "one well a step";
+      shown = sample.firstShown;
+      stepAt.push_back(sample.ms);
+    }
+  ASSERT_EQ(stepAt.size(), 10u) << "down to the last page, then no further";
+  for (size_t k = 1; k < stepAt.size(); ++k) {
+    const double ticks = (stepAt[k] - stepAt[k - 1]) * 60.0 / 1000.0;
+    EXPECT_NEAR(ticks, 31.0 - double(k), 1.5) << "the wait before step " << k + 1;
+  }
   EXPECT_EQ(atEnd, 10) << "40 presets, 30 wells";
   EXPECT_EQ(stateAtEnd, 2);
   EXPECT_EQ(pastEnd, 10);
@@ -342,17 +351,23 @@ TEST_F(PresetLibraryTest, DeleteWithoutAMarkBeepsAndOpensNothing) {
 }
 
 // An editor that asked for a material: "ok" gives it "record undo", the preset in its material,
-// its pending byte set and then its answer along the bus; "cancel" clears the byte alone.
+// its pending byte set and then its answer along the bus; "cancel" clears the byte alone. The
+// light editor asks through the editors' peers for its gel.
 TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
   struct Case {
+    const char* requester;
+    int32_t kind;
     const char* button;
-    int32_t tag;
+    int32_t tag;  // of the requester's material, or of the library's texture that it copies
     uint8_t changed;
     std::vector<std::string> heard;
   };
-  const Case cases[] = {{"ok", 12, 1, {"record undo", "mat comp"}}, {"cancel", 0, 0, {}}};
+  const Case cases[] = {{"mat comp", kPresetMaterial, "ok", 12, 1, {"record undo", "mat comp"}},
+                        {"mat comp", kPresetMaterial, "cancel", 0, 0, {}},
+                        {"edit light", kPresetMaterial, "ok", 12, 1, {"record undo", "edit light"}},
+                        {"dte", kPresetTexture, "ok", 12, 1, {"record undo", "dte"}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(std::string(c.requester) + " " + c.button);
     LibraryProgram program;
     std::unique_ptr<C3dBaseMaterial> target(C3dBaseMaterial::Create());
     target->ColorChannel(0).value[0] = 0.0f;
@@ -361,13 +376,17 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
     std::vector<int32_t> answerFlags;
     std::vector<bool> broadcast;
     bool closed = false;
+    int32_t textureTag = -1;
     program.RunWithWindow(
         [&](CDocWindow&) {
-          program.Seed(kPresetMaterial, kGround, {11, 12});
+          if (c.kind == kPresetTexture)
+            program.Seed(kPresetTexture, "Ground Textures.ttnt", {11, 12});
+          else
+            program.Seed(kPresetMaterial, kGround, {11, 12});
           program.recorder->onMessage = [&](CElementMessage& m) {
-            if (m.GroupIs("mat comp") || m.GroupIs(CPresetLibrary::kCanvasName)) {
+            if (m.GroupIs(c.requester) || m.GroupIs(CPresetLibrary::kCanvasName)) {
               const std::string name = m.elementName ? m.elementName : "";
-              if (name == "record undo" || name == "mat comp") {
+              if (name == "record undo" || name == c.requester) {
                 heard.push_back(name);
                 answerFlags.push_back(m.AnswerFlag());
                 broadcast.push_back(m.IsBroadcast());
@@ -376,14 +395,26 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
           };
           CPresetLibrary* library = program.Library();
           ASSERT_NE(library, nullptr);
-          ASSERT_EQ(library->OpenForMaterial("mat comp", target.get(), &changed), 0);
-          ASSERT_EQ(library->PlaceAndShow(true), 0);
-          library->BringUpModal(false);
+          if (std::string(c.requester) == "edit light") {
+            CEditorPeers& editors = program.peers;
+            ASSERT_EQ(editors.OpenGelLibrary(target.get(), &changed), 0);
+            ASSERT_EQ(editors.GelLibraryMaterial(), library->LibraryMaterial());
+          } else if (c.kind == kPresetTexture) {
+            ASSERT_EQ(library->OpenForTexture(c.requester, nullptr, &changed), 0);
+            ASSERT_EQ(library->PlaceAndShow(true), 0);
+            library->BringUpModal(false);
+          } else {
+            ASSERT_EQ(library->OpenForMaterial(c.requester, target.get(), &changed), 0);
+            ASSERT_EQ(library->PlaceAndShow(true), 0);
+            library->BringUpModal(false);
+          }
+          ASSERT_TRUE(library->Visible());
           CScriptDriver s = program.Script();
           const QPoint well = program.WellCentre(*library, 1);
           s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
           s.PressAt(*library, c.button).WaitMs(30).Release().WaitMs(80).Then([&, library](CConsole&) {
             closed = !library->Visible();
+            textureTag = int32_t(library->LibraryTexture()->TextureData().colorMap.colorA);
           });
         },
         600);
@@ -394,8 +425,186 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
       EXPECT_EQ(answerFlags[i], 0) << heard[i];
       EXPECT_TRUE(broadcast[i]) << heard[i] << " goes along the bus";
     }
-    EXPECT_EQ(MaterialTag(target.get()), c.tag);
+    EXPECT_EQ(c.kind == kPresetTexture ? textureTag : MaterialTag(target.get()), c.tag);
     EXPECT_EQ(changed, c.changed);
+  }
+}
+
+// "create plopup": the object presets, the selected object shown; a drag onto a preset adds that
+// preset's object to the document, selected alone; the wireframe category draws its preview.
+TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
+  bool libraryUp = true;
+  int32_t kind = -1, added = -1;
+  std::string selectedName;
+  uint32_t selectedCount = 0;
+  bool wireframeDrawn = false;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        Seed(kPresetObject, "Rocks.tobp", {31, 32});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->EnsureSetUp(), 0);
+        ASSERT_EQ(library->PlaceAndShow(false), 0);
+        auto* create = dynamic_cast<CHoCanvas*>(appl.Controller().Canvas(kWordCreatePalette));
+        ASSERT_NE(create, nullptr);
+        w.Selection().Clear();
+        LibraryProgram::AddCube(w, true);
+        const uint32_t before = w.ObjectTable().Count();
+        CScriptDriver s = Script();
+        const QPoint button = LibraryProgram::CanvasCentre(*create, "create plopup");
+        s.MoveTo(button).WaitMs(20).PressAt(button).WaitMs(100);
+        s.MoveTo(WellCentre(*library, 1)).WaitMs(200).Release().WaitMs(100);
+        s.Then([&, library, before](CConsole&) {
+          CDocWindow& doc = *peers.Window();
+          libraryUp = library->Visible();
+          kind = library->Kind();
+          added = int32_t(doc.ObjectTable().Count() - before);
+          selectedCount = doc.Selection().Count();
+          uint32_t cursor = 0;
+          if (C3dObject* chosen = doc.Selection().Next(cursor)) selectedName = chosen->Name();
+          // The fourth object category: its preview is the document's wireframe drawing.
+          CImage* picture = library->Preview().Picture();
+          picture->SetIVs(0xFF00FF00u);
+          library->SetChosenCategory(kPresetObject, 0);
+          library->SelectCategory(library->CategoryElement(CPresetLibrary::kWireframeCategory)->Name());
+          wireframeDrawn = picture->Pixel(1, 1) != 0xFF00FF00u;
+          library->Category()->CloseCategory();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FALSE(libraryUp);
+  EXPECT_EQ(kind, kPresetObject);
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(selectedCount, 1u) << "the new object alone";
+  EXPECT_EQ(selectedName, "preset 32");
+  EXPECT_TRUE(wireframeDrawn);
+}
+
+// The name of a shown preset is edited in place: a click opens its field with the whole name
+// selected, typing replaces it, and the next click on the grid writes it to the preset. Without a
+// preset shown the click opens nothing.
+TEST_F(PresetLibraryTest, NameEditedInPlaceIsWrittenOnTheNextClick) {
+  bool fieldBeforeAnyPreset = true, fieldShown = false;
+  std::string stored, fieldText, secondName;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, {1, 2});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        CElementMessage early(CElementMessage::kUsed, "preset name", nullptr, CPresetLibrary::kCanvasName, 0);
+        library->HandleElementMessage(early);
+        fieldBeforeAnyPreset = library->NameField()->Window()->IsShown();
+        CScriptDriver s = Script();
+        const QPoint first = WellCentre(*library, 0), second = WellCentre(*library, 1);
+        const QPoint name = ElementCentre(*library, "preset name");
+        s.MoveTo(first).PressAt(first).WaitMs(20).Release().WaitMs(40);
+        s.MoveTo(name).PressAt(name).WaitMs(20).Release().WaitMs(40);
+        for (char c : std::string("Slate"))
+          s.Key(std::toupper(static_cast<unsigned char>(c)), uint32_t(c)).WaitMs(10);
+        s.Then([&, library](CConsole&) {
+          fieldShown = library->NameField()->Window()->IsShown();
+          fieldText = library->NameField()->Window()->Text();
+        });
+        s.MoveTo(second).PressAt(second).WaitMs(20).Release().WaitMs(40).Then([&, library](CConsole&) {
+          CPresetCategory& category = *library->Category();
+          CPresetDescr d;
+          category.ReadDescription(category.IdAt(0), d);
+          stored = d.Name();
+          secondName = library->NameElement()->TxString();
+          library->EndModal();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FALSE(fieldBeforeAnyPreset);
+  EXPECT_TRUE(fieldShown);
+  EXPECT_EQ(fieldText, "Slate") << "typing replaced the selected name";
+  EXPECT_EQ(stored, "Slate");
+  EXPECT_EQ(secondName, "preset 2");
+}
+
+// Applying the library's material object by object: a cube takes it, a camera keeps its own, a
+// group hands it to its members.
+TEST_F(PresetLibraryTest, ApplyingAMaterialSkipsCamerasAndReachesGroupMembers) {
+  int32_t cubeTag = -1, cameraTag = -1, memberTag = -1;
+  RunWithWindow([&](CDocWindow& w) {
+    CPresetLibrary* library = Library();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->EnsureSetUp(), 0);
+    library->LibraryMaterial()->ColorChannel(0).value[0] = 0.42f;
+    w.Selection().Clear();
+    C3dObject* cube = LibraryProgram::AddCube(w, false);
+    std::unique_ptr<C3dObject> camera(C3dBaseCamera::Create());
+    ASSERT_NE(camera, nullptr);
+    C3dBaseMaterial* own = C3dBaseMaterial::Create();
+    own->ColorChannel(0).value[0] = 0.0f;
+    camera->SetMaterial(own);
+    C3dObject* member = LibraryProgram::AddCube(w, true);
+    LibraryProgram::AddCube(w, true);  // a group holds two at least
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    ASSERT_NE(group, nullptr);
+    for (C3dObject* o : {cube, camera.get(), group}) EXPECT_EQ(library->ApplyMaterialToObject(o), 0);
+    cubeTag = MaterialTag(cube->Material());
+    cameraTag = MaterialTag(camera->Material());
+    memberTag = MaterialTag(member->Material());
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cubeTag, 42);
+  EXPECT_EQ(cameraTag, 0);
+  EXPECT_EQ(memberTag, 42);
+}
+
+// The texture preview's options: the shape items choose the preview shape, "Bump" toggles the
+// bump preview, and every choice asks for the preview again.
+TEST_F(PresetLibraryTest, TexturePreviewOptionsChooseTheShapeAndToggleBump) {
+  struct Case {
+    const char* what;
+    int32_t row;  // of menu 444: cube, flat, sphere, a separator, bump
+    int32_t shape, bump;
+  };
+  const Case cases[] = {
+      {"cube", 0, 1, 0}, {"bump on", 4, 1, 1}, {"sphere", 2, 2, 1}, {"bump off", 4, 2, 0}, {"flat", 1, 0, 0}};
+  struct Seen {
+    int32_t result, shape, bump, step;
+  };
+  std::vector<Seen> seen;
+  // On a heartbeat, outside any scripted step, so that the clicks come while the menu is up.
+  RunOnHeartbeat([&](CDocWindow&) {
+    CPresetLibrary* library = Library();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->OpenForTexture("dte", nullptr, nullptr), 0);
+    for (const Case& c : cases) {
+      CScriptDriver s = Script();
+      s.WaitMs(5).Then([row = c.row](CConsole& console) {
+        CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(0);
+        ASSERT_NE(open, nullptr);
+        const QRect r = open->WindowRect();
+        const QPoint at{r.left + 20, r.top + 1 + row * open->RowHeight() + open->RowHeight() / 2};
+        console.MoveCursorTo(at);
+        CEvent e;
+        e.kind = CEvent::kButtonDown, e.where = at, e.button = 1;
+        console.Post(e);
+        e.kind = CEvent::kButtonUp;
+        console.Post(e);
+      });
+      library->RequestTexturePreview(0);
+      const int32_t result = library->RunPreviewOptions({300, 200});
+      seen.push_back({result, library->PreviewShape(), library->BumpPreview(), library->TextureStep()});
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].result, kResultHandled);
+    EXPECT_EQ(seen[i].shape, cases[i].shape);
+    EXPECT_EQ(seen[i].bump, cases[i].bump);
+    EXPECT_EQ(seen[i].step, CPresetLibrary::kFineStep) << "the preview asked for again";
   }
 }
 

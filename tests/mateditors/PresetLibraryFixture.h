@@ -23,6 +23,7 @@
 #include "objects/C3dCube.h"
 #include "quorl/CImage.h"
 #include "scene/C3dBaseMaterial.h"
+#include "scene/CElementTable.h"
 
 // What a seeding category needs of a dialog: the texts and preview of the preset being added.
 class LibrarySeedPeer : public CPresetFilesPeer {
@@ -79,7 +80,13 @@ class LibraryProgram : public BasicDocProgram<CMatEditorProgramPeers> {
       CPresetCategory::Item item;
       std::unique_ptr<C3dBaseMaterial> material;
       std::unique_ptr<C3dTexture> texture;
-      if (kind == kPresetTexture) {
+      CElementTable objects;
+      if (kind == kPresetObject) {
+        C3dObject* cube = C3dCube::Create();
+        cube->SetName(peer.name.c_str());
+        ASSERT_EQ(objects.Add(cube), 0);
+        item.object = cube;
+      } else if (kind == kPresetTexture) {
         texture.reset(C3dTexture::Create());
         texture->TextureData().componentCount = 1;
         texture->TextureData().colorMap.colorA = uint32_t(tag);
@@ -92,6 +99,7 @@ class LibraryProgram : public BasicDocProgram<CMatEditorProgramPeers> {
         item.material = material.get();
       }
       ASSERT_EQ(category.AddPreset(item), kResultHandled) << tag;
+      objects.RemoveAll(true, false);
     }
     ASSERT_EQ(category.CloseCategory(), 0);
   }

@@ -113,6 +113,11 @@ class Parser {
   bool Code(FourCC& c) {
     std::string w;
     if (!Next(w)) return false;
+    // A plain number is a code too: some menus number their items 1, 2, 3.
+    if (!w.empty() && w.size() <= 9 && w.find_first_not_of("0123456789") == std::string::npos) {
+      c = FourCC(uint32_t(std::stoul(w)));
+      return true;
+    }
     if (w.size() != 6 || w.front() != '\'' || w.back() != '\'') return Fail("not a code: " + w);
     c = (uint32_t(uint8_t(w[1])) << 24) | (uint32_t(uint8_t(w[2])) << 16) | (uint32_t(uint8_t(w[3])) << 8) |
         uint32_t(uint8_t(w[4]));

@@ -1,0 +1,141 @@
+// The palette's record and the document: reading the sky and sun into it, writing it back with
+// the keys and the undo action of an edit, the default sky, and undo's copies of the record.
+#include "docwindow/CDocWindow.h"
+#include "editing/CSkyFogUndo.h"
+#include "objects/C3dSunLight.h"
+#include "palettes/CControlPalette.h"
+#include "math/CMath.h"
+#include "palettes/CSkyFogPalette.h"
+#include "palettes/LoadImageResource.h"
+#include "palettes/RandomSky.h"
+#include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+// The sun's render flags after a reset.
+constexpr uint32_t kSunResetFlags = 0x100 | 0x400;
+}  // namespace
+
+C3dBaseSky* CSkyFogPalette::Sky() const { return doc_ ? doc_->Sky() : nullptr; }
+
+C3dSunLight* CSkyFogPalette::Sun() const {
+  if (!doc_) return nullptr;
+  if (C3dSunLight* sun = FindSceneSun(doc_->LightTable())) return sun;
+  return doc_->Sun();
+}
+
+void CSkyFogPalette::GiveMoonPicture(C3dBaseSky* sky) const {
+  if (sky) sky->SetMoonPicture(moon_.get());
+}
+
+void CSkyFogPalette::GiveMoonPictureToSkies() const {
+  GiveMoonPicture(Sky());
+  if (preview_) GiveMoonPicture(preview_->PreviewSky());
+}
+
+void CSkyFogPalette::MakePendingUndo() {
+  if (pendingUndo_) return;
+  auto undo = std::make_unique<CSkyFogUndo>(this);
+  if (undo->IsValid()) pendingUndo_ = std::move(undo);
+}
+
+int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo) {
+  C3dBaseSky* sky = Sky();
+  if (!sky) return kResultOK;
+  C3dSunLight* sun = Sun();
+  GiveMoonPictureToSkies();
+  if (read) {
+    if (ReadSkyFogSettings(record_, applied_, *sky, sun)) BuildSunRamps();
+    // The record now is the document's sky: an older undo would bring back a sky from before the
+    // read (another document's, another time's), so the next edit's undo starts from here.
+    pendingUndo_.reset();
+    if (refresh) {
+      RefreshControls();
+      if (autoRender_) StartRender();
+    }
+  } else {
+    if (pendingUndo_) {
+      if (recordUndo) {
+        // The ring frees an action it refuses.
+        doc_->PushUndo(pendingUndo_.release());
+      } else {
+        pendingUndo_.reset();
+      }
+    }
+    const SkyFogWriteResult written =
+        WriteSkyFogSettings(record_, applied_, *sky, sun, &doc_->Model().Clock());
+    if (written.keyCreated) doc_->AddedKey();
+    doc_->ObjInfoChanged(kChangeNotice);
+    UnlightDot();
+    if (refresh && autoRender_) StartRender();
+  }
+  MakePendingUndo();
+  return kResultOK;
+}
+
+void CSkyFogPalette::StartRender() {
+  CElementMessage m(CElementMessage::kUsed, "clear & render button", nullptr, CDocWindow::kCanvasName,
+                    CElementMessage::kBroadcast);
+  Function().Broadcast(m);
+}
+
+int32_t CSkyFogPalette::ReadSky(bool withoutRender) {
+  const bool kept = autoRender_;
+  if (withoutRender) autoRender_ = false;
+  const int32_t result = TransferRecord(true, true, false);
+  autoRender_ = kept;
+  return result;
+}
+
+int32_t CSkyFogPalette::WriteSky(bool recordUndo) {
+  if (int32_t err = TransferRecord(false, true, recordUndo)) return err;
+  return RefreshControls();
+}
+
+void CSkyFogPalette::SyncSkyFlags() {
+  if (C3dBaseSky* sky = Sky()) ::SyncSkyFlags(record_, *sky);
+}
+
+int32_t CSkyFogPalette::ResetSky() {
+  if (pendingUndo_ && doc_) doc_->PushUndo(pendingUndo_.release());
+  pendingUndo_.reset();
+  record_.stratus = record_.cumulus = 0;
+  C3dBaseSky* sky = Sky();
+  if (!sky) return kResultOK;
+  sky->SetDefaults();
+  if (C3dSunLight* sun = Sun()) {
+    sun->SetDefaults();
+    sun->ClearRenderFlags();
+    sun->SetRenderFlags(kSunResetFlags, true);
+  }
+  const int32_t result = TransferRecord(true, true, false);
+  doc_->ObjInfoChanged(kChangeNotice);
+  return result;
+}
+
+CSkySnapshot* CSkyFogPalette::CaptureSettings() {
+  auto* copy = new (std::nothrow) SkyFogSettings;
+  if (copy) copy->CopyFrom(record_);
+  return copy;
+}
+
+void CSkyFogPalette::StoreSettings(const CSkySnapshot& settings) {
+  if (const auto* record = dynamic_cast<const SkyFogSettings*>(&settings)) record_.CopyFrom(*record);
+}
+
+void CSkyFogPalette::RandomizeSky() {
+  RandomizeSkyFogSettings(record_, CMath::gs());
+  BuildSunRamps();
+  RefreshControls();
+}
+
+int32_t CSkyFogPalette::LoadMoonImage(const char* dataFolder) {
+  // The skies must not point at the picture while it is replaced.
+  moon_.reset();
+  GiveMoonPictureToSkies();
+  const int32_t result = LoadMoonPicture(dataFolder ? dataFolder : "", moon_);
+  if (result != kResultOK) moon_.reset();
+  GiveMoonPictureToSkies();
+  return result;
+}

@@ -1,0 +1,289 @@
+// The time palette's message routing, the presses of its own elements, the halves, the memory
+// dots, the time options menu, its keys and its block of the preferences record.
+#include <algorithm>
+#include <memory>
+
+#include "app/CElementMessage.h"
+#include "app/CMenuTable.h"
+#include "docwindow/CDocWindow.h"
+#include "files/CPrefsFile.h"
+#include "palettes/CTimePalette.h"
+#include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
+#include "quorl/CEvent.h"
+#include "quorl/CImElement.h"
+#include "quorl/QuorlResults.h"
+#include "scene/animation/CTimeContext.h"
+
+namespace {
+constexpr double kUnsetMemoryTime = -1.0;
+}  // namespace
+
+int32_t CTimePalette::HandleElementMessage(CElementMessage& message) {
+  const bool own = message.GroupIs(kCanvasName);
+  if (!own && message.NameIs("time palette show")) {
+    ToFront();
+    Show();
+    UpdateIfVisible();
+    return kResultHandled;
+  }
+  // The document window moved the clock; others may want the message too.
+  if (!own && message.NameIs(kCanvasName) && IsSetUp()) SyncWithDocument(true, true);
+  if (own) {
+    switch (message.kind) {
+      case CElementMessage::kUsed:
+        return HandleControlMessage(message);
+      case CElementMessage::kDragBegin:
+        if (message.NameIs("scale right") && zoom_) {
+          zoomOpacity_ = zoom_->ImOpacity();
+          zoom_->SetImOpacity(1.0);
+          return kResultHandled;
+        }
+        if (message.NameIs("scrubber")) {
+          UpdateGuides(true);
+          BeginTimeChange();
+          return kResultHandled;
+        }
+        break;
+      case CElementMessage::kNotify:
+        if (int32_t result = HandleDrag(message)) return result;
+        break;
+      case CElementMessage::kDragEnd:
+        if (message.NameIs("scale right") && zoom_) {
+          if (CTimeContext* clock = Clock()) {
+            scrubber_->Show(true);
+            PlaceAtTime(scrubber_, clock->clockTime, 0.5, true);
+            KeepInView(clock->clockTime);
+            DrawTicks(false);
+            UpdateGuides(true);
+          }
+          zoom_->SetImOpacity(zoomOpacity_);
+          return kResultHandled;
+        }
+        if (message.NameIs("scrubber")) {
+          const int32_t err = EndTimeChange();
+          return err ? err : kResultHandled;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (message.GroupIs("guide line")) {
+    if (message.kind == CElementMessage::kDragBegin && message.NameIs("guide working cap right")) {
+      dragAccumulator_ = 0;
+      scrubber_->Hide(true);
+      return kResultHandled;
+    }
+    if (message.kind == CElementMessage::kNotify) return HandleDrag(message);
+    if (message.kind == CElementMessage::kDragEnd && message.NameIs("guide working cap right")) {
+      if (CTimeContext* clock = Clock()) {
+        ShowCurrentTime(true);
+        KeepInView(clock->clockTime);
+        DrawTicks(false);
+        UpdateGuides(true);
+        PlaceAtTime(scrubber_, clock->clockTime, 0.5, false);
+      }
+      scrubber_->Show(true);
+      return kResultHandled;
+    }
+  }
+  return CPaletteCanvas::HandleElementMessage(message);
+}
+
+int32_t CTimePalette::HandleControlMessage(CElementMessage& message) {
+  const QPoint local = message.point1, desktop = message.point2;
+  if (message.NameIs(kCanvasName)) {
+    ToFront();
+    Show();
+    UpdateIfVisible();
+    return kResultHandled;
+  }
+  if (message.NameIs("reset guide working")) return ResetGuideWorking();
+  if (message.NameIs("guide line")) {
+    const QRect line = guideLine_ ? guideLine_->PhLocation() : QRect{};
+    PressGuideLine({local.x - line.left, local.y - line.top});
+    return kResultHandled;
+  }
+  if (message.NameIs("added key")) {
+    if (key_) key_->SetImOpacity(1.0);
+    UpdateGuides(true);
+    return kResultHandled;
+  }
+  if (message.NameIs("page flip")) {
+    FlipHalves();
+    return CPaletteCanvas::HandleElementMessage(message);
+  }
+  const char* name = message.elementName ? message.elementName : "";
+  if (selectionHalf_) {
+    if (FindKindButton(name)) return SelectByKindButton(name, desktop);
+    if (message.NameIs("sel pal options")) return ShowSelectionOptions(desktop);
+    if (message.NameIs("sel families")) return ShowFamiliesMenu(desktop);
+    if (message.NameIs("sel prev object") || message.NameIs("sel next object") ||
+        message.NameIs("sel first object") || message.NameIs("sel last object"))
+      return StepSelection(name);
+    if (message.NameIs("solo mode")) return ToggleSoloMode();
+    return CPaletteCanvas::HandleElementMessage(message);
+  }
+  const bool shift = CAppl::Appl() && CAppl::Appl()->ShiftDown();
+  if (message.NameIs("add key")) return AddKeyButton(desktop, name);
+  if (message.NameIs("del key")) return DeleteKeyButton(desktop, name);
+  if (message.NameIs("play")) {
+    scrubber_->SetIndex(1, true);
+    const int32_t result = Play();
+    scrubber_->SetIndex(0, true);
+    return result;
+  }
+  if (message.NameIs("start")) return GoToStart();
+  if (message.NameIs("end")) return GoToEnd();
+  if (message.NameIs("prev")) return shift ? StepFrameBack() : GoToPreviousKey();
+  if (message.NameIs("next")) return shift ? StepFrameForward() : GoToNextKey();
+  if (message.NameIs("auto key")) {
+    RewindToZero(true);
+    return kResultHandled;
+  }
+  if (message.NameIs("time options")) {
+    ShowTimeOptions(desktop);
+    return kResultHandled;
+  }
+  for (int32_t i = 0; i < kMemoryDots; ++i)
+    if (dots_[size_t(i)] && message.NameIs(dots_[size_t(i)]->Name().c_str())) {
+      UseMemoryDot(i, message.SenderAction());
+      return kResultHandled;
+    }
+  return CPaletteCanvas::HandleElementMessage(message);
+}
+
+void CTimePalette::FlipHalves() {
+  selectionHalf_ = selectionHalf_ ? 0 : 1;
+  ShowHalf();
+  Invalidate();
+}
+
+int32_t CTimePalette::UseMemoryDot(int32_t index, int32_t action) {
+  CTimeContext* clock = Clock();
+  if (!clock || index < 0 || index >= kMemoryDots) return kResultOK;
+  double& memory = clock->memoryTimes[index];
+  switch (action) {
+    case kDotStore:
+      memory = clock->clockTime;
+      return kResultOK;
+    case kDotClear:
+      memory = kUnsetMemoryTime;
+      return kResultOK;
+    case kDotGoTo:
+      break;
+    default:
+      return kResultOK;
+  }
+  clock->SetClockTime(memory, false);
+  ShowNewTime();
+  if (int32_t err = ApplyTime(true, true)) return err;
+  UpdateKeyIndicator(true);
+  if (CDocWindow* doc = Document()) AnnounceNewTime(*doc);
+  return kResultOK;
+}
+
+void CTimePalette::UnlightMemoryDot() {
+  if (!litDot_) return;
+  litDot_->SetIndex(0, true);
+  litDot_ = nullptr;
+}
+
+int32_t CTimePalette::ShowTimeOptions(QPoint where) {
+  CTimeContext* clock = Clock();
+  if (!clock || !timeOptions_) return kResultOK;
+  const double kept = timeOptions_->ImOpacity();
+  Lit(timeOptions_, 1.0, true);
+  std::unique_ptr<CMenuTable> options, steps;
+  int32_t result = CMenuTable::Create(Environment(), kTimeOptionsMenu, options);
+  if (result == kResultOK) result = CMenuTable::Create(Environment(), kStepMenu, steps);
+  if (result == kResultOK) result = options->BuildPopup();
+  if (result == kResultOK) result = steps->BuildPopup();
+  if (result == kResultOK) {
+    if (clock->stepChoice >= 1 && clock->stepChoice <= steps->Count())
+      steps->CheckItem(clock->stepChoice, true, nullptr, true);
+    const int32_t autoKeyItem = options->FindCommand(MakeFourCC("akey"));
+    if (autoKeyItem > 0) options->CheckItem(autoKeyItem, clock->autoKey, nullptr, true);
+    const int32_t tickItem = options->FindCommand(MakeFourCC("tick"));
+    if (tickItem > 0) options->CustomPopup().AttachSubmenu(tickItem, &steps->CustomPopup());
+    int32_t chosen = 0;
+    CPopupMenuWindow* from = nullptr;
+    if (options->PopUp(where, chosen, &from) && chosen != 0) {
+      if (from == &steps->CustomPopup()) {
+        clock->stepChoice = chosen;
+        DrawTicks(true);
+      } else if (chosen == autoKeyItem) {
+        clock->autoKey = !clock->autoKey;
+      }
+    }
+  }
+  Lit(timeOptions_, kept, true);
+  return result;
+}
+
+int32_t CTimePalette::HandleKeyDown(const CEvent& event) {
+  if (!Visible() || Level() != Function().ModalLevel()) return 0;
+  // Only typed characters count, and only without Ctrl or Alt.
+  if (event.character == 0 || (event.modifiers & (kModControl | kModOption))) return 0;
+  CTimeContext* clock = Clock();
+  switch (event.character) {
+    case 'S':
+    case 's':
+      FlipHalves();
+      return kResultHandled;
+    case ',':
+      if (!clock) return kResultHandled;
+      if (clock->stepChoice == kStepOneFrame) {
+        if (clock->currentFrame == 0) return kResultHandled;
+        clock->SetFrame(clock->currentFrame - 1);
+      } else {
+        clock->SetClockTime(std::max(0.0, clock->clockTime - clock->StepSeconds(0)), false);
+      }
+      SyncWithDocument(true, true);
+      return kResultHandled;
+    case '.':
+      if (!clock) return kResultHandled;
+      if (clock->stepChoice == kStepOneFrame)
+        clock->SetFrame(clock->currentFrame + 1);
+      else
+        clock->SetClockTime(clock->clockTime + clock->StepSeconds(0), false);
+      SyncWithDocument(true, true);
+      return kResultHandled;
+    default:
+      return 0;
+  }
+}
+
+void CTimePalette::LoadState(const CPrefsFile& prefs) {
+  objectStepping_ = prefs.Byte(CPrefsFile::kObjectSteppingMode);
+  selectionHalf_ = prefs.Byte(CPrefsFile::kSelectionHalfShown) ? 1 : 0;
+  CTimeContext* clock = Clock();
+  if (!clock) return;
+  clock->autoKey = prefs.Byte(CPrefsFile::kAutoKey) != 0;
+  const int32_t step = prefs.Word(CPrefsFile::kTimeStepChoice);
+  if (step >= 1 && step <= 6) {
+    clock->stepChoice = step;
+    DrawTicks(true);
+  }
+}
+
+void CTimePalette::SaveState(CPrefsFile& prefs) const {
+  prefs.SetByte(CPrefsFile::kObjectSteppingMode, objectStepping_);
+  prefs.SetByte(CPrefsFile::kSelectionHalfShown, selectionHalf_);
+  if (CTimeContext* clock = Clock()) {
+    prefs.SetByte(CPrefsFile::kAutoKey, clock->autoKey ? 1 : 0);
+    prefs.SetWord(CPrefsFile::kTimeStepChoice, clock->stepChoice);
+  }
+}
+
+int32_t CTimePalette::LoadOrSaveState(bool load) {
+  CPrefsFile prefs(PrefsName());
+  if (!prefs.WasRead()) return kResultOK;
+  if (load && prefs.Word(CPrefsFile::kPreviousState) == 1) {
+    LoadState(prefs);
+    return kResultOK;
+  }
+  SaveState(prefs);
+  return prefs.Write() ? kResultOK : kResultNotHandled;
+}

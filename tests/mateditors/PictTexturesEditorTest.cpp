@@ -1,0 +1,390 @@
+// The picture textures editor's wells, paging, confirmation, renaming and answers.
+#include <string>
+
+#include "PictTexturesFixture.h"
+#include "app/CImageClipboard.h"
+#include "docwindow/CDocWindow.h"
+#include "editors/CDeletePresetDialog.h"
+#include "editors/CSaveNewTextureDialog.h"
+#include "materials/CPictTexture.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dCube.h"
+#include "scene/C3dBaseMaterial.h"
+#include "scene/CElementTable.h"
+
+namespace {
+
+C3dBaseTexture* DiffuseTexture(const C3dBaseMaterial* material) {
+  return material ? material->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0) : nullptr;
+}
+
+C3dCImage* PictureOf(const C3dBaseMaterial* material) {
+  auto* texture = dynamic_cast<CPictTexture*>(DiffuseTexture(material));
+  return texture ? texture->Image() : nullptr;
+}
+
+C3dObject* AddSelectedCube(CDocWindow& w) {
+  C3dObject* cube = C3dCube::Create();
+  EXPECT_EQ(w.Model().Elements().Add(cube), 0);
+  EXPECT_EQ(w.AssignDefaultName(cube), 0);
+  cube->SetMaterial(C3dBaseMaterial::Create());
+  EXPECT_EQ(w.RebuildObjectLists(true), 0);
+  w.Selection().Add(cube, false);
+  return cube;
+}
+
+}  // namespace
+
+TEST_F(PictTexturesTest, EmptyListHidesPreviewsAndPictureButtonsButKeepsTotalOnes) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetCurrentPicture(), nullptr);
+    for (const char* hidden : {"pict preview", "alpha preview", "total preview", "pict load", "alpha invert",
+                               "alpha black", "pict paste"}) {
+      CElement* e = nullptr;
+      ASSERT_EQ(editor->FindByName(hidden, &e), 0) << hidden;
+      EXPECT_FALSE(e->IsShown()) << hidden;
+    }
+    for (const char* shown : {"total load", "total copy", "total paste"}) {
+      CElement* e = nullptr;
+      ASSERT_EQ(editor->FindByName(shown, &e), 0) << shown;
+      EXPECT_TRUE(e->IsShown()) << shown;
+    }
+    for (int32_t i = 0; i < CPictTexturesEditor::kWellCount; ++i) EXPECT_FALSE(editor->Well(i)->IsShown());
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, PagingShowsLaterPicturesOnlyWhenSomeLieBeyondTheLastWell) {
+  struct Case {
+    int32_t pictures;
+    int32_t firstAfterDown;
+    int32_t lastFilledWell;
+  };
+  const Case cases[] = {{30, 0, 29}, {35, 10, 24}, {29, 0, 28}};
+  for (const Case& c : cases) {
+    PictTexturesProgram program;
+    bool done = false;
+    program.RunWithWindow([&](CDocWindow&) {
+      AddPictures(c.pictures);
+      CPictTexturesEditor* editor = program.Open();
+      ASSERT_NE(editor, nullptr);
+      CElement* bar = nullptr;
+      ASSERT_EQ(editor->FindByName("scroll bar", &bar), 0);
+      EXPECT_EQ(bar->IsShown(), c.pictures >= 30) << c.pictures;
+      program.Use("scroll down arrow");
+      EXPECT_EQ(editor->FirstShown(), c.firstAfterDown) << c.pictures;
+      for (int32_t well = 0; well < CPictTexturesEditor::kWellCount; ++well) {
+        const int32_t expected = well <= c.lastFilledWell ? c.firstAfterDown + well : -1;
+        EXPECT_EQ(program.WellIndex(well), expected) << c.pictures << " well " << well;
+        EXPECT_EQ(editor->Well(well)->IsShown(), expected >= 0) << c.pictures << " well " << well;
+      }
+      // And back up to the first page.
+      program.Use("scroll up arrow");
+      EXPECT_EQ(editor->FirstShown(), 0);
+      EXPECT_EQ(program.WellIndex(0), 0);
+      done = true;
+    });
+    EXPECT_TRUE(done) << c.pictures;
+  }
+}
+
+TEST_F(PictTexturesTest, PressingAWellMakesItsPictureCurrentAndFramesItRed) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(12);
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->CurrentWell(), 0);
+    Script().PressAt(*editor, "grid 5").Wait(2).Release().Wait(4).Then([this, editor, &done](CConsole&) {
+      EXPECT_EQ(editor->CurrentWell(), 5);
+      EXPECT_EQ(editor->GetCurrentPicture(), C3dCImageList::Shared()->At(5));
+      EXPECT_EQ(editor->Well(5)->Image()->Pixel(0, 0), 0xFFFF0000u);
+      EXPECT_EQ(editor->Well(0)->Image()->Pixel(0, 0), 0xFF000000u);
+      EXPECT_EQ(editor->Well(5)->Value(CPictTexturesEditor::kWellMark), 1.0);
+      EXPECT_EQ(editor->Well(0)->Value(CPictTexturesEditor::kWellMark), 0.0);
+      done = true;
+    });
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, TotalPasteAddsWithoutAskingAndPictPasteWithoutPictureBeeps) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    CImage red(3, 2);
+    red.SetIVs(0xFFFF0000u);
+    ASSERT_TRUE(CImageClipboard().CopyImage(red));
+    // Without a picture "pict paste" goes on without asking, then finds nothing to change.
+    const int32_t beeps = Beeps();
+    const int32_t level = Level();
+    Use("pict paste");
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(Level(), level) << "no confirmation came up";
+    Use("total paste");
+    EXPECT_EQ(Level(), level) << "no confirmation came up";
+    ASSERT_EQ(C3dCImageList::Shared()->Count(), 1);
+    C3dCImage* added = C3dCImageList::Shared()->At(0);
+    EXPECT_EQ(editor->GetCurrentPicture(), added);
+    EXPECT_EQ(added->Width(), 3);
+    EXPECT_STREQ(added->Name(), "Image0");
+    EXPECT_TRUE(editor->Well(0)->IsShown());
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, ConfirmedOperationsWaitForTheDeleteButton) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(3);
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    auto* confirm = dynamic_cast<CDeletePresetDialog*>(appl.Controller().Canvas(kWordDeletePreset));
+    ASSERT_NE(confirm, nullptr);
+    C3dCImage* picture = editor->GetCurrentPicture();
+    Use("pict white");
+    EXPECT_TRUE(confirm->Visible());
+    EXPECT_NE(picture->Pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu) << "nothing before the answer";
+    Script()
+        .PressAt(*confirm, "delete")
+        .Wait(2)
+        .Release()
+        .Wait(4)
+        .Then([this, picture, confirm, &done](CConsole&) {
+          EXPECT_FALSE(confirm->Visible());
+          EXPECT_EQ(picture->Pixel(0, 0), 0xFFFFFFFFu);
+          done = true;
+        });
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, DeletingTheCurrentPictureLeavesNoneUntilTheWellsAreRefilled) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(4);
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->PressWell(2);
+    C3dCImage* third = C3dCImageList::Shared()->At(2);
+    ASSERT_EQ(editor->GetCurrentPicture(), third);
+    // The confirmed deletion arrives from the confirmation dialog.
+    CElementMessage deleted(CElementMessage::kUsed, "delete pict", nullptr, "delete preset",
+                            CElementMessage::kBroadcast);
+    EXPECT_EQ(editor->HandleElementMessage(deleted), 0);
+    ASSERT_EQ(C3dCImageList::Shared()->Count(), 3);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_NE(C3dCImageList::Shared()->At(i), third);
+    // Refilling made the first well current.
+    EXPECT_EQ(editor->CurrentWell(), 0);
+    EXPECT_EQ(editor->GetCurrentPicture(), C3dCImageList::Shared()->At(0));
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, RenamingRefusesAnEmptyNameAndKeepsThePromptUp) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(2);
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    Use("rename pict");
+    auto* prompt = dynamic_cast<CSaveNewTextureDialog*>(appl.Controller().Canvas(kWordSaveNewTexture));
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->Visible());
+    EXPECT_STREQ(prompt->Field()->GetText(), editor->GetCurrentPicture()->Name());
+    prompt->Field()->SetText("");
+    const int32_t beeps = Beeps();
+    Use("save ok", "save new texture");
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_TRUE(prompt->Visible());
+    prompt->Field()->SetText("Gravel");
+    Use("save ok", "save new texture");
+    EXPECT_FALSE(prompt->Visible());
+    EXPECT_STREQ(editor->GetCurrentPicture()->Name(), "Gravel");
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, RequestersHearTheAnswer) {
+  struct Case {
+    const char* requester;
+    bool cancel;
+    bool defaultMaterialTakesPicture;
+  };
+  const Case cases[] = {{"doc window", false, true},
+                        {"mat comp", false, false},
+                        {"edit light", false, false},
+                        {"edit light", true, false}};
+  for (const Case& c : cases) {
+    PictTexturesProgram program;
+    bool done = false;
+    program.RunWithWindow([&](CDocWindow& w) {
+      AddPictures(2, 40, 20);
+      CPictTexturesEditor* editor = program.Editor();
+      ASSERT_NE(editor, nullptr);
+      const C3dCImage* second = C3dCImageList::Shared()->At(1);
+      bool materialBeforeAnswer = false;
+      int32_t answers = 0, flag = -1;
+      QPoint size{};
+      program.recorder->onMessage = [&](CElementMessage& m) {
+        if (!m.NameIs(c.requester) || !m.GroupIs("picttextures")) return;
+        ++answers;
+        flag = m.AnswerFlag();
+        size = m.point1;
+        materialBeforeAnswer = PictureOf(w.CurrentMaterial()) == second;
+      };
+      program.peers.RequestPicture(c.requester);
+      ASSERT_TRUE(editor->Visible()) << c.requester;
+      editor->PressWell(1);
+      program.Use(c.cancel ? "cancel" : "ok");
+      EXPECT_FALSE(editor->Visible());
+      EXPECT_EQ(answers, 1) << c.requester;
+      EXPECT_EQ(flag, c.cancel ? 1 : 0) << c.requester;
+      if (!c.cancel) {
+        EXPECT_EQ(size, (QPoint{40, 20})) << c.requester;
+      }
+      EXPECT_EQ(materialBeforeAnswer, c.defaultMaterialTakesPicture) << c.requester;
+      EXPECT_EQ(editor->Requester(), "");
+      done = true;
+    });
+    EXPECT_TRUE(done) << c.requester;
+  }
+}
+
+TEST_F(PictTexturesTest, NestedRequesterGetsResultAndPicture) {
+  for (const bool cancel : {true, false}) {
+    PictTexturesProgram program;
+    bool done = false;
+    // On a heartbeat, so that the scripted step fires inside the nested loop.
+    program.RunOnHeartbeat([&](CDocWindow&) {
+      AddPictures(3);
+      CPictTexturesEditor* editor = program.Editor();
+      ASSERT_NE(editor, nullptr);
+      // The button is used once the nested loop runs.
+      program.headless->Schedule(QuorlClock::Milliseconds() + 50, [&](CConsole&) {
+        editor->PressWell(2);
+        program.Use(cancel ? "cancel" : "ok");
+      });
+      C3dCImage* picked = nullptr;
+      const int32_t result = editor->RunNested("terrain editor", picked);
+      EXPECT_EQ(result, cancel ? 24 : 0);
+      EXPECT_EQ(picked, cancel ? nullptr : C3dCImageList::Shared()->At(2));
+      EXPECT_FALSE(editor->Visible());
+      done = true;
+    });
+    EXPECT_TRUE(done) << cancel;
+  }
+}
+
+TEST_F(PictTexturesTest, OkWithoutRequesterGivesTheSelectionThePictureWithOneUndo) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow& w) {
+    AddPictures(2);
+    w.Selection().Clear();
+    C3dObject* a = AddSelectedCube(w);
+    C3dObject* b = AddSelectedCube(w);
+    C3dObject* group = nullptr;
+    ASSERT_EQ(w.GroupSelection(&group), 0);
+    ASSERT_NE(group, nullptr);
+    if (C3dBaseCamera* camera = w.Camera(CDocWindow::kMainCamera)) w.Selection().Add(camera, false);
+    a->Material()->ColorChannel(1).value[0] = 0.25f;
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->PressWell(1);
+    const C3dCImage* second = C3dCImageList::Shared()->At(1);
+    EXPECT_EQ(Use("ok"), 0);
+    EXPECT_EQ(PictureOf(a->Material()), second);
+    EXPECT_EQ(PictureOf(b->Material()), second);
+    EXPECT_TRUE(a->Material()->Flags() & C3dBaseMaterial::kClear);
+    // Slot A of the diffuse, ambient and transparency channels shows it.
+    for (int32_t channel : {C3dBaseMaterial::kAmbientColor, C3dBaseMaterial::kTrans}) {
+      EXPECT_EQ(a->Material()->GetChannelTexture(channel, 0), DiffuseTexture(a->Material())) << channel;
+      EXPECT_EQ(a->Material()->Channel(channel).driver & 0xF0000000u, 0x10000000u) << channel;
+    }
+    EXPECT_EQ(PictureOf(w.CurrentMaterial()), second);
+    ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+    EXPECT_EQ(PictureOf(a->Material()), nullptr);
+    EXPECT_EQ(PictureOf(b->Material()), nullptr);
+    EXPECT_FLOAT_EQ(a->Material()->ColorChannel(1).value[0], 0.25f);
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(12);
+    C3dCImageList::Shared()->At(3)->SetName("Granite");
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->StatusText(), "12 pictures");
+    CElement* ok = nullptr;
+    ASSERT_EQ(editor->FindByName("ok", &ok), 0);
+    struct Case {
+      CElement* hover;
+      const char* expected;
+    };
+    const Case cases[] = {
+        {ok, "Use the current picture"}, {editor->Well(3), "Granite"}, {nullptr, "12 pictures"}};
+    for (const Case& c : cases) {
+      editor->UpdateHoverStatus(c.hover);
+      EXPECT_EQ(editor->StatusText(), c.expected);
+    }
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, TheCreatePalettesPictureButtonMakesAFaceOfThePicturesShape) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow& w) {
+    AddPictures(1, 60, 20);
+    const uint32_t objects = w.ObjectTable().Count();
+    CElementMessage press(CElementMessage::kUsed, "2d pict", nullptr, "create palette",
+                          CElementMessage::kBroadcast);
+    appl.Controller().Function().Broadcast(press);
+    CPictTexturesEditor* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->Requester(), "doc window");
+    Use("ok");
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(w.ObjectTable().Count(), objects + 1);
+    EXPECT_EQ(PictureOf(w.CurrentMaterial()), C3dCImageList::Shared()->At(0));
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PictTexturesTest, APictureListReplacedByANewDocumentLeavesNoCurrentPicture) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(3);
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(peers.CurrentPicture(), nullptr);
+    editor->EndModal();
+    ASSERT_EQ(C3dCImageList::CreateShared(), 0);
+    EXPECT_EQ(peers.CurrentPicture(), nullptr);
+    // Brought up again by its message, it shows the new (empty) list.
+    CElementMessage open(CElementMessage::kUsed, CPictTexturesEditor::kCanvasName, nullptr, "mat comp",
+                         CElementMessage::kBroadcast);
+    EXPECT_EQ(editor->HandleElementMessage(open), 26);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_FALSE(editor->Well(0)->IsShown());
+    const int32_t beeps = Beeps();
+    EXPECT_EQ(editor->FillColour(0), 26);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}

@@ -1,0 +1,186 @@
+// The time palette's time line in the program on the headless backend: tick spacing, the span
+// that follows the clock, the scrubber held at the line's edge, the recorded-length and working
+// range bars, and the key indicator.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TimePaletteFixture.h"
+#include "docwindow/CDocWindow.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dSunLight.h"
+#include "quorl/CImElement.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+
+// The columns of the tick image that carry a tick.
+std::vector<int32_t> TickColumns(CTimePalette& t) {
+  std::vector<int32_t> columns;
+  const CImage* image = TimePaletteProgram::Element(t, "ticker mark")->Image();
+  for (int32_t x = 0; image && x < image->Width(); ++x)
+    if (image->Pixel(x, 0) == 0x7FFFFFFFu) columns.push_back(x);
+  return columns;
+}
+
+// Zooms by drag steps of the zoom handle until seconds per pixel reach `target`.
+void ZoomTo(CTimePalette& t, float target) {
+  for (int i = 0; i < 2000 && t.SecondsPerPixel() < target - 1e-6f; ++i)
+    TimePaletteProgram::DragStep(t, "scale right", 1);
+  for (int i = 0; i < 2000 && t.SecondsPerPixel() > target + 1e-6f; ++i)
+    TimePaletteProgram::DragStep(t, "scale right", -1);
+}
+
+TEST(TimePaletteLine, TicksFollowTheStepAndTheScaleNeverCloserThanAPixel) {
+  const struct {
+    const char* what;
+    float secondsPerPixel;
+    int32_t step;
+    int32_t spacing;
+  } cases[] = {
+      {"a quarter second at 0.01 s per pixel", 0.01f, 2, 25},
+      {"one second at 0.01 s per pixel", 0.01f, 4, 100},
+      {"one frame at 15 fps and 0.02 s per pixel", 0.02f, 1, 3},
+      {"one frame at 15 fps and 0.9 s per pixel", 0.9f, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimePaletteProgram program;
+    std::vector<int32_t> columns;
+    program.RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
+      ZoomTo(t, c.secondsPerPixel);
+      EXPECT_NEAR(t.SecondsPerPixel(), c.secondsPerPixel, 1e-5);
+      clock.stepChoice = c.step;
+      ASSERT_EQ(t.DrawTicks(false), 0);
+      columns = TickColumns(t);
+    });
+    ASSERT_GT(columns.size(), 2u);
+    for (size_t i = 1; i < columns.size(); ++i) EXPECT_NEAR(columns[i] - columns[i - 1], c.spacing, 1) << i;
+  }
+}
+
+TEST_F(TimePaletteProgramTest, TheSpanScrollsBothWaysAndTheScrubberStopsAtTheEdge) {
+  RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
+    const double span = t.SpanLength();
+    ASSERT_NEAR(span, 0.01 * t.GuideLineRect().Width(), 1e-6);
+    // Beyond the span: the time ends up at the span's right end.
+    clock.SetClockTime(12.0, false);
+    t.SyncWithDocument(false, true);
+    EXPECT_NEAR(t.SpanStart(), 12.0 - span, 1e-9);
+    // Before it: at its left end.
+    clock.SetClockTime(5.0, false);
+    t.SyncWithDocument(false, true);
+    EXPECT_NEAR(t.SpanStart(), 5.0, 1e-9);
+    // Back to the start: never below 0.
+    clock.SetClockTime(0.0, false);
+    t.SyncWithDocument(false, true);
+    EXPECT_EQ(t.SpanStart(), 0.0);
+
+    // Placed past the right edge, the scrubber's centre stays on the edge and the offset keeps the
+    // difference.
+    CImElement* scrubber = Element(t, "scrubber");
+    const QRect line = t.GuideLineRect();
+    const int32_t beyond = 50;
+    t.PlaceAtTime(scrubber, (line.right + beyond) * 0.01, 0.5, false);
+    const QRect r = scrubber->Location();
+    EXPECT_EQ(r.left + r.Width() / 2, line.right);
+    EXPECT_EQ(t.ScrubberOffset(), beyond + r.Width() / 2);
+  });
+}
+
+TEST_F(TimePaletteProgramTest, TheRecordedLengthAndTheWorkingRangeBars) {
+  RunTime(
+      [&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
+        CImElement* recorded = Element(t, "guide recorded");
+        CImElement* working = Element(t, "guide working");
+        CImElement* cap = Element(t, "guide working cap right");
+        // Length 0: both bars hidden, the end handle centred on the line's left end.
+        clock.SetDuration(0.0, false);
+        t.UpdateGuides(false);
+        EXPECT_FALSE(recorded->IsShown());
+        EXPECT_FALSE(working->IsShown());
+        EXPECT_EQ(cap->Location().left + cap->Location().Width() / 2, 0);
+        // 3 s: the bars reach 300 pixels and the handle sits on their end.
+        clock.SetDuration(3.0, false);
+        t.UpdateGuides(false);
+        EXPECT_TRUE(recorded->IsShown());
+        EXPECT_EQ(recorded->Location().right, 300);
+        EXPECT_EQ(working->Location().right, 300);
+        EXPECT_EQ(cap->Location().left + cap->Location().Width() / 2, 300);
+        EXPECT_TRUE(cap->IsShown());
+        EXPECT_FALSE(t.WorkingRangeSet());
+        // A click on the line at 2.5 s moves the range's nearer end there.
+        const QRect line = t.LocalToQuorlDesktopRect(Element(t, "ticker mark")->PhLocation());
+        Script()
+            .WaitMs(20)
+            .PressAt({line.left + 250, line.top + 3})
+            .WaitMs(40)
+            .Release()
+            .WaitMs(40)
+            .Then([&t, &clock, working](CConsole&) {
+              EXPECT_TRUE(t.WorkingRangeSet());
+              EXPECT_NEAR(clock.rangeEndSeconds, 2.5, 0.011);
+              EXPECT_EQ(clock.rangeStartSeconds, 0.0);
+              EXPECT_NEAR(working->Location().right, 250, 1);
+              // A shorter length cuts the range; a longer one leaves it.
+              clock.SetDuration(2.0, false);
+              t.UpdateGuides(false);
+              EXPECT_EQ(clock.rangeEndSeconds, 2.0);
+              EXPECT_EQ(clock.rangeEndFrame, 30u);
+              clock.SetDuration(5.0, false);
+              t.UpdateGuides(false);
+              EXPECT_EQ(clock.rangeEndSeconds, 2.0);
+            });
+      },
+      400);
+}
+
+TEST(TimePaletteLine, TheKeyIndicatorLightsForWhatTheUserWorksOn) {
+  enum Keyed { kMainCamera, kSky, kSun, kSphere };
+  const struct {
+    const char* what;
+    Keyed keyed;
+    int32_t parameter;
+    bool mainCameraCurrent, sphereSelected, lit;
+  } cases[] = {
+      {"the main camera's key while it is the view", kMainCamera, 2, true, false, true},
+      {"the main camera's key through another view", kMainCamera, 2, false, false, false},
+      {"a selected object's parameter 5", kSphere, 5, false, true, true},
+      {"a selected object's parameter 6 does not count", kSphere, 6, false, true, false},
+      {"the sky without a selection", kSky, 0, false, false, true},
+      {"the sky with a selection", kSky, 0, false, true, false},
+      {"the sun without a selection", kSun, 8, false, false, true},
+      {"an unselected object", kSphere, 2, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimePaletteProgram program;
+    double opacity = -1.0, elsewhere = -1.0;
+    program.RunTime([&](CountingTimePalette& t, CDocWindow& w, CTimeContext& clock) {
+      ASSERT_EQ(w.CreateSphere(), 0);
+      uint32_t cursor = 0;
+      C3dObject* sphere = w.Selection().Next(cursor);
+      ASSERT_NE(sphere, nullptr);
+      if (!c.sphereSelected) w.Selection().Clear();
+      w.SetViewCamera(w.Camera(c.mainCameraCurrent ? CDocWindow::kMainCamera : CDocWindow::kDirectorCamera));
+      C3dAnimElement* target = c.keyed == kMainCamera
+                                   ? static_cast<C3dAnimElement*>(w.Camera(CDocWindow::kMainCamera))
+                               : c.keyed == kSky ? static_cast<C3dAnimElement*>(w.Sky())
+                               : c.keyed == kSun ? static_cast<C3dAnimElement*>(w.Sun())
+                                                 : static_cast<C3dAnimElement*>(sphere);
+      TimePaletteProgram::KeyAt(target, 2.0, c.parameter);
+      clock.SetTime(2.0);
+      t.UpdateKeyIndicator(false);
+      opacity = TimePaletteProgram::Element(t, "key")->ImOpacity();
+      // Half a second away there is no key.
+      clock.SetTime(2.5);
+      t.UpdateKeyIndicator(false);
+      elsewhere = TimePaletteProgram::Element(t, "key")->ImOpacity();
+    });
+    EXPECT_EQ(opacity, c.lit ? 1.0 : 0.0);
+    EXPECT_EQ(elsewhere, 0.0);
+  }
+}
+
+}  // namespace
