@@ -1,5 +1,6 @@
 // The deep texture editor's element messages: clicks of the main panel (the sub-panels' groups go
 // to their own handlers) and the colour wells' live and final colours.
+#include <initializer_list>
 #include <cstring>
 #include <string>
 

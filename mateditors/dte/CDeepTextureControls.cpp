@@ -1,5 +1,6 @@
 // The deep texture editor's main panel: the component count and the controls each component
 // shows, output kinds, colours, blend modes and colour maps, random and reset, and undo.
+#include <initializer_list>
 #include <algorithm>
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "mateditors/dte/CDeepTextureEditor.h"
 
+#include <initializer_list>
 #include <cstring>
 #include <new>
 

@@ -1,6 +1,7 @@
 // The deep texture editor's four previews: rendered in time slices, coarse then fine; dragged
 // onto another component to copy it; shown large over the main panel; played through the
 // caller's animation.
+#include <initializer_list>
 #include <algorithm>
 
 #include "app/ButtonBehaviours.h"

@@ -1,5 +1,7 @@
 #include "mateditors/dte/TextureGrey.h"
 
+#include <initializer_list>
+
 #include "materials/texture/CTxtData.h"
 #include "quorl/CImVector.h"
 
