@@ -7,6 +7,7 @@
 
 class C3dBaseMaterial;
 class C3dCImage;
+class C3dTexture;
 
 class CEditorPeers {
  public:
@@ -20,6 +21,12 @@ class CEditorPeers {
   }
   // The library's own material (what the preview shows), or null.
   virtual C3dBaseMaterial* GelLibraryMaterial() { return nullptr; }
+  // The deep texture editor on `texture` (the sky's clouds); when it closes it answers the editor
+  // named `reply`, whose texture then holds the result.
+  virtual int32_t EditTexture(C3dTexture*, const char*) {
+    QuorlBeep_();
+    return 0;
+  }
   // The picture textures editor brought up for a requester (its canvas name, "edit light"),
   // answered with a message of that name; the picture then chosen. Nothing until it exists.
   virtual void RequestPicture(const char*) {}

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "mateditors/dte/CDeepTextureEditor.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
 #include "mateditors/presets/CPresetLibrary.h"
 
@@ -18,6 +19,12 @@ void CMatEditorProgramPeers::Wire() {
     controller_.SetCanvasFactory(kWordPictTextures,
                                  [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CPictTexturesEditor(f, env, *ui);
+                                 });
+  }
+  if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
+    controller_.SetCanvasFactory(kWordDeepTexture,
+                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CDeepTextureEditor(f, env, ui);
                                  });
   }
 }
@@ -56,4 +63,17 @@ void CMatEditorProgramPeers::RequestPicture(const char* requester) {
 C3dCImage* CMatEditorProgramPeers::CurrentPicture() {
   CPictTexturesEditor* editor = PictTextures();
   return editor ? editor->GetCurrentPicture() : nullptr;
+}
+
+int32_t CMatEditorProgramPeers::EditTexture(C3dTexture* texture, const char* reply) {
+  auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+  if (!editor) return CEditorPeers::EditTexture(texture, reply);
+  editor->SetReplyName(reply);
+  return editor->EditTexture(texture, false);
+}
+
+// The shell's command opens the editor on its own working texture.
+int32_t CMatEditorProgramPeers::DeepTextureEditTexture() {
+  auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+  return editor ? editor->EditTexture(nullptr, false) : 0;
 }

@@ -19,6 +19,9 @@ class CMatEditorProgramPeers : public CEditorProgramPeers {
   // Editor peers: the light editor's gel comes from the material presets.
   int32_t OpenGelLibrary(C3dBaseMaterial* material, uint8_t* changed) override;
   C3dBaseMaterial* GelLibraryMaterial() override;
+  // The deep texture editor: the sky's clouds, and the shell's command on a texture of its own.
+  int32_t EditTexture(C3dTexture* texture, const char* reply) override;
+  int32_t DeepTextureEditTexture() override;
 
   // Shell: the 'e2dP' command fills the wells before the dialog comes up.
   void PictTexturesShowPictures() override;

@@ -74,17 +74,16 @@ int32_t SampleScreenForSwatch(CElement* element, QPoint where, bool ownPicture) 
       shown = true;
     }
     const QPoint now = console->PointerLoc();
-    if (now.x == at.x && now.y == at.y) {
-      if (perPass) perPass();
-      continue;
+    if (now.x != at.x || now.y != at.y) {
+      at = now;
+      last = SwatchScreenColor(console, now);
+      FillSwatchPicture(swatch, last, true);
+      CElementMessage step(CElementMessage::kNotify, element, where, {}, 0);
+      step.data[0] = intptr_t(last);
+      element->Notification(step.kind, &step);
+      console->Update();
     }
-    at = now;
-    last = SwatchScreenColor(console, now);
-    FillSwatchPicture(swatch, last, true);
-    CElementMessage step(CElementMessage::kNotify, element, where, {}, 0);
-    step.data[0] = intptr_t(last);
-    element->Notification(step.kind, &step);
-    console->Update();
+    if (perPass) perPass();
   }
   if (shown) sampler->Hide();
   FillSwatchPicture(swatch, last, false);

@@ -21,8 +21,9 @@
 int32_t ColorSwatchPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
 // A swatch its canvas draws: the picture is left alone. Before sampling a kind-1 message goes out
-// whose data[1] points at a `ColorSamplePass`; the receiver may set it to a procedure that runs on
-// every pass where the pointer did not move. The kind-3 message carries the press point.
+// whose data[1] points at a `ColorSamplePass`; the receiver may set it (then, or while it handles a
+// kind-2 message) to a procedure that runs on every pass of the sampling loop, after the pass's
+// kind-2 message when the pointer moved. The kind-3 message carries the press point.
 using ColorSamplePass = std::function<void()>;
 int32_t ColorSwatchSample(CElement* element, CElement** out, QPoint where, const CEvent& event);
 

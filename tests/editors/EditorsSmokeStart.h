@@ -40,7 +40,9 @@ inline std::string EditorsSmokeShotFolder() {
   return dir && std::getenv("DISPLAY") ? std::string(dir) : std::string();
 }
 
-// Starts the program, runs `drive` once it is up and returns the program's result.
+// Starts the program, runs `drive` once it is up and returns the program's result. `Peers` may
+// be a layer above the editors' (one that also wires the texture and material editors).
+template <class Peers = CEditorProgramPeers>
 inline int32_t RunEditorsSmoke(EditorsSmokeRun& run) {
   DocTempFolder config, data;
   setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -52,7 +54,7 @@ inline int32_t RunEditorsSmoke(EditorsSmokeRun& run) {
     return -1;
   }
   CMainAppl appl(std::move(backend), 1024, 768);
-  CEditorProgramPeers peers(appl.Controller());
+  Peers peers(appl.Controller());
   run.appl = &appl;
   run.peers = &peers;
   const std::filesystem::path folder(TARNVALE_DATA_DIR);
