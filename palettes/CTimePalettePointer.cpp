@@ -4,6 +4,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
+#include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
 #include "palettes/CTimePalette.h"
 #include "quorl/CAppl.h"

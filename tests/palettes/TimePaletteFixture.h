@@ -16,6 +16,7 @@
 #include "palettes/CPalettePeers.h"
 #include "palettes/CTimePalette.h"
 #include "quorl/CScriptDriver.h"
+#include "scene/C3dAnimElement.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
 
