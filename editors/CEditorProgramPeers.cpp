@@ -14,6 +14,7 @@
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
+#include "editors/CLightEditor.h"
 #include "editors/CTransformEditor.h"
 #include "quorl/QuorlResults.h"
 
@@ -75,6 +76,11 @@ void CEditorProgramPeers::WireObjectEditors() {
   WireOnce(kWordObjAttrsEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CObjAttrsEditor(f, env, *controller);
   });
+  CEditorPeers* peers = this;
+  WireOnce(kWordLightEditor,
+           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+             return new (std::nothrow) CLightEditor(f, env, *controller, *peers);
+           });
 }
 
 int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {
