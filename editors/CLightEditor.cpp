@@ -82,6 +82,12 @@ int32_t CLightEditor::SetupFromResource(CResourceEnv* env) {
   previewRect_ = preview->PhLocation();
   if (!preview_.Picture()) {
     preview_.SetDocument(&document_);
+    // Coarse blocks first, so that a drag shows its effect at once; no anti-aliasing pass.
+    CPreviewRenderer& renderer = preview_.Renderer();
+    renderer.SetBlockSize(kPreviewBlockSize);
+    renderer.SetInitialBlockSize(1);
+    renderer.SetAntiAliasing(false);
+    renderer.SetScanLineMarker(false);
     if (int32_t err =
             preview_.Build(previewRect_.right - previewRect_.left, previewRect_.bottom - previewRect_.top,
                            true, true, CPreviewScene::kCurrent))
@@ -145,17 +151,20 @@ int32_t CLightEditor::DragValueDial(CElement* element, CElement** out, QPoint, c
 
 int32_t CLightEditor::Heartbeat(void* data, CCFEntryParms* parms) {
   auto* editor = static_cast<CLightEditor*>(data);
-  if (editor->IgnoresHeartbeat(parms)) return 0;
-  CElement* preview = editor->Named(kPreviewElement);
-  if (editor->previewPending_) {
-    editor->preview_.Render(nullptr, editor->previewRect_);
-    editor->previewPending_ = editor->preview_.Renderer().Pending();
-    if (auto* image = dynamic_cast<CImElement*>(preview); image && editor->preview_.Picture())
-      image->SetImage(*editor->preview_.Picture(), true);
-  } else if (preview) {
-    preview->Invalidated();
-  }
+  if (!editor->IgnoresHeartbeat(parms)) editor->RenderPreview();
   return 0;
+}
+
+void CLightEditor::RenderPreview() {
+  CElement* preview = Named(kPreviewElement);
+  if (!previewPending_) {
+    if (preview) preview->Invalidated();
+    return;
+  }
+  preview_.Render(nullptr, previewRect_);
+  previewPending_ = preview_.Renderer().Pending();
+  if (auto* image = dynamic_cast<CImElement*>(preview); image && preview_.Picture())
+    image->SetImage(*preview_.Picture(), true);
 }
 
 int32_t CLightEditor::HandleElementMessage(CElementMessage& message) {

@@ -32,6 +32,7 @@ class CLightEditor : public CPaletteCanvas {
   // Pixels of pointer movement per dial step.
   static constexpr int32_t kPixelsPerStep = 2;
   static constexpr uint32_t kClosedSwatchColour = 0xA8A8A8;
+  static constexpr int32_t kPreviewBlockSize = 4;
 
   struct EditedLight {
     C3dLight* light;
@@ -45,6 +46,8 @@ class CLightEditor : public CPaletteCanvas {
   int32_t SetupFromResource(CResourceEnv* env) override;
   int32_t HandleElementMessage(CElementMessage& message) override;
   static int32_t Heartbeat(void* data, CCFEntryParms* parms);
+  // Renders the pending preview frame into "light preview", else redraws it.
+  void RenderPreview();
   // The dial's press: 2 pixels of horizontal movement per step, kind-2 messages while held and a
   // kind-3 message at the release.
   static int32_t DragValueDial(CElement* element, CElement** out, QPoint where, const CEvent& event);
