@@ -15,6 +15,7 @@
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
 #include "editors/CLightEditor.h"
+#include "editors/CTorusEditor.h"
 #include "editors/CTransformEditor.h"
 #include "quorl/QuorlResults.h"
 
@@ -81,6 +82,17 @@ void CEditorProgramPeers::WireObjectEditors() {
            [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
              return new (std::nothrow) CLightEditor(f, env, *controller, *peers);
            });
+  WireOnce(kWordTorusEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CTorusEditor(f, env, *controller);
+  });
+}
+
+int32_t CEditorProgramPeers::EditSelectedTori() {
+  auto* editor = dynamic_cast<CTorusEditor*>(controller_.Canvas(kWordTorusEditor));
+  if (!editor) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  if (editor->Open() == 0) editor->BringUpModal(false);
+  return 0;
 }
 
 int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {

@@ -1,4 +1,4 @@
-// The light dialog opens in the real program's window under a virtual X display, by the document
+// The light and torus dialogs open in the real program's window under a virtual X display, by the document
 // window's edit of a selected cone light, and shows its rendered preview; the shot is saved to the
 // screenshots folder and checked by its pixels.
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include "EditorsSmokeStart.h"
 #include "app/CUIController.h"
 #include "editors/CLightEditor.h"
+#include "editors/CTorusEditor.h"
 #include "objects/C3dConeLight.h"
+#include "objects/C3dTorusType.h"
 #include "support/ShotPixels.h"
 
 namespace {
@@ -67,6 +69,51 @@ TEST(EditorsSmoke, TheLightEditorOpensWithItsPreviewRendered) {
   const size_t previewArea = size_t(preview.Width()) * size_t(preview.Height());
   EXPECT_GT(CountShotPixels(shot, preview, warm), previewArea / 50);
   EXPECT_LT(CountShotPixels(shot, preview, warm), previewArea);
+}
+
+// The torus dialog opens by the window's edit of a selected torus and draws its wireframe.
+TEST(EditorsSmoke, TheTorusEditorOpensWithItsWireframe) {
+  const std::string dir = EditorsSmokeShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  QRect at{}, preview{};
+  EditorsSmokeRun run;
+  run.drive = [&](EditorsSmokeRun& r) {
+    CUIController& ui = r.appl->Controller();
+    CDocWindow* w = r.peers->Window();
+    if (!w) return;
+    auto* torus = dynamic_cast<C3dTorusType*>(C3dTorusType::Create());
+    if (!torus || w->Model().Elements().Add(torus) != 0) return;
+    torus->SetShape(1.0, 0.25);
+    w->RebuildObjectLists(true);
+    w->Selection().Clear();
+    w->Selection().Add(torus, false);
+    w->EditSelection();
+    auto* editor = dynamic_cast<CTorusEditor*>(ui.Canvas(kWordTorusEditor));
+    if (!editor || !editor->Visible()) return;
+    editor->DrawPreview();
+    at = editor->Location();
+    CElement* e = nullptr;
+    if (editor->FindByName("torus", &e) == 0) preview = editor->LocalToQuorlDesktopRect(e->PhLocation());
+    r.Shoot("editors_edit_tori");
+    editor->EndModal();
+  };
+  ASSERT_EQ(RunEditorsSmoke(run), 0);
+  ASSERT_TRUE(run.done);
+  ASSERT_EQ(run.shots.size(), 1u);
+  const CImage& shot = run.shots[0].second;
+  ASSERT_TRUE(WritePng(shot, dir + "/" + run.shots[0].first + ".png"));
+  ASSERT_GT(at.Width(), 200);
+  ASSERT_LE(at.right, shot.Width());
+  ASSERT_LE(at.bottom, shot.Height());
+  const size_t area = size_t(at.Width()) * size_t(at.Height());
+  EXPECT_GT(CountShotPixels(shot, at, [](uint32_t p) { return p == 0xF4F5F7; }), area / 4);
+  EXPECT_GT(CountShotPixels(shot, at, IsDarkText), 200u);
+  // The preview: grey ground with the selected torus's red wires.
+  ASSERT_GT(preview.Width(), 100);
+  const size_t previewArea = size_t(preview.Width()) * size_t(preview.Height());
+  EXPECT_GT(CountShotPixels(shot, preview, [](uint32_t p) { return p == 0xCACACA; }), previewArea / 3);
+  auto red = [](uint32_t p) { return ((p >> 16) & 0xFF) > ((p >> 8) & 0xFF) + 25; };
+  EXPECT_GT(CountShotPixels(shot, preview, red), 100u);
 }
 
 }  // namespace
