@@ -15,6 +15,7 @@
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
 #include "editors/CLightEditor.h"
+#include "editors/CPolyEditor.h"
 #include "editors/CTorusEditor.h"
 #include "editors/CTransformEditor.h"
 #include "quorl/QuorlResults.h"
@@ -82,9 +83,20 @@ void CEditorProgramPeers::WireObjectEditors() {
            [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
              return new (std::nothrow) CLightEditor(f, env, *controller, *peers);
            });
+  WireOnce(kWordPolyEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CPolyEditor(f, env, *controller);
+  });
   WireOnce(kWordTorusEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CTorusEditor(f, env, *controller);
   });
+}
+
+int32_t CEditorProgramPeers::EditMeshes(CObjectTable& objects) {
+  auto* editor = dynamic_cast<CPolyEditor*>(controller_.Canvas(kWordPolyEditor));
+  if (!editor) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  if (editor->Open(objects) == 0) editor->BringUpModal(false);
+  return 0;
 }
 
 int32_t CEditorProgramPeers::EditSelectedTori() {

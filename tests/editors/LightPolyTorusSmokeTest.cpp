@@ -1,6 +1,6 @@
-// The light and torus dialogs open in the real program's window under a virtual X display, by the document
-// window's edit of a selected cone light, and shows its rendered preview; the shot is saved to the
-// screenshots folder and checked by its pixels.
+// The light, polygon smoothing and torus dialogs open in the real program's window under a virtual X display,
+// by the document window's edit of a selected cone light, and shows its rendered preview; the shot is saved
+// to the screenshots folder and checked by its pixels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +9,11 @@
 #include "EditorsSmokeStart.h"
 #include "app/CUIController.h"
 #include "editors/CLightEditor.h"
+#include "editors/CPolyEditor.h"
 #include "editors/CTorusEditor.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dTorusType.h"
+#include "objects/mesh/C3dTriMeshType2.h"
 #include "support/ShotPixels.h"
 
 namespace {
@@ -114,6 +116,55 @@ TEST(EditorsSmoke, TheTorusEditorOpensWithItsWireframe) {
   EXPECT_GT(CountShotPixels(shot, preview, [](uint32_t p) { return p == 0xCACACA; }), previewArea / 3);
   auto red = [](uint32_t p) { return ((p >> 16) & 0xFF) > ((p >> 8) & 0xFF) + 25; };
   EXPECT_GT(CountShotPixels(shot, preview, red), 100u);
+}
+
+// The polygon smoothing dialog opens by the window's edit of a selected mesh and counts its
+// polygons.
+TEST(EditorsSmoke, ThePolyEditorOpensWithItsStatus) {
+  const std::string dir = EditorsSmokeShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  QRect at{}, slider{};
+  std::string status;
+  EditorsSmokeRun run;
+  run.drive = [&](EditorsSmokeRun& r) {
+    CUIController& ui = r.appl->Controller();
+    CDocWindow* w = r.peers->Window();
+    if (!w) return;
+    auto* mesh = dynamic_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create());
+    if (!mesh) return;
+    mesh->AddTriangle(C3dVector(0, 0, 0), C3dVector(1, 0, 0), C3dVector(0, 1, 0));
+    mesh->AddTriangle(C3dVector(1, 0, 0), C3dVector(1, 1, 0), C3dVector(0, 1, 0));
+    mesh->ComputeBounds();
+    if (w->Model().Elements().Add(mesh) != 0) return;
+    w->RebuildObjectLists(true);
+    w->Selection().Clear();
+    w->Selection().Add(mesh, false);
+    w->EditSelection();
+    auto* editor = dynamic_cast<CPolyEditor*>(ui.Canvas(kWordPolyEditor));
+    if (!editor || !editor->Visible()) return;
+    status = editor->StatusShown();
+    at = editor->Location();
+    CElement* e = nullptr;
+    if (editor->FindByName("slider", &e) == 0) slider = editor->LocalToQuorlDesktopRect(e->PhLocation());
+    r.Shoot("editors_edit_poly");
+    editor->EndModal();
+  };
+  ASSERT_EQ(RunEditorsSmoke(run), 0);
+  ASSERT_TRUE(run.done);
+  ASSERT_EQ(run.shots.size(), 1u);
+  const CImage& shot = run.shots[0].second;
+  ASSERT_TRUE(WritePng(shot, dir + "/" + run.shots[0].first + ".png"));
+  EXPECT_EQ(status, "2 polygons");
+  ASSERT_GT(at.Width(), 200);
+  ASSERT_LE(at.right, shot.Width());
+  ASSERT_LE(at.bottom, shot.Height());
+  const size_t area = size_t(at.Width()) * size_t(at.Height());
+  EXPECT_GT(CountShotPixels(shot, at, [](uint32_t p) { return p == 0xF4F5F7; }), area / 4);
+  EXPECT_GT(CountShotPixels(shot, at, IsDarkText), 200u);
+  // The slider filled from the right for the 85-degree angle.
+  const size_t sliderArea = size_t(slider.Width()) * size_t(slider.Height());
+  EXPECT_GT(CountShotPixels(shot, slider, [](uint32_t p) { return p == CPolyEditor::kSliderColour; }),
+            sliderArea / 3);
 }
 
 }  // namespace
