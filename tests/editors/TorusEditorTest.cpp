@@ -117,4 +117,28 @@ TEST(TorusEditor, AnUnchangedRadiusIsNotWritten) {
   EXPECT_EQ(second, (std::pair<double, double>{0.5, 2.0}));
 }
 
+// A drag to 80 with Alt held: the drag may go up to the major radius x 256, and the preview keeps
+// the major radius, so the outer radius grows and "ok" (Alt still held) writes only the minor
+// radius.
+TEST(TorusEditor, WithAltTheMajorRadiusStays) {
+  TorusProgram p;
+  std::pair<double, double> after{};
+  double previewMajor = 0;
+  p.RunEditors(
+      [&](CDocWindow& w) {
+        auto tori = p.OpenOn(w, {{0.25, 1.0}});
+        CScriptDriver s = p.Script();
+        s.KeyDown(kVkMenu, 0, kModOption).WaitMs(5);
+        s.PressAt(*p.Editor(), "torus").WaitMs(20).MoveBy(16, 0).WaitMs(20).Release().WaitMs(30);
+        s.Then([&](CConsole&) { previewMajor = p.Editor()->PreviewTorus()->MajorRadius(); });
+        s.Key(kVkReturn, '\r').WaitMs(60).Then([&, tori](CConsole&) {
+          after = {tori[0]->MinorRadius(), tori[0]->MajorRadius()};
+        });
+        s.KeyUp(kVkMenu).WaitMs(5);
+      },
+      800);
+  EXPECT_DOUBLE_EQ(previewMajor, 1.0);
+  EXPECT_EQ(after, (std::pair<double, double>{0.3125, 1.0}));
+}
+
 }  // namespace
