@@ -131,7 +131,7 @@ TEST(TorusEditor, WithAltTheMajorRadiusStays) {
         s.KeyDown(kVkMenu, 0, kModOption).WaitMs(5);
         s.PressAt(*p.Editor(), "torus").WaitMs(20).MoveBy(16, 0).WaitMs(20).Release().WaitMs(30);
         s.Then([&](CConsole&) { previewMajor = p.Editor()->PreviewTorus()->MajorRadius(); });
-        s.Key(kVkReturn, '\r').WaitMs(60).Then([&, tori](CConsole&) {
+        s.Key(kVkReturn, '\r', kModOption).WaitMs(60).Then([&, tori](CConsole&) {
           after = {tori[0]->MinorRadius(), tori[0]->MajorRadius()};
         });
         s.KeyUp(kVkMenu).WaitMs(5);
