@@ -14,6 +14,9 @@
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
+#include "editors/CLightEditor.h"
+#include "editors/CPolyEditor.h"
+#include "editors/CTorusEditor.h"
 #include "editors/CTransformEditor.h"
 #include "quorl/QuorlResults.h"
 
@@ -75,6 +78,33 @@ void CEditorProgramPeers::WireObjectEditors() {
   WireOnce(kWordObjAttrsEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CObjAttrsEditor(f, env, *controller);
   });
+  CEditorPeers* peers = this;
+  WireOnce(kWordLightEditor,
+           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+             return new (std::nothrow) CLightEditor(f, env, *controller, *peers);
+           });
+  WireOnce(kWordPolyEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CPolyEditor(f, env, *controller);
+  });
+  WireOnce(kWordTorusEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CTorusEditor(f, env, *controller);
+  });
+}
+
+int32_t CEditorProgramPeers::EditMeshes(CObjectTable& objects) {
+  auto* editor = dynamic_cast<CPolyEditor*>(controller_.Canvas(kWordPolyEditor));
+  if (!editor) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  if (editor->Open(objects) == 0) editor->BringUpModal(false);
+  return 0;
+}
+
+int32_t CEditorProgramPeers::EditSelectedTori() {
+  auto* editor = dynamic_cast<CTorusEditor*>(controller_.Canvas(kWordTorusEditor));
+  if (!editor) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  if (editor->Open() == 0) editor->BringUpModal(false);
+  return 0;
 }
 
 int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {

@@ -22,6 +22,11 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   // The 'attr' command: the object attributes dialog reads the selection and comes up.
   int32_t ObjAttrsEditorOpen() override;
 
+  // Document window peers: the polygon smoothing dialog reads the selected meshes of the table.
+  int32_t EditMeshes(CObjectTable& objects) override;
+  // Document window peers: the torus dialog reads the selected tori and comes up.
+  int32_t EditSelectedTori() override;
+
   // Document window peers: the render report after a finished render.
   int32_t ShowRenderReport(const CDocSettings& settings, const CRenderStats& stats) override;
 

@@ -1,0 +1,304 @@
+// The light editor over small scenes of cone lights and a sun: what the controls write, what
+// cancel and "ok" leave, and the gel replies of the library and the picture textures editor.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "editors/CLightEditor.h"
+#include "materials/C3dCImage.h"
+#include "objects/C3dConeLight.h"
+#include "objects/C3dSunLight.h"
+#include "scene/C3dBaseMaterial.h"
+#include "scene/animation/CAnimTrack.h"
+
+namespace {
+
+// A library and a picture editor that answer what the test put there.
+class GelPeers : public CEditorPeers {
+ public:
+  int32_t OpenGelLibrary(C3dBaseMaterial* edited, uint8_t*) override {
+    ++libraryOpened;
+    libraryGivenAMaterial = edited != nullptr;
+    return 0;
+  }
+  C3dBaseMaterial* GelLibraryMaterial() override { return material; }
+  void RequestPicture(const char* requester) override {
+    ++picturesOpened;
+    pictureRequester = requester ? requester : "";
+  }
+  C3dCImage* CurrentPicture() override { return picture; }
+  C3dBaseMaterial* material = nullptr;
+  C3dCImage* picture = nullptr;
+  int libraryOpened = 0, picturesOpened = 0;
+  bool libraryGivenAMaterial = false;
+  std::string pictureRequester;
+};
+
+struct ConeSpec {
+  double intensity;
+  CRGBColor colour;
+};
+
+class LightEditorProgram : public EditorProgram {
+ public:
+  CLightEditor* Editor() { return Dialog<CLightEditor>(kWordLightEditor); }
+
+  C3dLight* AddLight(CDocWindow& w, C3dObject* made) {
+    auto* light = dynamic_cast<C3dLight*>(made);
+    if (!light || w.Model().Elements().Add(light) != 0) return nullptr;
+    w.RebuildObjectLists(true);
+    w.Selection().Add(light, false);
+    return light;
+  }
+  // Cones of the given settings and a sun, all selected; the editor opened on them.
+  std::vector<C3dLight*> OpenOn(CDocWindow& w, const std::vector<ConeSpec>& cones) {
+    w.Selection().Clear();
+    std::vector<C3dLight*> lights;
+    for (const ConeSpec& spec : cones) {
+      C3dLight* cone = AddLight(w, C3dConeLight::Create());
+      cone->SetIntensity(spec.intensity);
+      cone->SetColor(spec.colour);
+      cone->SetMaterial(C3dBaseMaterial::Create());
+      lights.push_back(cone);
+    }
+    sun = AddLight(w, C3dSunLight::Create());
+    sunBefore = std::make_unique<Snapshot>(*sun);
+    CElementMessage m(CElementMessage::kUsed, "edit light", nullptr, "doc window",
+                      CElementMessage::kBroadcast);
+    appl.Controller().Function().Broadcast(m);
+    return lights;
+  }
+  // A kind-2 or kind-3 message of a control, as its press procedure sends it.
+  void Send(const char* name, int32_t kind, intptr_t value) {
+    CElementMessage m(kind, name, nullptr, CLightEditor::kCanvasName, 0);
+    m.data[0] = value;
+    Editor()->HandleElementMessage(m);
+  }
+  void Reply(const char* group, int32_t answer) {
+    CElementMessage m(CElementMessage::kUsed, CLightEditor::kCanvasName, nullptr, group, 0);
+    m.SetAnswerFlag(answer);
+    Editor()->HandleElementMessage(m);
+  }
+
+  struct Snapshot {
+    explicit Snapshot(const C3dLight& l)
+        : intensity(l.Intensity()),
+          colour(l.Color()),
+          flags(l.RenderFlags()),
+          materialFlags(l.Material() ? l.Material()->Flags() : 0) {}
+    double intensity;
+    CRGBColor colour;
+    uint32_t flags, materialFlags;
+  };
+  C3dLight* sun = nullptr;
+  std::unique_ptr<Snapshot> sunBefore;
+};
+
+void ExpectSunUntouched(LightEditorProgram& p) {
+  LightEditorProgram::Snapshot now(*p.sun);
+  EXPECT_EQ(now.intensity, p.sunBefore->intensity);
+  EXPECT_EQ(now.flags, p.sunBefore->flags);
+}
+
+TEST(LightEditor, ReadsTheFirstConeAndWritesOnlyTheCones) {
+  LightEditorProgram p;
+  std::vector<double> after;
+  int32_t shown = -1;
+  size_t edited = 0;
+  p.RunEditors([&](CDocWindow& w) {
+    auto cones = p.OpenOn(w, {{4.0, {1, 1, 1}}, {2.0, {1, 1, 1}}});
+    CLightEditor* e = p.Editor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->Visible());
+    edited = e->EditedLights().size();
+    shown = e->Settings().intensity;
+    p.Send("light intensity", 2, 100);
+    for (C3dLight* c : cones) after.push_back(c->Intensity());
+    ExpectSunUntouched(p);
+    p.Send("ok", CElementMessage::kUsed, 0);
+  });
+  EXPECT_EQ(edited, 2u);
+  EXPECT_EQ(shown, 20);
+  EXPECT_EQ(after, (std::vector<double>{20.0, 20.0}));
+}
+
+// An intensity drag over two lights of different colours keeps both colours; a colour change
+// reaches both.
+TEST(LightEditor, OnlyTheChangedSettingReachesEveryLight) {
+  LightEditorProgram p;
+  CRGBColor first{}, second{}, firstAfterColour{}, secondAfterColour{};
+  double secondIntensity = 0;
+  p.RunEditors([&](CDocWindow& w) {
+    auto cones = p.OpenOn(w, {{1.0, {1, 0, 0}}, {3.0, {0, 0, 1}}});
+    p.Send("light intensity", 2, 30);
+    first = cones[0]->Color();
+    second = cones[1]->Color();
+    secondIntensity = cones[1]->Intensity();
+    p.Send("light color", 3, 0x00FF00);
+    firstAfterColour = cones[0]->Color();
+    secondAfterColour = cones[1]->Color();
+    p.Send("cancel", CElementMessage::kUsed, 0);
+  });
+  EXPECT_FLOAT_EQ(first.r, 1.0f);
+  EXPECT_FLOAT_EQ(first.b, 0.0f);
+  EXPECT_FLOAT_EQ(second.r, 0.0f);
+  EXPECT_FLOAT_EQ(second.b, 1.0f);
+  EXPECT_DOUBLE_EQ(secondIntensity, 6.0);
+  for (const CRGBColor& c : {firstAfterColour, secondAfterColour}) {
+    EXPECT_FLOAT_EQ(c.g, 1.0f);
+    EXPECT_FLOAT_EQ(c.r, 0.0f);
+  }
+}
+
+// Each row: the options chosen in turn, then the gel kind and whether the gel bit is set.
+TEST(LightEditor, GelOptionsToggleTheGelKindAndBit) {
+  struct Row {
+    std::vector<FourCC> codes;
+    FourCC gel;
+    bool bit;
+  };
+  constexpr FourCC kVol = LightEditorSettings::kVolumeGel, kSurf = LightEditorSettings::kSurfaceGel;
+  const std::vector<Row> rows = {
+      {{kVol}, kVol, true},
+      {{kVol, kVol}, 0, false},
+      {{kSurf}, kSurf, true},
+      {{kVol, kSurf}, kSurf, true},
+  };
+  for (const Row& row : rows) {
+    LightEditorProgram p;
+    FourCC gel = 1;
+    uint32_t flags = 0, materialFlags = 0;
+    p.RunEditors([&](CDocWindow& w) {
+      auto cones = p.OpenOn(w, {{1.0, {1, 1, 1}}});
+      for (FourCC code : row.codes) p.Editor()->ChooseOption(code);
+      gel = p.Editor()->Settings().gel;
+      flags = cones[0]->RenderFlags();
+      materialFlags = cones[0]->Material() ? cones[0]->Material()->Flags() : 0;
+      p.Send("cancel", CElementMessage::kUsed, 0);
+    });
+    EXPECT_EQ(gel, row.gel) << row.codes.size();
+    EXPECT_EQ((flags & LightEditorSettings::kGelOn) != 0, row.bit);
+    if (row.gel == LightEditorSettings::kVolumeGel) EXPECT_EQ(materialFlags & 0x2400u, 0x2400u);
+    if (row.gel == LightEditorSettings::kSurfaceGel) EXPECT_EQ(materialFlags & 0x704u, 0x4u);
+  }
+}
+
+TEST(LightEditor, CancelRestoresEveryLightAndItsMaterial) {
+  LightEditorProgram p;
+  std::vector<LightEditorProgram::Snapshot> before, after;
+  p.RunEditors([&](CDocWindow& w) {
+    auto cones = p.OpenOn(w, {{1.0, {1, 0, 0}}, {2.0, {0, 1, 0}}});
+    for (C3dLight* c : cones) before.emplace_back(*c);
+    p.Send("light intensity", 2, 77);
+    p.Send("light color", 3, 0x123456);
+    p.Editor()->ChooseOption(MakeFourCC("voll"));
+    p.Editor()->ChooseOption(MakeFourCC("disa"));
+    p.Editor()->ChooseOption(MakeFourCC("sqrf"));
+    p.Send("cancel", CElementMessage::kUsed, 0);
+    for (C3dLight* c : cones) after.emplace_back(*c);
+  });
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].intensity, before[i].intensity);
+    EXPECT_EQ(after[i].colour.r, before[i].colour.r);
+    EXPECT_EQ(after[i].colour.g, before[i].colour.g);
+    EXPECT_EQ(after[i].flags, before[i].flags);
+    EXPECT_EQ(after[i].materialFlags, before[i].materialFlags);
+  }
+}
+
+TEST(LightEditor, AutoKeyWithOnlyTheColourChangedKeysTheColourOfEachLight) {
+  LightEditorProgram p;
+  std::vector<bool> colourKeys, intensityKeys;
+  p.RunEditors([&](CDocWindow& w) {
+    w.Model().Clock().autoKey = true;
+    auto cones = p.OpenOn(w, {{1.0, {1, 0, 0}}, {2.0, {0, 1, 0}}});
+    const double now = w.Model().Clock().documentTime;
+    p.Send("light color", 3, 0x0000FF);
+    p.Send("ok", CElementMessage::kUsed, 0);
+    for (C3dLight* c : cones) {
+      CAnimTrack* colour = c->Tracks().GetTrack(C3dLight::kParamColor);
+      CAnimTrack* intensity = c->Tracks().GetTrack(C3dLight::kParamIntensity);
+      colourKeys.push_back(colour && colour->HasKeyAt(now));
+      intensityKeys.push_back(intensity && intensity->HasKeyAt(now));
+    }
+  });
+  EXPECT_EQ(colourKeys, (std::vector<bool>{true, true}));
+  EXPECT_EQ(intensityKeys, (std::vector<bool>{false, false}));
+}
+
+// A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.
+TEST(LightEditor, DialStepsEveryTwoPixels) {
+  for (auto [pixels, step] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {3, 1}, {-3, -1}, {8, 4}}) {
+    LightEditorProgram p;
+    int32_t before = -1, after = -1;
+    p.RunEditors(
+        [&](CDocWindow& w) {
+          p.OpenOn(w, {{4.0, {1, 1, 1}}});
+          before = p.Editor()->Settings().intensity;
+          CScriptDriver s = p.Script();
+          s.PressAt(*p.Editor(), "light intensity")
+              .WaitMs(20)
+              .MoveBy(pixels, 0)
+              .WaitMs(20)
+              .Release()
+              .WaitMs(30)
+              .Then([&](CConsole&) { after = p.Editor()->Settings().intensity; });
+        },
+        800);
+    EXPECT_EQ(after - before, step) << pixels << " pixels";
+  }
+}
+
+// The library's "ok" gives its material as a gel; a cancelled reply only restarts the preview.
+// A picture reply makes a gel textured from tray A in the diffuse colour and transparency.
+TEST(LightEditor, GelRepliesApplyTheLibraryMaterialOrThePicture) {
+  LightEditorProgram p;
+  GelPeers peers;
+  uint32_t libraryFlags = 0, cancelledFlags = 0;
+  bool diffuseTextured = false, transTextured = false;
+  uint32_t diffuseDriver = 0;
+  p.RunEditors([&](CDocWindow& w) {
+    auto cones = p.OpenOn(w, {{1.0, {1, 1, 1}}});
+    p.Editor()->SetPeers(&peers);
+    std::unique_ptr<C3dBaseMaterial> chosen(C3dBaseMaterial::Create());
+    chosen->SetFlags(0x8000, true);
+    peers.material = chosen.get();
+    // The buttons bring up the library (with no material of its own) and the picture editor.
+    p.Send("texture gels", CElementMessage::kUsed, 0);
+    p.Send("picttextures", CElementMessage::kUsed, 0);
+    p.Reply(CLightEditor::kLibraryGroup, 1);
+    cancelledFlags = cones[0]->Material() ? cones[0]->Material()->Flags() : 0;
+    p.Reply(CLightEditor::kLibraryGroup, 0);
+    libraryFlags = cones[0]->Material() ? cones[0]->Material()->Flags() : 0;
+    // The document's picture list holds its use.
+    auto* picture = new C3dCImage;
+    picture->AddUse();
+    picture->Create(8, 8);
+    peers.picture = picture;
+    p.Reply(CLightEditor::kPicturesGroup, 0);
+    if (C3dBaseMaterial* m = cones[0]->Material()) {
+      diffuseTextured = m->GetChannelTexture(C3dBaseMaterial::kDiffuseColor, 0) != nullptr;
+      transTextured = m->GetChannelTexture(C3dBaseMaterial::kTrans, 0) != nullptr;
+      diffuseDriver = m->Channel(C3dBaseMaterial::kDiffuseColor).driver & CMatChannel::kTrayBits;
+    }
+    p.Send("cancel", CElementMessage::kUsed, 0);
+    peers.material = nullptr;
+    peers.picture = nullptr;
+    C3dCImage::DropUse(picture);
+  });
+  EXPECT_EQ(peers.libraryOpened, 1);
+  EXPECT_FALSE(peers.libraryGivenAMaterial);
+  EXPECT_EQ(peers.picturesOpened, 1);
+  EXPECT_EQ(peers.pictureRequester, "edit light");
+  EXPECT_EQ(cancelledFlags & 0x8000u, 0u);
+  EXPECT_EQ(libraryFlags & 0x8000u, 0x8000u);
+  EXPECT_TRUE(diffuseTextured);
+  EXPECT_TRUE(transTextured);
+  EXPECT_EQ(diffuseDriver, 0x10000000u);
+}
+
+}  // namespace

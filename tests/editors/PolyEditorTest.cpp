@@ -1,0 +1,145 @@
+// The polygon smoothing dialog over small meshes: its progress reports, the solid check over
+// meshes that disagree, the angle slider's limits and smoothing on and off.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EditorFixture.h"
+#include "editors/CPolyEditor.h"
+#include "objects/mesh/C3dTriMeshType2.h"
+#include "objects/mesh/MeshRecords.h"
+
+namespace {
+
+bool FirstFaceSmooth(const C3dTriMeshType2& mesh) {
+  C3dTriMeshType2::GeometryHold hold(mesh, false);
+  return mesh.Faces() && (mesh.Faces()[0].flags & kMeshFaceSmooth) != 0;
+}
+
+class PolyProgram : public EditorProgram {
+ public:
+  CPolyEditor* Editor() { return Dialog<CPolyEditor>(kWordPolyEditor); }
+  // A grid mesh of rows x 2 x columns triangles on a wavy surface, selected.
+  C3dTriMeshType2* AddMesh(CDocWindow& w, int32_t rows, int32_t columns, bool solid) {
+    auto* mesh = dynamic_cast<C3dTriMeshType2*>(C3dTriMeshType2::Create());
+    if (!mesh) return nullptr;
+    // Vertices first, then faces by index: the shared corners are found without a search.
+    for (int32_t i = 0; i <= rows; ++i)
+      for (int32_t j = 0; j <= columns; ++j) {
+        const C3dVector v(i, 0.3 * ((i + j) % 3), j);
+        mesh->AddVertex(&v);
+      }
+    auto at = [columns](int32_t i, int32_t j) { return i * (columns + 1) + j; };
+    for (int32_t i = 0; i < rows; ++i)
+      for (int32_t j = 0; j < columns; ++j) {
+        mesh->AddFaceByIndices(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        mesh->AddFaceByIndices(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+    mesh->ComputeBounds();
+    if (w.Model().Elements().Add(mesh) != 0) return nullptr;
+    mesh->SetRenderFlags(CPolyEditor::kSolidFlag, solid);
+    w.RebuildObjectLists(true);
+    w.Selection().Add(mesh, false);
+    return mesh;
+  }
+  void Send(const char* name, int32_t kind = CElementMessage::kUsed, intptr_t value = 0) {
+    CElementMessage m(kind, name, nullptr, CPolyEditor::kCanvasName, 0);
+    m.data[0] = value;
+    Editor()->HandleElementMessage(m);
+  }
+};
+
+// A report about every hundredth of the total, every step below 50.
+TEST(PolyEditor, ReportsAboutOncePerHundredth) {
+  for (auto [total, reports] : std::vector<std::pair<int32_t, int32_t>>{{30, 30}, {1000, 100}, {49, 49}}) {
+    PolyProgram p;
+    int32_t seen = -1;
+    p.RunEditors([&](CDocWindow& w) {
+      w.Selection().Clear();
+      p.AddMesh(w, 1, 1, false);
+      w.EditSelection();
+      CPolyEditor* e = p.Editor();
+      ASSERT_TRUE(e && e->Visible());
+      const int32_t before = e->Reports();
+      e->BeginProgress(1, total);
+      for (int32_t step = 1; step <= total; ++step) e->StepProgress(step);
+      seen = e->Reports() - before;
+      e->EndModal();
+    });
+    EXPECT_EQ(seen, reports) << total;
+  }
+}
+
+TEST(PolyEditor, TheSolidCheckShowsMixedAndAClickMakesAllSolid) {
+  PolyProgram p;
+  uint8_t read = 0, clicked = 0;
+  std::vector<bool> solid;
+  p.RunEditors([&](CDocWindow& w) {
+    w.Selection().Clear();
+    std::vector<C3dTriMeshType2*> meshes = {p.AddMesh(w, 1, 1, false), p.AddMesh(w, 1, 1, true),
+                                            p.AddMesh(w, 1, 1, false)};
+    w.EditSelection();
+    read = p.Editor()->SolidFlag();
+    p.Send("check solid");
+    clicked = p.Editor()->SolidFlag();
+    p.Send("ok");
+    for (C3dTriMeshType2* m : meshes) solid.push_back((m->RenderFlags() & CPolyEditor::kSolidFlag) != 0);
+  });
+  EXPECT_EQ(read, 2);
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(solid, (std::vector<bool>{true, true, true}));
+}
+
+// Dragging up raises the angle and stops at 180; down lowers it and stops at 0.
+TEST(PolyEditor, TheSliderStopsAtItsLimits) {
+  for (auto [dy, angle] : std::vector<std::pair<int32_t, int32_t>>{{-400, 180}, {400, 0}}) {
+    PolyProgram p;
+    int32_t after = -1;
+    p.RunEditors(
+        [&](CDocWindow& w) {
+          w.Selection().Clear();
+          p.AddMesh(w, 1, 1, false);
+          w.EditSelection();
+          CScriptDriver s = p.Script();
+          s.PressAt(*p.Editor(), "slider")
+              .WaitMs(20)
+              .MoveBy(0, dy / 2)
+              .WaitMs(20)
+              .MoveBy(0, dy / 2)
+              .WaitMs(20);
+          s.Release().WaitMs(30).Then([&](CConsole&) { after = p.Editor()->Angle(); });
+        },
+        800);
+    EXPECT_EQ(after, angle) << dy;
+  }
+}
+
+// Smoothing a 20,000-face mesh reports its progress; "unsmooth" then turns smooth shading off.
+TEST(PolyEditor, SmoothingReportsProgressAndUnsmoothTurnsItOff) {
+  PolyProgram p;
+  int32_t reports = 0;
+  std::string done;
+  bool smoothAfter = true, smoothBefore = false;
+  p.RunEditors(
+      [&](CDocWindow& w) {
+        w.Selection().Clear();
+        C3dTriMeshType2* mesh = p.AddMesh(w, 100, 100, false);
+        ASSERT_EQ(mesh->FaceCount(), 20000u);
+        w.EditSelection();
+        const int32_t before = p.Editor()->Reports();
+        p.Send("smooth");
+        reports = p.Editor()->Reports() - before;
+        done = p.Editor()->StatusShown();
+        smoothBefore = FirstFaceSmooth(*mesh);
+        p.Send("unsmooth");
+        smoothAfter = FirstFaceSmooth(*mesh);
+        p.Editor()->EndModal();
+      },
+      2000);
+  EXPECT_GE(reports, 100);
+  EXPECT_EQ(done, "Done");
+  EXPECT_TRUE(smoothBefore);
+  EXPECT_FALSE(smoothAfter);
+}
+
+}  // namespace
