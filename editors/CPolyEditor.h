@@ -7,6 +7,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "quorl/CProgress.h"
+#include "quorl/QuorlTypes.h"
 
 class CDocWindow;
 class CObjectTable;

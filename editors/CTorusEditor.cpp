@@ -8,6 +8,7 @@
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
+#include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"

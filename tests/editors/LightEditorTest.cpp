@@ -181,8 +181,12 @@ TEST(LightEditor, GelOptionsToggleTheGelKindAndBit) {
     });
     EXPECT_EQ(gel, row.gel) << row.codes.size();
     EXPECT_EQ((flags & LightEditorSettings::kGelOn) != 0, row.bit);
-    if (row.gel == LightEditorSettings::kVolumeGel) EXPECT_EQ(materialFlags & 0x2400u, 0x2400u);
-    if (row.gel == LightEditorSettings::kSurfaceGel) EXPECT_EQ(materialFlags & 0x704u, 0x4u);
+    if (row.gel == LightEditorSettings::kVolumeGel) {
+      EXPECT_EQ(materialFlags & 0x2400u, 0x2400u);
+    }
+    if (row.gel == LightEditorSettings::kSurfaceGel) {
+      EXPECT_EQ(materialFlags & 0x704u, 0x4u);
+    }
   }
 }
 
