@@ -12,6 +12,7 @@
 #include "editors/CSaveChangesDialog.h"
 #include "editors/CSaveNewTextureDialog.h"
 #include "editors/CAddPresetDialog.h"
+#include "editors/CCameraEditor.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
 #include "editors/CTransformEditor.h"
@@ -75,6 +76,19 @@ void CEditorProgramPeers::WireObjectEditors() {
   WireOnce(kWordObjAttrsEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CObjAttrsEditor(f, env, *controller);
   });
+  WireOnce(kWordCameraEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CCameraEditor(f, env, *controller);
+  });
+}
+
+int32_t CEditorProgramPeers::CameraEditorLoad(bool mainCamera) {
+  auto* editor = dynamic_cast<CCameraEditor*>(controller_.Canvas(kWordCameraEditor));
+  return editor ? editor->LoadCamera(mainCamera) : kResultNotHandled;
+}
+
+int32_t CEditorProgramPeers::CameraEditorOpen() {
+  auto* editor = dynamic_cast<CCameraEditor*>(controller_.Canvas(kWordCameraEditor));
+  return editor ? editor->Open() : kResultNotHandled;
 }
 
 int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {
