@@ -142,7 +142,9 @@ TEST_F(CameraLinksTest, ThePathPositionIsShownTypedAndDropped) {
         1500);
     ASSERT_EQ(program.runResult, 0);
     EXPECT_EQ(shown, "50.0");
-    if (c.x >= 0) EXPECT_NEAR(at.x, c.x, 1e-6);
+    if (c.x >= 0) {
+      EXPECT_NEAR(at.x, c.x, 1e-6);
+    }
     EXPECT_EQ(track, c.pathTrack);
   }
 }
@@ -175,7 +177,9 @@ TEST_F(CameraLinksTest, RepeatRadiosLeaveTracksTheyMustNotChange) {
           }
           CAnimTrack* track = cam->Tracks().GetTrack(C3dObject::kParamPosition);
           ASSERT_NE(track, nullptr);
-          if (c.keys > 1) ASSERT_EQ(track->SetRepeatMode(CAnimTrack::kRepeatPendulum, 0.0, 1.0), 0);
+          if (c.keys > 1) {
+            ASSERT_EQ(track->SetRepeatMode(CAnimTrack::kRepeatPendulum, 0.0, 1.0), 0);
+          }
           CCameraEditor* e = LinkOpen(program, w);
           ASSERT_NE(e, nullptr);
           CScriptDriver s = program.Script();

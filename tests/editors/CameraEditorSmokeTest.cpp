@@ -78,10 +78,11 @@ TEST(EditorsSmoke, TheCameraDialogShowsItsThreeTabs) {
     ASSERT_GT(tab.Width(), 0);
     EXPECT_GT(CountShotPixels(shot, tab, [](uint32_t p) { return p == 0x4C6A90; }),
               size_t(tab.Width()) * size_t(tab.Height()) / 2);
-    for (size_t other = 0; other < 3; ++other)
-      if (other != i)
-        EXPECT_LT(CountShotPixels(shot, tabs[other].tab, [](uint32_t p) { return p == 0x4C6A90; }), 10u)
-            << other;
+    for (size_t other = 0; other < 3; ++other) {
+      if (other == i) continue;
+      EXPECT_LT(CountShotPixels(shot, tabs[other].tab, [](uint32_t p) { return p == 0x4C6A90; }), 10u)
+          << other;
+    }
     const QRect content = tabs[i].content;
     ASSERT_GT(content.Width(), 0);
     // What only this tab shows is drawn: a white field or popup, or a radio's box.
