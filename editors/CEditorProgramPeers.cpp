@@ -13,6 +13,8 @@
 #include "editors/CSaveNewTextureDialog.h"
 #include "editors/CAddPresetDialog.h"
 #include "editors/CCameraEditor.h"
+#include "editors/CFamilyEditor.h"
+#include "docwindow/CFamilyTable.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
 #include "editors/CTransformEditor.h"
@@ -79,6 +81,15 @@ void CEditorProgramPeers::WireObjectEditors() {
   WireOnce(kWordCameraEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CCameraEditor(f, env, *controller);
   });
+  WireOnce(kWordFamilyEditor, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CFamilyEditor(f, env, CFamilyTable::Shared());
+  });
+}
+
+void CEditorProgramPeers::UpdateDocumentDependants() {
+  CPaletteProgramPeers::UpdateDocumentDependants();
+  if (auto* family = dynamic_cast<CFamilyEditor*>(controller_.Canvas(kWordFamilyEditor)))
+    family->SetDocument(Window());
 }
 
 int32_t CEditorProgramPeers::CameraEditorLoad(bool mainCamera) {

@@ -33,6 +33,9 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   int32_t CameraEditorLoad(bool mainCamera) override;
   int32_t CameraEditorOpen() override;
 
+  // The palettes' dependants, then the family dialog takes the current document.
+  void UpdateDocumentDependants() override;
+
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);
