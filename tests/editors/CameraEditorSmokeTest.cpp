@@ -1,6 +1,6 @@
-// The camera dialog opens over the main camera in the real program's window under a virtual X
-// display; each of its three tabs is saved to the screenshots folder and checked by its pixels.
-// ctest's "editors_smoke_xvfb" gives it the display and the folder.
+// The camera dialog opens over the main camera (and the family dialog at the pointer over a ball) in the real
+// program's window under a virtual X display; each of its three tabs is saved to the screenshots folder and
+// checked by its pixels. ctest's "editors_smoke_xvfb" gives it the display and the folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,11 @@
 #include "EditorsSmokeStart.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "app/CElementMessage.h"
+#include "docwindow/CFamilyTable.h"
 #include "editors/CCameraEditor.h"
+#include "editors/CFamilyEditor.h"
+#include "objects/C3dSphere.h"
 #include "objects/C3dBaseCamera.h"
 
 namespace {
@@ -94,6 +98,53 @@ TEST(EditorsSmoke, TheCameraDialogShowsItsThreeTabs) {
   EXPECT_EQ(CountShotPixels(run.shots[2].second, offsetField, IsDarkText), 0u);
   // The main camera's name stands in the name box.
   EXPECT_GT(CountShotPixels(run.shots[0].second, nameText, IsDarkText), 30u);
+}
+
+TEST(EditorsSmoke, TheFamilyDialogOpensAtThePointer) {
+  const std::string dir = EditorsSmokeShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  QRect dialog{}, chosen{}, other{}, name{};
+  EditorsSmokeRun run;
+  run.drive = [&](EditorsSmokeRun& r) {
+    CDocWindow* w = r.peers->Window();
+    C3dObject* ball = C3dSphere::Create();
+    if (w->Model().Elements().Add(ball) != 0) return;
+    ball->SetNamingKind(3);
+    w->RebuildObjectLists(false);
+    w->Selection().Clear();
+    w->Selection().Add(ball, false);
+    CUIController& ui = r.appl->Controller();
+    auto* editor = dynamic_cast<CFamilyEditor*>(ui.Canvas(kWordFamilyEditor));
+    if (!editor) return;
+    CElementMessage press(CElementMessage::kUsed, "family chiclet", nullptr, "doc window", 0);
+    editor->HandleElementMessage(press);
+    if (!editor->Visible()) return;
+    dialog = editor->Location();
+    chosen = editor->LocalToQuorlDesktopRect(editor->Chiclet(3)->PhLocation());
+    other = editor->LocalToQuorlDesktopRect(editor->Chiclet(1)->PhLocation());
+    CElement* status = nullptr;
+    if (editor->FindByName("status text", &status) == 0)
+      name = editor->LocalToQuorlDesktopRect(status->PhLocation());
+    r.Shoot("editors_family");
+    editor->EndModal();
+  };
+  ASSERT_EQ(RunEditorsSmoke(run), 0);
+  ASSERT_TRUE(run.done);
+  ASSERT_EQ(run.shots.size(), 1u);
+  const auto& [shotName, shot] = run.shots[0];
+  ASSERT_TRUE(WritePng(shot, dir + "/" + shotName + ".png"));
+  ASSERT_GT(dialog.Width(), 200);
+  ASSERT_GE(dialog.left, 0);
+  ASSERT_LE(dialog.right, shot.Width());
+  ASSERT_LE(dialog.bottom, shot.Height());
+  // The chosen family's chiclet has a red frame, another a black one, each filled with its colour.
+  const uint32_t yellow = CFamilyTable::Shared().Color(3), cyan = CFamilyTable::Shared().Color(1);
+  EXPECT_GT(CountShotPixels(shot, chosen, [](uint32_t p) { return p == 0xFF0000; }), 50u);
+  EXPECT_GT(CountShotPixels(shot, chosen, [yellow](uint32_t p) { return p == yellow; }), 300u);
+  EXPECT_EQ(CountShotPixels(shot, other, [](uint32_t p) { return p == 0xFF0000; }), 0u);
+  EXPECT_GT(CountShotPixels(shot, other, [cyan](uint32_t p) { return p == cyan; }), 300u);
+  // The family's name in dark letters.
+  EXPECT_GT(CountShotPixels(shot, name, IsDarkText), 30u);
 }
 
 }  // namespace
