@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/ButtonBehaviours.h"
+#include "app/ElementBinding.h"
 #include "app/widgets/CEditField.h"
 #include "editors/CCameraEditor.h"
 #include "editors/CheckAndRadioProcedures.h"

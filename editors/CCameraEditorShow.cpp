@@ -5,6 +5,7 @@
 #include "app/CMenuTable.h"
 #include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
+#include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
 #include "editors/CCameraEditor.h"
