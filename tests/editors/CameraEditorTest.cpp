@@ -75,9 +75,11 @@ struct CamRun {
   std::function<void(CDocWindow&, C3dBaseCamera&, CCameraEditor&)> check;
 };
 
-void RunCameraEditor(const CamRun& run) {
+// Answers the beeps heard while the dialog was open.
+int32_t RunCameraEditor(const CamRun& run) {
   EditorProgram program;
   bool ran = false;
+  int32_t beeps = -1;
   program.RunEditors(
       [&](CDocWindow& w) {
         C3dBaseCamera* cam = w.Camera(CDocWindow::kMainCamera);
@@ -102,12 +104,14 @@ void RunCameraEditor(const CamRun& run) {
               EXPECT_FALSE(editor->Visible());
               EXPECT_EQ(program.Level(), 0);
               if (run.check) run.check(w, *cam, *editor);
+              beeps = program.headless->Beeps();
               ran = true;
             });
       },
       1500);
-  ASSERT_EQ(program.runResult, 0);
+  EXPECT_EQ(program.runResult, 0);
   EXPECT_TRUE(ran);
+  return beeps;
 }
 
 TEST_F(CameraEditorTest, ShowsTheCameraInDisplayUnitsAndDegrees) {
@@ -133,6 +137,7 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
     const char* what;
     std::vector<std::pair<const char*, const char*>> typed;
     bool lock;
+    int32_t beeps;  // heard while typing
     std::function<void(CDocWindow&, C3dBaseCamera&, CCameraEditor&)> check;
   };
   const double pi = double(3.14159265f);
@@ -140,10 +145,12 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
       {"offset x moves the camera",
        {{"offset x", "102.4"}},
        false,
+       0,
        [](CDocWindow&, C3dBaseCamera& cam, CCameraEditor&) { EXPECT_NEAR(CamWorldAt(&cam).x, 10.0, 1e-6); }},
       {"a view angle of 0 is held at 1",
        {{"field of view", "0"}},
        false,
+       1,
        [pi](CDocWindow&, C3dBaseCamera& cam, CCameraEditor& e) {
          EXPECT_EQ(CamFieldText(e, "field of view"), "1");
          EXPECT_NEAR(cam.FieldOfView(), pi / 180.0, 1e-9);
@@ -151,6 +158,7 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
       {"scale 50 doubles both zooms",
        {{"scale", "50"}},
        false,
+       0,
        [](CDocWindow&, C3dBaseCamera& cam, CCameraEditor&) {
          EXPECT_DOUBLE_EQ(cam.ZoomX(), 2.0);
          EXPECT_DOUBLE_EQ(cam.ZoomY(), 2.0);
@@ -158,6 +166,7 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
       {"with the lock the offset follows the origin",
        {{"origin x", "4"}, {"offset x", "6"}, {"origin x", "10"}},
        true,
+       0,
        [](CDocWindow&, C3dBaseCamera&, CCameraEditor& e) {
          EXPECT_DOUBLE_EQ(e.State().offset[0], 12.0);
          EXPECT_EQ(CamFieldText(e, "offset x"), "12");
@@ -165,10 +174,12 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
       {"without the lock the offset stays",
        {{"origin x", "4"}, {"offset x", "6"}, {"origin x", "10"}},
        false,
+       0,
        [](CDocWindow&, C3dBaseCamera&, CCameraEditor& e) { EXPECT_DOUBLE_EQ(e.State().offset[0], 6.0); }},
       {"a rotation past 999 is held",
        {{"rotate y", "2000"}},
        false,
+       1,
        [pi](CDocWindow&, C3dBaseCamera& cam, CCameraEditor& e) {
          EXPECT_EQ(CamFieldText(e, "rotate y"), "999");
          // The camera keeps its own whole turns: the direction is what counts.
@@ -177,26 +188,29 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RunCameraEditor({[](CDocWindow&, C3dBaseCamera& cam) { cam.SetWorldPosition(C3dVector(0, 0, 0)); },
-                     [&c](CScriptDriver& s, CCameraEditor& e) {
-                       for (size_t i = 0; i < c.typed.size(); ++i) {
-                         const auto& [name, text] = c.typed[i];
-                         // The lock is set just before the last value, after the others were placed.
-                         if (i + 1 == c.typed.size() && c.lock != e.ConstrainLock())
-                           s.PressAt(e, "constrain lock").Release().WaitMs(20);
-                         // The origin fields take no typing on the main camera: store as its notice would.
-                         if (std::string(name).rfind("origin", 0) == 0) {
-                           const std::string value = text;
-                           s.Then([&e, name, value](CConsole&) {
-                             e.Fields().SetLastValue(std::stod(value));
-                             e.StoreTypedValue(name);
-                           });
-                         } else {
-                           CamTypeInto(s, e.Fields(), CamFieldIndex(name), text);
-                         }
-                       }
-                     },
-                     nullptr, c.check});
+    const int32_t beeps =
+        RunCameraEditor({[](CDocWindow&, C3dBaseCamera& cam) { cam.SetWorldPosition(C3dVector(0, 0, 0)); },
+                         [&c](CScriptDriver& s, CCameraEditor& e) {
+                           for (size_t i = 0; i < c.typed.size(); ++i) {
+                             const auto& [name, text] = c.typed[i];
+                             // The lock is set just before the last value, after the others were placed.
+                             if (i + 1 == c.typed.size() && c.lock != e.ConstrainLock())
+                               s.PressAt(e, "constrain lock").Release().WaitMs(20);
+                             // The origin fields take no typing on the main camera: store as its notice
+                             // would.
+                             if (std::string(name).rfind("origin", 0) == 0) {
+                               const std::string value = text;
+                               s.Then([&e, name, value](CConsole&) {
+                                 e.Fields().SetLastValue(std::stod(value));
+                                 e.StoreTypedValue(name);
+                               });
+                             } else {
+                               CamTypeInto(s, e.Fields(), CamFieldIndex(name), text);
+                             }
+                           }
+                         },
+                         nullptr, c.check});
+    EXPECT_EQ(beeps, c.beeps);
   }
 }
 
