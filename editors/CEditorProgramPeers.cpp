@@ -12,6 +12,9 @@
 #include "editors/CSaveChangesDialog.h"
 #include "editors/CSaveNewTextureDialog.h"
 #include "editors/CAddPresetDialog.h"
+#include "editors/CCameraEditor.h"
+#include "editors/CFamilyEditor.h"
+#include "docwindow/CFamilyTable.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CHierarchyDialog.h"
 #include "editors/CLightEditor.h"
@@ -89,6 +92,12 @@ void CEditorProgramPeers::WireObjectEditors() {
   WireOnce(kWordTorusEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CTorusEditor(f, env, *controller);
   });
+  WireOnce(kWordCameraEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CCameraEditor(f, env, *controller);
+  });
+  WireOnce(kWordFamilyEditor, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CFamilyEditor(f, env, CFamilyTable::Shared());
+  });
 }
 
 int32_t CEditorProgramPeers::EditMeshes(CObjectTable& objects) {
@@ -105,6 +114,22 @@ int32_t CEditorProgramPeers::EditSelectedTori() {
   if (int32_t err = editor->EnsureSetUp()) return err;
   if (editor->Open() == 0) editor->BringUpModal(false);
   return 0;
+}
+
+void CEditorProgramPeers::UpdateDocumentDependants() {
+  CPaletteProgramPeers::UpdateDocumentDependants();
+  if (auto* family = dynamic_cast<CFamilyEditor*>(controller_.Canvas(kWordFamilyEditor)))
+    family->SetDocument(Window());
+}
+
+int32_t CEditorProgramPeers::CameraEditorLoad(bool mainCamera) {
+  auto* editor = dynamic_cast<CCameraEditor*>(controller_.Canvas(kWordCameraEditor));
+  return editor ? editor->LoadCamera(mainCamera) : kResultNotHandled;
+}
+
+int32_t CEditorProgramPeers::CameraEditorOpen() {
+  auto* editor = dynamic_cast<CCameraEditor*>(controller_.Canvas(kWordCameraEditor));
+  return editor ? editor->Open() : kResultNotHandled;
 }
 
 int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {

@@ -34,6 +34,13 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   // document window with the palette's group.
   int32_t TransformEditorLoad(intptr_t group) override;
 
+  // Shell peers: the camera dialog loads the main or the view camera, then comes up.
+  int32_t CameraEditorLoad(bool mainCamera) override;
+  int32_t CameraEditorOpen() override;
+
+  // The palettes' dependants, then the family dialog takes the current document.
+  void UpdateDocumentDependants() override;
+
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);

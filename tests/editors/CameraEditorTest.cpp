@@ -1,0 +1,307 @@
+// The camera dialog in the running program over small scenes: what it shows of a camera, what
+// typed values do once "ok" applies them, auto-key, the view camera from the control palette,
+// the drag-through from the attr chiclet and the main camera's links and animation.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "app/CMenuTable.h"
+#include "app/widgets/CEditField.h"
+#include "docwindow/CDocWindow.h"
+#include "editors/CCameraEditor.h"
+#include "objects/C3dBaseCamera.h"
+#include "objects/C3dSphere.h"
+#include "quorl/CImElement.h"
+#include "scene/C3dObject.h"
+#include "scene/animation/CAnimTrack.h"
+
+namespace {
+
+std::string CamFieldText(CCameraEditor& e, const char* name) {
+  for (int32_t i = 0; i < CCameraEditor::kFieldCount; ++i)
+    if (std::string(CCameraEditor::kFieldNames[i]) == name) {
+      CEditField* f = e.Fields().Field(i);
+      return f && f->GetText() ? f->GetText() : "";
+    }
+  return "?";
+}
+
+int32_t CamFieldIndex(const char* name) {
+  for (int32_t i = 0; i < CCameraEditor::kFieldCount; ++i)
+    if (std::string(CCameraEditor::kFieldNames[i]) == name) return i;
+  return -1;
+}
+
+bool CamShown(CCameraEditor& e, const char* name) {
+  CElement* el = nullptr;
+  return e.FindByName(name, &el) == 0 && el->IsShown();
+}
+
+// Focuses a field with all its text selected and types `text` over it.
+CScriptDriver& CamTypeInto(CScriptDriver& s, CTextFieldSet& set, int32_t index, const std::string& text) {
+  s.Then([&set, index](CConsole&) {
+    CEditField* f = set.Field(index);
+    ASSERT_NE(f, nullptr);
+    f->Focus(true);
+    f->SetSelection(0, CEditField::kSelectAll);
+  });
+  for (char c : text)
+    s.WaitMs(5).Key(c == '.'   ? 0xBE
+                    : c == '-' ? 0xBD
+                               : std::toupper(static_cast<unsigned char>(c)),
+                    uint32_t(c));
+  return s.WaitMs(20);
+}
+
+C3dVector CamWorldAt(C3dObject* o) {
+  C3dVector p;
+  o->GetWorldPosition(p);
+  return p;
+}
+
+class CameraEditorTest : public EditorTest {};
+
+// Opens the dialog on the main camera as the attributes command does, after `prepare`; runs the
+// typed steps, presses "ok" and hands the camera to `check`.
+struct CamRun {
+  std::function<void(CDocWindow&, C3dBaseCamera&)> prepare;
+  std::function<void(CScriptDriver&, CCameraEditor&)> steps;
+  std::function<void(CDocWindow&, C3dBaseCamera&, CCameraEditor&)> beforeOk;
+  std::function<void(CDocWindow&, C3dBaseCamera&, CCameraEditor&)> check;
+};
+
+// Answers the beeps heard while the dialog was open.
+int32_t RunCameraEditor(const CamRun& run) {
+  EditorProgram program;
+  bool ran = false;
+  int32_t beeps = -1;
+  program.RunEditors(
+      [&](CDocWindow& w) {
+        C3dBaseCamera* cam = w.Camera(CDocWindow::kMainCamera);
+        ASSERT_NE(cam, nullptr);
+        if (run.prepare) run.prepare(w, *cam);
+        w.Selection().Clear();
+        ASSERT_EQ(w.Selection().Add(cam, false), 0);
+        program.appl.Controller().DoCommand(MakeFourCC("attr"));
+        auto* editor = program.Dialog<CCameraEditor>(kWordCameraEditor);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->Visible());
+        CScriptDriver s = program.Script();
+        s.WaitMs(30);
+        if (run.steps) run.steps(s, *editor);
+        s.Then([&, editor, cam](CConsole&) {
+           if (run.beforeOk) run.beforeOk(w, *cam, *editor);
+         })
+            .PressAt(*editor, "ok")
+            .Release()
+            .WaitMs(150)
+            .Then([&, editor, cam](CConsole&) {
+              EXPECT_FALSE(editor->Visible());
+              EXPECT_EQ(program.Level(), 0);
+              if (run.check) run.check(w, *cam, *editor);
+              beeps = program.headless->Beeps();
+              ran = true;
+            });
+      },
+      1500);
+  EXPECT_EQ(program.runResult, 0);
+  EXPECT_TRUE(ran);
+  return beeps;
+}
+
+TEST_F(CameraEditorTest, ShowsTheCameraInDisplayUnitsAndDegrees) {
+  std::vector<std::string> shown;
+  RunCameraEditor(
+      {[](CDocWindow&, C3dBaseCamera& cam) {
+         cam.SetWorldPosition(C3dVector(1, 2, 3));
+         cam.SetFieldOfView(double(3.14159265f) / 3.0);
+         cam.SetZoom(2, 2);
+       },
+       nullptr,
+       [&](CDocWindow&, C3dBaseCamera&, CCameraEditor& e) {
+         for (const char* name : {"offset x", "offset y", "offset z", "origin x", "field of view", "scale"})
+           shown.push_back(CamFieldText(e, name));
+       },
+       nullptr});
+  EXPECT_EQ(shown, (std::vector<std::string>{"10.24", "20.48", "30.72", "10.24", "60", "50"}));
+}
+
+// Typed values, each applied by "ok": the camera's values after, and what the fields show.
+TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> typed;
+    bool lock;
+    int32_t beeps;  // heard while typing
+    std::function<void(CDocWindow&, C3dBaseCamera&, CCameraEditor&)> check;
+  };
+  const double pi = double(3.14159265f);
+  const Case cases[] = {
+      {"offset x moves the camera",
+       {{"offset x", "102.4"}},
+       false,
+       0,
+       [](CDocWindow&, C3dBaseCamera& cam, CCameraEditor&) { EXPECT_NEAR(CamWorldAt(&cam).x, 10.0, 1e-6); }},
+      {"a view angle of 0 is held at 1",
+       {{"field of view", "0"}},
+       false,
+       1,
+       [pi](CDocWindow&, C3dBaseCamera& cam, CCameraEditor& e) {
+         EXPECT_EQ(CamFieldText(e, "field of view"), "1");
+         EXPECT_NEAR(cam.FieldOfView(), pi / 180.0, 1e-9);
+       }},
+      {"scale 50 doubles both zooms",
+       {{"scale", "50"}},
+       false,
+       0,
+       [](CDocWindow&, C3dBaseCamera& cam, CCameraEditor&) {
+         EXPECT_DOUBLE_EQ(cam.ZoomX(), 2.0);
+         EXPECT_DOUBLE_EQ(cam.ZoomY(), 2.0);
+       }},
+      {"with the lock the offset follows the origin",
+       {{"origin x", "4"}, {"offset x", "6"}, {"origin x", "10"}},
+       true,
+       0,
+       [](CDocWindow&, C3dBaseCamera&, CCameraEditor& e) {
+         EXPECT_DOUBLE_EQ(e.State().offset[0], 12.0);
+         EXPECT_EQ(CamFieldText(e, "offset x"), "12");
+       }},
+      {"without the lock the offset stays",
+       {{"origin x", "4"}, {"offset x", "6"}, {"origin x", "10"}},
+       false,
+       0,
+       [](CDocWindow&, C3dBaseCamera&, CCameraEditor& e) { EXPECT_DOUBLE_EQ(e.State().offset[0], 6.0); }},
+      {"a rotation past 999 is held",
+       {{"rotate y", "2000"}},
+       false,
+       1,
+       [pi](CDocWindow&, C3dBaseCamera& cam, CCameraEditor& e) {
+         EXPECT_EQ(CamFieldText(e, "rotate y"), "999");
+         // The camera keeps its own whole turns: the direction is what counts.
+         EXPECT_NEAR(std::remainder(cam.Yaw() - 999 * CCameraEditor::kRadiansPerDegree, 2 * pi), 0.0, 1e-6);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t beeps =
+        RunCameraEditor({[](CDocWindow&, C3dBaseCamera& cam) { cam.SetWorldPosition(C3dVector(0, 0, 0)); },
+                         [&c](CScriptDriver& s, CCameraEditor& e) {
+                           for (size_t i = 0; i < c.typed.size(); ++i) {
+                             const auto& [name, text] = c.typed[i];
+                             // The lock is set just before the last value, after the others were placed.
+                             if (i + 1 == c.typed.size() && c.lock != e.ConstrainLock())
+                               s.PressAt(e, "constrain lock").Release().WaitMs(20);
+                             // The origin fields take no typing on the main camera: store as its notice
+                             // would.
+                             if (std::string(name).rfind("origin", 0) == 0) {
+                               const std::string value = text;
+                               s.Then([&e, name, value](CConsole&) {
+                                 e.Fields().SetLastValue(std::stod(value));
+                                 e.StoreTypedValue(name);
+                               });
+                             } else {
+                               CamTypeInto(s, e.Fields(), CamFieldIndex(name), text);
+                             }
+                           }
+                         },
+                         nullptr, c.check});
+    EXPECT_EQ(beeps, c.beeps);
+  }
+}
+
+int32_t CamKeyCount(C3dBaseCamera& cam, int32_t parameter) {
+  const CAnimTrack* track = cam.Tracks().GetTrack(parameter);
+  return track ? track->KeyCount() : 0;
+}
+
+// Auto-key adds keys (at a time with none yet) to the changed parameters only.
+TEST_F(CameraEditorTest, AutoKeyKeysOnlyWhatChanged) {
+  struct Case {
+    const char* what;
+    bool autoKey;
+    int32_t addedY, addedX;
+  };
+  const Case cases[] = {{"auto-key on", true, 1, 0}, {"auto-key off", false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t beforeY = 0, beforeX = 0, afterY = -1, afterX = -1;
+    RunCameraEditor(
+        {[&](CDocWindow& w, C3dBaseCamera& cam) {
+           w.Model().Clock().autoKey = c.autoKey;
+           w.Model().Clock().documentTime = 2.0;
+           beforeY = CamKeyCount(cam, C3dBaseCamera::kParamPanY);
+           beforeX = CamKeyCount(cam, C3dBaseCamera::kParamPanX);
+         },
+         [](CScriptDriver& s, CCameraEditor& e) { CamTypeInto(s, e.Fields(), CamFieldIndex("pan v"), "20"); },
+         nullptr,
+         [&](CDocWindow&, C3dBaseCamera& cam, CCameraEditor&) {
+           afterY = CamKeyCount(cam, C3dBaseCamera::kParamPanY);
+           afterX = CamKeyCount(cam, C3dBaseCamera::kParamPanX);
+         }});
+    EXPECT_EQ(afterY - beforeY, c.addedY);
+    EXPECT_EQ(afterX - beforeX, c.addedX);
+  }
+}
+
+TEST_F(CameraEditorTest, TheViewCameraFromTheControlPaletteHasTheFirstTabOnly) {
+  bool tab2 = true, tab3 = true, disabled = false, originEnabled = true, isTop = false;
+  RunEditors([&](CDocWindow& w) {
+    w.SetViewCamera(w.Camera(CDocWindow::kTopCamera));
+    ASSERT_EQ(peers.CameraEditorLoad(false), 0);
+    ASSERT_EQ(peers.CameraEditorOpen(), 0);
+    auto* e = Dialog<CCameraEditor>(kWordCameraEditor);
+    ASSERT_NE(e, nullptr);
+    isTop = e->Camera() == w.Camera(CDocWindow::kTopCamera);
+    tab2 = CamShown(*e, "tab 2");
+    tab3 = CamShown(*e, "tab 3");
+    disabled = CamShown(*e, "disabled");
+    originEnabled = e->Fields().Field(0)->Enabled();
+  });
+  EXPECT_TRUE(isTop);
+  EXPECT_FALSE(tab2);
+  EXPECT_FALSE(tab3);
+  EXPECT_TRUE(disabled);
+  EXPECT_FALSE(originEnabled);
+}
+
+// A press on the attr chiclet held past the delay opens the dialog at the pointer; moving over
+// "locked check" toggles it and the release applies and closes.
+TEST_F(CameraEditorTest, ADragThroughFromTheChicletTogglesAppliesAndCloses) {
+  bool opened = false, closed = false;
+  uint32_t locked = 0;
+  int32_t level = -1;
+  RunEditors(
+      [&](CDocWindow& w) {
+        C3dBaseCamera* cam = w.Camera(CDocWindow::kMainCamera);
+        w.Selection().Clear();
+        ASSERT_EQ(w.Selection().Add(cam, false), 0);
+        w.Redraw(true);
+        auto* editor = Dialog<CCameraEditor>(kWordCameraEditor);
+        ASSERT_NE(editor, nullptr);
+        CScriptDriver s = Script();
+        s.WaitMs(100).PressAt(w, "attr chiclet").WaitMs(400).Then([&, editor](CConsole&) {
+          opened = editor->Visible();
+          CEvent e;
+          e.kind = CEvent::kPointerMove;
+          e.where = PaletteProgram::At(*editor, "locked check");
+          appl.Console().Post(e);
+        });
+        s.WaitMs(60).Release().WaitMs(100).Then([&, editor, cam](CConsole&) {
+          closed = !editor->Visible();
+          level = Level();
+          locked = cam->Flags() & C3dObject::kLocked;
+        });
+      },
+      2000);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(locked, uint32_t(C3dObject::kLocked));
+}
+
+}  // namespace
