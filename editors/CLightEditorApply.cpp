@@ -23,7 +23,6 @@
 namespace {
 constexpr FourCC kSunKind = MakeFourCC("sunl");
 // The driver word of a channel driven by tray A.
-constexpr uint32_t kTrayA = 0x10000000u;
 
 bool Restorable(FourCC kind) {
   return kind == MakeFourCC("cone") || kind == MakeFourCC("cube") || kind == MakeFourCC("cyln") ||
@@ -146,7 +145,7 @@ int32_t CLightEditor::UsePictureGel() {
   for (CMatChannel* channel : {static_cast<CMatChannel*>(&gel->ColorChannel(C3dBaseMaterial::kDiffuseColor)),
                                static_cast<CMatChannel*>(&gel->Channel(C3dBaseMaterial::kTrans))}) {
     channel->SetTexture(texture, 0);
-    channel->SetMode(kTrayA);
+    channel->SetMode(CMatChannel::kTrayA);
   }
   ApplyGelMode(*gel, settings_.gel);
   gel->UpdateTexturedFlag();

@@ -27,7 +27,6 @@
 namespace {
 constexpr const char* kTorusElement = "torus";
 constexpr const char* kRadiusField = "text radius";
-constexpr FourCC kTorusKind = MakeFourCC("toru");
 
 bool TorusDragHeld(CAppl& appl) {
   CConsole* console = CConsole::Console();
@@ -141,7 +140,7 @@ int32_t CTorusEditor::SyncRadii(bool read) {
       CDynArray<C3dObject*>& selected = window->Model().Selection();
       for (uint32_t i = 0; i < selected.Count(); ++i) {
         auto* torus = dynamic_cast<C3dTorusType*>(selected[i]);
-        if (!torus || torus->GetKind() != kTorusKind) continue;
+        if (!torus || torus->GetKind() != C3dTorusType::kKind) continue;
         radii_.major = torus->MajorRadius();
         radii_.minor = torus->MinorRadius();
         radii_.outer = radii_.major + radii_.minor;
@@ -166,7 +165,7 @@ int32_t CTorusEditor::SyncRadii(bool read) {
   CDynArray<C3dObject*>& selected = window->Model().Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
     auto* torus = dynamic_cast<C3dTorusType*>(selected[i]);
-    if (!torus || torus->GetKind() != kTorusKind) continue;
+    if (!torus || torus->GetKind() != C3dTorusType::kKind) continue;
     found = true;
     undo->AddTorus(torus);
     bool changed = false;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = CMath::pir_ / 180.0;
+constexpr double kAttrRadiansPerDegree = CMath::pir_ / 180.0;
 
 bool Changed(int32_t value, int32_t baseline, int32_t mixed) { return value != mixed && value != baseline; }
 bool TriChanged(int32_t value, int32_t baseline) { return Changed(value, baseline, CObjAttrs::kMixed); }
@@ -67,7 +67,7 @@ void ReadBeforeValues(ObjAttrsState& state, C3dObject* o) {
   ObjAttrsRecord::ReadWorldTransform(o, state.origin, state.offset, state.rotation, state.size);
   for (CAttrVector* v : {&state.origin, &state.offset, &state.size})
     for (double& value : v->value) value *= ObjAttrsRecord::kSceneUnitsPerInterfaceUnit;
-  for (double& value : state.rotation.value) value *= kRadiansPerDegree;
+  for (double& value : state.rotation.value) value *= kAttrRadiansPerDegree;
 }
 
 // Step on the path: the position and, when the object aligns to it, the frame. Returns true in
@@ -262,7 +262,7 @@ void ApplyOriginTransform(const CObjAttrs& r, C3dObject* o) {
   BoxExtent(o->GetLocalBounds(), extent);
   for (int k = 0; k < 3; ++k) {
     if (r.offset.uniform[k]) position[k] = r.offset.value[k] * ObjAttrsRecord::kSceneUnitsPerInterfaceUnit;
-    if (r.rotation.uniform[k]) angles[k] = r.rotation.value[k] * kRadiansPerDegree;
+    if (r.rotation.uniform[k]) angles[k] = r.rotation.value[k] * kAttrRadiansPerDegree;
     if (r.size.uniform[k])
       params.scale[k] =
           extent[k] != 0.0 ? r.size.value[k] * ObjAttrsRecord::kSceneUnitsPerInterfaceUnit / extent[k] : 1.0;
@@ -346,7 +346,7 @@ int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* o, bo
       originChanged = TakeComponents(r.origin, kSceneUnitsPerInterfaceUnit, state.origin);
       offsetChanged = TakeComponents(r.offset, kSceneUnitsPerInterfaceUnit, state.offset);
     }
-    rotationChanged = TakeComponents(r.rotation, kRadiansPerDegree, state.rotation);
+    rotationChanged = TakeComponents(r.rotation, kAttrRadiansPerDegree, state.rotation);
     sizeChanged = TakeComponents(r.size, kSceneUnitsPerInterfaceUnit, state.size);
   }
 

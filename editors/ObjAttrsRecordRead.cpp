@@ -9,6 +9,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dGroupType.h"
 #include "quorl/QuorlResults.h"
+#include "scene/SelectionHooks.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTransform.h"
 #include "scene/ObjectPlacement.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / CMath::pir_;
+constexpr double kAttrDegreesPerRadian = 180.0 / CMath::pir_;
 
 int32_t TriState(bool on) { return on ? CObjAttrs::kOn : CObjAttrs::kOff; }
 
@@ -49,8 +50,6 @@ void SetVector(CAttrVector& out, const C3dVector& v, double scale) {
     out.uniform[k] = 1;
   }
 }
-
-bool IsCamera(const C3dObject* object) { return object->GetFamily() == C3dBaseCamera::kCameraFamily; }
 
 // Components that differ from the merged vector no longer apply to every object.
 void MarkDiffering(CAttrVector& merged, const CAttrVector& other) {
@@ -127,7 +126,7 @@ void ReadWorldTransform(C3dObject* o, CAttrVector& origin, CAttrVector& offset, 
   DecomposeMatrix(linear, parts);
   C3dVector angles;
   C3dQuaternion::GetEuler(parts.orientation, angles);
-  SetVector(rotation, angles, kDegreesPerRadian);
+  SetVector(rotation, angles, kAttrDegreesPerRadian);
 
   C3dVector extent;
   o->GetSize(extent);
@@ -143,7 +142,7 @@ void ReadOriginTransform(C3dObject* o, CAttrVector&, CAttrVector& offset, CAttrV
   SetVector(offset, params.position.Position(), kInterfaceUnitsPerSceneUnit);
   C3dVector angles;
   C3dQuaternion::GetEuler(params.orientation, angles);
-  SetVector(rotation, angles, kDegreesPerRadian);
+  SetVector(rotation, angles, kAttrDegreesPerRadian);
   C3dVector extent;
   BoxExtent(o->GetLocalBounds(), extent);
   SetVector(size, C3dVector(params.scale.x * extent.x, params.scale.y * extent.y, params.scale.z * extent.z),

@@ -33,6 +33,7 @@ struct CTextureRefTable;
 // last use goes is deleted). Never copy channels as raw bytes.
 struct CMatChannel {
   static constexpr uint32_t kTrayBits = 0xF0000000u;
+  static constexpr uint32_t kTrayA = 0x10000000u;  // the channel is driven by its slot A
   static constexpr uint32_t kBlendByAltitude = 2;
   static constexpr uint32_t kBlendBySlotC = 4;
 

@@ -2,7 +2,7 @@
 // Small questions that the selection, its operations and the edit buffer ask of objects.
 #include "scene/C3dObject.h"
 
-inline bool IsCamera(const C3dObject* object) { return object->GetFamily() == MakeFourCC("camr"); }
+inline bool IsCamera(const C3dObject* object) { return object && object->GetFamily() == MakeFourCC("camr"); }
 // A member of a group, as opposed to a child linked to it.
 inline bool IsGroupMember(const C3dObject* object) {
   const C3dObject* parent = object->Parent();

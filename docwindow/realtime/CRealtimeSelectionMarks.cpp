@@ -18,6 +18,7 @@
 #include "quorl/CImNavigator.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
+#include "scene/SelectionHooks.h"
 #include "scene/C3dPath.h"
 #include "scene/CObjectTable.h"
 #include "scene/RealtimeDrawing.h"
@@ -56,10 +57,6 @@ int32_t ChicletIndex(uint32_t bit) {
     ++i;
   }
   return i;
-}
-
-bool IsCamera(const C3dObject* object) {
-  return object && object->GetFamily() == C3dBaseCamera::kCameraFamily;
 }
 
 // A handle's rectangle one pixel wider and higher.

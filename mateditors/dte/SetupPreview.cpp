@@ -9,7 +9,7 @@
 namespace {
 constexpr int32_t kCubeColumn = 34;
 constexpr int32_t kCubeRow = 26;
-constexpr double kRadiansPerDegree = 0.01745329252;
+constexpr double kSetupRadiansPerDegree = 0.01745329252;
 constexpr double kExactScale = 0.00625;
 constexpr double kFastScale = 11;
 
@@ -33,7 +33,7 @@ uint32_t Grey(double shade) {
 }  // namespace
 
 std::array<double, 9> SetupPreviewMatrix(const SetupPreviewInput& in, double scale) {
-  const double a1 = in.angle1 * kRadiansPerDegree, a2 = in.angle2 * kRadiansPerDegree;
+  const double a1 = in.angle1 * kSetupRadiansPerDegree, a2 = in.angle2 * kSetupRadiansPerDegree;
   const double x = in.frequency[0], y = in.frequency[1], z = in.frequency[2];
   const double s1 = std::sin(a1), c1 = std::cos(a1), s2 = std::sin(a2), c2 = std::cos(a2);
   std::array<double, 9> m = {x * c1,      x * s1 * c2, -x * s1 * s2, -y * s1, y * c1 * c2,

@@ -28,7 +28,6 @@ constexpr const char* kConfirmGroup = "delete preset";
 constexpr const char* kRenameGroup = "save new texture";
 constexpr const char* kDocWindowName = "doc window";
 // The texture slot A drives its channel.
-constexpr uint32_t kTrayA = 0x10000000u;
 constexpr uint32_t kDriverLowBits = 0x0FFFFFFFu;
 constexpr const char* kConfirmedNames[] = {"pict paste", "alpha paste", "pict white",
                                            "pict black", "alpha white", "alpha black"};
@@ -249,7 +248,7 @@ int32_t CPictTexturesEditor::ApplyPictureToMaterial(C3dBaseMaterial* material) {
   for (int32_t channel : {int32_t(C3dBaseMaterial::kDiffuseColor), int32_t(C3dBaseMaterial::kAmbientColor),
                           int32_t(C3dBaseMaterial::kTrans)}) {
     CMatChannel& head = material->Channel(channel);
-    head.driver = kTrayA | (head.driver & kDriverLowBits);
+    head.driver = CMatChannel::kTrayA | (head.driver & kDriverLowBits);
     head.SetTexture(texture, 0);
   }
   material->SetFlags(C3dBaseMaterial::kClear, true);

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr PresetKindNames kKinds[] = {
+constexpr PresetKindNames kPresetKinds[] = {
     {MakeFourCC("Tmat"), "C3dBaseMaterial", "matprevcimage", "CPresetDescr", "mat file filter", 0,
      "Untitled Preset", ".tmat"},
     {MakeFourCC("Tobp"), "C3dRootObjList", "objprevcimage", "objpresetdesc", "obj file filter", 1,
@@ -13,5 +13,5 @@ constexpr PresetKindNames kKinds[] = {
 }  // namespace
 
 const PresetKindNames& PresetKindNamesOf(int32_t kind) {
-  return kKinds[kind >= kPresetMaterial && kind <= kPresetTexture ? kind : kPresetMaterial];
+  return kPresetKinds[kind >= kPresetMaterial && kind <= kPresetTexture ? kind : kPresetMaterial];
 }

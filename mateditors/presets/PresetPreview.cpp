@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kHeadBytes = 16;
+constexpr size_t kPreviewHeadBytes = 16;
 constexpr uint32_t kVersion = 1;
 
 void PutLittle(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -30,7 +30,7 @@ int32_t WritePresetPreview(CResourceEnv& file, const char* type, int32_t id, con
   const size_t count = size_t(picture.Width()) * size_t(picture.Height());
   std::vector<uint8_t> bytes;
   try {
-    bytes.assign(kHeadBytes + 4 * count, 0);
+    bytes.assign(kPreviewHeadBytes + 4 * count, 0);
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
@@ -39,7 +39,7 @@ int32_t WritePresetPreview(CResourceEnv& file, const char* type, int32_t id, con
   PutLittle(bytes, 8, uint32_t(picture.Width()));
   PutLittle(bytes, 12, uint32_t(picture.Height()));
   const uint32_t* pixels = picture.Pixels();
-  for (size_t i = 0; i < count; ++i) PutLittle(bytes, kHeadBytes + 4 * i, pixels[i]);
+  for (size_t i = 0; i < count; ++i) PutLittle(bytes, kPreviewHeadBytes + 4 * i, pixels[i]);
   if (!file.PutEntryBytes(CResRef(type, id), bytes.data(), uint32_t(bytes.size()))) return file.Error();
   return kResultOK;
 }
@@ -47,7 +47,7 @@ int32_t WritePresetPreview(CResourceEnv& file, const char* type, int32_t id, con
 int32_t ReadPresetPreview(CResourceEnv& file, const char* type, int32_t id, CImage& picture) {
   std::vector<uint8_t> bytes;
   if (!file.GetEntryBytes(CResRef(type, id), bytes)) return file.Error();
-  if (bytes.size() < kHeadBytes) return kResultBadFormat;
+  if (bytes.size() < kPreviewHeadBytes) return kResultBadFormat;
   const uint32_t order = GetWord(bytes.data(), false);
   if (order != 1 && order != 0x01000000u) return kResultBadFormat;
   const bool big = order != 1;
@@ -57,11 +57,11 @@ int32_t ReadPresetPreview(CResourceEnv& file, const char* type, int32_t id, CIma
       height > uint32_t(kMaxPresetPreviewSide))
     return kResultBadFormat;
   const size_t count = size_t(width) * size_t(height);
-  if ((bytes.size() - kHeadBytes) / 4 < count) return kResultBadFormat;
+  if ((bytes.size() - kPreviewHeadBytes) / 4 < count) return kResultBadFormat;
   CImage read;
   if (int32_t err = read.Create(int32_t(width), int32_t(height))) return err;
   uint32_t* pixels = read.Pixels();
-  for (size_t i = 0; i < count; ++i) pixels[i] = GetWord(bytes.data() + kHeadBytes + 4 * i, big);
+  for (size_t i = 0; i < count; ++i) pixels[i] = GetWord(bytes.data() + kPreviewHeadBytes + 4 * i, big);
   picture = std::move(read);
   return kResultOK;
 }
