@@ -29,6 +29,10 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   // document window with the palette's group.
   int32_t TransformEditorLoad(intptr_t group) override;
 
+  // Shell peers: the sky & fog palette's "edit sky&fog" opens the editor on a copy of the
+  // palette's settings.
+  int32_t SkyFogEditorOpen() override;
+
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);
@@ -36,6 +40,7 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   void WirePrompts();
   void WireNameDialogs();
   void WireTransformEditor();
+  void WireSkyFogEditor();
 
   CUIController& controller_;
 };

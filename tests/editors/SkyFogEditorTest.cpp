@@ -1,0 +1,198 @@
+// The sky and fog editor in the running program: opened by the sky & fog palette's "edit
+// sky&fog", values typed into its fields, group switches pressed, closed by Return ("ok") or
+// Escape ("cancel"), with the palette's settings, the sky's cloud textures and one undo checked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "app/TextEditFocus.h"
+#include "app/widgets/CEditField.h"
+#include "editors/skyfog/CSkyFogEditor.h"
+#include "materials/C3dTexture.h"
+#include "palettes/CSkyFogPalette.h"
+#include "palettes/SkySettingsEqual.h"
+#include "quorl/CImElement.h"
+#include "render/sky/C3dBaseSky.h"
+
+namespace {
+
+class SkyFogEditorProgram : public EditorProgram {
+ public:
+  CSkyFogEditor* Editor() { return Dialog<CSkyFogEditor>(kWordSkyFogEditor); }
+  CSkyFogPalette* Palette() { return Dialog<CSkyFogPalette>(kWordSkyFogPalette); }
+  // What the palette sends for its "edit sky&fog".
+  void OpenFromPalette() {
+    CElementMessage m(CElementMessage::kUsed, "edit sky&fog", nullptr, CSkyFogPalette::kCanvasName,
+                      CElementMessage::kBroadcast);
+    appl.Controller().Function().Broadcast(m);
+  }
+  // A press of a tab, check or button of the editor, as its element sends it.
+  void Press(const char* name) {
+    CElementMessage m(CElementMessage::kUsed, name, nullptr, CSkyFogEditor::kCanvasName, 0);
+    Editor()->HandleElementMessage(m);
+  }
+  CEditField* Field(const char* name) { return ElementEditField(Editor()->FindInTabs(name)); }
+  // Clicks into the field, selects its text and types the new one.
+  void Type(CScriptDriver& s, const char* name, const char* text) {
+    s.PressAt(*Editor(), name).Release().WaitMs(20).Then([this, name](CConsole&) {
+      Field(name)->SetSelection(0, CEditField::kSelectAll);
+    });
+    for (const char* c = text; *c; ++c) {
+      const int32_t vk = *c == '.' ? 190 : *c == '-' ? 189 : int32_t(*c);
+      s.Key(vk, uint32_t(*c)).WaitMs(5);
+    }
+  }
+  // A sky whose every group has something to keep: written into the document first.
+  void MakeBusySky() {
+    SkyFogSettings& r = Palette()->Record();
+    r.growAtHorizon = 1, r.illuminationScale = 40;
+    r.rings = 1, r.outerRings = 1, r.ringIntensity = 30, r.ringWidth = 20;
+    r.moonPhase = 1, r.moonPhaseAngle = 120, r.moonPhaseTA = 25, r.moonPhaseES = 35, r.moonPhaseHardness = 60;
+    r.sunDirection = C3dVector(0.3, 0.5, -0.8);
+    r.shadowIntensity = 70, r.hazeIntensity = 12, r.fogIntensity = 8, r.fogHeight = 33;
+    r.rainbow = 1, r.rainbowWidth = 50, r.rainbowVisibility = 60, r.airDensity = 45;
+    r.visibleAir1000 = 1, r.fogTakesLight = 1, r.linkColourBlend = 20, r.linkValueBlend = 30;
+    r.windSpeed = 15, r.windTurbulence = 25, r.cloudAmplitude = -120;
+    Palette()->WriteSky(false);
+  }
+  int32_t Beeps() { return headless->Beeps(); }
+};
+
+// The unit vector of a direction's components truncated to hundredths.
+C3dVector TruncatedUnit(const C3dVector& d) {
+  const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  const double x = std::trunc(d.x / length * 100) * 0.01, y = std::trunc(d.y / length * 100) * 0.01,
+               z = std::trunc(d.z / length * 100) * 0.01;
+  const double l = std::sqrt(x * x + y * y + z * z);
+  return C3dVector(x / l, y / l, z / l);
+}
+
+bool SameTexture(const C3dTexture* a, const C3dTexture* b) { return a == b || (a && b && a->IsSameAs(*b)); }
+
+// Opening and "ok" keep every value but the sun direction (its truncated hundredths, made unit);
+// one undo gives back the sky before the editor; cancel after edits changes nothing at all.
+TEST(SkyFogEditor, OkKeepsTheSkyUndoRestoresItCancelLeavesEverything) {
+  SkyFogEditorProgram program;
+  SkyFogSettings before, afterOk, afterUndo, afterCancel, applied;
+  bool closedByOk = false, closedByCancel = false, texturesKept = false, haveClouds = false;
+  std::unique_ptr<C3dTexture> cloud0, cloud1;
+  program.RunEditors(
+      [&](CDocWindow& w) {
+        program.MakeBusySky();
+        before.CopyFrom(program.Palette()->Record());
+        program.OpenFromPalette();
+        ASSERT_TRUE(program.Editor() && program.Editor()->Visible());
+        EXPECT_EQ(program.Level(), 1);
+        CScriptDriver s = program.Script();
+        s.Key(kVkReturn, '\r').WaitMs(100).Then([&](CConsole&) {
+          closedByOk = !program.Editor()->Visible() && program.Level() == 0;
+          afterOk.CopyFrom(program.Palette()->Record());
+          program.appl.Controller().DoCommand(MakeFourCC("undo"));
+          afterUndo.CopyFrom(program.Palette()->Record());
+          // Cancel after edits of the record and of a cloud copy.
+          C3dBaseSky* sky = w.Sky();
+          haveClouds = sky && sky->CloudTexture(0) && sky->CloudTexture(1);
+          if (haveClouds) {
+            cloud0.reset(C3dTexture::Create());
+            cloud1.reset(C3dTexture::Create());
+            sky->CloudTexture(0)->CopyTo(cloud0.get());
+            sky->CloudTexture(1)->CopyTo(cloud1.get());
+          }
+          program.OpenFromPalette();
+          for (const char* name :
+               {"rings check", "stars check", "tab 3", "atmos check vol", "atmos check blend"})
+            program.Press(name);
+        });
+        program.Type(s, "atmos text fog", "77");
+        s.Key(kVkEscape, 27).WaitMs(100).Then([&](CConsole&) {
+          closedByCancel = !program.Editor()->Visible() && program.Level() == 0;
+          afterCancel.CopyFrom(program.Palette()->Record());
+          applied.CopyFrom(program.Palette()->Applied());
+          C3dBaseSky* sky = w.Sky();
+          texturesKept = !haveClouds || (SameTexture(sky->CloudTexture(0), cloud0.get()) &&
+                                         SameTexture(sky->CloudTexture(1), cloud1.get()));
+        });
+      },
+      1500);
+  EXPECT_TRUE(closedByOk);
+  SkyFogSettings expected;
+  expected.CopyFrom(before);
+  expected.sunDirection = TruncatedUnit(before.sunDirection);
+  EXPECT_TRUE(SameSkyFogSettings(afterOk, expected));
+  EXPECT_EQ(afterOk.moonPhaseAngle, 120);
+  EXPECT_EQ(afterOk.moonPhaseTA, 25);
+  EXPECT_NEAR(afterOk.sunDirection.x, expected.sunDirection.x, 1e-12);
+  EXPECT_NEAR(afterOk.sunDirection.z, expected.sunDirection.z, 1e-12);
+  EXPECT_TRUE(SameSkyFogSettings(afterUndo, before)) << "one undo takes the editor's write back";
+  EXPECT_NEAR(afterUndo.sunDirection.y, before.sunDirection.y, 1e-12);
+  EXPECT_TRUE(closedByCancel);
+  EXPECT_TRUE(SameSkyFogSettings(afterCancel, afterUndo));
+  EXPECT_TRUE(SameSkyFogSettings(applied, afterUndo));
+  EXPECT_TRUE(haveClouds) << "the document's sky has its two cloud textures";
+  EXPECT_TRUE(texturesKept);
+}
+
+// Typed values are held to their field's range (shown, with a beep) and truncated; the arrows
+// step by 1, by 10 with Shift and by 0.1 with Option.
+TEST(SkyFogEditor, TypedValuesAreHeldToTheirRangeAndArrowsStep) {
+  struct Row {
+    const char* what;
+    int32_t tab;
+    const char* field;
+    const char* typed;
+    int32_t arrowModifiers;  // -1: no arrow
+    const char* shown;
+    int32_t stored;
+    bool beeps;
+  };
+  const Row rows[] = {
+      {"ring intensity over 100", 1, "ring a text", "150", -1, "100", 100, true},
+      {"sun x truncated", 1, "position x text", "-3.7", -1, "-3.7", -3, false},
+      {"cloud amplitude over 500", 2, "cloud text amp", "1000", -1, "500", 500, true},
+      {"air density under 1", 3, "atmos text density", "0", -1, "1", 1, true},
+      {"Up adds 1", 1, "shadow text", "40", 0, "41", 41, false},
+      {"Shift+Up adds 10", 1, "shadow text", "40", kModShift, "50", 50, false},
+      {"Option+Up adds 0.1", 1, "shadow text", "40", kModOption, "40.10", 40, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SkyFogEditorProgram program;
+    std::string shown;
+    int32_t stored = -9999, beeps = -1, beepsBefore = 0;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.MakeBusySky();
+          program.OpenFromPalette();
+          ASSERT_TRUE(program.Editor() && program.Editor()->Visible());
+          program.Editor()->SelectTab(row.tab);
+          beepsBefore = program.Beeps();
+          CScriptDriver s = program.Script();
+          program.Type(s, row.field, row.typed);
+          if (row.arrowModifiers >= 0) {
+            if (row.arrowModifiers & kModOption) s.KeyDown(kVkMenu, 0, kModOption);
+            if (row.arrowModifiers & kModShift) s.KeyDown(kVkShift, 0, kModShift);
+            s.Key(kVkUp, 0, uint32_t(row.arrowModifiers)).WaitMs(20);
+            if (row.arrowModifiers & kModShift) s.KeyUp(kVkShift);
+            if (row.arrowModifiers & kModOption) s.KeyUp(kVkMenu);
+          }
+          s.WaitMs(50).Then([&](CConsole&) {
+            shown = program.Field(row.field)->GetText();
+            beeps = program.Beeps() - beepsBefore;
+            const SkyFogField* entry = FindSkyFogField(row.field);
+            stored = entry->field || entry->byteField ? SkyFogFieldValue(program.Editor()->Working(), *entry)
+                                                      : program.Editor()->SunPosition(0);
+          });
+        },
+        800);
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_EQ(stored, row.stored);
+    EXPECT_EQ(beeps > 0, row.beeps);
+  }
+}
+
+}  // namespace
