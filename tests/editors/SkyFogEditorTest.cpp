@@ -195,4 +195,193 @@ TEST(SkyFogEditor, TypedValuesAreHeldToTheirRangeAndArrowsStep) {
   }
 }
 
+// The group switches: what "ok" keeps or clears of a group that is off, and the choice a group
+// switched on makes for itself.
+TEST(SkyFogEditor, GroupSwitchesDecideWhatOkStores) {
+  struct Row {
+    const char* what;
+    std::function<void(SkyFogSettings&)> start;
+    std::vector<const char*> presses;
+    const char* typedField;  // typed into before the presses, or null
+    const char* typed;
+    std::function<void(const SkyFogSettings& before, const SkyFogSettings& after)> check;
+  };
+  const Row rows[] = {
+      {"rings off after an edit keep the old intensity and width, no secondary",
+       [](SkyFogSettings&) {},
+       {"rings check"},
+       "ring a text",
+       "90",
+       [](const SkyFogSettings& b, const SkyFogSettings& a) {
+         EXPECT_EQ(a.rings, 0);
+         EXPECT_EQ(a.ringIntensity, b.ringIntensity);
+         EXPECT_EQ(a.ringWidth, b.ringWidth);
+         EXPECT_EQ(a.outerRings, 0);
+       }},
+      {"volumetric on with no choice selects rough",
+       [](SkyFogSettings& r) { r.visibleAir500 = r.visibleAir1000 = 0; },
+       {"tab 3", "atmos check vol"},
+       nullptr,
+       nullptr,
+       [](const SkyFogSettings&, const SkyFogSettings& a) {
+         EXPECT_EQ(a.visibleAir500, 1);
+         EXPECT_EQ(a.visibleAir1000, 0);
+       }},
+      {"volumetric off stores neither choice",
+       [](SkyFogSettings&) {},
+       {"tab 3", "atmos check vol"},
+       nullptr,
+       nullptr,
+       [](const SkyFogSettings&, const SkyFogSettings& a) {
+         EXPECT_EQ(a.visibleAir500, 0);
+         EXPECT_EQ(a.visibleAir1000, 0);
+       }},
+      {"blend on selects fog, and haze may join it",
+       [](SkyFogSettings& r) { r.fogTakesLight = r.hazeTakesLight = 0; },
+       {"tab 3", "atmos check blend", "atmos check haze"},
+       nullptr,
+       nullptr,
+       [](const SkyFogSettings&, const SkyFogSettings& a) {
+         EXPECT_EQ(a.fogTakesLight, 1);
+         EXPECT_EQ(a.hazeTakesLight, 1);
+       }},
+      {"blend off stores neither choice",
+       [](SkyFogSettings&) {},
+       {"tab 3", "atmos check blend"},
+       nullptr,
+       nullptr,
+       [](const SkyFogSettings&, const SkyFogSettings& a) {
+         EXPECT_EQ(a.fogTakesLight, 0);
+         EXPECT_EQ(a.hazeTakesLight, 0);
+       }},
+      {"illusion off keeps the old amount",
+       [](SkyFogSettings&) {},
+       {"illusion check"},
+       "illusion a text",
+       "77",
+       [](const SkyFogSettings& b, const SkyFogSettings& a) {
+         EXPECT_EQ(a.growAtHorizon, 0);
+         EXPECT_EQ(a.illuminationScale, b.illuminationScale);
+       }},
+      {"moon phase off keeps the old phase fields",
+       [](SkyFogSettings&) {},
+       {"phase check"},
+       "phase e text",
+       "5",
+       [](const SkyFogSettings& b, const SkyFogSettings& a) {
+         EXPECT_EQ(a.moonPhase, 0);
+         EXPECT_EQ(a.moonPhaseES, b.moonPhaseES);
+         EXPECT_EQ(a.moonPhaseAngle, b.moonPhaseAngle);
+       }},
+      {"secondary rings follow their check while rings are on",
+       [](SkyFogSettings&) {},
+       {"secondary rings check"},
+       "ring a text",
+       "90",
+       [](const SkyFogSettings&, const SkyFogSettings& a) {
+         EXPECT_EQ(a.outerRings, 0);
+         EXPECT_EQ(a.ringIntensity, 90);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SkyFogEditorProgram program;
+    SkyFogSettings before, after;
+    bool ran = false;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.MakeBusySky();
+          row.start(program.Palette()->Record());
+          program.Palette()->WriteSky(false);
+          before.CopyFrom(program.Palette()->Record());
+          program.OpenFromPalette();
+          ASSERT_TRUE(program.Editor() && program.Editor()->Visible());
+          CScriptDriver s = program.Script();
+          if (row.typedField) program.Type(s, row.typedField, row.typed);
+          s.WaitMs(20).Then([&](CConsole&) {
+            for (const char* name : row.presses) program.Press(name);
+          });
+          s.Key(kVkReturn, '\r').WaitMs(100).Then([&](CConsole&) {
+            ran = !program.Editor()->Visible();
+            after.CopyFrom(program.Palette()->Record());
+          });
+        },
+        800);
+    ASSERT_TRUE(ran);
+    row.check(before, after);
+  }
+}
+
+// The editor opens again on the tab it showed when it was closed, by "ok" or "cancel".
+TEST(SkyFogEditor, ReopeningShowsTheTabLastShown) {
+  SkyFogEditorProgram program;
+  std::vector<int32_t> tabs;
+  std::vector<bool> shown;
+  program.RunEditors([&](CDocWindow&) {
+    for (const char* tab : {"tab 3", "tab 2", "tab 1"}) {
+      program.OpenFromPalette();
+      program.Press(tab);
+      program.Press("cancel");
+      program.OpenFromPalette();
+      CSkyFogEditor* e = program.Editor();
+      tabs.push_back(e->CurrentTab());
+      const char* containers[] = {"tab 1 container", "tab 2 container", "tab 3 container"};
+      // Only the current tab's container is shown.
+      for (int32_t i = 0; i < 3; ++i) {
+        CElement* other = nullptr;
+        e->FindByName(containers[i], &other);
+        if (i != e->CurrentTab() - 1) shown.push_back(other && !other->IsShown());
+      }
+      CElement* c = nullptr;
+      e->FindByName(containers[e->CurrentTab() - 1], &c);
+      shown.push_back(c && c->IsShown());
+      program.Press("cancel");
+    }
+  });
+  EXPECT_EQ(tabs, (std::vector<int32_t>{3, 2, 1}));
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i]) << i;
+}
+
+// Where the phase direction or the sun position give no answer, the old value stays.
+TEST(SkyFogEditorAngles, PhaseDirectionAndAnglesRoundTrip) {
+  const struct {
+    int32_t angle, tilt, oldTilt, wantAngle, wantTilt;
+  } rows[] = {{120, 25, 7, 120, 25},   {30, -40, 7, 30, -40}, {200, 10, 7, 200, 10},
+              {300, -60, 7, 300, -60}, {0, 45, 7, 0, 7},      {180, 45, 7, 180, 7}};
+  for (const auto& r : rows) {
+    int32_t angle = -1, tilt = -1;
+    CSkyFogEditor::AnglesFromPhaseVector(CSkyFogEditor::PhaseVectorFromAngles(r.angle, r.tilt), r.oldTilt,
+                                         angle, tilt);
+    EXPECT_EQ(angle, r.wantAngle) << r.angle << ", " << r.tilt;
+    EXPECT_EQ(tilt, r.wantTilt) << r.angle << ", " << r.tilt;
+  }
+  // A direction a little off the unit sphere never makes the arcsine fail.
+  int32_t angle = -1, tilt = -1;
+  CSkyFogEditor::AnglesFromPhaseVector(C3dVector(0.01, 0.0200001, 0.99995), 3, angle, tilt);
+  EXPECT_EQ(angle, 1);
+  EXPECT_GE(tilt, -90);
+  EXPECT_LE(tilt, 90);
+}
+
+TEST(SkyFogEditor, SunPositionZeroKeepsTheOldDirection) {
+  SkyFogEditorProgram program;
+  C3dVector before, after;
+  program.RunEditors(
+      [&](CDocWindow&) {
+        program.MakeBusySky();
+        before = program.Palette()->Record().sunDirection;
+        program.OpenFromPalette();
+        CScriptDriver s = program.Script();
+        for (const char* name : {"position x text", "position y text", "position z text"})
+          program.Type(s, name, "0");
+        s.Key(kVkReturn, '\r').WaitMs(100).Then([&](CConsole&) {
+          after = program.Palette()->Record().sunDirection;
+        });
+      },
+      800);
+  EXPECT_DOUBLE_EQ(after.x, before.x);
+  EXPECT_DOUBLE_EQ(after.y, before.y);
+  EXPECT_DOUBLE_EQ(after.z, before.z);
+}
+
 }  // namespace
