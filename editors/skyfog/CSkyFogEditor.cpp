@@ -30,6 +30,13 @@ const char* const kSunMoonChecks[] = {"illusion check",     "rings check",      
 const char* const kCloudChecks[] = {"cloud check stratus", "cloud check cumulus", "cloud check shadows",
                                     "cloud check link",    "cloud check fixed",   "cloud arrow stratus",
                                     "cloud arrow cumulus"};
+// The drag elements, pressed like the checks.
+const char* const kDragItems[] = {"illusion item",     "ring item",       "moon phase control",
+                                  "earthshine slider", "softness slider", "atmos item rainbows",
+                                  "atmos item vol",    "atmos item blend"};
+// Cursor resources of the drag elements (user-data word 1).
+constexpr int32_t kCursorSlider = 112, kCursorPad = 124;
+
 const char* const kAtmosphereChecks[] = {"atmos check rainbows", "atmos check secondary", "atmos check vol",
                                          "atmos check vol fine", "atmos check vol rough", "atmos check blend",
                                          "atmos check fog",      "atmos check haze"};
@@ -40,6 +47,11 @@ int32_t SkyPlainPress(CElement* element, CElement** out, QPoint where, const CEv
   if (out) *out = element;
   CElementMessage message(CElementMessage::kUsed, element, where, where, 0);
   return element->Notification(message.kind, &message);
+}
+bool IsDragItem(const char* name) {
+  for (const char* item : kDragItems)
+    if (name && std::strcmp(item, name) == 0) return true;
+  return false;
 }
 }  // namespace
 
@@ -71,6 +83,19 @@ int32_t CSkyFogEditor::SetupFromResource(CResourceEnv* env) {
     if (int32_t err = BindElement(this, tab, SkyPlainPress, nullptr, nullptr)) return err;
   for (int32_t tab = 1; tab <= 3; ++tab)
     if (int32_t err = BindTab(tab)) return err;
+  for (const char* name : kDragItems) {
+    CElement* item = FindInTabs(name);
+    if (!item) return kResultNotFound;
+    item->SetButtonDownProc(SkyPlainPress);
+    const bool slider = std::strcmp(name, "illusion item") == 0 || std::strcmp(name, "atmos item vol") == 0;
+    const bool plain =
+        std::strcmp(name, "earthshine slider") == 0 || std::strcmp(name, "softness slider") == 0;
+    if (!plain) item->SetValue(1, slider ? kCursorSlider : kCursorPad);
+  }
+  moonControl_ = Check("moon phase control");
+  LoadMoonPictures(*env);  // without them the control keeps its resource picture
+  const QRect moonRect = moonControl_ ? moonControl_->PhLocation() : QRect{};
+  moon_.Init(moonRect.right - moonRect.left, working_.moonPhaseHardness);
   return kResultOK;
 }
 
@@ -271,6 +296,10 @@ int32_t CSkyFogEditor::HandleElementMessage(CElementMessage& message) {
         if (int32_t err = Apply())
           if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
         return 0;  // the palette hears "ok" too
+      }
+      if (FindInTabs(message.elementName) && IsDragItem(message.elementName)) {
+        DragItem(message.elementName);
+        return CPaletteCanvas::HandleElementMessage(message);
       }
       const bool typed =
           message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0;

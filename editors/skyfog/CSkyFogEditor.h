@@ -6,15 +6,18 @@
 // "cancel" drops the copies. The tab last shown is shown again at the next opening.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/CPaletteCanvas.h"
 #include "editors/CTextFieldSet.h"
+#include "editors/skyfog/CMoonShade.h"
 #include "editors/skyfog/SkyFogFieldMap.h"
 #include "math/C3dVector.h"
 #include "palettes/SkyFogSettings.h"
 
 class C3dTexture;
+class CImage;
 class CImElement;
 class CSkyFogPalette;
 class CUIController;
@@ -54,6 +57,14 @@ class CSkyFogEditor : public CPaletteCanvas {
   CElement* FindInTabs(const char* name) const;
   CImElement* Check(const char* name) const;
   bool CheckOn(const char* name) const;
+  const C3dVector& PhaseDirection() const { return phase_; }
+  const CMoonShade& Moon() const { return moon_; }
+  // Redraws the moon phase control: the plain or the moon picture, lit by the phase when on.
+  void DrawMoon();
+  // A pointer movement on the moon phase control, and the drag a press there starts (nothing
+  // for a press off the disc or with the phase off).
+  void MovePhase(int32_t dx, int32_t dy);
+  void DragPhase(QPoint press);
 
  private:
   CSkyFogPalette* Palette() const;
@@ -85,6 +96,18 @@ class CSkyFogEditor : public CPaletteCanvas {
   // The sun direction "ok" stores: the unit vector of the position, or `old` for none.
   C3dVector SunDirectionFromPosition(const C3dVector& old) const;
 
+  // One axis of a value drag: the value, its range and the field that shows it.
+  struct DragAxis {
+    int32_t* value = nullptr;
+    int32_t minimum = 0, maximum = 0;
+    const char* field = nullptr;
+  };
+  // Follows the pinned pointer while the button is held; `step` runs after each change.
+  void ValueDrag(const DragAxis& horizontal, const DragAxis& vertical, const std::function<void()>& step);
+  // Starts the drag a press on a drag element asks for, when its group is on.
+  void DragItem(const char* name);
+  int32_t LoadMoonPictures(CResourceEnv& env);
+
   CUIController& controller_;
   int32_t tab_ = 1;
   SkyFogSettings working_;
@@ -95,6 +118,10 @@ class CSkyFogEditor : public CPaletteCanvas {
   std::array<bool, kCloudLayers> edited_{};
   int32_t selectedCloud_ = 0;
   C3dVector phase_{0.0, 0.0, -1.0};
+  CMoonShade moon_;
+  std::array<std::unique_ptr<CImage>, 2> moonPictures_;
+  std::unique_ptr<CImage> moonMask_;
+  CImElement* moonControl_ = nullptr;
 
  public:
   // Phase direction from a moon phase angle and tilt in degrees.

@@ -60,6 +60,8 @@ void CSkyFogEditor::ShowPhase() {
 }
 
 void CSkyFogEditor::RefreshSunMoon() {
+  moon_.BuildRamp(working_.moonPhaseHardness);
+  DrawMoon();
   SetCheck("illusion check", working_.growAtHorizon);
   SetCheck("rings check", working_.rings);
   SetCheck("phase check", working_.moonPhase);
@@ -87,9 +89,11 @@ void CSkyFogEditor::HandleSunMoonTab(const char* name) {
     if (working_.rings) SetCheck(name, ToggleSkyFlag(working_.outerRings));
   } else if (is("moon image check")) {
     SetCheck(name, ToggleSkyFlag(working_.moonPicture));
+    DrawMoon();
   } else if (is("phase check")) {
     SetCheck(name, ToggleSkyFlag(working_.moonPhase));
     ShowPhase();
+    DrawMoon();
   } else if (is("disable check")) {
     SetCheck(name, ToggleSkyFlag(working_.sunDisabled));
   } else if (is("link to view check")) {
