@@ -384,4 +384,155 @@ TEST(SkyFogEditor, SunPositionZeroKeepsTheOldDirection) {
   EXPECT_DOUBLE_EQ(after.z, before.z);
 }
 
+// The value drags: one unit per pixel, up raising the vertical value, held to the field's range;
+// a press on the moon's corner, off its disc, moves nothing.
+TEST(SkyFogEditor, DragsStepTheirFieldsWithinTheirRange) {
+  struct Row {
+    const char* what;
+    int32_t tab;
+    const char* element;
+    std::vector<QPoint> moves;
+    std::function<int32_t(const SkyFogSettings&)> value;
+    int32_t expected;
+    const char* field;  // shows the value
+    QPoint at = {-1, -1};
+  };
+  const Row rows[] = {
+      {"ring item up 10 widens the rings",
+       1,
+       "ring item",
+       {{0, -4}, {0, -6}},
+       [](const SkyFogSettings& r) { return r.ringWidth; },
+       30,
+       "ring r text"},
+      {"ring item sideways sets the intensity",
+       1,
+       "ring item",
+       {{7, 0}},
+       [](const SkyFogSettings& r) { return r.ringIntensity; },
+       37,
+       "ring a text"},
+      {"ring width never below 1",
+       1,
+       "ring item",
+       {{0, 15}, {0, 15}},
+       [](const SkyFogSettings& r) { return r.ringWidth; },
+       1,
+       "ring r text"},
+      {"blend up 30 raises the luminance blend",
+       3,
+       "atmos item blend",
+       {{0, -10}, {0, -20}},
+       [](const SkyFogSettings& r) { return int32_t(r.linkValueBlend); },
+       60,
+       "atmos text luminance"},
+      {"blend at most 100",
+       3,
+       "atmos item blend",
+       {{0, -50}, {0, -50}},
+       [](const SkyFogSettings& r) { return int32_t(r.linkValueBlend); },
+       100,
+       "atmos text luminance"},
+      {"air density stops at 1",
+       3,
+       "atmos item vol",
+       {{-30}, {-30}},
+       [](const SkyFogSettings& r) { return r.airDensity; },
+       1,
+       "atmos text density"},
+      {"earthshine slider",
+       1,
+       "earthshine slider",
+       {{12, 0}},
+       [](const SkyFogSettings& r) { return r.moonPhaseES; },
+       47,
+       "phase e text"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SkyFogEditorProgram program;
+    int32_t value = -1;
+    std::string shown;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.MakeBusySky();
+          program.OpenFromPalette();
+          ASSERT_TRUE(program.Editor() && program.Editor()->Visible());
+          program.Editor()->SelectTab(row.tab);
+          CElement* e = program.Editor()->FindInTabs(row.element);
+          ASSERT_NE(e, nullptr);
+          const QRect r = e->PhLocation();
+          const QPoint press =
+              program.Editor()->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+          CScriptDriver s = program.Script();
+          s.MoveTo(press).WaitMs(20).PressAt(press).WaitMs(40);
+          for (QPoint m : row.moves) s.MoveBy(m.x, m.y).WaitMs(40);
+          s.Release().WaitMs(60).Then([&](CConsole&) {
+            value = row.value(program.Editor()->Working());
+            shown = program.Field(row.field)->GetText();
+          });
+        },
+        800);
+    EXPECT_EQ(value, row.expected);
+    EXPECT_EQ(shown, std::to_string(row.expected));
+  }
+}
+
+// The moon phase control: a drag from the disc's centre turns the phase direction; a press in
+// its corner starts no drag; with the phase off nothing turns.
+TEST(SkyFogEditor, TheMoonPhaseControlTurnsOnlyFromItsDisc) {
+  const struct {
+    const char* what;
+    bool corner, phaseOn;
+    bool turns;
+  } rows[] = {{"from the centre", false, true, true},
+              {"from the corner", true, true, false},
+              {"with the phase off", false, false, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    SkyFogEditorProgram program;
+    C3dVector before, after;
+    int32_t litBefore = -1, litAfter = -1;
+    auto lit = [&program] {
+      auto* control = dynamic_cast<CImElement*>(program.Editor()->FindInTabs("moon phase control"));
+      const CImage* image = control ? control->Image() : nullptr;
+      int32_t bright = 0;
+      for (int32_t y = 0; image && y < image->Height(); ++y)
+        for (int32_t x = 0; x < image->Width(); ++x) bright += ((image->Pixel(x, y) >> 8) & 0xFF) > 150;
+      return bright;
+    };
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.MakeBusySky();
+          program.Palette()->Record().moonPhase = row.phaseOn ? 1 : 0;
+          program.Palette()->Record().moonPhaseAngle = 180;  // lit from the viewer: full
+          program.Palette()->Record().moonPhaseES = 0;
+          program.Palette()->WriteSky(false);
+          program.OpenFromPalette();
+          ASSERT_TRUE(program.Editor() && program.Editor()->Visible());
+          before = program.Editor()->PhaseDirection();
+          litBefore = lit();
+          CElement* e = program.Editor()->FindInTabs("moon phase control");
+          ASSERT_NE(e, nullptr);
+          const QRect r = e->PhLocation();
+          const QPoint local = row.corner ? QPoint{r.left + 2, r.top + 2}
+                                          : QPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+          const QPoint press = program.Editor()->LocalToQuorlDesktop(local);
+          CScriptDriver s = program.Script();
+          s.MoveTo(press).WaitMs(20).PressAt(press).WaitMs(40);
+          for (int i = 0; i < 6; ++i) s.MoveBy(10, 0).WaitMs(30);
+          s.Release().WaitMs(60).Then([&](CConsole&) {
+            after = program.Editor()->PhaseDirection();
+            litAfter = lit();
+          });
+        },
+        800);
+    EXPECT_EQ(after.x != before.x, row.turns) << after.x;
+    if (row.turns) {
+      EXPECT_NEAR(after.x, 0.6, 1e-6);
+      EXPECT_LT(litAfter, litBefore) << "less of the disc is lit";
+    }
+  }
+}
+
 }  // namespace
