@@ -21,18 +21,29 @@ namespace {
 TEST(EditorsSmoke, TheSkyFogEditorShowsEachTabInTheWindow) {
   const std::string dir = EditorsSmokeShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  QRect at{};
+  QRect at{}, moonAt{};
   std::vector<QRect> firstFields;
   std::vector<std::string> firstTexts;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
     CUIController& ui = r.appl->Controller();
+    // A half moon: the phase on at 90 degrees, no earthshine.
+    if (auto* palette = dynamic_cast<CSkyFogPalette*>(ui.Canvas(kWordSkyFogPalette))) {
+      palette->Record().moonPhase = 1;
+      palette->Record().moonPhaseAngle = 90;
+      palette->Record().moonPhaseES = 0;
+    }
     CElementMessage open(CElementMessage::kUsed, "edit sky&fog", nullptr, CSkyFogPalette::kCanvasName,
                          CElementMessage::kBroadcast);
     ui.Function().Broadcast(open);
     auto* editor = dynamic_cast<CSkyFogEditor*>(ui.Canvas(kWordSkyFogEditor));
     if (!editor || !editor->Visible()) return;
     at = editor->Location();
+    // The moon picture, lit by its phase.
+    CElementMessage press(CElementMessage::kUsed, "moon image check", nullptr, CSkyFogEditor::kCanvasName, 0);
+    editor->HandleElementMessage(press);
+    if (CElement* moon = editor->FindInTabs("moon phase control"))
+      moonAt = editor->LocalToQuorlDesktopRect(moon->PhLocation());
     // A field of each tab that is not focused, so its digits show dark on white.
     const char* first[] = {"position y text", "cloud text height", "atmos text haze"};
     for (int32_t tab = 1; tab <= 3; ++tab) {
@@ -49,6 +60,12 @@ TEST(EditorsSmoke, TheSkyFogEditorShowsEachTabInTheWindow) {
   ASSERT_TRUE(run.done);
   ASSERT_EQ(run.shots.size(), 3u);
   ASSERT_GT(at.Width(), 500);
+  // The moon on tab 1: its light face and its dark side both show.
+  const CImage& first = run.shots[0].second;
+  const size_t moonArea = size_t(moonAt.Width()) * size_t(moonAt.Height());
+  ASSERT_GT(moonArea, 1000u);
+  EXPECT_GT(CountShotPixels(first, moonAt, [](uint32_t p) { return ((p >> 8) & 0xFF) > 150; }), moonArea / 8);
+  EXPECT_GT(CountShotPixels(first, moonAt, [](uint32_t p) { return ((p >> 8) & 0xFF) < 80; }), moonArea / 10);
   for (size_t i = 0; i < run.shots.size(); ++i) {
     SCOPED_TRACE(run.shots[i].first);
     const CImage& shot = run.shots[i].second;
