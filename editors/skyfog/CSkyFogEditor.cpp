@@ -30,6 +30,9 @@ const char* const kSunMoonChecks[] = {"illusion check",     "rings check",      
 const char* const kCloudChecks[] = {"cloud check stratus", "cloud check cumulus", "cloud check shadows",
                                     "cloud check link",    "cloud check fixed",   "cloud arrow stratus",
                                     "cloud arrow cumulus"};
+const char* const kCloudButtons[] = {"cloud plus turbulence", "cloud minus turbulence",
+                                     "cloud plus complexity", "cloud minus complexity",
+                                     "cloud randomize",       "cloud reset"};
 // The drag elements, pressed like the checks.
 const char* const kDragItems[] = {"illusion item",     "ring item",       "moon phase control",
                                   "earthshine slider", "softness slider", "atmos item rainbows",
@@ -114,6 +117,11 @@ int32_t CSkyFogEditor::BindTab(int32_t tab) {
   int32_t err = 0;
   if (tab == 1) err = bindAll(kSunMoonChecks);
   if (tab == 2) err = bindAll(kCloudChecks);
+  if (tab == 2 && !err)
+    for (const char* name : kCloudButtons) {
+      CElement* element = nullptr;
+      if ((err = FindAndBindSubElement(container, name, &element, FlashButtonDown, nullptr, nullptr))) break;
+    }
   if (tab == 3) err = bindAll(kAtmosphereChecks);
   if (err) return err;
   CTextFieldSet& set = Fields(tab);
@@ -159,20 +167,22 @@ int32_t CSkyFogEditor::Open(const SkyFogSettings& settings) {
 }
 
 void CSkyFogEditor::CopyCloudsFromSky() {
+  for (int32_t layer = 0; layer < kCloudLayers; ++layer) CopyCloudFromSky(layer);
+}
+
+void CSkyFogEditor::CopyCloudFromSky(int32_t layer) {
   CSkyFogPalette* palette = Palette();
   CDocWindow* window = palette ? palette->DocWindow() : nullptr;
   C3dBaseSky* sky = window ? window->Sky() : nullptr;
-  for (int32_t layer = 0; layer < kCloudLayers; ++layer) {
-    auto& copy = clouds_[size_t(layer)];
-    edited_[size_t(layer)] = false;
-    C3dTexture* source = sky ? sky->CloudTexture(layer) : nullptr;
-    if (!source) {
-      copy.reset();
-      continue;
-    }
-    if (!copy) copy.reset(C3dTexture::Create());
-    if (copy && source->CopyTo(copy.get()) != 0) copy.reset();
+  auto& copy = clouds_[size_t(layer)];
+  edited_[size_t(layer)] = false;
+  C3dTexture* source = sky ? sky->CloudTexture(layer) : nullptr;
+  if (!source) {
+    copy.reset();
+    return;
   }
+  if (!copy) copy.reset(C3dTexture::Create());
+  if (copy && source->CopyTo(copy.get()) != 0) copy.reset();
 }
 
 void CSkyFogEditor::LoadSunPosition() {

@@ -48,6 +48,7 @@ class CSkyFogEditor : public CPaletteCanvas {
   void StoreSkySettings(const SkyFogSettings& settings);
 
   int32_t CurrentTab() const { return tab_; }
+  int32_t SelectedCloud() const { return selectedCloud_; }
   const SkyFogSettings& Working() const { return working_; }
   int32_t SunPosition(int32_t axis) const { return sunPosition_[size_t(axis)]; }
   bool CloudEdited(int32_t layer) const { return edited_[size_t(layer)]; }
@@ -93,6 +94,13 @@ class CSkyFogEditor : public CPaletteCanvas {
   void HandleAtmosphereTab(const char* name);
   void LoadSunPosition();
   void CopyCloudsFromSky();
+  void CopyCloudFromSky(int32_t layer);
+  // The layer's colour chips from its copy's colour map (hidden without one).
+  void RefreshCloudColors(int32_t layer);
+  // A change of the selected copy, which is then edited and prepared again.
+  void ChangeSelectedCloud(const std::function<void(C3dTexture&)>& change);
+  // The selected copy back from the document's sky, no longer edited.
+  void ResetCloud();
   // The sun direction "ok" stores: the unit vector of the position, or `old` for none.
   C3dVector SunDirectionFromPosition(const C3dVector& old) const;
 

@@ -1,9 +1,15 @@
 // The controls of the three tabs: their refresh from the working record and their presses.
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "app/CElementMessage.h"
 #include "editors/skyfog/CSkyFogEditor.h"
+#include "editors/skyfog/CloudTextureSteps.h"
+#include "materials/C3dTexture.h"
+#include "materials/texture/TxtRandom.h"
+#include "quorl/CImage.h"
 #include "editors/skyfog/SkyFogFieldMap.h"
 #include "quorl/CImElement.h"
 
@@ -117,6 +123,43 @@ void CSkyFogEditor::RefreshClouds() {
   SetCheck("cloud check fixed", working_.fixedCloudDepth);
   for (const SkyFogField& entry : kSkyFogFields)
     if (entry.tab == 2) ShowField(entry.name);
+  for (int32_t layer = 0; layer < kCloudLayers; ++layer) RefreshCloudColors(layer);
+}
+
+void CSkyFogEditor::RefreshCloudColors(int32_t layer) {
+  const C3dTexture* copy = clouds_[size_t(layer)].get();
+  const CTxtColorMap* map = copy ? &copy->TextureData().colorMap : nullptr;
+  const uint32_t colours[3] = {map ? map->colorA : 0, map ? map->colorB : 0, map ? map->colorC : 0};
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string name = "cloud color " + std::to_string(i) + (layer == 0 ? " stratus" : " cumulus");
+    CImElement* chip = Check(name.c_str());
+    if (!chip) continue;
+    // A texture without a colour map hides its chips.
+    if (!map || map->kind == 0) {
+      chip->Hide(Visible());
+      continue;
+    }
+    chip->SetValue(0, colours[i] & 0xFFFFFF);
+    CImage filled(*chip->Image());
+    if (!filled.IsValid()) continue;
+    filled.SetIVs(0xFF000000u | (colours[i] & 0xFFFFFF));
+    chip->SetImage(filled, false);
+    chip->Show(Visible());
+  }
+}
+
+void CSkyFogEditor::ChangeSelectedCloud(const std::function<void(C3dTexture&)>& change) {
+  C3dTexture* copy = clouds_[size_t(selectedCloud_)].get();
+  edited_[size_t(selectedCloud_)] = true;
+  if (!copy) return;
+  change(*copy);
+  copy->Prepare(true);
+  RefreshCloudColors(selectedCloud_);
+}
+
+void CSkyFogEditor::ResetCloud() {
+  CopyCloudFromSky(selectedCloud_);
+  RefreshCloudColors(selectedCloud_);
 }
 
 void CSkyFogEditor::HandleCloudsTab(const char* name) {
@@ -135,6 +178,16 @@ void CSkyFogEditor::HandleCloudsTab(const char* name) {
     selectedCloud_ = is("cloud arrow cumulus") ? 1 : 0;
     SetCheck("cloud arrow stratus", selectedCloud_ == 0);
     SetCheck("cloud arrow cumulus", selectedCloud_ == 1);
+  } else if (is("cloud plus turbulence") || is("cloud minus turbulence")) {
+    const bool up = is("cloud plus turbulence");
+    ChangeSelectedCloud([up](C3dTexture& t) { StepTurbulence(t.TextureData(), up); });
+  } else if (is("cloud plus complexity") || is("cloud minus complexity")) {
+    const bool up = is("cloud plus complexity");
+    ChangeSelectedCloud([up](C3dTexture& t) { StepComplexity(t.TextureData(), up); });
+  } else if (is("cloud randomize")) {
+    ChangeSelectedCloud([](C3dTexture& t) { RandomizeTxtData(t.TextureData()); });
+  } else if (is("cloud reset")) {
+    ResetCloud();
   }
 }
 

@@ -535,4 +535,49 @@ TEST(SkyFogEditor, TheMoonPhaseControlTurnsOnlyFromItsDisc) {
   }
 }
 
+// The clouds tab's buttons change the selected copy only; "ok" writes an edited copy into the
+// sky, and a copy reset after randomizing is not written.
+TEST(SkyFogEditor, CloudButtonsEditTheSelectedCopyAndOkWritesOnlyEditedLayers) {
+  SkyFogEditorProgram program;
+  bool ran = false, resetClean = false, stratusWritten = false, cumulusKept = false, chipsHidden = false;
+  float copyAmplitude = -1;
+  int32_t copyCode = -1;
+  std::unique_ptr<C3dTexture> cumulusBefore(C3dTexture::Create());
+  program.RunEditors(
+      [&](CDocWindow& w) {
+        C3dBaseSky* sky = w.Sky();
+        ASSERT_TRUE(sky && sky->CloudTexture(0) && sky->CloudTexture(1));
+        CTxtData& stratus = sky->CloudTexture(0)->TextureData();
+        stratus.globalPhase.code = (4 << 8) | (6 << 2) | 2;
+        stratus.globalPhase.amplitude = 20;
+        stratus.colorMap.kind = 0;
+        sky->CloudTexture(1)->CopyTo(cumulusBefore.get());
+        program.OpenFromPalette();
+        CSkyFogEditor* e = program.Editor();
+        ASSERT_TRUE(e && e->Visible());
+        for (const char* name : {"tab 2", "cloud arrow cumulus", "cloud randomize", "cloud reset"})
+          program.Press(name);
+        resetClean = !e->CloudEdited(1) && SameTexture(e->CloudCopy(1), cumulusBefore.get());
+        for (const char* name : {"cloud arrow stratus", "cloud minus turbulence"}) program.Press(name);
+        copyAmplitude = e->CloudCopy(0)->TextureData().globalPhase.amplitude;
+        copyCode = e->CloudCopy(0)->TextureData().globalPhase.code;
+        CImElement* chip = e->Check("cloud color 0 stratus");
+        chipsHidden = chip && !chip->IsShown();
+        CScriptDriver s = program.Script();
+        s.Key(kVkReturn, '\r').WaitMs(100).Then([&, e, sky](CConsole&) {
+          ran = !e->Visible();
+          stratusWritten = sky->CloudTexture(0)->TextureData().globalPhase.amplitude == 0;
+          cumulusKept = SameTexture(sky->CloudTexture(1), cumulusBefore.get());
+        });
+      },
+      800);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(resetClean) << "reset gives back the sky's texture, not edited";
+  EXPECT_EQ(copyAmplitude, 0);
+  EXPECT_EQ(copyCode, (4 << 8) | 2) << "the global phase's kind is off";
+  EXPECT_TRUE(chipsHidden) << "no colour map, no chips";
+  EXPECT_TRUE(stratusWritten);
+  EXPECT_TRUE(cumulusKept);
+}
+
 }  // namespace
