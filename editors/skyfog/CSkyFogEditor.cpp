@@ -34,9 +34,11 @@ const char* const kCloudButtons[] = {"cloud plus turbulence", "cloud minus turbu
                                      "cloud plus complexity", "cloud minus complexity",
                                      "cloud randomize",       "cloud reset"};
 // The drag elements, pressed like the checks.
-const char* const kDragItems[] = {"illusion item",     "ring item",       "moon phase control",
-                                  "earthshine slider", "softness slider", "atmos item rainbows",
-                                  "atmos item vol",    "atmos item blend"};
+// A wind bar's well takes the press too, so that an empty bar can be dragged.
+const char* const kDragItems[] = {"cloud dir speed",     "cloud dir turbulence", "speed well",
+                                  "turbulence well",     "illusion item",        "ring item",
+                                  "moon phase control",  "earthshine slider",    "softness slider",
+                                  "atmos item rainbows", "atmos item vol",       "atmos item blend"};
 // Cursor resources of the drag elements (user-data word 1).
 constexpr int32_t kCursorSlider = 112, kCursorPad = 124;
 
@@ -96,6 +98,8 @@ int32_t CSkyFogEditor::SetupFromResource(CResourceEnv* env) {
     if (!plain) item->SetValue(1, slider ? kCursorSlider : kCursorPad);
   }
   moonControl_ = Check("moon phase control");
+  if (CElement* bar = FindInTabs("cloud dir speed")) speedBar_ = bar->Location();
+  if (CElement* bar = FindInTabs("cloud dir turbulence")) turbulenceBar_ = bar->Location();
   LoadMoonPictures(*env);  // without them the control keeps its resource picture
   const QRect moonRect = moonControl_ ? moonControl_->PhLocation() : QRect{};
   moon_.Init(moonRect.right - moonRect.left, working_.moonPhaseHardness);

@@ -48,6 +48,8 @@ class CSkyFogEditor : public CPaletteCanvas {
   void StoreSkySettings(const SkyFogSettings& settings);
 
   int32_t CurrentTab() const { return tab_; }
+  // The wind bars' drawn widths in pixels.
+  int32_t WindBarWidth(bool turbulence) const;
   int32_t SelectedCloud() const { return selectedCloud_; }
   const SkyFogSettings& Working() const { return working_; }
   int32_t SunPosition(int32_t axis) const { return sunPosition_[size_t(axis)]; }
@@ -101,6 +103,8 @@ class CSkyFogEditor : public CPaletteCanvas {
   void ChangeSelectedCloud(const std::function<void(C3dTexture&)>& change);
   // The selected copy back from the document's sky, no longer edited.
   void ResetCloud();
+  // The wind bars cut to their value's share of their full width.
+  void SizeWindBars();
   // The sun direction "ok" stores: the unit vector of the position, or `old` for none.
   C3dVector SunDirectionFromPosition(const C3dVector& old) const;
 
@@ -130,6 +134,8 @@ class CSkyFogEditor : public CPaletteCanvas {
   std::array<std::unique_ptr<CImage>, 2> moonPictures_;
   std::unique_ptr<CImage> moonMask_;
   CImElement* moonControl_ = nullptr;
+  // The wind bars' full rectangles (parent coordinates), kept at set-up.
+  QRect speedBar_{}, turbulenceBar_{};
 
  public:
   // Phase direction from a moon phase angle and tilt in degrees.

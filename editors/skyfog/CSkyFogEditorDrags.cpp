@@ -70,7 +70,11 @@ void CSkyFogEditor::ValueDrag(const DragAxis& horizontal, const DragAxis& vertic
 void CSkyFogEditor::DragItem(const char* name) {
   const std::string n = name ? name : "";
   SkyFogSettings& w = working_;
-  if (n == "illusion item" && w.growAtHorizon) {
+  if (n == "cloud dir speed" || n == "speed well") {
+    ValueDrag({&w.windSpeed, 0, 100, "cloud text speed"}, {}, [this] { SizeWindBars(); });
+  } else if (n == "cloud dir turbulence" || n == "turbulence well") {
+    ValueDrag({&w.windTurbulence, 0, 100, "cloud text turbulence"}, {}, [this] { SizeWindBars(); });
+  } else if (n == "illusion item" && w.growAtHorizon) {
     ValueDrag({&w.illuminationScale, 1, 100, "illusion a text"}, {}, [this] { ShowIllusion(); });
   } else if (n == "ring item" && w.rings) {
     ValueDrag({&w.ringIntensity, 0, 100, "ring a text"}, {&w.ringWidth, 1, 100, "ring r text"}, nullptr);

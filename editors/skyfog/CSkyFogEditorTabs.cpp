@@ -124,6 +124,29 @@ void CSkyFogEditor::RefreshClouds() {
   for (const SkyFogField& entry : kSkyFogFields)
     if (entry.tab == 2) ShowField(entry.name);
   for (int32_t layer = 0; layer < kCloudLayers; ++layer) RefreshCloudColors(layer);
+  SizeWindBars();
+}
+
+int32_t CSkyFogEditor::WindBarWidth(bool turbulence) const {
+  const CElement* bar = FindInTabs(turbulence ? "cloud dir turbulence" : "cloud dir speed");
+  return bar ? bar->Location().right - bar->Location().left : -1;
+}
+
+void CSkyFogEditor::SizeWindBars() {
+  const struct {
+    const char* name;
+    QRect full;
+    int32_t value;
+  } bars[] = {{"cloud dir speed", speedBar_, working_.windSpeed},
+              {"cloud dir turbulence", turbulenceBar_, working_.windTurbulence}};
+  for (const auto& b : bars) {
+    CElement* bar = FindInTabs(b.name);
+    if (!bar) continue;
+    QRect cut = b.full;
+    cut.right = cut.left + int32_t(float(b.full.right - b.full.left) * float(b.value) * 0.01f);
+    bar->SetLocation(cut, Visible());
+  }
+  if (Visible() && Root()) Root()->Invalidated();
 }
 
 void CSkyFogEditor::RefreshCloudColors(int32_t layer) {
@@ -188,6 +211,12 @@ void CSkyFogEditor::HandleCloudsTab(const char* name) {
     ChangeSelectedCloud([](C3dTexture& t) { RandomizeTxtData(t.TextureData()); });
   } else if (is("cloud reset")) {
     ResetCloud();
+  } else if (is("cloud dir active")) {
+    // The dial stops the wind.
+    working_.windSpeed = working_.windTurbulence = 0;
+    ShowField("cloud text turbulence");
+    ShowField("cloud text speed");
+    SizeWindBars();
   }
 }
 

@@ -580,4 +580,25 @@ TEST(SkyFogEditor, CloudButtonsEditTheSelectedCopyAndOkWritesOnlyEditedLayers) {
   EXPECT_TRUE(cumulusKept);
 }
 
+// The wind dial's button stops the wind: both values 0, shown, and both bars empty.
+TEST(SkyFogEditor, TheWindDialStopsTheWind) {
+  SkyFogEditorProgram program;
+  std::vector<int32_t> seen;
+  std::vector<std::string> shown;
+  program.RunEditors([&](CDocWindow&) {
+    program.MakeBusySky();
+    program.OpenFromPalette();
+    CSkyFogEditor* e = program.Editor();
+    ASSERT_TRUE(e && e->Visible());
+    program.Press("tab 2");
+    seen = {e->WindBarWidth(false), e->WindBarWidth(true)};
+    program.Press("cloud dir active");
+    seen.insert(seen.end(), {e->Working().windSpeed, e->Working().windTurbulence, e->WindBarWidth(false),
+                             e->WindBarWidth(true)});
+    shown = {program.Field("cloud text speed")->GetText(), program.Field("cloud text turbulence")->GetText()};
+  });
+  EXPECT_EQ(seen, (std::vector<int32_t>{15, 25, 0, 0, 0, 0})) << "bars of 100 pixels at 15 and 25";
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "0"}));
+}
+
 }  // namespace
