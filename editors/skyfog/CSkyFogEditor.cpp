@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
@@ -14,6 +15,7 @@
 #include "editors/skyfog/SkyFogFieldMap.h"
 #include "materials/C3dTexture.h"
 #include "palettes/CSkyFogPalette.h"
+#include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
@@ -121,6 +123,14 @@ int32_t CSkyFogEditor::BindTab(int32_t tab) {
   int32_t err = 0;
   if (tab == 1) err = bindAll(kSunMoonChecks);
   if (tab == 2) err = bindAll(kCloudChecks);
+  if (tab == 2 && !err)
+    for (int32_t i = 0; i < 3 && !err; ++i)
+      for (const char* layer : {" stratus", " cumulus"}) {
+        const std::string chip = "cloud color " + std::to_string(i) + layer;
+        CElement* element = nullptr;
+        if ((err = FindAndBindSubElement(container, chip, &element, ColorSwatchPress, nullptr, nullptr)))
+          break;
+      }
   if (tab == 2 && !err)
     for (const char* name : kCloudButtons) {
       CElement* element = nullptr;
@@ -293,6 +303,8 @@ void CSkyFogEditor::StoreTypedValue(const char* name) {
 
 int32_t CSkyFogEditor::HandleElementMessage(CElementMessage& message) {
   if (message.GroupIs(kCanvasName)) {
+    if (message.kind == CElementMessage::kNotify || message.kind == CElementMessage::kDragEnd)
+      ChipColour(message.elementName, uint32_t(message.data[0]));
     if (message.kind == CElementMessage::kUsed) {
       for (int32_t tab = 1; tab <= 3; ++tab) {
         const char tabName[] = {'t', 'a', 'b', ' ', char('0' + tab), 0};

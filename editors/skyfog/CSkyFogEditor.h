@@ -103,6 +103,8 @@ class CSkyFogEditor : public CPaletteCanvas {
   void ChangeSelectedCloud(const std::function<void(C3dTexture&)>& change);
   // The selected copy back from the document's sky, no longer edited.
   void ResetCloud();
+  // A colour chip's new colour (kinds 2 and 3): that layer's colour map, which is then edited.
+  void ChipColour(const char* name, uint32_t colour);
   // The wind bars cut to their value's share of their full width.
   void SizeWindBars();
   // The sun direction "ok" stores: the unit vector of the position, or `old` for none.

@@ -171,6 +171,25 @@ void CSkyFogEditor::RefreshCloudColors(int32_t layer) {
   }
 }
 
+void CSkyFogEditor::ChipColour(const char* name, uint32_t colour) {
+  if (!name) return;
+  for (int32_t i = 0; i < 3; ++i)
+    for (int32_t layer = 0; layer < kCloudLayers; ++layer) {
+      const std::string chip = "cloud color " + std::to_string(i) + (layer == 0 ? " stratus" : " cumulus");
+      if (chip != name) continue;
+      // Either layer, whatever the selection.
+      C3dTexture* copy = clouds_[size_t(layer)].get();
+      edited_[size_t(layer)] = true;
+      if (CImElement* element = Check(name)) element->SetValue(0, colour & 0xFFFFFF);
+      if (!copy) return;
+      CTxtColorMap& map = copy->TextureData().colorMap;
+      uint32_t* slots[3] = {&map.colorA, &map.colorB, &map.colorC};
+      *slots[i] = colour & 0xFFFFFF;
+      copy->Prepare(true);
+      return;
+    }
+}
+
 void CSkyFogEditor::ChangeSelectedCloud(const std::function<void(C3dTexture&)>& change) {
   C3dTexture* copy = clouds_[size_t(selectedCloud_)].get();
   edited_[size_t(selectedCloud_)] = true;

@@ -601,4 +601,27 @@ TEST(SkyFogEditor, TheWindDialStopsTheWind) {
   EXPECT_EQ(shown, (std::vector<std::string>{"0", "0"}));
 }
 
+// A colour chip's answer sets colour i of its own layer's colour map, whichever layer is selected.
+TEST(SkyFogEditor, AChipColourEditsItsLayersColourMap) {
+  SkyFogEditorProgram program;
+  uint32_t colour = 0;
+  bool edited = false, otherEdited = true;
+  program.RunEditors([&](CDocWindow&) {
+    program.OpenFromPalette();
+    CSkyFogEditor* e = program.Editor();
+    ASSERT_TRUE(e && e->Visible() && e->CloudCopy(1));
+    ASSERT_EQ(e->SelectedCloud(), 0);
+    CElementMessage m(CElementMessage::kDragEnd, "cloud color 2 cumulus", nullptr, CSkyFogEditor::kCanvasName,
+                      0);
+    m.data[0] = 0x123456;
+    e->HandleElementMessage(m);
+    colour = e->CloudCopy(1)->TextureData().colorMap.colorC;
+    edited = e->CloudEdited(1);
+    otherEdited = e->CloudEdited(0);
+  });
+  EXPECT_EQ(colour, 0x123456u);
+  EXPECT_TRUE(edited);
+  EXPECT_FALSE(otherEdited);
+}
+
 }  // namespace
