@@ -3,6 +3,7 @@
 // (a square-root table and a shade ramp) because it is redrawn on every step of a drag. The
 // phase direction is a unit vector with x and y in the picture plane and z towards the viewer.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "math/C3dVector.h"

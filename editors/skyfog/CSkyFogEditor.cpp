@@ -18,6 +18,7 @@
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
+#include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 
