@@ -21,6 +21,8 @@
 #include "editors/CPolyEditor.h"
 #include "editors/CTorusEditor.h"
 #include "editors/CTransformEditor.h"
+#include "editors/skyfog/CSkyFogEditor.h"
+#include "palettes/CSkyFogPalette.h"
 #include "quorl/QuorlResults.h"
 
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
@@ -33,6 +35,7 @@ void CEditorProgramPeers::Wire() {
   WirePrompts();
   WireNameDialogs();
   WireTransformEditor();
+  WireSkyFogEditor();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -167,4 +170,23 @@ void CEditorProgramPeers::WireTransformEditor() {
 int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
   auto* editor = dynamic_cast<CTransformEditor*>(controller_.Canvas(kWordTransformEditor));
   return editor ? editor->Open(group, Window()) : kResultNotHandled;
+}
+
+void CEditorProgramPeers::WireSkyFogEditor() {
+  CUIController* controller = &controller_;
+  WireOnce(kWordSkyFogEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CSkyFogEditor(f, env, *controller);
+  });
+}
+
+int32_t CEditorProgramPeers::SkyFogEditorOpen() {
+  auto* editor = dynamic_cast<CSkyFogEditor*>(controller_.Canvas(kWordSkyFogEditor));
+  auto* palette = dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette));
+  if (!editor || !palette) return 0;
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  SkyFogSettings settings;
+  settings.CopyFrom(palette->Record());
+  if (int32_t err = editor->Open(settings)) return err;
+  editor->BringUp();
+  return 0;
 }

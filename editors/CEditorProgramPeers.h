@@ -41,6 +41,10 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   // The palettes' dependants, then the family dialog takes the current document.
   void UpdateDocumentDependants() override;
 
+  // Shell peers: the sky & fog palette's "edit sky&fog" opens the editor on a copy of the
+  // palette's settings.
+  int32_t SkyFogEditorOpen() override;
+
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);
@@ -48,6 +52,7 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   void WirePrompts();
   void WireNameDialogs();
   void WireTransformEditor();
+  void WireSkyFogEditor();
 
   CUIController& controller_;
 };
