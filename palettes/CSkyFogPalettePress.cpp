@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/CPinnedPointer.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
@@ -27,33 +28,6 @@ int32_t* SliderField(CSkyFogPalette& palette, const CElement* element) {
   return nullptr;
 }
 
-// The pointer pinned at the press: each poll answers its offset from there and puts it back.
-class PinnedPointer {
- public:
-  PinnedPointer(CConsole& console, QPoint pin) : console_(console), pin_(pin) {
-    CAppl* appl = CAppl::Appl();
-    hid_ = appl && !appl->PointerHidden();
-    if (hid_) appl->HidePointer();
-  }
-  ~PinnedPointer() {
-    console_.MoveCursorTo(pin_);
-    if (CAppl* appl = CAppl::Appl(); appl && hid_) appl->ShowPointer();
-  }
-  PinnedPointer(const PinnedPointer&) = delete;
-  PinnedPointer& operator=(const PinnedPointer&) = delete;
-  QPoint Offset() {
-    const QPoint now = console_.PointerLoc();
-    const QPoint d{now.x - pin_.x, now.y - pin_.y};
-    if (d.x != 0 || d.y != 0) console_.MoveCursorTo(pin_);
-    return d;
-  }
-
- private:
-  CConsole& console_;
-  QPoint pin_;
-  bool hid_ = false;
-};
-
 int32_t SendToPalette(CElement* element, int32_t kind, QPoint point) {
   CElementMessage m(kind, element, point, {}, 0);
   return element->Notification(m.kind, &m);
@@ -70,7 +44,7 @@ int32_t SkySliderButtonDown(CElement* element, CElement** out, QPoint, const CEv
   int32_t value = *field;
   char help[24];
   {
-    PinnedPointer pointer(*console, event.where);
+    CPinnedPointer pointer(*console, event.where);
     while (ButtonStillHeld(console)) {
       const QPoint d = pointer.Offset();
       if (d.x != 0) {
@@ -95,7 +69,7 @@ int32_t FogPadButtonDown(CElement* element, CElement** out, QPoint, const CEvent
   SkyFogSettings& r = self->Record();
   char help[48];
   {
-    PinnedPointer pointer(*console, event.where);
+    CPinnedPointer pointer(*console, event.where);
     while (ButtonStillHeld(console)) {
       const QPoint d = pointer.Offset();
       if (d.x != 0 || d.y != 0) {
@@ -143,7 +117,7 @@ int32_t SkyModeButtonDown(CElement* element, CElement** out, QPoint where, const
   bool moved = false;
   SetCursorKind(CSkyFogPalette::kCursorSlider, false);
   {
-    PinnedPointer pointer(*console, event.where);
+    CPinnedPointer pointer(*console, event.where);
     while (ButtonStillHeld(console)) {
       const QPoint d = pointer.Offset();
       if (d.x == 0) continue;

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "app/CPinnedPointer.h"
 #include "app/ButtonBehaviours.h"
 #include "editors/skyfog/CSkyFogEditor.h"
 #include "quorl/CAppl.h"
@@ -15,40 +16,11 @@
 #include "quorl/CIxImage.h"
 #include "quorl/CResourceEnv.h"
 
-namespace {
-// The pointer pinned at the press: each poll answers its offset from there and puts it back.
-class SkyEditorPinnedPointer {
- public:
-  SkyEditorPinnedPointer(CConsole& console, QPoint pin) : console_(console), pin_(pin) {
-    CAppl* appl = CAppl::Appl();
-    hid_ = appl && !appl->PointerHidden();
-    if (hid_) appl->HidePointer();
-  }
-  ~SkyEditorPinnedPointer() {
-    console_.MoveCursorTo(pin_);
-    if (CAppl* appl = CAppl::Appl(); appl && hid_) appl->ShowPointer();
-  }
-  SkyEditorPinnedPointer(const SkyEditorPinnedPointer&) = delete;
-  SkyEditorPinnedPointer& operator=(const SkyEditorPinnedPointer&) = delete;
-  QPoint Offset() {
-    const QPoint now = console_.PointerLoc();
-    const QPoint d{now.x - pin_.x, now.y - pin_.y};
-    if (d.x != 0 || d.y != 0) console_.MoveCursorTo(pin_);
-    return d;
-  }
-
- private:
-  CConsole& console_;
-  QPoint pin_;
-  bool hid_ = false;
-};
-}  // namespace
-
 void CSkyFogEditor::ValueDrag(const DragAxis& horizontal, const DragAxis& vertical,
                               const std::function<void()>& step) {
   CConsole* console = Console();
   if (!console) return;
-  SkyEditorPinnedPointer pointer(*console, console->PointerLoc());
+  CPinnedPointer pointer(*console, console->PointerLoc());
   while (ButtonStillHeld(console)) {
     const QPoint d = pointer.Offset();
     if (d.x == 0 && d.y == 0) continue;
@@ -121,7 +93,7 @@ void CSkyFogEditor::DragPhase(QPoint press) {
   if (!CMoonShade::PressOnDisc(press.x, press.y, r.right - r.left)) return;
   CConsole* console = Console();
   if (!console) return;
-  SkyEditorPinnedPointer pointer(*console, console->PointerLoc());
+  CPinnedPointer pointer(*console, console->PointerLoc());
   while (ButtonStillHeld(console)) {
     const QPoint d = pointer.Offset();
     if (d.x == 0 && d.y == 0) continue;
