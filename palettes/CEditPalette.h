@@ -66,6 +66,8 @@ class CEditPalette : public CPaletteCanvas, public CPaletteHover {
   int32_t TransformOptionsMenu(const char* element, int32_t number, QPoint desktop);
   int32_t RandomizeMenu(QPoint desktop);
 
+  // Level() names the hover's blend level here, not the canvas's level.
+  using CPaletteHover::Level;
   // The palette's heartbeat: the hover of the element under the pointer and its help.
   int32_t Heartbeat();
 

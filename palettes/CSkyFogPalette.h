@@ -133,6 +133,8 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   CImElement* SunControl() const { return sunControl_; }
 
   // --- hover -------------------------------------------------------------------------------------
+  // Level() names the hover's blend level here, not the canvas's level.
+  using CPaletteHover::Level;
   // The palette's heartbeat: the hover of the element under the pointer and its help.
   int32_t Heartbeat();
 
