@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CPaletteHover.h"
 #include "palettes/CSelectionConverter.h"
 #include "quorl/QuorlTypes.h"
 
@@ -18,7 +19,7 @@ class CDocWindow;
 class CImElement;
 class CMenuTable;
 
-class CEditPalette : public CPaletteCanvas {
+class CEditPalette : public CPaletteCanvas, public CPaletteHover {
  public:
   static constexpr const char* kCanvasName = "edit palette";
   enum : int32_t {
@@ -38,14 +39,7 @@ class CEditPalette : public CPaletteCanvas {
     kCursorAllAxes = 116,
     kCursorAxisZ = 123,
   };
-  // Hover: the blend level of the hover picture (out of 256) and its step per pulse.
-  static constexpr int32_t kHoverMax = 256;
-  static constexpr int32_t kHoverStep = 20;
-  static constexpr int32_t kHoverStart = 255;
-  static constexpr int32_t kHoverEnter = 160;
-  // Ticks: the rest before an element pulses, the gap between pulses, between heartbeats.
-  static constexpr uint32_t kPulseDelayTicks = 60;
-  static constexpr uint32_t kPulseGapTicks = 2;
+  // Ticks between heartbeats.
   static constexpr uint32_t kHeartbeatTicks = 2;
   // The ticks a pressed picture shows before the press is followed.
   static constexpr uint32_t kPressTicks = 2;
@@ -72,21 +66,8 @@ class CEditPalette : public CPaletteCanvas {
   int32_t TransformOptionsMenu(const char* element, int32_t number, QPoint desktop);
   int32_t RandomizeMenu(QPoint desktop);
 
-  // --- the hover state the element procedures share ----------------------------------------------
-  CElement* Hovered() const { return hovered_; }
-  // `element` becomes the hovered one: the one before redraws plainly, level 255 falling, the
-  // hover timer restarts and the next pulse is due at once.
-  void Hover(CElement* element);
-  // Nothing is hovered; the element that was redraws plainly.
-  void EndHover();
-  void ResetLevel() { level_ = kHoverStart, step_ = -kHoverStep; }
-  void SetLevel(int32_t level, int32_t step) { level_ = level, step_ = step; }
-  int32_t Level() const { return level_; }
-  void RestartTimers();
-  // Whether the hovered element has rested long enough and the last pulse is old enough.
-  bool PulseDue() const;
-  // One pulse: picture n blended into picture 0 at the next level, shown until the next redraw.
-  void HoverPulse(CElement* element, int32_t n);
+  // Level() names the hover's blend level here, not the canvas's level.
+  using CPaletteHover::Level;
   // The palette's heartbeat: the hover of the element under the pointer and its help.
   int32_t Heartbeat();
 
@@ -122,11 +103,6 @@ class CEditPalette : public CPaletteCanvas {
   bool beating_ = false;
   uint32_t lastBeat_ = 0;
 
-  CElement* hovered_ = nullptr;
-  int32_t level_ = kHoverStart;
-  int32_t step_ = -kHoverStep;
-  uint32_t hoverStart_ = 0;
-  uint32_t pulseStart_ = 0;
   // Whose help the help line shows, and that element's value 0 then.
   const CElement* helpFor_ = nullptr;
   int32_t helpValue_ = 0;

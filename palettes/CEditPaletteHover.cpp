@@ -15,116 +15,30 @@
 
 namespace {
 
-bool InsideElement(const CElement* element, QPoint where) {
-  const QRect r = element->PhLocation();
-  return where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
-}
-
 bool StrictlyInsideElement(const CElement* element, QPoint where) {
   const QRect r = element->PhLocation();
   return where.x > r.left && where.x < r.right && where.y > r.top && where.y < r.bottom;
 }
 
-// Draws the element once at half opacity and keeps its own opacity for the next redraw.
-void Flash(CImElement* element, double own) {
-  element->SetImOpacity(0.5);
-  if (element->Canvas() && element->Canvas()->Console()) element->Canvas()->Console()->Update();
-  element->SetImOpacity(own, false);
-}
 }  // namespace
-
-void CEditPalette::Hover(CElement* element) {
-  if (hovered_ && hovered_ != element) hovered_->Invalidated();
-  hovered_ = element;
-  ResetLevel();
-  hoverStart_ = QuorlClock::Ticks();
-  pulseStart_ = 0;
-}
-
-void CEditPalette::EndHover() {
-  if (hovered_) hovered_->Invalidated();
-  hovered_ = nullptr;
-}
-
-void CEditPalette::RestartTimers() { hoverStart_ = pulseStart_ = QuorlClock::Ticks(); }
-
-bool CEditPalette::PulseDue() const {
-  const uint32_t now = QuorlClock::Ticks();
-  return now - hoverStart_ > kPulseDelayTicks && now - pulseStart_ > kPulseGapTicks;
-}
-
-void CEditPalette::HoverPulse(CElement* element, int32_t n) {
-  auto* im = dynamic_cast<CImElement*>(element);
-  const CImage* first = im ? im->Pictures().Image(0) : nullptr;
-  const CImage* lit = im ? im->Pictures().Image(n) : nullptr;
-  if (!first || !lit) return;
-  CImage blend;
-  if (blend.CopyIVs(*first) != kResultOK) return;
-  level_ += step_;
-  if (level_ > kHoverMax) level_ = kHoverMax, step_ = -kHoverStep;
-  if (level_ < 0) level_ = 0, step_ = kHoverStep;
-  // The blend is of the colours only: picture 0's alpha stays.
-  if (blend.BlendIVsRGB(*lit, level_) == kResultOK) {
-    im->SetImage(blend);
-    if (Console()) Console()->Update();
-    im->SetIndex(0, false);
-  }
-  pulseStart_ = QuorlClock::Ticks();
-}
 
 int32_t EditHoverPointer(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CEditPalette* self = CEditPalette::Of(element);
-  if (!self) return 0;
-  if (!InsideElement(element, where)) {
-    if (self->Hovered() == element) {
-      self->EndHover();
-      if (element->Value(1) != 0) SetCursorKind(kCursorArrow, false);
-    }
-    return 0;
-  }
-  if (self->Hovered() != element) {
-    self->Hover(element);
-    self->SetLevel(CEditPalette::kHoverEnter, -CEditPalette::kHoverStep);
-    self->HoverPulse(element, 1);
-    element->SetValue(0, 0);
-    SetCursorKind(ElementCursor(element), false);
-  } else if (self->PulseDue()) {
-    self->HoverPulse(element, 1);
-  }
-  return kResultHandled;
+  // The help zone starts over with every new hover.
+  return self ? self->PulsePointer(element, where, true) : 0;
 }
 
 int32_t TabTextHoverPointer(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CEditPalette* self = CEditPalette::Of(element);
-  if (!self) return 0;
-  if (!InsideElement(element, where)) {
-    if (self->Hovered() == element) self->EndHover();
-    return 0;
-  }
-  if (self->Hovered() != element) {
-    self->Hover(element);
-    // The tab is see-through: it flashes once and shows through again at the next redraw.
-    if (auto* im = dynamic_cast<CImElement*>(element)) Flash(im, 0.0);
-  }
-  return kResultHandled;
+  return self ? self->TabTextPointer(element, where) : 0;
 }
 
 int32_t LibraryHoverPointer(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CEditPalette* self = CEditPalette::Of(element);
-  if (!self) return 0;
-  if (!InsideElement(element, where)) {
-    if (self->Hovered() == element) self->EndHover();
-    return 0;
-  }
-  if (self->Hovered() != element) {
-    self->Hover(element);
-    SetCursorKind(kCursorArrow, false);
-    if (auto* im = dynamic_cast<CImElement*>(element)) Flash(im, im->ImOpacity());
-  }
-  return kResultHandled;
+  return self ? self->LibraryPointer(element, where) : 0;
 }
 
 int32_t EditPressButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CPaletteHover.h"
 #include "palettes/CSunBall.h"
 #include "palettes/SkyFogSettings.h"
 #include "quorl/QuorlTypes.h"
@@ -22,7 +23,7 @@ class CMenuTable;
 class CSkyFogUndo;
 struct CCFEntryParms;
 
-class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost {
+class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPaletteHover {
  public:
   static constexpr const char* kCanvasName = "sky&fog palette";
   static constexpr const char* kEditorGroup = "edit skyfog";
@@ -132,14 +133,9 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost {
   CImElement* SunControl() const { return sunControl_; }
 
   // --- hover -------------------------------------------------------------------------------------
-  CElement* Hovered() const { return hovered_; }
-  void Hover(CElement* element);
-  void EndHover();
-  void ResetLevel();
-  void SetLevel(int32_t level, int32_t step) { level_ = level, step_ = step; }
-  int32_t Level() const { return level_; }
-  bool PulseDue() const;
-  void HoverPulse(CElement* element, int32_t n);
+  // Level() names the hover's blend level here, not the canvas's level.
+  using CPaletteHover::Level;
+  // The palette's heartbeat: the hover of the element under the pointer and its help.
   int32_t Heartbeat();
 
   static CSkyFogPalette* Of(const CElement* element);
@@ -194,11 +190,6 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost {
   CImElement* fogPad_ = nullptr;
   CSunBall ball_;
 
-  CElement* hovered_ = nullptr;
-  int32_t level_ = 0;
-  int32_t step_ = 0;
-  uint32_t hoverStart_ = 0;
-  uint32_t pulseStart_ = 0;
   const CElement* helpFor_ = nullptr;
 };
 

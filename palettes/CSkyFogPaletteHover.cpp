@@ -14,18 +14,6 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-bool InsideSkyElement(const CElement* element, QPoint where) {
-  const QRect r = element->PhLocation();
-  return where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
-}
-
-// Draws the element once at half opacity and keeps its own opacity for the next redraw.
-void FlashSkyTab(CImElement* element, double own) {
-  element->SetImOpacity(0.5);
-  if (element->Canvas() && element->Canvas()->Console()) element->Canvas()->Console()->Update();
-  element->SetImOpacity(own, false);
-}
-
 // Help lines of the sky mode's colour strip.
 enum : int32_t {
   kStripTitle = 0,
@@ -37,113 +25,28 @@ enum : int32_t {
 };
 }  // namespace
 
-void CSkyFogPalette::ResetLevel() { level_ = CEditPalette::kHoverStart, step_ = -CEditPalette::kHoverStep; }
-
-void CSkyFogPalette::Hover(CElement* element) {
-  if (hovered_ && hovered_ != element) hovered_->Invalidated();
-  hovered_ = element;
-  ResetLevel();
-  hoverStart_ = QuorlClock::Ticks();
-  pulseStart_ = 0;
-}
-
-void CSkyFogPalette::EndHover() {
-  if (hovered_) hovered_->Invalidated();
-  hovered_ = nullptr;
-}
-
-bool CSkyFogPalette::PulseDue() const {
-  const uint32_t now = QuorlClock::Ticks();
-  return now - hoverStart_ > CEditPalette::kPulseDelayTicks &&
-         now - pulseStart_ > CEditPalette::kPulseGapTicks;
-}
-
-void CSkyFogPalette::HoverPulse(CElement* element, int32_t n) {
-  auto* im = dynamic_cast<CImElement*>(element);
-  const CImage* first = im ? im->Pictures().Image(0) : nullptr;
-  const CImage* lit = im ? im->Pictures().Image(n) : nullptr;
-  if (!first || !lit) return;
-  CImage blend;
-  if (blend.CopyIVs(*first) != kResultOK) return;
-  level_ += step_;
-  if (level_ > CEditPalette::kHoverMax) level_ = CEditPalette::kHoverMax, step_ = -CEditPalette::kHoverStep;
-  if (level_ < 0) level_ = 0, step_ = CEditPalette::kHoverStep;
-  if (blend.BlendIVsRGB(*lit, level_) == kResultOK) {
-    im->SetImage(blend);
-    if (Console()) Console()->Update();
-    im->SetIndex(0, false);
-  }
-  pulseStart_ = QuorlClock::Ticks();
-}
-
 int32_t SkyFogPlainHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CSkyFogPalette* self = CSkyFogPalette::Of(element);
-  if (!self) return 0;
-  if (!InsideSkyElement(element, where)) {
-    if (self->Hovered() == element) {
-      self->EndHover();
-      if (element->Value(1) != 0) SetCursorKind(kCursorArrow, false);
-    }
-    return 0;
-  }
-  if (self->Hovered() != element) self->Hover(element);
-  SetCursorKind(ElementCursor(element), false);
-  return kResultHandled;
+  return self ? self->PlainPointer(element, where) : 0;
 }
 
 int32_t SkyFogPulseHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CSkyFogPalette* self = CSkyFogPalette::Of(element);
-  if (!self) return 0;
-  if (!InsideSkyElement(element, where)) {
-    if (self->Hovered() == element) {
-      self->EndHover();
-      if (element->Value(1) != 0) SetCursorKind(kCursorArrow, false);
-    }
-    return 0;
-  }
-  if (self->Hovered() != element) {
-    self->Hover(element);
-    self->SetLevel(CEditPalette::kHoverEnter, -CEditPalette::kHoverStep);
-    self->HoverPulse(element, 1);
-    SetCursorKind(ElementCursor(element), false);
-  } else if (self->PulseDue()) {
-    self->HoverPulse(element, 1);
-  }
-  return kResultHandled;
+  return self ? self->PulsePointer(element, where, false) : 0;
 }
 
 int32_t SkyFogTabHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CSkyFogPalette* self = CSkyFogPalette::Of(element);
-  if (!self) return 0;
-  if (!InsideSkyElement(element, where)) {
-    if (self->Hovered() == element) self->EndHover();
-    return 0;
-  }
-  if (self->Hovered() != element) {
-    self->Hover(element);
-    // The tab is see-through: it flashes once and shows through again at the next redraw.
-    if (auto* im = dynamic_cast<CImElement*>(element)) FlashSkyTab(im, 0.0);
-  }
-  return kResultHandled;
+  return self ? self->TabTextPointer(element, where) : 0;
 }
 
 int32_t SkyFogLibraryHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CSkyFogPalette* self = CSkyFogPalette::Of(element);
-  if (!self) return 0;
-  if (!InsideSkyElement(element, where)) {
-    if (self->Hovered() == element) self->EndHover();
-    return 0;
-  }
-  if (self->Hovered() != element) {
-    self->Hover(element);
-    SetCursorKind(kCursorArrow, false);
-    if (auto* im = dynamic_cast<CImElement*>(element)) FlashSkyTab(im, im->ImOpacity());
-  }
-  return kResultHandled;
+  return self ? self->LibraryPointer(element, where) : 0;
 }
 
 int32_t CSkyFogPalette::HeartbeatProc(void* palette, CCFEntryParms* parms) {

@@ -155,6 +155,10 @@ class CTimePalette : public CPaletteCanvas {
   int32_t AddParameterSubmenu(CMenuTable& menu, int32_t item, C3dAnimElement* element, int32_t first,
                               int32_t last);
   int32_t AddKeyedParameterSubmenu(CMenuTable& menu, int32_t item, C3dAnimElement* element);
+  // Keeps the submenu and the element it names and hangs it on the item: 0, or out of memory with
+  // nothing kept.
+  int32_t AttachParameterSubmenu(CMenuTable& menu, int32_t item, C3dAnimElement* element,
+                                 std::unique_ptr<CMenuTable> sub);
   int32_t AddKeyFromMenu(CMenuTable& menu, QPoint where);
   int32_t DeleteKeyFromMenu(CMenuTable& menu, QPoint where, bool shift);
   // The item `item` (1-based) of the submenu whose popup was chosen, with that submenu's position

@@ -302,15 +302,8 @@ bool KeyParameterItem(const C3dAnimElement& element, int32_t parameter, intptr_t
 }
 }  // namespace
 
-int32_t CTimePalette::AddParameterSubmenu(CMenuTable& menu, int32_t item, C3dAnimElement* element,
-                                          int32_t first, int32_t last) {
-  if (!element) return kResultOK;
-  std::unique_ptr<CMenuTable> sub = NewKeyParameterSubmenu(templateMenu_.get());
-  if (!sub) return kResultOutOfMemory;
-  for (int32_t p = std::max(first, 0); p <= last; ++p) {
-    CMenuItem parameter;
-    if (KeyParameterItem(*element, p, p, parameter) && !sub->AddItem(parameter)) return kResultOutOfMemory;
-  }
+int32_t CTimePalette::AttachParameterSubmenu(CMenuTable& menu, int32_t item, C3dAnimElement* element,
+                                             std::unique_ptr<CMenuTable> sub) {
   try {
     submenus_.push_back(nullptr);
     submenuTargets_.push_back(element);
@@ -321,6 +314,18 @@ int32_t CTimePalette::AddParameterSubmenu(CMenuTable& menu, int32_t item, C3dAni
   menu.CustomPopup().AttachSubmenu(item, &sub->CustomPopup());
   submenus_.back() = std::move(sub);
   return kResultOK;
+}
+
+int32_t CTimePalette::AddParameterSubmenu(CMenuTable& menu, int32_t item, C3dAnimElement* element,
+                                          int32_t first, int32_t last) {
+  if (!element) return kResultOK;
+  std::unique_ptr<CMenuTable> sub = NewKeyParameterSubmenu(templateMenu_.get());
+  if (!sub) return kResultOutOfMemory;
+  for (int32_t p = std::max(first, 0); p <= last; ++p) {
+    CMenuItem parameter;
+    if (KeyParameterItem(*element, p, p, parameter) && !sub->AddItem(parameter)) return kResultOutOfMemory;
+  }
+  return AttachParameterSubmenu(menu, item, element, std::move(sub));
 }
 
 int32_t CTimePalette::AddKeyedParameterSubmenu(CMenuTable& menu, int32_t item, C3dAnimElement* element) {
@@ -341,16 +346,7 @@ int32_t CTimePalette::AddKeyedParameterSubmenu(CMenuTable& menu, int32_t item, C
     }
     if (!sub->AddItem(parameter)) return kResultOutOfMemory;
   }
-  try {
-    submenus_.push_back(nullptr);
-    submenuTargets_.push_back(element);
-  } catch (const std::bad_alloc&) {
-    if (submenus_.size() > submenuTargets_.size()) submenus_.pop_back();
-    return kResultOutOfMemory;
-  }
-  menu.CustomPopup().AttachSubmenu(item, &sub->CustomPopup());
-  submenus_.back() = std::move(sub);
-  return kResultOK;
+  return AttachParameterSubmenu(menu, item, element, std::move(sub));
 }
 
 const CMenuItem* CTimePalette::FindSubmenuItem(const CPopupMenuWindow* chosen, int32_t item,
