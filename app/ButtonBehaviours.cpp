@@ -8,11 +8,12 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 
+CConsole* ElementConsole(const CElement* e) { return e && e->Canvas() ? e->Canvas()->Console() : nullptr; }
+
 namespace {
-CConsole* ConsoleOf(const CElement* e) { return e && e->Canvas() ? e->Canvas()->Console() : nullptr; }
 
 void ShowNow(const CElement* e) {
-  if (CConsole* c = ConsoleOf(e)) c->Update();
+  if (CConsole* c = ElementConsole(e)) c->Update();
 }
 
 int32_t SendUsed(CElement* element) {
@@ -37,7 +38,7 @@ void Flash(CElement* element, bool whileHeld) {
   im->SetImOpacity(1.0);
   ShowNow(im);
   CTimer::DelayTicks(2);
-  if (CConsole* c = ConsoleOf(im); c && whileHeld)
+  if (CConsole* c = ElementConsole(im); c && whileHeld)
     while (ButtonStillHeld(c)) {}
   im->SetImOpacity(old);
   ShowNow(im);
@@ -79,7 +80,7 @@ int32_t FlashOnEscapeKey(CElement* element, CElement** out, QPoint, const CEvent
 int32_t PressButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;
   auto* im = dynamic_cast<CImElement*>(element);
-  CConsole* console = ConsoleOf(element);
+  CConsole* console = ElementConsole(element);
   if (!console) return 0;
   const int32_t normal = im ? im->Index() : 0;
   auto inside = [&] {
@@ -127,7 +128,7 @@ int32_t PressOnDKey(CElement* element, CElement** out, QPoint, const CEvent& eve
 
 int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const CEvent& event) {
   if (out) *out = element;
-  CConsole* console = ConsoleOf(element);
+  CConsole* console = ElementConsole(element);
   if (!console) return 0;
   const bool wasHidden = console->PointerHidden();
   console->HidePointer();
@@ -156,7 +157,7 @@ int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const C
 
 int32_t TabButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;
-  if (CConsole* console = ConsoleOf(element))
+  if (CConsole* console = ElementConsole(element))
     while (ButtonStillHeld(console)) {}
   return SendUsed(element);
 }
@@ -194,7 +195,7 @@ bool IsDoubleClick(const void* target) {
 }
 
 bool WaitForDoubleClick(CElement* element) {
-  CConsole* console = ConsoleOf(element);
+  CConsole* console = ElementConsole(element);
   if (!console) return false;
   const uint32_t limit = console->DoubleClickTime();
   const uint32_t start = QuorlClock::Milliseconds();

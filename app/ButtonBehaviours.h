@@ -9,6 +9,9 @@
 class CConsole;
 
 // Opacity 1 for 2 ticks and while the button is held; then the message.
+// The console the element is shown on, or null when it is on no canvas yet.
+CConsole* ElementConsole(const CElement* element);
+
 int32_t FlashButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
 // The same flash for Return (Escape, or Ctrl+N) typed; other keys answer 0.
 int32_t FlashOnReturnKey(CElement* element, CElement** out, QPoint where, const CEvent& event);

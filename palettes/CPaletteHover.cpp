@@ -1,5 +1,6 @@
 #include "palettes/CPaletteHover.h"
 
+#include "app/ButtonBehaviours.h"
 #include "app/Cursors.h"
 #include "quorl/CCanvas.h"
 #include "quorl/CConsole.h"
@@ -13,14 +14,10 @@ bool InsideHoverElement(const CElement* element, QPoint where) {
   return where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
 }
 
-CConsole* ConsoleOf(const CElement* element) {
-  return element->Canvas() ? element->Canvas()->Console() : nullptr;
-}
-
 // Draws the element once at half opacity and keeps its own opacity for the next redraw.
 void FlashHoverElement(CImElement* element, double own) {
   element->SetImOpacity(0.5);
-  if (CConsole* console = ConsoleOf(element)) console->Update();
+  if (CConsole* console = ElementConsole(element)) console->Update();
   element->SetImOpacity(own, false);
 }
 }  // namespace
@@ -58,7 +55,7 @@ void CPaletteHover::HoverPulse(CElement* element, int32_t n) {
   // The blend is of the colours only: picture 0's alpha stays.
   if (blend.BlendIVsRGB(*lit, level_) == kResultOK) {
     im->SetImage(blend);
-    if (CConsole* console = ConsoleOf(im)) console->Update();
+    if (CConsole* console = ElementConsole(im)) console->Update();
     im->SetIndex(0, false);
   }
   pulseStart_ = QuorlClock::Ticks();

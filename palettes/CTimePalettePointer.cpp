@@ -17,12 +17,8 @@
 #include "scene/animation/CTimeContext.h"
 
 namespace {
-CConsole* TimeElementConsole(const CElement* e) {
-  return e && e->Canvas() ? e->Canvas()->Console() : nullptr;
-}
-
 void DrawNow(const CElement* e) {
-  if (CConsole* console = TimeElementConsole(e)) console->Update();
+  if (CConsole* console = ElementConsole(e)) console->Update();
 }
 
 bool PointerInside(const CElement* e, CConsole* console) {
@@ -43,7 +39,7 @@ int32_t CTimePalette::PaletteButtonDownProc(CElement* element, CElement** out, Q
   if (out) *out = element;
   auto* im = dynamic_cast<CImElement*>(element);
   CTimePalette* self = Of(element);
-  CConsole* console = TimeElementConsole(element);
+  CConsole* console = ElementConsole(element);
   if (!im || !self) return 0;
   im->SetImOpacity(1.0);
   DrawNow(im);
@@ -79,7 +75,7 @@ int32_t CTimePalette::VcrButtonDown(CElement* element, CElement** out, QPoint wh
     im->SetImOpacity(1.0);
     DrawNow(im);
     CTimer::DelayTicks(kPressPauseTicks);
-    while (ButtonStillHeld(TimeElementConsole(im))) {}
+    while (ButtonStillHeld(ElementConsole(im))) {}
     im->SetImOpacity(kept);
   }
   return SendPress(element, where);
@@ -122,7 +118,7 @@ int32_t CTimePalette::PaletteMemoryDotButtonDown(CElement* element, CElement** o
 int32_t CTimePalette::PaletteScrubberButtonDown(CElement* element, CElement** out, QPoint where,
                                                 const CEvent& event) {
   if (out) *out = element;
-  CConsole* console = TimeElementConsole(element);
+  CConsole* console = ElementConsole(element);
   if (!console) return 0;
   const bool wasHidden = console->PointerHidden();
   if (!wasHidden) console->HidePointer();
