@@ -9,6 +9,7 @@
 #include "support/ShotPixels.h"
 #include "../quorl/PngWriter.h"
 #include "EditorsSmokeStart.h"
+#include "TabbedDialogShots.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
 #include "app/CElementMessage.h"
@@ -65,34 +66,9 @@ TEST(EditorsSmoke, TheCameraDialogShowsItsThreeTabs) {
   ASSERT_EQ(RunEditorsSmoke(run), 0);
   ASSERT_TRUE(run.done);
   ASSERT_EQ(run.shots.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
-    const auto& [name, shot] = run.shots[i];
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(WritePng(shot, dir + "/" + name + ".png"));
-    const QRect r = tabs[i].dialog;
-    ASSERT_GT(r.Width(), 400);
-    ASSERT_GE(r.left, 0);
-    ASSERT_LE(r.right, shot.Width());
-    ASSERT_LE(r.bottom, shot.Height());
-    const size_t area = size_t(r.Width()) * size_t(r.Height());
-    // The light face, dark captions, and the current tab filled blue, the others not.
-    EXPECT_GT(CountShotPixels(shot, r, [](uint32_t p) { return p == 0xF4F5F7; }), area / 3);
-    EXPECT_GT(CountShotPixels(shot, r, IsDarkText), 400u);
-    const QRect tab = tabs[i].tab;
-    ASSERT_GT(tab.Width(), 0);
-    EXPECT_GT(CountShotPixels(shot, tab, [](uint32_t p) { return p == 0x4C6A90; }),
-              size_t(tab.Width()) * size_t(tab.Height()) / 2);
-    for (size_t other = 0; other < 3; ++other) {
-      if (other == i) continue;
-      EXPECT_LT(CountShotPixels(shot, tabs[other].tab, [](uint32_t p) { return p == 0x4C6A90; }), 10u)
-          << other;
-    }
-    const QRect content = tabs[i].content;
-    ASSERT_GT(content.Width(), 0);
-    // What only this tab shows is drawn: a white field or popup, or a radio's box.
-    EXPECT_GT(CountShotPixels(shot, content, [](uint32_t p) { return p == 0xFFFFFF || p == 0x5A6470; }),
-              size_t(content.Width()));
-  }
+  std::vector<TabShotRects> rects;
+  for (const auto& t : tabs) rects.push_back({t.dialog, t.tab, t.content});
+  ExpectTabbedDialogShots(run.shots, rects, dir);
   // The offset field shows the camera's x (10.24) in dark digits on the first tab only.
   EXPECT_GT(CountShotPixels(run.shots[0].second, offsetField, IsDarkText), 20u);
   EXPECT_EQ(CountShotPixels(run.shots[2].second, offsetField, IsDarkText), 0u);

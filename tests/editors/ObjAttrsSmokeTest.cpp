@@ -9,6 +9,7 @@
 #include "support/ShotPixels.h"
 #include "../quorl/PngWriter.h"
 #include "EditorsSmokeStart.h"
+#include "TabbedDialogShots.h"
 #include "app/CUIController.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
@@ -77,34 +78,9 @@ TEST(EditorsSmoke, TheObjectAttributesDialogShowsItsThreeTabs) {
   EXPECT_EQ(tabs[0].nameShown, "Granite ball");
   // The parent's name on the links tab.
   EXPECT_GT(CountShotPixels(run.shots[1].second, tabs[1].parent, IsDarkText), 30u);
-  for (size_t i = 0; i < 3; ++i) {
-    const auto& [name, shot] = run.shots[i];
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(WritePng(shot, dir + "/" + name + ".png"));
-    const QRect r = tabs[i].dialog;
-    ASSERT_GT(r.Width(), 400);
-    ASSERT_GE(r.left, 0);
-    ASSERT_LE(r.right, shot.Width());
-    ASSERT_LE(r.bottom, shot.Height());
-    const size_t area = size_t(r.Width()) * size_t(r.Height());
-    // The light face in its frame, dark captions, and the current tab filled blue.
-    EXPECT_GT(CountShotPixels(shot, r, [](uint32_t p) { return p == 0xF4F5F7; }), area / 3);
-    EXPECT_GT(CountShotPixels(shot, r, IsDarkText), 400u);
-    const QRect tab = tabs[i].tab;
-    ASSERT_GT(tab.Width(), 0);
-    EXPECT_GT(CountShotPixels(shot, tab, [](uint32_t p) { return p == 0x4C6A90; }),
-              size_t(tab.Width()) * size_t(tab.Height()) / 2);
-    for (size_t other = 0; other < 3; ++other) {
-      if (other == i) continue;
-      EXPECT_LT(CountShotPixels(shot, tabs[other].tab, [](uint32_t p) { return p == 0x4C6A90; }), 10u)
-          << other;
-    }
-    const QRect content = tabs[i].content;
-    ASSERT_GT(content.Width(), 0);
-    // What only this tab shows is drawn: a white field or popup, or a radio's box.
-    EXPECT_GT(CountShotPixels(shot, content, [](uint32_t p) { return p == 0xFFFFFF || p == 0x5A6470; }),
-              size_t(content.Width()));
-  }
+  std::vector<TabShotRects> rects;
+  for (const auto& t : tabs) rects.push_back({t.dialog, t.tab, t.content});
+  ExpectTabbedDialogShots(run.shots, rects, dir);
   // The offset field of tab 1 shows the ball's x (1.5 x 10.24 = 15.36) in dark digits.
   EXPECT_GT(CountShotPixels(run.shots[0].second, tabs[0].content, IsDarkText), 20u);
   // Tab 3 does not show tab 1's fields.
