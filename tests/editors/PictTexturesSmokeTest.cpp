@@ -16,14 +16,8 @@
 
 namespace {
 
-struct PictSmokeRun {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CMatEditorProgramPeers* peers = nullptr;
-  CImage shot;
+struct PictSmokeRects {
   QRect dialog{}, currentWell{}, colourPreview{};
-  int32_t beats = 0;
-  bool done = false;
 };
 
 // Twelve pictures: stripes of a colour each, the sixth with a transparent left half.
@@ -43,57 +37,36 @@ void MakeTwelvePictures() {
   }
 }
 
-void DrivePictTextures(PictSmokeRun& r) {
+void DrivePictTextures(EditorsSmokeRun& r, PictSmokeRects& rects) {
+  auto* peers = dynamic_cast<CMatEditorProgramPeers*>(r.peers);
+  if (!peers) return;
   MakeTwelvePictures();
-  r.peers->PictTexturesShowPictures();
-  CPictTexturesEditor* editor = r.peers->PictTextures();
+  peers->PictTexturesShowPictures();
+  CPictTexturesEditor* editor = peers->PictTextures();
   if (!editor) return;
   editor->BringUpModal(false);
   editor->PressWell(5);
-  r.dialog = editor->Location();
-  r.currentWell = editor->LocalToQuorlDesktopRect(editor->Well(5)->PhLocation());
+  rects.dialog = editor->Location();
+  rects.currentWell = editor->LocalToQuorlDesktopRect(editor->Well(5)->PhLocation());
   CElement* preview = nullptr;
   if (editor->FindByName("pict preview", &preview) == 0)
-    r.colourPreview = editor->LocalToQuorlDesktopRect(preview->PhLocation());
-  r.appl->Console().Update();
-  r.sdl->ReadScreen(r.shot);
+    rects.colourPreview = editor->LocalToQuorlDesktopRect(preview->PhLocation());
+  r.Shoot("editors_pict_textures");
 }
 
 TEST(EditorsSmoke, ThePictureTexturesEditorShowsTwelvePicturesAndTheCurrentOne) {
   const std::string dir = EditorsSmokeShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  PictSmokeRun run;
-  auto backend = std::make_unique<CSdlBackend>();
-  run.sdl = backend.get();
-  ASSERT_EQ(run.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << run.sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  CMatEditorProgramPeers peers(appl.Controller());
-  run.appl = &appl;
-  run.peers = &peers;
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  auto beat = [](void* data, CCFEntryParms*) -> int32_t {
-    auto* r = static_cast<PictSmokeRun*>(data);
-    CDocWindow* window = r->peers->Window();
-    if (r->done || !window || !window->Visible() || ++r->beats < 10) return 0;
-    r->done = true;
-    DrivePictTextures(*r);
-    r->appl->Stop();
-    return 0;
-  };
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&run, beat));
-  ASSERT_EQ(appl.Run(), 0);
-  appl.Loop().RemoveFromHCF(&run);
+  PictSmokeRects rects;
+  EditorsSmokeRun run;
+  run.drive = [&rects](EditorsSmokeRun& r) { DrivePictTextures(r, rects); };
+  ASSERT_EQ(RunEditorsSmoke<CMatEditorProgramPeers>(run), 0);
   ASSERT_TRUE(run.done);
-  const CImage& shot = run.shot;
+  ASSERT_EQ(run.shots.size(), 1u);
+  const CImage& shot = run.shots[0].second;
   ASSERT_TRUE(shot.IsValid());
   ASSERT_TRUE(WritePng(shot, dir + "/editors_pict_textures.png"));
-  const QRect d = run.dialog;
+  const QRect d = rects.dialog;
   ASSERT_GT(d.Width(), 600);
   ASSERT_LE(d.right, shot.Width());
   ASSERT_LE(d.bottom, shot.Height());
@@ -105,10 +78,10 @@ TEST(EditorsSmoke, ThePictureTexturesEditorShowsTwelvePicturesAndTheCurrentOne) 
   // The wells show the stripes' cream in each of the twelve wells.
   EXPECT_GT(CountShotPixels(shot, d, [](uint32_t p) { return p == 0xF0E0C0; }), 12u * 200u);
   // The current well has the red frame.
-  const QRect w = run.currentWell;
+  const QRect w = rects.currentWell;
   EXPECT_GT(CountShotPixels(shot, w, [](uint32_t p) { return p == 0xFF0000; }), size_t(w.Width()) * 3);
   // The colour preview shows the current (sixth) picture's stripes.
-  const QRect c = run.colourPreview;
+  const QRect c = rects.colourPreview;
   const uint32_t sixth = (uint32_t(40 + 17 * 5) << 16) | (uint32_t(200 - 13 * 5) << 8) | 90u;
   EXPECT_GT(CountShotPixels(shot, c, [sixth](uint32_t p) { return p == sixth; }), 500u);
 }
