@@ -15,6 +15,7 @@ struct ProgressState {
   uint32_t lastDone = 0;
   uint32_t displayTick = 0;  // 0 after a begin, so the first report shows at once
   uint32_t pumpTick = 0;
+  bool pumpDue = true;  // the first report after the window shows looks at the queue, whatever the clock
 };
 ProgressState gProgress;
 
@@ -59,6 +60,7 @@ void BeginIOProgress(const std::string& text, const std::string& formatName) {
   gProgress.shown = false;
   gProgress.lastDone = 0;
   gProgress.displayTick = 0;
+  gProgress.pumpDue = true;
 }
 
 void SetIOProgressDescription(const std::string& text) {
@@ -91,7 +93,8 @@ int32_t PluginProgress(const char* text, uint32_t done, int32_t total) {
   gProgress.lastDone = done;
   if (done == 0 || (total >= 0 && done == uint32_t(total)) || now - gProgress.displayTick >= 1)
     Display(text, done, total, now);
-  if (now - gProgress.pumpTick < kPumpTicks) return kResultOK;
+  if (!gProgress.pumpDue && now - gProgress.pumpTick < kPumpTicks) return kResultOK;
+  gProgress.pumpDue = false;
   gProgress.pumpTick = now;
   return PumpProgressMessages();
 }

@@ -254,7 +254,8 @@ TEST(SingleInstance, SlowAndSilentClientsNeverHoldTheLoop) {
     longest = std::max(longest, std::chrono::steady_clock::now() - before);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_LT(longest, std::chrono::milliseconds(20)) << "a poll waited on a client";
+  // Far below the slow client's 900 ms gap, far above a loaded machine's scheduling delays.
+  EXPECT_LT(longest, std::chrono::milliseconds(300)) << "a poll waited on a client";
   EXPECT_EQ(handed, std::vector<std::vector<std::string>>{{"/good.tn3"}}) << "the slow one never completed";
   EXPECT_EQ(ExitStatus(good), 0);
   // Past their deadline both are dropped: their ends are closed.

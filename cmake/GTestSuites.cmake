@@ -1,0 +1,26 @@
+# One ctest entry per test suite rather than per test: every test process pays the dynamic
+# loader's start-up (the off-screen GL library brings in a large compiler library), which cost
+# more than most tests themselves. After each build the program lists its suites into a file that
+# ctest includes.
+#
+#   tarnvale_add_test_suites(<target> LABEL <label> SKIP <regex> [COST_PER_TEST <n>])
+# Suites whose names match SKIP get no entry (they run through entries of their own).
+function(tarnvale_add_test_suites target)
+  cmake_parse_arguments(arg "" "LABEL;SKIP;COST_PER_TEST" "" ${ARGN})
+  if(NOT arg_COST_PER_TEST)
+    set(arg_COST_PER_TEST 1)
+  endif()
+  set(listed ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(loader ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DPREFIX=${target} -DOUT=${listed}
+            -DLABEL=${arg_LABEL} -DSKIP=${arg_SKIP} -DCOST_PER_TEST=${arg_COST_PER_TEST}
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake
+    BYPRODUCTS ${listed}
+    VERBATIM)
+  # Before the first build there is no list: ctest shows one entry that fails and says so.
+  file(WRITE ${loader}
+    "if(EXISTS [==[${listed}]==])\n  include([==[${listed}]==])\nelse()\n"
+    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${loader})
+endfunction()
