@@ -17,6 +17,7 @@
 #include "editors/CEditorProgramPeers.h"
 #include "quorl/CConsole.h"
 #include "quorl/sdl/CSdlBackend.h"
+#include "support/ProgramInWindow.h"
 
 struct EditorsSmokeRun {
   CMainAppl* appl = nullptr;
@@ -35,32 +36,12 @@ struct EditorsSmokeRun {
 };
 
 // The folder for the shots, or "" when the test must be skipped (no display or no folder).
-inline std::string EditorsSmokeShotFolder() {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  return dir && std::getenv("DISPLAY") ? std::string(dir) : std::string();
-}
+inline std::string EditorsSmokeShotFolder() { return SmokeShotsFolder(); }
 
 // Starts the program, runs `drive` once it is up and returns the program's result. `Peers` may
 // be a layer above the editors' (one that also wires the texture and material editors).
 template <class Peers = CEditorProgramPeers>
 inline int32_t RunEditorsSmoke(EditorsSmokeRun& run) {
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
-  run.sdl = backend.get();
-  if (run.sdl->Open(CMainAppl::kTitle, 1024, 768) != 0) {
-    ADD_FAILURE() << run.sdl->Error();
-    return -1;
-  }
-  CMainAppl appl(std::move(backend), 1024, 768);
-  Peers peers(appl.Controller());
-  run.appl = &appl;
-  run.peers = &peers;
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
   auto beat = [](void* data, CCFEntryParms*) -> int32_t {
     auto* r = static_cast<EditorsSmokeRun*>(data);
     CDocWindow* window = r->peers->Window();
@@ -70,9 +51,12 @@ inline int32_t RunEditorsSmoke(EditorsSmokeRun& run) {
     r->appl->Stop();
     return 0;
   };
-  if (!appl.Loop().SubscribeToHCF(&run, beat)) return -1;
-  const int32_t result = appl.Run();
-  appl.Loop().RemoveFromHCF(&run);
+  const int32_t result =
+      RunProgramInWindow<Peers>(&run, beat, [&run](CMainAppl& appl, CSdlBackend& sdl, Peers& peers) {
+        run.appl = &appl;
+        run.sdl = &sdl;
+        run.peers = &peers;
+      });
   run.appl = nullptr;
   run.peers = nullptr;
   return result;
