@@ -7,6 +7,7 @@
 #include <new>
 
 #include "ostrum/COstrum.h"
+#include "ostrum/GLEntryPoints.h"
 
 // What OpenGL was last told, so that only changes are sent.
 struct COSMesaState {
@@ -23,6 +24,9 @@ struct COSMesaState {
 
 namespace {
 
+// Only reached through a context, which exists only where the entry points loaded.
+const GLEntryPoints& GL() { return *GLEntryPoints::Get(); }
+
 COSMesaContext* gCurrent = nullptr;  // the context OpenGL draws into now
 
 std::unique_ptr<uint8_t[]> NewPixels(int width, int height) {
@@ -31,53 +35,53 @@ std::unique_ptr<uint8_t[]> NewPixels(int width, int height) {
 
 void SendColor(GLenum what, const CRGBAColor& c) {
   const GLfloat v[4] = {c.r, c.g, c.b, c.a};
-  glMaterialfv(GL_FRONT_AND_BACK, what, v);
+  GL().Materialfv(GL_FRONT_AND_BACK, what, v);
 }
 
 void SendLight(int index, const COstrumLight& light) {
   const GLenum id = GLenum(GL_LIGHT0 + index);
   if (!light.enabled) {
-    glDisable(id);
+    GL().Disable(id);
     return;
   }
-  glEnable(id);
+  GL().Enable(id);
   const GLfloat none[4] = {0, 0, 0, 1};
   const GLfloat diffuse[4] = {light.diffuse.r, light.diffuse.g, light.diffuse.b, light.diffuse.a};
   const GLfloat specular[4] = {light.specular.r, light.specular.g, light.specular.b, light.specular.a};
-  glLightfv(id, GL_AMBIENT, none);
-  glLightfv(id, GL_DIFFUSE, diffuse);
-  glLightfv(id, GL_SPECULAR, specular);
+  GL().Lightfv(id, GL_AMBIENT, none);
+  GL().Lightfv(id, GL_DIFFUSE, diffuse);
+  GL().Lightfv(id, GL_SPECULAR, specular);
   if (light.positional) {
     const GLfloat position[4] = {light.position.x, light.position.y, light.position.z, 1};
     const GLfloat direction[3] = {light.direction.x, light.direction.y, light.direction.z};
-    glLightfv(id, GL_POSITION, position);
-    glLightfv(id, GL_SPOT_DIRECTION, direction);
+    GL().Lightfv(id, GL_POSITION, position);
+    GL().Lightfv(id, GL_SPOT_DIRECTION, direction);
     // OpenGL takes a spot's half-angle in degrees up to 90, or 180 for light all round.
     const float degrees = light.cutoff * 57.29577951f;
-    glLightf(id, GL_SPOT_CUTOFF, degrees > 90.0f || degrees < 0.0f ? 180.0f : degrees);
-    glLightf(id, GL_SPOT_EXPONENT, std::clamp(light.exponent, 0.0f, 128.0f));
+    GL().Lightf(id, GL_SPOT_CUTOFF, degrees > 90.0f || degrees < 0.0f ? 180.0f : degrees);
+    GL().Lightf(id, GL_SPOT_EXPONENT, std::clamp(light.exponent, 0.0f, 128.0f));
   } else {
     // A parallel light is placed at infinity on the side it comes from.
     const GLfloat towards[4] = {-light.direction.x, -light.direction.y, -light.direction.z, 0};
-    glLightfv(id, GL_POSITION, towards);
-    glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+    GL().Lightfv(id, GL_POSITION, towards);
+    GL().Lightf(id, GL_SPOT_CUTOFF, 180.0f);
   }
-  glLightf(id, GL_CONSTANT_ATTENUATION, light.attenuation[0]);
-  glLightf(id, GL_LINEAR_ATTENUATION, light.attenuation[1]);
-  glLightf(id, GL_QUADRATIC_ATTENUATION, light.attenuation[2]);
+  GL().Lightf(id, GL_CONSTANT_ATTENUATION, light.attenuation[0]);
+  GL().Lightf(id, GL_LINEAR_ATTENUATION, light.attenuation[1]);
+  GL().Lightf(id, GL_QUADRATIC_ATTENUATION, light.attenuation[2]);
 }
 
 void Enable(GLenum what, bool on) {
   if (on)
-    glEnable(what);
+    GL().Enable(what);
   else
-    glDisable(what);
+    GL().Disable(what);
 }
 
 }  // namespace
 
 std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height, int32_t type) {
-  if (!COstrum::IsInitialized()) return nullptr;
+  if (!COstrum::IsInitialized() || !GLEntryPoints::Get()) return nullptr;
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
   std::unique_ptr<COSMesaContext> c(new (std::nothrow) COSMesaContext());
   if (!c) return nullptr;
@@ -87,11 +91,11 @@ std::unique_ptr<COSMesaContext> COSMesaContext::Create(int width, int height, in
   c->width_ = width;
   c->height_ = height;
   c->SetContextType(type);
-  c->gl_->context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+  c->gl_->context = GL().CreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
   if (!c->gl_->context || !c->MakeCurrent()) return nullptr;
-  glEnable(GL_NORMALIZE);  // model matrices may scale
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+  GL().Enable(GL_NORMALIZE);  // model matrices may scale
+  GL().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  GL().LightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
   return c;
 }
 
@@ -99,21 +103,21 @@ COSMesaContext::~COSMesaContext() {
   if (!gl_) return;
   if (gCurrent == this) {
     EndBatch();
-    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    GL().MakeCurrent(nullptr, nullptr, 0, 0, 0);
     gCurrent = nullptr;
   }
-  if (gl_->context) OSMesaDestroyContext(gl_->context);
+  if (gl_->context) GL().DestroyContext(gl_->context);
 }
 
 bool COSMesaContext::MakeCurrent() {
   if (gCurrent == this) return true;
   if (gCurrent) gCurrent->EndBatch();
-  if (!OSMesaMakeCurrent(gl_->context, pixels_.get(), GL_UNSIGNED_BYTE, width_, height_)) {
+  if (!GL().MakeCurrent(gl_->context, pixels_.get(), GL_UNSIGNED_BYTE, width_, height_)) {
     gCurrent = nullptr;
     return false;
   }
-  OSMesaPixelStore(OSMESA_Y_UP, 0);  // row 0 is the top row
-  glViewport(0, 0, width_, height_);
+  GL().PixelStore(OSMESA_Y_UP, 0);  // row 0 is the top row
+  GL().Viewport(0, 0, width_, height_);
   gCurrent = this;
   return true;
 }
@@ -124,15 +128,15 @@ bool COSMesaContext::Resize(int width, int height) {
   std::unique_ptr<uint8_t[]> fresh = NewPixels(width, height);
   if (!fresh) return false;
   if (gCurrent) gCurrent->EndBatch();  // whichever context draws now finishes its lines
-  if (!OSMesaMakeCurrent(gl_->context, fresh.get(), GL_UNSIGNED_BYTE, width, height)) {
+  if (!GL().MakeCurrent(gl_->context, fresh.get(), GL_UNSIGNED_BYTE, width, height)) {
     gCurrent = nullptr;  // the next drawing binds the old buffer again
     return false;
   }
   pixels_ = std::move(fresh);
   width_ = width;
   height_ = height;
-  OSMesaPixelStore(OSMESA_Y_UP, 0);
-  glViewport(0, 0, width_, height_);
+  GL().PixelStore(OSMESA_Y_UP, 0);
+  GL().Viewport(0, 0, width_, height_);
   gCurrent = this;
   return true;
 }
@@ -156,19 +160,19 @@ void COSMesaContext::Sync(bool lit) {
 
   const CMatrix projection = EffectiveProjection();
   if (all || !(s.projection == projection)) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&projection.m[0][0]);
+    GL().MatrixMode(GL_PROJECTION);
+    GL().LoadMatrixf(&projection.m[0][0]);
     s.projection = projection;
   }
   bool lightsChanged = all || !(s.view == view_) || !(s.ambientLight == ambientLight_);
   for (int i = 0; i < kLightCount && !lightsChanged; ++i) lightsChanged = !(s.lights[i] == lights_[i]);
-  glMatrixMode(GL_MODELVIEW);
+  GL().MatrixMode(GL_MODELVIEW);
   if (lit && lightsChanged) {
     // OpenGL places lights through the model-view matrix in force: ours are in world space.
-    glLoadMatrixf(&view_.m[0][0]);
+    GL().LoadMatrixf(&view_.m[0][0]);
     for (int i = 0; i < kLightCount; ++i) SendLight(i, lights_[i]);
     const GLfloat ambient[4] = {ambientLight_.r, ambientLight_.g, ambientLight_.b, ambientLight_.a};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    GL().LightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     s.view = view_;
     s.ambientLight = ambientLight_;
     std::copy(lights_, lights_ + kLightCount, s.lights);
@@ -176,7 +180,7 @@ void COSMesaContext::Sync(bool lit) {
   }
   const CMatrix modelView = CMatrix::Product(model_.Top(), view_);
   if (!s.synced || !(s.modelView == modelView)) {
-    glLoadMatrixf(&modelView.m[0][0]);
+    GL().LoadMatrixf(&modelView.m[0][0]);
     s.modelView = modelView;
   }
 
@@ -187,26 +191,26 @@ void COSMesaContext::Sync(bool lit) {
     SendColor(GL_DIFFUSE, d.material.diffuse);
     SendColor(GL_SPECULAR, d.material.specular);
     SendColor(GL_EMISSION, d.material.emission);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(d.material.shininess, 0.0f, 1.0f) * 128.0f);
+    GL().Materialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(d.material.shininess, 0.0f, 1.0f) * 128.0f);
   }
   if (all || o.stippleFactor != d.stippleFactor || o.stipplePattern != d.stipplePattern) {
-    glLineStipple(d.stippleFactor, d.stipplePattern);
+    GL().LineStipple(d.stippleFactor, d.stipplePattern);
     Enable(GL_LINE_STIPPLE, d.stipplePattern != 0xFFFF);
   }
-  if (all || o.lineWidth != d.lineWidth) glLineWidth(d.lineWidth);
-  if (all || o.pointSize != d.pointSize) glPointSize(d.pointSize);
-  if (all || o.depthFunction != d.depthFunction) glDepthFunc(GLenum(d.depthFunction));
+  if (all || o.lineWidth != d.lineWidth) GL().LineWidth(d.lineWidth);
+  if (all || o.pointSize != d.pointSize) GL().PointSize(d.pointSize);
+  if (all || o.depthFunction != d.depthFunction) GL().DepthFunc(GLenum(d.depthFunction));
   if (all || o.depthTest != d.depthTest) Enable(GL_DEPTH_TEST, d.depthTest);
   if (all || o.blending != d.blending) Enable(GL_BLEND, d.blending);
-  if (all || o.smoothShading != d.smoothShading) glShadeModel(d.smoothShading ? GL_SMOOTH : GL_FLAT);
+  if (all || o.smoothShading != d.smoothShading) GL().ShadeModel(d.smoothShading ? GL_SMOOTH : GL_FLAT);
   if (all || o.polygonMode[0] != d.polygonMode[0])
-    glPolygonMode(GL_BACK, d.polygonMode[0] == kOutlines ? GL_LINE : GL_FILL);
+    GL().PolygonMode(GL_BACK, d.polygonMode[0] == kOutlines ? GL_LINE : GL_FILL);
   if (all || o.polygonMode[1] != d.polygonMode[1])
-    glPolygonMode(GL_FRONT, d.polygonMode[1] == kOutlines ? GL_LINE : GL_FILL);
-  if (all || o.windingFlag != d.windingFlag) glFrontFace(d.windingFlag ? GL_CCW : GL_CW);
+    GL().PolygonMode(GL_FRONT, d.polygonMode[1] == kOutlines ? GL_LINE : GL_FILL);
+  if (all || o.windingFlag != d.windingFlag) GL().FrontFace(d.windingFlag ? GL_CCW : GL_CW);
   if (all || o.lineSmooth != d.lineSmooth || o.lineSmoothHint != d.lineSmoothHint) {
     Enable(GL_LINE_SMOOTH, d.lineSmooth);
-    glHint(GL_LINE_SMOOTH_HINT, GLenum(d.lineSmoothHint));
+    GL().Hint(GL_LINE_SMOOTH_HINT, GLenum(d.lineSmoothHint));
   }
   if (all || o.roundPoints != d.roundPoints) Enable(GL_POINT_SMOOTH, d.roundPoints);
   if (all || o.dither != d.dither) Enable(GL_DITHER, d.dither);
@@ -218,7 +222,7 @@ void COSMesaContext::Sync(bool lit) {
 
 void COSMesaContext::EndBatch() {
   if (!lineBatchOpen_) return;
-  glEnd();
+  GL().End();
   lineBatchOpen_ = false;
 }
 
@@ -227,22 +231,22 @@ void COSMesaContext::DrawLine(const CPosition& from, const CPosition& to) {
   if (lineBatchOpen_ && !InSync(false)) EndBatch();
   if (!lineBatchOpen_) {
     Sync(false);
-    glColor4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
-    glBegin(GL_LINES);
+    GL().Color4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
+    GL().Begin(GL_LINES);
     lineBatchOpen_ = true;
   }
-  glVertex3f(from.x, from.y, from.z);
-  glVertex3f(to.x, to.y, to.z);
+  GL().Vertex3f(from.x, from.y, from.z);
+  GL().Vertex3f(to.x, to.y, to.z);
 }
 
 void COSMesaContext::DrawPoint(const CPosition& at) {
   if (!MakeCurrent()) return;
   EndBatch();
   Sync(false);
-  glColor4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
-  glBegin(GL_POINTS);
-  glVertex3f(at.x, at.y, at.z);
-  glEnd();
+  GL().Color4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
+  GL().Begin(GL_POINTS);
+  GL().Vertex3f(at.x, at.y, at.z);
+  GL().End();
 }
 
 void COSMesaContext::DrawSurface(unsigned primitive, const CPosition* positions, const CVector* normals,
@@ -251,23 +255,23 @@ void COSMesaContext::DrawSurface(unsigned primitive, const CPosition* positions,
   EndBatch();
   const bool lit = state_.lightsOn;
   Sync(lit);
-  glColor4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
-  glBegin(primitive);
+  GL().Color4f(state_.color.r, state_.color.g, state_.color.b, state_.color.a);
+  GL().Begin(primitive);
   for (int i = 0; i < count; ++i) {
     if (normals) {
-      glNormal3f(normals[i].x, normals[i].y, normals[i].z);
+      GL().Normal3f(normals[i].x, normals[i].y, normals[i].z);
     } else if (primitive == GL_TRIANGLES ? i % 3 == 0 : i + 2 < count) {
       // Each triangle's face normal; a strip's every other triangle runs the other way round.
       const int a = i, b = i + 1, c = i + 2;
       const bool flip = primitive != GL_TRIANGLES && i % 2 == 1;
       CVector n = FaceNormal(positions[a], positions[flip ? c : b], positions[flip ? b : c]);
-      glNormal3f(n.x, n.y, n.z);
+      GL().Normal3f(n.x, n.y, n.z);
     }
-    if (edges) glEdgeFlag(edges[i] ? GL_TRUE : GL_FALSE);
-    glVertex3f(positions[i].x, positions[i].y, positions[i].z);
+    if (edges) GL().EdgeFlag(edges[i] ? GL_TRUE : GL_FALSE);
+    GL().Vertex3f(positions[i].x, positions[i].y, positions[i].z);
   }
-  glEnd();
-  if (edges) glEdgeFlag(GL_TRUE);
+  GL().End();
+  if (edges) GL().EdgeFlag(GL_TRUE);
 }
 
 void COSMesaContext::DrawTriangles(const CPosition* positions, const CVector* normals, int count) {
@@ -290,14 +294,14 @@ void COSMesaContext::EndLines() {
 void COSMesaContext::Clear() {
   if (!MakeCurrent()) return;
   EndBatch();
-  glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  GL().ClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  GL().Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void COSMesaContext::EndFrame() {
   if (!MakeCurrent()) return;
   EndBatch();
-  glFinish();
+  GL().Finish();
 }
 
 const uint8_t* COSMesaContext::Pixels() {
