@@ -54,6 +54,7 @@ void CSkyFogEditor::RenderCloudPreviews(const CloudTicks& ticks) {
   if (!tab || !tab->IsShown()) return;
   const std::array<bool, kCloudLayers> pending = {CloudPreview(0).step != kCloudPreviewDone,
                                                   CloudPreview(1).step != kCloudPreviewDone};
+  if (!pending[0] && !pending[1]) return;
   CAppl* appl = CAppl::Appl();
   RunCloudPreviewRound(
       pending, [this](int32_t which) { return RenderCloudPreviewSlice(which); }, ticks,

@@ -15,6 +15,8 @@
 #include "app/Cursors.h"
 #include "editors/CEditorPeers.h"
 #include "editors/skyfog/CloudPreviewSlices.h"
+#include "mateditors/CMatEditorProgramPeers.h"
+#include "mateditors/dte/CDeepTextureEditor.h"
 #include "materials/C3dTexture.h"
 #include "materials/texture/TxtRandom.h"
 #include "quorl/CImElement.h"
@@ -286,6 +288,51 @@ TEST(SkyFogClouds, TheDeepTextureEditorsAnswerEditsTheLayer) {
   }
 }
 
+// The program as it starts up, the texture editors wired above the editors.
+class SkyFogWithTextureEditor : public BasicDocProgram<CMatEditorProgramPeers> {
+ public:
+  CSkyFogEditor* Editor() {
+    return dynamic_cast<CSkyFogEditor*>(appl.Controller().Canvas(kWordSkyFogEditor));
+  }
+  CDeepTextureEditor* TextureEditor() {
+    return dynamic_cast<CDeepTextureEditor*>(appl.Controller().Canvas(kWordDeepTexture));
+  }
+  int32_t Level() { return appl.Controller().Function().ModalLevel(); }
+  void Send(CPaletteCanvas& to, const char* name, const char* group) {
+    CElementMessage m(CElementMessage::kUsed, name, nullptr, group, 0);
+    to.HandleElementMessage(m);
+  }
+};
+
+// "Edit..." brings up the real deep texture editor over the dialog on the selected copy; its
+// "ok" answers with the layer edited, its "cancel" with nothing changed, and the dialog is back.
+TEST(SkyFogClouds, TheDeepTextureEditorOpensOnTheSelectedCloud) {
+  for (const char* close : {"ok", "cancel"}) {
+    SCOPED_TRACE(close);
+    SkyFogWithTextureEditor program;
+    const bool byOk = std::string(close) == "ok";
+    bool up = false, back = false, edited = !byOk;
+    program.RunWithWindow([&](CDocWindow&) {
+      CElementMessage open(CElementMessage::kUsed, "edit sky&fog", nullptr, CSkyFogPalette::kCanvasName,
+                           CElementMessage::kBroadcast);
+      program.appl.Controller().Function().Broadcast(open);
+      CSkyFogEditor* e = program.Editor();
+      ASSERT_TRUE(e && e->Visible());
+      program.Send(*e, "tab 2", CSkyFogEditor::kCanvasName);
+      program.Send(*e, "cloud editor", CSkyFogEditor::kCanvasName);
+      CDeepTextureEditor* dte = program.TextureEditor();
+      ASSERT_NE(dte, nullptr);
+      up = dte->Visible() && program.Level() == 2;
+      program.Send(*dte, close, CDeepTextureEditor::kCanvasName);
+      back = !dte->Visible() && e->Visible() && program.Level() == 1;
+      edited = e->CloudEdited(0);
+    });
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(edited, byOk);
+  }
+}
+
 // Where the knob stands on the 19.5-pixel circle for a direction (0 right, 90 up), as the
 // offset of its top-left corner from the dial's centre.
 QPoint KnobOffset(double ux, double uy) {
@@ -369,6 +416,29 @@ TEST(SkyFogClouds, DraggingTheWindKnobAroundTheDialSetsTheDirection) {
     EXPECT_EQ(pointer.x, press.x);
     EXPECT_EQ(pointer.y, press.y);
   }
+}
+
+// A click on the dial itself, around the knob, stops the wind.
+TEST(SkyFogClouds, ClickingTheWindDialStopsTheWind) {
+  SkyFogEditorProgram program;
+  int32_t speed = -1, turbulence = -1;
+  program.RunEditors(
+      [&](CDocWindow&) {
+        program.MakeBusySky();
+        program.OpenFromPalette();
+        CSkyFogEditor* e = program.Editor();
+        ASSERT_TRUE(e && e->Visible());
+        e->SelectTab(2);
+        const QPoint centre = program.CentreOf("cloud dir active");
+        program.Script().MoveTo(centre).PressAt(centre).WaitMs(40).Release().WaitMs(60).Then(
+            [&, e](CConsole&) {
+              speed = e->Working().windSpeed;
+              turbulence = e->Working().windTurbulence;
+            });
+      },
+      600);
+  EXPECT_EQ(speed, 0);
+  EXPECT_EQ(turbulence, 0);
 }
 
 // Over a drag element the pointer takes the element's cursor (a picture of the program's own
