@@ -22,7 +22,9 @@ class CEditorPeers {
   // The library's own material (what the preview shows), or null.
   virtual C3dBaseMaterial* GelLibraryMaterial() { return nullptr; }
   // The deep texture editor on `texture` (the sky's clouds); when it closes it answers the editor
-  // named `reply`, whose texture then holds the result.
+  // named `reply` with a message of group kTextureEditorGroup and that name, its answer flag 1
+  // after a cancel; the texture then holds the result.
+  static constexpr const char* kTextureEditorGroup = "dte";
   virtual int32_t EditTexture(C3dTexture*, const char*) {
     QuorlBeep_();
     return 0;

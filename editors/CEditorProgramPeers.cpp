@@ -174,9 +174,11 @@ int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
 
 void CEditorProgramPeers::WireSkyFogEditor() {
   CUIController* controller = &controller_;
-  WireOnce(kWordSkyFogEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CSkyFogEditor(f, env, *controller);
-  });
+  CEditorPeers* peers = this;
+  WireOnce(kWordSkyFogEditor,
+           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+             return new (std::nothrow) CSkyFogEditor(f, env, *controller, *peers);
+           });
 }
 
 int32_t CEditorProgramPeers::SkyFogEditorOpen() {

@@ -1,6 +1,7 @@
 #include "mateditors/CMatEditorProgramPeers.h"
 
 #include <new>
+#include <string_view>
 
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
@@ -64,6 +65,9 @@ C3dCImage* CMatEditorProgramPeers::CurrentPicture() {
   CPictTexturesEditor* editor = PictTextures();
   return editor ? editor->GetCurrentPicture() : nullptr;
 }
+
+// The answer's group is the deep texture editor's canvas name.
+static_assert(std::string_view(CDeepTextureEditor::kCanvasName) == CEditorPeers::kTextureEditorGroup);
 
 int32_t CMatEditorProgramPeers::EditTexture(C3dTexture* texture, const char* reply) {
   auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));

@@ -7,10 +7,12 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
+#include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
+#include "editors/CEditorPeers.h"
 #include "editors/CenterOnConsole.h"
 #include "editors/skyfog/SkyFogFieldMap.h"
 #include "materials/C3dTexture.h"
@@ -33,17 +35,26 @@ const char* const kSunMoonChecks[] = {"illusion check",     "rings check",      
 const char* const kCloudChecks[] = {"cloud check stratus", "cloud check cumulus", "cloud check shadows",
                                     "cloud check link",    "cloud check fixed",   "cloud arrow stratus",
                                     "cloud arrow cumulus"};
-const char* const kCloudButtons[] = {"cloud plus turbulence", "cloud minus turbulence",
-                                     "cloud plus complexity", "cloud minus complexity",
-                                     "cloud randomize",       "cloud reset"};
+const char* const kCloudButtons[] = {
+    "cloud plus turbulence", "cloud minus turbulence", "cloud plus complexity", "cloud minus complexity",
+    "cloud randomize",       "cloud editor",           "cloud reset",           "cloud dir active"};
+const char* const kCloudPreviews[CSkyFogEditor::kCloudLayers] = {"cloud preview stratus",
+                                                                 "cloud preview cumulus"};
 // The drag elements, pressed like the checks.
 // A wind bar's well takes the press too, so that an empty bar can be dragged.
-const char* const kDragItems[] = {"cloud dir speed",     "cloud dir turbulence", "speed well",
-                                  "turbulence well",     "illusion item",        "ring item",
-                                  "moon phase control",  "earthshine slider",    "softness slider",
-                                  "atmos item rainbows", "atmos item vol",       "atmos item blend"};
-// Cursor resources of the drag elements (user-data word 1).
+const char* const kDragItems[] = {
+    "cloud dir scrubber",  "cloud dir speed", "cloud dir turbulence", "speed well",        "turbulence well",
+    "illusion item",       "ring item",       "moon phase control",   "earthshine slider", "softness slider",
+    "atmos item rainbows", "atmos item vol",  "atmos item blend"};
+// Cursor resources of the drag elements that have one (user-data word 1): the slider's for the
+// one-axis items, the pad's for the two-axis ones.
 constexpr int32_t kCursorSlider = 112, kCursorPad = 124;
+const struct {
+  const char* name;
+  int32_t cursor;
+} kDragCursors[] = {{"illusion item", kCursorSlider},    {"atmos item vol", kCursorSlider},
+                    {"ring item", kCursorPad},           {"moon phase control", kCursorPad},
+                    {"atmos item rainbows", kCursorPad}, {"atmos item blend", kCursorPad}};
 
 const char* const kAtmosphereChecks[] = {"atmos check rainbows", "atmos check secondary", "atmos check vol",
                                          "atmos check vol fine", "atmos check vol rough", "atmos check blend",
@@ -63,14 +74,17 @@ bool IsDragItem(const char* name) {
 }
 }  // namespace
 
-CSkyFogEditor::CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
-    : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {
+CSkyFogEditor::CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                             CEditorPeers& peers)
+    : CPaletteCanvas(function, env, kCanvasName), controller_(controller), peers_(&peers) {
   for (auto& set : fields_)
     set = std::make_unique<CTextFieldSet>(CTextFieldSet::kSkipDisabled | CTextFieldSet::kArrowSteps |
                                           CTextFieldSet::kNotify | CTextFieldSet::kRememberOnTab);
 }
 
 CSkyFogEditor::~CSkyFogEditor() {
+  if (subscribed_)
+    if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CSkyFogEditor::HeartbeatCallback);
   for (auto& set : fields_) set->DeleteAll();
 }
 
@@ -95,18 +109,26 @@ int32_t CSkyFogEditor::SetupFromResource(CResourceEnv* env) {
     CElement* item = FindInTabs(name);
     if (!item) return kResultNotFound;
     item->SetButtonDownProc(SkyPlainPress);
-    const bool slider = std::strcmp(name, "illusion item") == 0 || std::strcmp(name, "atmos item vol") == 0;
-    const bool plain =
-        std::strcmp(name, "earthshine slider") == 0 || std::strcmp(name, "softness slider") == 0;
-    if (!plain) item->SetValue(1, slider ? kCursorSlider : kCursorPad);
+    item->SetPointerProc(SkyItemPointer);
   }
+  for (const auto& drag : kDragCursors)
+    if (CElement* item = FindInTabs(drag.name)) item->SetValue(1, drag.cursor);
   moonControl_ = Check("moon phase control");
   if (CElement* bar = FindInTabs("cloud dir speed")) speedBar_ = bar->Location();
   if (CElement* bar = FindInTabs("cloud dir turbulence")) turbulenceBar_ = bar->Location();
+  for (int32_t layer = 0; layer < kCloudLayers; ++layer) {
+    const CImElement* preview = CloudPreviewElement(layer);
+    if (preview && preview->Image()) previewPictures_[size_t(layer)] = *preview->Image();
+  }
   LoadMoonPictures(*env);  // without them the control keeps its resource picture
   const QRect moonRect = moonControl_ ? moonControl_->PhLocation() : QRect{};
   moon_.Init(moonRect.right - moonRect.left, working_.moonPhaseHardness);
-  return kResultOK;
+  SetRootOptions(RootOptions() | kTakesHeartbeat);
+  CAppl* appl = CAppl::Appl();
+  if (!appl) return 13;
+  appl->RemoveFromHCF(this, &CSkyFogEditor::HeartbeatCallback);
+  subscribed_ = appl->SubscribeToHCF(this, &CSkyFogEditor::HeartbeatCallback);
+  return subscribed_ ? kResultOK : 13;
 }
 
 int32_t CSkyFogEditor::BindTab(int32_t tab) {
@@ -124,6 +146,7 @@ int32_t CSkyFogEditor::BindTab(int32_t tab) {
   int32_t err = 0;
   if (tab == 1) err = bindAll(kSunMoonChecks);
   if (tab == 2) err = bindAll(kCloudChecks);
+  if (tab == 2 && !err) err = bindAll(kCloudPreviews);
   if (tab == 2 && !err)
     for (int32_t i = 0; i < 3 && !err; ++i)
       for (const char* layer : {" stratus", " cumulus"}) {
@@ -173,6 +196,7 @@ void CSkyFogEditor::SetCheck(const char* name, bool on) {
 int32_t CSkyFogEditor::Open(const SkyFogSettings& settings) {
   working_.CopyFrom(settings);
   CopyCloudsFromSky();
+  for (int32_t layer = 0; layer < kCloudLayers; ++layer) RestartCloudPreview(layer);
   phase_ = PhaseVectorFromAngles(working_.moonPhaseAngle, working_.moonPhaseTA);
   LoadSunPosition();
   Refresh();
@@ -232,6 +256,9 @@ void CSkyFogEditor::FocusFirstField() {
 int32_t CSkyFogEditor::SelectTab(int32_t tab) {
   if (tab == tab_) return kResultOK;
   if (tab < 1 || tab > 3) tab = tab_;
+  // The hovered element may be on a tab about to hide.
+  if (hovered_ && ElementCursor(hovered_) != kCursorArrow) SetCursorNamed(nullptr, false);
+  hovered_ = lastPointerHit_ = nullptr;
   for (int32_t other = 1; other <= 3; ++other)
     if (other != tab) Fields(other).Fields().HideAll();
   for (int32_t other = 1; other <= 3; ++other) {
@@ -303,6 +330,10 @@ void CSkyFogEditor::StoreTypedValue(const char* name) {
 // --- messages ---------------------------------------------------------------------------------
 
 int32_t CSkyFogEditor::HandleElementMessage(CElementMessage& message) {
+  if (message.GroupIs(CEditorPeers::kTextureEditorGroup) && message.NameIs(kCanvasName)) {
+    TakeEditedCloud(message);
+    return kResultHandled;
+  }
   if (message.GroupIs(kCanvasName)) {
     if (message.kind == CElementMessage::kNotify || message.kind == CElementMessage::kDragEnd)
       ChipColour(message.elementName, uint32_t(message.data[0]));
@@ -346,6 +377,12 @@ int32_t CSkyFogEditor::HandleElementMessage(CElementMessage& message) {
     return kResultHandled;
   }
   return CPaletteCanvas::HandleElementMessage(message);
+}
+
+void CSkyFogEditor::Repaint(const QRect* local) {
+  if (!Visible()) return;
+  CCanvas::Repaint(local);
+  Fields(tab_).RedrawInRect(local);
 }
 
 // --- ok ---------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // and moon, clouds, atmosphere). It edits a private copy of the sky settings record and of the
 // sky's two cloud textures; "ok" stores the record as the palette's settings, writes the edited
 // cloud textures into the sky and has the palette write the sky with one undo action, while
-// "cancel" drops the copies. The tab last shown is shown again at the next opening.
+// "cancel" drops the copies. The tab last shown is shown again at the next opening. The cloud
+// previews render in the heartbeat, which also follows the pointer over the drag elements.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,12 +13,14 @@
 #include "app/CPaletteCanvas.h"
 #include "editors/CTextFieldSet.h"
 #include "editors/skyfog/CMoonShade.h"
+#include "editors/skyfog/CloudPreviewSlices.h"
 #include "editors/skyfog/SkyFogFieldMap.h"
 #include "math/C3dVector.h"
 #include "palettes/SkyFogSettings.h"
+#include "quorl/CImage.h"
 
 class C3dTexture;
-class CImage;
+class CEditorPeers;
 class CImElement;
 class CSkyFogPalette;
 class CUIController;
@@ -27,12 +30,19 @@ class CSkyFogEditor : public CPaletteCanvas {
  public:
   static constexpr const char* kCanvasName = "edit skyfog";
   static constexpr int32_t kCloudLayers = 2;  // 0 stratus, 1 cumulus
+  // How often the heartbeat hands the pointer to the elements' pointer procedures.
+  static constexpr uint32_t kPointerBeatTicks = 2;
+  // The wind knob's distance from the dial's centre, and its picture's offset from its centre.
+  static constexpr double kWindKnobRadius = 19.5;
+  static constexpr int32_t kWindKnobLeft = 7, kWindKnobTop = 6;
 
-  CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                CEditorPeers& peers);
   ~CSkyFogEditor() override;
 
   // Builds the canvas in the middle of the console, binds the buttons, tabs and checks and lays
-  // each tab's numeric fields (a field that cannot be made is skipped).
+  // each tab's numeric fields (a field that cannot be made is skipped); 13 when the heartbeat
+  // cannot be subscribed.
   int32_t SetupFromResource(CResourceEnv* env) override;
   // Loads the working copies from `settings` and the document's sky and shows every control on
   // the tab last shown.
@@ -46,6 +56,28 @@ class CSkyFogEditor : public CPaletteCanvas {
   int32_t Apply();
   // The palette's settings become a copy of `settings` (undo of sky changes does the same).
   void StoreSkySettings(const SkyFogSettings& settings);
+  // The canvas drawn again, then the current tab's fields inside `local` (all without one);
+  // nothing while the dialog is hidden.
+  void Repaint(const QRect* local = nullptr);
+  // Where the deep texture editor is asked for (the program's peers unless replaced).
+  void SetPeers(CEditorPeers* peers) {
+    if (peers) peers_ = peers;
+  }
+
+  static int32_t HeartbeatCallback(void* data, CCFEntryParms* parms);
+  // The pending preview slices while the clouds tab is shown, giving way to queued input as
+  // `ticks` measures the time (the process clock in the heartbeat).
+  void RenderCloudPreviews();
+  void RenderCloudPreviews(const CloudTicks& ticks);
+  // One slice of a layer's preview (0 stratus, 1 cumulus): 0 when its time ran out inside a pass,
+  // 26 when a pass ended or nothing was left, 1 without the preview element or the copy.
+  int32_t RenderCloudPreviewSlice(int32_t which);
+  // A layer's preview state as its element keeps it.
+  CloudPreviewState CloudPreview(int32_t which) const;
+  // The pointer procedure of the drag elements: their cursor while the pointer is over them.
+  static int32_t SkyItemPointer(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // The drag element the pointer is over (the editor's pointer record), or null.
+  CElement* Hovered() const { return hovered_; }
 
   int32_t CurrentTab() const { return tab_; }
   // The wind bars' drawn widths in pixels.
@@ -68,6 +100,8 @@ class CSkyFogEditor : public CPaletteCanvas {
   // for a press off the disc or with the phase off).
   void MovePhase(int32_t dx, int32_t dy);
   void DragPhase(QPoint press);
+  // The wind direction knob dragged around the dial from a press at `press` (desktop).
+  void DragWindDirection(QPoint press);
 
  private:
   CSkyFogPalette* Palette() const;
@@ -107,6 +141,19 @@ class CSkyFogEditor : public CPaletteCanvas {
   void ChipColour(const char* name, uint32_t colour);
   // The wind bars cut to their value's share of their full width.
   void SizeWindBars();
+  // The knob on the dial's circle in the direction (ux, uy), y downwards.
+  void PlaceWindKnob(double ux, double uy);
+  void PlaceWindKnobAt(int32_t degrees);
+  CImElement* CloudPreviewElement(int32_t which) const;
+  void RestartCloudPreview(int32_t which);
+  // "cloud editor": the deep texture editor on the selected copy; its answer edits that layer
+  // unless it was cancelled.
+  void EditCloud();
+  void TakeEditedCloud(const CElementMessage& answer);
+  void Heartbeat();
+  // The pointer procedures of the element under the pointer and of the one it left.
+  void FollowPointer();
+  int32_t ItemPointer(CElement* element, QPoint where);
   // The sun direction "ok" stores: the unit vector of the position, or `old` for none.
   C3dVector SunDirectionFromPosition(const C3dVector& old) const;
 
@@ -123,6 +170,8 @@ class CSkyFogEditor : public CPaletteCanvas {
   int32_t LoadMoonPictures(CResourceEnv& env);
 
   CUIController& controller_;
+  CEditorPeers* peers_;
+  bool subscribed_ = false;
   int32_t tab_ = 1;
   SkyFogSettings working_;
   std::array<int32_t, 3> sunPosition_{};
@@ -138,6 +187,13 @@ class CSkyFogEditor : public CPaletteCanvas {
   CImElement* moonControl_ = nullptr;
   // The wind bars' full rectangles (parent coordinates), kept at set-up.
   QRect speedBar_{}, turbulenceBar_{};
+  // The pictures the previews render into.
+  std::array<CImage, kCloudLayers> previewPictures_;
+  // The layer whose copy the deep texture editor has, or -1.
+  int32_t cloudInTextureEditor_ = -1;
+  CElement* hovered_ = nullptr;
+  CElement* lastPointerHit_ = nullptr;
+  uint32_t lastPointerBeat_ = 0;
 
  public:
   // Phase direction from a moon phase angle and tilt in degrees.

@@ -1,6 +1,7 @@
 // The value drags of the sky and fog editor and the moon phase control: each press pins the
 // hidden pointer and turns its movement into steps of the fields it edits.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
@@ -42,7 +43,9 @@ void CSkyFogEditor::ValueDrag(const DragAxis& horizontal, const DragAxis& vertic
 void CSkyFogEditor::DragItem(const char* name) {
   const std::string n = name ? name : "";
   SkyFogSettings& w = working_;
-  if (n == "cloud dir speed" || n == "speed well") {
+  if (n == "cloud dir scrubber") {
+    if (CConsole* console = Console()) DragWindDirection(console->PointerLoc());
+  } else if (n == "cloud dir speed" || n == "speed well") {
     ValueDrag({&w.windSpeed, 0, 100, "cloud text speed"}, {}, [this] { SizeWindBars(); });
   } else if (n == "cloud dir turbulence" || n == "turbulence well") {
     ValueDrag({&w.windTurbulence, 0, 100, "cloud text turbulence"}, {}, [this] { SizeWindBars(); });
@@ -85,6 +88,60 @@ void CSkyFogEditor::DragItem(const char* name) {
       ShowField("atmos text luminance");
     });
   }
+}
+
+void CSkyFogEditor::DragWindDirection(QPoint press) {
+  CConsole* console = Console();
+  CElement* dial = FindInTabs("cloud dir active");
+  if (!console || !dial) return;
+  constexpr double kDegrees = 57.29577951308232;
+  const QRect d = LocalToQuorlDesktopRect(dial->PhLocation());
+  const QPoint centre{(d.left + d.right) / 2, (d.top + d.bottom) / 2};
+  // Hidden for the drag; back at the press afterwards.
+  CPinnedPointer pointer(*console, press);
+  QPoint last = press;
+  bool first = true;
+  while (ButtonStillHeld(console)) {
+    const QPoint at = console->PointerLoc();
+    // Only a movement turns the knob: the pointer put on the circle is not one.
+    if (!first && at.x == last.x && at.y == last.y) continue;
+    first = false;
+    const double dx = at.x - centre.x, dy = at.y - centre.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    last = at;
+    if (length == 0) continue;
+    const double ux = dx / length, uy = dy / length;
+    double a = std::acos(std::clamp(uy, -1.0, 1.0)) * kDegrees;
+    if (ux < 0) a = 360.0 - a;
+    a -= 90.0;
+    if (a < 0) a += 360.0;
+    working_.windDirection = int32_t(std::floor(a));
+    const QPoint onCircle{centre.x + int32_t(std::floor(kWindKnobRadius * ux)),
+                          centre.y + int32_t(std::floor(kWindKnobRadius * uy))};
+    if (onCircle.x != at.x || onCircle.y != at.y) console->MoveCursorTo(onCircle);
+    last = onCircle;
+    PlaceWindKnob(ux, uy);
+  }
+}
+
+void CSkyFogEditor::PlaceWindKnob(double ux, double uy) {
+  CElement* dial = FindInTabs("cloud dir active");
+  CElement* knob = FindInTabs("cloud dir scrubber");
+  if (!dial || !knob) return;
+  // The dial and the knob share the clouds tab as their parent.
+  const QRect d = dial->Location();
+  const QRect k = knob->Location();
+  const int32_t left = (d.left + d.right) / 2 + int32_t(std::floor(kWindKnobRadius * ux)) - kWindKnobLeft;
+  const int32_t top = (d.top + d.bottom) / 2 + int32_t(std::floor(kWindKnobRadius * uy)) - kWindKnobTop;
+  knob->SetLocation({left, top, left + (k.right - k.left), top + (k.bottom - k.top)}, Visible());
+  if (Visible() && Root()) Root()->Invalidated();
+}
+
+void CSkyFogEditor::PlaceWindKnobAt(int32_t degrees) {
+  // 0 right, 90 up; the rounding dust of a quarter turn would put the knob a pixel off.
+  constexpr double kRadians = 0.017453292519943295;
+  auto clean = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
+  PlaceWindKnob(clean(std::cos(degrees * kRadians)), clean(-std::sin(degrees * kRadians)));
 }
 
 void CSkyFogEditor::DragPhase(QPoint press) {

@@ -125,6 +125,7 @@ void CSkyFogEditor::RefreshClouds() {
     if (entry.tab == 2) ShowField(entry.name);
   for (int32_t layer = 0; layer < kCloudLayers; ++layer) RefreshCloudColors(layer);
   SizeWindBars();
+  PlaceWindKnobAt(working_.windDirection);
 }
 
 int32_t CSkyFogEditor::WindBarWidth(bool turbulence) const {
@@ -186,6 +187,8 @@ void CSkyFogEditor::ChipColour(const char* name, uint32_t colour) {
       uint32_t* slots[3] = {&map.colorA, &map.colorB, &map.colorC};
       *slots[i] = colour & 0xFFFFFF;
       copy->Prepare(true);
+      RestartCloudPreview(layer);
+      RenderCloudPreviewSlice(layer);
       return;
     }
 }
@@ -196,11 +199,13 @@ void CSkyFogEditor::ChangeSelectedCloud(const std::function<void(C3dTexture&)>& 
   if (!copy) return;
   change(*copy);
   copy->Prepare(true);
+  RestartCloudPreview(selectedCloud_);
   RefreshCloudColors(selectedCloud_);
 }
 
 void CSkyFogEditor::ResetCloud() {
   CopyCloudFromSky(selectedCloud_);
+  RestartCloudPreview(selectedCloud_);
   RefreshCloudColors(selectedCloud_);
 }
 
@@ -230,6 +235,8 @@ void CSkyFogEditor::HandleCloudsTab(const char* name) {
     ChangeSelectedCloud([](C3dTexture& t) { RandomizeTxtData(t.TextureData()); });
   } else if (is("cloud reset")) {
     ResetCloud();
+  } else if (is("cloud editor")) {
+    EditCloud();
   } else if (is("cloud dir active")) {
     // The dial stops the wind.
     working_.windSpeed = working_.windTurbulence = 0;

@@ -14,6 +14,7 @@
 #include "app/widgets/CEditField.h"
 #include "editors/skyfog/CSkyFogEditor.h"
 #include "palettes/CSkyFogPalette.h"
+#include "quorl/CImElement.h"
 #include "support/ShotPixels.h"
 
 namespace {
@@ -22,6 +23,9 @@ TEST(EditorsSmoke, TheSkyFogEditorShowsEachTabInTheWindow) {
   const std::string dir = EditorsSmokeShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   QRect at{}, moonAt{};
+  std::vector<QRect> previewsAt;
+  std::vector<CImage> previews;
+  bool previewsDone = false;
   std::vector<QRect> firstFields;
   std::vector<std::string> firstTexts;
   EditorsSmokeRun run;
@@ -48,6 +52,23 @@ TEST(EditorsSmoke, TheSkyFogEditorShowsEachTabInTheWindow) {
     const char* first[] = {"position y text", "cloud text height", "atmos text haze"};
     for (int32_t tab = 1; tab <= 3; ++tab) {
       editor->SelectTab(tab);
+      if (tab == 2) {
+        // The stratus copy randomized, so that its preview shows a pattern.
+        CElementMessage randomize(CElementMessage::kUsed, "cloud randomize", nullptr,
+                                  CSkyFogEditor::kCanvasName, 0);
+        editor->HandleElementMessage(randomize);
+        // The heartbeat's rounds, run here until both previews are done.
+        for (int32_t round = 0; round < 100 && (editor->CloudPreview(0).step || editor->CloudPreview(1).step);
+             ++round)
+          editor->RenderCloudPreviews();
+        previewsDone = !editor->CloudPreview(0).step && !editor->CloudPreview(1).step;
+        for (const char* name : {"cloud preview stratus", "cloud preview cumulus"}) {
+          CImElement* preview = editor->Check(name);
+          if (!preview || !preview->Image()) continue;
+          previewsAt.push_back(editor->LocalToQuorlDesktopRect(preview->PhLocation()));
+          previews.push_back(*preview->Image());
+        }
+      }
       CElement* e = editor->FindInTabs(first[tab - 1]);
       CEditField* field = ElementEditField(e);
       firstFields.push_back(e ? editor->LocalToQuorlDesktopRect(e->PhLocation()) : QRect{});
@@ -60,6 +81,27 @@ TEST(EditorsSmoke, TheSkyFogEditorShowsEachTabInTheWindow) {
   ASSERT_TRUE(run.done);
   ASSERT_EQ(run.shots.size(), 3u);
   ASSERT_GT(at.Width(), 500);
+  // The clouds tab's previews, finished: the shot shows each rendered picture; the randomized
+  // stratus is no flat fill.
+  EXPECT_TRUE(previewsDone);
+  ASSERT_EQ(previews.size(), 2u);
+  for (size_t i = 0; i < previews.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "stratus preview" : "cumulus preview");
+    const QRect r = previewsAt[i];
+    const CImage& picture = previews[i];
+    const CImage& shot = run.shots[1].second;
+    size_t same = 0, unlikeCorner = 0;
+    for (int32_t y = 0; y < picture.Height() && y < r.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width() && x < r.Width(); ++x) {
+        same += (shot.Pixel(r.left + x, r.top + y) & 0xFFFFFF) == (picture.Pixel(x, y) & 0xFFFFFF);
+        unlikeCorner += (picture.Pixel(x, y) & 0xFFFFFF) != (picture.Pixel(0, 0) & 0xFFFFFF);
+      }
+    const size_t area = size_t(picture.Width()) * size_t(picture.Height());
+    EXPECT_GT(same, area * 9 / 10) << "the shot shows the preview's picture";
+    if (i == 0) {
+      EXPECT_GT(unlikeCorner, area / 4) << "a rendered pattern, not a flat fill";
+    }
+  }
   // The moon on tab 1: its light face and its dark side both show.
   const CImage& first = run.shots[0].second;
   const size_t moonArea = size_t(moonAt.Width()) * size_t(moonAt.Height());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
+#include "SkyFogEditorFixture.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "editors/skyfog/CSkyFogEditor.h"
@@ -20,48 +20,6 @@
 #include "render/sky/C3dBaseSky.h"
 
 namespace {
-
-class SkyFogEditorProgram : public EditorProgram {
- public:
-  CSkyFogEditor* Editor() { return Dialog<CSkyFogEditor>(kWordSkyFogEditor); }
-  CSkyFogPalette* Palette() { return Dialog<CSkyFogPalette>(kWordSkyFogPalette); }
-  // What the palette sends for its "edit sky&fog".
-  void OpenFromPalette() {
-    CElementMessage m(CElementMessage::kUsed, "edit sky&fog", nullptr, CSkyFogPalette::kCanvasName,
-                      CElementMessage::kBroadcast);
-    appl.Controller().Function().Broadcast(m);
-  }
-  // A press of a tab, check or button of the editor, as its element sends it.
-  void Press(const char* name) {
-    CElementMessage m(CElementMessage::kUsed, name, nullptr, CSkyFogEditor::kCanvasName, 0);
-    Editor()->HandleElementMessage(m);
-  }
-  CEditField* Field(const char* name) { return ElementEditField(Editor()->FindInTabs(name)); }
-  // Clicks into the field, selects its text and types the new one.
-  void Type(CScriptDriver& s, const char* name, const char* text) {
-    s.PressAt(*Editor(), name).Release().WaitMs(20).Then([this, name](CConsole&) {
-      Field(name)->SetSelection(0, CEditField::kSelectAll);
-    });
-    for (const char* c = text; *c; ++c) {
-      const int32_t vk = *c == '.' ? 190 : *c == '-' ? 189 : int32_t(*c);
-      s.Key(vk, uint32_t(*c)).WaitMs(5);
-    }
-  }
-  // A sky whose every group has something to keep: written into the document first.
-  void MakeBusySky() {
-    SkyFogSettings& r = Palette()->Record();
-    r.growAtHorizon = 1, r.illuminationScale = 40;
-    r.rings = 1, r.outerRings = 1, r.ringIntensity = 30, r.ringWidth = 20;
-    r.moonPhase = 1, r.moonPhaseAngle = 120, r.moonPhaseTA = 25, r.moonPhaseES = 35, r.moonPhaseHardness = 60;
-    r.sunDirection = C3dVector(0.3, 0.5, -0.8);
-    r.shadowIntensity = 70, r.hazeIntensity = 12, r.fogIntensity = 8, r.fogHeight = 33;
-    r.rainbow = 1, r.rainbowWidth = 50, r.rainbowVisibility = 60, r.airDensity = 45;
-    r.visibleAir1000 = 1, r.fogTakesLight = 1, r.linkColourBlend = 20, r.linkValueBlend = 30;
-    r.windSpeed = 15, r.windTurbulence = 25, r.cloudAmplitude = -120;
-    Palette()->WriteSky(false);
-  }
-  int32_t Beeps() { return headless->Beeps(); }
-};
 
 // The unit vector of a direction's components truncated to hundredths.
 C3dVector TruncatedUnit(const C3dVector& d) {
