@@ -397,6 +397,11 @@ int32_t CDocSetupDialog::HandleElementMessage(CElementMessage& message) {
   if (message.kind != CElementMessage::kUsed) return CPaletteCanvas::HandleElementMessage(message);
   if (message.NameIs(kCanvasName) && !message.GroupIs(kCanvasName)) {
     if (int32_t err = EnsureSetUp()) return err;
+    // Asked from a palette, it shows the open document, never the values of an earlier opening.
+    if (!Visible()) {
+      CDocWindow* window = Window();
+      SetTitle(window ? window->Title().c_str() : nullptr, false);
+    }
     Open();
     return kResultHandled;
   }

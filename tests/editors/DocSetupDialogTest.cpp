@@ -449,6 +449,33 @@ TEST(DocSetupDialog, OpeningChoosesX1ForANewDocumentAndTheRenderSizeForTheOpenOn
   }
 }
 
+// A "doc setup" request from a palette (the control palette's double click) opens the dialog on
+// the open document as it is now, not with the values of an earlier opening.
+TEST(DocSetupDialog, ARequestFromAPaletteShowsTheOpenDocument) {
+  DocSetupProgram program;
+  int32_t width = 0, height = 0, answer = 0;
+  bool up = false, newDocument = true;
+  program.RunEditors(
+      [&](CDocWindow& w) {
+        program.OpenFor(true);
+        ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
+        program.Dialog()->EndModal();
+        ASSERT_EQ(w.SetDocumentSize({800, 600}, {800, 600}), 0);
+        CElementMessage m(CElementMessage::kUsed, "doc setup", nullptr, "menu bar",
+                          CElementMessage::kBroadcast);
+        answer = program.appl.Controller().Function().Broadcast(m);
+        up = program.Dialog()->Visible();
+        width = program.Dialog()->Width(), height = program.Dialog()->Height();
+        newDocument = program.Dialog()->NewDocument();
+      },
+      200);
+  EXPECT_EQ(answer, kResultHandled);
+  EXPECT_TRUE(up);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  EXPECT_FALSE(newDocument);
+}
+
 // "ok" queues the size for the document window ("size document" for the open one, "new
 // document" for a new one) with both sizes, the anti-aliasing code and the report flag, hands
 // the window the options and closes; the queued size reaches the window.
