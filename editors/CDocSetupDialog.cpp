@@ -316,7 +316,7 @@ void CDocSetupDialog::ShowValues(bool writeFields, bool selectUnit, bool matchRe
       else
         text->Show();
     }
-    if (hidden && entry.band) entry.band->SetImOpacity(0.0);
+    if (hidden) Highlight(i, false);
     if (!hidden && entry.choice) {
       char text[40];
       std::snprintf(text, sizeof text, "%ld x %ld", long(entry.width), long(entry.height));
