@@ -151,8 +151,11 @@ void CDocSetupDialog::SetTitle(const char* title, bool newDocument) {
 }
 
 int32_t CDocSetupDialog::Open() {
-  CenterOnConsole(*this);
-  BringUpModal(false);
+  // Asked again while it is up, it stays at its one modal level.
+  if (!Visible()) {
+    CenterOnConsole(*this);
+    BringUpModal(false);
+  }
   CElement* width = nullptr;
   FindByName(kDocSetupWidthField, &width);
   if (width) fields_.SetRemembered(width);

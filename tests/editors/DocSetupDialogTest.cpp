@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr int32_t kAnti = int32_t(MakeFourCC("anti"));
-constexpr int32_t kNormal = int32_t(MakeFourCC("anl0"));
-constexpr int32_t kFine = int32_t(MakeFourCC("anl1"));
+constexpr int32_t kDocSetupAnti = int32_t(MakeFourCC("anti"));
+constexpr int32_t kDocSetupNormal = int32_t(MakeFourCC("anl0"));
+constexpr int32_t kDocSetupFine = int32_t(MakeFourCC("anl1"));
 
 // What the resolution entries offer: "w x h" of each shown one, "" for a hidden one.
-using Offered = std::vector<std::string>;
+using DocSetupOffered = std::vector<std::string>;
 
 class DocSetupProgram : public EditorProgram {
  public:
@@ -44,8 +44,8 @@ class DocSetupProgram : public EditorProgram {
     for (const char* c = text; *c; ++c) s.Key(*c == '.' ? 190 : int32_t(*c), uint32_t(*c)).WaitMs(40);
     s.WaitMs(20);
   }
-  Offered OfferedSizes() {
-    Offered out;
+  DocSetupOffered OfferedSizes() {
+    DocSetupOffered out;
     for (int32_t i = 0; i < CDocSetupDialog::kResolutionCount; ++i) {
       const CDocSetupDialog::Resolution& r = Dialog()->Entry(i);
       out.push_back(r.choice && r.choice->IsShown() ? r.choice->ShownText() : "");
@@ -66,18 +66,18 @@ class DocSetupProgram : public EditorProgram {
   }
 };
 
-struct Shown {
+struct DocSetupShown {
   int32_t width = 0, height = 0;
   float aspectX = 0, aspectY = 0;
   std::string widthText, heightText, aspectXText, aspectYText;
-  Offered offered;
+  DocSetupOffered offered;
   std::vector<int32_t> selected;
   int32_t beeps = 0;
 };
 
-Shown ShownBy(DocSetupProgram& p, int32_t beepsBefore) {
+DocSetupShown DocSetupShownBy(DocSetupProgram& p, int32_t beepsBefore) {
   CDocSetupDialog* d = p.Dialog();
-  Shown s;
+  DocSetupShown s;
   s.width = d->Width(), s.height = d->Height(), s.aspectX = d->AspectX(), s.aspectY = d->AspectY();
   s.widthText = p.Field("doc res x")->GetText();
   s.heightText = p.Field("doc res y")->GetText();
@@ -96,7 +96,7 @@ TEST(DocSetupDialog, APresetShowsItsSizeAndTheResolutionsItAllows) {
     const char* preset;
     int32_t width, height;
     const char *aspectX, *aspectY;
-    Offered offered;
+    DocSetupOffered offered;
   };
   const Row rows[] = {
       {"doc size0",
@@ -133,7 +133,7 @@ TEST(DocSetupDialog, APresetShowsItsSizeAndTheResolutionsItAllows) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.preset);
     DocSetupProgram program;
-    Shown shown;
+    DocSetupShown shown;
     bool hidden = true;
     program.RunEditors(
         [&](CDocWindow&) {
@@ -144,7 +144,7 @@ TEST(DocSetupDialog, APresetShowsItsSizeAndTheResolutionsItAllows) {
           program.Click(s, "render res 0");
           program.Click(s, row.preset);
           s.Then([&](CConsole&) {
-            shown = ShownBy(program, 0);
+            shown = DocSetupShownBy(program, 0);
             CElement* highlight = nullptr;
             program.Dialog()->FindByName(row.preset, &highlight);
             hidden = dynamic_cast<CImElement*>(highlight)->ImOpacity() == 0.0;
@@ -175,10 +175,10 @@ TEST(DocSetupDialog, ATypedSizeKeepsTheAspectOrMakesANewOneAndIsHeldToItsRange) 
     const char *aspectX, *aspectY;
     const char* typedShows;
     bool beeps;
-    Offered offered;
+    DocSetupOffered offered;
   };
-  const Offered all1000 = {"250 x 187",   "500 x 375",   "1000 x 750", "1500 x 1125",
-                           "2000 x 1500", "3000 x 2250", "4000 x 3000"};
+  const DocSetupOffered all1000 = {"250 x 187",   "500 x 375",   "1000 x 750", "1500 x 1125",
+                                   "2000 x 1500", "3000 x 2250", "4000 x 3000"};
   const Row rows[] = {
       {"a width keeps 4 : 3", true, "doc res x", "1000", 1000, 750, "4", "3", "1000", false, all1000},
       {"a width above 4000",
@@ -262,7 +262,7 @@ TEST(DocSetupDialog, ATypedSizeKeepsTheAspectOrMakesANewOneAndIsHeldToItsRange) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     DocSetupProgram program;
-    Shown shown;
+    DocSetupShown shown;
     std::string typedShows;
     int32_t beepsBefore = 0;
     program.RunEditors(
@@ -275,7 +275,7 @@ TEST(DocSetupDialog, ATypedSizeKeepsTheAspectOrMakesANewOneAndIsHeldToItsRange) 
           s.Then([&](CConsole&) { beepsBefore = program.Beeps(); });
           program.Type(s, row.field, row.typed);
           s.Then([&](CConsole&) {
-            shown = ShownBy(program, beepsBefore);
+            shown = DocSetupShownBy(program, beepsBefore);
             typedShows = program.Field(row.field)->GetText();
           });
         },
@@ -308,7 +308,7 @@ TEST(DocSetupDialog, ASizeBelowOnePixelIsHeldToOne) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field);
     DocSetupProgram program;
-    Shown shown;
+    DocSetupShown shown;
     program.RunEditors(
         [&](CDocWindow&) {
           program.OpenFor(false);
@@ -321,7 +321,7 @@ TEST(DocSetupDialog, ASizeBelowOnePixelIsHeldToOne) {
             const int32_t before = program.Beeps();
             d->Fields().SetLastValue(row.value);
             d->StoreTypedValue(row.field);
-            shown = ShownBy(program, before);
+            shown = DocSetupShownBy(program, before);
           });
         },
         600);
@@ -382,11 +382,11 @@ TEST(DocSetupDialog, TheAntiAliasingChecksGiveTheCodeOkHandsTheWindow) {
     int32_t sent;
   };
   const Row rows[] = {
-      {"on with no mode is normal", kAnti, {"check aa"}, true, false, kNormal},
-      {"fine chosen", kAnti, {"check aa", "check aa fine"}, false, true, kFine},
-      {"off again", kNormal, {"check aa"}, false, false, kAnti},
-      {"a mode is not chosen while off", kAnti, {"check aa fine"}, false, false, kAnti},
-      {"the document's fine kept", kFine, {}, false, true, kFine},
+      {"on with no mode is normal", kDocSetupAnti, {"check aa"}, true, false, kDocSetupNormal},
+      {"fine chosen", kDocSetupAnti, {"check aa", "check aa fine"}, false, true, kDocSetupFine},
+      {"off again", kDocSetupNormal, {"check aa"}, false, false, kDocSetupAnti},
+      {"a mode is not chosen while off", kDocSetupAnti, {"check aa fine"}, false, false, kDocSetupAnti},
+      {"the document's fine kept", kDocSetupFine, {}, false, true, kDocSetupFine},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -453,7 +453,7 @@ TEST(DocSetupDialog, OpeningChoosesX1ForANewDocumentAndTheRenderSizeForTheOpenOn
 // the open document as it is now, not with the values of an earlier opening.
 TEST(DocSetupDialog, ARequestFromAPaletteShowsTheOpenDocument) {
   DocSetupProgram program;
-  int32_t width = 0, height = 0, answer = 0;
+  int32_t width = 0, height = 0, answer = 0, level = 0;
   bool up = false, newDocument = true;
   program.RunEditors(
       [&](CDocWindow& w) {
@@ -467,8 +467,14 @@ TEST(DocSetupDialog, ARequestFromAPaletteShowsTheOpenDocument) {
         up = program.Dialog()->Visible();
         width = program.Dialog()->Width(), height = program.Dialog()->Height();
         newDocument = program.Dialog()->NewDocument();
+        // Asked again while up: still one modal level.
+        CElementMessage again(CElementMessage::kUsed, "doc setup", nullptr, "menu bar",
+                              CElementMessage::kBroadcast);
+        program.appl.Controller().Function().Broadcast(again);
+        level = program.Level();
       },
       200);
+  EXPECT_EQ(level, 1);
   EXPECT_EQ(answer, kResultHandled);
   EXPECT_TRUE(up);
   EXPECT_EQ(width, 800);
@@ -490,7 +496,7 @@ TEST(DocSetupDialog, OkQueuesTheSizeWithBothSizesAndTheOptions) {
     program.RunEditors(
         [&](CDocWindow& w) {
           CElementMessage off(CElementMessage::kUsed, "render options menu", nullptr, "doc window", 0);
-          off.data[0] = kAnti;
+          off.data[0] = kDocSetupAnti;
           w.SetRenderOption(off);
           program.OpenFor(newDocument);
           ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
@@ -517,7 +523,7 @@ TEST(DocSetupDialog, OkQueuesTheSizeWithBothSizesAndTheOptions) {
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes[0].point1, (QPoint{480, 360}));
     EXPECT_EQ(sizes[0].point2, (QPoint{960, 720}));
-    EXPECT_EQ(sizes[0].Variant(), kNormal);
+    EXPECT_EQ(sizes[0].Variant(), kDocSetupNormal);
     EXPECT_EQ(sizes[0].VariantValue(), 0);
     EXPECT_TRUE(sizes[0].GroupIs("doc window"));
     EXPECT_EQ(documentSize, (QPoint{480, 360}));
@@ -540,7 +546,7 @@ TEST(DocSetupDialog, ASizeThatCannotBeQueuedLeavesTheDialogUpAndTheDocumentAsItW
       [&](CDocWindow& w) {
         before = w.DocumentSize();
         CElementMessage off(CElementMessage::kUsed, "render options menu", nullptr, "doc window", 0);
-        off.data[0] = kAnti;
+        off.data[0] = kDocSetupAnti;
         w.SetRenderOption(off);
         program.OpenFor(false);
         ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
@@ -568,7 +574,7 @@ TEST(DocSetupDialog, ASizeThatCannotBeQueuedLeavesTheDialogUpAndTheDocumentAsItW
   EXPECT_EQ(level, 1);
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(told, std::vector<int32_t>{kResultOutOfMemory});
-  EXPECT_EQ(antiAliasing, kAnti);
+  EXPECT_EQ(antiAliasing, kDocSetupAnti);
   EXPECT_EQ(documentSize, before);
 }
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 constexpr double kReplicateDegrees = 180.0 / 3.14159265358979323846;
 
 // A sphere that cannot be copied, as when memory runs out.
-class UncopyableSphere : public C3dSphere {
+class ReplicateUncopyableSphere : public C3dSphere {
  public:
   C3dObject* Clone(CElementTable*, bool, bool, bool) override { return nullptr; }
 };
@@ -320,7 +320,7 @@ TEST(ReplicateDialog, AFailedReplicationIsTold) {
   program.RunEditors(
       [&](CDocWindow& w) {
         w.Selection().Clear();
-        ASSERT_NE(program.AddSphere(w, {0, 0, 0}, new UncopyableSphere), nullptr);
+        ASSERT_NE(program.AddSphere(w, {0, 0, 0}, new ReplicateUncopyableSphere), nullptr);
         objectsBefore = w.ObjectTable().Count();
         program.Open();
         ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
