@@ -67,10 +67,20 @@ void CProgramPeers::ClearDocument() {
   if (CDocWindow* window = Window()) window->ClearDocument();
 }
 
-int32_t CProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t,
-                                        int32_t) {
+int32_t CProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow,
+                                        int32_t renderOption, int32_t optionValue) {
   auto* old = dynamic_cast<CDocWindow*>(oldWindow);
   auto* fresh = dynamic_cast<CDocWindow*>(newWindow);
+  // The anti-aliasing code and the report flag the new document was asked for, when it was.
+  if (fresh && renderOption != 0) {
+    CElementMessage option(CElementMessage::kUsed, "render options menu", nullptr, CDocWindow::kCanvasName,
+                           0);
+    option.data[0] = renderOption;
+    fresh->SetRenderOption(option);
+    option.data[0] = int32_t(MakeFourCC("rprt"));
+    option.SetVariant(optionValue);
+    fresh->SetRenderOption(option);
+  }
   if (!old || !fresh) return 0;
   const int32_t result = fresh->CarryOverFrom(*old);
   fresh->ObjInfoChanged(0xFFFF);

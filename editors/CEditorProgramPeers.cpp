@@ -16,6 +16,8 @@
 #include "editors/CFamilyEditor.h"
 #include "docwindow/CFamilyTable.h"
 #include "editors/CDeletePresetDialog.h"
+#include "editors/CDocSetupDialog.h"
+#include "editors/CReplicateDialog.h"
 #include "editors/CHierarchyDialog.h"
 #include "editors/CLightEditor.h"
 #include "editors/CPolyEditor.h"
@@ -36,6 +38,7 @@ void CEditorProgramPeers::Wire() {
   WireNameDialogs();
   WireTransformEditor();
   WireSkyFogEditor();
+  WireDocumentDialogs();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -191,4 +194,35 @@ int32_t CEditorProgramPeers::SkyFogEditorOpen() {
   if (int32_t err = editor->Open(settings)) return err;
   editor->BringUp();
   return 0;
+}
+
+// The document setup and replicate dialogs.
+void CEditorProgramPeers::WireDocumentDialogs() {
+  CUIController* controller = &controller_;
+  WireOnce(kWordDocSetup, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CDocSetupDialog(f, env, *controller);
+  });
+  WireOnce(kWordReplicate, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CReplicateDialog(f, env, *controller);
+  });
+}
+
+void CEditorProgramPeers::DocSetupSetTitle(const char* title, bool newDocument) {
+  auto* dialog = dynamic_cast<CDocSetupDialog*>(controller_.Canvas(kWordDocSetup));
+  if (!dialog) return;
+  CDocWindow* window = Window();
+  if (!title && !newDocument && window) title = window->Title().c_str();
+  dialog->SetTitle(title, newDocument);
+}
+
+int32_t CEditorProgramPeers::DocSetupOpen() {
+  auto* dialog = dynamic_cast<CDocSetupDialog*>(controller_.Canvas(kWordDocSetup));
+  if (!dialog) return 0;
+  if (int32_t err = dialog->EnsureSetUp()) return err;
+  return dialog->Open();
+}
+
+int32_t CEditorProgramPeers::ReplicateDialogLoad() {
+  auto* dialog = dynamic_cast<CReplicateDialog*>(controller_.Canvas(kWordReplicate));
+  return dialog ? dialog->Open() : 0;
 }

@@ -45,6 +45,13 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   // palette's settings.
   int32_t SkyFogEditorOpen() override;
 
+  // Shell peers: the document setup dialog readies for the current document (its own title when
+  // none is given for the open one) or a new one, and comes up; the replicate dialog loads the
+  // selection's step before the shell brings it up.
+  void DocSetupSetTitle(const char* title, bool newDocument) override;
+  int32_t DocSetupOpen() override;
+  int32_t ReplicateDialogLoad() override;
+
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);
@@ -53,6 +60,7 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   void WireNameDialogs();
   void WireTransformEditor();
   void WireSkyFogEditor();
+  void WireDocumentDialogs();
 
   CUIController& controller_;
 };

@@ -124,6 +124,7 @@ class CControlPalette : public CPaletteCanvas {
   FourCC SpoCode() const { return spo_; }
   bool AutoUpdate() const { return autoUpdate_ != 0; }
   bool ReportFlag() const { return report_ != 0; }
+  void SetReportFlag(bool on) { report_ = on ? 1 : 0; }
   C3dBaseCamera* PreviewCamera() const { return previewCam_; }
   C3dBaseCamera* SkyCamera() const { return skyCamera_.get(); }
   C3dBaseSky* PreviewSky() const { return previewSky_.get(); }
