@@ -68,6 +68,9 @@ class CDocWindow : public CPaletteCanvas,
                    public CWireframeDocument {
  public:
   static constexpr const char* kCanvasName = "doc window";
+  // The variant of the "doc setup" message sent when a new document waited for the save prompt:
+  // the dialog opens for a new document (a revert's message, variant 0, only readies it).
+  static constexpr int32_t kDocSetupForNewDocument = 1;
   // The view image element; its chiclets send their messages in this group.
   static constexpr const char* kDocImageName = "doc image";
   static constexpr uint32_t kCanvasOptions = 0x40000000;

@@ -133,6 +133,7 @@ int32_t CDocWindow::RunPendingAction() {
   }
   CElementMessage setup(CElementMessage::kUsed, "doc setup", nullptr, "doc setup",
                         CElementMessage::kBroadcast);
+  setup.SetVariant(kDocSetupForNewDocument);
   return Function().Broadcast(setup);
 }
 

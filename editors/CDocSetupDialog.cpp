@@ -409,7 +409,14 @@ int32_t CDocSetupDialog::HandleElementMessage(CElementMessage& message) {
     return kResultHandled;
   }
   if (!message.GroupIs(kCanvasName)) return CPaletteCanvas::HandleElementMessage(message);
-  if (!Visible()) return 0;
+  if (!Visible()) {
+    // A new document that waited for the save prompt is set up now, as 'ndoc' does at once.
+    if (!message.NameIs(kCanvasName) || message.Variant() != CDocWindow::kDocSetupForNewDocument) return 0;
+    if (int32_t err = EnsureSetUp()) return err;
+    SetTitle(nullptr, true);
+    Open();
+    return kResultHandled;
+  }
   const char* cls = message.className;
   if (DocSetupNameIs(cls, CTextFieldSet::kTextEditClass)) {
     StoreTypedValue(message.elementName);

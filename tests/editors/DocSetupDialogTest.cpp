@@ -482,6 +482,32 @@ TEST(DocSetupDialog, ARequestFromAPaletteShowsTheOpenDocument) {
   EXPECT_FALSE(newDocument);
 }
 
+// A new document asked for while the open one has changes waits for the save prompt; its answer
+// brings the dialog up for a new document. A revert's message only readies it.
+TEST(DocSetupDialog, ANewDocumentAfterTheSavePromptOpensTheDialog) {
+  DocSetupProgram program;
+  bool upAfterRevert = true, upAfterPrompt = false, newDocument = false;
+  program.RunEditors(
+      [&](CDocWindow& w) {
+        CElementMessage revert(CElementMessage::kUsed, "doc setup", nullptr, "doc setup",
+                               CElementMessage::kBroadcast);
+        program.appl.Controller().Function().Broadcast(revert);
+        upAfterRevert = program.Dialog() && program.Dialog()->Visible();
+        w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+        program.OpenFor(true);
+        ASSERT_FALSE(program.Dialog()->Visible()) << "the save prompt comes first";
+        CElementMessage answer(CElementMessage::kUsed, "dont save", nullptr, "save changes",
+                               CElementMessage::kBroadcast);
+        program.appl.Controller().Function().Broadcast(answer);
+        upAfterPrompt = program.Dialog()->Visible();
+        newDocument = program.Dialog()->NewDocument();
+      },
+      200);
+  EXPECT_FALSE(upAfterRevert);
+  EXPECT_TRUE(upAfterPrompt);
+  EXPECT_TRUE(newDocument);
+}
+
 // "ok" queues the size for the document window ("size document" for the open one, "new
 // document" for a new one) with both sizes, the anti-aliasing code and the report flag, hands
 // the window the options and closes; the queued size reaches the window.
