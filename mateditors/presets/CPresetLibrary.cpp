@@ -130,21 +130,12 @@ int32_t CPresetLibrary::BindElements() {
   if (int32_t err = BindElement(this, "preview options", ForwardDesktopPointAsMessage, nullptr, nullptr))
     return err;
   // The grid shows a picture of its own, into which the wells are drawn.
-  if (int32_t err = FindAndBindElement(this, "preset grid", &grid_, ForwardEventAsMessage, nullptr, nullptr))
-    return err;
-  wells_.clear();
-  const auto& children = grid_->Descendency();
-  for (size_t i = 0; i + 1 < children.size(); ++i) wells_.push_back(children[i]);
-  if (wells_.empty()) return kResultNotValid;
-  wellSize_ = wells_[0]->Location().Width();
-  if (auto* grid = dynamic_cast<CImElement*>(grid_); grid && grid->Image()) {
-    gridPicture_ = std::make_unique<CImage>(*grid->Image());
-  } else {
-    gridPicture_ = std::make_unique<CImage>(grid_->Location().Width(), grid_->Location().Height());
+  if (!grid_) {
+    grid_ = std::make_unique<CPresetGrid>(*category_);
+    // A preset without a preview shows a white well.
+    grid_->SetMissingPreviewHandler([this](int32_t well) { grid_->FillWell(well, 0xFFFFFFFFu); });
   }
-  if (!gridPicture_->IsValid()) return 13;
-  grid_->SetUserData(0, reinterpret_cast<intptr_t>(gridPicture_.get()));
-  grid_->SetImageProc(CopyUserDataImage);
+  if (int32_t err = grid_->Bind(*this, &CPresetLibrary::ScrollItemButtonDown)) return err;
 
   const char* buttons[] = {"ok", "cancel", "import", "export", "add", "delete"};
   for (const char* name : buttons) {
@@ -153,9 +144,6 @@ int32_t CPresetLibrary::BindElements() {
                                                        : nullptr;
     if (int32_t err = BindElement(this, name, PressButtonDown, nullptr, key)) return err;
   }
-  if (int32_t err = FindByName("scroll item", &e)) return err;
-  scroll_ = dynamic_cast<CImElement*>(e);
-  e->SetButtonDownProc(&CPresetLibrary::ScrollItemButtonDown);
 
   for (int32_t i = 0; i < kCategoryElements; ++i) {
     char name[32];
