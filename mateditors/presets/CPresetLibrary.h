@@ -145,7 +145,6 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   static int32_t ClampKind(int32_t kind) { return kind < 0 || kind > 2 ? 0 : kind; }
   static int32_t HeartbeatProc(void* data, CCFEntryParms* parms);
   static int32_t CopyOpaquePicture(CElement* element, void* unused, CImage& image);
-  static int32_t DrawWrappedText(CElement* element, CImage& dest, const QRect& area);
   static int32_t CategoryTextButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ScrollItemButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t PresetFieldKeyDown(CElement* element, CElement** out, QPoint where, const CEvent& event);

@@ -15,6 +15,7 @@
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CPresetGrid.h"
 #include "mateditors/presets/CPresetLibrary.h"
+#include "mateditors/presets/PresetDescriptionText.h"
 #include "mateditors/presets/PresetKind.h"
 #include "materials/C3dTexture.h"
 #include "objects/C3dSunLight.h"
@@ -138,6 +139,7 @@ int32_t CSkyPresetsDialog::MakeNameFields() {
     e->SetUserData(3, reinterpret_cast<intptr_t>(field));
     e->Hide(false);
   }
+  descriptionElement_->SetDrawProc(&DrawWrappedPresetText);
   return 0;
 }
 
@@ -230,10 +232,9 @@ CPaletteCanvas* CSkyPresetsDialog::ControlPalette() const {
   return ui_ ? ui_->Canvas(kWordControlPalette) : nullptr;
 }
 
-void CSkyPresetsDialog::Repaint() {
-  if (Root() && Visible()) Root()->Invalidated();
-  const QRect all = Location();
-  fields_.RedrawInRect(&all);
+void CSkyPresetsDialog::Repaint(const QRect* local) {
+  CPaletteCanvas::Repaint(local);
+  if (Visible()) fields_.RedrawInRect(local);
 }
 
 int32_t CSkyPresetsDialog::HeartbeatCallback(void* data, CCFEntryParms* parms) {

@@ -268,6 +268,9 @@ TEST(SkyPresetFiles, DeletingLeavesNoEntryOfThePresetAndTheOnlyOneEmptiesTheGrid
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->OpenPresetsFile(), 0);
     C3dBaseSky& sky = *d->OwnSky();
+    // Presets written from one sun share its track entries: deleting one keeps the other's.
+    bool sunKeyed = false;
+    ASSERT_EQ(d->PreviewSun()->SetKey(sp::kKeyTime, sunKeyed, -1), 0);
     program.AddTagged(*d, {1});
     withOne = Entries(*d->Presets()->File());
     // The second preset has tracks of its own.
@@ -275,6 +278,7 @@ TEST(SkyPresetFiles, DeletingLeavesNoEntryOfThePresetAndTheOnlyOneEmptiesTheGrid
     sky.SetKey(sp::kKeyTime, created, Sky_eSkyLevel);
     program.AddTagged(*d, {2});
     sky.DeleteAllTracks(false);
+    d->PreviewSun()->DeleteAllTracks(false);
     d->Presets()->ClearMarks();
     d->Presets()->SetMark(1, 1);
     ASSERT_EQ(d->DeleteMarkedPresets(), 0);
