@@ -42,8 +42,6 @@ class CSkyPresetsDialog : public CPaletteCanvas, public CPresetFilesPeer {
   static constexpr size_t kDescriptionChars = 256;
   // The render flags every preset's sun is read with.
   static constexpr uint32_t kPresetSunFlags = 0x100 | 0x400;
-  // The filter of the import dialog when the resources give none.
-  static constexpr const char* kDefaultFilter = "Tarnvale files(*.sky)";
 
   CSkyPresetsDialog(CUICommandFunction& function, CResourceEnv* env, CUIController* ui);
   ~CSkyPresetsDialog() override;

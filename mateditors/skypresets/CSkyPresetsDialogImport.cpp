@@ -47,10 +47,9 @@ int32_t CSkyPresetsDialog::Import() {
   if (filter.empty() && !CIxText(Environment(), PresetKindNamesOf(kPresetSky).filterList).IsValid())
     filter = PresetKindNamesOf(kPresetSky).extension;
   CFileSp chosen;
-  BringUpModal(false);
+  Function().RaiseModalLevel();
   const int32_t result = appl->GetFile(chosen, filter);
-  EndModal();
-  Show();
+  Function().LowerModalLevel();
   if (result) return result;
   return ImportFile(chosen.PathString());
 }

@@ -172,6 +172,38 @@ TEST(SkyPresetFiles, AnAddedPresetReadsBackWholeAfterReopening) {
   EXPECT_EQ(description, typedDescription) << "the add preset dialog's description";
 }
 
+TEST(SkyPresetFiles, AnAddedPresetIsTheOnlyMarkedOneAndInView) {
+  struct Seen {
+    int32_t count, first;
+    std::vector<int32_t> marked;
+  };
+  std::vector<Seen> seen;
+  Program program;
+  program.RunWithWindow([&](CDocWindow&) {
+    CSkyPresetsDialog* d = program.Dialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->OpenPresetsFile(), 0);
+    ASSERT_EQ(d->Grid()->WellCount(), 16);
+    for (int32_t tag = 1; tag <= 20; ++tag) {
+      // Something marked before each add.
+      d->Presets()->SetMark(0, 1);
+      program.AddTagged(*d, {tag});
+      Seen v{d->Presets()->Count(), d->Presets()->FirstShown(), {}};
+      for (int32_t i = 0; i < v.count; ++i)
+        if (d->Presets()->MarkAt(i) > 0) v.marked.push_back(i);
+      seen.push_back(v);
+    }
+    d->ClosePresetsFile();
+  });
+  ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+  ASSERT_EQ(seen.size(), 20u);
+  for (const Seen& v : seen) {
+    SCOPED_TRACE(v.count);
+    EXPECT_EQ(v.marked, std::vector<int32_t>{v.count - 1});
+    EXPECT_EQ(v.first, std::max(v.count - 16, 0)) << "the new preset in the last well shown";
+  }
+}
+
 struct ImportCase {
   const char* what;
   int32_t marked;  // -1: nothing marked

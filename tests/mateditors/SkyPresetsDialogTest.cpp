@@ -340,6 +340,42 @@ TEST_F(SkyPresetsDialogTest, TheNameFieldOpensOnlyForAShownPresetAndItsTextIsKep
   EXPECT_EQ(stored, "Evening") << "the edited name is written on closing";
 }
 
+TEST_F(SkyPresetsDialogTest, CommandShiftClickWritesThePictureAndTextsShownNowOverThePreset) {
+  std::vector<std::string> names;
+  uint32_t pixel = 0;
+  int32_t count = -1;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CSkyPresetsDialog* d = Seeded(3);
+        ASSERT_NE(d, nullptr);
+        OpenModal(*d);
+        const QPoint well = WellCentre(*d, 1);
+        CScriptDriver s = Script();
+        s.Then([&, d](CConsole&) {
+          // A picture of its own in the preview, not rendered over before the click.
+          d->Preview().Renderer().Restart(false);
+          d->Preview().Picture()->SetIVs(0xFF123456u);
+          AddDialog()->SetTexts("Recaptured", "Taken again.");
+        });
+        s.KeyDown(kVkShift, 0, kModShift | kModCommand).MoveTo(well).PressAt(well).WaitMs(20).Release();
+        s.KeyUp(kVkShift, 0).WaitMs(40).Then([&, d](CConsole&) {
+          CPresetCategory& c = *d->Presets();
+          count = c.Count();
+          CImage stored;
+          ReadPresetPreview(*c.File(), "skyprevcimage", c.IdAt(1), stored);
+          pixel = stored.IsValid() ? stored.Pixel(1, 1) : 0u;
+          names = Names(*d);
+          d->EndModal();
+          d->ClosePresetsFile();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(count, 3) << "no preset added or lost";
+  EXPECT_EQ(pixel, 0xFF123456u);
+  EXPECT_EQ(names, (std::vector<std::string>{"sky 1", "Recaptured", "sky 3"}));
+}
+
 struct CloseCase {
   const char* what;
   const char* button;
