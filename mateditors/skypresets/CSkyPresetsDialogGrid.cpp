@@ -44,15 +44,18 @@ int32_t CSkyPresetsDialog::ScrollItemButtonDown(CElement* element, CElement** ou
   CSkyPresetsDialog* self = Of(element);
   auto* item = dynamic_cast<CImElement*>(element);
   if (!self || !item || !element->IsShown()) return 0;
-  const int32_t half = element->PhLocation().Height() / 2;
+  // The press point is the canvas's; the halves are the item's.
+  const QRect r = element->PhLocation();
+  const int32_t half = r.Height() / 2;
+  const int32_t y = where.y - r.top;
   const int32_t state = item->Index();
   int32_t direction = 0;
   if (state == 0)
-    direction = where.y < half ? 0 : 1;
+    direction = y < half ? 0 : 1;
   else if (state == 2)
-    direction = where.y > half ? 0 : -1;
+    direction = y > half ? 0 : -1;
   else
-    direction = where.y > half ? 1 : -1;
+    direction = y > half ? 1 : -1;
   if (direction == 0) return kResultHandled;
   CElementMessage m(CElementMessage::kUsed, element, QPoint{0, direction}, where, 0);
   return self->ScrollGrid(m, !self->popup_);

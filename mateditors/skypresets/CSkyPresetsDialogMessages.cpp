@@ -140,8 +140,7 @@ int32_t CSkyPresetsDialog::TrackPopupDrag() {
     CImElement* scroll = grid_->ScrollItem();
     CElement* gridElement = grid_->GridElement();
     if (scroll && inside(scroll)) {
-      ScrollItemButtonDown(scroll, nullptr,
-                           {at.x - scroll->PhLocation().left, at.y - scroll->PhLocation().top}, CEvent{});
+      ScrollItemButtonDown(scroll, nullptr, at, CEvent{});
     } else if (gridElement && inside(gridElement)) {
       const int32_t well = grid_->WellAtCanvasPoint(at);
       if (well >= 0) {

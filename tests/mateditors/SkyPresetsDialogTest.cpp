@@ -143,7 +143,7 @@ TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellU
 struct ScrollCase {
   const char* what;
   int32_t firstBefore;
-  bool upperHalf;
+  double down;  // where the press is, as a share of the item's height from its top
   int32_t firstAfter;
   int32_t stateAfter;
 };
@@ -151,9 +151,16 @@ struct ScrollCase {
 TEST_F(SkyPresetsDialogTest, TheScrollItemPagesByItsStateAndTheHalfPressed) {
   // 20 presets, 16 wells: the end is at 4.
   const ScrollCase cases[] = {
-      {"start, upper half: nothing", 0, true, 0, 0}, {"start, lower half: on", 0, false, 1, 1},
-      {"middle, upper half: back", 2, true, 1, 1},   {"middle, lower half: on to the end", 3, false, 4, 2},
-      {"end, lower half: nothing", 4, false, 4, 2},  {"end, upper half: back", 4, true, 3, 1},
+      {"start, upper half: nothing", 0, 0.25, 0, 0},
+      {"start, just above the middle: nothing", 0, 0.45, 0, 0},
+      {"start, lower half: on", 0, 0.75, 1, 1},
+      {"middle, upper half: back", 2, 0.25, 1, 1},
+      {"middle, just above the middle: back", 2, 0.45, 1, 1},
+      {"middle, just below the middle: on", 2, 0.55, 3, 1},
+      {"middle, lower half: on to the end", 3, 0.75, 4, 2},
+      {"end, lower half: nothing", 4, 0.75, 4, 2},
+      {"end, just below the middle: nothing", 4, 0.55, 4, 2},
+      {"end, upper half: back", 4, 0.25, 3, 1},
   };
   struct Seen {
     int32_t first, state;
@@ -174,8 +181,8 @@ TEST_F(SkyPresetsDialogTest, TheScrollItemPagesByItsStateAndTheHalfPressed) {
             d->FillGrid();
           });
           const QRect r = d->Grid()->ScrollItem()->PhLocation();
-          const QPoint at = d->LocalToQuorlDesktop(
-              {(r.left + r.right) / 2, c.upperHalf ? r.top + r.Height() / 4 : r.bottom - r.Height() / 4});
+          const QPoint at =
+              d->LocalToQuorlDesktop({(r.left + r.right) / 2, r.top + int32_t(c.down * r.Height())});
           s.MoveTo(at).WaitMs(20).PressAt(at).Wait(1).Release().WaitMs(40).Then([&, d](CConsole&) {
             seen.push_back({d->Presets()->FirstShown(), d->Grid()->ScrollItem()->Index()});
           });
