@@ -6,6 +6,9 @@
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
 #include "mateditors/presets/CPresetLibrary.h"
+#include "mateditors/skypresets/CSkyPresetsDialog.h"
+#include "palettes/CSkyFogPalette.h"
+#include "docwindow/CDocWindow.h"
 
 void CMatEditorProgramPeers::Wire() {
   CEditorProgramPeers::Wire();
@@ -22,11 +25,25 @@ void CMatEditorProgramPeers::Wire() {
                                    return new (std::nothrow) CPictTexturesEditor(f, env, *ui);
                                  });
   }
+  if (!controller_.HasCanvasFactory(kWordSkyPresets)) {
+    controller_.SetCanvasFactory(kWordSkyPresets,
+                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CSkyPresetsDialog(f, env, ui);
+                                 });
+  }
   if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
     controller_.SetCanvasFactory(kWordDeepTexture,
                                  [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CDeepTextureEditor(f, env, ui);
                                  });
+  }
+}
+
+void CMatEditorProgramPeers::UpdateDocumentDependants() {
+  CEditorProgramPeers::UpdateDocumentDependants();
+  if (auto* dialog = dynamic_cast<CSkyPresetsDialog*>(controller_.Canvas(kWordSkyPresets))) {
+    dialog->SetDocWindow(dynamic_cast<CDocWindow*>(controller_.DocWindow()));
+    dialog->SetSkyFogPalette(dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette)));
   }
 }
 

@@ -16,6 +16,9 @@ class CMatEditorProgramPeers : public CEditorProgramPeers {
   // (only where none is set).
   void Wire() override;
 
+  // The sky presets dialog hears of the document window and the sky & fog palette.
+  void UpdateDocumentDependants() override;
+
   // Editor peers: the light editor's gel comes from the material presets.
   int32_t OpenGelLibrary(C3dBaseMaterial* material, uint8_t* changed) override;
   C3dBaseMaterial* GelLibraryMaterial() override;

@@ -4,6 +4,7 @@
 #include "files/documents/ObjectPresets.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
+#include "mateditors/presets/PresetEntries.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetScopes.h"
 #include "materials/C3dCImageList.h"
@@ -28,20 +29,6 @@ void ProposeOwnId(C3dElement& element) {
   const int32_t id = ElementIds::Allocate();
   element.SetId(id);
   ElementIds::Release(id);
-}
-
-// Removes every entry that writing the element makes (its own, its tracks'), pictures aside:
-// they are found by writing it into a scratch file under the same ids.
-int32_t RemoveElementEntries(CResourceEnv& file, C3dElement& element) {
-  CResourceEnv scratch(file.Creator(), file.FileType());
-  CSubscriber buffer{CSuCreation(&scratch, 0)};
-  if (!scratch.IsValid() || !buffer.IsValid()) return kResultOutOfMemory;
-  if (int32_t err = element.WriteElement(&scratch, &buffer)) return err;
-  for (const std::string& type : scratch.TypeNames()) {
-    if (type == C3dCImageList::kEntryType) continue;
-    for (int32_t id : scratch.ResTypeIds(type.c_str())) file.RemoveResEntry(CResRef(type.c_str(), id));
-  }
-  return kResultOK;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "objects/GroupOperations.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
+#include "mateditors/presets/PresetEntries.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetScopes.h"
 #include "materials/C3dTexture.h"
@@ -40,28 +41,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
   return std::equal(end.begin(), end.end(), text.end() - long(end.size()),
                     [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-}
-
-// The file dialog's filter from a text list of patterns ("*.tmat;*.shd"): the name endings, or
-// every file when a pattern allows any.
-std::string DialogFilter(CResourceEnv* resources, const char* listName) {
-  CIxText list(resources, listName);
-  std::string filter;
-  for (int32_t i = 0; list.IsValid() && i < list.Count(); ++i) {
-    const std::string text = MacToWindows(list.Text(i) ? list.Text(i) : "");
-    size_t at = 0;
-    while (at <= text.size()) {
-      const size_t end = std::min(text.find(';', at), text.size());
-      const std::string part = text.substr(at, end - at);
-      if (part == "*.*" || part == "*") return {};
-      if (part.size() > 2 && part.compare(0, 2, "*.") == 0) {
-        if (!filter.empty()) filter.push_back(';');
-        filter.append(part, 1, std::string::npos);
-      }
-      at = end + 1;
-    }
-  }
-  return filter;
 }
 
 // Reads one element of the source by id with a fresh element of that class.
@@ -98,8 +77,8 @@ int32_t CPresetCategory::Import() {
   auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
   if (!appl) return kResultCancelled;
   CFileSp chosen;
-  if (int32_t result =
-          appl->GetFile(chosen, DialogFilter(peer_.DialogResources(), PresetKindNamesOf(kind_).filterList)))
+  if (int32_t result = appl->GetFile(
+          chosen, PresetFileFilter(peer_.DialogResources(), PresetKindNamesOf(kind_).filterList)))
     return result;
   const int32_t err = ImportFile(chosen.PathString());
   return err ? err : kResultHandled;

@@ -17,6 +17,7 @@
 #include "files/PresetPaths.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CTexturePresetMenus.h"
+#include "mateditors/presets/PresetDescriptionText.h"
 #include "mateditors/presets/PresetKind.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
@@ -130,21 +131,12 @@ int32_t CPresetLibrary::BindElements() {
   if (int32_t err = BindElement(this, "preview options", ForwardDesktopPointAsMessage, nullptr, nullptr))
     return err;
   // The grid shows a picture of its own, into which the wells are drawn.
-  if (int32_t err = FindAndBindElement(this, "preset grid", &grid_, ForwardEventAsMessage, nullptr, nullptr))
-    return err;
-  wells_.clear();
-  const auto& children = grid_->Descendency();
-  for (size_t i = 0; i + 1 < children.size(); ++i) wells_.push_back(children[i]);
-  if (wells_.empty()) return kResultNotValid;
-  wellSize_ = wells_[0]->Location().Width();
-  if (auto* grid = dynamic_cast<CImElement*>(grid_); grid && grid->Image()) {
-    gridPicture_ = std::make_unique<CImage>(*grid->Image());
-  } else {
-    gridPicture_ = std::make_unique<CImage>(grid_->Location().Width(), grid_->Location().Height());
+  if (!grid_) {
+    grid_ = std::make_unique<CPresetGrid>(*category_);
+    // A preset without a preview shows a white well.
+    grid_->SetMissingPreviewHandler([this](int32_t well) { grid_->FillWell(well, 0xFFFFFFFFu); });
   }
-  if (!gridPicture_->IsValid()) return 13;
-  grid_->SetUserData(0, reinterpret_cast<intptr_t>(gridPicture_.get()));
-  grid_->SetImageProc(CopyUserDataImage);
+  if (int32_t err = grid_->Bind(*this, &CPresetLibrary::ScrollItemButtonDown)) return err;
 
   const char* buttons[] = {"ok", "cancel", "import", "export", "add", "delete"};
   for (const char* name : buttons) {
@@ -153,9 +145,6 @@ int32_t CPresetLibrary::BindElements() {
                                                        : nullptr;
     if (int32_t err = BindElement(this, name, PressButtonDown, nullptr, key)) return err;
   }
-  if (int32_t err = FindByName("scroll item", &e)) return err;
-  scroll_ = dynamic_cast<CImElement*>(e);
-  e->SetButtonDownProc(&CPresetLibrary::ScrollItemButtonDown);
 
   for (int32_t i = 0; i < kCategoryElements; ++i) {
     char name[32];
@@ -209,41 +198,7 @@ int32_t CPresetLibrary::MakeNameFields() {
     e->SetUserData(3, reinterpret_cast<intptr_t>(field));
     e->Hide(false);
   }
-  descriptionElement_->SetDrawProc(&CPresetLibrary::DrawWrappedText);
-  return 0;
-}
-
-// The description in as many lines as it needs, broken between words where it can.
-int32_t CPresetLibrary::DrawWrappedText(CElement* element, CImage& dest, const QRect& area) {
-  auto* text = dynamic_cast<CTxElement*>(element);
-  if (!text) return 0;
-  CFoStyle style = text->TxStyle();
-  style.color |= 0xFF000000u;
-  const QRect box = element->PhLocation();
-  const int32_t lineHeight = std::max(style.Bounds("Ag").Height(), 1);
-  const std::string& all = text->TxString();
-  int32_t baseline = box.top + style.Ascent() + 2;
-  size_t start = 0;
-  CImage clipped;
-  while (start < all.size() && baseline - style.Ascent() < box.bottom) {
-    size_t end = start, lastBreak = std::string::npos;
-    while (end < all.size() && all[end] != '\n') {
-      if (style.Bounds(std::string_view(all).substr(start, end - start + 1)).Width() > box.Width() - 4) break;
-      if (all[end] == ' ') lastBreak = end;
-      ++end;
-    }
-    if (end < all.size() && all[end] != '\n' && lastBreak != std::string::npos && lastBreak > start)
-      end = lastBreak;
-    if (end == start) ++end;  // one character wider than the box still shows
-    const std::string line = all.substr(start, end - start);
-    style.Draw(
-        dest, line,
-        {box.left + 2, baseline - style.Ascent(), box.right - 2, baseline - style.Ascent() + lineHeight},
-        area);
-    start = end;
-    while (start < all.size() && (all[start] == ' ' || all[start] == '\n')) ++start;
-    baseline += lineHeight;
-  }
+  descriptionElement_->SetDrawProc(&DrawWrappedPresetText);
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "app/widgets/CEditFieldList.h"
 #include "quorl/CImage.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
+#include "mateditors/presets/CPresetGrid.h"
 #include "render/preview/CPreviewScene.h"
 
 class C3dBaseMaterial;
@@ -39,13 +40,9 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   static constexpr int32_t kCategoryElements = 14;
   // Ticks the popup mode waits before it tells a quick click from a press-and-drag.
   static constexpr uint32_t kPopupTicks = 3;
-  // Paging while the scroll item is held: the first delay between steps, shortened by a tick
-  // after every step.
-  static constexpr uint32_t kFirstPageDelayTicks = 30;
   static constexpr uint32_t kCategoryColour = 0x969696;
   static constexpr uint32_t kChosenCategoryColour = 0x0A0A0A;
-  static constexpr uint32_t kSelectedFrame = 0xFF0000;
-  static constexpr uint32_t kPlainFrame = 0x000000;
+  static constexpr uint32_t kSelectedFrame = CPresetGrid::kSelectedFrame;
   // The object category whose previews are wireframes.
   static constexpr int32_t kWireframeCategory = 3;
   // Pictures of "preset title" by kind shown.
@@ -100,7 +97,7 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   int32_t RenderTexturePreviewSlice();
 
   // CPresetFilesPeer.
-  int32_t WellCount() const override { return int32_t(wells_.size()); }
+  int32_t WellCount() const override { return grid_ ? grid_->WellCount() : 0; }
   CResourceEnv* DialogResources() override { return Environment(); }
   const CImage* PreviewPicture() override;
   void BlankPreview() override;
@@ -125,13 +122,11 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
     return names_[size_t(ClampKind(kind))];
   }
   bool DragInProgress() const { return dragging_; }
-  CElement* Well(int32_t well) const {
-    return well >= 0 && well < WellCount() ? wells_[size_t(well)] : nullptr;
-  }
-  bool WellSelected(int32_t well) const;
-  CImage* GridPicture() const { return gridPicture_.get(); }
-  CElement* GridElement() const { return grid_; }
-  CImElement* ScrollItem() const { return scroll_; }
+  CElement* Well(int32_t well) const { return grid_ ? grid_->Well(well) : nullptr; }
+  bool WellSelected(int32_t well) const { return grid_ && grid_->WellSelected(well); }
+  CImage* GridPicture() const { return grid_ ? grid_->Picture() : nullptr; }
+  CElement* GridElement() const { return grid_ ? grid_->GridElement() : nullptr; }
+  CImElement* ScrollItem() const { return grid_ ? grid_->ScrollItem() : nullptr; }
   CTxElement* NameElement() const { return nameElement_; }
   CTxElement* DescriptionElement() const { return descriptionElement_; }
   CTxElement* CategoryElement(int32_t i) const {
@@ -150,7 +145,6 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   static int32_t ClampKind(int32_t kind) { return kind < 0 || kind > 2 ? 0 : kind; }
   static int32_t HeartbeatProc(void* data, CCFEntryParms* parms);
   static int32_t CopyOpaquePicture(CElement* element, void* unused, CImage& image);
-  static int32_t DrawWrappedText(CElement* element, CImage& dest, const QRect& area);
   static int32_t CategoryTextButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ScrollItemButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t PresetFieldKeyDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
@@ -167,7 +161,6 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   int32_t ApplyChosen();
   void UpdateAutoKey();
   void SetTitle(int32_t picture);
-  int32_t WellAt(QPoint gridPoint) const;
   void ClearAllMarks();
   void ShowWellPreview(int32_t id);
   int32_t LoadPreset(int32_t index, bool recapture, int32_t& id);
@@ -198,11 +191,7 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   uint8_t* changed_ = nullptr;
 
   CImElement* title_ = nullptr;
-  CElement* grid_ = nullptr;
-  std::vector<CElement*> wells_;
-  std::unique_ptr<CImage> gridPicture_;
-  int32_t wellSize_ = 0;
-  CImElement* scroll_ = nullptr;
+  std::unique_ptr<CPresetGrid> grid_;
   CImElement* previewImage_ = nullptr;
   QRect previewRect_{};
   CImage storedPreview_;  // the preview as a new preset keeps it

@@ -170,16 +170,17 @@ int32_t CPresetLibrary::TrackPopupDrag() {
       return e->Visible() && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom;
     };
     bool overWell = false;
-    if (scroll_ && inside(scroll_)) {
-      ScrollItemButtonDown(scroll_, nullptr, at, CEvent{});
-    } else if (grid_ && inside(grid_)) {
-      const QRect g = grid_->PhLocation();
-      const int32_t well = WellAt({at.x - g.left, at.y - g.top});
+    CImElement* scroll = ScrollItem();
+    CElement* grid = GridElement();
+    if (scroll && inside(scroll)) {
+      ScrollItemButtonDown(scroll, nullptr, at, CEvent{});
+    } else if (grid && inside(grid)) {
+      const int32_t well = grid_->WellAtCanvasPoint(at);
       if (well >= 0 && category_->FirstShown() + well < category_->Count()) {
         overWell = true;
         if (well != chosenWell) {
           chosenWell = well;
-          CElementMessage m(CElementMessage::kUsed, grid_, QPoint{}, at, 0);
+          CElementMessage m(CElementMessage::kUsed, grid, QPoint{}, at, 0);
           ClickGrid(m);
         }
       }

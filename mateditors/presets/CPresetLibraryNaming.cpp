@@ -12,6 +12,7 @@
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/PresetKind.h"
+#include "mateditors/presets/PresetNameFields.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -29,43 +30,25 @@ constexpr int32_t kWholeTexture = 3;
 // Menu 444 lists cube, flat and sphere; the texture's previews number flat 0, cube 1, disc 2.
 constexpr int32_t kShapeOfMenuItem[3] = {1, 0, 2};
 
-CEditField* FieldOf(const CElement* element) {
-  return element ? reinterpret_cast<CEditField*>(element->UserData(3)) : nullptr;
-}
-
-bool FieldShown(const CEditField* field) { return field && field->Window() && field->Window()->IsShown(); }
-
-// The field's text back into its element (Mac Roman) and the element in the field's place.
-void PutBack(CTxElement* element) {
-  CEditField* field = FieldOf(element);
-  if (!FieldShown(field)) return;
-  SetElementText(element, field->Window()->Text(), true, -1);
-  field->Window()->Show(false);
-  element->Show(true);
-}
 }  // namespace
 
 int32_t CPresetLibrary::BeginNameEdit(const CElementMessage& m) {
   if (!category_ || category_->ShownId() == 0) return 0;
   CTxElement* clicked = m.NameIs("preset name") ? nameElement_ : descriptionElement_;
   CTxElement* other = clicked == nameElement_ ? descriptionElement_ : nameElement_;
-  CEditField* field = FieldOf(clicked);
+  CEditField* field = PresetFieldOf(clicked);
   if (!clicked || !field || !field->Window()) return 0;
-  if (FieldShown(field)) return kResultHandled;
+  if (PresetFieldShown(field)) return kResultHandled;
   category_->SetDescriptionEdited(true);
-  PutBack(other);
-  field->Window()->SetText(clicked->TxString());
-  clicked->Hide(true);
-  field->Window()->Show(true);
-  field->SetSelection(0, CEditField::kSelectAll);
-  field->Focus(true);
+  PutPresetFieldBack(other);
+  OpenPresetField(clicked);
   editing_ = field;
   return kResultHandled;
 }
 
 void CPresetLibrary::CommitNameEdit() {
-  PutBack(nameElement_);
-  PutBack(descriptionElement_);
+  PutPresetFieldBack(nameElement_);
+  PutPresetFieldBack(descriptionElement_);
   editing_ = nullptr;
   if (CAddPresetDialog* dialog = AddDialog()) dialog->SetName(nullptr);
   if (category_ && category_->IsOpen() && category_->ShownId() != 0 && category_->DescriptionEdited() &&
@@ -86,8 +69,8 @@ void CPresetLibrary::CommitNameEdit() {
 // go to the field being edited.
 int32_t CPresetLibrary::PresetFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
   CPresetLibrary* self = Of(element);
-  CEditField* field = FieldOf(element);
-  if (!self || !FieldShown(field) || !field->Window()->HasFocus()) return 0;
+  CEditField* field = PresetFieldOf(element);
+  if (!self || !PresetFieldShown(field) || !field->Window()->HasFocus()) return 0;
   if (out) *out = element;
   if (event.key == kVkReturn || event.key == kVkEscape) return 0;
   if (event.key == kVkTab) {
@@ -104,10 +87,10 @@ int32_t CPresetLibrary::PresetFieldKeyDown(CElement* element, CElement** out, QP
 // The I-beam over a field being edited, the arrow again when the pointer leaves it.
 int32_t CPresetLibrary::PresetFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
   CPresetLibrary* self = Of(element);
-  CEditField* field = FieldOf(element);
+  CEditField* field = PresetFieldOf(element);
   if (!self || !field) return 0;
   const QRect r = field->Rect();
-  const bool over = FieldShown(field) && field->Window()->HasFocus() && where.x >= r.left &&
+  const bool over = PresetFieldShown(field) && field->Window()->HasFocus() && where.x >= r.left &&
                     where.x < r.right && where.y >= r.top && where.y < r.bottom;
   if (over) {
     self->hovered_ = element;

@@ -8,10 +8,12 @@ constexpr PresetKindNames kPresetKinds[] = {
     {MakeFourCC("Tobp"), "C3dRootObjList", "objprevcimage", "objpresetdesc", "obj file filter", 1,
      "Untitled Object", ".tobp"},
     {MakeFourCC("Ttnt"), "C3dTexture", "txtprevcimage", "txtpresetdesc", "txt file filter", -1, "", ".ttnt"},
+    {MakeFourCC("Tbsk"), "C3dBaseSky", "skyprevcimage", "CPresetDescr", "sky file filter", 0,
+     "Untitled Preset", ".sky"},
 };
 
 }  // namespace
 
 const PresetKindNames& PresetKindNamesOf(int32_t kind) {
-  return kPresetKinds[kind >= kPresetMaterial && kind <= kPresetTexture ? kind : kPresetMaterial];
+  return kPresetKinds[kind >= kPresetMaterial && kind <= kPresetSky ? kind : kPresetMaterial];
 }

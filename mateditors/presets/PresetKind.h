@@ -1,11 +1,11 @@
 #pragma once
-// The three kinds of presets a library keeps, and the entry types, file type and texts that each
-// kind's category files use.
+// The three kinds of presets a library keeps, the sky presets of the sky presets dialog, and the
+// entry types, file type and texts that each kind's files use.
 #include <cstdint>
 
 #include "quorl/QuorlTypes.h"
 
-enum : int32_t { kPresetMaterial = 0, kPresetObject = 1, kPresetTexture = 2 };
+enum : int32_t { kPresetMaterial = 0, kPresetObject = 1, kPresetTexture = 2, kPresetSky = 3 };
 
 // Every category file is written with this creator.
 constexpr FourCC kPresetCreator = MakeFourCC("Tnv3");

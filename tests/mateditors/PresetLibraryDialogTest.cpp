@@ -505,7 +505,9 @@ TEST_F(PresetLibraryTest, NameEditedInPlaceIsWrittenOnTheNextClick) {
         s.MoveTo(name).PressAt(name).WaitMs(20).Release().WaitMs(40);
         for (char c : std::string("Slate"))
           s.Key(std::toupper(static_cast<unsigned char>(c)), uint32_t(c)).WaitMs(10);
-        s.Then([&, library](CConsole&) {
+        // The virtual clock moves a millisecond per poll: every canvas of the program adds to the
+        // time a key takes, so the field is read well after the last one.
+        s.WaitMs(40).Then([&, library](CConsole&) {
           fieldShown = library->NameField()->Window()->IsShown();
           fieldText = library->NameField()->Window()->Text();
         });

@@ -1,0 +1,465 @@
+// The sky presets dialog in the program: opening from the palettes' sky preset button (a quick
+// click stays modal, a held press applies the well under the release), the paging strip's states
+// and held paging, clicks on the grid, the name field, and "ok" and "cancel".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SkyPresetsFixture.h"
+#include "palettes/CSkyFogPalette.h"
+#include "quorl/CEvent.h"
+#include "quorl/CImElement.h"
+#include "quorl/CTxElement.h"
+#include "quorl/QuorlClock.h"
+#include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CTimeContext.h"
+
+namespace {
+
+namespace sp = skypresets_test;
+
+// Keys of every parameter track of an element.
+int32_t KeyTotal(const C3dAnimElement& element) {
+  int32_t total = 0;
+  for (int32_t p = 0; p < element.GetParamCount(); ++p)
+    if (const CAnimTrack* track = element.Tracks().GetTrack(p)) total += track->KeyCount();
+  return total;
+}
+
+// The parameter tracks of an element without a key at the time.
+int32_t TracksUnkeyedAt(const C3dAnimElement& element, double time) {
+  int32_t unkeyed = 0;
+  for (int32_t p = 0; p < element.GetParamCount(); ++p) {
+    const CAnimTrack* track = element.Tracks().GetTrack(p);
+    if (!track) continue;
+    bool keyed = false;
+    for (int32_t i = 0; i < track->KeyCount(); ++i) keyed |= track->Key(i)->time == time;
+    unkeyed += !keyed;
+  }
+  return unkeyed;
+}
+
+class SkyPresetsDialogTest : public ::testing::Test, public sp::SkyPresetsProgram {
+ protected:
+  // Presets tagged 1..n in the user's file, the dialog set up and the file closed again.
+  CSkyPresetsDialog* Seeded(int32_t n) {
+    CSkyPresetsDialog* d = Dialog();
+    EXPECT_NE(d, nullptr);
+    if (!d) return nullptr;
+    EXPECT_EQ(d->OpenPresetsFile(), 0);
+    std::vector<int32_t> tags;
+    for (int32_t i = 1; i <= n; ++i) tags.push_back(i);
+    AddTagged(*d, tags);
+    d->ClosePresetsFile();
+    return d;
+  }
+  // Opened as "ok" leaves it: the document's sky copied, the file open, up as a modal dialog.
+  void OpenModal(CSkyPresetsDialog& d) {
+    ASSERT_EQ(d.PrepareFromDocument(), 0);
+    d.BringUpModal(false);
+    ASSERT_EQ(d.PlaceAndShow(true), 0);
+  }
+};
+
+struct PopupCase {
+  const char* what;
+  uint32_t holdMs;   // 0: released at once
+  int32_t well;      // released over; -1 beside the grid
+  int32_t expected;  // the document sky's tag afterwards
+};
+
+TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellUnderIt) {
+  const PopupCase cases[] = {
+      {"quick click", 0, -1, 0},
+      {"held, released over the third well", 400, 2, 3},
+      {"held, released beside the grid", 400, -1, 0},
+  };
+  for (const PopupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    sp::SkyPresetsProgram program;
+    bool upAfter = false, fileOpenAfter = true;
+    int32_t levelBefore = -1, levelAfter = -1, docSky = -1, docSun = -1, docCloud = -1;
+    int32_t paletteDiscRed = -1;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CSkyPresetsDialog* d = program.Dialog();
+          ASSERT_NE(d, nullptr);
+          ASSERT_EQ(d->OpenPresetsFile(), 0);
+          program.AddTagged(*d, {1, 2, 3});
+          d->ClosePresetsFile();
+          sp::TagSky(*w.Sky(), w.Sun(), 0);
+          ASSERT_EQ(d->PlaceAndShow(false), 0);
+          auto* create = dynamic_cast<CHoCanvas*>(program.appl.Controller().Canvas(kWordCreatePalette));
+          ASSERT_NE(create, nullptr);
+          levelBefore = program.Level();
+          CScriptDriver s = program.Script();
+          const QPoint button = sp::SkyPresetsProgram::CanvasCentre(*create, "sky&fog plopup");
+          s.MoveTo(button).WaitMs(20).PressAt(button);
+          if (c.holdMs == 0) {
+            s.Wait(1).Release();
+          } else {
+            s.WaitMs(100);
+            const QPoint target =
+                c.well >= 0 ? program.WellCentre(*d, c.well) : program.ElementCentre(*d, "add");
+            s.MoveTo(target).WaitMs(c.holdMs).Release();
+          }
+          s.WaitMs(100).Then([&, d](CConsole&) {
+            upAfter = d->Visible();
+            fileOpenAfter = d->Presets()->IsOpen();
+            levelAfter = program.Level();
+            CDocWindow* doc = program.peers.Window();
+            docSky = sp::SkyTag(*doc->Sky());
+            docCloud = int32_t(sp::CloudTag(*doc->Sky(), 0));
+            docSun = sp::SunTag(*doc->Sun());
+            if (auto* palette =
+                    dynamic_cast<CSkyFogPalette*>(program.appl.Controller().Canvas(kWordSkyFogPalette)))
+              paletteDiscRed = int32_t(palette->Record().colours[SkyFogSettings::kDiscColour] >> 16 & 0xFF);
+            if (d->Visible()) d->EndModal();
+          });
+        },
+        1500);
+    ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+    if (c.holdMs == 0) {
+      EXPECT_TRUE(upAfter) << "a quick click leaves the dialog up";
+      EXPECT_EQ(levelAfter, levelBefore + 1) << "as a modal dialog";
+      EXPECT_TRUE(fileOpenAfter);
+      EXPECT_EQ(docSky, 0);
+      continue;
+    }
+    EXPECT_FALSE(upAfter);
+    EXPECT_EQ(levelAfter, levelBefore);
+    EXPECT_FALSE(fileOpenAfter) << "the end of the drag closes the file";
+    EXPECT_EQ(docSky, c.expected);
+    EXPECT_EQ(docSun, c.expected) << "the sun comes with the sky";
+    EXPECT_EQ(docCloud, c.expected + 1) << "and the clouds";
+    // The sun's disc red of the preset, 0.03, as the palette packs it.
+    if (c.expected > 0) {
+      EXPECT_NEAR(paletteDiscRed, 0.03 * 255, 1.0) << "the sky & fog palette read the new sky";
+    }
+  }
+}
+
+struct ScrollCase {
+  const char* what;
+  int32_t firstBefore;
+  double down;  // where the press is, as a share of the item's height from its top
+  int32_t firstAfter;
+  int32_t stateAfter;
+};
+
+TEST_F(SkyPresetsDialogTest, TheScrollItemPagesByItsStateAndTheHalfPressed) {
+  // 20 presets, 16 wells: the end is at 4.
+  const ScrollCase cases[] = {
+      {"start, upper half: nothing", 0, 0.25, 0, 0},
+      {"start, just above the middle: nothing", 0, 0.45, 0, 0},
+      {"start, lower half: on", 0, 0.75, 1, 1},
+      {"middle, upper half: back", 2, 0.25, 1, 1},
+      {"middle, just above the middle: back", 2, 0.45, 1, 1},
+      {"middle, just below the middle: on", 2, 0.55, 3, 1},
+      {"middle, lower half: on to the end", 3, 0.75, 4, 2},
+      {"end, lower half: nothing", 4, 0.75, 4, 2},
+      {"end, just below the middle: nothing", 4, 0.55, 4, 2},
+      {"end, upper half: back", 4, 0.25, 3, 1},
+  };
+  struct Seen {
+    int32_t first, state;
+  };
+  std::vector<Seen> seen;
+  int32_t initialState = -1;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CSkyPresetsDialog* d = Seeded(20);
+        ASSERT_NE(d, nullptr);
+        OpenModal(*d);
+        initialState = d->Grid()->ScrollItem()->Index();
+        CScriptDriver s = Script();
+        for (const ScrollCase& c : cases) {
+          s.Then([d, c](CConsole&) {
+            d->Presets()->SetFirstShown(c.firstBefore);
+            d->UpdateScrollItem();
+            d->FillGrid();
+          });
+          const QRect r = d->Grid()->ScrollItem()->PhLocation();
+          const QPoint at =
+              d->LocalToQuorlDesktop({(r.left + r.right) / 2, r.top + int32_t(c.down * r.Height())});
+          s.MoveTo(at).WaitMs(20).PressAt(at).Wait(1).Release().WaitMs(40).Then([&, d](CConsole&) {
+            seen.push_back({d->Presets()->FirstShown(), d->Grid()->ScrollItem()->Index()});
+          });
+        }
+        s.Then([d](CConsole&) { d->EndModal(); });
+      },
+      2000);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(initialState, 0) << "more presets than wells: shown at the start";
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].first, cases[i].firstAfter);
+    EXPECT_EQ(seen[i].state, cases[i].stateAfter);
+  }
+}
+
+TEST_F(SkyPresetsDialogTest, AHeldScrollStepsAtOnceThenAfterThirtyTwentyNineTicksDownToNoDelay) {
+  struct Sample {
+    uint32_t ms;
+    int32_t first;
+  };
+  std::vector<Sample> samples;
+  int32_t atEnd = -1, stateAtEnd = -1;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CSkyPresetsDialog* d = Seeded(52);
+        ASSERT_NE(d, nullptr);
+        OpenModal(*d);
+        const QRect r = d->Grid()->ScrollItem()->PhLocation();
+        const QPoint lower = d->LocalToQuorlDesktop({(r.left + r.right) / 2, r.bottom - 5});
+        CScriptDriver s = Script();
+        s.MoveTo(lower).PressAt(lower);
+        for (int i = 0; i < 900; ++i)
+          s.WaitMs(10).Then([&, d](CConsole&) {
+            samples.push_back({QuorlClock::Milliseconds(), d->Presets()->FirstShown()});
+          });
+        s.Release().WaitMs(50).Then([&, d](CConsole&) {
+          atEnd = d->Presets()->FirstShown();
+          stateAtEnd = d->Grid()->ScrollItem()->Index();
+          d->EndModal();
+        });
+      },
+      10000);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  // The first 20 steps, one well each, at the press and then after 30, 29 ... ticks.
+  std::vector<uint32_t> stepAt;
+  int32_t shown = 0;
+  for (const Sample& sample : samples) {
+    if (sample.first == shown) continue;
+    if (shown < 20) {
+      EXPECT_EQ(sample.first, shown + 1) << "one well a step while the delay is long";
+    }
+    shown = sample.first;
+    stepAt.push_back(sample.ms);
+  }
+  ASSERT_GE(stepAt.size(), 20u);
+  for (size_t k = 1; k < 20; ++k) {
+    const double ticks = (stepAt[k] - stepAt[k - 1]) * 60.0 / 1000.0;
+    EXPECT_NEAR(ticks, 31.0 - double(k), 1.5) << "the wait before step " << k + 1;
+  }
+  EXPECT_EQ(atEnd, 52 - 16) << "held to the end";
+  EXPECT_EQ(stateAtEnd, 2);
+  // Past 30 steps the delay is gone: the last steps come within a few ticks of each other.
+  const uint32_t lastSpan = stepAt.back() - stepAt[stepAt.size() - 3];
+  EXPECT_LT(lastSpan * 60 / 1000, 8u) << "no delay left at the end";
+}
+
+struct ClickCase {
+  const char* what;
+  int32_t well;
+  uint32_t modifiers;
+  std::vector<int32_t> marked;
+  const char* shownName;
+};
+
+TEST_F(SkyPresetsDialogTest, GridClicksMarkPlainShiftRangeCommandToggleAndShowThePreset) {
+  const ClickCase cases[] = {
+      {"plain on the second", 1, 0, {1}, "sky 2"},
+      {"Shift on the fourth", 3, kModShift, {1, 2, 3}, "sky 4"},
+      {"Command on the third", 2, kModCommand, {1, 3}, "sky 3"},
+      {"Command on the third again", 2, kModCommand, {1, 2, 3}, "sky 3"},
+      {"plain on the first", 0, 0, {0}, "sky 1"},
+  };
+  struct Seen {
+    std::vector<int32_t> marked, framed;
+    std::string name;
+    int32_t ownSky;
+  };
+  std::vector<Seen> seen;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CSkyPresetsDialog* d = Seeded(5);
+        ASSERT_NE(d, nullptr);
+        OpenModal(*d);
+        CScriptDriver s = Script();
+        for (const ClickCase& c : cases) {
+          const QPoint at = WellCentre(*d, c.well);
+          if (c.modifiers) s.KeyDown(kVkShift, 0, c.modifiers);
+          s.MoveTo(at).WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(40);
+          if (c.modifiers) s.KeyUp(kVkShift, 0);
+          s.WaitMs(20).Then([&, d](CConsole&) {
+            Seen v;
+            for (int32_t i = 0; i < d->Presets()->Count(); ++i)
+              if (d->Presets()->MarkAt(i) > 0) v.marked.push_back(i);
+            for (int32_t w = 0; w < 5; ++w) {
+              const QRect r = d->Grid()->Well(w)->Location();
+              if ((d->Grid()->Picture()->Pixel(r.left - 1, r.top - 1) & 0xFFFFFF) ==
+                  CPresetGrid::kSelectedFrame)
+                v.framed.push_back(w);
+            }
+            v.name = d->NameElement()->IsShown() ? d->NameElement()->TxString() : "(hidden)";
+            v.ownSky = sp::SkyTag(*d->OwnSky());
+            seen.push_back(v);
+          });
+        }
+        s.Then([d](CConsole&) { d->EndModal(); });
+      },
+      2500);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].marked, cases[i].marked);
+    EXPECT_EQ(seen[i].framed, cases[i].marked) << "red frames on the marked wells alone";
+    EXPECT_EQ(seen[i].name, cases[i].shownName);
+    EXPECT_EQ("sky " + std::to_string(seen[i].ownSky), cases[i].shownName) << "the preset is previewed";
+  }
+}
+
+TEST_F(SkyPresetsDialogTest, TheNameFieldOpensOnlyForAShownPresetAndItsTextIsKept) {
+  bool openedWithout = true, openedWith = false;
+  std::string stored;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CSkyPresetsDialog* d = Seeded(2);
+        ASSERT_NE(d, nullptr);
+        OpenModal(*d);
+        CElementMessage press(CElementMessage::kUsed, "preset name", nullptr, CSkyPresetsDialog::kCanvasName,
+                              0);
+        EXPECT_EQ(d->BeginNameEdit(press), 0) << "nothing shown: the press does nothing";
+        openedWithout = d->NameField()->Window()->IsShown();
+        CScriptDriver s = Script();
+        const QPoint well = WellCentre(*d, 1);
+        s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40).Then([&, d](CConsole&) {
+          CElementMessage again(CElementMessage::kUsed, "preset name", nullptr,
+                                CSkyPresetsDialog::kCanvasName, 0);
+          d->BeginNameEdit(again);
+          openedWith = d->NameField()->Window()->IsShown();
+          d->NameField()->Window()->SetText("Evening");
+          CElementMessage ok(CElementMessage::kUsed, "ok", nullptr, CSkyPresetsDialog::kCanvasName, 0);
+          d->HandleElementMessage(ok);
+          ASSERT_EQ(d->OpenPresetsFile(), 0);
+          stored = sp::SkyPresetsProgram::Names(*d)[1];
+          d->ClosePresetsFile();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FALSE(openedWithout);
+  EXPECT_TRUE(openedWith);
+  EXPECT_EQ(stored, "Evening") << "the edited name is written on closing";
+}
+
+TEST_F(SkyPresetsDialogTest, CommandShiftClickWritesThePictureAndTextsShownNowOverThePreset) {
+  std::vector<std::string> names;
+  uint32_t pixel = 0;
+  int32_t count = -1;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CSkyPresetsDialog* d = Seeded(3);
+        ASSERT_NE(d, nullptr);
+        OpenModal(*d);
+        const QPoint well = WellCentre(*d, 1);
+        CScriptDriver s = Script();
+        s.Then([&, d](CConsole&) {
+          // A picture of its own in the preview, not rendered over before the click.
+          d->Preview().Renderer().Restart(false);
+          d->Preview().Picture()->SetIVs(0xFF123456u);
+          AddDialog()->SetTexts("Recaptured", "Taken again.");
+        });
+        s.KeyDown(kVkShift, 0, kModShift | kModCommand).MoveTo(well).PressAt(well).WaitMs(20).Release();
+        s.KeyUp(kVkShift, 0).WaitMs(40).Then([&, d](CConsole&) {
+          CPresetCategory& c = *d->Presets();
+          count = c.Count();
+          CImage stored;
+          ReadPresetPreview(*c.File(), "skyprevcimage", c.IdAt(1), stored);
+          pixel = stored.IsValid() ? stored.Pixel(1, 1) : 0u;
+          names = Names(*d);
+          d->EndModal();
+          d->ClosePresetsFile();
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(count, 3) << "no preset added or lost";
+  EXPECT_EQ(pixel, 0xFF123456u);
+  EXPECT_EQ(names, (std::vector<std::string>{"sky 1", "Recaptured", "sky 3"}));
+}
+
+struct CloseCase {
+  const char* what;
+  const char* button;
+  bool autoKey;
+  int32_t expectedSky;
+};
+
+TEST_F(SkyPresetsDialogTest, OkAppliesTheShownPresetWithKeysUnderAutoKeyAndCancelLeavesTheDocument) {
+  const CloseCase cases[] = {
+      {"ok", "ok", false, 2},
+      {"ok with auto-key", "ok", true, 2},
+      {"cancel", "cancel", false, 0},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    sp::SkyPresetsProgram program;
+    int32_t docSky = -1, docSun = -1, levelBefore = -1, levelAfter = -1, skyKeyed = -1, sunKeyed = -1;
+    double durationBefore = -1, durationAfter = -1;
+    bool fileOpen = true;
+    int32_t recorded = -1, skyKeysBefore = 0, sunKeysBefore = 0, skyUnkeyed = -1, sunUnkeyed = -1;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CSkyPresetsDialog* d = program.Dialog();
+          ASSERT_NE(d, nullptr);
+          ASSERT_EQ(d->OpenPresetsFile(), 0);
+          program.AddTagged(*d, {1, 2});
+          d->ClosePresetsFile();
+          sp::TagSky(*w.Sky(), w.Sun(), 0);
+          CTimeContext& clock = w.Model().Clock();
+          clock.autoKey = c.autoKey;
+          clock.documentTime = 2.0;
+          durationBefore = clock.documentDuration;
+          levelBefore = program.Level();
+          ASSERT_EQ(d->PrepareFromDocument(), 0);
+          d->BringUpModal(false);
+          ASSERT_EQ(d->PlaceAndShow(true), 0);
+          const size_t before = program.recorder->Named("added key").size();
+          skyKeysBefore = KeyTotal(*w.Sky());
+          sunKeysBefore = KeyTotal(*w.Sun());
+          CScriptDriver s = program.Script();
+          const QPoint well = program.WellCentre(*d, 1);
+          s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
+          const QPoint button = program.ElementCentre(*d, c.button);
+          s.MoveTo(button).PressAt(button).WaitMs(20).Release().WaitMs(60).Then([&, d, before](CConsole&) {
+            CDocWindow* doc = program.peers.Window();
+            docSky = sp::SkyTag(*doc->Sky());
+            docSun = sp::SunTag(*doc->Sun());
+            levelAfter = program.Level();
+            fileOpen = d->Presets()->IsOpen();
+            durationAfter = doc->Model().Clock().documentDuration;
+            skyKeyed = KeyTotal(*doc->Sky()) - skyKeysBefore;
+            skyUnkeyed = TracksUnkeyedAt(*doc->Sky(), 2.0);
+            sunUnkeyed = TracksUnkeyedAt(*doc->Sun(), 2.0);
+            sunKeyed = KeyTotal(*doc->Sun()) - sunKeysBefore;
+            recorded = int32_t(program.recorder->Named("added key").size() - before);
+          });
+        },
+        1200);
+    ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+    EXPECT_EQ(docSky, c.expectedSky);
+    EXPECT_EQ(docSun, c.expectedSky);
+    EXPECT_EQ(levelAfter, levelBefore);
+    EXPECT_FALSE(fileOpen);
+    if (c.autoKey) {
+      EXPECT_GE(durationAfter, 2.0) << "the duration reaches the current time";
+      EXPECT_GT(skyKeyed, 0);
+      EXPECT_EQ(skyUnkeyed, 0) << "every sky parameter keyed at the current time";
+      EXPECT_GT(sunKeyed, 0);
+      EXPECT_EQ(sunUnkeyed, 0) << "every sun parameter keyed at the current time";
+      EXPECT_EQ(recorded, 1) << "the time palette hears of the keys";
+    } else {
+      EXPECT_EQ(skyKeyed, 0);
+      EXPECT_EQ(sunKeyed, 0);
+      EXPECT_EQ(recorded, 0);
+      EXPECT_EQ(durationAfter, durationBefore);
+    }
+  }
+}
+
+}  // namespace

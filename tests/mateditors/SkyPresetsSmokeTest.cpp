@@ -1,0 +1,153 @@
+// The sky presets dialog in the real program's window under a virtual X display, over the sky &
+// fog palette, after three presets with rendered previews are added and the first is clicked;
+// saved to the screenshots folder and checked by its pixels. ctest's "mateditors_smoke_xvfb"
+// gives it the display and the folder; anywhere else it is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "../docwindow/DocWindowFixture.h"
+#include "../quorl/PngWriter.h"
+#include "editors/CAddPresetDialog.h"
+#include "mateditors/CMatEditorProgramPeers.h"
+#include "mateditors/presets/CPresetCategory.h"
+#include "mateditors/presets/CPresetGrid.h"
+#include "mateditors/skypresets/CSkyPresetsDialog.h"
+#include "quorl/CConsole.h"
+#include "quorl/CTxElement.h"
+#include "quorl/sdl/CSdlBackend.h"
+#include "render/sky/C3dBaseSky.h"
+#include "render/sky/CSkyParams.h"
+#include "support/ShotPixels.h"
+
+namespace {
+
+void RenderSkyPreview(CSkyPresetsDialog& d) {
+  d.Preview().Renderer().Restart(true);
+  for (int i = 0; i < 400 && d.Preview().Renderer().Pending(); ++i)
+    d.Preview().Render(nullptr, d.PreviewRect());
+}
+
+struct SkyShot {
+  QRect at{}, palette{}, grid{}, firstWell{}, preview{}, name{};
+  int32_t presets = 0;
+  CImage shot;
+};
+
+TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
+  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
+  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  DocTempFolder config, data;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  auto backend = std::make_unique<CSdlBackend>();
+  CSdlBackend* sdl = backend.get();
+  ASSERT_EQ(sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << sdl->Error();
+  CMainAppl appl(std::move(backend), 1024, 768);
+  CMatEditorProgramPeers peers(appl.Controller());
+  const std::filesystem::path folder(TARNVALE_DATA_DIR);
+  appl.SetApplFolder(folder.parent_path().string());
+  appl.SetDataFolder(folder.string());
+  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
+  struct Run {
+    CMainAppl* appl;
+    CMatEditorProgramPeers* peers;
+    CSdlBackend* sdl;
+    SkyShot* shot;
+    int32_t beats = 0;
+    bool done = false;
+  };
+  SkyShot shot;
+  Run run{&appl, &peers, sdl, &shot};
+  auto beat = [](void* p, CCFEntryParms*) -> int32_t {
+    auto* r = static_cast<Run*>(p);
+    CDocWindow* window = r->peers->Window();
+    if (r->done || !window || !window->Visible() || ++r->beats < 10) return 0;
+    r->done = true;
+    CUIController& ui = r->appl->Controller();
+    auto* d = dynamic_cast<CSkyPresetsDialog*>(ui.Canvas(kWordSkyPresets));
+    auto* add = dynamic_cast<CAddPresetDialog*>(ui.Canvas(kWordAddPreset));
+    CPaletteCanvas* palette = ui.Canvas(kWordSkyFogPalette);
+    if (d && add && palette && d->EnsureSetUp() == 0 && add->EnsureSetUp() == 0 &&
+        d->PrepareFromDocument() == 0) {
+      palette->Show();
+      palette->ToFront();
+      d->BringUpModal(false);
+      d->PlaceAndShow(true);
+      // Three skies from the document's with domes and horizons of their own, each previewed and
+      // added.
+      const char* names[] = {"Clear Noon", "Dusk", "Overcast"};
+      const CRGBColor domes[] = {{0.1f, 0.25f, 0.8f}, {0.35f, 0.15f, 0.45f}, {0.45f, 0.47f, 0.5f}};
+      const CRGBColor horizons[] = {{0.7f, 0.85f, 1.0f}, {1.0f, 0.55f, 0.2f}, {0.75f, 0.75f, 0.75f}};
+      for (int i = 0; i < 3; ++i) {
+        // Custom colours: the sky takes its zenith and horizon from them.
+        d->OwnSky()->SetFlags(d->OwnSky()->Flags() | C3dBaseSky::kCustomMode);
+        *d->OwnSky()->Params().Color(Sky_eBaseC) = domes[i];
+        *d->OwnSky()->Params().Color(Sky_eHorizontC) = horizons[i];
+        d->Preview().SetupSkyPreview();
+        RenderSkyPreview(*d);
+        add->SetTexts(names[i], "A sky of the program's own, kept as a preset to come back to.");
+        d->AddPreset();
+      }
+      const QRect w = d->Grid()->Well(0)->PhLocation();
+      const QPoint centre{(w.left + w.right) / 2, (w.top + w.bottom) / 2};
+      CElementMessage click(CElementMessage::kUsed, d->Grid()->GridElement(), centre, centre, 0);
+      d->ClickGrid(click);
+      RenderSkyPreview(*d);
+      d->Root()->Invalidated();
+      SkyShot& s = *r->shot;
+      s.at = d->Location();
+      s.palette = palette->Location();
+      s.grid = d->LocalToQuorlDesktopRect(d->Grid()->GridElement()->PhLocation());
+      s.firstWell = d->LocalToQuorlDesktopRect(d->Grid()->Well(0)->PhLocation());
+      s.preview = d->LocalToQuorlDesktopRect(d->PreviewRect());
+      s.name = d->LocalToQuorlDesktopRect(d->NameElement()->PhLocation());
+      s.presets = d->Presets()->Count();
+      r->appl->Console().Update();
+      r->sdl->ReadScreen(s.shot);
+      d->EndModal();
+      d->ClosePresetsFile();
+    }
+    r->appl->Stop();
+    return 0;
+  };
+  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&run, beat));
+  ASSERT_EQ(appl.Run(), 0);
+  appl.Loop().RemoveFromHCF(&run);
+  ASSERT_TRUE(run.done);
+  const SkyShot& s = shot;
+  ASSERT_TRUE(s.shot.IsValid()) << "the dialog could not be set up";
+  ASSERT_TRUE(WritePng(s.shot, std::string(dir) + "/mateditors_sky_presets.png"));
+  EXPECT_EQ(s.presets, 3);
+  ASSERT_GE(s.at.left, 0);
+  ASSERT_LE(s.at.right, s.shot.Width());
+  ASSERT_LE(s.at.bottom, s.shot.Height());
+  const size_t area = size_t(s.at.Width()) * size_t(s.at.Height());
+  // The dialog's light face, its blue band and dark captions.
+  EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0xF4F5F7; }), area / 5);
+  EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0x4C6A90; }), 3000u);
+  EXPECT_GT(CountShotPixels(s.shot, s.at, IsDarkText), 300u);
+  // The first well holds the preset's picture: neither the grid's slate nor white.
+  const size_t wellArea = size_t(s.firstWell.Width()) * size_t(s.firstWell.Height());
+  const size_t slate = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0x3A4048; });
+  const size_t white = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0xFFFFFF; });
+  EXPECT_LT(slate + white, wellArea / 2);
+  // A red frame around the clicked well alone.
+  const QRect around{s.firstWell.left - 1, s.firstWell.top - 1, s.firstWell.right + 1,
+                     s.firstWell.bottom + 1};
+  const size_t red = CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xFF0000; });
+  EXPECT_EQ(red, size_t(2 * (around.Width() + around.Height()) - 4));
+  // The rendered preview: many colours, not the blank picture.
+  const size_t previewArea = size_t(s.preview.Width()) * size_t(s.preview.Height());
+  EXPECT_LT(CountShotPixels(s.shot, s.preview, [](uint32_t p) { return p == 0xFFFFFF; }), previewArea / 4);
+  EXPECT_LT(CountShotPixels(s.shot, s.preview, [](uint32_t p) { return p == 0x5A6470; }), previewArea / 10);
+  // Its name in dark text, and the dialog beside the palettes, not hiding the sky & fog palette.
+  EXPECT_GT(CountShotPixels(s.shot, s.name, IsDarkText), 20u);
+  EXPECT_GT(s.at.left, s.palette.left) << "the dialog stands beside the control palette";
+}
+
+}  // namespace
