@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/CUICommandFunction.h"
 #include "files/legacy/CFlatFileReader.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/PresetEntries.h"
