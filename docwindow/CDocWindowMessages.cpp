@@ -134,7 +134,8 @@ int32_t CDocWindow::RunPendingAction() {
   CElementMessage setup(CElementMessage::kUsed, "doc setup", nullptr, "doc setup",
                         CElementMessage::kBroadcast);
   setup.SetVariant(kDocSetupForNewDocument);
-  return Function().Broadcast(setup);
+  // Queued, so that the prompt's answer has reached all its listeners before the dialog comes up.
+  return Function().Defer(setup) ? 0 : kResultOutOfMemory;
 }
 
 int32_t CDocWindow::HandleFileMessage(CElementMessage& message) {

@@ -499,6 +499,8 @@ TEST(DocSetupDialog, ANewDocumentAfterTheSavePromptOpensTheDialog) {
         CElementMessage answer(CElementMessage::kUsed, "dont save", nullptr, "save changes",
                                CElementMessage::kBroadcast);
         program.appl.Controller().Function().Broadcast(answer);
+        ASSERT_FALSE(program.Dialog()->Visible()) << "queued behind the answer";
+        program.appl.Controller().Function().RunDeferredMessages();
         upAfterPrompt = program.Dialog()->Visible();
         newDocument = program.Dialog()->NewDocument();
       },

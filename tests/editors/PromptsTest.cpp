@@ -7,6 +7,7 @@
 
 #include "DialogsFixture.h"
 #include "app/ButtonBehaviours.h"
+#include "editors/CDocSetupDialog.h"
 #include "editors/CRevertChangesDialog.h"
 #include "editors/CSaveChangesDialog.h"
 #include "editors/CSaveNewTextureDialog.h"
@@ -33,7 +34,7 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
   struct Seen {
     std::vector<DialogListener::Heard> answers;
     int32_t levelUp = -1, levelAfter = -1;
-    bool visibleAfter = true;
+    bool visibleAfter = true, setupAfter = false;
   };
   std::vector<Seen> seen(std::size(rows));
   RunDialogs(
@@ -56,6 +57,10 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
           });
           script.Key(r.vk, r.character, r.modifiers).WaitMs(kSettleMs).Then([&, i, prompt](CConsole&) {
             seen[i].answers = last.OfGroup(CSaveChangesDialog::kCanvasName);
+            // With nothing pending the prompt was for a new document, whose setup follows.
+            auto* setup = Canvas<CDocSetupDialog>(kWordDocSetup);
+            seen[i].setupAfter = setup && setup->Visible();
+            if (seen[i].setupAfter) setup->EndModal();
             seen[i].levelAfter = Level();
             seen[i].visibleAfter = prompt->Visible();
             if (prompt->Visible()) prompt->EndModal();
@@ -80,6 +85,7 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
     EXPECT_FALSE(seen[i].answers[0].watchedVisible);
     EXPECT_FALSE(seen[i].visibleAfter);
     EXPECT_EQ(seen[i].levelAfter, 0);
+    EXPECT_EQ(seen[i].setupAfter, std::string(r.answer) != "save cancel");
   }
 }
 
