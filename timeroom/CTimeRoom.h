@@ -5,6 +5,7 @@
 // other canvases at start-up, set up from "timeroom.dat" on first use, opened by the 'time'
 // command and closed by its "ok" button.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -101,8 +102,20 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr float kMinSecondsPerPixel = 0.002f;
   static constexpr float kSecondsPerPixelRange = 0.2f;
   static constexpr int32_t kStartScalePosition = 15;
+  // The ruler: ticks in its bottom rows every kRulerTickStep pixels (two rows high), twice as far
+  // apart one step higher, four times one step higher still; labels every kRulerLabelStep pixels
+  // from kRulerLabelLeft.
+  static constexpr int32_t kRulerTickStep = 10;
+  static constexpr int32_t kRulerTickRowsPerStep = 2;
+  static constexpr int32_t kRulerTickSteps = 3;
+  static constexpr int32_t kRulerLabelStep = 40;
+  static constexpr int32_t kRulerLabelLeft = 3;
   // The scale indicator's arrow sits this far right of its resource place.
   static constexpr int32_t kScaleArrowShift = 15;
+  // A key jump: times closer than this count as the same time; before any key the backward search
+  // starts here (and lands at 0).
+  static constexpr double kKeyTolerance = 1e-4;
+  static constexpr double kNoEarlierKey = -10.0;
   // Markers closer than this (seconds) are at the same time.
   static constexpr double kMarkerTimeTolerance = 1e-4;
   // The empty span of a strip without shown markers.
@@ -129,7 +142,9 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr const char* kEditTimeName = "edit time";
   static constexpr const char* kEditTimeGroup = "drawer 1";
   static constexpr const char* kTimePaletteName = "time palette";
-  enum : int32_t { kDotRecall = 0, kDotStore = 1, kDotClear = 2 };
+  enum : int32_t { kDotStore = 0, kDotClear = 1, kDotRecall = 2 };
+  // A time dot's entry before anything was stored in it.
+  static constexpr double kDotNeverStored = -1.0;
   // Follow selectors of PlaceTimescaleArrows.
   enum : int32_t { kFollowNone = 0, kFollowCurrent = 1, kFollowStart = 2, kFollowEnd = 3 };
   // Velocity preset button modes.
@@ -197,6 +212,17 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t FitStripSpan(CElement* element, bool partial, bool invalidate);
   int32_t ResortStripMarkers();
   static int32_t CompareMarkerTimes(const CElement* a, const CElement* b);
+  // A key marker's clock time rides its user data 2 as the bits of a float.
+  static float MarkerTime(const CElement* marker) {
+    return std::bit_cast<float>(uint32_t(marker->UserData(2)));
+  }
+  static void SetMarkerTime(CElement* marker, float time) {
+    marker->SetUserData(2, intptr_t(std::bit_cast<uint32_t>(time)));
+  }
+  // The key strip of a row element (its first descendant), or null.
+  static CElement* KeyStripOf(const CElement* row) {
+    return row && !row->Descendency().empty() ? row->Descendency().front() : nullptr;
+  }
 
   // --- Preview camera and preview picture.
   int32_t RefreshPreview(bool evaluate, bool interactive);
@@ -212,6 +238,8 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t StoreMemoryDot(int32_t index);
   // Gives a camera the preview camera's start state (its flags words kept unless `flags`).
   static void ResetPreviewCamera(C3dBaseCamera& camera, bool flags);
+  // A memory dot shows as set: it can be shown and shows its set picture, and it holds a camera.
+  bool MemoryDotIsSet(const CImElement* dot) const;
 
   // --- Track list, rows, markers, curve and presets (what the other operations call of them).
   int32_t RebuildTrackList();
@@ -313,6 +341,19 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t ShiftStripPattern(bool back);
   int32_t ToggleListOption(uint8_t& option);
   int32_t ToggleAllRows(uint8_t& state, uint32_t flag);
+  // The arrows placed (following as asked); when that scrolled the ruler, the ruler and the key
+  // strips follow.
+  int32_t PlaceArrowsAndScroll(int32_t follow);
+  // Every shown row's key strip spans its keys at the current scale.
+  void SpanShownRows();
+  // The ruler's arrow a message names, or null.
+  CImElement* RulerArrow(const CElementMessage& message) const;
+  // Held "drawer 3" and "drawer 6": a key jump or a frame step at once, then one every
+  // kRepeatTicks while the button is held.
+  int32_t JumpToKeyWhileHeld(bool forward);
+  int32_t StepWhileHeld(bool forward);
+  // One key jump: whether the clock moved.
+  bool JumpToKey(bool forward);
 
   CUIController* controller_;
   bool subscribed_ = false;

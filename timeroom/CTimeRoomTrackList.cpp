@@ -17,7 +17,6 @@ int32_t CTimeRoom::PlaybackTick() {
   Playing_ = 0;
   return kResultOK;
 }
-int32_t CTimeRoom::OnCurrentTimeChanged(bool) { return kResultOK; }
 int32_t CTimeRoom::DeselectAllKeys() {
   SelectedKeyList_.clear();
   return kResultOK;
