@@ -2,6 +2,7 @@
 // view into "preview screen area", through the room's own camera (turned, slid, panned, zoomed
 // and framed by the user) or through the document's main camera.
 #include <algorithm>
+#include <limits>
 
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
@@ -187,7 +188,9 @@ int32_t CTimeRoom::FitPreviewInView() {
   if (!camera || !doc || !PreviewOwnCamera()) return kResultHandled;
   ResetPreviewCamera(*camera, false);
   C3dBaseCamera* main = doc->Camera(CDocWindow::kMainCamera);
-  C3dBox box;
+  // Empty until the first object widens it.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  C3dBox box(C3dVector(kInf, kInf, kInf), C3dVector(-kInf, -kInf, -kInf));
   bool mainCounted = false;
   CObjectTable& objects = doc->ObjectTable();
   for (uint32_t i = 0; i < objects.Count(); ++i) {
