@@ -31,6 +31,9 @@ void BindProcedures(CElement* e, CElEventProc press, CElEventProc hover, CElEven
   e->SetButtonDownProc(press);
   e->SetPointerProc(hover);
   e->SetKeyDownProc(key);
+  // A button that lights under the pointer rests unlit over its plate, as it does after a hover.
+  if (hover == &CTimeRoom::HoverButtonPointer)
+    if (auto* im = dynamic_cast<CImElement*>(e)) im->SetImOpacity(0.0, false);
 }
 }  // namespace
 

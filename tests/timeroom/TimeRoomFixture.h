@@ -37,6 +37,15 @@ class TimeRoomProgram : public BasicDocProgram<CTimeRoomProgramPeers> {
     return room.HandleElementMessage(m);
   }
 
+  // Posts an event now (handled by the next polls).
+  void Post(CEvent::Kind kind, QPoint where, uint32_t modifiers = 0, int32_t key = 0,
+            uint32_t character = 0) {
+    CEvent e;
+    e.kind = kind, e.where = where, e.modifiers = modifiers, e.key = key, e.character = character;
+    e.button = kind == CEvent::kButtonDown || kind == CEvent::kButtonUp ? 1 : 0;
+    appl.Console().Post(e);
+  }
+
   std::unique_ptr<PaletteRecorder> recorder;
 };
 
