@@ -9,6 +9,7 @@
 #include "docwindow/CDocWindow.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ TEST(TimeRoomHover, ButtonsAndArrowsAreHoveredWhileThePointerIsOnThem) {
           ASSERT_NE(im, nullptr);
           element = im;
           opacityBefore = im->ImOpacity();
+          // The arrows stand apart on the ruler: the current time at 0, the range 0.5 s to 2 s.
+          if (CTimeContext* clock = room.Clock()) {
+            clock->SetDuration(4.0, false);
+            clock->rangeStartSeconds = 0.5;
+            clock->rangeEndSeconds = 2.0;
+            room.PlaceTimescaleArrows(true, CTimeRoom::kFollowNone, false);
+          }
           const QPoint on = PaletteProgram::At(room, c.name, c.offset);
           const QPoint away = PaletteProgram::At(room, "timeline area");
           program.Script()
