@@ -330,6 +330,8 @@ int32_t CTimeRoom::DrawTimescale(CElement* element, CImage& dest, const QRect& a
     std::snprintf(label, sizeof label, "%.1f",
                   double(x - kRulerLabelLeft + room->ScrollX_) * room->SecondsPerPixel_);
     const QRect size = style.Bounds(label);
+    // A label that would be cut by the ruler's end is left out rather than shown in part.
+    if (x + size.Width() > box.Width()) break;
     const QRect at{box.left + x, box.top, box.left + x + size.Width(), box.top + size.Height()};
     style.Draw(dest, label, at, clip);
   }

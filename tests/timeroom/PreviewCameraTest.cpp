@@ -285,8 +285,11 @@ TEST(TimeRoomMemoryDots, AStoreWithoutMemoryLeavesTheDotUnset) {
       const CEvent press{};
       failure = CTimeRoom::MemoryDotButtonDown(dot, &out, {0, 0}, press);
       setAfterFailure = room.MemoryDotIsSet(dot) || dot->Index() != 0 || dot->ImOpacity() != 0.0;
-      // Memory back: the dot counts as unset, so the next press stores rather than recalls.
+      // Memory back: even shown as set, a dot without a camera counts as unset, so the next press
+      // stores rather than recalls.
       room.failCameraSlots = room.failCameras = false;
+      dot->SetIndex(1, false);
+      dot->SetImOpacity(1.0, false);
       C3dBaseCamera* camera = room.PreviewCamera();
       camera->AddYaw(0.25);
       camera->UpdateOrientation();

@@ -15,6 +15,15 @@
 
 namespace {
 
+bool IsLightBackground(uint32_t p) {
+  return (p & 0xFF) > 0xA0 && ((p >> 8) & 0xFF) > 0xA0 && (p >> 16) > 0xA0;
+}
+
+bool IsRulerRed(uint32_t p) {
+  const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r >= 0x60 && r > g + 0x30 && r > b + 0x30;
+}
+
 QRect RoomRect(CTimeRoom& room, const char* name) {
   CElement* e = nullptr;
   room.FindByName(name, &e);
@@ -58,11 +67,13 @@ TEST(TimeRoomSmoke, OpensThroughTheMenu) {
   EXPECT_LE(room.bottom, shot.Height());
   // "ok" shows its caption on its light plate.
   EXPECT_GT(CountShotPixels(shot, ok, IsDarkText), 20u);
-  // The preview shows the scene's wire lines over its dark screen, not a blank picture.
-  const size_t dark = CountShotPixels(shot, preview, [](uint32_t p) { return (p & 0xFF) < 0x40; });
-  EXPECT_GT(dark, size_t((preview.right - preview.left) * (preview.bottom - preview.top) / 2));
-  // The current-time arrow stands on the ruler at 1 s (100 pixels at 0.01 s per pixel) in red.
-  EXPECT_GT(CountShotPixels(shot, arrow, [](uint32_t p) { return p == 0xE04848; }), 20u);
+  // The preview shows the scene's wire lines over the document view's light background.
+  const size_t area = size_t((preview.right - preview.left) * (preview.bottom - preview.top));
+  EXPECT_GT(CountShotPixels(shot, preview, IsLightBackground), area / 2);
+  EXPECT_GT(CountShotPixels(shot, preview, IsDarkText), 50u);
+  // The current-time arrow stands on the ruler at 1 s (100 pixels at 0.01 s per pixel), red at
+  // its resting half opacity.
+  EXPECT_GT(CountShotPixels(shot, arrow, IsRulerRed), 20u);
 }
 
 }  // namespace

@@ -289,6 +289,12 @@ TEST_F(TimeRoomDriveTest, TheRulerDrawsTicksFromTheArrowCentreAndLabelsByScroll)
     EXPECT_GT(labelInk, 10);
     EXPECT_EQ(same, 30 * (box.Height() - 6));
     EXPECT_GT(differs, 5);
+    // The last label is left out rather than cut by the ruler's end.
+    const int32_t lastLabel = 3 + (box.Width() - 1 - 3) / 40 * 40;
+    int32_t cut = 0;
+    for (int32_t y = box.top; y < box.bottom - 6; ++y)
+      for (int32_t x = box.left + lastLabel; x < box.right; ++x) cut += at0.Pixel(x, y) != 0;
+    EXPECT_EQ(cut, 0) << "a label at " << lastLabel << " of " << box.Width();
     // Nothing is drawn outside the ruler.
     EXPECT_EQ(at0.Pixel(box.left - 1, box.bottom - 1), 0u);
     EXPECT_EQ(at0.Pixel(box.left + first, box.bottom), 0u);
