@@ -307,3 +307,56 @@ TEST(TimeRoomMemoryDots, AStoreWithoutMemoryLeavesTheDotUnset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeRoomMemoryDots, HoverLightsADotUntilThePointerLeavesUnlessItIsSet) {
+  const struct {
+    const char* what;
+    bool store;
+    bool ownCamera;
+    double lit, after;  // opacity on the dot, then after leaving it
+  } cases[] = {
+      {"an unset dot lights and goes out", false, true, 1.0, 0.0},
+      {"a set dot stays lit", true, true, 1.0, 1.0},
+      {"through the main camera nothing lights", false, false, 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomDriveProgram program;
+    double lit = -1, after = -1;
+    bool hoveredOn = false, hoveredAfter = true;
+    program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
+      CImElement* dot = room.MemoryDot(6);
+      if (c.store) {
+        ASSERT_EQ(room.StoreMemoryDot(6), 0);
+        dot->SetIndex(1, false);
+      }
+      if (!c.ownCamera) {
+        EXPECT_EQ(TimeRoomProgram::Send(room, "render preview"), 26);
+      }
+      const QPoint on = TimeRoomDriveProgram::Centre(room, "memory dot 6");
+      const QPoint away = TimeRoomDriveProgram::Centre(room, "timeline area");
+      program.Script()
+          .WaitMs(20)
+          .MoveTo(on)
+          .WaitMs(100)
+          .Then([&, dot](CConsole&) {
+            lit = dot->ImOpacity();
+            hoveredOn = room.HoveredMemoryDot() == dot;
+          })
+          .MoveTo(away)
+          .WaitMs(100)
+          .Then([&, dot](CConsole&) {
+            after = dot->ImOpacity();
+            hoveredAfter = room.HoveredMemoryDot() == dot;
+          });
+    });
+    EXPECT_EQ(lit, c.lit);
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(hoveredOn, c.ownCamera);
+    EXPECT_EQ(hoveredAfter, c.store);
+  }
+}
+
+}  // namespace
