@@ -15,19 +15,19 @@ void ShowRoomNow(const CElement* e) {
 }
 
 // Whether the pointer lies on the element now.
-bool PointerOn(const CElement* element, CConsole* console) {
+bool RoomPointerOn(const CElement* element, CConsole* console) {
   const QPoint p = element->Canvas()->QuorlDesktopToLocal(console->PointerLoc());
   return QContains(element->PhLocation(), p);
 }
 
-int32_t SendKindZero(CElement* element, bool broadcast) {
+int32_t RoomSendKindZero(CElement* element, bool broadcast) {
   CElementMessage message(CElementMessage::kUsed, element,
                           broadcast ? uint32_t(CElementMessage::kBroadcast) : 0u);
   return element->Notification(message.kind, &message);
 }
 
 // The click's points: the press on the desktop and in the element's own coordinates.
-int32_t SendClick(CElement* element, QPoint where, const CEvent& event, bool broadcast) {
+int32_t RoomSendClick(CElement* element, QPoint where, const CEvent& event, bool broadcast) {
   const QRect r = element->PhLocation();
   CElementMessage message(CElementMessage::kUsed, element, event.where,
                           QPoint{where.x - r.left, where.y - r.top},
@@ -35,12 +35,12 @@ int32_t SendClick(CElement* element, QPoint where, const CEvent& event, bool bro
   return element->Notification(message.kind, &message);
 }
 
-bool HasPictures(CImElement* im) { return im && im->Pictures().Count() > 1; }
+bool RoomHasPictures(CImElement* im) { return im && im->Pictures().Count() > 1; }
 }  // namespace
 
 int32_t CTimeRoom::SendClickMessage(CElement* element, CElement** out, QPoint where, const CEvent& event) {
   if (out) *out = element;
-  return SendClick(element, where, event, false);
+  return RoomSendClick(element, where, event, false);
 }
 
 int32_t CTimeRoom::RoomButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
@@ -55,7 +55,7 @@ int32_t CTimeRoom::RoomButtonDown(CElement* element, CElement** out, QPoint, con
   ShowRoomNow(im);
   CTimer::DelayTicks(kPressPauseTicks);
   while (ButtonStillHeld(console)) {
-    const bool inside = PointerOn(im, console);
+    const bool inside = RoomPointerOn(im, console);
     const int32_t want = inside ? normal + 1 : normal;
     const double wantOpacity = inside ? 1.0 : 0.0;
     if (im->Index() != want || im->ImOpacity() != wantOpacity) {
@@ -68,7 +68,7 @@ int32_t CTimeRoom::RoomButtonDown(CElement* element, CElement** out, QPoint, con
   im->SetImOpacity(opacity);
   ShowRoomNow(im);
   if (CTimeRoom* room = Of(im)) room->HoveredElement_ = im;
-  return PointerOn(im, console) ? SendKindZero(im, true) : 0;
+  return RoomPointerOn(im, console) ? RoomSendKindZero(im, true) : 0;
 }
 
 int32_t CTimeRoom::DrawerArrowButtonDown(CElement* element, CElement** out, QPoint where,
@@ -77,7 +77,7 @@ int32_t CTimeRoom::DrawerArrowButtonDown(CElement* element, CElement** out, QPoi
   auto* im = dynamic_cast<CImElement*>(element);
   CConsole* console = ElementConsole(element);
   if (!im || !console) return 0;
-  const bool pictures = HasPictures(im);
+  const bool pictures = RoomHasPictures(im);
   CTimer::DelayTicks(kPressPauseTicks);
   auto look = [&](bool on) {
     if (pictures)
@@ -88,11 +88,11 @@ int32_t CTimeRoom::DrawerArrowButtonDown(CElement* element, CElement** out, QPoi
   };
   bool lit = false;
   while (ButtonStillHeld(console)) {
-    const bool inside = PointerOn(im, console);
+    const bool inside = RoomPointerOn(im, console);
     if (inside != lit) look(lit = inside);
   }
   look(false);
-  return PointerOn(im, console) ? SendClick(im, where, event, true) : 0;
+  return RoomPointerOn(im, console) ? RoomSendClick(im, where, event, true) : 0;
 }
 
 int32_t CTimeRoom::OpaqueClickButtonDown(CElement* element, CElement** out, QPoint where,
@@ -101,25 +101,25 @@ int32_t CTimeRoom::OpaqueClickButtonDown(CElement* element, CElement** out, QPoi
   if (CTimeRoom* room = Of(element)) room->HoveredElement_ = element;
   auto* im = dynamic_cast<CImElement*>(element);
   if (!im || !im->TestOpacity(where, int32_t(element->UserData(0)))) return 0;
-  return SendClick(element, where, event, false);
+  return RoomSendClick(element, where, event, false);
 }
 
 int32_t CTimeRoom::ClickButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event) {
   if (out) *out = element;
   if (CTimeRoom* room = Of(element)) room->HoveredElement_ = element;
-  return SendClick(element, where, event, false);
+  return RoomSendClick(element, where, event, false);
 }
 
 int32_t CTimeRoom::ToggleButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;
   if (auto* im = dynamic_cast<CImElement*>(element)) {
-    if (HasPictures(im))
+    if (RoomHasPictures(im))
       im->SetIndex(im->Index() == 0 ? 1 : 0);
     else
       im->SetImOpacity(im->ImOpacity() >= 1.0 ? 0.0 : 1.0);
     ShowRoomNow(im);
   }
-  return SendKindZero(element, true);
+  return RoomSendKindZero(element, true);
 }
 
 int32_t CTimeRoom::OkKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
@@ -135,5 +135,5 @@ int32_t CTimeRoom::OkKeyDown(CElement* element, CElement** out, QPoint, const CE
     im->SetIndex(normal);
     ShowRoomNow(im);
   }
-  return SendKindZero(element, true);
+  return RoomSendKindZero(element, true);
 }

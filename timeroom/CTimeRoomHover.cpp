@@ -14,23 +14,23 @@ void ShowHoverNow(const CElement* e) {
   if (CConsole* c = ElementConsole(e)) c->Update();
 }
 
-void InvalidateElement(CElement* e) {
+void RoomInvalidate(CElement* e) {
   if (e) e->Invalidated();
 }
 
 // The pointer (canvas coordinates) in the element's own coordinates lies on it.
-bool InsideElement(const CElement* e, QPoint canvas) {
+bool RoomInsideElement(const CElement* e, QPoint canvas) {
   const QRect r = e->PhLocation();
   const int32_t x = canvas.x - r.left, y = canvas.y - r.top;
   return x >= 0 && x < r.Width() && y >= 0 && y < r.Height();
 }
 
 // Edges included.
-bool OnOrInside(const QRect& r, QPoint p) {
+bool RoomOnOrInside(const QRect& r, QPoint p) {
   return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
-bool SpaceHeld(const CElement* e) {
+bool RoomSpaceHeld(const CElement* e) {
   CConsole* c = ElementConsole(e);
   return c && c->IsKeyDown(kVkSpace);
 }
@@ -64,8 +64,8 @@ int32_t CTimeRoom::Heartbeat() {
 int32_t CTimeRoom::TrackMarkerHover(QPoint desktop) {
   if (!TimelineArea_) return 0;
   const QPoint local = QuorlDesktopToLocal(desktop);
-  if (!OnOrInside(TimelineArea_->PhLocation(), local)) return 0;
-  if (SpaceHeld(TimelineArea_)) {
+  if (!RoomOnOrInside(TimelineArea_->PhLocation(), local)) return 0;
+  if (RoomSpaceHeld(TimelineArea_)) {
     SetCursorKind(kCursorRuler, false);
     return 0;
   }
@@ -74,7 +74,7 @@ int32_t CTimeRoom::TrackMarkerHover(QPoint desktop) {
     if (answered) break;
     if (row->Descendency().empty()) continue;
     CElement* strip = row->Descendency().front();
-    if (!OnOrInside(strip->PhLocation(), local)) continue;
+    if (!RoomOnOrInside(strip->PhLocation(), local)) continue;
     for (CElement* marker : strip->Descendency()) {
       if (marker->PointerProc() != &CTimeRoom::HoverKeyMarkerPointer) continue;
       CElement* out = marker;
@@ -102,14 +102,14 @@ int32_t CTimeRoom::TrackMarkerHover(QPoint desktop) {
 int32_t CTimeRoom::HoverCursorPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
   CTimeRoom* room = Of(element);
   if (!room) return 0;
-  if (InsideElement(element, where)) {
-    if (!SpaceHeld(element)) return 0;
-    if (room->HoveredElement_ != element) InvalidateElement(room->HoveredElement_);
+  if (RoomInsideElement(element, where)) {
+    if (!RoomSpaceHeld(element)) return 0;
+    if (room->HoveredElement_ != element) RoomInvalidate(room->HoveredElement_);
     SetCursorKind(int32_t(element->UserData(2)), false);
     room->HoveredElement_ = element;
   } else if (room->HoveredElement_ == element) {
     SetCursorKind(::kCursorArrow, false);
-    InvalidateElement(element);
+    RoomInvalidate(element);
     room->HoveredElement_ = nullptr;
   }
   return 0;
@@ -119,9 +119,9 @@ int32_t CTimeRoom::HoverButtonPointer(CElement* element, CElement**, QPoint wher
   CTimeRoom* room = Of(element);
   auto* im = dynamic_cast<CImElement*>(element);
   if (!room || !im) return 0;
-  if (InsideElement(element, where)) {
+  if (RoomInsideElement(element, where)) {
     if (room->HoveredElement_ == element) return 0;
-    InvalidateElement(room->HoveredElement_);
+    RoomInvalidate(room->HoveredElement_);
     // The highlight is drawn now and stays until the element is drawn again; it rests unlit.
     im->SetImOpacity(element->UserData(1) != 0 ? 0.5 : 1.0);
     ShowHoverNow(im);
@@ -130,7 +130,7 @@ int32_t CTimeRoom::HoverButtonPointer(CElement* element, CElement**, QPoint wher
     room->HoveredElement_ = element;
   } else if (room->HoveredElement_ == element) {
     SetCursorKind(::kCursorArrow, false);
-    InvalidateElement(element);
+    RoomInvalidate(element);
     room->HoveredElement_ = nullptr;
   }
   return 0;
@@ -140,9 +140,9 @@ int32_t CTimeRoom::HoverArrowPointer(CElement* element, CElement**, QPoint where
   CTimeRoom* room = Of(element);
   auto* im = dynamic_cast<CImElement*>(element);
   if (!room || !im) return 0;
-  if (InsideElement(element, where) && im->TestOpacity(where, 255)) {
+  if (RoomInsideElement(element, where) && im->TestOpacity(where, 255)) {
     if (room->HoveredElement_ != element) {
-      InvalidateElement(room->HoveredElement_);
+      RoomInvalidate(room->HoveredElement_);
       const double resting = im->ImOpacity();
       im->SetIndex(1, false);
       im->SetImOpacity(1.0);
@@ -157,7 +157,7 @@ int32_t CTimeRoom::HoverArrowPointer(CElement* element, CElement**, QPoint where
   }
   if (room->HoveredElement_ == element) {
     SetCursorKind(::kCursorArrow, false);
-    InvalidateElement(element);
+    RoomInvalidate(element);
     room->HoveredElement_ = nullptr;
   }
   return 0;
@@ -168,9 +168,9 @@ int32_t CTimeRoom::HoverScaleIndicatorPointer(CElement* element, CElement**, QPo
   auto* indicator = dynamic_cast<CImElement*>(element);
   if (!room || !indicator) return 0;
   CImElement* arrow = room->ScaleIndicatorArrow_;
-  if (InsideElement(element, where)) {
+  if (RoomInsideElement(element, where)) {
     if (room->HoveredElement_ == element) return 0;
-    InvalidateElement(room->HoveredElement_);
+    RoomInvalidate(room->HoveredElement_);
     indicator->SetIndex(1);
     if (arrow) {
       arrow->SetIndex(1, false);
@@ -184,8 +184,8 @@ int32_t CTimeRoom::HoverScaleIndicatorPointer(CElement* element, CElement**, QPo
     indicator->SetIndex(0, false);
     room->HoveredElement_ = element;
   } else if (room->HoveredElement_ == element) {
-    InvalidateElement(element);
-    InvalidateElement(arrow);
+    RoomInvalidate(element);
+    RoomInvalidate(arrow);
     room->HoveredElement_ = nullptr;
   }
   return 0;
@@ -198,9 +198,9 @@ int32_t CTimeRoom::HoverKeyMarkerPointer(CElement* element, CElement**, QPoint w
   const int32_t kind = marker->Parent() ? int32_t(marker->Parent()->UserData(2)) : 0;
   const int32_t resting = 2 * kind + (marker->UserData(0) != 0 ? 1 : 0);
   const int32_t highlighted = 2 * kind + 1;
-  if (InsideElement(element, where)) {
+  if (RoomInsideElement(element, where)) {
     if (room->HoveredMarker_ != element || room->HoveredElement_ != element) {
-      InvalidateElement(room->HoveredElement_);
+      RoomInvalidate(room->HoveredElement_);
       if (auto* previous = dynamic_cast<CImElement*>(room->HoveredMarker_); previous && previous != marker) {
         const int32_t previousKind = previous->Parent() ? int32_t(previous->Parent()->UserData(2)) : 0;
         previous->SetIndex(2 * previousKind + (previous->UserData(0) != 0 ? 1 : 0));

@@ -13,9 +13,9 @@
 
 namespace {
 // An operation's answer as the dispatcher gives it: handled, or the error it met.
-int32_t Handled(int32_t result) { return result == kResultOK ? kResultHandled : result; }
+int32_t RoomHandled(int32_t result) { return result == kResultOK ? kResultHandled : result; }
 
-bool IsTimeDotName(const CElementMessage& m) {
+bool IsRoomTimeDotName(const CElementMessage& m) {
   return m.elementName && std::strncmp(m.elementName, "time dot ", 9) == 0;
 }
 }  // namespace
@@ -52,40 +52,40 @@ int32_t CTimeRoom::HandleRoomMessage(CElementMessage& m) {
   }
   if (m.NameIs("timescale selection arrow") || m.NameIs("timescale arrow left") ||
       m.NameIs("timescale arrow right"))
-    return Handled(DragTimescaleArrow(m));
+    return RoomHandled(DragTimescaleArrow(m));
   if (m.NameIs("scroll up")) return ScrollRows(m, true);
   if (m.NameIs("scroll down")) return ScrollRows(m, false);
-  if (m.NameIs("scroll knob")) return Handled(ScrollBarPress(m.point2));
-  if (m.NameIs("scale indicator")) return Handled(DragScaleIndicator());
+  if (m.NameIs("scroll knob")) return RoomHandled(ScrollBarPress(m.point2));
+  if (m.NameIs("scale indicator")) return RoomHandled(DragScaleIndicator());
   if (m.NameIs("bar show/hide") || m.NameIs("bar arrow") || m.NameIs("bar text"))
-    return Handled(RowButton(m));
+    return RoomHandled(RowButton(m));
   for (int32_t i = 2; i <= 7; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "drawer %d", int(i));
-    if (m.NameIs(name)) return Handled(Transport(m));
+    if (m.NameIs(name)) return RoomHandled(Transport(m));
   }
-  if (m.NameIs("render preview")) return Handled(SwitchPreviewCamera());
+  if (m.NameIs("render preview")) return RoomHandled(SwitchPreviewCamera());
   const bool cameraControl = m.NameIs("preview screen area") || m.NameIs("zoom in") || m.NameIs("zoom out") ||
                              m.NameIs("fit in view") || m.NameIs("pan");
   if (cameraControl) {
     // The camera controls work on the room's own camera only.
     if (!PreviewOwnCamera_) return kResultHandled;
-    if (m.NameIs("preview screen area")) return Handled(OrbitPreviewCamera(m));
-    if (m.NameIs("zoom in")) return Handled(ZoomPreview(true));
-    if (m.NameIs("zoom out")) return Handled(ZoomPreview(false));
-    if (m.NameIs("fit in view")) return Handled(FitPreviewInView());
-    return Handled(PanPreviewCamera(m));
+    if (m.NameIs("preview screen area")) return RoomHandled(OrbitPreviewCamera(m));
+    if (m.NameIs("zoom in")) return RoomHandled(ZoomPreview(true));
+    if (m.NameIs("zoom out")) return RoomHandled(ZoomPreview(false));
+    if (m.NameIs("fit in view")) return RoomHandled(FitPreviewInView());
+    return RoomHandled(PanPreviewCamera(m));
   }
-  if (m.NameIs("curve area")) return Handled(EditCurve(m.point2));
+  if (m.NameIs("curve area")) return RoomHandled(EditCurve(m.point2));
   if (m.NameIs("velocity preset")) {
     CAppl* appl = CAppl::Appl();
     const bool control = appl && (appl->ControlDown() || appl->CommandDown());
     const bool option = appl && appl->OptionDown();
-    return Handled(PresetButton(control ? kPresetControl : option ? kPresetOption : kPresetPlain));
+    return RoomHandled(PresetButton(control ? kPresetControl : option ? kPresetOption : kPresetPlain));
   }
-  if (m.NameIs("render selection")) return Handled(ShowOptionsMenu(m.point1));
-  if (m.NameIs("timescale image")) return Handled(PanTimeline());
-  if (IsTimeDotName(m)) return Handled(TimeDotMessage(m));
+  if (m.NameIs("render selection")) return RoomHandled(ShowOptionsMenu(m.point1));
+  if (m.NameIs("timescale image")) return RoomHandled(PanTimeline());
+  if (IsRoomTimeDotName(m)) return RoomHandled(TimeDotMessage(m));
   return 0;
 }
 

@@ -24,9 +24,9 @@ namespace {
 // The room's colours come as 0x00RRGGBB words.
 uint32_t RoomColorWord(const CImVector& c) { return c.v & 0xFFFFFFu; }
 
-void SetStyleColor(CFoStyle& style, uint32_t rgb) { style.color = 0xFF000000u | rgb; }
+void SetRoomStyleColor(CFoStyle& style, uint32_t rgb) { style.color = 0xFF000000u | rgb; }
 
-void BindProcedures(CElement* e, CElEventProc press, CElEventProc hover, CElEventProc key = nullptr) {
+void BindRoomProcedures(CElement* e, CElEventProc press, CElEventProc hover, CElEventProc key = nullptr) {
   if (!e) return;
   e->SetButtonDownProc(press);
   e->SetPointerProc(hover);
@@ -102,15 +102,15 @@ int32_t CTimeRoom::BindElements() {
   CElement* root = Root();
   TimelineArea_ = Find(root, "timeline area");
   CElement* bottom = Find(root, "time room background bottom");
-  BindProcedures(Find(bottom, "ok"), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer,
-                 &CTimeRoom::OkKeyDown);
+  BindRoomProcedures(Find(bottom, "ok"), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer,
+                     &CTimeRoom::OkKeyDown);
   for (int32_t i = 0; i < kTimeDots; ++i) {
     char name[24];
     std::snprintf(name, sizeof name, "time dot %d", int(i));
     CImElement* dot = FindImage(bottom, name);
     TimeDots_[size_t(i)] = dot;
     if (!dot) continue;
-    BindProcedures(dot, &CTimeRoom::TimeDotButtonDown, nullptr);
+    BindRoomProcedures(dot, &CTimeRoom::TimeDotButtonDown, nullptr);
     dot->SetUserData(2, 1);
     dot->SetUserData(0, i);
     dot->SetImOpacity(0.0, false);
@@ -119,17 +119,18 @@ int32_t CTimeRoom::BindElements() {
   ScrollUp_ = FindImage(ScrollBar_, "scroll up");
   ScrollDown_ = FindImage(ScrollBar_, "scroll down");
   ScrollKnob_ = FindImage(ScrollBar_, "scroll knob");
-  BindProcedures(ScrollUp_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
-  BindProcedures(ScrollDown_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
-  BindProcedures(ScrollKnob_, &CTimeRoom::SendClickMessage, nullptr);
+  BindRoomProcedures(ScrollUp_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
+  BindRoomProcedures(ScrollDown_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
+  BindRoomProcedures(ScrollKnob_, &CTimeRoom::SendClickMessage, nullptr);
   TopControlsShadow_ = Find(root, "top controls shadow");
   ScrubberLine_ = Find(root, "scrubber line");
   Smpte_ = dynamic_cast<CTxElement*>(Find(root, "smpte"));
-  BindProcedures(Smpte_, &CTimeRoom::SendClickMessage, nullptr);
+  BindRoomProcedures(Smpte_, &CTimeRoom::SendClickMessage, nullptr);
   CurTimelineText_ = dynamic_cast<CTxElement*>(Find(root, "curtimelinetext"));
   CurObjectText_ = dynamic_cast<CTxElement*>(Find(root, "curobjecttext"));
   ScaleIndicator_ = FindImage(root, "scale indicator");
-  BindProcedures(ScaleIndicator_, &CTimeRoom::OpaqueClickButtonDown, &CTimeRoom::HoverScaleIndicatorPointer);
+  BindRoomProcedures(ScaleIndicator_, &CTimeRoom::OpaqueClickButtonDown,
+                     &CTimeRoom::HoverScaleIndicatorPointer);
   ScaleIndicatorArrow_ = FindImage(ScaleIndicator_, "scale indicator arrow");
   if (ScaleIndicatorArrow_) {
     ScaleIndicatorArrow_->Translate(kScaleArrowShift, 0, false);
@@ -145,13 +146,13 @@ int32_t CTimeRoom::BindElements() {
   TimescaleImage_ = Find(TimescaleBar_, "timescale image");
   for (CImElement* arrow : {TimescaleSelectionArrow_, TimescaleArrowLeft_, TimescaleArrowRight_}) {
     if (!arrow) continue;
-    BindProcedures(arrow, &CTimeRoom::OpaqueClickButtonDown, &CTimeRoom::HoverArrowPointer);
+    BindRoomProcedures(arrow, &CTimeRoom::OpaqueClickButtonDown, &CTimeRoom::HoverArrowPointer);
     arrow->SetPriority(arrow == TimescaleSelectionArrow_ ? kSelectionArrowPriority : kRangeArrowPriority,
                        false);
     arrow->SetUserData(2, kCursorMarker);
   }
   if (TimescaleImage_) {
-    BindProcedures(TimescaleImage_, &CTimeRoom::ClickButtonDown, &CTimeRoom::HoverCursorPointer);
+    BindRoomProcedures(TimescaleImage_, &CTimeRoom::ClickButtonDown, &CTimeRoom::HoverCursorPointer);
     TimescaleImage_->SetDrawProc(&CTimeRoom::DrawTimescale);
     TimescaleImage_->SetUserData(2, kCursorRuler);
   }
@@ -162,18 +163,18 @@ int32_t CTimeRoom::BindElements() {
 
   TopControls_ = Find(root, "top controls");
   RenderPreview_ = FindImage(TopControls_, "render preview");
-  BindProcedures(RenderPreview_, &CTimeRoom::ToggleButtonDown, nullptr);
+  BindRoomProcedures(RenderPreview_, &CTimeRoom::ToggleButtonDown, nullptr);
   for (const char* name : {"zoom in", "zoom out", "fit in view"})
-    BindProcedures(Find(TopControls_, name), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer);
+    BindRoomProcedures(Find(TopControls_, name), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer);
   Pan_ = FindImage(TopControls_, "pan");
-  BindProcedures(Pan_, &CTimeRoom::OpaqueClickButtonDown, &CTimeRoom::HoverButtonPointer);
+  BindRoomProcedures(Pan_, &CTimeRoom::OpaqueClickButtonDown, &CTimeRoom::HoverButtonPointer);
   if (Pan_) Pan_->SetUserData(2, kCursorCamera);
   RenderSelection_ = FindImage(TopControls_, "render selection");
-  BindProcedures(RenderSelection_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
-  BindProcedures(Find(TopControls_, "velocity preset"), &CTimeRoom::SendClickMessage, nullptr);
+  BindRoomProcedures(RenderSelection_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
+  BindRoomProcedures(Find(TopControls_, "velocity preset"), &CTimeRoom::SendClickMessage, nullptr);
 
   CurveArea_ = Find(TopControls_, "curve area");
-  BindProcedures(CurveArea_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
+  BindRoomProcedures(CurveArea_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
   if (CurveArea_) CurveAreaBounds_ = LocalToQuorlDesktopRect(CurveArea_->PhLocation());
   CurveScaleAreaTop_ = Find(TopControls_, "curve scale area top");
   CurveScaleAreaRight_ = Find(TopControls_, "curve scale area right");
@@ -184,27 +185,28 @@ int32_t CTimeRoom::BindElements() {
     CImElement* dot = FindImage(TopControls_, name);
     MemoryDots_[size_t(i)] = dot;
     if (!dot) continue;
-    BindProcedures(dot, &CTimeRoom::MemoryDotButtonDown, &CTimeRoom::HoverMemoryDotPointer);
+    BindRoomProcedures(dot, &CTimeRoom::MemoryDotButtonDown, &CTimeRoom::HoverMemoryDotPointer);
     dot->SetUserData(2, 1);
     dot->SetUserData(0, i);
     dot->SetImOpacity(0.0, false);
   }
   PreviewScreenArea_ = Find(TopControls_, "preview screen area");
-  BindProcedures(PreviewScreenArea_, &CTimeRoom::SendClickMessage, nullptr);
+  BindRoomProcedures(PreviewScreenArea_, &CTimeRoom::SendClickMessage, nullptr);
   if (PreviewScreenArea_) PreviewScreenArea_->SetUserData(2, kCursorCamera);
 
   Drawer_ = Find(root, "drawer");
   for (int32_t i = 1; i <= 8; ++i) {
     char name[24];
     std::snprintf(name, sizeof name, "drawer %d", int(i));
-    BindProcedures(Find(Drawer_, name), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer);
+    BindRoomProcedures(Find(Drawer_, name), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer);
   }
   for (const char* name : {"drawer arrow left", "drawer arrow right"})
-    BindProcedures(Find(Drawer_, name), &CTimeRoom::DrawerArrowButtonDown, &CTimeRoom::HoverButtonPointer);
+    BindRoomProcedures(Find(Drawer_, name), &CTimeRoom::DrawerArrowButtonDown,
+                       &CTimeRoom::HoverButtonPointer);
   if (Drawer_) Drawer_->SetUserData(0, 1);
   DrawerScrubberBar_ = Find(Drawer_, "drawer scrubber bar");
   DrawerScrubber_ = FindImage(DrawerScrubberBar_, "drawer scrubber");
-  BindProcedures(DrawerScrubber_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
+  BindRoomProcedures(DrawerScrubber_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
   return kResultOK;
 }
 
@@ -224,9 +226,10 @@ int32_t CTimeRoom::SetUpTextStyles(CResourceEnv& env) {
     return kResultNotFound;
   const CIxColor rowColors(&env, kRowColorTable);
   const bool table = rowColors.IsValid() && rowColors.Count() >= 3;
-  SetStyleColor(CurveTrackRowStyle_, table ? RoomColorWord(rowColors.Color(0)) : kCurveTrackRowColor);
-  SetStyleColor(SelectedObjectRowStyle_, table ? RoomColorWord(rowColors.Color(1)) : kSelectedObjectRowColor);
-  SetStyleColor(SingleKeyRowStyle_, table ? RoomColorWord(rowColors.Color(2)) : kSingleKeyRowColor);
+  SetRoomStyleColor(CurveTrackRowStyle_, table ? RoomColorWord(rowColors.Color(0)) : kCurveTrackRowColor);
+  SetRoomStyleColor(SelectedObjectRowStyle_,
+                    table ? RoomColorWord(rowColors.Color(1)) : kSelectedObjectRowColor);
+  SetRoomStyleColor(SingleKeyRowStyle_, table ? RoomColorWord(rowColors.Color(2)) : kSingleKeyRowColor);
   return kResultOK;
 }
 

@@ -144,6 +144,57 @@ TEST(TimeRoomKeys, ControlZTakesBackAndRedoesTheLastEdit) {
   }
 }
 
+TEST(TimeRoomKeys, ReturnEscapeAndCommandNCloseTheRoom) {
+  const struct {
+    const char* what;
+    int32_t key;
+    uint32_t character;
+    uint32_t modifiers;
+    bool closes;
+  } cases[] = {
+      {"Return", kVkReturn, 13, 0, true},
+      {"Escape", kVkEscape, 27, 0, true},
+      {"Command+N", 'N', 'n', kModCommand, true},
+      {"'n' alone", 'N', 'n', 0, false},
+      {"Control+N is not Command+N", 'N', 0, kModControl, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    WithOpenRoom(program, [&](CTimeRoom& room, CDocWindow&) {
+      const int32_t level = program.Level();
+      room.HandleKeyDown(RoomKey(c.key, c.character, c.modifiers));
+      EXPECT_EQ(room.Visible(), !c.closes);
+      EXPECT_EQ(program.Level(), c.closes ? level - 1 : level);
+    });
+  }
+}
+
+TEST(TimeRoomVelocityPreset, ClearFreesItsPartsAndLeavesTheSlotUnused) {
+  const struct {
+    const char* what;
+    uint32_t flags;
+    bool points, picture;
+    uint32_t flagsAfter;
+  } cases[] = {
+      {"a slot in use with both parts", VelocityPreset::kInUse, true, true, 0},
+      {"an unsaved preset keeps that mark", VelocityPreset::kInUse | VelocityPreset::kNotSaved, true, false,
+       VelocityPreset::kNotSaved},
+      {"an empty slot", 0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VelocityPreset preset;
+    preset.flags = c.flags;
+    if (c.points) preset.points = std::make_unique<std::vector<CEasePoint>>(3, CEasePoint{0.5f, 0.5f, 0});
+    if (c.picture) preset.picture = std::make_unique<CImage>();
+    preset.Clear();
+    EXPECT_EQ(preset.points, nullptr);
+    EXPECT_EQ(preset.picture, nullptr);
+    EXPECT_EQ(preset.flags, c.flagsAfter);
+  }
+}
+
 TEST(TimeRoomRouting, OnlyClicksOfTheRoomAndItsOwnNameReachTheRoom) {
   const struct {
     const char* what;
