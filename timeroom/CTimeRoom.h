@@ -121,6 +121,14 @@ class CTimeRoom : public CPaletteCanvas {
   // The empty span of a strip without shown markers.
   static constexpr int32_t kEmptySpanStart = 9999;
   static constexpr int32_t kEmptySpanEnd = -1;
+  // The preview camera's start state: its object flags (hidden, 0x2000, camera mode, tracking
+  // along z), its render flags set and cleared, its yaw, field of view and place.
+  static constexpr uint32_t kPreviewObjectFlags = 0x4 | 0x2000 | 0x20000 | 0x8000000;
+  static constexpr uint32_t kPreviewRenderFlags = 0x1 | 0x4000 | 0x400000;
+  static constexpr uint32_t kPreviewRenderCleared = 0x8000 | 0x10000;
+  static constexpr double kPreviewYaw = -0.7853981633973;
+  static constexpr double kPreviewFieldOfView = 1.0471973419189453;
+  static constexpr double kPreviewX = 0.0, kPreviewY = 3.0, kPreviewZ = -14.1421;
   // Preview camera zoom: the factor of a step and the bounds it may not leave.
   static constexpr double kZoomInFactor = 0.6666667;
   static constexpr double kZoomOutFactor = 1.5;

@@ -19,17 +19,6 @@
 #include "scene/CObjectTable.h"
 #include "timeroom/CTimeRoom.h"
 
-namespace {
-// The preview camera's start state.
-constexpr uint32_t kPreviewObjectFlags =
-    C3dObject::kInactive | 0x2000 | C3dObject::kCameraMode | C3dObject::kTrackAxisZ;
-constexpr uint32_t kPreviewRenderFlags = 0x1 | 0x4000 | 0x400000;
-constexpr uint32_t kPreviewRenderCleared = 0x8000 | 0x10000;
-constexpr double kPreviewYaw = -0.7853981633973;
-constexpr double kPreviewFieldOfView = 1.0471973419189453;
-const C3dVector kPreviewPosition(0.0, 3.0, -14.1421);
-}  // namespace
-
 void CTimeRoom::ResetPreviewCamera(C3dBaseCamera& camera, bool flags) {
   if (flags) {
     camera.ClearFlags();
@@ -45,7 +34,7 @@ void CTimeRoom::ResetPreviewCamera(C3dBaseCamera& camera, bool flags) {
   camera.SetBank(0.0);
   camera.UpdateOrientation();
   camera.Transform().Invalidate();
-  camera.SetWorldPosition(kPreviewPosition);
+  camera.SetWorldPosition(C3dVector(kPreviewX, kPreviewY, kPreviewZ));
   camera.SetFieldOfView(kPreviewFieldOfView);
   camera.SetFilmScale(1.0);
   camera.SetFilmWidthFactor(1.0);

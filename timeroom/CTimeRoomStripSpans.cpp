@@ -10,7 +10,7 @@
 
 namespace {
 // The strip's own x0..x1 band (both ends drawn) over its full height, redrawn.
-void InvalidateStripBand(CElement* strip, int32_t a, int32_t b) {
+void InvalidateRoomStripBand(CElement* strip, int32_t a, int32_t b) {
   CCanvas* canvas = strip->Canvas();
   if (!canvas) return;
   const QRect r = strip->PhLocation();
@@ -29,8 +29,8 @@ void CTimeRoom::SetStripSpan(CElement* strip, int32_t x0, int32_t x1, bool parti
   if (moved1) strip->SetUserData(1, x1);
   if ((moved0 || moved1) && partial) {
     if (!invalidate) return;
-    if (moved0) InvalidateStripBand(strip, old0, x0);
-    if (moved1) InvalidateStripBand(strip, old1, x1);
+    if (moved0) InvalidateRoomStripBand(strip, old0, x0);
+    if (moved1) InvalidateRoomStripBand(strip, old1, x1);
   } else if (invalidate) {
     strip->Invalidated();
   }
