@@ -13,7 +13,7 @@
 
 namespace {
 
-C3dVector PreviewPosition(const C3dBaseCamera& camera) {
+C3dVector PreviewCameraPlace(const C3dBaseCamera& camera) {
   return const_cast<C3dBaseCamera&>(camera).Transform().LocalMatrix().Translation();
 }
 
@@ -70,11 +70,11 @@ TEST(TimeRoomPreview, OrbitDragsTurnTheCameraOrSlideItWithControl) {
       C3dBaseCamera* camera = room.PreviewCamera();
       yaw0 = camera->Yaw();
       pitch0 = camera->Pitch();
-      position0 = PreviewPosition(*camera);
+      position0 = PreviewCameraPlace(*camera);
       program.Drag(room, "preview screen area", c.dx, c.dy, c.keys, [&, camera](CConsole& console) {
         yaw = camera->Yaw();
         pitch = camera->Pitch();
-        position = PreviewPosition(*camera);
+        position = PreviewCameraPlace(*camera);
         pointerHidden = console.PointerHidden();
       });
     });
@@ -158,7 +158,7 @@ TEST(TimeRoomPreview, FitInViewGoesBackToTheStartAndAimsAtTheScene) {
       camera->SetWorldPosition(C3dVector(5.0, 5.0, 5.0));
       camera->SetFlags(C3dObject::kShowOrigin, true);
       EXPECT_EQ(TimeRoomProgram::Send(room, "fit in view"), 26);
-      position = PreviewPosition(*camera);
+      position = PreviewCameraPlace(*camera);
       camera->GetAimPoint(aim);
       zoom = camera->ZoomX();
       pan = camera->PanX();

@@ -119,7 +119,7 @@ TEST_F(TimeRoomDriveTest, ADotThatCannotStoreStaysUnsetAndRecallsKeepToWhatWasSt
 }
 
 // A plain element with children at the given rectangles, those flagged hidden hidden.
-std::unique_ptr<CElement> StripWith(const std::vector<std::pair<QRect, bool>>& children) {
+std::unique_ptr<CElement> SpanTestStrip(const std::vector<std::pair<QRect, bool>>& children) {
   auto strip = std::make_unique<CElement>("strip", 'e', QRect{0, 0, 600, 14});
   for (const auto& [r, shown] : children) {
     auto* child = new CElement("marker", 'i', r);
@@ -146,7 +146,7 @@ TEST_F(TimeRoomDriveTest, AStripSpansItsShownChildrenOrNothing) {
   RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      auto strip = StripWith(c.children);
+      auto strip = SpanTestStrip(c.children);
       strip->SetUserData(0, 123);
       strip->SetUserData(1, 456);
       EXPECT_EQ(room.FitStripSpan(strip.get(), true, true), 0);

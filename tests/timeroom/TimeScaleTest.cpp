@@ -11,13 +11,13 @@
 
 namespace {
 
-double SecondsPerPixelAt(int32_t position, int32_t travel) {
+double RulerSecondsPerPixelAt(int32_t position, int32_t travel) {
   const double e = double(position) / travel;
   return 0.002 + 0.2 * e * e * e * e;
 }
 
 // How far the scale indicator's arrow can travel.
-int32_t ScaleTravel(CTimeRoom& room) {
+int32_t IndicatorTravel(CTimeRoom& room) {
   const QRect indicator = TimeRoomDriveProgram::Image(room, "scale indicator")->Location();
   const QRect arrow = TimeRoomDriveProgram::Image(room, "scale indicator arrow")->Location();
   return indicator.Width() - arrow.Width();
@@ -40,7 +40,7 @@ TEST(TimeRoomScale, TheIndicatorSpansTwoThousandthsToTwoTenthsOfASecondPerPixel)
     SCOPED_TRACE(c.what);
     TimeRoomDriveProgram program;
     program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext& clock) {
-      const int32_t travel = ScaleTravel(room);
+      const int32_t travel = IndicatorTravel(room);
       ASSERT_EQ(travel % 2, 0);
       auto resolve = [travel](int32_t p) { return p == -1 ? travel : p == -2 ? travel / 2 : p; };
       ASSERT_EQ(room.SetTimeScale(resolve(c.position), true), 0);
@@ -72,7 +72,7 @@ TEST(TimeRoomScale, DraggingTheIndicatorRescalesAndOptionClickGoesBackToFifteen)
     float secondsPerPixel = 0.0f;
     bool pointerHidden = true;
     program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
-      travel = ScaleTravel(room);
+      travel = IndicatorTravel(room);
       // Start away from 15 so that the Option-click shows.
       room.SetTimeScale(80, true);
       program.Drag(room, "scale indicator", c.dx, 0, c.keys, [&](CConsole& console) {
@@ -82,7 +82,7 @@ TEST(TimeRoomScale, DraggingTheIndicatorRescalesAndOptionClickGoesBackToFifteen)
       });
     });
     EXPECT_EQ(left, c.arrowLeft);
-    EXPECT_NEAR(secondsPerPixel, SecondsPerPixelAt(c.arrowLeft, travel), 1e-6);
+    EXPECT_NEAR(secondsPerPixel, RulerSecondsPerPixelAt(c.arrowLeft, travel), 1e-6);
     EXPECT_FALSE(pointerHidden);
   }
 }
