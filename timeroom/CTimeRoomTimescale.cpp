@@ -25,7 +25,8 @@ int32_t CTimeRoom::PlaceAtTime(CElement* element, double time, bool follow, doub
   const QRect& bounds = TimescaleBounds_;
   const int32_t w = r.Width();
   const int32_t h = int32_t(w * fraction);
-  int32_t x = int32_t(time / double(SecondsPerPixel_) + 0.5 + h - ScrollX_);
+  // Rounded half up also left of the ruler, where truncation would round the other way.
+  int32_t x = int32_t(std::floor(time / double(SecondsPerPixel_) + 0.5 + h - ScrollX_));
   if (follow) {
     if (x + (w - h) > bounds.right) {
       ScrollX_ += x + w - h - bounds.right;

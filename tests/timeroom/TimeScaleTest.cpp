@@ -248,6 +248,41 @@ TEST(TimeRoomTransport, HeldStepsRepeatEveryTenTicks) {
   }
 }
 
+TEST(TimeRoomScale, DraggingTheRulerScrollsTheTimeLineButNeverBeforeZero) {
+  const struct {
+    const char* what;
+    int32_t scrollBefore, dx;
+    int32_t scrollAfter;
+    bool arrowShown;  // the current time is 0.2 s: 20 pixels in
+  } cases[] = {
+      {"left by 50 pixels", 0, -50, 50, false},
+      {"right by 30 pixels from 50", 50, 30, 20, true},
+      {"right past the start stops at 0", 50, 200, 0, true},
+      {"left by 15 pixels keeps the arrow on the ruler", 0, -15, 15, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomDriveProgram program;
+    int32_t scroll = -1, arrowLeft = -1000;
+    bool shown = !c.arrowShown;
+    program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext& clock) {
+      clock.SetDuration(4.0, false);
+      clock.SetClockTime(0.2, false);
+      room.SetScrollX(c.scrollBefore);
+      room.PlaceTimescaleArrows(true, CTimeRoom::kFollowNone, true);
+      CImElement* arrow = TimeRoomDriveProgram::Image(room, "timescale selection arrow");
+      program.Drag(room, "timescale image", c.dx, 0, 0, [&, arrow](CConsole&) {
+        scroll = room.ScrollX();
+        shown = arrow->IsShown();
+        arrowLeft = arrow->Location().left;
+      });
+    });
+    EXPECT_EQ(scroll, c.scrollAfter);
+    EXPECT_EQ(shown, c.arrowShown);
+    EXPECT_EQ(arrowLeft, 20 - c.scrollAfter) << "the arrow keeps its time";
+  }
+}
+
 TEST_F(TimeRoomDriveTest, TheRulerDrawsTicksFromTheArrowCentreAndLabelsByScroll) {
   std::vector<std::string> failures;
   RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
