@@ -283,6 +283,36 @@ TEST(TimeRoomScale, DraggingTheRulerScrollsTheTimeLineButNeverBeforeZero) {
   }
 }
 
+TEST_F(TimeRoomDriveTest, FollowingTheCurrentTimeScrollsTheRulerAndDropsTheSelectedTimeDot) {
+  RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext& clock) {
+    clock.SetDuration(10.0, false);
+    clock.rangeEndSeconds = 10.0;
+    CImElement* arrow = Image(room, "timescale selection arrow");
+    CImElement* line = Image(room, "scrubber line");
+    const int32_t width = room.TimescaleBounds().right;
+    // A selected time dot: stored, so that it shows its selected picture.
+    Click(room, "time dot 3", 0, [&, arrow, line, width](CConsole&) {
+      CImElement* dot = room.TimeDot(3);
+      ASSERT_EQ(room.SelectedTimeDot(), dot);
+      // 10 s lie 1000 pixels in: the ruler scrolls so that the arrow ends at its right end.
+      EXPECT_EQ(Send(room, "drawer 7"), 26);
+      const QRect r = arrow->Location();
+      EXPECT_EQ(r.right, width);
+      EXPECT_EQ(room.ScrollX(), 1000 - (width - r.Width()));
+      EXPECT_TRUE(arrow->IsShown());
+      const QRect onCanvas = arrow->PhLocation();
+      EXPECT_EQ(line->PhLocation().left + line->Location().Width() / 2, onCanvas.left + r.Width() / 2);
+      EXPECT_EQ(room.SelectedTimeDot(), nullptr);
+      EXPECT_EQ(dot->Index(), 0);
+      EXPECT_EQ(dot->ImOpacity(), 1.0) << "the dot stays set";
+      // Back to the start: the ruler scrolls back to 0.
+      EXPECT_EQ(Send(room, "drawer 2"), 26);
+      EXPECT_EQ(room.ScrollX(), 0);
+      EXPECT_EQ(arrow->Location().left, 0);
+    });
+  });
+}
+
 TEST_F(TimeRoomDriveTest, TheRulerDrawsTicksFromTheArrowCentreAndLabelsByScroll) {
   std::vector<std::string> failures;
   RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
