@@ -110,6 +110,8 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr int32_t kRulerTickSteps = 3;
   static constexpr int32_t kRulerLabelStep = 40;
   static constexpr int32_t kRulerLabelLeft = 3;
+  // No place on the ruler lies farther out than this many pixels.
+  static constexpr int32_t kRulerPixelLimit = 1 << 28;
   // The scale indicator's arrow sits this far right of its resource place.
   static constexpr int32_t kScaleArrowShift = 15;
   // A key jump: times closer than this count as the same time; before any key the backward search

@@ -25,8 +25,10 @@ int32_t CTimeRoom::PlaceAtTime(CElement* element, double time, bool follow, doub
   const QRect& bounds = TimescaleBounds_;
   const int32_t w = r.Width();
   const int32_t h = int32_t(w * fraction);
-  // Rounded half up also left of the ruler, where truncation would round the other way.
-  int32_t x = int32_t(std::floor(time / double(SecondsPerPixel_) + 0.5 + h - ScrollX_));
+  // Rounded half up also left of the ruler, where truncation would round the other way; held to
+  // pixels a ruler can have, whatever the time.
+  const double at = std::floor(time / double(SecondsPerPixel_) + 0.5 + h - ScrollX_);
+  int32_t x = int32_t(std::clamp(at, -double(kRulerPixelLimit), double(kRulerPixelLimit)));
   if (follow) {
     if (x + (w - h) > bounds.right) {
       ScrollX_ += x + w - h - bounds.right;
@@ -84,7 +86,8 @@ void CTimeRoom::InitTimescaleArrows() {
   if (TimescaleSelectionArrow_) ArrowHalfWidth_ = (TimescaleSelectionArrow_->Location().Width() >> 1) + 1;
   for (CImElement* arrow : {TimescaleSelectionArrow_, TimescaleArrowLeft_, TimescaleArrowRight_}) {
     if (!arrow) continue;
-    arrow->SetValue(0, 0.0);
+    // Any pixel of an arrow takes a click.
+    arrow->SetUserData(0, 0);
     arrow->SetImOpacity(0.5, false);
   }
 }
@@ -172,7 +175,7 @@ int32_t CTimeRoom::DragScaleIndicator() {
       if (!marker) continue;
       const double t = std::max(double(MarkerTime(marker)), 0.0);
       const QRect r = marker->Location();
-      const int32_t x = int32_t(t / double(SecondsPerPixel_) + 0.5);
+      const int32_t x = int32_t(std::min(t / double(SecondsPerPixel_) + 0.5, double(kRulerPixelLimit)));
       marker->SetLocation({x, 0, x + r.Width(), r.Height()}, false);
       marker->Show(true);
     }
@@ -223,7 +226,7 @@ int32_t CTimeRoom::DragTimescaleArrow(CElementMessage& message) {
   const QPoint start = console->PointerLoc();
   const QPoint grab = arrow->ParentToLocal(QuorlDesktopToLocal(start));
   int32_t remainder = 0;
-  int32_t result = kResultHandled;
+  int32_t result = kResultOK;
   while (ButtonStillHeld(console)) {
     const int32_t dx = console->PointerLoc().x - start.x;
     if (dx == 0) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TimeRoomDriveFixture.h"
+#include "quorl/CTxElement.h"
 
 namespace {
 
@@ -147,6 +148,40 @@ TEST(TimeRoomScale, ArrowDragsStopAtTheirLimits) {
     EXPECT_EQ(startFrame, c.wantStartFrame);
     EXPECT_EQ(endFrame, c.wantEndFrame);
     EXPECT_GE(scroll, 0);
+  }
+}
+
+TEST(TimeRoomScale, AfterAnArrowIsLetGoTheReadOutShowsTheCurrentTime) {
+  const struct {
+    const char* what;
+    const char* arrow;
+    int32_t dx;
+  } cases[] = {
+      {"a click on the current-time arrow", "timescale selection arrow", 0},
+      {"a drag of the current-time arrow", "timescale selection arrow", 12},
+      {"a drag of the range end", "timescale arrow right", 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomDriveProgram program;
+    std::string shown, want;
+    program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext& clock) {
+      clock.SetDuration(4.0, false);
+      clock.SetClockTime(0.4, false);
+      clock.rangeEndSeconds = 2.0;
+      room.PlaceTimescaleArrows(true, CTimeRoom::kFollowNone, true);
+      CElement* e = nullptr;
+      room.FindByName("smpte", &e);
+      auto* smpte = dynamic_cast<CTxElement*>(e);
+      ASSERT_NE(smpte, nullptr);
+      smpte->SetTxString("--");
+      program.Drag(room, c.arrow, c.dx, 0, 0, [&, smpte](CConsole&) {
+        shown = smpte->TxString();
+        want = clock.FormatCurrentTime();
+      });
+    });
+    EXPECT_EQ(shown, want);
+    EXPECT_NE(shown, "--");
   }
 }
 
