@@ -45,6 +45,15 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   // palette's settings.
   int32_t SkyFogEditorOpen() override;
 
+  // Shell peers: the export render dialog reads the document window's render size before it
+  // comes up; the make movie dialog opens (set up when needed).
+  int32_t ExportRenderLoad() override;
+  int32_t MakeMovieOpen() override;
+  // Document window peers: the make movie dialog's format, output block and range.
+  int32_t MovieRequest(CMovieRequest& out) override;
+  // The palettes' links, then the time palette's play button reaches the make movie dialog.
+  void ConnectCanvases() override;
+
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);
@@ -53,6 +62,7 @@ class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
   void WireNameDialogs();
   void WireTransformEditor();
   void WireSkyFogEditor();
+  void WireOutputDialogs();
 
   CUIController& controller_;
 };
