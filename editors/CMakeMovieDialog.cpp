@@ -379,7 +379,10 @@ int32_t CMakeMovieDialog::Open() {
   if (!block.fileName[0])
     SetBlockText(block.fileName, sizeof block.fileName, MovieFileNameFrom(window ? window->Title() : ""));
   RefreshFormat(true);
-  if (formatMenu_ && formatMenu_->Count() == 0) ShowDestination();
+  if (formatMenu_ && formatMenu_->Count() == 0) {
+    ShowDestination();
+    SetText("fname", BlockText(block.fileName, sizeof block.fileName));
+  }
   LightRangeButtons(1, 0);
   SetRange(kRangeDuration);
   ShowTimes();

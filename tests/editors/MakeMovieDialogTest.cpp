@@ -19,6 +19,8 @@
 #include "editors/CMakeMovieDialog.h"
 #include "editors/CReplaceMovieDialog.h"
 #include "editors/MovieDestination.h"
+#include "palettes/CPalettePeers.h"
+#include "palettes/CTimePalette.h"
 #include "quorl/CTxElement.h"
 
 namespace {
@@ -518,6 +520,28 @@ TEST(MakeMovieDialog, TheWindowRendersTheQueuedMovieThroughTheChosenFormat) {
   EXPECT_EQ(writes.size(), 2u)
       << "frames 0 and 1: the movie stops at the end time of 0.4 s at 5 frames per second";
   EXPECT_TRUE(std::filesystem::exists(begins[0].substr(begins[0].find(folder.Path()))));
+}
+
+}  // namespace
+
+namespace {
+
+// The time palette's play button, pressed while the render shows, reaches the dialog.
+TEST(MakeMovieDialog, TheTimePaletteOpensTheDialog) {
+  MovieProgram p;
+  bool has = false, visible = false;
+  int32_t result = -1;
+  p.RunEditors([&](CDocWindow&) {
+    auto* palette = p.EditorProgram::Dialog<CTimePalette>(kWordTimePalette);
+    ASSERT_NE(palette, nullptr);
+    has = palette->PalettePeers().HasMakeMovieDialog();
+    result = palette->PalettePeers().OpenMakeMovieDialog();
+    visible = p.Dialog() && p.Dialog()->Visible();
+    if (visible) p.Dialog()->EndModal();
+  });
+  EXPECT_TRUE(has);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(visible);
 }
 
 }  // namespace
