@@ -236,11 +236,6 @@ void CExportRenderDialog::UpdateField(const char* name, double value) {
   ShowFields(name, clamped);
 }
 
-void CExportRenderDialog::Repaint(const QRect* rect) {
-  Invalidate();
-  fields_.RedrawInRect(rect);
-}
-
 int32_t CExportRenderDialog::HandleElementMessage(CElementMessage& message) {
   if (!Visible()) {
     if (message.kind != CElementMessage::kUsed || !message.NameIs(kCanvasName) ||

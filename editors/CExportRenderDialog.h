@@ -43,7 +43,6 @@ class CExportRenderDialog : public CPaletteCanvas {
   // "titl" the title, "inf1" the aspect ratio, "inf2" the memory.
   void SetInfoText(FourCC which, const char* text);
   int32_t HandleElementMessage(CElementMessage& message) override;
-  void Repaint(const QRect* rect);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }

@@ -495,8 +495,3 @@ int32_t CMakeMovieDialog::HandleElementMessage(CElementMessage& message) {
     if (CAppl* appl = CAppl::Appl()) appl->Tell(result);
   return kResultHandled;
 }
-
-void CMakeMovieDialog::Repaint(const QRect* rect) {
-  Invalidate();
-  fields_.RedrawInRect(rect);
-}

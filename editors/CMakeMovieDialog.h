@@ -39,7 +39,6 @@ class CMakeMovieDialog : public CPaletteCanvas {
   // Fills the dialog from the document and brings it up.
   int32_t Open();
   int32_t HandleElementMessage(CElementMessage& message) override;
-  void Repaint(const QRect* rect);
   static int32_t Heartbeat(void* data, CCFEntryParms* parms);
 
   // The range in seconds.
