@@ -545,3 +545,42 @@ TEST(MakeMovieDialog, TheTimePaletteOpensTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A format chosen in the popup: its name and index, and the destination starts again from the
+// document's title in the default folder.
+TEST(MakeMovieDialog, AFormatChosenInThePopupStartsTheDestinationAgain) {
+  MovieProgram p;
+  DocTempFolder folder;
+  const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
+  const std::string home = folder.Path() + "/home";
+  std::filesystem::create_directory(home);
+  HomeFolder homeFolder(home);
+  std::string format, shown, path, title;
+  int32_t index = -1;
+  p.RunEditors(
+      [&](CDocWindow& w) {
+        CMakeMovieDialog* d = p.OpenWith(w, plugins);
+        ASSERT_NE(d, nullptr);
+        title = w.Title();
+        std::strcpy(d->Request().path, (folder.Path() + "/chosen/earlier.avi").c_str());
+        std::strcpy(d->Request().fileName, "earlier.avi");
+        CScriptDriver s = p.Script();
+        s.AnswerNext(3).PressAt(*d, "format").Release().WaitMs(40);
+        s.Then([&, d](CConsole&) {
+          format = d->FormatName();
+          index = d->FormatIndex();
+          shown = p.Shown("format");
+          path = d->Request().path;
+          d->EndModal();
+        });
+      },
+      400);
+  EXPECT_EQ(format, "QT");
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(shown, "Format: QT");
+  EXPECT_EQ(path, home + "/" + WithMovieExtension(MovieFileNameFrom(title), ".avi"));
+}
+
+}  // namespace
