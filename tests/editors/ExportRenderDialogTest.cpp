@@ -53,13 +53,13 @@ class ExportProgram : public EditorProgram {
   }
 };
 
-using Texts = std::vector<std::string>;
+using ExportTexts = std::vector<std::string>;
 
 TEST(ExportRenderDialog, TheCommandLoadsTheRenderSizeAndComesUp) {
   ExportProgram p;
   bool visible = false;
   int32_t levelBefore = -1, level = -1;
-  Texts fields;
+  ExportTexts fields;
   std::string title, ratio, memory;
   p.RunEditors([&](CDocWindow& w) {
     levelBefore = p.Level();
@@ -75,7 +75,7 @@ TEST(ExportRenderDialog, TheCommandLoadsTheRenderSizeAndComesUp) {
   });
   EXPECT_TRUE(visible);
   EXPECT_EQ(level, levelBefore + 1);
-  EXPECT_EQ(fields, (Texts{"640", "480", "72", "8.89", "6.67"}));
+  EXPECT_EQ(fields, (ExportTexts{"640", "480", "72", "8.89", "6.67"}));
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(ratio, "Aspect ratio 4:3");
   EXPECT_EQ(memory, "Memory needed: 1.23 MB");
@@ -135,7 +135,7 @@ TEST(ExportRenderDialog, TypedValuesKeepTheRatioAndTheirLimits) {
     std::vector<std::pair<const char*, double>> typed;
     int32_t width, height, dpi;
     bool beep;
-    Texts fields;
+    ExportTexts fields;
   };
   const Row rows[] = {
       {"0 wide", {{"size x", 0}}, 1, 1, 72, true, {"1", "1", "72", "0.01", "0.01"}},
@@ -176,7 +176,7 @@ TEST(ExportRenderDialog, TypedValuesKeepTheRatioAndTheirLimits) {
   for (const Row& row : rows) {
     ExportProgram p;
     int32_t width = 0, height = 0, dpi = 0, beeps = 0;
-    Texts fields;
+    ExportTexts fields;
     p.RunEditors([&](CDocWindow& w) {
       CExportRenderDialog* d = p.OpenAt(w, {640, 480});
       ASSERT_NE(d, nullptr);

@@ -42,13 +42,13 @@ std::string MoviePlugins(const DocTempFolder& folder, const std::vector<std::str
 }
 
 // $HOME for the length of a test.
-class HomeFolder {
+class MovieHomeFolder {
  public:
-  explicit HomeFolder(const std::string& path) {
+  explicit MovieHomeFolder(const std::string& path) {
     if (const char* home = std::getenv("HOME")) saved_ = home;
     setenv("HOME", path.c_str(), 1);
   }
-  ~HomeFolder() {
+  ~MovieHomeFolder() {
     if (saved_)
       setenv("HOME", saved_->c_str(), 1);
     else
@@ -112,7 +112,7 @@ class MovieProgram : public EditorProgram {
   bool acceptQueue = true;
 };
 
-using Strings = std::vector<std::string>;
+using MovieStrings = std::vector<std::string>;
 
 // The first opening chooses the last format whose name begins with "AVI", else the first one of
 // the host's list (which is by name); without a movie writer the popup and the compression
@@ -199,7 +199,7 @@ TEST(MakeMovieDialog, TypedTimesAreHeldToTheirRangesAndTheRange) {
     double typed;
     MovieTime start, end;
     int32_t beeps;
-    Strings shown;
+    MovieStrings shown;
   };
   const MovieTime duration{1, 59, 59, 7};
   const Row rows[] = {
@@ -219,7 +219,7 @@ TEST(MakeMovieDialog, TypedTimesAreHeldToTheirRangesAndTheRange) {
     const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
     MovieTime start, end;
     int32_t beeps = -1;
-    Strings shown;
+    MovieStrings shown;
     p.RunEditors([&](CDocWindow& w) {
       CMakeMovieDialog* d = p.OpenWith(w, plugins, 7199.5, 15);
       ASSERT_NE(d, nullptr);
@@ -246,7 +246,7 @@ TEST(MakeMovieDialog, TheRangeButtonsSetTheWorkingRangeOrTheDuration) {
   MovieProgram p;
   DocTempFolder folder;
   const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
-  Strings working, whole;
+  MovieStrings working, whole;
   double start = -1, end = -1;
   double workingLit = -1, durationLit = -1;
   p.RunEditors([&](CDocWindow& w) {
@@ -268,12 +268,12 @@ TEST(MakeMovieDialog, TheRangeButtonsSetTheWorkingRangeOrTheDuration) {
     whole = p.TimeTexts();
     d->EndModal();
   });
-  EXPECT_EQ(working, (Strings{"00", "00", "01", "05", "00", "00", "05", "02"}));
+  EXPECT_EQ(working, (MovieStrings{"00", "00", "01", "05", "00", "00", "05", "02"}));
   EXPECT_DOUBLE_EQ(start, 1.5);
   EXPECT_DOUBLE_EQ(end, 5.2);
   EXPECT_EQ(workingLit, 1.0);
   EXPECT_EQ(durationLit, 0.0);
-  EXPECT_EQ(whole, (Strings{"00", "00", "00", "00", "00", "00", "08", "00"}));
+  EXPECT_EQ(whole, (MovieStrings{"00", "00", "00", "00", "00", "00", "08", "00"}));
 }
 
 // "ok" queues "render movie" for the window, with the modifiers held then.
@@ -400,7 +400,7 @@ TEST(MovieDestination, AnEmptyPathResolvesBesideTheDocumentOrAtHome) {
                     locked = folder.Path() + "/locked";
   for (const std::string& dir : {home, saved, locked}) std::filesystem::create_directory(dir);
   chmod(locked.c_str(), 0555);
-  HomeFolder homeFolder(home);
+  MovieHomeFolder homeFolder(home);
   struct Row {
     const char* what;
     std::string document, folder;
@@ -422,7 +422,7 @@ TEST(MakeMovieDialog, AnUnsavedDocumentsMovieGoesToTheHomeFolder) {
   const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
   const std::string home = folder.Path() + "/home";
   std::filesystem::create_directory(home);
-  HomeFolder homeFolder(home);
+  MovieHomeFolder homeFolder(home);
   std::string path, title;
   p.RunEditors([&](CDocWindow& w) {
     CMakeMovieDialog* d = p.OpenWith(w, plugins);
@@ -556,7 +556,7 @@ TEST(MakeMovieDialog, AFormatChosenInThePopupStartsTheDestinationAgain) {
   const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
   const std::string home = folder.Path() + "/home";
   std::filesystem::create_directory(home);
-  HomeFolder homeFolder(home);
+  MovieHomeFolder homeFolder(home);
   std::string format, shown, path, title;
   int32_t index = -1;
   p.RunEditors(
