@@ -124,6 +124,7 @@ int32_t CMakeMovieDialog::Heartbeat(void* data, CCFEntryParms* parms) {
 int32_t CMakeMovieDialog::BuildFormatMenu() {
   if (!formatMenu_) return kResultNotValid;
   formatMenu_->RemoveAllItems();
+  formatNames_.clear();
   CPluginHost host(nullptr);
   const int32_t loaded = host.LoadPlugins(PluginFolders(), kMovieExtension);
   // No movie plug-in leaves the menu empty; the dialog still opens.
@@ -138,6 +139,7 @@ int32_t CMakeMovieDialog::BuildFormatMenu() {
     item.flags = CMenuItem::kCheckable;
     item.command = intptr_t(i);
     if (!formatMenu_->AddItem(item)) return kResultOutOfMemory;
+    formatNames_.push_back(name);
     if (name == formatName_) formatIndex_ = int32_t(i);
     if (name.compare(0, std::strlen(kPreferredFormatPrefix), kPreferredFormatPrefix) == 0)
       preferred = int32_t(i);
@@ -187,14 +189,17 @@ int32_t CMakeMovieDialog::RefreshFormat(bool noDialog) {
 
 int32_t CMakeMovieDialog::ChooseFormat(QPoint desktop) {
   if (!formatMenu_ || formatMenu_->Count() == 0) return kResultNotFound;
-  formatMenu_->CheckItemNamed(WindowsToMac(formatName_).c_str());
+  for (size_t i = 0; i < formatNames_.size(); ++i)
+    if (formatNames_[i] == formatName_) formatMenu_->CheckItem(int32_t(i) + 1, true, nullptr, true);
   int32_t item = 0;
   if (!formatMenu_->PopUp(desktop, item) || item < 1 || item > formatMenu_->Count()) return kResultOK;
   const CDocWindow* window = Window();
   PlugOutputBlock& block = *request_;
   SetBlockText(block.fileName, sizeof block.fileName, MovieFileNameFrom(window ? window->Title() : ""));
   std::memset(block.path, 0, sizeof block.path);
-  formatName_ = MacToWindows(formatMenu_->Item(item - 1).Text());
+  // The item shows at most 31 characters of the name; the list keeps it whole.
+  if (size_t(item - 1) >= formatNames_.size()) return kResultOK;
+  formatName_ = formatNames_[size_t(item - 1)];
   formatIndex_ = item - 1;
   return RefreshFormat(true);
 }
@@ -386,7 +391,8 @@ int32_t CMakeMovieDialog::Open() {
   LightRangeButtons(1, 0);
   SetRange(kRangeDuration);
   ShowTimes();
-  BringUpModal(false);
+  // Opened again while up, it keeps its one modal level.
+  if (!Visible()) BringUpModal(false);
   fields_.FocusRemembered();
   return kResultOK;
 }

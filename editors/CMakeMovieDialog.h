@@ -95,6 +95,8 @@ class CMakeMovieDialog : public CPaletteCanvas {
   CUIController& controller_;
   std::unique_ptr<CMenuTable> formatMenu_;
   std::string formatName_;
+  // The names of the menu's formats, whole, in item order.
+  std::vector<std::string> formatNames_;
   int32_t formatIndex_ = 0;
   std::unique_ptr<PlugOutputBlock> request_;
   double savedFps_ = 0;

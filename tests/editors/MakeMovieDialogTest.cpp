@@ -584,3 +584,35 @@ TEST(MakeMovieDialog, AFormatChosenInThePopupStartsTheDestinationAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu item shows 31 characters of a name; the chosen format keeps its whole name.
+TEST(MakeMovieDialog, ALongFormatNameIsKeptWhole) {
+  MovieProgram p;
+  DocTempFolder folder;
+  const std::string plugins =
+      MoviePlugins(folder, {std::string(TARNVALE_TEST_PLUGINS) + "/longnamemovie.tnm"});
+  const std::string longName = "AVI movie with a rather long format name";
+  std::string first, afterQt, chosen;
+  p.RunEditors(
+      [&](CDocWindow& w) {
+        CMakeMovieDialog* d = p.OpenWith(w, plugins);
+        ASSERT_NE(d, nullptr);
+        first = d->FormatName();
+        CScriptDriver s = p.Script();
+        s.AnswerNext(2).PressAt(*d, "format").Release().WaitMs(40);
+        s.Then([&, d](CConsole&) { afterQt = d->FormatName(); });
+        s.AnswerNext(1).PressAt(*d, "format").Release().WaitMs(40);
+        s.Then([&, d](CConsole&) {
+          chosen = d->FormatName();
+          d->EndModal();
+        });
+      },
+      500);
+  EXPECT_EQ(first, longName);
+  EXPECT_EQ(afterQt, "QT");
+  EXPECT_EQ(chosen, longName);
+}
+
+}  // namespace

@@ -36,6 +36,8 @@ tarnvale_test_plugin(movieformats movieformats.tnm TNMOVIEPLUGINENTRY
   "MOVIE_EXTENSION=\".avi\"")
 tarnvale_test_plugin(otherformats otherformats.tnm TNMOVIEPLUGINENTRY
   "{\"Real movie\", \"Real\", \".rm\"}, {\"QT movie\", \"QT\", \".mov\"}")
+tarnvale_test_plugin(longnamemovie longnamemovie.tnm TNMOVIEPLUGINENTRY
+  "{\"QT movie\", \"QT\", \".mov\"}, {\"Long movie\", \"AVI movie with a rather long format name\", \".avi\"}")
 tarnvale_test_plugin(ratemovie ratemovie.tnm TNMOVIEPLUGINENTRY "{\"AVI rate movie\", \"AVI rate\", \".avi\"}"
   DIALOG_FPS=99.0f "MOVIE_EXTENSION=\".avi\"")
 tarnvale_test_plugin(upper upper.TNO TNIOPLUGINENTRY "${one_format}")
