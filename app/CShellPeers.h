@@ -65,6 +65,8 @@ class CShellPeers {
   virtual int32_t DeepTextureEditTexture() = 0;
   virtual int32_t MaterialEditorLoadSelection() = 0;
   virtual int32_t MakeMovieOpen() = 0;
+  // The export render dialog takes the document window's render size before it comes up.
+  virtual int32_t ExportRenderLoad() = 0;
   virtual int32_t PrefsDialogLoad() = 0;
   virtual int32_t TimeRoomOpen() = 0;
   virtual int32_t SkyFogEditorOpen() = 0;

@@ -212,7 +212,7 @@ int32_t CUIController::DoCommand(FourCC code) {
     case MakeFourCC("drnd"): {
       if (Canvas(kWordExportRender))
         return canvasThen(
-            kWordExportRender, [] { return 0; }, true);
+            kWordExportRender, [&] { return p->ExportRenderLoad(); }, true);
       // Until the export dialog exists, the document's render size goes to disk as it stands.
       if (!doc) return kResultHandled;
       const int32_t err = p->DocumentCommand(code);

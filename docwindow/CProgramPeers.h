@@ -72,6 +72,7 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   // Stands in for the make-movie dialog: asks where the movie goes and queues a ray-traced movie
   // of the clock's working range with the first movie format. 0, or 24 when cancelled.
   int32_t MakeMovieOpen() override;
+  int32_t ExportRenderLoad() override { return 0; }
   int32_t PrefsDialogLoad() override { return 0; }
   int32_t TimeRoomOpen() override { return 0; }
   int32_t SkyFogEditorOpen() override { return 0; }

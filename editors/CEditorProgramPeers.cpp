@@ -1,5 +1,6 @@
 #include "editors/CEditorProgramPeers.h"
 
+#include <memory>
 #include <new>
 
 #include "app/CUIController.h"
@@ -17,6 +18,10 @@
 #include "docwindow/CFamilyTable.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CDocSetupDialog.h"
+#include "editors/CExportRenderDialog.h"
+#include "editors/CMakeMovieDialog.h"
+#include "editors/CMovieDialogPalettePeers.h"
+#include "editors/CReplaceMovieDialog.h"
 #include "editors/CReplicateDialog.h"
 #include "editors/CHierarchyDialog.h"
 #include "editors/CLightEditor.h"
@@ -25,6 +30,7 @@
 #include "editors/CTransformEditor.h"
 #include "editors/skyfog/CSkyFogEditor.h"
 #include "palettes/CSkyFogPalette.h"
+#include "palettes/CTimePalette.h"
 #include "quorl/QuorlResults.h"
 
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
@@ -39,6 +45,7 @@ void CEditorProgramPeers::Wire() {
   WireTransformEditor();
   WireSkyFogEditor();
   WireDocumentDialogs();
+  WireOutputDialogs();
 }
 
 // The prompts, the preferences dialog and the render report.
@@ -225,4 +232,44 @@ int32_t CEditorProgramPeers::DocSetupOpen() {
 int32_t CEditorProgramPeers::ReplicateDialogLoad() {
   auto* dialog = dynamic_cast<CReplicateDialog*>(controller_.Canvas(kWordReplicate));
   return dialog ? dialog->Open() : 0;
+}
+
+// The export render, make movie and replace movie dialogs.
+void CEditorProgramPeers::WireOutputDialogs() {
+  WireOnce(kWordExportRender, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CExportRenderDialog(f, env);
+  });
+  CUIController* controller = &controller_;
+  WireOnce(kWordMakeMovie, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CMakeMovieDialog(f, env, *controller);
+  });
+  WireOnce(kWordReplaceMovie, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CReplaceMovieDialog(f, env);
+  });
+}
+
+int32_t CEditorProgramPeers::ExportRenderLoad() {
+  auto* dialog = dynamic_cast<CExportRenderDialog*>(controller_.Canvas(kWordExportRender));
+  if (!dialog) return 0;
+  dialog->SetDocWindow(Window());
+  return dialog->LoadFromDocument(true);
+}
+
+int32_t CEditorProgramPeers::MakeMovieOpen() {
+  auto* dialog = dynamic_cast<CMakeMovieDialog*>(controller_.Canvas(kWordMakeMovie));
+  if (!dialog) return CPaletteProgramPeers::MakeMovieOpen();
+  if (int32_t err = dialog->EnsureSetUp()) return err;
+  return dialog->Open();
+}
+
+int32_t CEditorProgramPeers::MovieRequest(CMovieRequest& out) {
+  auto* dialog = dynamic_cast<CMakeMovieDialog*>(controller_.Canvas(kWordMakeMovie));
+  if (!dialog) return CPaletteProgramPeers::MovieRequest(out);
+  return dialog->MovieRequest(out);
+}
+
+void CEditorProgramPeers::ConnectCanvases() {
+  CPaletteProgramPeers::ConnectCanvases();
+  if (auto* palette = dynamic_cast<CTimePalette*>(controller_.Canvas(kWordTimePalette)))
+    palette->SetPalettePeers(std::make_unique<CMovieDialogPalettePeers>(controller_));
 }

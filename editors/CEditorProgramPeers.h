@@ -51,6 +51,14 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
   void DocSetupSetTitle(const char* title, bool newDocument) override;
   int32_t DocSetupOpen() override;
   int32_t ReplicateDialogLoad() override;
+  // Shell peers: the export render dialog reads the document window's render size before it
+  // comes up; the make movie dialog opens (set up when needed).
+  int32_t ExportRenderLoad() override;
+  int32_t MakeMovieOpen() override;
+  // Document window peers: the make movie dialog's format, output block and range.
+  int32_t MovieRequest(CMovieRequest& out) override;
+  // The palettes' links, then the time palette's play button reaches the make movie dialog.
+  void ConnectCanvases() override;
 
  private:
   // Sets the factory of the canvas word unless one is set.
@@ -61,6 +69,7 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
   void WireTransformEditor();
   void WireSkyFogEditor();
   void WireDocumentDialogs();
+  void WireOutputDialogs();
 
   CUIController& controller_;
 };

@@ -58,7 +58,7 @@ TEST_F(Commands, DispatchTable) {
       {"pref", 0, false, 0, {"PrefsDialogLoad"}, 26, kWordPrefsDialog, 0},
       {"time", 0, false, 0, {"TimeRoomOpen"}, 26, 0, 0},
       {"mrnd", 0, false, 0, {"MakeMovieOpen"}, 26, 0, 0},
-      {"drnd", 0, false, 0, {}, 26, kWordExportRender, 0},
+      {"drnd", 0, false, 0, {"ExportRenderLoad"}, 26, kWordExportRender, 0},
       {"expt", 0, false, 0, {}, 26, 0, 0},
       {"zzzz", 0, false, 0, {}, 26, 0, 0},
       {"open", 0, false, 0, {"DocSetupTitleNew", "OpenDocument", "UpdateDocumentDependants"}, 26, 0, 0x40},

@@ -89,6 +89,7 @@ class FakePeers : public CShellPeers {
   int32_t DeepTextureEditTexture() override { return Call("DeepTextureEditTexture"); }
   int32_t MaterialEditorLoadSelection() override { return Call("MaterialEditorLoadSelection"); }
   int32_t MakeMovieOpen() override { return Call("MakeMovieOpen"); }
+  int32_t ExportRenderLoad() override { return Call("ExportRenderLoad"); }
   int32_t PrefsDialogLoad() override { return Call("PrefsDialogLoad"); }
   int32_t TimeRoomOpen() override { return Call("TimeRoomOpen"); }
   int32_t SkyFogEditorOpen() override { return Call("SkyFogEditorOpen"); }

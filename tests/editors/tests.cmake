@@ -10,3 +10,8 @@ add_test(NAME editors_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${editors_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_editors>' --gtest_filter=EditorsSmoke.*")
 set_tests_properties(editors_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 120
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+# The make movie dialog lists the formats of test movie writers and of the shipped one.
+add_dependencies(test_editors test_plugin_movieformats test_plugin_otherformats test_plugin_ratemovie test_plugin_longnamemovie
+  test_plugin_imagewriter test_plugin_refusebegin moviewriter)
+target_compile_definitions(test_editors PRIVATE TARNVALE_TEST_PLUGINS="${CMAKE_CURRENT_BINARY_DIR}/plugin_modules"
+  TARNVALE_SHIPPED_PLUGINS="${CMAKE_BINARY_DIR}/plugins")

@@ -30,6 +30,16 @@ tarnvale_test_plugin(refusebegin refusebegin.tni TNIMAGEPLUGINENTRY "${qrs_forma
 tarnvale_test_plugin(refuserow refuserow.tni TNIMAGEPLUGINENTRY "${qrs_format}" REFUSE_MESSAGE=12 REFUSE_RESULT=7)
 tarnvale_test_plugin(refuseend refuseend.tni TNIMAGEPLUGINENTRY "${qrs_format}" REFUSE_MESSAGE=13 REFUSE_RESULT=7)
 tarnvale_test_plugin(moviewriter moviewriter.tnm TNMOVIEPLUGINENTRY "{\"Movie XYZ\", \"XYZ movie\", \".xyz\"}")
+# Movie writers offering several formats, one whose dialog changes the frame rate.
+tarnvale_test_plugin(movieformats movieformats.tnm TNMOVIEPLUGINENTRY
+  "{\"AVI A movie\", \"AVI A\", \".avi\"}, {\"AVI B movie\", \"AVI B\", \".avi\"}, {\"QT movie\", \"QT\", \".mov\"}"
+  "MOVIE_EXTENSION=\".avi\"")
+tarnvale_test_plugin(otherformats otherformats.tnm TNMOVIEPLUGINENTRY
+  "{\"Real movie\", \"Real\", \".rm\"}, {\"QT movie\", \"QT\", \".mov\"}")
+tarnvale_test_plugin(longnamemovie longnamemovie.tnm TNMOVIEPLUGINENTRY
+  "{\"QT movie\", \"QT\", \".mov\"}, {\"Long movie\", \"AVI movie with a rather long format name\", \".avi\"}")
+tarnvale_test_plugin(ratemovie ratemovie.tnm TNMOVIEPLUGINENTRY "{\"AVI rate movie\", \"AVI rate\", \".avi\"}"
+  DIALOG_FPS=99.0f "MOVIE_EXTENSION=\".avi\"")
 tarnvale_test_plugin(upper upper.TNO TNIOPLUGINENTRY "${one_format}")
 tarnvale_test_plugin(initfail initfail.tno TNIOPLUGINENTRY "${one_format}" INIT_RESULT=5)
 tarnvale_test_plugin(emptydesc emptydesc.tno TNIOPLUGINENTRY

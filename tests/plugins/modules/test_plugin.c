@@ -219,10 +219,17 @@ static int32_t Output(const TnHostTable* host, int32_t msg, PlugOutputBlock* b) 
 #endif
   switch (msg) {
     case Plug_eCompressionDialog:
+#ifdef DIALOG_FPS
+      /* A writer whose dialog tries to set another frame rate. */
+      b->framesPerSecond = DIALOG_FPS;
+#endif
       return 0;
     case Plug_eCompressionInfo:
       Log(host, "text520 [%s]", b->reserved520);
       strcpy(b->compression, "Plain frames, no compression");
+#ifdef MOVIE_EXTENSION
+      strcpy(b->reserved520, MOVIE_EXTENSION);
+#endif
       return 0;
     case Plug_eBeginOutput:
       LogFields(host, "begin", b);

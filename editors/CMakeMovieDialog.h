@@ -1,0 +1,110 @@
+#pragma once
+// The dialog "make movie": the movie format among those the movie plug-ins offer, its
+// compression (the plug-in's own dialog), the destination file and the time range. "ok" does
+// not render: it queues "render movie" for the document window, which then asks the dialog for
+// the format, the output block and the two times. An existing file is replaced only once the
+// user agreed (the replace prompt, or the save dialog that said the file exists) and only when
+// the movie is written: the writer swaps its finished file in.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CMenuTable.h"
+#include "app/CPaletteCanvas.h"
+#include "editors/CTextFieldSet.h"
+#include "editors/MovieTime.h"
+#include "plugins/include/tn_plugin.h"
+
+class CDocWindow;
+class CUIController;
+struct CMovieRequest;
+
+class CMakeMovieDialog : public CPaletteCanvas {
+ public:
+  static constexpr const char* kCanvasName = "make movie";
+  static constexpr int32_t kFormatMenuNumber = 550;
+  static constexpr const char* kMovieExtension = ".tnm";
+  // The class of a movie message that renders the editing view's frames.
+  static constexpr const char* kWireClass = "wire";
+  enum : int32_t { kRangeDuration = 1, kRangeWorking = 2 };
+  // Element messages go through this to the deferred queue (the bus's by default).
+  using DeferFunction = std::function<bool(const CElementMessage&)>;
+
+  CMakeMovieDialog(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  ~CMakeMovieDialog() override;
+
+  int32_t SetupFromResource(CResourceEnv* env) override;
+  // Fills the dialog from the document and brings it up.
+  int32_t Open();
+  int32_t HandleElementMessage(CElementMessage& message) override;
+  static int32_t Heartbeat(void* data, CCFEntryParms* parms);
+
+  // The range in seconds.
+  double StartTime() const;
+  double EndTime() const;
+  // What the document window renders: 0, or 6 before a format was chosen.
+  int32_t MovieRequest(CMovieRequest& out);
+
+  int32_t BuildFormatMenu();
+  // Asks the chosen format's plug-in for its compression (with its dialog unless `noDialog`) and
+  // shows the format, compression, file name and folder; 6 without formats.
+  int32_t RefreshFormat(bool noDialog);
+  int32_t ChooseFormat(QPoint desktop);
+  void ShowFormatName();
+  void ShowDestination();
+  // The save dialog: 0, 24 when cancelled, or its error.
+  int32_t ChooseDestination();
+  void SetRange(int32_t which);
+  void ShowTimes();
+  // A typed time (a "text edit" notice of one of the eight fields).
+  void UpdateTimeField(const CElementMessage& message);
+  void ValidateRange(bool editingStart);
+
+  // Queues the movie message with the modifiers held now; false (and told) when the queue is full.
+  bool QueueMovieMessage();
+  void SetDeferFunction(DeferFunction defer) { defer_ = std::move(defer); }
+
+  const std::string& FormatName() const { return formatName_; }
+  int32_t FormatIndex() const { return formatIndex_; }
+  const CMenuTable* FormatMenu() const { return formatMenu_.get(); }
+  PlugOutputBlock& Request() { return *request_; }
+  const MovieTime& Start() const { return start_; }
+  const MovieTime& End() const { return end_; }
+  double FramesPerSecond() const { return fps_; }
+  // The file the user agreed to replace ("" for none).
+  const std::string& ApprovedReplace() const { return approvedReplace_; }
+  // The movie's path as "ok" makes it: the destination's folder and the file name.
+  std::string TargetPath() const;
+  CTextFieldSet& Fields() { return fields_; }
+
+ private:
+  CDocWindow* Window() const;
+  CElement* Named(const char* name) const;
+  std::vector<std::string> PluginFolders() const;
+  void SetText(const char* element, const std::string& text);
+  void LightRangeButtons(double duration, double working);
+  MovieTime& TimeOfField(int32_t index);
+  void RewriteTime(bool start);
+  int32_t Confirm();
+  // The replace prompt's answers, while this dialog is hidden.
+  int32_t HandleReplaceAnswer(CElementMessage& message);
+  void HideReplacePrompt();
+
+  CUIController& controller_;
+  std::unique_ptr<CMenuTable> formatMenu_;
+  std::string formatName_;
+  // The names of the menu's formats, whole, in item order.
+  std::vector<std::string> formatNames_;
+  int32_t formatIndex_ = 0;
+  std::unique_ptr<PlugOutputBlock> request_;
+  double savedFps_ = 0;
+  MovieTime start_;
+  MovieTime end_;
+  double fps_ = 30;
+  CTextFieldSet fields_;
+  std::string approvedReplace_;
+  DeferFunction defer_;
+  bool subscribed_ = false;
+};

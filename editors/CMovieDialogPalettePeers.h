@@ -1,0 +1,17 @@
+#pragma once
+// The palettes' peers once the editors exist: the time palette's play button, pressed while the
+// render shows, opens the make movie dialog.
+#include "palettes/CPalettePeers.h"
+
+class CUIController;
+
+class CMovieDialogPalettePeers : public CPalettePeers {
+ public:
+  explicit CMovieDialogPalettePeers(CUIController& controller) : controller_(controller) {}
+
+  bool HasMakeMovieDialog() override;
+  int32_t OpenMakeMovieDialog() override;
+
+ private:
+  CUIController& controller_;
+};
