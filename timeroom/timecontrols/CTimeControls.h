@@ -119,6 +119,8 @@ class CTimeControls {
   void PositionScrubber(double time);
   // The span scrolls so that the time lies inside it.
   void KeepInView(double time);
+  // The time scale, held to its bounds; the span follows. The ticks and guides are not redrawn.
+  void SetSecondsPerPixel(float secondsPerPixel);
   int32_t AddTarget(C3dAnimElement* element, int32_t first, int32_t last, bool clear);
   int32_t ClearTargets();
   int32_t UseMemoryDot(int32_t index, int32_t action);
