@@ -153,8 +153,8 @@ class TimeControlsProgram : public TimeRoomProgram {
     return owner->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
   // A message to the strip as its elements send it.
-  int32_t Send(const char* name, int32_t kind = CElementMessage::kUsed, const char* group = CTimeControls::kGroup,
-               int32_t action = 0) {
+  int32_t Send(const char* name, int32_t kind = CElementMessage::kUsed,
+               const char* group = CTimeControls::kGroup, int32_t action = 0) {
     CElementMessage m(kind, name, nullptr, group, 0);
     m.SetSenderAction(action);
     return owner->strip.HandleMessage(m);

@@ -8,6 +8,7 @@
 
 #include "TimeControlsFixture.h"
 #include "quorl/CEvent.h"
+#include "render/sky/C3dBaseSky.h"
 #include "timeroom/timecontrols/CTimeEditor.h"
 
 namespace {
@@ -48,9 +49,15 @@ TEST_F(TimeControlsTest, TheGuidesFollowTheDuration) {
     });
     EXPECT_EQ(recorded, c.bars);
     EXPECT_EQ(working, c.bars);
-    if (c.cap || c.duration == 0.0) EXPECT_EQ(capCentre, c.capCentre);
-    if (c.recordedRight >= 0) EXPECT_EQ(recordedRight, c.recordedRight);
-    if (c.duration > 0.0) EXPECT_EQ(cap, c.cap);
+    if (c.cap || c.duration == 0.0) {
+      EXPECT_EQ(capCentre, c.capCentre);
+    }
+    if (c.recordedRight >= 0) {
+      EXPECT_EQ(recordedRight, c.recordedRight);
+    }
+    if (c.duration > 0.0) {
+      EXPECT_EQ(cap, c.cap);
+    }
   }
 }
 
@@ -143,11 +150,12 @@ TEST_F(TimeControlsTest, MemoryDotsStoreGoToAndClear) {
             clock.SetClockTime(p.clockBefore, false);
             callbacks.Clear();
           });
-          CEvent down;
-          down.kind = CEvent::kButtonDown, down.where = dot, down.button = 1;
-          down.modifiers = p.alt ? uint32_t(kModOption) : 0u;
-          s.MoveTo(dot).WaitMs(5).Then([this, down](CConsole&) { appl.Console().Post(down); });
-          s.WaitMs(10).Release().WaitMs(10).Then([&](CConsole&) {
+          // Alt is held as the keyboard holds it: from its key-down to its key-up.
+          if (p.alt) s.KeyDown(kVkMenu, 0, kModOption).WaitMs(5);
+          s.PressAt(dot);
+          s.WaitMs(10).Release().WaitMs(5);
+          if (p.alt) s.KeyUp(kVkMenu, 0);
+          s.WaitMs(10).Then([&](CConsole&) {
             memory.push_back(clock.memoryTimes[2]);
             clockAt.push_back(clock.clockTime);
             opacity.push_back(StripImage(o, "memory dot 3")->ImOpacity());

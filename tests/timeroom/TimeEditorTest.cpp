@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TimeRoomFixture.h"
+#include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "quorl/CEditControl.h"
 #include "quorl/CScriptDriver.h"
@@ -39,7 +40,7 @@ class TimeEditorTest : public ::testing::Test, public TimeRoomProgram {
   }
   // Keys for a text: each character typed as the keyboard gives it.
   static void Type(CScriptDriver& s, const std::string& text) {
-    for (char c : text) s.Key(c >= '0' && c <= '9' ? int32_t(c) : int32_t(0xBD), uint32_t(c)).WaitMs(5);
+    for (char c : text) s.Key(c >= '0' && c <= '9' ? int32_t(c) : int32_t(0xBD), uint32_t(c)).WaitMs(15);
   }
   static std::string Text(CTimeEditor& e, int32_t index) { return e.FieldAt(index)->GetText(); }
   // The one focused field, -1 for none.
@@ -131,21 +132,21 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
         CScriptDriver s = Script();
         // The rate stepped down from 30 to 10 by Shift+Down: frames above the new rate follow it.
         s.WaitMs(10).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kFps); });
-        s.Key(kVkDown, 0, kModShift).WaitMs(5).Key(kVkDown, 0, kModShift).WaitMs(10);
-        s.Then([&](CConsole&) {
+        s.Key(kVkDown, 0, kModShift).WaitMs(20).Key(kVkDown, 0, kModShift).WaitMs(30);
+        s.Then([&, keep](CConsole&) {
           keep(lowered);
           // A frame number typed with the upper row on the range start moves only the range start.
           e.SetTextMode(CTimeEditor::kModeRangeStart, true);
           FocusField(e, CTimeEditor::kCurNumber);
         });
         Type(s, "25");
-        s.WaitMs(10).Then([&](CConsole&) {
+        s.WaitMs(30).Then([&, keep](CConsole&) {
           keep(ranged);
           e.SetTextMode(CTimeEditor::kModeCurrent, true);
           FocusField(e, CTimeEditor::kCurSecond);
         });
         // An emptied field counts 0.
-        s.Key(kVkBack, 0).WaitMs(10).Then([&](CConsole&) { keep(emptied); });
+        s.WaitMs(20).Key(kVkBack, 8).WaitMs(30).Then([&, keep](CConsole&) { keep(emptied); });
       },
       800);
   EXPECT_DOUBLE_EQ(lowered.rate, 10.0);
@@ -153,7 +154,7 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
   EXPECT_EQ(lowered.curFrame, "10");
   EXPECT_EQ(lowered.duration.frames, 3) << "a frame below the new rate stays";
   EXPECT_EQ(lowered.durFrame, "03");
-  EXPECT_EQ(lowered.duration.number, 20) << "2 s and 3 frames at 10 fps";
+  EXPECT_EQ(lowered.duration.number, 23) << "2 s and 3 frames at 10 fps";
 
   EXPECT_EQ(ranged.start.number, 25);
   EXPECT_EQ(ranged.start.seconds, 2);
@@ -203,8 +204,9 @@ TEST_F(TimeEditorTest, OkWithNothingChangedSetsNothingButTheFlagsAndTellsTheThre
   EXPECT_EQ(displayMode, CTimeContext::kShowFrame);
   EXPECT_EQ(playMode, CTimeContext::kPlayPendulum);
   EXPECT_FALSE(rescale);
+  // Broadcast in this order, after the dialog's own "ok".
   EXPECT_EQ(Told(CTimeEditor::kCanvasName),
-            (std::vector<std::string>{"time palette", "time room", "time controls"}));
+            (std::vector<std::string>{"ok", "time palette", "time room", "time controls"}));
 }
 
 TEST(TimeEditorDuration, ALongerDurationScalesOrCropsByTheCheck) {
@@ -235,13 +237,14 @@ TEST(TimeEditorDuration, ALongerDurationScalesOrCropsByTheCheck) {
           CTimeEditor* e = program.peers.TimeEditor();
           ASSERT_NE(e, nullptr);
           CScriptDriver s = program.Script();
-          s.WaitMs(10).PressAt(*e, c.check).Release().WaitMs(10);
+          s.WaitMs(10).PressAt(*e, c.check).WaitMs(10).Release().WaitMs(30);
           s.Then([e](CConsole&) { TimeEditorTest::FocusField(*e, CTimeEditor::kDurSecond); });
           TimeEditorTest::Type(s, "8");
-          s.WaitMs(10).PressAt(*e, "ok").Release().WaitMs(40).Then([&](CConsole&) {
-            scale = clock.timeScale, clockTime = clock.clockTime, documentTime = clock.documentTime;
-            duration = clock.clockDuration, documentDuration = clock.documentDuration;
-            rescale = clock.rescaleOnDuration;
+          CTimeContext* k = &clock;
+          s.WaitMs(30).PressAt(*e, "ok").WaitMs(10).Release().WaitMs(100).Then([&, k](CConsole&) {
+            scale = k->timeScale, clockTime = k->clockTime, documentTime = k->documentTime;
+            duration = k->clockDuration, documentDuration = k->documentDuration;
+            rescale = k->rescaleOnDuration;
           });
         },
         600);
@@ -298,10 +301,10 @@ TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {
                for (size_t i = 0; i < std::size(cases); ++i) {
                  s.WaitMs(10).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kCurMinute); });
                  Type(s, "12");
-                 s.Then([&e](CConsole&) {
+                 s.WaitMs(20).Then([&e](CConsole&) {
                    e.FieldAt(CTimeEditor::kCurMinute)->SetSelection(0, CEditField::kSelectAll);
                  });
-                 s.Key(cases[i].key, cases[i].character).WaitMs(10).Then([&, i](CConsole&) {
+                 s.WaitMs(20).Key(cases[i].key, cases[i].character).WaitMs(30).Then([&, i](CConsole&) {
                    focused[i] = Focused(e);
                    minute[i] = Text(e, CTimeEditor::kCurMinute);
                  });
