@@ -139,8 +139,8 @@ class TimeControlsProgram : public TimeRoomProgram {
           owner->strip.SetTimePaletteSync([this] {
             if (CTimePalette* t = peers.TimePalette()) t->SyncWithDocument(true, false);
           });
-          owner->SetLocation({100, 200, 580, 288});
           ASSERT_EQ(owner->EnsureSetUp(), 0);
+          owner->SetLocation({100, 200, 580, 288});
           owner->BringUpModal(false);
           steps(*owner, w.Model().Clock());
         },

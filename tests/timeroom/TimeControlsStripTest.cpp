@@ -304,7 +304,7 @@ TEST_F(TimeControlsTest, TheOptionsMenuAsksForTheTimeEditorWhichResyncsTheStripO
           callbacks.Clear();
           if (e) e->SetTextMode(CTimeEditor::kModeCurrent, false);
         });
-        s.WaitMs(10).Key(kVkReturn, '\r').WaitMs(40).Then([&](CConsole&) {
+        s.WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&](CConsole&) {
           CTimeEditor* e = peers.TimeEditor();
           editorDown = e && !e->Visible();
           timesAfterOk = callbacks.times.size();

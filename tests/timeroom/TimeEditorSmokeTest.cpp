@@ -89,8 +89,9 @@ TEST(TimeRoomSmoke, TheTimeControlsStripInAStubOwner) {
     env = std::make_unique<CResourceEnv>(CFileSp(file.string()), CFile::kPermRead);
     owner = std::make_unique<StripOwnerCanvas>(r.appl->Controller().Function(), env.get());
     owner->strip.SetClockSource([w] { return &w->Model().Clock(); });
-    owner->SetLocation({272, 300, 752, 388});
     setUp = owner->EnsureSetUp();
+    // Below the document window's view, clear of the palettes.
+    owner->SetLocation({272, 660, 752, 748});
     owner->BringUpModal(false);
     strip = owner->Location();
     scrubber = EditorRect(*owner, "scrubber");
