@@ -319,3 +319,44 @@ TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeEditorRequests, AnEditTimeRequestFromAnotherCanvasOpensTheDialog) {
+  struct Case {
+    const char* what;
+    const char* group;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"the time palette's scrubber", "time palette", true},
+      {"the time room's drawer", "drawer 1", true},
+      {"the strip's options", "time controls", true},
+      {"the dialog's own group", CTimeEditor::kCanvasName, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    int32_t result = -1;
+    bool shown = !c.opens;
+    int32_t focused = -1;
+    program.RunRoom([&](CDocWindow& w) {
+      w.Model().Clock().SetClockTime(0.0, false);
+      CElementMessage request(CElementMessage::kUsed, "edit time", nullptr, c.group,
+                              CElementMessage::kBroadcast);
+      result = program.appl.Controller().Function().Broadcast(request);
+      CTimeEditor* e = program.peers.TimeEditor();
+      ASSERT_NE(e, nullptr);
+      shown = e->Visible();
+      focused = FieldHasFocus(e->FieldAt(CTimeEditor::kCurHour)) ? 1 : 0;
+      if (shown) e->EndModal();
+    });
+    EXPECT_EQ(shown, c.opens);
+    if (c.opens) {
+      EXPECT_EQ(result, 26);
+      EXPECT_EQ(focused, 1) << "the first field takes the keys";
+    }
+  }
+}
+
+}  // namespace
