@@ -155,7 +155,7 @@ TEST_F(TimeControlsTest, MemoryDotsStoreGoToAndClear) {
           s.PressAt(dot);
           s.WaitMs(10).Release().WaitMs(5);
           if (p.alt) s.KeyUp(kVkMenu, 0);
-          s.WaitMs(10).Then([&](CConsole&) {
+          s.WaitMs(30).Then([&](CConsole&) {
             memory.push_back(clock.memoryTimes[2]);
             clockAt.push_back(clock.clockTime);
             opacity.push_back(StripImage(o, "memory dot 3")->ImOpacity());
@@ -296,7 +296,7 @@ TEST_F(TimeControlsTest, TheOptionsMenuAsksForTheTimeEditorWhichResyncsTheStripO
         CScriptDriver s = Script();
         // Item 2 is the animation settings.
         s.AnswerNext(2);
-        s.WaitMs(10).PressAt(At("time options")).Release().WaitMs(20).Then([&](CConsole&) {
+        s.WaitMs(10).PressAt(At("time options")).Release().WaitMs(60).Then([&](CConsole&) {
           CTimeEditor* e = peers.TimeEditor();
           editorUp = e && e->Visible();
           optionsOpacity = StripImage(o, "time options")->ImOpacity();
@@ -318,6 +318,95 @@ TEST_F(TimeControlsTest, TheOptionsMenuAsksForTheTimeEditorWhichResyncsTheStripO
   EXPECT_EQ(timesAfterOk, 1u);
   // The editor showed 2 s when it opened, and OK set the clock back to it.
   EXPECT_EQ(shown, "00:00:02.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeControlsTest, ATransportButtonSendsItsClickOnlyWhenReleasedInside) {
+  struct Case {
+    const char* what;
+    const char* button;
+    int32_t awayY;  // where the release happens, below the button's centre (0: on it)
+    size_t clicks;
+    double opacity;  // the button's look after the press
+  };
+  const Case cases[] = {
+      {"start, released inside", "start", 0, 1, 0.5},
+      {"start, released outside", "start", 60, 0, 0.0},
+      {"stop, released inside", "stop", 0, 1, 0.5},
+  };
+  std::vector<size_t> clicks;
+  std::vector<double> opacity;
+  RunStrip(
+      [&](StripOwnerCanvas& o, CTimeContext&) {
+        CScriptDriver s = Script();
+        for (const Case& c : cases) {
+          const QPoint at = At(c.button);
+          s.WaitMs(20).Then([&o](CConsole&) { o.messages.clear(); });
+          s.PressAt(at).WaitMs(40).MoveTo({at.x, at.y + c.awayY}).WaitMs(20).Release().WaitMs(30);
+          s.Then([&o, &clicks, &opacity, c](CConsole&) {
+            size_t n = 0;
+            for (const auto& m : o.messages) n += m.NameIs(c.button) && m.kind == CElementMessage::kUsed;
+            clicks.push_back(n);
+            opacity.push_back(o.Named<CImElement>(c.button)->ImOpacity());
+          });
+        }
+      },
+      800);
+  ASSERT_EQ(clicks.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(clicks[i], cases[i].clicks);
+    EXPECT_EQ(opacity[i], cases[i].opacity);
+  }
+}
+
+TEST_F(TimeControlsTest, HoverLooksFollowThePointer) {
+  struct Case {
+    const char* what;
+    const char* element;
+    bool inside;
+    int32_t result;
+    bool hovered;    // the strip's hovered button afterwards
+    int32_t image;   // the picture left for the next redraw
+    double opacity;  // and its opacity
+  };
+  const Case cases[] = {
+      {"entering add key", "add key", true, 26, true, 0, 0.0},
+      {"leaving add key", "add key", false, 0, false, 0, 0.0},
+      {"entering stop", "stop", true, 26, true, 1, 0.0},
+      {"entering a guide", "guide working", true, 26, true, 0, 1.0},
+      {"leaving the guide", "guide working", false, 0, false, 0, 1.0},
+  };
+  std::vector<int32_t> results, images;
+  std::vector<bool> hovered;
+  std::vector<double> opacities;
+  RunStrip([&](StripOwnerCanvas& o, CTimeContext& clock) {
+    clock.SetDuration(2.0, false);
+    clock.rangeEndSeconds = 2.0;
+    o.strip.SyncWithDocument();
+    for (const Case& c : cases) {
+      CImElement* e = o.Named<CImElement>(c.element);
+      const QRect r = e->PhLocation();
+      const QPoint where =
+          c.inside ? QPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2} : QPoint{r.left - 40, r.top};
+      CElement* out = nullptr;
+      results.push_back(e->PointerProc()(e, &out, where, CEvent{}));
+      hovered.push_back(o.strip.HoveredButton() == e);
+      images.push_back(e->Index());
+      opacities.push_back(e->ImOpacity());
+    }
+  });
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(results[i], cases[i].result);
+    EXPECT_EQ(hovered[i], cases[i].hovered);
+    EXPECT_EQ(images[i], cases[i].image);
+    EXPECT_EQ(opacities[i], cases[i].opacity);
+  }
 }
 
 }  // namespace

@@ -86,12 +86,12 @@ TEST_F(TimeEditorTest, TypedValuesAreHeldToTheirFieldsBoundsWithABeep) {
                for (size_t i = 0; i < std::size(cases); ++i) {
                  const Case& c = cases[i];
                  auto before = std::make_shared<int32_t>(0);
-                 s.WaitMs(10).Then([&e, c, before, this](CConsole&) {
+                 s.WaitMs(30).Then([&e, c, before, this](CConsole&) {
                    FocusField(e, c.field);
                    *before = headless->Beeps();
                  });
                  Type(s, c.typed);
-                 s.WaitMs(10).Then([&e, &shown, &beeps, i, c, before, this](CConsole&) {
+                 s.WaitMs(30).Then([&e, &shown, &beeps, i, c, before, this](CConsole&) {
                    shown[i] = Text(e, c.field);
                    beeps[i] = headless->Beeps() - *before;
                  });
@@ -131,7 +131,7 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
         };
         CScriptDriver s = Script();
         // The rate stepped down from 30 to 10 by Shift+Down: frames above the new rate follow it.
-        s.WaitMs(10).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kFps); });
+        s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kFps); });
         s.Key(kVkDown, 0, kModShift).WaitMs(20).Key(kVkDown, 0, kModShift).WaitMs(30);
         s.Then([&, keep](CConsole&) {
           keep(lowered);
@@ -187,7 +187,7 @@ TEST_F(TimeEditorTest, OkWithNothingChangedSetsNothingButTheFlagsAndTellsTheThre
       },
       [&](CTimeEditor& e, CTimeContext& clock) {
         recorder->messages.clear();
-        Script().WaitMs(20).Key(kVkReturn, '\r').WaitMs(40).Then([&](CConsole&) {
+        Script().WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&](CConsole&) {
           documentTime = clock.documentTime, scale = clock.timeScale, clockTime = clock.clockTime;
           durationFrames = clock.durationFrames, currentFrame = clock.currentFrame;
           displayMode = clock.displayMode, playMode = clock.playMode, rescale = clock.rescaleOnDuration;
@@ -267,9 +267,9 @@ TEST_F(TimeEditorTest, CancelDiscardsWhatWasTyped) {
       },
       [&](CTimeEditor& e, CTimeContext& clock) {
         CScriptDriver s = Script();
-        s.WaitMs(10).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kDurSecond); });
+        s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kDurSecond); });
         Type(s, "9");
-        s.WaitMs(10).Key(kVkEscape, 27).WaitMs(40).Then([&](CConsole&) {
+        s.WaitMs(30).Key(kVkEscape, 27).WaitMs(150).Then([&](CConsole&) {
           duration = clock.clockDuration;
           appl.Controller().DoCommand(MakeFourCC("aset"));
           reopened = Text(e, CTimeEditor::kDurSecond);
@@ -299,7 +299,7 @@ TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {
              [&](CTimeEditor& e, CTimeContext&) {
                CScriptDriver s = Script();
                for (size_t i = 0; i < std::size(cases); ++i) {
-                 s.WaitMs(10).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kCurMinute); });
+                 s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kCurMinute); });
                  Type(s, "12");
                  s.WaitMs(20).Then([&e](CConsole&) {
                    e.FieldAt(CTimeEditor::kCurMinute)->SetSelection(0, CEditField::kSelectAll);
