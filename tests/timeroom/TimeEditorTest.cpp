@@ -360,3 +360,46 @@ TEST(TimeEditorRequests, AnEditTimeRequestFromAnotherCanvasOpensTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimeEditorTest, ThePointerOverTheFocusedFieldMakesItTheActiveOne) {
+  struct Case {
+    const char* what;
+    int32_t field;
+    bool inside;
+    int32_t result;
+    int32_t active;  // the active field afterwards, -1 for none
+  };
+  // In turn, with "text cur minute" focused.
+  const Case cases[] = {
+      {"over the focused field", CTimeEditor::kCurMinute, true, 26, CTimeEditor::kCurMinute},
+      {"over a field without the focus", CTimeEditor::kFps, true, 0, CTimeEditor::kCurMinute},
+      {"off the focused field", CTimeEditor::kCurMinute, false, 0, -1},
+      {"off it again", CTimeEditor::kCurMinute, false, 0, -1},
+  };
+  std::vector<int32_t> results, active;
+  WithEditor([](CTimeContext&) {},
+             [&](CTimeEditor& e, CTimeContext&) {
+               FocusField(e, CTimeEditor::kCurMinute);
+               for (const Case& c : cases) {
+                 CElement* element = e.FieldElement(c.field);
+                 const QRect r = element->PhLocation();
+                 const QPoint where = c.inside ? QPoint{r.left + 2, r.top + 2} : QPoint{r.left - 30, r.top};
+                 CElement* out = nullptr;
+                 results.push_back(CTimeEditor::TimeFieldPointerProc(element, &out, where, CEvent{}));
+                 int32_t now = -1;
+                 for (int32_t i = 0; i < CTimeEditor::kFieldCount; ++i)
+                   if (e.ActiveTextElement() && e.ActiveTextElement() == e.FieldElement(i)) now = i;
+                 active.push_back(now);
+               }
+             });
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(results[i], cases[i].result);
+    EXPECT_EQ(active[i], cases[i].active);
+  }
+}
+
+}  // namespace
