@@ -112,7 +112,7 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
     double rate = 0;
     std::string curFrame, durFrame, curNumber;
   };
-  Seen lowered, ranged, emptied;
+  Seen lowered, ranged, emptied, stepped;
   WithEditor(
       [](CTimeContext& clock) {
         clock.SetFrameRate(30.0);
@@ -146,7 +146,12 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
           FocusField(e, CTimeEditor::kCurSecond);
         });
         // An emptied field counts 0.
-        s.WaitMs(20).Key(kVkBack, 8).WaitMs(30).Then([&, keep](CConsole&) { keep(emptied); });
+        s.WaitMs(20).Key(kVkBack, 8).WaitMs(30).Then([&, keep](CConsole&) {
+          keep(emptied);
+          FocusField(e, CTimeEditor::kCurFrame);
+        });
+        // Alt steps by a tenth: the whole frame is taken, the field keeps what the step showed.
+        s.WaitMs(20).Key(kVkDown, 0, kModOption).WaitMs(30).Then([&, keep](CConsole&) { keep(stepped); });
       },
       800);
   EXPECT_DOUBLE_EQ(lowered.rate, 10.0);
@@ -165,6 +170,9 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
 
   EXPECT_EQ(emptied.current.seconds, 0);
   EXPECT_EQ(emptied.current.minutes, 0);
+
+  EXPECT_EQ(stepped.current.frames, 9);
+  EXPECT_EQ(stepped.curFrame, "9.90");
 }
 
 TEST_F(TimeEditorTest, OkWithNothingChangedSetsNothingButTheFlagsAndTellsTheThreeListeners) {
