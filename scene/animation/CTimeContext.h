@@ -64,6 +64,9 @@ class CTimeContext {
   int32_t playMode;
   int32_t displayMode;
   bool backwards;
+  // What the time editor does to the animation when the duration changes: true stretches or
+  // squeezes it (a new time scale), false crops or extends it. Kept through Reset.
+  bool rescaleOnDuration = false;
   // printf-style format of display mode 1, given the current frame; only integer conversions are
   // expanded (the text may come from a resource file).
   char frameFormat[kFrameFormatChars + 1];
