@@ -30,7 +30,7 @@ void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory)
 }
 
 void CEditorProgramPeers::Wire() {
-  CPaletteProgramPeers::Wire();
+  CTimeRoomProgramPeers::Wire();
   WireObjectEditors();
   WirePrompts();
   WireNameDialogs();

@@ -4,14 +4,14 @@
 // reach them.
 #include "app/CUIController.h"
 #include "editors/CEditorPeers.h"
-#include "palettes/CPaletteProgramPeers.h"
+#include "timeroom/CTimeRoomProgramPeers.h"
 
-class CEditorProgramPeers : public CPaletteProgramPeers, public CEditorPeers {
+class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
  public:
   explicit CEditorProgramPeers(CUIController& controller)
-      : CPaletteProgramPeers(controller), controller_(controller) {}
+      : CTimeRoomProgramPeers(controller), controller_(controller) {}
 
-  // The palettes' wiring, then the editors' factories (each only where none is set).
+  // The time room's wiring, then the editors' factories (each only where none is set).
   void Wire() override;
 
   // Shell peers: the preferences dialog reads the file before it comes up; at shut-down a

@@ -191,7 +191,17 @@ bool CEditField::BeforeKey(CEditControl&, const CEditControl::Key& key, int32_t&
       answer = Call(key);
       return true;
     }
+    // The keypad's point is never typed into a whole number: its owner may take it to move on.
+    if (key.code == kKeypadDecimal && (flags_ & kInteger) && !CommandModifierDown()) {
+      answer = Call(key);
+      return true;
+    }
     return false;
+  }
+  // Nor is a typed point: the owner hears of it instead.
+  if (key.code == '.' && (flags_ & kInteger) && !CommandModifierDown()) {
+    answer = Call(key);
+    return true;
   }
   if (RejectsKey(key.code) || key.code == 9) {
     answer = 0;

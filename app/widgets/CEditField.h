@@ -37,6 +37,8 @@ class CEditField : private CEditControl::Hook {
  public:
   enum : uint32_t { kNumeric = 0x1, kClamp = 0x2, kInteger = 0x4 };
   static constexpr int32_t kSelectAll = 32000;
+  // The keypad's decimal point as a key.
+  static constexpr int32_t kKeypadDecimal = 0x6E;
 
   explicit CEditField(const CEditFieldParms& parms);
   ~CEditField() override;

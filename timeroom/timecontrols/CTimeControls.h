@@ -49,6 +49,11 @@ class CTimeControls {
     kEventEndTimeRun = 7,    // it ended: refresh fully
     kEventAskKey = 8,        // is there a key at the current document time? 26 means yes
   };
+  // The group the strip's messages come in, and that of the bars on its time line.
+  static constexpr const char* kGroup = "time controls";
+  static constexpr const char* kGuideGroup = "guideline";
+  // Lists grow by this many entries at a time.
+  static constexpr size_t kListGrowth = 32;
   // Actions a memory dot's press carries in the message's sender-action word.
   enum : int32_t { kDotStore = 0, kDotClear = 1, kDotGoTo = 2 };
   // Menus of the owner's resource file, and the strip's own popup menu numbers.
@@ -192,6 +197,7 @@ class CTimeControls {
   void UnlightMemoryDot();
   // Sends a message from the strip's group to the owner canvas; its result.
   int32_t SendToOwner(const char* name, int32_t kind, QPoint where, bool broadcast);
+  // Steps at once and then every kRepeatTicks while the button is held.
   int32_t StepRepeatedly(CImElement* button, int32_t (CTimeControls::*step)());
   void DeleteSubmenus();
   static void SetLook(CImElement* element, int32_t image, double opacity, bool redraw);

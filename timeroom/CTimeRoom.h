@@ -1,0 +1,431 @@
+#pragma once
+// The time room: the modal editor in which every animated element of the document is a row on a
+// time line with one marker per key, with a ruler, transport buttons, time dots, a velocity curve
+// area and a small preview of the scene seen through a camera of its own. It is built with the
+// other canvases at start-up, set up from "timeroom.dat" on first use, opened by the 'time'
+// command and closed by its "ok" button.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/CPaletteCanvas.h"
+#include "math/CLinePen.h"
+#include "quorl/CFoStyle.h"
+#include "quorl/CIxImage.h"
+#include "scene/animation/CEaseCurve.h"
+#include "timeroom/TrackRow.h"
+
+class C3dBaseCamera;
+class CAnimTrack;
+class CDocWindow;
+class CEaseCurve;
+class CImElement;
+class CTimeContext;
+class CTxElement;
+class CUIController;
+struct CCFEntryParms;
+
+// A velocity curve of the preset strip: its points, its picture and its flags.
+struct VelocityPreset {
+  enum : uint32_t { kInUse = 0x1, kNotSaved = 0x2 };
+  std::unique_ptr<std::vector<CEasePoint>> points;
+  std::unique_ptr<CImage> picture;
+  uint32_t flags = 0;
+
+  // Frees the points and the picture and marks the slot unused.
+  void Clear();
+};
+
+// A key the proportional drag moves: the keyed track it belongs to (index into KeyedTracks), its
+// place among that track's selected keys (1 for the first), its time and its marker.
+struct SelectedKeyRecord {
+  int32_t keyedTrack = 0;
+  int32_t ordinal = 0;
+  double time = 0.0;
+  CElement* marker = nullptr;
+};
+
+class CTimeRoom : public CPaletteCanvas {
+ public:
+  static constexpr const char* kCanvasName = "time room";
+  // Element resources of the canvas file built into elements at run time.
+  static constexpr const char* kRowResource = "bar";
+  static constexpr const char* kMarkerResource = "timemarker";
+  static constexpr const char* kTemplateCanvas = "time room templates";
+  // Picture sets, colour tables, menus and the text list of the canvas file.
+  static constexpr int32_t kStripPictureSet = 905;
+  static constexpr int32_t kMarkerPictureSet = 1000;
+  static constexpr int32_t kCurveColorTable = 0;
+  static constexpr int32_t kRowColorTable = 1;
+  static constexpr int32_t kOptionsMenu = 222;
+  static constexpr int32_t kElementRowMenu = 223;
+  static constexpr int32_t kTrackRowMenu = 224;
+  static constexpr int32_t kPresetFileTexts = 1000;
+  // Text styles of the canvas file by number: the ruler, the curve scales, object rows and
+  // track rows.
+  static constexpr int32_t kTimescaleFontStyle = 1;
+  static constexpr int32_t kCurveScaleFontStyle = 2;
+  static constexpr int32_t kBigBarFontStyle = 3;
+  static constexpr int32_t kSmallBarFontStyle = 4;
+  // Row text colours when the canvas file has no colour table 1.
+  static constexpr uint32_t kCurveTrackRowColor = 0xFFFF00;
+  static constexpr uint32_t kSelectedObjectRowColor = 0xFF0000;
+  static constexpr uint32_t kSingleKeyRowColor = 0x222222;
+  // Entries of the document window's "Special object names" list for the three labels.
+  static constexpr int32_t kMainCameraNameEntry = 0;
+  static constexpr int32_t kSunNameEntry = 8;
+  static constexpr int32_t kSkyNameEntry = 9;
+  // Cursor resources: the ruler (and Space over the time line), the arrows and markers, the
+  // preview camera controls.
+  static constexpr int32_t kCursorRuler = 108;
+  static constexpr int32_t kCursorArrow = 112;
+  static constexpr int32_t kCursorCamera = 124;
+  // Priorities of the ruler's arrows: the current-time arrow above the range arrows.
+  static constexpr int32_t kSelectionArrowPriority = 0x400003E7;
+  static constexpr int32_t kRangeArrowPriority = 0x400001F3;
+  static constexpr int32_t kDragPriorityRaise = 1000;
+  // Dots and slots.
+  static constexpr int32_t kTimeDots = 7;
+  static constexpr int32_t kMemoryDots = 8;
+  static constexpr int32_t kPresetSlots = 8;
+  static constexpr int32_t kCurveColors = 7;
+  // Buttons: the pause before a press is followed, and the held repeat of key jumps and frame steps.
+  static constexpr uint32_t kPressPauseTicks = 2;
+  static constexpr uint32_t kRepeatTicks = 10;
+  // The time scale: seconds per pixel at the start and at the ends of the scale indicator, the
+  // indicator position an Option-click restores.
+  static constexpr float kStartSecondsPerPixel = 0.01f;
+  static constexpr float kMinSecondsPerPixel = 0.002f;
+  static constexpr float kSecondsPerPixelRange = 0.2f;
+  static constexpr int32_t kStartScalePosition = 15;
+  // The scale indicator's arrow sits this far right of its resource place.
+  static constexpr int32_t kScaleArrowShift = 15;
+  // Markers closer than this (seconds) are at the same time.
+  static constexpr double kMarkerTimeTolerance = 1e-4;
+  // The empty span of a strip without shown markers.
+  static constexpr int32_t kEmptySpanStart = 9999;
+  static constexpr int32_t kEmptySpanEnd = -1;
+  // Preview camera zoom: the factor of a step and the bounds it may not leave.
+  static constexpr double kZoomInFactor = 0.6666667;
+  static constexpr double kZoomOutFactor = 1.5;
+  static constexpr double kZoomInUndo = 1.4999999250000038;
+  static constexpr double kZoomOutUndo = 0.6666666666666666;
+  static constexpr double kMinZoom = 0.01;
+  static constexpr double kMaxZoom = 100.0;
+  // Preview camera moves per pointer pixel: turning (radians), sliding and panning.
+  static constexpr double kTurnPerPixel = 0.01;
+  static constexpr double kSlidePerPixel = 0.02;
+  static constexpr double kPanPerPixel = 0.01;
+  // Curve area view at the start.
+  static constexpr float kStartCurveZoom = 0.98f;
+  static constexpr float kStartCurveCentre = 0.5f;
+  // Bit of the document's animation-mode word the room holds while it is open.
+  static constexpr uint32_t kRoomAnimationBit = 0x1;
+  // The room's own messages: the time editor's request, the time palette's update and the
+  // action word a time dot's press carries.
+  static constexpr const char* kEditTimeName = "edit time";
+  static constexpr const char* kEditTimeGroup = "drawer 1";
+  static constexpr const char* kTimePaletteName = "time palette";
+  enum : int32_t { kDotRecall = 0, kDotStore = 1, kDotClear = 2 };
+  // Follow selectors of PlaceTimescaleArrows.
+  enum : int32_t { kFollowNone = 0, kFollowCurrent = 1, kFollowStart = 2, kFollowEnd = 3 };
+  // Velocity preset button modes.
+  enum : int32_t { kPresetPlain = 0, kPresetOption = 1, kPresetControl = 2 };
+
+  CTimeRoom(CUICommandFunction& function, CResourceEnv* env, CUIController* controller);
+  ~CTimeRoom() override;
+
+  // --- The canvas: set-up, opening, closing, keys, messages, heartbeat.
+  int32_t SetupFromResource(CResourceEnv* env) override;
+  int32_t Open(bool modal);
+  int32_t Close();
+  int32_t HandleKeyDown(const CEvent& event) override;
+  int32_t HandleElementMessage(CElementMessage& message) override;
+  int32_t HandleRoomMessage(CElementMessage& message);
+  int32_t Heartbeat();
+  static int32_t RoomHeartbeat(void* room, CCFEntryParms* parms);
+  int32_t TrackMarkerHover(QPoint desktop);
+
+  // The document window the room works on, or null; its clock.
+  CDocWindow* Document() const;
+  CTimeContext* DocumentClock() const;
+
+  // --- Element procedures.
+  static int32_t RoomButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t DrawerArrowButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t OpaqueClickButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t ClickButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t ToggleButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t TimeDotButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t MemoryDotButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t HoverCursorPointer(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t HoverButtonPointer(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t HoverArrowPointer(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t HoverScaleIndicatorPointer(CElement* element, CElement** out, QPoint where,
+                                            const CEvent& event);
+  static int32_t HoverKeyMarkerPointer(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t HoverMemoryDotPointer(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t OkKeyDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // The room of an element's canvas, or null.
+  static CTimeRoom* Of(const CElement* element);
+
+  // --- Time scale, transport and time dots.
+  int32_t PlaceAtTime(CElement* element, double time, bool follow, double fraction, bool redraw);
+  int32_t PlaceTimescaleArrows(bool place, int32_t follow, bool redraw);
+  void InitTimescaleArrows();
+  int32_t SetTimeScale(int32_t position, bool redraw);
+  int32_t DragScaleIndicator();
+  int32_t DragTimescaleArrow(CElementMessage& message);
+  int32_t PanTimeline();
+  static int32_t DrawTimescale(CElement* element, CImage& dest, const QRect& area);
+  // "drawer 2" to "drawer 7".
+  int32_t Transport(CElementMessage& message);
+  int32_t GoToPreviousKey();
+  int32_t GoToNextKey();
+  int32_t StepBackWhileHeld();
+  int32_t StepForwardWhileHeld();
+  int32_t FindPreviousKey(const TrackRow& row, double& time, bool recurse);
+  int32_t FindNextKey(const TrackRow& row, double& time, bool recurse);
+  // "time dot 0" to "time dot 6": the action rides the message's sender-action word.
+  int32_t TimeDotMessage(CElementMessage& message);
+  void SetStripSpan(CElement* strip, int32_t x0, int32_t x1, bool partial, bool invalidate);
+  int32_t FitStripSpan(CElement* element, bool partial, bool invalidate);
+  int32_t ResortStripMarkers();
+  static int32_t CompareMarkerTimes(const CElement* a, const CElement* b);
+
+  // --- Preview camera and preview picture.
+  int32_t RefreshPreview(bool evaluate, bool interactive);
+  int32_t DrawPreview(bool interactive);
+  int32_t TurnPreviewCamera(int32_t dx, int32_t dy);
+  int32_t OrbitPreviewCamera(CElementMessage& message);
+  int32_t PanPreviewCamera(CElementMessage& message);
+  int32_t FitPreviewInView();
+  // "zoom in" and "zoom out".
+  int32_t ZoomPreview(bool zoomIn);
+  // "render preview": the preview looks through its own camera or the main camera.
+  int32_t SwitchPreviewCamera();
+  int32_t StoreMemoryDot(int32_t index);
+  // Gives a camera the preview camera's start state (its flags words kept unless `flags`).
+  static void ResetPreviewCamera(C3dBaseCamera& camera, bool flags);
+
+  // --- Track list, rows, markers, curve and presets (what the other operations call of them).
+  int32_t RebuildTrackList();
+  int32_t DropAllMarkers();
+  int32_t SwapHiddenStates(bool opening);
+  int32_t LayoutRows(bool invalidate, bool full, bool recount);
+  int32_t ScrollKeyStrips();
+  int32_t PlaybackTick();
+  // After the clock moved: time read-out, arrows, strips, preview and curve.
+  int32_t OnCurrentTimeChanged(bool forced);
+  int32_t DeselectAllKeys();
+  int32_t DeleteSelectedKeys();
+  int32_t RefreshKeyedRows();
+  int32_t UpdateAnimationExtent();
+  int32_t SetExpandedRecursive(TrackRow& row, uint32_t flag, bool expanded, bool withParameters);
+  int32_t RemoveRowTextStyles();
+  int32_t DrawCurveArea();
+  int32_t UpdateCurveCursor(QPoint desktop);
+  int32_t SaveVelocityPresets();
+  int32_t LoadVelocityPresets(QPoint slotSize);
+  int32_t ShowPresetsInSlots();
+  int32_t PresetButton(int32_t mode);
+  int32_t EditCurve(QPoint local);
+  int32_t ShowOptionsMenu(QPoint screen);
+  int32_t RowButton(CElementMessage& message);
+  int32_t ScrollBarPress(QPoint local);
+  // The curve selection cleared: its track's mark, the two labels hidden, no curve row.
+  void ClearCurveSelection();
+
+  // --- State.
+  bool RebuildPending() const { return RebuildPending_ != 0; }
+  bool ShowCurveHandles() const { return ShowCurveHandles_ != 0; }
+  bool CurveAsLines() const { return CurveAsLines_ != 0; }
+  bool SelectedOnly() const { return SelectedOnly_ != 0; }
+  bool AnimatedOnly() const { return AnimatedOnly_ != 0; }
+  bool ShowHierarchy() const { return ShowHierarchy_ != 0; }
+  bool AllTracksShown() const { return AllTracksShown_ != 0; }
+  bool AllChildrenShown() const { return AllChildrenShown_ != 0; }
+  bool SavedMainCameraHidden() const { return SavedMainCameraHidden_ != 0; }
+  bool ViewWasMainCamera() const { return ViewWasMainCamera_ != 0; }
+  bool Playing() const { return Playing_ != 0; }
+  void SetPlaying(bool on) { Playing_ = on ? 1 : 0; }
+  bool DragByFrames() const { return DragByFrames_ != 0; }
+  bool LivePreview() const { return LivePreview_ != 0; }
+  float FramesPerPixel() const { return FramesPerPixel_; }
+  uint32_t PatternShift() const { return PatternShift_; }
+  void SetPatternShift(uint32_t shift) { PatternShift_ = shift; }
+  C3dBaseCamera* PreviewCamera() const { return PreviewCamera_.get(); }
+  C3dBaseCamera* ViewCamera() const { return ViewCamera_; }
+  CTimeContext* Clock() const { return Clock_; }
+  bool PreviewOwnCamera() const { return PreviewOwnCamera_ != 0; }
+  float SecondsPerPixel() const { return SecondsPerPixel_; }
+  void SetSecondsPerPixel(float s) { SecondsPerPixel_ = s; }
+  int32_t ScrollX() const { return ScrollX_; }
+  void SetScrollX(int32_t x) { ScrollX_ = x; }
+  const QRect& TimescaleBounds() const { return TimescaleBounds_; }
+  const std::string& MainCameraLabel() const { return MainCameraLabel_; }
+  const std::string& SunLabel() const { return SunLabel_; }
+  const std::string& SkyLabel() const { return SkyLabel_; }
+  const std::vector<double>& TimeDotTimes() const { return TimeDotTimes_; }
+  const std::vector<std::unique_ptr<C3dBaseCamera>>& MemoryDotCameras() const { return MemoryDotCameras_; }
+  const std::vector<TrackRow>& RootRows() const { return RootRows_; }
+  int32_t ScrollRow() const { return ScrollRow_; }
+  int32_t ScrollRowMax() const { return ScrollRowMax_; }
+  const CIxImage& StripPictures() const { return StripPictures_; }
+  const CIxImage& MarkerPictures() const { return MarkerPictures_; }
+  CElement* HoveredElement() const { return HoveredElement_; }
+  CElement* HoveredMemoryDot() const { return HoveredMemoryDot_; }
+  CElement* SelectedTimeDot() const { return SelectedTimeDot_; }
+  CElement* HoveredMarker() const { return HoveredMarker_; }
+  CImElement* TimeDot(int32_t i) const { return i >= 0 && i < kTimeDots ? TimeDots_[size_t(i)] : nullptr; }
+  CImElement* MemoryDot(int32_t i) const {
+    return i >= 0 && i < kMemoryDots ? MemoryDots_[size_t(i)] : nullptr;
+  }
+
+ protected:
+  // Growing the two dot arrays; one place each, so that a test can make them fail.
+  virtual bool GrowTimeDotTimes(size_t count);
+  virtual bool GrowMemoryDotCameras(size_t count);
+  // A new camera for a memory dot, or null when none can be made.
+  virtual std::unique_ptr<C3dBaseCamera> MakeCamera();
+
+ private:
+  // Element look-ups of set-up.
+  CElement* Find(CElement* under, const char* name) const;
+  CImElement* FindImage(CElement* under, const char* name) const;
+  int32_t BindElements();
+  int32_t SetUpTextStyles(CResourceEnv& env);
+  int32_t SetUpLabels();
+  // Shows the clock's current time (or another clock time) in "smpte".
+  void ShowTimeInSmpte(double clockTime);
+  void ShowCurrentTimeInSmpte();
+  // The views the room borrows while it is open.
+  void LookThrough(C3dBaseCamera* camera);
+  // A message of the room broadcast through the root element's notification.
+  int32_t BroadcastFromRoot(const char* name, const char* group);
+  int32_t ScrollRows(CElementMessage& message, bool up);
+  int32_t KeyUndo();
+  int32_t ShiftStripPattern(bool back);
+  int32_t ToggleListOption(uint8_t& option);
+  int32_t ToggleAllRows(uint8_t& state, uint32_t flag);
+
+  CUIController* controller_;
+  bool subscribed_ = false;
+
+  uint8_t RebuildPending_ = 0;
+  uint8_t ShowCurveHandles_ = 0;
+  uint8_t CurveAsLines_ = 1;
+  uint8_t SelectedOnly_ = 1;
+  uint8_t AnimatedOnly_ = 1;
+  uint8_t ShowHierarchy_ = 1;
+  uint8_t AllTracksShown_ = 0;
+  uint8_t AllChildrenShown_ = 0;
+  uint8_t SavedMainCameraHidden_ = 0;
+  uint8_t ViewWasMainCamera_ = 0;
+  uint8_t Playing_ = 0;
+  uint8_t DragByFrames_ = 1;
+  uint8_t LivePreview_ = 1;
+  float FramesPerPixel_ = 0.0f;
+  uint32_t PatternShift_ = 0;
+  CLinePen LinePen_;
+  std::unique_ptr<C3dBaseCamera> PreviewCamera_;
+  C3dBaseCamera* ViewCamera_ = nullptr;
+  CTimeContext* Clock_ = nullptr;
+  std::array<uint32_t, kCurveColors> CurveColors_{};
+  int32_t FirstPresetSlot_ = -1;
+  std::string MainCameraLabel_;
+  std::string SunLabel_;
+  std::string SkyLabel_;
+  std::vector<VelocityPreset> VelocityPresets_;
+  std::vector<CImElement*> PresetSlots_;
+  std::vector<std::unique_ptr<C3dBaseCamera>> MemoryDotCameras_;
+  std::vector<double> TimeDotTimes_;
+  uint8_t ZoomBoxShown_ = 0;
+  QRect ZoomBox_{};
+  float CurveZoom_ = kStartCurveZoom;
+  float CurveCentreX_ = kStartCurveCentre;
+  float CurveCentreY_ = kStartCurveCentre;
+  std::vector<float> ZoomHistory_;
+  std::vector<float> CentreXHistory_;
+  std::vector<float> CentreYHistory_;
+
+  CElement* TopControls_ = nullptr;
+  CElement* TopControlsShadow_ = nullptr;
+  CElement* Drawer_ = nullptr;
+  CElement* TimescaleBar_ = nullptr;
+  CElement* DrawerScrubberBar_ = nullptr;
+  CImElement* ScaleIndicator_ = nullptr;
+  CElement* TimelineArea_ = nullptr;
+  CElement* ScrubberLine_ = nullptr;
+  CTxElement* Smpte_ = nullptr;
+  CTxElement* CurTimelineText_ = nullptr;
+  CTxElement* CurObjectText_ = nullptr;
+
+  // Ruler, curve scales, object rows (selected and plain), track rows (plain, curve, single key).
+  CFoStyle TimescaleStyle_;
+  CFoStyle CurveScaleStyle_;
+  CFoStyle SelectedObjectRowStyle_;
+  CFoStyle ObjectRowStyle_;
+  CFoStyle TrackRowStyle_;
+  CFoStyle CurveTrackRowStyle_;
+  CFoStyle SingleKeyRowStyle_;
+
+  std::vector<CElement*> SelectedMarkers_;
+  std::vector<CElement*> MarkerPool_;
+  std::vector<CElement*> UnselectedMarkers_;
+  std::vector<std::pair<CElement*, CAnimTrack*>> KeyedTracks_;
+  std::vector<SelectedKeyRecord> SelectedKeyList_;
+
+  CElement* PreviewScreenArea_ = nullptr;
+  CElement* CurveArea_ = nullptr;
+  CElement* CurveScaleAreaTop_ = nullptr;
+  CElement* CurveScaleAreaRight_ = nullptr;
+  QRect CurveAreaBounds_{};
+  CElement* TimescaleImage_ = nullptr;
+  CImElement* TimescaleSelectionArrow_ = nullptr;
+  CImElement* TimescaleArrowLeft_ = nullptr;
+  CImElement* TimescaleArrowRight_ = nullptr;
+  CImElement* DrawerScrubber_ = nullptr;
+  CElement* ScrollBar_ = nullptr;
+  CImElement* ScrollKnob_ = nullptr;
+  CImElement* ScrollUp_ = nullptr;
+  CImElement* ScrollDown_ = nullptr;
+  CImElement* Pan_ = nullptr;
+  CImElement* RenderSelection_ = nullptr;
+  CImElement* RenderPreview_ = nullptr;
+  int32_t RowHeight_ = 0;
+  int32_t ScrollRow_ = 0;
+  int32_t ScrollRowMax_ = 0;
+  // The current-time arrow's half width plus 1, the scale indicator's width and its arrow's.
+  int32_t ArrowHalfWidth_ = 0;
+  int32_t ScaleIndicatorWidth_ = 0;
+  int32_t ScaleArrowWidth_ = 0;
+  CIxImage MarkerPictures_;
+  CIxImage StripPictures_;
+  int32_t FirstShownRow_ = 0;
+  int32_t RowElementCount_ = 0;
+  std::vector<TrackRow> RootRows_;
+  int32_t RowTextLeft_ = 0;
+  int32_t RowArrowLeft_ = 0;
+  std::array<CImElement*, kTimeDots> TimeDots_{};
+  std::array<CImElement*, kMemoryDots> MemoryDots_{};
+  CTxElement* CurveRowText_ = nullptr;
+  TrackRow* CurveRow_ = nullptr;
+  CEaseCurve* CurveOfRow_ = nullptr;
+  uint8_t PreviewOwnCamera_ = 1;
+  float SecondsPerPixel_ = kStartSecondsPerPixel;
+  int32_t ScrollX_ = 0;
+  QRect TimescaleBounds_{};
+  QRect NameColumnRect_{};
+
+  // Shared by the element procedures: the element whose highlight or cursor shows, the hovered
+  // memory dot, the selected time dot, the hovered key marker and the scale indicator's arrow.
+  CElement* HoveredElement_ = nullptr;
+  CElement* HoveredMemoryDot_ = nullptr;
+  CElement* SelectedTimeDot_ = nullptr;
+  CElement* HoveredMarker_ = nullptr;
+  CImElement* ScaleIndicatorArrow_ = nullptr;
+};

@@ -1,0 +1,27 @@
+#include "timeroom/CTimeRoomProgramPeers.h"
+
+#include <new>
+
+#include "app/CUIController.h"
+#include "timeroom/CTimeRoom.h"
+
+void CTimeRoomProgramPeers::Wire() {
+  CPaletteProgramPeers::Wire();
+  CUIController* controller = &controller_;
+  if (!controller_.HasCanvasFactory(kWordTimeRoom))
+    controller_.SetCanvasFactory(kWordTimeRoom,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CTimeRoom(f, env, controller);
+                                 });
+}
+
+CTimeRoom* CTimeRoomProgramPeers::TimeRoom() const {
+  return dynamic_cast<CTimeRoom*>(controller_.Canvas(kWordTimeRoom));
+}
+
+int32_t CTimeRoomProgramPeers::TimeRoomOpen() {
+  CTimeRoom* room = TimeRoom();
+  if (!room) return 0;
+  if (int32_t err = room->EnsureSetUp()) return err;
+  return room->Open(false);
+}

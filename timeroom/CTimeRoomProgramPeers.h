@@ -1,0 +1,23 @@
+#pragma once
+// The program's peers with the time room: the room is built with the other canvases, and the
+// shell's 'time' command reaches it.
+#include "palettes/CPaletteProgramPeers.h"
+
+class CTimeRoom;
+
+class CTimeRoomProgramPeers : public CPaletteProgramPeers {
+ public:
+  explicit CTimeRoomProgramPeers(CUIController& controller)
+      : CPaletteProgramPeers(controller), controller_(controller) {}
+
+  // The palettes' wiring, then the time room's factory (only where none is set).
+  void Wire() override;
+  // The room, or null when the program has none.
+  CTimeRoom* TimeRoom() const;
+
+  // Shell peers: the room is set up (a failed set-up is tried again next time) and opened.
+  int32_t TimeRoomOpen() override;
+
+ private:
+  CUIController& controller_;
+};

@@ -1,0 +1,167 @@
+// The time editor's fields: keys typed into them, the pointer over them, and a typed value held to
+// its field's bounds and taken into the time records.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/CElementMessage.h"
+#include "app/Cursors.h"
+#include "app/TextEditFocus.h"
+#include "quorl/CAppl.h"
+#include "quorl/QuorlBeep.h"
+#include "quorl/QuorlResults.h"
+#include "timeroom/timecontrols/CTimeEditor.h"
+
+namespace {
+// Steps of the arrow keys: with Shift, with Alt, else.
+constexpr double kLargeStep = 10, kFineStep = 0.1, kStep = 1;
+
+bool MovesToNextField(const CEvent& event) {
+  if (event.character != 0) return event.character == '\t' || event.character == '.';
+  return event.key == kVkTab || event.key == CEditField::kKeypadDecimal;
+}
+}  // namespace
+
+int32_t CTimeEditor::FieldCallback(void* data, intptr_t* word, const CReceiverData& receiver) {
+  auto* element = static_cast<CElement*>(data);
+  if (!CElement::IsValid(element)) return 0;
+  CElement* out = element;
+  return TimeFieldKeyProc(element, &out, {}, ReceivedKeyEvent(receiver, *word));
+}
+
+int32_t CTimeEditor::TimeFieldKeyProc(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  CEditField* field = ElementEditField(element);
+  CTimeEditor* self = Of(element);
+  if (!self || !FieldHasFocus(field)) return 0;
+  const int32_t key = event.character ? int32_t(event.character) : event.key;
+  // Return and Escape reach the dialog, whose "ok" and "cancel" take them.
+  if (key == kVkReturn || key == kVkEscape) return 0;
+  if (MovesToNextField(event)) {
+    FocusNextTextEdit(self->Root());
+    if (out) *out = element;
+    return 0;
+  }
+  const CAppl* appl = CAppl::Appl();
+  if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
+    const bool shift = appl && appl->ShiftDown(), alt = appl && appl->OptionDown();
+    field->StepValue(event.key == kVkUp, shift ? kLargeStep : alt ? kFineStep : kStep);
+  } else if (!field->HandleCommandKey(key, CommandModifierDown()) && !field->RejectsKey(key)) {
+    field->ClampToRange(key);
+    if (out) *out = element;
+  }
+  CElementMessage notice(CElementMessage::kUsed, element->Name().c_str(), kTextEditClass, kCanvasName, 0);
+  notice.data[0] = field->TextLength() > 0 ? 1 : 0;
+  self->enteredValue_ = field->GetNumber();
+  return element->Notification(notice.kind, &notice);
+}
+
+int32_t CTimeEditor::TimeFieldPointerProc(CElement* element, CElement**, QPoint where, const CEvent&) {
+  CTimeEditor* self = Of(element);
+  if (!self || !FieldHasFocus(ElementEditField(element))) return 0;
+  if (QContains(element->PhLocation(), where)) {
+    if (self->active_ != element) {
+      SetCursorKind(kCursorIBeam, false);
+      self->active_ = element;
+    }
+    return kResultHandled;
+  }
+  if (self->active_ == element) {
+    SetCursorKind(kCursorArrow, false);
+    self->active_ = nullptr;
+  }
+  return 0;
+}
+
+void CTimeEditor::TakeFieldValue(const char* name) {
+  int32_t index = -1;
+  for (int32_t i = 0; i < kFieldCount && name; ++i)
+    if (std::strcmp(name, kFieldNames[i]) == 0) index = i;
+  if (index < 0) return;
+  // The field's bounds: hours, minutes, seconds, frames and frame numbers, the frame rate.
+  double low = 0, high = 0;
+  switch (index) {
+    case kCurHour:
+    case kDurHour:
+      high = kMaxHours;
+      break;
+    case kCurMinute:
+    case kDurMinute:
+      high = kMaxMinutes;
+      break;
+    case kCurSecond:
+    case kDurSecond:
+      high = kMaxSeconds;
+      break;
+    case kCurFrame:
+    case kDurFrame:
+      // A frame equal to the frame rate is accepted.
+      high = std::trunc(frameRate_);
+      break;
+    case kFps:
+      low = kMinFrameRate, high = kMaxFrameRate;
+      break;
+    default:
+      high = kMaxFrameNumber;
+      break;
+  }
+  double v = enteredValue_;
+  const bool corrected = v < low || v > high;
+  if (corrected) v = std::clamp(std::trunc(v), low, high);
+  const int32_t whole = int32_t(v);
+  auto partOf = [](TimeRecord& r, int32_t part) -> int32_t& {
+    return part == 0 ? r.hours : part == 1 ? r.minutes : part == 2 ? r.seconds : r.frames;
+  };
+  switch (index) {
+    case kCurHour:
+    case kCurMinute:
+    case kCurSecond:
+    case kCurFrame: {
+      TimeRecord& r = ModeRecord();
+      partOf(r, index - kCurHour) = whole;
+      r.number = RecordFrame(r, frameRate_);
+      ShowValue(kCurNumber, r.number);
+      break;
+    }
+    case kCurNumber: {
+      TimeRecord& r = ModeRecord();
+      r = FrameToRecord(whole, frameRate_);
+      for (int32_t f = kCurHour; f < kCurNumber; ++f) ShowValue(f, partOf(r, f - kCurHour));
+      break;
+    }
+    case kFps: {
+      frameRate_ = v;
+      duration_.number = RecordFrame(duration_, frameRate_);
+      current_.number = RecordFrame(current_, frameRate_);
+      ShowValue(kDurNumber, duration_.number);
+      // The upper row shows the current time's parts only while it edits the current time.
+      const bool showsCurrent = textMode_ == kModeCurrent;
+      if (showsCurrent) ShowValue(kCurNumber, current_.number);
+      const int32_t rate = int32_t(frameRate_);
+      if (current_.frames > frameRate_) {
+        current_.frames = rate;
+        if (showsCurrent) ShowValue(kCurFrame, current_.frames);
+      }
+      if (duration_.frames > frameRate_) {
+        duration_.frames = rate;
+        ShowValue(kDurFrame, duration_.frames);
+      }
+      break;
+    }
+    case kDurHour:
+    case kDurMinute:
+    case kDurSecond:
+    case kDurFrame:
+      partOf(duration_, index - kDurHour) = whole;
+      duration_.number = RecordFrame(duration_, frameRate_);
+      ShowValue(kDurNumber, duration_.number);
+      break;
+    default:
+      duration_ = FrameToRecord(whole, frameRate_);
+      for (int32_t f = kDurHour; f < kDurNumber; ++f) ShowValue(f, partOf(duration_, f - kDurHour));
+      break;
+  }
+  if (corrected) {
+    ShowValue(index, v);
+    QuorlBeep_();
+  }
+}
