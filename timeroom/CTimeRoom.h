@@ -81,7 +81,7 @@ class CTimeRoom : public CPaletteCanvas {
   // Cursor resources: the ruler (and Space over the time line), the arrows and markers, the
   // preview camera controls.
   static constexpr int32_t kCursorRuler = 108;
-  static constexpr int32_t kCursorArrow = 112;
+  static constexpr int32_t kCursorMarker = 112;
   static constexpr int32_t kCursorCamera = 124;
   // Priorities of the ruler's arrows: the current-time arrow above the range arrows.
   static constexpr int32_t kSelectionArrowPriority = 0x400003E7;
@@ -153,7 +153,9 @@ class CTimeRoom : public CPaletteCanvas {
   CDocWindow* Document() const;
   CTimeContext* DocumentClock() const;
 
-  // --- Element procedures.
+  // --- Element procedures. A click's message carries the press on the desktop as point 1 and in
+  // the element's own coordinates as point 2.
+  static int32_t SendClickMessage(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t RoomButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t DrawerArrowButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t OpaqueClickButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
