@@ -1,6 +1,10 @@
 // The strip's "add key" and "del key" buttons: a short click asks the owner to key (or unkey) what
 // it edits at the current time; a press held past the hold time opens a menu of the owner's
 // targets and their parameters instead.
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "app/ButtonBehaviours.h"
 #include "app/CMenuItem.h"
 #include "app/CMenuTable.h"
@@ -29,6 +33,16 @@ bool KeyButtonHeld(CConsole* console, uint32_t start, uint32_t holdTicks) {
 
 void KeyButtonLook(CImElement* button, double opacity) {
   if (button) button->SetImOpacity(opacity);
+}
+
+// A key-menu item naming a target: its entry in the command, at most the item's length of text.
+CMenuItem KeyTargetItem(const C3dAnimElement& element, int32_t entry) {
+  const char* name = element.Name();
+  const std::string text(name, strnlen(name, CTimeControls::kMaxItemText));
+  CMenuItem item;
+  item.SetText(text.c_str());
+  item.command = entry;
+  return item;
 }
 
 bool KeyTargetUsable(const CTimeControls::Target& target) {
@@ -95,10 +109,8 @@ int32_t CTimeControls::BuildAddKeyMenu(CMenuTable& menu) {
       entries.push_back(int32_t(i));
   if (entries.size() == 1) return AppendTargetParams(menu, 0, entries[0], true);
   for (size_t k = 0; k < entries.size(); ++k) {
-    CMenuItem item;
-    item.SetText(targets_[size_t(entries[k])].element->Name());
-    item.command = entries[k];
-    if (!menu.AddItem(item)) return kResultOutOfMemory;
+    if (!menu.AddItem(KeyTargetItem(*targets_[size_t(entries[k])].element, entries[k])))
+      return kResultOutOfMemory;
     if (int32_t err = AppendTargetParams(menu, int32_t(k), entries[k], false)) return err;
   }
   return kResultOK;
@@ -113,10 +125,8 @@ int32_t CTimeControls::BuildDeleteKeyMenu(CMenuTable& menu) {
       entries.push_back(int32_t(i));
   if (entries.size() == 1) return AppendKeyedParams(menu, 0, entries[0], true);
   for (size_t k = 0; k < entries.size(); ++k) {
-    CMenuItem item;
-    item.SetText(targets_[size_t(entries[k])].element->Name());
-    item.command = entries[k];
-    if (!menu.AddItem(item)) return kResultOutOfMemory;
+    if (!menu.AddItem(KeyTargetItem(*targets_[size_t(entries[k])].element, entries[k])))
+      return kResultOutOfMemory;
     if (int32_t err = AppendKeyedParams(menu, int32_t(k), entries[k], false)) return err;
   }
   return kResultOK;
