@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "timeroom/CTimeRoom.h"
+#include "timeroom/timecontrols/CTimeEditor.h"
 
 void CTimeRoomProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
@@ -12,6 +13,11 @@ void CTimeRoomProgramPeers::Wire() {
     controller_.SetCanvasFactory(kWordTimeRoom,
                                  [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CTimeRoom(f, env, controller);
+                                 });
+  if (!controller_.HasCanvasFactory(kWordTimeEditor))
+    controller_.SetCanvasFactory(kWordTimeEditor,
+                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CTimeEditor(f, env, controller);
                                  });
 }
 
@@ -24,4 +30,13 @@ int32_t CTimeRoomProgramPeers::TimeRoomOpen() {
   if (!room) return 0;
   if (int32_t err = room->EnsureSetUp()) return err;
   return room->Open(false);
+}
+
+CTimeEditor* CTimeRoomProgramPeers::TimeEditor() const {
+  return dynamic_cast<CTimeEditor*>(controller_.Canvas(kWordTimeEditor));
+}
+
+int32_t CTimeRoomProgramPeers::TimeEditorLoadFromDocument() {
+  CTimeEditor* editor = TimeEditor();
+  return editor ? editor->LoadFromDocument() : 0;
 }

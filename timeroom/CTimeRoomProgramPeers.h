@@ -3,6 +3,7 @@
 // shell's 'time' command reaches it.
 #include "palettes/CPaletteProgramPeers.h"
 
+class CTimeEditor;
 class CTimeRoom;
 
 class CTimeRoomProgramPeers : public CPaletteProgramPeers {
@@ -17,6 +18,10 @@ class CTimeRoomProgramPeers : public CPaletteProgramPeers {
 
   // Shell peers: the room is set up (a failed set-up is tried again next time) and opened.
   int32_t TimeRoomOpen() override;
+  // Shell peers: the time editor copies the document's clock before the shell brings it up.
+  int32_t TimeEditorLoadFromDocument() override;
+  // The time editor, or null when the program has none.
+  CTimeEditor* TimeEditor() const;
 
  private:
   CUIController& controller_;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../palettes/PaletteFixture.h"
+#include "TimeRoomFixture.h"
 #include "app/CElementMessage.h"
 #include "app/CPaletteCanvas.h"
 #include "docwindow/CDocWindow.h"
@@ -122,7 +122,7 @@ struct StripCallbacks {
   }
 };
 
-class TimeControlsProgram : public PaletteProgram {
+class TimeControlsProgram : public TimeRoomProgram {
  public:
   // Starts the program, sets the stub owner up with the strip wired to the document's clock and
   // the time palette, shows it and runs `steps`; stops `ms` later.
@@ -139,8 +139,8 @@ class TimeControlsProgram : public PaletteProgram {
           owner->strip.SetTimePaletteSync([this] {
             if (CTimePalette* t = peers.TimePalette()) t->SyncWithDocument(true, false);
           });
-          owner->SetLocation({100, 200, 580, 288});
           ASSERT_EQ(owner->EnsureSetUp(), 0);
+          owner->SetLocation({100, 200, 580, 288});
           owner->BringUpModal(false);
           steps(*owner, w.Model().Clock());
         },
@@ -148,7 +148,17 @@ class TimeControlsProgram : public PaletteProgram {
   }
 
   // Desktop point of an element of the owner, its centre by default.
-  QPoint At(const char* name, QPoint offset = {-1, -1}) { return PaletteProgram::At(*owner, name, offset); }
+  QPoint At(const char* name) {
+    const QRect r = owner->Named(name)->PhLocation();
+    return owner->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  // A message to the strip as its elements send it.
+  int32_t Send(const char* name, int32_t kind = CElementMessage::kUsed,
+               const char* group = CTimeControls::kGroup, int32_t action = 0) {
+    CElementMessage m(kind, name, nullptr, group, 0);
+    m.SetSenderAction(action);
+    return owner->strip.HandleMessage(m);
+  }
 
   std::unique_ptr<CResourceEnv> env;
   std::unique_ptr<StripOwnerCanvas> owner;

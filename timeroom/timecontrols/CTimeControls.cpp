@@ -250,6 +250,11 @@ void CTimeControls::PositionScrubber(double time) {
   scrubber_->SetLocation({x - half, r.top, x - half + r.Width(), r.bottom}, true);
 }
 
+void CTimeControls::SetSecondsPerPixel(float secondsPerPixel) {
+  secondsPerPixel_ = std::clamp(secondsPerPixel, kMinSecondsPerPixel, kMaxSecondsPerPixel);
+  spanLength_ = double(secondsPerPixel_) * guideRect_.Width();
+}
+
 void CTimeControls::KeepInView(double time) {
   if (time > spanStart_ + spanLength_)
     spanStart_ += time - (spanStart_ + spanLength_);

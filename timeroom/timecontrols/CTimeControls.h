@@ -106,7 +106,8 @@ class CTimeControls {
 
   // --- Set-up, synchronisation and the owner's calls.
   // Binds the elements below `parent` the first time (the scale handle "scale right" with the
-  // material flag, else "scale right te"), then resynchronises; 0, or 9 without a key menu.
+  // material flag, else "scale right te"), then resynchronises; 0, 6 when the layout lacks one of
+  // the strip's elements, or 9 without a key menu.
   int32_t Setup(CPaletteCanvas* owner, CElement* parent, CResourceEnv* env, bool material);
   // 26 when handled, 0 when the message is not the strip's, or an action's result.
   int32_t HandleMessage(CElementMessage& message);
@@ -119,6 +120,8 @@ class CTimeControls {
   void PositionScrubber(double time);
   // The span scrolls so that the time lies inside it.
   void KeepInView(double time);
+  // The time scale, held to its bounds; the span follows. The ticks and guides are not redrawn.
+  void SetSecondsPerPixel(float secondsPerPixel);
   int32_t AddTarget(C3dAnimElement* element, int32_t first, int32_t last, bool clear);
   int32_t ClearTargets();
   int32_t UseMemoryDot(int32_t index, int32_t action);

@@ -1,0 +1,413 @@
+// The time editor driven through the program on the headless backend: opened by the menu's
+// 'aset', keys typed into its fields on the virtual clock, OK and Cancel applied to the clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TimeRoomFixture.h"
+#include "app/TextEditFocus.h"
+#include "app/widgets/CEditField.h"
+#include "quorl/CEditControl.h"
+#include "quorl/CScriptDriver.h"
+#include "scene/animation/CTimeContext.h"
+#include "timeroom/timecontrols/CTimeEditor.h"
+
+namespace {
+
+class TimeEditorTest : public ::testing::Test, public TimeRoomProgram {
+ public:
+  // Sets the clock with `prepare`, opens the editor through 'aset', then runs `steps`.
+  void WithEditor(const std::function<void(CTimeContext&)>& prepare,
+                  const std::function<void(CTimeEditor&, CTimeContext&)>& steps, uint32_t ms = 600) {
+    RunRoom(
+        [&](CDocWindow& w) {
+          CTimeContext& clock = w.Model().Clock();
+          prepare(clock);
+          opened = appl.Controller().DoCommand(MakeFourCC("aset"));
+          CTimeEditor* editor = peers.TimeEditor();
+          ASSERT_NE(editor, nullptr);
+          ASSERT_TRUE(editor->Visible());
+          steps(*editor, clock);
+        },
+        ms);
+  }
+  // Focuses a field with all its text selected, as a click on it does.
+  static void FocusField(CTimeEditor& e, int32_t index) {
+    DefocusTextEdits(e.Root());
+    e.FieldAt(index)->Focus(true);
+    e.FieldAt(index)->SetSelection(0, CEditField::kSelectAll);
+  }
+  // Keys for a text: each character typed as the keyboard gives it.
+  static void Type(CScriptDriver& s, const std::string& text) {
+    for (char c : text) s.Key(c >= '0' && c <= '9' ? int32_t(c) : int32_t(0xBD), uint32_t(c)).WaitMs(15);
+  }
+  static std::string Text(CTimeEditor& e, int32_t index) { return e.FieldAt(index)->GetText(); }
+  // The one focused field, -1 for none.
+  static int32_t Focused(CTimeEditor& e) {
+    for (int32_t i = 0; i < CTimeEditor::kFieldCount; ++i)
+      if (FieldHasFocus(e.FieldAt(i))) return i;
+    return -1;
+  }
+  std::vector<std::string> Told(const char* group) const {
+    std::vector<std::string> out;
+    for (const auto& m : recorder->messages)
+      if (m.GroupIs(group)) out.emplace_back(m.elementName ? m.elementName : "");
+    return out;
+  }
+
+  int32_t opened = -1;
+};
+
+TEST_F(TimeEditorTest, TypedValuesAreHeldToTheirFieldsBoundsWithABeep) {
+  struct Case {
+    const char* what;
+    int32_t field;
+    std::string typed;
+    std::string shown;
+    bool beeps;
+  };
+  const Case cases[] = {
+      {"a frame above the rate", CTimeEditor::kCurFrame, "20", "15", true},
+      {"a frame equal to the rate", CTimeEditor::kCurFrame, "15", "15", false},
+      {"59 minutes", CTimeEditor::kCurMinute, "59", "59", false},
+      {"60 seconds", CTimeEditor::kCurSecond, "60", "59", true},
+      {"a negative minute", CTimeEditor::kCurMinute, "-1", "00", true},
+      {"a rate of 0", CTimeEditor::kFps, "0", "1", true},
+      {"a rate of 1000", CTimeEditor::kFps, "1000", "999", true},
+      {"100 hours of duration", CTimeEditor::kDurHour, "100", "99", true},
+      {"a frame number past the last", CTimeEditor::kDurNumber, "100000", "99999", true},
+  };
+  std::vector<std::string> shown(std::size(cases));
+  std::vector<int32_t> beeps(std::size(cases), -1);
+  WithEditor([](CTimeContext& clock) { clock.SetFrameRate(15.0); },
+             [&](CTimeEditor& e, CTimeContext&) {
+               CScriptDriver s = Script();
+               for (size_t i = 0; i < std::size(cases); ++i) {
+                 const Case& c = cases[i];
+                 auto before = std::make_shared<int32_t>(0);
+                 s.WaitMs(30).Then([&e, c, before, this](CConsole&) {
+                   FocusField(e, c.field);
+                   *before = headless->Beeps();
+                 });
+                 Type(s, c.typed);
+                 s.WaitMs(30).Then([&e, &shown, &beeps, i, c, before, this](CConsole&) {
+                   shown[i] = Text(e, c.field);
+                   beeps[i] = headless->Beeps() - *before;
+                 });
+               }
+             },
+             1500);
+  EXPECT_EQ(opened, 26);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(shown[i], cases[i].shown);
+    EXPECT_EQ(beeps[i] > 0, cases[i].beeps) << beeps[i] << " beeps";
+  }
+}
+
+TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
+  struct Seen {
+    CTimeEditor::TimeRecord current, start, duration;
+    double rate = 0;
+    std::string curFrame, durFrame, curNumber;
+  };
+  Seen lowered, ranged, emptied, stepped;
+  WithEditor(
+      [](CTimeContext& clock) {
+        clock.SetFrameRate(30.0);
+        clock.SetDuration(2.0 + 3.0 / 30.0, false);
+        clock.SetClockTime(1.0 + 25.0 / 30.0, false);
+      },
+      [&](CTimeEditor& e, CTimeContext&) {
+        auto keep = [&e](Seen& into) {
+          into = {e.Current(),
+                  e.RangeStart(),
+                  e.Duration(),
+                  e.FrameRate(),
+                  Text(e, CTimeEditor::kCurFrame),
+                  Text(e, CTimeEditor::kDurFrame),
+                  Text(e, CTimeEditor::kCurNumber)};
+        };
+        CScriptDriver s = Script();
+        // The rate stepped down from 30 to 10 by Shift+Down: frames above the new rate follow it.
+        s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kFps); });
+        s.Key(kVkDown, 0, kModShift).WaitMs(20).Key(kVkDown, 0, kModShift).WaitMs(30);
+        s.Then([&, keep](CConsole&) {
+          keep(lowered);
+          // A frame number typed with the upper row on the range start moves only the range start.
+          e.SetTextMode(CTimeEditor::kModeRangeStart, true);
+          FocusField(e, CTimeEditor::kCurNumber);
+        });
+        Type(s, "25");
+        s.WaitMs(30).Then([&, keep](CConsole&) {
+          keep(ranged);
+          e.SetTextMode(CTimeEditor::kModeCurrent, true);
+          FocusField(e, CTimeEditor::kCurSecond);
+        });
+        // An emptied field counts 0.
+        s.WaitMs(20).Key(kVkBack, 8).WaitMs(30).Then([&, keep](CConsole&) {
+          keep(emptied);
+          FocusField(e, CTimeEditor::kCurFrame);
+        });
+        // Alt steps by a tenth: the whole frame is taken, the field keeps what the step showed.
+        s.WaitMs(20).Key(kVkDown, 0, kModOption).WaitMs(30).Then([&, keep](CConsole&) { keep(stepped); });
+      },
+      800);
+  EXPECT_DOUBLE_EQ(lowered.rate, 10.0);
+  EXPECT_EQ(lowered.current.frames, 10);
+  EXPECT_EQ(lowered.curFrame, "10");
+  EXPECT_EQ(lowered.duration.frames, 3) << "a frame below the new rate stays";
+  EXPECT_EQ(lowered.durFrame, "03");
+  EXPECT_EQ(lowered.duration.number, 23) << "2 s and 3 frames at 10 fps";
+
+  EXPECT_EQ(ranged.start.number, 25);
+  EXPECT_EQ(ranged.start.seconds, 2);
+  EXPECT_EQ(ranged.start.frames, 5);
+  EXPECT_EQ(ranged.current.seconds, lowered.current.seconds);
+  EXPECT_EQ(ranged.current.frames, lowered.current.frames);
+  EXPECT_EQ(ranged.current.number, lowered.current.number);
+
+  EXPECT_EQ(emptied.current.seconds, 0);
+  EXPECT_EQ(emptied.current.minutes, 0);
+
+  EXPECT_EQ(stepped.current.frames, 9);
+  EXPECT_EQ(stepped.curFrame, "9.90");
+}
+
+TEST_F(TimeEditorTest, OkWithNothingChangedSetsNothingButTheFlagsAndTellsTheThreeListeners) {
+  double documentTime = 0, scale = 0, clockTime = 0;
+  uint32_t durationFrames = 0, currentFrame = 0;
+  int32_t displayMode = -1, playMode = -1;
+  bool rescale = true, shown = true;
+  WithEditor(
+      [](CTimeContext& clock) {
+        clock.SetFrameRate(15.0);
+        clock.SetDuration(4.0, false);
+        clock.SetClockTime(2.0, false);
+        clock.rescaleOnDuration = false;
+        clock.displayMode = CTimeContext::kShowMinutes;
+        clock.playMode = CTimeContext::kPlayPendulum;
+        // Marks no setter leaves alone: each one recomputes some of them.
+        clock.documentTime = 123.0;
+        clock.durationFrames = 7777;
+        clock.currentFrame = 5555;
+      },
+      [&](CTimeEditor& e, CTimeContext& clock) {
+        recorder->messages.clear();
+        Script().WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&](CConsole&) {
+          documentTime = clock.documentTime, scale = clock.timeScale, clockTime = clock.clockTime;
+          durationFrames = clock.durationFrames, currentFrame = clock.currentFrame;
+          displayMode = clock.displayMode, playMode = clock.playMode, rescale = clock.rescaleOnDuration;
+          shown = e.Visible();
+        });
+      });
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(documentTime, 123.0);
+  EXPECT_EQ(durationFrames, 7777u);
+  EXPECT_EQ(currentFrame, 5555u);
+  EXPECT_EQ(clockTime, 2.0);
+  EXPECT_EQ(scale, 1.0);
+  // Minutes and seconds are not a display the dialog offers: it writes frame numbers back.
+  EXPECT_EQ(displayMode, CTimeContext::kShowFrame);
+  EXPECT_EQ(playMode, CTimeContext::kPlayPendulum);
+  EXPECT_FALSE(rescale);
+  // Broadcast in this order, after the dialog's own "ok".
+  EXPECT_EQ(Told(CTimeEditor::kCanvasName),
+            (std::vector<std::string>{"ok", "time palette", "time room", "time controls"}));
+}
+
+TEST(TimeEditorDuration, ALongerDurationScalesOrCropsByTheCheck) {
+  struct Case {
+    const char* what;
+    const char* check;
+    double timeScale;
+    double documentTime;  // at the clock time the dialog showed, 1 s
+  };
+  const Case cases[] = {
+      // 4 s of animation over 8 s: the keys stay at their document times, reached at twice the
+      // clock time.
+      {"scale", "check scale", 0.5, 0.5},
+      {"crop", "check crop", 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double scale = 0, clockTime = 0, documentTime = 0, duration = 0, documentDuration = 0;
+    bool rescale = false;
+    TimeRoomProgram program;
+    program.RunRoom(
+        [&](CDocWindow& w) {
+          CTimeContext& clock = w.Model().Clock();
+          clock.SetFrameRate(15.0);
+          clock.SetDuration(4.0, false);
+          clock.SetClockTime(1.0, false);
+          ASSERT_EQ(program.appl.Controller().DoCommand(MakeFourCC("aset")), 26);
+          CTimeEditor* e = program.peers.TimeEditor();
+          ASSERT_NE(e, nullptr);
+          CScriptDriver s = program.Script();
+          s.WaitMs(10).PressAt(*e, c.check).WaitMs(10).Release().WaitMs(30);
+          s.Then([e](CConsole&) { TimeEditorTest::FocusField(*e, CTimeEditor::kDurSecond); });
+          TimeEditorTest::Type(s, "8");
+          CTimeContext* k = &clock;
+          s.WaitMs(30).PressAt(*e, "ok").WaitMs(10).Release().WaitMs(100).Then([&, k](CConsole&) {
+            scale = k->timeScale, clockTime = k->clockTime, documentTime = k->documentTime;
+            duration = k->clockDuration, documentDuration = k->documentDuration;
+            rescale = k->rescaleOnDuration;
+          });
+        },
+        600);
+    EXPECT_EQ(duration, 8.0);
+    EXPECT_EQ(documentDuration, 4.0);
+    EXPECT_DOUBLE_EQ(scale, c.timeScale);
+    EXPECT_DOUBLE_EQ(clockTime, 1.0);
+    EXPECT_DOUBLE_EQ(documentTime, c.documentTime);
+    EXPECT_EQ(rescale, c.timeScale != 1.0);
+  }
+}
+
+TEST_F(TimeEditorTest, CancelDiscardsWhatWasTyped) {
+  double duration = 0;
+  std::string reopened;
+  WithEditor(
+      [](CTimeContext& clock) {
+        clock.SetFrameRate(15.0);
+        clock.SetDuration(4.0, false);
+      },
+      [&](CTimeEditor& e, CTimeContext& clock) {
+        CScriptDriver s = Script();
+        s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kDurSecond); });
+        Type(s, "9");
+        s.WaitMs(30).Key(kVkEscape, 27).WaitMs(150).Then([&](CConsole&) {
+          duration = clock.clockDuration;
+          appl.Controller().DoCommand(MakeFourCC("aset"));
+          reopened = Text(e, CTimeEditor::kDurSecond);
+        });
+      });
+  EXPECT_EQ(duration, 4.0);
+  EXPECT_EQ(reopened, "04");
+}
+
+TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {
+  struct Case {
+    const char* what;
+    int32_t key;
+    uint32_t character;
+    int32_t focused;     // the field with the focus afterwards
+    std::string minute;  // what the minute field then shows
+  };
+  const Case cases[] = {
+      {"Delete", kVkDelete, 0, CTimeEditor::kCurMinute, ""},
+      {"a typed point", 0xBE, '.', CTimeEditor::kCurSecond, "12"},
+      {"the keypad's point", 0x6E, '.', CTimeEditor::kCurSecond, "12"},
+      {"Tab", kVkTab, '\t', CTimeEditor::kCurSecond, "12"},
+  };
+  std::vector<int32_t> focused(std::size(cases), -2);
+  std::vector<std::string> minute(std::size(cases));
+  WithEditor([](CTimeContext& clock) { clock.SetDuration(3600.0, false); },
+             [&](CTimeEditor& e, CTimeContext&) {
+               CScriptDriver s = Script();
+               for (size_t i = 0; i < std::size(cases); ++i) {
+                 s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kCurMinute); });
+                 Type(s, "12");
+                 s.WaitMs(20).Then([&e](CConsole&) {
+                   e.FieldAt(CTimeEditor::kCurMinute)->SetSelection(0, CEditField::kSelectAll);
+                 });
+                 s.WaitMs(20).Key(cases[i].key, cases[i].character).WaitMs(30).Then([&, i](CConsole&) {
+                   focused[i] = Focused(e);
+                   minute[i] = Text(e, CTimeEditor::kCurMinute);
+                 });
+               }
+             },
+             1000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(focused[i], cases[i].focused);
+    EXPECT_EQ(minute[i], cases[i].minute);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimeEditorRequests, AnEditTimeRequestFromAnotherCanvasOpensTheDialog) {
+  struct Case {
+    const char* what;
+    const char* group;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"the time palette's scrubber", "time palette", true},
+      {"the time room's drawer", "drawer 1", true},
+      {"the strip's options", "time controls", true},
+      {"the dialog's own group", CTimeEditor::kCanvasName, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    int32_t result = -1;
+    bool shown = !c.opens;
+    int32_t focused = -1;
+    program.RunRoom([&](CDocWindow& w) {
+      w.Model().Clock().SetClockTime(0.0, false);
+      CElementMessage request(CElementMessage::kUsed, "edit time", nullptr, c.group,
+                              CElementMessage::kBroadcast);
+      result = program.appl.Controller().Function().Broadcast(request);
+      CTimeEditor* e = program.peers.TimeEditor();
+      ASSERT_NE(e, nullptr);
+      shown = e->Visible();
+      focused = FieldHasFocus(e->FieldAt(CTimeEditor::kCurHour)) ? 1 : 0;
+      if (shown) e->EndModal();
+    });
+    EXPECT_EQ(shown, c.opens);
+    if (c.opens) {
+      EXPECT_EQ(result, 26);
+      EXPECT_EQ(focused, 1) << "the first field takes the keys";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeEditorTest, ThePointerOverTheFocusedFieldMakesItTheActiveOne) {
+  struct Case {
+    const char* what;
+    int32_t field;
+    bool inside;
+    int32_t result;
+    int32_t active;  // the active field afterwards, -1 for none
+  };
+  // In turn, with "text cur minute" focused.
+  const Case cases[] = {
+      {"over the focused field", CTimeEditor::kCurMinute, true, 26, CTimeEditor::kCurMinute},
+      {"over a field without the focus", CTimeEditor::kFps, true, 0, CTimeEditor::kCurMinute},
+      {"off the focused field", CTimeEditor::kCurMinute, false, 0, -1},
+      {"off it again", CTimeEditor::kCurMinute, false, 0, -1},
+  };
+  std::vector<int32_t> results, active;
+  WithEditor([](CTimeContext&) {},
+             [&](CTimeEditor& e, CTimeContext&) {
+               FocusField(e, CTimeEditor::kCurMinute);
+               for (const Case& c : cases) {
+                 CElement* element = e.FieldElement(c.field);
+                 const QRect r = element->PhLocation();
+                 const QPoint where = c.inside ? QPoint{r.left + 2, r.top + 2} : QPoint{r.left - 30, r.top};
+                 CElement* out = nullptr;
+                 results.push_back(CTimeEditor::TimeFieldPointerProc(element, &out, where, CEvent{}));
+                 int32_t now = -1;
+                 for (int32_t i = 0; i < CTimeEditor::kFieldCount; ++i)
+                   if (e.ActiveTextElement() && e.ActiveTextElement() == e.FieldElement(i)) now = i;
+                 active.push_back(now);
+               }
+             });
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(results[i], cases[i].result);
+    EXPECT_EQ(active[i], cases[i].active);
+  }
+}
+
+}  // namespace
