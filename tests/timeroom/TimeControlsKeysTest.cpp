@@ -328,6 +328,7 @@ TEST(TimeControlsKeys, AParameterMenuRunsFromTheFirstToTheLastParameterInclusive
     int32_t built = -1;
     bool found = false;
     int32_t entry = -1, parameter = -1;
+    bool outside = true;
     program.RunStrip([&](StripOwnerCanvas& o, CTimeContext&) {
       CDocWindow& w = *program.peers.Window();
       C3dObject* sphere = KeysSphere(w, "ball");
@@ -338,11 +339,17 @@ TEST(TimeControlsKeys, AParameterMenuRunsFromTheFirstToTheLastParameterInclusive
       built = o.strip.BuildAddKeyMenu(*menu);
       for (int32_t i = 2; i < menu->Count(); ++i) parameters.push_back(menu->Item(i).command);
       found = o.strip.FindMenuTarget(&menu->CustomPopup(), menu->Count(), entry, parameter);
+      // Past either end of the menu, or a popup that is not the strip's, there is nothing.
+      int32_t e = 0, p = 0;
+      outside = o.strip.FindMenuTarget(&menu->CustomPopup(), 0, e, p) ||
+                o.strip.FindMenuTarget(&menu->CustomPopup(), menu->Count() + 1, e, p) ||
+                o.strip.FindMenuTarget(nullptr, 1, e, p);
       menu->RemoveAllItems();
     });
     EXPECT_EQ(built, 0);
     EXPECT_EQ(parameters, c.parameters);
     ASSERT_TRUE(found);
+    EXPECT_FALSE(outside);
     EXPECT_EQ(entry, 0);
     if (!c.parameters.empty()) {
       EXPECT_EQ(parameter, c.parameters.back());

@@ -560,4 +560,50 @@ TEST(TimeControlsPlayback, AClickOnTheTimeLineSetsTheNearerBoundOfTheWorkingRang
   }
 }
 
+TEST(TimeControlsPlayback, DraggingOnTheTimeLineMovesTheBoundByFramesOrSmoothlyWithinTheLength) {
+  const struct {
+    const char* what;
+    uint32_t keys;
+    int32_t dx;  // the drag after a press 310 px from the line's left end (3.1 s, inside frame 46)
+    double end;
+  } cases[] = {
+      {"70 px are 10 whole frames at 15 fps", 0, 70, 56.0 / 15},
+      {"with Shift every pixel counts", kModShift, 73, 3.83},
+      {"never past the length", 0, 300, 4.0},
+      {"back towards the start", kModShift, -50, 2.6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeControlsProgram program;
+    double start = -1.0, end = -1.0, time = -1.0;
+    bool rangeSet = false;
+    program.RunStrip(
+        [&](StripOwnerCanvas& o, CTimeContext& clock) {
+          clock.SetDuration(4.0, false);
+          clock.SetRangeStart(0);
+          clock.SetRangeEnd(60);
+          clock.SetClockTime(1.5, false);
+          o.strip.SyncWithDocument();
+          const QRect line = o.Named("guideline")->PhLocation();
+          const QPoint at = o.LocalToQuorlDesktop({line.left + 310, (line.top + line.bottom) / 2});
+          CScriptDriver s = program.Script();
+          PlaybackHoldKeys(s, c.keys);
+          s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(50).MoveBy(c.dx, 0).WaitMs(50);
+          PlaybackReleaseAt(s, {at.x + c.dx, at.y});
+          PlaybackReleaseKeys(s, c.keys);
+          s.WaitMs(50).Then([&](CConsole&) {
+            start = clock.rangeStartSeconds;
+            end = clock.rangeEndSeconds;
+            time = clock.clockTime;
+            rangeSet = o.strip.WorkingRangeSet();
+          });
+        },
+        500);
+    EXPECT_NEAR(start, 0.0, 1e-9);
+    EXPECT_NEAR(end, c.end, 1e-6);
+    EXPECT_DOUBLE_EQ(time, 1.5) << "the clock keeps its time";
+    EXPECT_EQ(rangeSet, c.end != 4.0);
+  }
+}
+
 }  // namespace
