@@ -606,4 +606,40 @@ TEST(TimeControlsPlayback, DraggingOnTheTimeLineMovesTheBoundByFramesOrSmoothlyW
   }
 }
 
+TEST(TimeControlsPlayback, ADoubleClickOnTheScrubberOrTheTimeCodeAsksForTheTimeEditor) {
+  const struct {
+    const char* what;
+    const char* element;
+    int32_t presses;
+    size_t requests;  // "edit time" broadcasts from the strip
+  } cases[] = {
+      {"one press on the scrubber is a scrub", "scrubber", 1, 0},
+      {"a double click on the scrubber", "scrubber", 2, 1},
+      {"a double click on the time code", "smpte", 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeControlsProgram program;
+    size_t requests = 99;
+    program.RunStrip(
+        [&](StripOwnerCanvas&, CTimeContext&) {
+          const QPoint at = program.At(c.element);
+          CScriptDriver s = program.Script();
+          s.WaitMs(20).MoveTo(at);
+          for (int32_t i = 0; i < c.presses; ++i) {
+            s.PressAt(at).WaitMs(30);
+            PlaybackReleaseAt(s, at);
+            s.WaitMs(30);
+          }
+          s.WaitMs(50).Then([&](CConsole&) {
+            requests = 0;
+            for (const auto& m : program.recorder->Named("edit time"))
+              requests += m.GroupIs(CTimeControls::kGroup) && m.IsBroadcast();
+          });
+        },
+        500);
+    EXPECT_EQ(requests, c.requests);
+  }
+}
+
 }  // namespace
