@@ -335,7 +335,8 @@ TEST_F(TimeControlsTest, ATransportButtonSendsItsClickOnlyWhenReleasedInside) {
   const Case cases[] = {
       {"start, released inside", "start", 0, 1, 0.5},
       {"start, released outside", "start", 60, 0, 0.0},
-      {"stop, released inside", "stop", 0, 1, 0.5},
+      // Stop puts its own look back once it has run (its picture 0, unlit).
+      {"stop, released inside", "stop", 0, 1, 0.0},
   };
   std::vector<size_t> clicks;
   std::vector<double> opacity;
@@ -345,7 +346,7 @@ TEST_F(TimeControlsTest, ATransportButtonSendsItsClickOnlyWhenReleasedInside) {
         for (const Case& c : cases) {
           const QPoint at = At(c.button);
           s.WaitMs(20).Then([&o](CConsole&) { o.messages.clear(); });
-          s.PressAt(at).WaitMs(40).MoveTo({at.x, at.y + c.awayY}).WaitMs(20).Release().WaitMs(30);
+          s.PressAt(at).WaitMs(40).MoveTo({at.x, at.y + c.awayY}).WaitMs(20).Release().WaitMs(80);
           s.Then([&o, &clicks, &opacity, c](CConsole&) {
             size_t n = 0;
             for (const auto& m : o.messages) n += m.NameIs(c.button) && m.kind == CElementMessage::kUsed;
