@@ -8,6 +8,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "editors/CTextFieldSet.h"
+#include "quorl/QuorlTypes.h"
 
 class CDocWindow;
 class CTxElement;
