@@ -182,6 +182,9 @@ class CTimeRoom : public CPaletteCanvas {
   // the element's own coordinates as point 2.
   static int32_t SendClickMessage(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t RoomButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // "drawer 3" and "drawer 6": the message goes out at the press, so that the transport repeats
+  // while the button is still held; the pressed look stays until the release.
+  static int32_t HeldRoomButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t DrawerArrowButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t OpaqueClickButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ClickButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);

@@ -71,6 +71,26 @@ int32_t CTimeRoom::RoomButtonDown(CElement* element, CElement** out, QPoint, con
   return RoomPointerOn(im, console) ? RoomSendKindZero(im, true) : 0;
 }
 
+int32_t CTimeRoom::HeldRoomButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
+  auto* im = dynamic_cast<CImElement*>(element);
+  CConsole* console = ElementConsole(element);
+  if (!im || !console) return 0;
+  const int32_t normal = im->Index();
+  const double opacity = im->ImOpacity();
+  im->SetIndex(normal + 1, false);
+  im->SetImOpacity(1.0);
+  ShowRoomNow(im);
+  CTimer::DelayTicks(kPressPauseTicks);
+  const int32_t result = RoomSendKindZero(im, true);
+  while (ButtonStillHeld(console)) {}
+  im->SetIndex(normal, false);
+  im->SetImOpacity(opacity);
+  ShowRoomNow(im);
+  if (CTimeRoom* room = Of(im)) room->HoveredElement_ = im;
+  return result;
+}
+
 int32_t CTimeRoom::DrawerArrowButtonDown(CElement* element, CElement** out, QPoint where,
                                          const CEvent& event) {
   if (out) *out = element;

@@ -198,7 +198,10 @@ int32_t CTimeRoom::BindElements() {
   for (int32_t i = 1; i <= 8; ++i) {
     char name[24];
     std::snprintf(name, sizeof name, "drawer %d", int(i));
-    BindRoomProcedures(Find(Drawer_, name), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer);
+    const bool repeats = i == 3 || i == 6;
+    BindRoomProcedures(Find(Drawer_, name),
+                       repeats ? &CTimeRoom::HeldRoomButtonDown : &CTimeRoom::RoomButtonDown,
+                       &CTimeRoom::HoverButtonPointer);
   }
   for (const char* name : {"drawer arrow left", "drawer arrow right"})
     BindRoomProcedures(Find(Drawer_, name), &CTimeRoom::DrawerArrowButtonDown,

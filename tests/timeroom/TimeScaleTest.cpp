@@ -283,6 +283,38 @@ TEST(TimeRoomTransport, HeldStepsRepeatEveryTenTicks) {
   }
 }
 
+// The same through the buttons themselves, held down with the pointer in the window.
+TEST(TimeRoomTransport, HoldingADrawerButtonRepeatsUntilItsRelease) {
+  const struct {
+    const char* what;
+    const char* button;
+    uint32_t holdTicks;
+    uint32_t wantFrame;  // from frame 15
+  } cases[] = {
+      {"forward held 35 ticks", "drawer 6", 35, 19},
+      {"back held 25 ticks", "drawer 3", 25, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomDriveProgram program;
+    uint32_t frame = 0;
+    program.RunOpened(
+        [&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext& clock) {
+          clock.SetDuration(4.0, false);
+          clock.SetRangeStart(0);
+          clock.SetRangeEnd(60);
+          clock.SetFrame(15);
+          CScriptDriver s = program.Script();
+          TimeRoomDriveProgram::HoldKeys(s, kModOption);
+          s.PressAt(room, c.button).Wait(c.holdTicks).Release().Wait(5).Then([&frame, &clock](CConsole&) {
+            frame = clock.currentFrame;
+          });
+        },
+        1200);
+    EXPECT_EQ(frame, c.wantFrame);
+  }
+}
+
 TEST(TimeRoomScale, DraggingTheRulerScrollsTheTimeLineButNeverBeforeZero) {
   const struct {
     const char* what;
