@@ -19,6 +19,7 @@
 #include "mateditors/presets/CTexturePresetMenus.h"
 #include "mateditors/presets/PresetDescriptionText.h"
 #include "mateditors/presets/PresetKind.h"
+#include "mateditors/presets/PresetNameFields.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -217,13 +218,7 @@ void CPresetLibrary::BlankPreview() {
 }
 
 int32_t CPresetLibrary::NewPresetTexts(std::string& name, std::string& description) {
-  name.clear(), description.clear();
-  CAddPresetDialog* dialog = AddDialog();
-  if (!dialog) return kResultNotValid;
-  CPresetDescr record;
-  dialog->StoreDescription(record);
-  name = record.Name(), description = record.Description();
-  return 0;
+  return ReadNewPresetTexts(AddDialog(), name, description);
 }
 
 void CPresetLibrary::SetNewPresetName(const std::string& name) {
@@ -231,11 +226,7 @@ void CPresetLibrary::SetNewPresetName(const std::string& name) {
 }
 
 void CPresetLibrary::ShowDescription(const std::string& name, const std::string& description) {
-  // The stored texts are Mac Roman; the elements show the Windows set.
-  SetAlignedText(nameElement_, MacToWindows(name), 0, true);
-  SetAlignedText(descriptionElement_, MacToWindows(description), 0, true);
-  if (nameElement_) nameElement_->Show(true);
-  if (descriptionElement_) descriptionElement_->Show(true);
+  ShowPresetTexts(nameElement_, descriptionElement_, name, description);
   if (category_) category_->SetDescriptionEdited(false);
 }
 

@@ -17,6 +17,7 @@
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/PresetDescriptionText.h"
 #include "mateditors/presets/PresetKind.h"
+#include "mateditors/presets/PresetNameFields.h"
 #include "materials/C3dTexture.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
@@ -186,13 +187,7 @@ void CSkyPresetsDialog::BlankPreview() {
 }
 
 int32_t CSkyPresetsDialog::NewPresetTexts(std::string& name, std::string& description) {
-  name.clear(), description.clear();
-  CAddPresetDialog* dialog = AddDialog();
-  if (!dialog) return kResultNotValid;
-  CPresetDescr record;
-  dialog->StoreDescription(record);
-  name = record.Name(), description = record.Description();
-  return 0;
+  return ReadNewPresetTexts(AddDialog(), name, description);
 }
 
 void CSkyPresetsDialog::SetNewPresetName(const std::string& name) {
@@ -200,11 +195,7 @@ void CSkyPresetsDialog::SetNewPresetName(const std::string& name) {
 }
 
 void CSkyPresetsDialog::ShowDescription(const std::string& name, const std::string& description) {
-  // The stored texts are Mac Roman; the elements show the Windows set.
-  SetAlignedText(nameElement_, MacToWindows(name), 0, true);
-  SetAlignedText(descriptionElement_, MacToWindows(description), 0, true);
-  if (nameElement_) nameElement_->Show(true);
-  if (descriptionElement_) descriptionElement_->Show(true);
+  ShowPresetTexts(nameElement_, descriptionElement_, name, description);
   category_->SetDescriptionEdited(false);
 }
 
