@@ -46,9 +46,7 @@ int32_t CMaterialEditor::BindTrayTexture(C3dBaseTexture* texture, int32_t tray) 
 int32_t CMaterialEditor::NewChannelTexture(int32_t channel, int32_t slot) {
   C3dTexture* texture = C3dTexture::Create();
   if (!texture) return kNoMemory;
-  texture->AddUse();
-  working_.SetChannelTexture(texture, channel, slot);
-  texture->DropUse();  // the slot holds it now
+  working_.SetChannelTexture(texture, channel, slot);  // the slot's use is its only one
   return kResultOK;
 }
 
