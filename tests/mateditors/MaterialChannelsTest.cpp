@@ -9,6 +9,7 @@
 #include "MaterialEditorFixture.h"
 #include "app/widgets/CTextEditPopup.h"
 #include "materials/C3dTexture.h"
+#include "math/CMath.h"
 #include "math/CRGBColor.h"
 
 namespace {
@@ -261,6 +262,34 @@ TEST_F(MaterialEditorTest, TheVolumeSwitchClearsTheChannelsTheOtherKindHasNot) {
   EXPECT_TRUE(volumeLayout);
   EXPECT_TRUE(densityCleared);
   EXPECT_TRUE(surfaceLayout);
+}
+
+TEST_F(MaterialEditorTest, RandomizeGivesEveryTrayDrivenRowTheTraysTexture) {
+  int32_t result = -1, trayRows = 0, consistent = 0;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        CMath::gs() = CRndSeed{};
+        CMath::gs().value = 12345;
+        result = editor->Randomize();
+        for (int32_t row = 0; row < CMaterialEditor::kRowCount; ++row) {
+          const CMatChannel& c = editor->Working().Channel(CMaterialEditor::RowChannel(row));
+          if ((c.driver & CMatChannel::kTrayBits) == 0) continue;
+          ++trayRows;
+          int32_t tray = 0;
+          while (tray < 3 && c.driver != (CMatChannel::kTrayA << tray)) ++tray;
+          // The row shows the tray's cell, and its slot holds the texture the tray shows.
+          if (c.slot[0] && c.slot[0] == TrayHeld(*editor, tray) && editor->Tray(tray)->IsShown() &&
+              editor->RowDriverCell(row) == tray + 1)
+            ++consistent;
+        }
+      },
+      300);
+  EXPECT_EQ(result, 26);
+  EXPECT_GT(trayRows, 0) << "the seed gives some rows a tray";
+  EXPECT_EQ(consistent, trayRows);
 }
 
 struct PackCase {
