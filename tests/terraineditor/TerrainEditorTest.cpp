@@ -217,4 +217,37 @@ TEST_F(TerrainEditorTest, ButtonPressedWithSpaceStaysPressed) {
       600);
 }
 
+// A picture painted in the deep texture editor reaches the heights by its answer; the previous
+// heights stay in the undo copy. An answer without a waiting picture is refused.
+TEST_F(TerrainEditorTest, PaintedPictureAnswerSetsTheLiveHeights) {
+  auto field = MakeTerrain(32, 11);
+  const std::vector<uint16_t> before = Samples(*field);
+  bool answered = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 9) << "no picture waits";
+        CScriptDriver script = Script();
+        script.KeyDown(kVkControl, 0, kModCommand | kModOption).WaitMs(30);
+        script.Then([this, editor, &before, &answered](CConsole&) {
+          ASSERT_TRUE(editor->LoadPictureIntoHeights(editor->LiveCopy(), true));
+          EXPECT_EQ(Samples(*editor->LiveCopy()), before) << "nothing changes before the answer";
+          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 26);
+          const std::vector<uint16_t> heights = Samples(*editor->LiveCopy());
+          ASSERT_EQ(heights.size(), before.size());
+          for (uint16_t h : heights) ASSERT_EQ(h, 0) << "the blank picture is black";
+          EXPECT_EQ(Samples(*editor->UndoCopy()), before);
+          EXPECT_TRUE(editor->Edited());
+          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 9) << "the picture is used once";
+          answered = true;
+        });
+        script.KeyUp(kVkControl).WaitMs(30);
+        script.Then([this](CConsole&) { EXPECT_EQ(Use("cancel", kStripGroup), 26); });
+      },
+      600);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(Samples(*field), before);
+}
+
 }  // namespace
