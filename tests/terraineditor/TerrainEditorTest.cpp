@@ -8,6 +8,7 @@
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CScriptDriver.h"
+#include "app/Cursors.h"
 
 namespace {
 
@@ -309,6 +310,36 @@ TEST_F(TerrainEditorTest, SwitchTogglesTheSecondSet) {
     }
     EXPECT_EQ(Use("cancel", kStripGroup), 26);
   });
+}
+
+// Over an elevation button the pointer takes the button's cursor of the shown set; it is the
+// arrow again once the pointer leaves.
+TEST_F(TerrainEditorTest, ButtonsShowTheirSetsCursor) {
+  auto field = MakeTerrain(64, 1);
+  std::vector<int32_t> seen;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        auto centre = [editor](const char* name) {
+          CElement* e = nullptr;
+          editor->FindByName(name, &e);
+          const QRect r = e ? e->PhLocation() : QRect{};
+          return editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        };
+        auto note = [&seen](CConsole&) { seen.push_back(RememberedCursorKind()); };
+        CScriptDriver script = Script();
+        script.MoveTo(centre("elev smoothing")).WaitMs(30).Then(note);
+        script.MoveTo(centre("elev 2 dampen/raise edges")).WaitMs(30).Then(note);
+        script.MoveTo(editor->LocalToQuorlDesktop({700, 450})).WaitMs(30).Then(note);  // bare frame
+        script.Then([this](CConsole&) { Use("elev switch", "elevation panel"); });
+        script.MoveTo(centre("elev 2 dampen/raise edges")).WaitMs(30).Then(note);
+        script.MoveTo(centre("elev 2 spikes/blob maker")).WaitMs(30).Then(note);
+        script.Then([this](CConsole&) { Use("cancel", kStripGroup); });
+      },
+      600);
+  const std::vector<int32_t> expected = {112, 112, 0, 124, 112};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
