@@ -342,4 +342,40 @@ TEST_F(TerrainEditorTest, ButtonsShowTheirSetsCursor) {
   EXPECT_EQ(seen, expected);
 }
 
+// "on" and "off" show and hide the crop frame and light the one pressed; the 3D view shows once
+// the editor is up.
+TEST_F(TerrainEditorTest, CropOnAndOffShowAndHideTheFrame) {
+  auto field = MakeTerrain(64, 1);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    auto named = [editor](const char* name) {
+      CElement* e = nullptr;
+      editor->FindByName(name, &e);
+      return e;
+    };
+    auto index = [&named](const char* name) {
+      auto* image = dynamic_cast<CImElement*>(named(name));
+      return image ? image->Index() : -1;
+    };
+    ASSERT_NE(named("3d preview"), nullptr);
+    EXPECT_TRUE(named("3d preview")->IsShown());
+    EXPECT_FALSE(named("crop item")->IsShown());
+    EXPECT_EQ(index("off"), 1);
+    struct Step {
+      const char* press;
+      bool frame;
+      int32_t on, off;
+    };
+    const Step steps[] = {{"on", true, 1, 0}, {"on", true, 1, 0}, {"off", false, 0, 1}, {"on", true, 1, 0}};
+    for (const Step& s : steps) {
+      Use(s.press, CTerrainEditor::kCanvasName);
+      EXPECT_EQ(named("crop item")->IsShown(), s.frame) << s.press;
+      EXPECT_EQ(index("on"), s.on);
+      EXPECT_EQ(index("off"), s.off);
+    }
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+  });
+}
+
 }  // namespace
