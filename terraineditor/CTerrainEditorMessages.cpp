@@ -122,12 +122,11 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   return kResultOK;
 }
 
-// The popups and option menus answer once their handlers exist; crop and fit act while the crop
-// frame shows.
+// The popups, option menus, crop and fit answer 0 until their handlers exist.
 int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
   for (const char* name :
        {"resolution popup", "terrain options", "brush behavior popup", "hf options", "crop", "fit"})
-    if (m.NameIs(name)) return kResultHandled;
+    if (m.NameIs(name)) return kResultOK;
   return CPaletteCanvas::HandleElementMessage(m);
 }
 
