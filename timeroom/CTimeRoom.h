@@ -29,14 +29,17 @@ class CTxElement;
 class CUIController;
 struct CCFEntryParms;
 
-// A velocity curve of the preset strip: its points, its picture and its flags.
+// A velocity curve of the preset strip: its curve (none for the straight line), its picture and
+// its flags. The flag bits are those of the preset files.
 struct VelocityPreset {
-  enum : uint32_t { kInUse = 0x1, kNotSaved = 0x2 };
-  std::unique_ptr<std::vector<CEasePoint>> points;
+  enum : uint32_t { kInUse = 0x1, kBuiltIn = 0x2 };
+  std::unique_ptr<CEaseCurve> curve;
   std::unique_ptr<CImage> picture;
   uint32_t flags = 0;
 
-  // Frees the points and the picture and marks the slot unused.
+  bool InUse() const { return (flags & kInUse) != 0; }
+  bool BuiltIn() const { return (flags & kBuiltIn) != 0; }
+  // Frees the curve and the picture and marks the slot unused.
   void Clear();
 };
 
@@ -268,10 +271,32 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t RemoveRowTextStyles();
   int32_t DrawCurveArea();
   int32_t UpdateCurveCursor(QPoint desktop);
+  // --- Velocity preset strip.
+  // Saves the user's presets (in use, not built in) to the user's presets file.
   int32_t SaveVelocityPresets();
-  int32_t LoadVelocityPresets(QPoint slotSize);
+  // Empties the list and reads it again: the straight line, the built-in file, the user's file;
+  // one empty record stays at the end when every record is in use.
+  int32_t LoadVelocityPresets(QPoint pictureSize);
+  // The straight line at index 0, then (with the file) the built-in presets at their indices.
+  int32_t LoadBuiltInPresets(int32_t width, int32_t height, bool withFile);
+  int32_t DrawPresetPicture(VelocityPreset& preset);
+  // Shows the list from its start after a load.
   int32_t ShowPresetsInSlots();
-  int32_t PresetButton(int32_t mode);
+  // The "velocity preset" button: kPresetOption reloads the list first; every mode scrolls by
+  // one, and again every kRepeatTicks while the button is held.
+  int32_t ScrollPresetStrip(int32_t mode);
+  // A press on a slot: applies its preset to the curve track, deletes it (`remove`), or stores
+  // the curve track's curve in an empty slot.
+  int32_t PressPresetSlot(CImElement* slot, bool remove);
+  static int32_t PresetSlotButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // The files: the user's in the user's presets folder, the built-in one in the data folder.
+  std::string UserPresetsPath() const;
+  std::string BuiltInPresetsPath() const;
+  const std::vector<VelocityPreset>& VelocityPresets() const { return VelocityPresets_; }
+  int32_t FirstPresetSlot() const { return FirstPresetSlot_; }
+  CImElement* PresetSlot(int32_t i) const {
+    return i >= 0 && size_t(i) < PresetSlots_.size() ? PresetSlots_[size_t(i)] : nullptr;
+  }
   int32_t EditCurve(QPoint local);
   int32_t ShowOptionsMenu(QPoint screen);
   int32_t RowButton(CElementMessage& message);
@@ -364,6 +389,16 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t StepWhileHeld(bool forward);
   // One key jump: whether the clock moved.
   bool JumpToKey(bool forward);
+  // Presets: a file's entry of the canvas's text list; one record read from a file placed in the
+  // list; the slots shown from FirstPresetSlot_; one scroll step; a preset made the curve's.
+  std::string PresetFileName(int32_t entry) const;
+  int32_t PlacePresetFromFile(std::unique_ptr<CEaseCurve> curve, uint32_t flags, int32_t index,
+                              QPoint pictureSize, bool builtIn);
+  void ShowPresetSlots();
+  void AdvancePresetSlots();
+  int32_t ApplyPreset(const VelocityPreset& preset);
+  int32_t StorePreset(CImElement* slot, int32_t index);
+  int32_t DeletePreset(CImElement* slot, int32_t index);
 
   CUIController* controller_;
   bool subscribed_ = false;

@@ -76,6 +76,7 @@ int32_t CTimeRoom::SetupFromResource(CResourceEnv* env) {
     CImElement* slot = FindImage(TopControls_, name);
     if (!slot) continue;
     slot->SetUserData(0, i);
+    slot->SetButtonDownProc(&CTimeRoom::PresetSlotButtonDown);
     PresetSlots_.push_back(slot);
     const QRect r = slot->Location();
     slotSize = {r.right - r.left, r.bottom - r.top};

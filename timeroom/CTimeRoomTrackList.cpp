@@ -1,6 +1,5 @@
-// The track list, its rows and markers, the curve area and the preset strip as the room uses them
-// while the list has no rows: every row operation finds nothing to do, no preset is loaded and
-// the curve area stays blank.
+// The track list, its rows and markers and the curve area as the room uses them while the list
+// has no rows: every row operation finds nothing to do and the curve area stays blank.
 #include "quorl/QuorlResults.h"
 #include "timeroom/CTimeRoom.h"
 
@@ -12,11 +11,6 @@ int32_t CTimeRoom::DropAllMarkers() {
 int32_t CTimeRoom::SwapHiddenStates(bool) { return kResultOK; }
 int32_t CTimeRoom::LayoutRows(bool, bool, bool) { return kResultOK; }
 int32_t CTimeRoom::ScrollKeyStrips() { return kResultOK; }
-// Nothing plays without rows: playback stops at its first step.
-int32_t CTimeRoom::PlaybackTick() {
-  Playing_ = 0;
-  return kResultOK;
-}
 int32_t CTimeRoom::DeselectAllKeys() {
   SelectedKeyList_.clear();
   return kResultOK;
@@ -28,10 +22,6 @@ int32_t CTimeRoom::SetExpandedRecursive(TrackRow&, uint32_t, bool, bool) { retur
 int32_t CTimeRoom::RemoveRowTextStyles() { return kResultOK; }
 int32_t CTimeRoom::DrawCurveArea() { return kResultOK; }
 int32_t CTimeRoom::UpdateCurveCursor(QPoint) { return kResultOK; }
-int32_t CTimeRoom::SaveVelocityPresets() { return kResultOK; }
-int32_t CTimeRoom::LoadVelocityPresets(QPoint) { return kResultOK; }
-int32_t CTimeRoom::ShowPresetsInSlots() { return kResultOK; }
-int32_t CTimeRoom::PresetButton(int32_t) { return kResultOK; }
 int32_t CTimeRoom::EditCurve(QPoint) { return kResultOK; }
 int32_t CTimeRoom::ShowOptionsMenu(QPoint) { return kResultOK; }
 int32_t CTimeRoom::RowButton(CElementMessage&) { return kResultOK; }

@@ -1,0 +1,256 @@
+// The velocity preset strip of the time room: the list read from the shipped file and the user's
+// file, the slots wrapping over it as the button scrolls, a held button repeating, deleting with
+// Option, and the user's file after the room closes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TimeRoomDriveFixture.h"
+#include "files/PresetPaths.h"
+#include "files/documents/VelocityPresets.h"
+#include "quorl/CConsole.h"
+#include "quorl/CEvent.h"
+#include "quorl/CImElement.h"
+#include "scene/animation/CEaseCurve.h"
+
+namespace {
+
+// The user's file as the room names it.
+std::string UserPresetFile() { return UserPresetFolder() + "/velocity user.tnp"; }
+
+// Writes user presets at the indices: each a curve through (0.5, 0.1 + index / 100).
+void WriteUserPresets(const std::vector<int32_t>& indices) {
+  std::vector<CVelocityPreset> slots;
+  for (int32_t index : indices) {
+    if (slots.size() <= size_t(index)) slots.resize(size_t(index) + 1);
+    slots[size_t(index)].curve = std::make_unique<CEaseCurve>();
+    ASSERT_EQ(slots[size_t(index)].curve->Reset(), 0);
+    ASSERT_EQ(slots[size_t(index)].curve->SetPoint(0.5, 0.1 + index / 100.0), 0);
+    slots[size_t(index)].flags = CVelocityPreset::kUser;
+  }
+  ASSERT_EQ(VelocityPresets::SaveUserPresets(slots, UserPresetFile()), 0);
+}
+
+// The indices of the user's file now; empty when it is missing.
+std::vector<int32_t> UserPresetIndices() {
+  std::vector<int32_t> out;
+  if (!std::filesystem::exists(UserPresetFile())) return out;
+  std::vector<CVelocityPreset> slots;
+  EXPECT_EQ(VelocityPresets::LoadPresets(UserPresetFile(), false, slots), 0);
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].curve) out.push_back(int32_t(i));
+  return out;
+}
+
+std::vector<int32_t> InUseIndices(const CTimeRoom& room) {
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < room.VelocityPresets().size(); ++i)
+    if (room.VelocityPresets()[i].InUse()) out.push_back(int32_t(i));
+  return out;
+}
+
+// Whether the slot shows exactly this picture.
+bool SlotShows(const CImElement* slot, const CImage* picture) {
+  const CImage* shown = slot ? slot->Image() : nullptr;
+  if (!shown || !picture || shown->Width() != picture->Width() || shown->Height() != picture->Height())
+    return false;
+  return std::memcmp(shown->Pixels(), picture->Pixels(), size_t(shown->Width()) * shown->Height() * 4) == 0;
+}
+
+// Every slot shows the index the strip's first slot and the list length give, with the record's
+// picture only when it is in use.
+void ExpectSlotsFrom(const CTimeRoom& room, int32_t first) {
+  const auto& presets = room.VelocityPresets();
+  const int32_t count = int32_t(presets.size());
+  const int32_t period = std::max(count, CTimeRoom::kPresetSlots);
+  for (int32_t j = 0; j < CTimeRoom::kPresetSlots; ++j) {
+    SCOPED_TRACE(j);
+    const CImElement* slot = room.PresetSlot(j);
+    ASSERT_NE(slot, nullptr);
+    const int32_t index = (first + j) % period;
+    EXPECT_EQ(slot->UserData(0), index);
+    const bool filled = index < count && presets[size_t(index)].InUse();
+    EXPECT_EQ(SlotShows(slot, filled ? presets[size_t(index)].picture.get() : nullptr), filled);
+  }
+}
+
+TEST(VelocityPresetStrip, ReadsTheStraightLineTheShippedPresetsAndTheUsersFile) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> user;
+    size_t count;
+    std::vector<int32_t> inUse;
+  } cases[] = {
+      {"no user file: the line, three shipped presets and one empty record", {}, 5, {0, 1, 2, 3}},
+      {"user presets after the shipped ones, one empty record added", {4, 5}, 7, {0, 1, 2, 3, 4, 5}},
+      {"a user preset far out leaves empty records between", {9}, 10, {0, 1, 2, 3, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow&) {
+      if (!c.user.empty()) WriteUserPresets(c.user);
+      ASSERT_EQ(program.OpenRoom(), 26);
+      const CTimeRoom& room = *program.Room();
+      const auto& presets = room.VelocityPresets();
+      ASSERT_EQ(presets.size(), c.count);
+      EXPECT_EQ(InUseIndices(room), c.inUse);
+      EXPECT_EQ(presets[0].curve, nullptr) << "index 0 is the straight line";
+      for (int32_t i : c.inUse) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(presets[size_t(i)].BuiltIn(), i <= 3);
+        EXPECT_EQ(presets[size_t(i)].curve != nullptr, i != 0);
+        ASSERT_NE(presets[size_t(i)].picture, nullptr);
+      }
+      ASSERT_NE(presets[3].curve, nullptr);
+      EXPECT_EQ(presets[3].curve->Count(), 4) << "the shipped preset that eases both ends";
+      EXPECT_EQ(room.FirstPresetSlot(), 0);
+      ExpectSlotsFrom(room, 0);
+    });
+  }
+}
+
+TEST(VelocityPresetStrip, TheButtonScrollsByOneAndWrapsOverTheSlotsOrTheList) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> user;
+    int32_t presses;
+    int32_t first;  // the index slot 0 shows then
+  } cases[] = {
+      {"a short list wraps over the eight slots", {}, 3, 3},
+      {"a short list back at its start after eight", {}, 8, 0},
+      {"a short list past one round", {}, 10, 2},
+      {"a long list wraps over its eleven records", {4, 5, 6, 7, 8, 9}, 10, 10},
+      {"a long list back at its start", {4, 5, 6, 7, 8, 9}, 11, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow&) {
+      if (!c.user.empty()) WriteUserPresets(c.user);
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      for (int32_t i = 0; i < c.presses; ++i) EXPECT_EQ(TimeRoomProgram::Send(room, "velocity preset"), 26);
+      EXPECT_EQ(room.FirstPresetSlot(), c.first);
+      ExpectSlotsFrom(room, c.first);
+      const CImElement* button = PaletteProgram::Image(room, "velocity preset");
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->ImOpacity(), 0.0) << "the button's look goes once it is up";
+    });
+  }
+}
+
+TEST(VelocityPresetStrip, AHeldButtonScrollsEveryTenTicks) {
+  const struct {
+    const char* what;
+    uint32_t holdMs;
+    int32_t steps;
+  } cases[] = {
+      {"a click", 0, 1},
+      {"held 15 ticks", 250, 2},
+      {"held 45 ticks", 750, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomDriveProgram program;
+    int32_t first = -1;
+    program.RunOpened(
+        [&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
+          ASSERT_EQ(room.FirstPresetSlot(), 0);
+          CScriptDriver s = program.Script();
+          s.WaitMs(20).PressAt(TimeRoomDriveProgram::Centre(room, "velocity preset")).WaitMs(c.holdMs);
+          s.Release().WaitMs(100).Then([&](CConsole&) { first = room.FirstPresetSlot(); });
+        },
+        c.holdMs + 400);
+    EXPECT_EQ(first, c.steps);
+  }
+}
+
+TEST(VelocityPresetStrip, OptionClickDeletesOnlyUserPresetsAndTheStripKeepsItsPlace) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> user;
+    std::vector<int32_t> slots;  // Option-clicked in turn
+    size_t count;
+    std::vector<int32_t> inUse;
+    int32_t first;
+  } cases[] = {
+      {"the straight line and a shipped preset stay", {4}, {0, 2}, 6, {0, 1, 2, 3, 4}, 0},
+      {"a user preset of a short list leaves its record empty", {4, 5}, {4}, 7, {0, 1, 2, 3, 5}, 0},
+      {"a long list drops its other empty record",
+       {4, 5, 6, 7, 8, 9},
+       {5},
+       10,
+       {0, 1, 2, 3, 4, 6, 7, 8, 9},
+       0},
+      {"a long list drops the empty record before the deleted one",
+       {4, 5, 6, 7, 8, 9},
+       {5, 6},
+       9,
+       {0, 1, 2, 3, 4, 6, 7, 8},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomDriveProgram program;
+    std::vector<int32_t> inUse;
+    size_t count = 0;
+    int32_t first = -1;
+    program.RunOnHeartbeat(
+        [&](CDocWindow&) {
+          WriteUserPresets(c.user);
+          ASSERT_EQ(program.OpenRoom(), 26);
+          CTimeRoom& room = program.Opened();
+          for (size_t k = 0; k < c.slots.size(); ++k) {
+            const std::string name = "velocity preset" + std::to_string(c.slots[k]);
+            const bool last = k + 1 == c.slots.size();
+            program.Click(room, name.c_str(), kModOption, [&, last](CConsole&) {
+              if (!last) return;
+              inUse = InUseIndices(room);
+              count = room.VelocityPresets().size();
+              first = room.FirstPresetSlot();
+              ExpectSlotsFrom(room, first);
+            });
+          }
+        },
+        800);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(inUse, c.inUse);
+    EXPECT_EQ(first, c.first);
+  }
+}
+
+TEST(VelocityPresetStrip, ClosingWritesTheUsersPresetsEvenAfterAReload) {
+  const struct {
+    const char* what;
+    bool reload;  // Option on the button first
+    std::vector<int32_t> deleted;
+    std::vector<int32_t> after;
+  } cases[] = {
+      {"a plain close", false, {}, {4, 6}},
+      {"a reload by Option keeps them", true, {}, {4, 6}},
+      {"a deleted preset is gone from the file", false, {6}, {4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow&) {
+      WriteUserPresets({4, 6});
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      if (c.reload) {
+        EXPECT_EQ(room.ScrollPresetStrip(CTimeRoom::kPresetOption), 0);
+        EXPECT_EQ(InUseIndices(room), (std::vector<int32_t>{0, 1, 2, 3, 4, 6}));
+        EXPECT_EQ(room.FirstPresetSlot(), 0);
+      }
+      for (int32_t index : c.deleted) EXPECT_EQ(room.PressPresetSlot(room.PresetSlot(index), true), 0);
+      EXPECT_EQ(TimeRoomProgram::Send(room, "ok"), 26);
+      EXPECT_EQ(UserPresetIndices(), c.after);
+    });
+  }
+}
+
+}  // namespace
