@@ -271,6 +271,8 @@ int32_t CTimeRoom::ScrollPresetStrip(int32_t mode) {
     FirstPresetSlot_ = -1;
   }
   CImElement* button = FindImage(TopControls_, "velocity preset");
+  // The button is the strip's only picture of itself: it comes back as it was, not hidden.
+  const double opacity = button ? button->ImOpacity() : 1.0;
   if (button) button->SetImOpacity(1.0);
   CConsole* console = Console();
   for (;;) {
@@ -281,7 +283,7 @@ int32_t CTimeRoom::ScrollPresetStrip(int32_t mode) {
     while (held && QuorlClock::Ticks() - start < kRepeatTicks) held = ButtonStillHeld(console);
     if (!held) break;
   }
-  if (button) button->SetImOpacity(0.0);
+  if (button) button->SetImOpacity(opacity);
   return kResultOK;
 }
 

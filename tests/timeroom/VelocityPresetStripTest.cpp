@@ -133,12 +133,14 @@ TEST(VelocityPresetStrip, TheButtonScrollsByOneAndWrapsOverTheSlotsOrTheList) {
       if (!c.user.empty()) WriteUserPresets(c.user);
       ASSERT_EQ(program.OpenRoom(), 26);
       CTimeRoom& room = *program.Room();
+      const CImElement* button = PaletteProgram::Image(room, "velocity preset");
+      ASSERT_NE(button, nullptr);
+      const double opacity = button->ImOpacity();
+      ASSERT_GT(opacity, 0.0) << "the button shows";
       for (int32_t i = 0; i < c.presses; ++i) EXPECT_EQ(TimeRoomProgram::Send(room, "velocity preset"), 26);
       EXPECT_EQ(room.FirstPresetSlot(), c.first);
       ExpectSlotsFrom(room, c.first);
-      const CImElement* button = PaletteProgram::Image(room, "velocity preset");
-      ASSERT_NE(button, nullptr);
-      EXPECT_EQ(button->ImOpacity(), 0.0) << "the button's look goes once it is up";
+      EXPECT_EQ(button->ImOpacity(), opacity) << "the button looks as before once it is up";
     });
   }
 }
