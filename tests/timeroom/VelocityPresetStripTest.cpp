@@ -3,6 +3,7 @@
 // Option, and the user's file after the room closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,9 @@
 #include "TimeRoomDriveFixture.h"
 #include "files/PresetPaths.h"
 #include "files/documents/VelocityPresets.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CResRef.h"
+#include "quorl/CResourceEnv.h"
 #include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
@@ -251,6 +255,47 @@ TEST(VelocityPresetStrip, ClosingWritesTheUsersPresetsEvenAfterAReload) {
       for (int32_t index : c.deleted) EXPECT_EQ(room.PressPresetSlot(room.PresetSlot(index), true), 0);
       EXPECT_EQ(TimeRoomProgram::Send(room, "ok"), 26);
       EXPECT_EQ(UserPresetIndices(), c.after);
+    });
+  }
+}
+
+TEST(VelocityPresetStrip, ADamagedUserEntryIsLeftOutAndTheRoomStillOpens) {
+  const struct {
+    const char* what;
+    uint32_t bytes;  // of the entry at index 5
+    uint32_t version;
+    std::vector<int32_t> inUse;
+  } cases[] = {
+      {"a sound entry without points", VelocityPresets::kHeadBytes, 1, {0, 1, 2, 3, 4, 5, 6}},
+      {"an entry shorter than its head", 10, 1, {0, 1, 2, 3, 4, 6}},
+      {"an entry of another version", VelocityPresets::kHeadBytes, 2, {0, 1, 2, 3, 4, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow&) {
+      CResourceEnv file(MakeFourCC("Tnv3"), VelocityPresets::kFileType);
+      CEaseCurve curve;
+      ASSERT_EQ(curve.Reset(), 0);
+      ASSERT_EQ(VelocityPresets::WriteSlot(file, curve, CVelocityPreset::kUser, 4), 0);
+      ASSERT_EQ(VelocityPresets::WriteSlot(file, curve, CVelocityPreset::kUser, 6), 0);
+      // Index 5, written last: a head without points, or a damaged one.
+      std::vector<uint8_t> entry(c.bytes, 0);
+      const uint32_t head[] = {c.version, 1, 0, CVelocityPreset::kUser, 5};
+      std::memcpy(entry.data(), head, std::min(sizeof head, entry.size()));
+      const CResRef key(VelocityPresets::kEntryType, 5);
+      ASSERT_TRUE(file.AddResEntry(key));
+      ASSERT_TRUE(file.PutEntryBytes(key, entry.data(), uint32_t(entry.size())));
+      std::filesystem::create_directories(UserPresetFolder());
+      ASSERT_EQ(file.SaveAs(CFileSp(UserPresetFile())), 0);
+
+      ASSERT_EQ(program.OpenRoom(), 26);
+      const CTimeRoom& room = *program.Room();
+      EXPECT_EQ(InUseIndices(room), c.inUse);
+      const auto& presets = room.VelocityPresets();
+      EXPECT_TRUE(std::any_of(presets.begin(), presets.end(), [](const VelocityPreset& p) {
+        return !p.InUse();
+      })) << "an empty record to store into";
     });
   }
 }
