@@ -17,22 +17,15 @@ int32_t CTimeRoom::PlaybackTick() {
   Playing_ = 0;
   return kResultOK;
 }
-int32_t CTimeRoom::DeselectAllKeys() {
-  SelectedKeyList_.clear();
-  return kResultOK;
-}
 int32_t CTimeRoom::DeleteSelectedKeys() { return kResultOK; }
 int32_t CTimeRoom::RefreshKeyedRows() { return kResultOK; }
 int32_t CTimeRoom::UpdateAnimationExtent() { return kResultOK; }
 int32_t CTimeRoom::SetExpandedRecursive(TrackRow&, uint32_t, bool, bool) { return kResultOK; }
 int32_t CTimeRoom::RemoveRowTextStyles() { return kResultOK; }
-int32_t CTimeRoom::DrawCurveArea() { return kResultOK; }
-int32_t CTimeRoom::UpdateCurveCursor(QPoint) { return kResultOK; }
 int32_t CTimeRoom::SaveVelocityPresets() { return kResultOK; }
 int32_t CTimeRoom::LoadVelocityPresets(QPoint) { return kResultOK; }
 int32_t CTimeRoom::ShowPresetsInSlots() { return kResultOK; }
 int32_t CTimeRoom::PresetButton(int32_t) { return kResultOK; }
-int32_t CTimeRoom::EditCurve(QPoint) { return kResultOK; }
 int32_t CTimeRoom::ShowOptionsMenu(QPoint) { return kResultOK; }
 int32_t CTimeRoom::RowButton(CElementMessage&) { return kResultOK; }
 int32_t CTimeRoom::ScrollBarPress(QPoint) { return kResultOK; }
