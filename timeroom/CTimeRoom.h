@@ -17,8 +17,10 @@
 #include "quorl/CFoStyle.h"
 #include "quorl/CIxImage.h"
 #include "scene/animation/CEaseCurve.h"
+#include "timeroom/CCurveView.h"
 #include "timeroom/TrackRow.h"
 
+class C3dAnimElement;
 class C3dBaseCamera;
 class CAnimTrack;
 class CDocWindow;
@@ -145,9 +147,13 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr double kTurnPerPixel = 0.01;
   static constexpr double kSlidePerPixel = 0.02;
   static constexpr double kPanPerPixel = 0.01;
-  // Curve area view at the start.
-  static constexpr float kStartCurveZoom = 0.98f;
-  static constexpr float kStartCurveCentre = 0.5f;
+  // Cursors over the velocity curve area: an end point, another point, the curve itself, zoom back
+  // (Shift) and zoom box.
+  static constexpr int32_t kCursorCurveEnd = 110;
+  static constexpr int32_t kCursorCurvePoint = 124;
+  static constexpr int32_t kCursorOnCurve = 107;
+  static constexpr int32_t kCursorZoomBack = 120;
+  static constexpr int32_t kCursorZoomBox = 121;
   // Bit of the document's animation-mode word the room holds while it is open.
   static constexpr uint32_t kRoomAnimationBit = 0x1;
   // The room's own messages: the time editor's request, the time palette's update and the
@@ -264,6 +270,15 @@ class CTimeRoom : public CPaletteCanvas {
   // After the clock moved: time read-out, arrows, strips, preview and curve.
   int32_t OnCurrentTimeChanged(bool forced);
   int32_t DeselectAllKeys();
+  int32_t SelectMarker(CElement* marker, bool withKey);
+  int32_t DeselectMarker(CElement* marker, bool withKey);
+  int32_t AddKeyedTrack(C3dAnimElement* element, CAnimTrack* track);
+  int32_t SelectKeysInBox(const QRect& box);
+  int32_t BuildSelectedKeyList();
+  // The row a key marker stands on (its strip's row element's row), or null.
+  static TrackRow* RowOfMarker(const CElement* marker);
+  const std::vector<CElement*>& SelectedMarkers() const { return SelectedMarkers_; }
+  const std::vector<CElement*>& UnselectedMarkers() const { return UnselectedMarkers_; }
   int32_t DeleteSelectedKeys();
   int32_t RefreshKeyedRows();
   int32_t UpdateAnimationExtent();
@@ -301,6 +316,15 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t ShowOptionsMenu(QPoint screen);
   int32_t RowButton(CElementMessage& message);
   int32_t ScrollBarPress(QPoint local);
+  // --- The velocity curve area.
+  int32_t DrawLinearCurve(CImage* picture);
+  void DrawPointMarker(int32_t x, int32_t y);
+  void DrawTimeCursor(int32_t w, int32_t h, CEaseCurve* curve);
+  bool HitCurve(QPoint pixel) const;
+  static int32_t DrawCurvePicture(CElement* element, CImage& dest, const QRect& area);
+  const CCurveView& CurveView() const { return CurveView_; }
+  const CImage& CurvePicture() const { return CurvePicture_; }
+  CEaseCurve* CurveOfRow() const { return CurveOfRow_; }
   // The curve selection cleared: its track's mark, the two labels hidden, no curve row.
   void ClearCurveSelection();
 
@@ -379,6 +403,18 @@ class CTimeRoom : public CPaletteCanvas {
   // The arrows placed (following as asked); when that scrolled the ruler, the ruler and the key
   // strips follow.
   int32_t PlaceArrowsAndScroll(int32_t follow);
+  // A marker's selected state and picture.
+  static void ShowMarkerSelected(CElement* marker, bool selected);
+  // The velocity curve area's drawing and drags.
+  CAnimTrack* CurveTrack() const;
+  bool PrepareCurvePicture();
+  void CurveAreaDrawn();
+  void DrawKeyTicks(const CAnimTrack& track);
+  int32_t PanCurveView();
+  int32_t DragZoomBox(QPoint press);
+  int32_t DragCurvePoint(int32_t index, QPoint grab);
+  // The curve track's parameter evaluated at the document time after its curve changed.
+  int32_t EvaluateCurveTrack();
   // Every shown row's key strip spans its keys at the current scale.
   void SpanShownRows();
   // The ruler's arrow a message names, or null.
@@ -433,12 +469,9 @@ class CTimeRoom : public CPaletteCanvas {
   std::vector<double> TimeDotTimes_;
   uint8_t ZoomBoxShown_ = 0;
   QRect ZoomBox_{};
-  float CurveZoom_ = kStartCurveZoom;
-  float CurveCentreX_ = kStartCurveCentre;
-  float CurveCentreY_ = kStartCurveCentre;
-  std::vector<float> ZoomHistory_;
-  std::vector<float> CentreXHistory_;
-  std::vector<float> CentreYHistory_;
+  CCurveView CurveView_;
+  // The curve area's picture, drawn by DrawCurveArea and shown by the area's draw procedure.
+  CImage CurvePicture_;
 
   CElement* TopControls_ = nullptr;
   CElement* TopControlsShadow_ = nullptr;
@@ -464,7 +497,7 @@ class CTimeRoom : public CPaletteCanvas {
   std::vector<CElement*> SelectedMarkers_;
   std::vector<CElement*> MarkerPool_;
   std::vector<CElement*> UnselectedMarkers_;
-  std::vector<std::pair<CElement*, CAnimTrack*>> KeyedTracks_;
+  std::vector<std::pair<C3dAnimElement*, CAnimTrack*>> KeyedTracks_;
   std::vector<SelectedKeyRecord> SelectedKeyList_;
 
   CElement* PreviewScreenArea_ = nullptr;

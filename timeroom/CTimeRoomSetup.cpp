@@ -176,7 +176,10 @@ int32_t CTimeRoom::BindElements() {
 
   CurveArea_ = Find(TopControls_, "curve area");
   BindRoomProcedures(CurveArea_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
-  if (CurveArea_) CurveAreaBounds_ = LocalToQuorlDesktopRect(CurveArea_->PhLocation());
+  if (CurveArea_) {
+    CurveAreaBounds_ = LocalToQuorlDesktopRect(CurveArea_->PhLocation());
+    CurveArea_->SetDrawProc(&CTimeRoom::DrawCurvePicture);
+  }
   CurveScaleAreaTop_ = Find(TopControls_, "curve scale area top");
   CurveScaleAreaRight_ = Find(TopControls_, "curve scale area right");
 
