@@ -229,6 +229,38 @@ TEST(VelocityPresetStrip, OptionClickDeletesOnlyUserPresetsAndTheStripKeepsItsPl
   }
 }
 
+TEST(VelocityPresetStrip, ClicksWithoutACurveTrackStoreAndApplyNothing) {
+  const struct {
+    const char* what;
+    const char* slot;
+  } cases[] = {
+      {"an empty slot: a straight line is not stored", "velocity preset5"},
+      {"an empty slot past the list's end", "velocity preset7"},
+      {"a shipped preset has no track to go to", "velocity preset2"},
+      {"the straight line has no track to go to", "velocity preset0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomDriveProgram program;
+    std::vector<int32_t> inUse;
+    size_t count = 0;
+    const CEaseCurve* curve = nullptr;
+    program.RunOpened(
+        [&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
+          program.Click(room, c.slot, 0, [&](CConsole&) {
+            inUse = InUseIndices(room);
+            count = room.VelocityPresets().size();
+            curve = room.CurveOfRow();
+            ExpectSlotsFrom(room, 0);
+          });
+        },
+        500);
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(inUse, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(curve, nullptr);
+  }
+}
+
 TEST(VelocityPresetStrip, ClosingWritesTheUsersPresetsEvenAfterAReload) {
   const struct {
     const char* what;
