@@ -6,19 +6,23 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TimeRoomDriveFixture.h"
 #include "files/PresetPaths.h"
 #include "files/documents/VelocityPresets.h"
-#include "quorl/CFileSp.h"
-#include "quorl/CResRef.h"
-#include "quorl/CResourceEnv.h"
 #include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
+#include "quorl/CFileSp.h"
 #include "quorl/CImElement.h"
+#include "quorl/CResRef.h"
+#include "quorl/CResourceEnv.h"
 #include "scene/animation/CEaseCurve.h"
+#include "scene/animation/CScalarTracks.h"
 
 namespace {
 
@@ -328,6 +332,148 @@ TEST(VelocityPresetStrip, ADamagedUserEntryIsLeftOutAndTheRoomStillOpens) {
       EXPECT_TRUE(std::any_of(presets.begin(), presets.end(), [](const VelocityPreset& p) {
         return !p.InUse();
       })) << "an empty record to store into";
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The room with its curve track set as the track list's selection sets it.
+class CurveTrackRoom : public CTimeRoom {
+ public:
+  using CTimeRoom::CTimeRoom;
+  using CTimeRoom::SetCurveRow;
+};
+
+class CurveTrackRoomProgram : public TimeRoomProgram {
+ public:
+  CurveTrackRoomProgram() {
+    appl.SetInterfaceWiring([this](CUIController& c) {
+      if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
+      CUIController* controller = &c;
+      c.SetCanvasFactory(kWordTimeRoom,
+                         [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                           return new (std::nothrow) CurveTrackRoom(f, env, controller);
+                         });
+      peers.Wire();
+    });
+  }
+  CurveTrackRoom& Opened() { return *dynamic_cast<CurveTrackRoom*>(Room()); }
+};
+
+// A two-key track whose own curve bends through (0.5, 0.8), and its row.
+struct PresetCurveTrack {
+  PresetCurveTrack() {
+    bool created = false;
+    track.FindOrInsertKey(0.0, created);
+    track.FindOrInsertKey(2.0, created);
+    auto* curve = new CEaseCurve();
+    EXPECT_EQ(curve->Reset(), 0);
+    EXPECT_EQ(curve->SetPoint(0.5, 0.8), 0);
+    track.SetEaseCurve(curve, true);
+    row.track = &track;
+  }
+  CDoubleTrack track;
+  TrackRow row;
+};
+
+std::vector<std::pair<float, float>> PointsOf(const CEaseCurve* curve) {
+  std::vector<std::pair<float, float>> out;
+  if (curve)
+    for (int32_t i = 0; i < curve->Count(); ++i) out.emplace_back(curve->Point(i).x, curve->Point(i).y);
+  return out;
+}
+
+TEST(VelocityPresetStrip, AnEmptySlotStoresTheCurveAndAFilledSlotGivesTheTrackACopy) {
+  PresetCurveTrack t;
+  CurveTrackRoomProgram program;
+  program.RunRoom([&](CDocWindow&) {
+    ASSERT_EQ(program.OpenRoom(), 26);
+    CurveTrackRoom& room = program.Opened();
+    room.SetCurveRow(&t.row);
+    const auto own = PointsOf(t.track.EaseCurve());
+
+    // Store: slot 4 shows the empty record.
+    ASSERT_EQ(room.PressPresetSlot(room.PresetSlot(4), false), 0);
+    const auto& presets = room.VelocityPresets();
+    ASSERT_GT(presets.size(), 4u);
+    EXPECT_TRUE(presets[4].InUse());
+    EXPECT_FALSE(presets[4].BuiltIn());
+    EXPECT_NE(presets[4].curve.get(), t.track.EaseCurve()) << "the preset is a copy";
+    EXPECT_EQ(PointsOf(presets[4].curve.get()), own);
+    ExpectSlotsFrom(room, 0);
+
+    // Apply a shipped preset: the track owns a copy of it.
+    ASSERT_EQ(room.PressPresetSlot(room.PresetSlot(3), false), 0);
+    ASSERT_NE(t.track.EaseCurve(), nullptr);
+    EXPECT_TRUE(t.track.OwnsEaseCurve());
+    EXPECT_NE(t.track.EaseCurve(), presets[3].curve.get());
+    EXPECT_EQ(PointsOf(t.track.EaseCurve()), PointsOf(presets[3].curve.get()));
+    EXPECT_EQ(room.CurveOfRow(), t.track.EaseCurve());
+    // A later edit of the track's curve leaves the preset.
+    const auto shipped = PointsOf(presets[3].curve.get());
+    ASSERT_EQ(t.track.EaseCurve()->SetPoint(0.5, 0.05), 0);
+    EXPECT_EQ(PointsOf(presets[3].curve.get()), shipped);
+
+    // Apply the stored one back.
+    ASSERT_EQ(room.PressPresetSlot(room.PresetSlot(4), false), 0);
+    EXPECT_EQ(PointsOf(t.track.EaseCurve()), own);
+
+    // The straight line removes the curve, and is still there after an Option-click.
+    ASSERT_EQ(room.PressPresetSlot(room.PresetSlot(0), true), 0);
+    ASSERT_EQ(room.PressPresetSlot(room.PresetSlot(0), false), 0);
+    EXPECT_EQ(t.track.EaseCurve(), nullptr);
+    EXPECT_EQ(room.CurveOfRow(), nullptr);
+    EXPECT_TRUE(presets[0].InUse());
+
+    // Without a curve nothing more is stored.
+    const size_t count = presets.size();
+    ASSERT_EQ(room.PressPresetSlot(room.PresetSlot(6), false), 0);
+    EXPECT_EQ(presets.size(), count);
+    EXPECT_EQ(InUseIndices(room), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+
+    EXPECT_EQ(TimeRoomProgram::Send(room, "ok"), 26);
+    EXPECT_EQ(UserPresetIndices(), std::vector<int32_t>{4});
+  });
+}
+
+TEST(VelocityPresetStrip, StoringIntoTheLastEmptyRecordOfALongListMakesAnother) {
+  // The user's presets 4 to 7 make nine records, the last one empty.
+  const struct {
+    const char* what;
+    int32_t scrolls;
+    int32_t slot;  // shows the empty record 8
+    int32_t first;
+    std::vector<int32_t> inUse;
+  } cases[] = {
+      {"an empty record after the last slot's index, the strip stays", 1, 7, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"the strip wrapped: the new record goes before slot 0's, the strip moves on with it",
+       8,
+       0,
+       9,
+       {0, 1, 2, 3, 4, 5, 6, 8, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PresetCurveTrack t;
+    CurveTrackRoomProgram program;
+    program.RunRoom([&](CDocWindow&) {
+      WriteUserPresets({4, 5, 6, 7});
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CurveTrackRoom& room = program.Opened();
+      room.SetCurveRow(&t.row);
+      for (int32_t i = 0; i < c.scrolls; ++i) ASSERT_EQ(room.ScrollPresetStrip(CTimeRoom::kPresetPlain), 0);
+      CImElement* slot = room.PresetSlot(c.slot);
+      ASSERT_EQ(slot->UserData(0), 8);
+      ASSERT_EQ(room.PressPresetSlot(slot, false), 0);
+      EXPECT_EQ(room.VelocityPresets().size(), 10u);
+      EXPECT_EQ(room.FirstPresetSlot(), c.first);
+      EXPECT_EQ(InUseIndices(room), c.inUse);
+      ExpectSlotsFrom(room, room.FirstPresetSlot());
+      const int32_t stored = c.inUse.back();
+      EXPECT_EQ(PointsOf(room.VelocityPresets()[size_t(stored)].curve.get()), PointsOf(t.track.EaseCurve()));
     });
   }
 }
