@@ -440,35 +440,52 @@ TEST(VelocityPresetStrip, AnEmptySlotStoresTheCurveAndAFilledSlotGivesTheTrackAC
 }
 
 TEST(VelocityPresetStrip, StoringIntoTheLastEmptyRecordOfALongListMakesAnother) {
-  // The user's presets 4 to 7 make nine records, the last one empty.
   const struct {
     const char* what;
+    std::vector<int32_t> user;
     int32_t scrolls;
-    int32_t slot;  // shows the empty record 8
+    int32_t slot;  // shows the empty last record
+    size_t count;
     int32_t first;
     std::vector<int32_t> inUse;
   } cases[] = {
-      {"an empty record after the last slot's index, the strip stays", 1, 7, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {"the strip wrapped: the new record goes before slot 0's, the strip moves on with it",
+      {"nine records: a new one after the last slot's index, the strip stays",
+       {4, 5, 6, 7},
+       1,
+       7,
+       10,
+       1,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"nine records wrapped: the new one goes before slot 0's, the strip moves on with it",
+       {4, 5, 6, 7},
        8,
        0,
+       10,
        9,
        {0, 1, 2, 3, 4, 5, 6, 8, 9}},
+      {"eight records wrapped: the new one lands at slot 0's index, the strip moves on",
+       {4, 5, 6},
+       1,
+       6,
+       9,
+       2,
+       {0, 2, 3, 4, 5, 6, 7, 8}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PresetCurveTrack t;
     CurveTrackRoomProgram program;
     program.RunRoom([&](CDocWindow&) {
-      WriteUserPresets({4, 5, 6, 7});
+      WriteUserPresets(c.user);
       ASSERT_EQ(program.OpenRoom(), 26);
       CurveTrackRoom& room = program.Opened();
       room.SetCurveRow(&t.row);
+      const int32_t empty = int32_t(room.VelocityPresets().size()) - 1;
       for (int32_t i = 0; i < c.scrolls; ++i) ASSERT_EQ(room.ScrollPresetStrip(CTimeRoom::kPresetPlain), 0);
       CImElement* slot = room.PresetSlot(c.slot);
-      ASSERT_EQ(slot->UserData(0), 8);
+      ASSERT_EQ(slot->UserData(0), empty);
       ASSERT_EQ(room.PressPresetSlot(slot, false), 0);
-      EXPECT_EQ(room.VelocityPresets().size(), 10u);
+      EXPECT_EQ(room.VelocityPresets().size(), c.count);
       EXPECT_EQ(room.FirstPresetSlot(), c.first);
       EXPECT_EQ(InUseIndices(room), c.inUse);
       ExpectSlotsFrom(room, room.FirstPresetSlot());
