@@ -190,18 +190,20 @@ int32_t CTimeRoom::DrawPresetPicture(VelocityPreset& preset) {
   if (!picture || !picture->IsValid()) return kResultOutOfMemory;
   const int32_t w = picture->Width(), h = picture->Height();
   const uint32_t mark = OpaquePixel(CurveColors_[preset.BuiltIn() ? kPresetBuiltInMark : kPresetUserMark]);
-  if (!preset.curve) {
-    // The straight line as the curve area draws it, with its two ends marked.
-    if (int32_t err = DrawLinearCurve(picture)) return err;
-    picture->SetPixel(1, h - 2, mark);
-    picture->SetPixel(w - 2, 1, mark);
-    return kResultOK;
-  }
   picture->SetIVs(OpaquePixel(CurveColors_[kPresetBackground]));
   CImNavigator navigator(*picture);
   LinePen_.image = &navigator;
   LinePen_.pixelsPerRow = uint32_t(navigator.RowBytes()) / 4;
   LinePen_.colour = OpaquePixel(CurveColors_[kPresetCurve]);
+  if (!preset.curve) {
+    // The straight line inside the pen's margin (a line to the picture's very edge is not
+    // drawn), with its two ends marked.
+    LinePen_.DrawLineAA(1.0f, float(h - 2), float(w - 2), 1.0f);
+    LinePen_.image = nullptr;
+    picture->SetPixel(1, h - 2, mark);
+    picture->SetPixel(w - 2, 1, mark);
+    return kResultOK;
+  }
   CEaseCurve& curve = *preset.curve;
   curve.ForgetSegment();
   const auto place = [w, h](double x, double y) {
