@@ -302,7 +302,7 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t ScrollPresetStrip(int32_t mode);
   // A press on a slot: applies its preset to the curve track, deletes it (`remove`), or stores
   // the curve track's curve in an empty slot.
-  int32_t PressPresetSlot(CImElement* slot, bool remove);
+  int32_t PressPresetSlot(CElement* slot, bool remove);
   static int32_t PresetSlotButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   // The files: the user's in the user's presets folder, the built-in one in the data folder.
   std::string UserPresetsPath() const;

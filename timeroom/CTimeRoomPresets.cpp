@@ -370,7 +370,8 @@ int32_t CTimeRoom::StorePreset(CImElement* slot, int32_t index) {
   return kResultOK;
 }
 
-int32_t CTimeRoom::PressPresetSlot(CImElement* slot, bool remove) {
+int32_t CTimeRoom::PressPresetSlot(CElement* element, bool remove) {
+  auto* slot = dynamic_cast<CImElement*>(element);
   if (!slot) return kResultOK;
   const int32_t index = int32_t(slot->UserData(0));
   if (index < 0 || index >= VelocityPresets::kMaxSlots) return kResultOK;
@@ -384,6 +385,6 @@ int32_t CTimeRoom::PresetSlotButtonDown(CElement* element, CElement** out, QPoin
   CTimeRoom* room = Of(element);
   if (!room) return kResultHandled;
   const bool option = (event.modifiers & kModOption) != 0 || CAppl::AltHeld();
-  const int32_t result = room->PressPresetSlot(dynamic_cast<CImElement*>(element), option);
+  const int32_t result = room->PressPresetSlot(element, option);
   return result == kResultOK ? kResultHandled : result;
 }
