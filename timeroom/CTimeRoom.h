@@ -305,6 +305,10 @@ class CTimeRoom : public CPaletteCanvas {
 
   // --- State.
   bool RebuildPending() const { return RebuildPending_ != 0; }
+  void MarkRebuildPending() { RebuildPending_ = 1; }
+  // Every keyed track of the element joins the keyed tracks, so that the next refresh shows its
+  // keys again (after a key undo).
+  int32_t AddKeyedTracksOf(C3dAnimElement* element);
   bool ShowCurveHandles() const { return ShowCurveHandles_ != 0; }
   bool CurveAsLines() const { return CurveAsLines_ != 0; }
   bool SelectedOnly() const { return SelectedOnly_ != 0; }

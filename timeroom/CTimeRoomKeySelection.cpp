@@ -5,8 +5,10 @@
 #include "quorl/CElement.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
+#include "scene/C3dAnimElement.h"
 #include "scene/animation/CAnimKey.h"
 #include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CTrackTable.h"
 #include "timeroom/CKeyDragMath.h"
 #include "timeroom/CTimeRoom.h"
 
@@ -36,6 +38,16 @@ int32_t CTimeRoom::AddKeyedTrack(C3dAnimElement* element, CAnimTrack* track) {
   for (const auto& keyed : KeyedTracks_)
     if (keyed.second == track) return kResultOK;
   KeyedTracks_.emplace_back(element, track);
+  return kResultOK;
+}
+
+int32_t CTimeRoom::AddKeyedTracksOf(C3dAnimElement* element) {
+  if (!element) return kResultOK;
+  CTrackTable& tracks = element->Tracks();
+  for (int32_t i = 0; i < tracks.Size(); ++i)
+    if (CAnimTrack* track = tracks.GetTrack(i))
+      if (track->KeyCount() > 0)
+        if (int32_t err = AddKeyedTrack(element, track)) return err;
   return kResultOK;
 }
 
