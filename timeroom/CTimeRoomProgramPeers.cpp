@@ -42,7 +42,7 @@ int32_t CTimeRoomProgramPeers::TimeEditorLoadFromDocument() {
 }
 
 void CTimeRoomProgramPeers::TrackListChanged(C3dAnimElement*) {
-  if (CTimeRoom* room = TimeRoom()) room->MarkRebuildPending();
+  if (CTimeRoom* room = TimeRoom()) room->SetRebuildPending(true);
 }
 
 void CTimeRoomProgramPeers::RedisplayTrack(C3dAnimElement* element) {
