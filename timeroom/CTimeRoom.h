@@ -22,6 +22,7 @@
 
 class C3dAnimElement;
 class C3dBaseCamera;
+class C3dObject;
 class CAnimTrack;
 class CDocWindow;
 class CEaseCurve;
@@ -47,6 +48,12 @@ struct VelocityPreset {
 
 // A key the proportional drag moves: the keyed track it belongs to (index into KeyedTracks), its
 // place among that track's selected keys (1 for the first), its time and its marker.
+// A track with at least one selected key and the element that owns it.
+struct KeyedTrack {
+  C3dAnimElement* element = nullptr;
+  CAnimTrack* track = nullptr;
+};
+
 struct SelectedKeyRecord {
   int32_t keyedTrack = 0;
   int32_t ordinal = 0;
@@ -67,8 +74,8 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr int32_t kCurveColorTable = 0;
   static constexpr int32_t kRowColorTable = 1;
   static constexpr int32_t kOptionsMenu = 222;
-  static constexpr int32_t kElementRowMenu = 223;
-  static constexpr int32_t kTrackRowMenu = 224;
+  static constexpr int32_t kTrackRowMenu = 223;
+  static constexpr int32_t kElementRowMenu = 224;
   static constexpr int32_t kPresetFileTexts = 1000;
   // Text styles of the canvas file by number: the ruler, the curve scales, object rows and
   // track rows.
@@ -166,6 +173,40 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr double kDotNeverStored = -1.0;
   // Follow selectors of PlaceTimescaleArrows.
   enum : int32_t { kFollowNone = 0, kFollowCurrent = 1, kFollowStart = 2, kFollowEnd = 3 };
+  // Track rows: the height the row count of the timeline area is taken from, the indent per
+  // level, the descendants of a row element by index.
+  static constexpr int32_t kRowPitch = 20;
+  static constexpr int32_t kIndentStep = 5;
+  enum : int32_t { kRowStrip = 0, kRowToggle = 1, kRowArrow = 2, kRowText = 3 };
+  // A key marker's place among its strip's descendants starts here.
+  static constexpr int32_t kMarkerPriorityBase = 0x3FFFFFFF;
+  // The scroll knob: its picture's bottom counts this much higher; a resting knob lays the rows
+  // out fully after this many milliseconds.
+  static constexpr int32_t kKnobSlack = 4;
+  static constexpr uint32_t kKnobRestMs = 500;
+  // Element time-line flags: the room's hidden state taken over, the other hidden state.
+  static constexpr uint32_t kTimelineHiddenTaken = 0x10;
+  static constexpr uint32_t kTimelineOtherHidden = 0x20;
+  // Object flags: hidden, hidden by solo mode.
+  static constexpr uint32_t kObjectHidden = 0x4;
+  static constexpr uint32_t kObjectSoloHidden = 0x10;
+  // A track whose duration lies this close to 0 has none.
+  static constexpr double kZeroDuration = 1e-10;
+  // Options menu commands.
+  enum : int32_t {
+    kMenuSelectedOnly = 1,
+    kMenuAnimatedOnly = 2,
+    kMenuShowHierarchy = 3,
+    kMenuDragByFrames = 5,
+    kMenuLivePreview = 6,
+    kMenuOpenTracks = 8,
+    kMenuCloseTracks = 9,
+    kMenuOpenChildren = 10,
+    kMenuCloseChildren = 11,
+  };
+  // Row menu commands: the four repeat modes, deleting.
+  enum : int32_t { kRowMenuNoRepeat = 1, kRowMenuRepeatOpen = 2, kRowMenuPendulum = 3, kRowMenuRepeat = 4 };
+  static constexpr int32_t kRowMenuDelete = 6;
   // Velocity preset button modes.
   enum : int32_t { kPresetPlain = 0, kPresetOption = 1, kPresetControl = 2 };
 
@@ -260,32 +301,100 @@ class CTimeRoom : public CPaletteCanvas {
   // A memory dot shows as set: it can be shown and shows its set picture, and it holds a camera.
   bool MemoryDotIsSet(const CImElement* dot) const;
 
-  // --- Track list, rows, markers, curve and presets (what the other operations call of them).
-  int32_t RebuildTrackList();
-  int32_t DropAllMarkers();
-  int32_t SwapHiddenStates(bool opening);
-  int32_t LayoutRows(bool invalidate, bool full, bool recount);
+  // --- Track tree.
+  int32_t RebuildTrackList(bool show = true);
+  int32_t AddRootRow(C3dAnimElement* element);
+  int32_t AddParameterRows(TrackRow& row, C3dAnimElement* element, C3dAnimElement* owner);
+  int32_t AddChildRows(C3dObject* parent, TrackRow& row);
+  void SetRowPattern(TrackRow& row) const;
+  static int32_t CountVisibleRows(const std::vector<TrackRow>& rows);
+  // The n-th row in display order (0-based); n counts down while the tree is walked.
+  static bool FindVisibleRow(std::vector<TrackRow>& rows, int32_t& n, TrackRow*& out);
+  int32_t SetExpandedRecursive(TrackRow& row, uint32_t flag, bool expanded, bool withParameters);
+  // Sets or clears row flags and mirrors them into the element's time-line flags.
+  static void SetRowFlags(TrackRow& row, uint32_t bits, bool on);
+
+  // --- Row elements and key markers.
+  int32_t LayoutRows(bool invalidate, bool quick, bool recount);
+  int32_t SetUpRow(CElement* rowElement, TrackRow* row, int32_t index, bool quick);
+  int32_t SetTrackRowStyle(CAnimTrack* track, CTxElement* text, bool redraw);
+  int32_t AcquireMarker(CElement* strip, CElement*& marker, bool selected);
+  int32_t ReleaseMarker(CElement* marker);
+  int32_t CreateKeyMarkers(CElement* strip, CAnimTrack* track);
+  int32_t ReleaseStripMarkers(CElement* strip);
+  int32_t ClearRowTextStyles();
+  int32_t RemoveRowTextStyles() { return ClearRowTextStyles(); }
   int32_t ScrollKeyStrips();
-  int32_t PlaybackTick();
   // After the clock moved: time read-out, arrows, strips, preview and curve.
   int32_t OnCurrentTimeChanged(bool forced);
-  int32_t DeselectAllKeys();
+  int32_t PlaybackTick();
+  static int32_t DrawKeyStripBackground(CElement* element, CImage& dest, const QRect& area);
+  // The row elements under the timeline area, top first; the descendant of one by index.
+  std::vector<CElement*> RowElements() const;
+  static CElement* RowPart(const CElement* rowElement, int32_t index);
+  // The row element a row handler's message names through its class name, or null.
+  CElement* RowElementOf(const CElementMessage& message) const;
+
+  // --- Options menu, row buttons, row menus, curve selection, scroll bar.
+  int32_t ShowOptionsMenu(QPoint screen);
+  // Carries out an options menu command (0 for none).
+  int32_t RunOptionsCommand(int32_t command);
+  int32_t ToggleRowHidden(CElementMessage& message);
+  void SetHiddenRecursive(C3dObject* object, bool hidden);
+  int32_t ToggleRowChildren(CElementMessage& message);
+  int32_t ClickRowText(CElementMessage& message);
+  int32_t ShowElementRowMenu(QPoint screen, TrackRow* row);
+  int32_t ShowTrackRowMenu(QPoint screen, TrackRow* row);
+  // Carry out a row menu command (0 for none).
+  int32_t RunElementRowCommand(TrackRow& row, int32_t command);
+  int32_t RunTrackRowCommand(TrackRow& row, int32_t command);
+  static int32_t SetRepeatModeRecursive(TrackRow& row, int32_t mode);
+  static int32_t TrackTextButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t ElementTextButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  void SelectCurveRow(CTxElement* text);
+  // The curve selection cleared: its track's mark, the two labels hidden, no curve row; with
+  // `restoreStyle` the curve row's text goes back to the plain track style.
+  void ClearCurveSelection(bool restoreStyle = true);
+  int32_t DragScrollKnob(QPoint local);
+  int32_t PageScrollRows(QPoint local);
+  int32_t AddRowElement();
+  int32_t DropAllMarkers();
+  int32_t SwapHiddenStates(bool closing);
+  static int32_t DrawCurveScaleTop(CElement* element, CImage& dest, const QRect& area);
+  static int32_t DrawCurveScaleRight(CElement* element, CImage& dest, const QRect& area);
+
+  // --- Key markers: selection, dragging, deletion.
+  static int32_t RowButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t TimelineAreaButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  int32_t DragKeyMarker(CElement* marker, QPoint where, const CEvent& event);
   int32_t SelectMarker(CElement* marker, bool withKey);
   int32_t DeselectMarker(CElement* marker, bool withKey);
+  int32_t DeselectAllKeys();
   int32_t AddKeyedTrack(C3dAnimElement* element, CAnimTrack* track);
-  int32_t SelectKeysInBox(const QRect& box);
+  bool TrackSelectionBox(QPoint start, QRect& box);
+  int32_t SelectKeysInBox(int32_t top, int32_t left, int32_t bottom, int32_t right);
+  int32_t MoveSelectedKeys(int32_t step, int32_t pressedMarker);
+  int32_t StretchSelectedKeys(int32_t step, int32_t pressedKey);
   int32_t BuildSelectedKeyList();
   // The row a key marker stands on (its strip's row element's row), or null.
   static TrackRow* RowOfMarker(const CElement* marker);
-  const std::vector<CElement*>& SelectedMarkers() const { return SelectedMarkers_; }
-  const std::vector<CElement*>& UnselectedMarkers() const { return UnselectedMarkers_; }
   int32_t DeleteSelectedKeys();
-  int32_t RefreshKeyedRows();
-  int32_t UpdateAnimationExtent();
-  int32_t SetExpandedRecursive(TrackRow& row, uint32_t flag, bool expanded, bool withParameters);
-  int32_t RemoveRowTextStyles();
-  int32_t DrawCurveArea();
+  int32_t RefreshKeyedRows(bool invalidate = true);
+  int32_t UpdateAnimationExtent(bool invalidate = true);
+  static int32_t CompareKeyRecordTimes(const SelectedKeyRecord& a, const SelectedKeyRecord& b);
+  // What an undo of key edits asks of the room: a track to list again, the list to rebuild.
+  void SetRebuildPending(bool on) { RebuildPending_ = on ? 1 : 0; }
+
+  // --- Velocity curve area.
+  int32_t DrawCurveArea(CEaseCurve* curve);
+  int32_t DrawCurveArea() { return DrawCurveArea(CurveOfRow_); }
+  int32_t DrawLinearCurve(CImage* picture);
+  void DrawPointMarker(QPoint pixel);
+  void DrawTimeCursor(int32_t width, int32_t height, CEaseCurve* curve);
+  bool HitCurve(QPoint pixel);
   int32_t UpdateCurveCursor(QPoint desktop);
+  int32_t PressCurveArea(QPoint local);
+
   // --- Velocity preset strip.
   // Saves the user's presets (in use, not built in) to the user's presets file.
   int32_t SaveVelocityPresets();
@@ -307,29 +416,47 @@ class CTimeRoom : public CPaletteCanvas {
   // The files: the user's in the user's presets folder, the built-in one in the data folder.
   std::string UserPresetsPath() const;
   std::string BuiltInPresetsPath() const;
-  const std::vector<VelocityPreset>& VelocityPresets() const { return VelocityPresets_; }
-  int32_t FirstPresetSlot() const { return FirstPresetSlot_; }
   CImElement* PresetSlot(int32_t i) const {
     return i >= 0 && size_t(i) < PresetSlots_.size() ? PresetSlots_[size_t(i)] : nullptr;
   }
   int32_t EditCurve(QPoint local);
-  int32_t ShowOptionsMenu(QPoint screen);
   int32_t RowButton(CElementMessage& message);
   int32_t ScrollBarPress(QPoint local);
-  // --- The velocity curve area.
-  int32_t DrawLinearCurve(CImage* picture);
-  void DrawPointMarker(int32_t x, int32_t y);
-  void DrawTimeCursor(int32_t w, int32_t h, CEaseCurve* curve);
-  bool HitCurve(QPoint pixel) const;
+  // The curve area's picture for its draw procedure, and its view.
   static int32_t DrawCurvePicture(CElement* element, CImage& dest, const QRect& area);
   const CCurveView& CurveView() const { return CurveView_; }
   const CImage& CurvePicture() const { return CurvePicture_; }
-  CEaseCurve* CurveOfRow() const { return CurveOfRow_; }
-  // The curve selection cleared: its track's mark, the two labels hidden, no curve row.
-  void ClearCurveSelection();
+  // Every keyed track of the element joins the keyed tracks, so that the next refresh shows its
+  // keys again (after a key undo).
+  int32_t AddKeyedTracksOf(C3dAnimElement* element);
 
   // --- State.
   bool RebuildPending() const { return RebuildPending_ != 0; }
+  void SetSelectedOnly(bool on) { SelectedOnly_ = on ? 1 : 0; }
+  void SetAnimatedOnly(bool on) { AnimatedOnly_ = on ? 1 : 0; }
+  void SetShowHierarchy(bool on) { ShowHierarchy_ = on ? 1 : 0; }
+  void SetScrollRow(int32_t row) { ScrollRow_ = row; }
+  int32_t FirstShownRow() const { return FirstShownRow_; }
+  int32_t RowElementCount() const { return RowElementCount_; }
+  int32_t RowHeight() const { return RowHeight_; }
+  TrackRow* CurveRow() const { return CurveRow_; }
+  CTxElement* CurveRowText() const { return CurveRowText_; }
+  CEaseCurve* CurveOfRow() const { return CurveOfRow_; }
+  const std::vector<CElement*>& SelectedMarkers() const { return SelectedMarkers_; }
+  const std::vector<CElement*>& UnselectedMarkers() const { return UnselectedMarkers_; }
+  const std::vector<CElement*>& MarkerPool() const { return MarkerPool_; }
+  const std::vector<KeyedTrack>& KeyedTracks() const { return KeyedTracks_; }
+  const std::vector<SelectedKeyRecord>& SelectedKeyList() const { return SelectedKeyList_; }
+  CElement* TimelineArea() const { return TimelineArea_; }
+  CElement* CurveArea() const { return CurveArea_; }
+  CElement* ScrollBar() const { return ScrollBar_; }
+  CImElement* ScrollKnob() const { return ScrollKnob_; }
+  const QRect& NameColumnRect() const { return NameColumnRect_; }
+  int32_t FirstPresetSlot() const { return FirstPresetSlot_; }
+  const std::vector<VelocityPreset>& VelocityPresets() const { return VelocityPresets_; }
+  float CurveZoom() const { return CurveView_.zoom; }
+  float CurveCentreX() const { return CurveView_.centreX; }
+  float CurveCentreY() const { return CurveView_.centreY; }
   bool ShowCurveHandles() const { return ShowCurveHandles_ != 0; }
   bool CurveAsLines() const { return CurveAsLines_ != 0; }
   bool SelectedOnly() const { return SelectedOnly_ != 0; }
@@ -499,7 +626,7 @@ class CTimeRoom : public CPaletteCanvas {
   std::vector<CElement*> SelectedMarkers_;
   std::vector<CElement*> MarkerPool_;
   std::vector<CElement*> UnselectedMarkers_;
-  std::vector<std::pair<C3dAnimElement*, CAnimTrack*>> KeyedTracks_;
+  std::vector<KeyedTrack> KeyedTracks_;
   std::vector<SelectedKeyRecord> SelectedKeyList_;
 
   CElement* PreviewScreenArea_ = nullptr;

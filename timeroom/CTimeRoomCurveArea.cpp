@@ -80,16 +80,16 @@ int32_t CTimeRoom::DrawCurvePicture(CElement* element, CImage& dest, const QRect
   return kResultOK;
 }
 
-int32_t CTimeRoom::DrawCurveArea() {
+int32_t CTimeRoom::DrawCurveArea(CEaseCurve* shown) {
   if (!PrepareCurvePicture()) return kResultOK;
   CAnimTrack* track = CurveTrack();
-  if (!CurveOfRow_ || !track) {
+  if (!shown || !track) {
     if (track && track->KeyCount() > 1) return DrawLinearCurve(nullptr);
     CurvePicture_.SetIVs(CurveInk(CurveColors_[0]));
     CurveAreaDrawn();
     return kResultOK;
   }
-  CEaseCurve& curve = *CurveOfRow_;
+  CEaseCurve& curve = *shown;
   const int32_t w = CurvePicture_.Width(), h = CurvePicture_.Height();
   CurvePicture_.SetIVs(CurveInk(CurveColors_[0]));
   CurvePenBinding binding(LinePen_, CurvePicture_);
@@ -130,9 +130,9 @@ int32_t CTimeRoom::DrawCurveArea() {
       if (!CurveAsLines_) running = last;
       if (i == 0) {
         const CEaseVec first = CurveView_.ToPixel(curve.Point(0).x, curve.Point(0).y, w, h);
-        DrawPointMarker(int32_t(first.x), int32_t(first.y));
+        DrawPointMarker({int32_t(first.x), int32_t(first.y)});
       }
-      DrawPointMarker(int32_t(std::lround(last.x)), int32_t(std::lround(last.y)));
+      DrawPointMarker({int32_t(std::lround(last.x)), int32_t(std::lround(last.y))});
     }
   }
   DrawTimeCursor(w, h, &curve);
@@ -169,8 +169,8 @@ int32_t CTimeRoom::DrawLinearCurve(CImage* picture) {
     const int32_t w = target.Width(), h = target.Height();
     CurvePenBinding binding(LinePen_, target);
     if (area) DrawKeyTicks(*track);
-    DrawPointMarker(0, h);
-    DrawPointMarker(w, 0);
+    DrawPointMarker({0, h});
+    DrawPointMarker({w, 0});
     LinePen_.colour = CurveInk(CurveColors_[2]);
     LinePen_.DrawLineAA(0.0f, float(h), float(w), 0.0f);
     if (area) DrawTimeCursor(w, h, nullptr);
@@ -179,7 +179,8 @@ int32_t CTimeRoom::DrawLinearCurve(CImage* picture) {
   return kResultOK;
 }
 
-void CTimeRoom::DrawPointMarker(int32_t x, int32_t y) {
+void CTimeRoom::DrawPointMarker(QPoint pixel) {
+  const float x = float(pixel.x), y = float(pixel.y);
   LinePen_.colour = CurveInk(CurveColors_[5]);
   LinePen_.DrawLine(x - 1, y - 1, x + 1, y - 1);
   LinePen_.DrawLine(x - 1, y + 1, x + 1, y + 1);
@@ -207,7 +208,7 @@ void CTimeRoom::DrawTimeCursor(int32_t w, int32_t h, CEaseCurve* curve) {
   LinePen_.DrawLine(float(w - 4), y - 2, float(w - 4), y + 2);
 }
 
-bool CTimeRoom::HitCurve(QPoint pixel) const {
+bool CTimeRoom::HitCurve(QPoint pixel) {
   CAnimTrack* track = CurveTrack();
   if (!track || !CurveArea_) return false;
   const QRect r = CurveArea_->PhLocation();
@@ -260,7 +261,9 @@ int32_t CTimeRoom::UpdateCurveCursor(QPoint desktop) {
   return kResultOK;
 }
 
-int32_t CTimeRoom::EditCurve(QPoint press) {
+int32_t CTimeRoom::EditCurve(QPoint local) { return PressCurveArea(local); }
+
+int32_t CTimeRoom::PressCurveArea(QPoint press) {
   CAnimTrack* track = CurveTrack();
   CAppl* appl = CAppl::Appl();
   CConsole* console = Console();

@@ -5,8 +5,10 @@
 #include "quorl/CElement.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
+#include "scene/C3dAnimElement.h"
 #include "scene/animation/CAnimKey.h"
 #include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CTrackTable.h"
 #include "timeroom/CKeyDragMath.h"
 #include "timeroom/CTimeRoom.h"
 
@@ -33,9 +35,19 @@ void CTimeRoom::ShowMarkerSelected(CElement* marker, bool selected) {
 }
 
 int32_t CTimeRoom::AddKeyedTrack(C3dAnimElement* element, CAnimTrack* track) {
-  for (const auto& keyed : KeyedTracks_)
-    if (keyed.second == track) return kResultOK;
-  KeyedTracks_.emplace_back(element, track);
+  for (const KeyedTrack& keyed : KeyedTracks_)
+    if (keyed.track == track) return kResultOK;
+  KeyedTracks_.push_back({element, track});
+  return kResultOK;
+}
+
+int32_t CTimeRoom::AddKeyedTracksOf(C3dAnimElement* element) {
+  if (!element) return kResultOK;
+  CTrackTable& tracks = element->Tracks();
+  for (int32_t i = 0; i < tracks.Size(); ++i)
+    if (CAnimTrack* track = tracks.GetTrack(i))
+      if (track->KeyCount() > 0)
+        if (int32_t err = AddKeyedTrack(element, track)) return err;
   return kResultOK;
 }
 
@@ -67,7 +79,7 @@ int32_t CTimeRoom::DeselectMarker(CElement* marker, bool withKey) {
       if (index >= 0 && index < row->track->KeyCount()) row->track->SelectKey(index, false);
       if (row->track->SelectedCount() == 0) {
         auto keyed = std::find_if(KeyedTracks_.begin(), KeyedTracks_.end(),
-                                  [&](const auto& k) { return k.second == row->track; });
+                                  [&](const KeyedTrack& k) { return k.track == row->track; });
         if (keyed == KeyedTracks_.end())
           result = kResultNotFound;
         else
@@ -84,7 +96,7 @@ int32_t CTimeRoom::DeselectMarker(CElement* marker, bool withKey) {
 int32_t CTimeRoom::DeselectAllKeys() {
   HoveredMarker_ = nullptr;
   for (auto k = KeyedTracks_.rbegin(); k != KeyedTracks_.rend(); ++k)
-    if (k->second) k->second->SelectAllKeys(false);
+    if (k->track) k->track->SelectAllKeys(false);
   for (CElement* marker : SelectedMarkers_) {
     ShowMarkerSelected(marker, false);
     UnselectedMarkers_.push_back(marker);
@@ -95,7 +107,12 @@ int32_t CTimeRoom::DeselectAllKeys() {
   return kResultOK;
 }
 
-int32_t CTimeRoom::SelectKeysInBox(const QRect& box) {
+int32_t CTimeRoom::CompareKeyRecordTimes(const SelectedKeyRecord& a, const SelectedKeyRecord& b) {
+  return CKeyDragMath::CompareKeyRecordTimes(a, b);
+}
+
+int32_t CTimeRoom::SelectKeysInBox(int32_t top, int32_t left, int32_t bottom, int32_t right) {
+  const QRect box{left, top, right, bottom};
   // From the last: a selected marker leaves the list.
   for (size_t i = UnselectedMarkers_.size(); i-- > 0;) {
     if (i >= UnselectedMarkers_.size()) continue;
