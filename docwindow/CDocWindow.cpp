@@ -273,6 +273,14 @@ void CDocWindow::ShowWarning(int32_t n) {
 
 void CDocWindow::Beep() { QuorlBeep_(); }
 
+void CDocWindow::TrackListChanged(C3dAnimElement* element) {
+  if (peers_) peers_->TrackListChanged(element);
+}
+
+void CDocWindow::RedisplayTrack(C3dAnimElement* element) {
+  if (peers_) peers_->RedisplayTrack(element);
+}
+
 bool CDocWindow::IsKeyDown(int32_t virtualKey) {
   CAppl* appl = CAppl::Appl();
   return appl && appl->IsKeyDown(virtualKey);

@@ -330,8 +330,9 @@ class CDocWindow : public CPaletteCanvas,
   // --- edit services --------------------------------------------------------------------------
   void Beep() override;
   int32_t RebuildObjectLists() override { return RebuildObjectLists(true); }
-  void TrackListChanged(C3dAnimElement*) override {}
-  void RedisplayTrack(C3dAnimElement*) override {}
+  // A key undo's track changes go on to the time room through the peers.
+  void TrackListChanged(C3dAnimElement* element) override;
+  void RedisplayTrack(C3dAnimElement* element) override;
   bool IsKeyDown(int32_t virtualKey) override;
   // Through the object's part edit (an item lock without a scope); the unlock commits.
   CSplinePoint* LockItem(C3dObject* element, const uint32_t reference[2], int32_t& kind) override;

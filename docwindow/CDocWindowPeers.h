@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class C3dAnimElement;
 class C3dBaseCamera;
 class C3dObject;
 class CDocSettings;
@@ -74,4 +75,9 @@ class CDocWindowPeers {
   virtual int32_t EditTerrain(C3dObject*) { return 0; }
   virtual int32_t EditMeshes(CObjectTable&) { return 0; }
   virtual int32_t EditSelectedTori() { return 0; }
+  // A key undo is about to give the element a track again (the time room lists its tracks anew),
+  // and it changed keys of the element's tracks (the time room shows them again). Nothing while
+  // no time room exists.
+  virtual void TrackListChanged(C3dAnimElement*) {}
+  virtual void RedisplayTrack(C3dAnimElement*) {}
 };

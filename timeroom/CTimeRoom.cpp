@@ -15,8 +15,7 @@
 #include "scene/animation/CTimeContext.h"
 
 void VelocityPreset::Clear() {
-  if (points) points->clear();
-  points.reset();
+  curve.reset();
   picture.reset();
   flags &= ~uint32_t(kInUse);
 }

@@ -17,9 +17,12 @@
 #include "quorl/CFoStyle.h"
 #include "quorl/CIxImage.h"
 #include "scene/animation/CEaseCurve.h"
+#include "timeroom/CCurveView.h"
 #include "timeroom/TrackRow.h"
 
+class C3dAnimElement;
 class C3dBaseCamera;
+class C3dObject;
 class CAnimTrack;
 class CDocWindow;
 class CEaseCurve;
@@ -29,19 +32,28 @@ class CTxElement;
 class CUIController;
 struct CCFEntryParms;
 
-// A velocity curve of the preset strip: its points, its picture and its flags.
+// A velocity curve of the preset strip: its curve (none for the straight line), its picture and
+// its flags. The flag bits are those of the preset files.
 struct VelocityPreset {
-  enum : uint32_t { kInUse = 0x1, kNotSaved = 0x2 };
-  std::unique_ptr<std::vector<CEasePoint>> points;
+  enum : uint32_t { kInUse = 0x1, kBuiltIn = 0x2 };
+  std::unique_ptr<CEaseCurve> curve;
   std::unique_ptr<CImage> picture;
   uint32_t flags = 0;
 
-  // Frees the points and the picture and marks the slot unused.
+  bool InUse() const { return (flags & kInUse) != 0; }
+  bool BuiltIn() const { return (flags & kBuiltIn) != 0; }
+  // Frees the curve and the picture and marks the slot unused.
   void Clear();
 };
 
 // A key the proportional drag moves: the keyed track it belongs to (index into KeyedTracks), its
 // place among that track's selected keys (1 for the first), its time and its marker.
+// A track with at least one selected key and the element that owns it.
+struct KeyedTrack {
+  C3dAnimElement* element = nullptr;
+  CAnimTrack* track = nullptr;
+};
+
 struct SelectedKeyRecord {
   int32_t keyedTrack = 0;
   int32_t ordinal = 0;
@@ -62,8 +74,8 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr int32_t kCurveColorTable = 0;
   static constexpr int32_t kRowColorTable = 1;
   static constexpr int32_t kOptionsMenu = 222;
-  static constexpr int32_t kElementRowMenu = 223;
-  static constexpr int32_t kTrackRowMenu = 224;
+  static constexpr int32_t kTrackRowMenu = 223;
+  static constexpr int32_t kElementRowMenu = 224;
   static constexpr int32_t kPresetFileTexts = 1000;
   // Text styles of the canvas file by number: the ruler, the curve scales, object rows and
   // track rows.
@@ -142,9 +154,13 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr double kTurnPerPixel = 0.01;
   static constexpr double kSlidePerPixel = 0.02;
   static constexpr double kPanPerPixel = 0.01;
-  // Curve area view at the start.
-  static constexpr float kStartCurveZoom = 0.98f;
-  static constexpr float kStartCurveCentre = 0.5f;
+  // Cursors over the velocity curve area: an end point, another point, the curve itself, zoom back
+  // (Shift) and zoom box.
+  static constexpr int32_t kCursorCurveEnd = 110;
+  static constexpr int32_t kCursorCurvePoint = 124;
+  static constexpr int32_t kCursorOnCurve = 107;
+  static constexpr int32_t kCursorZoomBack = 120;
+  static constexpr int32_t kCursorZoomBox = 121;
   // Bit of the document's animation-mode word the room holds while it is open.
   static constexpr uint32_t kRoomAnimationBit = 0x1;
   // The room's own messages: the time editor's request, the time palette's update and the
@@ -157,6 +173,40 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr double kDotNeverStored = -1.0;
   // Follow selectors of PlaceTimescaleArrows.
   enum : int32_t { kFollowNone = 0, kFollowCurrent = 1, kFollowStart = 2, kFollowEnd = 3 };
+  // Track rows: the height the row count of the timeline area is taken from, the indent per
+  // level, the descendants of a row element by index.
+  static constexpr int32_t kRowPitch = 20;
+  static constexpr int32_t kIndentStep = 5;
+  enum : int32_t { kRowStrip = 0, kRowToggle = 1, kRowArrow = 2, kRowText = 3 };
+  // A key marker's place among its strip's descendants starts here.
+  static constexpr int32_t kMarkerPriorityBase = 0x3FFFFFFF;
+  // The scroll knob: its picture's bottom counts this much higher; a resting knob lays the rows
+  // out fully after this many milliseconds.
+  static constexpr int32_t kKnobSlack = 4;
+  static constexpr uint32_t kKnobRestMs = 500;
+  // Element time-line flags: the room's hidden state taken over, the other hidden state.
+  static constexpr uint32_t kTimelineHiddenTaken = 0x10;
+  static constexpr uint32_t kTimelineOtherHidden = 0x20;
+  // Object flags: hidden, hidden by solo mode.
+  static constexpr uint32_t kObjectHidden = 0x4;
+  static constexpr uint32_t kObjectSoloHidden = 0x10;
+  // A track whose duration lies this close to 0 has none.
+  static constexpr double kZeroDuration = 1e-10;
+  // Options menu commands.
+  enum : int32_t {
+    kMenuSelectedOnly = 1,
+    kMenuAnimatedOnly = 2,
+    kMenuShowHierarchy = 3,
+    kMenuDragByFrames = 5,
+    kMenuLivePreview = 6,
+    kMenuOpenTracks = 8,
+    kMenuCloseTracks = 9,
+    kMenuOpenChildren = 10,
+    kMenuCloseChildren = 11,
+  };
+  // Row menu commands: the four repeat modes, deleting.
+  enum : int32_t { kRowMenuNoRepeat = 1, kRowMenuRepeatOpen = 2, kRowMenuPendulum = 3, kRowMenuRepeat = 4 };
+  static constexpr int32_t kRowMenuDelete = 6;
   // Velocity preset button modes.
   enum : int32_t { kPresetPlain = 0, kPresetOption = 1, kPresetControl = 2 };
 
@@ -254,36 +304,162 @@ class CTimeRoom : public CPaletteCanvas {
   // A memory dot shows as set: it can be shown and shows its set picture, and it holds a camera.
   bool MemoryDotIsSet(const CImElement* dot) const;
 
-  // --- Track list, rows, markers, curve and presets (what the other operations call of them).
-  int32_t RebuildTrackList();
-  int32_t DropAllMarkers();
-  int32_t SwapHiddenStates(bool opening);
-  int32_t LayoutRows(bool invalidate, bool full, bool recount);
+  // --- Track tree.
+  int32_t RebuildTrackList(bool show = true);
+  int32_t AddRootRow(C3dAnimElement* element);
+  int32_t AddParameterRows(TrackRow& row, C3dAnimElement* element, C3dAnimElement* owner);
+  int32_t AddChildRows(C3dObject* parent, TrackRow& row);
+  void SetRowPattern(TrackRow& row) const;
+  static int32_t CountVisibleRows(const std::vector<TrackRow>& rows);
+  // The n-th row in display order (0-based); n counts down while the tree is walked.
+  static bool FindVisibleRow(std::vector<TrackRow>& rows, int32_t& n, TrackRow*& out);
+  int32_t SetExpandedRecursive(TrackRow& row, uint32_t flag, bool expanded, bool withParameters);
+  // Sets or clears row flags and mirrors them into the element's time-line flags.
+  static void SetRowFlags(TrackRow& row, uint32_t bits, bool on);
+
+  // --- Row elements and key markers.
+  int32_t LayoutRows(bool invalidate, bool quick, bool recount);
+  int32_t SetUpRow(CElement* rowElement, TrackRow* row, int32_t index, bool quick);
+  int32_t SetTrackRowStyle(CAnimTrack* track, CTxElement* text, bool redraw);
+  int32_t AcquireMarker(CElement* strip, CElement*& marker, bool selected);
+  int32_t ReleaseMarker(CElement* marker);
+  int32_t CreateKeyMarkers(CElement* strip, CAnimTrack* track);
+  int32_t ReleaseStripMarkers(CElement* strip);
+  int32_t ClearRowTextStyles();
+  int32_t RemoveRowTextStyles() { return ClearRowTextStyles(); }
   int32_t ScrollKeyStrips();
-  int32_t PlaybackTick();
   // After the clock moved: time read-out, arrows, strips, preview and curve.
   int32_t OnCurrentTimeChanged(bool forced);
-  int32_t DeselectAllKeys();
-  int32_t DeleteSelectedKeys();
-  int32_t RefreshKeyedRows();
-  int32_t UpdateAnimationExtent();
-  int32_t SetExpandedRecursive(TrackRow& row, uint32_t flag, bool expanded, bool withParameters);
-  int32_t RemoveRowTextStyles();
-  int32_t DrawCurveArea();
-  int32_t UpdateCurveCursor(QPoint desktop);
-  int32_t SaveVelocityPresets();
-  int32_t LoadVelocityPresets(QPoint slotSize);
-  int32_t ShowPresetsInSlots();
-  int32_t PresetButton(int32_t mode);
-  int32_t EditCurve(QPoint local);
+  int32_t PlaybackTick();
+  static int32_t DrawKeyStripBackground(CElement* element, CImage& dest, const QRect& area);
+  // The row elements under the timeline area, top first; the descendant of one by index.
+  std::vector<CElement*> RowElements() const;
+  static CElement* RowPart(const CElement* rowElement, int32_t index);
+  // The row element a row handler's message names through its class name, or null.
+  CElement* RowElementOf(const CElementMessage& message) const;
+
+  // --- Options menu, row buttons, row menus, curve selection, scroll bar.
   int32_t ShowOptionsMenu(QPoint screen);
+  // Carries out an options menu command (0 for none).
+  int32_t RunOptionsCommand(int32_t command);
+  int32_t ToggleRowHidden(CElementMessage& message);
+  void SetHiddenRecursive(C3dObject* object, bool hidden);
+  int32_t ToggleRowChildren(CElementMessage& message);
+  int32_t ClickRowText(CElementMessage& message);
+  int32_t ShowElementRowMenu(QPoint screen, TrackRow* row);
+  int32_t ShowTrackRowMenu(QPoint screen, TrackRow* row);
+  // Carry out a row menu command (0 for none).
+  int32_t RunElementRowCommand(TrackRow& row, int32_t command);
+  int32_t RunTrackRowCommand(TrackRow& row, int32_t command);
+  static int32_t SetRepeatModeRecursive(TrackRow& row, int32_t mode);
+  static int32_t TrackTextButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t ElementTextButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  void SelectCurveRow(CTxElement* text);
+  // The curve selection cleared: its track's mark, the two labels hidden, no curve row; with
+  // `restoreStyle` the curve row's text goes back to the plain track style.
+  void ClearCurveSelection(bool restoreStyle = true);
+  int32_t DragScrollKnob(QPoint local);
+  int32_t PageScrollRows(QPoint local);
+  int32_t AddRowElement();
+  int32_t DropAllMarkers();
+  int32_t SwapHiddenStates(bool closing);
+  static int32_t DrawCurveScaleTop(CElement* element, CImage& dest, const QRect& area);
+  static int32_t DrawCurveScaleRight(CElement* element, CImage& dest, const QRect& area);
+
+  // --- Key markers: selection, dragging, deletion.
+  static int32_t RowButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t TimelineAreaButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  int32_t DragKeyMarker(CElement* marker, QPoint where, const CEvent& event);
+  int32_t SelectMarker(CElement* marker, bool withKey);
+  int32_t DeselectMarker(CElement* marker, bool withKey);
+  int32_t DeselectAllKeys();
+  int32_t AddKeyedTrack(C3dAnimElement* element, CAnimTrack* track);
+  bool TrackSelectionBox(QPoint start, QRect& box);
+  int32_t SelectKeysInBox(int32_t top, int32_t left, int32_t bottom, int32_t right);
+  int32_t MoveSelectedKeys(int32_t step, int32_t pressedMarker);
+  int32_t StretchSelectedKeys(int32_t step, int32_t pressedKey);
+  int32_t BuildSelectedKeyList();
+  // The row a key marker stands on (its strip's row element's row), or null.
+  static TrackRow* RowOfMarker(const CElement* marker);
+  int32_t DeleteSelectedKeys();
+  int32_t RefreshKeyedRows(bool invalidate = true);
+  int32_t UpdateAnimationExtent(bool invalidate = true);
+  static int32_t CompareKeyRecordTimes(const SelectedKeyRecord& a, const SelectedKeyRecord& b);
+  // What an undo of key edits asks of the room: a track to list again, the list to rebuild.
+  void SetRebuildPending(bool on) { RebuildPending_ = on ? 1 : 0; }
+
+  // --- Velocity curve area.
+  int32_t DrawCurveArea(CEaseCurve* curve);
+  int32_t DrawCurveArea() { return DrawCurveArea(CurveOfRow_); }
+  int32_t DrawLinearCurve(CImage* picture);
+  void DrawPointMarker(QPoint pixel);
+  void DrawTimeCursor(int32_t width, int32_t height, CEaseCurve* curve);
+  bool HitCurve(QPoint pixel);
+  int32_t UpdateCurveCursor(QPoint desktop);
+  int32_t PressCurveArea(QPoint local);
+
+  // --- Velocity preset strip.
+  // Saves the user's presets (in use, not built in) to the user's presets file.
+  int32_t SaveVelocityPresets();
+  // Empties the list and reads it again: the straight line, the built-in file, the user's file;
+  // one empty record stays at the end when every record is in use.
+  int32_t LoadVelocityPresets(QPoint pictureSize);
+  // The straight line at index 0, then (with the file) the built-in presets at their indices.
+  int32_t LoadBuiltInPresets(int32_t width, int32_t height, bool withFile);
+  int32_t DrawPresetPicture(VelocityPreset& preset);
+  // Shows the list from its start after a load.
+  int32_t ShowPresetsInSlots();
+  // The "velocity preset" button: kPresetOption reloads the list first; every mode scrolls by
+  // one, and again every kRepeatTicks while the button is held.
+  int32_t ScrollPresetStrip(int32_t mode);
+  // A press on a slot: applies its preset to the curve track, deletes it (`remove`), or stores
+  // the curve track's curve in an empty slot.
+  int32_t PressPresetSlot(CElement* slot, bool remove);
+  static int32_t PresetSlotButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // The files: the user's in the user's presets folder, the built-in one in the data folder.
+  std::string UserPresetsPath() const;
+  std::string BuiltInPresetsPath() const;
+  CImElement* PresetSlot(int32_t i) const {
+    return i >= 0 && size_t(i) < PresetSlots_.size() ? PresetSlots_[size_t(i)] : nullptr;
+  }
+  int32_t EditCurve(QPoint local);
   int32_t RowButton(CElementMessage& message);
   int32_t ScrollBarPress(QPoint local);
-  // The curve selection cleared: its track's mark, the two labels hidden, no curve row.
-  void ClearCurveSelection();
+  // The curve area's picture for its draw procedure, and its view.
+  static int32_t DrawCurvePicture(CElement* element, CImage& dest, const QRect& area);
+  const CCurveView& CurveView() const { return CurveView_; }
+  const CImage& CurvePicture() const { return CurvePicture_; }
+  // Every keyed track of the element joins the keyed tracks, so that the next refresh shows its
+  // keys again (after a key undo).
+  int32_t AddKeyedTracksOf(C3dAnimElement* element);
 
   // --- State.
   bool RebuildPending() const { return RebuildPending_ != 0; }
+  void SetSelectedOnly(bool on) { SelectedOnly_ = on ? 1 : 0; }
+  void SetAnimatedOnly(bool on) { AnimatedOnly_ = on ? 1 : 0; }
+  void SetShowHierarchy(bool on) { ShowHierarchy_ = on ? 1 : 0; }
+  void SetScrollRow(int32_t row) { ScrollRow_ = row; }
+  int32_t FirstShownRow() const { return FirstShownRow_; }
+  int32_t RowElementCount() const { return RowElementCount_; }
+  int32_t RowHeight() const { return RowHeight_; }
+  TrackRow* CurveRow() const { return CurveRow_; }
+  CTxElement* CurveRowText() const { return CurveRowText_; }
+  CEaseCurve* CurveOfRow() const { return CurveOfRow_; }
+  const std::vector<CElement*>& SelectedMarkers() const { return SelectedMarkers_; }
+  const std::vector<CElement*>& UnselectedMarkers() const { return UnselectedMarkers_; }
+  const std::vector<CElement*>& MarkerPool() const { return MarkerPool_; }
+  const std::vector<KeyedTrack>& KeyedTracks() const { return KeyedTracks_; }
+  const std::vector<SelectedKeyRecord>& SelectedKeyList() const { return SelectedKeyList_; }
+  CElement* TimelineArea() const { return TimelineArea_; }
+  CElement* CurveArea() const { return CurveArea_; }
+  CElement* ScrollBar() const { return ScrollBar_; }
+  CImElement* ScrollKnob() const { return ScrollKnob_; }
+  const QRect& NameColumnRect() const { return NameColumnRect_; }
+  int32_t FirstPresetSlot() const { return FirstPresetSlot_; }
+  const std::vector<VelocityPreset>& VelocityPresets() const { return VelocityPresets_; }
+  float CurveZoom() const { return CurveView_.zoom; }
+  float CurveCentreX() const { return CurveView_.centreX; }
+  float CurveCentreY() const { return CurveView_.centreY; }
   bool ShowCurveHandles() const { return ShowCurveHandles_ != 0; }
   bool CurveAsLines() const { return CurveAsLines_ != 0; }
   bool SelectedOnly() const { return SelectedOnly_ != 0; }
@@ -334,6 +510,8 @@ class CTimeRoom : public CPaletteCanvas {
   virtual bool GrowMemoryDotCameras(size_t count);
   // A new camera for a memory dot, or null when none can be made.
   virtual std::unique_ptr<C3dBaseCamera> MakeCamera();
+  // The curve track as a selection in the track list leaves it: the row and its track's curve.
+  void SetCurveRow(TrackRow* row);
 
  private:
   // Element look-ups of set-up.
@@ -357,6 +535,18 @@ class CTimeRoom : public CPaletteCanvas {
   // The arrows placed (following as asked); when that scrolled the ruler, the ruler and the key
   // strips follow.
   int32_t PlaceArrowsAndScroll(int32_t follow);
+  // A marker's selected state and picture.
+  static void ShowMarkerSelected(CElement* marker, bool selected);
+  // The velocity curve area's drawing and drags.
+  CAnimTrack* CurveTrack() const;
+  bool PrepareCurvePicture();
+  void CurveAreaDrawn();
+  void DrawKeyTicks(const CAnimTrack& track);
+  int32_t PanCurveView();
+  int32_t DragZoomBox(QPoint press);
+  int32_t DragCurvePoint(int32_t index, QPoint grab);
+  // The curve track's parameter evaluated at the document time after its curve changed.
+  int32_t EvaluateCurveTrack();
   // Every shown row's key strip spans its keys at the current scale.
   void SpanShownRows();
   // The ruler's arrow a message names, or null.
@@ -367,6 +557,16 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t StepWhileHeld(bool forward);
   // One key jump: whether the clock moved.
   bool JumpToKey(bool forward);
+  // Presets: a file's entry of the canvas's text list; one record read from a file placed in the
+  // list; the slots shown from FirstPresetSlot_; one scroll step; a preset made the curve's.
+  std::string PresetFileName(int32_t entry) const;
+  int32_t PlacePresetFromFile(std::unique_ptr<CEaseCurve> curve, uint32_t flags, int32_t index,
+                              QPoint pictureSize, bool builtIn);
+  void ShowPresetSlots();
+  void AdvancePresetSlots();
+  int32_t ApplyPreset(const VelocityPreset& preset);
+  int32_t StorePreset(CImElement* slot, int32_t index);
+  int32_t DeletePreset(CImElement* slot, int32_t index);
 
   CUIController* controller_;
   bool subscribed_ = false;
@@ -401,12 +601,9 @@ class CTimeRoom : public CPaletteCanvas {
   std::vector<double> TimeDotTimes_;
   uint8_t ZoomBoxShown_ = 0;
   QRect ZoomBox_{};
-  float CurveZoom_ = kStartCurveZoom;
-  float CurveCentreX_ = kStartCurveCentre;
-  float CurveCentreY_ = kStartCurveCentre;
-  std::vector<float> ZoomHistory_;
-  std::vector<float> CentreXHistory_;
-  std::vector<float> CentreYHistory_;
+  CCurveView CurveView_;
+  // The curve area's picture, drawn by DrawCurveArea and shown by the area's draw procedure.
+  CImage CurvePicture_;
 
   CElement* TopControls_ = nullptr;
   CElement* TopControlsShadow_ = nullptr;
@@ -432,7 +629,7 @@ class CTimeRoom : public CPaletteCanvas {
   std::vector<CElement*> SelectedMarkers_;
   std::vector<CElement*> MarkerPool_;
   std::vector<CElement*> UnselectedMarkers_;
-  std::vector<std::pair<CElement*, CAnimTrack*>> KeyedTracks_;
+  std::vector<KeyedTrack> KeyedTracks_;
   std::vector<SelectedKeyRecord> SelectedKeyList_;
 
   CElement* PreviewScreenArea_ = nullptr;

@@ -81,7 +81,7 @@ int32_t CTimeRoom::HandleRoomMessage(CElementMessage& m) {
     CAppl* appl = CAppl::Appl();
     const bool control = appl && (appl->ControlDown() || appl->CommandDown());
     const bool option = appl && appl->OptionDown();
-    return RoomHandled(PresetButton(control ? kPresetControl : option ? kPresetOption : kPresetPlain));
+    return RoomHandled(ScrollPresetStrip(control ? kPresetControl : option ? kPresetOption : kPresetPlain));
   }
   if (m.NameIs("render selection")) return RoomHandled(ShowOptionsMenu(m.point1));
   if (m.NameIs("timescale image")) return RoomHandled(PanTimeline());

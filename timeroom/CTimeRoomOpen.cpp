@@ -14,14 +14,6 @@ namespace {
 C3dBaseCamera* MainCameraOf(CDocWindow& doc) { return doc.Camera(CDocWindow::kMainCamera); }
 }  // namespace
 
-void CTimeRoom::ClearCurveSelection() {
-  if (CurObjectText_) CurObjectText_->Hide();
-  if (CurTimelineText_) CurTimelineText_->Hide();
-  CurveOfRow_ = nullptr;
-  CurveRowText_ = nullptr;
-  CurveRow_ = nullptr;
-}
-
 void CTimeRoom::LookThrough(C3dBaseCamera* camera) {
   CDocWindow* doc = Document();
   if (!doc) return;

@@ -40,3 +40,11 @@ int32_t CTimeRoomProgramPeers::TimeEditorLoadFromDocument() {
   CTimeEditor* editor = TimeEditor();
   return editor ? editor->LoadFromDocument() : 0;
 }
+
+void CTimeRoomProgramPeers::TrackListChanged(C3dAnimElement*) {
+  if (CTimeRoom* room = TimeRoom()) room->SetRebuildPending(true);
+}
+
+void CTimeRoomProgramPeers::RedisplayTrack(C3dAnimElement* element) {
+  if (CTimeRoom* room = TimeRoom()) room->AddKeyedTracksOf(element);
+}

@@ -20,6 +20,9 @@ class CTimeRoomProgramPeers : public CPaletteProgramPeers {
   int32_t TimeRoomOpen() override;
   // Shell peers: the time editor copies the document's clock before the shell brings it up.
   int32_t TimeEditorLoadFromDocument() override;
+  // Document window peers: a key undo's tracks reach the open time room.
+  void TrackListChanged(C3dAnimElement* element) override;
+  void RedisplayTrack(C3dAnimElement* element) override;
   // The time editor, or null when the program has none.
   CTimeEditor* TimeEditor() const;
 

@@ -76,6 +76,7 @@ int32_t CTimeRoom::SetupFromResource(CResourceEnv* env) {
     CImElement* slot = FindImage(TopControls_, name);
     if (!slot) continue;
     slot->SetUserData(0, i);
+    slot->SetButtonDownProc(&CTimeRoom::PresetSlotButtonDown);
     PresetSlots_.push_back(slot);
     const QRect r = slot->Location();
     slotSize = {r.right - r.left, r.bottom - r.top};
@@ -175,7 +176,10 @@ int32_t CTimeRoom::BindElements() {
 
   CurveArea_ = Find(TopControls_, "curve area");
   BindRoomProcedures(CurveArea_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
-  if (CurveArea_) CurveAreaBounds_ = LocalToQuorlDesktopRect(CurveArea_->PhLocation());
+  if (CurveArea_) {
+    CurveAreaBounds_ = LocalToQuorlDesktopRect(CurveArea_->PhLocation());
+    CurveArea_->SetDrawProc(&CTimeRoom::DrawCurvePicture);
+  }
   CurveScaleAreaTop_ = Find(TopControls_, "curve scale area top");
   CurveScaleAreaRight_ = Find(TopControls_, "curve scale area right");
 

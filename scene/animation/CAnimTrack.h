@@ -110,6 +110,9 @@ class CAnimTrack : public CBaseObject {
   void SetEntryId(int32_t id);
   // The repeat mode as a stored track gives it: no closing key is added or removed.
   void LoadRepeatMode(int32_t mode) { repeatMode_ = mode; }
+  // Marks the track whose velocity curve the time room shows; never stored with the document.
+  bool CurveMarked() const { return (roomFlags_ & kCurveMark) != 0; }
+  void SetCurveMarked(bool on) { roomFlags_ = on ? (roomFlags_ | kCurveMark) : (roomFlags_ & ~kCurveMark); }
 
  protected:
   // The time of a key as seen through the track's ease curve (unchanged without a curve), with
@@ -136,4 +139,6 @@ class CAnimTrack : public CBaseObject {
   int32_t repeatMode_ = kRepeatNone;
   void* liveValue_ = nullptr;
   int32_t entryId_ = 0;
+  static constexpr uint32_t kCurveMark = 0x1;
+  uint32_t roomFlags_ = 0;
 };

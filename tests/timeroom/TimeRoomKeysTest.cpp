@@ -178,18 +178,21 @@ TEST(TimeRoomVelocityPreset, ClearFreesItsPartsAndLeavesTheSlotUnused) {
     uint32_t flagsAfter;
   } cases[] = {
       {"a slot in use with both parts", VelocityPreset::kInUse, true, true, 0},
-      {"an unsaved preset keeps that mark", VelocityPreset::kInUse | VelocityPreset::kNotSaved, true, false,
-       VelocityPreset::kNotSaved},
+      {"a built-in preset keeps that mark", VelocityPreset::kInUse | VelocityPreset::kBuiltIn, true, false,
+       VelocityPreset::kBuiltIn},
       {"an empty slot", 0, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     VelocityPreset preset;
     preset.flags = c.flags;
-    if (c.points) preset.points = std::make_unique<std::vector<CEasePoint>>(3, CEasePoint{0.5f, 0.5f, 0});
+    if (c.points) {
+      preset.curve = std::make_unique<CEaseCurve>();
+      ASSERT_EQ(preset.curve->Reset(), 0);
+    }
     if (c.picture) preset.picture = std::make_unique<CImage>();
     preset.Clear();
-    EXPECT_EQ(preset.points, nullptr);
+    EXPECT_EQ(preset.curve, nullptr);
     EXPECT_EQ(preset.picture, nullptr);
     EXPECT_EQ(preset.flags, c.flagsAfter);
   }

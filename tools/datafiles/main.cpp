@@ -1,6 +1,7 @@
 // Writes the data files that hold the model's own elements: the default sky's two cloud textures,
 // three categories of materials that new ground, water and stone objects draw from, and two
-// categories of texture presets for the preset library and the texture preset menus.
+// categories of texture presets for the preset library and the texture preset menus, and the time
+// room's built-in velocity presets.
 //   datafiles <data folder>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "files/documents/CPresetDescr.h"
+#include "files/documents/SceneDocument.h"
+#include "files/documents/VelocityPresets.h"
 #include "mateditors/presets/PresetPreview.h"
 #include "materials/C3dTexture.h"
 #include "math/CMath.h"
@@ -16,6 +19,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "scene/C3dBaseMaterial.h"
+#include "scene/animation/CEaseCurve.h"
 #include "scene/animation/ElementIds.h"
 
 namespace {
@@ -149,6 +153,27 @@ bool WriteTextureCategory(const std::string& path, uint32_t seed, const std::vec
   return Save(file, path);
 }
 
+// The built-in velocity presets: ease in, ease out, and both, in slots 1 to 3 (slot 0 is the
+// straight line the room makes itself). Every point is smooth, so the segments are curves.
+bool WriteVelocityPresets(const std::string& path) {
+  const std::vector<std::vector<CEaseVec>> shapes = {
+      {{0.0f, 0.0f}, {0.6f, 0.25f}, {1.0f, 1.0f}},
+      {{0.0f, 0.0f}, {0.4f, 0.75f}, {1.0f, 1.0f}},
+      {{0.0f, 0.0f}, {0.3f, 0.1f}, {0.7f, 0.9f}, {1.0f, 1.0f}},
+  };
+  CResourceEnv file(SceneDocument::kCreator, VelocityPresets::kFileType);
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    CEaseCurve curve;
+    for (const CEaseVec& v : shapes[i]) {
+      const CEasePoint point{v.x, v.y, CEasePoint::kSmooth};
+      if (!curve.Points().Append(&point, 1)) return false;
+    }
+    const uint32_t flags = CVelocityPreset::kUser | CVelocityPreset::kBuiltIn;
+    if (VelocityPresets::WriteSlot(file, curve, flags, int32_t(i) + 1) != 0) return false;
+  }
+  return Save(file, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +208,7 @@ int main(int argc, char** argv) {
       WriteTextureCategory(folder + "/presets/Cloud Textures.ttnt", 11,
                            {{"Cirrus", "Thin high streaks.", 6, 0x000000, 0x9AA4B0, 0xFFFFFF},
                             {"Cumulus", "Heaped fair-weather clouds.", 6, 0x000000, 0xB8BEC6, 0xFFFFFF},
-                            {"Overcast", "An even grey sky.", 1, 0x505458, 0x8C9096, 0xC8CCD0}});
+                            {"Overcast", "An even grey sky.", 1, 0x505458, 0x8C9096, 0xC8CCD0}}) &&
+      WriteVelocityPresets(folder + "/presets/velocity presets.tnp");
   return ok ? 0 : 1;
 }
