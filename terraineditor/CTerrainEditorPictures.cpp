@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/CUIController.h"
+#include "app/ElementBinding.h"
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
 #include "mateditors/dte/CDeepTextureEditor.h"

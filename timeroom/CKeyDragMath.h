@@ -2,6 +2,7 @@
 // The arithmetic of key drags in the time room: how far a pixel step moves keys, where a
 // proportional drag puts each selected key, and the order of the selected-key records.
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 struct SelectedKeyRecord;
