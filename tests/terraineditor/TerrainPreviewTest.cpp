@@ -1,0 +1,178 @@
+// The previews' pointer, crop, stroke and view rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "math/CMath.h"
+#include "terraineditor/TerrainPreviewGeometry.h"
+
+namespace tp = terrainpreview;
+
+namespace {
+
+TEST(TerrainPreviewGeometry, CellUnderPointStaysOnTheGrid) {
+  struct Case {
+    QPoint point;
+    int32_t n;
+    int32_t column;
+    int32_t row;
+  };
+  const Case cases[] = {
+      {{0, 0}, 64, 0, 63},                                    // top rows would read row n: kept at n - 1
+      {{3, 3}, 64, 0, 63},                                    // still inside the first 4 pixels of a 256 view
+      {{128, 128}, 64, 32, 32},                               // the middle
+      {{255, 255}, 64, 63, 1},                                // bottom-right pixel
+      {{255, 255}, 256, 255, 1}, {{100, 40}, 512, 200, 432},  // a grid wider than the view
+  };
+  for (const Case& c : cases) {
+    const tp::GridCell cell = tp::CellUnderPoint(c.point, 256, c.n);
+    EXPECT_EQ(cell.column, c.column) << c.point.x << "," << c.point.y << " n " << c.n;
+    EXPECT_EQ(cell.row, c.row) << c.point.x << "," << c.point.y << " n " << c.n;
+  }
+}
+
+TEST(TerrainPreviewGeometry, PickedLevelIsInvertedOnlyWithAlt) {
+  EXPECT_EQ(tp::PickedBrushLevel(10000, false), 10000);
+  EXPECT_EQ(tp::PickedBrushLevel(10000, true), 55535);
+  EXPECT_EQ(tp::PickedBrushLevel(0, false), 0);
+  EXPECT_EQ(tp::PickedBrushLevel(0, true), 65535);
+}
+
+TEST(TerrainPreviewGeometry, CropHandleTable) {
+  const CiRect crop{40, 60, 140, 200};  // top, left, bottom, right
+  struct Case {
+    QPoint point;
+    int32_t handle;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {{61, 90}, 1, 108},                         // left side
+      {{198, 90}, 1, 108},                        // right side
+      {{120, 43}, 1, 108},                        // top side
+      {{120, 136}, 1, 108},  {{62, 42}, 4, 124},  // top-left
+      {{197, 42}, 3, 124},                        // top-right
+      {{62, 138}, 5, 124},                        // bottom-left
+      {{199, 139}, 2, 124},                       // bottom-right
+      {{66, 90}, 0, 118},                         // six pixels in: away from the side
+      {{120, 90}, 0, 118},                        // the middle
+      {{59, 90}, -1, 118},                        // left of the frame
+      {{120, 141}, -1, 118},                      // below it
+  };
+  for (const Case& c : cases) {
+    const tp::CropGrab grab = tp::CropHandleAt(c.point, crop);
+    EXPECT_EQ(grab.handle, c.handle) << c.point.x << "," << c.point.y;
+    EXPECT_EQ(grab.cursor, c.cursor) << c.point.x << "," << c.point.y;
+  }
+}
+
+TEST(TerrainPreviewGeometry, CropRectBecomesASquareRegionCountedFromTheBottom) {
+  // A square crop stays square; rows flip.
+  TerrainRegion r = tp::CropRectToGrid(CiRect{0, 0, 128, 128}, 64);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 32);
+  EXPECT_EQ(r.top, 32);
+  EXPECT_EQ(r.bottom, 64);
+  // One cell wider than high: the width loses a cell.
+  r = tp::CropRectToGrid(CiRect{0, 0, 128, 132}, 64);
+  EXPECT_EQ(r.right - r.left, 32);
+  EXPECT_EQ(r.bottom - r.top, 32);
+  // Higher than wide: the height loses a cell.
+  r = tp::CropRectToGrid(CiRect{0, 0, 132, 128}, 64);
+  EXPECT_EQ(r.right - r.left, 32);
+  EXPECT_EQ(r.bottom - r.top, 32);
+  EXPECT_EQ(r.top, 31);
+}
+
+TEST(TerrainPreviewGeometry, ShiftConstrainTable) {
+  const QPoint start{100, 100};
+  struct Case {
+    QPoint last;
+    QPoint current;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      // The first move chooses.
+      {start, {110, 102}, {110, 100}},  // |dy| <= 2: horizontal
+      {start, {90, 98}, {90, 100}},
+      {start, {102, 120}, {100, 120}},  // |dx| <= 2: vertical
+      {start, {110, 110}, {110, 110}},  // falling diagonal (y grows downwards)
+      {start, {112, 108}, {110, 110}},
+      {start, {110, 90}, {110, 90}},  // rising diagonal
+      {start, {108, 88}, {110, 90}},
+      {start, {90, 110}, {90, 110}},
+      // Later moves keep the direction the stroke has.
+      {{110, 100}, {130, 140}, {130, 100}},
+      {{100, 120}, {140, 150}, {100, 150}},
+      {{110, 110}, {120, 140}, {130, 130}},
+      {{110, 90}, {130, 60}, {135, 65}},
+  };
+  for (const Case& c : cases) {
+    QPoint p = c.current;
+    tp::ConstrainStroke(start, c.last, p);
+    EXPECT_EQ(p.x, c.expected.x) << "from " << c.current.x << "," << c.current.y;
+    EXPECT_EQ(p.y, c.expected.y) << "from " << c.current.x << "," << c.current.y;
+  }
+}
+
+TEST(TerrainPreviewGeometry, SpinStepsEveryFiveTicksAcrossTheWrap) {
+  EXPECT_FALSE(tp::SpinStepDue(104, 100));
+  EXPECT_TRUE(tp::SpinStepDue(105, 100));
+  // The tick counter wraps at 2^32: a step 6 ticks later is due, one 3 ticks later is not.
+  EXPECT_TRUE(tp::SpinStepDue(2u, 0xFFFFFFFCu));
+  EXPECT_FALSE(tp::SpinStepDue(0u, 0xFFFFFFFDu));
+  EXPECT_TRUE(tp::SpinStepDue(0xFFFFFFFFu, 0xFFFFFFF0u));
+}
+
+TEST(TerrainPreviewGeometry, DragNeverLeavesScaleZoomOrPitchOutOfRange) {
+  tp::PreviewView view;
+  const QPoint press{50, 50};
+  // Ctrl and Shift below the press lowers the height scale by 0.5 a pass, floored at 0.1.
+  for (int i = 0; i < 10; ++i) tp::Drag3DPass(view, true, true, press, {50, 80}, {50, 80});
+  EXPECT_DOUBLE_EQ(view.heightScale, 0.1);
+  tp::Drag3DPass(view, true, true, press, {50, 40}, {50, 40});
+  EXPECT_DOUBLE_EQ(view.heightScale, 0.6);
+  // Shift above the press lowers the zoom by 0.02 a pass, floored at 0.1.
+  for (int i = 0; i < 30; ++i) tp::Drag3DPass(view, false, true, press, {50, 20}, {50, 20});
+  EXPECT_DOUBLE_EQ(view.zoom, 0.1);
+  // Turning down or up by large motions never leaves the pitch range.
+  const double pitchStep = 3 * tp::kTurnPerPixel / 3;
+  for (int i = 0; i < 20; ++i) tp::TurnView(view, {0, 0}, {0, -3}, false, false);
+  EXPECT_GE(view.pitch, tp::kPitchLowest);
+  EXPECT_LT(view.pitch, tp::kPitchLowest + pitchStep);
+  for (int i = 0; i < 200; ++i) tp::TurnView(view, {0, 0}, {0, 3}, false, false);
+  EXPECT_LE(view.pitch, tp::kPitchHighest);
+  EXPECT_GT(view.pitch, tp::kPitchHighest - pitchStep);
+  // A plain drag turns only when the pointer moved; the yaw by 0.0175 a pixel.
+  const double yaw = view.yaw;
+  EXPECT_FALSE(tp::Drag3DPass(view, false, false, press, {60, 50}, {60, 50}).render);
+  const tp::DragPass pass = tp::Drag3DPass(view, false, false, press, {60, 50}, {70, 50});
+  EXPECT_TRUE(pass.render);
+  EXPECT_FALSE(pass.keepYaw);
+  // Ctrl alone turns by a fixed step toward the pointer's side of the press.
+  tp::Drag3DPass(view, true, false, press, {40, 50}, {40, 50});
+  EXPECT_NEAR(view.yaw, yaw - 0.31428, 1e-12);
+}
+
+TEST(TerrainPreviewGeometry, SmallGridsAlwaysRenderInFull) {
+  // Fast drags use a resampled copy only for grids above 128 without a colour map.
+  EXPECT_TRUE(tp::RendersFullResolution(false, true, true, 128, false));
+  EXPECT_TRUE(tp::RendersFullResolution(false, false, false, 64, false));
+  EXPECT_FALSE(tp::RendersFullResolution(false, false, false, 256, false));
+  EXPECT_FALSE(tp::RendersFullResolution(true, true, false, 256, false));
+  EXPECT_FALSE(tp::RendersFullResolution(true, false, true, 256, false));
+  EXPECT_TRUE(tp::RendersFullResolution(true, false, false, 256, false));
+  EXPECT_TRUE(tp::RendersFullResolution(false, false, false, 1024, true));
+}
+
+TEST(TerrainPreviewGeometry, OpeningSpinHas38StepsEndingAt95Percent) {
+  const double s = 1.5;
+  const std::vector<tp::SpinStep> steps = tp::IntroSpinSteps(s);
+  ASSERT_EQ(steps.size(), 38u);
+  EXPECT_NEAR(steps.front().yaw, CMath::pi_, 1e-6);
+  EXPECT_LT(steps.back().yaw, 2 * CMath::pi_ + CMath::pi_ / 4);
+  EXPECT_NEAR(steps.back().heightScale, 0.95 * s, 1e-9);
+  for (size_t i = 1; i < steps.size(); ++i) EXPECT_GT(steps[i].yaw, steps[i - 1].yaw);
+}
+
+}  // namespace
