@@ -15,7 +15,7 @@
 #include "app/CMainAppl.h"
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
-#include "mateditors/CMatEditorProgramPeers.h"
+#include "terraineditor/CTerrainEditorProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
 #include "quorl/sdl/CSdlBackend.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   appl.SetPoolMemory(memory);
   // The interface above the shell: the document window, the palettes, the editors and the
   // program's peers.
-  CMatEditorProgramPeers peers(appl.Controller());
+  CTerrainEditorProgramPeers peers(appl.Controller());
   peers.SetPluginFolder(pluginFolder);
   appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
   if (appl.CreateEnvironments(instance.InstanceFolder().empty() ? CSingleInstance::Folder()

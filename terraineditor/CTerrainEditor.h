@@ -1,0 +1,233 @@
+#pragma once
+// The modal editor of a height field ("terrain editor"). It never touches the document's object
+// until "ok": it works on its own copies (live, undo, work, preview), shows the live copy as an
+// 8-bit top view and a turning 3D view, runs the elevation operations, keys the live copy through
+// its time controls strip, and on "ok" exchanges the live copy's heights into the object.
+#include <cstdint>
+#include <memory>
+
+#include "app/CPaletteCanvas.h"
+#include "quorl/CIxImage.h"
+#include "quorl/CSpoolGrid.h"
+#include "terrain/CFilterProfile.h"
+#include "terrain/CTerrainBrush.h"
+#include "terrain/CTerrainPreview.h"
+#include "timeroom/timecontrols/CTimeControls.h"
+
+class C3dHeightField;
+class CElement;
+class CEvent;
+class CImage;
+class CIndexedImageGrid;
+class CTimeContext;
+class CUIController;
+
+class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
+ public:
+  static constexpr const char* kCanvasName = "terrain editor";
+  // The parameters of a height field that the strip keys: gradient shift, height map, gradient,
+  // clip low, clip high.
+  static constexpr int32_t kFirstKeyedParam = 7, kLastKeyedParam = 11;
+  static constexpr int32_t kHeightMapParam = 8, kGradientParam = 9;
+  // The colour table: entry 0, the 256 colour-map entries, then white.
+  static constexpr int32_t kColourTableSize = 258;
+  // Colour maps of the previews: 0..14 strips of "gradients" (14 grey), 15 the terrain's own.
+  static constexpr int32_t kGreyColourMap = 14, kOwnGradientColourMap = 15;
+  // The 3D preview's drawn copy while a drag asks for speed.
+  static constexpr int32_t kFastPreviewSide = 128;
+  // Clip heights written back for a range that reaches the ends.
+  static constexpr double kDefaultClipLow = -0.00001, kDefaultClipHigh = 1.00001;
+  static constexpr int32_t kDefaultBrushRadiusPx = 40, kDefaultBlendAmount = 128;
+  // The opening spin: steps, and the tick interval of the self-turning.
+  static constexpr int32_t kIntroSpinSteps = 38, kSpinTickStep = 5;
+
+  CTerrainEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  ~CTerrainEditor() override;
+
+  bool IsValid() const { return valid_; }
+  int32_t SetupFromResource(CResourceEnv* env) override;
+  CTimeControls& TimeControls() override { return m_timeControls; }
+
+  // --- canvas: opening, messages, writing back -------------------------------------------------
+  int32_t Open(C3dHeightField* target);
+  int32_t HandleElementMessage(CElementMessage& message) override;
+  int32_t Apply();
+  // Closes for "ok" (apply) or "cancel"; 26, or the failed write-back's error with the editor
+  // left open.
+  int32_t Close(bool apply);
+  int32_t ShowElevationPanel();
+  int32_t ShowFilteringPanel();
+  int32_t ShowPicturesPanel();
+  int32_t SwitchElevationSet();
+  bool LoadPicture(CElement* imageElement);
+  bool LoadPictureIntoHeights(C3dHeightField* field, bool show);
+  int32_t LoadColourMap();
+  // The height range of operations in samples: lo and hi of 0..65535.
+  int32_t RangeLow() const;
+  int32_t RangeHigh() const;
+  bool LivePreviewWanted() const;
+
+  // --- elevation operations --------------------------------------------------------------------
+  int32_t HandleElevationButton(CElementMessage& message);
+  int32_t ElevationCommand(CElementMessage& message);
+  int32_t KernelToWork(int32_t kind, C3dHeightField* destination);
+  int32_t EffectToWork(int32_t kind, int32_t amount);
+  int32_t DragBlendStep(int32_t weight, QPoint press, QPoint current);
+  int32_t CopyHeights(C3dHeightField* source, C3dHeightField* destination);
+  void ResetOperationFlags();
+
+  // --- previews --------------------------------------------------------------------------------
+  int32_t Redraw(bool render3d, bool fullQuality, bool overlay, const QPoint* point, C3dHeightField* shown);
+  bool Render3D(C3dHeightField* shown, CImage* output, const QPoint* dragStart, const QPoint* dragEnd,
+                bool fullQuality, bool keepYaw, bool keepPitch, CImage* target, const CiRect* area);
+  void DrawOverlay(const QPoint* brushPoint, const CiRect* crop, CIndexedImageGrid& grid, QPoint origin);
+  bool IntroSpin();
+  CiRect CropRectToGrid(const CiRect& crop, int32_t n) const;
+  int32_t PaintPreview(QPoint press);
+  void ConstrainStroke(QPoint start, QPoint last, QPoint& current) const;
+  int32_t Drag3D(CElementMessage& message);
+  static int32_t PreviewHover2D(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t TerrainIdleProc(void* editor, CCFEntryParms* parms);
+
+  // --- keys and hooks --------------------------------------------------------------------------
+  int32_t AutoKey(int32_t parameter);
+  int32_t EvaluateAtTime(double seconds);
+  int32_t KeyCommand(int32_t command);
+  void BringUp();
+  bool Repaint(const CiRect* area);
+
+  // --- element procedures ----------------------------------------------------------------------
+  static int32_t ElevationButtonPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t ElevationButtonHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t BracketHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
+
+  // --- what tests and the panels read ----------------------------------------------------------
+  C3dHeightField* Target() const { return m_target; }
+  C3dHeightField* LiveCopy() const { return m_liveCopy.get(); }
+  C3dHeightField* UndoCopy() const { return m_undoCopy.get(); }
+  C3dHeightField* WorkCopy() const { return m_workCopy.get(); }
+  CIndexedImageGrid* Grid2d() const { return m_grid2d.get(); }
+  uint32_t ColourTableEntry(int32_t index) const;
+  int32_t ColourMapChoice() const { return m_colorMapChoice; }
+  int32_t GradientShift() const { return m_gradientShift; }
+  double ClipLow() const { return m_clipLow; }
+  double ClipHigh() const { return m_clipHigh; }
+  void SetClipRange(double low, double high) { m_clipLow = low, m_clipHigh = high; }
+  void SetRangeOn(bool on) { m_rangeOn = on; }
+  bool Edited() const { return m_edited; }
+  int32_t Panel() const { return m_panel; }
+  int32_t BrushRadiusPx() const { return m_brushRadiusPx; }
+  CElement* PressedButton() const { return m_pressedButton; }
+  CTerrainPreview& Preview() { return m_preview; }
+  CTerrainBrush& Brush() { return m_brush; }
+  // The document clock the editor keys against (the document window's).
+  CTimeContext* Clock() const;
+
+ private:
+  CElement* Named(const char* name) const;
+  int32_t SetupPanels();
+  int32_t SetupPreviews();
+  int32_t SetupControls();
+  int32_t HandleCanvasMessage(CElementMessage& message, bool& handled);
+  int32_t HandleOtherMessage(CElementMessage& message);
+  void DeleteHeldPictures();
+  int32_t DrawLiveTo2d();
+
+  CUIController& controller_;
+  bool valid_ = false;
+  bool subscribed_ = false;
+
+  C3dHeightField* m_target = nullptr;
+  std::unique_ptr<C3dHeightField> m_undoCopy;
+  std::unique_ptr<C3dHeightField> m_workCopy;
+  std::unique_ptr<C3dHeightField> m_liveCopy;
+  std::unique_ptr<C3dHeightField> m_previewCopy;
+  CTerrainPreview m_preview;
+  CTerrainBrush m_brush;
+  CFilterProfile m_filterProfile;
+  bool m_previewReady = false;
+  uint8_t m_panel = 0;
+  bool m_edited = false;
+  int32_t m_blendAmount = kDefaultBlendAmount;
+  double m_clipLow = 0.0, m_clipHigh = 1.0;
+  bool m_spin = false;
+  bool m_livePreview = false;
+  int32_t m_colorMapChoice = kGreyColourMap;
+  int32_t m_blendMode = 1;
+  bool m_rangeOn = false;
+  bool m_keepGradient = false;
+  bool m_resizeKeys = false;
+  bool m_showBrushCircle = false;
+  int32_t m_brushRadiusPx = kDefaultBrushRadiusPx;
+
+  // The mode of the current elevation operation; reset before each (ResetOperationFlags).
+  bool m_opEffect = false;
+  bool m_opDragAdjusts = true;
+  bool m_opShowWork = false;
+  bool m_opImmediate = false;
+  bool m_opRefreshBrush = true;
+  bool m_opBlend = false;
+  bool m_opDampen = false;
+  bool m_opCommitCopy = true;
+  bool m_brushMode = false;
+  int32_t m_weightSign = 0;
+  bool m_weightClamped = false;
+  int32_t m_weightMin = 0;
+  int32_t m_weightMax = 256;
+  int32_t m_effectKind = 0;
+
+  bool m_colorMapLoaded = false;
+  CTimeControls m_timeControls;
+
+  CElement* m_elevationPanel = nullptr;
+  CElement* m_elevBackground = nullptr;
+  CElement* m_filteringPanel = nullptr;
+  CElement* m_picturesPanel = nullptr;
+  CElement* m_gradientsPanel = nullptr;
+  CElement* m_gradients = nullptr;
+  CElement* m_filterSrcImage = nullptr;
+  CElement* m_filterDestImage = nullptr;
+  CElement* m_imageSrc0 = nullptr;
+  CElement* m_imageSrc1 = nullptr;
+  CElement* m_imageDest = nullptr;
+  CElement* m_levelControl = nullptr;
+  CElement* m_bracketArea = nullptr;
+  CElement* m_preview2d = nullptr;
+  CElement* m_preview3d = nullptr;
+  CElement* m_brushSize = nullptr;
+  CElement* m_brushHard = nullptr;
+  CElement* m_brushFlow = nullptr;
+  CElement* m_terrainOptions = nullptr;
+  CElement* m_brushBehaviorPopup = nullptr;
+  CElement* m_brushBehaviorText = nullptr;
+  CElement* m_on = nullptr;
+  CElement* m_off = nullptr;
+  CElement* m_crop = nullptr;
+  CElement* m_fit = nullptr;
+  CElement* m_cropItem = nullptr;
+  CElement* m_colorMapIcon = nullptr;
+
+  CIxImage m_brackets;
+  CIxImage m_ramps;
+  std::unique_ptr<CIndexedImageGrid> m_grid2d;
+  std::unique_ptr<CIndexedImageGrid> m_grid3d;
+  std::unique_ptr<CImage> m_image3d;
+  std::unique_ptr<CImage> m_background3d;
+  std::unique_ptr<CIndexedImageGrid> m_gridFilter;
+  std::unique_ptr<CImage> m_stripImage;
+
+  // What the element procedures share with the editor (one editor exists; each procedure reaches
+  // it through its element's canvas).
+  uint32_t m_colourTable[kColourTableSize] = {};
+  CiRect m_rect2d, m_rect3d;
+  int32_t m_gradientShift = 0;
+  std::unique_ptr<CImage> m_exchangedPicture;
+  CElement* m_hoverElement = nullptr;
+  QPoint m_lastPoint2d{-1, -1};
+  bool m_levelPicked = false;
+  bool m_altRemembered = false;
+  CElement* m_pressedButton = nullptr;
+  int32_t m_pressedButtonPictures = 0;
+  uint32_t m_lastSpinTick = 0;
+  bool m_spinTickTaken = false;
+};

@@ -1,0 +1,155 @@
+// The terrain editor's canvas: opening a height field into its copies, "ok" and "cancel", the
+// range written back, the colour choice and table, the elevation buttons' pressed look.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TerrainEditorFixture.h"
+#include "quorl/CEvent.h"
+#include "quorl/CImElement.h"
+#include "quorl/CScriptDriver.h"
+
+namespace {
+
+constexpr const char* kStripGroup = "time controls";
+
+std::vector<uint32_t> RampGradient() {
+  std::vector<uint32_t> colours(256);
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = (i << 16) | ((255 - i) << 8) | 0x40;
+  return colours;
+}
+
+TEST_F(TerrainEditorTest, OpenThenOkLeavesHeightsGradientAndShiftBitEqual) {
+  auto field = MakeTerrain(64, 7);
+  const std::vector<uint32_t> gradient = RampGradient();
+  ASSERT_EQ(field->SetGradient(gradient.data()), 0);
+  field->SetGradShift(37);
+  const std::vector<uint16_t> before = Samples(*field);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Target(), field.get());
+    EXPECT_EQ(Use("ok", kStripGroup), 26);
+    EXPECT_EQ(editor->LiveCopy(), nullptr) << "the live copy goes once written back";
+    EXPECT_EQ(editor->Target(), nullptr);
+  });
+  EXPECT_EQ(Samples(*field), before);
+  EXPECT_EQ(GradientOf(*field), gradient);
+  EXPECT_EQ(field->GradShift(), 37);
+}
+
+TEST_F(TerrainEditorTest, CancelAfterEditsLeavesTheObjectUntouched) {
+  auto field = MakeTerrain(32, 3);
+  const std::vector<uint16_t> before = Samples(*field);
+  const double clipLow = 0.2, clipHigh = 0.8;
+  field->SetClip(clipLow, clipHigh);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    for (uint32_t seed = 1; seed <= 5; ++seed) FillTerrain(*editor->LiveCopy(), seed * 1000u);
+    editor->SetClipRange(0.0, 1.0);
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+    EXPECT_EQ(editor->LiveCopy(), nullptr);
+  });
+  EXPECT_EQ(Samples(*field), before);
+  EXPECT_DOUBLE_EQ(field->ClipMin(), clipLow);
+  EXPECT_DOUBLE_EQ(field->ClipMax(), clipHigh);
+}
+
+TEST_F(TerrainEditorTest, OkWritesTheEditedHeightsBack) {
+  auto field = MakeTerrain(32, 3);
+  std::vector<uint16_t> edited;
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    FillTerrain(*editor->LiveCopy(), 4242);
+    edited = Samples(*editor->LiveCopy());
+    EXPECT_EQ(Use("ok", kStripGroup), 26);
+  });
+  EXPECT_EQ(Samples(*field), edited);
+}
+
+// The range reaching either end is written back as the height field's own default, a little
+// beyond; any other range stays as it is.
+TEST_F(TerrainEditorTest, ClipEndsBecomeTheDefaultsOthersStay) {
+  struct Case {
+    double low, high, wantLow, wantHigh;
+  };
+  const Case cases[] = {
+      {0.0, 1.0, -0.00001, 1.00001},
+      {0.25, 1.0, 0.25, 1.00001},
+      {0.0, 0.75, -0.00001, 0.75},
+      {0.3, 0.6, 0.3, 0.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << ".." << c.high);
+    auto field = MakeTerrain(16, 1);
+    field->SetClip(c.low, c.high);
+    TerrainEditorProgram program;
+    program.RunWithWindow([&](CDocWindow&) {
+      ASSERT_NE(program.OpenOn(*field), nullptr);
+      EXPECT_EQ(program.Use("ok", kStripGroup), 26);
+    });
+    EXPECT_DOUBLE_EQ(field->ClipMin(), c.wantLow);
+    EXPECT_DOUBLE_EQ(field->ClipMax(), c.wantHigh);
+  }
+}
+
+TEST_F(TerrainEditorTest, ColourMapChoiceFollowsTheGradient) {
+  auto plain = MakeTerrain(16, 1);
+  auto coloured = MakeTerrain(16, 2);
+  const std::vector<uint32_t> gradient = RampGradient();
+  ASSERT_EQ(coloured->SetGradient(gradient.data()), 0);
+  coloured->SetGradShift(12);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*coloured);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ColourMapChoice(), CTerrainEditor::kOwnGradientColourMap);
+    EXPECT_EQ(editor->GradientShift(), 12);
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+    ASSERT_EQ(OpenOn(*plain), editor);
+    EXPECT_EQ(editor->ColourMapChoice(), CTerrainEditor::kGreyColourMap);
+    EXPECT_EQ(editor->GradientShift(), 0);
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+  });
+}
+
+TEST_F(TerrainEditorTest, ColourTableEndsAreBlackAndWhiteBeforeAColourMap) {
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->IsValid());
+    ASSERT_FALSE(editor->IsSetUp()) << "set-up loads a colour map";
+    EXPECT_EQ(editor->ColourTableEntry(0), 0u);
+    EXPECT_EQ(editor->ColourTableEntry(1), 0x010101u);
+    EXPECT_EQ(editor->ColourTableEntry(128), 0x808080u);
+    EXPECT_EQ(editor->ColourTableEntry(255), 0xFFFFFFu);
+    EXPECT_EQ(editor->ColourTableEntry(256), 0u);
+    EXPECT_EQ(editor->ColourTableEntry(257), 0xFFFFFFu);
+  });
+}
+
+TEST_F(TerrainEditorTest, OpeningTakesTheRangeAndBringsTheEditorUpModal) {
+  auto field = MakeTerrain(64, 9);
+  field->SetClip(-0.5, 0.4);
+  RunWithWindow([&](CDocWindow&) {
+    const int32_t level = Level();
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Level(), level + 1);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_DOUBLE_EQ(editor->ClipLow(), 0.0) << "clamped into 0..1";
+    EXPECT_DOUBLE_EQ(editor->ClipHigh(), 0.4);
+    EXPECT_EQ(editor->RangeLow(), 0);
+    EXPECT_EQ(editor->RangeHigh(), int32_t(0.4 * 65535.0));
+    EXPECT_EQ(editor->BrushRadiusPx(), editor->Brush().size * 256 / 64);
+    EXPECT_EQ(Samples(*editor->LiveCopy()), Samples(*field));
+    EXPECT_EQ(Samples(*editor->UndoCopy()), Samples(*field));
+    EXPECT_NE(editor->LiveCopy()->HeightMap().Block(), field->HeightMap().Block()) << "copies of their own";
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+    EXPECT_EQ(Level(), level);
+    EXPECT_FALSE(editor->Visible());
+  });
+}
+
+}  // namespace
