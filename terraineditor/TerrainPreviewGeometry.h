@@ -32,6 +32,9 @@ constexpr int32_t kStrokeStepSquared = 17;
 // A pointer within this many pixels of a crop side grabs it.
 constexpr int32_t kCropGrab = 5;
 
+// The heartbeat looks at the pointer at most once per this many ticks.
+constexpr uint32_t kIdleIntervalTicks = 1;
+
 // Cursors of the 2D preview.
 constexpr int32_t kCursorMoveFrame = 108;
 constexpr int32_t kCursorBrush = 118;
