@@ -152,4 +152,69 @@ TEST_F(TerrainEditorTest, OpeningTakesTheRangeAndBringsTheEditorUpModal) {
   });
 }
 
+// A write-back that fails (here: track tables of different sizes) is heard, gives the object its
+// own heights back and keeps the editor open with the edit, so that nothing is lost.
+TEST_F(TerrainEditorTest, FailingOkKeepsTheEditorOpenWithItsCopies) {
+  auto field = MakeTerrain(32, 5);
+  const std::vector<uint16_t> before = Samples(*field);
+  RunWithWindow([&](CDocWindow&) {
+    const int32_t level = Level();
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    FillTerrain(*editor->LiveCopy(), 777);
+    const std::vector<uint16_t> edited = Samples(*editor->LiveCopy());
+    C3dHeightField* live = editor->LiveCopy();
+    ASSERT_EQ(live->Tracks().GrowTo(live->GetParamCount() + 5), 0);
+    const int32_t beeps = Beeps();
+    EXPECT_EQ(Use("ok", kStripGroup), kResultSizeMismatch);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(Level(), level + 1);
+    ASSERT_EQ(editor->LiveCopy(), live);
+    EXPECT_NE(editor->UndoCopy(), nullptr);
+    EXPECT_EQ(Samples(*live), edited);
+    EXPECT_EQ(Samples(*field), before);
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+    EXPECT_EQ(Level(), level);
+  });
+  EXPECT_EQ(Samples(*field), before);
+}
+
+// Space held at the press leaves the button shown pressed (the brush paints its operation) until
+// another elevation button is pressed.
+TEST_F(TerrainEditorTest, ButtonPressedWithSpaceStaysPressed) {
+  auto field = MakeTerrain(64, 5);
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        auto picture = [editor](const char* name) {
+          CElement* e = nullptr;
+          editor->FindByName(name, &e);
+          auto* image = dynamic_cast<CImElement*>(e);
+          return image ? image->Index() : -1;
+        };
+        CScriptDriver script = Script();
+        script.KeyDown(kVkSpace, ' ')
+            .WaitMs(30)
+            .PressAt(*editor, "elev smoothing")
+            .WaitMs(30)
+            .Release()
+            .WaitMs(30);
+        script.KeyUp(kVkSpace).WaitMs(30);
+        script.Then([editor, picture](CConsole&) {
+          ASSERT_NE(editor->PressedButton(), nullptr);
+          EXPECT_EQ(editor->PressedButton()->Name(), "elev smoothing");
+          EXPECT_EQ(picture("elev smoothing"), 1);
+        });
+        script.PressAt(*editor, "elev invert").WaitMs(30).Release().WaitMs(30);
+        script.Then([editor, picture](CConsole&) {
+          EXPECT_EQ(editor->PressedButton(), nullptr);
+          EXPECT_EQ(picture("elev smoothing"), 0);
+          EXPECT_EQ(picture("elev invert"), 0) << "pressed without Space it springs back";
+        });
+      },
+      600);
+}
+
 }  // namespace
