@@ -94,7 +94,8 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
     tp::GridCell lastCell = tp::CellUnderPoint(p, w, n);
     if (!erosion) {
       m_brush.UpdateProfile(true);
-      m_brush.Stamp(live.Samples(), n, CAppl::AltHeld(), lastCell.column, lastCell.row, lastCell.column,
+      // A segment one cell long stamps once, at its start: the press point.
+      m_brush.Stamp(live.Samples(), n, CAppl::AltHeld(), lastCell.column + 1, lastCell.row, lastCell.column,
                     lastCell.row);
       if (DrawLiveTo2d()) return kResultOutOfMemory;
       Redraw(!m_spin, !m_spin, true, &p, nullptr);

@@ -176,3 +176,202 @@ TEST(TerrainPreviewGeometry, OpeningSpinHas38StepsEndingAt95Percent) {
 }
 
 }  // namespace
+
+// --- the previews in the editor -------------------------------------------------------------------
+
+#include <memory>
+#include <vector>
+
+#include "TerrainEditorFixture.h"
+#include "app/Cursors.h"
+#include "quorl/CEvent.h"
+#include "quorl/CScriptDriver.h"
+#include "terrain/CTerrainBrush.h"
+
+namespace {
+
+class TerrainPreviewEditorTest : public ::testing::Test, public TerrainEditorProgram {
+ protected:
+  // The desktop point of a point of an element of the editor (element-local).
+  static QPoint DesktopIn(CTerrainEditor& editor, const char* element, QPoint local) {
+    CElement* e = nullptr;
+    EXPECT_EQ(editor.FindByName(element, &e), 0) << element;
+    if (!e) return QPoint{};
+    const QRect r = e->PhLocation();
+    return editor.LocalToQuorlDesktop({r.left + local.x, r.top + local.y});
+  }
+};
+
+TEST_F(TerrainPreviewEditorTest, OpeningSpinPlaysOnTheFirstHeartbeatAndRestoresTheScale) {
+  auto field = MakeTerrain(64, 3);
+  double scale = 0, pitch = 0, yaw = 0;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_DOUBLE_EQ(editor->Preview().yaw, 0.0);
+        Script().WaitMs(200).Then([&, editor](CConsole&) {
+          scale = editor->Preview().light;
+          pitch = editor->Preview().pitch;
+          yaw = editor->Preview().yaw;
+        });
+      },
+      400);
+  EXPECT_DOUBLE_EQ(scale, 1.5);
+  EXPECT_DOUBLE_EQ(pitch, tp::kIntroPitch);
+  EXPECT_DOUBLE_EQ(yaw, tp::IntroSpinSteps(1.5).back().yaw);
+}
+
+// Space over the 2D view picks the brush level from the height under the pointer: the height
+// itself, or its inverse with Alt.
+TEST_F(TerrainPreviewEditorTest, SpacePicksTheLevelUnderThePointer) {
+  struct Case {
+    QPoint local;
+    bool alt;
+  };
+  const Case cases[] = {{{100, 50}, false}, {{100, 50}, true}, {{30, 200}, false}, {{5, 0}, true}};
+  for (const Case& c : cases) {
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(64, 41);
+    int32_t level = -1, expected = -2, cursor = -1;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          const tp::GridCell cell = tp::CellUnderPoint(c.local, 256, 64);
+          uint16_t height = 0;
+          ASSERT_EQ(editor->LiveCopy()->GetSample(cell.column, cell.row, height), 0);
+          expected = c.alt ? 65535 - height : height;
+          CScriptDriver s = program.Script();
+          s.WaitMs(100).KeyDown(kVkSpace);
+          if (c.alt) s.KeyDown(kVkMenu, 0, kModOption);
+          s.MoveTo(DesktopIn(*editor, "2d preview", c.local)).WaitMs(60).Then([&, editor](CConsole&) {
+            level = editor->Brush().level;
+            cursor = RememberedCursorKind();
+          });
+          if (c.alt) s.KeyUp(kVkMenu);
+          s.KeyUp(kVkSpace);
+        },
+        400);
+    EXPECT_EQ(level, expected) << c.local.x << "," << c.local.y << " alt " << c.alt;
+    EXPECT_EQ(cursor, tp::kCursorLevelPick);
+  }
+}
+
+// A stroke stamps at the press, then again only once the pointer moved by dx^2 + dy^2 >= 17.
+TEST_F(TerrainPreviewEditorTest, StrokeStampsOnlyAfterTheStep) {
+  auto field = MakeTerrain(256, 5);
+  auto afterPress = std::make_shared<std::vector<uint16_t>>();
+  bool stillAfterFour = false, changedAfterStep = false, pressChanged = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        editor->Brush().SetBehavior(CTerrainBrush::kLevel);
+        editor->Brush().level = 0;
+        // Kept for the script's later steps, which run after this function returned.
+        auto opened = std::make_shared<const std::vector<uint16_t>>(Samples(*editor->LiveCopy()));
+        Script()
+            .WaitMs(100)
+            .PressAt(DesktopIn(*editor, "2d preview", {100, 100}))
+            .WaitMs(40)
+            .Then([&, editor, opened](CConsole&) {
+              *afterPress = Samples(*editor->LiveCopy());
+              pressChanged = *afterPress != *opened;
+            })
+            .MoveBy(4, 0)
+            .WaitMs(40)
+            .Then([&, editor](CConsole&) { stillAfterFour = Samples(*editor->LiveCopy()) == *afterPress; })
+            .MoveBy(0, 1)
+            .WaitMs(40)
+            .Then([&, editor](CConsole&) { changedAfterStep = Samples(*editor->LiveCopy()) != *afterPress; })
+            .Release()
+            .WaitMs(40);
+      },
+      600);
+  EXPECT_TRUE(pressChanged) << "the press stamps at once";
+  EXPECT_TRUE(stillAfterFour) << "16 squared pixels are not yet a step";
+  EXPECT_TRUE(changedAfterStep) << "17 squared pixels are";
+}
+
+// The erosion brush changes nothing at the press; it erodes as the pointer moves.
+TEST_F(TerrainPreviewEditorTest, ErosionBrushChangesNothingAtThePress) {
+  // A hill whose slopes run down from the middle, where the stroke is.
+  auto field = MakeTerrain(128, 9);
+  {
+    CSpoolMem* block = field->HeightMap().Block();
+    ASSERT_TRUE(block && block->Hold());
+    auto* samples = reinterpret_cast<uint16_t*>(block->Data());
+    for (int32_t z = 0; z < 128; ++z)
+      for (int32_t x = 0; x < 128; ++x)
+        samples[z * 128 + x] = uint16_t(std::max(0.0, 60000.0 - 800.0 * std::hypot(x - 64.0, z - 64.0)));
+    block->Release(true, false);
+  }
+  bool sameAfterPress = false, changedAfterMove = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        editor->Brush().SetBehavior(CTerrainBrush::kErode);
+        // Kept for the script's later steps, which run after this function returned.
+        auto opened = std::make_shared<const std::vector<uint16_t>>(Samples(*editor->LiveCopy()));
+        Script()
+            .WaitMs(100)
+            .PressAt(DesktopIn(*editor, "2d preview", {128, 128}))
+            .WaitMs(40)
+            .Then(
+                [&, editor, opened](CConsole&) { sameAfterPress = Samples(*editor->LiveCopy()) == *opened; })
+            .MoveBy(10, 0)
+            .WaitMs(40)
+            .Then([&, editor, opened](CConsole&) {
+              changedAfterMove = Samples(*editor->LiveCopy()) != *opened;
+            })
+            .Release()
+            .WaitMs(40);
+      },
+      600);
+  EXPECT_TRUE(sameAfterPress);
+  EXPECT_TRUE(changedAfterMove);
+}
+
+// Dragging in the 3D view with Shift zooms and with Ctrl and Shift scales heights; held long
+// enough, neither goes below 0.1.
+TEST_F(TerrainPreviewEditorTest, DragIn3DViewStopsAtTheFloors) {
+  struct Case {
+    bool control;
+    int32_t dy;
+    double zoom;
+    double heightScale;
+  };
+  const Case cases[] = {{false, -30, 0.1, 1.5}, {true, 30, 0.5, 0.1}};
+  for (const Case& c : cases) {
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(64, 2);
+    double zoom = 0, heightScale = 0;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          CScriptDriver s = program.Script();
+          s.WaitMs(100).KeyDown(kVkShift, 0, kModShift);
+          if (c.control) s.KeyDown(kVkControl, 0, kModShift | kModControl);
+          s.PressAt(DesktopIn(*editor, "3d preview", {128, 128}))
+              .WaitMs(20)
+              .MoveBy(0, c.dy)
+              .WaitMs(600)
+              .Release()
+              .WaitMs(40)
+              .Then([&, editor](CConsole&) {
+                zoom = editor->Preview().scale;
+                heightScale = editor->Preview().light;
+              });
+          if (c.control) s.KeyUp(kVkControl);
+          s.KeyUp(kVkShift);
+        },
+        1200);
+    EXPECT_DOUBLE_EQ(zoom, c.zoom) << "control " << c.control;
+    EXPECT_DOUBLE_EQ(heightScale, c.heightScale) << "control " << c.control;
+  }
+}
+
+}  // namespace
