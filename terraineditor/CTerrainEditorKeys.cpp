@@ -4,6 +4,7 @@
 
 #include "quorl/CAppl.h"
 #include "quorl/QuorlResults.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 #include "terrain/C3dHeightField.h"
 #include "terraineditor/CIndexedImageGrid.h"
@@ -13,8 +14,6 @@ namespace {
 
 // The strip's key commands.
 enum : int32_t { kAddKey = 0, kDeleteKey = 1, kNextKey = 4, kPrevKey = 5, kTimeShown = 7, kKeyHere = 8 };
-// No key found by the key searches.
-constexpr double kNoKeyTime = -1.0;
 
 bool Overlaps(const CiRect& a, const CiRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -71,12 +70,17 @@ int32_t CTerrainEditor::KeyCommand(int32_t command) {
     }
     case kNextKey:
     case kPrevKey: {
-      double found = kNoKeyTime;
-      if (command == kNextKey)
-        m_liveCopy->GetNextKeyTimeRange(found, now, kNoKeyTime, kFirstKeyedParam, kLastKeyedParam);
-      else
+      double found = 0.0;
+      bool any = false;
+      if (command == kNextKey) {
+        m_liveCopy->GetNextKeyTimeRange(found, now, CAnimTrack::kNoNextKeyTime, kFirstKeyedParam,
+                                        kLastKeyedParam);
+        any = found < CAnimTrack::kNoNextKeyTime;
+      } else {
         m_liveCopy->GetPrevKeyTimeRange(found, now, kFirstKeyedParam, kLastKeyedParam);
-      clock->SetTime(found >= 0.0 ? std::min(found, clock->documentDuration) : 0.0);
+        any = found > CAnimTrack::kNoPrevKeyTime;
+      }
+      clock->SetTime(any ? std::min(found, clock->documentDuration) : 0.0);
       return kResultOK;
     }
     case kTimeShown: {
@@ -84,8 +88,8 @@ int32_t CTerrainEditor::KeyCommand(int32_t command) {
       return Redraw(true, true, false, nullptr, nullptr);
     }
     case kKeyHere:
-      return m_liveCopy->Tracks().HasKeyAtInRange(now, kFirstKeyedParam, kLastKeyedParam) ? kResultHandled
-                                                                                          : kResultOK;
+      return m_liveCopy->Tracks().HasKeyAtInRange(now, kFirstKeyedParam, kLastKeyedParam + 1) ? kResultHandled
+                                                                                              : kResultOK;
     default:
       return kResultOK;
   }

@@ -52,7 +52,7 @@ int32_t CTerrainEditor::HandleElementMessage(CElementMessage& m) {
   if (int32_t r = m_timeControls.HandleMessage(m)) return r;
   if (m.kind != CElementMessage::kUsed) return CPaletteCanvas::HandleElementMessage(m);
   if (m.GroupIs("dte") && m.NameIs(kCanvasName)) {
-    if (m.words[2] != 0) return kResultOK;
+    if (m.AnswerFlag() != 0) return kResultOK;
     if (!m_exchangedPicture || !m_liveCopy) return kResultOutOfMemory;
     m_exchangedPicture->DesaturateIVs();
     CHeightGridHolder hold(m_liveCopy.get());

@@ -217,4 +217,98 @@ TEST_F(TerrainEditorTest, ButtonPressedWithSpaceStaysPressed) {
       600);
 }
 
+// A picture painted in the deep texture editor reaches the heights by its answer; the previous
+// heights stay in the undo copy. An answer without a waiting picture is refused.
+TEST_F(TerrainEditorTest, PaintedPictureAnswerSetsTheLiveHeights) {
+  auto field = MakeTerrain(32, 11);
+  const std::vector<uint16_t> before = Samples(*field);
+  bool answered = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 9) << "no picture waits";
+        CScriptDriver script = Script();
+        script.KeyDown(kVkControl, 0, kModCommand | kModOption).WaitMs(30);
+        script.Then([this, editor, &before, &answered](CConsole&) {
+          ASSERT_TRUE(editor->LoadPictureIntoHeights(editor->LiveCopy(), true));
+          EXPECT_EQ(Samples(*editor->LiveCopy()), before) << "nothing changes before the answer";
+          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 26);
+          const std::vector<uint16_t> heights = Samples(*editor->LiveCopy());
+          ASSERT_EQ(heights.size(), before.size());
+          for (uint16_t h : heights) ASSERT_EQ(h, 0) << "the blank picture is black";
+          EXPECT_EQ(Samples(*editor->UndoCopy()), before);
+          EXPECT_TRUE(editor->Edited());
+          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 9) << "the picture is used once";
+          answered = true;
+        });
+        script.KeyUp(kVkControl).WaitMs(30);
+        script.Then([this](CConsole&) { EXPECT_EQ(Use("cancel", kStripGroup), 26); });
+      },
+      600);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(Samples(*field), before);
+}
+
+// The tabs of the three panels: each shows its panel alone.
+TEST_F(TerrainEditorTest, TabsShowOnePanelAtATime) {
+  struct Case {
+    const char* element;
+    const char* group;
+    int32_t panel;
+  };
+  const Case cases[] = {
+      {"elev filtering tab", "elevation panel", 1},    {"filter pictures tab", "filtering panel", 2},
+      {"pictures filtering tab", "pictures panel", 1}, {"filter elevation tab", "filtering panel", 0},
+      {"elev pictures tab", "elevation panel", 2},     {"pictures elevation tab", "pictures panel", 0},
+  };
+  auto field = MakeTerrain(64, 1);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    const char* panels[] = {"elevation panel", "filtering panel", "pictures panel"};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.element);
+      EXPECT_EQ(Use(c.element, c.group), 26);
+      EXPECT_EQ(editor->Panel(), c.panel);
+      for (int32_t i = 0; i < 3; ++i) {
+        CElement* panel = nullptr;
+        ASSERT_EQ(editor->FindByName(panels[i], &panel), 0);
+        EXPECT_EQ(panel->IsShown(), i == c.panel) << panels[i];
+      }
+    }
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+  });
+}
+
+// "elev switch" turns every two-operation button to its second picture pair and back, and swaps
+// the two cursors of each button.
+TEST_F(TerrainEditorTest, SwitchTogglesTheSecondSet) {
+  auto field = MakeTerrain(64, 1);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    auto element = [editor](const char* name) {
+      CElement* e = nullptr;
+      editor->FindByName(name, &e);
+      return dynamic_cast<CImElement*>(e);
+    };
+    CImElement* background = element("elev background");
+    CImElement* two = element("elev 2 dampen/raise edges");
+    CImElement* one = element("elev smoothing");
+    ASSERT_TRUE(background && two && one);
+    const double firstCursor = two->Value(2), secondCursor = two->Value(3);
+    EXPECT_NE(firstCursor, secondCursor);
+    const int32_t expected[][3] = {{1, 2, 0}, {0, 0, 0}, {1, 2, 0}};  // background, two-set, one-set
+    for (const auto& want : expected) {
+      EXPECT_EQ(Use("elev switch", "elevation panel"), 26);
+      EXPECT_EQ(background->Index(), want[0]);
+      EXPECT_EQ(two->Index(), want[1]);
+      EXPECT_EQ(one->Index(), want[2]);
+      EXPECT_EQ(two->Value(2), want[0] == 1 ? secondCursor : firstCursor);
+    }
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+  });
+}
+
 }  // namespace

@@ -1,0 +1,107 @@
+// Pictures into the editor: a picture file into a pictures-panel image, and a picture (a file,
+// the picture textures editor's current one, or one painted in the deep texture editor) into a
+// terrain's heights.
+#include <memory>
+
+#include "app/CUIController.h"
+#include "files/pictures/CImageFile.h"
+#include "files/pictures/ReadImageFile.h"
+#include "mateditors/dte/CDeepTextureEditor.h"
+#include "mateditors/pictures/CPictTexturesEditor.h"
+#include "materials/C3dCImage.h"
+#include "quorl/CAppl.h"
+#include "quorl/CBusyPointer.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CImElement.h"
+#include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
+#include "terrain/C3dHeightField.h"
+#include "terraineditor/CIndexedImageGrid.h"
+#include "terraineditor/CTerrainEditor.h"
+
+namespace {
+
+// Bilinear resampling.
+constexpr int32_t kSmoothFilter = 1;
+
+// The open dialog with the modal level raised around it; true with a picture, or with `cancelled`.
+bool ChoosePictureFile(CUICommandFunction& function, std::unique_ptr<CImage>& read, bool& cancelled) {
+  CImageFile chooser;
+  CFileSp spec;
+  int32_t type = 0;
+  cancelled = false;
+  function.RaiseModalLevel();
+  const int32_t chosen = chooser.ChooseForOpen(spec, type, cancelled);
+  function.LowerModalLevel();
+  if (cancelled || chosen == kResultCancelled) {
+    cancelled = true;
+    return true;
+  }
+  if (chosen) return false;
+  CBusyPointer busy;
+  return ReadImageFile(spec, type, read) == kResultOK && read && read->IsValid();
+}
+
+}  // namespace
+
+bool CTerrainEditor::LoadPicture(CElement* imageElement) {
+  auto* element = dynamic_cast<CImElement*>(imageElement);
+  if (!element || !element->Image()) return false;
+  std::unique_ptr<CImage> read;
+  bool cancelled = false;
+  if (!ChoosePictureFile(Function(), read, cancelled)) return false;
+  if (cancelled) return true;
+  CImage shown(*element->Image());
+  if (!shown.IsValid() || shown.Resample(*read, kSmoothFilter) != kResultOK) return false;
+  shown.DesaturateIVs();
+  SetElementImage(element, shown, true);
+  delete reinterpret_cast<CImage*>(element->UserData(1));
+  element->SetUserData(1, reinterpret_cast<intptr_t>(read.release()));
+  return true;
+}
+
+bool CTerrainEditor::LoadPictureIntoHeights(C3dHeightField* field, bool show) {
+  if (!field) return false;
+  const CAppl* appl = CAppl::Appl();
+  const bool command = appl && appl->CommandDown(), alt = appl && appl->OptionDown();
+  const int32_t n = field->Side();
+  if (command && alt) {
+    auto* painter = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+    if (!painter || painter->EnsureSetUp() != kResultOK) return false;
+    m_exchangedPicture = std::make_unique<CImage>(n, n);
+    if (!m_exchangedPicture->IsValid()) return false;
+    painter->SetReplyName(kCanvasName);
+    return painter->EditImage(m_exchangedPicture.get(), false) == kResultOK;
+  }
+  std::unique_ptr<CImage> read;
+  const CImage* picture = nullptr;
+  if (command) {
+    auto* pictures = dynamic_cast<CPictTexturesEditor*>(controller_.Canvas(kWordPictTextures));
+    if (!pictures || pictures->EnsureSetUp() != kResultOK) return false;
+    C3dCImage* picked = nullptr;
+    const int32_t result = pictures->RunNested(kCanvasName, picked);
+    if (result == kResultCancelled) return true;
+    if (result != kResultOK || !picked) return false;
+    picture = picked;
+  } else {
+    bool cancelled = false;
+    if (!ChoosePictureFile(Function(), read, cancelled)) return false;
+    if (cancelled) return true;
+    picture = read.get();
+  }
+  CImage heights(n, n);
+  if (!heights.IsValid() || heights.Resample(*picture, kSmoothFilter) != kResultOK) return false;
+  if (alt && show) {
+    CImage colours(n, n);
+    if (colours.IsValid() && colours.Resample(*picture, kSmoothFilter) == kResultOK)
+      m_colorMapLoaded = m_preview.SetColorMap(colours.Pixels(), n);
+  }
+  heights.DesaturateIVs();
+  if (field->ImportImage(heights) != kResultOK) return false;
+  if (show) {
+    if (!m_grid2d || !field->DrawPreview(*m_grid2d)) return false;
+    if (m_preview2d) m_preview2d->Invalidated();
+    if (Redraw(true, !m_spin, true, nullptr, nullptr) != kResultOK) return false;
+  }
+  return true;
+}
