@@ -158,8 +158,9 @@ TEST_F(ElevationOpsTest, ClickCommitsTheWorkCopyForEveryButton) {
       const Heights undo = Samples(*editor->UndoCopy());
       const Heights work = Samples(*editor->WorkCopy());
       const Heights live = Samples(*editor->LiveCopy());
-      if (row.expect != Expect::kPicture)
+      if (row.expect != Expect::kPicture) {
         EXPECT_EQ(undo, before) << "the undo copy holds the terrain as it was";
+      }
       switch (row.expect) {
         case Expect::kKernel:
           EXPECT_EQ(work, KernelOf(before, row.kind));
