@@ -9,6 +9,7 @@
 #include "quorl/CBackend.h"
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
+#include "quorl/CImElement.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
@@ -123,7 +124,11 @@ bool CTerrainEditor::Render3D(C3dHeightField* shown, CImage* output, const QPoin
                       HeightLimit(m_clipLow), HeightLimit(m_clipHigh), fullQuality)) {
     return false;
   }
+  // The preview's colours carry no alpha; the canvas shows only opaque pixels.
+  image->SetIVsA(0xFF);
   if (output && output->IsValid()) return output->CopyIVs(*image) == kResultOK;
+  // The element keeps showing the render when the canvas redraws it.
+  if (auto* shownIn = dynamic_cast<CImElement*>(m_preview3d)) shownIn->SetImage(*image, false);
   CDeviceContext dc(this);
   dc.Blit(*image, image->Bounds(), QPoint{m_rect3d.left, m_rect3d.top});
   Drawn(QRect{m_rect3d.left, m_rect3d.top, m_rect3d.left + image->Width(), m_rect3d.top + image->Height()});

@@ -375,3 +375,88 @@ TEST_F(TerrainPreviewEditorTest, DragIn3DViewStopsAtTheFloors) {
 }
 
 }  // namespace
+
+// --- the editor in the real window after an operation and a stroke --------------------------------
+
+#include "../editors/EditorsSmokeStart.h"
+#include "../quorl/PngWriter.h"
+#include "app/CUIController.h"
+#include "support/ShotPixels.h"
+#include "terraineditor/CTerrainEditorProgramPeers.h"
+
+namespace {
+
+// A ramp rising from left to right.
+bool FillRamp(C3dHeightField& field) {
+  CSpoolMem* block = field.HeightMap().Block();
+  if (!block || !block->Hold()) return false;
+  auto* samples = reinterpret_cast<uint16_t*>(block->Data());
+  const int32_t n = field.Side();
+  for (int32_t z = 0; z < n; ++z)
+    for (int32_t x = 0; x < n; ++x) samples[z * n + x] = uint16_t(x * 65535 / (n - 1));
+  block->Release(true, false);
+  return true;
+}
+
+TEST(TerrainEditorSmoke, AfterAnInversionAndABrushStamp) {
+  const std::string dir = EditorsSmokeShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  QRect top{}, view3d{};
+  bool inverted = false;
+  EditorsSmokeRun run;
+  run.drive = [&](EditorsSmokeRun& r) {
+    CUIController& ui = r.appl->Controller();
+    CDocWindow* w = r.peers->Window();
+    if (!w) return;
+    C3dHeightField* field = nullptr;
+    if (C3dHeightField::Create(field, 256) != 0 || !FillRamp(*field) ||
+        w->Model().Elements().Add(field) != 0) {
+      delete field;
+      return;
+    }
+    w->RebuildObjectLists(true);
+    w->Selection().Clear();
+    w->Selection().Add(field, false);
+    w->EditSelection();
+    auto* editor = dynamic_cast<CTerrainEditor*>(ui.Canvas(kWordTerrainEditor));
+    if (!editor || !editor->Visible()) return;
+    CElementMessage invert(CElementMessage::kUsed, "elev invert", nullptr, "elevation panel", 0);
+    inverted = editor->HandleElementMessage(invert) == 0;
+    CElement* e = nullptr;
+    if (editor->FindByName("2d preview", &e) == 0) top = editor->LocalToQuorlDesktopRect(e->PhLocation());
+    if (editor->FindByName("3d preview", &e) == 0) view3d = editor->LocalToQuorlDesktopRect(e->PhLocation());
+    // A white stamp in the dark right half of the inverted ramp.
+    editor->Brush().SetBehavior(CTerrainBrush::kLevel);
+    editor->Brush().level = 65535;
+    editor->PaintPreview(QPoint{top.left + 200, top.top + 128});
+    r.Shoot("terrain_editor_operation");
+    CElementMessage cancel(CElementMessage::kUsed, "cancel", nullptr, "time controls",
+                           CElementMessage::kBroadcast);
+    editor->HandleElementMessage(cancel);
+  };
+  ASSERT_EQ(RunEditorsSmoke<CTerrainEditorProgramPeers>(run), 0);
+  ASSERT_TRUE(run.done);
+  ASSERT_EQ(run.shots.size(), 1u);
+  const CImage& shot = run.shots[0].second;
+  ASSERT_TRUE(WritePng(shot, dir + "/" + run.shots[0].first + ".png"));
+  EXPECT_TRUE(inverted);
+  ASSERT_EQ(top.Width(), 256);
+  // Inverted: the left edge bright, the right edge dark, the stamp bright inside the dark half.
+  const QRect left{top.left + 2, top.top + 10, top.left + 12, top.top + 40};
+  const QRect right{top.left + 244, top.top + 10, top.left + 254, top.top + 40};
+  // The stamp lightens the dark half where it lies, well above the same column away from it.
+  const uint32_t stamped = shot.Pixel(top.left + 200, top.top + 128) & 0xFF;
+  const uint32_t unstamped = shot.Pixel(top.left + 200, top.top + 20) & 0xFF;
+  EXPECT_EQ(CountShotPixels(shot, left, [](uint32_t p) { return (p & 0xFF) > 200; }), 300u);
+  EXPECT_EQ(CountShotPixels(shot, right, [](uint32_t p) { return (p & 0xFF) < 40; }), 300u);
+  EXPECT_GT(stamped, unstamped + 20);
+  // The 3D view shows the terrain in grey over the blue background.
+  ASSERT_GT(view3d.Width(), 100);
+  auto greyish = [](uint32_t p) {
+    const int32_t r = (p >> 16) & 0xFF, b = p & 0xFF;
+    return std::abs(r - b) < 12;
+  };
+  EXPECT_GT(CountShotPixels(shot, view3d, greyish), size_t(view3d.Width()) * size_t(view3d.Height()) / 10);
+}
+
+}  // namespace
