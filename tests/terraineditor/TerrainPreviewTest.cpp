@@ -334,6 +334,54 @@ TEST_F(TerrainPreviewEditorTest, ErosionBrushChangesNothingAtThePress) {
   EXPECT_TRUE(changedAfterMove);
 }
 
+// With the crop frame shown, the pointer near its sides and corners picks a handle, which the
+// 2D view's element keeps in its user word 3 for the crop drag.
+TEST_F(TerrainPreviewEditorTest, CropHandlesFollowThePointer) {
+  struct Case {
+    QPoint local;
+    int32_t handle;
+    int32_t cursor;
+  };
+  auto field = MakeTerrain(64, 4);
+  auto seen = std::make_shared<std::vector<std::pair<int32_t, int32_t>>>();
+  std::vector<Case> cases;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        Use("on", CTerrainEditor::kCanvasName);
+        CElement* crop = nullptr;
+        CElement* view = nullptr;
+        ASSERT_EQ(editor->FindByName("crop item", &crop), 0);
+        ASSERT_EQ(editor->FindByName("2d preview", &view), 0);
+        ASSERT_TRUE(crop->IsShown());
+        const QRect r = crop->Location();
+        cases = {
+            {{r.left + 1, (r.top + r.bottom) / 2}, 1, tp::kCursorMoveFrame},
+            {{(r.left + r.right) / 2, r.bottom - 2}, 1, tp::kCursorMoveFrame},
+            {{r.left + 2, r.top + 2}, 4, tp::kCursorCorner},
+            {{r.right - 2, r.top + 2}, 3, tp::kCursorCorner},
+            {{r.left + 2, r.bottom - 2}, 5, tp::kCursorCorner},
+            {{r.right - 2, r.bottom - 2}, 2, tp::kCursorCorner},
+            {{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 0, tp::kCursorBrush},
+            {{r.left - 10, r.top - 10}, 0, tp::kCursorBrush},
+        };
+        CScriptDriver s = Script();
+        s.WaitMs(100);
+        for (const Case& c : cases) {
+          s.MoveTo(DesktopIn(*editor, "2d preview", c.local)).WaitMs(40).Then([seen, view](CConsole&) {
+            seen->emplace_back(int32_t(view->Value(3)), RememberedCursorKind());
+          });
+        }
+      },
+      800);
+  ASSERT_EQ(seen->size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ((*seen)[i].first, cases[i].handle) << cases[i].local.x << "," << cases[i].local.y;
+    EXPECT_EQ((*seen)[i].second, cases[i].cursor) << cases[i].local.x << "," << cases[i].local.y;
+  }
+}
+
 // Dragging in the 3D view with Shift zooms and with Ctrl and Shift scales heights; held long
 // enough, neither goes below 0.1.
 TEST_F(TerrainPreviewEditorTest, DragIn3DViewStopsAtTheFloors) {
