@@ -120,6 +120,7 @@ int32_t CTerrainEditor::SetupFromResource(CResourceEnv* env) {
     CenterOnConsole(*this);
   }
   SetRootOptions(RootOptions() | kTakesHeartbeat);
+  Root()->SetPointerProc(&CTerrainEditor::BareHover);
   CElement* strip = Named("time controls");
   if (!strip) return kResultNotFound;
   m_timeControls.SetClockSource([this] { return Clock(); });

@@ -106,6 +106,9 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   static int32_t ElevationButtonPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ElevationButtonHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t BracketHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // The pointer over no control of its own (the canvas's root): a cursor set by a hover goes back
+  // to the arrow.
+  static int32_t BareHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
   // --- what tests and the panels read ----------------------------------------------------------
   C3dHeightField* Target() const { return m_target; }

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "app/CElementMessage.h"
+#include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "quorl/CAppl.h"
-#include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
+#include "quorl/QGeometry.h"
 #include "quorl/QuorlResults.h"
 #include "terrain/C3dHeightField.h"
 #include "terraineditor/CHeightGridHolder.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kArrowCursor = 0;
+constexpr int32_t kArrowCursor = kCursorArrow;
 constexpr int32_t kBracketCursor = 110;
 // The part of the bracket area where the brackets are dragged.
 constexpr int32_t kBracketAreaWidth = 12, kBracketAreaHeight = 258;
@@ -26,10 +27,7 @@ CTerrainEditor* EditorOf(const CElement* element) {
   return dynamic_cast<CTerrainEditor*>(element ? element->Canvas() : nullptr);
 }
 
-void SetCursor(const CElement* element, int32_t cursor) {
-  if (CConsole* console = CConsole::Console()) console->SetCursorKind(cursor);
-  (void)element;
-}
+void SetCursor(int32_t cursor) { SetCursorKind(cursor, false); }
 
 int32_t PictureIndexOf(const CElement* element) {
   const auto* image = dynamic_cast<const CImElement*>(element);
@@ -124,12 +122,11 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   return kResultOK;
 }
 
-// The popups and option menus answer once their handlers exist; crop and fit act while the crop
-// frame shows.
+// The popups, option menus, crop and fit answer 0 until their handlers exist.
 int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
   for (const char* name :
        {"resolution popup", "terrain options", "brush behavior popup", "hf options", "crop", "fit"})
-    if (m.NameIs(name)) return kResultHandled;
+    if (m.NameIs(name)) return kResultOK;
   return CPaletteCanvas::HandleElementMessage(m);
 }
 
@@ -198,36 +195,46 @@ int32_t CTerrainEditor::SwitchElevationSet() {
   return kResultHandled;
 }
 
-int32_t CTerrainEditor::ElevationButtonHover(CElement* element, CElement**, QPoint where, const CEvent&) {
+// The pointer procedures get the pointer in canvas coordinates.
+int32_t CTerrainEditor::ElevationButtonHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
   CTerrainEditor* editor = EditorOf(element);
   if (!editor) return kResultOK;
-  const QRect r = element->Location();
-  const bool inside =
-      where.x >= 0 && where.y >= 0 && where.x < r.right - r.left && where.y < r.bottom - r.top;
-  if (inside) {
-    SetCursor(element, int32_t(element->Value(2)));
+  if (QContains(element->PhLocation(), where)) {
+    SetCursor(int32_t(element->Value(2)));
     editor->m_hoverElement = element;
     return kResultHandled;
   }
   if (editor->m_hoverElement == element) {
-    SetCursor(element, kArrowCursor);
+    SetCursor(kArrowCursor);
     editor->m_hoverElement = nullptr;
   }
   return kResultOK;
 }
 
-int32_t CTerrainEditor::BracketHover(CElement* element, CElement**, QPoint where, const CEvent&) {
+int32_t CTerrainEditor::BracketHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
+  if (out) *out = element;
   CTerrainEditor* editor = EditorOf(element);
   if (!editor) return kResultOK;
-  const bool inside =
-      where.x >= 0 && where.x < kBracketAreaWidth && where.y >= 0 && where.y < kBracketAreaHeight;
-  if (inside) {
-    SetCursor(element, kBracketCursor);
+  const QRect area = element->PhLocation();
+  const QRect brackets{area.left, area.top, area.left + kBracketAreaWidth, area.top + kBracketAreaHeight};
+  if (QContains(brackets, where)) {
+    SetCursor(kBracketCursor);
     editor->m_hoverElement = element;
     return kResultHandled;
   }
   if (editor->m_hoverElement == element) {
-    SetCursor(element, kArrowCursor);
+    SetCursor(kArrowCursor);
+    editor->m_hoverElement = nullptr;
+  }
+  return kResultOK;
+}
+
+int32_t CTerrainEditor::BareHover(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
+  CTerrainEditor* editor = EditorOf(element);
+  if (editor && editor->m_hoverElement) {
+    SetCursor(kArrowCursor);
     editor->m_hoverElement = nullptr;
   }
   return kResultOK;

@@ -8,6 +8,7 @@
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CScriptDriver.h"
+#include "app/Cursors.h"
 
 namespace {
 
@@ -306,6 +307,72 @@ TEST_F(TerrainEditorTest, SwitchTogglesTheSecondSet) {
       EXPECT_EQ(two->Index(), want[1]);
       EXPECT_EQ(one->Index(), want[2]);
       EXPECT_EQ(two->Value(2), want[0] == 1 ? secondCursor : firstCursor);
+    }
+    EXPECT_EQ(Use("cancel", kStripGroup), 26);
+  });
+}
+
+// Over an elevation button the pointer takes the button's cursor of the shown set; it is the
+// arrow again once the pointer leaves.
+TEST_F(TerrainEditorTest, ButtonsShowTheirSetsCursor) {
+  auto field = MakeTerrain(64, 1);
+  std::vector<int32_t> seen;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        auto centre = [editor](const char* name) {
+          CElement* e = nullptr;
+          editor->FindByName(name, &e);
+          const QRect r = e ? e->PhLocation() : QRect{};
+          return editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        };
+        auto note = [&seen](CConsole&) { seen.push_back(RememberedCursorKind()); };
+        CScriptDriver script = Script();
+        script.MoveTo(centre("elev smoothing")).WaitMs(30).Then(note);
+        script.MoveTo(centre("elev 2 dampen/raise edges")).WaitMs(30).Then(note);
+        script.MoveTo(editor->LocalToQuorlDesktop({700, 450})).WaitMs(30).Then(note);  // bare frame
+        script.Then([this](CConsole&) { Use("elev switch", "elevation panel"); });
+        script.MoveTo(centre("elev 2 dampen/raise edges")).WaitMs(30).Then(note);
+        script.MoveTo(centre("elev 2 spikes/blob maker")).WaitMs(30).Then(note);
+        script.Then([this](CConsole&) { Use("cancel", kStripGroup); });
+      },
+      600);
+  const std::vector<int32_t> expected = {112, 112, 0, 124, 112};
+  EXPECT_EQ(seen, expected);
+}
+
+// "on" and "off" show and hide the crop frame and light the one pressed; the 3D view shows once
+// the editor is up.
+TEST_F(TerrainEditorTest, CropOnAndOffShowAndHideTheFrame) {
+  auto field = MakeTerrain(64, 1);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    auto named = [editor](const char* name) {
+      CElement* e = nullptr;
+      editor->FindByName(name, &e);
+      return e;
+    };
+    auto index = [&named](const char* name) {
+      auto* image = dynamic_cast<CImElement*>(named(name));
+      return image ? image->Index() : -1;
+    };
+    ASSERT_NE(named("3d preview"), nullptr);
+    EXPECT_TRUE(named("3d preview")->IsShown());
+    EXPECT_FALSE(named("crop item")->IsShown());
+    EXPECT_EQ(index("off"), 1);
+    struct Step {
+      const char* press;
+      bool frame;
+      int32_t on, off;
+    };
+    const Step steps[] = {{"on", true, 1, 0}, {"on", true, 1, 0}, {"off", false, 0, 1}, {"on", true, 1, 0}};
+    for (const Step& s : steps) {
+      Use(s.press, CTerrainEditor::kCanvasName);
+      EXPECT_EQ(named("crop item")->IsShown(), s.frame) << s.press;
+      EXPECT_EQ(index("on"), s.on);
+      EXPECT_EQ(index("off"), s.off);
     }
     EXPECT_EQ(Use("cancel", kStripGroup), 26);
   });
