@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "math/CMath.h"
+#include "quorl/QuorlClock.h"
 #include "terraineditor/TerrainPreviewGeometry.h"
 
 namespace tp = terrainpreview;
@@ -122,6 +123,25 @@ TEST(TerrainPreviewGeometry, SpinStepsEveryFiveTicksAcrossTheWrap) {
   EXPECT_TRUE(tp::SpinStepDue(2u, 0xFFFFFFFCu));
   EXPECT_FALSE(tp::SpinStepDue(0u, 0xFFFFFFFDu));
   EXPECT_TRUE(tp::SpinStepDue(0xFFFFFFFFu, 0xFFFFFFF0u));
+}
+
+// The millisecond clock wraps after about 49.7 days; the self-turning view keeps stepping.
+TEST(TerrainPreviewGeometry, SpinKeepsSteppingAcrossTheClockWrap) {
+  const bool wasVirtual = QuorlClock::IsVirtual();
+  const uint32_t wasAt = QuorlClock::Milliseconds();
+  QuorlClock::UseVirtual(0xFFFFFFFFu - 100);
+  const uint32_t last = QuorlClock::Ticks();
+  QuorlClock::Advance(50);  // 3 ticks
+  EXPECT_FALSE(tp::SpinStepDue(QuorlClock::Ticks(), last));
+  QuorlClock::Advance(200);  // past the wrap
+  EXPECT_TRUE(tp::SpinStepDue(QuorlClock::Ticks(), last));
+  const uint32_t afterWrap = QuorlClock::Ticks();
+  QuorlClock::Advance(100);  // 6 ticks on
+  EXPECT_TRUE(tp::SpinStepDue(QuorlClock::Ticks(), afterWrap));
+  if (wasVirtual)
+    QuorlClock::UseVirtual(wasAt);
+  else
+    QuorlClock::UseReal();
 }
 
 TEST(TerrainPreviewGeometry, DragNeverLeavesScaleZoomOrPitchOutOfRange) {
