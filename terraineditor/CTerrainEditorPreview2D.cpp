@@ -78,14 +78,15 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
   const QPoint local = QuorlDesktopToLocal(press);
   const QPoint p{local.x - m_rect2d.left, local.y - m_rect2d.top};
   const int32_t w = Preview2dWidth();
+  if (w <= 0) return kResultNotHandled;
   appl->SetPointerBusy();
   m_edited = true;
+  int32_t err = kResultOK;
   CSharedSpool& liveMap = m_liveCopy->HeightMap();
-  if (liveMap.ShareCount() >= 2) {
-    if (int32_t err = liveMap.CopyFrom(liveMap.Block())) return err;
-  }
-  if (int32_t err = CopyHeights(m_liveCopy.get(), m_undoCopy.get())) return err;
+  if (liveMap.ShareCount() >= 2) err = liveMap.CopyFrom(liveMap.Block());
+  if (!err) err = CopyHeights(m_liveCopy.get(), m_undoCopy.get());
   appl->SetPointerReady();
+  if (err) return err;
   {
     CHeightGridHolder live(m_liveCopy.get());
     if (!live.Held()) return kResultOutOfMemory;
