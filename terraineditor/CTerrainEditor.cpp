@@ -155,6 +155,9 @@ int32_t CTerrainEditor::SetupPanels() {
   m_gradientsPanel = Named("gradients panel");
   if (!m_elevationPanel || !m_filteringPanel || !m_picturesPanel || !m_gradientsPanel) return kResultNotFound;
   m_gradientsPanel->Hide(false);
+  // Element messages name the panel they come from.
+  for (CElement* panel : {m_elevationPanel, m_filteringPanel, m_picturesPanel})
+    for (CElement* e : panel->Descendency()) e->SetGroup(panel->Name());
   m_gradients = FindSubElement(m_gradientsPanel, "gradients");
   if (m_gradients) m_gradients->SetButtonDownProc(ForwardEventAsMessage);
   for (CElement* button : m_elevationPanel->Descendency()) {

@@ -21,6 +21,12 @@ class CImage;
 class CIndexedImageGrid;
 class CTimeContext;
 class CUIController;
+namespace elevationops {
+struct OperationRow;
+}
+namespace terrainpreview {
+struct PreviewView;
+}
 
 class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
  public:
@@ -233,4 +239,18 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t m_pressedButtonPictures = 0;
   uint32_t m_lastSpinTick = 0;
   bool m_spinTickTaken = false;
+  // --- elevation and preview helpers -----------------------------------------------------------
+  int32_t RunOperation(const elevationops::OperationRow& row, bool alt, bool control);
+  int32_t CommitWork();
+  int32_t RefreshBrushSnapshots();
+  int32_t DragOperation(QPoint press);
+  terrainpreview::PreviewView PreviewViewValues() const;
+  void SetPreviewViewValues(const terrainpreview::PreviewView& view);
+  bool CropShown() const;
+  CiRect CropRect() const;
+  int32_t Preview2dWidth() const;
+  QPoint PointerIn2d() const;
+  int32_t HoverOver2d(CElement* element, QPoint where);
+  uint32_t m_lastIdleTick = 0;
+  bool m_idleTickTaken = false;
 };

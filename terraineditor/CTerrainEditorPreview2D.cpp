@@ -1,0 +1,206 @@
+// The 2D preview of the terrain editor: the brush circle and crop frame drawn over the picture,
+// the pointer's level picking and crop handles, and painting strokes with the brush.
+#include <cstdint>
+#include <memory>
+
+#include "app/Cursors.h"
+#include "quorl/CAppl.h"
+#include "quorl/CBackend.h"
+#include "quorl/CConsole.h"
+#include "quorl/CDeviceContext.h"
+#include "quorl/CEvent.h"
+#include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
+#include "scene/animation/CSharedSpool.h"
+#include "terrain/C3dHeightField.h"
+#include "terrain/TerrainErosion.h"
+#include "terraineditor/CHeightGridHolder.h"
+#include "terraineditor/CIndexedImageGrid.h"
+#include "terraineditor/CTerrainEditor.h"
+#include "terraineditor/TerrainPreviewGeometry.h"
+
+namespace tp = terrainpreview;
+
+namespace {
+
+bool StrokeButtonHeld(CAppl& appl) {
+  CConsole* console = CConsole::Console();
+  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
+}
+
+constexpr int32_t kStrokeErosionPaths = 100;
+constexpr int32_t kStrokeErosionDepthStep = 24;
+constexpr int32_t kHandleWord = 3;
+
+}  // namespace
+
+void CTerrainEditor::ConstrainStroke(QPoint start, QPoint last, QPoint& current) const {
+  tp::ConstrainStroke(start, last, current);
+}
+
+int32_t CTerrainEditor::Preview2dWidth() const { return m_rect2d.right - m_rect2d.left; }
+
+QPoint CTerrainEditor::PointerIn2d() const {
+  CConsole* console = Console();
+  if (!console) return QPoint{};
+  const QPoint local = QuorlDesktopToLocal(console->PointerLoc());
+  return QPoint{local.x - m_rect2d.left, local.y - m_rect2d.top};
+}
+
+void CTerrainEditor::DrawOverlay(const QPoint* brushPoint, const CiRect* crop, CIndexedImageGrid& grid,
+                                 QPoint origin) {
+  if (!brushPoint && !crop) {
+    if (m_preview2d) m_preview2d->Invalidated();
+    return;
+  }
+  CImage bitmap(int32_t(grid.Width()), int32_t(grid.Height()));
+  if (!bitmap.IsValid() || !grid.DrawToImage(bitmap)) return;
+  {
+    // XOR keeps the frame and circle visible over any height.
+    CDeviceContext dc(&bitmap);
+    dc.SetPen(0xFFFFFFFFu, CDeviceContext::kDotPen, 0);
+    dc.SetRasterOp(CDeviceContext::kXor);
+    dc.SelectBrush(CDeviceContext::Brush::Hollow());
+    if (brushPoint && m_showBrushCircle) {
+      const int32_t r = m_brushRadiusPx;
+      dc.Ellipse(QRect{brushPoint->x - r, brushPoint->y - r, brushPoint->x + r, brushPoint->y + r});
+    }
+    if (crop) dc.Rectangle(QRect{crop->left, crop->top, crop->right, crop->bottom});
+  }
+  CDeviceContext screen(this);
+  screen.Blit(bitmap, bitmap.Bounds(), origin);
+  Drawn(QRect{origin.x, origin.y, origin.x + bitmap.Width(), origin.y + bitmap.Height()});
+}
+
+int32_t CTerrainEditor::PaintPreview(QPoint press) {
+  CAppl* appl = CAppl::Appl();
+  if (!appl || !m_liveCopy || !m_undoCopy) return kResultNotHandled;
+  const QPoint local = QuorlDesktopToLocal(press);
+  const QPoint p{local.x - m_rect2d.left, local.y - m_rect2d.top};
+  const int32_t w = Preview2dWidth();
+  if (w <= 0) return kResultNotHandled;
+  appl->SetPointerBusy();
+  m_edited = true;
+  int32_t err = kResultOK;
+  CSharedSpool& liveMap = m_liveCopy->HeightMap();
+  if (liveMap.ShareCount() >= 2) err = liveMap.CopyFrom(liveMap.Block());
+  if (!err) err = CopyHeights(m_liveCopy.get(), m_undoCopy.get());
+  appl->SetPointerReady();
+  if (err) return err;
+  {
+    CHeightGridHolder live(m_liveCopy.get());
+    if (!live.Held()) return kResultOutOfMemory;
+    const int32_t n = live.Side();
+    const bool erosion = m_brush.Behavior() == CTerrainBrush::kErode;
+    tp::GridCell lastCell = tp::CellUnderPoint(p, w, n);
+    if (!erosion) {
+      m_brush.UpdateProfile(true);
+      // A segment one cell long stamps once, at its start: the press point.
+      m_brush.Stamp(live.Samples(), n, CAppl::AltHeld(), lastCell.column + 1, lastCell.row, lastCell.column,
+                    lastCell.row);
+      if (DrawLiveTo2d()) return kResultOutOfMemory;
+      Redraw(!m_spin, !m_spin, true, &p, nullptr);
+    }
+    QPoint last = p;
+    while (StrokeButtonHeld(*appl)) {
+      QPoint current = PointerIn2d();
+      const int32_t dx = current.x - last.x;
+      const int32_t dy = current.y - last.y;
+      bool moved = false;
+      if (dx * dx + dy * dy >= tp::kStrokeStepSquared) {
+        if (appl->ShiftDown()) {
+          const QPoint wanted = current;
+          ConstrainStroke(p, last, current);
+          if (!(wanted == current)) {
+            const QPoint desktop{Location().left + m_rect2d.left + current.x,
+                                 Location().top + m_rect2d.top + current.y};
+            appl->MoveCursorTo(desktop);
+          }
+        }
+        const tp::GridCell cell = tp::CellUnderPoint(current, w, n);
+        if (erosion) {
+          const ErosionNearPoint near{int16_t(int64_t(n) * current.x / w),
+                                      int16_t(int64_t(n) * current.y / w)};
+          ErodeTerrain(live.Samples(), n, &near, kStrokeErosionPaths, kStrokeErosionDepthStep, RangeLow(),
+                       RangeHigh());
+        } else {
+          m_brush.Stamp(live.Samples(), n, CAppl::AltHeld(), cell.column, cell.row, lastCell.column,
+                        lastCell.row);
+        }
+        if (DrawLiveTo2d()) return kResultOutOfMemory;
+        lastCell = cell;
+        last = current;
+        moved = true;
+      }
+      const bool wantsLive = appl->ControlDown() || m_livePreview;
+      Redraw(wantsLive, false, moved, &last, nullptr);
+    }
+  }
+  if (int32_t err = Redraw(!m_spin, !m_spin, true, &p, nullptr)) return err;
+  m_edited = true;
+  return AutoKey(C3dHeightField::kParamHeightMap);
+}
+
+int32_t CTerrainEditor::PreviewHover2D(CElement* element, CElement** out, QPoint where, const CEvent& event) {
+  (void)event;
+  if (out) *out = element;
+  auto* self = element ? dynamic_cast<CTerrainEditor*>(element->Canvas()) : nullptr;
+  if (!self || !self->m_grid2d) return kResultOK;
+  return self->HoverOver2d(element, where);
+}
+
+int32_t CTerrainEditor::HoverOver2d(CElement* element, QPoint where) {
+  const QRect r = element->PhLocation();
+  const QPoint p{where.x - r.left, where.y - r.top};
+  const bool inside = QContains(r, where);
+  const bool alt = CAppl::AltHeld();
+  const CiRect crop = CropRect();
+  const CiRect* shownCrop = CropShown() ? &crop : nullptr;
+  const QPoint origin{m_rect2d.left, m_rect2d.top};
+  CConsole* console = Console();
+  if (!inside) {
+    const bool wasHere = m_hoverElement == element;
+    if (wasHere) {
+      SetCursorKind(0, false);
+      m_hoverElement = nullptr;
+    }
+    if (wasHere || m_lastPoint2d.x >= 0) {
+      // The next move inside refreshes the brush icon whatever Alt is then.
+      m_altRemembered = !m_altRemembered;
+      DrawOverlay(nullptr, shownCrop, *m_grid2d, origin);
+      m_lastPoint2d = QPoint{-1, -1};
+    }
+    return kResultOK;
+  }
+  m_hoverElement = element;
+  if (console && console->IsKeyDown(kVkSpace)) {
+    SetCursorKind(tp::kCursorLevelPick, false);
+    if (m_liveCopy) {
+      const tp::GridCell cell = tp::CellUnderPoint(p, r.right - r.left, m_liveCopy->Side());
+      uint16_t height = 0;
+      if (m_liveCopy->GetSample(cell.column, cell.row, height) == kResultOK)
+        m_brush.level = tp::PickedBrushLevel(height, alt);
+    }
+    if (!m_levelPicked) {
+      CDeviceContext dc(this);
+      m_grid2d->DrawToDCAt(dc, origin);
+      Drawn(QRect{origin.x, origin.y, origin.x + int32_t(m_grid2d->Width()),
+                  origin.y + int32_t(m_grid2d->Height())});
+    }
+    m_levelPicked = true;
+    return kResultHandled;
+  }
+  if (m_levelPicked) {
+    DrawOverlay(&p, shownCrop, *m_grid2d, origin);
+    m_levelPicked = false;
+  }
+  if (alt != m_altRemembered) m_altRemembered = alt;
+  if (p == m_lastPoint2d) return kResultHandled;
+  tp::CropGrab grab;
+  if (shownCrop) grab = tp::CropHandleAt(p, crop);
+  SetCursorKind(grab.cursor, false);
+  element->SetValue(kHandleWord, grab.handle > 0 ? grab.handle : 0);
+  DrawOverlay(grab.handle <= 0 ? &p : nullptr, shownCrop, *m_grid2d, origin);
+  m_lastPoint2d = p;
+  return kResultHandled;
+}
