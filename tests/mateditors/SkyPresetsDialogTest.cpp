@@ -62,7 +62,7 @@ class SkyPresetsDialogTest : public ::testing::Test, public sp::SkyPresetsProgra
   }
 };
 
-struct PopupCase {
+struct SkyPopupCase {
   const char* what;
   uint32_t holdMs;   // 0: released at once
   int32_t well;      // released over; -1 beside the grid
@@ -70,12 +70,12 @@ struct PopupCase {
 };
 
 TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellUnderIt) {
-  const PopupCase cases[] = {
+  const SkyPopupCase cases[] = {
       {"quick click", 0, -1, 0},
       {"held, released over the third well", 400, 2, 3},
       {"held, released beside the grid", 400, -1, 0},
   };
-  for (const PopupCase& c : cases) {
+  for (const SkyPopupCase& c : cases) {
     SCOPED_TRACE(c.what);
     sp::SkyPresetsProgram program;
     bool upAfter = false, fileOpenAfter = true;
@@ -251,7 +251,7 @@ TEST_F(SkyPresetsDialogTest, AHeldScrollStepsAtOnceThenAfterThirtyTwentyNineTick
   EXPECT_LT(lastSpan * 60 / 1000, 8u) << "no delay left at the end";
 }
 
-struct ClickCase {
+struct SkyClickCase {
   const char* what;
   int32_t well;
   uint32_t modifiers;
@@ -260,7 +260,7 @@ struct ClickCase {
 };
 
 TEST_F(SkyPresetsDialogTest, GridClicksMarkPlainShiftRangeCommandToggleAndShowThePreset) {
-  const ClickCase cases[] = {
+  const SkyClickCase cases[] = {
       {"plain on the second", 1, 0, {1}, "sky 2"},
       {"Shift on the fourth", 3, kModShift, {1, 2, 3}, "sky 4"},
       {"Command on the third", 2, kModCommand, {1, 3}, "sky 3"},
@@ -279,7 +279,7 @@ TEST_F(SkyPresetsDialogTest, GridClicksMarkPlainShiftRangeCommandToggleAndShowTh
         ASSERT_NE(d, nullptr);
         OpenModal(*d);
         CScriptDriver s = Script();
-        for (const ClickCase& c : cases) {
+        for (const SkyClickCase& c : cases) {
           const QPoint at = WellCentre(*d, c.well);
           if (c.modifiers) s.KeyDown(kVkShift, 0, c.modifiers);
           s.MoveTo(at).WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(40);

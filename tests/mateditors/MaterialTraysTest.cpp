@@ -1,0 +1,198 @@
+// The material editor's texture trays: which channel slot a tray fills, putting a new texture
+// into a tray (channels, keys, use counts, mapping), the picture thumbnails and the scale slider.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "mateditors/material/ScaleSliderDrag.h"
+#include "mateditors/material/TraySlots.h"
+#include "materials/C3dTexture.h"
+#include "materials/CChannelTracks.h"
+#include "materials/CPictTexture.h"
+#include "math/C3dQuaternion.h"
+#include "math/C3dVector.h"
+#include "quorl/CImage.h"
+#include "scene/C3dBaseMaterial.h"
+
+namespace {
+
+using TrayMaterial = std::unique_ptr<C3dBaseMaterial>;
+
+TEST(MaterialTraySlots, DriverWordsGiveTheTraysSlot) {
+  struct Case {
+    uint32_t driver;
+    int32_t tray;
+    int32_t listed;    // what a tray refresh reads
+    int32_t unlisted;  // what the tray texture lookups read
+  };
+  const Case cases[] = {
+      {0, 0, -1, -1},         {2, 0, 0, 0},          {2, 1, 1, 1},          {2, 2, -1, -1},
+      {4, 2, 2, 2},           {4, 3, -1, -1},        {0x10000000, 0, 0, 0}, {0x10000000, 1, -1, -1},
+      {0x20000000, 1, 0, 0},  {0x40000000, 2, 0, 0}, {0x80000000, 3, 0, 0}, {0x80000000, 2, -1, -1},
+      {0x30000000, 1, -1, 0}, {7, 3, -1, 0},         {2, -1, -1, -1},       {0x10000000, 4, -1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TraySlotOfDriver(c.driver, c.tray, UnlistedDriver::kNoSlot), c.listed)
+        << c.driver << " " << c.tray;
+    EXPECT_EQ(TraySlotOfDriver(c.driver, c.tray, UnlistedDriver::kSlotZero), c.unlisted)
+        << c.driver << " " << c.tray;
+  }
+}
+
+TEST(MaterialTraySlots, TrayTextureIsTheFirstChannelsSlot) {
+  TrayMaterial m(C3dBaseMaterial::Create());
+  ASSERT_TRUE(m);
+  EXPECT_EQ(FirstTrayTexture(*m, 0, UnlistedDriver::kSlotZero), nullptr);
+  C3dTexture* inBump = C3dTexture::Create();
+  C3dTexture* inDiffuse = C3dTexture::Create();
+  m->Channel(C3dBaseMaterial::kBump).SetTexture(inBump, 1);
+  m->Channel(C3dBaseMaterial::kBump).driver = 2;
+  m->Channel(C3dBaseMaterial::kDiffuse).SetTexture(inDiffuse, 0);
+  m->Channel(C3dBaseMaterial::kDiffuse).driver = 0x20000000;
+  // Channel 5 (diffuse) comes before channel 10 (bump).
+  EXPECT_EQ(FirstTrayTexture(*m, 1, UnlistedDriver::kSlotZero), inDiffuse);
+  EXPECT_EQ(FirstTrayTexture(*m, 0, UnlistedDriver::kSlotZero), nullptr);
+  m->Channel(C3dBaseMaterial::kDiffuse).driver = 0;
+  EXPECT_EQ(FirstTrayTexture(*m, 1, UnlistedDriver::kSlotZero), inBump);
+}
+
+// Two channels driven by tray A, each with a key: the new texture goes into both channels and
+// both keys, and ends with one use per slot plus the test's own.
+TEST(MaterialTrayTextures, NewTextureForTrayAReplacesItInChannelsAndKeys) {
+  TrayMaterial m(C3dBaseMaterial::Create());
+  ASSERT_TRUE(m);
+  C3dTexture* old = C3dTexture::Create();
+  const int32_t channels[2] = {C3dBaseMaterial::kDiffuseColor, C3dBaseMaterial::kSpecular};
+  for (int32_t c : channels) {
+    m->Channel(c).SetTexture(old, 0);
+    m->Channel(c).driver = 0x10000000;
+    ASSERT_EQ(m->CreateTrack(c), 0);
+    bool created = false;
+    ASSERT_EQ(m->Tracks().GetTrack(c)->SetKey(1.0, created), 0);
+  }
+  C3dTexture* fresh = C3dTexture::Create();
+  fresh->AddUse();
+  const uint32_t keyed = PutTrayTexture(*m, *fresh, 0, old, true);
+  EXPECT_EQ(keyed, (1u << C3dBaseMaterial::kDiffuseColor) | (1u << C3dBaseMaterial::kSpecular));
+  for (int32_t c : channels) {
+    EXPECT_EQ(m->Channel(c).slot[0], fresh) << c;
+    EXPECT_EQ(ChannelOfKey(*m->Tracks().GetTrack(c)->Key(0), c).slot[0], fresh) << c;
+  }
+  EXPECT_EQ(fresh->UseCount(), 5);
+  EXPECT_NE(m->Flags() & C3dBaseMaterial::kTextured, 0u);
+  m.reset();
+  EXPECT_EQ(fresh->UseCount(), 1);
+  delete fresh;
+}
+
+TEST(MaterialTrayTextures, TrayBOfADriverTwoChannelReplacesSlotOneOnly) {
+  TrayMaterial m(C3dBaseMaterial::Create());
+  ASSERT_TRUE(m);
+  C3dTexture* slotA = C3dTexture::Create();
+  C3dTexture* slotB = C3dTexture::Create();
+  slotA->AddUse();
+  CMatChannel& channel = m->Channel(C3dBaseMaterial::kReflect);
+  channel.SetTexture(slotA, 0);
+  channel.SetTexture(slotB, 1);
+  channel.driver = 2;
+  C3dTexture* fresh = C3dTexture::Create();
+  fresh->AddUse();
+  EXPECT_EQ(PutTrayTexture(*m, *fresh, 1, slotB, false), 1u << C3dBaseMaterial::kReflect);
+  EXPECT_EQ(channel.slot[0], slotA);
+  EXPECT_EQ(channel.slot[1], fresh);
+  EXPECT_EQ(channel.slot[2], nullptr);
+  EXPECT_EQ(slotA->UseCount(), 2);
+  EXPECT_EQ(fresh->UseCount(), 2);
+  m.reset();
+  EXPECT_EQ(slotA->UseCount(), 1);
+  EXPECT_EQ(fresh->UseCount(), 1);
+  delete slotA;
+  delete fresh;
+}
+
+void SetOddMapping(C3dBaseTexture& texture) {
+  texture.SetMapping(7, 1);
+  texture.SetScale(C3dVector(0.5, 2.0, 3.0));
+  texture.SetOffset(C3dVector(0.25, -1.0, 0.0));
+  texture.SetRotation(C3dQuaternion(0.0, 0.6, 0.0, 0.8));
+}
+
+// The mapping travels only when asked and between textures of one kind: another picture
+// keeps the tray's mapping, a procedural texture replacing a picture does not.
+TEST(MaterialTrayTextures, MappingTravelsBetweenTexturesOfOneKind) {
+  struct Case {
+    bool oldIsPicture;
+    bool newIsPicture;
+    bool keepMapping;
+    bool travels;
+  };
+  const Case cases[] = {{true, true, true, true},
+                        {true, true, false, false},
+                        {true, false, true, false},
+                        {false, false, true, true}};
+  for (const Case& c : cases) {
+    TrayMaterial m(C3dBaseMaterial::Create());
+    ASSERT_TRUE(m);
+    C3dBaseTexture* old = c.oldIsPicture ? static_cast<C3dBaseTexture*>(CPictTexture::Create())
+                                         : static_cast<C3dBaseTexture*>(C3dTexture::Create());
+    SetOddMapping(*old);
+    m->Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(old, 0);
+    m->Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x40000000;
+    C3dBaseTexture* fresh = c.newIsPicture ? static_cast<C3dBaseTexture*>(CPictTexture::Create())
+                                           : static_cast<C3dBaseTexture*>(C3dTexture::Create());
+    const int32_t defaultMode = fresh->MappingMode();
+    PutTrayTexture(*m, *fresh, 2, old, c.keepMapping);
+    ASSERT_EQ(m->Channel(C3dBaseMaterial::kDiffuseColor).slot[0], fresh);
+    if (c.travels) {
+      EXPECT_EQ(fresh->MappingMode(), 7);
+      EXPECT_EQ(fresh->MappingFlags(), 1u);
+      EXPECT_EQ(fresh->Scale().y, 2.0);
+      EXPECT_EQ(fresh->Offset().x, 0.25);
+      EXPECT_EQ(fresh->Rotation().w, 0.8);
+    } else {
+      EXPECT_EQ(fresh->MappingMode(), defaultMode);
+      EXPECT_NE(fresh->Scale().y, 2.0);
+    }
+  }
+}
+
+TEST(MaterialTrayThumbnails, PictureValueThumbnailIsTheInvertedTopByte) {
+  CImage colour(3, 2);
+  const uint32_t pixels[6] = {0x00FFFFFF, 0xFF000000, 0x80123456, 0x01000000, 0xFE00FF00, 0x7F7F7F7F};
+  for (int32_t i = 0; i < 6; ++i) colour.SetPixel(i % 3, i / 3, pixels[i]);
+  CImage value;
+  ASSERT_EQ(MakeInvertedAlphaImage(colour, value), 0);
+  ASSERT_EQ(value.Width(), 3);
+  ASSERT_EQ(value.Height(), 2);
+  const uint32_t expected[6] = {0xFFFFFF, 0x000000, 0x7F7F7F, 0xFEFEFE, 0x010101, 0x808080};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(value.Pixel(i % 3, i / 3), expected[i]) << i;
+}
+
+TEST(MaterialTrayScaleSlider, ShiftSetsAllScalesFromTheOrigin) {
+  ScaleSliderDrag drag(C3dVector(2.0, 0.0, 5.0), true);
+  C3dVector scales;
+  const int32_t origins[] = {0, 10, 40};
+  for (int32_t o : origins) {
+    drag.ScalesAt(o, 40, scales);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(scales[i], 1.0 - o / 40.0) << o;
+  }
+}
+
+TEST(MaterialTrayScaleSlider, WithoutShiftScalesDivideAndAZeroScaleWakesPastOne) {
+  ScaleSliderDrag drag(C3dVector(2.0, 0.0, 1.0), false);
+  C3dVector scales;
+  drag.ScalesAt(0, 40, scales);  // k = 0.5
+  EXPECT_DOUBLE_EQ(scales.x, 4.0);
+  EXPECT_DOUBLE_EQ(scales.y, 0.0);
+  EXPECT_DOUBLE_EQ(scales.z, 2.0);
+  drag.ScalesAt(20, 40, scales);  // k = 1: not past one yet
+  EXPECT_DOUBLE_EQ(scales.y, 0.0);
+  drag.ScalesAt(40, 40, scales);  // k = 1.5
+  EXPECT_DOUBLE_EQ(scales.x, 2.0 / 1.5);
+  EXPECT_DOUBLE_EQ(scales.y, 0.1 / 1.5);
+  // Back below one the woken scale stays 0.1 for the rest of the drag.
+  drag.ScalesAt(0, 40, scales);
+  EXPECT_DOUBLE_EQ(scales.y, 0.2);
+}
+
+}  // namespace
