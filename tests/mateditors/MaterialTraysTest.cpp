@@ -4,12 +4,18 @@
 
 #include <memory>
 
+#include "app/CMenuItem.h"
+#include "app/CMenuTable.h"
 #include "mateditors/material/ScaleSliderDrag.h"
+#include "mateditors/material/TrayMenus.h"
 #include "mateditors/material/TraySlots.h"
+#include "materials/C3dCImage.h"
+#include "materials/C3dCImageList.h"
 #include "materials/C3dTexture.h"
 #include "materials/CChannelTracks.h"
 #include "materials/CPictTexture.h"
 #include "math/C3dQuaternion.h"
+#include "math/CMath.h"
 #include "math/C3dVector.h"
 #include "quorl/CImage.h"
 #include "scene/C3dBaseMaterial.h"
@@ -193,6 +199,89 @@ TEST(MaterialTrayScaleSlider, WithoutShiftScalesDivideAndAZeroScaleWakesPastOne)
   // Back below one the woken scale stays 0.1 for the rest of the drag.
   drag.ScalesAt(0, 40, scales);
   EXPECT_DOUBLE_EQ(scales.y, 0.2);
+}
+
+// Menu 702 as the canvas gives it: the eleven mapping modes, a separator, the switch.
+std::unique_ptr<CMenuTable> NewMappingMenu() {
+  auto menu = std::make_unique<CMenuTable>();
+  EXPECT_EQ(menu->BuildPopup(), 0);
+  for (int32_t i = 1; i <= 13; ++i) {
+    CMenuItem item;
+    item.SetText(i == 12 ? "-" : "mode");
+    item.flags = i == 12 ? CMenuItem::kSeparator : CMenuItem::kCheckable;
+    item.command = i == 13 ? intptr_t(kMappingSwitchCommand) : i;
+    EXPECT_TRUE(menu->AddItem(item));
+  }
+  return menu;
+}
+
+TEST(MaterialTrayMenus, MappingItemsSetTheModeAndTheSwitchTogglesOnlyItsBit) {
+  struct Case {
+    int32_t mode;
+    uint32_t flags;
+    int32_t item;
+    int32_t newMode;
+    uint32_t newFlags;
+    bool textFollows;
+  };
+  const Case cases[] = {
+      {0, 0, 13, 0, 1, false}, {4, 0x7, 13, 4, 0x6, false}, {4, 0x6, 13, 4, 0x7, false},
+      {0, 1, 3, 2, 1, true},   {10, 0, 11, 10, 0, false},   {2, 0, 1, 0, 0, true},
+      {2, 0, 0, 2, 0, false},  {2, 0, 14, 2, 0, false},
+  };
+  std::unique_ptr<CMenuTable> menu = NewMappingMenu();
+  for (const Case& c : cases) {
+    std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
+    texture->SetMapping(c.mode, c.flags);
+    EXPECT_EQ(ApplyMappingItem(*texture, *menu, c.item), c.textFollows) << c.item;
+    EXPECT_EQ(texture->MappingMode(), c.newMode) << c.item;
+    EXPECT_EQ(texture->MappingFlags(), c.newFlags) << c.item;
+  }
+}
+
+class MaterialTrayPictureMenu : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(C3dBaseTexture::CreatePictureList(), 0); }
+  void TearDown() override { C3dBaseTexture::DeletePictureList(); }
+};
+
+TEST_F(MaterialTrayPictureMenu, ListsThePicturesAndRandomChoiceIsOneOfThem) {
+  C3dCImageList pictures;
+  ASSERT_TRUE(pictures.IsValid());
+  const char* names[] = {"Rock", "A picture name longer than thirty-one characters", "Sand"};
+  for (const char* name : names) {
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(pictures.NewImage(picture, 4, 4), 0);
+    picture->SetName(name);
+  }
+  CMenuTable menu;
+  ASSERT_EQ(menu.BuildPopup(), 0);
+  int32_t id = -1;
+  ASSERT_EQ(FillPictureMenu(menu, &pictures), 0);
+  ASSERT_EQ(menu.Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu.ItemCommand(i), pictures.At(i)->ResourceId());
+    EXPECT_EQ(menu.Item(i).flags, CMenuItem::kCheckable);
+    EXPECT_EQ(FindPictureById(&pictures, int32_t(menu.ItemCommand(i))), pictures.At(i));
+  }
+  EXPECT_EQ(menu.Item(0).Text(), "Rock");
+  EXPECT_EQ(menu.Item(1).Text().size(), 31u);
+  // Refilling replaces the items rather than adding to them.
+  ASSERT_EQ(FillPictureMenu(menu, &pictures), 0);
+  EXPECT_EQ(menu.Count(), 3);
+  CMath::gs() = CRndSeed{7, 3, 5};
+  bool seen[3] = {false, false, false};
+  for (int32_t draw = 0; draw < 30; ++draw) {
+    ASSERT_EQ(RandomPictureId(menu, id), 0);
+    C3dCImage* chosen = FindPictureById(&pictures, id);
+    ASSERT_NE(chosen, nullptr);
+    for (int32_t i = 0; i < 3; ++i) seen[i] = seen[i] || chosen == pictures.At(i);
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+  CMenuTable empty;
+  ASSERT_EQ(empty.BuildPopup(), 0);
+  ASSERT_EQ(FillPictureMenu(empty, nullptr), 0);
+  EXPECT_EQ(RandomPictureId(empty, id), kResultNoPicture);
 }
 
 }  // namespace
