@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "mateditors/dte/CDeepTextureEditor.h"
+#include "mateditors/material/CMaterialEditor.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
@@ -29,6 +30,12 @@ void CMatEditorProgramPeers::Wire() {
     controller_.SetCanvasFactory(kWordSkyPresets,
                                  [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
                                    return new (std::nothrow) CSkyPresetsDialog(f, env, ui);
+                                 });
+  }
+  if (!controller_.HasCanvasFactory(kWordMaterialEditor)) {
+    controller_.SetCanvasFactory(kWordMaterialEditor,
+                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CMaterialEditor(f, env, *ui);
                                  });
   }
   if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
@@ -97,4 +104,9 @@ int32_t CMatEditorProgramPeers::EditTexture(C3dTexture* texture, const char* rep
 int32_t CMatEditorProgramPeers::DeepTextureEditTexture() {
   auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
   return editor ? editor->EditTexture(nullptr, false) : 0;
+}
+
+int32_t CMatEditorProgramPeers::MaterialEditorLoadSelection() {
+  auto* editor = dynamic_cast<CMaterialEditor*>(controller_.Canvas(kWordMaterialEditor));
+  return editor ? editor->Open() : CEditorProgramPeers::MaterialEditorLoadSelection();
 }

@@ -34,6 +34,9 @@ class CMatEditorProgramPeers : public CEditorProgramPeers {
 
   CPictTexturesEditor* PictTextures() const;
 
+  // Shell: 'emat' reads the selection's material into the material editor.
+  int32_t MaterialEditorLoadSelection() override;
+
  private:
   CUIController& controller_;
 };

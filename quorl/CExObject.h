@@ -11,6 +11,8 @@ class CExObject {
 
   const std::string& Name() const { return name_; }
   char Class() const { return class_; }
+  // Binders mark repeated elements (a row or tray number) in the class after they are built.
+  void SetClass(char cls) { class_ = cls; }
   const std::string& Group() const { return group_; }
   void SetGroup(const std::string& group) { group_ = group; }
 
