@@ -69,6 +69,7 @@ int32_t CMaterialEditor::RenderTrayThumbnails() {
     CImage colourPicture = *shown[0], valuePicture = *shown[1], bumpPicture = *shown[2];
     if (auto* picture = dynamic_cast<CPictTexture*>(texture)) {
       if (C3dCImage* image = picture->Image()) {
+        colourPicture.Create(shown[0]->Width(), shown[0]->Height());
         colourPicture.Resample(*image, 1);
         CImage grey;
         if (::MakeInvertedAlphaImage(colourPicture, grey) == kResultOK) valuePicture = bumpPicture = grey;

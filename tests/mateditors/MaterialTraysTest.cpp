@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "MaterialEditorFixture.h"
 #include "app/CMenuItem.h"
 #include "app/CMenuTable.h"
 #include "mateditors/material/ScaleSliderDrag.h"
@@ -282,6 +283,128 @@ TEST_F(MaterialTrayPictureMenu, ListsThePicturesAndRandomChoiceIsOneOfThem) {
   ASSERT_EQ(empty.BuildPopup(), 0);
   ASSERT_EQ(FillPictureMenu(empty, nullptr), 0);
   EXPECT_EQ(RandomPictureId(empty, id), kResultNoPicture);
+}
+
+// ---- The trays in the editor ----------------------------------------------------------------
+
+class MaterialTrayEditor : public MaterialEditorTest {
+ protected:
+  // Slots of the working material's channels and of their keys that hold the texture.
+  static int32_t SlotsHolding(C3dBaseMaterial& m, const C3dBaseTexture* texture) {
+    int32_t uses = 0;
+    for (int32_t c = 0; c < C3dBaseMaterial::kChannelCount; ++c) {
+      for (C3dBaseTexture* slot : m.Channel(c).slot) uses += slot == texture;
+      CAnimTrack* track = m.HasTracks() ? m.Tracks().GetTrack(c) : nullptr;
+      for (int32_t k = 0; track && k < track->KeyCount(); ++k)
+        for (C3dBaseTexture* slot : ChannelOfKey(*track->Key(k), c).slot) uses += slot == texture;
+    }
+    return uses;
+  }
+  static C3dBaseTexture* TrayWord(CMaterialEditor& editor, int32_t tray) {
+    return reinterpret_cast<C3dBaseTexture*>(editor.Tray(tray)->UserData(CMaterialEditor::kTrayTextureWord));
+  }
+};
+
+TEST_F(MaterialTrayEditor, NewTextureForTrayAGoesIntoBothChannelsAndTheirKeysAndKeysThem) {
+  int32_t slotsInChannels = -1, uses = -1, expectedUses = -2, keyedChannels = -1;
+  bool trayShowsIt = false;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 30, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dBaseMaterial& m = editor->Working();
+        C3dTexture* old = C3dTexture::Create();
+        for (int32_t c : {int32_t(C3dBaseMaterial::kAmbientColor), int32_t(C3dBaseMaterial::kBump)}) {
+          m.Channel(c).SetTexture(old, 0);
+          m.Channel(c).driver = 0x10000000;
+        }
+        editor->RefreshTrays();
+        CTimeContext& clock = w.Model().Clock();
+        clock.autoKey = true;
+        C3dTexture* fresh = C3dTexture::Create();
+        fresh->AddUse();  // the test's own hold
+        EXPECT_EQ(editor->SetTrayTexture(fresh, 0, true), 0);
+        slotsInChannels = (m.Channel(C3dBaseMaterial::kAmbientColor).slot[0] == fresh) +
+                          (m.Channel(C3dBaseMaterial::kBump).slot[0] == fresh);
+        keyedChannels = 0;
+        for (int32_t c : {int32_t(C3dBaseMaterial::kAmbientColor), int32_t(C3dBaseMaterial::kBump)}) {
+          CAnimTrack* track = m.Tracks().GetTrack(c);
+          keyedChannels += track && track->KeyCount() > 0;
+        }
+        trayShowsIt = TrayWord(*editor, 0) == fresh && editor->Tray(0)->IsShown();
+        uses = fresh->UseCount();
+        expectedUses = SlotsHolding(m, fresh) + 1 /* the tray */ + 1 /* the test */;
+        fresh->DropUse();
+      },
+      400);
+  EXPECT_EQ(slotsInChannels, 2);
+  EXPECT_EQ(keyedChannels, 2);
+  EXPECT_TRUE(trayShowsIt);
+  EXPECT_EQ(uses, expectedUses);
+}
+
+TEST_F(MaterialTrayEditor, TextureSelectionKeepsAProceduralTrayAndReplacesAPictureWithoutItsMapping) {
+  bool proceduralKept = false, pictureReplaced = false, mappingDropped = false;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 31, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dBaseMaterial& m = editor->Working();
+        C3dTexture* procedural = C3dTexture::Create();
+        m.Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(procedural, 0);
+        m.Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000;
+        CPictTexture* picture = CPictTexture::Create();
+        picture->SetMapping(6, 1);
+        picture->SetScale(C3dVector(7.0, 7.0, 7.0));
+        m.Channel(C3dBaseMaterial::kSpecular).SetTexture(picture, 0);
+        m.Channel(C3dBaseMaterial::kSpecular).driver = 0x20000000;
+        editor->RefreshTrays();
+        CElementMessage onProcedural = Press("tray texture sel", CMaterialEditor::kCanvasName, "0");
+        EXPECT_EQ(editor->HandleButtonMessage(onProcedural), CMaterialEditor::kHandled);
+        proceduralKept = m.Channel(C3dBaseMaterial::kDiffuseColor).slot[0] == procedural &&
+                         TrayWord(*editor, 0) == procedural;
+        CElementMessage onPicture = Press("tray texture sel", CMaterialEditor::kCanvasName, "1");
+        EXPECT_EQ(editor->HandleButtonMessage(onPicture), CMaterialEditor::kHandled);
+        C3dBaseTexture* now = m.Channel(C3dBaseMaterial::kSpecular).slot[0];
+        pictureReplaced =
+            now && now->GetKind() == C3dBaseTexture::kProceduralKind && TrayWord(*editor, 1) == now;
+        mappingDropped = now && now->MappingMode() != 6 && now->Scale().x != 7.0;
+      },
+      400);
+  EXPECT_TRUE(proceduralKept) << "a procedural tray stays as it is";
+  EXPECT_TRUE(pictureReplaced);
+  EXPECT_TRUE(mappingDropped) << "the picture's mapping does not travel to a procedural texture";
+}
+
+TEST_F(MaterialTrayEditor, PictureTrayValueAndBumpThumbnailsShowTheInvertedAlpha) {
+  uint32_t value = 0, bump = 0, colour = 0;
+  int32_t answer = -1;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 32, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        auto* image = new C3dCImage;
+        ASSERT_EQ(image->Create(8, 8), 0);
+        for (int32_t i = 0; i < 64; ++i) image->Pixels()[i] = 0x40A0B0C0u;
+        CPictTexture* texture = nullptr;
+        ASSERT_EQ(CPictTexture::CreateWithImage(texture, image), 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x40000000;
+        editor->RefreshTrays();
+        for (int32_t pass = 0; pass < 8 && answer != CMaterialEditor::kHandled; ++pass)
+          answer = editor->RenderTrayThumbnails();
+        colour = editor->Thumbnail(2, 0)->Image()->Pixel(3, 3);
+        value = editor->Thumbnail(2, 1)->Image()->Pixel(3, 3);
+        bump = editor->Thumbnail(2, 2)->Image()->Pixel(3, 3);
+      },
+      400);
+  EXPECT_EQ(answer, CMaterialEditor::kHandled);
+  EXPECT_EQ(colour & 0xFFFFFFu, 0xA0B0C0u);
+  EXPECT_EQ(value & 0xFFFFFFu, 0xBFBFBFu);
+  EXPECT_EQ(bump & 0xFFFFFFu, 0xBFBFBFu);
 }
 
 }  // namespace
