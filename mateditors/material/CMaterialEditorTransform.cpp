@@ -17,6 +17,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
+#include "quorl/QGeometry.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
@@ -200,7 +201,7 @@ int32_t CMaterialEditor::PanelDragButtonDown(CElement* element, CElement**, QPoi
     const int32_t dx = now.x - grab.x, dy = now.y - grab.y;
     const QRect r = element->Location();
     if (r.left == start.left + dx && r.top == start.top + dy) continue;
-    element->SetLocation({start.left + dx, start.top + dy, start.right + dx, start.bottom + dy}, true);
+    element->SetLocation(QOffset(start, dx, dy), true);
   }
   return kHandled;
 }
@@ -220,7 +221,7 @@ int32_t CMaterialEditor::TraySelectorPointer(CElement* element, CElement**, QPoi
   auto* button = dynamic_cast<CImElement*>(element);
   if (!editor || !button) return 0;
   const QRect r = button->PhLocation();
-  const bool inside = where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
+  const bool inside = QContains(r, where);
   const int32_t index = inside && int32_t(element->UserData(0)) != editor->PanelTray() ? 1 : 0;
   if (button->Index() != index) button->SetIndex(index, true);
   return 0;
@@ -231,7 +232,7 @@ int32_t CMaterialEditor::HotSpotPointer(CElement* element, CElement**, QPoint wh
   if (!control) return 0;
   const CImage* base = control->Pictures().Image(0);
   const QRect r = control->PhLocation();
-  const bool inside = where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
+  const bool inside = QContains(r, where);
   int32_t index = 0;
   if (inside && base) {
     const uint32_t code = ControlPartAt(*base, where.x - r.left, where.y - r.top);

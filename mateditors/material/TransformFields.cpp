@@ -96,5 +96,8 @@ int32_t NudgeTransformValue(C3dBaseTexture& texture, CTransformAngles& angles, c
 }
 
 void FormatShownNumber(double value, char* out, int32_t size) {
-  std::snprintf(out, size_t(size), value != std::trunc(value) ? "%.1f" : "%.0f", value);
+  // To the one decimal shown, so that 29.99999 reads 30 and -0.00001 reads 0.
+  double shown = std::round(value * 10.0) / 10.0;
+  if (shown == 0.0) shown = 0.0;
+  std::snprintf(out, size_t(size), shown != std::trunc(shown) ? "%.1f" : "%.0f", shown);
 }

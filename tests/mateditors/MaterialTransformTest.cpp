@@ -5,6 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "MaterialEditorFixture.h"
+#include "app/ElementBinding.h"
+#include "app/widgets/CTextEditPopup.h"
 #include "mateditors/material/CTransformAngles.h"
 #include "mateditors/material/TransformControls.h"
 #include "mateditors/material/TransformFields.h"
@@ -190,6 +193,158 @@ TEST(MaterialTransformControls, PartCodeIsThePixelsTopByte) {
   EXPECT_TRUE(TransformControlNamed("rotate control", control));
   EXPECT_EQ(control, TransformControl::kRotate);
   EXPECT_FALSE(TransformControlNamed("proc edit", control));
+}
+
+// ---- The panel in the editor ----------------------------------------------------------------
+
+class MaterialTransformPanel : public MaterialEditorTest {
+ protected:
+  // Tray A holds a procedural texture that drives the diffuse colour; the panel is opened on it
+  // by its "tray edit button".
+  C3dTexture* OpenPanelOnTrayA(CMaterialEditor& editor, const C3dVector& eulerDegrees) {
+    C3dTexture* texture = C3dTexture::Create();
+    texture->SetScale(C3dVector(1.0, 1.0, 1.0));
+    texture->SetOffset(C3dVector(0.0, 0.0, 0.0));
+    C3dVector radians;
+    for (int32_t i = 0; i < 3; ++i) radians[i] = eulerDegrees[i] * 0.0174532925199;
+    C3dQuaternion rotation;
+    C3dQuaternion::FromEuler(radians, rotation);
+    texture->SetRotation(rotation);
+    editor.Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
+    editor.Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000;
+    editor.RefreshTrays();
+    CElementMessage open = Press("tray edit button", CMaterialEditor::kCanvasName, "0");
+    open.point1 = Desktop({20, 20});  // where the panel opens
+    EXPECT_EQ(editor.HandleButtonMessage(open), CMaterialEditor::kHandled);
+    return texture;
+  }
+  static std::string FieldText(CMaterialEditor& editor, const char* name) {
+    auto* text = dynamic_cast<CTxElement*>(FindSubElement(editor.TransformPanel(), name));
+    return text ? text->TxString() : std::string("?");
+  }
+  // The desktop point of a control's canvas-local point (x, y) inside it.
+  QPoint InControl(CElement* control, int32_t x, int32_t y) {
+    const QRect r = control->PhLocation();
+    return Desktop({r.left + x, r.top + y});
+  }
+};
+
+TEST_F(MaterialTransformPanel, RotateYDragStopsShortOfAHalfTurnAndVerticalMovesDoNothing) {
+  std::string atLimit, stepBack, afterVertical;
+  bool panelShown = false, sameAfterVertical = false;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 50, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dTexture* texture = OpenPanelOnTrayA(*editor, C3dVector(0.0, 0.0, 0.0));
+        panelShown = editor->TransformPanelShown();
+        // Part 2 of the rotate control is its middle band: the y axis.
+        const QPoint press = InControl(editor->RotateControl(), 30, 29);
+        CScriptDriver s = Script();
+        s.PressAt(press).WaitMs(30).MoveBy(200, 0).WaitMs(30).Release().WaitMs(60);
+        s.Then([&, editor](CConsole&) { atLimit = FieldText(*editor, "rotate y"); });
+        s.PressAt(press).WaitMs(30).MoveBy(-1, 0).WaitMs(30).Release().WaitMs(60);
+        s.Then([&, editor](CConsole&) { stepBack = FieldText(*editor, "rotate y"); });
+        auto before = std::make_shared<C3dQuaternion>();
+        s.Then([before, texture](CConsole&) { *before = texture->Rotation(); });
+        s.PressAt(press).WaitMs(30).MoveBy(0, 25).WaitMs(30).MoveBy(0, -40).WaitMs(30).Release().WaitMs(60);
+        s.Then([&, editor, before, texture](CConsole&) {
+          afterVertical = FieldText(*editor, "rotate y");
+          const C3dQuaternion& now = texture->Rotation();
+          sameAfterVertical =
+              now.x == before->x && now.y == before->y && now.z == before->z && now.w == before->w;
+        });
+      },
+      900);
+  EXPECT_TRUE(panelShown) << "the tray edit button opens the panel";
+  EXPECT_EQ(atLimit, "179.9");
+  EXPECT_EQ(stepBack, "178.9");
+  EXPECT_EQ(afterVertical, "178.9");
+  EXPECT_TRUE(sameAfterVertical);
+}
+
+TEST_F(MaterialTransformPanel, ScalePartOneMovesAllThreeScales) {
+  double scales[3] = {0, 0, 0};
+  std::string shown;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 51, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dTexture* texture = OpenPanelOnTrayA(*editor, C3dVector(0.0, 0.0, 0.0));
+        // Part 1 is the control's centre square.
+        CScriptDriver s = Script();
+        s.PressAt(InControl(editor->ScaleControl(), 30, 30))
+            .WaitMs(30)
+            .MoveBy(10, 0)
+            .WaitMs(30)
+            .Release()
+            .WaitMs(60);
+        s.Then([&, editor, texture](CConsole&) {
+          for (int32_t i = 0; i < 3; ++i) scales[i] = texture->Scale()[i];
+          shown = FieldText(*editor, "scale z");
+        });
+      },
+      600);
+  for (double scale : scales) EXPECT_NEAR(scale, 1.1, 1e-9);
+  EXPECT_EQ(shown, "110");
+}
+
+TEST_F(MaterialTransformPanel, PressOnAFieldOpensThePopupWithItsNumberAndTypingSetsIt) {
+  int32_t answer = -1;
+  float popupValue = -1;
+  std::string before;
+  double typedDegrees = 0;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 52, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dTexture* texture = OpenPanelOnTrayA(*editor, C3dVector(0.0, 0.0, 30.0));
+        before = FieldText(*editor, "rotate z");
+        CElementMessage press(CElementMessage::kUsed, "rotate z", "", CMaterialEditor::kPanelTextGroup, 0);
+        answer = editor->HandlePressMessage(press);
+        CTextEditPopup* popup = CTextEditPopup::Popup();
+        popupValue = popup && popup->Visible() ? popup->Value() : -1;
+        CScriptDriver s = Script();
+        s.Key('4', '4').Key('5', '5').Key(13, '\r').WaitMs(150);
+        s.Then([&, texture](CConsole&) {
+          C3dVector radians;
+          C3dQuaternion::GetEuler(texture->Rotation(), radians);
+          typedDegrees = radians.z * 57.29577951308;
+        });
+      },
+      600);
+  EXPECT_EQ(before, "30");
+  EXPECT_EQ(answer, CMaterialEditor::kPressTaken) << "no drag follows the press";
+  EXPECT_FLOAT_EQ(popupValue, 30.0f);
+  EXPECT_NEAR(typedDegrees, 45.0, 1e-4);
+}
+
+TEST_F(MaterialTransformPanel, SwitchingToAnEmptyTrayGivesItATextureFirst) {
+  bool emptyBefore = false, filled = false;
+  int32_t panelTray = -1;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 53, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        OpenPanelOnTrayA(*editor, C3dVector(0.0, 0.0, 0.0));
+        emptyBefore = editor->Tray(3)->UserData(CMaterialEditor::kTrayTextureWord) == 0;
+        CElement* button =
+            editor->TransformPanel()->Descendency()[CMaterialEditor::kFirstTrayButtonEntry + 3];
+        CElement* out = nullptr;
+        CMaterialEditor::TraySelectorButtonDown(button, &out, {}, CEvent{});
+        auto* texture =
+            reinterpret_cast<C3dBaseTexture*>(editor->Tray(3)->UserData(CMaterialEditor::kTrayTextureWord));
+        filled = texture && texture->GetKind() == C3dBaseTexture::kProceduralKind;
+        panelTray = editor->PanelTray();
+      },
+      400);
+  EXPECT_TRUE(emptyBefore);
+  EXPECT_TRUE(filled);
+  EXPECT_EQ(panelTray, 3);
 }
 
 }  // namespace
