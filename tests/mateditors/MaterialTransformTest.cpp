@@ -141,7 +141,8 @@ TEST(MaterialTransformFields, NumbersPrintWithADecimalOnlyWhenNeeded) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{30.0, "30"}, {179.9, "179.9"}, {-0.5, "-0.5"}, {100.0, "100"}, {70.25, "70.2"}};
+  const Case cases[] = {{30.0, "30"},    {179.9, "179.9"}, {-0.5, "-0.5"}, {100.0, "100"},
+                        {70.26, "70.3"}, {29.99999, "30"}, {-0.00001, "0"}};
   for (const Case& c : cases) {
     char text[32];
     FormatShownNumber(c.value, text, sizeof text);
