@@ -35,6 +35,8 @@ constexpr int32_t kNamedRefractions[] = {100, 133, 152, 189, 242};
 
 // "%.1f" with a fractional part, else "%.0f".
 std::string FormatNumber(double v) {
+  // Float products such as 0.3 x 100 land a hair off the whole number they mean.
+  v = std::round(v * 10.0) / 10.0;
   char text[32];
   std::snprintf(text, sizeof text, v != std::floor(v) ? "%.1f" : "%.0f", v);
   return text;
@@ -319,8 +321,8 @@ float CMaterialEditor::SliderDisplayValue(int32_t slider) const {
 void CMaterialEditor::ShowSliderValue(int32_t slider, float fraction, bool redraw) {
   CElement* row = SliderRow(slider);
   if (!row) return;
-  double number = double(fraction) * 100.0;
-  if (slider == kRefractionSlider || slider == kSharpSlider) number = std::trunc(double(fraction) * 300.0);
+  float number = fraction * 100.0f;
+  if (slider == kRefractionSlider || slider == kSharpSlider) number = std::trunc(fraction * 300.0f);
   SetElementLocalText(dynamic_cast<CTxElement*>(Entry(row, 1)), FormatNumber(number), false, 2);
   if (auto* bar = dynamic_cast<CImElement*>(Entry(row, 0))) {
     if (slider == kBumpSlider) {
