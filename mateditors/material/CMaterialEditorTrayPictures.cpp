@@ -74,6 +74,7 @@ int32_t CMaterialEditor::RenderTrayThumbnails() {
         CImage grey;
         if (::MakeInvertedAlphaImage(colourPicture, grey) == kResultOK) valuePicture = bumpPicture = grey;
       }
+      for (CImage* thumbnail : {&colourPicture, &valuePicture, &bumpPicture}) MakeOpaque(*thumbnail);
       colour->SetImage(colourPicture, true);
       value->SetImage(valuePicture, true);
       bump->SetImage(bumpPicture, true);
@@ -95,6 +96,7 @@ int32_t CMaterialEditor::RenderTrayThumbnails() {
       procedural->RenderPreviewRow(colourRows, valueRows, bumpRows, row, step);
       row += step;
     }
+    for (CImage* thumbnail : {&colourPicture, &valuePicture, &bumpPicture}) MakeOpaque(*thumbnail);
     colour->SetImage(colourPicture, true);
     value->SetImage(valuePicture, true);
     bump->SetImage(bumpPicture, true);

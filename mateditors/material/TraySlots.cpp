@@ -68,3 +68,9 @@ int32_t MakeInvertedAlphaImage(const CImage& colour, CImage& out) {
   }
   return 0;
 }
+
+void MakeOpaque(CImage& picture) {
+  uint32_t* pixels = picture.Pixels();
+  const size_t count = size_t(picture.Width()) * size_t(picture.Height());
+  for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+}

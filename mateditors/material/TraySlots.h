@@ -32,3 +32,7 @@ uint32_t PutTrayTexture(C3dBaseMaterial& material, C3dBaseTexture& texture, int3
 // The value and bump thumbnails of a picture tray: grey = 255 - the top byte of each pixel of
 // the colour thumbnail, written as grey x 0x010101. 0, or the picture's error.
 int32_t MakeInvertedAlphaImage(const CImage& colour, CImage& out);
+
+// Sets the top byte of every pixel, so that a thumbnail draws as it was rendered instead of
+// blending with what lies under it.
+void MakeOpaque(CImage& picture);
