@@ -407,4 +407,40 @@ TEST_F(MaterialTrayEditor, PictureTrayValueAndBumpThumbnailsShowTheInvertedAlpha
   EXPECT_EQ(bump & 0xFFFFFFu, 0xBFBFBFu);
 }
 
+TEST_F(MaterialTrayEditor, AnotherPictureFromTheMenuKeepsTheTraysMapping) {
+  bool otherPicture = false, mappingKept = false;
+  int32_t randomAnswer = -1;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 33, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dCImageList* pictures = C3dCImageList::Shared();
+        ASSERT_NE(pictures, nullptr);
+        C3dCImage* first = nullptr;
+        C3dCImage* second = nullptr;
+        ASSERT_EQ(pictures->NewImage(first, 4, 4), 0);
+        ASSERT_EQ(pictures->NewImage(second, 4, 4), 0);
+        CPictTexture* texture = nullptr;
+        ASSERT_EQ(CPictTexture::CreateWithImage(texture, first), 0);
+        SetOddMapping(*texture);
+        editor->Working().Channel(C3dBaseMaterial::kTransColor).SetTexture(texture, 0);
+        editor->Working().Channel(C3dBaseMaterial::kTransColor).driver = 0x80000000;
+        editor->RefreshTrays();
+        ASSERT_EQ(editor->FillPictureMenu(), 0);
+        ASSERT_EQ(editor->SetTrayPicture(3, second->ResourceId()), 0);
+        auto* now =
+            dynamic_cast<CPictTexture*>(editor->Working().Channel(C3dBaseMaterial::kTransColor).slot[0]);
+        otherPicture = now && now->Image() == second;
+        mappingKept = now && now->MappingMode() == 7 && now->MappingFlags() == 1u && now->Scale().z == 3.0 &&
+                      now->Offset().x == 0.25 && now->Rotation().y == 0.6;
+        // A random picture does not keep the mapping, but still comes from the list.
+        randomAnswer = editor->SetTrayPicture(3, -1);
+      },
+      400);
+  EXPECT_TRUE(otherPicture);
+  EXPECT_TRUE(mappingKept);
+  EXPECT_EQ(randomAnswer, 0);
+}
+
 }  // namespace
