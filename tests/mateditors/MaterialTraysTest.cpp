@@ -443,4 +443,49 @@ TEST_F(MaterialTrayEditor, AnotherPictureFromTheMenuKeepsTheTraysMapping) {
   EXPECT_EQ(randomAnswer, 0);
 }
 
+TEST_F(MaterialTrayEditor, ScaleSliderDragSetsTheScalesAndSlidesBack) {
+  struct Case {
+    bool shift;
+    int32_t dy;
+  };
+  const Case cases[] = {{false, 13}, {true, 13}, {false, -20}, {false, 50}};
+  for (const Case& c : cases) {
+    double scales[3] = {-1, -1, -1};
+    int32_t height = 0, originAfter = -1;
+    RunWithWindow(
+        [&](CDocWindow& w) {
+          AddTaggedCube(w, 34, true);
+          CMaterialEditor* editor = OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          C3dTexture* texture = C3dTexture::Create();
+          texture->SetScale(C3dVector(1.0, 0.0, 2.0));
+          editor->Working().Channel(C3dBaseMaterial::kMetallic).SetTexture(texture, 0);
+          editor->Working().Channel(C3dBaseMaterial::kMetallic).driver = 0x10000000;
+          editor->RefreshTrays();
+          CImElement* slider = editor->ScaleSlider(0);
+          ASSERT_EQ(slider->ImOpacity(), 1.0) << "a tray with a texture lights its slider";
+          height = slider->Image()->Height();
+          const QRect r = slider->PhLocation();
+          CScriptDriver s = Script();
+          if (c.shift) s.KeyDown(0x10, 0, kModShift).WaitMs(10);
+          s.PressAt(Desktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2})).WaitMs(30);
+          s.MoveBy(0, c.dy).WaitMs(30).Release().WaitMs(100);
+          if (c.shift) s.KeyUp(0x10, 0).WaitMs(10);
+          s.Then([&, texture, slider](CConsole&) {
+            for (int32_t i = 0; i < 3; ++i) scales[i] = texture->Scale()[i];
+            originAfter = slider->ImLogicalOrigin().y;
+          });
+        },
+        600);
+    ASSERT_GT(height, 0);
+    const double o = double(CMaterialEditor::kScaleSliderLitY + c.dy) / height;
+    const double k = o + 0.5;
+    const double expected[3] = {c.shift ? 1.0 - o : 1.0 / k, c.shift ? 1.0 - o : (k > 1.0 ? 0.1 / k : 0.0),
+                                c.shift ? 1.0 - o : 2.0 / k};
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(scales[i], expected[i], 1e-9) << c.shift << " " << c.dy << " " << i;
+    EXPECT_EQ(originAfter, CMaterialEditor::kScaleSliderLitY) << "the slider slides back";
+  }
+}
+
 }  // namespace
