@@ -323,8 +323,8 @@ CElement* CMaterialEditor::FindHelpElement(CElement* element, QPoint point) {
       point.x >= 0 && point.y >= 0 && point.x < r.right - r.left && point.y < r.bottom - r.top;
   CElement* found = inside && element->Value(kHelpValue) != 0 ? element : nullptr;
   // The hover procedures of the elements under the pointer run from here as well.
-  auto hover = [&point](CElement* e) {
-    if (!e->PointerProc()) return;
+  auto hover = [&point, inside](CElement* e) {
+    if (!inside || !e->IsShown() || !e->PointerProc()) return;
     CElement* out = e;
     const QRect place = e->PhLocation();
     e->PointerProc()(e, &out, {place.left + point.x, place.top + point.y}, CEvent());

@@ -9,6 +9,7 @@
 #include "MaterialEditorFixture.h"
 #include "app/widgets/CTextEditPopup.h"
 #include "materials/C3dTexture.h"
+#include "math/CMath.h"
 #include "math/CRGBColor.h"
 
 namespace {
@@ -165,15 +166,11 @@ TEST_F(MaterialEditorTest, TypedSliderValuesAreScaledClampedAndShown) {
           }
           CElement* row = editor->SliderRow(c.slider);
           ASSERT_TRUE(row->IsShown());
-          CElementMessage m(CElementMessage::kUsed, "slider text", row->Name().c_str(),
-                            CMaterialEditor::kPopupGroup, 0);
           ASSERT_EQ(editor->ShowSliderPopup(c.slider), 0);
-          CTextEditPopup::Popup()->SetValue(c.typed);
-          CTextEditPopup::Popup()->Close(false);
+          CTextEditPopup::Popup()->Close(false);  // opens over the row; dropped unsent
           // The popup hands the typed number over with the row's name as tag.
           ShowTextEditPopup(row->Descendency()[1], c.typed, row->Name().c_str(), editor);
           CTextEditPopup::Popup()->Close(true);
-          (void)m;
           shown = program.SliderText(c.slider);
           const C3dBaseMaterial& mat = editor->Working();
           value = c.slider == 7   ? mat.Refract()
@@ -184,19 +181,23 @@ TEST_F(MaterialEditorTest, TypedSliderValuesAreScaledClampedAndShown) {
           if (c.slider == 7) {
             const bool named = editor->RefractionText()->IsShown();
             EXPECT_EQ(named, c.typed == 133) << "only listed indices have a name";
-            if (named) EXPECT_EQ(editor->RefractionText()->TxIndex(), 1);
+            if (named) {
+              EXPECT_EQ(editor->RefractionText()->TxIndex(), 1);
+            }
           }
         },
         300);
     EXPECT_EQ(shown, c.shown);
     EXPECT_NEAR(value, c.value, 1e-5);
     EXPECT_NEAR(popupValue, std::stof(c.shown), 1e-3) << "the popup opens with the number shown";
-    if (c.barPicture >= 0) EXPECT_EQ(bar, c.barPicture);
+    if (c.barPicture >= 0) {
+      EXPECT_EQ(bar, c.barPicture);
+    }
   }
 }
 
 TEST_F(MaterialEditorTest, DraggingOnABarSetsTheValueFromTheRight) {
-  float atLeftEdge = -1, afterRight = -1, start = -1;
+  float atLeftEdge = -1, afterRight = -1;
   RunWithWindow(
       [&](CDocWindow& w) {
         AddTaggedCube(w, 1, true);
@@ -210,13 +211,11 @@ TEST_F(MaterialEditorTest, DraggingOnABarSetsTheValueFromTheRight) {
         s.Then([&, editor](CConsole&) { atLeftEdge = editor->Working().ValueChannel(1).value; });
         s.MoveBy(40, 0).WaitMs(30).Release().WaitMs(40);
         s.Then([&, editor](CConsole&) { afterRight = editor->Working().ValueChannel(1).value; });
-        start = editor->Working().ValueChannel(1).value;
       },
       400);
   EXPECT_FLOAT_EQ(atLeftEdge, 1.0f) << "the bar's left edge is the full value";
   EXPECT_LT(afterRight, atLeftEdge) << "moving right lowers the value";
   EXPECT_GT(afterRight, 0.0f);
-  (void)start;
 }
 
 TEST_F(MaterialEditorTest, TheVolumeSwitchClearsTheChannelsTheOtherKindHasNot) {
@@ -261,6 +260,34 @@ TEST_F(MaterialEditorTest, TheVolumeSwitchClearsTheChannelsTheOtherKindHasNot) {
   EXPECT_TRUE(volumeLayout);
   EXPECT_TRUE(densityCleared);
   EXPECT_TRUE(surfaceLayout);
+}
+
+TEST_F(MaterialEditorTest, RandomizeGivesEveryTrayDrivenRowTheTraysTexture) {
+  int32_t result = -1, trayRows = 0, consistent = 0;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        CMath::gs() = CRndSeed{};
+        CMath::gs().value = 12345;
+        result = editor->Randomize();
+        for (int32_t row = 0; row < CMaterialEditor::kRowCount; ++row) {
+          const CMatChannel& c = editor->Working().Channel(CMaterialEditor::RowChannel(row));
+          if ((c.driver & CMatChannel::kTrayBits) == 0) continue;
+          ++trayRows;
+          int32_t tray = 0;
+          while (tray < 3 && c.driver != (CMatChannel::kTrayA << tray)) ++tray;
+          // The row shows the tray's cell, and its slot holds the texture the tray shows.
+          if (c.slot[0] && c.slot[0] == TrayHeld(*editor, tray) && editor->Tray(tray)->IsShown() &&
+              editor->RowDriverCell(row) == tray + 1)
+            ++consistent;
+        }
+      },
+      300);
+  EXPECT_EQ(result, 26);
+  EXPECT_GT(trayRows, 0) << "the seed gives some rows a tray";
+  EXPECT_EQ(consistent, trayRows);
 }
 
 struct PackCase {

@@ -30,7 +30,9 @@ class MaterialEditorProgram : public LibraryProgram {
     EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("emat")), kResultHandled);
     CMaterialEditor* editor = Editor();
     EXPECT_NE(editor, nullptr);
-    if (editor) EXPECT_TRUE(editor->Visible());
+    if (editor) {
+      EXPECT_TRUE(editor->Visible());
+    }
     return editor;
   }
   // A cube with its own material tagged `tag`, added to the document (and selected).

@@ -80,14 +80,18 @@ TEST_F(MaterialEditorTest, OkCopiesTheEditIntoTheSelectionAndTheDefaultsAndCance
     EXPECT_EQ(openedTag, 5);
     EXPECT_EQ(defaultTag, ok ? 77 : 5);
     ASSERT_FALSE(tags.empty());
-    if (c.scene == Scene::kNothingSelected) EXPECT_EQ(tags[0], 11) << "an object not selected is untouched";
+    if (c.scene == Scene::kNothingSelected) {
+      EXPECT_EQ(tags[0], 11) << "an object not selected is untouched";
+    }
     if (c.scene == Scene::kCameraThenCube) {
       EXPECT_EQ(tags[0], ok ? 77 : 12);
       EXPECT_FALSE(cameraHasMaterial) << "the camera gets no material";
     }
-    if (c.scene == Scene::kNestedGroup)
-      for (size_t i = 0; i < tags.size(); ++i)
+    if (c.scene == Scene::kNestedGroup) {
+      for (size_t i = 0; i < tags.size(); ++i) {
         EXPECT_EQ(tags[i], ok ? 77 : int32_t(21 + i)) << "member " << i;
+      }
+    }
   }
 }
 
@@ -323,6 +327,77 @@ TEST_F(MaterialEditorTest, StripRequests) {
   EXPECT_EQ(targets.result, 0);
   EXPECT_EQ(targets.targets, 1u) << "no tray holds a texture";
   EXPECT_EQ(delAll.keys, 0) << "with Shift every track goes";
+}
+
+TEST_F(MaterialEditorTest, TheStatusLineNamesTheElementUnderThePointer) {
+  std::string overCopy = "?", overNothing = "?";
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        CScriptDriver s = Script();
+        s.MoveTo(At("copy")).WaitMs(200);
+        s.Then([&, editor](CConsole&) { overCopy = editor->StatusText()->TxString(); });
+        s.MoveTo(At("volume text")).WaitMs(200);
+        s.Then([&, editor](CConsole&) { overNothing = editor->StatusText()->TxString(); });
+      },
+      600);
+  EXPECT_EQ(overCopy, "Copy the material");
+  EXPECT_EQ(overNothing, "");
+}
+
+struct DotCase {
+  const char* name;
+  const char* cls;
+  int32_t kind;
+  int32_t keyedParameter;  // -1: no key
+};
+
+TEST_F(MaterialEditorTest, ColourDotsSetTheirChannelAndKeyItWhenChosen) {
+  const DotCase cases[] = {
+      {"color dot", "2", 2, -1},
+      {"color dot", "4", 3, 4},
+      {"volume color", "m", 3, C3dBaseMaterial::kParamVolumeColor},
+  };
+  for (const DotCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.cls);
+    MaterialEditorProgram program;
+    std::vector<float> colour;
+    bool keyed = false, othersKeyed = false;
+    int32_t result = -1;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 1, true);
+          w.Model().Clock().autoKey = true;
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          editor->Working().ClearAnimation();
+          CElementMessage m(c.kind, c.name, c.cls, CMaterialEditor::kCanvasName, 0);
+          m.data[0] = 0x336699;
+          result = editor->HandleElementMessage(m);
+          const C3dBaseMaterial& mat = editor->Working();
+          const float* v = std::string(c.name) == "volume color" ? mat.VolumeColor()
+                                                                 : mat.ColorChannel(c.cls[0] - '0').value;
+          colour.assign(v, v + 3);
+          const int32_t expected = c.keyedParameter;
+          for (int32_t p = 0; p < mat.GetParamCount(); ++p) {
+            const bool has = mat.Tracks().GetTrack(p) != nullptr;
+            if (p == expected)
+              keyed = has;
+            else if (has)
+              othersKeyed = true;
+          }
+        },
+        300);
+    EXPECT_EQ(result, 26);
+    ASSERT_EQ(colour.size(), 3u);
+    EXPECT_NEAR(colour[0], 0x33 * CMaterialEditor::kColorStep, 1e-6);
+    EXPECT_NEAR(colour[1], 0x66 * CMaterialEditor::kColorStep, 1e-6);
+    EXPECT_NEAR(colour[2], 0x99 * CMaterialEditor::kColorStep, 1e-6);
+    EXPECT_EQ(keyed, c.keyedParameter >= 0);
+    EXPECT_FALSE(othersKeyed);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// The material editor in the real program's window under a virtual X display, on a selected cube
+// whose material has a texture on its diffuse colour, with the texture transform panel open; the
+// shot is saved to the screenshots folder and checked by its pixels. ctest's
+// "mateditors_smoke_xvfb" gives it the display and the folder; anywhere else it is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "../docwindow/DocWindowFixture.h"
+#include "../quorl/PngWriter.h"
+#include "mateditors/CMatEditorProgramPeers.h"
+#include "mateditors/material/CMaterialEditor.h"
+#include "objects/C3dCube.h"
+#include "quorl/CConsole.h"
+#include "quorl/sdl/CSdlBackend.h"
+#include "scene/C3dBaseMaterial.h"
+#include "support/ShotPixels.h"
+
+namespace {
+
+struct EditorShot {
+  CImage shot;
+  QRect at{};
+  QRect preview{};
+  QRect panel{};
+  QRect tray{};
+  bool panelShown = false;
+  bool trayShown = false;
+};
+
+TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel) {
+  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
+  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  DocTempFolder config, data;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  auto backend = std::make_unique<CSdlBackend>();
+  CSdlBackend* sdl = backend.get();
+  ASSERT_EQ(sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << sdl->Error();
+  CMainAppl appl(std::move(backend), 1024, 768);
+  CMatEditorProgramPeers peers(appl.Controller());
+  const std::filesystem::path folder(TARNVALE_DATA_DIR);
+  appl.SetApplFolder(folder.parent_path().string());
+  appl.SetDataFolder(folder.string());
+  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
+  struct Run {
+    CMainAppl* appl;
+    CMatEditorProgramPeers* peers;
+    CSdlBackend* sdl;
+    EditorShot* shot;
+    int32_t beats = 0;
+    bool done = false;
+  };
+  EditorShot shot;
+  Run run{&appl, &peers, sdl, &shot};
+  auto beat = [](void* d, CCFEntryParms*) -> int32_t {
+    auto* r = static_cast<Run*>(d);
+    CDocWindow* window = r->peers->Window();
+    if (r->done || !window || !window->Visible() || ++r->beats < 10) return 0;
+    r->done = true;
+    C3dObject* cube = C3dCube::Create();
+    window->Model().Elements().Add(cube);
+    window->AssignDefaultName(cube);
+    C3dBaseMaterial* own = C3dBaseMaterial::Create();
+    own->ColorChannel(0).value[0] = 0.8f;
+    own->ColorChannel(0).value[1] = 0.4f;
+    own->ColorChannel(0).value[2] = 0.1f;
+    cube->SetMaterial(own);
+    window->RebuildObjectLists(true);
+    window->Selection().Add(cube, false);
+    r->appl->Controller().DoCommand(MakeFourCC("emat"));
+    auto* editor = dynamic_cast<CMaterialEditor*>(r->appl->Controller().Canvas(kWordMaterialEditor));
+    if (editor && editor->Visible()) {
+      // The diffuse colour from tray A: a texture in the tray, the tray shown.
+      editor->ShowColorRowDriver(0, 0x10000000u, false);
+      editor->SetChannelDriver(0, 0x10000000u);
+      editor->RefreshFromMaterial();
+      editor->ShowTransformPanel(0, true);
+      // Opened as a tray's edit button opens it: its corner where the button was pressed.
+      CElement* panel = editor->TransformPanel();
+      const QRect size = panel->Location();
+      panel->SetLocation({330, 300, 330 + size.Width(), 300 + size.Height()}, false);
+      panel->Show(true);
+      for (int i = 0; i < 2000 && editor->Preview().Renderer().Pending(); ++i)
+        editor->Preview().Render(nullptr, editor->PreviewRect());
+      if (auto* image = dynamic_cast<CImElement*>(editor->PreviewElement());
+          image && editor->Preview().Picture())
+        image->SetImage(*editor->Preview().Picture(), true);
+      editor->Root()->Invalidated();
+      r->shot->at = editor->Location();
+      r->shot->preview = editor->LocalToQuorlDesktopRect(editor->PreviewRect());
+      r->shot->panel = editor->LocalToQuorlDesktopRect(panel->PhLocation());
+      r->shot->tray = editor->LocalToQuorlDesktopRect(editor->Tray(0)->PhLocation());
+      r->shot->panelShown = panel->Visible();
+      r->shot->trayShown = editor->Tray(0)->Visible();
+      r->appl->Console().Update();
+      r->sdl->ReadScreen(r->shot->shot);
+      editor->EndModal();
+    }
+    r->appl->Stop();
+    return 0;
+  };
+  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&run, beat));
+  ASSERT_EQ(appl.Run(), 0);
+  appl.Loop().RemoveFromHCF(&run);
+  ASSERT_TRUE(run.done);
+  ASSERT_TRUE(shot.shot.IsValid());
+  ASSERT_TRUE(WritePng(shot.shot, std::string(dir) + "/mateditors_material_editor.png"));
+  EXPECT_TRUE(shot.panelShown);
+  EXPECT_TRUE(shot.trayShown);
+  ASSERT_GE(shot.at.left, 0);
+  ASSERT_LE(shot.at.right, shot.shot.Width());
+  ASSERT_LE(shot.at.bottom, shot.shot.Height());
+  // The editor's face, the panel's lighter face and the tray's face.
+  EXPECT_GT(CountShotPixels(shot.shot, shot.at, [](uint32_t p) { return p == 0xC9CFD6; }), 20000u);
+  EXPECT_GT(CountShotPixels(shot.shot, shot.panel, [](uint32_t p) { return p == 0xDCE0E6; }), 10000u);
+  EXPECT_GT(CountShotPixels(shot.shot, shot.tray, [](uint32_t p) { return p == 0xD5DAE0; }), 2000u);
+  EXPECT_GT(CountShotPixels(shot.shot, shot.panel, IsDarkText), 100u) << "the panel's captions and numbers";
+  // The preview rendered: not the empty picture's dark slate.
+  const size_t previewArea = size_t(shot.preview.Width()) * size_t(shot.preview.Height());
+  EXPECT_LT(CountShotPixels(shot.shot, shot.preview, [](uint32_t p) { return p == 0x1E2328; }),
+            previewArea / 2);
+}
+
+}  // namespace
