@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/CPaletteCanvas.h"
+#include "mateditors/material/CTransformAngles.h"
 #include "quorl/CIxText.h"
 #include "quorl/QGeometry.h"
 #include "render/preview/CPreviewScene.h"
@@ -325,6 +326,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   uint8_t materialPresetPending_ = 0;
   bool volumeMode_ = false;
   int32_t panelTray_ = 0;
+  CTransformAngles panelAngles_;  // the angles the panel shows for the panel texture
   QRect previewRect_{};
   uint32_t lastStatusTick_ = 0;
   bool subscribed_ = false;

@@ -148,7 +148,17 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
     return TakeUndoCopy(), ChooseTrayTexture(m.point1, tray), kHandled;
   if (m.NameIs("tray map popup") || m.NameIs("tray mapping mode"))
     return TakeUndoCopy(), RunMappingMenu(m.point1, tray), kHandled;
-  if (m.NameIs("tray edit button")) return ShowTransformPanel(tray, true), kHandled;
+  if (m.NameIs("tray edit button")) {
+    ShowTransformPanel(tray, true);
+    // A hidden panel opens with its corner at the press.
+    if (panel_ && !panel_->IsShown()) {
+      const QPoint corner = panel_->Parent() ? panel_->Parent()->ParentToLocal(local) : local;
+      const QRect r = panel_->Location();
+      panel_->SetLocation(QOffset(r, corner.x - r.left, corner.y - r.top), false);
+      panel_->Show(true);
+    }
+    return kHandled;
+  }
   if (m.NameIs("tray deep edit")) return EditTrayTexture(tray), kHandled;
   if (m.NameIs("copy")) {
     if (int32_t err = clipboard_.CopyFrom(working_)) return err;
