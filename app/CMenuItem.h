@@ -30,7 +30,7 @@ struct CMenuItem {
   // At most 31 characters; the last byte stays zero.
   void SetText(const char* t) {
     std::memset(text, 0, kTextBytes);
-    if (t) std::strncpy(text, t, kTextBytes - 1);
+    if (t) std::memcpy(text, t, strnlen(t, kTextBytes - 1));
   }
   bool Greyed() const { return flags & kGreyed; }
 };
