@@ -430,6 +430,9 @@ class CTimeRoom : public CPaletteCanvas {
   CElement* ScrollBar() const { return ScrollBar_; }
   CImElement* ScrollKnob() const { return ScrollKnob_; }
   const QRect& NameColumnRect() const { return NameColumnRect_; }
+  const CFoStyle& TrackRowStyle() const { return TrackRowStyle_; }
+  const CFoStyle& CurveTrackRowStyle() const { return CurveTrackRowStyle_; }
+  const CFoStyle& SingleKeyRowStyle() const { return SingleKeyRowStyle_; }
   int32_t FirstPresetSlot() const { return FirstPresetSlot_; }
   const std::vector<VelocityPreset>& VelocityPresets() const { return VelocityPresets_; }
   float CurveZoom() const { return CurveZoom_; }
