@@ -3,6 +3,7 @@
 // keys at the given times and remembers its tracks as open, so that the room shows them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "docwindow/CDocWindow.h"
 #include "editing/CSelection.h"
 #include "quorl/CCanvas.h"
+#include "quorl/CConsole.h"
+#include "quorl/CScriptDriver.h"
 #include "quorl/CTxElement.h"
 #include "scene/animation/CAnimTrack.h"
 
@@ -61,11 +64,10 @@ inline CTxElement* RowText(CElement* rowElement) {
   return dynamic_cast<CTxElement*>(CTimeRoom::RowPart(rowElement, CTimeRoom::kRowText));
 }
 
-// Holds modifiers as the program reads them while a handler runs.
-inline void HoldModifiers(bool shift, bool option, bool command) {
-  CInputState state = CAppl::Appl()->InputState();
-  state.shift = shift, state.option = option, state.command = command;
-  CAppl::Appl()->SetInputState(state);
+// Runs `steps` while the modifiers are held, as the program reads them during a handler.
+inline void WithModifiersHeld(TimeRoomProgram& program, uint32_t modifiers, std::function<void()> steps) {
+  CScriptDriver s = program.Script();
+  s.KeyDown(kVkMenu, 0, modifiers).WaitMs(30).Then([steps](CConsole&) { steps(); }).KeyUp(kVkMenu).WaitMs(30);
 }
 
 }  // namespace track_rows
