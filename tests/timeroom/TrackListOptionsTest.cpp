@@ -3,6 +3,7 @@
 // hidden states the room keeps apart from the document's.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "TrackRowsFixture.h"
@@ -258,6 +259,37 @@ TEST(TrackListOptions, OpeningAndClosingTheRoomKeepsTheDocumentsHiddenStates) {
       EXPECT_EQ(object->Flags() & (CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden), c.flags);
     });
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackListOptions, TheRightCurveScaleRepeatsItsTickLengths) {
+  const struct {
+    int32_t k;
+    int32_t length;
+  } cases[] = {{0, 5}, {1, 2}, {2, 4}, {3, 2}, {4, 5}};
+  TimeRoomProgram program;
+  program.RunRoom([&](CDocWindow&) {
+    ASSERT_EQ(program.OpenRoom(), 26);
+    CTimeRoom& room = *program.Room();
+    CElement* scale = nullptr;
+    room.FindByName("curve scale area right", &scale);
+    ASSERT_NE(scale, nullptr);
+    const QRect box = scale->PhLocation();
+    CImage picture(box.right + 1, box.bottom + 1);
+    picture.SetIVs(0);
+    ASSERT_EQ(CTimeRoom::DrawCurveScaleRight(scale, picture, picture.Bounds()), 0);
+    const uint32_t ink = picture.Pixel(box.left, box.top + 143);
+    ASSERT_NE(ink, 0u) << "the lowest tick";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.k);
+      const int32_t y = box.top + int32_t(std::lround(143.0 - c.k * 8.6875));
+      for (int32_t x = 0; x < c.length; ++x) EXPECT_EQ(picture.Pixel(box.left + x, y), ink) << x;
+      EXPECT_NE(picture.Pixel(box.left + c.length, y), ink);
+    }
+  });
 }
 
 }  // namespace
