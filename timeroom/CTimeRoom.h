@@ -498,8 +498,9 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t AfterTracksDeleted();
   // The curve track's start time and duration for the curve scales (both 0 without one).
   void CurveScaleSpan(double& start, double& duration) const;
-  // A scale label with its top-left corner at the point, clipped.
-  void DrawScaleLabel(CImage& dest, const char* label, QPoint topLeft, const QRect& clip) const;
+  // A scale label with its top-left corner at the point, left out when it overruns the box.
+  void DrawScaleLabel(CImage& dest, const char* label, QPoint topLeft, const QRect& box,
+                      const QRect& clip) const;
   // Element look-ups of set-up.
   CElement* Find(CElement* under, const char* name) const;
   CImElement* FindImage(CElement* under, const char* name) const;

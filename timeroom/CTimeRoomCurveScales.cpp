@@ -27,8 +27,11 @@ void CTimeRoom::CurveScaleSpan(double& start, double& duration) const {
   duration = CurveRow_->track->Duration();
 }
 
-void CTimeRoom::DrawScaleLabel(CImage& dest, const char* label, QPoint topLeft, const QRect& clip) const {
+void CTimeRoom::DrawScaleLabel(CImage& dest, const char* label, QPoint topLeft, const QRect& box,
+                               const QRect& clip) const {
   const QRect size = CurveScaleStyle_.Bounds(label);
+  // A label that would be cut at the scale's edge is left out rather than shown in part.
+  if (topLeft.x + size.Width() > box.right) return;
   CurveScaleStyle_.Draw(dest, label,
                         {topLeft.x, topLeft.y, topLeft.x + size.Width(), topLeft.y + size.Height()}, clip);
 }
@@ -51,7 +54,7 @@ int32_t CTimeRoom::DrawCurveScaleTop(CElement* element, CImage& dest, const QRec
   char label[32];
   for (double x = 1.0; x < box.Width(); x += kTopLabelStep) {
     std::snprintf(label, sizeof label, "%.1f", (x - 1.0) * d * kTopPerPixel + s);
-    room->DrawScaleLabel(dest, label, {box.left + int32_t(x), box.top}, clip);
+    room->DrawScaleLabel(dest, label, {box.left + int32_t(x), box.top}, box, clip);
   }
   return kResultOK;
 }
@@ -75,7 +78,7 @@ int32_t CTimeRoom::DrawCurveScaleRight(CElement* element, CImage& dest, const QR
   const int32_t height = box.Height();
   for (double y = height - kLabelRise; y >= 0.0; y -= kRightLabelStep) {
     std::snprintf(label, sizeof label, "%.1f", (height - y - kLabelRise) * d * kRightPerPixel + s);
-    room->DrawScaleLabel(dest, label, {box.left + kRightLabelLeft, box.top + int32_t(y)}, clip);
+    room->DrawScaleLabel(dest, label, {box.left + kRightLabelLeft, box.top + int32_t(y)}, box, clip);
   }
   return kResultOK;
 }
