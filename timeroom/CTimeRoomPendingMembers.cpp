@@ -4,22 +4,11 @@
 #include "quorl/QuorlResults.h"
 #include "timeroom/CTimeRoom.h"
 
-// Track tree, rows and markers.
-int32_t CTimeRoom::RebuildTrackList(bool) { return kResultOK; }
-int32_t CTimeRoom::DropAllMarkers() {
-  KeyedTracks_.clear();
+// Key markers.
+int32_t CTimeRoom::RowButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
   return kResultOK;
 }
-int32_t CTimeRoom::SwapHiddenStates(bool) { return kResultOK; }
-int32_t CTimeRoom::LayoutRows(bool, bool, bool) { return kResultOK; }
-int32_t CTimeRoom::ScrollKeyStrips() { return kResultOK; }
-int32_t CTimeRoom::SetExpandedRecursive(TrackRow&, uint32_t, bool, bool) { return kResultOK; }
-int32_t CTimeRoom::ClearRowTextStyles() { return kResultOK; }
-int32_t CTimeRoom::ShowOptionsMenu(QPoint) { return kResultOK; }
-int32_t CTimeRoom::RowButton(CElementMessage&) { return kResultOK; }
-int32_t CTimeRoom::ScrollBarPress(QPoint) { return kResultOK; }
-
-// Key markers.
 int32_t CTimeRoom::DeleteSelectedKeys() { return kResultOK; }
 int32_t CTimeRoom::RefreshKeyedRows(bool) { return kResultOK; }
 int32_t CTimeRoom::UpdateAnimationExtent(bool) { return kResultOK; }
