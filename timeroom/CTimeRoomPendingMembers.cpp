@@ -27,7 +27,6 @@ int32_t CTimeRoom::ScrollBarPress(QPoint) { return kResultOK; }
 // Key markers.
 int32_t CTimeRoom::DeleteSelectedKeys() { return kResultOK; }
 int32_t CTimeRoom::RefreshKeyedRows(bool) { return kResultOK; }
-int32_t CTimeRoom::UpdateAnimationExtent(bool) { return kResultOK; }
 
 // Presets.
 int32_t CTimeRoom::SaveVelocityPresets() { return kResultOK; }
