@@ -42,6 +42,15 @@ void CElement::AddDescendent(CElement* child) {
   child->SetCanvas(canvas_);
 }
 
+std::unique_ptr<CElement> CElement::RemoveDescendent(CElement* child) {
+  const auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return nullptr;
+  children_.erase(it);
+  child->parent_ = nullptr;
+  child->SetCanvas(nullptr);
+  return std::unique_ptr<CElement>(child);
+}
+
 CElement* CElement::FindByPathName(const std::string& path) const {
   const size_t bar = path.find('|');
   const std::string head = path.substr(0, bar);

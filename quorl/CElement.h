@@ -45,6 +45,9 @@ class CElement : public CExObject {
   const std::vector<CElement*>& Descendency() const { return children_; }
   // Takes ownership; the child joins this element's canvas.
   void AddDescendent(CElement* child);
+  // Hands a child back to the caller: it leaves this element and its canvas. Null when `child`
+  // is not a child of this element.
+  std::unique_ptr<CElement> RemoveDescendent(CElement* child);
   // A new element (with its descendants) as canvas `canvas` of a resource file describes
   // element `name`; not part of any canvas until added. Null when there is no such element.
   static CElement* CreateFromRes(const CCanvasResources& res, const std::string& canvas,

@@ -22,6 +22,10 @@ class CObjectLink {
   CObjectLink* ParentNode() const { return parent_; }
   C3dObject* Parent() const { return parent_ ? parent_->owner_ : nullptr; }
   uint32_t ChildCount() const { return children_ ? children_->Count() : 0; }
+  // The children of a node that may be missing, or whose array was never made usable.
+  static uint32_t CountChildren(const CObjectLink* node) {
+    return node && node->children_ && node->children_->IsValid() ? node->children_->Count() : 0;
+  }
   C3dObject* Child(uint32_t i) const { return i < ChildCount() ? (*children_)[i]->owner_ : nullptr; }
 
   // Links the child and re-expresses it in this owner's pivot space, so that it keeps its world

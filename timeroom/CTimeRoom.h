@@ -24,6 +24,8 @@ class C3dAnimElement;
 class C3dBaseCamera;
 class C3dObject;
 class CAnimTrack;
+class CCanvasResources;
+class CMenuTable;
 class CDocWindow;
 class CEaseCurve;
 class CImElement;
@@ -336,6 +338,9 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t ShowOptionsMenu(QPoint screen);
   // Carries out an options menu command (0 for none).
   int32_t RunOptionsCommand(int32_t command);
+  // The check marks and greyed items of the options menu and of a track row's menu.
+  void MarkOptionsMenu(CMenuTable& menu) const;
+  void MarkTrackRowMenu(CMenuTable& menu, const TrackRow& row) const;
   int32_t ToggleRowHidden(CElementMessage& message);
   void SetHiddenRecursive(C3dObject* object, bool hidden);
   int32_t ToggleRowChildren(CElementMessage& message);
@@ -352,11 +357,13 @@ class CTimeRoom : public CPaletteCanvas {
   // The curve selection cleared: its track's mark, the two labels hidden, no curve row; with
   // `restoreStyle` the curve row's text goes back to the plain track style.
   void ClearCurveSelection(bool restoreStyle = true);
+  // Every row of the tree dropped (the curve selection first, as it points into the tree).
+  void ClearTrackTree();
   int32_t DragScrollKnob(QPoint local);
   int32_t PageScrollRows(QPoint local);
   int32_t AddRowElement();
   int32_t DropAllMarkers();
-  int32_t SwapHiddenStates(bool closing);
+  int32_t SwapHiddenStates(bool opening);
   static int32_t DrawCurveScaleTop(CElement* element, CImage& dest, const QRect& area);
   static int32_t DrawCurveScaleRight(CElement* element, CImage& dest, const QRect& area);
 
@@ -429,7 +436,7 @@ class CTimeRoom : public CPaletteCanvas {
   CEaseCurve* CurveOfRow() const { return CurveOfRow_; }
   const std::vector<CElement*>& SelectedMarkers() const { return SelectedMarkers_; }
   const std::vector<CElement*>& UnselectedMarkers() const { return UnselectedMarkers_; }
-  const std::vector<CElement*>& MarkerPool() const { return MarkerPool_; }
+  size_t MarkerPoolSize() const { return MarkerPool_.size(); }
   const std::vector<KeyedTrack>& KeyedTracks() const { return KeyedTracks_; }
   const std::vector<SelectedKeyRecord>& SelectedKeyList() const { return SelectedKeyList_; }
   CElement* TimelineArea() const { return TimelineArea_; }
@@ -494,6 +501,12 @@ class CTimeRoom : public CPaletteCanvas {
   virtual std::unique_ptr<C3dBaseCamera> MakeCamera();
 
  private:
+  // The canvas file's templates of rows and markers, read on first use.
+  const CCanvasResources* Templates();
+  // After a row menu: the time, the arrows, the preview and the curve follow a new repeat mode,
+  // or the list is rebuilt without the deleted tracks.
+  int32_t AfterRepeatModeChange();
+  int32_t AfterTracksDeleted();
   // Element look-ups of set-up.
   CElement* Find(CElement* under, const char* name) const;
   CImElement* FindImage(CElement* under, const char* name) const;
@@ -539,6 +552,7 @@ class CTimeRoom : public CPaletteCanvas {
   bool JumpToKey(bool forward);
 
   CUIController* controller_;
+  std::unique_ptr<CCanvasResources> Templates_;
   bool subscribed_ = false;
 
   uint8_t RebuildPending_ = 0;
@@ -597,7 +611,8 @@ class CTimeRoom : public CPaletteCanvas {
   CFoStyle SingleKeyRowStyle_;
 
   std::vector<CElement*> SelectedMarkers_;
-  std::vector<CElement*> MarkerPool_;
+  // Markers taken off their strips, kept for reuse.
+  std::vector<std::unique_ptr<CElement>> MarkerPool_;
   std::vector<CElement*> UnselectedMarkers_;
   std::vector<KeyedTrack> KeyedTracks_;
   std::vector<SelectedKeyRecord> SelectedKeyList_;

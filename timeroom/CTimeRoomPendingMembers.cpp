@@ -5,26 +5,17 @@
 #include "timeroom/CTimeRoom.h"
 
 // Track tree, rows and markers.
-int32_t CTimeRoom::RebuildTrackList(bool) { return kResultOK; }
-int32_t CTimeRoom::DropAllMarkers() {
-  KeyedTracks_.clear();
-  return kResultOK;
-}
-int32_t CTimeRoom::SwapHiddenStates(bool) { return kResultOK; }
-int32_t CTimeRoom::LayoutRows(bool, bool, bool) { return kResultOK; }
-int32_t CTimeRoom::ScrollKeyStrips() { return kResultOK; }
 // Nothing plays without rows: playback stops at its first step.
 int32_t CTimeRoom::PlaybackTick() {
   Playing_ = 0;
   return kResultOK;
 }
-int32_t CTimeRoom::SetExpandedRecursive(TrackRow&, uint32_t, bool, bool) { return kResultOK; }
-int32_t CTimeRoom::ClearRowTextStyles() { return kResultOK; }
-int32_t CTimeRoom::ShowOptionsMenu(QPoint) { return kResultOK; }
-int32_t CTimeRoom::RowButton(CElementMessage&) { return kResultOK; }
-int32_t CTimeRoom::ScrollBarPress(QPoint) { return kResultOK; }
 
 // Key markers.
+int32_t CTimeRoom::RowButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
+  if (out) *out = element;
+  return kResultOK;
+}
 int32_t CTimeRoom::DeleteSelectedKeys() { return kResultOK; }
 int32_t CTimeRoom::RefreshKeyedRows(bool) { return kResultOK; }
 

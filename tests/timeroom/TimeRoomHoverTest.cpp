@@ -53,6 +53,8 @@ TEST(TimeRoomHover, ButtonsAndArrowsAreHoveredWhileThePointerIsOnThem) {
           ASSERT_NE(im, nullptr);
           element = im;
           opacityBefore = im->ImOpacity();
+          // The scroll bar shows only for a list longer than its rows.
+          if (room.ScrollBar() && !im->Visible()) room.ScrollBar()->Show(false);
           // The arrows stand apart on the ruler: the current time at 0, the range 0.5 s to 2 s.
           if (CTimeContext* clock = room.Clock()) {
             clock->SetDuration(4.0, false);

@@ -129,12 +129,13 @@ TEST(TimeRoomKeys, ControlZTakesBackAndRedoesTheLastEdit) {
         edit->undos = 0;
       }
       const uint32_t last = ring.LastIndex(), write = ring.WriteIndex();
+      const size_t rowsBefore = room.RootRows().size();
       EXPECT_EQ(room.HandleKeyDown(RoomKey('Z', 0, kModControl)), 26);
       if (!edit) {
         EXPECT_EQ(ring.LastAction(), nullptr);
         EXPECT_EQ(ring.LastIndex(), last);
         EXPECT_EQ(ring.WriteIndex(), write);
-        EXPECT_TRUE(room.RootRows().empty());
+        EXPECT_EQ(room.RootRows().size(), rowsBefore);
         return;
       }
       EXPECT_EQ(edit->undos, c.undos);
