@@ -12,12 +12,6 @@ int32_t CTimeRoom::PlaybackTick() {
 }
 
 // Key markers.
-int32_t CTimeRoom::RowButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
-  if (out) *out = element;
-  return kResultOK;
-}
-int32_t CTimeRoom::DeleteSelectedKeys() { return kResultOK; }
-int32_t CTimeRoom::RefreshKeyedRows(bool) { return kResultOK; }
 
 // Presets.
 int32_t CTimeRoom::SaveVelocityPresets() { return kResultOK; }
