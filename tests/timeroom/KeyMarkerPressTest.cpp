@@ -86,4 +86,76 @@ TEST_F(KeyMarkerPressTest, APressSelectsOnlyItsKeyAndADragMovesItOneStepPerPixel
   EXPECT_TRUE(checked);
 }
 
+// A sphere keyed at the times with its parameter rows open, listed by a rebuild of the room.
+CAnimTrack* ListedKeyedSphere(CTimeRoom& room, CDocWindow& w, std::initializer_list<double> times,
+                              C3dObject*& sphere) {
+  EXPECT_EQ(w.CreateObject(sphere, &C3dSphere::Create, true), 0);
+  EXPECT_EQ(w.RebuildObjectLists(true), 0);
+  w.Model().Clock().SetDuration(8.0, false);
+  bool changed = false;
+  for (double t : times) EXPECT_EQ(sphere->SetKey(t, changed, kPressedParameter), 0);
+  sphere->SetTimelineFlags(TrackRow::kParameterRowsShown, true);
+  EXPECT_EQ(room.RebuildTrackList(true), 0);
+  return sphere->Tracks().GetTrack(kPressedParameter);
+}
+
+TEST_F(KeyMarkerPressTest, AControlDragMovesCopiesThatUndoRemoves) {
+  bool checked = false;
+  RunOpened(
+      [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext&) {
+        C3dObject* sphere = nullptr;
+        CAnimTrack* track = ListedKeyedSphere(room, w, {1.0, 3.0}, sphere);
+        ASSERT_NE(track, nullptr);
+        std::vector<CElement*> markers = ShownMarkersOf(room, track);
+        ASSERT_EQ(markers.size(), 2u);
+        CScriptDriver s = Script();
+        HoldKeys(s, kModControl);
+        s.WaitMs(20)
+            .PressAt(DesktopCentre(room, markers[0]))
+            .WaitMs(40)
+            .MoveBy(50, 0)
+            .WaitMs(40)
+            .Release()
+            .WaitMs(60);
+        ReleaseKeys(s, kModControl);
+        s.WaitMs(30).Then([&, track](CConsole&) {
+          ASSERT_EQ(track->KeyCount(), 3) << "the copy joined the track";
+          EXPECT_NEAR(track->Key(0)->time, 1.0, 1e-9) << "the source stays";
+          EXPECT_NEAR(track->Key(1)->time, 1.5, 1e-6) << "the copy moved";
+          CUndoRing& ring = w.EditBuffer().Ring();
+          ASSERT_EQ(ring.Undo(), 0);
+          ASSERT_EQ(track->KeyCount(), 2) << "undo removes the copy";
+          EXPECT_NEAR(track->Key(0)->time, 1.0, 1e-9);
+          EXPECT_NEAR(track->Key(1)->time, 3.0, 1e-9);
+          checked = true;
+        });
+      },
+      2000);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(KeyMarkerPressTest, DeletingATracksLastKeyRemovesTheTrack) {
+  bool checked = false;
+  RunOpened(
+      [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext&) {
+        C3dObject* sphere = nullptr;
+        CAnimTrack* track = ListedKeyedSphere(room, w, {2.0}, sphere);
+        ASSERT_NE(track, nullptr);
+        std::vector<CElement*> markers = ShownMarkersOf(room, track);
+        ASSERT_EQ(markers.size(), 1u);
+        CScriptDriver s = Script();
+        s.WaitMs(20).PressAt(DesktopCentre(room, markers[0])).WaitMs(40).Release().WaitMs(60);
+        s.Then([&, sphere](CConsole&) {
+          ASSERT_EQ(room.DeleteSelectedKeys(), 0);
+          EXPECT_EQ(sphere->Tracks().GetTrack(kPressedParameter), nullptr) << "the empty track went";
+          EXPECT_TRUE(room.KeyedTracks().empty());
+          EXPECT_TRUE(room.SelectedMarkers().empty());
+          EXPECT_FALSE(room.RebuildPending()) << "the list was rebuilt";
+          checked = true;
+        });
+      },
+      2000);
+  EXPECT_TRUE(checked);
+}
+
 }  // namespace
