@@ -447,6 +447,9 @@ class CTimeRoom : public CPaletteCanvas {
   CElement* ScrollBar() const { return ScrollBar_; }
   CImElement* ScrollKnob() const { return ScrollKnob_; }
   const QRect& NameColumnRect() const { return NameColumnRect_; }
+  const CFoStyle& TrackRowStyle() const { return TrackRowStyle_; }
+  const CFoStyle& CurveTrackRowStyle() const { return CurveTrackRowStyle_; }
+  const CFoStyle& SingleKeyRowStyle() const { return SingleKeyRowStyle_; }
   int32_t FirstPresetSlot() const { return FirstPresetSlot_; }
   const std::vector<VelocityPreset>& VelocityPresets() const { return VelocityPresets_; }
   float CurveZoom() const { return CurveView_.zoom; }
@@ -510,6 +513,10 @@ class CTimeRoom : public CPaletteCanvas {
   // or the list is rebuilt without the deleted tracks.
   int32_t AfterRepeatModeChange();
   int32_t AfterTracksDeleted();
+  // The curve track's start time and duration for the curve scales (both 0 without one).
+  void CurveScaleSpan(double& start, double& duration) const;
+  // A scale label with its top-left corner at the point, clipped.
+  void DrawScaleLabel(CImage& dest, const char* label, QPoint topLeft, const QRect& clip) const;
   // Element look-ups of set-up.
   CElement* Find(CElement* under, const char* name) const;
   CImElement* FindImage(CElement* under, const char* name) const;

@@ -182,6 +182,8 @@ int32_t CTimeRoom::BindElements() {
   }
   CurveScaleAreaTop_ = Find(TopControls_, "curve scale area top");
   CurveScaleAreaRight_ = Find(TopControls_, "curve scale area right");
+  if (CurveScaleAreaTop_) CurveScaleAreaTop_->SetDrawProc(&CTimeRoom::DrawCurveScaleTop);
+  if (CurveScaleAreaRight_) CurveScaleAreaRight_->SetDrawProc(&CTimeRoom::DrawCurveScaleRight);
 
   for (int32_t i = 0; i < kMemoryDots; ++i) {
     char name[24];

@@ -1,0 +1,295 @@
+// The track list's row buttons and menus: opening rows keeps the undo, the show/hide toggle with
+// and without Option, Command on a row text, the row menus' items and repeat modes, and the
+// hidden states the room keeps apart from the document's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "TrackRowsFixture.h"
+#include "app/CMenuItem.h"
+#include "app/CMenuTable.h"
+#include "editing/CEditBuffer.h"
+#include "editing/CUndoAction.h"
+#include "editing/CUndoRing.h"
+#include "quorl/CImElement.h"
+
+namespace {
+
+using track_rows::AddAnimated;
+using track_rows::PositionTrack;
+using track_rows::RowElementFor;
+using track_rows::RowPartMessage;
+using track_rows::WithModifiersHeld;
+
+class OptionsTestEdit : public CUndoAction {
+ public:
+  int32_t Undo() override { return 0; }
+  int32_t Redo() override { return 0; }
+};
+
+const TrackRow* RootRowOf(const CTimeRoom& room, const C3dAnimElement* element) {
+  for (const TrackRow& row : room.RootRows())
+    if (row.element == element) return &row;
+  return nullptr;
+}
+
+TEST(TrackListOptions, OpeningAndClosingRowsKeepsTheLastUndo) {
+  const struct {
+    const char* what;
+    bool openBefore;
+  } cases[] = {
+      {"a closed row opens", false},
+      {"an open row closes", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow& w) {
+      C3dObject* object = AddAnimated(w, {0.0, 1.0}, c.openBefore);
+      ASSERT_NE(object, nullptr);
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      w.Selection().Clear();
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      CUndoRing& ring = w.EditBuffer().Ring();
+      auto* edit = new OptionsTestEdit;
+      ASSERT_EQ(ring.Push(edit), nullptr);
+      CElementMessage m =
+          RowPartMessage(RowElementFor(room, object, nullptr), CTimeRoom::kRowText, "bar text");
+      EXPECT_EQ(room.HandleElementMessage(m), 26);
+      const TrackRow* row = RootRowOf(room, object);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ((row->flags & TrackRow::kParameterRowsShown) != 0, !c.openBefore);
+      EXPECT_EQ((object->TimelineFlags() & TrackRow::kParameterRowsShown) != 0, !c.openBefore);
+      EXPECT_EQ(RowElementFor(room, object, PositionTrack(object)) != nullptr, !c.openBefore);
+      EXPECT_EQ(ring.LastAction(), edit);
+    });
+  }
+}
+
+TEST(TrackListOptions, OptionOnAShowHideToggleHidesTheLinkedDescendants) {
+  const struct {
+    const char* what;
+    bool option;
+    bool childHidden;
+  } cases[] = {
+      {"with Option: the child too, its toggle follows", true, true},
+      {"without Option: the parent alone", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    int32_t handled = -1, childIndex = -1;
+    bool parentHidden = false, childHidden = false, otherHidden = true;
+    program.RunRoom([&](CDocWindow& w) {
+      C3dObject* parent = AddAnimated(w, {0.0, 1.0}, false);
+      C3dObject* child = AddAnimated(w, {0.0, 1.0}, false);
+      C3dObject* other = AddAnimated(w, {0.0, 1.0}, false);
+      ASSERT_TRUE(parent && child && other);
+      ASSERT_EQ(parent->Link().AttachChild(child), 0);
+      parent->SetTimelineFlags(TrackRow::kChildRowsShown, true);
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      w.Selection().Clear();
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      CElement* childRow = RowElementFor(room, child, nullptr);
+      ASSERT_NE(childRow, nullptr) << "the child is listed under its parent";
+      auto* childToggle = dynamic_cast<CImElement*>(CTimeRoom::RowPart(childRow, CTimeRoom::kRowToggle));
+      ASSERT_NE(childToggle, nullptr);
+      EXPECT_TRUE(childToggle->IsShown());
+      CElementMessage m =
+          RowPartMessage(RowElementFor(room, parent, nullptr), CTimeRoom::kRowToggle, "bar show/hide");
+      WithModifiersHeld(program, c.option ? uint32_t(kModOption) : 0u,
+                        [&, parent, child, other, childToggle, m]() mutable {
+                          handled = room.HandleElementMessage(m);
+                          parentHidden = parent->Flags() & CTimeRoom::kObjectHidden;
+                          childHidden = child->Flags() & CTimeRoom::kObjectHidden;
+                          otherHidden = other->Flags() & CTimeRoom::kObjectHidden;
+                          childIndex = childToggle->Index();
+                          parent->Link().Clear();
+                        });
+    });
+    EXPECT_EQ(handled, 26);
+    EXPECT_TRUE(parentHidden);
+    EXPECT_EQ(childHidden, c.childHidden);
+    EXPECT_FALSE(otherHidden);
+    EXPECT_EQ(childIndex, c.childHidden ? 1 : 0);
+  }
+}
+
+TEST(TrackListOptions, CommandOnARowTextSelectsOnlyAShownObject) {
+  const struct {
+    const char* what;
+    bool hidden;
+  } cases[] = {
+      {"a shown object is selected, its tracks stay", false},
+      {"a hidden object is not selected: its tracks open", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    bool selected = c.hidden, opened = !c.hidden;
+    program.RunRoom([&](CDocWindow& w) {
+      C3dObject* object = AddAnimated(w, {0.0, 1.0}, false);
+      ASSERT_NE(object, nullptr);
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      w.Selection().Clear();
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      object->SetFlags(CTimeRoom::kObjectHidden, c.hidden);
+      CElementMessage m =
+          RowPartMessage(RowElementFor(room, object, nullptr), CTimeRoom::kRowText, "bar text");
+      WithModifiersHeld(program, kModCommand, [&, object, m]() mutable {
+        room.HandleElementMessage(m);
+        selected = object->IsSelected();
+        const TrackRow* row = RootRowOf(room, object);
+        opened = row && (row->flags & TrackRow::kParameterRowsShown);
+      });
+    });
+    EXPECT_EQ(selected, !c.hidden);
+    EXPECT_EQ(opened, c.hidden);
+  }
+}
+
+TEST(TrackListOptions, TheTrackMenuOffersWhatTheTrackAllows) {
+  const struct {
+    const char* what;
+    int keys;
+    bool repeatsGreyed;
+    bool deleteGreyed;
+  } cases[] = {
+      {"two keys: everything", 2, false, false},
+      {"one key, no duration: only delete", 1, true, false},
+      {"no keys: nothing", 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow& w) {
+      C3dObject* object = c.keys == 2   ? AddAnimated(w, {0.0, 1.0})
+                          : c.keys == 1 ? AddAnimated(w, {0.5})
+                                        : AddAnimated(w, {});
+      ASSERT_NE(object, nullptr);
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      TrackRow row;
+      row.element = object;
+      row.track = PositionTrack(object);
+      std::unique_ptr<CMenuTable> menu;
+      ASSERT_EQ(CMenuTable::Create(room.Environment(), CTimeRoom::kTrackRowMenu, menu), 0);
+      ASSERT_EQ(menu->BuildPopup(), 0);
+      room.MarkTrackRowMenu(*menu, row);
+      for (int32_t position = 1; position <= 4; ++position)
+        EXPECT_EQ(menu->Item(position - 1).Greyed(), c.repeatsGreyed) << "position " << position;
+      EXPECT_EQ(menu->Item(5).Greyed(), c.deleteGreyed);
+      EXPECT_TRUE(menu->IsChecked(1)) << "a new track does not repeat";
+    });
+  }
+}
+
+TEST(TrackListOptions, TheElementMenuSetsTheRepeatModeOfKeyedTracksThatLast) {
+  const struct {
+    const char* what;
+    int32_t command;
+    int32_t mode;
+  } cases[] = {
+      {"play once", 1, CAnimTrack::kRepeatNone},
+      {"repeat", 4, CAnimTrack::kRepeatClosed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow& w) {
+      C3dObject* object = AddAnimated(w, {0.0, 1.0});
+      ASSERT_NE(object, nullptr);
+      ASSERT_EQ(object->CreateTrack(C3dObject::kParamScale), 0);
+      CAnimTrack* lasting = PositionTrack(object);
+      CAnimTrack* instant = object->Tracks().GetTrack(C3dObject::kParamScale);
+      instant->AddKeyAt(0.5);
+      lasting->LoadRepeatMode(CAnimTrack::kRepeatPendulum);
+      instant->LoadRepeatMode(CAnimTrack::kRepeatPendulum);
+      const int32_t keysBefore = lasting->KeyCount();
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      w.Selection().Clear();
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      TrackRow* row = const_cast<TrackRow*>(RootRowOf(room, object));
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(room.RunElementRowCommand(*row, c.command), 0);
+      EXPECT_EQ(lasting->RepeatMode(), c.mode);
+      EXPECT_EQ(lasting->KeyCount(), keysBefore) << "no closing key is added";
+      EXPECT_EQ(instant->RepeatMode(), CAnimTrack::kRepeatPendulum)
+          << "a track without duration keeps its mode";
+    });
+  }
+}
+
+TEST(TrackListOptions, OpeningAndClosingTheRoomKeepsTheDocumentsHiddenStates) {
+  const struct {
+    const char* what;
+    uint32_t flags;  // before the room opens
+    bool hiddenInRoom;
+  } cases[] = {
+      {"a shown object hidden in the room", 0, true},
+      {"a hidden object stays hidden", CTimeRoom::kObjectHidden, true},
+      {"a solo-hidden object shown in the room", CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow& w) {
+      C3dObject* object = AddAnimated(w, {0.0, 1.0});
+      ASSERT_NE(object, nullptr);
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      object->SetFlags(CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden, false);
+      object->SetFlags(c.flags, true);
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      object->SetFlags(CTimeRoom::kObjectHidden, c.hiddenInRoom);
+      ASSERT_EQ(TimeRoomProgram::Send(room, "ok"), 26);
+      EXPECT_EQ(object->Flags() & (CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden), c.flags);
+      ASSERT_EQ(program.OpenRoom(), 26);
+      const bool taken = (object->TimelineFlags() & CTimeRoom::kTimelineHiddenTaken) != 0;
+      EXPECT_EQ((object->Flags() & CTimeRoom::kObjectHidden) != 0,
+                taken ? c.hiddenInRoom : (c.flags & CTimeRoom::kObjectHidden) != 0)
+          << "the room's own state comes back";
+      ASSERT_EQ(TimeRoomProgram::Send(*program.Room(), "ok"), 26);
+      EXPECT_EQ(object->Flags() & (CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden), c.flags);
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackListOptions, TheRightCurveScaleRepeatsItsTickLengths) {
+  const struct {
+    int32_t k;
+    int32_t length;
+  } cases[] = {{0, 5}, {1, 2}, {2, 4}, {3, 2}, {4, 5}};
+  TimeRoomProgram program;
+  program.RunRoom([&](CDocWindow&) {
+    ASSERT_EQ(program.OpenRoom(), 26);
+    CTimeRoom& room = *program.Room();
+    CElement* scale = nullptr;
+    room.FindByName("curve scale area right", &scale);
+    ASSERT_NE(scale, nullptr);
+    const QRect box = scale->PhLocation();
+    CImage picture(box.right + 1, box.bottom + 1);
+    picture.SetIVs(0);
+    ASSERT_EQ(CTimeRoom::DrawCurveScaleRight(scale, picture, picture.Bounds()), 0);
+    const uint32_t ink = picture.Pixel(box.left, box.top + 143);
+    ASSERT_NE(ink, 0u) << "the lowest tick";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.k);
+      const int32_t y = box.top + int32_t(std::lround(143.0 - c.k * 8.6875));
+      for (int32_t x = 0; x < c.length; ++x) EXPECT_EQ(picture.Pixel(box.left + x, y), ink) << x;
+      EXPECT_NE(picture.Pixel(box.left + c.length, y), ink);
+    }
+  });
+}
+
+}  // namespace
