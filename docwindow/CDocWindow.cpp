@@ -296,6 +296,9 @@ int32_t CDocWindow::CopyCommonAttributes(C3dObject* from, C3dObject* to) {
 const char* CDocWindow::ResourceText(const char*) { return nullptr; }
 
 void CDocWindow::ClearDocument() {
+  // Undo actions refer to the document's elements (key undos free their key copies through the
+  // elements' tracks): they go first.
+  editBuffer_.Ring().Clear();
   job_.target = nullptr;
   model_.Selection().Remove(0, model_.Selection().Count());
   cameras_.Clear();

@@ -29,6 +29,7 @@ class CMenuTable;
 class CDocWindow;
 class CEaseCurve;
 class CImElement;
+class CKeyUndo;
 class CTimeContext;
 class CTxElement;
 class CUIController;
@@ -102,6 +103,8 @@ class CTimeRoom : public CPaletteCanvas {
   static constexpr int32_t kSelectionArrowPriority = 0x400003E7;
   static constexpr int32_t kRangeArrowPriority = 0x400001F3;
   static constexpr int32_t kDragPriorityRaise = 1000;
+  // The rubber band of key selection is redrawn at most this often (milliseconds).
+  static constexpr uint32_t kBandPollMs = 50;
   // Dots and slots.
   static constexpr int32_t kTimeDots = 7;
   static constexpr int32_t kMemoryDots = 8;
@@ -556,6 +559,23 @@ class CTimeRoom : public CPaletteCanvas {
   // The arrows placed (following as asked); when that scrolled the ruler, the ruler and the key
   // strips follow.
   int32_t PlaceArrowsAndScroll(int32_t follow);
+  // Row presses: a marker drag, else the rubber band (after the click delay without Shift).
+  int32_t PressRow(CElement* rowElement, QPoint where, const CEvent& event);
+  int32_t PressBesideMarkers(QPoint where, bool timelineArea);
+  // Whether the button came up within the click delay.
+  bool ClickDelayReleased();
+  void RecordSelectedKeys(CKeyUndo& undo, bool withCopies);
+  // A Control drag's first step: the selected keys duplicated, new markers for the copies, which
+  // take the old markers' places (the pressed one's too).
+  int32_t DuplicateSelectedMarkers(CElement*& pressedMarker, bool proportional);
+  // Every shown parameter row's text style again.
+  void RestyleShownTrackRows();
+  struct KeyMoveExtent;
+  static KeyMoveExtent StartExtent(CElement* pressed);
+  void FollowMovedMarker(KeyMoveExtent& extent, CElement* marker, const QRect& before);
+  int32_t ScrollForMovedMarkers(const KeyMoveExtent& extent, int32_t dx);
+  // The curve row forgotten without touching its track (the track is gone).
+  void ForgetCurveRow();
   // A marker's selected state and picture.
   static void ShowMarkerSelected(CElement* marker, bool selected);
   // The velocity curve area's drawing and drags.

@@ -102,6 +102,7 @@ int32_t CTimeRoom::SetupFromResource(CResourceEnv* env) {
 int32_t CTimeRoom::BindElements() {
   CElement* root = Root();
   TimelineArea_ = Find(root, "timeline area");
+  BindRoomProcedures(TimelineArea_, &CTimeRoom::TimelineAreaButtonDown, nullptr);
   CElement* bottom = Find(root, "time room background bottom");
   BindRoomProcedures(Find(bottom, "ok"), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer,
                      &CTimeRoom::OkKeyDown);
