@@ -95,12 +95,13 @@ int32_t SmokeDrive(void* data, CCFEntryParms*) {
   CConsole& hand = s->appl->Console();
   const QPoint rest{(s->pad.left + s->pad.right) / 2, (s->pad.top + s->pad.bottom) / 2};
   // On a busy machine the window's own line may still come after the first pulse: the help
-  // must win within a few pulses with the pointer resting there.
-  for (int32_t tries = 0; tries < 10 && p->TopText()->TxString() != std::string("Move Across and Up");
+  // must win within a few pulses with the pointer resting there. The window's clock is the real
+  // one here, so each try really waits (an advance of the clock would not move it).
+  for (int32_t tries = 0; tries < 40 && p->TopText()->TxString() != std::string("Move Across and Up");
        ++tries) {
     SmokePost(hand, CEvent::kPointerMove, rest);
     hand.FlushQueue();
-    QuorlClock::Advance(200);
+    QuorlClock::SleepMilliseconds(100);
     p->Pulse();
   }
   s->helpTop = p->TopText()->TxString();
