@@ -8,6 +8,7 @@
 #include "quorl/QuorlResults.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
+#include "quorl/CAppl.h"
 #include "timeroom/CTimeRoom.h"
 
 namespace {
@@ -71,7 +72,9 @@ int32_t CTimeRoom::Open(bool modal) {
 }
 
 int32_t CTimeRoom::Close() {
-  if (int32_t err = SaveVelocityPresets()) return err;
+  // A presets file that cannot be written is told; it never keeps the modal room from closing.
+  if (int32_t err = SaveVelocityPresets())
+    if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
   ClearCurveSelection();
   CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~kRoomAnimationBit);
   if (int32_t err = SwapHiddenStates(false)) return err;

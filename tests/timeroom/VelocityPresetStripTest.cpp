@@ -295,6 +295,21 @@ TEST(VelocityPresetStrip, ClosingWritesTheUsersPresetsEvenAfterAReload) {
   }
 }
 
+// A user file that cannot be written (a folder stands at its name) does not keep the room open.
+TEST(VelocityPresetStrip, AFileThatCannotBeWrittenStillLetsTheRoomClose) {
+  TimeRoomProgram program;
+  bool visibleAfter = true;
+  program.RunRoom([&](CDocWindow&) {
+    std::filesystem::create_directories(UserPresetFile() + "/blocked");
+    ASSERT_EQ(program.OpenRoom(), 26);
+    CTimeRoom& room = *program.Room();
+    EXPECT_EQ(TimeRoomProgram::Send(room, "ok"), 26);
+    visibleAfter = room.Visible();
+  });
+  EXPECT_FALSE(visibleAfter);
+  EXPECT_TRUE(std::filesystem::is_directory(UserPresetFile())) << "nothing was written over it";
+}
+
 TEST(VelocityPresetStrip, ADamagedUserEntryIsLeftOutAndTheRoomStillOpens) {
   const struct {
     const char* what;
