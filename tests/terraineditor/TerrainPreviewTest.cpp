@@ -205,6 +205,8 @@ TEST(TerrainPreviewGeometry, OpeningSpinHas38StepsEndingAt95Percent) {
 #include "TerrainEditorFixture.h"
 #include "app/Cursors.h"
 #include "quorl/CEvent.h"
+#include "quorl/CImElement.h"
+#include "quorl/CImage.h"
 #include "quorl/CScriptDriver.h"
 #include "terrain/CTerrainBrush.h"
 
@@ -240,6 +242,41 @@ TEST_F(TerrainPreviewEditorTest, OpeningSpinPlaysOnTheFirstHeartbeatAndRestoresT
   EXPECT_DOUBLE_EQ(scale, 1.5);
   EXPECT_DOUBLE_EQ(pitch, tp::kIntroPitch);
   EXPECT_DOUBLE_EQ(yaw, tp::IntroSpinSteps(1.5).back().yaw);
+}
+
+// A repaint renders the still 3D preview again only when the repainted area reaches it.
+TEST_F(TerrainPreviewEditorTest, ARepaintAwayFromThe3DPreviewRendersNothing) {
+  auto field = MakeTerrain(64, 3);
+  bool sameAfterAway = false, changedAfterOver = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        Script().WaitMs(200).Then([&, editor](CConsole&) {
+          CElement* e = nullptr;
+          ASSERT_EQ(editor->FindByName("3d preview", &e), 0);
+          auto* view = dynamic_cast<CImElement*>(e);
+          ASSERT_TRUE(view && view->Image());
+          auto pixels = [view] {
+            const CImage* im = view->Image();
+            return std::vector<uint32_t>(im->Pixels(),
+                                         im->Pixels() + size_t(im->Width()) * size_t(im->Height()));
+          };
+          const std::vector<uint32_t> before = pixels();
+          // A new view angle shows only once the preview is rendered again.
+          editor->Preview().yaw += 1.0;
+          const QRect r = e->PhLocation();
+          const CiRect away{r.bottom + 5, r.left, r.bottom + 10, r.left + 5};
+          editor->Repaint(&away);
+          sameAfterAway = pixels() == before;
+          const CiRect over{r.top, r.left, r.top + 4, r.left + 4};
+          editor->Repaint(&over);
+          changedAfterOver = pixels() != before;
+        });
+      },
+      400);
+  EXPECT_TRUE(sameAfterAway);
+  EXPECT_TRUE(changedAfterOver);
 }
 
 // Space over the 2D view picks the brush level from the height under the pointer: the height
