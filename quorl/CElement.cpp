@@ -177,7 +177,7 @@ void CElement::DrawTree(CImage& dest, const QRect& clip) {
 void CElement::DrawSelf(CImage&, const QRect&) {}
 
 CElement* CElement::CreateFromRes(const CCanvasResources& res, const std::string& canvas,
-                                  const std::string& name) {
+                                  const std::string& name, CResourceEnv* env) {
   const CCanvasRes* c = res.Canvas(canvas);
   if (!c) return nullptr;
   int32_t top = -1;
@@ -189,7 +189,7 @@ CElement* CElement::CreateFromRes(const CCanvasResources& res, const std::string
   for (size_t i = size_t(top); i < c->elements.size(); ++i) {
     const CElementRes& e = c->elements[i];
     if (int32_t(i) != top && (e.parent < top || !built[size_t(e.parent)])) continue;
-    built[i] = BuildElement(e, res);
+    built[i] = BuildElement(e, res, env);
     if (int32_t(i) != top) built[size_t(e.parent)]->AddDescendent(built[i]);
   }
   return built[size_t(top)];

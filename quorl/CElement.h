@@ -13,6 +13,7 @@
 
 class CCanvas;
 class CCanvasResources;
+class CResourceEnv;
 class CElement;
 
 // Button-down, pointer and key-down procedures: the element, an out pointer set to the element
@@ -49,9 +50,10 @@ class CElement : public CExObject {
   // is not a child of this element.
   std::unique_ptr<CElement> RemoveDescendent(CElement* child);
   // A new element (with its descendants) as canvas `canvas` of a resource file describes
-  // element `name`; not part of any canvas until added. Null when there is no such element.
+  // element `name`; not part of any canvas until added. Null when there is no such element. With
+  // the resource environment its text elements show their text lists.
   static CElement* CreateFromRes(const CCanvasResources& res, const std::string& canvas,
-                                 const std::string& name);
+                                 const std::string& name, CResourceEnv* env = nullptr);
   // Descendant by a path "a|b|c" below this element.
   CElement* FindByPathName(const std::string& path) const;
 

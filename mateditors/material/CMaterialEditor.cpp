@@ -63,13 +63,13 @@ CElement* CMaterialEditor::Entry(CElement* parent, int32_t entry) {
 
 namespace {
 // Adds the children of a part canvas's root (in order) to the element.
-int32_t AddParts(const CCanvasResources& res, const char* partCanvas, CElement* to) {
+int32_t AddParts(const CCanvasResources& res, CResourceEnv* env, const char* partCanvas, CElement* to) {
   const CCanvasRes* c = res.Canvas(partCanvas);
   if (!c || !to) return kResultNotFound;
   if (!to->Descendency().empty()) return kResultOK;  // built before
   for (size_t i = 1; i < c->elements.size(); ++i) {
     if (c->elements[i].parent != 0) continue;
-    CElement* part = CElement::CreateFromRes(res, partCanvas, c->elements[i].name);
+    CElement* part = CElement::CreateFromRes(res, partCanvas, c->elements[i].name, env);
     if (!part) return kResultOutOfMemory;
     to->AddDescendent(part);
   }
@@ -132,22 +132,23 @@ int32_t CMaterialEditor::SetupFromResource(CResourceEnv* env) {
   if (!gridTop_ || !gridBottom_ || !valueSliders_) return kResultNotFound;
   for (int32_t row = 0; row < kRowCount; ++row) {
     rows_[size_t(row)] = row < kColorRows ? Entry(gridTop_, row) : Entry(gridBottom_, row - kColorRows);
-    if (int32_t err = AddParts(res, row < kColorRows ? "mat color row" : "mat value row", rows_[size_t(row)]))
+    if (int32_t err =
+            AddParts(res, env, row < kColorRows ? "mat color row" : "mat value row", rows_[size_t(row)]))
       return err;
   }
   for (int32_t s = 0; s < kSliderCount; ++s) {
     sliderRows_[size_t(s)] = Entry(valueSliders_, s);
-    if (int32_t err = AddParts(res, "mat slider row", sliderRows_[size_t(s)])) return err;
+    if (int32_t err = AddParts(res, env, "mat slider row", sliderRows_[size_t(s)])) return err;
   }
   CElement* trayArea = FindSubElement(container_, "tray area");
   for (int32_t t = 0; t < kTrayCount; ++t) {
     trays_[size_t(t)] = Entry(trayArea, t);
-    if (int32_t err = AddParts(res, "mat tray", trays_[size_t(t)])) return err;
+    if (int32_t err = AddParts(res, env, "mat tray", trays_[size_t(t)])) return err;
     for (int32_t k = 0; k < 3; ++k)
       thumbnails_[size_t(t)][size_t(k)] = dynamic_cast<CImElement*>(Entry(trays_[size_t(t)], 2 + k));
   }
   if (!panel_) {
-    panel_ = CElement::CreateFromRes(res, "mat proc edit", "proc edit");
+    panel_ = CElement::CreateFromRes(res, "mat proc edit", "proc edit", env);
     if (!panel_) return kResultNotFound;
     panel_->Hide(false);
     Root()->AddDescendent(panel_);

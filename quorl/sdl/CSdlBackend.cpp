@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 
 #include <signal.h>
 
@@ -15,8 +18,29 @@ namespace {
 // A signal handler reaches nothing but the process's own state: this flag is all it sets, and
 // Pump turns it into an event.
 volatile std::sig_atomic_t gTerminationSignal = 0;
+// When the first signal came (monotonic milliseconds; -1 before). A program that does not answer
+// it (a long render) is ended by a second one as by default, but only one that comes at least
+// this long after: `timeout` sends its signal to the program and to its process group at once.
+std::atomic<int64_t> gFirstSignalMs{-1};
+constexpr int64_t kSecondSignalGapMs = 1000;
 
-void OnTerminationSignal(int) { gTerminationSignal = 1; }
+void OnTerminationSignal(int signal) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  const int64_t first = gFirstSignalMs.load();
+  if (first < 0) {
+    gFirstSignalMs.store(ms);
+    gTerminationSignal = 1;
+    return;
+  }
+  if (ms - first < kSecondSignalGapMs) return;
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);  // delivered, as by default, once this handler returns
+}
 
 uint32_t Modifiers() {
   const SDL_Keymod m = SDL_GetModState();
@@ -170,9 +194,8 @@ void CSdlBackend::CatchTerminationSignals() {
   struct sigaction action {};
   action.sa_handler = &OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  // Reads and writes under way go on; a program that does not answer the first signal (a long
-  // render) is ended by the second as by default.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  // Reads and writes under way go on.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
 }
