@@ -2,7 +2,9 @@
 // into a tray (channels, keys, use counts, mapping), the picture thumbnails and the scale slider.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "MaterialEditorFixture.h"
 #include "app/CMenuItem.h"
@@ -19,6 +21,7 @@
 #include "math/CMath.h"
 #include "math/C3dVector.h"
 #include "quorl/CImage.h"
+#include "quorl/CTxElement.h"
 #include "scene/C3dBaseMaterial.h"
 
 namespace {
@@ -308,6 +311,7 @@ class MaterialTrayEditor : public MaterialEditorTest {
 TEST_F(MaterialTrayEditor, NewTextureForTrayAGoesIntoBothChannelsAndTheirKeysAndKeysThem) {
   int32_t slotsInChannels = -1, uses = -1, expectedUses = -2, keyedChannels = -1;
   bool trayShowsIt = false;
+  std::string mappingText, expectedMapping = "?";
   RunWithWindow(
       [&](CDocWindow& w) {
         AddTaggedCube(w, 30, true);
@@ -333,6 +337,15 @@ TEST_F(MaterialTrayEditor, NewTextureForTrayAGoesIntoBothChannelsAndTheirKeysAnd
           keyedChannels += track && track->KeyCount() > 0;
         }
         trayShowsIt = TrayWord(*editor, 0) == fresh && editor->Tray(0)->IsShown();
+        // The tray's second entry names the texture's mapping kind from the canvas's list.
+        static const char* const kKinds[] = {"Parametric",    "Planar XY",     "Planar YZ",     "Planar XZ",
+                                             "Cylindrical X", "Cylindrical Y", "Cylindrical Z", "Spherical",
+                                             "Object space",  "World space",   "Cubic"};
+        auto* kind = dynamic_cast<CTxElement*>(editor->Tray(0)->Descendency()[1]);
+        ASSERT_NE(kind, nullptr);
+        ASSERT_LT(size_t(fresh->MappingMode()), std::size(kKinds));
+        mappingText = kind->ShownText();
+        expectedMapping = kKinds[fresh->MappingMode()];
         uses = fresh->UseCount();
         expectedUses = SlotsHolding(m, fresh) + 1 /* the tray */ + 1 /* the test */;
         fresh->DropUse();
@@ -341,6 +354,7 @@ TEST_F(MaterialTrayEditor, NewTextureForTrayAGoesIntoBothChannelsAndTheirKeysAnd
   EXPECT_EQ(slotsInChannels, 2);
   EXPECT_EQ(keyedChannels, 2);
   EXPECT_TRUE(trayShowsIt);
+  EXPECT_EQ(mappingText, expectedMapping);
   EXPECT_EQ(uses, expectedUses);
 }
 
