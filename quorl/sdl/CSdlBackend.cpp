@@ -18,19 +18,21 @@ namespace {
 // A signal handler reaches nothing but the process's own state: this flag is all it sets, and
 // Pump turns it into an event.
 volatile std::sig_atomic_t gTerminationSignal = 0;
-// When the first signal came (monotonic milliseconds; -1 before). A program that does not answer
-// it (a long render) is ended by a second one as by default, but only one that comes at least
-// this long after: `timeout` sends its signal to the program and to its process group at once.
-std::atomic<int64_t> gFirstSignalMs{-1};
+// When the first of each signal (terminate, interrupt) came, in monotonic milliseconds (-1
+// before). A program that does not answer it (a long render) is ended by a second one as by
+// default, but only one that comes at least this long after: `timeout` sends its signal to the
+// program and to its process group at once.
+std::atomic<int64_t> gFirstSignalMs[2] = {-1, -1};
 constexpr int64_t kSecondSignalGapMs = 1000;
 
 void OnTerminationSignal(int signal) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const int64_t ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  const int64_t first = gFirstSignalMs.load();
+  std::atomic<int64_t>& firstMs = gFirstSignalMs[signal == SIGINT ? 1 : 0];
+  const int64_t first = firstMs.load();
   if (first < 0) {
-    gFirstSignalMs.store(ms);
+    firstMs.store(ms);
     gTerminationSignal = 1;
     return;
   }
