@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../editors/EditorsSmokeStart.h"
+#include "TerrainSmokeOpen.h"
 #include "../quorl/PngWriter.h"
 #include "app/CUIController.h"
 #include "quorl/CSpoolMem.h"
@@ -40,21 +41,8 @@ TEST(TerrainEditorSmoke, TheEditorOpensOnATerrainWithItsTopView) {
   bool opened = false;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
-    CUIController& ui = r.appl->Controller();
-    CDocWindow* w = r.peers->Window();
-    if (!w) return;
-    C3dHeightField* field = nullptr;
-    if (C3dHeightField::Create(field, 256) != 0 || !FillHill(*field) ||
-        w->Model().Elements().Add(field) != 0) {
-      delete field;
-      return;
-    }
-    w->RebuildObjectLists(true);
-    w->Selection().Clear();
-    w->Selection().Add(field, false);
-    w->EditSelection();
-    auto* editor = dynamic_cast<CTerrainEditor*>(ui.Canvas(kWordTerrainEditor));
-    if (!editor || !editor->Visible()) return;
+    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillHill);
+    if (!editor) return;
     opened = editor->LiveCopy() && editor->LiveCopy()->Side() == 256;
     at = editor->Location();
     CElement* e = nullptr;

@@ -484,6 +484,7 @@ TEST_F(TerrainPreviewEditorTest, DragIn3DViewStopsAtTheFloors) {
 // --- the editor in the real window after an operation and a stroke --------------------------------
 
 #include "../editors/EditorsSmokeStart.h"
+#include "TerrainSmokeOpen.h"
 #include "../quorl/PngWriter.h"
 #include "app/CUIController.h"
 #include "support/ShotPixels.h"
@@ -510,21 +511,8 @@ TEST(TerrainEditorSmoke, AfterAnInversionAndABrushStamp) {
   bool inverted = false;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
-    CUIController& ui = r.appl->Controller();
-    CDocWindow* w = r.peers->Window();
-    if (!w) return;
-    C3dHeightField* field = nullptr;
-    if (C3dHeightField::Create(field, 256) != 0 || !FillRamp(*field) ||
-        w->Model().Elements().Add(field) != 0) {
-      delete field;
-      return;
-    }
-    w->RebuildObjectLists(true);
-    w->Selection().Clear();
-    w->Selection().Add(field, false);
-    w->EditSelection();
-    auto* editor = dynamic_cast<CTerrainEditor*>(ui.Canvas(kWordTerrainEditor));
-    if (!editor || !editor->Visible()) return;
+    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillRamp);
+    if (!editor) return;
     CElementMessage invert(CElementMessage::kUsed, "elev invert", nullptr, "elevation panel", 0);
     inverted = editor->HandleElementMessage(invert) == 0;
     CElement* e = nullptr;
