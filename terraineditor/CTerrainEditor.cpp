@@ -229,6 +229,7 @@ int32_t CTerrainEditor::SetupPreviews() {
   m_cropItem->SetButtonDownProc(nullptr);
   m_cropItem->SetPointerProc(nullptr);
   m_cropItem->SetKeyDownProc(nullptr);
+  m_cropItem->SetDrawProc(&CTerrainEditor::CropFrameDrawProc);
   m_cropItem->Hide(false);
   const QRect r2 = m_preview2d->Location();
   m_grid2d = MakeGrid(r2.right - r2.left, r2.bottom - r2.top, true);

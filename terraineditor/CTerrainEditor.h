@@ -102,6 +102,33 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   void BringUp();
   bool Repaint(const CiRect* area);
 
+  // --- crop, fit, options and keys ---------------------------------------------------------------
+  // A press on the 2D preview: drags the crop frame when it took the frame, else paints.
+  int32_t PressOn2dPreview(QPoint press);
+  // Drags or resizes the crop frame from a press (preview pixels); false when the press was not
+  // on the frame (result 0: the caller paints) or a redraw failed (result its error).
+  bool DragCropFrame(QPoint press, int32_t previewSize, int32_t& result);
+  // Inverts every other pixel of the picture's border; 1 for a picture too small to frame.
+  static int32_t DrawCropFrame(CImage& picture);
+  static int32_t CropFrameDrawProc(CElement* element, CImage& dest, const QRect& area);
+  // "crop" blows the framed square up to the whole terrain, "fit" shrinks the terrain into it.
+  int32_t CropOrFit(bool fit);
+  int32_t HfOptions(QPoint pressed);
+  int32_t ResolutionPopup(QPoint pressed);
+  int32_t TerrainOptions(QPoint pressed);
+  // The full-canvas 3D preview, shown until a key or a click.
+  int32_t ShowBigPreview();
+  // Resamples every height-map key of the live copy to n x n.
+  int32_t ResizeHeightKeys(int32_t n);
+  int32_t HandleKeyDown(const CEvent& event) override;
+  bool Spinning() const { return m_spin; }
+  bool LivePreviewOn() const { return m_livePreview; }
+  bool BrushCircleShown() const { return m_showBrushCircle; }
+  bool ResizesKeys() const { return m_resizeKeys; }
+  bool KeepsGradient() const { return m_keepGradient; }
+  // The frames the last full-canvas preview rendered.
+  int32_t BigPreviewFrames() const { return m_bigPreviewFrames; }
+
   // --- element procedures ----------------------------------------------------------------------
   static int32_t ElevationButtonPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ElevationButtonHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
@@ -239,6 +266,19 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t m_pressedButtonPictures = 0;
   uint32_t m_lastSpinTick = 0;
   bool m_spinTickTaken = false;
+  // --- crop, fit, options and keys ---
+  int32_t TakeUndoCopy();
+  int32_t RefreshShownPanel();
+  int32_t FinishHeightCommand(bool refreshBrush);
+  int32_t RunKeyCommand(const CEvent& event, bool& passOn);
+  int32_t CopyHeightsToClipboard();
+  int32_t PasteHeightsFromClipboard();
+  int32_t LowerOrRaise(bool raise);
+  int32_t CycleToNextPanel();
+  int32_t ChangeResolution(int32_t side);
+  bool BigPreviewAnimated();
+  int32_t LoadAnimatedLook(double seconds);
+  int32_t m_bigPreviewFrames = 0;
   // --- elevation and preview helpers -----------------------------------------------------------
   int32_t RunOperation(const elevationops::OperationRow& row, bool alt, bool control);
   int32_t CommitWork();

@@ -113,7 +113,7 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   }
   if (m.NameIs("2d preview")) {
     handled = true;
-    return PaintPreview(m.point1);
+    return PressOn2dPreview(m.point1);
   }
   if (m.NameIs("3d preview")) {
     handled = true;
@@ -122,10 +122,22 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   return kResultOK;
 }
 
-// The popups, option menus, crop and fit answer 0 until their handlers exist.
+// The brush behaviour popup answers 0 until its handler exists.
 int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
-  for (const char* name :
-       {"resolution popup", "terrain options", "brush behavior popup", "hf options", "crop", "fit"})
+  if (m.NameIs("resolution popup")) {
+    const int32_t err = ResolutionPopup(m.point2);
+    return err ? err : kResultHandled;
+  }
+  // These answer "handled" whatever happened; a failure is told to the user.
+  auto told = [](int32_t err) {
+    if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
+    return kResultHandled;
+  };
+  if (m.NameIs("terrain options")) return told(TerrainOptions(m.point2));
+  if (m.NameIs("hf options")) return told(HfOptions(m.point2));
+  // Crop and fit act only on a shown frame.
+  if (m.NameIs("crop") || m.NameIs("fit")) return told(CropShown() ? CropOrFit(m.NameIs("fit")) : kResultOK);
+  for (const char* name : {"brush behavior popup"})
     if (m.NameIs(name)) return kResultOK;
   return CPaletteCanvas::HandleElementMessage(m);
 }

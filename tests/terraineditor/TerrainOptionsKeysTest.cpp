@@ -1,0 +1,398 @@
+// The terrain editor's keys and option popups, driven as a user does: keys and presses through
+// the script on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TerrainEditorFixture.h"
+#include "app/CImageClipboard.h"
+#include "app/widgets/CPopupMenuWindow.h"
+#include "quorl/CConsole.h"
+#include "quorl/CEvent.h"
+#include "quorl/CImElement.h"
+#include "quorl/CScriptDriver.h"
+#include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CTimeContext.h"
+#include "terrain/CHeightMapTrack.h"
+#include "terraineditor/CHeightGridHolder.h"
+
+namespace {
+
+// The sides of every height-map key.
+std::vector<int32_t> KeySides(C3dHeightField& field) {
+  std::vector<int32_t> sides;
+  auto* track = dynamic_cast<CHeightMapTrack*>(field.Tracks().GetTrack(C3dHeightField::kParamHeightMap));
+  if (!track) return sides;
+  for (int32_t i = 0; i < track->KeyCount(); ++i) sides.push_back(track->TypedKey(i).value.GridSize());
+  return sides;
+}
+
+class TerrainOptionsKeysTest : public ::testing::Test, public TerrainEditorProgram {
+ protected:
+  // Presses a popup element of the editor and, once its menu is up, releases on row `row`.
+  static void ChooseInPopup(CScriptDriver& s, CTerrainEditor& editor, const char* element, int32_t row,
+                            std::shared_ptr<std::vector<bool>> checks = nullptr,
+                            std::shared_ptr<std::vector<bool>> greyed = nullptr) {
+    CElement* e = nullptr;
+    EXPECT_EQ(editor.FindByName(element, &e), 0) << element;
+    if (!e) return;
+    const QRect r = e->PhLocation();
+    const QPoint at = editor.LocalToQuorlDesktop({r.left + 5, r.top + 5});
+    s.WaitMs(30).PressAt(at).WaitMs(200).Then([row, checks, greyed](CConsole& c) {
+      CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(0);
+      ASSERT_NE(open, nullptr) << "no menu up";
+      for (int32_t i = 0; i < open->Count(); ++i) {
+        if (checks) checks->push_back(open->ItemAt(i).check);
+        if (greyed) greyed->push_back(open->ItemAt(i).greyed);
+      }
+      const QRect w = open->WindowRect();
+      const QPoint p{w.left + 20, w.top + 1 + (row - 1) * open->RowHeight() + open->RowHeight() / 2};
+      c.MoveCursorTo(p);
+      CEvent up;
+      up.kind = CEvent::kButtonUp, up.where = p, up.button = 1;
+      c.Post(up);
+    });
+    s.WaitMs(60);
+  }
+};
+
+// Ctrl+X lowers every sample by 256 plus the level fraction's share of the half range, Shift
+// raises by the same; both clamp. The brush level runs from fraction 0 (65535) to 1 (0).
+TEST_F(TerrainOptionsKeysTest, CtrlXLowersAndShiftRaisesByTheLevelFraction) {
+  struct Case {
+    int32_t level;
+    bool raise;
+    int32_t change;
+  };
+  const Case cases[] = {{65535, false, -256}, {0, false, -33023}, {65535, true, 256}, {0, true, 33023}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << (c.raise ? " raise" : " lower"));
+    TerrainEditorProgram program;
+    // Heights over the whole range, so that both clamps are reached.
+    auto field = MakeTerrain(32, 7);
+    {
+      CHeightGridHolder held(field.get());
+      ASSERT_TRUE(held.Held());
+      for (int32_t i = 0; i < 32 * 32; ++i) held.Samples()[i] = uint16_t(i * 65535 / (32 * 32 - 1));
+    }
+    std::vector<uint16_t> before;
+    auto after = std::make_shared<std::vector<uint16_t>>();
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          editor->Brush().level = c.level;
+          before = Samples(*editor->LiveCopy());
+          const uint32_t mods = kModControl | (c.raise ? kModShift : 0u);
+          program.Script().WaitMs(100).Key('X', 0, mods).WaitMs(40).Then([after, editor](CConsole&) {
+            *after = Samples(*editor->LiveCopy());
+          });
+        },
+        400);
+    ASSERT_EQ(after->size(), before.size());
+    size_t wrong = 0, clamped = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+      const int32_t want = std::clamp(int32_t(before[i]) + c.change, 0, 65535);
+      if (want == 0 || want == 65535) ++clamped;
+      if ((*after)[i] != want) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(clamped, 0u) << "the terrain reaches the clamp somewhere";
+  }
+}
+
+// Ctrl+Z exchanges the undo copy and the live copy: once undoes Ctrl+X, twice is the identity.
+TEST_F(TerrainOptionsKeysTest, CtrlZTwiceIsTheIdentity) {
+  auto field = MakeTerrain(32, 9);
+  std::vector<uint16_t> opened;
+  auto lowered = std::make_shared<std::vector<uint16_t>>();
+  auto once = std::make_shared<std::vector<uint16_t>>();
+  auto twice = std::make_shared<std::vector<uint16_t>>();
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        opened = Samples(*editor->LiveCopy());
+        auto read = [editor](std::shared_ptr<std::vector<uint16_t>> into) {
+          return [editor, into](CConsole&) { *into = Samples(*editor->LiveCopy()); };
+        };
+        Script()
+            .WaitMs(100)
+            .Key('X', 0, kModControl)
+            .WaitMs(40)
+            .Then(read(lowered))
+            .Key('Z', 0, kModControl)
+            .WaitMs(40)
+            .Then(read(once))
+            .Key('Z', 0, kModControl)
+            .WaitMs(40)
+            .Then(read(twice));
+      },
+      500);
+  ASSERT_FALSE(lowered->empty());
+  EXPECT_NE(*lowered, opened);
+  EXPECT_EQ(*once, opened) << "one undo brings back the terrain before Ctrl+X";
+  EXPECT_EQ(*twice, *lowered) << "the second brings back the lowered terrain";
+}
+
+// A new resolution resamples the terrain; with "resize keys too" every height-map key follows
+// and no key is set, without it auto-key sets one. The current resolution changes nothing.
+TEST_F(TerrainOptionsKeysTest, ResolutionChoices) {
+  struct Case {
+    const char* what;
+    bool keysFirst;      // two keys at 64 before the change
+    bool resizeKeysOff;  // item 9 chosen first
+    int32_t row;         // 3 is 64, 4 is 128
+    int32_t side;
+    std::vector<int32_t> keySides;
+  };
+  const Case cases[] = {
+      {"128 with resize keys", true, false, 4, 128, {128, 128}},
+      {"128 without resize keys", true, true, 4, 128, {64, 64, 128}},
+      {"128 without keys", false, false, 4, 128, {}},
+      {"the current 64 again", true, false, 3, 64, {64, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(64, 5);
+    auto side = std::make_shared<int32_t>(0);
+    auto sides = std::make_shared<std::vector<int32_t>>();
+    auto unchanged = std::make_shared<bool>(false);
+    auto checks = std::make_shared<std::vector<bool>>();
+    auto greyed = std::make_shared<std::vector<bool>>();
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          CTimeContext& clock = w.Model().Clock();
+          clock.SetDuration(10.0, false);
+          if (c.keysFirst) {
+            for (double t : {1.0, 2.0}) {
+              clock.SetTime(t);
+              EXPECT_EQ(editor->KeyCommand(0), 0);
+            }
+          }
+          clock.SetTime(3.0);
+          clock.autoKey = true;
+          auto opened = std::make_shared<const std::vector<uint16_t>>(Samples(*editor->LiveCopy()));
+          CScriptDriver s = program.Script();
+          s.WaitMs(100);
+          if (c.resizeKeysOff) ChooseInPopup(s, *editor, "resolution popup", 9);
+          ChooseInPopup(s, *editor, "resolution popup", c.row, checks, greyed);
+          s.WaitMs(40).Then([=](CConsole&) {
+            *side = editor->LiveCopy()->Side();
+            *sides = KeySides(*editor->LiveCopy());
+            *unchanged = Samples(*editor->LiveCopy()) == *opened;
+            editor->Close(false);
+          });
+        },
+        1200);
+    EXPECT_EQ(*side, c.side);
+    EXPECT_EQ(*sides, c.keySides);
+    EXPECT_EQ(*unchanged, c.side == 64);
+    // The menu showed 64 checked, the resize option as it stood, and offered it only with keys.
+    ASSERT_EQ(checks->size(), 9u);
+    EXPECT_TRUE((*checks)[2]) << "64 is checked";
+    EXPECT_FALSE((*checks)[3]);
+    EXPECT_EQ((*checks)[8], !c.resizeKeysOff);
+    EXPECT_EQ((*greyed)[8], !c.keysFirst) << "resizing keys is offered only while there are keys";
+  }
+}
+
+// "hf options" item 1 clears partly or fully set solid sides and sets all of them when none is.
+TEST_F(TerrainOptionsKeysTest, SolidSidesItemClearsAnySetSide) {
+  struct Case {
+    uint32_t sides;
+    uint32_t after;
+    bool checked;
+  };
+  const Case cases[] = {
+      {C3dHeightField::kTopCap | C3dHeightField::kWallLeft, 0, true},
+      {C3dHeightField::kAllSides, 0, true},
+      {0, C3dHeightField::kAllSides, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sides " << c.sides);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(32, 1);
+    field->SetSolidSides(c.sides);
+    auto after = std::make_shared<uint32_t>(0xFFu);
+    auto checks = std::make_shared<std::vector<bool>>();
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          CScriptDriver s = program.Script();
+          s.WaitMs(100);
+          ChooseInPopup(s, *editor, "hf options", 1, checks);
+          s.Then([=](CConsole&) { *after = editor->LiveCopy()->SolidSides(); });
+        },
+        600);
+    EXPECT_EQ(*after, c.after);
+    ASSERT_EQ(checks->size(), 3u);
+    EXPECT_EQ((*checks)[0], c.checked);
+  }
+}
+
+// The editor options toggle from menu 403; item 3 is the full-canvas preview.
+TEST_F(TerrainOptionsKeysTest, TerrainOptionsToggle) {
+  struct Case {
+    int32_t row;
+    std::function<bool(const CTerrainEditor&)> option;
+  };
+  const Case cases[] = {
+      {1, [](const CTerrainEditor& e) { return e.Spinning(); }},
+      {5, [](const CTerrainEditor& e) { return e.LivePreviewOn(); }},
+      {6, [](const CTerrainEditor& e) { return e.BrushCircleShown(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(32, 1);
+    bool before = false;
+    auto after = std::make_shared<bool>(false);
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          before = c.option(*editor);
+          CScriptDriver s = program.Script();
+          s.WaitMs(100);
+          ChooseInPopup(s, *editor, "terrain options", c.row);
+          s.Then([=, &c](CConsole&) { *after = c.option(*editor); });
+        },
+        600);
+    EXPECT_NE(*after, before);
+  }
+}
+
+// The full-canvas preview of a still terrain renders once and stays, on its grey, until a key.
+TEST_F(TerrainOptionsKeysTest, BigPreviewOfAStillTerrainDrawsOnceUntilAKey) {
+  auto field = MakeTerrain(32, 2);
+  auto during = std::make_shared<std::vector<int32_t>>();
+  auto greyDuring = std::make_shared<bool>(false);
+  auto framesAfter = std::make_shared<int32_t>(-1);
+  auto restored = std::make_shared<bool>(false);
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        const uint32_t background = editor->BkColor();
+        Script()
+            .WaitMs(300)
+            .Key('W', 0, kModControl)
+            .WaitMs(100)
+            .Then([=](CConsole&) {
+              during->push_back(editor->BigPreviewFrames());
+              *greyDuring = editor->BkColor() == 0xFF323232u;
+            })
+            .WaitMs(400)
+            .Then([=](CConsole&) { during->push_back(editor->BigPreviewFrames()); })
+            .Key(kVkSpace, ' ')
+            .WaitMs(60)
+            .Then([=](CConsole&) {
+              *framesAfter = editor->BigPreviewFrames();
+              *restored = editor->BkColor() == background;
+            });
+      },
+      1200);
+  EXPECT_EQ(*during, (std::vector<int32_t>{1, 1}));
+  EXPECT_TRUE(*greyDuring);
+  EXPECT_EQ(*framesAfter, 1);
+  EXPECT_TRUE(*restored) << "a key ends the preview and the canvas gets its colour back";
+}
+
+// Tab shows the next panel and pauses half a second; Shift+Tab also switches the elevation set.
+TEST_F(TerrainOptionsKeysTest, TabCyclesThePanelsWithAPause) {
+  auto field = MakeTerrain(32, 2);
+  auto panels = std::make_shared<std::vector<int32_t>>();
+  auto backgroundIndex = std::make_shared<int32_t>(-1);
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        auto panel = [=](CConsole&) { panels->push_back(editor->Panel()); };
+        // A second Tab 100 ms after the first waits out the pause before it shows its panel.
+        Script()
+            .WaitMs(100)
+            .Key(kVkTab)
+            .WaitMs(100)
+            .Key(kVkTab)
+            .WaitMs(30)
+            .Then(panel)
+            .WaitMs(600)
+            .Then(panel)
+            .Key(kVkTab)
+            .WaitMs(600)
+            .Then(panel)
+            .Key(kVkTab, 0, kModShift)
+            .WaitMs(600)
+            .Then([=](CConsole&) {
+              CElement* e = nullptr;
+              if (editor->FindByName("elev background", &e) == 0)
+                *backgroundIndex = dynamic_cast<CImElement*>(e)->Index();
+            });
+      },
+      3000);
+  EXPECT_EQ(*panels, (std::vector<int32_t>{1, 2, 0}));
+  EXPECT_EQ(*backgroundIndex, 1) << "Shift+Tab shows the other elevation set";
+}
+
+// Ctrl+C puts the heights on the clipboard as a grey picture; Ctrl+V of it gives them back to 8
+// bits in the same orientation. Ctrl+V with an empty clipboard changes nothing.
+TEST_F(TerrainOptionsKeysTest, CopyAndPasteHeightsThroughTheClipboard) {
+  auto field = MakeTerrain(64, 11);
+  std::vector<uint16_t> opened;
+  auto afterEmptyPaste = std::make_shared<std::vector<uint16_t>>();
+  auto afterPaste = std::make_shared<std::vector<uint16_t>>();
+  auto held = std::make_shared<bool>(false);
+  CImageClipboard::Clear();
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        opened = Samples(*editor->LiveCopy());
+        Script()
+            .WaitMs(100)
+            .Key('V', 0, kModControl)
+            .WaitMs(40)
+            .Then([=](CConsole&) { *afterEmptyPaste = Samples(*editor->LiveCopy()); })
+            .Key('C', 0, kModControl)
+            .WaitMs(40)
+            .Then([=](CConsole&) {
+              *held = CImageClipboard::HoldsImage();
+              // Something else in the terrain meanwhile, so that the paste has to bring it back.
+              CHeightGridHolder live(editor->LiveCopy());
+              std::fill_n(live.Samples(), 64 * 64, uint16_t(0));
+            })
+            .Key('V', 0, kModControl)
+            .WaitMs(40)
+            .Then([=](CConsole&) { *afterPaste = Samples(*editor->LiveCopy()); });
+      },
+      600);
+  CImageClipboard::Clear();
+  EXPECT_EQ(*afterEmptyPaste, opened);
+  ASSERT_TRUE(*held);
+  ASSERT_EQ(afterPaste->size(), opened.size());
+  // Each way loses at most one of the 256 grey levels. The terrain changes fast along both axes,
+  // so that a picture turned over would miss most samples by far more.
+  constexpr int32_t kTwoLevels = 2 * 256;
+  size_t wrong = 0, wrongIfTurned = 0;
+  for (int32_t row = 0; row < 64; ++row)
+    for (int32_t column = 0; column < 64; ++column) {
+      const int32_t pasted = (*afterPaste)[size_t(row * 64 + column)];
+      if (std::abs(pasted - int32_t(opened[size_t(row * 64 + column)])) > kTwoLevels) ++wrong;
+      if (std::abs(pasted - int32_t(opened[size_t((63 - row) * 64 + column)])) > kTwoLevels) ++wrongIfTurned;
+    }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(wrongIfTurned, size_t(64 * 64 / 2));
+}
+
+}  // namespace
