@@ -20,6 +20,7 @@
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 #include "terrain/CHeightMapTrack.h"
+#include "terrain/TerrainGridOps.h"
 #include "terraineditor/CHeightGridHolder.h"
 
 namespace {
@@ -393,6 +394,108 @@ TEST_F(TerrainOptionsKeysTest, CopyAndPasteHeightsThroughTheClipboard) {
     }
   EXPECT_EQ(wrong, 0u);
   EXPECT_GT(wrongIfTurned, size_t(64 * 64 / 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Each height key works on an undo copy of the terrain as it stood, redraws, and keys the height
+// map once when auto-key is on. Ctrl+Z afterwards shows which copy the key left as the "before".
+TEST_F(TerrainOptionsKeysTest, HeightKeysTable) {
+  constexpr int32_t n = 32;
+  using Samples16 = std::vector<uint16_t>;
+  struct Step {
+    int32_t key;
+    uint32_t modifiers;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> keys;
+    std::function<Samples16(const Samples16&)> expected;
+  };
+  auto inverted = [](const Samples16& s) {
+    Samples16 out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) out[i] = uint16_t(65535 - s[i]);
+    return out;
+  };
+  auto equalized = [](const Samples16& s) {
+    // The kernel stretches the copy it is given.
+    Samples16 out = s;
+    ApplyGridKernel(s.data(), out.data(), n, 9);
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+I inverts", {{'I', kModControl}}, inverted},
+      {"Ctrl+E stretches to the full range", {{'E', kModControl}}, equalized},
+      {"Ctrl+N clears", {{'N', kModControl}}, [](const Samples16& s) { return Samples16(s.size(), 0); }},
+      {"Ctrl+Alt+N brings back the terrain edited",
+       {{'I', kModControl}, {'N', kModControl | kModOption}},
+       [](const Samples16& s) { return s; }},
+      {"N is a checkpoint for Ctrl+Z", {{'I', kModControl}, {'N', 0}, {'Z', kModControl}}, inverted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(n, 21);
+    Samples16 opened;
+    auto after = std::make_shared<Samples16>();
+    auto keys = std::make_shared<int32_t>(-1);
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          CTimeContext* clock = &w.Model().Clock();
+          clock->autoKey = true;
+          opened = Samples(*editor->LiveCopy());
+          CScriptDriver s = program.Script();
+          s.WaitMs(100);
+          for (const Step& k : c.keys) s.Key(k.key, 0, k.modifiers).WaitMs(40);
+          s.Then([=](CConsole&) {
+            *after = Samples(*editor->LiveCopy());
+            CAnimTrack* track = editor->LiveCopy()->Tracks().GetTrack(C3dHeightField::kParamHeightMap);
+            *keys = track ? track->KeyCount() : 0;
+            clock->autoKey = false;
+          });
+        },
+        600);
+    EXPECT_EQ(*after, c.expected(opened));
+    EXPECT_EQ(*keys, 1) << "every key keys the height map at the one time";
+  }
+}
+
+// Lower-case k brings every height-map key to the terrain's resolution; upper-case K does not.
+TEST_F(TerrainOptionsKeysTest, LowerCaseKResizesTheKeys) {
+  struct Case {
+    uint32_t character;
+    uint32_t modifiers;
+    std::vector<int32_t> sides;
+  };
+  const Case cases[] = {{'k', 0, {32, 32}}, {'K', kModShift, {16, 16}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "character " << char(c.character));
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(16, 3);
+    auto sides = std::make_shared<std::vector<int32_t>>();
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          CTimeContext& clock = w.Model().Clock();
+          clock.SetDuration(10.0, false);
+          for (double t : {1.0, 2.0}) {
+            clock.SetTime(t);
+            EXPECT_EQ(editor->KeyCommand(0), 0);
+          }
+          // The terrain alone goes to 32: the keys stay at 16.
+          ASSERT_EQ(editor->LiveCopy()->Resample(32), 0);
+          program.Script().WaitMs(100).Key('K', c.character, c.modifiers).WaitMs(40).Then([=](CConsole&) {
+            *sides = KeySides(*editor->LiveCopy());
+          });
+        },
+        400);
+    EXPECT_EQ(*sides, c.sides);
+  }
 }
 
 }  // namespace
