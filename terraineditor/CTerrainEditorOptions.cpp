@@ -17,6 +17,7 @@
 #include "quorl/CSpoolMem.h"
 #include "quorl/CTimer.h"
 #include "quorl/QuorlResults.h"
+#include "quorl/QuorlTypes.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 #include "terrain/C3dHeightField.h"
@@ -30,7 +31,7 @@ constexpr int32_t kResolutionMenu = 400, kTerrainOptionsMenu = 403, kHfOptionsMe
 // Menu 400: items 1 to 7 are 16 << (item - 1) samples; item 9 the resize-keys option, offered
 // only while the height map has keys.
 constexpr int32_t kSmallestResolution = 16, kResolutionItems = 7, kResizeKeysItem = 9;
-constexpr intptr_t kResizeKeysCommand = ('u' << 24) | ('n' << 16) | ('f' << 8) | 'y';
+constexpr intptr_t kResizeKeysCommand = MakeFourCC("unfy");
 enum TerrainOptionsItem : int32_t {
   kSpinItem = 1,
   kBigPreviewItem = 3,
