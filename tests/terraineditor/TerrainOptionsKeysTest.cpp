@@ -499,3 +499,73 @@ TEST_F(TerrainOptionsKeysTest, LowerCaseKResizesTheKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A turning or animated terrain renders a frame after frame until the key; the turn grows by
+// 0.07857 a frame, and an animated terrain's clock comes back to where it stood.
+TEST_F(TerrainOptionsKeysTest, BigPreviewOfATurningOrAnimatedTerrainKeepsRendering) {
+  struct Case {
+    const char* what;
+    bool spin;
+    bool animated;
+  };
+  const Case cases[] = {{"turning", true, false}, {"animated", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(32, 2);
+    struct Seen {
+      int32_t frames1 = 0, frames2 = 0;
+      double yaw1 = 0, yaw2 = 0;
+      double clockBefore = -1, clockDuring = -1, clockAfter = -2;
+    };
+    auto seen = std::make_shared<Seen>();
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          CTimeContext* clock = &w.Model().Clock();
+          if (c.animated) {
+            clock->SetDuration(4.0, false);
+            for (double t : {1.0, 2.0}) {
+              clock->SetTime(t);
+              TerrainEditorProgram::FillTerrain(*editor->LiveCopy(), uint32_t(t * 1000));
+              EXPECT_EQ(editor->KeyCommand(0), 0);
+            }
+            clock->SetTime(1.5);
+          }
+          CScriptDriver s = program.Script();
+          s.WaitMs(100);
+          if (c.spin) ChooseInPopup(s, *editor, "terrain options", 1);
+          s.Then([=](CConsole&) { seen->clockBefore = clock->clockTime; })
+              .Key('W', 0, kModControl)
+              .WaitMs(50)
+              .Then([=](CConsole&) {
+                seen->frames1 = editor->BigPreviewFrames();
+                seen->yaw1 = editor->Preview().yaw;
+                seen->clockDuring = clock->clockTime;
+              })
+              .WaitMs(100)
+              .Then([=](CConsole&) {
+                seen->frames2 = editor->BigPreviewFrames();
+                seen->yaw2 = editor->Preview().yaw;
+              })
+              .Key(kVkSpace, ' ')
+              .WaitMs(60)
+              .Then([=](CConsole&) { seen->clockAfter = clock->clockTime; });
+        },
+        800);
+    EXPECT_GE(seen->frames1, 1);
+    EXPECT_GT(seen->frames2, seen->frames1) << "frames go on until the key";
+    if (c.spin) {
+      EXPECT_NEAR(seen->yaw2 - seen->yaw1, 0.07857 * (seen->frames2 - seen->frames1), 1e-9);
+    } else {
+      EXPECT_DOUBLE_EQ(seen->yaw2, seen->yaw1);
+      EXPECT_NE(seen->clockDuring, seen->clockBefore) << "the clock plays meanwhile";
+      EXPECT_DOUBLE_EQ(seen->clockAfter, seen->clockBefore);
+    }
+  }
+}
+
+}  // namespace
