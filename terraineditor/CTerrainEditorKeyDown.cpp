@@ -169,8 +169,14 @@ int32_t CTerrainEditor::FinishHeightCommand(bool refreshBrush) {
   const bool over = pointer.x >= 0 && pointer.y >= 0 && pointer.x < w && pointer.y < w;
   if (int32_t err = Redraw(true, !m_spin, true, over ? &pointer : nullptr, nullptr)) return err;
   if (int32_t err = RefreshShownPanel()) return err;
-  if (refreshBrush)
-    if (int32_t err = RefreshBrushSnapshots()) return err;
+  if (refreshBrush) {
+    // The "after" stays the work copy: a brush painting an operation's result keeps painting it.
+    CHeightGridHolder undo(m_undoCopy.get());
+    CHeightGridHolder work(m_workCopy.get());
+    if (!undo.Held() || !work.Held()) return kResultOutOfMemory;
+    if (int32_t err = m_brush.SaveReferenceHeights(undo.Samples(), undo.Side())) return err;
+    if (int32_t err = m_brush.SaveCurrentHeights(work.Samples(), work.Side())) return err;
+  }
   return AutoKey(C3dHeightField::kParamHeightMap);
 }
 

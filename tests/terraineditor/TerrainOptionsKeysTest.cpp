@@ -20,6 +20,7 @@
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 #include "terrain/CHeightMapTrack.h"
+#include "terrain/CTerrainBrush.h"
 #include "terrain/TerrainGridOps.h"
 #include "terraineditor/CHeightGridHolder.h"
 
@@ -566,6 +567,45 @@ TEST_F(TerrainOptionsKeysTest, BigPreviewOfATurningOrAnimatedTerrainKeepsRenderi
       EXPECT_DOUBLE_EQ(seen->clockAfter, seen->clockBefore);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// After a height key the brush's "before" is the terrain before the key: painting toward it
+// undoes Ctrl+X where the brush passes, and nowhere else.
+TEST_F(TerrainOptionsKeysTest, BrushPaintsBackTheTerrainBeforeAHeightKey) {
+  auto field = MakeTerrain(64, 4);
+  std::vector<uint16_t> opened;
+  auto lowered = std::make_shared<std::vector<uint16_t>>();
+  auto painted = std::make_shared<std::vector<uint16_t>>();
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        opened = Samples(*editor->LiveCopy());
+        CElement* view = nullptr;
+        ASSERT_EQ(editor->FindByName("2d preview", &view), 0);
+        const QRect r = view->PhLocation();
+        const QPoint middle = editor->LocalToQuorlDesktop({r.left + 128, r.top + 128});
+        Script().WaitMs(100).Key('X', 0, kModControl).WaitMs(40).Then([=](CConsole&) {
+          *lowered = Samples(*editor->LiveCopy());
+          editor->Brush().SetBehavior(CTerrainBrush::kToReference);
+          editor->PaintPreview(middle);
+          *painted = Samples(*editor->LiveCopy());
+        });
+      },
+      400);
+  ASSERT_EQ(painted->size(), opened.size());
+  size_t raised = 0, elsewhere = 0;
+  for (size_t i = 0; i < opened.size(); ++i) {
+    if ((*painted)[i] > (*lowered)[i] && (*painted)[i] <= opened[i]) ++raised;
+    if ((*painted)[i] != (*lowered)[i] && !((*painted)[i] > (*lowered)[i] && (*painted)[i] <= opened[i]))
+      ++elsewhere;
+  }
+  EXPECT_GT(raised, 10u) << "the stamp moves toward the terrain before Ctrl+X";
+  EXPECT_EQ(elsewhere, 0u);
 }
 
 }  // namespace
