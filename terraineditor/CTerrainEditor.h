@@ -124,7 +124,6 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   bool Spinning() const { return m_spin; }
   bool LivePreviewOn() const { return m_livePreview; }
   bool BrushCircleShown() const { return m_showBrushCircle; }
-  bool ResizesKeys() const { return m_resizeKeys; }
   bool KeepsGradient() const { return m_keepGradient; }
   // The frames the last full-canvas preview rendered.
   int32_t BigPreviewFrames() const { return m_bigPreviewFrames; }

@@ -137,8 +137,7 @@ int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
   if (m.NameIs("hf options")) return told(HfOptions(m.point2));
   // Crop and fit act only on a shown frame.
   if (m.NameIs("crop") || m.NameIs("fit")) return told(CropShown() ? CropOrFit(m.NameIs("fit")) : kResultOK);
-  for (const char* name : {"brush behavior popup"})
-    if (m.NameIs(name)) return kResultOK;
+  if (m.NameIs("brush behavior popup")) return kResultOK;
   return CPaletteCanvas::HandleElementMessage(m);
 }
 

@@ -609,3 +609,57 @@ TEST_F(TerrainOptionsKeysTest, BrushPaintsBackTheTerrainBeforeAHeightKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// "hf options" items 2 and 3: smooth normals toggle; keeping the gradient, once turned on with
+// auto-key, keys the gradient at the current time.
+TEST_F(TerrainOptionsKeysTest, SmoothNormalsAndKeepGradientItems) {
+  struct Case {
+    int32_t row;
+    bool autoKey;
+    bool smoothAfter;
+    bool keepAfter;
+    int32_t gradientKeys;
+  };
+  const Case cases[] = {
+      {2, false, false, false, 0},
+      {3, false, true, true, 0},
+      {3, true, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " auto-key " << c.autoKey);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(32, 1);
+    field->SetSmoothNormals(true);
+    struct Seen {
+      bool smooth = false, keep = true;
+      int32_t keys = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          ASSERT_FALSE(editor->KeepsGradient()) << "a terrain without colours starts without keeping them";
+          CTimeContext* clock = &w.Model().Clock();
+          clock->autoKey = c.autoKey;
+          CScriptDriver s = program.Script();
+          s.WaitMs(100);
+          ChooseInPopup(s, *editor, "hf options", c.row);
+          s.Then([=](CConsole&) {
+            seen->smooth = editor->LiveCopy()->SmoothNormals();
+            seen->keep = editor->KeepsGradient();
+            CAnimTrack* track = editor->LiveCopy()->Tracks().GetTrack(C3dHeightField::kParamGradient);
+            seen->keys = track ? track->KeyCount() : 0;
+            clock->autoKey = false;
+          });
+        },
+        600);
+    EXPECT_EQ(seen->smooth, c.smoothAfter);
+    EXPECT_EQ(seen->keep, c.keepAfter);
+    EXPECT_EQ(seen->keys, c.gradientKeys);
+  }
+}
+
+}  // namespace
