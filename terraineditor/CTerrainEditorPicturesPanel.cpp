@@ -25,9 +25,6 @@ namespace pb = pictureblend;
 
 namespace {
 
-// Bilinear resampling.
-constexpr int32_t kPicturesSmoothFilter = 1;
-
 bool PicturesButtonHeld(CAppl& appl) {
   CConsole* console = CConsole::Console();
   return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
@@ -127,7 +124,7 @@ int32_t CTerrainEditor::PasteIntoSource(CElement* source) {
   const std::unique_ptr<CImage> pasted = CImageClipboard().PasteImage();
   if (!pasted) return kResultNotHandled;
   CImage shown(*element->Image());
-  if (shown.Resample(*pasted, kPicturesSmoothFilter) != kResultOK) return kResultNotHandled;
+  if (shown.Resample(*pasted, pb::kResampleFilter) != kResultOK) return kResultNotHandled;
   SetElementImage(element, shown, true);
   // The apply then mixes what the source shows, not a picture loaded before.
   DropHeldPicture(element);
@@ -163,12 +160,12 @@ bool CTerrainEditor::RenderBlend(CImage& result) {
   const CImage* second = HeldPicture(m_imageSrc1);
   if (!second) second = ShownPicture(m_imageSrc1);
   if (!first || !second) return true;
-  result.Resample(*second, kPicturesSmoothFilter);
+  result.Resample(*second, pb::kResampleFilter);
   CImage other(result.Width(), result.Height());
-  if (other.IsValid() && other.Resample(*first, kPicturesSmoothFilter) == kResultOK) {
+  if (other.IsValid() && other.Resample(*first, pb::kResampleFilter) == kResultOK) {
     BlendInPlace(result, other, m_blendAmount);
   } else if (const CImage* mixed = ShownPicture(m_imageDest)) {
-    result.Resample(*mixed, kPicturesSmoothFilter);
+    result.Resample(*mixed, pb::kResampleFilter);
   }
   return true;
 }

@@ -11,6 +11,8 @@ namespace pictureblend {
 constexpr int32_t kBlendMenu = 404;
 constexpr int32_t kFirstMode = 1, kLastMode = 5;
 constexpr int32_t kMinAmount = 0, kMaxAmount = 256;
+// The sources are resampled bilinearly (the pictures' filter 1).
+constexpr int32_t kResampleFilter = 1;
 // Half a step of the amount for each pixel of sideways motion.
 constexpr double kAmountPerPixel = 0.5;
 
