@@ -13,6 +13,7 @@
 #include "quorl/CCanvasResources.h"
 #include "quorl/CEvent.h"
 #include "quorl/CScriptDriver.h"
+#include "scene/animation/CTimeContext.h"
 #include "terraineditor/CIndexedImageGrid.h"
 #include "terrain/CFilterProfile.h"
 #include "terrain/TerrainGridOps.h"
@@ -418,6 +419,42 @@ TEST_F(TerrainFilterPanelTest, LivePreviewWorksOnA128Copy) {
     ASSERT_EQ(work->size(), size_t(128 * 128));
     EXPECT_EQ(*work, *expected);
   }
+}
+
+// A key of the height map shares the live copy's heights; the options change the live heights
+// only, so that going back to the key's time shows the keyed terrain.
+TEST_F(TerrainFilterPanelTest, OptionsLeaveAKeyedHeightMapAlone) {
+  auto field = MakeTerrain(32, 31);
+  auto keyed = std::make_shared<std::vector<uint16_t>>();
+  auto optioned = std::make_shared<std::vector<uint16_t>>();
+  auto evaluated = std::make_shared<std::vector<uint16_t>>();
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        CTerrainEditor* editor = OpenFiltering(*this, *field);
+        ASSERT_NE(editor, nullptr);
+        CTimeContext& clock = w.Model().Clock();
+        clock.autoKey = true;
+        clock.SetTime(1.0);
+        ASSERT_EQ(Use("filter 3", kFilterGroup), 0);
+        ASSERT_EQ(Use("filter apply", kFilterGroup), 0);
+        clock.autoKey = false;
+        *keyed = Samples(*editor->LiveCopy());
+        Script()
+            .WaitMs(60)
+            .AnswerNext(3)
+            .PressAt(*editor, "filter options")
+            .Release()
+            .WaitMs(60)
+            .Then([this, optioned, evaluated, editor](CConsole&) {
+              *optioned = Samples(*editor->LiveCopy());
+              ASSERT_EQ(editor->EvaluateAtTime(1.0), 0);
+              *evaluated = Samples(*editor->LiveCopy());
+            });
+      },
+      500);
+  ASSERT_FALSE(keyed->empty());
+  EXPECT_NE(*optioned, *keyed);
+  EXPECT_EQ(*evaluated, *keyed);
 }
 
 }  // namespace

@@ -281,4 +281,32 @@ TEST_F(TerrainPicturesPanelTest, UndoAfterApplyRestoresTheLastOperationsCopy) {
   EXPECT_EQ(redone, pictured);
 }
 
+// A difference of two opaque pictures mixes their top bytes to 0; the preview still shows it.
+TEST_F(TerrainPicturesPanelTest, TheSubtractPreviewStaysOpaque) {
+  auto field = MakeTerrain(32, 10);
+  auto opaque = std::make_shared<bool>(false);
+  auto mode = std::make_shared<int32_t>(0);
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        Use("elev pictures tab", "elevation panel");
+        Script()
+            .WaitMs(60)
+            .AnswerNext(3)
+            .PressAt(*editor, "pictures options")
+            .Release()
+            .WaitMs(40)
+            .Then([opaque, mode, editor](CConsole&) {
+              *mode = editor->BlendMode();
+              const auto pixels = PixelsOf(Picture(*editor, "image dest")->Image());
+              *opaque = !pixels.empty();
+              for (uint32_t p : pixels) *opaque = *opaque && (p >> 24) == 0xFF;
+            });
+      },
+      400);
+  EXPECT_EQ(*mode, 3);
+  EXPECT_TRUE(*opaque);
+}
+
 }  // namespace
