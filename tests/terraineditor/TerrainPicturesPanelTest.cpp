@@ -309,4 +309,24 @@ TEST_F(TerrainPicturesPanelTest, TheSubtractPreviewStaysOpaque) {
   EXPECT_TRUE(*opaque);
 }
 
+// A source copied to the clipboard and pasted into the other shows the same picture there, and
+// the preview mixes the two.
+TEST_F(TerrainPicturesPanelTest, CopyThenPasteCarriesTheShownPicture) {
+  auto field = MakeTerrain(32, 11);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    Use("elev pictures tab", "elevation panel");
+    CImageClipboard::Clear();
+    const auto first = PixelsOf(Picture(*editor, "image src0")->Image());
+    ASSERT_NE(PixelsOf(Picture(*editor, "image src1")->Image()), first);
+    EXPECT_EQ(Use("pictures copy src0", kPicturesGroup), 0);
+    EXPECT_TRUE(CImageClipboard::HoldsImage());
+    EXPECT_EQ(Use("pictures paste src1", kPicturesGroup), 0);
+    EXPECT_EQ(PixelsOf(Picture(*editor, "image src1")->Image()), first);
+    // Two equal sources mix into the same picture.
+    EXPECT_EQ(PixelsOf(Picture(*editor, "image dest")->Image()), first);
+  });
+}
+
 }  // namespace
