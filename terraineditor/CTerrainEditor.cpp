@@ -192,6 +192,7 @@ int32_t CTerrainEditor::SetupPanels() {
   m_filterDestImage = FindSubElement(m_filteringPanel, "filter dest image");
   if (!m_filterSrcImage || !m_filterDestImage) return kResultNotFound;
   m_filterDestImage->SetButtonDownProc(ForwardEventAsMessage);
+  m_filterDestImage->SetImageProc(&CTerrainEditor::DrawFilterPreview);
   m_filterSrcImage->SetButtonDownProc(ForwardEventAsMessage);
   m_filterSrcImage->SetPointerProc(&CTerrainEditor::ElevationButtonHover);
   m_filterSrcImage->SetValue(2, kFilterCursor);

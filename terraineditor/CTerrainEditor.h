@@ -82,6 +82,25 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t CopyHeights(C3dHeightField* source, C3dHeightField* destination);
   void ResetOperationFlags();
 
+  // --- filter and pictures panels --------------------------------------------------------------
+  // The filtering panel: the curve drawn, smoothed, loaded from the presets and applied; the
+  // options run the curve across the grid; the filtered preview is the 2D picture seen through
+  // the curve.
+  int32_t HandleFilterPanel(CElementMessage& message);
+  int32_t FilterOptions(QPoint desktop);
+  int32_t RefreshFilterPreview();
+  static int32_t DrawFilterPreview(CElement* element, void* unused, CImage& image);
+  // The pictures panel: two sources mixed by a mode and an amount into the terrain's heights.
+  int32_t HandlePicturesPanel(CElementMessage& message);
+  int32_t ChooseBlendMode(QPoint desktop);
+  bool BlendPreview(CImage& dest, const CImage& source1, const CImage& source0, int32_t amount) const;
+  bool BlendInPlace(CImage& source1, const CImage& source0, int32_t amount) const;
+  bool RenderBlend(CImage& result);
+  const CFilterProfile& FilterProfile() const { return m_filterProfile; }
+  int32_t BlendMode() const { return m_blendMode; }
+  int32_t BlendAmount() const { return m_blendAmount; }
+  void SetBlendAmount(int32_t amount) { m_blendAmount = amount; }
+
   // --- previews --------------------------------------------------------------------------------
   int32_t Redraw(bool render3d, bool fullQuality, bool overlay, const QPoint* point, C3dHeightField* shown);
   bool Render3D(C3dHeightField* shown, CImage* output, const QPoint* dragStart, const QPoint* dragEnd,
@@ -292,4 +311,21 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t HoverOver2d(CElement* element, QPoint where);
   uint32_t m_lastIdleTick = 0;
   bool m_idleTickTaken = false;
+  // --- filter and pictures panel helpers -------------------------------------------------------
+  int32_t DrawCurveByDragging(QPoint press);
+  int32_t ShowFilteredWhilePressed();
+  int32_t SmoothCurveWhileHeld();
+  int32_t ApplyFilterCurve();
+  int32_t LoadPresetCurve(int32_t preset);
+  int32_t ResetCurve();
+  int32_t DrawCurvePicture();
+  bool FilterWorkCopyForPreview(bool& workMade);
+  uint32_t ColourMapEntry(int32_t level) const;
+  int32_t PasteIntoSource(CElement* source);
+  int32_t CopySourceToClipboard(CElement* source);
+  int32_t LoadIntoSource(CElement* source);
+  int32_t DragBlendAmount();
+  int32_t ApplyPictures();
+  bool UpdateBlendPreview();
+  void InvalidatePictureElements();
 };

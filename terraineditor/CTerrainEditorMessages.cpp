@@ -81,12 +81,12 @@ int32_t CTerrainEditor::HandleElementMessage(CElementMessage& m) {
   if (m.GroupIs("filtering panel")) {
     if (m.NameIs("filter elevation tab")) return ShowElevationPanel();
     if (m.NameIs("filter pictures tab")) return ShowPicturesPanel();
-    return kResultOK;
+    return HandleFilterPanel(m);
   }
   if (m.GroupIs("pictures panel")) {
     if (m.NameIs("pictures elevation tab")) return ShowElevationPanel();
     if (m.NameIs("pictures filtering tab")) return ShowFilteringPanel();
-    return kResultOK;
+    return HandlePicturesPanel(m);
   }
   return HandleOtherMessage(m);
 }
@@ -160,16 +160,8 @@ int32_t CTerrainEditor::ShowFilteringPanel() {
   m_elevationPanel->Hide();
   m_picturesPanel->Hide();
   if (!m_gridFilter || !m_grid2d || !m_gridFilter->ResampleFrom(*m_grid2d, 0)) return kResultNotHandled;
-  for (int32_t i = 0; i < 128; ++i) {
-    const uint32_t colour = m_colourTable[1 + (i * 2)];
-    m_gridFilter->SetPaletteEntry(2 * i, colour, false);
-    m_gridFilter->SetPaletteEntry(2 * i + 1, colour, false);
-  }
-  m_gridFilter->CommitPalette();
-  if (auto* dest = dynamic_cast<CImElement*>(m_filterDestImage); dest && dest->Image()) {
-    CImage picture(*dest->Image());
-    if (picture.IsValid() && m_gridFilter->DrawToImage(picture)) SetElementImage(dest, picture, false);
-  }
+  // The filtered preview is drawn from the filter grid by the element's image procedure.
+  if (DrawCurvePicture() || RefreshFilterPreview()) return kResultNotHandled;
   m_filteringPanel->Show();
   return kResultHandled;
 }

@@ -1,0 +1,187 @@
+// The pictures panel: two sources, each filled from a picture file or the clipboard, mixed by a
+// mode and a dragged amount into a preview, and the mix of the full pictures made the heights of
+// the live copy.
+#include <cstdint>
+#include <memory>
+
+#include "app/CElementMessage.h"
+#include "app/CImageClipboard.h"
+#include "app/CMenuBar.h"
+#include "app/CMenuTable.h"
+#include "app/ElementBinding.h"
+#include "quorl/CAppl.h"
+#include "quorl/CBackend.h"
+#include "quorl/CBusyPointer.h"
+#include "quorl/CConsole.h"
+#include "quorl/CImElement.h"
+#include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
+#include "terrain/C3dHeightField.h"
+#include "terraineditor/CIndexedImageGrid.h"
+#include "terraineditor/CTerrainEditor.h"
+#include "terraineditor/PictureBlend.h"
+
+namespace pb = pictureblend;
+
+namespace {
+
+bool PicturesButtonHeld(CAppl& appl) {
+  CConsole* console = CConsole::Console();
+  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
+}
+
+const CImage* ShownPicture(const CElement* element) {
+  const auto* image = dynamic_cast<const CImElement*>(element);
+  return image ? image->Image() : nullptr;
+}
+
+// The full picture a source keeps from a file, or null.
+const CImage* HeldPicture(const CElement* element) {
+  const auto* held = element ? reinterpret_cast<const CImage*>(element->UserData(1)) : nullptr;
+  return held && held->IsValid() ? held : nullptr;
+}
+
+void DropHeldPicture(CElement* element) {
+  delete reinterpret_cast<CImage*>(element->UserData(1));
+  element->SetUserData(1, 0);
+}
+
+}  // namespace
+
+int32_t CTerrainEditor::HandlePicturesPanel(CElementMessage& m) {
+  if (m.NameIs("pictures apply")) return ApplyPictures();
+  int32_t result = kResultOK;
+  if (m.NameIs("pictures options")) {
+    result = ChooseBlendMode(m.point2);
+    if (!result && !UpdateBlendPreview()) result = kResultNotHandled;
+  } else if (m.NameIs("pictures load src0") || m.NameIs("pictures load src1")) {
+    result = LoadIntoSource(m.NameIs("pictures load src0") ? m_imageSrc0 : m_imageSrc1);
+  } else if (m.NameIs("pictures copy src0") || m.NameIs("pictures copy src1")) {
+    result = CopySourceToClipboard(m.NameIs("pictures copy src0") ? m_imageSrc0 : m_imageSrc1);
+  } else if (m.NameIs("pictures paste src0") || m.NameIs("pictures paste src1")) {
+    result = PasteIntoSource(m.NameIs("pictures paste src0") ? m_imageSrc0 : m_imageSrc1);
+  } else if (m.NameIs("pictures blend") || m.NameIs("image dest")) {
+    result = DragBlendAmount();
+  }
+  InvalidatePictureElements();
+  return result;
+}
+
+void CTerrainEditor::InvalidatePictureElements() {
+  for (CElement* e : {m_imageSrc0, m_imageSrc1, m_imageDest})
+    if (e) e->Invalidated();
+}
+
+int32_t CTerrainEditor::ChooseBlendMode(QPoint desktop) {
+  std::unique_ptr<CMenuTable> menu;
+  if (int32_t err = LoadMenuResource(Environment(), pb::kBlendMenu, menu, nullptr)) return err;
+  menu->CheckItem(m_blendMode, true, nullptr, true);
+  int32_t item = 0;
+  if (menu->PopUp(desktop, item) && item >= pb::kFirstMode && item <= pb::kLastMode) m_blendMode = item;
+  return kResultOK;
+}
+
+bool CTerrainEditor::BlendPreview(CImage& dest, const CImage& source1, const CImage& source0,
+                                  int32_t amount) const {
+  return pb::BlendPictures(m_blendMode, amount, source1, source0, dest);
+}
+
+bool CTerrainEditor::BlendInPlace(CImage& source1, const CImage& source0, int32_t amount) const {
+  return pb::BlendPictures(m_blendMode, amount, source1, source0, source1);
+}
+
+// The preview mixes the two shown pictures into "image dest".
+bool CTerrainEditor::UpdateBlendPreview() {
+  auto* dest = dynamic_cast<CImElement*>(m_imageDest);
+  const CImage* first = ShownPicture(m_imageSrc0);
+  const CImage* second = ShownPicture(m_imageSrc1);
+  if (!dest || !dest->Image() || !first || !second) return false;
+  CImage mixed(*dest->Image());
+  if (!BlendPreview(mixed, *second, *first, m_blendAmount)) return false;
+  // The mix of the top bytes can leave pixels transparent (a difference of two opaque pictures);
+  // the preview is shown opaque whatever the mode.
+  mixed.SetIVsA(0xFF);
+  SetElementImage(dest, mixed, true);
+  return true;
+}
+
+int32_t CTerrainEditor::LoadIntoSource(CElement* source) {
+  if (!LoadPicture(source)) return kResultNotHandled;
+  return UpdateBlendPreview() ? kResultOK : kResultNotHandled;
+}
+
+int32_t CTerrainEditor::CopySourceToClipboard(CElement* source) {
+  const CImage* shown = ShownPicture(source);
+  CImageClipboard clipboard;
+  return shown && clipboard.CopyImage(*shown) ? kResultOK : kResultNotHandled;
+}
+
+int32_t CTerrainEditor::PasteIntoSource(CElement* source) {
+  if (!CImageClipboard::HoldsImage()) return kResultOK;
+  auto* element = dynamic_cast<CImElement*>(source);
+  if (!element || !element->Image()) return kResultNotHandled;
+  CBusyPointer busy;
+  const std::unique_ptr<CImage> pasted = CImageClipboard().PasteImage();
+  if (!pasted) return kResultNotHandled;
+  CImage shown(*element->Image());
+  if (shown.Resample(*pasted, pb::kResampleFilter) != kResultOK) return kResultNotHandled;
+  SetElementImage(element, shown, true);
+  // The apply then mixes what the source shows, not a picture loaded before.
+  DropHeldPicture(element);
+  return UpdateBlendPreview() ? kResultOK : kResultNotHandled;
+}
+
+int32_t CTerrainEditor::DragBlendAmount() {
+  CAppl* appl = CAppl::Appl();
+  if (!appl) return kResultNotHandled;
+  const bool wasHidden = appl->PointerHidden();
+  if (!wasHidden) appl->HidePointer();
+  const QPoint start = appl->PointerLoc();
+  // Only relative motion counts: the pointer goes back to the start after every pass.
+  double exact = m_blendAmount;
+  do {
+    const QPoint current = appl->PointerLoc();
+    appl->MoveCursorTo(start);
+    const int32_t d = start.x - current.x;
+    if (d != 0) {
+      exact = pb::StepExactAmount(exact, d);
+      m_blendAmount = pb::AmountOf(exact);
+      UpdateBlendPreview();
+    }
+  } while (PicturesButtonHeld(*appl));
+  appl->MoveCursorTo(start);
+  if (!wasHidden) appl->ShowPointer();
+  return kResultOK;
+}
+
+bool CTerrainEditor::RenderBlend(CImage& result) {
+  const CImage* first = HeldPicture(m_imageSrc0);
+  if (!first) first = ShownPicture(m_imageSrc0);
+  const CImage* second = HeldPicture(m_imageSrc1);
+  if (!second) second = ShownPicture(m_imageSrc1);
+  if (!first || !second) return true;
+  result.Resample(*second, pb::kResampleFilter);
+  CImage other(result.Width(), result.Height());
+  if (other.IsValid() && other.Resample(*first, pb::kResampleFilter) == kResultOK) {
+    BlendInPlace(result, other, m_blendAmount);
+  } else if (const CImage* mixed = ShownPicture(m_imageDest)) {
+    result.Resample(*mixed, pb::kResampleFilter);
+  }
+  return true;
+}
+
+int32_t CTerrainEditor::ApplyPictures() {
+  if (!m_liveCopy || !m_grid2d) return kResultNotHandled;
+  const int32_t n = m_liveCopy->Side();
+  CImage mixed(n, n);
+  if (!mixed.IsValid()) return kResultOutOfMemory;
+  RenderBlend(mixed);
+  mixed.DesaturateIVs();
+  if (int32_t err = m_liveCopy->ImportImage(mixed)) return err;
+  if (!m_liveCopy->DrawPreview(*m_grid2d)) return kResultOutOfMemory;
+  if (m_preview2d) m_preview2d->Invalidated();
+  if (int32_t err = Redraw(true, !m_spin, true, nullptr, nullptr)) return err;
+  const int32_t keyed = AutoKey(C3dHeightField::kParamHeightMap);
+  InvalidatePictureElements();
+  return keyed;
+}
