@@ -109,7 +109,7 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   }
   if (m.NameIs("color map icon")) {
     handled = true;
-    return kResultOK;
+    return PickColourMap(m.point2);
   }
   if (m.NameIs("2d preview")) {
     handled = true;
@@ -124,8 +124,11 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
 
 // The popups, option menus, crop and fit answer 0 until their handlers exist.
 int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
-  for (const char* name :
-       {"resolution popup", "terrain options", "brush behavior popup", "hf options", "crop", "fit"})
+  if (m.NameIs("brush behavior popup")) {
+    if (int32_t err = ChooseBrushBehavior(m.point2)) return err;
+    return kResultHandled;
+  }
+  for (const char* name : {"resolution popup", "terrain options", "hf options", "crop", "fit"})
     if (m.NameIs(name)) return kResultOK;
   return CPaletteCanvas::HandleElementMessage(m);
 }
