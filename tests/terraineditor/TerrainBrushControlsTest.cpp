@@ -213,4 +213,40 @@ TEST_F(TerrainEditorTest, BehaviourMenuSetsTheIconAndAltSwapsPairs) {
       2000);
 }
 
+// Picking the level under the pointer with Space moves the level marker there; Alt over the
+// preview then turns the marker over (the level behaviour aims at the opposite height).
+TEST_F(TerrainEditorTest, SpacePickMovesTheLevelMarker) {
+  auto field = MakeTerrain(64, 12);
+  double fraction = -1, shown = -1, shownWithAlt = -1;
+  int32_t level = -1;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        CElement* top = nullptr;
+        ASSERT_EQ(editor->FindByName("2d preview", &top), 0);
+        const QRect r = top->PhLocation();
+        CScriptDriver script = Script();
+        script.WaitMs(60)
+            .KeyDown(kVkSpace, ' ')
+            .MoveTo(editor->LocalToQuorlDesktop({r.left + 100, r.top + 50}));
+        script.WaitMs(60).Then([&, editor](CConsole&) {
+          fraction = editor->Brush().levelFraction;
+          shown = editor->Brush().shownLevelFraction;
+          level = editor->Brush().level;
+        });
+        script.KeyUp(kVkSpace).WaitMs(40).KeyDown(0x12, 0, kModOption).WaitMs(20);
+        script.MoveBy(3, 3).WaitMs(60).Then(
+            [&, editor](CConsole&) { shownWithAlt = editor->Brush().shownLevelFraction; });
+        script.KeyUp(0x12).WaitMs(20).Then(
+            [this](CConsole&) { EXPECT_EQ(Use("cancel", kBrushStripGroup), 26); });
+      },
+      1000);
+  ASSERT_GE(level, 0);
+  EXPECT_NEAR(fraction, 1.0 - level / 65535.0, 1e-12);
+  EXPECT_GT(fraction, 0.0);
+  EXPECT_DOUBLE_EQ(shown, fraction);
+  EXPECT_DOUBLE_EQ(shownWithAlt, 1.0 - fraction);
+}
+
 }  // namespace

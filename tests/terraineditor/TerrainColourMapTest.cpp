@@ -324,4 +324,30 @@ TEST_F(TerrainEditorTest, AltOnBracketsResetsAndKeysOnlyTheChangedEnds) {
   }
 }
 
+// A keyed shift and range reach the strip when the time moves.
+TEST_F(TerrainEditorTest, StripFollowsKeyedShiftAndRangeOverTime) {
+  auto field = MakeTerrain(32, 10);
+  RunWithWindow([&](CDocWindow& w) {
+    CTerrainEditor* editor = OpenOn(*field);
+    ASSERT_NE(editor, nullptr);
+    CTimeContext& clock = w.Model().Clock();
+    C3dHeightField& live = *editor->LiveCopy();
+    bool changed = false;
+    live.SetGradShift(0);
+    live.SetClip(0.0, 1.0);
+    ASSERT_EQ(live.SetKey(0.0, changed, C3dHeightField::kParamGradShift), 0);
+    ASSERT_EQ(live.SetKey(0.0, changed, C3dHeightField::kParamClipMax), 0);
+    live.SetGradShift(100);
+    live.SetClip(0.0, 0.5);
+    ASSERT_EQ(live.SetKey(1.0, changed, C3dHeightField::kParamGradShift), 0);
+    ASSERT_EQ(live.SetKey(1.0, changed, C3dHeightField::kParamClipMax), 0);
+    clock.documentDuration = std::max(clock.documentDuration, 1.0);
+    ASSERT_EQ(editor->EvaluateAtTime(1.0), 0);
+    EXPECT_EQ(editor->GradientShift(), 100);
+    EXPECT_EQ(StripRow(*editor, 200), editor->ColourTableEntry(257 - 300 % 257)) << "rotated by 100";
+    EXPECT_EQ(StripRow(*editor, 100), 0xC80000u) << "above the keyed range: red scaled by 200 of 255";
+    EXPECT_EQ(Use("cancel", kMapStripGroup), 26);
+  });
+}
+
 }  // namespace
