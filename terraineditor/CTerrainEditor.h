@@ -113,6 +113,12 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t ReverseColourMap();
   bool UpdateColourStrip(bool render, bool refresh);
   int32_t PickColourMap(QPoint pressed);
+  // The strip picker: shown over the 3D preview with the current strip framed, moved by sideways
+  // travel, and closed with the framed strip as the choice.
+  bool BeginStripPicker();
+  void StepStripPicker(int32_t dx);
+  void EndStripPicker();
+  int32_t PickerStrip() const { return m_pickerStrip; }
   static int32_t BracketAreaPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t DrawBracketArea(CElement* element, CImage& dest, const QRect& area);
   const CImage* StripImage() const { return m_stripImage.get(); }
@@ -174,6 +180,9 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t KeyChangedClips(double low, double high);
   int32_t TakeChosenColourMap();
   void DrawBracketPicture(CImage& picture) const;
+  std::unique_ptr<CImage> m_pickerStrips;
+  int32_t m_pickerStrip = 0;
+  int32_t m_pickerPosition = 0;
   int32_t m_shownBehaviorIcon = -1;
   bool m_markerShown = false;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "app/ElementBinding.h"
 #include "quorl/CAppl.h"
@@ -167,42 +168,62 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
     const int32_t err = TakeChosenColourMap();
     return err ? err : kResultHandled;
   }
-  auto* gradients = dynamic_cast<CImElement*>(m_gradients);
-  if (!gradients || !gradients->Image() || !m_gradientsPanel) return kResultOutOfMemory;
-  CImage strips(*gradients->Image());
-  if (!strips.IsValid()) return kResultOutOfMemory;
-  if (m_levelControl) m_levelControl->Hide();
-  int32_t strip = std::clamp(m_colorMapChoice, 0, kLastStrip);
-  m_gradientsPanel->Show();
-  DrawStripFrame(strips, strip, true);
-  SetElementImage(gradients, strips, true);
+  if (!BeginStripPicker()) return kResultOutOfMemory;
   const QPoint start = appl->PointerLoc();
   const bool wasHidden = appl->PointerHidden();
   if (!wasHidden) appl->HidePointer();
-  int32_t position = strip * kStripPitch;
   int32_t lastX = start.x;
   while (ColourButtonHeld(*appl)) {
     const int32_t x = appl->PointerLoc().x;
-    position = std::clamp(position + x - lastX, 0, kLastStrip * kStripPitch);
+    StepStripPicker(x - lastX);
     lastX = x;
-    const int32_t now = std::clamp(position / kStripPitch, 0, kLastStrip);
-    if (now != strip) {
-      DrawStripFrame(strips, strip, false);
-      strip = now;
-      DrawStripFrame(strips, strip, true);
-      SetElementImage(gradients, strips, true);
-    }
     Redraw(m_spin, false, false, nullptr, nullptr);
   }
-  m_colorMapChoice = strip;
-  DrawStripFrame(strips, strip, false);
-  SetElementImage(gradients, strips, false);
-  m_gradientsPanel->Hide();
-  if (m_levelControl) m_levelControl->Show();
+  EndStripPicker();
   appl->MoveCursorTo(start);
   if (!wasHidden) appl->ShowPointer();
   const int32_t err = TakeChosenColourMap();
   return err ? err : kResultHandled;
+}
+
+bool CTerrainEditor::BeginStripPicker() {
+  auto* gradients = dynamic_cast<CImElement*>(m_gradients);
+  if (!gradients || !gradients->Image() || !m_gradientsPanel) return false;
+  m_pickerStrips = std::make_unique<CImage>(*gradients->Image());
+  if (!m_pickerStrips->IsValid()) {
+    m_pickerStrips.reset();
+    return false;
+  }
+  if (m_levelControl) m_levelControl->Hide();
+  m_pickerStrip = std::clamp(m_colorMapChoice, 0, kLastStrip);
+  m_pickerPosition = m_pickerStrip * kStripPitch;
+  m_gradientsPanel->Show();
+  DrawStripFrame(*m_pickerStrips, m_pickerStrip, true);
+  SetElementImage(gradients, *m_pickerStrips, true);
+  return true;
+}
+
+void CTerrainEditor::StepStripPicker(int32_t dx) {
+  auto* gradients = dynamic_cast<CImElement*>(m_gradients);
+  if (!m_pickerStrips || !gradients) return;
+  m_pickerPosition = std::clamp(m_pickerPosition + dx, 0, kLastStrip * kStripPitch);
+  const int32_t now = std::clamp(m_pickerPosition / kStripPitch, 0, kLastStrip);
+  if (now == m_pickerStrip) return;
+  DrawStripFrame(*m_pickerStrips, m_pickerStrip, false);
+  m_pickerStrip = now;
+  DrawStripFrame(*m_pickerStrips, m_pickerStrip, true);
+  SetElementImage(gradients, *m_pickerStrips, true);
+}
+
+void CTerrainEditor::EndStripPicker() {
+  auto* gradients = dynamic_cast<CImElement*>(m_gradients);
+  if (!m_pickerStrips) return;
+  m_colorMapChoice = m_pickerStrip;
+  DrawStripFrame(*m_pickerStrips, m_pickerStrip, false);
+  if (gradients) SetElementImage(gradients, *m_pickerStrips, false);
+  m_pickerStrips.reset();
+  if (m_gradientsPanel) m_gradientsPanel->Hide();
+  if (m_levelControl) m_levelControl->Show();
 }
 
 int32_t CTerrainEditor::BracketAreaPress(CElement* element, CElement** out, QPoint where, const CEvent&) {

@@ -311,8 +311,12 @@ TEST_F(TerrainEditorTest, AltOnBracketsResetsAndKeysOnlyTheChangedEnds) {
             if (c.lowKeys + c.highKeys == 0) {
               EXPECT_EQ(lowKeys + highKeys, 0) << "nothing changed, nothing keyed";
             } else {
-              if (c.lowKeys) EXPECT_EQ(lowKeys, 1);
-              if (c.highKeys) EXPECT_EQ(highKeys, 1);
+              if (c.lowKeys) {
+                EXPECT_EQ(lowKeys, 1);
+              }
+              if (c.highKeys) {
+                EXPECT_EQ(highKeys, 1);
+              }
             }
             EXPECT_EQ(editor->LiveCopy()->ClipMin(), 0.0);
             EXPECT_EQ(editor->LiveCopy()->ClipMax(), 1.0);
