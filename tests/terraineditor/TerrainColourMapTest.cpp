@@ -43,6 +43,10 @@ QPoint InBracketArea(CTerrainEditor& editor, int32_t x, int32_t y) {
   return editor.LocalToQuorlDesktop({r.left + x, r.top + y});
 }
 
+std::vector<QPoint> RepeatedMoves(int32_t count, QPoint each) {
+  return std::vector<QPoint>(size_t(count), each);
+}
+
 QPoint InIcon(CTerrainEditor& editor, int32_t x, int32_t y) {
   CElement* icon = nullptr;
   editor.FindByName("color map icon", &icon);
@@ -252,12 +256,13 @@ TEST_F(TerrainEditorTest, BracketDragsKeepTheirLimits) {
     double expectLow, expectHigh;
   };
   const std::vector<Case> cases = {
-      {0.0, 1.0, 255, Steps(6, {0, -60}), 1.0 - colourstrip::kMinBracketGap, 1.0},  // low up past high
-      {0.0, 1.0, 2, Steps(6, {0, 60}), 0.0, colourstrip::kMinBracketGap},           // high down past low
-      {0.2, 0.5, 230, Steps(3, {0, 60}), 0.0, 0.5},                                 // low below 0
-      {0.3, 0.6, 142, {{0, -43}}, 0.3 + 43.0 / 258.0, 0.6 + 43.0 / 258.0},          // middle up
-      {0.3, 0.6, 142, Steps(4, {0, -50}), 0.7, 1.0},                                // middle to the top
-      {0.3, 0.6, 142, Steps(4, {0, 50}), 0.0, 0.3},                                 // middle to the bottom
+      {0.0, 1.0, 255, RepeatedMoves(6, {0, -60}), 1.0 - colourstrip::kMinBracketGap,
+       1.0},                                                                       // low up past high
+      {0.0, 1.0, 2, RepeatedMoves(6, {0, 60}), 0.0, colourstrip::kMinBracketGap},  // high down past low
+      {0.2, 0.5, 230, RepeatedMoves(3, {0, 60}), 0.0, 0.5},                        // low below 0
+      {0.3, 0.6, 142, {{0, -43}}, 0.3 + 43.0 / 258.0, 0.6 + 43.0 / 258.0},         // middle up
+      {0.3, 0.6, 142, RepeatedMoves(4, {0, -50}), 0.7, 1.0},                       // middle to the top
+      {0.3, 0.6, 142, RepeatedMoves(4, {0, 50}), 0.0, 0.3},                        // middle to the bottom
   };
   auto field = MakeTerrain(32, 8);
   RunWithWindow(
