@@ -178,6 +178,8 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
     StepStripPicker(x - lastX);
     lastX = x;
     Redraw(m_spin, false, false, nullptr, nullptr);
+    // The turning preview is drawn straight into the canvas: the strips go back on top of it.
+    if (m_spin && m_gradients) m_gradients->Invalidated();
   }
   EndStripPicker();
   appl->MoveCursorTo(start);
