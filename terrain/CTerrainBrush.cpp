@@ -15,6 +15,30 @@ enum Mode : int32_t { kMove = 0, kOnlyDown = 1, kOnlyUp = 2 };
 
 }  // namespace
 
+int32_t CTerrainBrush::BehaviorIcon(int32_t behavior, bool modifier) {
+  if (!modifier) return behavior;
+  switch (behavior) {
+    case kToCurrent:
+      return kToReference;
+    case kToReference:
+      return kToCurrent;
+    case kDig:
+      return kFill;
+    case kFill:
+      return kDig;
+    default:
+      return behavior;
+  }
+}
+
+double CTerrainBrush::ShownFraction(bool modifier) const {
+  return behavior_ == kLevel && modifier ? 1.0 - levelFraction : levelFraction;
+}
+
+int32_t CTerrainBrush::LevelOfFraction(double fraction) {
+  return int32_t((1.0 - std::clamp(fraction, 0.0, 1.0)) * 65535.0);
+}
+
 bool CTerrainBrush::BuildProfile(int32_t s) {
   profile_.clear();
   profileSize_ = 0;

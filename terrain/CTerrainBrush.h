@@ -14,7 +14,19 @@ class CTerrainBrush {
   double flow = 0.6;
   double hardness = 1.0;
   int32_t level = 65535;
-  int32_t size = 20;
+  int32_t size = 20;  // the radius, in samples
+  // The level as a fraction of the level control, 0 at its top (level 65535), and the fraction the
+  // control showed last.
+  double levelFraction = 0.0;
+  double shownLevelFraction = 0.0;
+
+  // The icon of a behaviour: the modifier swaps the two snapshot behaviours, and dig and fill.
+  static int32_t BehaviorIcon(int32_t behavior, bool modifier);
+  // The fraction the level control shows: turned over in the level behaviour with the modifier,
+  // since the stamp then aims at 65535 - level.
+  double ShownFraction(bool modifier) const;
+  // The level a fraction of the control stands for.
+  static int32_t LevelOfFraction(double fraction);
 
   // The profile for radius s; false when memory runs out (the brush then has no profile).
   bool BuildProfile(int32_t s);

@@ -280,17 +280,7 @@ int32_t CTerrainEditor::SetupControls() {
   m_crop->SetButtonDownProc(PressButtonDown);
   m_fit->SetButtonDownProc(PressButtonDown);
   SetElementImageIndex(dynamic_cast<CImElement*>(m_off), 1, false);
-  return kResultOK;
-}
-
-// Until the colour maps of the strips exist every choice shows grey levels.
-int32_t CTerrainEditor::LoadColourMap() {
-  for (int32_t k = 1; k <= 256; ++k) m_colourTable[k] = uint32_t(k - 1) * 0x010101u;
-  if (m_grid2d) {
-    for (int32_t i = 0; i < 256; ++i) m_grid2d->SetPaletteEntry(i, m_colourTable[i + 1], false);
-    m_grid2d->CommitPalette();
-  }
-  for (int32_t i = 0; i < 256; ++i) m_preview.SetColor(i, m_colourTable[i + 1]);
+  SetupBrushAndColourControls();
   return kResultOK;
 }
 

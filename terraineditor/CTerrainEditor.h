@@ -114,6 +114,35 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   static int32_t PreviewHover2D(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t TerrainIdleProc(void* editor, CCFEntryParms* parms);
 
+  // --- brush, colour map and brackets ----------------------------------------------------------
+  // Stepped sliders: one step per 6 pixels of sideways travel while the button is down.
+  static int32_t BrushSizeDrag(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t BrushHardDrag(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t BrushFlowDrag(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t LevelDrag(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  int32_t DrawLevelMarker(CImage& picture) const;
+  int32_t ChooseBrushBehavior(QPoint pressed);
+  // Shows the behaviour's icon and the level marker when either differs from what they show.
+  void UpdateBehaviorIcon(bool modifier);
+  // The brush takes the values the three sliders show.
+  void BrushFromSliders();
+  // Gives the sliders, the level control and the bracket area their procedures.
+  void SetupBrushAndColourControls();
+  // Turns colour-map entries 1..256 over, gives the live copy the map and keys it.
+  int32_t ReverseColourMap();
+  bool UpdateColourStrip(bool render, bool refresh);
+  int32_t PickColourMap(QPoint pressed);
+  // The strip picker: shown over the 3D preview with the current strip framed, moved by sideways
+  // travel, and closed with the framed strip as the choice.
+  bool BeginStripPicker();
+  void StepStripPicker(int32_t dx);
+  void EndStripPicker();
+  int32_t PickerStrip() const { return m_pickerStrip; }
+  static int32_t BracketAreaPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  static int32_t DrawBracketArea(CElement* element, CImage& dest, const QRect& area);
+  const CImage* StripImage() const { return m_stripImage.get(); }
+  void SetGradientShift(int32_t shift);
+
   // --- keys and hooks --------------------------------------------------------------------------
   int32_t AutoKey(int32_t parameter);
   int32_t EvaluateAtTime(double seconds);
@@ -186,6 +215,21 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t HandleOtherMessage(CElementMessage& message);
   void DeleteHeldPictures();
   int32_t DrawLiveTo2d();
+
+  // --- brush, colour map and brackets ---
+  enum class SliderKind { kSize, kHardness, kFlow };
+  int32_t SliderDrag(CElement* element, SliderKind kind);
+  int32_t LevelControlDrag(CElement* element);
+  int32_t StripShiftDrag(bool alt);
+  int32_t BracketDrag(QPoint where, bool alt);
+  int32_t KeyChangedClips(double low, double high);
+  int32_t TakeChosenColourMap();
+  void DrawBracketPicture(CImage& picture) const;
+  std::unique_ptr<CImage> m_pickerStrips;
+  int32_t m_pickerStrip = 0;
+  int32_t m_pickerPosition = 0;
+  int32_t m_shownBehaviorIcon = -1;
+  bool m_markerShown = false;
 
   CUIController& controller_;
   bool valid_ = false;

@@ -41,6 +41,7 @@ int32_t CTerrainEditor::EvaluateAtTime(double seconds) {
   m_clipHigh = std::clamp(m_liveCopy->ClipMax(), 0.0, 1.0);
   if (m_liveCopy->HasGradient())
     if (int32_t err = m_liveCopy->GetGradient(m_colourTable + 1)) return err;
+  if (!UpdateColourStrip(true, false)) return kResultNotHandled;
   if (int32_t err = DrawLiveTo2d()) return err;
   Render3D(m_liveCopy.get(), nullptr, nullptr, nullptr, !m_spin, false, false, nullptr, nullptr);
   return kResultOK;

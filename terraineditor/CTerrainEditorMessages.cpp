@@ -109,7 +109,7 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   }
   if (m.NameIs("color map icon")) {
     handled = true;
-    return kResultOK;
+    return PickColourMap(m.point2);
   }
   if (m.NameIs("2d preview")) {
     handled = true;
@@ -122,7 +122,7 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   return kResultOK;
 }
 
-// The brush behaviour popup answers 0 until its handler exists.
+// The popups and buttons outside the three panels.
 int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
   if (m.NameIs("resolution popup")) {
     const int32_t err = ResolutionPopup(m.point2);
@@ -137,7 +137,10 @@ int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
   if (m.NameIs("hf options")) return told(HfOptions(m.point2));
   // Crop and fit act only on a shown frame.
   if (m.NameIs("crop") || m.NameIs("fit")) return told(CropShown() ? CropOrFit(m.NameIs("fit")) : kResultOK);
-  if (m.NameIs("brush behavior popup")) return kResultOK;
+  if (m.NameIs("brush behavior popup")) {
+    if (int32_t err = ChooseBrushBehavior(m.point2)) return err;
+    return kResultHandled;
+  }
   return CPaletteCanvas::HandleElementMessage(m);
 }
 

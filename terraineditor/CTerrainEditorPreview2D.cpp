@@ -103,6 +103,7 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
     }
     QPoint last = p;
     while (StrokeButtonHeld(*appl)) {
+      UpdateBehaviorIcon(CAppl::AltHeld());
       QPoint current = PointerIn2d();
       const int32_t dx = current.x - last.x;
       const int32_t dy = current.y - last.y;
@@ -137,6 +138,7 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
     }
   }
   if (int32_t err = Redraw(!m_spin, !m_spin, true, &p, nullptr)) return err;
+  UpdateBehaviorIcon(CAppl::AltHeld());
   m_edited = true;
   return AutoKey(C3dHeightField::kParamHeightMap);
 }
@@ -166,6 +168,7 @@ int32_t CTerrainEditor::HoverOver2d(CElement* element, QPoint where) {
     }
     if (wasHere || m_lastPoint2d.x >= 0) {
       // The next move inside refreshes the brush icon whatever Alt is then.
+      UpdateBehaviorIcon(false);
       m_altRemembered = !m_altRemembered;
       DrawOverlay(nullptr, shownCrop, *m_grid2d, origin);
       m_lastPoint2d = QPoint{-1, -1};
@@ -180,6 +183,8 @@ int32_t CTerrainEditor::HoverOver2d(CElement* element, QPoint where) {
       uint16_t height = 0;
       if (m_liveCopy->GetSample(cell.column, cell.row, height) == kResultOK)
         m_brush.level = tp::PickedBrushLevel(height, alt);
+      m_brush.levelFraction = 1.0 - m_brush.level / 65535.0;
+      UpdateBehaviorIcon(alt);
     }
     if (!m_levelPicked) {
       CDeviceContext dc(this);
@@ -194,7 +199,10 @@ int32_t CTerrainEditor::HoverOver2d(CElement* element, QPoint where) {
     DrawOverlay(&p, shownCrop, *m_grid2d, origin);
     m_levelPicked = false;
   }
-  if (alt != m_altRemembered) m_altRemembered = alt;
+  if (alt != m_altRemembered) {
+    UpdateBehaviorIcon(alt);
+    m_altRemembered = alt;
+  }
   if (p == m_lastPoint2d) return kResultHandled;
   tp::CropGrab grab;
   if (shownCrop) grab = tp::CropHandleAt(p, crop);

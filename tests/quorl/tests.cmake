@@ -8,6 +8,15 @@ add_custom_command(OUTPUT ${fixture_dat}
 add_custom_target(test_quorl_fixtures DEPENDS ${fixture_dat})
 add_dependencies(test_quorl test_quorl_fixtures)
 target_compile_definitions(test_quorl PRIVATE TARNVALE_TEST_CANVAS="${fixture_dat}")
+# The compiler's drawn ramps, read back by pixel.
+set(gradients_dat ${CMAKE_BINARY_DIR}/tests/fixtures/canvas_gradients.dat)
+add_custom_command(OUTPUT ${gradients_dat}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests/fixtures
+  COMMAND canvasc compile ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/canvas_gradients.canvas ${gradients_dat}
+  DEPENDS canvasc ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/canvas_gradients.canvas)
+add_custom_target(test_quorl_gradient_fixture DEPENDS ${gradients_dat})
+add_dependencies(test_quorl test_quorl_gradient_fixture)
+target_compile_definitions(test_quorl PRIVATE TARNVALE_GRADIENT_CANVAS="${gradients_dat}")
 
 # A source with a mistake is refused with the file, line and mistake named.
 foreach(pair IN ITEMS
@@ -19,7 +28,9 @@ foreach(pair IN ITEMS
     "huge_picture|huge_picture.canvas:2: bad picture size"
     "turned_over_box|turned_over_box.canvas:3: rectangle turned over"
     "huge_canvas|huge_canvas.canvas:1: rectangle too large"
-    "text_list_on_picture|text_list_on_picture.canvas:3: only text elements have text lists")
+    "text_list_on_picture|text_list_on_picture.canvas:3: only text elements have text lists"
+    "gradient_one_colour|gradient_one_colour.canvas:3: a gradient needs two colours or more"
+    "gradient_direction|gradient_direction.canvas:3: a gradient runs down or across: sideways")
   string(REPLACE "|" ";" parts "${pair}")
   list(GET parts 0 case)
   list(GET parts 1 message)

@@ -5,10 +5,14 @@
 #include <memory>
 #include <sstream>
 
+#include "GradientFill.h"
 #include "TextEncoding.h"
 #include "quorl/CDeviceContext.h"
 
 namespace {
+
+// Enough for any colour map; a longer list is more likely a mistake than a ramp.
+constexpr size_t kMaxGradientStops = 32;
 
 struct Word {
   std::string text;
@@ -374,6 +378,7 @@ class Parser {
       dc.Ellipse(r);
       return true;
     }
+    if (head == "gradient" && More() && words_[at_].text.rfind('#', 0) != 0) return GradientLine(im);
     if (head == "gradient") {  // top colour to bottom colour
       uint32_t bottom;
       if (!(Color(c) && Color(bottom))) return false;
@@ -411,6 +416,25 @@ class Parser {
       return true;
     }
     return Fail("unknown picture line: " + head);
+  }
+
+  // gradient <x> <y> <w> <h> down|across <colour> <colour> [<colour> ...]
+  bool GradientLine(CImage& im) {
+    QRect box;
+    std::string direction;
+    if (!(Box(box) && Next(direction))) return false;
+    if (direction != "down" && direction != "across")
+      return Fail("a gradient runs down or across: " + direction);
+    std::vector<uint32_t> stops;
+    while (More()) {
+      uint32_t c = 0;
+      if (!Color(c)) return false;
+      stops.push_back(c);
+    }
+    if (stops.size() < 2) return Fail("a gradient needs two colours or more");
+    if (stops.size() > kMaxGradientStops) return Fail("a gradient has at most 32 colours");
+    FillGradient(im, box, direction == "down" ? GradientDirection::kDown : GradientDirection::kAcross, stops);
+    return true;
   }
 
   bool TextsLine(const std::string& head) {
