@@ -84,6 +84,23 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
     return kResultOK;
   }
   switch (event.key) {
+    case 'A': {
+      SetClipRange(0.0, 1.0);
+      if (m_bracketArea) m_bracketArea->Invalidated();
+      if (!UpdateColourStrip(true, false)) return kResultNotHandled;
+      return FinishHeightCommand(false);
+    }
+    case 'F': {
+      if (int32_t err = ReverseColourMap()) return err;
+      return FinishHeightCommand(false);
+    }
+    case 'L': {
+      passOn = true;
+      m_brush.levelFraction = shift ? 1.0 : 0.0;
+      m_brush.level = CTerrainBrush::LevelOfFraction(m_brush.levelFraction);
+      UpdateBehaviorIcon(alt);
+      return kResultOK;
+    }
     case 'C': {
       passOn = true;
       return CopyHeightsToClipboard();
@@ -185,8 +202,7 @@ int32_t CTerrainEditor::LowerOrRaise(bool raise) {
   {
     CHeightGridHolder live(m_liveCopy.get());
     if (!live.Held()) return kResultOutOfMemory;
-    // The brush level runs from the top (fraction 0) down to the bottom (fraction 1).
-    const double fraction = 1.0 - double(std::clamp(m_brush.level, 0, 65535)) / 65535.0;
+    const double fraction = std::clamp(m_brush.levelFraction, 0.0, 1.0);
     const int32_t step = std::min(kLowerBase + int32_t(fraction * kLowerHalfRange), 65535);
     const int32_t s = raise ? -step : step;
     uint16_t* samples = live.Samples();

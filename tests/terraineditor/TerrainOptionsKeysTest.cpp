@@ -65,16 +65,16 @@ class TerrainOptionsKeysTest : public ::testing::Test, public TerrainEditorProgr
 };
 
 // Ctrl+X lowers every sample by 256 plus the level fraction's share of the half range, Shift
-// raises by the same; both clamp. The brush level runs from fraction 0 (65535) to 1 (0).
+// raises by the same; both clamp.
 TEST_F(TerrainOptionsKeysTest, CtrlXLowersAndShiftRaisesByTheLevelFraction) {
   struct Case {
-    int32_t level;
+    double fraction;
     bool raise;
     int32_t change;
   };
-  const Case cases[] = {{65535, false, -256}, {0, false, -33023}, {65535, true, 256}, {0, true, 33023}};
+  const Case cases[] = {{0.0, false, -256}, {1.0, false, -33023}, {0.0, true, 256}, {1.0, true, 33023}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << (c.raise ? " raise" : " lower"));
+    SCOPED_TRACE(testing::Message() << "fraction " << c.fraction << (c.raise ? " raise" : " lower"));
     TerrainEditorProgram program;
     // Heights over the whole range, so that both clamps are reached.
     auto field = MakeTerrain(32, 7);
@@ -89,7 +89,7 @@ TEST_F(TerrainOptionsKeysTest, CtrlXLowersAndShiftRaisesByTheLevelFraction) {
         [&](CDocWindow&) {
           CTerrainEditor* editor = program.OpenOn(*field);
           ASSERT_NE(editor, nullptr);
-          editor->Brush().level = c.level;
+          editor->Brush().levelFraction = c.fraction;
           before = Samples(*editor->LiveCopy());
           const uint32_t mods = kModControl | (c.raise ? kModShift : 0u);
           program.Script().WaitMs(100).Key('X', 0, mods).WaitMs(40).Then([after, editor](CConsole&) {
@@ -106,6 +106,60 @@ TEST_F(TerrainOptionsKeysTest, CtrlXLowersAndShiftRaisesByTheLevelFraction) {
     }
     EXPECT_EQ(wrong, 0u);
     EXPECT_GT(clamped, 0u) << "the terrain reaches the clamp somewhere";
+  }
+}
+
+// Ctrl+A opens the range fully, Ctrl+F reverses the colour map and keys the gradient, Ctrl+L pins
+// the brush level at the top (Shift: the bottom).
+TEST_F(TerrainOptionsKeysTest, RangeColourMapAndLevelKeys) {
+  struct Case {
+    char key;
+    uint32_t modifiers;
+  };
+  const Case cases[] = {
+      {'A', kModControl}, {'F', kModControl}, {'L', kModControl}, {'L', kModControl | kModShift}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " modifiers " << c.modifiers);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(32, 3);
+    struct Seen {
+      double low = -1, high = -1, fraction = -1;
+      int32_t level = -1;
+      uint32_t first = 0, last = 0;
+      int32_t gradientKeys = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    uint32_t firstBefore = 0, lastBefore = 0;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          w.Model().Clock().autoKey = true;
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          editor->SetClipRange(0.25, 0.75);
+          editor->Brush().levelFraction = 0.5;
+          editor->Brush().level = CTerrainBrush::LevelOfFraction(0.5);
+          firstBefore = editor->ColourTableEntry(1), lastBefore = editor->ColourTableEntry(256);
+          program.Script().WaitMs(100).Key(c.key, 0, c.modifiers).WaitMs(40).Then([seen, editor](CConsole&) {
+            seen->low = editor->ClipLow(), seen->high = editor->ClipHigh();
+            seen->fraction = editor->Brush().levelFraction, seen->level = editor->Brush().level;
+            seen->first = editor->ColourTableEntry(1), seen->last = editor->ColourTableEntry(256);
+            CAnimTrack* t = editor->LiveCopy()->Tracks().GetTrack(C3dHeightField::kParamGradient);
+            seen->gradientKeys = t ? t->KeyCount() : 0;
+          });
+        },
+        400);
+    const bool rangeKey = c.key == 'A', mapKey = c.key == 'F', levelKey = c.key == 'L';
+    EXPECT_EQ(seen->low, rangeKey ? 0.0 : 0.25);
+    EXPECT_EQ(seen->high, rangeKey ? 1.0 : 0.75);
+    ASSERT_NE(firstBefore, lastBefore) << "the map must not read the same both ways";
+    EXPECT_EQ(seen->first, mapKey ? lastBefore : firstBefore);
+    EXPECT_EQ(seen->last, mapKey ? firstBefore : lastBefore);
+    if (mapKey) {
+      EXPECT_EQ(seen->gradientKeys, 1);
+    }
+    const double fraction = !levelKey ? 0.5 : (c.modifiers & kModShift) ? 1.0 : 0.0;
+    EXPECT_EQ(seen->fraction, fraction);
+    EXPECT_EQ(seen->level, CTerrainBrush::LevelOfFraction(fraction));
   }
 }
 
