@@ -29,11 +29,6 @@ constexpr const char* kSoftnessDial = "light softness";
 constexpr const char* kColourSwatch = "light color";
 constexpr const char* kStatusText = "status text";
 
-bool DialStillHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
-
 int32_t SendDialMessage(CElement* element, int32_t kind, int32_t value) {
   CElementMessage message(kind, element, 0);
   message.data[0] = value;
@@ -138,7 +133,7 @@ int32_t CLightEditor::DragValueDial(CElement* element, CElement** out, QPoint, c
   if (!appl || !element) return 0;
   int32_t value = int32_t(element->Value(0));
   int32_t anchor = appl->PointerLoc().x;
-  while (DialStillHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const int32_t step = (appl->PointerLoc().x - anchor) / kPixelsPerStep;
     if (step != 0) {
       value = std::clamp(value + step, 0, kDialMax);

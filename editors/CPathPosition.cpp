@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/ButtonBehaviours.h"
 #include "app/widgets/CEditField.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
 #include "quorl/CCanvas.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
-
-namespace {
-// While the button is held; a finished script (nothing more can come) ends the wait.
-bool StillHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
-}  // namespace
 
 void DragPathPosition(CPathPosition& path, CImElement* value, QPoint press) {
   CAppl* appl = CAppl::Appl();
@@ -25,7 +18,7 @@ void DragPathPosition(CPathPosition& path, CImElement* value, QPoint press) {
   if (value) value->SetImOpacity(1.0);
   const bool wasHidden = appl->PointerHidden();
   if (!wasHidden) appl->HidePointer();
-  while (StillHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const int32_t dx = appl->PointerLoc().x - press.x;
     if (dx == 0) continue;
     const double segments = path.Segments();

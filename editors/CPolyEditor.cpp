@@ -27,11 +27,6 @@ constexpr const char* kStatusElement = "status text";
 constexpr const char* kSliderElement = "slider";
 constexpr int32_t kStatusInset = 5;
 
-bool SliderHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
-
 // The numbers in place of the text's "%ld" marks, in order; other text stays as it is.
 std::string FillNumbers(const std::string& format, std::initializer_list<int32_t> numbers) {
   std::string out;
@@ -282,7 +277,7 @@ int32_t CPolyEditor::DragAngleSlider(CElement* element, CElement** out, QPoint, 
   const int32_t width = std::max(1, element->PhLocation().Width());
   int32_t value = int32_t(element->Value(0));
   int32_t anchor = appl->PointerLoc().y;
-  while (SliderHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const int32_t y = appl->PointerLoc().y;
     const int32_t step = (y - anchor) * kMaxAngle / width;
     if (step == 0) continue;

@@ -28,11 +28,6 @@ namespace {
 constexpr const char* kTorusElement = "torus";
 constexpr const char* kRadiusField = "text radius";
 
-bool TorusDragHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
-
 int32_t SendTorusMessage(CElement* element, int32_t kind) {
   CElementMessage message(kind, element, 0);
   message.data[0] = intptr_t(element->Value(0));
@@ -221,7 +216,7 @@ int32_t CTorusEditor::DragTorusRadius(CElement* element, CElement** out, QPoint,
   int32_t x0 = appl->PointerLoc().x;
   const int32_t limit = int32_t(element->Value(appl->OptionDown() ? 2 : 1));
   SendTorusMessage(element, 1);
-  while (TorusDragHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const int32_t x = appl->PointerLoc().x;
     if (x != x0) {
       a = std::clamp(a + (x - x0), 1, std::max(1, limit));

@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 
+#include "app/ButtonBehaviours.h"
 #include "app/CMenuBar.h"
 #include "app/CMenuTable.h"
 #include "app/ElementBinding.h"
@@ -31,11 +32,6 @@ constexpr double kFlowPerStep = 0.1;
 constexpr int32_t kCirclePixelsPerStepTimesSide = 1280;
 constexpr int32_t kMarkerRows = 3;
 constexpr uint32_t kMarkerRed = 0xFFFF0000u;
-
-bool BrushButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
 
 CTerrainEditor* BrushEditorOf(const CElement* element) {
   return dynamic_cast<CTerrainEditor*>(element ? element->Canvas() : nullptr);
@@ -114,7 +110,7 @@ int32_t CTerrainEditor::SliderDrag(CElement* element, SliderKind kind) {
     } else {
       Redraw(m_spin, false, false, nullptr, nullptr);
     }
-  } while (BrushButtonHeld(*appl));
+  } while (ButtonStillHeld(CConsole::Console()));
   switch (kind) {
     case SliderKind::kSize:
       Redraw(m_spin, false, true, nullptr, nullptr);
@@ -169,7 +165,7 @@ int32_t CTerrainEditor::LevelControlDrag(CElement* element) {
       UpdateBehaviorIcon(false);
       if (m_spin) Redraw(true, false, false, nullptr, nullptr);
     }
-  } while (BrushButtonHeld(*appl));
+  } while (ButtonStillHeld(CConsole::Console()));
   m_brush.level = CTerrainBrush::LevelOfFraction(m_brush.levelFraction);
   return kResultOK;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
@@ -39,11 +40,6 @@ constexpr int32_t kBracketColumn = 13;
 constexpr int32_t kBandLeft = 1, kBandRight = 15, kStripLeft = 2;
 constexpr uint32_t kBandBlack = 0xFF000000u;
 enum : int32_t { kGripPicture = 0, kTopPicture = 1, kBottomPicture = 2, kBandPicture = 3 };
-
-bool ColourButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
 
 CTerrainEditor* ColourEditorOf(const CElement* element) {
   return dynamic_cast<CTerrainEditor*>(element ? element->Canvas() : nullptr);
@@ -163,7 +159,7 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
   const QRect icon = m_colorMapIcon->PhLocation();
   const QPoint local{pressed.x - icon.left, pressed.y - icon.top};
   if (QContains(kGreyBox, local)) {
-    while (ColourButtonHeld(*appl)) Redraw(m_spin, false, false, nullptr, nullptr);
+    while (ButtonStillHeld(CConsole::Console())) Redraw(m_spin, false, false, nullptr, nullptr);
     m_colorMapChoice = kGreyColourMap;
     const int32_t err = TakeChosenColourMap();
     return err ? err : kResultHandled;
@@ -173,7 +169,7 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
   const bool wasHidden = appl->PointerHidden();
   if (!wasHidden) appl->HidePointer();
   int32_t lastX = start.x;
-  while (ColourButtonHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const int32_t x = appl->PointerLoc().x;
     StepStripPicker(x - lastX);
     lastX = x;
@@ -249,7 +245,7 @@ int32_t CTerrainEditor::StripShiftDrag(bool alt) {
   }
   bool updated = false;
   int32_t lastY = appl->PointerLoc().y;
-  while (ColourButtonHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const int32_t y = appl->PointerLoc().y;
     if (y != lastY) {
       SetGradientShift(m_gradientShift - (y - lastY));
@@ -279,7 +275,7 @@ int32_t CTerrainEditor::BracketDrag(QPoint where, bool alt) {
   }
   const csr::BracketGrab grab = csr::GrabAt(1.0 - where.y / h, m_clipLow, m_clipHigh);
   int32_t lastY = appl->PointerLoc().y;
-  while (ColourButtonHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const int32_t y = appl->PointerLoc().y;
     if (y != lastY) {
       csr::MoveBrackets(grab, (y - lastY) / h, m_clipLow, m_clipHigh);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
@@ -32,11 +33,6 @@ constexpr int32_t kFramePartWord = 3;
 constexpr int32_t kSmallestFramedSpan = 10;
 constexpr uint32_t kColourBits = 0x00FFFFFFu;
 
-bool FrameButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
-
 }  // namespace
 
 int32_t CTerrainEditor::PressOn2dPreview(QPoint press) {
@@ -62,7 +58,7 @@ bool CTerrainEditor::DragCropFrame(QPoint press, int32_t previewSize, int32_t& r
   const QPoint offset{press.x - start.left, press.y - start.top};
   QPoint last = press;
   bool movedAtAll = false;
-  while (FrameButtonHeld(*appl)) {
+  while (ButtonStillHeld(CConsole::Console())) {
     const QPoint p = PointerIn2d();
     bool moved = false;
     if (!(p == last)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/Cursors.h"
 #include "quorl/CAppl.h"
@@ -25,11 +26,6 @@ namespace {
 
 using elevationops::OperationRow;
 using elevationops::Work;
-
-bool ElevationButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
 
 // Shows the wait cursor for the life of the record and brings back the one before it.
 class CWaitCursorScope {
@@ -290,7 +286,7 @@ int32_t CTerrainEditor::HandleElevationButton(CElementMessage& message) {
     }
   }
   bool dragged = m_opImmediate;
-  while (!dragged && ElevationButtonHeld(*appl)) {
+  while (!dragged && ButtonStillHeld(CConsole::Console())) {
     dragged = std::abs(appl->PointerLoc().x - p0.x) > elevationops::kDragThreshold;
     Redraw(m_spin, false, false, nullptr, nullptr);
   }
@@ -350,7 +346,7 @@ int32_t CTerrainEditor::DragOperation(QPoint p0) {
       }
       dragChanged = dragChanged || passChanged;
       Redraw(m_spin || LivePreviewWanted(), false, passChanged, nullptr, nullptr);
-    } while (ElevationButtonHeld(appl));
+    } while (ButtonStillHeld(CConsole::Console()));
     appl.ShowPointer();
     appl.MoveCursorTo(p0);
   }

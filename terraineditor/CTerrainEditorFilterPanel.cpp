@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CMenuBar.h"
 #include "app/CMenuTable.h"
@@ -32,11 +33,6 @@ namespace {
 // Above the curve the picture is mid-grey.
 constexpr uint32_t kAboveCurve = 0xFF7F7F7Fu;
 constexpr uint32_t kOpaque = 0xFF000000u;
-
-bool FilterButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
 
 void ShowFilterButtonPicture(CElement* element, int32_t index) {
   auto* image = dynamic_cast<CImElement*>(element);
@@ -174,7 +170,7 @@ int32_t CTerrainEditor::DrawCurveByDragging(QPoint press) {
     current = inPicture(appl->PointerLoc());
     if (int32_t err = Redraw(m_spin, !m_spin, false, nullptr, workMade ? m_workCopy.get() : m_liveCopy.get()))
       return err;
-    if (!FilterButtonHeld(*appl)) break;
+    if (!ButtonStillHeld(CConsole::Console())) break;
   }
   if (workMade) return Redraw(true, !m_spin, false, nullptr, m_liveCopy.get());
   return kResultOK;
@@ -186,7 +182,7 @@ int32_t CTerrainEditor::ShowFilteredWhilePressed() {
   bool workMade = false;
   if (!FilterWorkCopyForPreview(workMade)) return kResultNotHandled;
   if (int32_t err = Redraw(true, !m_spin, false, nullptr, m_workCopy.get())) return err;
-  while (FilterButtonHeld(*appl))
+  while (ButtonStillHeld(CConsole::Console()))
     if (int32_t err = Redraw(m_spin, !m_spin, false, nullptr, m_workCopy.get())) return err;
   return Redraw(true, !m_spin, false, nullptr, m_liveCopy.get());
 }
@@ -216,7 +212,7 @@ int32_t CTerrainEditor::SmoothCurveWhileHeld() {
       result = err;
       break;
     }
-  } while (FilterButtonHeld(*appl));
+  } while (ButtonStillHeld(CConsole::Console()));
   if (workMade && !result) result = Redraw(true, !m_spin, false, nullptr, m_liveCopy.get());
   ShowFilterButtonPicture(button, rest);
   return result;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CImageClipboard.h"
 #include "app/CMenuBar.h"
@@ -24,11 +25,6 @@
 namespace pb = pictureblend;
 
 namespace {
-
-bool PicturesButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
 
 const CImage* ShownPicture(const CElement* element) {
   const auto* image = dynamic_cast<const CImElement*>(element);
@@ -148,7 +144,7 @@ int32_t CTerrainEditor::DragBlendAmount() {
       m_blendAmount = pb::AmountOf(exact);
       UpdateBlendPreview();
     }
-  } while (PicturesButtonHeld(*appl));
+  } while (ButtonStillHeld(CConsole::Console()));
   appl->MoveCursorTo(start);
   if (!wasHidden) appl->ShowPointer();
   return kResultOK;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/ButtonBehaviours.h"
 #include "app/Cursors.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
@@ -22,11 +23,6 @@
 namespace tp = terrainpreview;
 
 namespace {
-
-bool StrokeButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
 
 constexpr int32_t kStrokeErosionPaths = 100;
 constexpr int32_t kStrokeErosionDepthStep = 24;
@@ -102,7 +98,7 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
       Redraw(!m_spin, !m_spin, true, &p, nullptr);
     }
     QPoint last = p;
-    while (StrokeButtonHeld(*appl)) {
+    while (ButtonStillHeld(CConsole::Console())) {
       UpdateBehaviorIcon(CAppl::AltHeld());
       QPoint current = PointerIn2d();
       const int32_t dx = current.x - last.x;

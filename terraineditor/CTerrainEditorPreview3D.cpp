@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
@@ -22,11 +23,6 @@
 namespace tp = terrainpreview;
 
 namespace {
-
-bool PreviewButtonHeld(CAppl& appl) {
-  CConsole* console = CConsole::Console();
-  return appl.ButtonStillDown() && !(console && console->Backend().InputExhausted());
-}
 
 int32_t HeightLimit(double fraction) {
   const double f = fraction < 0.0 ? 0.0 : (fraction > 1.0 ? 1.0 : fraction);
@@ -168,7 +164,7 @@ int32_t CTerrainEditor::Drag3D(CElementMessage& message) {
     if (pass.render)
       Render3D(nullptr, nullptr, &last, &current, false, pass.keepYaw, pass.keepPitch, nullptr, nullptr);
     last = current;
-  } while (PreviewButtonHeld(*appl));
+  } while (ButtonStillHeld(CConsole::Console()));
   Render3D(nullptr, nullptr, nullptr, nullptr, true, true, true, nullptr, nullptr);
   return kResultHandled;
 }
