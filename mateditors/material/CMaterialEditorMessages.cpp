@@ -13,6 +13,7 @@
 #include "mateditors/material/CMaterialEditor.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "materials/C3dBaseTexture.h"
+#include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
@@ -196,7 +197,9 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
 }
 
 int32_t CMaterialEditor::HandlePresetAnswer(CElementMessage& m) {
-  if (m.flags == 0) {
+  // Only the library's "ok" (answer flag 0) is taken; either way both pending bytes are cleared.
+  int32_t result = kResultOK;
+  if (m.AnswerFlag() == 0) {
     if (materialPresetPending_) {
       if (AutoKeyOn()) {
         if (CDocWindow* window = Window()) window->Model().Clock().ExtendDuration();
@@ -208,10 +211,28 @@ int32_t CMaterialEditor::HandlePresetAnswer(CElementMessage& m) {
       }
       RestartPreview();
     }
+    if (texturePresetPending_) result = TakeTexturePreset(texturePresetTray_);
   }
   materialPresetPending_ = 0;
   texturePresetPending_ = 0;
-  return 0;
+  return result;
+}
+
+int32_t CMaterialEditor::TakeTexturePreset(int32_t tray) {
+  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  const C3dTexture* chosen = library ? library->LibraryTexture() : nullptr;
+  if (!chosen) return kResultOK;
+  C3dTexture* texture = C3dTexture::Create();
+  if (!texture) return kNoMemory;
+  texture->AddUse();
+  int32_t err = chosen->CopyTo(texture);
+  if (!err) {
+    texture->SetId(chosen->Id());
+    err = SetTrayTexture(texture, tray, true);
+  }
+  if (texture->DropUse() <= 0) delete texture;
+  RestartPreview();
+  return err;
 }
 
 int32_t CMaterialEditor::OpenPresetLibrary() {
