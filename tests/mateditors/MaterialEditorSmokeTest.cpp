@@ -115,6 +115,14 @@ TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel)
   ASSERT_GE(shot.at.left, 0);
   ASSERT_LE(shot.at.right, shot.shot.Width());
   ASSERT_LE(shot.at.bottom, shot.shot.Height());
+  // The editor's edge stands out from the palettes of the same grey that it lies over: its
+  // left and right columns are the dark frame from top to bottom.
+  for (int32_t x : {shot.at.left, shot.at.right - 1}) {
+    const QRect column{x, shot.at.top, x + 1, shot.at.bottom};
+    EXPECT_GE(CountShotPixels(shot.shot, column, [](uint32_t p) { return p == 0x26303C; }),
+              size_t(shot.at.Height()) * 9 / 10)
+        << "column " << x;
+  }
   // The editor's face, the panel's lighter face and the tray's face.
   EXPECT_GT(CountShotPixels(shot.shot, shot.at, [](uint32_t p) { return p == 0xC9CFD6; }), 20000u);
   EXPECT_GT(CountShotPixels(shot.shot, shot.panel, [](uint32_t p) { return p == 0xDCE0E6; }), 10000u);
