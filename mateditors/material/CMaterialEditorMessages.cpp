@@ -337,6 +337,7 @@ int32_t CMaterialEditor::RunShadingMenu(QPoint desktop) {
   const int32_t number = volumeMode_ ? kVolumeShadingMenu : kSurfaceShadingMenu;
   std::unique_ptr<CMenuTable> menu;
   int32_t result = CMenuTable::Create(Environment(), number, menu);
+  if (!result && menu) result = menu->BuildPopup();
   if (!result && menu) {
     for (int32_t item = 1; item <= menu->Count(); ++item)
       menu->CheckItem(item, ShadingItemChecked(number, item, working_.Flags()), nullptr, true);
