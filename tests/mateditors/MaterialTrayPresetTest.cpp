@@ -1,11 +1,14 @@
-// A texture preset chosen for a tray in the preset library, opened by a Shift-press on the tray's
-// name: the library's "ok" puts a copy of the chosen preset into the tray (in every channel slot
-// that uses it) with the tray's mapping; its "cancel" leaves the tray alone.
+// The preset library's answers to the material editor. A texture preset chosen for a tray, the
+// library opened by a Shift-press on the tray's name: its "ok" puts a copy of the chosen preset
+// into the tray (in every channel slot that uses it) with the tray's mapping; its "cancel" leaves
+// the tray alone. A material preset chosen from "Presets": the editor shows what the library put
+// into its working material.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "MaterialEditorFixture.h"
+#include "math/CRGBColor.h"
 #include "materials/C3dTexture.h"
 #include "mateditors/presets/PresetKind.h"
 
@@ -92,6 +95,54 @@ TEST_F(MaterialEditorTest, AShiftChosenTexturePresetGoesIntoTheTrayWithItsMappin
     EXPECT_DOUBLE_EQ(scaleZ, 3.0);
     EXPECT_DOUBLE_EQ(offsetX, 0.25);
     EXPECT_TRUE(pendingCleared);
+  }
+}
+
+struct MaterialPresetCase {
+  const char* button;
+  bool autoKey;
+  int32_t tag;  // of the working material afterwards
+};
+
+TEST_F(MaterialEditorTest, TheEditorShowsTheMaterialPresetTheLibraryGaveIt) {
+  const MaterialPresetCase cases[] = {{"ok", false, 12}, {"ok", true, 12}, {"cancel", false, 1}};
+  for (const MaterialPresetCase& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.autoKey ? " auto-key" : ""));
+    MaterialEditorProgram program;
+    bool opened = false;
+    int32_t tag = -1;
+    uint32_t dot = 1, shouldShow = 0;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          program.Seed(kPresetMaterial, "Ground Materials.tmat", {11, 12});
+          MaterialEditorProgram::AddTaggedCube(w, 1, true);
+          w.Model().Clock().autoKey = c.autoKey;
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          CScriptDriver s = program.Script();
+          s.PressAt(program.At("right arrow")).WaitMs(20).Release().WaitMs(60);
+          s.Then([&, editor](CConsole&) {
+            CPresetLibrary* library = program.Library();
+            opened = library && library->Visible() && library->Kind() == kPresetMaterial;
+            if (!opened) return;
+            const QPoint well = program.WellCentre(*library, 1);
+            CScriptDriver more = program.Script();
+            more.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
+            more.PressAt(*library, c.button).WaitMs(30).Release().WaitMs(150);
+            more.Then([&, editor](CConsole&) {
+              const C3dBaseMaterial& m = editor->Working();
+              tag = MaterialTag(&m);
+              const float* v = m.ColorChannel(0).value;
+              shouldShow = CRGBColor::Pack(CRGBColor(v[0], v[1], v[2]));
+              auto* shown = dynamic_cast<CImElement*>(editor->Row(0)->Descendency()[0]);
+              dot = shown ? uint32_t(shown->Value(1)) : 1;
+            });
+          });
+        },
+        1200);
+    EXPECT_TRUE(opened) << "\"Presets\" opens the library for materials";
+    EXPECT_EQ(tag, c.tag);
+    EXPECT_EQ(dot, shouldShow) << "the colour dot shows the working material's colour";
   }
 }
 
