@@ -125,7 +125,9 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
     return kHandled;
   }
   if (m.GroupIs(kPicturesGroup) && m.NameIs(kCanvasName)) {
-    SetTrayPicture(panelTray_, -2);
+    // Its "cancel" answers too (flag 1): the tray keeps its picture then.
+    if (m.AnswerFlag() != 0) return kHandled;
+    if (int32_t err = SetTrayPicture(panelTray_, -2)) return err;
     return kHandled;
   }
   if (!m.GroupIs(kCanvasName)) return 0;

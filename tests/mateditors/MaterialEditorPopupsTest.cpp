@@ -14,6 +14,7 @@
 #include "materials/C3dCImageList.h"
 #include "materials/C3dTexture.h"
 #include "materials/CPictTexture.h"
+#include "mateditors/pictures/CPictTexturesEditor.h"
 
 namespace {
 
@@ -193,6 +194,62 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
       "ambient slider",    "specular slider",   "metallic slider", "bump slider", "transparency slider",
       "reflection slider", "refraction slider", "scale x"};
   EXPECT_EQ(walk, expected);
+}
+
+// "Deep" on a picture tray opens the picture textures editor; its "ok" gives the tray its
+// current picture with the tray's mapping, its "cancel" leaves the tray as it was.
+struct PictureEditorCase {
+  const char* button;
+  bool replaced;
+};
+
+TEST_F(MaterialEditorTest, ThePictureTexturesEditorsAnswerGoesIntoThePanelTrayOnlyOnOk) {
+  const PictureEditorCase cases[] = {{"ok", true}, {"cancel", false}};
+  for (const PictureEditorCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    MaterialEditorProgram program;
+    bool opened = false, stillOld = false, newPicture = false, mappingKept = false;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 1, true);
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          C3dCImageList* pictures = C3dCImageList::Shared();
+          ASSERT_NE(pictures, nullptr);
+          C3dCImage* first = nullptr;
+          ASSERT_EQ(pictures->NewImage(first, 4, 4), 0);
+          CPictTexture* texture = nullptr;
+          ASSERT_EQ(CPictTexture::CreateWithImage(texture, first), 0);
+          texture->SetMapping(6, 1);
+          texture->SetScale(C3dVector(0.5, 2.0, 3.0));
+          editor->Working().Channel(C3dBaseMaterial::kAmbient).SetTexture(texture, 0);
+          editor->Working().Channel(C3dBaseMaterial::kAmbient).driver = 0x80000000u;
+          editor->RefreshFromMaterial();
+          CElementMessage deep =
+              MaterialEditorProgram::Press("tray deep edit", CMaterialEditor::kCanvasName, "3");
+          ASSERT_EQ(editor->HandleButtonMessage(deep), CMaterialEditor::kHandled);
+          auto* pictureEditor =
+              dynamic_cast<CPictTexturesEditor*>(program.appl.Controller().Canvas(kWordPictTextures));
+          ASSERT_NE(pictureEditor, nullptr);
+          opened = pictureEditor->Visible();
+          C3dCImage* current = pictureEditor->GetCurrentPicture();
+          CScriptDriver s = program.Script();
+          s.PressAt(*pictureEditor, c.button).WaitMs(30).Release().WaitMs(150);
+          s.Then([&, editor, texture, current](CConsole&) {
+            auto* now =
+                dynamic_cast<CPictTexture*>(editor->Working().Channel(C3dBaseMaterial::kAmbient).slot[0]);
+            stillOld = now == texture;
+            newPicture = now && now != texture && current && now->Image() == current;
+            mappingKept =
+                now && now->MappingMode() == 6 && now->MappingFlags() == 1u && now->Scale().z == 3.0;
+          });
+        },
+        600);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(stillOld, !c.replaced);
+    EXPECT_EQ(newPicture, c.replaced) << "a new texture of the editor's current picture";
+    EXPECT_TRUE(mappingKept);
+  }
 }
 
 }  // namespace
