@@ -249,7 +249,9 @@ int32_t CMaterialEditor::OpenPresetLibrary() {
 }
 
 int32_t CMaterialEditor::HandlePressMessage(CElementMessage& m) {
-  if (m.GroupIs(kPanelTextGroup) && !(m.flags & kModShift)) {
+  // With Shift the press is left to the field's drag; the message carries no modifiers.
+  CAppl* appl = CAppl::Appl();
+  if (m.GroupIs(kPanelTextGroup) && !(appl && appl->ShiftDown())) {
     static constexpr const char* kFields[] = {"scale x",  "scale y",  "scale z",  "rotate x", "rotate y",
                                               "rotate z", "offset x", "offset y", "offset z"};
     for (int32_t i = 0; i < 9; ++i)
@@ -260,7 +262,9 @@ int32_t CMaterialEditor::HandlePressMessage(CElementMessage& m) {
 
 int32_t CMaterialEditor::HandleLiveChange(CElementMessage& m) {
   if (m.GroupIs(kPanelTextGroup)) {
-    if (m.point2.x != 0) NudgeTransform(m, true);
+    // Only a press with Shift drags a field; the step is fine while Shift stays held.
+    CAppl* appl = CAppl::Appl();
+    if (m.point2.x != 0) NudgeTransform(m, appl && appl->ShiftDown());
     return kHandled;
   }
   if (m.GroupIs(kCanvasName) && (m.NameIs("color dot") || m.NameIs("volume color"))) {

@@ -252,4 +252,64 @@ TEST_F(MaterialEditorTest, ThePictureTexturesEditorsAnswerGoesIntoThePanelTrayOn
   }
 }
 
+// Drags in the transform panel with Shift held move the scale by 0.001 a pixel: on the scale
+// control's centre (all three axes) and on a number field (a press with Shift drags it).
+struct FineDragCase {
+  const char* what;
+  bool onControl;
+  bool shift;
+  double scale;  // scale y afterwards, from 1
+  const char* shown;
+};
+
+TEST_F(MaterialEditorTest, ShiftDragsInThePanelMoveAThousandthAPixel) {
+  const FineDragCase cases[] = {
+      {"control with Shift", true, true, 1.01, "101"},
+      {"field with Shift", false, true, 1.01, "101"},
+      {"field without Shift opens the popup instead", false, false, 1.0, "100"},
+  };
+  for (const FineDragCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MaterialEditorProgram program;
+    double scaleY = -1;
+    std::string shown = "?";
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 1, true);
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          C3dTexture* texture = C3dTexture::Create();
+          texture->SetScale(C3dVector(1.0, 1.0, 1.0));
+          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
+          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
+          editor->RefreshFromMaterial();
+          CElementMessage open =
+              MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
+          open.point1 = program.Desktop({20, 20});
+          ASSERT_EQ(editor->HandleButtonMessage(open), CMaterialEditor::kHandled);
+          CElement* target =
+              c.onControl ? editor->ScaleControl() : FindSubElement(editor->TransformPanel(), "scale y");
+          ASSERT_NE(target, nullptr);
+          const QRect r = target->PhLocation();
+          const QPoint press = program.Desktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+          CScriptDriver s = program.Script();
+          if (c.shift) s.KeyDown(kVkShift, 0, kModShift).WaitMs(20);
+          s.PressAt(press).WaitMs(30);
+          for (int32_t step = 0; step < 5; ++step) s.MoveBy(2, 0).WaitMs(20);
+          s.Release().WaitMs(60);
+          if (c.shift) s.KeyUp(kVkShift).WaitMs(20);
+          s.Then([&, editor, texture](CConsole&) {
+            scaleY = texture->Scale().y;
+            auto* field = dynamic_cast<CTxElement*>(FindSubElement(editor->TransformPanel(), "scale y"));
+            shown = field ? field->TxString() : "";
+            if (CTextEditPopup* popup = CTextEditPopup::Popup(); popup && popup->Visible())
+              popup->Close(false);
+          });
+        },
+        600);
+    EXPECT_NEAR(scaleY, c.scale, 1e-9);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 }  // namespace
