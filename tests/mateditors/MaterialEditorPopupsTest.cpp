@@ -312,4 +312,37 @@ TEST_F(MaterialEditorTest, ShiftDragsInThePanelMoveAThousandthAPixel) {
   }
 }
 
+// A click on a slider's number opens the popup over it with the number shown: for the density,
+// shown as 100 less the value, 0.3 opens with 70.
+TEST_F(MaterialEditorTest, AClickOnTheDensityNumberOpensThePopupWithTheShownNumber) {
+  std::string field, shown;
+  float popupValue = -1;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->Working().SetFlags(C3dBaseMaterial::kFlatVolume, true);
+        editor->Working().ValueChannel(C3dBaseMaterial::kHtDensity - C3dBaseMaterial::kColorChannels).value =
+            0.3f;
+        editor->RefreshFromMaterial();
+        CElement* number = editor->SliderRow(CMaterialEditor::kDensitySlider)->Descendency()[1];
+        const QRect r = number->PhLocation();
+        const QPoint at = Desktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        CScriptDriver s = Script();
+        s.PressAt(at).WaitMs(20).Release().WaitMs(60);
+        s.Then([&](CConsole&) {
+          field = PopupField();
+          CTextEditPopup* popup = CTextEditPopup::Popup();
+          popupValue = popup ? popup->Value() : -1;
+          shown = SliderText(CMaterialEditor::kDensitySlider);
+          if (popup) popup->Close(false);
+        });
+      },
+      400);
+  EXPECT_EQ(shown, "70");
+  EXPECT_EQ(field, "density slider");
+  EXPECT_FLOAT_EQ(popupValue, 70.0f);
+}
+
 }  // namespace
