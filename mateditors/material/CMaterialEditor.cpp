@@ -330,7 +330,8 @@ CElement* CMaterialEditor::FindHelpElement(CElement* element, QPoint point) {
   const QRect r = element->Location();
   const bool inside =
       point.x >= 0 && point.y >= 0 && point.x < r.right - r.left && point.y < r.bottom - r.top;
-  CElement* found = inside && element->Value(kHelpValue) != 0 ? element : nullptr;
+  // A hidden element is not what the user points at: rows of the other layout share places.
+  CElement* found = inside && element->IsShown() && element->Value(kHelpValue) != 0 ? element : nullptr;
   // The hover procedures of the elements under the pointer run from here as well.
   auto hover = [&point, inside](CElement* e) {
     if (!inside || !e->IsShown() || !e->PointerProc()) return;

@@ -98,6 +98,9 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   static constexpr double kRadiansPerDegree = 0.0174532925199;
   // The element value word that holds an element's help text number (0: none).
   static constexpr int32_t kHelpValue = 3;
+  // Help texts naming each grid row (from this number, row 0-12) and slider row (slider 0-11).
+  static constexpr int32_t kRowHelpBase = 12;
+  static constexpr int32_t kSliderHelpBase = kRowHelpBase + kRowCount;
   // Status line: looked up at most every this many ticks.
   static constexpr uint32_t kStatusTicks = 3;
   // Preview renderer blocks for material previews.

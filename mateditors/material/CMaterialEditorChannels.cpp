@@ -114,6 +114,12 @@ int32_t CMaterialEditor::BindGridElements() {
                                                  {previewElement_, 11}};
   for (const auto& [element, number] : helps)
     if (element) element->SetValue(kHelpValue, number);
+  // The rows carry no captions of their own: the status line names them.
+  for (int32_t row = 0; row < kRowCount; ++row)
+    if (rows_[size_t(row)]) rows_[size_t(row)]->SetValue(kHelpValue, kRowHelpBase + row);
+  for (int32_t slider = 0; slider < kSliderCount; ++slider)
+    if (sliderRows_[size_t(slider)])
+      sliderRows_[size_t(slider)]->SetValue(kHelpValue, kSliderHelpBase + slider);
   for (int32_t t = 0; t < kTrayCount; ++t) {
     if (trays_[size_t(t)]) trays_[size_t(t)]->SetValue(kHelpValue, 3);
     char name[32];
