@@ -8,6 +8,7 @@
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "docwindow/CDocWindow.h"
+#include "editing/CMaterialDeepCopier.h"
 #include "editing/CMaterialUndo.h"
 #include "editors/CenterOnConsole.h"
 #include "quorl/CAppl.h"
@@ -15,13 +16,14 @@
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
-#include "app/ElementBinding.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/animation/CTimeContext.h"
 
 CMaterialEditor::CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
-    : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {
+    : CPaletteCanvas(function, env, kCanvasName),
+      controller_(controller),
+      copier_(CMaterialDeepCopier::Shared()) {
   // The embedded materials hold a use of their own, so use counting never deletes them.
   working_.AddUse();
   clipboard_.AddUse();
@@ -283,7 +285,7 @@ int32_t CMaterialEditor::Close(bool apply) {
 int32_t CMaterialEditor::ApplyToSelection() {
   CDocWindow* window = Window();
   if (!window) return kResultOK;
-  materialUndo_.reset(new (std::nothrow) CMaterialUndo());
+  materialUndo_.reset(new (std::nothrow) CMaterialUndo(copier_));
   working_.PrepareTextures();
   CDynArray<C3dObject*>& selected = window->Model().Selection();
   int32_t error = kResultOK;
@@ -305,9 +307,15 @@ int32_t CMaterialEditor::ApplyToObject(C3dObject* object) {
       if (int32_t err = ApplyToObject(object->Child(i))) return err;
     return kResultOK;
   }
-  if (materialUndo_) materialUndo_->AddObject(object);
-  if (C3dBaseMaterial* material = object->Material()) return material->CopyFrom(working_);
+  // An object whose state cannot be kept for undo is not changed.
+  if (materialUndo_)
+    if (int32_t err = materialUndo_->AddObject(object)) return err;
+  if (C3dBaseMaterial* material = object->Material()) return copier_->CopyMaterial(*material, working_);
   return kResultOK;
+}
+
+void CMaterialEditor::SetMaterialCopier(CMaterialCopier* copier) {
+  copier_ = copier ? copier : CMaterialDeepCopier::Shared();
 }
 
 // ---- Heartbeat -------------------------------------------------------------------------------
@@ -322,7 +330,8 @@ CElement* CMaterialEditor::FindHelpElement(CElement* element, QPoint point) {
   const QRect r = element->Location();
   const bool inside =
       point.x >= 0 && point.y >= 0 && point.x < r.right - r.left && point.y < r.bottom - r.top;
-  CElement* found = inside && element->Value(kHelpValue) != 0 ? element : nullptr;
+  // A hidden element is not what the user points at: rows of the other layout share places.
+  CElement* found = inside && element->IsShown() && element->Value(kHelpValue) != 0 ? element : nullptr;
   // The hover procedures of the elements under the pointer run from here as well.
   auto hover = [&point, inside](CElement* e) {
     if (!inside || !e->IsShown() || !e->PointerProc()) return;

@@ -33,6 +33,7 @@ class CEvent;
 class CImage;
 class CImElement;
 class CIxText;
+class CMaterialCopier;
 class CMaterialUndo;
 class CMenuTable;
 class CTxElement;
@@ -97,6 +98,9 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   static constexpr double kRadiansPerDegree = 0.0174532925199;
   // The element value word that holds an element's help text number (0: none).
   static constexpr int32_t kHelpValue = 3;
+  // Help texts naming each grid row (from this number, row 0-12) and slider row (slider 0-11).
+  static constexpr int32_t kRowHelpBase = 12;
+  static constexpr int32_t kSliderHelpBase = kRowHelpBase + kRowCount;
   // Status line: looked up at most every this many ticks.
   static constexpr uint32_t kStatusTicks = 3;
   // Preview renderer blocks for material previews.
@@ -124,6 +128,9 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // material. The first failing object ends it; what was changed before stays undoable.
   int32_t ApplyToSelection();
   int32_t ApplyToObject(C3dObject* object);
+  // The copier that "ok" makes its copies with (the undo's and the objects'); null gives the deep
+  // copier back. Tests put in one that fails for a chosen material.
+  void SetMaterialCopier(CMaterialCopier* copier);
   int32_t UndoEdit();
   // The undo material becomes a copy of the working material (before an edit).
   int32_t TakeUndoCopy();
@@ -148,6 +155,9 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t HandleFinalChange(CElementMessage& message);
   int32_t HandlePopupMessage(CElementMessage& message);
   int32_t HandlePresetAnswer(CElementMessage& message);
+  // The texture preset the library was opened for with Shift goes into the tray (keeping its
+  // mapping); 0 or an error.
+  int32_t TakeTexturePreset(int32_t tray);
   int32_t HandleKeyDown(const CEvent& event) override;
   int32_t HandleButtonDown(const CEvent& event) override;
   int32_t RunShadingMenu(QPoint desktop);
@@ -292,6 +302,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   C3dBaseMaterial undo_;
   std::unique_ptr<CMenuTable> pictureMenu_;
   std::unique_ptr<CMaterialUndo> materialUndo_;
+  CMaterialCopier* copier_ = nullptr;
   std::unique_ptr<CIxText> helpTexts_;
   CPreviewScene preview_;
   CPreviewDocument previewDocument_;

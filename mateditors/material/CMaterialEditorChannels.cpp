@@ -1,6 +1,7 @@
 // The material editor's channel grids (what drives each channel), colour dots, value sliders, the
 // surface/volume switch, the display of the whole material and randomize.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,12 @@ int32_t CMaterialEditor::BindGridElements() {
                                                  {previewElement_, 11}};
   for (const auto& [element, number] : helps)
     if (element) element->SetValue(kHelpValue, number);
+  // The rows carry no captions of their own: the status line names them.
+  for (int32_t row = 0; row < kRowCount; ++row)
+    if (rows_[size_t(row)]) rows_[size_t(row)]->SetValue(kHelpValue, kRowHelpBase + row);
+  for (int32_t slider = 0; slider < kSliderCount; ++slider)
+    if (sliderRows_[size_t(slider)])
+      sliderRows_[size_t(slider)]->SetValue(kHelpValue, kSliderHelpBase + slider);
   for (int32_t t = 0; t < kTrayCount; ++t) {
     if (trays_[size_t(t)]) trays_[size_t(t)]->SetValue(kHelpValue, 3);
     char name[32];
@@ -189,6 +196,7 @@ int32_t CMaterialEditor::SetChannelDriver(int32_t row, uint32_t driver) {
       channel.SetTexture(nullptr, 2);
     }
     if (driver == CMatChannel::kBlendBySlotC) trayCount = 3;
+    std::array<bool, kTrayCount> filledHere{};
     for (int32_t t = firstTray; t < firstTray + trayCount; ++t) {
       const int32_t slot = t - firstTray;
       CElement* tray = Tray(t);
@@ -197,12 +205,18 @@ int32_t CMaterialEditor::SetChannelDriver(int32_t row, uint32_t driver) {
         channel.SetTexture(held, slot);
         continue;
       }
+      filledHere[size_t(t)] = true;
       SetScaleSliderLit(t, true, true);
       int32_t err = NewChannelTexture(channelNumber, slot);
       if (!err) err = BindTrayTexture(working_.GetChannelTexture(channelNumber, slot), t);
       if (err) {
-        // Nothing half made stays: the channel and its row are as they were.
+        // Nothing half made stays: the channel, its row and the trays are as they were.
         working_.Channel(channelNumber) = saved;
+        for (int32_t filled = 0; filled < kTrayCount; ++filled) {
+          if (!filledHere[size_t(filled)]) continue;
+          BindTrayTexture(nullptr, filled);
+          SetScaleSliderLit(filled, false, true);
+        }
         if (row < kColorRows)
           ShowColorRowDriver(row, shownDriver, true);
         else

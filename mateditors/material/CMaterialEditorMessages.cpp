@@ -13,6 +13,7 @@
 #include "mateditors/material/CMaterialEditor.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "materials/C3dBaseTexture.h"
+#include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
@@ -124,7 +125,9 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
     return kHandled;
   }
   if (m.GroupIs(kPicturesGroup) && m.NameIs(kCanvasName)) {
-    SetTrayPicture(panelTray_, -2);
+    // Its "cancel" answers too (flag 1): the tray keeps its picture then.
+    if (m.AnswerFlag() != 0) return kHandled;
+    if (int32_t err = SetTrayPicture(panelTray_, -2)) return err;
     return kHandled;
   }
   if (!m.GroupIs(kCanvasName)) return 0;
@@ -196,7 +199,9 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
 }
 
 int32_t CMaterialEditor::HandlePresetAnswer(CElementMessage& m) {
-  if (m.flags == 0) {
+  // Only the library's "ok" (answer flag 0) is taken; either way both pending bytes are cleared.
+  int32_t result = kResultOK;
+  if (m.AnswerFlag() == 0) {
     if (materialPresetPending_) {
       if (AutoKeyOn()) {
         if (CDocWindow* window = Window()) window->Model().Clock().ExtendDuration();
@@ -208,10 +213,28 @@ int32_t CMaterialEditor::HandlePresetAnswer(CElementMessage& m) {
       }
       RestartPreview();
     }
+    if (texturePresetPending_) result = TakeTexturePreset(texturePresetTray_);
   }
   materialPresetPending_ = 0;
   texturePresetPending_ = 0;
-  return 0;
+  return result;
+}
+
+int32_t CMaterialEditor::TakeTexturePreset(int32_t tray) {
+  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  const C3dTexture* chosen = library ? library->LibraryTexture() : nullptr;
+  if (!chosen) return kResultOK;
+  C3dTexture* texture = C3dTexture::Create();
+  if (!texture) return kNoMemory;
+  texture->AddUse();
+  int32_t err = chosen->CopyTo(texture);
+  if (!err) {
+    texture->SetId(chosen->Id());
+    err = SetTrayTexture(texture, tray, true);
+  }
+  if (texture->DropUse() <= 0) delete texture;
+  RestartPreview();
+  return err;
 }
 
 int32_t CMaterialEditor::OpenPresetLibrary() {
@@ -226,7 +249,9 @@ int32_t CMaterialEditor::OpenPresetLibrary() {
 }
 
 int32_t CMaterialEditor::HandlePressMessage(CElementMessage& m) {
-  if (m.GroupIs(kPanelTextGroup) && !(m.flags & kModShift)) {
+  // With Shift the press is left to the field's drag; the message carries no modifiers.
+  CAppl* appl = CAppl::Appl();
+  if (m.GroupIs(kPanelTextGroup) && !(appl && appl->ShiftDown())) {
     static constexpr const char* kFields[] = {"scale x",  "scale y",  "scale z",  "rotate x", "rotate y",
                                               "rotate z", "offset x", "offset y", "offset z"};
     for (int32_t i = 0; i < 9; ++i)
@@ -237,7 +262,9 @@ int32_t CMaterialEditor::HandlePressMessage(CElementMessage& m) {
 
 int32_t CMaterialEditor::HandleLiveChange(CElementMessage& m) {
   if (m.GroupIs(kPanelTextGroup)) {
-    if (m.point2.x != 0) NudgeTransform(m, true);
+    // Only a press with Shift drags a field; the step is fine while Shift stays held.
+    CAppl* appl = CAppl::Appl();
+    if (m.point2.x != 0) NudgeTransform(m, appl && appl->ShiftDown());
     return kHandled;
   }
   if (m.GroupIs(kCanvasName) && (m.NameIs("color dot") || m.NameIs("volume color"))) {
@@ -316,6 +343,7 @@ int32_t CMaterialEditor::RunShadingMenu(QPoint desktop) {
   const int32_t number = volumeMode_ ? kVolumeShadingMenu : kSurfaceShadingMenu;
   std::unique_ptr<CMenuTable> menu;
   int32_t result = CMenuTable::Create(Environment(), number, menu);
+  if (!result && menu) result = menu->BuildPopup();
   if (!result && menu) {
     for (int32_t item = 1; item <= menu->Count(); ++item)
       menu->CheckItem(item, ShadingItemChecked(number, item, working_.Flags()), nullptr, true);

@@ -186,6 +186,8 @@ int32_t CMaterialEditor::ChooseTrayTexture(QPoint desktop, int32_t tray) {
       if (int32_t err = library->OpenForTexture(kCanvasName, dynamic_cast<C3dTexture*>(texture),
                                                 &texturePresetPending_))
         return err;
+      library->PlaceAndShow(true);
+      library->BringUpModal(false);
       return kHandled;
     }
     CTexturePresetMenus* menus = library->TextureMenus();

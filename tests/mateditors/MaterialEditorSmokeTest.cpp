@@ -85,6 +85,8 @@ TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel)
       const QRect size = panel->Location();
       panel->SetLocation({330, 300, 330 + size.Width(), 300 + size.Height()}, false);
       panel->Show(true);
+      // The tray's thumbnails as the heartbeat finishes them.
+      for (int i = 0; i < 2000 && editor->RenderTrayThumbnails() != CMaterialEditor::kHandled; ++i) {}
       for (int i = 0; i < 2000 && editor->Preview().Renderer().Pending(); ++i)
         editor->Preview().Render(nullptr, editor->PreviewRect());
       if (auto* image = dynamic_cast<CImElement*>(editor->PreviewElement());
@@ -115,6 +117,14 @@ TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel)
   ASSERT_GE(shot.at.left, 0);
   ASSERT_LE(shot.at.right, shot.shot.Width());
   ASSERT_LE(shot.at.bottom, shot.shot.Height());
+  // The editor's edge stands out from the palettes of the same grey that it lies over: its
+  // left and right columns are the dark frame from top to bottom.
+  for (int32_t x : {shot.at.left, shot.at.right - 1}) {
+    const QRect column{x, shot.at.top, x + 1, shot.at.bottom};
+    EXPECT_GE(CountShotPixels(shot.shot, column, [](uint32_t p) { return p == 0x26303C; }),
+              size_t(shot.at.Height()) * 9 / 10)
+        << "column " << x;
+  }
   // The editor's face, the panel's lighter face and the tray's face.
   EXPECT_GT(CountShotPixels(shot.shot, shot.at, [](uint32_t p) { return p == 0xC9CFD6; }), 20000u);
   EXPECT_GT(CountShotPixels(shot.shot, shot.panel, [](uint32_t p) { return p == 0xDCE0E6; }), 10000u);

@@ -2,6 +2,7 @@
 // whole on the loaded texture, categories that offer nothing left out, and random presets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,7 +134,9 @@ TEST_F(TexturePresetMenus, RandomPresetsComeFromTheFirstCategoryAndRepeatWithThe
 }
 
 TEST_F(TexturePresetMenus, TheShippedTextureCategoriesAreDescribedAndPreviewed) {
-  CPresetCategory shippedOnly(peer, std::string(TARNVALE_DATA_DIR) + "/presets", UserPresetFolder());
+  // Built as a path: a string sum here trips a false bounds warning of the optimiser.
+  const std::string shippedFolder = (std::filesystem::path(TARNVALE_DATA_DIR) / "presets").string();
+  CPresetCategory shippedOnly(peer, shippedFolder, UserPresetFolder());
   CTexturePresetMenus menus(shippedOnly, {"Ground Textures.ttnt", "Cloud Textures.ttnt"});
   ASSERT_EQ(menus.BuildTextureMenus(), 0);
   ASSERT_EQ(menus.RootCount(), 2);
