@@ -270,7 +270,10 @@ int32_t CMaterialEditor::Close(bool apply) {
   preview_.FreeCachedObjects();
   preview_.SetMaterial(nullptr);
   for (int32_t t = 0; t < kTrayCount; ++t) BindTrayTexture(nullptr, t);
-  if (apply) ApplyToSelection();
+  // The editor closes either way; what changed before a failing object stays undoable.
+  if (apply)
+    if (int32_t err = ApplyToSelection())
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
   working_.SetDefaults();
   undo_.SetDefaults();
   strip_.ClearTargets();

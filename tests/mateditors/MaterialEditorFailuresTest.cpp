@@ -12,6 +12,7 @@
 #include "editing/CMaterialDeepCopier.h"
 #include "materials/C3dTexture.h"
 #include "math/CMath.h"
+#include "quorl/CRunLoop.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST_F(MaterialEditorTest, AnObjectThatRefusesTheCopyStopsOkButWhatChangedBefore
     std::array<int32_t, 3> afterOk{}, afterUndo{};
     int32_t defaultTag = -1;
     bool undoWithEditor = false;
+    std::vector<int32_t> told;
     program.RunWithWindow(
         [&](CDocWindow& w) {
           MaterialEditorProgram::Defaults(w)->ColorChannel(0).value[0] = 0.05f;
@@ -62,6 +64,7 @@ TEST_F(MaterialEditorTest, AnObjectThatRefusesTheCopyStopsOkButWhatChangedBefore
             for (size_t i = 0; i < 3; ++i) afterOk[i] = MaterialTag(cubes[i]->Material());
             defaultTag = MaterialTag(MaterialEditorProgram::Defaults(w));
             undoWithEditor = editor->PendingUndo() != nullptr;
+            if (CRunLoop* loop = CRunLoop::Loop()) told = loop->Told();
             program.appl.Controller().DoCommand(MakeFourCC("undo"));
             for (size_t i = 0; i < 3; ++i) afterUndo[i] = MaterialTag(cubes[i]->Material());
             editor->SetMaterialCopier(nullptr);
@@ -73,6 +76,7 @@ TEST_F(MaterialEditorTest, AnObjectThatRefusesTheCopyStopsOkButWhatChangedBefore
     EXPECT_EQ(defaultTag, 5) << "a failed ok leaves the default material";
     // A failed copy may have touched the refusing object as well: its state is in the step too.
     EXPECT_FALSE(undoWithEditor) << "the step went to the document";
+    EXPECT_EQ(told.size(), 1u) << "the failed ok is told to the user";
   }
 }
 
