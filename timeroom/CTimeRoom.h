@@ -523,8 +523,6 @@ class CTimeRoom : public CPaletteCanvas {
   virtual bool GrowMemoryDotCameras(size_t count);
   // A new camera for a memory dot, or null when none can be made.
   virtual std::unique_ptr<C3dBaseCamera> MakeCamera();
-  // The curve track as a selection in the track list leaves it: the row and its track's curve.
-  void SetCurveRow(TrackRow* row);
 
  private:
   // The canvas file's templates of rows and markers, read on first use.
