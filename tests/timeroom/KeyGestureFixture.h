@@ -27,7 +27,7 @@ struct KeyedSphere {
 };
 
 // A new sphere keyed at the times, its parameter rows open, listed by a rebuild of the room.
-inline KeyedSphere ListKeyedSphere(CTimeRoom& room, CDocWindow& w, std::initializer_list<double> times) {
+inline KeyedSphere ListKeyedSphere(CTimeRoom& room, CDocWindow& w, const std::vector<double>& times) {
   KeyedSphere out;
   EXPECT_EQ(w.CreateObject(out.sphere, &C3dSphere::Create, true), 0);
   if (!out.sphere) return out;
