@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "KeyGestureFixture.h"
+#include "editing/CEditBuffer.h"
+#include "editing/CUndoRing.h"
 #include "quorl/CScriptDriver.h"
 
 namespace {
@@ -210,6 +212,31 @@ TEST_F(KeyMarkerGestureTest, AMarkerDraggedPastTheStripsEdgeScrollsByTheOvershoo
         2000);
     EXPECT_TRUE(checked);
   }
+}
+
+TEST_F(KeyMarkerGestureTest, ADragOfManyStepsIsOneUndo) {
+  bool checked = false;
+  RunOpened(
+      [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext& clock) {
+        const key_gestures::KeyedSphere listed = ListKeyedSphere(room, w, {1.0, 2.0, 3.0});
+        ASSERT_NE(listed.track, nullptr);
+        const std::vector<CElement*> markers = MarkersOf(room, listed.track);
+        ASSERT_EQ(markers.size(), 3u);
+        CScriptDriver s = Script();
+        s.WaitMs(30).PressAt(DesktopCentreOf(room, markers[1])).WaitMs(40);
+        for (int32_t dx : {4, 7, -1}) s.MoveBy(dx, 0).WaitMs(40);
+        s.Release().WaitMs(60);
+        CAnimTrack* track = listed.track;
+        const double scale = clock.timeScale;
+        s.Then([&, track, scale](CConsole&) {
+          ExpectTimesNear(KeyTimes(track), {1.0, 2.0 + 0.1 * scale, 3.0});
+          ASSERT_EQ(w.EditBuffer().Ring().Undo(), 0);
+          ExpectTimesNear(KeyTimes(track), {1.0, 2.0, 3.0});
+          checked = true;
+        });
+      },
+      2000);
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
