@@ -3,6 +3,7 @@
 // the markers strictly inside it, and a marker dragged past the strip's edge scrolls the strips.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "KeyGestureFixture.h"
