@@ -1,7 +1,8 @@
 // The time room in the real program's window with a keyed sphere's rows open, two of its three
 // keys selected and its track's velocity curve bent up in the curve area (screenshot
 // "timeroom_keys"): selected markers show the selected picture, the curve runs through its new
-// point and no longer along the diagonal.
+// point and no longer along the diagonal. With more rows the list scrolls half way, its knob in
+// the middle of its track ("timeroom_scrolled").
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "docwindow/CDocWindow.h"
 #include "editing/CSelection.h"
 #include "objects/C3dSphere.h"
+#include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CEaseCurve.h"
@@ -33,11 +35,15 @@ TEST(TimeRoomSmoke, SelectedKeysAndABentCurveShow) {
   uint32_t selectedInk = 0, unselectedInk = 0, background = 0;
   QPoint bentPoint{}, diagonalMiddle{};
   QRect label{};
+  uint32_t knobInk = 0;
+  QPoint knobAt{}, trackTop{};
   run.drive = [&](TimeRoomSmokeRun& r) {
     CDocWindow* w = r.peers->Window();
     w->Model().Clock().SetDuration(4.0, false);
     C3dObject* sphere = nullptr;
     ASSERT_EQ(w->CreateObject(sphere, &C3dSphere::Create, true), 0);
+    // Named as the create palette names it, so that its row reads as in the program.
+    ASSERT_EQ(w->AssignDefaultName(sphere), 0);
     bool changed = false;
     for (double t : {0.5, 1.5, 3.0}) ASSERT_EQ(sphere->SetKey(t, changed, C3dObject::kParamPosition), 0);
     sphere->SetTimelineFlags(TrackRow::kParameterRowsShown, true);
@@ -99,10 +105,33 @@ TEST(TimeRoomSmoke, SelectedKeysAndABentCurveShow) {
     EXPECT_TRUE(labelElement->IsShown());
     label = t->LocalToQuorlDesktopRect(labelElement->PhLocation());
     r.Shoot("timeroom_keys");
+
+    // Enough rows for the scroll bar, scrolled half way: the knob stands inside its track.
+    for (int i = 0; i < 8; ++i) {
+      C3dObject* more = nullptr;
+      ASSERT_EQ(w->CreateObject(more, &C3dSphere::Create, true), 0);
+      ASSERT_EQ(w->AssignDefaultName(more), 0);
+      ASSERT_EQ(more->SetKey(1.0 + 0.2 * i, changed, C3dObject::kParamPosition), 0);
+      more->SetTimelineFlags(TrackRow::kParameterRowsShown, true);
+    }
+    ASSERT_EQ(w->RebuildObjectLists(true), 0);
+    w->Selection().Clear();
+    ASSERT_EQ(t->RebuildTrackList(true), 0);
+    ASSERT_GT(t->ScrollRowMax(), 0);
+    t->SetScrollRow(t->ScrollRowMax() / 2);
+    ASSERT_EQ(t->LayoutRows(true, false, true), 0);
+    CImElement* knob = t->ScrollKnob();
+    const CImage* knobPicture = knob->Pictures().Image();
+    ASSERT_NE(knobPicture, nullptr);
+    knobInk = knobPicture->Pixel(knobPicture->Width() / 2, 6) & 0xFFFFFF;
+    const QRect k = t->LocalToQuorlDesktopRect(knob->PhLocation());
+    knobAt = {(k.left + k.right) / 2, k.top - knob->ImLogicalOrigin().y + 6};
+    trackTop = {knobAt.x, k.top + 2};
+    r.Shoot("timeroom_scrolled");
   };
   ASSERT_EQ(RunTimeRoomSmoke(run), 0);
   ASSERT_TRUE(run.done);
-  ASSERT_EQ(run.shots.size(), 1u);
+  ASSERT_EQ(run.shots.size(), 2u);
   for (const auto& [name, picture] : run.shots) ASSERT_TRUE(WritePng(picture, dir + "/" + name + ".png"));
   const CImage& shot = run.shots[0].second;
 
@@ -120,6 +149,10 @@ TEST(TimeRoomSmoke, SelectedKeysAndABentCurveShow) {
   EXPECT_EQ(CountShotPixels(shot, AroundPoint(diagonalMiddle, 3), inked), 0u) << "and leaves the diagonal";
   EXPECT_GT(CountShotPixels(shot, label, [](uint32_t p) { return ((p >> 8) & 0xFF) > 0x90; }), 10u)
       << "the curve track's name above the curve";
+
+  const CImage& scrolled = run.shots[1].second;
+  EXPECT_EQ(scrolled.Pixel(knobAt.x, knobAt.y) & 0xFFFFFF, knobInk) << "the knob half way down its track";
+  EXPECT_NE(scrolled.Pixel(trackTop.x, trackTop.y) & 0xFFFFFF, knobInk) << "the track above it is clear";
 }
 
 }  // namespace
