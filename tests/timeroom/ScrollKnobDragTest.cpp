@@ -139,4 +139,43 @@ TEST_F(ScrollKnobDragTest, APressOnTheTrackBelowTheKnobPagesDown) {
   EXPECT_TRUE(checked);
 }
 
+TEST_F(ScrollKnobDragTest, TheScrollButtonsAndAClockChangeShowTheRowsKeys) {
+  const struct {
+    const char* what;
+    const char* pressed;  // a button pressed, or none: the time editor's message
+    uint32_t holdMs;
+    int32_t scrollBefore;
+    int32_t scrollAfter;
+  } cases[] = {
+      {"a click on scroll down moves one row", "scroll down", 20, 0, 1},
+      {"a click on scroll up moves one row", "scroll up", 20, 2, 1},
+      {"scroll down held 24 ticks: one row at once, one every 10 ticks", "scroll down", 400, 0, 3},
+      {"the time editor changed the clock", nullptr, 0, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool checked = false;
+    RunOpened(
+        [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext&) {
+          ListTwentyRows(*this, room, w);
+          room.SetScrollRow(c.scrollBefore);
+          ASSERT_EQ(room.LayoutRows(true, false, true), 0);
+          if (!c.pressed) {
+            EXPECT_EQ(TimeRoomProgram::Send(room, CTimeRoom::kCanvasName, CTimeRoom::kCanvasName), 26);
+          } else {
+            CScriptDriver s = Script();
+            s.WaitMs(30).PressAt(Centre(room, c.pressed)).WaitMs(c.holdMs).Release().WaitMs(60);
+          }
+          Script().WaitMs(600).Then([&](CConsole&) {
+            EXPECT_EQ(room.ScrollRow(), c.scrollAfter);
+            EXPECT_EQ(ShownStrips(room), StripsShown::kAll);
+            EXPECT_TRUE(MarkersShownForEveryKey(room));
+            checked = true;
+          });
+        },
+        1500);
+    EXPECT_TRUE(checked);
+  }
+}
+
 }  // namespace
