@@ -8,6 +8,7 @@
 
 #include "TrackRowsFixture.h"
 #include "TimeRoomDriveFixture.h"
+#include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CScriptDriver.h"
 
@@ -139,18 +140,21 @@ TEST_F(ScrollKnobDragTest, APressOnTheTrackBelowTheKnobPagesDown) {
   EXPECT_TRUE(checked);
 }
 
-TEST_F(ScrollKnobDragTest, TheScrollButtonsAndAClockChangeShowTheRowsKeys) {
+TEST_F(ScrollKnobDragTest, ScrollButtonsKeysAndAClockChangeShowTheRowsKeys) {
   const struct {
     const char* what;
-    const char* pressed;  // a button pressed, or none: the time editor's message
+    const char* pressed;  // a button pressed, or none: the key, or without one the time editor's message
+    int32_t controlKey;
     uint32_t holdMs;
     int32_t scrollBefore;
     int32_t scrollAfter;
   } cases[] = {
-      {"a click on scroll down moves one row", "scroll down", 20, 0, 1},
-      {"a click on scroll up moves one row", "scroll up", 20, 2, 1},
-      {"scroll down held 24 ticks: one row at once, one every 10 ticks", "scroll down", 400, 0, 3},
-      {"the time editor changed the clock", nullptr, 0, 2, 2},
+      {"a click on scroll down moves one row", "scroll down", 0, 20, 0, 1},
+      {"a click on scroll up moves one row", "scroll up", 0, 20, 2, 1},
+      {"scroll down held 24 ticks: one row at once, one every 10 ticks", "scroll down", 0, 400, 0, 3},
+      {"Control+Q opens every track", nullptr, 'Q', 0, 2, 2},
+      {"Control+E opens every child", nullptr, 'E', 0, 2, 2},
+      {"the time editor changed the clock", nullptr, 0, 0, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +164,11 @@ TEST_F(ScrollKnobDragTest, TheScrollButtonsAndAClockChangeShowTheRowsKeys) {
           ListTwentyRows(*this, room, w);
           room.SetScrollRow(c.scrollBefore);
           ASSERT_EQ(room.LayoutRows(true, false, true), 0);
-          if (!c.pressed) {
+          if (c.controlKey) {
+            CEvent key;
+            key.kind = CEvent::kKeyDown, key.key = c.controlKey, key.modifiers = kModControl;
+            EXPECT_EQ(room.HandleKeyDown(key), 26);
+          } else if (!c.pressed) {
             EXPECT_EQ(TimeRoomProgram::Send(room, CTimeRoom::kCanvasName, CTimeRoom::kCanvasName), 26);
           } else {
             CScriptDriver s = Script();
