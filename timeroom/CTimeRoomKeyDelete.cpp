@@ -79,8 +79,7 @@ int32_t CTimeRoom::RefreshKeyedRows(bool invalidate) {
       if (!shown || !track) continue;
       if (track->KeyCount() > 0) {
         CElement* strip = KeyStripOf(shown);
-        auto* text =
-            shown->Descendency().size() > 4 ? dynamic_cast<CTxElement*>(shown->Descendency()[4]) : nullptr;
+        auto* text = dynamic_cast<CTxElement*>(RowPart(shown, kRowText));
         if (int32_t err = SetTrackRowStyle(track, text, true)) return err;
         if (int32_t err = ReleaseStripMarkers(strip)) return err;
         if (int32_t err = CreateKeyMarkers(strip, track)) return err;

@@ -10,6 +10,7 @@
 #include "editing/CEditBuffer.h"
 #include "editing/CUndoRing.h"
 #include "quorl/CScriptDriver.h"
+#include "quorl/CTxElement.h"
 
 namespace {
 
@@ -233,6 +234,79 @@ TEST_F(KeyMarkerGestureTest, ADragOfManyStepsIsOneUndo) {
           ExpectTimesNear(KeyTimes(track), {1.0, 2.0 + 0.1 * scale, 3.0});
           ASSERT_EQ(w.EditBuffer().Ring().Undo(), 0);
           ExpectTimesNear(KeyTimes(track), {1.0, 2.0, 3.0});
+          checked = true;
+        });
+      },
+      2000);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(KeyMarkerGestureTest, APressOnATrackRowMakesItsTrackTheCurveTrack) {
+  const struct {
+    const char* what;
+    std::vector<double> keys;
+    bool onMarker;
+    bool curveTrack;
+  } cases[] = {
+      {"on a key of a two-key track", {1.0, 3.0}, true, true},
+      {"beside the keys of a two-key track", {1.0, 3.0}, false, true},
+      {"on the key of a one-key track", {2.0}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool checked = false;
+    RunOpened(
+        [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext&) {
+          const key_gestures::KeyedSphere listed = ListKeyedSphere(room, w, c.keys);
+          ASSERT_NE(listed.track, nullptr);
+          const std::vector<CElement*> markers = MarkersOf(room, listed.track);
+          ASSERT_EQ(markers.size(), c.keys.size());
+          QPoint at = LocalCentre(markers[0]);
+          if (!c.onMarker) at.x += 40;
+          CScriptDriver s = Script();
+          s.WaitMs(30).PressAt(DesktopOf(room, at)).WaitMs(40).Release().WaitMs(60);
+          CAnimTrack* track = listed.track;
+          s.Then([&, track](CConsole&) {
+            EXPECT_EQ(room.CurveRow() != nullptr && room.CurveRow()->track == track, c.curveTrack);
+            EXPECT_EQ(track->CurveMarked(), c.curveTrack);
+            if (c.curveTrack) {
+              ASSERT_NE(room.CurveRowText(), nullptr);
+              EXPECT_EQ(room.CurveRowText()->TxStyle().color, room.CurveTrackRowStyle().color);
+            }
+            checked = true;
+          });
+        },
+        2000);
+    EXPECT_TRUE(checked);
+  }
+}
+
+TEST_F(KeyMarkerGestureTest, DeletingDownToOneKeyRestylesTheRowAndDropsTheCurveTrack) {
+  bool checked = false;
+  RunOpened(
+      [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext&) {
+        const key_gestures::KeyedSphere listed = ListKeyedSphere(room, w, {1.0, 3.0});
+        ASSERT_NE(listed.track, nullptr);
+        const std::vector<CElement*> markers = MarkersOf(room, listed.track);
+        ASSERT_EQ(markers.size(), 2u);
+        CScriptDriver s = Script();
+        // The press makes the track the curve track and selects its key; Backspace deletes it.
+        s.WaitMs(30).PressAt(DesktopCentreOf(room, markers[1])).WaitMs(40).Release().WaitMs(40);
+        s.Key(kVkBack).WaitMs(60);
+        CAnimTrack* track = listed.track;
+        C3dObject* sphere = listed.sphere;
+        s.Then([&, track, sphere](CConsole&) {
+          ASSERT_EQ(track->KeyCount(), 1);
+          EXPECT_EQ(room.CurveRow(), nullptr) << "a one-key track is no curve track";
+          EXPECT_FALSE(track->CurveMarked());
+          CTxElement* text = nullptr;
+          for (CElement* rowElement : room.RowElements()) {
+            const auto* row = reinterpret_cast<const TrackRow*>(rowElement->UserData(0));
+            if (rowElement->IsShown() && row && row->element == sphere && row->track == track)
+              text = dynamic_cast<CTxElement*>(CTimeRoom::RowPart(rowElement, CTimeRoom::kRowText));
+          }
+          ASSERT_NE(text, nullptr);
+          EXPECT_EQ(text->TxStyle().color, room.SingleKeyRowStyle().color);
           checked = true;
         });
       },
