@@ -314,4 +314,50 @@ TEST_F(KeyMarkerGestureTest, DeletingDownToOneKeyRestylesTheRowAndDropsTheCurveT
   EXPECT_TRUE(checked);
 }
 
+TEST_F(KeyMarkerGestureTest, ASelectedKeyStillMovesAfterAnotherRowOpens) {
+  bool checked = false;
+  RunOpened(
+      [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext& clock) {
+        const key_gestures::KeyedSphere other = ListKeyedSphere(room, w, {0.5, 1.5});
+        ASSERT_NE(other.sphere, nullptr);
+        other.sphere->SetTimelineFlags(TrackRow::kParameterRowsShown, false);
+        const key_gestures::KeyedSphere listed = ListKeyedSphere(room, w, {1.0, 2.0, 3.0});
+        ASSERT_NE(listed.track, nullptr);
+        CElement* otherText = nullptr;
+        for (CElement* rowElement : room.RowElements()) {
+          const auto* row = reinterpret_cast<const TrackRow*>(rowElement->UserData(0));
+          if (rowElement->IsShown() && row && row->element == other.sphere && !row->track)
+            otherText = CTimeRoom::RowPart(rowElement, CTimeRoom::kRowText);
+        }
+        ASSERT_NE(otherText, nullptr);
+        CScriptDriver s = Script();
+        // Select the middle key, open the other object's rows, then drag the selected key.
+        s.WaitMs(30).PressAt(DesktopCentreOf(room, MarkersOf(room, listed.track)[1])).WaitMs(40).Release();
+        s.WaitMs(40).PressAt(DesktopCentreOf(room, otherText)).WaitMs(40).Release().WaitMs(60);
+        CAnimTrack* track = listed.track;
+        const double scale = clock.timeScale;
+        C3dObject* otherSphere = other.sphere;
+        s.Then([&, track, otherSphere, scale](CConsole&) {
+          const std::vector<CElement*> markers = MarkersOf(room, track);
+          ASSERT_EQ(markers.size(), 3u);
+          EXPECT_EQ(markers[1]->UserData(0), 1) << "the key's marker is still selected";
+          EXPECT_TRUE((otherSphere->TimelineFlags() & TrackRow::kParameterRowsShown) != 0)
+              << "the other rows opened";
+          CScriptDriver drag = Script();
+          drag.WaitMs(20)
+              .PressAt(DesktopCentreOf(room, markers[1]))
+              .WaitMs(40)
+              .MoveBy(10, 0)
+              .WaitMs(40)
+              .Release();
+          drag.WaitMs(60).Then([&, track, scale](CConsole&) {
+            ExpectTimesNear(KeyTimes(track), {1.0, 2.0 + 0.1 * scale, 3.0});
+            checked = true;
+          });
+        });
+      },
+      2500);
+  EXPECT_TRUE(checked);
+}
+
 }  // namespace
