@@ -69,7 +69,7 @@ TEST_F(RowMenuPopupTest, TheTrackMenuActsOnlyThroughTheItemsTheTrackAllows) {
           CAnimTrack* track = PositionTrack(object);
           ASSERT_NE(track, nullptr);
           ASSERT_EQ(track->RepeatMode(), CAnimTrack::kRepeatNone);
-          ShiftPressRowText(room, object, track, c.position, [&, object](CConsole&) {
+          ShiftPressRowText(room, object, track, c.position, [&, object, track](CConsole&) {
             CAnimTrack* after = PositionTrack(object);
             EXPECT_EQ(after == nullptr, c.deleted);
             if (after) {
