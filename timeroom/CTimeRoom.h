@@ -397,6 +397,11 @@ class CTimeRoom : public CPaletteCanvas {
   static int32_t CompareKeyRecordTimes(const SelectedKeyRecord& a, const SelectedKeyRecord& b);
   // What an undo of key edits asks of the room: a track to list again, the list to rebuild.
   void SetRebuildPending(bool on) { RebuildPending_ = on ? 1 : 0; }
+  // An undo made outside the room changed keys: the next heartbeat shows them again (the room's
+  // own undo refreshes at once and so clears this).
+  void MarkKeyRowsStale() { KeyRowsStale_ = 1; }
+  bool KeyRowsStale() const { return KeyRowsStale_ != 0; }
+  int32_t RefreshStaleKeyRows();
 
   // --- Velocity curve area.
   int32_t DrawCurveArea(CEaseCurve* curve);
@@ -523,8 +528,6 @@ class CTimeRoom : public CPaletteCanvas {
   virtual bool GrowMemoryDotCameras(size_t count);
   // A new camera for a memory dot, or null when none can be made.
   virtual std::unique_ptr<C3dBaseCamera> MakeCamera();
-  // The curve track as a selection in the track list leaves it: the row and its track's curve.
-  void SetCurveRow(TrackRow* row);
 
  private:
   // The canvas file's templates of rows and markers, read on first use.
@@ -614,6 +617,7 @@ class CTimeRoom : public CPaletteCanvas {
   bool subscribed_ = false;
 
   uint8_t RebuildPending_ = 0;
+  uint8_t KeyRowsStale_ = 0;
   uint8_t ShowCurveHandles_ = 0;
   uint8_t CurveAsLines_ = 1;
   uint8_t SelectedOnly_ = 1;

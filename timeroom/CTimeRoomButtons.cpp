@@ -130,7 +130,7 @@ int32_t CTimeRoom::ClickButtonDown(CElement* element, CElement** out, QPoint whe
   return RoomSendClick(element, where, event, false);
 }
 
-int32_t CTimeRoom::ToggleButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
+int32_t CTimeRoom::ToggleButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event) {
   if (out) *out = element;
   if (auto* im = dynamic_cast<CImElement*>(element)) {
     if (RoomHasPictures(im))
@@ -139,7 +139,8 @@ int32_t CTimeRoom::ToggleButtonDown(CElement* element, CElement** out, QPoint, c
       im->SetImOpacity(im->ImOpacity() >= 1.0 ? 0.0 : 1.0);
     ShowRoomNow(im);
   }
-  return RoomSendKindZero(element, true);
+  // The press travels with the message: a row's toggle and arrow are found by where they lie.
+  return RoomSendClick(element, where, event, true);
 }
 
 int32_t CTimeRoom::OkKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {

@@ -48,6 +48,8 @@ int32_t CTimeRoom::Heartbeat() {
   const QPoint pointer = console->PointerLoc();
   if (Playing_)
     if (int32_t err = PlaybackTick()) return err;
+  if (KeyRowsStale_ && Visible())
+    if (int32_t err = RefreshStaleKeyRows()) return err;
   UpdateCurveCursor(pointer);
   TrackMarkerHover(pointer);
   const QPoint local = QuorlDesktopToLocal(pointer);

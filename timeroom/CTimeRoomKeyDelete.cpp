@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "docwindow/CDocWindow.h"
 #include "editing/CKeyUndo.h"
@@ -61,6 +62,7 @@ void CTimeRoom::ForgetCurveRow() {
 }
 
 int32_t CTimeRoom::RefreshKeyedRows(bool invalidate) {
+  KeyRowsStale_ = 0;
   SelectedMarkers_.clear();
   HoveredElement_ = nullptr;
   HoveredMarker_ = nullptr;
@@ -77,8 +79,7 @@ int32_t CTimeRoom::RefreshKeyedRows(bool invalidate) {
       if (!shown || !track) continue;
       if (track->KeyCount() > 0) {
         CElement* strip = KeyStripOf(shown);
-        auto* text =
-            shown->Descendency().size() > 4 ? dynamic_cast<CTxElement*>(shown->Descendency()[4]) : nullptr;
+        auto* text = dynamic_cast<CTxElement*>(RowPart(shown, kRowText));
         if (int32_t err = SetTrackRowStyle(track, text, true)) return err;
         if (int32_t err = ReleaseStripMarkers(strip)) return err;
         if (int32_t err = CreateKeyMarkers(strip, track)) return err;
@@ -95,4 +96,13 @@ int32_t CTimeRoom::RefreshKeyedRows(bool invalidate) {
   }
   if (invalidate && TimelineArea_) TimelineArea_->Invalidated();
   return kResultOK;
+}
+
+int32_t CTimeRoom::RefreshStaleKeyRows() {
+  if (int32_t err = RefreshKeyedRows(true)) return err;
+  // The undo listed every track it touched; only tracks with selected keys stay keyed.
+  std::erase_if(KeyedTracks_,
+                [](const KeyedTrack& keyed) { return !keyed.track || keyed.track->SelectedCount() == 0; });
+  if (int32_t err = UpdateAnimationExtent(true)) return err;
+  return RefreshPreview(false, false);
 }

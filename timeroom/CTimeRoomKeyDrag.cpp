@@ -78,9 +78,7 @@ int32_t CTimeRoom::PressRow(CElement* rowElement, QPoint where, const CEvent& ev
   if (console && console->IsKeyDown(kVkSpace)) return PanTimeline();
   auto* row = reinterpret_cast<TrackRow*>(rowElement->UserData(0));
   if (row && row->track) {
-    if (auto* text = dynamic_cast<CTxElement*>(
-            rowElement->Descendency().size() > 4 ? rowElement->Descendency()[4] : nullptr))
-      SelectCurveRow(text);
+    if (auto* text = dynamic_cast<CTxElement*>(RowPart(rowElement, kRowText))) SelectCurveRow(text);
     if (int32_t err = DrawCurveArea()) return err;
     if (CElement* strip = KeyStripOf(rowElement)) {
       const QRect s = strip->PhLocation();

@@ -83,7 +83,7 @@ int32_t CTimeRoom::ToggleAllRows(uint8_t& state, uint32_t flag) {
   if (int32_t err = DropAllMarkers()) return err;
   for (TrackRow& row : RootRows_)
     if (int32_t err = SetExpandedRecursive(row, flag, state != 0, true)) return err;
-  if (int32_t err = LayoutRows(true, true, true)) return err;
+  if (int32_t err = LayoutRows(true, false, true)) return err;
   return kResultHandled;
 }
 

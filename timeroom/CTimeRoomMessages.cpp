@@ -7,6 +7,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
 #include "quorl/CElement.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "scene/animation/CTimeContext.h"
 #include "timeroom/CTimeRoom.h"
@@ -38,7 +39,7 @@ int32_t CTimeRoom::HandleRoomMessage(CElementMessage& m) {
       if (int32_t err = ScrollKeyStrips()) return err;
     }
     ShowCurrentTimeInSmpte();
-    if (int32_t err = LayoutRows(true, true, false)) return err;
+    if (int32_t err = LayoutRows(true, false, false)) return err;
     if (int32_t err = RefreshPreview(false, false)) return err;
     if (int32_t err = DrawCurveArea()) return err;
     if (CurveArea_) CurveArea_->Invalidated();
@@ -92,16 +93,23 @@ int32_t CTimeRoom::HandleRoomMessage(CElementMessage& m) {
 int32_t CTimeRoom::ScrollRows(CElementMessage&, bool up) {
   CConsole* console = Console();
   CElement* button = up ? ScrollUp_ : ScrollDown_;
+  bool held = false;
   do {
+    // Full layouts: a row scrolled into view shows its keys at once.
     if (up && ScrollRow_ > 0) {
       --ScrollRow_;
-      if (int32_t err = LayoutRows(true, true, true)) return err;
-      if (console) console->Update();
+      if (int32_t err = LayoutRows(true, false, true)) return err;
+      UpdateIfVisible();
     } else if (!up && ScrollRow_ < ScrollRowMax_) {
       ++ScrollRow_;
-      if (int32_t err = LayoutRows(true, true, true)) return err;
+      if (int32_t err = LayoutRows(true, false, true)) return err;
+      UpdateIfVisible();
     }
-  } while (console && ButtonStillHeld(console));
+    // A held button moves one row every kRepeatTicks.
+    const uint32_t start = QuorlClock::Ticks();
+    held = console && ButtonStillHeld(console);
+    while (held && QuorlClock::Ticks() - start < kRepeatTicks) held = ButtonStillHeld(console);
+  } while (held);
   if (console) console->FlushQueue();
   HoveredElement_ = button;
   return kResultHandled;

@@ -288,11 +288,6 @@ int32_t CTimeRoom::ScrollPresetStrip(int32_t mode) {
   return kResultOK;
 }
 
-void CTimeRoom::SetCurveRow(TrackRow* row) {
-  CurveRow_ = row;
-  CurveOfRow_ = row && row->track ? row->track->EaseCurve() : nullptr;
-}
-
 int32_t CTimeRoom::ApplyPreset(const VelocityPreset& preset) {
   if (!CurveRow_ || !CurveRow_->track) return kResultOK;
   CAnimTrack& track = *CurveRow_->track;

@@ -41,10 +41,17 @@ int32_t CTimeRoomProgramPeers::TimeEditorLoadFromDocument() {
   return editor ? editor->LoadFromDocument() : 0;
 }
 
+// A closed room lists its tracks afresh when it opens: only an open one hears of key undos.
 void CTimeRoomProgramPeers::TrackListChanged(C3dAnimElement*) {
-  if (CTimeRoom* room = TimeRoom()) room->SetRebuildPending(true);
+  CTimeRoom* room = TimeRoom();
+  if (!room || !room->Visible()) return;
+  room->SetRebuildPending(true);
+  room->MarkKeyRowsStale();
 }
 
 void CTimeRoomProgramPeers::RedisplayTrack(C3dAnimElement* element) {
-  if (CTimeRoom* room = TimeRoom()) room->AddKeyedTracksOf(element);
+  CTimeRoom* room = TimeRoom();
+  if (!room || !room->Visible()) return;
+  room->AddKeyedTracksOf(element);
+  room->MarkKeyRowsStale();
 }

@@ -32,10 +32,12 @@ void GreyPosition(CMenuTable& menu, int32_t position) {
   if (menu.GetItemCommand(position, code)) menu.EnableCommand(code, false);
 }
 
-// Runs a loaded menu at a desktop point: the chosen item's command, 0 for none.
+// Runs a loaded menu at a desktop point: the chosen item's command, 0 for none. A greyed item
+// is never carried out, whoever answered the menu.
 int32_t ChooseFrom(CMenuTable& menu, QPoint screen) {
   int32_t chosen = 0;
-  if (!menu.PopUp(screen, chosen) || chosen <= 0) return 0;
+  if (!menu.PopUp(screen, chosen) || chosen <= 0 || chosen > menu.Count()) return 0;
+  if (menu.Item(chosen - 1).Greyed()) return 0;
   intptr_t code = 0;
   return menu.GetItemCommand(chosen, code) ? int32_t(code) : 0;
 }

@@ -311,8 +311,14 @@ int32_t CTimeRoom::ReleaseMarker(CElement* marker) {
 int32_t CTimeRoom::CreateKeyMarkers(CElement* strip, CAnimTrack* track) {
   if (!strip || !track) return kResultOK;
   const double scale = Clock_ && Clock_->timeScale != 0.0 ? Clock_->timeScale : 1.0;
+  const auto* row =
+      strip->Parent() ? reinterpret_cast<const TrackRow*>(strip->Parent()->UserData(0)) : nullptr;
   for (int32_t i = 0; i < track->KeyCount(); ++i) {
     const bool selected = track->Key(i)->IsSelected();
+    // A key still selected from before (the keyed tracks are dropped with the markers) keeps
+    // its track keyed, so that a drag of its marker moves it and a deselection reaches it.
+    if (selected && row)
+      if (const int32_t err = AddKeyedTrack(row->element, track)) return err;
     CElement* marker = nullptr;
     if (const int32_t err = AcquireMarker(strip, marker, selected)) return err;
     float clockTime = float(track->Key(i)->time / scale);

@@ -12,6 +12,7 @@
 #include "editing/CEditBuffer.h"
 #include "editing/CUndoAction.h"
 #include "editing/CUndoRing.h"
+#include "objects/C3dBaseCamera.h"
 #include "quorl/CImElement.h"
 
 namespace {
@@ -230,23 +231,33 @@ TEST(TrackListOptions, OpeningAndClosingTheRoomKeepsTheDocumentsHiddenStates) {
     const char* what;
     uint32_t flags;  // before the room opens
     bool hiddenInRoom;
+    bool camera;
+    bool taken;  // the room keeps a hidden state of its own for it
   } cases[] = {
-      {"a shown object hidden in the room", 0, true},
-      {"a hidden object stays hidden", CTimeRoom::kObjectHidden, true},
+      {"a shown object hidden in the room", 0, true, false, true},
+      {"a hidden object stays hidden", CTimeRoom::kObjectHidden, true, false, false},
       {"a solo-hidden object shown in the room", CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden,
-       false},
+       false, false, true},
+      {"the main camera hidden in the document, shown in the room", CTimeRoom::kObjectHidden, false, true,
+       true},
+      {"the main camera hidden in the room", 0, true, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TimeRoomProgram program;
     program.RunRoom([&](CDocWindow& w) {
-      C3dObject* object = AddAnimated(w, {0.0, 1.0});
+      C3dObject* object =
+          c.camera ? static_cast<C3dObject*>(w.Camera(CDocWindow::kMainCamera)) : AddAnimated(w, {0.0, 1.0});
       ASSERT_NE(object, nullptr);
       ASSERT_EQ(w.RebuildObjectLists(true), 0);
       object->SetFlags(CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden, false);
       object->SetFlags(c.flags, true);
       ASSERT_EQ(program.OpenRoom(), 26);
       CTimeRoom& room = *program.Room();
+      EXPECT_EQ((object->TimelineFlags() & CTimeRoom::kTimelineHiddenTaken) != 0, c.taken);
+      if (c.taken) {
+        EXPECT_FALSE(object->Flags() & CTimeRoom::kObjectHidden) << "the room's first state is shown";
+      }
       object->SetFlags(CTimeRoom::kObjectHidden, c.hiddenInRoom);
       ASSERT_EQ(TimeRoomProgram::Send(room, "ok"), 26);
       EXPECT_EQ(object->Flags() & (CTimeRoom::kObjectHidden | CTimeRoom::kObjectSoloHidden), c.flags);

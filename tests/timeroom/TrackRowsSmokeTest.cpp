@@ -34,6 +34,7 @@ TEST(TimeRoomSmoke, RowsShowTheirTracksSpansAndMarkers) {
     for (int i = 0; i < 2; ++i) {
       C3dObject* sphere = nullptr;
       ASSERT_EQ(w->CreateObject(sphere, &C3dSphere::Create, true), 0);
+      ASSERT_EQ(w->AssignDefaultName(sphere), 0);  // as the create palette names it
       ASSERT_EQ(sphere->CreateTrack(C3dObject::kParamPosition), 0);
       CAnimTrack* track = sphere->Tracks().GetTrack(C3dObject::kParamPosition);
       track->AddKeyAt(0.0);

@@ -16,11 +16,13 @@
 #include "files/PresetPaths.h"
 #include "files/documents/VelocityPresets.h"
 #include "quorl/CConsole.h"
+#include "quorl/CElement.h"
 #include "quorl/CEvent.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CImElement.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CTxElement.h"
 #include "scene/animation/CEaseCurve.h"
 #include "scene/animation/CScalarTracks.h"
 
@@ -355,11 +357,10 @@ TEST(VelocityPresetStrip, ADamagedUserEntryIsLeftOutAndTheRoomStillOpens) {
 
 namespace {
 
-// The room with its curve track set as the track list's selection sets it.
+// The room as the program makes it, built here so that the tests reach it by its own type.
 class CurveTrackRoom : public CTimeRoom {
  public:
   using CTimeRoom::CTimeRoom;
-  using CTimeRoom::SetCurveRow;
 };
 
 class CurveTrackRoomProgram : public TimeRoomProgram {
@@ -378,9 +379,10 @@ class CurveTrackRoomProgram : public TimeRoomProgram {
   CurveTrackRoom& Opened() { return *dynamic_cast<CurveTrackRoom*>(Room()); }
 };
 
-// A two-key track whose own curve bends through (0.5, 0.8), and its row.
+// A two-key track whose own curve bends through (0.5, 0.8), and a row element showing it whose
+// text a press makes the curve track's.
 struct PresetCurveTrack {
-  PresetCurveTrack() {
+  PresetCurveTrack() : rowElement("bar") {
     bool created = false;
     track.FindOrInsertKey(0.0, created);
     track.FindOrInsertKey(2.0, created);
@@ -389,9 +391,14 @@ struct PresetCurveTrack {
     EXPECT_EQ(curve->SetPoint(0.5, 0.8), 0);
     track.SetEaseCurve(curve, true);
     row.track = &track;
+    rowElement.SetUserData(0, reinterpret_cast<intptr_t>(&row));
+    text = new CTxElement("bar text");
+    rowElement.AddDescendent(text);
   }
   CDoubleTrack track;
   TrackRow row;
+  CElement rowElement;
+  CTxElement* text = nullptr;
 };
 
 std::vector<std::pair<float, float>> PointsOf(const CEaseCurve* curve) {
@@ -407,7 +414,7 @@ TEST(VelocityPresetStrip, AnEmptySlotStoresTheCurveAndAFilledSlotGivesTheTrackAC
   program.RunRoom([&](CDocWindow&) {
     ASSERT_EQ(program.OpenRoom(), 26);
     CurveTrackRoom& room = program.Opened();
-    room.SetCurveRow(&t.row);
+    room.SelectCurveRow(t.text);
     const auto own = PointsOf(t.track.EaseCurve());
 
     // Store: slot 4 shows the empty record.
@@ -494,7 +501,7 @@ TEST(VelocityPresetStrip, StoringIntoTheLastEmptyRecordOfALongListMakesAnother) 
       WriteUserPresets(c.user);
       ASSERT_EQ(program.OpenRoom(), 26);
       CurveTrackRoom& room = program.Opened();
-      room.SetCurveRow(&t.row);
+      room.SelectCurveRow(t.text);
       const int32_t empty = int32_t(room.VelocityPresets().size()) - 1;
       for (int32_t i = 0; i < c.scrolls; ++i) ASSERT_EQ(room.ScrollPresetStrip(CTimeRoom::kPresetPlain), 0);
       CImElement* slot = room.PresetSlot(c.slot);
