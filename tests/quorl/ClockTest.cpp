@@ -43,6 +43,19 @@ TEST_F(VirtualClock, TimersMeasureAdvancedTimeAndDelaysAdvanceIt) {
   EXPECT_EQ(QuorlClock::Milliseconds() - before, 250u);
 }
 
+// Whatever the phase inside a tick the wait starts at, it ends on the target tick.
+TEST_F(VirtualClock, TickDelaysEndOnTheTargetTickFromAnyPhase) {
+  for (uint32_t phase = 0; phase < 17; ++phase) {
+    for (uint32_t ticks : {1u, 2u, 7u}) {
+      SCOPED_TRACE(testing::Message() << "phase " << phase << " ticks " << ticks);
+      QuorlClock::UseVirtual(1000 + phase);
+      const uint32_t t0 = QuorlClock::Ticks();
+      CTimer::DelayTicks(ticks);
+      EXPECT_EQ(QuorlClock::Ticks() - t0, ticks);
+    }
+  }
+}
+
 TEST_F(VirtualClock, SleepHandlerSeesEveryWaitAndAStuckClockStillEnds) {
   static uint32_t slept;
   slept = 0;
