@@ -12,6 +12,7 @@
 #include "scene/animation/CTimeContext.h"
 #include "support/ShotPixels.h"
 #include "timeroom/CTimeRoom.h"
+#include "timeroom/TrackRow.h"
 
 namespace {
 
@@ -36,19 +37,24 @@ TEST(TimeRoomSmoke, OpensThroughTheMenu) {
   TimeRoomSmokeRun run;
   QRect room{}, ok{}, preview{}, arrow{};
   int32_t opened = -1;
+  bool sphereListed = false;
   run.drive = [&](TimeRoomSmokeRun& r) {
     CDocWindow* w = r.peers->Window();
     C3dObject* sphere = nullptr;
     ASSERT_EQ(w->CreateObject(sphere, &C3dSphere::Create, true), 0);
+    // Named and listed as the create palette leaves a new object.
+    ASSERT_EQ(w->AssignDefaultName(sphere), 0);
+    ASSERT_EQ(w->RebuildObjectLists(true), 0);
     CTimeContext& clock = w->Model().Clock();
     clock.SetDuration(4.0, false);
     bool changed = false;
-    sphere->SetKey(0.0, changed, 0);
-    sphere->SetKey(2.0, changed, 0);
+    ASSERT_EQ(sphere->SetKey(0.0, changed, C3dObject::kParamPosition), 0);
+    ASSERT_EQ(sphere->SetKey(2.0, changed, C3dObject::kParamPosition), 0);
     clock.SetTime(1.0);
     opened = r.appl->Controller().DoCommand(MakeFourCC("time"));
     CTimeRoom* t = r.peers->TimeRoom();
     ASSERT_NE(t, nullptr);
+    for (const TrackRow& row : t->RootRows()) sphereListed = sphereListed || row.element == sphere;
     room = t->Location();
     ok = RoomRect(*t, "ok");
     preview = RoomRect(*t, "preview screen area");
@@ -58,6 +64,7 @@ TEST(TimeRoomSmoke, OpensThroughTheMenu) {
   ASSERT_EQ(RunTimeRoomSmoke(run), 0);
   ASSERT_TRUE(run.done);
   EXPECT_EQ(opened, 26);
+  EXPECT_TRUE(sphereListed) << "the keyed sphere has its row";
   ASSERT_EQ(run.shots.size(), 1u);
   for (const auto& [name, picture] : run.shots) ASSERT_TRUE(WritePng(picture, dir + "/" + name + ".png"));
   const CImage& shot = run.shots[0].second;
