@@ -17,18 +17,6 @@
 
 namespace {
 
-// Heights rising from left to right.
-bool FillSlope(C3dHeightField& field) {
-  CSpoolMem* block = field.HeightMap().Block();
-  if (!block || !block->Hold()) return false;
-  auto* samples = reinterpret_cast<uint16_t*>(block->Data());
-  const int32_t n = field.Side();
-  for (int32_t z = 0; z < n; ++z)
-    for (int32_t x = 0; x < n; ++x) samples[z * n + x] = uint16_t(x * 65535 / (n - 1));
-  block->Release(true, false);
-  return true;
-}
-
 uint32_t Rgb(const CImage& shot, int32_t x, int32_t y) { return shot.Pixel(x, y) & 0xFFFFFFu; }
 
 TEST(TerrainEditorSmoke, StripPickerShowsTheColourMapsWithOneFramed) {
@@ -39,7 +27,7 @@ TEST(TerrainEditorSmoke, StripPickerShowsTheColourMapsWithOneFramed) {
   int32_t framed = -1;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
-    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillSlope);
+    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillSmokeRamp);
     if (!editor) return;
     opened = true;
     CElement* e = nullptr;

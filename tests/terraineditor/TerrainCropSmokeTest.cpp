@@ -18,18 +18,6 @@
 
 namespace {
 
-// Heights rising from left to right.
-bool FillCropRamp(C3dHeightField& field) {
-  CSpoolMem* block = field.HeightMap().Block();
-  if (!block || !block->Hold()) return false;
-  auto* samples = reinterpret_cast<uint16_t*>(block->Data());
-  const int32_t n = field.Side();
-  for (int32_t z = 0; z < n; ++z)
-    for (int32_t x = 0; x < n; ++x) samples[z * n + x] = uint16_t(x * 65535 / (n - 1));
-  block->Release(true, false);
-  return true;
-}
-
 int32_t Blue(uint32_t p) { return int32_t(p & 0xFF); }
 
 TEST(TerrainEditorSmoke, ARampFittedIntoTheCropFrame) {
@@ -39,7 +27,7 @@ TEST(TerrainEditorSmoke, ARampFittedIntoTheCropFrame) {
   int32_t fitResult = -1;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
-    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillCropRamp);
+    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillSmokeRamp);
     if (!editor) return;
     CElement* e = nullptr;
     if (editor->FindByName("2d preview", &e) == 0) top = editor->LocalToQuorlDesktopRect(e->PhLocation());

@@ -19,21 +19,6 @@
 
 namespace {
 
-// A round hill: the centre high, the corners low.
-bool FillHill(C3dHeightField& field) {
-  CSpoolMem* block = field.HeightMap().Block();
-  if (!block || !block->Hold()) return false;
-  auto* samples = reinterpret_cast<uint16_t*>(block->Data());
-  const int32_t n = field.Side();
-  for (int32_t z = 0; z < n; ++z)
-    for (int32_t x = 0; x < n; ++x) {
-      const double dx = (x - n / 2) / double(n), dz = (z - n / 2) / double(n);
-      samples[z * n + x] = uint16_t(65535.0 * std::max(0.0, 1.0 - 2.0 * std::sqrt(dx * dx + dz * dz)));
-    }
-  block->Release(true, false);
-  return true;
-}
-
 TEST(TerrainEditorSmoke, TheEditorOpensOnATerrainWithItsTopView) {
   const std::string dir = EditorsSmokeShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
@@ -41,7 +26,7 @@ TEST(TerrainEditorSmoke, TheEditorOpensOnATerrainWithItsTopView) {
   bool opened = false;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
-    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillHill);
+    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillSmokeHill);
     if (!editor) return;
     opened = editor->LiveCopy() && editor->LiveCopy()->Side() == 256;
     at = editor->Location();

@@ -21,20 +21,6 @@
 
 namespace {
 
-bool FillPanelsHill(C3dHeightField& field) {
-  CSpoolMem* block = field.HeightMap().Block();
-  if (!block || !block->Hold()) return false;
-  auto* samples = reinterpret_cast<uint16_t*>(block->Data());
-  const int32_t n = field.Side();
-  for (int32_t z = 0; z < n; ++z)
-    for (int32_t x = 0; x < n; ++x) {
-      const double dx = (x - n / 2) / double(n), dz = (z - n / 2) / double(n);
-      samples[z * n + x] = uint16_t(65535.0 * std::max(0.0, 1.0 - 2.0 * std::sqrt(dx * dx + dz * dz)));
-    }
-  block->Release(true, false);
-  return true;
-}
-
 bool IsGreyPixel(uint32_t p) {
   const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return r == g && g == b;
@@ -54,7 +40,7 @@ TEST(TerrainEditorSmoke, TheFilteringAndPicturesPanels) {
   bool shown = false;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
-    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillPanelsHill);
+    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillSmokeHill);
     if (!editor) return;
     auto use = [editor](const char* name, const char* group) {
       CElementMessage m(CElementMessage::kUsed, name, nullptr, group, 0);

@@ -492,18 +492,6 @@ TEST_F(TerrainPreviewEditorTest, DragIn3DViewStopsAtTheFloors) {
 
 namespace {
 
-// A ramp rising from left to right.
-bool FillRamp(C3dHeightField& field) {
-  CSpoolMem* block = field.HeightMap().Block();
-  if (!block || !block->Hold()) return false;
-  auto* samples = reinterpret_cast<uint16_t*>(block->Data());
-  const int32_t n = field.Side();
-  for (int32_t z = 0; z < n; ++z)
-    for (int32_t x = 0; x < n; ++x) samples[z * n + x] = uint16_t(x * 65535 / (n - 1));
-  block->Release(true, false);
-  return true;
-}
-
 TEST(TerrainEditorSmoke, AfterAnInversionAndABrushStamp) {
   const std::string dir = EditorsSmokeShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
@@ -511,7 +499,7 @@ TEST(TerrainEditorSmoke, AfterAnInversionAndABrushStamp) {
   bool inverted = false;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
-    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillRamp);
+    CTerrainEditor* editor = OpenTerrainEditorOnNewField(r, &FillSmokeRamp);
     if (!editor) return;
     CElementMessage invert(CElementMessage::kUsed, "elev invert", nullptr, "elevation panel", 0);
     inverted = editor->HandleElementMessage(invert) == 0;
