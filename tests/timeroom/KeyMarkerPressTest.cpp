@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "KeyGestureFixture.h"
 #include "TimeRoomDriveFixture.h"
 #include "docwindow/CDocWindow.h"
 #include "objects/C3dSphere.h"
@@ -18,23 +19,6 @@
 namespace {
 
 constexpr int32_t kPressedParameter = C3dObject::kParamPosition;
-
-std::vector<CElement*> ShownMarkersOf(CTimeRoom& room, const CAnimTrack* track) {
-  std::vector<CElement*> markers;
-  CElement* area = room.TimelineArea();
-  if (!area) return markers;
-  for (CElement* row : area->Descendency()) {
-    CElement* strip = CTimeRoom::KeyStripOf(row);
-    if (!row->IsShown() || !strip) continue;
-    for (CElement* m : strip->Descendency()) {
-      const TrackRow* r = CTimeRoom::RowOfMarker(m);
-      if (m->IsShown() && r && r->track == track) markers.push_back(m);
-    }
-  }
-  std::sort(markers.begin(), markers.end(),
-            [](CElement* a, CElement* b) { return a->UserData(1) < b->UserData(1); });
-  return markers;
-}
 
 QPoint DesktopCentre(CTimeRoom& room, CElement* e) {
   const QRect r = room.LocalToQuorlDesktopRect(e->PhLocation());
@@ -57,7 +41,7 @@ TEST_F(KeyMarkerPressTest, APressSelectsOnlyItsKeyAndADragMovesItOneStepPerPixel
         ASSERT_EQ(room.RebuildTrackList(true), 0);
         CAnimTrack* track = sphere->Tracks().GetTrack(kPressedParameter);
         ASSERT_NE(track, nullptr);
-        std::vector<CElement*> markers = ShownMarkersOf(room, track);
+        std::vector<CElement*> markers = key_gestures::MarkersOf(room, track);
         ASSERT_EQ(markers.size(), 3u);
         const double scale = clock.timeScale;
         CScriptDriver s = Script();
@@ -106,7 +90,7 @@ TEST_F(KeyMarkerPressTest, AControlDragMovesCopiesThatUndoRemoves) {
         C3dObject* sphere = nullptr;
         CAnimTrack* track = ListedKeyedSphere(room, w, {1.0, 3.0}, sphere);
         ASSERT_NE(track, nullptr);
-        std::vector<CElement*> markers = ShownMarkersOf(room, track);
+        std::vector<CElement*> markers = key_gestures::MarkersOf(room, track);
         ASSERT_EQ(markers.size(), 2u);
         CScriptDriver s = Script();
         HoldKeys(s, kModControl);
@@ -141,7 +125,7 @@ TEST_F(KeyMarkerPressTest, DeletingATracksLastKeyRemovesTheTrack) {
         C3dObject* sphere = nullptr;
         CAnimTrack* track = ListedKeyedSphere(room, w, {2.0}, sphere);
         ASSERT_NE(track, nullptr);
-        std::vector<CElement*> markers = ShownMarkersOf(room, track);
+        std::vector<CElement*> markers = key_gestures::MarkersOf(room, track);
         ASSERT_EQ(markers.size(), 1u);
         CScriptDriver s = Script();
         s.WaitMs(20).PressAt(DesktopCentre(room, markers[0])).WaitMs(40).Release().WaitMs(60);
