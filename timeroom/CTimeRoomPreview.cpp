@@ -27,14 +27,20 @@ void CTimeRoom::ResetPreviewCamera(C3dBaseCamera& camera, bool flags) {
     camera.SetRenderFlags(kPreviewRenderFlags, true);
     camera.SetRenderFlags(kPreviewRenderCleared, false);
   }
-  camera.ResetTransform();
+  // The start place is the basis matrix's translation, turned by the yaw like the director's: the
+  // eye stands back from the world origin and faces it, and turning orbits around it.
+  CObjectTransform& transform = camera.Transform();
+  transform.Reset();
+  C3dMatrix& basis = transform.MutableOriginMatrix();
+  basis.m[3][0] = kPreviewX, basis.m[3][1] = kPreviewY, basis.m[3][2] = kPreviewZ;
+  transform.UpdateParams();
+  transform.UpdateOriginParams();
   camera.SetYaw(kPreviewYaw);
   camera.SetPitch(0.0);
   camera.SetThirdAngle(0.0);
   camera.SetBank(0.0);
   camera.UpdateOrientation();
-  camera.Transform().Invalidate();
-  camera.SetWorldPosition(C3dVector(kPreviewX, kPreviewY, kPreviewZ));
+  transform.Invalidate();
   camera.SetFieldOfView(kPreviewFieldOfView);
   camera.SetFilmScale(1.0);
   camera.SetFilmWidthFactor(1.0);

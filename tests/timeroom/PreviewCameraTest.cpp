@@ -17,6 +17,9 @@ C3dVector PreviewCameraPlace(const C3dBaseCamera& camera) {
   return const_cast<C3dBaseCamera&>(camera).Transform().LocalMatrix().Translation();
 }
 
+// Where the camera's eye stands in the world.
+C3dVector PreviewCameraEye(C3dBaseCamera& camera) { return camera.Transform().WorldMatrix().Translation(); }
+
 TEST(TimeRoomPreview, ZoomStepsStayWithinTheirBounds) {
   const struct {
     const char* what;
@@ -85,6 +88,26 @@ TEST(TimeRoomPreview, OrbitDragsTurnTheCameraOrSlideItWithControl) {
     EXPECT_NEAR(position.z - position0.z, c.z, 1e-12);
     EXPECT_FALSE(pointerHidden);
   }
+}
+
+// The opened room's own camera stands back from the world's origin and faces it, so a scene built
+// around the origin is in the preview at once.
+TEST(TimeRoomPreview, TheStartCameraFacesTheWorldsOrigin) {
+  TimeRoomDriveProgram program;
+  C3dVector eye, aim;
+  program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
+    C3dBaseCamera* camera = room.PreviewCamera();
+    ASSERT_NE(camera, nullptr);
+    eye = PreviewCameraEye(*camera);
+    camera->GetAimPoint(aim);
+  });
+  EXPECT_NEAR(eye.x, 10.0, 1e-4);
+  EXPECT_NEAR(eye.y, 3.0, 1e-9);
+  EXPECT_NEAR(eye.z, -10.0, 1e-4);
+  // Level, and in plan straight at the origin.
+  const double ax = aim.x - eye.x, az = aim.z - eye.z, ox = -eye.x, oz = -eye.z;
+  EXPECT_NEAR(aim.y, eye.y, 1e-6);
+  EXPECT_NEAR((ax * ox + az * oz) / (std::hypot(ax, az) * std::hypot(ox, oz)), 1.0, 1e-6);
 }
 
 TEST(TimeRoomPreview, PanDragsMoveThePanAndOptionResetsIt) {
@@ -158,15 +181,16 @@ TEST(TimeRoomPreview, FitInViewGoesBackToTheStartAndAimsAtTheScene) {
       camera->SetWorldPosition(C3dVector(5.0, 5.0, 5.0));
       camera->SetFlags(C3dObject::kShowOrigin, true);
       EXPECT_EQ(TimeRoomProgram::Send(room, "fit in view"), 26);
-      position = PreviewCameraPlace(*camera);
+      position = PreviewCameraEye(*camera);
       camera->GetAimPoint(aim);
       zoom = camera->ZoomX();
       pan = camera->PanX();
       flags = camera->Flags();
     });
-    EXPECT_NEAR(position.x, 0.0, 1e-9);
+    // The director's start place: the basis (0, 3, -14.1421) turned by the yaw of -45 degrees.
+    EXPECT_NEAR(position.x, 10.0, 1e-4);
     EXPECT_NEAR(position.y, 3.0, 1e-9);
-    EXPECT_NEAR(position.z, -14.1421, 1e-9);
+    EXPECT_NEAR(position.z, -10.0, 1e-4);
     EXPECT_EQ(zoom, 1.0);
     EXPECT_EQ(pan, 0.0);
     EXPECT_TRUE(flags & C3dObject::kShowOrigin) << "fitting keeps the flags";
