@@ -80,6 +80,9 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t EffectToWork(int32_t kind, int32_t amount);
   int32_t DragBlendStep(int32_t weight, QPoint press, QPoint current);
   int32_t CopyHeights(C3dHeightField* source, C3dHeightField* destination);
+  // Undo: the undo and live copies exchange their heights; the colours and the range stay with
+  // the live copy, since the editor shows them and "ok" writes them back.
+  int32_t ExchangeUndoHeights();
   void ResetOperationFlags();
 
   // --- filter and pictures panels --------------------------------------------------------------

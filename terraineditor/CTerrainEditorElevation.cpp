@@ -2,6 +2,7 @@
 // it to the brush (Space), mixes it in by a sideways drag, or commits it at once.
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
@@ -80,6 +81,16 @@ int32_t CTerrainEditor::CopyHeights(C3dHeightField* source, C3dHeightField* dest
   return destination->CopyFrom(*source, 0);
 }
 
+int32_t CTerrainEditor::ExchangeUndoHeights() {
+  if (!m_undoCopy || !m_liveCopy) return kResultNotHandled;
+  const double low = m_liveCopy->ClipMin(), high = m_liveCopy->ClipMax();
+  const int32_t err = m_undoCopy->SwapWith(*m_liveCopy, 0, 0);
+  std::swap(m_undoCopy->Gradient(), m_liveCopy->Gradient());
+  m_undoCopy->SetClip(m_liveCopy->ClipMin(), m_liveCopy->ClipMax());
+  m_liveCopy->SetClip(low, high);
+  return err;
+}
+
 int32_t CTerrainEditor::KernelToWork(int32_t kind, C3dHeightField* destination) {
   C3dHeightField* into = destination ? destination : m_workCopy.get();
   if (int32_t err = CopyHeights(m_undoCopy.get(), into)) return err;
@@ -132,7 +143,7 @@ int32_t CTerrainEditor::ElevationCommand(CElementMessage& message) {
     m_opBlend = false;
     m_opCommitCopy = false;
     if (!m_edited || !m_undoCopy || !m_liveCopy) return kResultOK;
-    return m_undoCopy->SwapWith(*m_liveCopy, 0, 0);
+    return ExchangeUndoHeights();
   }
   if (!m_liveCopy || !m_undoCopy || !m_workCopy) return kResultNotHandled;
 

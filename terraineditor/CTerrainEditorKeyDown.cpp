@@ -150,7 +150,7 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
     case 'X':
       return LowerOrRaise(shift);
     case 'Z': {
-      if (int32_t err = m_undoCopy->SwapWith(*m_liveCopy, 0, 0)) return err;
+      if (int32_t err = ExchangeUndoHeights()) return err;
       return FinishHeightCommand(false);
     }
     default:
