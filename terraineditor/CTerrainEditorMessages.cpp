@@ -12,6 +12,7 @@
 #include "quorl/QGeometry.h"
 #include "quorl/QuorlResults.h"
 #include "terrain/C3dHeightField.h"
+#include "terrain/HeightMapPictures.h"
 #include "terraineditor/CHeightGridHolder.h"
 #include "terraineditor/CIndexedImageGrid.h"
 #include "terraineditor/CTerrainEditor.h"
@@ -178,8 +179,8 @@ int32_t CTerrainEditor::ShowPicturesPanel() {
   auto* dest = dynamic_cast<CImElement*>(m_imageDest);
   if (!src0 || !src1 || !dest || !src0->Image() || !src1->Image() || !dest->Image()) return kResultNotHandled;
   CImage first(*src0->Image()), second(*src1->Image()), blended(*dest->Image());
-  CImage top(int32_t(m_grid2d->Width()), int32_t(m_grid2d->Height()));
-  if (!top.IsValid() || !m_grid2d->DrawToImage(top) || first.Resample(top, 1) != 0) return kResultNotHandled;
+  // The heights' grey levels, not the colour map's colours: the mix becomes heights.
+  if (CopyGridToImage(*m_grid2d, first) != 1) return kResultNotHandled;
   second.SetIVsRGB(0xFFFFFF);
   if (blended.BlendIVs(kDefaultBlendAmount, first, second) != 0) return kResultNotHandled;
   SetElementImage(src0, first, false);

@@ -2,14 +2,20 @@
 // reach the others, and "ok" must write back what the editor shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "TerrainEditorFixture.h"
 #include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
+#include "quorl/CImElement.h"
+#include "quorl/CImage.h"
 #include "quorl/CScriptDriver.h"
+#include "terrain/HeightMapPictures.h"
+#include "terraineditor/CIndexedImageGrid.h"
 
 namespace {
 
@@ -20,6 +26,24 @@ std::vector<uint32_t> TogetherGradient() {
   std::vector<uint32_t> colours(256);
   for (uint32_t i = 0; i < 256; ++i) colours[i] = (i << 16) | ((255 - i) << 8) | 0x20;
   return colours;
+}
+
+// A ramp rising from left to right over the whole height range.
+void FillTogetherRamp(C3dHeightField& field) {
+  CSpoolMem* block = field.HeightMap().Block();
+  ASSERT_TRUE(block && block->Hold());
+  auto* samples = reinterpret_cast<uint16_t*>(block->Data());
+  const int32_t n = field.Side();
+  for (int32_t z = 0; z < n; ++z)
+    for (int32_t x = 0; x < n; ++x) samples[z * n + x] = uint16_t(x * 65535 / (n - 1));
+  block->Release(true, false);
+}
+
+const CImage* TogetherShownPicture(CTerrainEditor& editor, const char* name) {
+  CElement* e = nullptr;
+  if (editor.FindByName(name, &e) != 0) return nullptr;
+  auto* image = dynamic_cast<CImElement*>(e);
+  return image ? image->Image() : nullptr;
 }
 
 class TerrainEditorTogetherTest : public ::testing::Test, public TerrainEditorProgram {};
@@ -71,6 +95,48 @@ TEST_F(TerrainEditorTogetherTest, UndoThenOkKeepsTheGradientAndTheShownRange) {
     EXPECT_DOUBLE_EQ(field->ClipMin(), 0.3);
     EXPECT_DOUBLE_EQ(field->ClipMax(), 0.6);
   }
+}
+
+// The pictures panel works on heights: source 0 shows the terrain's grey levels whatever colour
+// map the previews use, so that applying it alone gives back the terrain.
+TEST_F(TerrainEditorTogetherTest, PicturesPanelTakesTheHeightsNotTheColourMap) {
+  auto field = TerrainEditorProgram::MakeTerrain(64);
+  FillTogetherRamp(*field);
+  const std::vector<uint16_t> opened = Samples(*field);
+  bool reversed = false, greyShown = false;
+  int32_t applied = -1, worst = 65535;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        Script().WaitMs(50).Key('F', 0, kModControl).WaitMs(40).Then([&, editor](CConsole&) {
+          // The reversed grey map shows the highest heights black.
+          reversed = (editor->Grid2d()->PaletteEntry(255) & 0xFFFFFFu) == 0u;
+          ASSERT_EQ(Use("elev pictures tab", kTogetherElevationGroup), 26);
+          const CImage* src0 = TogetherShownPicture(*editor, "image src0");
+          ASSERT_TRUE(src0 && src0->IsValid());
+          CImage grey(src0->Width(), src0->Height());
+          ASSERT_EQ(CopyGridToImage(*editor->Grid2d(), grey), 1);
+          greyShown = true;
+          for (int32_t y = 0; y < grey.Height(); ++y)
+            for (int32_t x = 0; x < grey.Width(); ++x)
+              greyShown = greyShown && (src0->Pixel(x, y) & 0xFFFFFFu) == (grey.Pixel(x, y) & 0xFFFFFFu);
+          // Source 0 alone.
+          editor->SetBlendAmount(0);
+          applied = Use("pictures apply", "pictures panel");
+          const std::vector<uint16_t> now = Samples(*editor->LiveCopy());
+          ASSERT_EQ(now.size(), opened.size());
+          worst = 0;
+          for (size_t i = 0; i < now.size(); ++i)
+            worst = std::max(worst, std::abs(int32_t(now[i]) - opened[i]));
+        });
+      },
+      300);
+  EXPECT_TRUE(reversed);
+  EXPECT_TRUE(greyShown) << "source 0 shows grey levels of the heights";
+  EXPECT_EQ(applied, 0);
+  // Eight-bit pictures and two resamplings: a few grey levels at most, never the reversed ramp.
+  EXPECT_LE(worst, 4 * 256);
 }
 
 }  // namespace
