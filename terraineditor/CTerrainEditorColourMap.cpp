@@ -117,13 +117,17 @@ bool CTerrainEditor::UpdateColourStrip(bool render, bool refresh) {
     const int32_t entry = 256 - k;
     m_preview.SetColor(entry, colour);
     if (m_grid2d) m_grid2d->SetPaletteEntry(entry, colour, false);
-    if (m_gridFilter) m_gridFilter->SetPaletteEntry(entry, colour, false);
   }
   if (m_bracketArea) m_bracketArea->Invalidated();
   if (m_grid2d) {
     if (!m_grid2d->CommitPalette()) return false;
     if (m_preview2d) m_preview2d->Invalidated();
   }
+  // The filtered preview sees the new colours through the curve, and a shown curve picture takes
+  // them too, whether or not the caller refreshes the panel.
+  if (m_gridFilter && m_grid2d && RefreshFilterPreview() != kResultOK) return false;
+  if (m_panel == 1 && m_filteringPanel && m_filteringPanel->IsShown() && DrawCurvePicture() != kResultOK)
+    return false;
   if (!refresh) return true;
   if (Redraw(render, !m_spin, Visible(), nullptr, nullptr) != kResultOK) return false;
   if (m_panel == 1 && m_filteringPanel && m_filteringPanel->IsShown()) ShowFilteringPanel();

@@ -139,4 +139,72 @@ TEST_F(TerrainEditorTogetherTest, PicturesPanelTakesTheHeightsNotTheColourMap) {
   EXPECT_LE(worst, 4 * 256);
 }
 
+std::vector<uint32_t> TogetherPixels(const CImage& image) {
+  std::vector<uint32_t> out;
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x) out.push_back(image.Pixel(x, y) & 0xFFFFFFu);
+  return out;
+}
+
+// The filtered preview and the curve picture as the filtering panel shows them.
+struct FilterPanelLook {
+  std::vector<uint32_t> filtered, curve;
+};
+
+FilterPanelLook LookOfFilterPanel(CTerrainEditor& editor) {
+  FilterPanelLook look;
+  CElement* dest = nullptr;
+  if (editor.FindByName("filter dest image", &dest) != 0) return look;
+  const QRect r = dest->PhLocation();
+  CImage filtered(r.right - r.left, r.bottom - r.top);
+  if (CTerrainEditor::DrawFilterPreview(dest, nullptr, filtered) != 0) return look;
+  look.filtered = TogetherPixels(filtered);
+  if (const CImage* curve = TogetherShownPicture(editor, "filter src image"))
+    look.curve = TogetherPixels(*curve);
+  return look;
+}
+
+// A key that changes the colours while the filtering panel is shown leaves the panel as a fresh
+// showing of it draws it: the terrain seen through the curve, the curve in the new colours.
+TEST_F(TerrainEditorTogetherTest, ColourKeysReachTheShownFilteringPanel) {
+  struct Case {
+    const char* name;
+    int32_t key;
+  };
+  const Case cases[] = {{"Ctrl+F reverses the map", 'F'}, {"Ctrl+A widens the range", 'A'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerrainEditorProgram program;
+    auto field = TerrainEditorProgram::MakeTerrain(64);
+    FillTogetherRamp(*field);
+    field->SetClip(0.2, 0.8);
+    FilterPanelLook afterKey, shownAfresh, before;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          // A coloured strip: the curve picture shows colours below the curve.
+          ASSERT_TRUE(editor->BeginStripPicker());
+          editor->StepStripPicker(-5 * 18);
+          editor->EndStripPicker();
+          ASSERT_EQ(editor->LoadColourMap(), 0);
+          ASSERT_EQ(program.Use("elev filtering tab", kTogetherElevationGroup), 26);
+          // A curve that is not the identity: the preview differs from the plain map.
+          ASSERT_EQ(program.Use("filter 1", "filtering panel"), 0);
+          before = LookOfFilterPanel(*editor);
+          program.Script().WaitMs(50).Key(c.key, 0, kModControl).WaitMs(40).Then([&, editor](CConsole&) {
+            afterKey = LookOfFilterPanel(*editor);
+            program.Use("filter elevation tab", "filtering panel");
+            program.Use("elev filtering tab", kTogetherElevationGroup);
+            shownAfresh = LookOfFilterPanel(*editor);
+          });
+        },
+        300);
+    ASSERT_FALSE(shownAfresh.filtered.empty());
+    EXPECT_NE(shownAfresh.filtered, before.filtered) << "the key changed the colours";
+    EXPECT_TRUE(afterKey.filtered == shownAfresh.filtered) << "the filtered preview follows the colours";
+    EXPECT_TRUE(afterKey.curve == shownAfresh.curve) << "the curve picture follows the colours";
+  }
+}
+
 }  // namespace
