@@ -133,6 +133,8 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
       Redraw(wantsLive, false, moved, &last, nullptr);
     }
   }
+  // The filtered preview or the pictures' first source take the painted terrain.
+  if (int32_t err = RefreshShownPanel()) return err;
   if (int32_t err = Redraw(!m_spin, !m_spin, true, &p, nullptr)) return err;
   UpdateBehaviorIcon(CAppl::AltHeld());
   m_edited = true;

@@ -14,6 +14,7 @@
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
 #include "quorl/CScriptDriver.h"
+#include "terrain/CTerrainBrush.h"
 #include "terrain/HeightMapPictures.h"
 #include "terraineditor/CIndexedImageGrid.h"
 
@@ -204,6 +205,72 @@ TEST_F(TerrainEditorTogetherTest, ColourKeysReachTheShownFilteringPanel) {
     EXPECT_NE(shownAfresh.filtered, before.filtered) << "the key changed the colours";
     EXPECT_TRUE(afterKey.filtered == shownAfresh.filtered) << "the filtered preview follows the colours";
     EXPECT_TRUE(afterKey.curve == shownAfresh.curve) << "the curve picture follows the colours";
+  }
+}
+
+// What the shown filtering or pictures panel draws from the terrain.
+std::vector<uint32_t> LookOfShownPanel(CTerrainEditor& editor) {
+  if (editor.Panel() == 1) return LookOfFilterPanel(editor).filtered;
+  std::vector<uint32_t> look;
+  for (const char* name : {"image src0", "image dest"})
+    if (const CImage* picture = TogetherShownPicture(editor, name)) {
+      const std::vector<uint32_t> pixels = TogetherPixels(*picture);
+      look.insert(look.end(), pixels.begin(), pixels.end());
+    }
+  return look;
+}
+
+// A brush stroke in the 2D view reaches the shown filtering or pictures panel once it ends.
+TEST_F(TerrainEditorTogetherTest, BrushStrokeReachesTheShownPanel) {
+  struct Case {
+    const char* tab;    // of the elevation panel
+    const char* group;  // of the shown panel
+    const char* leave;  // the shown panel's tab back to the elevation panel
+  };
+  const Case cases[] = {{"elev filtering tab", "filtering panel", "filter elevation tab"},
+                        {"elev pictures tab", "pictures panel", "pictures elevation tab"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    TerrainEditorProgram program;
+    auto field = TerrainEditorProgram::MakeTerrain(64);
+    FillTogetherRamp(*field);
+    std::vector<uint16_t> opened;
+    std::vector<uint32_t> before, afterStroke, shownAfresh;
+    bool painted = false;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          editor->Brush().SetBehavior(CTerrainBrush::kLevel);
+          editor->Brush().level = 0;
+          opened = Samples(*editor->LiveCopy());
+          ASSERT_EQ(program.Use(c.tab, kTogetherElevationGroup), 26);
+          before = LookOfShownPanel(*editor);
+          CElement* view = nullptr;
+          ASSERT_EQ(editor->FindByName("2d preview", &view), 0);
+          const QRect r = view->PhLocation();
+          const QPoint at = editor->LocalToQuorlDesktop({r.left + 200, r.top + 128});
+          program.Script()
+              .WaitMs(50)
+              .PressAt(at)
+              .WaitMs(40)
+              .MoveBy(0, 20)
+              .WaitMs(40)
+              .Release()
+              .WaitMs(60)
+              .Then([&, editor](CConsole&) {
+                painted = Samples(*editor->LiveCopy()) != opened;
+                afterStroke = LookOfShownPanel(*editor);
+                program.Use(c.leave, c.group);
+                program.Use(c.tab, kTogetherElevationGroup);
+                shownAfresh = LookOfShownPanel(*editor);
+              });
+        },
+        400);
+    ASSERT_TRUE(painted);
+    ASSERT_FALSE(shownAfresh.empty());
+    EXPECT_NE(shownAfresh, before) << "the stroke changed what the panel draws";
+    EXPECT_TRUE(afterStroke == shownAfresh) << "the panel shows the painted terrain";
   }
 }
 
