@@ -273,9 +273,10 @@ int32_t CTerrainEditor::FilterOptions(QPoint desktop) {
     }
     if (!result) {
       if (m_preview2d) m_preview2d->Invalidated();
-      if (m_filterDestImage) m_filterDestImage->Invalidated();
-      result = Redraw(true, !m_spin, true, nullptr, nullptr);
+      // The filtered preview takes the changed terrain.
+      result = RefreshShownPanel();
     }
+    if (!result) result = Redraw(true, !m_spin, true, nullptr, nullptr);
     if (!result) result = AutoKey(C3dHeightField::kParamHeightMap);
   }
   ShowFilterButtonPicture(button, rest);

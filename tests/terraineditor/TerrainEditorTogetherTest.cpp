@@ -274,4 +274,40 @@ TEST_F(TerrainEditorTogetherTest, BrushStrokeReachesTheShownPanel) {
   }
 }
 
+// The filtering panel's options change the terrain under the panel's own filtered preview,
+// which then shows the changed terrain.
+TEST_F(TerrainEditorTogetherTest, FilterOptionsReachTheFilteredPreview) {
+  auto field = TerrainEditorProgram::MakeTerrain(64);
+  FillTogetherRamp(*field);
+  const std::vector<uint16_t> opened = Samples(*field);
+  std::vector<uint32_t> before, afterOption, shownAfresh;
+  bool changed = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(Use("elev filtering tab", kTogetherElevationGroup), 26);
+        ASSERT_EQ(Use("filter 1", "filtering panel"), 0);
+        before = LookOfFilterPanel(*editor).filtered;
+        Script()
+            .WaitMs(60)
+            .AnswerNext(3)
+            .PressAt(*editor, "filter options")
+            .Release()
+            .WaitMs(60)
+            .Then([&, editor](CConsole&) {
+              changed = Samples(*editor->LiveCopy()) != opened;
+              afterOption = LookOfFilterPanel(*editor).filtered;
+              Use("filter elevation tab", "filtering panel");
+              Use("elev filtering tab", kTogetherElevationGroup);
+              shownAfresh = LookOfFilterPanel(*editor).filtered;
+            });
+      },
+      500);
+  ASSERT_TRUE(changed);
+  ASSERT_FALSE(shownAfresh.empty());
+  EXPECT_NE(shownAfresh, before) << "the option changed the terrain the preview shows";
+  EXPECT_TRUE(afterOption == shownAfresh) << "the filtered preview shows the changed terrain";
+}
+
 }  // namespace
