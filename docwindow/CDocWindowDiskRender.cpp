@@ -100,8 +100,9 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
         const uint32_t seconds = uint32_t(elapsed_.DeltaSeconds());
         const int32_t ended = host.EndImageExport(block);
         if (result == 0) result = ended;
-        // A picture cut short, or one its plug-in could not finish, is no picture.
-        if (result != 0) RemovePlainFile(block.path);
+        // A picture cut short, or one its plug-in could not finish, is no picture; a picture that
+        // was there before stays, for the writer replaces it only with a finished one.
+        if (result != 0 && !host.ExportReplacesAFile()) RemovePlainFile(block.path);
         completed = result == 0 && int64_t(job_.stats.pixelsRendered) == int64_t(size.x) * size.y;
         if (completed) job_.stats.Finish(seconds);
       }

@@ -53,6 +53,10 @@ CDocWindow* CTimeRoom::Document() const {
   return controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
 }
 
+void CTimeRoom::MarkDocumentChanged() const {
+  if (CDocWindow* doc = Document()) doc->SetDocumentFlags(doc->DocumentFlags() | kDocChanged);
+}
+
 CTimeContext* CTimeRoom::DocumentClock() const {
   CDocWindow* doc = Document();
   return doc ? &doc->Model().Clock() : nullptr;

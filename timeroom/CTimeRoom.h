@@ -232,6 +232,9 @@ class CTimeRoom : public CPaletteCanvas {
   // The document window the room works on, or null; its clock.
   CDocWindow* Document() const;
   CTimeContext* DocumentClock() const;
+  // Keys, tracks and curves edited here are the document's: it counts as changed, so that closing
+  // or quitting asks to save them.
+  void MarkDocumentChanged() const;
 
   // --- Element procedures. A click's message carries the press on the desktop as point 1 and in
   // the element's own coordinates as point 2.

@@ -45,6 +45,7 @@ int32_t CTimeRoom::DeleteSelectedKeys() {
       RebuildPending_ = 1;
     }
   }
+  MarkDocumentChanged();
   if (document)
     if (int32_t err = document->PushUndo(undo.release())) return err;
   if (int32_t err = RefreshKeyedRows(true)) return err;

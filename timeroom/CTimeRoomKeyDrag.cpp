@@ -209,6 +209,7 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
     } else {
       RecordSelectedKeys(*undo, true);
     }
+    MarkDocumentChanged();
     if (document)
       if (int32_t err = document->PushUndo(undo.release())) return err;
   }

@@ -300,6 +300,7 @@ int32_t CTimeRoom::ApplyPreset(const VelocityPreset& preset) {
     track.DeleteEaseCurve();
     CurveOfRow_ = nullptr;
   }
+  MarkDocumentChanged();
   CurveView_.Reset();
   ShowCurrentTimeInSmpte();
   if (int32_t err = PlaceArrowsAndScroll(kFollowNone)) return err;

@@ -157,7 +157,12 @@ void CDocSettings::Apply(const DocSettingsRecord& read, CTimeContext& clock) {
   // The clock in the order the values depend on each other: rate, duration, time, range.
   if (std::isfinite(read.framesPerSecond) && read.framesPerSecond > 0.0f)
     clock.SetFrameRate(read.framesPerSecond);
-  if (UsableSeconds(read.duration)) clock.SetDuration(read.duration, false);
+  if (UsableSeconds(read.duration)) {
+    // The stored length is the document's own, one clock second to one document second: the
+    // length and stretch of whatever the clock showed before start over with it.
+    clock.documentDuration = 0.0;
+    clock.SetDuration(read.duration, false);
+  }
   if (UsableSeconds(read.clockTime)) clock.SetClockTime(read.clockTime, false);
   const double rate = clock.framesPerSecond;
   if (UsableSeconds(read.rangeStart)) {

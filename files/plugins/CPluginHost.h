@@ -77,6 +77,9 @@ class CPluginHost {
   int32_t BeginImageExport(PlugOutputBlock& block, const std::string& description);
   int32_t WriteExportImage(PlugOutputBlock& block);
   int32_t EndImageExport(PlugOutputBlock& block);
+  // Whether the export's output path named a file before the plug-in began: a failed export
+  // leaves that file as it is.
+  bool ExportReplacesAFile() const { return exportReplacesAFile_; }
   // The open dialog and Plug_eImport of the chosen file's format; 20 from the plug-in is 24.
   int32_t ImportObjectWithPlugin();
   // Movie output: asks the format's plug-in for its compression description (the block's text
@@ -101,4 +104,5 @@ class CPluginHost {
   std::unique_ptr<std::vector<std::unique_ptr<PlugLibraryRecord>>> libraries_;
   std::unique_ptr<std::vector<PlugFormatRecord>> formats_;
   std::unique_ptr<TnHostTable> table_;
+  bool exportReplacesAFile_ = false;
 };

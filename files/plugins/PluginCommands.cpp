@@ -28,6 +28,7 @@ bool CopyPath(char (&field)[TN_PATH_BYTES], const std::string& path) {
 
 int32_t CPluginHost::BeginImageExport(PlugOutputBlock& block, const std::string& description) {
   if (!services_) return TN_ERR_NO_LISTS;
+  exportReplacesAFile_ = false;
   std::string filter;
   int32_t r = BuildPluginFilter(filter, false);
   if (r != 0) return r;
@@ -45,6 +46,7 @@ int32_t CPluginHost::BeginImageExport(PlugOutputBlock& block, const std::string&
   const std::string output = ReplaceFileExtension(chosen, extension);
   if (output != chosen && FileExists(output) && !services_->ConfirmReplace(output)) return TN_ERR_CANCELLED;
   if (!CopyPath(block.path, output)) return TN_ERR_BAD_RECORD;
+  exportReplacesAFile_ = FileExists(output);
   SetPluginProgress(services_->ProgressFunction());
   services_->BeginIOProgress(Description(description, type));
   return CallPlugin(Plug_eBeginOutput, &block, type);

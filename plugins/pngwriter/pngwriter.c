@@ -1,6 +1,7 @@
 /* The PNG writer: a still-image plug-in that writes the rows of a render to disk as an 8-bit RGB
- * PNG file. Message 11 opens the file and writes the header, each message 12 one row, and 13
- * finishes the file when every row came, else only closes it (the host deletes a partial file).
+ * PNG file. Message 11 opens a file beside the destination and writes the header, each message
+ * 12 one row, and 13 finishes the file and puts it in the destination's place when every row
+ * came; otherwise the file goes and a picture that was there before stays.
  * libpng reports errors by a long jump; each jump lands in the function that called libpng, so
  * no jump ever leaves the entry point. */
 #define _POSIX_C_SOURCE 200809L
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "plugins/include/tn_plugin.h"
 
@@ -27,15 +29,47 @@ typedef struct PngOutput {
   int32_t width;
   int32_t height;
   int32_t rowsWritten;
+  int started;                     /* the partial file exists */
+  char path[TN_PATH_BYTES];        /* the destination */
+  char partial[TN_PATH_BYTES + 8]; /* the picture while it is written: path + ".XXXXXX" */
 } PngOutput;
 
 static PngOutput gOutput;
 
+/* Frees everything; the partial file is removed unless the picture was finished (and renamed). */
 static void Release(void) {
   if (gOutput.png) png_destroy_write_struct(&gOutput.png, &gOutput.info);
   if (gOutput.file) fclose(gOutput.file);
+  if (gOutput.started) unlink(gOutput.partial);
   free(gOutput.row);
   memset(&gOutput, 0, sizeof gOutput);
+}
+
+/* A new file beside the destination, readable as the user's umask allows. A destination that
+ * is there and no plain file (a device, a pipe, a link) is written as it stands: there is no
+ * picture in it to keep, and a rename would only replace the name. */
+static int32_t CreatePartialFile(void) {
+  struct stat st;
+  if (lstat(gOutput.path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    gOutput.file = fopen(gOutput.path, "wb");
+    return gOutput.file ? TN_OK : TN_ERR_IO;
+  }
+  snprintf(gOutput.partial, sizeof gOutput.partial, "%s.XXXXXX", gOutput.path);
+  const int fd = mkstemp(gOutput.partial);
+  if (fd < 0) return TN_ERR_IO;
+  gOutput.started = 1; /* from here on a failure removes the partial file */
+  const mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0) {
+    close(fd);
+    return TN_ERR_IO;
+  }
+  gOutput.file = fdopen(fd, "wb");
+  if (!gOutput.file) {
+    close(fd);
+    return TN_ERR_IO;
+  }
+  return TN_OK;
 }
 
 /* Errors answer through the result; libpng's warnings are of no use to the user. */
@@ -64,20 +98,15 @@ static int32_t Begin(const PlugOutputBlock* block) {
     Release();
     return TN_ERR_NO_MEMORY;
   }
-  gOutput.file = fopen(block->path, "wb");
-  if (!gOutput.file) {
+  memcpy(gOutput.path, block->path, sizeof gOutput.path);
+  if (CreatePartialFile() != TN_OK) {
     Release();
     return TN_ERR_IO;
   }
   gOutput.width = block->width;
   gOutput.height = block->height;
   if (setjmp(png_jmpbuf(gOutput.png))) {
-    /* The host hears of no picture, so it deletes nothing: the file begun here goes here, when it
-     * is a plain file (never a device that was named). */
-    struct stat st;
-    const int plain = fstat(fileno(gOutput.file), &st) == 0 && S_ISREG(st.st_mode);
     Release();
-    if (plain) remove(block->path);
     return TN_ERR_IO;
   }
   png_init_io(gOutput.png, gOutput.file);
@@ -116,12 +145,20 @@ static int32_t WriteEnd(void) {
 
 static int32_t End(void) {
   int32_t result = TN_OK;
-  if (gOutput.png && gOutput.rowsWritten == gOutput.height) result = WriteEnd();
+  const int complete = gOutput.png && gOutput.rowsWritten == gOutput.height;
+  if (complete) result = WriteEnd();
   /* The data is on disk only once the close succeeded. */
   if (gOutput.file) {
     FILE* file = gOutput.file;
     gOutput.file = NULL;
     if (fclose(file) != 0 && result == TN_OK) result = TN_ERR_IO;
+  }
+  /* Only a finished picture takes the destination's place; a renamed file is no longer partial. */
+  if (complete && result == TN_OK && gOutput.started) {
+    if (rename(gOutput.partial, gOutput.path) == 0)
+      gOutput.started = 0;
+    else
+      result = TN_ERR_IO;
   }
   Release();
   return result;

@@ -302,6 +302,43 @@ TEST_F(DocDiskRender, EscapeInTheProgressCancelsAndDeletesTheFile) {
   EXPECT_EQ(docPeers.reports, 0);
 }
 
+// A picture the export would replace stays as it was when the export is cut short, and nothing
+// of the unfinished picture is left beside it; a finished export replaces it.
+TEST_F(DocDiskRender, ACutShortExportKeepsThePictureItWouldReplace) {
+  const std::string path = folder.Path() + "/kept.png";
+  const std::string before = "the picture of an earlier export";
+  std::ofstream(path, std::ios::binary) << before;
+  int32_t cut = -1, finished = -1;
+  std::string afterCut;
+  std::vector<std::string> namesAfterCut;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    const uint32_t virtualNow = QuorlClock::Milliseconds();
+    QuorlClock::UseReal();
+    CEvent escape;
+    escape.kind = CEvent::kKeyDown;
+    escape.key = kVkEscape;
+    appl.Console().Post(escape);
+    headless->QueuePath(path);
+    cut = w.RenderToDisk({4000, 3000}, false, 72);
+    QuorlClock::UseVirtual(virtualNow);
+    std::ifstream in(path, std::ios::binary);
+    afterCut.assign(std::istreambuf_iterator<char>(in), {});
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      namesAfterCut.push_back(entry.path().filename().string());
+    headless->QueuePath(path);
+    finished = w.RenderToDisk({8, 6}, false, 72);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cut, 24);
+  EXPECT_EQ(afterCut, before);
+  EXPECT_EQ(namesAfterCut, std::vector<std::string>{"kept.png"});
+  EXPECT_EQ(finished, 0);
+  const DiskPng png = ReadDiskPng(path);
+  EXPECT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 8u);
+}
+
 // The Render menu's command writes the document's render size at 72 dots per inch.
 TEST_F(DocDiskRender, TheShellsCommandWritesTheDocumentsRenderSize) {
   const std::string path = folder.Path() + "/command.png";

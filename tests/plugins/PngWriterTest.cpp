@@ -91,11 +91,11 @@ TEST_F(PngWriterTest, RowsOutOfStepAreRefusedAndAnEarlyEndOnlyCloses) {
   EXPECT_EQ(Send(Plug_eWriteImage, block), TN_ERR_BAD_RECORD) << "a count that skips a row";
   block.rowsDelivered = 0;
   ASSERT_EQ(Send(Plug_eWriteImage, block), 0);
-  const auto written = std::filesystem::file_size(path);
-  // One row of two: the file is closed unfinished and left to the host, which deletes it.
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the picture takes its name only when finished";
+  // One row of two: the unfinished picture never takes the destination's name, and goes.
   EXPECT_EQ(Send(Plug_eEndOutput, block), 0);
-  EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_GE(std::filesystem::file_size(path), written);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(temp.Path())) << "nothing is left beside it";
 }
 
 // A full disk fails libpng's writes inside a row; the answer says so and the entry returns.

@@ -166,6 +166,33 @@ TEST_F(DocSettingsRead, ReadValuesAreChecked) {
   }
 }
 
+// The stored length is the opened document's own, keyed one clock second to one document
+// second: a length or a stretch the clock had from the document before must not carry over.
+TEST_F(DocSettingsRead, TheStoredDurationStartsTheClocksAxesAfresh) {
+  struct Case {
+    const char* what;
+    double before;
+    double stretchedTo;  // 0: no stretch before the read
+  };
+  const Case cases[] = {{"after a longer document", 20.0, 0.0},
+                        {"after a shorter document", 2.0, 0.0},
+                        {"after a stretched document", 10.0, 40.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock = CTimeContext();
+    clock.SetFrameRate(30);
+    clock.SetDuration(c.before, false);
+    if (c.stretchedTo > 0.0) clock.SetDuration(c.stretchedTo, true);
+    ASSERT_EQ(ReadBack(Valid()), 0);
+    EXPECT_DOUBLE_EQ(clock.timeScale, 1.0);
+    EXPECT_DOUBLE_EQ(clock.documentDuration, 8.0);
+    EXPECT_DOUBLE_EQ(clock.documentTime, 3.0) << "the keys are played at the clock's time";
+    // Stretching the opened document to twice its length plays it at half speed.
+    clock.SetDuration(16.0, true);
+    EXPECT_DOUBLE_EQ(clock.timeScale, 0.5);
+  }
+}
+
 TEST_F(DocSettingsRead, EntriesThatCannotBeReadChangeNothing) {
   EXPECT_EQ(read.ReadEntry(file, clock), 6);  // no entry
   for (size_t length : {size_t(0), size_t(415), size_t(417)}) {
