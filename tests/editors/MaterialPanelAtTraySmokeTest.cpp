@@ -21,7 +21,7 @@ namespace {
 TEST(EditorsSmoke, TheTransformPanelOpensInsideTheEditorFromTheLastTray) {
   const std::string dir = EditorsSmokeShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  QRect editorAt{}, panelAt{}, okAt{}, trayButtonAt{};
+  QRect editorAt{}, panelAt{}, okAt{}, trayButtonAt{}, litKindAt{}, otherKindAt{};
   bool panelShown = false;
   EditorsSmokeRun run;
   run.drive = [&](EditorsSmokeRun& r) {
@@ -36,7 +36,12 @@ TEST(EditorsSmoke, TheTransformPanelOpensInsideTheEditorFromTheLastTray) {
     editor->Working().Channel(C3dBaseMaterial::kBump).driver = 0x80000000u;
     editor->RefreshFromMaterial();
     CElement* button = FindSubElement(editor->Tray(3), "tray edit button");
-    if (!button) return;
+    CElement* procedural = FindSubElement(editor->Tray(3), "tray texture sel");
+    CElement* picture = FindSubElement(editor->Tray(3), "tray pict sel");
+    if (!button || !procedural || !picture) return;
+    litKindAt = editor->LocalToQuorlDesktopRect(procedural->PhLocation());
+    otherKindAt = editor->LocalToQuorlDesktopRect(picture->PhLocation());
+    r.Shoot("editors_material_tray_kinds");
     const QRect b = button->PhLocation();
     CElementMessage open(CElementMessage::kUsed, "tray edit button", "3", CMaterialEditor::kCanvasName, 0);
     open.point1 = editor->LocalToQuorlDesktop({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
@@ -53,9 +58,15 @@ TEST(EditorsSmoke, TheTransformPanelOpensInsideTheEditorFromTheLastTray) {
   ASSERT_EQ(RunEditorsSmoke<CMatEditorProgramPeers>(run), 0);
   ASSERT_TRUE(run.done);
   ASSERT_TRUE(panelShown);
-  ASSERT_EQ(run.shots.size(), 1u);
-  const CImage& shot = run.shots[0].second;
+  ASSERT_EQ(run.shots.size(), 2u);
+  const CImage& kinds = run.shots[0].second;
+  const CImage& shot = run.shots[1].second;
+  ASSERT_TRUE(WritePng(kinds, dir + "/editors_material_tray_kinds.png"));
   ASSERT_TRUE(WritePng(shot, dir + "/editors_material_panel_at_tray.png"));
+  // Both kind buttons of the tray show: the procedural one lit, with its white caption; the
+  // picture one that switches the tray to a picture, with its dark caption.
+  EXPECT_GT(CountShotPixels(kinds, litKindAt, [](uint32_t p) { return (p & 0xFFFFFF) == 0xFFFFFF; }), 5u);
+  EXPECT_GT(CountShotPixels(kinds, otherKindAt, IsDarkText), 5u) << "the picture button is not drawn";
   EXPECT_GE(panelAt.left, editorAt.left);
   EXPECT_GE(panelAt.top, editorAt.top);
   EXPECT_LE(panelAt.right, editorAt.right);
