@@ -308,7 +308,7 @@ int32_t CMaterialEditor::HandleFinalChange(CElementMessage& m) {
                               : std::strncmp(m.elementName, "offset", 6) == 0 ? 2
                                                                               : 0;
     if (parameter) {
-      KeyElement(TrayTexture(panelTray_), parameter);
+      KeyElement(ShownPanelTexture(), parameter);
       RestartPreview();
     }
     return kHandled;

@@ -62,6 +62,8 @@ void BindPanel(CElement* panel) {
 
 bool CMaterialEditor::TransformPanelShown() const { return panel_ && panel_->IsShown(); }
 
+C3dBaseTexture* CMaterialEditor::ShownPanelTexture() const { return PanelTexture(panel_); }
+
 void CMaterialEditor::HideTransformPanel() {
   if (panel_) panel_->Hide(true);
 }
