@@ -235,6 +235,9 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t DragRotateControl(QPoint desktop);
   int32_t DragOffsetControl(QPoint desktop);
   bool TransformPanelShown() const;
+  // The texture the panel shows and edits: the tray it was last filled for, which a deep edit of
+  // another tray does not change.
+  C3dBaseTexture* ShownPanelTexture() const;
   void HideTransformPanel();
   static int32_t PanelDragButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t TraySelectorButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);

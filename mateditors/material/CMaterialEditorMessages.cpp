@@ -65,6 +65,18 @@ const ShadingItem* FindShadingItem(int32_t menu, int32_t item) {
   return nullptr;
 }
 
+// The trays' buttons lie near the editor's lower edge: a panel with its corner there would hang
+// out of the editor, its own "ok" cut off. It moves back inside (its top left wins when it is the
+// larger).
+QRect KeptInside(const QRect& placed, const CElement& parent) {
+  const QRect area = parent.Location();
+  const QPoint origin = parent.Origin();
+  const int32_t right = origin.x + area.Width(), bottom = origin.y + area.Height();
+  const int32_t dx = std::max(origin.x - placed.left, std::min(0, right - placed.right));
+  const int32_t dy = std::max(origin.y - placed.top, std::min(0, bottom - placed.bottom));
+  return QOffset(placed, dx, dy);
+}
+
 bool IsKey(const CEvent& event, int32_t upper) {
   return event.key == upper || int32_t(event.character) == upper || int32_t(event.character) == upper + 32;
 }
@@ -155,9 +167,12 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
     ShowTransformPanel(tray, true);
     // A hidden panel opens with its corner at the press.
     if (panel_ && !panel_->IsShown()) {
-      const QPoint corner = panel_->Parent() ? panel_->Parent()->ParentToLocal(local) : local;
+      CElement* parent = panel_->Parent();
+      const QPoint corner = parent ? parent->ParentToLocal(local) : local;
       const QRect r = panel_->Location();
-      panel_->SetLocation(QOffset(r, corner.x - r.left, corner.y - r.top), false);
+      QRect placed = QOffset(r, corner.x - r.left, corner.y - r.top);
+      if (parent) placed = KeptInside(placed, *parent);
+      panel_->SetLocation(placed, false);
       panel_->Show(true);
     }
     return kHandled;
@@ -293,7 +308,7 @@ int32_t CMaterialEditor::HandleFinalChange(CElementMessage& m) {
                               : std::strncmp(m.elementName, "offset", 6) == 0 ? 2
                                                                               : 0;
     if (parameter) {
-      KeyElement(TrayTexture(panelTray_), parameter);
+      KeyElement(ShownPanelTexture(), parameter);
       RestartPreview();
     }
     return kHandled;

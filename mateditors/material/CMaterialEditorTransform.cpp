@@ -62,6 +62,8 @@ void BindPanel(CElement* panel) {
 
 bool CMaterialEditor::TransformPanelShown() const { return panel_ && panel_->IsShown(); }
 
+C3dBaseTexture* CMaterialEditor::ShownPanelTexture() const { return PanelTexture(panel_); }
+
 void CMaterialEditor::HideTransformPanel() {
   if (panel_) panel_->Hide(true);
 }
@@ -80,8 +82,9 @@ int32_t CMaterialEditor::ShowTransformPanel(int32_t tray, bool redraw) {
   CElement* trayElement = Tray(tray);
   auto* texture =
       trayElement ? reinterpret_cast<C3dBaseTexture*>(trayElement->UserData(kTrayTextureWord)) : nullptr;
-  if (!texture) return kResultOK;
+  // Set even to none: the texture shown before may be gone with the tray's old binding.
   panel_->SetUserData(kTrayTextureWord, reinterpret_cast<intptr_t>(texture));
+  if (!texture) return kResultOK;
   for (int32_t i = 0; i < kTransformFieldCount; ++i)
     ShowFieldNumber(panel_, i, TransformFieldNumber(*texture, panelAngles_, i), redraw);
   return kResultOK;

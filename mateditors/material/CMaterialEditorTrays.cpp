@@ -137,6 +137,8 @@ int32_t CMaterialEditor::RefreshTrays() {
     SetScaleSliderLit(t, found || WordTexture(Tray(t)), false);
   }
   if (scaleSliders_[0] && scaleSliders_[0]->Parent()) scaleSliders_[0]->Parent()->Invalidated();
+  // A tray that took another texture let its old one go: an open panel must not keep showing it.
+  if (TransformPanelShown()) ShowTransformPanel(panelTray_, true);
   return kResultOK;
 }
 
