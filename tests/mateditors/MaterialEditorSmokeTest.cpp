@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "../docwindow/DocWindowFixture.h"
+#include "../editors/EditorsSmokeStart.h"
 #include "../quorl/PngWriter.h"
 #include "mateditors/CMatEditorProgramPeers.h"
 #include "mateditors/material/CMaterialEditor.h"
@@ -33,35 +33,12 @@ struct EditorShot {
 };
 
 TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
-  CSdlBackend* sdl = backend.get();
-  ASSERT_EQ(sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  CMatEditorProgramPeers peers(appl.Controller());
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  struct Run {
-    CMainAppl* appl;
-    CMatEditorProgramPeers* peers;
-    CSdlBackend* sdl;
-    EditorShot* shot;
-    int32_t beats = 0;
-    bool done = false;
-  };
+  const std::string dir = EditorsSmokeShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   EditorShot shot;
-  Run run{&appl, &peers, sdl, &shot};
-  auto beat = [](void* d, CCFEntryParms*) -> int32_t {
-    auto* r = static_cast<Run*>(d);
-    CDocWindow* window = r->peers->Window();
-    if (r->done || !window || !window->Visible() || ++r->beats < 10) return 0;
-    r->done = true;
+  EditorsSmokeRun run;
+  run.drive = [&shot](EditorsSmokeRun& r) {
+    CDocWindow* window = r.peers->Window();
     C3dObject* cube = C3dCube::Create();
     window->Model().Elements().Add(cube);
     window->AssignDefaultName(cube);
@@ -72,8 +49,8 @@ TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel)
     cube->SetMaterial(own);
     window->RebuildObjectLists(true);
     window->Selection().Add(cube, false);
-    r->appl->Controller().DoCommand(MakeFourCC("emat"));
-    auto* editor = dynamic_cast<CMaterialEditor*>(r->appl->Controller().Canvas(kWordMaterialEditor));
+    r.appl->Controller().DoCommand(MakeFourCC("emat"));
+    auto* editor = dynamic_cast<CMaterialEditor*>(r.appl->Controller().Canvas(kWordMaterialEditor));
     if (editor && editor->Visible()) {
       // The diffuse colour from tray A: a texture in the tray, the tray shown.
       editor->ShowColorRowDriver(0, 0x10000000u, false);
@@ -93,25 +70,21 @@ TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel)
           image && editor->Preview().Picture())
         image->SetImage(*editor->Preview().Picture(), true);
       editor->Root()->Invalidated();
-      r->shot->at = editor->Location();
-      r->shot->preview = editor->LocalToQuorlDesktopRect(editor->PreviewRect());
-      r->shot->panel = editor->LocalToQuorlDesktopRect(panel->PhLocation());
-      r->shot->tray = editor->LocalToQuorlDesktopRect(editor->Tray(0)->PhLocation());
-      r->shot->panelShown = panel->Visible();
-      r->shot->trayShown = editor->Tray(0)->Visible();
-      r->appl->Console().Update();
-      r->sdl->ReadScreen(r->shot->shot);
+      shot.at = editor->Location();
+      shot.preview = editor->LocalToQuorlDesktopRect(editor->PreviewRect());
+      shot.panel = editor->LocalToQuorlDesktopRect(panel->PhLocation());
+      shot.tray = editor->LocalToQuorlDesktopRect(editor->Tray(0)->PhLocation());
+      shot.panelShown = panel->Visible();
+      shot.trayShown = editor->Tray(0)->Visible();
+      r.appl->Console().Update();
+      r.sdl->ReadScreen(shot.shot);
       editor->EndModal();
     }
-    r->appl->Stop();
-    return 0;
   };
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&run, beat));
-  ASSERT_EQ(appl.Run(), 0);
-  appl.Loop().RemoveFromHCF(&run);
+  ASSERT_EQ(RunEditorsSmoke<CMatEditorProgramPeers>(run), 0);
   ASSERT_TRUE(run.done);
   ASSERT_TRUE(shot.shot.IsValid());
-  ASSERT_TRUE(WritePng(shot.shot, std::string(dir) + "/mateditors_material_editor.png"));
+  ASSERT_TRUE(WritePng(shot.shot, dir + "/mateditors_material_editor.png"));
   EXPECT_TRUE(shot.panelShown);
   EXPECT_TRUE(shot.trayShown);
   ASSERT_GE(shot.at.left, 0);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../docwindow/DocWindowFixture.h"
+#include "../editors/EditorsSmokeStart.h"
 #include "../quorl/PngWriter.h"
 #include "editors/CAddPresetDialog.h"
 #include "mateditors/CMatEditorProgramPeers.h"
@@ -69,39 +69,16 @@ struct LibraryShot {
 };
 
 TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
+  const std::string dir = EditorsSmokeShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   std::vector<LibraryShot> shots(2);
   shots[0].file = "mateditors_library_materials", shots[0].kind = kPresetMaterial;
   shots[1].file = "mateditors_library_textures", shots[1].kind = kPresetTexture;
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
-  CSdlBackend* sdl = backend.get();
-  ASSERT_EQ(sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  CMatEditorProgramPeers peers(appl.Controller());
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  struct Run {
-    CMainAppl* appl;
-    CMatEditorProgramPeers* peers;
-    CSdlBackend* sdl;
-    std::vector<LibraryShot>* shots;
-    int32_t beats = 0;
-    bool done = false;
-  } run{&appl, &peers, sdl, &shots};
-  auto beat = [](void* d, CCFEntryParms*) -> int32_t {
-    auto* r = static_cast<Run*>(d);
-    CDocWindow* window = r->peers->Window();
-    if (r->done || !window || !window->Visible() || ++r->beats < 10) return 0;
-    r->done = true;
-    auto* library = dynamic_cast<CPresetLibrary*>(r->appl->Controller().Canvas(kWordPresetLibrary));
+  EditorsSmokeRun run;
+  run.drive = [&shots](EditorsSmokeRun& r) {
+    auto* library = dynamic_cast<CPresetLibrary*>(r.appl->Controller().Canvas(kWordPresetLibrary));
     if (library) {
-      for (LibraryShot& s : *r->shots) {
+      for (LibraryShot& s : shots) {
         const int32_t opened = s.kind == kPresetTexture
                                    ? library->OpenForTexture("dte", nullptr, nullptr)
                                    : library->OpenForMaterial("mat comp", nullptr, nullptr);
@@ -109,7 +86,7 @@ TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
         if (s.kind == kPresetMaterial) library->SetChosenCategory(kPresetMaterial, kOwnMaterials);
         library->PlaceAndShow(true);
         library->BringUpModal(false);
-        if (s.kind == kPresetMaterial) AddMaterials(*library, *r->appl);
+        if (s.kind == kPresetMaterial) AddMaterials(*library, *r.appl);
         // The first preset clicked: its preview, name and description show.
         CElement* well = library->Well(0);
         const QRect w = well->PhLocation();
@@ -126,23 +103,19 @@ TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
         s.presets = library->Category()->Count();
         s.preview = library->LocalToQuorlDesktopRect(library->PreviewRect());
         s.name = library->LocalToQuorlDesktopRect(library->NameElement()->PhLocation());
-        r->appl->Console().Update();
-        r->sdl->ReadScreen(s.shot);
+        r.appl->Console().Update();
+        r.sdl->ReadScreen(s.shot);
         library->EndModal();
         library->Category()->CloseCategory();
       }
     }
-    r->appl->Stop();
-    return 0;
   };
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&run, beat));
-  ASSERT_EQ(appl.Run(), 0);
-  appl.Loop().RemoveFromHCF(&run);
+  ASSERT_EQ(RunEditorsSmoke<CMatEditorProgramPeers>(run), 0);
   ASSERT_TRUE(run.done);
   for (const LibraryShot& s : shots) {
     SCOPED_TRACE(s.file);
     ASSERT_TRUE(s.shot.IsValid());
-    ASSERT_TRUE(WritePng(s.shot, std::string(dir) + "/" + s.file + ".png"));
+    ASSERT_TRUE(WritePng(s.shot, dir + "/" + s.file + ".png"));
     ASSERT_GT(s.presets, 0) << "the shipped category has presets";
     ASSERT_GE(s.at.left, 0);
     ASSERT_LE(s.at.right, s.shot.Width());

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "../docwindow/DocWindowFixture.h"
+#include "../editors/EditorsSmokeStart.h"
 #include "../quorl/PngWriter.h"
 #include "editors/CAddPresetDialog.h"
 #include "mateditors/CMatEditorProgramPeers.h"
@@ -39,36 +39,12 @@ struct SkyShot {
 };
 
 TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
-  const char* dir = std::getenv("TARNVALE_SCREENSHOT_DIR");
-  if (!dir || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
-  CSdlBackend* sdl = backend.get();
-  ASSERT_EQ(sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  CMatEditorProgramPeers peers(appl.Controller());
-  const std::filesystem::path folder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(folder.parent_path().string());
-  appl.SetDataFolder(folder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  struct Run {
-    CMainAppl* appl;
-    CMatEditorProgramPeers* peers;
-    CSdlBackend* sdl;
-    SkyShot* shot;
-    int32_t beats = 0;
-    bool done = false;
-  };
+  const std::string dir = EditorsSmokeShotFolder();
+  if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   SkyShot shot;
-  Run run{&appl, &peers, sdl, &shot};
-  auto beat = [](void* p, CCFEntryParms*) -> int32_t {
-    auto* r = static_cast<Run*>(p);
-    CDocWindow* window = r->peers->Window();
-    if (r->done || !window || !window->Visible() || ++r->beats < 10) return 0;
-    r->done = true;
-    CUIController& ui = r->appl->Controller();
+  EditorsSmokeRun run;
+  run.drive = [&shot](EditorsSmokeRun& r) {
+    CUIController& ui = r.appl->Controller();
     auto* d = dynamic_cast<CSkyPresetsDialog*>(ui.Canvas(kWordSkyPresets));
     auto* add = dynamic_cast<CAddPresetDialog*>(ui.Canvas(kWordAddPreset));
     CPaletteCanvas* palette = ui.Canvas(kWordSkyFogPalette);
@@ -99,7 +75,7 @@ TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
       d->ClickGrid(click);
       RenderSkyPreview(*d);
       d->Root()->Invalidated();
-      SkyShot& s = *r->shot;
+      SkyShot& s = shot;
       s.at = d->Location();
       s.palette = palette->Location();
       s.grid = d->LocalToQuorlDesktopRect(d->Grid()->GridElement()->PhLocation());
@@ -107,21 +83,17 @@ TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
       s.preview = d->LocalToQuorlDesktopRect(d->PreviewRect());
       s.name = d->LocalToQuorlDesktopRect(d->NameElement()->PhLocation());
       s.presets = d->Presets()->Count();
-      r->appl->Console().Update();
-      r->sdl->ReadScreen(s.shot);
+      r.appl->Console().Update();
+      r.sdl->ReadScreen(s.shot);
       d->EndModal();
       d->ClosePresetsFile();
     }
-    r->appl->Stop();
-    return 0;
   };
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&run, beat));
-  ASSERT_EQ(appl.Run(), 0);
-  appl.Loop().RemoveFromHCF(&run);
+  ASSERT_EQ(RunEditorsSmoke<CMatEditorProgramPeers>(run), 0);
   ASSERT_TRUE(run.done);
   const SkyShot& s = shot;
   ASSERT_TRUE(s.shot.IsValid()) << "the dialog could not be set up";
-  ASSERT_TRUE(WritePng(s.shot, std::string(dir) + "/mateditors_sky_presets.png"));
+  ASSERT_TRUE(WritePng(s.shot, dir + "/mateditors_sky_presets.png"));
   EXPECT_EQ(s.presets, 3);
   ASSERT_GE(s.at.left, 0);
   ASSERT_LE(s.at.right, s.shot.Width());
