@@ -808,6 +808,8 @@ int32_t C3dPath::CreateHandles() {
   int32_t result = C3dObject::CreateHandles();
   if (result != kResultOK) return result;
   CHandleGroup& parts = GetPartHandles();
+  // As the key handles: knot handles that still match the knots keep their selection.
+  if (parts.Count() == KnotCount()) return kResultOK;
   CObjectHandles::FreeHandles(parts);
   for (uint32_t i = 0; i < KnotCount(); ++i) {
     auto* handle = new CPathKeyHandle(kKnotPart, int32_t(i), this);
