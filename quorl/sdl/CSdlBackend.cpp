@@ -98,6 +98,13 @@ uint32_t WindowsCharacter(const char* text) {
   return 0;
 }
 
+// The character that text input gives with a key: ASCII as it stands, else as above.
+uint32_t TypedCharacter(const char* text) {
+  const auto* u = reinterpret_cast<const uint8_t*>(text);
+  if (u[0] >= 0x20 && u[0] < 0x7F && u[1] == 0) return u[0];
+  return WindowsCharacter(text);
+}
+
 int32_t Button(uint8_t b) {
   if (b == SDL_BUTTON_LEFT) return 1;
   if (b == SDL_BUTTON_RIGHT) return 2;
@@ -322,8 +329,19 @@ void CSdlBackend::Pump(CConsole& console) {
       continue;
     }
     CEvent ev;
-    const bool wanted = Translate(e, console.PointerLoc(), relative_, Modifiers(), ev);
+    const uint32_t modifiers = Modifiers();
+    const bool wanted = Translate(e, console.PointerLoc(), relative_, modifiers, ev);
     if (e.type == SDL_DROPFILE && e.drop.file) SDL_free(e.drop.file);
+    // A key that types comes with its text right behind it: the character is the one the
+    // keyboard's layout gave (Shift+8 types '*' on one layout and '(' on another), not the
+    // key's own.
+    SDL_Event text;
+    if (wanted && e.type == SDL_KEYDOWN && !(modifiers & (kModControl | kModOption | kModCommand)) &&
+        SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+        text.type == SDL_TEXTINPUT) {
+      SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+      ev.character = TypedCharacter(text.text.text);
+    }
     if (wanted) console.Post(ev);
   }
 }
