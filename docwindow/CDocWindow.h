@@ -319,8 +319,12 @@ class CDocWindow : public CPaletteCanvas,
   // --- heartbeat and render -------------------------------------------------------------------
   int32_t Heartbeat(const CCFEntryParms* parms);
   int32_t RenderPass();
-  // Drains the input queue while a pass runs: true when the user asks to stop.
+  // Drains the input queue while a pass runs (keys other than the render's stay queued): true
+  // when the user asks to stop.
   bool PollRenderInterrupt();
+  // Whether input that stops a render waits in the queue (it stays there): a stop key, or a press
+  // while the program is in front.
+  bool RenderStopQueued();
   // The render buttons and the other tool elements; 26 handled, 0 not this window's.
   int32_t HandleToolElement(CElementMessage& message);
   int32_t HandleElementMessage(CElementMessage& message) override;

@@ -216,6 +216,18 @@ bool CConsole::TakeEvent(uint32_t mask, CEvent& out) {
   return false;
 }
 
+bool CConsole::TakeEventIf(bool (*wanted)(const CEvent&), CEvent& out) {
+  const auto it = std::find_if(queue_.begin(), queue_.end(), wanted);
+  if (it == queue_.end()) return false;
+  out = *it;
+  queue_.erase(it);
+  return true;
+}
+
+bool CConsole::HasEventIf(bool (*wanted)(const CEvent&)) const {
+  return std::any_of(queue_.begin(), queue_.end(), wanted);
+}
+
 int32_t CConsole::Dispatch(const CEvent& ev) {
   switch (ev.kind) {
     case CEvent::kButtonDown:

@@ -74,6 +74,10 @@ class CConsole {
   void FlushQueue() { queue_.clear(); }
   // Removes and answers the oldest queued event whose kind is in `mask`.
   bool TakeEvent(uint32_t mask, CEvent& out);
+  // Removes and answers the oldest queued event that `wanted` accepts; the others stay in order.
+  bool TakeEventIf(bool (*wanted)(const CEvent&), CEvent& out);
+  // Whether a queued event is one `wanted` accepts (it stays queued).
+  bool HasEventIf(bool (*wanted)(const CEvent&)) const;
   size_t QueuedEvents() const { return queue_.size(); }
   // Hands an event to the canvas under it (buttons, pointer) or, for keys, to the focused edit
   // control and then the key canvas.
