@@ -275,11 +275,15 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
   }
   busy(true);
   job_.RestartPasses();
-  // Only the exact lower-case extension picks the previous version's reader.
-  if (FileExtension(file.PathString()) == ".tnc")
-    result = ReadOlderDocument(env, merge, table, mode);
-  else
-    result = ReadDocument(env, merge, table, mode);
+  {
+    // One budget for what the file's contents may make, whichever version wrote it.
+    CResourceEnv::BudgetedRead budget(env);
+    // Only the exact lower-case extension picks the previous version's reader.
+    if (FileExtension(file.PathString()) == ".tnc")
+      result = ReadOlderDocument(env, merge, table, mode);
+    else
+      result = ReadDocument(env, merge, table, mode);
+  }
   if (result == 0 && withImage) LoadImageWithScene(file);
   busy(false);
   return result;

@@ -19,7 +19,10 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
+#include "quorl/ByteOrder.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/QuorlResults.h"
+#include "terrain/C3dHeightField.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
@@ -320,6 +323,79 @@ TEST_F(DocFile, OpenReplacesTheDocumentAndRevertTwiceEqualsOneOpen) {
   EXPECT_EQ(path, Path("round.tn3"));
   EXPECT_EQ(changed, 0u);
   EXPECT_EQ(resumeBlock, 2) << "the saved resume state comes back";
+}
+
+// A small document whose terrains claim far more samples than its bytes hold is refused by the
+// window's open, as by the document reader: the terrains' sides are changed in the saved file
+// to ones whose packed samples are one closing run.
+TEST(DocFileBudget, ASmallDocumentCannotClaimGigabytesThroughTheWindow) {
+  struct Case {
+    const char* name;
+    int terrains;
+    int32_t side;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"three of 7000 x 7000, each within the budget, not together", 3, 7000, false},
+      {"one of 2000 x 2000", 1, 2000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocProgram run;
+    DocTempFolder folder;
+    int32_t result = -1;
+    uintmax_t bytes = 0;
+    FileTestState before, after;
+    run.RunWithWindow([&](CDocWindow& w) {
+      std::string type;
+      uint32_t partOffset = 0;
+      for (int t = 0; t < c.terrains; ++t) {
+        auto* field = static_cast<C3dHeightField*>(C3dHeightField::CreatePlain());
+        std::vector<uint16_t> samples(33 * 33);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t(i * 2654435761u >> 16);
+        ASSERT_EQ(field->HeightMap().SetBytes(samples.data(), uint32_t(samples.size() * 2)), 0);
+        field->HeightMap().SetGridSize(33);
+        ASSERT_EQ(field->HeightMapChanged(0), 0);
+        field->SetName(("Hills " + std::to_string(t)).c_str());
+        type = field->GetClassName();
+        partOffset = field->C3dObject::GetRecordSize();
+        ASSERT_EQ(w.Model().Elements().Add(field), 0);
+      }
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      const std::string path = folder.Path() + "/terrains.tn3";
+      run.headless->QueuePath(path);
+      ASSERT_EQ(w.Save(true), 0);
+      {
+        CResourceEnv file(CFileSp(path), CFile::kPermReadWrite);
+        ASSERT_TRUE(file.IsValid());
+        for (int32_t id : file.ResTypeIds(type.c_str())) {
+          std::vector<uint8_t> entry;
+          ASSERT_TRUE(file.GetEntryBytes(CResRef(type.c_str(), id), entry));
+          ASSERT_GT(entry.size(), partOffset + 260 + 4);
+          byteorder::Put(entry.data(), entry.size(), partOffset + 96, Endian::Little, uint32_t(c.side));
+          byteorder::Put(entry.data(), entry.size(), partOffset + 104, Endian::Little,
+                         uint32_t(MakeFourCC("rle_")));
+          byteorder::Put(entry.data(), entry.size(), partOffset + 108, Endian::Little, uint32_t(4));
+          byteorder::Put(entry.data(), entry.size(), partOffset + 260, Endian::Little, uint32_t(0));
+          ASSERT_TRUE(file.PutEntryBytes(CResRef(type.c_str(), id), entry.data(), uint32_t(entry.size())));
+        }
+        ASSERT_EQ(file.Save(), 0);
+      }
+      bytes = std::filesystem::file_size(path);
+      before = FileTestState::Of(w);
+      CFileSp spec(path);
+      result = w.OpenDocument(false, &spec, false);
+      after = FileTestState::Of(w);
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_LT(bytes, 60000u) << "a budget of 128 MB and 1 KB a byte stays below two terrains";
+    if (c.opens) {
+      EXPECT_EQ(result, 0);
+    } else {
+      EXPECT_EQ(result, kResultOutOfMemory);
+      ExpectSameState(before, after, c.name);
+    }
+  }
 }
 
 TEST(DocFileMerge, KeepsOneSkyAndSunTheDocumentsOrTheFiles) {
