@@ -252,7 +252,7 @@ TEST(ShippedLibrary, EveryPreviewIsAPictureOfItsOwnOfOneSizeAKind) {
   }
 }
 
-TEST(ShippedLibrary, ShippedTexturesHoldRealNoiseThatVaries) {
+TEST(ShippedLibrary, ShippedTexturesHoldRealNoiseThatVariesAndShowInTheirPreviews) {
   for (const std::string& file : ResourceTexts("objmatpresets.dat", 3)) {
     ShippedCategory category(kPresetTexture, file);
     if (category.Error()) continue;  // the user's own: the listing test names any other
@@ -278,6 +278,13 @@ TEST(ShippedLibrary, ShippedTexturesHoldRealNoiseThatVaries) {
         }
       EXPECT_GE(hi - lo, 0.2);
       EXPECT_GE(colours.size(), 12u);
+      // Its stored preview is the library's texture preview of the stored texture.
+      CImage stored, drawn;
+      ASSERT_EQ(ReadPresetPreview(*category.Category().File(), "txtprevcimage", id, stored), 0);
+      ASSERT_EQ(drawn.Create(stored.Width(), stored.Height()), 0);
+      DrawTexturePreview(*texture, drawn, kTexturePreviewStartShape);
+      drawn.SetIVsA(0xFF);
+      EXPECT_LT(ShareDiffering(drawn, stored), 0.001);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "materials/C3dTexture.h"
+#include "materials/StoredTxtData.h"
 #include "scene/animation/ElementIds.h"
 
 namespace {
@@ -428,6 +429,17 @@ C3dTexture* MakeTexture(const TextureRecipe& recipe) {
     data.globalPhase.amplitude = recipe.globalPhaseAmplitude;
     for (float& f : data.globalPhase.frequency) f = recipe.globalPhaseFrequency;
   }
+  // The stored form keeps the noises' and phases' angles, frequencies and amplitudes as whole
+  // numbers: the texture made here is the one its preset reads back, preview and all.
+  const auto whole = [](float& v) { v = float(StoredWholeNumber(v)); };
+  for (CTxtComponent& c : data.components) {
+    for (float* v : {&c.noise.angle1, &c.noise.angle2, &c.phase.amplitude, &c.phase.angle1, &c.phase.angle2})
+      whole(*v);
+    for (int k = 0; k < 3; ++k) whole(c.noise.frequency[k]), whole(c.phase.frequency[k]);
+  }
+  for (float* v : {&data.globalPhase.amplitude, &data.globalPhase.angle1, &data.globalPhase.angle2})
+    whole(*v);
+  for (float& f : data.globalPhase.frequency) whole(f);
   texture->SetMapping(1, 0);
   texture->SetScale(C3dVector(recipe.scale, recipe.scale, recipe.scale));
   texture->Prepare(false);
