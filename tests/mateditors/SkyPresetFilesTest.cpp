@@ -33,8 +33,6 @@ std::vector<std::pair<std::string, int32_t>> Entries(CResourceEnv& file) {
   return all;
 }
 
-using sp::ShippedDataFolder;
-
 TEST(SkyPresetFiles, TheFirstOpeningMakesTheFolderAndAnEmptyFile) {
   Program program;
   bool existed = true, made = false;
@@ -56,7 +54,7 @@ TEST(SkyPresetFiles, TheFirstOpeningMakesTheFolderAndAnEmptyFile) {
 }
 
 TEST(SkyPresetFiles, AShippedFileIsReadAndCopiedAtTheFirstAddLeftAsItWas) {
-  ShippedDataFolder data;
+  sp::ShippedDataFolder data;
   sp::WriteSkyFile(data.ShippedFile(), {5});
   const std::vector<uint8_t> shippedBefore = FileBytes(data.ShippedFile());
   Program program;
