@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "DocWindowFixture.h"
 #include "docwindow/CFamilyTable.h"
@@ -13,6 +16,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
 #include "objects/mesh/C3dTriMeshType2.h"
+#include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "scene/C3dBaseMaterial.h"
@@ -145,10 +149,29 @@ void WriteCategory(const std::string& path, const std::vector<std::string>& name
   ASSERT_EQ(file.SaveAs(CFileSp(path)), 0);
 }
 
+// The names of the materials of a shipped category file.
+std::set<std::string> ShippedMaterialNames(const std::string& file) {
+  CResourceEnv env(CFileSp(std::string(TARNVALE_DATA_DIR) + "/presets/" + file), CFile::kPermRead);
+  CSubscriber buffer{CSuCreation(&env, 0)};
+  std::set<std::string> names;
+  for (int32_t id : env.ResTypeIds("C3dBaseMaterial")) {
+    std::unique_ptr<C3dBaseMaterial> m(C3dBaseMaterial::Create());
+    if (m->ReadElement(&env, &buffer, id) == 0) names.insert(m->Name());
+  }
+  return names;
+}
+
 TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategories) {
+  // The categories new objects draw from: stones 2, water planes 3, cloud planes 4.
+  struct CategoryCase {
+    int32_t category;
+    const char* file;
+  };
+  const CategoryCase shipped[] = {{2, "Stone Materials.tmat"}, {4, "Cloud Materials.tmat"}};
   // The user's own water category wins over the shipped one.
   WriteCategory(UserPresetFolder() + "/Water Materials.tmat", {"Mine"});
-  std::set<std::string> ground, water;
+  std::vector<std::set<std::string>> drawn(std::size(shipped));
+  std::set<std::string> water;
   bool plainDefault = true;
   std::string defaultName;
   {
@@ -157,17 +180,19 @@ TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategor
     delete fresh;
   }
   RunWithWindow([&](CDocWindow& w) {
-    for (uint16_t seed = 1; seed <= 40; ++seed) {
+    for (uint16_t seed = 1; seed <= 120; ++seed) {
       CMath::gs() = CRndSeed{seed, 0, 0};
       C3dBaseMaterial* m = nullptr;
-      ASSERT_EQ(w.PickPresetMaterial(2, m), 0);
-      ground.insert(m->Name());
-      delete m;
+      for (size_t c = 0; c < std::size(shipped); ++c) {
+        ASSERT_EQ(w.PickPresetMaterial(shipped[c].category, m), 0);
+        drawn[c].insert(m->Name());
+        delete m;
+      }
       ASSERT_EQ(w.PickPresetMaterial(3, m), 0);
       water.insert(m->Name());
       delete m;
     }
-    for (int32_t missing : {0, 1, 7, -1}) {
+    for (int32_t missing : {0, 7, -1}) {
       C3dBaseMaterial* m = nullptr;
       ASSERT_EQ(w.PickPresetMaterial(missing, m), 0) << missing;
       ASSERT_NE(m, nullptr);
@@ -175,7 +200,12 @@ TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategor
       delete m;
     }
   });
-  EXPECT_EQ(ground, (std::set<std::string>{"Meadow", "Dry Earth", "Sand", "Snow"}));
+  for (size_t c = 0; c < std::size(shipped); ++c) {
+    const std::set<std::string> names = ShippedMaterialNames(shipped[c].file);
+    EXPECT_GE(names.size(), 8u) << shipped[c].file;
+    EXPECT_EQ(drawn[c], names) << "category " << shipped[c].category << " draws every material of "
+                               << shipped[c].file << " and no other";
+  }
   EXPECT_EQ(water, (std::set<std::string>{"Mine"}));
   EXPECT_TRUE(plainDefault);
   EXPECT_EQ(ResolvePresetFile("/data/presets", "../secret.tmat"), "");

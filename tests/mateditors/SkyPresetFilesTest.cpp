@@ -33,25 +33,6 @@ std::vector<std::pair<std::string, int32_t>> Entries(CResourceEnv& file) {
   return all;
 }
 
-// A data folder of the program's own files with a shipped presets file in its presets folder:
-// every entry of the real data folder is linked in, the presets folder is a folder of its own.
-class ShippedDataFolder {
- public:
-  ShippedDataFolder() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(TARNVALE_DATA_DIR, ec))
-      if (entry.path().filename() != "presets")
-        fs::create_symlink(entry.path(), fs::path(dir_.Path()) / entry.path().filename(), ec);
-    fs::create_directories(fs::path(dir_.Path()) / "presets", ec);
-  }
-  const std::string& Path() const { return dir_.Path(); }
-  std::string ShippedFile() const { return dir_.Path() + "/presets/Sky Presets.sky"; }
-
- private:
-  QuorlTempDir dir_;
-};
-
 TEST(SkyPresetFiles, TheFirstOpeningMakesTheFolderAndAnEmptyFile) {
   Program program;
   bool existed = true, made = false;
@@ -73,7 +54,7 @@ TEST(SkyPresetFiles, TheFirstOpeningMakesTheFolderAndAnEmptyFile) {
 }
 
 TEST(SkyPresetFiles, AShippedFileIsReadAndCopiedAtTheFirstAddLeftAsItWas) {
-  ShippedDataFolder data;
+  sp::ShippedDataFolder data;
   sp::WriteSkyFile(data.ShippedFile(), {5});
   const std::vector<uint8_t> shippedBefore = FileBytes(data.ShippedFile());
   Program program;
