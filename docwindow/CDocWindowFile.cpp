@@ -228,6 +228,7 @@ void CDocWindow::RestoreAfterFailedOpen(OpenState& kept) {
     if (MakePicture(view, document, false) == 0 && MakePicture(picture, render, true) == 0) {
       viewImage_ = std::move(view);
       renderImage_ = std::move(picture);
+      renderImageFilled_ = false;
     }
   }
   settings_.Record() = kept.record;
@@ -319,6 +320,7 @@ int32_t CDocWindow::LoadImageWithScene(const CFileSp& file) {
            picture->Height() == record.renderHeight;
     if (read) renderImage_ = std::move(picture);
   }
+  renderImageFilled_ = read;
   if (!read) {
     if (renderImage_) renderImage_->SetIVs(0xFFFFFFFFu);
     for (int32_t& word : record.resume) word = 0;
@@ -364,7 +366,10 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
   if (!renderImage_ || renderImage_->Width() != render.x || renderImage_->Height() != render.y)
     if (MakePicture(picture, render, true)) return finish(13);
   if (view) viewImage_ = std::move(view);
-  if (picture) renderImage_ = std::move(picture);
+  if (picture) {
+    renderImage_ = std::move(picture);
+    renderImageFilled_ = false;
+  }
   model_.SetViewSize(document.x, document.y);
   displayed_ = render;
   source_ = {0, 0, render.x, render.y};
