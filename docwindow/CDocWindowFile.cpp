@@ -184,6 +184,7 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   bool cleared = true;
   for (int32_t word : record.resume) cleared = cleared && word == 0;
   if (!cleared && CDocSettings::ResumeWordsValid(record.resume, record.renderWidth, record.renderHeight)) {
+    job_.RestartPasses();  // nothing of a render before this document's holds
     CRenderJob::ResumeState& r = job_.resume;
     r.blockSize = record.resume[0];
     r.previousLevelMask = record.resume[1];
