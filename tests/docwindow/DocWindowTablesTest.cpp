@@ -12,6 +12,9 @@
 #include "DocWindowFixture.h"
 #include "docwindow/CFamilyTable.h"
 #include "files/PresetPaths.h"
+#include "materials/C3dCImage.h"
+#include "materials/C3dCImageList.h"
+#include "materials/CPictTexture.h"
 #include "math/CMath.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
@@ -211,6 +214,60 @@ TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategor
   EXPECT_EQ(ResolvePresetFile("/data/presets", "../secret.tmat"), "");
   EXPECT_EQ(ResolvePresetFile("/data/presets", "/etc/passwd"), "");
   EXPECT_EQ(ResolvePresetFile("/data/presets", "Stone Materials.tmat"), "/data/presets/Stone Materials.tmat");
+}
+
+// A new ground object's material is drawn from its category file: its pictures are the file's
+// own, whatever picture of the open document carries the same stored id (ids are small numbers
+// per file), and the material's two picture textures still share theirs.
+TEST_F(DocTables, PresetMaterialsBringTheirOwnPictures) {
+  constexpr int32_t kStoredId = 5;
+  {
+    const std::string path = UserPresetFolder() + "/Ground Materials.tmat";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    CResourceEnv file(MakeFourCC("Tnv3"), MakeFourCC("Tmat"));
+    CSubscriber buffer{CSuCreation(&file, 0)};
+    auto* picture = new C3dCImage;
+    ASSERT_EQ(picture->Create(4, 4), 0);
+    for (int32_t i = 0; i < 16; ++i) picture->Pixels()[i] = 0xFF00C000u + uint32_t(i);
+    picture->SetResourceId(kStoredId);
+    C3dBaseMaterial* m = C3dBaseMaterial::Create();
+    m->SetId(ElementIds::Allocate());
+    for (int32_t channel : {1, 2}) {
+      CPictTexture* texture = nullptr;
+      ASSERT_EQ(CPictTexture::CreateWithImage(texture, picture), 0);
+      m->SetChannelTexture(texture, channel, 0);
+    }
+    ASSERT_EQ(m->WriteElement(&file, &buffer), 0);
+    delete m;
+    ASSERT_EQ(file.SaveAs(CFileSp(path)), 0);
+  }
+  bool bound = false, notOwn = false, shared = false;
+  std::vector<uint32_t> pixels;
+  RunWithWindow([&](CDocWindow& w) {
+    C3dCImage* own = nullptr;
+    ASSERT_EQ(C3dCImageList::Shared()->NewImage(own, 3, 2), 0);
+    for (int32_t i = 0; i < 6; ++i) own->Pixels()[i] = 0xFF00A000u + uint32_t(i);
+    own->SetResourceId(kStoredId);
+    C3dBaseMaterial* m = nullptr;
+    ASSERT_EQ(w.PickPresetMaterial(2, m), 0);
+    ASSERT_NE(m, nullptr);
+    const C3dCImage* read[2] = {};
+    for (int32_t channel : {1, 2}) {
+      auto* texture = dynamic_cast<CPictTexture*>(m->GetChannelTexture(channel, 0));
+      read[channel - 1] = texture ? texture->Image() : nullptr;
+    }
+    bound = read[0] != nullptr;
+    notOwn = read[0] != own;
+    shared = read[1] == read[0];
+    if (bound) pixels.assign(read[0]->Pixels(), read[0]->Pixels() + read[0]->Width() * read[0]->Height());
+    delete m;
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_TRUE(bound);
+  EXPECT_TRUE(notOwn) << "not the document's picture of the same id";
+  EXPECT_TRUE(shared) << "the two textures share the file's picture";
+  ASSERT_EQ(pixels.size(), 16u);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(pixels[size_t(i)], 0xFF00C000u + uint32_t(i)) << i;
 }
 
 struct ZoomCase {
