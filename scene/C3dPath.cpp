@@ -82,6 +82,7 @@ bool C3dPath::IsValid() const {
 void C3dPath::SetDefaults() {
   C3dObject::SetDefaults();
   GetObjectHandles().hidden = 1;
+  SetRenderFlags(kRenderExcluded, true);
   preparedSegment_ = -1;
   hitParameter_ = 0.0;
   hitPending_ = false;
@@ -739,6 +740,9 @@ int32_t C3dPath::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   pathFlags_ = flags;
   localBounds_ = bounds;
   preparedSegment_ = -1;
+  // A path is never rendered, whatever the record says: it would be traced as a thin tube, and
+  // its pick keeps what it found in the path itself.
+  SetRenderFlags(kRenderExcluded, true);
   offset += kHeaderSize + PathKnot::kStoredSize * n;
   return kResultOK;
 }
