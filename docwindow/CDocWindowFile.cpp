@@ -447,7 +447,7 @@ int32_t CDocWindow::CarryOverFrom(CDocWindow& old) {
   for (int32_t i = 0; i < kStandardViews; ++i)
     if (Camera(i) && old.Camera(i)) old.Camera(i)->CopyTo(Camera(i));
   const CPrefsFile prefs;
-  if (prefs.WasRead() && old.Model().Elements().Count() > 0 && prefs.Byte(CPrefsFile::kCopySky) != 0) {
+  if (prefs.WasRead() && old.Model().Elements().Count() > 0 && prefs.CopySky()) {
     if (C3dBaseSky* sky = old.Sky()) {
       old.sky_ = nullptr;
       if (old.Model().Elements().MoveElementTo(sky, model_.Elements()) == 0) {

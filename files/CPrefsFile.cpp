@@ -109,6 +109,16 @@ int32_t CPrefsFile::Word(size_t offset) const {
                  (uint32_t(record_[offset + 2]) << 16) | (uint32_t(record_[offset + 3]) << 24));
 }
 
+int32_t CPrefsFile::Choice(size_t offset, int32_t first, int32_t last, int32_t fallback) const {
+  const int32_t value = Word(offset);
+  return value >= first && value <= last ? value : fallback;
+}
+
+uint8_t CPrefsFile::ByteChoice(size_t offset, uint8_t first, uint8_t last, uint8_t fallback) const {
+  const uint8_t value = Byte(offset);
+  return value >= first && value <= last ? value : fallback;
+}
+
 void CPrefsFile::SetWord(size_t offset, int32_t value) {
   if (offset + 4 > kRecordBytes) return;
   for (int i = 0; i < 4; ++i) record_[offset + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));

@@ -268,6 +268,33 @@ TEST_F(PrefsFile, FieldsLieAtTheirGoldenOffsets) {
   EXPECT_EQ(nonZero, expected);  // nothing is written anywhere else
 }
 
+// The dialog's four choices as the program reads them: 0 and 1 as stored, anything else the
+// first-start value.
+TEST_F(PrefsFile, TheDialogsChoicesOutsideTheirTwoValuesTakeTheFirstStartValue) {
+  const struct {
+    int32_t stored;
+    bool previous, inView, image, copySky;
+  } kCases[] = {
+      {0, false, false, false, false}, {1, true, true, true, true},     {2, true, false, true, false},
+      {-1, true, false, true, false},  {255, true, false, true, false}, {INT32_MIN, true, false, true, false},
+  };
+  for (const auto& c : kCases) {
+    CPrefsFile prefs;
+    for (size_t offset :
+         {CPrefsFile::kPreviousState, CPrefsFile::kNewObjectsInView, CPrefsFile::kImageWithScene})
+      prefs.SetWord(offset, c.stored);
+    prefs.SetByte(CPrefsFile::kCopySky, uint8_t(c.stored));
+    ASSERT_TRUE(prefs.Write());
+    const CPrefsFile read;
+    EXPECT_EQ(read.PreviousState(), c.previous) << c.stored;
+    EXPECT_EQ(read.NewObjectsInView(), c.inView) << c.stored;
+    EXPECT_EQ(read.ImageWithScene(), c.image) << c.stored;
+    EXPECT_EQ(read.CopySky(), c.copySky) << c.stored;
+    EXPECT_EQ(read.Choice(CPrefsFile::kPreviousState, -5, 5, 42),
+              c.stored >= -5 && c.stored <= 5 ? c.stored : 42);
+  }
+}
+
 TEST_F(PrefsFile, TheFirstShutDownWritesTheFirstStartValues) {
   {
     CPrefsFile none;
