@@ -113,10 +113,10 @@ inline bool Build(BenchScene& s, bool listPath) {
   const struct {
     C3dObject* (*create)();
     C3dBaseMaterial* material;
-  } kinds[] = {{&C3dSphere::Create, glass}, {&C3dCube::Create, pictured},    {&C3dCylinder::Create, bumpy},
-               {&C3dCone::Create, mirror},  {&C3dPyramid::Create, pictured}, {&C3dTorusType::Create, bumpy},
-               {&C3dSlab::Create, glass},   {&C3dCircle::Create, mirror},    {&C3dSquare::Create, pictured}};
-  double x = -6.0;
+  } kinds[] = {{&C3dSphere::Create, glass},  {&C3dCube::Create, pictured},    {&C3dCylinder::Create, bumpy},
+               {&C3dCone::Create, mirror},   {&C3dPyramid::Create, pictured}, {&C3dTorusType::Create, bumpy},
+               {&C3dCircle::Create, mirror}, {&C3dSquare::Create, pictured}};
+  double x = -5.25;
   for (const auto& kind : kinds) {
     C3dObject* object = kind.create();
     if (!object) return false;
@@ -126,6 +126,14 @@ inline bool Build(BenchScene& s, bool listPath) {
     Put(*object, C3dVector(x, 0.8, 0.0), 0.6, 0.4 * x);
     x += 1.5;
   }
+  // The slab is a layer without end: a sheet of glass between the row and the lights, where no
+  // face of anything else lies (of two faces in one place, the one a ray takes would depend on
+  // the order of the tests).
+  C3dObject* sheet = C3dSlab::Create();
+  C3dBaseMaterial* sheetGlass = C3dBaseMaterial::Create();
+  if (!sheet || !sheetGlass || sheetGlass->CopyFrom(*glass) != 0) return false;
+  s.Add(sheet, sheetGlass);
+  Put(*sheet, C3dVector(0.0, 2.2, 0.0), 0.3);
   for (C3dBaseMaterial* m : {glass, pictured, bumpy, mirror}) delete m;
 
   // A cube with a sphere cut out of it.
