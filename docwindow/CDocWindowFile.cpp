@@ -2,6 +2,7 @@
 // new contents are read and prepared; any failure puts it back, so a failed open, merge or revert
 // leaves the document (edits included) as it was.
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -262,11 +263,10 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
     result = env.Error() ? QuorlError_(env.Error()) : kResultNotResourceFile;
     if (result != kResultNotResourceFile) return result;
     // Not a container: the oldest flat files.
-    std::vector<uint8_t> bytes;
-    if (int32_t err = CFlatFileReader::ReadFile(file.Path(), bytes)) return err;
-    CFlatFileReader reader(bytes.data(), bytes.size());
+    std::unique_ptr<CFlatFileReader> reader;
+    if (int32_t err = CFlatFileReader::Open(file.Path(), reader)) return err;
     busy(true);
-    result = reader.ImportScene(table, true);
+    result = reader->ImportScene(table, true);
     busy(false);
     if (result != 0) return result;
     flat = true;
