@@ -16,6 +16,7 @@
 #include "files/CPrefsFile.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -261,13 +262,15 @@ TEST(PrefsDialog, AFailedWriteIsToldAndKeepsTheFile) {
   PrefsProgram run;
   const PrefsRecord file = FixtureRecord(1, 0, 1, 75, 0);
   run.WriteFile(file);
-  // A folder where the temporary copy would go makes the write fail.
-  std::filesystem::create_directories(run.PrefsPath() + ".new/x");
   PrefsShown shown;
   std::vector<int32_t> told;
-  run.RunDialogs([&] {
-    run.OpenClickAndClose({"def state"}, kVkReturn, shown, [&] { told = run.appl.Loop().Told(); });
-  });
+  {
+    // Every write of the run stops part of the way.
+    const FileSizeLimit limit(1000);
+    run.RunDialogs([&] {
+      run.OpenClickAndClose({"def state"}, kVkReturn, shown, [&] { told = run.appl.Loop().Told(); });
+    });
+  }
   ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
   EXPECT_EQ(told, std::vector<int32_t>{kResultIOError});
   EXPECT_EQ(run.ReadFile(), std::string(file.begin(), file.end()));
