@@ -60,8 +60,11 @@ int32_t ClampToSegment(float& t, int32_t n) {
 static_assert(offsetof(PathKnot, ribbonRoll) == offsetof(CSplinePoint, rollCarry),
               "a knot begins with the fields of a spline point");
 
-// The path's own frame handle is never shown.
-C3dPath::C3dPath() { GetObjectHandles().hidden = 1; }
+// The path's own frame handle is never shown, and rays of a render never meet the path.
+C3dPath::C3dPath() {
+  GetObjectHandles().hidden = 1;
+  SetRenderFlags(kRenderExcluded, true);
+}
 
 C3dPath::~C3dPath() {
   if (editHeld_ || geometryLocked_) {
@@ -635,7 +638,9 @@ int32_t C3dPath::CopyTo(C3dElement* destination) const {
   own->SetUserData(3, source->UserData(3));
   dest->preparedSegment_ = -1;
   dest->ComputeLocalBounds();
-  return C3dObject::CopyTo(destination);
+  const int32_t copied = C3dObject::CopyTo(destination);
+  dest->SetRenderFlags(kRenderExcluded, true);  // the object's flags came with the copy
+  return copied;
 }
 
 int32_t C3dPath::GetParamName(int32_t parameter, CMemBlock& text) const {
