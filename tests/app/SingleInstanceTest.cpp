@@ -218,7 +218,9 @@ TEST(SingleInstance, TwelveCopiesStartedTogetherAreAllOpenedOrAllTold) {
   }
   close(go[0]);
   close(go[1]);
-  // The running copy's loop: it polls until every copy has ended.
+  // The running copy is busy when they call (its loop draws, or renders), so that all of them
+  // wait at once; then it polls on every pass until every copy has ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::vector<std::string> opened;
   std::vector<int> status(kCopies, -2);
   for (int running = kCopies; running > 0;) {
