@@ -1,5 +1,7 @@
 #include "files/plugins/PluginElfCheck.h"
 
+#include "files/plugins/PluginElfDynamic.h"
+
 #include <elf.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +87,7 @@ std::string CheckPluginElf(int fd) {
     return "unreadable program headers";
   bool loadable = false;
   const Elf64_Phdr* dynamic = nullptr;
+  uint64_t loadedEnd = 0;
   for (size_t i = 0; i < segments.size(); ++i) {
     const Elf64_Phdr& s = segments[i];
     // Every segment whose bytes the loader reads (the loadable ones, their notes, the dynamic
@@ -97,6 +100,23 @@ std::string CheckPluginElf(int fd) {
     if (s.p_filesz > s.p_memsz) return "damaged: " + Numbered("segment", i, "holds more than it maps");
     if (s.p_align > 1 && (!PowerOfTwo(s.p_align) || s.p_offset % s.p_align != s.p_vaddr % s.p_align))
       return "damaged: " + Numbered("segment", i, "is not aligned");
+    // The loader maps one span from the first to the last: they come in order, apart.
+    if (s.p_vaddr < loadedEnd || s.p_memsz > UINT64_MAX - s.p_vaddr)
+      return "damaged: " + Numbered("segment", i, "overlaps another");
+    loadedEnd = s.p_vaddr + s.p_memsz;
+  }
+  // What the loader reads of the other segments, it reads in the loaded memory.
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const Elf64_Phdr& s = segments[i];
+    if (s.p_memsz == 0 ||
+        (s.p_type != PT_DYNAMIC && s.p_type != PT_NOTE && s.p_type != PT_TLS && s.p_type != PT_GNU_PROPERTY))
+      continue;
+    bool inside = false;
+    for (const Elf64_Phdr& load : segments)
+      inside |= load.p_type == PT_LOAD && s.p_vaddr >= load.p_vaddr &&
+                s.p_vaddr - load.p_vaddr <= load.p_memsz &&
+                s.p_memsz <= load.p_memsz - (s.p_vaddr - load.p_vaddr);
+    if (!inside) return "damaged: " + Numbered("segment", i, "lies outside what it loads");
   }
   if (!loadable) return "damaged: nothing to load";
   if (!dynamic || dynamic->p_filesz == 0) return "damaged: no dynamic section";
@@ -107,5 +127,5 @@ std::string CheckPluginElf(int fd) {
               dynamic->p_offset - s.p_offset <= s.p_filesz &&
               dynamic->p_filesz <= s.p_filesz - (dynamic->p_offset - s.p_offset);
   if (!mapped) return "damaged: its dynamic section lies outside what it loads";
-  return {};
+  return CheckPluginDynamic(fd, segments, *dynamic);
 }

@@ -7,6 +7,8 @@
 
 // Checks the open file: its ELF header (class, byte order, version, type, machine, header sizes),
 // its program headers (inside the file, at least one loadable segment and a dynamic one, every
-// segment's bytes inside the file, loadable segments aligned as the loader needs) and its section
-// header table (inside the file). Empty when the file may be loaded, else why not, in words.
+// segment's bytes inside the file, loadable segments aligned and in order as the loader needs,
+// the segments the loader reads inside the loaded ones), its section header table (inside the
+// file) and what the loader uses of its dynamic section (PluginElfDynamic.h). Empty when the file
+// may be loaded, else why not, in words.
 std::string CheckPluginElf(int fd);

@@ -1,5 +1,6 @@
 // Damaged copies of the shipped PNG writer in a plug-in folder: cut at every boundary of its
-// segments and headers, or with a byte of its headers changed. Each is refused with a message
+// segments and headers, with a byte of its headers changed, or with what the loader reads of its
+// dynamic section changed. Each is refused with a message
 // that names the file, and the scan goes on; none reaches the system's loader, where it would take
 // the program down. Each load runs in a process of its own, so that a crash fails only its case.
 #include <elf.h>
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -127,15 +129,99 @@ std::vector<Damage> Flips(const std::vector<uint8_t>& whole) {
   return out;
 }
 
+// The file offset of a loaded address of the library.
+size_t FileOffsetOf(const std::vector<uint8_t>& whole, uint64_t address) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr s;
+    std::memcpy(&s, whole.data() + header.e_phoff + i * sizeof s, sizeof s);
+    if (s.p_type == PT_LOAD && address >= s.p_vaddr && address - s.p_vaddr < s.p_filesz)
+      return size_t(s.p_offset + (address - s.p_vaddr));
+  }
+  ADD_FAILURE() << "no loaded byte at " << address;
+  return 0;
+}
+
+// What the loader reads before any code of the library runs, changed: entries of the dynamic
+// section lost or pointing away, a relocation writing into the code or making a constructor of
+// data, a count beyond its table, the symbol hash table broken.
+std::vector<Damage> DynamicDamage(const std::vector<uint8_t>& whole) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  size_t dynamicAt = 0, count = 0;
+  uint64_t code = 0;
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr s;
+    std::memcpy(&s, whole.data() + header.e_phoff + i * sizeof s, sizeof s);
+    if (s.p_type == PT_DYNAMIC)
+      dynamicAt = size_t(s.p_offset), count = size_t(s.p_filesz / sizeof(Elf64_Dyn));
+    if (s.p_type == PT_LOAD && (s.p_flags & PF_X) && code == 0) code = s.p_vaddr;
+  }
+  std::map<int64_t, size_t> entryAt;  // the file offset of each tag's entry
+  std::map<int64_t, uint64_t> value;
+  for (size_t i = 0; i < count; ++i) {
+    Elf64_Dyn d;
+    std::memcpy(&d, whole.data() + dynamicAt + i * sizeof d, sizeof d);
+    if (d.d_tag == DT_NULL) break;
+    entryAt[d.d_tag] = dynamicAt + i * sizeof d;
+    value[d.d_tag] = d.d_un.d_val;
+  }
+  std::vector<Damage> out;
+  const auto change = [&](const std::string& what, size_t at, const void* bytes, size_t size) {
+    Damage d{what, whole};
+    std::memcpy(d.bytes.data() + at, bytes, size);
+    out.push_back(std::move(d));
+  };
+  const auto flip = [&](const std::string& what, int64_t tag, size_t byte, uint8_t mask) {
+    if (!entryAt.count(tag)) return ADD_FAILURE() << "no entry for " << what;
+    uint8_t b = uint8_t(whole[entryAt[tag] + byte] ^ mask);
+    change(what, entryAt[tag] + byte, &b, 1);
+  };
+  flip("the procedure relocations' size lost", DT_PLTRELSZ, 1, 0x01);
+  flip("the procedure relocations of the other kind", DT_PLTREL, 8, 0x16);
+  flip("the procedure relocations moved away", DT_JMPREL, 8 + 3, 0x10);
+  flip("more relative relocations counted than there are", DT_RELACOUNT, 8 + 1, 0x01);
+  flip("the string table grown past the file", DT_STRSZ, 8 + 2, 0x01);
+  flip("the constructor moved out of the code", DT_INIT, 8 + 3, 0x01);
+  flip("the version count lost", DT_VERNEEDNUM, 1, 0x01);
+  // The hash table's bloom filter size no longer a power of two.
+  const uint32_t three = 3;
+  change("the symbol hash table broken", FileOffsetOf(whole, value[DT_GNU_HASH]) + 8, &three, 4);
+  // Relocations: the first of the table that names a symbol writes into the code; the one that
+  // fills the constructor array gives it an address of data.
+  const size_t table = FileOffsetOf(whole, value[DT_RELA]);
+  bool intoCode = false, constructor = false;
+  for (size_t i = 0; i < value[DT_RELASZ] / sizeof(Elf64_Rela); ++i) {
+    Elf64_Rela r;
+    std::memcpy(&r, whole.data() + table + i * sizeof r, sizeof r);
+    if (!intoCode && ELF64_R_SYM(r.r_info) != 0) {
+      intoCode = true;
+      change("a relocation writing into the code", table + i * sizeof r + offsetof(Elf64_Rela, r_offset),
+             &code, 8);
+    }
+    if (!constructor && r.r_offset == value[DT_INIT_ARRAY]) {
+      constructor = true;
+      const uint64_t data = value[DT_INIT_ARRAY];
+      change("a constructor of data", table + i * sizeof r + offsetof(Elf64_Rela, r_addend), &data, 8);
+    }
+  }
+  EXPECT_TRUE(intoCode && constructor) << "the library's relocations";
+  return out;
+}
+
 TEST_F(PluginDamage, CutAndChangedCopiesOfThePngWriterAreRefusedByNameWithoutACrash) {
   const std::vector<uint8_t> whole = ShippedPngWriter();
   ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
   ASSERT_EQ(ScanInChild(whole), kLoaded) << "the whole library loads";
   std::vector<Damage> damages = Truncations(whole);
   const std::vector<Damage> flips = Flips(whole);
+  const std::vector<Damage> dynamic = DynamicDamage(whole);
   EXPECT_GE(damages.size(), 10u);
   EXPECT_GE(flips.size(), 13u) << "a loadable and a dynamic segment";
+  EXPECT_EQ(dynamic.size(), 10u);
   damages.insert(damages.end(), flips.begin(), flips.end());
+  damages.insert(damages.end(), dynamic.begin(), dynamic.end());
   for (const Damage& d : damages) EXPECT_EQ(ScanInChild(d.bytes), kRefusedNamed) << d.what;
 }
 
