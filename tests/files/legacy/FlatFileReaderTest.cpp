@@ -467,8 +467,10 @@ TEST_F(FlatFileReader, PresetsReadingOneStoredPictureAgainStopAtTheBudget) {
   std::vector<uint8_t> bytes = FlatFile(objects, false, "__ot");
   // No channel takes a texture (a driver byte of 0 names slot 0): the pictures are only read.
   for (size_t i = 0, at = 88; i < kPresets; ++i) {
-    for (size_t driver : {182, 183, 190, 191, 198, 199, 206, 207, 222, 226}) bytes[at + kBody + driver] = 0xFF;
-    at += (size_t(bytes[at + 4]) << 24) | (size_t(bytes[at + 5]) << 16) | (size_t(bytes[at + 6]) << 8) | bytes[at + 7];
+    for (size_t driver : {182, 183, 190, 191, 198, 199, 206, 207, 222, 226})
+      bytes[at + kBody + driver] = 0xFF;
+    at += (size_t(bytes[at + 4]) << 24) | (size_t(bytes[at + 5]) << 16) | (size_t(bytes[at + 6]) << 8) |
+          bytes[at + 7];
   }
   CFlatFileReader reader(bytes.data(), bytes.size());
   size_t read = 0;
