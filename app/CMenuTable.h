@@ -17,6 +17,8 @@ class CResourceEnv;
 
 class CMenuTable {
  public:
+  // The widest a popup of the table grows.
+  static constexpr int32_t kPopupMaxWidth = 200;
   static constexpr const char* kResourceType = "menu";
   static constexpr uint32_t kHeaderBytes = 80;
   enum : uint32_t { kCustomPopup = 0x1, kSeveralChecks = 0x4 };
