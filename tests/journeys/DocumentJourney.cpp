@@ -6,6 +6,7 @@
 #include "docwindow/DocWindowFixture.h"
 #include "journeys/JourneySteps.h"
 #include "quorl/CFileSp.h"
+#include "../quorl/PngWriter.h"
 
 namespace {
 
@@ -36,10 +37,13 @@ TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {
   CImage shown;
   std::string path;
   QRect view;
+  QPoint shadows;
   {
     Journey j("render");
     ASSERT_TRUE(j.StartAndEndSplash());
     view = j.ViewArea();
+    shadows = {j.PictureSize("right shadow").x, j.PictureSize("bottom shadow").y};
+    ASSERT_GT(shadows.x, 0);
     CreateObjects(j, {"sphere", "cube"});
     // Nothing selected: the picture is all that shows.
     j.Click({view.left + 30, view.top + 30});
@@ -47,10 +51,19 @@ TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {
     const CImage scene = j.Screen();
     j.Click("control palette", "clear & render button");
     ASSERT_TRUE(j.WaitForChange(scene, view)) << "the render did not start";
+    // At its end the render reports: its "ok" button shows.
+    const QRect ok = j.Element("report render time", "ok");
+    ASSERT_TRUE(
+        j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
+        << "the render did not end";
+    ASSERT_TRUE(j.WaitUntilStill(ok));
+    j.Shot("1-report");
+    const CImage report = j.Screen();
+    j.Click(Journey::Centre(ok));
+    ASSERT_TRUE(j.WaitForChange(report, ok)) << "the report stayed";
     j.MoveTo({view.right + 150, view.bottom + 60});
-    // The passes refine the picture until it is done.
-    ASSERT_TRUE(j.WaitUntilStill(view, 1500, 60000)) << "the render did not end";
-    j.Shot("1-rendered");
+    ASSERT_TRUE(j.WaitUntilStill(view));
+    j.Shot("2-rendered");
     shown = j.Screen();
     ASSERT_TRUE(SaveAs(j, j.Folder() + "/home", "rendered"));
     path = j.Folder() + "/home/rendered.tn3";
@@ -78,7 +91,18 @@ TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {
   ASSERT_EQ(picture.Height(), view.Height());
   CImage window(view.Width(), view.Height());
   window.Blit(shown, view, 0, 0);
-  EXPECT_EQ(SameShare(window, picture, window.Bounds()), 1.0) << "the window shows another picture";
+  // Both pictures and where they differ (white), for a person to look at.
+  const std::string shots = std::string(TARNVALE_DATA_DIR) + "/../tests/screenshots/journeys/";
+  CImage differ(picture.Width(), picture.Height());
+  for (int32_t y = 0; y < differ.Height(); ++y)
+    for (int32_t x = 0; x < differ.Width(); ++x)
+      differ.Pixels()[size_t(y) * size_t(differ.Width()) + size_t(x)] =
+          ((window.Pixel(x, y) ^ picture.Pixel(x, y)) & 0xFFFFFF) ? 0xFFFFFFFFu : 0xFF000000u;
+  WritePng(picture, shots + "render-3-renderer.png");
+  WritePng(differ, shots + "render-4-differences.png");
+  // The palettes' drop shadows darken the view's top and left edges; the rest shows the picture.
+  const QRect open{shadows.x, shadows.y, window.Width(), window.Height()};
+  EXPECT_EQ(SameShare(window, picture, open), 1.0) << "the window shows another picture";
 }
 
 TEST(Journey, ADocumentSavedUnderATypedPathOpensAgainWithTheSameObjectsAndPicture) {

@@ -326,6 +326,13 @@ std::vector<bool> Journey::MenuRows(const std::string& canvas, int32_t number) c
   return rows;
 }
 
+QPoint Journey::PictureSize(const std::string& set) const {
+  for (const CCanvasResources& res : CanvasFiles())
+    if (const CIxImage* pictures = res.PictureSet(set))
+      if (const CImage* first = pictures->Image(0)) return {first->Width(), first->Height()};
+  return {};
+}
+
 uint32_t Journey::CanvasBackground(const std::string& canvas) const {
   const CCanvasRes* c = FindCanvas(canvas);
   if (!c) ADD_FAILURE() << "no canvas \"" << canvas << "\" in the data files";

@@ -49,6 +49,8 @@ class Journey {
   // The rows of a menu stored with a canvas (the canvas's resource file): true for an item, false
   // for a separator; empty (with a test failure) when there is no such menu.
   std::vector<bool> MenuRows(const std::string& canvas, int32_t number) const;
+  // The size of the first picture of a picture set of the data files; (0, 0) when there is none.
+  QPoint PictureSize(const std::string& set) const;
   // A canvas's background colour as its resource gives it.
   uint32_t CanvasBackground(const std::string& canvas) const;
   // The document area the palettes leave free (the view).
