@@ -43,8 +43,11 @@ bool CUIController::LayOutPalettes(bool desktopWide, bool saveChoice) {
   CPaletteCanvas* control = Canvas(kWordControlPalette);
   CPaletteCanvas* time = Canvas(kWordTimePalette);
   CPaletteCanvas* display = Canvas(kWordDisplayPalette);
+  // The palettes frame the document area with their bodies; their drop shadows fall over it.
   auto size = [](CPaletteCanvas* c) {
-    return c ? QPoint{c->Location().Width(), c->Location().Height()} : QPoint{};
+    return c ? QPoint{c->Location().Width() - c->ShadowMargins().x,
+                      c->Location().Height() - c->ShadowMargins().y}
+             : QPoint{};
   };
   autoMenuBar_ = !desktopWide;
   ShowMenuBarNow(desktopWide);
@@ -55,15 +58,17 @@ bool CUIController::LayOutPalettes(bool desktopWide, bool saveChoice) {
   const PalettePlaces places =
       PlacePalettes(desktop, documentSize, {size(control), tabbed, size(time), size(display)}, desktopWide);
   frame_ = places.frame;
-  auto place = [](CPaletteCanvas* c, const QRect& r) {
+  auto place = [](CPaletteCanvas* c, const QRect& body) {
     if (!c) return;
-    c->SetLocation(r);
+    c->SetLocation(
+        {body.left, body.top, body.right + c->ShadowMargins().x, body.bottom + c->ShadowMargins().y});
     c->Invalidate();
   };
   place(control, places.control);
   // The three tabbed palettes share the place, each at its own size.
   for (int32_t w : {kWordCreatePalette, kWordEditPalette, kWordSkyFogPalette})
-    if (CPaletteCanvas* c = Canvas(w)) place(c, QOffset(c->Local(), places.tabbed.left, places.tabbed.top));
+    if (CPaletteCanvas* c = Canvas(w))
+      place(c, QOffset({0, 0, size(c).x, size(c).y}, places.tabbed.left, places.tabbed.top));
   if (time) {
     place(time, places.time);
     if (peers_) peers_->LayOutTimePalette();
