@@ -194,6 +194,8 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   } else {
     job_.RestartPasses();
   }
+  // The view shows what was read (or what was kept) at the next beat.
+  Redraw(true);
   return result;
 }
 

@@ -1,5 +1,7 @@
 // Saving the document: the scene and its settings through a temporary file beside the target, so
 // a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
+#include <algorithm>
+
 #include "docwindow/CDocWindow.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"
@@ -32,6 +34,13 @@ int32_t CDocWindow::WriteDocSettings(CResourceEnv& file) {
   return 0;
 }
 
+bool CDocWindow::PictureIsBlank() const {
+  if (!renderImage_) return true;
+  const uint32_t* p = renderImage_->Pixels();
+  const size_t n = size_t(renderImage_->Width()) * size_t(renderImage_->Height());
+  return std::all_of(p, p + n, [](uint32_t v) { return (v & 0xFFFFFFu) == 0xFFFFFFu; });
+}
+
 int32_t CDocWindow::Save(bool ask) {
   CFileSp target(filePath_);
   if (filePath_.empty() || ask) {
@@ -59,8 +68,10 @@ int32_t CDocWindow::Save(bool ask) {
   title_ = CFileSp(path).Name();
   title_.resize(title_.size() - FileExtension(title_).size());
 
+  // A picture that was never rendered is not kept: opening the document would show it blank
+  // instead of the scene.
   const CPrefsFile prefs;
-  if (!prefs.ImageWithScene() || !renderImage_) return 0;
+  if (!prefs.ImageWithScene() || !renderImage_ || PictureIsBlank()) return 0;
   CImageFile picture(CFileSp(ReplaceFileExtension(path, ".bmp")));
   return picture.WriteBMP(*renderImage_, true);
 }
