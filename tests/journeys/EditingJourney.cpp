@@ -146,3 +146,28 @@ TEST(Journey, KeysReachTheWindowWithoutAClickAndEscTogglesThePicture) {
   ExpectPalettesShown(j, j.Screen(), "after the keys");
   EXPECT_EQ(j.Quit(), 0);
 }
+
+TEST(Journey, TheTimeRoomOpensInTheMiddleOverTheDocumentArea) {
+  Journey j("time_room");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect room = j.Canvas("time room");  // a modal editor: in the middle of the console
+  const uint32_t background = j.CanvasBackground("time room");
+  const CImage before = j.Screen();
+  j.Click("time palette", "time room button");
+  ASSERT_TRUE(j.WaitForChange(before, room));
+  ASSERT_TRUE(j.WaitUntilStill(room));
+  j.Shot("1-open");
+  const CImage open = j.Screen();
+  // Its top corners and the middle of its sides show the room's dark ground.
+  const int32_t middle = (room.top + room.bottom) / 2;
+  for (const QPoint p : {QPoint{room.left + 2, room.top + 2}, QPoint{room.right - 3, room.top + 2},
+                         QPoint{room.left + 2, middle}, QPoint{room.right - 3, middle}})
+    EXPECT_TRUE(NearColour(open.Pixel(p.x, p.y), background, 40))
+        << "the room does not cover (" << p.x << ", " << p.y << ")";
+  EXPECT_EQ(ShareOf(open, {0, 0, room.left, j.Console().bottom}, [](uint32_t p) { return p == 0x2C333D; }),
+            0.0)
+      << "the room lies left of its place";
+  j.Click("time room", "ok");
+  ASSERT_TRUE(j.WaitForChange(open, room));
+  EXPECT_EQ(j.Quit(), 0);
+}
