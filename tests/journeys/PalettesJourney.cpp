@@ -16,9 +16,9 @@ TEST(Journey, PalettesStayOverTheViewAfterTheSplashAndADrag) {
   // A rubber band in an empty part of the view, then the pointer leaves the view.
   const QRect view = j.ViewArea();
   const QPoint from{view.left + 40, view.top + 40};
-  EXPECT_TRUE(j.Drag(from, {from.x + 80, from.y + 60}, view));
+  EXPECT_TRUE(j.Drag(from, {from.x + 80, from.y + 60}, view)) << "the band never showed";
   j.MoveTo({view.right + 150, view.bottom + 60});
-  ASSERT_TRUE(j.WaitUntilStill());
+  ASSERT_TRUE(j.WaitUntilStill(view));
   j.Shot("3-after-drag");
   ExpectPalettesShown(j, j.Screen(), "after a drag in the view");
 

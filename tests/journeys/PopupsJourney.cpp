@@ -72,11 +72,14 @@ TEST(Journey, EveryPaletteOptionPopupOpensWithAllItsItemsDrawn) {
     SCOPED_TRACE(std::string(c.canvas) + " / " + c.element);
     if (c.tab) {
       j.Click("create palette", c.tab);
-      ASSERT_TRUE(j.WaitUntilStill());
+      ASSERT_TRUE(j.WaitUntilStill(j.Canvas(c.canvas)));
     }
-    const QPoint at = Journey::Centre(j.Element(c.canvas, c.element));
+    const QRect element = j.Element(c.canvas, c.element);
+    const QPoint at = Journey::Centre(element);
     j.MoveTo(at);
-    ASSERT_TRUE(j.WaitUntilStill());
+    ASSERT_TRUE(j.WaitUntilStill(element));
+    // Other parts of the screen may change meanwhile (the nano preview renders): the popup is
+    // found by its own colours.
     const CImage before = j.Screen();
     auto opened = [&](const CImage& s) { return PopupArea(before, s).Width() > 20; };
     if (c.held) {
@@ -85,7 +88,7 @@ TEST(Journey, EveryPaletteOptionPopupOpensWithAllItsItemsDrawn) {
       j.Click(at);
       ASSERT_TRUE(j.WaitFor(opened)) << "no popup";
     }
-    ASSERT_TRUE(j.WaitUntilStill());
+    ASSERT_TRUE(j.WaitUntilStill(PopupArea(before, j.Screen())));
     const CImage shown = j.Screen();
     j.Shot(std::string("popup-") + c.element);
     const QRect popup = PopupArea(before, shown);

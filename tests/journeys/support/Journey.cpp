@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -215,7 +216,13 @@ bool Journey::Start(const std::vector<std::string>& args) {
     if (chdir((folder_ + "/home").c_str()) != 0) _exit(126);
     const int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out >= 0) dup2(out, 2);
-    std::vector<std::string> words = {TARNVALE_PROGRAM, "--plugin-dir", TARNVALE_PLUGIN_DIR};
+    // Another build of the program (an older one, to watch a journey fail before a mend) may
+    // stand in for this build's; its plug-ins lie beside it.
+    const char* other = std::getenv("TARNVALE_JOURNEY_PROGRAM");
+    const std::string program = other ? other : TARNVALE_PROGRAM;
+    const std::string plugins =
+        other ? (std::filesystem::path(other).parent_path() / "plugins").string() : TARNVALE_PLUGIN_DIR;
+    std::vector<std::string> words = {program, "--plugin-dir", plugins};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -416,14 +423,15 @@ bool Journey::Drag(QPoint from, QPoint to, const QRect& watch, uint32_t modifier
   constexpr int32_t kStepMs = 2000;
   const CImage start = Screen();
   Press(from, modifiers);
+  bool changed = false;
   for (int32_t i = 1; i <= steps; ++i) {
     const CImage before = Screen();
     MoveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-    WaitForChange(before, watch, kStepMs);
+    changed = WaitForChange(before, watch, kStepMs) || changed;
   }
   Release(to, modifiers);
   const bool still = WaitUntilStill(watch);
-  return WaitForChange(start, watch, 0) && still;
+  return (changed || WaitForChange(start, watch, 0)) && still;
 }
 
 bool Journey::PressUntil(QPoint p, const std::function<bool(const CImage&)>& shown, uint32_t modifiers) {

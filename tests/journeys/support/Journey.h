@@ -65,7 +65,7 @@ class Journey {
   void Click(const std::string& canvas, const std::string& element, uint32_t modifiers = 0);
   // Presses at `from` and moves in steps to `to`, waiting a little after each step until `watch`
   // changes on screen (the program follows the pointer), then releases and waits until `watch` is
-  // still. False when `watch` never changed.
+  // still. False when `watch` changed neither on the way nor in the end.
   bool Drag(QPoint from, QPoint to, const QRect& watch, uint32_t modifiers = 0, int32_t steps = 4);
   // Presses and holds until `shown` is true of the screen (a popup opened), then leaves the
   // button down: the journey moves on and releases.
