@@ -1,5 +1,6 @@
 // Saving the document: the scene and its settings through a temporary file beside the target, so
 // a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
+
 #include "docwindow/CDocWindow.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"

@@ -305,6 +305,7 @@ TEST_F(DocFile, OpenReplacesTheDocumentAndRevertTwiceEqualsOneOpen) {
     // A render stopped part-way: its picture goes beside the document with its resume state.
     FileTestRender(w);
     w.Job().resume = {2, 3, 0, 0, 0, 0, 0};
+    w.RenderImage()->SetIVs(0xFF102030u);  // the passes so far drew something
     ASSERT_EQ(SaveAs(w, Path("round.tn3")), 0);
     saved = FileTestNames(w);
     FileTestDeletePlane(w);
@@ -483,6 +484,27 @@ TEST_F(DocFile, MissingCamerasSkyAndSunAreRebuilt) {
   EXPECT_TRUE(sky);
   EXPECT_TRUE(sun);
   EXPECT_TRUE(standard);
+}
+
+TEST(DocFileImage, APictureNeverRenderedIsNotKeptAndTheOpenShowsTheScene) {
+  FileTestFolder folder;
+  FileTestFolder* self = &folder;
+  DocProgram run;
+  uint32_t display = 0;
+  int32_t result = -1;
+  run.RunWithWindow([&](CDocWindow& w) {
+    self->ImageWithScene(true);
+    w.RenderImage()->SetIVs(0xFFFFFFFFu);
+    run.headless->QueuePath(self->Path("blank.tn3"));
+    ASSERT_EQ(w.Save(true), 0);
+    CFileSp spec(self->Path("blank.tn3"));
+    result = w.OpenDocument(false, &spec, false);
+    display = w.DisplayMode();
+  });
+  ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("blank.bmp")));
+  EXPECT_NE(display & CDocWindow::kSceneView, 0u) << "the open shows a blank picture";
 }
 
 TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
