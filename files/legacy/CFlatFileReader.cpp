@@ -56,27 +56,30 @@ CFlatFileReader::CFlatFileReader(const uint8_t* data, size_t size) : bytes_(data
 
 int32_t CFlatFileReader::ReadFile(const char* path, std::vector<uint8_t>& out) {
   CFile file{CFileSp(path)};
-  const int32_t opened = file.Open(CFile::kPermRead);
-  if (opened == kResultNotAFile) return opened;
+  if (const int32_t opened = file.Open(CFile::kPermRead)) return opened;
   int64_t size = 0;
-  if (opened != kResultOK || file.GetFSize(size) != kResultOK) return kResultNoWorld;
+  if (file.GetFSize(size) != kResultOK) return kResultIOError;
   // Every offset of the format is 32 bits wide: nothing past them can be used.
-  if (uint64_t(size) > kMaxFileBytes) return kResultMalformed;
+  if (uint64_t(size) > kMaxFileBytes) return kResultTooLarge;
   try {
     out.resize(size_t(size));
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
   int64_t count = size;
-  return file.Read(out.data(), count) == kResultOK ? 0 : kResultNoWorld;
+  const int32_t read = file.Read(out.data(), count);
+  return read == kResultEndOfFile ? kResultEndOfFile : read == kResultOK ? 0 : kResultIOError;
 }
 
 int32_t CFlatFileReader::CheckFile() {
   if (checked_) return checkResult_;
   checked_ = true;
-  checkResult_ = kResultMalformed;
   const size_t size = bytes_.size();
-  if (size < kHeaderSize || std::memcmp(At(0), kMagic, 4) != 0) return checkResult_;
+  checkResult_ = kResultNotResourceFile;
+  if (size < sizeof kMagic || std::memcmp(At(0), kMagic, sizeof kMagic) != 0) return checkResult_;
+  checkResult_ = kResultEndOfFile;
+  if (size < kHeaderSize) return checkResult_;
+  checkResult_ = kResultMalformed;
   bool knownCode = false;
   for (const auto& code : kContentCodes) knownCode = knownCode || std::memcmp(At(4), code, 4) == 0;
   if (!knownCode) return checkResult_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/legacy/CFlatFileReader.h"
+#include "quorl/QuorlResults.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCube.h"
@@ -325,7 +326,7 @@ TEST_F(FlatFileReader, MalformedFilesAreRefusedAndTheTableIsUnchanged) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"magic 0.03", 0, 0x302E3033, 2},
+      {"magic 0.03: not one of ours", 0, 0x302E3033, kResultNotResourceFile},
       {"unknown content code", 4, 0x7A7A7A7A, 2},
       {"world length", 12, 6309, 2},
       {"world past the end", 8, uint32_t(good.size() - 6309), 2},
