@@ -23,6 +23,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "objects/GroupOperations.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CProgress.h"
@@ -109,7 +110,7 @@ int32_t CDocWindow::OpenDocument(bool merge, const CFileSp* file, bool option) {
 int32_t CDocWindow::Revert(CFileSp file) { return LoadFile(file, false, 0, true); }
 
 int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool keepDisplay) {
-  (void)keepDisplay;  // revert leaves the display mode; open set it before the read
+  // Revert (keepDisplay) leaves the display mode; open set it before the read.
   OpenState kept;
   kept.before = ElementsOf(model_.Elements());
   kept.standard = standard_;
@@ -171,7 +172,13 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   }
   if (result == 0) result = PrepareLoadedDocument(flat);
   if (replacing) C3dCImageList::FinishReplacingShared(result == 0);
-  if (result != 0) RestoreAfterFailedOpen(kept);
+  if (result != 0) {
+    RestoreAfterFailedOpen(kept);
+    NoteFailedFile(result, file.PathString(),
+                   merge         ? EFileUse::kMerge
+                   : keepDisplay ? EFileUse::kRevert
+                                 : EFileUse::kOpen);
+  }
   // The last action may name the elements that an open deleted.
   else if (!merge)
     ForgetUndo();
@@ -275,11 +282,15 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
   }
   busy(true);
   job_.RestartPasses();
-  // Only the exact lower-case extension picks the previous version's reader.
-  if (FileExtension(file.PathString()) == ".tnc")
-    result = ReadOlderDocument(env, merge, table, mode);
-  else
-    result = ReadDocument(env, merge, table, mode);
+  {
+    // A document may not claim more memory than its stored bytes can stand for.
+    CResourceEnv::BudgetedRead budget(env);
+    // Only the exact lower-case extension picks the previous version's reader.
+    if (FileExtension(file.PathString()) == ".tnc")
+      result = ReadOlderDocument(env, merge, table, mode);
+    else
+      result = ReadDocument(env, merge, table, mode);
+  }
   if (result == 0 && withImage) LoadImageWithScene(file);
   busy(false);
   return result;
