@@ -14,3 +14,4 @@ add_custom_command(
   COMMENT "Writing the cloud textures and the shipped material and texture categories"
   VERBATIM)
 add_custom_target(data_files ALL DEPENDS ${DATAFILES_OUTPUTS})
+set_property(GLOBAL APPEND PROPERTY TARNVALE_RUN_TARGETS data_files)
