@@ -7,7 +7,9 @@
 #   ./dev.sh fuzz [s]   build the fuzz targets with clang and run each for s seconds (default 60)
 #   ./dev.sh build      install what is missing and build
 #   ./dev.sh dev        a debug build with precondition checks, and its tests
-#   ./dev.sh run        build and start the program on the default scene (optimised across files)
+#   ./dev.sh run        build only what running needs (the program, its data files and plug-ins;
+#                       no test or benchmark), showing the build's progress, and start the program
+#                       on the default scene (optimised across files)
 # Each uses the CMake preset of the same kind (CMakePresets.json): release, asan, tsan, fuzz, dev.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -45,6 +47,18 @@ configure_and_build() {
   grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | grep -v '^ninja: ' || true
   echo "built: $(grep -c '^\[[0-9]*/[0-9]*\] ' "$log") steps ($preset)"
   rm -f "$log"
+}
+
+# Builds only what running needs (the target tarnvale_run: the program, its data files and its
+# plug-ins), showing ninja's status line (steps done of all, seconds so far) as it goes, and says how
+# long the build took.
+build_for_run() {
+  echo "Configuring the release build (the program optimised across files)..."
+  cmake --preset release -DTARNVALE_LTO=ON >/dev/null
+  local start=$SECONDS
+  NINJA_STATUS="[%f/%t steps, %es] " cmake --build --preset release --target tarnvale_run -j "$JOBS"
+  local took=$((SECONDS - start))
+  echo "Built the program, its data files and plug-ins in $((took / 60)) min $((took % 60)) s."
 }
 
 # Runs ctest quietly: passing tests are not listed; failures in full and the summary are.
@@ -121,7 +135,7 @@ case "${1:-test}" in
     ;;
   run)
     install_missing
-    configure_and_build release -DTARNVALE_LTO=ON
+    build_for_run
     if [ ! -x build/tarnvale ]; then
       echo "The program itself is not built yet: the application shell is still to come." >&2
       exit 1

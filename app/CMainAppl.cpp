@@ -70,6 +70,8 @@ int32_t CMainAppl::RunBegin() {
     result = Fail("application.dat cannot be read", 13);
   } else {
     SetApplicationResources(applEnv_.get());
+    // Without its words a failure is still reported, by its number.
+    ResultTexts().ReadFromFolder(dataFolder_);
     std::unique_ptr<CResourceEnv> splashEnv = OpenData(dataFolder_, "splashscreen.dat");
     if (!splashEnv) {
       result = Fail("splashscreen.dat cannot be read", 13);

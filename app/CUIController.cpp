@@ -333,6 +333,8 @@ int32_t CUIController::OpenPendingFiles() {
     if (err == 0) {
       SetDocBits(kDocFromFile, kDocChanged);
       UpdateDocumentDependants();
+    } else if (appl_) {
+      appl_->Tell(err);  // at once, while the file it names is the one noted
     } else if (result == 0) {
       result = err;
     }

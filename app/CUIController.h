@@ -129,6 +129,8 @@ class CUIController {
   void ClearPendingFiles() { pending_.clear(); }
   const std::vector<CFileSp>& PendingFiles() const { return pending_; }
   // Opens the pending files (behind the "save changes" prompt when the document has changes).
+  // Each failure is told as it happens, naming its file; without an application the first is
+  // answered.
   int32_t OpenPendingFiles();
   int32_t OpenDefaultDocument();
   // 24 while modal (nothing ends); otherwise 'quit', and 1 once no quit is pending.

@@ -20,3 +20,4 @@ add_custom_command(
   COMMENT "Writing the cloud textures, the velocity presets and the shipped preset library"
   VERBATIM)
 add_custom_target(data_files ALL DEPENDS ${DATAFILES_OUTPUTS})
+set_property(GLOBAL APPEND PROPERTY TARNVALE_RUN_TARGETS data_files)

@@ -47,7 +47,7 @@ int32_t CDocPluginServices::GetFile(const std::string& filter, std::string& path
   window_.Function().RaiseModalLevel();
   const int32_t result = appl->GetFile(chosen, DialogFilter(filter));
   window_.Function().LowerModalLevel();
-  if (result == 0) path = chosen.PathString();
+  if (result == 0) path = chosen_ = chosen.PathString();
   return result;
 }
 

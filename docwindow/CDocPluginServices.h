@@ -33,8 +33,12 @@ class CDocPluginServices final : public CPluginServices {
   // The host's filter (label and pattern texts, each NUL-terminated, closed by an empty text) as
   // the program's dialogs take it: the patterns' endings separated by ';' ("" for every file).
   static std::string DialogFilter(const std::string& filter);
+  // The file the last open dialog chose ("" before one did), for a failure's message.
+  const std::string& ChosenPath() const { return chosen_; }
+  void ForgetChosenPath() { chosen_.clear(); }
 
  private:
   CDocWindow& window_;
   std::string text_;
+  std::string chosen_;
 };

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "app/widgets/IOProgress.h"
 #include "docwindow/CDocPluginServices.h"
@@ -12,10 +14,12 @@
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/RenderToPlugin.h"
 #include "files/plugins/CPluginHost.h"
+#include "files/plugins/PluginFailure.h"
 #include "files/plugins/PluginFolder.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 
@@ -71,7 +75,9 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
   CPluginHost host(pluginServices_.get());
   const std::vector<std::string> folders = pluginFolders_.empty() ? DefaultPluginFolders() : pluginFolders_;
   int32_t result = host.LoadPlugins(folders, ".tni");
+  if (result == TN_ERR_NO_PLUGIN) result = kResultNoPluginForKind;
   bool completed = false;
+  std::string target;  // the file the writer was given, for a failure's message
   CRayAccelerator* own = job_.Accelerator();
   if (result == 0) {
     PlugOutputBlock block{};
@@ -85,6 +91,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
       result = kResultOutOfMemory;
     } else {
       result = host.BeginImageExport(block, host.GetPluginText(5, "Rendering image as "));
+      target.assign(block.path, strnlen(block.path, sizeof block.path));
       if (CConsole* console = Console()) console->Update();
       if (result == 0) {
         SetIOProgressDescription(host.GetPluginText(6, "Render to Disk"));
@@ -111,6 +118,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
   if (job_.Accelerator() != own) job_.SwapAccelerator(own);
   restoreSize();
   host.FreePlugins();
+  result = NoteFailedFile(PluginWriteFailure(result, target), target, EFileUse::kWritePicture);
   if (completed && record.report && peers_) {
     QuorlBeep_();
     if (int32_t err = peers_->ShowRenderReport(settings_, job_.stats)) return err;

@@ -24,6 +24,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "objects/GroupOperations.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CProgress.h"
@@ -110,7 +111,7 @@ int32_t CDocWindow::OpenDocument(bool merge, const CFileSp* file, bool option) {
 int32_t CDocWindow::Revert(CFileSp file) { return LoadFile(file, false, 0, true); }
 
 int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool keepDisplay) {
-  (void)keepDisplay;  // revert leaves the display mode; open set it before the read
+  // Revert (keepDisplay) leaves the display mode; open set it before the read.
   OpenState kept;
   kept.before = ElementsOf(model_.Elements());
   kept.standard = standard_;
@@ -172,7 +173,13 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   }
   if (result == 0) result = PrepareLoadedDocument(flat);
   if (replacing) C3dCImageList::FinishReplacingShared(result == 0);
-  if (result != 0) RestoreAfterFailedOpen(kept);
+  if (result != 0) {
+    RestoreAfterFailedOpen(kept);
+    NoteFailedFile(result, file.PathString(),
+                   merge         ? EFileUse::kMerge
+                   : keepDisplay ? EFileUse::kRevert
+                                 : EFileUse::kOpen);
+  }
   // The last action may name the elements that an open deleted.
   else if (!merge)
     ForgetUndo();

@@ -6,8 +6,10 @@
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
 #include "files/plugins/CPluginHost.h"
+#include "files/plugins/PluginFailure.h"
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CAppl.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 #include "quorl/CProgress.h"
@@ -19,11 +21,16 @@ int32_t CDocWindow::ImportObjects() {
   if (!pluginServices_) pluginServices_ = std::make_unique<CDocPluginServices>(*this);
   const std::vector<std::string> folders = pluginFolders_.empty() ? DefaultPluginFolders() : pluginFolders_;
   int32_t result = 0;
+  pluginServices_->ForgetChosenPath();
   {
     CPluginHost host(pluginServices_.get());
     result = host.LoadPlugins(folders, ".tno");
+    // No importer at all: said in words, for no file was chosen.
+    if (result == TN_ERR_NO_PLUGIN) result = kResultNoPluginForKind;
     if (result == 0) {
       result = host.ImportObjectWithPlugin();
+      const std::string& path = pluginServices_->ChosenPath();
+      result = NoteFailedFile(PluginReadFailure(result, path), path, EFileUse::kImport);
       host.UnloadPluginLibraries();
       if (result == 0) {
         std::string text;
@@ -60,7 +67,8 @@ int32_t CDocWindow::OpenPicture() {
     return result;
   };
   std::unique_ptr<CImage> picture;
-  if (int32_t err = ReadImageFile(spec, type, picture)) return finish(err);
+  if (int32_t err = ReadImageFile(spec, type, picture))
+    return finish(NoteFailedFile(err, spec.PathString(), EFileUse::kReadPicture));
   if (!picture || !picture->IsValid() || !renderImage_) return finish(kResultOutOfMemory);
   // The render image keeps the document's render size, which the passes draw into.
   const QPoint size = RenderSize();

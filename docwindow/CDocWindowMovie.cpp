@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
@@ -14,8 +15,10 @@
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/MovieStatusText.h"
 #include "files/plugins/CPluginHost.h"
+#include "files/plugins/PluginFailure.h"
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CAppl.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CIxText.h"
 #include "quorl/CProgress.h"
 #include "quorl/CWinAppl.h"
@@ -102,7 +105,8 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
   CPluginHost host(pluginServices_.get());
   const std::vector<std::string> folders = pluginFolders_.empty() ? DefaultPluginFolders() : pluginFolders_;
   int32_t result = host.LoadPlugins(folders, ".tnm");
-  if (result == TN_ERR_NO_PLUGIN || (result == 0 && host.LibraryCount() == 0)) result = kResultNotFound;
+  if (result == TN_ERR_NO_PLUGIN || (result == 0 && host.LibraryCount() == 0))
+    result = kResultNoPluginForKind;
   CMovieRequest request;
   if (result == 0) {
     if (!peers_ || peers_->MovieRequest(request) != 0 || !request.block) result = kResultNotHandled;
@@ -174,7 +178,8 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
   block.pixels = nullptr;
   host.FreePlugins();
   movieTexts_.reset();
-  return result;
+  const std::string target(block.path, strnlen(block.path, sizeof block.path));
+  return NoteFailedFile(PluginWriteFailure(result, target), target, EFileUse::kMakeMovie);
 }
 
 int32_t CDocWindow::RenderMovieFrames(CPluginHost& host, const CMovieRequest& request, bool viewFrames) {

@@ -7,6 +7,7 @@
 #include "files/documents/SceneDocument.h"
 #include "files/pictures/CImageFile.h"
 #include "quorl/CConsole.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
@@ -54,7 +55,7 @@ int32_t CDocWindow::Save(bool ask) {
   TakeSettingsFromDocument();
   const int32_t result = SceneDocument::Save(model_, settings_, path);
   if (setBusy) appl->SetPointerReady();
-  if (result != 0) return result;
+  if (result != 0) return NoteFailedFile(result, path, EFileUse::kSave);
   filePath_ = path;
   docFlags_ &= ~uint32_t(kDocChanged);
   title_ = CFileSp(path).Name();
@@ -64,6 +65,7 @@ int32_t CDocWindow::Save(bool ask) {
   // shows the scene rather than a white picture.
   const CPrefsFile prefs;
   if (!prefs.ImageWithScene() || !renderImage_ || !renderImageFilled_) return 0;
-  CImageFile picture(CFileSp(ReplaceFileExtension(path, ".bmp")));
-  return picture.WriteBMP(*renderImage_, true);
+  const std::string picturePath = ReplaceFileExtension(path, ".bmp");
+  CImageFile picture{CFileSp(picturePath)};
+  return NoteFailedFile(picture.WriteBMP(*renderImage_, true), picturePath, EFileUse::kWritePicture);
 }

@@ -23,6 +23,7 @@
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CAppl.h"
 #include "quorl/CFileSp.h"
+#include "quorl/CImElement.h"
 #include "quorl/CIxText.h"
 #include "quorl/CTxElement.h"
 #include "quorl/CWinAppl.h"
@@ -36,6 +37,14 @@ constexpr const char* kMovieTimeNames[] = {"text start hour",  "text start minut
 constexpr int32_t kMovieTimeFields = 8;
 constexpr const char* kDurationButton = "button duration";
 constexpr const char* kWorkingButton = "button working";
+constexpr const char* kDurationBox = "button duration box";
+constexpr const char* kDurationCaption = "duration caption";
+constexpr const char* kStatusLine = "movie status";
+// The status line's text (list "movie status texts") while the animation has no length.
+constexpr int32_t kNoLengthText = 0;
+// The resource style of a choice that cannot be made now, and how faint its button is drawn.
+constexpr int32_t kGreyedStyle = 8;
+constexpr double kGreyedOpacity = 0.35;
 // The format chosen first is the last whose name begins with this.
 constexpr const char* kPreferredFormatPrefix = "AVI";
 constexpr int32_t kLargestHour = 99;
@@ -276,6 +285,34 @@ void CMakeMovieDialog::LightRangeButtons(double duration, double working) {
   if (auto* e = dynamic_cast<CImElement*>(Named(kWorkingButton))) e->SetImOpacity(working);
 }
 
+bool CMakeMovieDialog::WholeAnimationAvailable() const {
+  CDocWindow* window = Window();
+  return window && window->Model().Clock().documentDuration > 0;
+}
+
+void CMakeMovieDialog::ShowWholeAnimationChoice() {
+  const bool available = WholeAnimationAvailable();
+  if (CElement* button = Named(kDurationButton)) {
+    if (available)
+      button->Activate();
+    else
+      button->Deactivate();
+  }
+  if (auto* box = dynamic_cast<CImElement*>(Named(kDurationBox)))
+    box->SetImOpacity(available ? 1 : kGreyedOpacity);
+  if (auto* caption = dynamic_cast<CTxElement*>(Named(kDurationCaption))) {
+    if (!durationCaptionStyled_) {
+      durationCaptionStyle_ = caption->TxStyle();
+      durationCaptionStyled_ = true;
+    }
+    CFoStyle style = durationCaptionStyle_;
+    if (!available && Environment()) style.SetupFromRes(*Environment(), kGreyedStyle);
+    caption->SetTxStyle(style);
+  }
+  if (auto* status = dynamic_cast<CTxElement*>(Named(kStatusLine)))
+    status->SetTxIndex(available ? -1 : kNoLengthText);
+}
+
 void CMakeMovieDialog::SetRange(int32_t which) {
   CDocWindow* window = Window();
   if (!window) return;
@@ -388,8 +425,11 @@ int32_t CMakeMovieDialog::Open() {
     ShowDestination();
     SetText("fname", BlockText(block.fileName, sizeof block.fileName));
   }
-  LightRangeButtons(1, 0);
-  SetRange(kRangeDuration);
+  // The whole animation is the first choice, unless it has no length to render.
+  ShowWholeAnimationChoice();
+  const bool whole = WholeAnimationAvailable();
+  LightRangeButtons(whole ? 1 : 0, whole ? 0 : 1);
+  SetRange(whole ? kRangeDuration : kRangeWorking);
   ShowTimes();
   // Opened again while up, it keeps its one modal level.
   if (!Visible()) BringUpModal(false);
@@ -484,6 +524,8 @@ int32_t CMakeMovieDialog::HandleElementMessage(CElementMessage& message) {
     result = RefreshFormat(false);
   } else if (message.NameIs("set loc")) {
     result = ChooseDestination();
+  } else if (message.NameIs(kDurationButton) && !WholeAnimationAvailable()) {
+    QuorlBeep_();  // greyed: the status line says why
   } else if (message.NameIs(kDurationButton) || message.NameIs(kWorkingButton)) {
     const bool duration = message.NameIs(kDurationButton);
     LightRangeButtons(duration ? 1 : 0, duration ? 0 : 1);

@@ -4,7 +4,8 @@
 // not render: it queues "render movie" for the document window, which then asks the dialog for
 // the format, the output block and the two times. An existing file is replaced only once the
 // user agreed (the replace prompt, or the save dialog that said the file exists) and only when
-// the movie is written: the writer swaps its finished file in.
+// the movie is written: the writer swaps its finished file in. While the animation has no
+// length, "Whole animation" is greyed and the status line says why.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "editors/CTextFieldSet.h"
 #include "editors/MovieTime.h"
 #include "plugins/include/tn_plugin.h"
+#include "quorl/CFoStyle.h"
 
 class CDocWindow;
 class CUIController;
@@ -57,6 +59,11 @@ class CMakeMovieDialog : public CPaletteCanvas {
   // The save dialog: 0, 24 when cancelled, or its error.
   int32_t ChooseDestination();
   void SetRange(int32_t which);
+  // Whether the whole animation can be chosen: only once the animation has a length.
+  bool WholeAnimationAvailable() const;
+  // Greys "Whole animation" (its caption, its button, the reason in the status line) while it
+  // cannot be chosen, and shows it plain again when it can.
+  void ShowWholeAnimationChoice();
   void ShowTimes();
   // A typed time (a "text edit" notice of one of the eight fields).
   void UpdateTimeField(const CElementMessage& message);
@@ -104,6 +111,9 @@ class CMakeMovieDialog : public CPaletteCanvas {
   MovieTime end_;
   double fps_ = 30;
   CTextFieldSet fields_;
+  // The caption of "Whole animation" as the resource file styles it, before any greying.
+  CFoStyle durationCaptionStyle_;
+  bool durationCaptionStyled_ = false;
   std::string approvedReplace_;
   DeferFunction defer_;
   bool subscribed_ = false;

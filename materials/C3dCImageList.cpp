@@ -163,7 +163,7 @@ int32_t C3dCImageList::LoadImage(CSpoolSys* system, int32_t id) {
   const uint64_t count = uint64_t(width) * uint64_t(height);
   if (kEntryHeadSize + count * 4 != length) return kResultBadFormat;
 
-  if (!system->TakeFromReadBudget(count * 4)) return kResultOutOfMemory;
+  if (!system->TakeFromReadBudget(count * 4)) return kResultTooLarge;
   auto* picture = new C3dCImage;
   if (!picture) return kResultOutOfMemory;
   auto fail = [&](int32_t error) {

@@ -33,7 +33,7 @@ int32_t FromErrno(int e) {
     case EACCES:
     case EPERM:
     case EROFS:
-      return kResultWriteDenied;
+      return kResultNoPermission;
     case ENOSPC:
     case EDQUOT:
       return kResultDiskFull;

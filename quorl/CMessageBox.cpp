@@ -4,44 +4,112 @@
 
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
-#include "quorl/CFoStyle.h"
 #include "quorl/DialogColors.h"
 
 namespace {
-constexpr int32_t kBoxWidth = 360, kBoxHeight = 110;
+constexpr int32_t kLineHeight = 18;
+constexpr int32_t kCaptionHeight = 22;
+constexpr int32_t kButtonArea = 48;  // below the text: the gap, the button and the margin under it
+constexpr int32_t kMinimumHeight = 110;
 
-QRect BoxRect(CConsole* c) {
-  const int32_t x = std::max(0, (c->Width() - kBoxWidth) / 2),
-                y = std::max(0, (c->Height() - kBoxHeight) / 2);
-  return {x, y, x + kBoxWidth, y + kBoxHeight};
+int32_t WidthOf(const CFoStyle& style, const std::string& text) { return style.Bounds(text).Width(); }
+
+// Breaks a word wider than `width` after its slashes where it can (a path), else between
+// characters: every piece fits.
+std::vector<std::string> BreakWord(const std::string& word, const CFoStyle& style, int32_t width) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start < word.size()) {
+    size_t end = word.size();
+    while (end > start + 1 && WidthOf(style, word.substr(start, end - start)) > width) {
+      const size_t slash = word.rfind('/', end - 2);
+      end = slash != std::string::npos && slash >= start ? slash + 1 : end - 1;
+    }
+    pieces.push_back(word.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
+}
+
+QRect BoxRect(CConsole* c, int32_t height) {
+  const int32_t x = std::max(0, (c->Width() - CMessageBox::kWidth) / 2),
+                y = std::max(0, (c->Height() - height) / 2);
+  return {x, y, x + CMessageBox::kWidth, y + height};
+}
+
+int32_t BoxHeight(size_t lines, bool caption) {
+  return std::max(kMinimumHeight, CMessageBox::kTextTop + (caption ? kCaptionHeight : 0) +
+                                      int32_t(lines) * kLineHeight + kButtonArea);
 }
 }  // namespace
 
+CFoStyle CMessageBox::MessageStyle() {
+  CFoStyle text;
+  text.size = 13;
+  text.color = kWindowText;
+  return text;
+}
+
+std::vector<std::string> CMessageBox::BreakIntoLines(const std::string& message, const CFoStyle& style,
+                                                     int32_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < message.size()) {
+    const size_t space = message.find(' ', at);
+    const std::string word = message.substr(at, space == std::string::npos ? std::string::npos : space - at);
+    at = space == std::string::npos ? message.size() : space + 1;
+    if (word.empty()) continue;
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (WidthOf(style, joined) <= width) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    std::vector<std::string> pieces = BreakWord(word, style, width);
+    line = pieces.back();
+    pieces.pop_back();
+    lines.insert(lines.end(), pieces.begin(), pieces.end());
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
 CMessageBox::CMessageBox(const std::string& message, CConsole* console, const std::string& caption)
-    : CCanvas("error box", BoxRect(console), console), message_(message), caption_(caption) {
+    : CCanvas("error box", {}, console),
+      message_(message),
+      caption_(caption),
+      lines_(BreakIntoLines(message, MessageStyle(), kWidth - 2 * kMargin)) {
+  if (CConsole* c = Console()) SetLocation(BoxRect(c, BoxHeight(lines_.size(), !caption_.empty())));
   SetBkColor(kDialogFace);
   Invalidate();
 }
 
+int32_t CMessageBox::FirstLineTop() const { return kTextTop + (caption_.empty() ? 0 : kCaptionHeight); }
+
+QRect CMessageBox::LineRect(size_t line) const {
+  const int32_t top = FirstLineTop() + int32_t(line) * kLineHeight;
+  return {kMargin, top, kWidth - kMargin, top + kLineHeight};
+}
+
 QRect CMessageBox::OkRect() const {
-  return {kBoxWidth - 90, kBoxHeight - 36, kBoxWidth - 14, kBoxHeight - 12};
+  const int32_t height = Local().Height();
+  return {kWidth - 90, height - 36, kWidth - 14, height - 12};
 }
 
 void CMessageBox::Draw(const QRect& area) {
   CCanvas::Draw(area);
   CDeviceContext dc(&Destination());
   dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kDialogEdge));
-  CFoStyle text;
-  text.size = 13;
-  text.color = kWindowText;
-  if (caption_.empty()) {
-    text.Draw(Destination(), message_, {16, 14, kBoxWidth - 16, 50}, area);
-  } else {
+  CFoStyle text = MessageStyle();
+  if (!caption_.empty()) {
     text.bold = true;
-    text.Draw(Destination(), caption_, {16, 8, kBoxWidth - 16, 28}, area);
+    text.Draw(Destination(), caption_,
+              {kMargin, kTextTop - 6, kWidth - kMargin, kTextTop - 6 + kCaptionHeight}, area);
     text.bold = false;
-    text.Draw(Destination(), message_, {16, 30, kBoxWidth - 16, 62}, area);
   }
+  for (size_t i = 0; i < lines_.size(); ++i) text.Draw(Destination(), lines_[i], LineRect(i), area);
   dc.FillRect(OkRect(), CDeviceContext::Brush::Solid(0xFFE1E5EAu));
   dc.FrameRect(OkRect(), CDeviceContext::Brush::Solid(kDialogEdge));
   text.align = CFoStyle::kCentre;

@@ -345,7 +345,8 @@ int32_t CResourceEnv::Load(CFile& file) {
   int64_t n = sizeof magic;
   if ((err = file.Read(magic, n)) != kResultOK) return err;
   if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kResultNotResourceFile;
-  if (size < kHeaderBytes || uint64_t(size) > kMaxFileBytes) return kResultBadFormat;
+  if (size < kHeaderBytes) return kResultEndOfFile;
+  if (uint64_t(size) > kMaxFileBytes) return kResultTooLarge;
 
   CMemBlock image{size_t(size)};
   if (!image.IsValid()) return kResultOutOfMemory;
@@ -361,7 +362,8 @@ int32_t CResourceEnv::Parse(const uint8_t* bytes, size_t size) {
   if (!bytes || size < sizeof kMagic || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
     return kResultNotResourceFile;
   }
-  if (size < kHeaderBytes || uint64_t(size) > kMaxFileBytes) return kResultBadFormat;
+  if (size < kHeaderBytes) return kResultEndOfFile;
+  if (uint64_t(size) > kMaxFileBytes) return kResultTooLarge;
   const uint32_t length = uint32_t(size);
 
   CByteReader header(bytes, length, Endian::Little);
@@ -374,7 +376,12 @@ int32_t CResourceEnv::Parse(const uint8_t* bytes, size_t size) {
   uint32_t count = header.U32();
   uint32_t indexOffset = header.U32();
   uint32_t storedLength = header.U32();
-  if (header.Failed() || version != kVersion || storedLength != length) return kResultBadFormat;
+  if (header.Failed()) return kResultBadFormat;
+  // A later version of the container is not read as this one: it says so, unlike damage.
+  if (version > kVersion) return kResultNewerVersion;
+  if (version != kVersion) return kResultBadFormat;
+  if (storedLength > length) return kResultEndOfFile;
+  if (storedLength != length) return kResultBadFormat;
   if (indexOffset < kHeaderBytes || indexOffset > length) return kResultBadFormat;
   if (uint64_t(count) * kIndexRecordBytes != uint64_t(length - indexOffset)) return kResultBadFormat;
 

@@ -43,6 +43,15 @@ int32_t CRunLoop::Run() {
 }
 
 bool CRunLoop::Pass() {
+  ++passDepth_;
+  const bool busy = PassBody();
+  // A file noted in this pass (or outside any) and not told by its end belongs to nothing.
+  if (noted_ && notedDepth_ >= passDepth_) noted_.reset();
+  --passDepth_;
+  return busy;
+}
+
+bool CRunLoop::PassBody() {
   console_.Poll();
   bool busy = false;
   // Only the events queued now: a handler that posts more sees them on the next pass.
@@ -136,7 +145,15 @@ int32_t CRunLoop::RunHeartbeatSubscribers(int32_t pulse) {
 
 void CRunLoop::Tell(int32_t error) {
   if (error == kResultOK || error == kResultCancelled || error == kResultHandled) return;
+  std::optional<CFailedFile> noted;
+  noted.swap(noted_);
   told_.push_back(error);
   console_.Backend().Beep();
-  client_->ShowError(error);
+  client_->ShowError(error, noted && noted->error == error ? &*noted : nullptr);
+}
+
+void CRunLoop::NoteFailedFile(CFailedFile failed) {
+  noted_ = std::move(failed);
+  // Noted outside any pass (during start-up), it lasts through the first one.
+  notedDepth_ = passDepth_ > 0 ? passDepth_ : 1;
 }

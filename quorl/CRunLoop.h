@@ -3,10 +3,12 @@
 // the client and the canvases, runs the client's Process, and on every new tick of 1/60 s its
 // heartbeat and the heartbeat subscribers. Run, RunModal and any loop of a handler nest freely.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "quorl/CCmFunction.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CEvent.h"
 #include "quorl/QuorlResults.h"
 
@@ -37,8 +39,9 @@ class CRunLoop {
     virtual void HandleQuit();
     // The system ends the program: stops the loop, under any dialog and without asking.
     virtual void HandleTerminate();
-    // Shows an error the loop was told of (already filtered and recorded).
-    virtual void ShowError(int32_t) {}
+    // Shows an error the loop was told of (already filtered and recorded), with the file it is
+    // about when one was noted.
+    virtual void ShowError(int32_t, const CFailedFile*) {}
     CRunLoop* loop = nullptr;
   };
   // A heartbeat procedure gets its data and the entry words {0, 0, pulse, 0, 0, 0}.
@@ -78,10 +81,17 @@ class CRunLoop {
   int32_t Pulse() const { return pulse_; }
 
   // Records an error and has the client show it: nothing for 0, 24 (cancelled) and 26 (handled).
+  // A file noted for that error goes with it; any noted file is forgotten here.
   void Tell(int32_t error);
   const std::vector<int32_t>& Told() const { return told_; }
+  // Notes the file a failure is about until the next Tell, or until the pass that noted it ends:
+  // a failure a caller swallows never names a file in a later, unrelated message.
+  void NoteFailedFile(CFailedFile failed);
+  const CFailedFile* NotedFile() const { return noted_ ? &*noted_ : nullptr; }
 
  private:
+  bool PassBody();
+
   struct ModalFrame {
     bool ended = false;
     int32_t result = 0;
@@ -99,4 +109,7 @@ class CRunLoop {
   CCmFunction heartbeat_;
   std::vector<ModalFrame> modal_;
   std::vector<int32_t> told_;
+  std::optional<CFailedFile> noted_;
+  int32_t notedDepth_ = 0;  // the pass depth the file was noted at
+  int32_t passDepth_ = 0;
 };

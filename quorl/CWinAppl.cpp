@@ -5,7 +5,6 @@
 #include "quorl/CFileDialog.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CMessageBox.h"
-#include "quorl/ErrorText.h"
 #include "quorl/QuorlTypes.h"
 
 CInputState CWinAppl::InputFeed::InputState() {
@@ -51,9 +50,10 @@ bool CWinAppl::HideMenuBar() {
   return true;
 }
 
-void CWinAppl::ShowError(int32_t error) {
+void CWinAppl::ShowError(int32_t error, const CFailedFile* file) {
+  errorMessages_.push_back(resultTexts_.Message(error, file));
   BeginModality();
-  CMessageBox box(ErrorText(error), console_.get());
+  CMessageBox box(errorMessages_.back(), console_.get());
   box.Run();
   EndModality();
 }

@@ -11,6 +11,7 @@
 #include "quorl/CBackend.h"
 #include "quorl/CConsole.h"
 #include "quorl/CConsoleMenuBar.h"
+#include "quorl/CResultTexts.h"
 #include "quorl/CRunLoop.h"
 #include "quorl/QuorlResults.h"
 
@@ -58,9 +59,14 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
   const std::vector<std::string>& DroppedFiles() const { return dropped_; }
   void ClearDroppedFiles() { dropped_.clear(); }
 
+  // The words of the error box; the program reads them from its data folder at start-up.
+  CResultTexts& ResultTexts() { return resultTexts_; }
+  // Every message the error box showed, in order.
+  const std::vector<std::string>& ErrorMessages() const { return errorMessages_; }
+
   // CRunLoop::Client.
   void HandleDrop(const std::string& path) override { dropped_.push_back(path); }
-  void ShowError(int32_t error) override;
+  void ShowError(int32_t error, const CFailedFile* file) override;
 
  private:
   // Feeds CAppl's input state from the console.
@@ -76,4 +82,6 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
   std::unique_ptr<CImage> clipboardPicture_;
   std::vector<std::string> dropped_;
   std::string dialogFolder_;
+  CResultTexts resultTexts_;
+  std::vector<std::string> errorMessages_;
 };

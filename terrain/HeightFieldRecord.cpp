@@ -164,7 +164,7 @@ int32_t C3dHeightField::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   if (used > available) return kResultBadFormat;
 
   // Packed samples can claim far more than their stored bytes: the file's budget decides.
-  if (CSpoolSys* file = buffer->System(); file && !file->TakeFromReadBudget(raw)) return kResultOutOfMemory;
+  if (CSpoolSys* file = buffer->System(); file && !file->TakeFromReadBudget(raw)) return kResultTooLarge;
   CSharedSpool map;
   if (map.MakeUnique(uint32_t(raw)) != kResultOK) return kResultOutOfMemory;
   map.SetGridSize(n);

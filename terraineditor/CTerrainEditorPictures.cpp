@@ -12,6 +12,7 @@
 #include "materials/C3dCImage.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
@@ -25,7 +26,8 @@ namespace {
 // Bilinear resampling.
 constexpr int32_t kSmoothFilter = 1;
 
-// The open dialog with the modal level raised around it; true with a picture, or with `cancelled`.
+// The open dialog with the modal level raised around it; true with a picture, or with `cancelled`
+// when the user cancelled or a file that could not be read was told already (naming the file).
 bool ChoosePictureFile(CUICommandFunction& function, std::unique_ptr<CImage>& read, bool& cancelled) {
   CImageFile chooser;
   CFileSp spec;
@@ -39,8 +41,18 @@ bool ChoosePictureFile(CUICommandFunction& function, std::unique_ptr<CImage>& re
     return true;
   }
   if (chosen) return false;
-  CBusyPointer busy;
-  return ReadImageFile(spec, type, read) == kResultOK && read && read->IsValid();
+  int32_t err = kResultOK;
+  {
+    CBusyPointer busy;
+    err = ReadImageFile(spec, type, read);
+  }
+  if (err != kResultOK) {
+    cancelled = true;
+    if (CAppl* appl = CAppl::Appl())
+      appl->Tell(NoteFailedFile(err, spec.PathString(), EFileUse::kReadPicture));
+    return true;
+  }
+  return read && read->IsValid();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "files/legacy/CFlatFileReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -109,11 +110,9 @@ CFlatFileReader::~CFlatFileReader() = default;
 int32_t CFlatFileReader::Open(const char* path, std::unique_ptr<CFlatFileReader>& out) {
   out.reset();
   auto file = std::make_unique<FileSource>(path);
-  const int32_t opened = file->Open();
-  if (opened == kResultNotAFile) return opened;
-  if (opened != kResultOK) return kResultNoWorld;
+  if (const int32_t opened = file->Open()) return opened;
   // Every offset of the format is 32 bits wide: nothing past them can be used.
-  if (file->Size() > kMaxFileBytes) return kResultMalformed;
+  if (file->Size() > kMaxFileBytes) return kResultTooLarge;
   out.reset(new (std::nothrow) CFlatFileReader(std::move(file)));
   return out ? 0 : kResultOutOfMemory;
 }
@@ -127,17 +126,20 @@ int32_t CFlatFileReader::Read(size_t offset, size_t length, std::vector<uint8_t>
     return kResultOutOfMemory;
   }
   budget_ -= length;
-  return source_->ReadAt(offset, out.data(), length) ? 0 : kResultNoWorld;
+  // Every span was checked against the size: a short read means the file changed under us.
+  return source_->ReadAt(offset, out.data(), length) ? 0 : kResultIOError;
 }
 
 int32_t CFlatFileReader::CheckFile() {
   if (checked_) return checkResult_;
   checked_ = true;
-  if (size_ < kHeaderSize) return checkResult_ = kResultMalformed;
-  if (const int32_t read = Read(0, kHeaderSize, header_); read != 0) return checkResult_ = read;
-  checkResult_ = kResultMalformed;
+  if (size_ < sizeof kMagic) return checkResult_ = kResultNotResourceFile;
+  if (const int32_t read = Read(0, size_t(std::min<uint64_t>(size_, kHeaderSize)), header_); read != 0)
+    return checkResult_ = read;
   const uint8_t* header = header_.data();
-  if (std::memcmp(header, kMagic, 4) != 0) return checkResult_;
+  if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return checkResult_ = kResultNotResourceFile;
+  if (size_ < kHeaderSize) return checkResult_ = kResultEndOfFile;
+  checkResult_ = kResultMalformed;
   bool knownCode = false;
   for (const auto& code : kContentCodes) knownCode = knownCode || std::memcmp(header + 4, code, 4) == 0;
   if (!knownCode) return checkResult_;

@@ -31,7 +31,8 @@ class CFlatFileReader {
   static constexpr size_t kTextureRecordSize = 232;
   static constexpr size_t kSharedNameSize = 32;
   static constexpr size_t kTextureNameOffset = 198;
-  // Results beyond the framework's: no world record; no more presets.
+  // Results beyond the framework's: no world record; no more presets. A file without the
+  // format's mark is not one of ours (100); one shorter than its header is cut short (-39).
   static constexpr int32_t kResultMalformed = 2;
   static constexpr int32_t kResultNoWorld = 6;
   static constexpr int32_t kResultNoMorePresets = 25;
@@ -48,8 +49,9 @@ class CFlatFileReader {
   static constexpr uint64_t kBudgetBeyondFile = uint64_t(128) << 20;
 
   // A reader of the file at the path, which stays open while the reader lives. A file that
-  // cannot be opened gives 6, a folder, pipe or device -1302 at once, a file larger than the
-  // format can address 2.
+  // cannot be opened gives the reason (-43 missing, -5000 no permission, -1302 a folder, pipe or
+  // device, at once), one whose size cannot be read -36, a file larger than the format can
+  // address 104.
   static int32_t Open(const char* path, std::unique_ptr<CFlatFileReader>& out);
 
   // Imports every object of the file into the table; with world the file must have a world

@@ -42,15 +42,15 @@ bool KnownInfoHeader(uint32_t bytes) {
 
 int32_t CBmpReader::UsableLength(const uint8_t* head, uint64_t headSize, uint64_t fileSize,
                                  uint64_t& length) {
-  if (!head || headSize < kHeadBytes || head[0] != 'B' || head[1] != 'M') return kResultBadFormat;
+  if (!head || headSize < 2 || head[0] != 'B' || head[1] != 'M') return kResultNotAPicture;
+  if (headSize < kHeadBytes) return kResultEndOfFile;
   const uint64_t dataPosition = Le32(head + 10);
   const uint32_t headerSize = Le32(head + 14);
   const uint64_t width = Le32(head + 18), height = Le32(head + 22);
   const uint64_t bitsPerPixel = Le16(head + 28);
   const uint32_t compression = headerSize >= 20 ? Le32(head + 30) : kUnpacked;
-  if (width > kMaxSide || height > kMaxSide || bitsPerPixel > 32 ||
-      !pictures::PixelsWithinBudget(int64_t(width), int64_t(height)))
-    return kResultBadFormat;
+  if (width > kMaxSide || height > kMaxSide || bitsPerPixel > 32) return kResultBadFormat;
+  if (!pictures::PixelsWithinBudget(int64_t(width), int64_t(height))) return kResultTooLarge;
   uint64_t data = height * (((width * bitsPerPixel + 31) / 32) * 4);
   // A packed stream at its longest: every pixel a run of one, an end code per row and one more.
   if (compression == kRle8 || compression == kRle4) data = 2 * (width + 1) * height + 2;
@@ -61,7 +61,8 @@ int32_t CBmpReader::UsableLength(const uint8_t* head, uint64_t headSize, uint64_
 int32_t CBmpReader::ParseHeader() {
   parsed_ = false;
   // The fields read lie in the first 34 bytes.
-  if (size_ < kHeadBytes || data_[0] != 'B' || data_[1] != 'M') return kResultBadFormat;
+  if (size_ < 2 || data_[0] != 'B' || data_[1] != 'M') return kResultNotAPicture;
+  if (size_ < kHeadBytes) return kResultEndOfFile;
   dataPosition_ = Le32(data_ + 10);
   uint32_t headerSize = Le32(data_ + 14);
   uint32_t width = Le32(data_ + 18), height = Le32(data_ + 22);
@@ -82,7 +83,7 @@ int32_t CBmpReader::ParseHeader() {
     default:
       return kResultBadFormat;
   }
-  if (!pictures::PixelsWithinBudget(width, height)) return kResultBadFormat;
+  if (!pictures::PixelsWithinBudget(width, height)) return kResultTooLarge;
   width_ = int32_t(width);
   height_ = int32_t(height);
   rowSize_ = ((uint64_t(width) * uint64_t(bitsPerPixel_) + 31) / 32) * 4;

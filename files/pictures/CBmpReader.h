@@ -15,8 +15,8 @@ class CBmpReader {
   static constexpr uint64_t kHeadBytes = 34;
 
   // From the first kHeadBytes of a file of `fileSize` bytes: how many bytes from its start the
-  // picture can use (never more than the file), so that the rest is never read. 2 for a head
-  // that is no BMP's.
+  // picture can use (never more than the file), so that the rest is never read. 102 for a head
+  // that is no BMP's, -39 for one cut short, 104 for more pixels than a picture may have.
   static int32_t UsableLength(const uint8_t* head, uint64_t headSize, uint64_t fileSize, uint64_t& length);
 
   // The bytes must outlive the reader (not copied).

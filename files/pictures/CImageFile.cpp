@@ -118,7 +118,7 @@ int32_t CImageFile::ReadBMP(std::unique_ptr<CImage>& picture) {
   if (!err) err = file.Read(bytes.data(), count);
   int32_t closeErr = file.Close();
   if (!err) err = closeErr;
-  if (err) return err == kResultEndOfFile ? kResultIOError : err;
+  if (err) return err;
   CBmpReader reader(bytes.data(), bytes.size());
   return reader.Read(picture);
 }

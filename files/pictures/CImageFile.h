@@ -39,7 +39,8 @@ class CImageFile {
   // only when complete, so a failed write leaves the old file. Without `replace` an existing file
   // is not touched (-48).
   int32_t WriteBMP(const CImage& picture, bool replace);
-  // Reads the file into `picture` (resized) or a new picture: 0, 2, 9 or the file's error.
+  // Reads the file into `picture` (resized) or a new picture: 0, or why not: 102 no BMP, -39 cut
+  // short, 2 damaged, 104 too large, 9 out of memory, or the file's error.
   int32_t ReadBMP(std::unique_ptr<CImage>& picture);
 
  private:

@@ -40,8 +40,8 @@ int32_t CImageFormatReader::FinishOpen(int32_t err) {
 }
 
 int32_t CImageFormatReader::Read(std::unique_ptr<CImage>& picture) {
-  if (!opened_ || !file_) return pictures::kResultDecodeFailed;
-  if (!pictures::PixelsWithinBudget(width_, height_)) return kResultBadFormat;
+  if (!opened_ || !file_) return kResultNotHandled;
+  if (!pictures::PixelsWithinBudget(width_, height_)) return kResultTooLarge;
   bool made = !picture;
   if (made) {
     picture.reset(new (std::nothrow) CImage());

@@ -35,19 +35,19 @@ CRasterFile* CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t
 }
 
 int32_t CPsdFile::ReadHeader() {
-  if (!Ready()) return pictures::kResultDecodeFailed;
+  if (!Ready()) return kResultNotHandled;
   uint8_t head[26];
   int64_t got = 0;
   int32_t err = ReadAt(0, head, sizeof head, got);
   if (err) return err;
-  if (Be32(head) != MakeFourCC("8BPS")) return kResultBadFormat;
+  if (Be32(head) != MakeFourCC("8BPS")) return kResultNotAPicture;
   uint16_t channels = Be16(head + 12);
   uint32_t height = Be32(head + 14), width = Be32(head + 18);
   uint16_t bits = Be16(head + 22), mode = Be16(head + 24);
   if (channels == 0 || channels > 32 || bits != 8) return kResultBadFormat;
   if (mode < 1 || mode > 3) return kResultBadFormat;
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kResultBadFormat;
-  if (!pictures::PixelsWithinBudget(width, height)) return kResultBadFormat;
+  if (!pictures::PixelsWithinBudget(width, height)) return kResultTooLarge;
   channelsUsed_ = std::min<int32_t>(channels, 4);
   if (mode == 3 && channelsUsed_ < 3) return kResultBadFormat;
   width_ = int32_t(width);
@@ -140,11 +140,11 @@ int32_t CPsdFile::ReadRowTables(uint64_t fileChannels) {
   uint64_t position = dataStart_ + tableBytes;
   for (size_t i = 0; i < rows; ++i) {
     uint32_t count = Be16(&table[2 * i]);
-    if (count == 0) return pictures::kResultDecodeFailed;
+    if (count == 0) return kResultBadFormat;
     if (count > uint32_t(width_) * 2) return kResultBadFormat;
     // Two packed bytes give at most 128 samples: a row that cannot reach the width would end
     // short when read, so say so before the picture is made.
-    if ((uint64_t(count) + 1) / 2 * 128 < uint64_t(width_)) return pictures::kResultDecodeFailed;
+    if ((uint64_t(count) + 1) / 2 * 128 < uint64_t(width_)) return kResultBadFormat;
     if (!pictures::RangeFits(position, count, Size())) return kResultBadFormat;
     rowCounts_[i] = count;
     rowPositions_[i] = position;
@@ -154,9 +154,9 @@ int32_t CPsdFile::ReadRowTables(uint64_t fileChannels) {
 }
 
 int32_t CPsdFile::SkipRows(int32_t n) {
-  if (!Ready() || !headerRead_) return pictures::kResultDecodeFailed;
+  if (!Ready() || !headerRead_) return kResultNotHandled;
   if (n <= 0) return kResultOK;
-  if (currentRow_ > height_) return pictures::kResultDecodeFailed;
+  if (currentRow_ > height_) return kResultNotHandled;
   currentRow_ = int32_t(std::min<int64_t>(int64_t(currentRow_) + n, height_));
   return kResultOK;
 }
@@ -183,7 +183,7 @@ int32_t CPsdFile::ReadPackedRow(int32_t channel, int32_t row, uint8_t* samples) 
   int32_t err = ReadAt(int64_t(rowPositions_[index]), packedRow_.data(), count, got);
   if (err) return err;
   size_t written = UnpackBits(packedRow_.data(), count, samples, size_t(width_), true);
-  return written < size_t(width_) ? pictures::kResultDecodeFailed : kResultOK;
+  return written < size_t(width_) ? kResultBadFormat : kResultOK;
 }
 
 void CPsdFile::ComposeRow(const uint8_t* const* s, uint32_t* out) const {
@@ -210,7 +210,7 @@ void CPsdFile::ComposeRow(const uint8_t* const* s, uint32_t* out) const {
 int32_t CPsdFile::ReadRows(uint32_t* pixels, int32_t rowStride) {
   if (!Ready() || !headerRead_ || currentRow_ >= height_ || !pixels ||
       int64_t(rowStride) < int64_t(width_) * 4) {
-    return pictures::kResultDecodeFailed;
+    return kResultNotHandled;
   }
   int32_t count = std::min(rowsPerRead_, height_ - currentRow_);
   uint8_t* rowBytes = reinterpret_cast<uint8_t*>(pixels);

@@ -44,7 +44,8 @@ int32_t CRasterFile::ReadAt(int64_t position, void* buffer, int64_t length, int6
     filePosition_ = position + count;
     if (err && err != kResultEndOfFile) return err;
   }
-  return count < length ? kResultIOError : kResultOK;
+  // Fewer bytes than the format's fields say: the file is cut short.
+  return count < length ? kResultEndOfFile : kResultOK;
 }
 
 int32_t CRasterFile::ReadNext(int64_t position, void* buffer, int64_t length, int64_t& count) {

@@ -20,8 +20,9 @@ class CRasterFile {
   CRasterFile(const CRasterFile&) = delete;
   CRasterFile& operator=(const CRasterFile&) = delete;
 
-  // Reads `length` bytes at `position`: -36 when the position lies outside the bytes or fewer
-  // than `length` are there (count tells how many were read), a read error as it came, else 0.
+  // Reads `length` bytes at `position`: -39 (cut short) when the position lies past the bytes or
+  // fewer than `length` are there (count tells how many were read), -36 for a negative position
+  // or a file not open, a read error as it came, else 0.
   virtual int32_t ReadAt(int64_t position, void* buffer, int64_t length, int64_t& count);
   // As ReadAt; a read that continues where the last one ended skips the move.
   virtual int32_t ReadNext(int64_t position, void* buffer, int64_t length, int64_t& count);

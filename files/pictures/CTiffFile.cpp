@@ -44,7 +44,6 @@ enum : uint32_t {
 constexpr int32_t kMaxEntries = 50;
 // The longest string a code can stand for: one byte more than its prefix, from code 258 on.
 constexpr uint64_t kMaxLzwString = CLzwTable::kMaxCodes - 256;
-constexpr int32_t kDecodeFailed = pictures::kResultDecodeFailed;
 
 }  // namespace
 
@@ -82,16 +81,16 @@ bool CTiffFile::SingleValue(const Entry& e, uint32_t& value) const {
 }
 
 int32_t CTiffFile::ReadHeader() {
-  if (!IsValid() || !IsOpen()) return kDecodeFailed;
+  if (!IsValid() || !IsOpen()) return kResultNotHandled;
   uint8_t head[8];
   int64_t got = 0;
-  if (ReadAt(0, head, 8, got)) return kDecodeFailed;
+  if (const int32_t err = ReadAt(0, head, 8, got)) return err;
   if (head[0] == 'I' && head[1] == 'I') {
     order_ = Endian::Little;
   } else if (head[0] == 'M' && head[1] == 'M') {
     order_ = Endian::Big;
   } else {
-    return kResultBadFormat;
+    return kResultNotAPicture;
   }
   if (Get(head + 2, 2) != 42) return kResultBadFormat;
   uint64_t directory = Get(head + 4, 4);
@@ -133,7 +132,7 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       } else if (e.count == 3 || e.count == 4) {
         std::vector<uint32_t> bits;
         int32_t err = ReadValueTable(e, bits, 4);
-        if (err) return err == kResultBadFormat ? err : kDecodeFailed;
+        if (err) return kResultBadFormat;
         for (uint32_t b : bits)
           if (b != 8) return kResultBadFormat;
       } else {
@@ -157,7 +156,7 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       if ((e.type != kShort && e.type != kLong) || e.count < 1 || e.count > uint32_t(kMaxStrips))
         return kResultBadFormat;
       int32_t err = ReadValueTable(e, stripOffsets_, kMaxStrips);
-      if (err) return err == kResultBadFormat ? err : kDecodeFailed;
+      if (err) return kResultBadFormat;
       for (uint32_t offset : stripOffsets_)
         if (offset >= Size()) return kResultBadFormat;
       seen[0] |= kSeenStrips;
@@ -229,8 +228,7 @@ int32_t CTiffFile::ReadRational(const Entry& e, float& out) {
   if (e.type != kRational || e.count != 1) return kResultBadFormat;
   uint8_t bytes[8];
   int64_t got = 0;
-  int32_t err = ReadAt(int64_t(Get(e.value, 4)), bytes, 8, got);
-  if (err) return kResultIOError;
+  if (const int32_t err = ReadAt(int64_t(Get(e.value, 4)), bytes, 8, got)) return err;
   uint32_t numerator = Get(bytes, 4), denominator = Get(bytes + 4, 4);
   out = denominator ? float(double(numerator) / double(denominator)) : 0.0f;
   return kResultOK;
@@ -242,7 +240,7 @@ int32_t CTiffFile::ReadColourMap(const Entry& e) {
   uint8_t map[1536];
   int64_t got = 0;
   int32_t err = ReadAt(int64_t(at), map, sizeof map, got);
-  if (err) return kDecodeFailed;
+  if (err) return kResultBadFormat;
   // The high byte of each 16-bit entry, in the file's byte order.
   int high = order_ == Endian::Big ? 0 : 1;
   for (int i = 0; i < 256; ++i) {
@@ -257,7 +255,7 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
   if ((seen[0] & kSeenRequired) != kSeenRequired) return kResultBadFormat;
   if (photometric_ == 3 && !(seen[0] & kSeenColorMap)) return kResultBadFormat;
   if ((photometric_ == 2) != (samplesPerPixel_ >= 3)) return kResultBadFormat;
-  if (!pictures::PixelsWithinBudget(width_, height_)) return kResultBadFormat;
+  if (!pictures::PixelsWithinBudget(width_, height_)) return kResultTooLarge;
   if (!(seen[0] & kSeenRowsPerStrip) || rowsPerStrip_ > height_) rowsPerStrip_ = height_;
   int64_t stripsNeeded = (int64_t(height_) + rowsPerStrip_ - 1) / rowsPerStrip_;
   if (int64_t(stripOffsets_.size()) < stripsNeeded) return kResultBadFormat;
@@ -297,7 +295,7 @@ int32_t CTiffFile::CheckStripsFit() const {
       if (!pictures::RangeFits(stripOffsets_[s], want, Size())) return kResultBadFormat;
     } else if (want > (CompressedLength(s) * 8 / 9) * kMaxLzwString) {
       // Even the longest strings could not fill the strip: decoding would end short.
-      return kDecodeFailed;
+      return kResultBadFormat;
     }
   }
   return kResultOK;
@@ -315,9 +313,9 @@ uint64_t CTiffFile::CompressedLength(int32_t strip) const {
 }
 
 int32_t CTiffFile::SkipRows(int32_t n) {
-  if (!headerRead_) return kDecodeFailed;
+  if (!headerRead_) return kResultNotHandled;
   if (allRowsDelivered_) return kResultOK;
-  if (n < 0) return kDecodeFailed;
+  if (n < 0) return kResultNotHandled;
   currentRow_ = int32_t(std::min<int64_t>(int64_t(currentRow_) + n, height_));
   if (currentRow_ >= height_) allRowsDelivered_ = true;
   return kResultOK;
@@ -334,8 +332,8 @@ int32_t CTiffFile::ReadUncompressedRows(int32_t first, int32_t count, uint8_t* o
     int32_t run = std::min(first + count - row, RowsInStrip(strip) - inStrip);
     int64_t at = int64_t(stripOffsets_[strip]) + int64_t(inStrip) * rowBytes_;
     int64_t got = 0;
-    int32_t err = ReadAt(at, out + int64_t(row - first) * rowBytes_, int64_t(run) * rowBytes_, got);
-    if (err) return kResultIOError;
+    if (const int32_t err = ReadAt(at, out + int64_t(row - first) * rowBytes_, int64_t(run) * rowBytes_, got))
+      return err;
     row += run;
   }
   return kResultOK;
@@ -358,7 +356,7 @@ int32_t CTiffFile::DecodeStrip(int32_t strip) {
   int32_t err = DecodeLzwStrip(*lzw_, compressed_.data(), size_t(length), strip_.data(), wanted, written);
   ++stripsDecoded_;
   if (err == kResultOutOfMemory) return err;
-  if (err || written < wanted) return kDecodeFailed;
+  if (err || written < wanted) return kResultBadFormat;
   if (predictor_ == 2) UndoHorizontalPredictor(strip_.data(), RowsInStrip(strip), width_, samplesPerPixel_);
   decodedStrip_ = strip;
   return kResultOK;
@@ -368,7 +366,7 @@ int32_t CTiffFile::ReadRows(uint32_t* pixels, int32_t rowStride) {
   if (allRowsDelivered_) return kResultOK;
   if (!headerRead_ || currentRow_ > height_ || !pixels || int64_t(rowStride) < int64_t(width_) * 4 ||
       rowsPerRead_ <= 0) {
-    return kDecodeFailed;
+    return kResultNotHandled;
   }
   int32_t count = std::min(rowsPerRead_, height_ - currentRow_);
   uint8_t* target = reinterpret_cast<uint8_t*>(pixels);

@@ -39,7 +39,7 @@ int32_t DecodeLzwStrip(CLzwTable& table, const uint8_t* compressed, size_t lengt
       previous = -1;
       continue;
     }
-    if (code >= CLzwTable::kFirstFreeCode && previous < 0) return pictures::kResultDecodeFailed;
+    if (code >= CLzwTable::kFirstFreeCode && previous < 0) return kResultBadFormat;
     int32_t next = table.NextCode();
     if (code < next) {
       emit(code);
@@ -47,7 +47,7 @@ int32_t DecodeLzwStrip(CLzwTable& table, const uint8_t* compressed, size_t lengt
     } else if (code == next) {
       // The string being defined by this very code: the previous one and its own first byte.
       table.AddString(previous, previous);
-      if (table.NextCode() == next) return pictures::kResultDecodeFailed;
+      if (table.NextCode() == next) return kResultBadFormat;
       emit(code);
     } else {
       break;

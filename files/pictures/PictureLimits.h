@@ -8,12 +8,10 @@
 
 namespace pictures {
 
-// No picture of more pixels than this is made from a file, whatever its format allows.
+// No picture of more pixels than this is made from a file, whatever its format allows: a larger
+// one is refused as too large (104). A file without its format's mark is no picture (102), data
+// that does not decode is damaged (2), and a reader used out of turn answers 1.
 constexpr int64_t kMaxPicturePixels = 100'000'000;
-
-// Result codes the readers give beyond the framework's own.
-constexpr int32_t kResultDecodeFailed = 15;  // a decoder failure or a reader used in the wrong state
-constexpr int32_t kResultShortRead = kResultIOError;
 
 // True when [offset, offset + length) lies inside `size` bytes; no overflow for any input.
 inline bool RangeFits(uint64_t offset, uint64_t length, uint64_t size) {

@@ -18,7 +18,7 @@ int32_t ReadImageFile(const CFileSp& spec, int32_t type, std::unique_ptr<CImage>
     CImageFile file(spec);
     return file.ReadBMP(picture);
   }
-  if (type != kPicturePsd && type != kPictureTiff) return kResultBadFormat;
+  if (type != kPicturePsd && type != kPictureTiff) return kResultNotAPicture;
   CImageFile registration;  // makes sure the format table is filled
   CImageFormatReader reader(kRowsPerRead);
   int32_t err = reader.Open(spec);
@@ -30,7 +30,7 @@ int32_t ReadImageMemory(const uint8_t* data, uint64_t size, int32_t type, std::u
     CBmpReader reader(data, size);
     return reader.Read(picture);
   }
-  if (type != kPicturePsd && type != kPictureTiff) return kResultBadFormat;
+  if (type != kPicturePsd && type != kPictureTiff) return kResultNotAPicture;
   CImageFile registration;
   CImageFormatReader reader(kRowsPerRead);
   int32_t err = reader.OpenMemory(FormatOfType(type), data, size);

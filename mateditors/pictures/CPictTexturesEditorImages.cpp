@@ -14,6 +14,7 @@
 #include "materials/C3dCImageList.h"
 #include "math/CMath.h"
 #include "quorl/CAppl.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CImElement.h"
 #include "quorl/CImVector.h"
@@ -193,7 +194,7 @@ int32_t CPictTexturesEditor::LoadPictureFile(int32_t kind) {
   Function().LowerModalLevel();
   if (cancelled || chosen == kResultCancelled) return 0;
   if (chosen) return chosen;
-  return LoadChosenFile(kind, spec, type);
+  return NoteFailedFile(LoadChosenFile(kind, spec, type), spec.PathString(), EFileUse::kReadPicture);
 }
 
 int32_t CPictTexturesEditor::LoadChosenFile(int32_t kind, const CFileSp& spec, int32_t type) {

@@ -7,6 +7,7 @@
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
 #include "quorl/CAppl.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
@@ -50,7 +51,7 @@ int32_t CPictTexturesEditor::SaveListTo(const std::string& chosen) {
     if (int32_t err = C3dCImageList::StoreImage(&file, *picture)) return err;
   }
   // Written beside the old list and swapped in: a failed save leaves the old list whole.
-  return file.SaveAs(CFileSp(path));
+  return NoteFailedFile(file.SaveAs(CFileSp(path)), path, EFileUse::kWrite);
 }
 
 int32_t CPictTexturesEditor::OpenList() {
@@ -62,16 +63,14 @@ int32_t CPictTexturesEditor::OpenList() {
   Function().LowerModalLevel();
   if (chosen == kResultCancelled) return 0;
   if (chosen) return chosen;
-  return OpenListFrom(spec.Path());
+  return NoteFailedFile(OpenListFrom(spec.Path()), spec.PathString(), EFileUse::kRead);
 }
 
 int32_t CPictTexturesEditor::OpenListFrom(const std::string& path) {
   CResourceEnv file(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kCreator, ListType());
   if (!file.IsValid()) {
-    // A file that is no list is told, as every other failure; nothing is added.
-    const int32_t error = file.Error() ? file.Error() : kResultNotResourceFile;
-    QuorlError_(error);
-    return error == kResultNotResourceFile ? error : kResultOutOfMemory;
+    // A file that is no list is told, as every other failure, with its reason; nothing is added.
+    return QuorlError_(file.Error() ? file.Error() : kResultNotResourceFile);
   }
   const int32_t err = ReadList(file);
   file.Close();

@@ -10,6 +10,7 @@
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
@@ -28,7 +29,7 @@ int32_t CPresetCategory::Export() {
   bool exists = false;
   const char* extension = PresetKindNamesOf(kind_).extension;
   if (int32_t result = appl->PutFile(chosen, exists, extension, extension, {})) return result;
-  const int32_t err = ExportTo(chosen.PathString());
+  const int32_t err = NoteFailedFile(ExportTo(chosen.PathString()), chosen.PathString(), EFileUse::kExport);
   return err ? err : kResultHandled;
 }
 

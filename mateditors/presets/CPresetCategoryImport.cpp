@@ -22,6 +22,7 @@
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CIxText.h"
 #include "quorl/CResRef.h"
@@ -80,7 +81,7 @@ int32_t CPresetCategory::Import() {
   if (int32_t result = appl->GetFile(
           chosen, PresetFileFilter(peer_.DialogResources(), PresetKindNamesOf(kind_).filterList)))
     return result;
-  const int32_t err = ImportFile(chosen.PathString());
+  const int32_t err = NoteFailedFile(ImportFile(chosen.PathString()), chosen.PathString(), EFileUse::kImport);
   return err ? err : kResultHandled;
 }
 

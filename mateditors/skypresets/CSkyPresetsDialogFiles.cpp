@@ -16,6 +16,7 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CHolder.h"
 #include "quorl/CResRef.h"
@@ -182,7 +183,7 @@ int32_t CSkyPresetsDialog::Export() {
   bool exists = false;
   const char* extension = PresetKindNamesOf(kPresetSky).extension;
   if (int32_t result = appl->PutFile(chosen, exists, extension, extension, {})) return result;
-  const int32_t err = ExportTo(chosen.PathString());
+  const int32_t err = NoteFailedFile(ExportTo(chosen.PathString()), chosen.PathString(), EFileUse::kExport);
   return err ? err : kResultHandled;
 }
 

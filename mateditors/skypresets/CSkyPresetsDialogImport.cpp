@@ -14,6 +14,7 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CHolder.h"
 #include "quorl/CIxText.h"
@@ -53,7 +54,7 @@ int32_t CSkyPresetsDialog::Import() {
   const int32_t result = appl->GetFile(chosen, filter);
   Function().LowerModalLevel();
   if (result) return result;
-  return ImportFile(chosen.PathString());
+  return NoteFailedFile(ImportFile(chosen.PathString()), chosen.PathString(), EFileUse::kImport);
 }
 
 int32_t CSkyPresetsDialog::ImportFile(const std::string& path) {

@@ -53,7 +53,7 @@ int32_t C3dTriMeshType2::ReadMeshPart(const uint8_t* bytes, uint32_t length, uin
   if (need > length) return kResultBadFormat;
   const uint64_t blockBytes = BlockBytes(v, n, t, f);
   if (blockBytes > UINT32_MAX) return kResultOutOfMemory;
-  if (readFrom && !readFrom->TakeFromReadBudget(blockBytes)) return kResultOutOfMemory;
+  if (readFrom && !readFrom->TakeFromReadBudget(blockBytes)) return kResultTooLarge;
 
   // The arrays are read into a block of their own, which takes the mesh's place only when the
   // whole part has been read and checked.

@@ -242,7 +242,7 @@ TEST_F(DocDiskRender, EarlyEndsAnswerTheirCodeAndLeaveNoFile) {
   };
   const std::vector<Case> cases = {
       {"the dialog cancelled", nullptr, "", 24},
-      {"no image plug-in", "importer.tno", "none.png", -43},
+      {"no image plug-in", "importer.tno", "none.png", 103},
       {"the writer refuses to begin", "refusebegin.tni", "begin.qrs", 7},
       {"the writer refuses a row", "refuserow.tni", "row.qrs", 7},
       {"the writer refuses to end", "refuseend.tni", "end.qrs", 7},

@@ -407,7 +407,7 @@ TEST(DocFileBudget, ASmallDocumentCannotClaimGigabytesThroughTheWindow) {
     if (c.opens) {
       EXPECT_EQ(result, 0);
     } else {
-      EXPECT_EQ(result, kResultOutOfMemory);
+      EXPECT_EQ(result, kResultTooLarge);
       ExpectSameState(before, after, c.name);
     }
   }

@@ -372,10 +372,14 @@ TEST_F(DocMovie, FailuresEndTheMovieWithTheirCode) {
     bool withPlugin;
     bool goodPath;
     int32_t result, begins, writes, ends;
+    const char* message;  // "%" stands for the movie's path
   } cases[] = {
-      {"no movie plug-in", false, true, 6, 0, 0, 0},
-      // The test writer answers 2 when it cannot open the file; 13 follows all the same.
-      {"refused begin", true, false, 2, 1, 0, 1},
+      {"no movie plug-in", false, true, 103, 0, 0, 0,
+       "The operation could not be completed: no plug-in reads or writes files of this kind (error 103)."},
+      // The test writer answers 2 when it cannot open the file, whose folder is missing (-43);
+      // 13 follows all the same.
+      {"refused begin", true, false, -43, 1, 0, 1,
+       "The movie \"%\" could not be made: the file or its folder does not exist (error -43)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -384,14 +388,20 @@ TEST_F(DocMovie, FailuresEndTheMovieWithTheirCode) {
     const std::string plugins = MoviePluginFolder(
         folder, c.withPlugin ? std::vector<std::string>{kTestMovieWriter} : std::vector<std::string>{});
     int32_t result = -1;
+    const std::string path = folder.Path() + (c.goodPath ? "/movie.raw" : "/missing/movie.raw");
     run.RunWithWindow([&](CDocWindow& w) {
       w.SetPluginFolders({plugins});
       w.SetDocumentSize({16, 12}, {16, 12});
-      run.moviePeers.Ask(folder.Path() + (c.goodPath ? "/movie.raw" : "/missing/movie.raw"), 0.0, 0.0);
+      run.moviePeers.Ask(path, 0.0, 0.0);
       result = w.RenderMovie(false);
+      run.headless->QueueAnswer(0);  // the error box closes at once
+      run.appl.Tell(result);
     });
     ASSERT_EQ(run.runResult, 0);
     EXPECT_EQ(result, c.result);
+    std::string message = c.message;
+    if (message.find('%') != std::string::npos) message.replace(message.find('%'), 1, path);
+    EXPECT_EQ(run.appl.ErrorMessages(), std::vector<std::string>{message});
     const std::vector<std::string> log = MovieLogLines(plugins);
     EXPECT_EQ(CountPrefix(log, "msg 11 "), c.begins);
     EXPECT_EQ(CountPrefix(log, "msg 12 "), c.writes);

@@ -21,6 +21,7 @@
 #include "editors/MovieDestination.h"
 #include "palettes/CPalettePeers.h"
 #include "palettes/CTimePalette.h"
+#include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 
 namespace {
@@ -274,6 +275,70 @@ TEST(MakeMovieDialog, TheRangeButtonsSetTheWorkingRangeOrTheDuration) {
   EXPECT_EQ(workingLit, 1.0);
   EXPECT_EQ(durationLit, 0.0);
   EXPECT_EQ(whole, (MovieStrings{"00", "00", "00", "00", "00", "00", "08", "00"}));
+}
+
+// While the animation has no length, "Whole animation" is greyed (its button faint and deaf, its
+// caption in the greyed style) and the status line says why; the dialog opens on the working
+// range. Once the animation has a length the choice is plain again and chosen first.
+TEST(MakeMovieDialog, TheWholeAnimationIsGreyedWhileTheAnimationHasNoLength) {
+  MovieProgram p;
+  DocTempFolder folder;
+  const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
+  struct Look {
+    std::string status;
+    bool active = false;
+    double boxOpacity = -1, durationLit = -1, workingLit = -1;
+    uint32_t captionColour = 0;
+    MovieStrings times;
+  };
+  auto look = [&p](CMakeMovieDialog* d) {
+    Look l;
+    l.status = p.Shown("movie status");
+    CElement* e = nullptr;
+    d->FindByName("button duration", &e);
+    l.active = e && e->IsActive();
+    l.durationLit = dynamic_cast<CImElement*>(e)->ImOpacity();
+    d->FindByName("button duration box", &e);
+    l.boxOpacity = dynamic_cast<CImElement*>(e)->ImOpacity();
+    d->FindByName("button working", &e);
+    l.workingLit = dynamic_cast<CImElement*>(e)->ImOpacity();
+    d->FindByName("duration caption", &e);
+    l.captionColour = dynamic_cast<CTxElement*>(e)->TxStyle().color;
+    l.times = p.TimeTexts();
+    return l;
+  };
+  Look none, pressed, lengthened;
+  int32_t beeps = 0;
+  p.RunEditors([&](CDocWindow& w) {
+    CMakeMovieDialog* d = p.OpenWith(w, plugins, 0, 10);
+    ASSERT_NE(d, nullptr);
+    none = look(d);
+    const int32_t before = p.Beeps();
+    p.Send("button duration");
+    beeps = p.Beeps() - before;
+    pressed = look(d);
+    d->EndModal();
+    w.Model().Clock().SetDuration(6, false);
+    p.appl.Controller().DoCommand(MakeFourCC("mrnd"));
+    lengthened = look(d);
+    d->EndModal();
+  });
+  EXPECT_EQ(none.status, "The animation has no length yet: give it one in Animation Setup.");
+  EXPECT_FALSE(none.active);
+  EXPECT_LT(none.boxOpacity, 1.0);
+  EXPECT_EQ(none.durationLit, 0.0);
+  EXPECT_EQ(none.workingLit, 1.0);
+  EXPECT_EQ(none.captionColour, 0xFFA0A8B2u) << "the greyed style of the resource file";
+  EXPECT_EQ(none.times, (MovieStrings{"00", "00", "00", "00", "00", "00", "00", "00"}));
+  EXPECT_GT(beeps, 0) << "a greyed choice answers with a beep";
+  EXPECT_EQ(pressed.durationLit, 0.0);
+  EXPECT_EQ(pressed.workingLit, 1.0);
+  EXPECT_EQ(lengthened.status, "");
+  EXPECT_TRUE(lengthened.active);
+  EXPECT_EQ(lengthened.boxOpacity, 1.0);
+  EXPECT_EQ(lengthened.durationLit, 1.0);
+  EXPECT_EQ(lengthened.captionColour, 0xFF1E2328u);
+  EXPECT_EQ(lengthened.times, (MovieStrings{"00", "00", "00", "00", "00", "00", "06", "00"}));
 }
 
 // "ok" queues "render movie" for the window, with the modifiers held then.

@@ -5,7 +5,7 @@ find_package(ZLIB REQUIRED)
 target_link_libraries(test_editors PRIVATE ZLIB::ZLIB)
 set(editors_shots ${CMAKE_BINARY_DIR}/tests/screenshots)
 file(MAKE_DIRECTORY ${editors_shots})
-add_dependencies(test_editors data_files canvas_data data_tldescriptions)
+add_dependencies(test_editors data_files canvas_data data_textlists)
 add_test(NAME editors_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${editors_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_editors>' --gtest_filter=EditorsSmoke.*")
 set_tests_properties(editors_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 120

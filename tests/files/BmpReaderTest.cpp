@@ -10,6 +10,7 @@
 #include "files/pictures/ReadImageFile.h"
 #include "files/pictures/CImageFile.h"
 #include "tests/support/PictureFixtures.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -202,7 +203,8 @@ TEST(BmpReaderTest, RunLengthRowsDecodeWithClipping) {
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(picture->Pixel(x, y), want4[y][x]) << x << "," << y;
 }
 
-TEST(BmpReaderTest, DamagedFilesAreRefusedWithTwo) {
+// Damaged files are refused with 2, a file that is no BMP at all with 102.
+TEST(BmpReaderTest, DamagedOrForeignFilesAreRefused) {
   auto base = [] {
     fixtures::Bmp b;
     b.bitsPerPixel = 8;
@@ -215,6 +217,7 @@ TEST(BmpReaderTest, DamagedFilesAreRefusedWithTwo) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    int32_t want = kResultBadFormat;
   };
   std::vector<Case> cases;
   auto add = [&](const char* name, auto change) {
@@ -266,10 +269,10 @@ TEST(BmpReaderTest, DamagedFilesAreRefusedWithTwo) {
   });
   std::vector<uint8_t> notBmp = fixtures::MakeBmp(base());
   notBmp[0] = 'P';
-  cases.push_back({"signature", notBmp});
+  cases.push_back({"signature", notBmp, kResultNotAPicture});
   for (const Case& c : cases) {
     std::unique_ptr<CImage> picture;
-    EXPECT_EQ(ReadBmp(c.bytes, picture), 2) << c.name;
+    EXPECT_EQ(ReadBmp(c.bytes, picture), c.want) << c.name;
     EXPECT_EQ(picture, nullptr) << c.name;
   }
 }
@@ -283,7 +286,7 @@ TEST(BmpReaderTest, AHugeClaimInATinyFileLeavesAGivenPictureAlone) {
   ASSERT_EQ(bytes.size(), 60u);
   auto picture = std::make_unique<CImage>(5, 4);
   picture->SetPixel(1, 1, 0x12345678);
-  EXPECT_EQ(ReadBmp(bytes, picture), 2);
+  EXPECT_EQ(ReadBmp(bytes, picture), kResultTooLarge);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width(), 5);
   EXPECT_EQ(picture->Height(), 4);

@@ -10,6 +10,7 @@
 #include "files/pictures/ReadImageFile.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/QuorlTempDir.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -88,8 +89,9 @@ TEST(ImageFormatTableTest, ReadImageFileRoutesByTypeAndExtension) {
     int32_t want;
     int32_t width;
   } cases[] = {
-      {"tiff-inside.psd", 2, 0},  // the extension decides, and the header check refuses it
-      {"picture.Psd", 0, 2},     {"picture.tif", 0, 4}, {"picture.tif.bak", 2, 0}, {"missing.tif", -43, 0},
+      {"tiff-inside.psd", 102, 0},  // the extension decides, and the header check refuses it
+      {"picture.Psd", 0, 2},       {"picture.tif", 0, 4},
+      {"picture.tif.bak", 102, 0}, {"missing.tif", -43, 0},
   };
   for (const Case& c : cases) {
     CFileSp spec(dir.File(c.name));
@@ -99,7 +101,7 @@ TEST(ImageFormatTableTest, ReadImageFileRoutesByTypeAndExtension) {
   }
   for (int32_t type : {kPicturePcd, kPictureJpeg, kPictureUnknown}) {
     std::unique_ptr<CImage> picture;
-    EXPECT_EQ(ReadImageFile(CFileSp(dir.File("picture.tif")), type, picture), 2) << type;
+    EXPECT_EQ(ReadImageFile(CFileSp(dir.File("picture.tif")), type, picture), kResultNotAPicture) << type;
     EXPECT_EQ(picture, nullptr);
   }
 }
@@ -113,12 +115,12 @@ TEST(ImageFormatTableTest, AGivenPictureKeepsItsNewSizeWhenRowsFail) {
   ASSERT_EQ(bytes[bytes.size() - 4], 0xFE);  // the row: repeat 3 of 77, literal of 1
   bytes[bytes.size() - 4] = 0xFF;            // repeat 2 only
   auto picture = std::make_unique<CImage>(3, 3);
-  EXPECT_EQ(ReadImageMemory(bytes.data(), bytes.size(), kPicturePsd, picture), 15);
+  EXPECT_EQ(ReadImageMemory(bytes.data(), bytes.size(), kPicturePsd, picture), kResultBadFormat);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width(), 4);
   EXPECT_EQ(picture->Height(), 40);
   std::unique_ptr<CImage> none;
-  EXPECT_EQ(ReadImageMemory(bytes.data(), bytes.size(), kPicturePsd, none), 15);
+  EXPECT_EQ(ReadImageMemory(bytes.data(), bytes.size(), kPicturePsd, none), kResultBadFormat);
   EXPECT_EQ(none, nullptr);
 }
 

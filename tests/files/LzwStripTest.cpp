@@ -4,6 +4,7 @@
 #include "files/pictures/CLzwTable.h"
 #include "files/pictures/LzwStrip.h"
 #include "tests/support/LzwEncoder.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -79,9 +80,9 @@ TEST(LzwStripTest, MalformedCodes) {
   int32_t err = -1;
   // A string code with no code before it.
   Decode(pack({256, 300, 257}), 100, err);
-  EXPECT_EQ(err, 15);
+  EXPECT_EQ(err, kResultBadFormat);
   Decode(pack({258}), 100, err);
-  EXPECT_EQ(err, 15);
+  EXPECT_EQ(err, kResultBadFormat);
   // A code the table cannot know yet ends the strip like the end code.
   std::vector<uint8_t> out = Decode(pack({256, 65, 66, 400, 67, 257}), 100, err);
   EXPECT_EQ(err, 0);

@@ -86,8 +86,9 @@ TEST(PictureFileSafetyTest, UsableLengthStopsWhereThePictureEnds) {
   std::vector<uint8_t> notBmp = head(rows);
   notBmp[1] = 'X';
   uint64_t length = 0;
-  EXPECT_EQ(CBmpReader::UsableLength(notBmp.data(), notBmp.size(), 1000, length), 2);
-  EXPECT_EQ(CBmpReader::UsableLength(notBmp.data(), 20, 1000, length), 2);  // too short a head
+  EXPECT_EQ(CBmpReader::UsableLength(notBmp.data(), notBmp.size(), 1000, length), kResultNotAPicture);
+  notBmp[1] = 'M';
+  EXPECT_EQ(CBmpReader::UsableLength(notBmp.data(), 20, 1000, length), kResultEndOfFile);  // too short a head
 }
 
 TEST(PictureFileSafetyTest, APictureAtTheStartOfAHugeFileReads) {

@@ -29,7 +29,7 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 
 // The codes a reader may end in when it does not give a picture.
 bool IsReaderError(int32_t err) {
-  static const std::set<int32_t> codes = {2, 3, 4, 5, 6, 9, 15, 16, -36};
+  static const std::set<int32_t> codes = {2, 3, 4, 5, 6, 9, 16, -36, -39, 102, 104};
   return codes.count(err) != 0;
 }
 

@@ -9,6 +9,7 @@
 #include "files/pictures/ReadImageFile.h"
 #include "tests/support/PictureExpect.h"
 #include "tests/support/PictureFixtures.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   // Packed row counts sit right after the compression word at 26 + 4 + 4 + 4 + 2.
   std::vector<uint8_t> zero = bytes;
   zero[40] = zero[41] = 0;
-  cases.push_back({"empty packed row", 15, zero});
+  cases.push_back({"empty packed row", kResultBadFormat, zero});
   std::vector<uint8_t> wide = bytes;
   wide[40] = 0;
   wide[41] = 9;  // more than 2 x width
@@ -146,7 +147,7 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   cases.push_back({"packed row past the end", 2, past});
   std::vector<uint8_t> sig = bytes;
   sig[0] = 'X';
-  cases.push_back({"signature", 2, sig});
+  cases.push_back({"signature", kResultNotAPicture, sig});
   std::vector<uint8_t> section = bytes;
   section[26 + 3] = 200;  // the colour mode data would run past the file
   cases.push_back({"section past the end", 2, section});
@@ -157,7 +158,7 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   }
 }
 
-TEST(PsdReaderTest, APackedRowShortOfTheWidthGivesFifteen) {
+TEST(PsdReaderTest, APackedRowShortOfTheWidthIsDamaged) {
   fixtures::Psd p = PsdOf(1, 1, 4, 1, 1);
   p.planes[0] = {5, 5, 5, 5};
   std::vector<uint8_t> bytes = fixtures::MakePsd(p);
@@ -165,30 +166,31 @@ TEST(PsdReaderTest, APackedRowShortOfTheWidthGivesFifteen) {
   ASSERT_EQ(bytes.back(), 5);
   bytes[bytes.size() - 2] = 0xFE;
   std::unique_ptr<CImage> picture;
-  EXPECT_EQ(ReadPsd(bytes, picture), 15);
+  EXPECT_EQ(ReadPsd(bytes, picture), kResultBadFormat);
   // And a repeat of 6 is cut at the width.
   bytes[bytes.size() - 2] = 0xFB;
   ASSERT_EQ(ReadPsd(bytes, picture), 0);
   EXPECT_EQ(picture->Pixel(3, 0), 0x050505u);
 }
 
+// A reader used out of turn answers 1 (a precondition not met); a header cut short -39.
 TEST(PsdReaderTest, StateErrors) {
   std::vector<uint8_t> bytes = fixtures::MakePsd(PsdOf(1, 1, 2, 2, 0));
   CPsdFile psd(bytes.data(), bytes.size(), 32);
   uint32_t pixels[4];
-  EXPECT_EQ(psd.ReadRows(pixels, 8), 15);  // before the header
-  EXPECT_EQ(psd.SkipRows(1), 15);
+  EXPECT_EQ(psd.ReadRows(pixels, 8), kResultNotHandled);  // before the header
+  EXPECT_EQ(psd.SkipRows(1), kResultNotHandled);
   ASSERT_EQ(psd.ReadHeader(), 0);
-  EXPECT_EQ(psd.ReadRows(pixels, 4), 15);  // stride below 4 x width
-  EXPECT_EQ(psd.ReadRows(nullptr, 8), 15);
+  EXPECT_EQ(psd.ReadRows(pixels, 4), kResultNotHandled);  // stride below 4 x width
+  EXPECT_EQ(psd.ReadRows(nullptr, 8), kResultNotHandled);
   EXPECT_EQ(psd.SkipRows(1), 0);
   EXPECT_EQ(psd.CurrentRow(), 1);
   ASSERT_EQ(psd.ReadRows(pixels, 8), 0);
   EXPECT_EQ(psd.CurrentRow(), 2);
-  EXPECT_EQ(psd.ReadRows(pixels, 8), 15);  // past the last row
+  EXPECT_EQ(psd.ReadRows(pixels, 8), kResultNotHandled);  // past the last row
   std::vector<uint8_t> shortHeader(bytes.begin(), bytes.begin() + 20);
   CPsdFile cut(shortHeader.data(), shortHeader.size(), 32);
-  EXPECT_EQ(cut.ReadHeader(), -36);
+  EXPECT_EQ(cut.ReadHeader(), kResultEndOfFile);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "files/pictures/ReadImageFile.h"
 #include "tests/support/PictureExpect.h"
 #include "tests/support/PictureFixtures.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -160,8 +161,8 @@ TEST(TiffReaderTest, RefusesDirectoriesItDoesNotTake) {
       {"grey with three samples", 2, {}, 3, 1},
       {"samples per pixel 2", 2, {{277, 3, 1, 2}}},
       {"width as a rational", 2, {{256, 5, 1, 8}}},
-      {"strip offsets table past the end", 15, {{273, 4, 3, 0x7FFFFFF0}, {278, 4, 1, 2}}},
-      {"resolution past the end", -36, {{282, 5, 1, 0x7FFFFFF0}}},
+      {"strip offsets table past the end", 2, {{273, 4, 3, 0x7FFFFFF0}, {278, 4, 1, 2}}},
+      {"resolution past the end", kResultEndOfFile, {{282, 5, 1, 0x7FFFFFF0}}},
   };
   for (const Case& c : cases) {
     fixtures::Tiff t = TiffOf(c.spp, c.photometric, c.width, 4);
@@ -190,9 +191,9 @@ TEST(TiffReaderTest, SizeLimitsAndDirectoryChecks) {
   EXPECT_EQ(ReadTiff(far, picture), 2);
   std::vector<uint8_t> order = bytes;
   order[0] = 'X';
-  EXPECT_EQ(ReadTiff(order, picture), 2);
+  EXPECT_EQ(ReadTiff(order, picture), kResultNotAPicture);
   std::vector<uint8_t> tiny(bytes.begin(), bytes.begin() + 7);
-  EXPECT_EQ(ReadTiff(tiny, picture), 15);
+  EXPECT_EQ(ReadTiff(tiny, picture), kResultEndOfFile);
   // An uncompressed strip whose rows run past the end of the file.
   fixtures::Tiff late = TiffOf(1, 1, 4, 4);
   late.extra = {{273, 4, 1, uint32_t(fixtures::MakeTiff(late).size() - 4)}};
@@ -200,10 +201,10 @@ TEST(TiffReaderTest, SizeLimitsAndDirectoryChecks) {
   // 20000 x 20000 is past the side limit; 16000 x 16000 past the pixel budget.
   fixtures::Tiff huge = TiffOf(1, 1, 1, 1);
   huge.extra = {{256, 4, 1, 16000}, {257, 4, 1, 16000}};
-  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(huge), picture), 2);
+  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(huge), picture), kResultTooLarge);
 }
 
-TEST(TiffReaderTest, LzwDataEndingEarlyGivesFifteen) {
+TEST(TiffReaderTest, LzwDataEndingEarlyIsDamaged) {
   fixtures::Tiff t = TiffOf(1, 1, 40, 40);
   t.compression = 5;
   std::vector<uint8_t> full = fixtures::MakeTiff(t);
@@ -211,24 +212,25 @@ TEST(TiffReaderTest, LzwDataEndingEarlyGivesFifteen) {
   std::vector<std::vector<uint8_t>> strips = fixtures::TiffStrips(t);
   t.extra = {{279, 4, 1, uint32_t(strips[0].size() / 2)}};
   std::unique_ptr<CImage> picture;
-  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(t), picture), 15);
+  EXPECT_EQ(ReadTiff(fixtures::MakeTiff(t), picture), kResultBadFormat);
   // A byte count too small to fill the strip with even the longest strings is refused at once.
   t.extra = {{279, 4, 1, 1}};
   std::vector<uint8_t> tiny = fixtures::MakeTiff(t);
   CTiffFile header(tiny.data(), tiny.size(), 32);
-  EXPECT_EQ(header.ReadHeader(), 15);
+  EXPECT_EQ(header.ReadHeader(), kResultBadFormat);
   EXPECT_EQ(ReadTiff(full, picture), 0);
 }
 
+// A reader used out of turn answers 1 (a precondition not met).
 TEST(TiffReaderTest, StateErrors) {
   std::vector<uint8_t> bytes = fixtures::MakeTiff(TiffOf(1, 1, 2, 2));
   CTiffFile tiff(bytes.data(), bytes.size(), 1);
   uint32_t pixels[4];
-  EXPECT_EQ(tiff.ReadRows(pixels, 8), 15);
-  EXPECT_EQ(tiff.SkipRows(1), 15);
+  EXPECT_EQ(tiff.ReadRows(pixels, 8), kResultNotHandled);
+  EXPECT_EQ(tiff.SkipRows(1), kResultNotHandled);
   ASSERT_EQ(tiff.ReadHeader(), 0);
-  EXPECT_EQ(tiff.SkipRows(-1), 15);
-  EXPECT_EQ(tiff.ReadRows(pixels, 7), 15);
+  EXPECT_EQ(tiff.SkipRows(-1), kResultNotHandled);
+  EXPECT_EQ(tiff.ReadRows(pixels, 7), kResultNotHandled);
   EXPECT_EQ(tiff.SkipRows(1), 0);
   ASSERT_EQ(tiff.ReadRows(pixels, 8), 0);
   EXPECT_EQ(pixels[0], bytes[8 + 2] * 0x010101u);  // row 1 of the strip

@@ -1,5 +1,5 @@
 # The preset library's tests read the program's data files (canvases, shipped presets).
-add_dependencies(test_mateditors data_files canvas_data data_tldescriptions)
+add_dependencies(test_mateditors data_files canvas_data data_textlists)
 # The preset library in the real program's window under a virtual X display: skipped where
 # xvfb-run is missing.
 target_link_libraries(test_mateditors PRIVATE quorl_sdl)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "quorl/CFile.h"
+#include "support/FilePermissionsHonoured.h"
 #include "support/QuorlTempDir.h"
 
 namespace {
@@ -26,6 +29,21 @@ TEST_F(FileTest, MissingFilesAnswerMinus43Everywhere) {
   EXPECT_EQ(CFile::Delete(missing), kResultFileNotFound);
   CFileSp inMissingFolder(dir.File("no/such/folder.txt"));
   EXPECT_EQ(CFile::Create(inMissingFolder, 0, 0), kResultFileNotFound);
+}
+
+// A file or folder the user may not use answers "no permission", not a failure of writing to a
+// file opened for reading.
+TEST_F(FileTest, PermissionsRefusedAnswerNoPermission) {
+  const CFileSp locked = Make("locked.txt", "secret");
+  chmod(locked.Path(), 0);
+  const std::string closedFolder = dir.File("closed");
+  ASSERT_EQ(mkdir(closedFolder.c_str(), 0555), 0);
+  const FilePermissionsHonoured asAnyUser;
+  CFile reader(locked);
+  EXPECT_EQ(reader.Open(CFile::kPermRead), kResultNoPermission);
+  CFile writer(locked);
+  EXPECT_EQ(writer.Open(CFile::kPermReadWrite), kResultNoPermission);
+  EXPECT_EQ(CFile::Create(CFileSp(closedFolder + "/new.txt"), 0, 0), kResultNoPermission);
 }
 
 TEST_F(FileTest, AFileOpenForWritingIsBusyForEveryOtherOpen) {

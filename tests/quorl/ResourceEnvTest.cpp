@@ -229,7 +229,7 @@ TEST_F(ResourceEnvTest, FilesThatAreNotOursOrMissingAreRefused) {
       {"empty", {}, kResultNotResourceFile},
       {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, kResultNotResourceFile},
       {"short", {'Q', 'R'}, kResultNotResourceFile},
-      {"magic only", {'Q', 'R', 'L', 'R', 'E', 'S', 'F', 0x1A}, kResultBadFormat},
+      {"magic only", {'Q', 'R', 'L', 'R', 'E', 'S', 'F', 0x1A}, kResultEndOfFile},
   };
   for (const Case& c : cases) {
     QuorlTempDir::WriteAll(spec.PathString(), c.bytes);
@@ -258,29 +258,40 @@ TEST_F(ResourceEnvTest, DamagedFilesGiveAnErrorNeverACrash) {
     byteorder::Put(b.data(), b.size(), at, Endian::Little, v);
   };
   const size_t rec0 = indexOffset;  // first index record: key 56, offset, length
+  // Each damage is refused with the cause it shows: a newer version, a file cut short, or a
+  // part that does not parse.
   struct Case {
     const char* what;
     void (*damage)(std::vector<uint8_t>&, size_t rec0, decltype(put32)& put);
+    int32_t error;
   } cases[] = {
-      {"version", [](auto& b, size_t, auto& put) { put(b, 8, 2); }},
-      {"count too large", [](auto& b, size_t, auto& put) { put(b, 20, 0x7fffffff); }},
+      {"newer version", [](auto& b, size_t, auto& put) { put(b, 8, 2); }, kResultNewerVersion},
+      {"version 0", [](auto& b, size_t, auto& put) { put(b, 8, 0); }, kResultBadFormat},
+      {"count too large", [](auto& b, size_t, auto& put) { put(b, 20, 0x7fffffff); }, kResultBadFormat},
       {"count one more",
        [](auto& b, size_t, auto& put) {
          uint32_t n;
          byteorder::Get(b.data(), b.size(), 20, Endian::Little, n);
          put(b, 20, n + 1);
-       }},
-      {"index past end", [](auto& b, size_t, auto& put) { put(b, 24, 0xfffffff0); }},
-      {"index inside header", [](auto& b, size_t, auto& put) { put(b, 24, 4); }},
-      {"stored length", [](auto& b, size_t, auto& put) { put(b, 28, uint32_t(b.size() + 1)); }},
-      {"entry length past end", [](auto& b, size_t r, auto& put) { put(b, r + 60, 0x7ffffff0); }},
-      {"entry offset in header", [](auto& b, size_t r, auto& put) { put(b, r + 56, 3); }},
-      {"entry offset past index", [](auto& b, size_t r, auto& put) { put(b, r + 56, 0xffffff00); }},
-      {"empty type", [](auto& b, size_t r, auto&) { b[r] = 0; }},
+       },
+       kResultBadFormat},
+      {"index past end", [](auto& b, size_t, auto& put) { put(b, 24, 0xfffffff0); }, kResultBadFormat},
+      {"index inside header", [](auto& b, size_t, auto& put) { put(b, 24, 4); }, kResultBadFormat},
+      {"stored length longer", [](auto& b, size_t, auto& put) { put(b, 28, uint32_t(b.size() + 1)); },
+       kResultEndOfFile},
+      {"stored length shorter", [](auto& b, size_t, auto& put) { put(b, 28, uint32_t(b.size() - 1)); },
+       kResultBadFormat},
+      {"entry length past end", [](auto& b, size_t r, auto& put) { put(b, r + 60, 0x7ffffff0); },
+       kResultBadFormat},
+      {"entry offset in header", [](auto& b, size_t r, auto& put) { put(b, r + 56, 3); }, kResultBadFormat},
+      {"entry offset past index", [](auto& b, size_t r, auto& put) { put(b, r + 56, 0xffffff00); },
+       kResultBadFormat},
+      {"empty type", [](auto& b, size_t r, auto&) { b[r] = 0; }, kResultBadFormat},
       {"duplicate key",
        [](auto& b, size_t r, auto&) {
          std::memcpy(&b[r + 72], &b[r], 56);  // second record gets the first one's key
-       }},
+       },
+       kResultBadFormat},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bad = good;
@@ -288,13 +299,13 @@ TEST_F(ResourceEnvTest, DamagedFilesGiveAnErrorNeverACrash) {
     QuorlTempDir::WriteAll(spec.PathString(), bad);
     CResourceEnv env(spec, CFile::kPermRead);
     EXPECT_FALSE(env.IsValid()) << c.what;
-    EXPECT_EQ(env.Error(), kResultBadFormat) << c.what;
+    EXPECT_EQ(env.Error(), c.error) << c.what;
   }
-  // Every truncation of a good file is refused.
+  // Every truncation of a good file is refused as cut short.
   for (size_t cut = 8; cut < good.size(); ++cut) {
     QuorlTempDir::WriteAll(spec.PathString(), std::vector<uint8_t>(good.begin(), good.begin() + cut));
     CResourceEnv env(spec, CFile::kPermRead);
-    EXPECT_EQ(env.Error(), kResultBadFormat) << "cut at " << cut;
+    EXPECT_EQ(env.Error(), kResultEndOfFile) << "cut at " << cut;
   }
   // Names and types without a terminator are cut, not read past.
   std::vector<uint8_t> unterminated = good;
@@ -349,7 +360,7 @@ TEST_F(ResourceEnvTest, AnInMemoryContainerIsBuiltEntryByEntryThenSaved) {
   EXPECT_EQ(EntryText(fromBytes, "tarnvaledocset", 0), "settings");
   EXPECT_FALSE(fromBytes.AddResEntry(CResRef("x", 1)));
   CResourceEnv cut(bytes.data(), bytes.size() - 1, CFile::kPermRead);
-  EXPECT_EQ(cut.Error(), kResultBadFormat);
+  EXPECT_EQ(cut.Error(), kResultEndOfFile);
   CResourceEnv none(nullptr, 0, CFile::kPermRead);
   EXPECT_EQ(none.Error(), kResultNotResourceFile);
 

@@ -18,7 +18,6 @@
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSafeSave.h"
-#include "quorl/ErrorText.h"
 #include "support/QuorlTempDir.h"
 #include "support/ResultWithin.h"
 
@@ -156,13 +155,6 @@ TEST_F(SafeSaveTest, PipesDevicesAndFoldersAreRefusedAtOnce) {
   struct stat st {};
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-}
-
-TEST(ErrorTextTest, AFullDiskIsWordedAsSuch) {
-  const std::string full = ErrorText(kResultDiskFull);
-  EXPECT_NE(full.find("disk is full"), std::string::npos) << full;
-  EXPECT_EQ(ErrorText(kResultIOError).find("full"), std::string::npos);
-  EXPECT_NE(ErrorText(kResultIOError).find("-36"), std::string::npos);
 }
 
 // A small file system of its own, mounted for the test where the process may mount.

@@ -107,3 +107,4 @@ add_test(NAME sdl_smoke_xvfb
 # the leak check is off for this one test; the sanitizers' other checks stay on.
 set_tests_properties(sdl_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 60
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+add_dependencies(test_quorl data_textlists)

@@ -1,5 +1,5 @@
 # The time-line descriptions test reads the data file that the build compiles.
-add_dependencies(test_scene data_tldescriptions)
+add_dependencies(test_scene data_textlists)
 
 # The text-list compiler refuses sources it cannot compile faithfully, names the line and the
 # mistake, and writes nothing then.

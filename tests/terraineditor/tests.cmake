@@ -1,5 +1,5 @@
 # The terrain editor's tests read the program's data files (its canvas).
-add_dependencies(test_terraineditor data_files canvas_data data_tldescriptions)
+add_dependencies(test_terraineditor data_files canvas_data data_textlists)
 # The editor in the real program's window under a virtual X display: skipped where xvfb-run is
 # missing.
 target_link_libraries(test_terraineditor PRIVATE quorl_sdl)

@@ -238,8 +238,8 @@ TEST_F(HostileDocumentTest, ASmallDocumentCannotClaimGigabytes) {
     int32_t side;
     int32_t want;
   } cases[] = {
-      {"one terrain of 10000 x 10000 (200 MB) in 16 changed bytes", 1, 10000, kResultOutOfMemory},
-      {"three of 5000 x 5000, each within the budget, not together", 3, 5000, kResultOutOfMemory},
+      {"one terrain of 10000 x 10000 (200 MB) in 16 changed bytes", 1, 10000, kResultTooLarge},
+      {"three of 5000 x 5000, each within the budget, not together", 3, 5000, kResultTooLarge},
       {"one of 5000 x 5000 (50 MB): within the budget", 1, 5000, kResultOK},
   };
   for (const Case& c : cases) {
@@ -270,7 +270,7 @@ TEST_F(HostileDocumentTest, TheChangedFuzzSeedIsRefusedAtOnce) {
       std::string(TARNVALE_FIXTURE_DIR) + "/fuzz/scene_document/terrain_claims_10000_sides.tn3";
   CDocumentModel doc;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(SceneDocument::Open(doc, settings, path, kLoadOpen), kResultOutOfMemory);
+  EXPECT_EQ(SceneDocument::Open(doc, settings, path, kLoadOpen), kResultTooLarge);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_EQ(doc.Elements().Count(), 0u);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/legacy/CFlatFileReader.h"
+#include "quorl/QuorlResults.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCube.h"
@@ -331,7 +332,7 @@ TEST_F(FlatFileReader, MalformedFilesAreRefusedAndTheTableIsUnchanged) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"magic 0.03", 0, 0x302E3033, 2},
+      {"magic 0.03: not one of ours", 0, 0x302E3033, kResultNotResourceFile},
       {"unknown content code", 4, 0x7A7A7A7A, 2},
       {"world length", 12, 6309, 2},
       {"world past the end", 8, uint32_t(good.size() - 6309), 2},
@@ -395,14 +396,18 @@ TEST_F(FlatFileReader, AHugeFileIsRefusedFromItsHeadersWithoutBeingRead) {
   const struct {
     const char* what;
     std::vector<std::pair<size_t, uint32_t>> words;  // big-endian words written over the zeros
+    int32_t refused;
   } kFiles[] = {
-      {"no header", {}},
+      {"no header", {}, kResultNotResourceFile},
       {"a world record past the end",
-       {{0, 0x302E3032}, {4, 0x77616F74}, {8, uint32_t(kSize - 100)}, {12, 6310}}},
+       {{0, 0x302E3032}, {4, 0x77616F74}, {8, uint32_t(kSize - 100)}, {12, 6310}},
+       CFlatFileReader::kResultMalformed},
       {"a record count no record backs",
-       {{0, 0x302E3032}, {4, 0x77616F74}, {24, 88}, {28, uint32_t((kSize - 88) / 518)}}},
+       {{0, 0x302E3032}, {4, 0x77616F74}, {24, 88}, {28, uint32_t((kSize - 88) / 518)}},
+       CFlatFileReader::kResultMalformed},
       {"a record whose next one is not there",
-       {{0, 0x302E3032}, {4, 0x5F5F6F74}, {24, 88}, {28, 2}, {88, 0x6F625463}, {92, 518}}},
+       {{0, 0x302E3032}, {4, 0x5F5F6F74}, {24, 88}, {28, 2}, {88, 0x6F625463}, {92, 518}},
+       CFlatFileReader::kResultMalformed},
   };
   QuorlTempDir dir;
   for (const auto& f : kFiles) {
@@ -423,7 +428,7 @@ TEST_F(FlatFileReader, AHugeFileIsRefusedFromItsHeadersWithoutBeingRead) {
     int32_t result = CFlatFileReader::Open(path.c_str(), reader);
     if (result == 0) result = reader->ImportScene(table, true);
     const uint64_t grown = PeakResidentBytes() - before;
-    EXPECT_EQ(result, CFlatFileReader::kResultMalformed) << f.what;
+    EXPECT_EQ(result, f.refused) << f.what;
     EXPECT_EQ(table.Count(), 0u) << f.what;
     EXPECT_LT(grown, uint64_t(16) << 20) << f.what << ": the peak grew by " << (grown >> 20) << " MB";
   }
@@ -449,7 +454,7 @@ TEST_F(FlatFileReader, AFileOnDiskImportsAsItsBytesDo) {
     EXPECT_STREQ(a->GetClassName(), b->GetClassName()) << i;
     EXPECT_STREQ(a->Name(), b->Name()) << i;
   }
-  EXPECT_EQ(CFlatFileReader::Open(dir.File("missing.flat").c_str(), reader), CFlatFileReader::kResultNoWorld);
+  EXPECT_EQ(CFlatFileReader::Open(dir.File("missing.flat").c_str(), reader), kResultFileNotFound);
   EXPECT_EQ(reader, nullptr);
 }
 

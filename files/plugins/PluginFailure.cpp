@@ -1,0 +1,52 @@
+#include "files/plugins/PluginFailure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "plugins/include/tn_plugin.h"
+#include "quorl/CFile.h"
+#include "quorl/CFileSp.h"
+#include "quorl/QuorlResults.h"
+
+namespace {
+
+std::string PluginTargetFolder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Results that say all there is to say.
+bool PluginResultSaysAll(int32_t result) {
+  return result == TN_OK || result == TN_ERR_CANCELLED || result == TN_ERR_NO_MEMORY;
+}
+
+}  // namespace
+
+int32_t PluginReadFailure(int32_t result, const std::string& path) {
+  if (result == TN_ERR_WRONG_KIND) return kResultNoPluginForKind;
+  if (PluginResultSaysAll(result) || path.empty()) return result;
+  CFile file{CFileSp(path)};
+  const int32_t opened = file.Open(CFile::kPermRead);
+  return opened != kResultOK ? opened : result;
+}
+
+int32_t PluginWriteFailure(int32_t result, const std::string& path) {
+  if (PluginResultSaysAll(result) || path.empty()) return result;
+  const std::string folder = PluginTargetFolder(path);
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) return errno == EACCES ? kResultNoPermission : kResultFileNotFound;
+  if (!S_ISDIR(st.st_mode)) return kResultFileNotFound;
+  // Asked with the process's effective rights, as its writes are made.
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return kResultNoPermission;
+  if (faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+      faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return kResultNoPermission;
+  struct statvfs room {};
+  if (statvfs(folder.c_str(), &room) == 0 && room.f_bavail == 0) return kResultDiskFull;
+  return result;
+}

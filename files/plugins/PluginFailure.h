@@ -1,0 +1,14 @@
+#pragma once
+// A plug-in's failure in the program's words. The plug-in interface can only say that a read or
+// write failed (-36), and a plug-in may call a file it could not open damaged (2); the file
+// system then tells why: the file or its folder missing, no permission, the disk full. Success,
+// a cancel and a want of memory stay.
+#include <cstdint>
+#include <string>
+
+// After a plug-in failed to read `path`: the reason the file cannot be opened (-43, -5000,
+// -1302), else the plug-in's result; a kind no plug-in reads (6) is 103.
+int32_t PluginReadFailure(int32_t result, const std::string& path);
+// After a plug-in failed to write `path`: -43 without its folder, -5000 when the folder or the
+// file may not be written, -34 when the disk has no room left, else the plug-in's result.
+int32_t PluginWriteFailure(int32_t result, const std::string& path);

@@ -1,0 +1,33 @@
+#pragma once
+// The file a failure is about and what was being done with it, so that the message that reports
+// the failure names the file and says in words what went wrong.
+#include <cstdint>
+#include <string>
+
+// What was being done with the file; the order is that of the "file failures" text list.
+enum class EFileUse : int32_t {
+  kOpen = 0,
+  kMerge,
+  kRevert,
+  kImport,
+  kSave,
+  kExport,
+  kWritePicture,  // render to disk
+  kMakeMovie,
+  kReadPicture,
+  kRead,
+  kWrite,
+  kCount
+};
+
+struct CFailedFile {
+  int32_t error = 0;
+  std::string path;
+  EFileUse use = EFileUse::kOpen;
+};
+
+// Notes that `error` came of using the file at `path`: the running loop's next report of that
+// error names the file. Nothing for 0, 24 (cancelled) and 26 (handled), for an empty path, or
+// without a loop.
+// Answers `error`, so that a caller can note and return in one step.
+int32_t NoteFailedFile(int32_t error, const std::string& path, EFileUse use);
