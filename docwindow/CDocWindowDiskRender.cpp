@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/widgets/IOProgress.h"
+#include "app/PaintPump.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
@@ -85,7 +86,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
       result = kResultOutOfMemory;
     } else {
       result = host.BeginImageExport(block, host.GetPluginText(5, "Rendering image as "));
-      if (CConsole* console = Console()) console->Update();
+      PumpPaintMessages();
       if (result == 0) {
         SetIOProgressDescription(host.GetPluginText(6, "Render to Disk"));
         job_.stats.Reset();
