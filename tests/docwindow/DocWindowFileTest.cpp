@@ -143,7 +143,6 @@ void ExpectSameState(const FileTestState& a, const FileTestState& b, const std::
 
 class FileTestPeers final : public CDocWindowPeers {
  public:
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage&) override {}
