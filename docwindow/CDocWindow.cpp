@@ -155,6 +155,7 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
   displayed_ = renderSize;
   if (MakePicture(viewImage_, documentSize, false) || MakePicture(renderImage_, renderSize, true))
     return kResultOutOfMemory;
+  renderImageFilled_ = false;
   source_ = {0, 0, renderSize.x, renderSize.y};
   model_.SetViewSize(documentSize.x, documentSize.y);
   CDocumentModel::SetCurrent(&model_);

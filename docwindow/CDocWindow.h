@@ -332,6 +332,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t HandleElementMessage(CElementMessage& message) override;
   // Whether the last render pass ran interactively (Shift was up when it started).
   bool LastPassInteractive() const { return lastPassInteractive_; }
+  bool RenderImageFilled() const { return renderImageFilled_; }
 
   // --- edit services --------------------------------------------------------------------------
   void Beep() override;
@@ -699,6 +700,9 @@ class CDocWindow : public CPaletteCanvas,
   std::unique_ptr<CImage> viewImage_;
   std::unique_ptr<CImage> renderImage_;
   std::unique_ptr<CImage> nanoPicture_;  // what the nano editor's element shows, drawn here
+  // The render image holds a picture of the document (rendered, read beside the document or
+  // brought in), not the blank one a new size gives: only such a picture is saved beside it.
+  bool renderImageFilled_ = false;
   std::array<C3dBaseCamera*, kCameraCount> standard_{};
   C3dBaseSky* sky_ = nullptr;
   C3dSunLight* sun_ = nullptr;

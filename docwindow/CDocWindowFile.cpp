@@ -185,6 +185,7 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   bool cleared = true;
   for (int32_t word : record.resume) cleared = cleared && word == 0;
   if (!cleared && CDocSettings::ResumeWordsValid(record.resume, record.renderWidth, record.renderHeight)) {
+    job_.RestartPasses();  // nothing of a render before this document's holds
     CRenderJob::ResumeState& r = job_.resume;
     r.blockSize = record.resume[0];
     r.previousLevelMask = record.resume[1];
@@ -229,6 +230,7 @@ void CDocWindow::RestoreAfterFailedOpen(OpenState& kept) {
     if (MakePicture(view, document, false) == 0 && MakePicture(picture, render, true) == 0) {
       viewImage_ = std::move(view);
       renderImage_ = std::move(picture);
+      renderImageFilled_ = false;
     }
   }
   settings_.Record() = kept.record;
@@ -324,6 +326,7 @@ int32_t CDocWindow::LoadImageWithScene(const CFileSp& file) {
            picture->Height() == record.renderHeight;
     if (read) renderImage_ = std::move(picture);
   }
+  renderImageFilled_ = read;
   if (!read) {
     if (renderImage_) renderImage_->SetIVs(0xFFFFFFFFu);
     for (int32_t& word : record.resume) word = 0;
@@ -369,7 +372,10 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
   if (!renderImage_ || renderImage_->Width() != render.x || renderImage_->Height() != render.y)
     if (MakePicture(picture, render, true)) return finish(13);
   if (view) viewImage_ = std::move(view);
-  if (picture) renderImage_ = std::move(picture);
+  if (picture) {
+    renderImage_ = std::move(picture);
+    renderImageFilled_ = false;
+  }
   model_.SetViewSize(document.x, document.y);
   displayed_ = render;
   source_ = {0, 0, render.x, render.y};

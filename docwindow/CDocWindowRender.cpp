@@ -122,6 +122,7 @@ int32_t CDocWindow::RunPasses() {
                              ? passes.AdaptivePass(rects)
                              : passes.ProgressivePass(interactive, rects);
   job_.target = nullptr;
+  if (result == CRenderPasses::kDone || result == CRenderPasses::kStopped) renderImageFilled_ = true;
   if (docImage_) docImage_->Invalidated();
   if (peers_) peers_->ClearRenderButtonHighlight();
   return result;

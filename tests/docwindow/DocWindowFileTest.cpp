@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "files/CPrefsFile.h"
@@ -159,6 +160,16 @@ struct FileTestFolder {
   DocTempFolder folder;
 };
 
+// Renders the document's picture at a small size, as the render buttons do: the picture that
+// "image with scene" keeps beside a saved document.
+void FileTestRender(CDocWindow& w) {
+  ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), QPoint{32, 24}), 0);
+  CElementMessage press(CElementMessage::kUsed, "clear & render button", nullptr, "doc window",
+                        CElementMessage::kBroadcast);
+  w.HandleElementMessage(press);
+  ASSERT_EQ(w.RenderPass(), 0);
+}
+
 class DocFile : public DocWindowTest {
  protected:
   std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
@@ -185,6 +196,7 @@ TEST_F(DocFile, SaveGivesTheNameTheDocumentExtension) {
   std::vector<std::string> paths, titles;
   std::vector<uint32_t> changed;
   RunWithWindow([&](CDocWindow& w) {
+    FileTestRender(w);
     for (const Case& c : cases) {
       w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
       results.push_back(SaveAs(w, Path(c.typed)));
@@ -201,7 +213,7 @@ TEST_F(DocFile, SaveGivesTheNameTheDocumentExtension) {
     EXPECT_EQ(paths[i], expected);
     EXPECT_TRUE(std::filesystem::exists(expected)) << expected;
     EXPECT_EQ(changed[i], 0u) << "a saved document is unchanged";
-    // Without a preferences file the picture goes beside the document.
+    // Without a preferences file the rendered picture goes beside the document.
     EXPECT_TRUE(std::filesystem::exists(expected.substr(0, expected.size() - 4) + ".bmp")) << expected;
   }
   EXPECT_EQ(titles[0], "scene");
@@ -289,6 +301,8 @@ TEST_F(DocFile, OpenReplacesTheDocumentAndRevertTwiceEqualsOneOpen) {
   uint32_t changed = 1;
   int32_t resumeBlock = 0;
   RunWithWindow([&](CDocWindow& w) {
+    // A render stopped part-way: its picture goes beside the document with its resume state.
+    FileTestRender(w);
     w.Job().resume = {2, 3, 0, 0, 0, 0, 0};
     ASSERT_EQ(SaveAs(w, Path("round.tn3")), 0);
     saved = FileTestNames(w);
@@ -478,10 +492,11 @@ TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
     DocProgram run;
     uint32_t display = 0;
     int32_t result = -1;
-    uint32_t firstPixel = 0;
+    uint32_t firstPixel = 0, rendered = 0;
     run.RunWithWindow([&](CDocWindow& w) {
       self->ImageWithScene(on);
-      w.RenderImage()->SetIVs(0xFF102030u);
+      FileTestRender(w);
+      rendered = w.RenderImage()->Pixel(0, 0) & 0xFFFFFF;
       run.headless->QueuePath(self->Path(on ? "on.tn3" : "off.tn3"));
       ASSERT_EQ(w.Save(true), 0);
       w.RenderImage()->SetIVs(0xFFFFFFFFu);
@@ -496,8 +511,48 @@ TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
     EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, on);
     EXPECT_EQ((display & CDocWindow::kSceneView) != 0, !on);
     if (on) {
-      EXPECT_EQ(firstPixel, 0x102030u);
+      EXPECT_NE(rendered, 0xFFFFFFu) << "the render drew something";
+      EXPECT_EQ(firstPixel, rendered);
     }
+  }
+}
+
+// With "image with scene" only a picture of the document is kept beside it: a document never
+// rendered, or whose picture a new size made blank, is saved without one, and opens on its scene
+// rather than on a white picture.
+TEST(DocFileImage, OnlyARenderedPictureIsSavedBesideTheDocument) {
+  struct Case {
+    const char* what;
+    bool render, resize, picture;
+  };
+  const Case cases[] = {{"never rendered", false, false, false},
+                        {"rendered", true, false, true},
+                        {"rendered, then given a new picture size", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    uint32_t display = 0;
+    int32_t saved = -1, opened = -1;
+    run.RunWithWindow([&](CDocWindow& w) {
+      self->ImageWithScene(true);
+      if (c.render) FileTestRender(w);
+      if (c.resize) {
+        ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), QPoint{40, 30}), 0);
+      }
+      run.headless->QueuePath(self->Path("scene.tn3"));
+      saved = w.Save(true);
+      CFileSp spec(self->Path("scene.tn3"));
+      opened = w.OpenDocument(false, &spec, false);
+      display = w.DisplayMode();
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(std::filesystem::exists(folder.Path("scene.bmp")), c.picture);
+    EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, c.picture);
+    EXPECT_EQ((display & CDocWindow::kSceneView) != 0, !c.picture);
   }
 }
 
