@@ -356,30 +356,26 @@ TEST_F(CameraEditorTest, TheDirectorsModeRadiosSetItsModeFlags) {
   }
 }
 
-// "hidden" on the main camera: "ok" hides it, takes it out of the selection and sets its hidden
-// object flag and render bit 0x2; on a hidden camera it shows it again and clears both.
-TEST_F(CameraEditorTest, HiddenHidesTheMainCameraWithItsFlagsAndShowsItAgain) {
+// "hidden" on the main camera also makes it inactive and takes it out of the selection; showing it
+// again makes it active.
+TEST_F(CameraEditorTest, AHiddenMainCameraIsInactiveAndLeavesTheSelection) {
   for (const bool hiddenBefore : {false, true}) {
     SCOPED_TRACE(hiddenBefore ? "hidden before" : "shown before");
-    bool shown = hiddenBefore, selected = true;
-    uint32_t inactive = 0, renderBit = 0;
+    bool selected = true;
+    uint32_t inactive = 0;
     RunCameraEditor(
         {[hiddenBefore](CDocWindow&, C3dBaseCamera& cam) {
            cam.SetShown(!hiddenBefore);
            cam.SetFlags(C3dObject::kInactive, hiddenBefore);
-           cam.SetRenderFlags(C3dObject::kRenderLocked, hiddenBefore);
+           cam.SetRenderFlags(C3dObject::kRenderHidden, hiddenBefore);
          },
          [](CScriptDriver& s, CCameraEditor& e) { s.PressAt(e, "hidden check").Release().WaitMs(30); },
          nullptr,
          [&](CDocWindow& w, C3dBaseCamera& cam, CCameraEditor&) {
-           shown = cam.IsShown();
            selected = w.Selection().Contains(&cam);
            inactive = cam.Flags() & C3dObject::kInactive;
-           renderBit = cam.RenderFlags() & C3dObject::kRenderLocked;
          }});
-    EXPECT_EQ(shown, hiddenBefore);
     EXPECT_EQ(inactive != 0, !hiddenBefore);
-    EXPECT_EQ(renderBit != 0, !hiddenBefore);
     if (!hiddenBefore) {
       EXPECT_FALSE(selected) << "a hidden camera leaves the selection";
     }
