@@ -116,15 +116,23 @@ int32_t CUIController::SyncPalettePositions(bool restore) {
   CPrefsFile prefs(prefsName_);
   if (!prefs.WasRead()) return 0;
   if (restore) {
-    if (prefs.Word(CPrefsFile::kPreviousState) != 1) return 0;
-    if (prefs.Word(CPrefsFile::kDesktopWide) != 0) {
+    if (!prefs.PreviousState()) return 0;
+    if (prefs.Choice(CPrefsFile::kDesktopWide, 0, 1, 0) == 1) {
       LayOutPalettes(true, false);
       return 0;
     }
-    for (int32_t i = 0; i < 6; ++i)
-      if (CPaletteCanvas* c = Canvas(kStoredOrder[i]); c && prefs.Byte(CPrefsFile::kMovedFlags + size_t(i)))
-        PlacePalette(c, prefs.Word(CPrefsFile::kPalettePositions + size_t(i) * 8),
-                     prefs.Word(CPrefsFile::kPalettePositions + size_t(i) * 8 + 4));
+    const QRect desktop = Desktop();
+    for (int32_t i = 0; i < 6; ++i) {
+      CPaletteCanvas* c = Canvas(kStoredOrder[i]);
+      if (!c || prefs.ByteChoice(CPrefsFile::kMovedFlags + size_t(i), 0, 1, 0) != 1) continue;
+      // A place where no part of the palette would be on the desktop keeps the laid-out one.
+      const QRect at = c->Location();
+      const size_t offset = CPrefsFile::kPalettePositions + size_t(i) * 8;
+      const int32_t x = prefs.Word(offset), y = prefs.Word(offset + 4);
+      if (x > desktop.left - at.Width() && x < desktop.right && y > desktop.top - at.Height() &&
+          y < desktop.bottom)
+        PlacePalette(c, x, y);
+    }
     return 0;
   }
   for (int32_t i = 0; i < 6; ++i) {

@@ -2,6 +2,7 @@
 // new contents are read and prepared; any failure puts it back, so a failed open, merge or revert
 // leaves the document (edits included) as it was.
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -265,11 +266,10 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
     result = env.Error() ? QuorlError_(env.Error()) : kResultNotResourceFile;
     if (result != kResultNotResourceFile) return result;
     // Not a container: the oldest flat files.
-    std::vector<uint8_t> bytes;
-    if (int32_t err = CFlatFileReader::ReadFile(file.Path(), bytes)) return err;
-    CFlatFileReader reader(bytes.data(), bytes.size());
+    std::unique_ptr<CFlatFileReader> reader;
+    if (int32_t err = CFlatFileReader::Open(file.Path(), reader)) return err;
     busy(true);
-    result = reader.ImportScene(table, true);
+    result = reader->ImportScene(table, true);
     busy(false);
     if (result != 0) return result;
     flat = true;
@@ -458,7 +458,7 @@ int32_t CDocWindow::CarryOverFrom(CDocWindow& old) {
   for (int32_t i = 0; i < kStandardViews; ++i)
     if (Camera(i) && old.Camera(i)) old.Camera(i)->CopyTo(Camera(i));
   const CPrefsFile prefs;
-  if (prefs.WasRead() && old.Model().Elements().Count() > 0 && prefs.Byte(CPrefsFile::kCopySky) != 0) {
+  if (prefs.WasRead() && old.Model().Elements().Count() > 0 && prefs.CopySky()) {
     if (C3dBaseSky* sky = old.Sky()) {
       old.sky_ = nullptr;
       if (old.Model().Elements().MoveElementTo(sky, model_.Elements()) == 0) {

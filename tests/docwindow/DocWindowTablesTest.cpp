@@ -216,13 +216,13 @@ TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategor
   EXPECT_EQ(ResolvePresetFile("/data/presets", "Stone Materials.tmat"), "/data/presets/Stone Materials.tmat");
 }
 
-// A new ground object's material is drawn from its category file: its pictures are the file's
+// A new stone's material is drawn from its category file: its pictures are the file's
 // own, whatever picture of the open document carries the same stored id (ids are small numbers
 // per file), and the material's two picture textures still share theirs.
 TEST_F(DocTables, PresetMaterialsBringTheirOwnPictures) {
   constexpr int32_t kStoredId = 5;
   {
-    const std::string path = UserPresetFolder() + "/Ground Materials.tmat";
+    const std::string path = UserPresetFolder() + "/Stone Materials.tmat";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     CResourceEnv file(MakeFourCC("Tnv3"), MakeFourCC("Tmat"));
     CSubscriber buffer{CSuCreation(&file, 0)};

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "EveryKindScene.h"
 #include "SmallBenchScenes.h"
 #include "bench/BenchScenes.h"
 #include "quorl/CAppl.h"
@@ -182,6 +183,26 @@ TEST(RenderWorkers, TheBoxListAcceleratorGivesTheSamePicturesToo) {
     ASSERT_TRUE(many.built) << c.name;
     ASSERT_EQ(many.Run(never), CRenderPasses::kDone) << c.name;
     EXPECT_EQ(many.FirstDifference(one.picture), -1) << c.name;
+  }
+}
+
+// Every kind of object a document holds, a motion path among them as the document window lists
+// it: eight workers trace what one traces, and the path, never rendered, leaves the picture as it
+// is without it.
+TEST(RenderWorkers, EveryKindOfObjectAndAPathGiveTheSamePicturesForEightWorkers) {
+  const WorkersScene withPath{"every kind with a path", &every_kind_scene::WithPath};
+  const WorkersScene pathUnlisted{"every kind, the path left out", &every_kind_scene::WithPathOutOfTheTable};
+  for (const WorkersPass& p : kWorkersPasses) {
+    ScriptedInterrupt never;
+    WorkersRender reference(pathUnlisted, p, 1);
+    ASSERT_TRUE(reference.built) << p.name;
+    ASSERT_EQ(reference.Run(never), CRenderPasses::kDone) << p.name;
+    for (const uint32_t workers : {1u, 8u}) {
+      WorkersRender render(withPath, p, workers);
+      ASSERT_TRUE(render.built) << p.name;
+      ASSERT_EQ(render.Run(never), CRenderPasses::kDone) << p.name << ", " << workers;
+      EXPECT_EQ(render.FirstDifference(reference.picture), -1) << p.name << ", " << workers;
+    }
   }
 }
 
