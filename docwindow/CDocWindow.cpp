@@ -41,6 +41,8 @@ constexpr int32_t kFamilyChiclet = 5;
 CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
                        const CUIController* controller)
     : CPaletteCanvas(function, env, kCanvasName), peers_(peers), controller_(controller) {
+  // The main window: the palettes float over it, whatever is pressed in it.
+  SetStacking(kStackDocument);
   projection_.matrix.SetIdentity();
   projection_.ClearFilmWindow();
   wire_ = std::unique_ptr<CWireframeView>(new (std::nothrow) CWireframeView(&editBuffer_));

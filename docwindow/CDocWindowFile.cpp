@@ -197,6 +197,9 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   } else {
     job_.RestartPasses();
   }
+  // The view shows what was read (or what was kept) at the next beat, in the display the open
+  // chose (the picture read beside the file stays shown).
+  dirty_ |= kDirtyRedraw | kDirtyCamera | kDirtyScene | kDirtyBlit;
   return result;
 }
 

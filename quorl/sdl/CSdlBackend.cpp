@@ -44,8 +44,7 @@ void OnTerminationSignal(int signal) {
   raise(signal);  // delivered, as by default, once this handler returns
 }
 
-uint32_t Modifiers() {
-  const SDL_Keymod m = SDL_GetModState();
+uint32_t Modifiers(SDL_Keymod m = SDL_GetModState()) {
   uint32_t out = 0;
   if (m & KMOD_SHIFT) out |= kModShift;
   if (m & KMOD_CTRL) out |= kModControl;
@@ -329,7 +328,10 @@ void CSdlBackend::Pump(CConsole& console) {
       continue;
     }
     CEvent ev;
-    const uint32_t modifiers = Modifiers();
+    // A key carries the modifiers held when it went down: by now, later events of the same batch
+    // may have released them (a chord typed within one frame).
+    const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    const uint32_t modifiers = key ? Modifiers(SDL_Keymod(e.key.keysym.mod)) : Modifiers();
     const bool wanted = Translate(e, console.PointerLoc(), relative_, modifiers, ev);
     if (e.type == SDL_DROPFILE && e.drop.file) SDL_free(e.drop.file);
     // A key that types comes with its text right behind it: the character is the one the

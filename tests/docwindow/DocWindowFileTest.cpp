@@ -484,6 +484,27 @@ TEST_F(DocFile, MissingCamerasSkyAndSunAreRebuilt) {
   EXPECT_TRUE(standard);
 }
 
+TEST(DocFileImage, APictureNeverRenderedIsNotKeptAndTheOpenShowsTheScene) {
+  FileTestFolder folder;
+  FileTestFolder* self = &folder;
+  DocProgram run;
+  uint32_t display = 0;
+  int32_t result = -1;
+  run.RunWithWindow([&](CDocWindow& w) {
+    self->ImageWithScene(true);
+    w.RenderImage()->SetIVs(0xFFFFFFFFu);
+    run.headless->QueuePath(self->Path("blank.tn3"));
+    ASSERT_EQ(w.Save(true), 0);
+    CFileSp spec(self->Path("blank.tn3"));
+    result = w.OpenDocument(false, &spec, false);
+    display = w.DisplayMode();
+  });
+  ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("blank.bmp")));
+  EXPECT_NE(display & CDocWindow::kSceneView, 0u) << "the open shows a blank picture";
+}
+
 TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
