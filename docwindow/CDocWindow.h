@@ -454,8 +454,6 @@ class CDocWindow : public CPaletteCanvas,
   int32_t CarryOverFrom(CDocWindow& old);
   // Asks for a file when the document has none or `ask`; 24 when cancelled.
   int32_t Save(bool ask);
-  // Whether the render picture holds nothing but the blank fill (nothing was rendered into it).
-  bool PictureIsBlank() const;
   // Takes the live values into the settings record and writes its entry.
   int32_t WriteDocSettings(CResourceEnv& file);
   // The revert prompt's answers: 26 handled, 0 not this window's, else the error.

@@ -1,6 +1,5 @@
 // Saving the document: the scene and its settings through a temporary file beside the target, so
 // a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
-#include <algorithm>
 
 #include "docwindow/CDocWindow.h"
 #include "app/PaintPump.h"
@@ -33,13 +32,6 @@ int32_t CDocWindow::WriteDocSettings(CResourceEnv& file) {
   TakeSettingsFromDocument();
   settings_.WriteEntry(file);  // a settings entry that cannot be written is not reported
   return 0;
-}
-
-bool CDocWindow::PictureIsBlank() const {
-  if (!renderImage_) return true;
-  const uint32_t* p = renderImage_->Pixels();
-  const size_t n = size_t(renderImage_->Width()) * size_t(renderImage_->Height());
-  return std::all_of(p, p + n, [](uint32_t v) { return (v & 0xFFFFFFu) == 0xFFFFFFu; });
 }
 
 int32_t CDocWindow::Save(bool ask) {
