@@ -103,7 +103,17 @@ int32_t CDocWindow::UpdateView(bool force) {
   }
   if (nano) {
     // The nano editor may come up only after this first drawing: it keeps the picture to show.
-    if (dirty_ & kDirtyBlit) nano->SetImage(*target, true);
+    // The drags that show it hold the main loop, so the picture goes on the screen from here.
+    if (dirty_ & kDirtyBlit) {
+      // The element blends its picture by alpha, which the drawing leaves as it found it; the
+      // view shows whole, as in the window.
+      uint32_t* pixel = target->Pixels();
+      for (const uint32_t* end = pixel + size_t(target->Width()) * size_t(target->Height()); pixel != end;
+           ++pixel)
+        *pixel |= 0xFF000000u;
+      nano->SetImage(*target, true);
+      if (CPaletteCanvas* editor = peers_->NanoEditor()) editor->UpdateIfVisible();
+    }
   } else if ((dirty_ & kDirtyBlit) && Visible() && docImage_) {
     docImage_->Invalidated();
   }

@@ -38,6 +38,19 @@ Drawing DrawingOf(const CImage* picture, uint32_t background) {
   return d;
 }
 
+// What the screen shows where the nano editor's picture lies, counted against the editor's own
+// background (the picture not drawn, or drawn see-through).
+Drawing ShownInEditor(const CConsole& console, const CNanoEditor& nano) {
+  const QRect canvas = nano.Location(), element = nano.Image()->PhLocation();
+  CImage shown;
+  if (shown.Create(element.Width(), element.Height()) != 0) return {};
+  for (int32_t y = 0; y < element.Height(); ++y)
+    for (int32_t x = 0; x < element.Width(); ++x)
+      shown.SetPixel(x, y,
+                     console.Image().Pixel(canvas.left + element.left + x, canvas.top + element.top + y));
+  return DrawingOf(&shown, nano.BkColor());
+}
+
 struct NanoRoute {
   const char* name;
   bool fromWindow;  // a Space drag in the document window, else the control palette's XY pad
@@ -48,7 +61,7 @@ TEST(NanoEditorView, ACameraDragInNanoModeDrawsTheSceneIntoTheNanoEditorAndTheVi
   for (const NanoRoute& route : routes) {
     SCOPED_TRACE(route.name);
     PaletteProgram program;
-    Drawing first, later;
+    Drawing first, later, onScreen;
     bool shownDuring = false, shownAfter = true;
     int32_t levelDuring = -1, nanoLevel = -2, windowLevel = -1, levelAfter = -1;
     uint32_t background = 0;
@@ -80,11 +93,12 @@ TEST(NanoEditorView, ACameraDragInNanoModeDrawsTheSceneIntoTheNanoEditorAndTheVi
             const QPoint at = PaletteProgram::At(p, "camera XY control");
             s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(20).MoveBy(8, 0).WaitMs(20);
           }
-          s.Then([&, nano](CConsole&) {
+          s.Then([&, nano](CConsole& c) {
              shownDuring = nano->Visible();
              levelDuring = nano->Function().ModalLevel();
              nanoLevel = nano->Level();
              first = DrawingOf(nano->Image()->Image(), background);
+             onScreen = ShownInEditor(c, *nano);
            })
               .MoveBy(0, 12)
               .WaitMs(20)
@@ -114,6 +128,10 @@ TEST(NanoEditorView, ACameraDragInNanoModeDrawsTheSceneIntoTheNanoEditorAndTheVi
     EXPECT_EQ(first.height, 120);
     EXPECT_GT(first.drawnPixels, 200) << "the scene's lines, not an empty picture";
     EXPECT_GE(first.colours.size(), 3u);
+    // The user sees it while the button is down: on the screen, over the editor's background.
+    EXPECT_GT(onScreen.drawnPixels, onScreen.width * onScreen.height * 9 / 10)
+        << "the editor's empty background";
+    EXPECT_GE(onScreen.colours.size(), 3u);
     EXPECT_GT(later.drawnPixels, 200);
     int32_t moved = 0;
     for (int32_t y = 0; y < first.height && later.height == first.height; ++y)
