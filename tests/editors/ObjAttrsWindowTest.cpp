@@ -71,20 +71,21 @@ TEST_F(ObjAttrsWindowTest, APressInTheWindowClosesTheOpenDialogAndGoesNoFurther)
           const CCanvas* under = appl.Console().CanvasAt(at);
           if (under && under->Name() == CDocWindow::kCanvasName) corner = at;
         }
-        s.MoveTo(corner).Then([&, corner](CConsole& c) {
-           CCanvas* under = c.CanvasAt(corner);
-           canvasUnder = under ? under->Name() : "";
-         })
+        s.MoveTo(corner)
+            .Then([&, corner](CConsole& c) {
+              CCanvas* under = c.CanvasAt(corner);
+              canvasUnder = under ? under->Name() : "";
+            })
             .PressAt(corner)
             .WaitMs(20)
             .Release()
             .WaitMs(60)
             .Then([&, sphere](CConsole&) {
-          shownAfter = Editor()->Visible();
-          levelAfter = Level();
-          selectedAfter = w.Selection().Count();
-          lockedAfter = sphere->Flags() & C3dObject::kLocked;
-        });
+              shownAfter = Editor()->Visible();
+              levelAfter = Level();
+              selectedAfter = w.Selection().Count();
+              lockedAfter = sphere->Flags() & C3dObject::kLocked;
+            });
       },
       600);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
