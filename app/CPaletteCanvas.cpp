@@ -59,6 +59,13 @@ void CPaletteCanvas::EndModal() {
   Hide();
 }
 
+void CPaletteCanvas::ShowAtLevel(int32_t level) {
+  level_ = level;
+  Show();
+  ToFront();
+  UpdateIfVisible();
+}
+
 int32_t CPaletteCanvas::HandleElementMessage(CElementMessage& message) {
   if (Visible() && (rootOptions_ & kAcceptsCustom)) return Custom(message, message.point1);
   return 0;

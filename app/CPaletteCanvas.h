@@ -33,6 +33,8 @@ class CPaletteCanvas : public CHoCanvas {
   void BringUpModal(bool erase);
   // Lowers the level again and hides the canvas (a dialog's OK, cancel or equivalent).
   void EndModal();
+  // Shows the canvas in front at a modal level its caller already raised (the pointer as it is).
+  void ShowAtLevel(int32_t level);
 
   virtual int32_t HandleElementMessage(CElementMessage& message);
   // A message the root element accepts as custom (its point is the message's first point).

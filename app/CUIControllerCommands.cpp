@@ -171,7 +171,7 @@ int32_t CUIController::DoCommand(FourCC code) {
       return err ? err : kResultHandled;
     }
     case MakeFourCC("mrnd"):
-      // Until the make-movie dialog is built the peers stand in for it.
+      // A program without the make-movie dialog (the lower layers' own) asks its peers.
       if (!Canvas(kWordMakeMovie) && p) {
         const int32_t err = p->MakeMovieOpen();
         return err ? err : kResultHandled;
@@ -213,7 +213,7 @@ int32_t CUIController::DoCommand(FourCC code) {
       if (Canvas(kWordExportRender))
         return canvasThen(
             kWordExportRender, [&] { return p->ExportRenderLoad(); }, true);
-      // Until the export dialog exists, the document's render size goes to disk as it stands.
+      // Without the export dialog, the document's render size goes to disk as it stands.
       if (!doc) return kResultHandled;
       const int32_t err = p->DocumentCommand(code);
       return err ? err : kResultHandled;
@@ -283,8 +283,6 @@ int32_t CUIController::FilterElementMessage(CElementMessage& m) {
         p->CameraEditorOpen();
       return kResultHandled;
     } else if (m.GroupIs("edit palette")) {
-      if (m.NameIs("edit material")) return DoCommand(MakeFourCC("emat"));
-      if (m.NameIs("edit object")) return DoCommand(MakeFourCC("edit"));
       if (m.NameIs("edit 2d picture")) return DoCommand(MakeFourCC("e2dP"));
       if (m.NameIs("edit 3d texture")) return DoCommand(MakeFourCC("e3dT"));
     } else if (m.GroupIs("menu bar")) {

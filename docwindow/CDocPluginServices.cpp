@@ -1,14 +1,17 @@
 #include "docwindow/CDocPluginServices.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
+#include "app/PaintPump.h"
 #include "app/widgets/IOProgress.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CFamilyTable.h"
 #include "quorl/CConsole.h"
 #include "quorl/CFileSp.h"
+#include "quorl/CMessageBox.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlResults.h"
 
@@ -65,12 +68,35 @@ int32_t CDocPluginServices::PutFile(const std::string& filter, std::string& path
   return 0;
 }
 
-// The program has no question box: a file the user did not choose is never replaced.
-bool CDocPluginServices::ConfirmReplace(const std::string&) { return false; }
+namespace {
 
-void CDocPluginServices::PumpPaint() {
-  if (CConsole* console = window_.Console()) console->Update();
+// The "plugin text" entries of the replace question.
+enum : int32_t { kReplaceCaption = 14, kReplaceMessage = 15, kReplaceButton = 16, kCancelButton = 17 };
+
+std::string PluginTextOr(int32_t entry, const char* fallback) {
+  std::string text;
+  return ApplicationText("plugin text", entry, text) && !text.empty() ? text : fallback;
 }
+
+}  // namespace
+
+bool CDocPluginServices::ConfirmReplace(const std::string& path) {
+  CConsole* console = window_.Console();
+  if (!console) return false;
+  // The name goes in as it is: it is no format.
+  std::string caption = PluginTextOr(kReplaceCaption, "Replace %s?");
+  const std::string name = "\"" + std::filesystem::path(path).filename().string() + "\"";
+  if (const size_t at = caption.find("%s"); at != std::string::npos) caption.replace(at, 2, name);
+  CMessageBox box(PluginTextOr(kReplaceMessage, "A file of this name is already in the folder."), console,
+                  caption);
+  window_.Function().RaiseModalLevel();
+  const bool replace =
+      box.Ask(PluginTextOr(kReplaceButton, "Replace"), PluginTextOr(kCancelButton, "Cancel"));
+  window_.Function().LowerModalLevel();
+  return replace;
+}
+
+void CDocPluginServices::PumpPaint() { PumpPaintMessages(); }
 
 const char* CDocPluginServices::PluginText(int32_t entry) {
   std::string text;

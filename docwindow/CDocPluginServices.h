@@ -21,7 +21,7 @@ class CDocPluginServices final : public CPluginServices {
   TnProgressFn ProgressFunction() override;
   void DeselectAll() override;
   int32_t AddToSelection(C3dObject* object) override;
-  // Grouping comes with the window's group command; until then nothing is grouped.
+  // The window's group command over the selection (nothing is grouped below two objects).
   int32_t GroupSelection(C3dObject*& group) override;
   void AddedKey() override;
   const C3dBaseMaterial* DefaultMaterial() override;

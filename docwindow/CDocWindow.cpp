@@ -150,7 +150,6 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
     if (!text.IsValid()) return text.Error();
     title_ = MacToWindows(text.Text(0));
   }
-  if (peers_) peers_->ClearMakeMovieMark();
   CElement* root = Root();
   docImage_ = root ? FindSubElement(root, kDocImageName) : nullptr;
   if (!docImage_) return 13;
@@ -212,6 +211,7 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
     if (i == kFamilyChiclet) chiclets_[size_t(i)]->SetImageProc(&CDocWindow::DrawFamilyChiclet);
   }
   patch_ = FindSubElement(docImage_, "patch render");
+  if (patch_) patch_->SetDrawProc(&CDocWindow::DrawPatchFrame);
   docImage_->SetDrawProc(&CDocWindow::DrawDocImage);
   docImage_->SetUserData(0, reinterpret_cast<intptr_t>(this));
 
@@ -296,7 +296,11 @@ int32_t CDocWindow::CopyCommonAttributes(C3dObject* from, C3dObject* to) {
   return MatchPlacementAndSize(from, to);
 }
 
-const char* CDocWindow::ResourceText(const char*) { return nullptr; }
+const char* CDocWindow::ResourceText(const char* name) {
+  // The first text of the application's list of that name, kept until the next call.
+  if (!name || !ApplicationText(name, 0, resourceText_)) return nullptr;
+  return resourceText_.c_str();
+}
 
 void CDocWindow::ClearDocument() {
   // Undo actions refer to the document's elements (key undos free their key copies through the

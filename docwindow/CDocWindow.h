@@ -31,7 +31,6 @@
 #include "scene/CDocumentServices.h"
 #include "scene/CEditServices.h"
 #include "scene/CObjectTable.h"
-#include "docwindow/CFlagAttributesReader.h"
 #include "docwindow/CMatrixClipboard.h"
 
 class C3dBaseCamera;
@@ -57,6 +56,7 @@ class CViewTool;
 class CFileSp;
 class CResourceEnv;
 class CImage;
+class CImElement;
 class CIxText;
 class CMenuBar;
 class CUIController;
@@ -307,6 +307,8 @@ class CDocWindow : public CPaletteCanvas,
   // --- view update and time -------------------------------------------------------------------
   void Redraw(bool withCameraSetup) override { RedrawView(withCameraSetup); }
   uint32_t RedrawView(bool withCameraSetup);
+  // Draws what the dirty bits ask for; while the nano editor shows for a camera drag (or with
+  // `force` in nano edit mode) into the nano editor's picture instead of the view's.
   int32_t UpdateView(bool force);
   int32_t SetTime(double documentTime) override;
   int32_t EvaluateScene(bool& changed);
@@ -632,7 +634,14 @@ class CDocWindow : public CPaletteCanvas,
 
  private:
   static int32_t HeartbeatProc(void* window, CCFEntryParms* parms);
+  // The nano editor's picture element when UpdateView draws into it, else null.
+  CImElement* NanoTarget(bool force) const;
+  // The nano editor shows for a drag and the modal level is its own.
+  bool AtNanoEditorLevel() const;
   static int32_t DrawDocImage(CElement* element, CImage& dest, const QRect& area);
+  // The patch frame's outline in the frame colour around the patch to render, over the picture
+  // (its handle is the element's own picture, at the top-left corner).
+  static int32_t DrawPatchFrame(CElement* element, CImage& dest, const QRect& area);
   int32_t MakePicture(std::unique_ptr<CImage>& out, QPoint size, bool fill);
   bool IsOrthographicView(const C3dObject* camera) const;
   void SetSkyOrthographicFlag();
@@ -690,6 +699,7 @@ class CDocWindow : public CPaletteCanvas,
   CBspTree bsp_{5, 5};
   std::unique_ptr<CImage> viewImage_;
   std::unique_ptr<CImage> renderImage_;
+  std::unique_ptr<CImage> nanoPicture_;  // what the nano editor's element shows, drawn here
   // The render image holds a picture of the document (rendered, read beside the document or
   // brought in), not the blank one a new size gives: only such a picture is saved beside it.
   bool renderImageFilled_ = false;
@@ -698,6 +708,7 @@ class CDocWindow : public CPaletteCanvas,
   C3dSunLight* sun_ = nullptr;
   C3dBaseMaterial* currentMaterial_ = nullptr;
   std::string title_;
+  std::string resourceText_;  // the last text ResourceText answered
   std::string filePath_;
   std::vector<std::string> pluginFolders_;
   std::unique_ptr<CPrintJob> printJob_;
@@ -735,7 +746,6 @@ class CDocWindow : public CPaletteCanvas,
   C3dBaseMaterial* materialClipboard_ = nullptr;  // one use held
   HelpOpener helpOpener_;
   CMenuBar* menuBar_ = nullptr;
-  CFlagAttributesReader flagReader_;
   std::unique_ptr<CDocToolHost> toolHost_;
   std::unique_ptr<CDocHandleActions> handleActions_;
   std::unique_ptr<CTransformTool> transformTool_;

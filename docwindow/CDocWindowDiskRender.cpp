@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/widgets/IOProgress.h"
+#include "app/PaintPump.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
@@ -92,7 +93,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
     } else {
       result = host.BeginImageExport(block, host.GetPluginText(5, "Rendering image as "));
       target.assign(block.path, strnlen(block.path, sizeof block.path));
-      if (CConsole* console = Console()) console->Update();
+      PumpPaintMessages();
       if (result == 0) {
         SetIOProgressDescription(host.GetPluginText(6, "Render to Disk"));
         job_.stats.Reset();

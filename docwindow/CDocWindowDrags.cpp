@@ -123,8 +123,9 @@ int32_t CDocWindow::TrackballDrag() {
         nanoShown = true;
         docFlags_ |= kNanoEditMode | kNanoShown;
         Function().RaiseModalLevel();
-        Heartbeat(nullptr);
+        // The editor takes the raised level before the heartbeat draws the view into it.
         peers_->ShowNanoEditor(Function().ModalLevel());
+        Heartbeat(nullptr);
       }
       const bool ctrl = appl->ControlDown(), alt = appl->OptionDown();
       const char* name = ctrl && alt ? kBankingButton : ctrl ? kCameraXZControl : kTrackballControl;

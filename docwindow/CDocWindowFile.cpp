@@ -9,6 +9,7 @@
 
 #include "app/ApplResources.h"
 #include "app/CElementMessage.h"
+#include "app/PaintPump.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
@@ -99,7 +100,7 @@ int32_t CDocWindow::OpenDocument(bool merge, const CFileSp* file, bool option) {
     Function().RaiseModalLevel();
     const int32_t result = appl->GetFile(chosen, {});
     Function().LowerModalLevel();
-    if (Console()) Console()->Update();
+    PumpPaintMessages();
     if (result != 0) return result;
   }
   displayMode_ = (displayMode_ & ~kRenderDisplay) | kSceneView;

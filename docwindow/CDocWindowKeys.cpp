@@ -3,8 +3,11 @@
 // ('.' shares its code with Delete). Keys held for a camera move or a nudge are polled in a loop
 // that redraws as it goes and returns only when the key is released.
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "docwindow/CDocWindow.h"
+#include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/tools/CTransformTool.h"
 #include "editing/CAttributesUndo.h"
@@ -239,20 +242,25 @@ int32_t CDocWindow::ResetSelectionTransform() {
 }
 
 int32_t CDocWindow::SetBooleanMode(uint32_t renderFlags) {
-  auto* action = new (std::nothrow) CAttributesUndo(&flagReader_);
-  if (!action) return kResultOutOfMemory;
+  // The attributes editor's record of each object, so that one undo brings back all of it.
+  CAttributesReader* reader = peers_ ? peers_->AttributesReader() : nullptr;
+  std::unique_ptr<CAttributesUndo> action;
+  if (reader) {
+    action.reset(new (std::nothrow) CAttributesUndo(reader));
+    if (!action) return kResultOutOfMemory;
+  }
   CDynArray<C3dObject*>& selected = model_.Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
     C3dObject* object = selected[i];
-    if (int32_t err = action->AddObject(object)) {
-      delete action;
-      return err;
-    }
+    if (action)
+      if (int32_t err = action->AddObject(object)) return err;
     if (object->Flags() & C3dObject::kInactive) continue;
     object->SetRenderFlags(kBooleanBits, false);
     if (renderFlags) object->SetRenderFlags(renderFlags, true);
   }
-  if (int32_t err = PushUndo(action)) return err;
+  // Without the editor's record the change cannot be taken back; an older action must not be
+  // taken back in its place.
+  if (int32_t err = action ? PushUndo(action.release()) : ForgetUndo()) return err;
   Redraw(true);
   ObjInfoChanged(4);
   return 0;

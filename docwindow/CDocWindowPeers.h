@@ -1,16 +1,20 @@
 #pragma once
 // What the document window asks of the palettes, the animation controls and the editors (the
-// folders above it). The program's peers implement it; until those canvases exist they answer as
-// the window's own steps need: nothing to clear, no report to show. Tests use a fake.
+// folders above it). The program's peers implement it; the defaults answer as a program without
+// the canvas in question would (nothing requested, nothing shown), which is what the window's
+// own tests run with.
 #include <cstdint>
 #include <string>
 
 class C3dAnimElement;
 class C3dBaseCamera;
 class C3dObject;
+class CAttributesReader;
 class CDocSettings;
 class CObjectTable;
 class CElementMessage;
+class CImElement;
+class CPaletteCanvas;
 struct CRenderStats;
 struct PlugOutputBlock;
 
@@ -27,8 +31,6 @@ class CDocWindowPeers {
  public:
   virtual ~CDocWindowPeers() = default;
 
-  // A new document forgets the make-movie dialog's "movie rendered" mark.
-  virtual void ClearMakeMovieMark() = 0;
   // The control palette's render button stops glowing when a render pass ends.
   virtual void ClearRenderButtonHighlight() = 0;
   // Brings up the render report with the document's settings and the statistics of the render
@@ -40,8 +42,7 @@ class CDocWindowPeers {
   // The control palette's view controls follow the view camera again after a fly-around.
   virtual void SyncViewControls(const C3dBaseCamera* viewCamera) = 0;
 
-  // Movie output. Until the make-movie dialog and the time palette exist nothing is requested and
-  // nothing is shown; the program's peers stand in.
+  // Movie output.
   // The make-movie dialog's choice; 0, or non-zero when there is none.
   virtual int32_t MovieRequest(CMovieRequest&) { return 1; }
   // The time palette switches between its progress line and its normal controls.
@@ -52,18 +53,24 @@ class CDocWindowPeers {
   virtual void SetTimeDisplayText(const char*) {}
 
   // The picture textures editor brought up for the requester (a canvas name), which it answers
-  // with a message of that name once a picture is chosen. Nothing until the editor exists.
+  // with a message of that name once a picture is chosen.
   virtual void RequestPicture(const char*) {}
-  // Pointer input and the selection's editors. Until those canvases exist there is no attributes
-  // editor to close, no nano editor, plop mode is on and no editor takes a selection.
+  // Pointer input and the selection's editors. A program without those canvases has no
+  // attributes editor to close, no nano editor, plop mode on and no editor that takes a selection.
   // Whether the object attributes editor shows; hiding it is the window's press's whole work.
   virtual bool ObjAttrsEditorShown() { return false; }
   virtual void HideObjAttrsEditor() {}
-  // The nano editor shown for a camera drag: centred on the pointer at the given modal level,
-  // brought to the front and drawn; hidden again when the drag ends.
-  virtual bool HasNanoEditor() { return false; }
+  // The nano editor shown for a camera drag: its canvas and the picture element the window draws
+  // the view into while it shows (null without one); shown centred on the pointer at the given
+  // modal level and brought to the front; hidden again when the drag ends.
+  virtual CPaletteCanvas* NanoEditor() { return nullptr; }
+  virtual CImElement* NanoEditorImage() { return nullptr; }
+  virtual bool HasNanoEditor() { return NanoEditor() != nullptr; }
   virtual void ShowNanoEditor(int32_t) {}
   virtual void HideNanoEditor() {}
+  // The object attributes editor's reading of an object's attributes, which the undo of the
+  // window's attribute keys records (null without the editor).
+  virtual CAttributesReader* AttributesReader() { return nullptr; }
   // The display palette's answer to "is plopmode off?": 0 while plop mode is on.
   virtual int32_t IsPlopModeOff() { return 0; }
   // After a document was read (open, merge, revert): the sky & fog palette takes the document's
@@ -76,8 +83,7 @@ class CDocWindowPeers {
   virtual int32_t EditMeshes(CObjectTable&) { return 0; }
   virtual int32_t EditSelectedTori() { return 0; }
   // A key undo is about to give the element a track again (the time room lists its tracks anew),
-  // and it changed keys of the element's tracks (the time room shows them again). Nothing while
-  // no time room exists.
+  // and it changed keys of the element's tracks (the time room shows them again).
   virtual void TrackListChanged(C3dAnimElement*) {}
   virtual void RedisplayTrack(C3dAnimElement*) {}
 };

@@ -54,7 +54,8 @@ int32_t CDocWindow::HeartbeatProc(void* window, CCFEntryParms* parms) {
 
 int32_t CDocWindow::Heartbeat(const CCFEntryParms* parms) {
   if (parms && parms->words[1] != 0) return 0;
-  if (Level() != Function().ModalLevel() || !Visible()) return 0;
+  // A camera drag raises the modal level to the nano editor, where the view is drawn meanwhile.
+  if ((Level() != Function().ModalLevel() && !AtNanoEditorLevel()) || !Visible()) return 0;
   if (displayMode_ & kSceneView) {
     if (dirty_) return UpdateView(false);
     // A table that cannot be held now is tried again at the next beat.

@@ -2,6 +2,7 @@
 // a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
 
 #include "docwindow/CDocWindow.h"
+#include "app/PaintPump.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"
 #include "files/documents/SceneDocument.h"
@@ -44,7 +45,7 @@ int32_t CDocWindow::Save(bool ask) {
     const int32_t result =
         appl->PutFile(target, exists, kDocumentExtension, kDocumentExtension, title_ + kDocumentExtension);
     Function().LowerModalLevel();
-    if (Console()) Console()->Update();
+    PumpPaintMessages();
     if (result != 0) return result;
   }
   const std::string path = ReplaceFileExtension(target.PathString(), kDocumentExtension);

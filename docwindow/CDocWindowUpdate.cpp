@@ -4,6 +4,7 @@
 #include <new>
 
 #include "docwindow/CDocWindow.h"
+#include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "docwindow/tools/CViewTool.h"
@@ -11,6 +12,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "objects/ObjectClasses.h"
+#include "quorl/CImElement.h"
 #include "quorl/CAppl.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
@@ -36,9 +38,30 @@ uint32_t CDocWindow::RedrawView(bool withCameraSetup) {
   return dirty_;
 }
 
-int32_t CDocWindow::UpdateView(bool) {
-  CImage* target = viewImage_.get();
+CImElement* CDocWindow::NanoTarget(bool force) const {
+  if (!peers_ || !(force || (docFlags_ & kNanoShown)) || !(docFlags_ & kNanoEditMode)) return nullptr;
+  CImElement* image = peers_->NanoEditor() ? peers_->NanoEditorImage() : nullptr;
+  if (!image || image->Location().Width() <= 0 || image->Location().Height() <= 0) return nullptr;
+  return image;
+}
+
+bool CDocWindow::AtNanoEditorLevel() const {
+  const CPaletteCanvas* nano = peers_ && (docFlags_ & kNanoShown) ? peers_->NanoEditor() : nullptr;
+  return nano && nano->Level() == Function().ModalLevel();
+}
+
+int32_t CDocWindow::UpdateView(bool force) {
+  // While the nano editor shows for a camera drag, the view is drawn into its picture.
+  CImElement* nano = NanoTarget(force);
+  if (nano) {
+    const QRect at = nano->Location();
+    if (!nanoPicture_ || nanoPicture_->Width() != at.Width() || nanoPicture_->Height() != at.Height())
+      if (MakePicture(nanoPicture_, {at.Width(), at.Height()}, false)) return kResultOutOfMemory;
+  }
+  CImage* target = nano ? nanoPicture_.get() : viewImage_.get();
   if (!target || !target->IsValid() || !wire_) return kResultOutOfMemory;
+  // The projection depends on the picture's size: another target needs its own camera set-up.
+  if (wire_->Destination() != target) dirty_ |= kDirtyCamera;
   wire_->SetDestination(target);
   if (dirty_ & kDirtyCamera) {
     if (int32_t err = wire_->SetupCamera()) return err;
@@ -53,13 +76,15 @@ int32_t CDocWindow::UpdateView(bool) {
   }
   if (target->Width() <= kSmallestTarget || target->Height() <= kSmallestTarget) return 0;
   CAppl* appl = CAppl::Appl();
-  if ((dirty_ & kDirtyScene) && CRealtimeView::IsActive()) {
+  if ((dirty_ & kDirtyScene) && CRealtimeView::IsActive() && !nano) {
     // The real-time view shows the scene over the picture and draws its own marks.
     dirty_ &= ~kDirtyScene;
     if (int32_t err = CRealtimeView::RenderFrame(interactive_)) return err;
     if (!interactive_ && selection_.Count() == 0) HideChiclets();
   } else if (dirty_ & kDirtyScene) {
-    if ((displayMode_ & kRenderUnderWire) && renderImage_)
+    if (nano)
+      wire_->FillBackground();
+    else if ((displayMode_ & kRenderUnderWire) && renderImage_)
       target->Blit(*renderImage_, renderImage_->Bounds(), 0, 0);
     else
       wire_->ClearBackground();
@@ -70,14 +95,27 @@ int32_t CDocWindow::UpdateView(bool) {
     dirty_ &= ~kDirtyScene;
     if (err) return err;
     if (!interactive_ && selection_.Count() == 0) HideChiclets();
-    if (currentTool_) {
+    // The tool places the window's chiclets by what it draws: it stays with the window's view.
+    if (currentTool_ && !nano) {
       currentTool_->box = selectionBox_;
       if (int32_t drawn = currentTool_->Draw(*wire_)) return drawn;
     }
   }
-  if ((dirty_ & kDirtyBlit) && Visible() && docImage_) {
+  if (nano) {
+    // The nano editor may come up only after this first drawing: it keeps the picture to show.
+    // The drags that show it hold the main loop, so the picture goes on the screen from here.
+    if (dirty_ & kDirtyBlit) {
+      // The element blends its picture by alpha, which the drawing leaves as it found it; the
+      // view shows whole, as in the window.
+      uint32_t* pixel = target->Pixels();
+      for (const uint32_t* end = pixel + size_t(target->Width()) * size_t(target->Height()); pixel != end;
+           ++pixel)
+        *pixel |= 0xFF000000u;
+      nano->SetImage(*target, true);
+      if (CPaletteCanvas* editor = peers_->NanoEditor()) editor->UpdateIfVisible();
+    }
+  } else if ((dirty_ & kDirtyBlit) && Visible() && docImage_) {
     docImage_->Invalidated();
-    dirty_ &= ~kDirtyBlit;
   }
   dirty_ = 0;
   return 0;

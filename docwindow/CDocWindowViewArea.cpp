@@ -218,6 +218,20 @@ void CDocWindow::Draw(const QRect& area) {
   PaintAround(Destination(), area);
 }
 
+int32_t CDocWindow::DrawPatchFrame(CElement* element, CImage& dest, const QRect& area) {
+  const QRect r = element->PhLocation();
+  const uint32_t line = 0xFF000000u | kFrameColor;
+  const QRect sides[] = {{r.left, r.top, r.right, r.top + 1},
+                         {r.left, r.bottom - 1, r.right, r.bottom},
+                         {r.left, r.top, r.left + 1, r.bottom},
+                         {r.right - 1, r.top, r.right, r.bottom}};
+  for (const QRect& side : sides) {
+    const QRect clipped = QIntersect(QIntersect(side, area), dest.Bounds());
+    if (clipped.Width() > 0 && clipped.Height() > 0) dest.SetIVs(line, &clipped);
+  }
+  return 0;
+}
+
 int32_t CDocWindow::DrawDocImage(CElement* element, CImage& dest, const QRect& area) {
   auto* window = reinterpret_cast<CDocWindow*>(element->UserData(0));
   if (!window) return 0;

@@ -1,8 +1,10 @@
 #pragma once
-// The program's peers: the shell's calls into the document window (and, through the window's
-// own peers interface, the window's calls into the folders above it). The calls of canvases that
-// later parts of the program bring answer 0 until then. Wiring registers the document window's
-// factory and these peers with the UI controller, keeping whatever a test set already.
+// The program's peers at the document window's layer: the shell's calls into the document window
+// (and, through the window's own peers interface, the window's calls into the folders above it).
+// The calls that belong to the palettes, the time room and the editors answer 0 here, as a program
+// without them would; the peers of those layers derive from these and answer them. Wiring
+// registers the document window's factory and these peers with the UI controller, keeping
+// whatever a test set already.
 #include <memory>
 #include <string>
 
@@ -69,8 +71,8 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   void PictTexturesShowPictures() override {}
   int32_t DeepTextureEditTexture() override { return 0; }
   int32_t MaterialEditorLoadSelection() override { return 0; }
-  // Stands in for the make-movie dialog: asks where the movie goes and queues a ray-traced movie
-  // of the clock's working range with the first movie format. 0, or 24 when cancelled.
+  // Without the make-movie dialog: asks where the movie goes and queues a ray-traced movie of the
+  // clock's working range with the first movie format. 0, or 24 when cancelled.
   int32_t MakeMovieOpen() override;
   int32_t ExportRenderLoad() override { return 0; }
   int32_t PrefsDialogLoad() override { return 0; }
@@ -80,15 +82,14 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   void EnsurePrefsFile() override {}
 
   // Document window peers.
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage&) override {}
   void SyncViewControls(const C3dBaseCamera*) override {}
   int32_t MovieRequest(CMovieRequest& out) override;
 
-  // The make-movie dialog's choice until the dialog exists: the format (an index in the movie
-  // plug-ins' format list), the movie's path and the clock times to render from and to.
+  // The request MovieRequest answers without the make-movie dialog: the format (an index in the
+  // movie plug-ins' format list), the movie's path and the clock times to render from and to.
   void SetMovieRequest(int32_t formatIndex, const std::string& path, double startTime, double endTime);
 
  private:

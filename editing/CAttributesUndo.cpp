@@ -1,5 +1,6 @@
 #include "editing/CAttributesUndo.h"
 
+#include <cstdio>
 #include <new>
 
 #include "math/CMath.h"
@@ -15,6 +16,14 @@ constexpr double kSceneUnitsPerInterfaceUnit = 0.09765625;  // 1 / 10.24
 constexpr double kRadiansPerDegree = CMath::pir_ * 0.005555555555555556;
 
 void SetBit(C3dObject* o, uint32_t bits, bool on) { o->SetFlags(bits, on); }
+
+// The reader gives the name as the attributes dialog shows it; the undo gives back the name as
+// the object stores it.
+int32_t ReadRecord(CAttributesReader& reader, CObjAttrs& record, C3dObject* object) {
+  if (const int32_t error = reader.ReadAttributes(record, object)) return error;
+  if (object) std::snprintf(record.name, sizeof record.name, "%s", object->Name());
+  return kResultOK;
+}
 void SetRenderBit(C3dObject* o, uint32_t bits, bool on) { o->SetRenderFlags(bits, on); }
 
 // Record repeat choice to track repeat mode: 3 circular is the closed loop 1, 1 repeat the open 3.
@@ -51,7 +60,7 @@ int32_t CAttributesUndo::AddObject(C3dObject* object) {
   if (!reader_) return kResultNotHandled;
   auto* record = new (std::nothrow) CObjAttrs;
   if (!record) return kResultOutOfMemory;
-  if (const int32_t error = reader_->ReadAttributes(*record, object)) {
+  if (const int32_t error = ReadRecord(*reader_, *record, object)) {
     delete record;
     return error;
   }
@@ -73,7 +82,7 @@ int32_t CAttributesUndo::Undo() {
     // Every object's attributes as the edit left them, before any is changed back.
     for (uint32_t i = 0; i < saved_.Count(); ++i) {
       auto* record = new (std::nothrow) CObjAttrs;
-      int32_t error = record ? reader_->ReadAttributes(*record, objects_[i]) : kResultOutOfMemory;
+      int32_t error = record ? ReadRecord(*reader_, *record, objects_[i]) : kResultOutOfMemory;
       if (!error && !after_.Append(&record, 1)) error = kResultOutOfMemory;
       if (error) {
         delete record;

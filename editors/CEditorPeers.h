@@ -30,7 +30,7 @@ class CEditorPeers {
     return 0;
   }
   // The picture textures editor brought up for a requester (its canvas name, "edit light"),
-  // answered with a message of that name; the picture then chosen. Nothing until it exists.
+  // answered with a message of that name; the picture then chosen. Nothing without the editor.
   virtual void RequestPicture(const char*) {}
   virtual C3dCImage* CurrentPicture() { return nullptr; }
 };

@@ -156,6 +156,20 @@ int32_t CEditorProgramPeers::ObjAttrsEditorOpen() {
   return 0;
 }
 
+bool CEditorProgramPeers::ObjAttrsEditorShown() {
+  auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor));
+  return editor && editor->Visible();
+}
+
+void CEditorProgramPeers::HideObjAttrsEditor() {
+  if (auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor)))
+    editor->Dismiss();
+}
+
+CAttributesReader* CEditorProgramPeers::AttributesReader() {
+  return dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor));
+}
+
 // The preset name dialogs and the hierarchy dialog.
 void CEditorProgramPeers::WireNameDialogs() {
   WireOnce(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {

@@ -21,6 +21,12 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
 
   // The 'attr' command: the object attributes dialog reads the selection and comes up.
   int32_t ObjAttrsEditorOpen() override;
+  // Document window peers: a press in the window closes the shown attributes dialog (the window
+  // lowers the modal level), and the undo of the window's attribute keys reads objects as the
+  // dialog does.
+  bool ObjAttrsEditorShown() override;
+  void HideObjAttrsEditor() override;
+  CAttributesReader* AttributesReader() override;
 
   // Document window peers: the polygon smoothing dialog reads the selected meshes of the table.
   int32_t EditMeshes(CObjectTable& objects) override;

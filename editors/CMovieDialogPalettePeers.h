@@ -1,6 +1,6 @@
 #pragma once
-// The palettes' peers once the editors exist: the time palette's play button, pressed while the
-// render shows, opens the make movie dialog.
+// The palettes' peers in the program with its editors: the time palette's play button, pressed
+// while the render shows, opens the make movie dialog.
 #include "palettes/CPalettePeers.h"
 
 class CUIController;

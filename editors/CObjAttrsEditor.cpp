@@ -144,6 +144,12 @@ int32_t CObjAttrsEditor::Close(bool apply) {
   return err ? err : kResultHandled;
 }
 
+void CObjAttrsEditor::Dismiss() {
+  if (!Visible()) return;
+  Hide();
+  ResetAfterClose();
+}
+
 void CObjAttrsEditor::ResetAfterClose() {
   state_.record.coordinateMode = CObjAttrs::kWorldCoordinates;
   ShowHierarchyText();
@@ -160,12 +166,6 @@ int32_t CObjAttrsEditor::HandleElementMessage(CElementMessage& message) {
     return CPaletteCanvas::HandleElementMessage(message);
   const int32_t answer = HandleOwnMessage(message);
   return answer ? answer : CPaletteCanvas::HandleElementMessage(message);
-}
-
-void CObjAttrsEditor::Repaint(const QRect& local) {
-  if (!Visible()) return;
-  CCanvas::Repaint(&local);
-  fieldsA_.RedrawInRect(&local);
 }
 
 int32_t CObjAttrsEditor::ReadAttributes(CObjAttrs& record, C3dObject* object) {

@@ -62,7 +62,8 @@ class CObjAttrsEditor : public CPaletteCanvas, public CAttributesReader {
   // With the option modifier held the mode becomes mixed, so the objects keep theirs.
   int32_t SetRepeatMode(int32_t mode);
   void ResetAfterClose();
-  void Repaint(const QRect& local);
+  // Hidden without applying, at a modal level its caller lowers (a press in the document window).
+  void Dismiss();
 
   // The record's operations, over the current document.
   int32_t ReadAttributes(CObjAttrs& record, C3dObject* object) override;

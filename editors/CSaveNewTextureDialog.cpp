@@ -95,11 +95,6 @@ int32_t CSaveNewTextureDialog::HandleElementMessage(CElementMessage& message) {
   return CPaletteCanvas::HandleElementMessage(message);
 }
 
-void CSaveNewTextureDialog::Repaint(const QRect* local) {
-  CPaletteCanvas::Repaint(local);
-  if (Visible() && field_) field_->Redraw(true);
-}
-
 int32_t SaveNameFieldButtonDown(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CEditField* field = ElementEditField(element);

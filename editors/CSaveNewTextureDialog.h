@@ -33,8 +33,6 @@ class CSaveNewTextureDialog : public CPaletteCanvas {
   // The field's change message: an empty name is refused (26), a long one cut to 31 characters
   // with a beep (26); everything else goes to the requester.
   int32_t HandleElementMessage(CElementMessage& message) override;
-  // Redraws the canvas and, while shown, the field with its name selected.
-  void Repaint(const QRect* local = nullptr);
 
   CEditField* Field() const { return field_.get(); }
 

@@ -259,6 +259,7 @@ int32_t C3dBaseCamera::KeyPendingTransform(double time, bool& changed, bool upda
 void C3dBaseCamera::TransformChanged(int32_t serial, int32_t how) {
   CDocumentModel* document = CDocumentModel::Current();
   if (document && document->DirectorCamera() == this) document->SetTransformToolRebuild(true);
+  if (document && document->CurrentViewCamera() == this) document->SetTransformToolReAim(true);
   C3dObject::TransformChanged(serial, how);
 }
 

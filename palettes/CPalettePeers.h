@@ -1,7 +1,7 @@
 #pragma once
 // What the palettes ask of the canvases above them (the editors' dialogs). The program wires the
-// real ones at start-up; until such a dialog exists the null peers answer that there is none, and
-// the palettes go on as they do without it. Tests record the calls with a fake.
+// real ones at start-up; the null peers, which the palettes' own tests run with, answer that there
+// is none, and the palettes go on as they do without it. Tests record the calls with a fake.
 #include <cstdint>
 
 class CPalettePeers {
@@ -14,7 +14,7 @@ class CPalettePeers {
   virtual int32_t OpenMakeMovieDialog() = 0;
 };
 
-// No dialog above the palettes yet.
+// No dialog above the palettes.
 class CNullPalettePeers : public CPalettePeers {
  public:
   bool HasMakeMovieDialog() override { return false; }

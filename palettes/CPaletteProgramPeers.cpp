@@ -12,6 +12,7 @@
 #include "palettes/CNanoEditor.h"
 #include "palettes/CSkyFogPalette.h"
 #include "palettes/CTimePalette.h"
+#include "quorl/CImElement.h"
 
 void CPaletteProgramPeers::Wire() {
   CProgramPeers::Wire();
@@ -166,6 +167,30 @@ void CPaletteProgramPeers::RefreshNanoPreview() {
                       CElementMessage::kBroadcast);
     palette->HandleElementMessage(m);
   }
+}
+
+CNanoEditor* CPaletteProgramPeers::NanoEditorCanvas() const {
+  auto* nano = dynamic_cast<CNanoEditor*>(controller_.Canvas(kWordNanoEditor));
+  return nano && nano->IsSetUp() ? nano : nullptr;
+}
+
+CPaletteCanvas* CPaletteProgramPeers::NanoEditor() { return NanoEditorCanvas(); }
+
+CImElement* CPaletteProgramPeers::NanoEditorImage() {
+  CNanoEditor* nano = NanoEditorCanvas();
+  return nano ? nano->Image() : nullptr;
+}
+
+void CPaletteProgramPeers::ShowNanoEditor(int32_t level) {
+  CNanoEditor* nano = NanoEditorCanvas();
+  if (!nano) return;
+  nano->CenterOnPointer();
+  if (nano->Image()) nano->Image()->Invalidated();
+  nano->ShowAtLevel(level);
+}
+
+void CPaletteProgramPeers::HideNanoEditor() {
+  if (CNanoEditor* nano = NanoEditorCanvas()) nano->Hide();
 }
 
 void CPaletteProgramPeers::ClearRenderButtonHighlight() {

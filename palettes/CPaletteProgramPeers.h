@@ -6,6 +6,7 @@
 
 class CControlPalette;
 class CDisplayPalette;
+class CNanoEditor;
 class CSkyFogPalette;
 class CTimePalette;
 
@@ -21,6 +22,7 @@ class CPaletteProgramPeers : public CProgramPeers {
   CSkyFogPalette* SkyFogPalette() const;
   // The time palette once it is set up, else null.
   CTimePalette* TimePalette() const;
+  CNanoEditor* NanoEditorCanvas() const;
 
   // Shell peers.
   int32_t AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanvas* newWindow, int32_t renderOption,
@@ -34,6 +36,12 @@ class CPaletteProgramPeers : public CProgramPeers {
   void LayOutTimePalette() override;
 
   // Document window peers.
+  // The nano editor once it is set up: the window draws into its picture while a camera drag in
+  // nano edit mode shows it.
+  CPaletteCanvas* NanoEditor() override;
+  CImElement* NanoEditorImage() override;
+  void ShowNanoEditor(int32_t level) override;
+  void HideNanoEditor() override;
   void ClearRenderButtonHighlight() override;
   void SyncViewControls(const C3dBaseCamera* viewCamera) override;
   void ShowHelpLine(const CElementMessage& lines) override;

@@ -48,6 +48,11 @@ class CBackend {
     (void)answer;
     return false;
   }
+  // The answer queued with the one just taken for the submenu of the item it chose, once.
+  virtual bool TakeScriptedSubmenuAnswer(int32_t& answer) {
+    (void)answer;
+    return false;
+  }
   // True when no more input can come (a finished script); loops waiting for input give up.
   virtual bool InputExhausted() const { return false; }
   // Called for every element event a canvas receives, with the handler's result.

@@ -68,8 +68,16 @@ bool CHeadlessBackend::ClipboardText(std::string& out) {
 
 bool CHeadlessBackend::TakeScriptedAnswer(int32_t& answer) {
   if (answers_.empty()) return false;
-  answer = answers_.front();
+  answer = answers_.front().answer;
+  submenuAnswer_ = answers_.front().submenuAnswer;
   answers_.pop_front();
+  return true;
+}
+
+bool CHeadlessBackend::TakeScriptedSubmenuAnswer(int32_t& answer) {
+  if (submenuAnswer_ == 0) return false;
+  answer = submenuAnswer_;
+  submenuAnswer_ = 0;
   return true;
 }
 

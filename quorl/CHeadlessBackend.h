@@ -27,7 +27,8 @@ class CHeadlessBackend : public CBackend {
   void Schedule(uint32_t atMs, Step step);
   bool ScriptDone() const { return steps_.empty(); }
   uint32_t NextStepTime() const;
-  void QueueAnswer(int32_t answer) { answers_.push_back(answer); }
+  // A popup menu's answer may go on into the submenu of the item it chooses (0: it does not).
+  void QueueAnswer(int32_t answer, int32_t submenuAnswer = 0) { answers_.push_back({answer, submenuAnswer}); }
   // The path the next file dialog answers; an empty path cancels it.
   void QueuePath(const std::string& path) { paths_.push_back(path); }
   int32_t Minimised() const { return minimised_; }
@@ -60,6 +61,7 @@ class CHeadlessBackend : public CBackend {
   void Beep() override { ++beeps_; }
   void SetTitle(const std::string& title) override { title_ = title; }
   bool TakeScriptedAnswer(int32_t& answer) override;
+  bool TakeScriptedSubmenuAnswer(int32_t& answer) override;
   bool TakeScriptedPath(std::string& path) override;
   void Minimise() override { ++minimised_; }
   void Raise() override { ++raised_; }
@@ -77,7 +79,11 @@ class CHeadlessBackend : public CBackend {
   };
   std::vector<Timed> steps_;
   uint64_t nextOrder_ = 0;
-  std::deque<int32_t> answers_;
+  struct Answer {
+    int32_t answer, submenuAnswer;
+  };
+  std::deque<Answer> answers_;
+  int32_t submenuAnswer_ = 0;  // of the answer taken last
   std::deque<std::string> paths_;
   int32_t minimised_ = 0;
   int32_t raised_ = 0;

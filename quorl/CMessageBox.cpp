@@ -98,6 +98,11 @@ QRect CMessageBox::OkRect() const {
   return {kWidth - 90, height - 36, kWidth - 14, height - 12};
 }
 
+QRect CMessageBox::NoRect() const {
+  const QRect ok = OkRect();
+  return {ok.left - 86, ok.top, ok.left - 10, ok.bottom};
+}
+
 void CMessageBox::Draw(const QRect& area) {
   CCanvas::Draw(area);
   CDeviceContext dc(&Destination());
@@ -110,31 +115,54 @@ void CMessageBox::Draw(const QRect& area) {
     text.bold = false;
   }
   for (size_t i = 0; i < lines_.size(); ++i) text.Draw(Destination(), lines_[i], LineRect(i), area);
-  dc.FillRect(OkRect(), CDeviceContext::Brush::Solid(0xFFE1E5EAu));
-  dc.FrameRect(OkRect(), CDeviceContext::Brush::Solid(kDialogEdge));
   text.align = CFoStyle::kCentre;
   text.bold = true;
-  text.Draw(Destination(), "OK", OkRect(), area);
+  auto button = [&](const QRect& r, const std::string& label) {
+    dc.FillRect(r, CDeviceContext::Brush::Solid(0xFFE1E5EAu));
+    dc.FrameRect(r, CDeviceContext::Brush::Solid(kDialogEdge));
+    text.Draw(Destination(), label, r, area);
+  };
+  button(OkRect(), yes_);
+  if (!no_.empty()) button(NoRect(), no_);
 }
 
 void CMessageBox::Run() {
-  CConsole& c = *Console();
   int32_t answer = 0;
-  if (c.Backend().TakeScriptedAnswer(answer)) return;
+  if (Console()->Backend().TakeScriptedAnswer(answer)) return;
+  Loop();
+}
+
+bool CMessageBox::Ask(const std::string& yes, const std::string& no) {
+  yes_ = yes;
+  no_ = no;
+  Invalidate();
+  int32_t answer = 0;
+  if (Console()->Backend().TakeScriptedAnswer(answer)) return answer != 0;
+  return Loop() != 0;
+}
+
+int32_t CMessageBox::Loop() {
+  CConsole& c = *Console();
+  const bool question = !no_.empty();
   Show();
   ToFront();
   for (;;) {
     c.Poll();
     CEvent ev;
     while (c.TakeEvent(CEvent::kAllMask, ev)) {
-      if (ev.kind == CEvent::kKeyDown && (ev.key == kVkReturn || ev.key == kVkEscape)) return;
+      if (ev.kind == CEvent::kKeyDown && ev.key == kVkReturn) return 1;
+      if (ev.kind == CEvent::kKeyDown && ev.key == kVkEscape) return question ? 0 : 1;
       if (ev.kind == CEvent::kQuit || ev.kind == CEvent::kTerminate) {
         c.Post(ev);  // the box closes, and the program still quits
-        return;
+        return question ? 0 : 1;
       }
-      if (ev.kind == CEvent::kButtonUp && QContains(OkRect(), QuorlDesktopToLocal(ev.where))) return;
+      if (ev.kind == CEvent::kButtonUp) {
+        const QPoint at = QuorlDesktopToLocal(ev.where);
+        if (QContains(OkRect(), at)) return 1;
+        if (question && QContains(NoRect(), at)) return 0;
+      }
     }
-    if (c.Backend().InputExhausted() && c.QueuedEvents() == 0) return;
+    if (c.Backend().InputExhausted() && c.QueuedEvents() == 0) return question ? 0 : 1;
     c.Update();
     c.Backend().Idle(10);
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The framework's message box: a caption (optional), a message and an OK button in the middle of
-// the console, shown until OK, Enter or Esc. The message is broken into lines that fit the box
-// (a long path at its slashes), and the box grows to hold them. A scripted answer or a finished
-// script dismisses it headless.
+// the console, shown until OK, Enter or Esc; or, asked as a question, the answer's button and a
+// button that declines. The message is broken into lines that fit the box (a long path at its
+// slashes), and the box grows to hold them. A scripted answer or a finished script dismisses it
+// headless.
 #include <string>
 #include <vector>
 
@@ -17,12 +18,16 @@ class CMessageBox : public CCanvas {
 
   CMessageBox(const std::string& message, CConsole* console, const std::string& caption = {});
   void Run();
+  // The question with the two buttons, `yes` rightmost: true for it or Enter; false for `no`,
+  // Esc, a quit, or input that ran out headless. A scripted answer: non-zero is yes.
+  bool Ask(const std::string& yes, const std::string& no);
   const std::string& Message() const { return message_; }
   const std::string& Caption() const { return caption_; }
   // The message as shown, one text a line, and where each line is drawn (local).
   const std::vector<std::string>& Lines() const { return lines_; }
   QRect LineRect(size_t line) const;
-  QRect OkRect() const;  // local
+  QRect OkRect() const;  // local; the answer's button of a question
+  QRect NoRect() const;  // local; shown only for a question
   // The style the message is drawn in.
   static CFoStyle MessageStyle();
   // The message broken into lines no wider than `width` in the style.
@@ -33,9 +38,13 @@ class CMessageBox : public CCanvas {
   void Draw(const QRect& area) override;
 
  private:
+  // Shows the box until it is answered: 1 yes (OK), 0 no.
+  int32_t Loop();
   int32_t FirstLineTop() const;
 
   std::string message_;
   std::string caption_;
   std::vector<std::string> lines_;
+  std::string yes_ = "OK";
+  std::string no_;  // empty: no second button
 };

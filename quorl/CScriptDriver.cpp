@@ -105,8 +105,8 @@ CScriptDriver& CScriptDriver::Then(CHeadlessBackend::Step step) {
   return *this;
 }
 
-CScriptDriver& CScriptDriver::AnswerNext(int32_t answer) {
-  backend_.QueueAnswer(answer);
+CScriptDriver& CScriptDriver::AnswerNext(int32_t answer, int32_t submenuAnswer) {
+  backend_.QueueAnswer(answer, submenuAnswer);
   return *this;
 }
 

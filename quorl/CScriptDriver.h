@@ -32,8 +32,9 @@ class CScriptDriver {
   CScriptDriver& Quit();
   CScriptDriver& Terminate();
   CScriptDriver& Then(CHeadlessBackend::Step step);
-  // The answer (menu command or dialog result) for the next popup menu or modal dialog.
-  CScriptDriver& AnswerNext(int32_t answer);
+  // The answer (menu command or dialog result) for the next popup menu or modal dialog; for a
+  // popup item with a submenu, `submenuAnswer` chooses in that submenu.
+  CScriptDriver& AnswerNext(int32_t answer, int32_t submenuAnswer = 0);
 
   uint32_t EndTime() const { return at_; }
   // Canvas pixel in local coordinates, or console pixel in desktop coordinates.

@@ -64,6 +64,9 @@ class CDocumentModel {
   // Set when the transform tool must rebuild its handles (the director camera moved).
   bool TransformToolRebuild() const { return transformToolRebuild_; }
   void SetTransformToolRebuild(bool on) { transformToolRebuild_ = on; }
+  // Set when the view camera moved: the next step of a move drag takes its plane from it again.
+  bool TransformToolReAim() const { return transformToolReAim_; }
+  void SetTransformToolReAim(bool on) { transformToolReAim_ = on; }
   // While on, the real-time view shows highlighted objects blue.
   bool HighlightDisplay() const { return highlightDisplay_; }
   void SetHighlightDisplay(bool on) { highlightDisplay_ = on; }
@@ -96,6 +99,7 @@ class CDocumentModel {
   bool interactiveDrag_ = false;
   bool transformToolInUse_ = false;
   bool transformToolRebuild_ = false;
+  bool transformToolReAim_ = false;
   bool highlightDisplay_ = false;
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;

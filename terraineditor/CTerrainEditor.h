@@ -190,6 +190,9 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // --- what tests and the panels read ----------------------------------------------------------
   C3dHeightField* Target() const { return m_target; }
   C3dHeightField* LiveCopy() const { return m_liveCopy.get(); }
+  // The side of the grid the 3D view was last drawn from: the terrain's own, or the smaller copy
+  // of a fast render.
+  int32_t PreviewSide() const { return m_previewCopy ? m_previewCopy->Side() : 0; }
   C3dHeightField* UndoCopy() const { return m_undoCopy.get(); }
   C3dHeightField* WorkCopy() const { return m_workCopy.get(); }
   CIndexedImageGrid* Grid2d() const { return m_grid2d.get(); }

@@ -171,12 +171,20 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
   highlightedRow_ = 0;
   for (Item& it : items_) it.highlighted = false;
 
-  // A test answers for the user: the answer is the chosen id.
+  // A test answers for the user: the answer is the chosen id, and for an item with a submenu the
+  // answer queued with it chooses there.
   int32_t answer = 0;
   if (console->Backend().TakeScriptedAnswer(answer)) {
+    CPopupMenuWindow* from = this;
+    int32_t inner = 0;
+    if (Item* item = FindItem(answer);
+        item && item->submenu && console->Backend().TakeScriptedSubmenuAnswer(inner)) {
+      from = item->submenu;
+      answer = inner;
+    }
     chosen = answer;
-    if (submenuChosen) *submenuChosen = false;
-    return this;
+    if (submenuChosen) *submenuChosen = from != this;
+    return from;
   }
 
   int32_t widest = 0;

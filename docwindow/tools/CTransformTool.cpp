@@ -21,6 +21,7 @@
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -259,7 +260,7 @@ int32_t CTransformTool::Press(CWireframeView& view, int32_t x, int32_t y) {
   if (moveWanted) {
     tracker_.reset(new (std::nothrow) CDragTracker(&startMatrices_, &view, ViewAxis(), hit, x, y));
     r = tracker_ ? kResultOK : kResultOutOfMemory;
-    reAim_ = false;
+    if (CDocumentModel* document = CDocumentModel::Current()) document->SetTransformToolReAim(false);
   }
   return r;
 }
@@ -273,9 +274,10 @@ int32_t CTransformTool::MouseDrag(CWireframeView& view, int32_t x, int32_t y) {
   CTimeContext& clock = host_.Clock();
   if (clock.autoKey) clock.ExtendDuration();
   tracker_->Apply(Selection());
-  if (reAim_) {
+  // The view camera moved (it follows the selection, or tracks it): the plane turns with it.
+  if (CDocumentModel* document = CDocumentModel::Current(); document && document->TransformToolReAim()) {
     tracker_->SetPlaneNormal(ViewAxis());
-    reAim_ = false;
+    document->SetTransformToolReAim(false);
   }
   changed_ = true;
   return kResultOK;

@@ -119,8 +119,6 @@ class CTransformTool : public CViewTool {
   // Whether every selected object has a start matrix (an edit that ran out of memory has not).
   bool EditIsWhole();
   void MarkChanged() { changed_ = true; }
-  // The view camera moved: the next move step takes the drag plane from it again.
-  void SetReAim() { reAim_ = true; }
   CToolHandle* Handle(int32_t kind) {
     return kind >= 0 && kind < kHandleCount ? handles_[size_t(kind)].get() : nullptr;
   }
@@ -176,5 +174,4 @@ class CTransformTool : public CViewTool {
   std::array<char, kReadOutChars> readOutValue_{};
   std::array<char, kReadOutChars> readOutTitle_{};
   bool changed_ = false;
-  bool reAim_ = false;
 };

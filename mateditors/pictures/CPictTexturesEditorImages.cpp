@@ -6,6 +6,7 @@
 #include "app/CUICommandFunction.h"
 #include "app/CImageClipboard.h"
 #include "app/CharacterSets.h"
+#include "app/PaintPump.h"
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
@@ -194,6 +195,7 @@ int32_t CPictTexturesEditor::LoadPictureFile(int32_t kind) {
   Function().LowerModalLevel();
   if (cancelled || chosen == kResultCancelled) return 0;
   if (chosen) return chosen;
+  PumpPaintMessages();
   return NoteFailedFile(LoadChosenFile(kind, spec, type), spec.PathString(), EFileUse::kReadPicture);
 }
 

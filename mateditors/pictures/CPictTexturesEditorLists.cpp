@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/CUICommandFunction.h"
+#include "app/PaintPump.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
@@ -28,6 +29,7 @@ int32_t CPictTexturesEditor::SaveList() {
   const int32_t chosen = appl->PutFile(spec, exists, kListExtension, "lst", listDefaultName_);
   if (chosen == kResultCancelled) return 0;
   if (chosen) return chosen;
+  PumpPaintMessages();
   return SaveListTo(spec.Path());
 }
 
@@ -63,6 +65,7 @@ int32_t CPictTexturesEditor::OpenList() {
   Function().LowerModalLevel();
   if (chosen == kResultCancelled) return 0;
   if (chosen) return chosen;
+  PumpPaintMessages();
   return NoteFailedFile(OpenListFrom(spec.Path()), spec.PathString(), EFileUse::kRead);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CharacterSets.h"
+#include "app/PaintPump.h"
 #include "files/documents/CPresetDescr.h"
 #include "files/documents/ObjectPresets.h"
 #include "files/documents/SceneFormat.h"
@@ -81,6 +82,8 @@ int32_t CPresetCategory::Import() {
   if (int32_t result = appl->GetFile(
           chosen, PresetFileFilter(peer_.DialogResources(), PresetKindNamesOf(kind_).filterList)))
     return result;
+  // The windows under the closed dialog show again before the import, which can take long.
+  PumpPaintMessages();
   const int32_t err = NoteFailedFile(ImportFile(chosen.PathString()), chosen.PathString(), EFileUse::kImport);
   return err ? err : kResultHandled;
 }

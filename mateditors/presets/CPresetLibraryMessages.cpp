@@ -20,7 +20,8 @@
 #include "scene/C3dObject.h"
 
 namespace {
-constexpr const char* kPopupNames[] = {"create plopup", "edit plopup", "texture presets"};
+// The palettes' preset buttons (texture presets come only through the editors that ask for one).
+constexpr const char* kPopupNames[] = {"create plopup", "edit plopup"};
 
 bool IsPopupName(const CElementMessage& m) {
   for (const char* name : kPopupNames)
@@ -132,11 +133,6 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
       return err;
     }
     SetTitle(kTitleMaterials);
-  } else if (m.NameIs("texture presets")) {
-    kind_ = kPresetTexture;
-    AddDialog();
-    RequestTexturePreview(kCoarseStep);
-    SetTitle(kTitleTextures);
   } else {
     AddDialog();
     preview_.Renderer().Restart(false);

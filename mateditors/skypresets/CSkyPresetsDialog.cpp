@@ -225,11 +225,6 @@ CPaletteCanvas* CSkyPresetsDialog::ControlPalette() const {
   return ui_ ? ui_->Canvas(kWordControlPalette) : nullptr;
 }
 
-void CSkyPresetsDialog::Repaint(const QRect* local) {
-  CPaletteCanvas::Repaint(local);
-  if (Visible()) fields_.RedrawInRect(local);
-}
-
 int32_t CSkyPresetsDialog::HeartbeatCallback(void* data, CCFEntryParms* parms) {
   auto* self = static_cast<CSkyPresetsDialog*>(data);
   if (self->IgnoresHeartbeat(parms)) return 0;

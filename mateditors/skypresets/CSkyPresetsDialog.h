@@ -48,8 +48,6 @@ class CSkyPresetsDialog : public CPaletteCanvas, public CPresetFilesPeer {
 
   int32_t SetupFromResource(CResourceEnv* env) override;
   int32_t HandleElementMessage(CElementMessage& message) override;
-  // The canvas, then the edit fields inside the rectangle (null: all).
-  void Repaint(const QRect* local = nullptr);
 
   void SetDocWindow(CDocWindow* doc) { doc_ = doc; }
   void SetSkyFogPalette(CSkyFogPalette* palette) { skyFog_ = palette; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CUICommandFunction.h"
+#include "app/PaintPump.h"
 #include "files/legacy/CFlatFileReader.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/presets/PresetEntries.h"
@@ -54,6 +55,8 @@ int32_t CSkyPresetsDialog::Import() {
   const int32_t result = appl->GetFile(chosen, filter);
   Function().LowerModalLevel();
   if (result) return result;
+  // The windows under the closed dialog show again before the import, which can take long.
+  PumpPaintMessages();
   return NoteFailedFile(ImportFile(chosen.PathString()), chosen.PathString(), EFileUse::kImport);
 }
 

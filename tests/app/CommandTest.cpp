@@ -136,7 +136,10 @@ TEST_F(Commands, FilterTurnsElementMessagesIntoCommands) {
       {0, "edit sky&fog", "sky&fog palette", {"SkyFogEditorOpen"}, 0},
       {0, "3d transformation", "edit palette", {"TransformEditorLoad"}, 0},
       {0, "edit camera", "control palette", {"CameraEditorLoadView", "CameraEditorOpen"}, 26},
-      {0, "edit material", "edit palette", {"MaterialEditorLoadSelection"}, 26},
+      {0, "edit 3d texture", "edit palette", {"DeepTextureEditTexture"}, 26},
+      // The edit palette's materials menu sends only the two texture editors' names.
+      {0, "edit material", "edit palette", {}, 0},
+      {0, "edit object", "edit palette", {}, 0},
       {0, "time room button", "time palette", {"TimeRoomOpen"}, 26},
       {0, "fly through control", "control palette", {"DocumentCommand"}, 26},
       {0, "update document dependants", "doc window", {"UpdateDocumentDependants"}, 26},

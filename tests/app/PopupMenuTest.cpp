@@ -225,4 +225,34 @@ TEST_F(Popup, RefusesWhatCannotRunAndAScriptedAnswerIsTheChoice) {
   EXPECT_EQ(chosen, 3);
 }
 
+// A scripted answer goes on into the submenu of the item it chooses when one is queued with it;
+// an item without a submenu, or an answer queued without one, chooses in the popup itself.
+TEST_F(Popup, AScriptedAnswerCanChooseInASubmenu) {
+  CPopupMenuWindow sub;
+  Fill(sub, 4);
+  CPopupMenuWindow p;
+  Fill(p, 3);
+  ASSERT_TRUE(p.AttachSubmenu(2, &sub));
+  struct Case {
+    int32_t answer, submenuAnswer;
+    const CPopupMenuWindow* from;
+    int32_t chosen;
+    bool submenuChosen;
+  };
+  // The second case must not take the submenu answer queued with the first.
+  const Case cases[] = {{3, 4, &p, 3, false}, {2, 0, &p, 2, false}, {2, 4, &sub, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.answer) + "/" + std::to_string(c.submenuAnswer));
+    headless->QueueAnswer(c.answer, c.submenuAnswer);
+    int32_t chosen = -1;
+    bool submenuChosen = !c.submenuChosen;
+    EXPECT_EQ(p.Track({10, 10}, chosen, 200, 0, 2, 0, &submenuChosen), c.from);
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(submenuChosen, c.submenuChosen);
+  }
+  int32_t leftOver = 0;
+  EXPECT_FALSE(headless->TakeScriptedSubmenuAnswer(leftOver))
+      << "an unused submenu answer goes with its answer";
+}
+
 }  // namespace

@@ -99,7 +99,6 @@ std::string DiskTestPlugins(const DocTempFolder& folder, const std::string& name
 // The window's calls upwards; the render reports counted.
 struct DiskReportPeers : CDocWindowPeers {
   int32_t reports = 0;
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override {
     ++reports;
@@ -337,6 +336,59 @@ TEST_F(DocDiskRender, ACutShortExportKeepsThePictureItWouldReplace) {
   const DiskPng png = ReadDiskPng(path);
   EXPECT_TRUE(png.ok);
   EXPECT_EQ(png.width, 8u);
+}
+
+// The writer names the picture with its own extension; when that name is a file the user did not
+// choose, the program asks before replacing it: Return replaces, Escape keeps it and cancels.
+TEST_F(DocDiskRender, AWriterRenamingOntoAnotherFileAsksBeforeReplacingIt) {
+  struct Case {
+    const char* name;
+    int32_t key;
+    int32_t result;
+    bool replaced;
+  };
+  const Case cases[] = {{"return", kVkReturn, 0, true}, {"escape", kVkEscape, 24, false}};
+  const std::string before = "a file the user did not choose";
+  struct Outcome {
+    int32_t result = -1;
+    size_t queuedAfter = 99;
+  };
+  std::vector<Outcome> outcomes;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    for (const Case& c : cases) {
+      const std::string stem = folder.Path() + "/" + c.name;
+      std::ofstream(stem + ".png", std::ios::binary) << before;
+      CEvent key;
+      key.kind = CEvent::kKeyDown;
+      key.key = c.key;
+      appl.Console().Post(key);
+      headless->QueuePath(stem + ".bmp");
+      Outcome o;
+      o.result = w.RenderToDisk({8, 6}, false, 72);
+      o.queuedAfter = appl.Console().QueuedEvents();
+      appl.Console().FlushQueue();
+      outcomes.push_back(o);
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(outcomes.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string stem = folder.Path() + "/" + c.name;
+    EXPECT_EQ(outcomes[i].result, c.result);
+    EXPECT_EQ(outcomes[i].queuedAfter, 0u) << "the question took the key";
+    EXPECT_FALSE(DiskFileExists(stem + ".bmp"));
+    if (c.replaced) {
+      const DiskPng png = ReadDiskPng(stem + ".png");
+      EXPECT_TRUE(png.ok);
+      EXPECT_EQ(png.width, 8u);
+    } else {
+      std::ifstream in(stem + ".png", std::ios::binary);
+      EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), before);
+    }
+  }
 }
 
 // The Render menu's command writes the document's render size at 72 dots per inch.

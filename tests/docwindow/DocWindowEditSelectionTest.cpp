@@ -18,7 +18,6 @@ namespace {
 
 // Editors that take what they are given with a set answer; the calls are recorded.
 struct EditorPeers final : CDocWindowPeers {
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage&) override {}
@@ -43,7 +42,6 @@ struct EditorPeers final : CDocWindowPeers {
 
 // The base peers: no editor exists.
 struct NoEditorPeers final : CDocWindowPeers {
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage&) override {}

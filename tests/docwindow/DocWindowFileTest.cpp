@@ -144,7 +144,6 @@ void ExpectSameState(const FileTestState& a, const FileTestState& b, const std::
 
 class FileTestPeers final : public CDocWindowPeers {
  public:
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage&) override {}
@@ -305,7 +304,6 @@ TEST_F(DocFile, OpenReplacesTheDocumentAndRevertTwiceEqualsOneOpen) {
     // A render stopped part-way: its picture goes beside the document with its resume state.
     FileTestRender(w);
     w.Job().resume = {2, 3, 0, 0, 0, 0, 0};
-    w.RenderImage()->SetIVs(0xFF102030u);  // the passes so far drew something
     ASSERT_EQ(SaveAs(w, Path("round.tn3")), 0);
     saved = FileTestNames(w);
     FileTestDeletePlane(w);

@@ -217,8 +217,12 @@ TEST_F(DocKeys, OnlyTheDeleteKeysDeleteAndAPeriodDoesNot) {
   }
 }
 
-TEST_F(DocKeys, BooleanModeKeysLeaveHiddenObjectsAndUndoAsOne) {
+// The keys set the modes of the shown selected objects. The undo of them reads objects as the
+// attributes dialog does (the editors' tests take it back); a window without that dialog records
+// none, and an undo then takes back no older edit in its place.
+TEST_F(DocKeys, BooleanModeKeysLeaveHiddenObjectsAndWithoutTheDialogUndoNothing) {
   uint32_t a0 = 0, b0 = 0, c0 = 0, a1 = 0, b1 = 0, c1 = 0, a2 = 0, b2 = 0, c2 = 0;
+  C3dVector moved, afterUndo;  // sizes
   int32_t result = -1;
   RunWithWindow([&](CDocWindow& w) {
     C3dObject* a = AddCube(w);
@@ -228,16 +232,16 @@ TEST_F(DocKeys, BooleanModeKeysLeaveHiddenObjectsAndUndoAsOne) {
     b->SetRenderFlags(C3dObject::kRenderBoolNegative, true);
     c->SetRenderFlags(C3dObject::kRenderBoolIntersect, true);
     b->SetFlags(C3dObject::kInactive, true);
-    const C3dVector where = Position(a);
+    // An older edit that an undo must not take back after the key.
+    EXPECT_EQ(w.HandleKeyDown(KeyEvent('*', '*')), kResultHandled);
+    a->GetSize(moved);
     constexpr uint32_t kBits = 0x38;
     a0 = a->RenderFlags() & kBits, b0 = b->RenderFlags() & kBits, c0 = c->RenderFlags() & kBits;
     result = w.HandleKeyDown(KeyEvent('O', 'o'));
     a1 = a->RenderFlags() & kBits, b1 = b->RenderFlags() & kBits, c1 = c->RenderFlags() & kBits;
     EXPECT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
     a2 = a->RenderFlags() & kBits, b2 = b->RenderFlags() & kBits, c2 = c->RenderFlags() & kBits;
-    const C3dVector back = Position(a);
-    EXPECT_NEAR(back.x, where.x, 1e-12);
-    EXPECT_NEAR(back.y, where.y, 1e-12);
+    a->GetSize(afterUndo);
     // P sets exactly the positive bit on the shown ones.
     EXPECT_EQ(w.HandleKeyDown(KeyEvent('P', 'p')), 0);
     EXPECT_EQ(c->RenderFlags() & kBits, C3dObject::kRenderBoolPositive);
@@ -247,9 +251,12 @@ TEST_F(DocKeys, BooleanModeKeysLeaveHiddenObjectsAndUndoAsOne) {
   EXPECT_EQ(a1, 0u);
   EXPECT_EQ(c1, 0u);
   EXPECT_EQ(b1, b0) << "a hidden object keeps its mode";
-  EXPECT_EQ(a2, a0);
-  EXPECT_EQ(b2, b0);
-  EXPECT_EQ(c2, c0);
+  EXPECT_EQ(a2, a1);
+  EXPECT_EQ(b2, b1);
+  EXPECT_EQ(c2, c1);
+  EXPECT_NEAR(afterUndo.x, moved.x, 1e-12);
+  EXPECT_NEAR(afterUndo.y, moved.y, 1e-12);
+  EXPECT_NEAR(afterUndo.z, moved.z, 1e-12);
 }
 
 TEST_F(DocKeys, PasteMatrixBeforeAnyCopyGivesANewObjectsPlacementAtTheOrigin) {

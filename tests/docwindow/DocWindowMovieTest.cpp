@@ -47,7 +47,6 @@ struct MoviePeers : CDocWindowPeers {
   uint32_t playingDuring = 0xFF;  // bit 0 of the animation mode at the last status line
   bool realtimePlaybackDuring = false;
 
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override {
     ++reports;
@@ -684,7 +683,7 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
   EXPECT_EQ(files, std::size(cases));
 }
 
-// The program's Make Movie command: until the make-movie dialog exists its peers ask for the file
+// The Make Movie command of a program without the make-movie dialog: its peers ask for the file
 // and queue "render movie" over the working range, which the window renders with the first
 // movie format. A cancelled file dialog queues nothing.
 using DocMovieCommand = DocWindowTest;

@@ -554,7 +554,6 @@ namespace {
 // The canvases above the window as a press meets them: an attributes editor that may be shown,
 // a nano editor, and the display palette's plop mode.
 struct PressPeers final : CDocWindowPeers {
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage&) override {}
@@ -655,6 +654,39 @@ TEST(DocPointerPeers, InNanoEditModeASpaceDragShowsTheNanoEditorAboveTheWindowAn
   EXPECT_EQ(flagsAfter & CDocWindow::kNanoShown, 0u);
   EXPECT_NE(flagsAfter & CDocWindow::kNanoEditMode, 0u) << "the mode stays";
   EXPECT_FALSE(undone);
+}
+
+// The patch to render is outlined in the frame colour over the rendered picture; inside it the
+// picture shows as it is.
+TEST(DocPointerPeers, ThePatchToRenderIsFramedInTheFrameColour) {
+  PeerPressProgram p;
+  std::vector<uint32_t> edges;
+  uint32_t inside = 0, picture = 0;
+  bool shown = false;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        w.ToggleImageMode();
+        w.Repaint();
+        const QPoint from = Desk(w, {60, 40});
+        p.ScriptFromNow();
+        p.script.MoveTo(from).PressAt(from).WaitMs(60).MoveBy(90, 70).WaitMs(60).Release().WaitMs(120).Then(
+            [&](CConsole&) {
+              shown = w.PatchFrame()->IsShown();
+              const QRect r = w.PatchFrame()->PhLocation();
+              const int32_t midX = (r.left + r.right) / 2 + 10, midY = (r.top + r.bottom) / 2 + 10;
+              for (QPoint at : {QPoint{midX, r.top}, QPoint{midX, r.bottom - 1}, QPoint{r.left, midY},
+                                QPoint{r.right - 1, midY}})
+                edges.push_back(CScriptDriver::CanvasPixel(w, at) & 0xFFFFFFu);
+              inside = CScriptDriver::CanvasPixel(w, {midX, midY}) & 0xFFFFFFu;
+              const QRect image = w.DocImage()->PhLocation();
+              picture = w.RenderImage()->Pixel(midX - image.left, midY - image.top) & 0xFFFFFFu;
+            });
+      },
+      800);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(edges, std::vector<uint32_t>(4, CDocWindow::kFrameColor)) << "top, bottom, left, right";
+  EXPECT_EQ(inside, picture);
 }
 
 TEST(DocPointerPeers, ThePatchFrameShowsOnlyWithPlopModeOnAndItsMenuHidesIt) {

@@ -20,7 +20,6 @@ namespace {
 // The window's calls upwards, counted.
 struct CountingDocPeers : CDocWindowPeers {
   int32_t reports = 0, highlights = 0;
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override { ++highlights; }
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override {
     ++reports;

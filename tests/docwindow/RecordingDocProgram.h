@@ -16,7 +16,6 @@ struct RecordingDocPeers final : CDocWindowPeers {
   struct Lines {
     std::string first, second;
   };
-  void ClearMakeMovieMark() override {}
   void ClearRenderButtonHighlight() override {}
   int32_t ShowRenderReport(const CDocSettings&, const CRenderStats&) override { return 0; }
   void ShowHelpLine(const CElementMessage& m) override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "docwindow/tools/CTransformTool.h"
@@ -200,6 +201,49 @@ TEST_F(TransformToolStage, ShiftClickOnTwoOverlappingObjectsSelectsBothAndStarts
   EXPECT_EQ(tool->MouseDrag(view, x + 10, y), kResultNotHandled);
   EXPECT_EQ(tool->MouseUp(view, x + 10, y), kResultOK);
   EXPECT_EQ(host.ring.LastAction(), nullptr);
+}
+
+// A move drags across the plane facing the view camera. When the document's view camera turns
+// while the drag runs, the next step takes the plane from it again; another camera's turn changes
+// nothing.
+TEST_F(TransformToolStage, AMoveTakesItsPlaneAgainWhenTheViewCameraTurns) {
+  const struct {
+    bool viewCamera;
+    double at;  // the cube's x, apart from the other case's
+  } cases[] = {{true, 0.0}, {false, -2.5}};
+  for (const auto& c : cases) {
+    const bool viewCamera = c.viewCamera;
+    SCOPED_TRACE(viewCamera ? "the view camera" : "another camera");
+    selection.Clear();
+    AddShape(C3dCube::Create(), C3dVector(c.at, 0.5, -5.0), 1.0);
+    ReadyJob();
+    std::unique_ptr<C3dBaseCamera> other(static_cast<C3dBaseCamera*>(C3dBaseCamera::Create()));
+    ASSERT_NE(other, nullptr);
+    document.SetCurrentViewCamera(viewCamera ? camera.get() : other.get());
+    int32_t x, y;
+    view.ProjectPoint(C3dVector(c.at, 0.5, -5.5), x, y);
+    ASSERT_EQ(tool->MouseDown(view, x, y), kResultOK);
+    ASSERT_NE(tool->Tracker(), nullptr);
+    const C3dVector before = tool->Tracker()->PlaneNormal();
+    camera->SetYaw(camera->Yaw() + 0.5);
+    camera->UpdateOrientation();
+    camera->TransformChanged(C3dObject::TakeChangeSerial(), 1);
+    const double* axis = camera->Transform().WorldMatrix().m[2];
+    ASSERT_EQ(tool->MouseDrag(view, x + 10, y), kResultOK);
+    const C3dVector after = tool->Tracker()->PlaneNormal();
+    const C3dVector expected = viewCamera ? C3dVector(axis[0], axis[1], axis[2]) : before;
+    EXPECT_NEAR(after.x, expected.x, 1e-9);
+    EXPECT_NEAR(after.y, expected.y, 1e-9);
+    EXPECT_NEAR(after.z, expected.z, 1e-9);
+    if (viewCamera) {
+      EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.z - before.z), 0.1) << "the plane turned";
+    }
+    EXPECT_EQ(tool->MouseUp(view, x + 10, y), kResultOK);
+    document.SetCurrentViewCamera(nullptr);
+    camera->SetYaw(camera->Yaw() - 0.5);
+    camera->UpdateOrientation();
+    camera->Transform().Invalidate();
+  }
 }
 
 TEST_F(TransformToolStage, AClickOnNothingIsNotTakenAndAStillPressRecordsNothing) {

@@ -156,6 +156,32 @@ TEST_F(AttributesUndoTest, PathSwitchPlacesTheObjectOnItsPathOrFreesIt) {
   path.Link().Clear();
 }
 
+// The attributes dialog's reader gives names in the character set it shows (a stored 0x8E is
+// 0xE9 there); the undo gives each object back the name it stored, byte for byte.
+TEST_F(AttributesUndoTest, NamesComeBackAsTheObjectStoredThemWhateverTheReaderShows) {
+  class ShowingReader : public FakeReader {
+   public:
+    int32_t ReadAttributes(CObjAttrs& r, C3dObject* o) override {
+      const int32_t result = FakeReader::ReadAttributes(r, o);
+      for (char* c = r.name; *c; ++c)
+        if (static_cast<unsigned char>(*c) == 0x8E) *c = static_cast<char>(0xE9);
+      return result;
+    }
+  } showing;
+  TestObject a;
+  a.SetName("Caf\x8E");
+  CAttributesUndo undo(&showing);
+  ASSERT_EQ(undo.AddObject(&a), 0);
+  a.SetName("Caf\x8E 2");
+  a.SetRenderFlags(C3dObject::kRenderBoolPositive, true);
+  ASSERT_EQ(undo.Undo(), 0);
+  undo.SetUndone(true);
+  EXPECT_STREQ(a.Name(), "Caf\x8E");
+  EXPECT_FALSE(a.RenderFlags() & C3dObject::kRenderBoolPositive);
+  ASSERT_EQ(undo.Redo(), 0);
+  EXPECT_STREQ(a.Name(), "Caf\x8E 2");
+}
+
 TEST_F(AttributesUndoTest, ReaderErrorsAreReported) {
   TestObject a;
   reader.failWith = 9;

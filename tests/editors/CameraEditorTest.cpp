@@ -14,6 +14,7 @@
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
 #include "editors/CCameraEditor.h"
+#include "palettes/CControlPalette.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSphere.h"
 #include "quorl/CImElement.h"
@@ -303,6 +304,82 @@ TEST_F(CameraEditorTest, TheViewCameraFromTheControlPaletteHasTheFirstTabOnly) {
   EXPECT_FALSE(tab3);
   EXPECT_TRUE(disabled);
   EXPECT_FALSE(originEnabled);
+}
+
+// The director camera's navigation radios, reached as a user reaches the dialog for the view
+// camera (a double click on a control palette camera control): "ok" sets the chosen mode's flag
+// alone, and the turning flag for every mode but free.
+TEST_F(CameraEditorTest, TheDirectorsModeRadiosSetItsModeFlags) {
+  constexpr uint32_t kModes = 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x20000;
+  const struct {
+    const char* radio;
+    uint32_t flags;
+  } cases[] = {{"trackball check", 0x2000 | 0x20000},
+               {"center check", 0x4000 | 0x20000},
+               {"tripod check", 0x8000 | 0x20000},
+               {"free check", 0x10000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radio);
+    EditorProgram program;
+    uint32_t flags = 0;
+    bool opened = false, closed = false;
+    program.RunEditors(
+        [&](CDocWindow& w) {
+          C3dBaseCamera* director = w.Camera(CDocWindow::kDirectorCamera);
+          ASSERT_NE(director, nullptr);
+          w.SetViewCamera(director);
+          CControlPalette* palette = program.peers.ControlPalette();
+          ASSERT_NE(palette, nullptr);
+          auto* e = program.Dialog<CCameraEditor>(kWordCameraEditor);
+          ASSERT_NE(e, nullptr);
+          const QPoint at = PaletteProgram::At(*palette, "camera XZ control");
+          CScriptDriver s = program.Script();
+          s.WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(100).PressAt(at).WaitMs(20).Release().WaitMs(
+              60);
+          s.Then([&, e, director](CConsole&) { opened = e->Visible() && e->Camera() == director; })
+              .PressAt(*e, c.radio)
+              .Release()
+              .WaitMs(30)
+              .PressAt(*e, "ok")
+              .Release()
+              .WaitMs(150)
+              .Then([&, e, director](CConsole&) {
+                closed = !e->Visible();
+                flags = director->Flags() & kModes;
+              });
+        },
+        1500);
+    ASSERT_EQ(program.runResult, 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(flags, c.flags);
+  }
+}
+
+// "hidden" on the main camera also makes it inactive and takes it out of the selection; showing it
+// again makes it active.
+TEST_F(CameraEditorTest, AHiddenMainCameraIsInactiveAndLeavesTheSelection) {
+  for (const bool hiddenBefore : {false, true}) {
+    SCOPED_TRACE(hiddenBefore ? "hidden before" : "shown before");
+    bool selected = true;
+    uint32_t inactive = 0;
+    RunCameraEditor(
+        {[hiddenBefore](CDocWindow&, C3dBaseCamera& cam) {
+           cam.SetShown(!hiddenBefore);
+           cam.SetFlags(C3dObject::kInactive, hiddenBefore);
+           cam.SetRenderFlags(C3dObject::kRenderHidden, hiddenBefore);
+         },
+         [](CScriptDriver& s, CCameraEditor& e) { s.PressAt(e, "hidden check").Release().WaitMs(30); },
+         nullptr,
+         [&](CDocWindow& w, C3dBaseCamera& cam, CCameraEditor&) {
+           selected = w.Selection().Contains(&cam);
+           inactive = cam.Flags() & C3dObject::kInactive;
+         }});
+    EXPECT_EQ(inactive != 0, !hiddenBefore);
+    if (!hiddenBefore) {
+      EXPECT_FALSE(selected) << "a hidden camera leaves the selection";
+    }
+  }
 }
 
 // A press on the attr chiclet held past the delay opens the dialog at the pointer; moving over

@@ -15,6 +15,8 @@
 #include "editors/CFamilyEditor.h"
 #include "objects/C3dGroupType.h"
 #include "objects/C3dSphere.h"
+#include "palettes/CColorPicker.h"
+#include "quorl/CEvent.h"
 #include "scene/C3dObject.h"
 
 namespace {
@@ -151,6 +153,56 @@ TEST_F(FamilyEditorTest, OkGivesTheChosenFamilyToTheSelectionAndItsMembers) {
     CFamilyTable::Shared().SetColor(c.family, oldColor);
     CFamilyTable::Shared().SetName(c.family, oldName);
   }
+}
+
+// Alt and a press on the colour swatch bring the colour picker up over the dialog; a value typed
+// there and its "ok" colour the chosen family, which the dialog's "ok" gives the selection.
+TEST_F(FamilyEditorTest, TheColourPickerChosenWithAltColoursTheFamily) {
+  constexpr int32_t kFamily = 7;
+  const uint32_t oldColor = CFamilyTable::Shared().Color(kFamily);
+  bool pickerUp = false, pickerDown = false;
+  int32_t levelWithPicker = -1, levelAfterPicker = -1;
+  uint32_t picked = 0, tableColor = 0, wire = 0;
+  RunEditors(
+      [&](CDocWindow& w) {
+        C3dObject* ball = FamilyAdd(w, C3dSphere::Create(), "Ball");
+        w.RebuildObjectLists(false);
+        w.Selection().Clear();
+        ASSERT_EQ(w.Selection().Add(ball, false), 0);
+        w.Redraw(true);
+        CFamilyEditor* e = Editor();
+        ASSERT_NE(e, nullptr);
+        CScriptDriver s = Script();
+        s.WaitMs(100).PressAt(w, "family chiclet").Release().WaitMs(400);
+        s.PressAt(*e, "family " + std::to_string(kFamily)).Release().WaitMs(40);
+        s.KeyDown(kVkMenu, 0, kModOption).PressAt(*e, "color picker").WaitMs(20).Release().KeyUp(kVkMenu, 0);
+        s.WaitMs(60).Then([&](CConsole&) {
+          CColorPicker* picker = CColorPicker::Current();
+          pickerUp = picker && picker->Visible();
+          levelWithPicker = Level();
+        });
+        // The first field has the keyboard: a value typed there changes the colour.
+        s.Key('1', '1').WaitMs(20).Then([&](CConsole&) {
+          if (CColorPicker* picker = CColorPicker::Current()) picked = picker->Color();
+        });
+        s.Key(kVkReturn, '\r').WaitMs(150).Then([&, e](CConsole&) {
+          CColorPicker* picker = CColorPicker::Current();
+          pickerDown = picker && !picker->Visible();
+          levelAfterPicker = Level();
+          tableColor = CFamilyTable::Shared().Color(kFamily);
+          EXPECT_TRUE(e->Visible()) << "the family dialog stays up";
+        });
+        s.PressAt(*e, "ok").Release().WaitMs(150).Then([&, ball](CConsole&) { wire = ball->WireColor(); });
+      },
+      3000);
+  ASSERT_EQ(runResult, 0);
+  EXPECT_TRUE(pickerUp);
+  EXPECT_TRUE(pickerDown);
+  EXPECT_EQ(levelAfterPicker, levelWithPicker - 1);
+  EXPECT_NE(picked, oldColor) << "the typed value changed the colour";
+  EXPECT_EQ(tableColor, picked);
+  EXPECT_EQ(wire, picked);
+  CFamilyTable::Shared().SetColor(kFamily, oldColor);
 }
 
 TEST_F(FamilyEditorTest, APressDraggedToAChicletAssignsItAndCloses) {

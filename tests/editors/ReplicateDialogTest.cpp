@@ -13,7 +13,9 @@
 #include "app/widgets/CEditField.h"
 #include "editors/CReplicateDialog.h"
 #include "objects/C3dSphere.h"
+#include "quorl/CProgress.h"
 #include "quorl/QuorlResults.h"
+#include "app/ApplResources.h"
 
 namespace {
 
@@ -299,6 +301,36 @@ TEST(ReplicateDialog, OkMakesTheCopiesByTheStep) {
 }
 
 // The step the values give: the offset in model units, a unit quaternion of the turn, factors.
+// The copies' progress is titled with the application's "progress replicate" text.
+TEST(ReplicateDialog, TheCopiesProgressTakesItsTitleFromTheResources) {
+  struct Titles {
+    std::vector<std::string> seen;
+    static void Take(void* self, int32_t event, const CProgressRecord& record) {
+      // Other work of the "ok" (the object lists) runs progresses without a title.
+      if (event == CProgress::kEventStart && record.title && record.title[0])
+        static_cast<Titles*>(self)->seen.push_back(record.title);
+    }
+  } titles;
+  std::string expected;
+  ReplicateProgram program;
+  program.RunEditors(
+      [&](CDocWindow& w) {
+        ASSERT_TRUE(ApplicationText("progress replicate", 0, expected));
+        w.Selection().Clear();
+        ASSERT_NE(program.AddSphere(w, {0, 0, 0}), nullptr);
+        program.Open();
+        ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
+        ASSERT_TRUE(CProgress::SubscribeToTLCF(&titles, &Titles::Take));
+        CScriptDriver s = program.Script();
+        program.Type(s, {{"quanity", "2"}});
+        s.Key(kVkReturn, '\r').WaitMs(150).Then([&](CConsole&) { CProgress::RemoveFromTLCF(&titles); });
+      },
+      1200);
+  CProgress::RemoveFromTLCF(&titles);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(titles.seen, std::vector<std::string>{expected});
+}
+
 TEST(ReplicateDialog, TheStepConvertsInterfaceUnits) {
   std::array<double, CReplicateDialog::kValueCount> values = {3, 10.24, -5.12, 102.4, 0, 0, 90, 50, 100, 250};
   const CReplicateParams step = CReplicateDialog::StepOf(values);

@@ -1,7 +1,10 @@
 // The requests of the material editor's time controls strip, as a table: the key targets with
 // the trays' textures, "key here?" seeing keys of the textures that drive channels, next and
-// previous key without keys, and codes the editor does not serve.
+// previous key without keys, and codes the editor does not serve; and the strip's tick step.
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 #include "MaterialEditorFixture.h"
 #include "materials/C3dTexture.h"
@@ -92,6 +95,30 @@ TEST_F(MaterialEditorTest, StripRequestsAsATable) {
     }
     EXPECT_DOUBLE_EQ(time, c.timeAfter);
   }
+}
+
+// The strip's time options in the open editor: "Tick Marks" (item 1) opens submenu 228, whose
+// item is the step the clock's ticks are drawn at; the choice is kept for the next opening.
+TEST_F(MaterialEditorTest, TheTickStepIsChosenInTheOptionsSubmenu) {
+  const int32_t steps[] = {2, 5, 1};
+  std::vector<int32_t> chosen;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 30, true);
+        ASSERT_NE(OpenEditor(), nullptr);
+        CScriptDriver s = Script();
+        for (int32_t step : steps) {
+          s.AnswerNext(1, step)
+              .WaitMs(20)
+              .PressAt(At("time options"))
+              .Release()
+              .WaitMs(60)
+              .Then([&](CConsole&) { chosen.push_back(w.Model().Clock().stepChoice); });
+        }
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(chosen, std::vector<int32_t>(std::begin(steps), std::end(steps)));
 }
 
 }  // namespace

@@ -323,6 +323,40 @@ TEST_F(MaterialTransformPanel, PressOnAFieldOpensThePopupWithItsNumberAndTypingS
   EXPECT_NEAR(typedDegrees, 45.0, 1e-4);
 }
 
+// The same through the pointer: a click on the "rotate z" number brings the popup up with 30, and
+// 45 typed with Return turns the texture.
+TEST_F(MaterialTransformPanel, AClickOnRotateZOpensThePopupWithItsNumber) {
+  float popupValue = -1;
+  double typedDegrees = 0;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 53, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dTexture* texture = OpenPanelOnTrayA(*editor, C3dVector(0.0, 0.0, 30.0));
+        CScriptDriver s = Script();
+        // The panel's fields are found under the panel, not by the canvas's names.
+        CElement* field = FindSubElement(editor->TransformPanel(), "rotate z");
+        ASSERT_NE(field, nullptr);
+        const QRect r = field->PhLocation();
+        const QPoint at = editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(20).Release().WaitMs(60).Then([&](CConsole&) {
+          CTextEditPopup* popup = CTextEditPopup::Popup();
+          popupValue = popup && popup->Visible() ? popup->Value() : -1;
+        });
+        s.Key('4', '4').Key('5', '5').Key(13, '\r').WaitMs(150);
+        s.Then([&, texture](CConsole&) {
+          C3dVector radians;
+          C3dQuaternion::GetEuler(texture->Rotation(), radians);
+          typedDegrees = radians.z * 57.29577951308;
+        });
+      },
+      800);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_FLOAT_EQ(popupValue, 30.0f);
+  EXPECT_NEAR(typedDegrees, 45.0, 1e-4);
+}
+
 TEST_F(MaterialTransformPanel, SwitchingToAnEmptyTrayGivesItATextureFirst) {
   bool emptyBefore = false, filled = false;
   int32_t panelTray = -1;

@@ -1,13 +1,15 @@
 // The preset library's answers to the material editor. A texture preset chosen for a tray, the
 // library opened by a Shift-press on the tray's name: its "ok" puts a copy of the chosen preset
 // into the tray (in every channel slot that uses it) with the tray's mapping; its "cancel" leaves
-// the tray alone. A material preset chosen from "Presets": the editor shows what the library put
-// into its working material.
+// the tray alone; a plain press pops the texture presets up by category. A material preset chosen
+// from "Presets": the editor shows what the library put into its working material.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "MaterialEditorFixture.h"
+#include "mateditors/presets/CTexturePresetMenus.h"
 #include "math/CRGBColor.h"
 #include "materials/C3dTexture.h"
 #include "mateditors/presets/PresetKind.h"
@@ -96,6 +98,56 @@ TEST_F(MaterialEditorTest, AShiftChosenTexturePresetGoesIntoTheTrayWithItsMappin
     EXPECT_DOUBLE_EQ(offsetX, 0.25);
     EXPECT_TRUE(pendingCleared);
   }
+}
+
+// A press on a tray's name pops the texture presets up: a category's submenu lists its presets,
+// and the one chosen there goes into the tray (the script answers in the submenu as a user's
+// release there would).
+TEST_F(MaterialEditorTest, ATexturePresetChosenInItsCategorysSubmenuGoesIntoTheTray) {
+  int32_t rootItem = -1, subItem = -1, tag = -1;
+  std::vector<std::string> shown;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        Seed(kPresetTexture, "Ground Textures.ttnt", {11, 12, 13});
+        AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        // Tray A drives the diffuse colour with a texture of its own.
+        C3dTexture* old = C3dTexture::Create();
+        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(old, 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
+        editor->RefreshFromMaterial();
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->EnsureSetUp(), 0);
+        CTexturePresetMenus* menus = library->TextureMenus();
+        ASSERT_NE(menus, nullptr);
+        ASSERT_EQ(menus->BuildTextureMenus(), 0);
+        for (int32_t i = 0; i < menus->RootCount(); ++i)
+          if (menus->RootText(i) == "Ground Textures") rootItem = i + 1;
+        ASSERT_GT(rootItem, 0);
+        shown = menus->SubmenuTexts(rootItem - 1);
+        for (size_t j = 0; j < shown.size(); ++j)
+          if (shown[j] == "preset 12") subItem = int32_t(j) + 1;
+        ASSERT_GT(subItem, 0);
+        const QRect name = editor->Tray(0)->Descendency()[0]->PhLocation();
+        const QPoint at = Desktop({(name.left + name.right) / 2, (name.top + name.bottom) / 2});
+        CScriptDriver s = Script();
+        s.AnswerNext(menus->RootMenu().ItemAt(rootItem - 1).id, subItem)
+            .WaitMs(20)
+            .PressAt(at)
+            .WaitMs(20)
+            .Release()
+            .WaitMs(60)
+            .Then([&, editor](CConsole&) {
+              auto* procedural = dynamic_cast<C3dTexture*>(editor->TrayTexture(0));
+              tag = procedural ? int32_t(procedural->TextureData().colorMap.colorA) : -1;
+            });
+      },
+      1200);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(shown, (std::vector<std::string>{"preset 11", "preset 12", "preset 13"}));
+  EXPECT_EQ(tag, 12);
 }
 
 struct MaterialPresetCase {

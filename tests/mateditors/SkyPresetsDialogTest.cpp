@@ -3,6 +3,7 @@
 // and held paging, clicks on the grid, the name field, and "ok" and "cancel".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "quorl/QuorlClock.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
+#include "support/QuorlTempDir.h"
 
 namespace {
 
@@ -460,6 +462,42 @@ TEST_F(SkyPresetsDialogTest, OkAppliesTheShownPresetWithKeysUnderAutoKeyAndCance
       EXPECT_EQ(durationAfter, durationBefore);
     }
   }
+}
+
+// "export" and "import" through the dialog's buttons and the file pickers: with nothing marked
+// every preset goes out; importing the file brings them in again after those there.
+TEST_F(SkyPresetsDialogTest, ExportAndImportGoThroughTheirButtonsAndThePickers) {
+  QuorlTempDir folder;
+  const std::string path = folder.Path() + "/out.sky";
+  std::vector<std::string> before, after;
+  bool written = false, stillUp = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CSkyPresetsDialog* d = Seeded(2);
+        ASSERT_NE(d, nullptr);
+        OpenModal(*d);
+        d->Presets()->ClearMarks();
+        before = Names(*d);
+        CScriptDriver s = Script();
+        s.Then([&](CConsole&) { headless->QueuePath(path); });
+        s.PressAt(*d, "export").WaitMs(20).Release().WaitMs(80).Then([&](CConsole&) {
+          std::error_code ec;
+          written = std::filesystem::exists(path, ec);
+          headless->QueuePath(path);
+        });
+        s.PressAt(*d, "import").WaitMs(20).Release().WaitMs(80).Then([&, d](CConsole&) {
+          after = Names(*d);
+          stillUp = d->Visible();
+        });
+      },
+      1200);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_TRUE(written);
+  std::vector<std::string> expected = before;
+  expected.insert(expected.end(), before.begin(), before.end());
+  EXPECT_EQ(after, expected);
+  EXPECT_TRUE(stillUp);
 }
 
 }  // namespace

@@ -244,6 +244,45 @@ TEST_F(TimeKeysTest, HoldingAddKeyThenAParameterSetsOneKeyAndAnswers0) {
   EXPECT_TRUE(menuClosed);
 }
 
+// Item 2 of every parameter submenu is the template's separator: neither a release on its row nor
+// an answer naming it keys anything; row 3 keys its parameter.
+TEST_F(TimeKeysTest, TheSeparatorOfAParameterSubmenuKeysNothing) {
+  struct Case {
+    const char* how;
+    bool scripted;
+    int32_t subRow;
+    bool keys;
+  };
+  const Case cases[] = {{"release on the separator", false, 2, false},
+                        {"answer naming the separator", true, 2, false},
+                        {"answer naming the first parameter", true, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TimeKeysProgram program;
+    bool keyed = !c.keys, closed = false;
+    program.RunTime(
+        [&](AnsweringTimePalette& t, CDocWindow& w) {
+          CScriptDriver s = program.Script();
+          if (c.scripted) {
+            // Row 1 is the main camera, whose submenu the answer goes on into.
+            s.AnswerNext(1, c.subRow).WaitMs(20).PressAt(At(t, "add key")).WaitMs(400).Release();
+          } else {
+            // The popup stays up over a separator: Esc then closes it without a choice.
+            program.HoldAndChooseInSubmenu(s, t, "add key", 1, c.subRow);
+            s.WaitMs(200).Key(kVkEscape, 27);
+          }
+          s.WaitMs(200).Then([&](CConsole&) {
+            keyed = w.Camera(CDocWindow::kMainCamera)->Tracks().HasKeyAt(w.Model().Clock().documentTime);
+            closed = CPopupMenuWindow::OpenCount() == 0;
+          });
+        },
+        false, 1800);
+    ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+    EXPECT_EQ(keyed, c.keys);
+    EXPECT_TRUE(closed);
+  }
+}
+
 TEST_F(TimeKeysTest, HoldingDelKeyThenAParameterDeletesThatTracksKeyOnly) {
   std::vector<int32_t> answers;
   bool chosenLeft = true, otherLeft = false;

@@ -23,4 +23,42 @@ TEST_F(MessageBoxQuit, AQuitWhileTheBoxIsUpClosesItAndStaysQueued) {
   }
 }
 
+// Asked as a question, the box answers yes only for its answer's button or Return; Esc, the
+// declining button, a quit and input that runs out answer no, so nothing is done unasked.
+TEST_F(MessageBoxQuit, AQuestionAnswersYesOnlyForItsButtonOrReturn) {
+  CMessageBox probe("", console.get());
+  const QRect box = probe.Location();
+  const QRect yes = probe.OkRect(), no = probe.NoRect();
+  const QPoint onYes{box.left + (yes.left + yes.right) / 2, box.top + (yes.top + yes.bottom) / 2};
+  const QPoint onNo{box.left + (no.left + no.right) / 2, box.top + (no.top + no.bottom) / 2};
+  struct Case {
+    const char* name;
+    int32_t kind, key;
+    QPoint at;
+    bool yes;
+  };
+  const Case cases[] = {{"return", CEvent::kKeyDown, kVkReturn, {}, true},
+                        {"escape", CEvent::kKeyDown, kVkEscape, {}, false},
+                        {"answer button", CEvent::kButtonUp, 0, onYes, true},
+                        {"declining button", CEvent::kButtonUp, 0, onNo, false},
+                        {"quit", CEvent::kQuit, 0, {}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console->FlushQueue();
+    CEvent e;
+    e.kind = c.kind, e.key = c.key, e.where = c.at, e.button = 1;
+    console->Post(e);
+    CMessageBox box("A file of this name exists.", console.get(), "Replace it?");
+    EXPECT_EQ(box.Ask("Replace", "Cancel"), c.yes);
+    EXPECT_EQ(console->QueuedEvents(), c.kind == CEvent::kQuit ? 1u : 0u) << "a quit stays queued";
+  }
+  console->FlushQueue();
+  CMessageBox unanswered("A file of this name exists.", console.get());
+  EXPECT_FALSE(unanswered.Ask("Replace", "Cancel")) << "input ran out: nothing is replaced unasked";
+  CMessageBox silent("A file of this name exists.", console.get());
+  headless->QueueAnswer(1);
+  EXPECT_TRUE(silent.Ask("Replace", "Cancel")) << "a scripted answer";
+  EXPECT_FALSE(silent.Visible()) << "answered without showing";
+}
+
 }  // namespace

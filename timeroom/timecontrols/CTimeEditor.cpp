@@ -225,12 +225,6 @@ int32_t CTimeEditor::SetPlayMode(int32_t mode, bool redraw) {
   return kResultOK;
 }
 
-void CTimeEditor::Repaint(const QRect& area) {
-  if (!Visible()) return;
-  CCanvas::Repaint(&area);
-  fieldList_.RedrawInRect(&area);
-}
-
 // --- Applying -----------------------------------------------------------------------------------
 
 void CTimeEditor::Apply() {

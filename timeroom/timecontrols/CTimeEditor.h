@@ -73,8 +73,6 @@ class CTimeEditor : public CPaletteCanvas {
   // Writes the settings into the document's clock, calling its setters only for what changed.
   void Apply();
   int32_t HandleElementMessage(CElementMessage& message) override;
-  // Repaints the canvas and the fields that meet `area` while the dialog is up.
-  void Repaint(const QRect& area);
 
   static int32_t TimeFieldKeyProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t TimeFieldPointerProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
