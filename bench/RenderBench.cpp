@@ -116,7 +116,8 @@ void RenderScene(benchmark::State& state, bool (*build)(BenchScene&), const char
 // The passes as the user watches them, with the BSP tree: range 0 times the first progressive
 // level (blocks of 16, until the pass first lets the interface in), range 1 the whole anti-aliased
 // render, range 2 the whole render without anti-aliasing (one camera ray a pixel); the second
-// argument is the count of workers sharing the pass.
+// argument is the count of workers sharing the pass, the third the picture's width (its height
+// three quarters of it).
 class StopAtFirstPoll : public CRenderInterrupt {
  public:
   explicit StopAtFirstPoll(bool stop) : stop_(stop) {}
@@ -128,10 +129,11 @@ class StopAtFirstPoll : public CRenderInterrupt {
 
 void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
   const bool whole = state.range(0) != 0;
+  const int32_t width = int32_t(state.range(2)), height = width * 3 / 4;
   CAppl appl;
-  BenchScene scene(CRenderJob::kBspTree, kWidth, kHeight);
+  BenchScene scene(CRenderJob::kBspTree, width, height);
   if (state.range(0) == 1) scene.settings.options |= CRenderSettings::kAntialiasPass;
-  CImage picture(kWidth, kHeight);
+  CImage picture(width, height);
   CRenderTarget target(&picture, QRect{});
   scene.job.target = &target;
   if (!scene.job.SetWorkerCount(uint32_t(state.range(1))) || !build(scene) || !scene.Prepare()) {
@@ -163,15 +165,15 @@ BENCHMARK(BM_RenderSceneA)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_RenderSceneB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderSceneC)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PassesSceneA)
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {kWidth, 3 * kWidth}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_PassesSceneB)
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {kWidth, 3 * kWidth}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_PassesSceneC)
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {kWidth, 3 * kWidth}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
