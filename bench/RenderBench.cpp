@@ -127,6 +127,35 @@ class StopAtFirstPoll : public CRenderInterrupt {
   bool stop_;
 };
 
+// Samples by perf only while the passes run: with TARNVALE_PERF_CONTROL set to "ctl,ack", the
+// fifos of `perf record -D -1 --control fifo:ctl,ack`, the timed loop lies between an enable and
+// a disable, each waited for until perf acknowledges it.
+class PerfWindow {
+ public:
+  PerfWindow() { Send("enable"); }
+  ~PerfWindow() { Send("disable"); }
+  PerfWindow(const PerfWindow&) = delete;
+  PerfWindow& operator=(const PerfWindow&) = delete;
+
+ private:
+  static void Send(const char* command) {
+    const char* fifos = std::getenv("TARNVALE_PERF_CONTROL");
+    if (!fifos) return;
+    const std::string both = fifos;
+    const size_t comma = both.find(',');
+    if (comma == std::string::npos) return;
+    if (FILE* control = std::fopen(both.substr(0, comma).c_str(), "w")) {
+      std::fprintf(control, "%s\n", command);
+      std::fclose(control);
+    }
+    if (FILE* ack = std::fopen(both.substr(comma + 1).c_str(), "r")) {
+      char answer[16];
+      if (!std::fgets(answer, sizeof answer, ack)) answer[0] = 0;
+      std::fclose(ack);
+    }
+  }
+};
+
 void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
   const bool whole = state.range(0) != 0;
   const int32_t width = int32_t(state.range(2)), height = width * 3 / 4;
@@ -141,6 +170,7 @@ void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
     return;
   }
   const CRenderPasses::Rects rects{picture.Bounds(), picture.Bounds(), picture.Bounds()};
+  const PerfWindow sampled;
   for (auto _ : state) {
     scene.job.stats.Reset();
     scene.job.RestartPasses();
