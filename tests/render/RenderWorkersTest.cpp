@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -16,6 +18,7 @@
 
 #include "SmallBenchScenes.h"
 #include "bench/BenchScenes.h"
+#include "math/CacheLine.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
 #include "render/CRenderPasses.h"
@@ -220,6 +223,39 @@ TEST(RenderWorkers, APassKeepsMoreThanOneWorkerBusy) {
   }
   EXPECT_EQ(pixels, uint32_t(kWorkersWidth * kWorkersHeight)) << "every pixel once";
   EXPECT_GT(busy, 1u);
+}
+
+TEST(RenderWorkers, EachWorkersContextAndScratchKeepToCacheLinesOfTheirOwn) {
+  // Scene A's three objects (a mailbox array of 24 bytes) and scene B's hundred and two.
+  for (const WorkersScene& c : {kWorkersScenes[0], kWorkersScenes[1]}) {
+    WorkersRender render(c, kWorkersPasses[0], 8);
+    ASSERT_TRUE(render.built) << c.name;
+    CRenderJob& job = render.scene.job;
+    C3dVector corner, eye;
+    job.GetViewOrigin(corner, eye);
+    ASSERT_TRUE(CRenderJob::CollectEnclosingObjects(job, eye)) << c.name;
+    std::map<uintptr_t, uint32_t> owner;  // line -> worker
+    uint32_t shared = 0, misaligned = 0;
+    const auto claim = [&](uint32_t worker, const void* begin, size_t bytes) {
+      misaligned += reinterpret_cast<uintptr_t>(begin) % kCacheLine != 0;
+      const uintptr_t first = reinterpret_cast<uintptr_t>(begin) / kCacheLine;
+      const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + bytes - 1) / kCacheLine;
+      for (uintptr_t line = first; line <= last; ++line) {
+        const auto [at, fresh] = owner.emplace(line, worker);
+        shared += !fresh && at->second != worker;
+      }
+    };
+    for (uint32_t w = 0; w < job.WorkerCount(); ++w) {
+      CRenderContext& context = job.Context(w);
+      CTraceScratch& scratch = context.objects;
+      ASSERT_GT(scratch.Count(), 1u) << c.name;
+      claim(w, &context, sizeof context);
+      claim(w, scratch.Mailboxes(), scratch.Count() * sizeof(uint64_t));
+      claim(w, &scratch.Slot(0), scratch.Count() * sizeof(CObjectScratch));
+    }
+    EXPECT_EQ(misaligned, 0u) << c.name;
+    EXPECT_EQ(shared, 0u) << c.name << ": lines shared between workers";
+  }
 }
 
 TEST(RenderWorkers, AStopReachesWorkersInTheMiddleOfAnItem) {
