@@ -1,6 +1,6 @@
 #pragma once
-// A pool of tracing threads kept for one render: started at the first batch, parked on a
-// condition variable between batches and joined when the pool goes. A batch hands
+// A pool of tracing threads: started at the first batch, parked on a condition variable between
+// batches (and between renders, for a pool the program keeps) and joined when the pool goes. A batch hands
 // its items out in order to the workers (worker i traces in the job's context i). The calling thread is
 // worker 0: it takes items too and keeps the interrupt poll, between its pixels and, once no item is left,
 // every millisecond. The poll may ask for a pause: every worker parks after its current item, so that the
@@ -37,13 +37,19 @@ class CRenderWorkers {
   // The program's worker count: one for each core of the machine (1 when it cannot tell).
   static uint32_t MachineCount();
   // True when the poll (or the quiet call) stopped the batch: items after the stop may be left out
-  // or half done. A pause asked for without a quiet call is not taken.
+  // or half done. A pause asked for without a quiet call is not taken. A Run called while another
+  // runs on the pool (from its poll or quiet call) runs nothing and answers true.
   bool Run(int32_t count, const Task& task, const Poll& poll, const Quiet& quiet = {});
   // Whether the running batch is to stop; called by tasks between pixels (the calling thread's
   // call polls).
   bool Stopping();
   // Whether the batch was stopped, without a poll.
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+  // Whether a batch runs: a Run called from a poll or quiet call of another finds the pool busy.
+  // Asked on the thread that runs batches.
+  bool Running() const { return running_; }
+  // How many threads started so far (the calling thread not counted).
+  size_t Threads() const { return threads_.size(); }
 
  private:
   // Starts the threads (workers 1 and up) once; false when not one could start.
@@ -71,6 +77,7 @@ class CRenderWorkers {
 
   // Only the calling thread's, or touched only as a batch begins or ends and while threads park.
   alignas(kCacheLine) bool pauseDue_ = false;  // the poll asked for a pause
+  bool running_ = false;
   const uint32_t workers_;
   std::vector<std::thread> threads_;
   uint64_t batch_ = 0;  // counts batches, so that a woken thread knows a new one began
