@@ -3,7 +3,8 @@
 // of spheres on a plane) and C (B with every object wearing a turbulent procedural texture). Each
 // reports its camera rays, shadow rays and object tests per ray, and writes its picture as a
 // binary PPM to the temporary folder. Scene A reads the terrain that bench/make_terrain.py writes
-// (made on first use when missing), the same the reference scene reads.
+// (made on first use when missing), the same the reference scene reads. The passes' cases below
+// render them as the program does, on 1 to 8 workers, at 640 x 480 and 1920 x 1440.
 //
 //   bench_RenderBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
