@@ -157,14 +157,13 @@ inline C3dTexture* TurbulentTexture() {
   c.outputFlags = kTxtColor | kTxtValue;
   // Octave mode 0: the 1/f weights; five octaves after the first.
   const int32_t code = NoiseCode(6, 2, 0, 5);
-  // Each octave halves the frequency of the one before: the finest at 512 per world unit (world
-  // mapping halves the point first), the coarsest at 16; features of the reference's size.
-  const float frequency = 1024.0f;
+  // Each octave halves the frequency of the one before: the finest at 256 per world unit (world
+  // mapping halves the point first), the coarsest at 8, as granite's at the reference's scale.
+  const float frequency = 512.0f;
   c.noise = CTxtNoiseParams{code, 0.0f, 0.0f, {frequency, frequency, frequency}};
-  // The displacement works on the noise's own point: twice the frequency, twice the strength, for
-  // the same reach in world units.
+  // The displacement works on the noise's own point: 10 of its units are a third of a world unit.
   const int32_t turbulence = NoiseCode(6, 2, 0, 6);
-  c.phase = CTxtPhaseParams{turbulence, 200.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}};
+  c.phase = CTxtPhaseParams{turbulence, 100.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}};
   c.colorMap = CTxtColorMap{6, kTxtColorModeRgb, 0x334D1A, 0x99804D, 0xFFFFFF};
   // |1.5 v - 0.375|: the fold at 0.25, stretched so that the picture's colours spread about as the
   // reference's do.
