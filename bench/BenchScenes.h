@@ -142,9 +142,11 @@ constexpr int32_t NoiseCode(int32_t kind, int32_t dims, int32_t mode, int32_t co
   return dims + 4 * kind + 256 * (10 * mode + count);
 }
 
-// Scene C's texture: smooth value noise summed over six octaves at a point first displaced by
-// six-octave noise of strength 0.5 (turbulence), through a dark green, brown and white ramp, laid
-// on in world space at the reference scene's scale and colour range.
+// Scene C's texture, the reference's granite as near as our noise comes: smooth value noise summed
+// over six octaves, each finer one weighing half the one before (granite's 1/f sum), at a point
+// first displaced by six-octave noise (turbulence), folded about a value so that thin dark creases
+// run where the sum crosses it (granite sums |0.5 - noise| octave by octave), through a dark green,
+// brown and white ramp laid on in world space.
 inline C3dTexture* TurbulentTexture() {
   C3dTexture* texture = C3dTexture::Create();
   if (!texture) return nullptr;
@@ -153,17 +155,19 @@ inline C3dTexture* TurbulentTexture() {
   data.outputFlags = kTxtColor;
   CTxtComponent& c = data.components[0];
   c.outputFlags = kTxtColor | kTxtValue;
-  const int32_t code = NoiseCode(6, 2, 0, 6);
-  // Each octave halves the frequency of the one before: the coarsest and strongest at 8 per world
-  // unit (world mapping halves the point first), the finest at 256, as in the reference.
+  // Octave mode 0: the 1/f weights; five octaves after the first.
+  const int32_t code = NoiseCode(6, 2, 0, 5);
+  // Each octave halves the frequency of the one before: the finest at 256 per world unit (world
+  // mapping halves the point first), the coarsest at 8, as granite's at the reference's scale.
   const float frequency = 512.0f;
   c.noise = CTxtNoiseParams{code, 0.0f, 0.0f, {frequency, frequency, frequency}};
   // The displacement works on the noise's own point: 10 of its units are a third of a world unit.
-  c.phase = CTxtPhaseParams{code, 100.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}};
+  const int32_t turbulence = NoiseCode(6, 2, 0, 6);
+  c.phase = CTxtPhaseParams{turbulence, 100.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}};
   c.colorMap = CTxtColorMap{6, kTxtColorModeRgb, 0x334D1A, 0x99804D, 0xFFFFFF};
-  // Stretched so that the values fall on the ramp as the reference's do (measured on its picture
-  // with its gamma undone: 5th percentile 0.16, median 0.37, 95th percentile 0.69).
-  c.filter = CTxtFilter{7, 0, 1.38f, -0.27f};
+  // |1.5 v - 0.375|: the fold at 0.25, stretched so that the picture's colours spread about as the
+  // reference's do.
+  c.filter = CTxtFilter{4, 0, 1.5f, -0.375f};
   texture->Prepare(false);
   texture->SetMapping(1, 0);
   texture->SetScale(C3dVector(1, 1, 1));
@@ -180,9 +184,12 @@ inline C3dBaseMaterial* Wearing(C3dBaseMaterial* material, C3dTexture* texture) 
   return material;
 }
 
+// Scene B's spheres shine (specular 0.4); scene C's texture comes without a finish, so with a
+// texture they do not.
 inline void BuildSceneB(BenchScene& s, C3dTexture* texture) {
   s.Camera(C3dVector(0, 6, -12), C3dVector(0, 0, 0), 50.0);
   s.Sun(C3dVector(-3000, 4000, -2000), CRGBColor(1, 1, 1));
+  const float specular = texture ? 0.0f : 0.4f;
   C3dMatrix m;
   m.SetIdentity();
   Place(*s.Add(C3dPlane::Create(), Wearing(Material(0.7f, 0.7f, 0.7f, 0.6f, 0.1f, 0.0f, 0.0f), texture)), m);
@@ -191,7 +198,8 @@ inline void BuildSceneB(BenchScene& s, C3dTexture* texture) {
       m.SetIdentity();
       m.Scale(0.4, 0.4, 0.4);
       m.Translate(-4.5 + i, 0.4, -4.5 + j);
-      Place(*s.Add(C3dSphere::Create(), Wearing(Material(0.8f, 0.3f, 0.2f, 0.6f, 0.1f, 0.4f, 0.0f), texture)),
+      Place(*s.Add(C3dSphere::Create(),
+                   Wearing(Material(0.8f, 0.3f, 0.2f, 0.6f, 0.1f, specular, 0.0f), texture)),
             m);
     }
 }

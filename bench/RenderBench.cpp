@@ -3,7 +3,8 @@
 // of spheres on a plane) and C (B with every object wearing a turbulent procedural texture). Each
 // reports its camera rays, shadow rays and object tests per ray, and writes its picture as a
 // binary PPM to the temporary folder. Scene A reads the terrain that bench/make_terrain.py writes
-// (made on first use when missing), the same the reference scene reads.
+// (made on first use when missing), the same the reference scene reads. The passes' cases below
+// render them as the program does, on 1 to 8 workers, at 640 x 480 and 1920 x 1440.
 //
 //   bench_RenderBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -116,7 +117,8 @@ void RenderScene(benchmark::State& state, bool (*build)(BenchScene&), const char
 // The passes as the user watches them, with the BSP tree: range 0 times the first progressive
 // level (blocks of 16, until the pass first lets the interface in), range 1 the whole anti-aliased
 // render, range 2 the whole render without anti-aliasing (one camera ray a pixel); the second
-// argument is the count of workers sharing the pass.
+// argument is the count of workers sharing the pass, the third the picture's width (its height
+// three quarters of it).
 class StopAtFirstPoll : public CRenderInterrupt {
  public:
   explicit StopAtFirstPoll(bool stop) : stop_(stop) {}
@@ -126,12 +128,42 @@ class StopAtFirstPoll : public CRenderInterrupt {
   bool stop_;
 };
 
+// Samples by perf only while the passes run: with TARNVALE_PERF_CONTROL set to "ctl,ack", the
+// fifos of `perf record -D -1 --control fifo:ctl,ack`, the timed loop lies between an enable and
+// a disable, each waited for until perf acknowledges it.
+class PerfWindow {
+ public:
+  PerfWindow() { Send("enable"); }
+  ~PerfWindow() { Send("disable"); }
+  PerfWindow(const PerfWindow&) = delete;
+  PerfWindow& operator=(const PerfWindow&) = delete;
+
+ private:
+  static void Send(const char* command) {
+    const char* fifos = std::getenv("TARNVALE_PERF_CONTROL");
+    if (!fifos) return;
+    const std::string both = fifos;
+    const size_t comma = both.find(',');
+    if (comma == std::string::npos) return;
+    if (FILE* control = std::fopen(both.substr(0, comma).c_str(), "w")) {
+      std::fprintf(control, "%s\n", command);
+      std::fclose(control);
+    }
+    if (FILE* ack = std::fopen(both.substr(comma + 1).c_str(), "r")) {
+      char answer[16];
+      if (!std::fgets(answer, sizeof answer, ack)) answer[0] = 0;
+      std::fclose(ack);
+    }
+  }
+};
+
 void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
   const bool whole = state.range(0) != 0;
+  const int32_t width = int32_t(state.range(2)), height = width * 3 / 4;
   CAppl appl;
-  BenchScene scene(CRenderJob::kBspTree, kWidth, kHeight);
+  BenchScene scene(CRenderJob::kBspTree, width, height);
   if (state.range(0) == 1) scene.settings.options |= CRenderSettings::kAntialiasPass;
-  CImage picture(kWidth, kHeight);
+  CImage picture(width, height);
   CRenderTarget target(&picture, QRect{});
   scene.job.target = &target;
   if (!scene.job.SetWorkerCount(uint32_t(state.range(1))) || !build(scene) || !scene.Prepare()) {
@@ -139,6 +171,7 @@ void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
     return;
   }
   const CRenderPasses::Rects rects{picture.Bounds(), picture.Bounds(), picture.Bounds()};
+  const PerfWindow sampled;
   for (auto _ : state) {
     scene.job.stats.Reset();
     scene.job.RestartPasses();
@@ -163,15 +196,15 @@ BENCHMARK(BM_RenderSceneA)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_RenderSceneB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderSceneC)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PassesSceneA)
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {kWidth, 3 * kWidth}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_PassesSceneB)
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {kWidth, 3 * kWidth}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_PassesSceneC)
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {kWidth, 3 * kWidth}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

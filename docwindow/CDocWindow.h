@@ -321,6 +321,9 @@ class CDocWindow : public CPaletteCanvas,
   // --- heartbeat and render -------------------------------------------------------------------
   int32_t Heartbeat(const CCFEntryParms* parms);
   int32_t RenderPass();
+  // What every render does before its passes, on the calling thread: the groups, the scene's
+  // bounds, the accelerator, the workers' contexts, the materials and the sky. 0 or an error.
+  int32_t PrepareRender();
   // Drains the input queue while a pass runs (keys other than the render's stay queued): true
   // when the user asks to stop.
   bool PollRenderInterrupt();
@@ -647,7 +650,6 @@ class CDocWindow : public CPaletteCanvas,
   void SetSkyOrthographicFlag();
   void ApplyViewFamily(C3dObject& object, int32_t family);
   void ApplyStandardView(C3dBaseCamera& camera, int32_t view);
-  int32_t PrepareRender();
   int32_t RunPasses();
   int32_t RenderButton(const CElementMessage& message);
   void PaintAround(CImage& dest, const QRect& area);

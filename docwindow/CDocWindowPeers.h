@@ -15,6 +15,7 @@ class CObjectTable;
 class CElementMessage;
 class CImElement;
 class CPaletteCanvas;
+class CRenderWorkers;
 struct CRenderStats;
 struct PlugOutputBlock;
 
@@ -51,6 +52,10 @@ class CDocWindowPeers {
   virtual void SetMovieStatus(const std::string&) {}
   // The control palette's time display.
   virtual void SetTimeDisplayText(const char*) {}
+
+  // The tracing threads the program keeps for every render, so that a render (a restart after an
+  // edit, a movie frame) does not start them anew; null: each render starts its own.
+  virtual CRenderWorkers* RenderWorkers() { return nullptr; }
 
   // The picture textures editor brought up for the requester (a canvas name), which it answers
   // with a message of that name once a picture is chosen.

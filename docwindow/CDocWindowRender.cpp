@@ -117,7 +117,7 @@ int32_t CDocWindow::RunPasses() {
   const bool interactive = !(appl && appl->ShiftDown());
   lastPassInteractive_ = interactive;
   CDocRenderInterrupt interrupt(*this);
-  CRenderPasses passes(job_, interrupt, &progress);
+  CRenderPasses passes(job_, interrupt, &progress, peers_ ? peers_->RenderWorkers() : nullptr);
   const int32_t result = (renderSettings_.options & CRenderSettings::kAdaptivePass)
                              ? passes.AdaptivePass(rects)
                              : passes.ProgressivePass(interactive, rects);

@@ -197,6 +197,12 @@ int32_t CProgramPeers::MakeMovieOpen() {
   return window->Function().Defer(message) ? 0 : kResultOutOfMemory;
 }
 
+CRenderWorkers* CProgramPeers::RenderWorkers() {
+  if (!renderWorkers_)
+    renderWorkers_.reset(new (std::nothrow) CRenderWorkers(CRenderWorkers::MachineCount()));
+  return renderWorkers_.get();
+}
+
 CProgramPeers::~CProgramPeers() {
   if (realtimeViewMade_) DeleteRealtimeView();
 }

@@ -11,6 +11,7 @@
 #include "app/CShellPeers.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "plugins/include/tn_plugin.h"
+#include "render/CRenderWorkers.h"
 
 class CDocWindow;
 struct CCFEntryParms;
@@ -87,6 +88,9 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   void ShowHelpLine(const CElementMessage&) override {}
   void SyncViewControls(const C3dBaseCamera*) override {}
   int32_t MovieRequest(CMovieRequest& out) override;
+  // One pool for the program's life, a worker for each core: made at the first render, its
+  // threads joined when the peers go at shut-down.
+  CRenderWorkers* RenderWorkers() override;
 
   // The request MovieRequest answers without the make-movie dialog: the format (an index in the
   // movie plug-ins' format list), the movie's path and the clock times to render from and to.
@@ -98,4 +102,5 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   bool realtimeViewMade_ = false;
   std::unique_ptr<PlugOutputBlock> movieBlock_;
   CMovieRequest movie_;
+  std::unique_ptr<CRenderWorkers> renderWorkers_;
 };

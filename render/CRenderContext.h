@@ -2,7 +2,8 @@
 // What one tracing worker writes while a render runs: its ray counts, its lists of enclosing
 // objects, its ray recursion tree with the occluder cache, its object scratch and what shading
 // writes. The render job owns one context per worker; the rays a worker traces carry its context,
-// and the job adds the counts into its own statistics when a pass ends.
+// and the job adds the counts into its own statistics when a pass ends. A context keeps to cache
+// lines of its own: the workers' contexts lie side by side on the heap.
 #include <cstdint>
 
 #include "materials/CShadingScratch.h"
@@ -10,12 +11,13 @@
 #include "math/CRayTreeNode.h"
 #include "math/CRenderStats.h"
 #include "math/Random.h"
+#include "math/CacheLine.h"
 #include "render/CEnclosureLists.h"
 #include "scene/CTraceScratch.h"
 
 class CRay;
 
-class CRenderContext {
+class alignas(kCacheLine) CRenderContext {
  public:
   // The sub-pixel ring pattern's positions (CRenderJob::kRingSize).
   static constexpr int32_t kRingOrderSize = 256;

@@ -78,8 +78,13 @@ int32_t CRenderPasses::Begin(const Rects& rects, QRect& rect, C3dVector& eye) {
 }
 
 CRenderWorkers& CRenderPasses::Workers() {
-  if (!workers_ || workers_->Count() != job_.WorkerCount())
-    workers_ = std::make_unique<CRenderWorkers>(job_.WorkerCount());
+  if (pool_ && pool_->Count() == job_.WorkerCount() && !pool_->Running()) {
+    workers_ = pool_;
+  } else {
+    if (!ownWorkers_ || ownWorkers_->Count() != job_.WorkerCount())
+      ownWorkers_ = std::make_unique<CRenderWorkers>(job_.WorkerCount());
+    workers_ = ownWorkers_.get();
+  }
   return *workers_;
 }
 

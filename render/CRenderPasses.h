@@ -40,8 +40,12 @@ class CRenderPasses {
     QRect destination;
   };
 
-  CRenderPasses(CRenderJob& job, CRenderInterrupt& interrupt, CProgress* progress = nullptr)
-      : job_(job), interrupt_(interrupt), progress_(progress) {}
+  // pool: workers the caller keeps from render to render, so that a render does not start its
+  // threads anew. The passes start a pool of their own without one, when its count is not the
+  // job's, or while it is busy (a render started from within another's pause).
+  CRenderPasses(CRenderJob& job, CRenderInterrupt& interrupt, CProgress* progress = nullptr,
+                CRenderWorkers* pool = nullptr)
+      : job_(job), interrupt_(interrupt), progress_(progress), pool_(pool) {}
 
   // 0 done, 24 stopped by the user (the place kept), 9 when the picture, the light table or the
   // ray tree cannot be prepared or a child ray found no tree node. Not interactive: one level at
@@ -76,7 +80,8 @@ class CRenderPasses {
   int32_t Begin(const Rects& rects, QRect& rect, C3dVector& eye);
   uint32_t Ticks() const;
   bool Accumulating() const;
-  // The pool, made for the job's worker count at the first pass and kept for the following ones.
+  // The caller's pool when it fits and is free, else the passes' own, made for the job's worker
+  // count at the first pass that needs it and kept for the following ones.
   CRenderWorkers& Workers();
   // Adds pieces of at most span columns of row y, from begin to end.
   void AddPieces(int32_t y, int32_t begin, int32_t end, int32_t span);
@@ -113,7 +118,9 @@ class CRenderPasses {
   CRenderJob& job_;
   CRenderInterrupt& interrupt_;
   CProgress* progress_;
-  std::unique_ptr<CRenderWorkers> workers_;
+  CRenderWorkers* pool_;
+  std::unique_ptr<CRenderWorkers> ownWorkers_;
+  CRenderWorkers* workers_ = nullptr;  // the pool of the running pass
   CImage* picture_ = nullptr;
   uint32_t* pixels_ = nullptr;
   int32_t width_ = 0;

@@ -100,9 +100,11 @@ void CRenderWorkers::Pause(const Poll& poll, const Quiet& quiet) {
 }
 
 bool CRenderWorkers::Run(int32_t count, const Task& task, const Poll& poll, const Quiet& quiet) {
+  if (running_) return true;  // the threads belong to the batch that runs: nothing is traced
   stop_.store(false);
   next_.store(0);
   if (count <= 0) return false;
+  running_ = true;
   const bool threads = workers_ > 1 && Start();
   caller_ = std::this_thread::get_id();
   callerPoll_ = &poll;
@@ -136,5 +138,6 @@ bool CRenderWorkers::Run(int32_t count, const Task& task, const Poll& poll, cons
   }
   callerPoll_ = nullptr;
   task_ = nullptr;
+  running_ = false;
   return stop_.load();
 }

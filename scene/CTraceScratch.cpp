@@ -1,7 +1,5 @@
 #include "scene/CTraceScratch.h"
 
-#include <new>
-
 #include "scene/C3dObject.h"
 #include "scene/CBooleanHits.h"
 
@@ -19,9 +17,7 @@ bool CTraceScratch::Prepare(const std::vector<C3dObject*>& objects) {
   }
   if (objects.size() != count_) {
     count_ = 0;
-    slots_.reset(new (std::nothrow) CObjectScratch[objects.size()]);
-    mailboxes_.reset(new (std::nothrow) uint64_t[objects.size()]());
-    if (!slots_ || !mailboxes_) return false;
+    if (!slots_.Make(objects.size()) || !mailboxes_.Make(objects.size())) return false;
     count_ = uint32_t(objects.size());
   }
   // A mailbox or memo of an earlier ray never matches a later serial, so both may stay; the
@@ -34,8 +30,8 @@ bool CTraceScratch::Prepare(const std::vector<C3dObject*>& objects) {
     slot.hits.Clear();
     if (!slot.hits.IsValid() || !objects[i]->NewTraceMemo(slot.memo)) {
       count_ = 0;
-      slots_.reset();
-      mailboxes_.reset();
+      slots_.Reset();
+      mailboxes_.Reset();
       return false;
     }
   }

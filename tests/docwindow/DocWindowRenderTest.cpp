@@ -13,6 +13,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 #include "quorl/CMemPool.h"
+#include "render/CRenderWorkers.h"
 #include "render/sky/C3dBaseSky.h"
 
 namespace {
@@ -252,6 +253,24 @@ TEST_F(DocRender, TheRenderCommandsRender) {
   EXPECT_EQ(rndr, CDocWindow::kRenderRequested);
   EXPECT_EQ(crnd, CDocWindow::kRenderRequested);
   EXPECT_EQ(docPeers.reports, 1) << "the heartbeat ran the requested render";
+}
+
+TEST_F(DocWindowTest, RendersTraceOnTheProgramsOneWorkerPool) {
+  CRenderWorkers* pools[2] = {};
+  size_t threads[2] = {};
+  RunOnHeartbeat([&](CDocWindow& w) {
+    for (int render = 0; render < 2; ++render) {
+      PressRenderButton(w, "clear & render button");
+      ASSERT_EQ(w.RenderPass(), 0) << render;
+      pools[render] = peers.RenderWorkers();
+      threads[render] = pools[render] ? pools[render]->Threads() : 0;
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_NE(pools[0], nullptr);
+  EXPECT_EQ(pools[1], pools[0]) << "one pool for the program's life";
+  EXPECT_EQ(threads[0], size_t(CRenderWorkers::MachineCount() - 1)) << "the window's render ran on it";
+  EXPECT_EQ(threads[1], threads[0]) << "its threads started once";
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -19,6 +21,7 @@
 #include "EveryKindScene.h"
 #include "SmallBenchScenes.h"
 #include "bench/BenchScenes.h"
+#include "math/CacheLine.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
 #include "render/CRenderPasses.h"
@@ -60,8 +63,8 @@ struct WorkersRender {
     scene.job.target = &target;
     built = scene.job.SetWorkerCount(workers) && c.build(scene) && scene.Prepare();
   }
-  int32_t Run(CRenderInterrupt& interrupt) {
-    CRenderPasses passes(scene.job, interrupt);
+  int32_t Run(CRenderInterrupt& interrupt, CRenderWorkers* pool = nullptr) {
+    CRenderPasses passes(scene.job, interrupt, nullptr, pool);
     return pass.adaptive ? passes.AdaptivePass(rects) : passes.ProgressivePass(pass.interactive, rects);
   }
   // Adds every traced colour into an accumulation buffer as the second of two passes, over what
@@ -372,6 +375,130 @@ TEST(RenderWorkers, APassKeepsMoreThanOneWorkerBusy) {
   }
   EXPECT_EQ(pixels, uint32_t(kWorkersWidth * kWorkersHeight)) << "every pixel once";
   EXPECT_GT(busy, 1u);
+}
+
+TEST(RenderWorkers, ARunInsideAnotherOnTheSamePoolRunsNothing) {
+  using Look = CRenderWorkers::Look;
+  for (const uint32_t count : {1u, 4u}) {
+    CRenderWorkers workers(count);
+    std::atomic<int32_t> outerItems = 0;
+    int32_t innerItems = 0, polls = 0;
+    bool runningInPause = false, innerStopped = false;
+    const bool stopped = workers.Run(
+        50,
+        [&](uint32_t, int32_t) {
+          outerItems.fetch_add(1);
+          for (int pixel = 0; pixel < 10 && !workers.Stopping(); ++pixel) std::this_thread::yield();
+        },
+        [&] { return ++polls % 5 == 0 ? Look::kPause : Look::kGoOn; },
+        [&](int32_t) {
+          runningInPause = workers.Running();
+          if (!innerStopped)
+            innerStopped = workers.Run(
+                10, [&](uint32_t, int32_t) { ++innerItems; }, [] { return Look::kGoOn; });
+          return false;
+        });
+    EXPECT_FALSE(stopped) << count << ": the inner run does not stop the outer one";
+    EXPECT_EQ(outerItems.load(), 50) << count;
+    EXPECT_TRUE(runningInPause) << count;
+    EXPECT_TRUE(innerStopped) << count << ": the busy pool answers as stopped";
+    EXPECT_EQ(innerItems, 0) << count;
+    EXPECT_FALSE(workers.Running()) << count;
+  }
+}
+
+TEST(RenderWorkers, RendersShareTheCallersPoolAndItsThreads) {
+  const WorkersPass& p = kWorkersPasses[1];
+  const WorkersScene& c = kWorkersScenes[2];
+  WorkersRender alone(c, p, 4);
+  ASSERT_TRUE(alone.built);
+  ScriptedInterrupt never;
+  ASSERT_EQ(alone.Run(never), CRenderPasses::kDone);
+  CRenderWorkers pool(4);
+  for (int render = 0; render < 3; ++render) {
+    WorkersRender shared(c, p, 4);
+    ASSERT_TRUE(shared.built);
+    ASSERT_EQ(shared.Run(never, &pool), CRenderPasses::kDone) << render;
+    EXPECT_EQ(shared.FirstDifference(alone.picture), -1) << render;
+    EXPECT_EQ(pool.Threads(), 3u) << render << ": the pool's threads traced, started once";
+  }
+  // A pool of another count than the job's stays unused.
+  CRenderWorkers other(2);
+  WorkersRender mismatched(c, p, 4);
+  ASSERT_TRUE(mismatched.built);
+  ASSERT_EQ(mismatched.Run(never, &other), CRenderPasses::kDone);
+  EXPECT_EQ(mismatched.FirstDifference(alone.picture), -1);
+  EXPECT_EQ(other.Threads(), 0u);
+}
+
+// A user whose first answer, asked while the pool's workers trace or park, starts another render
+// on the same pool.
+class NestingInterrupt : public ScriptedInterrupt {
+ public:
+  NestingInterrupt(WorkersRender& inner, CRenderWorkers& pool) : inner_(inner), pool_(pool) {}
+  bool Stop(bool dispatch) override {
+    if (innerResult < 0) {
+      ScriptedInterrupt never;
+      innerResult = inner_.Run(never, &pool_);
+    }
+    return ScriptedInterrupt::Stop(dispatch);
+  }
+  int32_t innerResult = -1;
+
+ private:
+  WorkersRender& inner_;
+  CRenderWorkers& pool_;
+};
+
+TEST(RenderWorkers, ARenderStartedInAnotherRendersPauseTracesWithAPoolOfItsOwn) {
+  ScriptedInterrupt never;
+  for (const WorkersPass& p : {kWorkersPasses[1], kWorkersPasses[2]}) {
+    WorkersRender outerAlone(kWorkersScenes[2], p, 4), innerAlone(kWorkersScenes[0], p, 4);
+    ASSERT_TRUE(outerAlone.built && innerAlone.built);
+    ASSERT_EQ(outerAlone.Run(never), CRenderPasses::kDone) << p.name;
+    ASSERT_EQ(innerAlone.Run(never), CRenderPasses::kDone) << p.name;
+    CRenderWorkers pool(4);
+    WorkersRender outer(kWorkersScenes[2], p, 4), inner(kWorkersScenes[0], p, 4);
+    ASSERT_TRUE(outer.built && inner.built);
+    NestingInterrupt user(inner, pool);
+    ASSERT_EQ(outer.Run(user, &pool), CRenderPasses::kDone) << p.name;
+    ASSERT_EQ(user.innerResult, CRenderPasses::kDone) << p.name << ": the inner render ran whole";
+    EXPECT_EQ(inner.FirstDifference(innerAlone.picture), -1) << p.name;
+    EXPECT_EQ(outer.FirstDifference(outerAlone.picture), -1) << p.name;
+  }
+}
+
+TEST(RenderWorkers, EachWorkersContextAndScratchKeepToCacheLinesOfTheirOwn) {
+  // Scene A's three objects (a mailbox array of 24 bytes) and scene B's hundred and two.
+  for (const WorkersScene& c : {kWorkersScenes[0], kWorkersScenes[1]}) {
+    WorkersRender render(c, kWorkersPasses[0], 8);
+    ASSERT_TRUE(render.built) << c.name;
+    CRenderJob& job = render.scene.job;
+    C3dVector corner, eye;
+    job.GetViewOrigin(corner, eye);
+    ASSERT_TRUE(CRenderJob::CollectEnclosingObjects(job, eye)) << c.name;
+    std::map<uintptr_t, uint32_t> owner;  // line -> worker
+    uint32_t shared = 0, misaligned = 0;
+    const auto claim = [&](uint32_t worker, const void* begin, size_t bytes) {
+      misaligned += reinterpret_cast<uintptr_t>(begin) % kCacheLine != 0;
+      const uintptr_t first = reinterpret_cast<uintptr_t>(begin) / kCacheLine;
+      const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + bytes - 1) / kCacheLine;
+      for (uintptr_t line = first; line <= last; ++line) {
+        const auto [at, fresh] = owner.emplace(line, worker);
+        shared += !fresh && at->second != worker;
+      }
+    };
+    for (uint32_t w = 0; w < job.WorkerCount(); ++w) {
+      CRenderContext& context = job.Context(w);
+      CTraceScratch& scratch = context.objects;
+      ASSERT_GT(scratch.Count(), 1u) << c.name;
+      claim(w, &context, sizeof context);
+      claim(w, scratch.Mailboxes(), scratch.Count() * sizeof(uint64_t));
+      claim(w, &scratch.Slot(0), scratch.Count() * sizeof(CObjectScratch));
+    }
+    EXPECT_EQ(misaligned, 0u) << c.name;
+    EXPECT_EQ(shared, 0u) << c.name << ": lines shared between workers";
+  }
 }
 
 TEST(RenderWorkers, AStopReachesWorkersInTheMiddleOfAnItem) {
