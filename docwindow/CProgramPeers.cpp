@@ -117,11 +117,8 @@ int32_t CProgramPeers::DocumentCommand(FourCC code) {
       return window->UngroupSelection();
     case MakeFourCC("crep"):
       return window->CreatePathCommand();
-    case MakeFourCC("edit"): {
-      // With nothing selected the window has already said so in a warning: no failure to report.
-      const int32_t result = window->EditSelection();
-      return result == kResultNotHandled ? kResultOK : result;
-    }
+    case MakeFourCC("edit"):
+      return window->EditSelection();
     case MakeFourCC("help"):
       window->OpenHelp();
       return 0;
