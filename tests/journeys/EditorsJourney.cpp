@@ -105,17 +105,20 @@ TEST(Journey, TheMaterialEditorNamesItsChannelsRendersItsPreviewAndShowsItsHelpL
 TEST(Journey, EditObjectOnAnObjectWithoutAnEditorSaysSoInItsOwnWords) {
   Journey j("no_editor");
   ASSERT_TRUE(j.StartAndEndSplash());
-  const QRect console = j.Console();
+  // Warnings open in the middle of the console; elsewhere the palettes' previews may change.
+  const QRect whole = j.Console();
+  const QPoint middle = Journey::Centre(whole);
+  const QRect console{middle.x - 320, middle.y - 160, middle.x + 320, middle.y + 160};
   const QRect view = j.ViewArea();
   j.MoveTo({view.right + 150, view.bottom + 60});
-  ASSERT_TRUE(j.WaitUntilStill());
+  ASSERT_TRUE(j.WaitUntilStill(console));
 
   // Ctrl+T shows a warning box; Return closes it. The box: what changed on the screen.
   auto warning = [&](const std::string& step, CImage& box) {
     const CImage before = j.Screen();
     j.Key("t", Journey::kCtrl);
     EXPECT_TRUE(j.WaitForChange(before, console)) << step << ": no warning";
-    j.WaitUntilStill();
+    j.WaitUntilStill(console);
     box = j.Screen();
     j.Shot(step);
     const QRect shown = ChangedBounds(before, box, console);
@@ -133,7 +136,7 @@ TEST(Journey, EditObjectOnAnObjectWithoutAnEditorSaysSoInItsOwnWords) {
     j.Click("create palette", kind);
     ASSERT_TRUE(j.WaitForChange(before, view)) << kind;
     j.MoveTo({view.right + 150, view.bottom + 60});
-    ASSERT_TRUE(j.WaitUntilStill());
+    ASSERT_TRUE(j.WaitUntilStill(console));
     const QRect box = warning(std::string("2-") + kind, std::string(kind) == "sphere" ? sphere : water);
     ASSERT_EQ(box, nothingBox) << kind << ": the warning box stands elsewhere";
   }
