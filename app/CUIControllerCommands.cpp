@@ -140,7 +140,6 @@ int32_t CUIController::DoCommand(FourCC code) {
     case MakeFourCC("crep"):
     case MakeFourCC("dupl"):
     case MakeFourCC("repl"):
-    case MakeFourCC("edit"):
     case MakeFourCC("flya"):
     case MakeFourCC("grup"):
     case MakeFourCC("ugrp"):
@@ -153,6 +152,12 @@ int32_t CUIController::DoCommand(FourCC code) {
       if (!doc) return kResultHandled;
       const int32_t err = p->DocumentCommand(code);
       return err ? err : kResultHandled;
+    }
+    case MakeFourCC("edit"): {
+      if (!doc) return kResultHandled;
+      // With nothing selected the document window has said so in a warning: no failure to report.
+      const int32_t err = p->DocumentCommand(code);
+      return err && err != kResultNotHandled ? err : kResultHandled;
     }
     case MakeFourCC("pgst"):
       if (doc) p->DocumentCommand(code);

@@ -225,6 +225,14 @@ class CDocWindow : public CPaletteCanvas,
   int32_t AnnounceChange(int32_t how);
   int32_t AddedKey();
   int32_t AutoKeyMainCamera(int32_t parameter);
+  // The entries of the "warnings_" text list that ShowWarning shows.
+  enum Warning : int32_t {
+    kWarningRenderMemory = 0,
+    kWarningHelpFailed = 3,
+    kWarningHelpMissing = 4,
+    kWarningNoEditor = 5,
+    kWarningNothingToEdit = 6,
+  };
   void ShowWarning(int32_t n);
 
   // --- naming ---------------------------------------------------------------------------------

@@ -48,7 +48,6 @@ constexpr uint32_t kRenderWaterBoth = 0x20000000;
 // Object flags word of the shaped lights.
 constexpr uint32_t kLightFlagsCleared = 0x2000000 | 0x8000000;
 constexpr uint32_t kLightFlagsSet = 0x4000000 | 0x10000000;
-constexpr double kLightIntensity = 5.0, kLightRadius = 1.0;
 constexpr double kSymLatticeClipMin = 0.03;
 constexpr int32_t kTerrainFirstKey = 7, kTerrainLastKey = 11;
 
@@ -148,8 +147,9 @@ bool KeyHeld(int32_t key) {
 
 void SetUpLight(C3dObject& object, bool shaped) {
   if (auto* light = dynamic_cast<C3dLight*>(&object)) {
-    light->SetIntensity(kLightIntensity);
-    light->SetRadius(kLightRadius);
+    light->SetColor(CRGBColor(1.0f, 1.0f, 1.0f));
+    light->SetIntensity(C3dLight::kNewIntensity);
+    light->SetRadius(C3dLight::kNewRadius);
   }
   object.SetRenderFlags(C3dLight::kRenderIsLight | C3dLight::kRenderShapedLight, true);
   if (!shaped) return;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kNoEditorWarning = 0;
-
 // Shift adds to the selection instead of replacing it.
 bool Exclusive() {
   CAppl* appl = CAppl::Appl();
@@ -25,7 +23,7 @@ int32_t CDocWindow::EditSelection() {
   uint32_t cursor = 0;
   C3dObject* object = selection_.Next(cursor);
   if (!object) {
-    ShowWarning(kNoEditorWarning);
+    ShowWarning(kWarningNothingToEdit);
     return kResultNotHandled;
   }
   if (object->GetFamily() == MakeFourCC("lght")) {
@@ -39,7 +37,7 @@ int32_t CDocWindow::EditSelection() {
     return peers_ ? peers_->EditTerrain(object) : 0;
   if (kind == MakeFourCC("tmsh")) return peers_ ? peers_->EditMeshes(ObjectTable()) : 0;
   if (kind == MakeFourCC("toru")) return peers_ ? peers_->EditSelectedTori() : 0;
-  ShowWarning(kNoEditorWarning);
+  ShowWarning(kWarningNoEditor);
   return kResultOK;
 }
 

@@ -18,9 +18,6 @@ constexpr const char* kDefaultHelpFile = "Tarnvale 3D.hlp";
 constexpr const char* kHelpIndex = "index.html";
 constexpr const char* kHelpFolder = "help";
 constexpr const char* kOldHelpExtension = ".hlp";
-// Warnings of the "warnings_" list.
-constexpr int32_t kWarningHelpFailed = 3;
-constexpr int32_t kWarningHelpMissing = 4;
 constexpr int32_t kErrorNoViewer = -43;
 constexpr int32_t kErrorBadName = -37;
 constexpr int32_t kErrorUnreadable = -36;

@@ -35,8 +35,6 @@ namespace {
 // A light's own material glows half see-through; any other object's neither glows nor is.
 constexpr float kLightTransparency = 0.5f;
 constexpr int32_t kTransValue = C3dBaseMaterial::kTrans - C3dBaseMaterial::kColorChannels;
-// A new light that replaces no light.
-constexpr double kNewLightIntensity = 5.0, kNewLightRadius = 1.0;
 constexpr uint32_t kTrackerGrowth = 8;
 
 enum class Preparation { kNone, kTerrain, kSymLattice, kStone, kTorus, kLight };
@@ -110,8 +108,8 @@ void SetLightBlock(C3dLight& light, const C3dObject& old) {
     return;
   }
   light.SetColor(CRGBColor(1.0f, 1.0f, 1.0f));
-  light.SetIntensity(kNewLightIntensity);
-  light.SetRadius(kNewLightRadius);
+  light.SetIntensity(C3dLight::kNewIntensity);
+  light.SetRadius(C3dLight::kNewRadius);
 }
 
 void CopyFlagWords(C3dObject& to, const C3dObject& from) {

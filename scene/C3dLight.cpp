@@ -32,6 +32,13 @@ int32_t C3dLight::CopyTo(C3dElement* destination) const {
   return C3dObject::CopyTo(destination);
 }
 
+void C3dLight::SetDefaults() {
+  colour_ = CRGBColor(1.0f, 1.0f, 1.0f);
+  intensity_ = kNewIntensity;
+  radius_ = kNewRadius;
+  SetRenderFlags(kRenderIsLight, true);
+}
+
 void C3dLight::SetLightMaterial(C3dBaseMaterial* material) {
   if (material == lightMaterial_) return;
   if (lightMaterial_ && lightMaterial_->DropUse() <= 0) DeleteElement(lightMaterial_);

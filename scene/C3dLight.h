@@ -23,6 +23,10 @@ class C3dLight : public C3dObject {
   static constexpr FourCC kLightFamily = MakeFourCC("lght");
   static constexpr uint32_t kLightRecordSize = 192;
   static constexpr uint32_t kLightRecordReserved = 128;
+  // What a new light shines with, whether a create command, a conversion or its class creator
+  // made it.
+  static constexpr double kNewIntensity = 5.0;
+  static constexpr double kNewRadius = 1.0;
 
   enum Params : int32_t {
     kParamColor = 7,
@@ -50,7 +54,8 @@ class C3dLight : public C3dObject {
   // Colour, intensity, radius and shadow ambient, then the object part; the light material is
   // not copied.
   int32_t CopyTo(C3dElement* destination) const override;
-  void SetDefaults() override {}
+  // A new light shines white at once: the new intensity and radius, and the renderer's light mark.
+  void SetDefaults() override;
   void DiscardReadState() override;
   uint32_t GetRecordSize() const override { return C3dObject::GetRecordSize() + kLightRecordSize; }
   int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset) override;

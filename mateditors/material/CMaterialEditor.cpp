@@ -257,6 +257,11 @@ int32_t CMaterialEditor::UndoEdit() {
   return kHandled;
 }
 
+void CMaterialEditor::ShowPreviewPicture(bool redraw) {
+  if (auto* image = dynamic_cast<CImElement*>(previewElement_); image && preview_.Picture())
+    image->SetImage(*preview_.Picture(), redraw);
+}
+
 void CMaterialEditor::RestartPreview() {
   preview_.SetMaterial(&working_);
   preview_.Renderer().Restart(true);
@@ -380,8 +385,7 @@ int32_t CMaterialEditor::Heartbeat(CCFEntryParms* parms) {
     if (appl->InterruptionInQueue()) return 0;
   if (preview_.Renderer().Pending()) {
     const int32_t result = preview_.Render(nullptr, previewRect_);
-    if (auto* image = dynamic_cast<CImElement*>(previewElement_); image && preview_.Picture())
-      image->SetImage(*preview_.Picture(), true);
+    ShowPreviewPicture(true);
     return result;
   }
   return 0;

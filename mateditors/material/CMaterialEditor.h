@@ -57,6 +57,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
     kVolumeShadingMenu = 704,
     kPreviewObjectMenu = 800,
     kHelpTexts = 100,
+    kSliderNames = 105,
   };
   static constexpr const char* kMaterialNameList = "time controls menu name";
   static constexpr const char* kDefaultMaterialName = "Material";
@@ -78,6 +79,8 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   static constexpr int32_t kBumpSlider = 4;
   // The volume colour dot: entry 5 of "grid top"; its parameter.
   static constexpr int32_t kVolumeDotEntry = 5;
+  // The slider row's entries: the bar, the number, the name.
+  static constexpr int32_t kSliderNameEntry = 2;
   static constexpr int32_t kVolumeColorParam = C3dBaseMaterial::kParamVolumeColor;
   // Colour component per packed step (1 / 255).
   static constexpr float kColorStep = 0.003921569f;
@@ -143,6 +146,8 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t EvaluateAtTime(double time, bool renderNow);
   int32_t HandleStripRequest(int32_t code);
   void RestartPreview();
+  // Puts what the preview renderer has drawn so far into the preview element.
+  void ShowPreviewPicture(bool redraw);
   static int32_t HeartbeatCallback(void* data, CCFEntryParms* parms);
   int32_t Heartbeat(CCFEntryParms* parms);
   CElement* FindHelpElement(CElement* element, QPoint point);

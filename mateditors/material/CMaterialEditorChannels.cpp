@@ -20,6 +20,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
+#include "quorl/CIxText.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
 
@@ -83,11 +84,15 @@ int32_t CMaterialEditor::BindGridElements() {
   gridTop_->SetButtonDownProc(ForwardEventAsMessage);
   gridBottom_->SetButtonDownProc(ForwardEventAsMessage);
   valueSliders_->SetButtonDownProc(ForwardEventAsMessage);
+  CIxText sliderNames(Environment(), kSliderNames);
+  CIxTxHolder namesHeld(&sliderNames);
   for (int32_t s = 0; s < kSliderCount; ++s) {
     CElement* r = sliderRows_[size_t(s)];
-    if (!r || r->Descendency().size() < 2) return kResultNotFound;
+    if (!r || r->Descendency().size() <= size_t(kSliderNameEntry)) return kResultNotFound;
     for (CElement* part : r->Descendency()) part->SetGroup(kCanvasName);
     if (auto* bar = dynamic_cast<CImElement*>(Entry(r, 0)); bar && s >= 5) bar->SetIndex(1, false);
+    if (auto* name = dynamic_cast<CTxElement*>(Entry(r, kSliderNameEntry)); name && namesHeld.IsHeld())
+      SetElementLocalText(name, sliderNames.Text(s), false, -1);
   }
   standardMat_ = dynamic_cast<CImElement*>(FindSubElement(middle_, "standard mat"));
   volumeText_ = FindSubElement(middle_, "volume text");
@@ -114,7 +119,7 @@ int32_t CMaterialEditor::BindGridElements() {
                                                  {previewElement_, 11}};
   for (const auto& [element, number] : helps)
     if (element) element->SetValue(kHelpValue, number);
-  // The rows carry no captions of their own: the status line names them.
+  // The status line says what a row or slider does; its caption says which channel it is.
   for (int32_t row = 0; row < kRowCount; ++row)
     if (rows_[size_t(row)]) rows_[size_t(row)]->SetValue(kHelpValue, kRowHelpBase + row);
   for (int32_t slider = 0; slider < kSliderCount; ++slider)
@@ -450,9 +455,9 @@ int32_t CMaterialEditor::TrackValueSliders(QPoint desktop) {
       taken = true;
       CElement* bar = Entry(row, 0);
       const QRect b = bar->PhLocation();
-      const int32_t right = b.right - r.left;
-      const int32_t x = point.x - r.left;
-      SetSliderValue(s, 1.0f - float(x) / float(std::max(1, right)), 0, true);
+      // The value grows towards the bar's left end, whatever the bar's place in its row.
+      const int32_t x = point.x - b.left;
+      SetSliderValue(s, 1.0f - float(x) / float(std::max(1, b.right - b.left)), 0, true);
       break;
     }
   }

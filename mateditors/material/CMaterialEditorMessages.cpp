@@ -394,6 +394,8 @@ int32_t CMaterialEditor::EvaluateAtTime(double time, bool renderNow) {
   if (renderNow) {
     for (int32_t guard = 0; guard < 100000 && preview_.Renderer().Pending(); ++guard)
       preview_.Render(nullptr, previewRect_);
+    // Rendered at once, it must also show at once: the heartbeat finds nothing left to draw.
+    ShowPreviewPicture(true);
   }
   return kResultOK;
 }

@@ -16,6 +16,7 @@
 #include "math/C3dMatrix.h"
 #include "objects/C3dBaseCamera.h"
 #include "scene/animation/CAnimTrack.h"
+#include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 
 namespace {
@@ -320,6 +321,29 @@ TEST_F(DocCreate, CreatePathFromNothingOrFromEachKeyedObject) {
     EXPECT_EQ(w.EditBuffer().Ring().Undo(), 0);
     EXPECT_EQ(w.RebuildObjectLists(true), 0);
     EXPECT_EQ(w.ObjectTable().Count(), objects);
+  });
+}
+
+TEST_F(DocCreate, EveryNewLightShinesWhiteAtIntensityFiveAndIsMarkedAsALight) {
+  using Make = int32_t (CDocWindow::*)();
+  const std::pair<const char*, Make> lights[] = {
+      {"radial", &CDocWindow::CreateRadialLight},          {"spot", &CDocWindow::CreateSpotlight},
+      {"square spot", &CDocWindow::CreateSquareSpotlight}, {"parallel", &CDocWindow::CreateParallelLight},
+      {"cylinder", &CDocWindow::CreateCylinderLight},
+  };
+  constexpr uint32_t kLightFlags = C3dLight::kRenderIsLight | C3dLight::kRenderShapedLight;
+  RunWithWindow([&](CDocWindow& w) {
+    for (const auto& [kind, make] : lights) {
+      (w.*make)();
+      auto* light = dynamic_cast<C3dLight*>(Selected(w));
+      ASSERT_NE(light, nullptr) << kind;
+      EXPECT_EQ(light->Color().r, 1.0f) << kind;
+      EXPECT_EQ(light->Color().g, 1.0f) << kind;
+      EXPECT_EQ(light->Color().b, 1.0f) << kind;
+      EXPECT_EQ(light->Intensity(), 5.0) << kind;
+      EXPECT_EQ(light->Radius(), 1.0) << kind;
+      EXPECT_EQ(light->RenderFlags() & kLightFlags, kLightFlags) << kind;
+    }
   });
 }
 

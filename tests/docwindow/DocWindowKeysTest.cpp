@@ -566,4 +566,46 @@ TEST_F(DocKeys, EnterSwitchesTheToolModeAndMakesTheTrackball) {
   EXPECT_TRUE(current);
 }
 
+// Edit Object (Ctrl+T) with nothing to edit says why in its own words: the selection has no
+// editor, or nothing is selected.
+TEST_F(DocKeys, EditObjectWithoutAnEditorSaysSoInItsOwnWords) {
+  using Make = int32_t (CDocWindow::*)();
+  struct Case {
+    const char* what;
+    Make make;  // null: nothing selected
+    const char* warning;
+  };
+  const std::string noEditor = "The selected object has no editor of its own.";
+  const Case cases[] = {
+      {"nothing selected", nullptr, "Select an object to edit first."},
+      {"a water plane", &CDocWindow::CreateWaterPlane, noEditor.c_str()},
+      {"a sphere", &CDocWindow::CreateSphere, noEditor.c_str()},
+      {"a cube", &CDocWindow::CreateCube, noEditor.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocProgram run;
+    std::vector<std::string> warnings;
+    int32_t result = -1;
+    run.RunOnHeartbeat([&](CDocWindow& w) {
+      if (c.make) (w.*c.make)();
+      // Every box that shows, each closed with Return: one warning and nothing after it.
+      std::vector<std::string>& seen = warnings;
+      auto note = [&seen](CConsole& console) {
+        for (CCanvas* canvas : console.ZOrder())
+          if (auto* box = dynamic_cast<CMessageBox*>(canvas); box && box->Visible())
+            seen.push_back(box->Message());
+      };
+      FromNow(run.script).WaitMs(5).Then(note);
+      run.script.WaitMs(5).Key(kVkReturn, 13);
+      run.script.WaitMs(30).Then(note);
+      run.script.WaitMs(5).Key(kVkReturn, 13);
+      // Ctrl+T; the warning said it all: no failure goes on to be reported.
+      result = run.appl.Controller().DoCommand(MakeFourCC("edit"));
+    });
+    EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(result, kResultHandled);
+  }
+}
+
 }  // namespace

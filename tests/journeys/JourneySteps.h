@@ -2,9 +2,11 @@
 // Checks that several journeys share: what a user sees of the palettes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "journeys/support/Journey.h"
+#include "app/widgets/CPopupMenuWindow.h"
 #include "quorl/CFileDialog.h"
 
 // The palettes that frame the view; the create palette lies in front of its two tabbed mates.
@@ -54,4 +56,42 @@ inline bool SaveAs(Journey& j, const std::string& folder, const std::string& nam
   j.Type(name);
   j.Click(Journey::Centre(ok));
   return j.WaitForFile(folder + "/" + name + ".tn3");
+}
+
+// The popups' own colours: their background and frame.
+inline constexpr uint32_t kPopupBackground = 0xF7F8FA;
+inline constexpr uint32_t kPopupFrame = 0x7A848E;
+
+// Where a popup opened: the pixels that changed to the popup's background or frame colour.
+inline QRect PopupArea(const CImage& before, const CImage& after) {
+  QRect r{1 << 20, 1 << 20, -1, -1};
+  for (int32_t y = 0; y < after.Height(); ++y)
+    for (int32_t x = 0; x < after.Width(); ++x) {
+      const uint32_t p = after.Pixel(x, y) & 0xFFFFFF;
+      if (p == (before.Pixel(x, y) & 0xFFFFFF) || (p != kPopupBackground && p != kPopupFrame)) continue;
+      r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+    }
+  return r.right < 0 ? QRect{} : r;
+}
+
+// Clicks an element that pops a menu up and then the menu's row (from 0, separators counted).
+// False (with a test failure) when no popup opened.
+inline bool ChooseFromPopup(Journey& j, const std::string& canvas, const std::string& element, int32_t row) {
+  const QRect button = j.Element(canvas, element);
+  j.MoveTo(Journey::Centre(button));
+  j.WaitUntilStill(button);
+  const CImage before = j.Screen();
+  j.Click(Journey::Centre(button));
+  if (!j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Width() > 20; })) {
+    ADD_FAILURE() << "no popup from " << element;
+    return false;
+  }
+  j.WaitUntilStill(PopupArea(before, j.Screen()));
+  const QRect popup = PopupArea(before, j.Screen());
+  const int32_t h = CPopupMenuWindow::kMinRowHeight;
+  const QPoint item{(popup.left + popup.right) / 2, popup.top + 1 + row * h + h / 2};
+  j.MoveTo(item);
+  j.WaitUntilStill(popup);
+  j.Click(item);
+  return true;
 }

@@ -10,22 +10,6 @@
 
 namespace {
 
-// The popups' own colours: their background and frame.
-constexpr uint32_t kPopupBackground = 0xF7F8FA;
-constexpr uint32_t kPopupFrame = 0x7A848E;
-
-// Where the popup opened: the pixels that changed to the popup's background or frame colour.
-QRect PopupArea(const CImage& before, const CImage& after) {
-  QRect r{1 << 20, 1 << 20, -1, -1};
-  for (int32_t y = 0; y < after.Height(); ++y)
-    for (int32_t x = 0; x < after.Width(); ++x) {
-      const uint32_t p = after.Pixel(x, y) & 0xFFFFFF;
-      if (p == (before.Pixel(x, y) & 0xFFFFFF) || (p != kPopupBackground && p != kPopupFrame)) continue;
-      r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-    }
-  return r.right < 0 ? QRect{} : r;
-}
-
 // The rows of the popup (inside its frame) that show something: text in several shades. A blank
 // row, or a separator's two lines, show at most three colours.
 int32_t DrawnRows(const CImage& screen, const QRect& popup, int32_t& rows) {

@@ -253,6 +253,9 @@ TEST_F(DeepTextureTest, AltWithASlotButtonShowsTheOtherPanelsOnThatSlot) {
         [&](CDocWindow&) {
           CDeepTextureEditor* editor = program.Editor();
           ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
+          // The phase and filter panels closed, as their rocks close them.
+          editor->PanelElement(CDeepTextureEditor::kPhasePanel)->Hide(false);
+          editor->PanelElement(CDeepTextureEditor::kFilterPanel)->Hide(false);
           editor->SelectNoiseComponent(0, true);
           CScriptDriver s = program.Script();
           WithModifiers(s, alt ? uint32_t(kModOption) : 0u,
@@ -473,6 +476,35 @@ TEST_F(DeepTextureTest, TheFilterTypeMenuSetsTheTypeOnlyWhenAnItemIsChosen) {
     EXPECT_EQ(undoType, c.undoCopy ? 7 : 9);
     EXPECT_EQ(shown, itemText);
   }
+}
+
+// Opened the first time, the editor shows its filter, noise and phase panels in the column
+// beside the components, each whole inside the dialog and clear of the others and of the rows.
+TEST_F(DeepTextureTest, TheFilterNoiseAndPhasePanelsFillTheColumnBesideTheComponents) {
+  std::string wrong;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CDeepTextureEditor* editor = Editor();
+        ASSERT_EQ(editor->EditTexture(nullptr, false), 0);
+        const QRect dialog = editor->PanelElement(CDeepTextureEditor::kMainPanel)->PhLocation();
+        // The component rows end with their reset buttons.
+        const int32_t rowsRight = editor->Element("c1 reset")->PhLocation().right;
+        std::vector<QRect> placed;
+        for (int32_t panel : {CDeepTextureEditor::kFilterPanel, CDeepTextureEditor::kNoisePanel,
+                              CDeepTextureEditor::kPhasePanel}) {
+          CElement* e = editor->PanelElement(panel);
+          const QRect r = e->PhLocation();
+          const std::string name = e->Name();
+          if (!e->IsShown()) wrong += name + " hidden; ";
+          if (QIntersect(r, dialog) != r) wrong += name + " leaves the dialog; ";
+          if (r.left < rowsRight) wrong += name + " covers the component rows; ";
+          for (const QRect& other : placed)
+            if (!QIsEmpty(QIntersect(r, other))) wrong += name + " overlaps another panel; ";
+          placed.push_back(r);
+        }
+      },
+      100);
+  EXPECT_EQ(wrong, "");
 }
 
 }  // namespace

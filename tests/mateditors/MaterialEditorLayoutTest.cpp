@@ -1,12 +1,14 @@
 // The material editor's layout as a user reads it: in both the surface and the volume layout
 // every value row of the grid stands level with the slider of its channel, and the status line
-// names the row or slider under the pointer, as the rows carry no captions.
+// names the row or slider under the pointer; rows and sliders carry their channels' names.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "MaterialEditorFixture.h"
+#include "app/ElementBinding.h"
 
 namespace {
 
@@ -74,6 +76,59 @@ TEST_F(MaterialEditorTest, TheStatusLineNamesTheRowUnderThePointer) {
   ASSERT_EQ(shown.size(), std::size(cases));
   for (size_t i = 0; i < shown.size(); ++i)
     EXPECT_EQ(shown[i].rfind(cases[i].starts, 0), 0u) << shown[i] << " for " << cases[i].starts;
+}
+
+// Every slider and every colour row carries its channel's name beside it, in both layouts.
+TEST_F(MaterialEditorTest, EverySliderAndColourRowCarriesItsChannelsName) {
+  const char* const sliders[CMaterialEditor::kSliderCount] = {
+      "Diffuse",    "Ambient",    "Specular", "Metallic", "Bump",      "Transparency",
+      "Reflection", "Refraction", "Density",  "Edge",     "Sharpness", "Quality"};
+  const char* const colours[CMaterialEditor::kColorRows] = {
+      "Diffuse colour", "Ambient colour", "Specular colour", "Highlight colour", "Transparency colour"};
+  std::string wrong;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        for (int32_t s = 0; s < CMaterialEditor::kSliderCount; ++s) {
+          const auto& parts = editor->SliderRow(s)->Descendency();
+          auto* name = parts.size() > size_t(CMaterialEditor::kSliderNameEntry)
+                           ? dynamic_cast<CTxElement*>(parts[size_t(CMaterialEditor::kSliderNameEntry)])
+                           : nullptr;
+          const std::string shown = name ? name->ShownText() : "(none)";
+          if (shown != sliders[s]) wrong += "slider " + std::to_string(s) + ": " + shown + "; ";
+        }
+        for (int32_t row = 0; row < CMaterialEditor::kColorRows; ++row) {
+          const std::string element = "color name " + std::to_string(row);
+          auto* name = dynamic_cast<CTxElement*>(FindSubElement(editor->Middle(), element));
+          const std::string shown = name && name->IsShown() ? name->ShownText() : "(none)";
+          if (shown != colours[row]) wrong += element + ": " + shown + "; ";
+        }
+      },
+      300);
+  EXPECT_EQ(wrong, "");
+}
+
+// Opening the editor renders the preview of the material: the preview element shows a picture of
+// several colours without any click, pointer or further heartbeat.
+TEST_F(MaterialEditorTest, ThePreviewShowsTheMaterialAsSoonAsTheEditorOpens) {
+  size_t colours = 0;
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        AddTaggedCube(w, 80, true);
+        CMaterialEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        auto* image = dynamic_cast<CImElement*>(editor->PreviewElement());
+        ASSERT_TRUE(image && image->Image());
+        const CImage& shown = *image->Image();
+        std::set<uint32_t> seen;
+        for (int32_t y = 0; y < shown.Height(); y += 2)
+          for (int32_t x = 0; x < shown.Width(); x += 2) seen.insert(shown.Pixel(x, y) & 0xFFFFFF);
+        colours = seen.size();
+      },
+      50);
+  EXPECT_GT(colours, 20u) << "the preview shows no rendered picture";
 }
 
 }  // namespace

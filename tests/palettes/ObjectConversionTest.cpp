@@ -192,6 +192,36 @@ TEST_F(ObjectConversion, LightsAreWhiteOrKeepTheOldLightsValues) {
   });
 }
 
+// Every new light, made by any create command, shines white; converted into any other kind of
+// light it hands that light on.
+TEST_F(ObjectConversion, EveryNewLightConvertedToEveryLightKindShinesWhite) {
+  const std::pair<const char*, Make> made[] = {
+      {"radial", &CDocWindow::CreateRadialLight},          {"spot", &CDocWindow::CreateSpotlight},
+      {"square spot", &CDocWindow::CreateSquareSpotlight}, {"parallel", &CDocWindow::CreateParallelLight},
+      {"cylinder", &CDocWindow::CreateCylinderLight},
+  };
+  const char* const targets[] = {"convert to radial light", "convert to spot light",
+                                 "convert to square spot light", "convert to parallel light"};
+  constexpr uint32_t kLightFlags = C3dLight::kRenderIsLight | C3dLight::kRenderShapedLight;
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    for (const auto& [kind, make] : made)
+      for (const char* target : targets) {
+        const std::string what = std::string(kind) + " light, " + target;
+        ASSERT_NE(Made(w, make), nullptr) << what;
+        ASSERT_EQ(converter.ConvertSelection(w, target, false), 0) << what;
+        auto* light = dynamic_cast<C3dLight*>(Selected(w));
+        ASSERT_NE(light, nullptr) << what;
+        EXPECT_EQ(light->Color().r, 1.0f) << what;
+        EXPECT_EQ(light->Color().g, 1.0f) << what;
+        EXPECT_EQ(light->Color().b, 1.0f) << what;
+        EXPECT_EQ(light->Intensity(), 5.0) << what;
+        EXPECT_EQ(light->Radius(), 1.0) << what;
+        EXPECT_EQ(light->RenderFlags() & kLightFlags, kLightFlags) << what;
+      }
+  });
+}
+
 struct ExcludedCase {
   const char* what;
   Make make;
