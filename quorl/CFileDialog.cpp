@@ -11,6 +11,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CFoStyle.h"
+#include "quorl/CMessageBox.h"
 #include "quorl/DialogColors.h"
 #include "quorl/QuorlTypes.h"
 
@@ -26,7 +27,7 @@ QRect DialogRect(CConsole* c) {
   return {x, y, x + CFileDialog::kWidth, y + CFileDialog::kHeight};
 }
 
-std::string Quoted(const fs::path& p) { return "\u201C" + p.string() + "\u201D"; }
+std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -161,11 +162,11 @@ void CFileDialog::Draw(const QRect& area) {
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(field, CDeviceContext::Brush::Solid(kDialogEdge));
   s.Draw(im, name_, {field.left + 6, field.top, field.right - 4, field.bottom}, area);
-  if (!message_.empty()) {
-    CFoStyle m = s;
-    m.size = kMessageSize;
-    m.color = kMessageColour;
-    m.Draw(im, message_, MessageRect(), area);
+  const std::vector<std::string> lines = MessageLines(message_);
+  const QRect m = MessageRect();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t top = m.top + int32_t(i) * kMessageLineHeight;
+    MessageStyle().Draw(im, lines[i], {m.left, top, m.right, top + kMessageLineHeight}, area);
   }
   for (const QRect& b : {OkRect(), CancelRect()}) {
     dc.FillRect(b, CDeviceContext::Brush::Solid(0xFFE1E5EAu));
@@ -174,6 +175,21 @@ void CFileDialog::Draw(const QRect& area) {
   s.align = CFoStyle::kCentre;
   s.Draw(im, mode_ == kOpen ? "Open" : "Save", OkRect(), area);
   s.Draw(im, "Cancel", CancelRect(), area);
+}
+
+CFoStyle CFileDialog::MessageStyle() {
+  CFoStyle s;
+  s.size = kMessageSize;
+  s.color = kMessageColour;
+  return s;
+}
+
+std::vector<std::string> CFileDialog::MessageLines(const std::string& message) {
+  if (message.empty()) return {};
+  std::vector<std::string> lines =
+      CMessageBox::BreakIntoLines(message, MessageStyle(), MessageRect().Width());
+  if (lines.size() > size_t(kMessageLines)) lines.resize(size_t(kMessageLines));
+  return lines;
 }
 
 int32_t CFileDialog::Accept() {

@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "quorl/CCanvas.h"
+#include "quorl/CFoStyle.h"
 
 class CFileDialog : public CCanvas {
  public:
   enum Mode { kOpen, kSave };
   static constexpr int32_t kRowHeight = 18;
   // The dialog's size; it opens in the middle of the console.
-  static constexpr int32_t kWidth = 420, kHeight = 324;
+  static constexpr int32_t kWidth = 420, kHeight = 340;
   static constexpr int32_t kRows = 10;
-  // The message line's text: its colour and size.
+  // The message's text: its colour, size, and the two lines it may take (a long path breaks at
+  // its slashes).
   static constexpr uint32_t kMessageColour = 0xFFA0281Eu;
-  static constexpr int32_t kMessageSize = 12;
+  static constexpr int32_t kMessageSize = 12, kMessageLineHeight = 15, kMessageLines = 2;
 
   // Starts in `folder`; when it is empty or cannot be listed, in the home folder.
   CFileDialog(Mode mode, const std::string& folder, const std::string& filter,
@@ -43,9 +45,12 @@ class CFileDialog : public CCanvas {
   // Why the last Return or OK did not choose (empty when nothing is said).
   const std::string& Message() const { return message_; }
   QRect RowRect(int32_t row) const;  // local, visible row
-  static QRect MessageRect() { return {12, 266, kWidth - 12, 286}; }
-  static QRect OkRect() { return {335, 292, 410, 314}; }
-  static QRect CancelRect() { return {250, 292, 325, 314}; }
+  static QRect MessageRect() { return {12, 266, kWidth - 12, 266 + kMessageLines * kMessageLineHeight}; }
+  static QRect OkRect() { return {335, 308, 410, 330}; }
+  static QRect CancelRect() { return {250, 308, 325, 330}; }
+  // The message's text style, and the message as its lines are drawn (at most kMessageLines).
+  static CFoStyle MessageStyle();
+  static std::vector<std::string> MessageLines(const std::string& message);
 
  protected:
   void Draw(const QRect& area) override;

@@ -269,11 +269,11 @@ TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
   } const cases[] = {
       {false, "", "Choose a file", false},
       {true, "", "Type a name", false},
-      {false, "nope.tn3", "There is no file \u201Cnope.tn3\u201D in", false},
+      {false, "nope.tn3", "There is no file \"nope.tn3\" in", false},
       {true, "missing/x", "There is no folder", false},
       {false, "missing/", "There is no folder", false},
-      {true, "a.tn3", "\u201Ca.tn3\u201D exists. Save again to replace it.", false},
-      {true, "box", "\u201Cbox.tn3\u201D is a folder.", false},
+      {true, "a.tn3", "\"a.tn3\" exists. Save again to replace it.", false},
+      {true, "box", "\"box.tn3\" is a folder.", false},
       {true, "locked/x", "cannot be written to: no permission", true},
       {false, "secret.tn3", "cannot be read: no permission", true},
   };
