@@ -208,3 +208,35 @@ TEST(Journey, APictureTextureLoadsFromATypedPath) {
   })) << "the preview does not show the picture";
   j.Shot("1-loaded");
 }
+
+TEST(Journey, AMovieGoesToATypedPathAndTheWholeAnimationWaitsForALength) {
+  Journey j("movie_typed");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  fs::create_directories(j.Folder() + "/home/movies");
+  MakeObject(j, "cube");
+
+  // Render > Make Movie… (the fourth menu, its fourth item).
+  ASSERT_TRUE(MenuCommand(j, 3, 4));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "make movie", "ok"); }))
+      << "no movie dialog";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  j.Shot("1-dialog");
+  // A new scene's animation has no length: the status line says why the whole animation is grey.
+  const uint32_t face = j.CanvasBackground("make movie");
+  const QRect status = j.Element("make movie", "movie status");
+  EXPECT_GT(ShareOf(j.Screen(), status, [&](uint32_t p) { return !NearColour(p, face, 24); }), 0.02)
+      << "no reason on the status line";
+
+  j.Click("make movie", "button working box");
+  CImage before = j.Screen();
+  j.Click("make movie", "set loc");
+  ASSERT_TRUE(ChooseByTypedPath(j, before, "~/movies/film"));
+  const QRect folder = j.Element("make movie", "dest loc");
+  ASSERT_TRUE(j.WaitFor(
+      [&](const CImage& s) { return !(ShareOf(s, folder, [&](uint32_t p) { return p == face; }) > 0.99); }));
+  j.Shot("2-chosen");
+  j.Click("make movie", "ok");
+  EXPECT_TRUE(j.WaitForFile(j.Folder() + "/home/movies/film.mp4", 120000))
+      << "no movie where the path points";
+  j.Shot("3-made");
+}
