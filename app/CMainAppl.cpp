@@ -12,6 +12,7 @@
 #include "app/Cursors.h"
 #include "app/widgets/CTextEditPopup.h"
 #include "app/widgets/IOProgress.h"
+#include "files/LastFolder.h"
 #include "objects/ObjectClasses.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
@@ -225,6 +226,21 @@ void CMainAppl::HandleQuit() { Tell(controller_.DoCommand(MakeFourCC("quit"))); 
 int32_t CMainAppl::HandleSuspend() {
   SetCursorNamed(nullptr, true);
   return 0;
+}
+
+std::string CMainAppl::DialogStartFolder() {
+  if (CShellPeers* peers = controller_.Peers()) {
+    const std::string document = peers->DocumentPath();
+    const size_t slash = document.rfind('/');
+    if (slash != std::string::npos && slash > 0) return document.substr(0, slash);
+  }
+  if (!CWinAppl::DialogStartFolder().empty()) return CWinAppl::DialogStartFolder();
+  return ReadLastFolder();
+}
+
+void CMainAppl::NoteChosenFolder(const std::string& folder) {
+  CWinAppl::NoteChosenFolder(folder);
+  WriteLastFolder(folder);  // a folder that cannot be kept is only not offered next time
 }
 
 int32_t CMainAppl::PutFile(CFileSp& out, bool& exists, const std::string& filter,

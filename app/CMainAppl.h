@@ -61,6 +61,11 @@ class CMainAppl : public CConsoleAppl {
   int32_t PutFile(CFileSp& out, bool& exists, const std::string& filter = {},
                   const std::string& defaultExtension = {}, const std::string& initialName = {}) override;
 
+  // File dialogs start in the open document's folder, else in the folder last chosen (kept
+  // beside the preferences from one start to the next), else in the home folder.
+  std::string DialogStartFolder() override;
+  void NoteChosenFolder(const std::string& folder) override;
+
   // Why start-up stopped ("" when it did not), with the error.
   const std::string& StartUpFailure() const { return failure_; }
   int32_t StartUpError() const { return failureError_; }

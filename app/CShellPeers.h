@@ -4,6 +4,7 @@
 // that the shell makes go through this one interface, which those folders implement together.
 // Without peers (or without a document window) the shell skips these steps.
 #include <cstdint>
+#include <string>
 
 #include "quorl/QGeometry.h"
 #include "quorl/QuorlTypes.h"
@@ -35,6 +36,8 @@ class CShellPeers {
   virtual int32_t OpenDocument(const CFileSp* file, bool merge, bool option) = 0;
   virtual int32_t Revert() = 0;
   virtual uint32_t DocumentFlags() = 0;
+  // Where the open document is stored ("" for one never saved, or none).
+  virtual std::string DocumentPath() { return {}; }
   virtual void SetDocumentFlags(uint32_t flags) = 0;
   // Display flag 8 on every selected object that is not a camera, then a redraw.
   virtual int32_t ShowSelectionAsBox(bool box) = 0;

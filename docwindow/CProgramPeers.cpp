@@ -46,6 +46,11 @@ uint32_t CProgramPeers::DocumentFlags() {
   return window ? window->DocumentFlags() : 0;
 }
 
+std::string CProgramPeers::DocumentPath() {
+  CDocWindow* window = Window();
+  return window ? window->FilePath() : std::string();
+}
+
 void CProgramPeers::SetDocumentFlags(uint32_t flags) {
   if (CDocWindow* window = Window()) window->SetDocumentFlags(flags);
 }

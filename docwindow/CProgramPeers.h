@@ -49,6 +49,7 @@ class CProgramPeers : public CShellPeers, public CDocWindowPeers {
   int32_t OpenDocument(const CFileSp* file, bool merge, bool option) override;
   int32_t Revert() override;
   uint32_t DocumentFlags() override;
+  std::string DocumentPath() override;
   void SetDocumentFlags(uint32_t flags) override;
   int32_t ShowSelectionAsBox(bool box) override;
   QPoint DocumentSize() override;

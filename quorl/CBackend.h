@@ -35,6 +35,8 @@ class CBackend {
   }
   // Asks the window system to minimise the window.
   virtual void Minimise() {}
+  // The window as the desktop's portals name a parent ("x11:<hex id>"); "" without one.
+  virtual std::string WindowHandle() const { return {}; }
   // Restores the window and brings it to the front (another copy of the program handed over).
   virtual void Raise() {}
   // Headless backends answer a scripted path for the next file dialog.

@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CFoStyle.h"
+#include "quorl/CMessageBox.h"
 #include "quorl/DialogColors.h"
 #include "quorl/QuorlTypes.h"
 
@@ -22,6 +26,8 @@ QRect DialogRect(CConsole* c) {
                 y = std::max(0, (c->Height() - CFileDialog::kHeight) / 2);
   return {x, y, x + CFileDialog::kWidth, y + CFileDialog::kHeight};
 }
+
+std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -40,8 +46,30 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
   while (std::getline(list, one, ';'))
     if (!one.empty()) filters_.push_back(one);
   SetBkColor(kDialogFace);
-  std::error_code ec;
-  Enter(folder.empty() ? fs::current_path(ec).string() : folder);
+  if (folder.empty() || !Enter(folder)) {
+    if (!Enter(HomeFolder())) Enter("/");
+  }
+}
+
+std::string CFileDialog::HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+  return "/";
+}
+
+std::string CFileDialog::ResolveTyped(const std::string& folder, const std::string& typed) {
+  fs::path p;
+  if (typed == "~")
+    p = HomeFolder();
+  else if (typed.rfind("~/", 0) == 0)
+    p = fs::path(HomeFolder()) / typed.substr(2);
+  else
+    p = fs::path(folder) / typed;  // an absolute `typed` replaces the folder
+  // A trailing slash (a folder asked for) leaves an empty last part behind; it goes.
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
 }
 
 uint16_t CFileDialog::FilterIndexOf(const std::string& filter, const std::string& path) {
@@ -68,15 +96,22 @@ bool CFileDialog::Matches(const std::string& name) const {
                      [&](const std::string& f) { return EndsWith(name, f); });
 }
 
-void CFileDialog::Enter(const std::string& folder) {
+void CFileDialog::Say(std::string message) {
+  message_ = std::move(message);
+  Invalidate();
+}
+
+bool CFileDialog::Enter(const std::string& folder) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::path(folder), ec);
-  if (ec || !fs::is_directory(p, ec)) return;
+  if (ec || !fs::is_directory(p, ec)) return false;
+  auto it = fs::directory_iterator(p, ec);
+  if (ec) return false;
   folder_ = p.string();
   entries_.clear();
   std::vector<std::string> folders, files;
   if (p.has_parent_path() && p != p.root_path()) folders.push_back("../");
-  for (auto it = fs::directory_iterator(p, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string n = it->path().filename().string();
     if (n.empty() || n[0] == '.') continue;
     std::error_code kind;
@@ -92,6 +127,7 @@ void CFileDialog::Enter(const std::string& folder) {
   selected_ = -1;
   top_ = 0;
   Invalidate();
+  return true;
 }
 
 QRect CFileDialog::RowRect(int32_t row) const {
@@ -126,6 +162,12 @@ void CFileDialog::Draw(const QRect& area) {
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(field, CDeviceContext::Brush::Solid(kDialogEdge));
   s.Draw(im, name_, {field.left + 6, field.top, field.right - 4, field.bottom}, area);
+  const std::vector<std::string> lines = MessageLines(message_);
+  const QRect m = MessageRect();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t top = m.top + int32_t(i) * kMessageLineHeight;
+    MessageStyle().Draw(im, lines[i], {m.left, top, m.right, top + kMessageLineHeight}, area);
+  }
   for (const QRect& b : {OkRect(), CancelRect()}) {
     dc.FillRect(b, CDeviceContext::Brush::Solid(0xFFE1E5EAu));
     dc.FrameRect(b, CDeviceContext::Brush::Solid(kDialogEdge));
@@ -135,30 +177,73 @@ void CFileDialog::Draw(const QRect& area) {
   s.Draw(im, "Cancel", CancelRect(), area);
 }
 
+CFoStyle CFileDialog::MessageStyle() {
+  CFoStyle s;
+  s.size = kMessageSize;
+  s.color = kMessageColour;
+  return s;
+}
+
+std::vector<std::string> CFileDialog::MessageLines(const std::string& message) {
+  if (message.empty()) return {};
+  std::vector<std::string> lines =
+      CMessageBox::BreakIntoLines(message, MessageStyle(), MessageRect().Width());
+  if (lines.size() > size_t(kMessageLines)) lines.resize(size_t(kMessageLines));
+  return lines;
+}
+
 int32_t CFileDialog::Accept() {
-  if (name_.empty()) return 0;
-  if (name_ == "../" || name_ == "..") {
-    Enter(fs::path(folder_).parent_path().string());
-    name_.clear();
+  if (name_.empty()) {
+    Say(mode_ == kOpen ? "Choose a file, or type its name." : "Type a name for the file.");
     return 0;
   }
-  // A name never climbs out of the folder shown: only its last component counts.
-  std::string leaf = fs::path(name_).filename().string();
-  if (leaf.empty() && !name_.empty() && name_.back() == '/') {
-    Enter((fs::path(folder_) / name_).string());
-    name_.clear();
-    return 0;
-  }
-  if (leaf.empty() || leaf == "." || leaf == "..") return 0;
-  fs::path full = fs::path(folder_) / leaf;
+  const bool folderAsked = name_.back() == '/';
+  fs::path full = ResolveTyped(folder_, name_);
   std::error_code ec;
   if (fs::is_directory(full, ec)) {
-    Enter(full.string());
+    if (!Enter(full.string())) {
+      Say("The folder " + Quoted(full) + " cannot be read.");
+      return 0;
+    }
     name_.clear();
+    Say({});
     return 0;
   }
-  if (mode_ == kSave && !extension_.empty() && full.extension().empty()) full += extension_;
-  if (mode_ == kOpen && !fs::is_regular_file(full, ec)) return 0;
+  const fs::path parent = full.parent_path();
+  if (folderAsked || !fs::is_directory(parent, ec)) {
+    Say("There is no folder " + Quoted(folderAsked ? full : parent) + ".");
+    return 0;
+  }
+  const std::string leaf = full.filename().string();
+  if (mode_ == kOpen) {
+    if (!fs::exists(full, ec)) {
+      Say("There is no file " + Quoted(leaf) + " in " + Quoted(parent) + ".");
+      return 0;
+    }
+    if (!fs::is_regular_file(full, ec)) {
+      Say(Quoted(leaf) + " is not a file that can be opened.");
+      return 0;
+    }
+    if (access(full.c_str(), R_OK) != 0) {
+      Say(Quoted(leaf) + " cannot be read: no permission.");
+      return 0;
+    }
+  } else {
+    if (!extension_.empty() && full.extension().empty()) full += extension_;
+    if (access(parent.c_str(), W_OK | X_OK) != 0) {
+      Say("The folder " + Quoted(parent) + " cannot be written to: no permission.");
+      return 0;
+    }
+    if (fs::is_directory(full, ec)) {
+      Say(Quoted(full.filename()) + " is a folder.");
+      return 0;
+    }
+    if (fs::exists(full, ec) && replacing_ != full.string()) {
+      replacing_ = full.string();
+      Say(Quoted(full.filename()) + " exists. Save again to replace it.");
+      return 0;
+    }
+  }
   result_ = full.string();
   return 1;
 }
@@ -171,7 +256,8 @@ int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
     if (!QContains(RowRect(row), p) || index >= int32_t(entries_.size())) continue;
     selected_ = index;
     name_ = entries_[size_t(index)];
-    Invalidate();
+    replacing_.clear();
+    Say({});
     return clicks >= 2 ? Accept() : 0;
   }
   return 0;
@@ -180,6 +266,7 @@ int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
 int32_t CFileDialog::Key(const CEvent& ev) {
   if (ev.key == kVkEscape) return -1;
   if (ev.key == kVkReturn) return Accept();
+  const std::string before = name_;
   if (ev.key == kVkUp || ev.key == kVkDown) {
     const int32_t n = int32_t(entries_.size());
     if (n == 0) return 0;
@@ -190,6 +277,11 @@ int32_t CFileDialog::Key(const CEvent& ev) {
     if (!name_.empty()) name_.pop_back();
   } else if (ev.character >= 32 && ev.character < 256 && ev.character != 127 && name_.size() < kMaxName) {
     name_.push_back(char(ev.character));
+  }
+  // Another name is another choice: a replace asked about is asked again, the message goes.
+  if (name_ != before) {
+    replacing_.clear();
+    message_.clear();
   }
   Invalidate();
   return 0;

@@ -1,20 +1,28 @@
 #pragma once
 // The framework's file dialog inside the console: the entries of a folder (folders first), a name
-// field, OK and Cancel. Opening needs an existing file; saving takes any name in an existing
-// folder and says whether the file exists. Headless, a scripted path answers it.
+// field, a message line, OK and Cancel. A typed name is taken as typed: an absolute path, a `~/`
+// path or one relative to the folder shown. Return (or OK) enters a folder or chooses a file.
+// Opening needs a readable file; saving needs a writable folder and asks before replacing a
+// file. What stops a choice is said on the message line. Headless, a scripted path answers it.
 #include <string>
 #include <vector>
 
 #include "quorl/CCanvas.h"
+#include "quorl/CFoStyle.h"
 
 class CFileDialog : public CCanvas {
  public:
   enum Mode { kOpen, kSave };
   static constexpr int32_t kRowHeight = 18;
   // The dialog's size; it opens in the middle of the console.
-  static constexpr int32_t kWidth = 420, kHeight = 302;
+  static constexpr int32_t kWidth = 420, kHeight = 340;
   static constexpr int32_t kRows = 10;
+  // The message's text: its colour, size, and the two lines it may take (a long path breaks at
+  // its slashes).
+  static constexpr uint32_t kMessageColour = 0xFFA0281Eu;
+  static constexpr int32_t kMessageSize = 12, kMessageLineHeight = 15, kMessageLines = 2;
 
+  // Starts in `folder`; when it is empty or cannot be listed, in the home folder.
   CFileDialog(Mode mode, const std::string& folder, const std::string& filter,
               const std::string& defaultExtension, const std::string& initialName, CConsole* console);
 
@@ -24,19 +32,33 @@ class CFileDialog : public CCanvas {
   // letter case aside; 0 when none does.
   static uint16_t FilterIndexOf(const std::string& filter, const std::string& path);
 
+  // The path a typed name stands for, seen from `folder`: `~` and `~/...` start at the home
+  // folder, an absolute path stands as typed, anything else is relative to `folder`.
+  static std::string ResolveTyped(const std::string& folder, const std::string& typed);
+  // The user's home folder ($HOME, else the password database's, else "/").
+  static std::string HomeFolder();
+
   // For the loop and for tests.
   const std::string& Folder() const { return folder_; }
   const std::vector<std::string>& Entries() const { return entries_; }  // folders end in '/'
   const std::string& Name() const { return name_; }
+  // Why the last Return or OK did not choose (empty when nothing is said).
+  const std::string& Message() const { return message_; }
   QRect RowRect(int32_t row) const;  // local, visible row
-  static QRect OkRect() { return {335, 270, 410, 292}; }
-  static QRect CancelRect() { return {250, 270, 325, 292}; }
+  static QRect MessageRect() { return {12, 266, kWidth - 12, 266 + kMessageLines * kMessageLineHeight}; }
+  static QRect OkRect() { return {335, 308, 410, 330}; }
+  static QRect CancelRect() { return {250, 308, 325, 330}; }
+  // The message's text style, and the message as its lines are drawn (at most kMessageLines).
+  static CFoStyle MessageStyle();
+  static std::vector<std::string> MessageLines(const std::string& message);
 
  protected:
   void Draw(const QRect& area) override;
 
  private:
-  void Enter(const std::string& folder);
+  // Lists the folder; false (nothing changed) when it is no folder or cannot be listed.
+  bool Enter(const std::string& folder);
+  void Say(std::string message);
   // 1 accepted, 0 stay, -1 cancelled.
   int32_t Accept();
   int32_t Press(QPoint local, int32_t clicks);
@@ -51,5 +73,7 @@ class CFileDialog : public CCanvas {
   std::vector<std::string> entries_;
   int32_t selected_ = -1;
   int32_t top_ = 0;
+  std::string message_;
+  std::string replacing_;  // the file a second Save replaces
   std::string result_;
 };

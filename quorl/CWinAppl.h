@@ -39,12 +39,18 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
   bool MenuBarHidden() const { return menuBar_->BarHidden(); }
   QRect MenuBarRect() const { return menuBar_->BarRect(); }
 
-  // File dialogs of our own inside the console: 0 with the chosen path, or 24 when cancelled.
-  // `filter` is a list of name endings separated by ';' (".tn3;.tnc"), empty for every file.
+  // File dialogs: 0 with the chosen path, or 24 when cancelled. `filter` is a list of name
+  // endings separated by ';' (".tn3;.tnc"), empty for every file. The desktop's file chooser
+  // asks when the session has one (the file-chooser portal on the session bus) and the console
+  // is a window of the window system; otherwise the dialog inside the console asks.
   virtual int32_t GetFile(CFileSp& out, const std::string& filter = {});
   virtual int32_t PutFile(CFileSp& out, bool& exists, const std::string& filter = {},
                           const std::string& defaultExtension = {}, const std::string& initialName = {});
   void SetDialogFolder(const std::string& folder) { dialogFolder_ = folder; }
+  // Where a file dialog starts: by default the folder last chosen ("" for the home folder).
+  virtual std::string DialogStartFolder() { return dialogFolder_; }
+  // A file was chosen in this folder; it is remembered for the next dialog.
+  virtual void NoteChosenFolder(const std::string& folder) { dialogFolder_ = folder; }
   const std::string& DialogFolder() const { return dialogFolder_; }
 
   // Text goes through the system clipboard; pictures stay in the process, as device-independent
@@ -69,6 +75,13 @@ class CWinAppl : public CAppl, public CRunLoop::Client {
   void ShowError(int32_t error, const CFailedFile* file) override;
 
  private:
+  // The chosen path in `path`: 0, or 24 when cancelled.
+  int32_t ChooseFile(bool save, const std::string& filter, const std::string& defaultExtension,
+                     const std::string& initialName, std::string& path);
+  // False when there is no desktop chooser to ask (the caller shows the console's dialog).
+  bool ChooseOnDesktop(bool save, const std::string& filter, const std::string& defaultExtension,
+                       const std::string& initialName, std::string& path, int32_t& result);
+
   // Feeds CAppl's input state from the console.
   struct InputFeed : CApplBackend {
     CConsole* console = nullptr;

@@ -1,10 +1,12 @@
 #include "quorl/sdl/CSdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <ctime>
 
@@ -428,6 +430,15 @@ int32_t CSdlBackend::ReadScreen(CImage& out) {
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(), out.RowBytes()) == 0
              ? kResultOK
              : kResultNotValid;
+}
+
+std::string CSdlBackend::WindowHandle() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+  return handle;
 }
 
 void CSdlBackend::Raise() {

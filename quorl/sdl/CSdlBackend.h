@@ -31,6 +31,7 @@ class CSdlBackend : public CBackend {
   int32_t ReadScreen(CImage& out);
   void Minimise() override;
   void Raise() override;
+  std::string WindowHandle() const override;
   int32_t Resize(int32_t width, int32_t height) override;
 
   void Pump(CConsole& console) override;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "quorl/PngWriter.h"
 #include "journeys/support/Journey.h"
 #include "app/widgets/CPopupMenuWindow.h"
 #include "quorl/CFileDialog.h"
@@ -30,32 +32,78 @@ inline bool ElementDrawn(const Journey& j, const CImage& screen, const std::stri
   return ShareOf(screen, j.Element(canvas, element), [&](uint32_t p) { return p != background; }) > 0.3;
 }
 
-// Saves the document under a typed path: Ctrl+S, then in the file dialog the folder (entered
-// with the dialog's button) and the name. True once the file is there.
-inline bool SaveAs(Journey& j, const std::string& folder, const std::string& name) {
+// The console's own file dialog, in the middle of the console.
+inline QRect FileDialogRect(const Journey& j) {
   const QRect console = j.Console();
   const int32_t left = (console.Width() - CFileDialog::kWidth) / 2,
                 top = (console.Height() - CFileDialog::kHeight) / 2;
-  const QRect dialog{left, top, left + CFileDialog::kWidth, top + CFileDialog::kHeight};
-  const QRect ok = QOffset(CFileDialog::OkRect(), left, top);
-  const CImage before = j.Screen();
-  j.Key("s", Journey::kCtrl);
+  return {left, top, left + CFileDialog::kWidth, top + CFileDialog::kHeight};
+}
+
+// Waits for the file dialog `before` did not show, then types a path over the proposed name and
+// presses Return at once, as a quick typist does. False (with a failure) when no dialog came.
+inline bool ChooseByTypedPath(Journey& j, const CImage& before, const std::string& typed) {
+  const QRect dialog = FileDialogRect(j);
   if (!j.WaitForChange(before, dialog) || !j.WaitUntilStill(dialog)) {
     ADD_FAILURE() << "no file dialog";
     return false;
   }
-  // The name field starts with the document's title: it goes first.
-  for (int i = 0; i < 64; ++i) j.Key("BackSpace");
-  j.Type(folder + "/");
-  const CImage typed = j.Screen();
-  j.Click(Journey::Centre(ok));
-  if (!j.WaitForChange(typed, dialog) || !j.WaitUntilStill(dialog)) {
-    ADD_FAILURE() << "the file dialog did not go to " << folder;
+  for (int i = 0; i < 64; ++i) j.Key("BackSpace");  // a save proposes a name: it goes first
+  j.Type(typed);
+  j.Key("Return");
+  return true;
+}
+
+// Saves the document under a typed path (absolute, "~/..." or relative to the folder the dialog
+// shows): Ctrl+S (Ctrl+Shift+S for Save As), the path and Return. True once `expected` is there.
+inline bool SaveTyped(Journey& j, const std::string& typed, const std::string& expected,
+                      bool saveAs = false) {
+  const CImage before = j.Screen();
+  j.Key("s", saveAs ? Journey::kCtrl | Journey::kShift : Journey::kCtrl);
+  return ChooseByTypedPath(j, before, typed) && j.WaitForFile(expected);
+}
+
+// Saves the document as `name` (the extension is added) in `folder`, typed as one absolute path.
+inline bool SaveAs(Journey& j, const std::string& folder, const std::string& name) {
+  return SaveTyped(j, folder + "/" + name, folder + "/" + name + ".tn3");
+}
+
+// Chooses a command of the menu bar from the keyboard: F10 opens the first menu, Right goes
+// `right` menus on, Down `down` times and Return chooses (disabled items and separators are
+// passed over). Waits for each menu to show before keys go to it.
+inline bool MenuCommand(Journey& j, int right, int down) {
+  const QRect bar{0, 0, j.Console().Width(), j.Console().Height() / 2};
+  CImage before = j.Screen();
+  j.Key("F10");
+  if (!j.WaitForChange(before, bar) || !j.WaitUntilStill(bar)) {
+    ADD_FAILURE() << "the menu bar did not open";
     return false;
   }
-  j.Type(name);
-  j.Click(Journey::Centre(ok));
-  return j.WaitForFile(folder + "/" + name + ".tn3");
+  for (int i = 0; i < right; ++i) {
+    before = j.Screen();
+    j.Key("Right");
+    if (!j.WaitForChange(before, bar) || !j.WaitUntilStill(bar)) {
+      ADD_FAILURE() << "the next menu did not open";
+      return false;
+    }
+  }
+  for (int i = 0; i < down; ++i) j.Key("Down");
+  j.WaitUntilStill(bar);
+  j.Key("Return");
+  return true;
+}
+
+// For the README: when TARNVALE_DOCS_SHOTS names a folder, the screen scaled to 640 pixels wide is
+// written there as <name>.png (`TARNVALE_DOCS_SHOTS=$PWD/docs ctest --test-dir build -R journey_docs`).
+// Otherwise nothing is written.
+inline void DocsShot(const Journey& j, const std::string& name) {
+  const char* folder = std::getenv("TARNVALE_DOCS_SHOTS");
+  if (!folder || !*folder) return;
+  const CImage screen = j.Screen();
+  constexpr int32_t kDocsWidth = 640;
+  CImage small(kDocsWidth, screen.Height() * kDocsWidth / std::max(screen.Width(), 1));
+  ASSERT_EQ(small.Resample(screen, 1), 0);
+  EXPECT_TRUE(WritePng(small, std::string(folder) + "/" + name + ".png")) << name;
 }
 
 // The popups' own colours: their background and frame.

@@ -170,9 +170,12 @@ TEST_F(FileDialogs, OpenAndSaveByKeysAndCancel) {
       {"open an existing file", false, "a.tn3\r", kResultOK, "a.tn3", true},
       {"open a missing file stays, then Esc", false, "nope.tn3\r\x1b", kResultCancelled, "", false},
       {"save adds the extension", true, "new\r", kResultOK, "new.tn3", false},
-      {"save over an existing file", true, "a.tn3\r", kResultOK, "a.tn3", true},
-      {"a name cannot climb out", true, "../../x\r", kResultOK, "x.tn3", false},
+      {"save over an existing file asks first", true, "a.tn3\r\r", kResultOK, "a.tn3", true},
+      {"a replace not confirmed stays, then Esc", true, "a.tn3\r\x1b", kResultCancelled, "", false},
+      {"another name after the question asks again", true, "a.tn3\r\b3\r\x1b", kResultCancelled, "", false},
+      {"a relative path is taken as typed", true, "sub/../sub/x\r", kResultOK, "sub/x.tn3", false},
       {"into a folder, then a name", true, "sub/\rinner\r", kResultOK, "sub/inner.tn3", false},
+      {"a typed path to a file in a folder opens it", false, "sub/../a.tn3\r", kResultOK, "a.tn3", true},
   };
   for (const Case& c : cases) {
     appl.SetDialogFolder(dir.string());
@@ -181,6 +184,8 @@ TEST_F(FileDialogs, OpenAndSaveByKeysAndCancel) {
         script.Key(kVkReturn, 13);
       else if (ch == '\x1b')
         script.Key(kVkEscape, 27);
+      else if (ch == '\b')
+        script.Key(kVkBack, 8);
       else
         script.Key(0, uint32_t(uint8_t(ch)));
     }
@@ -194,6 +199,106 @@ TEST_F(FileDialogs, OpenAndSaveByKeysAndCancel) {
       EXPECT_EQ(exists, c.exists) << c.what;
     }
   }
+}
+
+// Typed paths stand as typed: absolute, from the home folder, or relative to the folder shown.
+TEST(FileDialogPaths, ATypedPathIsResolvedAsTyped) {
+  const std::string home = CFileDialog::HomeFolder();
+  struct Case {
+    std::string typed, expected;
+  } const cases[] = {
+      {"name.tn3", "/shown/folder/name.tn3"},
+      {"sub/name.tn3", "/shown/folder/sub/name.tn3"},
+      {"../up.tn3", "/shown/up.tn3"},
+      {"/elsewhere/abs.tn3", "/elsewhere/abs.tn3"},
+      {"/elsewhere/folder/", "/elsewhere/folder"},
+      {"~/in/home.tn3", (fs::path(home) / "in/home.tn3").lexically_normal().string()},
+      {"~", home},
+      {"./here.tn3", "/shown/folder/here.tn3"},
+      {"a~b", "/shown/folder/a~b"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CFileDialog::ResolveTyped("/shown/folder", c.typed), c.expected) << c.typed;
+}
+
+// Return after a typed path chooses it wherever it points; the folder shown does not matter.
+TEST_F(FileDialogs, TypedAbsoluteAndHomePathsChooseTheirOwnFolder) {
+  const fs::path elsewhere = dir / "sub";
+  const char* oldHome = std::getenv("HOME");
+  const std::string keptHome = oldHome ? oldHome : "";
+  setenv("HOME", dir.c_str(), 1);
+  struct Case {
+    bool save;
+    std::string typed;
+    fs::path expected;
+  } const cases[] = {
+      {true, (elsewhere / "abs").string(), elsewhere / "abs.tn3"},
+      {true, "~/sub/tilde", elsewhere / "tilde.tn3"},
+      {false, (dir / "a.tn3").string(), dir / "a.tn3"},
+  };
+  for (const Case& c : cases) {
+    appl.SetDialogFolder("/");  // shows a folder far from the typed one
+    for (char ch : c.typed) script.Key(0, uint32_t(uint8_t(ch)));
+    script.Key(kVkReturn, 13);
+    CFileSp spec;
+    bool exists = false;
+    const int32_t r = c.save ? appl.PutFile(spec, exists, ".tn3", ".tn3") : appl.GetFile(spec, ".tn3");
+    ASSERT_EQ(r, kResultOK) << c.typed;
+    EXPECT_EQ(fs::weakly_canonical(spec.Path()), fs::weakly_canonical(c.expected)) << c.typed;
+    EXPECT_EQ(fs::weakly_canonical(appl.DialogFolder()), fs::weakly_canonical(c.expected.parent_path()))
+        << "the folder of the choice is remembered: " << c.typed;
+  }
+  if (oldHome)
+    setenv("HOME", keptHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+// What stops a choice is said on the dialog's message line, and the dialog stays up.
+TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
+  fs::create_directories(dir / "locked");
+  fs::create_directories(dir / "box.tn3");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(dir / "secret.tn3") << "x";
+  fs::permissions(dir / "secret.tn3", fs::perms::none);
+  const bool root = geteuid() == 0;  // permissions do not stop the superuser
+  struct Case {
+    bool save;
+    std::string typed, said;
+    bool needsUser;
+  } const cases[] = {
+      {false, "", "Choose a file", false},
+      {true, "", "Type a name", false},
+      {false, "nope.tn3", "There is no file \"nope.tn3\" in", false},
+      {true, "missing/x", "There is no folder", false},
+      {false, "missing/", "There is no folder", false},
+      {true, "a.tn3", "\"a.tn3\" exists. Save again to replace it.", false},
+      {true, "box", "\"box.tn3\" is a folder.", false},
+      {true, "locked/x", "cannot be written to: no permission", true},
+      {false, "secret.tn3", "cannot be read: no permission", true},
+  };
+  for (const Case& c : cases) {
+    if (c.needsUser && root) continue;
+    CFileDialog d(c.save ? CFileDialog::kSave : CFileDialog::kOpen, dir.string(), ".tn3", ".tn3", {},
+                  &appl.Console());
+    for (char ch : c.typed) script.Key(0, uint32_t(uint8_t(ch)));
+    script.Key(kVkReturn, 13).Key(kVkEscape, 27);
+    std::string path;
+    EXPECT_EQ(d.Run(path), kResultCancelled) << c.typed;
+    EXPECT_NE(d.Message().find(c.said), std::string::npos) << c.typed << ": " << d.Message();
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+// With no folder to start in, or one that is gone, the dialog starts in the home folder.
+TEST_F(FileDialogs, StartsInTheHomeFolderWithoutAFolderToShow) {
+  const std::string home = fs::weakly_canonical(CFileDialog::HomeFolder()).string();
+  for (const std::string& folder : {std::string(), (dir / "gone").string()}) {
+    CFileDialog d(CFileDialog::kOpen, folder, {}, {}, {}, &appl.Console());
+    EXPECT_EQ(d.Folder(), home) << folder;
+  }
+  CFileDialog shown(CFileDialog::kOpen, (dir / "sub").string(), {}, {}, {}, &appl.Console());
+  EXPECT_EQ(shown.Folder(), fs::weakly_canonical(dir / "sub").string());
 }
 
 TEST_F(FileDialogs, PickedByDoubleClickOrScripted) {

@@ -212,6 +212,9 @@ bool Journey::Start(const std::vector<std::string>& args) {
     setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (folder_ + "/run").c_str(), 1);
     unsetenv("TARNVALE_DATA_DIR");
+    // A bare X server has no desktop session: the program's own file dialog asks, not a
+    // desktop's file chooser that the test's session bus may offer.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     // What the program writes beside where it started lands in the journey's own folder.
     if (chdir((folder_ + "/home").c_str()) != 0) _exit(126);
     const int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
