@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "editing/CTerrainUndo.h"
 #include "quorl/CBusyPointer.h"
 #include "quorl/CIxText.h"
 #include "quorl/QuorlBeep.h"
@@ -98,6 +99,7 @@ int32_t CTerrainEditor::Apply() {
 // A failed write-back keeps everything open: the exchange of heights is undone where it happened,
 // the copies stay, and the user hears it.
 int32_t CTerrainEditor::Close(bool apply) {
+  const int32_t shiftBefore = m_target ? m_target->GradShift() : 0;
   if (apply) {
     if (int32_t err = Apply()) {
       QuorlBeep_();
@@ -112,6 +114,11 @@ int32_t CTerrainEditor::Close(bool apply) {
   m_previewCopy.reset();
   if (apply)
     if (auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow())) {
+      // After the exchange the live copy holds the terrain as it was: the undo keeps it. A failed
+      // push leaves the edit made without undo.
+      std::unique_ptr<CTerrainUndo> undo(new (std::nothrow)
+                                             CTerrainUndo(m_target, std::move(m_liveCopy), shiftBefore));
+      if (undo) window->PushUndo(undo.release());
       window->Redraw(true);
       window->ObjInfoChanged(4);
     }

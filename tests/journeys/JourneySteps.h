@@ -28,6 +28,16 @@ inline bool ElementDrawn(const Journey& j, const CImage& screen, const std::stri
   return ShareOf(screen, j.Element(canvas, element), [&](uint32_t p) { return p != background; }) > 0.3;
 }
 
+// The share of the area's pixels that are the same in both pictures.
+inline double SameShare(const CImage& a, const CImage& b, const QRect& area) {
+  if (area.Width() <= 0 || area.Height() <= 0) return 0.0;
+  size_t same = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x)
+      same += ((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) == 0;
+  return double(same) / (double(area.Width()) * area.Height());
+}
+
 // Saves the document under a typed path: Ctrl+S, then in the file dialog the folder (entered
 // with the dialog's button) and the name. True once the file is there.
 inline bool SaveAs(Journey& j, const std::string& folder, const std::string& name) {
