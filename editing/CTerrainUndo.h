@@ -1,7 +1,8 @@
 #pragma once
 // Undo of a terrain editor's "ok": the terrain as it was before, held in a height field of its
 // own. Undo and Redo exchange it with the terrain (heights, gradient and its shift, placement,
-// box, clip heights and sides), so the edit goes and comes back as one step.
+// box, clip heights, sides and key tracks), so the edit goes and comes back as one step: a height
+// key the edit set goes with it, else the clock would bring the edited heights back.
 #include <cstdint>
 #include <memory>
 
@@ -11,8 +12,8 @@ class C3dHeightField;
 
 class CTerrainUndo : public CUndoAction {
  public:
-  // `other` holds the state the terrain goes back to on Undo, with `otherShift` as its gradient
-  // shift; the action is not valid without both fields.
+  // `other` holds the state (and tracks) the terrain goes back to on Undo, with `otherShift` as its
+  // gradient shift; the action is not valid without both fields.
   CTerrainUndo(C3dHeightField* terrain, std::unique_ptr<C3dHeightField> other, int32_t otherShift);
   ~CTerrainUndo() override;
 

@@ -29,10 +29,8 @@ TEST(Journey, TheTerrainEditorClosesByOkCancelEnterAndEscAndKeepsTheEditAsOneUnd
   ASSERT_TRUE(j.WaitUntilStill(view));
   const CImage made = j.Screen();
 
-  CImage inverted;
-  bool keptOnce = false;
   const TerrainClose closes[] = {
-      {Closing::kCancel, false}, {Closing::kEsc, false}, {Closing::kEnter, true}, {Closing::kOk, true}};
+      {Closing::kCancel, false}, {Closing::kEsc, false}, {Closing::kOk, true}, {Closing::kEnter, true}};
   for (const TerrainClose& c : closes) {
     SCOPED_TRACE(ClosingName(c.how));
     const CImage before = j.Screen();
@@ -52,23 +50,23 @@ TEST(Journey, TheTerrainEditorClosesByOkCancelEnterAndEscAndKeepsTheEditAsOneUnd
     j.MoveTo(away);
     ASSERT_TRUE(j.WaitUntilStill(view));
     j.Shot(std::string("2-closed-") + ClosingName(c.how));
-    if (c.kept && !keptOnce) inverted = j.Screen(), keptOnce = true;
-    if (c.kept)
+    if (c.kept) {
       EXPECT_TRUE(j.WaitForChange(before, view, 0)) << "the edit did not reach the terrain";
-    else
+      // One undo takes the whole edit back (and the next opening starts from there).
+      const CImage after = j.Screen();
+      j.Key("z", Journey::kCtrl);
+      EXPECT_TRUE(j.WaitForChange(after, view)) << "undo did nothing";
+      j.MoveTo(away);
+      ASSERT_TRUE(j.WaitUntilStill(view));
+      EXPECT_FALSE(j.WaitForChange(before, view, 0)) << "one undo did not give the terrain back";
+    } else {
       EXPECT_FALSE(j.WaitForChange(before, view, 0)) << "the dropped edit reached the terrain";
+    }
     EXPECT_TRUE(PalettesAnswer(j)) << "the palettes do not answer after the close";
     j.MoveTo(away);
     ASSERT_TRUE(j.WaitUntilStill(view));
   }
-  // Two inversions kept: the heights are as made. One undo takes the last edit back whole.
+  // Every edit was dropped or undone: the terrain is as it was made.
   EXPECT_FALSE(j.WaitForChange(made, view, 0)) << "the terrain is not as it was made";
-  j.Key("z", Journey::kCtrl);
-  ASSERT_TRUE(j.WaitForChange(made, view)) << "undo did nothing";
-  j.MoveTo(away);
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  j.Shot("3-undone");
-  EXPECT_TRUE(SameShare(j.Screen(), inverted, view) == 1.0)
-      << "one undo did not give back the inverted terrain";
   EXPECT_EQ(j.Quit(), 0);
 }
