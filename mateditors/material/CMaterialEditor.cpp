@@ -10,7 +10,7 @@
 #include "docwindow/CDocWindow.h"
 #include "editing/CMaterialDeepCopier.h"
 #include "editing/CMaterialUndo.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/CCanvasResources.h"
 #include "quorl/CImElement.h"

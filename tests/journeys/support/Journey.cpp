@@ -455,7 +455,8 @@ void Journey::Key(const std::string& name, uint32_t modifiers) {
   Fake(modifiers, false);
 }
 
-bool Journey::MenuCommand(const std::string& menu, const std::string& item) {
+bool Journey::MenuCommand(const std::string& menu, const std::string& item,
+                          const std::vector<std::string>& disabled) {
   // The bar holds the stored menus 2 to 5 of the menus file, in that order.
   CCanvasResources menus;
   if (menus.Load((DataFolder() / "menus.dat").string()) != 0) {
@@ -476,6 +477,9 @@ bool Journey::MenuCommand(const std::string& menu, const std::string& item) {
     if (!m || m->title != menu) continue;
     for (const CMenuItemRes& it : m->items) {
       if (it.flags & CMenuItemRes::kSeparator) continue;
+      if (std::any_of(disabled.begin(), disabled.end(),
+                      [&](const std::string& d) { return plain(d) == plain(it.caption); }))
+        continue;
       ++downs;
       if (plain(it.caption) == plain(item)) {
         rights = number - 2;
