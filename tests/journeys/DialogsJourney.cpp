@@ -85,12 +85,18 @@ TEST(Journey, TheEditingDialogsCloseByOkCancelReturnAndEscape) {
                });
 }
 
-TEST(Journey, TheObjectsAndRenderDialogsCloseByOkCancelReturnAndEscape) {
-  CloseEachWay("render_dialogs",
+TEST(Journey, TheObjectsAndTimeDialogsCloseByOkCancelReturnAndEscape) {
+  CloseEachWay("object_dialogs",
                {
                    {"replicate", "Objects", "Multi-Replicate", kUntextured, "ok", "cancel"},
                    {"picttextures", "Objects", "Picture Textures", kUntextured, "ok", "cancel"},
                    {"edit time", "Render", "Animation Setup", {}, "ok", "cancel"},
+               });
+}
+
+TEST(Journey, TheRenderDialogsCloseByCancelAndEscape) {
+  CloseEachWay("render_dialogs",
+               {
                    {"export render", "Render", "Render to Disk", {}, "ok", "cancel", false, kDropOnly},
                    {"make movie", "Render", "Make Movie", {}, "ok", "cancel", false, kDropOnly},
                });
