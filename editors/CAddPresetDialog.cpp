@@ -5,7 +5,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "files/documents/CPresetDescr.h"

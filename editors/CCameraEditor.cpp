@@ -12,7 +12,7 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/PlaceAtPointer.h"
 #include "editors/PlaceElementText.h"

@@ -2,7 +2,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/QuorlResults.h"
 

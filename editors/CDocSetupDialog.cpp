@@ -13,7 +13,7 @@
 #include "app/widgets/CEditField.h"
 #include "quorl/CEditControl.h"
 #include "docwindow/CDocWindow.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "palettes/CControlPalette.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"

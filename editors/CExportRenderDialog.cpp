@@ -10,7 +10,7 @@
 #include "app/ElementBinding.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "quorl/CAppl.h"
 #include "quorl/CIxText.h"

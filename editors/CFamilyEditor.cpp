@@ -11,7 +11,7 @@
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CFamilyTable.h"
 #include "editing/CSelection.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "editors/PlaceAtPointer.h"
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"

@@ -2,7 +2,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "app/ElementForwarders.h"
 #include "quorl/CImElement.h"
 #include "quorl/CResourceEnv.h"

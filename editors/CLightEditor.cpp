@@ -10,7 +10,7 @@
 #include "app/ElementForwarders.h"
 #include "docwindow/CDocWindow.h"
 #include "editors/CEditorPeers.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"

@@ -17,7 +17,7 @@
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "editors/CReplaceMovieDialog.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "editors/MovieDestination.h"
 #include "files/plugins/CPluginHost.h"
 #include "files/plugins/PluginFolder.h"

@@ -10,7 +10,7 @@
 #include "app/ElementForwarders.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/realtime/CRealtimeView.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"

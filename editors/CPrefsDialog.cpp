@@ -5,7 +5,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"

@@ -6,7 +6,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CIxText.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"

@@ -2,7 +2,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/QuorlResults.h"
 
 CReplaceTextureDialog::CReplaceTextureDialog(CUICommandFunction& function, CResourceEnv* env)

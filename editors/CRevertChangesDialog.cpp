@@ -3,7 +3,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CUICommandFunction.h"
 #include "app/ElementBinding.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/QuorlResults.h"
 
 CRevertChangesDialog::CRevertChangesDialog(CUICommandFunction& function, CResourceEnv* env)

@@ -6,7 +6,7 @@
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlBeep.h"

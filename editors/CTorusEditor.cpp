@@ -14,7 +14,7 @@
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "editing/CTorusUndo.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dTorusType.h"
 #include "quorl/CAppl.h"

@@ -7,7 +7,7 @@
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"

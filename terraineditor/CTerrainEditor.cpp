@@ -9,7 +9,7 @@
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "docwindow/CDocWindow.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
 #include "quorl/CCanvasResources.h"

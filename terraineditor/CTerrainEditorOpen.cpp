@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
+#include "editing/CTerrainUndo.h"
 #include "quorl/CBusyPointer.h"
 #include "quorl/CIxText.h"
 #include "quorl/QuorlBeep.h"
@@ -98,6 +99,10 @@ int32_t CTerrainEditor::Apply() {
 // A failed write-back keeps everything open: the exchange of heights is undone where it happened,
 // the copies stay, and the user hears it.
 int32_t CTerrainEditor::Close(bool apply) {
+  const int32_t shiftBefore = m_target ? m_target->GradShift() : 0;
+  // The terrain's tracks before the write-back, for the undo; without them there is no undo.
+  std::unique_ptr<C3dHeightField> tracksBefore = apply && m_target ? NewCopy(kCopySide) : nullptr;
+  if (tracksBefore && m_target->CopyTracksTo(tracksBefore.get()) != kResultOK) tracksBefore.reset();
   if (apply) {
     if (int32_t err = Apply()) {
       QuorlBeep_();
@@ -112,6 +117,13 @@ int32_t CTerrainEditor::Close(bool apply) {
   m_previewCopy.reset();
   if (apply)
     if (auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow())) {
+      // After the exchange the live copy holds the terrain as it was, and takes its tracks back:
+      // the undo keeps it. Without memory for either the edit stays made without undo.
+      if (tracksBefore && tracksBefore->CopyTracksTo(m_liveCopy.get()) == kResultOK) {
+        std::unique_ptr<CTerrainUndo> undo(new (std::nothrow)
+                                               CTerrainUndo(m_target, std::move(m_liveCopy), shiftBefore));
+        if (undo) window->PushUndo(undo.release());
+      }
       window->Redraw(true);
       window->ObjInfoChanged(4);
     }

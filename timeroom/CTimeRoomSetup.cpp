@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CenterOnConsole.h"
 #include "app/ElementBinding.h"
 #include "docwindow/CDocWindow.h"
 #include "objects/C3dBaseCamera.h"
@@ -54,11 +55,7 @@ int32_t CTimeRoom::SetupFromResource(CResourceEnv* env) {
   if (!root) return kResultNotValid;
   // The room opens in the middle of the program's window, over the document area, as the
   // other modal editors do.
-  if (CConsole* console = Console()) {
-    const QRect r = Location();
-    MoveTo(std::max(0, (console->Width() - r.Width()) / 2),
-           std::max(0, (console->Height() - r.Height()) / 2));
-  }
+  CenterOnConsole(*this);
   // The root spans its descendants from the canvas's origin.
   QRect span{0, 0, 0, 0};
   for (const CElement* child : root->Descendency()) {

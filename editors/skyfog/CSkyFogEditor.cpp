@@ -13,7 +13,7 @@
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
 #include "editors/CEditorPeers.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "editors/skyfog/SkyFogFieldMap.h"
 #include "materials/C3dTexture.h"
 #include "palettes/CSkyFogPalette.h"

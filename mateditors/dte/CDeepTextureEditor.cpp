@@ -10,7 +10,7 @@
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "materials/C3dTexture.h"
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"

@@ -10,7 +10,7 @@
 #include "docwindow/CDocWindow.h"
 #include "editing/CMaterialDeepCopier.h"
 #include "editing/CMaterialUndo.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/CCanvasResources.h"
 #include "quorl/CImElement.h"
@@ -94,9 +94,6 @@ int32_t CMaterialEditor::SetupFromResource(CResourceEnv* env) {
   statusText_ = container_ ? dynamic_cast<CTxElement*>(FindSubElement(container_, "statustext")) : nullptr;
   if (!middle_ || !stripParent) return kResultNotFound;
   if (int32_t err = strip_.Setup(this, stripParent, env, true)) return err;
-  // The strip's "ok" and "cancel" close the editor; they speak in the strip's group.
-  for (const char* name : {"ok", "cancel"})
-    if (CElement* button = FindSubElement(stripParent, name)) button->SetGroup(CTimeControls::kGroup);
   if (int32_t err = BindSubElement(middle_, "shading mode", ForwardEventAsMessage, nullptr, nullptr))
     return err;
   if (int32_t err = BindSubElement(middle_, "down arrow", ForwardEventAsMessage, nullptr, nullptr))

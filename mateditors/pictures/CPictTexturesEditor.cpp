@@ -6,7 +6,7 @@
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
-#include "editors/CenterOnConsole.h"
+#include "app/CenterOnConsole.h"
 #include "mateditors/pictures/PictureImageOps.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"

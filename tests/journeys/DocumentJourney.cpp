@@ -21,16 +21,6 @@ void CreateObjects(Journey& j, std::initializer_list<const char*> kinds) {
   }
 }
 
-// The share of the area's pixels that are the same in both pictures.
-double SameShare(const CImage& a, const CImage& b, const QRect& area) {
-  if (area.Width() <= 0 || area.Height() <= 0) return 0.0;
-  size_t same = 0;
-  for (int32_t y = area.top; y < area.bottom; ++y)
-    for (int32_t x = area.left; x < area.right; ++x)
-      same += ((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) == 0;
-  return double(same) / (double(area.Width()) * area.Height());
-}
-
 }  // namespace
 
 TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {

@@ -32,6 +32,16 @@ inline bool ElementDrawn(const Journey& j, const CImage& screen, const std::stri
   return ShareOf(screen, j.Element(canvas, element), [&](uint32_t p) { return p != background; }) > 0.3;
 }
 
+// The share of the area's pixels that are the same in both pictures.
+inline double SameShare(const CImage& a, const CImage& b, const QRect& area) {
+  if (area.Width() <= 0 || area.Height() <= 0) return 0.0;
+  size_t same = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x)
+      same += ((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) == 0;
+  return double(same) / (double(area.Width()) * area.Height());
+}
+
 // The console's own file dialog, in the middle of the console.
 inline QRect FileDialogRect(const Journey& j) {
   const QRect console = j.Console();

@@ -127,9 +127,11 @@ int32_t CTimeControls::Setup(CPaletteCanvas* owner, CElement* parent, CResourceE
       if (!e) return kResultNotFound;
     for (CImElement* dot : dots_)
       if (!dot) return kResultNotFound;
-    // The strip's messages come in its own group; those of the time line's bars in the line's.
+    // The strip's messages come in its own group, "ok" and "cancel" too: the owner closes on
+    // those of this group, whatever its canvas calls its other elements' group. Those of the time
+    // line's bars come in the line's group.
     for (CElement* e :
-         {static_cast<CElement*>(addKey_), static_cast<CElement*>(delKey_),
+         {ok_, cancel_, static_cast<CElement*>(addKey_), static_cast<CElement*>(delKey_),
           static_cast<CElement*>(timeOptions_), guideLine_, static_cast<CElement*>(scrubber_),
           static_cast<CElement*>(start_), static_cast<CElement*>(end_), static_cast<CElement*>(play_),
           static_cast<CElement*>(prev_), static_cast<CElement*>(next_), static_cast<CElement*>(stop_),

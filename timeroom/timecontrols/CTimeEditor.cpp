@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/CenterOnConsole.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CMenuTable.h"
 #include "app/CUICommandFunction.h"
@@ -69,8 +70,10 @@ CTimeEditor::TimeRecord CTimeEditor::FrameToRecord(int32_t frame, double fps) {
 
 int32_t CTimeEditor::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
-  if (!Root())
+  if (!Root()) {
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
+    CenterOnConsole(*this);
+  }
   // A set-up tried again starts afresh.
   for (CElement*& e : fieldElements_) {
     if (CElement::IsValid(e)) AttachEditField(e, nullptr);

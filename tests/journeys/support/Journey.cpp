@@ -458,6 +458,60 @@ void Journey::Key(const std::string& name, uint32_t modifiers) {
   Fake(modifiers, false);
 }
 
+bool Journey::MenuCommand(const std::string& menu, const std::string& item,
+                          const std::vector<std::string>& disabled) {
+  // The bar holds the stored menus 2 to 5 of the menus file, in that order.
+  CCanvasResources menus;
+  if (menus.Load((DataFolder() / "menus.dat").string()) != 0) {
+    ADD_FAILURE() << "no menus file in the data folder";
+    return false;
+  }
+  // Captions are stored in the resource file's own encoding: they compare without their ellipsis.
+  auto plain = [](const std::string& text) {
+    std::string out;
+    for (const char ch : text)
+      if (ch >= ' ' && ch <= '~') out += ch;
+    while (!out.empty() && out.back() == '.') out.pop_back();
+    return out;
+  };
+  int32_t rights = -1, downs = 0;
+  for (int32_t number = 2; number <= 5 && rights < 0; ++number) {
+    const CMenuRes* m = menus.Menu(number);
+    if (!m || m->title != menu) continue;
+    for (const CMenuItemRes& it : m->items) {
+      if (it.flags & CMenuItemRes::kSeparator) continue;
+      if (std::any_of(disabled.begin(), disabled.end(),
+                      [&](const std::string& d) { return plain(d) == plain(it.caption); }))
+        continue;
+      ++downs;
+      if (plain(it.caption) == plain(item)) {
+        rights = number - 2;
+        break;
+      }
+    }
+  }
+  if (rights < 0) {
+    ADD_FAILURE() << "no item \"" << item << "\" in the menu \"" << menu << "\"";
+    return false;
+  }
+  // The menus drop from the top left; the pointer stays clear of them.
+  const QRect console = Console();
+  const QRect drop{0, 0, console.Width() / 2, console.Height() / 2};
+  MoveTo({console.right - 4, console.bottom - 4});
+  for (int32_t step = 0; step <= rights; ++step) {
+    const CImage before = Screen();
+    Key(step == 0 ? "F10" : "Right");
+    if (!WaitForChange(before, drop) || !WaitUntilStill(drop, 150)) {
+      ADD_FAILURE() << "the menu \"" << menu << "\" did not open";
+      return false;
+    }
+  }
+  // The menu listens once it shows: the keys wait in the queue in order.
+  for (int32_t i = 0; i < downs; ++i) Key("Down");
+  Key("Return");
+  return true;
+}
+
 void Journey::Type(const std::string& text) {
   for (const char ch : text) {
     // Latin-1 characters are their own key symbols.

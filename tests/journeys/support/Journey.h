@@ -71,6 +71,14 @@ class Journey {
   // button down: the journey moves on and releases.
   bool PressUntil(QPoint p, const std::function<bool(const CImage&)>& shown, uint32_t modifiers = 0);
 
+  // Chooses an item of the window's menu bar from the keyboard: F10 opens the bar's first menu,
+  // Right walks to the menu of that title, Down to the item of that caption (ellipsis left out),
+  // stepping over separators and the items named `disabled` (those the menu greys out now), and
+  // Return chooses it. False (with a test failure) when the data files hold no such item or a menu
+  // did not show.
+  bool MenuCommand(const std::string& menu, const std::string& item,
+                   const std::vector<std::string>& disabled = {});
+
   // Keys: an X key name ("Tab", "Left", "Escape", "Return", "asterisk", "q") with modifiers held.
   void Key(const std::string& name, uint32_t modifiers = 0);
   // Types text as key presses (Shift where the character needs it).
