@@ -20,7 +20,7 @@ CHandOverReader::~CHandOverReader() {
 }
 
 void CHandOverReader::Accept(int listenFd) {
-  for (;;) {
+  while (callers_.size() < kMaxCallers) {
     const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR) continue;
@@ -29,7 +29,7 @@ void CHandOverReader::Accept(int listenFd) {
     ucred cred{};
     socklen_t len = sizeof cred;
     const bool ours = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
-    if (!ours || callers_.size() >= kMaxCallers) {
+    if (!ours) {
       close(fd);
       continue;
     }
@@ -47,13 +47,12 @@ CHandOverReader::Progress CHandOverReader::Read(Caller& caller, std::vector<std:
     if (caller.bytes.size() >= kHeadBytes) {
       const uint32_t n = Length(caller.bytes);
       // Refused before anything is allocated for it; the caller still learns it was heard.
-      if (n > CSingleInstance::kMaxMessageBytes) return Progress::kComplete;
+      if (n > CSingleInstance::kMaxMessageBytes) return Answer(caller, false);
       want += n;
     }
-    if (caller.bytes.size() == want) {
-      CSingleInstance::Decode(caller.bytes.data() + kHeadBytes, want - kHeadBytes, paths);
-      return Progress::kComplete;
-    }
+    if (caller.bytes.size() == want)
+      return Answer(caller,
+                    CSingleInstance::Decode(caller.bytes.data() + kHeadBytes, want - kHeadBytes, paths));
     const size_t have = caller.bytes.size();
     caller.bytes.resize(want);
     const ssize_t got = recv(caller.fd, caller.bytes.data() + have, want - have, MSG_DONTWAIT);
@@ -63,6 +62,16 @@ CHandOverReader::Progress CHandOverReader::Read(Caller& caller, std::vector<std:
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Progress::kWaiting;
     return Progress::kDropped;  // ended before its message was whole, or failed
   }
+}
+
+CHandOverReader::Progress CHandOverReader::Answer(Caller& caller, bool taken) {
+  const uint8_t answer = taken ? CSingleInstance::kAcknowledged : CSingleInstance::kRefused;
+  ssize_t sent = 0;
+  do {
+    sent = send(caller.fd, &answer, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  // A caller that stopped waiting runs on its own: its paths must not be opened here too.
+  return sent == 1 ? Progress::kComplete : Progress::kDropped;
 }
 
 bool CHandOverReader::Poll(int listenFd, std::vector<std::string>& paths) {

@@ -1,7 +1,9 @@
 #pragma once
 // The running copy's end of the hand-over: takes the callers waiting on the listening socket and
 // reads their messages as the bytes arrive, each caller with its own buffer and a deadline, so
-// that the loop that polls it never waits on a caller, however slow or silent.
+// that the loop that polls it never waits on a caller, however slow or silent. Each message read
+// is answered; one whose caller no longer waits for the answer is dropped (that caller runs on
+// its own).
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -9,7 +11,7 @@
 
 class CHandOverReader {
  public:
-  // Callers read at once; a further one is turned away until one of them ends.
+  // Callers read at once; further ones wait in the listening queue until one of them ends.
   static constexpr size_t kMaxCallers = 8;
   // A caller sends its whole message at once; one that has not within this time is dropped.
   static constexpr std::chrono::milliseconds kDeadline{2000};
@@ -20,8 +22,8 @@ class CHandOverReader {
   CHandOverReader& operator=(const CHandOverReader&) = delete;
 
   // Accepts the callers of our own user waiting on `listenFd` and reads what they have sent,
-  // without blocking. True when one caller's message is complete, with its paths (none when the
-  // message was refused); its end is then closed, which tells the caller it was read.
+  // without blocking. True when one caller's message is complete and answered, with its paths
+  // (none when the message was refused); its end is then closed.
   bool Poll(int listenFd, std::vector<std::string>& paths);
   size_t Callers() const { return callers_.size(); }
 
@@ -35,6 +37,8 @@ class CHandOverReader {
 
   void Accept(int listenFd);
   static Progress Read(Caller& caller, std::vector<std::string>& paths);
+  // Answers a whole message: complete when the caller still waits for the answer, else dropped.
+  static Progress Answer(Caller& caller, bool taken);
 
   std::vector<Caller> callers_;
 };

@@ -120,6 +120,9 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
   while (QuorlClock::Milliseconds() - start < kSplashMs && ButtonDownsInQueue() == 0)
     QuorlClock::SleepMilliseconds(10);
   splash.Hide();
+  // The click that ended the splash screen was meant for it and goes with it.
+  CEvent click;
+  while (Console().TakeEvent(CEvent::kButtonMask, click)) {}
   controller_.LayOutPalettes(false, false);
   controller_.SyncPalettePositions(true);
   controller_.ShowPalettes(true, true, false);

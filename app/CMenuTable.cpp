@@ -243,7 +243,8 @@ bool CMenuTable::CheckItemNamed(const char* text) {
 bool CMenuTable::PopUp(QPoint desktop, int32_t& index, CPopupMenuWindow** chosenPopup) {
   if (!popup_ && custom_.Count() == 0) return false;
   int32_t id = 0;
-  CPopupMenuWindow* from = custom_.Track(desktop, id, 200, 0, CPopupMenuWindow::kRight, 0, nullptr);
+  CPopupMenuWindow* from =
+      custom_.Track(desktop, id, kPopupMaxWidth, 0, CPopupMenuWindow::kRight, 0, nullptr);
   if (!from || id <= 0) return false;
   if (chosenPopup) {
     *chosenPopup = from;

@@ -17,6 +17,9 @@ class CResourceEnv;
 
 class CMenuTable {
  public:
+  // The widest a popup of the table grows: room for the longest captions of the palettes' menus
+  // in the interface font, which runs wider than the 200 pixels meant for smaller system fonts.
+  static constexpr int32_t kPopupMaxWidth = 320;
   static constexpr const char* kResourceType = "menu";
   static constexpr uint32_t kHeaderBytes = 80;
   enum : uint32_t { kCustomPopup = 0x1, kSeveralChecks = 0x4 };

@@ -75,6 +75,8 @@ class CPaletteCanvas : public CHoCanvas {
   bool Moved() const { return moved_; }
   void SetMoved(bool moved) { moved_ = moved; }
   bool Grown() const { return grown_; }
+  // The margins its drop shadows added to the canvas (0 until it first showed with them).
+  QPoint ShadowMargins() const { return {rightWidth_, bottomHeight_}; }
   // The strips' darkening (a grey per pixel: what lies beneath keeps grey / 255 of itself), or null
   // before the first Show.
   const CImage* RightShadowMask() const { return rightMask_.get(); }

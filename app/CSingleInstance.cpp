@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -134,8 +135,8 @@ bool CSingleInstance::Decode(const uint8_t* bytes, size_t length, std::vector<st
   return true;
 }
 
-CSingleInstance::Role CSingleInstance::Claim(const std::vector<std::string>& paths,
-                                             const std::string& folder) {
+CSingleInstance::Role CSingleInstance::Claim(const std::vector<std::string>& paths, const std::string& folder,
+                                             std::chrono::milliseconds deadline) {
   role_ = kAlone;
   if (folder.empty() || !FolderIsSafe(folder)) return role_;
   folder_ = folder;
@@ -151,10 +152,19 @@ CSingleInstance::Role CSingleInstance::Claim(const std::vector<std::string>& pat
   }
   close(lock_);
   lock_ = -1;
-  // Another copy holds the lock: it may still be starting, so try a little while.
+  // Another copy holds the lock: it may still be starting, so try a little while to reach it.
+  // Once it has the message, only its answer counts: none within the deadline, and this copy
+  // runs on its own (sending again could open the files twice).
   for (int attempt = 0; attempt < 20; ++attempt) {
-    if (Send(socketPath, paths)) return role_ = kHandedOver;
-    usleep(50 * 1000);
+    switch (Send(socketPath, paths, deadline)) {
+      case Sent::kAcknowledged:
+        return role_ = kHandedOver;
+      case Sent::kUnanswered:
+        return role_;
+      case Sent::kUnreachable:
+        usleep(50 * 1000);
+        break;
+    }
   }
   return role_;
 }
@@ -165,7 +175,9 @@ bool CSingleInstance::Listen(const std::string& socketPath) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   const mode_t old = umask(077);
-  const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, 8) == 0;
+  // Callers beyond those the reader takes at once wait in the queue, however many start together.
+  const bool ok =
+      bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, SOMAXCONN) == 0;
   umask(old);
   if (!ok) {
     close(fd);
@@ -175,26 +187,39 @@ bool CSingleInstance::Listen(const std::string& socketPath) {
   return true;
 }
 
-bool CSingleInstance::Send(const std::string& socketPath, const std::vector<std::string>& paths) {
+CSingleInstance::Sent CSingleInstance::Send(const std::string& socketPath,
+                                            const std::vector<std::string>& paths,
+                                            std::chrono::milliseconds deadline) {
   std::vector<uint8_t> message;
-  if (!Encode(paths, message)) return false;
+  if (!Encode(paths, message)) return Sent::kUnanswered;  // nothing to hand over: run alone
   sockaddr_un addr;
-  if (!Address(socketPath, addr)) return false;
+  if (!Address(socketPath, addr)) return Sent::kUnanswered;
   struct stat st {};
-  if (lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid()) return false;
+  if (lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid())
+    return Sent::kUnreachable;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                  WriteAll(fd, message.data(), message.size());
-  if (ok) {
-    // Wait until the running copy has read it (it closes its end).
-    shutdown(fd, SHUT_WR);
-    uint8_t byte;
+  if (fd < 0) return Sent::kUnreachable;
+  // A queue that is full keeps the connect (and the writes) waiting, up to the deadline.
+  const timeval wait{time_t(deadline.count() / 1000), suseconds_t(deadline.count() % 1000 * 1000)};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return Sent::kUnreachable;
+  }
+  uint8_t answer = 0;
+  if (WriteAll(fd, message.data(), message.size())) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 2000) > 0) (void)!read(fd, &byte, 1);
+    int ready = 0;
+    do {
+      ready = poll(&p, 1, int(deadline.count()));
+    } while (ready < 0 && errno == EINTR);
+    // From here the running copy can no longer answer: what it has not answered yet it drops.
+    // An answer that came meanwhile is still read.
+    shutdown(fd, SHUT_RD);
+    if (recv(fd, &answer, 1, MSG_DONTWAIT) != 1) answer = 0;
   }
   close(fd);
-  return ok;
+  return answer == kAcknowledged ? Sent::kAcknowledged : Sent::kUnanswered;
 }
 
 bool CSingleInstance::Poll(std::vector<std::string>& paths) {

@@ -3,7 +3,12 @@
 // runtime folder listens on "instance.sock" there; a later copy sends it its files as absolute
 // paths and ends. The folder must be a real folder (not a link) owned by the user with no access
 // for others, else no hand-over happens. Only peers of the same user are listened to.
-// Message: a 32-bit little-endian byte count, then the paths, each ended by a NUL (UTF-8).
+// Message: a 32-bit little-endian byte count, then the paths, each ended by a NUL (UTF-8). The
+// running copy answers one byte once it has read the message: kAcknowledged when it takes the
+// paths, kRefused when the message was not well formed. A sender without that answer within its
+// deadline stops listening for it (after which the running copy can no longer answer, and drops
+// the message) and runs on its own: every copy either hands over or opens its files itself.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +19,11 @@ class CSingleInstance {
  public:
   static constexpr uint32_t kMaxMessageBytes = 64 * 1024;
   static constexpr size_t kMaxPaths = 256;
+  static constexpr uint8_t kAcknowledged = 0x06;
+  static constexpr uint8_t kRefused = 0x15;
+  // How long a sender waits for the running copy's answer (it reads between the passes of its
+  // loop, which a long render or a modal dialog can hold up).
+  static constexpr std::chrono::milliseconds kAnswerDeadline{5000};
   enum Role : int32_t { kAlone = 0, kListening = 1, kHandedOver = 2 };
 
   CSingleInstance() = default;
@@ -28,8 +38,10 @@ class CSingleInstance {
   static bool FolderIsSafe(const std::string& folder);
 
   // Becomes the listening copy, or hands `paths` to the running one (kHandedOver: end with 0).
-  // Without a safe folder, or when the running copy cannot be reached, runs alone.
-  Role Claim(const std::vector<std::string>& paths, const std::string& folder = Folder());
+  // Without a safe folder, when the running copy cannot be reached, or when it does not answer
+  // within the deadline, runs alone.
+  Role Claim(const std::vector<std::string>& paths, const std::string& folder = Folder(),
+             std::chrono::milliseconds deadline = kAnswerDeadline);
   Role GetRole() const { return role_; }
   const std::string& InstanceFolder() const { return folder_; }
   int ListenSocket() const { return listen_; }
@@ -45,7 +57,9 @@ class CSingleInstance {
   static std::string AbsolutePath(const std::string& argument);
 
  private:
-  bool Send(const std::string& socketPath, const std::vector<std::string>& paths);
+  enum class Sent { kAcknowledged, kUnreachable, kUnanswered };
+  static Sent Send(const std::string& socketPath, const std::vector<std::string>& paths,
+                   std::chrono::milliseconds deadline);
   bool Listen(const std::string& socketPath);
 
   Role role_ = kAlone;

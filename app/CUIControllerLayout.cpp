@@ -41,55 +41,40 @@ bool CUIController::LayOutPalettes(bool desktopWide, bool saveChoice) {
     }
   }
   CPaletteCanvas* control = Canvas(kWordControlPalette);
-  CPaletteCanvas* create = Canvas(kWordCreatePalette);
   CPaletteCanvas* time = Canvas(kWordTimePalette);
   CPaletteCanvas* display = Canvas(kWordDisplayPalette);
-  auto width = [](CPaletteCanvas* c) { return c ? c->Location().Width() : 0; };
-  auto height = [](CPaletteCanvas* c) { return c ? c->Location().Height() : 0; };
+  // The palettes frame the document area with their bodies; their drop shadows fall over it.
+  auto size = [](CPaletteCanvas* c) {
+    return c ? QPoint{c->Location().Width() - c->ShadowMargins().x,
+                      c->Location().Height() - c->ShadowMargins().y}
+             : QPoint{};
+  };
   autoMenuBar_ = !desktopWide;
   ShowMenuBarNow(desktopWide);
-  QRect frame = desktop;
-  if (!desktopWide) {
-    QPoint size = DocWindow() && peers_ ? peers_->DocumentSize() : QPoint{480, 360};
-    size.x = std::max(size.x, 480), size.y = std::max(size.y, 360);
-    const int32_t w = size.x + width(control) + width(display);
-    const int32_t h = size.y + height(create) + height(time);
-    const int32_t top = desktop.top + (desktop.Height() >> 1) - (h >> 1);
-    const int32_t left = desktop.left + (desktop.Width() - w) / 2;
-    frame = QIntersect({left, top, left + w, top + h}, desktop);
-  }
-  frame_ = frame;
-  auto place = [](CPaletteCanvas* c, const QRect& r) {
+  const QPoint documentSize = DocWindow() && peers_ ? peers_->DocumentSize() : QPoint{480, 360};
+  QPoint tabbed{};
+  for (int32_t w : {kWordCreatePalette, kWordEditPalette, kWordSkyFogPalette})
+    if (tabbed.x == 0) tabbed = size(Canvas(w));
+  const PalettePlaces places =
+      PlacePalettes(desktop, documentSize, {size(control), tabbed, size(time), size(display)}, desktopWide);
+  frame_ = places.frame;
+  auto place = [](CPaletteCanvas* c, const QRect& body) {
     if (!c) return;
-    c->SetLocation(r);
+    c->SetLocation(
+        {body.left, body.top, body.right + c->ShadowMargins().x, body.bottom + c->ShadowMargins().y});
     c->Invalidate();
   };
-  if (control) place(control, AlignInFrame(control->Location(), frame, kPlaceLeft));
-  QRect rest = frame;
-  if (control) rest.left = control->Location().right;
+  place(control, places.control);
+  // The three tabbed palettes share the place, each at its own size.
   for (int32_t w : {kWordCreatePalette, kWordEditPalette, kWordSkyFogPalette})
-    if (CPaletteCanvas* c = Canvas(w)) place(c, AlignInFrame(c->Location(), rest, kPlaceAbove));
+    if (CPaletteCanvas* c = Canvas(w))
+      place(c, QOffset({0, 0, size(c).x, size(c).y}, places.tabbed.left, places.tabbed.top));
   if (time) {
-    QRect r = time->Location();
-    r = {rest.left, r.top, rest.left + r.Width(), r.bottom};
-    place(time, AlignInFrame(r, rest, kPlaceBelow));
+    place(time, places.time);
     if (peers_) peers_->LayOutTimePalette();
   }
-  const int32_t areaTop = create ? create->Location().bottom : rest.top;
-  const int32_t areaBottom = time ? time->Location().top : rest.bottom;
-  if (display) {
-    QRect r = display->Location();
-    r = {r.left, areaTop, r.right, std::max(areaBottom, areaTop + 1)};
-    place(display, AlignInFrame(r, rest, kPlaceRight));
-  }
-  QRect area{0, areaTop, 0, areaBottom};
-  if (!desktopWide) {
-    area.left = control ? control->Location().right : frame.left;
-    area.right = display ? display->Location().left : frame.right;
-  } else {
-    area.left = width(control);
-    area.right = desktop.right - width(display);
-  }
+  place(display, places.display);
+  const QRect area = places.viewArea;
   CPaletteCanvas* doc = DocWindow();
   viewArea_ = doc ? doc->QuorlDesktopToLocalRect(area) : area;
   wideRect_ = desktopWide && doc ? doc->Local() : QRect{};
@@ -116,15 +101,23 @@ int32_t CUIController::SyncPalettePositions(bool restore) {
   CPrefsFile prefs(prefsName_);
   if (!prefs.WasRead()) return 0;
   if (restore) {
-    if (prefs.Word(CPrefsFile::kPreviousState) != 1) return 0;
-    if (prefs.Word(CPrefsFile::kDesktopWide) != 0) {
+    if (!prefs.PreviousState()) return 0;
+    if (prefs.Choice(CPrefsFile::kDesktopWide, 0, 1, 0) == 1) {
       LayOutPalettes(true, false);
       return 0;
     }
-    for (int32_t i = 0; i < 6; ++i)
-      if (CPaletteCanvas* c = Canvas(kStoredOrder[i]); c && prefs.Byte(CPrefsFile::kMovedFlags + size_t(i)))
-        PlacePalette(c, prefs.Word(CPrefsFile::kPalettePositions + size_t(i) * 8),
-                     prefs.Word(CPrefsFile::kPalettePositions + size_t(i) * 8 + 4));
+    const QRect desktop = Desktop();
+    for (int32_t i = 0; i < 6; ++i) {
+      CPaletteCanvas* c = Canvas(kStoredOrder[i]);
+      if (!c || prefs.ByteChoice(CPrefsFile::kMovedFlags + size_t(i), 0, 1, 0) != 1) continue;
+      // A place where no part of the palette would be on the desktop keeps the laid-out one.
+      const QRect at = c->Location();
+      const size_t offset = CPrefsFile::kPalettePositions + size_t(i) * 8;
+      const int32_t x = prefs.Word(offset), y = prefs.Word(offset + 4);
+      if (x > desktop.left - at.Width() && x < desktop.right && y > desktop.top - at.Height() &&
+          y < desktop.bottom)
+        PlacePalette(c, x, y);
+    }
     return 0;
   }
   for (int32_t i = 0; i < 6; ++i) {

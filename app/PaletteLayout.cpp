@@ -1,5 +1,7 @@
 #include "app/PaletteLayout.h"
 
+#include <algorithm>
+
 QRect AlignInFrame(const QRect& r, const QRect& frame, int32_t code) {
   int32_t left = r.left, top = r.top;
   const int32_t w = r.Width(), h = r.Height();
@@ -21,4 +23,44 @@ QRect CenterOnPointer(QPoint size, QPoint pointer, const QRect& desktop) {
   if (left + size.x > desktop.right) left = desktop.right - size.x;
   if (top + size.y > desktop.bottom) top = desktop.bottom - size.y;
   return {left, top, left + size.x, top + size.y};
+}
+
+PalettePlaces PlacePalettes(const QRect& desktop, QPoint documentSize, const PaletteSizes& sizes,
+                            bool desktopWide) {
+  auto present = [](QPoint size) { return size.x > 0 && size.y > 0; };
+  auto at = [](QPoint size) { return QRect{0, 0, size.x, size.y}; };
+  PalettePlaces out;
+  QRect frame = desktop;
+  if (!desktopWide) {
+    const QPoint size{std::max(documentSize.x, 480), std::max(documentSize.y, 360)};
+    const int32_t w = size.x + sizes.control.x + sizes.display.x;
+    const int32_t h = size.y + sizes.tabbed.y + sizes.time.y;
+    const int32_t top = desktop.top + (desktop.Height() >> 1) - (h >> 1);
+    const int32_t left = desktop.left + (desktop.Width() - w) / 2;
+    frame = QIntersect({left, top, left + w, top + h}, desktop);
+  }
+  out.frame = frame;
+  QRect rest = frame;
+  if (present(sizes.control)) {
+    out.control = AlignInFrame(at(sizes.control), frame, kPlaceLeft);
+    rest.left = out.control.right;
+  }
+  if (present(sizes.tabbed)) out.tabbed = AlignInFrame(at(sizes.tabbed), rest, kPlaceAbove);
+  if (present(sizes.time))
+    out.time = AlignInFrame({rest.left, 0, rest.left + sizes.time.x, sizes.time.y}, rest, kPlaceBelow);
+  const int32_t areaTop = present(sizes.tabbed) ? out.tabbed.bottom : rest.top;
+  const int32_t areaBottom = present(sizes.time) ? out.time.top : rest.bottom;
+  if (present(sizes.display))
+    out.display =
+        AlignInFrame({0, areaTop, sizes.display.x, std::max(areaBottom, areaTop + 1)}, rest, kPlaceRight);
+  QRect area{0, areaTop, 0, areaBottom};
+  if (!desktopWide) {
+    area.left = present(sizes.control) ? out.control.right : frame.left;
+    area.right = present(sizes.display) ? out.display.left : frame.right;
+  } else {
+    area.left = sizes.control.x;
+    area.right = desktop.right - sizes.display.x;
+  }
+  out.viewArea = area;
+  return out;
 }

@@ -18,3 +18,17 @@ QRect AlignInFrame(const QRect& canvas, const QRect& frame, int32_t code);
 // A rectangle of `size` centred on the pointer, then kept inside the desktop (left and top
 // first, then right and bottom).
 QRect CenterOnPointer(QPoint size, QPoint pointer, const QRect& desktop);
+
+// The palettes that frame the document area, by their sizes (zero for a missing one; the create,
+// edit and sky & fog palettes share one place), and where a layout puts them.
+struct PaletteSizes {
+  QPoint control, tabbed, time, display;
+};
+struct PalettePlaces {
+  QRect frame, control, tabbed, time, display;
+  QRect viewArea;  // desktop coordinates
+};
+// The normal layout centres a frame of the document size (at least 480 x 360) with the palettes
+// around it in the desktop; the desktop-wide one spreads them over the whole desktop.
+PalettePlaces PlacePalettes(const QRect& desktop, QPoint documentSize, const PaletteSizes& sizes,
+                            bool desktopWide);

@@ -21,7 +21,12 @@ CEditField* ElementEditField(const CElement* element) {
 }
 
 void AttachEditField(CElement* element, CEditField* field) {
-  if (element) element->SetUserData(kEditFieldKey, reinterpret_cast<intptr_t>(field));
+  if (!element) return;
+  // A press on the field's control goes through the element's button-down procedure first.
+  if (CEditField* old = ElementEditField(element); old && old != field && old->Window())
+    old->Window()->SetElement(nullptr);
+  if (field && field->Window()) field->Window()->SetElement(element);
+  element->SetUserData(kEditFieldKey, reinterpret_cast<intptr_t>(field));
 }
 
 void DefocusTextEdits(CElement* element) {

@@ -14,6 +14,8 @@ enum : int32_t { kEditFieldKey = 3 };
 bool FieldHasFocus(const CEditField* field);
 // The edit field an element carries, or null.
 CEditField* ElementEditField(const CElement* element);
+// Binds the field to the element (null unbinds); a press on the field's control then reaches the
+// element's button-down procedure before the control.
 void AttachEditField(CElement* element, CEditField* field);
 
 // Unfocuses every descendant's field, from the last to the first.

@@ -1,5 +1,7 @@
 #include "docwindow/CDocPluginServices.h"
 
+#include <cstdio>
+
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
 #include "app/widgets/IOProgress.h"
@@ -96,3 +98,7 @@ void CDocPluginServices::AddedKey() { window_.AddedKey(); }
 const C3dBaseMaterial* CDocPluginServices::DefaultMaterial() { return window_.CurrentMaterial(); }
 
 uint32_t CDocPluginServices::FamilyColor(int32_t family) { return CFamilyTable::Shared().Color(family); }
+
+void CDocPluginServices::RefusePlugin(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "tarnvale: the plug-in %s is not loaded: %s\n", path.c_str(), reason.c_str());
+}

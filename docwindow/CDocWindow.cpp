@@ -41,6 +41,8 @@ constexpr int32_t kFamilyChiclet = 5;
 CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
                        const CUIController* controller)
     : CPaletteCanvas(function, env, kCanvasName), peers_(peers), controller_(controller) {
+  // The main window: the palettes float over it, whatever is pressed in it.
+  SetStacking(kStackDocument);
   projection_.matrix.SetIdentity();
   projection_.ClearFilmWindow();
   wire_ = std::unique_ptr<CWireframeView>(new (std::nothrow) CWireframeView(&editBuffer_));
@@ -156,6 +158,7 @@ int32_t CDocWindow::Initialize(QPoint documentSize, QPoint renderSize) {
   displayed_ = renderSize;
   if (MakePicture(viewImage_, documentSize, false) || MakePicture(renderImage_, renderSize, true))
     return kResultOutOfMemory;
+  renderImageFilled_ = false;
   source_ = {0, 0, renderSize.x, renderSize.y};
   model_.SetViewSize(documentSize.x, documentSize.y);
   CDocumentModel::SetCurrent(&model_);

@@ -319,13 +319,18 @@ class CDocWindow : public CPaletteCanvas,
   // --- heartbeat and render -------------------------------------------------------------------
   int32_t Heartbeat(const CCFEntryParms* parms);
   int32_t RenderPass();
-  // Drains the input queue while a pass runs: true when the user asks to stop.
+  // Drains the input queue while a pass runs (keys other than the render's stay queued): true
+  // when the user asks to stop.
   bool PollRenderInterrupt();
+  // Whether input that stops a render waits in the queue (it stays there): a stop key, or a press
+  // while the program is in front.
+  bool RenderStopQueued();
   // The render buttons and the other tool elements; 26 handled, 0 not this window's.
   int32_t HandleToolElement(CElementMessage& message);
   int32_t HandleElementMessage(CElementMessage& message) override;
   // Whether the last render pass ran interactively (Shift was up when it started).
   bool LastPassInteractive() const { return lastPassInteractive_; }
+  bool RenderImageFilled() const { return renderImageFilled_; }
 
   // --- edit services --------------------------------------------------------------------------
   void Beep() override;
@@ -685,6 +690,9 @@ class CDocWindow : public CPaletteCanvas,
   CBspTree bsp_{5, 5};
   std::unique_ptr<CImage> viewImage_;
   std::unique_ptr<CImage> renderImage_;
+  // The render image holds a picture of the document (rendered, read beside the document or
+  // brought in), not the blank one a new size gives: only such a picture is saved beside it.
+  bool renderImageFilled_ = false;
   std::array<C3dBaseCamera*, kCameraCount> standard_{};
   C3dBaseSky* sky_ = nullptr;
   C3dSunLight* sun_ = nullptr;

@@ -194,7 +194,7 @@ int32_t CDocWindow::CreateObject(C3dObject*& out, ObjectCreator creator, bool co
 
 int32_t CDocWindow::PlaceInView(C3dVector& position) {
   CPrefsFile prefs;
-  if (!prefs.WasRead() || prefs.Word(CPrefsFile::kNewObjectsInView) == 0) return 1;
+  if (!prefs.WasRead() || !prefs.NewObjectsInView()) return 1;
   C3dBaseCamera* main = Camera(kMainCamera);
   C3dBaseCamera* camera = ViewCamera() == main ? main : Camera(kDirectorCamera);
   if (!camera) return 1;

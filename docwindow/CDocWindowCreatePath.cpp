@@ -11,8 +11,6 @@
 
 namespace {
 
-// Second flags word: a path is left out of rendering and rays.
-constexpr uint32_t kRenderPathHidden = 0x400000;
 constexpr int32_t kPathNameEntry = 15;
 constexpr int32_t kPathKeyParameter = 7;
 constexpr int32_t kDefaultKnots = 2;
@@ -42,7 +40,7 @@ int32_t CDocWindow::CreatePath() {
   C3dObject* object = nullptr;
   if (int32_t err = CreateObject(object, &C3dPath::Create, false)) return err;
   auto* path = static_cast<C3dPath*>(object);
-  path->SetRenderFlags(kRenderPathHidden, true);
+  path->SetRenderFlags(C3dObject::kRenderExcluded, true);
   if (int32_t err = path->BuildDefaultKnots(kDefaultKnots)) return err;
   const C3dBox& box = path->GetLocalBounds();
   path->SetSize((box.max - box.min) * 2.0);
@@ -74,7 +72,7 @@ int32_t CDocWindow::CreatePathsFromKeys() {
     C3dObject* object = nullptr;
     if (int32_t err = CreateObject(object, &C3dPath::Create, false)) return err;
     auto* path = static_cast<C3dPath*>(object);
-    path->SetRenderFlags(kRenderPathHidden, true);
+    path->SetRenderFlags(C3dObject::kRenderExcluded, true);
     if (int32_t err = path->SetKnotsFromTrack(source->Tracks().GetTrack(C3dObject::kParamPosition), link))
       return err;
     const C3dBox& box = path->GetLocalBounds();

@@ -2,6 +2,7 @@
 // new contents are read and prepared; any failure puts it back, so a failed open, merge or revert
 // leaves the document (edits included) as it was.
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -184,6 +185,7 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   bool cleared = true;
   for (int32_t word : record.resume) cleared = cleared && word == 0;
   if (!cleared && CDocSettings::ResumeWordsValid(record.resume, record.renderWidth, record.renderHeight)) {
+    job_.RestartPasses();  // nothing of a render before this document's holds
     CRenderJob::ResumeState& r = job_.resume;
     r.blockSize = record.resume[0];
     r.previousLevelMask = record.resume[1];
@@ -194,6 +196,9 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   } else {
     job_.RestartPasses();
   }
+  // The view shows what was read (or what was kept) at the next beat, in the display the open
+  // chose (the picture read beside the file stays shown).
+  dirty_ |= kDirtyRedraw | kDirtyCamera | kDirtyScene | kDirtyBlit;
   return result;
 }
 
@@ -228,6 +233,7 @@ void CDocWindow::RestoreAfterFailedOpen(OpenState& kept) {
     if (MakePicture(view, document, false) == 0 && MakePicture(picture, render, true) == 0) {
       viewImage_ = std::move(view);
       renderImage_ = std::move(picture);
+      renderImageFilled_ = false;
     }
   }
   settings_.Record() = kept.record;
@@ -262,11 +268,10 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
     result = env.Error() ? QuorlError_(env.Error()) : kResultNotResourceFile;
     if (result != kResultNotResourceFile) return result;
     // Not a container: the oldest flat files.
-    std::vector<uint8_t> bytes;
-    if (int32_t err = CFlatFileReader::ReadFile(file.Path(), bytes)) return err;
-    CFlatFileReader reader(bytes.data(), bytes.size());
+    std::unique_ptr<CFlatFileReader> reader;
+    if (int32_t err = CFlatFileReader::Open(file.Path(), reader)) return err;
     busy(true);
-    result = reader.ImportScene(table, true);
+    result = reader->ImportScene(table, true);
     busy(false);
     if (result != 0) return result;
     flat = true;
@@ -275,11 +280,15 @@ int32_t CDocWindow::ReadFileInto(const CFileSp& file, bool merge, int32_t mode, 
   }
   busy(true);
   job_.RestartPasses();
-  // Only the exact lower-case extension picks the previous version's reader.
-  if (FileExtension(file.PathString()) == ".tnc")
-    result = ReadOlderDocument(env, merge, table, mode);
-  else
-    result = ReadDocument(env, merge, table, mode);
+  {
+    // One budget for what the file's contents may make, whichever version wrote it.
+    CResourceEnv::BudgetedRead budget(env);
+    // Only the exact lower-case extension picks the previous version's reader.
+    if (FileExtension(file.PathString()) == ".tnc")
+      result = ReadOlderDocument(env, merge, table, mode);
+    else
+      result = ReadDocument(env, merge, table, mode);
+  }
   if (result == 0 && withImage) LoadImageWithScene(file);
   busy(false);
   return result;
@@ -319,6 +328,7 @@ int32_t CDocWindow::LoadImageWithScene(const CFileSp& file) {
            picture->Height() == record.renderHeight;
     if (read) renderImage_ = std::move(picture);
   }
+  renderImageFilled_ = read;
   if (!read) {
     if (renderImage_) renderImage_->SetIVs(0xFFFFFFFFu);
     for (int32_t& word : record.resume) word = 0;
@@ -364,7 +374,10 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
   if (!renderImage_ || renderImage_->Width() != render.x || renderImage_->Height() != render.y)
     if (MakePicture(picture, render, true)) return finish(13);
   if (view) viewImage_ = std::move(view);
-  if (picture) renderImage_ = std::move(picture);
+  if (picture) {
+    renderImage_ = std::move(picture);
+    renderImageFilled_ = false;
+  }
   model_.SetViewSize(document.x, document.y);
   displayed_ = render;
   source_ = {0, 0, render.x, render.y};
@@ -447,7 +460,7 @@ int32_t CDocWindow::CarryOverFrom(CDocWindow& old) {
   for (int32_t i = 0; i < kStandardViews; ++i)
     if (Camera(i) && old.Camera(i)) old.Camera(i)->CopyTo(Camera(i));
   const CPrefsFile prefs;
-  if (prefs.WasRead() && old.Model().Elements().Count() > 0 && prefs.Byte(CPrefsFile::kCopySky) != 0) {
+  if (prefs.WasRead() && old.Model().Elements().Count() > 0 && prefs.CopySky()) {
     if (C3dBaseSky* sky = old.Sky()) {
       old.sky_ = nullptr;
       if (old.Model().Elements().MoveElementTo(sky, model_.Elements()) == 0) {

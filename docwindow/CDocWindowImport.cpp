@@ -67,6 +67,7 @@ int32_t CDocWindow::OpenPicture() {
   if (picture->Width() != size.x || picture->Height() != size.y)
     if (int32_t err = picture->Resample(size.x, size.y)) return finish(err);
   if (int32_t err = renderImage_->CopyIVs(*picture)) return finish(err);
+  renderImageFilled_ = true;
   for (CElement* chiclet : chiclets_)
     if (chiclet) chiclet->Show();
   displayMode_ &= ~kRenderUnderWire;

@@ -7,6 +7,7 @@
 #include "app/FormatNumbers.h"
 #include "files/PresetPaths.h"
 #include "files/documents/ElementFactory.h"
+#include "materials/C3dCImageList.h"
 #include "math/CMath.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CIxText.h"
@@ -106,6 +107,10 @@ int32_t CDocWindow::PickPresetMaterial(int32_t category, C3dBaseMaterial*& out) 
   const uint32_t pick = uint32_t(CMath::random_(CMath::gs())) % uint32_t(ids.size());
   CSubscriber buffer{CSuCreation(file.get(), 0)};
   C3dElement* element = nullptr;
+  // The material's pictures are the category file's own, shared between its textures as the
+  // file shares them; the read as a whole has the file's budget.
+  C3dCImageList::FileRead pictures(C3dCImageList::Shared(), file.get());
+  CResourceEnv::BudgetedRead budget(*file);
   const int32_t result = ReadElementEntry(*file, buffer, ids[pick], element,
                                           []() -> C3dElement* { return C3dBaseMaterial::Create(); });
   if (result) return result;

@@ -56,7 +56,6 @@ int32_t CDocWindow::HandleButtonDown(const CEvent& event) {
   }
   // A press in the scene view starts a new resting spell for the hover lines.
   if (displayMode_ & kSceneView) hoverInfoShown_ = false;
-  if (!IsActive()) ToFront();
   const QPoint point = QuorlDesktopToLocal(event.where);
   const bool image = (displayMode_ & kRenderDisplay) && !(displayMode_ & kSceneView);
   const int32_t result = image ? ImageButtonDown(event, point) : SceneButtonDown(event, point);

@@ -27,6 +27,16 @@ namespace {
 constexpr int32_t kVkMinimise = 0x4D;  // 'M'
 constexpr int32_t kVkKeypadMinus = 0x6D;
 
+bool IsRenderStopKey(const CEvent& e) {
+  return e.kind == CEvent::kKeyDown && (e.key == kVkSpace || e.key == kVkEscape || e.key == kVkReturn);
+}
+bool IsRenderMinimiseKey(const CEvent& e) {
+  return e.kind == CEvent::kKeyDown && (e.key == kVkMinimise || e.key == kVkKeypadMinus);
+}
+bool IsRenderKey(const CEvent& e) { return IsRenderStopKey(e) || IsRenderMinimiseKey(e); }
+bool IsRenderStopInput(const CEvent& e) { return IsRenderStopKey(e) || e.kind == CEvent::kButtonDown; }
+bool IsNoKey(const CEvent& e) { return e.kind != CEvent::kKeyDown && e.kind != CEvent::kKeyUp; }
+
 struct Sampling {
   int32_t mode, count;
 };
@@ -111,6 +121,7 @@ int32_t CDocWindow::RunPasses() {
                              ? passes.AdaptivePass(rects)
                              : passes.ProgressivePass(interactive, rects);
   job_.target = nullptr;
+  if (result == CRenderPasses::kDone || result == CRenderPasses::kStopped) renderImageFilled_ = true;
   if (docImage_) docImage_->Invalidated();
   if (peers_) peers_->ClearRenderButtonHighlight();
   return result;
@@ -151,18 +162,12 @@ bool CDocWindow::PollRenderInterrupt() {
   CConsole* console = Console();
   if (!console) return false;
   console->Poll();
-  CAppl* appl = CAppl::Appl();
   bool stop = false;
   CEvent event;
-  while (console->TakeEvent(CEvent::kAllMask, event)) {
+  // Keys stay queued, but for those the pass answers: what is typed during a render is handled
+  // once the pass ends.
+  while (console->TakeEventIf(IsNoKey, event)) {
     switch (event.kind) {
-      case CEvent::kKeyDown:
-        if (event.key == kVkMinimise || event.key == kVkKeypadMinus) {
-          if (auto* win = dynamic_cast<CWinAppl*>(appl)) win->Minimise();
-          return false;
-        }
-        return event.key == kVkSpace || event.key == kVkEscape || event.key == kVkReturn;
-      case CEvent::kKeyUp:
       case CEvent::kPointerMove:
       case CEvent::kButtonUp:
         break;
@@ -177,5 +182,17 @@ bool CDocWindow::PollRenderInterrupt() {
         break;
     }
   }
+  if (console->TakeEventIf(IsRenderKey, event)) {
+    if (!IsRenderMinimiseKey(event)) return true;
+    if (auto* win = dynamic_cast<CWinAppl*>(CAppl::Appl())) win->Minimise();
+    return false;
+  }
   return stop;
+}
+
+bool CDocWindow::RenderStopQueued() {
+  CConsole* console = Console();
+  if (!console) return false;
+  console->Poll();
+  return console->HasEventIf(console->IsFrontProcess() ? IsRenderStopInput : IsRenderStopKey);
 }

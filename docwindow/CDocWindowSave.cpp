@@ -1,5 +1,6 @@
 // Saving the document: the scene and its settings through a temporary file beside the target, so
 // a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
+
 #include "docwindow/CDocWindow.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"
@@ -59,8 +60,10 @@ int32_t CDocWindow::Save(bool ask) {
   title_ = CFileSp(path).Name();
   title_.resize(title_.size() - FileExtension(title_).size());
 
+  // A document never rendered has only a blank picture: none is written, so that opening it
+  // shows the scene rather than a white picture.
   const CPrefsFile prefs;
-  if (!prefs.ImageWithScene() || !renderImage_) return 0;
+  if (!prefs.ImageWithScene() || !renderImage_ || !renderImageFilled_) return 0;
   CImageFile picture(CFileSp(ReplaceFileExtension(path, ".bmp")));
   return picture.WriteBMP(*renderImage_, true);
 }

@@ -376,7 +376,10 @@ int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
   if (renderSize.x != oldRender.x || renderSize.y != oldRender.y)
     if (MakePicture(render, renderSize, true)) return kResultOutOfMemory;
   if (view) viewImage_ = std::move(view);
-  if (render) renderImage_ = std::move(render);
+  if (render) {
+    renderImage_ = std::move(render);
+    renderImageFilled_ = false;
+  }
   RecordSizes(documentSize, renderSize);
   model_.SetViewSize(documentSize.x, documentSize.y);
   job_.RestartPasses();

@@ -59,6 +59,8 @@ int32_t CDocWindow::ToolButtonDown(QPoint p) {
       result = err;
       break;
     }
+    // The loop keeps the main loop waiting: the screen shows each step from here.
+    UpdateIfVisible();
     if (LiveChanges()) AnnounceChange(int32_t(kLiveChange | kToolDragNotice));
   }
   SetDragging(false);

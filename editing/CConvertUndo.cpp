@@ -43,6 +43,11 @@ int32_t CConvertUndo::MoveLinks(CElementTable* from, CElementTable* to) {
       b->SetRenderFlags(C3dObject::kRenderLinked, linked);
       parent->TransformChanged(C3dObject::TakeChangeSerial(),
                                C3dObject::kNoticeForce | C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
+    } else if (services) {
+      // Without a parent the object still comes back where its counterpart stands, beside the
+      // children it is about to take over.
+      if (const int32_t error = services->CopyCommonAttributes(a, b)) return error;
+      b->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
     }
     if (a->ChildCount() > 0)
       if (const int32_t error = b->Link().TakeChildrenFrom(a->Link())) return error;

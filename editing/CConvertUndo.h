@@ -23,9 +23,9 @@ class CConvertUndo : public CUndoAction {
   int32_t Redo() override;
 
  private:
-  // Each object of table from with a parent leaves it for the object at the same index of table
-  // to, which takes over the shared attributes and the link; it also takes over the children,
-  // which keep their place in the world.
+  // Each object of table from hands its place (placement and size) to the object at the same
+  // index of table to, and with a parent the link too; it also hands over the children, which
+  // keep their place in the world.
   static int32_t MoveLinks(CElementTable* from, CElementTable* to);
 
   std::unique_ptr<CDeleteUndo> delete_;

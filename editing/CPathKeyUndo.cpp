@@ -15,9 +15,6 @@ int32_t CPathKeyUndo::AddKey(C3dObject* element, const uint32_t reference[2], co
   record.element = element;
   record.reference[0] = reference[0];
   record.reference[1] = reference[1];
-  record.position[0] = value.x;
-  record.position[1] = value.y;
-  record.position[2] = value.z;
   record.point.CopyFrom(value);  // the twist the user set travels with the point
   record.withSpline = withSpline;
   return records_.Append(&record, 1) ? kResultOK : kResultOutOfMemory;
@@ -36,19 +33,15 @@ int32_t CPathKeyUndo::Undo() {
       if (live) services->UnlockItem(record.element, record.reference);
       return kResultNotHandled;
     }
+    std::swap(*live, record.point);
+    live->rollCarry = 0.0f;
+    record.point.rollCarry = 0.0f;
     if (record.withSpline) {
-      std::swap(*live, record.point);
-      live->rollCarry = 0.0f;
-      record.point.rollCarry = 0.0f;
       bool changed = false;
       if (const int32_t error = record.element->SetKey(now, changed, kShapeParameter)) {
         services->UnlockItem(record.element, record.reference);
         return error;
       }
-    } else {
-      std::swap(live->x, record.position[0]);
-      std::swap(live->y, record.position[1]);
-      std::swap(live->z, record.position[2]);
     }
     services->UnlockItem(record.element, record.reference);
   }

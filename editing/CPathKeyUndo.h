@@ -1,8 +1,8 @@
 #pragma once
 // Undo of a drag of a position-track key or a path knot: the dragged item's point as it was.
-// Undo and Redo exchange it with the live point (the position alone, or with the spline
-// settings for a knot, whose path then keys its shape at the document time) and evaluate the
-// scene again.
+// Undo and Redo exchange it with the live point, position and spline settings (tension,
+// continuity, bias, twist) alike, since a drag with a setting key held changes those; a knot's
+// path then keys its shape at the document time. The scene is evaluated again.
 #include <cstdint>
 
 #include "math/CDynArray.h"
@@ -16,9 +16,8 @@ class CPathKeyUndo : public CUndoAction {
   struct Record {
     C3dObject* element;
     uint32_t reference[2];  // part kind, part index
-    double position[3];
     CSplinePoint point;
-    bool withSpline;
+    bool withSpline;  // a knot: its path keys its shape after the exchange
   };
 
   static constexpr uint32_t kGrowth = 32;

@@ -121,7 +121,7 @@ void CCameraEditor::ApplyDisplayFlags() {
   cam.SetFlags(C3dObject::kShowAsBox, s.showAsBox == 1);
   cam.SetFlags(C3dObject::kShowOrigin, s.showOrigin == 1);
   cam.SetShown(s.hidden != 1);
-  cam.SetRenderFlags(C3dObject::kRenderLocked, s.hidden == 1);
+  cam.SetRenderFlags(C3dObject::kRenderHidden, s.hidden == 1);
   if (s.hidden == 1) cam.SetFlags(C3dObject::kSelected, false);
   cam.SetFlags(C3dObject::kInactive, s.hidden == 1);
 }

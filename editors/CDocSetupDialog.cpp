@@ -59,7 +59,8 @@ void DocSetupInvertTextColor(CTxElement* text) {
 CDocSetupDialog::CDocSetupDialog(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
     : CPaletteCanvas(function, env, kCanvasName),
       controller_(controller),
-      fields_(CTextFieldSet::kNotify | CTextFieldSet::kNotifyBroadcast | CTextFieldSet::kForgetOnLeave) {}
+      fields_(CTextFieldSet::kNotify | CTextFieldSet::kNotifyBroadcast | CTextFieldSet::kForgetOnLeave |
+              CTextFieldSet::kNotifyLeave) {}
 
 CDocSetupDialog::~CDocSetupDialog() { fields_.DeleteAll(); }
 
@@ -185,7 +186,7 @@ void CDocSetupDialog::ApplyPreset(const char* presetName, bool show) {
   if (show) ShowValues(true, index >= 0, false);
 }
 
-void CDocSetupDialog::StoreTypedValue(const char* name) {
+void CDocSetupDialog::StoreTypedValue(const char* name, bool left) {
   const double value = fields_.LastValue();
   bool clamped = false;
   const bool widthTyped = DocSetupNameIs(name, kDocSetupWidthField),
@@ -230,7 +231,7 @@ void CDocSetupDialog::StoreTypedValue(const char* name) {
     }
     ShowField(kDocSetupWidthField, width_, false);
   }
-  if (clamped) {
+  if (clamped && left) {
     const double shown = widthTyped ? width_ : heightTyped ? height_ : aspectXTyped ? aspectX_ : aspectY_;
     ShowField(name, shown, true);
     QuorlBeep_();
@@ -419,7 +420,7 @@ int32_t CDocSetupDialog::HandleElementMessage(CElementMessage& message) {
   }
   const char* cls = message.className;
   if (DocSetupNameIs(cls, CTextFieldSet::kTextEditClass)) {
-    StoreTypedValue(message.elementName);
+    StoreTypedValue(message.elementName, message.data[1] == CTextFieldSet::kFieldLeft);
   } else if (DocSetupNameIs(cls, kPresetClass)) {
     ApplyPreset(message.elementName, true);
   } else if (DocSetupNameIs(cls, kResolutionClass)) {

@@ -50,8 +50,9 @@ class CDocSetupDialog : public CPaletteCanvas {
   // A preset's size and aspect (null: the current size, its aspect recomputed); `show` shows
   // them with the x1 entry chosen when a preset was named.
   void ApplyPreset(const char* presetName, bool show);
-  // The last typed number into the named field's value, held to its range with a beep.
-  void StoreTypedValue(const char* name);
+  // The last typed number into the named field's value, held to its range; the field shows the
+  // held value, with a beep, once it is left (`left`), so that "0." of "0.5" can be typed.
+  void StoreTypedValue(const char* name, bool left);
   // The values into the checks and the resolution entries (and the fields with `writeFields`);
   // `selectUnit` chooses the x1 entry, `matchRender` the entry equal to the render size.
   void ShowValues(bool writeFields, bool selectUnit, bool matchRender);

@@ -57,7 +57,8 @@ CExportRenderDialog::MemoryText CExportRenderDialog::FormatMemory(uint64_t bytes
 }
 
 CExportRenderDialog::CExportRenderDialog(CUICommandFunction& function, CResourceEnv* env)
-    : CPaletteCanvas(function, env, kCanvasName), fields_(CTextFieldSet::kNotify) {}
+    : CPaletteCanvas(function, env, kCanvasName),
+      fields_(CTextFieldSet::kNotify | CTextFieldSet::kNotifyLeave) {}
 
 CExportRenderDialog::~CExportRenderDialog() { fields_.DeleteAll(); }
 
@@ -175,7 +176,7 @@ void CExportRenderDialog::ShowFields(const char* name, bool force) {
   if (force) QuorlBeep_();
 }
 
-void CExportRenderDialog::UpdateField(const char* name, double value) {
+void CExportRenderDialog::UpdateField(const char* name, double value, bool left) {
   const int32_t index = ExportFieldIndex(name);
   if (index < 0) return;
   bool clamped = false;
@@ -233,7 +234,7 @@ void CExportRenderDialog::UpdateField(const char* name, double value) {
   }
   bytes_ = uint64_t(width_) * uint64_t(height_) * 4u;
   ShowMemory();
-  ShowFields(name, clamped);
+  ShowFields(name, clamped && left);
 }
 
 int32_t CExportRenderDialog::HandleElementMessage(CElementMessage& message) {
@@ -248,7 +249,7 @@ int32_t CExportRenderDialog::HandleElementMessage(CElementMessage& message) {
   if (message.kind != CElementMessage::kUsed || !message.GroupIs(kCanvasName))
     return CPaletteCanvas::HandleElementMessage(message);
   if (message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0) {
-    UpdateField(message.elementName, fields_.LastValue());
+    UpdateField(message.elementName, fields_.LastValue(), message.data[1] == CTextFieldSet::kFieldLeft);
     return CPaletteCanvas::HandleElementMessage(message);
   }
   if (message.NameIs(kRotateCheck)) {

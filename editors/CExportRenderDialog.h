@@ -37,8 +37,9 @@ class CExportRenderDialog : public CPaletteCanvas {
   // With `active`, every value from the document window's render size; 0.
   int32_t LoadFromDocument(bool active);
   // A typed value of the field `name`: held to its range, the other sizes following the aspect
-  // ratio, the memory refreshed, the fields rewritten (all of them with a beep after a clamp).
-  void UpdateField(const char* name, double value);
+  // ratio, the memory refreshed, the other fields rewritten; once the field is left (`left`), it
+  // too, with a beep after a clamp.
+  void UpdateField(const char* name, double value, bool left);
   // Rewrites every field but `name` (all with `force`, then redrawn with a beep).
   void ShowFields(const char* name, bool force);
   // "titl" the title, "inf1" the aspect ratio, "inf2" the memory.

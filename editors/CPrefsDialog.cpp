@@ -64,7 +64,14 @@ void CPrefsDialog::SetWordAt(size_t offset, int32_t value) {
 
 int32_t CPrefsDialog::LoadValues() {
   CPrefsFile prefs(prefsName_);
-  if (prefs.WasRead()) record_ = prefs.Record();
+  if (prefs.WasRead()) {
+    record_ = prefs.Record();
+    // The dialog shows, and writes back, what the program makes of each choice.
+    SetWordAt(CPrefsFile::kPreviousState, prefs.PreviousState() ? 1 : 0);
+    SetWordAt(CPrefsFile::kNewObjectsInView, prefs.NewObjectsInView() ? 1 : 0);
+    SetWordAt(CPrefsFile::kImageWithScene, prefs.ImageWithScene() ? 1 : 0);
+    record_[CPrefsFile::kCopySky] = prefs.CopySky() ? 1 : 0;
+  }
   ShowValues();
   return 0;
 }

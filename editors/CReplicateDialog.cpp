@@ -45,7 +45,8 @@ ReplicateRange ReplicateRangeOf(int32_t index) {
 CReplicateDialog::CReplicateDialog(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
     : CPaletteCanvas(function, env, kCanvasName),
       controller_(controller),
-      fields_(CTextFieldSet::kRememberOnTab | CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify) {}
+      fields_(CTextFieldSet::kRememberOnTab | CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify |
+              CTextFieldSet::kNotifyLeave) {}
 
 CReplicateDialog::~CReplicateDialog() { fields_.DeleteAll(); }
 
@@ -104,7 +105,7 @@ int32_t CReplicateDialog::LoadValues() {
   return kResultOK;
 }
 
-void CReplicateDialog::StoreValue(const char* name, double typed) {
+void CReplicateDialog::StoreValue(const char* name, double typed, bool left) {
   const int32_t index = ReplicateFieldIndex(name);
   if (index < 0) return;
   const ReplicateRange range = ReplicateRangeOf(index);
@@ -114,6 +115,7 @@ void CReplicateDialog::StoreValue(const char* name, double typed) {
   }
   const double whole = std::trunc(typed);
   values_[size_t(index)] = whole < range.clampLow ? range.clampLow : whole > range.high ? range.high : whole;
+  if (!left) return;
   ShowValue(index, true);
   QuorlBeep_();
 }
@@ -187,7 +189,7 @@ int32_t CReplicateDialog::HandleElementMessage(CElementMessage& message) {
   if (!Visible()) return 0;
   if (!message.GroupIs(kCanvasName)) return CPaletteCanvas::HandleElementMessage(message);
   if (message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0) {
-    StoreValue(message.elementName, fields_.LastValue());
+    StoreValue(message.elementName, fields_.LastValue(), message.data[1] == CTextFieldSet::kFieldLeft);
     return kResultHandled;
   }
   if (message.NameIs(kScaleTranslationCheck)) {

@@ -42,8 +42,9 @@ class CReplicateDialog : public CPaletteCanvas {
   // The step from the selection (the last selected object's placement), shown; with nothing
   // selected the values stay.
   int32_t LoadValues();
-  // One typed value under its field's name, held to its range with a beep.
-  void StoreValue(const char* name, double typed);
+  // One typed value under its field's name, held to its range; the field shows the held value,
+  // with a beep, once it is left (`left`), so that a value on its way ("0." of "0.5") can be typed.
+  void StoreValue(const char* name, double typed, bool left);
   // Every value in its field; the remembered field focused with its text selected.
   void ShowValues();
   // The copies: the document window's answer.

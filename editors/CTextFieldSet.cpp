@@ -11,7 +11,7 @@ int32_t CTextFieldSet::Create(CHoCanvas* canvas, const FieldParms& wanted, CElem
   CElement* element = nullptr;
   CElement* under = wanted.parent ? wanted.parent : canvas ? canvas->Root() : nullptr;
   if (int32_t err = FindAndBindSubElement(under, wanted.name ? wanted.name : "", &element,
-                                          TextFieldButtonDown, TextFieldPointer, TextFieldKeyDown))
+                                          TextFieldSetButtonDown, TextFieldPointer, TextFieldKeyDown))
     return err;
   CEditFieldParms parms;
   parms.parent = canvas;

@@ -24,7 +24,13 @@ class CTextFieldSet {
     kForgetOnLeave = 0x40,        // the pointer leaving a field forgets the remembered field
     kFocusOnlyRemembered = 0x80,  // bringing up focuses the remembered field alone, or nothing
     kRememberOnTab = 0x100,       // the field Tab moves to becomes the remembered one
+    // With kNotify: leaving a field (Tab, a click on another field) sends its notice once more,
+    // marked kFieldLeft, so that the dialog holds a typed value to its range then and not while
+    // it is typed ("0." on the way to "0.5" stays as typed).
+    kNotifyLeave = 0x200,
   };
+  // The second data word of a notice sent as its field is left.
+  static constexpr intptr_t kFieldLeft = 1;
   // The class a notice carries when a field names none.
   static constexpr const char* kTextEditClass = "text edit";
   // Element names whose arrows step in interface length units with the command modifier.

@@ -107,11 +107,16 @@ int32_t PlaceOnPath(const CObjAttrs& r, const CObjAttrs& base, C3dPath* path, C3
   return kResultOK;
 }
 
+// The lock, when the record turns it to `state`: an object locked in the same apply as it is
+// moved is locked only after the move, which a locked object refuses.
+void ApplyLock(const CObjAttrs& r, const CObjAttrs& base, C3dObject* o, int32_t state) {
+  if (!TriChanged(r.locked, base.locked) || r.locked != state) return;
+  o->SetFlags(C3dObject::kLocked, state == CObjAttrs::kOn);
+  o->SetRenderFlags(C3dObject::kRenderLocked, state == CObjAttrs::kOn);
+}
+
 void ApplyFlags(const CObjAttrs& r, const CObjAttrs& base, C3dObject* o) {
-  if (TriChanged(r.locked, base.locked)) {
-    o->SetFlags(C3dObject::kLocked, r.locked == CObjAttrs::kOn);
-    o->SetRenderFlags(C3dObject::kRenderLocked, r.locked == CObjAttrs::kOn);
-  }
+  ApplyLock(r, base, o, CObjAttrs::kOff);
   if (TriChanged(r.showAsBox, base.showAsBox))
     o->SetFlags(C3dObject::kShowAsBox, r.showAsBox == CObjAttrs::kOn);
   if (TriChanged(r.hidden, base.hidden))
@@ -369,6 +374,7 @@ int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* o, bo
     }
     o->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
   }
+  ApplyLock(r, base, o, CObjAttrs::kOn);
 
   if (autoKey) {
     const struct {

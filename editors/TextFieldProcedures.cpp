@@ -20,16 +20,36 @@ bool IsOffsetName(const char* name) {
   return false;
 }
 
-// The element's kind-0 notice of a changed field: its handler's answer.
-int32_t Notify(CTextFieldSet& set, CElement* element, CEditField& field) {
+// The element's kind-0 notice of a changed field, or of a field being left: its handler's answer.
+int32_t Notify(CTextFieldSet& set, CElement* element, CEditField& field, bool left = false) {
   const bool broadcast = set.Has(CTextFieldSet::kNotifyBroadcast);
   if (!set.Has(CTextFieldSet::kKeepNoValue)) set.SetLastValue(field.GetNumber());
   CElementMessage notice(CElementMessage::kUsed, element->Name().c_str(), set.NoticeClass(element),
                          element->Group().c_str(), broadcast ? uint32_t(CElementMessage::kBroadcast) : 0u);
   if (!broadcast) notice.data[0] = field.TextLength() > 0 ? 1 : 0;
+  if (left) notice.data[1] = CTextFieldSet::kFieldLeft;
   return element->Notification(notice.kind, &notice);
 }
+
+// The set's focused field (other than `staying`) hears it is left.
+void NotifyLeft(CTextFieldSet& set, const CEditField* staying) {
+  if (!set.Has(CTextFieldSet::kNotify) || !set.Has(CTextFieldSet::kNotifyLeave)) return;
+  for (int32_t i = 0; i < set.Count(); ++i) {
+    CEditField* field = set.Field(i);
+    if (field && field != staying && FieldHasFocus(field)) {
+      Notify(set, set.Element(i), *field, true);
+      return;
+    }
+  }
+}
 }  // namespace
+
+int32_t TextFieldSetButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event) {
+  CEditField* field = ElementEditField(element);
+  if (CTextFieldSet* set = CTextFieldSet::Of(element); set && field && field->Enabled())
+    NotifyLeft(*set, field);
+  return TextFieldButtonDown(element, out, where, event);
+}
 
 double ArrowStep(const char* name, bool shift, bool option, bool command) {
   if (command && IsOffsetName(name)) {
@@ -48,6 +68,7 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
   const int32_t key = KeyOf(event);
   if (key == kVkTab) {
     if (!set->Has(CTextFieldSet::kTabStays)) {
+      NotifyLeft(*set, nullptr);
       CEditField* next = FocusNextTextEdit(element->Parent(), set->Has(CTextFieldSet::kSkipDisabled));
       if (next && set->Has(CTextFieldSet::kRememberOnTab)) set->SetRemembered(set->ElementOf(next));
     }

@@ -4,8 +4,14 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "quorl/CFile.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CSafeSave.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 bool SafeName(const std::string& name) {
@@ -78,14 +84,21 @@ CPrefsFile::CPrefsFile(const std::string& name) {
 
 bool CPrefsFile::Write() {
   if (refused_ || path_.empty() || !MakeFolders(Folder())) return false;
-  const std::string temporary = path_ + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A temporary of this writer's own, named as document saves name theirs: two copies of the
+  // program writing at once each rename a whole record of their own into place. Those left by
+  // a copy that died go first.
+  const CFileSp target(path_);
+  CSafeSave::RemoveStaleTemporaries(target);
+  CFileSp temporary;
+  if (CFile::MakeTemporarySpecSimilarTo(target, temporary) != kResultOK) return false;
+  const int fd = open(temporary.Path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, record_.data(), kRecordBytes) && fsync(fd) == 0;
-  if (close(fd) != 0 || !ok || rename(temporary.c_str(), path_.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
+  // Held locked until the rename, as a save holds its temporary: no clean-up takes it meanwhile.
+  const bool ok = flock(fd, LOCK_EX) == 0 && WriteAll(fd, record_.data(), kRecordBytes) && fsync(fd) == 0;
+  const bool renamed = ok && rename(temporary.Path(), path_.c_str()) == 0;
+  if (!renamed) unlink(temporary.Path());
+  close(fd);
+  if (!renamed) return false;
   wasRead_ = true;
   return true;
 }
@@ -94,6 +107,16 @@ int32_t CPrefsFile::Word(size_t offset) const {
   if (offset + 4 > kRecordBytes) return 0;
   return int32_t(uint32_t(record_[offset]) | (uint32_t(record_[offset + 1]) << 8) |
                  (uint32_t(record_[offset + 2]) << 16) | (uint32_t(record_[offset + 3]) << 24));
+}
+
+int32_t CPrefsFile::Choice(size_t offset, int32_t first, int32_t last, int32_t fallback) const {
+  const int32_t value = Word(offset);
+  return value >= first && value <= last ? value : fallback;
+}
+
+uint8_t CPrefsFile::ByteChoice(size_t offset, uint8_t first, uint8_t last, uint8_t fallback) const {
+  const uint8_t value = Byte(offset);
+  return value >= first && value <= last ? value : fallback;
 }
 
 void CPrefsFile::SetWord(size_t offset, int32_t value) {

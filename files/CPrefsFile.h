@@ -62,8 +62,19 @@ class CPrefsFile {
     if (offset < kRecordBytes) record_[offset] = value;
   }
 
+  // A stored choice held to what its menu or field offers: the word (or byte) at the offset when
+  // it lies in first..last, else the fallback, the default of whoever reads it. A damaged record
+  // must not reach the program as a choice no menu has.
+  int32_t Choice(size_t offset, int32_t first, int32_t last, int32_t fallback) const;
+  uint8_t ByteChoice(size_t offset, uint8_t first, uint8_t last, uint8_t fallback) const;
+
+  // The preferences dialog's choices, each held to its two values; a damaged one takes its
+  // first-start value.
+  bool PreviousState() const { return Choice(kPreviousState, 0, 1, 1) == 1; }
+  bool NewObjectsInView() const { return Choice(kNewObjectsInView, 0, 1, 0) == 1; }
   // The saving of "image with scene": a file that was not read counts as on.
-  bool ImageWithScene() const { return !wasRead_ || Word(kImageWithScene) != 0; }
+  bool ImageWithScene() const { return !wasRead_ || Choice(kImageWithScene, 0, 1, 1) == 1; }
+  bool CopySky() const { return ByteChoice(kCopySky, 0, 1, 0) == 1; }
 
   // The folder the file lives in.
   static std::string Folder();

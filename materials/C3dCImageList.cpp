@@ -94,8 +94,7 @@ C3dCImageList::FileRead::~FileRead() {
 }
 
 C3dCImage* C3dCImageList::FindForFile(const CSpoolSys* file, int32_t id) const {
-  if (!readFile_) return FindById(id);
-  if (file != readFile_) return nullptr;
+  if (!readFile_ || file != readFile_) return nullptr;
   for (const auto& [stored, picture] : readPictures_)
     if (stored == id) return picture;
   return nullptr;

@@ -63,8 +63,9 @@ class C3dCImageList {
   C3dCImage* At(int32_t i) const { return pictures_[uint32_t(i)]; }
   // The first picture whose resource id is `id`; null when none.
   C3dCImage* FindById(int32_t id) const;
-  // The picture that the file's entry `id` stands for: during a read of that file the one this
-  // read loaded from the entry, else the first of that resource id. Null when there is none yet.
+  // The picture that the file's entry `id` stands for: the one a read of that file going on
+  // loaded from the entry. Null when there is none yet, or no read of that file goes on: a
+  // stored id never names a picture that came from elsewhere.
   C3dCImage* FindForFile(const CSpoolSys* file, int32_t id) const;
 
   // Appends the picture with one use, then gives every picture its own identity as id; 9 when

@@ -164,8 +164,7 @@ int32_t C3dTexture::Evaluate(CTextureQuery& query, const double hit[3], CTxtCont
   return kResultOK;
 }
 
-void C3dTexture::EvaluateComponent(double x, double y, double z, int32_t n) {
-  CTxtContext context;
+void C3dTexture::EvaluateComponent(double x, double y, double z, int32_t n, CTxtContext& context) {
   ::EvaluateComponent(x, y, z, n, textureData_, context);
   textureData_.result = context.result;
 }

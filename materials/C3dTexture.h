@@ -47,9 +47,10 @@ class C3dTexture : public C3dBaseTexture {
   // `hit` is the shading normal in world space: it gives the slope, height and lateral values
   // that some value curves, colour maps and blends read.
   int32_t Evaluate(CTextureQuery& query, const double hit[3], CTxtContext& context) const override;
-  // Component n (2 or 3; anything else means 1) alone at (x, y, z), into the record's result:
-  // for the editors' component previews, never while a render reads the texture.
-  void EvaluateComponent(double x, double y, double z, int32_t n);
+  // Component n (2 or 3; anything else means 1) alone at (x, y, z), with the caller's slope,
+  // height and lateral (the last ones set), into the context's result and the record's: for the
+  // editors' component previews, never while a render reads the texture.
+  void EvaluateComponent(double x, double y, double z, int32_t n, CTxtContext& context);
   int32_t Clone(C3dBaseTexture*& out) const override;
   // The base comparison, then the two records byte for byte, derived fields included.
   bool IsSameAs(const C3dBaseTexture& other) const override;

@@ -100,6 +100,9 @@ int32_t CPictTexture::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_
   if (result != kResultOK) return result;
   C3dCImageList* list = C3dCImageList::Shared();
   if (!list) return kResultNotHandled;
+  // A read that no caller scoped is a read of this texture alone: its picture comes from the
+  // file, never from a picture of the list that happens to carry the stored id.
+  C3dCImageList::FileRead own(list, system);
   C3dCImage* picture = list->FindForFile(system, pictureId_);
   if (!picture) {
     const int32_t loaded = list->LoadImage(system, pictureId_);

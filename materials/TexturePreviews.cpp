@@ -131,6 +131,7 @@ void C3dTexture::RenderPreview(const CImNavigator& image, int32_t row, int32_t s
       context.lateral = 1.0 - context.slope;
     }
     if (which >= 0 && which <= 2) {
+      // The free evaluation: a preview must not change the record's result that undo compares.
       ::EvaluateComponent(x, y, z, which + 1, textureData_, context);
     } else {
       EvaluateTxtData(x, y, z, textureData_, context);

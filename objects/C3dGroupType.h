@@ -32,12 +32,11 @@ class C3dGroupType : public C3dObject {
     kRenderBoolMember = 0x40,       // takes part in its group's boolean solid
     kRenderTransfer = 0x80,         // a negative member's cut faces take the cut solid's material
     kRenderBooleanGroup = 0x20000,  // has a positive boolean member
-    kRenderExcluded = 0x400000,     // not traced, like hidden; cleared when a group is read
     kRenderTracedAsSolid = 0x4000000,
     kRenderNotAccelerated = 0x10000000,
     kRenderHasUnbounded = 0x40000000,
   };
-  // Hidden or excluded: not traced.
+  // Hidden or excluded (the object's flag, which a read group clears): not traced.
   static constexpr uint32_t kRenderNotTraced = uint32_t(kRenderHidden) | uint32_t(kRenderExcluded);
 
   C3dGroupType();

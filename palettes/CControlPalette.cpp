@@ -46,6 +46,7 @@ CControlPalette::CControlPalette(CUICommandFunction& function, CResourceEnv* env
       job_(1, 1, 3, MakeFourCC("bspT")) {
   renderer_.AttachJob(job_);
   SetDraggable(true);
+  SetStacking(kStackFloating);
   SetHasShadows(true);
   SetRootOptions(kTakesHeartbeat);
 }

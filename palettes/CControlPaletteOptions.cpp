@@ -241,21 +241,39 @@ void CControlPalette::Reset(bool restartPreview) {
 }
 
 void CControlPalette::LoadState(const CPrefsFile& prefs) {
-  auto code = [&prefs](size_t offset, FourCC& into) {
-    if (const FourCC c = FourCC(prefs.Word(offset))) into = c;
+  // A code is taken only when the item that chooses it is there, in its group of the menu, as
+  // the menus group their items; 0, or a code no such item has, keeps the palette's own choice.
+  std::unique_ptr<CMenuTable> nano, trackball, render;
+  CMenuTable::Create(Environment(), kNanoPreviewMenu, nano);
+  CMenuTable::Create(Environment(), kTrackballMenu, trackball);
+  CMenuTable::Create(Environment(), kRenderMenu, render);
+  const auto at = [](const std::unique_ptr<CMenuTable>& menu, FourCC code) {
+    return menu && code != 0 ? menu->FindCommand(intptr_t(code)) : 0;
   };
-  code(CPrefsFile::kControlStateWords, previewMode_);
-  code(CPrefsFile::kControlStateWords + 4, previewCamera_);
-  code(CPrefsFile::kControlStateWords + 8, trackballMode_);
-  code(CPrefsFile::kAntiAliasingCommand, antiAliasing_);
-  code(CPrefsFile::kControlMoreWords, spo_);
-  code(CPrefsFile::kControlMoreWords + 4, projection_);
-  autoUpdate_ = prefs.Byte(CPrefsFile::kControlStateBytes);
-  report_ = prefs.Byte(CPrefsFile::kControlStateBytes + 1);
+  const auto code = [&prefs](size_t offset, FourCC& into, auto offered) {
+    if (const FourCC c = FourCC(prefs.Word(offset)); c != 0 && offered(c)) into = c;
+  };
+  const int32_t wireAt = at(nano, MakeFourCC("wire"));
+  code(CPrefsFile::kControlStateWords, previewMode_,
+       [&](FourCC c) { return at(nano, c) > 0 && at(nano, c) <= wireAt; });
+  code(CPrefsFile::kControlStateWords + 4, previewCamera_,
+       [&](FourCC c) { return at(nano, c) > wireAt && wireAt > 0 && c != MakeFourCC("auto"); });
+  code(CPrefsFile::kControlStateWords + 8, trackballMode_, [&](FourCC c) { return at(trackball, c) > 0; });
+  const int32_t spopAt = at(render, MakeFourCC("spop")), reportAt = at(render, MakeFourCC("rprt"));
+  const int32_t persAt = at(render, MakeFourCC("pers")), sizesAt = at(render, MakeFourCC("res0"));
+  code(CPrefsFile::kAntiAliasingCommand, antiAliasing_,
+       [&](FourCC c) { return at(render, c) > 0 && at(render, c) < spopAt; });
+  code(CPrefsFile::kControlMoreWords, spo_,
+       [&](FourCC c) { return at(render, c) >= spopAt && at(render, c) < reportAt && spopAt > 0; });
+  code(CPrefsFile::kControlMoreWords + 4, projection_,
+       [&](FourCC c) { return at(render, c) >= persAt && at(render, c) < sizesAt && persAt > 0; });
+  autoUpdate_ = prefs.ByteChoice(CPrefsFile::kControlStateBytes, 0, 1, autoUpdate_);
+  report_ = prefs.ByteChoice(CPrefsFile::kControlStateBytes + 1, 0, 1, report_);
   for (int32_t i = 0; i < 2; ++i) {
     CImElement* button = i == 0 ? texturesButton_ : previewModeButton_;
     if (!button) continue;
-    const int32_t v = prefs.Byte(CPrefsFile::kControlButtons + size_t(i)) ? 2 : 0;
+    const uint8_t on = prefs.ByteChoice(CPrefsFile::kControlButtons + size_t(i), 0, 1, button->Value(0) == 2);
+    const int32_t v = on ? 2 : 0;
     button->SetIndex(v, false);
     button->SetValue(0, v);
   }
@@ -281,7 +299,7 @@ void CControlPalette::SaveState(CPrefsFile& prefs) {
 int32_t CControlPalette::LoadOrSaveState(bool load) {
   CPrefsFile prefs(PrefsName());
   if (!prefs.WasRead()) return 0;
-  if (load && prefs.Word(CPrefsFile::kPreviousState) == 1) {
+  if (load && prefs.PreviousState()) {
     LoadState(prefs);
     ApplyRenderOptions(true);
     return 0;

@@ -41,6 +41,7 @@ bool AltHeld(const CEvent& event) {
 CCreatePalette::CCreatePalette(CUICommandFunction& function, CResourceEnv* env, CUIController* controller)
     : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {
   SetDraggable(true);
+  SetStacking(kStackFloating);
   SetHasShadows(true);
   SetRootOptions(kTakesHeartbeat);
 }

@@ -18,6 +18,7 @@ CDisplayPalette::CDisplayPalette(CUICommandFunction& function, CResourceEnv* env
       contextCode_(MakeFourCC("defa")),
       contextAvailable_(&COstrum::IsContextAvailable) {
   SetDraggable(true);
+  SetStacking(kStackFloating);
   SetRootOptions(kTakesHeartbeat);
 }
 

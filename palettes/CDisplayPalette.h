@@ -45,6 +45,8 @@ class CDisplayPalette : public CPaletteCanvas {
   static constexpr int32_t kFirstContextItem = 3;
   // The interactive detail's choice when none was made.
   static constexpr int32_t kDefaultInteractiveChoice = 3;
+  // Each detail menu offers items 1 to 5 (the full and selected details 8 to 128).
+  static constexpr int32_t kDetailChoices = 5;
   // Depth cue: strength x 100, within 0 to 200; one step per 2 pixels of pointer travel.
   static constexpr int32_t kDepthCueMax = 200;
   static constexpr int32_t kPixelsPerDepthStep = 2;

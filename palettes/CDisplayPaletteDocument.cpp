@@ -14,7 +14,6 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-constexpr int32_t kDetailChoices = 5;  // the full and selected details: 8 to 128
 constexpr int32_t kSmallestDetail = 8;
 constexpr int32_t kSecondInteractiveDetail = 12;
 constexpr double kPercent = 0.01;
@@ -39,7 +38,8 @@ int32_t Percent(float strength) { return int32_t(strength / kPercent + 0.5); }
 }  // namespace
 
 int32_t CDisplayPalette::DetailValue(int32_t menu, int32_t item) {
-  if (item < 1 || item > 28) return 0;
+  // Only the menus' items: a larger one would ask the preview meshes for millions of segments.
+  if (item < 1 || item > kDetailChoices) return 0;
   if (menu == kInteractiveDetailMenu) {
     if (item == 1) return kSmallestDetail;
     if (item == 2) return kSecondInteractiveDetail;

@@ -105,18 +105,15 @@ void CDisplayPalette::HideTools() {
 void CDisplayPalette::FadeStep() {
   if (CImElement* plop = ToolElement(kPlopRenderMode)) plop->SetImOpacity(0.0, false);
   if (fadeLevel_ == 0) {
-    // The palette as it shows now fades into the background picture stretched over it.
+    // The palette as it shows now fades into the palette without its tools: the controls that
+    // stay are drawn over the background, as any later redraw draws them.
     fadeFrom_ = std::make_unique<CImage>();
     if (fadeFrom_->CopyIVs(Destination()) != kResultOK) fadeFrom_.reset();
-    fadeTo_.reset();
-    auto* background = dynamic_cast<CImElement*>(displayBackground_);
-    if (const CImage* picture = background ? background->Image() : nullptr) {
-      fadeTo_ = std::make_unique<CImage>();
-      if (fadeTo_->CopyIVs(*picture) != kResultOK ||
-          fadeTo_->Resample(Destination().Width(), Destination().Height()) != kResultOK)
-        fadeTo_.reset();
-    }
     HideTools();
+    Draw(Local());
+    fadeTo_ = std::make_unique<CImage>();
+    if (fadeTo_->CopyIVs(Destination()) != kResultOK) fadeTo_.reset();
+    if (fadeFrom_) Destination().Blit(*fadeFrom_, fadeFrom_->Bounds(), 0, 0);
   }
   fadeLevel_ += kFadeStep;
   if (fadeLevel_ > kFadeJumpAbove) fadeLevel_ = kFadeComplete;

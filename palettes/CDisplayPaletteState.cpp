@@ -1,6 +1,4 @@
 // The display palette's block of the preferences record.
-#include <algorithm>
-
 #include "app/CUIController.h"
 #include "files/CPrefsFile.h"
 #include "palettes/CDisplayPalette.h"
@@ -23,7 +21,10 @@ constexpr size_t kInteractiveWord = CPrefsFile::kDisplayMoreWords + 8;
 int32_t CDisplayPalette::LoadOrSaveState(bool load) {
   CPrefsFile prefs(controller_ ? controller_->PrefsName() : std::string(CPrefsFile::kDefaultName));
   if (!prefs.WasRead()) return 0;
-  if (load && prefs.Word(CPrefsFile::kPreviousState) == 1) {
+  if (load && prefs.PreviousState()) {
+    // The tools show the window's settings first: what the block does not hold (a 0, or a value
+    // no menu or field offers) then stays as the window has it.
+    if (Document()) SyncWithDocument(false);
     LoadState(prefs);
     ApplyToDocument();
     return 0;
@@ -33,25 +34,22 @@ int32_t CDisplayPalette::LoadOrSaveState(bool load) {
 }
 
 void CDisplayPalette::LoadState(const CPrefsFile& prefs) {
-  // A word of 0 keeps the palette's own value; a damaged one is kept within what the palette
-  // can show.
-  if (const int32_t choice = prefs.Word(kChoiceWord);
-      choice >= kFirstBackgroundPicture && choice <= kLastBackgroundPicture)
-    backgroundChoice_ = choice;
-  if (const uint32_t color = uint32_t(prefs.Word(kColorWord)) & kColorMask) backgroundColor_ = color;
-  auto choice = [&prefs](size_t offset, int32_t& into) {
-    if (const int32_t w = prefs.Word(offset); w > 0) into = w;
-  };
-  choice(kFullWord, fullChoice_);
-  choice(kSelectedWord, selectedChoice_);
-  choice(kInteractiveWord, interactiveChoice_);
+  // A word of 0, and any value that no menu item or field of the palette offers, keeps the
+  // palette's own value.
+  backgroundChoice_ =
+      prefs.Choice(kChoiceWord, kFirstBackgroundPicture, kLastBackgroundPicture, backgroundChoice_);
+  backgroundColor_ = uint32_t(prefs.Choice(kColorWord, 1, int32_t(kColorMask), int32_t(backgroundColor_)));
+  fullChoice_ = prefs.Choice(kFullWord, 1, kDetailChoices, fullChoice_);
+  selectedChoice_ = prefs.Choice(kSelectedWord, 1, kDetailChoices, selectedChoice_);
+  interactiveChoice_ = prefs.Choice(kInteractiveWord, 1, kDetailChoices, interactiveChoice_);
   if (CImElement* cue = ToolElement(kDepthCue))
-    if (const int32_t w = prefs.Word(kDepthCueWord)) cue->SetValue(2, std::clamp(w, 0, kDepthCueMax));
+    cue->SetValue(2, prefs.Choice(kDepthCueWord, 1, kDepthCueMax, int32_t(cue->Value(2))));
   if (CImElement* nano = ToolElement(kNanoEditMode))
-    nano->SetImOpacity(prefs.Byte(kNanoByte) ? 1.0 : 0.0, false);
-  if (CImElement* plop = ToolElement(kPlopRenderMode)) plop->SetValue(2, prefs.Byte(kPlopByte) ? 1 : 0);
-  SetToggle(kWireShadows, prefs.Byte(kShadowsByte) != 0);
-  SetToggle(kHideUnderground, prefs.Byte(kUndergroundByte) != 0);
+    nano->SetImOpacity(prefs.ByteChoice(kNanoByte, 0, 1, nano->ImOpacity() != 0.0) ? 1.0 : 0.0, false);
+  if (CImElement* plop = ToolElement(kPlopRenderMode))
+    plop->SetValue(2, prefs.ByteChoice(kPlopByte, 0, 1, plop->Value(2) != 0));
+  SetToggle(kWireShadows, prefs.ByteChoice(kShadowsByte, 0, 1, ToolValue(kWireShadows)) != 0);
+  SetToggle(kHideUnderground, prefs.ByteChoice(kUndergroundByte, 0, 1, ToolValue(kHideUnderground)) != 0);
 }
 
 void CDisplayPalette::SaveState(CPrefsFile& prefs) const {

@@ -43,6 +43,7 @@ void Bind(CElement* e, CElEventProc press, CElEventProc hover) {
 CEditPalette::CEditPalette(CUICommandFunction& function, CResourceEnv* env)
     : CPaletteCanvas(function, env, kCanvasName) {
   SetDraggable(true);
+  SetStacking(kStackFloating);
   SetHasShadows(true);
   SetRootOptions(kTakesHeartbeat);
 }

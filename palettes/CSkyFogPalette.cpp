@@ -42,6 +42,7 @@ constexpr const char* kSkySliderNames[] = {"shadow intensity", "haze intensity",
 CSkyFogPalette::CSkyFogPalette(CUICommandFunction& function, CResourceEnv* env)
     : CPaletteCanvas(function, env, kCanvasName) {
   SetDraggable(true);
+  SetStacking(kStackFloating);
   SetHasShadows(true);
   SetRootOptions(kTakesHeartbeat);
   record_.sunFromCamera = 1;

@@ -37,6 +37,7 @@ CTimePalette::CTimePalette(CUICommandFunction& function, CResourceEnv* env, CUIC
       controller_(controller),
       peers_(std::make_unique<CNullPalettePeers>()) {
   SetDraggable(true);
+  SetStacking(kStackFloating);
   SetHasShadows(true);
   SetRootOptions(kTakesHeartbeat);
 }

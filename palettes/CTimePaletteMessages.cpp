@@ -256,13 +256,14 @@ int32_t CTimePalette::HandleKeyDown(const CEvent& event) {
 }
 
 void CTimePalette::LoadState(const CPrefsFile& prefs) {
-  objectStepping_ = prefs.Byte(CPrefsFile::kObjectSteppingMode);
-  selectionHalf_ = prefs.Byte(CPrefsFile::kSelectionHalfShown) ? 1 : 0;
+  // Each value outside its two states (or the step menu's items) keeps the palette's own.
+  objectStepping_ = prefs.ByteChoice(CPrefsFile::kObjectSteppingMode, 0, 1, objectStepping_);
+  selectionHalf_ = prefs.ByteChoice(CPrefsFile::kSelectionHalfShown, 0, 1, selectionHalf_);
   CTimeContext* clock = Clock();
   if (!clock) return;
-  clock->autoKey = prefs.Byte(CPrefsFile::kAutoKey) != 0;
-  const int32_t step = prefs.Word(CPrefsFile::kTimeStepChoice);
-  if (step >= 1 && step <= 6) {
+  clock->autoKey = prefs.ByteChoice(CPrefsFile::kAutoKey, 0, 1, clock->autoKey ? 1 : 0) == 1;
+  const int32_t step = prefs.Choice(CPrefsFile::kTimeStepChoice, 1, CTimeContext::kStepChoices, 0);
+  if (step != 0) {
     clock->stepChoice = step;
     DrawTicks(true);
   }
@@ -280,7 +281,7 @@ void CTimePalette::SaveState(CPrefsFile& prefs) const {
 int32_t CTimePalette::LoadOrSaveState(bool load) {
   CPrefsFile prefs(PrefsName());
   if (!prefs.WasRead()) return kResultOK;
-  if (load && prefs.Word(CPrefsFile::kPreviousState) == 1) {
+  if (load && prefs.PreviousState()) {
     LoadState(prefs);
     return kResultOK;
   }

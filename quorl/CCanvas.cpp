@@ -29,6 +29,11 @@ void CCanvas::Hide() {
   if (console_) console_->InvalidateDesktop(location_);
 }
 
+void CCanvas::SetStacking(Stacking stacking) {
+  stacking_ = stacking;
+  if (console_) console_->Restack();
+}
+
 void CCanvas::ToFront() {
   if (console_) console_->BringToFront(this);
 }

@@ -27,6 +27,13 @@ class CCanvas {
   virtual void Show();
   virtual void Hide();
   bool Visible() const { return visible_; }
+  // How the canvas stacks among the others. A document canvas (the main window and what lies on
+  // it) stays behind every other one; a floating canvas (a palette) lies above it and leaves
+  // the keys it does not use to the canvases beneath; the rest (dialogs, menus) are plain.
+  enum Stacking : int32_t { kStackPlain = 0, kStackDocument = 1, kStackFloating = 2 };
+  void SetStacking(Stacking stacking);
+  Stacking GetStacking() const { return stacking_; }
+  // To the front of the canvases of its stacking: a document canvas stays behind the others.
   void ToFront();
   void MoveTo(int32_t left, int32_t top);
   // Keeps the overlapping part of the picture; new area gets the background colour.
@@ -83,6 +90,7 @@ class CCanvas {
   CConsole* console_ = nullptr;
   QRect location_{};
   bool visible_ = false;
+  Stacking stacking_ = kStackPlain;
   CImage backing_;
   uint32_t background_ = 0xFFECECECu;
   QRect dirty_{};

@@ -56,6 +56,14 @@ CDeviceContext& CConsole::DesktopContext() {
 
 void CConsole::AddCanvas(CCanvas* canvas) {
   if (std::find(zOrder_.begin(), zOrder_.end(), canvas) == zOrder_.end()) zOrder_.push_back(canvas);
+  Restack();
+}
+
+void CConsole::Restack() {
+  const auto document = [](const CCanvas* c) { return c->GetStacking() == CCanvas::kStackDocument; };
+  if (std::is_partitioned(zOrder_.begin(), zOrder_.end(), document)) return;
+  std::stable_partition(zOrder_.begin(), zOrder_.end(), document);
+  InvalidateDesktop(image_.Bounds());
 }
 
 void CConsole::RemoveCanvas(CCanvas* canvas) {
@@ -70,6 +78,7 @@ void CConsole::BringToFront(CCanvas* canvas) {
   if (it == zOrder_.end() || it + 1 == zOrder_.end()) return;
   zOrder_.erase(it);
   zOrder_.push_back(canvas);
+  Restack();
   if (canvas->Visible()) InvalidateDesktop(canvas->Location());
 }
 
@@ -79,6 +88,7 @@ void CConsole::PlaceAbove(CCanvas* canvas, const CCanvas* below) {
   if (it == zOrder_.end() || std::find(zOrder_.begin(), zOrder_.end(), below) == zOrder_.end()) return;
   zOrder_.erase(it);
   zOrder_.insert(std::find(zOrder_.begin(), zOrder_.end(), below) + 1, canvas);
+  Restack();
   if (canvas->Visible()) InvalidateDesktop(canvas->Location());
 }
 
@@ -90,7 +100,7 @@ CCanvas* CConsole::CanvasAt(QPoint desktop) const {
 
 CCanvas* CConsole::KeyCanvas() const {
   for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
-    if ((*it)->Visible() && (*it)->TakesKeys()) return *it;
+    if ((*it)->Visible() && (*it)->TakesKeys() && (*it)->GetStacking() != CCanvas::kStackFloating) return *it;
   return nullptr;
 }
 
@@ -216,6 +226,18 @@ bool CConsole::TakeEvent(uint32_t mask, CEvent& out) {
   return false;
 }
 
+bool CConsole::TakeEventIf(bool (*wanted)(const CEvent&), CEvent& out) {
+  const auto it = std::find_if(queue_.begin(), queue_.end(), wanted);
+  if (it == queue_.end()) return false;
+  out = *it;
+  queue_.erase(it);
+  return true;
+}
+
+bool CConsole::HasEventIf(bool (*wanted)(const CEvent&)) const {
+  return std::any_of(queue_.begin(), queue_.end(), wanted);
+}
+
 int32_t CConsole::Dispatch(const CEvent& ev) {
   switch (ev.kind) {
     case CEvent::kButtonDown:
@@ -227,7 +249,15 @@ int32_t CConsole::Dispatch(const CEvent& ev) {
     case CEvent::kKeyDown: {
       int32_t answer = 0;
       if (CEditControl::RouteKey(this, ev, answer)) return answer;
-      if (CCanvas* c = KeyCanvas()) return c->HandleKeyDown(ev);
+      // A canvas may close or raise others while it handles the key: the walk works on a copy.
+      const std::vector<CCanvas*> order = zOrder_;
+      for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        CCanvas* c = *it;
+        if (std::find(zOrder_.begin(), zOrder_.end(), c) == zOrder_.end()) continue;
+        if (!c->Visible() || !c->TakesKeys()) continue;
+        answer = c->HandleKeyDown(ev);
+        if (answer != 0 || c->GetStacking() != CCanvas::kStackFloating) return answer;
+      }
       return kResultOK;
     }
     default:

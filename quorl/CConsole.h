@@ -27,16 +27,20 @@ class CConsole {
   static CConsole* Console();
   CBackend& Backend() { return *backend_; }
 
-  // Canvases, back to front.
+  // Canvases, back to front; the document canvases stay behind all others (CCanvas::Stacking).
   void AddCanvas(CCanvas* canvas);
   void RemoveCanvas(CCanvas* canvas);
   void BringToFront(CCanvas* canvas);
-  // Moves the canvas right in front of `below` (both must be the console's).
+  // Moves the canvas right in front of `below` (both must be the console's), as far as the
+  // document canvases' place allows.
   void PlaceAbove(CCanvas* canvas, const CCanvas* below);
+  // Puts the document canvases back behind the others after a canvas changed its stacking.
+  void Restack();
   const std::vector<CCanvas*>& ZOrder() const { return zOrder_; }
   // The front-most visible canvas containing the point, or null.
   CCanvas* CanvasAt(QPoint desktop) const;
-  // Where keys go: the front-most visible canvas that takes keys.
+  // The active canvas: the front-most visible one that takes keys and does not float. Keys go to
+  // the floating canvases in front of it first, front to back, until one uses the key.
   CCanvas* KeyCanvas() const;
 
   // The composed picture; reading a screen pixel reads it.
@@ -74,6 +78,10 @@ class CConsole {
   void FlushQueue() { queue_.clear(); }
   // Removes and answers the oldest queued event whose kind is in `mask`.
   bool TakeEvent(uint32_t mask, CEvent& out);
+  // Removes and answers the oldest queued event that `wanted` accepts; the others stay in order.
+  bool TakeEventIf(bool (*wanted)(const CEvent&), CEvent& out);
+  // Whether a queued event is one `wanted` accepts (it stays queued).
+  bool HasEventIf(bool (*wanted)(const CEvent&)) const;
   size_t QueuedEvents() const { return queue_.size(); }
   // Hands an event to the canvas under it (buttons, pointer) or, for keys, to the focused edit
   // control and then the key canvas.

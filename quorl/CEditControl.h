@@ -15,6 +15,7 @@
 
 class CCanvas;
 class CConsole;
+class CElement;
 
 class CEditControl {
  public:
@@ -99,6 +100,10 @@ class CEditControl {
 
   void SetHook(Hook* hook) { hook_ = hook; }
   Hook* GetHook() const { return hook_; }
+  // The element the control lies over: its button-down procedure hears a press on the control
+  // before the control takes it, so that its dialog moves the focus among its fields.
+  void SetElement(CElement* element) { element_ = element; }
+  CElement* Element() const { return element_; }
 
   // A key event for the focused control: true when it (or its hook) took it, with the answer.
   bool HandleKey(const CEvent& event, int32_t& answer);
@@ -150,6 +155,7 @@ class CEditControl {
   int32_t limit_ = kDefaultLimit;
   bool enabled_ = true, shown_ = true;
   Hook* hook_ = nullptr;
+  CElement* element_ = nullptr;
   CFoStyle font_;
   QPoint scroll_{};
   std::string undoText_;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -192,7 +193,8 @@ int32_t CFile::Exchange(const CFileSp& a, const CFileSp& b) {
 
 int32_t CFile::MakeTemporarySpecSimilarTo(const CFileSp& target, CFileSp& temporary) {
   if (target.IsEmpty()) return kResultBadName;
-  static uint32_t counter = 0;
+  // Threads of one process make temporaries too: each takes a number of its own.
+  static std::atomic<uint32_t> counter{0};
   std::string folder = target.Folder();
   std::string prefix = (target.PathString().find('/') == std::string::npos ? std::string() : folder + "/") +
                        "." + target.Name() + ".";

@@ -14,14 +14,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int32_t kDialogWidth = 420, kDialogHeight = 302;
 constexpr uint32_t kList = 0xFFFFFFFFu, kSelected = 0xFF3D6FA8u;
 constexpr size_t kMaxName = 255;
 
 QRect DialogRect(CConsole* c) {
-  const int32_t x = std::max(0, (c->Width() - kDialogWidth) / 2),
-                y = std::max(0, (c->Height() - kDialogHeight) / 2);
-  return {x, y, x + kDialogWidth, y + kDialogHeight};
+  const int32_t x = std::max(0, (c->Width() - CFileDialog::kWidth) / 2),
+                y = std::max(0, (c->Height() - CFileDialog::kHeight) / 2);
+  return {x, y, x + CFileDialog::kWidth, y + CFileDialog::kHeight};
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -96,7 +95,7 @@ void CFileDialog::Enter(const std::string& folder) {
 }
 
 QRect CFileDialog::RowRect(int32_t row) const {
-  return {11, 51 + row * kRowHeight, kDialogWidth - 11, 51 + (row + 1) * kRowHeight};
+  return {11, 51 + row * kRowHeight, CFileDialog::kWidth - 11, 51 + (row + 1) * kRowHeight};
 }
 
 void CFileDialog::Draw(const QRect& area) {
@@ -108,10 +107,10 @@ void CFileDialog::Draw(const QRect& area) {
   s.size = 13;
   s.color = kWindowText;
   s.bold = true;
-  s.Draw(im, mode_ == kOpen ? "Open" : "Save", {12, 6, kDialogWidth - 12, 26}, area);
+  s.Draw(im, mode_ == kOpen ? "Open" : "Save", {12, 6, CFileDialog::kWidth - 12, 26}, area);
   s.bold = false;
-  s.Draw(im, folder_, {12, 28, kDialogWidth - 12, 46}, area);
-  const QRect list{10, 50, kDialogWidth - 10, 52 + kRows * kRowHeight};
+  s.Draw(im, folder_, {12, 28, CFileDialog::kWidth - 12, 46}, area);
+  const QRect list{10, 50, CFileDialog::kWidth - 10, 52 + kRows * kRowHeight};
   dc.FillRect(list, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(list, CDeviceContext::Brush::Solid(kDialogEdge));
   for (int32_t row = 0; row < kRows && top_ + row < int32_t(entries_.size()); ++row) {
@@ -123,7 +122,7 @@ void CFileDialog::Draw(const QRect& area) {
     }
     rs.Draw(im, entries_[size_t(top_ + row)], {r.left + 6, r.top, r.right - 4, r.bottom}, area);
   }
-  const QRect field{10, 240, kDialogWidth - 10, 262};
+  const QRect field{10, 240, CFileDialog::kWidth - 10, 262};
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(field, CDeviceContext::Brush::Solid(kDialogEdge));
   s.Draw(im, name_, {field.left + 6, field.top, field.right - 4, field.bottom}, area);

@@ -11,6 +11,8 @@ class CFileDialog : public CCanvas {
  public:
   enum Mode { kOpen, kSave };
   static constexpr int32_t kRowHeight = 18;
+  // The dialog's size; it opens in the middle of the console.
+  static constexpr int32_t kWidth = 420, kHeight = 302;
   static constexpr int32_t kRows = 10;
 
   CFileDialog(Mode mode, const std::string& folder, const std::string& filter,
@@ -27,8 +29,8 @@ class CFileDialog : public CCanvas {
   const std::vector<std::string>& Entries() const { return entries_; }  // folders end in '/'
   const std::string& Name() const { return name_; }
   QRect RowRect(int32_t row) const;  // local, visible row
-  QRect OkRect() const { return {335, 270, 410, 292}; }
-  QRect CancelRect() const { return {250, 270, 325, 292}; }
+  static QRect OkRect() { return {335, 270, 410, 292}; }
+  static QRect CancelRect() { return {250, 270, 325, 292}; }
 
  protected:
   void Draw(const QRect& area) override;

@@ -66,8 +66,15 @@ int32_t CHoCanvas::SetupFromRes(CResourceEnv& env, const std::string& name) {
 
 int32_t CHoCanvas::HandleButtonDown(const CEvent& event) {
   const QPoint p = QuorlDesktopToLocal(event.where);
-  // An edit control lies over the elements and takes presses on it.
+  // An edit control lies over the elements and takes presses on it, once the element it lies
+  // over has heard of the press (unless that deleted the control).
   if (CEditControl* edit = CEditControl::At(this, p)) {
+    const uint64_t serial = edit->Serial();
+    if (CElement* element = edit->Element(); CElement::IsValid(element) && element->ButtonDownProc()) {
+      CElement* out = element;
+      element->ButtonDownProc()(element, &out, p, event);
+      if (!CEditControl::IsLive(edit, serial)) return 0;
+    }
     edit->HandlePress(event);
     return 0;
   }

@@ -16,6 +16,7 @@
 #include "math/C3dMatrix.h"
 #include "math/CRayTreeNode.h"
 #include "math/CRenderStats.h"
+#include "quorl/QGeometry.h"
 #include "quorl/QuorlTypes.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderJobBase.h"
@@ -42,6 +43,21 @@ class CRenderJob : public CRenderJobBase {
     int32_t antialiasColumn = 0;
     int32_t antialiasRow = 0;
     int32_t adaptiveLastRow = 0;
+  };
+  // Pixels of a level that workers traced beyond the resume place when a progressive pass
+  // stopped: a stop reaches each worker inside its piece, and others may have finished later
+  // pieces by then. Going on from that place the pass skips them, so that no pixel is traced,
+  // or added into the accumulation, twice. Each run is row y, columns begin, begin + the level's
+  // spacing ... below end (picture coordinates). They hold only while the resume state and the
+  // pass rectangle are the ones they were kept with, and live in memory only: a document keeps
+  // the place alone, and its passes trace those pixels again.
+  struct TracedRun {
+    int32_t y, begin, end;
+  };
+  struct TracedAhead {
+    ResumeState place;
+    QRect pass;
+    std::vector<TracedRun> runs;  // by row, then column; none overlaps another
   };
 
   CRenderJob(int32_t samplingMode, int32_t n, int32_t maximumDepth, FourCC acceleratorCode);
@@ -81,7 +97,10 @@ class CRenderJob : public CRenderJobBase {
   int32_t PrepareMaterials();
   // How many render indices the last PrepareMaterials gave: the room each worker's scratch needs.
   uint32_t TextureCount() const { return textureCount_; }
-  void RestartPasses() { resume = ResumeState(); }
+  void RestartPasses() {
+    resume = ResumeState();
+    tracedAhead.runs.clear();
+  }
 
   // The colour (0..255 per channel) of pixel (x, y) of a picture of the given size: count samples
   // traced from the eye through the film and clamped before they are summed.
@@ -172,6 +191,7 @@ class CRenderJob : public CRenderJobBase {
   int32_t n = 1;
   int32_t maximumDepth = 6;
   ResumeState resume;
+  TracedAhead tracedAhead;
   FourCC acceleratorCode = 0;
   C3dBox worldBox{C3dVector(0, 0, 0), C3dVector(0, 0, 0)};
   C3dBox cameraBox{C3dVector(0, 0, 0), C3dVector(0, 0, 0)};

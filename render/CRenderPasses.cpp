@@ -103,6 +103,41 @@ int32_t CRenderPasses::FirstUnfinished() const {
   return i;
 }
 
+void CRenderPasses::KeepTracedAhead(const QRect& rect, int32_t unfinished,
+                                    std::vector<CRenderJob::TracedRun>& ahead) {
+  using Run = CRenderJob::TracedRun;
+  const CRenderJob::ResumeState& place = job_.resume;
+  const int32_t y = rect.top + place.row, x = rect.left + place.column;
+  std::vector<Run>& runs = ahead;
+  // What the stop before left that lies past this place.
+  runs.erase(std::remove_if(runs.begin(), runs.end(),
+                            [&](const Run& r) { return r.y < y || (r.y == y && r.end <= x); }),
+             runs.end());
+  for (Run& r : runs)
+    if (r.y == y) r.begin = std::max(r.begin, x);
+  // What the later pieces traced: the finished ones whole, the stopped ones up to where they
+  // stopped.
+  for (size_t i = size_t(unfinished) + 1; i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    const int32_t end = std::min(states_[i].next, piece.end);
+    if (end > piece.begin) runs.push_back({piece.y, piece.begin, end});
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const Run& a, const Run& b) { return a.y < b.y || (a.y == b.y && a.begin < b.begin); });
+  // A piece that went on past an earlier run holds it: one run of the two.
+  size_t kept = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (kept > 0 && runs[kept - 1].y == runs[i].y && runs[i].begin <= runs[kept - 1].end)
+      runs[kept - 1].end = std::max(runs[kept - 1].end, runs[i].end);
+    else
+      runs[kept++] = runs[i];
+  }
+  runs.resize(kept);
+  job_.tracedAhead.place = place;
+  job_.tracedAhead.pass = rect;
+  job_.tracedAhead.runs.swap(runs);
+}
+
 void CRenderPasses::ShowRows(const Rects& rects, int32_t top, int32_t bottom, int32_t left, int32_t right,
                              int32_t line) {
   CDeviceContext* destination = job_.target ? job_.target->destination : nullptr;
@@ -160,6 +195,17 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     mask = startColumn = startRow = 0;
     firstLevel = true;
   }
+  // What the stop before left traced beyond this place, when the pass goes on from there: the
+  // first level skips it.
+  std::vector<CRenderJob::TracedRun> ahead;
+  {
+    CRenderJob::TracedAhead& kept = job_.tracedAhead;
+    const CRenderJob::ResumeState& at = kept.place;
+    if (interactive && kept.pass == rect && at.blockSize == w && at.previousLevelMask == mask &&
+        at.column == startColumn && at.row == startRow)
+      ahead.swap(kept.runs);
+    kept.runs.clear();
+  }
   CRenderWorkers& workers = Workers();
   uint32_t poll = Ticks(), copy = poll;
   // While workers write the picture only a look at the input: the full poll may draw it, and comes
@@ -197,11 +243,18 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
       const Piece& piece = pieces_[size_t(item)];
       const int32_t y = piece.y;
       const bool rowSeen = !firstLevel && ((y - rect.top) & mask) == 0;
+      // The first run traced ahead that ends past the piece's start.
+      auto run = std::lower_bound(ahead.begin(), ahead.end(), piece,
+                                  [](const CRenderJob::TracedRun& r, const Piece& p) {
+                                    return r.y < p.y || (r.y == p.y && r.end <= p.begin);
+                                  });
       int32_t x = piece.begin;
       uint32_t traced = 0;
       bool stopped = false;
       for (; x < piece.end; x += w) {
         if (rowSeen && ((x - rect.left) & mask) == 0) continue;  // traced at the previous level
+        while (run != ahead.end() && run->y == y && run->end <= x) ++run;
+        if (run != ahead.end() && run->y == y && run->begin <= x) continue;  // traced before the stop
         if ((stopped = workers.Stopping())) break;
         float c[3];
         job_.ShadePixel(c, eye, width_, height_, x, y, spp, context);
@@ -228,10 +281,10 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     };
     const bool stopped = workers.Run(count, trace, look, pause);
     // The pieces before the first unfinished one are done, and that one up to where it stopped;
-    // the pieces after it are traced again on resume.
+    // what the pieces after it traced is kept as traced ahead of that place. Every traced pixel
+    // counts now: none is traced again.
     const int32_t unfinished = FirstUnfinished();
-    countUpTo(unfinished);
-    if (unfinished < count) job_.stats.pixelsRendered += states_[size_t(unfinished)].count;
+    countUpTo(count);
     if (job_.TreeNodeFailed()) return kNoMemory;
     const int32_t lastRow = count > 0 ? pieces_.back().y : firstRow;
     if (stopped) {
@@ -241,6 +294,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
       } else {  // the level's last row counts as done
         stopAt(rect.Width(), lastRow - rect.top);
       }
+      KeepTracedAhead(rect, unfinished, ahead);
       return kStopped;
     }
     if (interactive && count > 0) {
@@ -257,6 +311,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     firstLevel = false;
     w /= 2;
     startColumn = startRow = 0;
+    ahead.clear();  // the stop's runs were of this level
   }
   // A call after an interrupted anti-aliasing pass goes straight to it.
   resume.blockSize = 0;

@@ -86,6 +86,10 @@ class CRenderPasses {
                int32_t span);
   // The first piece that did not end (the count of pieces when all did).
   int32_t FirstUnfinished() const;
+  // Keeps in the job what a progressive pass stopped at its resume place leaves traced beyond it:
+  // the runs of `ahead` (what the stop before left) past the place, and what the pieces after the
+  // first unfinished one traced. `ahead` is used up.
+  void KeepTracedAhead(const QRect& rect, int32_t unfinished, std::vector<CRenderJob::TracedRun>& ahead);
 
   // The adaptive pass in three steps that workers share: every block's corners, then the
   // midpoints of the blocks that subdivide, then the subdivision of each block, which then

@@ -30,6 +30,8 @@ int32_t CRenderPasses::AdaptivePass(const Rects& rects) {
   }
   CRenderJob::BlockHold hold(job_);
   CRenderJob::ResumeState& resume = job_.resume;
+  // This pass goes on from the states of the pixels; the progressive pass's runs mean nothing here.
+  job_.tracedAhead.runs.clear();
   const bool fresh = resume.column == 0 && resume.row == 0;
   // A fresh pass forgets which pixels were computed; the old colours show until overwritten.
   if (fresh) picture_->SetIVsA(0);
@@ -105,7 +107,11 @@ int32_t CRenderPasses::AdaptivePass(const Rects& rects) {
     states_[size_t(item)] = {x, 0, uint8_t(!stopped)};  // a stopped block is redone on resume
   };
   if (count > 0 && fresh) {
-    if (workers.Run(1, subdivide, look) || !states_[0].done) return stopHere();
+    // The first block is never stopped inside: a stop there would keep the start as the place,
+    // and the fresh pass that follows would trace (and add into the accumulation) its pixels
+    // again.
+    const CRenderWorkers::Poll goOn = [] { return Look::kGoOn; };
+    if (workers.Run(1, subdivide, goOn) || !states_[0].done) return stopHere();
   }
   if (TraceBlockCorners(rect, eye, look) || TraceBlockMidpoints(rect, eye, look)) return stopHere();
   const CRenderWorkers::Quiet pause = [&](int32_t done) {

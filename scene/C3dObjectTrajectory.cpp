@@ -121,8 +121,11 @@ int32_t C3dObject::UpdateHandles() {
 }
 
 int32_t C3dObject::CreateHandles() {
-  DeleteHandles();
   const Trajectory path(PositionTrack(*this));
+  // Handles that still match the keys stay, and with them the keys the user selected; a refresh
+  // of the views must not empty that selection.
+  if (path.Exists() && handles_.keys.Count() == uint32_t(path.HandleCount())) return kResultOK;
+  C3dObject::DeleteHandles();
   if (!path.Exists()) return kResultOK;
   for (int32_t i = 0; i < path.HandleCount(); ++i) {
     auto* handle = new CPathKeyHandle(1, i, this);

@@ -60,8 +60,11 @@ int32_t ClampToSegment(float& t, int32_t n) {
 static_assert(offsetof(PathKnot, ribbonRoll) == offsetof(CSplinePoint, rollCarry),
               "a knot begins with the fields of a spline point");
 
-// The path's own frame handle is never shown.
-C3dPath::C3dPath() { GetObjectHandles().hidden = 1; }
+// The path's own frame handle is never shown, and rays of a render never meet the path.
+C3dPath::C3dPath() {
+  GetObjectHandles().hidden = 1;
+  SetRenderFlags(kRenderExcluded, true);
+}
 
 C3dPath::~C3dPath() {
   if (editHeld_ || geometryLocked_) {
@@ -82,6 +85,7 @@ bool C3dPath::IsValid() const {
 void C3dPath::SetDefaults() {
   C3dObject::SetDefaults();
   GetObjectHandles().hidden = 1;
+  SetRenderFlags(kRenderExcluded, true);
   preparedSegment_ = -1;
   hitParameter_ = 0.0;
   hitPending_ = false;
@@ -634,7 +638,9 @@ int32_t C3dPath::CopyTo(C3dElement* destination) const {
   own->SetUserData(3, source->UserData(3));
   dest->preparedSegment_ = -1;
   dest->ComputeLocalBounds();
-  return C3dObject::CopyTo(destination);
+  const int32_t copied = C3dObject::CopyTo(destination);
+  dest->SetRenderFlags(kRenderExcluded, true);  // the object's flags came with the copy
+  return copied;
 }
 
 int32_t C3dPath::GetParamName(int32_t parameter, CMemBlock& text) const {
@@ -739,6 +745,9 @@ int32_t C3dPath::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   pathFlags_ = flags;
   localBounds_ = bounds;
   preparedSegment_ = -1;
+  // A path is never rendered, whatever the record says: it would be traced as a thin tube, and
+  // its pick keeps what it found in the path itself.
+  SetRenderFlags(kRenderExcluded, true);
   offset += kHeaderSize + PathKnot::kStoredSize * n;
   return kResultOK;
 }
@@ -808,6 +817,8 @@ int32_t C3dPath::CreateHandles() {
   int32_t result = C3dObject::CreateHandles();
   if (result != kResultOK) return result;
   CHandleGroup& parts = GetPartHandles();
+  // As the key handles: knot handles that still match the knots keep their selection.
+  if (parts.Count() == KnotCount()) return kResultOK;
   CObjectHandles::FreeHandles(parts);
   for (uint32_t i = 0; i < KnotCount(); ++i) {
     auto* handle = new CPathKeyHandle(kKnotPart, int32_t(i), this);

@@ -341,6 +341,8 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t LowerOrRaise(bool raise);
   int32_t CycleToNextPanel();
   int32_t ChangeResolution(int32_t side);
+  // What follows the live copy's side: the brush circle's radius, and no picture colours.
+  void SideChanged();
   bool BigPreviewAnimated();
   int32_t LoadAnimatedLook(double seconds);
   int32_t m_bigPreviewFrames = 0;

@@ -46,10 +46,15 @@ template <typename Generator>
 int32_t RunSideGenerator(C3dHeightField* field, Generator generator) {
   CHeightGridHolder held(field);
   if (!held.Held()) return kResultOutOfMemory;
-  int32_t side = held.Side();
+  const int32_t before = held.Side();
+  int32_t side = before;
   const int32_t err = generator(held.Samples(), side);
-  if (side != held.Side()) field->HeightMap().SetGridSize(side);
-  return err;
+  held.Release();
+  if (side == before) return err;
+  field->HeightMap().SetGridSize(side);
+  // The box and scale follow the new side, so that the terrain keeps its size in the scene.
+  const int32_t changed = field->HeightMapChanged(before);
+  return err ? err : changed;
 }
 
 template <typename Generator>
@@ -83,11 +88,22 @@ int32_t CTerrainEditor::CopyHeights(C3dHeightField* source, C3dHeightField* dest
 
 int32_t CTerrainEditor::ExchangeUndoHeights() {
   if (!m_undoCopy || !m_liveCopy) return kResultNotHandled;
+  // Only the heights, with the box and scale of their side, change places: the colours, the range
+  // and the options the user set stay as they are.
   const double low = m_liveCopy->ClipMin(), high = m_liveCopy->ClipMax();
+  const uint32_t sides = m_liveCopy->SolidSides(), faces = m_liveCopy->BooleanFaces();
+  const bool smooth = m_liveCopy->SmoothNormals();
+  const int32_t side = m_liveCopy->Side();
   const int32_t err = m_undoCopy->SwapWith(*m_liveCopy, 0, 0);
+  if (m_liveCopy->Side() != side) SideChanged();
   std::swap(m_undoCopy->Gradient(), m_liveCopy->Gradient());
   m_undoCopy->SetClip(m_liveCopy->ClipMin(), m_liveCopy->ClipMax());
   m_liveCopy->SetClip(low, high);
+  for (C3dHeightField* copy : {m_undoCopy.get(), m_liveCopy.get()}) {
+    copy->SetSolidSides(sides);
+    copy->SetBooleanFaces(faces);
+    copy->SetSmoothNormals(smooth);
+  }
   return err;
 }
 

@@ -110,9 +110,16 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
       if (shift) {
         CHeightGridHolder live(m_liveCopy.get());
         if (!live.Held()) return kResultOutOfMemory;
-        int32_t side = live.Side();
+        const int32_t before = live.Side();
+        int32_t side = before;
         const int32_t err = ErodedFractalTerrain(live.Samples(), side, RangeLow(), RangeHigh());
-        if (side != live.Side()) m_liveCopy->HeightMap().SetGridSize(side);
+        live.Release();
+        if (side != before) {
+          m_liveCopy->HeightMap().SetGridSize(side);
+          // The box and scale follow the new side, so that the terrain keeps its size.
+          if (int32_t changed = m_liveCopy->HeightMapChanged(before); changed && !err) return changed;
+          SideChanged();
+        }
         if (err) return err;
       } else if (int32_t err = KernelToWork(kEqualizeKernel, m_liveCopy.get())) {
         return err;

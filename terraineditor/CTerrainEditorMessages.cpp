@@ -51,8 +51,14 @@ int32_t CTerrainEditor::HandleElementMessage(CElementMessage& m) {
   if (int32_t r = m_timeControls.HandleMessage(m)) return r;
   if (m.kind != CElementMessage::kUsed) return CPaletteCanvas::HandleElementMessage(m);
   if (m.GroupIs("dte") && m.NameIs(kCanvasName)) {
-    if (m.AnswerFlag() != 0) return kResultOK;
-    if (!m_exchangedPicture || !m_liveCopy) return kResultOutOfMemory;
+    // Only the answer to this editor's own request, once the painter is down: the broadcast is
+    // passed on at any other modal level or when no picture waits.
+    if (!m_exchangedPicture || Level() != Function().ModalLevel()) return kResultOK;
+    if (m.AnswerFlag() != 0) {
+      m_exchangedPicture.reset();
+      return kResultHandled;
+    }
+    if (!m_liveCopy) return kResultOutOfMemory;
     m_exchangedPicture->DesaturateIVs();
     CHeightGridHolder hold(m_liveCopy.get());
     m_edited = true;

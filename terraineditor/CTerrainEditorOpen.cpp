@@ -50,6 +50,9 @@ int32_t CTerrainEditor::Open(C3dHeightField* target) {
   target->TransformChanged(C3dObject::TakeChangeSerial(), kTransformNotice);
   if (int32_t err = m_liveCopy->CopyFrom(*target, 0)) return err;
   if (int32_t err = m_undoCopy->CopyFrom(*target, 0)) return err;
+  // The work copy starts as the terrain too: what reads it before an operation ran (the brush's
+  // snapshots after a height key) gets the terrain's side, not the copies' first placeholder.
+  if (int32_t err = m_workCopy->CopyFrom(*target, 0)) return err;
   m_keepGradient = target->HasGradient();
   // The height copy leaves the colours and their shift out; "ok" exchanges them back.
   if (m_keepGradient)

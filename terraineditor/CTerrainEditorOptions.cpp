@@ -111,16 +111,24 @@ int32_t CTerrainEditor::ResolutionPopup(QPoint pressed) {
 }
 
 int32_t CTerrainEditor::ChangeResolution(int32_t side) {
+  // An undo step of its own: Ctrl+Z brings back the terrain as it was, at its side.
+  if (int32_t err = TakeUndoCopy()) return err;
   {
     CBusyPointer busy;
     if (int32_t err = m_liveCopy->Resample(side)) return err;
   }
-  m_brushRadiusPx = m_brush.size * 256 / side;
+  SideChanged();
   if (DrawLiveTo2d()) return kResultOutOfMemory;
-  m_preview.SetColorMap(nullptr, 0);
-  m_colorMapLoaded = false;
   if (int32_t err = Redraw(true, !m_spin, true, nullptr, nullptr)) return err;
   return m_resizeKeys ? ResizeHeightKeys(side) : AutoKey(C3dHeightField::kParamHeightMap);
+}
+
+void CTerrainEditor::SideChanged() {
+  const int32_t side = m_liveCopy ? m_liveCopy->Side() : 0;
+  if (side > 0) m_brushRadiusPx = m_brush.size * 256 / side;
+  // A picture's colours are per sample: they no longer fit.
+  m_preview.SetColorMap(nullptr, 0);
+  m_colorMapLoaded = false;
 }
 
 int32_t CTerrainEditor::ResizeHeightKeys(int32_t n) {

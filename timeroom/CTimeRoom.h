@@ -417,7 +417,9 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t PressCurveArea(QPoint local);
 
   // --- Velocity preset strip.
-  // Saves the user's presets (in use, not built in) to the user's presets file.
+  // Saves the user's presets (in use, not built in) to the user's presets file. A user file that
+  // was there but could not be read whole is never written over (what could not be read would be
+  // lost): the save answers the error its reading met, and writes nothing.
   int32_t SaveVelocityPresets();
   // Empties the list and reads it again: the straight line, the built-in file, the user's file;
   // one empty record stays at the end when every record is in use.
@@ -645,6 +647,10 @@ class CTimeRoom : public CPaletteCanvas {
   std::string SunLabel_;
   std::string SkyLabel_;
   std::vector<VelocityPreset> VelocityPresets_;
+  // What reading the user's presets file met at the last load (0: read whole, or no file), and
+  // whether the user was told that the file is left as it is.
+  int32_t UserPresetsUnread_ = 0;
+  bool UserPresetsUnreadTold_ = false;
   std::vector<CImElement*> PresetSlots_;
   std::vector<std::unique_ptr<C3dBaseCamera>> MemoryDotCameras_;
   std::vector<double> TimeDotTimes_;

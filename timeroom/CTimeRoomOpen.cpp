@@ -72,9 +72,14 @@ int32_t CTimeRoom::Open(bool modal) {
 }
 
 int32_t CTimeRoom::Close() {
-  // A presets file that cannot be written is told; it never keeps the modal room from closing.
-  if (int32_t err = SaveVelocityPresets())
-    if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
+  // A presets file that cannot be written is told; it never keeps the modal room from closing. A
+  // user file left as it is because it could not be read is told once, not at every close.
+  if (int32_t err = SaveVelocityPresets()) {
+    const bool unread = UserPresetsUnread_ != kResultOK;
+    if (!(unread && UserPresetsUnreadTold_))
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
+    if (unread) UserPresetsUnreadTold_ = true;
+  }
   ClearCurveSelection();
   CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~kRoomAnimationBit);
   if (int32_t err = SwapHiddenStates(false)) return err;

@@ -88,6 +88,7 @@ std::string CTimeRoom::BuiltInPresetsPath() const {
 int32_t CTimeRoom::SaveVelocityPresets() {
   const std::string path = UserPresetsPath();
   if (path.empty()) return kResultOK;
+  if (UserPresetsUnread_ != kResultOK) return UserPresetsUnread_;
   std::vector<CVelocityPreset> user;
   try {
     user.resize(VelocityPresets_.size());
@@ -164,9 +165,11 @@ int32_t CTimeRoom::LoadVelocityPresets(QPoint pictureSize) {
   // Only a room without slots or without memory cannot go on; a damaged file keeps what was read.
   if (builtIn == kResultNotFound || builtIn == kResultOutOfMemory) return builtIn;
   const std::string path = UserPresetsPath();
+  UserPresetsUnread_ = kResultOK;
   if (FileExists(path)) {
     std::vector<CVelocityPreset> read;
-    VelocityPresets::LoadPresets(path, false, read);
+    // What was read is shown; the file itself stays as it is when it could not be read whole.
+    UserPresetsUnread_ = VelocityPresets::LoadPresets(path, false, read);
     for (size_t i = 0; i < read.size(); ++i)
       if (read[i].curve)
         if (int32_t err =

@@ -11,6 +11,7 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
 #include "quorl/CCanvasResources.h"
+#include "quorl/CConsole.h"
 #include "quorl/CElement.h"
 #include "quorl/CImElement.h"
 #include "quorl/CIxColor.h"
@@ -51,6 +52,13 @@ int32_t CTimeRoom::SetupFromResource(CResourceEnv* env) {
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
   CElement* root = Root();
   if (!root) return kResultNotValid;
+  // The room opens in the middle of the program's window, over the document area, as the
+  // other modal editors do.
+  if (CConsole* console = Console()) {
+    const QRect r = Location();
+    MoveTo(std::max(0, (console->Width() - r.Width()) / 2),
+           std::max(0, (console->Height() - r.Height()) / 2));
+  }
   // The root spans its descendants from the canvas's origin.
   QRect span{0, 0, 0, 0};
   for (const CElement* child : root->Descendency()) {

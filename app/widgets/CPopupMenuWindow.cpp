@@ -20,6 +20,23 @@ bool gDragging = false;
 CConsole* TheConsole() { return CConsole::Console(); }
 }  // namespace
 
+// The popup's canvas draws the rows itself, so that an update of the console (a full one first of
+// all) shows them rather than the bare background.
+class CPopupMenuWindow::Window : public CCanvas {
+ public:
+  Window(CPopupMenuWindow& popup, const QRect& desktop, CConsole* console)
+      : CCanvas("popup menu", desktop, console), popup_(popup) {}
+
+ protected:
+  void Draw(const QRect& area) override {
+    CCanvas::Draw(area);
+    popup_.DrawAll();
+  }
+
+ private:
+  CPopupMenuWindow& popup_;
+};
+
 CPopupMenuWindow::CPopupMenuWindow() {
   style_.size = 13;
   style_.align = CFoStyle::kLeft;
@@ -169,9 +186,8 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
   closing_ = false;
   tracking_ = true;
   PlaceWindow();
-  window_ = std::make_unique<CCanvas>("popup menu", windowRect_, console);
+  window_ = std::make_unique<Window>(*this, windowRect_, console);
   window_->SetBkColor(colors_[kBackground]);
-  DrawAll();
   window_->Show();
   window_->ToFront();
 

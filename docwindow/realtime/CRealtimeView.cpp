@@ -33,6 +33,8 @@ bool& Playback() {
 
 CRealtimeView::CRealtimeView(CConsole* console, DocWindowSource source)
     : CCanvas(kCanvasName, QRect{}, console), source_(std::move(source)) {
+  // It lies on the document window, under the palettes.
+  SetStacking(kStackDocument);
   draw_.view = this;
 }
 

@@ -1,5 +1,6 @@
 #include "files/documents/CDocSettings.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -79,6 +80,10 @@ void CDocSettings::CaptureClock(const CTimeContext& clock) {
   record_.clockTime = float(clock.clockTime);
   record_.rangeStart = float(clock.rangeStartSeconds);
   record_.rangeEnd = float(clock.rangeEndSeconds);
+  const uint64_t scale = std::bit_cast<uint64_t>(clock.timeScale);
+  record_.spare[kTimeScaleWord] = kTimeScaleTag;
+  record_.spare[kTimeScaleWord + 1] = uint32_t(scale >> 32);
+  record_.spare[kTimeScaleWord + 2] = uint32_t(scale);
 }
 
 int32_t CDocSettings::WriteEntry(CResourceEnv& file) const {
@@ -113,6 +118,15 @@ bool SizeFits(int32_t width, int32_t height) {
 }
 
 bool UsableSeconds(float value) { return std::isfinite(value) && value >= 0.0f; }
+
+// The time scale the record carries; false when it carries none that can be used.
+bool StoredTimeScale(const DocSettingsRecord& record, double& scale) {
+  const uint32_t* words = record.spare + CDocSettings::kTimeScaleWord;
+  if (words[0] != CDocSettings::kTimeScaleTag) return false;
+  scale = std::bit_cast<double>(uint64_t(words[1]) << 32 | words[2]);
+  return std::isfinite(scale) && scale >= CDocSettings::kLeastTimeScale &&
+         scale <= CDocSettings::kMostTimeScale;
+}
 
 // Seconds times the frame rate, truncated toward zero, kept inside the frame counter.
 uint32_t FrameOf(double seconds, double rate) {
@@ -158,10 +172,17 @@ void CDocSettings::Apply(const DocSettingsRecord& read, CTimeContext& clock) {
   if (std::isfinite(read.framesPerSecond) && read.framesPerSecond > 0.0f)
     clock.SetFrameRate(read.framesPerSecond);
   if (UsableSeconds(read.duration)) {
-    // The stored length is the document's own, one clock second to one document second: the
-    // length and stretch of whatever the clock showed before start over with it.
+    // The stored length is the clock's: the length and stretch of whatever the clock showed
+    // before start over with it, one to one, and then take the document's own stretch, so that
+    // a stretched animation plays at the speed it was saved with.
     clock.documentDuration = 0.0;
     clock.SetDuration(read.duration, false);
+    double scale = 1.0;
+    if (StoredTimeScale(read, scale)) {
+      clock.timeScale = scale;
+      clock.documentDuration = clock.clockDuration * scale;
+      clock.SetClockTime(clock.clockTime, false);
+    }
   }
   if (UsableSeconds(read.clockTime)) clock.SetClockTime(read.clockTime, false);
   const double rate = clock.framesPerSecond;

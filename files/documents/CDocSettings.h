@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "quorl/QuorlTypes.h"
+
 class CResourceEnv;
 class CTimeContext;
 
@@ -32,7 +34,8 @@ struct DocSettingsRecord {
   int32_t antiAliasing = 0;
   int32_t partition = 0;
   int32_t report = 0;
-  uint32_t spare[kSpareWords] = {};  // no meaning here: carried from reading to writing
+  // Carried from reading to writing, but for the first three: the clock's time scale (below).
+  uint32_t spare[kSpareWords] = {};
   char texts[kTextFields][kTextBytes] = {};
 
   void Store(uint8_t out[kBytes]) const;
@@ -50,6 +53,15 @@ class CDocSettings {
   static constexpr int64_t kMaxPixels = 100000000;
   // The resume state that starts the passes over: block size 16, everything else 0.
   static constexpr int32_t kRestartBlock = 16;
+  // The clock's time scale (document seconds per clock second, what a stretch changes) rides in
+  // spare words 0-2: this tag, then the scale as a double, high word first. A document written
+  // without it has no tag there and opens one to one, as it always did; readers that know
+  // nothing of it carry the words along.
+  static constexpr uint32_t kTimeScaleTag = MakeFourCC("tscl");
+  static constexpr size_t kTimeScaleWord = 0;
+  // A stored scale is taken only within these bounds (a stretch to length 0 gives the upper one).
+  static constexpr double kLeastTimeScale = 1e-10;
+  static constexpr double kMostTimeScale = 1e10;
 
   CDocSettings() = default;
 
@@ -61,7 +73,7 @@ class CDocSettings {
   // The document's and the render image's sizes; the resume state is cleared, since the old one
   // belongs to another picture.
   void SetSizes(int32_t documentWidth, int32_t documentHeight, int32_t renderWidth, int32_t renderHeight);
-  // Takes the clock's duration, frame rate, current time and working range.
+  // Takes the clock's duration, frame rate, current time, working range and time scale.
   void CaptureClock(const CTimeContext& clock);
 
   // Adds or replaces the entry in the file; 0, or the file's error with the file as it was.
@@ -70,7 +82,8 @@ class CDocSettings {
   // that is not 416 bytes; on failure nothing changes. Read values are checked: sizes outside
   // 1..16384 or above 1e8 pixels keep the current sizes; resume words that do not fit the
   // picture start the passes over; option words out of range become 1; render flags 0 keep the
-  // current flags; clock values that are not finite and not negative are not applied.
+  // current flags; clock values that are not finite and not negative are not applied; a stored
+  // time scale outside its bounds leaves the clock one to one.
   int32_t ReadEntry(CResourceEnv& file, CTimeContext& clock);
 
   // Whether the six resume words describe a place in a picture of that size.

@@ -1,10 +1,14 @@
 #pragma once
 // Import of the oldest scene and preset files: flat big-endian files of an 88-byte header, an
-// optional 6310-byte world record and a chain of object records. The reader works on the file's
-// bytes in memory; every offset, length and count is checked against them before anything is
-// made, so a malformed file is refused with 2 and leaves the destination as it was.
+// optional 6310-byte world record and a chain of object records. The reader reads the header and
+// the records' headers first and then only the bytes they name, never the file as a whole, and
+// no more than its budget in all; every offset, length and count is checked against the file's
+// size before anything is read or made, so a malformed file is refused with 2 and leaves the
+// destination as it was.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "files/legacy/CFlatObjRecord.h"
@@ -32,14 +36,21 @@ class CFlatFileReader {
   static constexpr int32_t kResultNoWorld = 6;
   static constexpr int32_t kResultNoMorePresets = 25;
 
-  // Keeps a copy of the file's bytes.
+  // Reads from a copy of bytes in memory.
   CFlatFileReader(const uint8_t* data, size_t size);
+  ~CFlatFileReader();
+  CFlatFileReader(const CFlatFileReader&) = delete;
+  CFlatFileReader& operator=(const CFlatFileReader&) = delete;
   // The largest file the format can address.
   static constexpr uint64_t kMaxFileBytes = UINT32_MAX;
+  // What one reader may read in all beyond the file's own size (a texture or picture stored once
+  // is read again for every preset that names it).
+  static constexpr uint64_t kBudgetBeyondFile = uint64_t(128) << 20;
 
-  // Reads the whole file; a file that cannot be read gives 6, a folder, pipe or device -1302 at
-  // once, a file larger than the format can address 2.
-  static int32_t ReadFile(const char* path, std::vector<uint8_t>& out);
+  // A reader of the file at the path, which stays open while the reader lives. A file that
+  // cannot be opened gives 6, a folder, pipe or device -1302 at once, a file larger than the
+  // format can address 2.
+  static int32_t Open(const char* path, std::unique_ptr<CFlatFileReader>& out);
 
   // Imports every object of the file into the table; with world the file must have a world
   // record (6 when it has none), which gives the main camera, the sun and the sky first. Objects keep the
@@ -66,25 +77,46 @@ class CFlatFileReader {
     Span pictures[CFlatObjRecord::kSlots];
   };
 
-  const uint8_t* At(size_t offset) const { return bytes_.data() + offset; }
-  // The header, then the whole chain of object records; the answer is kept.
+  class Source;
+  class MemorySource;
+  class FileSource;
+  explicit CFlatFileReader(std::unique_ptr<Source> source);
+
+  // Reads `length` bytes at `offset` into `out` (resized to them) and charges them to the budget:
+  // 0, 2 when they are not all in the file, 9 beyond the budget, 6 when they cannot be read.
+  int32_t Read(size_t offset, size_t length, std::vector<uint8_t>& out);
+  // The header, then the headers of the whole chain of object records; the answer is kept.
   int32_t CheckFile();
-  int32_t CheckRecord(size_t start, RecordLayout& out, size_t& next) const;
-  int32_t CheckWorld() const;
-  void FillRecord(const RecordLayout& layout, CFlatObjRecord& record) const;
+  int32_t CheckRecord(size_t start, RecordLayout& out, size_t& next);
+  // Reads the world record, once.
+  int32_t CheckWorld();
+  int32_t FillRecord(const RecordLayout& layout, CFlatObjRecord& record);
   int32_t ImportObject(CFlatObjRecord& record, CElementTable& table, CFlatTextureList& shared,
                        const FlatFamilyColours* families, C3dObject*& out) const;
   // Replaces each 32-byte texture block (a name) by the 232-byte record of that name stored with
   // some record of the file, and each 32-byte picture block by the picture block of that name, or
   // empties the block when there is none.
-  void ResolveTextureNames(CFlatObjRecord& record) const;
+  int32_t ResolveTextureNames(CFlatObjRecord& record);
+  // The names of the stored texture records and picture blocks, read once at the first search.
+  int32_t IndexSharedNames();
 
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<Source> source_;
+  uint64_t size_ = 0;
+  uint64_t budget_ = 0;  // what may still be read
+  std::vector<uint8_t> header_;
   bool checked_ = false;
   int32_t checkResult_ = 0;
   size_t worldOffset_ = 0;
   size_t worldLength_ = 0;
+  std::vector<uint8_t> world_;
   std::vector<RecordLayout> records_;
+  struct NamedSpan {
+    std::array<uint8_t, kSharedNameSize> name;
+    Span span;
+  };
+  bool namesIndexed_ = false;
+  std::vector<NamedSpan> textureNames_;
+  std::vector<NamedSpan> pictureNames_;
   size_t nextPreset_ = 0;
   size_t nextSkyPreset_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "files/plugins/CPluginServices.h"
 #include "files/plugins/PlugHostTable.h"
+#include "files/plugins/PluginElfCheck.h"
 #include "files/plugins/PluginFolder.h"
 #include "files/plugins/PluginLibraryLoad.h"
 
@@ -108,6 +109,13 @@ int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
   if (fd < 0) return TN_ERR_NOT_VALID;
   // The file checked is the file loaded, and it is still the one the scan listed.
   const bool scanned = st.st_dev == record.device && st.st_ino == record.inode;
+  // A damaged or half-copied library would fault inside the system's loader.
+  if (scanned)
+    if (const std::string damage = CheckPluginElf(fd); !damage.empty()) {
+      if (services_) services_->RefusePlugin(record.path, damage);
+      close(fd);
+      return TN_ERR_NOT_VALID;
+    }
   void* handle = scanned ? LoadLibraryFromDescriptor(fd, st) : nullptr;
   if (!handle) {
     close(fd);

@@ -41,6 +41,9 @@ class CPluginServices {
   virtual const C3dBaseMaterial* DefaultMaterial() = 0;
   // The wireframe colour of an entry of the family table (finished meshes take entry 0's).
   virtual uint32_t FamilyColor(int32_t family) = 0;
+  // A library in a plug-in folder that is not a whole shared object of this machine was left
+  // unloaded: the user learns which file, and why.
+  virtual void RefusePlugin(const std::string& path, const std::string& reason) = 0;
 
  protected:
   ~CPluginServices() = default;

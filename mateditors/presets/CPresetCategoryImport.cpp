@@ -172,9 +172,9 @@ int32_t CPresetCategory::CopyTexturePresets(CResourceEnv& source) {
 }
 
 int32_t CPresetCategory::ImportFlatMaterials(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (int32_t err = CFlatFileReader::ReadFile(path.c_str(), bytes)) return err;
-  CFlatFileReader reader(bytes.data(), bytes.size());
+  std::unique_ptr<CFlatFileReader> opened;
+  if (int32_t err = CFlatFileReader::Open(path.c_str(), opened)) return err;
+  CFlatFileReader& reader = *opened;
   peer_.BlankPreview();
   peer_.SetNewPresetName(DefaultPresetName());
   CSubscriber buffer{CSuCreation(file_.get(), 0)};
@@ -236,9 +236,9 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
 }
 
 int32_t CPresetCategory::ImportFlatObjects(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (int32_t err = CFlatFileReader::ReadFile(path.c_str(), bytes)) return err;
-  CFlatFileReader reader(bytes.data(), bytes.size());
+  std::unique_ptr<CFlatFileReader> opened;
+  if (int32_t err = CFlatFileReader::Open(path.c_str(), opened)) return err;
+  CFlatFileReader& reader = *opened;
   CElementTable elements;
   CObjectTable objects;
   if (!objects.IsValid()) return kResultOutOfMemory;

@@ -20,6 +20,7 @@
 #include "mateditors/presets/PresetDescriptionText.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetNameFields.h"
+#include "mateditors/presets/PresetPreview.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -162,12 +163,7 @@ int32_t CPresetLibrary::BindElements() {
   if (int32_t err =
           preview_.Build(previewRect_.Width(), previewRect_.Height(), true, true, CPreviewScene::kCurrent))
     return err;
-  // Ray-traced in blocks of 4 first, then single pixels, then smoothed.
-  CPreviewRenderer& renderer = preview_.Renderer();
-  renderer.SetBlockSize(1);
-  renderer.SetInitialBlockSize(4);
-  renderer.SetAntiAliasing(true);
-  renderer.SetScanLineMarker(true);
+  UsePresetPreviewPasses(preview_.Renderer());
   e->SetUserData(0, reinterpret_cast<intptr_t>(preview_.Picture()));
   e->SetImageProc(&CPresetLibrary::CopyOpaquePicture);
   return 0;

@@ -16,6 +16,7 @@
 #include "quorl/CImage.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
 #include "mateditors/presets/CPresetGrid.h"
+#include "mateditors/presets/PresetPreview.h"
 #include "render/preview/CPreviewScene.h"
 
 class C3dBaseMaterial;
@@ -205,7 +206,7 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   bool dragging_ = false;
   bool subscribed_ = false;
   int32_t bumpPreview_ = 0;
-  int32_t previewShape_ = 1;  // flat
+  int32_t previewShape_ = kTexturePreviewStartShape;
   int32_t textureStep_ = 0;
   int32_t textureRow_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetNameFields.h"
+#include "mateditors/presets/PresetPreview.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -25,8 +26,6 @@
 namespace {
 constexpr int32_t kTextureOptionsMenu = 444;
 constexpr int32_t kBumpItem = 5;
-// The texture preview draws the whole texture (component 3).
-constexpr int32_t kWholeTexture = 3;
 // Menu 444 lists cube, flat and sphere; the texture's previews number flat 0, cube 1, disc 2.
 constexpr int32_t kShapeOfMenuItem[3] = {1, 0, 2};
 
@@ -141,7 +140,7 @@ int32_t CPresetLibrary::RenderTexturePreviewSlice() {
   CImNavigator navigator(*picture);
   int32_t row = textureRow_;
   for (; row < picture->Height() && QuorlClock::Ticks() - began <= kSliceTicks; row += step)
-    texture_->RenderPreview(navigator, row, step, kWholeTexture, previewShape_);
+    texture_->RenderPreview(navigator, row, step, kTexturePreviewWhole, previewShape_);
   if (previewImage_) previewImage_->Invalidated();
   if (row < picture->Height()) {
     textureRow_ = row;

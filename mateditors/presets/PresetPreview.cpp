@@ -3,10 +3,13 @@
 #include <new>
 #include <vector>
 
+#include "materials/C3dTexture.h"
+#include "quorl/CImNavigator.h"
 #include "quorl/CImage.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/QuorlResults.h"
+#include "render/preview/CPreviewRenderer.h"
 
 namespace {
 
@@ -64,4 +67,17 @@ int32_t ReadPresetPreview(CResourceEnv& file, const char* type, int32_t id, CIma
   for (size_t i = 0; i < count; ++i) pixels[i] = GetWord(bytes.data() + kPreviewHeadBytes + 4 * i, big);
   picture = std::move(read);
   return kResultOK;
+}
+
+void UsePresetPreviewPasses(CPreviewRenderer& renderer) {
+  renderer.SetBlockSize(1);
+  renderer.SetInitialBlockSize(4);
+  renderer.SetAntiAliasing(true);
+  renderer.SetScanLineMarker(true);
+}
+
+void DrawTexturePreview(C3dTexture& texture, CImage& picture, int32_t shape) {
+  CImNavigator navigator(picture);
+  for (int32_t row = 0; row < picture.Height(); ++row)
+    texture.RenderPreview(navigator, row, 1, kTexturePreviewWhole, shape);
 }

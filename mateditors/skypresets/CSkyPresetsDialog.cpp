@@ -18,6 +18,7 @@
 #include "mateditors/presets/PresetDescriptionText.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetNameFields.h"
+#include "mateditors/presets/PresetPreview.h"
 #include "materials/C3dTexture.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
@@ -110,6 +111,7 @@ int32_t CSkyPresetsDialog::BindElements() {
     if (int32_t err =
             preview_.Build(previewRect_.Width(), previewRect_.Height(), true, false, CPreviewScene::kSphere))
       return err;
+  UsePresetPreviewPasses(preview_.Renderer());
   e->SetUserData(0, reinterpret_cast<intptr_t>(preview_.Picture()));
   e->SetImageProc(&CSkyPresetsDialog::CopyOpaquePicture);
   return 0;

@@ -123,9 +123,9 @@ int32_t CSkyPresetsDialog::DeletePreset(int32_t id, CResourceEnv& file) {
   CScratchSkyPreset preset;
   if (!preset.IsValid()) return kResultOutOfMemory;
   const PresetKindNames& names = PresetKindNamesOf(kPresetSky);
-  // Read first, so that its cloud textures, tracks and the sun's material and tracks go too; the
-  // presets written from one sun share that sun's material and track entries, so what another
-  // preset uses stays.
+  // Read first, so that its cloud textures, tracks and the sun's material and tracks go too; in
+  // files written before each preset's sun had entries of its own, the presets written from one
+  // sun share that sun's material and track entries, so what another preset uses stays.
   if (ReadSkyPresetEntries(file, id, *preset.sky, *preset.sun) == kResultOK) {
     PresetEntryKeys kept;
     for (int32_t i = 0; i < category_->Count(); ++i) {

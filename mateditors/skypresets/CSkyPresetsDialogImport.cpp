@@ -1,6 +1,7 @@
 // Importing sky presets: from ".sky" files (each preset stored under an id free in the presets
 // file, inserted at the highest marked preset), and from older flat files.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/CUICommandFunction.h"
@@ -102,10 +103,10 @@ void CSkyPresetsDialog::RefreshAfterImport() {
 }
 
 int32_t CSkyPresetsDialog::ImportFlatFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (int32_t err = CFlatFileReader::ReadFile(path.c_str(), bytes)) return err;
+  std::unique_ptr<CFlatFileReader> opened;
+  if (int32_t err = CFlatFileReader::Open(path.c_str(), opened)) return err;
   if (int32_t err = MakeWritable()) return err;
-  CFlatFileReader reader(bytes.data(), bytes.size());
+  CFlatFileReader& reader = *opened;
   C3dSunLight* sun = PreviewSun();
   if (!sun || !sky_) return kResultOutOfMemory;
   BlankPreview();

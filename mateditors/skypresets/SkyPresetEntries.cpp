@@ -5,6 +5,7 @@
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
 #include "materials/C3dTexture.h"
 #include "objects/C3dSunLight.h"
+#include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlResults.h"
@@ -20,6 +21,10 @@ int32_t ReadSkyPresetEntries(CResourceEnv& file, int32_t id, C3dBaseSky& sky, C3
   CSubscriber buffer{CSuCreation(&file, 0)};
   if (!buffer.IsValid()) return kResultOutOfMemory;
   CResourceEnv::BudgetedRead budget(file);
+  // A read adds the stored keys to the tracks there are: the preset's keys replace those of
+  // whatever the sky and sun showed before (the dialog reads every preset into the same two).
+  sky.DeleteAllTracks(false);
+  sun.DeleteAllTracks(false);
   if (int32_t err = sky.ReadElement(&file, &buffer, id)) return err;
   if (int32_t err = sun.ReadElement(&file, &buffer, id)) return err;
   sun.ClearRenderFlags();
@@ -30,14 +35,17 @@ int32_t ReadSkyPresetEntries(CResourceEnv& file, int32_t id, C3dBaseSky& sky, C3
 int32_t WriteSkyPresetEntries(C3dBaseSky& sky, C3dSunLight& sun, CResourceEnv& file) {
   CSubscriber buffer{CSuCreation(&file, 0)};
   if (!buffer.IsValid()) return kResultOutOfMemory;
-  {
-    CUniqueEntryIdsOn unique;
-    // A starting id unique in the running program; a taken one is redrawn by the write.
-    const int32_t start = ElementIds::Allocate();
-    sky.SetId(start);
-    ElementIds::Release(start);
-    if (int32_t err = sky.WriteElement(&file, &buffer)) return err;
-  }
+  CUniqueEntryIdsOn unique;
+  // A starting id unique in the running program; a taken one is redrawn by the write.
+  const int32_t start = ElementIds::Allocate();
+  sky.SetId(start);
+  ElementIds::Release(start);
+  if (int32_t err = sky.WriteElement(&file, &buffer)) return err;
+  // The sun goes under the sky's id, which no other preset has; a sun entry left there by a
+  // preset that went half-written is not one to keep. Its material and tracks take ids free in
+  // the file, like the sky's: every preset is written from the one preview sun, whose entries
+  // would otherwise be the same ones each time, so that every preset read the sun written last.
+  file.RemoveResEntry(CResRef(sun.GetClassName(), sky.Id()));
   sun.SetId(sky.Id());
   return sun.WriteElement(&file, &buffer);
 }

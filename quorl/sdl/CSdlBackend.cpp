@@ -44,8 +44,7 @@ void OnTerminationSignal(int signal) {
   raise(signal);  // delivered, as by default, once this handler returns
 }
 
-uint32_t Modifiers() {
-  const SDL_Keymod m = SDL_GetModState();
+uint32_t Modifiers(SDL_Keymod m = SDL_GetModState()) {
   uint32_t out = 0;
   if (m & KMOD_SHIFT) out |= kModShift;
   if (m & KMOD_CTRL) out |= kModControl;
@@ -96,6 +95,13 @@ uint32_t WindowsCharacter(const char* text) {
   for (uint32_t i = 0; i < 32; ++i)
     if (cp != 0 && k80[i] == cp) return 0x80 + i;
   return 0;
+}
+
+// The character that text input gives with a key: ASCII as it stands, else as above.
+uint32_t TypedCharacter(const char* text) {
+  const auto* u = reinterpret_cast<const uint8_t*>(text);
+  if (u[0] >= 0x20 && u[0] < 0x7F && u[1] == 0) return u[0];
+  return WindowsCharacter(text);
 }
 
 int32_t Button(uint8_t b) {
@@ -322,8 +328,22 @@ void CSdlBackend::Pump(CConsole& console) {
       continue;
     }
     CEvent ev;
-    const bool wanted = Translate(e, console.PointerLoc(), relative_, Modifiers(), ev);
+    // A key carries the modifiers held when it went down: by now, later events of the same batch
+    // may have released them (a chord typed within one frame).
+    const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    const uint32_t modifiers = key ? Modifiers(SDL_Keymod(e.key.keysym.mod)) : Modifiers();
+    const bool wanted = Translate(e, console.PointerLoc(), relative_, modifiers, ev);
     if (e.type == SDL_DROPFILE && e.drop.file) SDL_free(e.drop.file);
+    // A key that types comes with its text right behind it: the character is the one the
+    // keyboard's layout gave (Shift+8 types '*' on one layout and '(' on another), not the
+    // key's own.
+    SDL_Event text;
+    if (wanted && e.type == SDL_KEYDOWN && !(modifiers & (kModControl | kModOption | kModCommand)) &&
+        SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+        text.type == SDL_TEXTINPUT) {
+      SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+      ev.character = TypedCharacter(text.text.text);
+    }
     if (wanted) console.Post(ev);
   }
 }

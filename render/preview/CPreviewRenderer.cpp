@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "math/CRay.h"
 #include "objects/GroupOperations.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
+#include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderTarget.h"
+#include "render/CRenderWorkers.h"
 #include "render/PassThrottles.h"
 #include "render/PixelWords.h"
 #include "render/RenderColor.h"
@@ -22,12 +25,25 @@ namespace {
 // at most once a copy period except at the end of a pass.
 constexpr uint32_t kSliceTicks = 5;
 
+// Where the anti-aliasing pass adds its seven samples, from the pixel's top-left corner; the
+// pixel's own colour is the eighth.
+constexpr double kSmoothOffsets[7][2] = {{0.5, 0.0}, {0.25, 0.25}, {0.75, 0.25}, {0.0, 0.5},
+                                         {0.5, 0.5}, {0.25, 0.75}, {0.75, 0.75}};
+
 }  // namespace
 
 CPreviewRenderer::CPreviewRenderer() : rayTree_(0, 0) {
   projection_.matrix.SetIdentity();
   projection_.ClearFilmWindow();
   valid_ = rayTree_.IsValid() ? 1 : 0;
+}
+
+CPreviewRenderer::~CPreviewRenderer() = default;
+
+CRenderWorkers& CPreviewRenderer::Workers() {
+  if (!workers_ || workers_->Count() != job_->WorkerCount())
+    workers_ = std::make_unique<CRenderWorkers>(job_->WorkerCount());
+  return *workers_;
 }
 
 int32_t CPreviewRenderer::ValidSide(int32_t size) {
@@ -78,13 +94,18 @@ void CPreviewRenderer::PixelRay(int32_t x, int32_t y, C3dVector& direction, doub
   if (distance > 0.0) direction = direction / distance;
 }
 
-void CPreviewRenderer::TraceSample(const C3dVector& direction, double distance, float sum[3]) {
-  job_->AddCameraRay(sum, eye_, direction, distance, -1, &rayTree_);
+void CPreviewRenderer::TraceSample(const C3dVector& direction, double distance, float sum[3],
+                                   CRenderContext* context) {
+  if (context)
+    job_->AddCameraRay(sum, eye_, direction, distance, -1, nullptr, *context);
+  else
+    job_->AddCameraRay(sum, eye_, direction, distance, -1, &rayTree_);
 }
 
-uint32_t CPreviewRenderer::TraceWord(const C3dVector& direction, double distance, uint32_t state) {
+uint32_t CPreviewRenderer::TraceWord(const C3dVector& direction, double distance, uint32_t state,
+                                     CRenderContext* context) {
   float c[3] = {0.0f, 0.0f, 0.0f};
-  TraceSample(direction, distance, c);
+  TraceSample(direction, distance, c, context);
   for (float& v : c) v *= 255.0f;
   return FromColour(c, state);
 }
@@ -122,22 +143,32 @@ int32_t CPreviewRenderer::Step(const QRect& destination, bool interruptible) {
   job_->ClearTreeNodeFailed();
   const bool adaptive = blockSize_ != 1;
   const bool mainDone = adaptive ? resumeRow_ >= height_ : currentBlockSize_ == 0;
+  const bool shared = !interruptible && job_->WorkerCount() > 1;
   if (!mainDone && resumeRow_ == 0 && resumeColumn_ == 0) {
     // A fresh frame forgets which pixels were computed; the old picture shows until overwritten.
     picture->SetIVsA(0);
     // Materials edited since the last frame are readied once here, never per ray.
     if (job_->PrepareMaterials() != kDone) return kNoMemory;
   }
+  // Every worker's context knows the scene, and its ray tree is empty, before the workers trace;
+  // the workers only count holds on the blocks held for them.
+  std::optional<CRenderJob::BlockHold> hold;
+  if (shared) {
+    if (!CRenderJob::CollectEnclosingObjects(*job_, eye_) || !job_->ResetRayTree()) return kNoMemory;
+    hold.emplace(*job_);
+  }
   if (!mainDone) {
-    const int32_t result =
-        adaptive ? AdaptivePass(interruptible, slice, blit) : ProgressivePass(interruptible, slice, blit);
+    const int32_t result = adaptive ? AdaptivePass(interruptible, slice, blit)
+                           : shared ? SharedProgressivePass()
+                                    : ProgressivePass(interruptible, slice, blit);
     if (result != kDone) return result;
     currentBlockSize_ = 0;
     resumeRow_ = height_;
     resumeColumn_ = 0;
   }
   if (antiAliasing_) {
-    if (const int32_t result = AntialiasPass(interruptible, slice, blit)) return result;
+    const int32_t result = shared ? SharedAntialiasPass() : AntialiasPass(interruptible, slice, blit);
+    if (result != kDone) return result;
   }
   Restart(false);
   lastFrameTicks_ = Ticks() - call;
@@ -215,6 +246,42 @@ int32_t CPreviewRenderer::ProgressivePass(bool interruptible, uint32_t& slice, u
   return kDone;
 }
 
+int32_t CPreviewRenderer::SharedProgressivePass() {
+  CRenderWorkers& workers = Workers();
+  const CRenderWorkers::Poll never = [] { return CRenderWorkers::Look::kGoOn; };
+  int32_t s = currentBlockSize_, mask = previousMask_;
+  while (s > 0) {
+    // Each band of rows y .. y + s - 1 belongs to one worker: the blocks never overlap.
+    const int32_t first = resumeRow_, firstColumn = resumeColumn_;
+    const int32_t bands = first < height_ ? (height_ - first + s - 1) / s : 0;
+    const CRenderWorkers::Task trace = [&](uint32_t worker, int32_t band) {
+      CRenderContext& context = job_->Context(worker);
+      const int32_t y = first + band * s;
+      const bool rowSeen = mask != 0 && (y & mask) == 0;
+      for (int32_t x = band == 0 ? firstColumn : 0; x < width_; x += s) {
+        if (rowSeen && (x & mask) == 0) continue;  // traced in an earlier pass
+        C3dVector direction;
+        double distance = 0.0;
+        PixelRay(x, y, direction, distance);
+        const uint32_t word = TraceWord(direction, distance, kStateProgressive, &context);
+        if (s == 1)
+          picture_->Pixels()[size_t(y) * size_t(width_) + size_t(x)] = word;
+        else
+          FillPictureRect(*picture_, QRect{x, y, x + s, y + s}, word, false);
+      }
+    };
+    workers.Run(bands, trace, never);
+    if (job_->TreeNodeFailed()) return kNoMemory;
+    ShowRows(0, height_, -1);
+    mask = s - 1;
+    s /= 2;
+    resumeRow_ = resumeColumn_ = 0;
+  }
+  currentBlockSize_ = 0;
+  previousMask_ = mask;
+  return kDone;
+}
+
 bool CPreviewRenderer::RenderBlock(int32_t x, int32_t y, int32_t n, uint32_t* slice) {
   if (slice && SliceStops(*slice)) return true;
   const int32_t cx[4] = {x, x + n, x + n, x}, cy[4] = {y, y, y + n, y + n};
@@ -267,9 +334,22 @@ void CPreviewRenderer::FillBlock(int32_t x, int32_t y, int32_t n, const uint32_t
   }
 }
 
+uint32_t CPreviewRenderer::SmoothPixel(int32_t x, int32_t y, CRenderContext* context) {
+  const uint32_t p = picture_->Pixels()[size_t(y) * size_t(width_) + size_t(x)];
+  float sum[3] = {float((p >> 16) & 0xFF) / 255.0f, float((p >> 8) & 0xFF) / 255.0f,
+                  float(p & 0xFF) / 255.0f};
+  for (const auto& o : kSmoothOffsets) {
+    C3dVector origin = eye_, direction;
+    projection_.GetRayDirection((x + o[0]) / width_ - 0.5, 0.5 - (y + o[1]) / height_, origin, direction);
+    const double length = std::sqrt(Dot(direction, direction));
+    if (length > 0.0) direction = direction / length;
+    TraceSample(direction, length, sum, context);
+  }
+  for (float& v : sum) v *= 31.875f;
+  return FromColour(sum, kStateFinal);
+}
+
 int32_t CPreviewRenderer::AntialiasPass(bool interruptible, uint32_t& slice, uint32_t& blit) {
-  static constexpr double kOffsets[7][2] = {{0.5, 0.0}, {0.25, 0.25}, {0.75, 0.25}, {0.0, 0.5},
-                                            {0.5, 0.5}, {0.25, 0.75}, {0.75, 0.75}};
   uint32_t* pixels = picture_->Pixels();
   const size_t stride = size_t(width_);
   // The last row and column have no lower or right neighbour and keep their one sample.
@@ -278,19 +358,7 @@ int32_t CPreviewRenderer::AntialiasPass(bool interruptible, uint32_t& slice, uin
       uint32_t* p = pixels + size_t(y) * stride + size_t(x);
       if (State(*p) == kStateFinal) continue;
       if (ColorsDiffer(*p, p[1], p[stride], p[stride + 1], kContrast)) {
-        // The pixel's own colour is the eighth sample.
-        float sum[3] = {float((*p >> 16) & 0xFF) / 255.0f, float((*p >> 8) & 0xFF) / 255.0f,
-                        float(*p & 0xFF) / 255.0f};
-        for (const auto& o : kOffsets) {
-          C3dVector origin = eye_, direction;
-          projection_.GetRayDirection((x + o[0]) / width_ - 0.5, 0.5 - (y + o[1]) / height_, origin,
-                                      direction);
-          const double length = std::sqrt(Dot(direction, direction));
-          if (length > 0.0) direction = direction / length;
-          TraceSample(direction, length, sum);
-        }
-        for (float& v : sum) v *= 31.875f;
-        *p = FromColour(sum, kStateFinal);
+        *p = SmoothPixel(x, y, nullptr);
         ++job_->stats.pixelsAntialiased;
       }
       if (interruptible && SliceStops(slice)) {
@@ -308,6 +376,37 @@ int32_t CPreviewRenderer::AntialiasPass(bool interruptible, uint32_t& slice, uin
       blit = Ticks();
     }
   }
+  aaRow_ = std::max(height_ - 1, 0);
+  return kDone;
+}
+
+int32_t CPreviewRenderer::SharedAntialiasPass() {
+  const uint32_t* pixels = picture_->Pixels();
+  const size_t stride = size_t(width_);
+  const int32_t first = aaRow_, firstColumn = aaColumn_;
+  const int32_t rows = std::max(height_ - 1 - first, 0);
+  // Chosen first, as one worker going left to right and down would choose: on neighbours that
+  // are not yet smoothed.
+  smooth_.assign(size_t(rows) * stride, 0);
+  for (int32_t y = first; y < height_ - 1; ++y) {
+    for (int32_t x = y == first ? firstColumn : 0; x < width_ - 1; ++x) {
+      const uint32_t* p = pixels + size_t(y) * stride + size_t(x);
+      if (State(*p) == kStateFinal || !ColorsDiffer(*p, p[1], p[stride], p[stride + 1], kContrast)) continue;
+      smooth_[size_t(y - first) * stride + size_t(x)] = 1;
+      ++job_->stats.pixelsAntialiased;
+    }
+  }
+  const CRenderWorkers::Task trace = [&](uint32_t worker, int32_t row) {
+    CRenderContext& context = job_->Context(worker);
+    const int32_t y = first + row;
+    for (int32_t x = 0; x < width_ - 1; ++x)
+      if (smooth_[size_t(row) * stride + size_t(x)])
+        picture_->Pixels()[size_t(y) * stride + size_t(x)] = SmoothPixel(x, y, &context);
+  };
+  Workers().Run(rows, trace, [] { return CRenderWorkers::Look::kGoOn; });
+  if (job_->TreeNodeFailed()) return kNoMemory;
+  ShowRows(0, height_, -1);
+  aaColumn_ = 0;
   aaRow_ = std::max(height_ - 1, 0);
   return kDone;
 }

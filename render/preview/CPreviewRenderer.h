@@ -4,8 +4,12 @@
 // attached job, with its own passes: an adaptive pass over blocks whose corners are traced and
 // split only where they differ, or a progressive pass of halving block sizes, then an optional
 // anti-aliasing pass of 8 samples a pixel. Step renders in time slices: it stops when the render
-// interrupt says so and continues from its place at the next call.
+// interrupt says so and continues from its place at the next call. A frame rendered in one call
+// (not interruptible) by a job of several workers shares the rows of its progressive and
+// anti-aliasing passes among them, with the same picture as one worker gives.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "math/C3dVector.h"
 #include "math/CRayTreeNode.h"
@@ -15,7 +19,9 @@
 #include "render/CRenderSettings.h"
 
 class CImage;
+class CRenderContext;
 class CRenderJob;
+class CRenderWorkers;
 
 class CPreviewRenderer {
  public:
@@ -27,6 +33,7 @@ class CPreviewRenderer {
   static constexpr int32_t kContrast = 20;
 
   CPreviewRenderer();
+  ~CPreviewRenderer();
   CPreviewRenderer(const CPreviewRenderer&) = delete;
   CPreviewRenderer& operator=(const CPreviewRenderer&) = delete;
 
@@ -46,7 +53,8 @@ class CPreviewRenderer {
   // Renders on from where the last call stopped. 0 when the frame is complete, 24 when the user
   // stopped it (the place kept), 9 when the picture or the light list cannot be reached.
   // Finished rows are copied to the target's destination at the rectangle's top left. Without
-  // interruptible the whole remaining frame is rendered in this call.
+  // interruptible the whole remaining frame is rendered in this call, by every worker of the job
+  // in the progressive and anti-aliasing passes (the job's worker count is set before BeginFrame).
   int32_t Step(const QRect& destination, bool interruptible);
   // The camera ray through a pixel point: unit direction and the distance from the eye to the
   // film.
@@ -79,12 +87,21 @@ class CPreviewRenderer {
   uint32_t Ticks() const { return interrupt_->Ticks(); }
   // Whether a slice has run out and the user asks to stop (then the slice starts again).
   bool SliceStops(uint32_t& slice);
-  // One camera ray traced: its colour clamped to 0..1 a channel, as a pixel word.
-  uint32_t TraceWord(const C3dVector& direction, double distance, uint32_t state);
-  void TraceSample(const C3dVector& direction, double distance, float sum[3]);
+  // One camera ray traced: its colour clamped to 0..1 a channel, as a pixel word. Without a
+  // context in the job's first context on the renderer's own ray tree; with one, by that worker.
+  uint32_t TraceWord(const C3dVector& direction, double distance, uint32_t state,
+                     CRenderContext* context = nullptr);
+  void TraceSample(const C3dVector& direction, double distance, float sum[3],
+                   CRenderContext* context = nullptr);
   int32_t AdaptivePass(bool interruptible, uint32_t& slice, uint32_t& blit);
   int32_t ProgressivePass(bool interruptible, uint32_t& slice, uint32_t& blit);
   int32_t AntialiasPass(bool interruptible, uint32_t& slice, uint32_t& blit);
+  // The same passes with their rows shared among the job's workers, never interrupted.
+  CRenderWorkers& Workers();
+  int32_t SharedProgressivePass();
+  int32_t SharedAntialiasPass();
+  // The extra samples of pixel (x, y) added to its own colour: the anti-aliased word.
+  uint32_t SmoothPixel(int32_t x, int32_t y, CRenderContext* context);
   // True when interrupted; one block of the adaptive pass, split where its corners differ.
   bool RenderBlock(int32_t x, int32_t y, int32_t n, uint32_t* slice);
   void FillBlock(int32_t x, int32_t y, int32_t n, const uint32_t c[4]);
@@ -115,6 +132,11 @@ class CPreviewRenderer {
   double pixelHeight_ = 0.0;
   CRayTreeNode rayTree_;
   uint32_t lastFrameTicks_ = 0;
+
+  // Kept between frames: the threads park between batches.
+  std::unique_ptr<CRenderWorkers> workers_;
+  // The shared anti-aliasing pass: which pixels its rows smooth, chosen before any changes.
+  std::vector<uint8_t> smooth_;
 
   CRenderInterrupt ownInterrupt_;
   CRenderInterrupt* interrupt_ = &ownInterrupt_;

@@ -272,7 +272,7 @@ int32_t CPreviewScene::SetupSkyPreview() {
   return PrepareSky();
 }
 
-int32_t CPreviewScene::Render(CDeviceContext* destination, const QRect& rect) {
+int32_t CPreviewScene::Render(CDeviceContext* destination, const QRect& rect, bool interruptible) {
   if (!picture_ || !picture_->IsValid()) return kResultOutOfMemory;
   target_.picture = picture_.get();
   target_.destination = destination;
@@ -287,7 +287,7 @@ int32_t CPreviewScene::Render(CDeviceContext* destination, const QRect& rect) {
   }
   if (view_) view_->SetDestination(picture_.get());
   while (renderer_.Pending()) {
-    const int32_t result = renderer_.Step(rect, true);
+    const int32_t result = renderer_.Step(rect, interruptible);
     if (result != kResultOK) return result;
   }
   return kResultOK;

@@ -82,8 +82,9 @@ class CPreviewScene {
   // first error (the scene then partly built).
   int32_t Build(int32_t width, int32_t height, bool useObject, bool groundShown, FourCC code);
   // Renders on into the picture, copying finished rows to the destination rectangle, until the
-  // frame is complete (0), the user stops it (24) or the picture cannot be reached (9).
-  int32_t Render(CDeviceContext* destination, const QRect& rect);
+  // frame is complete (0), the user stops it (24) or the picture cannot be reached (9). Without
+  // interruptible the user cannot stop it and the job's workers share the frame.
+  int32_t Render(CDeviceContext* destination, const QRect& rect, bool interruptible = true);
 
   void ShowObject(C3dObject* object);
   // Shows the object of the code (the scene object for 'pcur' and 'plit'); the result of

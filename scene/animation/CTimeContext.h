@@ -40,6 +40,7 @@ class CTimeContext {
   void ExtendDuration();
   // Length of a time step: 0 takes the step choice; 1 one frame, 2..6 0.25, 0.5, 1, 2, 5 s.
   double StepSeconds(int choice) const;
+  static constexpr int32_t kStepChoices = 6;
 
   // The last formatted time. Room for the longest form: the frame format and a ten-digit number.
   char timeText[96];

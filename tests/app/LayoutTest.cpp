@@ -116,6 +116,52 @@ TEST_F(Layout, SavedPositionsRestoreByTheRules) {
   EXPECT_EQ(saved.Word(CPrefsFile::kPalettePositions + 0), At(kWordControlPalette).left);
 }
 
+// A damaged block: a flag or layout word that is neither 0 nor 1, or a place where no part of the
+// palette would be on the desktop, keeps the palettes where the layout put them. Only a place
+// that leaves some of the palette on the desktop is taken.
+TEST_F(Layout, StoredPlacesOffTheDesktopAndDamagedFlagsKeepTheLayout) {
+  ASSERT_EQ(build, 0);
+  const struct {
+    const char* what;
+    int32_t desktopWide;
+    uint8_t moved;
+    int32_t x, y;
+    bool placed;
+  } kCases[] = {
+      {"a moved flag of 2", 0, 2, 33, 44, false},
+      {"a moved flag of 255", 0, 255, 33, 44, false},
+      {"a desktop-wide word of 7", 7, 1, 33, 44, true},
+      {"a desktop-wide word of -1", -1, 1, 33, 44, true},
+      {"past the right edge", 0, 1, 1024, 44, false},
+      {"past the bottom edge", 0, 1, 33, 768, false},
+      {"left of the desktop by the palette's width", 0, 1, -100, 44, false},
+      {"above the desktop by the palette's height", 0, 1, 33, -400, false},
+      {"as far as a word goes", 0, 1, INT32_MAX, INT32_MAX, false},
+      {"as far the other way", 0, 1, INT32_MIN, INT32_MIN, false},
+      {"one pixel of it left on the desktop", 0, 1, -99, 767, true},
+  };
+  for (const auto& c : kCases) {
+    ui.LayOutPalettes(false, false);
+    const QRect laidOut = At(kWordControlPalette);
+    CPrefsFile prefs(ui.PrefsName());
+    prefs.SetWord(CPrefsFile::kPreviousState, 1);
+    prefs.SetWord(CPrefsFile::kDesktopWide, c.desktopWide);
+    prefs.SetByte(CPrefsFile::kMovedFlags + 0, c.moved);  // control palette, 100 x 400
+    prefs.SetWord(CPrefsFile::kPalettePositions + 0, c.x);
+    prefs.SetWord(CPrefsFile::kPalettePositions + 4, c.y);
+    ASSERT_TRUE(prefs.Write());
+    EXPECT_EQ(ui.SyncPalettePositions(true), 0) << c.what;
+    EXPECT_TRUE(ui.NormalLayout()) << c.what;
+    const QRect control = At(kWordControlPalette);
+    if (c.placed) {
+      EXPECT_EQ(control, (QRect{c.x, c.y, c.x + 100, c.y + 400})) << c.what;
+    } else {
+      EXPECT_EQ(control, laidOut) << c.what;
+      EXPECT_FALSE(ui.Canvas(kWordControlPalette)->Moved()) << c.what;
+    }
+  }
+}
+
 TEST(PaletteLayout, PlacementCodesAndTheNanoEditorClamp) {
   const QRect frame{100, 50, 900, 650};
   const QRect r{7, 9, 107, 49};

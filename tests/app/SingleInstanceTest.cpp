@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -189,6 +190,82 @@ TEST(SingleInstance, MessagesOverTheLimitsAreRefused) {
   EXPECT_TRUE(AwaitHandOver(first, got));
   EXPECT_TRUE(got.empty());
   close(big);
+}
+
+// A file manager opening a dozen files starts a dozen copies at once: each either hands its file
+// to the running copy, which opens it, or is told it could not and opens it itself. None is lost.
+TEST(SingleInstance, TwelveCopiesStartedTogetherAreAllOpenedOrAllTold) {
+  constexpr int kCopies = 12;
+  TempFolder t;
+  const std::string folder = PrivateFolder(t);
+  CSingleInstance first;
+  ASSERT_EQ(first.Claim({}, folder), CSingleInstance::kListening);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> copies;
+  for (int i = 0; i < kCopies; ++i) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(99);  // all start when the pipe closes
+      CSingleInstance copy;
+      const auto role = copy.Claim({"/scenes/file " + std::to_string(i) + ".tn3"}, folder);
+      _exit(role == CSingleInstance::kHandedOver ? 0 : role == CSingleInstance::kAlone ? 3 : 4);
+    }
+    copies.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);
+  // The running copy is busy when they call (its loop draws, or renders), so that all of them
+  // wait at once; then it polls on every pass until every copy has ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<std::string> opened;
+  std::vector<int> status(kCopies, -2);
+  for (int running = kCopies; running > 0;) {
+    std::vector<std::string> paths;
+    if (first.Poll(paths)) opened.insert(opened.end(), paths.begin(), paths.end());
+    for (int i = 0; i < kCopies; ++i) {
+      int raw = 0;
+      if (status[size_t(i)] != -2 || waitpid(copies[size_t(i)], &raw, WNOHANG) != copies[size_t(i)]) continue;
+      status[size_t(i)] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      --running;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (int i = 0; i < kCopies; ++i) {
+    const std::string path = "/scenes/file " + std::to_string(i) + ".tn3";
+    const auto times = std::count(opened.begin(), opened.end(), path);
+    EXPECT_TRUE((status[size_t(i)] == 0 && times == 1) || (status[size_t(i)] == 3 && times == 0))
+        << path << ": exit " << status[size_t(i)] << ", opened by the running copy " << times << " times";
+  }
+  // A running copy that polls on every pass takes all of them.
+  EXPECT_EQ(opened.size(), size_t(kCopies));
+}
+
+// A running copy that does not answer in time (busy for longer than the sender waits): the sender
+// runs on its own, and the running copy, reading the message later, drops it.
+TEST(SingleInstance, ASenderWithoutAnAnswerRunsAloneAndItsMessageIsDropped) {
+  TempFolder t;
+  const std::string folder = PrivateFolder(t);
+  CSingleInstance first;
+  ASSERT_EQ(first.Claim({}, folder), CSingleInstance::kListening);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    CSingleInstance second;
+    const auto role = second.Claim({"/late.tn3"}, folder, std::chrono::milliseconds(100));
+    _exit(role == CSingleInstance::kHandedOver ? 0 : role == CSingleInstance::kAlone ? 3 : 4);
+  }
+  EXPECT_EQ(ExitStatus(pid), 3) << "told it was not handed over";
+  bool delivered = false;
+  for (int pass = 0; pass < 20 && !delivered; ++pass) {
+    std::vector<std::string> paths;
+    delivered = first.Poll(paths);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(delivered) << "the running copy would open the file a second time";
 }
 
 // A client of the same user that connects and then writes `bytes` one at a time, `gapMs` apart,

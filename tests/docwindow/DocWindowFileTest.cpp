@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "files/CPrefsFile.h"
@@ -19,7 +20,10 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
+#include "quorl/ByteOrder.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/QuorlResults.h"
+#include "terrain/C3dHeightField.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
@@ -157,6 +161,16 @@ struct FileTestFolder {
   DocTempFolder folder;
 };
 
+// Renders the document's picture at a small size, as the render buttons do: the picture that
+// "image with scene" keeps beside a saved document.
+void FileTestRender(CDocWindow& w) {
+  ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), QPoint{32, 24}), 0);
+  CElementMessage press(CElementMessage::kUsed, "clear & render button", nullptr, "doc window",
+                        CElementMessage::kBroadcast);
+  w.HandleElementMessage(press);
+  ASSERT_EQ(w.RenderPass(), 0);
+}
+
 class DocFile : public DocWindowTest {
  protected:
   std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
@@ -183,6 +197,7 @@ TEST_F(DocFile, SaveGivesTheNameTheDocumentExtension) {
   std::vector<std::string> paths, titles;
   std::vector<uint32_t> changed;
   RunWithWindow([&](CDocWindow& w) {
+    FileTestRender(w);
     for (const Case& c : cases) {
       w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
       results.push_back(SaveAs(w, Path(c.typed)));
@@ -199,7 +214,7 @@ TEST_F(DocFile, SaveGivesTheNameTheDocumentExtension) {
     EXPECT_EQ(paths[i], expected);
     EXPECT_TRUE(std::filesystem::exists(expected)) << expected;
     EXPECT_EQ(changed[i], 0u) << "a saved document is unchanged";
-    // Without a preferences file the picture goes beside the document.
+    // Without a preferences file the rendered picture goes beside the document.
     EXPECT_TRUE(std::filesystem::exists(expected.substr(0, expected.size() - 4) + ".bmp")) << expected;
   }
   EXPECT_EQ(titles[0], "scene");
@@ -287,7 +302,10 @@ TEST_F(DocFile, OpenReplacesTheDocumentAndRevertTwiceEqualsOneOpen) {
   uint32_t changed = 1;
   int32_t resumeBlock = 0;
   RunWithWindow([&](CDocWindow& w) {
+    // A render stopped part-way: its picture goes beside the document with its resume state.
+    FileTestRender(w);
     w.Job().resume = {2, 3, 0, 0, 0, 0, 0};
+    w.RenderImage()->SetIVs(0xFF102030u);  // the passes so far drew something
     ASSERT_EQ(SaveAs(w, Path("round.tn3")), 0);
     saved = FileTestNames(w);
     FileTestDeletePlane(w);
@@ -320,6 +338,79 @@ TEST_F(DocFile, OpenReplacesTheDocumentAndRevertTwiceEqualsOneOpen) {
   EXPECT_EQ(path, Path("round.tn3"));
   EXPECT_EQ(changed, 0u);
   EXPECT_EQ(resumeBlock, 2) << "the saved resume state comes back";
+}
+
+// A small document whose terrains claim far more samples than its bytes hold is refused by the
+// window's open, as by the document reader: the terrains' sides are changed in the saved file
+// to ones whose packed samples are one closing run.
+TEST(DocFileBudget, ASmallDocumentCannotClaimGigabytesThroughTheWindow) {
+  struct Case {
+    const char* name;
+    int terrains;
+    int32_t side;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"three of 7000 x 7000, each within the budget, not together", 3, 7000, false},
+      {"one of 2000 x 2000", 1, 2000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocProgram run;
+    DocTempFolder folder;
+    int32_t result = -1;
+    uintmax_t bytes = 0;
+    FileTestState before, after;
+    run.RunWithWindow([&](CDocWindow& w) {
+      std::string type;
+      uint32_t partOffset = 0;
+      for (int t = 0; t < c.terrains; ++t) {
+        auto* field = static_cast<C3dHeightField*>(C3dHeightField::CreatePlain());
+        std::vector<uint16_t> samples(33 * 33);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t(i * 2654435761u >> 16);
+        ASSERT_EQ(field->HeightMap().SetBytes(samples.data(), uint32_t(samples.size() * 2)), 0);
+        field->HeightMap().SetGridSize(33);
+        ASSERT_EQ(field->HeightMapChanged(0), 0);
+        field->SetName(("Hills " + std::to_string(t)).c_str());
+        type = field->GetClassName();
+        partOffset = field->C3dObject::GetRecordSize();
+        ASSERT_EQ(w.Model().Elements().Add(field), 0);
+      }
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      const std::string path = folder.Path() + "/terrains.tn3";
+      run.headless->QueuePath(path);
+      ASSERT_EQ(w.Save(true), 0);
+      {
+        CResourceEnv file(CFileSp(path), CFile::kPermReadWrite);
+        ASSERT_TRUE(file.IsValid());
+        for (int32_t id : file.ResTypeIds(type.c_str())) {
+          std::vector<uint8_t> entry;
+          ASSERT_TRUE(file.GetEntryBytes(CResRef(type.c_str(), id), entry));
+          ASSERT_GT(entry.size(), partOffset + 260 + 4);
+          byteorder::Put(entry.data(), entry.size(), partOffset + 96, Endian::Little, uint32_t(c.side));
+          byteorder::Put(entry.data(), entry.size(), partOffset + 104, Endian::Little,
+                         uint32_t(MakeFourCC("rle_")));
+          byteorder::Put(entry.data(), entry.size(), partOffset + 108, Endian::Little, uint32_t(4));
+          byteorder::Put(entry.data(), entry.size(), partOffset + 260, Endian::Little, uint32_t(0));
+          ASSERT_TRUE(file.PutEntryBytes(CResRef(type.c_str(), id), entry.data(), uint32_t(entry.size())));
+        }
+        ASSERT_EQ(file.Save(), 0);
+      }
+      bytes = std::filesystem::file_size(path);
+      before = FileTestState::Of(w);
+      CFileSp spec(path);
+      result = w.OpenDocument(false, &spec, false);
+      after = FileTestState::Of(w);
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_LT(bytes, 60000u) << "a budget of 128 MB and 1 KB a byte stays below two terrains";
+    if (c.opens) {
+      EXPECT_EQ(result, 0);
+    } else {
+      EXPECT_EQ(result, kResultOutOfMemory);
+      ExpectSameState(before, after, c.name);
+    }
+  }
 }
 
 TEST(DocFileMerge, KeepsOneSkyAndSunTheDocumentsOrTheFiles) {
@@ -395,6 +486,27 @@ TEST_F(DocFile, MissingCamerasSkyAndSunAreRebuilt) {
   EXPECT_TRUE(standard);
 }
 
+TEST(DocFileImage, APictureNeverRenderedIsNotKeptAndTheOpenShowsTheScene) {
+  FileTestFolder folder;
+  FileTestFolder* self = &folder;
+  DocProgram run;
+  uint32_t display = 0;
+  int32_t result = -1;
+  run.RunWithWindow([&](CDocWindow& w) {
+    self->ImageWithScene(true);
+    w.RenderImage()->SetIVs(0xFFFFFFFFu);
+    run.headless->QueuePath(self->Path("blank.tn3"));
+    ASSERT_EQ(w.Save(true), 0);
+    CFileSp spec(self->Path("blank.tn3"));
+    result = w.OpenDocument(false, &spec, false);
+    display = w.DisplayMode();
+  });
+  ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("blank.bmp")));
+  EXPECT_NE(display & CDocWindow::kSceneView, 0u) << "the open shows a blank picture";
+}
+
 TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
@@ -403,10 +515,11 @@ TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
     DocProgram run;
     uint32_t display = 0;
     int32_t result = -1;
-    uint32_t firstPixel = 0;
+    uint32_t firstPixel = 0, rendered = 0;
     run.RunWithWindow([&](CDocWindow& w) {
       self->ImageWithScene(on);
-      w.RenderImage()->SetIVs(0xFF102030u);
+      FileTestRender(w);
+      rendered = w.RenderImage()->Pixel(0, 0) & 0xFFFFFF;
       run.headless->QueuePath(self->Path(on ? "on.tn3" : "off.tn3"));
       ASSERT_EQ(w.Save(true), 0);
       w.RenderImage()->SetIVs(0xFFFFFFFFu);
@@ -421,8 +534,48 @@ TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
     EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, on);
     EXPECT_EQ((display & CDocWindow::kSceneView) != 0, !on);
     if (on) {
-      EXPECT_EQ(firstPixel, 0x102030u);
+      EXPECT_NE(rendered, 0xFFFFFFu) << "the render drew something";
+      EXPECT_EQ(firstPixel, rendered);
     }
+  }
+}
+
+// With "image with scene" only a picture of the document is kept beside it: a document never
+// rendered, or whose picture a new size made blank, is saved without one, and opens on its scene
+// rather than on a white picture.
+TEST(DocFileImage, OnlyARenderedPictureIsSavedBesideTheDocument) {
+  struct Case {
+    const char* what;
+    bool render, resize, picture;
+  };
+  const Case cases[] = {{"never rendered", false, false, false},
+                        {"rendered", true, false, true},
+                        {"rendered, then given a new picture size", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    uint32_t display = 0;
+    int32_t saved = -1, opened = -1;
+    run.RunWithWindow([&](CDocWindow& w) {
+      self->ImageWithScene(true);
+      if (c.render) FileTestRender(w);
+      if (c.resize) {
+        ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), QPoint{40, 30}), 0);
+      }
+      run.headless->QueuePath(self->Path("scene.tn3"));
+      saved = w.Save(true);
+      CFileSp spec(self->Path("scene.tn3"));
+      opened = w.OpenDocument(false, &spec, false);
+      display = w.DisplayMode();
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(std::filesystem::exists(folder.Path("scene.bmp")), c.picture);
+    EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, c.picture);
+    EXPECT_EQ((display & CDocWindow::kSceneView) != 0, !c.picture);
   }
 }
 

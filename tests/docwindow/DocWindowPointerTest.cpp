@@ -13,12 +13,16 @@
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "docwindow/CWireframeView.h"
+#include "docwindow/tools/CDocHandleActions.h"
+#include "docwindow/tools/CPathKeySelection.h"
 #include "editing/CCameraUndo.h"
 #include "editing/CUndoRing.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
 #include "quorl/CElement.h"
 #include "scene/C3dPath.h"
+#include "scene/CHandle.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 
@@ -789,6 +793,68 @@ TEST(DocPointer, SpaceOnAZoomedPicturePansItsShownPartWithinThePicture) {
       EXPECT_EQ(after.top, 0) << "clamped at the top";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys of a motion path Shift-clicked into the list of selected keys stay there when the window
+// refreshes the object's handles (a nudge keys the object, which updates them): the refresh keeps
+// handles that still match the keys instead of making new ones.
+TEST(DocPointer, SelectedPathKeysStayListedWhenTheHandlesAreRefreshed) {
+  PointerProgram p;
+  std::vector<int32_t> listedBefore, listedAfter, lit;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        C3dObject* cube = AddCube(w, C3dVector(0.0, 1.0, 0.0));
+        cube->SetFlags(C3dObject::kTrajectoryWhenSelected, true);
+        CTimeContext& clock = w.Model().Clock();
+        clock.SetDuration(4.0, false);
+        for (int32_t i = 0; i < 3; ++i) {
+          bool changed = false;
+          cube->SetWorldPosition(C3dVector(-2.0 + 2.0 * i, 1.0, 0.0));
+          ASSERT_EQ(cube->SetKey(double(i), changed, C3dObject::kParamPosition), 0);
+        }
+        clock.SetTime(1.0);
+        bool changed = false;
+        ASSERT_EQ(cube->Evaluate(1.0, changed, -1), 0);
+        w.Selection().Add(cube, true);
+        Drawn(w);
+        CHandleGroup& keys = cube->GetKeyHandles();
+        ASSERT_EQ(keys.Count(), 3u);
+        auto centre = [&w, &keys](uint32_t i) {
+          const auto& r = keys.At(i)->rect;
+          return Desk(w, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        };
+        auto listed = [&w]() {
+          std::vector<int32_t> out;
+          const CPathKeySelection& list = w.HandleActions()->PathKeys().Selected();
+          for (uint32_t i = 0; i < list.Count(); ++i) out.push_back(list.At(i)->itemIndex);
+          return out;
+        };
+        p.ScriptFromNow();
+        p.script.KeyDown(kVkShift, 0, kModShift);
+        for (uint32_t i : {0u, 2u})
+          p.script.MoveTo(centre(i)).PressAt(centre(i)).WaitMs(20).Release().WaitMs(60);
+        p.script.KeyUp(kVkShift).WaitMs(20).Then([&, listed](CConsole&) {
+          listedBefore = listed();
+          clock.autoKey = true;
+        });
+        // A nudge at a key's time keys the object there: the keys stay three.
+        p.script.Key(kVkRight).WaitMs(80).Then([&, cube, listed](CConsole&) {
+          clock.autoKey = false;
+          listedAfter = listed();
+          CHandleGroup& now = cube->GetKeyHandles();
+          for (uint32_t i = 0; i < now.Count(); ++i)
+            if (auto* key = dynamic_cast<CPathKeyHandle*>(now.At(i))) lit.push_back(key->selected);
+        });
+      },
+      800);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  EXPECT_EQ(listedBefore, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(listedAfter, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(lit, (std::vector<int32_t>{1, 0, 1})) << "drawn as selected";
 }
 
 }  // namespace

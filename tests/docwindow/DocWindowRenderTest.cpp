@@ -9,6 +9,7 @@
 #include "DocWindowFixture.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "objects/C3dBaseCamera.h"
+#include "objects/C3dCube.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 #include "quorl/CMemPool.h"
@@ -117,6 +118,35 @@ TEST_F(DocRender, MMinimisesAndTheRenderGoesOn) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(headless->Minimised(), 1);
+}
+
+TEST_F(DocRender, KeysTypedDuringARenderNeitherStopItNorGetLost) {
+  int32_t result = -1;
+  bool queuedAfterThePass = false;
+  C3dVector before, after;
+  RunOnHeartbeat(
+      [&](CDocWindow& w) {
+        C3dObject* cube = C3dCube::Create();
+        ASSERT_EQ(w.Model().Elements().Add(cube), 0);
+        ASSERT_EQ(w.RebuildObjectLists(true), 0);
+        w.Selection().Add(cube, true);
+        cube->GetSize(before);
+        PressRenderButton(w, "clear & render button");
+        // Shift+8: '*' doubles the selection.
+        headless->Schedule(QuorlClock::Milliseconds() + 2, [](CConsole& c) {
+          c.Post(CEvent{CEvent::kKeyDown, 0, {}, 0, 1, '8', '*', kModShift, {}});
+        });
+        result = w.RenderPass();
+        queuedAfterThePass = appl.Console().HasEventIf([](const CEvent& e) { return e.key == '8'; });
+        // The run loop hands the key to the window after the pass.
+        headless->Schedule(QuorlClock::Milliseconds() + 50, [&, cube](CConsole&) { cube->GetSize(after); });
+      },
+      200);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0) << "only the stop keys stop it";
+  EXPECT_TRUE(queuedAfterThePass);
+  EXPECT_NEAR(after.x, 2.0 * before.x, 1e-9);
+  EXPECT_NEAR(after.y, 2.0 * before.y, 1e-9);
 }
 
 TEST_F(DocRender, AClickStopsTheRenderOnlyWhileInFront) {

@@ -4,15 +4,22 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "DocWindowFixture.h"
 #include "docwindow/CFamilyTable.h"
 #include "files/PresetPaths.h"
+#include "materials/C3dCImage.h"
+#include "materials/C3dCImageList.h"
+#include "materials/CPictTexture.h"
 #include "math/CMath.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
 #include "objects/mesh/C3dTriMeshType2.h"
+#include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "scene/C3dBaseMaterial.h"
@@ -145,10 +152,29 @@ void WriteCategory(const std::string& path, const std::vector<std::string>& name
   ASSERT_EQ(file.SaveAs(CFileSp(path)), 0);
 }
 
+// The names of the materials of a shipped category file.
+std::set<std::string> ShippedMaterialNames(const std::string& file) {
+  CResourceEnv env(CFileSp(std::string(TARNVALE_DATA_DIR) + "/presets/" + file), CFile::kPermRead);
+  CSubscriber buffer{CSuCreation(&env, 0)};
+  std::set<std::string> names;
+  for (int32_t id : env.ResTypeIds("C3dBaseMaterial")) {
+    std::unique_ptr<C3dBaseMaterial> m(C3dBaseMaterial::Create());
+    if (m->ReadElement(&env, &buffer, id) == 0) names.insert(m->Name());
+  }
+  return names;
+}
+
 TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategories) {
+  // The categories new objects draw from: stones 2, water planes 3, cloud planes 4.
+  struct CategoryCase {
+    int32_t category;
+    const char* file;
+  };
+  const CategoryCase shipped[] = {{2, "Stone Materials.tmat"}, {4, "Cloud Materials.tmat"}};
   // The user's own water category wins over the shipped one.
   WriteCategory(UserPresetFolder() + "/Water Materials.tmat", {"Mine"});
-  std::set<std::string> ground, water;
+  std::vector<std::set<std::string>> drawn(std::size(shipped));
+  std::set<std::string> water;
   bool plainDefault = true;
   std::string defaultName;
   {
@@ -157,17 +183,19 @@ TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategor
     delete fresh;
   }
   RunWithWindow([&](CDocWindow& w) {
-    for (uint16_t seed = 1; seed <= 40; ++seed) {
+    for (uint16_t seed = 1; seed <= 120; ++seed) {
       CMath::gs() = CRndSeed{seed, 0, 0};
       C3dBaseMaterial* m = nullptr;
-      ASSERT_EQ(w.PickPresetMaterial(2, m), 0);
-      ground.insert(m->Name());
-      delete m;
+      for (size_t c = 0; c < std::size(shipped); ++c) {
+        ASSERT_EQ(w.PickPresetMaterial(shipped[c].category, m), 0);
+        drawn[c].insert(m->Name());
+        delete m;
+      }
       ASSERT_EQ(w.PickPresetMaterial(3, m), 0);
       water.insert(m->Name());
       delete m;
     }
-    for (int32_t missing : {0, 1, 7, -1}) {
+    for (int32_t missing : {0, 7, -1}) {
       C3dBaseMaterial* m = nullptr;
       ASSERT_EQ(w.PickPresetMaterial(missing, m), 0) << missing;
       ASSERT_NE(m, nullptr);
@@ -175,12 +203,71 @@ TEST_F(DocTables, PresetMaterialsEveryEntryReachableAndDefaultsForMissingCategor
       delete m;
     }
   });
-  EXPECT_EQ(ground, (std::set<std::string>{"Meadow", "Dry Earth", "Sand", "Snow"}));
+  for (size_t c = 0; c < std::size(shipped); ++c) {
+    const std::set<std::string> names = ShippedMaterialNames(shipped[c].file);
+    EXPECT_GE(names.size(), 8u) << shipped[c].file;
+    EXPECT_EQ(drawn[c], names) << "category " << shipped[c].category << " draws every material of "
+                               << shipped[c].file << " and no other";
+  }
   EXPECT_EQ(water, (std::set<std::string>{"Mine"}));
   EXPECT_TRUE(plainDefault);
   EXPECT_EQ(ResolvePresetFile("/data/presets", "../secret.tmat"), "");
   EXPECT_EQ(ResolvePresetFile("/data/presets", "/etc/passwd"), "");
   EXPECT_EQ(ResolvePresetFile("/data/presets", "Stone Materials.tmat"), "/data/presets/Stone Materials.tmat");
+}
+
+// A new stone's material is drawn from its category file: its pictures are the file's
+// own, whatever picture of the open document carries the same stored id (ids are small numbers
+// per file), and the material's two picture textures still share theirs.
+TEST_F(DocTables, PresetMaterialsBringTheirOwnPictures) {
+  constexpr int32_t kStoredId = 5;
+  {
+    const std::string path = UserPresetFolder() + "/Stone Materials.tmat";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    CResourceEnv file(MakeFourCC("Tnv3"), MakeFourCC("Tmat"));
+    CSubscriber buffer{CSuCreation(&file, 0)};
+    auto* picture = new C3dCImage;
+    ASSERT_EQ(picture->Create(4, 4), 0);
+    for (int32_t i = 0; i < 16; ++i) picture->Pixels()[i] = 0xFF00C000u + uint32_t(i);
+    picture->SetResourceId(kStoredId);
+    C3dBaseMaterial* m = C3dBaseMaterial::Create();
+    m->SetId(ElementIds::Allocate());
+    for (int32_t channel : {1, 2}) {
+      CPictTexture* texture = nullptr;
+      ASSERT_EQ(CPictTexture::CreateWithImage(texture, picture), 0);
+      m->SetChannelTexture(texture, channel, 0);
+    }
+    ASSERT_EQ(m->WriteElement(&file, &buffer), 0);
+    delete m;
+    ASSERT_EQ(file.SaveAs(CFileSp(path)), 0);
+  }
+  bool bound = false, notOwn = false, shared = false;
+  std::vector<uint32_t> pixels;
+  RunWithWindow([&](CDocWindow& w) {
+    C3dCImage* own = nullptr;
+    ASSERT_EQ(C3dCImageList::Shared()->NewImage(own, 3, 2), 0);
+    for (int32_t i = 0; i < 6; ++i) own->Pixels()[i] = 0xFF00A000u + uint32_t(i);
+    own->SetResourceId(kStoredId);
+    C3dBaseMaterial* m = nullptr;
+    ASSERT_EQ(w.PickPresetMaterial(2, m), 0);
+    ASSERT_NE(m, nullptr);
+    const C3dCImage* read[2] = {};
+    for (int32_t channel : {1, 2}) {
+      auto* texture = dynamic_cast<CPictTexture*>(m->GetChannelTexture(channel, 0));
+      read[channel - 1] = texture ? texture->Image() : nullptr;
+    }
+    bound = read[0] != nullptr;
+    notOwn = read[0] != own;
+    shared = read[1] == read[0];
+    if (bound) pixels.assign(read[0]->Pixels(), read[0]->Pixels() + read[0]->Width() * read[0]->Height());
+    delete m;
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_TRUE(bound);
+  EXPECT_TRUE(notOwn) << "not the document's picture of the same id";
+  EXPECT_TRUE(shared) << "the two textures share the file's picture";
+  ASSERT_EQ(pixels.size(), 16u);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(pixels[size_t(i)], 0xFF00C000u + uint32_t(i)) << i;
 }
 
 struct ZoomCase {

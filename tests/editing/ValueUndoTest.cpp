@@ -319,21 +319,51 @@ TEST_F(PathKeyUndoTest, KnotDragIsTakenBackWithItsSplineSettings) {
   EXPECT_EQ(services.times, (std::vector<double>{2.5, 2.5}));  // the scene is evaluated again
 }
 
-TEST_F(PathKeyUndoTest, KeyDragExchangesThePositionOnly) {
-  KeyedObject object;
-  CSplinePoint key;
-  key.y = 4;
-  key.bias = 0.5f;
-  services.items[{&object, 0}] = &key;
-  const uint32_t reference[2] = {CPathKeyUndo::kKeyItem, 0};
-  CPathKeyUndo undo;
-  ASSERT_EQ(undo.AddKey(&object, reference, key, false), 0);
-  key.y = 6;
-  key.bias = -0.5f;
-  ASSERT_EQ(undo.Undo(), 0);
-  EXPECT_EQ(key.y, 4.0);
-  EXPECT_EQ(key.bias, -0.5f);
-  EXPECT_TRUE(object.keyed.empty());
+// A drag with B, C, T or Alt held changes a key's bias, continuity, tension or twist instead of
+// its place: undo takes back whatever the drag changed, for keys as for knots.
+TEST_F(PathKeyUndoTest, KeyDragsAreTakenBackWithTheirSplineSettings) {
+  struct Case {
+    const char* what;
+    void (*drag)(CSplinePoint&);
+  };
+  const Case cases[] = {
+      {"a move", [](CSplinePoint& p) { p.y = 6; }},
+      {"a tension drag", [](CSplinePoint& p) { p.tension = 0.5f; }},
+      {"a continuity drag", [](CSplinePoint& p) { p.continuity = -0.25f; }},
+      {"a bias drag", [](CSplinePoint& p) { p.bias = -0.5f; }},
+      {"a twist drag", [](CSplinePoint& p) { p.twist = 1.5f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyedObject object;
+    CSplinePoint key;
+    key.y = 4;
+    key.tension = 0.125f;
+    key.continuity = 0.25f;
+    key.bias = 0.5f;
+    key.twist = 0.75f;
+    const CSplinePoint before = key;
+    services.items[{&object, 0}] = &key;
+    const uint32_t reference[2] = {CPathKeyUndo::kKeyItem, 0};
+    CPathKeyUndo undo;
+    ASSERT_EQ(undo.AddKey(&object, reference, key, false), 0);
+    c.drag(key);
+    const CSplinePoint dragged = key;
+
+    ASSERT_EQ(undo.Undo(), 0);
+    EXPECT_EQ(key.y, before.y);
+    EXPECT_EQ(key.tension, before.tension);
+    EXPECT_EQ(key.continuity, before.continuity);
+    EXPECT_EQ(key.bias, before.bias);
+    EXPECT_EQ(key.twist, before.twist);
+    ASSERT_EQ(undo.Redo(), 0);
+    EXPECT_EQ(key.y, dragged.y);
+    EXPECT_EQ(key.tension, dragged.tension);
+    EXPECT_EQ(key.continuity, dragged.continuity);
+    EXPECT_EQ(key.bias, dragged.bias);
+    EXPECT_EQ(key.twist, dragged.twist);
+    EXPECT_TRUE(object.keyed.empty()) << "only a knot's path keys its shape";
+  }
 }
 
 TEST_F(PathKeyUndoTest, AnItemThatCannotBeLockedEndsUndoWith1) {

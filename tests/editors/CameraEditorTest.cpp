@@ -248,6 +248,42 @@ TEST_F(CameraEditorTest, AutoKeyKeysOnlyWhatChanged) {
   }
 }
 
+// The hidden check hides the camera (render bit 0x1, kRenderHidden) and locks nothing: render
+// bit 0x2 is kRenderLocked, and the camera's own lock stays as its check says.
+TEST_F(CameraEditorTest, TheHiddenCheckHidesTheCameraWithoutLockingIt) {
+  struct Case {
+    const char* what;
+    bool hiddenBefore, lockedBefore, hiddenAfter;
+  };
+  const Case cases[] = {{"hiding a shown camera", false, false, true},
+                        {"hiding a locked camera keeps its lock", false, true, true},
+                        {"showing a hidden camera", true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint32_t renderFlags = 0xFFFFFFFFu, flags = 0xFFFFFFFFu;
+    bool shown = c.hiddenAfter;
+    RunCameraEditor(
+        {[&](CDocWindow&, C3dBaseCamera& cam) {
+           cam.SetShown(!c.hiddenBefore);
+           cam.SetRenderFlags(C3dObject::kRenderHidden, c.hiddenBefore);
+           cam.SetRenderFlags(C3dObject::kRenderLocked, false);
+           cam.SetFlags(C3dObject::kLocked, c.lockedBefore);
+         },
+         [](CScriptDriver& s, CCameraEditor& e) { s.PressAt(e, "hidden check").Release().WaitMs(20); },
+         nullptr,
+         [&](CDocWindow&, C3dBaseCamera& cam, CCameraEditor&) {
+           renderFlags = cam.RenderFlags();
+           flags = cam.Flags();
+           shown = cam.IsShown();
+         }});
+    EXPECT_EQ(renderFlags & C3dObject::kRenderHidden,
+              c.hiddenAfter ? uint32_t(C3dObject::kRenderHidden) : 0u);
+    EXPECT_EQ(renderFlags & C3dObject::kRenderLocked, 0u) << "hiding is not locking";
+    EXPECT_EQ(flags & C3dObject::kLocked, c.lockedBefore ? uint32_t(C3dObject::kLocked) : 0u);
+    EXPECT_EQ(shown, !c.hiddenAfter);
+  }
+}
+
 TEST_F(CameraEditorTest, TheViewCameraFromTheControlPaletteHasTheFirstTabOnly) {
   bool tab2 = true, tab3 = true, disabled = false, originEnabled = true, isTop = false;
   RunEditors([&](CDocWindow& w) {

@@ -274,7 +274,8 @@ TEST(DocSetupDialog, ATypedSizeKeepsTheAspectOrMakesANewOneAndIsHeldToItsRange) 
           if (!row.keepAspect) program.Click(s, "constrain prop");
           s.Then([&](CConsole&) { beepsBefore = program.Beeps(); });
           program.Type(s, row.field, row.typed);
-          s.Then([&](CConsole&) {
+          // Left by Tab: a value out of range shows held, with a beep, only now.
+          s.Key(kVkTab, 9).WaitMs(40).Then([&](CConsole&) {
             shown = DocSetupShownBy(program, beepsBefore);
             typedShows = program.Field(row.field)->GetText();
           });
@@ -295,8 +296,55 @@ TEST(DocSetupDialog, ATypedSizeKeepsTheAspectOrMakesANewOneAndIsHeldToItsRange) 
   }
 }
 
-// A size below one pixel (a pasted or stepped fraction) is held to 1 with a beep: the aspect
-// computed from it then never divides by 0.
+// Values on their way are left as typed: "0." of an aspect of 0.5 is not held to the smallest
+// aspect, and nothing beeps. A value out of range typed and left by a click on another field is
+// held then, with a beep.
+TEST(DocSetupDialog, AValueIsHeldToItsRangeWhenItsFieldIsLeftNotWhileTyped) {
+  struct Row {
+    const char* what;
+    const char* typed;
+    const char* leaveBy;  // the field clicked after typing
+    float aspectX;
+    std::string shown;
+    bool beeps;
+  };
+  const Row rows[] = {
+      {"0.5 typed", "0.5", "doc res y", 0.5f, "0.5", false},
+      {"0 typed and left", "0", "doc res y", 0.01f, "0.01", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DocSetupProgram program;
+    std::string whileTyped;
+    int32_t beepsTyping = -1;
+    DocSetupShown shown;
+    int32_t before = 0;
+    program.RunEditors(
+        [&](CDocWindow&) {
+          program.OpenFor(false);
+          ASSERT_TRUE(program.Dialog() && program.Dialog()->Visible());
+          CScriptDriver s = program.Script();
+          program.Click(s, "doc size4");
+          s.Then([&](CConsole&) { before = program.Beeps(); });
+          program.Type(s, "doc aspect x", row.typed);
+          s.Then([&](CConsole&) {
+            whileTyped = program.Field("doc aspect x")->GetText();
+            beepsTyping = program.Beeps() - before;
+          });
+          program.Click(s, row.leaveBy);
+          s.Then([&](CConsole&) { shown = DocSetupShownBy(program, before); });
+        },
+        1000);
+    EXPECT_EQ(whileTyped, row.typed);
+    EXPECT_EQ(beepsTyping, 0);
+    EXPECT_FLOAT_EQ(shown.aspectX, row.aspectX);
+    EXPECT_EQ(shown.aspectXText, row.shown);
+    EXPECT_EQ(shown.beeps > 0, row.beeps) << shown.beeps;
+  }
+}
+
+// A size below one pixel (a pasted or stepped fraction, its field left) is held to 1 with a beep:
+// the aspect computed from it then never divides by 0.
 TEST(DocSetupDialog, ASizeBelowOnePixelIsHeldToOne) {
   struct Row {
     const char* field;
@@ -320,7 +368,7 @@ TEST(DocSetupDialog, ASizeBelowOnePixelIsHeldToOne) {
             CDocSetupDialog* d = program.Dialog();
             const int32_t before = program.Beeps();
             d->Fields().SetLastValue(row.value);
-            d->StoreTypedValue(row.field);
+            d->StoreTypedValue(row.field, true);
             shown = DocSetupShownBy(program, before);
           });
         },

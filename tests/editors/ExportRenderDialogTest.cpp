@@ -42,14 +42,14 @@ class ExportProgram : public EditorProgram {
     return out;
   }
   int32_t Beeps() { return headless->Beeps(); }
-  // The field shows the typed text, and its notice hands the dialog the number.
+  // The field shows the typed text, and its notices (typed, then left) hand the dialog the number.
   void Type(const char* name, double value) {
     CElement* e = nullptr;
     Dialog()->FindByName(name, &e);
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     if (CEditField* field = ElementEditField(e)) field->SetText(text);
-    Dialog()->UpdateField(name, value);
+    Dialog()->UpdateField(name, value, true);
   }
 };
 
@@ -206,7 +206,7 @@ TEST(ExportRenderDialog, TheLargestPictureShowsItsMemoryInGigabytes) {
   p.RunEditors([&](CDocWindow& w) {
     CExportRenderDialog* d = p.OpenAt(w, {100, 100});
     ASSERT_NE(d, nullptr);
-    d->UpdateField("size x", 65535);
+    d->UpdateField("size x", 65535, true);
     bytes = d->Bytes();
     memory = p.Shown("info text 2");
     d->EndModal();
@@ -295,8 +295,8 @@ TEST(ExportRenderDialog, OkRendersTheTypedSizeRotationAndResolution) {
           w.SetPluginFolders({plugins});
           CExportRenderDialog* d = p.OpenAt(w, {640, 480});
           ASSERT_NE(d, nullptr);
-          d->UpdateField("size x", 48);
-          d->UpdateField("dpi", 200);
+          d->UpdateField("size x", 48, true);
+          d->UpdateField("dpi", 200, true);
           if (rotate) {
             CElementMessage check(CElementMessage::kUsed, "auto rotate check", nullptr,
                                   CExportRenderDialog::kCanvasName, 0);

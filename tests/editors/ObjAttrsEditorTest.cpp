@@ -12,6 +12,7 @@
 #include "app/CMenuTable.h"
 #include "app/widgets/CEditField.h"
 #include "editors/CObjAttrsEditor.h"
+#include "editors/ObjAttrsRecord.h"
 #include "editors/ObjectMenus.h"
 #include "objects/C3dSphere.h"
 #include "quorl/CImElement.h"
@@ -418,6 +419,42 @@ TEST_F(ObjAttrsEditorTest, TheLockCarriesATypedOriginOntoTheOffset) {
     // Read back from the object, the fields come out as typed.
     EXPECT_NEAR(reread.offset.value[0], c.offsetRecord, 1e-9) << c.what;
     EXPECT_NEAR(reread.origin.value[0], 5.0, 1e-9) << c.what;
+  }
+}
+
+// The lock switched in the same apply as a typed offset: locking moves the object first, then
+// locks it; unlocking frees it first, then moves it.
+TEST_F(ObjAttrsEditorTest, LockAndOffsetAppliedTogetherBothTakeEffect) {
+  struct Case {
+    const char* what;
+    bool lockedBefore;
+  };
+  const Case cases[] = {{"locking", false}, {"unlocking", true}};
+  for (const Case& c : cases) {
+    EditorProgram program;
+    C3dVector at(-1, -1, -1);
+    uint32_t locked = 99;
+    program.RunEditors(
+        [&](CDocWindow& w) {
+          w.Selection().Clear();
+          C3dObject* ball = AttrSphere(w, C3dVector(0, 0, 0), "Ball");
+          ball->SetFlags(C3dObject::kLocked, c.lockedBefore);
+          program.appl.Controller().DoCommand(MakeFourCC("attr"));
+          auto* editor =
+              dynamic_cast<CObjAttrsEditor*>(program.appl.Controller().Canvas(kWordObjAttrsEditor));
+          ASSERT_NE(editor, nullptr);
+          CScriptDriver s = program.Script();
+          AttrTypeInto(s, editor->Fields(), 4, "10");
+          s.PressAt(*editor, "locked check").Release().WaitMs(30);
+          s.PressAt(*editor, "ok").Release().WaitMs(60).Then([&, ball](CConsole&) {
+            at = AttrWorldAt(ball);
+            locked = ball->Flags() & C3dObject::kLocked;
+          });
+        },
+        1200);
+    ASSERT_EQ(program.runResult, 0) << c.what;
+    EXPECT_NEAR(at.x, 10.0 * ObjAttrsRecord::kSceneUnitsPerInterfaceUnit, 1e-9) << c.what;
+    EXPECT_EQ(locked, c.lockedBefore ? 0u : uint32_t(C3dObject::kLocked)) << c.what;
   }
 }
 

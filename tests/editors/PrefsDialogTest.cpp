@@ -16,6 +16,7 @@
 #include "files/CPrefsFile.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -123,17 +124,27 @@ TEST(PrefsDialog, TheFiveFieldsRoundTripThroughTheFileAndEveryOtherByteIsKept) {
        0,
        1,
        0},
-      {"odd stored values, image toggled twice",
+      // A stored value outside a field's two choices takes the field's first-start value: the
+      // dialog shows it and writes it back, as the program reads it.
+      {"values past their choices, image toggled twice",
        FixtureRecord(7, 1, 5, -1, 9),
-       {{"prev state", false},
-        {"def state", true},
+       {{"prev state", true},
+        {"def state", false},
         {"objs in view", true},
         {"objs in world center", false},
         {"image with scene", true},
-        {"copy sky", true}},
+        {"copy sky", false}},
        {"image with scene", "image with scene", "copy sky"},
-       7,
        1,
+       1,
+       1,
+       1},
+      {"values below their choices, nothing clicked",
+       FixtureRecord(-1, -2, -7, 75, 255),
+       kDefaultsShown,
+       {},
+       1,
+       0,
        1,
        0},
   };
@@ -251,13 +262,15 @@ TEST(PrefsDialog, AFailedWriteIsToldAndKeepsTheFile) {
   PrefsProgram run;
   const PrefsRecord file = FixtureRecord(1, 0, 1, 75, 0);
   run.WriteFile(file);
-  // A folder where the temporary copy would go makes the write fail.
-  std::filesystem::create_directories(run.PrefsPath() + ".new/x");
   PrefsShown shown;
   std::vector<int32_t> told;
-  run.RunDialogs([&] {
-    run.OpenClickAndClose({"def state"}, kVkReturn, shown, [&] { told = run.appl.Loop().Told(); });
-  });
+  {
+    // Every write of the run stops part of the way.
+    const FileSizeLimit limit(1000);
+    run.RunDialogs([&] {
+      run.OpenClickAndClose({"def state"}, kVkReturn, shown, [&] { told = run.appl.Loop().Told(); });
+    });
+  }
   ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
   EXPECT_EQ(told, std::vector<int32_t>{kResultIOError});
   EXPECT_EQ(run.ReadFile(), std::string(file.begin(), file.end()));

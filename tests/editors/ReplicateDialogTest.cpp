@@ -59,9 +59,10 @@ class ReplicateProgram : public EditorProgram {
   }
 };
 
-// A value typed out of its range is held to it (a scale below the smallest to 0), rewritten and
-// announced; one inside is kept as typed.
-TEST(ReplicateDialog, ATypedValueOutOfItsRangeIsHeldWithABeep) {
+// A value typed out of its range is held to it (a scale below the smallest to 0); the field keeps
+// what was typed until it is left, then shows the held value with a beep. One inside is kept as
+// typed, a fraction included.
+TEST(ReplicateDialog, ATypedValueOutOfItsRangeIsHeldWithABeepWhenTheFieldIsLeft) {
   struct Row {
     const char *field, *typed;
     double stored;
@@ -71,6 +72,7 @@ TEST(ReplicateDialog, ATypedValueOutOfItsRangeIsHeldWithABeep) {
   const Row rows[] = {{"quanity", "1000", 999, "999", true},
                       {"quanity", "-5", 0, "0", true},
                       {"scale x", "0", 0, "0", true},
+                      {"scale x", "0.5", 0.5, "0.5", false},
                       {"scale y", "250", 250, "250", false},
                       {"offset z", "-100000", -99999, "-99999", true},
                       {"rotate x", "-999", -999, "-999", false},
@@ -80,8 +82,8 @@ TEST(ReplicateDialog, ATypedValueOutOfItsRangeIsHeldWithABeep) {
     SCOPED_TRACE(std::string(row.field) + " " + row.typed);
     ReplicateProgram program;
     double stored = -1;
-    std::string shown;
-    int32_t beeps = 0, before = 0;
+    std::string typed, shown;
+    int32_t beepsTyping = -1, beeps = 0, before = 0;
     program.RunEditors(
         [&](CDocWindow&) {
           program.Open();
@@ -90,6 +92,10 @@ TEST(ReplicateDialog, ATypedValueOutOfItsRangeIsHeldWithABeep) {
           s.Then([&](CConsole&) { before = program.Beeps(); });
           program.Type(s, {{row.field, row.typed}});
           s.Then([&](CConsole&) {
+            typed = program.Field(row.field)->GetText();
+            beepsTyping = program.Beeps() - before;
+          });
+          s.Key(kVkTab, 9).WaitMs(40).Then([&](CConsole&) {
             for (int32_t i = 0; i < CReplicateDialog::kValueCount; ++i)
               if (std::string(CReplicateDialog::kFieldNames[i]) == row.field)
                 stored = program.Dialog()->Value(i);
@@ -98,14 +104,16 @@ TEST(ReplicateDialog, ATypedValueOutOfItsRangeIsHeldWithABeep) {
           });
         },
         800);
-    EXPECT_EQ(stored, row.stored);
+    EXPECT_EQ(typed, row.typed) << "nothing is rewritten while it is typed";
+    EXPECT_EQ(beepsTyping, 0);
+    EXPECT_DOUBLE_EQ(stored, row.stored);
     EXPECT_EQ(shown, row.shown);
     EXPECT_EQ(beeps > 0, row.beeps) << beeps;
   }
 }
 
-// Values that arrive whole (pasted, or stepped): a scale below the smallest becomes 0, never the
-// smallest; a fraction of a copy is dropped.
+// Values that arrive whole (pasted, or stepped), as their field is left: a scale below the smallest
+// becomes 0, never the smallest; a fraction of a copy is dropped.
 TEST(ReplicateDialog, AStoredValueFollowsTheRangeRule) {
   struct Row {
     int32_t index;
@@ -127,7 +135,7 @@ TEST(ReplicateDialog, AStoredValueFollowsTheRangeRule) {
           program.Open();
           ASSERT_TRUE(program.Dialog());
           const int32_t before = program.Beeps();
-          program.Dialog()->StoreValue(CReplicateDialog::kFieldNames[row.index], row.value);
+          program.Dialog()->StoreValue(CReplicateDialog::kFieldNames[row.index], row.value, true);
           stored = program.Dialog()->Value(row.index);
           beeps = program.Beeps() - before;
         },

@@ -102,6 +102,45 @@ TEST_F(TextFieldProtocol, AClickLeavesExactlyTheClickedFieldFocused) {
   EXPECT_FALSE(disabledTook) << "a disabled field ignores the click";
 }
 
+// A click on a field's control goes through the field's element first: the field it left lets go
+// and the clicked one takes the focus, so that exactly one field answers as focused.
+TEST_F(TextFieldProtocol, AClickOnAControlLeavesOneFieldAnsweringAsFocused) {
+  struct Case {
+    const char* what;
+    int focusedFirst;
+    std::vector<int> clicks;
+  };
+  const Case cases[] = {
+      {"from the first to the last", 0, {2}},
+      {"one after another", 0, {1, 2}},
+      {"back to the first", 2, {1, 0}},
+  };
+  std::vector<std::vector<bool>> flags(std::size(cases));
+  std::vector<int> console(std::size(cases), -3);
+  WithDialog(0, [&](FieldsDialog& d) {
+    CScriptDriver s = Script();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      s.Then([&d, c](CConsole&) {
+        DefocusTextEdits(d.group);
+        d.Field(c.focusedFirst)->Focus(true);
+      });
+      for (int f : c.clicks) s.WaitMs(5).PressAt(d.DesktopCentre(d.FieldElement(f))).Release().WaitMs(30);
+      s.Then([&d, &flags, &console, i](CConsole&) {
+        for (int f = 0; f < 3; ++f) flags[i].push_back(d.Field(f)->Focused());
+        console[i] = d.Focused();
+      });
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_EQ(flags[i].size(), 3u);
+    const int last = cases[i].clicks.back();
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(flags[i][size_t(f)], f == last) << "field " << f;
+    EXPECT_EQ(console[i], last);
+  }
+}
+
 TEST_F(TextFieldProtocol, EnterAndEscapeAreLeftToOkAndCancel) {
   std::vector<std::string> names;
   bool focusKept = false, unclaimed = true;

@@ -46,8 +46,8 @@ TEST(PictureFileSafetyTest, PipesAndDevicesAreRefusedAtOnce) {
   ASSERT_EQ(mkfifo(flat.c_str(), 0600), 0);
   for (const std::string& path : {flat, std::string("/dev/zero")}) {
     auto read = ResultWithin(2000ms, [&] {
-      std::vector<uint8_t> bytes;
-      return CFlatFileReader::ReadFile(path.c_str(), bytes);
+      std::unique_ptr<CFlatFileReader> reader;
+      return CFlatFileReader::Open(path.c_str(), reader);
     });
     ASSERT_TRUE(read.has_value()) << path << " blocked or kept reading";
     EXPECT_EQ(*read, kResultNotAFile) << path;

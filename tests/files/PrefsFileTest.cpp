@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "files/CPrefsFile.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -33,6 +39,14 @@ class PrefsFile : public ::testing::Test {
   void WriteRaw(const std::string& bytes) {
     std::filesystem::create_directories(root_ + "/tarnvale3d");
     std::ofstream(File(), std::ios::binary) << bytes;
+  }
+  // The names in the preferences folder, sorted.
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ + "/tarnvale3d"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::string root_;
 };
@@ -87,14 +101,90 @@ TEST_F(PrefsFile, AFailedWriteKeepsThePreviousFile) {
   CPrefsFile first;
   first.SetWord(0, 1);
   ASSERT_TRUE(first.Write());
-  // A folder where the temporary copy would go makes the write fail.
-  std::filesystem::create_directory(File() + ".new");
-  std::filesystem::create_directory(File() + ".new/x");
   CPrefsFile second;
   second.SetWord(0, 2);
-  EXPECT_FALSE(second.Write());
+  {
+    const FileSizeLimit limit(1000);  // the record stops a third of the way in
+    EXPECT_FALSE(second.Write());
+  }
   CPrefsFile check;
   EXPECT_EQ(check.Word(0), 1);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{CPrefsFile::kDefaultName}) << "no temporary left";
+}
+
+// Two copies of the program writing their preferences at once, again and again: every write
+// succeeds, and whoever reads meanwhile finds one writer's whole record, never a mixture.
+TEST_F(PrefsFile, TwoCopiesWritingAtOnceBothSucceedAndTheFileStaysWhole) {
+  constexpr int kWrites = 150;
+  const auto fill = [](uint8_t byte) {
+    CPrefsFile prefs;
+    std::fill(prefs.Record().begin(), prefs.Record().end(), byte);
+    return prefs;
+  };
+  ASSERT_TRUE(fill(0x11).Write());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::vector<pid_t> writers;
+  for (const uint8_t byte : {uint8_t(0xA1), uint8_t(0xB2)}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      char go;
+      close(ready[1]);
+      if (read(ready[0], &go, 1) != 0) _exit(99);  // both start when the pipe closes
+      int failed = 0;
+      CPrefsFile prefs = fill(byte);
+      for (int i = 0; i < kWrites; ++i) failed += !prefs.Write();
+      _exit(failed > 99 ? 99 : failed);
+    }
+    writers.push_back(pid);
+  }
+  close(ready[0]);
+  close(ready[1]);
+  int mixed = 0, reads = 0;
+  std::vector<int> failures(writers.size(), -2);
+  for (size_t running = writers.size(); running > 0;) {
+    for (size_t i = 0; i < writers.size(); ++i) {
+      int status = 0;
+      if (failures[i] != -2 || waitpid(writers[i], &status, WNOHANG) != writers[i]) continue;
+      failures[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      --running;
+    }
+    CPrefsFile now;
+    if (!now.WasRead()) continue;
+    ++reads;
+    const uint8_t first = now.Byte(0);
+    mixed += std::count(now.Record().begin(), now.Record().end(), first) != long(CPrefsFile::kRecordBytes);
+  }
+  EXPECT_EQ(failures, (std::vector<int>{0, 0})) << "failed writes of each copy";
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+  CPrefsFile last;
+  ASSERT_TRUE(last.WasRead());
+  EXPECT_TRUE(last.Byte(0) == 0xA1 || last.Byte(0) == 0xB2);
+  EXPECT_EQ(std::count(last.Record().begin(), last.Record().end(), last.Byte(0)),
+            long(CPrefsFile::kRecordBytes));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{CPrefsFile::kDefaultName}) << "no temporary left";
+}
+
+// Two threads of one process writing at once: each has a temporary of its own too.
+TEST_F(PrefsFile, TwoThreadsWritingAtOnceBothSucceed) {
+  std::atomic<int> failed{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (const uint8_t byte : {uint8_t(0xC3), uint8_t(0xD4)})
+    threads.emplace_back([&, byte] {
+      CPrefsFile prefs;
+      std::fill(prefs.Record().begin(), prefs.Record().end(), byte);
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 100; ++i) failed += !prefs.Write();
+    });
+  go.store(true);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  CPrefsFile last;
+  ASSERT_TRUE(last.WasRead());
+  EXPECT_EQ(std::count(last.Record().begin(), last.Record().end(), last.Byte(0)),
+            long(CPrefsFile::kRecordBytes));
 }
 
 TEST_F(PrefsFile, FieldsLieAtTheirGoldenOffsets) {
@@ -155,6 +245,33 @@ TEST_F(PrefsFile, FieldsLieAtTheirGoldenOffsets) {
   EXPECT_EQ(nonZero, expected);  // nothing is written anywhere else
 }
 
+// The dialog's four choices as the program reads them: 0 and 1 as stored, anything else the
+// first-start value.
+TEST_F(PrefsFile, TheDialogsChoicesOutsideTheirTwoValuesTakeTheFirstStartValue) {
+  const struct {
+    int32_t stored;
+    bool previous, inView, image, copySky;
+  } kCases[] = {
+      {0, false, false, false, false}, {1, true, true, true, true},     {2, true, false, true, false},
+      {-1, true, false, true, false},  {255, true, false, true, false}, {INT32_MIN, true, false, true, false},
+  };
+  for (const auto& c : kCases) {
+    CPrefsFile prefs;
+    for (size_t offset :
+         {CPrefsFile::kPreviousState, CPrefsFile::kNewObjectsInView, CPrefsFile::kImageWithScene})
+      prefs.SetWord(offset, c.stored);
+    prefs.SetByte(CPrefsFile::kCopySky, uint8_t(c.stored));
+    ASSERT_TRUE(prefs.Write());
+    const CPrefsFile read;
+    EXPECT_EQ(read.PreviousState(), c.previous) << c.stored;
+    EXPECT_EQ(read.NewObjectsInView(), c.inView) << c.stored;
+    EXPECT_EQ(read.ImageWithScene(), c.image) << c.stored;
+    EXPECT_EQ(read.CopySky(), c.copySky) << c.stored;
+    EXPECT_EQ(read.Choice(CPrefsFile::kPreviousState, -5, 5, 42),
+              c.stored >= -5 && c.stored <= 5 ? c.stored : 42);
+  }
+}
+
 TEST_F(PrefsFile, TheFirstShutDownWritesTheFirstStartValues) {
   {
     CPrefsFile none;
@@ -178,12 +295,14 @@ TEST_F(PrefsFile, TheFirstShutDownWritesTheFirstStartValues) {
 }
 
 TEST_F(PrefsFile, AMissingFileIsMadeInOneWriteHoldingTheFirstStartValues) {
-  // A folder in the temporary copy's place makes every write fail: nothing at all may appear,
-  // not even a file of zeros from a first write.
-  std::filesystem::create_directories(File() + ".new/x");
-  EXPECT_FALSE(CPrefsFile::MakeSureExists());
+  // A write that fails part of the way: nothing at all may appear, not even a file of zeros from
+  // a first write.
+  {
+    const FileSizeLimit limit(1000);
+    EXPECT_FALSE(CPrefsFile::MakeSureExists());
+  }
   EXPECT_FALSE(std::filesystem::exists(File()));
-  std::filesystem::remove_all(File() + ".new");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{}) << "no temporary left";
   ASSERT_TRUE(CPrefsFile::MakeSureExists());
   EXPECT_EQ(CPrefsFile().Record(), CPrefsFile::Defaults());
 }

@@ -4,6 +4,7 @@
 // the folder; anywhere else it is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,7 +28,7 @@
 namespace {
 
 // The user's own material category, empty until presets are added to it.
-constexpr int32_t kOwnMaterials = 3;
+constexpr const char* kOwnMaterials = "My Materials.tmat";
 
 void RenderPreview(CPresetLibrary& library) {
   for (int i = 0; i < 400 && library.Preview().Renderer().Pending(); ++i)
@@ -83,7 +84,12 @@ TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
                                    ? library->OpenForTexture("dte", nullptr, nullptr)
                                    : library->OpenForMaterial("mat comp", nullptr, nullptr);
         if (opened != 0) continue;
-        if (s.kind == kPresetMaterial) library->SetChosenCategory(kPresetMaterial, kOwnMaterials);
+        if (s.kind == kPresetMaterial) {
+          const std::vector<std::string>& names = library->CategoryNames(kPresetMaterial);
+          const auto own = std::find(names.begin(), names.end(), kOwnMaterials);
+          ASSERT_NE(own, names.end());
+          library->SetChosenCategory(kPresetMaterial, int32_t(own - names.begin()));
+        }
         library->PlaceAndShow(true);
         library->BringUpModal(false);
         if (s.kind == kPresetMaterial) AddMaterials(*library, *r.appl);

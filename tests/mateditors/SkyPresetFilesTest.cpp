@@ -33,25 +33,6 @@ std::vector<std::pair<std::string, int32_t>> Entries(CResourceEnv& file) {
   return all;
 }
 
-// A data folder of the program's own files with a shipped presets file in its presets folder:
-// every entry of the real data folder is linked in, the presets folder is a folder of its own.
-class ShippedDataFolder {
- public:
-  ShippedDataFolder() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(TARNVALE_DATA_DIR, ec))
-      if (entry.path().filename() != "presets")
-        fs::create_symlink(entry.path(), fs::path(dir_.Path()) / entry.path().filename(), ec);
-    fs::create_directories(fs::path(dir_.Path()) / "presets", ec);
-  }
-  const std::string& Path() const { return dir_.Path(); }
-  std::string ShippedFile() const { return dir_.Path() + "/presets/Sky Presets.sky"; }
-
- private:
-  QuorlTempDir dir_;
-};
-
 TEST(SkyPresetFiles, TheFirstOpeningMakesTheFolderAndAnEmptyFile) {
   Program program;
   bool existed = true, made = false;
@@ -73,7 +54,7 @@ TEST(SkyPresetFiles, TheFirstOpeningMakesTheFolderAndAnEmptyFile) {
 }
 
 TEST(SkyPresetFiles, AShippedFileIsReadAndCopiedAtTheFirstAddLeftAsItWas) {
-  ShippedDataFolder data;
+  sp::ShippedDataFolder data;
   sp::WriteSkyFile(data.ShippedFile(), {5});
   const std::vector<uint8_t> shippedBefore = FileBytes(data.ShippedFile());
   Program program;
@@ -438,6 +419,54 @@ TEST(SkyPresetFiles, ExportedPresetsComeBackByImport) {
   EXPECT_EQ(exported, 0);
   EXPECT_EQ(names, (std::vector<std::string>{"sky 21", "sky 23"}));
   EXPECT_EQ(tags, (std::vector<int32_t>{21023, 23025}));
+}
+
+// Every preset is written from the one preview sun: each keeps the sun's keys as they were when
+// it was added, after reopening, and through an export and an import.
+TEST(SkyPresetFiles, PresetsAddedFromOneSunKeepTheirOwnSunKeys) {
+  QuorlTempDir folder;
+  const std::string path = folder.Path() + "/suns.sky";
+  const std::vector<int32_t> added{31, 32, 33};
+  Program program;
+  std::vector<int32_t> reopened, imported;
+  program.RunWithWindow([&](CDocWindow&) {
+    CSkyPresetsDialog* d = program.Dialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->OpenPresetsFile(), 0);
+    C3dSunLight& sun = *d->PreviewSun();
+    for (int32_t tag : added) {
+      // The sun's disc keyed at one second with the tag's red, and another red now.
+      sp::TagSky(*d->OwnSky(), &sun, tag);
+      bool created = false;
+      ASSERT_EQ(sun.SetKey(sp::kKeyTime, created, C3dSunLight::kParamDiscColor), 0);
+      program.AddTagged(*d, {tag});
+    }
+    d->ClosePresetsFile();
+    sun.DeleteAllTracks(false);
+    // What a preset's sun shows at the key's time.
+    const auto keyedSunTags = [&](std::vector<int32_t>& out) {
+      for (int32_t i = 0; i < d->Presets()->Count(); ++i) {
+        int32_t id = 0;
+        ASSERT_EQ(d->LoadPreset(*d->OwnSky(), i, id), 0);
+        sun.SetDiscColor(CRGBColor(0.0f, 0.0f, 0.0f));
+        bool changed = false;
+        sun.Evaluate(sp::kKeyTime, changed, C3dSunLight::kParamDiscColor);
+        out.push_back(sp::SunTag(sun));
+      }
+    };
+    ASSERT_EQ(d->OpenPresetsFile(), 0);
+    keyedSunTags(reopened);
+    d->Presets()->ClearMarks();
+    ASSERT_EQ(d->ExportTo(path), 0);
+    for (int32_t i = 0; i < d->Presets()->Count(); ++i) d->Presets()->SetMark(i, 1);
+    ASSERT_EQ(d->DeleteMarkedPresets(), 0);
+    ASSERT_EQ(d->ImportFile(path), kResultHandled);
+    keyedSunTags(imported);
+    d->ClosePresetsFile();
+  });
+  ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+  EXPECT_EQ(reopened, added);
+  EXPECT_EQ(imported, added);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "quorl/CResourceEnv.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CSkyParams.h"
+#include "support/QuorlTempDir.h"
 
 namespace skypresets_test {
 
@@ -75,9 +76,31 @@ inline void WriteSkyFile(const std::string& path, const std::vector<int32_t>& ta
   ASSERT_EQ(file.SaveAs(CFileSp(path)), 0);
 }
 
+// A data folder of the program's own files with a presets folder of its own, empty until a test
+// ships a presets file there: every other entry of the real data folder is linked in.
+class ShippedDataFolder {
+ public:
+  ShippedDataFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(TARNVALE_DATA_DIR, ec))
+      if (entry.path().filename() != "presets")
+        fs::create_symlink(entry.path(), fs::path(dir_.Path()) / entry.path().filename(), ec);
+    fs::create_directories(fs::path(dir_.Path()) / "presets", ec);
+  }
+  const std::string& Path() const { return dir_.Path(); }
+  std::string ShippedFile() const { return dir_.Path() + "/presets/Sky Presets.sky"; }
+
+ private:
+  QuorlTempDir dir_;
+};
+
+// The program on a data folder that ships no sky presets, so that a test's presets are the only
+// ones; a test of the shipped presets sets the real data folder again.
 class SkyPresetsProgram : public BasicDocProgram<CMatEditorProgramPeers> {
  public:
   SkyPresetsProgram() {
+    appl.SetDataFolder(noShippedPresets_.Path());
     appl.SetInterfaceWiring([this](CUIController& c) {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       peers.Wire();
@@ -135,6 +158,9 @@ class SkyPresetsProgram : public BasicDocProgram<CMatEditorProgramPeers> {
   }
 
   std::unique_ptr<PaletteRecorder> recorder;
+
+ private:
+  ShippedDataFolder noShippedPresets_;
 };
 
 }  // namespace skypresets_test

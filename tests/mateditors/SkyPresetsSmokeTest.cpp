@@ -1,5 +1,6 @@
 // The sky presets dialog in the real program's window under a virtual X display, over the sky &
-// fog palette, after three presets with rendered previews are added and the first is clicked;
+// fog palette, after three presets with rendered previews are added to the shipped ones and the
+// first well is clicked;
 // saved to the screenshots folder and checked by its pixels. ctest's "mateditors_smoke_xvfb"
 // gives it the display and the folder; anywhere else it is skipped.
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "mateditors/presets/CPresetGrid.h"
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
 #include "quorl/CConsole.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 #include "quorl/sdl/CSdlBackend.h"
 #include "render/sky/C3dBaseSky.h"
@@ -56,7 +59,7 @@ TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
       d->PlaceAndShow(true);
       // Three skies from the document's with domes and horizons of their own, each previewed and
       // added.
-      const char* names[] = {"Clear Noon", "Dusk", "Overcast"};
+      const char* names[] = {"Blue Hour", "Ember Evening", "Pewter Day"};
       const CRGBColor domes[] = {{0.1f, 0.25f, 0.8f}, {0.35f, 0.15f, 0.45f}, {0.45f, 0.47f, 0.5f}};
       const CRGBColor horizons[] = {{0.7f, 0.85f, 1.0f}, {1.0f, 0.55f, 0.2f}, {0.75f, 0.75f, 0.75f}};
       for (int i = 0; i < 3; ++i) {
@@ -94,7 +97,11 @@ TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
   const SkyShot& s = shot;
   ASSERT_TRUE(s.shot.IsValid()) << "the dialog could not be set up";
   ASSERT_TRUE(WritePng(s.shot, dir + "/mateditors_sky_presets.png"));
-  EXPECT_EQ(s.presets, 3);
+  // The user's presets file starts as a copy of the shipped skies: the three follow them.
+  CResourceEnv shipped(CFileSp(std::string(TARNVALE_DATA_DIR) + "/presets/Sky Presets.sky"),
+                       CFile::kPermRead);
+  ASSERT_TRUE(shipped.IsValid());
+  EXPECT_EQ(s.presets, int32_t(shipped.ResTypeIds("C3dBaseSky").size()) + 3);
   ASSERT_GE(s.at.left, 0);
   ASSERT_LE(s.at.right, s.shot.Width());
   ASSERT_LE(s.at.bottom, s.shot.Height());

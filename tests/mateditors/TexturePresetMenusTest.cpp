@@ -11,6 +11,8 @@
 #include "app/widgets/CPopupMenuWindow.h"
 #include "mateditors/presets/CTexturePresetMenus.h"
 #include "math/CMath.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CIxText.h"
 #include "quorl/QuorlClock.h"
 
 namespace {
@@ -133,29 +135,46 @@ TEST_F(TexturePresetMenus, RandomPresetsComeFromTheFirstCategoryAndRepeatWithThe
   EXPECT_FALSE(category.IsOpen());
 }
 
-TEST_F(TexturePresetMenus, TheShippedTextureCategoriesAreDescribedAndPreviewed) {
+TEST_F(TexturePresetMenus, TheShippedTextureCategoriesFillTheMenusByName) {
   // Built as a path: a string sum here trips a false bounds warning of the optimiser.
-  const std::string shippedFolder = (std::filesystem::path(TARNVALE_DATA_DIR) / "presets").string();
-  CPresetCategory shippedOnly(peer, shippedFolder, UserPresetFolder());
-  CTexturePresetMenus menus(shippedOnly, {"Ground Textures.ttnt", "Cloud Textures.ttnt"});
-  ASSERT_EQ(menus.BuildTextureMenus(), 0);
-  ASSERT_EQ(menus.RootCount(), 2);
-  EXPECT_EQ(menus.RootText(0), "Ground Textures");
-  EXPECT_EQ(menus.SubmenuTexts(0), (std::vector<std::string>{"Dry Mud", "Gravel", "Lichen Rock", "Moss"}));
-  EXPECT_EQ(menus.SubmenuTexts(1), (std::vector<std::string>{"Cirrus", "Cumulus", "Overcast"}));
-  shippedOnly.SetKind(kPresetTexture);
-  ASSERT_EQ(shippedOnly.OpenCategory("Cloud Textures.ttnt", true, CFile::kPermRead), 0);
-  for (int32_t i = 0; i < shippedOnly.Count(); ++i) {
-    CImage preview;
-    ASSERT_EQ(ReadPresetPreview(*shippedOnly.File(), "txtprevcimage", shippedOnly.IdAt(i), preview), 0) << i;
-    EXPECT_EQ(preview.Width(), 112);
-    std::unique_ptr<C3dTexture> texture(C3dTexture::Create());
-    int32_t id = 0;
-    ASSERT_EQ(shippedOnly.ReadTexturePreset(*texture, i, id), 0);
-    EXPECT_EQ(preview.Pixel(50, 50) & 0xFFFFFFu, texture->TextureData().components[0].colorMap.colorB)
-        << "a flat picture of the texture's middle colour";
+  const std::filesystem::path data(TARNVALE_DATA_DIR);
+  const std::string shippedFolder = (data / "presets").string();
+  // The categories the preset library lists, from its built resources.
+  CResourceEnv resources(CFileSp((data / "objmatpresets.dat").string()), CFile::kPermRead);
+  CIxText list(&resources, "texture categories");
+  ASSERT_TRUE(list.IsValid());
+  std::vector<std::string> files, shipped;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    files.push_back(list.Text(i));
+    if (std::filesystem::exists(std::filesystem::path(shippedFolder) / files.back()))
+      shipped.push_back(files.back());
   }
-  shippedOnly.CloseCategory();
+  ASSERT_LT(shipped.size(), files.size()) << "the user's own category is not shipped";
+  CPresetCategory shippedOnly(peer, shippedFolder, UserPresetFolder());
+  CTexturePresetMenus menus(shippedOnly, files);
+  ASSERT_EQ(menus.BuildTextureMenus(), 0);
+  // Each shipped category is a root item named after its file, offering each of its presets by
+  // name; the user's own category, without a file, offers nothing.
+  ASSERT_EQ(menus.RootCount(), int32_t(shipped.size()));
+  size_t presets = 0;
+  for (size_t c = 0; c < shipped.size(); ++c) {
+    SCOPED_TRACE(shipped[c]);
+    EXPECT_EQ(menus.RootText(int32_t(c)), shipped[c].substr(0, shipped[c].rfind('.')));
+    shippedOnly.SetKind(kPresetTexture);
+    ASSERT_EQ(shippedOnly.OpenCategory(shipped[c], true, CFile::kPermRead), 0);
+    std::set<std::string> names;
+    for (int32_t i = 0; i < shippedOnly.Count(); ++i) {
+      CPresetDescr description;
+      ASSERT_EQ(shippedOnly.ReadDescription(shippedOnly.IdAt(i), description), 0);
+      names.insert(description.Name());
+    }
+    shippedOnly.CloseCategory();
+    const std::vector<std::string> offered = menus.SubmenuTexts(int32_t(c));
+    EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), names);
+    EXPECT_EQ(offered.size(), names.size());
+    presets += offered.size();
+  }
+  EXPECT_GE(presets, 12u);
 }
 
 }  // namespace

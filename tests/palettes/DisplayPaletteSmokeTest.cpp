@@ -106,11 +106,11 @@ TEST(PalettesSmoke, DisplayPalette) {
   // The image mode button shows the plain wireframe: its grey with the darker box.
   EXPECT_GT(CountShotPixels(shot, s.imageMode, [](uint32_t p) { return p == 0xCACACA; }), 600u);
   EXPECT_GT(CountShotPixels(shot, s.imageMode, [](uint32_t p) { return p == 0x555555; }), 60u);
-  // Faded: the palette is its plain strip, the view keeps its paper.
+  // Faded: the switches' panel is gone to the plain strip, the controls stay (the image mode
+  // button still shows its box), the view keeps its paper.
   const CImage& faded = s.shots[1].second;
-  const size_t palette = size_t(s.palette.Width()) * size_t(s.palette.Height());
-  EXPECT_GT(CountShotPixels(faded, s.palette, [](uint32_t p) { return p == 0xB4BCC6; }), palette * 9 / 10);
-  EXPECT_EQ(CountShotPixels(faded, s.imageMode, [](uint32_t p) { return p == 0x555555; }), 0u);
+  EXPECT_GT(CountShotPixels(faded, s.tools, [](uint32_t p) { return p == 0xB4BCC6; }), tools * 9 / 10);
+  EXPECT_GT(CountShotPixels(faded, s.imageMode, [](uint32_t p) { return p == 0x555555; }), 60u);
   EXPECT_GT(CountShotPixels(faded, s.view, [](uint32_t p) { return p == 0xDCE6EA; }), area / 3);
 }
 

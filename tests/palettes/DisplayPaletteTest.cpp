@@ -2,12 +2,14 @@
 // window, the background by menu and by key, its messages and its block of the preferences record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "PaletteFixture.h"
 #include "docwindow/CWireframeView.h"
 #include "files/CPrefsFile.h"
+#include "objects/C3dSphere.h"
 #include "palettes/CDisplayPalette.h"
 
 namespace {
@@ -261,20 +263,79 @@ TEST_F(PaletteTest, TheDisplayPalettesSavedStateIsLoadedWhenThePreferenceSaysSo)
   EXPECT_EQ(runResult, 0);
 }
 
-TEST_F(PaletteTest, ADamagedDisplayBlockLoadsOnlyWhatThePaletteCanShow) {
-  // A picture number no set has, a colour with high bits, depth 5000, detail choices out of range.
-  WriteDisplayPrefs(1, {0, 1, 0, 1}, {7, int32_t(0xFF00FF00u), 5000, 99, -3, 0});
-  RunPalette([&](CControlPalette&, CDocWindow& w) {
-    CDisplayPalette& d = DisplayOf(*this);
+// What the program shows of each stored choice of the block, in the order of the record.
+std::vector<double> DisplayStateAfterStart(const std::vector<uint8_t>& bytes,
+                                           const std::vector<int32_t>& words, int32_t previous = 1) {
+  PaletteProgram program;
+  WriteDisplayPrefs(previous, bytes, words);
+  std::vector<double> state;
+  program.RunPalette([&](CControlPalette&, CDocWindow& w) {
+    CDisplayPalette& d = DisplayOf(program);
     CWireframeView* wire = w.WireframeView();
-    EXPECT_EQ(d.BackgroundChoice(), 100);
-    EXPECT_EQ(d.BackgroundColor(), 0x00FF00u);
-    EXPECT_FLOAT_EQ(wire->DepthCueStrength(), 2.0f);
-    EXPECT_EQ(wire->FullDetail(), 32);
-    EXPECT_EQ(wire->SelectedDetail(), 16);
-    EXPECT_EQ(wire->InteractiveDetail(), 16) << "no interactive choice is taken as 3";
+    state = {double((w.DocumentFlags() & CDocWindow::kNanoEditMode) != 0),
+             double(d.IsPlopModeOff()),
+             double(wire->Shadows()),
+             double(wire->HideUnderground()),
+             double(d.BackgroundChoice()),
+             double(d.BackgroundColor()),
+             double(wire->DepthCueStrength()),
+             double(wire->FullDetail()),
+             double(wire->SelectedDetail()),
+             double(wire->InteractiveDetail())};
   });
-  EXPECT_EQ(runResult, 0);
+  EXPECT_EQ(program.runResult, 0);
+  return state;
+}
+
+TEST(DisplayPalette, StoredChoicesNoMenuOrFieldOffersKeepTheDefaults) {
+  const char* const kFields[] = {
+      "nano edit mode",    "plop render mode", "wireframe shadows", "hide underground", "background choice",
+      "background colour", "depth cue",        "full detail",       "selected detail",  "interactive detail"};
+  // The defaults: a start that loads nothing (the window's own settings).
+  const std::vector<double> defaults = DisplayStateAfterStart({1, 0, 1, 1}, {105, 0x00FF00, 120, 4, 4, 5}, 0);
+  ASSERT_EQ(defaults.size(), std::size(kFields));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::vector<int32_t> words;
+  } kRecords[] = {
+      {"each just past its range", {2, 2, 2, 2}, {106, 0x1000000, 201, 6, 6, 6}},
+      {"each below its range", {2, 2, 2, 2}, {99, -1, -1, -1, -1, -1}},
+      {"each far outside", {255, 128, 77, 200}, {INT32_MAX, INT32_MIN, 5000, 16, 28, INT32_MIN}},
+  };
+  for (const auto& record : kRecords) {
+    const std::vector<double> got = DisplayStateAfterStart(record.bytes, record.words);
+    ASSERT_EQ(got.size(), defaults.size()) << record.what;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i], defaults[i]) << kFields[i] << ", " << record.what;
+  }
+  // And a block in range is taken: every field then differs from its default.
+  const std::vector<double> taken = DisplayStateAfterStart({1, 0, 1, 0}, {105, 0x00FF00, 120, 5, 5, 5});
+  ASSERT_EQ(taken.size(), defaults.size());
+  for (size_t i = 0; i < taken.size(); ++i)
+    EXPECT_NE(taken[i], defaults[i]) << kFields[i] << " was not taken";
+}
+
+// The full-detail word at byte 60 set to 16 once asked the preview meshes for 2 to the 18th
+// segments at start-up: the program grew past a gigabyte and never showed its view.
+TEST(DisplayPalette, AFullDetailWordOf16StartsWithTheDefaultDetail) {
+  uint32_t defaultPoints = 0;
+  for (const int32_t full : {0, 16}) {
+    PaletteProgram program;
+    WriteDisplayPrefs(1, {}, {0, 0, 0, full});
+    int32_t detail = 0;
+    uint32_t points = 0;
+    program.RunPalette([&](CControlPalette&, CDocWindow& w) {
+      detail = w.WireframeView()->FullDetail();
+      const CPreviewMesh* standard = C3dSphere::PreviewMeshes().Standard();
+      points = standard ? standard->Vertices().Count() : 0;
+    });
+    EXPECT_EQ(program.runResult, 0);
+    EXPECT_EQ(detail, CWireframeView::kFullDetail) << full;
+    if (full == 0) defaultPoints = points;
+    EXPECT_EQ(points, defaultPoints) << full;
+    EXPECT_GT(points, 0u);
+  }
 }
 
 TEST(DisplayPalette, WithThePreferenceOffStartUpWritesTheDefaultsAndShutDownTheState) {

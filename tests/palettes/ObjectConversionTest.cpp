@@ -445,6 +445,52 @@ TEST_F(ObjectConversion, UndoAndRedoHandTheChildrenBackAndForth) {
   });
 }
 
+// Undo and redo put each object where its counterpart stands, with or without a parent: a new
+// object moved after its conversion (by an edit that left no undo of its own) gives the old one
+// its place on undo, beside the children it takes back, and the old one moved meanwhile gives
+// the new one its place on redo.
+TEST_F(ObjectConversion, UndoAndRedoPutEachObjectWhereTheOtherStands) {
+  RunWithWindow([&](CDocWindow& w) {
+    for (const bool withParent : {false, true}) {
+      SCOPED_TRACE(withParent ? "with a parent" : "without a parent");
+      CSelectionConverter converter;
+      C3dObject* old = Made(w, &CDocWindow::CreateSphere);
+      C3dObject* child = Made(w, &CDocWindow::CreateCone);
+      C3dObject* parent = withParent ? Made(w, &CDocWindow::CreateCube) : nullptr;
+      ASSERT_TRUE(old && child && (parent || !withParent));
+      ASSERT_TRUE(old->Translate(C3dVector(2, 0, 0)));
+      ASSERT_TRUE(child->Translate(C3dVector(0, 3, 0)));
+      if (parent) {
+        ASSERT_EQ(parent->AttachChild(old), 0);
+      }
+      ASSERT_EQ(old->AttachChild(child), 0);
+      SelectOnly(w, {old});
+      ASSERT_EQ(converter.ConvertSelection(w, "convert to cylinder", false), 0);
+      C3dObject* made = Selected(w);
+      ASSERT_NE(made, nullptr);
+      ASSERT_EQ(child->Parent(), made);
+
+      ASSERT_TRUE(made->Translate(C3dVector(5, 0, -1)));
+      const C3dVector madeCentre = WorldCentre(*made), childCentre = WorldCentre(*child);
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0);
+      ASSERT_TRUE(InDocument(w, old));
+      ExpectNear(WorldCentre(*old), madeCentre, "undo: the old object where the new one stood");
+      EXPECT_EQ(child->Parent(), old);
+      ExpectNear(WorldCentre(*child), childCentre, "undo: the child where it was");
+      EXPECT_EQ(old->Parent(), parent);
+
+      ASSERT_TRUE(old->Translate(C3dVector(0, 4, 0)));
+      const C3dVector oldCentre = WorldCentre(*old), childAfter = WorldCentre(*child);
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0);
+      ASSERT_TRUE(InDocument(w, made));
+      ExpectNear(WorldCentre(*made), oldCentre, "redo: the new object where the old one stood");
+      EXPECT_EQ(child->Parent(), made);
+      ExpectNear(WorldCentre(*child), childAfter, "redo: the child where it was");
+      EXPECT_EQ(made->Parent(), parent);
+    }
+  });
+}
+
 TEST_F(ObjectConversion, AMaterialSharedWithOthersIsCopiedBeforeItChanges) {
   RunWithWindow([&](CDocWindow& w) {
     CSelectionConverter converter;

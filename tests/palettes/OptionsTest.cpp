@@ -169,6 +169,65 @@ TEST_F(PaletteTest, WithoutThePreferenceTheDefaultsAreWrittenAndTheWindowsAntiAl
   EXPECT_EQ(atEnd.Word(CPrefsFile::kPreviousState), 0);
 }
 
+// What the palette holds of each stored choice after a start with the block.
+std::vector<int64_t> ControlStateAfterStart(int32_t previous, const std::vector<FourCC>& codes,
+                                            uint8_t bytes) {
+  PaletteProgram program;
+  WritePrefs(previous, codes[0], codes[1], codes[2], codes[3], codes[4], codes[5], bytes, bytes, bytes);
+  {
+    CPrefsFile prefs;
+    prefs.SetByte(CPrefsFile::kControlButtons + 1, bytes);
+    EXPECT_TRUE(prefs.Write());
+  }
+  std::vector<int64_t> state;
+  program.RunPalette([&](CControlPalette& p, CDocWindow&) {
+    state = {p.PreviewMode(),
+             p.PreviewCameraCode(),
+             p.TrackballMode(),
+             p.AntiAliasingCode(),
+             p.SpoCode(),
+             p.ProjectionCode(),
+             p.AutoUpdate(),
+             p.ReportFlag(),
+             PaletteProgram::Image(p, "textures on/off button")->Index(),
+             PaletteProgram::Image(p, "preview mode button")->Index()};
+  });
+  EXPECT_EQ(program.runResult, 0);
+  return state;
+}
+
+// A code is taken only from its own group of its menu, a flag only as 0 or 1: anything else
+// keeps the palette's default.
+TEST(PaletteOptions, StoredChoicesNoMenuOffersInTheirPlaceKeepTheDefaults) {
+  const char* const kFields[] = {"preview mode",    "preview camera",     "trackball",   "anti-aliasing",
+                                 "sky partition",   "projection",         "auto-update", "report",
+                                 "textures button", "preview mode button"};
+  const std::vector<int64_t> defaults =
+      ControlStateAfterStart(0, std::vector<FourCC>(6, MakeFourCC("zzzz")), 2);
+  ASSERT_EQ(defaults.size(), std::size(kFields));
+  const struct {
+    const char* what;
+    std::vector<FourCC> codes;
+    uint8_t bytes;
+  } kRecords[] = {
+      {"codes of no menu", std::vector<FourCC>(6, MakeFourCC("zzzz")), 2},
+      {"codes of the neighbouring group",
+       {MakeFourCC("top "), MakeFourCC("auto"), MakeFourCC("pers"), MakeFourCC("spop"), MakeFourCC("anti"),
+        MakeFourCC("res1")},
+       255},
+      {"codes of the menu's other groups",
+       {MakeFourCC("curv"), MakeFourCC("skyo"), MakeFourCC("rprt"), MakeFourCC("spo1"), MakeFourCC("mask"),
+        MakeFourCC("rprt")},
+       128},
+  };
+  for (const auto& record : kRecords) {
+    const std::vector<int64_t> got = ControlStateAfterStart(1, record.codes, record.bytes);
+    ASSERT_EQ(got.size(), defaults.size()) << record.what;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i], defaults[i]) << kFields[i] << ", " << record.what;
+  }
+}
+
 TEST_F(PaletteTest, ResetPutsTheViewAndThePreviewBack) {
   RunPalette([&](CControlPalette& p, CDocWindow& w) {
     Choose(*this, p, "nano preview options menu", 3);

@@ -236,6 +236,40 @@ TEST(TimePaletteMessages, ThePreferencesRoundTrip) {
   }
 }
 
+TEST(TimePaletteMessages, StoredValuesOutsideTheirChoicesKeepThePalettesOwn) {
+  const struct {
+    const char* what;
+    uint8_t stepping, autoKey, half;
+    int32_t step;
+  } kRecords[] = {
+      {"just past", 2, 2, 2, CTimeContext::kStepChoices + 1},
+      {"far outside", 255, 128, 77, INT32_MAX},
+      {"negative step", 200, 3, 9, -1},
+  };
+  TimePaletteProgram program;
+  std::vector<std::vector<int32_t>> states;
+  program.RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
+    for (const auto& r : kRecords) {
+      CPrefsFile prefs(t.PrefsName());
+      prefs.Record() = CPrefsFile::Defaults();
+      prefs.SetWord(CPrefsFile::kPreviousState, 1);
+      prefs.SetByte(CPrefsFile::kObjectSteppingMode, r.stepping);
+      prefs.SetByte(CPrefsFile::kAutoKey, r.autoKey);
+      prefs.SetByte(CPrefsFile::kSelectionHalfShown, r.half);
+      prefs.SetWord(CPrefsFile::kTimeStepChoice, r.step);
+      ASSERT_TRUE(prefs.Write());
+      clock.autoKey = false;
+      clock.stepChoice = 3;
+      ASSERT_EQ(t.LoadOrSaveState(true), 0);
+      states.push_back({t.ObjectSteppingMode(), clock.autoKey, t.SelectionHalfShown(), clock.stepChoice});
+    }
+  });
+  ASSERT_EQ(states.size(), std::size(kRecords));
+  for (size_t i = 0; i < states.size(); ++i)
+    EXPECT_EQ(states[i], (std::vector<int32_t>{0, 0, 0, 3}))
+        << "stepping, auto-key, half, step: " << kRecords[i].what;
+}
+
 }  // namespace
 
 namespace {

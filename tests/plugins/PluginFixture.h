@@ -69,6 +69,9 @@ class FakePluginServices : public CPluginServices {
   void AddedKey() override { ++addedKeys; }
   const C3dBaseMaterial* DefaultMaterial() override { return defaultMaterial; }
   uint32_t FamilyColor(int32_t family) override { return family == 0 ? 0x123456 : 0; }
+  void RefusePlugin(const std::string& path, const std::string& reason) override {
+    refused.push_back(path + ": " + reason);
+  }
 
   std::string chosenPath;
   int32_t chosenType = 0;
@@ -77,7 +80,7 @@ class FakePluginServices : public CPluginServices {
   TnProgressFn progress = nullptr;
   const C3dBaseMaterial* defaultMaterial = nullptr;
   std::map<int32_t, std::string> texts;
-  std::vector<std::string> filters, asked, descriptions;
+  std::vector<std::string> filters, asked, descriptions, refused;
   std::vector<C3dObject*> groups;
   int paints = 0, progressEnds = 0, addedKeys = 0;
 

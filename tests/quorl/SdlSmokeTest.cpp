@@ -188,4 +188,72 @@ TEST(SdlEvents, TranslateIntoConsoleEvents) {
   EXPECT_EQ(ev.kind, CEvent::kQuit);
 }
 
+// A key that types is matched by what it typed: the text SDL sends right behind the key gives the
+// character, as the keyboard's layout made it (Shift held or not), and is not a second event.
+TEST(SdlEvents, AKeyTakesTheCharacterItsTextGives) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+  struct Case {
+    const char* what;
+    SDL_Keycode sym;
+    const char* text;  // null: the key types nothing
+    int32_t key;
+    uint32_t ch;
+  };
+  const Case cases[] = {
+      {"Shift+8", SDLK_8, "*", '8', '*'},
+      {"Shift+=", SDLK_EQUALS, "+", 187, '+'},
+      {"=", SDLK_EQUALS, "=", 187, '='},
+      {"/", SDLK_SLASH, "/", 191, '/'},
+      {"-", SDLK_MINUS, "-", 189, '-'},
+      {"keypad *", SDLK_KP_MULTIPLY, "*", 106, '*'},
+      {"d", SDLK_d, "d", 'D', 'd'},
+      {"Shift+h", SDLK_h, "H", 'H', 'H'},
+      {"p", SDLK_p, "p", 'P', 'p'},
+      {"Shift+o", SDLK_o, "O", 'O', 'O'},
+      // Layouts other than the US one: the same keys type other characters.
+      {"Shift+8 typing (", SDLK_8, "(", '8', '('},
+      {"Shift++ typing *", SDLK_PLUS, "*", 187, '*'},
+      {"2 typing e acute", SDLK_2, "\xC3\xA9", '2', 0xE9},
+      // Keys without text keep the key's own character, or none.
+      {"Delete", SDLK_DELETE, nullptr, 46, 0},
+      {"Escape", SDLK_ESCAPE, nullptr, 27, 27},
+  };
+  {
+    CConsole console(64, 48, std::make_unique<CSdlBackend>());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = c.sym;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      if (c.text) {
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        std::snprintf(t.text.text, sizeof t.text.text, "%s", c.text);
+        ASSERT_EQ(SDL_PushEvent(&t), 1) << SDL_GetError();
+      }
+      console.Poll();
+      CEvent ev;
+      ASSERT_TRUE(console.TakeEvent(CEvent::kAllMask, ev));
+      EXPECT_EQ(ev.kind, CEvent::kKeyDown);
+      EXPECT_EQ(ev.key, c.key);
+      EXPECT_EQ(ev.character, c.ch);
+      EXPECT_FALSE(console.TakeEvent(CEvent::kAllMask, ev)) << "the text is no event of its own";
+    }
+    // Text with no key before it (a composed character) still comes on its own.
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::snprintf(t.text.text, sizeof t.text.text, "%s", "\xC3\xA9");
+    ASSERT_EQ(SDL_PushEvent(&t), 1);
+    console.Poll();
+    CEvent ev;
+    ASSERT_TRUE(console.TakeEvent(CEvent::kAllMask, ev));
+    EXPECT_EQ(ev.key, 0);
+    EXPECT_EQ(ev.character, 0xE9u);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "EveryKindScene.h"
 #include "SmallBenchScenes.h"
 #include "bench/BenchScenes.h"
 #include "quorl/CAppl.h"
@@ -61,6 +64,20 @@ struct WorkersRender {
     CRenderPasses passes(scene.job, interrupt);
     return pass.adaptive ? passes.AdaptivePass(rects) : passes.ProgressivePass(pass.interactive, rects);
   }
+  // Adds every traced colour into an accumulation buffer as the second of two passes, over what
+  // the first left (0.25 everywhere): a pixel traced twice is added twice.
+  void Accumulate() {
+    scene.settings.options |= CRenderSettings::kAccumulate;
+    auto buffer = std::make_unique<CAccumulationBuffer>();
+    buffer->width = picture.Width();
+    buffer->height = picture.Height();
+    buffer->rowBytes = picture.Width() * 12;
+    buffer->pixels.assign(size_t(picture.Width()) * size_t(picture.Height()) * 3, 0.25f);
+    scene.job.accumulationBuffer = std::move(buffer);
+    scene.job.accumulationPassCount = 2;
+    scene.job.accumulationPassIndex = 1;
+  }
+  const std::vector<float>& Accumulated() const { return scene.job.accumulationBuffer->pixels; }
   // The first pixel that differs from the other picture's, or -1.
   int32_t FirstDifference(const CImage& other) const {
     const int32_t w = picture.Width();
@@ -169,6 +186,26 @@ TEST(RenderWorkers, TheBoxListAcceleratorGivesTheSamePicturesToo) {
   }
 }
 
+// Every kind of object a document holds, a motion path among them as the document window lists
+// it: eight workers trace what one traces, and the path, never rendered, leaves the picture as it
+// is without it.
+TEST(RenderWorkers, EveryKindOfObjectAndAPathGiveTheSamePicturesForEightWorkers) {
+  const WorkersScene withPath{"every kind with a path", &every_kind_scene::WithPath};
+  const WorkersScene pathUnlisted{"every kind, the path left out", &every_kind_scene::WithPathOutOfTheTable};
+  for (const WorkersPass& p : kWorkersPasses) {
+    ScriptedInterrupt never;
+    WorkersRender reference(pathUnlisted, p, 1);
+    ASSERT_TRUE(reference.built) << p.name;
+    ASSERT_EQ(reference.Run(never), CRenderPasses::kDone) << p.name;
+    for (const uint32_t workers : {1u, 8u}) {
+      WorkersRender render(withPath, p, workers);
+      ASSERT_TRUE(render.built) << p.name;
+      ASSERT_EQ(render.Run(never), CRenderPasses::kDone) << p.name << ", " << workers;
+      EXPECT_EQ(render.FirstDifference(reference.picture), -1) << p.name << ", " << workers;
+    }
+  }
+}
+
 TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
   // The calling thread polls between the pixels it traces itself, which beside other workers are a
   // share that depends on timing: with them, the stops are counted over every case.
@@ -178,6 +215,7 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
       if (!p.interactive) continue;  // a full-resolution pass cannot be stopped
       WorkersRender whole(c, p, 1);
       ASSERT_TRUE(whole.built) << c.name;
+      whole.Accumulate();
       ScriptedInterrupt never;
       ASSERT_EQ(whole.Run(never), CRenderPasses::kDone) << c.name << ", " << p.name;
       for (const uint32_t workers : {1u, 4u, 8u})
@@ -185,6 +223,7 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
         for (const int32_t every : p.adaptive ? std::vector<int32_t>{22, 53} : std::vector<int32_t>{13}) {
           WorkersRender resumed(c, p, workers);
           ASSERT_TRUE(resumed.built) << c.name;
+          resumed.Accumulate();
           ScriptedInterrupt user(every);
           int32_t result = CRenderPasses::kStopped, stops = 0;
           for (int32_t calls = 0; result == CRenderPasses::kStopped && calls < 100000; ++calls) {
@@ -198,6 +237,8 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
             stopsBeside += stops;
           EXPECT_EQ(resumed.FirstDifference(whole.picture), -1)
               << c.name << ", " << p.name << ", " << workers << " every " << every;
+          EXPECT_TRUE(resumed.Accumulated() == whole.Accumulated())
+              << c.name << ", " << p.name << ", " << workers << " every " << every << ": a pixel added twice";
           if (!p.adaptive) {  // the adaptive pass counts each call's pixels anew
             EXPECT_EQ(resumed.scene.job.stats.pixelsRendered, whole.scene.job.stats.pixelsRendered)
                 << c.name << ", " << p.name << ", " << workers << " every " << every;
@@ -205,6 +246,117 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
         }
     }
   EXPECT_GT(stopsBeside, 0);
+}
+
+// A user who stops once, at the render's n-th question of either kind: between pieces (in a pause)
+// or between pixels (a look). With one worker the questions come in a fixed order, so that n = 1,
+// 2 ... stops at every piece boundary and before every pixel of every level in turn.
+// Beside other workers it takes its time over the answer that stops, so that they get on
+// meanwhile and finish pieces after the one the calling thread is in.
+class StopOnceAt : public CRenderInterrupt {
+ public:
+  StopOnceAt(int32_t n, bool thinks) : n_(n), thinks_(thinks) {}
+  uint32_t Ticks() const override { return ticks_ += 11; }
+  bool Stop(bool) override {
+    if (++asked_ != n_) return false;
+    if (thinks_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+  }
+
+ private:
+  int32_t n_;
+  bool thinks_;
+  int32_t asked_ = 0;
+  mutable uint32_t ticks_ = 0;
+};
+
+// A render started over for every stop, with one set of passes (and so one pool of workers) for
+// all: the calls hand the passes the user of the moment.
+struct RestartedRender : CRenderInterrupt {
+  RestartedRender(const WorkersScene& c, const WorkersPass& p, uint32_t workers, int32_t width,
+                  int32_t height)
+      : render(c, p, workers, CRenderJob::kBspTree, width, height), passes(render.scene.job, *this) {
+    render.Accumulate();
+  }
+  uint32_t Ticks() const override { return user->Ticks(); }
+  bool Stop(bool quiet) override { return user->Stop(quiet); }
+  int32_t Run(CRenderInterrupt& by) {
+    user = &by;
+    const WorkersPass& p = render.pass;
+    return p.adaptive ? passes.AdaptivePass(render.rects)
+                      : passes.ProgressivePass(p.interactive, render.rects);
+  }
+  // A picture, accumulation and statistics as a new render has them.
+  void StartOver() {
+    render.picture.SetIVs(0);
+    std::fill(render.scene.job.accumulationBuffer->pixels.begin(),
+              render.scene.job.accumulationBuffer->pixels.end(), 0.25f);
+    render.scene.job.RestartPasses();
+    render.scene.job.stats.Reset();
+  }
+
+  WorkersRender render;
+  CRenderPasses passes;
+  CRenderInterrupt* user = nullptr;
+};
+
+TEST(RenderWorkers, AStopAnywhereAndAResumeTraceAndAddEachPixelOnce) {
+  // Tiny pictures: a render per place the stop can fall.
+  constexpr int32_t kWidth = 20, kHeight = 12;
+  const WorkersScene& c = kWorkersScenes[2];
+  for (const WorkersPass& p : kWorkersPasses) {
+    if (!p.interactive) continue;  // a full-resolution pass cannot be stopped
+    WorkersRender whole(c, p, 1, CRenderJob::kBspTree, kWidth, kHeight);
+    ASSERT_TRUE(whole.built) << p.name;
+    whole.Accumulate();
+    ScriptedInterrupt never;
+    ASSERT_EQ(whole.Run(never), CRenderPasses::kDone) << p.name;
+    // One worker asks its questions in a fixed order: a sweep ends when it asks fewer than n.
+    // Beside seven others the calling thread asks only between its own pixels, as timing lets
+    // it: a sweep ends when three renders in a row asked fewer. For the progressive pass alone a
+    // few sweeps go on until three stops left pieces finished beyond the place they kept, the
+    // case of a resume that skips them; which pieces the others finished is up to timing (the
+    // adaptive pass goes on from the states of its pixels, the anti-aliasing pass puts back what
+    // it did beyond its place).
+    for (const uint32_t workers : {1u, 8u}) {
+      RestartedRender resumed(c, p, workers, kWidth, kHeight);
+      ASSERT_TRUE(resumed.render.built) << p.name;
+      const CRenderJob& job = resumed.render.scene.job;
+      int32_t stops = 0, stopsAhead = 0;
+      const int32_t sweeps = workers > 1 && p.options == 0 ? 4 : 1;
+      for (int32_t sweep = 0; sweep < sweeps && stopsAhead < 3; ++sweep) {
+        for (int32_t n = 1, unstopped = 0; unstopped < (workers == 1 ? 1 : 3); ++n) {
+          const std::string where = std::string(p.name) + ", " + std::to_string(workers) +
+                                    " workers, stopped at " + std::to_string(n);
+          resumed.StartOver();
+          StopOnceAt user(n, workers > 1);
+          const int32_t first = resumed.Run(user);
+          if (first == CRenderPasses::kDone) {
+            ++unstopped;
+            continue;
+          }
+          unstopped = 0;
+          ASSERT_EQ(first, CRenderPasses::kStopped) << where;
+          ++stops;
+          stopsAhead += !job.tracedAhead.runs.empty();
+          ASSERT_EQ(resumed.Run(never), CRenderPasses::kDone) << where;
+          EXPECT_EQ(resumed.render.FirstDifference(whole.picture), -1) << where;
+          EXPECT_TRUE(resumed.render.Accumulated() == whole.Accumulated())
+              << where << ": a pixel added twice";
+          if (!p.adaptive) {  // the adaptive pass counts each call's pixels anew
+            EXPECT_EQ(job.stats.pixelsRendered, whole.scene.job.stats.pixelsRendered) << where;
+          }
+          if (p.options == 0) {  // each pixel traced once: as many camera rays as in one go
+            EXPECT_EQ(job.stats.primaryRays, whole.scene.job.stats.primaryRays) << where;
+          }
+        }
+      }
+      if (workers == 1) {
+        EXPECT_GT(stops, 40) << p.name;
+        EXPECT_EQ(stopsAhead, 0) << p.name << ": one worker leaves nothing beyond its place";
+      }
+    }
+  }
 }
 
 TEST(RenderWorkers, APassKeepsMoreThanOneWorkerBusy) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "quorl/ByteOrder.h"
@@ -126,6 +127,33 @@ TEST_F(PathRecordTest, RecordsOfEitherByteOrderReadBack) {
     ExpectSameKnots(path, copy);
     EXPECT_EQ(Write(copy), native);
   }
+}
+
+// However a path comes to be, it carries the render flag that keeps it from render rays: a
+// record written without it (by another writer, or by hand) does not bring a path into the
+// workers' rays, which would trace its pick from every worker at once.
+TEST_F(PathRecordTest, APathIsNeverRenderedWhateverItsRecordSays) {
+  C3dPath source;
+  FillFourKnots(source);
+  source.SetRenderFlags(C3dObject::kRenderExcluded, false);
+  const std::vector<uint8_t> without = Write(source);
+  const std::vector<uint8_t> swapped = SwapPathPart(without, without.size() - 460);
+  std::unique_ptr<C3dObject> created(C3dPath::Create());
+  ASSERT_NE(created, nullptr);
+  C3dPath read, readSwapped;
+  ASSERT_EQ(Read(read, without), 0);
+  ASSERT_EQ(Read(readSwapped, swapped), 0);
+  C3dPath made, copied;
+  ASSERT_EQ(source.CopyTo(&copied), 0);
+  const struct {
+    const char* what;
+    const C3dObject& path;
+  } kPaths[] = {{"made", made},
+                {"created", *created},
+                {"read", read},
+                {"read in the other byte order", readSwapped},
+                {"copied from a path without the flag", copied}};
+  for (const auto& p : kPaths) EXPECT_TRUE(p.path.RenderFlags() & C3dObject::kRenderExcluded) << p.what;
 }
 
 TEST_F(PathRecordTest, DamagedPartsAreRefusedAndAReadReplacesTheKnots) {

@@ -218,8 +218,9 @@ TEST_F(TerrainEditorTest, ButtonPressedWithSpaceStaysPressed) {
       600);
 }
 
-// A picture painted in the deep texture editor reaches the heights by its answer; the previous
-// heights stay in the undo copy. An answer without a waiting picture is refused.
+// A picture painted in the deep texture editor reaches the heights by its answer, once the painter
+// has closed with "ok"; the previous heights stay in the undo copy. The answer is taken only at the
+// editor's own modal level and only while its picture waits: any other is passed on.
 TEST_F(TerrainEditorTest, PaintedPictureAnswerSetsTheLiveHeights) {
   auto field = MakeTerrain(32, 11);
   const std::vector<uint16_t> before = Samples(*field);
@@ -228,19 +229,24 @@ TEST_F(TerrainEditorTest, PaintedPictureAnswerSetsTheLiveHeights) {
       [&](CDocWindow&) {
         CTerrainEditor* editor = OpenOn(*field);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 9) << "no picture waits";
+        const int32_t level = Level();
+        EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 0) << "no picture waits";
         CScriptDriver script = Script();
         script.KeyDown(kVkControl, 0, kModCommand | kModOption).WaitMs(30);
-        script.Then([this, editor, &before, &answered](CConsole&) {
+        script.Then([this, editor, level, &before, &answered](CConsole&) {
           ASSERT_TRUE(editor->LoadPictureIntoHeights(editor->LiveCopy(), true));
+          ASSERT_GT(Level(), level) << "the painter is up";
+          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 0) << "an answer above the editor's level";
           EXPECT_EQ(Samples(*editor->LiveCopy()), before) << "nothing changes before the answer";
-          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 26);
+          EXPECT_EQ(Use("ok", "dte"), 26);
+          EXPECT_EQ(Level(), level);
           const std::vector<uint16_t> heights = Samples(*editor->LiveCopy());
           ASSERT_EQ(heights.size(), before.size());
-          for (uint16_t h : heights) ASSERT_EQ(h, 0) << "the blank picture is black";
+          EXPECT_NE(heights, before) << "the painted picture became the heights";
           EXPECT_EQ(Samples(*editor->UndoCopy()), before);
           EXPECT_TRUE(editor->Edited());
-          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 9) << "the picture is used once";
+          EXPECT_EQ(Use(CTerrainEditor::kCanvasName, "dte"), 0) << "the picture is used once";
+          EXPECT_EQ(Samples(*editor->LiveCopy()), heights);
           answered = true;
         });
         script.KeyUp(kVkControl).WaitMs(30);

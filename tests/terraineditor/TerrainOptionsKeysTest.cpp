@@ -717,3 +717,160 @@ TEST_F(TerrainOptionsKeysTest, SmoothNormalsAndKeepGradientItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+Z exchanges the heights only: the solid sides and smooth normals chosen after the key stay.
+TEST_F(TerrainOptionsKeysTest, UndoKeepsTheSidesAndNormalsChosenSince) {
+  auto field = MakeTerrain(32, 3);
+  field->SetSolidSides(0);
+  field->SetSmoothNormals(true);
+  std::vector<uint16_t> opened;
+  struct Seen {
+    std::vector<uint16_t> heights;
+    uint32_t sides = 0;
+    bool smooth = true;
+  };
+  auto seen = std::make_shared<Seen>();
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        opened = Samples(*editor->LiveCopy());
+        CScriptDriver s = Script();
+        s.WaitMs(100).Key('X', 0, kModControl).WaitMs(40);
+        ChooseInPopup(s, *editor, "hf options", 1);
+        ChooseInPopup(s, *editor, "hf options", 2);
+        s.Key('Z', 0, kModControl).WaitMs(40).Then([=](CConsole&) {
+          seen->heights = Samples(*editor->LiveCopy());
+          seen->sides = editor->LiveCopy()->SolidSides();
+          seen->smooth = editor->LiveCopy()->SmoothNormals();
+        });
+      },
+      800);
+  EXPECT_EQ(seen->heights, opened) << "the heights come back";
+  EXPECT_EQ(seen->sides, uint32_t(C3dHeightField::kAllSides));
+  EXPECT_FALSE(seen->smooth);
+}
+
+// Right after opening, before any operation, a height key leaves the brush's "after" the terrain
+// as opened: painting toward it undoes Ctrl+X where the brush passes.
+TEST_F(TerrainOptionsKeysTest, BrushPaintsTowardTheAfterSnapshotBeforeAnyOperation) {
+  auto field = MakeTerrain(64, 6);
+  std::vector<uint16_t> opened;
+  auto lowered = std::make_shared<std::vector<uint16_t>>();
+  auto painted = std::make_shared<std::vector<uint16_t>>();
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        opened = Samples(*editor->LiveCopy());
+        CElement* view = nullptr;
+        ASSERT_EQ(editor->FindByName("2d preview", &view), 0);
+        const QRect r = view->PhLocation();
+        const QPoint middle = editor->LocalToQuorlDesktop({r.left + 128, r.top + 128});
+        CScriptDriver s = Script();
+        s.WaitMs(100).Key('X', 0, kModControl).WaitMs(40).Then([=](CConsole&) {
+          *lowered = Samples(*editor->LiveCopy());
+          editor->Brush().SetBehavior(CTerrainBrush::kToCurrent);
+        });
+        s.MoveTo(middle).PressAt(middle).WaitMs(40).Release().WaitMs(60).Then(
+            [=](CConsole&) { *painted = Samples(*editor->LiveCopy()); });
+      },
+      600);
+  ASSERT_EQ(painted->size(), opened.size());
+  size_t raised = 0;
+  for (size_t i = 0; i < opened.size(); ++i)
+    if ((*painted)[i] > (*lowered)[i] && (*painted)[i] <= opened[i]) ++raised;
+  EXPECT_GT(raised, 10u) << "the first stamp is painted";
+}
+
+// Ctrl+Shift+E on a side its generator cannot grow back to leaves a smaller grid: the box and the
+// scale follow it, so that the terrain keeps its size in the scene.
+TEST_F(TerrainOptionsKeysTest, AnErodedFractalOfAnotherSideKeepsTheTerrainsSize) {
+  auto field = MakeTerrain(48, 2);
+  field->Transform().UpdateOriginParams();
+  const double widthBefore = 48 * field->Transform().OriginParams().scale.x;
+  struct Seen {
+    int32_t side = 0;
+    double boxHalf = 0, width = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        Script().WaitMs(100).Key('E', 0, kModControl | kModShift).WaitMs(60).Then([=](CConsole&) {
+          C3dHeightField& live = *editor->LiveCopy();
+          seen->side = live.Side();
+          seen->boxHalf = live.GetLocalBounds().max.x;
+          live.Transform().UpdateOriginParams();
+          seen->width = live.Side() * live.Transform().OriginParams().scale.x;
+        });
+      },
+      2000);
+  ASSERT_NE(seen->side, 48) << "the case needs a new side";
+  EXPECT_DOUBLE_EQ(seen->boxHalf, seen->side / 2 + 0.01);
+  EXPECT_NEAR(seen->width, widthBefore, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Z after a new resolution brings the heights of before it back with the box and scale of
+// their side: the terrain keeps its size in the scene, at either resolution.
+TEST_F(TerrainOptionsKeysTest, UndoOfANewResolutionBringsBackTheMatchingBox) {
+  struct Case {
+    const char* what;
+    bool keyFirst;  // Ctrl+X before the new resolution
+  };
+  const Case cases[] = {{"right after opening", false}, {"after a height key", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerrainEditorProgram program;
+    auto field = MakeTerrain(64, 8);
+    ASSERT_EQ(field->HeightMapChanged(0), 0);  // the box and scale of a terrain of its side
+    field->Transform().UpdateOriginParams();
+    const double width = 64 * field->Transform().OriginParams().scale.x;
+    struct Seen {
+      int32_t side = 0;
+      double boxHalf = 0, width = 0;
+      std::vector<uint16_t> heights;
+    };
+    auto changed = std::make_shared<Seen>(), undone = std::make_shared<Seen>();
+    std::vector<uint16_t> before;
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          auto read = [editor](std::shared_ptr<Seen> into) {
+            return [editor, into](CConsole&) {
+              C3dHeightField& live = *editor->LiveCopy();
+              into->side = live.Side();
+              into->boxHalf = live.GetLocalBounds().max.x;
+              live.Transform().UpdateOriginParams();
+              into->width = live.Side() * live.Transform().OriginParams().scale.x;
+              into->heights = Samples(live);
+            };
+          };
+          CScriptDriver s = program.Script();
+          s.WaitMs(100);
+          if (c.keyFirst) s.Key('X', 0, kModControl).WaitMs(40);
+          s.Then([&, editor](CConsole&) { before = Samples(*editor->LiveCopy()); });
+          ChooseInPopup(s, *editor, "resolution popup", 4);
+          s.WaitMs(40).Then(read(changed));
+          s.Key('Z', 0, kModControl).WaitMs(40).Then(read(undone));
+        },
+        1200);
+    EXPECT_EQ(changed->side, 128);
+    EXPECT_DOUBLE_EQ(changed->boxHalf, 64.01);
+    EXPECT_NEAR(changed->width, width, 1e-12);
+    EXPECT_EQ(undone->side, 64);
+    EXPECT_EQ(undone->heights, before) << "the heights of before the new resolution";
+    EXPECT_DOUBLE_EQ(undone->boxHalf, 32.01);
+    EXPECT_NEAR(undone->width, width, 1e-12);
+  }
+}
+
+}  // namespace

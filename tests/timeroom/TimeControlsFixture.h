@@ -101,6 +101,7 @@ struct StripCallbacks {
   std::function<void(int32_t)> onEvent;  // the owner's own work for an event (fill targets ...)
   std::vector<TimeCall> times;
   std::map<size_t, int32_t> timeAnswers;
+  std::function<void(double&)> onTime;  // the owner's own work with the time (moving it ...)
 
   void Install(CTimeControls& strip) {
     strip.SetEventCallback([this](int32_t code) {
@@ -111,6 +112,7 @@ struct StripCallbacks {
     });
     strip.SetTimeCallback([this](double& seconds, bool playing) {
       times.push_back({seconds, playing});
+      if (onTime) onTime(seconds);
       auto it = timeAnswers.find(times.size());
       return it == timeAnswers.end() ? 0 : it->second;
     });

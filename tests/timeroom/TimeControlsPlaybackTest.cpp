@@ -239,6 +239,46 @@ TEST(TimeControlsPlayback, StartEndAndStopMoveTheClockAndTellTheOwner) {
   }
 }
 
+// An owner that moves the time it is handed (onto its key at 2.5 s) moves the clock and the
+// strip's read-out with it, whichever button asked.
+TEST(TimeControlsPlayback, ATimeTheOwnerMovesBecomesTheClocks) {
+  const struct {
+    const char* what;
+    const char* button;
+    double asked;  // the time the button hands the owner
+  } cases[] = {
+      {"start", "start", 0.0},
+      {"end", "end", 4.0},
+      {"stop", "stop", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeControlsProgram program;
+    double clockTime = -1.0, documentTime = -1.0;
+    uint32_t frame = 0;
+    std::string shown, expected;
+    program.RunStrip([&](StripOwnerCanvas& o, CTimeContext& clock) {
+      clock.SetDuration(4.0, false);
+      clock.SetClockTime(1.5, false);
+      o.strip.SyncWithDocument();
+      program.callbacks.Clear();
+      program.callbacks.onTime = [](double& seconds) { seconds = 2.5; };
+      PlaybackSend(o, CElementMessage::kUsed, c.button);
+      clockTime = clock.clockTime;
+      documentTime = clock.documentTime;
+      frame = clock.currentFrame;
+      if (CTxElement* text = o.Named<CTxElement>("smpte")) shown = text->ShownText();
+      expected = clock.FormatTime(2.5);
+    });
+    ASSERT_EQ(program.callbacks.times.size(), 1u);
+    EXPECT_DOUBLE_EQ(program.callbacks.times[0].seconds, c.asked);
+    EXPECT_DOUBLE_EQ(clockTime, 2.5);
+    EXPECT_DOUBLE_EQ(documentTime, 2.5);
+    EXPECT_EQ(frame, uint32_t(2.5 * 15));
+    EXPECT_EQ(shown, expected) << "the read-out follows";
+  }
+}
+
 TEST(TimeControlsPlayback, ScrubbingMovesWholeFramesOrSmoothlyAndTellsTheOwnerByAutoKeyAndAlt) {
   const struct {
     const char* what;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -42,6 +44,12 @@ void WriteUserPresets(const std::vector<int32_t>& indices) {
     slots[size_t(index)].flags = CVelocityPreset::kUser;
   }
   ASSERT_EQ(VelocityPresets::SaveUserPresets(slots, UserPresetFile()), 0);
+}
+
+// The user's file as bytes; empty when it is missing.
+std::vector<uint8_t> PresetFileBytes() {
+  std::ifstream in(UserPresetFile(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The indices of the user's file now; empty when it is missing.
@@ -310,6 +318,60 @@ TEST(VelocityPresetStrip, AFileThatCannotBeWrittenStillLetsTheRoomClose) {
   });
   EXPECT_FALSE(visibleAfter);
   EXPECT_TRUE(std::filesystem::is_directory(UserPresetFile())) << "nothing was written over it";
+}
+
+// A user file that is there but cannot be read whole is never written over when the room closes
+// (what could not be read would be lost), and the user hears of it once, not at every close; a
+// sound file is written again.
+TEST(VelocityPresetStrip, AUserFileThatCannotBeReadWholeIsLeftAsItIs) {
+  enum File { kSound, kDamagedEntryFirst, kNotAPresetsFile };
+  const struct {
+    const char* what;
+    File file;
+    size_t told;
+  } cases[] = {{"a sound file", kSound, 0},
+               {"an entry that cannot be read before the sound ones", kDamagedEntryFirst, 1},
+               {"a file that is not a presets file", kNotAPresetsFile, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    std::vector<uint8_t> before, after;
+    size_t told = 99;
+    program.RunRoom([&](CDocWindow&) {
+      std::filesystem::create_directories(UserPresetFolder());
+      if (c.file == kNotAPresetsFile) {
+        std::ofstream(UserPresetFile(), std::ios::binary) << "velocity curves, as another program keeps them";
+      } else {
+        CResourceEnv file(MakeFourCC("Tnv3"), VelocityPresets::kFileType);
+        CEaseCurve curve;
+        ASSERT_EQ(curve.Reset(), 0);
+        if (c.file == kDamagedEntryFirst) {
+          // Index 3, first in the file, shorter than its head: the reading stops there.
+          const std::vector<uint8_t> entry(10, 0);
+          const CResRef key(VelocityPresets::kEntryType, 3);
+          ASSERT_TRUE(file.AddResEntry(key));
+          ASSERT_TRUE(file.PutEntryBytes(key, entry.data(), uint32_t(entry.size())));
+        }
+        ASSERT_EQ(VelocityPresets::WriteSlot(file, curve, CVelocityPreset::kUser, 4), 0);
+        ASSERT_EQ(VelocityPresets::WriteSlot(file, curve, CVelocityPreset::kUser, 6), 0);
+        ASSERT_EQ(file.SaveAs(CFileSp(UserPresetFile())), 0);
+      }
+      before = PresetFileBytes();
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(program.OpenRoom(), 26) << round;
+        EXPECT_EQ(TimeRoomProgram::Send(*program.Room(), "ok"), 26) << round;
+        EXPECT_FALSE(program.Room()->Visible()) << round;
+      }
+      after = PresetFileBytes();
+      told = program.appl.Loop().Told().size();
+    });
+    EXPECT_EQ(told, c.told);
+    if (c.file == kSound) {
+      EXPECT_EQ(UserPresetIndices(), (std::vector<int32_t>{4, 6})) << "written again";
+    } else {
+      EXPECT_EQ(after, before) << "the file as it was";
+    }
+  }
 }
 
 TEST(VelocityPresetStrip, ADamagedUserEntryIsLeftOutAndTheRoomStillOpens) {

@@ -173,7 +173,13 @@ int32_t CTimeControls::CallTime(bool playing) {
   CTimeContext* clock = Clock();
   if (!timeCallback_ || !clock) return kResultOK;
   double seconds = clock->clockTime;
-  return timeCallback_(seconds, playing);
+  const int32_t result = timeCallback_(seconds, playing);
+  // The owner may move the time (onto a key, into its range): the clock and the strip follow.
+  if (seconds != clock->clockTime) {
+    clock->SetClockTime(seconds, false);
+    ShowNewTime();
+  }
+  return result;
 }
 
 int32_t CTimeControls::UpdateKeyIndicator(bool force) {

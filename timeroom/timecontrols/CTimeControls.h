@@ -84,7 +84,8 @@ class CTimeControls {
   static constexpr uint32_t kTickValue = 0x7FFFFFFF;
   static constexpr int32_t kTickerBackground = 255;
 
-  // The owner's handlers: an event code, and a new clock time (seconds) with whether it plays.
+  // The owner's handlers: an event code, and a new clock time (seconds) with whether it plays; a
+  // time the owner changes there becomes the clock's.
   using EventCallback = std::function<int32_t(int32_t event)>;
   using TimeCallback = std::function<int32_t(double& seconds, bool playing)>;
   // Where the document clock and the time palette are found (the program's current ones).

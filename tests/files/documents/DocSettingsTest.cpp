@@ -2,6 +2,8 @@
 // and what reading takes, checks and leaves.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +53,9 @@ TEST(DocSettings, RecordHasItsGoldenBytes) {
   EXPECT_EQ(At(b, 68, 4), (V{0x40, 0x20, 0, 0}));  // 2.5f
   EXPECT_EQ(At(b, 72, 8), (V{0x3F, 0x80, 0, 0, 0x40, 0x80, 0, 0}));
   EXPECT_EQ(At(b, 80, 12), (V{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  // The clock's time scale: its tag, then 1.0 as a double, high word first.
+  EXPECT_EQ(At(b, 92, 12), (V{'t', 's', 'c', 'l', 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(At(b, 104, 48), V(48, 0));
   EXPECT_EQ(At(b, 152, 4), (V{0xA1, 0xB2, 0xC3, 0xD4}));
   EXPECT_EQ(At(b, 351, 8), (V{'a', 'b', 'c', 0, 'x', 'y', 'z', 0}));
   EXPECT_EQ(At(b, 156, 195), V(195, 0));
@@ -191,6 +196,70 @@ TEST_F(DocSettingsRead, TheStoredDurationStartsTheClocksAxesAfresh) {
     clock.SetDuration(16.0, true);
     EXPECT_DOUBLE_EQ(clock.timeScale, 0.5);
   }
+}
+
+// A stretched animation is saved with its clock's time scale and opens stretched: the keys keep
+// their document times and play at the saved speed. A record without the scale's tag (every
+// document written before) opens one to one, as it did; a tagged scale that cannot be a
+// stretch is not taken.
+TEST_F(DocSettingsRead, TheStoredTimeScaleKeepsAStretch) {
+  auto tagged = [](DocSettingsRecord& r, double scale) {
+    const uint64_t bits = std::bit_cast<uint64_t>(scale);
+    r.spare[CDocSettings::kTimeScaleWord] = CDocSettings::kTimeScaleTag;
+    r.spare[CDocSettings::kTimeScaleWord + 1] = uint32_t(bits >> 32);
+    r.spare[CDocSettings::kTimeScaleWord + 2] = uint32_t(bits);
+  };
+  struct Case {
+    const char* what;
+    uint32_t tag;  // 0: the tag the scale is written with
+    double scale;
+    double timeScale;  // what the clock takes
+  };
+  const Case cases[] = {
+      {"stretched to twice its length", 0, 0.5, 0.5},
+      {"squeezed to half its length", 0, 2.0, 2.0},
+      {"not stretched", 0, 1.0, 1.0},
+      {"written before: no tag, spare words as an older writer left them", 0x12345678u, 0.5, 1.0},
+      {"a scale of 0", 0, 0.0, 1.0},
+      {"a negative scale", 0, -2.0, 1.0},
+      {"a scale that is not a number", 0, std::nan(""), 1.0},
+      {"an endless scale", 0, HUGE_VAL, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock = CTimeContext();
+    clock.SetFrameRate(30);
+    DocSettingsRecord r = Valid();
+    tagged(r, c.scale);
+    if (c.tag) r.spare[CDocSettings::kTimeScaleWord] = c.tag;
+    ASSERT_EQ(ReadBack(r), 0);
+    EXPECT_DOUBLE_EQ(clock.clockDuration, 8.0);
+    EXPECT_DOUBLE_EQ(clock.timeScale, c.timeScale);
+    EXPECT_DOUBLE_EQ(clock.documentDuration, 8.0 * c.timeScale);
+    EXPECT_DOUBLE_EQ(clock.documentTime, 3.0 * c.timeScale) << "the clock's 3 s in document time";
+  }
+
+  // Saved from a stretched clock, read back into a clock that knew nothing of it.
+  CTimeContext stretched;
+  stretched.SetFrameRate(15);
+  stretched.SetDuration(4.0, false);
+  stretched.SetDuration(10.0, true);
+  stretched.SetClockTime(5.0, false);
+  CDocSettings saved;
+  saved.SetSizes(320, 240, 160, 120);
+  saved.CaptureClock(stretched);
+  CResourceEnv written(kTnv3, kTFil);
+  ASSERT_EQ(saved.WriteEntry(written), 0);
+  CDocSettings opened;
+  CTimeContext fresh;
+  ASSERT_EQ(opened.ReadEntry(written, fresh), 0);
+  EXPECT_DOUBLE_EQ(fresh.timeScale, stretched.timeScale);
+  EXPECT_DOUBLE_EQ(fresh.documentDuration, 4.0);
+  EXPECT_DOUBLE_EQ(fresh.documentTime, stretched.documentTime);
+  // Stretched on from there as from the saved clock.
+  fresh.SetDuration(20.0, true);
+  stretched.SetDuration(20.0, true);
+  EXPECT_DOUBLE_EQ(fresh.timeScale, stretched.timeScale);
 }
 
 TEST_F(DocSettingsRead, EntriesThatCannotBeReadChangeNothing) {

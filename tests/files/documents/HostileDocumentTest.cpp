@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/documents/CDocSettings.h"
+#include "files/documents/ElementFactory.h"
 #include "files/documents/ObjectPresets.h"
 #include "files/documents/SceneBuilder.h"
 #include "files/documents/SceneDocument.h"
@@ -21,6 +22,8 @@
 #include "quorl/CAppl.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CSubscriber.h"
+#include "scene/animation/ElementIds.h"
 #include "support/QuorlTempDir.h"
 #include "support/ResultWithin.h"
 
@@ -129,6 +132,67 @@ TEST_F(HostileDocumentTest, MergedAndPresetPicturesAreReadFromTheirOwnFile) {
     ASSERT_EQ(ReadPresetObjects(other.Elements(), presets, id, false), 0);
     EXPECT_NE(PictureOf(Named(other.Elements(), "Preset ball")),
               PictureOf(Named(other.Elements(), "A ball")));
+  }
+}
+
+// Material and texture entries of a preset file read outside any read of a whole document or
+// object preset (the material a new object draws from its category, a picture texture's own
+// entry): their pictures come from the file, never from the open document's picture that
+// carries the same small id, and the document's next save keeps both.
+TEST_F(HostileDocumentTest, PresetMaterialsAndTexturesReadOutsideADocumentBringTheirOwnPictures) {
+  CResourceEnv presets(SceneDocument::kCreator, MakeFourCC("Tmat"));
+  int32_t materialId = 0, textureId = 0;
+  {
+    CElementTable source;
+    C3dObject* sphere = AddPictureSphere(source, "Preset ball", 4, 4, 0xC000);
+    C3dBaseMaterial* material = sphere->Material();
+    material->SetId(ElementIds::Allocate());
+    CSubscriber buffer(CSuCreation(&presets, 0));
+    ASSERT_EQ(material->WriteElement(&presets, &buffer), 0);
+    materialId = material->Id();
+    textureId = material->GetChannelTexture(1, 0)->Id();
+  }
+  struct Case {
+    const char* what;
+    // Reads the preset into the document's sphere "Preset ball".
+    int32_t (*read)(CResourceEnv& file, int32_t materialId, int32_t textureId, C3dObject& sphere);
+  };
+  const Case cases[] = {
+      {"a material",
+       [](CResourceEnv& file, int32_t id, int32_t, C3dObject& sphere) {
+         CSubscriber buffer(CSuCreation(&file, 0));
+         C3dElement* read = nullptr;
+         const int32_t result = ReadElementEntry(file, buffer, id, read,
+                                                 []() -> C3dElement* { return C3dBaseMaterial::Create(); });
+         if (result == kResultOK) sphere.SetMaterial(static_cast<C3dBaseMaterial*>(read));
+         return result;
+       }},
+      {"a picture texture",
+       [](CResourceEnv& file, int32_t, int32_t id, C3dObject& sphere) -> int32_t {
+         C3dBaseTexture* read = nullptr;
+         const int32_t result =
+             C3dBaseTexture::LoadTextureById(C3dBaseTexture::kPictureKind, id, &file, read);
+         if (result != kResultOK) return result;
+         C3dBaseMaterial* material = C3dBaseMaterial::Create();
+         material->SetChannelTexture(read, 1, 0);
+         sphere.SetMaterial(material);
+         return kResultOK;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDocumentModel doc;
+    OpenA(doc);
+    C3dObject* sphere = AddObject(doc.Elements(), C3dSphere::Create(), "Preset ball", 2.0);
+    ASSERT_EQ(c.read(presets, materialId, textureId, *sphere), kResultOK);
+    ExpectPicture(Named(doc.Elements(), "A ball"), 5, 3, 0xA000, "the document's own");
+    ExpectPicture(sphere, 4, 4, 0xC000, "the preset's");
+    const std::string saved = dir.File("with preset.tn3");
+    ASSERT_EQ(SceneDocument::Save(doc, settings, saved), 0);
+    CDocumentModel reopened;
+    ASSERT_EQ(SceneDocument::Open(reopened, settings, saved, kLoadOpen), 0);
+    ExpectPicture(Named(reopened.Elements(), "A ball"), 5, 3, 0xA000, "saved, the document's own");
+    ExpectPicture(Named(reopened.Elements(), "Preset ball"), 4, 4, 0xC000, "saved, the preset's");
   }
 }
 

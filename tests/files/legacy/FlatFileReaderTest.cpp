@@ -5,7 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "files/legacy/CFlatFileReader.h"
@@ -22,6 +26,8 @@
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
 #include "materials/CPictTexture.h"
+#include "quorl/QuorlResults.h"
+#include "support/QuorlTempDir.h"
 #include "tests/support/PictureFixtures.h"
 #include "render/sky/C3dBaseSky.h"
 #include "materials/C3dBaseTexture.h"
@@ -363,6 +369,122 @@ TEST_F(FlatFileReader, EveryTruncationIsRefusedWithTheTableUnchanged) {
     EXPECT_NE(Import(std::vector<uint8_t>(good.begin(), good.begin() + n), table), 0) << n;
     EXPECT_EQ(table.Count(), 0u) << n;
   }
+}
+
+// The peak resident size of this process since the last reset, in bytes (0 when the system
+// keeps none).
+uint64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  return 0;
+}
+
+// Makes the peak resident size the current one; false when the system cannot.
+bool ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return bool(clear);
+}
+
+// A flat file of 256 MB (sparse: it costs no disk) is refused from what its header and records
+// say, reading a few hundred bytes of it: the memory the process holds does not grow by the file.
+TEST_F(FlatFileReader, AHugeFileIsRefusedFromItsHeadersWithoutBeingRead) {
+  constexpr uint64_t kSize = uint64_t(256) << 20;
+  const struct {
+    const char* what;
+    std::vector<std::pair<size_t, uint32_t>> words;  // big-endian words written over the zeros
+  } kFiles[] = {
+      {"no header", {}},
+      {"a world record past the end",
+       {{0, 0x302E3032}, {4, 0x77616F74}, {8, uint32_t(kSize - 100)}, {12, 6310}}},
+      {"a record count no record backs",
+       {{0, 0x302E3032}, {4, 0x77616F74}, {24, 88}, {28, uint32_t((kSize - 88) / 518)}}},
+      {"a record whose next one is not there",
+       {{0, 0x302E3032}, {4, 0x5F5F6F74}, {24, 88}, {28, 2}, {88, 0x6F625463}, {92, 518}}},
+  };
+  QuorlTempDir dir;
+  for (const auto& f : kFiles) {
+    const std::string path = dir.File("huge.flat");
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      for (const auto& [at, value] : f.words) {
+        out.seekp(std::streamoff(at));
+        const char word[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        out.write(word, 4);
+      }
+    }
+    std::filesystem::resize_file(path, kSize);
+    if (!ResetPeakResident()) GTEST_SKIP() << "no peak resident size to reset";
+    const uint64_t before = PeakResidentBytes();
+    CElementTable table;
+    std::unique_ptr<CFlatFileReader> reader;
+    int32_t result = CFlatFileReader::Open(path.c_str(), reader);
+    if (result == 0) result = reader->ImportScene(table, true);
+    const uint64_t grown = PeakResidentBytes() - before;
+    EXPECT_EQ(result, CFlatFileReader::kResultMalformed) << f.what;
+    EXPECT_EQ(table.Count(), 0u) << f.what;
+    EXPECT_LT(grown, uint64_t(16) << 20) << f.what << ": the peak grew by " << (grown >> 20) << " MB";
+  }
+}
+
+// Read from the file, a scene comes in as it does from its bytes in memory.
+TEST_F(FlatFileReader, AFileOnDiskImportsAsItsBytesDo) {
+  QuorlTempDir dir;
+  const std::string path = dir.File("scene.flat");
+  const std::vector<uint8_t> bytes = FlatFile(Scene());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::unique_ptr<CFlatFileReader> reader;
+  ASSERT_EQ(CFlatFileReader::Open(path.c_str(), reader), 0);
+  CElementTable fromFile, fromBytes;
+  ASSERT_EQ(reader->ImportScene(fromFile, true), 0);
+  ASSERT_EQ(Import(bytes, fromBytes), 0);
+  ASSERT_EQ(fromFile.Count(), fromBytes.Count());
+  for (uint32_t i = 0; i < fromFile.Count(); ++i) {
+    C3dElement *a = nullptr, *b = nullptr;
+    fromFile.ElementAt(i, a);
+    fromBytes.ElementAt(i, b);
+    EXPECT_STREQ(a->GetClassName(), b->GetClassName()) << i;
+    EXPECT_STREQ(a->Name(), b->Name()) << i;
+  }
+  EXPECT_EQ(CFlatFileReader::Open(dir.File("missing.flat").c_str(), reader), CFlatFileReader::kResultNoWorld);
+  EXPECT_EQ(reader, nullptr);
+}
+
+// Presets that name one large stored picture read it again for each preset, up to the reader's
+// budget beyond the file's size; then the reading stops with 9 instead of going on.
+TEST_F(FlatFileReader, PresetsReadingOneStoredPictureAgainStopAtTheBudget) {
+  constexpr size_t kPicture = size_t(4) << 20;
+  constexpr size_t kPresets = 40;
+  std::vector<FlatObject> objects(kPresets);
+  objects[0].picture.assign(kPicture, 0);
+  std::memcpy(objects[0].picture.data() + 1, "big", 3);
+  objects[0].picture[0] = 3;
+  for (size_t i = 1; i < kPresets; ++i)
+    objects[i].picture.assign(objects[0].picture.begin(), objects[0].picture.begin() + 32);
+  std::vector<uint8_t> bytes = FlatFile(objects, false, "__ot");
+  // No channel takes a texture (a driver byte of 0 names slot 0): the pictures are only read.
+  for (size_t i = 0, at = 88; i < kPresets; ++i) {
+    for (size_t driver : {182, 183, 190, 191, 198, 199, 206, 207, 222, 226})
+      bytes[at + kBody + driver] = 0xFF;
+    at += (size_t(bytes[at + 4]) << 24) | (size_t(bytes[at + 5]) << 16) | (size_t(bytes[at + 6]) << 8) |
+          bytes[at + 7];
+  }
+  CFlatFileReader reader(bytes.data(), bytes.size());
+  size_t read = 0;
+  int32_t result = 0;
+  while (read < kPresets) {
+    CFlatObjRecord record;
+    result = reader.ReadMaterialPreset(record);
+    if (result != 0) break;
+    ++read;
+  }
+  EXPECT_EQ(result, kResultOutOfMemory);
+  const size_t allowed = size_t(CFlatFileReader::kBudgetBeyondFile / kPicture);
+  EXPECT_GE(read, allowed - 1) << "the budget lets a file's own presets through";
+  EXPECT_LE(read, allowed + 1);
 }
 
 TEST_F(FlatFileReader, WorldRecordIsNeededOnlyForAWholeScene) {

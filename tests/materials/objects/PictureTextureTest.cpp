@@ -190,18 +190,32 @@ TEST_F(SharedPictures, UseCountsAcrossTheListAndTextures) {
   delete b;
   EXPECT_EQ(picture->UseCount(), 1) << "the list's use is left";
 
-  // An opening that succeeds: both textures show one loaded picture; the old list and its
-  // picture go.
+  // An opening that succeeds, reading the file as a whole as an opening does: both textures
+  // show one loaded picture; the old list and its picture go.
   ASSERT_EQ(C3dCImageList::BeginReplacingShared(), 0);
   CPictTexture* read[2] = {CPictTexture::Create(), CPictTexture::Create()};
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(read[i]->ReadElement(&doc.env, &doc.buffer, ids[i]), 0);
-  C3dCImage* loaded = read[0]->Image();
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(read[1]->Image(), loaded) << "one picture for one stored id";
-  EXPECT_EQ(loaded->UseCount(), 3) << "the list and two textures";
-  EXPECT_EQ(loaded->ResourceId(), stored);
-  EXPECT_EQ(loaded->Pixel(1, 2), Pixel(9, 8, 7, 6));
-  EXPECT_STREQ(loaded->Name(), "Bark");
+  C3dCImage* loaded = nullptr;
+  {
+    C3dCImageList::FileRead opening(C3dCImageList::Shared(), &doc.env);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(read[i]->ReadElement(&doc.env, &doc.buffer, ids[i]), 0);
+    loaded = read[0]->Image();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(read[1]->Image(), loaded) << "one picture for one stored id";
+    EXPECT_EQ(loaded->UseCount(), 3) << "the list and two textures";
+    EXPECT_NE(loaded->Identity(), stored);
+    EXPECT_EQ(loaded->ResourceId(), loaded->Identity()) << "the stored id names no picture of the list";
+    EXPECT_EQ(loaded->Pixel(1, 2), Pixel(9, 8, 7, 6));
+    EXPECT_STREQ(loaded->Name(), "Bark");
+  }
+  // Read without a read of the file going on, a texture's picture is its own: never one of the
+  // list that the stored id happens to name.
+  CPictTexture* alone = CPictTexture::Create();
+  ASSERT_EQ(alone->ReadElement(&doc.env, &doc.buffer, ids[0]), 0);
+  ASSERT_NE(alone->Image(), nullptr);
+  EXPECT_NE(alone->Image(), loaded);
+  EXPECT_EQ(alone->Image()->Pixel(1, 2), Pixel(9, 8, 7, 6));
+  ASSERT_EQ(C3dCImageList::Shared()->ReleaseImage(alone->Image()), 0);
+  delete alone;
   C3dCImageList::FinishReplacingShared(true);
   EXPECT_NE(C3dCImageList::Shared(), list);
   EXPECT_EQ(loaded->ResourceId(), loaded->Identity()) << "stored ids are not kept after opening";

@@ -75,6 +75,43 @@ TEST(TexturePreview, FlatRowMatchesTheTextureShaded) {
   delete t;
 }
 
+// One component alone, as the component previews ask for it: its colour map reads the slope,
+// height and lateral the caller set last (snow on high, level ground), not values of its own.
+TEST(TexturePreview, AComponentAloneReadsTheCallersSurfaceValues) {
+  struct Case {
+    const char* what;
+    double slope, height, lateral;
+    bool snow;
+  };
+  const Case cases[] = {
+      {"high and level", 0.0, 2.0, 0.5, true},
+      {"low and steep", 1.0, 0.5, 0.5, false},
+      {"high but steep", 1.5, 1.0, 0.0, false},
+  };
+  C3dTexture* t = PreviewTexture(kTxtColor);
+  t->TextureData().components[0].colorMap.kind = 13;  // white where H - S is high
+  t->Prepare(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTxtContext context;
+    context.slope = c.slope;
+    context.height = c.height;
+    context.lateral = c.lateral;
+    t->EvaluateComponent(0.1, 0.05, 0.0, 1, context);
+    EXPECT_EQ(context.result.color == 0x00FFFFFFu, c.snow);
+    EXPECT_EQ(t->TextureData().result.color, context.result.color) << "the record's result too";
+    EXPECT_EQ(context.height, c.height) << "the caller's values stay as set";
+    CTxtContext same;
+    same.slope = c.slope;
+    same.height = c.height;
+    same.lateral = c.lateral;
+    EvaluateComponent(0.1, 0.05, 0.0, 1, t->TextureData(), same);
+    EXPECT_EQ(context.result.color, same.result.color);
+    EXPECT_EQ(context.result.value, same.result.value);
+  }
+  delete t;
+}
+
 TEST(TexturePreview, NoOutputsGiveABlackRow) {
   struct Case {
     int32_t which;

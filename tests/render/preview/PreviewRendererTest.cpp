@@ -29,8 +29,10 @@ struct PreviewFixture {
     bool antiAliasing;
   };
 
-  PreviewFixture(const Mode& mode, int32_t width, int32_t height, float sphereRed = 0.8f)
+  PreviewFixture(const Mode& mode, int32_t width, int32_t height, float sphereRed = 0.8f,
+                 uint32_t workers = 1)
       : picture(width, height), target(&picture, QRect{}) {
+    EXPECT_TRUE(scene.job.SetWorkerCount(workers));
     scene.settings.skyLightColour = CRGBColor(0.2f, 0.2f, 0.2f);
     scene.settings.skyValue1 = 1.0;
     scene.AddPlane(0.0, Matte(0.5f, 0.5f, 0.5f));
@@ -165,6 +167,34 @@ TEST(PreviewRenderer, InterruptedAfterSomeSlicesAndContinuedEqualsOneGo) {
       // A pixel anti-aliased before a stop is not sampled again after it.
       EXPECT_EQ(sliced.scene.job.stats.pixelsAntialiased, whole.scene.job.stats.pixelsAntialiased)
           << mode.name;
+    }
+  }
+}
+
+TEST(PreviewRenderer, AFrameInOneCallSharedByWorkersEqualsOneWorkersFrame) {
+  // Fresh frames, and frames stopped part way by the user and finished in one call: the workers
+  // trace the same rays and smooth the same pixels, chosen before any is smoothed.
+  for (const auto& mode : {kPresets, kSinglePass, kEditorMode}) {
+    for (const int32_t stopAfter : {0, 3, 25, 70}) {
+      PreviewFixture one(mode, 37, 29);
+      PreviewFixture four(mode, 37, 29, 0.8f, 4);
+      for (PreviewFixture* f : {&one, &four}) {
+        SliceInterrupt user(stopAfter);
+        f->renderer.SetInterrupt(&user);
+        if (stopAfter > 0) {
+          ASSERT_EQ(f->renderer.Step(f->picture.Bounds(), true), CPreviewRenderer::kStopped) << mode.name;
+        }
+        f->renderer.SetInterrupt(nullptr);
+        ASSERT_EQ(f->renderer.Step(f->picture.Bounds(), false), CPreviewRenderer::kDone) << mode.name;
+        EXPECT_FALSE(f->renderer.Pending());
+      }
+      const std::string what = std::string(mode.name) + ", stopped after " + std::to_string(stopAfter);
+      ExpectSamePictures(four.picture, one.picture, what.c_str());
+      EXPECT_EQ(four.scene.job.stats.primaryRays, one.scene.job.stats.primaryRays) << what;
+      EXPECT_EQ(four.scene.job.stats.pixelsAntialiased, one.scene.job.stats.pixelsAntialiased) << what;
+      if (mode.antiAliasing) {
+        EXPECT_GT(one.scene.job.stats.pixelsAntialiased, 0u) << what;
+      }
     }
   }
 }

@@ -1,0 +1,173 @@
+// Objects made from the create palette and edited in the view as a user does: select, drag,
+// resize by a handle, turn with the system key, undo; keys reach the window without a click in
+// it; Esc goes to the picture and back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "journeys/JourneySteps.h"
+
+namespace {
+
+// The selection's handles are the only pure black in the wireframe view: their bounds.
+QRect HandleBounds(const CImage& screen, const QRect& view) {
+  QRect r{1 << 20, 1 << 20, -1, -1};
+  for (int32_t y = view.top + 1; y < view.bottom - 1; ++y)
+    for (int32_t x = view.left + 1; x < view.right - 1; ++x)
+      if ((screen.Pixel(x, y) & 0xFFFFFF) == 0)
+        r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+  return r.right < 0 ? QRect{} : r;
+}
+
+// The handle at the top right corner of the selection's box: the middle of the black pixels
+// close to that corner of the handles' bounds.
+QPoint TopRightHandle(const CImage& screen, const QRect& handles) {
+  int32_t n = 0, sx = 0, sy = 0;
+  for (int32_t y = handles.top; y < handles.top + 12; ++y)
+    for (int32_t x = handles.right - 10; x < handles.right; ++x)
+      if ((screen.Pixel(x, y) & 0xFFFFFF) == 0) ++n, sx += x, sy += y;
+  return n ? QPoint{sx / n, sy / n} : QPoint{handles.right - 2, handles.top + 2};
+}
+
+// Waits until the selection's handles lie elsewhere than `was` and the view has settled: where
+// they lie then.
+QRect HandlesMoved(const Journey& j, const QRect& view, const QRect& was) {
+  j.WaitFor([&](const CImage& s) { return !(HandleBounds(s, view) == was); });
+  j.WaitUntilStill(view);
+  return HandleBounds(j.Screen(), view);
+}
+
+}  // namespace
+
+TEST(Journey, CreateSelectDragResizeTurnAndUndoInTheView) {
+  Journey j("editing");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const QPoint away{view.right + 150, view.bottom + 60};
+  for (const char* kind : {"terrain", "sphere", "cube"}) {
+    const CImage before = j.Screen();
+    j.Click("create palette", kind);
+    ASSERT_TRUE(j.WaitForChange(before, view)) << kind;
+    ASSERT_TRUE(j.WaitUntilStill(view));
+  }
+  j.MoveTo(away);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("1-created");
+  const QRect made = HandleBounds(j.Screen(), view);
+  ASSERT_GT(made.Width(), 20) << "the new cube is not selected";
+
+  // A click on nothing clears the selection; a click on the objects picks one again.
+  j.Click({view.left + 30, view.top + 30});
+  EXPECT_EQ(HandlesMoved(j, view, made), QRect{}) << "the click on nothing kept the selection";
+  j.Click(Journey::Centre(made));
+  const QRect picked = HandlesMoved(j, view, QRect{});
+  ASSERT_GT(picked.Width(), 20) << "the click on the objects selected nothing";
+  j.Shot("2-picked");
+
+  // Dragging the selection moves it with the pointer, and the view shows it on the way.
+  const QPoint grab = Journey::Centre(picked);
+  j.Press(grab);
+  const CImage pressed = j.Screen();
+  j.MoveTo({grab.x + 30, grab.y});
+  EXPECT_TRUE(j.WaitForChange(pressed, view, 5000)) << "the view does not follow the drag";
+  j.Shot("3-dragging");
+  j.MoveTo({grab.x + 60, grab.y});
+  j.Release({grab.x + 60, grab.y});
+  const QRect dragged = HandlesMoved(j, view, picked);
+  EXPECT_NEAR(dragged.left - picked.left, 60, 20) << "the drag did not carry the selection along";
+  j.Shot("4-dragged");
+
+  // Dragging a corner handle to the right makes the selection bigger.
+  const QPoint corner = TopRightHandle(j.Screen(), dragged);
+  ASSERT_TRUE(j.Drag(corner, {corner.x + 40, corner.y}, view));
+  const QRect resized = HandlesMoved(j, view, dragged);
+  EXPECT_GT(resized.Width(), dragged.Width() + 15) << "the handle drag did not resize";
+  j.Shot("5-resized");
+
+  // With the system key the same handle turns the selection instead.
+  const QPoint corner2 = TopRightHandle(j.Screen(), resized);
+  ASSERT_TRUE(j.Drag(corner2, {corner2.x + 40, corner2.y}, view, Journey::kSystem));
+  j.MoveTo(away);
+  const QRect turned = HandlesMoved(j, view, resized);
+  EXPECT_FALSE(turned == resized) << "the turn changed nothing";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("6-turned");
+
+  // Undo takes the turn back.
+  j.Key("z", Journey::kCtrl);
+  const QRect undone = HandlesMoved(j, view, turned);
+  EXPECT_LE(std::abs(undone.left - resized.left) + std::abs(undone.right - resized.right) +
+                std::abs(undone.top - resized.top) + std::abs(undone.bottom - resized.bottom),
+            4)
+      << "undo did not take the turn back";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("7-undone");
+  ExpectPalettesShown(j, j.Screen(), "after the edits");
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, KeysReachTheWindowWithoutAClickAndEscTogglesThePicture) {
+  Journey j("keys");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const CImage empty = j.Screen();
+  j.Click("create palette", "cube");
+  ASSERT_TRUE(j.WaitForChange(empty, view));
+  // The pointer rests over the view; the last click went to the create palette.
+  j.MoveTo({view.left + 40, view.top + 40});
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  const QRect made = HandleBounds(j.Screen(), view);
+  ASSERT_GT(made.Width(), 20) << "the new cube is not selected";
+  j.Shot("1-cube");
+
+  // The arrows nudge the selection: Right along +x, which the director's view shows to the right.
+  j.Key("Right");
+  const QRect nudged = HandlesMoved(j, view, made);
+  EXPECT_GT(nudged.left, made.left) << "Right did not reach the document window";
+  j.Shot("2-nudged");
+  // '*' (here the keypad's) doubles it.
+  j.Key("KP_Multiply");
+  const QRect doubled = HandlesMoved(j, view, nudged);
+  EXPECT_GT(doubled.Width(), nudged.Width() + 10) << "'*' did not reach the document window";
+
+  // Esc shows the picture, and Esc again the scene as it was.
+  const CImage scene = j.Screen();
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitForChange(scene, view)) << "Esc did not show the picture";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("3-picture");
+  EXPECT_EQ(HandleBounds(j.Screen(), view), QRect{}) << "the picture shows the handles";
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+    return ShareOf(s, view, [&](uint32_t) { return true; }) > 0 && HandleBounds(s, view) == doubled;
+  })) << "Esc did not go back to the scene";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("4-scene-again");
+  ExpectPalettesShown(j, j.Screen(), "after the keys");
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, TheTimeRoomOpensInTheMiddleOverTheDocumentArea) {
+  Journey j("time_room");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect room = j.Canvas("time room");  // a modal editor: in the middle of the console
+  const uint32_t background = j.CanvasBackground("time room");
+  const CImage before = j.Screen();
+  j.Click("time palette", "time room button");
+  ASSERT_TRUE(j.WaitForChange(before, room));
+  ASSERT_TRUE(j.WaitUntilStill(room));
+  j.Shot("1-open");
+  const CImage open = j.Screen();
+  // Its top corners and the middle of its sides show the room's dark ground.
+  const int32_t middle = (room.top + room.bottom) / 2;
+  for (const QPoint p : {QPoint{room.left + 2, room.top + 2}, QPoint{room.right - 3, room.top + 2},
+                         QPoint{room.left + 2, middle}, QPoint{room.right - 3, middle}})
+    EXPECT_TRUE(NearColour(open.Pixel(p.x, p.y), background, 40))
+        << "the room does not cover (" << p.x << ", " << p.y << ")";
+  EXPECT_EQ(ShareOf(open, {0, 0, room.left, j.Console().bottom}, [](uint32_t p) { return p == 0x2C333D; }),
+            0.0)
+      << "the room lies left of its place";
+  j.Click("time room", "ok");
+  ASSERT_TRUE(j.WaitForChange(open, room));
+  EXPECT_EQ(j.Quit(), 0);
+}

@@ -1,0 +1,615 @@
+#include "journeys/support/Journey.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "../../quorl/PngWriter.h"
+#include "app/PaletteLayout.h"
+#include "quorl/CCanvasResources.h"
+#include "quorl/CElement.h"
+#include "quorl/CHoCanvas.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kScreenWidth = 1280, kScreenHeight = 1024;
+// The program's title: its window is found by it.
+constexpr const char* kWindowTitle = "Tarnvale 3D";
+// A poll of the screen while waiting; the waits themselves are for conditions.
+constexpr auto kPollStep = std::chrono::milliseconds(20);
+// The start-up layout works with the new document's size.
+constexpr QPoint kStartDocumentSize{480, 360};
+// The palettes the layout places, by canvas name.
+constexpr const char* kControl = "control palette";
+constexpr const char* kTabbed[] = {"create palette", "edit palette", "sky&fog palette"};
+constexpr const char* kTime = "time palette";
+constexpr const char* kDisplay = "display palette";
+
+Clock::time_point Deadline(int32_t ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+
+std::filesystem::path DataFolder() { return std::filesystem::path(TARNVALE_DATA_DIR); }
+
+// Every canvas resource file of the data folder, read with the program's own reader.
+const std::vector<CCanvasResources>& CanvasFiles() {
+  static const std::vector<CCanvasResources> files = [] {
+    std::vector<CCanvasResources> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
+      if (entry.path().extension() != ".dat") continue;
+      CCanvasResources res;
+      if (res.Load(entry.path().string()) == 0) out.push_back(std::move(res));
+    }
+    return out;
+  }();
+  return files;
+}
+
+const CCanvasRes* FindCanvas(const std::string& name, const CCanvasResources** file = nullptr) {
+  for (const CCanvasResources& res : CanvasFiles())
+    if (const CCanvasRes* c = res.Canvas(name)) {
+      if (file) *file = &res;
+      return c;
+    }
+  return nullptr;
+}
+
+QPoint CanvasSize(const char* name) {
+  const CCanvasRes* c = FindCanvas(name);
+  return c ? QPoint{c->rect.Width(), c->rect.Height()} : QPoint{};
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+struct Journey::X {
+  Display* display = nullptr;
+  Window root = 0;
+  std::string name;  // ":N"
+  ~X() {
+    if (display) XCloseDisplay(display);
+  }
+};
+
+double ShareOf(const CImage& picture, const QRect& r, const std::function<bool(uint32_t)>& test) {
+  const QRect c = QIntersect(r, picture.Bounds());
+  if (c.Width() <= 0 || c.Height() <= 0) return 0.0;
+  size_t n = 0;
+  for (int32_t y = c.top; y < c.bottom; ++y)
+    for (int32_t x = c.left; x < c.right; ++x) n += test(picture.Pixel(x, y) & 0xFFFFFFu);
+  return double(n) / (double(c.Width()) * c.Height());
+}
+
+bool NearColour(uint32_t a, uint32_t b, int32_t tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+bool Journey::DisplayAvailable() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+
+Journey::Journey(std::string name) : name_(std::move(name)), x_(std::make_unique<X>()) {
+  std::string t = std::filesystem::temp_directory_path().string() + "/tarnvale-journey-XXXXXX";
+  folder_ = mkdtemp(t.data()) ? t : std::string();
+  for (const char* sub : {"config", "data", "home"}) std::filesystem::create_directories(folder_ + "/" + sub);
+  std::filesystem::create_directories(folder_ + "/run");
+  chmod((folder_ + "/run").c_str(), 0700);
+  shots_ = (DataFolder().parent_path() / "tests" / "screenshots" / "journeys").string();
+  std::filesystem::create_directories(shots_);
+}
+
+Journey::~Journey() {
+  if (::testing::Test::HasFailure() && x_->display) {
+    Shot("final");
+    const std::string err = ErrorOutput();
+    std::ofstream(shots_ + "/" + name_ + "-stderr.txt") << err;
+    std::fprintf(stderr, "--- the program's standard error ---\n%s--- end ---\n", err.c_str());
+  }
+  KillProgram();
+  x_.reset();
+  if (xvfb_ > 0) {
+    kill(xvfb_, SIGTERM);
+    int status = 0;
+    const auto end = Deadline(5000);
+    while (waitpid(xvfb_, &status, WNOHANG) == 0) {
+      if (Clock::now() > end) {
+        kill(xvfb_, SIGKILL);
+        waitpid(xvfb_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(kPollStep);
+    }
+  }
+  std::error_code ec;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+}
+
+void Journey::KillProgram() {
+  if (program_ <= 0) return;
+  kill(program_, SIGKILL);
+  int status = 0;
+  waitpid(program_, &status, 0);
+  program_ = -1;
+}
+
+bool Journey::Start(const std::vector<std::string>& args) {
+  if (!x_->display) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "no pipe for the display number";
+      return false;
+    }
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, 2), dup2(quiet, 1);
+      const std::string fd = std::to_string(fds[1]);
+      const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    const auto end = Deadline(kWaitMs);
+    while (Clock::now() < end && number.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[32];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, size_t(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      ADD_FAILURE() << "the virtual display did not start";
+      return false;
+    }
+    x_->name = ":" + number.substr(0, number.find('\n'));
+    x_->display = XOpenDisplay(x_->name.c_str());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!x_->display || !XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
+      ADD_FAILURE() << "no XTest on the virtual display " << x_->name;
+      return false;
+    }
+    x_->root = DefaultRootWindow(x_->display);
+  }
+
+  const std::string err = folder_ + "/stderr-" + std::to_string(++starts_) + ".txt";
+  program_ = fork();
+  if (program_ == 0) {
+    setenv("DISPLAY", x_->name.c_str(), 1);
+    setenv("HOME", (folder_ + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder_ + "/run").c_str(), 1);
+    unsetenv("TARNVALE_DATA_DIR");
+    // What the program writes beside where it started lands in the journey's own folder.
+    if (chdir((folder_ + "/home").c_str()) != 0) _exit(126);
+    const int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) dup2(out, 2);
+    // Another build of the program (an older one, to watch a journey fail before a mend) may
+    // stand in for this build's; its plug-ins lie beside it.
+    const char* other = std::getenv("TARNVALE_JOURNEY_PROGRAM");
+    const std::string program = other ? other : TARNVALE_PROGRAM;
+    const std::string plugins =
+        other ? (std::filesystem::path(other).parent_path() / "plugins").string() : TARNVALE_PLUGIN_DIR;
+    std::vector<std::string> words = {program, "--plugin-dir", plugins};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  exitStatus_ = -1;
+
+  // The window: the one of the program's title, once it is mapped.
+  Display* d = x_->display;
+  Window found = 0;
+  const bool up = [&] {
+    const auto end = Deadline(kWaitMs * 2);
+    while (Clock::now() < end) {
+      if (!Running()) return false;
+      Window rootBack = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(d, x_->root, &rootBack, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+          char* title = nullptr;
+          XWindowAttributes a{};
+          if (XFetchName(d, children[i], &title) && title) {
+            if (std::string(title) == kWindowTitle && XGetWindowAttributes(d, children[i], &a) &&
+                a.map_state == IsViewable)
+              found = children[i];
+            XFree(title);
+          }
+        }
+        if (children) XFree(children);
+      }
+      if (found) return true;
+      std::this_thread::sleep_for(kPollStep);
+    }
+    return false;
+  }();
+  if (!up) {
+    ADD_FAILURE() << "the program's window did not come up; its standard error:\n" << ErrorOutput();
+    return false;
+  }
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, found, &a);
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, found, x_->root, 0, 0, &rx, &ry, &child);
+  window_ = {rx, ry, rx + a.width, ry + a.height};
+  // The splash screen: its picture shows in the middle of the console.
+  const QRect splash = Canvas("splashscreen");
+  const bool shown =
+      WaitFor([&](const CImage& s) { return ShareOf(s, splash, [](uint32_t p) { return p != 0; }) > 0.9; });
+  if (!shown) ADD_FAILURE() << "the splash screen did not show";
+  return shown;
+}
+
+bool Journey::EndSplash() {
+  const QRect view = ViewArea();
+  const QRect control = Canvas(kControl);
+  const uint32_t background = CanvasBackground(kControl);
+  Click(Centre(view));
+  // The palettes show once the splash is gone: the control palette's background is on screen.
+  const bool shown = WaitFor([&](const CImage& s) {
+    return ShareOf(s, control, [&](uint32_t p) { return p == background; }) > 0.05;
+  });
+  if (!shown) ADD_FAILURE() << "the palettes did not show after the splash";
+  return shown && WaitUntilStill();
+}
+
+bool Journey::StartAndEndSplash(const std::vector<std::string>& args) { return Start(args) && EndSplash(); }
+
+QRect Journey::Console() const { return {0, 0, window_.Width(), window_.Height()}; }
+
+QRect Journey::ViewArea() const {
+  PaletteSizes sizes{CanvasSize(kControl), CanvasSize(kTabbed[0]), CanvasSize(kTime), CanvasSize(kDisplay)};
+  return PlacePalettes(Console(), kStartDocumentSize, sizes, false).viewArea;
+}
+
+QRect Journey::Canvas(const std::string& name) const {
+  const CCanvasRes* c = FindCanvas(name);
+  if (!c) {
+    ADD_FAILURE() << "no canvas \"" << name << "\" in the data files";
+    return {};
+  }
+  const PaletteSizes sizes{CanvasSize(kControl), CanvasSize(kTabbed[0]), CanvasSize(kTime),
+                           CanvasSize(kDisplay)};
+  const PalettePlaces places = PlacePalettes(Console(), kStartDocumentSize, sizes, false);
+  if (name == kControl) return places.control;
+  if (name == kTime) return places.time;
+  if (name == kDisplay) return places.display;
+  for (const char* t : kTabbed)
+    if (name == t)
+      return QOffset({0, 0, c->rect.Width(), c->rect.Height()}, places.tabbed.left, places.tabbed.top);
+  // Dialogs and the splash screen open in the middle of the console.
+  const QRect console = Console();
+  const int32_t left = (console.Width() - c->rect.Width()) / 2,
+                top = (console.Height() - c->rect.Height()) / 2;
+  return {left, top, left + c->rect.Width(), top + c->rect.Height()};
+}
+
+std::vector<bool> Journey::MenuRows(const std::string& canvas, int32_t number) const {
+  const CCanvasResources* file = nullptr;
+  const CMenuRes* menu = FindCanvas(canvas, &file) ? file->Menu(number) : nullptr;
+  if (!menu) {
+    ADD_FAILURE() << "no menu " << number << " beside \"" << canvas << "\"";
+    return {};
+  }
+  std::vector<bool> rows;
+  for (const CMenuItemRes& item : menu->items) rows.push_back(!(item.flags & CMenuItemRes::kSeparator));
+  return rows;
+}
+
+QPoint Journey::PictureSize(const std::string& set) const {
+  for (const CCanvasResources& res : CanvasFiles())
+    if (const CIxImage* pictures = res.PictureSet(set))
+      if (const CImage* first = pictures->Image(0)) return {first->Width(), first->Height()};
+  return {};
+}
+
+uint32_t Journey::CanvasBackground(const std::string& canvas) const {
+  const CCanvasRes* c = FindCanvas(canvas);
+  if (!c) ADD_FAILURE() << "no canvas \"" << canvas << "\" in the data files";
+  return c ? c->background & 0xFFFFFFu : 0;
+}
+
+QRect Journey::Element(const std::string& canvas, const std::string& element) const {
+  const CCanvasResources* file = nullptr;
+  const CCanvasRes* c = FindCanvas(canvas, &file);
+  if (!c || c->elements.empty()) {
+    ADD_FAILURE() << "no canvas \"" << canvas << "\" in the data files";
+    return {};
+  }
+  // The element tree as the program builds it, sized as the canvas is placed (elements that
+  // follow an edge of a stretched canvas move with it).
+  std::vector<CElement*> built;
+  std::unique_ptr<CElement> root;
+  CElement* wanted = nullptr;
+  for (const CElementRes& e : c->elements) {
+    CElement* el = BuildElement(e, *file, nullptr);
+    if (e.parent < 0 || built.empty())
+      root.reset(el);
+    else
+      built[size_t(std::clamp(e.parent, 0, int32_t(built.size()) - 1))]->AddDescendent(el);
+    built.push_back(el);
+    if (e.name == element && !wanted) wanted = el;
+  }
+  if (!wanted) {
+    ADD_FAILURE() << "no element \"" << element << "\" in \"" << canvas << "\"";
+    return {};
+  }
+  const QRect place = Canvas(canvas);
+  root->SetLocation({0, 0, place.Width(), place.Height()}, false);
+  return QOffset(wanted->PhLocation(), place.left, place.top);
+}
+
+QPoint Journey::Root(QPoint p) const { return {p.x + window_.left, p.y + window_.top}; }
+
+void Journey::Fake(uint32_t modifiers, bool down) {
+  static const std::pair<uint32_t, const char*> keys[] = {
+      {kShift, "Shift_L"}, {kCtrl, "Control_L"}, {kAlt, "Alt_L"}, {kSystem, "Super_L"}};
+  for (const auto& [bit, name] : keys)
+    if (modifiers & bit) {
+      const KeyCode code = XKeysymToKeycode(x_->display, XStringToKeysym(name));
+      XTestFakeKeyEvent(x_->display, code, down, CurrentTime);
+    }
+  XSync(x_->display, False);
+}
+
+void Journey::MoveTo(QPoint p) {
+  const QPoint r = Root(p);
+  XTestFakeMotionEvent(x_->display, -1, r.x, r.y, CurrentTime);
+  XSync(x_->display, False);
+}
+
+void Journey::Press(QPoint p, uint32_t modifiers) {
+  Fake(modifiers, true);
+  MoveTo(p);
+  XTestFakeButtonEvent(x_->display, 1, True, CurrentTime);
+  XSync(x_->display, False);
+}
+
+void Journey::Release(QPoint p, uint32_t modifiers) {
+  MoveTo(p);
+  XTestFakeButtonEvent(x_->display, 1, False, CurrentTime);
+  XSync(x_->display, False);
+  Fake(modifiers, false);
+}
+
+void Journey::Click(QPoint p, uint32_t modifiers) {
+  Press(p, modifiers);
+  Release(p, modifiers);
+}
+
+void Journey::Click(const std::string& canvas, const std::string& element, uint32_t modifiers) {
+  Click(Centre(Element(canvas, element)), modifiers);
+}
+
+bool Journey::Drag(QPoint from, QPoint to, const QRect& watch, uint32_t modifiers, int32_t steps) {
+  // A step the program shows at once is followed quickly; one it does not show costs this.
+  constexpr int32_t kStepMs = 2000;
+  const CImage start = Screen();
+  Press(from, modifiers);
+  bool changed = false;
+  for (int32_t i = 1; i <= steps; ++i) {
+    const CImage before = Screen();
+    MoveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    changed = WaitForChange(before, watch, kStepMs) || changed;
+  }
+  Release(to, modifiers);
+  const bool still = WaitUntilStill(watch);
+  return (changed || WaitForChange(start, watch, 0)) && still;
+}
+
+bool Journey::PressUntil(QPoint p, const std::function<bool(const CImage&)>& shown, uint32_t modifiers) {
+  Press(p, modifiers);
+  return WaitFor(shown);
+}
+
+void Journey::Key(const std::string& name, uint32_t modifiers) {
+  const KeySym sym = XStringToKeysym(name.c_str());
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
+  if (!code) {
+    ADD_FAILURE() << "no key \"" << name << "\" on the display";
+    return;
+  }
+  // A symbol on the shifted level of its key needs Shift too.
+  if (XkbKeycodeToKeysym(x_->display, code, 0, 0) != sym) modifiers |= kShift;
+  Fake(modifiers, true);
+  XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+  XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
+  XSync(x_->display, False);
+  Fake(modifiers, false);
+}
+
+void Journey::Type(const std::string& text) {
+  for (const char ch : text) {
+    // Latin-1 characters are their own key symbols.
+    const KeySym sym = KeySym(static_cast<unsigned char>(ch));
+    const KeyCode code = XKeysymToKeycode(x_->display, sym);
+    if (!code) {
+      ADD_FAILURE() << "no key types '" << ch << "'";
+      continue;
+    }
+    const bool shifted = XkbKeycodeToKeysym(x_->display, code, 0, 0) != sym;
+    Fake(shifted ? uint32_t(kShift) : 0u, true);
+    XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+    XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
+    XSync(x_->display, False);
+    Fake(shifted ? uint32_t(kShift) : 0u, false);
+  }
+}
+
+CImage Journey::Screen() const {
+  CImage out(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
+  XImage* im = x_->display ? XGetImage(x_->display, x_->root, window_.left, window_.top,
+                                       unsigned(out.Width()), unsigned(out.Height()), AllPlanes, ZPixmap)
+                           : nullptr;
+  if (!im) return out;
+  const bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
+                     im->blue_mask == 0xFF && im->byte_order == LSBFirst;
+  for (int32_t y = 0; y < out.Height(); ++y) {
+    uint32_t* row = out.Pixels() + size_t(y) * size_t(out.Width());
+    if (plain) {
+      const auto* src = reinterpret_cast<const uint32_t*>(im->data + size_t(y) * size_t(im->bytes_per_line));
+      for (int32_t x = 0; x < out.Width(); ++x) row[x] = 0xFF000000u | (src[x] & 0xFFFFFFu);
+    } else {
+      for (int32_t x = 0; x < out.Width(); ++x) {
+        const unsigned long p = XGetPixel(im, x, y);
+        row[x] = 0xFF000000u |
+                 uint32_t(((p & im->red_mask) ? (p & im->red_mask) * 255 / im->red_mask : 0) << 16) |
+                 uint32_t(((p & im->green_mask) ? (p & im->green_mask) * 255 / im->green_mask : 0) << 8) |
+                 uint32_t((p & im->blue_mask) ? (p & im->blue_mask) * 255 / im->blue_mask : 0);
+      }
+    }
+  }
+  XDestroyImage(im);
+  return out;
+}
+
+uint32_t Journey::Pixel(QPoint p) const { return Screen().Pixel(p.x, p.y) & 0xFFFFFFu; }
+
+bool Journey::WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms) const {
+  const auto end = Deadline(ms);
+  do {
+    if (test(Screen())) return true;
+    std::this_thread::sleep_for(kPollStep);
+  } while (Clock::now() < end);
+  return test(Screen());
+}
+
+bool Journey::WaitForColour(QPoint p, uint32_t rgb, int32_t tolerance, int32_t ms) const {
+  return WaitFor([&](const CImage& s) { return NearColour(s.Pixel(p.x, p.y), rgb, tolerance); }, ms);
+}
+
+bool Journey::WaitForChange(const CImage& before, const QRect& area, int32_t ms) const {
+  return WaitFor(
+      [&](const CImage& s) {
+        const QRect c = QIntersect(area, QIntersect(s.Bounds(), before.Bounds()));
+        for (int32_t y = c.top; y < c.bottom; ++y)
+          for (int32_t x = c.left; x < c.right; ++x)
+            if (s.Pixel(x, y) != before.Pixel(x, y)) return true;
+        return false;
+      },
+      ms);
+}
+
+bool Journey::WaitUntilStill(int32_t stillMs, int32_t ms) const {
+  return WaitUntilStill(Console(), stillMs, ms);
+}
+
+bool Journey::WaitUntilStill(const QRect& area, int32_t stillMs, int32_t ms) const {
+  const auto end = Deadline(ms);
+  auto same = [&area](const CImage& a, const CImage& b) {
+    const QRect c = QIntersect(area, QIntersect(a.Bounds(), b.Bounds()));
+    for (int32_t y = c.top; y < c.bottom; ++y)
+      if (!std::equal(a.Pixels() + size_t(y) * a.Width() + c.left,
+                      a.Pixels() + size_t(y) * a.Width() + c.right,
+                      b.Pixels() + size_t(y) * b.Width() + c.left))
+        return false;
+    return true;
+  };
+  CImage last = Screen();
+  auto since = Clock::now();
+  while (Clock::now() < end) {
+    std::this_thread::sleep_for(kPollStep);
+    CImage now = Screen();
+    if (!same(now, last)) {
+      last = std::move(now);
+      since = Clock::now();
+    } else if (Clock::now() - since >= std::chrono::milliseconds(stillMs)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Journey::WaitForFile(const std::string& path, int32_t ms) const {
+  const auto end = Deadline(ms);
+  std::error_code ec;
+  do {
+    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0) return true;
+    std::this_thread::sleep_for(kPollStep);
+  } while (Clock::now() < end);
+  return false;
+}
+
+std::string Journey::Shot(const std::string& step) const {
+  const std::string path = shots_ + "/" + name_ + "-" + step + ".png";
+  if (!WritePng(Screen(), path)) ADD_FAILURE() << "the screenshot " << path << " was not written";
+  return path;
+}
+
+bool Journey::Running() {
+  if (program_ <= 0) return false;
+  int status = 0;
+  if (waitpid(program_, &status, WNOHANG) == program_) {
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    program_ = -1;
+    return false;
+  }
+  return true;
+}
+
+int32_t Journey::WaitForExit(int32_t ms) {
+  const auto end = Deadline(ms);
+  while (Running()) {
+    if (Clock::now() > end) return -1;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return exitStatus_;
+}
+
+int32_t Journey::Quit(const std::string& answer) {
+  const QRect prompt = Canvas("save changes");
+  const CImage before = Screen();
+  Key("q", kCtrl);
+  // Either the program ends, or it asks first: the prompt comes up in the middle.
+  const auto end = Deadline(kWaitMs);
+  while (Running() && Clock::now() < end) {
+    if (WaitForChange(before, prompt, 100)) {
+      if (Running()) Click("save changes", answer);
+      break;
+    }
+  }
+  return WaitForExit();
+}
+
+std::string Journey::ErrorOutput() const {
+  std::string all;
+  for (int32_t i = 1; i <= starts_; ++i) all += ReadFile(folder_ + "/stderr-" + std::to_string(i) + ".txt");
+  return all;
+}

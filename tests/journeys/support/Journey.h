@@ -1,0 +1,125 @@
+#pragma once
+// A journey: the built program started as a user starts it (its data folder, its plug-ins,
+// private configuration, data, runtime and home folders) on a virtual display of its own, and
+// driven only through the window system: pointer and keys through the XTest extension, the screen
+// read back from the root window, and the files the program writes. Every wait is for a
+// condition, with a deadline. Points and rectangles are console pixels (the program's window);
+// colours are 0xRRGGBB.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quorl/CImage.h"
+#include "quorl/QGeometry.h"
+
+class Journey {
+ public:
+  // Keys held with a key or a press.
+  enum Modifier : uint32_t { kShift = 0x1, kCtrl = 0x2, kAlt = 0x4, kSystem = 0x8 };
+  // Long enough for a loaded two-core machine; a wait only lasts this long when it fails.
+  static constexpr int32_t kWaitMs = 20000;
+
+  // `name` names the screenshots: build/tests/screenshots/journeys/<name>-<step>.png.
+  explicit Journey(std::string name);
+  // Ends the program and the display; after a failure it first keeps a last screenshot and the
+  // program's standard error beside the others.
+  ~Journey();
+  Journey(const Journey&) = delete;
+  Journey& operator=(const Journey&) = delete;
+
+  // Starts the display and the program (with the given arguments) and waits until its window
+  // shows the splash screen. False (with a test failure) when either does not come up.
+  bool Start(const std::vector<std::string>& args = {});
+  // Ends the splash screen with a click over the document area and waits until the palettes show.
+  bool EndSplash();
+  // Both, as a user starts to work.
+  bool StartAndEndSplash(const std::vector<std::string>& args = {});
+  // The private folder that holds the program's configuration, data and home folders; a journey
+  // may put its own files there too.
+  const std::string& Folder() const { return folder_; }
+
+  // Where things are, from the program's canvas resource files and its own layout code: the six
+  // palettes where the start-up layout puts them, other canvases (dialogs) in the middle of the
+  // console. An element's rectangle is empty (with a test failure) when it is not found.
+  QRect Console() const;
+  QRect Canvas(const std::string& canvas) const;
+  QRect Element(const std::string& canvas, const std::string& element) const;
+  // The rows of a menu stored with a canvas (the canvas's resource file): true for an item, false
+  // for a separator; empty (with a test failure) when there is no such menu.
+  std::vector<bool> MenuRows(const std::string& canvas, int32_t number) const;
+  // The size of the first picture of a picture set of the data files; (0, 0) when there is none.
+  QPoint PictureSize(const std::string& set) const;
+  // A canvas's background colour as its resource gives it.
+  uint32_t CanvasBackground(const std::string& canvas) const;
+  // The document area the palettes leave free (the view).
+  QRect ViewArea() const;
+  static QPoint Centre(const QRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+  // The pointer.
+  void MoveTo(QPoint p);
+  void Press(QPoint p, uint32_t modifiers = 0);
+  void Release(QPoint p, uint32_t modifiers = 0);
+  void Click(QPoint p, uint32_t modifiers = 0);
+  void Click(const std::string& canvas, const std::string& element, uint32_t modifiers = 0);
+  // Presses at `from` and moves in steps to `to`, waiting a little after each step until `watch`
+  // changes on screen (the program follows the pointer), then releases and waits until `watch` is
+  // still. False when `watch` changed neither on the way nor in the end.
+  bool Drag(QPoint from, QPoint to, const QRect& watch, uint32_t modifiers = 0, int32_t steps = 4);
+  // Presses and holds until `shown` is true of the screen (a popup opened), then leaves the
+  // button down: the journey moves on and releases.
+  bool PressUntil(QPoint p, const std::function<bool(const CImage&)>& shown, uint32_t modifiers = 0);
+
+  // Keys: an X key name ("Tab", "Left", "Escape", "Return", "asterisk", "q") with modifiers held.
+  void Key(const std::string& name, uint32_t modifiers = 0);
+  // Types text as key presses (Shift where the character needs it).
+  void Type(const std::string& text);
+
+  // The screen (the console's part), and one pixel of it.
+  CImage Screen() const;
+  uint32_t Pixel(QPoint p) const;
+  // Waits until the test holds for the screen; false (no failure) at the deadline.
+  bool WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms = kWaitMs) const;
+  bool WaitForColour(QPoint p, uint32_t rgb, int32_t tolerance = 0, int32_t ms = kWaitMs) const;
+  // Waits until the area differs from what `before` holds there.
+  bool WaitForChange(const CImage& before, const QRect& area, int32_t ms = kWaitMs) const;
+  // Waits until the screen (or the area of it) stayed the same for `stillMs`.
+  bool WaitUntilStill(int32_t stillMs = 300, int32_t ms = kWaitMs) const;
+  bool WaitUntilStill(const QRect& area, int32_t stillMs = 300, int32_t ms = kWaitMs) const;
+  bool WaitForFile(const std::string& path, int32_t ms = kWaitMs) const;
+  // Saves the screen for a person to look at; answers the file's path.
+  std::string Shot(const std::string& step) const;
+
+  // Ctrl+Q; when the program asks whether to save, clicks `answer` of that prompt ("save" or
+  // "dont save"). Answers the exit status, -1 when the program did not end.
+  int32_t Quit(const std::string& answer = "dont save");
+  int32_t WaitForExit(int32_t ms = kWaitMs);
+  bool Running();
+  // What the program wrote on standard error so far.
+  std::string ErrorOutput() const;
+
+  // Whether a virtual display can be started here (the ctest entry skips without one).
+  static bool DisplayAvailable();
+
+ private:
+  struct X;
+  void KillProgram();
+  void Fake(uint32_t modifiers, bool down);
+  QPoint Root(QPoint console) const;
+
+  std::string name_;
+  std::string folder_;
+  std::string shots_;
+  std::unique_ptr<X> x_;
+  int xvfb_ = -1;
+  int program_ = -1;
+  int exitStatus_ = -1;
+  QRect window_{};  // on the root window
+  int32_t starts_ = 0;
+};
+
+// The fraction of the rectangle's pixels (clipped to the picture) for which the test holds.
+double ShareOf(const CImage& picture, const QRect& r, const std::function<bool(uint32_t)>& test);
+// Whether two colours lie within `tolerance` in each channel.
+bool NearColour(uint32_t a, uint32_t b, int32_t tolerance);

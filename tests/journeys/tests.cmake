@@ -1,0 +1,28 @@
+# Journeys: the built program, started as `./dev.sh run` starts it, on a virtual display of its own
+# (Xvfb), driven through the window system (XTest) and read back from the screen. Each journey is
+# one ctest entry (tarnvale_add_journey below), skipped where Xvfb is missing.
+find_package(X11 REQUIRED)
+find_package(ZLIB REQUIRED)
+target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xtst ZLIB::ZLIB)
+target_compile_definitions(test_journeys PRIVATE TARNVALE_PROGRAM="$<TARGET_FILE:tarnvale>"
+                           TARNVALE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/plugins")
+add_dependencies(test_journeys tarnvale)
+# X11's headers define macros (Status, None, Bool) that would rewrite the other files of a batch.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/Journey.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# One entry per journey: `test` is the test's name in the suite Journey. Journeys start before
+# everything else (each takes seconds, mostly the program's start-up).
+function(tarnvale_add_journey name test)
+  add_test(NAME journey_${name}
+    COMMAND sh -c "command -v Xvfb >/dev/null 2>&1 || exit 77; exec '$<TARGET_FILE:test_journeys>' --gtest_filter=Journey.${test}")
+  set_tests_properties(journey_${name} PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 180 COST 200000
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+tarnvale_add_journey(palettes_stay PalettesStayOverTheViewAfterTheSplashAndADrag)
+tarnvale_add_journey(popups_drawn EveryPaletteOptionPopupOpensWithAllItsItemsDrawn)
+tarnvale_add_journey(editing CreateSelectDragResizeTurnAndUndoInTheView)
+tarnvale_add_journey(keys KeysReachTheWindowWithoutAClickAndEscTogglesThePicture)
+tarnvale_add_journey(render_matches TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument)
+tarnvale_add_journey(reopen ADocumentSavedUnderATypedPathOpensAgainWithTheSameObjectsAndPicture)
+tarnvale_add_journey(time_room TheTimeRoomOpensInTheMiddleOverTheDocumentArea)

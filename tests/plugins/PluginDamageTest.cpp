@@ -1,0 +1,259 @@
+// Damaged copies of the shipped PNG writer in a plug-in folder: cut at every boundary of its
+// segments and headers, with a byte of its headers changed, or with what the loader reads of its
+// dynamic section changed. Each is refused with a message
+// that names the file, and the scan goes on; none reaches the system's loader, where it would take
+// the program down. Each load runs in a process of its own, so that a crash fails only its case.
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "PluginFixture.h"
+#include "files/plugins/PluginElfCheck.h"
+
+namespace {
+
+std::vector<uint8_t> ShippedPngWriter() {
+  std::ifstream in(std::string(TARNVALE_SHIPPED_PLUGINS) + "/pngwriter.tni", std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Damage {
+  std::string what;
+  std::vector<uint8_t> bytes;
+};
+
+// How a scan of the folder ended in the child process.
+enum ScanEnd : int { kLoaded = 0, kRefusedNamed = 1, kRefusedSilently = 2, kNotRun = 3 };
+
+class PluginDamage : public PluginFolderTest {
+ protected:
+  // Scans the folder holding `bytes` as the PNG writer in a child process; its end, or -signal.
+  int ScanInChild(const std::vector<uint8_t>& bytes) {
+    const std::string path = folder + "/pngwriter.tni";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    chmod(path.c_str(), 0755);
+    const pid_t pid = fork();
+    if (pid < 0) return kNotRun;
+    if (pid == 0) {
+      const int32_t result = host.LoadPlugins({folder}, ".tni");
+      if (result == 0 && services.refused.empty()) _exit(kLoaded);
+      // The folder's real path names the file (the folder may be reached through a link).
+      const std::string named = "/pngwriter.tni: ";
+      const bool said = services.refused.size() == 1 &&
+                        services.refused[0].find(named) != std::string::npos &&
+                        services.refused[0].size() > services.refused[0].find(named) + named.size();
+      _exit(said ? kRefusedNamed : kRefusedSilently);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return kNotRun;
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WIFEXITED(status) ? WEXITSTATUS(status) : kNotRun;
+  }
+};
+
+// The cuts: at the start and one byte short of the end of every segment with bytes in the file,
+// inside the ELF header and the program headers, and one byte short of the whole file.
+std::vector<Damage> Truncations(const std::vector<uint8_t>& whole) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  std::vector<size_t> cuts = {0, 4, sizeof header - 1,
+                              header.e_phoff + header.e_phnum * sizeof(Elf64_Phdr) - 1, whole.size() - 1};
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr s;
+    std::memcpy(&s, whole.data() + header.e_phoff + i * sizeof s, sizeof s);
+    if (s.p_filesz == 0) continue;
+    if (s.p_offset > 0) cuts.push_back(s.p_offset);
+    cuts.push_back(s.p_offset + s.p_filesz / 2);
+    cuts.push_back(s.p_offset + s.p_filesz - 1);
+  }
+  std::vector<Damage> out;
+  for (size_t cut : cuts)
+    if (cut < whole.size())
+      out.push_back({"cut at byte " + std::to_string(cut),
+                     std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut))});
+  return out;
+}
+
+// One header byte changed: the magic, class, byte order, type, machine, the headers' places and
+// sizes, and the place and size of the first loadable and the dynamic segment.
+std::vector<Damage> Flips(const std::vector<uint8_t>& whole) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  const auto field = [](const char* name, size_t at, uint8_t mask) {
+    return std::make_tuple(name, at, mask);
+  };
+  std::vector<std::tuple<const char*, size_t, uint8_t>> changes = {
+      field("magic", EI_MAG1, 0x20),
+      field("class", EI_CLASS, 0x03),
+      field("byte order", EI_DATA, 0x03),
+      field("type", offsetof(Elf64_Ehdr, e_type), 0x01),
+      field("machine", offsetof(Elf64_Ehdr, e_machine), 0x10),
+      field("program header place", offsetof(Elf64_Ehdr, e_phoff) + 3, 0x40),
+      field("program header size", offsetof(Elf64_Ehdr, e_phentsize), 0x08),
+      field("program header count", offsetof(Elf64_Ehdr, e_phnum) + 1, 0x7F),
+      field("section header place", offsetof(Elf64_Ehdr, e_shoff) + 4, 0x01),
+  };
+  bool load = false, dynamic = false;
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    const size_t at = header.e_phoff + i * sizeof(Elf64_Phdr);
+    Elf64_Phdr s;
+    std::memcpy(&s, whole.data() + at, sizeof s);
+    if (s.p_type == PT_LOAD && !load) {
+      load = true;
+      changes.push_back(
+          field("first loadable segment's place", at + offsetof(Elf64_Phdr, p_offset) + 3, 0x10));
+      changes.push_back(
+          field("first loadable segment's size", at + offsetof(Elf64_Phdr, p_filesz) + 3, 0x10));
+    }
+    if (s.p_type == PT_DYNAMIC && !dynamic) {
+      dynamic = true;
+      changes.push_back(field("dynamic segment's place", at + offsetof(Elf64_Phdr, p_offset) + 4, 0x01));
+      changes.push_back(field("dynamic segment's type", at + offsetof(Elf64_Phdr, p_type), 0x08));
+    }
+  }
+  std::vector<Damage> out;
+  for (const auto& [name, at, mask] : changes) {
+    std::vector<uint8_t> bytes = whole;
+    bytes[at] ^= mask;
+    out.push_back({std::string("changed ") + name, std::move(bytes)});
+  }
+  return out;
+}
+
+// The file offset of a loaded address of the library.
+size_t FileOffsetOf(const std::vector<uint8_t>& whole, uint64_t address) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr s;
+    std::memcpy(&s, whole.data() + header.e_phoff + i * sizeof s, sizeof s);
+    if (s.p_type == PT_LOAD && address >= s.p_vaddr && address - s.p_vaddr < s.p_filesz)
+      return size_t(s.p_offset + (address - s.p_vaddr));
+  }
+  ADD_FAILURE() << "no loaded byte at " << address;
+  return 0;
+}
+
+// What the loader reads before any code of the library runs, changed: entries of the dynamic
+// section lost or pointing away, a relocation writing into the code or making a constructor of
+// data, a count beyond its table, the symbol hash table broken.
+std::vector<Damage> DynamicDamage(const std::vector<uint8_t>& whole) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  size_t dynamicAt = 0, count = 0;
+  uint64_t code = 0;
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr s;
+    std::memcpy(&s, whole.data() + header.e_phoff + i * sizeof s, sizeof s);
+    if (s.p_type == PT_DYNAMIC)
+      dynamicAt = size_t(s.p_offset), count = size_t(s.p_filesz / sizeof(Elf64_Dyn));
+    if (s.p_type == PT_LOAD && (s.p_flags & PF_X) && code == 0) code = s.p_vaddr;
+  }
+  std::map<int64_t, size_t> entryAt;  // the file offset of each tag's entry
+  std::map<int64_t, uint64_t> value;
+  for (size_t i = 0; i < count; ++i) {
+    Elf64_Dyn d;
+    std::memcpy(&d, whole.data() + dynamicAt + i * sizeof d, sizeof d);
+    if (d.d_tag == DT_NULL) break;
+    entryAt[d.d_tag] = dynamicAt + i * sizeof d;
+    value[d.d_tag] = d.d_un.d_val;
+  }
+  std::vector<Damage> out;
+  const auto change = [&](const std::string& what, size_t at, const void* bytes, size_t size) {
+    Damage d{what, whole};
+    std::memcpy(d.bytes.data() + at, bytes, size);
+    out.push_back(std::move(d));
+  };
+  const auto flip = [&](const std::string& what, int64_t tag, size_t byte, uint8_t mask) {
+    if (!entryAt.count(tag)) return ADD_FAILURE() << "no entry for " << what;
+    uint8_t b = uint8_t(whole[entryAt[tag] + byte] ^ mask);
+    change(what, entryAt[tag] + byte, &b, 1);
+  };
+  flip("the procedure relocations' size lost", DT_PLTRELSZ, 1, 0x01);
+  flip("the procedure relocations of the other kind", DT_PLTREL, 8, 0x16);
+  flip("the procedure relocations moved away", DT_JMPREL, 8 + 3, 0x10);
+  flip("more relative relocations counted than there are", DT_RELACOUNT, 8 + 1, 0x01);
+  flip("the string table grown past the file", DT_STRSZ, 8 + 2, 0x01);
+  flip("the constructor moved out of the code", DT_INIT, 8 + 3, 0x01);
+  flip("the version count lost", DT_VERNEEDNUM, 1, 0x01);
+  // The hash table's bloom filter size no longer a power of two.
+  const uint32_t three = 3;
+  change("the symbol hash table broken", FileOffsetOf(whole, value[DT_GNU_HASH]) + 8, &three, 4);
+  // Relocations: the first of the table that names a symbol writes into the code; the one that
+  // fills the constructor array gives it an address of data.
+  const size_t table = FileOffsetOf(whole, value[DT_RELA]);
+  bool intoCode = false, constructor = false;
+  for (size_t i = 0; i < value[DT_RELASZ] / sizeof(Elf64_Rela); ++i) {
+    Elf64_Rela r;
+    std::memcpy(&r, whole.data() + table + i * sizeof r, sizeof r);
+    if (!intoCode && ELF64_R_SYM(r.r_info) != 0) {
+      intoCode = true;
+      change("a relocation writing into the code", table + i * sizeof r + offsetof(Elf64_Rela, r_offset),
+             &code, 8);
+    }
+    if (!constructor && r.r_offset == value[DT_INIT_ARRAY]) {
+      constructor = true;
+      const uint64_t data = value[DT_INIT_ARRAY];
+      change("a constructor of data", table + i * sizeof r + offsetof(Elf64_Rela, r_addend), &data, 8);
+    }
+  }
+  EXPECT_TRUE(intoCode && constructor) << "the library's relocations";
+  return out;
+}
+
+TEST_F(PluginDamage, CutAndChangedCopiesOfThePngWriterAreRefusedByNameWithoutACrash) {
+  const std::vector<uint8_t> whole = ShippedPngWriter();
+  ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
+  ASSERT_EQ(ScanInChild(whole), kLoaded) << "the whole library loads";
+  std::vector<Damage> damages = Truncations(whole);
+  const std::vector<Damage> flips = Flips(whole);
+  const std::vector<Damage> dynamic = DynamicDamage(whole);
+  EXPECT_GE(damages.size(), 10u);
+  EXPECT_GE(flips.size(), 13u) << "a loadable and a dynamic segment";
+  EXPECT_EQ(dynamic.size(), 10u);
+  damages.insert(damages.end(), flips.begin(), flips.end());
+  damages.insert(damages.end(), dynamic.begin(), dynamic.end());
+  for (const Damage& d : damages) EXPECT_EQ(ScanInChild(d.bytes), kRefusedNamed) << d.what;
+}
+
+// The check on its own, on what it is given: the reasons it answers.
+TEST_F(PluginDamage, TheCheckSaysWhatIsWrong) {
+  const std::vector<uint8_t> whole = ShippedPngWriter();
+  ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } kCases[] = {
+      {"the library", whole, ""},
+      {"empty", {}, "too short for an ELF header"},
+      {"text", std::vector<uint8_t>(200, 'x'), "not an ELF file"},
+      {"one byte short", std::vector<uint8_t>(whole.begin(), whole.end() - 1),
+       "truncated: its section headers end past the end of the file"},
+      {"another machine's", Flips(whole)[4].bytes, "built for another machine"},
+      {"an executable", Flips(whole)[3].bytes, "not a shared library"},
+  };
+  for (const auto& c : kCases) {
+    const std::string path = folder + "/check.bin";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(CheckPluginElf(fd), c.reason) << c.what;
+    close(fd);
+  }
+  EXPECT_EQ(CheckPluginElf(-1), "not a plain file");
+}
+
+}  // namespace
