@@ -39,6 +39,9 @@ CMaterialEditor::~CMaterialEditor() {
   if (subscribed_)
     if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CMaterialEditor::HeartbeatCallback);
   preview_.SetMaterial(nullptr);
+  // The trays' textures go with trayTextures_: no word may point at them then.
+  for (CElement* tray : trays_)
+    if (tray) tray->SetUserData(kTrayTextureWord, 0);
   working_.SetDefaults();
   undo_.SetDefaults();
   clipboard_.SetDefaults();

@@ -18,6 +18,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "mateditors/material/CTransformAngles.h"
+#include "materials/CTextureUse.h"
 #include "quorl/CIxText.h"
 #include "quorl/QGeometry.h"
 #include "render/preview/CPreviewScene.h"
@@ -333,6 +334,9 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   CElement* offsetControl_ = nullptr;
   std::array<CImElement*, kTrayCount> scaleSliders_{};
   std::array<CElement*, kTrayCount> trays_{};
+  // Each tray's texture, which its element's texture word only points at: the editor's use, given
+  // up with the editor even when the program ends while it is open.
+  std::array<CTextureUse, kTrayCount> trayTextures_;
   std::array<std::array<CImElement*, 3>, kTrayCount> thumbnails_{};
   std::array<CElement*, kRowCount> rows_{};
   std::array<CElement*, kSliderCount> sliderRows_{};

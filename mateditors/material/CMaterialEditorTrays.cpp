@@ -92,11 +92,9 @@ int32_t CMaterialEditor::SetTrayTexture(C3dBaseTexture* texture, int32_t tray, b
 int32_t CMaterialEditor::BindTrayTexture(C3dBaseTexture* texture, int32_t tray) {
   CElement* element = Tray(tray);
   if (!element) return kResultOK;
-  C3dBaseTexture* old = WordTexture(element);
-  if (old == texture) return kResultOK;
-  if (texture) texture->AddUse();
+  if (WordTexture(element) == texture) return kResultOK;
   element->SetUserData(kTrayTextureWord, reinterpret_cast<intptr_t>(texture));
-  DropTexture(old);
+  trayTextures_[size_t(tray)].Reset(texture);
   if (texture) return RefreshTray(tray, true);
   element->SetUserData(kTrayStepWord, 0);
   element->SetUserData(kTrayRowWord, 0);

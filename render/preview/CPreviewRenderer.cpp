@@ -72,13 +72,15 @@ void CPreviewRenderer::Restart(bool pending) {
 int32_t CPreviewRenderer::BeginFrame(int32_t width, int32_t height) {
   if (!job_ || !job_->objects || !job_->lights || width <= 0 || height <= 0) return kNoFrame;
   job_->GetViewOrigin(filmCorner_, eye_);
-  if (!CRenderJob::CollectEnclosingObjects(*job_, eye_)) return kNoMemory;
   pixelWidth_ = double(projection_.filmWidth) / double(width);
   pixelHeight_ = double(projection_.filmHeight) / double(height);
   if (!ResetRayTree()) return kNoMemory;
   if (!PrepareGroupsForRender(*job_->objects)) return kNoMemory;
   if (!job_->ComputeSceneBounds(true)) return kNoMemory;
-  return job_->BuildAccelerator() ? kDone : kNoMemory;
+  // The accelerator is rebuilt from the lists before the trace indices are readied in it: the
+  // previous frame's may still hold objects that the owner has deleted since.
+  if (!job_->BuildAccelerator()) return kNoMemory;
+  return CRenderJob::CollectEnclosingObjects(*job_, eye_) ? kDone : kNoMemory;
 }
 
 void CPreviewRenderer::PixelRay(int32_t x, int32_t y, C3dVector& direction, double& distance) const {

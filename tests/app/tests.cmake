@@ -6,16 +6,14 @@ set(app_shots ${CMAKE_BINARY_DIR}/tests/screenshots)
 file(MAKE_DIRECTORY ${app_shots})
 add_test(NAME app_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${app_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_app>' --gtest_filter=AppSmoke.*")
-set_tests_properties(app_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 90
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+tarnvale_window_entry(app_smoke_xvfb 90)
 # The program itself: started twice (the second on a warm cache, the first with a changed
 # document), ended by SIGTERM; it logs when its first window appeared and must exit 0.
 if(TARGET tarnvale)
   add_test(NAME app_first_window_xvfb
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/first_window.sh $<TARGET_FILE:tarnvale>
             ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/scene_document/scene.tn3)
-  set_tests_properties(app_first_window_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 90
-    RUN_SERIAL TRUE ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  tarnvale_window_entry(app_first_window_xvfb 90 RUN_SERIAL TRUE)
 endif()
 # The smoke test reads the window back from the X display as a user would see it.
 find_package(X11 REQUIRED)

@@ -39,7 +39,7 @@ struct Placement {
   double zoomX, zoomY;
   bool operator==(const Placement& o) const {
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c)
+      for (int c = 0; c < 3; ++c)
         if (world.m[r][c] != o.world.m[r][c]) return false;
     return zoomX == o.zoomX && zoomY == o.zoomY;
   }

@@ -6,8 +6,7 @@ file(MAKE_DIRECTORY ${docwindow_shots})
 add_dependencies(test_docwindow data_files canvas_data data_textlists)
 add_test(NAME docwindow_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${docwindow_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_docwindow>' --gtest_filter=DocWindowSmoke.*")
-set_tests_properties(docwindow_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+tarnvale_window_entry(docwindow_smoke_xvfb 120)
 find_package(ZLIB REQUIRED)
 target_link_libraries(test_docwindow PRIVATE ZLIB::ZLIB)
 # The import command runs the test plug-ins.

@@ -8,8 +8,7 @@ file(MAKE_DIRECTORY ${editors_shots})
 add_dependencies(test_editors data_files canvas_data data_textlists)
 add_test(NAME editors_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${editors_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_editors>' --gtest_filter=EditorsSmoke.*")
-set_tests_properties(editors_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+tarnvale_window_entry(editors_smoke_xvfb 120)
 # The make movie dialog lists the formats of test movie writers and of the shipped one.
 add_dependencies(test_editors test_plugin_movieformats test_plugin_otherformats test_plugin_ratemovie test_plugin_longnamemovie
   test_plugin_imagewriter test_plugin_refusebegin moviewriter)

@@ -15,8 +15,7 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/Journey.cpp PROPER
 function(tarnvale_add_journey name test)
   add_test(NAME journey_${name}
     COMMAND sh -c "command -v Xvfb >/dev/null 2>&1 || exit 77; exec '$<TARGET_FILE:test_journeys>' --gtest_filter=Journey.${test}")
-  set_tests_properties(journey_${name} PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 180 COST 200000
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  tarnvale_window_entry(journey_${name} 180 COST 200000)
 endfunction()
 
 tarnvale_add_journey(palettes_stay PalettesStayOverTheViewAfterTheSplashAndADrag)

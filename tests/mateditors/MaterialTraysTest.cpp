@@ -502,4 +502,32 @@ TEST_F(MaterialTrayEditor, ScaleSliderDragSetsTheScalesAndSlidesBack) {
   }
 }
 
+// The trays' uses go with the editor, even when the program ends while it is open: a texture the
+// test holds too is left with the test's use alone.
+TEST(MaterialTrayUses, TheTraysLetTheirTexturesGoWhenTheProgramEndsWithTheEditorOpen) {
+  C3dTexture* texture = C3dTexture::Create();
+  ASSERT_NE(texture, nullptr);
+  texture->AddUse();  // the test's own
+  int32_t whileOpen = -1, runResult = -1;
+  {
+    MaterialEditorProgram program;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 35, true);
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
+          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000;
+          editor->RefreshTrays();
+          whileOpen = texture->UseCount();
+        },
+        400);
+    runResult = program.runResult;
+  }
+  EXPECT_EQ(runResult, 0);
+  EXPECT_EQ(whileOpen, 3) << "the test's, the channel's and the tray's";
+  EXPECT_EQ(texture->UseCount(), 1) << "only the test's use is left";
+  if (texture->DropUse() <= 0) delete texture;
+}
+
 }  // namespace

@@ -47,7 +47,9 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     int32_t levelBefore = -1, levelAfter = -1, chosenCategory = -1;
     int32_t tagA = -1, tagMember = -1, tagAside = -1;
     const CUndoAction* lastBefore = nullptr;
-    const CMaterialUndo* undo = nullptr;
+    // The undo action dies with the program's window: only what the test needs of it is kept.
+    bool undoPushed = false;
+    uint32_t undoCount = 0;
     program.RunWithWindow(
         [&](CDocWindow& w) {
           program.Seed(kPresetMaterial, kGround, {11, 12, 13});
@@ -91,7 +93,9 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
             tagMember = MaterialTag(member->Material());
             tagAside = MaterialTag(aside->Material());
             const CUndoAction* last = program.peers.Window()->EditBuffer().Ring().LastAction();
-            undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
+            const auto* undo = last != lastBefore ? dynamic_cast<const CMaterialUndo*>(last) : nullptr;
+            undoPushed = undo != nullptr;
+            undoCount = undo ? undo->Count() : 0;
             if (library->Visible()) library->EndModal();
           });
           (void)other;
@@ -111,13 +115,13 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
     if (c.expectedTag < 0) {
       EXPECT_EQ(tagA, 0);
       EXPECT_EQ(tagMember, 0);
-      EXPECT_EQ(undo, nullptr) << "nothing applied, nothing to undo";
+      EXPECT_FALSE(undoPushed) << "nothing applied, nothing to undo";
       continue;
     }
     EXPECT_EQ(tagA, c.expectedTag);
     EXPECT_EQ(tagMember, c.expectedTag) << "a group passes the preset to its members";
-    ASSERT_NE(undo, nullptr) << "a material undo pushed";
-    EXPECT_EQ(undo->Count(), 3u) << "one undo for the cube and both group members";
+    ASSERT_TRUE(undoPushed) << "a material undo pushed";
+    EXPECT_EQ(undoCount, 3u) << "one undo for the cube and both group members";
   }
 }
 

@@ -9,5 +9,4 @@ set(mateditors_shots ${CMAKE_BINARY_DIR}/tests/screenshots)
 file(MAKE_DIRECTORY ${mateditors_shots})
 add_test(NAME mateditors_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${mateditors_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_mateditors>' --gtest_filter=MatEditorsSmoke.*")
-set_tests_properties(mateditors_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+tarnvale_window_entry(mateditors_smoke_xvfb 120)

@@ -103,8 +103,7 @@ set(smoke_png ${CMAKE_BINARY_DIR}/tests/screenshots/sdl_smoke.png)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests/screenshots)
 add_test(NAME sdl_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT='${smoke_png}' exec xvfb-run -a -s '-screen 0 800x600x24' '$<TARGET_FILE:test_quorl>' --gtest_filter=SdlSmoke.*")
-# The display libraries (session bus, unloaded drivers) keep memory until the process ends, so
-# the leak check is off for this one test; the sanitizers' other checks stay on.
-set_tests_properties(sdl_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 60
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+# The display libraries (session bus, unloaded drivers) keep memory until the process ends: the
+# window entries run without the leak check.
+tarnvale_window_entry(sdl_smoke_xvfb 60)
 add_dependencies(test_quorl data_textlists)

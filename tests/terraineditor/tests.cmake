@@ -9,5 +9,4 @@ set(terraineditor_shots ${CMAKE_BINARY_DIR}/tests/screenshots)
 file(MAKE_DIRECTORY ${terraineditor_shots})
 add_test(NAME terraineditor_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${terraineditor_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_terraineditor>' --gtest_filter=TerrainEditorSmoke.*")
-set_tests_properties(terraineditor_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+tarnvale_window_entry(terraineditor_smoke_xvfb 120)

@@ -8,5 +8,4 @@ file(MAKE_DIRECTORY ${timeroom_shots})
 add_dependencies(test_timeroom data_files canvas_data data_textlists)
 add_test(NAME timeroom_smoke_xvfb
   COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${timeroom_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_timeroom>' --gtest_filter=TimeRoomSmoke.*")
-set_tests_properties(timeroom_smoke_xvfb PROPERTIES LABELS ui SKIP_RETURN_CODE 77 TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+tarnvale_window_entry(timeroom_smoke_xvfb 120)

@@ -9,6 +9,7 @@
 #include "objects/C3dSunLight.h"
 #include "objects/C3dTorusType.h"
 #include "quorl/CAppl.h"
+#include "render/CBspTree.h"
 #include "scene/CElementTable.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dLight.h"
@@ -189,6 +190,80 @@ TEST(PreviewObjects, SelectedObjectsChooseTheirShapeOrACopy) {
   light->SetFlags(C3dObject::kSelected, false);
   ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCurrent), kResultOK);
   EXPECT_EQ(scene.ShownObject()->GetKind(), MakeFourCC("sphr"));
+}
+
+namespace {
+
+// What the scene deletes when it frees its shapes or replaces its copy must be gone from the job
+// before a frame readies it: every entry of the tree a frame traces is an object the scene still
+// lists, carrying that object's trace index. (Reading a deleted object there is what
+// AddressSanitizer reports.)
+struct DroppedObjectCase {
+  const char* what;
+  void (*steps)(CPreviewScene& scene, C3dObject* slab, C3dObject* cube, C3dObject* light);
+};
+
+bool ListedInPreview(const CObjectTable& table, const C3dObject* object) {
+  for (uint32_t i = 0; i < table.Count(); ++i)
+    if (table.At(i) == object) return true;
+  return false;
+}
+
+void ExpectTreeHoldsOnlyListedObjects(CPreviewScene& scene) {
+  const auto* tree = dynamic_cast<const CBspTree*>(scene.Job().Accelerator());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->BoundedCount() + tree->UnboundedCount(), 0u) << "the ground at least";
+  for (bool bounded : {true, false}) {
+    const uint32_t count = bounded ? tree->BoundedCount() : tree->UnboundedCount();
+    for (uint32_t i = 0; i < count; ++i) {
+      const CAccelEntry& entry = bounded ? tree->Bounded(i) : tree->Unbounded(i);
+      ASSERT_TRUE(ListedInPreview(scene.Objects(), entry.object) ||
+                  ListedInPreview(scene.Lights(), entry.object));
+      EXPECT_NE(entry.traceIndex, C3dObject::kNoTraceIndex);
+      EXPECT_EQ(entry.traceIndex, entry.object->TraceIndex());
+    }
+  }
+}
+
+}  // namespace
+
+TEST(PreviewObjects, NoFrameTracesAnObjectTheSceneDeleted) {
+  const DroppedObjectCase cases[] = {
+      {"the cached shapes freed",
+       [](CPreviewScene& scene, C3dObject*, C3dObject*, C3dObject*) {
+         ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kCone), kResultOK);
+         scene.FreeCachedObjects();
+       }},
+      {"the shown copy freed",
+       [](CPreviewScene& scene, C3dObject* slab, C3dObject*, C3dObject*) {
+         ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kCurrent, slab), kResultOK);
+         scene.FreeCachedObjects();
+       }},
+      {"the copy replaced by one of another kind",
+       [](CPreviewScene& scene, C3dObject* slab, C3dObject* cube, C3dObject*) {
+         ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kCurrent, slab), kResultOK);
+         ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kCurrent, cube), kResultOK);
+       }},
+      {"a light copied afresh",
+       [](CPreviewScene& scene, C3dObject*, C3dObject*, C3dObject* light) {
+         ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kLight, light), kResultOK);
+         ASSERT_EQ(scene.SetPreviewObject(CPreviewScene::kLight, light), kResultOK);
+       }},
+  };
+  for (const DroppedObjectCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document document;
+    C3dObject* slab = document.Add(C3dSlab::Create(), false);
+    C3dObject* cube = document.Add(C3dCube::Create(), false);
+    C3dObject* light = document.Add(NewPointLight(), false);
+    Built built(&document);
+    CPreviewScene& scene = built.scene;
+    c.steps(scene, slab, cube, light);
+    ExpectTreeHoldsOnlyListedObjects(scene);
+    ASSERT_EQ(scene.ChooseMenuCode(CPreviewScene::kBox), kResultOK);
+    ASSERT_EQ(scene.Render(nullptr, QRect{0, 0, kObjectsWidth, kObjectsHeight}), kResultOK);
+    ExpectTreeHoldsOnlyListedObjects(scene);
+  }
 }
 
 TEST(PreviewObjects, CreateSunLightMakesASunWithDefaultsAndAddsItToAGivenTable) {
