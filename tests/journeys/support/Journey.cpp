@@ -597,11 +597,12 @@ int32_t Journey::Quit(const std::string& answer) {
   const QRect prompt = Canvas("save changes");
   const CImage before = Screen();
   Key("q", kCtrl);
-  // Either the program ends, or it asks first: the prompt comes up in the middle.
+  // Either the program ends, or it asks first: the prompt comes up in the middle. It is answered
+  // once it stands still there (a click while it still draws may land beside its button).
   const auto end = Deadline(kWaitMs);
   while (Running() && Clock::now() < end) {
     if (WaitForChange(before, prompt, 100)) {
-      if (Running()) Click("save changes", answer);
+      if (Running() && WaitUntilStill(prompt)) Click("save changes", answer);
       break;
     }
   }
