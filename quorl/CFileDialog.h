@@ -31,6 +31,10 @@ class CFileDialog : public CCanvas {
   QRect RowRect(int32_t row) const;  // local, visible row
   static QRect OkRect() { return {335, 270, 410, 292}; }
   static QRect CancelRect() { return {250, 270, 325, 292}; }
+  // The typed name's field; its text, in the dialog's text style, starts this far in.
+  static QRect NameRect() { return {10, 240, kWidth - 10, 262}; }
+  static constexpr int32_t kNameInset = 6;
+  static constexpr int32_t kTextSize = 13;
 
  protected:
   void Draw(const QRect& area) override;
