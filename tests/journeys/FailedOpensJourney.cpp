@@ -167,23 +167,22 @@ TEST(Journey, CreateRenderAndClearStillAnswerAfterFilesFailToOpen) {
   }
   j.Shot(std::to_string(++step) + "-created");
 
-  // Render and Clear both start a render; Esc stops it once it shows (a render that ended first
-  // shows its report, which goes with its button).
+  // Render and Clear both render: the report of the render's time comes up.
   for (const char* button : {"render all button", "clear & render button"}) {
     SCOPED_TRACE(button);
     ASSERT_TRUE(j.WaitUntilStill(view));
     const CImage shown = j.Screen();
     j.Click("control palette", button);
     ASSERT_TRUE(j.WaitForChange(shown, view)) << "the render did not start";
-    j.Key("Escape");
-    ASSERT_TRUE(j.WaitUntilStill(view, 1000));
-    j.Shot(std::to_string(++step) + "-rendering");
-    if (ElementDrawn(j, j.Screen(), "report render time", "ok")) {
-      const QRect ok = j.Element("report render time", "ok");
-      const CImage report = j.Screen();
-      j.Click(Journey::Centre(ok));
-      ASSERT_TRUE(j.WaitForChange(report, ok)) << "the report stayed";
-    }
+    const QRect ok = j.Element("report render time", "ok");
+    ASSERT_TRUE(
+        j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
+        << "the render did not end";
+    ASSERT_TRUE(j.WaitUntilStill(ok));
+    j.Shot(std::to_string(++step) + "-rendered");
+    const CImage report = j.Screen();
+    j.Click(Journey::Centre(ok));
+    ASSERT_TRUE(j.WaitForChange(report, ok)) << "the report stayed";
   }
   EXPECT_EQ(j.Quit(), 0);
 }
