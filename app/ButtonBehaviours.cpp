@@ -101,6 +101,12 @@ int32_t PressButtonDown(CElement* element, CElement** out, QPoint, const CEvent&
   }
   if (im) im->SetIndex(normal);
   ShowNow(element);
+  // The release counts where it happened: moves read with it may already lie beyond the button.
+  CEvent up;
+  if (console->PeekEvent(CEvent::Mask(CEvent::kButtonUp), up))
+    return StrictlyInside(element->PhLocation(), element->Canvas()->QuorlDesktopToLocal(up.where))
+               ? SendUsed(element)
+               : 0;
   return inside() ? SendUsed(element) : 0;
 }
 

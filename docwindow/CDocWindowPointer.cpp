@@ -78,8 +78,8 @@ int32_t CDocWindow::SceneButtonDown(const CEvent& event, QPoint point) {
     }
   docFlags_ |= kDocChanged;
   renderState_ &= ~uint32_t(kRenderRequested);
-  QPoint p;
-  PointerInView(p);
+  // Where the press was: the pointer may have moved on before the press is handled.
+  const QPoint p = ViewPointer(event.where);
   const bool space = appl->IsKeyDown(kVkSpace);
   const bool alt = appl->OptionDown(), ctrl = appl->ControlDown(), shift = appl->ShiftDown();
   if (space) {

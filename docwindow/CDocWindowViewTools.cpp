@@ -63,6 +63,21 @@ int32_t CDocWindow::ToolButtonDown(QPoint p) {
     UpdateIfVisible();
     if (LiveChanges()) AnnounceChange(int32_t(kLiveChange | kToolDragNotice));
   }
+  // The release may arrive together with the last moves: the drag ends where the button came up.
+  if (result == kResultHandled) {
+    QPoint end;
+    CEvent up;
+    CConsole* console = Console();
+    if (console && console->PeekEvent(CEvent::Mask(CEvent::kButtonUp), up))
+      end = ViewPointer(up.where);
+    else
+      PointerInView(end);
+    if (end.x != last.x || end.y != last.y) {
+      const int32_t dragged = currentTool_->MouseDrag(*wire_, end.x, end.y);
+      if (dragged != kResultOK && dragged != kResultNotHandled) result = dragged;
+      last = end;
+    }
+  }
   SetDragging(false);
   const int32_t released = currentTool_->MouseUp(*wire_, last.x, last.y);
   RedrawView(true);

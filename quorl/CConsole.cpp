@@ -226,6 +226,14 @@ bool CConsole::TakeEvent(uint32_t mask, CEvent& out) {
   return false;
 }
 
+bool CConsole::PeekEvent(uint32_t mask, CEvent& out) const {
+  const auto it = std::find_if(queue_.begin(), queue_.end(),
+                               [mask](const CEvent& e) { return (mask & CEvent::Mask(e.kind)) != 0; });
+  if (it == queue_.end()) return false;
+  out = *it;
+  return true;
+}
+
 bool CConsole::TakeEventIf(bool (*wanted)(const CEvent&), CEvent& out) {
   const auto it = std::find_if(queue_.begin(), queue_.end(), wanted);
   if (it == queue_.end()) return false;

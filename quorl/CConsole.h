@@ -80,6 +80,8 @@ class CConsole {
   bool TakeEvent(uint32_t mask, CEvent& out);
   // Removes and answers the oldest queued event that `wanted` accepts; the others stay in order.
   bool TakeEventIf(bool (*wanted)(const CEvent&), CEvent& out);
+  // The oldest queued event whose kind is in `mask`, left in the queue.
+  bool PeekEvent(uint32_t mask, CEvent& out) const;
   // Whether a queued event is one `wanted` accepts (it stays queued).
   bool HasEventIf(bool (*wanted)(const CEvent&)) const;
   size_t QueuedEvents() const { return queue_.size(); }

@@ -140,7 +140,7 @@ void CFileDialog::Draw(const QRect& area) {
   CDeviceContext dc(&im);
   dc.FrameRect(Local(), CDeviceContext::Brush::Solid(kDialogEdge));
   CFoStyle s;
-  s.size = 13;
+  s.size = kTextSize;
   s.color = kWindowText;
   s.bold = true;
   s.Draw(im, mode_ == kOpen ? "Open" : "Save", {12, 6, CFileDialog::kWidth - 12, 26}, area);
@@ -158,10 +158,10 @@ void CFileDialog::Draw(const QRect& area) {
     }
     rs.Draw(im, entries_[size_t(top_ + row)], {r.left + 6, r.top, r.right - 4, r.bottom}, area);
   }
-  const QRect field{10, 240, CFileDialog::kWidth - 10, 262};
+  const QRect field = NameRect();
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(field, CDeviceContext::Brush::Solid(kDialogEdge));
-  s.Draw(im, name_, {field.left + 6, field.top, field.right - 4, field.bottom}, area);
+  s.Draw(im, name_, {field.left + kNameInset, field.top, field.right - 4, field.bottom}, area);
   const std::vector<std::string> lines = MessageLines(message_);
   const QRect m = MessageRect();
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -51,6 +51,10 @@ class CFileDialog : public CCanvas {
   // The message's text style, and the message as its lines are drawn (at most kMessageLines).
   static CFoStyle MessageStyle();
   static std::vector<std::string> MessageLines(const std::string& message);
+  // The typed name's field; its text, in the dialog's text style, starts this far in.
+  static QRect NameRect() { return {10, 240, kWidth - 10, 262}; }
+  static constexpr int32_t kNameInset = 6;
+  static constexpr int32_t kTextSize = 13;
 
  protected:
   void Draw(const QRect& area) override;

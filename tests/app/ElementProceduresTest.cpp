@@ -73,6 +73,20 @@ TEST_F(ElementProcedures, PressButtonSendsOnlyWhenReleasedInside) {
   }
 }
 
+// A busy program reads the release together with the moves after it: the press still counts
+// where the button came up, inside.
+TEST_F(ElementProcedures, PressButtonCountsTheReleaseWhereItHappened) {
+  dialog.answers[CElementMessage::kUsed] = 26;
+  const QPoint inside = ButtonCentre(), outside = {ButtonCentre().x + 100, ButtonCentre().y};
+  CScriptDriver s(appl.Console(), *headless);
+  s.Wait(3).Release().MoveTo(outside);
+  CElement* out = nullptr;
+  const CEvent press = PressNow(inside);
+  EXPECT_EQ(PressButtonDown(button, &out, {40, 30}, press), 26);
+  EXPECT_EQ(dialog.messages.size(), 1u);
+  RunScriptOnly();
+}
+
 TEST_F(ElementProcedures, FlashLastsTwoTicks) {
   button->SetImOpacity(0.5);
   double during = 0;

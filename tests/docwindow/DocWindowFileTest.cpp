@@ -259,6 +259,45 @@ TEST_F(DocFile, AFailedWriteKeepsTheOldFileAndTheDocumentChanged) {
   EXPECT_NE(changed, 0u);
 }
 
+// Opens and merges that fail or are cancelled through the file dialog leave no modal level raised
+// behind them: the palettes' buttons (which answer only at the window's level) keep answering.
+TEST_F(DocFile, FailedAndCancelledOpensLeaveNoModalLevelRaised) {
+  struct Case {
+    const char* what;
+    const char* file;  // "" cancels the dialog
+    bool merge;
+  } cases[] = {{"open garbage", "garbage.tn3", false},        {"open a cut document", "cut.tn3", false},
+               {"open a missing file", "missing.tn3", false}, {"open cancelled", "", false},
+               {"merge garbage", "garbage.tn3", true},        {"merge cancelled", "", true}};
+  {
+    std::ofstream garbage(Path("garbage.tn3"), std::ios::binary);
+    for (int i = 0; i < 4096; ++i) garbage.put(char((i * 37 + 11) & 0xFF));
+  }
+  struct Seen {
+    int32_t result, level, modality, depth;
+  };
+  std::vector<Seen> seen;
+  RunWithWindow([&](CDocWindow& w) {
+    ASSERT_EQ(SaveAs(w, Path("whole.tn3")), 0);
+    const std::string whole = FileTestBytes(Path("whole.tn3"));
+    std::ofstream(Path("cut.tn3"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    for (const Case& c : cases) {
+      headless->QueuePath(*c.file ? Path(c.file) : std::string());
+      const int32_t result = w.OpenDocument(c.merge, nullptr, false);
+      seen.push_back({result, w.Function().ModalLevel(), appl.Modality(), appl.Loop().ModalDepth()});
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_NE(seen[i].result, 0) << "reported as done";
+    EXPECT_EQ(seen[i].level, 0);
+    EXPECT_EQ(seen[i].modality, 0);
+    EXPECT_EQ(seen[i].depth, 0);
+  }
+}
+
 TEST_F(DocFile, SavedSettingsWordsReadBack) {
   DocSettingsRecord read;
   CRenderJob::ResumeState resume;

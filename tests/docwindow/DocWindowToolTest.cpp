@@ -158,4 +158,50 @@ TEST_F(DocTool, AClickOnNothingClearsTheSelection) {
   EXPECT_EQ(count, 0u);
 }
 
+// A busy program reads a drag's press, moves and release in one go: the cube still goes as far as
+// the pointer did, from where the button went down to where it came up.
+TEST_F(DocTool, ADragMovesTheCubeAsFarWhenItsEventsArriveTogether) {
+  struct DragCase {
+    const char* name;
+    uint32_t afterPress, afterMove;  // ms between the press and the move, the move and the release
+  };
+  const DragCase cases[] = {
+      {"one by one", 40, 40},
+      {"press and move together", 0, 40},
+      {"move and release together", 40, 0},
+      {"all together", 0, 0},
+  };
+  constexpr int32_t kStep = 25;
+  C3dObject* cube = nullptr;
+  std::vector<double> start(std::size(cases)), moved(std::size(cases));
+  RunWithWindow(
+      [&](CDocWindow& w) {
+        cube = SelectedCube(w);
+        const QRect at = w.DocImage()->PhLocation();
+        int32_t cx = 0, cy = 0;
+        w.WireframeView()->ProjectPoint(C3dVector(0.0, 1.0, 0.0), cx, cy);
+        ScriptFromNow();
+        // Each drag starts where the last one left the cube's middle.
+        QPoint from{at.left + cx, at.top + cy};
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          script.MoveTo(from)
+              .WaitMs(40)
+              .Then([&, i](CConsole&) { start[i] = Local(cube).m[3][0]; })
+              .PressAt(from)
+              .WaitMs(cases[i].afterPress)
+              .MoveBy(kStep, 0)
+              .WaitMs(cases[i].afterMove)
+              .Release()
+              .WaitMs(80)
+              .Then([&, i](CConsole&) { moved[i] = Local(cube).m[3][0] - start[i]; });
+          from.x += kStep;
+        }
+      },
+      1200);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_GT(std::abs(moved[0]), 0.05) << "the reference drag moved nothing";
+  for (size_t i = 1; i < moved.size(); ++i)
+    EXPECT_NEAR(moved[i], moved[0], std::abs(moved[0]) * 0.1) << cases[i].name;
+}
+
 }  // namespace

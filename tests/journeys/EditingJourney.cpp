@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "journeys/JourneySteps.h"
 
@@ -29,13 +30,16 @@ QPoint TopRightHandle(const CImage& screen, const QRect& handles) {
   return n ? QPoint{sx / n, sy / n} : QPoint{handles.right - 2, handles.top + 2};
 }
 
-// Waits until the selection's handles lie elsewhere than `was` and the view has settled: where
-// they lie then.
-QRect HandlesMoved(const Journey& j, const QRect& view, const QRect& was) {
-  j.WaitFor([&](const CImage& s) { return !(HandleBounds(s, view) == was); });
+// Waits until the handles show what a step should lead to (`done` of their bounds) and the view
+// has settled: where they lie then. A step the program shows in stages (a drag's moves, its
+// release) is judged by its end, not by the first change.
+QRect HandlesWhen(const Journey& j, const QRect& view, const std::function<bool(const QRect&)>& done) {
+  j.WaitFor([&](const CImage& s) { return done(HandleBounds(s, view)); });
   j.WaitUntilStill(view);
   return HandleBounds(j.Screen(), view);
 }
+
+bool Shown(const QRect& handles) { return handles.Width() > 20; }
 
 }  // namespace
 
@@ -51,36 +55,41 @@ TEST(Journey, CreateSelectDragResizeTurnAndUndoInTheView) {
     ASSERT_TRUE(j.WaitUntilStill(view));
   }
   j.MoveTo(away);
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  const QRect made = HandlesWhen(j, view, Shown);
   j.Shot("1-created");
-  const QRect made = HandleBounds(j.Screen(), view);
-  ASSERT_GT(made.Width(), 20) << "the new cube is not selected";
+  ASSERT_TRUE(Shown(made)) << "the new cube is not selected";
 
   // A click on nothing clears the selection; a click on the objects picks one again.
   j.Click({view.left + 30, view.top + 30});
-  EXPECT_EQ(HandlesMoved(j, view, made), QRect{}) << "the click on nothing kept the selection";
+  EXPECT_EQ(HandlesWhen(j, view, [](const QRect& h) { return h == QRect{}; }), QRect{})
+      << "the click on nothing kept the selection";
   j.Click(Journey::Centre(made));
-  const QRect picked = HandlesMoved(j, view, QRect{});
-  ASSERT_GT(picked.Width(), 20) << "the click on the objects selected nothing";
+  const QRect picked = HandlesWhen(j, view, Shown);
+  ASSERT_TRUE(Shown(picked)) << "the click on the objects selected nothing";
   j.Shot("2-picked");
 
-  // Dragging the selection moves it with the pointer, and the view shows it on the way.
+  // Dragging the selection moves it with the pointer, and the view shows it on the way (without
+  // the handles): as a user does, each move waits until the view follows it.
   const QPoint grab = Journey::Centre(picked);
   j.Press(grab);
   const CImage pressed = j.Screen();
   j.MoveTo({grab.x + 30, grab.y});
-  EXPECT_TRUE(j.WaitForChange(pressed, view, 5000)) << "the view does not follow the drag";
+  EXPECT_TRUE(j.WaitForChange(pressed, view)) << "the view does not follow the drag";
   j.Shot("3-dragging");
+  const CImage halfway = j.Screen();
   j.MoveTo({grab.x + 60, grab.y});
+  j.WaitForChange(halfway, view);
   j.Release({grab.x + 60, grab.y});
-  const QRect dragged = HandlesMoved(j, view, picked);
+  const QRect dragged =
+      HandlesWhen(j, view, [&](const QRect& h) { return Shown(h) && h.left - picked.left >= 45; });
   EXPECT_NEAR(dragged.left - picked.left, 60, 20) << "the drag did not carry the selection along";
   j.Shot("4-dragged");
 
   // Dragging a corner handle to the right makes the selection bigger.
   const QPoint corner = TopRightHandle(j.Screen(), dragged);
   ASSERT_TRUE(j.Drag(corner, {corner.x + 40, corner.y}, view));
-  const QRect resized = HandlesMoved(j, view, dragged);
+  const QRect resized =
+      HandlesWhen(j, view, [&](const QRect& h) { return Shown(h) && h.Width() > dragged.Width() + 15; });
   EXPECT_GT(resized.Width(), dragged.Width() + 15) << "the handle drag did not resize";
   j.Shot("5-resized");
 
@@ -88,18 +97,19 @@ TEST(Journey, CreateSelectDragResizeTurnAndUndoInTheView) {
   const QPoint corner2 = TopRightHandle(j.Screen(), resized);
   ASSERT_TRUE(j.Drag(corner2, {corner2.x + 40, corner2.y}, view, Journey::kSystem));
   j.MoveTo(away);
-  const QRect turned = HandlesMoved(j, view, resized);
+  const QRect turned = HandlesWhen(j, view, [&](const QRect& h) { return Shown(h) && !(h == resized); });
   EXPECT_FALSE(turned == resized) << "the turn changed nothing";
-  ASSERT_TRUE(j.WaitUntilStill(view));
   j.Shot("6-turned");
 
   // Undo takes the turn back.
+  auto near = [&](const QRect& h) {
+    return std::abs(h.left - resized.left) + std::abs(h.right - resized.right) +
+               std::abs(h.top - resized.top) + std::abs(h.bottom - resized.bottom) <=
+           4;
+  };
   j.Key("z", Journey::kCtrl);
-  const QRect undone = HandlesMoved(j, view, turned);
-  EXPECT_LE(std::abs(undone.left - resized.left) + std::abs(undone.right - resized.right) +
-                std::abs(undone.top - resized.top) + std::abs(undone.bottom - resized.bottom),
-            4)
-      << "undo did not take the turn back";
+  const QRect undone = HandlesWhen(j, view, near);
+  EXPECT_TRUE(near(undone)) << "undo did not take the turn back";
   ASSERT_TRUE(j.WaitUntilStill(view));
   j.Shot("7-undone");
   ExpectPalettesShown(j, j.Screen(), "after the edits");
@@ -115,19 +125,19 @@ TEST(Journey, KeysReachTheWindowWithoutAClickAndEscTogglesThePicture) {
   ASSERT_TRUE(j.WaitForChange(empty, view));
   // The pointer rests over the view; the last click went to the create palette.
   j.MoveTo({view.left + 40, view.top + 40});
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  const QRect made = HandleBounds(j.Screen(), view);
-  ASSERT_GT(made.Width(), 20) << "the new cube is not selected";
+  const QRect made = HandlesWhen(j, view, Shown);
+  ASSERT_TRUE(Shown(made)) << "the new cube is not selected";
   j.Shot("1-cube");
 
   // The arrows nudge the selection: Right along +x, which the director's view shows to the right.
   j.Key("Right");
-  const QRect nudged = HandlesMoved(j, view, made);
+  const QRect nudged = HandlesWhen(j, view, [&](const QRect& h) { return Shown(h) && h.left > made.left; });
   EXPECT_GT(nudged.left, made.left) << "Right did not reach the document window";
   j.Shot("2-nudged");
   // '*' (here the keypad's) doubles it.
   j.Key("KP_Multiply");
-  const QRect doubled = HandlesMoved(j, view, nudged);
+  const QRect doubled =
+      HandlesWhen(j, view, [&](const QRect& h) { return Shown(h) && h.Width() > nudged.Width() + 10; });
   EXPECT_GT(doubled.Width(), nudged.Width() + 10) << "'*' did not reach the document window";
 
   // Esc shows the picture, and Esc again the scene as it was.

@@ -10,6 +10,7 @@
 #include "journeys/support/Journey.h"
 #include "app/widgets/CPopupMenuWindow.h"
 #include "quorl/CFileDialog.h"
+#include "quorl/CFoStyle.h"
 
 // The palettes that frame the view; the create palette lies in front of its two tabbed mates.
 inline const char* const kShownPalettes[] = {"control palette", "create palette", "time palette",

@@ -52,32 +52,42 @@ TEST(Journey, EveryPaletteOptionPopupOpensWithAllItsItemsDrawn) {
   };
   Journey j("popups");
   ASSERT_TRUE(j.StartAndEndSplash());
+  const char* tabShown = nullptr;
   for (const PopupCase& c : cases) {
     SCOPED_TRACE(std::string(c.canvas) + " / " + c.element);
-    if (c.tab) {
+    if (c.tab && c.tab != tabShown) {
+      tabShown = c.tab;
+      const CImage front = j.Screen();
       j.Click("create palette", c.tab);
-      ASSERT_TRUE(j.WaitUntilStill(j.Canvas(c.canvas)));
+      ASSERT_TRUE(j.WaitForChange(front, j.Canvas(c.canvas))) << "the tab did not bring its palette up";
     }
     const QRect element = j.Element(c.canvas, c.element);
+    if (c.tab) {
+      ASSERT_TRUE(j.WaitUntilStill(element));
+    }
     const QPoint at = Journey::Centre(element);
-    j.MoveTo(at);
-    ASSERT_TRUE(j.WaitUntilStill(element));
-    // Other parts of the screen may change meanwhile (the nano preview renders): the popup is
-    // found by its own colours.
+    // A button glows while the pointer rests on it, and other parts of the screen change meanwhile
+    // (the nano preview renders): the popup is found by its own colours.
     const CImage before = j.Screen();
+    const std::vector<bool> stored = j.MenuRows(c.canvas, c.menu);
+    const int32_t separators = int32_t(std::count(stored.begin(), stored.end(), false));
     auto opened = [&](const CImage& s) { return PopupArea(before, s).Width() > 20; };
+    // Drawn in full: as many rows as the menu has, each item's text on screen.
+    auto complete = [&](const CImage& s) {
+      int32_t rows = 0;
+      const int32_t drawn = DrawnRows(s, PopupArea(before, s), rows);
+      return rows >= int32_t(stored.size()) && drawn == rows - separators;
+    };
     if (c.held) {
       ASSERT_TRUE(j.PressUntil(at, opened)) << "no popup";
     } else {
       j.Click(at);
       ASSERT_TRUE(j.WaitFor(opened)) << "no popup";
     }
-    ASSERT_TRUE(j.WaitUntilStill(PopupArea(before, j.Screen())));
+    j.WaitFor(complete);
     const CImage shown = j.Screen();
     j.Shot(std::string("popup-") + c.element);
     const QRect popup = PopupArea(before, shown);
-    const std::vector<bool> stored = j.MenuRows(c.canvas, c.menu);
-    const int32_t separators = int32_t(std::count(stored.begin(), stored.end(), false));
     int32_t rows = 0;
     const int32_t drawn = DrawnRows(shown, popup, rows);
     EXPECT_GE(rows, int32_t(stored.size()));

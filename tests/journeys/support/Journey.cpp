@@ -530,12 +530,16 @@ void Journey::Type(const std::string& text) {
   }
 }
 
-CImage Journey::Screen() const {
-  CImage out(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
-  XImage* im = x_->display ? XGetImage(x_->display, x_->root, window_.left, window_.top,
-                                       unsigned(out.Width()), unsigned(out.Height()), AllPlanes, ZPixmap)
-                           : nullptr;
-  if (!im) return out;
+CImage Journey::Screen() const { return Screen(Console()); }
+
+CImage Journey::Screen(const QRect& area) const {
+  CImage whole(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
+  const QRect r = QIntersect(area, whole.Bounds());
+  if (r.Width() <= 0 || r.Height() <= 0 || !x_->display) return whole;
+  XImage* im = XGetImage(x_->display, x_->root, window_.left + r.left, window_.top + r.top,
+                         unsigned(r.Width()), unsigned(r.Height()), AllPlanes, ZPixmap);
+  if (!im) return whole;
+  CImage out(r.Width(), r.Height());
   const bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
                      im->blue_mask == 0xFF && im->byte_order == LSBFirst;
   for (int32_t y = 0; y < out.Height(); ++y) {
@@ -554,18 +558,24 @@ CImage Journey::Screen() const {
     }
   }
   XDestroyImage(im);
-  return out;
+  if (r == whole.Bounds()) return out;
+  whole.Blit(out, out.Bounds(), r.left, r.top);
+  return whole;
 }
 
 uint32_t Journey::Pixel(QPoint p) const { return Screen().Pixel(p.x, p.y) & 0xFFFFFFu; }
 
 bool Journey::WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms) const {
+  return WaitFor(Console(), test, ms);
+}
+
+bool Journey::WaitFor(const QRect& area, const std::function<bool(const CImage&)>& test, int32_t ms) const {
   const auto end = Deadline(ms);
   do {
-    if (test(Screen())) return true;
+    if (test(Screen(area))) return true;
     std::this_thread::sleep_for(kPollStep);
   } while (Clock::now() < end);
-  return test(Screen());
+  return test(Screen(area));
 }
 
 bool Journey::WaitForColour(QPoint p, uint32_t rgb, int32_t tolerance, int32_t ms) const {
@@ -574,6 +584,7 @@ bool Journey::WaitForColour(QPoint p, uint32_t rgb, int32_t tolerance, int32_t m
 
 bool Journey::WaitForChange(const CImage& before, const QRect& area, int32_t ms) const {
   return WaitFor(
+      area,
       [&](const CImage& s) {
         const QRect c = QIntersect(area, QIntersect(s.Bounds(), before.Bounds()));
         for (int32_t y = c.top; y < c.bottom; ++y)
@@ -599,11 +610,11 @@ bool Journey::WaitUntilStill(const QRect& area, int32_t stillMs, int32_t ms) con
         return false;
     return true;
   };
-  CImage last = Screen();
+  CImage last = Screen(area);
   auto since = Clock::now();
   while (Clock::now() < end) {
     std::this_thread::sleep_for(kPollStep);
-    CImage now = Screen();
+    CImage now = Screen(area);
     if (!same(now, last)) {
       last = std::move(now);
       since = Clock::now();
@@ -654,11 +665,12 @@ int32_t Journey::Quit(const std::string& answer) {
   const QRect prompt = Canvas("save changes");
   const CImage before = Screen();
   Key("q", kCtrl);
-  // Either the program ends, or it asks first: the prompt comes up in the middle.
+  // Either the program ends, or it asks first: the prompt comes up in the middle. It is answered
+  // once it stands still there (a click while it still draws may land beside its button).
   const auto end = Deadline(kWaitMs);
   while (Running() && Clock::now() < end) {
     if (WaitForChange(before, prompt, 100)) {
-      if (Running()) Click("save changes", answer);
+      if (Running() && WaitUntilStill(prompt)) Click("save changes", answer);
       break;
     }
   }

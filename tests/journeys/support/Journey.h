@@ -86,9 +86,13 @@ class Journey {
 
   // The screen (the console's part), and one pixel of it.
   CImage Screen() const;
+  // The console's picture with only `area` read from the screen (the rest black): cheaper to poll.
+  CImage Screen(const QRect& area) const;
   uint32_t Pixel(QPoint p) const;
   // Waits until the test holds for the screen; false (no failure) at the deadline.
   bool WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms = kWaitMs) const;
+  // The same where the test looks only at `area`.
+  bool WaitFor(const QRect& area, const std::function<bool(const CImage&)>& test, int32_t ms = kWaitMs) const;
   bool WaitForColour(QPoint p, uint32_t rgb, int32_t tolerance = 0, int32_t ms = kWaitMs) const;
   // Waits until the area differs from what `before` holds there.
   bool WaitForChange(const CImage& before, const QRect& area, int32_t ms = kWaitMs) const;
