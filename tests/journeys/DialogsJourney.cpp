@@ -55,11 +55,7 @@ const std::vector<Closing> kDropOnly = {Closing::kCancel, Closing::kEsc};
 void CloseEachWay(const std::string& name, const std::vector<DialogCase>& dialogs) {
   Journey j(name);
   ASSERT_TRUE(j.StartAndEndSplash());
-  const QRect view = j.ViewArea();
-  const CImage empty = j.Screen();
-  j.Click("create palette", "sphere");
-  ASSERT_TRUE(j.WaitForChange(empty, view));
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
   for (const DialogCase& d : dialogs)
     for (const Closing how : d.ways) {
       SCOPED_TRACE(std::string(d.canvas) + " by " + ClosingName(how));

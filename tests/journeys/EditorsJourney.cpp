@@ -51,11 +51,7 @@ const char* const kSliderRows[] = {"diffuse slider",    "ambient slider",   "spe
 TEST(Journey, TheMaterialEditorNamesItsChannelsRendersItsPreviewAndShowsItsHelpLine) {
   Journey j("material_editor");
   ASSERT_TRUE(j.StartAndEndSplash());
-  const QRect view = j.ViewArea();
-  const CImage empty = j.Screen();
-  j.Click("create palette", "sphere");
-  ASSERT_TRUE(j.WaitForChange(empty, view));
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
 
   const QRect editor = j.Canvas("mat comp");
   const QRect preview = j.Element("mat comp", "preview");

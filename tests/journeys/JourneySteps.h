@@ -33,6 +33,15 @@ inline bool ElementDrawn(const Journey& j, const CImage& screen, const std::stri
   return ShareOf(screen, j.Element(canvas, element), [&](uint32_t p) { return p != background; }) > 0.3;
 }
 
+// Makes an object with the create palette's button: true once the view has shown it and stands
+// still.
+inline bool CreateFromPalette(Journey& j, const std::string& element) {
+  const QRect view = j.ViewArea();
+  const CImage before = j.Screen();
+  j.Click("create palette", element);
+  return j.WaitForChange(before, view) && j.WaitUntilStill(view);
+}
+
 // The share of the area's pixels that are the same in both pictures.
 inline double SameShare(const CImage& a, const CImage& b, const QRect& area) {
   if (area.Width() <= 0 || area.Height() <= 0) return 0.0;

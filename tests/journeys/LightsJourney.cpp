@@ -47,10 +47,7 @@ TEST(Journey, EveryNewLightLightsTheGroundInTheRender) {
   Journey j("lights");
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();
-  const CImage empty = j.Screen();
-  j.Click("create palette", "ground plane");
-  ASSERT_TRUE(j.WaitForChange(empty, view));
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  ASSERT_TRUE(CreateFromPalette(j, "ground plane"));
   const CImage unlit = RenderedView(j, "1-ground");
 
   for (const LightKind& kind : kinds) {

@@ -56,11 +56,7 @@ bool ShowsScene(const NanoLook& look) {
 TEST(Journey, ACameraDragInNanoEditModeShowsTheSceneInTheNanoEditor) {
   Journey j("nano_editor");
   ASSERT_TRUE(j.StartAndEndSplash());
-  const QRect view = j.ViewArea();
-  const CImage empty = j.Screen();
-  j.Click("create palette", "cube");
-  ASSERT_TRUE(j.WaitForChange(empty, view));
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
 
   // Over its top the display palette shows its tools; the nano button lights when clicked.
   j.MoveTo(Journey::Centre(j.Element("display palette", "display top")));
