@@ -137,7 +137,7 @@ case "${1:-test}" in
     install_missing
     build_for_run
     if [ ! -x build/tarnvale ]; then
-      echo "The program itself is not built yet: the application shell is still to come." >&2
+      echo "The build made no program: see its messages above." >&2
       exit 1
     fi
     plugin_dir=()
