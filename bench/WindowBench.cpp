@@ -194,20 +194,27 @@ std::string OpenSaved(CDocWindow& w, const std::string& folder, bool terrain) {
   return w.OpenDocument(false, &spec, false) == 0 ? path : std::string();
 }
 
+// The saved document opened and rendered once, so that the workers have started and the caches
+// are filled before anything is timed; false, with the benchmark's error, when a step failed.
+bool OpenAndRenderOnce(benchmark::State& state, WindowProgram& program, CDocWindow& w, bool terrain) {
+  if (OpenSaved(w, program.Folder(), terrain).empty()) {
+    state.SkipWithError("the document could not be saved and opened");
+    return false;
+  }
+  PressRender(w);
+  if (w.RenderPass() != 0) {
+    state.SkipWithError("the render failed");
+    return false;
+  }
+  return true;
+}
+
 // Renders once beforehand (the workers start, the caches fill), then times each iteration.
 void BM_WindowRender(benchmark::State& state) {
   const bool terrain = state.range(0) != 0, whole = state.range(1) != 0;
   WindowProgram program(state.range(2) != 0);
   const bool ran = program.Run([&](CDocWindow& w) {
-    if (OpenSaved(w, program.Folder(), terrain).empty()) {
-      state.SkipWithError("the document could not be saved and opened");
-      return;
-    }
-    PressRender(w);
-    if (w.RenderPass() != 0) {
-      state.SkipWithError("the render failed");
-      return;
-    }
+    if (!OpenAndRenderOnce(state, program, w, terrain)) return;
     for (auto _ : state) {
       PressRender(w);
       if (!whole) program.StopAtFirstPoll();
@@ -295,15 +302,7 @@ BENCHMARK(BM_WindowRestartAfterMove)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_WindowMovieFrame(benchmark::State& state) {
   WindowProgram program;
   const bool ran = program.Run([&](CDocWindow& w) {
-    if (OpenSaved(w, program.Folder(), false).empty()) {
-      state.SkipWithError("the document could not be saved and opened");
-      return;
-    }
-    PressRender(w);
-    if (w.RenderPass() != 0) {
-      state.SkipWithError("the render failed");
-      return;
-    }
+    if (!OpenAndRenderOnce(state, program, w, false)) return;
     for (auto _ : state) {
       w.Model().Clock().StepFrame();
       bool changed = false;
