@@ -11,6 +11,7 @@
 CUndoRing& CDocToolHost::UndoRing() { return window_.EditBuffer().Ring(); }
 
 CTimeContext& CDocToolHost::Clock() { return window_.Model().Clock(); }
+CKeyState& CDocToolHost::Keys() { return window_; }
 
 C3dBaseCamera* CDocToolHost::ViewCamera() { return window_.ViewCamera(); }
 

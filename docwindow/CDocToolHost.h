@@ -15,6 +15,7 @@ class CDocToolHost final : public CToolHost {
 
   CUndoRing& UndoRing() override;
   CTimeContext& Clock() override;
+  CKeyState& Keys() override;
   C3dBaseCamera* ViewCamera() override;
   C3dBaseCamera* MainCamera() override;
   int32_t EditSpace() override;

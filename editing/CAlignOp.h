@@ -6,7 +6,8 @@
 
 class CAlignOp : public CMoveOp {
  public:
-  CAlignOp(const MatrixList* startMatrices, int32_t alignMode) : CMoveOp(startMatrices), mode(alignMode) {}
+  CAlignOp(const MatrixList* startMatrices, const CSelectionOpContext& context, int32_t alignMode)
+      : CMoveOp(startMatrices, context), mode(alignMode) {}
 
   int32_t Apply(const ObjectList& list) override;
 

@@ -5,8 +5,9 @@
 
 class CAxisMoveOp : public CMoveOp {
  public:
-  CAxisMoveOp(const MatrixList* startMatrices, C3dObject* viewCamera, int32_t axisIndex, int32_t axisSpace)
-      : CMoveOp(startMatrices), camera(viewCamera), axis(axisIndex), space(axisSpace) {}
+  CAxisMoveOp(const MatrixList* startMatrices, const CSelectionOpContext& context, C3dObject* viewCamera,
+              int32_t axisIndex, int32_t axisSpace)
+      : CMoveOp(startMatrices, context), camera(viewCamera), axis(axisIndex), space(axisSpace) {}
 
   // 1 for a space or axis that does not exist (or space 2 without a camera).
   int32_t ApplyToObject(C3dObject* object, const C3dMatrix& start) override;

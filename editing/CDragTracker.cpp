@@ -8,10 +8,10 @@
 
 namespace {}  // namespace
 
-CDragTracker::CDragTracker(const MatrixList* startMatrices, CPickRaySource* view,
-                           const C3dVector& planeNormal, const C3dVector& startPoint, int32_t mouseX,
-                           int32_t mouseY)
-    : CMoveOp(startMatrices), point_(startPoint), normal_(planeNormal), view_(view) {
+CDragTracker::CDragTracker(const MatrixList* startMatrices, const CSelectionOpContext& context,
+                           CPickRaySource* view, const C3dVector& planeNormal, const C3dVector& startPoint,
+                           int32_t mouseX, int32_t mouseY)
+    : CMoveOp(startMatrices, context), point_(startPoint), normal_(planeNormal), view_(view) {
   previous_[0] = current_[0] = mouseX;
   previous_[1] = current_[1] = mouseY;
 }

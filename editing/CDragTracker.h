@@ -17,8 +17,8 @@ class CDragTracker : public CMoveOp {
   // Path positions per pixel of horizontal travel.
   static constexpr double kPathPerPixel = 0.005;
 
-  CDragTracker(const MatrixList* startMatrices, CPickRaySource* view, const C3dVector& planeNormal,
-               const C3dVector& startPoint, int32_t mouseX, int32_t mouseY);
+  CDragTracker(const MatrixList* startMatrices, const CSelectionOpContext& context, CPickRaySource* view,
+               const C3dVector& planeNormal, const C3dVector& startPoint, int32_t mouseX, int32_t mouseY);
 
   // A new pointer position: the step and the total move. A ray parallel to the plane meets it
   // nowhere and leaves the step as it was.

@@ -18,7 +18,8 @@ class CMoveOp : public CSelectionOp {
   // Path positions per unit of slide amount.
   static constexpr double kSlideScale = 0.05;
 
-  explicit CMoveOp(const MatrixList* startMatrices) : CSelectionOp(startMatrices) {}
+  CMoveOp(const MatrixList* startMatrices, const CSelectionOpContext& context)
+      : CSelectionOp(startMatrices, context) {}
 
   int32_t ApplyToObject(C3dObject* object, const C3dMatrix& start) override;
 

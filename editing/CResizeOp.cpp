@@ -12,9 +12,9 @@ C3dVector WorldAxis(int i) { return C3dVector(i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 :
 
 }  // namespace
 
-CResizeOp::CResizeOp(const MatrixList* startMatrices, const ObjectList& list, int32_t space,
-                     int32_t handleKind, C3dObject* viewCamera)
-    : CSelectionOp(startMatrices), records_(CDynParms(0, kGrowth)) {
+CResizeOp::CResizeOp(const MatrixList* startMatrices, const CSelectionOpContext& context,
+                     const ObjectList& list, int32_t space, int32_t handleKind, C3dObject* viewCamera)
+    : CSelectionOp(startMatrices, context), records_(CDynParms(0, kGrowth)) {
   for (int i = 0; i < 3; ++i) axes_[i] = WorldAxis(i);
   uniform_ = handleKind >= 6;
   for (int k = 0; k < 3; ++k) active_[k] = uniform_ || handleKind / 2 == k ? 1.0 : 0.0;

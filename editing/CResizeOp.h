@@ -26,8 +26,8 @@ class CResizeOp : public CSelectionOp {
 
   // One record per object of the list; the operation counts as prepared when every record could
   // be stored.
-  CResizeOp(const MatrixList* startMatrices, const ObjectList& list, int32_t space, int32_t handleKind,
-            C3dObject* viewCamera);
+  CResizeOp(const MatrixList* startMatrices, const CSelectionOpContext& context, const ObjectList& list,
+            int32_t space, int32_t handleKind, C3dObject* viewCamera);
 
   // 9 when not prepared or without a record for the object.
   int32_t ApplyToObject(C3dObject* object, const C3dMatrix& start) override;

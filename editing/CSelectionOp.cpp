@@ -1,39 +1,22 @@
 #include "editing/CSelectionOp.h"
 
 #include "quorl/CEvent.h"
-#include "scene/CDocumentModel.h"
-#include "scene/CEditServices.h"
+#include "scene/CKeyState.h"
 #include "scene/SelectionHooks.h"
-
-namespace {
-
-bool KeyHeld(int32_t key) {
-  CDocumentModel* document = CDocumentModel::Current();
-  CEditServices* services = document ? document->EditServices() : nullptr;
-  return services && services->IsKeyDown(key);
-}
-}  // namespace
+#include "scene/animation/CTimeContext.h"
 
 const C3dMatrix* CSelectionOp::StartMatrix(uint32_t i) const {
   if (!startMatrices_ || !startMatrices_->IsValid() || i >= startMatrices_->Count()) return nullptr;
   return &(*startMatrices_)[i];
 }
 
-CTimeContext* CSelectionOp::Clock() {
-  CDocumentModel* document = CDocumentModel::Current();
-  return document ? &document->Clock() : nullptr;
-}
+bool CSelectionOp::CtrlHeld() const { return context_.keys && context_.keys->IsKeyDown(kVkControl); }
+bool CSelectionOp::AltHeld() const { return context_.keys && context_.keys->IsKeyDown(kVkMenu); }
 
-bool CSelectionOp::CtrlHeld() { return KeyHeld(kVkControl); }
-bool CSelectionOp::AltHeld() { return KeyHeld(kVkMenu); }
+bool CSelectionOp::AutoKey() const { return context_.clock && context_.clock->autoKey; }
 
-bool CSelectionOp::AutoKey() {
-  const CTimeContext* clock = Clock();
-  return clock && clock->autoKey;
-}
-
-int32_t CSelectionOp::KeyParameter(C3dObject* object, int32_t parameter) {
-  const CTimeContext* clock = Clock();
+int32_t CSelectionOp::KeyParameter(C3dObject* object, int32_t parameter) const {
+  const CTimeContext* clock = context_.clock;
   if (!clock) return kResultOK;
   bool changed = false;
   return object->SetKey(clock->documentTime, changed, parameter);

@@ -5,16 +5,16 @@
 // total drag.
 #include <cstdint>
 
+#include "editing/CSelectionOpContext.h"
 #include "math/C3dMatrix.h"
 #include "scene/CObjectVisitor.h"
-
-class CTimeContext;
 
 class CSelectionOp : public CObjectVisitor {
  public:
   using MatrixList = CDynArray<C3dMatrix>;
 
-  explicit CSelectionOp(const MatrixList* startMatrices) : startMatrices_(startMatrices) {}
+  explicit CSelectionOp(const MatrixList* startMatrices, const CSelectionOpContext& context = {})
+      : startMatrices_(startMatrices), context_(context) {}
 
   // Each unlocked object from its start matrix, its change announced after it; the first error
   // is returned. 9 when there is no start matrix for an object.
@@ -25,18 +25,19 @@ class CSelectionOp : public CObjectVisitor {
   int32_t Visit(C3dObject* object) override;
 
   const MatrixList* StartMatrices() const { return startMatrices_; }
+  const CSelectionOpContext& Context() const { return context_; }
 
  protected:
   const C3dMatrix* StartMatrix(uint32_t i) const;
-  // The open document's clock (null without a document) and the held state of Ctrl and Alt.
-  static CTimeContext* Clock();
-  static bool CtrlHeld();
-  static bool AltHeld();
-  static bool AutoKey();
-  // A key of the parameter at the document time.
-  static int32_t KeyParameter(C3dObject* object, int32_t parameter);
+  // The held state of Ctrl and Alt, and auto-key, from the operation's context.
+  bool CtrlHeld() const;
+  bool AltHeld() const;
+  bool AutoKey() const;
+  // A key of the parameter at the document time (nothing without a clock).
+  int32_t KeyParameter(C3dObject* object, int32_t parameter) const;
   static void AnnounceChange(C3dObject* object, int32_t how);
 
  private:
   const MatrixList* startMatrices_;
+  CSelectionOpContext context_;
 };

@@ -9,7 +9,8 @@ class CSnapOp : public CMoveOp {
   static constexpr double kGrid = 2.0;
   static constexpr double kOnGrid = 0.0001;
 
-  CSnapOp(const MatrixList* startMatrices, int32_t snapMode) : CMoveOp(startMatrices), mode(snapMode) {}
+  CSnapOp(const MatrixList* startMatrices, const CSelectionOpContext& context, int32_t snapMode)
+      : CMoveOp(startMatrices, context), mode(snapMode) {}
 
   int32_t ApplyToObject(C3dObject* object, const C3dMatrix& start) override;
 

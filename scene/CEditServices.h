@@ -4,12 +4,14 @@
 // the document model (CDocumentModel::EditServices) and never includes the window.
 #include <cstdint>
 
+#include "scene/CKeyState.h"
+
 class C3dAnimElement;
 class C3dObject;
 class CSplinePoint;
 class CSelection;
 
-class CEditServices {
+class CEditServices : public CKeyState {
  public:
   // The system's plain beep: nothing to undo or redo.
   virtual void Beep() = 0;
@@ -22,8 +24,6 @@ class CEditServices {
   virtual void TrackListChanged(C3dAnimElement* element) = 0;
   // The keys of the element's track changed: the time room shows them again.
   virtual void RedisplayTrack(C3dAnimElement* element) = 0;
-  // Held state of a key by its virtual-key code (Ctrl 17, Alt 18).
-  virtual bool IsKeyDown(int32_t virtualKey) = 0;
   // Locks one editable item of an object (reference: part kind and part index, as the handles
   // give them) through the object's part edit: the item's kind and the address of its point, or
   // null when it cannot be locked. Every lock is released with UnlockItem.

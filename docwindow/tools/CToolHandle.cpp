@@ -157,7 +157,7 @@ int32_t CToolHandle::ResizeStep(int32_t dx) {
   if (!resize_) {
     const int32_t space = tool_.Host().EditSpace();
     resize_.reset(new (std::nothrow)
-                      CResizeOp(&tool_.StartMatrices(), tool_.Selected(),
+                      CResizeOp(&tool_.StartMatrices(), tool_.Host().OpContext(), tool_.Selected(),
                                 space == 0 || space == 1 ? space : 2, kind_, tool_.Host().ViewCamera()));
     if (!resize_ || !resize_->IsPrepared()) {
       resize_.reset();

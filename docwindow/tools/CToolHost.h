@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "docwindow/tools/CHandleHighlight.h"
+#include "editing/CSelectionOpContext.h"
 #include "quorl/QGeometry.h"
 
 class C3dBaseCamera;
 class CElement;
+class CKeyState;
 class CTimeContext;
 class CUndoRing;
 
@@ -17,6 +19,10 @@ class CToolHost {
  public:
   virtual CUndoRing& UndoRing() = 0;
   virtual CTimeContext& Clock() = 0;
+  // The keyboard whose Ctrl and Alt change what a drag does.
+  virtual CKeyState& Keys() = 0;
+  // What the selection operations the tools make read while they run.
+  CSelectionOpContext OpContext() { return {&Clock(), &Keys()}; }
   // The camera the view looks through, and the document's main camera (either may be null).
   virtual C3dBaseCamera* ViewCamera() = 0;
   virtual C3dBaseCamera* MainCamera() = 0;

@@ -258,7 +258,8 @@ int32_t CTransformTool::Press(CWireframeView& view, int32_t x, int32_t y) {
     }
   }
   if (moveWanted) {
-    tracker_.reset(new (std::nothrow) CDragTracker(&startMatrices_, &view, ViewAxis(), hit, x, y));
+    tracker_.reset(new (std::nothrow)
+                       CDragTracker(&startMatrices_, host_.OpContext(), &view, ViewAxis(), hit, x, y));
     r = tracker_ ? kResultOK : kResultOutOfMemory;
     if (CDocumentModel* document = CDocumentModel::Current()) document->SetTransformToolReAim(false);
   }

@@ -102,8 +102,8 @@ int32_t CTransformTool::RotateSelection(int32_t space, int32_t axis, float total
 int32_t CTransformTool::MoveSelectionAlongAxis(int32_t space, int32_t axis, float amount) {
   if (!EditIsWhole()) return kResultOutOfMemory;
   if (!move_) {
-    move_.reset(new (std::nothrow)
-                    CAxisMoveOp(&startMatrices_, host_.ViewCamera(), axis, OperationSpace(space)));
+    move_.reset(new (std::nothrow) CAxisMoveOp(&startMatrices_, host_.OpContext(), host_.ViewCamera(), axis,
+                                               OperationSpace(space)));
     if (!move_) return kResultOutOfMemory;
     move_->distance = amount;
   } else {
@@ -117,8 +117,8 @@ int32_t CTransformTool::MoveSelectionAlongAxis(int32_t space, int32_t axis, floa
 int32_t CTransformTool::ResizeSelection(int32_t space, int32_t mode, const double factors[3]) {
   if (!EditIsWhole()) return kResultOutOfMemory;
   if (!resize_) {
-    resize_.reset(new (std::nothrow) CResizeOp(&startMatrices_, Selected(), OperationSpace(space), mode,
-                                               host_.ViewCamera()));
+    resize_.reset(new (std::nothrow) CResizeOp(&startMatrices_, host_.OpContext(), Selected(),
+                                               OperationSpace(space), mode, host_.ViewCamera()));
     if (!resize_ || !resize_->IsPrepared()) {
       resize_.reset();
       return kResultOutOfMemory;
@@ -137,14 +137,14 @@ int32_t CTransformTool::ResizeSelection(int32_t space, int32_t mode, const doubl
 
 int32_t CTransformTool::AlignSelection(int32_t mode) {
   if (!EditIsWhole()) return kResultOutOfMemory;
-  CAlignOp op(&startMatrices_, mode);
+  CAlignOp op(&startMatrices_, host_.OpContext(), mode);
   changed_ = true;
   return op.Apply(Selected());
 }
 
 int32_t CTransformTool::SnapSelection(int32_t mode) {
   if (!EditIsWhole()) return kResultOutOfMemory;
-  CSnapOp op(&startMatrices_, mode);
+  CSnapOp op(&startMatrices_, host_.OpContext(), mode);
   changed_ = true;
   return op.Apply(Selected());
 }

@@ -13,6 +13,6 @@ std::unique_ptr<CDragTracker> NewViewPlaneTracker(CToolHost& host, CWireframeVie
   auto* rays = dynamic_cast<CPickRaySource*>(&view);
   if (!camera || !rays) return nullptr;
   const double* axis = camera->Transform().WorldMatrix().m[2];
-  return std::unique_ptr<CDragTracker>(
-      new (std::nothrow) CDragTracker(nullptr, rays, C3dVector(axis[0], axis[1], axis[2]), start, x, y));
+  return std::unique_ptr<CDragTracker>(new (std::nothrow) CDragTracker(
+      nullptr, host.OpContext(), rays, C3dVector(axis[0], axis[1], axis[2]), start, x, y));
 }

@@ -15,10 +15,11 @@
 
 class FakeToolHost final : public CToolHost {
  public:
-  explicit FakeToolHost(CDocumentModel& document) : document_(document) {}
+  FakeToolHost(CDocumentModel& document, CKeyState& keys) : document_(document), keys_(keys) {}
 
   CUndoRing& UndoRing() override { return ring; }
   CTimeContext& Clock() override { return document_.Clock(); }
+  CKeyState& Keys() override { return keys_; }
   C3dBaseCamera* ViewCamera() override { return viewCamera; }
   C3dBaseCamera* MainCamera() override { return mainCamera; }
   int32_t EditSpace() override { return editSpace; }
@@ -71,6 +72,7 @@ class FakeToolHost final : public CToolHost {
 
  private:
   CDocumentModel& document_;
+  CKeyState& keys_;
 };
 
 class ToolStage : public WireframeStage {
@@ -108,6 +110,6 @@ class ToolStage : public WireframeStage {
   }
 
   CAppl appl;
-  FakeToolHost host{document};
   FakeEditServices services{document};
+  FakeToolHost host{document, services};
 };

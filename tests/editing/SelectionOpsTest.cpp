@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "math/CMath.h"
@@ -80,6 +81,8 @@ class SelectionOpsTest : public ::testing::Test {
 
   CDocumentModel document;
   FakeEditServices services{document};
+  // What the operations read while they run: the document's clock and the test's keys.
+  CSelectionOpContext context{&document.Clock(), &services};
   std::vector<std::unique_ptr<OpObject>> objects;
   CObjectVisitor::ObjectList list{CDynParms(0, 4)};
   CSelectionOp::MatrixList starts{CDynParms(0, 4)};
@@ -125,7 +128,7 @@ TEST_F(SelectionOpsTest, SnapModesMoveTheBoxOntoTheGrid) {
   };
   for (const Case& c : cases) {
     OpObject* o = Make(c.centre.x, c.centre.y, c.centre.z);
-    CSnapOp snap(&starts, c.mode);
+    CSnapOp snap(&starts, context, c.mode);
     ASSERT_EQ(snap.Apply(list), 0);
     const C3dVector t = Translation(o->Transform().LocalMatrix());
     EXPECT_NEAR(t.x - c.centre.x, c.moved.x, 1e-9) << c.mode;
@@ -146,7 +149,7 @@ TEST_F(SelectionOpsTest, MoveOfALinkedObjectIsTakenIntoItsParentsSpace) {
   starts.Remove(0, 1);
   OpObject* child = Make(1, 0, 0);
   ASSERT_EQ(parent->Link().AttachChild(child), 0);
-  CMoveOp move(&starts);
+  CMoveOp move(&starts, context);
   move.move = C3dVector(4, 0, 0);
   document.Clock().autoKey = true;
   ASSERT_EQ(move.Apply(list), 0);
@@ -162,7 +165,7 @@ TEST_F(SelectionOpsTest, MoveOfALinkedObjectIsTakenIntoItsParentsSpace) {
 TEST_F(SelectionOpsTest, CameraModeMovesTheOriginByTheStep) {
   OpObject* o = Make(1, 1, 1);
   o->SetFlags(C3dObject::kCameraMode, true);
-  CMoveOp move(&starts);
+  CMoveOp move(&starts, context);
   move.step = C3dVector(0, 0.5, 0);
   move.move = C3dVector(0, 3, 0);
   ASSERT_EQ(move.Apply(list), 0);
@@ -182,7 +185,7 @@ TEST_F(SelectionOpsTest, RibbonPickMovesTheWholeTrajectory) {
     key->value.x = t * 10;
   }
   o->SetRibbonHit(true);
-  CMoveOp move(&starts);
+  CMoveOp move(&starts, context);
   move.step = C3dVector(1, 2, 0);
   move.move = C3dVector(1, 2, 0);
   ASSERT_EQ(move.Apply(list), 0);
@@ -206,7 +209,7 @@ TEST_F(SelectionOpsTest, PathBoundObjectSlidesAlongItsPath) {
   ASSERT_EQ(path.Link().AttachChild(o), 0);
   o->SetFlags(C3dObject::kOnPath, true);
   o->SetPathPosition(0.5f);
-  CMoveOp move(&starts);
+  CMoveOp move(&starts, context);
   move.amount = 4.0;
   ASSERT_EQ(move.Apply(list), 0);
   EXPECT_FLOAT_EQ(o->PathPosition(), 0.7f);
@@ -231,7 +234,7 @@ TEST_F(SelectionOpsTest, PathBoundObjectSlidesAlongItsPath) {
 TEST_F(SelectionOpsTest, PathBoundObjectWithoutAPathIsRefused) {
   OpObject* o = Make(0, 0, 0);
   o->SetFlags(C3dObject::kOnPath, true);
-  CMoveOp move(&starts);
+  CMoveOp move(&starts, context);
   move.amount = 1.0;
   EXPECT_EQ(move.Apply(list), 6);
 }
@@ -249,7 +252,7 @@ TEST_F(SelectionOpsTest, AxisMoveFollowsTheChosenAxes) {
   };
   const Case cases[] = {{0, {3, 0, 0}}, {1, {0, 0, 3}}};
   for (const Case& c : cases) {
-    CAxisMoveOp move(&starts, nullptr, 0, c.space);
+    CAxisMoveOp move(&starts, context, nullptr, 0, c.space);
     move.distance = 1.0f;
     ASSERT_EQ(move.Apply(list), 0);
     move.distance = 3.0f;  // the step is what the distance grew by
@@ -259,9 +262,9 @@ TEST_F(SelectionOpsTest, AxisMoveFollowsTheChosenAxes) {
     EXPECT_NEAR(std::fabs(t.z), std::fabs(c.expected.z), 1e-12) << c.space;
     EXPECT_NEAR(std::fabs(move.step.x + move.step.z), 2.0, 1e-12);
   }
-  CAxisMoveOp noCamera(&starts, nullptr, 0, 2);
+  CAxisMoveOp noCamera(&starts, context, nullptr, 0, 2);
   EXPECT_EQ(noCamera.Apply(list), 1);
-  CAxisMoveOp badSpace(&starts, nullptr, 0, 3);
+  CAxisMoveOp badSpace(&starts, context, nullptr, 0, 3);
   EXPECT_EQ(badSpace.Apply(list), 1);
 }
 
@@ -321,7 +324,7 @@ TEST_F(SelectionOpsTest, DragMovesAlongTheViewPlaneOrALockedAxis) {
       {CDragTracker::kLockZ, 6, -8, {0, 0, 1}},
   };
   for (const Case& c : cases) {
-    CDragTracker drag(&starts, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
+    CDragTracker drag(&starts, context, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
     drag.axisLock = c.lock;
     drag.Track(c.toX, c.toY);
     EXPECT_NEAR(drag.step.x, c.step.x, 1e-12) << c.lock;
@@ -332,7 +335,7 @@ TEST_F(SelectionOpsTest, DragMovesAlongTheViewPlaneOrALockedAxis) {
     EXPECT_NEAR(t.x, c.step.x, 1e-12);
     EXPECT_NEAR(t.y, c.step.y, 1e-12);
   }
-  CDragTracker drag(&starts, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
+  CDragTracker drag(&starts, context, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
   services.keysDown = {17, 18};
   drag.UpdateAxisLock();
   EXPECT_EQ(drag.axisLock, CDragTracker::kLockX);
@@ -343,7 +346,7 @@ TEST_F(SelectionOpsTest, DragMovesAlongTheViewPlaneOrALockedAxis) {
   drag.UpdateAxisLock();
   EXPECT_EQ(drag.axisLock, CDragTracker::kLockZ);
   // A ray along the plane meets it nowhere: nothing moves.
-  CDragTracker edgeOn(&starts, &view, C3dVector(1, 0, 0), C3dVector(0, 0, 0), 0, 0);
+  CDragTracker edgeOn(&starts, context, &view, C3dVector(1, 0, 0), C3dVector(0, 0, 0), 0, 0);
   edgeOn.Track(5, 5);
   EXPECT_EQ(edgeOn.move.LengthSq(), 0.0);
 }
@@ -360,7 +363,7 @@ TEST_F(SelectionOpsTest, DragOfAPathBoundObjectSlidesByTheHorizontalTravel) {
   ASSERT_EQ(path.Link().AttachChild(o), 0);
   o->SetFlags(C3dObject::kOnPath, true);
   FlatView view;
-  CDragTracker drag(&starts, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
+  CDragTracker drag(&starts, context, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
   drag.Track(40, 0);
   ASSERT_EQ(drag.Apply(list), 0);
   EXPECT_FLOAT_EQ(o->PathPosition(), 0.2f);
@@ -373,10 +376,49 @@ TEST_F(SelectionOpsTest, DragOfAPathBoundObjectSlidesByTheHorizontalTravel) {
   EXPECT_FALSE(o->Flags() & C3dObject::kOnPath);
 }
 
+// An operation keys at the clock and reads the keys it was made with, whatever document is
+// current; made without them it keys nothing and sees no key held.
+TEST_F(SelectionOpsTest, OperationsReadTheClockAndKeysTheyWereMadeWith) {
+  OpObject* o = Make(0, 0, 0);
+  CDocumentModel other;
+  FakeEditServices otherServices{other};
+  other.SetEditServices(&otherServices);
+  CDocumentModel::SetCurrent(&other);
+  FlatView view;
+  struct Case {
+    const char* name;
+    bool withContext;
+    bool otherAutoKey;
+    std::set<int32_t> otherKeys;
+    std::vector<int32_t> keyed;
+    int32_t lock;
+  };
+  const Case cases[] = {
+      {"own clock and keys", true, false, {}, {2}, CDragTracker::kLockZ},
+      {"none given", false, true, {17, 18}, {}, CDragTracker::kFree},
+  };
+  document.Clock().autoKey = true;
+  services.keysDown = {17};
+  for (const Case& c : cases) {
+    other.Clock().autoKey = c.otherAutoKey;
+    otherServices.keysDown = c.otherKeys;
+    const CSelectionOpContext given = c.withContext ? context : CSelectionOpContext{};
+    o->keyed.clear();
+    CMoveOp move(&starts, given);
+    move.move = C3dVector(1, 0, 0);
+    ASSERT_EQ(move.Apply(list), 0) << c.name;
+    EXPECT_EQ(o->keyed, c.keyed) << c.name;
+    CDragTracker drag(&starts, given, &view, C3dVector(0, 0, 1), C3dVector(0, 0, 0), 0, 0);
+    drag.UpdateAxisLock();
+    EXPECT_EQ(drag.axisLock, c.lock) << c.name;
+  }
+  CDocumentModel::SetCurrent(&document);
+}
+
 TEST_F(SelectionOpsTest, LockedObjectsAreSkipped) {
   OpObject* o = Make(0, 0, 0);
   o->SetFlags(C3dObject::kLocked, true);
-  CMoveOp move(&starts);
+  CMoveOp move(&starts, context);
   move.move = C3dVector(1, 0, 0);
   ASSERT_EQ(move.Apply(list), 0);
   EXPECT_EQ(Translation(o->Transform().LocalMatrix()).x, 0.0);
@@ -385,7 +427,7 @@ TEST_F(SelectionOpsTest, LockedObjectsAreSkipped) {
 TEST_F(SelectionOpsTest, MissingStartMatrixIs9) {
   Make(0, 0, 0);
   starts.Remove(0, 1);
-  CMoveOp move(&starts);
+  CMoveOp move(&starts, context);
   EXPECT_EQ(move.Apply(list), 9);
 }
 
@@ -412,7 +454,7 @@ TEST_F(SelectionOpsTest, AlignCentreGivesEveryLaterObjectTheFirstCentre) {
   Make(1, 2, 3);
   OpObject* b = Make(-5, 0, 7);
   OpObject* c = Make(10, 10, 10);
-  CAlignOp align(&starts, 9);
+  CAlignOp align(&starts, context, 9);
   ASSERT_EQ(align.Apply(list), 0);
   for (OpObject* o : {b, c}) {
     const C3dVector t = Translation(o->Transform().LocalMatrix());
@@ -426,7 +468,7 @@ TEST_F(SelectionOpsTest, AlignMaximumYUsesTheBoxes) {
   Make(0, 5, 0);
   OpObject* b = Make(0, 0, 0);
   b->box = C3dBox(C3dVector(-1, -1, -1), C3dVector(1, 3, 1));
-  CAlignOp align(&starts, 5);
+  CAlignOp align(&starts, context, 5);
   ASSERT_EQ(align.Apply(list), 0);
   EXPECT_NEAR(Translation(b->Transform().LocalMatrix()).y, 3.0, 1e-12);  // max y 6 for both
 }
@@ -461,7 +503,7 @@ TEST_F(SelectionOpsTest, ResizeNeverMakesASideShorterThanOneHundredth) {
   };
   for (const Case& c : cases) {
     OpObject* o = Make(0, 0, 0);
-    CResizeOp resize(&starts, list, 0, c.handle, nullptr);
+    CResizeOp resize(&starts, context, list, 0, c.handle, nullptr);
     ASSERT_TRUE(resize.IsPrepared());
     resize.factors[0] = resize.factors[1] = resize.factors[2] = c.factor;
     ASSERT_EQ(resize.Apply(list), 0);
@@ -489,7 +531,7 @@ TEST_F(SelectionOpsTest, ResizeAnchorsFollowTheHandle) {
       {13, {-1, -1, -1}, {1, 1, 1}}, {14, {0, 0, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) {
-    CResizeOp resize(&starts, list, 0, c.handle, nullptr);
+    CResizeOp resize(&starts, context, list, 0, c.handle, nullptr);
     const CResizeOp::Record* r = resize.RecordAt(0);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->anchor.x, c.anchor.x) << c.handle;
@@ -500,7 +542,7 @@ TEST_F(SelectionOpsTest, ResizeAnchorsFollowTheHandle) {
     EXPECT_EQ(r->opposite.z, c.opposite.z) << c.handle;
   }
   // Dragging the max x face to double size keeps the min x face in place.
-  CResizeOp resize(&starts, list, 0, 1, nullptr);
+  CResizeOp resize(&starts, context, list, 0, 1, nullptr);
   resize.factors[0] = 2.0;
   ASSERT_EQ(resize.Apply(list), 0);
   const C3dBox box = Box(o);
@@ -511,7 +553,7 @@ TEST_F(SelectionOpsTest, ResizeAnchorsFollowTheHandle) {
 
 TEST_F(SelectionOpsTest, ResizeAboutTheOwnPositionWithAltOrTheOppositePointWithCtrl) {
   OpObject* o = Make(5, 0, 0);
-  CResizeOp resize(&starts, list, 0, 1, nullptr);
+  CResizeOp resize(&starts, context, list, 0, 1, nullptr);
   resize.factors[0] = 2.0;
   services.keysDown = {18};
   ASSERT_EQ(resize.Apply(list), 0);
