@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
@@ -63,8 +64,9 @@ int32_t CameraRepeatChoice(const C3dObject& camera) {
 }
 }  // namespace
 
-CCameraEditor::CCameraEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
-    : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {}
+CCameraEditor::CCameraEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                             CEditorPeers& peers)
+    : CPaletteCanvas(function, env, kCanvasName), controller_(controller), peers_(peers) {}
 
 CCameraEditor::~CCameraEditor() {
   fields_.DeleteAll();

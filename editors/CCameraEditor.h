@@ -19,6 +19,7 @@
 class C3dBaseCamera;
 class C3dObject;
 class CDocWindow;
+class CEditorPeers;
 class CImElement;
 class CMenuTable;
 class CTxElement;
@@ -57,7 +58,8 @@ class CCameraEditor : public CPaletteCanvas {
   static constexpr uint32_t kModeFlags[4] = {0x2000, 0x4000, 0x8000, 0x10000};
   static constexpr uint32_t kAnyTurnMode = 0x20000;
 
-  CCameraEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  CCameraEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                CEditorPeers& peers);
   ~CCameraEditor() override;
 
   int32_t SetupFromResource(CResourceEnv* env) override;
@@ -135,6 +137,7 @@ class CCameraEditor : public CPaletteCanvas {
   void DragAct(CElement* target, QPoint desktop);
 
   CUIController& controller_;
+  CEditorPeers& peers_;
   CameraEditorState state_;
   CameraEditorState saved_;
   C3dBaseCamera* camera_ = nullptr;

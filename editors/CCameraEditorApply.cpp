@@ -9,7 +9,6 @@
 #include "editors/ObjAttrsRecord.h"
 #include "math/C3dQuaternion.h"
 #include "objects/C3dBaseCamera.h"
-#include "palettes/CControlPalette.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
@@ -225,10 +224,7 @@ int32_t CCameraEditor::Apply() {
     if (const int32_t error = KeyChanges(now, keyMade)) return error;
     if (keyMade) window->AddedKey();
   }
-  if (window->ViewCamera() == window->Camera(CDocWindow::kMainCamera))
-    if (auto* palette = dynamic_cast<CControlPalette*>(controller_.Canvas(kWordControlPalette));
-        palette && palette->IsSetUp())
-      palette->UpdateCameraControls(false);
+  if (window->ViewCamera() == window->Camera(CDocWindow::kMainCamera)) peers_.ShowMainCameraControls();
   if (CRealtimeView::IsActive()) CRealtimeView::UpdateProjection();
   return kResultOK;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CUICommandFunction.h"
 #include "app/CUIController.h"
@@ -14,7 +15,6 @@
 #include "quorl/CEditControl.h"
 #include "docwindow/CDocWindow.h"
 #include "app/CenterOnConsole.h"
-#include "palettes/CControlPalette.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
 #include "quorl/CTimer.h"
@@ -56,9 +56,11 @@ void DocSetupInvertTextColor(CTxElement* text) {
 }
 }  // namespace
 
-CDocSetupDialog::CDocSetupDialog(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
+CDocSetupDialog::CDocSetupDialog(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                                 CEditorPeers& peers)
     : CPaletteCanvas(function, env, kCanvasName),
       controller_(controller),
+      peers_(peers),
       fields_(CTextFieldSet::kNotify | CTextFieldSet::kNotifyBroadcast | CTextFieldSet::kForgetOnLeave |
               CTextFieldSet::kNotifyLeave) {}
 
@@ -144,8 +146,7 @@ void CDocSetupDialog::SetTitle(const char* title, bool newDocument) {
     aaFine_ = code == int32_t(MakeFourCC("anl1"));
     report_ = window->GetRenderOption(2) != 0;
   }
-  if (auto* control = dynamic_cast<CControlPalette*>(controller_.Canvas(kWordControlPalette)))
-    report_ = control->ReportFlag();
+  peers_.RenderReportChoice(report_);
   aaOn_ = aaNormal_ || aaFine_;
   ApplyPreset(nullptr, false);
   ShowValues(true, false, true);
@@ -392,8 +393,7 @@ int32_t CDocSetupDialog::Confirm() {
     reportOption.SetVariant(report_ ? 1 : 0);
     window->SetRenderOption(reportOption);
   }
-  if (auto* control = dynamic_cast<CControlPalette*>(controller_.Canvas(kWordControlPalette)))
-    control->SetReportFlag(report_);
+  peers_.SetRenderReportChoice(report_);
   return kResultHandled;
 }
 

@@ -12,6 +12,7 @@
 #include "editors/DocSetupSizes.h"
 
 class CDocWindow;
+class CEditorPeers;
 class CTxElement;
 class CUIController;
 
@@ -37,7 +38,8 @@ class CDocSetupDialog : public CPaletteCanvas {
     bool selected = false;
   };
 
-  CDocSetupDialog(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  CDocSetupDialog(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                  CEditorPeers& peers);
   ~CDocSetupDialog() override;
 
   // Builds the canvas and binds the buttons, presets, resolutions, checks and the four fields.
@@ -95,6 +97,7 @@ class CDocSetupDialog : public CPaletteCanvas {
   QPoint ChosenRenderSize() const;
 
   CUIController& controller_;
+  CEditorPeers& peers_;
   CTextFieldSet fields_;
   std::array<Resolution, kResolutionCount> resolutions_{};
   int32_t current_ = kUnitResolution;

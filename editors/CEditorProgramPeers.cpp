@@ -29,6 +29,7 @@
 #include "editors/CTorusEditor.h"
 #include "editors/CTransformEditor.h"
 #include "editors/skyfog/CSkyFogEditor.h"
+#include "palettes/CControlPalette.h"
 #include "palettes/CSkyFogPalette.h"
 #include "palettes/CTimePalette.h"
 #include "quorl/QuorlResults.h"
@@ -105,9 +106,10 @@ void CEditorProgramPeers::WireObjectEditors() {
   WireOnce(kWordTorusEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CTorusEditor(f, env, *controller);
   });
-  WireOnce(kWordCameraEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CCameraEditor(f, env, *controller);
-  });
+  WireOnce(kWordCameraEditor,
+           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+             return new (std::nothrow) CCameraEditor(f, env, *controller, *peers);
+           });
   WireOnce(kWordFamilyEditor, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CFamilyEditor(f, env, CFamilyTable::Shared());
   });
@@ -197,17 +199,15 @@ int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
 }
 
 void CEditorProgramPeers::WireSkyFogEditor() {
-  CUIController* controller = &controller_;
   CEditorPeers* peers = this;
-  WireOnce(kWordSkyFogEditor,
-           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-             return new (std::nothrow) CSkyFogEditor(f, env, *controller, *peers);
-           });
+  WireOnce(kWordSkyFogEditor, [peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CSkyFogEditor(f, env, *peers);
+  });
 }
 
 int32_t CEditorProgramPeers::SkyFogEditorOpen() {
   auto* editor = dynamic_cast<CSkyFogEditor*>(controller_.Canvas(kWordSkyFogEditor));
-  auto* palette = dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette));
+  CSkyFogPalette* palette = SkyPalette();
   if (!editor || !palette) return 0;
   if (int32_t err = editor->EnsureSetUp()) return err;
   SkyFogSettings settings;
@@ -220,8 +220,9 @@ int32_t CEditorProgramPeers::SkyFogEditorOpen() {
 // The document setup and replicate dialogs.
 void CEditorProgramPeers::WireDocumentDialogs() {
   CUIController* controller = &controller_;
-  WireOnce(kWordDocSetup, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CDocSetupDialog(f, env, *controller);
+  CEditorPeers* peers = this;
+  WireOnce(kWordDocSetup, [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+    return new (std::nothrow) CDocSetupDialog(f, env, *controller, *peers);
   });
   WireOnce(kWordReplicate, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
     return new (std::nothrow) CReplicateDialog(f, env, *controller);
@@ -286,4 +287,37 @@ void CEditorProgramPeers::ConnectCanvases() {
   CPaletteProgramPeers::ConnectCanvases();
   if (auto* palette = dynamic_cast<CTimePalette*>(controller_.Canvas(kWordTimePalette)))
     palette->SetPalettePeers(std::make_unique<CMovieDialogPalettePeers>(controller_));
+}
+
+// The editor edits the palette's settings whether or not the palette was set up.
+CSkyFogPalette* CEditorProgramPeers::SkyPalette() {
+  return dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette));
+}
+
+void CEditorProgramPeers::ShowMainCameraControls() {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
+    palette->UpdateCameraControls(false);
+}
+
+bool CEditorProgramPeers::RenderReportChoice(bool& on) {
+  CControlPalette* palette = ControlPalette();
+  if (!palette) return false;
+  on = palette->ReportFlag();
+  return true;
+}
+
+void CEditorProgramPeers::SetRenderReportChoice(bool on) {
+  if (CControlPalette* palette = ControlPalette()) palette->SetReportFlag(on);
+}
+
+CAddPresetDialog* CEditorProgramPeers::AddPresetPrompt() {
+  return dynamic_cast<CAddPresetDialog*>(controller_.Canvas(kWordAddPreset));
+}
+
+CDeletePresetDialog* CEditorProgramPeers::DeletePresetPrompt() {
+  return dynamic_cast<CDeletePresetDialog*>(controller_.Canvas(kWordDeletePreset));
+}
+
+CSaveNewTextureDialog* CEditorProgramPeers::SaveNewTexturePrompt() {
+  return dynamic_cast<CSaveNewTextureDialog*>(controller_.Canvas(kWordSaveNewTexture));
 }

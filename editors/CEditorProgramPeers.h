@@ -66,6 +66,16 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
   // The palettes' links, then the time palette's play button reaches the make movie dialog.
   void ConnectCanvases() override;
 
+  // Editor peers: the prompts of the preset libraries and the picture textures editor.
+  CAddPresetDialog* AddPresetPrompt() override;
+  CDeletePresetDialog* DeletePresetPrompt() override;
+  CSaveNewTextureDialog* SaveNewTexturePrompt() override;
+  // Editor peers: the palettes the editors drive.
+  CSkyFogPalette* SkyPalette() override;
+  void ShowMainCameraControls() override;
+  bool RenderReportChoice(bool& on) override;
+  void SetRenderReportChoice(bool on) override;
+
  private:
   // Sets the factory of the canvas word unless one is set.
   void WireOnce(int32_t word, CUIController::Factory factory);

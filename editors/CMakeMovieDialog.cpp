@@ -468,7 +468,7 @@ int32_t CMakeMovieDialog::Confirm() {
   }
   std::error_code error;
   const bool exists = std::filesystem::exists(target, error) && target != approvedReplace_;
-  auto* prompt = dynamic_cast<CReplaceMovieDialog*>(controller_.Canvas(kWordReplaceMovie));
+  CPaletteCanvas* prompt = controller_.Canvas(kWordReplaceMovie);
   const bool ask = exists && prompt && prompt->EnsureSetUp() == kResultOK;
   if (!ask && !QueueMovieMessage()) return kResultHandled;
   SetBlockText(block.path, sizeof block.path, target);

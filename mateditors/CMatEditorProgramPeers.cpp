@@ -14,28 +14,29 @@
 void CMatEditorProgramPeers::Wire() {
   CEditorProgramPeers::Wire();
   CUIController* ui = &controller_;
+  CEditorPeers* peers = this;
   if (!controller_.HasCanvasFactory(kWordPresetLibrary)) {
     controller_.SetCanvasFactory(kWordPresetLibrary,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CPresetLibrary(f, env, ui);
+                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CPresetLibrary(f, env, ui, peers);
                                  });
   }
   if (!controller_.HasCanvasFactory(kWordPictTextures)) {
     controller_.SetCanvasFactory(kWordPictTextures,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CPictTexturesEditor(f, env, *ui);
+                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CPictTexturesEditor(f, env, *ui, *peers);
                                  });
   }
   if (!controller_.HasCanvasFactory(kWordSkyPresets)) {
     controller_.SetCanvasFactory(kWordSkyPresets,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CSkyPresetsDialog(f, env, ui);
+                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CSkyPresetsDialog(f, env, ui, peers);
                                  });
   }
   if (!controller_.HasCanvasFactory(kWordMaterialEditor)) {
     controller_.SetCanvasFactory(kWordMaterialEditor,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CMaterialEditor(f, env, *ui);
+                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CMaterialEditor(f, env, *ui, *peers);
                                  });
   }
   if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
@@ -90,11 +91,32 @@ C3dCImage* CMatEditorProgramPeers::CurrentPicture() {
   return editor ? editor->GetCurrentPicture() : nullptr;
 }
 
+int32_t CMatEditorProgramPeers::ShowPicturesFor(const char* requester, C3dBaseTexture* texture) {
+  CPictTexturesEditor* editor = PictTextures();
+  if (!editor) return CEditorPeers::ShowPicturesFor(requester, texture);
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  editor->SetRequester(requester, false);
+  editor->ShowPictures(texture);
+  editor->BringUpModal(false);
+  return kResultOK;
+}
+
+int32_t CMatEditorProgramPeers::ChoosePicture(const char* requester, C3dCImage*& picked) {
+  CPictTexturesEditor* editor = PictTextures();
+  if (!editor) return CEditorPeers::ChoosePicture(requester, picked);
+  if (int32_t err = editor->EnsureSetUp()) return err;
+  return editor->RunNested(requester, picked);
+}
+
 // The answer's group is the deep texture editor's canvas name.
 static_assert(std::string_view(CDeepTextureEditor::kCanvasName) == CEditorPeers::kTextureEditorGroup);
 
+CDeepTextureEditor* CMatEditorProgramPeers::DeepTexture() const {
+  return dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+}
+
 int32_t CMatEditorProgramPeers::EditTexture(C3dTexture* texture, const char* reply) {
-  auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+  CDeepTextureEditor* editor = DeepTexture();
   if (!editor) return CEditorPeers::EditTexture(texture, reply);
   editor->SetReplyName(reply);
   return editor->EditTexture(texture, false);
@@ -102,8 +124,20 @@ int32_t CMatEditorProgramPeers::EditTexture(C3dTexture* texture, const char* rep
 
 // The shell's command opens the editor on its own working texture.
 int32_t CMatEditorProgramPeers::DeepTextureEditTexture() {
-  auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
+  CDeepTextureEditor* editor = DeepTexture();
   return editor ? editor->EditTexture(nullptr, false) : 0;
+}
+
+int32_t CMatEditorProgramPeers::SetUpPicturePainter() {
+  CDeepTextureEditor* editor = DeepTexture();
+  return editor ? editor->EnsureSetUp() : CEditorPeers::SetUpPicturePainter();
+}
+
+int32_t CMatEditorProgramPeers::PaintPicture(CImage* picture, const char* reply) {
+  CDeepTextureEditor* editor = DeepTexture();
+  if (!editor) return CEditorPeers::PaintPicture(picture, reply);
+  editor->SetReplyName(reply);
+  return editor->EditImage(picture, false);
 }
 
 int32_t CMatEditorProgramPeers::MaterialEditorLoadSelection() {

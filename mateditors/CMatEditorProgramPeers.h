@@ -5,6 +5,7 @@
 #include "app/CUIController.h"
 #include "editors/CEditorProgramPeers.h"
 
+class CDeepTextureEditor;
 class CPictTexturesEditor;
 
 class CMatEditorProgramPeers : public CEditorProgramPeers {
@@ -31,8 +32,14 @@ class CMatEditorProgramPeers : public CEditorProgramPeers {
   // Document window and editors: the dialog comes up for the requester, which hears the answer.
   void RequestPicture(const char* requester) override;
   C3dCImage* CurrentPicture() override;
+  int32_t ShowPicturesFor(const char* requester, C3dBaseTexture* texture) override;
+  int32_t ChoosePicture(const char* requester, C3dCImage*& picked) override;
+  // The deep texture editor paints the terrain editor's pictures.
+  int32_t SetUpPicturePainter() override;
+  int32_t PaintPicture(CImage* picture, const char* reply) override;
 
   CPictTexturesEditor* PictTextures() const;
+  CDeepTextureEditor* DeepTexture() const;
 
   // Shell: 'emat' reads the selection's material into the material editor.
   int32_t MaterialEditorLoadSelection() override;

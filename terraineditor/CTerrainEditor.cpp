@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
@@ -72,8 +73,9 @@ CiRect ToCanvasRect(const CElement* element) {
 
 }  // namespace
 
-CTerrainEditor::CTerrainEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
-    : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {
+CTerrainEditor::CTerrainEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                               CEditorPeers& peers)
+    : CPaletteCanvas(function, env, kCanvasName), controller_(controller), peers_(peers) {
   if (!env) return;
   CCanvasResources resources;
   if (resources.ReadFrom(*env) != 0) return;

@@ -16,6 +16,7 @@
 
 class C3dHeightField;
 class CElement;
+class CEditorPeers;
 class CEvent;
 class CImage;
 class CIndexedImageGrid;
@@ -47,7 +48,8 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // The opening spin: steps, and the tick interval of the self-turning.
   static constexpr int32_t kIntroSpinSteps = 38, kSpinTickStep = 5;
 
-  CTerrainEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  CTerrainEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                 CEditorPeers& peers);
   ~CTerrainEditor() override;
 
   bool IsValid() const { return valid_; }
@@ -238,6 +240,7 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   bool m_markerShown = false;
 
   CUIController& controller_;
+  CEditorPeers& peers_;
   bool valid_ = false;
   bool subscribed_ = false;
 

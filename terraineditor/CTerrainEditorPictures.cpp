@@ -3,12 +3,11 @@
 // terrain's heights.
 #include <memory>
 
+#include "editors/CEditorPeers.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
-#include "mateditors/dte/CDeepTextureEditor.h"
-#include "mateditors/pictures/CPictTexturesEditor.h"
 #include "materials/C3dCImage.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
@@ -79,20 +78,16 @@ bool CTerrainEditor::LoadPictureIntoHeights(C3dHeightField* field, bool show) {
   const bool command = appl && appl->CommandDown(), alt = appl && appl->OptionDown();
   const int32_t n = field->Side();
   if (command && alt) {
-    auto* painter = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
-    if (!painter || painter->EnsureSetUp() != kResultOK) return false;
+    if (peers_.SetUpPicturePainter() != kResultOK) return false;
     m_exchangedPicture = std::make_unique<CImage>(n, n);
     if (!m_exchangedPicture->IsValid()) return false;
-    painter->SetReplyName(kCanvasName);
-    return painter->EditImage(m_exchangedPicture.get(), false) == kResultOK;
+    return peers_.PaintPicture(m_exchangedPicture.get(), kCanvasName) == kResultOK;
   }
   std::unique_ptr<CImage> read;
   const CImage* picture = nullptr;
   if (command) {
-    auto* pictures = dynamic_cast<CPictTexturesEditor*>(controller_.Canvas(kWordPictTextures));
-    if (!pictures || pictures->EnsureSetUp() != kResultOK) return false;
     C3dCImage* picked = nullptr;
-    const int32_t result = pictures->RunNested(kCanvasName, picked);
+    const int32_t result = peers_.ChoosePicture(kCanvasName, picked);
     if (result == kResultCancelled) return true;
     if (result != kResultOK || !picked) return false;
     picture = picked;

@@ -9,10 +9,11 @@
 void CTerrainEditorProgramPeers::Wire() {
   CMatEditorProgramPeers::Wire();
   CUIController* ui = &controller_;
+  CEditorPeers* peers = this;
   if (!controller_.HasCanvasFactory(kWordTerrainEditor))
     controller_.SetCanvasFactory(kWordTerrainEditor,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CTerrainEditor(f, env, *ui);
+                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
+                                   return new (std::nothrow) CTerrainEditor(f, env, *ui, *peers);
                                  });
 }
 

@@ -74,9 +74,8 @@ bool IsDragItem(const char* name) {
 }
 }  // namespace
 
-CSkyFogEditor::CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
-                             CEditorPeers& peers)
-    : CPaletteCanvas(function, env, kCanvasName), controller_(controller), peers_(&peers) {
+CSkyFogEditor::CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CEditorPeers& peers)
+    : CPaletteCanvas(function, env, kCanvasName), peers_(&peers) {
   for (auto& set : fields_)
     set = std::make_unique<CTextFieldSet>(CTextFieldSet::kSkipDisabled | CTextFieldSet::kArrowSteps |
                                           CTextFieldSet::kNotify | CTextFieldSet::kRememberOnTab);
@@ -88,9 +87,7 @@ CSkyFogEditor::~CSkyFogEditor() {
   for (auto& set : fields_) set->DeleteAll();
 }
 
-CSkyFogPalette* CSkyFogEditor::Palette() const {
-  return dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette));
-}
+CSkyFogPalette* CSkyFogEditor::Palette() const { return peers_->SkyPalette(); }
 
 int32_t CSkyFogEditor::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;

@@ -23,7 +23,6 @@ class C3dTexture;
 class CEditorPeers;
 class CImElement;
 class CSkyFogPalette;
-class CUIController;
 struct SkyFogField;
 
 class CSkyFogEditor : public CPaletteCanvas {
@@ -36,8 +35,7 @@ class CSkyFogEditor : public CPaletteCanvas {
   static constexpr double kWindKnobRadius = 19.5;
   static constexpr int32_t kWindKnobLeft = 7, kWindKnobTop = 6;
 
-  CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
-                CEditorPeers& peers);
+  CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CEditorPeers& peers);
   ~CSkyFogEditor() override;
 
   // Builds the canvas in the middle of the console, binds the buttons, tabs and checks and lays
@@ -169,7 +167,6 @@ class CSkyFogEditor : public CPaletteCanvas {
   void DragItem(const char* name);
   int32_t LoadMoonPictures(CResourceEnv& env);
 
-  CUIController& controller_;
   CEditorPeers* peers_;
   bool subscribed_ = false;
   int32_t tab_ = 1;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "editors/CEditorPeers.h"
 #include "app/CElementMessage.h"
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
@@ -20,9 +21,11 @@
 #include "scene/C3dObject.h"
 #include "scene/animation/CTimeContext.h"
 
-CMaterialEditor::CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
+CMaterialEditor::CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                                 CEditorPeers& peers)
     : CPaletteCanvas(function, env, kCanvasName),
       controller_(controller),
+      peers_(peers),
       copier_(CMaterialDeepCopier::Shared()) {
   // The embedded materials hold a use of their own, so use counting never deletes them.
   working_.AddUse();

@@ -28,6 +28,7 @@
 class C3dBaseTexture;
 class C3dObject;
 class CDocWindow;
+class CEditorPeers;
 class CElement;
 class CElementMessage;
 class CEvent;
@@ -114,7 +115,8 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // Strip requests (the time controls' event codes).
   using StripRequest = CTimeControls::Event;
 
-  CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                  CEditorPeers& peers);
   ~CMaterialEditor() override;
   CMaterialEditor(const CMaterialEditor&) = delete;
   CMaterialEditor& operator=(const CMaterialEditor&) = delete;
@@ -306,6 +308,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   void ExtendDurationForKey();
 
   CUIController& controller_;
+  CEditorPeers& peers_;
   C3dBaseMaterial working_;
   C3dBaseMaterial clipboard_;
   C3dBaseMaterial undo_;

@@ -413,7 +413,7 @@ void CMaterialEditor::PlaceQualityGauge(bool redraw) {
 
 int32_t CMaterialEditor::ShowSliderPopup(int32_t slider) {
   CElement* row = SliderRow(slider);
-  auto* popup = dynamic_cast<CTextEditPopup*>(controller_.Canvas(kWordTextEditPopup));
+  CPaletteCanvas* popup = controller_.Canvas(kWordTextEditPopup);
   if (!row || !popup) return kResultNotFound;
   if (int32_t err = popup->EnsureSetUp()) return err;
   ShowTextEditPopup(Entry(row, 1), SliderDisplayValue(slider), row->Name().c_str(), this);

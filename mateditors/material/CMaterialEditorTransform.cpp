@@ -113,7 +113,7 @@ int32_t CMaterialEditor::NudgeTransform(CElementMessage& message, bool fine) {
 int32_t CMaterialEditor::EditTransformField(int32_t entry, int32_t) {
   CElement* field = PanelEntry(panel_, entry);
   C3dBaseTexture* texture = PanelTexture(panel_);
-  auto* popup = dynamic_cast<CTextEditPopup*>(controller_.Canvas(kWordTextEditPopup));
+  CPaletteCanvas* popup = controller_.Canvas(kWordTextEditPopup);
   const int32_t index = entry - kFirstFieldEntry;
   if (!field || !popup || index < 0 || index >= kTransformFieldCount) return kNotFound;
   if (int32_t err = popup->EnsureSetUp()) return err;

@@ -2,13 +2,13 @@
 // picture textures of the trays and the picture menu.
 #include <cstdint>
 
+#include "editors/CEditorPeers.h"
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
 #include "mateditors/material/CMaterialEditor.h"
 #include "mateditors/material/TrayMenus.h"
 #include "mateditors/material/TraySlots.h"
-#include "mateditors/pictures/CPictTexturesEditor.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
 #include "materials/C3dTexture.h"
@@ -130,8 +130,7 @@ int32_t CMaterialEditor::SetTrayPicture(int32_t tray, int32_t pictureId) {
   C3dCImage* image = nullptr;
   if (pictureId == kCurrentPictureId) {
     // The picture textures editor's answer: its current picture goes into the tray.
-    auto* editor = dynamic_cast<CPictTexturesEditor*>(controller_.Canvas(kWordPictTextures));
-    image = editor ? editor->GetCurrentPicture() : nullptr;
+    image = peers_.CurrentPicture();
     if (!image) return kResultOK;
   } else {
     int32_t id = pictureId;

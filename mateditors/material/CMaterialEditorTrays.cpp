@@ -5,17 +5,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "editors/CEditorPeers.h"
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "mateditors/dte/CDeepTextureEditor.h"
 #include "mateditors/material/CMaterialEditor.h"
 #include "mateditors/material/ScaleSliderDrag.h"
 #include "mateditors/material/TransformFields.h"
 #include "mateditors/material/TrayMenus.h"
 #include "mateditors/material/TraySlots.h"
-#include "mateditors/pictures/CPictTexturesEditor.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/CTexturePresetMenus.h"
 #include "materials/C3dTexture.h"
@@ -230,18 +229,10 @@ int32_t CMaterialEditor::EditTrayTexture(int32_t tray) {
   if (!texture) texture = WordTexture(Tray(tray));
   if (!texture) return kHandled;
   if (auto* procedural = dynamic_cast<C3dTexture*>(texture)) {
-    auto* editor = dynamic_cast<CDeepTextureEditor*>(controller_.Canvas(kWordDeepTexture));
-    if (!editor) return kResultNotFound;
-    editor->SetReplyName(kCanvasName);
-    editor->EditTexture(procedural, false);
+    peers_.EditTexture(procedural, kCanvasName);
     return kHandled;
   }
-  auto* pictures = dynamic_cast<CPictTexturesEditor*>(controller_.Canvas(kWordPictTextures));
-  if (!pictures) return kResultNotFound;
-  if (int32_t err = pictures->EnsureSetUp()) return err;
-  pictures->SetRequester(kCanvasName, false);
-  pictures->ShowPictures(texture);
-  pictures->BringUpModal(false);
+  if (int32_t err = peers_.ShowPicturesFor(kCanvasName, texture)) return err;
   return kHandled;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
@@ -61,8 +62,8 @@ int32_t PictWellButtonDown(CElement* element, CElement** out, QPoint, const CEve
 }  // namespace
 
 CPictTexturesEditor::CPictTexturesEditor(CUICommandFunction& function, CResourceEnv* env,
-                                         CUIController& controller)
-    : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {
+                                         CUIController& controller, CEditorPeers& peers)
+    : CPaletteCanvas(function, env, kCanvasName), controller_(controller), peers_(peers) {
   checker_ = MakeChecker();
   scratch_ = std::make_unique<CImage>();
   colourPreview_ = std::make_unique<CImage>();

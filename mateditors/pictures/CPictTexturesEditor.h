@@ -23,6 +23,7 @@ class CImage;
 class CMaterialUndo;
 class CResourceEnv;
 class CTxElement;
+class CEditorPeers;
 class CUIController;
 
 class CPictTexturesEditor : public CPaletteCanvas {
@@ -38,7 +39,8 @@ class CPictTexturesEditor : public CPaletteCanvas {
   // Well properties (element values).
   enum WellValue : int32_t { kWellMark = 1, kWellIndex = 2 };
 
-  CPictTexturesEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller);
+  CPictTexturesEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
+                      CEditorPeers& peers);
   ~CPictTexturesEditor() override;
 
   int32_t SetupFromResource(CResourceEnv* env) override;
@@ -135,6 +137,7 @@ class CPictTexturesEditor : public CPaletteCanvas {
   C3dCImage* ListPicture(int32_t index) const;
 
   CUIController& controller_;
+  CEditorPeers& peers_;
   std::unique_ptr<CImage> scratch_;
   std::unique_ptr<CImage> checker_;
   std::unique_ptr<CImage> colourPreview_, alphaPreview_, totalPreview_;

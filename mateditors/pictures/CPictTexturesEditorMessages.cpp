@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "editors/CEditorPeers.h"
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
@@ -45,7 +46,7 @@ int32_t CPictTexturesEditor::HandleElementMessage(CElementMessage& message) {
   }
   if (message.kind == CElementMessage::kUsed) {
     if (message.GroupIs(kRenameGroup)) {
-      auto* prompt = dynamic_cast<CSaveNewTextureDialog*>(controller_.Canvas(kWordSaveNewTexture));
+      CSaveNewTextureDialog* prompt = peers_.SaveNewTexturePrompt();
       if (message.NameIs("save ok") && prompt && prompt->Visible()) return Rename();
       if (message.NameIs("save cancel") && prompt && prompt->Visible()) {
         prompt->EndModal();
@@ -82,7 +83,7 @@ int32_t CPictTexturesEditor::HandleOwnElement(CElementMessage& message) {
     if (message.NameIs(name)) return ConfirmAndDo(name, std::strcmp(name, "pict paste") == 0);
   if (message.NameIs("rename pict")) {
     C3dCImage* picture = GetCurrentPicture();
-    auto* prompt = dynamic_cast<CSaveNewTextureDialog*>(controller_.Canvas(kWordSaveNewTexture));
+    CSaveNewTextureDialog* prompt = peers_.SaveNewTexturePrompt();
     if (!picture || !prompt) return kResultHandled;
     if (int32_t err = prompt->EnsureSetUp()) return err;
     prompt->SetInfoText(CSaveNewTextureDialog::kInfoRename);
@@ -137,7 +138,7 @@ int32_t CPictTexturesEditor::RunNested(const char* requester, C3dCImage*& picked
 
 int32_t CPictTexturesEditor::ConfirmAndDo(const char* operation, bool actWithoutPicture) {
   if (GetCurrentPicture()) {
-    auto* confirm = dynamic_cast<CDeletePresetDialog*>(controller_.Canvas(kWordDeletePreset));
+    CDeletePresetDialog* confirm = peers_.DeletePresetPrompt();
     if (!confirm) return kResultHandled;
     if (int32_t err = confirm->EnsureSetUp()) return err;
     confirm->SetNotifyName(operation);
@@ -154,7 +155,7 @@ int32_t CPictTexturesEditor::ConfirmAndDo(const char* operation, bool actWithout
 }
 
 int32_t CPictTexturesEditor::Rename() {
-  auto* prompt = dynamic_cast<CSaveNewTextureDialog*>(controller_.Canvas(kWordSaveNewTexture));
+  CSaveNewTextureDialog* prompt = peers_.SaveNewTexturePrompt();
   if (!prompt || !prompt->Field()) return 0;
   const std::string typed = prompt->Field()->GetText();
   if (typed.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
@@ -64,8 +65,9 @@ int32_t CPresetLibrary::CopyOpaquePicture(CElement* element, void* unused, CImag
   return 0;
 }
 
-CPresetLibrary::CPresetLibrary(CUICommandFunction& function, CResourceEnv* env, CUIController* ui)
-    : CPaletteCanvas(function, env, kCanvasName), ui_(ui) {
+CPresetLibrary::CPresetLibrary(CUICommandFunction& function, CResourceEnv* env, CUIController* ui,
+                               CEditorPeers* peers)
+    : CPaletteCanvas(function, env, kCanvasName), ui_(ui), peers_(peers) {
   texture_ = C3dTexture::Create();
   if (texture_) texture_->AddUse();
   LoadCategoryLists();
@@ -241,12 +243,12 @@ CDocWindow* CPresetLibrary::Document() const {
 }
 
 CAddPresetDialog* CPresetLibrary::AddDialog() const {
-  auto* dialog = ui_ ? dynamic_cast<CAddPresetDialog*>(ui_->Canvas(kWordAddPreset)) : nullptr;
+  CAddPresetDialog* dialog = peers_ ? peers_->AddPresetPrompt() : nullptr;
   return dialog && dialog->EnsureSetUp() == 0 ? dialog : nullptr;
 }
 
 CDeletePresetDialog* CPresetLibrary::DeleteDialog() const {
-  auto* dialog = ui_ ? dynamic_cast<CDeletePresetDialog*>(ui_->Canvas(kWordDeletePreset)) : nullptr;
+  CDeletePresetDialog* dialog = peers_ ? peers_->DeletePresetPrompt() : nullptr;
   return dialog && dialog->EnsureSetUp() == 0 ? dialog : nullptr;
 }
 

@@ -29,6 +29,7 @@ class CMaterialUndo;
 class CPresetCategory;
 class CTexturePresetMenus;
 class CTxElement;
+class CEditorPeers;
 class CUIController;
 
 // Sets a text element's own text with its origin moved for the alignment (0 left, 1 centred,
@@ -56,7 +57,7 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   static constexpr uint32_t kSliceTicks = 3;
   static constexpr uint32_t kInterruptTestTicks = 7;
 
-  CPresetLibrary(CUICommandFunction& function, CResourceEnv* env, CUIController* ui);
+  CPresetLibrary(CUICommandFunction& function, CResourceEnv* env, CUIController* ui, CEditorPeers* peers);
   ~CPresetLibrary() override;
 
   int32_t SetupFromResource(CResourceEnv* env) override;
@@ -174,6 +175,8 @@ class CPresetLibrary : public CPaletteCanvas, public CPresetFilesPeer {
   CPaletteCanvas* ControlPalette() const;
 
   CUIController* ui_;
+  // The prompts (null: none).
+  CEditorPeers* peers_;
   int32_t kind_ = 0;
   std::array<int32_t, 3> chosen_{};
   std::array<std::vector<std::string>, 3> names_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
@@ -34,8 +35,9 @@ namespace {
 constexpr int32_t kFileList = 0;
 }  // namespace
 
-CSkyPresetsDialog::CSkyPresetsDialog(CUICommandFunction& function, CResourceEnv* env, CUIController* ui)
-    : CPaletteCanvas(function, env, kCanvasName), ui_(ui) {
+CSkyPresetsDialog::CSkyPresetsDialog(CUICommandFunction& function, CResourceEnv* env, CUIController* ui,
+                                     CEditorPeers* peers)
+    : CPaletteCanvas(function, env, kCanvasName), ui_(ui), peers_(peers) {
   const std::string data = ui_ ? ui_->DataFolder() : std::string();
   // The presets file is found by the preset folders' rule; the folder text names the shipped one.
   category_ = std::make_unique<CPresetCategory>(*this, data.empty() ? "presets" : data + "/presets",
@@ -212,12 +214,12 @@ void CSkyPresetsDialog::GridChanged() {
 }
 
 CAddPresetDialog* CSkyPresetsDialog::AddDialog() const {
-  auto* dialog = ui_ ? dynamic_cast<CAddPresetDialog*>(ui_->Canvas(kWordAddPreset)) : nullptr;
+  CAddPresetDialog* dialog = peers_ ? peers_->AddPresetPrompt() : nullptr;
   return dialog && dialog->EnsureSetUp() == 0 ? dialog : nullptr;
 }
 
 CDeletePresetDialog* CSkyPresetsDialog::DeleteDialog() const {
-  auto* dialog = ui_ ? dynamic_cast<CDeletePresetDialog*>(ui_->Canvas(kWordDeletePreset)) : nullptr;
+  CDeletePresetDialog* dialog = peers_ ? peers_->DeletePresetPrompt() : nullptr;
   return dialog && dialog->EnsureSetUp() == 0 ? dialog : nullptr;
 }
 

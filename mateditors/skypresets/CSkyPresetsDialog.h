@@ -30,6 +30,7 @@ class CResourceEnv;
 class CSkyFogPalette;
 class CSpoolTable;
 class CTxElement;
+class CEditorPeers;
 class CUIController;
 
 class CSkyPresetsDialog : public CPaletteCanvas, public CPresetFilesPeer {
@@ -43,7 +44,7 @@ class CSkyPresetsDialog : public CPaletteCanvas, public CPresetFilesPeer {
   // The render flags every preset's sun is read with.
   static constexpr uint32_t kPresetSunFlags = 0x100 | 0x400;
 
-  CSkyPresetsDialog(CUICommandFunction& function, CResourceEnv* env, CUIController* ui);
+  CSkyPresetsDialog(CUICommandFunction& function, CResourceEnv* env, CUIController* ui, CEditorPeers* peers);
   ~CSkyPresetsDialog() override;
 
   int32_t SetupFromResource(CResourceEnv* env) override;
@@ -145,6 +146,8 @@ class CSkyPresetsDialog : public CPaletteCanvas, public CPresetFilesPeer {
   CPaletteCanvas* ControlPalette() const;
 
   CUIController* ui_;
+  // The prompts (null: none).
+  CEditorPeers* peers_;
   CDocWindow* doc_ = nullptr;
   CSkyFogPalette* skyFog_ = nullptr;
   std::string folderText_;

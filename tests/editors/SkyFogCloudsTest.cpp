@@ -207,9 +207,12 @@ TEST(SkyFogClouds, TheHeartbeatFinishesThePreviewsOnTheCloudsTab) {
   }
 }
 
-// Stands in for the deep texture editor: takes the texture and the name to answer.
+// Stands in for the deep texture editor: takes the texture and the name to answer. The sky & fog
+// palette is the program's.
 class CloudEditorPeers : public CEditorPeers {
  public:
+  explicit CloudEditorPeers(CEditorPeers& program) : program_(program) {}
+  CSkyFogPalette* SkyPalette() override { return program_.SkyPalette(); }
   int32_t EditTexture(C3dTexture* texture, const char* reply) override {
     ++opened;
     given = texture;
@@ -219,6 +222,9 @@ class CloudEditorPeers : public CEditorPeers {
   int32_t opened = 0;
   C3dTexture* given = nullptr;
   std::string replyTo;
+
+ private:
+  CEditorPeers& program_;
 };
 
 // "cloud editor" hands the selected copy over; the answer marks that layer edited, restarts its
@@ -238,7 +244,7 @@ TEST(SkyFogClouds, TheDeepTextureEditorsAnswerEditsTheLayer) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     SkyFogEditorProgram program;
-    CloudEditorPeers peers;
+    CloudEditorPeers peers{program.peers};
     bool handedTheCopy = false, stratusEdited = true, closed = false, skyHasGreen = false;
     bool cumulusEdited = !row.edited;
     int32_t cumulusStep = -1, stratusStep = -1;
