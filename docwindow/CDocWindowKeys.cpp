@@ -164,8 +164,12 @@ int32_t CDocWindow::HandleKeyDown(const CEvent& event) {
 }
 
 int32_t CDocWindow::CameraKeys(int32_t key, double lx, double ly, double yaw, double pitch) {
+  // Only the director's camera is steered by keys; over another camera they only beep.
   C3dBaseCamera* camera = ViewCamera();
-  if (!camera || camera != Camera(kDirectorCamera)) return kResultOutOfMemory;
+  if (!camera || camera != Camera(kDirectorCamera)) {
+    Beep();
+    return kResultHandled;
+  }
   interactive_ = true;
   do {
     if (lx != 0.0 || ly != 0.0) {

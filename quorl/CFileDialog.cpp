@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -27,6 +28,10 @@ QRect DialogRect(CConsole* c) {
   return {x, y, x + CFileDialog::kWidth, y + CFileDialog::kHeight};
 }
 
+// Whether this process may use the path so, by the rights it opens files with (its effective
+// ones, not those it was started with).
+bool MayUse(const fs::path& p, int mode) { return faccessat(AT_FDCWD, p.c_str(), mode, AT_EACCESS) == 0; }
+
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -40,7 +45,8 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
     : CCanvas(mode == kOpen ? "open file" : "save file", DialogRect(console), console),
       mode_(mode),
       extension_(defaultExtension),
-      name_(initialName.substr(0, kMaxName)) {
+      name_(initialName.substr(0, kMaxName)),
+      nameProposed_(!name_.empty()) {
   std::stringstream list(filter);
   std::string one;
   while (std::getline(list, one, ';'))
@@ -161,7 +167,17 @@ void CFileDialog::Draw(const QRect& area) {
   const QRect field = NameRect();
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(field, CDeviceContext::Brush::Solid(kDialogEdge));
-  s.Draw(im, name_, {field.left + kNameInset, field.top, field.right - 4, field.bottom}, area);
+  const QRect text{field.left + kNameInset, field.top, field.right - 4, field.bottom};
+  if (nameProposed_) {
+    const int32_t width = std::min(s.Bounds(name_).Width(), text.Width());
+    dc.FillRect({text.left - 2, field.top + 3, text.left + width + 2, field.bottom - 3},
+                CDeviceContext::Brush::Solid(kSelected));
+    CFoStyle selected = s;
+    selected.color = 0xFFFFFFFFu;
+    selected.Draw(im, name_, text, area);
+  } else {
+    s.Draw(im, name_, text, area);
+  }
   const std::vector<std::string> lines = MessageLines(message_);
   const QRect m = MessageRect();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -206,6 +222,7 @@ int32_t CFileDialog::Accept() {
       return 0;
     }
     name_.clear();
+    nameProposed_ = false;
     Say({});
     return 0;
   }
@@ -224,13 +241,13 @@ int32_t CFileDialog::Accept() {
       Say(Quoted(leaf) + " is not a file that can be opened.");
       return 0;
     }
-    if (access(full.c_str(), R_OK) != 0) {
+    if (!MayUse(full, R_OK)) {
       Say(Quoted(leaf) + " cannot be read: no permission.");
       return 0;
     }
   } else {
     if (!extension_.empty() && full.extension().empty()) full += extension_;
-    if (access(parent.c_str(), W_OK | X_OK) != 0) {
+    if (!MayUse(parent, W_OK | X_OK)) {
       Say("The folder " + Quoted(parent) + " cannot be written to: no permission.");
       return 0;
     }
@@ -256,6 +273,7 @@ int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
     if (!QContains(RowRect(row), p) || index >= int32_t(entries_.size())) continue;
     selected_ = index;
     name_ = entries_[size_t(index)];
+    nameProposed_ = false;
     replacing_.clear();
     Say({});
     return clicks >= 2 ? Accept() : 0;
@@ -274,10 +292,13 @@ int32_t CFileDialog::Key(const CEvent& ev) {
     top_ = std::clamp(top_, selected_ - kRows + 1, selected_);
     name_ = entries_[size_t(selected_)];
   } else if (ev.key == kVkBack) {
+    if (nameProposed_) name_.clear();
     if (!name_.empty()) name_.pop_back();
   } else if (ev.character >= 32 && ev.character < 256 && ev.character != 127 && name_.size() < kMaxName) {
+    if (nameProposed_) name_.clear();
     name_.push_back(char(ev.character));
   }
+  if (ev.key == kVkUp || ev.key == kVkDown || ev.key == kVkBack || name_ != before) nameProposed_ = false;
   // Another name is another choice: a replace asked about is asked again, the message goes.
   if (name_ != before) {
     replacing_.clear();

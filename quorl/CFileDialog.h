@@ -1,7 +1,8 @@
 #pragma once
 // The framework's file dialog inside the console: the entries of a folder (folders first), a name
 // field, a message line, OK and Cancel. A typed name is taken as typed: an absolute path, a `~/`
-// path or one relative to the folder shown. Return (or OK) enters a folder or chooses a file.
+// path or one relative to the folder shown; a proposed name shows selected, so typing replaces it.
+// Return (or OK) enters a folder or chooses a file.
 // Opening needs a readable file; saving needs a writable folder and asks before replacing a
 // file. What stops a choice is said on the message line. Headless, a scripted path answers it.
 #include <string>
@@ -42,6 +43,8 @@ class CFileDialog : public CCanvas {
   const std::string& Folder() const { return folder_; }
   const std::vector<std::string>& Entries() const { return entries_; }  // folders end in '/'
   const std::string& Name() const { return name_; }
+  // Whether the name is still the one proposed, shown selected.
+  bool NameProposed() const { return nameProposed_; }
   // Why the last Return or OK did not choose (empty when nothing is said).
   const std::string& Message() const { return message_; }
   QRect RowRect(int32_t row) const;  // local, visible row
@@ -74,6 +77,8 @@ class CFileDialog : public CCanvas {
   std::vector<std::string> filters_;
   std::string extension_;
   std::string name_;
+  // The name the dialog proposed, shown selected: the first key typed replaces it whole.
+  bool nameProposed_ = false;
   std::vector<std::string> entries_;
   int32_t selected_ = -1;
   int32_t top_ = 0;

@@ -41,17 +41,9 @@ int32_t BoxHeight(size_t lines, bool caption) {
   return std::max(kMinimumHeight, CMessageBox::kTextTop + (caption ? kCaptionHeight : 0) +
                                       int32_t(lines) * kLineHeight + kButtonArea);
 }
-}  // namespace
 
-CFoStyle CMessageBox::MessageStyle() {
-  CFoStyle text;
-  text.size = 13;
-  text.color = kWindowText;
-  return text;
-}
-
-std::vector<std::string> CMessageBox::BreakIntoLines(const std::string& message, const CFoStyle& style,
-                                                     int32_t width) {
+// One paragraph broken into lines at its blanks, a word wider than a line broken by BreakWord.
+std::vector<std::string> BreakParagraph(const std::string& message, const CFoStyle& style, int32_t width) {
   std::vector<std::string> lines;
   std::string line;
   size_t at = 0;
@@ -74,6 +66,30 @@ std::vector<std::string> CMessageBox::BreakIntoLines(const std::string& message,
   }
   if (!line.empty() || lines.empty()) lines.push_back(line);
   return lines;
+}
+
+}  // namespace
+
+CFoStyle CMessageBox::MessageStyle() {
+  CFoStyle text;
+  text.size = 13;
+  text.color = kWindowText;
+  return text;
+}
+
+std::vector<std::string> CMessageBox::BreakIntoLines(const std::string& message, const CFoStyle& style,
+                                                     int32_t width) {
+  // A line break in the message starts a new line; each paragraph between breaks wraps by words.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = message.find('\n', start);
+    const std::vector<std::string> wrapped = BreakParagraph(
+        message.substr(start, end == std::string::npos ? std::string::npos : end - start), style, width);
+    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
 }
 
 CMessageBox::CMessageBox(const std::string& message, CConsole* console, const std::string& caption)

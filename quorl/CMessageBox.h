@@ -30,7 +30,8 @@ class CMessageBox : public CCanvas {
   QRect NoRect() const;  // local; shown only for a question
   // The style the message is drawn in.
   static CFoStyle MessageStyle();
-  // The message broken into lines no wider than `width` in the style.
+  // The message broken into lines no wider than `width` in the style; a line break in it starts a
+  // new line.
   static std::vector<std::string> BreakIntoLines(const std::string& message, const CFoStyle& style,
                                                  int32_t width);
 

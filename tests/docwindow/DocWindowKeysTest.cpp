@@ -175,7 +175,7 @@ TEST_F(DocKeys, CameraKeysMoveOnlyTheDirectorCamera) {
     right = w.HandleKeyDown(KeyEvent(kVkRight, 0, kModControl | kModOption));
     afterRight = Position(director);
   });
-  EXPECT_EQ(throughMain, 9);
+  EXPECT_EQ(throughMain, 26) << "over the main camera the keys do nothing, and report no failure";
   EXPECT_EQ(pitchAfter, pitchBefore);
   EXPECT_EQ(mainAfter.x, mainBefore.x);
   EXPECT_EQ(mainAfter.z, mainBefore.z);

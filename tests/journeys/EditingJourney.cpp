@@ -10,16 +10,6 @@
 
 namespace {
 
-// The selection's handles are the only pure black in the wireframe view: their bounds.
-QRect HandleBounds(const CImage& screen, const QRect& view) {
-  QRect r{1 << 20, 1 << 20, -1, -1};
-  for (int32_t y = view.top + 1; y < view.bottom - 1; ++y)
-    for (int32_t x = view.left + 1; x < view.right - 1; ++x)
-      if ((screen.Pixel(x, y) & 0xFFFFFF) == 0)
-        r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-  return r.right < 0 ? QRect{} : r;
-}
-
 // The handle at the top right corner of the selection's box: the middle of the black pixels
 // close to that corner of the handles' bounds.
 QPoint TopRightHandle(const CImage& screen, const QRect& handles) {

@@ -4,6 +4,7 @@
 // file and the reason.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -138,6 +139,8 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
   std::string newer = bytes;
   newer[8] = 2, newer[9] = newer[10] = newer[11] = 0;  // the format's version, little-endian
   WriteFileBytes(bad + "/newer.tn3", newer);
+  WriteFileBytes(bad + "/unreadable.tn3", bytes);
+  fs::permissions(bad + "/unreadable.tn3", fs::perms::none);
 
   struct Case {
     const char* file;
@@ -149,14 +152,16 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
       {"newer.tn3", "it was made by a newer version of Tarnvale 3D", 101},
   };
   const QRect console = j.Console();
+  auto openFailure = [&](const std::string& path, const std::string& reason, int32_t code, QRect& where) {
+    return MessageBoxPicture(console,
+                             "The document \"" + path + "\" could not be opened: " + reason + " (error " +
+                                 std::to_string(code) + ").",
+                             where);
+  };
   for (const Case& c : cases) {
     const std::string path = bad + "/" + c.file;
     QRect where;
-    const CImage expected =
-        MessageBoxPicture(console,
-                          "The document \"" + path + "\" could not be opened: " + c.reason + " (error " +
-                              std::to_string(c.code) + ").",
-                          where);
+    const CImage expected = openFailure(path, c.reason, c.code, where);
     const CImage before = j.Screen();
     j.Key("o", Journey::kCtrl);
     ASSERT_TRUE(ChooseByTypedPath(j, before, path)) << c.file;
@@ -178,6 +183,38 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
       << "the dialog does not say the file is missing";
   j.Shot("missing");
   j.Key("Escape");
+
+  // A file the user may not read. Run by the superuser, the program is held to the permission
+  // bits where the system lets its overriding capabilities be dropped; elsewhere a mode-000 file
+  // opens and this part is left out.
+  const std::string unreadable = bad + "/unreadable.tn3";
+  WriteFileBytes(unreadable, bytes);
+  fs::permissions(unreadable, fs::perms::none);
+  if (!j.FilePermissionsBind()) {
+    std::printf("[ NOTE ] the program reads past permission bits here: the unreadable file is left out\n");
+    EXPECT_EQ(j.Quit(), 0);
+    return;
+  }
+  // The dialog says so and stays up.
+  const CImage listed = j.Screen();
+  j.Key("o", Journey::kCtrl);
+  ASSERT_TRUE(ChooseByTypedPath(j, listed, unreadable));
+  const CImage refused = MessagePicture("\"unreadable.tn3\" cannot be read: no permission.");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsMessage(s, refused, line); }))
+      << "the dialog does not say the file cannot be read";
+  j.Shot("unreadable-dialog");
+  j.Key("Escape");
+  EXPECT_EQ(j.Quit(), 0);
+  // Named when the program starts, it is reported in the failure's own words.
+  ASSERT_TRUE(j.Start({unreadable}));
+  ASSERT_TRUE(j.FilePermissionsBind());
+  QRect where;
+  const CImage expected =
+      openFailure(unreadable, "you have no permission to use the file or its folder", -5000, where);
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsMessage(s, expected, where); }))
+      << "no message that the file may not be read";
+  j.Shot("msg-unreadable.tn3");
+  j.Key("Return");
   EXPECT_EQ(j.Quit(), 0);
 }
 

@@ -33,6 +33,16 @@ inline bool ElementDrawn(const Journey& j, const CImage& screen, const std::stri
   return ShareOf(screen, j.Element(canvas, element), [&](uint32_t p) { return p != background; }) > 0.3;
 }
 
+// The selection's handles are the only pure black in the wireframe view: their bounds.
+inline QRect HandleBounds(const CImage& screen, const QRect& view) {
+  QRect r{1 << 20, 1 << 20, -1, -1};
+  for (int32_t y = view.top + 1; y < view.bottom - 1; ++y)
+    for (int32_t x = view.left + 1; x < view.right - 1; ++x)
+      if ((screen.Pixel(x, y) & 0xFFFFFF) == 0)
+        r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+  return r.right < 0 ? QRect{} : r;
+}
+
 // Makes an object with the create palette's button: true once the view has shown it and stands
 // still.
 inline bool CreateFromPalette(Journey& j, const std::string& element) {
@@ -60,15 +70,15 @@ inline QRect FileDialogRect(const Journey& j) {
   return {left, top, left + CFileDialog::kWidth, top + CFileDialog::kHeight};
 }
 
-// Waits for the file dialog `before` did not show, then types a path over the proposed name and
-// presses Return at once, as a quick typist does. False (with a failure) when no dialog came.
+// Waits for the file dialog `before` did not show, then types a path (a save's proposed name shows
+// selected, so the typing replaces it) and presses Return at once, as a quick typist does. False
+// (with a failure) when no dialog came.
 inline bool ChooseByTypedPath(Journey& j, const CImage& before, const std::string& typed) {
   const QRect dialog = FileDialogRect(j);
   if (!j.WaitForChange(before, dialog) || !j.WaitUntilStill(dialog)) {
     ADD_FAILURE() << "no file dialog";
     return false;
   }
-  for (int i = 0; i < 64; ++i) j.Key("BackSpace");  // a save proposes a name: it goes first
   j.Type(typed);
   j.Key("Return");
   return true;

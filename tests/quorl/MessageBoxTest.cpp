@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ConsoleFixture.h"
 #include "quorl/CMessageBox.h"
 
@@ -59,6 +62,30 @@ TEST_F(MessageBoxQuit, AQuestionAnswersYesOnlyForItsButtonOrReturn) {
   headless->QueueAnswer(1);
   EXPECT_TRUE(silent.Ask("Replace", "Cancel")) << "a scripted answer";
   EXPECT_FALSE(silent.Visible()) << "answered without showing";
+}
+
+// A line break in a message starts a new line (the build information's two lines); between
+// breaks the words wrap as before, and an empty line stays.
+TEST(MessageBoxLines, ALineBreakStartsANewLine) {
+  const CFoStyle style = CMessageBox::MessageStyle();
+  struct Case {
+    const char* message;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"0.1.1189\nBuild Date: 2026-12-16", {"0.1.1189", "Build Date: 2026-12-16"}},
+      {"one line", {"one line"}},
+      {"first\n\nthird", {"first", "", "third"}},
+      {"ends\n", {"ends", ""}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CMessageBox::BreakIntoLines(c.message, style, 300), c.lines) << c.message;
+  // A long paragraph after a break still wraps within the width.
+  const std::vector<std::string> wrapped = CMessageBox::BreakIntoLines(
+      "Title\nThe document could not be opened because it was made by a newer version of the program", style,
+      200);
+  ASSERT_GE(wrapped.size(), 3u);
+  EXPECT_EQ(wrapped[0], "Title");
+  for (const std::string& line : wrapped) EXPECT_LE(style.Bounds(line).Width(), 200) << line;
 }
 
 }  // namespace

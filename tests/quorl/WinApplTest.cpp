@@ -12,6 +12,7 @@
 #include "quorl/CScriptDriver.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlTypes.h"
+#include "support/FilePermissionsHonoured.h"
 
 namespace fs = std::filesystem;
 
@@ -261,24 +262,23 @@ TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   std::ofstream(dir / "secret.tn3") << "x";
   fs::permissions(dir / "secret.tn3", fs::perms::none);
-  const bool root = geteuid() == 0;  // permissions do not stop the superuser
+  // Run by the superuser too, the dialog is held to the permission bits as a user is.
+  const FilePermissionsHonoured asAnyUser;
   struct Case {
     bool save;
     std::string typed, said;
-    bool needsUser;
   } const cases[] = {
-      {false, "", "Choose a file", false},
-      {true, "", "Type a name", false},
-      {false, "nope.tn3", "There is no file \"nope.tn3\" in", false},
-      {true, "missing/x", "There is no folder", false},
-      {false, "missing/", "There is no folder", false},
-      {true, "a.tn3", "\"a.tn3\" exists. Save again to replace it.", false},
-      {true, "box", "\"box.tn3\" is a folder.", false},
-      {true, "locked/x", "cannot be written to: no permission", true},
-      {false, "secret.tn3", "cannot be read: no permission", true},
+      {false, "", "Choose a file"},
+      {true, "", "Type a name"},
+      {false, "nope.tn3", "There is no file \"nope.tn3\" in"},
+      {true, "missing/x", "There is no folder"},
+      {false, "missing/", "There is no folder"},
+      {true, "a.tn3", "\"a.tn3\" exists. Save again to replace it."},
+      {true, "box", "\"box.tn3\" is a folder."},
+      {true, "locked/x", "cannot be written to: no permission"},
+      {false, "secret.tn3", "cannot be read: no permission"},
   };
   for (const Case& c : cases) {
-    if (c.needsUser && root) continue;
     CFileDialog d(c.save ? CFileDialog::kSave : CFileDialog::kOpen, dir.string(), ".tn3", ".tn3", {},
                   &appl.Console());
     for (char ch : c.typed) script.Key(0, uint32_t(uint8_t(ch)));
@@ -288,6 +288,37 @@ TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
     EXPECT_NE(d.Message().find(c.said), std::string::npos) << c.typed << ": " << d.Message();
   }
   fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+// A save proposes a name, shown selected: the first key typed replaces it whole, BackSpace clears
+// it, Return keeps it; a name picked from the list is edited in place.
+TEST_F(FileDialogs, AProposedNameIsReplacedByWhatIsTyped) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, uint32_t>> keys;  // virtual key, character
+    std::string chosen;                              // relative to dir
+  } const cases[] = {
+      {"typing replaces it", {{0, 'n'}, {0, 'e'}, {0, 'w'}, {kVkReturn, 13}}, "new.tn3"},
+      {"Return keeps it", {{kVkReturn, 13}}, "Untitled.tn3"},
+      {"BackSpace clears it", {{kVkBack, 8}, {0, 'b'}, {kVkReturn, 13}}, "b.tn3"},
+      {"a path typed over it",
+       {{0, 's'}, {0, 'u'}, {0, 'b'}, {0, '/'}, {0, 'x'}, {kVkReturn, 13}},
+       "sub/x.tn3"},
+      {"after one key the rest appends",
+       {{0, 'a'}, {0, 'b'}, {kVkBack, 8}, {0, 'c'}, {kVkReturn, 13}},
+       "ac.tn3"},
+  };
+  for (const Case& c : cases) {
+    CFileDialog d(CFileDialog::kSave, dir.string(), ".tn3", ".tn3", "Untitled.tn3", &appl.Console());
+    EXPECT_TRUE(d.NameProposed()) << c.what;
+    for (const auto& [key, ch] : c.keys) script.Key(key, ch);
+    std::string path;
+    ASSERT_EQ(d.Run(path), kResultOK) << c.what << ": " << d.Message();
+    EXPECT_EQ(fs::path(path), fs::weakly_canonical(dir) / c.chosen) << c.what;
+  }
+  // Open proposes nothing: a typed name is all there is.
+  CFileDialog open(CFileDialog::kOpen, dir.string(), ".tn3", {}, {}, &appl.Console());
+  EXPECT_FALSE(open.NameProposed());
 }
 
 // With no folder to start in, or one that is gone, the dialog starts in the home folder.

@@ -11,9 +11,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <linux/capability.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +82,25 @@ const CCanvasRes* FindCanvas(const std::string& name, const CCanvasResources** f
 QPoint CanvasSize(const char* name) {
   const CCanvasRes* c = FindCanvas(name);
   return c ? QPoint{c->rect.Width(), c->rect.Height()} : QPoint{};
+}
+
+// The two capabilities that let the superuser read and write past a file's permission bits.
+constexpr uint64_t kOverrideCapabilities =
+    (uint64_t(1) << CAP_DAC_OVERRIDE) | (uint64_t(1) << CAP_DAC_READ_SEARCH);
+
+// In the program's process before it starts: run as the superuser, it is held to the files'
+// permission bits as a user is. The capabilities leave the bounding and inheritable sets, so the
+// program does not get them back when it starts; where they cannot be dropped it runs with them
+// (FilePermissionsBind tells).
+void DropPermissionOverride() {
+  if (geteuid() != 0) return;
+  prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+  prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[2]{};
+  if (syscall(SYS_capget, &header, sets) != 0) return;
+  for (auto* set : {&sets[0].inheritable, &sets[0].effective}) *set &= ~uint32_t(kOverrideCapabilities);
+  syscall(SYS_capset, &header, sets);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -219,6 +242,7 @@ bool Journey::Start(const std::vector<std::string>& args) {
     if (chdir((folder_ + "/home").c_str()) != 0) _exit(126);
     const int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out >= 0) dup2(out, 2);
+    DropPermissionOverride();
     // Another build of the program (an older one, to watch a journey fail before a mend) may
     // stand in for this build's; its plug-ins lie beside it.
     const char* other = std::getenv("TARNVALE_JOURNEY_PROGRAM");
@@ -639,6 +663,15 @@ std::string Journey::Shot(const std::string& step) const {
   const std::string path = shots_ + "/" + name_ + "-" + step + ".png";
   if (!WritePng(Screen(), path)) ADD_FAILURE() << "the screenshot " << path << " was not written";
   return path;
+}
+
+bool Journey::FilePermissionsBind() const {
+  if (program_ <= 0) return false;
+  std::istringstream status(ReadFile("/proc/" + std::to_string(program_) + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("CapEff:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) & kOverrideCapabilities) == 0;
+  return false;
 }
 
 bool Journey::Running() {

@@ -108,6 +108,10 @@ class Journey {
   int32_t Quit(const std::string& answer = "dont save");
   int32_t WaitForExit(int32_t ms = kWaitMs);
   bool Running();
+  // Whether the running program is held to the files' permission bits (a mode-000 file is
+  // unreadable to it): always for a user; for the superuser when its overriding capabilities could
+  // be taken from the program's process.
+  bool FilePermissionsBind() const;
   // What the program wrote on standard error so far.
   std::string ErrorOutput() const;
 
