@@ -75,3 +75,45 @@ inline bool PalettesAnswer(Journey& j) {
   j.Click("edit palette", "create tab");
   return j.WaitForChange(edit, tabs, 5000) && j.WaitUntilStill(tabs, 150);
 }
+
+// --- The sky dialogs, the preset libraries and the colour picker ------------------------------
+
+// Brings the sky & fog palette forward by its tab on the create palette.
+inline bool ShowSkyFogPalette(Journey& j) {
+  const QRect palette = j.Canvas("sky&fog palette");
+  const CImage before = j.Screen();
+  j.Click("create palette", "sky&fog text");
+  return j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "sky&fog palette", "sky&fog menu"); }) &&
+         j.WaitForChange(before, palette, 5000) && j.WaitUntilStill(palette, 150);
+}
+
+// Opens a dialog by `open` and closes it `how`: true when it came up, went and the palettes
+// answered afterwards. The screen with the dialog up goes to `up` when asked for.
+inline bool OpenAndCloseBy(Journey& j, const std::string& canvas, const std::function<void()>& open,
+                           Closing how, CImage* up = nullptr) {
+  const CImage before = j.Screen();
+  open();
+  if (!WaitForDialog(j, canvas, before)) return false;
+  j.Shot(canvas + "-" + ClosingName(how));
+  const CImage shown = j.Screen();
+  if (up) *up = shown;
+  CloseDialog(j, canvas, how);
+  if (!WaitForDialogGone(j, canvas, shown)) {
+    ADD_FAILURE() << "\"" << canvas << "\" stayed up after " << ClosingName(how);
+    j.Key("Escape");
+    return false;
+  }
+  const bool answer = PalettesAnswer(j);
+  EXPECT_TRUE(answer) << "the palettes do not answer after \"" << canvas << "\" closed by "
+                      << ClosingName(how);
+  return answer && j.WaitUntilStill();
+}
+
+// A preset well of a library's grid, counted from the top left along the rows.
+inline QRect PresetWell(const Journey& j, const std::string& canvas, int32_t columns, int32_t rows,
+                        int32_t n) {
+  const QRect grid = j.Element(canvas, "preset grid");
+  const int32_t w = grid.Width() / columns, h = grid.Height() / rows;
+  const int32_t left = grid.left + (n % columns) * w, top = grid.top + (n / columns) * h;
+  return {left + 4, top + 4, left + w - 4, top + h - 4};
+}
