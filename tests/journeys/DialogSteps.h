@@ -110,10 +110,34 @@ inline bool OpenAndCloseBy(Journey& j, const std::string& canvas, const std::fun
 }
 
 // A preset well of a library's grid, counted from the top left along the rows.
-inline QRect PresetWell(const Journey& j, const std::string& canvas, int32_t columns, int32_t rows,
-                        int32_t n) {
-  const QRect grid = j.Element(canvas, "preset grid");
-  const int32_t w = grid.Width() / columns, h = grid.Height() / rows;
-  const int32_t left = grid.left + (n % columns) * w, top = grid.top + (n / columns) * h;
-  return {left + 4, top + 4, left + w - 4, top + h - 4};
+inline QRect PresetWell(const Journey& j, const std::string& canvas, int32_t n) {
+  return j.Element(canvas, (canvas == "skyfogpresets" ? "well" : "grid") + std::to_string(n));
+}
+
+// Renders the scene in the window (Clear and Render), waits for the render's report and closes
+// it. The screen afterwards, with the pointer off the view, goes to `picture`.
+inline bool RenderInWindow(Journey& j, CImage& picture) {
+  const QRect view = j.ViewArea();
+  const CImage scene = j.Screen();
+  j.Click("control palette", "clear & render button");
+  if (!j.WaitForChange(scene, view)) {
+    ADD_FAILURE() << "the render did not start";
+    return false;
+  }
+  const QRect ok = j.Element("report render time", "ok");
+  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000) ||
+      !j.WaitUntilStill(ok)) {
+    ADD_FAILURE() << "the render did not end";
+    return false;
+  }
+  const CImage report = j.Screen();
+  j.Click(Journey::Centre(ok));
+  if (!j.WaitForChange(report, ok)) {
+    ADD_FAILURE() << "the render's report stayed";
+    return false;
+  }
+  j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
+  if (!j.WaitUntilStill(view)) return false;
+  picture = j.Screen();
+  return true;
 }

@@ -100,7 +100,7 @@ TEST(Journey, TheSkyPresetsCloseEveryWayAndOnlyOkAppliesTheChosenSky) {
     const CImage before = j.Screen();
     open();
     ASSERT_TRUE(WaitForDialog(j, "skyfogpresets", before));
-    j.Click(Journey::Centre(PresetWell(j, "skyfogpresets", 4, 4, 8)));
+    j.Click(Journey::Centre(PresetWell(j, "skyfogpresets", 8)));
     EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShareOf(s, name, IsInk) > 0.02; }))
         << "the chosen sky shows no name";
     j.WaitUntilStill(j.Canvas("skyfogpresets"));
