@@ -112,10 +112,15 @@ TEST(Journey, TheShippedLibraryShowsNamedPreviewedPresetsAndApplyingOneChangesTh
   j.Shot("2-material");
   EXPECT_LT(SameShare(plain, material, view), 0.995) << "the material preset left the render as it was";
 
-  // Textures, from the deep texture editor's library button: the editor's previews take the
-  // chosen one.
+  // Textures: the material's first texture, opened in the deep texture editor from the material
+  // editor's tray, takes a ground texture from the library; the editor's preview shows it and,
+  // once every editor said "ok", so does the render.
   before = j.Screen();
-  ASSERT_TRUE(j.MenuCommand("Objects", "Deep Texture", {"Edit Object"}));
+  j.Key("m", Journey::kCtrl);
+  ASSERT_TRUE(WaitForDialog(j, "mat comp", before));
+  const QRect tray = j.Element("mat comp", "tray 0");
+  before = j.Screen();
+  j.Click({tray.left + 62, tray.top + 104});  // the tray's "Deep" button
   ASSERT_TRUE(WaitForDialog(j, "dte", before));
   const QRect editor = j.Canvas("dte");
   before = j.Screen();
@@ -128,14 +133,18 @@ TEST(Journey, TheShippedLibraryShowsNamedPreviewedPresetsAndApplyingOneChangesTh
   ASSERT_TRUE(TakeWithOk(j, "objmatpresets"));
   j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
   ASSERT_TRUE(j.WaitUntilStill(editor));
-  j.Shot("6-texture");
-  // The whole texture's preview shows the preset.
+  j.Shot("3-texture");
   const QRect texture = j.Element("dte", "c0 preview");
   EXPECT_LT(SameShare(editorBefore, j.Screen(), texture), 0.5)
       << "the texture preset left the editor as it was";
-  before = j.Screen();
-  j.Click("dte", "cancel");
-  ASSERT_TRUE(WaitForDialogGone(j, "dte", before));
+  ASSERT_TRUE(TakeWithOk(j, "dte"));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("mat comp")));
+  ASSERT_TRUE(TakeWithOk(j, "mat comp"));
+  CImage textured;
+  ASSERT_TRUE(RenderInWindow(j, textured));
+  j.Shot("4-textured");
+  EXPECT_LT(SameShare(material, textured, view), 0.995) << "the texture preset left the render as it was";
+
   // Objects: a rock beside the sphere.
   before = j.Screen();
   j.Click("create palette", "create plopup");
@@ -146,8 +155,8 @@ TEST(Journey, TheShippedLibraryShowsNamedPreviewedPresetsAndApplyingOneChangesTh
   ASSERT_TRUE(TakeWithOk(j, "objmatpresets"));
   CImage object;
   ASSERT_TRUE(RenderInWindow(j, object));
-  j.Shot("3-object");
-  EXPECT_LT(SameShare(material, object, view), 0.995) << "the object preset left the render as it was";
+  j.Shot("5-object");
+  EXPECT_LT(SameShare(textured, object, view), 0.995) << "the object preset left the render as it was";
 
   // Skies: the night.
   ASSERT_TRUE(ShowSkyFogPalette(j));
@@ -156,14 +165,14 @@ TEST(Journey, TheShippedLibraryShowsNamedPreviewedPresetsAndApplyingOneChangesTh
   ASSERT_TRUE(WaitForDialog(j, "skyfogpresets", before));
   j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
   j.WaitUntilStill(j.Canvas("skyfogpresets"));
-  j.Shot("4-skies");
+  j.Shot("6-skies");
   EXPECT_GE(PreviewedWells(j, j.Screen(), "skyfogpresets", 16), 8) << "skies with a preview";
   ASSERT_TRUE(ChoosePreset(j, "skyfogpresets", 8));
   ASSERT_TRUE(TakeWithOk(j, "skyfogpresets"));
   EXPECT_TRUE(PalettesAnswer(j));
   CImage sky;
   ASSERT_TRUE(RenderInWindow(j, sky));
-  j.Shot("5-sky");
+  j.Shot("7-sky");
   EXPECT_LT(SameShare(object, sky, view), 0.5) << "the sky preset left the render as it was";
 
   EXPECT_EQ(j.Quit(), 0);
