@@ -142,6 +142,62 @@ TEST(Journey, ThePresetLibrariesAndTheDeepTextureEditorCloseEveryWay) {
       SCOPED_TRACE(std::string(d.canvas) + " by " + ClosingName(how));
       ASSERT_TRUE(OpenAndCloseBy(j, d.canvas, d.open, how));
     }
+
+  // On a textured material (the first ground material): the material editor's tray opens the
+  // deep texture editor on that texture; it closes every way, and a texture taken from the
+  // library reaches the tray on "ok" only.
+  CImage before = j.Screen();
+  j.Click("create palette", "edit plopup");
+  ASSERT_TRUE(WaitForDialog(j, "objmatpresets", before));
+  j.Click(Journey::Centre(PresetWell(j, "objmatpresets", 0)));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("objmatpresets")));
+  CloseDialog(j, "objmatpresets", Closing::kOk);
+  ASSERT_TRUE(PalettesAnswer(j));
+  before = j.Screen();
+  j.Key("m", Journey::kCtrl);
+  ASSERT_TRUE(WaitForDialog(j, "mat comp", before));
+  const QRect tray = j.Element("mat comp", "tray 0");
+  const QPoint deep{tray.left + 62, tray.top + 104};  // the tray's "Deep" button
+  for (const Closing how : kEveryWay) {
+    SCOPED_TRACE(std::string("textured dte by ") + ClosingName(how));
+    before = j.Screen();
+    j.Click(deep);
+    ASSERT_TRUE(WaitForDialog(j, "dte", before));
+    j.Shot(std::string("textured-dte-") + ClosingName(how));
+    const CImage up = j.Screen();
+    CloseDialog(j, "dte", how);
+    ASSERT_TRUE(WaitForDialogGone(j, "dte", up)) << "the editor stayed";
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas("mat comp")));
+  }
+  for (const Closing how : {Closing::kCancel, Closing::kOk}) {
+    SCOPED_TRACE(std::string("a texture preset, then ") + ClosingName(how));
+    before = j.Screen();
+    j.Click(deep);
+    ASSERT_TRUE(WaitForDialog(j, "dte", before));
+    const CImage up = j.Screen();
+    j.Click("dte", "add texture");
+    ASSERT_TRUE(WaitForDialog(j, "objmatpresets", up));
+    j.Click(Journey::Centre(PresetWell(j, "objmatpresets", 1)));
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas("objmatpresets")));
+    const CImage library = j.Screen();
+    CloseDialog(j, "objmatpresets", Closing::kOk);
+    ASSERT_TRUE(WaitForDialogGone(j, "objmatpresets", library));
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas("dte")));
+    const CImage taken = j.Screen();
+    CloseDialog(j, "dte", how);
+    ASSERT_TRUE(WaitForDialogGone(j, "dte", taken));
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas("mat comp")));
+    j.Shot(std::string("tray-after-") + ClosingName(how));
+    const double same = SameShare(before, j.Screen(), tray);
+    if (how == Closing::kCancel)
+      EXPECT_EQ(same, 1.0) << "cancel kept the texture";
+    else
+      EXPECT_LT(same, 0.8) << "ok dropped the texture";
+  }
+  before = j.Screen();
+  CloseDialog(j, "mat comp", Closing::kCancel);
+  ASSERT_TRUE(WaitForDialogGone(j, "mat comp", before));
+  EXPECT_TRUE(PalettesAnswer(j));
   EXPECT_EQ(j.Quit(), 0);
 }
 
