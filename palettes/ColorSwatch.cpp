@@ -95,15 +95,20 @@ int32_t SampleScreenForSwatch(CElement* element, QPoint where, bool ownPicture) 
 }
 }  // namespace
 
-int32_t ColorSwatchPress(CElement* element, CElement** out, QPoint where, const CEvent&) {
+namespace {
+// Alt at the press itself: by the time the press is handled, a quick Alt+click has let Alt go.
+bool AltAtPress(const CEvent& event) { return (event.modifiers & kModOption) != 0 || CAppl::AltHeld(); }
+}  // namespace
+
+int32_t ColorSwatchPress(CElement* element, CElement** out, QPoint where, const CEvent& event) {
   if (out) *out = element;
-  if (CAppl::AltHeld()) return OpenPickerForSwatch(element, where);
+  if (AltAtPress(event)) return OpenPickerForSwatch(element, where);
   return SampleScreenForSwatch(element, where, true);
 }
 
-int32_t ColorSwatchSample(CElement* element, CElement** out, QPoint where, const CEvent&) {
+int32_t ColorSwatchSample(CElement* element, CElement** out, QPoint where, const CEvent& event) {
   if (out) *out = element;
-  if (CAppl::AltHeld()) return OpenPickerForSwatch(element, where);
+  if (AltAtPress(event)) return OpenPickerForSwatch(element, where);
   return SampleScreenForSwatch(element, where, false);
 }
 

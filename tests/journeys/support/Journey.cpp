@@ -341,8 +341,17 @@ QRect Journey::Canvas(const std::string& name) const {
   for (const char* t : kTabbed)
     if (name == t)
       return QOffset({0, 0, c->rect.Width(), c->rect.Height()}, places.tabbed.left, places.tabbed.top);
-  // Dialogs and the splash screen open in the middle of the console.
   const QRect console = Console();
+  // The preset libraries open beside the control palette, where a held press on a palette's
+  // preset button drags into them; the console's edge keeps them whole.
+  if (name == "objmatpresets" || name == "skyfogpresets") {
+    const QRect control = places.control;
+    const int32_t w = c->rect.Width(), h = c->rect.Height();
+    const int32_t left = std::max(std::min(control.right + 15, console.Width() - w), 0),
+                  top = std::max(std::min(control.top + 5, console.Height() - h), 0);
+    return {left, top, left + w, top + h};
+  }
+  // Dialogs and the splash screen open in the middle of the console.
   const int32_t left = (console.Width() - c->rect.Width()) / 2,
                 top = (console.Height() - c->rect.Height()) / 2;
   return {left, top, left + c->rect.Width(), top + c->rect.Height()};
