@@ -122,7 +122,7 @@ int32_t CDocWindow::RunPasses() {
                              ? passes.AdaptivePass(rects)
                              : passes.ProgressivePass(interactive, rects);
   job_.target = nullptr;
-  if (result == CRenderPasses::kDone || result == CRenderPasses::kStopped) renderImageFilled_ = true;
+  if (result == kResultOK || result == kResultCancelled) renderImageFilled_ = true;
   if (docImage_) docImage_->Invalidated();
   if (peers_) peers_->ClearRenderButtonHighlight();
   return result;

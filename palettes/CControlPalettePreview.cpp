@@ -37,8 +37,7 @@ bool CControlPalette::RendererRunning() const { return renderer_.Pending(); }
 
 int32_t CControlPalette::StepRenderer(bool interruptible) {
   if (!picture_) return kResultNotValid;
-  const int32_t result = renderer_.Step(previewRect_, interruptible);
-  return result == CPreviewRenderer::kStopped ? kResultCancelled : result;
+  return renderer_.Step(previewRect_, interruptible);
 }
 
 int32_t CControlPalette::BuildSkyOnlyLists() {
