@@ -705,7 +705,7 @@ class CDocWindow : public CPaletteCanvas,
   CCameraProjection projection_;
   uint32_t projectionFlags_ = 0;
   CRenderSettings renderSettings_{CRenderSettings::kDefaultOptions};
-  CRenderJob job_{1, 1, 6, 0};
+  CRenderJob job_{SamplingPlan{}, 6, 0};
   CBspTree bsp_{5, 5};
   std::unique_ptr<CImage> viewImage_;
   std::unique_ptr<CImage> renderImage_;

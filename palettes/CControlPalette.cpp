@@ -5,6 +5,7 @@
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"
 #include "objects/C3dBaseCamera.h"
@@ -41,9 +42,9 @@ CControlPalette::CControlPalette(CUICommandFunction& function, CResourceEnv* env
       previewCamera_(MakeFourCC("curv")),
       trackballMode_(MakeFourCC("trak")),
       projection_(MakeFourCC("pers")),
-      antiAliasing_(MakeFourCC("anl0")),
+      antiAliasing_(kAntiAliasNormalCode),
       spo_(MakeFourCC("spo0")),
-      job_(1, 1, 3, MakeFourCC("bspT")) {
+      job_(SamplingPlan{}, 3, CRenderJob::kBspTree) {
   renderer_.AttachJob(job_);
   SetDraggable(true);
   SetStacking(kStackFloating);

@@ -50,7 +50,7 @@ int32_t CreateSunLight(C3dSunLight*& out, CElementTable* table) {
   return kResultOK;
 }
 
-CPreviewScene::CPreviewScene() : job_(1, 1, 6, CRenderJob::kBspTree), target_(nullptr, QRect{}) {
+CPreviewScene::CPreviewScene() : job_(SamplingPlan{}, 6, CRenderJob::kBspTree), target_(nullptr, QRect{}) {
   renderer_.AttachJob(job_);
   job_.objects = &objects_;
   job_.lights = &lights_;
