@@ -5,6 +5,7 @@
 #include <new>
 
 #include "math/Random.h"
+#include "objects/C3dGroupType.h"
 #include "render/CBoxList.h"
 #include "render/CBspTree.h"
 #include "render/CCameraProjection.h"
@@ -14,8 +15,6 @@
 #include "scene/CObjectTable.h"
 
 namespace {
-constexpr uint32_t kJobSkipFlags = 0x1 | 0x400000;
-constexpr uint32_t kChangedSinceBuilt = 0x100000;
 constexpr double kJobDegree = 0.01745329251994;
 
 double JitterDraw() { return double(QRand()) / 32767.0; }
@@ -228,7 +227,7 @@ bool CRenderJob::BuildAccelerator() {
   for (uint32_t i = 0; i < objects->Count(); ++i) {
     C3dObject* object = objects->At(i);
     if (!accelerator_->Insert(object)) return false;
-    object->SetRenderFlags(kChangedSinceBuilt, false);
+    object->SetRenderFlags(C3dObject::kRenderChangedSinceDrawn, false);
   }
   return accelerator_->Build();
 }
@@ -239,7 +238,7 @@ bool CRenderJob::ComputeSceneBounds(bool cameraSpace) {
   cameraBox = worldBox;
   for (uint32_t i = 0; i < objects->Count(); ++i) {
     C3dObject* object = objects->At(i);
-    if (object->RenderFlags() & kJobSkipFlags) continue;
+    if (object->RenderFlags() & C3dGroupType::kRenderNotTraced) continue;
     const C3dBox& bounds = object->GetWorldBounds();
     worldBox.Extend(bounds.min);
     worldBox.Extend(bounds.max);

@@ -81,7 +81,8 @@ class C3dObject : public C3dAnimElement {
     kRenderBoolIntersect = 0x20,
     kRenderStone = 0x40000,  // a triangle mesh placed as a stone
     kRenderChangedSinceDrawn = 0x100000,
-    kRenderExcluded = 0x400000,  // never traced by render rays, like hidden (the sun, paths)
+    kRenderExcluded = 0x400000,      // never traced by render rays, like hidden (the sun, paths)
+    kRenderNotPickable = 0x8000000,  // pick rays pass through it
   };
 
   // Bits of a change notice's `how`.
