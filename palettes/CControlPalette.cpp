@@ -58,7 +58,7 @@ CControlPalette::~CControlPalette() {
   if (progressSubscribed_) CProgress::RemoveFromTLCF(this);
   if (nanoPreview_) {
     nanoPreview_->SetImageProc(nullptr);
-    nanoPreview_->SetUserData(0, 0);
+    nanoPreview_->SetUserData(kImageSlot, 0);
     nanoPreview_->SetUserData(3, 0);
   }
 }
@@ -178,7 +178,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   picture_->SetIVs(0xFF000000u);
   // The element always draws the picture as the renderer left it.
   nanoPreview_->SetImage(*picture_, false);
-  nanoPreview_->SetUserData(0, reinterpret_cast<intptr_t>(picture_.get()));
+  nanoPreview_->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(picture_.get()));
   nanoPreview_->SetImageProc(&CopyUserDataImage);
   nanoPreview_->SetUserData(3, reinterpret_cast<intptr_t>(&renderer_));
 
