@@ -401,10 +401,6 @@ class CDocWindow : public CPaletteCanvas,
   int32_t HandlePointer(const CEvent& event) override;
 
   // --- pointer input and the selection commands of the pointer ----------------------------------
-  // Added to a change code while a drag is still running.
-  static constexpr uint32_t kLiveChange = 0x80000000u;
-  // The change code of a camera step while its drag or key repeat still runs.
-  static constexpr int32_t kLiveCameraChange = int32_t(kLiveChange | 1u);
   // A press while the rendered picture shows (window point): Space pans the picture, the patch
   // frame takes presses on its handle, else a band marks the patch to render. 26 or 0.
   virtual int32_t ImageButtonDown(const CEvent& event, QPoint point);

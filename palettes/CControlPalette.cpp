@@ -241,9 +241,10 @@ int32_t CControlPalette::HandleNotify(CElementMessage& m) {
     ShowViewIndex(uint32_t(m.data[0]), true);
     UpdateCameraControls(viewIndex_ >= 2);
     SendToDocument("view control", viewIndex_ == 0 ? 7 : viewIndex_ - 1);
-    return autoUpdate_ ? RestartOnChange(kForcedChange) : kResultHandled;
+    return autoUpdate_ ? RestartOnChange(CDocWindow::kChangeWholeDocument) : kResultHandled;
   }
-  if (m.NameIs("nano preview") && m.GroupIs(kCanvasName)) return RestartOnChange(kForcedChange);
+  if (m.NameIs("nano preview") && m.GroupIs(kCanvasName))
+    return RestartOnChange(CDocWindow::kChangeWholeDocument);
   if (m.NameIs("objinfochanged")) return RestartOnChange(m.ChangeCode());
   return 0;
 }
@@ -255,7 +256,7 @@ int32_t CControlPalette::HandleKeyDown(const CEvent& event) {
   auto choose = [this](uint32_t index) {
     viewIndex_ = index;
     SendViewChoice();
-    if (CDocWindow* doc = Document()) doc->ObjInfoChanged(1);
+    if (CDocWindow* doc = Document()) doc->ObjInfoChanged(CDocWindow::kChangeView);
     return kResultHandled;
   };
   if (c >= '1' && c <= '4') return choose(uint32_t(c - '0'));

@@ -260,7 +260,7 @@ int32_t CControlPalette::DrawWireframePreview(bool blit) {
 int32_t CControlPalette::RestartOnChange(int32_t change) {
   CDocWindow* doc = Document();
   const bool wirePreview = doc && (doc->DocumentFlags() & CDocWindow::kWirePreview);
-  if (change != kForcedChange && !wirePreview && !autoUpdate_) {
+  if (change != CDocWindow::kChangeWholeDocument && !wirePreview && !autoUpdate_) {
     if (change & 0x2) RestartRenderer(false);
     return kResultHandled;
   }

@@ -90,6 +90,8 @@ class C3dObject : public C3dAnimElement {
     kNoticeForce = 1,
     kNoticeAim = 2,
     kNoticeTrackers = 4,
+    kNoticeMoved = kNoticeAim | kNoticeTrackers,  // the usual notice of a moved object
+    kNoticeAll = kNoticeForce | kNoticeAim | kNoticeTrackers,
   };
 
   using Creator = C3dObject* (*)();

@@ -285,7 +285,7 @@ int32_t CMaterialEditor::Close(bool apply) {
   strip_.SyncTimePalette();
   if (CDocWindow* window = Window()) {
     if (apply) window->SetDirtyBits(window->DirtyBits() | CDocWindow::kDirtyScene);
-    window->ObjInfoChanged(4);
+    window->ObjInfoChanged(CDocWindow::kChangeProperties);
   }
   return kResultHandled;
 }
