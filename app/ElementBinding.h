@@ -10,6 +10,13 @@ class CHoCanvas;
 class CImElement;
 class CTxElement;
 
+// The user-data slots of an element that canvases of different folders read: the picture that
+// CopyUserDataImage shows, and the edit field a text element carries (TextEditFocus.h).
+enum ElementUserSlot : int32_t {
+  kImageSlot = 0,
+  kEditFieldSlot = 3,
+};
+
 // Each binds the three procedures of one named element (a null procedure clears that one): 0, or
 // 6 when no descendant of the canvas's root (or of `parent`) has that name.
 int32_t BindElement(CHoCanvas* canvas, const std::string& name, CElEventProc buttonDown, CElEventProc pointer,

@@ -1,6 +1,7 @@
 #include "app/ElementForwarders.h"
 
 #include "app/CElementMessage.h"
+#include "app/ElementBinding.h"
 #include "quorl/CCanvas.h"
 #include "quorl/QuorlResults.h"
 
@@ -34,7 +35,7 @@ int32_t ForwardPointAsMessage(CElement* element, CElement** out, QPoint where, c
 }
 
 int32_t CopyUserDataImage(CElement* element, void*, CImage& image) {
-  const auto* source = reinterpret_cast<const CImage*>(element ? element->UserData(0) : 0);
+  const auto* source = reinterpret_cast<const CImage*>(element ? element->UserData(kImageSlot) : 0);
   if (!source) return kResultOutOfMemory;
   return image.CopyIVs(*source) == 0 ? kResultOK : kResultOutOfMemory;
 }

@@ -14,5 +14,5 @@ int32_t ForwardPointerAsMessage(CElement* element, CElement** out, QPoint where,
 int32_t ForwardDesktopPointAsMessage(CElement* element, CElement** out, QPoint where, const CEvent& event);
 // Point 1 the pointer as it is, point 2 its desktop conversion.
 int32_t ForwardPointAsMessage(CElement* element, CElement** out, QPoint where, const CEvent& event);
-// Copies the picture held in the element's user data word 0 into `image`: 0, or 9 when it fails.
+// Copies the picture held in the element's image slot (kImageSlot) into `image`: 0, or 9 when it fails.
 int32_t CopyUserDataImage(CElement* element, void* unused, CImage& image);

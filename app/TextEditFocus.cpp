@@ -17,7 +17,7 @@ void CollectFields(const CElement* element, std::vector<CEditField*>& out) {
 }  // namespace
 
 CEditField* ElementEditField(const CElement* element) {
-  return element ? reinterpret_cast<CEditField*>(element->UserData(kEditFieldKey)) : nullptr;
+  return element ? reinterpret_cast<CEditField*>(element->UserData(kEditFieldSlot)) : nullptr;
 }
 
 void AttachEditField(CElement* element, CEditField* field) {
@@ -26,7 +26,7 @@ void AttachEditField(CElement* element, CEditField* field) {
   if (CEditField* old = ElementEditField(element); old && old != field && old->Window())
     old->Window()->SetElement(nullptr);
   if (field && field->Window()) field->Window()->SetElement(element);
-  element->SetUserData(kEditFieldKey, reinterpret_cast<intptr_t>(field));
+  element->SetUserData(kEditFieldSlot, reinterpret_cast<intptr_t>(field));
 }
 
 void DefocusTextEdits(CElement* element) {

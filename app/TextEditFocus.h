@@ -1,14 +1,13 @@
 #pragma once
 // The keyboard focus among the edit fields of a dialog: a field belongs to the element that
-// carries it as its user data under key 3; Tab moves the focus on through the fields in the
+// carries it in its edit field slot (kEditFieldSlot); Tab moves the focus on through the fields in the
 // order of the elements (back with Shift) and wraps around.
 #include <cstdint>
 
+#include "app/ElementBinding.h"
 #include "quorl/CElement.h"
 
 class CEditField;
-
-enum : int32_t { kEditFieldKey = 3 };
 
 // Whether the field's control has the keyboard focus (false without a field).
 bool FieldHasFocus(const CEditField* field);

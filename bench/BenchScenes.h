@@ -61,7 +61,7 @@ struct BenchScene {
 
   // A picture of width x height pixels through a job with the accelerator of the kind.
   BenchScene(FourCC accelerator, int32_t pictureWidth, int32_t pictureHeight)
-      : width(pictureWidth), height(pictureHeight), job(1, 1, 5, accelerator) {
+      : width(pictureWidth), height(pictureHeight), job(SamplingPlan{}, 5, accelerator) {
     settings.skyValue1 = 1.0;
     settings.skyLightColour = CRGBColor(1.0f, 1.0f, 1.0f);  // the reference's ambient light
     job.settings = &settings;

@@ -18,6 +18,7 @@
 #include "math/CRenderStats.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderPasses.h"
 #include "render/CRenderJob.h"
@@ -178,8 +179,7 @@ void RenderWithPasses(benchmark::State& state, bool (*build)(BenchScene&)) {
     StopAtFirstPoll interrupt(!whole);
     CRenderPasses passes(scene.job, interrupt);
     const int32_t result = passes.ProgressivePass(!whole, rects);
-    if (result != CRenderPasses::kDone && result != CRenderPasses::kStopped)
-      state.SkipWithError("pass failed");
+    if (result != kResultOK && result != kResultCancelled) state.SkipWithError("pass failed");
   }
   state.counters["camera rays"] = double(scene.job.stats.primaryRays);
   state.counters["anti-aliased pixels"] = double(scene.job.stats.pixelsAntialiased);

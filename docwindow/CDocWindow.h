@@ -401,10 +401,6 @@ class CDocWindow : public CPaletteCanvas,
   int32_t HandlePointer(const CEvent& event) override;
 
   // --- pointer input and the selection commands of the pointer ----------------------------------
-  // Added to a change code while a drag is still running.
-  static constexpr uint32_t kLiveChange = 0x80000000u;
-  // The change code of a camera step while its drag or key repeat still runs.
-  static constexpr int32_t kLiveCameraChange = int32_t(kLiveChange | 1u);
   // A press while the rendered picture shows (window point): Space pans the picture, the patch
   // frame takes presses on its handle, else a band marks the patch to render. 26 or 0.
   virtual int32_t ImageButtonDown(const CEvent& event, QPoint point);
@@ -705,7 +701,7 @@ class CDocWindow : public CPaletteCanvas,
   CCameraProjection projection_;
   uint32_t projectionFlags_ = 0;
   CRenderSettings renderSettings_{CRenderSettings::kDefaultOptions};
-  CRenderJob job_{1, 1, 6, 0};
+  CRenderJob job_{SamplingPlan{}, 6, 0};
   CBspTree bsp_{5, 5};
   std::unique_ptr<CImage> viewImage_;
   std::unique_ptr<CImage> renderImage_;

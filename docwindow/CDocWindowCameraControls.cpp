@@ -35,9 +35,6 @@ constexpr double kTurnPerPixel = 0.01;
 constexpr double kSlowTurnPerPixel = 0.005;
 constexpr double kBankPerPixel = 0.01;
 constexpr float kMovePerPixel = 0.02f;
-// Change notice reasons: a press or menu, and a drag step.
-constexpr int32_t kPressNotice = 6;
-constexpr int32_t kStepNotice = 7;
 constexpr uint32_t kModeBits = uint32_t(C3dObject::kCameraMode) | C3dBaseCamera::kRecentreOnObjects |
                                C3dBaseCamera::kRecentreOnSelection | C3dBaseCamera::kTurnInPlace |
                                C3dBaseCamera::kMovesOnOwnAxes;
@@ -106,13 +103,13 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
         err = CentreOnSelection(&camera, false);
       if (err) return err;
     }
-    camera.TransformChanged(C3dObject::TakeChangeSerial(), kPressNotice);
+    camera.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeMoved);
   } else if ((control == kBankingCamera || control == kFieldOfViewCamera) && alt) {
     // Alt resets: the bank to level, or the field of view to 60 degrees.
     if (control == kBankingCamera) {
       camera.SetBank(0.0);
       camera.ApplyBank();
-      camera.TransformChanged(C3dObject::TakeChangeSerial(), kPressNotice);
+      camera.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeMoved);
     } else {
       camera.SetFieldOfView(kResetFieldOfView);
     }
@@ -122,7 +119,7 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
     Redraw(true);
     if (int32_t err = UpdateView(false)) return err;
     if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(kLiveCameraChange);
-    ObjInfoChanged(1);
+    ObjInfoChanged(kChangeView);
     cameraDragging_ = false;
   }
   if (displayMode_ & kRenderDisplay) {
@@ -146,7 +143,7 @@ int32_t CDocWindow::CameraStep(const CElementMessage& message, C3dBaseCamera& ca
       camera.AddYaw(dx * k);
       camera.AddPitch(dy * k);
       camera.UpdateOrientation();
-      camera.TransformChanged(C3dObject::TakeChangeSerial(), kStepNotice);
+      camera.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAll);
       break;
     }
     case kMoveXZCamera:
@@ -170,7 +167,7 @@ int32_t CDocWindow::CameraStep(const CElementMessage& message, C3dBaseCamera& ca
         AddToTranslation(transform.MutableLocalMatrix(), by);
       }
       transform.Invalidate();
-      camera.TransformChanged(C3dObject::TakeChangeSerial(), kStepNotice);
+      camera.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAll);
       break;
     }
     case kBankingCamera:
@@ -209,7 +206,7 @@ int32_t CDocWindow::CameraRelease() {
   cameraDragging_ = false;
   Redraw(true);
   UpdateViewProjection();
-  ObjInfoChanged(1);
+  ObjInfoChanged(kChangeView);
   if (int32_t err = UpdateView(false)) return err;
   if (ViewCamera() != Camera(kDirectorCamera))
     if (int32_t err = AutoKeyMainCamera(-1)) return err;
@@ -238,7 +235,7 @@ int32_t CDocWindow::SetTrackballMode(FourCC code) {
     case MakeFourCC("trpd"):
       setMode(2, C3dBaseCamera::kTurnInPlace);
       PivotOnEye(*camera);
-      camera->TransformChanged(C3dObject::TakeChangeSerial(), kPressNotice);
+      camera->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeMoved);
       break;
     case MakeFourCC("free"):
       setMode(3, C3dBaseCamera::kMovesOnOwnAxes);

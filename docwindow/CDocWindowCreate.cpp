@@ -208,7 +208,7 @@ int32_t CDocWindow::PlaceInView(C3dVector& position) {
 
 int32_t CDocWindow::FinishCreation(C3dObject* object) {
   const int32_t rebuilt = RebuildObjectLists(true);
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   selection_.Clear();
   selection_.Add(object, true);
   Redraw(true);

@@ -27,9 +27,6 @@ constexpr double kPanPerPixel = 0.01;
 constexpr float kAimPerPixel = 0.07f;
 constexpr double kViewTurnPerPixel = 0.01;
 constexpr double kDollyPerPixel = 0.1;
-// Change codes: a camera or view change, an aim change.
-constexpr int32_t kViewNotice = 1;
-constexpr int32_t kAimNotice = 5;
 
 constexpr const char* kTrackballControl = "trackball control";
 constexpr const char* kBankingButton = "banking button";
@@ -79,7 +76,7 @@ int32_t CDocWindow::PanViewDrag() {
       result = err;
       break;
     }
-    if (LiveChanges()) ObjInfoChanged(kViewNotice);
+    if (LiveChanges()) ObjInfoChanged(kChangeView);
     appl->MoveCursorTo(start);
   }
   if (undo && result == kResultHandled) {
@@ -98,7 +95,7 @@ int32_t CDocWindow::PanViewDrag() {
     if (int32_t err = AutoKeyMainCamera(-1)) return err;
   RedrawView(true);
   UpdateView(false);
-  ObjInfoChanged(kViewNotice);
+  ObjInfoChanged(kChangeView);
   UpdateViewProjection();
   return kResultHandled;
 }
@@ -225,7 +222,7 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
     if (changed) {
       RedrawView(true);
       UpdateView(false);
-      if (LiveChanges()) ObjInfoChanged(int32_t(kLiveChange | kAimNotice));
+      if (LiveChanges()) ObjInfoChanged(int32_t(kLiveChange | kChangeAim));
     }
   }
   int32_t result = kResultHandled;
@@ -233,7 +230,7 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
     undo->CaptureAfter();
     result = PushUndo(undo.release());
   }
-  if (!LiveChanges()) ObjInfoChanged(kAimNotice);
+  if (!LiveChanges()) ObjInfoChanged(kChangeAim);
   main->UpdateOrientation();
   appl->MoveCursorTo(start);
   SetCursorNamed(nullptr, false);

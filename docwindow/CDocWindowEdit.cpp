@@ -35,8 +35,6 @@ constexpr std::initializer_list<FourCC> kSelectionCommands = {
     MakeFourCC("cpma"), MakeFourCC("pama"), MakeFourCC("dupl"), MakeFourCC("repl"), MakeFourCC("mrep"),
     MakeFourCC("desa"), MakeFourCC("invs"), MakeFourCC("edit"), MakeFourCC("attr"), MakeFourCC("obox"),
     MakeFourCC("olat"), MakeFourCC("grup"), MakeFourCC("ugrp")};
-// A notice stamp of 'pama': the whole placement changed.
-constexpr int32_t kPlacementNotice = 7;
 
 C3dVector BoxCentre(C3dObject& object) {
   const C3dBox& box = object.GetWorldBounds();
@@ -57,7 +55,7 @@ int32_t CDocWindow::EditCommand(FourCC code) {
       int32_t err = DeleteSelection();
       const int32_t rebuilt = RebuildObjectLists(true);
       if (!err) err = rebuilt;
-      ObjInfoChanged(2);
+      ObjInfoChanged(kChangeObjects);
       Redraw(false);
       return err ? err : kResultHandled;
     }
@@ -98,7 +96,7 @@ int32_t CDocWindow::EditCommand(FourCC code) {
 int32_t CDocWindow::CommonEditEnd() {
   Redraw(false);
   if (int32_t err = RebuildObjectLists(true)) return err;
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   return 0;
 }
 
@@ -132,7 +130,7 @@ int32_t CDocWindow::PasteMatrix() {
     object->SetWorldRotation(matrixClipboard_.rotation);
     object->SetSize(matrixClipboard_.size);
     object->Translate(matrixClipboard_.centre - BoxCentre(*object));
-    object->TransformChanged(C3dObject::TakeChangeSerial(), kPlacementNotice);
+    object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAll);
   }
   if (int32_t err = PushUndo(action)) return err;
   return 0;
@@ -191,7 +189,7 @@ int32_t CDocWindow::PasteMaterial() {
     }
     if (first) return first;
   }
-  ObjInfoChanged(4);
+  ObjInfoChanged(kChangeProperties);
   return kResultHandled;
 }
 
@@ -214,7 +212,7 @@ int32_t CDocWindow::SelectWholeRenderImage() {
 
 int32_t CDocWindow::AfterSelectionCommand(int32_t result) {
   Redraw(false);
-  if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(2);
+  if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(kChangeObjects);
   return result;
 }
 

@@ -51,7 +51,7 @@ int32_t CDocWindow::MultiReplicateCommand(uint32_t count, const CReplicateParams
   if (result == kResultOK) {
     Redraw(false);
     result = RebuildObjectLists(true);
-    if (result == kResultOK) ObjInfoChanged(2);
+    if (result == kResultOK) ObjInfoChanged(kChangeObjects);
   }
   if (appl && !wasBusy) appl->SetPointerReady();
   return result;

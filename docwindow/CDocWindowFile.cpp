@@ -453,7 +453,7 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
   const int32_t result = selection_.Rebuild();
   if (result == 0) {
     dirty_ |= kDirtyCamera | kDirtyScene;
-    ObjInfoChanged(0xFFFF);
+    ObjInfoChanged(kChangeWholeDocument);
     progress.Advance();
     Invalidate();
     CElementMessage reset(CElementMessage::kUsed, "reset palettes", nullptr, nullptr,

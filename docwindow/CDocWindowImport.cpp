@@ -46,7 +46,7 @@ int32_t CDocWindow::ImportObjects() {
   RebuildObjectLists(true);
   model_.Selection().Remove(0, model_.Selection().Count());
   selection_.Rebuild();
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   return result;
 }
 

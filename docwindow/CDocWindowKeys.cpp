@@ -48,7 +48,7 @@ bool IsArrow(int32_t key) { return key >= kVkLeft && key <= kVkDown; }
 void CDocWindow::ViewUpdate() {
   Redraw(true);
   UpdateView(false);
-  if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(int32_t(0x80000001u));
+  if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(kLiveCameraChange);
 }
 
 int32_t CDocWindow::HandleKeyDown(const CEvent& event) {
@@ -140,7 +140,7 @@ int32_t CDocWindow::HandleKeyDown(const CEvent& event) {
       const int32_t err = CreateViewTools();
       UpdateView(false);
       Redraw(true);
-      ObjInfoChanged(2);
+      ObjInfoChanged(kChangeObjects);
       return err ? err : kResultHandled;
     }
     case kVkEscape:
@@ -191,7 +191,7 @@ int32_t CDocWindow::CameraKeys(int32_t key, double lx, double ly, double yaw, do
   interactive_ = false;
   Redraw(true);
   UpdateViewProjection();
-  ObjInfoChanged(1);
+  ObjInfoChanged(kChangeView);
   return kResultHandled;
 }
 
@@ -217,7 +217,7 @@ int32_t CDocWindow::NudgeSelection(int32_t key, int32_t axis, double sign) {
   ViewUpdate();
   const int32_t err = tool->EndEdit();
   if (appl) appl->FlushQueue();
-  ObjInfoChanged(4);
+  ObjInfoChanged(kChangeProperties);
   return err ? err : kResultHandled;
 }
 
@@ -229,7 +229,7 @@ int32_t CDocWindow::ResizeSelectionBy(double factor) {
   tool->ResizeSelection(kWorldSpace, kResizeAllAxes, factors);
   const int32_t err = tool->EndEdit();
   Redraw(false);
-  ObjInfoChanged(4);
+  ObjInfoChanged(kChangeProperties);
   return err ? err : kResultHandled;
 }
 
@@ -241,7 +241,7 @@ int32_t CDocWindow::ResetSelectionTransform() {
   tool->ApplyOperation(reset);
   const int32_t err = tool->EndEdit();
   Redraw(false);
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   return err ? err : kResultHandled;
 }
 
@@ -266,7 +266,7 @@ int32_t CDocWindow::SetBooleanMode(uint32_t renderFlags) {
   // taken back in its place.
   if (int32_t err = action ? PushUndo(action.release()) : ForgetUndo()) return err;
   Redraw(true);
-  ObjInfoChanged(4);
+  ObjInfoChanged(kChangeProperties);
   return 0;
 }
 
@@ -279,7 +279,7 @@ int32_t CDocWindow::ToggleShowOrigin() {
   }
   UpdateView(false);
   Redraw(true);
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   return kResultHandled;
 }
 

@@ -20,10 +20,6 @@ constexpr const char* kNoChoice = "13** None **";
 constexpr const char* kChoicePrefix = "13";
 enum : int32_t { kLinkHeadingEntry = 0, kTrackHeadingEntry = 1, kNoChoiceEntry = 2 };
 enum : int32_t { kLinkMode = 0, kTrackMode = 1 };
-// A link or target change.
-constexpr int32_t kLinkNotice = 2;
-// The reason a tracked target's change gives the object.
-constexpr int32_t kTrackNotice = 6;
 
 bool IsPath(const C3dObject* object) { return object && object->GetKind() == C3dPath::kKind; }
 
@@ -118,7 +114,7 @@ int32_t CDocWindow::LinkOrTrackDrag(int32_t mode) {
         break;
     } else {
       if ((result = object->SetTrackTarget(candidate))) break;
-      object->TransformChanged(C3dObject::TakeChangeSerial(), kTrackNotice);
+      object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeMoved);
     }
   }
   RedrawView(true);
@@ -128,6 +124,6 @@ int32_t CDocWindow::LinkOrTrackDrag(int32_t mode) {
     if (C3dObject* object = objects.At(i)) object->SetFlags(C3dObject::kHighlighted, false);
   // A link cannot be undone; the ring forgets what came before it.
   if (result == kResultOK) result = ForgetUndo();
-  ObjInfoChanged(kLinkNotice);
+  ObjInfoChanged(kChangeObjects);
   return result == kResultOK ? kResultHandled : result;
 }

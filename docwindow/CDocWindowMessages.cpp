@@ -79,7 +79,7 @@ int32_t CDocWindow::HandleNamedElement(CElementMessage& message) {
 
   if (message.NameIs("hide underground shadows")) {
     if (wire_) wire_->SetHideUnderground(!wire_->HideUnderground());
-    if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(4);
+    if ((DocumentFlags() & kWirePreview) || IsKeyDown(kVkF10)) ObjInfoChanged(kChangeProperties);
     Redraw(false);
     return kResultHandled;
   }

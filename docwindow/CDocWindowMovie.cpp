@@ -205,7 +205,7 @@ int32_t CDocWindow::RenderMovieFrames(CPluginHost& host, const CMovieRequest& re
       for (int32_t r = RenderPass(); r != 0;) {
         // The unfinished frame is not handed on.
         if (AskCancelRender() != kResultOK) return kResultOK;
-        if (r != CRenderPasses::kStopped) break;
+        if (r != kResultCancelled) break;
         renderState_ |= kRenderRequested;
         r = RenderPass();
       }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The change announced when a band changed the selection with live changes on.
-constexpr int32_t kBandNotice = 4;
-
 bool InsideOpen(const QRect& r, QPoint p) {
   return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
 }
@@ -150,6 +147,6 @@ int32_t CDocWindow::BandSelect(const QRect& band, bool shift) {
     }
   }
   RedrawView(false);
-  if (LiveChanges()) ObjInfoChanged(kBandNotice);
+  if (LiveChanges()) ObjInfoChanged(kChangeProperties);
   return kResultHandled;
 }

@@ -2,6 +2,7 @@
 // (render-state word); the next heartbeat prepares the job and runs the passes in that one call,
 // polling the input queue so that a key or a click stops it where the job can resume.
 #include <algorithm>
+#include <optional>
 
 #include "app/CUIController.h"
 #include "docwindow/CDocRenderInterrupt.h"
@@ -18,6 +19,7 @@
 #include "render/CRenderPasses.h"
 #include "render/CRenderTarget.h"
 #include "render/CRenderWorkers.h"
+#include "render/SamplingPlan.h"
 #include "render/SkyAccess.h"
 #include "render/sky/C3dBaseSky.h"
 
@@ -36,12 +38,6 @@ bool IsRenderMinimiseKey(const CEvent& e) {
 bool IsRenderKey(const CEvent& e) { return IsRenderStopKey(e) || IsRenderMinimiseKey(e); }
 bool IsRenderStopInput(const CEvent& e) { return IsRenderStopKey(e) || e.kind == CEvent::kButtonDown; }
 bool IsNoKey(const CEvent& e) { return e.kind != CEvent::kKeyDown && e.kind != CEvent::kKeyUp; }
-
-struct Sampling {
-  int32_t mode, count;
-};
-// By the document's anti-aliasing setting 0-3.
-constexpr Sampling kSampling[4] = {{1, 1}, {0, 1}, {5, 4}, {8, 1}};
 
 // The BSP tree's limits by the document's partition setting 0-2.
 constexpr uint32_t kBspLimits[3][2] = {{0xFFFFFFFFu, 0}, {3, 8}, {5, 10}};
@@ -83,11 +79,8 @@ int32_t CDocWindow::PrepareRender() {
   // Every core traces: each worker's context gets its scratch from the preparation below.
   if (!job_.SetWorkerCount(CRenderWorkers::MachineCount())) return kResultOutOfMemory;
   if (int32_t err = job_.PrepareMaterials()) return err;
-  const int32_t aa = settings_.Record().antiAliasing;
-  if (aa >= 0 && aa <= 3) {
-    job_.samplingMode = kSampling[aa].mode;
-    job_.n = kSampling[aa].count;
-  }
+  if (const std::optional<AntiAliasing> aa = AntiAliasingOf(settings_.Record().antiAliasing))
+    job_.SetSamplingPlan(SamplingPlanOf(*aa));
   renderSettings_.sky = sky_;
   SetSkyOrthographicFlag();
   return PrepareJobSky(job_);
@@ -122,7 +115,7 @@ int32_t CDocWindow::RunPasses() {
                              ? passes.AdaptivePass(rects)
                              : passes.ProgressivePass(interactive, rects);
   job_.target = nullptr;
-  if (result == CRenderPasses::kDone || result == CRenderPasses::kStopped) renderImageFilled_ = true;
+  if (result == kResultOK || result == kResultCancelled) renderImageFilled_ = true;
   if (docImage_) docImage_->Invalidated();
   if (peers_) peers_->ClearRenderButtonHighlight();
   return result;

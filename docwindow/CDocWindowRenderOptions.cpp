@@ -1,8 +1,10 @@
 // The render options menu: anti-aliasing, partition quality, the render report, the projection
 // and the document size presets, and what the palettes read back of them.
 #include <array>
+#include <optional>
 
 #include "app/CElementMessage.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocWindow.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/QuorlResults.h"
@@ -11,8 +13,6 @@
 
 namespace {
 
-constexpr std::array<FourCC, 3> kAntiAliasCodes = {MakeFourCC("anti"), MakeFourCC("anl0"),
-                                                   MakeFourCC("anl1")};
 constexpr std::array<FourCC, 3> kPartitionCodes = {MakeFourCC("spop"), MakeFourCC("spo0"),
                                                    MakeFourCC("spo1")};
 constexpr std::array<QPoint, 6> kSizePresets = {QPoint{480, 360}, QPoint{320, 240}, QPoint{640, 480},
@@ -36,9 +36,7 @@ int32_t CDocWindow::GetRenderOption(int32_t group) const {
   const uint32_t options = renderSettings_.options;
   switch (group) {
     case 0:
-      return record.antiAliasing >= 0 && record.antiAliasing < 3
-                 ? int32_t(kAntiAliasCodes[size_t(record.antiAliasing)])
-                 : 0;
+      return int32_t(AntiAliasCommandCode(record.antiAliasing));
     case 1:
       return record.partition >= 0 && record.partition < 3
                  ? int32_t(kPartitionCodes[size_t(record.partition)])
@@ -62,9 +60,9 @@ int32_t CDocWindow::SetRenderOption(const CElementMessage& message) {
   const FourCC code = FourCC(message.GetCode());
   DocSettingsRecord& record = settings_.Record();
   uint32_t& options = renderSettings_.options;
-  if (int32_t aa = IndexOf(kAntiAliasCodes, code); aa >= 0) {
-    record.antiAliasing = aa;
-    if (code == MakeFourCC("anl0"))
+  if (const std::optional<AntiAliasing> aa = AntiAliasingOfCode(code)) {
+    record.antiAliasing = int32_t(*aa);
+    if (RunsAntialiasPass(*aa))
       options |= CRenderSettings::kAntialiasPass;
     else
       options &= ~uint32_t(CRenderSettings::kAntialiasPass);

@@ -58,7 +58,7 @@ int32_t DuplicateOrReplicate(CDocWindow& window, bool replicate) {
   if (int32_t err = buffer.PushCreationOfSelection()) return err;
   window.Redraw(false);
   if (int32_t err = window.RebuildObjectLists(true)) return err;
-  window.ObjInfoChanged(2);
+  window.ObjInfoChanged(CDocWindow::kChangeObjects);
   return kResultOK;
 }
 
@@ -109,7 +109,7 @@ double LandDistance(CDocWindow& window, C3dObject& object, const C3dVector& from
 int32_t AfterIsolation(CDocWindow& window) {
   window.Selection().SetIsolationMark(true);
   window.Redraw(false);
-  window.ObjInfoChanged(4);
+  window.ObjInfoChanged(CDocWindow::kChangeProperties);
   return window.KindCycler().Refresh();
 }
 
@@ -153,8 +153,8 @@ int32_t CDocWindow::LandSelection() {
     if (int32_t err = tool->EndEdit()) return err;
   }
   Redraw(true);
-  ObjInfoChanged(5);
-  if (docFlags_ & kWirePreview) ObjInfoChanged(int32_t(0x80000005u));
+  ObjInfoChanged(kChangeAim);
+  if (docFlags_ & kWirePreview) ObjInfoChanged(int32_t(kLiveChange | kChangeAim));
   return kResultOK;
 }
 
@@ -183,7 +183,7 @@ int32_t CDocWindow::GroupSelection(C3dObject** out) {
   group->InvalidateBounds();
   group->SetMembersResolved(true);
   const int32_t rebuilt = RebuildObjectLists(true);
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   selection_.Add(group, true);
   Redraw(true);
   if (rebuilt) return rebuilt;
@@ -193,7 +193,7 @@ int32_t CDocWindow::GroupSelection(C3dObject** out) {
   if (int32_t err = PushUndo(action)) return err;
   Redraw(true);
   const int32_t result = RebuildObjectLists(true);
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   return result;
 }
 
@@ -220,7 +220,7 @@ int32_t CDocWindow::UngroupSelection() {
   if (int32_t err = ForgetUndo()) return err;
   Redraw(true);
   const int32_t result = RebuildObjectLists(true);
-  ObjInfoChanged(2);
+  ObjInfoChanged(kChangeObjects);
   return result;
 }
 
@@ -257,7 +257,7 @@ int32_t CDocWindow::SetTexturesOff(bool off) {
     const uint32_t flags = sky_->Flags();
     sky_->SetFlags(off ? flags | C3dBaseSky::kSkyOff : flags & ~uint32_t(C3dBaseSky::kSkyOff));
   }
-  ObjInfoChanged(4);
+  ObjInfoChanged(kChangeProperties);
   return kResultHandled;
 }
 

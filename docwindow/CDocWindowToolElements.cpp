@@ -60,7 +60,7 @@ int32_t CDocWindow::HandleToolElement(CElementMessage& message) {
     SetStandardView(value);
     UpdateViewProjection();
     Redraw(true);
-    ObjInfoChanged(1);
+    ObjInfoChanged(kChangeView);
     if (value == kMainCamera)
       if (int32_t err = AutoKeyMainCamera(-1)) return err;
     return kResultHandled;
@@ -77,7 +77,7 @@ int32_t CDocWindow::HandleToolElement(CElementMessage& message) {
     }
     Redraw(false);
     if (int32_t err = UpdateView(false)) return err;
-    ObjInfoChanged(4);
+    ObjInfoChanged(kChangeProperties);
     return 0;
   }
   if (message.NameIs("edit space")) {
@@ -145,7 +145,7 @@ int32_t CDocWindow::TransformOptions(const CElementMessage& message) {
   if (undo && treated > 0)
     if (int32_t err = PushUndo(undo.release())) return err;
   Redraw(op == kPosition);
-  ObjInfoChanged(4);
+  ObjInfoChanged(kChangeProperties);
   return kResultHandled;
 }
 
@@ -167,7 +167,7 @@ int32_t CDocWindow::AlignOptions(FourCC code) {
   if (opError) return opError;
   if (endError) return endError;
   Redraw(false);
-  ObjInfoChanged(4);
+  ObjInfoChanged(kChangeProperties);
   return kResultHandled;
 }
 
@@ -225,7 +225,7 @@ int32_t CDocWindow::ViewDot(const CElementMessage& message) {
   if (ViewCamera() == main)
     if (int32_t err = AutoKeyMainCamera(-1)) return err;
   Redraw(true);
-  ObjInfoChanged(1);
+  ObjInfoChanged(kChangeView);
   return kResultHandled;
 }
 

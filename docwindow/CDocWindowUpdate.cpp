@@ -179,7 +179,7 @@ int32_t CDocWindow::ZoomDirectorToRect(const QRect& r, bool zoom) {
   }
   UpdateViewProjection();
   RedrawView(true);
-  AnnounceChange(1);
+  AnnounceChange(kChangeView);
   return 0;
 }
 

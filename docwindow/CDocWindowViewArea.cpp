@@ -180,7 +180,7 @@ int32_t CDocWindow::ZoomCamera(bool zoomIn, bool reset) {
     model_.Clock().ExtendDuration();
     AddedKey();
   }
-  AnnounceChange(1);
+  AnnounceChange(kChangeView);
   return kResultHandled;
 }
 

@@ -11,13 +11,6 @@
 #include "quorl/CElement.h"
 #include "quorl/QuorlResults.h"
 
-namespace {
-
-// The change announced when a tool's drag ends.
-constexpr int32_t kToolDragNotice = 5;
-
-}  // namespace
-
 int32_t CDocWindow::CreateViewTools() {
   if (!transformTool_) {
     if (!toolHost_) return kResultOutOfMemory;
@@ -61,7 +54,7 @@ int32_t CDocWindow::ToolButtonDown(QPoint p) {
     }
     // The loop keeps the main loop waiting: the screen shows each step from here.
     UpdateIfVisible();
-    if (LiveChanges()) AnnounceChange(int32_t(kLiveChange | kToolDragNotice));
+    if (LiveChanges()) AnnounceChange(int32_t(kLiveChange | kChangeAim));
   }
   // The release may arrive together with the last moves: the drag ends where the button came up.
   if (result == kResultHandled) {
@@ -82,7 +75,7 @@ int32_t CDocWindow::ToolButtonDown(QPoint p) {
   const int32_t released = currentTool_->MouseUp(*wire_, last.x, last.y);
   RedrawView(true);
   const int32_t drawn = UpdateView(false);
-  AnnounceChange(LiveChanges() ? int32_t(kLiveChange | kToolDragNotice) : kToolDragNotice);
+  AnnounceChange(LiveChanges() ? int32_t(kLiveChange | kChangeAim) : kChangeAim);
   if (result != kResultHandled) return result;
   if (released != kResultOK && released != kResultNotHandled) return released;
   return drawn ? drawn : kResultHandled;

@@ -123,7 +123,7 @@ int32_t CFlyAround::Frame() {
   SteerByPointer();
   camera_->UpdateOrientation();
   camera_->Transform().Invalidate();
-  if (Announcing()) window_.ObjInfoChanged(0x80000004);
+  if (Announcing()) window_.ObjInfoChanged(int32_t(CDocWindow::kLiveChange | CDocWindow::kChangeProperties));
   window_.RedrawView(true);
   if (int32_t err = window_.UpdateView(false)) return err;
   if (console_) console_->Update();
@@ -252,7 +252,8 @@ int32_t CFlyAround::End(int32_t result) {
     camera_ = nullptr;
   }
   const int32_t rebuilt = window_.RebuildObjectLists(true);
-  window_.ObjInfoChanged(Announcing() ? 0x80000004 : 4);
+  window_.ObjInfoChanged(Announcing() ? int32_t(CDocWindow::kLiveChange | CDocWindow::kChangeProperties)
+                                      : CDocWindow::kChangeProperties);
   window_.RedrawView(true);
   if (appl_) appl_->FlushQueue();
   if (CDocWindowPeers* peers = window_.Peers()) peers->SyncViewControls(remembered_);

@@ -88,7 +88,7 @@ int32_t CProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPaletteCanva
   }
   if (!old || !fresh) return 0;
   const int32_t result = fresh->CarryOverFrom(*old);
-  fresh->ObjInfoChanged(0xFFFF);
+  fresh->ObjInfoChanged(CDocWindow::kChangeWholeDocument);
   return result;
 }
 

@@ -134,7 +134,8 @@ int32_t CEditBuffer::ToggleUndo() {
   }
   if (CDocumentServices* window = document ? document->Services() : nullptr) window->Redraw(true);
   if (const int32_t error = RebuildLists(services)) return error;
-  if (CDocumentServices* window = document ? document->Services() : nullptr) window->ObjInfoChanged(3);
+  if (CDocumentServices* window = document ? document->Services() : nullptr)
+    window->ObjInfoChanged(CDocumentServices::kChangeUndo);
   return services ? services->Selection().Rebuild() : kResultOK;
 }
 
@@ -198,7 +199,7 @@ int32_t CEditBuffer::DeleteSelection() {
   if (CUndoAction* refused = ring_.Push(action)) delete refused;
   if (const int32_t error = RebuildLists(services)) return error;
   if (CDocumentServices* window = document->Services()) {
-    window->ObjInfoChanged(2);
+    window->ObjInfoChanged(CDocumentServices::kChangeObjects);
     window->Redraw(false);
   }
   return kResultOK;
@@ -242,7 +243,8 @@ int32_t CEditBuffer::Copy(bool cut) {
   }
   CEditServices* services = document->EditServices();
   RebuildLists(services);
-  if (CDocumentServices* window = document->Services()) window->ObjInfoChanged(2);
+  if (CDocumentServices* window = document->Services())
+    window->ObjInfoChanged(CDocumentServices::kChangeObjects);
   selected.Remove(0, selected.Count());
   if (services) services->Selection().Rebuild();
   if (CUndoAction* refused = ring_.Push(action)) delete refused;
@@ -287,7 +289,8 @@ int32_t CEditBuffer::Paste() {
   }
   if (ring_.Push(action)) return fail(kResultOutOfMemory);
   if (const int32_t error = RebuildLists(services)) return error;
-  if (CDocumentServices* window = document->Services()) window->ObjInfoChanged(2);
+  if (CDocumentServices* window = document->Services())
+    window->ObjInfoChanged(CDocumentServices::kChangeObjects);
   const double now = document->Clock().documentTime;
   for (uint32_t i = 0; i < pasted.Count(); ++i) {
     C3dObject* copy = pasted[i];

@@ -5,8 +5,6 @@
 #include "terrain/C3dHeightField.h"
 
 namespace {
-// The change notice that recomputes an object's matrices.
-constexpr int32_t kTransformNotice = 6;
 // The field that carries tracks during the exchange needs no heights to speak of.
 constexpr int32_t kScratchSide = 8;
 }  // namespace
@@ -35,6 +33,6 @@ int32_t CTerrainUndo::Exchange() {
   const int32_t shift = terrain_->GradShift();
   terrain_->SetGradShift(otherShift_);
   otherShift_ = shift;
-  terrain_->TransformChanged(C3dObject::TakeChangeSerial(), kTransformNotice);
+  terrain_->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeMoved);
   return kResultOK;
 }

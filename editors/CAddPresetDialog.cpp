@@ -146,7 +146,7 @@ int32_t CAddPresetDialog::HeartbeatProc(void* data, CCFEntryParms* parms) {
 }
 
 int32_t CAddPresetDialog::DrawPreviewPicture(CElement* element, void*, CImage& image) {
-  const auto* picture = reinterpret_cast<const CImage*>(element ? element->UserData(0) : 0);
+  const auto* picture = reinterpret_cast<const CImage*>(element ? element->UserData(kImageSlot) : 0);
   if (!picture) return kResultOK;
   CImage copy(*picture);
   if (!copy.IsValid() || copy.Resample(image.Width(), image.Height()) != 0) return kResultOutOfMemory;

@@ -218,7 +218,7 @@ int32_t CCameraEditor::Apply() {
   cam.SetZoom(zoom, zoom);
   window->UpdateViewProjection();
   window->Redraw(true);
-  window->ObjInfoChanged(1);
+  window->ObjInfoChanged(CDocWindow::kChangeView);
   if (s.mainCamera && autoKey) {
     bool keyMade = false;
     if (const int32_t error = KeyChanges(now, keyMade)) return error;

@@ -13,6 +13,7 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "quorl/CEditControl.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocWindow.h"
 #include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
@@ -142,8 +143,8 @@ void CDocSetupDialog::SetTitle(const char* title, bool newDocument) {
     height_ = DocSetupTypedSide(size.y, kDocMaxHeight, clamped);
     render_ = newDocument ? QPoint{width_, height_} : window->RenderSize();
     const int32_t code = window->GetRenderOption(0);
-    aaNormal_ = code == int32_t(MakeFourCC("anl0"));
-    aaFine_ = code == int32_t(MakeFourCC("anl1"));
+    aaNormal_ = code == int32_t(kAntiAliasNormalCode);
+    aaFine_ = code == int32_t(kAntiAliasFineCode);
     report_ = window->GetRenderOption(2) != 0;
   }
   peers_.RenderReportChoice(report_);
@@ -343,8 +344,8 @@ int32_t CDocSetupDialog::ResolutionIndex(const CElement* element) const {
 }
 
 int32_t CDocSetupDialog::AntiAliasCode() const {
-  if (!aaOn_) return int32_t(MakeFourCC("anti"));
-  return int32_t(aaFine_ ? MakeFourCC("anl1") : MakeFourCC("anl0"));
+  if (!aaOn_) return int32_t(kAntiAliasOffCode);
+  return int32_t(aaFine_ ? kAntiAliasFineCode : kAntiAliasNormalCode);
 }
 
 void CDocSetupDialog::ToggleAntiAlias() {

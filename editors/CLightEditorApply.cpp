@@ -237,7 +237,7 @@ int32_t CLightEditor::CommitWithUndo() {
   }
   if (int32_t err = window->PushUndo(undo.release())) return err;
   if (keyMade) window->AddedKey();
-  window->ObjInfoChanged(4);
+  window->ObjInfoChanged(CDocWindow::kChangeProperties);
   if (CRealtimeView::IsActive()) CRealtimeView::RenderFrame(false);
   return kResultOK;
 }

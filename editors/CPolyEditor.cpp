@@ -155,7 +155,7 @@ void CPolyEditor::SyncSolidFlag(bool read) {
     ForEachSelectedMesh(objects_,
                         [this](C3dTriMeshType2& mesh) { mesh.SetRenderFlags(kSolidFlag, solid_ == 1); });
   if (CRealtimeView::IsActive()) CRealtimeView::RenderFrame(false);
-  if (CDocWindow* window = Window()) window->ObjInfoChanged(4);
+  if (CDocWindow* window = Window()) window->ObjInfoChanged(CDocWindow::kChangeProperties);
 }
 
 void CPolyEditor::BuildProgressFormat() {

@@ -180,7 +180,7 @@ int32_t CTorusEditor::SyncRadii(bool read) {
   if (found) window->PushUndo(undo.release());
   if (keyMade) window->AddedKey();
   window->Redraw(true);
-  window->ObjInfoChanged(4);
+  window->ObjInfoChanged(CDocWindow::kChangeProperties);
   return kResultOK;
 }
 

@@ -85,6 +85,6 @@ int32_t CTransformEditor::Apply() {
   if (undo->Count() > 0)
     if (int32_t err = window_->PushUndo(undo.release()); err && failed == kResultOK) failed = err;
   window_->Redraw(true);
-  window_->ObjInfoChanged(4);
+  window_->ObjInfoChanged(CDocWindow::kChangeProperties);
   return failed;
 }

@@ -416,7 +416,7 @@ int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesR
   if (keyMade) window.AddedKey();
   if (const int32_t error = window.PushUndo(action)) return error;
   window.Redraw(true);
-  window.ObjInfoChanged(4);
+  window.ObjInfoChanged(CDocWindow::kChangeProperties);
   if (firstError)
     if (CAppl* appl = CAppl::Appl()) appl->Tell(firstError);
   return firstError;

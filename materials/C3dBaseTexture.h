@@ -75,6 +75,20 @@ class C3dBaseTexture : public C3dAnimElement {
   // Whether the material may evaluate this texture once for a channel that holds the other.
   virtual bool IsSameAs(const C3dBaseTexture& other) const;
 
+  // How the texture places the hit in its space: its mapping mode.
+  enum MappingKind : int32_t {
+    kMapObjectBox = 0,
+    kMapWorld = 1,
+    kMapSurface = 2,  // the surface's u and v
+    kMapSurfaceWorldScaled = 3,
+    kMapWorldFlat = 4,
+    kMapSpherical = 5,
+    kMapCylindrical = 6,
+    kMapNormalSpherical = 7,
+    kMapNoise = 8,
+    kMapFromAbove = 9,
+    kMapAlongZ = 10,
+  };
   int32_t MappingMode() const { return mapping_.mode; }
   uint32_t MappingFlags() const { return mapping_.flags; }
   void SetMapping(int32_t mode, uint32_t flags) { mapping_ = CMappingValue{mode, flags}; }

@@ -154,7 +154,7 @@ int32_t C3dTexture::Evaluate(CTextureQuery& query, const double hit[3], CTxtCont
     double g[3] = {result.gradient[0], result.gradient[1], result.gradient[2]};
     for (int i = 0; i < 3; ++i)
       if (negated[i]) g[i] = -g[i];
-    if (MappingMode() == 0 || MappingMode() == 1) {
+    if (MappingMode() == kMapObjectBox || MappingMode() == kMapWorld) {
       for (int i = 0; i < 3; ++i) query.gradient[i] = g[i];
     } else {
       // Surface mappings carry the gradient along the directions in which u and v grow.

@@ -53,7 +53,7 @@ CPictTexture::~CPictTexture() { SetImage(nullptr); }
 
 void CPictTexture::SetDefaults() {
   C3dBaseTexture::SetDefaults();
-  SetMapping(2, 0);
+  SetMapping(kMapSurface, 0);
   SetScale(C3dVector(0.0, 0.0, 0.0));
   SetOffset(C3dVector(0.0, 0.0, 0.0));
   SetRotation(C3dQuaternion(0.0, 0.0, 0.0, 1.0));
@@ -155,7 +155,7 @@ int32_t CPictTexture::Evaluate(CTextureQuery& query, const double*, CTxtContext&
     const double a00 = double(p00 >> 24), a10 = double(p10 >> 24), a01 = double(p01 >> 24);
     const double gx = (a00 - a10) * kAlphaStep;
     const double gy = (a01 - a00) * kAlphaStep;
-    if (MappingMode() == 0 || MappingMode() == 1) {
+    if (MappingMode() == kMapObjectBox || MappingMode() == kMapWorld) {
       query.gradient[0] = gx;
       query.gradient[1] = gy;
       query.gradient[2] = 0.0;

@@ -19,20 +19,6 @@ namespace {
 
 constexpr FourCC kSphereKind = MakeFourCC("sphr");
 
-enum MappingKind : int32_t {
-  kObjectBox = 0,
-  kWorld = 1,
-  kSurface = 2,
-  kSurfaceWorldScaled = 3,
-  kWorldFlat = 4,
-  kSpherical = 5,
-  kCylindrical = 6,
-  kNormalSpherical = 7,
-  kNoise = 8,
-  kFromAbove = 9,
-  kAlongZ = 10,
-};
-
 void Store(double out[3], double x, double y, double z) {
   out[0] = x;
   out[1] = y;
@@ -104,7 +90,7 @@ C3dVector ScaleAndOffset(const C3dVector& p, const C3dVector& s, const C3dVector
 bool CTextureCache::ReadsSurfaceParameters() const {
   for (uint32_t i = 0; i < count_; ++i) {
     const int32_t kind = entries_[i].texture->MappingMode();
-    if (kind == kSurface || kind == kSurfaceWorldScaled) return true;
+    if (kind == C3dBaseTexture::kMapSurface || kind == C3dBaseTexture::kMapSurfaceWorldScaled) return true;
   }
   return false;
 }
@@ -139,55 +125,56 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
   C3dVector p(0.0, 0.0, 0.0);
   C3dVector scale = s;
   switch (kind) {
-    case kObjectBox:
+    case C3dBaseTexture::kMapObjectBox:
       p = hit.objectPoint;
       scale = C3dVector(s.x / Extent(box.min.x, box.max.x), s.y / Extent(box.min.y, box.max.y),
                         s.z / Extent(box.min.z, box.max.z));
       break;
-    case kWorld:
-    case kWorldFlat:
+    case C3dBaseTexture::kMapWorld:
+    case C3dBaseTexture::kMapWorldFlat:
       p = hit.worldPoint;
       scale = s * 0.5;
       break;
-    case kSurface:
+    case C3dBaseTexture::kMapSurface:
       p = C3dVector(hit.u, hit.v, 1.0);
       break;
-    case kSurfaceWorldScaled:
+    case C3dBaseTexture::kMapSurfaceWorldScaled:
       p = C3dVector(hit.u, hit.v, 1.0);
       scale = C3dVector(s.x * (world.m[0][0] + world.m[0][1] + world.m[0][2]) / 2.0,
                         s.y * (world.m[1][0] + world.m[1][1] + world.m[1][2]) / 2.0,
                         s.z * (world.m[2][0] + world.m[2][1] + world.m[2][2]) / 2.0);
       break;
-    case kSpherical:
+    case C3dBaseTexture::kMapSpherical:
       p = Spherical(Normalized(hit.objectPoint));
       break;
-    case kCylindrical: {
+    case C3dBaseTexture::kMapCylindrical: {
       const C3dVector& o = hit.objectPoint;
       p = C3dVector(Longitude(o.x, o.z) / CMath::_2pi_, (o.y - box.min.y) / Extent(box.min.y, box.max.y),
                     1.0);
       break;
     }
-    case kNormalSpherical:
+    case C3dBaseTexture::kMapNormalSpherical:
       p = Spherical(Normalized(hit.normal));
       break;
-    case kNoise: {
+    case C3dBaseTexture::kMapNoise: {
       const C3dVector& o = hit.objectPoint;
       p = C3dVector(FourOctaveNoise(10.0 * o.x, 10.0 * o.y, 10.0 * o.z, 2),
                     FourOctaveNoise(10.0 * o.y, 10.0 * o.x, -10.0 * o.z, 2), 1.0);
       break;
     }
-    case kFromAbove:
-    case kAlongZ: {
+    case C3dBaseTexture::kMapFromAbove:
+    case C3dBaseTexture::kMapAlongZ: {
       const C3dVector& o = hit.objectPoint;
       const bool sphere = reference && reference->GetKind() == kSphereKind;
       // Points on the far side of the projection get the offset's fixed point and nothing else.
-      const bool hidden = kind == kFromAbove ? (sphere ? (box.min.y + box.max.y) / 2.0 : box.min.y) > o.y
-                                             : (sphere ? (box.min.z + box.max.z) / 2.0 : box.max.z) < o.z;
+      const bool hidden = kind == C3dBaseTexture::kMapFromAbove
+                              ? (sphere ? (box.min.y + box.max.y) / 2.0 : box.min.y) > o.y
+                              : (sphere ? (box.min.z + box.max.z) / 2.0 : box.max.z) < o.z;
       if (hidden) {
         Store(query.point, texture.Offset().x, texture.Offset().y, 1.0);
         return;
       }
-      p = kind == kFromAbove ? C3dVector(o.x, o.z, 1.0) : C3dVector(o.x, o.y, 1.0);
+      p = kind == C3dBaseTexture::kMapFromAbove ? C3dVector(o.x, o.z, 1.0) : C3dVector(o.x, o.y, 1.0);
       break;
     }
     default:
@@ -216,7 +203,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
 
   bool wrap = true;
   switch (kind) {
-    case kObjectBox:
+    case C3dBaseTexture::kMapObjectBox:
       if (picture) {
         point[1] = point[2];
         Store(query.tangentU, 1.0, 0.0, 0.0);
@@ -224,7 +211,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       }
       wrap = false;
       break;
-    case kWorld:
+    case C3dBaseTexture::kMapWorld:
       if (picture) {
         point[1] = -point[1];
         Store(query.tangentU, 1.0, 0.0, 0.0);
@@ -232,7 +219,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       }
       wrap = picture;
       break;
-    case kWorldFlat:
+    case C3dBaseTexture::kMapWorldFlat:
       point[1] = point[2];
       point[2] = 1.0;
       if (picture && bumpQuery) {
@@ -241,26 +228,26 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
       }
       wrap = picture;
       break;
-    case kSurface:
-    case kSurfaceWorldScaled:
+    case C3dBaseTexture::kMapSurface:
+    case C3dBaseTexture::kMapSurfaceWorldScaled:
       point[2] = 1.0;
       if (bumpQuery) {
         Store(query.tangentU, WorldDirection(world, hit.dPdu));
         Store(query.tangentV, WorldDirection(world, hit.dPdv));
       }
       break;
-    case kSpherical:
-    case kCylindrical: {
+    case C3dBaseTexture::kMapSpherical:
+    case C3dBaseTexture::kMapCylindrical: {
       point[2] = 1.0;
       if (bumpQuery) {
         const C3dVector around =
-            kind == kSpherical ? Normalized(hit.objectPoint) : C3dVector(hit.objectPoint);
+            kind == C3dBaseTexture::kMapSpherical ? Normalized(hit.objectPoint) : C3dVector(hit.objectPoint);
         Store(query.tangentU, WorldDirection(world, C3dVector(-around.z, 0.0, around.x)));
         Store(query.tangentV, WorldDirection(world, C3dVector(0.0, 1.0, 0.0)));
       }
       break;
     }
-    case kNormalSpherical:
+    case C3dBaseTexture::kMapNormalSpherical:
       point[2] = 1.0;
       if (bumpQuery) {
         const C3dVector n = Normalized(hit.normal);
@@ -268,7 +255,7 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
         Store(query.tangentV, -n.x, -1.0, -n.z);
       }
       break;
-    case kNoise:
+    case C3dBaseTexture::kMapNoise:
       point[2] = 1.0;
       if (bumpQuery) {
         Store(query.tangentU, 1.0, 0.0, 0.0);
@@ -278,14 +265,14 @@ void C3dBaseMaterial::ComputeTextureCoords(const CMaterialHit& hit, CTextureQuer
     default: {  // the two projections
       // A box without extent divides by 0 here on purpose: a point above its minimum gives 1,
       // one at or below it 0.
-      const double vMin = kind == kFromAbove ? box.min.z : box.min.y;
-      const double vMax = kind == kFromAbove ? box.max.z : box.max.y;
+      const double vMin = kind == C3dBaseTexture::kMapFromAbove ? box.min.z : box.min.y;
+      const double vMax = kind == C3dBaseTexture::kMapFromAbove ? box.max.z : box.max.y;
       point[0] = Limit01((point[0] - box.min.x) / (box.max.x - box.min.x));
       point[1] = Limit01((point[1] - vMin) / (vMax - vMin));
       point[2] = 1.0;
       if (bumpQuery) {
         Store(query.tangentU, Normalized(world.Row(0)));
-        Store(query.tangentV, Normalized(world.Row(kind == kFromAbove ? 2 : 1)));
+        Store(query.tangentV, Normalized(world.Row(kind == C3dBaseTexture::kMapFromAbove ? 2 : 1)));
       }
       wrap = false;
       break;

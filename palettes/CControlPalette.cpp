@@ -5,6 +5,7 @@
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"
 #include "objects/C3dBaseCamera.h"
@@ -41,9 +42,9 @@ CControlPalette::CControlPalette(CUICommandFunction& function, CResourceEnv* env
       previewCamera_(MakeFourCC("curv")),
       trackballMode_(MakeFourCC("trak")),
       projection_(MakeFourCC("pers")),
-      antiAliasing_(MakeFourCC("anl0")),
+      antiAliasing_(kAntiAliasNormalCode),
       spo_(MakeFourCC("spo0")),
-      job_(1, 1, 3, MakeFourCC("bspT")) {
+      job_(SamplingPlan{}, 3, CRenderJob::kBspTree) {
   renderer_.AttachJob(job_);
   SetDraggable(true);
   SetStacking(kStackFloating);
@@ -57,7 +58,7 @@ CControlPalette::~CControlPalette() {
   if (progressSubscribed_) CProgress::RemoveFromTLCF(this);
   if (nanoPreview_) {
     nanoPreview_->SetImageProc(nullptr);
-    nanoPreview_->SetUserData(0, 0);
+    nanoPreview_->SetUserData(kImageSlot, 0);
     nanoPreview_->SetUserData(3, 0);
   }
 }
@@ -177,7 +178,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   picture_->SetIVs(0xFF000000u);
   // The element always draws the picture as the renderer left it.
   nanoPreview_->SetImage(*picture_, false);
-  nanoPreview_->SetUserData(0, reinterpret_cast<intptr_t>(picture_.get()));
+  nanoPreview_->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(picture_.get()));
   nanoPreview_->SetImageProc(&CopyUserDataImage);
   nanoPreview_->SetUserData(3, reinterpret_cast<intptr_t>(&renderer_));
 
@@ -240,9 +241,10 @@ int32_t CControlPalette::HandleNotify(CElementMessage& m) {
     ShowViewIndex(uint32_t(m.data[0]), true);
     UpdateCameraControls(viewIndex_ >= 2);
     SendToDocument("view control", viewIndex_ == 0 ? 7 : viewIndex_ - 1);
-    return autoUpdate_ ? RestartOnChange(kForcedChange) : kResultHandled;
+    return autoUpdate_ ? RestartOnChange(CDocWindow::kChangeWholeDocument) : kResultHandled;
   }
-  if (m.NameIs("nano preview") && m.GroupIs(kCanvasName)) return RestartOnChange(kForcedChange);
+  if (m.NameIs("nano preview") && m.GroupIs(kCanvasName))
+    return RestartOnChange(CDocWindow::kChangeWholeDocument);
   if (m.NameIs("objinfochanged")) return RestartOnChange(m.ChangeCode());
   return 0;
 }
@@ -254,7 +256,7 @@ int32_t CControlPalette::HandleKeyDown(const CEvent& event) {
   auto choose = [this](uint32_t index) {
     viewIndex_ = index;
     SendViewChoice();
-    if (CDocWindow* doc = Document()) doc->ObjInfoChanged(1);
+    if (CDocWindow* doc = Document()) doc->ObjInfoChanged(CDocWindow::kChangeView);
     return kResultHandled;
   };
   if (c >= '1' && c <= '4') return choose(uint32_t(c - '0'));

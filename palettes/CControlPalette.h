@@ -59,8 +59,6 @@ class CControlPalette : public CPaletteCanvas {
   static constexpr int32_t kGlowMax = 256;
   static constexpr int32_t kGlowStep = 20;
   static constexpr int32_t kGlowEnter = 160;
-  // The change code that restarts the preview whatever changed.
-  static constexpr int32_t kForcedChange = 0xFFFF;
   // Cursors of the controls.
   enum : int32_t {
     kCursorHorizontal = 112,

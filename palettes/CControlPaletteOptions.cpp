@@ -2,6 +2,7 @@
 // the reset and its block of the preferences record.
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocWindow.h"
 #include "files/CPrefsFile.h"
 #include "objects/C3dBaseCamera.h"
@@ -14,19 +15,6 @@ constexpr FourCC kTrackballCodes[4] = {MakeFourCC("trak"), MakeFourCC("cnts"), M
                                        MakeFourCC("trpd")};
 // The trackball mode bits of a camera's flags, in the order they are read.
 constexpr uint32_t kTrackballFlags[4] = {0x2000, 0x4000, 0x10000, 0x8000};
-
-FourCC AntiAliasingCodeOf(int32_t mode) {
-  switch (mode) {
-    case 0:
-      return MakeFourCC("anti");
-    case 1:
-      return MakeFourCC("anl0");
-    case 2:
-      return MakeFourCC("anl1");
-    default:
-      return 0;
-  }
-}
 
 FourCC TrackballModeOf(const C3dBaseCamera* camera) {
   if (!camera) return kTrackballCodes[0];
@@ -146,7 +134,7 @@ int32_t CControlPalette::PopUpRenderMenu(QPoint desktop) {
   if (int32_t err = LoadMenu(kRenderMenu, menu)) return err;
   if (CDocWindow* doc = Document()) {
     const DocSettingsRecord& r = doc->Settings().Record();
-    if (const FourCC aa = AntiAliasingCodeOf(r.antiAliasing)) antiAliasing_ = aa;
+    if (const FourCC aa = AntiAliasCommandCode(r.antiAliasing)) antiAliasing_ = aa;
     report_ = r.report != 0;
   }
   int32_t lastMarked = 0;
@@ -209,7 +197,7 @@ void CControlPalette::SyncWithDocument(bool withDots) {
     previewModeButton_->SetValue(0, v);
   }
   const DocSettingsRecord& r = doc->Settings().Record();
-  if (const FourCC aa = AntiAliasingCodeOf(r.antiAliasing)) antiAliasing_ = aa;
+  if (const FourCC aa = AntiAliasCommandCode(r.antiAliasing)) antiAliasing_ = aa;
   report_ = r.report != 0;
   for (int32_t slot = 0; slot < CDocWindow::kStandardViews; ++slot)
     if (doc->Camera(slot) && doc->Camera(slot) == doc->ViewCamera())
@@ -291,7 +279,7 @@ void CControlPalette::SaveState(CPrefsFile& prefs) {
   CDocWindow* doc = Document();
   prefs.SetWord(
       CPrefsFile::kAntiAliasingCommand,
-      doc ? int32_t(AntiAliasingCodeOf(doc->Settings().Record().antiAliasing)) : int32_t(antiAliasing_));
+      doc ? int32_t(AntiAliasCommandCode(doc->Settings().Record().antiAliasing)) : int32_t(antiAliasing_));
   prefs.SetWord(CPrefsFile::kControlMoreWords, int32_t(spo_));
   prefs.SetWord(CPrefsFile::kControlMoreWords + 4, int32_t(projection_));
 }

@@ -37,8 +37,7 @@ bool CControlPalette::RendererRunning() const { return renderer_.Pending(); }
 
 int32_t CControlPalette::StepRenderer(bool interruptible) {
   if (!picture_) return kResultNotValid;
-  const int32_t result = renderer_.Step(previewRect_, interruptible);
-  return result == CPreviewRenderer::kStopped ? kResultCancelled : result;
+  return renderer_.Step(previewRect_, interruptible);
 }
 
 int32_t CControlPalette::BuildSkyOnlyLists() {
@@ -261,7 +260,7 @@ int32_t CControlPalette::DrawWireframePreview(bool blit) {
 int32_t CControlPalette::RestartOnChange(int32_t change) {
   CDocWindow* doc = Document();
   const bool wirePreview = doc && (doc->DocumentFlags() & CDocWindow::kWirePreview);
-  if (change != kForcedChange && !wirePreview && !autoUpdate_) {
+  if (change != CDocWindow::kChangeWholeDocument && !wirePreview && !autoUpdate_) {
     if (change & 0x2) RestartRenderer(false);
     return kResultHandled;
   }

@@ -192,7 +192,8 @@ int32_t CDisplayPalette::ToggleWireShadows() {
 }
 
 void CDisplayPalette::ReportWireChange(CDocWindow& doc) {
-  if ((doc.DocumentFlags() & CDocWindow::kWirePreview) || doc.IsKeyDown(kVkF10)) doc.ObjInfoChanged(4);
+  if ((doc.DocumentFlags() & CDocWindow::kWirePreview) || doc.IsKeyDown(kVkF10))
+    doc.ObjInfoChanged(CDocWindow::kChangeProperties);
 }
 
 int32_t CDisplayPalette::HandleKeyDown(const CEvent& event) {

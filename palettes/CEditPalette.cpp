@@ -218,7 +218,7 @@ int32_t CEditPalette::AlignSelection(int32_t mode) {
   if (result == kResultOK) result = ended;
   doc_->RebuildObjectLists(true);
   doc_->Redraw(true);
-  doc_->ObjInfoChanged(kChangeNotice);
+  doc_->ObjInfoChanged(CDocWindow::kChangeProperties);
   doc_->UpdateView(false);
   return result == kResultOK ? kResultHandled : result;
 }

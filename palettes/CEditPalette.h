@@ -44,7 +44,6 @@ class CEditPalette : public CPaletteCanvas, public CPaletteHover {
   // The ticks a pressed picture shows before the press is followed.
   static constexpr uint32_t kPressTicks = 2;
   // The change code the document window is told of after an edit.
-  static constexpr int32_t kChangeNotice = 4;
   // The zoned controls, in the order their maps are kept.
   enum : int32_t { kResize = 0, kRotate, kReposition, kRandomizeDial, kZonedControls };
   static constexpr int32_t kRandomizeModes = 8;

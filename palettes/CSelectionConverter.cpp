@@ -15,9 +15,6 @@
 
 namespace {
 
-// The ObjInfoChanged code of a changed set of objects.
-constexpr int32_t kObjectsChanged = 4;
-
 bool Convertible(const C3dObject* object, const CElementTable& document) {
   // An object already replaced (a member of a group converted before) has left the document.
   return object && object->IsValid() && object->OwningTable() == &document &&
@@ -72,7 +69,7 @@ int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* na
   window.RebuildObjectLists(true);
   for (uint32_t i = 0; i < made.Count(); ++i) window.Selection().Add(made[i], false);
   window.Redraw(true);
-  window.ObjInfoChanged(kObjectsChanged);
+  window.ObjInfoChanged(CDocWindow::kChangeProperties);
   window.UpdateView(false);
   return result;
 }

@@ -54,7 +54,6 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   // The sky mode dial's press ignores its strip of this many rows at the bottom.
   static constexpr int32_t kModeStripRows = 8;
   // The change code of the document window's announcement after a write.
-  static constexpr int32_t kChangeNotice = 1;
   // Sky modes in the order of the dial's pictures and the mode menu's items.
   static constexpr std::array<FourCC, 4> kModes = {kSkyModeSoft, kSkyModeDark, kSkyModeCustom, kSkyModeOff};
 

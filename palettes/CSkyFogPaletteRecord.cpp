@@ -66,7 +66,7 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
     const SkyFogWriteResult written =
         WriteSkyFogSettings(record_, applied_, *sky, sun, &doc_->Model().Clock());
     if (written.keyCreated) doc_->AddedKey();
-    doc_->ObjInfoChanged(kChangeNotice);
+    doc_->ObjInfoChanged(CDocWindow::kChangeView);
     UnlightDot();
     if (refresh && autoRender_) StartRender();
   }
@@ -110,7 +110,7 @@ int32_t CSkyFogPalette::ResetSky() {
     sun->SetRenderFlags(kSunResetFlags, true);
   }
   const int32_t result = TransferRecord(true, true, false);
-  doc_->ObjInfoChanged(kChangeNotice);
+  doc_->ObjInfoChanged(CDocWindow::kChangeView);
   return result;
 }
 

@@ -435,7 +435,7 @@ int32_t CTimePalette::FinishTimeChange() {
 }
 
 void CTimePalette::AnnounceNewTime(CDocWindow& doc) {
-  doc.ObjInfoChanged(kAllChanged);
+  doc.ObjInfoChanged(CDocWindow::kChangeWholeDocument);
   auto* sky = controller_ ? dynamic_cast<CSkyFogPalette*>(controller_->Canvas(kWordSkyFogPalette)) : nullptr;
   if (sky && sky->IsSetUp()) sky->ReadSky(true);
 }

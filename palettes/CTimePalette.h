@@ -67,7 +67,6 @@ class CTimePalette : public CPaletteCanvas {
   static constexpr uint32_t kHoldTicks = 10;
   static constexpr uint32_t kPressPauseTicks = 2;
   // The change code that tells every listener the whole scene changed.
-  static constexpr int32_t kAllChanged = 0xFFFF;
   // Parameters: an object's keyed transform (0-6; the key indicator reads 0-5), the main camera's
   // 0-13, the sky's 0-42 and the sun's 7-13.
   static constexpr int32_t kLastObjectParameter = 6;

@@ -78,7 +78,7 @@ bool SelShiftHeldNow() { return CAppl::Appl() && CAppl::Appl()->ShiftDown(); }
 void AnnounceTimePaletteSelection(CDocWindow& doc) {
   doc.Redraw(false);
   const bool f10 = CAppl::Appl() && CAppl::Appl()->IsKeyDown(kVkF10);
-  if ((doc.DocumentFlags() & CDocWindow::kWirePreview) || f10) doc.ObjInfoChanged(2);
+  if ((doc.DocumentFlags() & CDocWindow::kWirePreview) || f10) doc.ObjInfoChanged(CDocWindow::kChangeObjects);
 }
 
 // Loads a menu of the palette's resource file with its popup built.

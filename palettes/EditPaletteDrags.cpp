@@ -70,7 +70,7 @@ class ZoneDrag {
     doc_->Redraw(true);
     const int32_t result = doc_->UpdateView(false);
     if (CEditPalette::LiveChanges(*doc_))
-      doc_->ObjInfoChanged(int32_t(CDocWindow::kLiveChange | CEditPalette::kChangeNotice));
+      doc_->ObjInfoChanged(int32_t(CDocWindow::kLiveChange | CDocWindow::kChangeProperties));
     return result;
   }
   // One undo action for the whole drag; `pointerBack` is where the pointer shows again.
@@ -82,7 +82,7 @@ class ZoneDrag {
     doc_->SetInteractive(false);
     doc_->Redraw(true);
     doc_->UpdateView(false);
-    doc_->ObjInfoChanged(CEditPalette::kChangeNotice);
+    doc_->ObjInfoChanged(CDocWindow::kChangeProperties);
     palette_->ResetLevel();
     CEditPalette::ShowPicture(control_, zone_);
     control_->SetIndex(0, false);

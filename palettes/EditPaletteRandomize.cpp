@@ -88,7 +88,7 @@ int32_t RandomizeDragButtonDown(CElement* element, CElement** out, QPoint, const
     op.Apply(tool->Selected());
     doc->Redraw(true);
     doc->UpdateView(false);
-    if (CEditPalette::LiveChanges(*doc)) doc->ObjInfoChanged(CEditPalette::kChangeNotice);
+    if (CEditPalette::LiveChanges(*doc)) doc->ObjInfoChanged(CDocWindow::kChangeProperties);
     lastX = x;
     tool->MarkChanged();
   }

@@ -15,6 +15,7 @@ enum : int32_t {
   kResultNotValid = 13,          // an element, canvas, window or buffer not valid after construction
   kResultAlreadyOwned = 15,      // the element already belongs to a table
   kResultOutOfRange = 16,        // index out of range, or a stored table header that does not fit
+  kResultNoPicture = 20,         // no picture to show or to choose from
   kResultSizeMismatch = 22,      // two track tables of different size
   kResultCycle = 23,             // a link that would make a cycle
   kResultCancelled = 24,         // cancelled or interrupted by the user

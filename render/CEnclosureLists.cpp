@@ -11,9 +11,6 @@
 
 namespace {
 
-// Hidden and left out of rendering: such objects record no crossings.
-constexpr uint32_t kNotTraced = 0x1 | 0x400000;
-
 // The key of an enclosing object: the distance of its crossing nearest behind the eye (the last
 // negative one); for a group the member crossed there becomes the entry's part. An object that
 // records no crossing behind the eye sorts outermost.
@@ -21,7 +18,7 @@ void KeyEnclosure(CEnclosure& entry, CRay& ray) {
   C3dObject& object = *entry.object;
   CHitArray& hits = object.Hits(ray);
   hits.Clear();
-  if (!(object.RenderFlags() & kNotTraced)) object.AllHits(ray, false);
+  if (!(object.RenderFlags() & C3dGroupType::kRenderNotTraced)) object.AllHits(ray, false);
   entry.key = -std::numeric_limits<double>::infinity();
   for (uint32_t i = hits.Count(); i-- > 0;) {
     if (hits[i].distance >= 0.0) continue;

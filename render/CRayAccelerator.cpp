@@ -2,6 +2,7 @@
 
 #include "materials/CTextureCache.h"
 #include "math/CRay.h"
+#include "objects/C3dGroupType.h"
 #include "render/TracerObjectState.h"
 #include "scene/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
@@ -10,11 +11,11 @@
 namespace {
 
 // Render flags that keep an object from pick rays.
-constexpr uint32_t kNotPickable = 0x2 | 0x8000000;
+constexpr uint32_t kNotPickable = C3dObject::kRenderLocked | C3dObject::kRenderNotPickable;
 // Render flags that keep an object from render and shadow rays: hidden, left out of rendering,
 // and members that show only through their boolean group (they would otherwise render as
 // solids of their own, a negative member too).
-constexpr uint32_t kTreeSkipFlags = 0x1 | 0x400000 | 0x10000000;
+constexpr uint32_t kTreeSkipFlags = C3dGroupType::kRenderNotTraced | C3dGroupType::kRenderNotAccelerated;
 
 // light: the object is of the light family, asked only when needed.
 template <class IsLight>

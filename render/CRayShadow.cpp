@@ -158,7 +158,7 @@ void CRayTracer::ShadeOccluder(CRay& ray, CShadeRecord& k, C3dBaseMaterial& mate
 
 void CRayTracer::JitterDirection(CRay& ray, int32_t sample, double distance, double radius) {
   if (sample < 0 || distance == 0.0 || radius == 0.0 || !ray.job) return;
-  const int32_t n = ray.job->n > 0 ? ray.job->n : 1;
+  const int32_t n = ray.job->Sampling().n > 0 ? ray.job->Sampling().n : 1;
   const double spread = 0.175 / n;
   QRandStream& random = WorkerContext(ray)->jitterRandom;
   const double angle = double(random.Next()) / 32767.0 * 360.0 * 0.01745329251994;

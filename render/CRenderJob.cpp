@@ -5,6 +5,7 @@
 #include <new>
 
 #include "math/Random.h"
+#include "objects/C3dGroupType.h"
 #include "render/CBoxList.h"
 #include "render/CBspTree.h"
 #include "render/CCameraProjection.h"
@@ -14,14 +15,14 @@
 #include "scene/CObjectTable.h"
 
 namespace {
-constexpr uint32_t kJobSkipFlags = 0x1 | 0x400000;
-constexpr uint32_t kChangedSinceBuilt = 0x100000;
 constexpr double kJobDegree = 0.01745329251994;
 
 double JitterDraw() { return double(QRand()) / 32767.0; }
 double JitterDraw(QRandStream& random) { return double(random.Next()) / 32767.0; }
 
-bool RingPatternApplies(int32_t mode, int32_t n) { return mode == 6 && n >= 1 && n * n <= 256; }
+bool RingPatternApplies(const SamplingPlan& plan) {
+  return plan.mode == SamplingMode::kRingGrid && plan.n >= 1 && plan.n * plan.n <= 256;
+}
 
 C3dVector JobUnit(const C3dVector& v) {
   const double length = std::sqrt(Dot(v, v));
@@ -29,14 +30,11 @@ C3dVector JobUnit(const C3dVector& v) {
 }
 }  // namespace
 
-CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code)
-    : samplingMode(mode), n(count), maximumDepth(maximum), acceleratorCode(code) {
+CRenderJob::CRenderJob(SamplingPlan sampling, int32_t maximum, FourCC code)
+    : maximumDepth(maximum), acceleratorCode(code), sampling_(sampling) {
   cameraMatrix.SetIdentity();
   inverseCameraMatrix.SetIdentity();
-  BuildRingPattern();
-  if (RingPatternApplies(samplingMode, n))
-    for (int32_t i = 0; i < n * n; ++i) ringOrder[i] = i;
-  ShuffleRingOrder();
+  PrepareRings();
   ownAccelerator_ = code == kBspTree ? static_cast<CRayAccelerator*>(new (std::nothrow) CBspTree(5, 5))
                                      : static_cast<CRayAccelerator*>(new (std::nothrow) CBoxList());
   accelerator_ = ownAccelerator_;
@@ -46,6 +44,18 @@ CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code
 }
 
 CRenderJob::~CRenderJob() { delete ownAccelerator_; }
+
+void CRenderJob::SetSamplingPlan(SamplingPlan sampling) {
+  sampling_ = sampling;
+  PrepareRings();
+}
+
+void CRenderJob::PrepareRings() {
+  BuildRingPattern();
+  if (RingPatternApplies(sampling_))
+    for (int32_t i = 0; i < sampling_.n * sampling_.n; ++i) ringOrder[i] = i;
+  ShuffleRingOrder();
+}
 
 bool CRenderJob::SetWorkerCount(uint32_t count) {
   if (count < 1) count = 1;
@@ -60,24 +70,24 @@ bool CRenderJob::SetWorkerCount(uint32_t count) {
 }
 
 int32_t CRenderJob::SamplesPerPixel() const {
-  switch (samplingMode) {
-    case 0:
-    case 1:
-    case 8:
+  const int32_t n = sampling_.n;
+  switch (sampling_.mode) {
+    case SamplingMode::kCorner:
+    case SamplingMode::kCentre:
+    case SamplingMode::kAccumulated:
       return 1;
-    case 2:
+    case SamplingMode::kRandom:
       return n;
-    case 3:
-    case 5:
-    case 6:
+    case SamplingMode::kGrid:
+    case SamplingMode::kJitteredGrid:
+    case SamplingMode::kRingGrid:
       return n * n;
-    case 4:
+    case SamplingMode::kSixPoints:
       return 6;
-    case 7:
+    case SamplingMode::kFourSamples:
       return 4;
-    default:
-      return 0;
   }
+  return 0;
 }
 
 void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample) {
@@ -89,27 +99,28 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
   QRandStream& random = context.sampleRandom;
   static constexpr double kSix[6][2] = {{0.333333, 0.25}, {0.666666, 0.25}, {0.25, 0.5},
                                         {0.75, 0.5},      {0.333333, 0.75}, {0.666666, 0.75}};
-  switch (samplingMode) {
-    case 0:
+  const int32_t n = sampling_.n;
+  switch (sampling_.mode) {
+    case SamplingMode::kCorner:
       dx = dy = 0.0;
       return;
-    case 1:
+    case SamplingMode::kCentre:
       dx = dy = 0.5;
       return;
-    case 2: {
+    case SamplingMode::kRandom: {
       const double r1 = JitterDraw(random);
       dx = r1;
       dy = JitterDraw(random);
       return;
     }
-    case 3:
-    case 5:
-    case 6: {
+    case SamplingMode::kGrid:
+    case SamplingMode::kJitteredGrid:
+    case SamplingMode::kRingGrid: {
       const int32_t side = n > 0 ? n : 1;
       dx = (sample % side + 0.5) / side;
       dy = (sample / side + 0.5) / side;
-      if (samplingMode == 3) return;
-      const bool rings = samplingMode == 6 && RingPatternApplies(samplingMode, n);
+      if (sampling_.mode == SamplingMode::kGrid) return;
+      const bool rings = RingPatternApplies(sampling_);
       if (rings && sample == 0) {
         const int32_t count = n * n;
         for (int32_t i = 0; i < count; ++i) context.ringOrder[i] = ringOrder[i];
@@ -126,13 +137,13 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
       if (rings && sample >= 0 && sample < n * n) ring = context.ringOrder[sample];
       return;
     }
-    case 4:
+    case SamplingMode::kSixPoints:
       if (sample >= 0 && sample < 6) {
         dx = kSix[sample][0];
         dy = kSix[sample][1];
       }
       return;
-    case 8: {
+    case SamplingMode::kAccumulated: {
       const int32_t m = passGridSide;
       if (m <= 1) {
         dx = dy = 0.5;
@@ -143,13 +154,15 @@ void CRenderJob::GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t 
       dy = (k / m + 0.5) / m;
       return;
     }
-    default:
-      return;  // mode 7 and unknown modes define no offsets
+    case SamplingMode::kFourSamples:
+      return;  // the caller places these
   }
+  // an unknown mode defines no offsets
 }
 
 void CRenderJob::BuildRingPattern() {
-  if (!RingPatternApplies(samplingMode, n)) return;
+  if (!RingPatternApplies(sampling_)) return;
+  const int32_t n = sampling_.n;
   if (n == 1) {
     ringPositions[0][0] = ringPositions[0][1] = 0.0f;
     return;
@@ -166,8 +179,8 @@ void CRenderJob::BuildRingPattern() {
 }
 
 void CRenderJob::ShuffleRingOrder() {
-  if (!RingPatternApplies(samplingMode, n)) return;
-  const int32_t count = n * n, m = count - 1;
+  if (!RingPatternApplies(sampling_)) return;
+  const int32_t count = sampling_.n * sampling_.n, m = count - 1;
   for (int32_t k = 0; k < count / 2; ++k) {
     const int32_t a = int32_t(JitterDraw() * m);
     const int32_t b = int32_t(JitterDraw() * m);
@@ -214,7 +227,7 @@ bool CRenderJob::BuildAccelerator() {
   for (uint32_t i = 0; i < objects->Count(); ++i) {
     C3dObject* object = objects->At(i);
     if (!accelerator_->Insert(object)) return false;
-    object->SetRenderFlags(kChangedSinceBuilt, false);
+    object->SetRenderFlags(C3dObject::kRenderChangedSinceDrawn, false);
   }
   return accelerator_->Build();
 }
@@ -225,7 +238,7 @@ bool CRenderJob::ComputeSceneBounds(bool cameraSpace) {
   cameraBox = worldBox;
   for (uint32_t i = 0; i < objects->Count(); ++i) {
     C3dObject* object = objects->At(i);
-    if (object->RenderFlags() & kJobSkipFlags) continue;
+    if (object->RenderFlags() & C3dGroupType::kRenderNotTraced) continue;
     const C3dBox& bounds = object->GetWorldBounds();
     worldBox.Extend(bounds.min);
     worldBox.Extend(bounds.max);

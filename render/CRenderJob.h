@@ -20,6 +20,7 @@
 #include "quorl/QuorlTypes.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderJobBase.h"
+#include "render/SamplingPlan.h"
 #include "scene/CShadingContext.h"
 
 class C3dObject;
@@ -60,16 +61,21 @@ class CRenderJob : public CRenderJobBase {
     std::vector<TracedRun> runs;  // by row, then column; none overlaps another
   };
 
-  CRenderJob(int32_t samplingMode, int32_t n, int32_t maximumDepth, FourCC acceleratorCode);
+  CRenderJob(SamplingPlan sampling, int32_t maximumDepth, FourCC acceleratorCode);
   ~CRenderJob() override;
 
   bool IsValid() const { return valid_ != 0; }
 
+  const SamplingPlan& Sampling() const { return sampling_; }
+  // Another plan for the next render (a job that renders again with the document's setting):
+  // readies its ring pattern as the constructor does.
+  void SetSamplingPlan(SamplingPlan sampling);
   int32_t SamplesPerPixel() const;
   // Offsets from the pixel's top-left corner (0.5, 0.5 is the centre); the ring index is written
-  // in mode 6 only, so callers preset it to -1. The random parts (modes 2, 5 and 6, and mode 6's
-  // ring order, shuffled anew from the job's at sample 0) come from the worker's sample sequence,
-  // which ShadePixel seeds from the pixel. Without a context: the first worker's.
+  // by the ring grid only, so callers preset it to -1. The random parts (random, jittered and ring
+  // grid samples, and the ring grid's order, shuffled anew from the job's at sample 0) come from
+  // the worker's sample sequence, which ShadePixel seeds from the pixel. Without a context: the
+  // first worker's.
   void GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample, CRenderContext& context);
   void GetSampleOffset(double& dx, double& dy, int32_t& ring, int32_t sample);
   void BuildRingPattern();
@@ -187,8 +193,6 @@ class CRenderJob : public CRenderJobBase {
   CObjectTable* objects = nullptr;
   CObjectTable* lights = nullptr;
   CRenderStats stats;
-  int32_t samplingMode = 1;
-  int32_t n = 1;
   int32_t maximumDepth = 6;
   ResumeState resume;
   TracedAhead tracedAhead;
@@ -202,6 +206,10 @@ class CRenderJob : public CRenderJobBase {
   int32_t ringOrder[kRingSize] = {};
 
  private:
+  // The ring pattern and the job's ring order of a ring grid plan.
+  void PrepareRings();
+
+  SamplingPlan sampling_;
   uint8_t valid_ = 0;
   CRayAccelerator* accelerator_ = nullptr;
   CRayAccelerator* ownAccelerator_ = nullptr;

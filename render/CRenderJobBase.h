@@ -1,7 +1,7 @@
 #pragma once
 // The part of a render job that whole-picture accumulation uses: how many passes are added into
-// the accumulation buffer, which pass is under way, the side of the sub-pixel grid of sampling
-// mode 8, and the two objects the job owns (the buffer and one more the owner attaches).
+// the accumulation buffer, which pass is under way, the side of the sub-pixel grid of the
+// accumulated sampling, and the two objects the job owns (the buffer and one more the owner attaches).
 #include <cstdint>
 #include <memory>
 #include <vector>

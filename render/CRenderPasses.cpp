@@ -8,6 +8,7 @@
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
 #include "quorl/CProgress.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderSettings.h"
@@ -61,20 +62,20 @@ bool CRenderPasses::Accumulating() const {
 
 int32_t CRenderPasses::Begin(const Rects& rects, QRect& rect, C3dVector& eye) {
   picture_ = Picture();
-  if (!picture_ || !job_.lights || !job_.objects || !job_.projection) return kNoMemory;
+  if (!picture_ || !job_.lights || !job_.objects || !job_.projection) return kResultOutOfMemory;
   pixels_ = picture_->Pixels();
   width_ = picture_->Width();
   height_ = picture_->Height();
   rect = QIntersect(rects.pass, picture_->Bounds());
   C3dVector corner;
   job_.GetViewOrigin(corner, eye);
-  if (!CRenderJob::CollectEnclosingObjects(job_, eye) || !job_.ResetRayTree()) return kNoMemory;
+  if (!CRenderJob::CollectEnclosingObjects(job_, eye) || !job_.ResetRayTree()) return kResultOutOfMemory;
   job_.ClearTreeNodeFailed();
   for (uint32_t i = 0; i < job_.WorkerCount(); ++i) job_.Context(i).pixelsTraced = 0;
   // Stored words from a document may not fit this pass: a wrong column would write outside.
   if (!ResumeFits(job_.resume, rect.Width(), rect.Height())) job_.RestartPasses();
   progressStart_ = Ticks();
-  return kDone;
+  return kResultOK;
 }
 
 CRenderWorkers& CRenderPasses::Workers() {
@@ -184,7 +185,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
   if (const int32_t error = Begin(rects, rect, eye)) return error;
   if (QIsEmpty(rect)) {
     job_.RestartPasses();
-    return kDone;
+    return kResultOK;
   }
   CRenderJob::BlockHold hold(job_);
   CRenderJob::ResumeState& resume = job_.resume;
@@ -290,7 +291,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     // counts now: none is traced again.
     const int32_t unfinished = FirstUnfinished();
     countUpTo(count);
-    if (job_.TreeNodeFailed()) return kNoMemory;
+    if (job_.TreeNodeFailed()) return kResultOutOfMemory;
     const int32_t lastRow = count > 0 ? pieces_.back().y : firstRow;
     if (stopped) {
       if (unfinished < count) {
@@ -300,7 +301,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
         stopAt(rect.Width(), lastRow - rect.top);
       }
       KeepTracedAhead(rect, unfinished, ahead);
-      return kStopped;
+      return kResultCancelled;
     }
     if (interactive && count > 0) {
       showUpTo(count);
@@ -309,7 +310,7 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
       copy = Ticks();
       if (stop) {
         stopAt(rect.Width(), lastRow - rect.top);  // the row counts as done
-        return kStopped;
+        return kResultCancelled;
       }
     }
     mask = w - 1;
@@ -325,5 +326,5 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     if (const int32_t result = AntialiasPass(interactive, eye, rects)) return result;
   }
   job_.RestartPasses();
-  return kDone;
+  return kResultOK;
 }

@@ -11,6 +11,7 @@
 
 #include "math/C3dVector.h"
 #include "quorl/QGeometry.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderWorkers.h"
 
@@ -21,9 +22,6 @@ class CRenderInterrupt;
 
 class CRenderPasses {
  public:
-  static constexpr int32_t kDone = 0;
-  static constexpr int32_t kNoMemory = 9;
-  static constexpr int32_t kStopped = 24;
   // Every caller compares colours at this contrast.
   static constexpr int32_t kContrast = 20;
   // Where a re-sampled pixel takes its seven more samples (x, y within the pixel); its own colour

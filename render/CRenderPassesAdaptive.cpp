@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderPasses.h"
@@ -26,7 +27,7 @@ int32_t CRenderPasses::AdaptivePass(const Rects& rects) {
   job_.stats.Reset();
   if (QIsEmpty(rect)) {
     job_.RestartPasses();
-    return kDone;
+    return kResultOK;
   }
   CRenderJob::BlockHold hold(job_);
   CRenderJob::ResumeState& resume = job_.resume;
@@ -94,7 +95,7 @@ int32_t CRenderPasses::AdaptivePass(const Rects& rects) {
       keep(states_[size_t(unfinished)].next, pieces_[size_t(unfinished)].y);
     else
       keep(rect.left, rect.bottom);
-    return kStopped;
+    return kResultCancelled;
   };
   const CRenderWorkers::Task subdivide = [&](uint32_t worker, int32_t item) {
     if (states_[size_t(item)].done) return;
@@ -120,14 +121,14 @@ int32_t CRenderPasses::AdaptivePass(const Rects& rects) {
     return false;
   };
   if (workers.Run(count, subdivide, look, pause)) return stopHere();
-  if (job_.TreeNodeFailed()) return kNoMemory;
+  if (job_.TreeNodeFailed()) return kResultOutOfMemory;
   bandsUpTo(count);
   keep(rect.left, rect.bottom);  // past the end
   if (job_.settings && (job_.settings->options & CRenderSettings::kAntialiasPass)) {
     if (const int32_t result = AntialiasPass(true, eye, rects)) return result;
   }
   job_.RestartPasses();
-  return kDone;
+  return kResultOK;
 }
 
 bool CRenderPasses::TraceBlockCorners(const QRect& rect, const C3dVector& eye,

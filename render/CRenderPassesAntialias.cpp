@@ -6,6 +6,7 @@
 
 #include "quorl/CImage.h"
 #include "quorl/CProgress.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderPasses.h"
@@ -19,7 +20,7 @@ using namespace PassThrottles;
 int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rects& rects) {
   using Look = CRenderWorkers::Look;
   CRenderJob::GatherOnExit gather(job_);
-  if (!picture_) return kNoMemory;
+  if (!picture_) return kResultOutOfMemory;
   CRenderJob::BlockHold hold(job_);
   const QRect rect = QIntersect(rects.pass, picture_->Bounds());
   CRenderJob::ResumeState& resume = job_.resume;
@@ -30,11 +31,11 @@ int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rec
   // The pass rectangle's last row and last column have no lower or right neighbour.
   CutRows(firstRow, rect.bottom - 1, 1, x0, rect.left, rect.right - 1, kPieceColumns);
   const int32_t count = int32_t(pieces_.size());
-  if (count == 0) return kDone;
+  if (count == 0) return kResultOK;
   try {
     original_.assign(pixels_ + size_t(firstRow) * stride, pixels_ + size_t(rect.bottom) * stride);
   } catch (const std::bad_alloc&) {
-    return kNoMemory;
+    return kResultOutOfMemory;
   }
   CRenderWorkers& workers = Workers();
   uint32_t poll = Ticks(), copy = poll;
@@ -112,17 +113,17 @@ int32_t CRenderPasses::AntialiasPass(bool interactive, C3dVector& eye, const Rec
                 original_.begin() + ptrdiff_t(size_t(r - firstRow) * stride + to),
                 pixels_ + size_t(r) * stride + from);
     }
-    if (job_.TreeNodeFailed()) return kNoMemory;
+    if (job_.TreeNodeFailed()) return kResultOutOfMemory;
     resume.antialiasColumn = x - rect.left;
     resume.antialiasRow = y - rect.top;
-    return kStopped;
+    return kResultCancelled;
   }
-  if (job_.TreeNodeFailed()) return kNoMemory;
+  if (job_.TreeNodeFailed()) return kResultOutOfMemory;
   if (stopped) {  // every piece ran: the last row counts as done
     resume.antialiasColumn = rect.right - 1 - rect.left;
     resume.antialiasRow = pieces_.back().y - rect.top;
-    return kStopped;
+    return kResultCancelled;
   }
   // No copy at the end: the owner redraws the picture after the pass.
-  return kDone;
+  return kResultOK;
 }

@@ -81,7 +81,8 @@ class C3dObject : public C3dAnimElement {
     kRenderBoolIntersect = 0x20,
     kRenderStone = 0x40000,  // a triangle mesh placed as a stone
     kRenderChangedSinceDrawn = 0x100000,
-    kRenderExcluded = 0x400000,  // never traced by render rays, like hidden (the sun, paths)
+    kRenderExcluded = 0x400000,      // never traced by render rays, like hidden (the sun, paths)
+    kRenderNotPickable = 0x8000000,  // pick rays pass through it
   };
 
   // Bits of a change notice's `how`.
@@ -89,6 +90,8 @@ class C3dObject : public C3dAnimElement {
     kNoticeForce = 1,
     kNoticeAim = 2,
     kNoticeTrackers = 4,
+    kNoticeMoved = kNoticeAim | kNoticeTrackers,  // the usual notice of a moved object
+    kNoticeAll = kNoticeForce | kNoticeAim | kNoticeTrackers,
   };
 
   using Creator = C3dObject* (*)();

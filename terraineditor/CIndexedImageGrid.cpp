@@ -141,29 +141,29 @@ void CIndexedImageGrid::MakeGridCreation(CSgCreation& creation, CSpoolSys* syste
 }
 
 CIndexedImageGrid::CIndexedImageGrid(const CSgCreation& creation) : CSpoolGrid(creation) {
-  for (uint32_t i = 0; i < 256; ++i) m_palette[i] = i * 0x010101u;
-  m_valid = true;
+  for (uint32_t i = 0; i < 256; ++i) palette_[i] = i * 0x010101u;
+  gridValid_ = true;
   CommitPalette();
 }
 
 CIndexedImageGrid::CIndexedImageGrid(const CSgCreation& creation, const CSuParms& parms)
     : CIndexedImageGrid(creation) {
   SetStorage(parms.storage);
-  if (IsValid() && !Subscribe(parms)) m_valid = false;
+  if (IsValid() && !Subscribe(parms)) gridValid_ = false;
 }
 
 uint32_t CIndexedImageGrid::CommittedColour(int32_t index) const {
-  const uint8_t* quad = &m_bitmapInfo[kBitmapInfoSize + 4 * size_t(index & 255)];
+  const uint8_t* quad = &bitmapInfo_[kBitmapInfoSize + 4 * size_t(index & 255)];
   return (uint32_t(quad[2]) << 16) | (uint32_t(quad[1]) << 8) | quad[0];
 }
 
 bool CIndexedImageGrid::CommitPalette() {
-  if (!m_valid) return false;
+  if (!gridValid_) return false;
   for (size_t i = 0; i < 256; ++i) {
-    uint8_t* quad = &m_bitmapInfo[kBitmapInfoSize + 4 * i];
-    quad[0] = uint8_t(m_palette[i]);
-    quad[1] = uint8_t(m_palette[i] >> 8);
-    quad[2] = uint8_t(m_palette[i] >> 16);
+    uint8_t* quad = &bitmapInfo_[kBitmapInfoSize + 4 * i];
+    quad[0] = uint8_t(palette_[i]);
+    quad[1] = uint8_t(palette_[i] >> 8);
+    quad[2] = uint8_t(palette_[i] >> 16);
     quad[3] = 0;
   }
   return true;
@@ -171,12 +171,12 @@ bool CIndexedImageGrid::CommitPalette() {
 
 void CIndexedImageGrid::SetPaletteEntry(int32_t index, uint32_t colour, bool commit) {
   if (index < 0 || index > 255) return;
-  m_palette[size_t(index)] = colour & 0xFFFFFFu;
+  palette_[size_t(index)] = colour & 0xFFFFFFu;
   if (commit) CommitPalette();
 }
 
 void CIndexedImageGrid::FillInfoHeader() {
-  uint8_t* h = m_bitmapInfo.data();
+  uint8_t* h = bitmapInfo_.data();
   std::fill(h, h + kBitmapInfoSize, uint8_t(0));
   StoreLittle(h, kBitmapInfoSize);
   StoreLittle(h + 4, Width());
@@ -227,20 +227,20 @@ bool CIndexedImageGrid::DrawToImage(CImage& image) {
   BlockHold hold(*this);
   if (!hold.Held()) return false;
   const CiRect& a = ActiveArea();
-  const int32_t left = std::max(a.left + m_origin.x, 0), top = std::max(a.top + m_origin.y, 0);
-  const int32_t right = std::min(a.right + m_origin.x, image.Width());
-  const int32_t bottom = std::min(a.bottom + m_origin.y, image.Height());
+  const int32_t left = std::max(a.left + origin_.x, 0), top = std::max(a.top + origin_.y, 0);
+  const int32_t right = std::min(a.right + origin_.x, image.Width());
+  const int32_t bottom = std::min(a.bottom + origin_.y, image.Height());
   for (int32_t y = top; y < bottom; ++y) {
-    const uint8_t* cells = Row(uint32_t(y - m_origin.y));
+    const uint8_t* cells = Row(uint32_t(y - origin_.y));
     uint32_t* pixels = image.Pixels() + int64_t(y) * image.Width();
-    for (int32_t x = left; x < right; ++x) pixels[x] = 0xFF000000u | m_palette[cells[x - m_origin.x]];
+    for (int32_t x = left; x < right; ++x) pixels[x] = 0xFF000000u | palette_[cells[x - origin_.x]];
   }
   return true;
 }
 
 bool CIndexedImageGrid::DrawToDC(CDeviceContext& dc) {
   const CiRect& a = ActiveArea();
-  const CiRect dest{a.top + m_origin.y, a.left + m_origin.x, a.bottom + m_origin.y, a.right + m_origin.x};
+  const CiRect dest{a.top + origin_.y, a.left + origin_.x, a.bottom + origin_.y, a.right + origin_.x};
   return DrawToDCRect(dc, a, dest);
 }
 
@@ -278,7 +278,7 @@ bool CIndexedImageGrid::DrawToDCRect(CDeviceContext& dc, const CiRect& source, c
 bool CIndexedImageGrid::ParseStoredHeader(const uint8_t* header) {
   const uint32_t cellBytes = LoadBig(header + 8), width = LoadBig(header + 12);
   const uint32_t rowBytes = LoadBig(header + 16), height = LoadBig(header + 20);
-  m_origin = {int32_t(LoadBig(header + 24)), int32_t(LoadBig(header + 28))};
+  origin_ = {int32_t(LoadBig(header + 24)), int32_t(LoadBig(header + 28))};
   const CiRect area{int32_t(LoadBig(header + 32)), int32_t(LoadBig(header + 36)),
                     int32_t(LoadBig(header + 40)), int32_t(LoadBig(header + 44))};
   if (LoadBig(header) != kMagicEntry || LoadBig(header + 4) != kMagicKind) {
@@ -296,9 +296,9 @@ bool CIndexedImageGrid::ParseStoredHeader(const uint8_t* header) {
 
 void CIndexedImageGrid::BuildStoredHeader(uint8_t* header) const {
   const CiRect& a = ActiveArea();
-  const uint32_t words[] = {kMagicEntry,     kMagicKind,       BytesPerCell(),       Width(),
-                            RowBytes(),      Height(),         uint32_t(m_origin.x), uint32_t(m_origin.y),
-                            uint32_t(a.top), uint32_t(a.left), uint32_t(a.bottom),   uint32_t(a.right)};
+  const uint32_t words[] = {kMagicEntry,     kMagicKind,       BytesPerCell(),      Width(),
+                            RowBytes(),      Height(),         uint32_t(origin_.x), uint32_t(origin_.y),
+                            uint32_t(a.top), uint32_t(a.left), uint32_t(a.bottom),  uint32_t(a.right)};
   for (size_t i = 0; i < std::size(words); ++i) StoreBig(header + 4 * i, words[i]);
 }
 

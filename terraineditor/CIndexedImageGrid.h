@@ -28,12 +28,12 @@ class CIndexedImageGrid : public CSpoolGrid {
   explicit CIndexedImageGrid(const CSgCreation& creation);
   CIndexedImageGrid(const CSgCreation& creation, const CSuParms& parms);
 
-  bool IsGridValid() const { return m_valid && IsValid(); }
-  QPoint Origin() const { return m_origin; }
-  void SetOrigin(QPoint origin) { m_origin = origin; }
+  bool IsGridValid() const { return gridValid_ && IsValid(); }
+  QPoint Origin() const { return origin_; }
+  void SetOrigin(QPoint origin) { origin_ = origin; }
   void Area(CiRect& out) const { out = ActiveArea(); }
 
-  uint32_t PaletteEntry(int32_t index) const { return m_palette[size_t(index & 255)]; }
+  uint32_t PaletteEntry(int32_t index) const { return palette_[size_t(index & 255)]; }
   // The colour (0x00RRGGBB) the screen shows for a cell value: the committed palette.
   uint32_t CommittedColour(int32_t index) const;
   bool CommitPalette();
@@ -54,8 +54,8 @@ class CIndexedImageGrid : public CSpoolGrid {
   bool ParseStoredHeader(const uint8_t* header);
   void BuildStoredHeader(uint8_t* header) const;
 
-  bool m_valid = false;
-  QPoint m_origin{0, 0};
-  std::array<uint32_t, 256> m_palette{};
-  std::array<uint8_t, kBitmapHeaderSize> m_bitmapInfo{};
+  bool gridValid_ = false;
+  QPoint origin_{0, 0};
+  std::array<uint32_t, 256> palette_{};
+  std::array<uint8_t, kBitmapHeaderSize> bitmapInfo_{};
 };

@@ -82,16 +82,16 @@ CTerrainEditor::CTerrainEditor(CUICommandFunction& function, CResourceEnv* env, 
   const CIxImage* brackets = resources.PictureSet(kBracketsList);
   const CIxImage* ramps = resources.PictureSet(kRampsList);
   if (!brackets || !ramps || brackets->Count() < 1 || ramps->Count() < kRampCount) return;
-  m_brackets = *brackets;
-  m_ramps = *ramps;
-  m_rangeOn = m_resizeKeys = m_showBrushCircle = true;
-  m_keepGradient = m_brushMode = m_colorMapLoaded = false;
-  m_panel = 0;
-  m_brushRadiusPx = kDefaultBrushRadiusPx;
-  m_blendAmount = kDefaultBlendAmount;
-  m_colourTable[0] = 0;
-  for (int32_t k = 1; k <= 256; ++k) m_colourTable[k] = uint32_t(k % 256) * 0x010101u;
-  m_colourTable[257] = 0xFFFFFFu;
+  brackets_ = *brackets;
+  ramps_ = *ramps;
+  rangeOn_ = resizeKeys_ = showBrushCircle_ = true;
+  keepGradient_ = brushMode_ = colorMapLoaded_ = false;
+  panel_ = 0;
+  brushRadiusPx_ = kDefaultBrushRadiusPx;
+  blendAmount_ = kDefaultBlendAmount;
+  colourTable_[0] = 0;
+  for (int32_t k = 1; k <= 256; ++k) colourTable_[k] = uint32_t(k % 256) * 0x010101u;
+  colourTable_[257] = 0xFFFFFFu;
   valid_ = true;
 }
 
@@ -106,7 +106,7 @@ CElement* CTerrainEditor::Named(const char* name) const {
 }
 
 uint32_t CTerrainEditor::ColourTableEntry(int32_t index) const {
-  return index >= 0 && index < kColourTableSize ? m_colourTable[index] : 0;
+  return index >= 0 && index < kColourTableSize ? colourTable_[index] : 0;
 }
 
 CTimeContext* CTerrainEditor::Clock() const {
@@ -125,10 +125,10 @@ int32_t CTerrainEditor::SetupFromResource(CResourceEnv* env) {
   Root()->SetPointerProc(&CTerrainEditor::BareHover);
   CElement* strip = Named("time controls");
   if (!strip) return kResultNotFound;
-  m_timeControls.SetClockSource([this] { return Clock(); });
-  m_timeControls.SetEventCallback([this](int32_t command) { return KeyCommand(command); });
-  m_timeControls.SetTimeCallback([this](double& seconds, bool) { return EvaluateAtTime(seconds); });
-  if (int32_t err = m_timeControls.Setup(this, strip, env, false)) return err;
+  timeControls_.SetClockSource([this] { return Clock(); });
+  timeControls_.SetEventCallback([this](int32_t command) { return KeyCommand(command); });
+  timeControls_.SetTimeCallback([this](double& seconds, bool) { return EvaluateAtTime(seconds); });
+  if (int32_t err = timeControls_.Setup(this, strip, env, false)) return err;
   if (int32_t err = SetupPanels()) return err;
   if (int32_t err = SetupPreviews()) return err;
   if (int32_t err = SetupControls()) return err;
@@ -137,32 +137,32 @@ int32_t CTerrainEditor::SetupFromResource(CResourceEnv* env) {
   appl->RemoveFromHCF(this, &CTerrainEditor::TerrainIdleProc);
   subscribed_ = appl->SubscribeToHCF(this, &CTerrainEditor::TerrainIdleProc);
   if (!subscribed_) return kResultNotValid;
-  m_stripImage = std::make_unique<CImage>(kStripWidth, kStripHeight);
-  if (!m_stripImage->IsValid()) return kResultNotValid;
-  m_clipLow = 0.0;
-  m_clipHigh = 1.0;
-  m_previewReady = m_edited = false;
-  m_colorMapChoice = kGreyColourMap;
+  stripImage_ = std::make_unique<CImage>(kStripWidth, kStripHeight);
+  if (!stripImage_->IsValid()) return kResultNotValid;
+  clipLow_ = 0.0;
+  clipHigh_ = 1.0;
+  previewReady_ = edited_ = false;
+  colorMapChoice_ = kGreyColourMap;
   if (int32_t err = LoadColourMap()) return err;
-  for (int32_t i = 0; i < m_ramps.Count(); ++i)
-    if (CImage* ramp = m_ramps.Image(i)) ramp->DesaturateIVs();
-  m_blendMode = 1;
+  for (int32_t i = 0; i < ramps_.Count(); ++i)
+    if (CImage* ramp = ramps_.Image(i)) ramp->DesaturateIVs();
+  blendMode_ = 1;
   return kResultOK;
 }
 
 int32_t CTerrainEditor::SetupPanels() {
-  m_elevationPanel = Named("elevation panel");
-  m_filteringPanel = Named("filtering panel");
-  m_picturesPanel = Named("pictures panel");
-  m_gradientsPanel = Named("gradients panel");
-  if (!m_elevationPanel || !m_filteringPanel || !m_picturesPanel || !m_gradientsPanel) return kResultNotFound;
-  m_gradientsPanel->Hide(false);
+  elevationPanel_ = Named("elevation panel");
+  filteringPanel_ = Named("filtering panel");
+  picturesPanel_ = Named("pictures panel");
+  gradientsPanel_ = Named("gradients panel");
+  if (!elevationPanel_ || !filteringPanel_ || !picturesPanel_ || !gradientsPanel_) return kResultNotFound;
+  gradientsPanel_->Hide(false);
   // Element messages name the panel they come from.
-  for (CElement* panel : {m_elevationPanel, m_filteringPanel, m_picturesPanel})
+  for (CElement* panel : {elevationPanel_, filteringPanel_, picturesPanel_})
     for (CElement* e : panel->Descendency()) e->SetGroup(panel->Name());
-  m_gradients = FindSubElement(m_gradientsPanel, "gradients");
-  if (m_gradients) m_gradients->SetButtonDownProc(ForwardEventAsMessage);
-  for (CElement* button : m_elevationPanel->Descendency()) {
+  gradients_ = FindSubElement(gradientsPanel_, "gradients");
+  if (gradients_) gradients_->SetButtonDownProc(ForwardEventAsMessage);
+  for (CElement* button : elevationPanel_->Descendency()) {
     const std::string& name = button->Name();
     if (!IsElevationOperation(name)) continue;
     button->SetButtonDownProc(&CTerrainEditor::ElevationButtonPress);
@@ -171,18 +171,18 @@ int32_t CTerrainEditor::SetupPanels() {
     button->SetValue(2, kButtonCursor);
     button->SetValue(3, twoSets ? SecondSetCursor(name) : kButtonCursor);
   }
-  m_elevBackground = FindSubElement(m_elevationPanel, "elev background");
-  if (!m_elevBackground) return kResultNotFound;
+  elevBackground_ = FindSubElement(elevationPanel_, "elev background");
+  if (!elevBackground_) return kResultNotFound;
   for (const char* tab : {"elev filtering tab", "elev pictures tab", "elev switch"})
-    if (int32_t err = BindSubElement(m_elevationPanel, tab, FlashButtonDown, nullptr, nullptr)) return err;
+    if (int32_t err = BindSubElement(elevationPanel_, tab, FlashButtonDown, nullptr, nullptr)) return err;
   for (const char* popup : {"resolution popup", "terrain options", "hf options"})
     if (int32_t err = BindElement(this, popup, ForwardPointAsMessage, nullptr, nullptr)) return err;
-  m_levelControl = Named("level control");
-  m_bracketArea = Named("bracket area");
-  if (!m_levelControl || !m_bracketArea) return kResultNotFound;
-  m_levelControl->Hide(false);
-  m_bracketArea->SetPointerProc(&CTerrainEditor::BracketHover);
-  for (CElement* panel : {m_filteringPanel, m_picturesPanel}) {
+  levelControl_ = Named("level control");
+  bracketArea_ = Named("bracket area");
+  if (!levelControl_ || !bracketArea_) return kResultNotFound;
+  levelControl_->Hide(false);
+  bracketArea_->SetPointerProc(&CTerrainEditor::BracketHover);
+  for (CElement* panel : {filteringPanel_, picturesPanel_}) {
     const auto& children = panel->Descendency();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       auto* image = dynamic_cast<CImElement*>(*it);
@@ -190,117 +190,114 @@ int32_t CTerrainEditor::SetupPanels() {
       image->SetButtonDownProc(image->PictureCount() > 1 ? PressButtonDown : FlashButtonDown);
     }
   }
-  m_filterSrcImage = FindSubElement(m_filteringPanel, "filter src image");
-  m_filterDestImage = FindSubElement(m_filteringPanel, "filter dest image");
-  if (!m_filterSrcImage || !m_filterDestImage) return kResultNotFound;
-  m_filterDestImage->SetButtonDownProc(ForwardEventAsMessage);
-  m_filterDestImage->SetImageProc(&CTerrainEditor::DrawFilterPreview);
-  m_filterSrcImage->SetButtonDownProc(ForwardEventAsMessage);
-  m_filterSrcImage->SetPointerProc(&CTerrainEditor::ElevationButtonHover);
-  m_filterSrcImage->SetValue(2, kFilterCursor);
-  if (int32_t err =
-          BindSubElement(m_filteringPanel, "filter smooth", ForwardEventAsMessage, nullptr, nullptr))
+  filterSrcImage_ = FindSubElement(filteringPanel_, "filter src image");
+  filterDestImage_ = FindSubElement(filteringPanel_, "filter dest image");
+  if (!filterSrcImage_ || !filterDestImage_) return kResultNotFound;
+  filterDestImage_->SetButtonDownProc(ForwardEventAsMessage);
+  filterDestImage_->SetImageProc(&CTerrainEditor::DrawFilterPreview);
+  filterSrcImage_->SetButtonDownProc(ForwardEventAsMessage);
+  filterSrcImage_->SetPointerProc(&CTerrainEditor::ElevationButtonHover);
+  filterSrcImage_->SetValue(2, kFilterCursor);
+  if (int32_t err = BindSubElement(filteringPanel_, "filter smooth", ForwardEventAsMessage, nullptr, nullptr))
     return err;
   if (int32_t err =
-          BindSubElement(m_filteringPanel, "filter options", ForwardPointAsMessage, nullptr, nullptr))
+          BindSubElement(filteringPanel_, "filter options", ForwardPointAsMessage, nullptr, nullptr))
     return err;
-  m_imageSrc0 = FindSubElement(m_picturesPanel, "image src0");
-  m_imageSrc1 = FindSubElement(m_picturesPanel, "image src1");
-  m_imageDest = FindSubElement(m_picturesPanel, "image dest");
-  if (!m_imageSrc0 || !m_imageSrc1 || !m_imageDest) return kResultNotFound;
-  for (CElement* shown : {m_imageSrc0, m_imageSrc1}) {
+  imageSrc0_ = FindSubElement(picturesPanel_, "image src0");
+  imageSrc1_ = FindSubElement(picturesPanel_, "image src1");
+  imageDest_ = FindSubElement(picturesPanel_, "image dest");
+  if (!imageSrc0_ || !imageSrc1_ || !imageDest_) return kResultNotFound;
+  for (CElement* shown : {imageSrc0_, imageSrc1_}) {
     shown->SetButtonDownProc(nullptr);
     shown->SetPointerProc(nullptr);
     shown->SetKeyDownProc(nullptr);
   }
   for (const char* name : {"image dest", "pictures blend"}) {
-    CElement* e = FindSubElement(m_picturesPanel, name);
+    CElement* e = FindSubElement(picturesPanel_, name);
     if (!e) return kResultNotFound;
     e->SetButtonDownProc(ForwardEventAsMessage);
     e->SetPointerProc(&CTerrainEditor::ElevationButtonHover);
     e->SetValue(2, kButtonCursor);
   }
-  return BindSubElement(m_picturesPanel, "pictures options", ForwardPointAsMessage, nullptr, nullptr);
+  return BindSubElement(picturesPanel_, "pictures options", ForwardPointAsMessage, nullptr, nullptr);
 }
 
 int32_t CTerrainEditor::SetupPreviews() {
-  m_preview2d = Named("2d preview");
-  m_preview3d = Named("3d preview");
-  if (!m_preview2d || !m_preview3d) return kResultNotFound;
-  m_cropItem = FindSubElement(m_preview2d, "crop item");
-  if (!m_cropItem) return kResultNotFound;
-  m_cropItem->SetButtonDownProc(nullptr);
-  m_cropItem->SetPointerProc(nullptr);
-  m_cropItem->SetKeyDownProc(nullptr);
-  m_cropItem->SetDrawProc(&CTerrainEditor::CropFrameDrawProc);
-  m_cropItem->Hide(false);
-  const QRect r2 = m_preview2d->Location();
-  m_grid2d = MakeGrid(r2.right - r2.left, r2.bottom - r2.top, true);
-  if (!m_grid2d) return kResultNotValid;
-  m_preview2d->SetValue(2, kPreviewCursor);
-  m_preview2d->SetImageProc(&PreviewImageProc);
-  m_preview2d->SetButtonDownProc(ForwardEventAsMessage);
-  m_preview2d->SetPointerProc(&CTerrainEditor::PreviewHover2D);
-  m_rect2d = ToCanvasRect(m_preview2d);
-  m_preview3d->Hide(false);
-  const QRect r3 = m_preview3d->Location();
-  m_grid3d = MakeGrid(r3.right - r3.left, r3.bottom - r3.top, true);
-  if (!m_grid3d) return kResultNotValid;
-  m_preview3d->SetButtonDownProc(ForwardEventAsMessage);
-  m_rect3d = ToCanvasRect(m_preview3d);
-  if (auto* picture = dynamic_cast<CImElement*>(m_preview3d); picture && picture->Image())
-    m_background3d = std::make_unique<CImage>(*picture->Image());
+  preview2d_ = Named("2d preview");
+  preview3d_ = Named("3d preview");
+  if (!preview2d_ || !preview3d_) return kResultNotFound;
+  cropItem_ = FindSubElement(preview2d_, "crop item");
+  if (!cropItem_) return kResultNotFound;
+  cropItem_->SetButtonDownProc(nullptr);
+  cropItem_->SetPointerProc(nullptr);
+  cropItem_->SetKeyDownProc(nullptr);
+  cropItem_->SetDrawProc(&CTerrainEditor::CropFrameDrawProc);
+  cropItem_->Hide(false);
+  const QRect r2 = preview2d_->Location();
+  grid2d_ = MakeGrid(r2.right - r2.left, r2.bottom - r2.top, true);
+  if (!grid2d_) return kResultNotValid;
+  preview2d_->SetValue(2, kPreviewCursor);
+  preview2d_->SetImageProc(&PreviewImageProc);
+  preview2d_->SetButtonDownProc(ForwardEventAsMessage);
+  preview2d_->SetPointerProc(&CTerrainEditor::PreviewHover2D);
+  rect2d_ = ToCanvasRect(preview2d_);
+  preview3d_->Hide(false);
+  const QRect r3 = preview3d_->Location();
+  grid3d_ = MakeGrid(r3.right - r3.left, r3.bottom - r3.top, true);
+  if (!grid3d_) return kResultNotValid;
+  preview3d_->SetButtonDownProc(ForwardEventAsMessage);
+  rect3d_ = ToCanvasRect(preview3d_);
+  if (auto* picture = dynamic_cast<CImElement*>(preview3d_); picture && picture->Image())
+    background3d_ = std::make_unique<CImage>(*picture->Image());
   else
-    m_background3d = std::make_unique<CImage>(int32_t(m_grid3d->Width()), int32_t(m_grid3d->Height()));
-  m_image3d = std::make_unique<CImage>(int32_t(m_grid3d->Width()), int32_t(m_grid3d->Height()));
-  if (!m_background3d->IsValid() || !m_image3d->IsValid()) return kResultNotValid;
-  const QRect rf = m_filterSrcImage->Location();
-  m_gridFilter = MakeGrid(rf.right - rf.left, rf.bottom - rf.top, false);
-  return m_gridFilter ? kResultOK : kResultNotValid;
+    background3d_ = std::make_unique<CImage>(int32_t(grid3d_->Width()), int32_t(grid3d_->Height()));
+  image3d_ = std::make_unique<CImage>(int32_t(grid3d_->Width()), int32_t(grid3d_->Height()));
+  if (!background3d_->IsValid() || !image3d_->IsValid()) return kResultNotValid;
+  const QRect rf = filterSrcImage_->Location();
+  gridFilter_ = MakeGrid(rf.right - rf.left, rf.bottom - rf.top, false);
+  return gridFilter_ ? kResultOK : kResultNotValid;
 }
 
 int32_t CTerrainEditor::SetupControls() {
-  m_brushSize = Named("brush size");
-  m_brushHard = Named("brush hard");
-  m_brushFlow = Named("brush flow");
-  m_terrainOptions = Named("terrain options");
-  m_brushBehaviorPopup = Named("brush behavior popup");
-  m_brushBehaviorText = Named("brush behavior text");
-  m_on = Named("on");
-  m_off = Named("off");
-  m_crop = Named("crop");
-  m_fit = Named("fit");
-  m_colorMapIcon = Named("color map icon");
-  for (CElement* e : {m_brushSize, m_brushHard, m_brushFlow, m_terrainOptions, m_brushBehaviorPopup,
-                      m_brushBehaviorText, m_on, m_off, m_crop, m_fit, m_colorMapIcon})
+  brushSize_ = Named("brush size");
+  brushHard_ = Named("brush hard");
+  brushFlow_ = Named("brush flow");
+  terrainOptions_ = Named("terrain options");
+  brushBehaviorPopup_ = Named("brush behavior popup");
+  brushBehaviorText_ = Named("brush behavior text");
+  on_ = Named("on");
+  off_ = Named("off");
+  crop_ = Named("crop");
+  fit_ = Named("fit");
+  colorMapIcon_ = Named("color map icon");
+  for (CElement* e : {brushSize_, brushHard_, brushFlow_, terrainOptions_, brushBehaviorPopup_,
+                      brushBehaviorText_, on_, off_, crop_, fit_, colorMapIcon_})
     if (!e) return kResultNotFound;
-  SetElementImageIndex(dynamic_cast<CImElement*>(m_brushSize), kBrushSizeIndex, false);
-  SetElementImageIndex(dynamic_cast<CImElement*>(m_brushHard), kBrushHardIndex, false);
-  SetElementImageIndex(dynamic_cast<CImElement*>(m_brushFlow), kBrushFlowIndex, false);
-  m_brushBehaviorPopup->SetButtonDownProc(ForwardPointAsMessage);
-  for (CElement* e : {m_on, m_off, m_colorMapIcon}) e->SetButtonDownProc(ForwardEventAsMessage);
-  m_crop->SetButtonDownProc(PressButtonDown);
-  m_fit->SetButtonDownProc(PressButtonDown);
-  SetElementImageIndex(dynamic_cast<CImElement*>(m_off), 1, false);
+  SetElementImageIndex(dynamic_cast<CImElement*>(brushSize_), kBrushSizeIndex, false);
+  SetElementImageIndex(dynamic_cast<CImElement*>(brushHard_), kBrushHardIndex, false);
+  SetElementImageIndex(dynamic_cast<CImElement*>(brushFlow_), kBrushFlowIndex, false);
+  brushBehaviorPopup_->SetButtonDownProc(ForwardPointAsMessage);
+  for (CElement* e : {on_, off_, colorMapIcon_}) e->SetButtonDownProc(ForwardEventAsMessage);
+  crop_->SetButtonDownProc(PressButtonDown);
+  fit_->SetButtonDownProc(PressButtonDown);
+  SetElementImageIndex(dynamic_cast<CImElement*>(off_), 1, false);
   SetupBrushAndColourControls();
   return kResultOK;
 }
 
-int32_t CTerrainEditor::RangeLow() const {
-  return m_rangeOn ? int32_t(std::max(m_clipLow, 0.0) * 65535.0) : 0;
-}
+int32_t CTerrainEditor::RangeLow() const { return rangeOn_ ? int32_t(std::max(clipLow_, 0.0) * 65535.0) : 0; }
 
 int32_t CTerrainEditor::RangeHigh() const {
-  return m_rangeOn ? int32_t(std::min(m_clipHigh, 1.0) * 65535.0) : 65535;
+  return rangeOn_ ? int32_t(std::min(clipHigh_, 1.0) * 65535.0) : 65535;
 }
 
 bool CTerrainEditor::LivePreviewWanted() const {
   const CAppl* appl = CAppl::Appl();
-  return m_livePreview || (appl && appl->ControlDown());
+  return livePreview_ || (appl && appl->ControlDown());
 }
 
 void CTerrainEditor::DeleteHeldPictures() {
-  for (CElement* e : {m_imageSrc0, m_imageSrc1}) {
+  for (CElement* e : {imageSrc0_, imageSrc1_}) {
     if (!e) continue;
     delete reinterpret_cast<CImage*>(e->UserData(1));
     e->SetUserData(1, 0);

@@ -54,7 +54,7 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
 
   bool IsValid() const { return valid_; }
   int32_t SetupFromResource(CResourceEnv* env) override;
-  CTimeControls& TimeControls() override { return m_timeControls; }
+  CTimeControls& TimeControls() override { return timeControls_; }
 
   // --- canvas: opening, messages, writing back -------------------------------------------------
   int32_t Open(C3dHeightField* target);
@@ -101,10 +101,10 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   bool BlendPreview(CImage& dest, const CImage& source1, const CImage& source0, int32_t amount) const;
   bool BlendInPlace(CImage& source1, const CImage& source0, int32_t amount) const;
   bool RenderBlend(CImage& result);
-  const CFilterProfile& FilterProfile() const { return m_filterProfile; }
-  int32_t BlendMode() const { return m_blendMode; }
-  int32_t BlendAmount() const { return m_blendAmount; }
-  void SetBlendAmount(int32_t amount) { m_blendAmount = amount; }
+  const CFilterProfile& FilterProfile() const { return filterProfile_; }
+  int32_t BlendMode() const { return blendMode_; }
+  int32_t BlendAmount() const { return blendAmount_; }
+  void SetBlendAmount(int32_t amount) { blendAmount_ = amount; }
 
   // --- previews --------------------------------------------------------------------------------
   int32_t Redraw(bool render3d, bool fullQuality, bool overlay, const QPoint* point, C3dHeightField* shown);
@@ -142,10 +142,10 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   bool BeginStripPicker();
   void StepStripPicker(int32_t dx);
   void EndStripPicker();
-  int32_t PickerStrip() const { return m_pickerStrip; }
+  int32_t PickerStrip() const { return pickerStrip_; }
   static int32_t BracketAreaPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t DrawBracketArea(CElement* element, CImage& dest, const QRect& area);
-  const CImage* StripImage() const { return m_stripImage.get(); }
+  const CImage* StripImage() const { return stripImage_.get(); }
   void SetGradientShift(int32_t shift);
 
   // --- keys and hooks --------------------------------------------------------------------------
@@ -174,12 +174,12 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // Resamples every height-map key of the live copy to n x n.
   int32_t ResizeHeightKeys(int32_t n);
   int32_t HandleKeyDown(const CEvent& event) override;
-  bool Spinning() const { return m_spin; }
-  bool LivePreviewOn() const { return m_livePreview; }
-  bool BrushCircleShown() const { return m_showBrushCircle; }
-  bool KeepsGradient() const { return m_keepGradient; }
+  bool Spinning() const { return spin_; }
+  bool LivePreviewOn() const { return livePreview_; }
+  bool BrushCircleShown() const { return showBrushCircle_; }
+  bool KeepsGradient() const { return keepGradient_; }
   // The frames the last full-canvas preview rendered.
-  int32_t BigPreviewFrames() const { return m_bigPreviewFrames; }
+  int32_t BigPreviewFrames() const { return bigPreviewFrames_; }
 
   // --- element procedures ----------------------------------------------------------------------
   static int32_t ElevationButtonPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
@@ -190,27 +190,27 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   static int32_t BareHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
   // --- what tests and the panels read ----------------------------------------------------------
-  C3dHeightField* Target() const { return m_target; }
-  C3dHeightField* LiveCopy() const { return m_liveCopy.get(); }
+  C3dHeightField* Target() const { return target_; }
+  C3dHeightField* LiveCopy() const { return liveCopy_.get(); }
   // The side of the grid the 3D view was last drawn from: the terrain's own, or the smaller copy
   // of a fast render.
-  int32_t PreviewSide() const { return m_previewCopy ? m_previewCopy->Side() : 0; }
-  C3dHeightField* UndoCopy() const { return m_undoCopy.get(); }
-  C3dHeightField* WorkCopy() const { return m_workCopy.get(); }
-  CIndexedImageGrid* Grid2d() const { return m_grid2d.get(); }
+  int32_t PreviewSide() const { return previewCopy_ ? previewCopy_->Side() : 0; }
+  C3dHeightField* UndoCopy() const { return undoCopy_.get(); }
+  C3dHeightField* WorkCopy() const { return workCopy_.get(); }
+  CIndexedImageGrid* Grid2d() const { return grid2d_.get(); }
   uint32_t ColourTableEntry(int32_t index) const;
-  int32_t ColourMapChoice() const { return m_colorMapChoice; }
-  int32_t GradientShift() const { return m_gradientShift; }
-  double ClipLow() const { return m_clipLow; }
-  double ClipHigh() const { return m_clipHigh; }
-  void SetClipRange(double low, double high) { m_clipLow = low, m_clipHigh = high; }
-  void SetRangeOn(bool on) { m_rangeOn = on; }
-  bool Edited() const { return m_edited; }
-  int32_t Panel() const { return m_panel; }
-  int32_t BrushRadiusPx() const { return m_brushRadiusPx; }
-  CElement* PressedButton() const { return m_pressedButton; }
-  CTerrainPreview& Preview() { return m_preview; }
-  CTerrainBrush& Brush() { return m_brush; }
+  int32_t ColourMapChoice() const { return colorMapChoice_; }
+  int32_t GradientShift() const { return gradientShift_; }
+  double ClipLow() const { return clipLow_; }
+  double ClipHigh() const { return clipHigh_; }
+  void SetClipRange(double low, double high) { clipLow_ = low, clipHigh_ = high; }
+  void SetRangeOn(bool on) { rangeOn_ = on; }
+  bool Edited() const { return edited_; }
+  int32_t Panel() const { return panel_; }
+  int32_t BrushRadiusPx() const { return brushRadiusPx_; }
+  CElement* PressedButton() const { return pressedButton_; }
+  CTerrainPreview& Preview() { return preview_; }
+  CTerrainBrush& Brush() { return brush_; }
   // The document clock the editor keys against (the document window's).
   CTimeContext* Clock() const;
 
@@ -233,110 +233,110 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t KeyChangedClips(double low, double high);
   int32_t TakeChosenColourMap();
   void DrawBracketPicture(CImage& picture) const;
-  std::unique_ptr<CImage> m_pickerStrips;
-  int32_t m_pickerStrip = 0;
-  int32_t m_pickerPosition = 0;
-  int32_t m_shownBehaviorIcon = -1;
-  bool m_markerShown = false;
+  std::unique_ptr<CImage> pickerStrips_;
+  int32_t pickerStrip_ = 0;
+  int32_t pickerPosition_ = 0;
+  int32_t shownBehaviorIcon_ = -1;
+  bool markerShown_ = false;
 
   CUIController& controller_;
   CEditorPeers& peers_;
   bool valid_ = false;
   bool subscribed_ = false;
 
-  C3dHeightField* m_target = nullptr;
-  std::unique_ptr<C3dHeightField> m_undoCopy;
-  std::unique_ptr<C3dHeightField> m_workCopy;
-  std::unique_ptr<C3dHeightField> m_liveCopy;
-  std::unique_ptr<C3dHeightField> m_previewCopy;
-  CTerrainPreview m_preview;
-  CTerrainBrush m_brush;
-  CFilterProfile m_filterProfile;
-  bool m_previewReady = false;
-  uint8_t m_panel = 0;
-  bool m_edited = false;
-  int32_t m_blendAmount = kDefaultBlendAmount;
-  double m_clipLow = 0.0, m_clipHigh = 1.0;
-  bool m_spin = false;
-  bool m_livePreview = false;
-  int32_t m_colorMapChoice = kGreyColourMap;
-  int32_t m_blendMode = 1;
-  bool m_rangeOn = false;
-  bool m_keepGradient = false;
-  bool m_resizeKeys = false;
-  bool m_showBrushCircle = false;
-  int32_t m_brushRadiusPx = kDefaultBrushRadiusPx;
+  C3dHeightField* target_ = nullptr;
+  std::unique_ptr<C3dHeightField> undoCopy_;
+  std::unique_ptr<C3dHeightField> workCopy_;
+  std::unique_ptr<C3dHeightField> liveCopy_;
+  std::unique_ptr<C3dHeightField> previewCopy_;
+  CTerrainPreview preview_;
+  CTerrainBrush brush_;
+  CFilterProfile filterProfile_;
+  bool previewReady_ = false;
+  uint8_t panel_ = 0;
+  bool edited_ = false;
+  int32_t blendAmount_ = kDefaultBlendAmount;
+  double clipLow_ = 0.0, clipHigh_ = 1.0;
+  bool spin_ = false;
+  bool livePreview_ = false;
+  int32_t colorMapChoice_ = kGreyColourMap;
+  int32_t blendMode_ = 1;
+  bool rangeOn_ = false;
+  bool keepGradient_ = false;
+  bool resizeKeys_ = false;
+  bool showBrushCircle_ = false;
+  int32_t brushRadiusPx_ = kDefaultBrushRadiusPx;
 
   // The mode of the current elevation operation; reset before each (ResetOperationFlags).
-  bool m_opEffect = false;
-  bool m_opDragAdjusts = true;
-  bool m_opShowWork = false;
-  bool m_opImmediate = false;
-  bool m_opRefreshBrush = true;
-  bool m_opBlend = false;
-  bool m_opDampen = false;
-  bool m_opCommitCopy = true;
-  bool m_brushMode = false;
-  int32_t m_weightSign = 0;
-  bool m_weightClamped = false;
-  int32_t m_weightMin = 0;
-  int32_t m_weightMax = 256;
-  int32_t m_effectKind = 0;
+  bool opEffect_ = false;
+  bool opDragAdjusts_ = true;
+  bool opShowWork_ = false;
+  bool opImmediate_ = false;
+  bool opRefreshBrush_ = true;
+  bool opBlend_ = false;
+  bool opDampen_ = false;
+  bool opCommitCopy_ = true;
+  bool brushMode_ = false;
+  int32_t weightSign_ = 0;
+  bool weightClamped_ = false;
+  int32_t weightMin_ = 0;
+  int32_t weightMax_ = 256;
+  int32_t effectKind_ = 0;
 
-  bool m_colorMapLoaded = false;
-  CTimeControls m_timeControls;
+  bool colorMapLoaded_ = false;
+  CTimeControls timeControls_;
 
-  CElement* m_elevationPanel = nullptr;
-  CElement* m_elevBackground = nullptr;
-  CElement* m_filteringPanel = nullptr;
-  CElement* m_picturesPanel = nullptr;
-  CElement* m_gradientsPanel = nullptr;
-  CElement* m_gradients = nullptr;
-  CElement* m_filterSrcImage = nullptr;
-  CElement* m_filterDestImage = nullptr;
-  CElement* m_imageSrc0 = nullptr;
-  CElement* m_imageSrc1 = nullptr;
-  CElement* m_imageDest = nullptr;
-  CElement* m_levelControl = nullptr;
-  CElement* m_bracketArea = nullptr;
-  CElement* m_preview2d = nullptr;
-  CElement* m_preview3d = nullptr;
-  CElement* m_brushSize = nullptr;
-  CElement* m_brushHard = nullptr;
-  CElement* m_brushFlow = nullptr;
-  CElement* m_terrainOptions = nullptr;
-  CElement* m_brushBehaviorPopup = nullptr;
-  CElement* m_brushBehaviorText = nullptr;
-  CElement* m_on = nullptr;
-  CElement* m_off = nullptr;
-  CElement* m_crop = nullptr;
-  CElement* m_fit = nullptr;
-  CElement* m_cropItem = nullptr;
-  CElement* m_colorMapIcon = nullptr;
+  CElement* elevationPanel_ = nullptr;
+  CElement* elevBackground_ = nullptr;
+  CElement* filteringPanel_ = nullptr;
+  CElement* picturesPanel_ = nullptr;
+  CElement* gradientsPanel_ = nullptr;
+  CElement* gradients_ = nullptr;
+  CElement* filterSrcImage_ = nullptr;
+  CElement* filterDestImage_ = nullptr;
+  CElement* imageSrc0_ = nullptr;
+  CElement* imageSrc1_ = nullptr;
+  CElement* imageDest_ = nullptr;
+  CElement* levelControl_ = nullptr;
+  CElement* bracketArea_ = nullptr;
+  CElement* preview2d_ = nullptr;
+  CElement* preview3d_ = nullptr;
+  CElement* brushSize_ = nullptr;
+  CElement* brushHard_ = nullptr;
+  CElement* brushFlow_ = nullptr;
+  CElement* terrainOptions_ = nullptr;
+  CElement* brushBehaviorPopup_ = nullptr;
+  CElement* brushBehaviorText_ = nullptr;
+  CElement* on_ = nullptr;
+  CElement* off_ = nullptr;
+  CElement* crop_ = nullptr;
+  CElement* fit_ = nullptr;
+  CElement* cropItem_ = nullptr;
+  CElement* colorMapIcon_ = nullptr;
 
-  CIxImage m_brackets;
-  CIxImage m_ramps;
-  std::unique_ptr<CIndexedImageGrid> m_grid2d;
-  std::unique_ptr<CIndexedImageGrid> m_grid3d;
-  std::unique_ptr<CImage> m_image3d;
-  std::unique_ptr<CImage> m_background3d;
-  std::unique_ptr<CIndexedImageGrid> m_gridFilter;
-  std::unique_ptr<CImage> m_stripImage;
+  CIxImage brackets_;
+  CIxImage ramps_;
+  std::unique_ptr<CIndexedImageGrid> grid2d_;
+  std::unique_ptr<CIndexedImageGrid> grid3d_;
+  std::unique_ptr<CImage> image3d_;
+  std::unique_ptr<CImage> background3d_;
+  std::unique_ptr<CIndexedImageGrid> gridFilter_;
+  std::unique_ptr<CImage> stripImage_;
 
   // What the element procedures share with the editor (one editor exists; each procedure reaches
   // it through its element's canvas).
-  uint32_t m_colourTable[kColourTableSize] = {};
-  CiRect m_rect2d, m_rect3d;
-  int32_t m_gradientShift = 0;
-  std::unique_ptr<CImage> m_exchangedPicture;
-  CElement* m_hoverElement = nullptr;
-  QPoint m_lastPoint2d{-1, -1};
-  bool m_levelPicked = false;
-  bool m_altRemembered = false;
-  CElement* m_pressedButton = nullptr;
-  int32_t m_pressedButtonPictures = 0;
-  uint32_t m_lastSpinTick = 0;
-  bool m_spinTickTaken = false;
+  uint32_t colourTable_[kColourTableSize] = {};
+  CiRect rect2d_, rect3d_;
+  int32_t gradientShift_ = 0;
+  std::unique_ptr<CImage> exchangedPicture_;
+  CElement* hoverElement_ = nullptr;
+  QPoint lastPoint2d_{-1, -1};
+  bool levelPicked_ = false;
+  bool altRemembered_ = false;
+  CElement* pressedButton_ = nullptr;
+  int32_t pressedButtonPictures_ = 0;
+  uint32_t lastSpinTick_ = 0;
+  bool spinTickTaken_ = false;
   // --- crop, fit, options and keys ---
   int32_t TakeUndoCopy();
   int32_t RefreshShownPanel();
@@ -351,7 +351,7 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   void SideChanged();
   bool BigPreviewAnimated();
   int32_t LoadAnimatedLook(double seconds);
-  int32_t m_bigPreviewFrames = 0;
+  int32_t bigPreviewFrames_ = 0;
   // --- elevation and preview helpers -----------------------------------------------------------
   int32_t RunOperation(const elevationops::OperationRow& row, bool alt, bool control);
   int32_t CommitWork();
@@ -364,8 +364,8 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t Preview2dWidth() const;
   QPoint PointerIn2d() const;
   int32_t HoverOver2d(CElement* element, QPoint where);
-  uint32_t m_lastIdleTick = 0;
-  bool m_idleTickTaken = false;
+  uint32_t lastIdleTick_ = 0;
+  bool idleTickTaken_ = false;
   // --- filter and pictures panel helpers -------------------------------------------------------
   int32_t DrawCurveByDragging(QPoint press);
   int32_t ShowFilteredWhilePressed();

@@ -92,7 +92,7 @@ int32_t CTerrainEditor::SliderDrag(CElement* element, SliderKind kind) {
   if (!slider || !appl) return kResultOK;
   CHiddenPointerDrag pointer(*appl);
   const int32_t last = std::max(slider->PictureCount() - 1, 0);
-  const int32_t n = m_liveCopy ? m_liveCopy->Side() : 0;
+  const int32_t n = liveCopy_ ? liveCopy_->Side() : 0;
   const QPoint centre{128, 128};
   int32_t index = slider->Index();
   int32_t stepX = pointer.Pressed().x;
@@ -105,25 +105,25 @@ int32_t CTerrainEditor::SliderDrag(CElement* element, SliderKind kind) {
       SetElementImageIndex(slider, index, true);
     }
     if (kind == SliderKind::kSize) {
-      if (n > 0) m_brushRadiusPx = (index + 1) * kCirclePixelsPerStepTimesSide / n;
-      Redraw(m_spin, false, true, &centre, nullptr);
+      if (n > 0) brushRadiusPx_ = (index + 1) * kCirclePixelsPerStepTimesSide / n;
+      Redraw(spin_, false, true, &centre, nullptr);
     } else {
-      Redraw(m_spin, false, false, nullptr, nullptr);
+      Redraw(spin_, false, false, nullptr, nullptr);
     }
   } while (ButtonStillHeld(CConsole::Console()));
   switch (kind) {
     case SliderKind::kSize:
-      Redraw(m_spin, false, true, nullptr, nullptr);
-      m_brush.size = kRadiusPerStep * (index + 1);
-      m_brush.BuildProfile(m_brush.size);
+      Redraw(spin_, false, true, nullptr, nullptr);
+      brush_.size = kRadiusPerStep * (index + 1);
+      brush_.BuildProfile(brush_.size);
       break;
     case SliderKind::kHardness:
-      m_brush.hardness = kHardestIndexValue - index;
-      m_brush.UpdateProfile(true);
+      brush_.hardness = kHardestIndexValue - index;
+      brush_.UpdateProfile(true);
       break;
     case SliderKind::kFlow:
-      m_brush.flow = (index + 1) * kFlowPerStep;
-      m_brush.UpdateProfile(true);
+      brush_.flow = (index + 1) * kFlowPerStep;
+      brush_.UpdateProfile(true);
       break;
   }
   return kResultOK;
@@ -132,10 +132,10 @@ int32_t CTerrainEditor::SliderDrag(CElement* element, SliderKind kind) {
 // The brush is built from what the sliders show, so that it never paints larger or softer than
 // the controls say.
 void CTerrainEditor::BrushFromSliders() {
-  m_brush.size = kRadiusPerStep * (SliderIndex(m_brushSize) + 1);
-  m_brush.hardness = kHardestIndexValue - SliderIndex(m_brushHard);
-  m_brush.flow = (SliderIndex(m_brushFlow) + 1) * kFlowPerStep;
-  m_brush.BuildProfile(m_brush.size);
+  brush_.size = kRadiusPerStep * (SliderIndex(brushSize_) + 1);
+  brush_.hardness = kHardestIndexValue - SliderIndex(brushHard_);
+  brush_.flow = (SliderIndex(brushFlow_) + 1) * kFlowPerStep;
+  brush_.BuildProfile(brush_.size);
 }
 
 int32_t CTerrainEditor::LevelDrag(CElement* element, CElement** out, QPoint, const CEvent&) {
@@ -161,12 +161,12 @@ int32_t CTerrainEditor::LevelControlDrag(CElement* element) {
         appl->MoveCursorTo(p);
       }
       lastY = p.y;
-      m_brush.levelFraction = double(y) / double(h);
+      brush_.levelFraction = double(y) / double(h);
       UpdateBehaviorIcon(false);
-      if (m_spin) Redraw(true, false, false, nullptr, nullptr);
+      if (spin_) Redraw(true, false, false, nullptr, nullptr);
     }
   } while (ButtonStillHeld(CConsole::Console()));
-  m_brush.level = CTerrainBrush::LevelOfFraction(m_brush.levelFraction);
+  brush_.level = CTerrainBrush::LevelOfFraction(brush_.levelFraction);
   return kResultOK;
 }
 
@@ -175,7 +175,7 @@ int32_t CTerrainEditor::DrawLevelMarker(CImage& picture) const {
   const int32_t h = picture.Height(), w = picture.Width();
   if (w <= 3 || h <= 0) return kResultOK;
   // The marker stays whole inside the picture: at the bottom it covers the last rows.
-  int32_t first = std::max(int32_t(h * m_brush.shownLevelFraction), 0);
+  int32_t first = std::max(int32_t(h * brush_.shownLevelFraction), 0);
   first = std::max(std::min(first, h - kMarkerRows), 0);
   const int32_t end = std::min(first + kMarkerRows, h);
   for (int32_t y = first; y < end; ++y)
@@ -184,26 +184,26 @@ int32_t CTerrainEditor::DrawLevelMarker(CImage& picture) const {
 }
 
 void CTerrainEditor::UpdateBehaviorIcon(bool modifier) {
-  const int32_t icon = CTerrainBrush::BehaviorIcon(m_brush.Behavior(), modifier);
-  if (icon != m_shownBehaviorIcon) {
-    m_shownBehaviorIcon = icon;
-    SetElementImageIndex(dynamic_cast<CImElement*>(m_brushBehaviorText), icon, true);
+  const int32_t icon = CTerrainBrush::BehaviorIcon(brush_.Behavior(), modifier);
+  if (icon != shownBehaviorIcon_) {
+    shownBehaviorIcon_ = icon;
+    SetElementImageIndex(dynamic_cast<CImElement*>(brushBehaviorText_), icon, true);
   }
-  const double shown = m_brush.ShownFraction(modifier);
-  if (shown != m_brush.shownLevelFraction || !m_markerShown) {
-    m_brush.shownLevelFraction = shown;
-    m_markerShown = true;
-    if (m_levelControl) m_levelControl->Invalidated();
+  const double shown = brush_.ShownFraction(modifier);
+  if (shown != brush_.shownLevelFraction || !markerShown_) {
+    brush_.shownLevelFraction = shown;
+    markerShown_ = true;
+    if (levelControl_) levelControl_->Invalidated();
   }
 }
 
 int32_t CTerrainEditor::ChooseBrushBehavior(QPoint pressed) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenuResource(Environment(), kBehaviorMenu, menu, nullptr)) return err;
-  menu->CheckItem(m_brush.Behavior() + 1, true, nullptr, true);
+  menu->CheckItem(brush_.Behavior() + 1, true, nullptr, true);
   int32_t item = 0;
   if (!menu->PopUp(pressed, item) || item < 1 || item > CTerrainBrush::kFill + 1) return kResultOK;
-  m_brush.SetBehavior(item - 1);
+  brush_.SetBehavior(item - 1);
   UpdateBehaviorIcon(false);
   return kResultOK;
 }

@@ -73,27 +73,27 @@ void Place(CImage& dest, const CImage& picture, QPoint at, const QRect& clip) {
 }  // namespace
 
 void CTerrainEditor::SetupBrushAndColourControls() {
-  m_brushSize->SetButtonDownProc(&CTerrainEditor::BrushSizeDrag);
-  m_brushHard->SetButtonDownProc(&CTerrainEditor::BrushHardDrag);
-  m_brushFlow->SetButtonDownProc(&CTerrainEditor::BrushFlowDrag);
-  m_levelControl->SetButtonDownProc(&CTerrainEditor::LevelDrag);
-  m_levelControl->SetImageProc(&LevelMarkerImageProc);
-  m_bracketArea->SetButtonDownProc(&CTerrainEditor::BracketAreaPress);
-  m_bracketArea->SetDrawProc(&CTerrainEditor::DrawBracketArea);
+  brushSize_->SetButtonDownProc(&CTerrainEditor::BrushSizeDrag);
+  brushHard_->SetButtonDownProc(&CTerrainEditor::BrushHardDrag);
+  brushFlow_->SetButtonDownProc(&CTerrainEditor::BrushFlowDrag);
+  levelControl_->SetButtonDownProc(&CTerrainEditor::LevelDrag);
+  levelControl_->SetImageProc(&LevelMarkerImageProc);
+  bracketArea_->SetButtonDownProc(&CTerrainEditor::BracketAreaPress);
+  bracketArea_->SetDrawProc(&CTerrainEditor::DrawBracketArea);
   BrushFromSliders();
   UpdateBehaviorIcon(false);
 }
 
 int32_t CTerrainEditor::LoadColourMap() {
   std::array<uint32_t, kColourTableSize> table{};
-  if (m_colorMapChoice == kOwnGradientColourMap) {
-    if (!m_target || m_target->GetGradient(table.data() + 1) != kResultOK) return kResultOutOfMemory;
+  if (colorMapChoice_ == kOwnGradientColourMap) {
+    if (!target_ || target_->GetGradient(table.data() + 1) != kResultOK) return kResultOutOfMemory;
     table[0] = kOwnAboveColour;
     table[kColourTableSize - 1] = kOwnBelowColour;
-  } else if (m_colorMapChoice >= 0 && m_colorMapChoice <= kLastStrip) {
-    const auto* gradients = dynamic_cast<const CImElement*>(m_gradients);
+  } else if (colorMapChoice_ >= 0 && colorMapChoice_ <= kLastStrip) {
+    const auto* gradients = dynamic_cast<const CImElement*>(gradients_);
     const CImage* strips = gradients ? gradients->Image() : nullptr;
-    const int32_t column = kStripPitch * m_colorMapChoice + kStripReadColumn;
+    const int32_t column = kStripPitch * colorMapChoice_ + kStripReadColumn;
     if (!strips || !strips->IsValid() || strips->Width() <= column || strips->Height() < kColourTableSize)
       return kResultOutOfMemory;
     for (int32_t i = 0; i < kColourTableSize; ++i) table[size_t(i)] = strips->Pixel(column, i) & 0xFFFFFFu;
@@ -102,69 +102,68 @@ int32_t CTerrainEditor::LoadColourMap() {
   } else {
     return kResultNotHandled;
   }
-  std::copy(table.begin(), table.end(), m_colourTable);
+  std::copy(table.begin(), table.end(), colourTable_);
   return UpdateColourStrip(true, true) ? kResultOK : kResultNotHandled;
 }
 
 bool CTerrainEditor::UpdateColourStrip(bool render, bool refresh) {
-  if (!m_stripImage || !m_stripImage->IsValid()) return false;
-  const csr::StripBounds bounds = csr::BoundsOf(m_clipLow, m_clipHigh, m_gradientShift);
+  if (!stripImage_ || !stripImage_->IsValid()) return false;
+  const csr::StripBounds bounds = csr::BoundsOf(clipLow_, clipHigh_, gradientShift_);
   for (int32_t k = kColourTableSize - 1; k >= 0; --k) {
-    const uint32_t colour = csr::RowColour(k, bounds, m_colourTable);
-    const QRect row{0, k, m_stripImage->Width(), k + 1};
-    m_stripImage->SetIVs(colour | 0xFF000000u, &row);
+    const uint32_t colour = csr::RowColour(k, bounds, colourTable_);
+    const QRect row{0, k, stripImage_->Width(), k + 1};
+    stripImage_->SetIVs(colour | 0xFF000000u, &row);
     if (k < 1 || k > 256) continue;
     const int32_t entry = 256 - k;
-    m_preview.SetColor(entry, colour);
-    if (m_grid2d) m_grid2d->SetPaletteEntry(entry, colour, false);
+    preview_.SetColor(entry, colour);
+    if (grid2d_) grid2d_->SetPaletteEntry(entry, colour, false);
   }
-  if (m_bracketArea) m_bracketArea->Invalidated();
-  if (m_grid2d) {
-    if (!m_grid2d->CommitPalette()) return false;
-    if (m_preview2d) m_preview2d->Invalidated();
+  if (bracketArea_) bracketArea_->Invalidated();
+  if (grid2d_) {
+    if (!grid2d_->CommitPalette()) return false;
+    if (preview2d_) preview2d_->Invalidated();
   }
   // The filtered preview sees the new colours through the curve, and a shown curve picture takes
   // them too, whether or not the caller refreshes the panel.
-  if (m_gridFilter && m_grid2d && RefreshFilterPreview() != kResultOK) return false;
-  if (m_panel == 1 && m_filteringPanel && m_filteringPanel->IsShown() && DrawCurvePicture() != kResultOK)
+  if (gridFilter_ && grid2d_ && RefreshFilterPreview() != kResultOK) return false;
+  if (panel_ == 1 && filteringPanel_ && filteringPanel_->IsShown() && DrawCurvePicture() != kResultOK)
     return false;
   if (!refresh) return true;
-  if (Redraw(render, !m_spin, Visible(), nullptr, nullptr) != kResultOK) return false;
-  if (m_panel == 1 && m_filteringPanel && m_filteringPanel->IsShown()) ShowFilteringPanel();
-  if (m_panel == 2 && m_imageDest && m_picturesPanel && m_picturesPanel->IsShown())
-    m_imageDest->Invalidated();
+  if (Redraw(render, !spin_, Visible(), nullptr, nullptr) != kResultOK) return false;
+  if (panel_ == 1 && filteringPanel_ && filteringPanel_->IsShown()) ShowFilteringPanel();
+  if (panel_ == 2 && imageDest_ && picturesPanel_ && picturesPanel_->IsShown()) imageDest_->Invalidated();
   return true;
 }
 
 void CTerrainEditor::SetGradientShift(int32_t shift) {
-  m_gradientShift = shift;
-  if (m_liveCopy) m_liveCopy->SetGradShift(shift);
+  gradientShift_ = shift;
+  if (liveCopy_) liveCopy_->SetGradShift(shift);
 }
 
 int32_t CTerrainEditor::ReverseColourMap() {
-  std::reverse(m_colourTable + 1, m_colourTable + kColourTableSize - 1);
+  std::reverse(colourTable_ + 1, colourTable_ + kColourTableSize - 1);
   if (!UpdateColourStrip(true, false)) return kResultNotHandled;
-  if (m_liveCopy)
-    if (int32_t err = m_liveCopy->SetGradient(m_colourTable + 1)) return err;
+  if (liveCopy_)
+    if (int32_t err = liveCopy_->SetGradient(colourTable_ + 1)) return err;
   return AutoKey(C3dHeightField::kParamGradient);
 }
 
 // The chosen map becomes the live copy's gradient, keyed.
 int32_t CTerrainEditor::TakeChosenColourMap() {
   if (int32_t err = LoadColourMap()) return err;
-  if (m_liveCopy)
-    if (int32_t err = m_liveCopy->SetGradient(m_colourTable + 1)) return err;
+  if (liveCopy_)
+    if (int32_t err = liveCopy_->SetGradient(colourTable_ + 1)) return err;
   return AutoKey(C3dHeightField::kParamGradient);
 }
 
 int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
   CAppl* appl = CAppl::Appl();
-  if (!appl || !m_colorMapIcon) return kResultHandled;
-  const QRect icon = m_colorMapIcon->PhLocation();
+  if (!appl || !colorMapIcon_) return kResultHandled;
+  const QRect icon = colorMapIcon_->PhLocation();
   const QPoint local{pressed.x - icon.left, pressed.y - icon.top};
   if (QContains(kGreyBox, local)) {
-    while (ButtonStillHeld(CConsole::Console())) Redraw(m_spin, false, false, nullptr, nullptr);
-    m_colorMapChoice = kGreyColourMap;
+    while (ButtonStillHeld(CConsole::Console())) Redraw(spin_, false, false, nullptr, nullptr);
+    colorMapChoice_ = kGreyColourMap;
     const int32_t err = TakeChosenColourMap();
     return err ? err : kResultHandled;
   }
@@ -177,9 +176,9 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
     const int32_t x = appl->PointerLoc().x;
     StepStripPicker(x - lastX);
     lastX = x;
-    Redraw(m_spin, false, false, nullptr, nullptr);
+    Redraw(spin_, false, false, nullptr, nullptr);
     // The turning preview is drawn straight into the canvas: the strips go back on top of it.
-    if (m_spin && m_gradients) m_gradients->Invalidated();
+    if (spin_ && gradients_) gradients_->Invalidated();
   }
   EndStripPicker();
   appl->MoveCursorTo(start);
@@ -189,43 +188,43 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
 }
 
 bool CTerrainEditor::BeginStripPicker() {
-  auto* gradients = dynamic_cast<CImElement*>(m_gradients);
-  if (!gradients || !gradients->Image() || !m_gradientsPanel) return false;
-  m_pickerStrips = std::make_unique<CImage>(*gradients->Image());
-  if (!m_pickerStrips->IsValid()) {
-    m_pickerStrips.reset();
+  auto* gradients = dynamic_cast<CImElement*>(gradients_);
+  if (!gradients || !gradients->Image() || !gradientsPanel_) return false;
+  pickerStrips_ = std::make_unique<CImage>(*gradients->Image());
+  if (!pickerStrips_->IsValid()) {
+    pickerStrips_.reset();
     return false;
   }
-  if (m_levelControl) m_levelControl->Hide();
-  m_pickerStrip = std::clamp(m_colorMapChoice, 0, kLastStrip);
-  m_pickerPosition = m_pickerStrip * kStripPitch;
-  m_gradientsPanel->Show();
-  DrawStripFrame(*m_pickerStrips, m_pickerStrip, true);
-  SetElementImage(gradients, *m_pickerStrips, true);
+  if (levelControl_) levelControl_->Hide();
+  pickerStrip_ = std::clamp(colorMapChoice_, 0, kLastStrip);
+  pickerPosition_ = pickerStrip_ * kStripPitch;
+  gradientsPanel_->Show();
+  DrawStripFrame(*pickerStrips_, pickerStrip_, true);
+  SetElementImage(gradients, *pickerStrips_, true);
   return true;
 }
 
 void CTerrainEditor::StepStripPicker(int32_t dx) {
-  auto* gradients = dynamic_cast<CImElement*>(m_gradients);
-  if (!m_pickerStrips || !gradients) return;
-  m_pickerPosition = std::clamp(m_pickerPosition + dx, 0, kLastStrip * kStripPitch);
-  const int32_t now = std::clamp(m_pickerPosition / kStripPitch, 0, kLastStrip);
-  if (now == m_pickerStrip) return;
-  DrawStripFrame(*m_pickerStrips, m_pickerStrip, false);
-  m_pickerStrip = now;
-  DrawStripFrame(*m_pickerStrips, m_pickerStrip, true);
-  SetElementImage(gradients, *m_pickerStrips, true);
+  auto* gradients = dynamic_cast<CImElement*>(gradients_);
+  if (!pickerStrips_ || !gradients) return;
+  pickerPosition_ = std::clamp(pickerPosition_ + dx, 0, kLastStrip * kStripPitch);
+  const int32_t now = std::clamp(pickerPosition_ / kStripPitch, 0, kLastStrip);
+  if (now == pickerStrip_) return;
+  DrawStripFrame(*pickerStrips_, pickerStrip_, false);
+  pickerStrip_ = now;
+  DrawStripFrame(*pickerStrips_, pickerStrip_, true);
+  SetElementImage(gradients, *pickerStrips_, true);
 }
 
 void CTerrainEditor::EndStripPicker() {
-  auto* gradients = dynamic_cast<CImElement*>(m_gradients);
-  if (!m_pickerStrips) return;
-  m_colorMapChoice = m_pickerStrip;
-  DrawStripFrame(*m_pickerStrips, m_pickerStrip, false);
-  if (gradients) SetElementImage(gradients, *m_pickerStrips, false);
-  m_pickerStrips.reset();
-  if (m_gradientsPanel) m_gradientsPanel->Hide();
-  if (m_levelControl) m_levelControl->Show();
+  auto* gradients = dynamic_cast<CImElement*>(gradients_);
+  if (!pickerStrips_) return;
+  colorMapChoice_ = pickerStrip_;
+  DrawStripFrame(*pickerStrips_, pickerStrip_, false);
+  if (gradients) SetElementImage(gradients, *pickerStrips_, false);
+  pickerStrips_.reset();
+  if (gradientsPanel_) gradientsPanel_->Hide();
+  if (levelControl_) levelControl_->Show();
 }
 
 int32_t CTerrainEditor::BracketAreaPress(CElement* element, CElement** out, QPoint where, const CEvent&) {
@@ -252,11 +251,11 @@ int32_t CTerrainEditor::StripShiftDrag(bool alt) {
   while (ButtonStillHeld(CConsole::Console())) {
     const int32_t y = appl->PointerLoc().y;
     if (y != lastY) {
-      SetGradientShift(m_gradientShift - (y - lastY));
+      SetGradientShift(gradientShift_ - (y - lastY));
       lastY = y;
-      UpdateColourStrip(appl->ControlDown() || m_livePreview || m_spin, true);
+      UpdateColourStrip(appl->ControlDown() || livePreview_ || spin_, true);
       updated = true;
-    } else if (m_spin) {
+    } else if (spin_) {
       Redraw(true, false, false, nullptr, nullptr);
     }
   }
@@ -267,41 +266,41 @@ int32_t CTerrainEditor::StripShiftDrag(bool alt) {
 
 int32_t CTerrainEditor::BracketDrag(QPoint where, bool alt) {
   CAppl* appl = CAppl::Appl();
-  if (!appl || !m_bracketArea) return kResultOK;
-  const QRect area = m_bracketArea->PhLocation();
+  if (!appl || !bracketArea_) return kResultOK;
+  const QRect area = bracketArea_->PhLocation();
   const double h = std::max(area.bottom - area.top, 1);
   if (alt) {
-    m_clipLow = 0.0;
-    m_clipHigh = 1.0;
-    m_bracketArea->Invalidated();
+    clipLow_ = 0.0;
+    clipHigh_ = 1.0;
+    bracketArea_->Invalidated();
     if (!UpdateColourStrip(true, true)) return kResultNotHandled;
-    return KeyChangedClips(m_clipLow, m_clipHigh);
+    return KeyChangedClips(clipLow_, clipHigh_);
   }
-  const csr::BracketGrab grab = csr::GrabAt(1.0 - where.y / h, m_clipLow, m_clipHigh);
+  const csr::BracketGrab grab = csr::GrabAt(1.0 - where.y / h, clipLow_, clipHigh_);
   int32_t lastY = appl->PointerLoc().y;
   while (ButtonStillHeld(CConsole::Console())) {
     const int32_t y = appl->PointerLoc().y;
     if (y != lastY) {
-      csr::MoveBrackets(grab, (y - lastY) / h, m_clipLow, m_clipHigh);
+      csr::MoveBrackets(grab, (y - lastY) / h, clipLow_, clipHigh_);
       lastY = y;
-      UpdateColourStrip((appl->ControlDown() || m_livePreview) && !m_spin, false);
+      UpdateColourStrip((appl->ControlDown() || livePreview_) && !spin_, false);
     }
-    Redraw(m_spin, false, true, nullptr, nullptr);
+    Redraw(spin_, false, true, nullptr, nullptr);
   }
-  const int32_t result = KeyChangedClips(m_clipLow, m_clipHigh);
+  const int32_t result = KeyChangedClips(clipLow_, clipHigh_);
   if (!UpdateColourStrip(true, true)) return kResultNotHandled;
   return result;
 }
 
 // Only the ends that moved are written and keyed.
 int32_t CTerrainEditor::KeyChangedClips(double low, double high) {
-  if (!m_liveCopy) return kResultOK;
-  if (m_liveCopy->ClipMin() != low) {
-    m_liveCopy->SetClip(low, m_liveCopy->ClipMax());
+  if (!liveCopy_) return kResultOK;
+  if (liveCopy_->ClipMin() != low) {
+    liveCopy_->SetClip(low, liveCopy_->ClipMax());
     if (int32_t err = AutoKey(C3dHeightField::kParamClipMin)) return err;
   }
-  if (m_liveCopy->ClipMax() != high) {
-    m_liveCopy->SetClip(m_liveCopy->ClipMin(), high);
+  if (liveCopy_->ClipMax() != high) {
+    liveCopy_->SetClip(liveCopy_->ClipMin(), high);
     if (int32_t err = AutoKey(C3dHeightField::kParamClipMax)) return err;
   }
   return kResultOK;
@@ -320,20 +319,20 @@ int32_t CTerrainEditor::DrawBracketArea(CElement* element, CImage& dest, const Q
 
 void CTerrainEditor::DrawBracketPicture(CImage& picture) const {
   const int32_t w = picture.Width(), h = picture.Height();
-  const CImage* grip = m_brackets.Image(kGripPicture);
-  const CImage* top = m_brackets.Count() > kTopPicture ? m_brackets.Image(kTopPicture) : nullptr;
-  const CImage* bottom = m_brackets.Count() > kBottomPicture ? m_brackets.Image(kBottomPicture) : nullptr;
-  const CImage* band = m_brackets.Count() > kBandPicture ? m_brackets.Image(kBandPicture) : nullptr;
+  const CImage* grip = brackets_.Image(kGripPicture);
+  const CImage* top = brackets_.Count() > kTopPicture ? brackets_.Image(kTopPicture) : nullptr;
+  const CImage* bottom = brackets_.Count() > kBottomPicture ? brackets_.Image(kBottomPicture) : nullptr;
+  const CImage* band = brackets_.Count() > kBandPicture ? brackets_.Image(kBandPicture) : nullptr;
   picture.SetIVs(top && top->IsValid() ? top->Pixel(0, 0) : 0xFF000000u);
   const QRect black{kBandLeft, 0, kBandRight, h};
   picture.SetIVs(kBandBlack, &black);
-  if (m_stripImage) {
+  if (stripImage_) {
     // Strip row 1 at the top, level with the brackets' scale.
-    for (int32_t y = 0; y < h && y + 1 < m_stripImage->Height(); ++y)
-      for (int32_t x = 0; x < m_stripImage->Width() && kStripLeft + x < w; ++x)
-        picture.SetPixel(kStripLeft + x, y, m_stripImage->Pixel(x, y + 1));
+    for (int32_t y = 0; y < h && y + 1 < stripImage_->Height(); ++y)
+      for (int32_t x = 0; x < stripImage_->Width() && kStripLeft + x < w; ++x)
+        picture.SetPixel(kStripLeft + x, y, stripImage_->Pixel(x, y + 1));
   }
-  const int32_t a = int32_t(256.0 - m_clipHigh * 256.0), b = int32_t(256.0 - m_clipLow * 256.0);
+  const int32_t a = int32_t(256.0 - clipHigh_ * 256.0), b = int32_t(256.0 - clipLow_ * 256.0);
   if (band && band->IsValid() && band->Height() > 0 && b > a) {
     const int32_t left = w - band->Width() + 1;
     for (int32_t y = a; y < b; ++y) {

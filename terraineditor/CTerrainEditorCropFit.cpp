@@ -36,9 +36,9 @@ constexpr uint32_t kColourBits = 0x00FFFFFFu;
 }  // namespace
 
 int32_t CTerrainEditor::PressOn2dPreview(QPoint press) {
-  if (CropShown() && m_preview2d) {
+  if (CropShown() && preview2d_) {
     const QPoint local = QuorlDesktopToLocal(press);
-    const QPoint p{local.x - m_rect2d.left, local.y - m_rect2d.top};
+    const QPoint p{local.x - rect2d_.left, local.y - rect2d_.top};
     int32_t result = kResultOK;
     if (DragCropFrame(p, Preview2dWidth(), result)) return result;
     if (result != kResultOK) return result;
@@ -48,13 +48,13 @@ int32_t CTerrainEditor::PressOn2dPreview(QPoint press) {
 
 bool CTerrainEditor::DragCropFrame(QPoint press, int32_t previewSize, int32_t& result) {
   result = kResultOK;
-  if (!m_preview2d || !m_cropItem) return false;
-  const int32_t part = int32_t(m_preview2d->Value(kFramePartWord));
-  m_preview2d->SetValue(kFramePartWord, cropframe::kNone);
+  if (!preview2d_ || !cropItem_) return false;
+  const int32_t part = int32_t(preview2d_->Value(kFramePartWord));
+  preview2d_->SetValue(kFramePartWord, cropframe::kNone);
   if (part < cropframe::kInside || part > cropframe::kBottomLeft) return false;
   CAppl* appl = CAppl::Appl();
   if (!appl) return false;
-  const QRect start = m_cropItem->Location();
+  const QRect start = cropItem_->Location();
   const QPoint offset{press.x - start.left, press.y - start.top};
   QPoint last = press;
   bool movedAtAll = false;
@@ -62,31 +62,31 @@ bool CTerrainEditor::DragCropFrame(QPoint press, int32_t previewSize, int32_t& r
     const QPoint p = PointerIn2d();
     bool moved = false;
     if (!(p == last)) {
-      const QRect old = m_cropItem->Location();
+      const QRect old = cropItem_->Location();
       QRect frame = old;
       if (part == cropframe::kInside) {
         frame = cropframe::MoveFrameTo(old, QPoint{p.x - offset.x, p.y - offset.y});
       } else {
         QPoint corner{};
         if (cropframe::DragCorner(frame, part, p, corner))
-          appl->MoveCursorTo(LocalToQuorlDesktop({m_rect2d.left + corner.x, m_rect2d.top + corner.y}));
+          appl->MoveCursorTo(LocalToQuorlDesktop({rect2d_.left + corner.x, rect2d_.top + corner.y}));
       }
       frame = cropframe::KeepInside(frame, previewSize);
       if (!(frame == old)) {
-        m_cropItem->SetLocation(frame, false);
-        const QRect changed = QOffset(QUnion(old, frame), m_rect2d.left, m_rect2d.top);
+        cropItem_->SetLocation(frame, false);
+        const QRect changed = QOffset(QUnion(old, frame), rect2d_.left, rect2d_.top);
         Invalidate(&changed);
         moved = movedAtAll = true;
       }
       last = p;
     }
-    const bool renderNow = m_spin || ((appl->ControlDown() || m_livePreview) && moved);
+    const bool renderNow = spin_ || ((appl->ControlDown() || livePreview_) && moved);
     if (int32_t err = Redraw(renderNow, false, false, nullptr, nullptr)) {
       result = err;
       return false;
     }
   }
-  if (movedAtAll) result = Redraw(true, !m_spin, false, nullptr, nullptr);
+  if (movedAtAll) result = Redraw(true, !spin_, false, nullptr, nullptr);
   return true;
 }
 
@@ -124,15 +124,15 @@ int32_t CTerrainEditor::CropFrameDrawProc(CElement* element, CImage& dest, const
 }
 
 int32_t CTerrainEditor::CropOrFit(bool fit) {
-  if (!m_liveCopy || !m_undoCopy || !m_grid2d) return kResultNotHandled;
+  if (!liveCopy_ || !undoCopy_ || !grid2d_) return kResultNotHandled;
   if (TakeUndoCopy() != kResultOK) return kResultNotHandled;
   {
-    CHeightGridHolder undo(m_undoCopy.get());
-    CHeightGridHolder live(m_liveCopy.get());
+    CHeightGridHolder undo(undoCopy_.get());
+    CHeightGridHolder live(liveCopy_.get());
     if (!undo.Held() || !live.Held()) return kResultOutOfMemory;
     CBusyPointer busy;
     const int32_t w = Preview2dWidth();
-    const QRect r = m_cropItem->Location();
+    const QRect r = cropItem_->Location();
     const CiRect clipped{std::max(r.top, 0), std::max(r.left, 0), std::min(r.bottom, w),
                          std::min(r.right, w)};
     const int32_t n = live.Side();
@@ -142,37 +142,37 @@ int32_t CTerrainEditor::CropOrFit(bool fit) {
     if (!done) return kResultNotHandled;
   }
   if (DrawLiveTo2d()) return kResultOutOfMemory;
-  if (int32_t err = Redraw(true, !m_spin, true, nullptr, nullptr)) return err;
+  if (int32_t err = Redraw(true, !spin_, true, nullptr, nullptr)) return err;
   if (int32_t err = RefreshShownPanel()) return err;
   return AutoKey(C3dHeightField::kParamHeightMap);
 }
 
 int32_t CTerrainEditor::TakeUndoCopy() {
-  if (!m_liveCopy || !m_undoCopy) return kResultNotHandled;
-  m_edited = true;
-  CSharedSpool& liveMap = m_liveCopy->HeightMap();
+  if (!liveCopy_ || !undoCopy_) return kResultNotHandled;
+  edited_ = true;
+  CSharedSpool& liveMap = liveCopy_->HeightMap();
   if (liveMap.ShareCount() >= 2)
     if (int32_t err = liveMap.CopyFrom(liveMap.Block())) return err;
-  return m_undoCopy->CopyFrom(*m_liveCopy, 0);
+  return undoCopy_->CopyFrom(*liveCopy_, 0);
 }
 
 // The shown filtering or pictures panel takes the changed terrain as its source.
 int32_t CTerrainEditor::RefreshShownPanel() {
-  if (m_panel == 1) {
-    if (!m_gridFilter || !m_grid2d || !m_gridFilter->ResampleFrom(*m_grid2d, 0)) return kResultNotHandled;
-    m_filterDestImage->Invalidated();
+  if (panel_ == 1) {
+    if (!gridFilter_ || !grid2d_ || !gridFilter_->ResampleFrom(*grid2d_, 0)) return kResultNotHandled;
+    filterDestImage_->Invalidated();
     return kResultOK;
   }
-  if (m_panel != 2) return kResultOK;
-  auto* src0 = dynamic_cast<CImElement*>(m_imageSrc0);
-  auto* src1 = dynamic_cast<CImElement*>(m_imageSrc1);
-  auto* dest = dynamic_cast<CImElement*>(m_imageDest);
+  if (panel_ != 2) return kResultOK;
+  auto* src0 = dynamic_cast<CImElement*>(imageSrc0_);
+  auto* src1 = dynamic_cast<CImElement*>(imageSrc1_);
+  auto* dest = dynamic_cast<CImElement*>(imageDest_);
   if (!src0 || !src1 || !dest || !src0->Image() || !src1->Image() || !dest->Image()) return kResultNotHandled;
   CImage first(*src0->Image()), blended(*dest->Image());
-  if (CopyGridToImage(*m_grid2d, first) != 1) return kResultNotHandled;
+  if (CopyGridToImage(*grid2d_, first) != 1) return kResultNotHandled;
   if (blended.BlendIVs(kDefaultBlendAmount, first, *src1->Image()) != 0) return kResultNotHandled;
   SetElementImage(src0, first, false);
   SetElementImage(dest, blended, false);
-  m_picturesPanel->Invalidated();
+  picturesPanel_->Invalidated();
   return kResultOK;
 }

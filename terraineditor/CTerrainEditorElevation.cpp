@@ -67,18 +67,18 @@ int32_t RunGenerator(C3dHeightField* field, Generator generator) {
 }  // namespace
 
 void CTerrainEditor::ResetOperationFlags() {
-  m_weightClamped = false;
-  m_weightMin = 0;
-  m_weightMax = elevationops::kFullWeight;
-  m_weightSign = 0;
-  m_opEffect = false;
-  m_opDragAdjusts = true;
-  m_opShowWork = false;
-  m_opImmediate = false;
-  m_opRefreshBrush = true;
-  m_opBlend = false;
-  m_opDampen = false;
-  m_opCommitCopy = true;
+  weightClamped_ = false;
+  weightMin_ = 0;
+  weightMax_ = elevationops::kFullWeight;
+  weightSign_ = 0;
+  opEffect_ = false;
+  opDragAdjusts_ = true;
+  opShowWork_ = false;
+  opImmediate_ = false;
+  opRefreshBrush_ = true;
+  opBlend_ = false;
+  opDampen_ = false;
+  opCommitCopy_ = true;
 }
 
 int32_t CTerrainEditor::CopyHeights(C3dHeightField* source, C3dHeightField* destination) {
@@ -87,19 +87,19 @@ int32_t CTerrainEditor::CopyHeights(C3dHeightField* source, C3dHeightField* dest
 }
 
 int32_t CTerrainEditor::ExchangeUndoHeights() {
-  if (!m_undoCopy || !m_liveCopy) return kResultNotHandled;
+  if (!undoCopy_ || !liveCopy_) return kResultNotHandled;
   // Only the heights, with the box and scale of their side, change places: the colours, the range
   // and the options the user set stay as they are.
-  const double low = m_liveCopy->ClipMin(), high = m_liveCopy->ClipMax();
-  const uint32_t sides = m_liveCopy->SolidSides(), faces = m_liveCopy->BooleanFaces();
-  const bool smooth = m_liveCopy->SmoothNormals();
-  const int32_t side = m_liveCopy->Side();
-  const int32_t err = m_undoCopy->SwapWith(*m_liveCopy, 0, 0);
-  if (m_liveCopy->Side() != side) SideChanged();
-  std::swap(m_undoCopy->Gradient(), m_liveCopy->Gradient());
-  m_undoCopy->SetClip(m_liveCopy->ClipMin(), m_liveCopy->ClipMax());
-  m_liveCopy->SetClip(low, high);
-  for (C3dHeightField* copy : {m_undoCopy.get(), m_liveCopy.get()}) {
+  const double low = liveCopy_->ClipMin(), high = liveCopy_->ClipMax();
+  const uint32_t sides = liveCopy_->SolidSides(), faces = liveCopy_->BooleanFaces();
+  const bool smooth = liveCopy_->SmoothNormals();
+  const int32_t side = liveCopy_->Side();
+  const int32_t err = undoCopy_->SwapWith(*liveCopy_, 0, 0);
+  if (liveCopy_->Side() != side) SideChanged();
+  std::swap(undoCopy_->Gradient(), liveCopy_->Gradient());
+  undoCopy_->SetClip(liveCopy_->ClipMin(), liveCopy_->ClipMax());
+  liveCopy_->SetClip(low, high);
+  for (C3dHeightField* copy : {undoCopy_.get(), liveCopy_.get()}) {
     copy->SetSolidSides(sides);
     copy->SetBooleanFaces(faces);
     copy->SetSmoothNormals(smooth);
@@ -108,43 +108,43 @@ int32_t CTerrainEditor::ExchangeUndoHeights() {
 }
 
 int32_t CTerrainEditor::KernelToWork(int32_t kind, C3dHeightField* destination) {
-  C3dHeightField* into = destination ? destination : m_workCopy.get();
-  if (int32_t err = CopyHeights(m_undoCopy.get(), into)) return err;
-  CHeightGridHolder undo(m_undoCopy.get());
+  C3dHeightField* into = destination ? destination : workCopy_.get();
+  if (int32_t err = CopyHeights(undoCopy_.get(), into)) return err;
+  CHeightGridHolder undo(undoCopy_.get());
   CHeightGridHolder held(into);
   if (!undo.Held() || !held.Held()) return kResultOutOfMemory;
   return ApplyGridKernel(undo.Samples(), held.Samples(), held.Side(), kind);
 }
 
 int32_t CTerrainEditor::EffectToWork(int32_t kind, int32_t amount) {
-  if (int32_t err = CopyHeights(m_undoCopy.get(), m_workCopy.get())) return err;
-  CHeightGridHolder undo(m_undoCopy.get());
-  CHeightGridHolder work(m_workCopy.get());
+  if (int32_t err = CopyHeights(undoCopy_.get(), workCopy_.get())) return err;
+  CHeightGridHolder undo(undoCopy_.get());
+  CHeightGridHolder work(workCopy_.get());
   if (!undo.Held() || !work.Held()) return kResultOutOfMemory;
   // The amount matters only to the brush; a drag sets it from the pointer.
-  ApplyGridEffect(undo.Samples(), work.Samples(), work.Side(), kind, m_brushMode ? amount : 0, 0, 0, 0);
+  ApplyGridEffect(undo.Samples(), work.Samples(), work.Side(), kind, brushMode_ ? amount : 0, 0, 0, 0);
   return kResultOK;
 }
 
 int32_t CTerrainEditor::DragBlendStep(int32_t weight, QPoint press, QPoint current) {
-  const int32_t w = elevationops::DragWeight(weight, m_weightClamped, m_weightMin, m_weightMax, m_weightSign);
-  CHeightGridHolder undo(m_undoCopy.get());
-  CHeightGridHolder work(m_workCopy.get());
-  CHeightGridHolder live(m_liveCopy.get());
+  const int32_t w = elevationops::DragWeight(weight, weightClamped_, weightMin_, weightMax_, weightSign_);
+  CHeightGridHolder undo(undoCopy_.get());
+  CHeightGridHolder work(workCopy_.get());
+  CHeightGridHolder live(liveCopy_.get());
   if (!undo.Held() || !work.Held() || !live.Held()) return kResultOK;
   const int32_t n = live.Side();
   // A generator that changed the side leaves nothing to mix sample by sample.
   if (undo.Side() != n || work.Side() != n) return kResultOK;
-  if (m_opEffect) {
-    ApplyGridEffect(undo.Samples(), live.Samples(), n, m_effectKind, current.x, current.y, press.x, press.y);
-  } else if (m_opBlend) {
+  if (opEffect_) {
+    ApplyGridEffect(undo.Samples(), live.Samples(), n, effectKind_, current.x, current.y, press.x, press.y);
+  } else if (opBlend_) {
     BlendHeightGrids(undo.Samples(), work.Samples(), live.Samples(), n, w, RangeLow(), RangeHigh());
   }
   return kResultOK;
 }
 
 int32_t CTerrainEditor::ElevationCommand(CElementMessage& message) {
-  auto* background = dynamic_cast<CImElement*>(m_elevBackground);
+  auto* background = dynamic_cast<CImElement*>(elevBackground_);
   const int32_t set = background && background->Index() == 1 ? 1 : 0;
   CAppl* appl = CAppl::Appl();
   const bool alt = CAppl::AltHeld();
@@ -154,55 +154,55 @@ int32_t CTerrainEditor::ElevationCommand(CElementMessage& message) {
   const OperationRow* row = elevationops::FindOperation(message.elementName, set);
 
   if (row && row->work == Work::kUndo) {
-    m_opRefreshBrush = false;
-    m_opDragAdjusts = false;
-    m_opBlend = false;
-    m_opCommitCopy = false;
-    if (!m_edited || !m_undoCopy || !m_liveCopy) return kResultOK;
+    opRefreshBrush_ = false;
+    opDragAdjusts_ = false;
+    opBlend_ = false;
+    opCommitCopy_ = false;
+    if (!edited_ || !undoCopy_ || !liveCopy_) return kResultOK;
     return ExchangeUndoHeights();
   }
-  if (!m_liveCopy || !m_undoCopy || !m_workCopy) return kResultNotHandled;
+  if (!liveCopy_ || !undoCopy_ || !workCopy_) return kResultNotHandled;
 
-  m_edited = true;
-  CSharedSpool& liveMap = m_liveCopy->HeightMap();
+  edited_ = true;
+  CSharedSpool& liveMap = liveCopy_->HeightMap();
   if (liveMap.ShareCount() >= 2) {
     if (int32_t err = liveMap.CopyFrom(liveMap.Block())) return err;
   }
   // The heights "elev undo" would bring back stay aside until the operation succeeded, so that a
   // failed operation does not lose them.
   CSharedSpool previousUndo;
-  previousUndo.ShareFrom(m_undoCopy->HeightMap());
-  if (int32_t err = CopyHeights(m_liveCopy.get(), m_undoCopy.get())) {
-    m_undoCopy->HeightMap() = std::move(previousUndo);
+  previousUndo.ShareFrom(undoCopy_->HeightMap());
+  if (int32_t err = CopyHeights(liveCopy_.get(), undoCopy_.get())) {
+    undoCopy_->HeightMap() = std::move(previousUndo);
     return err;
   }
   const int32_t err = row ? RunOperation(*row, alt, control) : kResultNotHandled;
-  if (err) m_undoCopy->HeightMap() = std::move(previousUndo);
+  if (err) undoCopy_->HeightMap() = std::move(previousUndo);
   return err;
 }
 
 int32_t CTerrainEditor::RunOperation(const elevationops::OperationRow& row, bool alt, bool control) {
-  m_weightClamped = row.clamped;
-  m_weightMin = row.weightMin;
-  m_weightMax = row.weightMax;
-  m_weightSign = row.sign;
-  m_opEffect = row.effect;
-  m_opShowWork = row.showWork;
-  m_opImmediate = row.immediate;
-  m_opBlend = row.blend;
-  m_opDampen = row.dampen;
-  m_opDragAdjusts = row.dragAdjusts;
-  if (row.effect) m_effectKind = row.kind;
+  weightClamped_ = row.clamped;
+  weightMin_ = row.weightMin;
+  weightMax_ = row.weightMax;
+  weightSign_ = row.sign;
+  opEffect_ = row.effect;
+  opShowWork_ = row.showWork;
+  opImmediate_ = row.immediate;
+  opBlend_ = row.blend;
+  opDampen_ = row.dampen;
+  opDragAdjusts_ = row.dragAdjusts;
+  if (row.effect) effectKind_ = row.kind;
   const int32_t lo = RangeLow();
   const int32_t hi = RangeHigh();
-  C3dHeightField* work = m_workCopy.get();
-  auto workFromLive = [&] { return CopyHeights(m_liveCopy.get(), work); };
+  C3dHeightField* work = workCopy_.get();
+  auto workFromLive = [&] { return CopyHeights(liveCopy_.get(), work); };
 
   switch (row.work) {
     case Work::kUndo:
       return kResultOK;
     case Work::kNew:
-      return control ? CopyHeights(m_target, work) : KernelToWork(row.kind, nullptr);
+      return control ? CopyHeights(target_, work) : KernelToWork(row.kind, nullptr);
     case Work::kKernel:
       return KernelToWork(row.kind, nullptr);
     case Work::kLiveThenKernel:
@@ -211,8 +211,8 @@ int32_t CTerrainEditor::RunOperation(const elevationops::OperationRow& row, bool
     case Work::kEffect:
       return EffectToWork(row.kind, row.amount);
     case Work::kPosterize:
-      m_effectKind = alt ? elevationops::kPixelateKind : row.kind;
-      return EffectToWork(m_effectKind, alt ? elevationops::kPixelateAmount : row.amount);
+      effectKind_ = alt ? elevationops::kPixelateKind : row.kind;
+      return EffectToWork(effectKind_, alt ? elevationops::kPixelateAmount : row.amount);
     case Work::kErode:
       if (int32_t err = workFromLive()) return err;
       // The full erosion only feeds the brush; holding the button erodes the terrain itself.
@@ -222,8 +222,8 @@ int32_t CTerrainEditor::RunOperation(const elevationops::OperationRow& row, bool
       });
       return kResultOK;
     case Work::kPicture: {
-      if (!m_liveCopy || !work) return kResultNotHandled;
-      if (int32_t err = work->CopyFrom(*m_liveCopy, 1)) return err;
+      if (!liveCopy_ || !work) return kResultNotHandled;
+      if (int32_t err = work->CopyFrom(*liveCopy_, 1)) return err;
       return LoadPictureIntoHeights(work, true) ? kResultOK : kResultNotHandled;
     }
     default:
@@ -256,18 +256,18 @@ int32_t CTerrainEditor::RunOperation(const elevationops::OperationRow& row, bool
 }
 
 int32_t CTerrainEditor::RefreshBrushSnapshots() {
-  CHeightGridHolder undo(m_undoCopy.get());
-  CHeightGridHolder live(m_liveCopy.get());
+  CHeightGridHolder undo(undoCopy_.get());
+  CHeightGridHolder live(liveCopy_.get());
   if (!undo.Held() || !live.Held()) return kResultOutOfMemory;
-  if (int32_t err = m_brush.SaveReferenceHeights(undo.Samples(), undo.Side())) return err;
-  return m_brush.SaveCurrentHeights(live.Samples(), live.Side());
+  if (int32_t err = brush_.SaveReferenceHeights(undo.Samples(), undo.Side())) return err;
+  return brush_.SaveCurrentHeights(live.Samples(), live.Side());
 }
 
 int32_t CTerrainEditor::CommitWork() {
-  if (m_opDampen) {
-    CHeightGridHolder undo(m_undoCopy.get());
-    CHeightGridHolder work(m_workCopy.get());
-    CHeightGridHolder live(m_liveCopy.get());
+  if (opDampen_) {
+    CHeightGridHolder undo(undoCopy_.get());
+    CHeightGridHolder work(workCopy_.get());
+    CHeightGridHolder live(liveCopy_.get());
     if (!undo.Held() || !work.Held() || !live.Held()) return kResultOutOfMemory;
     const int32_t n = live.Side();
     if (undo.Side() == n && work.Side() == n) {
@@ -276,60 +276,60 @@ int32_t CTerrainEditor::CommitWork() {
     }
     return kResultOK;
   }
-  if (!m_opCommitCopy) return kResultOK;
-  return CopyHeights(m_workCopy.get(), m_liveCopy.get());
+  if (!opCommitCopy_) return kResultOK;
+  return CopyHeights(workCopy_.get(), liveCopy_.get());
 }
 
 int32_t CTerrainEditor::HandleElevationButton(CElementMessage& message) {
   CAppl* appl = CAppl::Appl();
   if (!appl) return kResultNotHandled;
   const QPoint p0 = appl->PointerLoc();
-  m_brushMode = appl->IsKeyDown(kVkSpace);
-  if (m_brushMode) m_brush.SetBehavior(CTerrainBrush::kToCurrent);
+  brushMode_ = appl->IsKeyDown(kVkSpace);
+  if (brushMode_) brush_.SetBehavior(CTerrainBrush::kToCurrent);
   if (int32_t err = ElevationCommand(message)) {
-    m_brushMode = false;
+    brushMode_ = false;
     return err;
   }
-  if (m_opShowWork && !m_brushMode) {
-    if (!m_grid2d || !m_workCopy || !m_workCopy->DrawPreview(*m_grid2d)) return kResultOutOfMemory;
-    Redraw(m_spin || m_livePreview, false, true, nullptr, m_workCopy.get());
+  if (opShowWork_ && !brushMode_) {
+    if (!grid2d_ || !workCopy_ || !workCopy_->DrawPreview(*grid2d_)) return kResultOutOfMemory;
+    Redraw(spin_ || livePreview_, false, true, nullptr, workCopy_.get());
   }
-  if (m_opRefreshBrush && m_brushMode) {
-    CHeightGridHolder undo(m_undoCopy.get());
-    CHeightGridHolder work(m_workCopy.get());
+  if (opRefreshBrush_ && brushMode_) {
+    CHeightGridHolder undo(undoCopy_.get());
+    CHeightGridHolder work(workCopy_.get());
     if (!undo.Held() || !work.Held()) {
-      m_brushMode = false;
+      brushMode_ = false;
       return kResultOutOfMemory;
     }
-    int32_t err = m_brush.SaveReferenceHeights(undo.Samples(), undo.Side());
-    if (!err && m_opDampen && undo.Side() == work.Side()) {
+    int32_t err = brush_.SaveReferenceHeights(undo.Samples(), undo.Side());
+    if (!err && opDampen_ && undo.Side() == work.Side()) {
       BlendHeightGrids(undo.Samples(), work.Samples(), work.Samples(), work.Side(),
                        elevationops::kDampenWeight, RangeLow(), RangeHigh());
     }
-    if (!err) err = m_brush.SaveCurrentHeights(work.Samples(), work.Side());
+    if (!err) err = brush_.SaveCurrentHeights(work.Samples(), work.Side());
     if (err) {
-      m_brushMode = false;
+      brushMode_ = false;
       return err;
     }
   }
-  bool dragged = m_opImmediate;
+  bool dragged = opImmediate_;
   while (!dragged && ButtonStillHeld(CConsole::Console())) {
     dragged = std::abs(appl->PointerLoc().x - p0.x) > elevationops::kDragThreshold;
-    Redraw(m_spin, false, false, nullptr, nullptr);
+    Redraw(spin_, false, false, nullptr, nullptr);
   }
-  if (m_brushMode) {
+  if (brushMode_) {
     // The brush paints the operation from now on.
-    m_brushMode = false;
+    brushMode_ = false;
     return kResultOK;
   }
-  if (m_opDragAdjusts && dragged) return DragOperation(p0);
+  if (opDragAdjusts_ && dragged) return DragOperation(p0);
 
   {
     if (int32_t err = CommitWork()) return err;
   }
   if (DrawLiveTo2d()) return kResultOutOfMemory;
-  if (int32_t err = Redraw(true, !m_spin, true, nullptr, nullptr)) return err;
-  if (m_opRefreshBrush) {
+  if (int32_t err = Redraw(true, !spin_, true, nullptr, nullptr)) return err;
+  if (opRefreshBrush_) {
     if (int32_t err = RefreshBrushSnapshots()) return err;
   }
   return AutoKey(C3dHeightField::kParamHeightMap);
@@ -339,9 +339,9 @@ int32_t CTerrainEditor::DragOperation(QPoint p0) {
   CAppl& appl = *CAppl::Appl();
   bool dragChanged = false;
   {
-    CHeightGridHolder undo(m_undoCopy.get());
-    CHeightGridHolder work(m_workCopy.get());
-    CHeightGridHolder live(m_liveCopy.get());
+    CHeightGridHolder undo(undoCopy_.get());
+    CHeightGridHolder work(workCopy_.get());
+    CHeightGridHolder live(liveCopy_.get());
     if (!undo.Held() || !work.Held() || !live.Held()) return kResultOutOfMemory;
     const int32_t lo = RangeLow();
     const int32_t hi = RangeHigh();
@@ -350,7 +350,7 @@ int32_t CTerrainEditor::DragOperation(QPoint p0) {
     QPoint last = p0;
     do {
       bool passChanged = false;
-      if (m_opImmediate) {
+      if (opImmediate_) {
         ErodeTerrain(live.Samples(), live.Side(), nullptr, elevationops::kErosionPassPaths,
                      elevationops::kErosionDepthStep, lo, hi);
         passChanged = true;
@@ -372,7 +372,7 @@ int32_t CTerrainEditor::DragOperation(QPoint p0) {
         last = current;
       }
       dragChanged = dragChanged || passChanged;
-      Redraw(m_spin || LivePreviewWanted(), false, passChanged, nullptr, nullptr);
+      Redraw(spin_ || LivePreviewWanted(), false, passChanged, nullptr, nullptr);
     } while (ButtonStillHeld(CConsole::Console()));
     appl.ShowPointer();
     appl.MoveCursorTo(p0);
@@ -381,8 +381,8 @@ int32_t CTerrainEditor::DragOperation(QPoint p0) {
     if (int32_t err = CommitWork()) return err;
   }
   const bool liveWanted = LivePreviewWanted();
-  if (int32_t err = Redraw(!(dragChanged && liveWanted), !m_spin, !dragChanged, nullptr, nullptr)) return err;
-  if (m_opRefreshBrush) {
+  if (int32_t err = Redraw(!(dragChanged && liveWanted), !spin_, !dragChanged, nullptr, nullptr)) return err;
+  if (opRefreshBrush_) {
     if (int32_t err = RefreshBrushSnapshots()) return err;
   }
   return AutoKey(C3dHeightField::kParamHeightMap);

@@ -43,7 +43,7 @@ void ShowFilterButtonPicture(CElement* element, int32_t index) {
 
 // The colour the maps give a grey level: what the 2D preview shows for it.
 uint32_t CTerrainEditor::ColourMapEntry(int32_t level) const {
-  return m_grid2d ? m_grid2d->PaletteEntry(level & 255) & 0x00FFFFFFu : 0u;
+  return grid2d_ ? grid2d_->PaletteEntry(level & 255) & 0x00FFFFFFu : 0u;
 }
 
 int32_t CTerrainEditor::HandleFilterPanel(CElementMessage& m) {
@@ -65,17 +65,17 @@ int32_t CTerrainEditor::HandleFilterPanel(CElementMessage& m) {
     for (int32_t preset = 0; preset < fc::kPresetCount; ++preset)
       if (m.NameIs(("filter " + std::to_string(preset)).c_str())) result = LoadPresetCurve(preset);
   }
-  if (m_filterSrcImage) m_filterSrcImage->Invalidated();
+  if (filterSrcImage_) filterSrcImage_->Invalidated();
   return result;
 }
 
 int32_t CTerrainEditor::DrawCurvePicture() {
-  auto* element = dynamic_cast<CImElement*>(m_filterSrcImage);
+  auto* element = dynamic_cast<CImElement*>(filterSrcImage_);
   if (!element || !element->Image()) return kResultNotHandled;
   CImage picture(*element->Image());
   CFilterColumn columns[fc::kCurveSide];
   for (int32_t i = 0; i < fc::kCurveSide; ++i) columns[i].colour = ColourMapEntry(2 * i);
-  if (!m_filterProfile.Draw(&picture, columns, fc::kCurveSide, m_colorMapChoice)) return kResultNotHandled;
+  if (!filterProfile_.Draw(&picture, columns, fc::kCurveSide, colorMapChoice_)) return kResultNotHandled;
   // The curve is drawn in colour words without their opacity.
   picture.SetIVsA(0xFF);
   SetElementImage(element, picture, true);
@@ -83,32 +83,32 @@ int32_t CTerrainEditor::DrawCurvePicture() {
 }
 
 int32_t CTerrainEditor::RefreshFilterPreview() {
-  if (!m_gridFilter) return kResultNotHandled;
+  if (!gridFilter_) return kResultNotHandled;
   for (int32_t i = 0; i < fc::kCurveSide; ++i) {
-    const uint32_t colour = ColourMapEntry(m_filterProfile.Point(i) / 256);
-    m_gridFilter->SetPaletteEntry(2 * i, colour, false);
-    m_gridFilter->SetPaletteEntry(2 * i + 1, colour, false);
+    const uint32_t colour = ColourMapEntry(filterProfile_.Point(i) / 256);
+    gridFilter_->SetPaletteEntry(2 * i, colour, false);
+    gridFilter_->SetPaletteEntry(2 * i + 1, colour, false);
   }
-  if (!m_gridFilter->CommitPalette()) return kResultNotHandled;
-  if (m_filterDestImage) m_filterDestImage->Invalidated();
+  if (!gridFilter_->CommitPalette()) return kResultNotHandled;
+  if (filterDestImage_) filterDestImage_->Invalidated();
   return kResultOK;
 }
 
 int32_t CTerrainEditor::DrawFilterPreview(CElement* element, void*, CImage& image) {
   auto* editor = dynamic_cast<CTerrainEditor*>(element ? element->Canvas() : nullptr);
-  if (!editor || !editor->m_gridFilter) return kResultNotHandled;
-  return editor->m_gridFilter->DrawToImage(image) ? kResultOK : kResultNotHandled;
+  if (!editor || !editor->gridFilter_) return kResultNotHandled;
+  return editor->gridFilter_->DrawToImage(image) ? kResultOK : kResultNotHandled;
 }
 
 int32_t CTerrainEditor::ResetCurve() {
-  m_filterProfile.Reset();
+  filterProfile_.Reset();
   if (int32_t err = DrawCurvePicture()) return err;
   return RefreshFilterPreview();
 }
 
 int32_t CTerrainEditor::LoadPresetCurve(int32_t preset) {
-  if (!m_filterProfile.SetFromImage(m_ramps.Image(preset))) return kResultNotHandled;
-  for (int32_t pass = 0; pass < fc::kPresetSmoothing; ++pass) m_filterProfile.Smooth();
+  if (!filterProfile_.SetFromImage(ramps_.Image(preset))) return kResultNotHandled;
+  for (int32_t pass = 0; pass < fc::kPresetSmoothing; ++pass) filterProfile_.Smooth();
   if (int32_t err = DrawCurvePicture()) return err;
   return RefreshFilterPreview();
 }
@@ -116,23 +116,23 @@ int32_t CTerrainEditor::LoadPresetCurve(int32_t preset) {
 // The work copy, at the small side, filtered from the live copy for the 3D view. It is made on
 // the first call of a drag; false when it cannot be.
 bool CTerrainEditor::FilterWorkCopyForPreview(bool& workMade) {
-  if (!m_workCopy || !m_liveCopy) return false;
+  if (!workCopy_ || !liveCopy_) return false;
   if (!workMade) {
-    if (m_workCopy->CopyFrom(*m_liveCopy, 0) != kResultOK) return false;
-    if (m_workCopy->SetResolution(fc::kLivePreviewSide) != kResultOK) return false;
+    if (workCopy_->CopyFrom(*liveCopy_, 0) != kResultOK) return false;
+    if (workCopy_->SetResolution(fc::kLivePreviewSide) != kResultOK) return false;
     workMade = true;
   }
-  if (!m_liveCopy->CopyRegionTo(*m_workCopy, nullptr)) return false;
-  CHeightGridHolder work(m_workCopy.get());
+  if (!liveCopy_->CopyRegionTo(*workCopy_, nullptr)) return false;
+  CHeightGridHolder work(workCopy_.get());
   if (!work.Held()) return false;
-  m_filterProfile.Apply(work.Samples(), work.Side(), RangeLow(), RangeHigh());
+  filterProfile_.Apply(work.Samples(), work.Side(), RangeLow(), RangeHigh());
   return true;
 }
 
 int32_t CTerrainEditor::DrawCurveByDragging(QPoint press) {
   CAppl* appl = CAppl::Appl();
-  auto* element = dynamic_cast<CImElement*>(m_filterSrcImage);
-  if (!appl || !element || !element->Image() || !m_gridFilter) return kResultNotHandled;
+  auto* element = dynamic_cast<CImElement*>(filterSrcImage_);
+  if (!appl || !element || !element->Image() || !gridFilter_) return kResultNotHandled;
   CImage picture(*element->Image());
   if (!picture.IsValid()) return kResultNotHandled;
   const QRect at = element->PhLocation();
@@ -150,29 +150,29 @@ int32_t CTerrainEditor::DrawCurveByDragging(QPoint press) {
       const int32_t rows = std::min(picture.Height(), fc::kCurveSide);
       for (int32_t x = span.first; x < span.last && x < picture.Width(); ++x) {
         const int32_t row = fc::PassRow(x, previous.x, previous.y, current.x, current.y);
-        m_filterProfile.SetPoint(x, fc::PointForRow(row));
-        const uint32_t below = m_colorMapChoice == kGreyColourMap ? kOpaque : kOpaque | ColourMapEntry(2 * x);
+        filterProfile_.SetPoint(x, fc::PointForRow(row));
+        const uint32_t below = colorMapChoice_ == kGreyColourMap ? kOpaque : kOpaque | ColourMapEntry(2 * x);
         for (int32_t y = 0; y < rows; ++y) picture.SetPixel(x, y, y < row ? kAboveCurve : below);
         const uint32_t seen = ColourMapEntry(2 * (fc::kCurveSide - 1 - row));
-        m_gridFilter->SetPaletteEntry(2 * x, seen, false);
-        m_gridFilter->SetPaletteEntry(2 * x + 1, seen, false);
+        gridFilter_->SetPaletteEntry(2 * x, seen, false);
+        gridFilter_->SetPaletteEntry(2 * x + 1, seen, false);
       }
-      m_gridFilter->CommitPalette();
+      gridFilter_->CommitPalette();
       SetElementImage(element, picture, true);
-      if (m_filterDestImage) m_filterDestImage->Invalidated();
+      if (filterDestImage_) filterDestImage_->Invalidated();
       if (livePreviewOn && LivePreviewWanted()) {
         // A failure only ends the live preview; the curve goes on being drawn.
         livePreviewOn = FilterWorkCopyForPreview(workMade) &&
-                        Redraw(true, false, false, nullptr, m_workCopy.get()) == kResultOK;
+                        Redraw(true, false, false, nullptr, workCopy_.get()) == kResultOK;
       }
     }
     previous = current;
     current = inPicture(appl->PointerLoc());
-    if (int32_t err = Redraw(m_spin, !m_spin, false, nullptr, workMade ? m_workCopy.get() : m_liveCopy.get()))
+    if (int32_t err = Redraw(spin_, !spin_, false, nullptr, workMade ? workCopy_.get() : liveCopy_.get()))
       return err;
     if (!ButtonStillHeld(CConsole::Console())) break;
   }
-  if (workMade) return Redraw(true, !m_spin, false, nullptr, m_liveCopy.get());
+  if (workMade) return Redraw(true, !spin_, false, nullptr, liveCopy_.get());
   return kResultOK;
 }
 
@@ -181,23 +181,23 @@ int32_t CTerrainEditor::ShowFilteredWhilePressed() {
   if (!appl) return kResultNotHandled;
   bool workMade = false;
   if (!FilterWorkCopyForPreview(workMade)) return kResultNotHandled;
-  if (int32_t err = Redraw(true, !m_spin, false, nullptr, m_workCopy.get())) return err;
+  if (int32_t err = Redraw(true, !spin_, false, nullptr, workCopy_.get())) return err;
   while (ButtonStillHeld(CConsole::Console()))
-    if (int32_t err = Redraw(m_spin, !m_spin, false, nullptr, m_workCopy.get())) return err;
-  return Redraw(true, !m_spin, false, nullptr, m_liveCopy.get());
+    if (int32_t err = Redraw(spin_, !spin_, false, nullptr, workCopy_.get())) return err;
+  return Redraw(true, !spin_, false, nullptr, liveCopy_.get());
 }
 
 int32_t CTerrainEditor::SmoothCurveWhileHeld() {
   CAppl* appl = CAppl::Appl();
   if (!appl) return kResultNotHandled;
-  CElement* button = m_filteringPanel ? FindSubElement(m_filteringPanel, "filter smooth") : nullptr;
+  CElement* button = filteringPanel_ ? FindSubElement(filteringPanel_, "filter smooth") : nullptr;
   auto* image = dynamic_cast<CImElement*>(button);
   const int32_t rest = image ? image->Index() : 0;
   ShowFilterButtonPicture(button, rest + 1);
   bool livePreviewOn = true, workMade = false;
   int32_t result = kResultOK;
   do {
-    m_filterProfile.Smooth();
+    filterProfile_.Smooth();
     if (DrawCurvePicture() || RefreshFilterPreview()) {
       result = kResultNotHandled;
       break;
@@ -205,41 +205,41 @@ int32_t CTerrainEditor::SmoothCurveWhileHeld() {
     bool previewed = false;
     if (livePreviewOn && LivePreviewWanted()) {
       livePreviewOn = FilterWorkCopyForPreview(workMade) &&
-                      Redraw(true, false, false, nullptr, m_workCopy.get()) == kResultOK;
+                      Redraw(true, false, false, nullptr, workCopy_.get()) == kResultOK;
       previewed = livePreviewOn;
     }
-    if (int32_t err = Redraw(m_spin && !previewed, false, false, nullptr, nullptr)) {
+    if (int32_t err = Redraw(spin_ && !previewed, false, false, nullptr, nullptr)) {
       result = err;
       break;
     }
   } while (ButtonStillHeld(CConsole::Console()));
-  if (workMade && !result) result = Redraw(true, !m_spin, false, nullptr, m_liveCopy.get());
+  if (workMade && !result) result = Redraw(true, !spin_, false, nullptr, liveCopy_.get());
   ShowFilterButtonPicture(button, rest);
   return result;
 }
 
 int32_t CTerrainEditor::ApplyFilterCurve() {
-  if (!m_liveCopy || !m_undoCopy || !m_gridFilter || !m_grid2d) return kResultNotHandled;
-  m_edited = true;
-  CSharedSpool& liveMap = m_liveCopy->HeightMap();
+  if (!liveCopy_ || !undoCopy_ || !gridFilter_ || !grid2d_) return kResultNotHandled;
+  edited_ = true;
+  CSharedSpool& liveMap = liveCopy_->HeightMap();
   if (liveMap.ShareCount() >= 2)
     if (int32_t err = liveMap.CopyFrom(liveMap.Block())) return err;
-  if (int32_t err = m_undoCopy->CopyFrom(*m_liveCopy, 0)) return err;
-  CHeightGridHolder live(m_liveCopy.get());
+  if (int32_t err = undoCopy_->CopyFrom(*liveCopy_, 0)) return err;
+  CHeightGridHolder live(liveCopy_.get());
   if (!live.Held()) return kResultOutOfMemory;
-  m_filterProfile.Apply(live.Samples(), live.Side(), RangeLow(), RangeHigh());
+  filterProfile_.Apply(live.Samples(), live.Side(), RangeLow(), RangeHigh());
   // The filter grid keeps the picture from before the apply: seen through the curve it shows the
   // result.
-  if (!m_gridFilter->ResampleFrom(*m_grid2d, 0)) return kResultNotHandled;
+  if (!gridFilter_->ResampleFrom(*grid2d_, 0)) return kResultNotHandled;
   if (int32_t err = RefreshFilterPreview()) return err;
-  if (!m_liveCopy->DrawPreview(*m_grid2d)) return kResultOutOfMemory;
-  if (m_preview2d) m_preview2d->Invalidated();
-  if (int32_t err = Redraw(!m_spin, !m_spin, true, nullptr, nullptr)) return err;
+  if (!liveCopy_->DrawPreview(*grid2d_)) return kResultOutOfMemory;
+  if (preview2d_) preview2d_->Invalidated();
+  if (int32_t err = Redraw(!spin_, !spin_, true, nullptr, nullptr)) return err;
   return AutoKey(C3dHeightField::kParamHeightMap);
 }
 
 int32_t CTerrainEditor::FilterOptions(QPoint desktop) {
-  CElement* button = m_filteringPanel ? FindSubElement(m_filteringPanel, "filter options") : nullptr;
+  CElement* button = filteringPanel_ ? FindSubElement(filteringPanel_, "filter options") : nullptr;
   auto* image = dynamic_cast<CImElement*>(button);
   const int32_t rest = image ? image->Index() : 0;
   ShowFilterButtonPicture(button, rest + 1);
@@ -251,32 +251,32 @@ int32_t CTerrainEditor::FilterOptions(QPoint desktop) {
     return loaded;
   }
   int32_t result = kResultOK;
-  if (!m_liveCopy || !m_undoCopy || !m_grid2d) {
+  if (!liveCopy_ || !undoCopy_ || !grid2d_) {
     result = kResultNotHandled;
   } else {
     CBusyPointer busy;
-    CSharedSpool& liveMap = m_liveCopy->HeightMap();
+    CSharedSpool& liveMap = liveCopy_->HeightMap();
     // A height map shared with a key is made private first, so that the key keeps its heights.
     if (liveMap.ShareCount() >= 2) result = liveMap.CopyFrom(liveMap.Block());
-    if (!result) result = m_undoCopy->CopyFrom(*m_liveCopy, 0);
+    if (!result) result = undoCopy_->CopyFrom(*liveCopy_, 0);
     if (!result) {
-      m_edited = true;
-      CHeightGridHolder live(m_liveCopy.get());
+      edited_ = true;
+      CHeightGridHolder live(liveCopy_.get());
       if (!live.Held()) {
         result = kResultOutOfMemory;
       } else {
-        MapHeights(live.Samples(), live.Side(), m_filterProfile.Points(), fc::OptionKind(item), RangeLow(),
+        MapHeights(live.Samples(), live.Side(), filterProfile_.Points(), fc::OptionKind(item), RangeLow(),
                    RangeHigh());
         live.Release();
-        if (!m_liveCopy->DrawPreview(*m_grid2d)) result = kResultOutOfMemory;
+        if (!liveCopy_->DrawPreview(*grid2d_)) result = kResultOutOfMemory;
       }
     }
     if (!result) {
-      if (m_preview2d) m_preview2d->Invalidated();
+      if (preview2d_) preview2d_->Invalidated();
       // The filtered preview takes the changed terrain.
       result = RefreshShownPanel();
     }
-    if (!result) result = Redraw(true, !m_spin, true, nullptr, nullptr);
+    if (!result) result = Redraw(true, !spin_, true, nullptr, nullptr);
     if (!result) result = AutoKey(C3dHeightField::kParamHeightMap);
   }
   ShowFilterButtonPicture(button, rest);

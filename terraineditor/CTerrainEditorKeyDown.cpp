@@ -66,7 +66,7 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
     if (shift) SwitchElevationSet();
     return CycleToNextPanel();
   }
-  if (!m_liveCopy || !m_undoCopy) {
+  if (!liveCopy_ || !undoCopy_) {
     passOn = true;
     return kResultOK;
   }
@@ -78,7 +78,7 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
     // Lower case only: an upper-case K is left to the canvas.
     if (event.character == 'k' && !alt) {
       CKeyWaitCursor wait;
-      if (int32_t err = ResizeHeightKeys(m_liveCopy->Side())) return err;
+      if (int32_t err = ResizeHeightKeys(liveCopy_->Side())) return err;
     }
     passOn = true;
     return kResultOK;
@@ -86,7 +86,7 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
   switch (event.key) {
     case 'A': {
       SetClipRange(0.0, 1.0);
-      if (m_bracketArea) m_bracketArea->Invalidated();
+      if (bracketArea_) bracketArea_->Invalidated();
       if (!UpdateColourStrip(true, false)) return kResultNotHandled;
       return FinishHeightCommand(false);
     }
@@ -96,8 +96,8 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
     }
     case 'L': {
       passOn = true;
-      m_brush.levelFraction = shift ? 1.0 : 0.0;
-      m_brush.level = CTerrainBrush::LevelOfFraction(m_brush.levelFraction);
+      brush_.levelFraction = shift ? 1.0 : 0.0;
+      brush_.level = CTerrainBrush::LevelOfFraction(brush_.levelFraction);
       UpdateBehaviorIcon(alt);
       return kResultOK;
     }
@@ -108,36 +108,36 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
     case 'E': {
       if (int32_t err = TakeUndoCopy()) return err;
       if (shift) {
-        CHeightGridHolder live(m_liveCopy.get());
+        CHeightGridHolder live(liveCopy_.get());
         if (!live.Held()) return kResultOutOfMemory;
         const int32_t before = live.Side();
         int32_t side = before;
         const int32_t err = ErodedFractalTerrain(live.Samples(), side, RangeLow(), RangeHigh());
         live.Release();
         if (side != before) {
-          m_liveCopy->HeightMap().SetGridSize(side);
+          liveCopy_->HeightMap().SetGridSize(side);
           // The box and scale follow the new side, so that the terrain keeps its size.
-          if (int32_t changed = m_liveCopy->HeightMapChanged(before); changed && !err) return changed;
+          if (int32_t changed = liveCopy_->HeightMapChanged(before); changed && !err) return changed;
           SideChanged();
         }
         if (err) return err;
-      } else if (int32_t err = KernelToWork(kEqualizeKernel, m_liveCopy.get())) {
+      } else if (int32_t err = KernelToWork(kEqualizeKernel, liveCopy_.get())) {
         return err;
       }
       return FinishHeightCommand(true);
     }
     case 'I': {
       if (int32_t err = TakeUndoCopy()) return err;
-      if (int32_t err = KernelToWork(kInvertKernel, m_liveCopy.get())) return err;
+      if (int32_t err = KernelToWork(kInvertKernel, liveCopy_.get())) return err;
       return FinishHeightCommand(false);
     }
     case 'N': {
       if (int32_t err = TakeUndoCopy()) return err;
       if (alt) {
-        if (!m_target) return kResultNotHandled;
-        if (int32_t err = m_liveCopy->CopyFrom(*m_target, 0)) return err;
+        if (!target_) return kResultNotHandled;
+        if (int32_t err = liveCopy_->CopyFrom(*target_, 0)) return err;
       } else {
-        CHeightGridHolder live(m_liveCopy.get());
+        CHeightGridHolder live(liveCopy_.get());
         if (!live.Held()) return kResultOutOfMemory;
         std::fill_n(live.Samples(), size_t(live.Side()) * size_t(live.Side()), uint16_t(0));
       }
@@ -145,7 +145,7 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
     }
     case 'O': {
       if (int32_t err = TakeUndoCopy()) return err;
-      if (!LoadPictureIntoHeights(m_liveCopy.get(), true)) return kResultOK;
+      if (!LoadPictureIntoHeights(liveCopy_.get(), true)) return kResultOK;
       return FinishHeightCommand(true);
     }
     case 'V':
@@ -167,7 +167,7 @@ int32_t CTerrainEditor::RunKeyCommand(const CEvent& event, bool& passOn) {
 }
 
 int32_t CTerrainEditor::CycleToNextPanel() {
-  switch ((m_panel + 1) % kPanelCount) {
+  switch ((panel_ + 1) % kPanelCount) {
     case 1:
       ShowFilteringPanel();
       break;
@@ -191,15 +191,15 @@ int32_t CTerrainEditor::FinishHeightCommand(bool refreshBrush) {
   const QPoint pointer = PointerIn2d();
   const int32_t w = Preview2dWidth();
   const bool over = pointer.x >= 0 && pointer.y >= 0 && pointer.x < w && pointer.y < w;
-  if (int32_t err = Redraw(true, !m_spin, true, over ? &pointer : nullptr, nullptr)) return err;
+  if (int32_t err = Redraw(true, !spin_, true, over ? &pointer : nullptr, nullptr)) return err;
   if (int32_t err = RefreshShownPanel()) return err;
   if (refreshBrush) {
     // The "after" stays the work copy: a brush painting an operation's result keeps painting it.
-    CHeightGridHolder undo(m_undoCopy.get());
-    CHeightGridHolder work(m_workCopy.get());
+    CHeightGridHolder undo(undoCopy_.get());
+    CHeightGridHolder work(workCopy_.get());
     if (!undo.Held() || !work.Held()) return kResultOutOfMemory;
-    if (int32_t err = m_brush.SaveReferenceHeights(undo.Samples(), undo.Side())) return err;
-    if (int32_t err = m_brush.SaveCurrentHeights(work.Samples(), work.Side())) return err;
+    if (int32_t err = brush_.SaveReferenceHeights(undo.Samples(), undo.Side())) return err;
+    if (int32_t err = brush_.SaveCurrentHeights(work.Samples(), work.Side())) return err;
   }
   return AutoKey(C3dHeightField::kParamHeightMap);
 }
@@ -207,9 +207,9 @@ int32_t CTerrainEditor::FinishHeightCommand(bool refreshBrush) {
 int32_t CTerrainEditor::LowerOrRaise(bool raise) {
   if (int32_t err = TakeUndoCopy()) return err;
   {
-    CHeightGridHolder live(m_liveCopy.get());
+    CHeightGridHolder live(liveCopy_.get());
     if (!live.Held()) return kResultOutOfMemory;
-    const double fraction = std::clamp(m_brush.levelFraction, 0.0, 1.0);
+    const double fraction = std::clamp(brush_.levelFraction, 0.0, 1.0);
     const int32_t step = std::min(kLowerBase + int32_t(fraction * kLowerHalfRange), 65535);
     const int32_t s = raise ? -step : step;
     uint16_t* samples = live.Samples();
@@ -221,14 +221,14 @@ int32_t CTerrainEditor::LowerOrRaise(bool raise) {
 
 int32_t CTerrainEditor::CopyHeightsToClipboard() {
   CKeyWaitCursor wait;
-  const int32_t n = m_liveCopy->Side();
+  const int32_t n = liveCopy_->Side();
   CSgCreation creation;
   CIndexedImageGrid::MakeGridCreation(creation, nullptr, uint32_t(n), uint32_t(n));
   CIndexedImageGrid grid(creation);
   if (!grid.IsGridValid()) return kResultOutOfMemory;
   for (int32_t i = 0; i < 256; ++i) grid.SetPaletteEntry(i, uint32_t(i) * 0x010101u, false);
   grid.CommitPalette();
-  if (int32_t err = m_liveCopy->DrawToGrid(grid)) return err;
+  if (int32_t err = liveCopy_->DrawToGrid(grid)) return err;
   CImage picture(n, n);
   if (!picture.IsValid()) return kResultOutOfMemory;
   if (!grid.DrawToImage(picture)) return kResultNotValid;
@@ -245,12 +245,12 @@ int32_t CTerrainEditor::PasteHeightsFromClipboard() {
     CKeyWaitCursor wait;
     pasted = CImageClipboard().PasteImage();
     if (!pasted) return kResultNotHandled;
-    const int32_t n = m_liveCopy->Side();
+    const int32_t n = liveCopy_->Side();
     if (picture.Create(n, n) != 0 || !picture.IsValid()) return kResultOutOfMemory;
     if (picture.Resample(*pasted, 1) != 0) return kResultNotHandled;
     picture.DesaturateIVs();
     if (int32_t err = TakeUndoCopy()) return err;
-    if (int32_t err = m_liveCopy->ImportImage(picture)) return err;
+    if (int32_t err = liveCopy_->ImportImage(picture)) return err;
   }
   return FinishHeightCommand(true);
 }

@@ -23,62 +23,61 @@ bool Overlaps(const CiRect& a, const CiRect& b) {
 
 int32_t CTerrainEditor::AutoKey(int32_t parameter) {
   CTimeContext* clock = Clock();
-  if (!clock || !clock->autoKey || !m_liveCopy) return kResultOK;
+  if (!clock || !clock->autoKey || !liveCopy_) return kResultOK;
   clock->ExtendDuration();
   bool changed = false;
-  if (int32_t err = m_liveCopy->SetKey(clock->documentTime, changed, parameter)) return err;
-  return m_timeControls.KeyChanged();
+  if (int32_t err = liveCopy_->SetKey(clock->documentTime, changed, parameter)) return err;
+  return timeControls_.KeyChanged();
 }
 
 int32_t CTerrainEditor::EvaluateAtTime(double seconds) {
-  if (!m_liveCopy) return kResultOK;
+  if (!liveCopy_) return kResultOK;
   bool changed = false;
-  if (int32_t err = m_liveCopy->EvaluateRange(seconds, changed, kFirstKeyedParam, kLastKeyedParam))
-    return err;
-  m_gradientShift = m_liveCopy->GradShift();
+  if (int32_t err = liveCopy_->EvaluateRange(seconds, changed, kFirstKeyedParam, kLastKeyedParam)) return err;
+  gradientShift_ = liveCopy_->GradShift();
   // Held to 0..1 as on opening: the range of operations never reaches past the heights.
-  m_clipLow = std::clamp(m_liveCopy->ClipMin(), 0.0, 1.0);
-  m_clipHigh = std::clamp(m_liveCopy->ClipMax(), 0.0, 1.0);
-  if (m_liveCopy->HasGradient())
-    if (int32_t err = m_liveCopy->GetGradient(m_colourTable + 1)) return err;
+  clipLow_ = std::clamp(liveCopy_->ClipMin(), 0.0, 1.0);
+  clipHigh_ = std::clamp(liveCopy_->ClipMax(), 0.0, 1.0);
+  if (liveCopy_->HasGradient())
+    if (int32_t err = liveCopy_->GetGradient(colourTable_ + 1)) return err;
   if (!UpdateColourStrip(true, false)) return kResultNotHandled;
   if (int32_t err = DrawLiveTo2d()) return err;
-  Render3D(m_liveCopy.get(), nullptr, nullptr, nullptr, !m_spin, false, false, nullptr, nullptr);
+  Render3D(liveCopy_.get(), nullptr, nullptr, nullptr, !spin_, false, false, nullptr, nullptr);
   return kResultOK;
 }
 
 int32_t CTerrainEditor::KeyCommand(int32_t command) {
   CTimeContext* clock = Clock();
-  if (!m_liveCopy || !clock) return kResultOK;
+  if (!liveCopy_ || !clock) return kResultOK;
   const double now = clock->documentTime;
   switch (command) {
     case kAddKey: {
       clock->ExtendDuration();
       for (int32_t p = kFirstKeyedParam; p <= kLastKeyedParam; ++p) {
-        if (p == kGradientParam && !m_liveCopy->HasGradient()) continue;
+        if (p == kGradientParam && !liveCopy_->HasGradient()) continue;
         bool changed = false;
-        if (int32_t err = m_liveCopy->SetKey(now, changed, p)) return err;
+        if (int32_t err = liveCopy_->SetKey(now, changed, p)) return err;
       }
       return kResultOK;
     }
     case kDeleteKey: {
       const CAppl* appl = CAppl::Appl();
       if (appl && appl->ShiftDown()) {
-        m_liveCopy->Tracks().DeleteTracks(kFirstKeyedParam, kLastKeyedParam);
+        liveCopy_->Tracks().DeleteTracks(kFirstKeyedParam, kLastKeyedParam);
         return kResultOK;
       }
-      return m_liveCopy->Tracks().DeleteKeysAtInRange(now, kFirstKeyedParam, kLastKeyedParam);
+      return liveCopy_->Tracks().DeleteKeysAtInRange(now, kFirstKeyedParam, kLastKeyedParam);
     }
     case kNextKey:
     case kPrevKey: {
       double found = 0.0;
       bool any = false;
       if (command == kNextKey) {
-        m_liveCopy->GetNextKeyTimeRange(found, now, CAnimTrack::kNoNextKeyTime, kFirstKeyedParam,
-                                        kLastKeyedParam);
+        liveCopy_->GetNextKeyTimeRange(found, now, CAnimTrack::kNoNextKeyTime, kFirstKeyedParam,
+                                       kLastKeyedParam);
         any = found < CAnimTrack::kNoNextKeyTime;
       } else {
-        m_liveCopy->GetPrevKeyTimeRange(found, now, kFirstKeyedParam, kLastKeyedParam);
+        liveCopy_->GetPrevKeyTimeRange(found, now, kFirstKeyedParam, kLastKeyedParam);
         any = found > CAnimTrack::kNoPrevKeyTime;
       }
       clock->SetTime(any ? std::min(found, clock->documentDuration) : 0.0);
@@ -89,27 +88,27 @@ int32_t CTerrainEditor::KeyCommand(int32_t command) {
       return Redraw(true, true, false, nullptr, nullptr);
     }
     case kKeyHere:
-      return m_liveCopy->Tracks().HasKeyAtInRange(now, kFirstKeyedParam, kLastKeyedParam + 1) ? kResultHandled
-                                                                                              : kResultOK;
+      return liveCopy_->Tracks().HasKeyAtInRange(now, kFirstKeyedParam, kLastKeyedParam + 1) ? kResultHandled
+                                                                                             : kResultOK;
     default:
       return kResultOK;
   }
 }
 
 void CTerrainEditor::BringUp() {
-  m_blendAmount = kDefaultBlendAmount;
-  if (m_liveCopy && m_liveCopy->Side() > 0) m_brushRadiusPx = m_brush.size * 256 / m_liveCopy->Side();
-  if (m_preview2d)
-    m_rect2d = CiRect{m_preview2d->PhLocation().top, m_preview2d->PhLocation().left,
-                      m_preview2d->PhLocation().bottom, m_preview2d->PhLocation().right};
-  if (m_preview3d)
-    m_rect3d = CiRect{m_preview3d->PhLocation().top, m_preview3d->PhLocation().left,
-                      m_preview3d->PhLocation().bottom, m_preview3d->PhLocation().right};
-  const bool cropShown = m_cropItem && m_cropItem->IsShown();
-  if (m_cropItem) m_cropItem->Hide(false);
+  blendAmount_ = kDefaultBlendAmount;
+  if (liveCopy_ && liveCopy_->Side() > 0) brushRadiusPx_ = brush_.size * 256 / liveCopy_->Side();
+  if (preview2d_)
+    rect2d_ = CiRect{preview2d_->PhLocation().top, preview2d_->PhLocation().left,
+                     preview2d_->PhLocation().bottom, preview2d_->PhLocation().right};
+  if (preview3d_)
+    rect3d_ = CiRect{preview3d_->PhLocation().top, preview3d_->PhLocation().left,
+                     preview3d_->PhLocation().bottom, preview3d_->PhLocation().right};
+  const bool cropShown = cropItem_ && cropItem_->IsShown();
+  if (cropItem_) cropItem_->Hide(false);
   BringUpModal(false);
-  if (cropShown) m_cropItem->Show();
-  if (m_preview3d) m_preview3d->Show();
+  if (cropShown) cropItem_->Show();
+  if (preview3d_) preview3d_->Show();
 }
 
 // A still 3D preview is rendered again when the repainted area reaches it; a turning one is left
@@ -121,7 +120,7 @@ bool CTerrainEditor::Repaint(const CiRect* area) {
   } else {
     CCanvas::Repaint(nullptr);
   }
-  if (!Visible() || !m_previewReady || m_spin) return true;
-  if (!area || Overlaps(*area, m_rect3d)) Redraw(true, true, false, nullptr, nullptr);
+  if (!Visible() || !previewReady_ || spin_) return true;
+  if (!area || Overlaps(*area, rect3d_)) Redraw(true, true, false, nullptr, nullptr);
   return true;
 }

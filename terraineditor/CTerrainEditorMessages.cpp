@@ -48,28 +48,28 @@ void ShowPicture(CElement* element, int32_t index) {
 
 int32_t CTerrainEditor::HandleElementMessage(CElementMessage& m) {
   if (!Visible()) return kResultOK;
-  if (int32_t r = m_timeControls.HandleMessage(m)) return r;
+  if (int32_t r = timeControls_.HandleMessage(m)) return r;
   if (m.kind != CElementMessage::kUsed) return CPaletteCanvas::HandleElementMessage(m);
   if (m.GroupIs("dte") && m.NameIs(kCanvasName)) {
     // Only the answer to this editor's own request, once the painter is down: the broadcast is
     // passed on at any other modal level or when no picture waits.
-    if (!m_exchangedPicture || Level() != Function().ModalLevel()) return kResultOK;
+    if (!exchangedPicture_ || Level() != Function().ModalLevel()) return kResultOK;
     if (m.AnswerFlag() != 0) {
-      m_exchangedPicture.reset();
+      exchangedPicture_.reset();
       return kResultHandled;
     }
-    if (!m_liveCopy) return kResultOutOfMemory;
-    m_exchangedPicture->DesaturateIVs();
-    CHeightGridHolder hold(m_liveCopy.get());
-    m_edited = true;
+    if (!liveCopy_) return kResultOutOfMemory;
+    exchangedPicture_->DesaturateIVs();
+    CHeightGridHolder hold(liveCopy_.get());
+    edited_ = true;
     int32_t err = kResultOK;
-    if (m_liveCopy->HeightMap().ShareCount() >= 2)
-      err = m_liveCopy->HeightMap().CopyFrom(m_liveCopy->HeightMap().Block());
-    if (!err) err = m_undoCopy ? m_undoCopy->CopyFrom(*m_liveCopy, 0) : kResultNotHandled;
-    if (!err) err = m_liveCopy->ImportImage(*m_exchangedPicture);
+    if (liveCopy_->HeightMap().ShareCount() >= 2)
+      err = liveCopy_->HeightMap().CopyFrom(liveCopy_->HeightMap().Block());
+    if (!err) err = undoCopy_ ? undoCopy_->CopyFrom(*liveCopy_, 0) : kResultNotHandled;
+    if (!err) err = liveCopy_->ImportImage(*exchangedPicture_);
     if (!err) err = DrawLiveTo2d();
-    if (!err) err = Redraw(true, !m_spin, true, nullptr, m_liveCopy.get());
-    m_exchangedPicture.reset();
+    if (!err) err = Redraw(true, !spin_, true, nullptr, liveCopy_.get());
+    exchangedPicture_.reset();
     return err ? err : kResultHandled;
   }
   if (m.GroupIs(CTimeControls::kGroup) && (m.NameIs("cancel") || m.NameIs("ok")))
@@ -102,13 +102,13 @@ int32_t CTerrainEditor::HandleCanvasMessage(CElementMessage& m, bool& handled) {
   handled = false;
   if (m.NameIs("on") || m.NameIs("off")) {
     const bool on = m.NameIs("on");
-    ShowPicture(m_on, on ? 1 : 0);
-    ShowPicture(m_off, on ? 0 : 1);
+    ShowPicture(on_, on ? 1 : 0);
+    ShowPicture(off_, on ? 0 : 1);
     if (on)
-      m_cropItem->Show();
+      cropItem_->Show();
     else
-      m_cropItem->Hide();
-    if (int32_t err = Redraw(true, !m_spin, true, nullptr, nullptr)) {
+      cropItem_->Hide();
+    if (int32_t err = Redraw(true, !spin_, true, nullptr, nullptr)) {
       handled = true;
       return err;
     }
@@ -152,59 +152,59 @@ int32_t CTerrainEditor::HandleOtherMessage(CElementMessage& m) {
 }
 
 int32_t CTerrainEditor::DrawLiveTo2d() {
-  if (!m_grid2d || !m_liveCopy || !m_liveCopy->DrawPreview(*m_grid2d)) return kResultOutOfMemory;
-  if (m_preview2d) m_preview2d->Invalidated();
+  if (!grid2d_ || !liveCopy_ || !liveCopy_->DrawPreview(*grid2d_)) return kResultOutOfMemory;
+  if (preview2d_) preview2d_->Invalidated();
   return kResultOK;
 }
 
 int32_t CTerrainEditor::ShowElevationPanel() {
-  m_panel = 0;
-  m_filteringPanel->Hide();
-  m_picturesPanel->Hide();
-  m_elevationPanel->Show();
+  panel_ = 0;
+  filteringPanel_->Hide();
+  picturesPanel_->Hide();
+  elevationPanel_->Show();
   return kResultHandled;
 }
 
 int32_t CTerrainEditor::ShowFilteringPanel() {
-  m_panel = 1;
-  m_elevationPanel->Hide();
-  m_picturesPanel->Hide();
-  if (!m_gridFilter || !m_grid2d || !m_gridFilter->ResampleFrom(*m_grid2d, 0)) return kResultNotHandled;
+  panel_ = 1;
+  elevationPanel_->Hide();
+  picturesPanel_->Hide();
+  if (!gridFilter_ || !grid2d_ || !gridFilter_->ResampleFrom(*grid2d_, 0)) return kResultNotHandled;
   // The filtered preview is drawn from the filter grid by the element's image procedure.
   if (DrawCurvePicture() || RefreshFilterPreview()) return kResultNotHandled;
-  m_filteringPanel->Show();
+  filteringPanel_->Show();
   return kResultHandled;
 }
 
 int32_t CTerrainEditor::ShowPicturesPanel() {
-  m_elevationPanel->Hide();
-  m_filteringPanel->Hide();
-  m_panel = 2;
-  auto* src0 = dynamic_cast<CImElement*>(m_imageSrc0);
-  auto* src1 = dynamic_cast<CImElement*>(m_imageSrc1);
-  auto* dest = dynamic_cast<CImElement*>(m_imageDest);
+  elevationPanel_->Hide();
+  filteringPanel_->Hide();
+  panel_ = 2;
+  auto* src0 = dynamic_cast<CImElement*>(imageSrc0_);
+  auto* src1 = dynamic_cast<CImElement*>(imageSrc1_);
+  auto* dest = dynamic_cast<CImElement*>(imageDest_);
   if (!src0 || !src1 || !dest || !src0->Image() || !src1->Image() || !dest->Image()) return kResultNotHandled;
   CImage first(*src0->Image()), second(*src1->Image()), blended(*dest->Image());
   // The heights' grey levels, not the colour map's colours: the mix becomes heights.
-  if (CopyGridToImage(*m_grid2d, first) != 1) return kResultNotHandled;
+  if (CopyGridToImage(*grid2d_, first) != 1) return kResultNotHandled;
   second.SetIVsRGB(0xFFFFFF);
   if (blended.BlendIVs(kDefaultBlendAmount, first, second) != 0) return kResultNotHandled;
   SetElementImage(src0, first, false);
   SetElementImage(src1, second, false);
   SetElementImage(dest, blended, false);
-  m_picturesPanel->Show();
+  picturesPanel_->Show();
   return kResultHandled;
 }
 
 int32_t CTerrainEditor::SwitchElevationSet() {
-  const int32_t background = PictureIndexOf(m_elevBackground);
-  for (CElement* e : m_elevationPanel->Descendency()) {
+  const int32_t background = PictureIndexOf(elevBackground_);
+  for (CElement* e : elevationPanel_->Descendency()) {
     const double first = e->Value(2);
     e->SetValue(2, e->Value(3));
     e->SetValue(3, first);
     if (e->Name().rfind("elev 2", 0) == 0) ShowPicture(e, background == 0 ? 2 : 0);
   }
-  ShowPicture(m_elevBackground, background == 0 ? 1 : 0);
+  ShowPicture(elevBackground_, background == 0 ? 1 : 0);
   return kResultHandled;
 }
 
@@ -215,12 +215,12 @@ int32_t CTerrainEditor::ElevationButtonHover(CElement* element, CElement** out, 
   if (!editor) return kResultOK;
   if (QContains(element->PhLocation(), where)) {
     SetCursor(int32_t(element->Value(2)));
-    editor->m_hoverElement = element;
+    editor->hoverElement_ = element;
     return kResultHandled;
   }
-  if (editor->m_hoverElement == element) {
+  if (editor->hoverElement_ == element) {
     SetCursor(kArrowCursor);
-    editor->m_hoverElement = nullptr;
+    editor->hoverElement_ = nullptr;
   }
   return kResultOK;
 }
@@ -233,12 +233,12 @@ int32_t CTerrainEditor::BracketHover(CElement* element, CElement** out, QPoint w
   const QRect brackets{area.left, area.top, area.left + kBracketAreaWidth, area.top + kBracketAreaHeight};
   if (QContains(brackets, where)) {
     SetCursor(kBracketCursor);
-    editor->m_hoverElement = element;
+    editor->hoverElement_ = element;
     return kResultHandled;
   }
-  if (editor->m_hoverElement == element) {
+  if (editor->hoverElement_ == element) {
     SetCursor(kArrowCursor);
-    editor->m_hoverElement = nullptr;
+    editor->hoverElement_ = nullptr;
   }
   return kResultOK;
 }
@@ -246,9 +246,9 @@ int32_t CTerrainEditor::BracketHover(CElement* element, CElement** out, QPoint w
 int32_t CTerrainEditor::BareHover(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;
   CTerrainEditor* editor = EditorOf(element);
-  if (editor && editor->m_hoverElement) {
+  if (editor && editor->hoverElement_) {
     SetCursor(kArrowCursor);
-    editor->m_hoverElement = nullptr;
+    editor->hoverElement_ = nullptr;
   }
   return kResultOK;
 }
@@ -258,14 +258,14 @@ int32_t CTerrainEditor::BareHover(CElement* element, CElement** out, QPoint, con
 int32_t CTerrainEditor::ElevationButtonPress(CElement* element, CElement**, QPoint, const CEvent& event) {
   CTerrainEditor* editor = EditorOf(element);
   if (!editor) return kResultOK;
-  const bool secondSet = PictureIndexOf(editor->m_elevBackground) == 1;
+  const bool secondSet = PictureIndexOf(editor->elevBackground_) == 1;
   auto restingPicture = [secondSet](const CElement* e) {
     const int32_t count = PictureCountOf(e);
     return count > 0 ? (secondSet ? 2 : 0) % count : 0;
   };
-  if (editor->m_pressedButton && editor->m_pressedButton != element)
-    ShowPicture(editor->m_pressedButton, restingPicture(editor->m_pressedButton));
-  editor->m_pressedButton = nullptr;
+  if (editor->pressedButton_ && editor->pressedButton_ != element)
+    ShowPicture(editor->pressedButton_, restingPicture(editor->pressedButton_));
+  editor->pressedButton_ = nullptr;
   const int32_t c = restingPicture(element);
   ShowPicture(element, c + 1);
   CAppl* appl = CAppl::Appl();
@@ -274,8 +274,8 @@ int32_t CTerrainEditor::ElevationButtonPress(CElement* element, CElement**, QPoi
   message.point1 = event.where;
   const int32_t result = element->Notification(message.kind, &message);
   if (space) {
-    editor->m_pressedButton = element;
-    editor->m_pressedButtonPictures = PictureCountOf(element);
+    editor->pressedButton_ = element;
+    editor->pressedButtonPictures_ = PictureCountOf(element);
   } else {
     ShowPicture(element, c);
   }

@@ -61,28 +61,28 @@ bool InputWaiting(CAppl& appl) {
 }  // namespace
 
 int32_t CTerrainEditor::HfOptions(QPoint pressed) {
-  if (!m_liveCopy) return kResultOK;
+  if (!liveCopy_) return kResultOK;
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenuResource(Environment(), kHfOptionsMenu, menu, nullptr)) return err;
-  const bool anySide = m_liveCopy->SolidSides() != 0;
+  const bool anySide = liveCopy_->SolidSides() != 0;
   menu->CheckItem(kSolidSidesItem, anySide, nullptr, true);
-  menu->CheckItem(kSmoothNormalsItem, m_liveCopy->SmoothNormals(), nullptr, true);
-  menu->CheckItem(kKeepGradientItem, m_keepGradient, nullptr, true);
+  menu->CheckItem(kSmoothNormalsItem, liveCopy_->SmoothNormals(), nullptr, true);
+  menu->CheckItem(kKeepGradientItem, keepGradient_, nullptr, true);
   int32_t item = 0;
   if (!menu->PopUp(pressed, item)) return kResultOK;
   switch (item) {
     case kSolidSidesItem:
       // Partly closed sides open all at once; the next choice closes them all.
-      m_liveCopy->SetSolidSides(anySide ? 0u : uint32_t(C3dHeightField::kAllSides));
+      liveCopy_->SetSolidSides(anySide ? 0u : uint32_t(C3dHeightField::kAllSides));
       return kResultOK;
     case kSmoothNormalsItem:
-      m_liveCopy->SetSmoothNormals(!m_liveCopy->SmoothNormals());
+      liveCopy_->SetSmoothNormals(!liveCopy_->SmoothNormals());
       return kResultOK;
     case kKeepGradientItem: {
-      m_keepGradient = !m_keepGradient;
+      keepGradient_ = !keepGradient_;
       CTimeContext* clock = Clock();
-      const bool keyed = m_liveCopy->Tracks().GetTrack(C3dHeightField::kParamGradient) != nullptr;
-      if (m_keepGradient && clock && clock->autoKey && !keyed) return AutoKey(C3dHeightField::kParamGradient);
+      const bool keyed = liveCopy_->Tracks().GetTrack(C3dHeightField::kParamGradient) != nullptr;
+      if (keepGradient_ && clock && clock->autoKey && !keyed) return AutoKey(C3dHeightField::kParamGradient);
       return kResultOK;
     }
     default:
@@ -91,18 +91,18 @@ int32_t CTerrainEditor::HfOptions(QPoint pressed) {
 }
 
 int32_t CTerrainEditor::ResolutionPopup(QPoint pressed) {
-  if (!m_liveCopy) return kResultOK;
+  if (!liveCopy_) return kResultOK;
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenuResource(Environment(), kResolutionMenu, menu, nullptr)) return err;
-  const int32_t n = m_liveCopy->Side();
+  const int32_t n = liveCopy_->Side();
   for (int32_t item = 1; item <= kResolutionItems; ++item)
     menu->CheckItem(item, (kSmallestResolution << (item - 1)) == n, nullptr, true);
-  menu->CheckItem(kResizeKeysItem, m_resizeKeys, nullptr, true);
-  menu->EnableCommand(kResizeKeysCommand, KeyCount(*m_liveCopy, C3dHeightField::kParamHeightMap) > 0);
+  menu->CheckItem(kResizeKeysItem, resizeKeys_, nullptr, true);
+  menu->EnableCommand(kResizeKeysCommand, KeyCount(*liveCopy_, C3dHeightField::kParamHeightMap) > 0);
   int32_t item = 0;
   if (!menu->PopUp(pressed, item)) return kResultOK;
   if (item == kResizeKeysItem) {
-    m_resizeKeys = !m_resizeKeys;
+    resizeKeys_ = !resizeKeys_;
     return kResultOK;
   }
   if (item < 1 || item > kResolutionItems) return kResultOK;
@@ -115,26 +115,25 @@ int32_t CTerrainEditor::ChangeResolution(int32_t side) {
   if (int32_t err = TakeUndoCopy()) return err;
   {
     CBusyPointer busy;
-    if (int32_t err = m_liveCopy->Resample(side)) return err;
+    if (int32_t err = liveCopy_->Resample(side)) return err;
   }
   SideChanged();
   if (DrawLiveTo2d()) return kResultOutOfMemory;
-  if (int32_t err = Redraw(true, !m_spin, true, nullptr, nullptr)) return err;
-  return m_resizeKeys ? ResizeHeightKeys(side) : AutoKey(C3dHeightField::kParamHeightMap);
+  if (int32_t err = Redraw(true, !spin_, true, nullptr, nullptr)) return err;
+  return resizeKeys_ ? ResizeHeightKeys(side) : AutoKey(C3dHeightField::kParamHeightMap);
 }
 
 void CTerrainEditor::SideChanged() {
-  const int32_t side = m_liveCopy ? m_liveCopy->Side() : 0;
-  if (side > 0) m_brushRadiusPx = m_brush.size * 256 / side;
+  const int32_t side = liveCopy_ ? liveCopy_->Side() : 0;
+  if (side > 0) brushRadiusPx_ = brush_.size * 256 / side;
   // A picture's colours are per sample: they no longer fit.
-  m_preview.SetColorMap(nullptr, 0);
-  m_colorMapLoaded = false;
+  preview_.SetColorMap(nullptr, 0);
+  colorMapLoaded_ = false;
 }
 
 int32_t CTerrainEditor::ResizeHeightKeys(int32_t n) {
-  if (!m_liveCopy || n < 1) return kResultOK;
-  auto* track =
-      dynamic_cast<CHeightMapTrack*>(m_liveCopy->Tracks().GetTrack(C3dHeightField::kParamHeightMap));
+  if (!liveCopy_ || n < 1) return kResultOK;
+  auto* track = dynamic_cast<CHeightMapTrack*>(liveCopy_->Tracks().GetTrack(C3dHeightField::kParamHeightMap));
   if (!track) return kResultOK;
   std::vector<uint16_t> resampled;
   for (int32_t i = 0; i < track->KeyCount(); ++i) {
@@ -161,22 +160,22 @@ int32_t CTerrainEditor::ResizeHeightKeys(int32_t n) {
 int32_t CTerrainEditor::TerrainOptions(QPoint pressed) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenuResource(Environment(), kTerrainOptionsMenu, menu, nullptr)) return err;
-  menu->CheckItem(kSpinItem, m_spin, nullptr, true);
-  menu->CheckItem(kLivePreviewItem, m_livePreview, nullptr, true);
-  menu->CheckItem(kBrushCircleItem, m_showBrushCircle, nullptr, true);
+  menu->CheckItem(kSpinItem, spin_, nullptr, true);
+  menu->CheckItem(kLivePreviewItem, livePreview_, nullptr, true);
+  menu->CheckItem(kBrushCircleItem, showBrushCircle_, nullptr, true);
   int32_t item = 0;
   if (!menu->PopUp(pressed, item)) return kResultOK;
   switch (item) {
     case kSpinItem:
-      m_spin = !m_spin;
+      spin_ = !spin_;
       return kResultOK;
     case kBigPreviewItem:
       return ShowBigPreview();
     case kLivePreviewItem:
-      m_livePreview = !m_livePreview;
+      livePreview_ = !livePreview_;
       return kResultOK;
     case kBrushCircleItem:
-      m_showBrushCircle = !m_showBrushCircle;
+      showBrushCircle_ = !showBrushCircle_;
       return kResultOK;
     default:
       return kResultOK;
@@ -184,20 +183,20 @@ int32_t CTerrainEditor::TerrainOptions(QPoint pressed) {
 }
 
 bool CTerrainEditor::BigPreviewAnimated() {
-  if (!m_liveCopy) return false;
+  if (!liveCopy_) return false;
   for (int32_t p = kFirstKeyedParam; p <= kLastKeyedParam; ++p)
-    if (KeyCount(*m_liveCopy, p) > 1) return true;
+    if (KeyCount(*liveCopy_, p) > 1) return true;
   return false;
 }
 
 int32_t CTerrainEditor::ShowBigPreview() {
   CAppl* appl = CAppl::Appl();
-  if (!appl || !m_liveCopy) return kResultOK;
-  m_bigPreviewFrames = 0;
+  if (!appl || !liveCopy_) return kResultOK;
+  bigPreviewFrames_ = 0;
   const QRect canvas = Local();
   const int32_t m = std::min(canvas.right - canvas.left, canvas.bottom - canvas.top);
-  const double aspect = m_rect3d.bottom > m_rect3d.top
-                            ? double(m_rect3d.right - m_rect3d.left) / double(m_rect3d.bottom - m_rect3d.top)
+  const double aspect = rect3d_.bottom > rect3d_.top
+                            ? double(rect3d_.right - rect3d_.left) / double(rect3d_.bottom - rect3d_.top)
                             : 1.0;
   CImage picture(int32_t(m * aspect * kBigPreviewShare), int32_t(m * kBigPreviewShare));
   CImage scratch(picture.Width(), picture.Height());
@@ -208,8 +207,8 @@ int32_t CTerrainEditor::ShowBigPreview() {
   SetBkColor(kBigPreviewGrey);
   Erase(nullptr);
   picture.SetIVs(kBigPreviewGrey);
-  const double zoom = m_preview.scale;
-  m_preview.scale = zoom * kBigPreviewDistance;
+  const double zoom = preview_.scale;
+  preview_.scale = zoom * kBigPreviewDistance;
   CTimeContext* clock = Clock();
   const int32_t playMode = clock ? clock->playMode : 0;
   const double savedTime = clock ? clock->clockTime : 0.0;
@@ -219,31 +218,31 @@ int32_t CTerrainEditor::ShowBigPreview() {
 
   auto show = [&] {
     scratch.SetIVs(kBigPreviewGrey);
-    const bool still = !animated && !m_spin;
-    if (!Render3D(m_liveCopy.get(), &picture, nullptr, nullptr, still, false, false, &scratch, nullptr))
+    const bool still = !animated && !spin_;
+    if (!Render3D(liveCopy_.get(), &picture, nullptr, nullptr, still, false, false, &scratch, nullptr))
       return false;
     CDeviceContext dc(this);
     dc.Blit(picture, picture.Bounds(), origin);
     Drawn(QRect{origin.x, origin.y, origin.x + picture.Width(), origin.y + picture.Height()});
-    ++m_bigPreviewFrames;
+    ++bigPreviewFrames_;
     return true;
   };
   int32_t result = kResultOK;
-  if (!animated && !m_spin && !show()) result = kResultNotHandled;
+  if (!animated && !spin_ && !show()) result = kResultNotHandled;
   while (result == kResultOK && !InputWaiting(*appl)) {
     if (animated) {
       if (int32_t err = LoadAnimatedLook(clock->documentTime)) result = err;
       clock->StepFrame();
     }
-    if (animated || m_spin) {
+    if (animated || spin_) {
       if (!show()) result = kResultNotHandled;
-      if (m_spin) m_preview.yaw += kBigPreviewTurn;
+      if (spin_) preview_.yaw += kBigPreviewTurn;
     } else {
       CTimer::DelayMilliSeconds(kStillWaitMs);
     }
   }
   appl->FlushQueue();
-  m_preview.scale = zoom;
+  preview_.scale = zoom;
   SetBkColor(background);
   if (clock) clock->playMode = playMode;
   if (animated) {
@@ -257,13 +256,12 @@ int32_t CTerrainEditor::ShowBigPreview() {
 // The animated parameters at a time, without drawing: the full-canvas preview shows them.
 int32_t CTerrainEditor::LoadAnimatedLook(double seconds) {
   bool changed = false;
-  if (int32_t err = m_liveCopy->EvaluateRange(seconds, changed, kFirstKeyedParam, kLastKeyedParam))
-    return err;
-  m_gradientShift = m_liveCopy->GradShift();
-  m_clipLow = std::clamp(m_liveCopy->ClipMin(), 0.0, 1.0);
-  m_clipHigh = std::clamp(m_liveCopy->ClipMax(), 0.0, 1.0);
-  if (!m_liveCopy->HasGradient()) return kResultOK;
-  if (int32_t err = m_liveCopy->GetGradient(m_colourTable + 1)) return err;
-  for (int32_t i = 0; i < 256; ++i) m_preview.SetColor(i, m_colourTable[i + 1]);
+  if (int32_t err = liveCopy_->EvaluateRange(seconds, changed, kFirstKeyedParam, kLastKeyedParam)) return err;
+  gradientShift_ = liveCopy_->GradShift();
+  clipLow_ = std::clamp(liveCopy_->ClipMin(), 0.0, 1.0);
+  clipHigh_ = std::clamp(liveCopy_->ClipMax(), 0.0, 1.0);
+  if (!liveCopy_->HasGradient()) return kResultOK;
+  if (int32_t err = liveCopy_->GetGradient(colourTable_ + 1)) return err;
+  for (int32_t i = 0; i < 256; ++i) preview_.SetColor(i, colourTable_[i + 1]);
   return kResultOK;
 }

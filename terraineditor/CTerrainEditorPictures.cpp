@@ -79,9 +79,9 @@ bool CTerrainEditor::LoadPictureIntoHeights(C3dHeightField* field, bool show) {
   const int32_t n = field->Side();
   if (command && alt) {
     if (peers_.SetUpPicturePainter() != kResultOK) return false;
-    m_exchangedPicture = std::make_unique<CImage>(n, n);
-    if (!m_exchangedPicture->IsValid()) return false;
-    return peers_.PaintPicture(m_exchangedPicture.get(), kCanvasName) == kResultOK;
+    exchangedPicture_ = std::make_unique<CImage>(n, n);
+    if (!exchangedPicture_->IsValid()) return false;
+    return peers_.PaintPicture(exchangedPicture_.get(), kCanvasName) == kResultOK;
   }
   std::unique_ptr<CImage> read;
   const CImage* picture = nullptr;
@@ -102,14 +102,14 @@ bool CTerrainEditor::LoadPictureIntoHeights(C3dHeightField* field, bool show) {
   if (alt && show) {
     CImage colours(n, n);
     if (colours.IsValid() && colours.Resample(*picture, kSmoothFilter) == kResultOK)
-      m_colorMapLoaded = m_preview.SetColorMap(colours.Pixels(), n);
+      colorMapLoaded_ = preview_.SetColorMap(colours.Pixels(), n);
   }
   heights.DesaturateIVs();
   if (field->ImportImage(heights) != kResultOK) return false;
   if (show) {
-    if (!m_grid2d || !field->DrawPreview(*m_grid2d)) return false;
-    if (m_preview2d) m_preview2d->Invalidated();
-    if (Redraw(true, !m_spin, true, nullptr, nullptr) != kResultOK) return false;
+    if (!grid2d_ || !field->DrawPreview(*grid2d_)) return false;
+    if (preview2d_) preview2d_->Invalidated();
+    if (Redraw(true, !spin_, true, nullptr, nullptr) != kResultOK) return false;
   }
   return true;
 }

@@ -51,11 +51,11 @@ int32_t CTerrainEditor::HandlePicturesPanel(CElementMessage& m) {
     result = ChooseBlendMode(m.point2);
     if (!result && !UpdateBlendPreview()) result = kResultNotHandled;
   } else if (m.NameIs("pictures load src0") || m.NameIs("pictures load src1")) {
-    result = LoadIntoSource(m.NameIs("pictures load src0") ? m_imageSrc0 : m_imageSrc1);
+    result = LoadIntoSource(m.NameIs("pictures load src0") ? imageSrc0_ : imageSrc1_);
   } else if (m.NameIs("pictures copy src0") || m.NameIs("pictures copy src1")) {
-    result = CopySourceToClipboard(m.NameIs("pictures copy src0") ? m_imageSrc0 : m_imageSrc1);
+    result = CopySourceToClipboard(m.NameIs("pictures copy src0") ? imageSrc0_ : imageSrc1_);
   } else if (m.NameIs("pictures paste src0") || m.NameIs("pictures paste src1")) {
-    result = PasteIntoSource(m.NameIs("pictures paste src0") ? m_imageSrc0 : m_imageSrc1);
+    result = PasteIntoSource(m.NameIs("pictures paste src0") ? imageSrc0_ : imageSrc1_);
   } else if (m.NameIs("pictures blend") || m.NameIs("image dest")) {
     result = DragBlendAmount();
   }
@@ -64,36 +64,36 @@ int32_t CTerrainEditor::HandlePicturesPanel(CElementMessage& m) {
 }
 
 void CTerrainEditor::InvalidatePictureElements() {
-  for (CElement* e : {m_imageSrc0, m_imageSrc1, m_imageDest})
+  for (CElement* e : {imageSrc0_, imageSrc1_, imageDest_})
     if (e) e->Invalidated();
 }
 
 int32_t CTerrainEditor::ChooseBlendMode(QPoint desktop) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenuResource(Environment(), pb::kBlendMenu, menu, nullptr)) return err;
-  menu->CheckItem(m_blendMode, true, nullptr, true);
+  menu->CheckItem(blendMode_, true, nullptr, true);
   int32_t item = 0;
-  if (menu->PopUp(desktop, item) && item >= pb::kFirstMode && item <= pb::kLastMode) m_blendMode = item;
+  if (menu->PopUp(desktop, item) && item >= pb::kFirstMode && item <= pb::kLastMode) blendMode_ = item;
   return kResultOK;
 }
 
 bool CTerrainEditor::BlendPreview(CImage& dest, const CImage& source1, const CImage& source0,
                                   int32_t amount) const {
-  return pb::BlendPictures(m_blendMode, amount, source1, source0, dest);
+  return pb::BlendPictures(blendMode_, amount, source1, source0, dest);
 }
 
 bool CTerrainEditor::BlendInPlace(CImage& source1, const CImage& source0, int32_t amount) const {
-  return pb::BlendPictures(m_blendMode, amount, source1, source0, source1);
+  return pb::BlendPictures(blendMode_, amount, source1, source0, source1);
 }
 
 // The preview mixes the two shown pictures into "image dest".
 bool CTerrainEditor::UpdateBlendPreview() {
-  auto* dest = dynamic_cast<CImElement*>(m_imageDest);
-  const CImage* first = ShownPicture(m_imageSrc0);
-  const CImage* second = ShownPicture(m_imageSrc1);
+  auto* dest = dynamic_cast<CImElement*>(imageDest_);
+  const CImage* first = ShownPicture(imageSrc0_);
+  const CImage* second = ShownPicture(imageSrc1_);
   if (!dest || !dest->Image() || !first || !second) return false;
   CImage mixed(*dest->Image());
-  if (!BlendPreview(mixed, *second, *first, m_blendAmount)) return false;
+  if (!BlendPreview(mixed, *second, *first, blendAmount_)) return false;
   // The mix of the top bytes can leave pixels transparent (a difference of two opaque pictures);
   // the preview is shown opaque whatever the mode.
   mixed.SetIVsA(0xFF);
@@ -134,14 +134,14 @@ int32_t CTerrainEditor::DragBlendAmount() {
   if (!wasHidden) appl->HidePointer();
   const QPoint start = appl->PointerLoc();
   // Only relative motion counts: the pointer goes back to the start after every pass.
-  double exact = m_blendAmount;
+  double exact = blendAmount_;
   do {
     const QPoint current = appl->PointerLoc();
     appl->MoveCursorTo(start);
     const int32_t d = start.x - current.x;
     if (d != 0) {
       exact = pb::StepExactAmount(exact, d);
-      m_blendAmount = pb::AmountOf(exact);
+      blendAmount_ = pb::AmountOf(exact);
       UpdateBlendPreview();
     }
   } while (ButtonStillHeld(CConsole::Console()));
@@ -151,32 +151,32 @@ int32_t CTerrainEditor::DragBlendAmount() {
 }
 
 bool CTerrainEditor::RenderBlend(CImage& result) {
-  const CImage* first = HeldPicture(m_imageSrc0);
-  if (!first) first = ShownPicture(m_imageSrc0);
-  const CImage* second = HeldPicture(m_imageSrc1);
-  if (!second) second = ShownPicture(m_imageSrc1);
+  const CImage* first = HeldPicture(imageSrc0_);
+  if (!first) first = ShownPicture(imageSrc0_);
+  const CImage* second = HeldPicture(imageSrc1_);
+  if (!second) second = ShownPicture(imageSrc1_);
   if (!first || !second) return true;
   result.Resample(*second, pb::kResampleFilter);
   CImage other(result.Width(), result.Height());
   if (other.IsValid() && other.Resample(*first, pb::kResampleFilter) == kResultOK) {
-    BlendInPlace(result, other, m_blendAmount);
-  } else if (const CImage* mixed = ShownPicture(m_imageDest)) {
+    BlendInPlace(result, other, blendAmount_);
+  } else if (const CImage* mixed = ShownPicture(imageDest_)) {
     result.Resample(*mixed, pb::kResampleFilter);
   }
   return true;
 }
 
 int32_t CTerrainEditor::ApplyPictures() {
-  if (!m_liveCopy || !m_grid2d) return kResultNotHandled;
-  const int32_t n = m_liveCopy->Side();
+  if (!liveCopy_ || !grid2d_) return kResultNotHandled;
+  const int32_t n = liveCopy_->Side();
   CImage mixed(n, n);
   if (!mixed.IsValid()) return kResultOutOfMemory;
   RenderBlend(mixed);
   mixed.DesaturateIVs();
-  if (int32_t err = m_liveCopy->ImportImage(mixed)) return err;
-  if (!m_liveCopy->DrawPreview(*m_grid2d)) return kResultOutOfMemory;
-  if (m_preview2d) m_preview2d->Invalidated();
-  if (int32_t err = Redraw(true, !m_spin, true, nullptr, nullptr)) return err;
+  if (int32_t err = liveCopy_->ImportImage(mixed)) return err;
+  if (!liveCopy_->DrawPreview(*grid2d_)) return kResultOutOfMemory;
+  if (preview2d_) preview2d_->Invalidated();
+  if (int32_t err = Redraw(true, !spin_, true, nullptr, nullptr)) return err;
   const int32_t keyed = AutoKey(C3dHeightField::kParamHeightMap);
   InvalidatePictureElements();
   return keyed;

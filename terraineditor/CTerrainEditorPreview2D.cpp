@@ -34,19 +34,19 @@ void CTerrainEditor::ConstrainStroke(QPoint start, QPoint last, QPoint& current)
   tp::ConstrainStroke(start, last, current);
 }
 
-int32_t CTerrainEditor::Preview2dWidth() const { return m_rect2d.right - m_rect2d.left; }
+int32_t CTerrainEditor::Preview2dWidth() const { return rect2d_.right - rect2d_.left; }
 
 QPoint CTerrainEditor::PointerIn2d() const {
   CConsole* console = Console();
   if (!console) return QPoint{};
   const QPoint local = QuorlDesktopToLocal(console->PointerLoc());
-  return QPoint{local.x - m_rect2d.left, local.y - m_rect2d.top};
+  return QPoint{local.x - rect2d_.left, local.y - rect2d_.top};
 }
 
 void CTerrainEditor::DrawOverlay(const QPoint* brushPoint, const CiRect* crop, CIndexedImageGrid& grid,
                                  QPoint origin) {
   if (!brushPoint && !crop) {
-    if (m_preview2d) m_preview2d->Invalidated();
+    if (preview2d_) preview2d_->Invalidated();
     return;
   }
   CImage bitmap(int32_t(grid.Width()), int32_t(grid.Height()));
@@ -57,8 +57,8 @@ void CTerrainEditor::DrawOverlay(const QPoint* brushPoint, const CiRect* crop, C
     dc.SetPen(0xFFFFFFFFu, CDeviceContext::kDotPen, 0);
     dc.SetRasterOp(CDeviceContext::kXor);
     dc.SelectBrush(CDeviceContext::Brush::Hollow());
-    if (brushPoint && m_showBrushCircle) {
-      const int32_t r = m_brushRadiusPx;
+    if (brushPoint && showBrushCircle_) {
+      const int32_t r = brushRadiusPx_;
       dc.Ellipse(QRect{brushPoint->x - r, brushPoint->y - r, brushPoint->x + r, brushPoint->y + r});
     }
     if (crop) dc.Rectangle(QRect{crop->left, crop->top, crop->right, crop->bottom});
@@ -70,32 +70,32 @@ void CTerrainEditor::DrawOverlay(const QPoint* brushPoint, const CiRect* crop, C
 
 int32_t CTerrainEditor::PaintPreview(QPoint press) {
   CAppl* appl = CAppl::Appl();
-  if (!appl || !m_liveCopy || !m_undoCopy) return kResultNotHandled;
+  if (!appl || !liveCopy_ || !undoCopy_) return kResultNotHandled;
   const QPoint local = QuorlDesktopToLocal(press);
-  const QPoint p{local.x - m_rect2d.left, local.y - m_rect2d.top};
+  const QPoint p{local.x - rect2d_.left, local.y - rect2d_.top};
   const int32_t w = Preview2dWidth();
   if (w <= 0) return kResultNotHandled;
   appl->SetPointerBusy();
-  m_edited = true;
+  edited_ = true;
   int32_t err = kResultOK;
-  CSharedSpool& liveMap = m_liveCopy->HeightMap();
+  CSharedSpool& liveMap = liveCopy_->HeightMap();
   if (liveMap.ShareCount() >= 2) err = liveMap.CopyFrom(liveMap.Block());
-  if (!err) err = CopyHeights(m_liveCopy.get(), m_undoCopy.get());
+  if (!err) err = CopyHeights(liveCopy_.get(), undoCopy_.get());
   appl->SetPointerReady();
   if (err) return err;
   {
-    CHeightGridHolder live(m_liveCopy.get());
+    CHeightGridHolder live(liveCopy_.get());
     if (!live.Held()) return kResultOutOfMemory;
     const int32_t n = live.Side();
-    const bool erosion = m_brush.Behavior() == CTerrainBrush::kErode;
+    const bool erosion = brush_.Behavior() == CTerrainBrush::kErode;
     tp::GridCell lastCell = tp::CellUnderPoint(p, w, n);
     if (!erosion) {
-      m_brush.UpdateProfile(true);
+      brush_.UpdateProfile(true);
       // A segment one cell long stamps once, at its start: the press point.
-      m_brush.Stamp(live.Samples(), n, CAppl::AltHeld(), lastCell.column + 1, lastCell.row, lastCell.column,
-                    lastCell.row);
+      brush_.Stamp(live.Samples(), n, CAppl::AltHeld(), lastCell.column + 1, lastCell.row, lastCell.column,
+                   lastCell.row);
       if (DrawLiveTo2d()) return kResultOutOfMemory;
-      Redraw(!m_spin, !m_spin, true, &p, nullptr);
+      Redraw(!spin_, !spin_, true, &p, nullptr);
     }
     QPoint last = p;
     while (ButtonStillHeld(CConsole::Console())) {
@@ -109,8 +109,8 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
           const QPoint wanted = current;
           ConstrainStroke(p, last, current);
           if (!(wanted == current)) {
-            const QPoint desktop{Location().left + m_rect2d.left + current.x,
-                                 Location().top + m_rect2d.top + current.y};
+            const QPoint desktop{Location().left + rect2d_.left + current.x,
+                                 Location().top + rect2d_.top + current.y};
             appl->MoveCursorTo(desktop);
           }
         }
@@ -121,23 +121,23 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
           ErodeTerrain(live.Samples(), n, &near, kStrokeErosionPaths, kStrokeErosionDepthStep, RangeLow(),
                        RangeHigh());
         } else {
-          m_brush.Stamp(live.Samples(), n, CAppl::AltHeld(), cell.column, cell.row, lastCell.column,
-                        lastCell.row);
+          brush_.Stamp(live.Samples(), n, CAppl::AltHeld(), cell.column, cell.row, lastCell.column,
+                       lastCell.row);
         }
         if (DrawLiveTo2d()) return kResultOutOfMemory;
         lastCell = cell;
         last = current;
         moved = true;
       }
-      const bool wantsLive = appl->ControlDown() || m_livePreview;
+      const bool wantsLive = appl->ControlDown() || livePreview_;
       Redraw(wantsLive, false, moved, &last, nullptr);
     }
   }
   // The filtered preview or the pictures' first source take the painted terrain.
   if (int32_t err = RefreshShownPanel()) return err;
-  if (int32_t err = Redraw(!m_spin, !m_spin, true, &p, nullptr)) return err;
+  if (int32_t err = Redraw(!spin_, !spin_, true, &p, nullptr)) return err;
   UpdateBehaviorIcon(CAppl::AltHeld());
-  m_edited = true;
+  edited_ = true;
   return AutoKey(C3dHeightField::kParamHeightMap);
 }
 
@@ -145,7 +145,7 @@ int32_t CTerrainEditor::PreviewHover2D(CElement* element, CElement** out, QPoint
   (void)event;
   if (out) *out = element;
   auto* self = element ? dynamic_cast<CTerrainEditor*>(element->Canvas()) : nullptr;
-  if (!self || !self->m_grid2d) return kResultOK;
+  if (!self || !self->grid2d_) return kResultOK;
   return self->HoverOver2d(element, where);
 }
 
@@ -156,57 +156,57 @@ int32_t CTerrainEditor::HoverOver2d(CElement* element, QPoint where) {
   const bool alt = CAppl::AltHeld();
   const CiRect crop = CropRect();
   const CiRect* shownCrop = CropShown() ? &crop : nullptr;
-  const QPoint origin{m_rect2d.left, m_rect2d.top};
+  const QPoint origin{rect2d_.left, rect2d_.top};
   CConsole* console = Console();
   if (!inside) {
-    const bool wasHere = m_hoverElement == element;
+    const bool wasHere = hoverElement_ == element;
     if (wasHere) {
       SetCursorKind(0, false);
-      m_hoverElement = nullptr;
+      hoverElement_ = nullptr;
     }
-    if (wasHere || m_lastPoint2d.x >= 0) {
+    if (wasHere || lastPoint2d_.x >= 0) {
       // The next move inside refreshes the brush icon whatever Alt is then.
       UpdateBehaviorIcon(false);
-      m_altRemembered = !m_altRemembered;
-      DrawOverlay(nullptr, shownCrop, *m_grid2d, origin);
-      m_lastPoint2d = QPoint{-1, -1};
+      altRemembered_ = !altRemembered_;
+      DrawOverlay(nullptr, shownCrop, *grid2d_, origin);
+      lastPoint2d_ = QPoint{-1, -1};
     }
     return kResultOK;
   }
-  m_hoverElement = element;
+  hoverElement_ = element;
   if (console && console->IsKeyDown(kVkSpace)) {
     SetCursorKind(tp::kCursorLevelPick, false);
-    if (m_liveCopy) {
-      const tp::GridCell cell = tp::CellUnderPoint(p, r.right - r.left, m_liveCopy->Side());
+    if (liveCopy_) {
+      const tp::GridCell cell = tp::CellUnderPoint(p, r.right - r.left, liveCopy_->Side());
       uint16_t height = 0;
-      if (m_liveCopy->GetSample(cell.column, cell.row, height) == kResultOK)
-        m_brush.level = tp::PickedBrushLevel(height, alt);
-      m_brush.levelFraction = 1.0 - m_brush.level / 65535.0;
+      if (liveCopy_->GetSample(cell.column, cell.row, height) == kResultOK)
+        brush_.level = tp::PickedBrushLevel(height, alt);
+      brush_.levelFraction = 1.0 - brush_.level / 65535.0;
       UpdateBehaviorIcon(alt);
     }
-    if (!m_levelPicked) {
+    if (!levelPicked_) {
       CDeviceContext dc(this);
-      m_grid2d->DrawToDCAt(dc, origin);
-      Drawn(QRect{origin.x, origin.y, origin.x + int32_t(m_grid2d->Width()),
-                  origin.y + int32_t(m_grid2d->Height())});
+      grid2d_->DrawToDCAt(dc, origin);
+      Drawn(QRect{origin.x, origin.y, origin.x + int32_t(grid2d_->Width()),
+                  origin.y + int32_t(grid2d_->Height())});
     }
-    m_levelPicked = true;
+    levelPicked_ = true;
     return kResultHandled;
   }
-  if (m_levelPicked) {
-    DrawOverlay(&p, shownCrop, *m_grid2d, origin);
-    m_levelPicked = false;
+  if (levelPicked_) {
+    DrawOverlay(&p, shownCrop, *grid2d_, origin);
+    levelPicked_ = false;
   }
-  if (alt != m_altRemembered) {
+  if (alt != altRemembered_) {
     UpdateBehaviorIcon(alt);
-    m_altRemembered = alt;
+    altRemembered_ = alt;
   }
-  if (p == m_lastPoint2d) return kResultHandled;
+  if (p == lastPoint2d_) return kResultHandled;
   tp::CropGrab grab;
   if (shownCrop) grab = tp::CropHandleAt(p, crop);
   SetCursorKind(grab.cursor, false);
   element->SetValue(kHandleWord, grab.handle > 0 ? grab.handle : 0);
-  DrawOverlay(grab.handle <= 0 ? &p : nullptr, shownCrop, *m_grid2d, origin);
-  m_lastPoint2d = p;
+  DrawOverlay(grab.handle <= 0 ? &p : nullptr, shownCrop, *grid2d_, origin);
+  lastPoint2d_ = p;
   return kResultHandled;
 }

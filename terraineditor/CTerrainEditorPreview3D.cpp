@@ -32,14 +32,14 @@ int32_t HeightLimit(double fraction) {
 }  // namespace
 
 tp::PreviewView CTerrainEditor::PreviewViewValues() const {
-  return tp::PreviewView{m_preview.light, m_preview.scale, m_preview.yaw, m_preview.pitch};
+  return tp::PreviewView{preview_.light, preview_.scale, preview_.yaw, preview_.pitch};
 }
 
 void CTerrainEditor::SetPreviewViewValues(const tp::PreviewView& view) {
-  m_preview.light = view.heightScale;
-  m_preview.scale = view.zoom;
-  m_preview.yaw = view.yaw;
-  m_preview.pitch = view.pitch;
+  preview_.light = view.heightScale;
+  preview_.scale = view.zoom;
+  preview_.yaw = view.yaw;
+  preview_.pitch = view.pitch;
 }
 
 CiRect CTerrainEditor::CropRectToGrid(const CiRect& crop, int32_t n) const {
@@ -47,30 +47,30 @@ CiRect CTerrainEditor::CropRectToGrid(const CiRect& crop, int32_t n) const {
   return CiRect{region.top, region.left, region.bottom, region.right};
 }
 
-bool CTerrainEditor::CropShown() const { return m_cropItem && m_cropItem->IsShown(); }
+bool CTerrainEditor::CropShown() const { return cropItem_ && cropItem_->IsShown(); }
 
 CiRect CTerrainEditor::CropRect() const {
-  if (!m_cropItem) return CiRect{};
-  const QRect r = m_cropItem->Location();
+  if (!cropItem_) return CiRect{};
+  const QRect r = cropItem_->Location();
   return CiRect{r.top, r.left, r.bottom, r.right};
 }
 
 int32_t CTerrainEditor::Redraw(bool render3d, bool fullQuality, bool overlay, const QPoint* point,
                                C3dHeightField* shown) {
-  if (!m_spinTickTaken) {
-    m_lastSpinTick = QuorlClock::Ticks();
-    m_spinTickTaken = true;
+  if (!spinTickTaken_) {
+    lastSpinTick_ = QuorlClock::Ticks();
+    spinTickTaken_ = true;
   }
-  if (overlay && m_grid2d) {
+  if (overlay && grid2d_) {
     const CiRect crop = CropRect();
-    DrawOverlay(point, CropShown() ? &crop : nullptr, *m_grid2d, QPoint{m_rect2d.left, m_rect2d.top});
+    DrawOverlay(point, CropShown() ? &crop : nullptr, *grid2d_, QPoint{rect2d_.left, rect2d_.top});
   }
   if (!render3d) return kResultOK;
-  if (m_spin) {
+  if (spin_) {
     const uint32_t now = QuorlClock::Ticks();
-    if (!tp::SpinStepDue(now, m_lastSpinTick)) return kResultOK;
-    m_lastSpinTick = now;
-    m_preview.yaw += tp::kSpinStepYaw;
+    if (!tp::SpinStepDue(now, lastSpinTick_)) return kResultOK;
+    lastSpinTick_ = now;
+    preview_.yaw += tp::kSpinStepYaw;
     fullQuality = false;
   }
   return Render3D(shown, nullptr, nullptr, nullptr, fullQuality, false, false, nullptr, nullptr)
@@ -81,18 +81,17 @@ int32_t CTerrainEditor::Redraw(bool render3d, bool fullQuality, bool overlay, co
 bool CTerrainEditor::Render3D(C3dHeightField* shown, CImage* output, const QPoint* dragStart,
                               const QPoint* dragEnd, bool fullQuality, bool keepYaw, bool keepPitch,
                               CImage* target, const CiRect* area) {
-  if (m_image3d && m_background3d && m_background3d->IsValid()) m_image3d->CopyIVs(*m_background3d);
-  C3dHeightField* terrain = shown ? shown : m_liveCopy.get();
+  if (image3d_ && background3d_ && background3d_->IsValid()) image3d_->CopyIVs(*background3d_);
+  C3dHeightField* terrain = shown ? shown : liveCopy_.get();
   if (!terrain) return true;
   CHeightGridHolder held(terrain);
-  if (!held.Held() || !m_previewCopy) return false;
+  if (!held.Held() || !previewCopy_) return false;
   const int32_t n = held.Side();
   CAppl* appl = CAppl::Appl();
   const bool control = appl && appl->ControlDown();
-  const bool full = tp::RendersFullResolution(fullQuality, control, m_livePreview, n, m_colorMapLoaded);
+  const bool full = tp::RendersFullResolution(fullQuality, control, livePreview_, n, colorMapLoaded_);
   const int32_t drawnSide = full ? n : tp::kFastSide;
-  if (m_previewCopy->Side() != drawnSide && m_previewCopy->SetResolution(drawnSide) != kResultOK)
-    return false;
+  if (previewCopy_->Side() != drawnSide && previewCopy_->SetResolution(drawnSide) != kResultOK) return false;
 
   // The samples drawn: a crop region or a fast copy resampled into the preview copy, else the
   // terrain itself.
@@ -102,56 +101,56 @@ bool CTerrainEditor::Render3D(C3dHeightField* shown, CImage* output, const QPoin
   if (CropShown() || !full) {
     const CiRect crop = CropRect();
     const TerrainRegion region = tp::CropRectToGrid(crop, n);
-    if (!terrain->CopyRegionTo(*m_previewCopy, CropShown() ? &region : nullptr)) return false;
-    copyHeld = std::make_unique<CHeightGridHolder>(m_previewCopy.get());
+    if (!terrain->CopyRegionTo(*previewCopy_, CropShown() ? &region : nullptr)) return false;
+    copyHeld = std::make_unique<CHeightGridHolder>(previewCopy_.get());
     if (!copyHeld->Held()) return false;
     samples = copyHeld->Samples();
     side = copyHeld->Side();
   }
 
-  CImage* image = target ? target : m_image3d.get();
+  CImage* image = target ? target : image3d_.get();
   if (!image || !image->IsValid()) return false;
   tp::PreviewView view = PreviewViewValues();
   if (dragStart && dragEnd) tp::TurnView(view, *dragStart, *dragEnd, keepYaw, keepPitch);
   SetPreviewViewValues(view);
   const CiRect whole{0, 0, image->Height(), image->Width()};
   const CiRect& r = area ? *area : whole;
-  if (!m_preview.Draw(image->Pixels(), image->Width(), r.top, r.left, r.bottom, r.right, samples, side,
-                      HeightLimit(m_clipLow), HeightLimit(m_clipHigh), fullQuality)) {
+  if (!preview_.Draw(image->Pixels(), image->Width(), r.top, r.left, r.bottom, r.right, samples, side,
+                     HeightLimit(clipLow_), HeightLimit(clipHigh_), fullQuality)) {
     return false;
   }
   // The preview's colours carry no alpha; the canvas shows only opaque pixels.
   image->SetIVsA(0xFF);
   if (output && output->IsValid()) return output->CopyIVs(*image) == kResultOK;
   // The element keeps showing the render when the canvas redraws it.
-  if (auto* shownIn = dynamic_cast<CImElement*>(m_preview3d)) shownIn->SetImage(*image, false);
+  if (auto* shownIn = dynamic_cast<CImElement*>(preview3d_)) shownIn->SetImage(*image, false);
   CDeviceContext dc(this);
-  dc.Blit(*image, image->Bounds(), QPoint{m_rect3d.left, m_rect3d.top});
-  Drawn(QRect{m_rect3d.left, m_rect3d.top, m_rect3d.left + image->Width(), m_rect3d.top + image->Height()});
+  dc.Blit(*image, image->Bounds(), QPoint{rect3d_.left, rect3d_.top});
+  Drawn(QRect{rect3d_.left, rect3d_.top, rect3d_.left + image->Width(), rect3d_.top + image->Height()});
   return true;
 }
 
 bool CTerrainEditor::IntroSpin() {
   const tp::PreviewView before = PreviewViewValues();
-  m_preview.light = 0.0;
-  m_preview.pitch = tp::kIntroPitch;
+  preview_.light = 0.0;
+  preview_.pitch = tp::kIntroPitch;
   CAppl* appl = CAppl::Appl();
   for (const tp::SpinStep& step : tp::IntroSpinSteps(before.heightScale)) {
-    m_preview.yaw = step.yaw;
-    m_preview.light = step.heightScale;
+    preview_.yaw = step.yaw;
+    preview_.light = step.heightScale;
     if (!Render3D(nullptr, nullptr, nullptr, nullptr, false, false, false, nullptr, nullptr)) return false;
     // A press stops the turning; the view then settles at once.
     if (appl && appl->ButtonDown()) break;
   }
-  m_preview.light = before.heightScale;
+  preview_.light = before.heightScale;
   const bool rendered = Render3D(nullptr, nullptr, nullptr, nullptr, true, false, false, nullptr, nullptr);
-  m_previewReady = true;
+  previewReady_ = true;
   return rendered;
 }
 
 int32_t CTerrainEditor::Drag3D(CElementMessage& message) {
   CAppl* appl = CAppl::Appl();
-  if (!appl || !m_image3d || !m_image3d->IsValid()) return kResultOutOfMemory;
+  if (!appl || !image3d_ || !image3d_->IsValid()) return kResultOutOfMemory;
   const QPoint press = appl->PointerLoc();
   QPoint last = press;
   (void)message;
@@ -172,21 +171,20 @@ int32_t CTerrainEditor::Drag3D(CElementMessage& message) {
 int32_t CTerrainEditor::TerrainIdleProc(void* data, CCFEntryParms* parms) {
   auto* self = static_cast<CTerrainEditor*>(data);
   if (!self || self->IgnoresHeartbeat(parms)) return kResultOK;
-  if (self->m_spin) self->Redraw(true, false, false, nullptr, nullptr);
+  if (self->spin_) self->Redraw(true, false, false, nullptr, nullptr);
   const uint32_t now = QuorlClock::Ticks();
-  if (self->m_idleTickTaken && uint32_t(now - self->m_lastIdleTick) < tp::kIdleIntervalTicks)
-    return kResultOK;
-  self->m_idleTickTaken = true;
-  self->m_lastIdleTick = now;
+  if (self->idleTickTaken_ && uint32_t(now - self->lastIdleTick_) < tp::kIdleIntervalTicks) return kResultOK;
+  self->idleTickTaken_ = true;
+  self->lastIdleTick_ = now;
   CConsole* console = self->Console();
   CAppl* appl = CAppl::Appl();
   if (!console || !appl) return kResultOK;
   const QPoint pointer = console->PointerLoc();
   int32_t result = kResultOK;
-  if (!self->m_previewReady && !self->IntroSpin()) result = kResultNotHandled;
+  if (!self->previewReady_ && !self->IntroSpin()) result = kResultNotHandled;
   if (console->CanvasAt(pointer) != self) {
-    if (self->m_hoverElement) self->m_hoverElement->Invalidated();
-    self->m_hoverElement = nullptr;
+    if (self->hoverElement_) self->hoverElement_->Invalidated();
+    self->hoverElement_ = nullptr;
     return kResultOK;
   }
   if (appl->ButtonDown()) return result;

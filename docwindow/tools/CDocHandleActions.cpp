@@ -118,7 +118,7 @@ int32_t CDocHandleActions::PressObject(CObjectHandle& handle, CWireframeViewBase
     C3dVector position;
     object->GetPosition(position);
     object->MoveOriginTo(position);
-    object->TransformChanged(C3dObject::TakeChangeSerial(), kOriginResetNotice);
+    object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeMoved);
     const int32_t pushed = PushUndo(std::move(undo_));
     CTimeContext& clock = host_.Clock();
     if (!clock.autoKey) return pushed;

@@ -22,8 +22,6 @@ class CTransformUndo;
 class CDocHandleActions : public CHandleActions {
  public:
   static constexpr int32_t kPointCursor = 116;
-  // The notice of a pivot put back by Shift+press.
-  static constexpr int32_t kOriginResetNotice = 6;
 
   explicit CDocHandleActions(CToolHost& host);
   ~CDocHandleActions();

@@ -206,7 +206,8 @@ int32_t CPathKeyActions::Drag(CPathKeyHandle& handle, int32_t x, int32_t y) {
   if (!element) return kResultOK;
   bool changed = false;
   const int32_t evaluated = element->Evaluate(host_.Clock().documentTime, changed, kPositionParameter);
-  if (evaluated == kResultOK) element->TransformChanged(C3dObject::TakeChangeSerial(), kKeyChangeNotice);
+  if (evaluated == kResultOK)
+    element->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeMoved);
   return evaluated;
 }
 

@@ -27,7 +27,6 @@ class CPathKeyActions {
   static constexpr uint32_t kPendingKnots = 0x80;
   static constexpr int32_t kShapeParameter = 7;
   static constexpr int32_t kPositionParameter = 2;
-  static constexpr int32_t kKeyChangeNotice = 6;
   // Pointers on entering a key: with a setting key held, else the plain one.
   static constexpr int32_t kSettingCursor = 112;
   static constexpr int32_t kKeyCursor = 124;

@@ -10,6 +10,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
+#include "render/SamplingPlan.h"
 #include "scene/animation/CTimeContext.h"
 
 void DocSettingsRecord::Store(uint8_t out[kBytes]) const {
@@ -56,7 +57,7 @@ void DocSettingsRecord::Load(const uint8_t in[kBytes]) {
 
 void CDocSettings::SetNewDocumentOptions() {
   record_.renderFlags = kNewDocumentFlags;
-  record_.antiAliasing = 1;
+  record_.antiAliasing = int32_t(kDefaultAntiAliasing);
   record_.partition = 1;
   record_.report = 1;
 }
@@ -163,7 +164,7 @@ void CDocSettings::Apply(const DocSettingsRecord& read, CTimeContext& clock) {
     next.resume[0] = kRestartBlock;
   }
   if (next.renderFlags == 0) next.renderFlags = record_.renderFlags;
-  if (next.antiAliasing < 0 || next.antiAliasing > 3) next.antiAliasing = 1;
+  if (!AntiAliasingOf(next.antiAliasing)) next.antiAliasing = int32_t(kDefaultAntiAliasing);
   if (next.partition < 0 || next.partition > 2) next.partition = 1;
   next.report = next.report != 0 ? 1 : 0;  // the document keeps the switch as one byte
   record_ = next;

@@ -31,7 +31,7 @@ struct DocSettingsRecord {
   float clockTime = 0.0f;
   float rangeStart = 0.0f;
   float rangeEnd = 0.0f;
-  int32_t antiAliasing = 0;
+  int32_t antiAliasing = 0;  // an AntiAliasing choice (render/SamplingPlan.h)
   int32_t partition = 0;
   int32_t report = 0;
   // Carried from reading to writing, but for the first three: the clock's time scale (below).

@@ -165,10 +165,10 @@ int32_t CMaterialEditor::SetupFromResource(CResourceEnv* env) {
   offsetControl_ = FindSubElement(panel_, "offset control");
 
   CAppl* appl = CAppl::Appl();
-  if (!appl) return kNoHeartbeat;
+  if (!appl) return kResultNotValid;
   appl->RemoveFromHCF(this, &CMaterialEditor::HeartbeatCallback);
   subscribed_ = appl->SubscribeToHCF(this, &CMaterialEditor::HeartbeatCallback);
-  if (!subscribed_) return kNoHeartbeat;
+  if (!subscribed_) return kResultNotValid;
   return BindGridElements();
 }
 
@@ -257,7 +257,7 @@ int32_t CMaterialEditor::UndoEdit() {
   if (err) return err;
   RefreshFromMaterial();
   RestartPreview();
-  return kHandled;
+  return kResultHandled;
 }
 
 void CMaterialEditor::ShowPreviewPicture(bool redraw) {
@@ -288,9 +288,9 @@ int32_t CMaterialEditor::Close(bool apply) {
   strip_.SyncTimePalette();
   if (CDocWindow* window = Window()) {
     if (apply) window->SetDirtyBits(window->DirtyBits() | CDocWindow::kDirtyScene);
-    window->ObjInfoChanged(4);
+    window->ObjInfoChanged(CDocWindow::kChangeProperties);
   }
-  return kHandled;
+  return kResultHandled;
 }
 
 int32_t CMaterialEditor::ApplyToSelection() {
@@ -384,7 +384,7 @@ int32_t CMaterialEditor::Heartbeat(CCFEntryParms* parms) {
       if (CElement::IsValid(statusText_)) SetElementLocalText(statusText_, text, true, -1);
     }
   }
-  while (RenderTrayThumbnails() != kHandled)
+  while (RenderTrayThumbnails() != kResultHandled)
     if (appl->InterruptionInQueue()) return 0;
   if (preview_.Renderer().Pending()) {
     const int32_t result = preview_.Render(nullptr, previewRect_);

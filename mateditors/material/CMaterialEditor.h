@@ -64,9 +64,6 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   static constexpr const char* kMaterialNameList = "time controls menu name";
   static constexpr const char* kDefaultMaterialName = "Material";
   static constexpr FourCC kSymmetryCommand = MakeFourCC("symT");
-  // Results: handled, out of memory, no picture, the press is taken (no drag), heartbeat refused.
-  enum : int32_t { kHandled = 26, kNoMemory = 9, kNoPicture = 20, kPressTaken = 24, kNoHeartbeat = 13 };
-  enum : int32_t { kNotFound = 6 };
 
   static constexpr int32_t kRowCount = 13;
   static constexpr int32_t kColorRows = 5;

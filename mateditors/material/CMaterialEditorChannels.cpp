@@ -153,7 +153,7 @@ int32_t CMaterialEditor::RowDriverCell(int32_t row) const {
 
 int32_t CMaterialEditor::ShowColorRowDriver(int32_t row, uint32_t driver, bool redraw) {
   CElement* r = Row(row);
-  if (!r || row >= kColorRows) return kNoMemory;
+  if (!r || row >= kColorRows) return kResultOutOfMemory;
   int32_t first = 0, last = 0;
   DriverCells(driver, first, last);
   for (int32_t cell = 0; cell < kCellCount; ++cell) {
@@ -168,7 +168,7 @@ int32_t CMaterialEditor::ShowColorRowDriver(int32_t row, uint32_t driver, bool r
 
 int32_t CMaterialEditor::ShowValueRowDriver(int32_t row, uint32_t driver, bool redraw) {
   CElement* r = Row(row);
-  if (!r || row < kColorRows) return kNoMemory;
+  if (!r || row < kColorRows) return kResultOutOfMemory;
   int32_t first = 0, last = 0;
   DriverCells(driver, first, last);
   for (int32_t cell = 0; cell < kCellCount; ++cell)
@@ -183,7 +183,7 @@ int32_t CMaterialEditor::ShowValueRowDriver(int32_t row, uint32_t driver, bool r
 }
 
 int32_t CMaterialEditor::SetChannelDriver(int32_t row, uint32_t driver) {
-  if (!InRange(row, kRowCount)) return kNotFound;
+  if (!InRange(row, kRowCount)) return kResultNotFound;
   const int32_t channelNumber = RowChannel(row);
   CMatChannel& channel = working_.Channel(channelNumber);
   // What to put back when a texture cannot be made.
@@ -472,7 +472,7 @@ int32_t CMaterialEditor::HandleSliderPopupValue(CElementMessage& m) {
     if (s == kRefractionSlider || s == kSharpSlider) value /= kTripleRange;
     RestartPreview();
     SetSliderValue(s, value, 0, true);
-    return kHandled;
+    return kResultHandled;
   }
   return 0;
 }
@@ -484,20 +484,20 @@ int32_t CMaterialEditor::ActivateNextField(const char* tag) {
   if (TransformPanelShown()) {
     for (int32_t i = 0; i < 9; ++i)
       if (name == kFields[i]) {
-        if (i == 8) return ShowSliderPopup(0), kHandled;
-        return EditTransformField(kFirstFieldEntry + i + 1, (i + 1) % 3), kHandled;
+        if (i == 8) return ShowSliderPopup(0), kResultHandled;
+        return EditTransformField(kFirstFieldEntry + i + 1, (i + 1) % 3), kResultHandled;
       }
   }
   int32_t found = -1;
   for (int32_t s = 0; s < kSliderCount; ++s) {
     CElement* row = sliderRows_[size_t(s)];
     if (!row->IsShown()) continue;
-    if (found >= 0) return ShowSliderPopup(s), kHandled;
+    if (found >= 0) return ShowSliderPopup(s), kResultHandled;
     if (row->Name() == name) found = s;
   }
-  if (TransformPanelShown()) return EditTransformField(kFirstFieldEntry, 0), kHandled;
+  if (TransformPanelShown()) return EditTransformField(kFirstFieldEntry, 0), kResultHandled;
   ShowSliderPopup(0);
-  return kHandled;
+  return kResultHandled;
 }
 
 // ---- Surface and volume ----------------------------------------------------------------------
@@ -531,7 +531,7 @@ int32_t CMaterialEditor::ToggleVolumeMode() {
   if (standardMat_) standardMat_->SetIndex(0, true);
   ShowMaterialMode(true);
   RestartPreview();
-  return kHandled;
+  return kResultHandled;
 }
 
 void CMaterialEditor::ShowMaterialMode(bool redraw) {
@@ -615,5 +615,5 @@ int32_t CMaterialEditor::Randomize() {
   RestartPreview();
   if (AutoKeyOn())
     if (int32_t err = KeyMaterial(-1)) return err;
-  return kHandled;
+  return kResultHandled;
 }

@@ -123,46 +123,46 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
   if (m.GroupIs(kPanelGroup)) {
     if (m.NameIs("ok")) {
       HideTransformPanel();
-      return kHandled;
+      return kResultHandled;
     }
     TakeUndoCopy();
-    if (m.NameIs("scale control")) return DragScaleControl(m.point1), kHandled;
-    if (m.NameIs("rotate control")) return DragRotateControl(m.point1), kHandled;
-    if (m.NameIs("offset control")) return DragOffsetControl(m.point1), kHandled;
-    return kHandled;
+    if (m.NameIs("scale control")) return DragScaleControl(m.point1), kResultHandled;
+    if (m.NameIs("rotate control")) return DragRotateControl(m.point1), kResultHandled;
+    if (m.NameIs("offset control")) return DragOffsetControl(m.point1), kResultHandled;
+    return kResultHandled;
   }
   if (m.GroupIs(kDeepTextureGroup) && m.NameIs(kCanvasName)) {
     RefreshTray(panelTray_, false);
     RestartPreview();
-    return kHandled;
+    return kResultHandled;
   }
   if (m.GroupIs(kPicturesGroup) && m.NameIs(kCanvasName)) {
     // Its "cancel" answers too (flag 1): the tray keeps its picture then.
-    if (m.AnswerFlag() != 0) return kHandled;
+    if (m.AnswerFlag() != 0) return kResultHandled;
     if (int32_t err = SetTrayPicture(panelTray_, -2)) return err;
-    return kHandled;
+    return kResultHandled;
   }
   if (!m.GroupIs(kCanvasName)) return 0;
   const QPoint local = QuorlDesktopToLocal(m.point1);
   auto in = [&](CElement* e) { return e && e->Parent() ? e->Parent()->ParentToLocal(local) : local; };
   (void)in;
-  if (m.NameIs("preview")) return preview_.DragCamera(m.point1, nullptr, previewRect_), kHandled;
+  if (m.NameIs("preview")) return preview_.DragCamera(m.point1, nullptr, previewRect_), kResultHandled;
   if (m.NameIs("grid top") || m.NameIs("grid bottom")) {
     TakeUndoCopy();
     TrackGrids(m.point1);
-    return kHandled;
+    return kResultHandled;
   }
   if (m.NameIs("value sliders")) {
     TakeUndoCopy();
     TrackValueSliders(m.point1);
-    return kHandled;
+    return kResultHandled;
   }
-  if (m.NameIs("tray texture sel")) return TakeUndoCopy(), UseProceduralTexture(tray), kHandled;
-  if (m.NameIs("tray pict sel")) return TakeUndoCopy(), UsePictureTexture(tray), kHandled;
+  if (m.NameIs("tray texture sel")) return TakeUndoCopy(), UseProceduralTexture(tray), kResultHandled;
+  if (m.NameIs("tray pict sel")) return TakeUndoCopy(), UsePictureTexture(tray), kResultHandled;
   if (m.NameIs("tray name") || m.NameIs("tray name popup"))
-    return TakeUndoCopy(), ChooseTrayTexture(m.point1, tray), kHandled;
+    return TakeUndoCopy(), ChooseTrayTexture(m.point1, tray), kResultHandled;
   if (m.NameIs("tray map popup") || m.NameIs("tray mapping mode"))
-    return TakeUndoCopy(), RunMappingMenu(m.point1, tray), kHandled;
+    return TakeUndoCopy(), RunMappingMenu(m.point1, tray), kResultHandled;
   if (m.NameIs("tray edit button")) {
     ShowTransformPanel(tray, true);
     // A hidden panel opens with its corner at the press.
@@ -175,30 +175,30 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
       panel_->SetLocation(placed, false);
       panel_->Show(true);
     }
-    return kHandled;
+    return kResultHandled;
   }
-  if (m.NameIs("tray deep edit")) return EditTrayTexture(tray), kHandled;
+  if (m.NameIs("tray deep edit")) return EditTrayTexture(tray), kResultHandled;
   if (m.NameIs("copy")) {
     if (int32_t err = clipboard_.CopyFrom(working_)) return err;
-    return kHandled;
+    return kResultHandled;
   }
   if (m.NameIs("paste")) {
     if (int32_t err = working_.CopyFrom(clipboard_)) return err;
     RefreshFromMaterial();
     RestartPreview();
-    return kHandled;
+    return kResultHandled;
   }
   if (m.NameIs("reset")) {
     working_.SetDefaults();
     RestartPreview();
     RefreshFromMaterial();
     KeyMaterial(-1);
-    return kHandled;
+    return kResultHandled;
   }
   if (m.NameIs("randomize")) return Randomize();
   if (m.NameIs("right arrow")) {
     if (int32_t err = OpenPresetLibrary()) return err;
-    return kHandled;
+    return kResultHandled;
   }
   if (m.NameIs("standard mat")) {
     TakeUndoCopy();
@@ -207,9 +207,9 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
   if (m.NameIs("shading mode")) {
     TakeUndoCopy();
     RunShadingMenu(m.point1);
-    return kHandled;
+    return kResultHandled;
   }
-  if (m.NameIs("down arrow")) return RunPreviewObjectMenu(m.point1), kHandled;
+  if (m.NameIs("down arrow")) return RunPreviewObjectMenu(m.point1), kResultHandled;
   return 0;
 }
 
@@ -240,7 +240,7 @@ int32_t CMaterialEditor::TakeTexturePreset(int32_t tray) {
   const C3dTexture* chosen = library ? library->LibraryTexture() : nullptr;
   if (!chosen) return kResultOK;
   C3dTexture* texture = C3dTexture::Create();
-  if (!texture) return kNoMemory;
+  if (!texture) return kResultOutOfMemory;
   texture->AddUse();
   int32_t err = chosen->CopyTo(texture);
   if (!err) {
@@ -280,7 +280,7 @@ int32_t CMaterialEditor::HandleLiveChange(CElementMessage& m) {
     // Only a press with Shift drags a field; the step is fine while Shift stays held.
     CAppl* appl = CAppl::Appl();
     if (m.point2.x != 0) NudgeTransform(m, appl && appl->ShiftDown());
-    return kHandled;
+    return kResultHandled;
   }
   if (m.GroupIs(kCanvasName) && (m.NameIs("color dot") || m.NameIs("volume color"))) {
     const uint32_t colour = uint32_t(m.GetCode()) & 0xFFFFFF;
@@ -290,7 +290,7 @@ int32_t CMaterialEditor::HandleLiveChange(CElementMessage& m) {
     else
       SetVolumeColor(colour, true);
     RestartPreview();
-    return kHandled;
+    return kResultHandled;
   }
   return 0;
 }
@@ -300,7 +300,7 @@ int32_t CMaterialEditor::HandleFinalChange(CElementMessage& m) {
     HandleLiveChange(m);
     const int32_t row = m.className && m.className[0] >= '0' ? m.className[0] - '0' : 0;
     KeyMaterial(m.NameIs("color dot") ? row : kVolumeColorParam);
-    return kHandled;
+    return kResultHandled;
   }
   if (m.GroupIs(kPanelTextGroup)) {
     const int32_t parameter = std::strncmp(m.elementName, "scale", 5) == 0    ? 1
@@ -311,7 +311,7 @@ int32_t CMaterialEditor::HandleFinalChange(CElementMessage& m) {
       KeyElement(ShownPanelTexture(), parameter);
       RestartPreview();
     }
-    return kHandled;
+    return kResultHandled;
   }
   return 0;
 }
@@ -329,19 +329,19 @@ int32_t CMaterialEditor::HandleKeyDown(const CEvent& event) {
   if (event.modifiers & kModControl) {
     if (IsKey(event, 'C')) {
       if (int32_t err = clipboard_.CopyFrom(working_)) return err;
-      return kHandled;
+      return kResultHandled;
     }
     if (IsKey(event, 'V')) {
       TakeUndoCopy();
       if (int32_t err = working_.CopyFrom(clipboard_)) return err;
       RefreshFromMaterial();
       RestartPreview();
-      return kHandled;
+      return kResultHandled;
     }
     if (IsKey(event, 'Z')) return UndoEdit();
   }
   if (event.key == kVkTab && !(CTextEditPopup::Popup() && CTextEditPopup::Popup()->Visible()))
-    return ShowSliderPopup(0) == 0 ? kHandled : 0;
+    return ShowSliderPopup(0) == 0 ? kResultHandled : 0;
   return CPaletteCanvas::HandleKeyDown(event);
 }
 
@@ -443,12 +443,12 @@ int32_t CMaterialEditor::HandleStripRequest(int32_t code) {
       return 0;
     }
     case CTimeControls::kEventAskKey: {
-      if (working_.Tracks().HasKeyAt(now)) return kHandled;
+      if (working_.Tracks().HasKeyAt(now)) return kResultHandled;
       for (int32_t c = 0; c < C3dBaseMaterial::kChannelCount; ++c) {
         const CMatChannel& channel = working_.Channel(c);
         if (!channel.driver) continue;
         for (C3dBaseTexture* texture : channel.slot)
-          if (texture && texture->Tracks().HasKeyAt(now)) return kHandled;
+          if (texture && texture->Tracks().HasKeyAt(now)) return kResultHandled;
       }
       return 0;
     }

@@ -69,12 +69,12 @@ void CMaterialEditor::HideTransformPanel() {
 }
 
 int32_t CMaterialEditor::ShowTransformPanel(int32_t tray, bool redraw) {
-  if (!panel_ || !InRange(tray, kTrayCount)) return kNotFound;
+  if (!panel_ || !InRange(tray, kTrayCount)) return kResultNotFound;
   BindPanel(panel_);
   panelTray_ = tray;
   for (int32_t t = 0; t < kPanelTrayButtons; ++t) {
     CElement* button = PanelEntry(panel_, kFirstTrayButtonEntry + t);
-    if (!button) return kNotFound;
+    if (!button) return kResultNotFound;
     button->SetButtonDownProc(TraySelectorButtonDown);
     button->SetPointerProc(TraySelectorPointer);
     if (auto* image = dynamic_cast<CImElement*>(button)) image->SetImOpacity(t == tray ? 1.0 : 0.0, true);
@@ -101,7 +101,7 @@ int32_t CMaterialEditor::ShowScaleFields() {
 int32_t CMaterialEditor::NudgeTransform(CElementMessage& message, bool fine) {
   C3dBaseTexture* texture = PanelTexture(panel_);
   const int32_t index = FindTransformField(message.elementName);
-  if (index < 0) return kNotFound;
+  if (index < 0) return kResultNotFound;
   if (!texture) return kResultOK;
   double shown = 0.0;
   bool changed = false;
@@ -115,11 +115,11 @@ int32_t CMaterialEditor::EditTransformField(int32_t entry, int32_t) {
   C3dBaseTexture* texture = PanelTexture(panel_);
   CPaletteCanvas* popup = controller_.Canvas(kWordTextEditPopup);
   const int32_t index = entry - kFirstFieldEntry;
-  if (!field || !popup || index < 0 || index >= kTransformFieldCount) return kNotFound;
+  if (!field || !popup || index < 0 || index >= kTransformFieldCount) return kResultNotFound;
   if (int32_t err = popup->EnsureSetUp()) return err;
   const double number = texture ? TransformFieldNumber(*texture, panelAngles_, index) : 0.0;
   ShowTextEditPopup(field, number, TransformFieldAt(index).name, this);
-  return kPressTaken;
+  return kResultCancelled;  // the popup took the press: no drag follows
 }
 
 int32_t CMaterialEditor::HandlePanelPopupValue(CElementMessage& message) {
@@ -130,7 +130,7 @@ int32_t CMaterialEditor::HandlePanelPopupValue(CElementMessage& message) {
   KeyElement(texture, TransformFieldAt(index).parameter);
   ShowFieldNumber(panel_, index, TransformFieldNumber(*texture, panelAngles_, index), true);
   RestartPreview();
-  return kHandled;
+  return kResultHandled;
 }
 
 namespace {
@@ -206,7 +206,7 @@ int32_t CMaterialEditor::PanelDragButtonDown(CElement* element, CElement**, QPoi
     if (r.left == start.left + dx && r.top == start.top + dy) continue;
     element->SetLocation(QOffset(start, dx, dy), true);
   }
-  return kHandled;
+  return kResultHandled;
 }
 
 int32_t CMaterialEditor::TraySelectorButtonDown(CElement* element, CElement**, QPoint, const CEvent&) {
@@ -216,7 +216,7 @@ int32_t CMaterialEditor::TraySelectorButtonDown(CElement* element, CElement**, Q
   CElement* trayElement = editor->Tray(tray);
   if (trayElement && !trayElement->UserData(kTrayTextureWord)) editor->UseProceduralTexture(tray);
   editor->ShowTransformPanel(tray, true);
-  return kHandled;
+  return kResultHandled;
 }
 
 int32_t CMaterialEditor::TraySelectorPointer(CElement* element, CElement**, QPoint where, const CEvent&) {

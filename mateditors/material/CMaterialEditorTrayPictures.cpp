@@ -46,7 +46,7 @@ int32_t CMaterialEditor::RenderTrayThumbnails() {
   bool pending = false;
   for (int32_t t = 0; t < kTrayCount; ++t)
     pending = pending || (trays_[size_t(t)] && trays_[size_t(t)]->UserData(kTrayStepWord));
-  if (!pending) return kHandled;
+  if (!pending) return kResultHandled;
   for (int32_t t = 0; t < kTrayCount; ++t) {
     CElement* tray = trays_[size_t(t)];
     if (!tray || !tray->IsShown() || tray->UserData(kTrayStepWord) == 0) continue;
@@ -80,7 +80,7 @@ int32_t CMaterialEditor::RenderTrayThumbnails() {
       bump->SetImage(bumpPicture, true);
       tray->SetUserData(kTrayStepWord, 0);
       tray->SetUserData(kTrayRowWord, 0);
-      return kHandled;
+      return kResultHandled;
     }
     auto* procedural = dynamic_cast<C3dTexture*>(texture);
     if (!procedural) {
@@ -135,10 +135,10 @@ int32_t CMaterialEditor::SetTrayPicture(int32_t tray, int32_t pictureId) {
   } else {
     int32_t id = pictureId;
     if (pictureId == kRandomPictureId) {
-      if (!pictureMenu_) return kNoPicture;
+      if (!pictureMenu_) return kResultNoPicture;
       if (int32_t err = RandomPictureId(*pictureMenu_, id)) return err;
     }
-    if (!pictures || pictures->Count() == 0) return kNoPicture;
+    if (!pictures || pictures->Count() == 0) return kResultNoPicture;
     image = FindPictureById(pictures, id);
   }
   CPictTexture* texture = nullptr;

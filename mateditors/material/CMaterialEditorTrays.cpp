@@ -106,7 +106,8 @@ int32_t CMaterialEditor::RefreshTray(int32_t tray, bool redraw) {
   C3dBaseTexture* texture = WordTexture(element);
   if (!texture) return kResultOK;
   const auto& children = element->Descendency();
-  if (children.size() <= size_t(kTrayButtonEntries[std::size(kTrayButtonEntries) - 1])) return kNoMemory;
+  if (children.size() <= size_t(kTrayButtonEntries[std::size(kTrayButtonEntries) - 1]))
+    return kResultOutOfMemory;
   element->Show(redraw);
   if (auto* name = dynamic_cast<CTxElement*>(children[kTrayNameEntry]))
     SetElementLocalText(name, texture->Name() ? texture->Name() : "", !redraw, 2);
@@ -143,7 +144,7 @@ int32_t CMaterialEditor::NewChannelTexture(int32_t channel, int32_t slot) {
   C3dBaseTexture* old = working_.GetChannelTexture(channel, slot);
   const bool keepMapping = old && old->GetKind() == C3dBaseTexture::kProceduralKind;
   C3dTexture* texture = NewRandomTexture(controller_);
-  if (!texture) return kNoMemory;
+  if (!texture) return kResultOutOfMemory;
   if (keepMapping) CopyMappingFields(*old, *texture);
   texture->AddUse();
   working_.SetChannelTexture(texture, channel, slot);
@@ -158,7 +159,7 @@ int32_t CMaterialEditor::UseProceduralTexture(int32_t tray) {
   SetEntryOpacity(element, kTrayProceduralEntry, 1.0, true);
   SetEntryOpacity(element, kTrayPictureEntry, 0.0, true);
   C3dTexture* texture = NewRandomTexture(controller_);
-  if (!texture) return kNoMemory;
+  if (!texture) return kResultOutOfMemory;
   texture->AddUse();
   SetTrayTexture(texture, tray, true);
   DropTexture(texture);
@@ -187,19 +188,19 @@ int32_t CMaterialEditor::ChooseTrayTexture(QPoint desktop, int32_t tray) {
         return err;
       library->PlaceAndShow(true);
       library->BringUpModal(false);
-      return kHandled;
+      return kResultHandled;
     }
     CTexturePresetMenus* menus = library->TextureMenus();
     if (!menus) return kResultNotFound;
     std::unique_ptr<C3dTexture> chosen(C3dTexture::Create());
-    if (!chosen) return kNoMemory;
-    if (menus->PopUpTextureMenu(desktop, *chosen) == kHandled) {
+    if (!chosen) return kResultOutOfMemory;
+    if (menus->PopUpTextureMenu(desktop, *chosen) == kResultHandled) {
       C3dTexture* owned = chosen.release();
       owned->AddUse();
       SetTrayTexture(owned, tray, true);
       DropTexture(owned);
     }
-    return kHandled;
+    return kResultHandled;
   }
   RestartPreview();
   return kResultOK;
@@ -227,13 +228,13 @@ int32_t CMaterialEditor::EditTrayTexture(int32_t tray) {
   panelTray_ = tray;
   C3dBaseTexture* texture = TrayTexture(tray);
   if (!texture) texture = WordTexture(Tray(tray));
-  if (!texture) return kHandled;
+  if (!texture) return kResultHandled;
   if (auto* procedural = dynamic_cast<C3dTexture*>(texture)) {
     peers_.EditTexture(procedural, kCanvasName);
-    return kHandled;
+    return kResultHandled;
   }
   if (int32_t err = peers_.ShowPicturesFor(kCanvasName, texture)) return err;
-  return kHandled;
+  return kResultHandled;
 }
 
 void CMaterialEditor::SetScaleSliderLit(int32_t tray, bool lit, bool redraw) {
@@ -263,7 +264,7 @@ int32_t CMaterialEditor::ScaleSliderButtonDown(CElement* element, CElement**, QP
   CMaterialEditor* editor = Of(element);
   if (!slider || !editor || slider->ImOpacity() != 1.0) return 0;
   editor->DragScaleSlider(slider, where);
-  return kHandled;
+  return kResultHandled;
 }
 
 int32_t CMaterialEditor::DragScaleSlider(CElement* element, QPoint) {

@@ -3,6 +3,7 @@
 // the mapping menu (the mapping modes 0-10 as items 1-11, and the switch item 'symT').
 #include <cstdint>
 
+#include "quorl/QuorlResults.h"
 #include "quorl/QuorlTypes.h"
 
 class C3dBaseTexture;
@@ -13,8 +14,6 @@ class CMenuTable;
 inline constexpr int32_t kMappingMenu = 702;
 inline constexpr FourCC kMappingSwitchCommand = MakeFourCC("symT");
 inline constexpr uint32_t kMappingSwitchFlag = 0x1;
-// What SetTrayPicture answers when there is no picture to choose from.
-inline constexpr int32_t kResultNoPicture = 20;
 
 // One checkable item per picture of the list, in its order: text = the picture's name, command =
 // its id. 0, or 9 when an item cannot be added.

@@ -222,7 +222,8 @@ int32_t CPictTexturesEditor::ApplyToSelection() {
     delete undo;
   }
   if (err) return err;
-  if (ApplyPictureToMaterial(window->CurrentMaterial()) == 0) window->ObjInfoChanged(0xffff);
+  if (ApplyPictureToMaterial(window->CurrentMaterial()) == 0)
+    window->ObjInfoChanged(CDocWindow::kChangeWholeDocument);
   return 0;
 }
 

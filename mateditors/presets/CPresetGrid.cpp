@@ -46,7 +46,7 @@ int32_t CPresetGrid::Bind(CHoCanvas& canvas, CElEventProc scrollPress) {
     picture_ = std::make_unique<CImage>(grid_->Location().Width(), grid_->Location().Height());
   }
   if (!picture_->IsValid()) return 13;
-  grid_->SetUserData(0, reinterpret_cast<intptr_t>(picture_.get()));
+  grid_->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(picture_.get()));
   grid_->SetImageProc(CopyUserDataImage);
   CElement* e = nullptr;
   if (int32_t err = canvas.FindByName("scroll item", &e)) return err;

@@ -166,7 +166,7 @@ int32_t CPresetLibrary::BindElements() {
           preview_.Build(previewRect_.Width(), previewRect_.Height(), true, true, CPreviewScene::kCurrent))
     return err;
   UsePresetPreviewPasses(preview_.Renderer());
-  e->SetUserData(0, reinterpret_cast<intptr_t>(preview_.Picture()));
+  e->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(preview_.Picture()));
   e->SetImageProc(&CPresetLibrary::CopyOpaquePicture);
   return 0;
 }
@@ -194,7 +194,7 @@ int32_t CPresetLibrary::MakeNameFields() {
     CEditField* field = nullptr;
     if (int32_t err = fields_.Create(parms, &field)) return err;
     if (field->Window()) field->Window()->Show(false);
-    e->SetUserData(3, reinterpret_cast<intptr_t>(field));
+    e->SetUserData(kEditFieldSlot, reinterpret_cast<intptr_t>(field));
     e->Hide(false);
   }
   descriptionElement_->SetDrawProc(&DrawWrappedPresetText);

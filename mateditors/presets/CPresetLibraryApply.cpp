@@ -20,11 +20,6 @@
 #include "scene/CElementTable.h"
 #include "scene/SelectionHooks.h"
 
-namespace {
-constexpr int32_t kAllChanges = 0xffff;
-constexpr int32_t kObjectsAdded = 2;
-}  // namespace
-
 int32_t CPresetLibrary::StartMaterialPreview() {
   if (material_) preview_.SetMaterial(material_);
   if (previewRect_.Width() > 0) preview_.UpdateCamera(previewRect_.Width(), previewRect_.Height());
@@ -122,7 +117,7 @@ int32_t CPresetLibrary::ApplyMaterialToSelection() {
   undo_.reset();
   if (C3dBaseMaterial* current = doc->CurrentMaterial(); current && current != material_)
     current->CopyFrom(*material_);
-  doc->ObjInfoChanged(kAllChanges);
+  doc->ObjInfoChanged(CDocWindow::kChangeWholeDocument);
   if (Visible()) doc->Redraw(false);
   return 0;
 }
@@ -164,7 +159,7 @@ int32_t CPresetLibrary::ApplyObjectPreset() {
   RefreshObjects(doc->Model().Elements());
   doc->RebuildObjectLists(true);
   for (C3dObject* object : tops) doc->Selection().Add(object, false);
-  doc->ObjInfoChanged(kObjectsAdded);
+  doc->ObjInfoChanged(CDocWindow::kChangeObjects);
   doc->Redraw(true);
   return 0;
 }

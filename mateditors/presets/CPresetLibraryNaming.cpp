@@ -120,7 +120,7 @@ int32_t CPresetLibrary::RunPreviewOptions(QPoint desktop) {
 }
 
 int32_t CPresetLibrary::RenderTexturePreview() {
-  if (previewImage_) previewImage_->SetUserData(0, reinterpret_cast<intptr_t>(preview_.Picture()));
+  if (previewImage_) previewImage_->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(preview_.Picture()));
   if (textureStep_ == 0 || !texture_) return 0;
   texture_->Prepare(true);
   texture_->Prepare(bumpPreview_ != 0);

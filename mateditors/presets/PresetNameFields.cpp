@@ -10,7 +10,7 @@
 #include "quorl/QuorlResults.h"
 
 CEditField* PresetFieldOf(const CElement* element) {
-  return element ? reinterpret_cast<CEditField*>(element->UserData(3)) : nullptr;
+  return element ? reinterpret_cast<CEditField*>(element->UserData(kEditFieldSlot)) : nullptr;
 }
 
 bool PresetFieldShown(const CEditField* field) {

@@ -114,7 +114,7 @@ int32_t CSkyPresetsDialog::BindElements() {
             preview_.Build(previewRect_.Width(), previewRect_.Height(), true, false, CPreviewScene::kSphere))
       return err;
   UsePresetPreviewPasses(preview_.Renderer());
-  e->SetUserData(0, reinterpret_cast<intptr_t>(preview_.Picture()));
+  e->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(preview_.Picture()));
   e->SetImageProc(&CSkyPresetsDialog::CopyOpaquePicture);
   return 0;
 }
@@ -141,7 +141,7 @@ int32_t CSkyPresetsDialog::MakeNameFields() {
     CEditField* field = nullptr;
     if (int32_t err = fields_.Create(parms, &field)) return err;
     if (field->Window()) field->Window()->Show(false);
-    e->SetUserData(3, reinterpret_cast<intptr_t>(field));
+    e->SetUserData(kEditFieldSlot, reinterpret_cast<intptr_t>(field));
     e->Hide(false);
   }
   descriptionElement_->SetDrawProc(&DrawWrappedPresetText);

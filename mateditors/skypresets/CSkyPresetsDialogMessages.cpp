@@ -196,6 +196,6 @@ int32_t CSkyPresetsDialog::ApplyToDocument() {
     if (doc_->Sun()) doc_->Sun()->SetKey(clock.documentTime, sunCreated, -1);
     if (created || sunCreated) doc_->AddedKey();
   }
-  doc_->ObjInfoChanged(0xFFFF);
+  doc_->ObjInfoChanged(CDocWindow::kChangeWholeDocument);
   return kResultOK;
 }

@@ -8,6 +8,7 @@
 #include "objects/GroupOperations.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderTarget.h"
@@ -70,17 +71,17 @@ void CPreviewRenderer::Restart(bool pending) {
 }
 
 int32_t CPreviewRenderer::BeginFrame(int32_t width, int32_t height) {
-  if (!job_ || !job_->objects || !job_->lights || width <= 0 || height <= 0) return kNoFrame;
+  if (!job_ || !job_->objects || !job_->lights || width <= 0 || height <= 0) return kResultNotHandled;
   job_->GetViewOrigin(filmCorner_, eye_);
   pixelWidth_ = double(projection_.filmWidth) / double(width);
   pixelHeight_ = double(projection_.filmHeight) / double(height);
-  if (!ResetRayTree()) return kNoMemory;
-  if (!PrepareGroupsForRender(*job_->objects)) return kNoMemory;
-  if (!job_->ComputeSceneBounds(true)) return kNoMemory;
+  if (!ResetRayTree()) return kResultOutOfMemory;
+  if (!PrepareGroupsForRender(*job_->objects)) return kResultOutOfMemory;
+  if (!job_->ComputeSceneBounds(true)) return kResultOutOfMemory;
   // The accelerator is rebuilt from the lists before the trace indices are readied in it: the
   // previous frame's may still hold objects that the owner has deleted since.
-  if (!job_->BuildAccelerator()) return kNoMemory;
-  return CRenderJob::CollectEnclosingObjects(*job_, eye_) ? kDone : kNoMemory;
+  if (!job_->BuildAccelerator()) return kResultOutOfMemory;
+  return CRenderJob::CollectEnclosingObjects(*job_, eye_) ? kResultOK : kResultOutOfMemory;
 }
 
 void CPreviewRenderer::PixelRay(int32_t x, int32_t y, C3dVector& direction, double& distance) const {
@@ -130,7 +131,7 @@ void CPreviewRenderer::ShowRows(int32_t top, int32_t bottom, int32_t line) {
 
 int32_t CPreviewRenderer::Step(const QRect& destination, bool interruptible) {
   CImage* picture = job_ && job_->target ? job_->target->picture : nullptr;
-  if (!picture || !picture->IsValid() || !job_->lights || !job_->objects) return kNoMemory;
+  if (!picture || !picture->IsValid() || !job_->lights || !job_->objects) return kResultOutOfMemory;
   CRenderJob::GatherOnExit gather(*job_);
   picture_ = picture;
   destination_ = destination;
@@ -148,31 +149,31 @@ int32_t CPreviewRenderer::Step(const QRect& destination, bool interruptible) {
     // A fresh frame forgets which pixels were computed; the old picture shows until overwritten.
     picture->SetIVsA(0);
     // Materials edited since the last frame are readied once here, never per ray.
-    if (job_->PrepareMaterials() != kDone) return kNoMemory;
+    if (job_->PrepareMaterials() != kResultOK) return kResultOutOfMemory;
   }
   // Every worker's context knows the scene, and its ray tree is empty, before the workers trace;
   // the workers only count holds on the blocks held for them.
   std::optional<CRenderJob::BlockHold> hold;
   if (shared) {
-    if (!CRenderJob::CollectEnclosingObjects(*job_, eye_) || !job_->ResetRayTree()) return kNoMemory;
+    if (!CRenderJob::CollectEnclosingObjects(*job_, eye_) || !job_->ResetRayTree()) return kResultOutOfMemory;
     hold.emplace(*job_);
   }
   if (!mainDone) {
     const int32_t result = adaptive ? AdaptivePass(interruptible, slice, blit)
                            : shared ? SharedProgressivePass()
                                     : ProgressivePass(interruptible, slice, blit);
-    if (result != kDone) return result;
+    if (result != kResultOK) return result;
     currentBlockSize_ = 0;
     resumeRow_ = height_;
     resumeColumn_ = 0;
   }
   if (antiAliasing_) {
     const int32_t result = shared ? SharedAntialiasPass() : AntialiasPass(interruptible, slice, blit);
-    if (result != kDone) return result;
+    if (result != kResultOK) return result;
   }
   Restart(false);
   lastFrameTicks_ = Ticks() - call;
-  return kDone;
+  return kResultOK;
 }
 
 int32_t CPreviewRenderer::AdaptivePass(bool interruptible, uint32_t& slice, uint32_t& blit) {
@@ -182,16 +183,16 @@ int32_t CPreviewRenderer::AdaptivePass(bool interruptible, uint32_t& slice, uint
       if (RenderBlock(x, y, n, interruptible ? &slice : nullptr)) {
         resumeRow_ = y;  // the interrupted block is redone
         resumeColumn_ = x;
-        return kStopped;
+        return kResultCancelled;
       }
       if (interruptible && SliceStops(slice)) {
         resumeRow_ = y;
         resumeColumn_ = x + n;
-        return kStopped;
+        return kResultCancelled;
       }
     }
     resumeColumn_ = 0;
-    if (job_->TreeNodeFailed()) return kNoMemory;
+    if (job_->TreeNodeFailed()) return kResultOutOfMemory;
     const int32_t shown = std::min(y + n, height_);
     if (shown >= height_ || Ticks() - blit >= PassThrottles::kCopyTicks) {
       ShowRows(adaptiveBlitted_, shown, -1);
@@ -199,7 +200,7 @@ int32_t CPreviewRenderer::AdaptivePass(bool interruptible, uint32_t& slice, uint
       blit = Ticks();
     }
   }
-  return kDone;
+  return kResultOK;
 }
 
 int32_t CPreviewRenderer::ProgressivePass(bool interruptible, uint32_t& slice, uint32_t& blit) {
@@ -222,11 +223,11 @@ int32_t CPreviewRenderer::ProgressivePass(bool interruptible, uint32_t& slice, u
           previousMask_ = mask;
           resumeRow_ = y;
           resumeColumn_ = x + s;
-          return kStopped;
+          return kResultCancelled;
         }
       }
       resumeColumn_ = 0;
-      if (job_->TreeNodeFailed()) return kNoMemory;
+      if (job_->TreeNodeFailed()) return kResultOutOfMemory;
       const int32_t next = y + s;
       const bool last = next + s >= height_;
       if (last || Ticks() - blit > PassThrottles::kCopyTicks) {
@@ -243,7 +244,7 @@ int32_t CPreviewRenderer::ProgressivePass(bool interruptible, uint32_t& slice, u
   }
   currentBlockSize_ = 0;
   previousMask_ = mask;
-  return kDone;
+  return kResultOK;
 }
 
 int32_t CPreviewRenderer::SharedProgressivePass() {
@@ -271,7 +272,7 @@ int32_t CPreviewRenderer::SharedProgressivePass() {
       }
     };
     workers.Run(bands, trace, never);
-    if (job_->TreeNodeFailed()) return kNoMemory;
+    if (job_->TreeNodeFailed()) return kResultOutOfMemory;
     ShowRows(0, height_, -1);
     mask = s - 1;
     s /= 2;
@@ -279,7 +280,7 @@ int32_t CPreviewRenderer::SharedProgressivePass() {
   }
   currentBlockSize_ = 0;
   previousMask_ = mask;
-  return kDone;
+  return kResultOK;
 }
 
 bool CPreviewRenderer::RenderBlock(int32_t x, int32_t y, int32_t n, uint32_t* slice) {
@@ -364,11 +365,11 @@ int32_t CPreviewRenderer::AntialiasPass(bool interruptible, uint32_t& slice, uin
       if (interruptible && SliceStops(slice)) {
         aaRow_ = y;
         aaColumn_ = x + 1;
-        return kStopped;
+        return kResultCancelled;
       }
     }
     aaColumn_ = 0;
-    if (job_->TreeNodeFailed()) return kNoMemory;
+    if (job_->TreeNodeFailed()) return kResultOutOfMemory;
     const bool last = y == height_ - 2;
     if (last || Ticks() - blit > PassThrottles::kCopyTicks) {
       ShowRows(aaBlitted_, last ? height_ : y + 1, marker_ && !last ? y : -1);
@@ -377,7 +378,7 @@ int32_t CPreviewRenderer::AntialiasPass(bool interruptible, uint32_t& slice, uin
     }
   }
   aaRow_ = std::max(height_ - 1, 0);
-  return kDone;
+  return kResultOK;
 }
 
 int32_t CPreviewRenderer::SharedAntialiasPass() {
@@ -404,9 +405,9 @@ int32_t CPreviewRenderer::SharedAntialiasPass() {
         picture_->Pixels()[size_t(y) * stride + size_t(x)] = SmoothPixel(x, y, &context);
   };
   Workers().Run(rows, trace, [] { return CRenderWorkers::Look::kGoOn; });
-  if (job_->TreeNodeFailed()) return kNoMemory;
+  if (job_->TreeNodeFailed()) return kResultOutOfMemory;
   ShowRows(0, height_, -1);
   aaColumn_ = 0;
   aaRow_ = std::max(height_ - 1, 0);
-  return kDone;
+  return kResultOK;
 }

@@ -14,6 +14,7 @@
 #include "math/C3dVector.h"
 #include "math/CRayTreeNode.h"
 #include "quorl/QGeometry.h"
+#include "quorl/QuorlResults.h"
 #include "render/CCameraProjection.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderSettings.h"
@@ -25,10 +26,6 @@ class CRenderWorkers;
 
 class CPreviewRenderer {
  public:
-  static constexpr int32_t kDone = 0;
-  static constexpr int32_t kNoFrame = 1;
-  static constexpr int32_t kNoMemory = 9;
-  static constexpr int32_t kStopped = 24;
   // Every test of neighbouring colours uses this contrast.
   static constexpr int32_t kContrast = 20;
 

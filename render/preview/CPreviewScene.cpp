@@ -9,11 +9,14 @@
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
+#include "render/CRenderSettings.h"
 #include "render/CRenderTarget.h"
 #include "render/preview/CPreviewWireframe.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CSkyParams.h"
 #include "scene/C3dBaseMaterial.h"
+#include "scene/C3dLight.h"
+#include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 
 namespace {
@@ -22,11 +25,11 @@ constexpr double kFieldOfView = 1.0471973419189453;
 constexpr double kStartYaw = -0.7853981633973;
 const C3dVector kStartEye(0.0, 1.25, -4.596194077713);
 // The sun's render flags: a light, no fall-off, hidden from rays, not in the accelerator.
-constexpr uint32_t kSunRenderFlags = 0x100 | 0x400 | 0x1 | 0x400000;
-constexpr uint32_t kSunObjectFlags = 0x4;
-constexpr uint32_t kSkyLightFromAbove = 0x200;
+constexpr uint32_t kSunRenderFlags = C3dLight::kRenderIsLight | C3dLight::kRenderNoFalloff |
+                                     C3dObject::kRenderHidden | C3dObject::kRenderExcluded;
 // Render options a preview never uses: the selection mask and the distance and height pictures.
-constexpr uint32_t kSpecialPictures = 0x400 | 0x800 | 0x1000;
+constexpr uint32_t kSpecialPictures =
+    CRenderSettings::kSelectionMask | CRenderSettings::kDistancePicture | CRenderSettings::kHeightPicture;
 
 }  // namespace
 
@@ -50,7 +53,7 @@ int32_t CreateSunLight(C3dSunLight*& out, CElementTable* table) {
   return kResultOK;
 }
 
-CPreviewScene::CPreviewScene() : job_(1, 1, 6, CRenderJob::kBspTree), target_(nullptr, QRect{}) {
+CPreviewScene::CPreviewScene() : job_(SamplingPlan{}, 6, CRenderJob::kBspTree), target_(nullptr, QRect{}) {
   renderer_.AttachJob(job_);
   job_.objects = &objects_;
   job_.lights = &lights_;
@@ -140,7 +143,7 @@ int32_t CPreviewScene::MakeGround(bool shown) {
   if (!groundMaterial_) return kResultOutOfMemory;
   groundMaterial_->AddUse();  // the scene's own use: it outlives every shape that wears it
   ground->SetMaterial(groundMaterial_);
-  if (!shown) ground->SetRenderFlags(0x1, true);
+  if (!shown) ground->SetRenderFlags(C3dObject::kRenderHidden, true);
   objects_.Clear();
   return objects_.Append(ground, 1) ? kResultOK : kResultOutOfMemory;
 }
@@ -157,7 +160,7 @@ void CPreviewScene::SetupLight() {
   sun.ClearFlags();
   sun.ClearRenderFlags();
   sun.SetRenderFlags(kSunRenderFlags, true);
-  sun.SetFlags(kSunObjectFlags, true);
+  sun.SetFlags(C3dObject::kInactive, true);
   sun.ResetTransform();
   sun.SetWorldPosition(C3dVector(0.0, 0.0, 0.0));
   if (lights_.Count() == 0) lights_.Append(&sun, 1);
@@ -228,7 +231,7 @@ int32_t CPreviewScene::MakeOwnSky(bool forLights) {
     sky->SetCloudTexture(i, texture);
   }
   if (!forLights) sky->SetDefaults();
-  sky->SetFlags(sky->Flags() & ~kSkyLightFromAbove);
+  sky->SetFlags(sky->Flags() & ~C3dBaseSky::kSunFromCamera);
   *sky->Params().Double(Sky_eShadowInt) = 0.1;
   return kResultOK;
 }

@@ -4,9 +4,12 @@
 // render buttons' region and request bits.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
@@ -253,6 +256,66 @@ TEST_F(DocRender, TheRenderCommandsRender) {
   EXPECT_EQ(rndr, CDocWindow::kRenderRequested);
   EXPECT_EQ(crnd, CDocWindow::kRenderRequested);
   EXPECT_EQ(docPeers.reports, 1) << "the heartbeat ran the requested render";
+}
+
+// Each stored anti-aliasing number gives the job the sampling of its choice when a render is
+// prepared; a number that names no choice leaves the plan the last render had.
+TEST_F(DocRender, TheAntiAliasingChoicePlansTheJobsSampling) {
+  struct Case {
+    int32_t stored;
+    SamplingMode mode;
+    int32_t n;
+  };
+  const Case cases[] = {
+      {2, SamplingMode::kJitteredGrid, 4}, {0, SamplingMode::kCentre, 1},
+      {1, SamplingMode::kCorner, 1},       {3, SamplingMode::kAccumulated, 1},
+      {4, SamplingMode::kAccumulated, 1},  {-1, SamplingMode::kAccumulated, 1},
+  };
+  std::vector<SamplingPlan> planned;
+  RunWithWindow([&](CDocWindow& w) {
+    for (const Case& c : cases) {
+      w.Settings().Record().antiAliasing = c.stored;
+      ASSERT_EQ(w.PrepareRender(), 0) << c.stored;
+      planned.push_back(w.Job().Sampling());
+    }
+  });
+  ASSERT_EQ(planned.size(), std::size(cases));
+  for (size_t i = 0; i < planned.size(); ++i) {
+    EXPECT_EQ(planned[i].mode, cases[i].mode) << "stored " << cases[i].stored;
+    EXPECT_EQ(planned[i].n, cases[i].n) << "stored " << cases[i].stored;
+  }
+}
+
+// The menus' codes and the stored numbers name the same choices; the whole-picture passes have
+// no code, and only the normal choice runs the anti-aliasing pass.
+TEST(AntiAliasingCodes, NameTheStoredChoices) {
+  struct Case {
+    int32_t stored;
+    FourCC code;
+    bool valid, pass;
+  };
+  const Case cases[] = {
+      {-1, 0, false, false},
+      {0, MakeFourCC("anti"), true, false},
+      {1, MakeFourCC("anl0"), true, true},
+      {2, MakeFourCC("anl1"), true, false},
+      {3, 0, true, false},
+      {4, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<AntiAliasing> choice = AntiAliasingOf(c.stored);
+    ASSERT_EQ(choice.has_value(), c.valid) << c.stored;
+    EXPECT_EQ(AntiAliasCommandCode(c.stored), c.code) << c.stored;
+    if (!choice) continue;
+    EXPECT_EQ(RunsAntialiasPass(*choice), c.pass) << c.stored;
+    const std::optional<AntiAliasing> back = AntiAliasingOfCode(c.code);
+    if (c.code)
+      EXPECT_EQ(back, choice) << c.stored;
+    else
+      EXPECT_FALSE(back.has_value()) << c.stored;
+  }
+  EXPECT_FALSE(AntiAliasingOfCode(MakeFourCC("spo0")).has_value());
+  EXPECT_EQ(kDefaultAntiAliasing, AntiAliasing::kNormal);
 }
 
 TEST_F(DocWindowTest, RendersTraceOnTheProgramsOneWorkerPool) {

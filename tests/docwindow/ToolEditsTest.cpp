@@ -66,7 +66,7 @@ class ToolEditsStage : public ToolStage {
   }
 
   CSelection selection;
-  CRenderJob job{1, 1, 6, CRenderJob::kBspTree};
+  CRenderJob job{SamplingPlan{}, 6, CRenderJob::kBspTree};
   std::unique_ptr<CTransformTool> tool;
   C3dObject* cube = nullptr;
 };

@@ -55,7 +55,7 @@ class TransformToolStage : public ToolStage {
   CSelection selection;
   // The window's job: its box list offers every object to pick rays, a path too (the tree leaves
   // out what render rays never meet).
-  CRenderJob job{1, 1, 6, 0};
+  CRenderJob job{SamplingPlan{}, 6, 0};
   std::unique_ptr<CTransformTool> tool;
 };
 

@@ -35,7 +35,7 @@ class WireframePick : public WireframeStage {
       static_cast<CPointKey*>(key)->value.SetPosition(points[i]);
     }
   }
-  CRenderJob job{1, 1, 6, CRenderJob::kBspTree};
+  CRenderJob job{SamplingPlan{}, 6, CRenderJob::kBspTree};
 };
 
 TEST_F(WireframePick, SelectedObjectsAreFoundFirst) {

@@ -67,8 +67,7 @@ TEST(EditorsSmoke, TheMaterialEditorShowsItsTraysAndTransformPanel) {
     m.UpdateTexturedFlag();
     m.BuildTextureCache();
     editor->RefreshTrays();
-    for (int32_t pass = 0; pass < 64 && editor->RenderTrayThumbnails() != CMaterialEditor::kHandled; ++pass) {
-    }
+    for (int32_t pass = 0; pass < 64 && editor->RenderTrayThumbnails() != kResultHandled; ++pass) {}
     CElementMessage open(CElementMessage::kUsed, "tray edit button", "0", CMaterialEditor::kCanvasName, 0);
     // Away from the trays, over the top of the value sliders.
     open.point1 = editor->LocalToQuorlDesktop({editor->Location().Width() - 310, 10});

@@ -48,7 +48,7 @@ TEST(MaterialDeepEditRoundTrip, TheDeepEditorsOkHandsBackAndItsCancelLeavesTheTr
           editor->RefreshFromMaterial();
           CElementMessage deepEdit =
               MaterialEditorProgram::Press("tray deep edit", CMaterialEditor::kCanvasName, "0");
-          ASSERT_EQ(editor->HandleButtonMessage(deepEdit), CMaterialEditor::kHandled);
+          ASSERT_EQ(editor->HandleButtonMessage(deepEdit), kResultHandled);
           auto* deep = dynamic_cast<CDeepTextureEditor*>(program.appl.Controller().Canvas(kWordDeepTexture));
           ASSERT_NE(deep, nullptr);
           seen.deepOpened = deep->Visible();

@@ -150,7 +150,7 @@ TEST_F(MaterialEditorTest, ADriverWhoseTrayCannotTakeTheTextureLeavesTheChannelA
           editor->Tray(1)->AddDescendent(taken.release());
         },
         300);
-    EXPECT_EQ(result, CMaterialEditor::kNoMemory);
+    EXPECT_EQ(result, kResultOutOfMemory);
     EXPECT_EQ(driver, c.before) << "the driver word is put back";
     EXPECT_TRUE(sameSlots) << "the slots are put back";
     EXPECT_TRUE(usesKept) << "the textures put back have the uses they had";

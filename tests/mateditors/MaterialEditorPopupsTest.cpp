@@ -175,7 +175,7 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
         CElementMessage open =
             MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
         open.point1 = Desktop({20, 20});
-        ASSERT_EQ(editor->HandleButtonMessage(open), CMaterialEditor::kHandled);
+        ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
         CElement* scaleX = FindSubElement(editor->TransformPanel(), "scale x");
         ASSERT_NE(scaleX, nullptr);
         const QRect r = scaleX->PhLocation();
@@ -227,7 +227,7 @@ TEST_F(MaterialEditorTest, ThePictureTexturesEditorsAnswerGoesIntoThePanelTrayOn
           editor->RefreshFromMaterial();
           CElementMessage deep =
               MaterialEditorProgram::Press("tray deep edit", CMaterialEditor::kCanvasName, "3");
-          ASSERT_EQ(editor->HandleButtonMessage(deep), CMaterialEditor::kHandled);
+          ASSERT_EQ(editor->HandleButtonMessage(deep), kResultHandled);
           auto* pictureEditor =
               dynamic_cast<CPictTexturesEditor*>(program.appl.Controller().Canvas(kWordPictTextures));
           ASSERT_NE(pictureEditor, nullptr);
@@ -286,7 +286,7 @@ TEST_F(MaterialEditorTest, ShiftDragsInThePanelMoveAThousandthAPixel) {
           CElementMessage open =
               MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
           open.point1 = program.Desktop({20, 20});
-          ASSERT_EQ(editor->HandleButtonMessage(open), CMaterialEditor::kHandled);
+          ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
           CElement* target =
               c.onControl ? editor->ScaleControl() : FindSubElement(editor->TransformPanel(), "scale y");
           ASSERT_NE(target, nullptr);

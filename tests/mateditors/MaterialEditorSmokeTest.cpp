@@ -63,7 +63,7 @@ TEST(MatEditorsSmoke, TheMaterialEditorOnATexturedMaterialWithTheTransformPanel)
       panel->SetLocation({330, 300, 330 + size.Width(), 300 + size.Height()}, false);
       panel->Show(true);
       // The tray's thumbnails as the heartbeat finishes them.
-      for (int i = 0; i < 2000 && editor->RenderTrayThumbnails() != CMaterialEditor::kHandled; ++i) {}
+      for (int i = 0; i < 2000 && editor->RenderTrayThumbnails() != kResultHandled; ++i) {}
       for (int i = 0; i < 2000 && editor->Preview().Renderer().Pending(); ++i)
         editor->Preview().Render(nullptr, editor->PreviewRect());
       if (auto* image = dynamic_cast<CImElement*>(editor->PreviewElement());

@@ -53,7 +53,7 @@ TEST(MaterialPanelAfterChange, ThePanelShowsTheTraysLiveTextureAfterTheMaterialI
           CElementMessage open =
               MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
           open.point1 = program.Desktop({20, 20});
-          ASSERT_EQ(editor->HandleButtonMessage(open), CMaterialEditor::kHandled);
+          ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
           ASSERT_EQ(editor->ShownPanelTexture(), edited);
           CScriptDriver s = program.Script();
           if (c.change == PanelChange::kUndoKey || c.change == PanelChange::kPasteKey) {

@@ -36,10 +36,10 @@ TEST(MaterialPanelKeys, AFieldsReleaseKeysThePanelsTextureAfterADeepEditOfAnothe
         CElementMessage open =
             MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "1");
         open.point1 = program.Desktop({20, 20});
-        ASSERT_EQ(editor->HandleButtonMessage(open), CMaterialEditor::kHandled);
+        ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
         CElementMessage deepEdit =
             MaterialEditorProgram::Press("tray deep edit", CMaterialEditor::kCanvasName, "0");
-        ASSERT_EQ(editor->HandleButtonMessage(deepEdit), CMaterialEditor::kHandled);
+        ASSERT_EQ(editor->HandleButtonMessage(deepEdit), kResultHandled);
         auto* deep = dynamic_cast<CDeepTextureEditor*>(program.appl.Controller().Canvas(kWordDeepTexture));
         ASSERT_NE(deep, nullptr);
         CScriptDriver s = program.Script();

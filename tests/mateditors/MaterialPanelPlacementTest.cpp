@@ -36,7 +36,7 @@ class MaterialPanelPlacement : public MaterialEditorTest {
     const std::string cls = std::to_string(tray);  // the message keeps a pointer to it
     CElementMessage open = Press("tray edit button", CMaterialEditor::kCanvasName, cls.c_str());
     open.point1 = editor.LocalToQuorlDesktop(local);
-    EXPECT_EQ(editor.HandleButtonMessage(open), CMaterialEditor::kHandled) << where;
+    EXPECT_EQ(editor.HandleButtonMessage(open), kResultHandled) << where;
     CElement* panel = editor.TransformPanel();
     p.shown = editor.TransformPanelShown();
     p.panel = panel->PhLocation();

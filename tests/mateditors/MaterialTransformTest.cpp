@@ -216,7 +216,7 @@ class MaterialTransformPanel : public MaterialEditorTest {
     editor.RefreshTrays();
     CElementMessage open = Press("tray edit button", CMaterialEditor::kCanvasName, "0");
     open.point1 = Desktop({20, 20});  // where the panel opens
-    EXPECT_EQ(editor.HandleButtonMessage(open), CMaterialEditor::kHandled);
+    EXPECT_EQ(editor.HandleButtonMessage(open), kResultHandled);
     return texture;
   }
   static std::string FieldText(CMaterialEditor& editor, const char* name) {
@@ -318,7 +318,7 @@ TEST_F(MaterialTransformPanel, PressOnAFieldOpensThePopupWithItsNumberAndTypingS
       },
       600);
   EXPECT_EQ(before, "30");
-  EXPECT_EQ(answer, CMaterialEditor::kPressTaken) << "no drag follows the press";
+  EXPECT_EQ(answer, kResultCancelled) << "no drag follows the press";
   EXPECT_FLOAT_EQ(popupValue, 30.0f);
   EXPECT_NEAR(typedDegrees, 45.0, 1e-4);
 }

@@ -376,11 +376,11 @@ TEST_F(MaterialTrayEditor, TextureSelectionKeepsAProceduralTrayAndReplacesAPictu
         m.Channel(C3dBaseMaterial::kSpecular).driver = 0x20000000;
         editor->RefreshTrays();
         CElementMessage onProcedural = Press("tray texture sel", CMaterialEditor::kCanvasName, "0");
-        EXPECT_EQ(editor->HandleButtonMessage(onProcedural), CMaterialEditor::kHandled);
+        EXPECT_EQ(editor->HandleButtonMessage(onProcedural), kResultHandled);
         proceduralKept = m.Channel(C3dBaseMaterial::kDiffuseColor).slot[0] == procedural &&
                          TrayWord(*editor, 0) == procedural;
         CElementMessage onPicture = Press("tray texture sel", CMaterialEditor::kCanvasName, "1");
-        EXPECT_EQ(editor->HandleButtonMessage(onPicture), CMaterialEditor::kHandled);
+        EXPECT_EQ(editor->HandleButtonMessage(onPicture), kResultHandled);
         C3dBaseTexture* now = m.Channel(C3dBaseMaterial::kSpecular).slot[0];
         pictureReplaced =
             now && now->GetKind() == C3dBaseTexture::kProceduralKind && TrayWord(*editor, 1) == now;
@@ -408,14 +408,14 @@ TEST_F(MaterialTrayEditor, PictureTrayValueAndBumpThumbnailsShowTheInvertedAlpha
         editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
         editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x40000000;
         editor->RefreshTrays();
-        for (int32_t pass = 0; pass < 8 && answer != CMaterialEditor::kHandled; ++pass)
+        for (int32_t pass = 0; pass < 8 && answer != kResultHandled; ++pass)
           answer = editor->RenderTrayThumbnails();
         colour = editor->Thumbnail(2, 0)->Image()->Pixel(3, 3);
         value = editor->Thumbnail(2, 1)->Image()->Pixel(3, 3);
         bump = editor->Thumbnail(2, 2)->Image()->Pixel(3, 3);
       },
       400);
-  EXPECT_EQ(answer, CMaterialEditor::kHandled);
+  EXPECT_EQ(answer, kResultHandled);
   EXPECT_EQ(colour & 0xFFFFFFu, 0xA0B0C0u);
   EXPECT_EQ(value & 0xFFFFFFu, 0xBFBFBFu);
   EXPECT_EQ(bump & 0xFFFFFFu, 0xBFBFBFu);

@@ -72,7 +72,7 @@ TEST_F(NanoPreview, WhatAChangeDoesToThePreview) {
       {"a negative code renders at once", -1, false, true, {"restart", "now"}},
       {"the wireframe preview renders at once", 0x4, true, false, {"restart", "now"}},
       {"forced from the palette, for the heartbeat",
-       CControlPalette::kForcedChange,
+       CDocWindow::kChangeWholeDocument,
        false,
        false,
        {"restart"}},
@@ -86,7 +86,7 @@ TEST_F(NanoPreview, WhatAChangeDoesToThePreview) {
       w.SetDocumentFlags(c.wirePreview ? flags | CDocWindow::kWirePreview : flags);
       p.running = true;
       p.calls.clear();
-      CElementMessage m = c.code == CControlPalette::kForcedChange
+      CElementMessage m = c.code == CDocWindow::kChangeWholeDocument
                               ? CElementMessage(CElementMessage::kNotify, "nano preview", nullptr,
                                                 CControlPalette::kCanvasName, CElementMessage::kBroadcast)
                               : Changed(c.code);

@@ -11,6 +11,7 @@
 #include "bench/BenchScenes.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderPasses.h"
 #include "render/CRenderTarget.h"
@@ -73,7 +74,7 @@ TEST(BenchScenePasses, ProgressivePictureIsThePlainRender) {
     r.picture.SetIVs(0xFF000000u);
     NeverStop never;
     CRenderPasses passes(r.scene.job, never);
-    ASSERT_EQ(passes.ProgressivePass(true, r.rects), CRenderPasses::kDone) << c.name;
+    ASSERT_EQ(passes.ProgressivePass(true, r.rects), kResultOK) << c.name;
     int32_t lit = 0;
     for (int32_t y = 0; y < kPassHeight; ++y)
       for (int32_t x = 0; x < kPassWidth; ++x) {
@@ -92,7 +93,7 @@ TEST(BenchScenePasses, AdaptivePictureTracesTheGridCornersAndFillsCloseToThePlai
     ASSERT_TRUE(r.built) << c.name;
     NeverStop never;
     CRenderPasses passes(r.scene.job, never);
-    ASSERT_EQ(passes.AdaptivePass(r.rects), CRenderPasses::kDone) << c.name;
+    ASSERT_EQ(passes.AdaptivePass(r.rects), kResultOK) << c.name;
     EXPECT_LT(r.scene.job.stats.primaryRays, uint64_t(kPassWidth) * kPassHeight)
         << c.name << ": some blocks are filled";
     int32_t close = 0;
@@ -124,7 +125,7 @@ TEST(BenchScenePasses, AntialiasedPicturesKeepSmoothPixelsAndResampleEdges) {
     ASSERT_TRUE(r.built) << c.name;
     NeverStop never;
     CRenderPasses passes(r.scene.job, never);
-    ASSERT_EQ(passes.ProgressivePass(true, r.rects), CRenderPasses::kDone) << c.name;
+    ASSERT_EQ(passes.ProgressivePass(true, r.rects), kResultOK) << c.name;
     uint64_t edges = 0;
     double edgeTotal = 0.0;
     for (int32_t y = 0; y < kPassHeight; ++y)

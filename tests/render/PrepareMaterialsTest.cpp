@@ -41,7 +41,7 @@ TEST(PrepareMaterials, ObjectsAndLightsAreReadiedAndAFailedCacheIsReported) {
 }
 
 TEST(PrepareMaterials, AJobWithoutTablesHasNothingToPrepare) {
-  CRenderJob job(1, 1, 6, 0);
+  CRenderJob job(SamplingPlan{}, 6, 0);
   EXPECT_EQ(job.PrepareMaterials(), 0);
 }
 

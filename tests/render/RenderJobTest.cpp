@@ -9,13 +9,13 @@ using namespace tracer_test;
 TEST(RenderJob, SamplesPerPixelOfEachMode) {
   const int32_t expected[] = {1, 1, 3, 9, 6, 9, 9, 4, 1, 0};
   for (int32_t mode = 0; mode <= 9; ++mode) {
-    CRenderJob job(mode, 3, 6, 0);
+    CRenderJob job({SamplingMode(mode), 3}, 6, 0);
     EXPECT_EQ(job.SamplesPerPixel(), expected[mode]) << "mode " << mode;
   }
 }
 
 TEST(RenderJob, SampleOffsets) {
-  CRenderJob grid(3, 2, 6, 0);
+  CRenderJob grid({SamplingMode::kGrid, 2}, 6, 0);
   const double quarters[4][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
   for (int32_t i = 0; i < 4; ++i) {
     double dx = -1, dy = -1;
@@ -23,15 +23,15 @@ TEST(RenderJob, SampleOffsets) {
     grid.GetSampleOffset(dx, dy, ring, i);
     EXPECT_DOUBLE_EQ(dx, quarters[i][0]);
     EXPECT_DOUBLE_EQ(dy, quarters[i][1]);
-    EXPECT_EQ(ring, -1) << "only mode 6 gives a ring index";
+    EXPECT_EQ(ring, -1) << "only the ring grid gives a ring index";
   }
-  CRenderJob six(4, 1, 6, 0);
+  CRenderJob six({SamplingMode::kSixPoints, 1}, 6, 0);
   double dx, dy;
   int32_t ring = -1;
   six.GetSampleOffset(dx, dy, ring, 4);
   EXPECT_EQ(dx, 0.333333);
   EXPECT_EQ(dy, 0.75);
-  CRenderJob passes(8, 1, 6, 0);
+  CRenderJob passes({SamplingMode::kAccumulated, 1}, 6, 0);
   passes.passGridSide = 2;
   passes.accumulationPassIndex = 0;
   passes.GetSampleOffset(dx, dy, ring, 0);
@@ -41,8 +41,8 @@ TEST(RenderJob, SampleOffsets) {
   passes.GetSampleOffset(dx, dy, ring, 0);
   EXPECT_EQ(dx, 0.75);
   EXPECT_EQ(dy, 0.75);
-  // Mode 5: the grid point moved by at most an eighth of a cell.
-  CRenderJob jittered(5, 4, 6, 0);
+  // The jittered grid: each point moved by at most an eighth of a cell.
+  CRenderJob jittered({SamplingMode::kJitteredGrid, 4}, 6, 0);
   for (int32_t i = 0; i < 16; ++i) {
     jittered.GetSampleOffset(dx, dy, ring, i);
     EXPECT_NEAR(dx, (i % 4 + 0.5) / 4, 0.125 / 4 + 1e-12);
@@ -51,7 +51,7 @@ TEST(RenderJob, SampleOffsets) {
 }
 
 TEST(RenderJob, RingPatternAndOrder) {
-  CRenderJob one(6, 1, 6, 0);
+  CRenderJob one({SamplingMode::kRingGrid, 1}, 6, 0);
   double x, y;
   one.RingPosition(0, x, y);
   EXPECT_EQ(x, 0.0);
@@ -61,7 +61,7 @@ TEST(RenderJob, RingPatternAndOrder) {
   one.GetSampleOffset(dx, dy, ring, 0);
   EXPECT_EQ(ring, 0);
 
-  CRenderJob sixteen(6, 16, 6, 0);
+  CRenderJob sixteen({SamplingMode::kRingGrid, 16}, 6, 0);
   // Outermost ring at 1 - 0.175 / n, innermost at 0.825 / n; odd rings turned half a step.
   sixteen.RingPosition(0, x, y);
   EXPECT_NEAR(x, 1.0 - 0.175 / 16, 1e-6);
@@ -85,7 +85,7 @@ TEST(RenderJob, RingPatternAndOrder) {
   }
   EXPECT_TRUE(std::equal(jobOrder, jobOrder + 256, sixteen.ringOrder));
 
-  CRenderJob tooMany(6, 17, 6, 0);
+  CRenderJob tooMany({SamplingMode::kRingGrid, 17}, 6, 0);
   for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(tooMany.ringOrder[i], 0) << "289 positions: no pattern";
 }
 

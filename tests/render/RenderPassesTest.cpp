@@ -4,6 +4,7 @@
 
 #include "TracerScene.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderInterrupt.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderPasses.h"
@@ -47,7 +48,7 @@ int32_t RunToEnd(Pass pass, int32_t& stops) {
   stops = 0;
   for (int32_t i = 0; i < 100000; ++i) {
     const int32_t r = pass();
-    if (r != CRenderPasses::kStopped) return r;
+    if (r != kResultCancelled) return r;
     ++stops;
   }
   return -1;
@@ -120,7 +121,7 @@ TEST(RenderPasses, ProgressivePassEqualsTracingEveryPixelOnce) {
     render.picture.SetIVs(0xFF123456u);
     ScriptedInterrupt never;
     CRenderPasses passes(scene.job, never);
-    ASSERT_EQ(passes.ProgressivePass(interactive, render.rects), CRenderPasses::kDone);
+    ASSERT_EQ(passes.ProgressivePass(interactive, render.rects), kResultOK);
     for (int32_t y = 0; y < 29; ++y)
       for (int32_t x = 0; x < 37; ++x)
         ASSERT_EQ(render.picture.Pixel(x, y), expected.Pixel(x, y)) << x << ", " << y << " " << interactive;
@@ -144,7 +145,7 @@ TEST(RenderPasses, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
     CRenderPasses wholePasses(whole.job, never);
     ASSERT_EQ(kind.adaptive ? wholePasses.AdaptivePass(reference.rects)
                             : wholePasses.ProgressivePass(true, reference.rects),
-              CRenderPasses::kDone);
+              kResultOK);
     EXPECT_GT(whole.job.stats.pixelsAntialiased, 0u) << kind.name;
     // A block of the adaptive pass, redone on resume, polls up to 21 times.
     for (const int32_t every :
@@ -160,7 +161,7 @@ TEST(RenderPasses, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
                                  : passes.ProgressivePass(true, render.rects);
           },
           stops);
-      ASSERT_EQ(result, CRenderPasses::kDone) << kind.name << " every " << every;
+      ASSERT_EQ(result, kResultOK) << kind.name << " every " << every;
       EXPECT_GT(stops, 0) << kind.name << " every " << every;
       for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 41; ++x)
@@ -187,7 +188,7 @@ TEST(RenderPasses, UniformSceneTracesOnlyBlockCornersAndAntialiasesNothing) {
   render.rects.pass = QRect{0, 0, 32, 24};
   ScriptedInterrupt never;
   CRenderPasses passes(scene.job, never);
-  ASSERT_EQ(passes.AdaptivePass(render.rects), CRenderPasses::kDone);
+  ASSERT_EQ(passes.AdaptivePass(render.rects), kResultOK);
   EXPECT_EQ(scene.job.stats.primaryRays, 9u * 7u);
   EXPECT_EQ(scene.job.stats.pixelsAntialiased, 0u);
   const uint32_t colour = Rgb(render.picture.Pixel(0, 0));
@@ -206,7 +207,7 @@ TEST(RenderPasses, AntialiasedPixelIsTheMeanOfEightSamples) {
   Render render(scene, 40, 30);
   ScriptedInterrupt never;
   CRenderPasses passes(scene.job, never);
-  ASSERT_EQ(passes.ProgressivePass(false, render.rects), CRenderPasses::kDone);
+  ASSERT_EQ(passes.ProgressivePass(false, render.rects), kResultOK);
   EXPECT_GT(scene.job.stats.pixelsAntialiased, 0u);
   EXPECT_EQ(scene.job.stats.primaryRays, 40u * 30u + 7u * scene.job.stats.pixelsAntialiased);
 
@@ -268,7 +269,7 @@ TEST(RenderPasses, StoredResumeWordsOutsideThePassRestartIt) {
   scene.job.resume = R{16, 0, -5000, 7, 0, 0, 0};
   ScriptedInterrupt never;
   CRenderPasses passes(scene.job, never);
-  ASSERT_EQ(passes.ProgressivePass(true, render.rects), CRenderPasses::kDone);
+  ASSERT_EQ(passes.ProgressivePass(true, render.rects), kResultOK);
   for (int32_t y = 0; y < 30; ++y)
     for (int32_t x = 0; x < 40; ++x)
       ASSERT_EQ(render.picture.Pixel(x, y), expected.Pixel(x, y)) << x << ", " << y;
@@ -280,12 +281,12 @@ TEST(RenderPasses, MissingPictureOrTablesGiveNoMemoryAndKeepTheState) {
   CRenderPasses passes(scene.job, never);
   scene.job.resume.column = 3;
   const CRenderPasses::Rects rects{QRect{0, 0, 8, 8}, QRect{0, 0, 8, 8}, QRect{0, 0, 8, 8}};
-  EXPECT_EQ(passes.ProgressivePass(true, rects), CRenderPasses::kNoMemory);
+  EXPECT_EQ(passes.ProgressivePass(true, rects), kResultOutOfMemory);
   CImage picture(8, 8);
   CRenderTarget target(&picture, QRect{});
   scene.job.target = &target;
   scene.job.lights = nullptr;
-  EXPECT_EQ(passes.AdaptivePass(rects), CRenderPasses::kNoMemory);
+  EXPECT_EQ(passes.AdaptivePass(rects), kResultOutOfMemory);
   EXPECT_EQ(scene.job.resume.column, 3);
 }
 
@@ -299,13 +300,13 @@ TEST(RenderPasses, EveryReturnOfAPassLeavesTheWorkersCountsInTheJob) {
     ScriptedInterrupt user(53);
     CRenderPasses passes(scene.job, user);
     const CRenderStats& worker = scene.job.MainContext().stats;
-    int32_t result = CRenderPasses::kStopped;
-    for (int32_t calls = 0; result == CRenderPasses::kStopped && calls < 10000; ++calls) {
+    int32_t result = kResultCancelled;
+    for (int32_t calls = 0; result == kResultCancelled && calls < 10000; ++calls) {
       result = adaptive ? passes.AdaptivePass(render.rects) : passes.ProgressivePass(true, render.rects);
       EXPECT_EQ(worker.primaryRays + worker.shadowRays + worker.firstHitHits + worker.firstHitMisses, 0u)
           << adaptive;
     }
-    ASSERT_EQ(result, CRenderPasses::kDone) << adaptive;
+    ASSERT_EQ(result, kResultOK) << adaptive;
     EXPECT_GE(scene.job.stats.primaryRays, uint64_t(scene.job.stats.pixelsRendered)) << adaptive;
     EXPECT_GT(scene.job.stats.shadowRays, 0u) << adaptive;
     EXPECT_GT(scene.job.stats.firstHitHits, 0u) << adaptive;

@@ -24,6 +24,7 @@
 #include "math/CacheLine.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderPasses.h"
 #include "render/CRenderTarget.h"
 #include "render/CRenderWorkers.h"
@@ -104,12 +105,12 @@ TEST(RenderWorkers, PicturesAreTheSameForOneTwoFourAndEightWorkers) {
       WorkersRender one(c, p, 1);
       ASSERT_TRUE(one.built) << c.name;
       ScriptedInterrupt never;
-      ASSERT_EQ(one.Run(never), CRenderPasses::kDone) << c.name << ", " << p.name;
+      ASSERT_EQ(one.Run(never), kResultOK) << c.name << ", " << p.name;
       for (const uint32_t workers : {2u, 4u, 8u}) {
         WorkersRender many(c, p, workers);
         ASSERT_TRUE(many.built) << c.name;
         ASSERT_EQ(many.scene.job.WorkerCount(), workers);
-        ASSERT_EQ(many.Run(never), CRenderPasses::kDone) << c.name << ", " << p.name << ", " << workers;
+        ASSERT_EQ(many.Run(never), kResultOK) << c.name << ", " << p.name << ", " << workers;
         EXPECT_EQ(many.FirstDifference(one.picture), -1) << c.name << ", " << p.name << ", " << workers;
         // The report's figures are the per-worker counts summed. (Shadow rays are not compared: each
         // worker's occluder cache spares a few of them, depending on which rows it traced before.)
@@ -136,11 +137,11 @@ TEST(RenderWorkers, SmallPicturesAndPartsOfPicturesAreTheSameForEightWorkers) {
       WorkersRender one(c, p, 1, CRenderJob::kBspTree, k.width, k.height);
       one.rects.pass = k.pass;
       ASSERT_TRUE(one.built);
-      ASSERT_EQ(one.Run(never), CRenderPasses::kDone) << k.width << " x " << k.height << ", " << p.name;
+      ASSERT_EQ(one.Run(never), kResultOK) << k.width << " x " << k.height << ", " << p.name;
       WorkersRender many(c, p, 8, CRenderJob::kBspTree, k.width, k.height);
       many.rects.pass = k.pass;
       ASSERT_TRUE(many.built);
-      ASSERT_EQ(many.Run(never), CRenderPasses::kDone) << k.width << " x " << k.height << ", " << p.name;
+      ASSERT_EQ(many.Run(never), kResultOK) << k.width << " x " << k.height << ", " << p.name;
       EXPECT_EQ(many.FirstDifference(one.picture), -1)
           << k.width << " x " << k.height << " from " << k.pass.left << ", " << k.pass.top << ", " << p.name;
       EXPECT_EQ(many.scene.job.stats.primaryRays, one.scene.job.stats.primaryRays)
@@ -156,19 +157,19 @@ TEST(RenderWorkers, AnAdaptivePassResumedInsideABlockRedoesTheBlock) {
     WorkersRender whole(c, p, 1);
     ASSERT_TRUE(whole.built);
     ScriptedInterrupt never;
-    ASSERT_EQ(whole.Run(never), CRenderPasses::kDone) << c.name;
+    ASSERT_EQ(whole.Run(never), kResultOK) << c.name;
     for (const auto& nudge : {std::pair{1, 0}, std::pair{3, 2}, std::pair{0, 1}}) {
       WorkersRender resumed(c, p, 1);  // one worker: the stop comes at a place known beforehand
       ASSERT_TRUE(resumed.built);
       ScriptedInterrupt first(300);
-      ASSERT_EQ(resumed.Run(first), CRenderPasses::kStopped) << c.name;
+      ASSERT_EQ(resumed.Run(first), kResultCancelled) << c.name;
       CRenderJob::ResumeState& place = resumed.scene.job.resume;
       ASSERT_EQ(place.column % 4, 0) << c.name;
       ASSERT_EQ(place.row % 4, 0) << c.name;
       ASSERT_LT(place.row + 4, kWorkersHeight) << c.name;
       place.column = std::min(place.column + nudge.first, kWorkersWidth - 1);
       place.row += nudge.second;
-      ASSERT_EQ(resumed.Run(never), CRenderPasses::kDone) << c.name;
+      ASSERT_EQ(resumed.Run(never), kResultOK) << c.name;
       EXPECT_EQ(resumed.FirstDifference(whole.picture), -1)
           << c.name << " nudged " << nudge.first << ", " << nudge.second;
     }
@@ -181,10 +182,10 @@ TEST(RenderWorkers, TheBoxListAcceleratorGivesTheSamePicturesToo) {
     WorkersRender one(c, p, 1, 0);
     ASSERT_TRUE(one.built) << c.name;
     ScriptedInterrupt never;
-    ASSERT_EQ(one.Run(never), CRenderPasses::kDone) << c.name;
+    ASSERT_EQ(one.Run(never), kResultOK) << c.name;
     WorkersRender many(c, p, 8, 0);
     ASSERT_TRUE(many.built) << c.name;
-    ASSERT_EQ(many.Run(never), CRenderPasses::kDone) << c.name;
+    ASSERT_EQ(many.Run(never), kResultOK) << c.name;
     EXPECT_EQ(many.FirstDifference(one.picture), -1) << c.name;
   }
 }
@@ -199,11 +200,11 @@ TEST(RenderWorkers, EveryKindOfObjectAndAPathGiveTheSamePicturesForEightWorkers)
     ScriptedInterrupt never;
     WorkersRender reference(pathUnlisted, p, 1);
     ASSERT_TRUE(reference.built) << p.name;
-    ASSERT_EQ(reference.Run(never), CRenderPasses::kDone) << p.name;
+    ASSERT_EQ(reference.Run(never), kResultOK) << p.name;
     for (const uint32_t workers : {1u, 8u}) {
       WorkersRender render(withPath, p, workers);
       ASSERT_TRUE(render.built) << p.name;
-      ASSERT_EQ(render.Run(never), CRenderPasses::kDone) << p.name << ", " << workers;
+      ASSERT_EQ(render.Run(never), kResultOK) << p.name << ", " << workers;
       EXPECT_EQ(render.FirstDifference(reference.picture), -1) << p.name << ", " << workers;
     }
   }
@@ -220,7 +221,7 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
       ASSERT_TRUE(whole.built) << c.name;
       whole.Accumulate();
       ScriptedInterrupt never;
-      ASSERT_EQ(whole.Run(never), CRenderPasses::kDone) << c.name << ", " << p.name;
+      ASSERT_EQ(whole.Run(never), kResultOK) << c.name << ", " << p.name;
       for (const uint32_t workers : {1u, 4u, 8u})
         // A block of the adaptive pass, redone on resume, polls up to 21 times.
         for (const int32_t every : p.adaptive ? std::vector<int32_t>{22, 53} : std::vector<int32_t>{13}) {
@@ -228,12 +229,12 @@ TEST(RenderWorkers, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
           ASSERT_TRUE(resumed.built) << c.name;
           resumed.Accumulate();
           ScriptedInterrupt user(every);
-          int32_t result = CRenderPasses::kStopped, stops = 0;
-          for (int32_t calls = 0; result == CRenderPasses::kStopped && calls < 100000; ++calls) {
+          int32_t result = kResultCancelled, stops = 0;
+          for (int32_t calls = 0; result == kResultCancelled && calls < 100000; ++calls) {
             result = resumed.Run(user);
-            stops += result == CRenderPasses::kStopped;
+            stops += result == kResultCancelled;
           }
-          ASSERT_EQ(result, CRenderPasses::kDone) << c.name << ", " << p.name << ", " << workers;
+          ASSERT_EQ(result, kResultOK) << c.name << ", " << p.name << ", " << workers;
           if (workers == 1)
             EXPECT_GT(stops, 0) << c.name << ", " << p.name << " every " << every;
           else
@@ -313,7 +314,7 @@ TEST(RenderWorkers, AStopAnywhereAndAResumeTraceAndAddEachPixelOnce) {
     ASSERT_TRUE(whole.built) << p.name;
     whole.Accumulate();
     ScriptedInterrupt never;
-    ASSERT_EQ(whole.Run(never), CRenderPasses::kDone) << p.name;
+    ASSERT_EQ(whole.Run(never), kResultOK) << p.name;
     // One worker asks its questions in a fixed order: a sweep ends when it asks fewer than n.
     // Beside seven others the calling thread asks only between its own pixels, as timing lets
     // it: a sweep ends when three renders in a row asked fewer. For the progressive pass alone a
@@ -334,15 +335,15 @@ TEST(RenderWorkers, AStopAnywhereAndAResumeTraceAndAddEachPixelOnce) {
           resumed.StartOver();
           StopOnceAt user(n, workers > 1);
           const int32_t first = resumed.Run(user);
-          if (first == CRenderPasses::kDone) {
+          if (first == kResultOK) {
             ++unstopped;
             continue;
           }
           unstopped = 0;
-          ASSERT_EQ(first, CRenderPasses::kStopped) << where;
+          ASSERT_EQ(first, kResultCancelled) << where;
           ++stops;
           stopsAhead += !job.tracedAhead.runs.empty();
-          ASSERT_EQ(resumed.Run(never), CRenderPasses::kDone) << where;
+          ASSERT_EQ(resumed.Run(never), kResultOK) << where;
           EXPECT_EQ(resumed.render.FirstDifference(whole.picture), -1) << where;
           EXPECT_TRUE(resumed.render.Accumulated() == whole.Accumulated())
               << where << ": a pixel added twice";
@@ -367,7 +368,7 @@ TEST(RenderWorkers, APassKeepsMoreThanOneWorkerBusy) {
   WorkersRender render(kWorkersScenes[2], full, 4);
   ASSERT_TRUE(render.built);
   ScriptedInterrupt never;
-  ASSERT_EQ(render.Run(never), CRenderPasses::kDone);
+  ASSERT_EQ(render.Run(never), kResultOK);
   uint32_t busy = 0, pixels = 0;
   for (uint32_t i = 0; i < render.scene.job.WorkerCount(); ++i) {
     busy += render.scene.job.Context(i).pixelsTraced > 0;
@@ -413,12 +414,12 @@ TEST(RenderWorkers, RendersShareTheCallersPoolAndItsThreads) {
   WorkersRender alone(c, p, 4);
   ASSERT_TRUE(alone.built);
   ScriptedInterrupt never;
-  ASSERT_EQ(alone.Run(never), CRenderPasses::kDone);
+  ASSERT_EQ(alone.Run(never), kResultOK);
   CRenderWorkers pool(4);
   for (int render = 0; render < 3; ++render) {
     WorkersRender shared(c, p, 4);
     ASSERT_TRUE(shared.built);
-    ASSERT_EQ(shared.Run(never, &pool), CRenderPasses::kDone) << render;
+    ASSERT_EQ(shared.Run(never, &pool), kResultOK) << render;
     EXPECT_EQ(shared.FirstDifference(alone.picture), -1) << render;
     EXPECT_EQ(pool.Threads(), 3u) << render << ": the pool's threads traced, started once";
   }
@@ -426,7 +427,7 @@ TEST(RenderWorkers, RendersShareTheCallersPoolAndItsThreads) {
   CRenderWorkers other(2);
   WorkersRender mismatched(c, p, 4);
   ASSERT_TRUE(mismatched.built);
-  ASSERT_EQ(mismatched.Run(never, &other), CRenderPasses::kDone);
+  ASSERT_EQ(mismatched.Run(never, &other), kResultOK);
   EXPECT_EQ(mismatched.FirstDifference(alone.picture), -1);
   EXPECT_EQ(other.Threads(), 0u);
 }
@@ -455,14 +456,14 @@ TEST(RenderWorkers, ARenderStartedInAnotherRendersPauseTracesWithAPoolOfItsOwn) 
   for (const WorkersPass& p : {kWorkersPasses[1], kWorkersPasses[2]}) {
     WorkersRender outerAlone(kWorkersScenes[2], p, 4), innerAlone(kWorkersScenes[0], p, 4);
     ASSERT_TRUE(outerAlone.built && innerAlone.built);
-    ASSERT_EQ(outerAlone.Run(never), CRenderPasses::kDone) << p.name;
-    ASSERT_EQ(innerAlone.Run(never), CRenderPasses::kDone) << p.name;
+    ASSERT_EQ(outerAlone.Run(never), kResultOK) << p.name;
+    ASSERT_EQ(innerAlone.Run(never), kResultOK) << p.name;
     CRenderWorkers pool(4);
     WorkersRender outer(kWorkersScenes[2], p, 4), inner(kWorkersScenes[0], p, 4);
     ASSERT_TRUE(outer.built && inner.built);
     NestingInterrupt user(inner, pool);
-    ASSERT_EQ(outer.Run(user, &pool), CRenderPasses::kDone) << p.name;
-    ASSERT_EQ(user.innerResult, CRenderPasses::kDone) << p.name << ": the inner render ran whole";
+    ASSERT_EQ(outer.Run(user, &pool), kResultOK) << p.name;
+    ASSERT_EQ(user.innerResult, kResultOK) << p.name << ": the inner render ran whole";
     EXPECT_EQ(inner.FirstDifference(innerAlone.picture), -1) << p.name;
     EXPECT_EQ(outer.FirstDifference(outerAlone.picture), -1) << p.name;
   }

@@ -103,9 +103,7 @@ struct SoftShadowScene {
     scene.AddSphere(C3dVector(0, 0.9, 4), 0.7, Matte(1, 1, 1));
     C3dLight* lamp = scene.AddPointLight(C3dVector(0.5, 3, 4), 1.0, 0);
     lamp->SetRadius(lampRadius);
-    scene.job.samplingMode = 6;
-    scene.job.n = 1;
-    scene.job.BuildRingPattern();
+    scene.job.SetSamplingPlan({SamplingMode::kRingGrid, 1});
     scene.Prepare();
   }
   // The picture traced pixel by pixel in row order, or backwards from the last pixel.

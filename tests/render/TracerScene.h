@@ -85,7 +85,7 @@ inline C3dBaseMaterial* Matte(float r, float g, float b) {
 class TracerScene {
  public:
   explicit TracerScene(uint32_t options = CRenderSettings::kDefaultOptions, int32_t maximumDepth = 6)
-      : settings(options), job(1, 1, maximumDepth, 0) {
+      : settings(options), job(SamplingPlan{}, maximumDepth, 0) {
     settings.skyValue2 = 0.0;  // fully dark shadows
     job.settings = &settings;
     job.objects = &objects;

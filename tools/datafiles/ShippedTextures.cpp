@@ -440,7 +440,7 @@ C3dTexture* MakeTexture(const TextureRecipe& recipe) {
   for (float* v : {&data.globalPhase.amplitude, &data.globalPhase.angle1, &data.globalPhase.angle2})
     whole(*v);
   for (float& f : data.globalPhase.frequency) whole(f);
-  texture->SetMapping(1, 0);
+  texture->SetMapping(C3dBaseTexture::kMapWorld, 0);
   texture->SetScale(C3dVector(recipe.scale, recipe.scale, recipe.scale));
   texture->Prepare(false);
   texture->SetId(ElementIds::Allocate());

@@ -42,7 +42,7 @@ C3dTexture* CloudTexture(const char* name, float frequency, int32_t octaves) {
   c.phase = CTxtPhaseParams{code, 60.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}};
   c.colorMap = CTxtColorMap{6, kTxtColorModeRgb, 0x000000, 0x8C8C8C, 0xFFFFFF};
   texture->Prepare(false);
-  texture->SetMapping(1, 0);
+  texture->SetMapping(C3dBaseTexture::kMapWorld, 0);
   texture->SetId(ElementIds::Allocate());
   texture->SetName(name);
   return texture;

@@ -29,7 +29,7 @@ C3dVector Unit(const C3dVector& v) { return v / std::sqrt(Dot(v, v)); }
 // camera looking over the scene from above and behind.
 class DocumentRender {
  public:
-  explicit DocumentRender(CElementTable& table) : job(1, 1, 4, CRenderJob::kBspTree) {
+  explicit DocumentRender(CElementTable& table) : job(SamplingPlan{}, 4, CRenderJob::kBspTree) {
     job.settings = &settings;
     job.projection = &projection;
     job.objects = &objects;

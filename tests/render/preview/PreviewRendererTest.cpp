@@ -2,6 +2,7 @@
 
 #include "quorl/CDeviceContext.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "render/CRenderTarget.h"
 #include "render/PixelWords.h"
 #include "render/TracerScene.h"
@@ -50,7 +51,7 @@ struct PreviewFixture {
     C3dMatrix camera;
     camera.SetIdentity();
     scene.job.SetCameraMatrix(camera);
-    EXPECT_EQ(renderer.BeginFrame(width, height), CPreviewRenderer::kDone);
+    EXPECT_EQ(renderer.BeginFrame(width, height), kResultOK);
     renderer.Restart(true);
     picture.SetIVs(0xFF123456u);  // a previous frame's picture
   }
@@ -60,7 +61,7 @@ struct PreviewFixture {
     stops = 0;
     for (int32_t i = 0; i < 100000; ++i) {
       const int32_t r = renderer.Step(picture.Bounds(), interruptible);
-      if (r != CPreviewRenderer::kStopped) return r;
+      if (r != kResultCancelled) return r;
       ++stops;
     }
     return -1;
@@ -105,7 +106,7 @@ TEST(PreviewRenderer, ProgressivePassesTraceEveryPixelOnceAtItsCentre) {
     PreviewFixture preview(plain, 37, 29);
     preview.scene.job.stats.Reset();
     int32_t stops = 0;
-    ASSERT_EQ(preview.RunToEnd(false, stops), CPreviewRenderer::kDone) << mode.name;
+    ASSERT_EQ(preview.RunToEnd(false, stops), kResultOK) << mode.name;
     EXPECT_EQ(stops, 0);
     ExpectSamePictures(preview.picture, expected, mode.name);
     EXPECT_EQ(preview.scene.job.stats.primaryRays, 37u * 29u) << mode.name;
@@ -128,11 +129,11 @@ TEST(PreviewRenderer, UniformSceneInAdaptiveModeTracesOnlyTheBlockCorners) {
   p.matrix.m[2][2] = 0.0;
   p.matrix.m[3][1] = 5.0;
   p.matrix.m[3][2] = 0.0;
-  ASSERT_EQ(preview.renderer.BeginFrame(33, 25), CPreviewRenderer::kDone);
+  ASSERT_EQ(preview.renderer.BeginFrame(33, 25), kResultOK);
   preview.renderer.Restart(true);
   preview.scene.job.stats.Reset();
   int32_t stops = 0;
-  ASSERT_EQ(preview.RunToEnd(false, stops), CPreviewRenderer::kDone);
+  ASSERT_EQ(preview.RunToEnd(false, stops), kResultOK);
   // Corners every 4 pixels: the 9 x 7 inside the 33 x 25 picture once each, and those beyond
   // it once for each block that has them (6 + 6 down the right, 8 + 8 along the bottom, 3 for
   // the last block); nothing anti-aliased.
@@ -150,7 +151,7 @@ TEST(PreviewRenderer, InterruptedAfterSomeSlicesAndContinuedEqualsOneGo) {
     // 37 x 29: corners beyond the last column and row are traced but never stored.
     PreviewFixture whole(mode, 37, 29);
     int32_t stops = 0;
-    ASSERT_EQ(whole.RunToEnd(false, stops), CPreviewRenderer::kDone) << mode.name;
+    ASSERT_EQ(whole.RunToEnd(false, stops), kResultOK) << mode.name;
     if (mode.antiAliasing) {
       EXPECT_GT(whole.scene.job.stats.pixelsAntialiased, 0u) << mode.name;
     }
@@ -160,7 +161,7 @@ TEST(PreviewRenderer, InterruptedAfterSomeSlicesAndContinuedEqualsOneGo) {
       PreviewFixture sliced(mode, 37, 29);
       SliceInterrupt user(every);
       sliced.renderer.SetInterrupt(&user);
-      ASSERT_EQ(sliced.RunToEnd(true, stops), CPreviewRenderer::kDone) << mode.name << " every " << every;
+      ASSERT_EQ(sliced.RunToEnd(true, stops), kResultOK) << mode.name << " every " << every;
       EXPECT_GT(stops, 0) << mode.name << " every " << every;
       EXPECT_FALSE(sliced.renderer.Pending());
       ExpectSamePictures(sliced.picture, whole.picture, mode.name);
@@ -182,10 +183,10 @@ TEST(PreviewRenderer, AFrameInOneCallSharedByWorkersEqualsOneWorkersFrame) {
         SliceInterrupt user(stopAfter);
         f->renderer.SetInterrupt(&user);
         if (stopAfter > 0) {
-          ASSERT_EQ(f->renderer.Step(f->picture.Bounds(), true), CPreviewRenderer::kStopped) << mode.name;
+          ASSERT_EQ(f->renderer.Step(f->picture.Bounds(), true), kResultCancelled) << mode.name;
         }
         f->renderer.SetInterrupt(nullptr);
-        ASSERT_EQ(f->renderer.Step(f->picture.Bounds(), false), CPreviewRenderer::kDone) << mode.name;
+        ASSERT_EQ(f->renderer.Step(f->picture.Bounds(), false), kResultOK) << mode.name;
         EXPECT_FALSE(f->renderer.Pending());
       }
       const std::string what = std::string(mode.name) + ", stopped after " + std::to_string(stopAfter);
@@ -202,7 +203,7 @@ TEST(PreviewRenderer, AFrameInOneCallSharedByWorkersEqualsOneWorkersFrame) {
 TEST(PreviewRenderer, AntialiasingLeavesTheLastRowAndColumnWithOneSample) {
   PreviewFixture preview(kEditorMode, 37, 29);
   int32_t stops = 0;
-  ASSERT_EQ(preview.RunToEnd(false, stops), CPreviewRenderer::kDone);
+  ASSERT_EQ(preview.RunToEnd(false, stops), kResultOK);
   int32_t finals = 0;
   for (int32_t y = 0; y < 29; ++y)
     for (int32_t x = 0; x < 37; ++x) {
@@ -221,7 +222,7 @@ TEST(PreviewRenderer, WithoutInterruptionAStepCompletesTheFrame) {
     PreviewFixture preview(mode, 20, 16);
     SliceInterrupt always(1);
     preview.renderer.SetInterrupt(&always);
-    EXPECT_EQ(preview.renderer.Step(preview.picture.Bounds(), false), CPreviewRenderer::kDone) << mode.name;
+    EXPECT_EQ(preview.renderer.Step(preview.picture.Bounds(), false), kResultOK) << mode.name;
     EXPECT_EQ(always.polls, 0);
     EXPECT_FALSE(preview.renderer.Pending());
   }
@@ -231,17 +232,17 @@ TEST(PreviewRenderer, RestartedFrameKeepsNothingOfTheStoppedOne) {
   for (const auto& mode : {kEditorMode, kPresets}) {
     PreviewFixture expected(mode, 30, 22, 0.1f);
     int32_t stops = 0;
-    ASSERT_EQ(expected.RunToEnd(false, stops), CPreviewRenderer::kDone);
+    ASSERT_EQ(expected.RunToEnd(false, stops), kResultOK);
 
     // A frame of the red sphere stopped half way, then the sphere's material changes.
     PreviewFixture preview(mode, 30, 22);
     SliceInterrupt user(40);
     preview.renderer.SetInterrupt(&user);
-    ASSERT_EQ(preview.renderer.Step(preview.picture.Bounds(), true), CPreviewRenderer::kStopped);
+    ASSERT_EQ(preview.renderer.Step(preview.picture.Bounds(), true), kResultCancelled);
     preview.sphere->SetMaterial(Matte(0.1f, 0.2f, 0.2f));
     ASSERT_TRUE(preview.renderer.ResetRayTree());
     preview.renderer.Restart(true);
-    ASSERT_EQ(preview.RunToEnd(true, stops), CPreviewRenderer::kDone) << mode.name;
+    ASSERT_EQ(preview.RunToEnd(true, stops), kResultOK) << mode.name;
     ExpectSamePictures(preview.picture, expected.picture, mode.name);
   }
 }
@@ -257,10 +258,10 @@ TEST(PreviewRenderer, FinishedRowsReachTheDestinationWithoutTheMarker) {
     SliceInterrupt user(5);
     preview.renderer.SetInterrupt(&user);
     const QRect where{10, 6, 34, 24};
-    int32_t result = CPreviewRenderer::kStopped;
-    for (int32_t i = 0; i < 100000 && result == CPreviewRenderer::kStopped; ++i)
+    int32_t result = kResultCancelled;
+    for (int32_t i = 0; i < 100000 && result == kResultCancelled; ++i)
       result = preview.renderer.Step(where, true);
-    ASSERT_EQ(result, CPreviewRenderer::kDone);
+    ASSERT_EQ(result, kResultOK);
     for (int32_t y = 0; y < 30; ++y)
       for (int32_t x = 0; x < 40; ++x) {
         const bool inside = x >= 10 && x < 34 && y >= 6 && y < 24;
@@ -273,17 +274,17 @@ TEST(PreviewRenderer, FinishedRowsReachTheDestinationWithoutTheMarker) {
 
 TEST(PreviewRenderer, BadFramesAreRefused) {
   PreviewFixture preview(kNanoMode, 8, 8);
-  EXPECT_EQ(preview.renderer.BeginFrame(0, 8), CPreviewRenderer::kNoFrame);
-  EXPECT_EQ(preview.renderer.BeginFrame(8, -1), CPreviewRenderer::kNoFrame);
+  EXPECT_EQ(preview.renderer.BeginFrame(0, 8), kResultNotHandled);
+  EXPECT_EQ(preview.renderer.BeginFrame(8, -1), kResultNotHandled);
   CPreviewRenderer unattached;
-  EXPECT_EQ(unattached.BeginFrame(8, 8), CPreviewRenderer::kNoFrame);
-  EXPECT_EQ(unattached.Step(QRect{0, 0, 8, 8}, false), CPreviewRenderer::kNoMemory);
+  EXPECT_EQ(unattached.BeginFrame(8, 8), kResultNotHandled);
+  EXPECT_EQ(unattached.Step(QRect{0, 0, 8, 8}, false), kResultOutOfMemory);
   preview.scene.job.target = nullptr;
-  EXPECT_EQ(preview.renderer.Step(QRect{0, 0, 8, 8}, false), CPreviewRenderer::kNoMemory);
+  EXPECT_EQ(preview.renderer.Step(QRect{0, 0, 8, 8}, false), kResultOutOfMemory);
   CImage empty;
   CRenderTarget emptyTarget(&empty, QRect{});
   preview.scene.job.target = &emptyTarget;
-  EXPECT_EQ(preview.renderer.Step(QRect{0, 0, 8, 8}, false), CPreviewRenderer::kNoMemory);
+  EXPECT_EQ(preview.renderer.Step(QRect{0, 0, 8, 8}, false), kResultOutOfMemory);
   // Block sides are powers of two.
   preview.renderer.SetBlockSize(6);
   EXPECT_EQ(preview.renderer.BlockSize(), 4);
