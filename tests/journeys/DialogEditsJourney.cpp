@@ -20,6 +20,8 @@ struct EditedClose {
 
 // The camera options popup's "Edit Camera" row (separators counted) of the director's camera.
 constexpr int32_t kEditCameraRow = 3;
+// The same row of the main camera's popup.
+constexpr int32_t kMainEditCameraRow = 4;
 // The size options popup's "3D Transformation…" row.
 constexpr int32_t kTransformRow = 4;
 
@@ -254,6 +256,50 @@ TEST(Journey, TheAttributesAndDocumentSetupKeepAnOkEditAndDropACancelledOne) {
     // small tool strip at its top left may show since the layout changed).
     if (firstLayout.Width() > 0) {
       EXPECT_GT(SameShare(firstLayout, after, j.ViewArea()), 0.99) << "the first size did not come back";
+    }
+  }
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// The polygon smoothing dialog has no cancel (its smoothing acts at once): "ok", Return and
+// Escape close it. The main camera's editor is the camera dialog with the main camera's own tabs
+// (links and animation), reached when the view looks through it.
+TEST(Journey, ThePolygonSmoothingAndMainCameraEditorsClose) {
+  struct EditorOpening {
+    const char* canvas;
+    const char* select;  // the create palette's element that makes the object; none for the camera
+    std::vector<Closing> ways;
+  };
+  const EditorOpening editors[] = {
+      {"edit poly", "stone", {Closing::kOk, Closing::kEnter, Closing::kEsc}},
+      {"edit camera", nullptr, {Closing::kOk, Closing::kCancel, Closing::kEnter, Closing::kEsc}},
+  };
+  Journey j("mesh_camera_editors");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  for (const EditorOpening& e : editors) {
+    SCOPED_TRACE(e.canvas);
+    if (e.select) {
+      ASSERT_TRUE(CreateFromPalette(j, e.select));
+    } else {
+      // The view control's right arrow goes from the director's camera to the main camera.
+      const QRect control = j.Element("control palette", "view control");
+      const CImage before = j.Screen();
+      j.Click({control.left + 116, (control.top + control.bottom) / 2});
+      ASSERT_TRUE(j.WaitForChange(before, j.ViewArea())) << "the view did not go to the main camera";
+      SettledView(j);
+      j.Shot("main-camera");
+    }
+    for (const Closing how : e.ways) {
+      SCOPED_TRACE(ClosingName(how));
+      const CImage before = j.Screen();
+      if (e.select)
+        ASSERT_TRUE(j.MenuCommand("Objects", "Edit Object"));
+      else
+        ASSERT_TRUE(ChooseFromPopup(j, "control palette", "camera options menu", kMainEditCameraRow));
+      ASSERT_TRUE(WaitForDialog(j, e.canvas, before));
+      j.Shot(std::string(e.canvas) + "-" + ClosingName(how));
+      ASSERT_TRUE(CloseAndSeeGone(j, e.canvas, how, j.Screen()));
+      SettledView(j);
     }
   }
   EXPECT_EQ(j.Quit(), 0);
