@@ -233,7 +233,7 @@ int32_t CPolyEditor::SmoothSelected(int32_t angle, bool smooth) {
 
 int32_t CPolyEditor::HandleKeyDown(const CEvent& event) {
   if (const int32_t answer = CPaletteCanvas::HandleKeyDown(event)) return answer;
-  if (!Visible() || Level() != Function().ModalLevel() || !IsEscape(event)) return 0;
+  if (!UnclaimedEscape(event)) return 0;
   EndModal();
   return kResultHandled;
 }

@@ -78,3 +78,23 @@ TEST(Journey, TheRevertAndSavePromptsCloseEveryWayAndOnlyTheirAnswerActs) {
   EXPECT_EQ(j.WaitForExit(), 0) << "Return on the save prompt did not end the program";
   EXPECT_NE(FileBytes(file), saved) << "Return on the save prompt did not save the changes";
 }
+
+// The report a finished render shows has one answer, "ok": it closes by it, by Return and by
+// Escape, and the palettes answer afterwards.
+TEST(Journey, TheRenderReportClosesByOkReturnAndEscape) {
+  constexpr const char* kReport = "report render time";
+  Journey j("render_report");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  for (const Closing how : {Closing::kOk, Closing::kEnter, Closing::kEsc}) {
+    SCOPED_TRACE(ClosingName(how));
+    SettledView(j);
+    j.Click("control palette", "clear & render button");
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, kReport, "ok"); }, 60000))
+        << "the render did not end in its report";
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kReport)));
+    j.Shot(std::string("report-") + ClosingName(how));
+    ASSERT_TRUE(CloseAndSeeGone(j, kReport, how, j.Screen()));
+  }
+  EXPECT_EQ(j.Quit(), 0);
+}
