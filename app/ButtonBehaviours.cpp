@@ -22,9 +22,6 @@ int32_t SendUsed(CElement* element) {
 }
 
 int32_t KeyCode(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
-bool IsEscape(const CEvent& e) {
-  return KeyCode(e) == 27 || ((e.modifiers & kModControl) && (KeyCode(e) == 110 || e.key == 'N'));
-}
 
 bool StrictlyInside(const QRect& r, QPoint p) {
   return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
@@ -56,6 +53,10 @@ void PressBriefly(CElement* element) {
   ShowNow(im);
 }
 }  // namespace
+
+bool IsEscape(const CEvent& e) {
+  return KeyCode(e) == 27 || ((e.modifiers & kModControl) && (KeyCode(e) == 110 || e.key == 'N'));
+}
 
 int32_t FlashButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;

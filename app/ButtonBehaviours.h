@@ -32,6 +32,9 @@ int32_t TabButtonDown(CElement* element, CElement** out, QPoint where, const CEv
 // opacity again without a redraw, so the dimmed look stays until the next redraw.
 int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
+// Whether the key event is Escape (or Ctrl+N), the key that leaves a dialog without its changes.
+bool IsEscape(const CEvent& event);
+
 // While the mouse button is held; a finished script (nothing more can come) ends the wait. False
 // without a console.
 bool ButtonStillHeld(CConsole* console);

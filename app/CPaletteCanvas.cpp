@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/ButtonBehaviours.h"
 #include "app/Cursors.h"
 #include "app/CUICommandFunction.h"
 #include "quorl/CAppl.h"
@@ -131,6 +132,10 @@ int32_t CPaletteCanvas::HandleButtonDown(const CEvent& event) {
 int32_t CPaletteCanvas::HandleKeyDown(const CEvent& event) {
   if (!Visible() || level_ != function_.ModalLevel()) return 0;
   return CHoCanvas::HandleKeyDown(event);
+}
+
+bool CPaletteCanvas::UnclaimedEscape(const CEvent& event) const {
+  return Visible() && level_ == function_.ModalLevel() && IsEscape(event);
 }
 
 int32_t CPaletteCanvas::Notification(CElement* element, int32_t kind, void* data) {

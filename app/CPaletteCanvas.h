@@ -86,6 +86,9 @@ class CPaletteCanvas : public CHoCanvas {
 
  protected:
   void SetDraggable(bool on) { draggable_ = on; }
+  // Whether a key the elements left is Escape while this dialog is the modal one up: a dialog
+  // without a cancel button closes on it.
+  bool UnclaimedEscape(const CEvent& event) const;
   void SetHasShadows(bool on) { hasShadows_ = on; }
 
  private:

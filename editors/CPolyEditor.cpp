@@ -231,6 +231,13 @@ int32_t CPolyEditor::SmoothSelected(int32_t angle, bool smooth) {
   return result;
 }
 
+int32_t CPolyEditor::HandleKeyDown(const CEvent& event) {
+  if (const int32_t answer = CPaletteCanvas::HandleKeyDown(event)) return answer;
+  if (!UnclaimedEscape(event)) return 0;
+  EndModal();
+  return kResultHandled;
+}
+
 int32_t CPolyEditor::HandleElementMessage(CElementMessage& message) {
   if (!Visible()) return 0;
   if (!message.GroupIs(kCanvasName)) return CPaletteCanvas::HandleElementMessage(message);

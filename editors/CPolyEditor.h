@@ -40,6 +40,9 @@ class CPolyEditor : public CPaletteCanvas {
   int32_t SetupFromResource(CResourceEnv* env) override;
   int32_t Open(CObjectTable& objects);
   int32_t HandleElementMessage(CElementMessage& message) override;
+  // Escape closes the dialog as "ok" does but leaves the solid flags as they were: the dialog has
+  // no cancel, and its smoothing has acted already.
+  int32_t HandleKeyDown(const CEvent& event) override;
   static int32_t Heartbeat(void* data, CCFEntryParms* parms);
   static int32_t DragAngleSlider(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t DrawAngleSlider(CElement* element, void* arg, CImage& image);

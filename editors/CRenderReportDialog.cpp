@@ -93,6 +93,13 @@ void CRenderReportDialog::ShowStats() {
   }
 }
 
+int32_t CRenderReportDialog::HandleKeyDown(const CEvent& event) {
+  if (const int32_t answer = CPaletteCanvas::HandleKeyDown(event)) return answer;
+  if (!UnclaimedEscape(event)) return 0;
+  EndModal();
+  return kResultHandled;
+}
+
 int32_t CRenderReportDialog::HandleElementMessage(CElementMessage& message) {
   if (!Visible()) return 0;
   if (message.kind == CElementMessage::kUsed && message.GroupIs(kCanvasName) && message.NameIs("ok")) {

@@ -47,6 +47,8 @@ class CRenderReportDialog : public CPaletteCanvas {
   void ShowStats();
   // "ok" closes the report (26).
   int32_t HandleElementMessage(CElementMessage& message) override;
+  // Escape closes the report as "ok" does.
+  int32_t HandleKeyDown(const CEvent& event) override;
 
   // Centred in the element.
   void SetCentredText(CTxElement* element, const std::string& text);

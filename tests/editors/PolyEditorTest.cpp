@@ -91,6 +91,36 @@ TEST(PolyEditor, TheSolidCheckShowsMixedAndAClickMakesAllSolid) {
 }
 
 // Dragging up raises the angle and stops at 180; down lowers it and stops at 0.
+// The dialog has no cancel: Return closes it as "ok" does and applies a clicked solid check;
+// Escape closes it and leaves the solid flags as they were.
+TEST(PolyEditor, ReturnAndEscapeCloseTheDialogAndOnlyReturnAppliesTheSolidCheck) {
+  const struct {
+    uint32_t key;
+    bool solid;
+  } cases[] = {{kVkReturn, true}, {kVkEscape, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    PolyProgram p;
+    bool visible = true, solid = !c.solid;
+    p.RunEditors([&](CDocWindow& w) {
+      w.Selection().Clear();
+      C3dTriMeshType2* mesh = p.AddMesh(w, 1, 1, false);
+      w.EditSelection();
+      ASSERT_TRUE(mesh && p.Editor() && p.Editor()->Visible());
+      p.Send("check solid");
+      CEvent key;
+      key.kind = CEvent::kKeyDown;
+      key.key = int32_t(c.key);
+      key.character = c.key;
+      EXPECT_NE(p.Editor()->HandleKeyDown(key), 0);
+      visible = p.Editor()->Visible();
+      solid = (mesh->RenderFlags() & CPolyEditor::kSolidFlag) != 0;
+    });
+    EXPECT_FALSE(visible) << "the dialog stayed";
+    EXPECT_EQ(solid, c.solid);
+  }
+}
+
 TEST(PolyEditor, TheSliderStopsAtItsLimits) {
   for (auto [dy, angle] : std::vector<std::pair<int32_t, int32_t>>{{-400, 180}, {400, 0}}) {
     PolyProgram p;

@@ -153,39 +153,50 @@ TEST(RenderReport, TheAbbreviationsComeFromTheListAndABadEntryKeepsItsBuiltInFor
             (std::vector<std::string>{"999999.99", "2.5 M", "3.00 bil", "4.000 T", "    5 Q", "6.00 qui"}));
 }
 
-TEST(RenderReport, AFinishedRenderBringsUpTheReportAndOkClosesIt) {
-  DialogsProgram run;
-  bool upAfterRender = false, upAfterOk = true;
-  int32_t levelUp = -1, levelAfter = -1;
-  std::string title, pixels, windowTitle;
-  run.RunDialogs(
-      [&] {
-        CDocWindow* w = run.peers.Window();
-        CElementMessage render(CElementMessage::kUsed, "clear & render button", nullptr, "doc window",
-                               CElementMessage::kBroadcast);
-        w->HandleElementMessage(render);
-        ASSERT_EQ(w->RenderPass(), 0);
-        auto* report = run.Canvas<ReportCanvas>(kWordRenderReport);
-        ASSERT_NE(report, nullptr);
-        upAfterRender = report->Visible();
-        levelUp = run.Level();
-        title = report->Text(ReportCanvas::kTitle)->TxString();
-        windowTitle = w->Title();
-        pixels = report->Text(ReportCanvas::kPixelsRendered)->TxString();
-        run.Script().Key(kVkReturn, 13).WaitMs(DialogsProgram::kSettleMs).Then([&, report](CConsole&) {
-          upAfterOk = report->Visible();
-          levelAfter = run.Level();
-        });
-      },
-      600);
-  ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
-  EXPECT_TRUE(upAfterRender);
-  EXPECT_EQ(levelUp, 1);
-  EXPECT_FALSE(windowTitle.empty());
-  EXPECT_EQ(title, windowTitle);
-  EXPECT_EQ(pixels, std::to_string(480 * 360));
-  EXPECT_FALSE(upAfterOk);
-  EXPECT_EQ(levelAfter, 0);
+// The report has one answer: Return (its "ok") and Escape both close it.
+TEST(RenderReport, AFinishedRenderBringsUpTheReportAndReturnOrEscapeClosesIt) {
+  const struct {
+    int32_t vk;
+    uint32_t character;
+  } keys[] = {{kVkReturn, 13}, {kVkEscape, 27}};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.vk);
+    DialogsProgram run;
+    bool upAfterRender = false, upAfterKey = true;
+    int32_t levelUp = -1, levelAfter = -1;
+    std::string title, pixels, windowTitle;
+    run.RunDialogs(
+        [&] {
+          CDocWindow* w = run.peers.Window();
+          CElementMessage render(CElementMessage::kUsed, "clear & render button", nullptr, "doc window",
+                                 CElementMessage::kBroadcast);
+          w->HandleElementMessage(render);
+          ASSERT_EQ(w->RenderPass(), 0);
+          auto* report = run.Canvas<ReportCanvas>(kWordRenderReport);
+          ASSERT_NE(report, nullptr);
+          upAfterRender = report->Visible();
+          levelUp = run.Level();
+          title = report->Text(ReportCanvas::kTitle)->TxString();
+          windowTitle = w->Title();
+          pixels = report->Text(ReportCanvas::kPixelsRendered)->TxString();
+          run.Script()
+              .Key(key.vk, key.character)
+              .WaitMs(DialogsProgram::kSettleMs)
+              .Then([&, report](CConsole&) {
+                upAfterKey = report->Visible();
+                levelAfter = run.Level();
+              });
+        },
+        600);
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_TRUE(upAfterRender);
+    EXPECT_EQ(levelUp, 1);
+    EXPECT_FALSE(windowTitle.empty());
+    EXPECT_EQ(title, windowTitle);
+    EXPECT_EQ(pixels, std::to_string(480 * 360));
+    EXPECT_FALSE(upAfterKey) << "the report stayed";
+    EXPECT_EQ(levelAfter, 0);
+  }
 }
 
 }  // namespace

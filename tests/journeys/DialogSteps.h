@@ -3,6 +3,7 @@
 // button or a key, see it gone and the palettes answering again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -140,4 +141,87 @@ inline bool RenderInWindow(Journey& j, CImage& picture) {
   if (!j.WaitUntilStill(view)) return false;
   picture = j.Screen();
   return true;
+}
+// --- Edits kept or dropped, dialogs placed at the pointer ---
+
+// "ok" and Return keep what was changed in the dialog; "cancel" and Escape drop it.
+inline bool Keeps(Closing how) { return how == Closing::kOk || how == Closing::kEnter; }
+
+// The order a kept-or-dropped journey closes in: the drops first, so each compares with the
+// state before any edit, then the keeps.
+inline constexpr Closing kDropsThenKeeps[] = {Closing::kCancel, Closing::kEsc, Closing::kOk, Closing::kEnter};
+
+// Where the pointer rests while the view is compared: off the view and off every palette.
+inline QPoint AwayFromView(const Journey& j) {
+  const QRect view = j.ViewArea();
+  return {view.right + 150, view.bottom + 60};
+}
+
+// The view as it settles with the pointer away from it (no glow, no hover note).
+inline CImage SettledView(Journey& j) {
+  j.MoveTo(AwayFromView(j));
+  j.WaitUntilStill(j.ViewArea());
+  return j.Screen();
+}
+
+// Whether the view shows what `before` showed: nearly every pixel the same.
+inline bool ViewUnchanged(const Journey& j, const CImage& before, const CImage& now) {
+  return SameShare(before, now, j.ViewArea()) > 0.999;
+}
+
+// Where a dialog placed at the pointer stands: its top-left just below and right of the pointer,
+// kept inside the console.
+inline QRect PlacedAtPointer(const Journey& j, const std::string& canvas, QPoint pointer) {
+  const QRect centred = j.Canvas(canvas), console = j.Console();
+  const int32_t w = centred.Width(), h = centred.Height();
+  const int32_t left = std::max(std::min(pointer.x + 15, console.Width() - w), 0);
+  const int32_t top = std::max(std::min(pointer.y + 5, console.Height() - h), 0);
+  return {left, top, left + w, top + h};
+}
+
+// An element of a dialog that stands at `place` rather than in the middle of the console.
+inline QRect ElementIn(const Journey& j, const std::string& canvas, const std::string& element,
+                       const QRect& place) {
+  const QRect centred = j.Canvas(canvas), e = j.Element(canvas, element);
+  const int32_t dx = place.left - centred.left, dy = place.top - centred.top;
+  return {e.left + dx, e.top + dy, e.right + dx, e.bottom + dy};
+}
+
+// The same waits as above for a dialog at a given place.
+inline bool WaitForDialogAt(Journey& j, const QRect& place, const CImage& before) {
+  if (!j.WaitFor([&](const CImage& s) { return SameShare(s, before, place) < 0.5; }) ||
+      !j.WaitUntilStill(place, 300)) {
+    ADD_FAILURE() << "the dialog did not come up and settle";
+    return false;
+  }
+  return true;
+}
+inline bool WaitForDialogGoneAt(Journey& j, const QRect& place, const CImage& up) {
+  return j.WaitFor([&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
+}
+
+// Closes the dialog up (shown as `up`) the given way and checks what a user sees: the dialog gone
+// and the palettes answering. True when both held.
+inline bool CloseAndSeeGone(Journey& j, const std::string& canvas, Closing how, const CImage& up,
+                            const char* ok = "ok", const char* cancel = "cancel") {
+  CloseDialog(j, canvas, how, ok, cancel);
+  if (!WaitForDialogGone(j, canvas, up)) {
+    ADD_FAILURE() << "\"" << canvas << "\" stayed after " << ClosingName(how);
+    return false;
+  }
+  const bool answers = PalettesAnswer(j);
+  EXPECT_TRUE(answers) << "the palettes do not answer after " << ClosingName(how);
+  return answers;
+}
+
+// Types `text` over the whole text of a dialog's field: a click in it, End, Shift+Home, the text.
+inline void TypeInto(Journey& j, const std::string& canvas, const std::string& field,
+                     const std::string& text) {
+  const QRect r = j.Element(canvas, field);
+  j.Click(Journey::Centre(r));
+  j.WaitUntilStill(r, 150);
+  j.Key("End");
+  j.Key("Home", Journey::kShift);
+  j.Type(text);
+  j.WaitUntilStill(r, 150);
 }
