@@ -21,6 +21,9 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
           libswscale-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 JOBS=${JOBS:-$(nproc)}
+# The window entries (journeys, Xvfb smoke runs) mostly wait on the display and the program: this
+# many run beside the JOBS busy entries.
+WINDOW_JOBS=${WINDOW_JOBS:-$((2 * JOBS))}
 
 install_missing() {
   local missing=()
@@ -61,9 +64,18 @@ build_for_run() {
   echo "Built the program, its data files and plug-ins in $((took / 60)) min $((took % 60)) s."
 }
 
-# Runs ctest quietly: passing tests are not listed; failures in full and the summary are.
+# Runs ctest quietly: passing tests are not listed; failures in full and the summary are. An entry
+# asks for a `cpu` or a `display` slot (tests/CMakeLists.txt): JOBS of the one, WINDOW_JOBS of the
+# other.
 run_tests() {
-  ctest "$@" --output-on-failure -j "$JOBS" 2>&1 | grep -vE '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +'
+  local spec status=0
+  spec=$(mktemp)
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}], "display": [{"id": "0", "slots": %d}]}]}\n' \
+    "$JOBS" "$WINDOW_JOBS" >"$spec"
+  ctest "$@" --output-on-failure -j "$((JOBS + WINDOW_JOBS))" --resource-spec-file "$spec" 2>&1 |
+    grep -vE '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +' || status=$?
+  rm -f "$spec"
+  return "$status"
 }
 
 # Runs every fuzz target for the given seconds, all at once, each on a working copy of its seeds

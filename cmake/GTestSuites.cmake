@@ -3,10 +3,12 @@
 # more than most tests themselves. After each build the program lists its suites into a file that
 # ctest includes.
 #
-#   tarnvale_add_test_suites(<target> LABEL <label> SKIP <regex> [COST_PER_TEST <n>])
-# Suites whose names match SKIP get no entry (they run through entries of their own).
+#   tarnvale_add_test_suites(<target> LABEL <label> SKIP <regex> [COST_PER_TEST <n>]
+#                            [RESOURCE_GROUPS <groups>])
+# Suites whose names match SKIP get no entry (they run through entries of their own); each entry
+# asks ctest for RESOURCE_GROUPS (e.g. cpu:1) where a run gives ctest a resource pool.
 function(tarnvale_add_test_suites target)
-  cmake_parse_arguments(arg "" "LABEL;SKIP;COST_PER_TEST" "" ${ARGN})
+  cmake_parse_arguments(arg "" "LABEL;SKIP;COST_PER_TEST;RESOURCE_GROUPS" "" ${ARGN})
   if(NOT arg_COST_PER_TEST)
     set(arg_COST_PER_TEST 1)
   endif()
@@ -15,6 +17,7 @@ function(tarnvale_add_test_suites target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DPREFIX=${target} -DOUT=${listed}
             -DLABEL=${arg_LABEL} -DSKIP=${arg_SKIP} -DCOST_PER_TEST=${arg_COST_PER_TEST}
+            -DRESOURCE_GROUPS=${arg_RESOURCE_GROUPS}
             -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake
     BYPRODUCTS ${listed}
     VERBATIM)

@@ -1,12 +1,5 @@
-# The application in a real SDL window under a virtual X display: skipped where xvfb-run is missing.
-target_link_libraries(test_app PRIVATE quorl_sdl)
-find_package(ZLIB REQUIRED)
-target_link_libraries(test_app PRIVATE ZLIB::ZLIB)
-set(app_shots ${CMAKE_BINARY_DIR}/tests/screenshots)
-file(MAKE_DIRECTORY ${app_shots})
-add_test(NAME app_smoke_xvfb
-  COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${app_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_app>' --gtest_filter=AppSmoke.*")
-tarnvale_window_entry(app_smoke_xvfb 90)
+# The application in a real SDL window under a virtual X display.
+tarnvale_add_xvfb_smoke(app_smoke_xvfb test_app AppSmoke.* 90)
 # The program itself: started twice (the second on a warm cache, the first with a changed
 # document), ended by SIGTERM; it logs when its first window appeared and must exit 0.
 if(TARGET tarnvale)

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -194,15 +192,10 @@ int32_t SmokeSaveDocument(const std::string& path) {
   return maker.runResult == 0 ? saved : maker.runResult;
 }
 
-struct SmokeOpenRun {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CProgramPeers* peers = nullptr;
+struct SmokeOpenRun : SmokeState {
   std::string path;
-  int32_t beats = 0;
   bool opened = false;
   uint32_t objects = 0;
-  QRect image{};
   CImage shot;
 };
 
@@ -236,25 +229,11 @@ TEST(DocWindowSmoke, ASavedDocumentOpensInItsObjectsWireColours) {
   const std::string path = folder.Path() + "/colours.tn3";
   ASSERT_EQ(SmokeSaveDocument(path), 0);
 
-  DocTempFolder config, data;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  auto backend = std::make_unique<CSdlBackend>();
   SmokeOpenRun s;
-  s.sdl = backend.get();
   s.path = path;
-  ASSERT_EQ(s.sdl->Open(CMainAppl::kTitle, 1024, 768), 0) << s.sdl->Error();
-  CMainAppl appl(std::move(backend), 1024, 768);
-  s.appl = &appl;
-  CProgramPeers peers(appl.Controller());
-  s.peers = &peers;
-  const std::filesystem::path dataFolder(TARNVALE_DATA_DIR);
-  appl.SetApplFolder(dataFolder.parent_path().string());
-  appl.SetDataFolder(dataFolder.string());
-  appl.SetInterfaceWiring([&peers](CUIController&) { peers.Wire(); });
-  appl.OpenCommandLine({path});
-  ASSERT_TRUE(appl.Loop().SubscribeToHCF(&s, &SmokeOpenDrive));
-  EXPECT_EQ(appl.Run(), 0) << appl.StartUpFailure();
+  EXPECT_EQ(RunSmokeState<CProgramPeers>(s, &SmokeOpenDrive,
+                                         [&path](CMainAppl& appl) { appl.OpenCommandLine({path}); }),
+            0);
   ASSERT_TRUE(s.opened) << "the document named on the command line was not opened";
   ASSERT_TRUE(s.shot.IsValid());
   ASSERT_TRUE(WritePng(s.shot, std::string(dir) + "/docwindow_opened_document.png"));

@@ -1,14 +1,6 @@
-# The document window in a real SDL window under a virtual X display: skipped where xvfb-run is
-# missing.
-target_link_libraries(test_docwindow PRIVATE quorl_sdl)
-set(docwindow_shots ${CMAKE_BINARY_DIR}/tests/screenshots)
-file(MAKE_DIRECTORY ${docwindow_shots})
+# The document window in a real SDL window under a virtual X display.
+tarnvale_add_xvfb_smoke(docwindow_smoke_xvfb test_docwindow DocWindowSmoke.* 120)
 add_dependencies(test_docwindow data_files canvas_data data_textlists)
-add_test(NAME docwindow_smoke_xvfb
-  COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT_DIR='${docwindow_shots}' exec xvfb-run -a -s '-screen 0 1024x768x24' '$<TARGET_FILE:test_docwindow>' --gtest_filter=DocWindowSmoke.*")
-tarnvale_window_entry(docwindow_smoke_xvfb 120)
-find_package(ZLIB REQUIRED)
-target_link_libraries(test_docwindow PRIVATE ZLIB::ZLIB)
 # The import command runs the test plug-ins.
 add_dependencies(test_docwindow test_plugin_importer)
 target_compile_definitions(test_docwindow PRIVATE TARNVALE_TEST_PLUGINS="${CMAKE_CURRENT_BINARY_DIR}/plugin_modules")

@@ -3,8 +3,10 @@
 // it; Esc goes to the picture and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 #include "journeys/JourneySteps.h"
 
@@ -152,16 +154,24 @@ TEST(Journey, TheTimeRoomOpensInTheMiddleOverTheDocumentArea) {
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect room = j.Canvas("time room");  // a modal editor: in the middle of the console
   const uint32_t background = j.CanvasBackground("time room");
+  // Its top corners and the middle of its sides show the room's dark ground.
+  const int32_t middle = (room.top + room.bottom) / 2;
+  const QPoint edges[] = {{room.left + 2, room.top + 2},
+                          {room.right - 3, room.top + 2},
+                          {room.left + 2, middle},
+                          {room.right - 3, middle}};
   const CImage before = j.Screen();
   j.Click("time palette", "time room button");
+  // The pressed button lies inside the room's place and changes it first: wait for the room's ground.
+  j.WaitFor(room, [&](const CImage& s) {
+    return std::all_of(std::begin(edges), std::end(edges),
+                       [&](QPoint p) { return NearColour(s.Pixel(p.x, p.y), background, 40); });
+  });
   ASSERT_TRUE(j.WaitForChange(before, room));
   ASSERT_TRUE(j.WaitUntilStill(room));
   j.Shot("1-open");
   const CImage open = j.Screen();
-  // Its top corners and the middle of its sides show the room's dark ground.
-  const int32_t middle = (room.top + room.bottom) / 2;
-  for (const QPoint p : {QPoint{room.left + 2, room.top + 2}, QPoint{room.right - 3, room.top + 2},
-                         QPoint{room.left + 2, middle}, QPoint{room.right - 3, middle}})
+  for (const QPoint p : edges)
     EXPECT_TRUE(NearColour(open.Pixel(p.x, p.y), background, 40))
         << "the room does not cover (" << p.x << ", " << p.y << ")";
   EXPECT_EQ(ShareOf(open, {0, 0, room.left, j.Console().bottom}, [](uint32_t p) { return p == 0x2C333D; }),

@@ -101,10 +101,9 @@ TEST(Journey, DocumentAndRenderGoWhereTheTypedPathsPoint) {
   // The dialog starts in the document's folder (home/tilde): a relative path starts there.
   ASSERT_TRUE(SaveTyped(j, "../../elsewhere/relative", top + "/elsewhere/relative.tn3", true)) << "relative";
 
-  // Render > Render to Disk… (the fourth menu, its third item), the export dialog's Render, then
-  // the file.
+  // Render > Render to Disk…, the export dialog's Render, then the file.
   CImage before = j.Screen();
-  ASSERT_TRUE(MenuCommand(j, 3, 3));
+  ASSERT_TRUE(j.MenuCommand("Render", "Render to Disk"));
   const QRect ok = j.Element("export render", "ok");
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "export render", "ok"); }))
       << "no export dialog";
@@ -252,8 +251,8 @@ TEST(Journey, AMovieGoesToATypedPathAndTheWholeAnimationWaitsForALength) {
   fs::create_directories(j.Folder() + "/home/movies");
   MakeObject(j, "cube");
 
-  // Render > Make Movie… (the fourth menu, its fourth item).
-  ASSERT_TRUE(MenuCommand(j, 3, 4));
+  // Render > Make Movie….
+  ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "make movie", "ok"); }))
       << "no movie dialog";
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));

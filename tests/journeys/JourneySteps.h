@@ -98,31 +98,6 @@ inline bool SaveAs(Journey& j, const std::string& folder, const std::string& nam
   return SaveTyped(j, folder + "/" + name, folder + "/" + name + ".tn3");
 }
 
-// Chooses a command of the menu bar from the keyboard: F10 opens the first menu, Right goes
-// `right` menus on, Down `down` times and Return chooses (disabled items and separators are
-// passed over). Waits for each menu to show before keys go to it.
-inline bool MenuCommand(Journey& j, int right, int down) {
-  const QRect bar{0, 0, j.Console().Width(), j.Console().Height() / 2};
-  CImage before = j.Screen();
-  j.Key("F10");
-  if (!j.WaitForChange(before, bar) || !j.WaitUntilStill(bar)) {
-    ADD_FAILURE() << "the menu bar did not open";
-    return false;
-  }
-  for (int i = 0; i < right; ++i) {
-    before = j.Screen();
-    j.Key("Right");
-    if (!j.WaitForChange(before, bar) || !j.WaitUntilStill(bar)) {
-      ADD_FAILURE() << "the next menu did not open";
-      return false;
-    }
-  }
-  for (int i = 0; i < down; ++i) j.Key("Down");
-  j.WaitUntilStill(bar);
-  j.Key("Return");
-  return true;
-}
-
 // For the README: when TARNVALE_DOCS_SHOTS names a folder, the screen scaled to 640 pixels wide is
 // written there as <name>.png (`TARNVALE_DOCS_SHOTS=$PWD/docs ctest --test-dir build -R journey_docs`).
 // Otherwise nothing is written.

@@ -95,15 +95,7 @@ add_test(NAME element_bindings_names_the_missing
 set_tests_properties(element_bindings_names_the_missing PROPERTIES LABELS framework
   PASS_REGULAR_EXPRESSION "Binds.cpp:4: element \"no such element\" is bound here")
 
-# The SDL backend in a real window, under a virtual X display: skipped where xvfb-run is missing.
-target_link_libraries(test_quorl PRIVATE quorl_sdl)
-find_package(ZLIB REQUIRED)
-target_link_libraries(test_quorl PRIVATE ZLIB::ZLIB)
-set(smoke_png ${CMAKE_BINARY_DIR}/tests/screenshots/sdl_smoke.png)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests/screenshots)
-add_test(NAME sdl_smoke_xvfb
-  COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; TARNVALE_SCREENSHOT='${smoke_png}' exec xvfb-run -a -s '-screen 0 800x600x24' '$<TARGET_FILE:test_quorl>' --gtest_filter=SdlSmoke.*")
-# The display libraries (session bus, unloaded drivers) keep memory until the process ends: the
-# window entries run without the leak check.
-tarnvale_window_entry(sdl_smoke_xvfb 60)
+# The SDL backend in a real window, under a virtual X display.
+tarnvale_add_xvfb_smoke(sdl_smoke_xvfb test_quorl SdlSmoke.* 60 SCREEN 800x600x24
+                        SHOT_FILE ${CMAKE_BINARY_DIR}/tests/screenshots/sdl_smoke.png)
 add_dependencies(test_quorl data_textlists)

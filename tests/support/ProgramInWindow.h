@@ -12,9 +12,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CMainAppl.h"
 #include "app/CUIController.h"
+#include "docwindow/CDocWindow.h"
+#include "quorl/CConsole.h"
+#include "quorl/CImage.h"
 #include "quorl/CRunLoop.h"
 #include "quorl/sdl/CSdlBackend.h"
 #include "support/QuorlTempDir.h"
@@ -63,4 +68,67 @@ int32_t RunProgramInWindow(void* driver, CRunLoop::HeartbeatProc drive,
   appl.Loop().RemoveFromHCF(driver);
   if (result != 0) ADD_FAILURE() << "the program ended with " << result << ": " << appl.StartUpFailure();
   return result;
+}
+
+// What a smoke test works with while the program runs: the program, its backend and its peers (of
+// `Peers` or a layer above), and the screenshots it takes.
+template <class Peers>
+struct SmokeRunState {
+  CMainAppl* appl = nullptr;
+  CSdlBackend* sdl = nullptr;
+  Peers* peers = nullptr;
+  int32_t beats = 0;
+  bool done = false;
+  std::vector<std::pair<std::string, CImage>> shots;
+
+  // What the console shows now, composed afresh.
+  void Shoot(const std::string& name) {
+    appl->Console().Update();
+    CImage shot;
+    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
+  }
+  // The document window once it has been shown for ten heartbeats (the splash is gone, the
+  // palettes are up), the first time only.
+  CDocWindow* ReadyWindow() {
+    CDocWindow* w = peers->Window();
+    if (done || !w || !w->Visible() || ++beats < 10) return nullptr;
+    done = true;
+    return w;
+  }
+};
+
+// Runs the program with `ProgramPeers` wired until `drive`, on every heartbeat with the state,
+// stops it; the state sees the program while it runs, and `beforeRun` before it starts. Answers
+// the program's result.
+template <class ProgramPeers, class State>
+int32_t RunSmokeState(State& state, CRunLoop::HeartbeatProc drive,
+                      const std::function<void(CMainAppl&)>& beforeRun = nullptr) {
+  const int32_t result = RunProgramInWindow<ProgramPeers>(
+      &state, drive, [&state, &beforeRun](CMainAppl& appl, CSdlBackend& sdl, ProgramPeers& peers) {
+        state.appl = &appl;
+        state.sdl = &sdl;
+        state.peers = &peers;
+        if (beforeRun) beforeRun(appl);
+      });
+  state.appl = nullptr;
+  state.peers = nullptr;
+  return result;
+}
+
+// A smoke run that drives the program once: `drive` runs when the document window is ready, then
+// the program stops.
+template <class Peers>
+struct DrivenSmokeRun : SmokeRunState<Peers> {
+  std::function<void(DrivenSmokeRun&)> drive;
+};
+
+template <class ProgramPeers, class Peers>
+int32_t RunDrivenSmoke(DrivenSmokeRun<Peers>& run) {
+  return RunSmokeState<ProgramPeers>(run, [](void* data, CCFEntryParms*) -> int32_t {
+    auto* r = static_cast<DrivenSmokeRun<Peers>*>(data);
+    if (!r->ReadyWindow()) return 0;
+    r->drive(*r);
+    r->appl->Stop();
+    return 0;
+  });
 }
