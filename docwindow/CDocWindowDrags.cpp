@@ -84,7 +84,7 @@ int32_t CDocWindow::PanViewDrag() {
   }
   if (undo && result == kResultHandled) {
     undo->CaptureAfter();
-    result = PushUndo(undo.release());
+    result = PushUndo(std::move(undo));
   }
   if (nanoShown) {
     docFlags_ &= ~uint32_t(kNanoShown);
@@ -231,7 +231,7 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
   int32_t result = kResultHandled;
   if (wentDown) {
     undo->CaptureAfter();
-    result = PushUndo(undo.release());
+    result = PushUndo(std::move(undo));
   }
   if (!LiveChanges()) ObjInfoChanged(kAimNotice);
   main->UpdateOrientation();

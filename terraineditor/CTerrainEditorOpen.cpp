@@ -122,7 +122,7 @@ int32_t CTerrainEditor::Close(bool apply) {
       if (tracksBefore && tracksBefore->CopyTracksTo(m_liveCopy.get()) == kResultOK) {
         std::unique_ptr<CTerrainUndo> undo(new (std::nothrow)
                                                CTerrainUndo(m_target, std::move(m_liveCopy), shiftBefore));
-        if (undo) window->PushUndo(undo.release());
+        if (undo) window->PushUndo(std::move(undo));
       }
       window->Redraw(true);
       window->ObjInfoChanged(4);
