@@ -15,34 +15,36 @@ void CMatEditorProgramPeers::Wire() {
   CEditorProgramPeers::Wire();
   CUIController* ui = &controller_;
   if (!controller_.HasCanvasFactory(kWordPresetLibrary)) {
-    controller_.SetCanvasFactory(kWordPresetLibrary,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CPresetLibrary(f, env, ui);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordPresetLibrary,
+        [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CPresetLibrary>(f, env, ui);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordPictTextures)) {
-    controller_.SetCanvasFactory(kWordPictTextures,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CPictTexturesEditor(f, env, *ui);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordPictTextures, [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CPictTexturesEditor>(f, env, *ui);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordSkyPresets)) {
-    controller_.SetCanvasFactory(kWordSkyPresets,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CSkyPresetsDialog(f, env, ui);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordSkyPresets, [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CSkyPresetsDialog>(f, env, ui);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordMaterialEditor)) {
-    controller_.SetCanvasFactory(kWordMaterialEditor,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CMaterialEditor(f, env, *ui);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordMaterialEditor,
+        [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CMaterialEditor>(f, env, *ui);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
-    controller_.SetCanvasFactory(kWordDeepTexture,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CDeepTextureEditor(f, env, ui);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordDeepTexture, [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CDeepTextureEditor>(f, env, ui);
+        });
   }
 }
 

@@ -10,10 +10,11 @@ void CTerrainEditorProgramPeers::Wire() {
   CMatEditorProgramPeers::Wire();
   CUIController* ui = &controller_;
   if (!controller_.HasCanvasFactory(kWordTerrainEditor))
-    controller_.SetCanvasFactory(kWordTerrainEditor,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CTerrainEditor(f, env, *ui);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordTerrainEditor,
+        [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CTerrainEditor>(f, env, *ui);
+        });
 }
 
 CTerrainEditor* CTerrainEditorProgramPeers::TerrainEditor() const {
