@@ -37,15 +37,18 @@ CRenderJob::CRenderJob(int32_t mode, int32_t count, int32_t maximum, FourCC code
   if (RingPatternApplies(samplingMode, n))
     for (int32_t i = 0; i < n * n; ++i) ringOrder[i] = i;
   ShuffleRingOrder();
-  ownAccelerator_ = code == kBspTree ? static_cast<CRayAccelerator*>(new (std::nothrow) CBspTree(5, 5))
-                                     : static_cast<CRayAccelerator*>(new (std::nothrow) CBoxList());
-  accelerator_ = ownAccelerator_;
-  CRenderContext* context = new (std::nothrow) CRenderContext;
-  if (context) contexts_.emplace_back(context);
+  if (code == kBspTree)
+    ownAccelerator_.reset(new (std::nothrow) CBspTree(5, 5));
+  else
+    ownAccelerator_.reset(new (std::nothrow) CBoxList());
+  accelerator_ = ownAccelerator_.get();
+  auto context = std::unique_ptr<CRenderContext>(new (std::nothrow) CRenderContext);
   valid_ = accelerator_ && accelerator_->IsValid() && context && context->IsValid();
+  if (context) contexts_.push_back(std::move(context));
 }
 
-CRenderJob::~CRenderJob() { delete ownAccelerator_; }
+// The job's own accelerator goes before the worker contexts.
+CRenderJob::~CRenderJob() { ownAccelerator_.reset(); }
 
 bool CRenderJob::SetWorkerCount(uint32_t count) {
   if (count < 1) count = 1;
