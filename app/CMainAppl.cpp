@@ -107,10 +107,10 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
   classesUp_ = true;
   if (int32_t err = LoadShadowImages(*applEnv_)) return Fail("the palette shadows cannot be read", err);
   // The shell's own widgets among the canvases.
-  controller_.SetCanvasFactory(kWordTextEditPopup,
-                               [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                 return new (std::nothrow) CTextEditPopup(f, env);
-                               });
+  controller_.SetCanvasFactory(
+      kWordTextEditPopup, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+        return NewCanvas<CTextEditPopup>(f, env);
+      });
   if (wiring_) wiring_(controller_);
   // The real-time view exists from here to shut-down; the peers that make it come with the wiring.
   if (CShellPeers* peers = controller_.Peers())

@@ -1,6 +1,7 @@
 #include "app/CUIController.h"
 
 #include <new>
+#include <utility>
 
 #include "app/CPaletteCanvas.h"
 #include "app/CShellPeers.h"
@@ -63,7 +64,7 @@ int32_t LoadDescriptionsOf(const std::string& folder) {
 }  // namespace
 
 CUIController::CUIController() {
-  table_ = new (std::nothrow) std::array<Word, kTableWords>();
+  table_.reset(new (std::nothrow) std::array<Word, kTableWords>());
   valid_ = table_ != nullptr;
   pending_.reserve(32);
 }
@@ -72,10 +73,9 @@ CUIController::~CUIController() {
   if (filterJoined_) RemoveCommandMember(function_, this);
   if (table_) {
     // Whatever a failed start left behind.
-    for (int32_t w = kTableWords - 1; w >= 0; --w) delete (*table_)[size_t(w)].canvas;
-    for (auto& w : *table_) delete w.env;
+    for (int32_t w = kTableWords - 1; w >= 0; --w) (*table_)[size_t(w)].canvas.reset();
+    for (auto& w : *table_) w.env.reset();
   }
-  delete table_;
 }
 
 void CUIController::SetCanvasFactory(int32_t word, Factory factory) {
@@ -83,11 +83,11 @@ void CUIController::SetCanvasFactory(int32_t word, Factory factory) {
 }
 
 CPaletteCanvas* CUIController::Canvas(int32_t word) const {
-  return table_ && word >= 0 && word < kTableWords ? (*table_)[size_t(word)].canvas : nullptr;
+  return table_ && word >= 0 && word < kTableWords ? (*table_)[size_t(word)].canvas.get() : nullptr;
 }
 
 CResourceEnv* CUIController::Environment(int32_t word) const {
-  return table_ && word >= 0 && word < kTableWords ? (*table_)[size_t(word)].env : nullptr;
+  return table_ && word >= 0 && word < kTableWords ? (*table_)[size_t(word)].env.get() : nullptr;
 }
 
 int32_t CUIController::OpenCanvasResources(const std::string& folder, const char* name, int32_t word) {
@@ -101,8 +101,8 @@ int32_t CUIController::OpenCanvasResources(const std::string& folder, const char
     if (!appl) return 13;
     if (int32_t err = appl->ResolveApplRelative(relative.c_str(), spec)) return err;
   }
-  auto* env = new CResourceEnv(spec, CFile::kPermRead);  // null when memory runs out
-  (*table_)[size_t(word)].env = env;  // kept even when not valid, so that shut-down deletes it
+  auto& env = (*table_)[size_t(word)].env;  // kept even when not valid, so that shut-down deletes it
+  env.reset(new CResourceEnv(spec, CFile::kPermRead));  // null when memory runs out
   return env && env->IsOpen() ? 0 : 13;
 }
 
@@ -136,9 +136,9 @@ bool CUIController::PreloadAllowed() const {
 int32_t CUIController::Build(int32_t word, bool setUp, bool preload) {
   const Factory& make = factories_[size_t(word)];
   if (!make) return 0;  // nothing registered for this word: it stays empty
-  CPaletteCanvas* canvas = make(function_, Environment(EnvWordOf(word)));
+  auto& canvas = (*table_)[size_t(word)].canvas;
+  canvas = make(function_, Environment(EnvWordOf(word)));
   if (!canvas) return kResultOutOfMemory;
-  (*table_)[size_t(word)].canvas = canvas;
   buildOrder_.push_back(word);
   if (!canvas->IsValid()) return 13;
   if (setUp || (preload && PreloadAllowed())) return canvas->EnsureSetUp();
@@ -202,12 +202,10 @@ int32_t CUIController::FilterProc(void* controller, CCFEntryParms* parms) {
 void CUIController::DeleteCanvas(int32_t canvasWord, int32_t envWord) {
   if (!table_) return;
   if (canvasWord >= 0 && canvasWord < kTableWords) {
-    delete (*table_)[size_t(canvasWord)].canvas;
-    (*table_)[size_t(canvasWord)].canvas = nullptr;
+    (*table_)[size_t(canvasWord)].canvas.reset();
   }
   if (envWord >= 0 && envWord < kTableWords) {
-    delete (*table_)[size_t(envWord)].env;
-    (*table_)[size_t(envWord)].env = nullptr;
+    (*table_)[size_t(envWord)].env.reset();
   }
 }
 
@@ -259,21 +257,19 @@ int32_t CUIController::NewDocument(QPoint documentSize, QPoint renderSize, int32
                                    int32_t optionValue) {
   const Factory& make = factories_[kWordDocWindow];
   if (!make || !table_) return kResultOutOfMemory;
-  CPaletteCanvas* fresh = make(function_, Environment(3));
-  if (!fresh) return kResultOutOfMemory;
+  std::unique_ptr<CPaletteCanvas> made = make(function_, Environment(3));
+  if (!made) return kResultOutOfMemory;
+  CPaletteCanvas* fresh = made.get();
   int32_t err = fresh->IsValid() ? fresh->EnsureSetUp() : 13;
   if (!err && peers_) err = peers_->InitializeDocument(fresh, documentSize, renderSize);
-  if (err) {
-    delete fresh;
-    return err;
-  }
-  CPaletteCanvas* old = DocWindow();
-  (*table_)[kWordDocWindow].canvas = fresh;
-  if (peers_) peers_->AdoptNewDocument(old, fresh, renderOption, optionValue);
+  if (err) return err;
+  // The old window lives until the palettes have been moved over to the new one.
+  std::unique_ptr<CPaletteCanvas> old = std::exchange((*table_)[kWordDocWindow].canvas, std::move(made));
+  if (peers_) peers_->AdoptNewDocument(old.get(), fresh, renderOption, optionValue);
   if (old) {
     LayOutPalettes(!normalLayout_, true);
     ShowPalettes(true, false, false);
-    delete old;
+    old.reset();
   }
   UpdateDocumentDependants();
   SetDocBits(0, kDocChanged | kDocFromFile);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -80,9 +82,15 @@ enum : uint32_t {
   kDocPendingFiles = 0x400,
 };
 
+// A canvas made for the table: null when memory runs out, which the table reports.
+template <class T, class... Args>
+std::unique_ptr<T> NewCanvas(Args&&... args) {
+  return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+}
+
 class CUIController {
  public:
-  using Factory = std::function<CPaletteCanvas*(CUICommandFunction&, CResourceEnv*)>;
+  using Factory = std::function<std::unique_ptr<CPaletteCanvas>(CUICommandFunction&, CResourceEnv*)>;
   static constexpr uint32_t kPreloadTicks = 600;
   static constexpr size_t kMaxPendingFiles = 256;
 
@@ -187,10 +195,10 @@ class CUIController {
   bool autoMenuBar_ = true;
   QRect viewArea_{}, wideRect_{}, frame_{};
   struct Word {
-    CPaletteCanvas* canvas = nullptr;
-    CResourceEnv* env = nullptr;
+    std::unique_ptr<CPaletteCanvas> canvas;
+    std::unique_ptr<CResourceEnv> env;
   };
-  std::array<Word, kTableWords>* table_ = nullptr;
+  std::unique_ptr<std::array<Word, kTableWords>> table_;
   std::array<Factory, kTableWords> factories_{};
   std::vector<CFileSp> pending_;
   std::string dataFolder_;

@@ -324,7 +324,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t ZoomDirectorToRect(const QRect& rect, bool zoom);
   int32_t ForgetUndo();
   // Puts an action on the undo ring: 0, or out of memory (the action freed) when refused.
-  int32_t PushUndo(CUndoAction* action);
+  int32_t PushUndo(std::unique_ptr<CUndoAction> action);
 
   // --- heartbeat and render -------------------------------------------------------------------
   int32_t Heartbeat(const CCFEntryParms* parms);

@@ -201,7 +201,7 @@ int32_t CDocWindow::CameraStep(const CElementMessage& message, C3dBaseCamera& ca
 int32_t CDocWindow::CameraRelease() {
   if (cameraUndo_) {
     cameraUndo_->CaptureAfter();
-    if (int32_t err = PushUndo(cameraUndo_.release())) return err;
+    if (int32_t err = PushUndo(std::move(cameraUndo_))) return err;
   }
   cameraDragging_ = false;
   Redraw(true);

@@ -81,7 +81,7 @@ int32_t CDocWindow::PanViewDrag() {
   }
   if (undo && result == kResultHandled) {
     undo->CaptureAfter();
-    result = PushUndo(undo.release());
+    result = PushUndo(std::move(undo));
   }
   if (nanoShown) {
     docFlags_ &= ~uint32_t(kNanoShown);
@@ -228,7 +228,7 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
   int32_t result = kResultHandled;
   if (wentDown) {
     undo->CaptureAfter();
-    result = PushUndo(undo.release());
+    result = PushUndo(std::move(undo));
   }
   if (!LiveChanges()) ObjInfoChanged(kChangeAim);
   main->UpdateOrientation();

@@ -116,7 +116,7 @@ int32_t CDocWindow::CopyMatrix() {
 }
 
 int32_t CDocWindow::PasteMatrix() {
-  auto* action = new (std::nothrow) CTransformUndo;
+  auto action = std::unique_ptr<CTransformUndo>(new (std::nothrow) CTransformUndo);
   if (!action) return kResultOutOfMemory;
   CDynArray<C3dObject*>& selected = model_.Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
@@ -132,7 +132,7 @@ int32_t CDocWindow::PasteMatrix() {
     object->Translate(matrixClipboard_.centre - BoxCentre(*object));
     object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAll);
   }
-  if (int32_t err = PushUndo(action)) return err;
+  if (int32_t err = PushUndo(std::move(action))) return err;
   return 0;
 }
 
@@ -174,19 +174,16 @@ int32_t CDocWindow::PasteMaterialInto(C3dObject* object, C3dBaseMaterial* materi
 int32_t CDocWindow::PasteMaterial() {
   C3dBaseMaterial* material = materialClipboard_ ? materialClipboard_ : currentMaterial_;
   if (Usable(material)) {
-    auto* action = new (std::nothrow) CMaterialUndo;
+    auto action = std::unique_ptr<CMaterialUndo>(new (std::nothrow) CMaterialUndo);
     if (!action) return kResultOutOfMemory;
     int32_t first = 0;
     CObjectTable& objects = model_.Objects();
     for (uint32_t i = 0; i < objects.Count() && first == 0; ++i)
       if (C3dObject* object = objects.At(i); object && object->IsSelected())
-        first = PasteMaterialInto(object, material, action);
+        first = PasteMaterialInto(object, material, action.get());
     // What was pasted before a failure can still be taken back.
-    if (action->IsValid()) {
-      if (int32_t err = PushUndo(action)) return err;
-    } else {
-      delete action;
-    }
+    if (action->IsValid())
+      if (int32_t err = PushUndo(std::move(action))) return err;
     if (first) return first;
   }
   ObjInfoChanged(kChangeProperties);

@@ -264,7 +264,7 @@ int32_t CDocWindow::SetBooleanMode(uint32_t renderFlags) {
   }
   // Without the editor's record the change cannot be taken back; an older action must not be
   // taken back in its place.
-  if (int32_t err = action ? PushUndo(action.release()) : ForgetUndo()) return err;
+  if (int32_t err = action ? PushUndo(std::move(action)) : ForgetUndo()) return err;
   Redraw(true);
   ObjInfoChanged(kChangeProperties);
   return 0;

@@ -188,9 +188,9 @@ int32_t CDocWindow::GroupSelection(C3dObject** out) {
   Redraw(true);
   if (rebuilt) return rebuilt;
   if (int32_t err = AssignDefaultName(group)) return err;
-  auto* action = new (std::nothrow) CGroupUndo(group);
+  auto action = std::unique_ptr<CGroupUndo>(new (std::nothrow) CGroupUndo(group));
   if (!action) return kResultOutOfMemory;
-  if (int32_t err = PushUndo(action)) return err;
+  if (int32_t err = PushUndo(std::move(action))) return err;
   Redraw(true);
   const int32_t result = RebuildObjectLists(true);
   ObjInfoChanged(kChangeObjects);

@@ -143,7 +143,7 @@ int32_t CDocWindow::TransformOptions(const CElementMessage& message) {
     ++treated;
   }
   if (undo && treated > 0)
-    if (int32_t err = PushUndo(undo.release())) return err;
+    if (int32_t err = PushUndo(std::move(undo))) return err;
   Redraw(op == kPosition);
   ObjInfoChanged(kChangeProperties);
   return kResultHandled;

@@ -184,15 +184,11 @@ int32_t CDocWindow::ZoomDirectorToRect(const QRect& r, bool zoom) {
 }
 
 int32_t CDocWindow::ForgetUndo() {
-  auto* action = new (std::nothrow) CNullUndo();
-  return action ? PushUndo(action) : kResultOutOfMemory;
+  std::unique_ptr<CUndoAction> action(new (std::nothrow) CNullUndo());
+  return action ? PushUndo(std::move(action)) : kResultOutOfMemory;
 }
 
-int32_t CDocWindow::PushUndo(CUndoAction* action) {
-  // The ring answers the action it could not take; it is ours to free then.
-  if (CUndoAction* refused = editBuffer_.Ring().Push(action)) {
-    delete refused;
-    return kResultOutOfMemory;
-  }
-  return 0;
+int32_t CDocWindow::PushUndo(std::unique_ptr<CUndoAction> action) {
+  // The ring answers the action it could not take; it goes with the answer.
+  return editBuffer_.Ring().Push(std::move(action)) ? kResultOutOfMemory : 0;
 }

@@ -170,7 +170,7 @@ int32_t CDocWindow::ZoomCamera(bool zoomIn, bool reset) {
   camera->SetZoom(zx, zy);
   if (undo) {
     undo->CaptureAfter();
-    if (int32_t err = PushUndo(undo.release())) return err;
+    if (int32_t err = PushUndo(std::move(undo))) return err;
   }
   RedrawView(true);
   UpdateViewProjection();

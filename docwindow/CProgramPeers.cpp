@@ -16,10 +16,10 @@
 
 void CProgramPeers::Wire() {
   if (!controller_.HasCanvasFactory(kWordDocWindow)) {
-    controller_.SetCanvasFactory(kWordDocWindow,
-                                 [this](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CDocWindow(f, env, this, &controller_);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CDocWindow>(f, env, this, &controller_);
+        });
   }
   if (!controller_.Peers()) controller_.SetPeers(this);
 }

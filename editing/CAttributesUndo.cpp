@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "math/CMath.h"
 #include "scene/C3dObject.h"
@@ -40,37 +41,32 @@ int32_t TrackRepeatMode(int32_t choice) {
   }
 }
 
+// Appends the record; false when memory runs out.
+bool KeepAttributes(std::vector<std::unique_ptr<CObjAttrs>>& records, std::unique_ptr<CObjAttrs> record) {
+  try {
+    records.push_back(std::move(record));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 CAttributesUndo::CAttributesUndo(CAttributesReader* reader, int32_t tag)
-    : CUndoAction(tag),
-      reader_(reader),
-      saved_(CDynParms(0, kGrowth)),
-      after_(CDynParms(0, kGrowth)),
-      objects_(CDynParms(0, kGrowth)) {
+    : CUndoAction(tag), reader_(reader), objects_(CDynParms(0, kGrowth)) {
   if (!reader_) SetValid(false);
 }
 
-CAttributesUndo::~CAttributesUndo() {
-  for (uint32_t i = 0; i < saved_.Count(); ++i) delete saved_[i];
-  for (uint32_t i = 0; i < after_.Count(); ++i) delete after_[i];
-}
+CAttributesUndo::~CAttributesUndo() = default;
 
 int32_t CAttributesUndo::AddObject(C3dObject* object) {
   if (!reader_) return kResultNotHandled;
-  auto* record = new (std::nothrow) CObjAttrs;
+  auto record = std::unique_ptr<CObjAttrs>(new (std::nothrow) CObjAttrs);
   if (!record) return kResultOutOfMemory;
-  if (const int32_t error = ReadRecord(*reader_, *record, object)) {
-    delete record;
-    return error;
-  }
-  if (!saved_.Append(&record, 1)) {
-    delete record;
-    return kResultOutOfMemory;
-  }
+  if (const int32_t error = ReadRecord(*reader_, *record, object)) return error;
+  if (!KeepAttributes(saved_, std::move(record))) return kResultOutOfMemory;
   if (!objects_.Append(&object, 1)) {
-    delete record;
-    saved_.Remove(saved_.Count() - 1, 1);
+    saved_.pop_back();
     return kResultOutOfMemory;
   }
   return kResultOK;
@@ -80,20 +76,18 @@ int32_t CAttributesUndo::Undo() {
   if (IsUndone() || !reader_) return kResultOK;
   if (!afterCaptured_) {
     // Every object's attributes as the edit left them, before any is changed back.
-    for (uint32_t i = 0; i < saved_.Count(); ++i) {
-      auto* record = new (std::nothrow) CObjAttrs;
+    for (uint32_t i = 0; i < saved_.size(); ++i) {
+      auto record = std::unique_ptr<CObjAttrs>(new (std::nothrow) CObjAttrs);
       int32_t error = record ? ReadRecord(*reader_, *record, objects_[i]) : kResultOutOfMemory;
-      if (!error && !after_.Append(&record, 1)) error = kResultOutOfMemory;
+      if (!error && !KeepAttributes(after_, std::move(record))) error = kResultOutOfMemory;
       if (error) {
-        delete record;
-        for (uint32_t j = 0; j < after_.Count(); ++j) delete after_[j];
-        after_.Remove(0, after_.Count());
+        after_.clear();
         return error;
       }
     }
     afterCaptured_ = true;
   }
-  for (uint32_t i = 0; i < saved_.Count(); ++i)
+  for (uint32_t i = 0; i < saved_.size(); ++i)
     if (saved_[i] && objects_[i])
       if (const int32_t error = ApplyAttributes(*saved_[i], objects_[i])) return error;
   return kResultOK;
@@ -101,7 +95,7 @@ int32_t CAttributesUndo::Undo() {
 
 int32_t CAttributesUndo::Redo() {
   if (!IsUndone() || !afterCaptured_) return kResultOK;
-  for (uint32_t i = 0; i < after_.Count() && i < objects_.Count(); ++i)
+  for (uint32_t i = 0; i < after_.size() && i < objects_.Count(); ++i)
     if (after_[i] && objects_[i])
       if (const int32_t error = ApplyAttributes(*after_[i], objects_[i])) return error;
   return kResultOK;

@@ -3,6 +3,8 @@
 // first Undo, after it; Undo and Redo apply them back (name, path binding, link, tracking,
 // placement, flags and the position track's repeat mode).
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "math/CDynArray.h"
 #include "editing/CUndoAction.h"
@@ -33,8 +35,8 @@ class CAttributesUndo : public CUndoAction {
 
  private:
   CAttributesReader* reader_;
-  CDynArray<CObjAttrs*> saved_;
-  CDynArray<CObjAttrs*> after_;
+  std::vector<std::unique_ptr<CObjAttrs>> saved_;
+  std::vector<std::unique_ptr<CObjAttrs>> after_;
   CDynArray<C3dObject*> objects_;
   bool afterCaptured_ = false;
 };

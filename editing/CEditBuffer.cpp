@@ -181,22 +181,19 @@ void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool 
 int32_t CEditBuffer::DeleteSelection() {
   CDocumentModel* document = CDocumentModel::Current();
   if (!document) return kResultOutOfMemory;
-  auto* action = new (std::nothrow) CDeleteUndo(&document->Elements());
-  if (!action || !action->IsValid()) {
-    delete action;
-    return kResultOutOfMemory;
-  }
+  auto action = std::unique_ptr<CDeleteUndo>(new (std::nothrow) CDeleteUndo(&document->Elements()));
+  if (!action || !action->IsValid()) return kResultOutOfMemory;
   CDynArray<C3dObject*>& selected = document->Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
     C3dObject* object = selected[i];
     if (object->IsLocked(false)) continue;
     object->OnDeselected();
-    DeleteObjectTree(action, object, true, 1);
+    DeleteObjectTree(action.get(), object, true, 1);
   }
   CEditServices* services = document->EditServices();
   RebuildLists(services);
   if (services) services->Selection().Rebuild();
-  if (CUndoAction* refused = ring_.Push(action)) delete refused;
+  ring_.Push(std::move(action));
   if (const int32_t error = RebuildLists(services)) return error;
   if (CDocumentServices* window = document->Services()) {
     window->ObjInfoChanged(CDocumentServices::kChangeObjects);
@@ -224,11 +221,8 @@ int32_t CEditBuffer::Copy(bool cut) {
   }
   if (!cut) return kResultOK;
 
-  auto* action = new (std::nothrow) CDeleteUndo(&document->Elements());
-  if (!action || !action->IsValid()) {
-    delete action;
-    return kResultOutOfMemory;
-  }
+  auto action = std::unique_ptr<CDeleteUndo>(new (std::nothrow) CDeleteUndo(&document->Elements()));
+  if (!action || !action->IsValid()) return kResultOutOfMemory;
   // Cameras are copied but not cut, and a selected descendant goes with its ancestor.
   for (uint32_t i = 0; i < selected.Count(); ++i) {
     C3dObject* object = selected[i];
@@ -239,7 +233,7 @@ int32_t CEditBuffer::Copy(bool cut) {
     C3dObject* object = selected[i];
     if (!object->IsSelected()) continue;
     object->SetFlags(C3dObject::kSelected, false);
-    DeleteObjectTree(action, object, true, 0);
+    DeleteObjectTree(action.get(), object, true, 0);
   }
   CEditServices* services = document->EditServices();
   RebuildLists(services);
@@ -247,7 +241,7 @@ int32_t CEditBuffer::Copy(bool cut) {
     window->ObjInfoChanged(CDocumentServices::kChangeObjects);
   selected.Remove(0, selected.Count());
   if (services) services->Selection().Rebuild();
-  if (CUndoAction* refused = ring_.Push(action)) delete refused;
+  ring_.Push(std::move(action));
   return kResultOK;
 }
 
@@ -256,15 +250,12 @@ int32_t CEditBuffer::Paste() {
   if (!clipboard_ || !document) return kResultOutOfMemory;
   if (clipboard_->Count() == 0) return kResultOK;
   CEditServices* services = document->EditServices();
-  auto* action = new (std::nothrow) CCreateUndo(&document->Elements());
-  if (!action || !action->IsValid()) {
-    delete action;
-    return kResultOutOfMemory;
-  }
+  auto action = std::unique_ptr<CCreateUndo>(new (std::nothrow) CCreateUndo(&document->Elements()));
+  if (!action || !action->IsValid()) return kResultOutOfMemory;
   if (services) services->Selection().Clear();
   CDynArray<C3dObject*> pasted(CDynParms(clipboard_->Count(), kCopiesGrowth));
   auto fail = [&](int32_t error) {
-    delete action;  // it holds nothing yet: the copies are still in the document
+    action.reset();  // it holds nothing yet: the copies are still in the document
     RemoveCopies(pasted, services);
     return error;
   };
@@ -287,7 +278,7 @@ int32_t CEditBuffer::Paste() {
     if (!action->AddObject(copy)) return fail(kResultOutOfMemory);
     Announce(copy, kNoticeWide);
   }
-  if (ring_.Push(action)) return fail(kResultOutOfMemory);
+  if (ring_.Push(std::move(action))) return fail(kResultOutOfMemory);
   if (const int32_t error = RebuildLists(services)) return error;
   if (CDocumentServices* window = document->Services())
     window->ObjInfoChanged(CDocumentServices::kChangeObjects);
@@ -400,22 +391,13 @@ int32_t CEditBuffer::DuplicateSelection(bool withLastStep) {
 int32_t CEditBuffer::PushCreationOfSelection() {
   CDocumentModel* document = CDocumentModel::Current();
   if (!document) return kResultOutOfMemory;
-  auto* action = new (std::nothrow) CCreateUndo(&document->Elements());
-  if (!action || !action->IsValid()) {
-    delete action;
-    return kResultOutOfMemory;
-  }
+  auto action = std::unique_ptr<CCreateUndo>(new (std::nothrow) CCreateUndo(&document->Elements()));
+  if (!action || !action->IsValid()) return kResultOutOfMemory;
   CDynArray<C3dObject*>& selected = document->Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
-    if (!action->AddObject(selected[i])) {
-      delete action;
-      return kResultOutOfMemory;
-    }
+    if (!action->AddObject(selected[i])) return kResultOutOfMemory;
   }
-  if (CUndoAction* refused = ring_.Push(action)) {
-    delete refused;
-    return kResultOutOfMemory;
-  }
+  if (ring_.Push(std::move(action))) return kResultOutOfMemory;
   return kResultOK;
 }
 

@@ -10,7 +10,7 @@ CSkyFogUndo::CSkyFogUndo(CSkyFogHost* palette, int32_t tag)
 int32_t CSkyFogUndo::Undo() {
   if (IsUndone() || !palette_ || !before_) return kResultOK;
   if (!after_) {
-    after_.reset(palette_->CaptureSettings());
+    after_ = palette_->CaptureSettings();
     if (!after_) return kResultOutOfMemory;
   }
   palette_->StoreSettings(*before_);

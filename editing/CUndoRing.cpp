@@ -1,29 +1,26 @@
 #include "editing/CUndoRing.h"
 
+#include <new>
+
 #include "quorl/QuorlTypes.h"
 #include "scene/CEditServices.h"
 #include "editing/CUndoAction.h"
 
 CUndoRing::CUndoRing(uint32_t capacity)
-    : entries_(CDynParms(capacity ? capacity : 1, 0)), capacity_(capacity ? capacity : 1) {
-  CUndoAction* none = nullptr;
-  entries_.Append(&none, capacity_);
-}
+    : entries_(new (std::nothrow) std::unique_ptr<CUndoAction>[capacity ? capacity : 1]),
+      capacity_(capacity ? capacity : 1) {}
 
 CUndoRing::~CUndoRing() { Clear(); }
 
 int32_t CUndoRing::Clear() {
-  for (uint32_t i = 0; i < entries_.Count(); ++i) {
-    delete entries_[i];
-    entries_[i] = nullptr;
-  }
+  if (Usable())
+    for (uint32_t i = 0; i < capacity_; ++i) entries_[i].reset();
   return kResultOK;
 }
 
-CUndoAction* CUndoRing::Push(CUndoAction* action) {
+std::unique_ptr<CUndoAction> CUndoRing::Push(std::unique_ptr<CUndoAction> action) {
   if (!Usable()) return action;
-  delete entries_[write_];
-  entries_[write_] = action;
+  entries_[write_] = std::move(action);
   last_ = write_;
   write_ = (write_ + 1) % capacity_;
   return nullptr;
@@ -32,7 +29,7 @@ CUndoAction* CUndoRing::Push(CUndoAction* action) {
 CUndoAction* CUndoRing::LastAction() const { return At(last_); }
 
 CUndoAction* CUndoRing::At(uint32_t index) const {
-  return Usable() && index < capacity_ ? entries_[index] : nullptr;
+  return Usable() && index < capacity_ ? entries_[index].get() : nullptr;
 }
 
 void CUndoRing::Beep() {
@@ -41,7 +38,7 @@ void CUndoRing::Beep() {
 
 int32_t CUndoRing::Undo() {
   if (!Usable()) return kResultOutOfMemory;
-  CUndoAction* action = entries_[last_];
+  CUndoAction* action = entries_[last_].get();
   if (!action || action->IsUndone()) {
     Beep();
     return kResultOK;
@@ -56,7 +53,7 @@ int32_t CUndoRing::Undo() {
 
 int32_t CUndoRing::Redo() {
   if (!Usable()) return kResultOutOfMemory;
-  CUndoAction* action = entries_[write_];
+  CUndoAction* action = entries_[write_].get();
   if (!action || !action->IsUndone()) {
     Beep();
     return kResultOK;

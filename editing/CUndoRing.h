@@ -6,11 +6,11 @@
 // The ring passes on what an action's Undo or Redo reports (the undone mark changes only when the
 // action succeeded) and never runs an action that is not valid.
 #include <cstdint>
+#include <memory>
 
-#include "math/CDynArray.h"
+#include "editing/CUndoAction.h"
 
 class CEditServices;
-class CUndoAction;
 
 class CUndoRing {
  public:
@@ -23,8 +23,8 @@ class CUndoRing {
   // Deletes every action; the indices keep their values.
   int32_t Clear();
   // Takes the action over (deleting the one it replaces). Answers the action when it could not be
-  // stored (the caller still owns it then), else null.
-  CUndoAction* Push(CUndoAction* action);
+  // stored (the caller keeps it then), else null.
+  std::unique_ptr<CUndoAction> Push(std::unique_ptr<CUndoAction> action);
   // 0, 9 when the entries are not usable, 1 when the action is not valid, or the action's error.
   int32_t Undo();
   int32_t Redo();
@@ -38,10 +38,10 @@ class CUndoRing {
   void SetServices(CEditServices* services) { services_ = services; }
 
  private:
-  bool Usable() const { return entries_.IsValid() && entries_.Count() == capacity_; }
+  bool Usable() const { return entries_ != nullptr; }
   void Beep();
 
-  CDynArray<CUndoAction*> entries_;
+  std::unique_ptr<std::unique_ptr<CUndoAction>[]> entries_;
   uint32_t capacity_;
   uint32_t write_ = 0;
   uint32_t last_ = 0;

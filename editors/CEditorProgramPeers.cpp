@@ -51,25 +51,30 @@ void CEditorProgramPeers::Wire() {
 
 // The prompts, the preferences dialog and the render report.
 void CEditorProgramPeers::WirePrompts() {
-  WireOnce(kWordSaveChanges, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CSaveChangesDialog(f, env);
+  WireOnce(kWordSaveChanges, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+    return NewCanvas<CSaveChangesDialog>(f, env);
   });
-  WireOnce(kWordRevertChanges, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CRevertChangesDialog(f, env);
-  });
-  WireOnce(kWordSaveNewTexture, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CSaveNewTextureDialog(f, env);
-  });
-  WireOnce(kWordReplaceTexture, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CReplaceTextureDialog(f, env);
-  });
+  WireOnce(kWordRevertChanges,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CRevertChangesDialog>(f, env);
+           });
+  WireOnce(kWordSaveNewTexture,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CSaveNewTextureDialog>(f, env);
+           });
+  WireOnce(kWordReplaceTexture,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CReplaceTextureDialog>(f, env);
+           });
   CUIController* controller = &controller_;
-  WireOnce(kWordPrefsDialog, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CPrefsDialog(f, env, controller->PrefsName());
-  });
-  WireOnce(kWordRenderReport, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CRenderReportDialog(f, env);
-  });
+  WireOnce(kWordPrefsDialog,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CPrefsDialog>(f, env, controller->PrefsName());
+           });
+  WireOnce(kWordRenderReport,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CRenderReportDialog>(f, env);
+           });
 }
 
 int32_t CEditorProgramPeers::PrefsDialogLoad() {
@@ -92,27 +97,47 @@ int32_t CEditorProgramPeers::ShowRenderReport(const CDocSettings&, const CRender
 // The object editors.
 void CEditorProgramPeers::WireObjectEditors() {
   CUIController* controller = &controller_;
-  WireOnce(kWordObjAttrsEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CObjAttrsEditor(f, env, *controller);
-  });
+  WireOnce(kWordObjAttrsEditor,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CObjAttrsEditor>(f, env, *controller);
+           });
   CEditorPeers* peers = this;
   WireOnce(kWordLightEditor,
-           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-             return new (std::nothrow) CLightEditor(f, env, *controller, *peers);
+           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CLightEditor>(f, env, *controller, *peers);
            });
-  WireOnce(kWordPolyEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CPolyEditor(f, env, *controller);
-  });
-  WireOnce(kWordTorusEditor, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CTorusEditor(f, env, *controller);
-  });
+  WireOnce(kWordPolyEditor,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CPolyEditor>(f, env, *controller);
+           });
+  WireOnce(kWordTorusEditor,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CTorusEditor>(f, env, *controller);
+           });
   WireOnce(kWordCameraEditor,
-           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-             return new (std::nothrow) CCameraEditor(f, env, *controller, *peers);
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CCameraEditor>(f, env, *controller);
            });
-  WireOnce(kWordFamilyEditor, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CFamilyEditor(f, env, CFamilyTable::Shared());
-  });
+  WireOnce(kWordFamilyEditor,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CFamilyEditor>(f, env, CFamilyTable::Shared());
+           });
+  WireOnce(kWordPolyEditor,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CPolyEditor>(f, env, *controller);
+           });
+  WireOnce(kWordTorusEditor,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CTorusEditor>(f, env, *controller);
+           });
+  WireOnce(kWordCameraEditor,
+           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CCameraEditor>(f, env, *controller, *peers);
+           });
+  WireOnce(kWordFamilyEditor,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CFamilyEditor>(f, env, CFamilyTable::Shared());
+           });
 }
 
 int32_t CEditorProgramPeers::EditMeshes(CObjectTable& objects) {
@@ -174,23 +199,25 @@ CAttributesReader* CEditorProgramPeers::AttributesReader() {
 
 // The preset name dialogs and the hierarchy dialog.
 void CEditorProgramPeers::WireNameDialogs() {
-  WireOnce(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CAddPresetDialog(f, env);
+  WireOnce(kWordAddPreset, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+    return NewCanvas<CAddPresetDialog>(f, env);
   });
-  WireOnce(kWordDeletePreset, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CDeletePresetDialog(f, env);
-  });
-  WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CHierarchyDialog(f, env);
+  WireOnce(kWordDeletePreset,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CDeletePresetDialog>(f, env);
+           });
+  WireOnce(kWordHierarchy, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+    return NewCanvas<CHierarchyDialog>(f, env);
   });
 }
 
 void CEditorProgramPeers::WireTransformEditor() {
-  WireOnce(kWordTransformEditor, [this](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    auto* editor = new (std::nothrow) CTransformEditor(f, env);
-    if (editor) editor->SetWindowSource([this] { return Window(); });
-    return editor;
-  });
+  WireOnce(kWordTransformEditor,
+           [this](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             auto editor = NewCanvas<CTransformEditor>(f, env);
+             if (editor) editor->SetWindowSource([this] { return Window(); });
+             return editor;
+           });
 }
 
 int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
@@ -200,9 +227,10 @@ int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
 
 void CEditorProgramPeers::WireSkyFogEditor() {
   CEditorPeers* peers = this;
-  WireOnce(kWordSkyFogEditor, [peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CSkyFogEditor(f, env, *peers);
-  });
+  WireOnce(kWordSkyFogEditor,
+           [peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CSkyFogEditor>(f, env, *peers);
+           });
 }
 
 int32_t CEditorProgramPeers::SkyFogEditorOpen() {
@@ -221,12 +249,14 @@ int32_t CEditorProgramPeers::SkyFogEditorOpen() {
 void CEditorProgramPeers::WireDocumentDialogs() {
   CUIController* controller = &controller_;
   CEditorPeers* peers = this;
-  WireOnce(kWordDocSetup, [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CDocSetupDialog(f, env, *controller, *peers);
-  });
-  WireOnce(kWordReplicate, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CReplicateDialog(f, env, *controller);
-  });
+  WireOnce(kWordDocSetup,
+           [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CDocSetupDialog>(f, env, *controller, *peers);
+           });
+  WireOnce(kWordReplicate,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CReplicateDialog>(f, env, *controller);
+           });
 }
 
 void CEditorProgramPeers::DocSetupSetTitle(const char* title, bool newDocument) {
@@ -251,16 +281,19 @@ int32_t CEditorProgramPeers::ReplicateDialogLoad() {
 
 // The export render, make movie and replace movie dialogs.
 void CEditorProgramPeers::WireOutputDialogs() {
-  WireOnce(kWordExportRender, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CExportRenderDialog(f, env);
-  });
+  WireOnce(kWordExportRender,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CExportRenderDialog>(f, env);
+           });
   CUIController* controller = &controller_;
-  WireOnce(kWordMakeMovie, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CMakeMovieDialog(f, env, *controller);
-  });
-  WireOnce(kWordReplaceMovie, [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-    return new (std::nothrow) CReplaceMovieDialog(f, env);
-  });
+  WireOnce(kWordMakeMovie,
+           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CMakeMovieDialog>(f, env, *controller);
+           });
+  WireOnce(kWordReplaceMovie,
+           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+             return NewCanvas<CReplaceMovieDialog>(f, env);
+           });
 }
 
 int32_t CEditorProgramPeers::ExportRenderLoad() {

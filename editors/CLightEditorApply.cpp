@@ -235,7 +235,7 @@ int32_t CLightEditor::CommitWithUndo() {
       if (light->SetKey(now, keyChanged, parameter) == kResultOK) keyMade = true;
     }
   }
-  if (int32_t err = window->PushUndo(undo.release())) return err;
+  if (int32_t err = window->PushUndo(std::move(undo))) return err;
   if (keyMade) window->AddedKey();
   window->ObjInfoChanged(CDocWindow::kChangeProperties);
   if (CRealtimeView::IsActive()) CRealtimeView::RenderFrame(false);

@@ -177,7 +177,7 @@ int32_t CTorusEditor::SyncRadii(bool read) {
     torus->TransformChanged(C3dObject::TakeChangeSerial(), 6);
   }
   // A failed push leaves the tori changed without undo.
-  if (found) window->PushUndo(undo.release());
+  if (found) window->PushUndo(std::move(undo));
   if (keyMade) window->AddedKey();
   window->Redraw(true);
   window->ObjInfoChanged(CDocWindow::kChangeProperties);

@@ -83,7 +83,7 @@ int32_t CTransformEditor::Apply() {
   }
   // What was changed before an error keeps its undo.
   if (undo->Count() > 0)
-    if (int32_t err = window_->PushUndo(undo.release()); err && failed == kResultOK) failed = err;
+    if (int32_t err = window_->PushUndo(std::move(undo)); err && failed == kResultOK) failed = err;
   window_->Redraw(true);
   window_->ObjInfoChanged(CDocWindow::kChangeProperties);
   return failed;

@@ -1,5 +1,6 @@
 // Writing the attributes record back into the selected objects: only fields that changed since
 // the selection was read and are not mixed, with one undo action and, with auto-key on, keys.
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -400,7 +401,7 @@ int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesR
   if (!HasEditableSelection(window)) return kResultOK;
   CTimeContext& clock = window.Model().Clock();
   if (clock.autoKey) clock.ExtendDuration();
-  auto* action = new (std::nothrow) CAttributesUndo(&reader);
+  auto action = std::unique_ptr<CAttributesUndo>(new (std::nothrow) CAttributesUndo(&reader));
   if (!action) return kResultOutOfMemory;
   int32_t firstError = kResultOK;
   bool keyMade = false;
@@ -414,7 +415,7 @@ int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesR
     if (error && !firstError) firstError = error;
   }
   if (keyMade) window.AddedKey();
-  if (const int32_t error = window.PushUndo(action)) return error;
+  if (const int32_t error = window.PushUndo(std::move(action))) return error;
   window.Redraw(true);
   window.ObjInfoChanged(CDocWindow::kChangeProperties);
   if (firstError)

@@ -16,34 +16,38 @@ void CMatEditorProgramPeers::Wire() {
   CUIController* ui = &controller_;
   CEditorPeers* peers = this;
   if (!controller_.HasCanvasFactory(kWordPresetLibrary)) {
-    controller_.SetCanvasFactory(kWordPresetLibrary,
-                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CPresetLibrary(f, env, ui, peers);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordPresetLibrary,
+        [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CPresetLibrary>(f, env, ui, peers);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordPictTextures)) {
-    controller_.SetCanvasFactory(kWordPictTextures,
-                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CPictTexturesEditor(f, env, *ui, *peers);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordPictTextures,
+        [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CPictTexturesEditor>(f, env, *ui, *peers);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordSkyPresets)) {
-    controller_.SetCanvasFactory(kWordSkyPresets,
-                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CSkyPresetsDialog(f, env, ui, peers);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordSkyPresets,
+        [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CSkyPresetsDialog>(f, env, ui, peers);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordMaterialEditor)) {
-    controller_.SetCanvasFactory(kWordMaterialEditor,
-                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CMaterialEditor(f, env, *ui, *peers);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordMaterialEditor,
+        [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CMaterialEditor>(f, env, *ui, *peers);
+        });
   }
   if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
-    controller_.SetCanvasFactory(kWordDeepTexture,
-                                 [ui](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CDeepTextureEditor(f, env, ui);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordDeepTexture, [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CDeepTextureEditor>(f, env, ui);
+        });
   }
 }
 

@@ -5,6 +5,7 @@
 #include "materials/CChannelTracks.h"
 #include "materials/CMaterialKeyBlend.h"
 #include "materials/CTextureRefTable.h"
+#include "materials/CTextureCache.h"
 #include "math/CMath.h"
 #include "math/Random.h"
 #include "quorl/CMemBlock.h"
@@ -189,11 +190,7 @@ void C3dBaseMaterial::Randomize() {
 }
 
 void C3dBaseMaterial::FreeKeyBlend() {
-  delete keyBlend_;  // its channels give up their textures' uses
-  keyBlend_ = nullptr;
+  keyBlend_.reset();  // its channels give up their textures' uses
 }
 
-void C3dBaseMaterial::FreeRefTable() {
-  delete refTable_;
-  refTable_ = nullptr;
-}
+void C3dBaseMaterial::FreeRefTable() { refTable_.reset(); }

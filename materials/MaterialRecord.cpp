@@ -147,7 +147,7 @@ int32_t C3dBaseMaterial::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   }
   offset += kMaterialPartSize;
   FreeRefTable();
-  refTable_ = table.release();
+  refTable_ = std::move(table);
   return kResultOK;
 }
 
@@ -219,7 +219,7 @@ int32_t C3dBaseMaterial::WriteChannelTrack(int32_t parameter, CResourceEnv* envi
 int32_t C3dBaseMaterial::WriteElement(CResourceEnv* environment, CSubscriber* buffer) {
   if (!environment || !buffer) return kResultNotHandled;
   FreeRefTable();
-  refTable_ = new CTextureRefTable;
+  refTable_.reset(new CTextureRefTable);
   if (!refTable_ || !refTable_->loaded.IsValid()) {
     FreeRefTable();
     return kResultOutOfMemory;

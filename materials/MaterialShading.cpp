@@ -175,7 +175,7 @@ void C3dBaseMaterial::Evaluate(CMaterialHit& hit, CShadeRecord& shade, const C3d
   const Combiner combine{cache, scratch.Queries(), scratch.altitude};
   float* const colorFields[kColorChannels] = {shade.diffuseColor, shade.ambientColor, shade.specularColor,
                                               shade.specExpColor, shade.transColor};
-  const CMaterialKeyBlend* blend = keyBlend_;
+  const CMaterialKeyBlend* blend = keyBlend_.get();
   // Without a key-blend record only the textured channels change anything: a mask of them,
   // formed without a branch per channel, leaves the loop only those (in ascending order, as
   // reflection reads the diffuse and specular results before it).

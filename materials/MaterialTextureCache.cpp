@@ -5,16 +5,13 @@
 #include "materials/CTextureCache.h"
 #include "scene/C3dBaseMaterial.h"
 
-void C3dBaseMaterial::DeleteTextureCache() {
-  delete textureCache_;
-  textureCache_ = nullptr;
-}
+void C3dBaseMaterial::DeleteTextureCache() { textureCache_.reset(); }
 
 int32_t C3dBaseMaterial::AddChannelToCache(int32_t cacheChannel, const CMatChannel& channel) {
   for (int32_t k = 0; k < 3; ++k) {
     if (!channel.slot[k]) continue;
     if (!textureCache_) {
-      textureCache_ = new CTextureCache;
+      textureCache_.reset(new CTextureCache);
       if (!textureCache_) return kResultOutOfMemory;
     }
     const int32_t result = textureCache_->AddTexture(channel.slot[k], cacheChannel, k);

@@ -203,7 +203,7 @@ int32_t C3dBaseMaterial::BuildKeyBlend(double time) {
                              : static_cast<CValueChannelTrack*>(track)->Between(time, before, weight);
     if (!between) continue;
     if (!keyBlend_) {
-      keyBlend_ = new CMaterialKeyBlend;
+      keyBlend_.reset(new CMaterialKeyBlend);
       if (!keyBlend_) return kResultOutOfMemory;
     }
     keyBlend_->weights[a] = weight;

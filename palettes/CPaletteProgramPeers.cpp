@@ -18,50 +18,56 @@ void CPaletteProgramPeers::Wire() {
   CProgramPeers::Wire();
   CUIController* controller = &controller_;
   if (!controller_.HasCanvasFactory(kWordColorPicker))
-    controller_.SetCanvasFactory(kWordColorPicker,
-                                 [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CColorPicker(f, env);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordColorPicker, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CColorPicker>(f, env);
+        });
   if (!controller_.HasCanvasFactory(kWordControlPalette))
-    controller_.SetCanvasFactory(kWordControlPalette,
-                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CControlPalette(f, env, controller);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordControlPalette,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CControlPalette>(f, env, controller);
+        });
   if (!controller_.HasCanvasFactory(kWordNanoEditor))
-    controller_.SetCanvasFactory(kWordNanoEditor,
-                                 [](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CNanoEditor(f, env);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordNanoEditor, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CNanoEditor>(f, env);
+        });
   if (!controller_.HasCanvasFactory(kWordCreatePalette))
-    controller_.SetCanvasFactory(kWordCreatePalette,
-                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CCreatePalette(f, env, controller);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordCreatePalette,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CCreatePalette>(f, env, controller);
+        });
   if (!controller_.HasCanvasFactory(kWordDisplayPalette))
-    controller_.SetCanvasFactory(kWordDisplayPalette,
-                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CDisplayPalette(f, env, controller);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordDisplayPalette,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CDisplayPalette>(f, env, controller);
+        });
   if (!controller_.HasCanvasFactory(kWordEditPalette))
     controller_.SetCanvasFactory(
-        kWordEditPalette, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-          auto* palette = new (std::nothrow) CEditPalette(f, env);
+        kWordEditPalette,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          auto palette = NewCanvas<CEditPalette>(f, env);
           // Built after the document window, which it works on from the start.
           if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
           return palette;
         });
   if (!controller_.HasCanvasFactory(kWordSkyFogPalette))
     controller_.SetCanvasFactory(
-        kWordSkyFogPalette, [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-          auto* palette = new (std::nothrow) CSkyFogPalette(f, env);
+        kWordSkyFogPalette,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          auto palette = NewCanvas<CSkyFogPalette>(f, env);
           if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
           return palette;
         });
   if (!controller_.HasCanvasFactory(kWordTimePalette))
-    controller_.SetCanvasFactory(kWordTimePalette,
-                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CTimePalette(f, env, controller);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordTimePalette,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CTimePalette>(f, env, controller);
+        });
 }
 
 CSkyFogPalette* CPaletteProgramPeers::SkyFogPalette() const {

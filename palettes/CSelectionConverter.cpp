@@ -61,7 +61,7 @@ int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* na
 
   // What was converted joins the document even when the walk stopped early, so that the undo
   // that holds the replaced objects is never lost.
-  if (const int32_t error = window.PushUndo(pending_.release()); result == kResultOK) result = error;
+  if (const int32_t error = window.PushUndo(std::move(pending_)); result == kResultOK) result = error;
   if (table_ && table_->IsValid())
     if (const int32_t error = table_->MoveAllTo(document, false); result == kResultOK) result = error;
   window.Model().Selection().Remove(0, window.Model().Selection().Count());

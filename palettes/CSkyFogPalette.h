@@ -87,7 +87,7 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   const CSkyFogUndo* PendingUndo() const { return pendingUndo_.get(); }
 
   // --- undo's view of the palette ----------------------------------------------------------------
-  CSkySnapshot* CaptureSettings() override;
+  std::unique_ptr<CSkySnapshot> CaptureSettings() override;
   void StoreSettings(const CSkySnapshot& settings) override;
   int32_t WriteSky() override { return WriteSky(false); }
 

@@ -58,7 +58,7 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
     if (pendingUndo_) {
       if (recordUndo) {
         // The ring frees an action it refuses.
-        doc_->PushUndo(pendingUndo_.release());
+        doc_->PushUndo(std::move(pendingUndo_));
       } else {
         pendingUndo_.reset();
       }
@@ -98,7 +98,7 @@ void CSkyFogPalette::SyncSkyFlags() {
 }
 
 int32_t CSkyFogPalette::ResetSky() {
-  if (pendingUndo_ && doc_) doc_->PushUndo(pendingUndo_.release());
+  if (pendingUndo_ && doc_) doc_->PushUndo(std::move(pendingUndo_));
   pendingUndo_.reset();
   record_.stratus = record_.cumulus = 0;
   C3dBaseSky* sky = Sky();
@@ -114,8 +114,8 @@ int32_t CSkyFogPalette::ResetSky() {
   return result;
 }
 
-CSkySnapshot* CSkyFogPalette::CaptureSettings() {
-  auto* copy = new (std::nothrow) SkyFogSettings;
+std::unique_ptr<CSkySnapshot> CSkyFogPalette::CaptureSettings() {
+  auto copy = std::unique_ptr<SkyFogSettings>(new (std::nothrow) SkyFogSettings);
   if (copy) copy->CopyFrom(record_);
   return copy;
 }

@@ -456,7 +456,7 @@ int32_t CTimePalette::BeginTimeChange() {
 int32_t CTimePalette::EndTimeChange() {
   CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~CDocumentModel::kPlayingBit);
   CDocWindow* doc = Document();
-  if (pendingUndo_ && doc) doc->PushUndo(pendingUndo_.release());
+  if (pendingUndo_ && doc) doc->PushUndo(std::move(pendingUndo_));
   pendingUndo_.reset();
   if (doc) doc->SetDragging(false);
   return FinishTimeChange();

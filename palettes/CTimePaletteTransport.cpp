@@ -1,6 +1,7 @@
 // The presses and drags of the time palette that move the document clock: the scrubber, the zoom
 // handle, the end of the recorded length, the working range, start and end, stepping by frames
 // and by keys, playback and the rewind to zero.
+#include <memory>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -196,9 +197,9 @@ int32_t CTimePalette::GoTo(bool end) {
   CDocWindow* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock) return kResultHandled;
-  auto* undo = new (std::nothrow) CTimeUndo();
+  auto undo = std::unique_ptr<CTimeUndo>(new (std::nothrow) CTimeUndo());
   if (!undo) return kResultOutOfMemory;
-  doc->PushUndo(undo);
+  doc->PushUndo(std::move(undo));
   clock->SetClockTime(end ? clock->clockDuration : 0.0, false);
   ShowNewTime();
   const int32_t err = ApplyTime(true, true);

@@ -1,6 +1,7 @@
 #include "render/CBspNode.h"
 
 #include <limits>
+#include <utility>
 
 #include "math/CRay.h"
 #include "quorl/CMemPool.h"
@@ -40,10 +41,8 @@ CBspNode::~CBspNode() {
 }
 
 void CBspNode::DeleteChildren() {
-  delete left_;
-  delete right_;
-  left_ = nullptr;
-  right_ = nullptr;
+  left_.reset();
+  right_.reset();
 }
 
 void CBspNode::ReadyTraceIndices() {
@@ -61,8 +60,8 @@ bool CBspNode::Split() {
     return GatherLeafEntries();
   }
   const uint8_t next = uint8_t((a + 1) % 3);
-  left_ = new CBspNode(tree_, depth_ + 1, next);
-  right_ = new CBspNode(tree_, depth_ + 1, next);
+  left_.reset(new CBspNode(tree_, depth_ + 1, next));
+  right_.reset(new CBspNode(tree_, depth_ + 1, next));
   if (!left_ || !right_ || !left_->IsValid() || !right_->IsValid()) {
     DeleteChildren();
     return false;
@@ -102,8 +101,8 @@ bool CBspNode::Distribute(double mid) {
     const CAccelEntry& e = entries[ref];
     // Groups go to the back of a leaf: their members are usually tested for themselves first.
     const bool group = e.object->IsGroup();
-    for (CBspNode* child : {left_, right_}) {
-      const bool wanted = child == left_ ? !(e.box.min[a] > mid) : !(e.box.max[a] < mid);
+    for (CBspNode* child : {left_.get(), right_.get()}) {
+      const bool wanted = child == left_.get() ? !(e.box.min[a] > mid) : !(e.box.max[a] < mid);
       if (!wanted) continue;
       CDynArray<uint32_t>& refs = child->references_;
       if (!(group ? refs.Append(&ref, 1) : refs.Insert(0, &ref, 1))) return false;
@@ -123,12 +122,9 @@ bool CBspNode::Traverse(CRay& ray, const CSlabRay& slabs, double tIn, double tOu
     const int a = node->axis_;
     const double split = node->left_->box_.max[a];
     const double o = ray.origin[a], d = ray.direction[a];
-    CBspNode* nearChild = node->left_;
-    CBspNode* farChild = node->right_;
-    if (split < o) {
-      nearChild = node->right_;
-      farChild = node->left_;
-    }
+    CBspNode* nearChild = node->left_.get();
+    CBspNode* farChild = node->right_.get();
+    if (split < o) std::swap(nearChild, farChild);
     double t = (split - o) / d;
     // A ray lying in the split plane: the near side holds every object that touches the plane.
     if (t != t) t = std::numeric_limits<double>::infinity();

@@ -5,6 +5,7 @@
 // finished leaf also keeps copies of its entries side by side, which its ray loop reads.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "math/C3dBox.h"
 #include "math/CDynArray.h"
@@ -30,11 +31,11 @@ class CBspNode {
   CBspNode& operator=(const CBspNode&) = delete;
 
   bool IsValid() const { return valid_ != 0; }
-  bool IsLeaf() const { return left_ == nullptr; }
+  bool IsLeaf() const { return !left_; }
   uint8_t Axis() const { return axis_; }
   uint32_t Depth() const { return depth_; }
-  CBspNode* Left() const { return left_; }
-  CBspNode* Right() const { return right_; }
+  CBspNode* Left() const { return left_.get(); }
+  CBspNode* Right() const { return right_.get(); }
   C3dBox& Box() { return box_; }
   const C3dBox& Box() const { return box_; }
   CDynArray<uint32_t>& References() { return references_; }
@@ -65,8 +66,8 @@ class CBspNode {
   C3dBox box_;
   uint8_t axis_;
   uint32_t depth_;
-  CBspNode* left_ = nullptr;
-  CBspNode* right_ = nullptr;
+  std::unique_ptr<CBspNode> left_;
+  std::unique_ptr<CBspNode> right_;
   CBspTree& tree_;
   CDynArray<uint32_t> references_;
   CDynArray<CAccelEntry> leafEntries_;

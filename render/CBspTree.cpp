@@ -30,15 +30,12 @@ CBspTree::CBspTree(uint32_t depthLimit, uint32_t leafLimit)
   valid_ = unbounded_.IsValid() && bounded_.IsValid() && MakeRoot() ? 1 : 0;
 }
 
-CBspTree::~CBspTree() { delete root_; }
+CBspTree::~CBspTree() = default;
 
 bool CBspTree::MakeRoot() {
-  delete root_;
-  root_ = new CBspNode(*this, 0, 0);
-  if (root_ && !root_->IsValid()) {
-    delete root_;
-    root_ = nullptr;
-  }
+  root_.reset();
+  root_.reset(new CBspNode(*this, 0, 0));
+  if (root_ && !root_->IsValid()) root_.reset();
   return root_ != nullptr;
 }
 

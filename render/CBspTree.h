@@ -4,6 +4,7 @@
 // for every ray. Members drawn through their boolean group, hidden objects and objects left out
 // of rendering are never inserted.
 #include <cstdint>
+#include <memory>
 
 #include "math/CDynArray.h"
 #include "render/CRayAccelerator.h"
@@ -36,7 +37,7 @@ class CBspTree : public CRayAccelerator {
   // Bit 0: objects were inserted or cleared since the last Build.
   uint32_t DirtyFlags() const { return dirty_; }
   uint32_t NodeCount() const { return nodeCount_; }
-  const CBspNode* Root() const { return root_; }
+  const CBspNode* Root() const { return root_.get(); }
   uint32_t BoundedCount() const { return bounded_.Count(); }
   uint32_t UnboundedCount() const { return unbounded_.Count(); }
   const CAccelEntry& Bounded(uint32_t i) const { return bounded_[i]; }
@@ -50,7 +51,7 @@ class CBspTree : public CRayAccelerator {
   // Deletes the root and makes an empty one; false (no root) when it cannot be made.
   bool MakeRoot();
 
-  CBspNode* root_ = nullptr;
+  std::unique_ptr<CBspNode> root_;
   uint32_t nodeCount_ = 0;
   uint32_t leafLimit_;
   uint32_t depthLimit_;

@@ -35,15 +35,18 @@ CRenderJob::CRenderJob(SamplingPlan sampling, int32_t maximum, FourCC code)
   cameraMatrix.SetIdentity();
   inverseCameraMatrix.SetIdentity();
   PrepareRings();
-  ownAccelerator_ = code == kBspTree ? static_cast<CRayAccelerator*>(new (std::nothrow) CBspTree(5, 5))
-                                     : static_cast<CRayAccelerator*>(new (std::nothrow) CBoxList());
-  accelerator_ = ownAccelerator_;
-  CRenderContext* context = new (std::nothrow) CRenderContext;
-  if (context) contexts_.emplace_back(context);
+  if (code == kBspTree)
+    ownAccelerator_.reset(new (std::nothrow) CBspTree(5, 5));
+  else
+    ownAccelerator_.reset(new (std::nothrow) CBoxList());
+  accelerator_ = ownAccelerator_.get();
+  auto context = std::unique_ptr<CRenderContext>(new (std::nothrow) CRenderContext);
   valid_ = accelerator_ && accelerator_->IsValid() && context && context->IsValid();
+  if (context) contexts_.push_back(std::move(context));
 }
 
-CRenderJob::~CRenderJob() { delete ownAccelerator_; }
+// The job's own accelerator goes before the worker contexts.
+CRenderJob::~CRenderJob() { ownAccelerator_.reset(); }
 
 void CRenderJob::SetSamplingPlan(SamplingPlan sampling) {
   sampling_ = sampling;

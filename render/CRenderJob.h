@@ -212,7 +212,7 @@ class CRenderJob : public CRenderJobBase {
   SamplingPlan sampling_;
   uint8_t valid_ = 0;
   CRayAccelerator* accelerator_ = nullptr;
-  CRayAccelerator* ownAccelerator_ = nullptr;
+  std::unique_ptr<CRayAccelerator> ownAccelerator_;
   std::vector<std::unique_ptr<CRenderContext>> contexts_;
   std::vector<C3dObject*> traced_;  // every object the last preparation indexed
   uint32_t textureCount_ = 0;

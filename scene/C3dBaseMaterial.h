@@ -8,6 +8,7 @@
 // and counts its material; its code lives in materials/ (one file per topic: the model, the
 // channel tracks and key blending, the stored record, copying, the texture cache, shading).
 #include <cstdint>
+#include <memory>
 
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dAnimElement.h"
@@ -206,7 +207,7 @@ class C3dBaseMaterial : public C3dAnimElement {
   virtual int32_t ClearAnimation();
   // Rebuilds the key-blend record for the time: 0, or 9 when it cannot be made.
   int32_t BuildKeyBlend(double time);
-  const CMaterialKeyBlend* KeyBlend() const { return keyBlend_; }
+  const CMaterialKeyBlend* KeyBlend() const { return keyBlend_.get(); }
 
   // ---- Stored record (materials/MaterialRecord.cpp) ----
   void DiscardReadState() override;
@@ -236,7 +237,7 @@ class C3dBaseMaterial : public C3dAnimElement {
   // Readies the cached procedural textures (those of the bump channel for bump use).
   void PrepareTextures();
   void DeleteTextureCache();
-  CTextureCache* TextureCache() const { return textureCache_; }
+  CTextureCache* TextureCache() const { return textureCache_.get(); }
 
   // ---- Shading at a hit (materials/MaterialShading.cpp, materials/TextureCoordinates.cpp,
   // materials/GelShading.cpp) ----
@@ -289,7 +290,7 @@ class C3dBaseMaterial : public C3dAnimElement {
   float htSharp_ = 0.0f;
   float htQuality_ = 0.0f;
   double refractTerms_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};  // set by PrepareRefraction
-  CTextureRefTable* refTable_ = nullptr;                // owned; only while read or written
-  CMaterialKeyBlend* keyBlend_ = nullptr;               // owned; only between keys whose textures differ
-  CTextureCache* textureCache_ = nullptr;               // owned; null without textures
+  std::unique_ptr<CTextureRefTable> refTable_;          // only while read or written
+  std::unique_ptr<CMaterialKeyBlend> keyBlend_;         // only between keys whose textures differ
+  std::unique_ptr<CTextureCache> textureCache_;         // null without textures
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include "quorl/QuorlTypes.h"
 #include "scene/CHitArray.h"
@@ -31,8 +33,7 @@ inline int32_t CellOf(double v, double inverseSize, int32_t lo, int32_t hi) {
 CHeightGrid::~CHeightGrid() { Clear(); }
 
 void CHeightGrid::Clear() {
-  for (uint32_t i = 0; i < levels_.Count(); ++i) delete levels_[i].table;
-  levels_.Remove(0, levels_.Count());
+  levels_.clear();
   levelCount_ = 0;
 }
 
@@ -52,15 +53,11 @@ int32_t CHeightGrid::Build(int32_t n) {
     level.inverseCellSize = 1.0 / size;
     level.cells = cells;
     const uint32_t entries = uint32_t(cells) * uint32_t(cells);
-    level.table = new CDynArray<CHeightGridRange>(CDynParms(entries, 1), CMemPool::Data());
-    if (!level.table || !level.table->IsValid() || !level.table->Append(nullptr, entries)) {
-      delete level.table;
+    level.table.reset(new (std::nothrow)
+                          CDynArray<CHeightGridRange>(CDynParms(entries, 1), CMemPool::Data()));
+    if (!level.table || !level.table->IsValid() || !level.table->Append(nullptr, entries))
       return kResultOutOfMemory;
-    }
-    if (!levels_.Append(&level, 1)) {
-      delete level.table;
-      return kResultOutOfMemory;
-    }
+    levels_.push_back(std::move(level));
     const int32_t built = BuildLevel(k);
     if (built != kResultOK) return built;
     ++levelCount_;

@@ -12,6 +12,8 @@
 // coarser level groups 8 x 8 cells of the one below, up to a level of one cell. A side whose unit
 // cells fit in one cell of level 0 has no levels and is walked cell by cell.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "math/C3dVector.h"
 #include "math/CDynArray.h"
@@ -29,7 +31,7 @@ struct CHeightGridLevel {
   int32_t cellSize = 0;  // in unit cells
   double inverseCellSize = 0.0;
   int32_t cells = 0;  // per side
-  CDynArray<CHeightGridRange>* table = nullptr;
+  std::unique_ptr<CDynArray<CHeightGridRange>> table;
 };
 
 // What one ray's walk carries: the ray in sample space, its interval, and the best hit so far.
@@ -62,7 +64,7 @@ class CHeightGrid {
   static constexpr int32_t kFinestCellSize = 4;
   static constexpr int32_t kLevelRatio = 8;
 
-  CHeightGrid() : levels_(CDynParms(0, 32)) {}
+  CHeightGrid() = default;
   ~CHeightGrid();
   CHeightGrid(const CHeightGrid&) = delete;
   CHeightGrid& operator=(const CHeightGrid&) = delete;
@@ -139,7 +141,7 @@ class CHeightGrid {
   int32_t BuildLevel(uint32_t k);
 
   int32_t n_ = 0;
-  CDynArray<CHeightGridLevel> levels_;
+  std::vector<CHeightGridLevel> levels_;
   const uint16_t* samples_ = nullptr;
   bool symmetric_ = false;
   double slabMin_ = -0.01;

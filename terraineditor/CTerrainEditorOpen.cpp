@@ -120,7 +120,7 @@ int32_t CTerrainEditor::Close(bool apply) {
       if (tracksBefore && tracksBefore->CopyTracksTo(liveCopy_.get()) == kResultOK) {
         std::unique_ptr<CTerrainUndo> undo(new (std::nothrow)
                                                CTerrainUndo(target_, std::move(liveCopy_), shiftBefore));
-        if (undo) window->PushUndo(undo.release());
+        if (undo) window->PushUndo(std::move(undo));
       }
       window->Redraw(true);
       window->ObjInfoChanged(CDocWindow::kChangeProperties);

@@ -11,10 +11,11 @@ void CTerrainEditorProgramPeers::Wire() {
   CUIController* ui = &controller_;
   CEditorPeers* peers = this;
   if (!controller_.HasCanvasFactory(kWordTerrainEditor))
-    controller_.SetCanvasFactory(kWordTerrainEditor,
-                                 [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CTerrainEditor(f, env, *ui, *peers);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordTerrainEditor,
+        [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CTerrainEditor>(f, env, *ui, *peers);
+        });
 }
 
 CTerrainEditor* CTerrainEditorProgramPeers::TerrainEditor() const {

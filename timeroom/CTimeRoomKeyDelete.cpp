@@ -47,7 +47,7 @@ int32_t CTimeRoom::DeleteSelectedKeys() {
   }
   MarkDocumentChanged();
   if (document)
-    if (int32_t err = document->PushUndo(undo.release())) return err;
+    if (int32_t err = document->PushUndo(std::move(undo))) return err;
   if (int32_t err = RefreshKeyedRows(true)) return err;
   KeyedTracks_.clear();
   if (int32_t err = RefreshPreview(false, false)) return err;

@@ -211,7 +211,7 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
     }
     MarkDocumentChanged();
     if (document)
-      if (int32_t err = document->PushUndo(undo.release())) return err;
+      if (int32_t err = document->PushUndo(std::move(undo))) return err;
   }
   if (!Playing_ && !LivePreview_) {
     ShowCurrentTimeInSmpte();

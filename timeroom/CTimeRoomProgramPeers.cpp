@@ -10,15 +10,17 @@ void CTimeRoomProgramPeers::Wire() {
   CPaletteProgramPeers::Wire();
   CUIController* controller = &controller_;
   if (!controller_.HasCanvasFactory(kWordTimeRoom))
-    controller_.SetCanvasFactory(kWordTimeRoom,
-                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CTimeRoom(f, env, controller);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordTimeRoom,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CTimeRoom>(f, env, controller);
+        });
   if (!controller_.HasCanvasFactory(kWordTimeEditor))
-    controller_.SetCanvasFactory(kWordTimeEditor,
-                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new (std::nothrow) CTimeEditor(f, env, controller);
-                                 });
+    controller_.SetCanvasFactory(
+        kWordTimeEditor,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CTimeEditor>(f, env, controller);
+        });
 }
 
 CTimeRoom* CTimeRoomProgramPeers::TimeRoom() const {

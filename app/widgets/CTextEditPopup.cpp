@@ -15,15 +15,8 @@
 #include "quorl/QuorlTypes.h"
 
 namespace {
-struct PopupState {
-  CTextEditPopup* popup = nullptr;
-  CElement* fieldElement = nullptr;
-  CElement* target = nullptr;
-  CPaletteCanvas* owner = nullptr;
-  char tag[CTextEditPopup::kTagLength] = {};
-  double current = 0;
-};
-PopupState gState;
+// The program's popup, which element procedures and owners reach without a canvas at hand.
+CTextEditPopup* gPopup = nullptr;
 
 int32_t PopupKeyCode(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
 
@@ -46,17 +39,17 @@ int32_t FieldCallback(void* data, intptr_t* word, const CReceiverData& receiver)
 
 CTextEditPopup::CTextEditPopup(CUICommandFunction& function, CResourceEnv* env)
     : CPaletteCanvas(function, env, kCanvasName) {
-  gState.popup = this;
+  gPopup = this;
 }
 
 CTextEditPopup::~CTextEditPopup() {
   fields_.DeleteAll();
-  if (gState.popup == this) gState = PopupState{};
+  if (gPopup == this) gPopup = nullptr;
 }
 
-CTextEditPopup* CTextEditPopup::Popup() { return gState.popup; }
-double TextEditPopupValue() { return gState.current; }
-CElement* TextEditPopupTarget() { return gState.target; }
+CTextEditPopup* CTextEditPopup::Popup() { return gPopup; }
+double TextEditPopupValue() { return gPopup ? gPopup->Current() : 0.0; }
+CElement* TextEditPopupTarget() { return gPopup ? gPopup->Target() : nullptr; }
 
 int32_t CTextEditPopup::SetupFromResource(CResourceEnv* env) {
   if (!env) return 13;
@@ -65,7 +58,6 @@ int32_t CTextEditPopup::SetupFromResource(CResourceEnv* env) {
   if (int32_t err = FindAndBindElement(this, kFieldName, &element, TextEditFieldClick, TextEditFieldPointer,
                                        TextEditFieldKey))
     return err;
-  gState.fieldElement = element;
   CEditFieldParms parms;
   parms.parent = this;
   parms.rect = element->PhLocation();
@@ -96,8 +88,7 @@ void ShowTextEditPopup(CElement* element, double value, const char* tag, CPalett
   CTextEditPopup* popup = CTextEditPopup::Popup();
   if (!popup || !element || !element->Canvas() || popup->EnsureSetUp() != kResultOK) return;
   if (popup->Visible()) popup->Close(true);  // the open edit's value goes to its own element
-  gState.target = element;
-  gState.owner = owner;
+  popup->Open(element, tag, owner);
 
   // Centred on the element, then held inside the desktop.
   const QRect r = element->PhLocation();
@@ -112,16 +103,13 @@ void ShowTextEditPopup(CElement* element, double value, const char* tag, CPalett
   if (at.y + h > desktop.bottom) at.y = desktop.bottom - h;
   if (at.x + w > desktop.right) at.x = desktop.right - w;
 
-  std::memset(gState.tag, 0, sizeof gState.tag);
-  if (tag) std::strncpy(gState.tag, tag, sizeof gState.tag - 1);
-
   CEditField* field = popup->Field();
   CTextEditPopup::ShowValue(field, float(value));
   if (field) {
     field->Focus(true);
     field->SetSelection(0, CEditField::kSelectAll);
   }
-  gState.current = value;
+  popup->SetCurrent(value);
   popup->SetValue(float(value));
   popup->MoveTo(at.x, at.y);
   popup->BringUpModal(false);
@@ -133,34 +121,41 @@ void ShowTextEditPopup(CElement* element, double value, const char* tag, CPalett
   element->Notification(opened.kind, &opened);
 }
 
+void CTextEditPopup::Open(CElement* target, const char* tag, CPaletteCanvas* owner) {
+  target_ = target;
+  owner_ = owner;
+  std::memset(tag_, 0, sizeof tag_);
+  if (tag) std::strncpy(tag_, tag, sizeof tag_ - 1);
+}
+
 void CTextEditPopup::SendValue(bool next) {
-  CElement* target = gState.target;
+  CElement* target = target_;
   if (!CElement::IsValid(target)) return;  // a deleted target receives nothing
   const int32_t truncated = Truncated(value_);
-  CElementMessage sent(CElementMessage::kUsed, target->Name().c_str(), gState.tag, kCanvasName, 0);
+  CElementMessage sent(CElementMessage::kUsed, target->Name().c_str(), tag_, kCanvasName, 0);
   sent.point1 = {truncated, truncated};
   target->Notification(sent.kind, &sent);
   if (!next || !CElement::IsValid(target)) return;
   // The target travels in a pointer-wide data word; the points stay at (0, 0).
-  CElementMessage ask(CElementMessage::kUsed, kNextName, gState.tag, kCanvasName, 0);
+  CElementMessage ask(CElementMessage::kUsed, kNextName, tag_, kCanvasName, 0);
   ask.data[1] = reinterpret_cast<intptr_t>(target);
   target->Notification(ask.kind, &ask);
 }
 
 void CTextEditPopup::Close(bool send) {
   EndModal();
-  if (gState.owner) {
-    gState.owner->UpdateIfVisible();
-    gState.owner = nullptr;
+  if (owner_) {
+    owner_->UpdateIfVisible();
+    owner_ = nullptr;
   }
   if (send) SendValue(false);
 }
 
 void CTextEditPopup::Accept() {
   EndModal();
-  if (gState.owner) {
-    gState.owner->UpdateIfVisible();
-    gState.owner = nullptr;
+  if (owner_) {
+    owner_->UpdateIfVisible();
+    owner_ = nullptr;
   }
   SendValue(true);
 }
@@ -191,7 +186,7 @@ int32_t CTextEditPopup::HandleElementMessage(CElementMessage& message) {
       return kResultHandled;
     }
     if (message.GroupIs(kCanvasName) && message.className && std::strcmp(message.className, kFieldName) == 0)
-      value_ = float(gState.current);
+      value_ = float(current_);
   }
   return CPaletteCanvas::HandleElementMessage(message);
 }
@@ -214,10 +209,11 @@ int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint, const CEvent
     field->ClampToRange(code);
     if (out) *out = element;
   }
-  gState.current = field->GetNumber();
+  const double number = field->GetNumber();
+  if (CTextEditPopup* popup = CTextEditPopup::Popup()) popup->SetCurrent(number);
   CElementMessage typed(CElementMessage::kUsed, element->Name().c_str(), CTextEditPopup::kFieldName,
                         element->Group().c_str(), CElementMessage::kBroadcast);
-  typed.data[0] = intptr_t(Truncated(gState.current));
+  typed.data[0] = intptr_t(Truncated(number));
   return element->Notification(typed.kind, &typed);
 }
 
@@ -235,8 +231,9 @@ int32_t TextEditFieldPointer(CElement* element, CElement**, QPoint where, const 
     SetCursorKind(QContains(element->PhLocation(), where) ? kCursorIBeam : kCursorArrow, false);
   // The owner keeps beating while the modal popup is up: its heartbeat entry, once.
   CRunLoop* loop = CRunLoop::Loop();
-  if (gState.owner && loop) {
-    const int32_t index = loop->HeartbeatCF().FindMember(gState.owner);
+  CPaletteCanvas* owner = gPopup ? gPopup->Owner() : nullptr;
+  if (owner && loop) {
+    const int32_t index = loop->HeartbeatCF().FindMember(owner);
     if (index >= 0) {
       const CCmFunction::Entry entry = loop->HeartbeatCF().Member(index);
       CCFEntryParms empty;

@@ -35,12 +35,24 @@ class CTextEditPopup : public CPaletteCanvas {
   CEditField* Field() const { return fields_.Field(0); }
   float Value() const { return value_; }
   void SetValue(float value) { value_ = value; }
+  // What an opening edits: the target element, the tag that comes back with the value (cut to
+  // 127 characters) and the owner updated on closing.
+  void Open(CElement* target, const char* tag, CPaletteCanvas* owner);
+  CElement* Target() const { return target_; }
+  CPaletteCanvas* Owner() const { return owner_; }
+  // The last number read from the field.
+  double Current() const { return current_; }
+  void SetCurrent(double value) { current_ = value; }
 
  private:
   void SendValue(bool next);
 
   CEditFieldList fields_{32, 32};
   float value_ = 0;
+  CElement* target_ = nullptr;
+  CPaletteCanvas* owner_ = nullptr;
+  char tag_[kTagLength] = {};
+  double current_ = 0;
 };
 
 // Opens the popup over `element` with `value`; `tag` (cut to 127 characters) comes back with the

@@ -1,5 +1,6 @@
 #include "app/widgets/IOProgress.h"
 
+#include <memory>
 #include <new>
 
 #include "app/widgets/CIOProgressCanvas.h"
@@ -10,7 +11,7 @@
 
 namespace {
 struct ProgressState {
-  CIOProgressCanvas* window = nullptr;
+  std::unique_ptr<CIOProgressCanvas> window;
   bool shown = false;
   uint32_t lastDone = 0;
   uint32_t displayTick = 0;  // 0 after a begin, so the first report shows at once
@@ -22,7 +23,7 @@ ProgressState gProgress;
 constexpr uint32_t kPumpTicks = 30;
 
 void Display(const char* text, uint32_t done, int32_t total, uint32_t now) {
-  CIOProgressCanvas* w = gProgress.window;
+  CIOProgressCanvas* w = gProgress.window.get();
   w->SetStatus(text ? text : "");
   w->SetPercent(ProgressPercent(done, total));
   w->ShowChanges();
@@ -32,28 +33,24 @@ void Display(const char* text, uint32_t done, int32_t total, uint32_t now) {
 
 int32_t CreateIOProgress(CUICommandFunction& function, CResourceEnv* env) {
   DestroyIOProgress();
-  auto* window = new (std::nothrow) CIOProgressCanvas(function, env);
+  auto window = std::unique_ptr<CIOProgressCanvas>(new (std::nothrow) CIOProgressCanvas(function, env));
   if (!window) return kResultOK;  // no window: progress goes unseen
-  if (!window->IsValid()) {
-    delete window;
-    return kResultNotValid;
-  }
+  if (!window->IsValid()) return kResultNotValid;
   window->Hide();
   gProgress = {};
-  gProgress.window = window;
+  gProgress.window = std::move(window);
   return kResultOK;
 }
 
 int32_t DestroyIOProgress() {
-  delete gProgress.window;
   gProgress = {};
   return kResultOK;
 }
 
-CIOProgressCanvas* IOProgressWindow() { return gProgress.window; }
+CIOProgressCanvas* IOProgressWindow() { return gProgress.window.get(); }
 
 void BeginIOProgress(const std::string& text, const std::string& formatName) {
-  if (CIOProgressCanvas* w = gProgress.window) {
+  if (CIOProgressCanvas* w = gProgress.window.get()) {
     w->EnsureSetUp();
     w->SetDescription(text + formatName);
   }
@@ -64,7 +61,7 @@ void BeginIOProgress(const std::string& text, const std::string& formatName) {
 }
 
 void SetIOProgressDescription(const std::string& text) {
-  if (CIOProgressCanvas* w = gProgress.window) w->SetDescription(text);
+  if (CIOProgressCanvas* w = gProgress.window.get()) w->SetDescription(text);
 }
 
 void EndIOProgress() {
@@ -108,7 +105,7 @@ int32_t PumpProgressMessages() {
   if (!console) return kResultOK;
   console->Poll();
   CRunLoop* loop = CRunLoop::Loop();
-  CIOProgressCanvas* window = gProgress.window;
+  CIOProgressCanvas* window = gProgress.window.get();
   int32_t result = kResultOK;
   CEvent ev;
   while (result == kResultOK && console->TakeEvent(CEvent::kAllMask, ev)) {

@@ -28,11 +28,7 @@ bool CDocHandleActions::StartTracker(CWireframeViewBase& view, const C3dVector& 
 }
 
 int32_t CDocHandleActions::PushUndo(std::unique_ptr<CTransformUndo> action) {
-  if (CUndoAction* refused = host_.UndoRing().Push(action.release())) {
-    delete refused;
-    return kResultOutOfMemory;
-  }
-  return kResultOK;
+  return host_.UndoRing().Push(std::move(action)) ? kResultOutOfMemory : kResultOK;
 }
 
 int32_t CDocHandleActions::Press(CPointHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y) {

@@ -232,11 +232,11 @@ int32_t CPathKeyActions::Release(CPathKeyHandle& handle) {
     if (element->IsGeometryLocked()) r = element->UnlockGeometry();
   }
   if (undo_) {
-    if (CUndoAction* refused = host_.UndoRing().Push(undo_.get())) {
-      (void)refused;  // still ours: the handle keeps it and stays pressed
+    if (std::unique_ptr<CUndoAction> refused = host_.UndoRing().Push(std::move(undo_))) {
+      // Still ours: the handle keeps it and stays pressed.
+      undo_.reset(static_cast<CPathKeyUndo*>(refused.release()));
       return kResultOutOfMemory;
     }
-    undo_.release();
   }
   if (r == kResultOK && pressed_ == &handle) {
     pressed_ = nullptr;

@@ -383,7 +383,7 @@ int32_t CTransformTool::EndEdit() {
   if (undo_) {
     if (changed_) {
       // A refused push keeps the edit; only its undo is lost.
-      if (CUndoAction* refused = host_.UndoRing().Push(undo_.release())) delete refused;
+      host_.UndoRing().Push(std::move(undo_));
     }
     undo_.reset();
   }

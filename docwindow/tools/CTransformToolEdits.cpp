@@ -68,9 +68,10 @@ int32_t CTransformTool::RotateSelection(int32_t space, int32_t axis, float total
   if (space == 1) {
     auto* op = dynamic_cast<CAxisRotateOp*>(rotate_.get());
     if (!op) {
-      op = new (std::nothrow) CAxisRotateOp(&startMatrices_, axis);
-      if (!op) return kResultOutOfMemory;
-      rotate_.reset(op);
+      auto made = std::unique_ptr<CAxisRotateOp>(new (std::nothrow) CAxisRotateOp(&startMatrices_, axis));
+      if (!made) return kResultOutOfMemory;
+      op = made.get();
+      rotate_ = std::move(made);
     }
     op->angle = double(total);
     op->spinCount = turns;

@@ -303,7 +303,7 @@ int32_t CMaterialEditor::ApplyToSelection() {
   for (uint32_t i = 0; i < selected.Count() && !error; ++i) error = ApplyToObject(selected[i]);
   // Even after a failing object the ones changed before it stay undoable.
   if (materialUndo_ && materialUndo_->Count() > 0) {
-    if (int32_t err = window->PushUndo(materialUndo_.release())) return err;
+    if (int32_t err = window->PushUndo(std::move(materialUndo_))) return err;
   }
   if (error) return error;
   if (C3dBaseMaterial* defaults = window->CurrentMaterial())

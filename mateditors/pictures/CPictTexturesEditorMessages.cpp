@@ -1,5 +1,6 @@
 // The dialog's element messages, the confirmation and rename prompts, and the answers: to the
 // requester, or the picture applied to the selection.
+#include <memory>
 #include <cstring>
 #include <new>
 #include <string>
@@ -208,19 +209,17 @@ bool CPictTexturesEditor::ReturnToRequester() {
 int32_t CPictTexturesEditor::ApplyToSelection() {
   auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow());
   if (!window) return 0;
-  auto* undo = new (std::nothrow) CMaterialUndo;
+  auto undo = std::unique_ptr<CMaterialUndo>(new (std::nothrow) CMaterialUndo);
   if (!undo) return kResultOutOfMemory;
   const CObjectTable& objects = window->ObjectTable();
   C3dObject* object = nullptr;
   uint32_t cursor = 0;
   int32_t err = 0;
-  while (err == 0 && objects.NextSelected(object, cursor) == 0) err = ApplyPictureToObject(object, undo);
+  while (err == 0 && objects.NextSelected(object, cursor) == 0)
+    err = ApplyPictureToObject(object, undo.get());
   // What was changed before a failure can still be taken back.
-  if (undo->IsValid()) {
-    if (int32_t pushed = window->PushUndo(undo)) return pushed;
-  } else {
-    delete undo;
-  }
+  if (undo->IsValid())
+    if (int32_t pushed = window->PushUndo(std::move(undo))) return pushed;
   if (err) return err;
   if (ApplyPictureToMaterial(window->CurrentMaterial()) == 0)
     window->ObjInfoChanged(CDocWindow::kChangeWholeDocument);

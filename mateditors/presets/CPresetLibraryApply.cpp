@@ -113,7 +113,7 @@ int32_t CPresetLibrary::ApplyMaterialToSelection() {
   for (uint32_t cursor = 0; doc->ObjectTable().NextSelected(object, cursor) == 0 && object;)
     if (int32_t err = ApplyMaterialToObject(object)) return err;
   if (undo_ && undo_->Count() > 0)
-    if (int32_t err = doc->PushUndo(undo_.release())) return err;
+    if (int32_t err = doc->PushUndo(std::move(undo_))) return err;
   undo_.reset();
   if (C3dBaseMaterial* current = doc->CurrentMaterial(); current && current != material_)
     current->CopyFrom(*material_);

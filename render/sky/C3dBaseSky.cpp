@@ -161,8 +161,8 @@ void C3dBaseSky::ReseedStars() { starSeed_ = uint32_t(QuorlClock::CalendarSecond
 
 void C3dBaseSky::DeleteStarTable() { stars_.reset(); }
 
-CSkySnapshot* C3dBaseSky::CaptureSettings() {
-  auto* settings = new (std::nothrow) CSkySettings;
+std::unique_ptr<CSkySnapshot> C3dBaseSky::CaptureSettings() {
+  auto settings = std::unique_ptr<CSkySettings>(new (std::nothrow) CSkySettings);
   if (!settings) return nullptr;
   settings->flags = flags_;
   settings->params = params_;
@@ -175,8 +175,8 @@ CSkySnapshot* C3dBaseSky::CaptureSettings() {
 void C3dBaseSky::StoreSettings(const CSkySnapshot& settings) {
   const auto* ours = dynamic_cast<const CSkySettings*>(&settings);
   if (!ours) return;
-  auto* copy = new (std::nothrow) CSkySettings(*ours);
-  if (copy) pending_.reset(copy);
+  if (auto copy = std::unique_ptr<CSkySettings>(new (std::nothrow) CSkySettings(*ours)))
+    pending_ = std::move(copy);
 }
 
 int32_t C3dBaseSky::WriteSky() {

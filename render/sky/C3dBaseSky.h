@@ -134,7 +134,7 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   void GetCloudDensity(const CSkyRay& ray, double& transmission) const;
 
   // Sky & fog undo runs on the sky through these.
-  CSkySnapshot* CaptureSettings() override;
+  std::unique_ptr<CSkySnapshot> CaptureSettings() override;
   void StoreSettings(const CSkySnapshot& settings) override;
   // Writes the stored settings into the sky; 1 when none were stored.
   int32_t WriteSky() override;

@@ -4,6 +4,7 @@
 // sky without recording a new action. The sky implements it; undo lives above the renderer and
 // reaches the sky only through this.
 #include <cstdint>
+#include <memory>
 
 class CSkySnapshot {
  public:
@@ -13,7 +14,7 @@ class CSkySnapshot {
 class CSkyFogHost {
  public:
   // Null when no copy can be made.
-  virtual CSkySnapshot* CaptureSettings() = 0;
+  virtual std::unique_ptr<CSkySnapshot> CaptureSettings() = 0;
   virtual void StoreSettings(const CSkySnapshot& settings) = 0;
   virtual int32_t WriteSky() = 0;
 

@@ -41,14 +41,15 @@ class ControllerTest : public ShellTest {
   // Stubs for these words; a palette's size can be given.
   void Stubs(std::initializer_list<int32_t> words) {
     for (int32_t w : words) {
-      ui.SetCanvasFactory(w, [this, w](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-        const QRect at = sizes.count(w) ? sizes[w] : QRect{0, 0, 120, 80};
-        std::string name(1, 'w');
-        name += std::to_string(w);
-        auto* c = new StubCanvas(f, env, name, at);
-        if (onBuild.count(w)) onBuild[w](*c);
-        return c;
-      });
+      ui.SetCanvasFactory(
+          w, [this, w](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+            const QRect at = sizes.count(w) ? sizes[w] : QRect{0, 0, 120, 80};
+            std::string name(1, 'w');
+            name += std::to_string(w);
+            auto c = std::make_unique<StubCanvas>(f, env, name, at);
+            if (onBuild.count(w)) onBuild[w](*c);
+            return c;
+          });
     }
   }
   StubCanvas* Stub(int32_t word) { return static_cast<StubCanvas*>(ui.Canvas(word)); }

@@ -112,7 +112,7 @@ class DocDiskRender : public ::testing::Test, public DocProgram {
  public:
   DocDiskRender() {
     appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
-      return static_cast<CPaletteCanvas*>(new CDocWindow(f, env, &docPeers, &appl.Controller()));
+      return NewCanvas<CDocWindow>(f, env, &docPeers, &appl.Controller());
     });
   }
 

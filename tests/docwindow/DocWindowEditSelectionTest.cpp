@@ -53,8 +53,7 @@ class EditorProgram : public DocProgram {
   explicit EditorProgram(CDocWindowPeers& windowPeers) {
     appl.Controller().SetCanvasFactory(
         kWordDocWindow, [this, &windowPeers](CUICommandFunction& f, CResourceEnv* env) {
-          return static_cast<CPaletteCanvas*>(new (std::nothrow)
-                                                  CDocWindow(f, env, &windowPeers, &appl.Controller()));
+          return NewCanvas<CDocWindow>(f, env, &windowPeers, &appl.Controller());
         });
   }
 };

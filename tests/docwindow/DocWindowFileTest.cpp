@@ -631,10 +631,10 @@ TEST(DocFileFailures, LeaveTheDocumentAsItWas) {
       DocProgram run;
       FileTestPeers peers;
       CUIController& controller = run.appl.Controller();
-      controller.SetCanvasFactory(kWordDocWindow,
-                                  [&](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                    return new (std::nothrow) CDocWindow(f, env, &peers, &controller);
-                                  });
+      controller.SetCanvasFactory(
+          kWordDocWindow, [&](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+            return NewCanvas<CDocWindow>(f, env, &peers, &controller);
+          });
       int32_t result = 0;
       FileTestState before, after;
       run.RunWithWindow([&](CDocWindow& w) {

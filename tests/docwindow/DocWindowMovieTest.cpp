@@ -84,9 +84,9 @@ class MovieProgram : public DocProgram {
  public:
   MovieProgram() {
     appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
-      auto* w = new CDocWindow(f, env, &moviePeers, &appl.Controller());
-      moviePeers.window = w;
-      return static_cast<CPaletteCanvas*>(w);
+      auto w = NewCanvas<CDocWindow>(f, env, &moviePeers, &appl.Controller());
+      moviePeers.window = w.get();
+      return std::unique_ptr<CPaletteCanvas>(std::move(w));
     });
   }
   MoviePeers moviePeers;

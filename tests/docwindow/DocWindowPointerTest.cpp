@@ -51,8 +51,7 @@ class PointerProgram : public DocProgram {
  public:
   PointerProgram() {
     appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
-      return static_cast<CPaletteCanvas*>(new (std::nothrow)
-                                              MessageLogWindow(f, env, &peers, &appl.Controller()));
+      return NewCanvas<MessageLogWindow>(f, env, &peers, &appl.Controller());
     });
   }
   // The script's next step comes after now (its steps were placed from the program's start).
@@ -575,7 +574,7 @@ class PeerPressProgram : public DocProgram {
  public:
   PeerPressProgram() {
     appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
-      return static_cast<CPaletteCanvas*>(new (std::nothrow) CDocWindow(f, env, &fakes, &appl.Controller()));
+      return NewCanvas<CDocWindow>(f, env, &fakes, &appl.Controller());
     });
   }
   void ScriptFromNow() {

@@ -38,7 +38,7 @@ class CountedDocProgram : public DocProgram {
  public:
   CountedDocProgram() {
     appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
-      return static_cast<CPaletteCanvas*>(new CDocWindow(f, env, &docPeers, &appl.Controller()));
+      return NewCanvas<CDocWindow>(f, env, &docPeers, &appl.Controller());
     });
   }
   static std::vector<uint32_t> Pixels(const CImage& image) {

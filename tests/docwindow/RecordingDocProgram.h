@@ -31,8 +31,7 @@ class RecordingDocProgram : public DocProgram {
  public:
   RecordingDocProgram() {
     appl.Controller().SetCanvasFactory(kWordDocWindow, [this](CUICommandFunction& f, CResourceEnv* env) {
-      return static_cast<CPaletteCanvas*>(new (std::nothrow)
-                                              CDocWindow(f, env, &docPeers, &appl.Controller()));
+      return NewCanvas<CDocWindow>(f, env, &docPeers, &appl.Controller());
     });
   }
   // Runs the step `ms` from now (during the polls of whatever loop is running then).

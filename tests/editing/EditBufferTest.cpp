@@ -383,7 +383,7 @@ TEST_F(EditBufferTest, GroupUndoDissolvesAndRebuildsTheGroup) {
   b->SetRenderFlags(C3dObject::kRenderLinked, false);  // a plain member
   services.RebuildObjectLists();
   Select({group});
-  buffer->Ring().Push(new CGroupUndo(group));
+  buffer->Ring().Push(std::make_unique<CGroupUndo>(group));
 
   ASSERT_EQ(buffer->ToggleUndo(), 0);
   EXPECT_FALSE(InDocument(group));
@@ -414,7 +414,7 @@ TEST_F(EditBufferTest, ConvertUndoHandsTheLinkBackAndForth) {
   ASSERT_EQ(parent->AttachChild(replacement), 0);
   ASSERT_TRUE(convert->Deletion().AddObject(replaced, parent));
   ASSERT_TRUE(convert->Creation().AddObject(replacement));
-  buffer->Ring().Push(convert);
+  buffer->Ring().Push(std::unique_ptr<CUndoAction>(convert));
 
   ASSERT_EQ(buffer->ToggleUndo(), 0);
   EXPECT_TRUE(InDocument(replaced));
@@ -439,7 +439,7 @@ TEST_F(EditBufferTest, CreateUndoTakesTheObjectsOutAndBackSelected) {
   auto* create = new CCreateUndo(&document.Elements());
   ASSERT_TRUE(create->AddObject(a));
   EXPECT_EQ(create->Count(), 2u);  // the subtree comes along
-  buffer->Ring().Push(create);
+  buffer->Ring().Push(std::unique_ptr<CUndoAction>(create));
   ASSERT_EQ(buffer->ToggleUndo(), 0);
   EXPECT_FALSE(InDocument(a));
   EXPECT_FALSE(InDocument(child));
@@ -486,7 +486,7 @@ TEST_F(EditBufferTest, RedoOfAGroupRemovedAloneSelectsItsMembersFirst) {
   Select({other});
   auto* remove = new CDeleteUndo(&document.Elements());
   ASSERT_TRUE(remove->AddObject(group, nullptr));
-  buffer->Ring().Push(remove);
+  buffer->Ring().Push(std::unique_ptr<CUndoAction>(remove));
   ASSERT_EQ(buffer->ToggleUndo(), 0);
   EXPECT_TRUE(InDocument(group));
   ASSERT_EQ(buffer->ToggleUndo(), 0);  // the redo

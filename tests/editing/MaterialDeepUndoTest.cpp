@@ -44,7 +44,7 @@ TEST(MaterialDeepUndo, UndoAndRedoPutWholeMaterialsBack) {
   live->ValueChannel(0).value = 0.75f;
   bool changed = false;
   ASSERT_EQ(live->SetKey(1.0, changed, C3dBaseMaterial::kDiffuse), 0);
-  ring.Push(undo);
+  ring.Push(std::unique_ptr<CUndoAction>(undo));
 
   ASSERT_EQ(ring.Undo(), 0);
   EXPECT_EQ(object.Material(), live) << "the object keeps its material object";

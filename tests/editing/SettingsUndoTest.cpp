@@ -129,7 +129,7 @@ TEST_F(MaterialUndoTest, EachObjectGetsItsOwnMaterialBackOnUndoAndRedo) {
   SetRed(a, 0.7f);
   SetRed(b, 0.8f);
   SetRed(c, 0.9f);
-  ring.Push(undo);
+  ring.Push(std::unique_ptr<CUndoAction>(undo));
   ASSERT_EQ(ring.Undo(), 0);
   EXPECT_EQ(Red(a), 0.1f);
   EXPECT_EQ(Red(b), 0.2f);
@@ -180,7 +180,7 @@ TEST_F(MaterialUndoTest, WithoutACopierTheActionIsNotValid) {
   EXPECT_FALSE(undo.IsValid());
   CUndoRing ring(1);
   CMaterialUndo* pushed = new CMaterialUndo(nullptr);
-  ring.Push(pushed);
+  ring.Push(std::unique_ptr<CUndoAction>(pushed));
   EXPECT_EQ(ring.Undo(), 1);
 }
 

@@ -13,7 +13,9 @@ struct Settings : CSkySnapshot {
 
 class FakePalette : public CSkyFogHost {
  public:
-  CSkySnapshot* CaptureSettings() override { return failCapture ? nullptr : new Settings(global); }
+  std::unique_ptr<CSkySnapshot> CaptureSettings() override {
+    return failCapture ? nullptr : std::make_unique<Settings>(global);
+  }
   void StoreSettings(const CSkySnapshot& s) override { global = static_cast<const Settings&>(s).fog; }
   int32_t WriteSky() override {
     sky = global;
@@ -30,7 +32,7 @@ TEST(SkyFogUndo, TogglesBetweenTheSettingsBeforeAndAfterTheEdit) {
   FakePalette palette;
   palette.global = 0.25;
   CUndoRing ring(1);
-  ring.Push(new CSkyFogUndo(&palette));
+  ring.Push(std::make_unique<CSkyFogUndo>(&palette));
   palette.global = palette.sky = 0.75;  // the edit
   ASSERT_EQ(ring.Undo(), 0);
   EXPECT_EQ(palette.global, 0.25);

@@ -56,7 +56,7 @@ TEST_F(UndoRingTest, CapacityOneTogglesOneEdit) {
   CUndoRing ring(1);
   Wire(ring);
   LoggingAction* a = Make("A");
-  EXPECT_EQ(ring.Push(a), nullptr);
+  EXPECT_EQ(ring.Push(std::unique_ptr<CUndoAction>(a)).get(), nullptr);
   EXPECT_EQ(ring.Undo(), 0);
   EXPECT_TRUE(a->IsUndone());
   EXPECT_EQ(ring.Redo(), 0);
@@ -75,10 +75,10 @@ TEST_F(UndoRingTest, CapacityOneTogglesOneEdit) {
 TEST_F(UndoRingTest, CapacityOnePushAfterUndoDiscardsTheUndoneEdit) {
   CUndoRing ring(1);
   Wire(ring);
-  ring.Push(Make("A"));
+  ring.Push(std::unique_ptr<CUndoAction>(Make("A")));
   ring.Undo();
   LoggingAction* b = Make("B");
-  ring.Push(b);
+  ring.Push(std::unique_ptr<CUndoAction>(b));
   EXPECT_EQ(deaths, 1);  // A is gone
   EXPECT_EQ(ring.LastAction(), b);
   EXPECT_EQ(ring.Redo(), 0);  // B is not undone: beep
@@ -89,9 +89,9 @@ TEST_F(UndoRingTest, CapacityOnePushAfterUndoDiscardsTheUndoneEdit) {
 TEST_F(UndoRingTest, CapacityThreeIndexSequence) {
   CUndoRing ring(3);
   Wire(ring);
-  ring.Push(Make("X"));
-  ring.Push(Make("Y"));
-  ring.Push(Make("Z"));
+  ring.Push(std::unique_ptr<CUndoAction>(Make("X")));
+  ring.Push(std::unique_ptr<CUndoAction>(Make("Y")));
+  ring.Push(std::unique_ptr<CUndoAction>(Make("Z")));
   EXPECT_EQ(ring.LastIndex(), 2u);
   EXPECT_EQ(ring.WriteIndex(), 0u);
 
@@ -118,7 +118,7 @@ TEST_F(UndoRingTest, CapacityThreeIndexSequence) {
 TEST_F(UndoRingTest, CapacityThreeUndoWrapsToTheLastEntry) {
   CUndoRing ring(3);
   Wire(ring);
-  ring.Push(Make("X"));  // last 0, write 1
+  ring.Push(std::unique_ptr<CUndoAction>(Make("X")));  // last 0, write 1
   EXPECT_EQ(ring.Undo(), 0);
   EXPECT_EQ(ring.WriteIndex(), 0u);
   EXPECT_EQ(ring.LastIndex(), 2u);  // stepped back from 0 wraps
@@ -133,8 +133,8 @@ TEST_F(UndoRingTest, EmptyOrClearedRingBeeps) {
   EXPECT_EQ(ring.Redo(), 0);
   EXPECT_EQ(services.beeps, 2);
 
-  ring.Push(Make("X"));
-  ring.Push(Make("Y"));
+  ring.Push(std::unique_ptr<CUndoAction>(Make("X")));
+  ring.Push(std::unique_ptr<CUndoAction>(Make("Y")));
   EXPECT_EQ(ring.Clear(), 0);
   EXPECT_EQ(deaths, 2);
   EXPECT_EQ(ring.WriteIndex(), 2u);  // indices stay
@@ -142,17 +142,17 @@ TEST_F(UndoRingTest, EmptyOrClearedRingBeeps) {
   EXPECT_EQ(ring.Undo(), 0);
   EXPECT_EQ(services.beeps, 3);
   LoggingAction* z = Make("Z");
-  ring.Push(z);
+  ring.Push(std::unique_ptr<CUndoAction>(z));
   EXPECT_EQ(ring.At(2), z);  // stored at the old write index
 }
 
 TEST_F(UndoRingTest, DestructionDeletesEveryHeldAction) {
   {
     CUndoRing ring(3);
-    ring.Push(Make("X"));
-    ring.Push(Make("Y"));
-    ring.Push(Make("Z"));
-    ring.Push(Make("W"));  // overwrites X
+    ring.Push(std::unique_ptr<CUndoAction>(Make("X")));
+    ring.Push(std::unique_ptr<CUndoAction>(Make("Y")));
+    ring.Push(std::unique_ptr<CUndoAction>(Make("Z")));
+    ring.Push(std::unique_ptr<CUndoAction>(Make("W")));  // overwrites X
     EXPECT_EQ(deaths, 1);
   }
   EXPECT_EQ(deaths, 4);
@@ -163,7 +163,7 @@ TEST_F(UndoRingTest, FailingActionIsReportedAndKeepsItsState) {
   Wire(ring);
   LoggingAction* a = Make("A");
   a->undoResult = 9;
-  ring.Push(a);
+  ring.Push(std::unique_ptr<CUndoAction>(a));
   EXPECT_EQ(ring.Undo(), 9);
   EXPECT_FALSE(a->IsUndone());
   a->undoResult = 0;
@@ -178,7 +178,7 @@ TEST_F(UndoRingTest, InvalidActionIsNeverRun) {
   Wire(ring);
   LoggingAction* a = Make("A");
   a->MakeInvalid();
-  ring.Push(a);
+  ring.Push(std::unique_ptr<CUndoAction>(a));
   EXPECT_EQ(ring.Undo(), 1);
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(a->IsUndone());
@@ -187,8 +187,8 @@ TEST_F(UndoRingTest, InvalidActionIsNeverRun) {
 TEST_F(UndoRingTest, NullActionDropsThePreviousEdit) {
   CUndoRing ring(1);
   Wire(ring);
-  ring.Push(Make("A"));
-  ring.Push(new CNullUndo);
+  ring.Push(std::unique_ptr<CUndoAction>(Make("A")));
+  ring.Push(std::make_unique<CNullUndo>());
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(ring.Undo(), 0);
   EXPECT_EQ(ring.Redo(), 0);

@@ -81,7 +81,7 @@ TEST(Journey, TheReadmesSkyAndAnimationStepsDoWhatItSays) {
   ASSERT_TRUE(j.WaitUntilStill(view));
   const QRect atZero = HandleBounds(j.Screen(), view);
   ASSERT_GT(atZero.Width(), 20) << "the new cube is not selected";
-  ASSERT_TRUE(MenuCommand(j, 3, 6));
+  ASSERT_TRUE(j.MenuCommand("Render", "Animation Setup"));
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return DialogShown(j, s, "edit time"); }))
       << "no Animation Setup";
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("edit time")));

@@ -35,9 +35,9 @@ class EditPaletteProgram : public PaletteProgram {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       CUIController* controller = &c;
       c.SetCanvasFactory(kWordEditPalette, [controller](CUICommandFunction& f, CResourceEnv* env) {
-        auto* palette = new RecordingEditPalette(f, env);
-        palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
-        return static_cast<CPaletteCanvas*>(palette);
+        auto palette = NewCanvas<RecordingEditPalette>(f, env);
+        if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
+        return std::unique_ptr<CPaletteCanvas>(std::move(palette));
       });
       peers.Wire();
     });

@@ -39,10 +39,11 @@ class NanoPreview : public PaletteTest {
  protected:
   NanoPreview() {
     CUIController* controller = &appl.Controller();
-    controller->SetCanvasFactory(kWordControlPalette,
-                                 [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                                   return new StubRendererPalette(f, env, controller);
-                                 });
+    controller->SetCanvasFactory(
+        kWordControlPalette,
+        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<StubRendererPalette>(f, env, controller);
+        });
   }
   static int32_t Choose(PaletteProgram& program, CControlPalette& p, int32_t item) {
     program.headless->QueueAnswer(item);

@@ -37,7 +37,7 @@ class TimeKeysProgram : public PaletteProgram {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       CUIController* controller = &c;
       c.SetCanvasFactory(kWordTimePalette, [controller](CUICommandFunction& f, CResourceEnv* env) {
-        return static_cast<CPaletteCanvas*>(new AnsweringTimePalette(f, env, controller));
+        return NewCanvas<AnsweringTimePalette>(f, env, controller);
       });
       peers.Wire();
     });

@@ -56,16 +56,17 @@ class TimePaletteProgram : public PaletteProgram {
     appl.SetInterfaceWiring([this](CUIController& c) {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       CUIController* controller = &c;
-      c.SetCanvasFactory(kWordTimePalette,
-                         [this, controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                           auto* palette = new (std::nothrow) CountingTimePalette(f, env, controller);
-                           if (palette) {
-                             auto fake = std::make_unique<RecordingPalettePeers>();
-                             dialog = fake.get();
-                             palette->SetPalettePeers(std::move(fake));
-                           }
-                           return palette;
-                         });
+      c.SetCanvasFactory(
+          kWordTimePalette,
+          [this, controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+            auto palette = NewCanvas<CountingTimePalette>(f, env, controller);
+            if (palette) {
+              auto fake = std::make_unique<RecordingPalettePeers>();
+              dialog = fake.get();
+              palette->SetPalettePeers(std::move(fake));
+            }
+            return palette;
+          });
       peers.Wire();
     });
   }

@@ -108,10 +108,11 @@ TEST(PalettesSmoke, TimePalette) {
       },
       [&s](CUIController& c) {
         CUIController* controller = &c;
-        c.SetCanvasFactory(kWordTimePalette,
-                           [&s, controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                             return new (std::nothrow) ShootingTimePalette(f, env, controller, s);
-                           });
+        c.SetCanvasFactory(
+            kWordTimePalette,
+            [&s, controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+              return NewCanvas<ShootingTimePalette>(f, env, controller, s);
+            });
       });
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);

@@ -40,10 +40,11 @@ class TimeRoomDriveProgram : public TimeRoomProgram {
     appl.SetInterfaceWiring([this](CUIController& c) {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       CUIController* controller = &c;
-      c.SetCanvasFactory(kWordTimeRoom,
-                         [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                           return new (std::nothrow) ShortOfMemoryTimeRoom(f, env, controller);
-                         });
+      c.SetCanvasFactory(
+          kWordTimeRoom,
+          [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+            return NewCanvas<ShortOfMemoryTimeRoom>(f, env, controller);
+          });
       peers.Wire();
     });
   }

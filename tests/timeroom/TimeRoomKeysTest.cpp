@@ -122,7 +122,7 @@ TEST(TimeRoomKeys, ControlZTakesBackAndRedoesTheLastEdit) {
       CountingEdit* edit = nullptr;
       if (c.edit) {
         edit = new CountingEdit;
-        ASSERT_EQ(ring.Push(edit), nullptr);
+        ASSERT_EQ(ring.Push(std::unique_ptr<CUndoAction>(edit)).get(), nullptr);
         if (c.undone) {
           ASSERT_EQ(ring.Undo(), 0);
         }

@@ -55,7 +55,7 @@ TEST(TrackListOptions, OpeningAndClosingRowsKeepsTheLastUndo) {
       CTimeRoom& room = *program.Room();
       CUndoRing& ring = w.EditBuffer().Ring();
       auto* edit = new OptionsTestEdit;
-      ASSERT_EQ(ring.Push(edit), nullptr);
+      ASSERT_EQ(ring.Push(std::unique_ptr<CUndoAction>(edit)).get(), nullptr);
       CElementMessage m =
           RowPartMessage(RowElementFor(room, object, nullptr), CTimeRoom::kRowText, "bar text");
       EXPECT_EQ(room.HandleElementMessage(m), 26);

@@ -431,10 +431,11 @@ class CurveTrackRoomProgram : public TimeRoomProgram {
     appl.SetInterfaceWiring([this](CUIController& c) {
       if (!recorder) recorder = std::make_unique<PaletteRecorder>(c.Function());
       CUIController* controller = &c;
-      c.SetCanvasFactory(kWordTimeRoom,
-                         [controller](CUICommandFunction& f, CResourceEnv* env) -> CPaletteCanvas* {
-                           return new (std::nothrow) CurveTrackRoom(f, env, controller);
-                         });
+      c.SetCanvasFactory(
+          kWordTimeRoom,
+          [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+            return NewCanvas<CurveTrackRoom>(f, env, controller);
+          });
       peers.Wire();
     });
   }

@@ -13,7 +13,7 @@ TEST(SkyUndo, UndoAndRedoRunOnTheSky) {
   auto sky = MakeSky();
   sky->Params().fogAmount = 0.25;
   CUndoRing ring(1);
-  ring.Push(new CSkyFogUndo(sky.get()));
+  ring.Push(std::make_unique<CSkyFogUndo>(sky.get()));
   // The edit, as the palette makes it.
   sky->Params().fogAmount = 0.75;
   sky->SetFlags(0x1 | 0x8);
