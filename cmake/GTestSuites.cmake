@@ -3,10 +3,12 @@
 # more than most tests themselves. After each build the program lists its suites into a file that
 # ctest includes.
 #
-#   tarnvale_add_test_suites(<target> LABEL <label> SKIP <regex> [COST_PER_TEST <n>])
-# Suites whose names match SKIP get no entry (they run through entries of their own).
+#   tarnvale_add_test_suites(<target> LABEL <label> SKIP <regex> [COST_PER_TEST <n>] [TIMEOUT <s>])
+# Suites whose names match SKIP get no entry (they run through entries of their own). TIMEOUT, the
+# seconds after which a suite counts as hung, is set when ctest reads the list, so that changing it
+# rebuilds nothing.
 function(tarnvale_add_test_suites target)
-  cmake_parse_arguments(arg "" "LABEL;SKIP;COST_PER_TEST" "" ${ARGN})
+  cmake_parse_arguments(arg "" "LABEL;SKIP;COST_PER_TEST;TIMEOUT" "" ${ARGN})
   if(NOT arg_COST_PER_TEST)
     set(arg_COST_PER_TEST 1)
   endif()
@@ -18,8 +20,13 @@ function(tarnvale_add_test_suites target)
             -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake
     BYPRODUCTS ${listed}
     VERBATIM)
+  set(properties "")
+  if(arg_TIMEOUT)
+    set(properties "TIMEOUT ${arg_TIMEOUT}")
+  endif()
   # Before the first build there is no list: ctest shows one entry that fails and says so.
   file(WRITE ${loader}
+    "set(tarnvale_suite_properties ${properties})\n"
     "if(EXISTS [==[${listed}]==])\n  include([==[${listed}]==])\nelse()\n"
     "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${loader})
