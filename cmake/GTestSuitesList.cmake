@@ -1,6 +1,6 @@
 # Writes the ctest entries of one test program, one per suite (see GTestSuites.cmake).
-# In: PROGRAM, PREFIX, OUT, LABEL, SKIP (regex of suite names left out), COST_PER_TEST, WORKDIR,
-# RESOURCE_GROUPS (may be empty).
+# In: PROGRAM, PREFIX, OUT, LABEL, SKIP (regex of suite names left out), COST_PER_TEST, WORKDIR.
+# Each entry also takes the properties the including file holds in tarnvale_suite_properties.
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests
   WORKING_DIRECTORY ${WORKDIR} OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
@@ -12,10 +12,6 @@ endif()
 # suites carry a "# TypeParam" comment after the name.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(resources "")
-if(RESOURCE_GROUPS)
-  set(resources " RESOURCE_GROUPS [==[${RESOURCE_GROUPS}]==]")
-endif()
 set(content "")
 set(suite "")
 set(count 0)
@@ -25,7 +21,7 @@ macro(flush_suite)
     string(APPEND content
       "add_test([==[${PREFIX}:${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${PREFIX}:${suite}]==] PROPERTIES LABELS ${LABEL} COST ${cost}"
-      " WORKING_DIRECTORY [==[${WORKDIR}]==]${resources})\n")
+      " WORKING_DIRECTORY [==[${WORKDIR}]==] \${tarnvale_suite_properties})\n")
   endif()
 endmacro()
 foreach(line IN LISTS lines)

@@ -115,22 +115,6 @@ void CEditorProgramPeers::WireObjectEditors() {
              return NewCanvas<CTorusEditor>(f, env, *controller);
            });
   WireOnce(kWordCameraEditor,
-           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-             return NewCanvas<CCameraEditor>(f, env, *controller);
-           });
-  WireOnce(kWordFamilyEditor,
-           [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-             return NewCanvas<CFamilyEditor>(f, env, CFamilyTable::Shared());
-           });
-  WireOnce(kWordPolyEditor,
-           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-             return NewCanvas<CPolyEditor>(f, env, *controller);
-           });
-  WireOnce(kWordTorusEditor,
-           [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-             return NewCanvas<CTorusEditor>(f, env, *controller);
-           });
-  WireOnce(kWordCameraEditor,
            [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
              return NewCanvas<CCameraEditor>(f, env, *controller, *peers);
            });

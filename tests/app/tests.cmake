@@ -14,3 +14,9 @@ target_link_libraries(test_app PRIVATE X11::X11)
 # X11's headers (reached through SDL_syswm.h too) define macros such as Status and None that would
 # rewrite the other files of a batch, so the smoke test compiles on its own.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/AppSmokeTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# GCC's instrumented build misreads the standard regex internals (the PDF reader's) as possibly
+# uninitialised.
+if(TARNVALE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/print/PrintJobTest.cpp
+                              PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+endif()
