@@ -15,6 +15,7 @@ void CMatEditorProgramPeers::Wire() {
   CEditorProgramPeers::Wire();
   CUIController* ui = &controller_;
   CEditorPeers* peers = this;
+  CMatEditorPeers* matPeers = this;
   if (!controller_.HasCanvasFactory(kWordPresetLibrary)) {
     controller_.SetCanvasFactory(
         kWordPresetLibrary,
@@ -39,14 +40,15 @@ void CMatEditorProgramPeers::Wire() {
   if (!controller_.HasCanvasFactory(kWordMaterialEditor)) {
     controller_.SetCanvasFactory(
         kWordMaterialEditor,
-        [ui, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-          return NewCanvas<CMaterialEditor>(f, env, *ui, *peers);
+        [ui, peers, matPeers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CMaterialEditor>(f, env, *ui, *peers, *matPeers);
         });
   }
   if (!controller_.HasCanvasFactory(kWordDeepTexture)) {
     controller_.SetCanvasFactory(
-        kWordDeepTexture, [ui](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-          return NewCanvas<CDeepTextureEditor>(f, env, ui);
+        kWordDeepTexture,
+        [ui, matPeers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<CDeepTextureEditor>(f, env, ui, *matPeers);
         });
   }
 }
@@ -59,8 +61,12 @@ void CMatEditorProgramPeers::UpdateDocumentDependants() {
   }
 }
 
+CPresetLibrary* CMatEditorProgramPeers::PresetLibrary() {
+  return dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+}
+
 int32_t CMatEditorProgramPeers::OpenGelLibrary(C3dBaseMaterial* material, uint8_t* changed) {
-  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  CPresetLibrary* library = PresetLibrary();
   if (!library) return CEditorPeers::OpenGelLibrary(material, changed);
   if (int32_t err = library->OpenForMaterial("edit light", material, changed)) return err;
   const int32_t result = library->PlaceAndShow(true);
@@ -69,7 +75,7 @@ int32_t CMatEditorProgramPeers::OpenGelLibrary(C3dBaseMaterial* material, uint8_
 }
 
 C3dBaseMaterial* CMatEditorProgramPeers::GelLibraryMaterial() {
-  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  CPresetLibrary* library = PresetLibrary();
   return library ? library->LibraryMaterial() : nullptr;
 }
 

@@ -4,11 +4,13 @@
 // to them reach them.
 #include "app/CUIController.h"
 #include "editors/CEditorProgramPeers.h"
+#include "mateditors/CMatEditorPeers.h"
 
 class CDeepTextureEditor;
 class CPictTexturesEditor;
+class CPresetLibrary;
 
-class CMatEditorProgramPeers : public CEditorProgramPeers {
+class CMatEditorProgramPeers : public CEditorProgramPeers, public CMatEditorPeers {
  public:
   explicit CMatEditorProgramPeers(CUIController& controller)
       : CEditorProgramPeers(controller), controller_(controller) {}
@@ -37,6 +39,9 @@ class CMatEditorProgramPeers : public CEditorProgramPeers {
   // The deep texture editor paints the terrain editor's pictures.
   int32_t SetUpPicturePainter() override;
   int32_t PaintPicture(CImage* picture, const char* reply) override;
+
+  // Material editor peers: the preset library the editors open and read.
+  CPresetLibrary* PresetLibrary() override;
 
   CPictTexturesEditor* PictTextures() const;
   CDeepTextureEditor* DeepTexture() const;

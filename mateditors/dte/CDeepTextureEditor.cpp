@@ -39,8 +39,9 @@ int32_t SendUsedAt(CElement* element, QPoint where) {
 }
 }  // namespace
 
-CDeepTextureEditor::CDeepTextureEditor(CUICommandFunction& function, CResourceEnv* env, CUIController* ui)
-    : CPaletteCanvas(function, env, kCanvasName), ui_(ui) {
+CDeepTextureEditor::CDeepTextureEditor(CUICommandFunction& function, CResourceEnv* env, CUIController* ui,
+                                       CMatEditorPeers& peers)
+    : CPaletteCanvas(function, env, kCanvasName), ui_(ui), peers_(peers) {
   working_.reset(C3dTexture::Create());
   undo_.reset(C3dTexture::Create());
   // A new working texture has no component: the first opening without one fills it.

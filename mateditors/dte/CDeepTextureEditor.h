@@ -23,6 +23,7 @@
 
 class C3dTexture;
 class CImage;
+class CMatEditorPeers;
 class CMenuTable;
 class CPresetLibrary;
 class CTxElement;
@@ -81,7 +82,8 @@ class CDeepTextureEditor : public CPaletteCanvas {
     float phaseScale = 0;     // pixels per unit
   };
 
-  CDeepTextureEditor(CUICommandFunction& function, CResourceEnv* env, CUIController* ui);
+  CDeepTextureEditor(CUICommandFunction& function, CResourceEnv* env, CUIController* ui,
+                     CMatEditorPeers& peers);
   ~CDeepTextureEditor() override;
 
   // The canvas.
@@ -231,6 +233,7 @@ class CDeepTextureEditor : public CPaletteCanvas {
   static int32_t EscapeKeyProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
   CUIController* ui_;
+  CMatEditorPeers& peers_;
   std::unique_ptr<C3dTexture> working_;
   std::unique_ptr<C3dTexture> undo_;
   std::array<CElement*, kPanelCount> panels_{};

@@ -6,6 +6,7 @@
 #include "docwindow/CDocWindow.h"
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "mateditors/dte/TextureGrey.h"
+#include "mateditors/CMatEditorPeers.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/CTexturePresetMenus.h"
 #include "materials/C3dTexture.h"
@@ -85,9 +86,7 @@ void CDeepTextureEditor::SendReply(bool cancelled) {
   Root()->Notification(reply.kind, &reply);
 }
 
-CPresetLibrary* CDeepTextureEditor::Library() const {
-  return ui_ ? dynamic_cast<CPresetLibrary*>(ui_->Canvas(kWordPresetLibrary)) : nullptr;
-}
+CPresetLibrary* CDeepTextureEditor::Library() const { return peers_.PresetLibrary(); }
 
 int32_t CDeepTextureEditor::OpenPresetLibrary() {
   CTimer::DelayTicks(kPressHoldTicks);

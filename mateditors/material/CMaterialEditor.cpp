@@ -22,10 +22,11 @@
 #include "scene/animation/CTimeContext.h"
 
 CMaterialEditor::CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
-                                 CEditorPeers& peers)
+                                 CEditorPeers& peers, CMatEditorPeers& matPeers)
     : CPaletteCanvas(function, env, kCanvasName),
       controller_(controller),
       peers_(peers),
+      matPeers_(matPeers),
       copier_(CMaterialDeepCopier::Shared()) {
   // The embedded materials hold a use of their own, so use counting never deletes them.
   working_.AddUse();

@@ -37,6 +37,7 @@ class CImElement;
 class CIxText;
 class CMaterialCopier;
 class CMaterialUndo;
+class CMatEditorPeers;
 class CMenuTable;
 class CTxElement;
 class CUIController;
@@ -113,7 +114,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   using StripRequest = CTimeControls::Event;
 
   CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
-                  CEditorPeers& peers);
+                  CEditorPeers& peers, CMatEditorPeers& matPeers);
   ~CMaterialEditor() override;
   CMaterialEditor(const CMaterialEditor&) = delete;
   CMaterialEditor& operator=(const CMaterialEditor&) = delete;
@@ -306,6 +307,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
 
   CUIController& controller_;
   CEditorPeers& peers_;
+  CMatEditorPeers& matPeers_;
   C3dBaseMaterial working_;
   C3dBaseMaterial clipboard_;
   C3dBaseMaterial undo_;

@@ -11,6 +11,7 @@
 #include "docwindow/CDocWindow.h"
 #include "mateditors/RunObjectMenu.h"
 #include "mateditors/material/CMaterialEditor.h"
+#include "mateditors/CMatEditorPeers.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "materials/C3dBaseTexture.h"
 #include "materials/C3dTexture.h"
@@ -236,7 +237,7 @@ int32_t CMaterialEditor::HandlePresetAnswer(CElementMessage& m) {
 }
 
 int32_t CMaterialEditor::TakeTexturePreset(int32_t tray) {
-  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  CPresetLibrary* library = matPeers_.PresetLibrary();
   const C3dTexture* chosen = library ? library->LibraryTexture() : nullptr;
   if (!chosen) return kResultOK;
   C3dTexture* texture = C3dTexture::Create();
@@ -254,7 +255,7 @@ int32_t CMaterialEditor::TakeTexturePreset(int32_t tray) {
 
 int32_t CMaterialEditor::OpenPresetLibrary() {
   materialPresetPending_ = 0;
-  auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+  CPresetLibrary* library = matPeers_.PresetLibrary();
   if (!library) return kResultNotFound;
   if (int32_t err = library->EnsureSetUp()) return err;
   if (int32_t err = library->OpenForMaterial(kCanvasName, &working_, &materialPresetPending_)) return err;

@@ -15,6 +15,7 @@
 #include "mateditors/material/TransformFields.h"
 #include "mateditors/material/TrayMenus.h"
 #include "mateditors/material/TraySlots.h"
+#include "mateditors/CMatEditorPeers.h"
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/presets/CTexturePresetMenus.h"
 #include "materials/C3dTexture.h"
@@ -54,10 +55,10 @@ void ShowMappingText(CElement* tray, int32_t mode, bool redraw) {
 
 // A new procedural texture holding a random texture preset, with no use yet; null when it
 // cannot be made.
-C3dTexture* NewRandomTexture(CUIController& controller) {
+C3dTexture* NewRandomTexture(CMatEditorPeers& peers) {
   C3dTexture* texture = C3dTexture::Create();
   if (!texture) return nullptr;
-  auto* library = dynamic_cast<CPresetLibrary*>(controller.Canvas(kWordPresetLibrary));
+  CPresetLibrary* library = peers.PresetLibrary();
   if (library && library->TextureMenus()) library->TextureMenus()->LoadRandomTexturePreset(*texture);
   return texture;
 }
@@ -143,7 +144,7 @@ int32_t CMaterialEditor::RefreshTrays() {
 int32_t CMaterialEditor::NewChannelTexture(int32_t channel, int32_t slot) {
   C3dBaseTexture* old = working_.GetChannelTexture(channel, slot);
   const bool keepMapping = old && old->GetKind() == C3dBaseTexture::kProceduralKind;
-  C3dTexture* texture = NewRandomTexture(controller_);
+  C3dTexture* texture = NewRandomTexture(matPeers_);
   if (!texture) return kResultOutOfMemory;
   if (keepMapping) CopyMappingFields(*old, *texture);
   texture->AddUse();
@@ -158,7 +159,7 @@ int32_t CMaterialEditor::UseProceduralTexture(int32_t tray) {
   if (current && current->GetKind() == C3dBaseTexture::kProceduralKind) return kResultOK;
   SetEntryOpacity(element, kTrayProceduralEntry, 1.0, true);
   SetEntryOpacity(element, kTrayPictureEntry, 0.0, true);
-  C3dTexture* texture = NewRandomTexture(controller_);
+  C3dTexture* texture = NewRandomTexture(matPeers_);
   if (!texture) return kResultOutOfMemory;
   texture->AddUse();
   SetTrayTexture(texture, tray, true);
@@ -177,7 +178,7 @@ int32_t CMaterialEditor::ChooseTrayTexture(QPoint desktop, int32_t tray) {
     if (pictureMenu_ && pictureMenu_->PopUp(desktop, item) && item >= 1)
       SetTrayPicture(tray, int32_t(pictureMenu_->ItemCommand(item - 1)));
   } else if (!(appl && appl->CommandDown())) {
-    auto* library = dynamic_cast<CPresetLibrary*>(controller_.Canvas(kWordPresetLibrary));
+    CPresetLibrary* library = matPeers_.PresetLibrary();
     if (!library) return kResultNotFound;
     if (appl && appl->ShiftDown()) {
       texturePresetPending_ = 0;
