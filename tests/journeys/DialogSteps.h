@@ -77,6 +77,20 @@ inline bool PalettesAnswer(Journey& j) {
   return j.WaitForChange(edit, tabs, 5000) && j.WaitUntilStill(tabs, 150);
 }
 
+// Closes the dialog up (shown as `up`) the given way and checks what a user sees: the dialog gone
+// and the palettes answering. True when both held.
+inline bool CloseAndSeeGone(Journey& j, const std::string& canvas, Closing how, const CImage& up,
+                            const char* ok = "ok", const char* cancel = "cancel") {
+  CloseDialog(j, canvas, how, ok, cancel);
+  if (!WaitForDialogGone(j, canvas, up)) {
+    ADD_FAILURE() << "\"" << canvas << "\" stayed after " << ClosingName(how);
+    return false;
+  }
+  const bool answers = PalettesAnswer(j);
+  EXPECT_TRUE(answers) << "the palettes do not answer after " << ClosingName(how);
+  return answers;
+}
+
 // --- The sky dialogs, the preset libraries and the colour picker ------------------------------
 
 // Brings the sky & fog palette forward by its tab on the create palette.
@@ -98,16 +112,7 @@ inline bool OpenAndCloseBy(Journey& j, const std::string& canvas, const std::fun
   j.Shot(canvas + "-" + ClosingName(how));
   const CImage shown = j.Screen();
   if (up) *up = shown;
-  CloseDialog(j, canvas, how);
-  if (!WaitForDialogGone(j, canvas, shown)) {
-    ADD_FAILURE() << "\"" << canvas << "\" stayed up after " << ClosingName(how);
-    j.Key("Escape");
-    return false;
-  }
-  const bool answer = PalettesAnswer(j);
-  EXPECT_TRUE(answer) << "the palettes do not answer after \"" << canvas << "\" closed by "
-                      << ClosingName(how);
-  return answer && j.WaitUntilStill();
+  return CloseAndSeeGone(j, canvas, how, shown) && j.WaitUntilStill();
 }
 
 // A preset well of a library's grid, counted from the top left along the rows.
@@ -198,20 +203,6 @@ inline bool WaitForDialogAt(Journey& j, const QRect& place, const CImage& before
 }
 inline bool WaitForDialogGoneAt(Journey& j, const QRect& place, const CImage& up) {
   return j.WaitFor([&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
-}
-
-// Closes the dialog up (shown as `up`) the given way and checks what a user sees: the dialog gone
-// and the palettes answering. True when both held.
-inline bool CloseAndSeeGone(Journey& j, const std::string& canvas, Closing how, const CImage& up,
-                            const char* ok = "ok", const char* cancel = "cancel") {
-  CloseDialog(j, canvas, how, ok, cancel);
-  if (!WaitForDialogGone(j, canvas, up)) {
-    ADD_FAILURE() << "\"" << canvas << "\" stayed after " << ClosingName(how);
-    return false;
-  }
-  const bool answers = PalettesAnswer(j);
-  EXPECT_TRUE(answers) << "the palettes do not answer after " << ClosingName(how);
-  return answers;
 }
 
 // Types `text` over the whole text of a dialog's field: a click in it, End, Shift+Home, the text.
