@@ -105,14 +105,15 @@ inline bool ShowSkyFogPalette(Journey& j) {
 // Opens a dialog by `open` and closes it `how`: true when it came up, went and the palettes
 // answered afterwards. The screen with the dialog up goes to `up` when asked for.
 inline bool OpenAndCloseBy(Journey& j, const std::string& canvas, const std::function<void()>& open,
-                           Closing how, CImage* up = nullptr) {
+                           Closing how, CImage* up = nullptr, const char* ok = "ok",
+                           const char* cancel = "cancel") {
   const CImage before = j.Screen();
   open();
   if (!WaitForDialog(j, canvas, before)) return false;
   j.Shot(canvas + "-" + ClosingName(how));
   const CImage shown = j.Screen();
   if (up) *up = shown;
-  return CloseAndSeeGone(j, canvas, how, shown) && j.WaitUntilStill();
+  return CloseAndSeeGone(j, canvas, how, shown, ok, cancel) && j.WaitUntilStill();
 }
 
 // A preset well of a library's grid, counted from the top left along the rows.

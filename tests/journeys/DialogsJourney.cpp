@@ -31,22 +31,12 @@ void OpenDialog(Journey& j, const DialogCase& d) {
 
 // Opens the dialog and closes it the given way: true when it came up and went.
 bool OpenAndClose(Journey& j, const DialogCase& d, Closing how) {
-  const CImage before = j.Screen();
-  OpenDialog(j, d);
-  if (!WaitForDialog(j, d.canvas, before)) return false;
-  j.Shot(std::string(d.canvas) + "-" + ClosingName(how));
-  const CImage up = j.Screen();
-  CloseDialog(j, d.canvas, how, d.ok, d.cancel);
-  if (!WaitForDialogGone(j, d.canvas, up)) {
-    ADD_FAILURE() << "the dialog stayed";
-    return false;
-  }
-  EXPECT_TRUE(PalettesAnswer(j)) << "the palettes do not answer after the close";
-  return j.WaitUntilStill();
+  return OpenAndCloseBy(
+      j, d.canvas, [&] { OpenDialog(j, d); }, how, nullptr, d.ok, d.cancel);
 }
 
-// Greyed out for a new document's untextured sphere.
-const std::vector<std::string> kNewDocument = {"Revert"}, kUntextured = {"Deep Texture"};
+// Greyed out in a new document, and for its sphere (an object with no editor of its own).
+const std::vector<std::string> kNewDocument = {"Revert"}, kNoEditor = {"Edit Object"};
 // The render dialogs' "ok" and Return go on to rendering (and its file dialog): other journeys
 // follow those.
 const std::vector<Closing> kDropOnly = {Closing::kCancel, Closing::kEsc};
@@ -84,8 +74,8 @@ TEST(Journey, TheEditingDialogsCloseByOkCancelReturnAndEscape) {
 TEST(Journey, TheObjectsAndTimeDialogsCloseByOkCancelReturnAndEscape) {
   CloseEachWay("object_dialogs",
                {
-                   {"replicate", "Objects", "Multi-Replicate", kUntextured, "ok", "cancel"},
-                   {"picttextures", "Objects", "Picture Textures", kUntextured, "ok", "cancel"},
+                   {"replicate", "Objects", "Multi-Replicate", kNoEditor, "ok", "cancel"},
+                   {"picttextures", "Objects", "Picture Textures", kNoEditor, "ok", "cancel"},
                    {"edit time", "Render", "Animation Setup", {}, "ok", "cancel"},
                });
 }
