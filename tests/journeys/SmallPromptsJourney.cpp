@@ -124,11 +124,10 @@ TEST(Journey, TheReplaceMovieQuestionClosesEveryWayAndOnlyItsReplaceReplacesTheF
   const std::string movies = j.Folder() + "/home/movies";
   fs::create_directories(movies);
   const std::string old = "an older movie, to be kept unless replaced";
-  WritePromptFile(movies + "/first.mp4", old);
-  WritePromptFile(movies + "/second.mp4", old);
   ASSERT_TRUE(CreateFromPalette(j, "cube"));
 
-  // The movie dialog, its small size chosen and its file typed; its "ok" asks before replacing.
+  // The movie dialog, its small size chosen and a new file's name typed; the file then appears
+  // (as when another movie went there meanwhile), so the dialog's "ok" asks before replacing it.
   auto openMovie = [&](const std::string& typed) {
     ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
     ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, kMovie, "ok"); }))
@@ -138,7 +137,13 @@ TEST(Journey, TheReplaceMovieQuestionClosesEveryWayAndOnlyItsReplaceReplacesTheF
     const CImage listed = j.Screen();
     j.Click(kMovie, "set loc");
     ASSERT_TRUE(ChooseByTypedPath(j, listed, typed));
+    const uint32_t face = j.CanvasBackground(kMovie);
+    const QRect folder = j.Element(kMovie, "dest loc");
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+      return !(ShareOf(s, folder, [&](uint32_t p) { return p == face; }) > 0.99);
+    })) << "the movie dialog shows no file";
     ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kMovie)));
+    WritePromptFile(movies + "/" + typed.substr(typed.rfind('/') + 1) + ".mp4", old);
   };
   auto ask = [&](Closing how) {
     const CImage movie = SettledWithPointerAway(j, j.Canvas(kMovie));
