@@ -4,8 +4,15 @@
 find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
 target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xtst ZLIB::ZLIB)
+# A sanitized program runs several times slower: every wait's deadline (not its stillness) grows
+# by the same factor as the entries' hang guard.
+set(journey_wait_scale 1)
+if(TARNVALE_SANITIZE)
+  set(journey_wait_scale ${TARNVALE_SANITIZED_TIME_SCALE})
+endif()
 target_compile_definitions(test_journeys PRIVATE TARNVALE_PROGRAM="$<TARGET_FILE:tarnvale>"
-                           TARNVALE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/plugins")
+                           TARNVALE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/plugins"
+                           TARNVALE_JOURNEY_WAIT_SCALE=${journey_wait_scale})
 add_dependencies(test_journeys tarnvale)
 # X11's headers define macros (Status, None, Bool) that would rewrite the other files of a batch.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/Journey.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

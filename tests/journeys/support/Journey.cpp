@@ -51,7 +51,9 @@ constexpr const char* kTabbed[] = {"create palette", "edit palette", "sky&fog pa
 constexpr const char* kTime = "time palette";
 constexpr const char* kDisplay = "display palette";
 
-Clock::time_point Deadline(int32_t ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+Clock::time_point Deadline(int32_t ms) {
+  return Clock::now() + std::chrono::milliseconds(int64_t{ms} * TARNVALE_JOURNEY_WAIT_SCALE);
+}
 
 std::filesystem::path DataFolder() { return std::filesystem::path(TARNVALE_DATA_DIR); }
 
