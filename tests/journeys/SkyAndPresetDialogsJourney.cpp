@@ -169,8 +169,12 @@ TEST(Journey, ThePresetLibrariesAndTheDeepTextureEditorCloseEveryWay) {
     ASSERT_TRUE(WaitForDialogGone(j, "dte", up)) << "the editor stayed";
     ASSERT_TRUE(j.WaitUntilStill(j.Canvas("mat comp")));
   }
+  // The tray's preview goes on refining while the program idles, in steps that a loaded machine
+  // spaces out: it is compared only after a long still spell.
+  constexpr int32_t kTraySettledMs = 1500;
   for (const Closing how : {Closing::kCancel, Closing::kOk}) {
     SCOPED_TRACE(std::string("a texture preset, then ") + ClosingName(how));
+    ASSERT_TRUE(j.WaitUntilStill(tray, kTraySettledMs));
     before = j.Screen();
     j.Click(deep);
     ASSERT_TRUE(WaitForDialog(j, "dte", before));
@@ -187,6 +191,7 @@ TEST(Journey, ThePresetLibrariesAndTheDeepTextureEditorCloseEveryWay) {
     CloseDialog(j, "dte", how);
     ASSERT_TRUE(WaitForDialogGone(j, "dte", taken));
     ASSERT_TRUE(j.WaitUntilStill(j.Canvas("mat comp")));
+    ASSERT_TRUE(j.WaitUntilStill(tray, kTraySettledMs));
     j.Shot(std::string("tray-after-") + ClosingName(how));
     const double same = SameShare(before, j.Screen(), tray);
     if (how == Closing::kCancel)
