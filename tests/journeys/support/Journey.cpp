@@ -534,7 +534,7 @@ bool Journey::MenuCommand(const std::string& menu, const std::string& item,
   const QRect drop{0, 0, console.Width() / 2, console.Height() / 2};
   MoveTo({console.right - 4, console.bottom - 4});
   for (int32_t step = 0; step <= rights; ++step) {
-    const CImage before = Screen();
+    const CImage before = Screen(drop);
     Key(step == 0 ? "F10" : "Right");
     if (!WaitForChange(before, drop) || !WaitUntilStill(drop, 150)) {
       ADD_FAILURE() << "the menu \"" << menu << "\" did not open";
@@ -568,12 +568,14 @@ void Journey::Type(const std::string& text) {
 CImage Journey::Screen() const { return Screen(Console()); }
 
 CImage Journey::Screen(const QRect& area) const {
-  CImage whole(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
-  const QRect r = QIntersect(area, whole.Bounds());
-  if (r.Width() <= 0 || r.Height() <= 0 || !x_->display) return whole;
+  // The console-sized picture is only made when the grab is not the whole of it: a poll of the
+  // whole console then allocates and copies one picture, not two.
+  const QRect bounds{0, 0, std::max(window_.Width(), 1), std::max(window_.Height(), 1)};
+  const QRect r = QIntersect(area, bounds);
+  if (r.Width() <= 0 || r.Height() <= 0 || !x_->display) return CImage(bounds.Width(), bounds.Height());
   XImage* im = XGetImage(x_->display, x_->root, window_.left + r.left, window_.top + r.top,
                          unsigned(r.Width()), unsigned(r.Height()), AllPlanes, ZPixmap);
-  if (!im) return whole;
+  if (!im) return CImage(bounds.Width(), bounds.Height());
   CImage out(r.Width(), r.Height());
   const bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
                      im->blue_mask == 0xFF && im->byte_order == LSBFirst;
@@ -593,7 +595,8 @@ CImage Journey::Screen(const QRect& area) const {
     }
   }
   XDestroyImage(im);
-  if (r == whole.Bounds()) return out;
+  if (r == bounds) return out;
+  CImage whole(bounds.Width(), bounds.Height());
   whole.Blit(out, out.Bounds(), r.left, r.top);
   return whole;
 }
