@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 PACKAGES=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libosmesa6-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core xvfb xauth
           gdk-pixbuf-tests clang-format libpng-dev libavformat-dev libavcodec-dev libavutil-dev
-          libx11-dev libxtst-dev libdbus-1-dev dbus-daemon
+          libx11-dev libxext-dev libxtst-dev libdbus-1-dev dbus-daemon
           libswscale-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 JOBS=${JOBS:-$(nproc)}

@@ -120,7 +120,7 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
     return Fail("the progress window cannot be made", err);
   HideMenuBar();
   // The splash stays 5 seconds from the start of start-up, or until a click.
-  while (QuorlClock::Milliseconds() - start < kSplashMs && ButtonDownsInQueue() == 0)
+  while (QuorlClock::Milliseconds() - start < splashMs_ && ButtonDownsInQueue() == 0)
     QuorlClock::SleepMilliseconds(10);
   splash.Hide();
   // The click that ended the splash screen was meant for it and goes with it.

@@ -74,6 +74,9 @@ class CMainAppl : public CConsoleAppl {
   const std::string& PrefsName() const { return prefsName_; }
   // Called once the first window is on the screen (the program logs its start-up time).
   void SetFirstWindowHook(std::function<void()> hook) { firstWindowHook_ = std::move(hook); }
+  // How long the splash screen stays when no click ends it (kSplashMs unless set): the tests that
+  // run the program in their own process do not wait for it.
+  void SetSplashMilliseconds(uint32_t ms) { splashMs_ = ms; }
   // What the program adds to the interface before the canvases are built (the factories and the
   // peers of the folders above the shell); it keeps whatever a test set already.
   using InterfaceWiring = std::function<void(CUIController&)>;
@@ -97,6 +100,7 @@ class CMainAppl : public CConsoleAppl {
   std::string failure_;
   int32_t failureError_ = 0;
   uint32_t firstWindowAt_ = 0;
+  uint32_t splashMs_ = kSplashMs;
   bool classesUp_ = false;
   std::function<void()> firstWindowHook_;
   InterfaceWiring wiring_;

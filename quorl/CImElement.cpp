@@ -54,16 +54,24 @@ void CImElement::DrawSelf(CImage& dest, const QRect& area) {
   if (!im || opacity_ <= 0) return;
   const QRect r = PhLocation();
   const int32_t level = int32_t(std::lround(opacity_ * 256));
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    const int32_t sy = y - r.top + logicalOrigin_.y;
-    if (sy < 0 || sy >= im->Height()) continue;
-    for (int32_t x = area.left; x < area.right; ++x) {
-      const int32_t sx = x - r.left + logicalOrigin_.x;
-      if (sx < 0 || sx >= im->Width()) continue;
-      const CImVector src(im->Pixel(sx, sy));
-      CImVector d(dest.Pixel(x, y));
-      d.BlendRGB_(src.Alpha() * level / 255, src);
-      dest.SetPixel(x, y, d.v);
+  // The part of `area` both pictures cover, walked by rows: every redraw of a palette passes here.
+  const int32_t dx = logicalOrigin_.x - r.left, dy = logicalOrigin_.y - r.top;
+  const QRect source{-dx, -dy, im->Width() - dx, im->Height() - dy};
+  const QRect covered = QIntersect(QIntersect(area, dest.Bounds()), source);
+  for (int32_t y = covered.top; y < covered.bottom; ++y) {
+    const uint32_t* src = im->Pixels() + size_t(y + dy) * size_t(im->Width()) + (covered.left + dx);
+    uint32_t* out = dest.Pixels() + size_t(y) * size_t(dest.Width()) + covered.left;
+    for (int32_t x = 0; x < covered.Width(); ++x) {
+      const CImVector s(src[x]);
+      const int32_t weight = s.Alpha() * level / 255;
+      if (weight == 0) continue;  // a clear pixel leaves the destination as it was
+      if (weight == 256) {        // an opaque one replaces its colour
+        out[x] = (out[x] & 0xFF000000u) | (src[x] & 0x00FFFFFFu);
+        continue;
+      }
+      CImVector d(out[x]);
+      d.BlendRGB_(weight, s);
+      out[x] = d.v;
     }
   }
 }

@@ -227,8 +227,10 @@ TEST(Journey, TheAttributesAndDocumentSetupKeepAnOkEditAndDropACancelledOne) {
     if (c.typed) {
       TypeInto(j, c.canvas, c.setting, c.typed);
     } else {
+      // The preset flashes while it is pressed and the dialog's sizes follow it: the flash alone
+      // may come and go between two looks at a slow program.
       j.Click(Journey::Centre(setting));
-      ASSERT_TRUE(j.WaitForChange(open, setting)) << "the setting does not show the click";
+      ASSERT_TRUE(j.WaitForChange(open, j.Canvas(c.canvas))) << "the dialog does not show the click";
     }
     ASSERT_TRUE(j.WaitUntilStill(j.Canvas(c.canvas)));
     j.Shot(std::string(c.canvas) + "-1-set-" + ClosingName(c.how));

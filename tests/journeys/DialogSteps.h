@@ -30,7 +30,7 @@ inline const char* ClosingName(Closing c) {
 // else than `before` did, and it settled. False (with a failure) when it did not come up.
 inline bool WaitForDialog(Journey& j, const std::string& canvas, const CImage& before) {
   const QRect place = j.Canvas(canvas);
-  if (!j.WaitFor([&](const CImage& s) { return SameShare(s, before, place) < 0.5; }) ||
+  if (!j.WaitFor(place, [&](const CImage& s) { return SameShare(s, before, place) < 0.5; }) ||
       !j.WaitUntilStill(place, 300)) {
     ADD_FAILURE() << "\"" << canvas << "\" did not come up and settle";
     return false;
@@ -41,7 +41,8 @@ inline bool WaitForDialog(Journey& j, const std::string& canvas, const CImage& b
 // Waits until the dialog that showed as `up` is gone: most of its place shows something else.
 inline bool WaitForDialogGone(Journey& j, const std::string& canvas, const CImage& up) {
   const QRect place = j.Canvas(canvas);
-  return j.WaitFor([&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
+  return j.WaitFor(
+      place, [&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
 }
 
 // Closes the dialog up on screen: a click on its "ok" or "cancel" element, or Return or Escape.
@@ -68,11 +69,11 @@ inline void CloseDialog(Journey& j, const std::string& canvas, Closing how, cons
 // was ever up (a modal dialog leaves the palettes deaf).
 inline bool PalettesAnswer(Journey& j) {
   const QRect tabs = j.Canvas("create palette");
-  const CImage before = j.Screen();
+  const CImage before = j.Screen(tabs);
   j.Click("create palette", "edit tab");
   if (!j.WaitForChange(before, tabs, 5000)) return false;
   j.WaitUntilStill(tabs, 150);
-  const CImage edit = j.Screen();
+  const CImage edit = j.Screen(tabs);
   j.Click("edit palette", "create tab");
   return j.WaitForChange(edit, tabs, 5000) && j.WaitUntilStill(tabs, 150);
 }
@@ -96,9 +97,10 @@ inline bool CloseAndSeeGone(Journey& j, const std::string& canvas, Closing how, 
 // Brings the sky & fog palette forward by its tab on the create palette.
 inline bool ShowSkyFogPalette(Journey& j) {
   const QRect palette = j.Canvas("sky&fog palette");
-  const CImage before = j.Screen();
+  const CImage before = j.Screen(palette);
   j.Click("create palette", "sky&fog text");
-  return j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "sky&fog palette", "sky&fog menu"); }) &&
+  return j.WaitFor(palette,
+                   [&](const CImage& s) { return ElementDrawn(j, s, "sky&fog palette", "sky&fog menu"); }) &&
          j.WaitForChange(before, palette, 5000) && j.WaitUntilStill(palette, 150);
 }
 
@@ -195,7 +197,7 @@ inline QRect ElementIn(const Journey& j, const std::string& canvas, const std::s
 
 // The same waits as above for a dialog at a given place.
 inline bool WaitForDialogAt(Journey& j, const QRect& place, const CImage& before) {
-  if (!j.WaitFor([&](const CImage& s) { return SameShare(s, before, place) < 0.5; }) ||
+  if (!j.WaitFor(place, [&](const CImage& s) { return SameShare(s, before, place) < 0.5; }) ||
       !j.WaitUntilStill(place, 300)) {
     ADD_FAILURE() << "the dialog did not come up and settle";
     return false;
@@ -203,7 +205,8 @@ inline bool WaitForDialogAt(Journey& j, const QRect& place, const CImage& before
   return true;
 }
 inline bool WaitForDialogGoneAt(Journey& j, const QRect& place, const CImage& up) {
-  return j.WaitFor([&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
+  return j.WaitFor(
+      place, [&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
 }
 
 // Types `text` over the whole text of a dialog's field: a click in it, End, Shift+Home, the text.

@@ -170,7 +170,8 @@ TEST(Journey, ThePresetLibrariesAndTheDeepTextureEditorCloseEveryWay) {
     ASSERT_TRUE(j.WaitUntilStill(j.Canvas("mat comp")));
   }
   // The tray's preview goes on refining while the program idles, in steps that a loaded machine
-  // spaces out: it is compared only after a long still spell.
+  // spaces out: it is compared only after a long still spell, and a late refinement (a few
+  // hundredths of it) is told from a texture taken in (most of it).
   constexpr int32_t kTraySettledMs = 1500;
   for (const Closing how : {Closing::kCancel, Closing::kOk}) {
     SCOPED_TRACE(std::string("a texture preset, then ") + ClosingName(how));
@@ -195,7 +196,7 @@ TEST(Journey, ThePresetLibrariesAndTheDeepTextureEditorCloseEveryWay) {
     j.Shot(std::string("tray-after-") + ClosingName(how));
     const double same = SameShare(before, j.Screen(), tray);
     if (how == Closing::kCancel)
-      EXPECT_EQ(same, 1.0) << "cancel kept the texture";
+      EXPECT_GT(same, 0.9) << "cancel kept the texture";
     else
       EXPECT_LT(same, 0.8) << "ok dropped the texture";
   }

@@ -3,7 +3,7 @@
 # one ctest entry (tarnvale_add_journey below), skipped where Xvfb is missing.
 find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
-target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xtst ZLIB::ZLIB)
+target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xext X11::Xtst ZLIB::ZLIB)
 # A sanitized program runs several times slower: every wait's deadline (not its stillness) grows
 # by the same factor as the entries' hang guard.
 set(journey_wait_scale 1)

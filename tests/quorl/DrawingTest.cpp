@@ -212,4 +212,37 @@ TEST_F(ElementDrawing, PictureOpacityIndexAndTextFit) {
   EXPECT_EQ(cover.left, 23);
 }
 
+// A picture drawn through its logical origin, and cut where the canvas or the picture ends.
+TEST_F(ElementDrawing, PictureShowsFromItsLogicalOriginAndStopsAtEitherEdge) {
+  CHoCanvas canvas("c", {0, 0, 100, 60});
+  canvas.SetBkColor(kWhite);
+  canvas.Elements().SetRoot(new CElement("root", 'e', {0, 0, 100, 60}));
+  canvas.Root()->SetCanvas(&canvas);
+  auto* pic = new CImElement("pic", {80, 40, 120, 80});  // runs past the canvas's right and bottom
+  canvas.Root()->AddDescendent(pic);
+  // Every pixel of the picture names its place: red is x, green is y; the left column is clear.
+  CImage picture(30, 30);
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 30; ++x)
+      picture.SetPixel(x, y, (x == 0 ? 0u : 0xFF000000u) | uint32_t(x) << 16 | uint32_t(y) << 8);
+  pic->SetImage(picture);
+  pic->SetImLogicalOrigin({12, 15});
+  canvas.Show();
+  console->Update();
+  const auto shows = [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8; };
+  EXPECT_EQ(console->ReadPixel({80, 40}), shows(12, 15));
+  EXPECT_EQ(console->ReadPixel({95, 50}), shows(27, 25));
+  EXPECT_EQ(console->ReadPixel({97, 54}), shows(29, 29));
+  // The picture ends 18 pixels across and 15 down (30 less the origin): beyond it the background.
+  EXPECT_EQ(console->ReadPixel({98, 45}), kWhite);
+  EXPECT_EQ(console->ReadPixel({90, 55}), kWhite);
+  // From its own origin the picture reaches the canvas's last pixel; a clear pixel leaves what
+  // lies under it.
+  pic->SetImLogicalOrigin({0, 0});
+  console->Update();
+  EXPECT_EQ(console->ReadPixel({99, 59}), shows(19, 19));
+  EXPECT_EQ(console->ReadPixel({80, 45}), kWhite);
+  EXPECT_EQ(console->ReadPixel({81, 45}), shows(1, 5));
+}
+
 }  // namespace

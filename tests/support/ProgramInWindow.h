@@ -59,6 +59,8 @@ int32_t RunProgramInWindow(void* driver, CRunLoop::HeartbeatProc drive,
     if (wiring) wiring(c);
     peers.Wire();
   });
+  // The splash screen goes as soon as the canvases are built: what follows is what a test looks at.
+  appl.SetSplashMilliseconds(0);
   if (attach) attach(appl, *sdl, peers);
   if (!appl.Loop().SubscribeToHCF(driver, drive)) {
     ADD_FAILURE() << "no heartbeat for the test";

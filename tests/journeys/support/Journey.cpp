@@ -5,13 +5,16 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ipc.h>
 #include <sys/prctl.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -118,8 +121,51 @@ struct Journey::X {
   Display* display = nullptr;
   Window root = 0;
   std::string name;  // ":N"
+  // A segment shared with the display that a grab is written into: polling the screen then costs
+  // no transfer over the connection and no allocation (most of a journey's own work otherwise).
+  XShmSegmentInfo shared{};
+  bool sharedAttached = false;
   ~X() {
-    if (display) XCloseDisplay(display);
+    if (display) {
+      if (sharedAttached) XShmDetach(display, &shared);
+      XCloseDisplay(display);
+    }
+    if (shared.shmaddr && shared.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shared.shmaddr);
+  }
+  // Shares a segment of `bytes` with the display; false where the display cannot (a grab then
+  // goes over the connection).
+  bool Share(size_t bytes) {
+    if (!XShmQueryExtension(display)) return false;
+    shared.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shared.shmid < 0) return false;
+    shared.shmaddr = static_cast<char*>(shmat(shared.shmid, nullptr, 0));
+    // Marked for removal at once: it goes when both sides have let it go, even after a crash.
+    shmctl(shared.shmid, IPC_RMID, nullptr);
+    if (shared.shmaddr == reinterpret_cast<char*>(-1)) return false;
+    shared.readOnly = False;
+    sharedAttached = XShmAttach(display, &shared) != 0;
+    XSync(display, False);
+    return sharedAttached;
+  }
+  // The area's pixels (root-window coordinates), from the shared segment when there is one.
+  // The caller destroys the image.
+  XImage* Grab(int x, int y, unsigned w, unsigned h) {
+    if (!sharedAttached) return XGetImage(display, root, x, y, w, h, AllPlanes, ZPixmap);
+    const int screen = DefaultScreen(display);
+    XImage* im =
+        XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
+                        ZPixmap, shared.shmaddr, &shared, w, h);
+    if (!im) return nullptr;
+    if (!XShmGetImage(display, root, im, x, y, AllPlanes)) {
+      im->data = nullptr;
+      XDestroyImage(im);
+      return nullptr;
+    }
+    return im;
+  }
+  static void Release(XImage* im, bool shared) {
+    if (shared) im->data = nullptr;  // the segment's memory is not the image's to free
+    XDestroyImage(im);
   }
 };
 
@@ -226,6 +272,7 @@ bool Journey::Start(const std::vector<std::string>& args) {
       return false;
     }
     x_->root = DefaultRootWindow(x_->display);
+    x_->Share(size_t(kScreenWidth) * size_t(kScreenHeight) * 4);
   }
 
   const std::string err = folder_ + "/stderr-" + std::to_string(++starts_) + ".txt";
@@ -534,7 +581,7 @@ bool Journey::MenuCommand(const std::string& menu, const std::string& item,
   const QRect drop{0, 0, console.Width() / 2, console.Height() / 2};
   MoveTo({console.right - 4, console.bottom - 4});
   for (int32_t step = 0; step <= rights; ++step) {
-    const CImage before = Screen();
+    const CImage before = Screen(drop);
     Key(step == 0 ? "F10" : "Right");
     if (!WaitForChange(before, drop) || !WaitUntilStill(drop, 150)) {
       ADD_FAILURE() << "the menu \"" << menu << "\" did not open";
@@ -568,22 +615,30 @@ void Journey::Type(const std::string& text) {
 CImage Journey::Screen() const { return Screen(Console()); }
 
 CImage Journey::Screen(const QRect& area) const {
-  CImage whole(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
-  const QRect r = QIntersect(area, whole.Bounds());
-  if (r.Width() <= 0 || r.Height() <= 0 || !x_->display) return whole;
-  XImage* im = XGetImage(x_->display, x_->root, window_.left + r.left, window_.top + r.top,
-                         unsigned(r.Width()), unsigned(r.Height()), AllPlanes, ZPixmap);
-  if (!im) return whole;
-  CImage out(r.Width(), r.Height());
+  const QRect r = Read(area);
+  if (r == frame_.Bounds()) return frame_;
+  CImage whole(frame_.Width(), frame_.Height());
+  if (r.Width() > 0 && r.Height() > 0) whole.Blit(frame_, r, r.left, r.top);
+  return whole;
+}
+
+QRect Journey::Read(const QRect& area) const {
+  const int32_t width = std::max(window_.Width(), 1), height = std::max(window_.Height(), 1);
+  if (frame_.Width() != width || frame_.Height() != height) frame_ = CImage(width, height);
+  const QRect r = QIntersect(area, frame_.Bounds());
+  if (r.Width() <= 0 || r.Height() <= 0 || !x_->display) return {};
+  XImage* im =
+      x_->Grab(window_.left + r.left, window_.top + r.top, unsigned(r.Width()), unsigned(r.Height()));
+  if (!im) return {};
   const bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
                      im->blue_mask == 0xFF && im->byte_order == LSBFirst;
-  for (int32_t y = 0; y < out.Height(); ++y) {
-    uint32_t* row = out.Pixels() + size_t(y) * size_t(out.Width());
+  for (int32_t y = 0; y < r.Height(); ++y) {
+    uint32_t* row = frame_.Pixels() + size_t(r.top + y) * size_t(width) + r.left;
     if (plain) {
       const auto* src = reinterpret_cast<const uint32_t*>(im->data + size_t(y) * size_t(im->bytes_per_line));
-      for (int32_t x = 0; x < out.Width(); ++x) row[x] = 0xFF000000u | (src[x] & 0xFFFFFFu);
+      for (int32_t x = 0; x < r.Width(); ++x) row[x] = 0xFF000000u | (src[x] & 0xFFFFFFu);
     } else {
-      for (int32_t x = 0; x < out.Width(); ++x) {
+      for (int32_t x = 0; x < r.Width(); ++x) {
         const unsigned long p = XGetPixel(im, x, y);
         row[x] = 0xFF000000u |
                  uint32_t(((p & im->red_mask) ? (p & im->red_mask) * 255 / im->red_mask : 0) << 16) |
@@ -592,13 +647,14 @@ CImage Journey::Screen(const QRect& area) const {
       }
     }
   }
-  XDestroyImage(im);
-  if (r == whole.Bounds()) return out;
-  whole.Blit(out, out.Bounds(), r.left, r.top);
-  return whole;
+  X::Release(im, x_->sharedAttached);
+  return r;
 }
 
-uint32_t Journey::Pixel(QPoint p) const { return Screen().Pixel(p.x, p.y) & 0xFFFFFFu; }
+uint32_t Journey::Pixel(QPoint p) const {
+  Read({p.x, p.y, p.x + 1, p.y + 1});
+  return frame_.Pixel(p.x, p.y) & 0xFFFFFFu;
+}
 
 bool Journey::WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms) const {
   return WaitFor(Console(), test, ms);
@@ -607,10 +663,12 @@ bool Journey::WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms
 bool Journey::WaitFor(const QRect& area, const std::function<bool(const CImage&)>& test, int32_t ms) const {
   const auto end = Deadline(ms);
   do {
-    if (test(Screen(area))) return true;
+    Read(area);
+    if (test(frame_)) return true;
     std::this_thread::sleep_for(kPollStep);
   } while (Clock::now() < end);
-  return test(Screen(area));
+  Read(area);
+  return test(frame_);
 }
 
 bool Journey::WaitForColour(QPoint p, uint32_t rgb, int32_t tolerance, int32_t ms) const {
@@ -636,26 +694,31 @@ bool Journey::WaitUntilStill(int32_t stillMs, int32_t ms) const {
 
 bool Journey::WaitUntilStill(const QRect& area, int32_t stillMs, int32_t ms) const {
   const auto end = Deadline(ms);
-  auto same = [&area](const CImage& a, const CImage& b) {
-    const QRect c = QIntersect(area, QIntersect(a.Bounds(), b.Bounds()));
-    for (int32_t y = c.top; y < c.bottom; ++y)
-      if (!std::equal(a.Pixels() + size_t(y) * a.Width() + c.left,
-                      a.Pixels() + size_t(y) * a.Width() + c.right,
-                      b.Pixels() + size_t(y) * b.Width() + c.left))
-        return false;
-    return true;
+  // The area as last seen, row by row: only it is compared and kept.
+  const QRect r = Read(area);
+  std::vector<uint32_t> last(size_t(std::max(r.Width(), 0)) * size_t(std::max(r.Height(), 0)));
+  // Compares the area of the frame with `last`, and keeps the frame's rows there when they differ.
+  auto keep = [&] {
+    bool same = true;
+    for (int32_t y = 0; y < r.Height(); ++y) {
+      const uint32_t* row = frame_.Pixels() + size_t(r.top + y) * size_t(frame_.Width()) + r.left;
+      uint32_t* kept = last.data() + size_t(y) * size_t(r.Width());
+      if (!std::equal(row, row + r.Width(), kept)) {
+        std::copy(row, row + r.Width(), kept);
+        same = false;
+      }
+    }
+    return same;
   };
-  CImage last = Screen(area);
+  keep();
   auto since = Clock::now();
   while (Clock::now() < end) {
     std::this_thread::sleep_for(kPollStep);
-    CImage now = Screen(area);
-    if (!same(now, last)) {
-      last = std::move(now);
+    Read(area);
+    if (!keep())
       since = Clock::now();
-    } else if (Clock::now() - since >= std::chrono::milliseconds(stillMs)) {
+    else if (Clock::now() - since >= std::chrono::milliseconds(stillMs))
       return true;
-    }
   }
   return false;
 }

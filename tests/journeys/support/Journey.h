@@ -91,7 +91,8 @@ class Journey {
   uint32_t Pixel(QPoint p) const;
   // Waits until the test holds for the screen; false (no failure) at the deadline.
   bool WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms = kWaitMs) const;
-  // The same where the test looks only at `area`.
+  // The same where the test looks only at `area`: only it is read, the rest of the picture is
+  // whatever was read last.
   bool WaitFor(const QRect& area, const std::function<bool(const CImage&)>& test, int32_t ms = kWaitMs) const;
   bool WaitForColour(QPoint p, uint32_t rgb, int32_t tolerance = 0, int32_t ms = kWaitMs) const;
   // Waits until the area differs from what `before` holds there.
@@ -127,7 +128,13 @@ class Journey {
   std::string name_;
   std::string folder_;
   std::string shots_;
+  // Reads the area of the screen (clipped to the console) into `frame_`; answers what it read,
+  // empty when nothing was.
+  QRect Read(const QRect& area) const;
+
   std::unique_ptr<X> x_;
+  // The console as last read, area by area: the waits poll into it without a picture per poll.
+  mutable CImage frame_;
   int xvfb_ = -1;
   int program_ = -1;
   int exitStatus_ = -1;
