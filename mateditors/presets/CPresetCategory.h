@@ -10,6 +10,7 @@
 // before the first write. Changes are saved when the category is closed; a failed save leaves the
 // previous file as it was.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -121,6 +122,8 @@ class CPresetCategory {
   // The "export" element: the user names a new file, `ExportTo` writes it. 26, the dialog's
   // answer when cancelled, or the export's error.
   int32_t Export();
+  // The same with the kind's own writer of the named file.
+  int32_t ExportWith(const std::function<int32_t(const std::string&)>& exportTo);
   // The marked presets (all of them when none is marked) with their previews and descriptions,
   // in table order, written as a new category file of the kind at `path`. An existing file is
   // replaced only when the whole file was written. 0, 6 with no open category or no presets.
