@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "PresetLibraryFixture.h"
+#include "PresetDialogFixture.h"
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CEvent.h"
