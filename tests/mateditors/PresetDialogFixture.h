@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../palettes/PaletteFixture.h"
+#include "PresetFilesFixture.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocWindow.h"
 #include "editors/CAddPresetDialog.h"
@@ -132,26 +133,6 @@ inline void ExpectPresetDialogShot(const PresetDialogShot& s, size_t faceShare) 
   EXPECT_GT(CountShotPixels(s.shot, s.name, IsDarkText), 20u);
 }
 
-// What a seeding category needs of a dialog: the texts and preview of the preset being added.
-class LibrarySeedPeer : public CPresetFilesPeer {
- public:
-  int32_t WellCount() const override { return 30; }
-  CResourceEnv* DialogResources() override { return nullptr; }
-  const CImage* PreviewPicture() override { return &preview; }
-  void BlankPreview() override {}
-  int32_t NewPresetTexts(std::string& n, std::string& d) override {
-    n = name, d = description;
-    return 0;
-  }
-  void SetNewPresetName(const std::string& n) override { name = n; }
-  void ShowDescription(const std::string&, const std::string&) override {}
-  void HideDescription() override {}
-  void GridChanged() override {}
-
-  CImage preview{16, 16};
-  std::string name, description;
-};
-
 // The colour of a seeded preset's preview.
 inline uint32_t LibraryTagColour(int32_t tag) { return 0xFF000000u | uint32_t(tag * 0x030507 % 0xFFFFFF); }
 
@@ -168,7 +149,8 @@ class LibraryProgram : public PresetDialogProgram {
 
   // Writes a category file of the kind into the user's folder, one preset per tag, in order.
   void Seed(int32_t kind, const std::string& file, const std::vector<int32_t>& tags) {
-    LibrarySeedPeer peer;
+    RecordingPresetPeer peer;
+    peer.preview = CImage(16, 16);
     CPresetCategory category(peer, "", UserPresetFolder());
     category.SetKind(kind);
     ASSERT_EQ(category.OpenCategory(file, true, CFile::kPermReadWrite), 0) << file;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct GridKind {
   std::function<int32_t(CPresetGridDialog&)> shownTag;
   const char* namePrefix;  // a seeded preset's name: the prefix and its tag
 };
+
+// Failures name the kind, not the bytes of its functions.
+void PrintTo(const GridKind& kind, std::ostream* out) { *out << kind.name; }
 
 std::vector<int32_t> Tags(int32_t n) {
   std::vector<int32_t> tags;
