@@ -1,9 +1,11 @@
 #pragma once
-// The open category of a preset library: one category file of one kind of preset (material,
-// object or texture) and the table of its presets, in the grid's order, with the selection marks
-// the grid keeps. Every operation that reads or writes category files lives here: adding the item
-// being edited, deleting marked presets, importing from other category files, older material
-// libraries and flat files, and exporting marked presets into a file of their own.
+// The open category of a preset dialog: one category file of one kind of preset (material,
+// object, texture or sky) and the table of its presets, in the grid's order, with the selection
+// marks the grid keeps. The operations that read or write category files of the library's kinds
+// live here: adding the item being edited, deleting marked presets, importing from other category
+// files, older material libraries and flat files, and exporting marked presets into a file of
+// their own. A sky preset's entries (sky and sun) are read and written by the sky presets dialog,
+// through the category's file, table, previews and descriptions.
 //
 // Category files live in the user's preset folder; a category the user has not changed is read
 // from the shipped file of that name in the data folder, which is copied to the user's folder
