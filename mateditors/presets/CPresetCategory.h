@@ -1,15 +1,18 @@
 #pragma once
-// The open category of a preset library: one category file of one kind of preset (material,
-// object or texture) and the table of its presets, in the grid's order, with the selection marks
-// the grid keeps. Every operation that reads or writes category files lives here: adding the item
-// being edited, deleting marked presets, importing from other category files, older material
-// libraries and flat files, and exporting marked presets into a file of their own.
+// The open category of a preset dialog: one category file of one kind of preset (material,
+// object, texture or sky) and the table of its presets, in the grid's order, with the selection
+// marks the grid keeps. The operations that read or write category files of the library's kinds
+// live here: adding the item being edited, deleting marked presets, importing from other category
+// files, older material libraries and flat files, and exporting marked presets into a file of
+// their own. A sky preset's entries (sky and sun) are read and written by the sky presets dialog,
+// through the category's file, table, previews and descriptions.
 //
 // Category files live in the user's preset folder; a category the user has not changed is read
 // from the shipped file of that name in the data folder, which is copied to the user's folder
 // before the first write. Changes are saved when the category is closed; a failed save leaves the
 // previous file as it was.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -121,6 +124,8 @@ class CPresetCategory {
   // The "export" element: the user names a new file, `ExportTo` writes it. 26, the dialog's
   // answer when cancelled, or the export's error.
   int32_t Export();
+  // The same with the kind's own writer of the named file.
+  int32_t ExportWith(const std::function<int32_t(const std::string&)>& exportTo);
   // The marked presets (all of them when none is marked) with their previews and descriptions,
   // in table order, written as a new category file of the kind at `path`. An existing file is
   // replaced only when the whole file was written. 0, 6 with no open category or no presets.

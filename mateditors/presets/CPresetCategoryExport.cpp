@@ -1,4 +1,5 @@
 // Exporting presets: the marked ones (or all) copied, entries and all, into a new category file.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@
 #include "scene/CElementTable.h"
 
 int32_t CPresetCategory::Export() {
+  return ExportWith([this](const std::string& path) { return ExportTo(path); });
+}
+
+int32_t CPresetCategory::ExportWith(const std::function<int32_t(const std::string&)>& exportTo) {
   if (!file_ || Count() == 0) return kResultNotFound;
   auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
   if (!appl) return kResultCancelled;
@@ -29,7 +34,7 @@ int32_t CPresetCategory::Export() {
   bool exists = false;
   const char* extension = PresetKindNamesOf(kind_).extension;
   if (int32_t result = appl->PutFile(chosen, exists, extension, extension, {})) return result;
-  const int32_t err = NoteFailedFile(ExportTo(chosen.PathString()), chosen.PathString(), EFileUse::kExport);
+  const int32_t err = NoteFailedFile(exportTo(chosen.PathString()), chosen.PathString(), EFileUse::kExport);
   return err ? err : kResultHandled;
 }
 

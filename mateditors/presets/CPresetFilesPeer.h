@@ -1,7 +1,7 @@
 #pragma once
 // What the preset category operations need of the dialog that shows the category: the grid's
 // size, the preview picture a new preset keeps, the add preset dialog's texts and the elements
-// that show a preset's name and description. The preset library dialog implements it.
+// that show a preset's name and description. The preset grid dialog implements it.
 #include <cstdint>
 #include <string>
 

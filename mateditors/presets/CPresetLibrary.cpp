@@ -50,40 +50,20 @@ void SetTextColour(CTxElement* element, uint32_t rgb) {
 }
 }  // namespace
 
-void SetAlignedText(CTxElement* element, const std::string& text, int32_t alignment, bool redraw) {
-  if (!element) return;
-  // Our text elements place their text by their style's alignment, from the origin (0, 0).
-  SetElementText(element, text, false, alignment);
-  element->SetTxLogicalOrigin(QPoint{0, 0}, false);
-  if (redraw) element->TxChanged();
-}
-
-// The preview pictures are drawn opaque, whatever alpha the renderers leave in them.
-int32_t CPresetLibrary::CopyOpaquePicture(CElement* element, void* unused, CImage& image) {
-  if (int32_t err = CopyUserDataImage(element, unused, image)) return err;
-  image.SetIVsA(0xFF);
-  return 0;
-}
-
 CPresetLibrary::CPresetLibrary(CUICommandFunction& function, CResourceEnv* env, CUIController* ui,
                                CEditorPeers* peers)
-    : CPaletteCanvas(function, env, kCanvasName), ui_(ui), peers_(peers) {
+    : CPresetGridDialog(function, env, kCanvasName, ui, peers, false) {
   texture_ = C3dTexture::Create();
   if (texture_) texture_->AddUse();
   LoadCategoryLists();
-  const std::string data = ui_ ? ui_->DataFolder() : std::string();
-  category_ = std::make_unique<CPresetCategory>(
-      *this, data.empty() ? presetFolder_ : data + "/" + presetFolder_, UserPresetFolder());
+  const std::string data = ui ? ui->DataFolder() : std::string();
+  MakeCategory(data.empty() ? presetFolder_ : data + "/" + presetFolder_);
   textureMenus_ = std::make_unique<CTexturePresetMenus>(*category_, names_[kPresetTexture]);
 }
 
 CPresetLibrary::~CPresetLibrary() {
-  if (subscribed_)
-    if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CPresetLibrary::HeartbeatProc);
   if (category_) category_->CloseCategory();
   textureMenus_.reset();
-  category_.reset();
-  fields_.DeleteAll();
   undo_.reset();
   if (material_ && material_->DropUse() <= 0) delete material_;
   if (texture_ && texture_->DropUse() <= 0) delete texture_;
@@ -104,52 +84,21 @@ int32_t CPresetLibrary::LoadCategoryLists() {
   return 0;
 }
 
-CPresetLibrary* CPresetLibrary::Of(const CElement* element) {
-  return element ? dynamic_cast<CPresetLibrary*>(element->Canvas()) : nullptr;
-}
-
-int32_t CPresetLibrary::SetupFromResource(CResourceEnv* env) {
-  if (!env) return 13;
-  if (!Root())
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-  SetRootOptions(RootOptions() | kTakesHeartbeat);
-  if (int32_t err = BindElements()) return err;
+int32_t CPresetLibrary::PrepareKind(CResourceEnv&) {
   if (!material_) {
     material_ = C3dBaseMaterial::Create();
     if (!material_) return kResultOutOfMemory;
     material_->AddUse();
   }
-  if (!texture_) return kResultOutOfMemory;
-  if (int32_t err = MakeNameFields()) return err;
-  CAppl* appl = CAppl::Appl();
-  if (!appl) return 13;
-  appl->RemoveFromHCF(this, &CPresetLibrary::HeartbeatProc);
-  subscribed_ = appl->SubscribeToHCF(this, &CPresetLibrary::HeartbeatProc);
-  return subscribed_ ? kResultOK : 13;
+  return texture_ ? 0 : kResultOutOfMemory;
 }
 
-int32_t CPresetLibrary::BindElements() {
+int32_t CPresetLibrary::BindKindElements() {
   CElement* e = nullptr;
   if (int32_t err = FindByName("preset title", &e)) return err;
   title_ = dynamic_cast<CImElement*>(e);
   if (int32_t err = BindElement(this, "preview options", ForwardDesktopPointAsMessage, nullptr, nullptr))
     return err;
-  // The grid shows a picture of its own, into which the wells are drawn.
-  if (!grid_) {
-    grid_ = std::make_unique<CPresetGrid>(*category_);
-    // A preset without a preview shows a white well.
-    grid_->SetMissingPreviewHandler([this](int32_t well) { grid_->FillWell(well, 0xFFFFFFFFu); });
-  }
-  if (int32_t err = grid_->Bind(*this, &CPresetLibrary::ScrollItemButtonDown)) return err;
-
-  const char* buttons[] = {"ok", "cancel", "import", "export", "add", "delete"};
-  for (const char* name : buttons) {
-    CElEventProc key = std::string(name) == "ok"       ? PressOnReturnKey
-                       : std::string(name) == "cancel" ? PressOnEscapeKey
-                                                       : nullptr;
-    if (int32_t err = BindElement(this, name, PressButtonDown, nullptr, key)) return err;
-  }
-
   for (int32_t i = 0; i < kCategoryElements; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "category text%ld", long(i));
@@ -157,103 +106,23 @@ int32_t CPresetLibrary::BindElements() {
     categories_[size_t(i)] = dynamic_cast<CTxElement*>(e);
     e->SetButtonDownProc(&CPresetLibrary::CategoryTextButtonDown);
   }
-
-  if (int32_t err = FindAndBindElement(this, "preview image", &e, ForwardPointAsMessage, nullptr, nullptr))
-    return err;
-  previewImage_ = dynamic_cast<CImElement*>(e);
-  previewRect_ = e->PhLocation();
-  if (int32_t err =
-          preview_.Build(previewRect_.Width(), previewRect_.Height(), true, true, CPreviewScene::kCurrent))
-    return err;
-  UsePresetPreviewPasses(preview_.Renderer());
-  e->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(preview_.Picture()));
-  e->SetImageProc(&CPresetLibrary::CopyOpaquePicture);
   return 0;
 }
 
-// The name and description are text elements; an edit field over each takes their place while
-// the user edits them.
-int32_t CPresetLibrary::MakeNameFields() {
-  fields_.DeleteAll();
-  editing_ = nullptr;
-  const char* names[] = {"preset name", "preset description"};
-  CTxElement** elements[] = {&nameElement_, &descriptionElement_};
-  const size_t limits[] = {kNameChars, kDescriptionChars};
-  for (int i = 0; i < 2; ++i) {
-    CElement* e = nullptr;
-    if (int32_t err = FindAndBindElement(this, names[i], &e, ForwardEventAsMessage, &PresetFieldPointer,
-                                         &PresetFieldKeyDown))
-      return err;
-    *elements[i] = dynamic_cast<CTxElement*>(e);
-    if (!*elements[i]) return kResultNotValid;
-    CEditFieldParms parms;
-    parms.parent = this;
-    parms.rect = e->PhLocation();
-    parms.maxLength = int32_t(limits[i]);
-    parms.multiLine = i == 1;
-    CEditField* field = nullptr;
-    if (int32_t err = fields_.Create(parms, &field)) return err;
-    if (field->Window()) field->Window()->Show(false);
-    e->SetUserData(kEditFieldSlot, reinterpret_cast<intptr_t>(field));
-    e->Hide(false);
-  }
-  descriptionElement_->SetDrawProc(&DrawWrappedPresetText);
-  return 0;
+int32_t CPresetLibrary::BuildPreview() {
+  return preview_.Build(previewRect_.Width(), previewRect_.Height(), true, true, CPreviewScene::kCurrent);
 }
 
-// Stored previews are opaque: the renderers leave the alpha of their pictures undefined.
-const CImage* CPresetLibrary::PreviewPicture() {
-  const CImage* picture = preview_.Picture();
-  if (!picture || !picture->IsValid()) return nullptr;
-  storedPreview_ = *picture;
-  storedPreview_.SetIVsA(0xFF);
-  return &storedPreview_;
-}
+// A preset without a preview shows a white well.
+void CPresetLibrary::MissingWellPreview(int32_t well) { grid_->FillWell(well, 0xFFFFFFFFu); }
 
 void CPresetLibrary::BlankPreview() {
   if (CImage* picture = preview_.Picture()) picture->SetIVs(0xFFFFFFFFu);
   preview_.Renderer().Restart(false);
 }
 
-int32_t CPresetLibrary::NewPresetTexts(std::string& name, std::string& description) {
-  return ReadNewPresetTexts(AddDialog(), name, description);
-}
-
-void CPresetLibrary::SetNewPresetName(const std::string& name) {
-  if (CAddPresetDialog* dialog = AddDialog()) dialog->SetName(name.c_str());
-}
-
-void CPresetLibrary::ShowDescription(const std::string& name, const std::string& description) {
-  ShowPresetTexts(nameElement_, descriptionElement_, name, description);
-  if (category_) category_->SetDescriptionEdited(false);
-}
-
-void CPresetLibrary::HideDescription() {
-  if (nameElement_) nameElement_->Hide(true);
-  if (descriptionElement_) descriptionElement_->Hide(true);
-}
-
-void CPresetLibrary::GridChanged() {
-  UpdateScrollItem();
-  FillGrid();
-}
-
 CDocWindow* CPresetLibrary::Document() const {
-  return ui_ ? dynamic_cast<CDocWindow*>(ui_->DocWindow()) : nullptr;
-}
-
-CAddPresetDialog* CPresetLibrary::AddDialog() const {
-  CAddPresetDialog* dialog = peers_ ? peers_->AddPresetPrompt() : nullptr;
-  return dialog && dialog->EnsureSetUp() == 0 ? dialog : nullptr;
-}
-
-CDeletePresetDialog* CPresetLibrary::DeleteDialog() const {
-  CDeletePresetDialog* dialog = peers_ ? peers_->DeletePresetPrompt() : nullptr;
-  return dialog && dialog->EnsureSetUp() == 0 ? dialog : nullptr;
-}
-
-CPaletteCanvas* CPresetLibrary::ControlPalette() const {
-  return ui_ ? ui_->Canvas(kWordControlPalette) : nullptr;
+  return Controller() ? dynamic_cast<CDocWindow*>(Controller()->DocWindow()) : nullptr;
 }
 
 void CPresetLibrary::SetTitle(int32_t picture) {
@@ -308,7 +177,7 @@ int32_t CPresetLibrary::ChooseObjectCategoryPreview(int32_t index) {
     if (CDocWindow* doc = Document())
       preview_.SetWireframeView(std::make_unique<CWireframeView>(&doc->EditBuffer()));
     const int32_t result = preview_.DrawWireframe(nullptr, previewRect_);
-    if (previewImage_) previewImage_->Invalidated();
+    if (PreviewImage()) PreviewImage()->Invalidated();
     return result == kResultNotValid ? 0 : result;  // no wireframe view: the picture stays
   }
   if (preview_.Renderer().ResetRayTree()) preview_.Renderer().Restart(true);
@@ -316,16 +185,7 @@ int32_t CPresetLibrary::ChooseObjectCategoryPreview(int32_t index) {
 }
 
 int32_t CPresetLibrary::PlaceAndShow(bool show) {
-  if (CPaletteCanvas* control = ControlPalette()) {
-    const QRect c = control->Location();
-    QRect r = Location();
-    int32_t left = c.right + 15, top = c.top + 5;
-    if (CConsole* console = Console()) {
-      left = std::min(left, console->Width() - r.Width());
-      top = std::min(top, console->Height() - r.Height());
-    }
-    MoveTo(std::max(left, 0), std::max(top, 0));
-  }
+  PlaceBesideControlPalette();
   FillCategoryNames();
   if (!show) return 0;
   int32_t result = 0;
@@ -342,21 +202,9 @@ int32_t CPresetLibrary::CategoryTextButtonDown(CElement* element, CElement** out
   return element->Notification(m.kind, &m);
 }
 
-int32_t CPresetLibrary::HeartbeatProc(void* data, CCFEntryParms* parms) {
-  auto* self = static_cast<CPresetLibrary*>(data);
-  if (self->IgnoresHeartbeat(parms)) return 0;
-  if (self->kind_ == kPresetTexture) return self->RenderTexturePreview();
-  if (self->preview_.Renderer().Pending()) {
-    const int32_t result = self->preview_.Render(nullptr, self->previewRect_);
-    if (self->previewImage_) self->previewImage_->Invalidated();
-    // A slice stopped by waiting input goes on at the next beat; the others still beat now.
-    return result == kResultCancelled ? 0 : result;
-  }
-  if (const CAppl* appl = CAppl::Appl()) {
-    const QPoint local = self->QuorlDesktopToLocal(appl->PointerLoc());
-    CEvent none{};
-    for (CTxElement* e : {self->nameElement_, self->descriptionElement_})
-      if (e) PresetFieldPointer(e, nullptr, local, none);
-  }
-  return 0;
+// Textures are previewed by slices of their own, between events.
+bool CPresetLibrary::BeatOwnPreview() {
+  if (kind_ != kPresetTexture) return false;
+  RenderTexturePreview();
+  return true;
 }

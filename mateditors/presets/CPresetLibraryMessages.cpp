@@ -1,5 +1,5 @@
-// The dialog's element messages: its own elements, the add and delete preset dialogs' answers,
-// the palettes' preset buttons (the popup mode with its press-and-drag) and closing.
+// The library's element messages: the palettes' preset buttons (the popup mode with its
+// press-and-drag), its own elements, the category operations behind the buttons, and closing.
 #include <string>
 
 #include "app/ButtonBehaviours.h"
@@ -30,17 +30,13 @@ bool IsPopupName(const CElementMessage& m) {
 }
 }  // namespace
 
-int32_t CPresetLibrary::HandleElementMessage(CElementMessage& m) {
-  if (m.kind == CElementMessage::kUsed && !m.GroupIs(kCanvasName) && IsPopupName(m)) return Popup(m);
-  if (m.kind == CElementMessage::kUsed && m.GroupIs(kCanvasName)) {
-    const int32_t result = HandleOwnMessage(m);
-    if (result != kResultNotHandled) return result;
-  }
-  return HandleOtherMessage(m);
+bool CPresetLibrary::OpenFrom(const CElementMessage& m, int32_t& result) {
+  if (!IsPopupName(m)) return false;
+  result = Popup(m);
+  return true;
 }
 
-int32_t CPresetLibrary::HandleOwnMessage(CElementMessage& m) {
-  if (m.NameIs("preset name") || m.NameIs("preset description")) return BeginNameEdit(m);
+int32_t CPresetLibrary::HandleKindMessage(CElementMessage& m) {
   if (m.NameIs("preview options")) {
     if (kind_ == kPresetTexture) return RunPreviewOptions(m.point1);
     const int32_t menu = kind_ == kPresetMaterial ? 200 : 201;
@@ -59,59 +55,31 @@ int32_t CPresetLibrary::HandleOwnMessage(CElementMessage& m) {
       preview_.Renderer().Restart(false);
     return result == 0 ? kResultHandled : result;
   }
-  if (m.NameIs("preset grid")) return ClickGrid(m);
   if (m.NameIs("scroll item")) return kResultHandled;  // its press procedure pages
   if (m.className && std::string(m.className) == "category") {
     const int32_t result = SelectCategory(m.elementName ? m.elementName : "");
     return result == 0 ? kResultHandled : result;
   }
-  if (m.NameIs("import")) {
-    CommitNameEdit();
-    category_->SetKind(kind_);
-    return category_->Import();
-  }
-  if (m.NameIs("export")) {
-    CommitNameEdit();
-    return category_->Export();
-  }
-  if (m.NameIs("add")) {
-    if (CAddPresetDialog* dialog = AddDialog()) dialog->BringUp();
-    return kResultHandled;
-  }
-  if (m.NameIs("delete")) {
-    CommitNameEdit();
-    if (!category_->IsOpen() || category_->FirstMarked() < 0) {
-      QuorlBeep_();
-      return kResultHandled;
-    }
-    if (CDeletePresetDialog* dialog = DeleteDialog()) dialog->BringUpModal(false);
-    return kResultHandled;
-  }
-  if (m.NameIs("ok")) return Close(true);
-  if (m.NameIs("cancel")) return Close(false);
   return kResultNotHandled;
 }
 
-// The name dialogs' answers travel the bus; they are ours while the library is up.
-int32_t CPresetLibrary::HandleOtherMessage(CElementMessage& m) {
-  if (!Visible()) return 0;
-  if (m.kind == CElementMessage::kUsed && m.GroupIs(CAddPresetDialog::kCanvasName)) {
-    if (m.NameIs("ok")) {
-      CPresetCategory::Item item;
-      item.material = material_;
-      item.object = object_;
-      item.texture = texture_;
-      category_->SetKind(kind_);
-      return category_->AddPreset(item);
-    }
-    if (m.NameIs("cancel")) return kResultHandled;
-  }
-  if (m.kind == CElementMessage::kUsed && m.GroupIs(CDeletePresetDialog::kCanvasName) && m.NameIs("delete")) {
-    const int32_t result = category_->DeleteMarkedPresets();
-    return result == 0 ? kResultHandled : result;
-  }
-  return CPaletteCanvas::HandleElementMessage(m);
+int32_t CPresetLibrary::ImportPresets() {
+  category_->SetKind(kind_);
+  return category_->Import();
 }
+
+int32_t CPresetLibrary::ExportPresets() { return category_->Export(); }
+
+int32_t CPresetLibrary::AddPreset() {
+  CPresetCategory::Item item;
+  item.material = material_;
+  item.object = object_;
+  item.texture = texture_;
+  category_->SetKind(kind_);
+  return category_->AddPreset(item);
+}
+
+int32_t CPresetLibrary::DeleteMarkedPresets() { return category_->DeleteMarkedPresets(); }
 
 int32_t CPresetLibrary::Popup(const CElementMessage& m) {
   CAppl* appl = CAppl::Appl();
@@ -148,61 +116,25 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
   const int32_t opened = PlaceAndShow(true);
   ready();
   if (opened != 0 && opened != kResultNotFound) return opened;
-  CTimer::DelayTicks(kPopupTicks);
-  if (!ButtonStillHeld(Console())) return kResultHandled;  // a quick click: an ordinary modal dialog
-  dragging_ = true;
-  const int32_t result = TrackPopupDrag();
-  dragging_ = false;
+  int32_t result = kResultHandled;  // a quick click: an ordinary modal dialog
+  TrackIfHeld(result);
   return result;
 }
 
-int32_t CPresetLibrary::TrackPopupDrag() {
-  CConsole* console = Console();
-  int32_t chosenWell = -1;
-  while (ButtonStillHeld(console)) {
-    const QPoint at = QuorlDesktopToLocal(console->PointerLoc());
-    auto inside = [&](const CElement* e) {
-      const QRect r = e->PhLocation();
-      return e->Visible() && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom;
-    };
-    bool overWell = false;
-    CImElement* scroll = ScrollItem();
-    CElement* grid = GridElement();
-    if (scroll && inside(scroll)) {
-      ScrollItemButtonDown(scroll, nullptr, at, CEvent{});
-    } else if (grid && inside(grid)) {
-      const int32_t well = grid_->WellAtCanvasPoint(at);
-      if (well >= 0 && category_->FirstShown() + well < category_->Count()) {
-        overWell = true;
-        if (well != chosenWell) {
-          chosenWell = well;
-          CElementMessage m(CElementMessage::kUsed, grid, QPoint{}, at, 0);
-          ClickGrid(m);
-        }
-      }
-    } else {
-      for (int32_t i = 0; i < kCategoryElements; ++i) {
-        CTxElement* e = categories_[size_t(i)];
-        if (e && i != chosen_[size_t(kind_)] && inside(e)) {
-          SelectCategory(e->Name());
-          break;
-        }
-      }
+// The drag over a category name opens that category.
+void CPresetLibrary::TrackOtherElements(QPoint at) {
+  for (int32_t i = 0; i < kCategoryElements; ++i) {
+    CTxElement* e = categories_[size_t(i)];
+    if (!e || i == chosen_[size_t(kind_)] || !e->Visible()) continue;
+    const QRect r = e->PhLocation();
+    if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
+      SelectCategory(e->Name());
+      break;
     }
-    if (!overWell) {
-      if (category_->ShownId() != 0 || chosenWell >= 0) HideDescription();
-      ClearAllMarks();
-      category_->SetShownId(0);
-      chosenWell = -1;
-    }
-    console->Update();
   }
-  EndModal();
-  int32_t result = 0;
-  if (category_->ShownId() != 0) result = ApplyChosen();
-  category_->CloseCategory();
-  return result;
 }
+
+int32_t CPresetLibrary::ApplyDragChoice() { return ApplyChosen(); }
 
 // What the release of a popup drag or "ok" without a requester applies.
 int32_t CPresetLibrary::ApplyChosen() {
@@ -224,19 +156,15 @@ void CPresetLibrary::UpdateAutoKey() {
   if (clock.autoKey) clock.ExtendDuration();
 }
 
-int32_t CPresetLibrary::Close(bool ok) {
-  EndModal();
-  int32_t result = kResultHandled;
+int32_t CPresetLibrary::ApplyOnClose(bool ok) {
+  int32_t result = 0;
   if (!ok) {
     if (targetMaterial_ && changed_) *changed_ = 0;
-  } else {
-    CommitNameEdit();
-    if (!RecordUndoAndNotify(0))
-      if (int32_t err = ApplyChosen()) result = err;
+  } else if (!RecordUndoAndNotify(0)) {
+    result = ApplyChosen();
   }
   targetMaterial_ = nullptr;
   changed_ = nullptr;
   requester_.clear();
-  category_->CloseCategory();
   return result;
 }

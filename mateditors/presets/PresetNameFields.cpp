@@ -5,9 +5,16 @@
 #include "app/widgets/CEditField.h"
 #include "editors/CAddPresetDialog.h"
 #include "files/documents/CPresetDescr.h"
-#include "mateditors/presets/CPresetLibrary.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
+
+void SetAlignedText(CTxElement* element, const std::string& text, int32_t alignment, bool redraw) {
+  if (!element) return;
+  // Our text elements place their text by their style's alignment, from the origin (0, 0).
+  SetElementText(element, text, false, alignment);
+  element->SetTxLogicalOrigin(QPoint{0, 0}, false);
+  if (redraw) element->TxChanged();
+}
 
 CEditField* PresetFieldOf(const CElement* element) {
   return element ? reinterpret_cast<CEditField*>(element->UserData(kEditFieldSlot)) : nullptr;

@@ -9,6 +9,10 @@ class CEditField;
 class CElement;
 class CTxElement;
 
+// Sets a text element's own text with its origin moved for the alignment (0 left, 1 centred,
+// 2 right), redrawn when asked.
+void SetAlignedText(CTxElement* element, const std::string& text, int32_t alignment, bool redraw);
+
 CEditField* PresetFieldOf(const CElement* element);
 bool PresetFieldShown(const CEditField* field);
 // The field's text back into its element (Mac Roman) and the element in the field's place.

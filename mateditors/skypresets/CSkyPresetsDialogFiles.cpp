@@ -14,16 +14,13 @@
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
 #include "mateditors/skypresets/SkyPresetEntries.h"
 #include "objects/C3dSunLight.h"
-#include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
-#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CHolder.h"
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSpoolTable.h"
 #include "quorl/CSubscriber.h"
-#include "quorl/CWinAppl.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
@@ -176,15 +173,7 @@ void CSkyPresetsDialog::SetTableEntries(CSpoolTable& table, int32_t index, const
 }
 
 int32_t CSkyPresetsDialog::Export() {
-  if (!category_->File() || category_->Count() == 0) return kResultNotFound;
-  auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
-  if (!appl) return kResultCancelled;
-  CFileSp chosen;
-  bool exists = false;
-  const char* extension = PresetKindNamesOf(kPresetSky).extension;
-  if (int32_t result = appl->PutFile(chosen, exists, extension, extension, {})) return result;
-  const int32_t err = NoteFailedFile(ExportTo(chosen.PathString()), chosen.PathString(), EFileUse::kExport);
-  return err ? err : kResultHandled;
+  return category_->ExportWith([this](const std::string& path) { return ExportTo(path); });
 }
 
 int32_t CSkyPresetsDialog::ExportTo(const std::string& path) {

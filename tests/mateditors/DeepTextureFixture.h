@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "PresetLibraryFixture.h"
+#include "PresetDialogFixture.h"
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CEvent.h"
@@ -56,7 +56,8 @@ class DeepTextureProgram : public LibraryProgram {
   }
   // The random category holds one preset of known content (count 2, tag `tag`).
   void SeedRandomPreset(uint32_t tag) {
-    LibrarySeedPeer peer;
+    RecordingPresetPeer peer;
+    peer.preview = CImage(16, 16);
     CPresetCategory category(peer, "", UserPresetFolder());
     category.SetKind(kPresetTexture);
     ASSERT_EQ(category.OpenCategory(kRandomCategory, true, CFile::kPermReadWrite), 0);

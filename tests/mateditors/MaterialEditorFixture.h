@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "PresetLibraryFixture.h"
+#include "PresetDialogFixture.h"
 #include "app/CElementMessage.h"
 #include "mateditors/material/CMaterialEditor.h"
 #include "objects/C3dBaseCamera.h"

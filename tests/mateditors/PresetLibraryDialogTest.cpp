@@ -1,15 +1,17 @@
 // The preset library dialog in the program: the palettes' popup mode (a quick click, a drag onto
-// a well, a release elsewhere, a category hovered on the way), clicks on the grid, re-capturing a
-// preset, paging, "delete" without a mark, and what a requesting editor hears.
+// a well, a release elsewhere, a category hovered on the way), re-capturing a preset, the paging
+// strip across categories, and what a requesting editor hears. The grid's own rules are tested
+// for every kind of preset dialog in PresetGridDialogTest.cpp.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "PresetLibraryFixture.h"
+#include "PresetDialogFixture.h"
 #include "editing/CMaterialUndo.h"
 #include "files/documents/CPresetDescr.h"
+#include "mateditors/presets/PresetNameFields.h"
 #include "mateditors/presets/PresetPreview.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dGroupType.h"
@@ -127,81 +129,6 @@ TEST_F(PresetLibraryTest, PopupClickStaysModalAndADragAppliesTheWellUnderTheRele
 
 // Clicks on the grid of a library opened as a dialog: the marks they leave, the frames drawn and
 // the preset shown.
-struct ClickCase {
-  const char* what;
-  int32_t well;
-  uint32_t modifiers;
-  std::vector<int32_t> marked;
-  const char* shownName;
-};
-
-TEST_F(PresetLibraryTest, GridClicksMarkPlainShiftRangeAndCommandToggle) {
-  const ClickCase cases[] = {
-      {"plain on the second", 1, 0, {1}, "preset 2"},
-      {"Shift on the fourth", 3, kModShift, {1, 2, 3}, "preset 4"},
-      {"Command on the third", 2, kModCommand, {1, 3}, "preset 3"},
-      {"Command on the third again", 2, kModCommand, {1, 2, 3}, "preset 3"},
-      {"plain on the first", 0, 0, {0}, "preset 1"},
-      {"Shift on the first: nothing before it", 0, kModShift, {0}, "preset 1"},
-      // Nothing is loaded: the last preset shown stays shown.
-      {"plain between the wells", -1, 0, {}, "preset 1"},
-  };
-  struct Seen {
-    std::vector<int32_t> marked;
-    std::vector<int32_t> framedRed;
-    bool shown;
-    std::string name;
-  };
-  std::vector<Seen> seen;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        Seed(kPresetMaterial, kGround, {1, 2, 3, 4, 5});
-        CPresetLibrary* library = Library();
-        ASSERT_NE(library, nullptr);
-        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(library->PlaceAndShow(true), 0);
-        library->BringUpModal(false);
-        ASSERT_EQ(library->Category()->Count(), 5);
-        CScriptDriver s = Script();
-        for (const ClickCase& c : cases) {
-          const QRect grid = library->GridElement()->PhLocation();
-          const QRect first = library->Well(0)->Location();
-          const QPoint between =
-              library->LocalToQuorlDesktop({grid.left + first.right + 2, grid.top + first.top + 10});
-          const QPoint at = c.well >= 0 ? WellCentre(*library, c.well) : between;
-          if (c.modifiers) s.KeyDown(kVkShift, 0, c.modifiers);
-          s.MoveTo(at).WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(40);
-          if (c.modifiers) s.KeyUp(kVkShift, 0);
-          s.WaitMs(20).Then([&, library](CConsole&) {
-            Seen v;
-            for (int32_t i = 0; i < library->Category()->Count(); ++i)
-              if (library->Category()->MarkAt(i) > 0) v.marked.push_back(i);
-            // The frame one pixel outside each well, in the grid's own picture.
-            for (int32_t w = 0; w < 5; ++w) {
-              const QRect r = library->Well(w)->Location();
-              if ((library->GridPicture()->Pixel(r.left - 1, r.top - 1) & 0xFFFFFF) ==
-                  CPresetLibrary::kSelectedFrame)
-                v.framedRed.push_back(w);
-            }
-            v.shown = library->NameElement()->IsShown();
-            v.name = library->NameElement()->TxString();
-            seen.push_back(v);
-          });
-        }
-        s.Then([library](CConsole&) { library->EndModal(); });
-      },
-      2500);
-  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  ASSERT_EQ(seen.size(), std::size(cases));
-  for (size_t i = 0; i < seen.size(); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    EXPECT_EQ(seen[i].marked, cases[i].marked);
-    EXPECT_EQ(seen[i].framedRed, cases[i].marked) << "red frames on the marked wells alone";
-    EXPECT_TRUE(seen[i].shown);
-    EXPECT_EQ(seen[i].name, cases[i].shownName);
-  }
-}
-
 TEST_F(PresetLibraryTest, CommandShiftClickRecapturesPreviewAndTextsInPlace) {
   std::string nameAfter, descriptionAfter;
   uint32_t previewPixel = 0, otherPixel = 0;
@@ -254,17 +181,11 @@ TEST_F(PresetLibraryTest, CommandShiftClickRecapturesPreviewAndTextsInPlace) {
   EXPECT_EQ(tagAfter, 2) << "the material itself is untouched";
 }
 
-TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
+// The paging strip follows the category chosen: a category whose presets fit hides it.
+TEST_F(PresetLibraryTest, ChoosingACategoryThatFitsHidesThePagingStrip) {
   std::vector<int32_t> tags;
   for (int32_t i = 0; i < 40; ++i) tags.push_back(100 + i);
-  int32_t upAtTop = -1, stateAtTop = -1, afterOneDown = -1, stateMiddle = -1;
-  struct Sample {
-    uint32_t ms;
-    int32_t firstShown;
-  };
-  std::vector<Sample> samples;
-  int32_t atEnd = -1, stateAtEnd = -1, pastEnd = -1;
-  bool hiddenWhenFew = false;
+  bool shownWhenMany = false, hiddenWhenFew = false;
   RunWithWindow(
       [&](CDocWindow&) {
         Seed(kPresetMaterial, kGround, tags);
@@ -274,84 +195,15 @@ TEST_F(PresetLibraryTest, PagingStopsAtBothEndsAndRepeatsFasterWhileHeld) {
         ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(library->PlaceAndShow(true), 0);
         library->BringUpModal(false);
-        CPresetCategory& category = *library->Category();
-        library->ScrollGrid(-1, false);
-        upAtTop = category.FirstShown();
-        stateAtTop = library->ScrollItem()->Index();
-        library->ScrollGrid(1, false);
-        afterOneDown = category.FirstShown();
-        stateMiddle = library->ScrollItem()->Index();
-        library->ScrollGrid(-1, false);
-        // Held on the lower half: a step at once, the next after 30 ticks, then 29, 28 ...
-        const QRect r = library->ScrollItem()->PhLocation();
-        const QPoint lower = library->LocalToQuorlDesktop({(r.left + r.right) / 2, r.bottom - 5});
-        CScriptDriver s = Script();
-        s.MoveTo(lower).PressAt(lower);
-        // The pointer stays pressed while a probe every 10 ms notes where the grid stands.
-        for (int i = 0; i < 500; ++i)
-          s.WaitMs(10).Then([&, library](CConsole&) {
-            samples.push_back({QuorlClock::Milliseconds(), library->Category()->FirstShown()});
-          });
-        s.WaitMs(500).Release().WaitMs(50).Then([&, library](CConsole&) {
-          atEnd = library->Category()->FirstShown();
-          stateAtEnd = library->ScrollItem()->Index();
-          library->ScrollGrid(1, false);
-          pastEnd = library->Category()->FirstShown();
-          library->SelectCategory(library->CategoryElement(1)->Name());
-          hiddenWhenFew = !library->ScrollItem()->IsShown();
-          library->EndModal();
-        });
-      },
-      7500);
-  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_EQ(upAtTop, 0);
-  EXPECT_EQ(stateAtTop, 0);
-  EXPECT_EQ(afterOneDown, 1);
-  EXPECT_EQ(stateMiddle, 1);
-  // One step at the press, then one after 30 ticks, 29, 28 ... until the last page.
-  std::vector<uint32_t> stepAt;
-  int32_t shown = 0;
-  for (const Sample& sample : samples)
-    if (sample.firstShown != shown) {
-      EXPECT_EQ(sample.firstShown, shown + 1) << "one well a step";
-      shown = sample.firstShown;
-      stepAt.push_back(sample.ms);
-    }
-  ASSERT_EQ(stepAt.size(), 10u) << "down to the last page, then no further";
-  for (size_t k = 1; k < stepAt.size(); ++k) {
-    const double ticks = (stepAt[k] - stepAt[k - 1]) * 60.0 / 1000.0;
-    EXPECT_NEAR(ticks, 31.0 - double(k), 1.5) << "the wait before step " << k + 1;
-  }
-  EXPECT_EQ(atEnd, 10) << "40 presets, 30 wells";
-  EXPECT_EQ(stateAtEnd, 2);
-  EXPECT_EQ(pastEnd, 10);
-  EXPECT_TRUE(hiddenWhenFew) << "two presets fit: no paging strip";
-}
-
-TEST_F(PresetLibraryTest, DeleteWithoutAMarkBeepsAndOpensNothing) {
-  int32_t beeps = -1;
-  bool deleteUp = true;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        Seed(kPresetMaterial, kGround, {1, 2});
-        CPresetLibrary* library = Library();
-        ASSERT_NE(library, nullptr);
-        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(library->PlaceAndShow(true), 0);
-        library->BringUpModal(false);
-        const int32_t before = headless->Beeps();
-        CScriptDriver s = Script();
-        s.PressAt(*library, "delete").WaitMs(30).Release().WaitMs(60).Then([&, library, before](CConsole&) {
-          beeps = headless->Beeps() - before;
-          CPaletteCanvas* dialog = appl.Controller().Canvas(kWordDeletePreset);
-          deleteUp = dialog && dialog->Visible();
-          library->EndModal();
-        });
+        shownWhenMany = library->ScrollItem()->IsShown();
+        library->SelectCategory(library->CategoryElement(1)->Name());
+        hiddenWhenFew = !library->ScrollItem()->IsShown();
+        library->EndModal();
       },
       400);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_EQ(beeps, 1);
-  EXPECT_FALSE(deleteUp);
+  EXPECT_TRUE(shownWhenMany) << "40 presets, 30 wells";
+  EXPECT_TRUE(hiddenWhenFew) << "two presets fit: no paging strip";
 }
 
 // An editor that asked for a material: "ok" gives it "record undo", the preset in its material,
@@ -483,54 +335,6 @@ TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
   EXPECT_EQ(selectedCount, 1u) << "the new object alone";
   EXPECT_EQ(selectedName, "preset 32");
   EXPECT_TRUE(wireframeDrawn);
-}
-
-// The name of a shown preset is edited in place: a click opens its field with the whole name
-// selected, typing replaces it, and the next click on the grid writes it to the preset. Without a
-// preset shown the click opens nothing.
-TEST_F(PresetLibraryTest, NameEditedInPlaceIsWrittenOnTheNextClick) {
-  bool fieldBeforeAnyPreset = true, fieldShown = false;
-  std::string stored, fieldText, secondName;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        Seed(kPresetMaterial, kGround, {1, 2});
-        CPresetLibrary* library = Library();
-        ASSERT_NE(library, nullptr);
-        ASSERT_EQ(library->OpenForMaterial(nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(library->PlaceAndShow(true), 0);
-        library->BringUpModal(false);
-        CElementMessage early(CElementMessage::kUsed, "preset name", nullptr, CPresetLibrary::kCanvasName, 0);
-        library->HandleElementMessage(early);
-        fieldBeforeAnyPreset = library->NameField()->Window()->IsShown();
-        CScriptDriver s = Script();
-        const QPoint first = WellCentre(*library, 0), second = WellCentre(*library, 1);
-        const QPoint name = ElementCentre(*library, "preset name");
-        s.MoveTo(first).PressAt(first).WaitMs(20).Release().WaitMs(40);
-        s.MoveTo(name).PressAt(name).WaitMs(20).Release().WaitMs(40);
-        for (char c : std::string("Slate"))
-          s.Key(std::toupper(static_cast<unsigned char>(c)), uint32_t(c)).WaitMs(10);
-        // The virtual clock moves a millisecond per poll: every canvas of the program adds to the
-        // time a key takes, so the field is read well after the last one.
-        s.WaitMs(40).Then([&, library](CConsole&) {
-          fieldShown = library->NameField()->Window()->IsShown();
-          fieldText = library->NameField()->Window()->Text();
-        });
-        s.MoveTo(second).PressAt(second).WaitMs(20).Release().WaitMs(40).Then([&, library](CConsole&) {
-          CPresetCategory& category = *library->Category();
-          CPresetDescr d;
-          category.ReadDescription(category.IdAt(0), d);
-          stored = d.Name();
-          secondName = library->NameElement()->TxString();
-          library->EndModal();
-        });
-      },
-      800);
-  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_FALSE(fieldBeforeAnyPreset);
-  EXPECT_TRUE(fieldShown);
-  EXPECT_EQ(fieldText, "Slate") << "typing replaced the selected name";
-  EXPECT_EQ(stored, "Slate");
-  EXPECT_EQ(secondName, "preset 2");
 }
 
 // Applying the library's material object by object: a cube takes it, a camera keeps its own, a

@@ -14,6 +14,7 @@
 
 #include "../editors/EditorsSmokeStart.h"
 #include "../quorl/PngWriter.h"
+#include "PresetDialogFixture.h"
 #include "editors/CAddPresetDialog.h"
 #include "mateditors/CMatEditorProgramPeers.h"
 #include "mateditors/presets/CPresetCategory.h"
@@ -57,16 +58,9 @@ void AddMaterials(CPresetLibrary& library, CMainAppl& appl) {
   }
 }
 
-struct LibraryShot {
+struct LibraryShot : PresetDialogShot {
   const char* file = nullptr;
   int32_t kind = 0;
-  QRect at{};
-  QRect grid{};
-  QRect firstWell{};
-  QRect preview{};
-  QRect name{};
-  int32_t presets = 0;
-  CImage shot;
 };
 
 TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
@@ -123,43 +117,21 @@ TEST(MatEditorsSmoke, ThePresetLibraryOnMaterialsAndOnTextures) {
     ASSERT_TRUE(s.shot.IsValid());
     ASSERT_TRUE(WritePng(s.shot, dir + "/" + s.file + ".png"));
     ASSERT_GT(s.presets, 0) << "the shipped category has presets";
-    ASSERT_GE(s.at.left, 0);
-    ASSERT_LE(s.at.right, s.shot.Width());
-    ASSERT_LE(s.at.bottom, s.shot.Height());
-    const size_t area = size_t(s.at.Width()) * size_t(s.at.Height());
-    // The dialog's light face, its blue band, dark captions and category names.
-    EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0xF4F5F7; }), area / 4);
-    EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0x4C6A90; }), 3000u);
-    EXPECT_GT(CountShotPixels(s.shot, s.at, IsDarkText), 300u);
-    // The first well holds a preview: neither the grid's dark slate nor a white (missing) one.
-    const size_t wellArea = size_t(s.firstWell.Width()) * size_t(s.firstWell.Height());
-    const size_t slate = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0x3A4048; });
-    const size_t white = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0xFFFFFF; });
-    EXPECT_LT(slate + white, wellArea / 2);
+    ExpectPresetDialogShot(s, 4);
     // Empty wells past the presets are cleared to the dialog's face, the slate shows between the
     // wells.
     if (s.presets < 30) {
       EXPECT_GT(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xF4F5F7; }), 1000u);
     }
     EXPECT_GT(CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0x3A4048; }), 1000u);
-    // A red frame around the clicked well alone.
-    const QRect around{s.firstWell.left - 1, s.firstWell.top - 1, s.firstWell.right + 1,
-                       s.firstWell.bottom + 1};
-    const size_t red = CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xFF0000; });
-    EXPECT_EQ(red, size_t(2 * (around.Width() + around.Height()) - 4));
-    EXPECT_EQ(CountShotPixels(s.shot, around, [](uint32_t p) { return p == 0xFF0000; }), red);
-    // The chosen preset's preview, drawn opaque: not the frame's slate behind it.
-    const size_t previewArea = size_t(s.preview.Width()) * size_t(s.preview.Height());
-    EXPECT_LT(CountShotPixels(s.shot, s.preview, [](uint32_t p) { return p == 0x5A6470; }), previewArea / 10);
     // The first material preset is red: its live preview shows a red sphere.
+    const size_t previewArea = size_t(s.preview.Width()) * size_t(s.preview.Height());
     if (s.kind == kPresetMaterial) {
       EXPECT_GT(
           CountShotPixels(s.shot, s.preview,
                           [](uint32_t p) { return (p >> 16) > ((p >> 8) & 0xFF) + 80 && (p >> 16) > 150; }),
           previewArea / 8);
     }
-    // Its name, in dark text, under the preview.
-    EXPECT_GT(CountShotPixels(s.shot, s.name, IsDarkText), 20u);
   }
 }
 

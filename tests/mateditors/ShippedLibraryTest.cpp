@@ -16,8 +16,7 @@
 
 #include "../quorl/PngWriter.h"
 #include "PresetFilesFixture.h"
-#include "PresetLibraryFixture.h"
-#include "SkyPresetsFixture.h"
+#include "PresetDialogFixture.h"
 #include "files/documents/SceneFormat.h"
 #include "materials/texture/TxtEvaluate.h"
 #include "quorl/CAppl.h"
@@ -480,7 +479,7 @@ TEST_F(ShippedSkyDialog, TheSkyPresetsDialogShowsTheShippedSkies) {
         ASSERT_EQ(d->PrepareFromDocument(), 0);
         d->BringUpModal(false);
         ASSERT_EQ(d->PlaceAndShow(true), 0);
-        count = d->Presets()->Count();
+        count = d->Category()->Count();
         previewRect = d->PreviewRect();
         CScriptDriver s = Script();
         const QPoint at = WellCentre(*d, 1);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SkyPresetsFixture.h"
+#include "PresetDialogFixture.h"
 #include "quorl/CResRef.h"
 #include "support/QuorlTempDir.h"
 
@@ -43,7 +43,7 @@ TEST(SkyPresetFiles, TheFirstOpeningMakesTheFolderAndAnEmptyFile) {
     existed = std::filesystem::exists(UserPresetFolder());
     opened = d->OpenPresetsFile();
     made = std::filesystem::is_regular_file(Program::UserFile());
-    count = d->Presets()->Count();
+    count = d->Category()->Count();
     d->ClosePresetsFile();
   });
   ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
@@ -66,7 +66,7 @@ TEST(SkyPresetFiles, AShippedFileIsReadAndCopiedAtTheFirstAddLeftAsItWas) {
     CSkyPresetsDialog* d = program.Dialog();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->OpenPresetsFile(), 0);
-    countRead = d->Presets()->Count();
+    countRead = d->Category()->Count();
     userBeforeAdd = std::filesystem::exists(Program::UserFile());
     program.AddTagged(*d, {6});
     d->ClosePresetsFile();
@@ -113,10 +113,10 @@ TEST(SkyPresetFiles, AnAddedPresetReadsBackWholeAfterReopening) {
     sky.DeleteAllTracks(false);
     d->PreviewSun()->ClearRenderFlags();
     ASSERT_EQ(d->OpenPresetsFile(), 0);
-    ASSERT_EQ(d->Presets()->Count(), 1);
+    ASSERT_EQ(d->Category()->Count(), 1);
     int32_t id = 0;
     ASSERT_EQ(d->LoadPreset(sky, 0, id), 0);
-    EXPECT_EQ(id, d->Presets()->IdAt(0));
+    EXPECT_EQ(id, d->Category()->IdAt(0));
     skyTag = sp::SkyTag(sky);
     cloud0 = sp::CloudTag(sky, 0), cloud1 = sp::CloudTag(sky, 1);
     sunTag = sp::SunTag(*d->PreviewSun());
@@ -126,13 +126,13 @@ TEST(SkyPresetFiles, AnAddedPresetReadsBackWholeAfterReopening) {
     sky.Evaluate(sp::kKeyTime, changed, Sky_eSkyLevel);
     keyedLevel = *sky.Params().Double(Sky_eSkyLevel);
     CImage stored;
-    ASSERT_EQ(ReadPresetPreview(*d->Presets()->File(), "skyprevcimage", id, stored), 0);
+    ASSERT_EQ(ReadPresetPreview(*d->Category()->File(), "skyprevcimage", id, stored), 0);
     previewPixel = stored.Pixel(2, 2);
     std::vector<uint8_t> bytes;
-    d->Presets()->File()->GetEntryBytes(CResRef("CPresetDescr", id), bytes);
+    d->Category()->File()->GetEntryBytes(CResRef("CPresetDescr", id), bytes);
     descriptionBytes = bytes.size();
     CPresetDescr r;
-    ASSERT_EQ(d->Presets()->ReadDescription(id, r), 0);
+    ASSERT_EQ(d->Category()->ReadDescription(id, r), 0);
     name = r.Name(), description = r.Description();
     d->ClosePresetsFile();
   });
@@ -167,11 +167,11 @@ TEST(SkyPresetFiles, AnAddedPresetIsTheOnlyMarkedOneAndInView) {
     ASSERT_EQ(d->Grid()->WellCount(), 16);
     for (int32_t tag = 1; tag <= 20; ++tag) {
       // Something marked before each add.
-      d->Presets()->SetMark(0, 1);
+      d->Category()->SetMark(0, 1);
       program.AddTagged(*d, {tag});
-      Seen v{d->Presets()->Count(), d->Presets()->FirstShown(), {}};
+      Seen v{d->Category()->Count(), d->Category()->FirstShown(), {}};
       for (int32_t i = 0; i < v.count; ++i)
-        if (d->Presets()->MarkAt(i) > 0) v.marked.push_back(i);
+        if (d->Category()->MarkAt(i) > 0) v.marked.push_back(i);
       seen.push_back(v);
     }
     d->ClosePresetsFile();
@@ -212,11 +212,11 @@ TEST(SkyPresetFiles, ImportedPresetsGoInAtTheHighestMarkLastReadFirstOrAtTheEnd)
       ASSERT_NE(d, nullptr);
       ASSERT_EQ(d->OpenPresetsFile(), 0);
       program.AddTagged(*d, {1, 2, 3, 4, 5, 6});
-      d->Presets()->ClearMarks();
-      if (c.marked >= 0) d->Presets()->SetMark(c.marked, 1);
+      d->Category()->ClearMarks();
+      if (c.marked >= 0) d->Category()->SetMark(c.marked, 1);
       result = d->ImportFile(fixture);
       marks = 0;
-      for (int32_t i = 0; i < d->Presets()->Count(); ++i) marks += d->Presets()->MarkAt(i) > 0;
+      for (int32_t i = 0; i < d->Category()->Count(); ++i) marks += d->Category()->MarkAt(i) > 0;
       d->ClosePresetsFile();
       ASSERT_EQ(d->OpenPresetsFile(), 0);
       names = Program::Names(*d);
@@ -242,11 +242,11 @@ TEST(SkyPresetFiles, ATakenIdIsReplacedAndThePictureAndDescriptionFollow) {
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->OpenPresetsFile(), 0);
     program.AddTagged(*d, {11, 12});
-    d->Presets()->ClearMarks();
+    d->Category()->ClearMarks();
     ASSERT_EQ(d->ExportTo(exported), 0);
     // The exported file was written by us under the same ids: every id is taken on the way back.
     ASSERT_EQ(d->ImportFile(exported), kResultHandled);
-    CPresetCategory& c = *d->Presets();
+    CPresetCategory& c = *d->Category();
     for (int32_t i = 0; i < c.Count(); ++i) {
       after.push_back(c.IdAt(i));
       CImage stored;
@@ -285,20 +285,20 @@ TEST(SkyPresetFiles, DeletingLeavesNoEntryOfThePresetAndTheOnlyOneEmptiesTheGrid
     bool sunKeyed = false;
     ASSERT_EQ(d->PreviewSun()->SetKey(sp::kKeyTime, sunKeyed, -1), 0);
     program.AddTagged(*d, {1});
-    withOne = Entries(*d->Presets()->File());
+    withOne = Entries(*d->Category()->File());
     // The second preset has tracks of its own.
     bool created = false;
     sky.SetKey(sp::kKeyTime, created, Sky_eSkyLevel);
     program.AddTagged(*d, {2});
     sky.DeleteAllTracks(false);
     d->PreviewSun()->DeleteAllTracks(false);
-    d->Presets()->ClearMarks();
-    d->Presets()->SetMark(1, 1);
+    d->Category()->ClearMarks();
+    d->Category()->SetMark(1, 1);
     ASSERT_EQ(d->DeleteMarkedPresets(), 0);
-    afterDelete = Entries(*d->Presets()->File());
-    d->Presets()->SetMark(0, 1);
+    afterDelete = Entries(*d->Category()->File());
+    d->Category()->SetMark(0, 1);
     result = d->DeleteMarkedPresets();
-    countAfterAll = d->Presets()->Count();
+    countAfterAll = d->Category()->Count();
     anyWellMarked = false;
     for (int32_t w = 0; w < d->Grid()->WellCount(); ++w) anyWellMarked |= d->Grid()->WellSelected(w);
     const QRect r = d->Grid()->Well(0)->Location();
@@ -364,7 +364,7 @@ TEST(SkyPresetFiles, AFlatFileImportsWithTheDefaultNameNoDescriptionAndAWhitePic
     ASSERT_EQ(d->OpenPresetsFile(), 0);
     program.AddDialog()->SetTexts("left over", "from before");
     result = d->ImportFile(path);
-    CPresetCategory& c = *d->Presets();
+    CPresetCategory& c = *d->Category();
     for (int32_t i = 0; i < c.Count(); ++i) {
       CPresetDescr r;
       c.ReadDescription(c.IdAt(i), r);
@@ -400,15 +400,15 @@ TEST(SkyPresetFiles, ExportedPresetsComeBackByImport) {
     ASSERT_EQ(d->OpenPresetsFile(), 0);
     program.AddTagged(*d, {21, 22, 23});
     // The marked ones only.
-    d->Presets()->ClearMarks();
-    d->Presets()->SetMark(0, 1);
-    d->Presets()->SetMark(2, 1);
+    d->Category()->ClearMarks();
+    d->Category()->SetMark(0, 1);
+    d->Category()->SetMark(2, 1);
     exported = d->ExportTo(path);
-    for (int32_t i = 0; i < 3; ++i) d->Presets()->SetMark(i, 1);
+    for (int32_t i = 0; i < 3; ++i) d->Category()->SetMark(i, 1);
     ASSERT_EQ(d->DeleteMarkedPresets(), 0);
     ASSERT_EQ(d->ImportFile(path), kResultHandled);
     names = Program::Names(*d);
-    for (int32_t i = 0; i < d->Presets()->Count(); ++i) {
+    for (int32_t i = 0; i < d->Category()->Count(); ++i) {
       int32_t id = 0;
       d->LoadPreset(*d->OwnSky(), i, id);
       tags.push_back(sp::SkyTag(*d->OwnSky()) * 1000 + int32_t(sp::CloudTag(*d->OwnSky(), 1)));
@@ -445,7 +445,7 @@ TEST(SkyPresetFiles, PresetsAddedFromOneSunKeepTheirOwnSunKeys) {
     sun.DeleteAllTracks(false);
     // What a preset's sun shows at the key's time.
     const auto keyedSunTags = [&](std::vector<int32_t>& out) {
-      for (int32_t i = 0; i < d->Presets()->Count(); ++i) {
+      for (int32_t i = 0; i < d->Category()->Count(); ++i) {
         int32_t id = 0;
         ASSERT_EQ(d->LoadPreset(*d->OwnSky(), i, id), 0);
         sun.SetDiscColor(CRGBColor(0.0f, 0.0f, 0.0f));
@@ -456,9 +456,9 @@ TEST(SkyPresetFiles, PresetsAddedFromOneSunKeepTheirOwnSunKeys) {
     };
     ASSERT_EQ(d->OpenPresetsFile(), 0);
     keyedSunTags(reopened);
-    d->Presets()->ClearMarks();
+    d->Category()->ClearMarks();
     ASSERT_EQ(d->ExportTo(path), 0);
-    for (int32_t i = 0; i < d->Presets()->Count(); ++i) d->Presets()->SetMark(i, 1);
+    for (int32_t i = 0; i < d->Category()->Count(); ++i) d->Category()->SetMark(i, 1);
     ASSERT_EQ(d->DeleteMarkedPresets(), 0);
     ASSERT_EQ(d->ImportFile(path), kResultHandled);
     keyedSunTags(imported);

@@ -1,13 +1,14 @@
 // The sky presets dialog in the program: opening from the palettes' sky preset button (a quick
-// click stays modal, a held press applies the well under the release), the paging strip's states
-// and held paging, clicks on the grid, the name field, and "ok" and "cancel".
+// click stays modal, a held press applies the well under the release), re-capturing a preset, and
+// "ok" and "cancel". The grid's own rules are tested for every kind of preset dialog in
+// PresetGridDialogTest.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "SkyPresetsFixture.h"
+#include "PresetDialogFixture.h"
 #include "palettes/CSkyFogPalette.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
@@ -108,7 +109,7 @@ TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellU
           }
           s.WaitMs(100).Then([&, d](CConsole&) {
             upAfter = d->Visible();
-            fileOpenAfter = d->Presets()->IsOpen();
+            fileOpenAfter = d->Category()->IsOpen();
             levelAfter = program.Level();
             CDocWindow* doc = program.peers.Window();
             docSky = sp::SkyTag(*doc->Sky());
@@ -142,213 +143,6 @@ TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellU
   }
 }
 
-struct ScrollCase {
-  const char* what;
-  int32_t firstBefore;
-  double down;  // where the press is, as a share of the item's height from its top
-  int32_t firstAfter;
-  int32_t stateAfter;
-};
-
-TEST_F(SkyPresetsDialogTest, TheScrollItemPagesByItsStateAndTheHalfPressed) {
-  // 20 presets, 16 wells: the end is at 4.
-  const ScrollCase cases[] = {
-      {"start, upper half: nothing", 0, 0.25, 0, 0},
-      {"start, just above the middle: nothing", 0, 0.45, 0, 0},
-      {"start, lower half: on", 0, 0.75, 1, 1},
-      {"middle, upper half: back", 2, 0.25, 1, 1},
-      {"middle, just above the middle: back", 2, 0.45, 1, 1},
-      {"middle, just below the middle: on", 2, 0.55, 3, 1},
-      {"middle, lower half: on to the end", 3, 0.75, 4, 2},
-      {"end, lower half: nothing", 4, 0.75, 4, 2},
-      {"end, just below the middle: nothing", 4, 0.55, 4, 2},
-      {"end, upper half: back", 4, 0.25, 3, 1},
-  };
-  struct Seen {
-    int32_t first, state;
-  };
-  std::vector<Seen> seen;
-  int32_t initialState = -1;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        CSkyPresetsDialog* d = Seeded(20);
-        ASSERT_NE(d, nullptr);
-        OpenModal(*d);
-        initialState = d->Grid()->ScrollItem()->Index();
-        CScriptDriver s = Script();
-        for (const ScrollCase& c : cases) {
-          s.Then([d, c](CConsole&) {
-            d->Presets()->SetFirstShown(c.firstBefore);
-            d->UpdateScrollItem();
-            d->FillGrid();
-          });
-          const QRect r = d->Grid()->ScrollItem()->PhLocation();
-          const QPoint at =
-              d->LocalToQuorlDesktop({(r.left + r.right) / 2, r.top + int32_t(c.down * r.Height())});
-          s.MoveTo(at).WaitMs(20).PressAt(at).Wait(1).Release().WaitMs(40).Then([&, d](CConsole&) {
-            seen.push_back({d->Presets()->FirstShown(), d->Grid()->ScrollItem()->Index()});
-          });
-        }
-        s.Then([d](CConsole&) { d->EndModal(); });
-      },
-      2000);
-  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_EQ(initialState, 0) << "more presets than wells: shown at the start";
-  ASSERT_EQ(seen.size(), std::size(cases));
-  for (size_t i = 0; i < seen.size(); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    EXPECT_EQ(seen[i].first, cases[i].firstAfter);
-    EXPECT_EQ(seen[i].state, cases[i].stateAfter);
-  }
-}
-
-TEST_F(SkyPresetsDialogTest, AHeldScrollStepsAtOnceThenAfterThirtyTwentyNineTicksDownToNoDelay) {
-  struct Sample {
-    uint32_t ms;
-    int32_t first;
-  };
-  std::vector<Sample> samples;
-  int32_t atEnd = -1, stateAtEnd = -1;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        CSkyPresetsDialog* d = Seeded(52);
-        ASSERT_NE(d, nullptr);
-        OpenModal(*d);
-        const QRect r = d->Grid()->ScrollItem()->PhLocation();
-        const QPoint lower = d->LocalToQuorlDesktop({(r.left + r.right) / 2, r.bottom - 5});
-        CScriptDriver s = Script();
-        s.MoveTo(lower).PressAt(lower);
-        for (int i = 0; i < 900; ++i)
-          s.WaitMs(10).Then([&, d](CConsole&) {
-            samples.push_back({QuorlClock::Milliseconds(), d->Presets()->FirstShown()});
-          });
-        s.Release().WaitMs(50).Then([&, d](CConsole&) {
-          atEnd = d->Presets()->FirstShown();
-          stateAtEnd = d->Grid()->ScrollItem()->Index();
-          d->EndModal();
-        });
-      },
-      10000);
-  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  // The first 20 steps, one well each, at the press and then after 30, 29 ... ticks.
-  std::vector<uint32_t> stepAt;
-  int32_t shown = 0;
-  for (const Sample& sample : samples) {
-    if (sample.first == shown) continue;
-    if (shown < 20) {
-      EXPECT_EQ(sample.first, shown + 1) << "one well a step while the delay is long";
-    }
-    shown = sample.first;
-    stepAt.push_back(sample.ms);
-  }
-  ASSERT_GE(stepAt.size(), 20u);
-  for (size_t k = 1; k < 20; ++k) {
-    const double ticks = (stepAt[k] - stepAt[k - 1]) * 60.0 / 1000.0;
-    EXPECT_NEAR(ticks, 31.0 - double(k), 1.5) << "the wait before step " << k + 1;
-  }
-  EXPECT_EQ(atEnd, 52 - 16) << "held to the end";
-  EXPECT_EQ(stateAtEnd, 2);
-  // Past 30 steps the delay is gone: the last steps come within a few ticks of each other.
-  const uint32_t lastSpan = stepAt.back() - stepAt[stepAt.size() - 3];
-  EXPECT_LT(lastSpan * 60 / 1000, 8u) << "no delay left at the end";
-}
-
-struct SkyClickCase {
-  const char* what;
-  int32_t well;
-  uint32_t modifiers;
-  std::vector<int32_t> marked;
-  const char* shownName;
-};
-
-TEST_F(SkyPresetsDialogTest, GridClicksMarkPlainShiftRangeCommandToggleAndShowThePreset) {
-  const SkyClickCase cases[] = {
-      {"plain on the second", 1, 0, {1}, "sky 2"},
-      {"Shift on the fourth", 3, kModShift, {1, 2, 3}, "sky 4"},
-      {"Command on the third", 2, kModCommand, {1, 3}, "sky 3"},
-      {"Command on the third again", 2, kModCommand, {1, 2, 3}, "sky 3"},
-      {"plain on the first", 0, 0, {0}, "sky 1"},
-  };
-  struct Seen {
-    std::vector<int32_t> marked, framed;
-    std::string name;
-    int32_t ownSky;
-  };
-  std::vector<Seen> seen;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        CSkyPresetsDialog* d = Seeded(5);
-        ASSERT_NE(d, nullptr);
-        OpenModal(*d);
-        CScriptDriver s = Script();
-        for (const SkyClickCase& c : cases) {
-          const QPoint at = WellCentre(*d, c.well);
-          if (c.modifiers) s.KeyDown(kVkShift, 0, c.modifiers);
-          s.MoveTo(at).WaitMs(20).PressAt(at).WaitMs(20).Release().WaitMs(40);
-          if (c.modifiers) s.KeyUp(kVkShift, 0);
-          s.WaitMs(20).Then([&, d](CConsole&) {
-            Seen v;
-            for (int32_t i = 0; i < d->Presets()->Count(); ++i)
-              if (d->Presets()->MarkAt(i) > 0) v.marked.push_back(i);
-            for (int32_t w = 0; w < 5; ++w) {
-              const QRect r = d->Grid()->Well(w)->Location();
-              if ((d->Grid()->Picture()->Pixel(r.left - 1, r.top - 1) & 0xFFFFFF) ==
-                  CPresetGrid::kSelectedFrame)
-                v.framed.push_back(w);
-            }
-            v.name = d->NameElement()->IsShown() ? d->NameElement()->TxString() : "(hidden)";
-            v.ownSky = sp::SkyTag(*d->OwnSky());
-            seen.push_back(v);
-          });
-        }
-        s.Then([d](CConsole&) { d->EndModal(); });
-      },
-      2500);
-  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  ASSERT_EQ(seen.size(), std::size(cases));
-  for (size_t i = 0; i < seen.size(); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    EXPECT_EQ(seen[i].marked, cases[i].marked);
-    EXPECT_EQ(seen[i].framed, cases[i].marked) << "red frames on the marked wells alone";
-    EXPECT_EQ(seen[i].name, cases[i].shownName);
-    EXPECT_EQ("sky " + std::to_string(seen[i].ownSky), cases[i].shownName) << "the preset is previewed";
-  }
-}
-
-TEST_F(SkyPresetsDialogTest, TheNameFieldOpensOnlyForAShownPresetAndItsTextIsKept) {
-  bool openedWithout = true, openedWith = false;
-  std::string stored;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        CSkyPresetsDialog* d = Seeded(2);
-        ASSERT_NE(d, nullptr);
-        OpenModal(*d);
-        CElementMessage press(CElementMessage::kUsed, "preset name", nullptr, CSkyPresetsDialog::kCanvasName,
-                              0);
-        EXPECT_EQ(d->BeginNameEdit(press), 0) << "nothing shown: the press does nothing";
-        openedWithout = d->NameField()->Window()->IsShown();
-        CScriptDriver s = Script();
-        const QPoint well = WellCentre(*d, 1);
-        s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40).Then([&, d](CConsole&) {
-          CElementMessage again(CElementMessage::kUsed, "preset name", nullptr,
-                                CSkyPresetsDialog::kCanvasName, 0);
-          d->BeginNameEdit(again);
-          openedWith = d->NameField()->Window()->IsShown();
-          d->NameField()->Window()->SetText("Evening");
-          CElementMessage ok(CElementMessage::kUsed, "ok", nullptr, CSkyPresetsDialog::kCanvasName, 0);
-          d->HandleElementMessage(ok);
-          ASSERT_EQ(d->OpenPresetsFile(), 0);
-          stored = sp::SkyPresetsProgram::Names(*d)[1];
-          d->ClosePresetsFile();
-        });
-      },
-      800);
-  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_FALSE(openedWithout);
-  EXPECT_TRUE(openedWith);
-  EXPECT_EQ(stored, "Evening") << "the edited name is written on closing";
-}
-
 TEST_F(SkyPresetsDialogTest, CommandShiftClickWritesThePictureAndTextsShownNowOverThePreset) {
   std::vector<std::string> names;
   uint32_t pixel = 0;
@@ -368,7 +162,7 @@ TEST_F(SkyPresetsDialogTest, CommandShiftClickWritesThePictureAndTextsShownNowOv
         });
         s.KeyDown(kVkShift, 0, kModShift | kModCommand).MoveTo(well).PressAt(well).WaitMs(20).Release();
         s.KeyUp(kVkShift, 0).WaitMs(40).Then([&, d](CConsole&) {
-          CPresetCategory& c = *d->Presets();
+          CPresetCategory& c = *d->Category();
           count = c.Count();
           CImage stored;
           ReadPresetPreview(*c.File(), "skyprevcimage", c.IdAt(1), stored);
@@ -433,7 +227,7 @@ TEST_F(SkyPresetsDialogTest, OkAppliesTheShownPresetWithKeysUnderAutoKeyAndCance
             docSky = sp::SkyTag(*doc->Sky());
             docSun = sp::SunTag(*doc->Sun());
             levelAfter = program.Level();
-            fileOpen = d->Presets()->IsOpen();
+            fileOpen = d->Category()->IsOpen();
             durationAfter = doc->Model().Clock().documentDuration;
             skyKeyed = KeyTotal(*doc->Sky()) - skyKeysBefore;
             skyUnkeyed = TracksUnkeyedAt(*doc->Sky(), 2.0);
@@ -476,7 +270,7 @@ TEST_F(SkyPresetsDialogTest, ExportAndImportGoThroughTheirButtonsAndThePickers) 
         CSkyPresetsDialog* d = Seeded(2);
         ASSERT_NE(d, nullptr);
         OpenModal(*d);
-        d->Presets()->ClearMarks();
+        d->Category()->ClearMarks();
         before = Names(*d);
         CScriptDriver s = Script();
         s.Then([&](CConsole&) { headless->QueuePath(path); });

@@ -13,6 +13,7 @@
 
 #include "../editors/EditorsSmokeStart.h"
 #include "../quorl/PngWriter.h"
+#include "PresetDialogFixture.h"
 #include "editors/CAddPresetDialog.h"
 #include "mateditors/CMatEditorProgramPeers.h"
 #include "mateditors/presets/CPresetCategory.h"
@@ -35,10 +36,8 @@ void RenderSkyPreview(CSkyPresetsDialog& d) {
     d.Preview().Render(nullptr, d.PreviewRect());
 }
 
-struct SkyShot {
-  QRect at{}, palette{}, grid{}, firstWell{}, preview{}, name{};
-  int32_t presets = 0;
-  CImage shot;
+struct SkyShot : PresetDialogShot {
+  QRect palette{};
 };
 
 TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
@@ -85,7 +84,7 @@ TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
       s.firstWell = d->LocalToQuorlDesktopRect(d->Grid()->Well(0)->PhLocation());
       s.preview = d->LocalToQuorlDesktopRect(d->PreviewRect());
       s.name = d->LocalToQuorlDesktopRect(d->NameElement()->PhLocation());
-      s.presets = d->Presets()->Count();
+      s.presets = d->Category()->Count();
       r.appl->Console().Update();
       r.sdl->ReadScreen(s.shot);
       d->EndModal();
@@ -102,30 +101,11 @@ TEST(MatEditorsSmoke, TheSkyPresetsOverTheSkyFogPalette) {
                        CFile::kPermRead);
   ASSERT_TRUE(shipped.IsValid());
   EXPECT_EQ(s.presets, int32_t(shipped.ResTypeIds("C3dBaseSky").size()) + 3);
-  ASSERT_GE(s.at.left, 0);
-  ASSERT_LE(s.at.right, s.shot.Width());
-  ASSERT_LE(s.at.bottom, s.shot.Height());
-  const size_t area = size_t(s.at.Width()) * size_t(s.at.Height());
-  // The dialog's light face, its blue band and dark captions.
-  EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0xF4F5F7; }), area / 5);
-  EXPECT_GT(CountShotPixels(s.shot, s.at, [](uint32_t p) { return p == 0x4C6A90; }), 3000u);
-  EXPECT_GT(CountShotPixels(s.shot, s.at, IsDarkText), 300u);
-  // The first well holds the preset's picture: neither the grid's slate nor white.
-  const size_t wellArea = size_t(s.firstWell.Width()) * size_t(s.firstWell.Height());
-  const size_t slate = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0x3A4048; });
-  const size_t white = CountShotPixels(s.shot, s.firstWell, [](uint32_t p) { return p == 0xFFFFFF; });
-  EXPECT_LT(slate + white, wellArea / 2);
-  // A red frame around the clicked well alone.
-  const QRect around{s.firstWell.left - 1, s.firstWell.top - 1, s.firstWell.right + 1,
-                     s.firstWell.bottom + 1};
-  const size_t red = CountShotPixels(s.shot, s.grid, [](uint32_t p) { return p == 0xFF0000; });
-  EXPECT_EQ(red, size_t(2 * (around.Width() + around.Height()) - 4));
+  ExpectPresetDialogShot(s, 5);
   // The rendered preview: many colours, not the blank picture.
   const size_t previewArea = size_t(s.preview.Width()) * size_t(s.preview.Height());
   EXPECT_LT(CountShotPixels(s.shot, s.preview, [](uint32_t p) { return p == 0xFFFFFF; }), previewArea / 4);
-  EXPECT_LT(CountShotPixels(s.shot, s.preview, [](uint32_t p) { return p == 0x5A6470; }), previewArea / 10);
-  // Its name in dark text, and the dialog beside the palettes, not hiding the sky & fog palette.
-  EXPECT_GT(CountShotPixels(s.shot, s.name, IsDarkText), 20u);
+  // The dialog beside the palettes, not hiding the sky & fog palette.
   EXPECT_GT(s.at.left, s.palette.left) << "the dialog stands beside the control palette";
 }
 

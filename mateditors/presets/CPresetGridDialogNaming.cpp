@@ -7,17 +7,17 @@
 #include "app/widgets/CEditField.h"
 #include "files/documents/CPresetDescr.h"
 #include "mateditors/presets/CPresetCategory.h"
+#include "mateditors/presets/CPresetGridDialog.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetNameFields.h"
-#include "mateditors/skypresets/CSkyPresetsDialog.h"
 #include "quorl/CAppl.h"
 #include "quorl/CEvent.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
 
-int32_t CSkyPresetsDialog::BeginNameEdit(const CElementMessage& m) {
+int32_t CPresetGridDialog::BeginNameEdit(const CElementMessage& m) {
   // Only a shown preset has texts to edit.
-  if (category_->ShownId() == 0) return 0;
+  if (!category_ || category_->ShownId() == 0) return 0;
   CTxElement* clicked = m.NameIs("preset name") ? nameElement_ : descriptionElement_;
   CTxElement* other = clicked == nameElement_ ? descriptionElement_ : nameElement_;
   CEditField* field = PresetFieldOf(clicked);
@@ -33,39 +33,40 @@ int32_t CSkyPresetsDialog::BeginNameEdit(const CElementMessage& m) {
   return kResultHandled;
 }
 
-void CSkyPresetsDialog::CommitNameEdit() {
+void CPresetGridDialog::CommitNameEdit() {
   PutPresetFieldBack(nameElement_);
   PutPresetFieldBack(descriptionElement_);
   for (CEditField* field : {NameField(), DescriptionField()})
     if (field && field->Window() && field->Window()->HasFocus()) field->Window()->KillFocus();
-  if (!category_->IsOpen() || category_->ShownId() == 0 || !category_->DescriptionEdited()) return;
-  if (MakeWritable() != kResultOK) return;
+  NameEditEnded();
+  if (!category_ || !category_->IsOpen() || category_->ShownId() == 0 || !category_->DescriptionEdited())
+    return;
+  if (PrepareTextsWrite() != kResultOK || !category_->File()) return;
   CPresetDescr record;
   record.SetName(WindowsToMac(nameElement_ ? nameElement_->TxString() : std::string()).c_str());
   record.SetDescription(
       WindowsToMac(descriptionElement_ ? descriptionElement_->TxString() : std::string()).c_str());
-  if (record.Write(*category_->File(), PresetKindNamesOf(kPresetSky).descriptionType, category_->ShownId()) ==
-      kResultOK)
-    category_->SetDescriptionEdited(false);
+  TextsWritten(record.Write(*category_->File(), PresetKindNamesOf(category_->Kind()).descriptionType,
+                            category_->ShownId()));
 }
 
-// Tab opens the other text (Shift+Tab too: there are two); Return and Escape are left to the
-// dialog's buttons; other keys go to the field being edited.
-void CSkyPresetsDialog::CycleNameFocus(CTxElement* from, bool) {
+void CPresetGridDialog::CycleNameFocus(CTxElement* from) {
   CTxElement* other = from == nameElement_ ? descriptionElement_ : nameElement_;
   if (!other) return;
-  CElementMessage m(CElementMessage::kUsed, other->Name().c_str(), nullptr, kCanvasName, 0);
+  CElementMessage m(CElementMessage::kUsed, other->Name().c_str(), nullptr, canvasName_, 0);
   BeginNameEdit(m);
 }
 
-int32_t CSkyPresetsDialog::NameFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
-  CSkyPresetsDialog* self = Of(element);
+// Tab opens the other text; Return and Escape are left to the dialog's buttons; other keys go to
+// the field being edited.
+int32_t CPresetGridDialog::NameFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  CPresetGridDialog* self = Of(element);
   CEditField* field = PresetFieldOf(element);
   if (!self || !PresetFieldShown(field) || !field->Window()->HasFocus()) return 0;
   if (out) *out = element;
   if (event.key == kVkReturn || event.key == kVkEscape) return 0;
   if (event.key == kVkTab) {
-    self->CycleNameFocus(dynamic_cast<CTxElement*>(element), (event.modifiers & kModShift) != 0);
+    self->CycleNameFocus(dynamic_cast<CTxElement*>(element));
     return kResultHandled;
   }
   int32_t answer = 0;
@@ -73,8 +74,8 @@ int32_t CSkyPresetsDialog::NameFieldKeyDown(CElement* element, CElement** out, Q
 }
 
 // The I-beam over a field being edited, the arrow again when the pointer leaves it.
-int32_t CSkyPresetsDialog::NameFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
-  CSkyPresetsDialog* self = Of(element);
+int32_t CPresetGridDialog::NameFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {
+  CPresetGridDialog* self = Of(element);
   CEditField* field = PresetFieldOf(element);
   if (!self || !field) return 0;
   const QRect r = field->Rect();
