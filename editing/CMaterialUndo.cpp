@@ -1,6 +1,6 @@
 #include "editing/CMaterialUndo.h"
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "editing/CMaterialCopier.h"
 

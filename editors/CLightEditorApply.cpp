@@ -16,7 +16,7 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dLight.h"
 

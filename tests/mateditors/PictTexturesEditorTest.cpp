@@ -9,7 +9,7 @@
 #include "materials/CPictTexture.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 
 namespace {

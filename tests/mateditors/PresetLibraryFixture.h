@@ -22,7 +22,7 @@
 #include "materials/C3dTexture.h"
 #include "objects/C3dCube.h"
 #include "quorl/CImage.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 
 // What a seeding category needs of a dialog: the texts and preview of the preset being added.
