@@ -227,7 +227,7 @@ TEST_F(TerrainPicturesPanelTest, ApplyUsesThePastedPictureOverALoadedOne) {
           source->SetUserData(1, reinterpret_cast<intptr_t>(loaded.release()));
           CImage white(64, 64);
           white.SetIVs(Grey(255));
-          ASSERT_TRUE(appl.Controller().ImageClipboard().CopyImage(white));
+          ASSERT_TRUE(program.appl.Controller().ImageClipboard().CopyImage(white));
           if (c.paste) {
             EXPECT_EQ(program.Use("pictures paste src1", kPicturesGroup), 0);
           }
