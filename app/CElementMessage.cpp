@@ -5,13 +5,21 @@
 #include "quorl/CElement.h"
 
 namespace {
-// Class names are one character in our elements; static texts outlive every message.
-const char* ClassText(char cls) {
-  static char texts[256][2];
-  char* t = texts[uint8_t(cls)];
-  t[0] = cls, t[1] = 0;
-  return t;
+// Class names are one character in our elements; the texts are constants, so they outlive every
+// message.
+struct ClassTexts {
+  char text[256][2];
+};
+
+constexpr ClassTexts MakeClassTexts() {
+  ClassTexts texts{};
+  for (int i = 0; i < 256; ++i) texts.text[i][0] = char(i);
+  return texts;
 }
+
+constexpr ClassTexts kClassTexts = MakeClassTexts();
+
+const char* ClassText(char cls) { return kClassTexts.text[uint8_t(cls)]; }
 }  // namespace
 
 void CElementMessage::SetNames(const char* element, const char* cls, const char* group) {

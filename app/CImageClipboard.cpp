@@ -3,8 +3,6 @@
 #include <cstring>
 
 namespace {
-std::vector<uint8_t> gDib;
-
 void Put32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
 }
@@ -89,23 +87,20 @@ void CImageClipboard::FlipImageRows(CImage& image) {
 bool CImageClipboard::CopyImage(const CImage& image) {
   std::vector<uint8_t> dib = PackImageAsDib(image);
   if (dib.empty()) return false;
-  gDib = std::move(dib);
+  dib_ = std::move(dib);
   return true;
 }
 
 bool CImageClipboard::CopyPreparedDib(std::vector<uint8_t> dib) {
   CImage check;
   if (!UnpackDibInto(dib.data(), dib.size(), check)) return false;
-  gDib = std::move(dib);
+  dib_ = std::move(dib);
   return true;
 }
 
-std::unique_ptr<CImage> CImageClipboard::PasteImage() const { return UnpackDib(gDib.data(), gDib.size()); }
+std::unique_ptr<CImage> CImageClipboard::PasteImage() const { return UnpackDib(dib_.data(), dib_.size()); }
 
 std::unique_ptr<C3dCImage> CImageClipboard::PastePicture() const {
   auto picture = std::make_unique<C3dCImage>();
-  return UnpackDibInto(gDib.data(), gDib.size(), *picture) ? std::move(picture) : nullptr;
+  return UnpackDibInto(dib_.data(), dib_.size(), *picture) ? std::move(picture) : nullptr;
 }
-void CImageClipboard::Clear() { gDib.clear(); }
-std::vector<uint8_t> CImageClipboard::HeldBytes() { return gDib; }
-bool CImageClipboard::HoldsImage() { return !gDib.empty(); }

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures on the clipboard as device-independent bitmaps: a 40-byte header (24 bits per pixel,
 // rows bottom-up) and rows of 3 bytes per pixel padded to a multiple of 4 bytes. The window
-// system's clipboard carries text only, so the bitmap stays in the process.
+// system's clipboard carries text only, so the bitmap stays in the process: the UI controller
+// holds the program's clipboard.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,15 +21,15 @@ class CImageClipboard {
   // Puts the picture on the clipboard; false when it cannot be packed.
   bool CopyImage(const CImage& image);
   // Puts a bitmap the caller packed (a 32-bit one keeps its alpha); false when it is not one.
-  static bool CopyPreparedDib(std::vector<uint8_t> dib);
+  bool CopyPreparedDib(std::vector<uint8_t> dib);
   // A new picture from the clipboard's bitmap; null when it holds none or it cannot be read.
   std::unique_ptr<CImage> PasteImage() const;
   // The same as a document picture (the picture textures' kind), with no use yet.
   std::unique_ptr<C3dCImage> PastePicture() const;
-  static void Clear();
+  void Clear() { dib_.clear(); }
   // The bitmap the clipboard holds, as packed (empty when none).
-  static std::vector<uint8_t> HeldBytes();
-  static bool HoldsImage();
+  const std::vector<uint8_t>& HeldBytes() const { return dib_; }
+  bool HoldsImage() const { return !dib_.empty(); }
 
   static uint32_t RowBytes(int32_t width) { return uint32_t(((int64_t(width) * 24 + 31) / 32) * 4); }
   // The packed bitmap of a picture; empty when the picture is not valid.
@@ -40,4 +41,7 @@ class CImageClipboard {
   static bool UnpackDibInto(const uint8_t* bytes, size_t length, CImage& out);
   // Turns the picture upside down in place.
   static void FlipImageRows(CImage& image);
+
+ private:
+  std::vector<uint8_t> dib_;
 };

@@ -3,9 +3,9 @@
 #include "quorl/QuorlTypes.h"
 
 int32_t LoadMenuResource(CResourceEnv* env, int32_t number, std::unique_ptr<CMenuTable>& out,
-                         CConsoleMenuBar* bar) {
+                         CConsoleMenuBar* bar, int32_t handle) {
   std::unique_ptr<CMenuTable> table;
-  if (int32_t err = CMenuTable::Create(env, number, table)) return err;
+  if (int32_t err = CMenuTable::Create(env, number, table, handle)) return err;
   if (int32_t err = table->BuildPopup()) return err;
   if (bar) table->InsertInMenuBar(*bar);
   out = std::move(table);
@@ -14,12 +14,13 @@ int32_t LoadMenuResource(CResourceEnv* env, int32_t number, std::unique_ptr<CMen
 
 int32_t CMenuBar::AddMenu(CResourceEnv* env, int32_t number, CConsoleMenuBar* bar) {
   std::unique_ptr<CMenuTable> table;
-  if (int32_t err = LoadMenuResource(env, number, table, bar)) return err;
+  if (int32_t err = LoadMenuResource(env, number, table, bar, nextHandle_)) return err;
   try {
     menus_.push_back(std::move(table));
   } catch (...) {
     return kResultOutOfMemory;
   }
+  nextHandle_ = nextHandle_ >= kLastHandle ? 1 : nextHandle_ + 1;
   return kResultOK;
 }
 

@@ -26,10 +26,13 @@ class CMenuBar {
   void EnableCommand(intptr_t code, bool enable);
 
  private:
+  static constexpr int32_t kLastHandle = 0x7FFF;  // a handle fills the high half of an item's command
+
   std::vector<std::unique_ptr<CMenuTable>> menus_;
+  int32_t nextHandle_ = 1;
 };
 
 // Loads a menu resource into a table with its popup, and puts it in the bar unless the program
-// draws it: 0 or the error (the table is not kept then).
+// draws it: 0 or the error (the table is not kept then). `handle` is the bar's for the menu.
 int32_t LoadMenuResource(CResourceEnv* env, int32_t number, std::unique_ptr<CMenuTable>& out,
-                         CConsoleMenuBar* bar);
+                         CConsoleMenuBar* bar, int32_t handle = 0);

@@ -21,23 +21,21 @@ void PutBE32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
 }
 void PutBE16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v); }
-
-// Every table gets its own handle, the way the menu bar tells its menus apart.
-int32_t gNextHandle = 1;
 }  // namespace
 
-CMenuTable::CMenuTable() : handle_(gNextHandle) { gNextHandle = gNextHandle >= 0x7FFF ? 1 : gNextHandle + 1; }
+CMenuTable::CMenuTable(int32_t handle) : handle_(handle) {}
 
 CMenuTable::~CMenuTable() {
   if (bar_ && popup_) bar_->RemoveMenu(popup_);
 }
 
-int32_t CMenuTable::Create(CResourceEnv* env, int32_t number, std::unique_ptr<CMenuTable>& out) {
+int32_t CMenuTable::Create(CResourceEnv* env, int32_t number, std::unique_ptr<CMenuTable>& out,
+                           int32_t handle) {
   out.reset();
   if (!env || !env->IsValid()) return 15;
   std::vector<uint8_t> bytes;
   if (!env->GetEntryBytes(CResRef(kResourceType, number), bytes)) return kResultNotFound;
-  auto table = std::make_unique<CMenuTable>();
+  auto table = std::make_unique<CMenuTable>(handle);
   if (int32_t err = table->Read(bytes.data(), bytes.size())) return err;
   out = std::move(table);
   return kResultOK;

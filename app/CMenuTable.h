@@ -24,14 +24,16 @@ class CMenuTable {
   static constexpr uint32_t kHeaderBytes = 80;
   enum : uint32_t { kCustomPopup = 0x1, kSeveralChecks = 0x4 };
 
-  CMenuTable();
+  // The handle tells the menus of one menu bar apart (the bar gives it); 0 for a menu outside one.
+  explicit CMenuTable(int32_t handle = 0);
   ~CMenuTable();
   CMenuTable(const CMenuTable&) = delete;
   CMenuTable& operator=(const CMenuTable&) = delete;
 
   // Reads menu `number` of a resource file: 0, 15 without a valid file, 6 when it has no such
   // menu, 16 for a bad header (item size not 40, capacity below the count, bytes missing).
-  static int32_t Create(CResourceEnv* env, int32_t number, std::unique_ptr<CMenuTable>& out);
+  static int32_t Create(CResourceEnv* env, int32_t number, std::unique_ptr<CMenuTable>& out,
+                        int32_t handle = 0);
   // From stored bytes (the same checks).
   int32_t Read(const uint8_t* bytes, size_t length);
   // The stored form, header words kept.

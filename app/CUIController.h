@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CElementMessage.h"
+#include "app/CImageClipboard.h"
 #include "app/CMenuBar.h"
 #include "app/CUICommandFunction.h"
 #include "quorl/CEvent.h"
@@ -102,6 +103,8 @@ class CUIController {
   bool IsValid() const { return valid_; }
   CUICommandFunction& Function() { return function_; }
   CMenuBar& MenuBar() { return menuBar_; }
+  // The pictures copied and pasted between the editors.
+  CImageClipboard& ImageClipboard() { return imageClipboard_; }
   void SetPeers(CShellPeers* peers) { peers_ = peers; }
   CShellPeers* Peers() const { return peers_; }
   // The application whose window carries the menu bar and which 'quit' stops.
@@ -190,6 +193,7 @@ class CUIController {
   bool valid_ = false;
   CUICommandFunction function_;
   CMenuBar menuBar_;
+  CImageClipboard imageClipboard_;
   bool normalLayout_ = true;
   bool palettesHidden_ = false;
   bool autoMenuBar_ = true;

@@ -20,7 +20,7 @@
 #include "render/CRenderSettings.h"
 #include "render/SkyAccess.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CObjectTable.h"
 #include "terrain/C3dHeightField.h"
 

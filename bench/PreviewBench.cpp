@@ -13,7 +13,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CImage.h"
 #include "render/preview/CPreviewScene.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "materials/texture/TxtPrepare.h"
 #include "math/C3dBox.h"
 #include "objects/C3dSphere.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

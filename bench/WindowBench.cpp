@@ -185,7 +185,7 @@ std::string OpenSaved(CDocWindow& w, const std::string& folder, bool terrain) {
     field->Transform().UpdateParams();
     field->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
     CObjectTable& objects = w.Model().Objects();
-    if (objects.Count() > 0) field->SetMaterial(objects.At(0)->Material());  // the ground's
+    if (objects.Count() > 0) field->SetMaterial(objects.At(0)->SceneMaterial());  // the ground's
     w.Model().Elements().Add(field);
   }
   const std::string path = folder + (terrain ? "/terrain.tn3" : "/default.tn3");

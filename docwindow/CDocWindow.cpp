@@ -26,7 +26,7 @@
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "quorl/CBusyPointer.h"
 #include "quorl/CEvent.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "terrain/C3dHeightField.h"

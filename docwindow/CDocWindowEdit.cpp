@@ -15,7 +15,7 @@
 #include "quorl/CEvent.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/animation/CAnimTrack.h"
 

@@ -15,7 +15,7 @@
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 

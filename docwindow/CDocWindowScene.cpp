@@ -21,7 +21,7 @@
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CSkyParams.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

@@ -1,13 +1,19 @@
 #include "editing/CLightUndo.h"
 
-#include "scene/C3dLight.h"
+#include <new>
 
-CLightUndo::CLightUndo(int32_t tag)
-    : CUndoAction(tag), saved_(CDynParms(0, kGrowth)), after_(CDynParms(0, kGrowth)) {}
+CLightUndo::CLightUndo(int32_t tag) : CUndoAction(tag) {}
 
-CLightUndo::~CLightUndo() {
-  for (uint32_t i = 0; i < saved_.Count(); ++i) delete saved_[i].copy;
-  for (uint32_t i = 0; i < after_.Count(); ++i) delete after_[i].copy;
+CLightUndo::~CLightUndo() = default;
+
+bool CLightUndo::Append(std::vector<Pair>& list, Pair pair) {
+  try {
+    if (list.size() == list.capacity()) list.reserve(list.size() + kGrowth);
+    list.push_back(std::move(pair));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool CLightUndo::Restorable(const C3dLight* copy) {
@@ -17,44 +23,38 @@ bool CLightUndo::Restorable(const C3dLight* copy) {
          kind == MakeFourCC("pyrm") || kind == MakeFourCC("sphr");
 }
 
-int32_t CLightUndo::AddLight(C3dLight* light, C3dLight* copy) {
-  const Pair pair{light, copy};
-  if (!saved_.Append(&pair, 1)) {
-    delete copy;
-    return kResultOutOfMemory;
-  }
-  return kResultOK;
+int32_t CLightUndo::AddLight(C3dLight* light, std::unique_ptr<C3dLight> copy) {
+  return Append(saved_, Pair{light, std::move(copy)}) ? kResultOK : kResultOutOfMemory;
 }
 
 int32_t CLightUndo::Undo() {
   if (IsUndone()) return kResultOK;
   if (!afterCaptured_) {
     // Every light as the edit left it, in a fresh light of its own class, before any is changed.
-    for (uint32_t i = 0; i < saved_.Count(); ++i) {
-      C3dLight* light = saved_[i].light;
+    for (const Pair& saved : saved_) {
+      C3dLight* light = saved.light;
       if (!light) continue;
-      C3dObject* made = light->GetCreator() ? light->GetCreator()() : nullptr;
-      auto* after = dynamic_cast<C3dLight*>(made);
-      const Pair pair{light, after};
-      if (!after || light->CopyTo(after) != kResultOK || !after_.Append(&pair, 1)) {
-        delete made;
-        for (uint32_t j = 0; j < after_.Count(); ++j) delete after_[j].copy;
-        after_.Remove(0, after_.Count());
+      std::unique_ptr<C3dObject> made(light->GetCreator() ? light->GetCreator()() : nullptr);
+      std::unique_ptr<C3dLight> after(dynamic_cast<C3dLight*>(made.get()));
+      if (after) made.release();
+      if (!after || light->CopyTo(after.get()) != kResultOK ||
+          !Append(after_, Pair{light, std::move(after)})) {
+        after_.clear();
         return kResultOutOfMemory;
       }
     }
     afterCaptured_ = true;
   }
-  for (uint32_t i = 0; i < saved_.Count(); ++i)
-    if (saved_[i].light && Restorable(saved_[i].copy))
-      if (const int32_t error = saved_[i].copy->CopyTo(saved_[i].light)) return error;
+  for (const Pair& saved : saved_)
+    if (saved.light && Restorable(saved.copy.get()))
+      if (const int32_t error = saved.copy->CopyTo(saved.light)) return error;
   return kResultOK;
 }
 
 int32_t CLightUndo::Redo() {
   if (!IsUndone() || !afterCaptured_) return kResultOK;
-  for (uint32_t i = 0; i < after_.Count(); ++i)
-    if (Restorable(after_[i].copy))
-      if (const int32_t error = after_[i].copy->CopyTo(after_[i].light)) return error;
+  for (const Pair& after : after_)
+    if (Restorable(after.copy.get()))
+      if (const int32_t error = after.copy->CopyTo(after.light)) return error;
   return kResultOK;
 }

@@ -3,17 +3,17 @@
 // taken at the first Undo, one from after it. Undo and Redo copy them back into the lights. A sun
 // is recorded but never changed.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-#include "math/CDynArray.h"
 #include "editing/CUndoAction.h"
-
-class C3dLight;
+#include "scene/C3dLight.h"
 
 class CLightUndo : public CUndoAction {
  public:
   struct Pair {
     C3dLight* light;
-    C3dLight* copy;  // owned
+    std::unique_ptr<C3dLight> copy;
   };
 
   static constexpr uint32_t kGrowth = 32;
@@ -22,17 +22,20 @@ class CLightUndo : public CUndoAction {
   ~CLightUndo() override;
 
   // Takes the copy over (also when it cannot be recorded: it is then deleted and the answer is 9).
-  int32_t AddLight(C3dLight* light, C3dLight* copy);
+  int32_t AddLight(C3dLight* light, std::unique_ptr<C3dLight> copy);
   int32_t Undo() override;
   int32_t Redo() override;
 
-  uint32_t Count() const { return saved_.Count(); }
+  uint32_t Count() const { return uint32_t(saved_.size()); }
 
  private:
   // The kinds whose settings undo puts back (not the sun).
   static bool Restorable(const C3dLight* copy);
 
-  CDynArray<Pair> saved_;
-  CDynArray<Pair> after_;
+  // Appends the pair; false (the copy deleted) when the list cannot grow.
+  static bool Append(std::vector<Pair>& list, Pair pair);
+
+  std::vector<Pair> saved_;
+  std::vector<Pair> after_;
   bool afterCaptured_ = false;
 };

@@ -1,6 +1,6 @@
 #include "editing/CMaterialDeepCopier.h"
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 CMaterialDeepCopier* CMaterialDeepCopier::Shared() {
   static CMaterialDeepCopier shared;

@@ -3,6 +3,8 @@
 // the edit and, taken at the first Undo, one from after it. Undo puts each object's own before
 // copy back and Redo its own after copy, so objects whose materials differed keep them.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "math/CDynArray.h"
 #include "editing/CMaterialDeepCopier.h"
@@ -28,17 +30,18 @@ class CMaterialUndo : public CUndoAction {
   int32_t Redo() override;
 
   uint32_t Count() const { return objects_.Count(); }
-  const C3dBaseMaterial* SavedAt(uint32_t i) const { return i < saved_.Count() ? saved_[i] : nullptr; }
-  const C3dBaseMaterial* AfterAt(uint32_t i) const { return i < after_.Count() ? after_[i] : nullptr; }
+  const C3dBaseMaterial* SavedAt(uint32_t i) const { return i < saved_.size() ? saved_[i].get() : nullptr; }
+  const C3dBaseMaterial* AfterAt(uint32_t i) const { return i < after_.size() ? after_[i].get() : nullptr; }
 
  private:
   // A new copy of the object's valid material into out (null and 0 when it has none).
-  int32_t CopyOf(C3dObject* object, C3dBaseMaterial*& out);
+  int32_t CopyOf(C3dObject* object, std::unique_ptr<C3dBaseMaterial>& out);
   static bool Usable(const C3dBaseMaterial* material);
 
   CMaterialCopier* copier_;
   CDynArray<C3dObject*> objects_;
-  CDynArray<C3dBaseMaterial*> saved_;
-  CDynArray<C3dBaseMaterial*> after_;  // one per object once captured; null where none was taken
+  std::vector<std::unique_ptr<C3dBaseMaterial>> saved_;
+  std::vector<std::unique_ptr<C3dBaseMaterial>> after_;  // one per object once captured; null where
+                                                         // none was taken
   bool afterCaptured_ = false;
 };

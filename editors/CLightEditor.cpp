@@ -14,7 +14,7 @@
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"

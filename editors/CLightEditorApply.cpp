@@ -16,7 +16,7 @@
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dLight.h"
 
@@ -216,7 +216,7 @@ int32_t CLightEditor::CommitWithUndo() {
   for (EditedLight& e : edited_) {
     if (!e.light || !e.light->IsValid()) continue;
     C3dLight* light = e.light;
-    undo->AddLight(light, e.saved.release());
+    undo->AddLight(light, std::move(e.saved));
     if (!autoKey) continue;
     std::vector<int32_t> parameters;
     if (changed & LightEditorSettings::kIntensity) parameters.push_back(C3dLight::kParamIntensity);

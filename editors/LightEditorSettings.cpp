@@ -4,7 +4,7 @@
 #include "objects/C3dCubeLight.h"
 #include "objects/C3dCylLight.h"
 #include "objects/C3dPyrLightType.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 namespace {

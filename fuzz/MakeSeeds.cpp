@@ -24,7 +24,7 @@
 #include "quorl/CSubscriber.h"
 #include "quorl/CFileSp.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CColorTrack.h"

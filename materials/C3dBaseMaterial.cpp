@@ -1,5 +1,5 @@
 // The material's model: construction, defaults, parameter names and the channel operations.
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 #include "materials/C3dBaseTexture.h"
 #include "materials/CChannelTracks.h"
@@ -69,6 +69,8 @@ void SetGrey(float* rgb, float v) { rgb[0] = rgb[1] = rgb[2] = v; }
 }  // namespace
 
 C3dBaseMaterial* C3dBaseMaterial::Create() { return NewElementWithDefaults<C3dBaseMaterial>(); }
+
+CSceneMaterial* CSceneMaterial::Create() { return C3dBaseMaterial::Create(); }
 
 C3dBaseMaterial::C3dBaseMaterial() { SetName("Material"); }
 

@@ -6,7 +6,7 @@
 // key-blend record with the later key's channel.
 #include <cstdint>
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CAnimKey.h"
 #include "scene/animation/CInterpolator.h"
 #include "scene/animation/CTypedTrack.h"

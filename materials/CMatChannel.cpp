@@ -1,6 +1,6 @@
 // The use counting of a channel's texture slots.
 #include "materials/C3dBaseTexture.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

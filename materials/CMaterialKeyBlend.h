@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "quorl/CMemPool.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 struct CMaterialKeyBlend : CBaseObject {
   CColorChannel colors[C3dBaseMaterial::kColorChannels];

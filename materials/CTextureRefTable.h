@@ -6,7 +6,7 @@
 #include "math/CDynArray.h"
 #include "quorl/CMemPool.h"
 #include "quorl/QuorlTypes.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 struct CTextureRefTable : CBaseObject {
   static constexpr uint32_t kGrowth = 32;

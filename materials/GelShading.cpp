@@ -7,7 +7,7 @@
 #include "materials/CShadeRecord.h"
 #include "materials/CShadingScratch.h"
 #include "math/C3dMatrix.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 
 void C3dBaseMaterial::GelColor(C3dObject& light, const C3dVector& gelPoint, double u, double v,

@@ -3,7 +3,7 @@
 // every channel that used the texture then shares.
 #include "materials/C3dBaseTexture.h"
 #include "math/CDynArray.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 
@@ -99,8 +99,10 @@ int32_t AdoptClones(C3dBaseMaterial& copy, const ClonePairs& pairs) {
 
 }  // namespace
 
-int32_t C3dBaseMaterial::CopyFrom(const C3dBaseMaterial& source) {
-  if (&source == this) return kResultOK;
+int32_t C3dBaseMaterial::CopyFrom(const CSceneMaterial& scene) {
+  if (&scene == this) return kResultOK;
+  // The scene interface has this one kind (its constructor is this class's alone).
+  const auto& source = static_cast<const C3dBaseMaterial&>(scene);
   SetDefaults();
   CopyChannelsFrom(source);
   ClonePairs pairs;

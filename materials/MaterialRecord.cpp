@@ -13,7 +13,7 @@
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/ElementIds.h"
 #include "scene/animation/TrackEntries.h"
 #include "scene/animation/ValueTrackEntry.h"

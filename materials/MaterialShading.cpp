@@ -14,7 +14,7 @@
 #include "materials/CTextureQuery.h"
 #include "math/C3dBox.h"
 #include "math/CMath.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

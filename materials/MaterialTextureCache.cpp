@@ -3,7 +3,7 @@
 #include "materials/C3dTexture.h"
 #include "materials/CMaterialKeyBlend.h"
 #include "materials/CTextureCache.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 void C3dBaseMaterial::DeleteTextureCache() { textureCache_.reset(); }
 

@@ -9,7 +9,7 @@
 #include "materials/CMaterialKeyBlend.h"
 #include "materials/CTextureCache.h"
 #include "math/CRGBColor.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CLinearLerps.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "math/C3dBox.h"
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 
 namespace {

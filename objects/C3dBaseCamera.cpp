@@ -35,7 +35,11 @@ const C3dVector kMeshPoints[7] = {C3dVector(-1, 1, 1),  C3dVector(1, 1, 1),  C3d
                                   C3dVector(0, 0, 2)};
 const uint32_t kMeshEdges[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
 
-CPreviewMeshLevels* gMeshes = nullptr;
+// The class-wide preview mesh: empty until CreatePreviewMeshes.
+CPreviewMeshLevels& CameraMeshes() {
+  static CPreviewMeshLevels meshes(1);
+  return meshes;
+}
 
 // The new angle keeps the whole turns of the old one.
 double Continuous(double fresh, double old) {
@@ -509,21 +513,15 @@ int32_t C3dBaseCamera::BuildPreviewMesh(CPreviewMesh& mesh) {
 
 int32_t C3dBaseCamera::CreatePreviewMeshes() {
   DeletePreviewMeshes();
-  gMeshes = new CPreviewMeshLevels(1);
-  if (!gMeshes) return kResultOutOfMemory;
-  return gMeshes->Create();
+  return CameraMeshes().Create();
 }
 
-int32_t C3dBaseCamera::DeletePreviewMeshes() {
-  delete gMeshes;
-  gMeshes = nullptr;
-  return kResultOK;
-}
+int32_t C3dBaseCamera::DeletePreviewMeshes() { return CameraMeshes().Delete(); }
 
 int32_t C3dBaseCamera::BuildPreviewMeshes(uint32_t a, uint32_t b, uint32_t c) {
-  if (!gMeshes) return kResultOutOfMemory;
+  if (!CameraMeshes().Selected()) return kResultOutOfMemory;
   // The shape has no detail levels.
-  return gMeshes->Build(a, b, c, [](CPreviewMesh& mesh, uint32_t) { return BuildPreviewMesh(mesh); });
+  return CameraMeshes().Build(a, b, c, [](CPreviewMesh& mesh, uint32_t) { return BuildPreviewMesh(mesh); });
 }
 
-CPreviewMesh* C3dBaseCamera::PreviewMesh() { return gMeshes ? gMeshes->Selected() : nullptr; }
+CPreviewMesh* C3dBaseCamera::PreviewMesh() { return CameraMeshes().Selected(); }

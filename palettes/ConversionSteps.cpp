@@ -41,7 +41,7 @@ int32_t CopyConversionAttributes(CDocWindow& window, C3dObject* old, C3dObject* 
   // A converted object is named like a new one of its kind; a name that cannot be formatted
   // leaves the class's own.
   window.AssignDefaultName(made);
-  made->SetMaterial(old->Material());
+  made->SetMaterial(old->SceneMaterial());
   made->ClearFlags();
   made->SetFlags(old->Flags(), true);
   made->ClearRenderFlags();

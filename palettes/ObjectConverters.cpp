@@ -24,7 +24,7 @@
 #include "objects/C3dTorusType.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"

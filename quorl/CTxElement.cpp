@@ -14,13 +14,11 @@ void CTxElement::SetTextConversion(TextConversion conversion) { gConversion = co
 int32_t CTxElement::SetTxList(CResourceEnv* env, const std::string& listName, bool redraw) {
   list_.reset();
   index_ = 0;
-  auto* list = new CIxText(env, listName.c_str());  // null when memory runs out
+  // Null when memory runs out.
+  std::unique_ptr<CIxText, ListDeleter> list(new CIxText(env, listName.c_str()));
   if (!list) return kResultOutOfMemory;
   const int32_t error = list->IsValid() ? kResultOK : list->Error();
-  if (error == kResultOK)
-    list_.reset(list);
-  else
-    delete list;
+  if (error == kResultOK) list_ = std::move(list);
   if (redraw) Invalidated();
   return error;
 }

@@ -6,7 +6,7 @@
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/CStdIllumModel.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 bool CJobVolumeHost::TexturesOn() const {

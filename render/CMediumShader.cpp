@@ -8,7 +8,7 @@
 #include "math/CRay.h"
 #include "render/CMediumEffects.h"
 #include "render/CVolumeShader.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "math/CRay.h"
 #include "objects/C3dGroupType.h"
 #include "render/TracerObjectState.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 

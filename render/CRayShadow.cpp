@@ -18,7 +18,7 @@
 #include "render/CStdIllumModel.h"
 #include "render/CVolumeShader.h"
 #include "render/RenderColor.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "render/CVolumeShader.h"
 #include "render/RenderColor.h"
 #include "render/SkyAccess.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "terrain/C3dHeightField.h"
 

@@ -5,7 +5,7 @@
 #include "materials/CTextureCache.h"
 #include "render/CRenderContext.h"
 #include "render/CRenderJob.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"
 

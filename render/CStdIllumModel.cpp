@@ -12,7 +12,7 @@
 #include "render/CRenderSettings.h"
 #include "render/RenderColor.h"
 #include "render/SkyAccess.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 namespace {

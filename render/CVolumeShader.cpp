@@ -9,7 +9,7 @@
 #include "math/C3dMatrix.h"
 #include "math/CRay.h"
 #include "render/CVolumeHost.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 

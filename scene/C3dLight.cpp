@@ -1,6 +1,6 @@
 #include "scene/C3dLight.h"
 
-#include "scene/C3dBaseMaterial.h"
+#include "scene/CSceneMaterial.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CSpoolMem.h"
@@ -39,7 +39,7 @@ void C3dLight::SetDefaults() {
   SetRenderFlags(kRenderIsLight, true);
 }
 
-void C3dLight::SetLightMaterial(C3dBaseMaterial* material) {
+void C3dLight::SetLightMaterial(CSceneMaterial* material) {
   if (material == lightMaterial_) return;
   if (lightMaterial_ && lightMaterial_->DropUse() <= 0) DeleteElement(lightMaterial_);
   lightMaterial_ = material;
@@ -116,7 +116,7 @@ int32_t C3dLight::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t id
   LightReadState* state = lightReadState_.get();
   if (!state) return kResultOK;
   if (state->materialKind != 0 && state->materialId != 0) {
-    C3dBaseMaterial* material = C3dBaseMaterial::Create();
+    CSceneMaterial* material = CSceneMaterial::Create();
     if (!material) return kResultOutOfMemory;
     SetLightMaterial(material);
     result = material->ReadElement(system, buffer, int32_t(state->materialId));
@@ -200,13 +200,13 @@ bool C3dLight::SendLight(double factor, CRGBColor& colour, double& intensity) co
 }
 
 bool C3dLight::GelIsTextured() const {
-  const C3dBaseMaterial* gel = Material();
-  return gel && (gel->Flags() & C3dBaseMaterial::kTextured) != 0;
+  const CSceneMaterial* gel = SceneMaterial();
+  return gel && gel->IsTextured();
 }
 
 void C3dLight::FilterByGel(CShadingContext* context, const C3dVector& gelPoint, double u, double v,
                            CRGBColor& colour) {
-  C3dBaseMaterial* gel = Material();
+  const CSceneMaterial* gel = SceneMaterial();
   if (!gel) return;
   const float* diffuse = gel->DiffuseColor();
   float textured[3];

@@ -13,6 +13,7 @@
 #include "scene/LightReadState.h"
 
 class C3dBaseMaterial;
+class CSceneMaterial;
 class CMemBlock;
 class CShadingContext;
 struct CTrackReadRecord;
@@ -78,9 +79,13 @@ class C3dLight : public C3dObject {
                           double& intensity) = 0;
   // Only the scene's sun answers true: the renderer lights with its direction, not its position.
   virtual bool IsSunLight() const { return false; }
-  C3dBaseMaterial* GetLightMaterial() const { return lightMaterial_; }
+  // By its full type, as Material() (the caller includes materials/C3dBaseMaterial.h).
+  template <class Full = C3dBaseMaterial>
+  Full* GetLightMaterial() const {
+    return static_cast<Full*>(lightMaterial_);
+  }
   // Shares the light material: the old one loses this use (deleted when it was the last).
-  void SetLightMaterial(C3dBaseMaterial* material);
+  void SetLightMaterial(CSceneMaterial* material);
 
   const CRGBColor& Color() const { return colour_; }
   void SetColor(const CRGBColor& colour) { colour_ = colour; }
@@ -117,6 +122,6 @@ class C3dLight : public C3dObject {
   double intensity_ = 0.0;
   double radius_ = 0.0;
   double shadowAmbient_ = 0.0;
-  C3dBaseMaterial* lightMaterial_ = nullptr;
+  CSceneMaterial* lightMaterial_ = nullptr;
   std::unique_ptr<LightReadState> lightReadState_;
 };

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "scene/C3dBaseMaterial.h"
+#include "scene/CSceneMaterial.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CSpoolMem.h"
@@ -145,7 +145,7 @@ int32_t C3dObject::DropRealtimeGeometry() {
   return kResultOK;
 }
 
-void C3dObject::SetMaterial(C3dBaseMaterial* material) {
+void C3dObject::SetMaterial(CSceneMaterial* material) {
   if (material == material_) return;
   if (material_ && material_->DropUse() <= 0) delete material_;
   material_ = material;
@@ -454,7 +454,7 @@ int32_t C3dObject::ReadElement(CSpoolSys* system, CSubscriber* buffer, int32_t i
   if (root != kResultOK) return root;
   if (!readState_) return kResultOK;
   if (readState_->materialKind != 0) {
-    C3dBaseMaterial* material = C3dBaseMaterial::Create();
+    CSceneMaterial* material = CSceneMaterial::Create();
     if (!material) return kResultOutOfMemory;
     SetMaterial(material);
     const int32_t result = material->ReadElement(system, buffer, readState_->materialId);

@@ -26,6 +26,7 @@
 
 class C3dBaseMaterial;
 class CDeviceContext;
+class CSceneMaterial;
 class CElementTable;
 class CPreviewMesh;
 class CRay;
@@ -196,10 +197,16 @@ class C3dObject : public C3dAnimElement {
   uint32_t SetRenderFlags(uint32_t bits, bool on);
   void ClearRenderFlags() { renderFlags_ = 0; }
 
-  C3dBaseMaterial* Material() const { return material_; }
+  // The material by its full type, for the layers above materials/ (they include its header);
+  // scene/ itself knows it by its interface only (SceneMaterial).
+  template <class Full = C3dBaseMaterial>
+  Full* Material() const {
+    return static_cast<Full*>(material_);
+  }
+  CSceneMaterial* SceneMaterial() const { return material_; }
   // Shares the material: the old one loses this use (deleted when it was the last), the new one
   // gains it.
-  void SetMaterial(C3dBaseMaterial* material);
+  void SetMaterial(CSceneMaterial* material);
   // Draws each edge of a class mesh as a line in the view's current matrix; false when the
   // object is shown as a box (the caller then draws the box).
   bool DrawPreviewMesh(const CPreviewMesh* mesh, CWireframeViewBase& view);
@@ -432,7 +439,7 @@ class C3dObject : public C3dAnimElement {
   int32_t lastChangeSerial_ = 0;
   int32_t namingKind_ = 0;
   uint32_t wireColor_ = 0;
-  C3dBaseMaterial* material_ = nullptr;
+  CSceneMaterial* material_ = nullptr;
   C3dBox worldBox_;
   CObjectScratch ownScratch_;
   uint64_t ownMailbox_ = 0;

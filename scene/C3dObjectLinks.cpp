@@ -3,7 +3,7 @@
 // rules along the hierarchy, and aiming at a target.
 #include <cmath>
 
-#include "scene/C3dBaseMaterial.h"
+#include "scene/CSceneMaterial.h"
 #include "math/C3dMatrix.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
@@ -145,7 +145,7 @@ C3dObject* C3dObject::Clone(CElementTable* table, bool links, bool tracking, boo
   C3dObject* copy = GetCreator()();
   if (!copy) return nullptr;
   if (!copy->IsGroup()) {
-    C3dBaseMaterial* material = C3dBaseMaterial::Create();
+    CSceneMaterial* material = CSceneMaterial::Create();
     if (!material) {
       DeleteElement(copy);
       return nullptr;

@@ -10,7 +10,7 @@
 
 #include "math/C3dMatrix.h"
 #include "math/C3dQuaternion.h"
-#include "scene/C3dBaseMaterial.h"
+#include "scene/CSceneMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"

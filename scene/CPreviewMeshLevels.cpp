@@ -7,17 +7,14 @@
 int32_t CPreviewMeshLevels::Create() {
   for (int i = 0; i < meshCount_; ++i) {
     if (meshes_[i]) continue;
-    meshes_[i] = new (std::nothrow) CPreviewMesh();
+    meshes_[i].reset(new (std::nothrow) CPreviewMesh());
     if (!meshes_[i] || !meshes_[i]->IsValid()) return kResultOutOfMemory;
   }
   return kResultOK;
 }
 
 int32_t CPreviewMeshLevels::Delete() {
-  for (CPreviewMesh*& mesh : meshes_) {
-    delete mesh;
-    mesh = nullptr;
-  }
+  for (auto& mesh : meshes_) mesh.reset();
   return kResultOK;
 }
 

@@ -3,6 +3,7 @@
 // objects, the one for fast redraws and the standard one. A class with a fixed shape uses only
 // the first.
 #include <cstdint>
+#include <memory>
 
 #include "scene/CPreviewMesh.h"
 
@@ -28,9 +29,9 @@ class CPreviewMeshLevels {
   // missing mesh is skipped.
   int32_t Build(uint32_t a, uint32_t b, uint32_t c, FillProc fill);
 
-  CPreviewMesh* Selected() const { return meshes_[0]; }
-  CPreviewMesh* Fast() const { return meshCount_ > 1 ? meshes_[1] : meshes_[0]; }
-  CPreviewMesh* Standard() const { return meshCount_ > 2 ? meshes_[2] : meshes_[0]; }
+  CPreviewMesh* Selected() const { return meshes_[0].get(); }
+  CPreviewMesh* Fast() const { return (meshCount_ > 1 ? meshes_[1] : meshes_[0]).get(); }
+  CPreviewMesh* Standard() const { return (meshCount_ > 2 ? meshes_[2] : meshes_[0]).get(); }
   // The mesh a view draws: the fast one while it redraws in a hurry, else the selected one for a
   // selected object, else the standard one.
   CPreviewMesh* Choose(bool fast, bool selected) const {
@@ -39,5 +40,5 @@ class CPreviewMeshLevels {
 
  private:
   int meshCount_;
-  CPreviewMesh* meshes_[3] = {nullptr, nullptr, nullptr};
+  std::unique_ptr<CPreviewMesh> meshes_[3];
 };

@@ -2,6 +2,7 @@
 // samples raw or packed), and the entries of its own parameters' tracks.
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "math/VectorBytes.h"
@@ -105,12 +106,12 @@ int32_t C3dHeightField::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
   if (!hold.IsHeld()) return QuorlError_(block->Error());
   const auto* samples = reinterpret_cast<const uint16_t*>(block->Data());
   // Runs of equal samples when they are shorter than the samples themselves.
-  uint8_t* runs = new (std::nothrow) uint8_t[raw + 4];
+  std::unique_ptr<uint8_t[]> runs(new (std::nothrow) uint8_t[raw + 4]);
   uint32_t packed = uint32_t(raw);
-  if (runs) PackSampleRuns(samples, raw, runs, raw + 4, packed);
+  if (runs) PackSampleRuns(samples, raw, runs.get(), raw + 4, packed);
   if (runs && packed < raw && buffer->Resize(length - uint32_t(raw - packed), true)) {
     data = buffer->Data();
-    std::memcpy(data + offset, runs, packed);
+    std::memcpy(data + offset, runs.get(), packed);
     byteorder::Put(data, buffer->Length(), part + kMarkerOffset, Endian::Little, kSampleRunsMarker);
     byteorder::Put(data, buffer->Length(), part + kPackedLengthOffset, Endian::Little, packed);
     offset += packed;
@@ -119,7 +120,6 @@ int32_t C3dHeightField::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
     if (!kHostIsLittle) SwapSamples(data + offset, raw);
     offset += uint32_t(raw);
   }
-  delete[] runs;
   return kResultOK;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/CImageClipboard.h"
+#include "app/CUIController.h"
 #include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
 #include "quorl/CAppl.h"
@@ -233,17 +234,17 @@ int32_t CTerrainEditor::CopyHeightsToClipboard() {
   if (!picture.IsValid()) return kResultOutOfMemory;
   if (!grid.DrawToImage(picture)) return kResultNotValid;
   CImageClipboard::FlipImageRows(picture);
-  CImageClipboard clipboard;
-  return clipboard.CopyImage(picture) ? kResultOK : kResultNotHandled;
+  return controller_.ImageClipboard().CopyImage(picture) ? kResultOK : kResultNotHandled;
 }
 
 int32_t CTerrainEditor::PasteHeightsFromClipboard() {
-  if (!CImageClipboard::HoldsImage()) return kResultOK;
+  const CImageClipboard& clipboard = controller_.ImageClipboard();
+  if (!clipboard.HoldsImage()) return kResultOK;
   std::unique_ptr<CImage> pasted;
   CImage picture;
   {
     CKeyWaitCursor wait;
-    pasted = CImageClipboard().PasteImage();
+    pasted = clipboard.PasteImage();
     if (!pasted) return kResultNotHandled;
     const int32_t n = liveCopy_->Side();
     if (picture.Create(n, n) != 0 || !picture.IsValid()) return kResultOutOfMemory;

@@ -7,6 +7,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CImageClipboard.h"
+#include "app/CUIController.h"
 #include "app/CMenuBar.h"
 #include "app/CMenuTable.h"
 #include "app/ElementBinding.h"
@@ -108,16 +109,16 @@ int32_t CTerrainEditor::LoadIntoSource(CElement* source) {
 
 int32_t CTerrainEditor::CopySourceToClipboard(CElement* source) {
   const CImage* shown = ShownPicture(source);
-  CImageClipboard clipboard;
-  return shown && clipboard.CopyImage(*shown) ? kResultOK : kResultNotHandled;
+  return shown && controller_.ImageClipboard().CopyImage(*shown) ? kResultOK : kResultNotHandled;
 }
 
 int32_t CTerrainEditor::PasteIntoSource(CElement* source) {
-  if (!CImageClipboard::HoldsImage()) return kResultOK;
+  const CImageClipboard& clipboard = controller_.ImageClipboard();
+  if (!clipboard.HoldsImage()) return kResultOK;
   auto* element = dynamic_cast<CImElement*>(source);
   if (!element || !element->Image()) return kResultNotHandled;
   CBusyPointer busy;
-  const std::unique_ptr<CImage> pasted = CImageClipboard().PasteImage();
+  const std::unique_ptr<CImage> pasted = clipboard.PasteImage();
   if (!pasted) return kResultNotHandled;
   CImage shown(*element->Image());
   if (shown.Resample(*pasted, pb::kResampleFilter) != kResultOK) return kResultNotHandled;

@@ -13,7 +13,7 @@
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dAnimElement.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"

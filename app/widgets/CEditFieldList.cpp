@@ -12,25 +12,21 @@ CEditFieldList::~CEditFieldList() { DeleteAll(); }
 
 int32_t CEditFieldList::Create(const CEditFieldParms& parms, CEditField** out) {
   if (out) *out = nullptr;
-  auto* field = new (std::nothrow) CEditField(parms);
-  if (!field) return kResultOutOfMemory;
-  if (!field->Created()) {
-    delete field;
-    return kResultOutOfMemory;
-  }
+  std::unique_ptr<CEditField> field(new (std::nothrow) CEditField(parms));
+  if (!field || !field->Created()) return kResultOutOfMemory;
+  CEditField* made = field.get();
   try {
     if (fields_.size() == fields_.capacity()) fields_.reserve(fields_.size() + size_t(growth_));
-    fields_.push_back(field);
+    fields_.push_back(std::move(field));
   } catch (const std::bad_alloc&) {
-    delete field;
     return kResultOutOfMemory;
   }
-  if (out) *out = field;
+  if (out) *out = made;
   return kResultOK;
 }
 
 int32_t CEditFieldList::HideAll() {
-  for (CEditField* f : fields_) {
+  for (const auto& f : fields_) {
     f->Focus(false);
     f->SetSelection(0, 0);
     f->SetVisible(false);
@@ -41,7 +37,7 @@ int32_t CEditFieldList::HideAll() {
 }
 
 int32_t CEditFieldList::ShowAll() {
-  for (CEditField* f : fields_) {
+  for (const auto& f : fields_) {
     f->SetVisible(true);
     if (CEditControl* c = f->Window()) c->Show(true);
     f->Redraw(true);
@@ -50,15 +46,15 @@ int32_t CEditFieldList::ShowAll() {
 }
 
 int32_t CEditFieldList::DeleteAll() {
-  std::vector<CEditField*> fields;
+  std::vector<std::unique_ptr<CEditField>> fields;
   fields.swap(fields_);
-  for (CEditField* f : fields) delete f;
+  for (auto& f : fields) f.reset();  // first to last, with the list already empty
   return kResultOK;
 }
 
 bool CEditFieldList::RedrawInRect(const QRect* rect) {
   if (fields_.empty()) return false;
-  for (CEditField* f : fields_)
+  for (const auto& f : fields_)
     if (!rect || !QIsEmpty(QIntersect(*rect, f->Rect()))) f->Redraw(true);
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The edit fields of one canvas: made, hidden, shown, repainted and deleted together.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/widgets/CEditField.h"
@@ -24,11 +25,11 @@ class CEditFieldList {
 
   int32_t Count() const { return int32_t(fields_.size()); }
   CEditField* Field(int32_t index) const {
-    return index >= 0 && index < Count() ? fields_[size_t(index)] : nullptr;
+    return index >= 0 && index < Count() ? fields_[size_t(index)].get() : nullptr;
   }
   int32_t Growth() const { return growth_; }
 
  private:
-  std::vector<CEditField*> fields_;
+  std::vector<std::unique_ptr<CEditField>> fields_;
   int32_t growth_;
 };

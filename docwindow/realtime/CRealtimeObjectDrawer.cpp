@@ -18,7 +18,7 @@
 #include "ostrum/CRender.h"
 #include "quorl/CAppl.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/CObjectTable.h"
 #include "scene/RealtimeDrawing.h"

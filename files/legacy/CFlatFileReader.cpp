@@ -13,7 +13,7 @@
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 

@@ -1,6 +1,6 @@
 #include "files/legacy/CFlatObjRecord.h"
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 CFlatObjRecord::~CFlatObjRecord() { SetMaterial(nullptr); }
 

@@ -16,7 +16,7 @@
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 #include "scene/animation/ElementIds.h"

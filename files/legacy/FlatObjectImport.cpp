@@ -26,7 +26,7 @@
 #include "objects/C3dSquare.h"
 #include "objects/C3dTorusType.h"
 #include "objects/mesh/C3dTriMeshType2.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CObjectTransform.h"
 #include "terrain/C3dHeightField.h"
 

@@ -12,7 +12,7 @@
 #include "materials/C3dTexture.h"
 #include "materials/CPictTexture.h"
 #include "materials/texture/TxtOldImport.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 using namespace flatbytes;
 

@@ -8,7 +8,7 @@
 #include "files/legacy/OldTextureImport.h"
 #include "materials/C3dBaseTexture.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

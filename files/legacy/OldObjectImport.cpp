@@ -28,7 +28,7 @@
 #include "objects/mesh/MeshRecords.h"
 #include "quorl/CSpoolMem.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "terrain/C3dHeightField.h"
 

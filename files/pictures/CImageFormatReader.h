@@ -29,7 +29,7 @@ class CImageFormatReader {
   FourCC FormatCode() const { return formatCode_; }
   void SetFormatCode(FourCC code) { formatCode_ = code; }
   // Takes ownership of `file` (null drops the current one).
-  void SetFile(CRasterFile* file) { file_.reset(file); }
+  void SetFile(std::unique_ptr<CRasterFile> file) { file_ = std::move(file); }
   CRasterFile* File() const { return file_.get(); }
 
   // -43 for a missing file, -1302 for a pipe, device or folder; the format table's and the

@@ -26,12 +26,13 @@ CPsdFile::CPsdFile(const uint8_t* data, uint64_t size, int32_t rowsPerRead)
   MarkRecognised(MakeFourCC("8BPS"));
 }
 
-CRasterFile* CreatePsdFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {
-  return new (std::nothrow) CPsdFile(spec, rowsPerRead);
+std::unique_ptr<CRasterFile> CreatePsdFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {
+  return std::unique_ptr<CRasterFile>(new (std::nothrow) CPsdFile(spec, rowsPerRead));
 }
 
-CRasterFile* CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead, int32_t) {
-  return new (std::nothrow) CPsdFile(data, size, rowsPerRead);
+std::unique_ptr<CRasterFile> CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
+                                                     int32_t) {
+  return std::unique_ptr<CRasterFile>(new (std::nothrow) CPsdFile(data, size, rowsPerRead));
 }
 
 int32_t CPsdFile::ReadHeader() {

@@ -3,6 +3,7 @@
 // 8-bit samples, raw or run-length packed, with an optional alpha channel. Layers are not read.
 // Every number of the file is big-endian.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "files/pictures/CRasterFile.h"
@@ -41,5 +42,6 @@ class CPsdFile : public CRasterFile {
   std::vector<uint8_t> samples_[4];     // raw: a band per channel; packed: one row per channel
 };
 
-CRasterFile* CreatePsdFile(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);
-CRasterFile* CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead, int32_t unused);
+std::unique_ptr<CRasterFile> CreatePsdFile(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);
+std::unique_ptr<CRasterFile> CreatePsdFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
+                                                     int32_t unused);

@@ -56,12 +56,13 @@ CTiffFile::CTiffFile(const uint8_t* data, uint64_t size, int32_t rowsPerRead)
   MarkRecognised(MakeFourCC("TIFF"));
 }
 
-CRasterFile* CreateTiffFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {
-  return new (std::nothrow) CTiffFile(spec, rowsPerRead);
+std::unique_ptr<CRasterFile> CreateTiffFile(const CFileSp& spec, int32_t rowsPerRead, int32_t) {
+  return std::unique_ptr<CRasterFile>(new (std::nothrow) CTiffFile(spec, rowsPerRead));
 }
 
-CRasterFile* CreateTiffFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead, int32_t) {
-  return new (std::nothrow) CTiffFile(data, size, rowsPerRead);
+std::unique_ptr<CRasterFile> CreateTiffFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
+                                                      int32_t) {
+  return std::unique_ptr<CRasterFile>(new (std::nothrow) CTiffFile(data, size, rowsPerRead));
 }
 
 uint32_t CTiffFile::Get(const uint8_t* p, int bytes) const {

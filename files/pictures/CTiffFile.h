@@ -76,6 +76,6 @@ class CTiffFile : public CRasterFile {
   int32_t stripsDecoded_ = 0;
 };
 
-CRasterFile* CreateTiffFile(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);
-CRasterFile* CreateTiffFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
-                                      int32_t unused);
+std::unique_ptr<CRasterFile> CreateTiffFile(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);
+std::unique_ptr<CRasterFile> CreateTiffFileFromMemory(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
+                                                      int32_t unused);

@@ -20,17 +20,12 @@ bool EqualIgnoringCase(const std::string& text, FourCC code) {
 }
 
 // Stores the made object in the reader; an object that is not valid is dropped.
-int32_t Adopt(CRasterFile* made, CImageFormatReader& reader) {
-  if (!made) {
+int32_t Adopt(std::unique_ptr<CRasterFile> made, CImageFormatReader& reader) {
+  if (!made || !made->IsValid()) {
     reader.SetFile(nullptr);
     return kResultOutOfMemory;
   }
-  if (!made->IsValid()) {
-    delete made;
-    reader.SetFile(nullptr);
-    return kResultOutOfMemory;
-  }
-  reader.SetFile(made);
+  reader.SetFile(std::move(made));
   return kResultOK;
 }
 

@@ -2,6 +2,7 @@
 // The table of built-in picture formats: each entry names its format codes and file extensions
 // and makes a reader for a file (or for bytes in memory) of that format.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "quorl/CFileSp.h"
@@ -10,9 +11,10 @@
 class CRasterFile;
 class CImageFormatReader;
 
-using ImageFileFactory = CRasterFile* (*)(const CFileSp& spec, int32_t rowsPerRead, int32_t unused);
-using ImageMemoryFactory = CRasterFile* (*)(const uint8_t* data, uint64_t size, int32_t rowsPerRead,
-                                            int32_t unused);
+using ImageFileFactory = std::unique_ptr<CRasterFile> (*)(const CFileSp& spec, int32_t rowsPerRead,
+                                                          int32_t unused);
+using ImageMemoryFactory = std::unique_ptr<CRasterFile> (*)(const uint8_t* data, uint64_t size,
+                                                            int32_t rowsPerRead, int32_t unused);
 
 struct ImageFormatEntry {
   FourCC formats[4] = {};

@@ -8,7 +8,7 @@
 #include "files/plugins/CPluginServices.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/CMemPool.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
 
 namespace plughost {

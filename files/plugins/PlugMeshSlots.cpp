@@ -7,7 +7,7 @@
 #include "files/plugins/PlugHostState.h"
 #include "math/CMath.h"
 #include "objects/mesh/C3dTriMeshType2.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
 
 namespace plughost {

@@ -14,7 +14,7 @@
 #include "quorl/CResRef.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "quorl/CIxText.h"
 #include "quorl/QGeometry.h"
 #include "render/preview/CPreviewScene.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "timeroom/timecontrols/CTimeControls.h"
 
 class C3dBaseTexture;

@@ -2,7 +2,7 @@
 
 #include "materials/C3dBaseTexture.h"
 #include "quorl/CImage.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 int32_t TraySlotOfDriver(uint32_t driver, int32_t tray, UnlistedDriver unlisted) {
   if (tray < 0 || tray > 3) return -1;

@@ -5,6 +5,7 @@
 
 #include "app/CUICommandFunction.h"
 #include "app/CImageClipboard.h"
+#include "app/CUIController.h"
 #include "app/CharacterSets.h"
 #include "app/PaintPump.h"
 #include "files/pictures/CImageFile.h"
@@ -231,9 +232,11 @@ int32_t CPictTexturesEditor::CopyOrPaste(bool copy, int32_t kind) {
   if (copy) {
     C3dCImage* picture = GetCurrentPicture();
     if (!picture) return QuorlBeep_(), kResultHandled;
-    return CImageClipboard::CopyPreparedDib(PackForClipboard(*picture, kind)) ? 0 : kResultOutOfMemory;
+    return controller_.ImageClipboard().CopyPreparedDib(PackForClipboard(*picture, kind))
+               ? 0
+               : kResultOutOfMemory;
   }
-  CImageClipboard clipboard;
+  const CImageClipboard& clipboard = controller_.ImageClipboard();
   if (kind == kTotal) {
     std::unique_ptr<C3dCImage> pasted = clipboard.PastePicture();
     if (!pasted || !pasted->IsValid()) return kResultOutOfMemory;

@@ -21,7 +21,7 @@
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"
 

@@ -17,7 +17,7 @@
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/animation/ElementIds.h"
 

@@ -15,7 +15,7 @@
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 int32_t CPresetCategory::WritePreviewAndDescription(int32_t id, CResourceEnv& file, bool withDescription) {
   const PresetKindNames& names = PresetKindNamesOf(kind_);

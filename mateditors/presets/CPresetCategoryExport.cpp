@@ -18,7 +18,7 @@
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 

@@ -32,7 +32,7 @@
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlError.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 #include "scene/CObjectTable.h"

@@ -29,7 +29,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 // Text lists of the dialog's resources: the preset folder, then the category file names of

@@ -15,7 +15,7 @@
 #include "mateditors/presets/PresetKind.h"
 #include "materials/C3dTexture.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"
 #include "scene/SelectionHooks.h"

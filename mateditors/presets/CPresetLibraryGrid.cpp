@@ -19,7 +19,7 @@
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 int32_t CPresetLibrary::ShowClickedPreset(int32_t index, bool recapture) {
   int32_t id = 0;

@@ -9,7 +9,7 @@
 #include "quorl/CIxText.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 // Text list 0 of the dialog's resources: the presets folder, then the presets file's name.

@@ -14,7 +14,7 @@
 #include "render/preview/CPreviewWireframe.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CSkyParams.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "scene/CElementTable.h"

@@ -12,7 +12,7 @@
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
 #include "render/preview/CPreviewScene.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "terrain/C3dHeightField.h"
 

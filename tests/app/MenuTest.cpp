@@ -162,6 +162,16 @@ TEST_F(MenuBarTest, TheFourMenusOfTheMenuFileFillTheBar) {
   EXPECT_EQ(code, intptr_t(MakeFourCC("quit")));
   EXPECT_EQ(file->ItemAt(quitItem).keyText, "Ctrl+Q");
   EXPECT_FALSE(bar.FindCommand(code, 9999, 1));
+  // Every menu of the bar has a handle of its own: the first item of each console menu gives the
+  // command of that menu's table, not of another one.
+  for (int32_t m = 0; m < bar.Count(); ++m) {
+    SCOPED_TRACE(m);
+    const CNativeMenu* menu = appl.MenuBar().Menu(m);
+    ASSERT_GT(menu->Count(), 0);
+    const int32_t first = menu->ItemAt(0).command;
+    ASSERT_TRUE(bar.FindCommand(code, first >> 16, first & 0xFFFF));
+    EXPECT_EQ(code, bar.Menu(m)->ItemCommand(0));
+  }
   // Greying reaches the console menu too.
   bar.EnableCommand(MakeFourCC("quit"), false);
   EXPECT_FALSE(file->ItemAt(quitItem).enabled);

@@ -146,7 +146,6 @@ TEST(ImageClipboard, RowsAreThreeBytesAPixelPaddedToFourAndBottomUp) {
   EXPECT_EQ(topRow[8], 0x44);
   for (int pad = 9; pad < 12; ++pad) EXPECT_EQ(topRow[pad], 0) << "padding";
   CImageClipboard clip;
-  CImageClipboard::Clear();
   EXPECT_EQ(clip.PasteImage(), nullptr) << "nothing on the clipboard";
   ASSERT_TRUE(clip.CopyImage(image));
   auto back = clip.PasteImage();
@@ -163,14 +162,12 @@ TEST(ImageClipboard, RowsAreThreeBytesAPixelPaddedToFourAndBottomUp) {
   CImageClipboard::FlipImageRows(image);
   EXPECT_EQ(image.Pixel(0, 0), 0xFF778899u);
   EXPECT_EQ(image.Pixel(2, 1), 0xFF445566u);
-  CImageClipboard::Clear();
 }
 
 TEST(ImageClipboard, PastedPicturesAreDocumentPicturesOfTheirOwn) {
   CImage image(2, 3);
   image.SetPixel(1, 2, 0xFF0A0B0C);
   CImageClipboard clip;
-  CImageClipboard::Clear();
   EXPECT_EQ(clip.PastePicture(), nullptr) << "nothing on the clipboard";
   ASSERT_TRUE(clip.CopyImage(image));
   auto first = clip.PastePicture();
@@ -189,7 +186,6 @@ TEST(ImageClipboard, PastedPicturesAreDocumentPicturesOfTheirOwn) {
   C3dCImage untouched;
   EXPECT_FALSE(CImageClipboard::UnpackDibInto(dib.data(), dib.size(), untouched));
   EXPECT_FALSE(untouched.IsValid());
-  CImageClipboard::Clear();
 }
 
 TEST(PoolMemory, AtLeastSixteenMegabytes) {

@@ -18,7 +18,7 @@
 #include "objects/C3dCube.h"
 #include "objects/C3dGroupType.h"
 #include "quorl/CMessageBox.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CAnimTrack.h"
 
 namespace {

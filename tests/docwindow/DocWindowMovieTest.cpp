@@ -18,7 +18,7 @@ extern "C" {
 
 #include "DocWindowFixture.h"
 #include "docwindow/CWireframeView.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "objects/C3dCube.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "docwindow/CCancelRenderDialog.h"

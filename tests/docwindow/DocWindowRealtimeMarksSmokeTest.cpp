@@ -15,7 +15,7 @@
 #include "objects/C3dCube.h"
 #include "ostrum/COstrum.h"
 #include "quorl/PngWriter.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "docwindow/realtime/CRealtimeView.h"
 #include "objects/C3dCube.h"
 #include "quorl/PngWriter.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "objects/C3dCube.h"
 #include "ostrum/COSMesaContext.h"
 #include "ostrum/COstrumEnv.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 
 namespace {

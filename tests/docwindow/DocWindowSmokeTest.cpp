@@ -22,7 +22,7 @@
 #include "quorl/CProgress.h"
 #include "quorl/PngWriter.h"
 #include "quorl/sdl/CSdlBackend.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

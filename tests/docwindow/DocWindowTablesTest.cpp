@@ -22,7 +22,7 @@
 #include "quorl/CFileSp.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/ElementIds.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "ostrum/COptLight.h"
 #include "ostrum/COptVertexSet.h"
 #include "ostrum/COstrum.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 

@@ -3,7 +3,7 @@
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"
 #include "objects/C3dCube.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 
 // A world point `ahead` in front of the view's eye, along its view direction.

@@ -19,7 +19,7 @@
 #include "ostrum/CRecordingContext.h"
 #include "ostrum/CRender.h"
 #include "quorl/QuorlClock.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 

@@ -37,9 +37,9 @@ class KindLight : public C3dLight {
 };
 
 // What the light editor does before it changes a light.
-KindLight* CopyOf(KindLight& light) {
-  auto* copy = static_cast<KindLight*>(light.GetCreator()());
-  EXPECT_EQ(light.CopyTo(copy), 0);
+std::unique_ptr<C3dLight> CopyOf(KindLight& light) {
+  std::unique_ptr<C3dLight> copy(static_cast<KindLight*>(light.GetCreator()()));
+  EXPECT_EQ(light.CopyTo(copy.get()), 0);
   return copy;
 }
 

@@ -7,7 +7,7 @@
 #include "editing/CMaterialUndo.h"
 #include "editing/CUndoRing.h"
 #include "materials/C3dTexture.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "support/TestObject.h"
 
 namespace {

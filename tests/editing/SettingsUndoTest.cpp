@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "objects/C3dBaseCamera.h"
 #include "editing/CCameraUndo.h"
 #include "scene/animation/CAnimTrack.h"

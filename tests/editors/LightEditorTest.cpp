@@ -11,7 +11,7 @@
 #include "materials/C3dCImage.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dSunLight.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CAnimTrack.h"
 
 namespace {

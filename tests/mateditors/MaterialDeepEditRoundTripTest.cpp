@@ -11,7 +11,7 @@
 #include "app/ElementBinding.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CTxElement.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "objects/C3dCube.h"
 #include "quorl/CConsole.h"
 #include "quorl/sdl/CSdlBackend.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "support/ShotPixels.h"
 
 namespace {

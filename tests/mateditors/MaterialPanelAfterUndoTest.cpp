@@ -10,7 +10,7 @@
 #include "materials/C3dTexture.h"
 #include "math/C3dVector.h"
 #include "quorl/CEvent.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

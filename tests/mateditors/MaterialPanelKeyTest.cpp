@@ -7,7 +7,7 @@
 #include "MaterialEditorFixture.h"
 #include "materials/C3dTexture.h"
 #include "math/C3dVector.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "MaterialEditorFixture.h"
 #include "app/ElementBinding.h"
 #include "materials/C3dTexture.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
 #include "materials/C3dTexture.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

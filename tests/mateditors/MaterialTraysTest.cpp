@@ -22,7 +22,7 @@
 #include "math/C3dVector.h"
 #include "quorl/CImage.h"
 #include "quorl/CTxElement.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

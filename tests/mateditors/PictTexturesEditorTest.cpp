@@ -9,7 +9,7 @@
 #include "materials/CPictTexture.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 
 namespace {
@@ -119,7 +119,7 @@ TEST_F(PictTexturesTest, TotalPasteAddsWithoutAskingAndPictPasteWithoutPictureBe
     ASSERT_NE(editor, nullptr);
     CImage red(3, 2);
     red.SetIVs(0xFFFF0000u);
-    ASSERT_TRUE(CImageClipboard().CopyImage(red));
+    ASSERT_TRUE(appl.Controller().ImageClipboard().CopyImage(red));
     // Without a picture "pict paste" goes on without asking, then finds nothing to change.
     const int32_t beeps = Beeps();
     const int32_t level = Level();

@@ -133,7 +133,7 @@ TEST_F(PictTexturesTest, AlphaPasteOfWhiteMakesTransparentAndPreviewFollows) {
     C3dCImage* picture = editor->GetCurrentPicture();
     CImage white(5, 5);
     white.SetIVs(0xFFFFFFFFu);
-    ASSERT_TRUE(CImageClipboard().CopyImage(white));
+    ASSERT_TRUE(appl.Controller().ImageClipboard().CopyImage(white));
     ASSERT_EQ(editor->CopyOrPaste(false, CPictTexturesEditor::kAlpha), 0);
     for (int32_t i = 0; i < 16 * 16; ++i) ASSERT_EQ(picture->Pixels()[i] >> 24, 0u) << i;
     const QPoint centre{editor->AlphaPreview().Width() / 2, editor->AlphaPreview().Height() / 2};
@@ -183,7 +183,7 @@ TEST_F(PictTexturesTest, CopiesPutBottomUpBitmapsOfEachKind) {
                           {CPictTexturesEditor::kAlpha, 0x00BFBFBFu, 0x00000000u}};
     for (const Case& c : cases) {
       ASSERT_EQ(editor->CopyOrPaste(true, c.kind), 0) << c.kind;
-      const std::vector<uint8_t> dib = CImageClipboard::HeldBytes();
+      const std::vector<uint8_t> dib = appl.Controller().ImageClipboard().HeldBytes();
       ASSERT_EQ(dib.size(), 40u + 3 * 2 * 4) << c.kind;
       EXPECT_EQ(Le32(dib, 0), 40u);
       EXPECT_EQ(Le32(dib, 4), 3u);
@@ -196,7 +196,7 @@ TEST_F(PictTexturesTest, CopiesPutBottomUpBitmapsOfEachKind) {
     // A fully opaque picture's alpha copy is black.
     picture->SetIVsA(255);
     ASSERT_EQ(editor->CopyOrPaste(true, CPictTexturesEditor::kAlpha), 0);
-    const std::unique_ptr<CImage> black = CImageClipboard().PasteImage();
+    const std::unique_ptr<CImage> black = appl.Controller().ImageClipboard().PasteImage();
     ASSERT_TRUE(black);
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(black->Pixels()[i] & 0xFFFFFFu, 0u) << i;
     done = true;

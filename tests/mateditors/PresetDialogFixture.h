@@ -44,7 +44,7 @@
 #include "quorl/CResourceEnv.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CSkyParams.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 #include "support/QuorlTempDir.h"
 #include "support/ShotPixels.h"

@@ -26,7 +26,7 @@
 #include "quorl/CImage.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CScriptDriver.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 #include "scene/animation/ElementIds.h"
 #include "support/QuorlTempDir.h"

@@ -22,7 +22,7 @@
 #include "mateditors/presets/PresetKind.h"
 #include "quorl/CConsole.h"
 #include "quorl/CTxElement.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "quorl/sdl/CSdlBackend.h"
 #include "support/ShotPixels.h"
 

@@ -12,7 +12,7 @@
 #include "math/CRenderStats.h"
 #include "objects/C3dSphere.h"
 #include "objects/C3dSphereLight.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CPreviewMesh.h"
 #include "support/RecordingWireView.h"
 #include "ShapeTestSupport.h"

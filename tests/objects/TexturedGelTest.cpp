@@ -11,7 +11,7 @@
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCubeLight.h"
 #include "objects/C3dCylLight.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CShadingContext.h"
 
 namespace {

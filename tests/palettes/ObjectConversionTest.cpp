@@ -15,7 +15,7 @@
 #include "palettes/CSelectionConverter.h"
 #include "palettes/ObjectConverters.h"
 #include "quorl/CAppl.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/CElementTable.h"
 

@@ -3,7 +3,7 @@
 #include "files/plugins/PlugHostTable.h"
 #include "math/CRay.h"
 #include "objects/mesh/C3dTriMeshType2.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 #include "PluginFixture.h"
 

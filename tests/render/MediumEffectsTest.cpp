@@ -9,7 +9,7 @@
 #include "render/CMediumEffects.h"
 #include "render/CMediumShader.h"
 #include "render/CVolumeHost.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "RenderTestScene.h"
 
 namespace {

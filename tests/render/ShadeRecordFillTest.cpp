@@ -6,7 +6,7 @@
 #include <new>
 
 #include "materials/CShadeRecord.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

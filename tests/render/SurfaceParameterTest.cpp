@@ -9,7 +9,7 @@
 #include "objects/C3dGroupType.h"
 #include "objects/GroupOperations.h"
 #include "render/CRayAccelerator.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CObjectTable.h"
 #include "RenderTestScene.h"
 

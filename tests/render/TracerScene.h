@@ -24,7 +24,7 @@
 #include "render/CRenderJob.h"
 #include "render/CRenderSettings.h"
 #include "render/RenderTestScene.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTable.h"

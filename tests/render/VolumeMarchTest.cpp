@@ -12,7 +12,7 @@
 #include "objects/C3dSunLight.h"
 #include "render/CVolumeHost.h"
 #include "render/CVolumeShader.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "RenderTestScene.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "math/C3dBox.h"
 #include "objects/C3dConeLight.h"
 #include "objects/C3dCubeLight.h"

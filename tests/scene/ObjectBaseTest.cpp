@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
 #include "scene/RealtimeDrawing.h"
 #include "support/TestObject.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CMemBlock.h"
 #include "quorl/CResourceEnv.h"

@@ -409,7 +409,8 @@ TEST_F(TerrainOptionsKeysTest, CopyAndPasteHeightsThroughTheClipboard) {
   auto afterEmptyPaste = std::make_shared<std::vector<uint16_t>>();
   auto afterPaste = std::make_shared<std::vector<uint16_t>>();
   auto held = std::make_shared<bool>(false);
-  CImageClipboard::Clear();
+  CImageClipboard* clipboard = &appl.Controller().ImageClipboard();
+  clipboard->Clear();
   RunWithWindow(
       [&](CDocWindow&) {
         CTerrainEditor* editor = OpenOn(*field);
@@ -423,7 +424,7 @@ TEST_F(TerrainOptionsKeysTest, CopyAndPasteHeightsThroughTheClipboard) {
             .Key('C', 0, kModControl)
             .WaitMs(40)
             .Then([=](CConsole&) {
-              *held = CImageClipboard::HoldsImage();
+              *held = clipboard->HoldsImage();
               // Something else in the terrain meanwhile, so that the paste has to bring it back.
               CHeightGridHolder live(editor->LiveCopy());
               std::fill_n(live.Samples(), 64 * 64, uint16_t(0));
@@ -433,7 +434,7 @@ TEST_F(TerrainOptionsKeysTest, CopyAndPasteHeightsThroughTheClipboard) {
             .Then([=](CConsole&) { *afterPaste = Samples(*editor->LiveCopy()); });
       },
       600);
-  CImageClipboard::Clear();
+  appl.Controller().ImageClipboard().Clear();
   EXPECT_EQ(*afterEmptyPaste, opened);
   ASSERT_TRUE(*held);
   ASSERT_EQ(afterPaste->size(), opened.size());

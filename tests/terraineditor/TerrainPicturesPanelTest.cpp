@@ -91,7 +91,7 @@ TEST(PictureBlendRules, AmountStepsByHalfAPixel) {
 
 class TerrainPicturesPanelTest : public ::testing::Test, public TerrainEditorProgram {
  protected:
-  void TearDown() override { CImageClipboard::Clear(); }
+  void TearDown() override { appl.Controller().ImageClipboard().Clear(); }
   static CImElement* Picture(CTerrainEditor& editor, const char* name) {
     CElement* e = nullptr;
     editor.FindByName(name, &e);
@@ -189,7 +189,7 @@ TEST_F(TerrainPicturesPanelTest, PasteWithAnEmptyClipboardChangesNothing) {
     CTerrainEditor* editor = OpenOn(*field);
     ASSERT_NE(editor, nullptr);
     Use("elev pictures tab", "elevation panel");
-    CImageClipboard::Clear();
+    appl.Controller().ImageClipboard().Clear();
     const auto src0 = PixelsOf(Picture(*editor, "image src0")->Image());
     const auto dest = PixelsOf(Picture(*editor, "image dest")->Image());
     EXPECT_EQ(Use("pictures paste src0", kPicturesGroup), 0);
@@ -227,7 +227,7 @@ TEST_F(TerrainPicturesPanelTest, ApplyUsesThePastedPictureOverALoadedOne) {
           source->SetUserData(1, reinterpret_cast<intptr_t>(loaded.release()));
           CImage white(64, 64);
           white.SetIVs(Grey(255));
-          ASSERT_TRUE(CImageClipboard().CopyImage(white));
+          ASSERT_TRUE(program.appl.Controller().ImageClipboard().CopyImage(white));
           if (c.paste) {
             EXPECT_EQ(program.Use("pictures paste src1", kPicturesGroup), 0);
           }
@@ -317,11 +317,11 @@ TEST_F(TerrainPicturesPanelTest, CopyThenPasteCarriesTheShownPicture) {
     CTerrainEditor* editor = OpenOn(*field);
     ASSERT_NE(editor, nullptr);
     Use("elev pictures tab", "elevation panel");
-    CImageClipboard::Clear();
+    appl.Controller().ImageClipboard().Clear();
     const auto first = PixelsOf(Picture(*editor, "image src0")->Image());
     ASSERT_NE(PixelsOf(Picture(*editor, "image src1")->Image()), first);
     EXPECT_EQ(Use("pictures copy src0", kPicturesGroup), 0);
-    EXPECT_TRUE(CImageClipboard::HoldsImage());
+    EXPECT_TRUE(appl.Controller().ImageClipboard().HoldsImage());
     EXPECT_EQ(Use("pictures paste src1", kPicturesGroup), 0);
     EXPECT_EQ(PixelsOf(Picture(*editor, "image src1")->Image()), first);
     // Two equal sources mix into the same picture.

@@ -14,7 +14,7 @@
 #include "editing/CSelection.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dAnimElement.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/CElementTable.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "tools/datafiles/ShippedMaterials.h"
 #include "tools/datafiles/ShippedObjects.h"
 #include "tools/datafiles/ShippedPreviews.h"

@@ -5,7 +5,7 @@
 
 #include "materials/C3dTexture.h"
 #include "math/CRGBColor.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/ElementIds.h"
 #include "tools/datafiles/ShippedTextures.h"
 

@@ -14,7 +14,7 @@
 #include "objects/GroupOperations.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/QuorlResults.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "tools/datafiles/ShippedMaterials.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "quorl/QuorlResults.h"
 #include "render/CRenderWorkers.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 CShippedPreviews::CShippedPreviews(uint32_t workers) : workers_(workers < 1 ? 1 : workers) {}
 

@@ -23,7 +23,7 @@
 #include "objects/C3dTorusType.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"

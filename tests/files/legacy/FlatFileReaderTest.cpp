@@ -33,7 +33,7 @@
 #include "render/sky/C3dBaseSky.h"
 #include "materials/C3dBaseTexture.h"
 #include "materials/C3dTexture.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 #include "scene/CObjectTable.h"
 #include "objects/mesh/C3dTriMeshType2.h"

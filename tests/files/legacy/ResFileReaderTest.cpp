@@ -39,7 +39,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/CElementTable.h"
 #include "scene/animation/ElementIds.h"

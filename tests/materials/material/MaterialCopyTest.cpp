@@ -6,7 +6,7 @@
 
 #include "materials/C3dTexture.h"
 #include "materials/CChannelTracks.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "MaterialTestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "math/Random.h"
 #include "quorl/CAppl.h"
 #include "quorl/CMemBlock.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/TimeLineDescriptions.h"
 #include "MaterialTestSupport.h"
 

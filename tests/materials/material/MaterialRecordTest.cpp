@@ -11,7 +11,7 @@
 #include "materials/CChannelTracks.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CResRef.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/ElementIds.h"
 #include "MaterialTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "quorl/QuorlTypes.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 // A picture texture that sets *gone when it is deleted. Equal by identity only, so two probes
 // never share a cache entry.

@@ -7,7 +7,7 @@
 
 #include "materials/CChannelTracks.h"
 #include "materials/CMaterialKeyBlend.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CScalarTracks.h"
 #include "MaterialTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "materials/CShadeRecord.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 
 namespace {
 

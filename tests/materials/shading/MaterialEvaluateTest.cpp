@@ -15,7 +15,7 @@
 #include "materials/CTextureCache.h"
 #include "math/C3dBox.h"
 #include "quorl/CMemPool.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "support/TestObject.h"
 
 namespace {

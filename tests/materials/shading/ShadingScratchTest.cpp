@@ -16,7 +16,7 @@
 #include "materials/CTextureCache.h"
 #include "materials/CTextureQuery.h"
 #include "math/C3dBox.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "support/TestObject.h"
 
 namespace {

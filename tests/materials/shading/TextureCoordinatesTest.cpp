@@ -11,7 +11,7 @@
 #include "materials/CTextureQuery.h"
 #include "materials/texture/TxtPatterns.h"
 #include "math/C3dMatrix.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "support/TestObject.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "quorl/QuorlResults.h"
 #include "render/preview/CPreviewScene.h"
 #include "render/preview/CPreviewWireframe.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "render/TracerScene.h"
 
 namespace preview_test {

@@ -11,7 +11,7 @@
 #include "quorl/CImage.h"
 #include "render/preview/CPreviewScene.h"
 #include "render/sky/C3dBaseSky.h"
-#include "scene/C3dBaseMaterial.h"
+#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "render/ScriptedInterrupt.h"
 

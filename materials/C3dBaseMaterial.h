@@ -4,14 +4,14 @@
 // can drive, six plain values and a flags word; all parameters but the flags are animatable.
 // Materials are shared by use counts: the holder that lowers the count to 0 deletes the material.
 //
-// The class is declared here, below the materials, because the object base holds, creates, writes
-// and counts its material; its code lives in materials/ (one file per topic: the model, the
-// channel tracks and key blending, the stored record, copying, the texture cache, shading).
+// The object base holds, creates, writes and counts its material through the scene's interface
+// (scene/CSceneMaterial.h). The code lives in one file per topic: the model, the channel tracks
+// and key blending, the stored record, copying, the texture cache, shading.
 #include <cstdint>
 #include <memory>
 
 #include "quorl/QuorlTypes.h"
-#include "scene/C3dAnimElement.h"
+#include "scene/CSceneMaterial.h"
 
 class C3dBaseTexture;
 class C3dBox;
@@ -77,7 +77,7 @@ struct CValueChannel : CMatChannel {
   float blend = 0.0f;
 };
 
-class C3dBaseMaterial : public C3dAnimElement {
+class C3dBaseMaterial final : public CSceneMaterial {
  public:
   static constexpr FourCC kFamily = MakeFourCC("matr");
   static constexpr FourCC kKind = MakeFourCC("base");
@@ -155,6 +155,7 @@ class C3dBaseMaterial : public C3dAnimElement {
 
   uint32_t Flags() const { return flags_; }
   uint32_t SetFlags(uint32_t mask, bool on);
+  bool IsTextured() const override { return (flags_ & kTextured) != 0; }
   FourCC ModelCode() const { return modelCode_; }
 
   // Channel 0-12 by number: 0-4 colour channels, 5-12 value channels. Whoever changes slots
@@ -165,7 +166,7 @@ class C3dBaseMaterial : public C3dAnimElement {
   const CColorChannel& ColorChannel(int32_t i) const { return colors_[i]; }
   CValueChannel& ValueChannel(int32_t i) { return values_[i]; }
   const CValueChannel& ValueChannel(int32_t i) const { return values_[i]; }
-  const float* DiffuseColor() const { return colors_[0].value; }
+  const float* DiffuseColor() const override { return colors_[0].value; }
   float* VolumeColor() { return volumeColor_; }
   const float* VolumeColor() const { return volumeColor_; }
   float Refract() const { return refract_; }
@@ -226,7 +227,7 @@ class C3dBaseMaterial : public C3dAnimElement {
   // ---- Copying (materials/MaterialCopy.cpp) ----
   // Makes this material an independent copy of the source: values, tracks (whose keys share the
   // source's key textures) and one clone of each distinct channel texture. 0 or an error.
-  int32_t CopyFrom(const C3dBaseMaterial& source);
+  int32_t CopyFrom(const CSceneMaterial& source) override;
   // Takes the source's current look as a key at the time, keeping this material's tracks.
   int32_t CopyFromAsKey(const C3dBaseMaterial& source, double time);
 
@@ -265,7 +266,7 @@ class C3dBaseMaterial : public C3dAnimElement {
   // The scratch is the render worker's; null (a light asked outside a render) shades through one
   // of the call's own.
   void GelColor(C3dObject& light, const C3dVector& gelPoint, double u, double v, const C3dBox& sceneBox,
-                CShadingScratch* scratch, float colour[3]) const;
+                CShadingScratch* scratch, float colour[3]) const override;
 
  private:
   int32_t AddChannelToCache(int32_t cacheChannel, const CMatChannel& channel);
