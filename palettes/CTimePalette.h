@@ -176,6 +176,9 @@ class CTimePalette : public CPaletteCanvas {
 
   // --- Messages, presses, keys and saved state.
   int32_t HandleControlMessage(CElementMessage& message);
+  // The messages of the guide line's bars: the length's end handle dragged. False when the message
+  // is not one of them; else the answer is in `result`.
+  bool HandleGuideMessage(CElementMessage& message, int32_t& result);
   int32_t UseMemoryDot(int32_t index, int32_t action);
   void UnlightMemoryDot();
   int32_t ShowTimeOptions(QPoint where);

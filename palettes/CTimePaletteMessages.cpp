@@ -66,25 +66,34 @@ int32_t CTimePalette::HandleElementMessage(CElementMessage& message) {
     }
   }
   if (message.GroupIs("guide line")) {
-    if (message.kind == CElementMessage::kDragBegin && message.NameIs("guide working cap right")) {
-      transport_.ResetDrag();
-      scrubber_->Hide(true);
-      return kResultHandled;
-    }
-    if (message.kind == CElementMessage::kNotify) return HandleDrag(message);
-    if (message.kind == CElementMessage::kDragEnd && message.NameIs("guide working cap right")) {
-      if (CTimeContext* clock = Clock()) {
-        ShowCurrentTime(true);
-        KeepInView(clock->clockTime);
-        DrawTicks(false);
-        UpdateGuides(true);
-        PlaceAtTime(scrubber_, clock->clockTime, 0.5, false);
-      }
-      scrubber_->Show(true);
-      return kResultHandled;
-    }
+    int32_t result = kResultOK;
+    if (HandleGuideMessage(message, result)) return result;
   }
   return CPaletteCanvas::HandleElementMessage(message);
+}
+
+bool CTimePalette::HandleGuideMessage(CElementMessage& message, int32_t& result) {
+  const bool cap = message.NameIs("guide working cap right");
+  result = kResultHandled;
+  if (message.kind == CElementMessage::kDragBegin && cap) {
+    transport_.ResetDrag();
+    scrubber_->Hide(true);
+    return true;
+  }
+  if (message.kind == CElementMessage::kNotify) {
+    result = HandleDrag(message);
+    return true;
+  }
+  if (message.kind != CElementMessage::kDragEnd || !cap) return false;
+  if (CTimeContext* clock = Clock()) {
+    ShowCurrentTime(true);
+    KeepInView(clock->clockTime);
+    DrawTicks(false);
+    UpdateGuides(true);
+    PlaceAtTime(scrubber_, clock->clockTime, 0.5, false);
+  }
+  scrubber_->Show(true);
+  return true;
 }
 
 int32_t CTimePalette::HandleControlMessage(CElementMessage& message) {

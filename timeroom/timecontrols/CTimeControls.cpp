@@ -295,27 +295,9 @@ int32_t CTimeControls::HandleMessage(CElementMessage& message) {
     UpdateGuides();
   }
   if (owner_ && !owner_->Visible()) return kResultOK;
-  CTimeContext* clock = Clock();
-  if (message.GroupIs(kGuideGroup)) {
-    const bool cap = message.NameIs("guide working cap right");
-    if (message.kind == CElementMessage::kDragBegin && cap) {
-      transport_.ResetDrag();
-      scrubber_->Hide(true);
-      return kResultHandled;
-    }
-    if (message.kind == CElementMessage::kNotify) return HandleDrag(message);
-    if (message.kind == CElementMessage::kDragEnd && cap) {
-      if (clock) {
-        ShowTimeText(clock->clockTime);
-        KeepInView(clock->clockTime);
-      }
-      DrawTicks(false);
-      UpdateGuides();
-      scrubber_->Show(true);
-      return kResultHandled;
-    }
-  }
+  if (message.GroupIs(kGuideGroup)) return HandleGuideMessage(message);
   if (!message.GroupIs(kGroup)) return kResultOK;
+  CTimeContext* clock = Clock();
   const bool fromScale = scale_ && message.NameIs(scale_->Name().c_str());
   const bool fromScrubber = message.NameIs("scrubber");
   switch (message.kind) {
@@ -359,6 +341,25 @@ int32_t CTimeControls::HandleMessage(CElementMessage& message) {
     default:
       return kResultOK;
   }
+}
+
+int32_t CTimeControls::HandleGuideMessage(CElementMessage& message) {
+  const bool cap = message.NameIs("guide working cap right");
+  if (message.kind == CElementMessage::kDragBegin && cap) {
+    transport_.ResetDrag();
+    scrubber_->Hide(true);
+    return kResultHandled;
+  }
+  if (message.kind == CElementMessage::kNotify) return HandleDrag(message);
+  if (message.kind != CElementMessage::kDragEnd || !cap) return kResultOK;
+  if (CTimeContext* clock = Clock()) {
+    ShowTimeText(clock->clockTime);
+    KeepInView(clock->clockTime);
+  }
+  DrawTicks(false);
+  UpdateGuides();
+  scrubber_->Show(true);
+  return kResultHandled;
 }
 
 int32_t CTimeControls::HandleClick(CElementMessage& message) {

@@ -169,6 +169,8 @@ class CTimeControls {
   static CTimeControls* Of(const CElement* element);
 
  private:
+  // The messages of the time line's bars: the length's end handle dragged.
+  int32_t HandleGuideMessage(CElementMessage& message);
   // The refresh after a change of the clock time: scrubber, span, ticks, guides, "smpte".
   void ShowNewTime();
   void ShowTimeText(double clockTime);
