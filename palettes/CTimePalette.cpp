@@ -27,9 +27,8 @@
 #include "scene/animation/CTimeContext.h"
 
 namespace {
-// The tick image: clear where no tick is, a half-opaque white column where one is.
-constexpr uint32_t kTickClear = 255;
-constexpr uint32_t kTickMark = 0x7FFFFFFF;
+// Without a clock the ticks stand a quarter second apart.
+constexpr double kTickStepWithoutClock = 0.25;
 }  // namespace
 
 CTimePalette::CTimePalette(CUICommandFunction& function, CResourceEnv* env, CUIController* controller)
@@ -214,8 +213,7 @@ int32_t CTimePalette::SetupFromResource(CResourceEnv* env) {
     for (CElement* child : container->Descendency())
       if (auto* im = dynamic_cast<CImElement*>(child); im && im->ButtonDownProc())
         im->SetImOpacity(0.0, false);
-  guideRect_ = guideLine_->Location();
-  spanLength_ = secondsPerPixel_ * guideRect_.Width();
+  transport_.SetLine(guideLine_->Location());
   PlaceAtTime(scrubber_, 0.0, 0.5, false);
   if (CTimeContext* clock = Clock()) clock->SetFrameRate(kStartFrameRate);
   UpdateGuides(false);
@@ -234,7 +232,7 @@ int32_t CTimePalette::SetupFromResource(CResourceEnv* env) {
     subscribed_ = appl->SubscribeToHCF(this, &CTimePalette::TimePaletteHeartbeat);
     if (!subscribed_) return kResultNotValid;
   }
-  spanStart_ = 0.0;
+  transport_.SetSpanStart(0.0);
   LayOut();
   ShowNormalMode();
   return kResultOK;
@@ -258,43 +256,17 @@ void CTimePalette::Lit(CImElement* element, double opacity, bool redraw) {
 // --- The time line ----------------------------------------------------------------------------
 
 void CTimePalette::PlaceAtTime(CElement* element, double time, double anchor, bool redraw) {
-  if (!element || !timeGuide_ || secondsPerPixel_ <= 0.0f) return;
+  if (!element || !timeGuide_ || transport_.SecondsPerPixel() <= 0.0f) return;
   const QRect r = element->Location();
-  const int32_t a = int32_t(r.Width() * anchor);
-  int32_t x = int32_t(time / secondsPerPixel_ + a - scrubberOffset_);
-  x -= timeGuide_->Location().left;
-  if (x > guideRect_.right) {
-    scrubberOffset_ += x - guideRect_.right;
-    x = guideRect_.right;
-  } else if (x < guideRect_.left) {
-    scrubberOffset_ += x - guideRect_.left;
-    x = guideRect_.left;
-  }
-  element->SetLocation({x - a, r.top, x - a + r.Width(), r.bottom}, redraw);
+  const int32_t left = transport_.PlaceLeft(time, r.Width(), anchor, timeGuide_->Location().left);
+  element->SetLocation({left, r.top, left + r.Width(), r.bottom}, redraw);
 }
 
-void CTimePalette::KeepInView(double time) {
-  if (time > spanStart_ + spanLength_) spanStart_ += time - (spanStart_ + spanLength_);
-  if (time < spanStart_) spanStart_ += time - spanStart_;
-  if (spanStart_ < 0.0) spanStart_ = 0.0;
-}
+void CTimePalette::KeepInView(double time) { transport_.KeepInView(time); }
 
 int32_t CTimePalette::DrawTicks(bool redraw) {
-  CTimeContext* clock = Clock();
   CImage* image = ticker_ ? ticker_->Pictures().Image(ticker_->Index()) : nullptr;
-  if (!image || !image->IsValid()) return kResultOutOfMemory;
-  const double step = clock ? clock->StepSeconds(0) : 0.25;
-  const double p = std::max(step / secondsPerPixel_, 1.0);
-  image->SetIVs(kTickClear);
-  const int32_t whole = std::max(int32_t(p), 1);
-  const int32_t w = image->Width(), h = image->Height();
-  uint32_t* pixels = image->Pixels();
-  const int32_t first = whole - int32_t(int64_t(spanStart_ / secondsPerPixel_) % whole);
-  for (double column = first; column < w; column += p) {
-    const int32_t x = int32_t(column);
-    if (x < 0) continue;
-    for (int32_t y = 0; y < h; ++y) pixels[size_t(y) * size_t(w) + size_t(x)] = kTickMark;
-  }
+  if (!transport_.DrawTicks(image, Clock(), kTickStepWithoutClock)) return kResultOutOfMemory;
   if (redraw) ticker_->Invalidated();
   return kResultOK;
 }
@@ -302,56 +274,8 @@ int32_t CTimePalette::DrawTicks(bool redraw) {
 int32_t CTimePalette::UpdateGuides(bool redraw) {
   CTimeContext* clock = Clock();
   if (!clock || !guideLine_) return kResultOK;
-  const double length = clock->clockDuration;
-  const double rate = clock->framesPerSecond;
-  if (workingRange_) {
-    if (clock->rangeEndSeconds > length) {
-      clock->rangeEndSeconds = length;
-      clock->rangeEndFrame = uint32_t(length * rate);
-    }
-    if (clock->rangeStartSeconds > length) {
-      clock->rangeStartSeconds = length;
-      clock->rangeStartFrame = uint32_t(length * rate);
-    }
-  } else {
-    clock->rangeStartSeconds = 0.0;
-    clock->rangeStartFrame = 0;
-    clock->rangeEndSeconds = length;
-    clock->rangeEndFrame = uint32_t(length * rate);
-  }
-  const int32_t width = guideRect_.Width(), height = guideRect_.Height();
-  auto bar = [&](int32_t left, int32_t right) { return QRect{left, 0, std::max(left, right), height}; };
-  if (length > 0.0) {
-    const int32_t e = std::max(int32_t((length - spanStart_) / secondsPerPixel_), 0);
-    const QRect rec = bar(0, std::min(e, width));
-    recorded_->SetLocation(rec, false);
-    if (QIsEmpty(rec)) {
-      working_->SetLocation(rec, false);
-      for (CElement* el : {static_cast<CElement*>(recorded_), static_cast<CElement*>(working_),
-                           static_cast<CElement*>(cap_)})
-        el->Hide(false);
-    } else {
-      const int32_t from = std::max(int32_t((clock->rangeStartSeconds - spanStart_) / secondsPerPixel_), 0);
-      const int32_t to =
-          std::min(std::max(int32_t((clock->rangeEndSeconds - spanStart_) / secondsPerPixel_), 0), width);
-      working_->SetLocation(bar(std::min(from, to), to), false);
-      const QRect c = cap_->Location();
-      const int32_t half = c.Width() / 2;
-      cap_->SetLocation({rec.right - half, c.top, rec.right - half + c.Width(), c.bottom}, false);
-      if (rec.Width() < e)
-        cap_->Hide(false);
-      else
-        cap_->Show(false);
-      recorded_->Show(false);
-      working_->Show(false);
-    }
-  } else {
-    const QRect c = cap_->Location();
-    const int32_t half = c.Width() / 2;
-    cap_->SetLocation({-half, c.top, -half + c.Width(), c.bottom}, false);
-    recorded_->Hide(false);
-    working_->Hide(false);
-  }
+  transport_.FitRange(*clock);
+  CTimeTransport::ShowGuides(transport_.PlaceGuides(*clock, cap_->Location()), recorded_, working_, cap_);
   if (redraw && timeGuide_) timeGuide_->Invalidated();
   return kResultOK;
 }
@@ -370,8 +294,7 @@ int32_t CTimePalette::LayOut() {
   if (!picture) return kResultOutOfMemory;
   *picture = CImage(std::max(now.Width(), 1), std::max(now.Height(), 1));
   ticker_->SetIndex(0, false);
-  guideRect_ = now;
-  spanLength_ = double(now.Width()) * secondsPerPixel_;
+  transport_.SetLine(now);
   return DrawTicks(true);
 }
 
@@ -443,7 +366,7 @@ void CTimePalette::AnnounceNewTime(CDocWindow& doc) {
 int32_t CTimePalette::BeginTimeChange() {
   CDocWindow* doc = Document();
   if (doc) doc->SetDragging(true);
-  dragAccumulator_ = 0;
+  transport_.ResetDrag();
   pendingUndo_.reset(new (std::nothrow) CTimeUndo());
   if (pendingUndo_) {
     if (scrubber_) scrubber_->SetIndex(1, true);
@@ -501,7 +424,7 @@ int32_t CTimePalette::SyncWithDocument(bool redrawDocument, bool redrawPalette) 
   for (int32_t i = 0; i < kMemoryDots; ++i) {
     CImElement* dot = dots_[size_t(i)];
     dot->SetIndex(0, false);
-    dot->SetImOpacity(clock->memoryTimes[i] != -1.0 ? 1.0 : 0.0, false);
+    dot->SetImOpacity(clock->memoryTimes[i] != CTimeTransport::kNoMemoryTime ? 1.0 : 0.0, false);
   }
   litDot_ = nullptr;
   Invalidate();

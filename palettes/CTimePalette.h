@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CTimeTransport.h"
 #include "quorl/QuorlTypes.h"
 
 class C3dAnimElement;
@@ -31,7 +32,7 @@ struct CCFEntryParms;
 class CTimePalette : public CPaletteCanvas {
  public:
   static constexpr const char* kCanvasName = "time palette";
-  static constexpr int32_t kMemoryDots = 7;
+  static constexpr int32_t kMemoryDots = CTimeTransport::kMemoryDots;
   // Menus of the palette's resource file.
   enum : int32_t {
     kStepMenu = 229,
@@ -44,20 +45,11 @@ class CTimePalette : public CPaletteCanvas {
     kKindMenu = 1355,
     kKeyMenu = 1356,
   };
-  // Actions a memory dot's press carries in the message's sender-action word.
-  enum : int32_t { kDotStore = 0, kDotClear = 1, kDotGoTo = 2 };
-  // The time scale: seconds per pixel at construction, its bounds and the zoom handle's step.
-  static constexpr float kStartSecondsPerPixel = 0.01f;
-  static constexpr float kMinSecondsPerPixel = 0.0005f;
-  static constexpr float kMaxSecondsPerPixel = 0.9f;
-  static constexpr float kZoomStep = 0.001f;
   // Step choices of the clock: 1 one frame, 2..6 0.25, 0.5, 1, 2 and 5 seconds.
   static constexpr int32_t kStepOneFrame = 1;
   static constexpr int32_t kDefaultStepChoice = 2;
   // The frame rate the palette gives the clock at set-up.
   static constexpr double kStartFrameRate = 15.0;
-  // A key within this much of a time counts as a key at that time.
-  static constexpr double kKeyTolerance = 1e-4;
   // Before any key: the backward key search starts below every time.
   static constexpr double kNoEarlierKey = -10.0;
   // Held buttons: frame steps repeat after more than this many ticks, key steps every
@@ -65,7 +57,6 @@ class CTimePalette : public CPaletteCanvas {
   static constexpr uint32_t kFrameRepeatTicks = 10;
   static constexpr uint32_t kKeyRepeatTicks = 20;
   static constexpr uint32_t kHoldTicks = 10;
-  static constexpr uint32_t kPressPauseTicks = 2;
   // The change code that tells every listener the whole scene changed.
   // Parameters: an object's keyed transform (0-6; the key indicator reads 0-5), the main camera's
   // 0-13, the sky's 0-42 and the sun's 7-13.
@@ -75,8 +66,7 @@ class CTimePalette : public CPaletteCanvas {
   static constexpr int32_t kLastSkyParameter = 42;
   static constexpr int32_t kFirstSunParameter = 7;
   static constexpr int32_t kLastSunParameter = 13;
-  // Hover looks: a scrubber pixel counts as "on it" from this opacity.
-  static constexpr int32_t kScrubberHitOpacity = 250;
+  // The hover look over the time line.
   static constexpr int32_t kCursorMove = 108;
   // The hover look and help follow the pointer this often.
   static constexpr uint32_t kHoverTicks = 4;
@@ -186,6 +176,9 @@ class CTimePalette : public CPaletteCanvas {
 
   // --- Messages, presses, keys and saved state.
   int32_t HandleControlMessage(CElementMessage& message);
+  // The messages of the guide line's bars: the length's end handle dragged. False when the message
+  // is not one of them; else the answer is in `result`.
+  bool HandleGuideMessage(CElementMessage& message, int32_t& result);
   int32_t UseMemoryDot(int32_t index, int32_t action);
   void UnlightMemoryDot();
   int32_t ShowTimeOptions(QPoint where);
@@ -211,22 +204,16 @@ class CTimePalette : public CPaletteCanvas {
   static int32_t TimePaletteHeartbeat(void* palette, CCFEntryParms* parms);
 
   // State.
-  double SpanStart() const { return spanStart_; }
-  double SpanLength() const { return spanLength_; }
-  float SecondsPerPixel() const { return secondsPerPixel_; }
-  int32_t ScrubberOffset() const { return scrubberOffset_; }
-  int32_t DragAccumulator() const { return dragAccumulator_; }
+  const CTimeTransport& Transport() const { return transport_; }
   bool ObjectSteppingMode() const { return objectStepping_ != 0; }
   bool SoloModeOn() const { return soloMode_ != 0; }
   bool SelectionHalfShown() const { return selectionHalf_ != 0; }
-  bool WorkingRangeSet() const { return workingRange_ != 0; }
   bool HasPendingUndo() const { return pendingUndo_ != nullptr; }
   CImElement* LitMemoryDot() const { return litDot_; }
   CElement* HoveredElement() const { return hovered_; }
   CImElement* MemoryDot(int32_t index) const {
     return index >= 0 && index < kMemoryDots ? dots_[size_t(index)] : nullptr;
   }
-  const QRect& GuideLineRect() const { return guideRect_; }
   // The document window the palette works for, or null; and its clock.
   CDocWindow* Document() const;
   CTimeContext* Clock() const;
@@ -277,7 +264,6 @@ class CTimePalette : public CPaletteCanvas {
   CElement* selLeft_ = nullptr;
   CElement* selRight_ = nullptr;
   CImElement* scrubber_ = nullptr;
-  QRect guideRect_{};  // the guide line in the time guide's coordinates
   std::array<CImElement*, kMemoryDots> dots_{};
   CImElement* play_ = nullptr;
   CImElement* key_ = nullptr;
@@ -301,12 +287,8 @@ class CTimePalette : public CPaletteCanvas {
   CImElement* familiesButton_ = nullptr;
   CImElement* selectionOptionsButton_ = nullptr;
 
-  // The time line.
-  double spanStart_ = 0.0;
-  double spanLength_ = 0.0;
-  float secondsPerPixel_ = kStartSecondsPerPixel;
-  int32_t scrubberOffset_ = 0;
-  int32_t dragAccumulator_ = 0;
+  // The time line and the clock's transport.
+  CTimeTransport transport_;
   double zoomOpacity_ = 0.0;
 
   // Menus of one key-button press: each submenu and the element it keys, side by side; and the
@@ -321,7 +303,6 @@ class CTimePalette : public CPaletteCanvas {
   uint8_t objectStepping_ = 0;
   uint8_t soloMode_ = 0;
   uint8_t selectionHalf_ = 0;
-  uint8_t workingRange_ = 0;
   std::unique_ptr<CTimeUndo> pendingUndo_;
 
   CImElement* litDot_ = nullptr;

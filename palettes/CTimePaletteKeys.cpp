@@ -421,7 +421,8 @@ int32_t CTimePalette::DeleteKeyFromMenu(CMenuTable& menu, QPoint where, bool shi
       const int32_t parameter = track ? tracks.IndexOf(track) : -1;
       if (parameter >= 0 && track->IsValid() && track->KeyCount() > 0) {
         const int32_t k = track->FindKey(t, false);
-        if (k >= 0 && k < track->KeyCount() && std::fabs(track->Key(k)->time - t) <= kKeyTolerance) {
+        if (k >= 0 && k < track->KeyCount() &&
+            std::fabs(track->Key(k)->time - t) <= CTimeTransport::kKeyTolerance) {
           const int32_t err = shift ? track->DeleteAllKeys() : track->DeleteKeyAt(k);
           if (err) {
             ToFront();

@@ -15,10 +15,6 @@
 #include "quorl/QuorlResults.h"
 #include "scene/animation/CTimeContext.h"
 
-namespace {
-constexpr double kUnsetMemoryTime = -1.0;
-}  // namespace
-
 int32_t CTimePalette::HandleElementMessage(CElementMessage& message) {
   const bool own = message.GroupIs(kCanvasName);
   if (!own && message.NameIs("time palette show")) {
@@ -70,25 +66,34 @@ int32_t CTimePalette::HandleElementMessage(CElementMessage& message) {
     }
   }
   if (message.GroupIs("guide line")) {
-    if (message.kind == CElementMessage::kDragBegin && message.NameIs("guide working cap right")) {
-      dragAccumulator_ = 0;
-      scrubber_->Hide(true);
-      return kResultHandled;
-    }
-    if (message.kind == CElementMessage::kNotify) return HandleDrag(message);
-    if (message.kind == CElementMessage::kDragEnd && message.NameIs("guide working cap right")) {
-      if (CTimeContext* clock = Clock()) {
-        ShowCurrentTime(true);
-        KeepInView(clock->clockTime);
-        DrawTicks(false);
-        UpdateGuides(true);
-        PlaceAtTime(scrubber_, clock->clockTime, 0.5, false);
-      }
-      scrubber_->Show(true);
-      return kResultHandled;
-    }
+    int32_t result = kResultOK;
+    if (HandleGuideMessage(message, result)) return result;
   }
   return CPaletteCanvas::HandleElementMessage(message);
+}
+
+bool CTimePalette::HandleGuideMessage(CElementMessage& message, int32_t& result) {
+  const bool cap = message.NameIs("guide working cap right");
+  result = kResultHandled;
+  if (message.kind == CElementMessage::kDragBegin && cap) {
+    transport_.ResetDrag();
+    scrubber_->Hide(true);
+    return true;
+  }
+  if (message.kind == CElementMessage::kNotify) {
+    result = HandleDrag(message);
+    return true;
+  }
+  if (message.kind != CElementMessage::kDragEnd || !cap) return false;
+  if (CTimeContext* clock = Clock()) {
+    ShowCurrentTime(true);
+    KeepInView(clock->clockTime);
+    DrawTicks(false);
+    UpdateGuides(true);
+    PlaceAtTime(scrubber_, clock->clockTime, 0.5, false);
+  }
+  scrubber_->Show(true);
+  return true;
 }
 
 int32_t CTimePalette::HandleControlMessage(CElementMessage& message) {
@@ -146,11 +151,10 @@ int32_t CTimePalette::HandleControlMessage(CElementMessage& message) {
     ShowTimeOptions(desktop);
     return kResultHandled;
   }
-  for (int32_t i = 0; i < kMemoryDots; ++i)
-    if (dots_[size_t(i)] && message.NameIs(dots_[size_t(i)]->Name().c_str())) {
-      UseMemoryDot(i, message.SenderAction());
-      return kResultHandled;
-    }
+  if (const int32_t dot = CTimeTransport::DotOf(dots_, message); dot >= 0) {
+    UseMemoryDot(dot, message.SenderAction());
+    return kResultHandled;
+  }
   return CPaletteCanvas::HandleElementMessage(message);
 }
 
@@ -162,21 +166,7 @@ void CTimePalette::FlipHalves() {
 
 int32_t CTimePalette::UseMemoryDot(int32_t index, int32_t action) {
   CTimeContext* clock = Clock();
-  if (!clock || index < 0 || index >= kMemoryDots) return kResultOK;
-  double& memory = clock->memoryTimes[index];
-  switch (action) {
-    case kDotStore:
-      memory = clock->clockTime;
-      return kResultOK;
-    case kDotClear:
-      memory = kUnsetMemoryTime;
-      return kResultOK;
-    case kDotGoTo:
-      break;
-    default:
-      return kResultOK;
-  }
-  clock->SetClockTime(memory, false);
+  if (!clock || !CTimeTransport::UseMemory(*clock, index, action)) return kResultOK;
   ShowNewTime();
   if (int32_t err = ApplyTime(true, true)) return err;
   UpdateKeyIndicator(true);
@@ -195,29 +185,19 @@ int32_t CTimePalette::ShowTimeOptions(QPoint where) {
   if (!clock || !timeOptions_) return kResultOK;
   const double kept = timeOptions_->ImOpacity();
   Lit(timeOptions_, 1.0, true);
-  std::unique_ptr<CMenuTable> options, steps;
-  int32_t result = CMenuTable::Create(Environment(), kTimeOptionsMenu, options);
-  if (result == kResultOK) result = CMenuTable::Create(Environment(), kStepMenu, steps);
-  if (result == kResultOK) result = options->BuildPopup();
-  if (result == kResultOK) result = steps->BuildPopup();
-  if (result == kResultOK) {
-    if (clock->stepChoice >= 1 && clock->stepChoice <= steps->Count())
-      steps->CheckItem(clock->stepChoice, true, nullptr, true);
-    const int32_t autoKeyItem = options->FindCommand(MakeFourCC("akey"));
-    if (autoKeyItem > 0) options->CheckItem(autoKeyItem, clock->autoKey, nullptr, true);
-    const int32_t tickItem = options->FindCommand(MakeFourCC("tick"));
-    if (tickItem > 0) options->CustomPopup().AttachSubmenu(tickItem, &steps->CustomPopup());
-    int32_t chosen = 0;
-    CPopupMenuWindow* from = nullptr;
-    if (options->PopUp(where, chosen, &from) && chosen != 0) {
-      if (from == &steps->CustomPopup()) {
-        clock->stepChoice = chosen;
-        DrawTicks(true);
-      } else if (chosen == autoKeyItem) {
-        clock->autoKey = !clock->autoKey;
-      }
-    }
-  }
+  int32_t autoKeyItem = 0;
+  bool stepChosen = false;
+  const int32_t result = CTimeTransport::PopUpTimeOptions(
+      Environment(), kTimeOptionsMenu, kStepMenu, *clock, where,
+      [&](CMenuTable& options) {
+        autoKeyItem = options.FindCommand(MakeFourCC("akey"));
+        if (autoKeyItem > 0) options.CheckItem(autoKeyItem, clock->autoKey, nullptr, true);
+      },
+      [&](CMenuTable&, int32_t item) {
+        if (item == autoKeyItem) clock->autoKey = !clock->autoKey;
+      },
+      stepChosen);
+  if (stepChosen) DrawTicks(true);
   Lit(timeOptions_, kept, true);
   return result;
 }

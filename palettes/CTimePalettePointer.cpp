@@ -21,12 +21,6 @@ void DrawNow(const CElement* e) {
   if (CConsole* console = ElementConsole(e)) console->Update();
 }
 
-bool PointerInside(const CElement* e, CConsole* console) {
-  if (!console || !e->Canvas()) return false;
-  const QPoint p = e->Canvas()->QuorlDesktopToLocal(console->PointerLoc());
-  return QContains(e->PhLocation(), p);
-}
-
 // A kind-0 message with the press point (canvas) and its desktop place.
 int32_t SendPress(CElement* element, QPoint where) {
   const QPoint desktop = element->Canvas() ? element->Canvas()->LocalToQuorlDesktop(where) : where;
@@ -39,24 +33,8 @@ int32_t CTimePalette::PaletteButtonDownProc(CElement* element, CElement** out, Q
   if (out) *out = element;
   auto* im = dynamic_cast<CImElement*>(element);
   CTimePalette* self = Of(element);
-  CConsole* console = ElementConsole(element);
   if (!im || !self) return 0;
-  im->SetImOpacity(1.0);
-  DrawNow(im);
-  CTimer::DelayTicks(kPressPauseTicks);
-  while (ButtonStillHeld(console)) {
-    const double want = PointerInside(im, console) ? 1.0 : 0.0;
-    if (im->ImOpacity() != want) {
-      im->SetImOpacity(want);
-      DrawNow(im);
-    }
-  }
-  const bool inside = console ? PointerInside(im, console) : true;
-  im->SetImOpacity(0.5, false);
-  if (!inside) {
-    im->SetImOpacity(0.0);
-    DrawNow(im);
-  }
+  const bool inside = CTimeTransport::TrackPress(*im);
   self->hovered_ = im;
   if (!inside) return 0;
   if (im == self->timeRoomButton_) {
@@ -74,7 +52,7 @@ int32_t CTimePalette::VcrButtonDown(CElement* element, CElement** out, QPoint wh
     const double kept = im->ImOpacity();
     im->SetImOpacity(1.0);
     DrawNow(im);
-    CTimer::DelayTicks(kPressPauseTicks);
+    CTimer::DelayTicks(CTimeTransport::kPressPauseTicks);
     while (ButtonStillHeld(ElementConsole(im))) {}
     im->SetImOpacity(kept);
   }
@@ -90,9 +68,9 @@ int32_t CTimePalette::PaletteMemoryDotButtonDown(CElement* element, CElement** o
   if (!dot || !self || !clock) return 0;
   const int32_t index = int32_t(dot->UserData(2));
   if (index < 0 || index >= kMemoryDots) return 0;
-  const bool set = clock->memoryTimes[index] != -1.0;
+  const bool set = clock->memoryTimes[index] != CTimeTransport::kNoMemoryTime;
   const bool alt = CAppl::AltHeld();
-  int32_t action = kDotStore;
+  const int32_t action = CTimeTransport::DotPress(alt, set);
   if (!alt) {
     if (self->litDot_ && self->litDot_ != dot) {
       self->litDot_->SetIndex(0, true);
@@ -101,9 +79,7 @@ int32_t CTimePalette::PaletteMemoryDotButtonDown(CElement* element, CElement** o
     dot->SetIndex(1, false);
     dot->SetImOpacity(1.0);
     self->litDot_ = dot;
-    action = set ? kDotGoTo : kDotStore;
   } else if (set) {
-    action = kDotClear;
     if (self->litDot_ == dot) self->litDot_ = nullptr;
     dot->SetIndex(0, false);
     dot->SetImOpacity(0.0);
@@ -164,7 +140,8 @@ int32_t CTimePalette::Hover(CElement* element, QPoint where, int32_t look) {
   auto* im = dynamic_cast<CImElement*>(element);
   if (look == kHalfLook && element->UserData(3)) look = kGuideLook;
   bool inside = QContains(element->PhLocation(), where);
-  if (inside && look == kScrubberLook) inside = im && im->TestOpacity(where, kScrubberHitOpacity);
+  if (inside && look == kScrubberLook)
+    inside = im && im->TestOpacity(where, CTimeTransport::kScrubberHitOpacity);
   if (!inside) {
     if (look == kPlaybackLook && im) {
       im->SetIndex(1, false);

@@ -25,19 +25,6 @@
 #include "scene/animation/CTimeContext.h"
 
 namespace {
-struct Modifiers {
-  bool shift = false, ctrl = false, alt = false, command = false;
-};
-Modifiers HeldModifiers() {
-  Modifiers m;
-  if (CAppl* appl = CAppl::Appl()) {
-    m.shift = appl->ShiftDown();
-    m.ctrl = appl->ControlDown();
-    m.alt = appl->OptionDown();
-    m.command = appl->CommandDown();
-  }
-  return m;
-}
 void FlushInput() {
   if (CAppl* appl = CAppl::Appl()) appl->FlushQueue();
 }
@@ -54,52 +41,24 @@ int32_t CTimePalette::HandleDrag(CElementMessage& message) {
              length = message.NameIs("guide working cap right");
   if (!zoom && !scrub && !length) return kResultOK;
   if (dx == 0) return kResultHandled;
-  const Modifiers held = HeldModifiers();
-  const double rate = clock->framesPerSecond;
+  const CTimeTransport::Held held = CTimeTransport::HeldKeys();
   if (zoom) {
-    secondsPerPixel_ += dx < 0 ? -kZoomStep : kZoomStep;
-    secondsPerPixel_ = std::clamp(secondsPerPixel_, kMinSecondsPerPixel, kMaxSecondsPerPixel);
-    spanLength_ = double(secondsPerPixel_) * guideRect_.Width();
+    transport_.Zoom(dx);
     DrawTicks(true);
     PlaceAtTime(scrubber_, clock->clockTime, 0.5, true);
     UpdateGuides(true);
     return kResultHandled;
   }
   if (scrub) {
-    if (held.shift) {
-      double t = std::max(0.0, clock->clockTime + dx * double(secondsPerPixel_));
-      if (held.ctrl)
-        t = std::clamp(t, clock->rangeStartSeconds,
-                       std::max(clock->rangeStartSeconds, clock->rangeEndSeconds));
-      clock->SetClockTime(t, false);
-    } else {
-      dragAccumulator_ += dx;
-      const int32_t n = int32_t(double(secondsPerPixel_) * rate * dragAccumulator_);
-      if (n != 0) {
-        clock->SetFrame(uint32_t(std::max<int64_t>(0, int64_t(clock->currentFrame) + n)));
-        dragAccumulator_ = 0;
-      }
-    }
+    transport_.Scrub(*clock, dx, held.shift, held.ctrl);
     ShowNewTime();
     if (clock->autoKey != held.alt)
       if (int32_t err = ApplyTime(true, true)) return err;
     return kResultHandled;
   }
+  // A smooth drag (Shift) keeps the keys where they are.
   double L = 0.0;
-  if (held.shift) {
-    L = std::max(0.0, dx * double(secondsPerPixel_) + clock->clockDuration);
-    clock->SetDuration(L, false);
-    if (!workingRange_) {
-      clock->rangeEndSeconds = L;
-      clock->rangeEndFrame = uint32_t(L * rate);
-    }
-  } else {
-    dragAccumulator_ += dx;
-    if (int32_t(double(secondsPerPixel_) * rate * dragAccumulator_) == 0) return kResultHandled;
-    L = std::max(0.0, dragAccumulator_ * double(secondsPerPixel_) + clock->clockDuration);
-    clock->SetDuration(L, held.ctrl);
-    dragAccumulator_ = 0;
-  }
+  if (!transport_.DragLength(*clock, dx, held.shift, held.ctrl && !held.shift, L)) return kResultHandled;
   PlaceAtTime(scrubber_, clock->clockTime, 0.5, true);
   KeepInView(L);
   DrawTicks(false);
@@ -111,10 +70,7 @@ int32_t CTimePalette::HandleDrag(CElementMessage& message) {
 int32_t CTimePalette::ResetGuideWorking() {
   CTimeContext* clock = Clock();
   if (!clock) return kResultHandled;
-  clock->rangeStartSeconds = 0.0;
-  clock->rangeStartFrame = 0;
-  clock->rangeEndSeconds = clock->clockDuration;
-  clock->rangeEndFrame = uint32_t(clock->framesPerSecond * clock->clockDuration);
+  CTimeTransport::ResetRange(*clock);
   UpdateGuides(true);
   return kResultHandled;
 }
@@ -122,62 +78,27 @@ int32_t CTimePalette::ResetGuideWorking() {
 int32_t CTimePalette::PressGuideLine(QPoint where) {
   CTimeContext* clock = Clock();
   if (!clock) return kResultOK;
-  const Modifiers held = HeldModifiers();
+  const CTimeTransport::Held held = CTimeTransport::HeldKeys();
   if (held.alt) {
-    workingRange_ = 0;
+    transport_.ForgetWorkingRange();
     CElementMessage reset(CElementMessage::kUsed, "reset guide working", nullptr, kCanvasName, 0);
     return HandleElementMessage(reset);
   }
-  const double rate = clock->framesPerSecond;
-  const double t = where.x * double(secondsPerPixel_) + spanStart_;
-  const double m = (clock->rangeStartSeconds + clock->rangeEndSeconds) / 2.0;
   const double keptTime = clock->clockTime;
   const uint32_t keptFrame = clock->currentFrame;
-  workingRange_ = 1;
-  const bool dragEnd = t >= m;
-  auto setEnd = [&](bool endOne, double seconds) {
-    if (endOne)
-      clock->rangeEndSeconds = seconds, clock->rangeEndFrame = uint32_t(seconds * rate);
-    else
-      clock->rangeStartSeconds = seconds, clock->rangeStartFrame = uint32_t(seconds * rate);
-  };
-  if (held.command) {
-    setEnd(dragEnd, m);
-    UpdateGuides(true);
-    return kResultOK;
-  }
-  setEnd(dragEnd, t);
+  const bool dragEnd = transport_.PressRange(*clock, where.x, held.command);
   UpdateGuides(true);
+  if (held.command) return kResultOK;
   CConsole* console = Console();
   const bool hid = console && !console->PointerHidden();
   if (hid) console->HidePointer();
   int32_t lastX = console ? console->PointerLoc().x : 0;
-  dragAccumulator_ = 0;
+  transport_.ResetDrag();
   while (ButtonStillHeld(console)) {
     const int32_t x = console->PointerLoc().x;
     const int32_t dx = x - lastX;
     if (dx == 0) continue;
-    if (!HeldModifiers().shift) {
-      dragAccumulator_ += dx;
-      const int32_t n = int32_t(double(secondsPerPixel_) * rate * dragAccumulator_);
-      if (n != 0) {
-        if (dragEnd)
-          clock->SetRangeEnd(
-              uint32_t(std::clamp<int64_t>(int64_t(clock->rangeEndFrame) + n, clock->rangeStartFrame,
-                                           std::max(clock->rangeStartFrame, clock->durationFrames))));
-        else
-          clock->SetRangeStart(
-              uint32_t(std::clamp<int64_t>(int64_t(clock->rangeStartFrame) + n, 0, clock->rangeEndFrame)));
-        dragAccumulator_ = 0;
-      }
-    } else {
-      const double move = dx * double(secondsPerPixel_);
-      if (dragEnd)
-        setEnd(true, std::clamp(clock->rangeEndSeconds + move, clock->rangeStartSeconds,
-                                std::max(clock->rangeStartSeconds, clock->clockDuration)));
-      else
-        setEnd(false, std::clamp(clock->rangeStartSeconds + move, 0.0, clock->rangeEndSeconds));
-    }
+    transport_.DragRangeBound(*clock, dragEnd, dx, CTimeTransport::HeldKeys().shift);
     UpdateGuides(true);
     ShowTimeOf(dragEnd ? clock->rangeEndSeconds : clock->rangeStartSeconds);
     console->Update();
@@ -185,7 +106,7 @@ int32_t CTimePalette::PressGuideLine(QPoint where) {
   }
   clock->SetClockTime(keptTime, false);
   clock->currentFrame = keptFrame;
-  workingRange_ = clock->rangeStartSeconds == 0.0 && clock->rangeEndSeconds == clock->clockDuration ? 0 : 1;
+  transport_.TakeWorkingRangeOf(*clock);
   if (hid) console->ShowPointer();
   return kResultOK;
 }
@@ -232,11 +153,7 @@ int32_t CTimePalette::StepFrames(bool forward) {
   do {
     if (!first && QuorlClock::Ticks() - last <= kFrameRepeatTicks) continue;
     last = QuorlClock::Ticks();
-    if (forward) {
-      if (clock->currentFrame + 1 <= clock->durationFrames) clock->SetFrame(clock->currentFrame + 1);
-    } else if (clock->currentFrame > 0) {
-      clock->SetFrame(clock->currentFrame - 1);
-    }
+    CTimeTransport::StepFrame(*clock, forward);
     ShowNewTime();
     if (int32_t err = ApplyTime(!first, true)) {
       result = err;
@@ -281,8 +198,8 @@ double CTimePalette::FindKeyTime(bool forward, double t) const {
 int32_t CTimePalette::StepKeys(bool forward) {
   CTimeContext* clock = Clock();
   if (!clock || !Document()) return kResultHandled;
-  if (!forward &&
-      (std::fabs(clock->documentDuration) < kKeyTolerance || std::fabs(clock->documentTime) < kKeyTolerance))
+  if (!forward && (std::fabs(clock->documentDuration) < CTimeTransport::kKeyTolerance ||
+                   std::fabs(clock->documentTime) < CTimeTransport::kKeyTolerance))
     return kResultOK;
   CImElement* button = forward ? next_ : prev_;
   Lit(button, 1.0, true);
@@ -296,7 +213,7 @@ int32_t CTimePalette::StepKeys(bool forward) {
     last = QuorlClock::Ticks();
     first = false;
     double b = FindKeyTime(forward, clock->documentTime);
-    if (std::fabs(clock->documentTime - b) < kKeyTolerance) continue;
+    if (std::fabs(clock->documentTime - b) < CTimeTransport::kKeyTolerance) continue;
     b = std::clamp(b, 0.0, std::max(0.0, clock->documentDuration));
     clock->SetTime(b);
     ShowNewTime();
@@ -352,7 +269,7 @@ int32_t CTimePalette::Play() {
       RunPointerProc(autoKey_, pointer, QuorlDesktopToLocal(pointer));
       console->Update();
     }
-  } while (appl && !appl->InterruptionInQueue() && appl->IsFrontProcess() && clock->StepFrame());
+  } while (CTimeTransport::PlayOn(*clock));
   // Every way out puts back what playback set.
   if (realtime) CRealtimeView::SetPlaybackMode(false);
   doc->SetDragging(false);

@@ -17,20 +17,9 @@
 
 namespace {
 
-struct PickerSmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  std::vector<std::pair<std::string, CImage>> shots;
-  int32_t beats = 0;
-  bool done = false;
+struct PickerSmoke : PaletteSmokeState {
   QRect picker{}, box{}, hueBar{}, buttons{};
   uint32_t color = 0;
-
-  void Shoot(const std::string& name) {
-    appl->Console().Update();
-    CImage shot;
-    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
-  }
 };
 
 QRect PickerRect(CColorPicker& p, const char* name) {
@@ -73,10 +62,7 @@ TEST(PalettesSmoke, ColorPicker) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   PickerSmoke s;
-  SmokeStart::Run(&s, &PickerDrive, [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers&) {
-    s.appl = &appl;
-    s.sdl = &sdl;
-  });
+  SmokeStart::Run(s, &PickerDrive);
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 1u);
   const CImage& shot = s.shots[0].second;

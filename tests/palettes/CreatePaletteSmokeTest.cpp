@@ -20,14 +20,9 @@
 
 namespace {
 
-struct CreateSmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CPaletteProgramPeers* peers = nullptr;
-  int32_t beats = 0;
+struct CreateSmoke : PaletteSmokeState {
   bool clicked = false;
   int32_t clickBeat = 0;
-  bool done = false;
   CImage shot;
   bool shotTaken = false;
   QRect palette{}, sphere{}, view{};
@@ -89,10 +84,7 @@ TEST(PalettesSmoke, CreatePalette) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   CreateSmoke s;
-  SmokeStart::Run(&s, &CreateSmokeDrive,
-                  [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
-                    s.appl = &appl, s.sdl = &sdl, s.peers = &peers;
-                  });
+  SmokeStart::Run(s, &CreateSmokeDrive);
   ASSERT_TRUE(s.done);
   ASSERT_TRUE(s.shotTaken);
   ASSERT_TRUE(WritePng(s.shot, dir + "/palettes_create_sphere.png"));

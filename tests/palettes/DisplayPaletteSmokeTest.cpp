@@ -17,23 +17,12 @@
 
 namespace {
 
-struct DisplaySmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CPaletteProgramPeers* peers = nullptr;
-  std::vector<std::pair<std::string, CImage>> shots;
-  int32_t beats = 0;
+struct DisplaySmoke : PaletteSmokeState {
   int32_t awayBeats = 0;
-  bool done = false, away = false;
+  bool away = false;
   QRect palette{}, tools{}, imageMode{}, view{};
   int32_t choice = -1;
   bool toolsShown = false;
-
-  void Shoot(const std::string& name) {
-    appl->Console().Update();
-    CImage shot;
-    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
-  }
 };
 
 QRect DesktopRectOf(CDisplayPalette& d, const char* name) {
@@ -80,11 +69,7 @@ TEST(PalettesSmoke, DisplayPalette) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   DisplaySmoke s;
-  SmokeStart::Run(&s, &DisplayDrive, [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
-    s.appl = &appl;
-    s.sdl = &sdl;
-    s.peers = &peers;
-  });
+  SmokeStart::Run(s, &DisplayDrive);
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 2u);
   for (const auto& [name, picture] : s.shots) ASSERT_TRUE(WritePng(picture, dir + "/" + name + ".png"));

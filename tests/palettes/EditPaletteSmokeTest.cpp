@@ -18,13 +18,8 @@
 
 namespace {
 
-struct EditSmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CPaletteProgramPeers* peers = nullptr;
+struct EditSmoke : PaletteSmokeState {
   CImage shot;
-  int32_t beats = 0;
-  bool done = false;
   QRect palette{}, control{}, rotate{}, captions{};
   uint32_t selected = 0;
   int32_t converted = -1;
@@ -94,9 +89,7 @@ TEST(PalettesSmoke, EditPalette) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   EditSmoke s;
-  SmokeStart::Run(&s, &EditSmokeDrive, [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
-    s.appl = &appl, s.sdl = &sdl, s.peers = &peers;
-  });
+  SmokeStart::Run(s, &EditSmokeDrive);
   ASSERT_TRUE(s.done);
   const CImage& shot = s.shot;
   ASSERT_TRUE(shot.IsValid());

@@ -25,25 +25,13 @@
 
 namespace {
 
-struct PaletteSmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CPaletteProgramPeers* peers = nullptr;
-  int32_t beats = 0;
-  bool done = false;
-  std::vector<std::pair<std::string, CImage>> shots;
+struct PaletteSmoke : PaletteSmokeState {
   QRect palette{}, preview{}, pad{};
   int32_t steps = 0, ends = 0;
   bool pointerShownAfter = false;
   int32_t padIndexAfter = -1;
   std::string helpTop;
   QRect help{};
-
-  void Shoot(const std::string& name) {
-    appl->Console().Update();
-    CImage shot;
-    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
-  }
 };
 
 void SmokePost(CConsole& console, CEvent::Kind kind, QPoint where) {
@@ -137,12 +125,7 @@ TEST(PalettesSmoke, TheControlPaletteWithARenderedPreviewAndAfterAPadDrag) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   PaletteSmoke s;
-  SmokeStart::Run(
-      &s, &SmokeDrive,
-      [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
-        s.appl = &appl, s.sdl = &sdl, s.peers = &peers;
-      },
-      [&s](CUIController& c) { AddCommandMember(c.Function(), &s, &SmokeHand); });
+  SmokeStart::Run(s, &SmokeDrive, [&s](CUIController& c) { AddCommandMember(c.Function(), &s, &SmokeHand); });
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, shot] : s.shots) ASSERT_TRUE(WritePng(shot, dir + "/" + name + ".png"));

@@ -18,13 +18,8 @@
 
 namespace {
 
-struct SkySmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  CPaletteProgramPeers* peers = nullptr;
+struct SkySmoke : PaletteSmokeState {
   CImage shot, pickerShot;
-  int32_t beats = 0;
-  bool done = false;
   QRect palette{}, ball{}, dial{}, strip{}, picker{};
   QPoint ballCentre{};
   C3dVector sun{};
@@ -98,9 +93,7 @@ TEST(PalettesSmoke, SkyFogPaletteAfterSunDragAndPicker) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   SkySmoke s;
-  SmokeStart::Run(&s, &SkySmokeDrive, [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
-    s.appl = &appl, s.sdl = &sdl, s.peers = &peers;
-  });
+  SmokeStart::Run(s, &SkySmokeDrive);
   ASSERT_TRUE(s.done);
   const CImage& shot = s.shot;
   ASSERT_TRUE(shot.IsValid());

@@ -18,13 +18,23 @@
 #include "quorl/sdl/CSdlBackend.h"
 #include "support/ProgramInWindow.h"
 
+// What a palettes smoke run works with; each run's state adds its own findings.
+using PaletteSmokeState = SmokeRunState<CPaletteProgramPeers>;
+
 struct SmokeStart {
   static std::string ShotFolder() { return SmokeShotsFolder(); }
 
-  // Runs the program until `drive` stops it (see RunProgramInWindow).
-  static void Run(void* driver, int32_t (*drive)(void*, CCFEntryParms*),
-                  const std::function<void(CMainAppl&, CSdlBackend&, CPaletteProgramPeers&)>& attach,
+  // Runs the program, the state seeing it, until `drive` stops it (see RunProgramInWindow).
+  template <class State>
+  static void Run(State& state, int32_t (*drive)(void*, CCFEntryParms*),
                   const std::function<void(CUIController&)>& wiring = nullptr) {
-    RunProgramInWindow<CPaletteProgramPeers>(driver, drive, attach, wiring);
+    RunProgramInWindow<CPaletteProgramPeers>(
+        &state, drive,
+        [&state](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers& peers) {
+          state.appl = &appl;
+          state.sdl = &sdl;
+          state.peers = &peers;
+        },
+        wiring);
   }
 };

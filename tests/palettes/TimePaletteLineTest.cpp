@@ -26,9 +26,9 @@ std::vector<int32_t> TickColumns(CTimePalette& t) {
 
 // Zooms by drag steps of the zoom handle until seconds per pixel reach `target`.
 void ZoomTo(CTimePalette& t, float target) {
-  for (int i = 0; i < 2000 && t.SecondsPerPixel() < target - 1e-6f; ++i)
+  for (int i = 0; i < 2000 && t.Transport().SecondsPerPixel() < target - 1e-6f; ++i)
     TimePaletteProgram::DragStep(t, "scale right", 1);
-  for (int i = 0; i < 2000 && t.SecondsPerPixel() > target + 1e-6f; ++i)
+  for (int i = 0; i < 2000 && t.Transport().SecondsPerPixel() > target + 1e-6f; ++i)
     TimePaletteProgram::DragStep(t, "scale right", -1);
 }
 
@@ -50,7 +50,7 @@ TEST(TimePaletteLine, TicksFollowTheStepAndTheScaleNeverCloserThanAPixel) {
     std::vector<int32_t> columns;
     program.RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
       ZoomTo(t, c.secondsPerPixel);
-      EXPECT_NEAR(t.SecondsPerPixel(), c.secondsPerPixel, 1e-5);
+      EXPECT_NEAR(t.Transport().SecondsPerPixel(), c.secondsPerPixel, 1e-5);
       clock.stepChoice = c.step;
       ASSERT_EQ(t.DrawTicks(false), 0);
       columns = TickColumns(t);
@@ -62,30 +62,30 @@ TEST(TimePaletteLine, TicksFollowTheStepAndTheScaleNeverCloserThanAPixel) {
 
 TEST_F(TimePaletteProgramTest, TheSpanScrollsBothWaysAndTheScrubberStopsAtTheEdge) {
   RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
-    const double span = t.SpanLength();
-    ASSERT_NEAR(span, 0.01 * t.GuideLineRect().Width(), 1e-6);
+    const double span = t.Transport().SpanLength();
+    ASSERT_NEAR(span, 0.01 * t.Transport().LineRect().Width(), 1e-6);
     // Beyond the span: the time ends up at the span's right end.
     clock.SetClockTime(12.0, false);
     t.SyncWithDocument(false, true);
-    EXPECT_NEAR(t.SpanStart(), 12.0 - span, 1e-9);
+    EXPECT_NEAR(t.Transport().SpanStart(), 12.0 - span, 1e-9);
     // Before it: at its left end.
     clock.SetClockTime(5.0, false);
     t.SyncWithDocument(false, true);
-    EXPECT_NEAR(t.SpanStart(), 5.0, 1e-9);
+    EXPECT_NEAR(t.Transport().SpanStart(), 5.0, 1e-9);
     // Back to the start: never below 0.
     clock.SetClockTime(0.0, false);
     t.SyncWithDocument(false, true);
-    EXPECT_EQ(t.SpanStart(), 0.0);
+    EXPECT_EQ(t.Transport().SpanStart(), 0.0);
 
     // Placed past the right edge, the scrubber's centre stays on the edge and the offset keeps the
     // difference.
     CImElement* scrubber = Element(t, "scrubber");
-    const QRect line = t.GuideLineRect();
+    const QRect line = t.Transport().LineRect();
     const int32_t beyond = 50;
     t.PlaceAtTime(scrubber, (line.right + beyond) * 0.01, 0.5, false);
     const QRect r = scrubber->Location();
     EXPECT_EQ(r.left + r.Width() / 2, line.right);
-    EXPECT_EQ(t.ScrubberOffset(), beyond + r.Width() / 2);
+    EXPECT_EQ(t.Transport().ScrubberOffset(), beyond + r.Width() / 2);
   });
 }
 
@@ -109,7 +109,7 @@ TEST_F(TimePaletteProgramTest, TheRecordedLengthAndTheWorkingRangeBars) {
         EXPECT_EQ(working->Location().right, 300);
         EXPECT_EQ(cap->Location().left + cap->Location().Width() / 2, 300);
         EXPECT_TRUE(cap->IsShown());
-        EXPECT_FALSE(t.WorkingRangeSet());
+        EXPECT_FALSE(t.Transport().WorkingRangeSet());
         // A click on the line at 2.5 s moves the range's nearer end there.
         const QRect line = t.LocalToQuorlDesktopRect(Element(t, "ticker mark")->PhLocation());
         Script()
@@ -119,7 +119,7 @@ TEST_F(TimePaletteProgramTest, TheRecordedLengthAndTheWorkingRangeBars) {
             .Release()
             .WaitMs(40)
             .Then([&t, &clock, working](CConsole&) {
-              EXPECT_TRUE(t.WorkingRangeSet());
+              EXPECT_TRUE(t.Transport().WorkingRangeSet());
               EXPECT_NEAR(clock.rangeEndSeconds, 2.5, 0.011);
               EXPECT_EQ(clock.rangeStartSeconds, 0.0);
               EXPECT_NEAR(working->Location().right, 250, 1);

@@ -140,7 +140,7 @@ TEST(TimePaletteMessages, PressesOfTheHiddenHalfDoNothing) {
       clock.SetClockTime(2.0, false);
       if (c.selectionHalf) t.FlipHalves();
       EXPECT_TRUE(TimePaletteProgram::Element(t, "start")->Visible() != c.selectionHalf);
-      TimePaletteProgram::Press(t, c.press, CTimePalette::kDotGoTo);
+      TimePaletteProgram::Press(t, c.press, CTimeTransport::kDotGoTo);
       time = clock.clockTime;
     });
     EXPECT_EQ(time != 2.0, c.moved);
@@ -152,7 +152,7 @@ TEST_F(TimePaletteProgramTest, TheWindowsAndTheShellsCallsReachThePalette) {
     clock.SetDuration(4.0, false);
     // The window sets the time and tells the palettes: the scrubber follows.
     ASSERT_EQ(w.SetTime(2.0), 0);
-    const QRect line = t.GuideLineRect();
+    const QRect line = t.Transport().LineRect();
     const QRect scrubber = Element(t, "scrubber")->Location();
     EXPECT_EQ((scrubber.left + scrubber.right) / 2 - line.left, 200);
     // A key added elsewhere lights the key indicator.

@@ -19,20 +19,9 @@
 
 namespace {
 
-struct TimeSmoke {
-  CMainAppl* appl = nullptr;
-  CSdlBackend* sdl = nullptr;
-  std::vector<std::pair<std::string, CImage>> shots;
-  int32_t beats = 0;
-  bool done = false;
+struct TimeSmoke : PaletteSmokeState {
   uint32_t playingShotFrame = 0;
   QRect palette{}, guide{}, play{}, dot1{}, solo{}, spheres{}, scrubberAtRest{}, scrubberPlaying{};
-
-  void Shoot(const std::string& name) {
-    appl->Console().Update();
-    CImage shot;
-    if (sdl->ReadScreen(shot) == 0) shots.emplace_back(name, std::move(shot));
-  }
 };
 
 QRect DesktopRect(CTimePalette& t, const char* name) {
@@ -100,20 +89,14 @@ TEST(PalettesSmoke, TimePalette) {
   const std::string dir = SmokeStart::ShotFolder();
   if (dir.empty()) GTEST_SKIP() << "needs a display and TARNVALE_SCREENSHOT_DIR";
   TimeSmoke s;
-  SmokeStart::Run(
-      &s, &TimeDrive,
-      [&s](CMainAppl& appl, CSdlBackend& sdl, CPaletteProgramPeers&) {
-        s.appl = &appl;
-        s.sdl = &sdl;
-      },
-      [&s](CUIController& c) {
-        CUIController* controller = &c;
-        c.SetCanvasFactory(
-            kWordTimePalette,
-            [&s, controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-              return NewCanvas<ShootingTimePalette>(f, env, controller, s);
-            });
-      });
+  SmokeStart::Run(s, &TimeDrive, [&s](CUIController& c) {
+    CUIController* controller = &c;
+    c.SetCanvasFactory(
+        kWordTimePalette,
+        [&s, controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          return NewCanvas<ShootingTimePalette>(f, env, controller, s);
+        });
+  });
   ASSERT_TRUE(s.done);
   ASSERT_EQ(s.shots.size(), 3u);
   for (const auto& [name, picture] : s.shots) ASSERT_TRUE(WritePng(picture, dir + "/" + name + ".png"));

@@ -88,8 +88,8 @@ TEST_F(TimeControlsTest, TicksAreSpacedByTheStepOverTheScale) {
       for (int32_t x : c.ticked) ticked.push_back(picture->Pixels()[size_t(lastRow) * size_t(w) + size_t(x)]);
       for (int32_t x : c.clear) clear.push_back(picture->Pixels()[size_t(x)]);
     });
-    for (uint32_t p : ticked) EXPECT_EQ(p, CTimeControls::kTickValue);
-    for (uint32_t p : clear) EXPECT_EQ(p, uint32_t(CTimeControls::kTickerBackground));
+    for (uint32_t p : ticked) EXPECT_EQ(p, CTimeTransport::kTickMark);
+    for (uint32_t p : clear) EXPECT_EQ(p, uint32_t(CTimeTransport::kTickClear));
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(TimeControlsTest, ATimeOutsideTheSpanScrollsItIntoView) {
     for (const Step& s : steps) {
       clock.SetClockTime(s.time, false);
       o.strip.SyncWithDocument();
-      starts.push_back(o.strip.SpanStart());
+      starts.push_back(o.strip.Transport().SpanStart());
       const QRect scrubber = StripImage(o, "scrubber")->Location();
       atRight.push_back(scrubber.left + scrubber.Width() / 2 == line.right);
     }

@@ -145,9 +145,8 @@ int32_t CTimeControls::Setup(CPaletteCanvas* owner, CElement* parent, CResourceE
       b->SetImOpacity(0.0, false);
     if (autoKey_) autoKey_->SetImOpacity(0.0, false);
 
-    guideRect_ = guideLine_->Location();
-    secondsPerPixel_ = kStartSecondsPerPixel;
-    scrubberOffset_ = 0;
+    transport_.SetLine(guideLine_->Location());
+    transport_.Restart();
     PositionScrubber(0.0);
     keyMenu_ = CTimePalette::MakeEmptyMenu();
     if (!keyMenu_) return kResultOutOfMemory;
@@ -157,9 +156,7 @@ int32_t CTimeControls::Setup(CPaletteCanvas* owner, CElement* parent, CResourceE
     }
     // Without the template the parameter menus go without their head items.
     if (CMenuTable::Create(env_, kParameterTemplateMenu, templateMenu_) != kResultOK) templateMenu_.reset();
-    spanStart_ = 0.0;
     setUp_ = 1;
-    spanLength_ = double(secondsPerPixel_) * guideRect_.Width();
     DrawTicks(true);
     UpdateGuides();
   }
@@ -225,7 +222,7 @@ int32_t CTimeControls::SyncTimePalette() {
 int32_t CTimeControls::SyncWithDocument() {
   CTimeContext* clock = Clock();
   if (!clock || !setUp_) return kResultOK;
-  workingRange_ = clock->rangeStartSeconds == 0.0 && clock->rangeEndSeconds == clock->clockDuration ? 0 : 1;
+  transport_.TakeWorkingRangeOf(*clock);
   PositionScrubber(clock->clockTime);
   KeepInView(clock->clockTime);
   DrawTicks(false);
@@ -237,55 +234,29 @@ int32_t CTimeControls::SyncWithDocument() {
   for (int32_t i = 0; i < kMemoryDots; ++i) {
     CImElement* dot = dots_[size_t(i)];
     dot->SetIndex(0, false);
-    dot->SetImOpacity(clock->memoryTimes[i] != kNoMemoryTime ? 1.0 : 0.0);
+    dot->SetImOpacity(clock->memoryTimes[i] != CTimeTransport::kNoMemoryTime ? 1.0 : 0.0);
   }
   litDot_ = nullptr;
   return kResultOK;
 }
 
 void CTimeControls::PositionScrubber(double time) {
-  if (!scrubber_ || secondsPerPixel_ <= 0.0f) return;
+  if (!scrubber_ || transport_.SecondsPerPixel() <= 0.0f) return;
   const QRect r = scrubber_->Location();
-  const int32_t half = int32_t(r.Width() * kScrubberHotSpot);
-  int32_t x = int32_t(time / secondsPerPixel_ + half - scrubberOffset_);
-  if (x > guideRect_.right) {
-    scrubberOffset_ += x - guideRect_.right;
-    x = guideRect_.right;
-  } else if (x < guideRect_.left) {
-    scrubberOffset_ += x - guideRect_.left;
-    x = guideRect_.left;
-  }
-  scrubber_->SetLocation({x - half, r.top, x - half + r.Width(), r.bottom}, true);
+  const int32_t left = transport_.PlaceLeft(time, r.Width(), CTimeTransport::kScrubberHotSpot, 0);
+  scrubber_->SetLocation({left, r.top, left + r.Width(), r.bottom}, true);
 }
 
 void CTimeControls::SetSecondsPerPixel(float secondsPerPixel) {
-  secondsPerPixel_ = std::clamp(secondsPerPixel, kMinSecondsPerPixel, kMaxSecondsPerPixel);
-  spanLength_ = double(secondsPerPixel_) * guideRect_.Width();
+  transport_.SetSecondsPerPixel(secondsPerPixel);
 }
 
-void CTimeControls::KeepInView(double time) {
-  if (time > spanStart_ + spanLength_)
-    spanStart_ += time - (spanStart_ + spanLength_);
-  else if (time < spanStart_)
-    spanStart_ += time - spanStart_;
-  if (spanStart_ < 0.0) spanStart_ = 0.0;
-}
+void CTimeControls::KeepInView(double time) { transport_.KeepInView(time); }
 
 int32_t CTimeControls::DrawTicks(bool redraw) {
   CImage* image = ticker_ ? ticker_->Pictures().Image(ticker_->Index()) : nullptr;
-  if (!image || !image->IsValid() || secondsPerPixel_ <= 0.0f) return kResultOutOfMemory;
-  CTimeContext* clock = Clock();
-  const double step = clock ? clock->StepSeconds(0) : 0.0;
-  const double p = std::max(step / double(secondsPerPixel_), 1.0);
-  image->SetIVs(kTickerBackground);
-  const int32_t whole = std::max(int32_t(p), 1);
-  const int32_t w = image->Width(), h = image->Height();
-  uint32_t* pixels = image->Pixels();
-  const int32_t first = whole - int32_t(int64_t(spanStart_ / double(secondsPerPixel_)) % whole);
-  for (double column = first; column < w; column += p) {
-    const int32_t x = int32_t(column);
-    for (int32_t y = 0; y < h; ++y) pixels[size_t(y) * size_t(w) + size_t(x)] = kTickValue;
-  }
+  // Without a clock every pixel is a tick.
+  if (!transport_.DrawTicks(image, Clock(), 0.0)) return kResultOutOfMemory;
   if (redraw) ticker_->Invalidated();
   return kResultOK;
 }
@@ -293,53 +264,8 @@ int32_t CTimeControls::DrawTicks(bool redraw) {
 int32_t CTimeControls::UpdateGuides() {
   CTimeContext* clock = Clock();
   if (!clock || !setUp_) return kResultOK;
-  const double length = clock->clockDuration;
-  const double rate = clock->framesPerSecond;
-  if (workingRange_) {
-    if (clock->rangeEndSeconds > length) {
-      clock->rangeEndSeconds = length;
-      clock->rangeEndFrame = uint32_t(length * rate);
-    }
-    if (clock->rangeStartSeconds > length) {
-      clock->rangeStartSeconds = length;
-      clock->rangeStartFrame = uint32_t(length * rate);
-    }
-  } else {
-    clock->rangeStartSeconds = 0.0;
-    clock->rangeStartFrame = 0;
-    clock->rangeEndSeconds = length;
-    clock->rangeEndFrame = uint32_t(length * rate);
-  }
-  const int32_t width = guideRect_.Width(), height = guideRect_.Height();
-  const QRect cap = cap_->Location();
-  const int32_t half = cap.Width() / 2;
-  auto bar = [height](int32_t left, int32_t right) { return QRect{left, 0, std::max(left, right), height}; };
-  if (length > 0.0) {
-    const int32_t e = std::max(int32_t((length - spanStart_) / secondsPerPixel_), 0);
-    const QRect recorded = bar(0, std::min(e, width));
-    recorded_->SetLocation(recorded, false);
-    if (QIsEmpty(recorded)) {
-      working_->SetLocation(recorded, false);
-      for (CImElement* el : {cap_, recorded_, working_}) el->Hide(false);
-    } else {
-      const int32_t from = std::max(int32_t((clock->rangeStartSeconds - spanStart_) / secondsPerPixel_), 0);
-      const int32_t to =
-          std::min(std::max(int32_t((clock->rangeEndSeconds - spanStart_) / secondsPerPixel_), 0), width);
-      working_->SetLocation(bar(from, to), false);
-      cap_->SetLocation({recorded.right - half, cap.top, recorded.right - half + cap.Width(), cap.bottom},
-                        false);
-      if (recorded.Width() < e)
-        cap_->Hide(false);
-      else
-        cap_->Show(false);
-      recorded_->Show(false);
-      working_->Show(false);
-    }
-  } else {
-    cap_->SetLocation({-half, cap.top, -half + cap.Width(), cap.bottom}, false);
-    recorded_->Hide(false);
-    working_->Hide(false);
-  }
+  transport_.FitRange(*clock);
+  CTimeTransport::ShowGuides(transport_.PlaceGuides(*clock, cap_->Location()), recorded_, working_, cap_);
   guideLine_->Invalidated();
   scrubber_->Invalidated();
   return kResultOK;
@@ -369,27 +295,9 @@ int32_t CTimeControls::HandleMessage(CElementMessage& message) {
     UpdateGuides();
   }
   if (owner_ && !owner_->Visible()) return kResultOK;
-  CTimeContext* clock = Clock();
-  if (message.GroupIs(kGuideGroup)) {
-    const bool cap = message.NameIs("guide working cap right");
-    if (message.kind == CElementMessage::kDragBegin && cap) {
-      dragAccumulator_ = 0;
-      scrubber_->Hide(true);
-      return kResultHandled;
-    }
-    if (message.kind == CElementMessage::kNotify) return HandleDrag(message);
-    if (message.kind == CElementMessage::kDragEnd && cap) {
-      if (clock) {
-        ShowTimeText(clock->clockTime);
-        KeepInView(clock->clockTime);
-      }
-      DrawTicks(false);
-      UpdateGuides();
-      scrubber_->Show(true);
-      return kResultHandled;
-    }
-  }
+  if (message.GroupIs(kGuideGroup)) return HandleGuideMessage(message);
   if (!message.GroupIs(kGroup)) return kResultOK;
+  CTimeContext* clock = Clock();
   const bool fromScale = scale_ && message.NameIs(scale_->Name().c_str());
   const bool fromScrubber = message.NameIs("scrubber");
   switch (message.kind) {
@@ -435,16 +343,30 @@ int32_t CTimeControls::HandleMessage(CElementMessage& message) {
   }
 }
 
+int32_t CTimeControls::HandleGuideMessage(CElementMessage& message) {
+  const bool cap = message.NameIs("guide working cap right");
+  if (message.kind == CElementMessage::kDragBegin && cap) {
+    transport_.ResetDrag();
+    scrubber_->Hide(true);
+    return kResultHandled;
+  }
+  if (message.kind == CElementMessage::kNotify) return HandleDrag(message);
+  if (message.kind != CElementMessage::kDragEnd || !cap) return kResultOK;
+  if (CTimeContext* clock = Clock()) {
+    ShowTimeText(clock->clockTime);
+    KeepInView(clock->clockTime);
+  }
+  DrawTicks(false);
+  UpdateGuides();
+  scrubber_->Show(true);
+  return kResultHandled;
+}
+
 int32_t CTimeControls::HandleClick(CElementMessage& message) {
   CTimeContext* clock = Clock();
   const QPoint desktop = message.point2;
   if (message.NameIs("reset guide working")) {
-    if (clock) {
-      clock->rangeEndSeconds = clock->clockDuration;
-      clock->rangeStartSeconds = 0.0;
-      clock->rangeStartFrame = 0;
-      clock->rangeEndFrame = uint32_t(clock->clockDuration * clock->framesPerSecond);
-    }
+    if (clock) CTimeTransport::ResetRange(*clock);
     UpdateGuides();
     return kResultHandled;
   }
@@ -485,11 +407,10 @@ int32_t CTimeControls::HandleClick(CElementMessage& message) {
     }
     return kResultHandled;
   }
-  for (int32_t i = 0; i < kMemoryDots; ++i)
-    if (dots_[size_t(i)] && message.NameIs(dots_[size_t(i)]->Name().c_str())) {
-      UseMemoryDot(i, message.SenderAction());
-      return kResultHandled;
-    }
+  if (const int32_t dot = CTimeTransport::DotOf(dots_, message); dot >= 0) {
+    UseMemoryDot(dot, message.SenderAction());
+    return kResultHandled;
+  }
   return kResultOK;
 }
 
@@ -497,21 +418,7 @@ int32_t CTimeControls::HandleClick(CElementMessage& message) {
 
 int32_t CTimeControls::UseMemoryDot(int32_t index, int32_t action) {
   CTimeContext* clock = Clock();
-  if (!clock || index < 0 || index >= kMemoryDots) return kResultOK;
-  double& memory = clock->memoryTimes[index];
-  switch (action) {
-    case kDotStore:
-      memory = clock->clockTime;
-      return kResultOK;
-    case kDotClear:
-      memory = kNoMemoryTime;
-      return kResultOK;
-    case kDotGoTo:
-      break;
-    default:
-      return kResultOK;
-  }
-  clock->SetClockTime(memory, false);
+  if (!clock || !CTimeTransport::UseMemory(*clock, index, action)) return kResultOK;
   ShowNewTime();
   const int32_t err = CallTime(false);
   UpdateKeyIndicator(false);
@@ -529,29 +436,17 @@ int32_t CTimeControls::ShowTimeOptions(QPoint where) {
   if (!clock || !timeOptions_) return kResultOK;
   const double kept = timeOptions_->ImOpacity();
   timeOptions_->SetImOpacity(1.0);
-  std::unique_ptr<CMenuTable> options, steps;
-  int32_t result = CMenuTable::Create(env_, kTimeOptionsMenu, options);
-  if (result == kResultOK) result = CMenuTable::Create(env_, kStepMenu, steps);
-  if (result == kResultOK) result = options->BuildPopup();
-  if (result == kResultOK) result = steps->BuildPopup();
-  if (result == kResultOK) {
-    if (clock->stepChoice >= 1 && clock->stepChoice <= steps->Count())
-      steps->CheckItem(clock->stepChoice, true, nullptr, true);
-    const int32_t tickItem = options->FindCommand(MakeFourCC("tick"));
-    if (tickItem > 0) options->CustomPopup().AttachSubmenu(tickItem, &steps->CustomPopup());
-    int32_t chosen = 0;
-    CPopupMenuWindow* from = nullptr;
-    if (options->PopUp(where, chosen, &from) && chosen != 0) {
-      if (from == &steps->CustomPopup()) {
-        clock->stepChoice = chosen;
-        DrawTicks(true);
-      } else if (chosen == options->FindCommand(MakeFourCC("anis"))) {
-        SendToOwner("edit time", CElementMessage::kUsed, where, true);
-      }
-    }
-  }
-  timeOptions_->SetImOpacity(kept);
+  bool stepChosen = false;
   // Missing menus leave the options doing nothing.
+  CTimeTransport::PopUpTimeOptions(
+      env_, kTimeOptionsMenu, kStepMenu, *clock, where, nullptr,
+      [&](CMenuTable& options, int32_t item) {
+        if (item == options.FindCommand(MakeFourCC("anis")))
+          SendToOwner("edit time", CElementMessage::kUsed, where, true);
+      },
+      stepChosen);
+  if (stepChosen) DrawTicks(true);
+  timeOptions_->SetImOpacity(kept);
   return kResultOK;
 }
 

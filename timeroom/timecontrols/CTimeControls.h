@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "palettes/CTimeTransport.h"
 #include "quorl/QGeometry.h"
 #include "quorl/QuorlTypes.h"
 
@@ -54,35 +55,16 @@ class CTimeControls {
   static constexpr const char* kGuideGroup = "guideline";
   // Lists grow by this many entries at a time.
   static constexpr size_t kListGrowth = 32;
-  // Actions a memory dot's press carries in the message's sender-action word.
-  enum : int32_t { kDotStore = 0, kDotClear = 1, kDotGoTo = 2 };
   // Menus of the owner's resource file, and the strip's own popup menu numbers.
   enum : int32_t { kStepMenu = 228, kParameterTemplateMenu = 233, kTimeOptionsMenu = 1357, kKeyMenu = 1603 };
   // Template items of a parameter menu: every parameter, then a separator.
   enum : int32_t { kItemAllParameters = 1, kItemSeparator = 2 };
-  static constexpr int32_t kMemoryDots = 7;
-  // The time scale: seconds per pixel at set-up, its bounds and the scale handle's step.
-  static constexpr float kStartSecondsPerPixel = 0.01f;
-  static constexpr float kMinSecondsPerPixel = 0.0005f;
-  static constexpr float kMaxSecondsPerPixel = 0.9f;
-  static constexpr float kScaleStep = 0.001f;
-  // The scrubber's hot spot, as a share of its width.
-  static constexpr double kScrubberHotSpot = 0.5;
-  // A memory time not set.
-  static constexpr double kNoMemoryTime = -1.0;
-  // A key within this much of a time counts as a key at that time.
-  static constexpr double kKeyTolerance = 1e-4;
+  static constexpr int32_t kMemoryDots = CTimeTransport::kMemoryDots;
   // Held buttons repeat after more than this many ticks; a key button held longer opens its menu.
   static constexpr uint32_t kRepeatTicks = 10;
   static constexpr uint32_t kHoldTicks = 10;
-  static constexpr uint32_t kPressPauseTicks = 2;
-  // A scrubber pixel counts as "on it" from this opacity.
-  static constexpr int32_t kScrubberHitOpacity = 250;
   // A menu item's text keeps at most this many characters of a name.
   static constexpr size_t kMaxItemText = 31;
-  // The value every row of a tick column gets in the ticker's picture, and its background.
-  static constexpr uint32_t kTickValue = 0x7FFFFFFF;
-  static constexpr int32_t kTickerBackground = 255;
 
   // The owner's handlers: an event code, and a new clock time (seconds) with whether it plays; a
   // time the owner changes there becomes the clock's.
@@ -175,13 +157,7 @@ class CTimeControls {
   CResourceEnv* Environment() const { return env_; }
   CTimeContext* Clock() const { return clockSource_ ? clockSource_() : nullptr; }
   const std::vector<Target>& Targets() const { return targets_; }
-  bool WorkingRangeSet() const { return workingRange_ != 0; }
-  double SpanStart() const { return spanStart_; }
-  double SpanLength() const { return spanLength_; }
-  int32_t DragAccumulator() const { return dragAccumulator_; }
-  float SecondsPerPixel() const { return secondsPerPixel_; }
-  int32_t ScrubberOffset() const { return scrubberOffset_; }
-  const QRect& GuideLineRect() const { return guideRect_; }
+  const CTimeTransport& Transport() const { return transport_; }
   CImElement* LitMemoryDot() const { return litDot_; }
   CElement* HoveredButton() const { return hovered_; }
   CImElement* MemoryDot(int32_t index) const {
@@ -193,6 +169,8 @@ class CTimeControls {
   static CTimeControls* Of(const CElement* element);
 
  private:
+  // The messages of the time line's bars: the length's end handle dragged.
+  int32_t HandleGuideMessage(CElementMessage& message);
   // The refresh after a change of the clock time: scrubber, span, ticks, guides, "smpte".
   void ShowNewTime();
   void ShowTimeText(double clockTime);
@@ -201,6 +179,10 @@ class CTimeControls {
   void UnlightMemoryDot();
   // Sends a message from the strip's group to the owner canvas; its result.
   int32_t SendToOwner(const char* name, int32_t kind, QPoint where, bool broadcast);
+  int32_t GoTo(bool end);
+  // One frame or one key on or back, then the owner is told the time.
+  int32_t RepeatFrame(bool forward);
+  int32_t RepeatKey(bool forward);
   // Steps at once and then every kRepeatTicks while the button is held.
   int32_t StepRepeatedly(CImElement* button, int32_t (CTimeControls::*step)());
   void DeleteSubmenus();
@@ -249,14 +231,8 @@ class CTimeControls {
   CImElement* recorded_ = nullptr;
   CImElement* ticker_ = nullptr;
 
-  // The time line.
-  uint8_t workingRange_ = 0;
-  double spanStart_ = 0.0;
-  double spanLength_ = 0.0;
-  int32_t dragAccumulator_ = 0;
-  float secondsPerPixel_ = kStartSecondsPerPixel;
-  int32_t scrubberOffset_ = 0;
-  QRect guideRect_{};
+  // The time line and the clock's transport.
+  CTimeTransport transport_;
 
   // Looks that last across one press or hover: the lit memory dot, the hovered button and the scale
   // handle's opacity before its drag. The editors holding strips are modal, so one strip at a time

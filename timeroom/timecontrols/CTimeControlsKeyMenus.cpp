@@ -81,7 +81,7 @@ int32_t KeyMenuDeleteChosen(C3dAnimElement& element, double t, int32_t index, in
   CAnimTrack* track = tracks.GetTrack(parameter);
   if (!track || !track->IsValid()) return kResultOK;
   const int32_t k = track->FindKey(t, false);
-  if (k < 0 || k >= track->KeyCount() || std::fabs(track->Key(k)->time - t) > CTimeControls::kKeyTolerance)
+  if (k < 0 || k >= track->KeyCount() || std::fabs(track->Key(k)->time - t) > CTimeTransport::kKeyTolerance)
     return kResultOK;
   if (int32_t err = shift ? track->DeleteAllKeys() : track->DeleteKeyAt(k)) return err;
   if (track->KeyCount() == 0) tracks.DeleteTrack(tracks.IndexOf(track));

@@ -33,22 +33,13 @@ bool PlaybackStrictlyInside(const QRect& r, QPoint p) {
 }
 }  // namespace
 
-int32_t CTimeControls::GoToStart() {
-  CTimeContext* clock = Clock();
-  if (!clock) return kResultHandled;
-  clock->SetClockTime(0.0, false);
-  ShowNewTime();
-  const int32_t err = CallTime(false);
-  UnlightMemoryDot();
-  if (err) return err;
-  UpdateKeyIndicator(false);
-  return kResultHandled;
-}
+int32_t CTimeControls::GoToStart() { return GoTo(false); }
+int32_t CTimeControls::GoToEnd() { return GoTo(true); }
 
-int32_t CTimeControls::GoToEnd() {
+int32_t CTimeControls::GoTo(bool end) {
   CTimeContext* clock = Clock();
   if (!clock) return kResultHandled;
-  clock->SetClockTime(clock->clockDuration, false);
+  clock->SetClockTime(end ? clock->clockDuration : 0.0, false);
   ShowNewTime();
   const int32_t err = CallTime(false);
   UnlightMemoryDot();
@@ -66,7 +57,7 @@ int32_t CTimeControls::Stop(bool tellOwner) {
   ShowNewTime();
   // An owner error still puts the button back before it is returned.
   const int32_t err = tellOwner ? CallTime(false) : kResultOK;
-  if (!err) CTimer::DelayTicks(kPressPauseTicks);
+  if (!err) CTimer::DelayTicks(CTimeTransport::kPressPauseTicks);
   PlaybackLook(stop_, 0, 0.0);
   return err;
 }
@@ -95,7 +86,7 @@ int32_t CTimeControls::Play() {
       StopHoverProc(stop_, nullptr, stop_->Canvas()->QuorlDesktopToLocal(pointer), CEvent{});
       console->Update();
     }
-  } while (appl && !appl->InterruptionInQueue() && appl->IsFrontProcess() && clock->StepFrame());
+  } while (CTimeTransport::PlayOn(*clock));
   // However playback ended, the buttons look as they do after it.
   if (play_) play_->SetIndex(0, false);
   hovered_ = nullptr;
@@ -122,41 +113,25 @@ int32_t CTimeControls::Play() {
   return result;
 }
 
-int32_t CTimeControls::RepeatPrevFrame() {
+int32_t CTimeControls::RepeatPrevFrame() { return RepeatFrame(false); }
+int32_t CTimeControls::RepeatNextFrame() { return RepeatFrame(true); }
+int32_t CTimeControls::RepeatPrevKey() { return RepeatKey(false); }
+int32_t CTimeControls::RepeatNextKey() { return RepeatKey(true); }
+
+int32_t CTimeControls::RepeatFrame(bool forward) {
   CTimeContext* clock = Clock();
   if (!clock) return kResultOK;
-  if (clock->currentFrame > 0) clock->SetFrame(clock->currentFrame - 1);
+  CTimeTransport::StepFrame(*clock, forward);
   ShowNewTime();
   if (int32_t err = CallTime(false)) return err;
   UpdateKeyIndicator(false);
   return kResultOK;
 }
 
-int32_t CTimeControls::RepeatNextFrame() {
+int32_t CTimeControls::RepeatKey(bool forward) {
   CTimeContext* clock = Clock();
   if (!clock) return kResultOK;
-  if (clock->currentFrame + 1 <= clock->durationFrames) clock->SetFrame(clock->currentFrame + 1);
-  ShowNewTime();
-  if (int32_t err = CallTime(false)) return err;
-  UpdateKeyIndicator(false);
-  return kResultOK;
-}
-
-int32_t CTimeControls::RepeatPrevKey() {
-  CTimeContext* clock = Clock();
-  if (!clock) return kResultOK;
-  CallEvent(kEventPrevKey);
-  if (int32_t err = CallTime(false)) return err;
-  PositionScrubber(clock->clockTime);
-  ShowTimeText(clock->clockTime);
-  UpdateKeyIndicator(false);
-  return kResultOK;
-}
-
-int32_t CTimeControls::RepeatNextKey() {
-  CTimeContext* clock = Clock();
-  if (!clock) return kResultOK;
-  CallEvent(kEventNextKey);
+  CallEvent(forward ? kEventNextKey : kEventPrevKey);
   if (int32_t err = CallTime(false)) return err;
   PositionScrubber(clock->clockTime);
   ShowTimeText(clock->clockTime);

@@ -26,11 +26,6 @@ void DrawStripNow(const CElement* e) {
   if (CConsole* console = ElementConsole(e)) console->Update();
 }
 
-bool PointerOver(const CElement* e, CConsole* console) {
-  if (!console || !e->Canvas()) return false;
-  return QContains(e->PhLocation(), e->Canvas()->QuorlDesktopToLocal(console->PointerLoc()));
-}
-
 // A kind-0 message with the press point (canvas) and its desktop place.
 CElementMessage StripPress(CElement* element, QPoint where) {
   const QPoint desktop = element->Canvas() ? element->Canvas()->LocalToQuorlDesktop(where) : where;
@@ -41,25 +36,7 @@ CElementMessage StripPress(CElement* element, QPoint where) {
 int32_t CTimeControls::TimeButtonDownProc(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   auto* im = dynamic_cast<CImElement*>(element);
-  CConsole* console = ElementConsole(element);
-  if (!im) return kResultOK;
-  im->SetImOpacity(1.0);
-  DrawStripNow(im);
-  CTimer::DelayTicks(kPressPauseTicks);
-  while (ButtonStillHeld(console)) {
-    const double want = PointerOver(im, console) ? 1.0 : 0.0;
-    if (im->ImOpacity() != want) {
-      im->SetImOpacity(want);
-      DrawStripNow(im);
-    }
-  }
-  const bool inside = console ? PointerOver(im, console) : true;
-  im->SetImOpacity(0.5, false);
-  if (!inside) {
-    im->SetImOpacity(0.0);
-    DrawStripNow(im);
-    return kResultOK;
-  }
+  if (!im || !CTimeTransport::TrackPress(*im)) return kResultOK;
   if (CTimeControls* self = Of(element)) self->hovered_ = im;
   CElementMessage message = StripPress(im, where);
   return im->Notification(message.kind, &message);
@@ -73,15 +50,14 @@ int32_t CTimeControls::MemoryDotButtonDown(CElement* element, CElement** out, QP
   if (!dot || !self || !clock) return kResultOK;
   const int32_t index = int32_t(dot->UserData(2));
   if (index < 0 || index >= kMemoryDots) return kResultOK;
-  const bool set = clock->memoryTimes[index] != kNoMemoryTime;
+  const bool set = clock->memoryTimes[index] != CTimeTransport::kNoMemoryTime;
   const bool alt = CAppl::AltHeld();
   if (!alt && self->litDot_ && self->litDot_ != dot) {
     self->litDot_->SetIndex(0);
     self->litDot_ = nullptr;
   }
-  int32_t action = kDotStore;
+  const int32_t action = CTimeTransport::DotPress(alt, set);
   if (alt && set) {
-    action = kDotClear;
     if (self->litDot_ == dot) self->litDot_ = nullptr;
     dot->SetIndex(0, false);
     dot->SetImOpacity(0.0);
@@ -89,7 +65,6 @@ int32_t CTimeControls::MemoryDotButtonDown(CElement* element, CElement** out, QP
     dot->SetIndex(1, false);
     dot->SetImOpacity(1.0);
     self->litDot_ = dot;
-    action = set ? kDotGoTo : kDotStore;
   }
   DrawStripNow(dot);
   CElementMessage message = StripPress(dot, where);
@@ -106,7 +81,8 @@ void CTimeControls::SetLook(CImElement* element, int32_t image, double opacity, 
 int32_t CTimeControls::Hover(CElement* element, QPoint where, int32_t look) {
   auto* im = dynamic_cast<CImElement*>(element);
   bool inside = QContains(element->PhLocation(), where);
-  if (inside && look == kStripScrubberLook) inside = im && im->TestOpacity(where, kScrubberHitOpacity);
+  if (inside && look == kStripScrubberLook)
+    inside = im && im->TestOpacity(where, CTimeTransport::kScrubberHitOpacity);
   if (!inside) {
     if (look == kStripPlaybackLook) SetLook(im, 1, 0.0, true);
     if (look != kStripPlaybackLook) element->Invalidated();
