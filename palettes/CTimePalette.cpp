@@ -56,9 +56,7 @@ CTimePalette* CTimePalette::Of(const CElement* element) {
   return element ? dynamic_cast<CTimePalette*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CTimePalette::Document() const {
-  return controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
-}
+CDocWindow* CTimePalette::Document() const { return CDocWindow::Of(controller_); }
 
 CTimeContext* CTimePalette::Clock() const {
   CDocWindow* doc = Document();
@@ -444,7 +442,7 @@ int32_t CTimePalette::BeginTimeChange() {
   CDocWindow* doc = Document();
   if (doc) doc->SetDragging(true);
   dragAccumulator_ = 0;
-  pendingUndo_.reset(new (std::nothrow) CTimeUndo());
+  pendingUndo_.reset(new (std::nothrow) CTimeUndo(doc ? &doc->Model() : nullptr));
   if (pendingUndo_) {
     if (scrubber_) scrubber_->SetIndex(1, true);
     CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() | CDocumentModel::kPlayingBit);
