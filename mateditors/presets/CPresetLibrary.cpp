@@ -238,9 +238,7 @@ void CPresetLibrary::GridChanged() {
   FillGrid();
 }
 
-CDocWindow* CPresetLibrary::Document() const {
-  return ui_ ? dynamic_cast<CDocWindow*>(ui_->DocWindow()) : nullptr;
-}
+CDocWindow* CPresetLibrary::Document() const { return CDocWindow::Of(ui_); }
 
 CAddPresetDialog* CPresetLibrary::AddDialog() const {
   CAddPresetDialog* dialog = peers_ ? peers_->AddPresetPrompt() : nullptr;
