@@ -10,6 +10,8 @@
 
 CUndoRing& CDocToolHost::UndoRing() { return window_.EditBuffer().Ring(); }
 
+CDocumentModel& CDocToolHost::Document() { return window_.Model(); }
+
 CTimeContext& CDocToolHost::Clock() { return window_.Model().Clock(); }
 CKeyState& CDocToolHost::Keys() { return window_; }
 

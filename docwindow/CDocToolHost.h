@@ -13,6 +13,7 @@ class CDocToolHost final : public CToolHost {
 
   explicit CDocToolHost(CDocWindow& window) : window_(window) {}
 
+  CDocumentModel& Document() override;
   CUndoRing& UndoRing() override;
   CTimeContext& Clock() override;
   CKeyState& Keys() override;

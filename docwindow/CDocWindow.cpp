@@ -40,7 +40,10 @@ constexpr int32_t kFamilyChiclet = 5;
 
 CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
                        const CUIController* controller)
-    : CPaletteCanvas(function, env, kCanvasName), peers_(peers), controller_(controller) {
+    : CPaletteCanvas(function, env, kCanvasName),
+      peers_(peers),
+      controller_(controller),
+      editBuffer_(model_) {
   // The main window: the palettes float over it, whatever is pressed in it.
   SetStacking(kStackDocument);
   projection_.matrix.SetIdentity();
@@ -56,6 +59,10 @@ CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWind
   model_.SetHandleActions(handleActions_.get());
   setUp_ = wire_ != nullptr && job_.IsValid() && handleActions_ != nullptr;
   SetRootOptions(RootOptions() | kTakesHeartbeat);
+}
+
+CDocWindow* CDocWindow::Of(const CUIController* controller) {
+  return controller ? dynamic_cast<CDocWindow*>(controller->DocWindow()) : nullptr;
 }
 
 CDocWindow::~CDocWindow() {

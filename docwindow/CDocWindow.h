@@ -132,6 +132,11 @@ class CDocWindow : public CPaletteCanvas,
              const CUIController* controller = nullptr);
   ~CDocWindow() override;
 
+  // The program's document window as the controller keeps it now (null without a controller or
+  // window). The canvases above ask each time: a new document replaces the window.
+  static CDocWindow* Of(const CUIController* controller);
+  static CDocWindow* Of(const CUIController& controller) { return Of(&controller); }
+
   // The canvas "doc window" of the resource file, spread over the whole console.
   int32_t SetupFromResource(CResourceEnv* env) override;
   // Builds the document: pictures, element table, sky, cameras, ground and sun, heartbeat. 0, 9,

@@ -85,7 +85,7 @@ int32_t CDocWindow::CameraPress(CElementMessage& message, C3dBaseCamera& camera)
   const bool director = &camera == Camera(kDirectorCamera);
   // The director's view is a working view: its moves are not undone.
   if (!cameraUndo_ && !director) {
-    cameraUndo_.reset(new (std::nothrow) CCameraUndo(&camera));
+    cameraUndo_.reset(new (std::nothrow) CCameraUndo(&camera, &model_.Clock()));
     if (!cameraUndo_) return kResultOutOfMemory;
   }
   docFlags_ |= kDocChanged;

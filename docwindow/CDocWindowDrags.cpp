@@ -49,7 +49,7 @@ int32_t CDocWindow::PanViewDrag() {
   const bool showNano = (DocumentFlags() & kNanoEditMode) && peers_ && peers_->HasNanoEditor();
   std::unique_ptr<CCameraUndo> undo;
   if (!showNano && camera != Camera(kDirectorCamera)) {
-    undo.reset(new (std::nothrow) CCameraUndo(camera));
+    undo.reset(new (std::nothrow) CCameraUndo(camera, &model_.Clock()));
     if (!undo) return kResultOutOfMemory;
   }
   SetDragging(true);
@@ -162,7 +162,7 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
   float ax = 0.0f, ay = 0.0f;
   CHiddenPointer hidden(*appl);
   const QPoint start = appl->PointerLoc();
-  auto undo = std::unique_ptr<CCameraUndo>(new (std::nothrow) CCameraUndo(main));
+  auto undo = std::unique_ptr<CCameraUndo>(new (std::nothrow) CCameraUndo(main, &model_.Clock()));
   if (!undo) return kResultOutOfMemory;
   SetDragging(true);
   bool blocked = false, spaceWasDown = false, ctrlWasDown = false, wentDown = false;

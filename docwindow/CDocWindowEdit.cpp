@@ -116,7 +116,7 @@ int32_t CDocWindow::CopyMatrix() {
 }
 
 int32_t CDocWindow::PasteMatrix() {
-  auto action = std::unique_ptr<CTransformUndo>(new (std::nothrow) CTransformUndo);
+  auto action = std::unique_ptr<CTransformUndo>(new (std::nothrow) CTransformUndo(&model_.Clock()));
   if (!action) return kResultOutOfMemory;
   CDynArray<C3dObject*>& selected = model_.Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {

@@ -250,7 +250,7 @@ int32_t CDocWindow::SetBooleanMode(uint32_t renderFlags) {
   CAttributesReader* reader = peers_ ? peers_->AttributesReader() : nullptr;
   std::unique_ptr<CAttributesUndo> action;
   if (reader) {
-    action.reset(new (std::nothrow) CAttributesUndo(reader));
+    action.reset(new (std::nothrow) CAttributesUndo(reader, &model_.Clock()));
     if (!action) return kResultOutOfMemory;
   }
   CDynArray<C3dObject*>& selected = model_.Selection();

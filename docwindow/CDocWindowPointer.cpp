@@ -37,7 +37,7 @@ C3dObject* CDocWindow::ObjectUnderPointer(C3dVector& hit) {
   if (!wire_) return nullptr;
   QPoint p;
   PointerInView(p);
-  return wire_->PickObject(job_, p.x, p.y, hit);
+  return wire_->PickObject(job_, p.x, p.y, hit, IsKeyDown(kVkControl));
 }
 
 int32_t CDocWindow::HandleButtonDown(const CEvent& event) {

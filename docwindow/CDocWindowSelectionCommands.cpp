@@ -188,7 +188,7 @@ int32_t CDocWindow::GroupSelection(C3dObject** out) {
   Redraw(true);
   if (rebuilt) return rebuilt;
   if (int32_t err = AssignDefaultName(group)) return err;
-  auto action = std::unique_ptr<CGroupUndo>(new (std::nothrow) CGroupUndo(group));
+  auto action = std::unique_ptr<CGroupUndo>(new (std::nothrow) CGroupUndo(group, model_.EditServices()));
   if (!action) return kResultOutOfMemory;
   if (int32_t err = PushUndo(std::move(action))) return err;
   Redraw(true);
@@ -200,7 +200,8 @@ int32_t CDocWindow::GroupSelection(C3dObject** out) {
 int32_t CDocWindow::UngroupSelection() {
   const std::vector<C3dObject*> selected = SelectedObjects(model_.Selection());
   if (selected.size() != 1) return kResultOK;
-  auto holding = std::unique_ptr<CDeleteUndo>(new (std::nothrow) CDeleteUndo(&model_.Elements()));
+  auto holding =
+      std::unique_ptr<CDeleteUndo>(new (std::nothrow) CDeleteUndo(&model_.Elements(), model_.EditServices()));
   if (!holding) return kResultOutOfMemory;
   selection_.Clear();
   for (C3dObject* object : selected) {
@@ -213,7 +214,7 @@ int32_t CDocWindow::UngroupSelection() {
       selection_.Add(member, false);
     }
     if (parent) parent->DetachChild(object);
-    CEditBuffer::DeleteObjectTree(holding.get(), object, false, 0);
+    CEditBuffer::DeleteObjectTree(holding.get(), object, false, 0, model_.EditServices());
   }
   // Ungrouping cannot be undone: the previous action is forgotten with the group.
   holding.reset();

@@ -117,7 +117,7 @@ int32_t CDocWindow::TransformOptions(const CElementMessage& message) {
   // Unknown choices of the rotate menu are not this window's; the others are ignored.
   if (op == kNone) return message.NameIs("rotate options") ? 0 : kResultHandled;
   // Without memory for the undo the objects still change.
-  std::unique_ptr<CTransformUndo> undo(new (std::nothrow) CTransformUndo());
+  std::unique_ptr<CTransformUndo> undo(new (std::nothrow) CTransformUndo(&model_.Clock()));
   CDynArray<C3dObject*>& selected = model_.Selection();
   uint32_t treated = 0;
   for (uint32_t i = 0; i < selected.Count(); ++i) {

@@ -145,7 +145,7 @@ int32_t CDocWindow::ZoomCamera(bool zoomIn, bool reset) {
   if (!camera) return 1;
   std::unique_ptr<CCameraUndo> undo;
   if (camera != Camera(kDirectorCamera)) {
-    undo.reset(new (std::nothrow) CCameraUndo(camera));
+    undo.reset(new (std::nothrow) CCameraUndo(camera, &model_.Clock()));
     if (!undo) return kResultOutOfMemory;
   }
   const double oldX = camera->ZoomX(), oldY = camera->ZoomY();

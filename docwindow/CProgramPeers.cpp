@@ -24,7 +24,7 @@ void CProgramPeers::Wire() {
   if (!controller_.Peers()) controller_.SetPeers(this);
 }
 
-CDocWindow* CProgramPeers::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CProgramPeers::Window() const { return CDocWindow::Of(controller_); }
 
 int32_t CProgramPeers::InitializeDocument(CPaletteCanvas* docWindow, QPoint documentSize, QPoint renderSize) {
   auto* window = dynamic_cast<CDocWindow*>(docWindow);

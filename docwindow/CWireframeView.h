@@ -97,12 +97,13 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
 
   // --- picking ---------------------------------------------------------------------------------
   // The nearest object under a pixel, traced through the job's accelerator, selected objects
-  // first; point = the hit in world space. Null for an empty list or no hit.
-  C3dObject* PickObject(CRenderJob& job, int32_t x, int32_t y, C3dVector& point);
+  // first; point = the hit in world space. Null for an empty list or no hit. Into groups (Ctrl
+  // held), a group's box does not stop the ray: its members are picked.
+  C3dObject* PickObject(CRenderJob& job, int32_t x, int32_t y, C3dVector& point, bool intoGroups = false);
   // Every object of the job's list that the pixel's ray hits (shape or trajectory ribbon) into
   // hits (emptied first); answers the nearest with its point, or null.
   C3dObject* PickAllObjects(CRenderJob& job, int32_t x, int32_t y, C3dVector& point,
-                            CDynArray<C3dObject*>& hits);
+                            CDynArray<C3dObject*>& hits, bool intoGroups = false);
 
   // --- drawing ---------------------------------------------------------------------------------
   // One segment: a and b in the space of CurrentMatrix(), or in world space when inWorld. Cut at

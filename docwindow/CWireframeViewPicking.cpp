@@ -31,12 +31,14 @@ class BoxTestOff {
   CRayAccelerator* accelerator_;
 };
 
-CRay PickRay(CRenderJob& job, const C3dVector& origin, const C3dVector& direction, double start) {
+CRay PickRay(CRenderJob& job, const C3dVector& origin, const C3dVector& direction, double start,
+             bool intoGroups) {
   const CRGBColor one{1.0f, 1.0f, 1.0f};
   CRay ray(nullptr, origin, direction, one, one, start, kFar, nullptr, nullptr, -1);
   ray.job = &job;
   ray.stats = &job.stats;
   ray.pick = 1;
+  ray.pickIntoGroups = intoGroups ? 1 : 0;
   return ray;
 }
 
@@ -58,14 +60,15 @@ bool CWireframeView::BeginPick(CRenderJob& job, int32_t x, int32_t y, C3dVector&
   return true;
 }
 
-C3dObject* CWireframeView::PickObject(CRenderJob& job, int32_t x, int32_t y, C3dVector& point) {
+C3dObject* CWireframeView::PickObject(CRenderJob& job, int32_t x, int32_t y, C3dVector& point,
+                                      bool intoGroups) {
   C3dVector origin, direction;
   double start = 0.0;
   if (!BeginPick(job, x, y, origin, direction, start) || !job.Accelerator()) return nullptr;
   BoxTestOff boxTestOff(job.Accelerator());
   // Selected objects first, so that one behind an unselected object can still be taken.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    CRay ray = PickRay(job, origin, direction, start);
+    CRay ray = PickRay(job, origin, direction, start, intoGroups);
     ray.pickSelectedOnly = attempt == 0 ? 1 : 0;
     ray.pickUnselectedOnly = attempt == 1 ? 1 : 0;
     CRayTracer::Trace(ray);
@@ -78,13 +81,13 @@ C3dObject* CWireframeView::PickObject(CRenderJob& job, int32_t x, int32_t y, C3d
 }
 
 C3dObject* CWireframeView::PickAllObjects(CRenderJob& job, int32_t x, int32_t y, C3dVector& point,
-                                          CDynArray<C3dObject*>& hits) {
+                                          CDynArray<C3dObject*>& hits, bool intoGroups) {
   hits.Remove(0, hits.Count());
   C3dVector origin, direction;
   double start = 0.0;
   if (!BeginPick(job, x, y, origin, direction, start)) return nullptr;
   BoxTestOff boxTestOff(job.Accelerator());
-  CRay ray = PickRay(job, origin, direction, start);
+  CRay ray = PickRay(job, origin, direction, start, intoGroups);
   double best = kFar;
   C3dObject* nearest = nullptr;
   for (uint32_t i = 0; i < job.objects->Count(); ++i) {

@@ -8,7 +8,7 @@
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
 #include "scene/animation/CAnimTrack.h"
-#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 #include "scene/CObjAttrs.h"
 
 namespace {
@@ -52,8 +52,8 @@ bool KeepAttributes(std::vector<std::unique_ptr<CObjAttrs>>& records, std::uniqu
 }
 }  // namespace
 
-CAttributesUndo::CAttributesUndo(CAttributesReader* reader, int32_t tag)
-    : CUndoAction(tag), reader_(reader), objects_(CDynParms(0, kGrowth)) {
+CAttributesUndo::CAttributesUndo(CAttributesReader* reader, const CTimeContext* clock, int32_t tag)
+    : CUndoAction(tag), reader_(reader), clock_(clock), objects_(CDynParms(0, kGrowth)) {
   if (!reader_) SetValid(false);
 }
 
@@ -89,7 +89,7 @@ int32_t CAttributesUndo::Undo() {
   }
   for (uint32_t i = 0; i < saved_.size(); ++i)
     if (saved_[i] && objects_[i])
-      if (const int32_t error = ApplyAttributes(*saved_[i], objects_[i])) return error;
+      if (const int32_t error = ApplyAttributes(*saved_[i], objects_[i], clock_)) return error;
   return kResultOK;
 }
 
@@ -97,11 +97,11 @@ int32_t CAttributesUndo::Redo() {
   if (!IsUndone() || !afterCaptured_) return kResultOK;
   for (uint32_t i = 0; i < after_.size() && i < objects_.Count(); ++i)
     if (after_[i] && objects_[i])
-      if (const int32_t error = ApplyAttributes(*after_[i], objects_[i])) return error;
+      if (const int32_t error = ApplyAttributes(*after_[i], objects_[i], clock_)) return error;
   return kResultOK;
 }
 
-int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
+int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o, const CTimeContext* clock) {
   if (!o || !o->IsValid()) return kResultOK;
   o->SetName(r.name);
 
@@ -177,9 +177,7 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o) {
 
   if (CAnimTrack* track = o->Tracks().GetTrack(C3dObject::kParamPosition)) {
     // A closing key, when one is made, comes one frame after the last key.
-    CDocumentModel* document = CDocumentModel::Current();
-    const double frame =
-        document && document->Clock().framesPerSecond >= 1.0 ? 1.0 / document->Clock().framesPerSecond : 1.0;
+    const double frame = clock && clock->framesPerSecond >= 1.0 ? 1.0 / clock->framesPerSecond : 1.0;
     if (const int32_t error = track->SetRepeatMode(TrackRepeatMode(r.repeatMode), 0.0, frame)) return error;
   }
 

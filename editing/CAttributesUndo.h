@@ -11,14 +11,15 @@
 
 class C3dObject;
 class CAttributesReader;
+class CTimeContext;
 struct CObjAttrs;
 
 class CAttributesUndo : public CUndoAction {
  public:
   static constexpr uint32_t kGrowth = 32;
 
-  // Not valid without a reader.
-  explicit CAttributesUndo(CAttributesReader* reader, int32_t tag = 0);
+  // Not valid without a reader. The clock is the objects' document's (null: none).
+  CAttributesUndo(CAttributesReader* reader, const CTimeContext* clock, int32_t tag = 0);
   ~CAttributesUndo() override;
 
   // Reads the object's attributes (every axis enabled); 9 when the record cannot be made or
@@ -28,13 +29,15 @@ class CAttributesUndo : public CUndoAction {
   int32_t Redo() override;
 
   // Writes a record into an object (nothing for a null or invalid object): the error of the path
-  // frame or of the new link.
-  static int32_t ApplyAttributes(const CObjAttrs& record, C3dObject* object);
+  // frame or of the new link. A closing key of the position track comes one frame of the clock
+  // after its last key (one second without a clock).
+  static int32_t ApplyAttributes(const CObjAttrs& record, C3dObject* object, const CTimeContext* clock);
 
   uint32_t Count() const { return objects_.Count(); }
 
  private:
   CAttributesReader* reader_;
+  const CTimeContext* clock_;
   std::vector<std::unique_ptr<CObjAttrs>> saved_;
   std::vector<std::unique_ptr<CObjAttrs>> after_;
   CDynArray<C3dObject*> objects_;

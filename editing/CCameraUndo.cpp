@@ -2,7 +2,8 @@
 
 #include "objects/C3dBaseCamera.h"
 
-CCameraUndo::CCameraUndo(C3dBaseCamera* camera, int32_t tag) : CTransformUndo(tag), camera_(camera) {
+CCameraUndo::CCameraUndo(C3dBaseCamera* camera, CTimeContext* clock, int32_t tag)
+    : CTransformUndo(clock, tag), camera_(camera) {
   if (!camera_) return;
   if (camera_->IsValid()) AddObject(camera_);
   saved_ = Read(camera_);

@@ -17,8 +17,9 @@ class CCameraUndo : public CTransformUndo {
     double pitch, yaw, third, bank;
   };
 
-  // Records the camera's placement (when it is valid) and its view values now.
-  explicit CCameraUndo(C3dBaseCamera* camera, int32_t tag = 0);
+  // Records the camera's placement (when it is valid) and its view values now; the clock is its
+  // document's, as for the transform undo.
+  CCameraUndo(C3dBaseCamera* camera, CTimeContext* clock, int32_t tag = 0);
 
   // The view values once the drag has ended; called before the push.
   void CaptureAfter();

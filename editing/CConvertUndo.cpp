@@ -5,13 +5,13 @@
 #include "scene/C3dObject.h"
 #include "editing/CCreateUndo.h"
 #include "editing/CDeleteUndo.h"
-#include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 #include "scene/CElementTable.h"
 
-CConvertUndo::CConvertUndo(CElementTable* documentTable, int32_t tag)
+CConvertUndo::CConvertUndo(CElementTable* documentTable, CEditServices* services, int32_t tag)
     : CUndoAction(tag),
-      delete_(new (std::nothrow) CDeleteUndo(documentTable)),
+      services_(services),
+      delete_(new (std::nothrow) CDeleteUndo(documentTable, services)),
       create_(new (std::nothrow) CCreateUndo(documentTable)) {
   if (!delete_ || !create_ || !delete_->IsValid() || !create_->IsValid())
     SetValid(false);
@@ -24,8 +24,7 @@ CConvertUndo::~CConvertUndo() = default;
 
 int32_t CConvertUndo::MoveLinks(CElementTable* from, CElementTable* to) {
   if (!from || !to || !from->IsValid() || !to->IsValid()) return kResultOK;
-  CDocumentModel* document = CDocumentModel::Current();
-  CEditServices* services = document ? document->EditServices() : nullptr;
+  CEditServices* services = services_;
   for (uint32_t i = 0; i < from->Count(); ++i) {
     C3dElement* first = nullptr;
     C3dElement* second = nullptr;

@@ -9,12 +9,14 @@
 
 class CCreateUndo;
 class CDeleteUndo;
+class CEditServices;
 class CElementTable;
 
 class CConvertUndo : public CUndoAction {
  public:
-  // Valid when both parts are.
-  explicit CConvertUndo(CElementTable* documentTable, int32_t tag = 0);
+  // Valid when both parts are. The services are the edit services of the document that owns the
+  // table (null: none).
+  CConvertUndo(CElementTable* documentTable, CEditServices* services, int32_t tag = 0);
   ~CConvertUndo() override;
 
   CDeleteUndo& Deletion() { return *delete_; }
@@ -26,8 +28,9 @@ class CConvertUndo : public CUndoAction {
   // Each object of table from hands its place (placement and size) to the object at the same
   // index of table to, and with a parent the link too; it also hands over the children, which
   // keep their place in the world.
-  static int32_t MoveLinks(CElementTable* from, CElementTable* to);
+  int32_t MoveLinks(CElementTable* from, CElementTable* to);
 
+  CEditServices* services_;
   std::unique_ptr<CDeleteUndo> delete_;
   std::unique_ptr<CCreateUndo> create_;
 };

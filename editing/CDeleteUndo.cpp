@@ -3,17 +3,17 @@
 #include <new>
 
 #include "scene/C3dObject.h"
-#include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 #include "scene/CElementTable.h"
 #include "editing/CSelection.h"
 
 namespace {}  // namespace
 
-CDeleteUndo::CDeleteUndo(CElementTable* documentTable, int32_t tag)
+CDeleteUndo::CDeleteUndo(CElementTable* documentTable, CEditServices* services, int32_t tag)
     : CUndoAction(tag),
       holding_(new CElementTable(nullptr, kHoldingRoom)),
       documentTable_(documentTable),
+      services_(services),
       removed_(CDynParms(0, kRemovedGrowth)),
       links_(CDynParms(0, kLinkGrowth)) {
   if (!HoldingUsable() || !documentTable_) SetValid(false);
@@ -49,7 +49,7 @@ int32_t CDeleteUndo::Undo() {
   if (IsUndone()) return kResultOK;
   if (!HoldingUsable() || !documentTable_) return kResultOutOfMemory;
   if (const int32_t error = holding_->MoveAllTo(*documentTable_, false)) return error;
-  CEditServices* services = CDocumentModel::CurrentEditServices();
+  CEditServices* services = services_;
   if (services)
     if (const int32_t error = services->RebuildObjectLists()) return error;
   for (uint32_t i = 0; i < links_.Count(); ++i) {
@@ -65,7 +65,7 @@ int32_t CDeleteUndo::Undo() {
 int32_t CDeleteUndo::Redo() {
   if (!IsUndone()) return kResultOK;
   if (!HoldingUsable() || !documentTable_) return kResultOutOfMemory;
-  CEditServices* services = CDocumentModel::CurrentEditServices();
+  CEditServices* services = services_;
   for (uint32_t i = 0; i < removed_.Count(); ++i) {
     C3dObject* object = removed_[i];
     if (removed_.Count() == 1 && object->IsGroup() && services) {

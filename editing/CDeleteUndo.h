@@ -10,6 +10,7 @@
 #include "editing/CUndoAction.h"
 
 class C3dObject;
+class CEditServices;
 class CElementTable;
 
 class CDeleteUndo : public CUndoAction {
@@ -24,7 +25,8 @@ class CDeleteUndo : public CUndoAction {
   static constexpr uint32_t kLinkGrowth = 32;
 
   // Not valid when the holding table cannot be made.
-  explicit CDeleteUndo(CElementTable* documentTable, int32_t tag = 0);
+  // The services are the edit services of the document that owns the table (null: none).
+  CDeleteUndo(CElementTable* documentTable, CEditServices* services, int32_t tag = 0);
   ~CDeleteUndo() override;
 
   // Moves the object into the holding table and records it with its parent (when given). False,
@@ -47,6 +49,7 @@ class CDeleteUndo : public CUndoAction {
 
   std::unique_ptr<CElementTable> holding_;
   CElementTable* documentTable_;
+  CEditServices* services_;
   CDynArray<C3dObject*> removed_;
   bool restored_ = false;
   bool keepLinksOnRedo_ = false;

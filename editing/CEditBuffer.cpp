@@ -59,7 +59,7 @@ void RemoveCopies(CDynArray<C3dObject*>& copies, CEditServices* services) {
   for (uint32_t i = copies.Count(); i-- > 0;) {
     C3dObject* copy = copies[i];
     if (C3dObject* parent = copy->Parent()) parent->DetachChild(copy);
-    ::DeleteObjectTree(copy, false, 1);
+    ::DeleteObjectTree(copy, false, 1, services);
   }
   copies.Remove(0, copies.Count());
   RebuildLists(services);
@@ -97,7 +97,7 @@ bool SnapshotChildren(const C3dObject* object, CDynArray<C3dObject*>& out) {
 
 }  // namespace
 
-void DeleteObjectTree(C3dObject* object, bool detachFromParent, int32_t depth) {
+void DeleteObjectTree(C3dObject* object, bool detachFromParent, int32_t depth, CEditServices* services) {
   if (!object || IsCamera(object)) return;
   C3dObject* parent = object->Parent();
   if (parent && detachFromParent) {
@@ -107,40 +107,37 @@ void DeleteObjectTree(C3dObject* object, bool detachFromParent, int32_t depth) {
   }
   CDynArray<C3dObject*> children(CDynParms(0, 8));
   SnapshotChildren(object, children);
-  for (uint32_t i = 0; i < children.Count(); ++i) DeleteObjectTree(children[i], false, depth + 1);
+  for (uint32_t i = 0; i < children.Count(); ++i) DeleteObjectTree(children[i], false, depth + 1, services);
   object->ReleaseReferences();
   DeleteElement(object);
-  if (depth == 0) {
-    CDocumentModel* document = CDocumentModel::Current();
-    RebuildLists(document ? document->EditServices() : nullptr);
-  }
+  if (depth == 0) RebuildLists(services);
 }
 
-CEditBuffer::CEditBuffer() : ring_(1), clipboard_(new CElementTable(nullptr, kClipboardRoom)) {
+CEditBuffer::CEditBuffer(CDocumentModel& document)
+    : document_(document), ring_(1), clipboard_(new CElementTable(nullptr, kClipboardRoom)) {
   if (clipboard_ && !clipboard_->IsValid()) {
     clipboard_.reset();
   }
-  if (CDocumentModel* document = CDocumentModel::Current()) ring_.SetServices(document->EditServices());
+  ring_.SetServices(document_.EditServices());
 }
 
 CEditBuffer::~CEditBuffer() = default;
 
 int32_t CEditBuffer::ToggleUndo() {
-  CDocumentModel* document = CDocumentModel::Current();
-  CEditServices* services = document ? document->EditServices() : nullptr;
+  CEditServices* services = document_.EditServices();
   ring_.SetServices(services);
   if (CUndoAction* action = ring_.LastAction()) {
     if (const int32_t error = action->IsUndone() ? ring_.Redo() : ring_.Undo()) return error;
   }
-  if (CDocumentServices* window = document ? document->Services() : nullptr) window->Redraw(true);
+  if (CDocumentServices* window = document_.Services()) window->Redraw(true);
   if (const int32_t error = RebuildLists(services)) return error;
-  if (CDocumentServices* window = document ? document->Services() : nullptr)
+  if (CDocumentServices* window = document_.Services())
     window->ObjInfoChanged(CDocumentServices::kChangeUndo);
   return services ? services->Selection().Rebuild() : kResultOK;
 }
 
 void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool detachFromParent,
-                                   int32_t depth) {
+                                   int32_t depth, CEditServices* services) {
   if (!object || IsCamera(object)) return;
   C3dObject* parent = object->Parent();
   if (parent && detachFromParent) {
@@ -153,7 +150,7 @@ void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool 
   for (uint32_t i = 0; i < children.Count(); ++i) {
     C3dObject* child = children[i];
     if (!IsCamera(child)) {
-      DeleteObjectTree(action, child, false, depth + 1);
+      DeleteObjectTree(action, child, false, depth + 1, services);
       continue;
     }
     // A camera stays in the document; what hangs under it goes with the deleted object.
@@ -162,7 +159,7 @@ void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool 
       C3dObject* grandchild = child->Child(0);
       child->DetachChild(grandchild);
       object->AttachChild(grandchild);
-      DeleteObjectTree(action, grandchild, false, depth + 1);
+      DeleteObjectTree(action, grandchild, false, depth + 1, services);
     }
   }
   if (action && action->HoldingUsable()) {
@@ -172,23 +169,20 @@ void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool 
     object->ReleaseReferences();
     DeleteElement(object);
   }
-  if (depth == 0) {
-    CDocumentModel* document = CDocumentModel::Current();
-    RebuildLists(document ? document->EditServices() : nullptr);
-  }
+  if (depth == 0) RebuildLists(services);
 }
 
 int32_t CEditBuffer::DeleteSelection() {
-  CDocumentModel* document = CDocumentModel::Current();
-  if (!document) return kResultOutOfMemory;
-  auto action = std::unique_ptr<CDeleteUndo>(new (std::nothrow) CDeleteUndo(&document->Elements()));
+  CDocumentModel* document = &document_;
+  auto action = std::unique_ptr<CDeleteUndo>(
+      new (std::nothrow) CDeleteUndo(&document->Elements(), document->EditServices()));
   if (!action || !action->IsValid()) return kResultOutOfMemory;
   CDynArray<C3dObject*>& selected = document->Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
     C3dObject* object = selected[i];
     if (object->IsLocked(false)) continue;
     object->OnDeselected();
-    DeleteObjectTree(action.get(), object, true, 1);
+    DeleteObjectTree(action.get(), object, true, 1, document->EditServices());
   }
   CEditServices* services = document->EditServices();
   RebuildLists(services);
@@ -203,8 +197,8 @@ int32_t CEditBuffer::DeleteSelection() {
 }
 
 int32_t CEditBuffer::Copy(bool cut) {
-  CDocumentModel* document = CDocumentModel::Current();
-  if (!clipboard_ || !document) return kResultOutOfMemory;
+  CDocumentModel* document = &document_;
+  if (!clipboard_) return kResultOutOfMemory;
   if (const int32_t error = clipboard_->RemoveAll(true, false)) return error;
   CDynArray<C3dObject*>& selected = document->Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
@@ -221,7 +215,8 @@ int32_t CEditBuffer::Copy(bool cut) {
   }
   if (!cut) return kResultOK;
 
-  auto action = std::unique_ptr<CDeleteUndo>(new (std::nothrow) CDeleteUndo(&document->Elements()));
+  auto action = std::unique_ptr<CDeleteUndo>(
+      new (std::nothrow) CDeleteUndo(&document->Elements(), document->EditServices()));
   if (!action || !action->IsValid()) return kResultOutOfMemory;
   // Cameras are copied but not cut, and a selected descendant goes with its ancestor.
   for (uint32_t i = 0; i < selected.Count(); ++i) {
@@ -233,7 +228,7 @@ int32_t CEditBuffer::Copy(bool cut) {
     C3dObject* object = selected[i];
     if (!object->IsSelected()) continue;
     object->SetFlags(C3dObject::kSelected, false);
-    DeleteObjectTree(action.get(), object, true, 0);
+    DeleteObjectTree(action.get(), object, true, 0, document->EditServices());
   }
   CEditServices* services = document->EditServices();
   RebuildLists(services);
@@ -246,8 +241,8 @@ int32_t CEditBuffer::Copy(bool cut) {
 }
 
 int32_t CEditBuffer::Paste() {
-  CDocumentModel* document = CDocumentModel::Current();
-  if (!clipboard_ || !document) return kResultOutOfMemory;
+  CDocumentModel* document = &document_;
+  if (!clipboard_) return kResultOutOfMemory;
   if (clipboard_->Count() == 0) return kResultOK;
   CEditServices* services = document->EditServices();
   auto action = std::unique_ptr<CCreateUndo>(new (std::nothrow) CCreateUndo(&document->Elements()));
@@ -295,8 +290,7 @@ int32_t CEditBuffer::Paste() {
 }
 
 int32_t CEditBuffer::DuplicateSelection(bool withLastStep) {
-  CDocumentModel* document = CDocumentModel::Current();
-  if (!document) return kResultOutOfMemory;
+  CDocumentModel* document = &document_;
   CEditServices* services = document->EditServices();
   CDynArray<C3dObject*> copies(CDynParms(0, kCopiesGrowth));
   if (!copies.IsValid()) return kResultOutOfMemory;
@@ -389,8 +383,7 @@ int32_t CEditBuffer::DuplicateSelection(bool withLastStep) {
 }
 
 int32_t CEditBuffer::PushCreationOfSelection() {
-  CDocumentModel* document = CDocumentModel::Current();
-  if (!document) return kResultOutOfMemory;
+  CDocumentModel* document = &document_;
   auto action = std::unique_ptr<CCreateUndo>(new (std::nothrow) CCreateUndo(&document->Elements()));
   if (!action || !action->IsValid()) return kResultOutOfMemory;
   CDynArray<C3dObject*>& selected = document->Selection();
@@ -402,8 +395,7 @@ int32_t CEditBuffer::PushCreationOfSelection() {
 }
 
 int32_t CEditBuffer::ReplicateSelection(uint32_t count, const CReplicateParams& params) {
-  CDocumentModel* document = CDocumentModel::Current();
-  if (!document) return kResultOutOfMemory;
+  CDocumentModel* document = &document_;
   CEditServices* services = document->EditServices();
   C3dVector offset(params.offset.x, params.offset.y, params.offset.z);
   const C3dQuaternion rotation = params.rotation;
@@ -516,7 +508,7 @@ int32_t CEditBuffer::ReplicateSelection(uint32_t count, const CReplicateParams& 
 }
 
 const double* CEditBuffer::DirectorViewAxis() const {
-  CDocumentModel* document = CDocumentModel::Current();
+  CDocumentModel* document = &document_;
   C3dObject* camera = document ? document->DirectorCamera() : nullptr;
   return camera ? camera->Transform().WorldMatrix().m[2] : nullptr;
 }

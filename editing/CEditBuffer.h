@@ -4,8 +4,8 @@
 // share: deleting an object with its link subtree, duplicating the selection (optionally repeating
 // each object's last interactive step) and replicating it step by step.
 //
-// It works on the current document (CDocumentModel::Current) and reaches the window through the
-// document's edit services.
+// It works on the document it was made for and reaches the window through that document's edit
+// services.
 #include <cstdint>
 #include <memory>
 
@@ -14,19 +14,22 @@
 
 class C3dObject;
 class CDeleteUndo;
+class CDocumentModel;
+class CEditServices;
 class CElementTable;
 struct CReplicateParams;
 
 // Deletes the object and its link subtree for good (cameras survive, unlinked); a group left with
-// one member by the detach is dissolved.
-void DeleteObjectTree(C3dObject* object, bool detachFromParent, int32_t depth);
+// one member by the detach is dissolved. The top call (depth 0) has the services, when given,
+// rebuild the object lists.
+void DeleteObjectTree(C3dObject* object, bool detachFromParent, int32_t depth, CEditServices* services);
 
 class CEditBuffer {
  public:
   static constexpr uint32_t kClipboardRoom = 100;
   static constexpr uint32_t kCopiesGrowth = 4;
 
-  CEditBuffer();
+  explicit CEditBuffer(CDocumentModel& document);
   // The clipboard with the objects in it, then the ring with its action.
   ~CEditBuffer();
   CEditBuffer(const CEditBuffer&) = delete;
@@ -49,7 +52,8 @@ class CEditBuffer {
   // subtree through one undoable action.
   int32_t DeleteSelection();
   // The same deletion as DeleteObjectTree, undoably: the objects move into the action.
-  static void DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool detachFromParent, int32_t depth);
+  static void DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool detachFromParent, int32_t depth,
+                               CEditServices* services);
   // Copies of the selected objects (cameras left out), selected afterwards; with the last step
   // each copy repeats its original's last interactive step. A failure removes the copies made.
   int32_t DuplicateSelection(bool withLastStep);
@@ -63,6 +67,7 @@ class CEditBuffer {
   const double* DirectorViewAxis() const;
 
  private:
+  CDocumentModel& document_;
   CUndoRing ring_;
   std::unique_ptr<CElementTable> clipboard_;
 };

@@ -1,15 +1,14 @@
 #include "editing/CGroupUndo.h"
 
 #include "objects/C3dGroupType.h"
-#include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 #include "scene/CElementTable.h"
 #include "editing/CSelection.h"
 
 namespace {}  // namespace
 
-CGroupUndo::CGroupUndo(C3dGroupType* group, int32_t tag)
-    : CUndoAction(tag), group_(group), members_(CDynParms(0, kGrowth)) {
+CGroupUndo::CGroupUndo(C3dGroupType* group, CEditServices* services, int32_t tag)
+    : CUndoAction(tag), group_(group), services_(services), members_(CDynParms(0, kGrowth)) {
   if (!group_) SetValid(false);
 }
 
@@ -24,7 +23,7 @@ int32_t CGroupUndo::Undo() {
       return kResultOutOfMemory;
     }
   }
-  CEditServices* services = CDocumentModel::CurrentEditServices();
+  CEditServices* services = services_;
   members_.Remove(0, members_.Count());
   while (group_->ChildCount() > 0) {
     C3dObject* member = group_->Child(0);
@@ -58,7 +57,7 @@ int32_t CGroupUndo::Redo() {
   group_->SetResolving(false);
   group_->InvalidateBounds();
   group_->SetMembersResolved(true);
-  CEditServices* services = CDocumentModel::CurrentEditServices();
+  CEditServices* services = services_;
   if (!services) return kResultOK;
   if (const int32_t error = services->RebuildObjectLists()) return error;
   services->Selection().Add(group_, true);

@@ -10,6 +10,7 @@
 
 class C3dGroupType;
 class C3dObject;
+class CEditServices;
 class CElementTable;
 
 class CGroupUndo : public CUndoAction {
@@ -23,7 +24,8 @@ class CGroupUndo : public CUndoAction {
   static constexpr uint32_t kGrowth = 32;
 
   // Made once the Group command has built the group.
-  explicit CGroupUndo(C3dGroupType* group, int32_t tag = 0);
+  // The services are the edit services of the group's document (null: none).
+  CGroupUndo(C3dGroupType* group, CEditServices* services, int32_t tag = 0);
   ~CGroupUndo() override;
 
   // 9 when the holding table cannot be made, a member cannot be recorded or detached.
@@ -36,5 +38,6 @@ class CGroupUndo : public CUndoAction {
   std::unique_ptr<CElementTable> holding_;
   CElementTable* groupTable_ = nullptr;
   C3dGroupType* group_;
+  CEditServices* services_;
   CDynArray<Member> members_;
 };

@@ -4,12 +4,12 @@
 #include "scene/C3dAnimElement.h"
 #include "scene/animation/CAnimKey.h"
 #include "scene/animation/CAnimTrack.h"
-#include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 
 namespace {}  // namespace
 
-CKeyUndo::CKeyUndo(int32_t tag) : CUndoAction(tag), records_(CDynParms(0, kGrowth)) {}
+CKeyUndo::CKeyUndo(CEditServices* services, int32_t tag)
+    : CUndoAction(tag), services_(services), records_(CDynParms(0, kGrowth)) {}
 
 CKeyUndo::~CKeyUndo() {
   for (uint32_t i = records_.Count(); i-- > 0;) {
@@ -56,8 +56,7 @@ int32_t CKeyUndo::Reinsert(const Record& record) {
   if (!record.copy) return kResultOK;
   CTrackTable& tracks = record.element->Tracks();
   if (!tracks.GetTrack(record.parameter)) {
-    if (CEditServices* services = CDocumentModel::CurrentEditServices())
-      services->TrackListChanged(record.element);
+    if (services_) services_->TrackListChanged(record.element);
     if (const int32_t error = record.element->CreateTrack(record.parameter)) return error;
   }
   CAnimTrack* track = tracks.GetTrack(record.parameter);
@@ -94,8 +93,7 @@ int32_t CKeyUndo::Undo() {
       result = ExchangeTime(record);
     else if (flags_ & kAddedKeys)
       result = undone ? Reinsert(record) : Remove(record);
-    if (CEditServices* services = CDocumentModel::CurrentEditServices())
-      services->RedisplayTrack(record.element);
+    if (services_) services_->RedisplayTrack(record.element);
     if (result != kResultOK) return result;
   }
   if (flags_ & kMovedKeys && !(flags_ & kDeletedKeys)) {

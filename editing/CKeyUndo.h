@@ -11,6 +11,8 @@
 class C3dAnimElement;
 struct CAnimKey;
 
+class CEditServices;
+
 class CKeyUndo : public CUndoAction {
  public:
   enum Flags : int32_t {
@@ -31,7 +33,9 @@ class CKeyUndo : public CUndoAction {
 
   static constexpr uint32_t kGrowth = 32;
 
-  explicit CKeyUndo(int32_t tag = 0);
+  // The services are the edit services of the keys' document, which hear of changed tracks (null:
+  // none).
+  explicit CKeyUndo(CEditServices* services, int32_t tag = 0);
   // Releases every key copy through its track; a track made only for that, or left without keys,
   // is deleted.
   ~CKeyUndo() override;
@@ -55,6 +59,7 @@ class CKeyUndo : public CUndoAction {
   int32_t Remove(const Record& record);
   int32_t ExchangeTime(Record& record);
 
+  CEditServices* services_;
   CDynArray<Record> records_;
   int32_t flags_ = 0;
 };

@@ -7,7 +7,8 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 
-CPathKeyUndo::CPathKeyUndo(int32_t tag) : CUndoAction(tag), records_(CDynParms(0, kGrowth)) {}
+CPathKeyUndo::CPathKeyUndo(CDocumentModel* document, int32_t tag)
+    : CUndoAction(tag), document_(document), records_(CDynParms(0, kGrowth)) {}
 
 int32_t CPathKeyUndo::AddKey(C3dObject* element, const uint32_t reference[2], const CSplinePoint& value,
                              bool withSpline) {
@@ -21,7 +22,7 @@ int32_t CPathKeyUndo::AddKey(C3dObject* element, const uint32_t reference[2], co
 }
 
 int32_t CPathKeyUndo::Undo() {
-  CDocumentModel* document = CDocumentModel::Current();
+  CDocumentModel* document = document_;
   CEditServices* services = document ? document->EditServices() : nullptr;
   if (!services) return kResultNotHandled;
   const double now = document->Clock().documentTime;

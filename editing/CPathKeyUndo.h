@@ -10,6 +10,7 @@
 #include "editing/CUndoAction.h"
 
 class C3dObject;
+class CDocumentModel;
 
 class CPathKeyUndo : public CUndoAction {
  public:
@@ -26,7 +27,9 @@ class CPathKeyUndo : public CUndoAction {
   static constexpr int32_t kKeyItem = 1;
   static constexpr int32_t kKnotItem = 2;
 
-  explicit CPathKeyUndo(int32_t tag = 0);
+  // The document whose time keys the shapes and whose window locks the items (null: undo answers
+  // 1).
+  explicit CPathKeyUndo(CDocumentModel* document, int32_t tag = 0);
 
   // 9 when the record cannot be stored.
   int32_t AddKey(C3dObject* element, const uint32_t reference[2], const CSplinePoint& value, bool withSpline);
@@ -37,5 +40,6 @@ class CPathKeyUndo : public CUndoAction {
   uint32_t Count() const { return records_.Count(); }
 
  private:
+  CDocumentModel* document_;
   CDynArray<Record> records_;
 };

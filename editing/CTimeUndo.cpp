@@ -4,12 +4,12 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CEditServices.h"
 
-CTimeUndo::CTimeUndo(int32_t tag) : CUndoAction(tag) {
-  if (CDocumentModel* document = CDocumentModel::Current()) otherTime_ = document->Clock().documentTime;
+CTimeUndo::CTimeUndo(CDocumentModel* document, int32_t tag) : CUndoAction(tag), document_(document) {
+  if (document_) otherTime_ = document_->Clock().documentTime;
 }
 
 int32_t CTimeUndo::Undo() {
-  CDocumentModel* document = CDocumentModel::Current();
+  CDocumentModel* document = document_;
   CEditServices* services = document ? document->EditServices() : nullptr;
   if (!services) return kResultNotHandled;
   const double now = document->Clock().documentTime;

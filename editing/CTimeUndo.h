@@ -5,10 +5,12 @@
 
 #include "editing/CUndoAction.h"
 
+class CDocumentModel;
+
 class CTimeUndo : public CUndoAction {
  public:
-  // Keeps the current document time (0 without an open document).
-  explicit CTimeUndo(int32_t tag = 0);
+  // Keeps the document's time now (0 without a document).
+  explicit CTimeUndo(CDocumentModel* document, int32_t tag = 0);
 
   // Sets the document time to the kept one through the window, which evaluates the scene; an
   // error is returned and nothing is exchanged. 1 without a window to set it.
@@ -18,5 +20,6 @@ class CTimeUndo : public CUndoAction {
   double OtherTime() const { return otherTime_; }
 
  private:
+  CDocumentModel* document_;
   double otherTime_ = 0.0;
 };

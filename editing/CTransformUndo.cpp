@@ -2,7 +2,7 @@
 
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dObject.h"
-#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 // The object parameters that place an object: position, orientation, scale, shear, origin.
@@ -10,7 +10,8 @@ constexpr int32_t kFirstPlacementParameter = 2;
 constexpr int32_t kLastPlacementParameter = 6;
 }  // namespace
 
-CTransformUndo::CTransformUndo(int32_t tag) : CUndoAction(tag), records_(CDynParms(0, kGrowth)) {}
+CTransformUndo::CTransformUndo(CTimeContext* clock, int32_t tag)
+    : CUndoAction(tag), clock_(clock), records_(CDynParms(0, kGrowth)) {}
 
 int32_t CTransformUndo::AddObject(C3dObject* object) {
   if (!object || !object->IsValid()) return kResultNotHandled;
@@ -23,8 +24,7 @@ int32_t CTransformUndo::AddObject(C3dObject* object) {
 int32_t CTransformUndo::Undo() { return Exchange(); }
 
 int32_t CTransformUndo::Exchange() {
-  CDocumentModel* document = CDocumentModel::Current();
-  CTimeContext* clock = document ? &document->Clock() : nullptr;
+  CTimeContext* clock = clock_;
   for (uint32_t i = 0; i < records_.Count(); ++i) {
     Record& record = records_[i];
     C3dObject* object = record.object;

@@ -1,8 +1,8 @@
 #pragma once
 // Undo of a placement edit: each recorded object's origin and local matrices as they were before
-// the edit. Undo exchanges them with the live ones, so Redo is the same exchange; with auto-key
-// on, every exchanged object is keyed (position, orientation, scale, shear, origin) at the
-// document time.
+// the edit. Undo exchanges them with the live ones, so Redo is the same exchange; with the
+// document clock's auto-key on, every exchanged object is keyed (position, orientation, scale,
+// shear, origin) at the clock's time.
 #include <cstdint>
 
 #include "math/C3dMatrix.h"
@@ -10,6 +10,7 @@
 #include "editing/CUndoAction.h"
 
 class C3dObject;
+class CTimeContext;
 
 class CTransformUndo : public CUndoAction {
  public:
@@ -22,7 +23,8 @@ class CTransformUndo : public CUndoAction {
 
   static constexpr uint32_t kGrowth = 32;
 
-  explicit CTransformUndo(int32_t tag = 0);
+  // The clock of the objects' document (null: nothing is keyed).
+  explicit CTransformUndo(CTimeContext* clock, int32_t tag = 0);
 
   // 1 and nothing recorded for a null or invalid object; 9 when the list cannot grow.
   virtual int32_t AddObject(C3dObject* object);
@@ -37,5 +39,6 @@ class CTransformUndo : public CUndoAction {
   int32_t Exchange();
 
  private:
+  CTimeContext* clock_;
   CDynArray<Record> records_;
 };

@@ -73,7 +73,7 @@ CCameraEditor::~CCameraEditor() {
   pathFields_.DeleteAll();
 }
 
-CDocWindow* CCameraEditor::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CCameraEditor::Window() const { return CDocWindow::Of(controller_); }
 CElement* CCameraEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 CImElement* CCameraEditor::Image(const char* name) const { return dynamic_cast<CImElement*>(Named(name)); }
 CTxElement* CCameraEditor::Text(const char* name) const { return dynamic_cast<CTxElement*>(Named(name)); }

@@ -67,7 +67,7 @@ CDocSetupDialog::CDocSetupDialog(CUICommandFunction& function, CResourceEnv* env
 
 CDocSetupDialog::~CDocSetupDialog() { fields_.DeleteAll(); }
 
-CDocWindow* CDocSetupDialog::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CDocSetupDialog::Window() const { return CDocWindow::Of(controller_); }
 
 int32_t CDocSetupDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;

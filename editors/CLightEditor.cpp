@@ -47,7 +47,7 @@ CLightEditor::~CLightEditor() {
   RemovePreviewLight();
 }
 
-CDocWindow* CLightEditor::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CLightEditor::Window() const { return CDocWindow::Of(controller_); }
 CElement* CLightEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 C3dLight* CLightEditor::PreviewLight() const { return dynamic_cast<C3dLight*>(preview_.Clone()); }
 

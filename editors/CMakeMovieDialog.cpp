@@ -81,7 +81,7 @@ CMakeMovieDialog::~CMakeMovieDialog() {
   fields_.DeleteAll();
 }
 
-CDocWindow* CMakeMovieDialog::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CMakeMovieDialog::Window() const { return CDocWindow::Of(controller_); }
 CElement* CMakeMovieDialog::Named(const char* name) const { return FindSubElement(Root(), name); }
 
 std::vector<std::string> CMakeMovieDialog::PluginFolders() const {

@@ -26,7 +26,7 @@ CObjAttrsEditor::~CObjAttrsEditor() {
   fieldsB_.DeleteAll();
 }
 
-CDocWindow* CObjAttrsEditor::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CObjAttrsEditor::Window() const { return CDocWindow::Of(controller_); }
 
 CElement* CObjAttrsEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 CImElement* CObjAttrsEditor::Image(const char* name) const { return dynamic_cast<CImElement*>(Named(name)); }

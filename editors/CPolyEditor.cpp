@@ -69,7 +69,7 @@ CPolyEditor::~CPolyEditor() {
   CProgress::RemoveFromTLCF(this);
 }
 
-CDocWindow* CPolyEditor::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CPolyEditor::Window() const { return CDocWindow::Of(controller_); }
 CTxElement* CPolyEditor::Status() const {
   return dynamic_cast<CTxElement*>(FindSubElement(Root(), kStatusElement));
 }

@@ -50,7 +50,7 @@ CReplicateDialog::CReplicateDialog(CUICommandFunction& function, CResourceEnv* e
 
 CReplicateDialog::~CReplicateDialog() { fields_.DeleteAll(); }
 
-CDocWindow* CReplicateDialog::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CReplicateDialog::Window() const { return CDocWindow::Of(controller_); }
 
 int32_t CReplicateDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;

@@ -44,7 +44,7 @@ CTorusEditor::~CTorusEditor() {
   fields_.DeleteAll();
 }
 
-CDocWindow* CTorusEditor::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CTorusEditor::Window() const { return CDocWindow::Of(controller_); }
 CElement* CTorusEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 
 int32_t CTorusEditor::EditedValue() const {

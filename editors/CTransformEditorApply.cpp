@@ -58,7 +58,7 @@ int32_t CTransformEditor::KeyObject(C3dObject* object) const {
 int32_t CTransformEditor::Apply() {
   window_ = CurrentWindow();
   if (!window_) return kResultOK;
-  std::unique_ptr<CTransformUndo> undo(new (std::nothrow) CTransformUndo());
+  std::unique_ptr<CTransformUndo> undo(new (std::nothrow) CTransformUndo(&window_->Model().Clock()));
   if (!undo) return kResultOutOfMemory;
   CTimeContext& clock = window_->Model().Clock();
   int32_t failed = kResultOK;

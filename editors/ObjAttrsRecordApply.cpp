@@ -239,7 +239,7 @@ void ResizeInWorld(C3dObject* o, const C3dVector& wanted) {
 // The offset moves the whole object; a changed origin then moves the pivot alone, keeping the
 // geometry. Components the record leaves alone move nothing.
 void MoveInWorld(C3dObject* o, const CAttrVector& originTyped, const CAttrVector& offsetTyped,
-                 bool originChanged) {
+                 bool originChanged, double time) {
   CObjectTransform& transform = o->Transform();
   transform.Invalidate();
   const C3dVector at = transform.WorldMatrix().Translation();
@@ -253,7 +253,7 @@ void MoveInWorld(C3dObject* o, const CAttrVector& originTyped, const CAttrVector
   // Origin and offset moved together (the lock) leave the pivot where the move took it.
   const C3dVector pivotMove = originMove - move;
   if (originChanged && (pivotMove.x != 0.0 || pivotMove.y != 0.0 || pivotMove.z != 0.0))
-    o->MoveOrigin(pivotMove);
+    o->MoveOrigin(pivotMove, time);
 }
 
 // The record in the object's origin transform; an empty component keeps the origin's own value.
@@ -371,7 +371,7 @@ int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* o, bo
         origin.uniform[k] = r.origin.uniform[k];
         offset.uniform[k] = r.offset.uniform[k];
       }
-      MoveInWorld(o, origin, offset, originChanged);
+      MoveInWorld(o, origin, offset, originChanged, clock.documentTime);
     }
     o->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
   }
@@ -401,7 +401,7 @@ int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesR
   if (!HasEditableSelection(window)) return kResultOK;
   CTimeContext& clock = window.Model().Clock();
   if (clock.autoKey) clock.ExtendDuration();
-  auto action = std::unique_ptr<CAttributesUndo>(new (std::nothrow) CAttributesUndo(&reader));
+  auto action = std::unique_ptr<CAttributesUndo>(new (std::nothrow) CAttributesUndo(&reader, &clock));
   if (!action) return kResultOutOfMemory;
   int32_t firstError = kResultOK;
   bool keyMade = false;

@@ -56,7 +56,7 @@ void CMatEditorProgramPeers::Wire() {
 void CMatEditorProgramPeers::UpdateDocumentDependants() {
   CEditorProgramPeers::UpdateDocumentDependants();
   if (auto* dialog = dynamic_cast<CSkyPresetsDialog*>(controller_.Canvas(kWordSkyPresets))) {
-    dialog->SetDocWindow(dynamic_cast<CDocWindow*>(controller_.DocWindow()));
+    dialog->SetDocWindow(CDocWindow::Of(controller_));
     dialog->SetSkyFogPalette(dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette)));
   }
 }

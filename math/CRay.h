@@ -76,6 +76,7 @@ class CRay {
   uint8_t pick = 0;  // a ray of the editing views looking for the object under the pointer
   uint8_t pickSelectedOnly = 0;
   uint8_t pickUnselectedOnly = 0;
+  uint8_t pickIntoGroups = 0;  // Ctrl held at the pick: groups let the ray through to their members
   CRay* parent = nullptr;
   CRGBColor behindColour{0.0f, 0.0f, 0.0f};      // seen through a see-through surface
   CRGBColor weight{1.0f, 1.0f, 1.0f};            // relative to the parent

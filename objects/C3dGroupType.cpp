@@ -15,8 +15,6 @@
 #include "math/CRay.h"
 #include "math/CRenderStats.h"
 #include "scene/CBooleanHits.h"
-#include "scene/CDocumentModel.h"
-#include "scene/CEditServices.h"
 #include "scene/RealtimeDrawing.h"
 #include "scene/CWireframeViewBase.h"
 
@@ -31,12 +29,6 @@ void Widen(C3dBox& box) {
     box.min[i] -= 0.01 * extent;
     box.max[i] += 0.01 * extent;
   }
-}
-
-bool CtrlHeld() {
-  const CDocumentModel* document = CDocumentModel::Current();
-  CEditServices* services = document ? document->EditServices() : nullptr;
-  return services && services->IsKeyDown(kVkControl);
 }
 
 }  // namespace
@@ -212,7 +204,7 @@ bool C3dGroupType::IsInside(const C3dVector& point) {
 
 bool C3dGroupType::FirstHit(CRay& ray) {
   if (ray.pick) {
-    if (CtrlHeld()) return false;  // picking passes through to the members
+    if (ray.pickIntoGroups) return false;
     return HitBox(ray);
   }
   if (!(RenderFlags() & kRenderTracedAsSolid)) return false;

@@ -67,9 +67,7 @@ CControlPalette* CControlPalette::Of(const CElement* element) {
   return element ? dynamic_cast<CControlPalette*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CControlPalette::Document() const {
-  return controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
-}
+CDocWindow* CControlPalette::Document() const { return CDocWindow::Of(controller_); }
 
 std::string CControlPalette::PrefsName() const {
   return controller_ ? controller_->PrefsName() : std::string("Tarnvale 3D Prefs");

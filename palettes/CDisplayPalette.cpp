@@ -34,9 +34,7 @@ CDisplayPalette* CDisplayPalette::Of(const CElement* element) {
   return element ? dynamic_cast<CDisplayPalette*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CDisplayPalette::Document() const {
-  return controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
-}
+CDocWindow* CDisplayPalette::Document() const { return CDocWindow::Of(controller_); }
 
 int32_t CDisplayPalette::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;

@@ -51,7 +51,7 @@ void CPaletteProgramPeers::Wire() {
         [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
           auto palette = NewCanvas<CEditPalette>(f, env);
           // Built after the document window, which it works on from the start.
-          if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
+          if (palette) palette->SetDocWindow(CDocWindow::Of(controller));
           return palette;
         });
   if (!controller_.HasCanvasFactory(kWordSkyFogPalette))
@@ -59,7 +59,7 @@ void CPaletteProgramPeers::Wire() {
         kWordSkyFogPalette,
         [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
           auto palette = NewCanvas<CSkyFogPalette>(f, env);
-          if (palette) palette->SetDocWindow(dynamic_cast<CDocWindow*>(controller->DocWindow()));
+          if (palette) palette->SetDocWindow(CDocWindow::Of(controller));
           return palette;
         });
   if (!controller_.HasCanvasFactory(kWordTimePalette))

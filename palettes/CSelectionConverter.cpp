@@ -37,7 +37,7 @@ int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* na
     if (!selected.Append(&list[i], 1)) return kResultOutOfMemory;
   if (!table_) table_.reset(new CElementTable(nullptr, kTableRoom));
   CElementTable& document = window.Model().Elements();
-  pending_.reset(new (std::nothrow) CConvertUndo(&document));
+  pending_.reset(new (std::nothrow) CConvertUndo(&document, window.Model().EditServices()));
   // Without an undo the replaced objects would be deleted while the selection still lists them.
   if (!pending_ || !pending_->IsValid()) {
     pending_.reset();

@@ -55,9 +55,7 @@ CTimePalette* CTimePalette::Of(const CElement* element) {
   return element ? dynamic_cast<CTimePalette*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CTimePalette::Document() const {
-  return controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
-}
+CDocWindow* CTimePalette::Document() const { return CDocWindow::Of(controller_); }
 
 CTimeContext* CTimePalette::Clock() const {
   CDocWindow* doc = Document();
@@ -367,7 +365,7 @@ int32_t CTimePalette::BeginTimeChange() {
   CDocWindow* doc = Document();
   if (doc) doc->SetDragging(true);
   transport_.ResetDrag();
-  pendingUndo_.reset(new (std::nothrow) CTimeUndo());
+  pendingUndo_.reset(new (std::nothrow) CTimeUndo(doc ? &doc->Model() : nullptr));
   if (pendingUndo_) {
     if (scrubber_) scrubber_->SetIndex(1, true);
     CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() | CDocumentModel::kPlayingBit);

@@ -118,7 +118,7 @@ int32_t CTimePalette::GoTo(bool end) {
   CDocWindow* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock) return kResultHandled;
-  auto undo = std::unique_ptr<CTimeUndo>(new (std::nothrow) CTimeUndo());
+  auto undo = std::unique_ptr<CTimeUndo>(new (std::nothrow) CTimeUndo(&doc->Model()));
   if (!undo) return kResultOutOfMemory;
   doc->PushUndo(std::move(undo));
   clock->SetClockTime(end ? clock->clockDuration : 0.0, false);

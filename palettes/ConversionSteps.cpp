@@ -65,13 +65,14 @@ int32_t ReplaceConvertedObject(const ConversionContext& context, C3dObject* old,
   if (old->ChildCount() > 0)
     if (const int32_t error = made->Link().TakeChildrenFrom(old->Link())) return error;
   if (context.pendingUndo && context.pendingUndo->IsValid()) {
-    CEditBuffer::DeleteObjectTree(&context.pendingUndo->Deletion(), old, false, 0);
+    CEditBuffer::DeleteObjectTree(&context.pendingUndo->Deletion(), old, false, 0,
+                                  context.window.Model().EditServices());
     // The children stay in the document: the undo hands them back to the old object.
     if (!context.pendingUndo->Creation().AddObjectOnly(made)) return kResultNotHandled;
   } else {
     // Deleted for good, the old object must not stay listed as selected.
     context.window.Selection().Remove(old);
-    DeleteObjectTree(old, false, 0);
+    DeleteObjectTree(old, false, 0, context.window.Model().EditServices());
   }
   made->SetFlags(C3dObject::kWorldBoxDirty, true);
   made->SetFlags(C3dObject::kSelected, false);

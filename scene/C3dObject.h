@@ -237,8 +237,9 @@ class C3dObject : public C3dAnimElement {
   void MoveOriginTo(const C3dVector& point);
   // Places the geometry's origin at a world point; the pivot stays.
   void SetOriginPoint(const C3dVector& point);
-  // Moves the pivot by a world vector, keeping the geometry and the children where they are.
-  int32_t MoveOrigin(const C3dVector& vector);
+  // Moves the pivot by a world vector, keeping the geometry and the children where they are; the
+  // moved placements are keyed at the document time given.
+  int32_t MoveOrigin(const C3dVector& vector, double time);
   // FoldLocalIntoOrigin as an edit: the parameters follow the matrices, the children stay where
   // they are and the change is announced.
   void FoldPlacementIntoBasis();

@@ -12,7 +12,6 @@
 #include "math/C3dQuaternion.h"
 #include "scene/CSceneMaterial.h"
 #include "scene/C3dObject.h"
-#include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
 #include "scene/animation/COrientTrack.h"
 #include "scene/animation/CPointTrack.h"
@@ -171,7 +170,7 @@ void C3dObject::SetOriginPoint(const C3dVector& point) {
   TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
 }
 
-int32_t C3dObject::MoveOrigin(const C3dVector& vector) {
+int32_t C3dObject::MoveOrigin(const C3dVector& vector, double now) {
   C3dVector v = vector;
   if (C3dObject* parent = Parent()) v = AsDirection(v, parent->transform_.InverseLocalToWorld());
   C3dMatrix linearInverse;
@@ -182,8 +181,6 @@ int32_t C3dObject::MoveOrigin(const C3dVector& vector) {
   AddTranslation(transform_.MutableOriginMatrix(), -AsDirection(v, linearInverse));
   pendingTransform_ |= 0x4 | 0x40;
   TransformChanged(TakeChangeSerial(), kNoticeAim | kNoticeTrackers);
-  CDocumentModel* document = CDocumentModel::Current();
-  const double now = document ? document->Clock().documentTime : 0.0;
   bool changed = false;
   // Keying answers 1 when the object has no tracks to key: nothing failed then.
   auto keyPending = [&](C3dObject* object) {

@@ -30,11 +30,6 @@ class CDocumentModel {
   // current stops being current.
   static CDocumentModel* Current();
   static void SetCurrent(CDocumentModel* document);
-  // The edit services of the current document, or null.
-  static CEditServices* CurrentEditServices() {
-    CDocumentModel* document = Current();
-    return document ? document->EditServices() : nullptr;
-  }
 
   // Bit 0 set while the document plays, renders a movie or flies the camera: evaluation then
   // leaves materials alone.

@@ -110,7 +110,7 @@ uint32_t CTerrainEditor::ColourTableEntry(int32_t index) const {
 }
 
 CTimeContext* CTerrainEditor::Clock() const {
-  auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow());
+  auto* window = CDocWindow::Of(controller_);
   return window ? &window->Model().Clock() : nullptr;
 }
 

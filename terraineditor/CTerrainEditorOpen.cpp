@@ -114,7 +114,7 @@ int32_t CTerrainEditor::Close(bool apply) {
   Hide();
   previewCopy_.reset();
   if (apply)
-    if (auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow())) {
+    if (auto* window = CDocWindow::Of(controller_)) {
       // After the exchange the live copy holds the terrain as it was, and takes its tracks back:
       // the undo keeps it. Without memory for either the edit stays made without undo.
       if (tracksBefore && tracksBefore->CopyTracksTo(liveCopy_.get()) == kResultOK) {

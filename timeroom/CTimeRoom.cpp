@@ -49,9 +49,7 @@ CTimeRoom* CTimeRoom::Of(const CElement* element) {
   return element ? dynamic_cast<CTimeRoom*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CTimeRoom::Document() const {
-  return controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
-}
+CDocWindow* CTimeRoom::Document() const { return CDocWindow::Of(controller_); }
 
 void CTimeRoom::MarkDocumentChanged() const {
   if (CDocWindow* doc = Document()) doc->SetDocumentFlags(doc->DocumentFlags() | kDocChanged);

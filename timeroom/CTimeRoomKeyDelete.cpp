@@ -22,7 +22,7 @@
 int32_t CTimeRoom::DeleteSelectedKeys() {
   if (SelectedMarkers_.empty() && KeyedTracks_.empty()) return kResultOK;
   CDocWindow* document = Document();
-  auto undo = std::make_unique<CKeyUndo>();
+  auto undo = std::make_unique<CKeyUndo>(document ? document->Model().EditServices() : nullptr);
   undo->SetKeyFlags(CKeyUndo::kDeletedKeys);
   if (document) document->ForgetUndo();
   while (!SelectedMarkers_.empty())

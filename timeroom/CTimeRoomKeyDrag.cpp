@@ -172,7 +172,7 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
       if (!started) {
         started = true;
         if (document) document->ForgetUndo();
-        undo = std::make_unique<CKeyUndo>();
+        undo = std::make_unique<CKeyUndo>(document ? document->Model().EditServices() : nullptr);
         if (control) {
           undo->SetKeyFlags(CKeyUndo::kAddedKeys);
           if (int32_t err = DuplicateSelectedMarkers(marker, proportional)) return err;

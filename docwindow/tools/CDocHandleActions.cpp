@@ -105,7 +105,7 @@ int32_t CDocHandleActions::PressObject(CObjectHandle& handle, CWireframeViewBase
   if (!object) return kResultNotHandled;
   CAppl* appl = CAppl::Appl();
   const bool shift = appl && appl->ShiftDown();
-  undo_.reset(new (std::nothrow) CTransformUndo());
+  undo_.reset(new (std::nothrow) CTransformUndo(&host_.Clock()));
   if (!undo_ || undo_->AddObject(object) == kResultOutOfMemory) {
     undo_.reset();
     return kResultOutOfMemory;
@@ -138,7 +138,7 @@ int32_t CDocHandleActions::DragObject(CObjectHandle& handle, int32_t x, int32_t 
   moved_ = true;
   tracker_->UpdateAxisLock();
   tracker_->Track(x, y);
-  return handle.Object()->MoveOrigin(tracker_->step);
+  return handle.Object()->MoveOrigin(tracker_->step, host_.Clock().documentTime);
 }
 
 int32_t CDocHandleActions::ReleaseObject() {

@@ -14,7 +14,7 @@
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/CDocumentModel.h"
-#include "scene/CEditServices.h"
+#include "scene/CKeyState.h"
 #include "scene/CHandle.h"
 #include "scene/CPickRaySource.h"
 #include "scene/CWireframeViewBase.h"
@@ -30,12 +30,6 @@ constexpr int32_t kKeyTension = 'T';
 constexpr int32_t kKeyTwist = 'R';
 constexpr int32_t kReadOutTitleSize = 16;
 constexpr int32_t kReadOutValueSize = 10;
-
-bool DocumentKeyHeld(int32_t vk) {
-  CDocumentModel* document = CDocumentModel::Current();
-  CEditServices* services = document ? document->EditServices() : nullptr;
-  return services && services->IsKeyDown(vk);
-}
 
 const char* SettingName(int32_t mode) {
   switch (mode) {
@@ -72,8 +66,8 @@ float& CPathKeyActions::Setting(CSplinePoint& point, int32_t mode) {
 }
 
 int32_t CPathKeyActions::EnterCursor() const {
-  const bool setting = DocumentKeyHeld(kKeyBias) || DocumentKeyHeld(kKeyTension) ||
-                       DocumentKeyHeld(kKeyContinuity) || DocumentKeyHeld(kKeyTwist);
+  const bool setting = host_.Keys().IsKeyDown(kKeyBias) || host_.Keys().IsKeyDown(kKeyTension) ||
+                       host_.Keys().IsKeyDown(kKeyContinuity) || host_.Keys().IsKeyDown(kKeyTwist);
   return setting ? kSettingCursor : kKeyCursor;
 }
 
@@ -101,11 +95,11 @@ int32_t CPathKeyActions::RecordKey(CPathKeyHandle& key, bool withSpline) {
 
 int32_t CPathKeyActions::Press(CPathKeyHandle& handle, CWireframeViewBase& view, int32_t x, int32_t y) {
   CAppl* appl = CAppl::Appl();
-  mode_ = DocumentKeyHeld(kKeyBias)         ? kBias
-          : DocumentKeyHeld(kKeyContinuity) ? kContinuity
-          : DocumentKeyHeld(kKeyTension)    ? kTension
-          : (appl && appl->OptionDown())    ? kTwist
-                                            : kMove;
+  mode_ = host_.Keys().IsKeyDown(kKeyBias)         ? kBias
+          : host_.Keys().IsKeyDown(kKeyContinuity) ? kContinuity
+          : host_.Keys().IsKeyDown(kKeyTension)    ? kTension
+          : (appl && appl->OptionDown())           ? kTwist
+                                                   : kMove;
   lastX_ = x;
   if (appl && appl->ShiftDown()) {
     if (handle.selected) {
@@ -116,7 +110,7 @@ int32_t CPathKeyActions::Press(CPathKeyHandle& handle, CWireframeViewBase& view,
       handle.selected = 1;
     }
   }
-  undo_.reset(new (std::nothrow) CPathKeyUndo);
+  undo_.reset(new (std::nothrow) CPathKeyUndo(&host_.Document()));
   if (!undo_) return kResultOutOfMemory;
   const bool withSpline = IsKnot(handle);
   for (uint32_t i = 0; i < selected_.Count(); ++i)

@@ -10,6 +10,7 @@
 #include "quorl/QGeometry.h"
 
 class C3dBaseCamera;
+class CDocumentModel;
 class CElement;
 class CKeyState;
 class CTimeContext;
@@ -17,6 +18,8 @@ class CUndoRing;
 
 class CToolHost {
  public:
+  // The document the tools edit.
+  virtual CDocumentModel& Document() = 0;
   virtual CUndoRing& UndoRing() = 0;
   virtual CTimeContext& Clock() = 0;
   // The keyboard whose Ctrl and Alt change what a drag does.

@@ -15,6 +15,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
 #include "quorl/CElement.h"
+#include "quorl/CEvent.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
 #include "render/CRenderJob.h"
@@ -22,6 +23,7 @@
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CKeyState.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -222,6 +224,7 @@ int32_t CTransformTool::Press(CWireframeView& view, int32_t x, int32_t y) {
   CAppl* appl = CAppl::Appl();
   const bool control = appl && appl->ControlDown();
   const bool shift = appl && appl->ShiftDown();
+  const bool intoGroups = host_.Keys().IsKeyDown(kVkControl);
   int32_t r = kResultNotHandled;
   if (Selection().Count() > 0) {
     r = list_.PressAt(view, x, y);
@@ -231,7 +234,7 @@ int32_t CTransformTool::Press(CWireframeView& view, int32_t x, int32_t y) {
   C3dVector hit(0.0);
   if (shift) {
     CDynArray<C3dObject*> hits(CDynParms(0, CHandleGroup::kGrowth));
-    if (view.PickAllObjects(job_, x, y, hit, hits)) {
+    if (view.PickAllObjects(job_, x, y, hit, hits, intoGroups)) {
       for (uint32_t i = 0; i < hits.Count(); ++i) {
         C3dObject* object = hits[i];
         if (object->GetParent() && object->GetParent()->IsGroup()) continue;
@@ -244,7 +247,7 @@ int32_t CTransformTool::Press(CWireframeView& view, int32_t x, int32_t y) {
         }
       }
     }
-  } else if (C3dObject* object = view.PickObject(job_, x, y, hit)) {
+  } else if (C3dObject* object = view.PickObject(job_, x, y, hit, intoGroups)) {
     if (object->IsSelected()) {
       if (control && object->GetKind() == kPathKind) {
         r = static_cast<C3dPath*>(object)->InsertKnot();
@@ -367,7 +370,7 @@ int32_t CTransformTool::BeginEdit() {
     const C3dMatrix start = transform.LocalMatrix();
     if (!startMatrices_.Append(&start, 1)) return kResultOutOfMemory;
   }
-  undo_.reset(new (std::nothrow) CTransformUndo());
+  undo_.reset(new (std::nothrow) CTransformUndo(&host_.Clock()));
   if (!undo_) return kResultOutOfMemory;
   for (uint32_t i = 0; i < selected.Count(); ++i)
     if (undo_->AddObject(selected[i]) == kResultOutOfMemory) {

@@ -56,7 +56,7 @@ int32_t CDeepTextureEditor::CloseEditor(bool cancelled) {
   CAppl* appl = CAppl::Appl();
   const bool alt = appl && appl->OptionDown();
   if (cancelled && alt && callerTexture_) callerTexture_->Tracks().DeleteAllTracks();
-  auto* window = ui_ ? dynamic_cast<CDocWindow*>(ui_->DocWindow()) : nullptr;
+  auto* window = CDocWindow::Of(ui_);
   if (!cancelled && callerTexture_) {
     working_->CopyTo(callerTexture_);
     if (window && window->Model().Clock().autoKey) {
@@ -141,7 +141,7 @@ int32_t CDeepTextureEditor::RenderIntoImage(CImage& image) {
 }
 
 int32_t CDeepTextureEditor::RenderIntoDocumentImage() {
-  auto* window = ui_ ? dynamic_cast<CDocWindow*>(ui_->DocWindow()) : nullptr;
+  auto* window = CDocWindow::Of(ui_);
   CImage* picture = window ? window->RenderImage() : nullptr;
   if (!picture) return 0;
   RenderIntoImage(*picture);

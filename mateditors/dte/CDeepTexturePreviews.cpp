@@ -215,7 +215,7 @@ int32_t CDeepTextureEditor::ShowLargePreview(int32_t slot) {
 int32_t CDeepTextureEditor::PlayAnimationPreview(int32_t slot) {
   CAppl* appl = CAppl::Appl();
   CConsole* console = Console();
-  auto* window = ui_ ? dynamic_cast<CDocWindow*>(ui_->DocWindow()) : nullptr;
+  auto* window = CDocWindow::Of(ui_);
   if (!callerTexture_ || !appl || !console || !window) return kResultHandled;
   while (ButtonStillHeld(console)) {}
   appl->FlushQueue();

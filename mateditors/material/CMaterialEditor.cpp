@@ -55,7 +55,7 @@ CMaterialEditor* CMaterialEditor::Of(const CElement* element) {
   return element ? dynamic_cast<CMaterialEditor*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CMaterialEditor::Window() const { return dynamic_cast<CDocWindow*>(controller_.DocWindow()); }
+CDocWindow* CMaterialEditor::Window() const { return CDocWindow::Of(controller_); }
 
 CElement* CMaterialEditor::Named(const char* name) const {
   CElement* found = nullptr;

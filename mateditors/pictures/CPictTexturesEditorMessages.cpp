@@ -192,8 +192,7 @@ int32_t CPictTexturesEditor::DeleteCurrent() {
 bool CPictTexturesEditor::ReturnToRequester() {
   if (requester_.empty()) return false;
   if (requester_ == kDocWindowName)
-    if (auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow()))
-      ApplyPictureToMaterial(window->CurrentMaterial());
+    if (auto* window = CDocWindow::Of(controller_)) ApplyPictureToMaterial(window->CurrentMaterial());
   const C3dCImage* picture = GetCurrentPicture();
   // The message names the requester: the name lives on while it goes out.
   const std::string requester = std::move(requester_);
@@ -207,7 +206,7 @@ bool CPictTexturesEditor::ReturnToRequester() {
 }
 
 int32_t CPictTexturesEditor::ApplyToSelection() {
-  auto* window = dynamic_cast<CDocWindow*>(controller_.DocWindow());
+  auto* window = CDocWindow::Of(controller_);
   if (!window) return 0;
   auto undo = std::unique_ptr<CMaterialUndo>(new (std::nothrow) CMaterialUndo);
   if (!undo) return kResultOutOfMemory;

@@ -121,9 +121,7 @@ void CPresetLibrary::BlankPreview() {
   preview_.Renderer().Restart(false);
 }
 
-CDocWindow* CPresetLibrary::Document() const {
-  return Controller() ? dynamic_cast<CDocWindow*>(Controller()->DocWindow()) : nullptr;
-}
+CDocWindow* CPresetLibrary::Document() const { return CDocWindow::Of(Controller()); }
 
 void CPresetLibrary::SetTitle(int32_t picture) {
   if (title_) title_->SetIndex(picture, true);

@@ -17,6 +17,7 @@ class FakeToolHost final : public CToolHost {
  public:
   FakeToolHost(CDocumentModel& document, CKeyState& keys) : document_(document), keys_(keys) {}
 
+  CDocumentModel& Document() override { return document_; }
   CUndoRing& UndoRing() override { return ring; }
   CTimeContext& Clock() override { return document_.Clock(); }
   CKeyState& Keys() override { return keys_; }

@@ -6,6 +6,7 @@
 
 #include "WireframeFixture.h"
 #include "objects/C3dCube.h"
+#include "objects/C3dGroupType.h"
 #include "render/CRayAccelerator.h"
 #include "render/CRenderJob.h"
 #include "scene/animation/CPointTrack.h"
@@ -173,6 +174,26 @@ TEST_F(WireframePick, PickAllFindsARibbonBeyondItsObjectsBox) {
   C3dVector point(0.0);
   EXPECT_EQ(view.PickAllObjects(job, 100, 50, point, hits), cube);
   EXPECT_TRUE(cube->RibbonHit());
+}
+
+TEST_F(WireframePick, IntoGroupsThePickFindsTheMemberBehindTheGroupsBox) {
+  C3dObject* member = AddCube({0.0, 0.5, -5.0}, 1.0);
+  C3dObject* group = Add(C3dGroupType::Create());
+  ASSERT_EQ(group->Link().AttachChild(member), 0);
+  ReadyJob();
+  Redraw();
+  const struct {
+    bool intoGroups;
+    C3dObject* expected;
+  } cases[] = {{false, group}, {true, member}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intoGroups ? "into groups" : "groups whole");
+    C3dVector point(0.0);
+    EXPECT_EQ(view.PickObject(job, 100, 50, point, c.intoGroups), c.expected);
+    CDynArray<C3dObject*> hits(CDynParms(0, 4));
+    EXPECT_EQ(view.PickAllObjects(job, 100, 50, point, hits, c.intoGroups), c.expected);
+  }
+  group->DetachChild(member);
 }
 
 }  // namespace

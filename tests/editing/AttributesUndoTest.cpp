@@ -67,7 +67,7 @@ TEST_F(AttributesUndoTest, EachObjectGetsItsAttributesBackAndForth) {
   b.SetName("Rock");
   a.SetTransform(C3dVector(0, 0, 0), C3dVector(2, 2, 2), C3dVector(1, 2, 3));
   b.SetTransform(C3dVector(0, 0.5, 0), C3dVector(1, 4, 1), C3dVector(-2, 0, 0));
-  CAttributesUndo undo(&reader);
+  CAttributesUndo undo(&reader, &document.Clock());
   ASSERT_EQ(undo.AddObject(&a), 0);
   ASSERT_EQ(undo.AddObject(&b), 0);
   // The edit.
@@ -113,13 +113,13 @@ TEST_F(AttributesUndoTest, DisabledAxesKeepTheObjectsValue) {
   record.offset.uniform[1] = record.offset.uniform[2] = 0;
   record.rotation.uniform[0] = record.rotation.uniform[1] = record.rotation.uniform[2] = 0;
   record.size.uniform[0] = record.size.uniform[1] = record.size.uniform[2] = 0;
-  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a), 0);
+  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a, &document.Clock()), 0);
   EXPECT_NEAR(World(&a).x, 4, 1e-9);
   EXPECT_NEAR(World(&a).y, 1, 1e-9);
   // An inactive object takes its name and links but not its placement.
   a.SetFlags(C3dObject::kInactive, true);
   record.offset.value[0] = 10.24 * 9;
-  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a), 0);
+  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a, &document.Clock()), 0);
   EXPECT_NEAR(World(&a).x, 4, 1e-9);
 }
 
@@ -139,7 +139,7 @@ TEST_F(AttributesUndoTest, PathSwitchPlacesTheObjectOnItsPathOrFreesIt) {
   record.parent = &path;
   record.constrainToPath = 1;
   record.pathPosition = 0.5;
-  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a), 0);
+  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a, &document.Clock()), 0);
   EXPECT_TRUE(a.Flags() & C3dObject::kOnPath);
   EXPECT_EQ(a.Tracks().GetTrack(2), nullptr);
   EXPECT_FLOAT_EQ(a.PathPosition(), 0.5f);
@@ -150,7 +150,7 @@ TEST_F(AttributesUndoTest, PathSwitchPlacesTheObjectOnItsPathOrFreesIt) {
   EXPECT_FALSE(path.HitPending());
 
   record.constrainToPath = 0;
-  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a), 0);
+  ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a, &document.Clock()), 0);
   EXPECT_FALSE(a.Flags() & C3dObject::kOnPath);
   EXPECT_EQ(a.PathPosition(), 0.0f);
   path.Link().Clear();
@@ -170,7 +170,7 @@ TEST_F(AttributesUndoTest, NamesComeBackAsTheObjectStoredThemWhateverTheReaderSh
   } showing;
   TestObject a;
   a.SetName("Caf\x8E");
-  CAttributesUndo undo(&showing);
+  CAttributesUndo undo(&showing, &document.Clock());
   ASSERT_EQ(undo.AddObject(&a), 0);
   a.SetName("Caf\x8E 2");
   a.SetRenderFlags(C3dObject::kRenderBoolPositive, true);
@@ -185,10 +185,10 @@ TEST_F(AttributesUndoTest, NamesComeBackAsTheObjectStoredThemWhateverTheReaderSh
 TEST_F(AttributesUndoTest, ReaderErrorsAreReported) {
   TestObject a;
   reader.failWith = 9;
-  CAttributesUndo undo(&reader);
+  CAttributesUndo undo(&reader, &document.Clock());
   EXPECT_EQ(undo.AddObject(&a), 9);
   EXPECT_EQ(undo.Count(), 0u);
-  CAttributesUndo none(nullptr);
+  CAttributesUndo none(nullptr, &document.Clock());
   EXPECT_FALSE(none.IsValid());
 }
 

@@ -66,7 +66,7 @@ class EditBufferTest : public ::testing::Test {
     document.SetServices(&window);
     document.Clock().autoKey = false;
     selection.SetTables(&document.Objects(), &document.Selection());
-    buffer = new CEditBuffer;
+    buffer = new CEditBuffer(document);
     CloneableObject::clonesLeft = -1;
   }
   void TearDown() override {
@@ -173,7 +173,7 @@ TEST_F(EditBufferTest, DeletingTheSecondToLastGroupMemberDissolvesTheGroup) {
   ASSERT_EQ(holder->AttachChild(group), 0);
   ASSERT_EQ(group->AttachChild(a), 0);
   ASSERT_EQ(group->AttachChild(b), 0);
-  DeleteObjectTree(a, true, 0);
+  DeleteObjectTree(a, true, 0, &services);
   EXPECT_EQ(b->Parent(), holder);  // the last member moves to the group's parent
   EXPECT_FALSE(b->RenderFlags() & C3dObject::kRenderLinked);
   EXPECT_EQ(document.Objects().Count(), 2u);  // holder and b: the group is gone
@@ -259,6 +259,22 @@ TEST_F(EditBufferTest, PastingTwiceGivesDistinctNames) {
   EXPECT_EQ(Names().size(), 3u);
   EXPECT_STRNE(first[0]->Name(), second[0]->Name());
   EXPECT_STRNE(first[0]->Name(), "Cube");
+}
+
+TEST_F(EditBufferTest, ItsEditsGoToItsOwnDocumentWhateverIsCurrent) {
+  C3dObject* cube = Add("Cube", 0);
+  Select({cube});
+  CDocumentModel current;
+  CDocumentModel::SetCurrent(&current);
+  ASSERT_EQ(buffer->Copy(true), 0);
+  EXPECT_FALSE(InDocument(cube));
+  ASSERT_EQ(buffer->ToggleUndo(), 0);
+  EXPECT_TRUE(InDocument(cube));
+  ASSERT_EQ(buffer->Paste(), 0);
+  EXPECT_EQ(document.Objects().Count(), 2u);
+  EXPECT_EQ(current.Elements().Count(), 0u);
+  EXPECT_FALSE(window.announced.empty());
+  CDocumentModel::SetCurrent(&document);
 }
 
 TEST_F(EditBufferTest, EmptyClipboardPastesNothing) {
@@ -383,7 +399,7 @@ TEST_F(EditBufferTest, GroupUndoDissolvesAndRebuildsTheGroup) {
   b->SetRenderFlags(C3dObject::kRenderLinked, false);  // a plain member
   services.RebuildObjectLists();
   Select({group});
-  buffer->Ring().Push(std::make_unique<CGroupUndo>(group));
+  buffer->Ring().Push(std::make_unique<CGroupUndo>(group, &services));
 
   ASSERT_EQ(buffer->ToggleUndo(), 0);
   EXPECT_FALSE(InDocument(group));
@@ -407,7 +423,7 @@ TEST_F(EditBufferTest, ConvertUndoHandsTheLinkBackAndForth) {
   C3dObject* replaced = Add("Old", 2);
   ASSERT_EQ(parent->AttachChild(replaced), 0);
   // The conversion: the replacement takes the link, the replaced object leaves.
-  auto* convert = new CConvertUndo(&document.Elements());
+  auto* convert = new CConvertUndo(&document.Elements(), &services);
   ASSERT_TRUE(convert->IsValid());
   C3dObject* replacement = Add("New", 2);
   ASSERT_EQ(parent->DetachChild(replaced), 0);
@@ -484,7 +500,7 @@ TEST_F(EditBufferTest, RedoOfAGroupRemovedAloneSelectsItsMembersFirst) {
   ASSERT_EQ(group->AttachChild(b), 0);
   services.RebuildObjectLists();
   Select({other});
-  auto* remove = new CDeleteUndo(&document.Elements());
+  auto* remove = new CDeleteUndo(&document.Elements(), &services);
   ASSERT_TRUE(remove->AddObject(group, nullptr));
   buffer->Ring().Push(std::unique_ptr<CUndoAction>(remove));
   ASSERT_EQ(buffer->ToggleUndo(), 0);

@@ -31,7 +31,7 @@ TEST(CameraUndo, UndoAndRedoRestorePlacementAndViewValues) {
   camera.SetPan(1, 2);
   camera.SetZoom(3, 4);
   C3dMatrix before = camera.Transform().LocalMatrix();
-  CCameraUndo undo(&camera);
+  CCameraUndo undo(&camera, &document.Clock());
   ASSERT_EQ(undo.Count(), 1u);
   // The drag.
   C3dMatrix moved = before;
@@ -64,7 +64,7 @@ TEST(CameraUndo, UnderAutoKeyTheTurnComesBackAndIsKeyed) {
   camera.SetPitch(-0.5);
   camera.SetBank(0.125);
   camera.UpdateOrientation();
-  CCameraUndo undo(&camera);
+  CCameraUndo undo(&camera, &document.Clock());
   // A trackball drag and a bank drag.
   camera.AddYaw(1.0);
   camera.AddPitch(0.5);

@@ -62,7 +62,7 @@ TEST_F(TransformUndoTest, UndoAndRedoExchangeBothMatrices) {
   a.Transform().SetLocalMatrix(TranslationMatrix(1, 2, 3));
   a.Transform().SetOriginMatrix(TranslationMatrix(0, 0.5, 0));
   b.Transform().SetLocalMatrix(TranslationMatrix(-1, 0, 0));
-  CTransformUndo undo;
+  CTransformUndo undo(&document.Clock());
   ASSERT_EQ(undo.AddObject(&a), 0);
   ASSERT_EQ(undo.AddObject(&b), 0);
   // The edit.
@@ -87,7 +87,7 @@ TEST_F(TransformUndoTest, UndoAndRedoExchangeBothMatrices) {
 
 TEST_F(TransformUndoTest, AutoKeyKeysThePlacementParametersAndExtendsTheDuration) {
   KeyedObject a, b;
-  CTransformUndo undo;
+  CTransformUndo undo(&document.Clock());
   undo.AddObject(&a);
   undo.AddObject(&b);
   document.Clock().autoKey = true;
@@ -103,7 +103,7 @@ TEST_F(TransformUndoTest, AutoKeyKeysThePlacementParametersAndExtendsTheDuration
 
 TEST_F(TransformUndoTest, AutoKeyRecordsRealKeysOfThePlacementTracks) {
   TestObject o;
-  CTransformUndo undo;
+  CTransformUndo undo(&document.Clock());
   ASSERT_EQ(undo.AddObject(&o), 0);
   o.Transform().SetLocalMatrix(TranslationMatrix(2, 0, 0));
   document.Clock().autoKey = true;
@@ -122,7 +122,7 @@ TEST_F(TransformUndoTest, AutoKeyRecordsRealKeysOfThePlacementTracks) {
 TEST_F(TransformUndoTest, KeyingErrorEndsTheExchange) {
   KeyedObject a, b;
   a.failOn = 4;
-  CTransformUndo undo;
+  CTransformUndo undo(&document.Clock());
   undo.AddObject(&a);
   undo.AddObject(&b);
   b.Transform().SetLocalMatrix(TranslationMatrix(3, 0, 0));
@@ -134,7 +134,7 @@ TEST_F(TransformUndoTest, KeyingErrorEndsTheExchange) {
 }
 
 TEST_F(TransformUndoTest, RefusesMissingObjects) {
-  CTransformUndo undo;
+  CTransformUndo undo(&document.Clock());
   EXPECT_EQ(undo.AddObject(nullptr), 1);
   EXPECT_EQ(undo.Count(), 0u);
 }
@@ -143,7 +143,7 @@ using TimeUndoTest = DocumentTest;
 
 TEST_F(TimeUndoTest, UndoAndRedoAlternateBetweenTheTwoTimes) {
   document.Clock().SetTime(1.5);
-  CTimeUndo undo;
+  CTimeUndo undo(&document);
   document.Clock().SetTime(4.0);
   ASSERT_EQ(undo.Undo(), 0);
   EXPECT_EQ(document.Clock().documentTime, 1.5);
@@ -156,7 +156,7 @@ TEST_F(TimeUndoTest, UndoAndRedoAlternateBetweenTheTwoTimes) {
 
 TEST_F(TimeUndoTest, FailedTimeChangeExchangesNothing) {
   document.Clock().SetTime(1.0);
-  CTimeUndo undo;
+  CTimeUndo undo(&document);
   document.Clock().SetTime(2.0);
   services.setTimeResult = 9;
   EXPECT_EQ(undo.Undo(), 9);
@@ -201,7 +201,7 @@ TEST_F(KeyUndoTest, DeletedKeysComeBackOnARecreatedTrack) {
   KeyElement e;
   e.Key(1.0, 10.0f);
   e.Key(2.0, 20.0f);
-  auto* undo = new CKeyUndo;
+  auto* undo = new CKeyUndo(&services);
   undo->SetKeyFlags(CKeyUndo::kDeletedKeys);
   e.Track()->SelectKey(1, true);
   ASSERT_EQ(undo->AddKey(&e, 0, 0, true), 0);
@@ -229,7 +229,7 @@ TEST_F(KeyUndoTest, DeletedKeysComeBackOnARecreatedTrack) {
 TEST_F(KeyUndoTest, ReleasingCopiesDropsATrackLeftWithoutKeys) {
   KeyElement e;
   e.Key(1.0, 10.0f);
-  auto* undo = new CKeyUndo;
+  auto* undo = new CKeyUndo(&services);
   undo->SetKeyFlags(CKeyUndo::kDeletedKeys);
   ASSERT_EQ(undo->AddKey(&e, 0, 0, true), 0);
   e.Track()->DeleteKeyAt(0);
@@ -242,7 +242,7 @@ TEST_F(KeyUndoTest, MovedKeysReturnToTheirTimesAndStaySorted) {
   e.Key(1.0, 10.0f);
   e.Key(2.0, 20.0f);
   e.Key(3.0, 30.0f);
-  CKeyUndo undo;
+  CKeyUndo undo(&services);
   undo.SetKeyFlags(CKeyUndo::kMovedKeys);
   ASSERT_EQ(undo.AddKey(&e, 0, 0, false), 0);
   // The time room moves the key at 1 s to 2.5 s and sorts: it is now the second key.
@@ -267,7 +267,7 @@ TEST_F(KeyUndoTest, AddedKeysAreRemovedAndPutBack) {
   KeyElement e;
   e.Key(1.0, 10.0f);
   e.Key(4.0, 40.0f);
-  CKeyUndo undo;
+  CKeyUndo undo(&services);
   undo.SetKeyFlags(CKeyUndo::kAddedKeys);
   ASSERT_EQ(undo.AddKey(&e, 0, 1, true), 0);
   ASSERT_EQ(undo.Undo(), 0);
@@ -280,7 +280,7 @@ TEST_F(KeyUndoTest, AddedKeysAreRemovedAndPutBack) {
 
 TEST_F(KeyUndoTest, AddKeyRefusesKeysThatDoNotExist) {
   KeyElement e;
-  CKeyUndo undo;
+  CKeyUndo undo(&services);
   EXPECT_EQ(undo.AddKey(&e, 0, 0, true), 9);  // no track
   e.Key(1.0, 1.0f);
   EXPECT_EQ(undo.AddKey(&e, 0, 1, true), 9);
@@ -298,7 +298,7 @@ TEST_F(PathKeyUndoTest, KnotDragIsTakenBackWithItsSplineSettings) {
   knot.twist = 0.75f;
   services.items[{&path, 3}] = &knot;
   const uint32_t reference[2] = {CPathKeyUndo::kKnotItem, 3};
-  CPathKeyUndo undo;
+  CPathKeyUndo undo(&document);
   ASSERT_EQ(undo.AddKey(&path, reference, knot, true), 0);
   // The drag changes position and tension.
   knot.x = 2;
@@ -345,7 +345,7 @@ TEST_F(PathKeyUndoTest, KeyDragsAreTakenBackWithTheirSplineSettings) {
     const CSplinePoint before = key;
     services.items[{&object, 0}] = &key;
     const uint32_t reference[2] = {CPathKeyUndo::kKeyItem, 0};
-    CPathKeyUndo undo;
+    CPathKeyUndo undo(&document);
     ASSERT_EQ(undo.AddKey(&object, reference, key, false), 0);
     c.drag(key);
     const CSplinePoint dragged = key;
@@ -370,15 +370,71 @@ TEST_F(PathKeyUndoTest, AnItemThatCannotBeLockedEndsUndoWith1) {
   KeyedObject object;
   CSplinePoint key;
   const uint32_t reference[2] = {CPathKeyUndo::kKeyItem, 0};
-  CPathKeyUndo undo;
+  CPathKeyUndo undo(&document);
   ASSERT_EQ(undo.AddKey(&object, reference, key, false), 0);
   EXPECT_EQ(undo.Undo(), 1);
   services.items[{&object, 0}] = &key;
   const uint32_t wholeObject[2] = {0, 0};
-  CPathKeyUndo other;
+  CPathKeyUndo other(&document);
   ASSERT_EQ(other.AddKey(&object, wholeObject, key, false), 0);
   EXPECT_EQ(other.Undo(), 1);  // not a key or knot
   EXPECT_EQ(services.locks, services.unlocks);
+}
+
+// Another document is current while the actions run: each acts on the document it was made for,
+// through that document's services and clock alone.
+class ActionOfAnotherDocument : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    current.SetEditServices(&currentServices);
+    current.Clock().autoKey = false;
+    current.Clock().SetTime(9.0);
+    CDocumentModel::SetCurrent(&current);
+  }
+
+  CDocumentModel current;
+  FakeEditServices currentServices{current};
+};
+
+TEST_F(ActionOfAnotherDocument, TimeUndoSetsItsOwnDocumentsTime) {
+  document.Clock().SetTime(1.5);
+  CTimeUndo undo(&document);
+  document.Clock().SetTime(4.0);
+  ASSERT_EQ(undo.Undo(), 0);
+  EXPECT_EQ(document.Clock().documentTime, 1.5);
+  EXPECT_EQ(services.times, (std::vector<double>{1.5}));
+  EXPECT_TRUE(currentServices.times.empty());
+  EXPECT_EQ(current.Clock().documentTime, 9.0);
+}
+
+TEST_F(ActionOfAnotherDocument, TransformUndoKeysUnderItsOwnClock) {
+  const struct {
+    bool autoKey;
+    std::vector<int32_t> keyed;
+  } cases[] = {{false, {}}, {true, {2, 3, 4, 5, 6}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.autoKey ? "auto-key on" : "auto-key off");
+    document.Clock().autoKey = c.autoKey;
+    document.Clock().SetTime(2.0);
+    KeyedObject a;
+    CTransformUndo undo(&document.Clock());
+    ASSERT_EQ(undo.AddObject(&a), 0);
+    ASSERT_EQ(undo.Undo(), 0);
+    EXPECT_EQ(a.keyed, c.keyed);
+    for (double t : a.keyTimes) EXPECT_EQ(t, 2.0);
+  }
+}
+
+TEST_F(ActionOfAnotherDocument, KeyUndoTellsItsOwnServices) {
+  KeyElement e;
+  e.Key(1.0, 10.0f);
+  CKeyUndo undo(&services);
+  undo.SetKeyFlags(CKeyUndo::kAddedKeys);
+  ASSERT_EQ(undo.AddKey(&e, 0, 0, false), 0);
+  ASSERT_EQ(undo.Undo(), 0);
+  EXPECT_EQ(services.redisplayed, (std::vector<C3dAnimElement*>{&e}));
+  EXPECT_TRUE(currentServices.redisplayed.empty());
 }
 
 }  // namespace

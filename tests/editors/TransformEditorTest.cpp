@@ -251,7 +251,7 @@ TEST(TransformEditor, AGroupMovesFromTheCentreOfItsBounds) {
           ASSERT_TRUE(group && group->IsGroup());
           grouped = true;
           if (pivotOffCentre) {
-            ASSERT_EQ(group->MoveOrigin(C3dVector(5, -3, 2)), 0);
+            ASSERT_EQ(group->MoveOrigin(C3dVector(5, -3, 2), w.Model().Clock().documentTime), 0);
           }
           w.Selection().Clear();
           w.Selection().Add(group, true);

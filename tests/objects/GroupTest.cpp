@@ -276,18 +276,13 @@ TEST(Group, ACrossingBeyondTheMaximumIsKeptForTheSameRay) {
   EXPECT_FALSE(s.group->FirstHit(fresh)) << "a new ray computes again";
 }
 
-TEST(Group, PickRaysMeetTheBoxUnlessCtrlIsHeld) {
+TEST(Group, PickRaysMeetTheBoxUnlessTheyGoIntoGroups) {
   GroupScene s;
   s.AddCube({2, -3, -3}, {8, 3, 3}, 0);
-  CDocumentModel document;
-  FakeEditServices services(document);
-  document.SetEditServices(&services);
-  CDocumentModel::SetCurrent(&document);
   for (bool ctrl : {false, true}) {
-    services.keysDown.clear();
-    if (ctrl) services.keysDown.insert(17);
     CRay ray = RenderRay({0, 0, 0}, {1, 0, 0});
     ray.pick = 1;
+    ray.pickIntoGroups = ctrl ? 1 : 0;
     const bool hit = s.group->FirstHit(ray);
     EXPECT_EQ(hit, !ctrl);
     if (hit) {
@@ -297,7 +292,6 @@ TEST(Group, PickRaysMeetTheBoxUnlessCtrlIsHeld) {
       EXPECT_EQ(ray.normal.x, 1.0);
     }
   }
-  CDocumentModel::SetCurrent(nullptr);
 }
 
 TEST(Group, PreparationMarksNestedBooleanGroups) {

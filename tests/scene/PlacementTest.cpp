@@ -128,7 +128,7 @@ TEST(Placement, MoveOriginKeepsGeometryAndChildren) {
   ASSERT_EQ(parent->AttachChild(child.get()), 0);
   const C3dMatrix parentWorld = parent->Transform().WorldMatrix();
   const C3dMatrix childWorld = child->Transform().WorldMatrix();
-  EXPECT_EQ(parent->MoveOrigin(C3dVector(2, -1, 0.5)), 0);
+  EXPECT_EQ(parent->MoveOrigin(C3dVector(2, -1, 0.5), 0.0), 0);
   EXPECT_TRUE(SameMatrix(parent->Transform().WorldMatrix(), parentWorld));
   EXPECT_TRUE(SameMatrix(child->Transform().WorldMatrix(), childWorld));
   C3dVector pivot;

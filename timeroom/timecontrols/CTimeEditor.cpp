@@ -36,7 +36,7 @@ CTimeEditor* CTimeEditor::Of(const CElement* element) {
 }
 
 CTimeContext* CTimeEditor::Clock() const {
-  auto* doc = controller_ ? dynamic_cast<CDocWindow*>(controller_->DocWindow()) : nullptr;
+  auto* doc = CDocWindow::Of(controller_);
   return doc ? &doc->Model().Clock() : nullptr;
 }
 
