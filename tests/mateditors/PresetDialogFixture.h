@@ -58,6 +58,8 @@ class PresetDialogProgram : public BasicDocProgram<CMatEditorProgramPeers> {
       peers.Wire();
     });
   }
+  // The grid's tests own each kind's program through this base.
+  virtual ~PresetDialogProgram() = default;
 
   int32_t Level() { return appl.Controller().Function().ModalLevel(); }
   CAddPresetDialog* AddDialog() {
