@@ -220,28 +220,9 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
 TEST(Journey, APictureTextureLoadsFromATypedPath) {
   Journey j("picture_typed");
   ASSERT_TRUE(j.StartAndEndSplash());
-  // A red picture in a folder of its own, reached by a "~/" path.
-  const std::string pictures = j.Folder() + "/home/pictures";
-  fs::create_directories(pictures);
-  CImage red(32, 32);
-  std::fill(red.Pixels(), red.Pixels() + 32 * 32, 0xFFE01010u);
-  CImageFile file{CFileSp(pictures + "/red.bmp")};
-  ASSERT_EQ(file.WriteBMP(red, true), 0);
-  // The create palette's picture button asks for a picture in the picture textures editor.
-  const QRect editor = j.Canvas("picttextures");
-  const uint32_t face = j.CanvasBackground("picttextures");
-  j.Click("create palette", "2d pict");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3;
-  })) << "no picture textures editor";
-  ASSERT_TRUE(j.WaitUntilStill(editor));
-  const QRect preview = j.Element("picttextures", "total preview");
-  const CImage before = j.Screen();
-  j.Click("picttextures", "total load");
-  ASSERT_TRUE(ChooseByTypedPath(j, before, "~/pictures/red.bmp"));
-  EXPECT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, preview, [](uint32_t p) { return NearColour(p, 0xE01010, 8); }) > 0.3;
-  })) << "the preview does not show the picture";
+  // A red picture in a folder of its own, reached by a "~/" path, through the create palette's
+  // picture button and the picture textures editor's Load.
+  EXPECT_TRUE(LoadRedPictureByTypedPath(j));
   j.Shot("1-loaded");
 }
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "files/pictures/CImageFile.h"
+#include "quorl/CFileSp.h"
 #include "quorl/PngWriter.h"
 #include "journeys/support/Journey.h"
 #include "app/widgets/CPopupMenuWindow.h"
@@ -146,5 +149,41 @@ inline bool ChooseFromPopup(Journey& j, const std::string& canvas, const std::st
   j.MoveTo(item);
   j.WaitUntilStill(popup);
   j.Click(item);
+  return true;
+}
+
+// Writes a red 32 x 32 picture to ~/pictures/red.bmp, opens the picture textures editor by the
+// create palette's picture button and loads the picture there by its typed "~/" path. True once
+// the editor's preview shows it; false (with a failure saying which step) otherwise.
+inline bool LoadRedPictureByTypedPath(Journey& j) {
+  const std::string pictures = j.Folder() + "/home/pictures";
+  std::filesystem::create_directories(pictures);
+  CImage red(32, 32);
+  std::fill(red.Pixels(), red.Pixels() + 32 * 32, 0xFFE01010u);
+  CImageFile file{CFileSp(pictures + "/red.bmp")};
+  if (file.WriteBMP(red, true) != 0) {
+    ADD_FAILURE() << "the picture was not written";
+    return false;
+  }
+  constexpr const char* kEditor = "picttextures";
+  const QRect editor = j.Canvas(kEditor);
+  const uint32_t face = j.CanvasBackground(kEditor);
+  j.Click("create palette", "2d pict");
+  if (!j.WaitFor(
+          [&](const CImage& s) { return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3; }) ||
+      !j.WaitUntilStill(editor)) {
+    ADD_FAILURE() << "no picture textures editor";
+    return false;
+  }
+  const QRect preview = j.Element(kEditor, "total preview");
+  const CImage before = j.Screen();
+  j.Click(kEditor, "total load");
+  if (!ChooseByTypedPath(j, before, "~/pictures/red.bmp")) return false;
+  if (!j.WaitFor([&](const CImage& s) {
+        return ShareOf(s, preview, [](uint32_t p) { return NearColour(p, 0xE01010, 8); }) > 0.3;
+      })) {
+    ADD_FAILURE() << "the preview does not show the picture";
+    return false;
+  }
   return true;
 }

@@ -197,26 +197,8 @@ TEST(Journey, ThePictureRenamePromptClosesEveryWayAndOnlyItsOkRenames) {
   constexpr const char* kField = "save text edit";
   Journey j("picture_rename");
   ASSERT_TRUE(j.StartAndEndSplash());
-  const std::string pictures = j.Folder() + "/home/pictures";
-  fs::create_directories(pictures);
-  CImage red(32, 32);
-  std::fill(red.Pixels(), red.Pixels() + 32 * 32, 0xFFE01010u);
-  CImageFile file{CFileSp(pictures + "/red.bmp")};
-  ASSERT_EQ(file.WriteBMP(red, true), 0);
+  ASSERT_TRUE(LoadRedPictureByTypedPath(j));
   const QRect editor = j.Canvas(kEditor);
-  const uint32_t face = j.CanvasBackground(kEditor);
-  j.Click("create palette", "2d pict");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3;
-  })) << "no picture textures editor";
-  ASSERT_TRUE(j.WaitUntilStill(editor));
-  const QRect preview = j.Element(kEditor, "total preview");
-  CImage before = j.Screen();
-  j.Click(kEditor, "total load");
-  ASSERT_TRUE(ChooseByTypedPath(j, before, "~/pictures/red.bmp"));
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, preview, [](uint32_t p) { return NearColour(p, 0xE01010, 8); }) > 0.3;
-  })) << "the picture did not load";
 
   const QRect field = j.Element(kRename, kField);
   auto open = [&](CImage& shown) {
@@ -245,7 +227,7 @@ TEST(Journey, ThePictureRenamePromptClosesEveryWayAndOnlyItsOkRenames) {
     else
       EXPECT_EQ(SameShare(named, opened, field), 1.0) << "the picture was renamed without an ok";
   }
-  before = j.Screen();
+  CImage before = j.Screen();
   CloseDialog(j, kRename, Closing::kCancel, "save ok", "save cancel");
   ASSERT_TRUE(WaitForDialogGone(j, kRename, before));
   before = j.Screen();
