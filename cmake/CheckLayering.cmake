@@ -5,8 +5,9 @@ cmake_minimum_required(VERSION 3.22)
 #     < terraineditor < the program (app/main.cpp)
 # Folders on one line with a comma share a level and may not include each other. A lower
 # interface folder reaches a higher one only through a peers interface it declares itself; the
-# program's main file wires them and may include any of them. Both #include "..." and
-# #include <...> are read.
+# program's main file wires them and may include any of them. The folders above docwindow/ reach
+# the open document through its interfaces (docwindow/CEditedDocument.h, docwindow/CDocumentView.h),
+# never through the window's own class. Both #include "..." and #include <...> are read.
 #   cmake -DROOT=<tree> -P CheckLayering.cmake
 set(levels
   "quorl" "ostrum"
@@ -48,6 +49,9 @@ function(rank_of layer out)
   set(${out} ${r} PARENT_SCOPE)
 endfunction()
 
+# The window's own class, which only its own folder and the program include.
+set(window_class "docwindow/CDocWindow.h")
+rank_of("docwindow" windowRank)
 set(failures "")
 set(checked 0)
 foreach(folder IN LISTS levels)
@@ -69,6 +73,10 @@ foreach(folder IN LISTS levels)
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]*)[\">].*" "\\1" inc "${line}")
       layer_of("${inc}" to)
+      if(inc STREQUAL window_class AND fromRank GREATER windowRank AND NOT from STREQUAL "program")
+        set(failures "${failures}\n  ${rel} (${from}) includes ${inc}, not the document's interfaces")
+        continue()
+      endif()
       if(NOT to OR to STREQUAL from)
         continue()
       endif()

@@ -20,6 +20,9 @@ set(cases
   "the editors include each other's folder above|editors/A.cpp|#include \"mateditors/B.h\"|broken"
   "the terrain editor includes the palettes|terraineditor/A.cpp|#include \"palettes/B.h\"|ok"
   "the program includes the document window|app/main.cpp|#include \"docwindow/CDocWindow.h\"|ok"
+  "the palettes include the window's class|palettes/A.cpp|#include \"docwindow/CDocWindow.h\"|broken"
+  "the terrain editor includes the window's class in angle form|terraineditor/A.h|#include <docwindow/CDocWindow.h>|broken"
+  "the editors include the document's interfaces|editors/A.cpp|#include \"docwindow/CDocumentView.h\"|ok"
   "scene includes itself and system headers|scene/A.cpp|#include <vector>|ok")
 
 set(failed "")

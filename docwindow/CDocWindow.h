@@ -16,6 +16,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "app/CUIController.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/CKindCycler.h"
 #include "docwindow/CWireframeDocument.h"
 #include "editing/CCameraUndo.h"
@@ -63,51 +64,16 @@ class CUIController;
 class CWireframeView;
 
 class CDocWindow : public CPaletteCanvas,
-                   public CDocumentServices,
+                   public CDocumentView,
                    public CEditServices,
                    public CWireframeDocument {
  public:
-  static constexpr const char* kCanvasName = "doc window";
-  // The variant of the "doc setup" message sent when a new document waited for the save prompt:
-  // the dialog opens for a new document (a revert's message, variant 0, only readies it).
-  static constexpr int32_t kDocSetupForNewDocument = 1;
   // The view image element; its chiclets send their messages in this group.
   static constexpr const char* kDocImageName = "doc image";
   static constexpr uint32_t kCanvasOptions = 0x40000000;
 
-  // Display mode word.
-  enum : uint32_t { kSceneView = 0x1, kRenderDisplay = 0x2, kRenderUnderWire = 0x4 };
-  // View dirty bits.
-  enum : uint32_t {
-    kDirtyRedraw = 0x1,
-    kDirtyCamera = 0x4,
-    kDirtyMeshes = 0x8,
-    kDirtyScene = 0x10,
-    kDirtyBlit = 0x20,
-    kDirtyAll = 0xFFFFFFFFu,
-  };
   // Render-state word.
   enum : uint32_t { kRenderRequested = 0x1, kRenderCopy = 0x2 };
-  // View flags (the document flags word) beyond the shell's own.
-  enum : uint32_t {
-    kNanoEditMode = 0x80,
-    kNanoShown = 0x100,
-    kWirePreview = 0x200,
-    kPalettesHidden = 0x1000,
-  };
-  // The standard views, then the memory-dot views.
-  enum : int32_t {
-    kMainCamera = 0,
-    kTopCamera = 1,
-    kRightCamera = 2,
-    kFrontCamera = 3,
-    kLeftCamera = 4,
-    kBackCamera = 5,
-    kBottomCamera = 6,
-    kDirectorCamera = 7,
-    kStandardViews = 8,
-    kCameraCount = 16,
-  };
   static constexpr int32_t kNameCounters = 21;
   static constexpr int32_t kChicletCount = 10;
   // The family chiclet's values: the wire colour the selection shares, and whether it shares one.
@@ -145,54 +111,54 @@ class CDocWindow : public CPaletteCanvas,
   bool IsDocumentSetUp() const { return setUp_; }
 
   // --- the record -------------------------------------------------------------------------------
-  CDocumentModel& Model() { return model_; }
-  CDocSettings& Settings() { return settings_; }
-  CEditBuffer& EditBuffer() { return editBuffer_; }
+  CDocumentModel& Model() override { return model_; }
+  CDocSettings& Settings() override { return settings_; }
+  CEditBuffer& EditBuffer() override { return editBuffer_; }
   CSelection& Selection() override { return selection_; }
-  CKindCycler& KindCycler() { return cycler_; }
+  CKindCycler& KindCycler() override { return cycler_; }
   CObjectTable& CameraTable() { return cameras_; }
   CObjectTable& ObjectTable() { return model_.Objects(); }
-  CObjectTable& LightTable() { return lights_; }
-  C3dBaseCamera* Camera(int32_t index) const;
-  C3dBaseCamera* ViewCamera() const;
-  void SetViewCamera(C3dBaseCamera* camera);
-  C3dBaseSky* Sky() const { return sky_; }
-  C3dSunLight* Sun() const { return sun_; }
-  C3dBaseMaterial* CurrentMaterial() const { return currentMaterial_; }
-  CWireframeView* WireframeView() const { return wire_.get(); }
+  CObjectTable& LightTable() override { return lights_; }
+  C3dBaseCamera* Camera(int32_t index) const override;
+  C3dBaseCamera* ViewCamera() const override;
+  void SetViewCamera(C3dBaseCamera* camera) override;
+  C3dBaseSky* Sky() const override { return sky_; }
+  C3dSunLight* Sun() const override { return sun_; }
+  C3dBaseMaterial* CurrentMaterial() const override { return currentMaterial_; }
+  CWireframeView* WireframeView() const override { return wire_.get(); }
   CDocWindowPeers* Peers() const { return peers_; }
   CRenderJob& Job() { return job_; }
-  CRenderSettings& RenderSettings() { return renderSettings_; }
+  CRenderSettings& RenderSettings() override { return renderSettings_; }
   CCameraProjection& Projection() { return projection_; }
   uint32_t ProjectionFlags() const { return projectionFlags_; }
   CBspTree& BspTree() { return bsp_; }
   CImage* ViewImage() const { return viewImage_.get(); }
-  CImage* RenderImage() const { return renderImage_.get(); }
-  const std::string& Title() const { return title_; }
+  CImage* RenderImage() const override { return renderImage_.get(); }
+  const std::string& Title() const override { return title_; }
   const std::string& PresetFolder() const { return presetFolder_; }
   // The program's data folder (the shell's, else the one found beside the program).
-  std::string DataFolder() const;
-  CElement* DocImage() const { return docImage_; }
+  std::string DataFolder() const override;
+  CElement* DocImage() const override { return docImage_; }
   CElement* Chiclet(int32_t i) const { return i >= 0 && i < kChicletCount ? chiclets_[size_t(i)] : nullptr; }
-  CElement* PatchFrame() const { return patch_; }
+  CElement* PatchFrame() const override { return patch_; }
 
-  uint32_t DisplayMode() const { return displayMode_; }
-  uint32_t DirtyBits() const { return dirty_; }
-  void SetDirtyBits(uint32_t bits) { dirty_ = bits; }
-  uint32_t RenderState() const { return renderState_; }
+  uint32_t DisplayMode() const override { return displayMode_; }
+  uint32_t DirtyBits() const override { return dirty_; }
+  void SetDirtyBits(uint32_t bits) override { dirty_ = bits; }
+  uint32_t RenderState() const override { return renderState_; }
   void SetRenderState(uint32_t bits) { renderState_ = bits; }
   // The document flags, with 0x1000 read from the palette layout.
-  uint32_t DocumentFlags() const;
-  void SetDocumentFlags(uint32_t flags) { docFlags_ = flags & ~kPalettesHidden; }
+  uint32_t DocumentFlags() const override;
+  void SetDocumentFlags(uint32_t flags) override { docFlags_ = flags & ~kPalettesHidden; }
   bool Interactive() const { return interactive_; }
-  void SetInteractive(bool on) { interactive_ = on; }
+  void SetInteractive(bool on) override { interactive_ = on; }
   uint32_t NameCounter(int32_t entry) const {
     return entry >= 0 && entry < kNameCounters ? nameCounters_[size_t(entry)] : 0;
   }
 
   // Sizes: document (view image) and render image, as width and height.
-  QPoint DocumentSize() const;
-  QPoint RenderSize() const;
+  QPoint DocumentSize() const override;
+  QPoint RenderSize() const override;
   // The render region of the record (top, left, bottom, right in render pixels).
   QRect RenderRegion() const;
   int32_t ZoomLevel() const { return zoomLevel_; }
@@ -202,7 +168,7 @@ class CDocWindow : public CPaletteCanvas,
   QRect ViewArea() const { return viewArea_; }
 
   // --- set-up ---------------------------------------------------------------------------------
-  void SetRenderDefaults();
+  void SetRenderDefaults() override;
   int32_t CreateStandardCameras(CElementTable& table);
   int32_t CreateNamedCamera(C3dBaseCamera*& out, const char* name, CElementTable& table);
   int32_t SetStandardView(int32_t view);
@@ -220,15 +186,15 @@ class CDocWindow : public CPaletteCanvas,
   int32_t AddMadeElement(C3dElement* made);
   void RecordSizes(QPoint documentSize, QPoint renderSize);
   int32_t LoadDefaultSky();
-  int32_t RebuildObjectLists(bool rebuildAccelerator);
-  int32_t UpdateViewProjection();
+  int32_t RebuildObjectLists(bool rebuildAccelerator) override;
+  int32_t UpdateViewProjection() override;
   int32_t SetDocumentSize(QPoint documentSize, QPoint renderSize);
 
   // --- announcements --------------------------------------------------------------------------
   void ObjInfoChanged(int32_t how) override;
   // The same, answering the bus's result.
   int32_t AnnounceChange(int32_t how);
-  int32_t AddedKey();
+  int32_t AddedKey() override;
   int32_t AutoKeyMainCamera(int32_t parameter);
   // The entries of the "warnings_" text list that ShowWarning shows.
   enum Warning : int32_t {
@@ -242,12 +208,12 @@ class CDocWindow : public CPaletteCanvas,
 
   // --- naming ---------------------------------------------------------------------------------
   int32_t FormatObjectName(C3dObject* object, int32_t entry);
-  int32_t AssignDefaultName(C3dObject* object);
+  int32_t AssignDefaultName(C3dObject* object) override;
   // The "object names" entry of an object's family and kind; -1 when it has none.
   static int32_t NameEntryOf(const C3dObject& object);
   int32_t GetStandardCameraName(const C3dObject* camera, std::string& out);
   // Entry `index` of the "Special object names" list (0 the main camera's); not found otherwise.
-  int32_t SpecialObjectName(int32_t index, std::string& out);
+  int32_t SpecialObjectName(int32_t index, std::string& out) override;
   int32_t PickPresetMaterial(int32_t category, C3dBaseMaterial*& out);
 
   // --- object creation ------------------------------------------------------------------------
@@ -312,7 +278,7 @@ class CDocWindow : public CPaletteCanvas,
   // --- view area and zoom ---------------------------------------------------------------------
   void SetViewArea(const QRect& area);
   int32_t CenterImage(bool resetScroll);
-  int32_t ToggleImageMode();
+  int32_t ToggleImageMode() override;
   int32_t ZoomView(bool zoomIn, bool reset);
   void Repaint();
   void HideChiclets();
@@ -322,14 +288,14 @@ class CDocWindow : public CPaletteCanvas,
   uint32_t RedrawView(bool withCameraSetup);
   // Draws what the dirty bits ask for; while the nano editor shows for a camera drag (or with
   // `force` in nano edit mode) into the nano editor's picture instead of the view's.
-  int32_t UpdateView(bool force);
+  int32_t UpdateView(bool force) override;
   int32_t SetTime(double documentTime) override;
-  int32_t EvaluateScene(bool& changed);
+  int32_t EvaluateScene(bool& changed) override;
   // Rectangle in view pixels: left, top, right, bottom.
   int32_t ZoomDirectorToRect(const QRect& rect, bool zoom);
-  int32_t ForgetUndo();
+  int32_t ForgetUndo() override;
   // Puts an action on the undo ring: 0, or out of memory (the action freed) when refused.
-  int32_t PushUndo(std::unique_ptr<CUndoAction> action);
+  int32_t PushUndo(std::unique_ptr<CUndoAction> action) override;
 
   // --- heartbeat and render -------------------------------------------------------------------
   int32_t Heartbeat(const CCFEntryParms* parms);
@@ -391,7 +357,7 @@ class CDocWindow : public CPaletteCanvas,
   // Makes the transform tool and the trackball when missing and makes the transform tool
   // current: 0, or 9 when either cannot be made whole.
   int32_t CreateViewTools();
-  CTransformTool* TransformTool() const { return transformTool_.get(); }
+  CTransformTool* TransformTool() const override { return transformTool_.get(); }
   CTrackball* Trackball() const { return trackball_.get(); }
   // The tool that takes the view's pointer (hovers included); not owned, null for none.
   CViewTool* CurrentTool() const { return currentTool_; }
@@ -416,7 +382,7 @@ class CDocWindow : public CPaletteCanvas,
   // as the window's own camera-control messages; the shown part of the rendered picture.
   int32_t PanViewDrag();
   int32_t TrackballDrag();
-  int32_t PanImageDrag();
+  int32_t PanImageDrag() override;
   // The dotted rubber band from a window point while the button is down; out the rectangle in
   // view pixels (left, top, right, bottom) clipped to the view, true when it is not empty. A band
   // wholly outside the view comes out unclipped (false).
@@ -426,19 +392,19 @@ class CDocWindow : public CPaletteCanvas,
   // The nearest object under the pointer and its hit point, or null.
   C3dObject* ObjectUnderPointer(C3dVector& hit);
   // While a drag runs in the view: objects and the drawing read it.
-  void SetDragging(bool on);
+  void SetDragging(bool on) override;
   // The selected object's own editor: 26 handled, 1 no selection, 0 nothing to edit, an error.
   int32_t EditSelection();
   // The replicate dialog's copies: `count` passes of the step; the flag is accepted, not used.
-  int32_t MultiReplicateCommand(uint32_t count, const CReplicateParams& step, bool scaleTranslation);
+  int32_t MultiReplicateCommand(uint32_t count, const CReplicateParams& step, bool scaleTranslation) override;
   // From the link (mode 0) or target (1) chiclet while the button is down: the object under the
   // pointer at the release becomes the selection's parent or tracked target (none over nothing).
   // Shift links to a path without putting the objects on it. 26 or the first error.
   int32_t LinkOrTrackDrag(int32_t mode);
   // The selection by family, kind or stones: exclusive unless Shift is held.
-  int32_t SelectFamily(int32_t family);
-  int32_t SelectKind(FourCC family, FourCC kind);
-  int32_t SelectStones();
+  int32_t SelectFamily(int32_t family) override;
+  int32_t SelectKind(FourCC family, FourCC kind) override;
+  int32_t SelectStones() override;
 
  private:
   int32_t AimLineDrag(QPoint viewPoint);
@@ -461,7 +427,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t ReadOlderDocument(CResourceEnv& file, bool merge, CElementTable& table, int32_t mode);
   int32_t LoadImageWithScene(const CFileSp& file);
   int32_t PrepareLoadedDocument(bool flat);
-  int32_t LoadDefaultPicture();
+  int32_t LoadDefaultPicture() override;
   // On a new window: the old one's views, (with "copy sky") sky and sun, and clipboards.
   int32_t CarryOverFrom(CDocWindow& old);
   // Asks for a file when the document has none or `ask`; 24 when cancelled.
@@ -481,12 +447,12 @@ class CDocWindow : public CPaletteCanvas,
   // dialog or the progress; nothing written); -43 without an image plug-in; 9 when the rows, the
   // ray tree or the preparation fail; 1 for a size beyond the document limits; else the plug-in's
   // answer to a load, begin, row or end. A picture cut short is deleted.
-  int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution);
+  int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution) override;
   // Groups, bounds, accelerator, materials, sampling and sky for it; 0 or 9.
   int32_t PrepareDiskRender();
   // Where plug-ins are looked for: a folder of the program's option, then the default ones.
   void SetPluginFolders(std::vector<std::string> folders) { pluginFolders_ = std::move(folders); }
-  const std::vector<std::string>& PluginFolders() const { return pluginFolders_; }
+  const std::vector<std::string>& PluginFolders() const override { return pluginFolders_; }
 
   // --- keys, edit commands and help -------------------------------------------------------------
   // The window's keys at its own modal level: 26 handled, 0 not, else an error.
@@ -508,9 +474,9 @@ class CDocWindow : public CPaletteCanvas,
   // The same for a page name: a plain name (no folder, no ".."); ".hlp" or no extension means
   // the index page.
   int32_t OpenHelpFile(const std::string& name);
-  int32_t SelectAll();
-  int32_t DeselectAll();
-  int32_t InvertSelection();
+  int32_t SelectAll() override;
+  int32_t DeselectAll() override;
+  int32_t InvertSelection() override;
 
   int32_t ViewToolMode() const { return viewToolMode_; }
   const CMatrixClipboard& MatrixClipboard() const { return matrixClipboard_; }
@@ -523,7 +489,7 @@ class CDocWindow : public CPaletteCanvas,
   void SetMenuBar(CMenuBar* bar) { menuBar_ = bar; }
 
   // The document's file ("" for a new document).
-  const std::string& FilePath() const { return filePath_; }
+  const std::string& FilePath() const override { return filePath_; }
 
   // --- selection commands -------------------------------------------------------------------
   // 'dupl' and 'repl': copies of the selection (replicas repeat their original's last step),
@@ -547,26 +513,26 @@ class CDocWindow : public CPaletteCanvas,
   // the director's view the roles swap). The view update's result.
   int32_t MatchCamera(bool from);
   // The one textures switch: render option 0x200 set means textures on; the sky goes with it. 26.
-  int32_t SetTexturesOff(bool off);
+  int32_t SetTexturesOff(bool off) override;
   // Hides every object that is neither selected, in a selected group nor a camera (marked as
   // hidden by isolation); ShowHidden shows those again. The select-by-kind list's refresh result.
-  int32_t HideUnselected();
-  int32_t ShowHidden();
+  int32_t HideUnselected() override;
+  int32_t ShowHidden() override;
 
   // --- display options of the display palette ---------------------------------------------------
   // The picture set of a background number in the window's resource file.
   static std::string BackgroundPictureName(int32_t id);
   // That picture becomes the tiled background of the wireframe view; a picture that cannot be
   // found or read leaves the background as it was. 0.
-  int32_t LoadViewBackground(int32_t id);
+  int32_t LoadViewBackground(int32_t id) override;
   // The rendered image under the wireframes (display mode bit 0x4).
-  void SetRenderUnderWire(bool on);
+  void SetRenderUnderWire(bool on) override;
 
   // --- the real-time view ----------------------------------------------------------------------
   // What the display palette does to show the real-time view: the view's context of the type,
   // placed over the view image, the fill mode (1 outlines, else filled), started. 0, or the
   // first error (6 the type is not available, 9 no view or the scene cannot be set up).
-  int32_t StartRealtimeDisplay(int32_t contextType, int32_t fillMode);
+  int32_t StartRealtimeDisplay(int32_t contextType, int32_t fillMode) override;
   // The view image's place on the desktop (where the real-time view lies).
   QRect DocImageDesktopRect() const;
   // Showing something other than the scene stops an active real-time view (suspended); the
@@ -600,10 +566,10 @@ class CDocWindow : public CPaletteCanvas,
   static int32_t DrawFamilyChiclet(CElement* element, void* arg, CImage& image);
   // Group 0 anti-aliasing, 1 partition quality, 2 the render report (0 or 1), 3 the projection:
   // the code the palettes show, or 0.
-  int32_t GetRenderOption(int32_t group) const;
+  int32_t GetRenderOption(int32_t group) const override;
   // A "render options menu" choice by its value word: 26, 0 for 'rprt' and unknown codes, or the
   // document size's error.
-  int32_t SetRenderOption(const CElementMessage& message);
+  int32_t SetRenderOption(const CElementMessage& message) override;
   // 'trak', 'cnts', 'trpd', 'free' on the view's camera (the director's, else the main one).
   int32_t SetTrackballMode(FourCC code);
   int32_t TrackballMode() const { return trackballMode_; }

@@ -12,7 +12,7 @@
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/PlaceAtPointer.h"
@@ -73,7 +73,7 @@ CCameraEditor::~CCameraEditor() {
   pathFields_.DeleteAll();
 }
 
-CDocWindow* CCameraEditor::Window() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CCameraEditor::Window() const { return CEditedDocument::Of(controller_); }
 CElement* CCameraEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 CImElement* CCameraEditor::Image(const char* name) const { return dynamic_cast<CImElement*>(Named(name)); }
 CTxElement* CCameraEditor::Text(const char* name) const { return dynamic_cast<CTxElement*>(Named(name)); }
@@ -175,16 +175,16 @@ int32_t CCameraEditor::OpenFromMessage(CElementMessage& message) {
 }
 
 int32_t CCameraEditor::LoadCamera(bool mainCamera) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultNotValid;
   if (int32_t err = EnsureSetUp()) return err;
-  C3dBaseCamera* mainCam = window->Camera(CDocWindow::kMainCamera);
+  C3dBaseCamera* mainCam = window->Camera(CEditedDocument::kMainCamera);
   C3dBaseCamera* camera = mainCamera ? mainCam : window->ViewCamera();
   if (!camera) return kResultNotValid;
   camera_ = camera;
   CameraEditorState& s = state_;
   s.mainCamera = camera == mainCam ? 1 : 0;
-  s.directorCamera = !s.mainCamera && camera == window->Camera(CDocWindow::kDirectorCamera) ? 1 : 0;
+  s.directorCamera = !s.mainCamera && camera == window->Camera(CEditedDocument::kDirectorCamera) ? 1 : 0;
   documentSize_ = window->DocumentSize();
 
   C3dVector at;

@@ -18,7 +18,7 @@
 
 class C3dBaseCamera;
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 class CEditorPeers;
 class CImElement;
 class CMenuTable;
@@ -90,7 +90,7 @@ class CCameraEditor : public CPaletteCanvas {
   CMenuTable* ReferenceMenu() const { return referenceMenu_.get(); }
 
  private:
-  CDocWindow* Window() const;
+  CEditedDocument* Window() const;
   CElement* Named(const char* name) const;
   CImElement* Image(const char* name) const;
   CTxElement* Text(const char* name) const;
@@ -129,7 +129,7 @@ class CCameraEditor : public CPaletteCanvas {
   C3dObject* ValidPathParent() const;
 
   // Apply steps.
-  int32_t ApplyLinks(CDocWindow& window, bool autoKey, double now, bool& onPath);
+  int32_t ApplyLinks(CEditedDocument& window, bool autoKey, double now, bool& onPath);
   void ApplyDisplayFlags();
   int32_t KeyChanges(double now, bool& keyMade);
 

@@ -2,16 +2,18 @@
 #include <cmath>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "editing/CSelection.h"
 #include "editors/CCameraEditor.h"
+#include "editors/CEditorPeers.h"
 #include "editors/ObjAttrsRecord.h"
 #include "math/C3dQuaternion.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTransform.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
@@ -38,7 +40,7 @@ int32_t CameraTrackRepeat(int32_t choice) {
 }
 }  // namespace
 
-int32_t CCameraEditor::ApplyLinks(CDocWindow& window, bool autoKey, double now, bool& onPath) {
+int32_t CCameraEditor::ApplyLinks(CEditedDocument& window, bool autoKey, double now, bool& onPath) {
   C3dBaseCamera& cam = *camera_;
   const CameraEditorState& s = state_;
   const CameraEditorState& b = saved_;
@@ -159,7 +161,7 @@ int32_t CCameraEditor::KeyChanges(double now, bool& keyMade) {
 }
 
 int32_t CCameraEditor::Apply() {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window || !camera_ || !camera_->IsValid()) return kResultOK;
   C3dBaseCamera& cam = *camera_;
   const CameraEditorState& s = state_;
@@ -218,13 +220,13 @@ int32_t CCameraEditor::Apply() {
   cam.SetZoom(zoom, zoom);
   window->UpdateViewProjection();
   window->Redraw(true);
-  window->ObjInfoChanged(CDocWindow::kChangeView);
+  window->ObjInfoChanged(CEditedDocument::kChangeView);
   if (s.mainCamera && autoKey) {
     bool keyMade = false;
     if (const int32_t error = KeyChanges(now, keyMade)) return error;
     if (keyMade) window->AddedKey();
   }
-  if (window->ViewCamera() == window->Camera(CDocWindow::kMainCamera)) peers_.ShowMainCameraControls();
+  if (window->ViewCamera() == window->Camera(CEditedDocument::kMainCamera)) peers_.ShowMainCameraControls();
   if (CRealtimeView::IsActive()) CRealtimeView::UpdateProjection();
   return kResultOK;
 }

@@ -8,7 +8,7 @@
 #include "app/CMenuItem.h"
 #include "app/CMenuTable.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CCameraEditor.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/ObjectMenus.h"
@@ -27,7 +27,7 @@ constexpr uint16_t kCameraAncestorFlags = 12;
 }  // namespace
 
 void CCameraEditor::PopUpParentMenu(QPoint desktop) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window || !state_.mainCamera || !camera_) return;
   if (!parentMenu_.Table()) {
     // A camera is never linked below itself.
@@ -45,7 +45,7 @@ void CCameraEditor::PopUpParentMenu(QPoint desktop) {
 }
 
 void CCameraEditor::PopUpTrackMenu(QPoint desktop) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window || !state_.mainCamera) return;
   if (!trackMenu_.Table() && BuildObjectMenu(trackMenu_, *this, *window, nullptr) != 0) return;
   const CObjectMenu::Pick pick = PickFromObjectMenu(trackMenu_, *this, *window, desktop, state_.target);

@@ -2,12 +2,13 @@
 #include <cmath>
 #include <string>
 
+#include "app/CMenuBar.h"
 #include "app/CMenuTable.h"
 #include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CCameraEditor.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/PlaceElementText.h"

@@ -14,7 +14,7 @@
 #include "app/widgets/CEditField.h"
 #include "quorl/CEditControl.h"
 #include "docwindow/AntiAliasingCodes.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -67,7 +67,7 @@ CDocSetupDialog::CDocSetupDialog(CUICommandFunction& function, CResourceEnv* env
 
 CDocSetupDialog::~CDocSetupDialog() { fields_.DeleteAll(); }
 
-CDocWindow* CDocSetupDialog::Window() const { return CDocWindow::Of(controller_); }
+CDocumentView* CDocSetupDialog::Window() const { return CDocumentView::Of(controller_); }
 
 int32_t CDocSetupDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
@@ -136,7 +136,7 @@ void CDocSetupDialog::ShowDocTitle(const char* title) {
 void CDocSetupDialog::SetTitle(const char* title, bool newDocument) {
   newDocument_ = newDocument;
   ShowDocTitle(title);
-  if (CDocWindow* window = Window()) {
+  if (CDocumentView* window = Window()) {
     const QPoint size = window->DocumentSize();
     bool clamped = false;
     width_ = DocSetupTypedSide(size.x, kDocMaxWidth, clamped);
@@ -368,7 +368,7 @@ int32_t CDocSetupDialog::Confirm() {
   const QPoint render = ChosenRenderSize();
   const int32_t code = AntiAliasCode();
   CElementMessage size(CElementMessage::kUsed, newDocument_ ? "new document" : "size document", nullptr,
-                       CDocWindow::kCanvasName, CElementMessage::kBroadcast);
+                       CEditedDocument::kCanvasName, CElementMessage::kBroadcast);
   size.point1 = {width_, height_};
   size.point2 = render;
   size.SetVariant(code);
@@ -383,10 +383,10 @@ int32_t CDocSetupDialog::Confirm() {
   }
   render_ = render;
   EndModal();
-  if (CDocWindow* window = Window()) {
+  if (CDocumentView* window = Window()) {
     window->SetDocumentFlags(window->DocumentFlags() | kDocChanged);
-    CElementMessage antiAlias(CElementMessage::kUsed, "render options menu", nullptr, CDocWindow::kCanvasName,
-                              CElementMessage::kBroadcast);
+    CElementMessage antiAlias(CElementMessage::kUsed, "render options menu", nullptr,
+                              CEditedDocument::kCanvasName, CElementMessage::kBroadcast);
     antiAlias.data[0] = code;
     window->SetRenderOption(antiAlias);
     CElementMessage reportOption = antiAlias;
@@ -404,7 +404,7 @@ int32_t CDocSetupDialog::HandleElementMessage(CElementMessage& message) {
     if (int32_t err = EnsureSetUp()) return err;
     // Asked from a palette, it shows the open document, never the values of an earlier opening.
     if (!Visible()) {
-      CDocWindow* window = Window();
+      CDocumentView* window = Window();
       SetTitle(window ? window->Title().c_str() : nullptr, false);
     }
     Open();
@@ -413,7 +413,8 @@ int32_t CDocSetupDialog::HandleElementMessage(CElementMessage& message) {
   if (!message.GroupIs(kCanvasName)) return CPaletteCanvas::HandleElementMessage(message);
   if (!Visible()) {
     // A new document that waited for the save prompt is set up now, as 'ndoc' does at once.
-    if (!message.NameIs(kCanvasName) || message.Variant() != CDocWindow::kDocSetupForNewDocument) return 0;
+    if (!message.NameIs(kCanvasName) || message.Variant() != CEditedDocument::kDocSetupForNewDocument)
+      return 0;
     if (int32_t err = EnsureSetUp()) return err;
     SetTitle(nullptr, true);
     Open();

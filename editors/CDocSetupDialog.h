@@ -11,7 +11,7 @@
 #include "editors/CTextFieldSet.h"
 #include "editors/DocSetupSizes.h"
 
-class CDocWindow;
+class CDocumentView;
 class CEditorPeers;
 class CTxElement;
 class CUIController;
@@ -84,7 +84,7 @@ class CDocSetupDialog : public CPaletteCanvas {
   static int32_t ResolutionButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
  private:
-  CDocWindow* Window() const;
+  CDocumentView* Window() const;
   int32_t ResolutionIndex(const CElement* element) const;
   void Highlight(int32_t index, bool on);
   void ChooseResolution(int32_t index);

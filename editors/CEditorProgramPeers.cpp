@@ -4,7 +4,8 @@
 #include <new>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CObjAttrsEditor.h"
 #include "editors/CPrefsDialog.h"
 #include "editors/CRenderReportDialog.h"
@@ -37,6 +38,8 @@
 void CEditorProgramPeers::WireOnce(int32_t word, CUIController::Factory factory) {
   if (!controller_.HasCanvasFactory(word)) controller_.SetCanvasFactory(word, std::move(factory));
 }
+
+CDocumentView* CEditorProgramPeers::Document() const { return CDocumentView::Of(controller_); }
 
 void CEditorProgramPeers::Wire() {
   CTimeRoomProgramPeers::Wire();
@@ -88,7 +91,7 @@ int32_t CEditorProgramPeers::ShowRenderReport(const CDocSettings&, const CRender
   auto* report = dynamic_cast<CRenderReportDialog*>(controller_.Canvas(kWordRenderReport));
   if (!report) return 0;
   if (int32_t err = report->EnsureSetUp()) return err;
-  CDocWindow* window = Window();
+  CEditedDocument* window = Document();
   report->SetStats(window ? window->Title().c_str() : "", &stats);
   report->BringUpModal(false);
   return 0;
@@ -143,7 +146,7 @@ int32_t CEditorProgramPeers::EditSelectedTori() {
 void CEditorProgramPeers::UpdateDocumentDependants() {
   CPaletteProgramPeers::UpdateDocumentDependants();
   if (auto* family = dynamic_cast<CFamilyEditor*>(controller_.Canvas(kWordFamilyEditor)))
-    family->SetDocument(Window());
+    family->SetDocument(Document());
 }
 
 int32_t CEditorProgramPeers::CameraEditorLoad(bool mainCamera) {
@@ -199,14 +202,14 @@ void CEditorProgramPeers::WireTransformEditor() {
   WireOnce(kWordTransformEditor,
            [this](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
              auto editor = NewCanvas<CTransformEditor>(f, env);
-             if (editor) editor->SetWindowSource([this] { return Window(); });
+             if (editor) editor->SetWindowSource([this] { return Document(); });
              return editor;
            });
 }
 
 int32_t CEditorProgramPeers::TransformEditorLoad(intptr_t group) {
   auto* editor = dynamic_cast<CTransformEditor*>(controller_.Canvas(kWordTransformEditor));
-  return editor ? editor->Open(group, Window()) : kResultNotHandled;
+  return editor ? editor->Open(group, Document()) : kResultNotHandled;
 }
 
 void CEditorProgramPeers::WireSkyFogEditor() {
@@ -246,7 +249,7 @@ void CEditorProgramPeers::WireDocumentDialogs() {
 void CEditorProgramPeers::DocSetupSetTitle(const char* title, bool newDocument) {
   auto* dialog = dynamic_cast<CDocSetupDialog*>(controller_.Canvas(kWordDocSetup));
   if (!dialog) return;
-  CDocWindow* window = Window();
+  CEditedDocument* window = Document();
   if (!title && !newDocument && window) title = window->Title().c_str();
   dialog->SetTitle(title, newDocument);
 }
@@ -283,7 +286,7 @@ void CEditorProgramPeers::WireOutputDialogs() {
 int32_t CEditorProgramPeers::ExportRenderLoad() {
   auto* dialog = dynamic_cast<CExportRenderDialog*>(controller_.Canvas(kWordExportRender));
   if (!dialog) return 0;
-  dialog->SetDocWindow(Window());
+  dialog->SetDocWindow(Document());
   return dialog->LoadFromDocument(true);
 }
 

@@ -6,6 +6,8 @@
 #include "editors/CEditorPeers.h"
 #include "timeroom/CTimeRoomProgramPeers.h"
 
+class CDocumentView;
+
 class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
  public:
   explicit CEditorProgramPeers(CUIController& controller)
@@ -86,6 +88,8 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
   void WireSkyFogEditor();
   void WireDocumentDialogs();
   void WireOutputDialogs();
+  // The controller's open document (null when none).
+  CDocumentView* Document() const;
 
   CUIController& controller_;
 };

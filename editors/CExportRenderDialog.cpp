@@ -9,7 +9,7 @@
 #include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "quorl/CAppl.h"

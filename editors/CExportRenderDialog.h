@@ -10,7 +10,7 @@
 #include "editors/CTextFieldSet.h"
 #include "quorl/QuorlTypes.h"
 
-class CDocWindow;
+class CDocumentView;
 class CTxElement;
 
 class CExportRenderDialog : public CPaletteCanvas {
@@ -33,7 +33,7 @@ class CExportRenderDialog : public CPaletteCanvas {
 
   int32_t SetupFromResource(CResourceEnv* env) override;
   // The window whose render size, title and renderer the dialog uses.
-  void SetDocWindow(CDocWindow* window) { window_ = window; }
+  void SetDocWindow(CDocumentView* window) { window_ = window; }
   // With `active`, every value from the document window's render size; 0.
   int32_t LoadFromDocument(bool active);
   // A typed value of the field `name`: held to its range, the other sizes following the aspect
@@ -78,5 +78,5 @@ class CExportRenderDialog : public CPaletteCanvas {
   double aspectH_ = 1;
   // 64 bits: the largest picture needs more than 4 GB.
   uint64_t bytes_ = 0;
-  CDocWindow* window_ = nullptr;
+  CDocumentView* window_ = nullptr;
 };

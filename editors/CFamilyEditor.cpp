@@ -8,7 +8,7 @@
 #include "app/ElementBinding.h"
 #include "app/FormatNumbers.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/CFamilyTable.h"
 #include "editing/CSelection.h"
 #include "app/CenterOnConsole.h"

@@ -10,7 +10,7 @@
 #include "editors/CTextFieldSet.h"
 
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 class CFamilyTable;
 class CImElement;
 
@@ -29,7 +29,7 @@ class CFamilyEditor : public CPaletteCanvas {
 
   int32_t SetupFromResource(CResourceEnv* env) override;
   // The document whose selection the editor assigns to.
-  void SetDocument(CDocWindow* window) { window_ = window; }
+  void SetDocument(CEditedDocument* window) { window_ = window; }
   int32_t HandleElementMessage(CElementMessage& message) override;
   // The chiclet of family `index` becomes the chosen one.
   void Choose(int32_t index);
@@ -51,7 +51,7 @@ class CFamilyEditor : public CPaletteCanvas {
   void AssignTo(C3dObject* object, uint32_t color);
 
   CFamilyTable& table_;
-  CDocWindow* window_ = nullptr;
+  CEditedDocument* window_ = nullptr;
   int32_t chosen_ = 0;
   std::array<CImElement*, kChicletCount> chiclets_{};
   CTextFieldSet fields_{CTextFieldSet::kTabStays | CTextFieldSet::kNotify | CTextFieldSet::kKeepNoValue};

@@ -8,7 +8,7 @@
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CEditorPeers.h"
 #include "app/CenterOnConsole.h"
 #include "palettes/ColorSwatch.h"
@@ -47,7 +47,7 @@ CLightEditor::~CLightEditor() {
   RemovePreviewLight();
 }
 
-CDocWindow* CLightEditor::Window() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CLightEditor::Window() const { return CEditedDocument::Of(controller_); }
 CElement* CLightEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 C3dLight* CLightEditor::PreviewLight() const { return dynamic_cast<C3dLight*>(preview_.Clone()); }
 

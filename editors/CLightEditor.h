@@ -13,7 +13,7 @@
 
 class C3dBaseMaterial;
 class C3dLight;
-class CDocWindow;
+class CEditedDocument;
 class CEditorPeers;
 class CUIController;
 
@@ -82,7 +82,7 @@ class CLightEditor : public CPaletteCanvas {
   static int32_t DialPicture(int32_t value, int32_t count);
 
  private:
-  CDocWindow* Window() const;
+  CEditedDocument* Window() const;
   CElement* Named(const char* name) const;
   int32_t Open();
   int32_t Close(bool apply);

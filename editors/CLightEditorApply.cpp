@@ -5,7 +5,7 @@
 
 #include "app/CMenuBar.h"
 #include "app/CMenuTable.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "editing/CLightUndo.h"
 #include "editors/CEditorPeers.h"
@@ -19,6 +19,8 @@
 #include "materials/C3dBaseMaterial.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dLight.h"
+#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 constexpr FourCC kSunKind = MakeFourCC("sunl");
@@ -40,7 +42,7 @@ C3dBaseMaterial* MaterialOf(C3dLight& light) {
 int32_t CLightEditor::ReadSelectedLights() {
   edited_.clear();
   RemovePreviewLight();
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultOK;
   CDynArray<C3dObject*>& selected = window->Model().Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i) {
@@ -72,14 +74,14 @@ int32_t CLightEditor::StartPreviewFor(C3dLight* first) {
 }
 
 int32_t CLightEditor::UseScenePreview() {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultOK;
-  document_.objects = &window->ObjectTable();
+  document_.objects = &window->Model().Objects();
   document_.sky = window->Sky();
   document_.sun = window->Sun();
-  preview_.Job().objects = &window->ObjectTable();
-  C3dBaseCamera* camera = window->Camera(CDocWindow::kMainCamera);
-  if (window->ViewCamera() != camera) camera = window->Camera(CDocWindow::kDirectorCamera);
+  preview_.Job().objects = &window->Model().Objects();
+  C3dBaseCamera* camera = window->Camera(CEditedDocument::kMainCamera);
+  if (window->ViewCamera() != camera) camera = window->Camera(CEditedDocument::kDirectorCamera);
   if (camera) preview_.CopyCameraFrom(*camera);
   preview_.UpdateCamera(previewRect_.right - previewRect_.left, previewRect_.bottom - previewRect_.top);
   preview_.SetSkyInUse(window->Sky());
@@ -203,7 +205,7 @@ void CLightEditor::RestoreLights() {
 }
 
 int32_t CLightEditor::CommitWithUndo() {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultOK;
   CTimeContext& clock = window->Model().Clock();
   const double now = clock.documentTime;
@@ -237,7 +239,7 @@ int32_t CLightEditor::CommitWithUndo() {
   }
   if (int32_t err = window->PushUndo(std::move(undo))) return err;
   if (keyMade) window->AddedKey();
-  window->ObjInfoChanged(CDocWindow::kChangeProperties);
+  window->ObjInfoChanged(CEditedDocument::kChangeProperties);
   if (CRealtimeView::IsActive()) CRealtimeView::RenderFrame(false);
   return kResultOK;
 }

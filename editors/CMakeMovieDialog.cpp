@@ -14,7 +14,7 @@
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "editors/CReplaceMovieDialog.h"
 #include "app/CenterOnConsole.h"
@@ -29,6 +29,8 @@
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 constexpr const char* kMovieTimeNames[] = {"text start hour",  "text start minute", "text start second",
@@ -81,11 +83,11 @@ CMakeMovieDialog::~CMakeMovieDialog() {
   fields_.DeleteAll();
 }
 
-CDocWindow* CMakeMovieDialog::Window() const { return CDocWindow::Of(controller_); }
+CDocumentView* CMakeMovieDialog::Window() const { return CDocumentView::Of(controller_); }
 CElement* CMakeMovieDialog::Named(const char* name) const { return FindSubElement(Root(), name); }
 
 std::vector<std::string> CMakeMovieDialog::PluginFolders() const {
-  const CDocWindow* window = Window();
+  const CDocumentView* window = Window();
   if (window && !window->PluginFolders().empty()) return window->PluginFolders();
   return DefaultPluginFolders();
 }
@@ -165,7 +167,7 @@ int32_t CMakeMovieDialog::RefreshFormat(bool noDialog) {
   if (!formatMenu_ || formatMenu_->Count() == 0) return kResultNotFound;
   CPluginHost host(nullptr);
   if (int32_t err = host.LoadPlugins(PluginFolders(), kMovieExtension)) return err;
-  CDocWindow* window = Window();
+  CDocumentView* window = Window();
   if (host.FormatCount() > 0) {
     CTimeContext* clock = window ? &window->Model().Clock() : nullptr;
     savedFps_ = clock ? clock->framesPerSecond : 0;
@@ -202,7 +204,7 @@ int32_t CMakeMovieDialog::ChooseFormat(QPoint desktop) {
     if (formatNames_[i] == formatName_) formatMenu_->CheckItem(int32_t(i) + 1, true, nullptr, true);
   int32_t item = 0;
   if (!formatMenu_->PopUp(desktop, item) || item < 1 || item > formatMenu_->Count()) return kResultOK;
-  const CDocWindow* window = Window();
+  const CDocumentView* window = Window();
   PlugOutputBlock& block = *request_;
   SetBlockText(block.fileName, sizeof block.fileName, MovieFileNameFrom(window ? window->Title() : ""));
   std::memset(block.path, 0, sizeof block.path);
@@ -231,7 +233,7 @@ std::string CMakeMovieDialog::TargetPath() const {
   const PlugOutputBlock& block = *request_;
   std::string folder = MovieFolderOf(BlockText(block.path, sizeof block.path));
   if (folder.empty()) {
-    const CDocWindow* window = Window();
+    const CDocumentView* window = Window();
     folder = DefaultMovieFolder(window ? window->FilePath() : "");
   }
   const std::string name = BlockText(block.fileName, sizeof block.fileName);
@@ -286,7 +288,7 @@ void CMakeMovieDialog::LightRangeButtons(double duration, double working) {
 }
 
 bool CMakeMovieDialog::WholeAnimationAvailable() const {
-  CDocWindow* window = Window();
+  CDocumentView* window = Window();
   return window && window->Model().Clock().documentDuration > 0;
 }
 
@@ -314,7 +316,7 @@ void CMakeMovieDialog::ShowWholeAnimationChoice() {
 }
 
 void CMakeMovieDialog::SetRange(int32_t which) {
-  CDocWindow* window = Window();
+  CDocumentView* window = Window();
   if (!window) return;
   const CTimeContext& clock = window->Model().Clock();
   fps_ = clock.framesPerSecond;
@@ -386,7 +388,7 @@ void CMakeMovieDialog::UpdateTimeField(const CElementMessage& message) {
 }
 
 void CMakeMovieDialog::ValidateRange(bool editingStart) {
-  CDocWindow* window = Window();
+  CDocumentView* window = Window();
   const double duration = window ? window->Model().Clock().documentDuration : 0;
   bool changed = false;
   if (editingStart) {
@@ -417,7 +419,7 @@ void CMakeMovieDialog::ValidateRange(bool editingStart) {
 
 int32_t CMakeMovieDialog::Open() {
   PlugOutputBlock& block = *request_;
-  const CDocWindow* window = Window();
+  const CDocumentView* window = Window();
   if (!block.fileName[0])
     SetBlockText(block.fileName, sizeof block.fileName, MovieFileNameFrom(window ? window->Title() : ""));
   RefreshFormat(true);
@@ -450,7 +452,7 @@ bool CMakeMovieDialog::QueueMovieMessage() {
   const CAppl* appl = CAppl::Appl();
   const bool shift = appl && appl->ShiftDown(), option = appl && appl->OptionDown();
   CElementMessage message(CElementMessage::kUsed, "render movie", shift ? kWireClass : nullptr,
-                          CDocWindow::kCanvasName, CElementMessage::kBroadcast);
+                          CEditedDocument::kCanvasName, CElementMessage::kBroadcast);
   message.data[0] = option ? 1 : 0;
   if (defer_ && defer_(message)) return true;
   QuorlBeep_();

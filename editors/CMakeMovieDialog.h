@@ -19,7 +19,7 @@
 #include "plugins/include/tn_plugin.h"
 #include "quorl/CFoStyle.h"
 
-class CDocWindow;
+class CDocumentView;
 class CUIController;
 struct CMovieRequest;
 
@@ -87,7 +87,7 @@ class CMakeMovieDialog : public CPaletteCanvas {
   CTextFieldSet& Fields() { return fields_; }
 
  private:
-  CDocWindow* Window() const;
+  CDocumentView* Window() const;
   CElement* Named(const char* name) const;
   std::vector<std::string> PluginFolders() const;
   void SetText(const char* element, const std::string& text);

@@ -6,7 +6,7 @@
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/ObjAttrsControls.h"
@@ -26,7 +26,7 @@ CObjAttrsEditor::~CObjAttrsEditor() {
   fieldsB_.DeleteAll();
 }
 
-CDocWindow* CObjAttrsEditor::Window() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CObjAttrsEditor::Window() const { return CEditedDocument::Of(controller_); }
 
 CElement* CObjAttrsEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 CImElement* CObjAttrsEditor::Image(const char* name) const { return dynamic_cast<CImElement*>(Named(name)); }
@@ -176,12 +176,12 @@ int32_t CObjAttrsEditor::ReadAttributes(CObjAttrs& record, C3dObject* object) {
 void CObjAttrsEditor::MergeAttributes(C3dObject* object) { ObjAttrsRecord::MergeAttributes(state_, object); }
 
 void CObjAttrsEditor::RereadTransform() {
-  if (CDocWindow* window = Window()) ObjAttrsRecord::RereadTransform(state_, *window);
+  if (CEditedDocument* window = Window()) ObjAttrsRecord::RereadTransform(state_, *window);
   ShowFieldValues();
 }
 
 int32_t CObjAttrsEditor::SyncWithSelection(bool read) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return 0;
   if (read && !ObjAttrsRecord::HasEditableSelection(*window)) return 0;
   const int32_t err = ObjAttrsRecord::SyncWithSelection(state_, *window, *this, read);
@@ -193,7 +193,7 @@ int32_t CObjAttrsEditor::SyncWithSelection(bool read) {
 }
 
 int32_t CObjAttrsEditor::ApplyToObject(C3dObject* object, bool& keyMade) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   return window ? ObjAttrsRecord::ApplyToObject(state_, *window, object, keyMade) : 0;
 }
 

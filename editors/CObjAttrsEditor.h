@@ -18,7 +18,7 @@
 #include "scene/CObjAttrs.h"
 
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 class CEditField;
 class CImElement;
 class CMenuTable;
@@ -86,7 +86,7 @@ class CObjAttrsEditor : public CPaletteCanvas, public CAttributesReader {
   CObjectMenu& TrackMenu() { return trackMenu_; }
 
  private:
-  CDocWindow* Window() const;
+  CEditedDocument* Window() const;
   CImElement* Image(const char* name) const;
   CTxElement* Text(const char* name) const;
   CElement* Named(const char* name) const;

@@ -2,7 +2,8 @@
 // the coordinates menu with its two one-object operations.
 #include "app/CMenuBar.h"
 #include "app/CMenuTable.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
+#include "editing/CSelection.h"
 #include "editors/CObjAttrsEditor.h"
 #include "editors/ObjectMenus.h"
 #include "objects/C3dBaseCamera.h"
@@ -15,7 +16,7 @@ constexpr FourCC kAttrsCameraFamily = MakeFourCC("camr");
 constexpr intptr_t kOriginCommand = MakeFourCC("orig");
 
 // The selected objects (and with subtrees their link descendants) that a menu must not list.
-int32_t CollectSelectedForMenu(CDocWindow& window, CObjectTable& list, bool subtrees) {
+int32_t CollectSelectedForMenu(CEditedDocument& window, CObjectTable& list, bool subtrees) {
   uint32_t cursor = 0;
   while (C3dObject* object = window.Selection().Next(cursor)) {
     if (subtrees) {
@@ -27,7 +28,7 @@ int32_t CollectSelectedForMenu(CDocWindow& window, CObjectTable& list, bool subt
   return kResultOK;
 }
 
-C3dObject* FirstSelectedNonCamera(CDocWindow& window) {
+C3dObject* FirstSelectedNonCamera(CEditedDocument& window) {
   uint32_t cursor = 0;
   while (C3dObject* object = window.Selection().Next(cursor))
     if (object->GetFamily() != kAttrsCameraFamily) return object;
@@ -49,10 +50,10 @@ void CheckCurrentChoice(CObjectMenu& menu, const C3dObject* current, bool valid,
 }  // namespace
 
 int32_t CObjAttrsEditor::PopUpParentMenu(QPoint desktop) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultHandled;
   CObjAttrs& r = state_.record;
-  const C3dObject* mainCamera = window->Camera(CDocWindow::kMainCamera);
+  const C3dObject* mainCamera = window->Camera(CEditedDocument::kMainCamera);
   if (!parentMenu_.Table()) {
     // No object may become its own ancestor.
     CObjectTable excluded;
@@ -64,7 +65,7 @@ int32_t CObjAttrsEditor::PopUpParentMenu(QPoint desktop) {
                                                     r.parent && r.parent == mainCamera ? kMainCameraItem : 0);
   if (pick.choice == CObjectMenu::Choice::kNoChange) return kResultHandled;
   if (pick.choice == CObjectMenu::Choice::kFixed && pick.item != kMainCameraItem) return kResultHandled;
-  r.parent = pick.choice == CObjectMenu::Choice::kFixed    ? window->Camera(CDocWindow::kMainCamera)
+  r.parent = pick.choice == CObjectMenu::Choice::kFixed    ? window->Camera(CEditedDocument::kMainCamera)
              : pick.choice == CObjectMenu::Choice::kObject ? pick.object
                                                            : nullptr;
   r.parentValid = 1;
@@ -75,10 +76,10 @@ int32_t CObjAttrsEditor::PopUpParentMenu(QPoint desktop) {
 }
 
 int32_t CObjAttrsEditor::PopUpTrackMenu(QPoint desktop) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultHandled;
   CObjAttrs& r = state_.record;
-  const C3dObject* mainCamera = window->Camera(CDocWindow::kMainCamera);
+  const C3dObject* mainCamera = window->Camera(CEditedDocument::kMainCamera);
   if (!trackMenu_.Table()) {
     CObjectTable excluded;
     if (int32_t err = CollectSelectedForMenu(*window, excluded, false)) return err;
@@ -89,7 +90,7 @@ int32_t CObjAttrsEditor::PopUpTrackMenu(QPoint desktop) {
                                                     r.target && r.target == mainCamera ? kMainCameraItem : 0);
   if (pick.choice == CObjectMenu::Choice::kNoChange) return kResultHandled;
   if (pick.choice == CObjectMenu::Choice::kFixed && pick.item != kMainCameraItem) return kResultHandled;
-  r.target = pick.choice == CObjectMenu::Choice::kFixed    ? window->Camera(CDocWindow::kMainCamera)
+  r.target = pick.choice == CObjectMenu::Choice::kFixed    ? window->Camera(CEditedDocument::kMainCamera)
              : pick.choice == CObjectMenu::Choice::kObject ? pick.object
                                                            : nullptr;
   r.targetValid = 1;
@@ -101,7 +102,7 @@ int32_t CObjAttrsEditor::PopUpTrackMenu(QPoint desktop) {
 int32_t CObjAttrsEditor::BuildHierarchyMenu() {
   if (!hierarchyMenu_)
     if (int32_t err = LoadMenuResource(Environment(), kHierarchyMenu, hierarchyMenu_, nullptr)) return err;
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   // The origin transform is one object's own.
   hierarchyMenu_->EnableCommand(kOriginCommand, window && window->Selection().Count() == 1);
   return kResultOK;
@@ -114,7 +115,7 @@ int32_t CObjAttrsEditor::PickCoordinateMode(QPoint desktop) {
     hierarchyMenu_->CheckItem(item, item == r.coordinateMode, nullptr, true);
   int32_t item = 0;
   if (!hierarchyMenu_->PopUp(desktop, item)) item = 0;
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   C3dObject* first = window ? FirstSelectedNonCamera(*window) : nullptr;
   if ((item == kWorldItem || item == kOriginItem) && item != r.coordinateMode) {
     r.coordinateMode = uint8_t(item);

@@ -8,7 +8,7 @@
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CObjAttrsEditor.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/ObjAttrsControls.h"

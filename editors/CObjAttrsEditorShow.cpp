@@ -2,12 +2,13 @@
 #include <cmath>
 #include <string>
 
+#include "app/CMenuBar.h"
 #include "app/CMenuTable.h"
 #include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CObjAttrsEditor.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/ObjAttrsControls.h"
@@ -90,13 +91,13 @@ std::string CObjAttrsEditor::LinkText(CObjectMenu& menu, const C3dObject* object
     const std::string text =
         MenuItemText(table.get(), object ? int32_t(kMainCameraItem) : int32_t(CObjectMenu::kNoObjectItem));
     if (!object) return text;
-    CDocWindow* window = Window();
-    if (window && object == window->Camera(CDocWindow::kMainCamera)) return text;
+    CEditedDocument* window = Window();
+    if (window && object == window->Camera(CEditedDocument::kMainCamera)) return text;
     return object->Name() ? MacToWindows(object->Name()) : std::string();
   }
   if (!object) return MenuItemText(menu.Table(), CObjectMenu::kNoObjectItem);
-  CDocWindow* window = Window();
-  if (window && object == window->Camera(CDocWindow::kMainCamera))
+  CEditedDocument* window = Window();
+  if (window && object == window->Camera(CEditedDocument::kMainCamera))
     return MenuItemText(menu.Table(), kMainCameraItem);
   return object->Name() ? MacToWindows(object->Name()) : std::string();
 }

@@ -8,7 +8,7 @@
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "app/CenterOnConsole.h"
 #include "objects/mesh/C3dTriMeshType2.h"
@@ -69,7 +69,7 @@ CPolyEditor::~CPolyEditor() {
   CProgress::RemoveFromTLCF(this);
 }
 
-CDocWindow* CPolyEditor::Window() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CPolyEditor::Window() const { return CEditedDocument::Of(controller_); }
 CTxElement* CPolyEditor::Status() const {
   return dynamic_cast<CTxElement*>(FindSubElement(Root(), kStatusElement));
 }
@@ -155,7 +155,7 @@ void CPolyEditor::SyncSolidFlag(bool read) {
     ForEachSelectedMesh(objects_,
                         [this](C3dTriMeshType2& mesh) { mesh.SetRenderFlags(kSolidFlag, solid_ == 1); });
   if (CRealtimeView::IsActive()) CRealtimeView::RenderFrame(false);
-  if (CDocWindow* window = Window()) window->ObjInfoChanged(CDocWindow::kChangeProperties);
+  if (CEditedDocument* window = Window()) window->ObjInfoChanged(CEditedDocument::kChangeProperties);
 }
 
 void CPolyEditor::BuildProgressFormat() {

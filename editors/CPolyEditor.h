@@ -9,7 +9,7 @@
 #include "quorl/CProgress.h"
 #include "quorl/QuorlTypes.h"
 
-class CDocWindow;
+class CEditedDocument;
 class CObjectTable;
 class CTxElement;
 class CUIController;
@@ -65,7 +65,7 @@ class CPolyEditor : public CPaletteCanvas {
   CTxElement* Status() const;
   std::string StatusEntry(int32_t index) const;
   void ShowSolidCheck();
-  CDocWindow* Window() const;
+  CEditedDocument* Window() const;
 
   CUIController& controller_;
   CObjectTable* objects_ = nullptr;

@@ -8,8 +8,9 @@
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
+#include "editing/CSelection.h"
 #include "quorl/CEditControl.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "quorl/CAppl.h"
@@ -50,7 +51,7 @@ CReplicateDialog::CReplicateDialog(CUICommandFunction& function, CResourceEnv* e
 
 CReplicateDialog::~CReplicateDialog() { fields_.DeleteAll(); }
 
-CDocWindow* CReplicateDialog::Window() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CReplicateDialog::Window() const { return CEditedDocument::Of(controller_); }
 
 int32_t CReplicateDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
@@ -83,7 +84,7 @@ int32_t CReplicateDialog::Open() {
 }
 
 int32_t CReplicateDialog::LoadValues() {
-  if (CDocWindow* window = Window()) {
+  if (CEditedDocument* window = Window()) {
     CSelection& selection = window->Selection();
     uint32_t cursor = 0;
     while (C3dObject* object = selection.Next(cursor)) {
@@ -173,7 +174,7 @@ CReplicateParams CReplicateDialog::StepOf(const std::array<double, kValueCount>&
 }
 
 int32_t CReplicateDialog::Apply() {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultOK;
   return window->MultiReplicateCommand(uint32_t(values_[kCopies]), StepOf(values_), scaleTranslation_);
 }

@@ -9,7 +9,7 @@
 #include "editing/CReplicateParams.h"
 #include "editors/CTextFieldSet.h"
 
-class CDocWindow;
+class CEditedDocument;
 class CUIController;
 
 class CReplicateDialog : public CPaletteCanvas {
@@ -60,7 +60,7 @@ class CReplicateDialog : public CPaletteCanvas {
   CTextFieldSet& Fields() { return fields_; }
 
  private:
-  CDocWindow* Window() const;
+  CEditedDocument* Window() const;
   void ShowValue(int32_t index, bool selectAll);
   void FocusRememberedField();
 

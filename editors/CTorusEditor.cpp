@@ -10,7 +10,7 @@
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "editing/CTorusUndo.h"
@@ -23,6 +23,8 @@
 #include "quorl/CImElement.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 constexpr const char* kTorusElement = "torus";
@@ -44,7 +46,7 @@ CTorusEditor::~CTorusEditor() {
   fields_.DeleteAll();
 }
 
-CDocWindow* CTorusEditor::Window() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CTorusEditor::Window() const { return CEditedDocument::Of(controller_); }
 CElement* CTorusEditor::Named(const char* name) const { return FindSubElement(Root(), name); }
 
 int32_t CTorusEditor::EditedValue() const {
@@ -128,7 +130,7 @@ void CTorusEditor::ShowValue() {
 }
 
 int32_t CTorusEditor::SyncRadii(bool read) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   CElement* element = Named(kTorusElement);
   if (read) {
     if (window && element) {
@@ -180,7 +182,7 @@ int32_t CTorusEditor::SyncRadii(bool read) {
   if (found) window->PushUndo(std::move(undo));
   if (keyMade) window->AddedKey();
   window->Redraw(true);
-  window->ObjInfoChanged(CDocWindow::kChangeProperties);
+  window->ObjInfoChanged(CEditedDocument::kChangeProperties);
   return kResultOK;
 }
 

@@ -12,7 +12,7 @@
 
 class C3dBaseCamera;
 class C3dTorusType;
-class CDocWindow;
+class CEditedDocument;
 class CImage;
 class CUIController;
 class CWireframeView;
@@ -53,7 +53,7 @@ class CTorusEditor : public CPaletteCanvas {
   CTextFieldSet& Fields() { return fields_; }
 
  private:
-  CDocWindow* Window() const;
+  CEditedDocument* Window() const;
   CElement* Named(const char* name) const;
   int32_t SetupPreviewScene();
   void SetupPreviewCamera();

@@ -64,7 +64,7 @@ void CTransformEditor::ResetValues() {
   for (int32_t i = 0; i < kValueCount; ++i) values_[size_t(i)] = i < 6 ? 0.0 : 100.0;
 }
 
-int32_t CTransformEditor::Open(intptr_t group, CDocWindow* window) {
+int32_t CTransformEditor::Open(intptr_t group, CEditedDocument* window) {
   window_ = window;
   CElement* first = nullptr;
   FindByName(kFieldNames[FirstFieldOf(group)], &first);

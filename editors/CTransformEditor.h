@@ -11,7 +11,7 @@
 #include "editors/CTextFieldSet.h"
 
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 class CTransformUndo;
 
 class CTransformEditor : public CPaletteCanvas {
@@ -37,7 +37,7 @@ class CTransformEditor : public CPaletteCanvas {
   // Fills the dialog for the document window `window`: the values back to 0 / 0 / 100, shown,
   // and the group's first field ("scale x", "rotate x", else "offset x") focused with its text
   // selected. The caller brings the dialog up; 0.
-  int32_t Open(intptr_t group, CDocWindow* window);
+  int32_t Open(intptr_t group, CEditedDocument* window);
   // A field's change notice stores its number; "ok" closes and applies, "cancel" closes; an
   // "edit 3dtrans" request from elsewhere brings the dialog up.
   int32_t HandleElementMessage(CElementMessage& message) override;
@@ -51,11 +51,11 @@ class CTransformEditor : public CPaletteCanvas {
 
   // Where the program's current document window is found: a document replaced since the dialog
   // was opened is never reached through the one recorded then.
-  void SetWindowSource(std::function<CDocWindow*()> source) { windowSource_ = std::move(source); }
+  void SetWindowSource(std::function<CEditedDocument*()> source) { windowSource_ = std::move(source); }
 
   double Value(int32_t index) const { return index >= 0 && index < kValueCount ? values_[size_t(index)] : 0; }
   CTextFieldSet& Fields() { return fields_; }
-  CDocWindow* Window() const { return window_; }
+  CEditedDocument* Window() const { return window_; }
 
  private:
   // Each value in its field, with two decimals only where it has a fraction.
@@ -70,8 +70,8 @@ class CTransformEditor : public CPaletteCanvas {
   CTextFieldSet fields_;
   std::array<double, kValueCount> values_{};
   // The program's document window when the source is set, else the one recorded at opening.
-  CDocWindow* CurrentWindow() const;
+  CEditedDocument* CurrentWindow() const;
 
-  CDocWindow* window_ = nullptr;
-  std::function<CDocWindow*()> windowSource_;
+  CEditedDocument* window_ = nullptr;
+  std::function<CEditedDocument*()> windowSource_;
 };

@@ -3,12 +3,14 @@
 #include <memory>
 #include <new>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CTransformUndo.h"
 #include "editors/CTransformEditor.h"
 #include "math/CMath.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 // The pending-transform bits of a move, a turn and a resize.
@@ -46,7 +48,7 @@ int32_t CTransformEditor::TransformObject(C3dObject* object) const {
   return kResultOK;
 }
 
-CDocWindow* CTransformEditor::CurrentWindow() const { return windowSource_ ? windowSource_() : window_; }
+CEditedDocument* CTransformEditor::CurrentWindow() const { return windowSource_ ? windowSource_() : window_; }
 
 int32_t CTransformEditor::KeyObject(C3dObject* object) const {
   CTimeContext& clock = window_->Model().Clock();
@@ -65,7 +67,7 @@ int32_t CTransformEditor::Apply() {
   bool keyed = false;
   uint32_t cursor = 0;
   C3dObject* object = nullptr;
-  while (failed == kResultOK && window_->ObjectTable().NextSelected(object, cursor) == kResultOK) {
+  while (failed == kResultOK && window_->Model().Objects().NextSelected(object, cursor) == kResultOK) {
     if (int32_t err = undo->AddObject(object); err == kResultOutOfMemory) {
       failed = err;
       break;
@@ -85,6 +87,6 @@ int32_t CTransformEditor::Apply() {
   if (undo->Count() > 0)
     if (int32_t err = window_->PushUndo(std::move(undo)); err && failed == kResultOK) failed = err;
   window_->Redraw(true);
-  window_->ObjInfoChanged(CDocWindow::kChangeProperties);
+  window_->ObjInfoChanged(CEditedDocument::kChangeProperties);
   return failed;
 }

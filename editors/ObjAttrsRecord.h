@@ -7,7 +7,7 @@
 #include "scene/CObjAttrs.h"
 
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 
 // What the record's life keeps between reading the selection and applying it.
 struct ObjAttrsState {
@@ -34,7 +34,7 @@ constexpr double kUnchangedBelow = 1e-10;
 
 // Fills every field from one object (an unnamed object gets its default name through the window,
 // when there is one); a group switches the lock on when one is given. Returns 0.
-int32_t ReadAttributes(CObjAttrs& record, C3dObject* object, CDocWindow* window, bool* originOffsetLock);
+int32_t ReadAttributes(CObjAttrs& record, C3dObject* object, CEditedDocument* window, bool* originOffsetLock);
 
 // The four vectors of one object in world coordinates, every uniform byte 1.
 void ReadWorldTransform(C3dObject* object, CAttrVector& origin, CAttrVector& offset, CAttrVector& rotation,
@@ -47,23 +47,24 @@ void ReadOriginTransform(C3dObject* object, CAttrVector& origin, CAttrVector& of
 void MergeAttributes(ObjAttrsState& state, C3dObject* object);
 
 // Re-reads offset, rotation and size of the selection in the record's coordinate mode.
-void RereadTransform(ObjAttrsState& state, CDocWindow& window);
+void RereadTransform(ObjAttrsState& state, CEditedDocument& window);
 
 // True when the selection holds an object that is not a camera.
-bool HasEditableSelection(CDocWindow& window);
+bool HasEditableSelection(CEditedDocument& window);
 
 // The selection into the record, its working vectors and the baseline; nothing when the selection
 // holds no object but cameras.
-int32_t ReadSelection(ObjAttrsState& state, CDocWindow& window);
+int32_t ReadSelection(ObjAttrsState& state, CEditedDocument& window);
 
 // read: the selection into the record and the baseline (nothing for no editable object). Otherwise
 // the record into every selected object with one undo action read through the reader; the first
 // object's error is returned and told after the others were applied and the undo pushed.
-int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesReader& reader, bool read);
+int32_t SyncWithSelection(ObjAttrsState& state, CEditedDocument& window, CAttributesReader& reader,
+                          bool read);
 
 // Writes the record into one object; keyMade is set when an auto-key was recorded. Returns the
 // error of the path frame or of joining the new parent.
-int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* object, bool& keyMade);
+int32_t ApplyToObject(ObjAttrsState& state, CEditedDocument& window, C3dObject* object, bool& keyMade);
 
 // Every member of the group, member groups included, takes the record's show-as-box value
 // (nothing when it is mixed).

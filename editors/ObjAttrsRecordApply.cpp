@@ -6,7 +6,7 @@
 #include <new>
 
 #include "app/CharacterSets.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CAttributesUndo.h"
 #include "editors/ObjAttrsRecord.h"
 #include "math/CMath.h"
@@ -16,9 +16,11 @@
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTransform.h"
 #include "scene/ObjectPlacement.h"
 #include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 
@@ -315,7 +317,7 @@ int32_t Relink(C3dObject* object, C3dObject* newParent) {
   return kResultOK;
 }
 
-int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* o, bool& keyMade) {
+int32_t ApplyToObject(ObjAttrsState& state, CEditedDocument& window, C3dObject* o, bool& keyMade) {
   if (!o || !o->IsValid()) return kResultOK;
   const CObjAttrs& r = state.record;
   const CObjAttrs& base = state.baseline;
@@ -395,7 +397,8 @@ int32_t ApplyToObject(ObjAttrsState& state, CDocWindow& window, C3dObject* o, bo
   return kResultOK;
 }
 
-int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesReader& reader, bool read) {
+int32_t SyncWithSelection(ObjAttrsState& state, CEditedDocument& window, CAttributesReader& reader,
+                          bool read) {
   if (read) return ReadSelection(state, window);
   // An empty action would only push the last real edit off the ring.
   if (!HasEditableSelection(window)) return kResultOK;
@@ -417,7 +420,7 @@ int32_t SyncWithSelection(ObjAttrsState& state, CDocWindow& window, CAttributesR
   if (keyMade) window.AddedKey();
   if (const int32_t error = window.PushUndo(std::move(action))) return error;
   window.Redraw(true);
-  window.ObjInfoChanged(CDocWindow::kChangeProperties);
+  window.ObjInfoChanged(CEditedDocument::kChangeProperties);
   if (firstError)
     if (CAppl* appl = CAppl::Appl()) appl->Tell(firstError);
   return firstError;

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "app/CharacterSets.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/ObjAttrsRecord.h"
 #include "math/CMath.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dGroupType.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
 #include "scene/SelectionHooks.h"
 #include "scene/C3dObject.h"
 #include "scene/CObjectTransform.h"
@@ -66,7 +67,7 @@ void MixOnDifference(T& field, T other, T mixed) {
 
 namespace ObjAttrsRecord {
 
-int32_t ReadAttributes(CObjAttrs& r, C3dObject* o, CDocWindow* window, bool* originOffsetLock) {
+int32_t ReadAttributes(CObjAttrs& r, C3dObject* o, CEditedDocument* window, bool* originOffsetLock) {
   if (!o) return kResultOK;
   if (!o->Name()[0] && window) window->AssignDefaultName(o);
   static_assert(sizeof r.name == C3dElement::kNameSize);
@@ -188,14 +189,14 @@ void MergeAttributes(ObjAttrsState& state, C3dObject* o) {
   MixOnDifference(r.repeatMode, other.repeatMode, CObjAttrs::kMixedChoice);
 }
 
-bool HasEditableSelection(CDocWindow& window) {
+bool HasEditableSelection(CEditedDocument& window) {
   CDynArray<C3dObject*>& selected = window.Model().Selection();
   for (uint32_t i = 0; i < selected.Count(); ++i)
     if (selected[i] && !IsCamera(selected[i])) return true;
   return false;
 }
 
-void RereadTransform(ObjAttrsState& state, CDocWindow& window) {
+void RereadTransform(ObjAttrsState& state, CEditedDocument& window) {
   const bool inOrigin = state.record.coordinateMode == CObjAttrs::kOriginCoordinates;
   auto read = [inOrigin](C3dObject* o, CAttrVector& origin, CAttrVector& offset, CAttrVector& rotation,
                          CAttrVector& size) {
@@ -226,7 +227,7 @@ void RereadTransform(ObjAttrsState& state, CDocWindow& window) {
   state.record.size = state.size;
 }
 
-int32_t ReadSelection(ObjAttrsState& state, CDocWindow& window) {
+int32_t ReadSelection(ObjAttrsState& state, CEditedDocument& window) {
   CDynArray<C3dObject*>& selected = window.Model().Selection();
   bool first = true;
   for (uint32_t i = 0; i < selected.Count(); ++i) {

@@ -7,11 +7,12 @@
 #include "app/CMenuBar.h"
 #include "app/CPaletteCanvas.h"
 #include "app/CharacterSets.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "quorl/QuorlResults.h"
 
@@ -73,14 +74,14 @@ int32_t BuildObjectMenuFrom(CObjectMenu& menu, CResourceEnv* env, const CObjectT
   return kResultOK;
 }
 
-int32_t BuildObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CDocWindow& window,
+int32_t BuildObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CEditedDocument& window,
                         const CObjectTable* excluded) {
   return BuildObjectMenuFrom(
-      menu, dialog.Environment(), window.ObjectTable(),
+      menu, dialog.Environment(), window.Model().Objects(),
       [&window](C3dObject* object) { window.AssignDefaultName(object); }, excluded);
 }
 
-CObjectMenu::Pick PickFromObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CDocWindow& window,
+CObjectMenu::Pick PickFromObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CEditedDocument& window,
                                      QPoint desktop, const C3dObject* current, int32_t checkItem) {
   CObjectMenu::Pick pick;
   if (!menu.Table()) BuildObjectMenu(menu, dialog, window, nullptr);
@@ -89,7 +90,7 @@ CObjectMenu::Pick PickFromObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, 
   if (menu.ChoiceMade()) {
     if (checkItem > 0)
       table->CheckItem(checkItem, true, nullptr, true);
-    else if (!current || window.ObjectTable().IndexOf(current) < 0 ||
+    else if (!current || window.Model().Objects().IndexOf(current) < 0 ||
              !table->CheckItemNamed(ItemText(*current).c_str()))
       table->CheckItem(CObjectMenu::kNoObjectItem, true, nullptr, true);
   }

@@ -9,7 +9,7 @@
 #include "quorl/QGeometry.h"
 
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 class CObjectTable;
 class CPaletteCanvas;
 class CResourceEnv;
@@ -21,7 +21,7 @@ int32_t CollectLinkSubtree(CObjectTable& list, C3dObject* object);
 // Builds the menu from the dialog's menu resource and the window's objects, those in `excluded`
 // left out, unnamed ones given their default names first: 0, 9 when the object table cannot be
 // walked or a list cannot grow, or the menu's loading error. The menu is kept only when built.
-int32_t BuildObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CDocWindow& window,
+int32_t BuildObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CEditedDocument& window,
                         const CObjectTable* excluded);
 // The same over any table, with the naming of unnamed objects given.
 int32_t BuildObjectMenuFrom(CObjectMenu& menu, CResourceEnv* env, const CObjectTable& objects,
@@ -31,7 +31,7 @@ int32_t BuildObjectMenuFrom(CObjectMenu& menu, CResourceEnv* env, const CObjectT
 // checked (item 1 for none or for an object no longer in the scene, else the object's item;
 // `checkItem` > 0 checks that fixed item instead) and tells what was chosen; the dialog comes to
 // the front again.
-CObjectMenu::Pick PickFromObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CDocWindow& window,
+CObjectMenu::Pick PickFromObjectMenu(CObjectMenu& menu, CPaletteCanvas& dialog, CEditedDocument& window,
                                      QPoint desktop, const C3dObject* current, int32_t checkItem = 0);
 // The text a dialog shows for a choice: the object's name, or the text of item 1 for none.
 std::string ObjectMenuLinkText(const CObjectMenu& menu, const CObjectMenu::Pick& pick);

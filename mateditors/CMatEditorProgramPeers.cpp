@@ -9,7 +9,7 @@
 #include "mateditors/presets/CPresetLibrary.h"
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
 #include "palettes/CSkyFogPalette.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 
 void CMatEditorProgramPeers::Wire() {
   CEditorProgramPeers::Wire();
@@ -56,7 +56,7 @@ void CMatEditorProgramPeers::Wire() {
 void CMatEditorProgramPeers::UpdateDocumentDependants() {
   CEditorProgramPeers::UpdateDocumentDependants();
   if (auto* dialog = dynamic_cast<CSkyPresetsDialog*>(controller_.Canvas(kWordSkyPresets))) {
-    dialog->SetDocWindow(CDocWindow::Of(controller_));
+    dialog->SetDocWindow(CEditedDocument::Of(controller_));
     dialog->SetSkyFogPalette(dynamic_cast<CSkyFogPalette*>(controller_.Canvas(kWordSkyFogPalette)));
   }
 }

@@ -6,7 +6,7 @@
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "docwindow/AntiAliasingCodes.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/CWireframeView.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
@@ -16,6 +16,7 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/CDocumentModel.h"
 
 namespace {
 const char* const kCameraControlNames[CControlPalette::kCameraControls] = {
@@ -67,7 +68,7 @@ CControlPalette* CControlPalette::Of(const CElement* element) {
   return element ? dynamic_cast<CControlPalette*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CControlPalette::Document() const { return CDocWindow::Of(controller_); }
+CDocumentView* CControlPalette::Document() const { return CDocumentView::Of(controller_); }
 
 std::string CControlPalette::PrefsName() const {
   return controller_ ? controller_->PrefsName() : std::string("Tarnvale 3D Prefs");
@@ -180,7 +181,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   nanoPreview_->SetImageProc(&CopyUserDataImage);
   nanoPreview_->SetUserData(3, reinterpret_cast<intptr_t>(&renderer_));
 
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   WireView();
   auto* camera = static_cast<C3dBaseCamera*>(C3dBaseCamera::Create());
   if (!camera) return kResultOutOfMemory;
@@ -192,7 +193,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
     if (previewMode_ == MakeFourCC("skyo")) {
       if (int32_t err = BuildSkyOnlyLists()) return err;
     } else {
-      job_.objects = &doc->ObjectTable();
+      job_.objects = &doc->Model().Objects();
       job_.lights = &doc->LightTable();
     }
     if (renderer_.ResetRayTree()) RestartRenderer(true);
@@ -239,10 +240,10 @@ int32_t CControlPalette::HandleNotify(CElementMessage& m) {
     ShowViewIndex(uint32_t(m.data[0]), true);
     UpdateCameraControls(viewIndex_ >= 2);
     SendToDocument("view control", viewIndex_ == 0 ? 7 : viewIndex_ - 1);
-    return autoUpdate_ ? RestartOnChange(CDocWindow::kChangeWholeDocument) : kResultHandled;
+    return autoUpdate_ ? RestartOnChange(CEditedDocument::kChangeWholeDocument) : kResultHandled;
   }
   if (m.NameIs("nano preview") && m.GroupIs(kCanvasName))
-    return RestartOnChange(CDocWindow::kChangeWholeDocument);
+    return RestartOnChange(CEditedDocument::kChangeWholeDocument);
   if (m.NameIs("objinfochanged")) return RestartOnChange(m.ChangeCode());
   return 0;
 }
@@ -254,7 +255,7 @@ int32_t CControlPalette::HandleKeyDown(const CEvent& event) {
   auto choose = [this](uint32_t index) {
     viewIndex_ = index;
     SendViewChoice();
-    if (CDocWindow* doc = Document()) doc->ObjInfoChanged(CDocWindow::kChangeView);
+    if (CDocumentView* doc = Document()) doc->ObjInfoChanged(CEditedDocument::kChangeView);
     return kResultHandled;
   };
   if (c >= '1' && c <= '4') return choose(uint32_t(c - '0'));
@@ -301,7 +302,7 @@ void CControlPalette::UpdateCameraControls(bool orthographic) {
       perspective_->Show();
   }
   C3dBaseCamera* main = nullptr;
-  if (CDocWindow* doc = Document()) main = doc->Camera(CDocWindow::kMainCamera);
+  if (CDocumentView* doc = Document()) main = doc->Camera(CEditedDocument::kMainCamera);
   const bool tracking = main && main->TrackTarget() != nullptr;
   for (int32_t i = 0; i < kCameraControls; ++i) {
     CImElement* c = cameraControls_[size_t(i)];
@@ -329,10 +330,10 @@ int32_t CControlPalette::ClearRenderButtonHighlight() {
 int32_t CControlPalette::SelectMemoryDotView(const CElementMessage& m) {
   const int32_t before = int32_t(m.data[1]), after = int32_t(m.data[2]);
   if (after != kDotCurrent || (before != kDotStored && before != kDotCurrent)) return 0;
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   const int32_t n = int32_t(m.data[0]);
   // The window keeps the dots' views after its standard cameras.
-  C3dBaseCamera* view = doc ? doc->Camera(CDocWindow::kStandardViews + n) : nullptr;
+  C3dBaseCamera* view = doc ? doc->Camera(CEditedDocument::kStandardViews + n) : nullptr;
   // A dot's view holds a view only once the window stored one there (its stored mark).
   int32_t kind = 1;
   if (view && view->IsValid() && (view->RenderFlags() & kStoredViewFlag) && view->NamingKind() >= 0 &&
@@ -359,7 +360,7 @@ int32_t CControlPalette::SendToSelf(const char* name, int32_t kind) {
 void CControlPalette::AskPreviewRestart() { SendToSelf("nano preview", CElementMessage::kNotify); }
 
 CWireframeView* CControlPalette::WireView() {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (!doc) return nullptr;
   if (!wire_ || wireDocument_ != doc) {
     wire_ = std::make_unique<CWireframeView>(&doc->EditBuffer());
@@ -369,10 +370,10 @@ CWireframeView* CControlPalette::WireView() {
 }
 
 C3dBaseCamera* CControlPalette::TrackballCamera() const {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (!doc) return nullptr;
-  C3dBaseCamera* director = doc->Camera(CDocWindow::kDirectorCamera);
-  return doc->ViewCamera() == director ? director : doc->Camera(CDocWindow::kMainCamera);
+  C3dBaseCamera* director = doc->Camera(CEditedDocument::kDirectorCamera);
+  return doc->ViewCamera() == director ? director : doc->Camera(CEditedDocument::kMainCamera);
 }
 
 void CControlPalette::Show() {

@@ -16,7 +16,7 @@
 
 class C3dBaseCamera;
 class C3dBaseSky;
-class CDocWindow;
+class CDocumentView;
 class CImElement;
 class CMenuTable;
 class CPrefsFile;
@@ -136,7 +136,7 @@ class CControlPalette : public CPaletteCanvas {
   CTxElement* BottomText() const { return bottomText_; }
   CTxElement* TimeDisplay() const { return smpte_; }
   // The document window the palette works for (the controller's current one), or null.
-  CDocWindow* Document() const;
+  CDocumentView* Document() const;
   // The preferences file name (the controller's).
   std::string PrefsName() const;
 
@@ -226,7 +226,7 @@ class CControlPalette : public CPaletteCanvas {
   CRenderJob job_;
   CRenderTarget target_{nullptr, {}};
   std::unique_ptr<CWireframeView> wire_;
-  const CDocWindow* wireDocument_ = nullptr;
+  const CDocumentView* wireDocument_ = nullptr;
   std::unique_ptr<C3dBaseCamera> skyCamera_;
   C3dBaseCamera* previewCam_ = nullptr;
   std::unique_ptr<C3dBaseSky> previewSky_;

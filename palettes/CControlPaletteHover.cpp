@@ -5,7 +5,7 @@
 
 #include "app/CUIController.h"
 #include "app/Cursors.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "palettes/CControlPalette.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -15,6 +15,8 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "quorl/QuorlTypes.h"
+#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 // Location modes of the help line's texts.
@@ -112,7 +114,7 @@ int32_t CControlPalette::ShowHelpText(const CElementMessage& m) {
 
 void CControlPalette::SetTimeDisplayText(const char* text, bool redraw) {
   if (!smpte_) return;
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   const bool timeCode = !doc || doc->Model().Clock().displayMode == CTimeContext::kShowTimeCode;
   CFoStyle style = smpte_->TxStyle();
   style.align = timeCode ? CFoStyle::kCentre : CFoStyle::kLeft;

@@ -3,8 +3,9 @@
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
 #include "docwindow/AntiAliasingCodes.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "files/CPrefsFile.h"
+#include "files/documents/CDocSettings.h"
 #include "objects/C3dBaseCamera.h"
 #include "palettes/CControlPalette.h"
 #include "quorl/CImElement.h"
@@ -47,7 +48,7 @@ int32_t CControlPalette::PopUpNanoPreviewMenu(QPoint desktop) {
   if (!menu->PopUp(desktop, chosen) || chosen == lastMarked) return kResultOK;
   const FourCC code = FourCC(menu->ItemCommand(chosen - 1));
   const int32_t wireAt = menu->FindCommand(intptr_t(MakeFourCC("wire")));
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (chosen > wireAt) {
     if (code == MakeFourCC("auto"))
       autoUpdate_ = !autoUpdate_;
@@ -57,8 +58,8 @@ int32_t CControlPalette::PopUpNanoPreviewMenu(QPoint desktop) {
     previewMode_ = code;
     if (doc) {
       const uint32_t flags = doc->DocumentFlags();
-      doc->SetDocumentFlags(code == MakeFourCC("wire") ? flags | CDocWindow::kWirePreview
-                                                       : flags & ~CDocWindow::kWirePreview);
+      doc->SetDocumentFlags(code == MakeFourCC("wire") ? flags | CEditedDocument::kWirePreview
+                                                       : flags & ~CEditedDocument::kWirePreview);
     }
     if (code == MakeFourCC("wire") && autoUpdate_) DrawWireframePreview(true);
     SelectPreviewCamera(previewCamera_);
@@ -93,11 +94,11 @@ int32_t CControlPalette::PopUpViewMenu(QPoint desktop) {
 }
 
 int32_t CControlPalette::PopUpCameraMenu(QPoint desktop) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   C3dBaseCamera* view = doc ? doc->ViewCamera() : nullptr;
   int32_t number = kOtherCameraMenu;
-  if (doc && view == doc->Camera(CDocWindow::kDirectorCamera)) number = kDirectorCameraMenu;
-  if (doc && view == doc->Camera(CDocWindow::kMainCamera)) number = kMainCameraMenu;
+  if (doc && view == doc->Camera(CEditedDocument::kDirectorCamera)) number = kDirectorCameraMenu;
+  if (doc && view == doc->Camera(CEditedDocument::kMainCamera)) number = kMainCameraMenu;
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenu(number, menu)) return err;
   int32_t chosen = 0;
@@ -113,9 +114,9 @@ int32_t CControlPalette::PopUpCameraMenu(QPoint desktop) {
 int32_t CControlPalette::PopUpTrackballMenu(QPoint desktop) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenu(kTrackballMenu, menu)) return err;
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   C3dBaseCamera* camera = TrackballCamera();
-  const bool director = doc && camera && camera == doc->Camera(CDocWindow::kDirectorCamera);
+  const bool director = doc && camera && camera == doc->Camera(CEditedDocument::kDirectorCamera);
   Mark(*menu, TrackballModeOf(camera));
   for (FourCC code : {kTrackballCodes[0], kTrackballCodes[1], kTrackballCodes[3]})
     menu->EnableCommand(intptr_t(code), director);
@@ -132,7 +133,7 @@ int32_t CControlPalette::PopUpTrackballMenu(QPoint desktop) {
 int32_t CControlPalette::PopUpRenderMenu(QPoint desktop) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenu(kRenderMenu, menu)) return err;
-  if (CDocWindow* doc = Document()) {
+  if (CDocumentView* doc = Document()) {
     const DocSettingsRecord& r = doc->Settings().Record();
     if (const FourCC aa = AntiAliasCommandCode(r.antiAliasing)) antiAliasing_ = aa;
     report_ = r.report != 0;
@@ -164,11 +165,11 @@ int32_t CControlPalette::PopUpRenderMenu(QPoint desktop) {
 
 void CControlPalette::ApplyRenderOptions(bool sendAll) {
   renderButtonsPressed_ = false;
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (doc) {
     const uint32_t flags = doc->DocumentFlags();
-    doc->SetDocumentFlags(previewMode_ == MakeFourCC("wire") ? flags | CDocWindow::kWirePreview
-                                                             : flags & ~CDocWindow::kWirePreview);
+    doc->SetDocumentFlags(previewMode_ == MakeFourCC("wire") ? flags | CEditedDocument::kWirePreview
+                                                             : flags & ~CEditedDocument::kWirePreview);
   }
   SendToDocument("trackball options menu", trackballMode_);
   if (sendAll) {
@@ -183,7 +184,7 @@ void CControlPalette::ApplyRenderOptions(bool sendAll) {
 }
 
 void CControlPalette::SyncWithDocument(bool withDots) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (!doc) return;
   const uint32_t flags = doc->RenderSettings().options;
   if (texturesButton_) {
@@ -199,12 +200,12 @@ void CControlPalette::SyncWithDocument(bool withDots) {
   const DocSettingsRecord& r = doc->Settings().Record();
   if (const FourCC aa = AntiAliasCommandCode(r.antiAliasing)) antiAliasing_ = aa;
   report_ = r.report != 0;
-  for (int32_t slot = 0; slot < CDocWindow::kStandardViews; ++slot)
+  for (int32_t slot = 0; slot < CEditedDocument::kStandardViews; ++slot)
     if (doc->Camera(slot) && doc->Camera(slot) == doc->ViewCamera())
-      ShowViewIndex(slot == CDocWindow::kDirectorCamera ? 0 : uint32_t(slot + 1), true);
+      ShowViewIndex(slot == CEditedDocument::kDirectorCamera ? 0 : uint32_t(slot + 1), true);
   if (withDots)
     for (int32_t n = 1; n < kDotCount; ++n) {
-      C3dBaseCamera* view = doc->Camera(CDocWindow::kStandardViews + n);
+      C3dBaseCamera* view = doc->Camera(CEditedDocument::kStandardViews + n);
       if (!view || !view->IsValid() || !dots_[size_t(n)]) continue;
       const int32_t state = (view->RenderFlags() & CControlPalette::kStoredViewFlag) ? kDotStored : kDotEmpty;
       dots_[size_t(n)]->SetIndex(state);
@@ -214,13 +215,13 @@ void CControlPalette::SyncWithDocument(bool withDots) {
 
 void CControlPalette::Reset(bool restartPreview) {
   SetViewIndex(0, true);
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (doc) doc->SetRenderDefaults();
   SyncWithDocument(false);
   previewCamera_ = MakeFourCC("curv");
   autoUpdate_ = 1;
   previewMode_ = MakeFourCC("full");
-  if (doc) doc->SetDocumentFlags(doc->DocumentFlags() & ~CDocWindow::kWirePreview);
+  if (doc) doc->SetDocumentFlags(doc->DocumentFlags() & ~CEditedDocument::kWirePreview);
   SelectPreviewCamera(previewCamera_);
   if (autoUpdate_ || restartPreview) {
     RestartRenderer(true);
@@ -276,7 +277,7 @@ void CControlPalette::SaveState(CPrefsFile& prefs) {
   prefs.SetWord(CPrefsFile::kControlStateWords + 4, int32_t(previewCamera_));
   prefs.SetWord(CPrefsFile::kControlStateWords + 8, int32_t(trackballMode_));
   // What the window renders with, whatever the menu showed last.
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   prefs.SetWord(
       CPrefsFile::kAntiAliasingCommand,
       doc ? int32_t(AntiAliasCommandCode(doc->Settings().Record().antiAliasing)) : int32_t(antiAliasing_));

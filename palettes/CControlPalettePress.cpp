@@ -4,7 +4,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
 #include "app/Cursors.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "palettes/CControlPalette.h"
 #include "palettes/CNanoEditor.h"
 #include "quorl/CAppl.h"
@@ -197,7 +197,7 @@ int32_t CControlPalette::CameraControlDrag(CElement* element, QPoint where, cons
                 false);
   const bool wasHidden = console->PointerHidden();
   if (!wasHidden) console->HidePointer();
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CNanoEditor* nano =
       controller_ ? dynamic_cast<CNanoEditor*>(controller_->Canvas(kWordNanoEditor)) : nullptr;
   bool nanoShown = false, moved = false;
@@ -216,9 +216,9 @@ int32_t CControlPalette::CameraControlDrag(CElement* element, QPoint where, cons
     }
     const bool firstMove = !moved;
     moved = true;
-    const bool nanoMode = doc && nano && (doc->DocumentFlags() & CDocWindow::kNanoEditMode);
+    const bool nanoMode = doc && nano && (doc->DocumentFlags() & CEditedDocument::kNanoEditMode);
     if (firstMove && nanoMode) {
-      doc->SetDocumentFlags(doc->DocumentFlags() | CDocWindow::kNanoShown);
+      doc->SetDocumentFlags(doc->DocumentFlags() | CEditedDocument::kNanoShown);
       nano->CenterOnPointer();
     }
     const uint32_t mods = console->Modifiers();
@@ -244,7 +244,7 @@ int32_t CControlPalette::CameraControlDrag(CElement* element, QPoint where, cons
     receiver.Beat();
   }
   if (nanoShown && nano->Visible()) {
-    if (doc) doc->SetDocumentFlags(doc->DocumentFlags() & ~CDocWindow::kNanoShown);
+    if (doc) doc->SetDocumentFlags(doc->DocumentFlags() & ~CEditedDocument::kNanoShown);
     nano->EndModal();
   }
   CElementMessage end(CElementMessage::kDragEnd, control, console->PointerLoc(), {0, 0},

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/CWireframeView.h"
 #include "materials/C3dTexture.h"
 #include "objects/C3dBaseCamera.h"
@@ -18,6 +18,7 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/CDocumentModel.h"
 
 namespace {
 // The render options the preview never takes from the document (its special pictures).
@@ -41,7 +42,7 @@ int32_t CControlPalette::StepRenderer(bool interruptible) {
 }
 
 int32_t CControlPalette::BuildSkyOnlyLists() {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (!skyObjects_) {
     skyObjects_ = std::make_unique<CObjectTable>();
     skyLights_ = std::make_unique<CObjectTable>();
@@ -59,39 +60,39 @@ int32_t CControlPalette::BuildSkyOnlyLists() {
 }
 
 int32_t CControlPalette::SelectPreviewCamera(FourCC code) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (previewMode_ == MakeFourCC("skyo")) {
     previewCam_ = skyCamera_.get();
     if (int32_t err = BuildSkyOnlyLists()) return err;
   } else if (doc) {
-    job_.objects = &doc->ObjectTable();
+    job_.objects = &doc->Model().Objects();
     job_.lights = &doc->LightTable();
     renderer_.Settings().options = doc->RenderSettings().options;
     int32_t slot = -1;
     switch (code) {
       case MakeFourCC("top "):
-        slot = CDocWindow::kTopCamera;
+        slot = CEditedDocument::kTopCamera;
         break;
       case MakeFourCC("rght"):
-        slot = CDocWindow::kRightCamera;
+        slot = CEditedDocument::kRightCamera;
         break;
       case MakeFourCC("frnt"):
-        slot = CDocWindow::kFrontCamera;
+        slot = CEditedDocument::kFrontCamera;
         break;
       case MakeFourCC("left"):
-        slot = CDocWindow::kLeftCamera;
+        slot = CEditedDocument::kLeftCamera;
         break;
       case MakeFourCC("back"):
-        slot = CDocWindow::kBackCamera;
+        slot = CEditedDocument::kBackCamera;
         break;
       case MakeFourCC("bttm"):
-        slot = CDocWindow::kBottomCamera;
+        slot = CEditedDocument::kBottomCamera;
         break;
       case MakeFourCC("camv"):
-        slot = CDocWindow::kMainCamera;
+        slot = CEditedDocument::kMainCamera;
         break;
       case MakeFourCC("dire"):
-        slot = CDocWindow::kDirectorCamera;
+        slot = CEditedDocument::kDirectorCamera;
         break;
       default:
         break;
@@ -140,7 +141,7 @@ int32_t CControlPalette::SetupSkyCamera() {
 }
 
 int32_t CControlPalette::PreparePreviewSky() {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (!previewSky_) {
     C3dBaseSky* sky = C3dBaseSky::Create();
     if (!sky) return kResultOutOfMemory;
@@ -162,8 +163,8 @@ int32_t CControlPalette::PreparePreviewSky() {
     plain = !(doc->Sky()->Flags() & C3dBaseSky::kAtmosphere);
   } else if (previewCamera_ == MakeFourCC("curv")) {
     C3dBaseCamera* view = doc->ViewCamera();
-    plain =
-        !(view == doc->Camera(CDocWindow::kMainCamera) || view == doc->Camera(CDocWindow::kDirectorCamera));
+    plain = !(view == doc->Camera(CEditedDocument::kMainCamera) ||
+              view == doc->Camera(CEditedDocument::kDirectorCamera));
   }
   const uint32_t flags = previewSky_->Flags();
   previewSky_->SetFlags(plain ? flags | C3dBaseSky::kOrthographicView
@@ -178,7 +179,7 @@ int32_t CControlPalette::PreviewSetUp(bool forSteps) {
   job_.target = &target_;
   if (int32_t err = PreparePreviewSky()) return err;
   CRenderSettings& settings = renderer_.Settings();
-  if (CDocWindow* doc = Document()) settings.options = doc->RenderSettings().options;
+  if (CDocumentView* doc = Document()) settings.options = doc->RenderSettings().options;
   settings.sky = previewSky_.get();
   if (previewSky_) {
     settings.skyLightColour = previewSky_->Prepared().ambient;
@@ -187,8 +188,8 @@ int32_t CControlPalette::PreviewSetUp(bool forSteps) {
   }
   if (previewMode_ == MakeFourCC("skyo")) {
     if (int32_t err = BuildSkyOnlyLists()) return err;
-  } else if (CDocWindow* doc = Document()) {
-    job_.objects = &doc->ObjectTable();
+  } else if (CDocumentView* doc = Document()) {
+    job_.objects = &doc->Model().Objects();
     job_.lights = &doc->LightTable();
   }
   if (forSteps) settings.options &= ~kDocumentOnlyOptions;
@@ -196,7 +197,7 @@ int32_t CControlPalette::PreviewSetUp(bool forSteps) {
 }
 
 int32_t CControlPalette::StepPreview() {
-  if (CDocWindow* doc = Document(); doc && doc->RenderState() != 0) return kResultHandled;
+  if (CDocumentView* doc = Document(); doc && doc->RenderState() != 0) return kResultHandled;
   if (int32_t err = PreviewSetUp(true)) return err;
   CAppl* appl = CAppl::Appl();
   uint32_t look = QuorlClock::Ticks();
@@ -231,10 +232,10 @@ int32_t CControlPalette::RenderPreviewNow() {
 
 int32_t CControlPalette::DrawWireframePreview(bool blit) {
   if (previewMode_ != MakeFourCC("wire")) return kResultOK;
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CWireframeView* wire = WireView();
   if (!doc || !wire || !picture_ || !previewCam_) return kResultOutOfMemory;
-  wire->SetObjectList(&doc->ObjectTable());
+  wire->SetObjectList(&doc->Model().Objects());
   if (const CWireframeView* docWire = doc->WireframeView()) {
     wire->SetHideUnderground(docWire->HideUnderground());
     wire->SetShadows(docWire->Shadows());
@@ -258,9 +259,9 @@ int32_t CControlPalette::DrawWireframePreview(bool blit) {
 }
 
 int32_t CControlPalette::RestartOnChange(int32_t change) {
-  CDocWindow* doc = Document();
-  const bool wirePreview = doc && (doc->DocumentFlags() & CDocWindow::kWirePreview);
-  if (change != CDocWindow::kChangeWholeDocument && !wirePreview && !autoUpdate_) {
+  CDocumentView* doc = Document();
+  const bool wirePreview = doc && (doc->DocumentFlags() & CEditedDocument::kWirePreview);
+  if (change != CEditedDocument::kChangeWholeDocument && !wirePreview && !autoUpdate_) {
     if (change & 0x2) RestartRenderer(false);
     return kResultHandled;
   }

@@ -1,8 +1,9 @@
 #include "palettes/CDisplayPalette.h"
 
 #include "app/ButtonBehaviours.h"
+#include "app/CPaletteCanvas.h"
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/CWireframeView.h"
 #include "ostrum/COstrum.h"
 #include "quorl/CAppl.h"
@@ -34,7 +35,7 @@ CDisplayPalette* CDisplayPalette::Of(const CElement* element) {
   return element ? dynamic_cast<CDisplayPalette*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CDisplayPalette::Document() const { return CDocWindow::Of(controller_); }
+CDocumentView* CDisplayPalette::Document() const { return CDocumentView::Of(controller_); }
 
 int32_t CDisplayPalette::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
@@ -166,20 +167,20 @@ void CDisplayPalette::SetToggle(Tool tool, bool on) {
 
 int32_t CDisplayPalette::ToggleNanoEditMode() {
   CImElement* nano = ToolElement(kNanoEditMode);
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (!nano) return kResultHandled;
   const bool on = nano->ImOpacity() != 1.0;
   if (doc) {
     const uint32_t flags = doc->DocumentFlags();
-    doc->SetDocumentFlags(on ? flags | CDocWindow::kNanoEditMode
-                             : flags & ~uint32_t(CDocWindow::kNanoEditMode));
+    doc->SetDocumentFlags(on ? flags | CEditedDocument::kNanoEditMode
+                             : flags & ~uint32_t(CEditedDocument::kNanoEditMode));
   }
   nano->SetImOpacity(on ? 1.0 : 0.0, true);
   return kResultHandled;
 }
 
 int32_t CDisplayPalette::ToggleWireShadows() {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CWireframeView* wire = doc ? doc->WireframeView() : nullptr;
   if (!wire) return 1;
   // The element's value set means no shadows.
@@ -189,9 +190,9 @@ int32_t CDisplayPalette::ToggleWireShadows() {
   return kResultHandled;
 }
 
-void CDisplayPalette::ReportWireChange(CDocWindow& doc) {
-  if ((doc.DocumentFlags() & CDocWindow::kWirePreview) || doc.IsKeyDown(kVkF10))
-    doc.ObjInfoChanged(CDocWindow::kChangeProperties);
+void CDisplayPalette::ReportWireChange(CEditedDocument& doc) {
+  if ((doc.DocumentFlags() & CEditedDocument::kWirePreview) || doc.IsKeyDown(kVkF10))
+    doc.ObjInfoChanged(CEditedDocument::kChangeProperties);
 }
 
 int32_t CDisplayPalette::HandleKeyDown(const CEvent& event) {
@@ -235,7 +236,7 @@ int32_t CDisplayPalette::KeyProc(void* palette, int32_t message, void* data) {
 }
 
 int32_t CDisplayPalette::SetBackground(int32_t choice, uint32_t color) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CWireframeView* wire = doc ? doc->WireframeView() : nullptr;
   if (!wire) return 1;
   backgroundChoice_ = choice;
@@ -248,9 +249,11 @@ int32_t CDisplayPalette::SetBackground(int32_t choice, uint32_t color) {
     wire->SetPlainBackground(true);
   }
   doc->Redraw(false);
-  if (doc->Visible()) {
+  // The document's canvas shows the new background at once.
+  CPaletteCanvas* canvas = controller_ ? controller_->DocWindow() : nullptr;
+  if (canvas && canvas->Visible()) {
     doc->UpdateView(false);
-    doc->Invalidate();
+    canvas->Invalidate();
   }
   return 0;
 }

@@ -13,7 +13,8 @@
 #include "quorl/QuorlTypes.h"
 
 class CColorPicker;
-class CDocWindow;
+class CDocumentView;
+class CEditedDocument;
 class CImElement;
 class CMenuTable;
 class CPrefsFile;
@@ -127,7 +128,7 @@ class CDisplayPalette : public CPaletteCanvas {
   CElement* SelectionTools() const { return selLeft_; }
   CElement* HoveredElement() const { return hovered_; }
   // The document window the palette works for, or null.
-  CDocWindow* Document() const;
+  CDocumentView* Document() const;
 
  private:
   // The named elements, in one table so that set-up finds and checks them together.
@@ -168,7 +169,7 @@ class CDisplayPalette : public CPaletteCanvas {
   int32_t ToggleWireShadows();
   // After a change of the wireframe: "objinfochanged" while the preview is a wireframe or F10
   // is held.
-  void ReportWireChange(CDocWindow& doc);
+  void ReportWireChange(CEditedDocument& doc);
   int32_t ClickImageMode(int32_t state, int32_t& next);
   int32_t PopUpContextMenu(QPoint desktop, int32_t state);
   void ShowTools(bool lower, bool upper);

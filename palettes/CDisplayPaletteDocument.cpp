@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/CMenuTable.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "objects/ObjectClasses.h"
@@ -56,14 +56,14 @@ int32_t CDisplayPalette::DetailChoice(int32_t menu, int32_t value) {
 }
 
 void CDisplayPalette::SyncWithDocument(bool reset) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CWireframeView* wire = doc ? doc->WireframeView() : nullptr;
   if (!wire) return;
   if (reset) {
     wire->ResetDisplayOptions();
     RebuildClassPreviewMeshes(uint32_t(wire->SelectedDetail()), uint32_t(wire->InteractiveDetail()),
                               uint32_t(wire->FullDetail()));
-    doc->SetDocumentFlags(doc->DocumentFlags() & ~uint32_t(CDocWindow::kNanoEditMode));
+    doc->SetDocumentFlags(doc->DocumentFlags() & ~uint32_t(CEditedDocument::kNanoEditMode));
     if (CImElement* nano = ToolElement(kNanoEditMode)) nano->SetImOpacity(0.0, true);
     if (CImElement* plop = ToolElement(kPlopRenderMode)) plop->SetValue(2, 1);
     if (CElement* patch = doc->PatchFrame()) patch->Show(true);
@@ -78,7 +78,7 @@ void CDisplayPalette::SyncWithDocument(bool reset) {
 }
 
 void CDisplayPalette::ApplyToDocument() {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CWireframeView* wire = doc ? doc->WireframeView() : nullptr;
   if (!wire) return;
   SetBackground(backgroundChoice_, backgroundColor_);
@@ -97,8 +97,8 @@ void CDisplayPalette::ApplyToDocument() {
                    detail(kInteractiveDetailMenu, interactiveChoice_, wire->InteractiveDetail()));
   doc->Redraw(true);
   const CImElement* nano = ToolElement(kNanoEditMode);
-  const uint32_t flags = doc->DocumentFlags() & ~uint32_t(CDocWindow::kNanoEditMode);
-  doc->SetDocumentFlags(nano && nano->ImOpacity() != 0.0 ? flags | CDocWindow::kNanoEditMode : flags);
+  const uint32_t flags = doc->DocumentFlags() & ~uint32_t(CEditedDocument::kNanoEditMode);
+  doc->SetDocumentFlags(nano && nano->ImOpacity() != 0.0 ? flags | CEditedDocument::kNanoEditMode : flags);
 }
 
 int32_t CDisplayPalette::LoadMenu(int32_t number, std::unique_ptr<CMenuTable>& out) {
@@ -150,7 +150,7 @@ int32_t CDisplayPalette::PopUpDetailMenu(QPoint desktop) {
 }
 
 int32_t CDisplayPalette::ChooseDetail(int32_t menu, int32_t item) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CWireframeView* wire = doc ? doc->WireframeView() : nullptr;
   if (!wire || item == 0) return kResultOK;
   const int32_t kept[3] = {interactiveChoice_, fullChoice_, selectedChoice_};

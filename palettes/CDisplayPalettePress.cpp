@@ -5,9 +5,10 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CMenuTable.h"
+#include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
 #include "app/widgets/CMarkerPen.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "ostrum/COstrum.h"
@@ -87,7 +88,7 @@ int32_t CDisplayPalette::PanPress(CElement* element, CElement** out, QPoint, con
   const double own = im->ImOpacity();
   im->SetIndex(1, false);
   ShowOpacity(im, 1.0);
-  if (CDocWindow* doc = self->Document()) doc->PanImageDrag();
+  if (CDocumentView* doc = self->Document()) doc->PanImageDrag();
   im->SetIndex(0, false);
   ShowOpacity(im, own);
   return 0;
@@ -101,7 +102,7 @@ int32_t CDisplayPalette::DepthCuePress(CElement* element, CElement** out, QPoint
 }
 
 int32_t CDisplayPalette::DepthCueDrag(CImElement* element, const CEvent& event) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   CWireframeView* wire = doc ? doc->WireframeView() : nullptr;
   CConsole* console = Console();
   if (!wire || !console) return 0;
@@ -168,14 +169,14 @@ int32_t CDisplayPalette::ClickImageMode(int32_t state, int32_t& next) {
     next = state == kShowWireframe ? kShowRender : kShowWireframe;
     return CRealtimeView::SetFillMode(FillModeFor(next));
   }
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (!doc) return 0;
   // Wireframe, then the wireframe over the rendered image, then the rendered image alone.
   next = state == kShowWireframe        ? kShowWireOverRender
          : state == kShowWireOverRender ? kShowRender
                                         : kShowWireframe;
   doc->SetRenderUnderWire(next == kShowWireOverRender);
-  const bool imageMode = doc->DisplayMode() & CDocWindow::kRenderDisplay;
+  const bool imageMode = doc->DisplayMode() & CDocumentView::kRenderDisplay;
   if (next == kShowRender) {
     if (!imageMode) doc->ToggleImageMode();
     return 0;
@@ -217,7 +218,7 @@ int32_t CDisplayPalette::PopUpContextMenu(QPoint desktop, int32_t state) {
 int32_t CDisplayPalette::ChooseContext(FourCC code, int32_t state) {
   contextCode_ = code;
   CRealtimeView::SetSuspended(false);
-  CDocWindow* doc = Document();
+  CDocumentView* doc = Document();
   if (code == kNoKernelView) {
     CRealtimeView::Stop();
     if (doc) {
@@ -227,7 +228,7 @@ int32_t CDisplayPalette::ChooseContext(FourCC code, int32_t state) {
     return 0;
   }
   if (!doc) return 0;
-  if (doc->DisplayMode() & CDocWindow::kRenderDisplay) doc->ToggleImageMode();
+  if (doc->DisplayMode() & CDocumentView::kRenderDisplay) doc->ToggleImageMode();
   return doc->StartRealtimeDisplay(int32_t(code) - 1, FillModeFor(state));
 }
 

@@ -4,7 +4,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/ElementForwarders.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/tools/CTransformTool.h"
 #include "palettes/EditPaletteDrags.h"
 #include "palettes/EditPaletteZones.h"
@@ -56,7 +56,7 @@ CEditPalette* CEditPalette::Of(const CElement* element) {
   return element ? dynamic_cast<CEditPalette*>(element->Canvas()) : nullptr;
 }
 
-int32_t CEditPalette::SetDocWindow(CDocWindow* window) {
+int32_t CEditPalette::SetDocWindow(CDocumentView* window) {
   doc_ = window;
   return kResultOK;
 }
@@ -218,13 +218,13 @@ int32_t CEditPalette::AlignSelection(int32_t mode) {
   if (result == kResultOK) result = ended;
   doc_->RebuildObjectLists(true);
   doc_->Redraw(true);
-  doc_->ObjInfoChanged(CDocWindow::kChangeProperties);
+  doc_->ObjInfoChanged(CEditedDocument::kChangeProperties);
   doc_->UpdateView(false);
   return result == kResultOK ? kResultHandled : result;
 }
 
-bool CEditPalette::LiveChanges(CDocWindow& doc) {
-  return (doc.DocumentFlags() & CDocWindow::kWirePreview) || doc.IsKeyDown(kVkF10);
+bool CEditPalette::LiveChanges(CEditedDocument& doc) {
+  return (doc.DocumentFlags() & CEditedDocument::kWirePreview) || doc.IsKeyDown(kVkF10);
 }
 
 void CEditPalette::ShowPicture(CImElement* element, int32_t index) {

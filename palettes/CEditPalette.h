@@ -15,7 +15,8 @@
 #include "quorl/QuorlTypes.h"
 
 class CConsole;
-class CDocWindow;
+class CDocumentView;
+class CEditedDocument;
 class CImElement;
 class CMenuTable;
 
@@ -51,8 +52,8 @@ class CEditPalette : public CPaletteCanvas, public CPaletteHover {
   explicit CEditPalette(CUICommandFunction& function, CResourceEnv* env);
   ~CEditPalette() override;
 
-  int32_t SetDocWindow(CDocWindow* window);
-  CDocWindow* DocWindow() const { return doc_; }
+  int32_t SetDocWindow(CDocumentView* window);
+  CDocumentView* DocWindow() const { return doc_; }
   int32_t SetupFromResource(CResourceEnv* env) override;
   int32_t HandleElementMessage(CElementMessage& message) override;
 
@@ -83,7 +84,7 @@ class CEditPalette : public CPaletteCanvas, public CPaletteHover {
 
   // Whether a drag's steps tell the window of their changes as they go: the wire preview is on
   // or F10 is held.
-  static bool LiveChanges(CDocWindow& doc);
+  static bool LiveChanges(CEditedDocument& doc);
   // Shows a picture of an image element now (an index outside its set is left alone).
   static void ShowPicture(CImElement* element, int32_t index);
   // The palette of an element, or null.
@@ -97,7 +98,7 @@ class CEditPalette : public CPaletteCanvas, public CPaletteHover {
   int32_t LoadMenu(int32_t number, std::unique_ptr<CMenuTable>& out);
   void ShowHelp();
 
-  CDocWindow* doc_ = nullptr;
+  CDocumentView* doc_ = nullptr;
   FourCC lastEditSpace_ = 0;
   bool beating_ = false;
   uint32_t lastBeat_ = 0;

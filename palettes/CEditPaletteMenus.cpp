@@ -3,7 +3,7 @@
 // controls, and the randomize mode.
 #include "app/CMenuTable.h"
 #include "app/CUICommandFunction.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "palettes/CEditPalette.h"
 #include "quorl/QuorlResults.h"
 
@@ -59,7 +59,7 @@ int32_t CEditPalette::MaterialsOrAlignMenu(const char* element, int32_t number, 
   else if (code == kDeepTexturesCode)
     Send("edit 3d texture", kCanvasName, 0);
   else if (code != 0)
-    Send(element, CDocWindow::kCanvasName, intptr_t(code));
+    Send(element, CEditedDocument::kCanvasName, intptr_t(code));
   return kResultHandled;
 }
 
@@ -75,11 +75,11 @@ int32_t CEditPalette::TransformOptionsMenu(const char* element, int32_t number, 
   if (checked > 0 && code == CodeOf(*menu, checked)) return kResultHandled;
   if (chosen <= menu->FindCommand(intptr_t(kCameraSpaceCode))) {
     lastEditSpace_ = code;
-    Send("edit space", CDocWindow::kCanvasName, chosen);
+    Send("edit space", CEditedDocument::kCanvasName, chosen);
   } else if (code == kTransformEditorCode) {
     Send("3d transformation", kCanvasName, TransformPage(number));
   } else if (code != 0) {
-    Send(element, CDocWindow::kCanvasName, intptr_t(code));
+    Send(element, CEditedDocument::kCanvasName, intptr_t(code));
   }
   return kResultHandled;
 }
@@ -94,6 +94,6 @@ int32_t CEditPalette::RandomizeMenu(QPoint desktop) {
   const FourCC code = CodeOf(*menu, chosen);
   if (code == CodeOf(*menu, checked) || chosen > kRandomizeModes) return kResultHandled;
   SetRandomizeMode(chosen - 1, true);
-  Send(CDocWindow::kCanvasName, kCanvasName, intptr_t(code));
+  Send(CEditedDocument::kCanvasName, kCanvasName, intptr_t(code));
   return kResultHandled;
 }

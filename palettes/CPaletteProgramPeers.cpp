@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "palettes/CColorPicker.h"
 #include "palettes/CControlPalette.h"
 #include "palettes/CCreatePalette.h"
@@ -51,7 +51,7 @@ void CPaletteProgramPeers::Wire() {
         [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
           auto palette = NewCanvas<CEditPalette>(f, env);
           // Built after the document window, which it works on from the start.
-          if (palette) palette->SetDocWindow(CDocWindow::Of(controller));
+          if (palette) palette->SetDocWindow(CDocumentView::Of(controller));
           return palette;
         });
   if (!controller_.HasCanvasFactory(kWordSkyFogPalette))
@@ -59,7 +59,7 @@ void CPaletteProgramPeers::Wire() {
         kWordSkyFogPalette,
         [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
           auto palette = NewCanvas<CSkyFogPalette>(f, env);
-          if (palette) palette->SetDocWindow(CDocWindow::Of(controller));
+          if (palette) palette->SetDocWindow(CEditedDocument::Of(controller));
           return palette;
         });
   if (!controller_.HasCanvasFactory(kWordTimePalette))
@@ -136,7 +136,7 @@ int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPalet
                                                int32_t renderOption, int32_t optionValue) {
   const int32_t result = CProgramPeers::AdoptNewDocument(oldWindow, newWindow, renderOption, optionValue);
   if (auto* edit = dynamic_cast<CEditPalette*>(controller_.Canvas(kWordEditPalette)))
-    edit->SetDocWindow(dynamic_cast<CDocWindow*>(newWindow));
+    edit->SetDocWindow(dynamic_cast<CDocumentView*>(newWindow));
   // A new document keeps the palette's view and options.
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp()) {
     palette->SetViewIndex(palette->ViewIndex(), true);
@@ -146,7 +146,7 @@ int32_t CPaletteProgramPeers::AdoptNewDocument(CPaletteCanvas* oldWindow, CPalet
   }
   if (CDisplayPalette* palette = DisplayPalette()) palette->ApplyToDocument();
   if (CSkyFogPalette* palette = SkyFogPalette()) {
-    palette->SetDocWindow(dynamic_cast<CDocWindow*>(newWindow));
+    palette->SetDocWindow(dynamic_cast<CEditedDocument*>(newWindow));
     palette->TransferRecord(true, true, false);
     palette->SyncSkyFlags();
   }

@@ -2,8 +2,9 @@
 
 #include <new>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CConvertUndo.h"
+#include "editing/CSelection.h"
 #include "math/CDynArray.h"
 #include "objects/C3dBaseCamera.h"
 #include "palettes/ObjectConverters.h"
@@ -11,6 +12,7 @@
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
 
 namespace {
@@ -26,7 +28,7 @@ bool Convertible(const C3dObject* object, const CElementTable& document) {
 CSelectionConverter::CSelectionConverter() = default;
 CSelectionConverter::~CSelectionConverter() = default;
 
-int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* name, bool alt) {
+int32_t CSelectionConverter::ConvertSelection(CEditedDocument& window, const char* name, bool alt) {
   const ObjectConverter converter = FindObjectConverter(name);
   if (!converter) return kResultOK;
   const CBusyPointer busy;
@@ -69,7 +71,7 @@ int32_t CSelectionConverter::ConvertSelection(CDocWindow& window, const char* na
   window.RebuildObjectLists(true);
   for (uint32_t i = 0; i < made.Count(); ++i) window.Selection().Add(made[i], false);
   window.Redraw(true);
-  window.ObjInfoChanged(CDocWindow::kChangeProperties);
+  window.ObjInfoChanged(CEditedDocument::kChangeProperties);
   window.UpdateView(false);
   return result;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 class CConvertUndo;
-class CDocWindow;
+class CEditedDocument;
 class CElementTable;
 
 class CSelectionConverter {
@@ -22,7 +22,7 @@ class CSelectionConverter {
   // A "convert to ..." name of the convert list, with Alt held or not. 0; 0 with nothing done
   // for another name; 9 when the undo cannot be made; or the first converter error, after what
   // was converted up to then joined the document, selected, through the undo.
-  int32_t ConvertSelection(CDocWindow& window, const char* name, bool alt);
+  int32_t ConvertSelection(CEditedDocument& window, const char* name, bool alt);
 
   // Empty between conversions; null before the first.
   CElementTable* ConversionTable() const { return table_.get(); }

@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "app/ButtonBehaviours.h"
+#include "app/CUICommandFunction.h"
 #include "app/ElementForwarders.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "render/sky/C3dBaseSky.h"
 #include "editing/CSkyFogUndo.h"
 #include "palettes/ColorSwatch.h"
@@ -57,7 +58,7 @@ CSkyFogPalette* CSkyFogPalette::Of(const CElement* element) {
   return element ? dynamic_cast<CSkyFogPalette*>(element->Canvas()) : nullptr;
 }
 
-int32_t CSkyFogPalette::SetDocWindow(CDocWindow* window) {
+int32_t CSkyFogPalette::SetDocWindow(CEditedDocument* window) {
   doc_ = window;
   if (doc_) GiveMoonPicture(doc_->Sky());
   return kResultOK;

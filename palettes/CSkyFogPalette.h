@@ -16,7 +16,7 @@
 
 class C3dBaseSky;
 class CControlPalette;
-class CDocWindow;
+class CEditedDocument;
 class CImage;
 class CImElement;
 class CMenuTable;
@@ -60,8 +60,8 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   explicit CSkyFogPalette(CUICommandFunction& function, CResourceEnv* env);
   ~CSkyFogPalette() override;
 
-  int32_t SetDocWindow(CDocWindow* window);
-  CDocWindow* DocWindow() const { return doc_; }
+  int32_t SetDocWindow(CEditedDocument* window);
+  CEditedDocument* DocWindow() const { return doc_; }
   // The nano preview draws its own copy of the sky, which is given the moon picture too.
   void SetPreviewPalette(CControlPalette* palette) { preview_ = palette; }
   int32_t SetupFromResource(CResourceEnv* env) override;
@@ -159,7 +159,7 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   void ShowHelp();
   int32_t SkyModePickerHelpLine() const;
 
-  CDocWindow* doc_ = nullptr;
+  CEditedDocument* doc_ = nullptr;
   CControlPalette* preview_ = nullptr;
   SkyFogSettings record_;
   SkyFogSettings applied_;

@@ -1,6 +1,7 @@
 // The palette's record and the document: reading the sky and sun into it, writing it back with
 // the keys and the undo action of an edit, the default sky, and undo's copies of the record.
-#include "docwindow/CDocWindow.h"
+#include "app/CUICommandFunction.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CSkyFogUndo.h"
 #include "objects/C3dSunLight.h"
 #include "palettes/CControlPalette.h"
@@ -11,6 +12,7 @@
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/CDocumentModel.h"
 
 namespace {
 // The sun's render flags after a reset.
@@ -66,7 +68,7 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
     const SkyFogWriteResult written =
         WriteSkyFogSettings(record_, applied_, *sky, sun, &doc_->Model().Clock());
     if (written.keyCreated) doc_->AddedKey();
-    doc_->ObjInfoChanged(CDocWindow::kChangeView);
+    doc_->ObjInfoChanged(CEditedDocument::kChangeView);
     UnlightDot();
     if (refresh && autoRender_) StartRender();
   }
@@ -75,7 +77,7 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
 }
 
 void CSkyFogPalette::StartRender() {
-  CElementMessage m(CElementMessage::kUsed, "clear & render button", nullptr, CDocWindow::kCanvasName,
+  CElementMessage m(CElementMessage::kUsed, "clear & render button", nullptr, CEditedDocument::kCanvasName,
                     CElementMessage::kBroadcast);
   Function().Broadcast(m);
 }
@@ -110,7 +112,7 @@ int32_t CSkyFogPalette::ResetSky() {
     sun->SetRenderFlags(kSunResetFlags, true);
   }
   const int32_t result = TransferRecord(true, true, false);
-  doc_->ObjInfoChanged(CDocWindow::kChangeView);
+  doc_->ObjInfoChanged(CEditedDocument::kChangeView);
   return result;
 }
 

@@ -9,7 +9,8 @@
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "app/ButtonBehaviours.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
+#include "editing/CSelection.h"
 #include "editing/CTimeUndo.h"
 #include "files/CPrefsFile.h"
 #include "objects/C3dBaseCamera.h"
@@ -55,10 +56,10 @@ CTimePalette* CTimePalette::Of(const CElement* element) {
   return element ? dynamic_cast<CTimePalette*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CTimePalette::Document() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CTimePalette::Document() const { return CEditedDocument::Of(controller_); }
 
 CTimeContext* CTimePalette::Clock() const {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   return doc ? &doc->Model().Clock() : nullptr;
 }
 
@@ -298,13 +299,13 @@ int32_t CTimePalette::LayOut() {
 
 // --- Applying and showing the time --------------------------------------------------------------
 
-int32_t CTimePalette::EvaluateDocument(CDocWindow& doc) {
+int32_t CTimePalette::EvaluateDocument(CEditedDocument& doc) {
   bool changed = false;
   return doc.EvaluateScene(changed);
 }
 
 int32_t CTimePalette::ApplyTime(bool redraw, bool updateView) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultOK;
   if (int32_t err = EvaluateDocument(*doc)) return err;
   if (redraw) {
@@ -351,18 +352,18 @@ int32_t CTimePalette::FinishTimeChange() {
   // The scrubber's moving look goes however the evaluation ended.
   if (scrubber_) scrubber_->SetIndex(0, true);
   if (err) return err;
-  if (CDocWindow* doc = Document()) AnnounceNewTime(*doc);
+  if (CEditedDocument* doc = Document()) AnnounceNewTime(*doc);
   return kResultOK;
 }
 
-void CTimePalette::AnnounceNewTime(CDocWindow& doc) {
-  doc.ObjInfoChanged(CDocWindow::kChangeWholeDocument);
+void CTimePalette::AnnounceNewTime(CEditedDocument& doc) {
+  doc.ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
   auto* sky = controller_ ? dynamic_cast<CSkyFogPalette*>(controller_->Canvas(kWordSkyFogPalette)) : nullptr;
   if (sky && sky->IsSetUp()) sky->ReadSky(true);
 }
 
 int32_t CTimePalette::BeginTimeChange() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (doc) doc->SetDragging(true);
   transport_.ResetDrag();
   pendingUndo_.reset(new (std::nothrow) CTimeUndo(doc ? &doc->Model() : nullptr));
@@ -376,7 +377,7 @@ int32_t CTimePalette::BeginTimeChange() {
 
 int32_t CTimePalette::EndTimeChange() {
   CDocumentModel::SetAnimationMode(CDocumentModel::AnimationMode() & ~CDocumentModel::kPlayingBit);
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (pendingUndo_ && doc) doc->PushUndo(std::move(pendingUndo_));
   pendingUndo_.reset();
   if (doc) doc->SetDragging(false);
@@ -384,17 +385,17 @@ int32_t CTimePalette::EndTimeChange() {
 }
 
 bool CTimePalette::MainCameraIsCurrent() const {
-  CDocWindow* doc = Document();
-  C3dBaseCamera* main = doc ? doc->Camera(CDocWindow::kMainCamera) : nullptr;
+  CEditedDocument* doc = Document();
+  C3dBaseCamera* main = doc ? doc->Camera(CEditedDocument::kMainCamera) : nullptr;
   return main && doc->ViewCamera() == main;
 }
 
 int32_t CTimePalette::UpdateKeyIndicator(bool redraw) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock || !key_) return kResultOK;
   const double t = clock->documentTime;
-  bool lit = MainCameraIsCurrent() && doc->Camera(CDocWindow::kMainCamera)->Tracks().HasKeyAt(t);
+  bool lit = MainCameraIsCurrent() && doc->Camera(CEditedDocument::kMainCamera)->Tracks().HasKeyAt(t);
   CSelection& selection = doc->Selection();
   if (selection.Count() > 0) {
     uint32_t cursor = 0;

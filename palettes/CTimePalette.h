@@ -16,7 +16,7 @@
 class C3dAnimElement;
 class C3dObject;
 class CAnimTrack;
-class CDocWindow;
+class CEditedDocument;
 class CImElement;
 class CMenuItem;
 class CMenuTable;
@@ -116,7 +116,7 @@ class CTimePalette : public CPaletteCanvas {
   int32_t FinishTimeChange();
   // After the clock moved: the window hears of it and the sky & fog palette shows the sky at the
   // new time (without starting a render).
-  void AnnounceNewTime(CDocWindow& doc);
+  void AnnounceNewTime(CEditedDocument& doc);
   // The control palette's time display shows the clock's current time.
   void ShowCurrentTime(bool redraw);
 
@@ -215,14 +215,14 @@ class CTimePalette : public CPaletteCanvas {
     return index >= 0 && index < kMemoryDots ? dots_[size_t(index)] : nullptr;
   }
   // The document window the palette works for, or null; and its clock.
-  CDocWindow* Document() const;
+  CEditedDocument* Document() const;
   CTimeContext* Clock() const;
   // The preferences file name (the controller's).
   std::string PrefsName() const;
 
  protected:
   // The scene at the document time; one place, so that a test can make it fail.
-  virtual int32_t EvaluateDocument(CDocWindow& doc);
+  virtual int32_t EvaluateDocument(CEditedDocument& doc);
 
  private:
   static CTimePalette* Of(const CElement* element);

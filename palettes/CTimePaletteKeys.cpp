@@ -9,7 +9,8 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CMenuTable.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
+#include "editing/CSelection.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "palettes/CTimePalette.h"
@@ -113,7 +114,7 @@ int32_t CTimePalette::DeleteKeyButton(QPoint where, const char*) {
 }
 
 int32_t CTimePalette::AddKeysQuick() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock) return kResultHandled;
   clock->ExtendDuration();
@@ -130,7 +131,7 @@ int32_t CTimePalette::AddKeysQuick() {
     }
   } else {
     if (MainCameraIsCurrent())
-      if (int32_t err = doc->Camera(CDocWindow::kMainCamera)->SetKey(t, changed, -1)) return err;
+      if (int32_t err = doc->Camera(CEditedDocument::kMainCamera)->SetKey(t, changed, -1)) return err;
     if (C3dBaseSky* sky = doc->Sky())
       if (int32_t err = KeyParameterRange(*sky, t, changed, 0, kLastSkyParameter)) return err;
     if (C3dSunLight* sun = doc->Sun())
@@ -143,7 +144,7 @@ int32_t CTimePalette::AddKeysQuick() {
 }
 
 int32_t CTimePalette::DeleteKeysQuick(bool shift) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock) return kResultHandled;
   const double t = clock->documentTime;
@@ -157,7 +158,7 @@ int32_t CTimePalette::DeleteKeysQuick(bool shift) {
     return tracks.DeleteKeysAtInRange(t, first, last);
   };
   CSelection& selection = doc->Selection();
-  C3dBaseCamera* main = doc->Camera(CDocWindow::kMainCamera);
+  C3dBaseCamera* main = doc->Camera(CEditedDocument::kMainCamera);
   if (selection.Count() > 0) {
     uint32_t cursor = 0;
     while (C3dObject* object = selection.Next(cursor)) {
@@ -201,7 +202,7 @@ int32_t CTimePalette::DeleteKeysQuick(bool shift) {
 }
 
 int32_t CTimePalette::BuildAddKeyMenu(CMenuTable& menu) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultNotHandled;
   std::vector<C3dObject*> objects;
   try {
@@ -211,7 +212,7 @@ int32_t CTimePalette::BuildAddKeyMenu(CMenuTable& menu) {
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
-  if (C3dBaseCamera* main = doc->Camera(CDocWindow::kMainCamera))
+  if (C3dBaseCamera* main = doc->Camera(CEditedDocument::kMainCamera))
     if (int32_t err = AddParameterSubmenu(menu, kKeysCameraItem, main, 1, main->GetParamCount() - 1))
       return err;
   if (C3dBaseSky* sky = doc->Sky())
@@ -237,7 +238,7 @@ int32_t CTimePalette::BuildAddKeyMenu(CMenuTable& menu) {
 }
 
 int32_t CTimePalette::BuildDeleteKeyMenu(CMenuTable& menu) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock) return kResultNotHandled;
   const double t = clock->documentTime;
@@ -252,7 +253,7 @@ int32_t CTimePalette::BuildDeleteKeyMenu(CMenuTable& menu) {
   const struct {
     int32_t item;
     C3dAnimElement* element;
-  } heads[] = {{kKeysCameraItem, doc->Camera(CDocWindow::kMainCamera)},
+  } heads[] = {{kKeysCameraItem, doc->Camera(CEditedDocument::kMainCamera)},
                {kKeysSkyItem, doc->Sky()},
                {kKeysSunItem, doc->Sun()}};
   for (const auto& head : heads) {
@@ -362,7 +363,7 @@ const CMenuItem* CTimePalette::FindSubmenuItem(const CPopupMenuWindow* chosen, i
 }
 
 int32_t CTimePalette::AddKeyFromMenu(CMenuTable& menu, QPoint where) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   int32_t result = kResultCancelled;
   int32_t index = 0, position = 0;
@@ -391,7 +392,7 @@ int32_t CTimePalette::AddKeyFromMenu(CMenuTable& menu, QPoint where) {
 }
 
 int32_t CTimePalette::DeleteKeyFromMenu(CMenuTable& menu, QPoint where, bool shift) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   int32_t result = kResultCancelled;
   int32_t index = 0, position = 0;

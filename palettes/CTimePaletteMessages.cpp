@@ -5,7 +5,8 @@
 
 #include "app/CElementMessage.h"
 #include "app/CMenuTable.h"
-#include "docwindow/CDocWindow.h"
+#include "app/CUICommandFunction.h"
+#include "docwindow/CEditedDocument.h"
 #include "files/CPrefsFile.h"
 #include "palettes/CTimePalette.h"
 #include "quorl/CAppl.h"
@@ -170,7 +171,7 @@ int32_t CTimePalette::UseMemoryDot(int32_t index, int32_t action) {
   ShowNewTime();
   if (int32_t err = ApplyTime(true, true)) return err;
   UpdateKeyIndicator(true);
-  if (CDocWindow* doc = Document()) AnnounceNewTime(*doc);
+  if (CEditedDocument* doc = Document()) AnnounceNewTime(*doc);
   return kResultOK;
 }
 

@@ -10,9 +10,10 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CMenuTable.h"
 #include "app/ElementBinding.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/CFamilyTable.h"
 #include "docwindow/CKindCycler.h"
+#include "editing/CSelection.h"
 #include "objects/C3dBaseCamera.h"
 #include "palettes/CTimePalette.h"
 #include "palettes/TimePaletteMenuItems.h"
@@ -25,6 +26,8 @@
 #include "quorl/QuorlResults.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
+#include "scene/CObjectTable.h"
 
 namespace {
 constexpr FourCC kSelObjectFamily = C3dObject::kFamily;
@@ -75,10 +78,11 @@ bool SelShiftHeldNow() { return CAppl::Appl() && CAppl::Appl()->ShiftDown(); }
 
 // The selection notice: views redraw, and palettes that show the selection hear of it at once
 // while the wire preview is on or F10 is held.
-void AnnounceTimePaletteSelection(CDocWindow& doc) {
+void AnnounceTimePaletteSelection(CEditedDocument& doc) {
   doc.Redraw(false);
   const bool f10 = CAppl::Appl() && CAppl::Appl()->IsKeyDown(kVkF10);
-  if ((doc.DocumentFlags() & CDocWindow::kWirePreview) || f10) doc.ObjInfoChanged(CDocWindow::kChangeObjects);
+  if ((doc.DocumentFlags() & CEditedDocument::kWirePreview) || f10)
+    doc.ObjInfoChanged(CEditedDocument::kChangeObjects);
 }
 
 // Loads a menu of the palette's resource file with its popup built.
@@ -105,7 +109,7 @@ int32_t CTimePalette::SelectByKindButton(const char* name, QPoint where) {
 }
 
 int32_t CTimePalette::PopUpKindMenu(QPoint where, FourCC family, FourCC kind, const char* name, bool stones) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultNotHandled;
   auto* button =
       dynamic_cast<CImElement*>(selectionContainer_ ? FindSubElement(selectionContainer_, name) : nullptr);
@@ -125,9 +129,9 @@ int32_t CTimePalette::PopUpKindMenu(QPoint where, FourCC family, FourCC kind, co
 
 int32_t CTimePalette::BuildKindMenu(CMenuTable& menu, FourCC family, FourCC kind, bool separator,
                                     bool stones) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultNotHandled;
-  CObjectTable& table = doc->ObjectTable();
+  CObjectTable& table = doc->Model().Objects();
   if (!table.IsValid()) return kResultOutOfMemory;
   std::vector<C3dObject*> listed;
   try {
@@ -159,7 +163,7 @@ int32_t CTimePalette::BuildKindMenu(CMenuTable& menu, FourCC family, FourCC kind
 }
 
 int32_t CTimePalette::RunKindMenu(CMenuTable& menu, FourCC family, FourCC kind, QPoint where, bool stones) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultNotHandled;
   const bool shift = SelShiftHeldNow();
   const uint32_t start = QuorlClock::Ticks();
@@ -183,7 +187,7 @@ int32_t CTimePalette::RunKindMenu(CMenuTable& menu, FourCC family, FourCC kind, 
 }
 
 int32_t CTimePalette::SelectObjectFromMenu(C3dObject* object, bool shift) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc || !object) return kResultOK;
   shift = shift || SelShiftHeldNow();
   CSelection& selection = doc->Selection();
@@ -199,7 +203,7 @@ int32_t CTimePalette::SelectObjectFromMenu(C3dObject* object, bool shift) {
 }
 
 int32_t CTimePalette::ShowSelectionOptions(QPoint where) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultNotHandled;
   const double kept = selectionOptionsButton_ ? selectionOptionsButton_->ImOpacity() : 0.0;
   Lit(selectionOptionsButton_, 1.0, true);
@@ -251,7 +255,7 @@ int32_t CTimePalette::ShowSelectionOptions(QPoint where) {
         result = doc->SelectAll();
       } else if (code == kSelMainCameraCode) {
         if (!MainCameraIsCurrent())
-          result = SelectObjectFromMenu(doc->Camera(CDocWindow::kMainCamera), shift);
+          result = SelectObjectFromMenu(doc->Camera(CEditedDocument::kMainCamera), shift);
       } else if (code == kSelInvertCode) {
         result = doc->InvertSelection();
       } else if (code == kSelSelectNoneCode) {
@@ -268,7 +272,7 @@ int32_t CTimePalette::ShowSelectionOptions(QPoint where) {
 }
 
 int32_t CTimePalette::ShowFamiliesMenu(QPoint where) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultNotHandled;
   const double kept = familiesButton_ ? familiesButton_->ImOpacity() : 0.0;
   Lit(familiesButton_, 1.0, true);
@@ -284,11 +288,11 @@ int32_t CTimePalette::ShowFamiliesMenu(QPoint where) {
 }
 
 int32_t CTimePalette::BuildFamiliesMenu() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!familiesMenu_) return kResultNotHandled;
   familiesMenu_->RemoveAllItems();
   if (!doc) return kResultOK;
-  CObjectTable& table = doc->ObjectTable();
+  CObjectTable& table = doc->Model().Objects();
   if (!table.IsValid()) return kResultOutOfMemory;
   std::array<bool, CKindCycler::kFamilyCount> met{};
   std::vector<CMenuItem> items;
@@ -317,7 +321,7 @@ int32_t CTimePalette::BuildFamiliesMenu() {
 }
 
 int32_t CTimePalette::StepSelection(const char* name) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc || !name) return kResultNotHandled;
   CKindCycler& cycler = doc->KindCycler();
   const bool stepping = objectStepping_ != 0;
@@ -356,7 +360,7 @@ int32_t CTimePalette::StepSelection(const char* name) {
 }
 
 int32_t CTimePalette::ToggleSoloMode() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultNotHandled;
   if (soloMode_) {
     Lit(soloButton_, 0.0, true);

@@ -8,8 +8,10 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/realtime/CRealtimeView.h"
+#include "editing/CSelection.h"
 #include "editing/CTimeUndo.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
@@ -115,7 +117,7 @@ int32_t CTimePalette::GoToStart() { return GoTo(false); }
 int32_t CTimePalette::GoToEnd() { return GoTo(true); }
 
 int32_t CTimePalette::GoTo(bool end) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock) return kResultHandled;
   auto undo = std::unique_ptr<CTimeUndo>(new (std::nothrow) CTimeUndo(&doc->Model()));
@@ -169,7 +171,7 @@ int32_t CTimePalette::GoToPreviousKey() { return StepKeys(false); }
 int32_t CTimePalette::GoToNextKey() { return StepKeys(true); }
 
 double CTimePalette::FindKeyTime(bool forward, double t) const {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   double b = forward ? clock->documentDuration : kNoEarlierKey;
   auto look = [&](C3dAnimElement* element, int32_t first, int32_t last) {
@@ -188,7 +190,7 @@ double CTimePalette::FindKeyTime(bool forward, double t) const {
     uint32_t cursor = 0;
     while (C3dObject* object = selection.Next(cursor)) look(object, 0, kLastObjectParameter);
   } else {
-    if (MainCameraIsCurrent()) look(doc->Camera(CDocWindow::kMainCamera), 0, kLastCameraParameter);
+    if (MainCameraIsCurrent()) look(doc->Camera(CEditedDocument::kMainCamera), 0, kLastCameraParameter);
     look(doc->Sky(), 0, kLastSkyParameter);
     look(doc->Sun(), kFirstSunParameter, kLastSunParameter);
   }
@@ -229,7 +231,7 @@ int32_t CTimePalette::StepKeys(bool forward) {
 }
 
 int32_t CTimePalette::Play() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   CAppl* appl = CAppl::Appl();
   if (!doc || !clock) return kResultHandled;
@@ -237,7 +239,8 @@ int32_t CTimePalette::Play() {
   CConsole* console = Console();
   while (ButtonStillHeld(console)) {}
   FlushInput();
-  const bool renderDisplay = (doc->DisplayMode() & CDocWindow::kRenderDisplay) != 0;
+  const CDocumentView* view = CDocumentView::Of(controller_);
+  const bool renderDisplay = view && (view->DisplayMode() & CDocumentView::kRenderDisplay) != 0;
   if (renderDisplay || clock->clockTime < clock->rangeStartSeconds ||
       clock->clockTime > clock->rangeEndSeconds)
     clock->SetClockTime(clock->rangeStartSeconds, false);
@@ -297,7 +300,7 @@ int32_t CTimePalette::Play() {
 
 int32_t CTimePalette::RewindToZero(bool evaluate) {
   CTimeContext* clock = Clock();
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!clock || !doc) return kResultOK;
   autoKey_->SetIndex(1, false);
   Lit(autoKey_, 1.0, true);

@@ -1,15 +1,17 @@
 // The steps that every conversion shares once the new object exists: taking over the old
 // object's attributes and its place among the links, and converting a group's members.
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CConvertUndo.h"
 #include "editing/CCreateUndo.h"
 #include "editing/CEditBuffer.h"
+#include "editing/CSelection.h"
 #include "math/CDynArray.h"
 #include "objects/C3dBaseCamera.h"
 #include "palettes/ObjectConverters.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
 #include "scene/C3dPath.h"
+#include "scene/CDocumentModel.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr int32_t kExchangeNotice =
 
 }  // namespace
 
-int32_t CopyConversionAttributes(CDocWindow& window, C3dObject* old, C3dObject* made) {
+int32_t CopyConversionAttributes(CEditedDocument& window, C3dObject* old, C3dObject* made) {
   if (!old || !made) return kResultNotHandled;
   if (const int32_t error = old->CopyTrackTargetTo(made)) return error;
   if (old->HasTrackers()) {

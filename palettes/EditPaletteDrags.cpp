@@ -6,7 +6,7 @@
 #include "palettes/EditPaletteDrags.h"
 
 #include "app/Cursors.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/tools/CTransformTool.h"
 #include "palettes/CEditPalette.h"
 #include "quorl/CAppl.h"
@@ -70,7 +70,7 @@ class ZoneDrag {
     doc_->Redraw(true);
     const int32_t result = doc_->UpdateView(false);
     if (CEditPalette::LiveChanges(*doc_))
-      doc_->ObjInfoChanged(int32_t(CDocWindow::kLiveChange | CDocWindow::kChangeProperties));
+      doc_->ObjInfoChanged(int32_t(CEditedDocument::kLiveChange | CEditedDocument::kChangeProperties));
     return result;
   }
   // One undo action for the whole drag; `pointerBack` is where the pointer shows again.
@@ -82,7 +82,7 @@ class ZoneDrag {
     doc_->SetInteractive(false);
     doc_->Redraw(true);
     doc_->UpdateView(false);
-    doc_->ObjInfoChanged(CDocWindow::kChangeProperties);
+    doc_->ObjInfoChanged(CEditedDocument::kChangeProperties);
     palette_->ResetLevel();
     CEditPalette::ShowPicture(control_, zone_);
     control_->SetIndex(0, false);
@@ -92,7 +92,7 @@ class ZoneDrag {
  private:
   CEditPalette* palette_ = nullptr;
   CImElement* control_ = nullptr;
-  CDocWindow* doc_ = nullptr;
+  CDocumentView* doc_ = nullptr;
   CTransformTool* tool_ = nullptr;
   CConsole* console_ = nullptr;
   int32_t zone_;

@@ -3,7 +3,7 @@
 // by the drawn directions, sizes and turns of one randomize operation.
 #include "app/ButtonBehaviours.h"
 #include "app/Cursors.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
 #include "docwindow/tools/CTransformTool.h"
 #include "editing/CRandomizeOp.h"
 #include "palettes/CEditPalette.h"
@@ -59,7 +59,7 @@ int32_t RandomizeDialButtonDown(CElement* element, CElement** out, QPoint where,
 int32_t RandomizeDragButtonDown(CElement* element, CElement** out, QPoint, const CEvent& event) {
   if (out) *out = element;
   CEditPalette* self = CEditPalette::Of(element);
-  CDocWindow* doc = self ? self->DocWindow() : nullptr;
+  CDocumentView* doc = self ? self->DocWindow() : nullptr;
   CTransformTool* tool = doc ? doc->TransformTool() : nullptr;
   CConsole* console = self ? self->Console() : nullptr;
   CAppl* appl = CAppl::Appl();
@@ -88,7 +88,7 @@ int32_t RandomizeDragButtonDown(CElement* element, CElement** out, QPoint, const
     op.Apply(tool->Selected());
     doc->Redraw(true);
     doc->UpdateView(false);
-    if (CEditPalette::LiveChanges(*doc)) doc->ObjInfoChanged(CDocWindow::kChangeProperties);
+    if (CEditPalette::LiveChanges(*doc)) doc->ObjInfoChanged(CEditedDocument::kChangeProperties);
     lastX = x;
     tool->MarkChanged();
   }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/MatchPlacementAndSize.h"
 #include "math/CDynArray.h"
 #include "math/CRGBColor.h"
@@ -27,6 +27,7 @@
 #include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
 #include "terrain/C3dHeightField.h"
 

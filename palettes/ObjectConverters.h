@@ -8,12 +8,12 @@
 
 class C3dObject;
 class CConvertUndo;
-class CDocWindow;
+class CEditedDocument;
 class CElementTable;
 
 struct ConversionContext {
   // Names the new objects and holds the document's element table.
-  CDocWindow& window;
+  CEditedDocument& window;
   // Where the new objects are made while it is valid; the document's element table otherwise.
   CElementTable* conversionTable = nullptr;
   // Takes each replaced object and its replacement; without one the old objects are deleted.
@@ -53,7 +53,7 @@ ObjectConverter FindObjectConverter(const char* name);
 // tracks (only the placement's when the kinds differ), a default name of its own kind, the old
 // material (shared), flags, render flags, family and wire colour. 0 or the error of a track or
 // tracking copy.
-int32_t CopyConversionAttributes(CDocWindow& window, C3dObject* old, C3dObject* made);
+int32_t CopyConversionAttributes(CEditedDocument& window, C3dObject* old, C3dObject* made);
 
 // The new object takes the old one's parent link and children; the old one and its subtree go
 // into the pending undo (or are deleted). 0; 1 when the old object is missing or not valid or

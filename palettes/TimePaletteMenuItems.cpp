@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/CMenuTable.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "scene/C3dObject.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
@@ -34,7 +34,7 @@ void SortByMenuText(std::vector<C3dObject*>& objects) {
   });
 }
 
-bool ElementInDocument(CDocWindow& doc, const C3dElement* element) {
+bool ElementInDocument(CEditedDocument& doc, const C3dElement* element) {
   if (!element || !element->IsValid()) return false;
   CElementTable& table = doc.Model().Elements();
   for (uint32_t i = 0; i < table.Count(); ++i) {

@@ -10,7 +10,7 @@
 
 class C3dElement;
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 
 // The code of a separator item.
 inline constexpr FourCC kSeparatorCode = MakeFourCC("sepr");
@@ -25,4 +25,4 @@ void SortByMenuText(std::vector<C3dObject*>& objects);
 CMenuItem ObjectItem(const C3dObject& object, intptr_t code);
 
 // Whether the element is valid and still held by the document's element table.
-bool ElementInDocument(CDocWindow& doc, const C3dElement* element);
+bool ElementInDocument(CEditedDocument& doc, const C3dElement* element);

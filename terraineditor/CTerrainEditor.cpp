@@ -9,7 +9,7 @@
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
@@ -17,6 +17,7 @@
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
 #include "terrain/C3dHeightField.h"
 #include "terraineditor/CIndexedImageGrid.h"
 
@@ -110,7 +111,7 @@ uint32_t CTerrainEditor::ColourTableEntry(int32_t index) const {
 }
 
 CTimeContext* CTerrainEditor::Clock() const {
-  auto* window = CDocWindow::Of(controller_);
+  auto* window = CEditedDocument::Of(controller_);
   return window ? &window->Model().Clock() : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CTerrainUndo.h"
 #include "quorl/CBusyPointer.h"
 #include "quorl/CIxText.h"
@@ -114,7 +114,7 @@ int32_t CTerrainEditor::Close(bool apply) {
   Hide();
   previewCopy_.reset();
   if (apply)
-    if (auto* window = CDocWindow::Of(controller_)) {
+    if (auto* window = CEditedDocument::Of(controller_)) {
       // After the exchange the live copy holds the terrain as it was, and takes its tracks back:
       // the undo keeps it. Without memory for either the edit stays made without undo.
       if (tracksBefore && tracksBefore->CopyTracksTo(liveCopy_.get()) == kResultOK) {
@@ -123,7 +123,7 @@ int32_t CTerrainEditor::Close(bool apply) {
         if (undo) window->PushUndo(std::move(undo));
       }
       window->Redraw(true);
-      window->ObjInfoChanged(CDocWindow::kChangeProperties);
+      window->ObjInfoChanged(CEditedDocument::kChangeProperties);
     }
   liveCopy_.reset();
   target_ = nullptr;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
 #include "quorl/CCanvasResources.h"
@@ -49,14 +49,14 @@ CTimeRoom* CTimeRoom::Of(const CElement* element) {
   return element ? dynamic_cast<CTimeRoom*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CTimeRoom::Document() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CTimeRoom::Document() const { return CEditedDocument::Of(controller_); }
 
 void CTimeRoom::MarkDocumentChanged() const {
-  if (CDocWindow* doc = Document()) doc->SetDocumentFlags(doc->DocumentFlags() | kDocChanged);
+  if (CEditedDocument* doc = Document()) doc->SetDocumentFlags(doc->DocumentFlags() | kDocChanged);
 }
 
 CTimeContext* CTimeRoom::DocumentClock() const {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   return doc ? &doc->Model().Clock() : nullptr;
 }
 

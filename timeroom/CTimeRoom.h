@@ -26,7 +26,7 @@ class C3dObject;
 class CAnimTrack;
 class CCanvasResources;
 class CMenuTable;
-class CDocWindow;
+class CEditedDocument;
 class CEaseCurve;
 class CImElement;
 class CKeyUndo;
@@ -230,7 +230,7 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t TrackMarkerHover(QPoint desktop);
 
   // The document window the room works on, or null; its clock.
-  CDocWindow* Document() const;
+  CEditedDocument* Document() const;
   CTimeContext* DocumentClock() const;
   // Keys, tracks and curves edited here are the document's: it counts as changed, so that closing
   // or quitting asks to save them.

@@ -2,21 +2,22 @@
 // strips span their elements' keys again.
 #include <limits>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "quorl/CElement.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dAnimElement.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "scene/animation/CTimeContext.h"
 #include "timeroom/CTimeRoom.h"
 
 int32_t CTimeRoom::UpdateAnimationExtent(bool invalidate) {
-  CDocWindow* document = Document();
+  CEditedDocument* document = Document();
   if (!document || !Clock_) return kResultOK;
   double start = std::numeric_limits<double>::max(), end = 0.0;
-  CObjectTable& objects = document->ObjectTable();
+  CObjectTable& objects = document->Model().Objects();
   for (uint32_t i = 0; i < objects.Count(); ++i)
     if (C3dObject* object = objects.At(i)) object->GetAnimationSpan(start, end);
   if (C3dBaseSky* sky = document->Sky()) sky->GetAnimationSpan(start, end);

@@ -2,7 +2,7 @@
 // so that a rebuilt list finds it again.
 #include <string>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "quorl/CTxElement.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
@@ -36,8 +36,8 @@ void CTimeRoom::SelectCurveRow(CTxElement* text) {
   row->track->SetCurveMarked(true);
   CurveOfRow_ = row->track->EaseCurve();
   std::string owner;
-  CDocWindow* doc = Document();
-  if (doc && row->owner && row->owner == doc->Camera(CDocWindow::kMainCamera))
+  CEditedDocument* doc = Document();
+  if (doc && row->owner && row->owner == doc->Camera(CEditedDocument::kMainCamera))
     owner = MainCameraLabel_;
   else if (doc && row->owner && row->owner == doc->Sun())
     owner = SunLabel_;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CKeyUndo.h"
 #include "quorl/CElement.h"
 #include "quorl/CTxElement.h"
@@ -13,6 +13,7 @@
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dAnimElement.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CAnimKey.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
@@ -21,7 +22,7 @@
 
 int32_t CTimeRoom::DeleteSelectedKeys() {
   if (SelectedMarkers_.empty() && KeyedTracks_.empty()) return kResultOK;
-  CDocWindow* document = Document();
+  CEditedDocument* document = Document();
   auto undo = std::make_unique<CKeyUndo>(document ? document->Model().EditServices() : nullptr);
   undo->SetKeyFlags(CKeyUndo::kDeletedKeys);
   if (document) document->ForgetUndo();

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/ButtonBehaviours.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/CHiddenPointer.h"
 #include "editing/CKeyUndo.h"
 #include "quorl/CAppl.h"
@@ -17,6 +17,7 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dAnimElement.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CAnimKey.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
@@ -161,7 +162,7 @@ int32_t CTimeRoom::DragKeyMarker(CElement* marker, QPoint pressInMarker, const C
       if (SelectedKeyList_[i].marker == marker) pressed = int32_t(i);
   }
 
-  CDocWindow* document = Document();
+  CEditedDocument* document = Document();
   const QPoint anchor = console->PointerLoc();
   std::unique_ptr<CKeyUndo> undo;
   bool started = false;

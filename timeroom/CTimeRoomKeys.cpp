@@ -2,7 +2,8 @@
 // row and stepping the strip patterns. Other keys go to the canvas base.
 #include <cctype>
 
-#include "docwindow/CDocWindow.h"
+#include "app/CUICommandFunction.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CEditBuffer.h"
 #include "editing/CUndoAction.h"
 #include "editing/CUndoRing.h"
@@ -57,7 +58,7 @@ int32_t CTimeRoom::HandleKeyDown(const CEvent& event) {
 
 int32_t CTimeRoom::KeyUndo() {
   if (int32_t err = DeselectAllKeys()) return err;
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultHandled;
   CUndoRing& ring = doc->EditBuffer().Ring();
   CUndoAction* action = ring.At(ring.LastIndex());

@@ -1,6 +1,7 @@
 // Opening and closing the time room: while it is open it is modal, holds the animation-mode bit,
 // shows the main camera in its preview and borrows the document window's wireframe view.
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/CWireframeView.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CElement.h"
@@ -12,14 +13,14 @@
 #include "timeroom/CTimeRoom.h"
 
 namespace {
-C3dBaseCamera* MainCameraOf(CDocWindow& doc) { return doc.Camera(CDocWindow::kMainCamera); }
+C3dBaseCamera* MainCameraOf(CEditedDocument& doc) { return doc.Camera(CEditedDocument::kMainCamera); }
 }  // namespace
 
 void CTimeRoom::LookThrough(C3dBaseCamera* camera) {
-  CDocWindow* doc = Document();
+  CDocumentView* doc = CDocumentView::Of(controller_);
   if (!doc) return;
   if (CWireframeView* wire = doc->WireframeView()) wire->SetViewCamera(camera);
-  doc->RedrawView(true);
+  doc->Redraw(true);
 }
 
 void CTimeRoom::ShowTimeInSmpte(double clockTime) {
@@ -37,14 +38,14 @@ int32_t CTimeRoom::BroadcastFromRoot(const char* name, const char* group) {
 }
 
 int32_t CTimeRoom::Open(bool modal) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc || !IsSetUp()) return kResultOK;
   Clock_ = &doc->Model().Clock();
   ClearCurveSelection();
 
   C3dBaseCamera* mainCamera = MainCameraOf(*doc);
   ViewWasMainCamera_ = mainCamera && doc->ViewCamera() == mainCamera ? 1 : 0;
-  if (ViewWasMainCamera_) doc->SetViewCamera(doc->Camera(CDocWindow::kDirectorCamera));
+  if (ViewWasMainCamera_) doc->SetViewCamera(doc->Camera(CEditedDocument::kDirectorCamera));
   SavedMainCameraHidden_ = mainCamera && (mainCamera->Flags() & C3dObject::kInactive) ? 1 : 0;
   if (mainCamera) mainCamera->SetFlags(C3dObject::kInactive, false);
   if (int32_t err = SwapHiddenStates(true)) return err;
@@ -90,7 +91,7 @@ int32_t CTimeRoom::Close() {
   RootRows_.clear();
   EndModal();
 
-  if (CDocWindow* doc = Document()) {
+  if (CEditedDocument* doc = Document()) {
     C3dBaseCamera* mainCamera = MainCameraOf(*doc);
     if (mainCamera) mainCamera->SetFlags(C3dObject::kInactive, SavedMainCameraHidden_ != 0);
     if (ViewWasMainCamera_ && mainCamera) doc->SetViewCamera(mainCamera);

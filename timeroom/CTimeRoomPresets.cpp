@@ -14,7 +14,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "files/PresetPaths.h"
 #include "files/documents/VelocityPresets.h"
 #include "quorl/CAppl.h"
@@ -79,7 +79,7 @@ std::string CTimeRoom::UserPresetsPath() const {
 std::string CTimeRoom::BuiltInPresetsPath() const {
   std::string data = controller_ ? controller_->DataFolder() : std::string();
   if (data.empty())
-    if (const CDocWindow* doc = Document()) data = doc->DataFolder();
+    if (const CEditedDocument* doc = Document()) data = doc->DataFolder();
   const std::string name = PresetFileName(kBuiltInFileText);
   if (data.empty() || name.empty()) return {};
   return data + kShippedPresetFolder + name;

@@ -6,7 +6,8 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/CHiddenPointer.h"
 #include "docwindow/CWireframeView.h"
 #include "math/C3dBox.h"
@@ -16,6 +17,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "timeroom/CTimeRoom.h"
 
@@ -50,7 +52,7 @@ void CTimeRoom::ResetPreviewCamera(C3dBaseCamera& camera, bool flags) {
 
 int32_t CTimeRoom::RefreshPreview(bool evaluate, bool interactive) {
   if (!Visible()) return kResultOK;
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultOK;
   if (evaluate) {
     bool changed = false;
@@ -62,8 +64,8 @@ int32_t CTimeRoom::RefreshPreview(bool evaluate, bool interactive) {
 int32_t CTimeRoom::DrawPreview(bool interactive) {
   auto* screen = dynamic_cast<CImElement*>(PreviewScreenArea_);
   CImage* picture = screen ? screen->Pictures().Image() : nullptr;
-  CDocWindow* doc = Document();
-  CWireframeView* wire = doc ? doc->WireframeView() : nullptr;
+  CDocumentView* view = CDocumentView::Of(controller_);
+  CWireframeView* wire = view ? view->WireframeView() : nullptr;
   if (!picture || !picture->IsValid() || !wire) return kResultOutOfMemory;
   wire->SetDestination(picture);
   if (ViewCamera_) wire->SetViewCamera(ViewCamera_);
@@ -179,15 +181,15 @@ int32_t CTimeRoom::ZoomPreview(bool zoomIn) {
 
 int32_t CTimeRoom::FitPreviewInView() {
   C3dBaseCamera* camera = PreviewCamera_.get();
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!camera || !doc || !PreviewOwnCamera()) return kResultHandled;
   ResetPreviewCamera(*camera, false);
-  C3dBaseCamera* main = doc->Camera(CDocWindow::kMainCamera);
+  C3dBaseCamera* main = doc->Camera(CEditedDocument::kMainCamera);
   // Empty until the first object widens it.
   constexpr double kInf = std::numeric_limits<double>::infinity();
   C3dBox box(C3dVector(kInf, kInf, kInf), C3dVector(-kInf, -kInf, -kInf));
   bool mainCounted = false;
-  CObjectTable& objects = doc->ObjectTable();
+  CObjectTable& objects = doc->Model().Objects();
   for (uint32_t i = 0; i < objects.Count(); ++i) {
     C3dObject* object = objects.At(i);
     if (!object) continue;
@@ -205,8 +207,8 @@ int32_t CTimeRoom::FitPreviewInView() {
 }
 
 int32_t CTimeRoom::SwitchPreviewCamera() {
-  CDocWindow* doc = Document();
-  C3dBaseCamera* main = doc ? doc->Camera(CDocWindow::kMainCamera) : nullptr;
+  CEditedDocument* doc = Document();
+  C3dBaseCamera* main = doc ? doc->Camera(CEditedDocument::kMainCamera) : nullptr;
   PreviewOwnCamera_ = PreviewOwnCamera_ ? 0 : 1;
   if (!PreviewOwnCamera()) {
     // The camera the preview looks through is not drawn in it.

@@ -2,7 +2,7 @@
 // row, select the object, pick the curve track, or ask for the row's menu with Shift).
 #include "app/CElementMessage.h"
 #include "app/CUICommandFunction.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CSelection.h"
 #include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
@@ -99,7 +99,7 @@ int32_t CTimeRoom::ClickRowText(CElementMessage& message) {
   }
   C3dObject* object = RowButtonObject(row);
   if (RowCommandDown() && object && !(object->Flags() & kObjectHidden)) {
-    if (CDocWindow* doc = Document()) doc->Selection().Toggle(object, false);
+    if (CEditedDocument* doc = Document()) doc->Selection().Toggle(object, false);
     if (auto* text = dynamic_cast<CTxElement*>(RowPart(rowElement, kRowText)))
       text->SetTxStyle(object->IsSelected() ? SelectedObjectRowStyle_ : ObjectRowStyle_,
                        text->Canvas() != nullptr);

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CCanvasResources.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "timeroom/CTimeRoom.h"
 
@@ -43,9 +44,9 @@ int32_t CTimeRoom::DropAllMarkers() {
 }
 
 int32_t CTimeRoom::SwapHiddenStates(bool opening) {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return kResultOK;
-  CObjectTable& objects = doc->ObjectTable();
+  CObjectTable& objects = doc->Model().Objects();
   for (uint32_t i = 0; i < objects.Count(); ++i) {
     C3dObject* object = objects.At(i);
     if (!object) continue;

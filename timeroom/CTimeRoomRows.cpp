@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CCanvas.h"
@@ -165,7 +165,7 @@ int32_t CTimeRoom::SetUpRow(CElement* rowElement, TrackRow* row, int32_t index, 
   PlaceLeft(arrow, RowArrowLeft_ + row->indent);
 
   C3dObject* object = RowObject(*row);
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   const bool isSun = object && object->GetKind() == C3dSunLight::kKind;
   if (!quick) {
     strip->Show(false);
@@ -201,7 +201,7 @@ int32_t CTimeRoom::SetUpRow(CElement* rowElement, TrackRow* row, int32_t index, 
   std::string label;
   if (row->track) {
     label = RowParameterName(*row);
-  } else if (doc && row->element == doc->Camera(CDocWindow::kMainCamera)) {
+  } else if (doc && row->element == doc->Camera(CEditedDocument::kMainCamera)) {
     label = MainCameraLabel_;
   } else if (doc && row->element == doc->Sun()) {
     label = SunLabel_;

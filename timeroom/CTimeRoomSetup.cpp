@@ -7,7 +7,7 @@
 
 #include "app/CenterOnConsole.h"
 #include "app/ElementBinding.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CAppl.h"
@@ -249,7 +249,7 @@ int32_t CTimeRoom::SetUpTextStyles(CResourceEnv& env) {
 }
 
 int32_t CTimeRoom::SetUpLabels() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   struct Label {
     int32_t entry;
     std::string* out;
@@ -269,7 +269,7 @@ int32_t CTimeRoom::SetUpLabels() {
     // Without the entry the label is the object's own name.
     const C3dElement* own = nullptr;
     if (doc) {
-      if (label.out == &MainCameraLabel_) own = doc->Camera(CDocWindow::kMainCamera);
+      if (label.out == &MainCameraLabel_) own = doc->Camera(CEditedDocument::kMainCamera);
       if (label.out == &SunLabel_) own = doc->Sun();
       if (label.out == &SkyLabel_) own = doc->Sky();
     }

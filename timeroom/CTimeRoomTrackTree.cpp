@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CSelection.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
@@ -16,6 +16,7 @@
 #include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "timeroom/CTimeRoom.h"
 
@@ -220,7 +221,7 @@ int32_t CTimeRoom::RebuildTrackList(bool show) {
   RowElementCount_ = 0;
   NameColumnRect_ = {};
 
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (doc) {
     CSelection& selection = doc->Selection();
     if (SelectedOnly_ && selection.Count() > 0) {
@@ -231,7 +232,7 @@ int32_t CTimeRoom::RebuildTrackList(bool show) {
       // With nothing selected every object is listed; the option itself stays on.
       const uint8_t selectedOnly = SelectedOnly_;
       SelectedOnly_ = 0;
-      CObjectTable& objects = doc->ObjectTable();
+      CObjectTable& objects = doc->Model().Objects();
       int32_t err = kResultOK;
       for (uint32_t i = 0; i < objects.Count() && err == kResultOK; ++i) {
         C3dObject* object = objects.At(i);

@@ -11,7 +11,7 @@
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CEditorPeers.h"
 #include "app/CenterOnConsole.h"
 #include "editors/skyfog/SkyFogFieldMap.h"
@@ -208,7 +208,7 @@ void CSkyFogEditor::CopyCloudsFromSky() {
 
 void CSkyFogEditor::CopyCloudFromSky(int32_t layer) {
   CSkyFogPalette* palette = Palette();
-  CDocWindow* window = palette ? palette->DocWindow() : nullptr;
+  CEditedDocument* window = palette ? palette->DocWindow() : nullptr;
   C3dBaseSky* sky = window ? window->Sky() : nullptr;
   auto& copy = clouds_[size_t(layer)];
   edited_[size_t(layer)] = false;
@@ -418,7 +418,7 @@ int32_t CSkyFogEditor::Apply() {
   if (!CheckOn("atmos check vol")) working_.visibleAir500 = working_.visibleAir1000 = 0;
   if (!CheckOn("atmos check blend")) working_.hazeTakesLight = working_.fogTakesLight = 0;
   StoreSkySettings(working_);
-  CDocWindow* window = palette->DocWindow();
+  CEditedDocument* window = palette->DocWindow();
   C3dBaseSky* sky = window ? window->Sky() : nullptr;
   for (int32_t layer = 0; layer < kCloudLayers; ++layer) {
     C3dTexture* target = sky ? sky->CloudTexture(layer) : nullptr;

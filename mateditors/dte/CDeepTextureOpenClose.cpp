@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
+#include "docwindow/CEditedDocument.h"
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "mateditors/dte/TextureGrey.h"
 #include "mateditors/CMatEditorPeers.h"
@@ -15,6 +16,7 @@
 #include "quorl/CImNavigator.h"
 #include "quorl/CTimer.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
 
 int32_t CDeepTextureEditor::EditTexture(C3dTexture* texture, bool erase) {
@@ -56,7 +58,7 @@ int32_t CDeepTextureEditor::CloseEditor(bool cancelled) {
   CAppl* appl = CAppl::Appl();
   const bool alt = appl && appl->OptionDown();
   if (cancelled && alt && callerTexture_) callerTexture_->Tracks().DeleteAllTracks();
-  auto* window = CDocWindow::Of(ui_);
+  auto* window = CEditedDocument::Of(ui_);
   if (!cancelled && callerTexture_) {
     working_->CopyTo(callerTexture_);
     if (window && window->Model().Clock().autoKey) {
@@ -141,7 +143,7 @@ int32_t CDeepTextureEditor::RenderIntoImage(CImage& image) {
 }
 
 int32_t CDeepTextureEditor::RenderIntoDocumentImage() {
-  auto* window = CDocWindow::Of(ui_);
+  auto* window = CDocumentView::Of(ui_);
   CImage* picture = window ? window->RenderImage() : nullptr;
   if (!picture) return 0;
   RenderIntoImage(*picture);

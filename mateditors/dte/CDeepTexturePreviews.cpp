@@ -6,7 +6,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CAppl.h"
@@ -15,6 +15,7 @@
 #include "quorl/CImNavigator.h"
 #include "quorl/CTimer.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -215,7 +216,7 @@ int32_t CDeepTextureEditor::ShowLargePreview(int32_t slot) {
 int32_t CDeepTextureEditor::PlayAnimationPreview(int32_t slot) {
   CAppl* appl = CAppl::Appl();
   CConsole* console = Console();
-  auto* window = CDocWindow::Of(ui_);
+  auto* window = CEditedDocument::Of(ui_);
   if (!callerTexture_ || !appl || !console || !window) return kResultHandled;
   while (ButtonStillHeld(console)) {}
   appl->FlushQueue();

@@ -8,7 +8,8 @@
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CDocumentView.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CMaterialDeepCopier.h"
 #include "editing/CMaterialUndo.h"
 #include "app/CenterOnConsole.h"
@@ -19,6 +20,7 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
 
 CMaterialEditor::CMaterialEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller,
@@ -34,7 +36,7 @@ CMaterialEditor::CMaterialEditor(CUICommandFunction& function, CResourceEnv* env
   undo_.AddUse();
   if (env) helpTexts_ = std::make_unique<CIxText>(env, kHelpTexts);
   strip_.SetClockSource([this]() -> CTimeContext* {
-    CDocWindow* window = Window();
+    CEditedDocument* window = Window();
     return window ? &window->Model().Clock() : nullptr;
   });
 }
@@ -55,7 +57,7 @@ CMaterialEditor* CMaterialEditor::Of(const CElement* element) {
   return element ? dynamic_cast<CMaterialEditor*>(element->Canvas()) : nullptr;
 }
 
-CDocWindow* CMaterialEditor::Window() const { return CDocWindow::Of(controller_); }
+CEditedDocument* CMaterialEditor::Window() const { return CEditedDocument::Of(controller_); }
 
 CElement* CMaterialEditor::Named(const char* name) const {
   CElement* found = nullptr;
@@ -176,7 +178,7 @@ int32_t CMaterialEditor::SetupFromResource(CResourceEnv* env) {
 // ---- Opening ---------------------------------------------------------------------------------
 
 C3dBaseMaterial* CMaterialEditor::SourceMaterial() const {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return nullptr;
   CDynArray<C3dObject*>& selected = window->Model().Selection();
   if (selected.Count() > 0 && selected[0] && selected[0]->Material()) return selected[0]->Material();
@@ -191,7 +193,7 @@ int32_t CMaterialEditor::Open() {
   CIxText names(Environment(), kMaterialNameList);
   working_.SetName(names.IsValid() && names.Count() > 0 ? names.Text(0) : kDefaultMaterialName);
 
-  if (CDocWindow* window = Window()) {
+  if (CEditedDocument* window = Window()) {
     previewDocument_.objects = &window->Model().Objects();
   }
   preview_.SetMaterial(&working_);
@@ -213,17 +215,17 @@ int32_t CMaterialEditor::Open() {
 // ---- Keying ----------------------------------------------------------------------------------
 
 bool CMaterialEditor::AutoKeyOn() const {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   return window && window->Model().Clock().autoKey;
 }
 
 double CMaterialEditor::DocumentTime() const {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   return window ? window->Model().Clock().documentTime : 0.0;
 }
 
 void CMaterialEditor::ExtendDurationForKey() {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return;
   CTimeContext& clock = window->Model().Clock();
   if (clock.documentTime > clock.documentDuration) {
@@ -287,15 +289,15 @@ int32_t CMaterialEditor::Close(bool apply) {
   undo_.SetDefaults();
   strip_.ClearTargets();
   strip_.SyncTimePalette();
-  if (CDocWindow* window = Window()) {
-    if (apply) window->SetDirtyBits(window->DirtyBits() | CDocWindow::kDirtyScene);
-    window->ObjInfoChanged(CDocWindow::kChangeProperties);
+  if (CDocumentView* window = CDocumentView::Of(controller_)) {
+    if (apply) window->SetDirtyBits(window->DirtyBits() | CDocumentView::kDirtyScene);
+    window->ObjInfoChanged(CEditedDocument::kChangeProperties);
   }
   return kResultHandled;
 }
 
 int32_t CMaterialEditor::ApplyToSelection() {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return kResultOK;
   materialUndo_.reset(new (std::nothrow) CMaterialUndo(copier_));
   working_.PrepareTextures();

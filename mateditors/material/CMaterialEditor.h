@@ -27,7 +27,7 @@
 
 class C3dBaseTexture;
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 class CEditorPeers;
 class CElement;
 class CElementMessage;
@@ -294,7 +294,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   CImElement* VolumeDot() const { return volumeDot_; }
   CElement* LastHelpElement() const { return lastHelp_; }
   CUIController& Controller() const { return controller_; }
-  CDocWindow* Window() const;
+  CEditedDocument* Window() const;
 
  private:
   static bool InRange(int32_t i, int32_t n) { return i >= 0 && i < n; }

@@ -8,7 +8,7 @@
 #include "app/ElementBinding.h"
 #include "app/CUIController.h"
 #include "app/widgets/CTextEditPopup.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "mateditors/RunObjectMenu.h"
 #include "mateditors/material/CMaterialEditor.h"
 #include "mateditors/CMatEditorPeers.h"
@@ -19,6 +19,7 @@
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
+#include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
 #include "scene/animation/CTrackTable.h"
 
@@ -220,7 +221,7 @@ int32_t CMaterialEditor::HandlePresetAnswer(CElementMessage& m) {
   if (m.AnswerFlag() == 0) {
     if (materialPresetPending_) {
       if (AutoKeyOn()) {
-        if (CDocWindow* window = Window()) window->Model().Clock().ExtendDuration();
+        if (CEditedDocument* window = Window()) window->Model().Clock().ExtendDuration();
         strip_.UpdateKeyIndicator(false);
         strip_.UpdateGuides();
         EvaluateAtTime(DocumentTime(), false);
@@ -402,7 +403,7 @@ int32_t CMaterialEditor::EvaluateAtTime(double time, bool renderNow) {
 }
 
 int32_t CMaterialEditor::HandleStripRequest(int32_t code) {
-  CDocWindow* window = Window();
+  CEditedDocument* window = Window();
   if (!window) return 0;
   CTimeContext& clock = window->Model().Clock();
   const double now = clock.documentTime;

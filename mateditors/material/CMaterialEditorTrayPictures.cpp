@@ -5,7 +5,7 @@
 #include "editors/CEditorPeers.h"
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "mateditors/material/CMaterialEditor.h"
 #include "mateditors/material/TrayMenus.h"
 #include "mateditors/material/TraySlots.h"
@@ -117,7 +117,7 @@ int32_t CMaterialEditor::UsePictureTexture(int32_t tray) {
   SetChildOpacity(element, kPictureEntry, 1.0);
   C3dCImageList* pictures = C3dCImageList::Shared();
   if (!pictures || pictures->Count() == 0) {
-    if (CDocWindow* window = Window()) window->LoadDefaultPicture();
+    if (CEditedDocument* window = Window()) window->LoadDefaultPicture();
     if (int32_t err = FillPictureMenu()) return err;
   }
   const int32_t result = SetTrayPicture(tray, kRandomPictureId);

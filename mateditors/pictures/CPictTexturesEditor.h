@@ -16,7 +16,7 @@ class C3dBaseMaterial;
 class C3dBaseTexture;
 class C3dCImage;
 class C3dObject;
-class CDocWindow;
+class CEditedDocument;
 class CFileSp;
 class CImElement;
 class CImage;

@@ -10,7 +10,7 @@
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CMaterialUndo.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CSaveNewTextureDialog.h"
@@ -23,6 +23,7 @@
 #include "quorl/QuorlResults.h"
 #include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 
 namespace {
@@ -192,7 +193,7 @@ int32_t CPictTexturesEditor::DeleteCurrent() {
 bool CPictTexturesEditor::ReturnToRequester() {
   if (requester_.empty()) return false;
   if (requester_ == kDocWindowName)
-    if (auto* window = CDocWindow::Of(controller_)) ApplyPictureToMaterial(window->CurrentMaterial());
+    if (auto* window = CEditedDocument::Of(controller_)) ApplyPictureToMaterial(window->CurrentMaterial());
   const C3dCImage* picture = GetCurrentPicture();
   // The message names the requester: the name lives on while it goes out.
   const std::string requester = std::move(requester_);
@@ -206,11 +207,11 @@ bool CPictTexturesEditor::ReturnToRequester() {
 }
 
 int32_t CPictTexturesEditor::ApplyToSelection() {
-  auto* window = CDocWindow::Of(controller_);
+  auto* window = CEditedDocument::Of(controller_);
   if (!window) return 0;
   auto undo = std::unique_ptr<CMaterialUndo>(new (std::nothrow) CMaterialUndo);
   if (!undo) return kResultOutOfMemory;
-  const CObjectTable& objects = window->ObjectTable();
+  const CObjectTable& objects = window->Model().Objects();
   C3dObject* object = nullptr;
   uint32_t cursor = 0;
   int32_t err = 0;
@@ -221,7 +222,7 @@ int32_t CPictTexturesEditor::ApplyToSelection() {
     if (int32_t pushed = window->PushUndo(std::move(undo))) return pushed;
   if (err) return err;
   if (ApplyPictureToMaterial(window->CurrentMaterial()) == 0)
-    window->ObjInfoChanged(CDocWindow::kChangeWholeDocument);
+    window->ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
   return 0;
 }
 

@@ -9,7 +9,7 @@
 #include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "docwindow/CWireframeView.h"
 #include "editing/CMaterialUndo.h"
 #include "editors/CAddPresetDialog.h"
@@ -121,7 +121,7 @@ void CPresetLibrary::BlankPreview() {
   preview_.Renderer().Restart(false);
 }
 
-CDocWindow* CPresetLibrary::Document() const { return CDocWindow::Of(Controller()); }
+CEditedDocument* CPresetLibrary::Document() const { return CEditedDocument::Of(Controller()); }
 
 void CPresetLibrary::SetTitle(int32_t picture) {
   if (title_) title_->SetIndex(picture, true);
@@ -172,7 +172,7 @@ int32_t CPresetLibrary::ChooseObjectCategoryPreview(int32_t index) {
   if (index == kWireframeCategory) {
     preview_.Renderer().Restart(false);
     // The document's own wireframe drawing, over its edit buffer.
-    if (CDocWindow* doc = Document())
+    if (CEditedDocument* doc = Document())
       preview_.SetWireframeView(std::make_unique<CWireframeView>(&doc->EditBuffer()));
     const int32_t result = preview_.DrawWireframe(nullptr, previewRect_);
     if (PreviewImage()) PreviewImage()->Invalidated();

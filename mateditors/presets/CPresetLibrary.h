@@ -18,7 +18,7 @@
 class C3dBaseMaterial;
 class C3dObject;
 class C3dTexture;
-class CDocWindow;
+class CEditedDocument;
 class CMaterialUndo;
 class CPresetCategory;
 class CTexturePresetMenus;
@@ -124,7 +124,7 @@ class CPresetLibrary : public CPresetGridDialog {
   int32_t Recapture(int32_t index, int32_t id);
   int32_t ChooseObjectCategoryPreview(int32_t index);
   int32_t StartMaterialPreview();
-  CDocWindow* Document() const;
+  CEditedDocument* Document() const;
 
   int32_t kind_ = 0;
   std::array<int32_t, 3> chosen_{};

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editing/CMaterialUndo.h"
+#include "editing/CSelection.h"
 #include "editors/CAddPresetDialog.h"
 #include "files/documents/ObjectPresets.h"
 #include "files/documents/SceneFormat.h"
@@ -17,6 +18,7 @@
 #include "quorl/QuorlResults.h"
 #include "materials/C3dBaseMaterial.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
 #include "scene/CElementTable.h"
 #include "scene/SelectionHooks.h"
 
@@ -69,10 +71,10 @@ int32_t CPresetLibrary::OpenForTexture(const char* requester, C3dTexture* textur
 int32_t CPresetLibrary::PrepareMaterialFromSelection() {
   if (int32_t err = EnsureSetUp()) return err;
   AddDialog();
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   const C3dBaseMaterial* source = doc ? doc->CurrentMaterial() : nullptr;
   object_ = nullptr;
-  if (doc && doc->ObjectTable().FindSelectedTop(object_) == 0 && object_ && object_->Material())
+  if (doc && doc->Model().Objects().FindSelectedTop(object_) == 0 && object_ && object_->Material())
     source = object_->Material();
   if (source && material_ && source != material_)
     if (int32_t err = material_->CopyFrom(*source)) return err;
@@ -87,7 +89,7 @@ bool CPresetLibrary::RecordUndoAndNotify(int32_t flags) {
                        CElementMessage::kBroadcast);
   if (Root()) Root()->Notification(undo.kind, &undo);
   if (targetMaterial_ && material_) {
-    CDocWindow* doc = Document();
+    CEditedDocument* doc = Document();
     if (doc && doc->Model().Clock().autoKey)
       targetMaterial_->CopyFromAsKey(*material_, doc->Model().Clock().documentTime);
     else
@@ -106,18 +108,18 @@ bool CPresetLibrary::RecordUndoAndNotify(int32_t flags) {
 }
 
 int32_t CPresetLibrary::ApplyMaterialToSelection() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc || !material_) return 0;
   undo_ = std::make_unique<CMaterialUndo>();
   C3dObject* object = nullptr;
-  for (uint32_t cursor = 0; doc->ObjectTable().NextSelected(object, cursor) == 0 && object;)
+  for (uint32_t cursor = 0; doc->Model().Objects().NextSelected(object, cursor) == 0 && object;)
     if (int32_t err = ApplyMaterialToObject(object)) return err;
   if (undo_ && undo_->Count() > 0)
     if (int32_t err = doc->PushUndo(std::move(undo_))) return err;
   undo_.reset();
   if (C3dBaseMaterial* current = doc->CurrentMaterial(); current && current != material_)
     current->CopyFrom(*material_);
-  doc->ObjInfoChanged(CDocWindow::kChangeWholeDocument);
+  doc->ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
   if (Visible()) doc->Redraw(false);
   return 0;
 }
@@ -133,14 +135,14 @@ int32_t CPresetLibrary::ApplyMaterialToObject(C3dObject* object) {
     if (int32_t err = undo_->AddObject(object)) return err;
   C3dBaseMaterial* target = object->Material();
   if (!target || target == material_) return 0;
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (doc && doc->Model().Clock().autoKey)
     return target->CopyFromAsKey(*material_, doc->Model().Clock().documentTime);
   return target->CopyFrom(*material_);
 }
 
 int32_t CPresetLibrary::ApplyObjectPreset() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc || !category_ || !category_->File() || category_->ShownId() == 0) return 0;
   auto table = std::make_unique<CElementTable>();
   if (int32_t err = ReadPresetObjects(*table, *category_->File(), category_->ShownId(), false)) {
@@ -159,7 +161,7 @@ int32_t CPresetLibrary::ApplyObjectPreset() {
   RefreshObjects(doc->Model().Elements());
   doc->RebuildObjectLists(true);
   for (C3dObject* object : tops) doc->Selection().Add(object, false);
-  doc->ObjInfoChanged(CDocWindow::kChangeObjects);
+  doc->ObjInfoChanged(CEditedDocument::kChangeObjects);
   doc->Redraw(true);
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "editors/CAddPresetDialog.h"
 #include "editors/CDeletePresetDialog.h"
 #include "mateditors/RunObjectMenu.h"
@@ -18,6 +18,8 @@
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "scene/C3dObject.h"
+#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 // The palettes' preset buttons (texture presets come only through the editors that ask for one).
@@ -105,7 +107,7 @@ int32_t CPresetLibrary::Popup(const CElementMessage& m) {
     AddDialog();
     preview_.Renderer().Restart(false);
     object_ = nullptr;
-    if (CDocWindow* doc = Document()) doc->ObjectTable().FindSelectedTop(object_);
+    if (CEditedDocument* doc = Document()) doc->Model().Objects().FindSelectedTop(object_);
     if (preview_.Renderer().ResetRayTree()) preview_.Renderer().Restart(true);
     preview_.ShowObject(object_);
     SetTitle(kTitleObjects);
@@ -150,7 +152,7 @@ int32_t CPresetLibrary::ApplyChosen() {
 }
 
 void CPresetLibrary::UpdateAutoKey() {
-  CDocWindow* doc = Document();
+  CEditedDocument* doc = Document();
   if (!doc) return;
   CTimeContext& clock = doc->Model().Clock();
   if (clock.autoKey) clock.ExtendDuration();

@@ -16,7 +16,7 @@
 class C3dBaseMaterial;
 class C3dBaseSky;
 class C3dSunLight;
-class CDocWindow;
+class CEditedDocument;
 class CResourceEnv;
 class CSkyFogPalette;
 class CSpoolTable;
@@ -31,7 +31,7 @@ class CSkyPresetsDialog : public CPresetGridDialog {
   CSkyPresetsDialog(CUICommandFunction& function, CResourceEnv* env, CUIController* ui, CEditorPeers* peers);
   ~CSkyPresetsDialog() override;
 
-  void SetDocWindow(CDocWindow* doc) { doc_ = doc; }
+  void SetDocWindow(CEditedDocument* doc) { doc_ = doc; }
   void SetSkyFogPalette(CSkyFogPalette* palette) { skyFog_ = palette; }
 
   int32_t PlaceAndShow(bool open);
@@ -92,7 +92,7 @@ class CSkyPresetsDialog : public CPresetGridDialog {
   // Writes over the shown preset's picture and texts with the preview and the texts shown now.
   int32_t Recapture(int32_t id);
 
-  CDocWindow* doc_ = nullptr;
+  CEditedDocument* doc_ = nullptr;
   CSkyFogPalette* skyFog_ = nullptr;
   std::string folderText_;
   std::string fileName_;

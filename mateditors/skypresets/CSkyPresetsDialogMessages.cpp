@@ -2,13 +2,15 @@
 // press a pop-up whose release applies the preset under the pointer), the dialog's own elements,
 // and applying a preset to the document.
 #include "app/CUIController.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
 #include "objects/C3dSunLight.h"
 #include "palettes/CSkyFogPalette.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 bool CSkyPresetsDialog::OpenFrom(const CElementMessage& m, int32_t& result) {
   if (!m.NameIs(kOpeningElement)) return false;
@@ -89,6 +91,6 @@ int32_t CSkyPresetsDialog::ApplyToDocument() {
     if (doc_->Sun()) doc_->Sun()->SetKey(clock.documentTime, sunCreated, -1);
     if (created || sunCreated) doc_->AddedKey();
   }
-  doc_->ObjInfoChanged(CDocWindow::kChangeWholeDocument);
+  doc_->ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
   return kResultOK;
 }

@@ -331,9 +331,9 @@ TEST(EditPaletteDocument, ANewDocumentWindowIsThePalettesFromThenOn) {
   CPaletteCanvas* current = nullptr;
   program.RunEdit([&](RecordingEditPalette& p, CDocWindow& w) {
     first = &w;
-    atStart = p.DocWindow();
+    atStart = dynamic_cast<CDocWindow*>(p.DocWindow());
     ASSERT_EQ(program.appl.Controller().NewDocument({480, 360}, {480, 360}, 0, 0), 0);
-    after = p.DocWindow();
+    after = dynamic_cast<CDocWindow*>(p.DocWindow());
     current = program.appl.Controller().DocWindow();
   });
   EXPECT_EQ(atStart, first);

@@ -43,7 +43,7 @@ class CountingTimePalette : public CTimePalette {
   int32_t failWith = 9;
 
  protected:
-  int32_t EvaluateDocument(CDocWindow& doc) override {
+  int32_t EvaluateDocument(CEditedDocument& doc) override {
     evaluatedFrames.push_back(Clock() ? Clock()->currentFrame : 0);
     if (failFrom > 0 && int32_t(evaluatedFrames.size()) >= failFrom) return failWith;
     return CTimePalette::EvaluateDocument(doc);

@@ -37,7 +37,7 @@ class ShootingTimePalette : public CTimePalette {
       : CTimePalette(f, env, c), smoke_(smoke) {}
 
  protected:
-  int32_t EvaluateDocument(CDocWindow& doc) override {
+  int32_t EvaluateDocument(CEditedDocument& doc) override {
     const int32_t result = CTimePalette::EvaluateDocument(doc);
     CTimeContext* clock = Clock();
     if (clock && clock->currentFrame == 20 && smoke_.playingShotFrame == 0) {

@@ -14,7 +14,7 @@
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
-#include "docwindow/CDocWindow.h"
+#include "docwindow/CEditedDocument.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
@@ -36,7 +36,7 @@ CTimeEditor* CTimeEditor::Of(const CElement* element) {
 }
 
 CTimeContext* CTimeEditor::Clock() const {
-  auto* doc = CDocWindow::Of(controller_);
+  auto* doc = CEditedDocument::Of(controller_);
   return doc ? &doc->Model().Clock() : nullptr;
 }
 
