@@ -255,7 +255,7 @@ TEST(EditPaletteTabs, TheEditTabBringsItUpAndTheOthersSendTheirNames) {
 }
 
 // The help lines the palette sent along the bus, as "first|second".
-std::vector<std::string> HelpLines(const PaletteRecorder& r) {
+std::vector<std::string> HelpLineTexts(const PaletteRecorder& r) {
   std::vector<std::string> out;
   for (const auto& m : r.messages)
     if (m.kind == CElementMessage::kHelpLine) out.push_back(std::string(m.elementName) + "|" + m.className);
@@ -298,7 +298,7 @@ TEST(EditPaletteHover, TheHoveredElementsHelpCursorAndHighlight) {
             .WaitMs(100)
             .Then([&](CConsole&) {
               hoveredAfter = p.Hovered();
-              help = HelpLines(*program.recorder);
+              help = HelpLineTexts(*program.recorder);
             });
       },
       700);
