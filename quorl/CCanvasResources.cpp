@@ -1,5 +1,6 @@
 #include "quorl/CCanvasResources.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "quorl/CIxColor.h"
@@ -59,6 +60,18 @@ class Reader {
     std::string s(reinterpret_cast<const char*>(p_ + at_), len);
     at_ += len;
     return s;
+  }
+  // `count` little-endian words at once (pictures are most of the bytes a canvas reads).
+  void Words(uint32_t* out, size_t count) {
+    if (count > Left() / 4 || !Need(count * 4)) {
+      bad = true;
+      std::fill_n(out, count, 0u);
+      return;
+    }
+    const uint8_t* b = p_ + at_;
+    for (size_t k = 0; k < count; ++k, b += 4)
+      out[k] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    at_ += count * 4;
   }
   QRect Rect() {
     QRect r;
@@ -167,7 +180,7 @@ int32_t ReadPictures(Reader& p, CIxImage& out) {
       return kResultBadFormat;
     auto im = std::make_shared<CImage>();
     if (im->Create(int32_t(w), int32_t(h))) return kResultOutOfMemory;
-    for (uint32_t k = 0; k < w * h; ++k) im->Pixels()[k] = p.U32();
+    p.Words(im->Pixels(), size_t(w) * h);
     set.Add(im);
   }
   out = set;

@@ -81,17 +81,59 @@ void* CFontEngine::Face(std::string_view family, bool bold, int32_t pixelSize) {
   return face;
 }
 
+CFontEngine::SizedFace* CFontEngine::Sized(std::string_view family, bool bold, int32_t pixelSize) {
+  const int32_t size = std::clamp(pixelSize, 1, 512);
+  const std::string key = std::string(family) + (bold ? ":bold:" : ":regular:") + std::to_string(size);
+  if (auto it = sized_.find(key); it != sized_.end()) return it->second.get();
+  FT_Face face = static_cast<FT_Face>(Face(family, bold, size));
+  if (!face) return nullptr;
+  auto sized = std::make_unique<SizedFace>();
+  sized->ascent = int32_t((face->size->metrics.ascender + 63) >> 6);
+  sized->descent = int32_t((-face->size->metrics.descender + 63) >> 6);
+  return (sized_[key] = std::move(sized)).get();
+}
+
+const CFontEngine::Glyph& CFontEngine::GlyphOf(SizedFace& sized, std::string_view family, bool bold,
+                                               int32_t pixelSize, uint8_t c) {
+  std::unique_ptr<Glyph>& slot = sized.glyphs[c];
+  if (slot) return *slot;
+  slot = std::make_unique<Glyph>();
+  FT_Face face = static_cast<FT_Face>(Face(family, bold, pixelSize));
+  if (!face) return *slot;
+  if (FT_Load_Char(face, WindowsToUnicode(c), FT_LOAD_RENDER) != 0) {
+    if (FT_Load_Char(face, WindowsToUnicode(c), FT_LOAD_DEFAULT) == 0) {
+      slot->measured = true;
+      slot->advance = face->glyph->advance.x;
+    }
+    return *slot;
+  }
+  const FT_GlyphSlot g = face->glyph;
+  const FT_Bitmap& bm = g->bitmap;
+  slot->rendered = slot->measured = true;
+  slot->advance = g->advance.x;
+  slot->left = g->bitmap_left;
+  slot->top = g->bitmap_top;
+  if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+    slot->width = int32_t(bm.width);
+    slot->rows = int32_t(bm.rows);
+    slot->cover.resize(size_t(bm.width) * bm.rows);
+    for (uint32_t row = 0; row < bm.rows; ++row)
+      std::copy_n(bm.buffer + int64_t(row) * bm.pitch, bm.width, slot->cover.begin() + int64_t(row) * bm.width);
+  }
+  return *slot;
+}
+
 int32_t CFontEngine::Measure(std::string_view family, bool bold, int32_t pixelSize, std::string_view text,
                              Metrics& out) {
   out = {};
-  FT_Face face = static_cast<FT_Face>(Face(family, bold, pixelSize));
-  if (!face) return kResultNotFound;
-  out.ascent = int32_t((face->size->metrics.ascender + 63) >> 6);
-  out.descent = int32_t((-face->size->metrics.descender + 63) >> 6);
-  FT_Pos advance = 0;
+  SizedFace* sized = Sized(family, bold, pixelSize);
+  if (!sized) return kResultNotFound;
+  out.ascent = sized->ascent;
+  out.descent = sized->descent;
+  int64_t advance = 0;
   for (char c : text) {
-    if (FT_Load_Char(face, WindowsToUnicode(uint8_t(c)), FT_LOAD_DEFAULT) == 0)
-      advance += face->glyph->advance.x;
+    const Glyph& glyph = GlyphOf(*sized, family, bold, pixelSize, uint8_t(c));
+    if (glyph.measured) advance += glyph.advance;
   }
   out.width = int32_t((advance + 63) >> 6);
   return kResultOK;
@@ -99,31 +141,28 @@ int32_t CFontEngine::Measure(std::string_view family, bool bold, int32_t pixelSi
 
 int32_t CFontEngine::Draw(CImage& image, std::string_view family, bool bold, int32_t pixelSize,
                           std::string_view text, QPoint origin, uint32_t color, const QRect& clip) {
-  FT_Face face = static_cast<FT_Face>(Face(family, bold, pixelSize));
-  if (!face) return kResultNotFound;
+  SizedFace* sized = Sized(family, bold, pixelSize);
+  if (!sized) return kResultNotFound;
   const QRect area = QIntersect(clip, image.Bounds());
   const CImVector ink(color);
-  FT_Pos penX = FT_Pos(origin.x) << 6;
+  int64_t penX = int64_t(origin.x) << 6;
   for (char c : text) {
-    if (FT_Load_Char(face, WindowsToUnicode(uint8_t(c)), FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot g = face->glyph;
-    const FT_Bitmap& bm = g->bitmap;
-    const int32_t left = int32_t(penX >> 6) + g->bitmap_left;
-    const int32_t top = origin.y - g->bitmap_top;
-    if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      for (uint32_t row = 0; row < bm.rows; ++row) {
-        for (uint32_t col = 0; col < bm.width; ++col) {
-          const QPoint p{left + int32_t(col), top + int32_t(row)};
-          if (!QContains(area, p)) continue;
-          const int32_t cover = bm.buffer[int64_t(row) * bm.pitch + col];
-          if (!cover) continue;
-          CImVector px(image.Pixel(p.x, p.y));
-          px.BlendRGB_(cover * ink.Alpha() / 255 + (cover * ink.Alpha() >= 255 * 255 ? 1 : 0), ink);
-          image.SetPixel(p.x, p.y, px.v);
-        }
+    const Glyph& glyph = GlyphOf(*sized, family, bold, pixelSize, uint8_t(c));
+    if (!glyph.rendered) continue;
+    const int32_t left = int32_t(penX >> 6) + glyph.left;
+    const int32_t top = origin.y - glyph.top;
+    for (int32_t row = 0; row < glyph.rows; ++row) {
+      for (int32_t col = 0; col < glyph.width; ++col) {
+        const QPoint p{left + col, top + row};
+        if (!QContains(area, p)) continue;
+        const int32_t cover = glyph.cover[size_t(row) * size_t(glyph.width) + size_t(col)];
+        if (!cover) continue;
+        CImVector px(image.Pixel(p.x, p.y));
+        px.BlendRGB_(cover * ink.Alpha() / 255 + (cover * ink.Alpha() >= 255 * 255 ? 1 : 0), ink);
+        image.SetPixel(p.x, p.y, px.v);
       }
     }
-    penX += g->advance.x;
+    penX += glyph.advance;
   }
   return kResultOK;
 }

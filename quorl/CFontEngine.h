@@ -2,10 +2,13 @@
 // Text drawing for every canvas: faces found through fontconfig, glyphs rendered by FreeType and
 // blended into 32-bit pictures. Texts arrive in the Windows character set (what the system's
 // conversion of its resource texts gives) and are turned into Unicode here.
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quorl/CImage.h"
 
@@ -33,9 +36,33 @@ class CFontEngine {
 
  private:
   CFontEngine();
+  // One glyph as FreeType hinted and rendered it: its advance (26.6 pixels), where its coverage
+  // lies from the pen and the baseline, and the coverage rows (empty when it has none in grey).
+  struct Glyph {
+    bool rendered = false;  // drawn and advanced over by Draw
+    bool measured = false;  // counted by Measure (hinted, even where rendering failed)
+    int64_t advance = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t rows = 0;
+    std::vector<uint8_t> cover;
+  };
+  // A face at one pixel size: its line metrics and the glyphs of the 256 characters, each made
+  // on first use. Hinting runs the font's own programs, the most of what drawing text costs.
+  struct SizedFace {
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    std::array<std::unique_ptr<Glyph>, 256> glyphs;
+  };
+
   void* Face(std::string_view family, bool bold, int32_t pixelSize);  // FT_Face
+  // Null when no face of the family (nor the fallback) can be found.
+  SizedFace* Sized(std::string_view family, bool bold, int32_t pixelSize);
+  const Glyph& GlyphOf(SizedFace& sized, std::string_view family, bool bold, int32_t pixelSize, uint8_t c);
 
   void* library_ = nullptr;  // FT_Library
   bool fontconfigReady_ = false;
   std::map<std::string, void*> faces_;
+  std::map<std::string, std::unique_ptr<SizedFace>, std::less<>> sized_;
 };

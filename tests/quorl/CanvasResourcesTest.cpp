@@ -183,6 +183,57 @@ TEST(CanvasResources, ManySmallestElementsRoundTrip) {
   EXPECT_EQ(back.Canvas("c")->elements.size(), 60u);
 }
 
+// Picture sets are most of a canvas file's bytes and are read in bulk: every size and count is
+// still checked against the bytes present, and the words come out in their stored order.
+TEST(CanvasResources, PictureRecordsAreReadWordForWordOrRefused) {
+  auto picture = std::make_shared<CImage>(3, 2);
+  const uint32_t words[6] = {0x01020304u, 0xFF000000u, 0x00ABCDEFu, 0x80808080u, 0u, 0xFFFFFFFFu};
+  std::copy(std::begin(words), std::end(words), picture->Pixels());
+  CIxImage set("set", {});
+  set.Add(picture);
+  CCanvasResources res;
+  res.AddPictureSet(set);
+  CResourceEnv probe(CCanvasResources::kCreator, CCanvasResources::kFileType);
+  ASSERT_EQ(res.WriteInto(probe), kResultOK);
+  std::vector<uint8_t> record;
+  ASSERT_TRUE(probe.GetEntryBytes(CResRef("picture set", 1), record));
+
+  CCanvasResources whole;
+  ASSERT_EQ(whole.ReadFrom(probe), kResultOK);
+  ASSERT_NE(whole.PictureSet("set"), nullptr);
+  const CImage* read = whole.PictureSet("set")->Image(0);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->Width(), 3);
+  ASSERT_EQ(read->Height(), 2);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(read->Pixels()[k], words[k]) << k;
+
+  const size_t sizeAt = 2 + 3 + 4;  // name "set", count
+  auto wide = record;
+  wide[sizeAt] = 0x01, wide[sizeAt + 1] = 0x20;  // 8193 pixels wide
+  auto noRows = record;
+  noRows[sizeAt + 2] = 0, noRows[sizeAt + 3] = 0;
+  auto taller = record;
+  taller[sizeAt + 2] = 3;  // three rows where two are stored
+  auto manySets = record;
+  manySets[2 + 3 + 3] = 0x40;  // a count of pictures far past the bytes
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{"cut inside the last word", std::vector<uint8_t>(record.begin(), record.end() - 1)},
+               {"cut after the size", std::vector<uint8_t>(record.begin(), record.begin() + sizeAt + 4)},
+               {"wider than a picture may be", wide},
+               {"no rows", noRows},
+               {"more rows than bytes", taller},
+               {"picture count past the bytes", manySets}};
+  for (const auto& c : cases) {
+    CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);
+    ASSERT_TRUE(env.PutEntryBytes(CResRef("picture set", 1, "set"), c.bytes.data(), uint32_t(c.bytes.size())));
+    CCanvasResources loaded;
+    EXPECT_EQ(loaded.ReadFrom(env), kResultBadFormat) << c.what;
+    EXPECT_EQ(loaded.PictureSet("set"), nullptr) << c.what;
+  }
+}
+
 TEST(CanvasResources, SaveAndLoadKeepPicturesBitExact) {
   CCanvasResources res;
   ASSERT_EQ(res.Load(TARNVALE_TEST_CANVAS), kResultOK);

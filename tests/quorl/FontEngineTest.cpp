@@ -72,4 +72,44 @@ TEST(FontEngine, DrawsWithinMeasuredBoxAndClip) {
   EXPECT_GT(inked, 10) << "the part inside the clip must be drawn";
 }
 
+// Glyphs are kept per face and size once made: a text drawn again after other sizes and weights
+// must come out as it did the first time, and each size must still draw at its own size.
+TEST(FontEngine, EachSizeAndWeightKeepsItsOwnGlyphs) {
+  CFontEngine& fe = CFontEngine::Engine();
+  ASSERT_FALSE(fe.FontFile("sans-serif", false).empty()) << "no font found through fontconfig";
+  struct Look {
+    CFontEngine::Metrics metrics;
+    CImage picture{120, 48};
+  };
+  auto draw = [&](int32_t size, bool bold) {
+    Look look;
+    EXPECT_EQ(fe.Measure("sans-serif", bold, size, "Hag\xE9", look.metrics), kResultOK);
+    look.picture.SetIVs(0xFFFFFFFFu);
+    EXPECT_EQ(fe.Draw(look.picture, "sans-serif", bold, size, "Hag\xE9", {4, 36}, 0xFF203040u,
+                      look.picture.Bounds()),
+              kResultOK);
+    return look;
+  };
+  auto same = [](const Look& a, const Look& b) {
+    if (a.metrics.width != b.metrics.width || a.metrics.ascent != b.metrics.ascent ||
+        a.metrics.descent != b.metrics.descent)
+      return false;
+    for (int y = 0; y < a.picture.Height(); ++y)
+      for (int x = 0; x < a.picture.Width(); ++x)
+        if (a.picture.Pixel(x, y) != b.picture.Pixel(x, y)) return false;
+    return true;
+  };
+  const Look first = draw(14, false);
+  const Look larger = draw(28, false);
+  const Look bold = draw(14, true);
+  ASSERT_GT(InkBounds(first.picture, 0xFFFFFFFFu).Width(), 10) << "the text must actually be drawn";
+  EXPECT_GT(larger.metrics.width, first.metrics.width * 3 / 2);
+  EXPECT_GT(larger.metrics.ascent, first.metrics.ascent);
+  EXPECT_GT(InkBounds(larger.picture, 0xFFFFFFFFu).Height(), InkBounds(first.picture, 0xFFFFFFFFu).Height());
+  EXPECT_FALSE(same(bold, first)) << "the bold face drew as the regular one";
+  EXPECT_TRUE(same(draw(14, false), first)) << "the regular 14 changed after other sizes were drawn";
+  EXPECT_TRUE(same(draw(28, false), larger));
+  EXPECT_TRUE(same(draw(14, true), bold));
+}
+
 }  // namespace
