@@ -118,7 +118,8 @@ const CFontEngine::Glyph& CFontEngine::GlyphOf(SizedFace& sized, std::string_vie
     slot->rows = int32_t(bm.rows);
     slot->cover.resize(size_t(bm.width) * bm.rows);
     for (uint32_t row = 0; row < bm.rows; ++row)
-      std::copy_n(bm.buffer + int64_t(row) * bm.pitch, bm.width, slot->cover.begin() + int64_t(row) * bm.width);
+      std::copy_n(bm.buffer + int64_t(row) * bm.pitch, bm.width,
+                  slot->cover.begin() + int64_t(row) * bm.width);
   }
   return *slot;
 }

@@ -227,7 +227,8 @@ TEST(CanvasResources, PictureRecordsAreReadWordForWordOrRefused) {
                {"picture count past the bytes", manySets}};
   for (const auto& c : cases) {
     CResourceEnv env(CCanvasResources::kCreator, CCanvasResources::kFileType);
-    ASSERT_TRUE(env.PutEntryBytes(CResRef("picture set", 1, "set"), c.bytes.data(), uint32_t(c.bytes.size())));
+    ASSERT_TRUE(
+        env.PutEntryBytes(CResRef("picture set", 1, "set"), c.bytes.data(), uint32_t(c.bytes.size())));
     CCanvasResources loaded;
     EXPECT_EQ(loaded.ReadFrom(env), kResultBadFormat) << c.what;
     EXPECT_EQ(loaded.PictureSet("set"), nullptr) << c.what;
