@@ -178,6 +178,9 @@ class CUIController {
   const std::string& PrefsName() const { return prefsName_; }
 
  private:
+  // The command table and its handlers (CUIControllerCommands.cpp).
+  struct Commands;
+  friend struct Commands;
   static int32_t FilterProc(void* controller, CCFEntryParms* parms);
   int32_t Build(int32_t word, bool setUp, bool preload);
   bool PreloadAllowed() const;

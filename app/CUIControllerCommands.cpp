@@ -56,180 +56,209 @@ int32_t CUIController::OpenCommand(bool merge) {
   return err ? err : kResultHandled;
 }
 
-int32_t CUIController::DoCommand(FourCC code) {
-  CShellPeers* p = peers_;
-  const bool doc = DocWindow() && p;
-  auto canvasThen = [&](int32_t word, auto&& load, bool bringUp) -> int32_t {
-    if (!Canvas(word) || !p) return kResultHandled;
-    if (int32_t err = SetUp(word)) return err;
-    if (int32_t err = load()) return err;
-    return bringUp ? BringUp(word) : kResultHandled;
+// The command handlers: each answers as the command's result, kResultHandled when the command is
+// done or has nothing to work on (no document, no peers, no canvas).
+struct CUIController::Commands {
+  using Handler = int32_t (*)(CUIController& c, FourCC code);
+  struct Route {
+    FourCC code;
+    Handler handler;
   };
-  switch (code) {
-    case MakeFourCC("abot"): {
-      const int32_t err = ShowAbout();
-      return err ? err : kResultHandled;
-    }
-    case MakeFourCC("aset"):
-      return canvasThen(
-          kWordTimeEditor, [&] { return p->TimeEditorLoadFromDocument(); }, true);
-    case MakeFourCC("attr"):
-      if (doc && p->IsCameraSelection())
-        return canvasThen(
-            kWordCameraEditor,
-            [&] {
-              const int32_t err = p->CameraEditorLoad(true);
-              return err ? err : p->CameraEditorOpen();
-            },
-            false);
-      return canvasThen(
-          kWordObjAttrsEditor, [&] { return p->ObjAttrsEditorOpen(); }, false);
-    case MakeFourCC("cler"):
-    case MakeFourCC("copy"):
-    case MakeFourCC("cpma"):
-    case MakeFourCC("cpmt"):
-    case MakeFourCC("cut "):
-    case MakeFourCC("desa"):
-    case MakeFourCC("invs"):
-    case MakeFourCC("pama"):
-    case MakeFourCC("pamt"):
-    case MakeFourCC("pste"):
-    case MakeFourCC("sela"):
-    case MakeFourCC("undo"): {
-      if (!doc) return kResultHandled;
-      const int32_t err = p->EditCommand(code);
-      return err ? err : kResultHandled;
-    }
-    case MakeFourCC("crnd"):
-    case MakeFourCC("rndr"): {
-      if (!DocWindow()) return kResultHandled;
-      CElementMessage m(CElementMessage::kUsed,
-                        code == MakeFourCC("crnd") ? "clear & render button" : "resume render button",
-                        nullptr, "doc window", CElementMessage::kBroadcast);
-      const int32_t r = DocWindow()->HandleElementMessage(m);
-      return r == 0 ? kResultHandled : r;
-    }
-    case MakeFourCC("dset"):
-      return canvasThen(
-          kWordDocSetup,
-          [&] {
-            p->DocSetupSetTitle(nullptr, false);
-            return p->DocSetupOpen();
+  // The canvases a command sets up and loads through a peer, and perhaps brings up.
+  struct CanvasRoute {
+    FourCC code;
+    int32_t word;
+    int32_t (CShellPeers::*load)();
+    bool bringUp;
+  };
+
+  static int32_t Done(int32_t err) { return err ? err : kResultHandled; }
+  static bool HasDocument(const CUIController& c) { return c.DocWindow() && c.peers_; }
+
+  template <class Load>
+  static int32_t LoadCanvas(CUIController& c, int32_t word, Load&& load, bool bringUp) {
+    if (!c.Canvas(word) || !c.peers_) return kResultHandled;
+    if (int32_t err = c.SetUp(word)) return err;
+    if (int32_t err = load()) return err;
+    return bringUp ? c.BringUp(word) : kResultHandled;
+  }
+
+  static int32_t Canvas(CUIController& c, FourCC code) {
+    static constexpr CanvasRoute kCanvases[] = {
+        {MakeFourCC("aset"), kWordTimeEditor, &CShellPeers::TimeEditorLoadFromDocument, true},
+        {MakeFourCC("mrep"), kWordReplicate, &CShellPeers::ReplicateDialogLoad, true},
+        {MakeFourCC("e3dT"), kWordDeepTexture, &CShellPeers::DeepTextureEditTexture, false},
+        {MakeFourCC("emat"), kWordMaterialEditor, &CShellPeers::MaterialEditorLoadSelection, true},
+        {MakeFourCC("pref"), kWordPrefsDialog, &CShellPeers::PrefsDialogLoad, true},
+        {MakeFourCC("time"), kWordTimeRoom, &CShellPeers::TimeRoomOpen, false},
+    };
+    for (const CanvasRoute& r : kCanvases)
+      if (r.code == code)
+        return LoadCanvas(
+            c, r.word, [&] { return (c.peers_->*r.load)(); }, r.bringUp);
+    return kResultHandled;
+  }
+
+  static int32_t About(CUIController& c, FourCC) { return Done(c.ShowAbout()); }
+
+  // The camera editor for a camera, else the object's attributes.
+  static int32_t Attributes(CUIController& c, FourCC) {
+    CShellPeers* p = c.peers_;
+    if (HasDocument(c) && p->IsCameraSelection())
+      return LoadCanvas(
+          c, kWordCameraEditor,
+          [p] {
+            const int32_t err = p->CameraEditorLoad(true);
+            return err ? err : p->CameraEditorOpen();
           },
           false);
-    case MakeFourCC("mrep"):
-      return canvasThen(
-          kWordReplicate, [&] { return p->ReplicateDialogLoad(); }, true);
-    case MakeFourCC("e2dP"):
-      if (ShiftDown())
-        return canvasThen(
-            kWordDeepTexture, [] { return 0; }, true);
-      return canvasThen(
-          kWordPictTextures,
-          [&] {
-            p->PictTexturesShowPictures();
-            return 0;
-          },
-          true);
-    case MakeFourCC("e3dT"):
-      return canvasThen(
-          kWordDeepTexture, [&] { return p->DeepTextureEditTexture(); }, false);
-    case MakeFourCC("emat"):
-      return canvasThen(
-          kWordMaterialEditor, [&] { return p->MaterialEditorLoadSelection(); }, true);
-    case MakeFourCC("crep"):
-    case MakeFourCC("dupl"):
-    case MakeFourCC("repl"):
-    case MakeFourCC("flya"):
-    case MakeFourCC("grup"):
-    case MakeFourCC("ugrp"):
-    case MakeFourCC("help"):
-    case MakeFourCC("impt"):
-    case MakeFourCC("pict"):
-    case MakeFourCC("prnt"):
-    case MakeFourCC("save"):
-    case MakeFourCC("svas"): {
-      if (!doc) return kResultHandled;
-      const int32_t err = p->DocumentCommand(code);
-      return err ? err : kResultHandled;
-    }
-    case MakeFourCC("edit"): {
-      if (!doc) return kResultHandled;
-      // With nothing selected the document window has said so in a warning: no failure to report.
-      const int32_t err = p->DocumentCommand(code);
-      return err && err != kResultNotHandled ? err : kResultHandled;
-    }
-    case MakeFourCC("pgst"):
-      if (doc) p->DocumentCommand(code);
-      return kResultHandled;
-    case MakeFourCC("open"):
-      return OpenCommand(false);
-    case MakeFourCC("mrge"):
-      return OpenCommand(true);
-    case MakeFourCC("ndoc"): {
-      if (!Canvas(kWordSaveChanges) || !Canvas(kWordDocSetup) || !p) return kResultHandled;
-      if (int32_t err = SetUp(kWordSaveChanges)) return err;
-      if (int32_t err = SetUp(kWordDocSetup)) return err;
-      if (int32_t r = GuardWithPrompt(0)) return r;
-      p->DocSetupSetTitle(nullptr, true);
-      const int32_t err = p->DocSetupOpen();
-      return err ? err : kResultHandled;
-    }
-    case MakeFourCC("mrnd"):
-      // A program without the make-movie dialog (the lower layers' own) asks its peers.
-      if (!Canvas(kWordMakeMovie) && p) {
-        const int32_t err = p->MakeMovieOpen();
-        return err ? err : kResultHandled;
-      }
-      return canvasThen(
-          kWordMakeMovie, [&] { return p->MakeMovieOpen(); }, false);
-    case MakeFourCC("obox"):
-    case MakeFourCC("olat"): {
-      if (!doc) return kResultHandled;
-      const int32_t err = p->ShowSelectionAsBox(code == MakeFourCC("obox"));
-      return err ? err : kResultHandled;
-    }
-    case MakeFourCC("pref"):
-      return canvasThen(
-          kWordPrefsDialog, [&] { return p->PrefsDialogLoad(); }, true);
-    case MakeFourCC("quit"):
-      return QuitCommand();
-    case MakeFourCC("rese"): {
-      const int32_t err = ResetPalettes();
-      return err ? err : kResultHandled;
-    }
-    case MakeFourCC("resp"):
-      LayOutPalettes(false, true);
-      return kResultHandled;
-    case MakeFourCC("rvrt"): {
-      if (!doc) return kResultHandled;
-      if (DocumentChanged() && Canvas(kWordRevertChanges)) {
-        if (int32_t err = SetUp(kWordRevertChanges)) return err;
-        return BringUp(kWordRevertChanges);
-      }
-      const int32_t err = p->Revert();
-      UpdateDocumentDependants();
-      if (err) return err;
-      CElementMessage m(CElementMessage::kUsed, "doc setup", nullptr, "doc setup",
-                        CElementMessage::kBroadcast);
-      return function_.Broadcast(m);
-    }
-    case MakeFourCC("drnd"): {
-      if (Canvas(kWordExportRender))
-        return canvasThen(
-            kWordExportRender, [&] { return p->ExportRenderLoad(); }, true);
-      // Without the export dialog, the document's render size goes to disk as it stands.
-      if (!doc) return kResultHandled;
-      const int32_t err = p->DocumentCommand(code);
-      return err ? err : kResultHandled;
-    }
-    case MakeFourCC("time"):
-      return canvasThen(
-          kWordTimeRoom, [&] { return p->TimeRoomOpen(); }, false);
-    case MakeFourCC("expt"):  // the code is known but has no routine
-    default:
-      return kResultHandled;
+    return LoadCanvas(
+        c, kWordObjAttrsEditor, [p] { return p->ObjAttrsEditorOpen(); }, false);
   }
+
+  static int32_t Edit(CUIController& c, FourCC code) {
+    return HasDocument(c) ? Done(c.peers_->EditCommand(code)) : kResultHandled;
+  }
+
+  static int32_t Document(CUIController& c, FourCC code) {
+    return HasDocument(c) ? Done(c.peers_->DocumentCommand(code)) : kResultHandled;
+  }
+
+  // With nothing selected the document window has said so in a warning: no failure to report.
+  static int32_t EditSelection(CUIController& c, FourCC code) {
+    if (!HasDocument(c)) return kResultHandled;
+    const int32_t err = c.peers_->DocumentCommand(code);
+    return err && err != kResultNotHandled ? err : kResultHandled;
+  }
+
+  static int32_t PageSetup(CUIController& c, FourCC code) {
+    if (HasDocument(c)) c.peers_->DocumentCommand(code);
+    return kResultHandled;
+  }
+
+  static int32_t RenderButton(CUIController& c, FourCC code) {
+    if (!c.DocWindow()) return kResultHandled;
+    CElementMessage m(CElementMessage::kUsed,
+                      code == MakeFourCC("crnd") ? "clear & render button" : "resume render button", nullptr,
+                      "doc window", CElementMessage::kBroadcast);
+    const int32_t r = c.DocWindow()->HandleElementMessage(m);
+    return r == 0 ? kResultHandled : r;
+  }
+
+  static int32_t DocSetup(CUIController& c, FourCC) {
+    CShellPeers* p = c.peers_;
+    return LoadCanvas(
+        c, kWordDocSetup,
+        [p] {
+          p->DocSetupSetTitle(nullptr, false);
+          return p->DocSetupOpen();
+        },
+        false);
+  }
+
+  // With shift, the deep texture editor on its own.
+  static int32_t PictureEditor(CUIController& c, FourCC) {
+    if (ShiftDown())
+      return LoadCanvas(
+          c, kWordDeepTexture, [] { return 0; }, true);
+    CShellPeers* p = c.peers_;
+    return LoadCanvas(
+        c, kWordPictTextures,
+        [p] {
+          p->PictTexturesShowPictures();
+          return 0;
+        },
+        true);
+  }
+
+  static int32_t Open(CUIController& c, FourCC code) { return c.OpenCommand(code == MakeFourCC("mrge")); }
+
+  static int32_t NewDocument(CUIController& c, FourCC) {
+    if (!c.Canvas(kWordSaveChanges) || !c.Canvas(kWordDocSetup) || !c.peers_) return kResultHandled;
+    if (int32_t err = c.SetUp(kWordSaveChanges)) return err;
+    if (int32_t err = c.SetUp(kWordDocSetup)) return err;
+    if (int32_t r = c.GuardWithPrompt(0)) return r;
+    c.peers_->DocSetupSetTitle(nullptr, true);
+    return Done(c.peers_->DocSetupOpen());
+  }
+
+  // A program without the make-movie dialog (the lower layers' own) asks its peers.
+  static int32_t MakeMovie(CUIController& c, FourCC) {
+    CShellPeers* p = c.peers_;
+    if (!c.Canvas(kWordMakeMovie) && p) return Done(p->MakeMovieOpen());
+    return LoadCanvas(
+        c, kWordMakeMovie, [p] { return p->MakeMovieOpen(); }, false);
+  }
+
+  static int32_t SelectionAsBox(CUIController& c, FourCC code) {
+    return HasDocument(c) ? Done(c.peers_->ShowSelectionAsBox(code == MakeFourCC("obox"))) : kResultHandled;
+  }
+
+  static int32_t Quit(CUIController& c, FourCC) { return c.QuitCommand(); }
+
+  static int32_t ResetPalettes(CUIController& c, FourCC) { return Done(c.ResetPalettes()); }
+
+  static int32_t RestorePalettes(CUIController& c, FourCC) {
+    c.LayOutPalettes(false, true);
+    return kResultHandled;
+  }
+
+  static int32_t Revert(CUIController& c, FourCC) {
+    if (!HasDocument(c)) return kResultHandled;
+    if (c.DocumentChanged() && c.Canvas(kWordRevertChanges)) {
+      if (int32_t err = c.SetUp(kWordRevertChanges)) return err;
+      return c.BringUp(kWordRevertChanges);
+    }
+    const int32_t err = c.peers_->Revert();
+    c.UpdateDocumentDependants();
+    if (err) return err;
+    CElementMessage m(CElementMessage::kUsed, "doc setup", nullptr, "doc setup", CElementMessage::kBroadcast);
+    return c.function_.Broadcast(m);
+  }
+
+  // Without the export dialog, the document's render size goes to disk as it stands.
+  static int32_t ExportRender(CUIController& c, FourCC code) {
+    CShellPeers* p = c.peers_;
+    if (c.Canvas(kWordExportRender))
+      return LoadCanvas(
+          c, kWordExportRender, [p] { return p->ExportRenderLoad(); }, true);
+    return Document(c, code);
+  }
+
+  // "expt" is known but has no routine: like an unknown code, it is handled by doing nothing.
+  static constexpr Route kRoutes[] = {
+      {MakeFourCC("abot"), About},          {MakeFourCC("aset"), Canvas},
+      {MakeFourCC("attr"), Attributes},     {MakeFourCC("cler"), Edit},
+      {MakeFourCC("copy"), Edit},           {MakeFourCC("cpma"), Edit},
+      {MakeFourCC("cpmt"), Edit},           {MakeFourCC("cut "), Edit},
+      {MakeFourCC("desa"), Edit},           {MakeFourCC("invs"), Edit},
+      {MakeFourCC("pama"), Edit},           {MakeFourCC("pamt"), Edit},
+      {MakeFourCC("pste"), Edit},           {MakeFourCC("sela"), Edit},
+      {MakeFourCC("undo"), Edit},           {MakeFourCC("crnd"), RenderButton},
+      {MakeFourCC("rndr"), RenderButton},   {MakeFourCC("dset"), DocSetup},
+      {MakeFourCC("mrep"), Canvas},         {MakeFourCC("e2dP"), PictureEditor},
+      {MakeFourCC("e3dT"), Canvas},         {MakeFourCC("emat"), Canvas},
+      {MakeFourCC("crep"), Document},       {MakeFourCC("dupl"), Document},
+      {MakeFourCC("repl"), Document},       {MakeFourCC("flya"), Document},
+      {MakeFourCC("grup"), Document},       {MakeFourCC("ugrp"), Document},
+      {MakeFourCC("help"), Document},       {MakeFourCC("impt"), Document},
+      {MakeFourCC("pict"), Document},       {MakeFourCC("prnt"), Document},
+      {MakeFourCC("save"), Document},       {MakeFourCC("svas"), Document},
+      {MakeFourCC("edit"), EditSelection},  {MakeFourCC("pgst"), PageSetup},
+      {MakeFourCC("open"), Open},           {MakeFourCC("mrge"), Open},
+      {MakeFourCC("ndoc"), NewDocument},    {MakeFourCC("mrnd"), MakeMovie},
+      {MakeFourCC("obox"), SelectionAsBox}, {MakeFourCC("olat"), SelectionAsBox},
+      {MakeFourCC("pref"), Canvas},         {MakeFourCC("quit"), Quit},
+      {MakeFourCC("rese"), ResetPalettes},  {MakeFourCC("resp"), RestorePalettes},
+      {MakeFourCC("rvrt"), Revert},         {MakeFourCC("drnd"), ExportRender},
+      {MakeFourCC("time"), Canvas},
+  };
+};
+
+int32_t CUIController::DoCommand(FourCC code) {
+  for (const Commands::Route& r : Commands::kRoutes)
+    if (r.code == code) return r.handler(*this, code);
+  return kResultHandled;
 }
 
 int32_t CUIController::HandleMenuCommand(int32_t menuHandle, int32_t itemId) {

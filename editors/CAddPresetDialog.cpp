@@ -4,8 +4,8 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CharacterSets.h"
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
-#include "app/CenterOnConsole.h"
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "files/documents/CPresetDescr.h"
@@ -39,15 +39,7 @@ CAddPresetDialog::~CAddPresetDialog() {
 }
 
 int32_t CAddPresetDialog::SetupFromResource(CResourceEnv* env) {
-  if (!env) return 13;
-  fields_.DeleteAll();  // a set-up tried again starts afresh
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  SetRootOptions(RootOptions() | kTakesHeartbeat);
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName, kDialogHeartbeat)) return err;
 
   CElement* wide = nullptr;
   if (int32_t err = FindAndBindElement(this, kWidePreview, &wide, ForwardEventAsMessage, nullptr, nullptr))

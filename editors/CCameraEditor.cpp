@@ -8,12 +8,12 @@
 #include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CEditedDocument.h"
-#include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "editors/PlaceAtPointer.h"
 #include "editors/PlaceElementText.h"
@@ -91,17 +91,12 @@ int32_t CCameraEditor::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
   fields_.DeleteAll();
   pathFields_.DeleteAll();
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
+  if (int32_t err = StartDialogSetup(*this, *env, kCanvasName)) return err;
   for (int32_t i = 0; i < 3; ++i) {
     const std::string name = "tab " + std::to_string(i + 1) + " container";
     tabContainers_[size_t(i)] = FindSubElement(Root(), name);
     if (!tabContainers_[size_t(i)]) return kResultNotFound;
   }
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
   for (const auto* group : {kModeRadios, kAlignRadios, kRepeatRadios})
     for (int32_t i = 0; i < 4; ++i)
       if (int32_t err = BindElement(this, group[i], ForwardEventAsMessage, nullptr, nullptr)) return err;

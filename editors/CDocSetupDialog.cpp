@@ -1,6 +1,5 @@
 #include "editors/CDocSetupDialog.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -70,14 +69,7 @@ CDocSetupDialog::~CDocSetupDialog() { fields_.DeleteAll(); }
 CDocumentView* CDocSetupDialog::Window() const { return CDocumentView::Of(controller_); }
 
 int32_t CDocSetupDialog::SetupFromResource(CResourceEnv* env) {
-  if (!env) return kResultNotValid;
-  fields_.DeleteAll();  // a set-up tried again starts afresh
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName)) return err;
   char name[40];
   for (int32_t i = 0; i < kResolutionCount; ++i) {
     Resolution& entry = resolutions_[size_t(i)];
@@ -242,22 +234,7 @@ void CDocSetupDialog::StoreTypedValue(const char* name, bool left) {
 }
 
 void CDocSetupDialog::ShowField(const char* name, double value, bool selectAll) {
-  CElement* element = nullptr;
-  FindByName(name, &element);
-  CEditField* field = ElementEditField(element);
-  if (!field) return;
-  if (std::fabs(value - std::trunc(value)) > 0.001)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(value));
-  if (!selectAll) {
-    // Shown without an immediate screen update: a field rewritten while another one is typed
-    // into must not let the next key through before this one is done.
-    if (CEditControl* control = field->Window()) control->Invalidate();
-    return;
-  }
-  field->SetSelection(0, CEditField::kSelectAll);
-  field->Redraw(true);
+  CTextFieldSet::ShowNumberIn(*this, name, value, selectAll);
 }
 
 void CDocSetupDialog::ShowCheck(const char* name, bool on) {

@@ -10,7 +10,6 @@
 #include "app/ElementBinding.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocumentView.h"
-#include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "quorl/CAppl.h"
 #include "quorl/CIxText.h"
@@ -63,14 +62,7 @@ CExportRenderDialog::CExportRenderDialog(CUICommandFunction& function, CResource
 CExportRenderDialog::~CExportRenderDialog() { fields_.DeleteAll(); }
 
 int32_t CExportRenderDialog::SetupFromResource(CResourceEnv* env) {
-  if (!env) return kResultNotValid;
-  fields_.DeleteAll();
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName)) return err;
   if (int32_t err = BindElement(this, kRotateCheck, CheckButtonDown, nullptr, nullptr)) return err;
   for (const char* name : {"doc title", "info text 1", "info text 2"})
     if (!Text(name)) return kResultNotFound;

@@ -11,7 +11,6 @@
 #include "docwindow/CEditedDocument.h"
 #include "docwindow/CFamilyTable.h"
 #include "editing/CSelection.h"
-#include "app/CenterOnConsole.h"
 #include "editors/PlaceAtPointer.h"
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
@@ -55,14 +54,7 @@ CImElement* CFamilyEditor::Chiclet(int32_t index) const {
 }
 
 int32_t CFamilyEditor::SetupFromResource(CResourceEnv* env) {
-  if (!env) return kResultNotValid;
-  fields_.DeleteAll();
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName)) return err;
   if (int32_t err = BindElement(this, "color picker", ColorSwatchPress, nullptr, nullptr)) return err;
   if (auto* picker = dynamic_cast<CImElement*>(FindSubElement(Root(), "color picker"));
       picker && picker->Pictures().Image(0))

@@ -6,11 +6,11 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "docwindow/CEditedDocument.h"
 #include "editors/CEditorPeers.h"
-#include "app/CenterOnConsole.h"
 #include "palettes/ColorSwatch.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
@@ -58,13 +58,7 @@ int32_t CLightEditor::DialPicture(int32_t value, int32_t count) {
 
 int32_t CLightEditor::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  SetRootOptions(RootOptions() | kTakesHeartbeat);
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = StartDialogSetup(*this, *env, kCanvasName, kDialogHeartbeat)) return err;
   if (int32_t err = BindElement(this, "texture gels", PressButtonDown, nullptr, nullptr)) return err;
   if (int32_t err = BindElement(this, "picttextures", PressButtonDown, nullptr, nullptr)) return err;
   if (int32_t err = BindElement(this, kIntensityDial, DragValueDial, nullptr, nullptr)) return err;

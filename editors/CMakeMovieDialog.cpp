@@ -11,13 +11,13 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocumentView.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "editors/CReplaceMovieDialog.h"
-#include "app/CenterOnConsole.h"
 #include "editors/MovieDestination.h"
 #include "files/plugins/CPluginHost.h"
 #include "files/plugins/PluginFolder.h"
@@ -93,15 +93,7 @@ std::vector<std::string> CMakeMovieDialog::PluginFolders() const {
 }
 
 int32_t CMakeMovieDialog::SetupFromResource(CResourceEnv* env) {
-  if (!env) return kResultNotValid;
-  fields_.DeleteAll();
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  SetRootOptions(RootOptions() | kTakesHeartbeat);
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName, kDialogHeartbeat)) return err;
   for (const char* name : {"format", kDurationButton, kWorkingButton})
     if (int32_t err = BindElement(this, name, ForwardDesktopPointAsMessage, nullptr, nullptr)) return err;
   for (const char* name : {"set compression", "set loc"})

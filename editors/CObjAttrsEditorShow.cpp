@@ -1,5 +1,4 @@
 // Showing the record in the dialog's controls.
-#include <cmath>
 #include <string>
 
 #include "app/CMenuBar.h"
@@ -32,11 +31,7 @@ void CObjAttrsEditor::ShowValueIn(CEditField* field, double value, bool uniform)
     field->SetText("");
     return;
   }
-  // Whole numbers read better without decimals.
-  if (std::fabs(value - std::trunc(value)) > 0.001)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(std::lround(value)));
+  CTextFieldSet::ShowNumber(field, value);
 }
 
 void CObjAttrsEditor::SetShown(const char* name, bool shown) {

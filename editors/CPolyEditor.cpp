@@ -6,11 +6,11 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "docwindow/CEditedDocument.h"
 #include "docwindow/realtime/CRealtimeView.h"
-#include "app/CenterOnConsole.h"
 #include "objects/mesh/C3dTriMeshType2.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBackend.h"
@@ -76,12 +76,7 @@ CTxElement* CPolyEditor::Status() const {
 
 int32_t CPolyEditor::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  SetRootOptions(RootOptions() | kTakesHeartbeat);
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
+  if (int32_t err = StartDialogSetup(*this, *env, kCanvasName, kDialogHeartbeat | kDialogOkOnly)) return err;
   for (const char* name : {"smooth", "unsmooth", "check solid"})
     if (int32_t err = BindElement(this, name, ForwardEventAsMessage, nullptr, nullptr)) return err;
   if (int32_t err = BindElement(this, kSliderElement, DragAngleSlider, nullptr, nullptr)) return err;

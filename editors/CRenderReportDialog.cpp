@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/ButtonBehaviours.h"
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
-#include "app/CenterOnConsole.h"
 #include "quorl/CIxText.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
@@ -53,11 +53,7 @@ CRenderReportDialog::CRenderReportDialog(CUICommandFunction& function, CResource
 
 int32_t CRenderReportDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
+  if (int32_t err = StartDialogSetup(*this, *env, kCanvasName, kDialogOkOnly)) return err;
   for (int32_t i = 0; i < kTextCount; ++i) {
     CElement* e = nullptr;
     if (int32_t err = FindAndBindElement(this, kTextNames[i], &e, nullptr, nullptr, nullptr)) return err;

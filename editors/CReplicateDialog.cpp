@@ -11,7 +11,6 @@
 #include "editing/CSelection.h"
 #include "quorl/CEditControl.h"
 #include "docwindow/CEditedDocument.h"
-#include "app/CenterOnConsole.h"
 #include "editors/CheckAndRadioProcedures.h"
 #include "quorl/CAppl.h"
 #include "quorl/QuorlBeep.h"
@@ -54,14 +53,7 @@ CReplicateDialog::~CReplicateDialog() { fields_.DeleteAll(); }
 CEditedDocument* CReplicateDialog::Window() const { return CEditedDocument::Of(controller_); }
 
 int32_t CReplicateDialog::SetupFromResource(CResourceEnv* env) {
-  if (!env) return kResultNotValid;
-  fields_.DeleteAll();  // a set-up tried again starts afresh
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName)) return err;
   CElement* check = nullptr;
   if (int32_t err =
           FindAndBindElement(this, kScaleTranslationCheck, &check, CheckButtonDown, nullptr, nullptr))
@@ -122,23 +114,7 @@ void CReplicateDialog::StoreValue(const char* name, double typed, bool left) {
 }
 
 void CReplicateDialog::ShowValue(int32_t index, bool selectAll) {
-  CElement* element = nullptr;
-  if (FindByName(kFieldNames[index], &element) != 0) return;
-  CEditField* field = ElementEditField(element);
-  if (!field) return;
-  const double value = values_[size_t(index)];
-  if (std::fabs(value - std::trunc(value)) > 0.001)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(value));
-  if (!selectAll) {
-    // Shown without an immediate screen update: a field rewritten while another one is typed
-    // into must not let the next key through before this one is done.
-    if (CEditControl* control = field->Window()) control->Invalidate();
-    return;
-  }
-  field->SetSelection(0, CEditField::kSelectAll);
-  field->Redraw(true);
+  CTextFieldSet::ShowNumberIn(*this, kFieldNames[index], values_[size_t(index)], selectAll);
 }
 
 void CReplicateDialog::ShowValues() {

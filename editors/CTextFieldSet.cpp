@@ -1,7 +1,11 @@
 #include "editors/CTextFieldSet.h"
 
+#include <cmath>
+
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
+#include "app/widgets/CEditField.h"
 #include "editors/TextFieldProcedures.h"
 #include "quorl/CHoCanvas.h"
 #include "quorl/QuorlResults.h"
@@ -44,6 +48,34 @@ int32_t CTextFieldSet::CreateNumeric(CHoCanvas* canvas, const char* name, CEleme
   parms.parent = parent;
   parms.numeric = true;
   return Create(canvas, parms, out);
+}
+
+void CTextFieldSet::ShowNumber(CEditField* field, double value) {
+  if (std::fabs(value - std::trunc(value)) > 0.001)
+    field->SetReal(float(value));
+  else
+    field->SetInteger(int32_t(value));
+}
+
+void CTextFieldSet::ShowNumberIn(const CHoCanvas& canvas, const char* name, double value, bool selectAll) {
+  CElement* element = nullptr;
+  if (canvas.FindByName(name, &element) != 0) return;
+  CEditField* field = ElementEditField(element);
+  if (!field) return;
+  ShowNumber(field, value);
+  if (!selectAll) {
+    if (CEditControl* control = field->Window()) control->Invalidate();
+    return;
+  }
+  field->SetSelection(0, CEditField::kSelectAll);
+  field->Redraw(true);
+}
+
+int32_t CTextFieldSet::StartDialog(CPaletteCanvas& dialog, CResourceEnv* env, const char* canvasName,
+                                   uint32_t options) {
+  if (!env) return kResultNotValid;
+  DeleteAll();
+  return StartDialogSetup(dialog, *env, canvasName, options);
 }
 
 void CTextFieldSet::DeleteAll() {

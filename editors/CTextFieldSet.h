@@ -9,7 +9,10 @@
 #include "app/widgets/CEditFieldList.h"
 #include "quorl/CElement.h"
 
+class CEditField;
 class CHoCanvas;
+class CPaletteCanvas;
+class CResourceEnv;
 
 class CTextFieldSet {
  public:
@@ -61,6 +64,16 @@ class CTextFieldSet {
                         CElement* parent = nullptr);
   // Deletes every field (a set-up tried again starts from none).
   void DeleteAll();
+  // Shows a number in a field: a whole one (within a thousandth) without decimals.
+  static void ShowNumber(CEditField* field, double value);
+  // Shows the number in the field over the canvas's element `name`, then either selects it all and
+  // redraws it at once, or only marks it for the next redraw: a field rewritten while another one is
+  // typed into must not let the next key through before this one is done.
+  static void ShowNumberIn(const CHoCanvas& canvas, const char* name, double value, bool selectAll);
+  // The start of its dialog's set-up: every field deleted, then StartDialogSetup (app/DialogSetup.h)
+  // with `options`: 0, the first error, or kResultNotValid without a resource environment.
+  int32_t StartDialog(CPaletteCanvas& dialog, CResourceEnv* env, const char* canvasName,
+                      uint32_t options = 0);
 
   int32_t Count() const { return int32_t(entries_.size()); }
   CEditField* Field(int32_t index) const { return fields_.Field(index); }

@@ -6,6 +6,7 @@
 
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
+#include "app/DialogSetup.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
 #include "app/TextEditFocus.h"
@@ -14,7 +15,6 @@
 #include "docwindow/CWireframeView.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "editing/CTorusUndo.h"
-#include "app/CenterOnConsole.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dTorusType.h"
 #include "quorl/CAppl.h"
@@ -55,15 +55,7 @@ int32_t CTorusEditor::EditedValue() const {
 }
 
 int32_t CTorusEditor::SetupFromResource(CResourceEnv* env) {
-  if (!env) return kResultNotValid;
-  fields_.DeleteAll();
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  SetRootOptions(RootOptions() | kTakesHeartbeat);
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName, kDialogHeartbeat)) return err;
   if (int32_t err = BindElement(this, "slider radius", ForwardEventAsMessage, nullptr, nullptr)) return err;
   if (int32_t err = BindElement(this, kTorusElement, DragTorusRadius, nullptr, nullptr)) return err;
   if (int32_t err = fields_.CreateNumeric(this, kRadiusField)) return err;
@@ -121,11 +113,7 @@ void CTorusEditor::ShowValue() {
   if (FindByName(kRadiusField, &element) != 0) return;
   CEditField* field = ElementEditField(element);
   if (!field) return;
-  const double value = EditedValue();
-  if (std::fabs(value - std::trunc(value)) > 0.001)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(value));
+  CTextFieldSet::ShowNumber(field, EditedValue());
   field->Redraw(true);
 }
 

@@ -7,7 +7,6 @@
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
-#include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
@@ -42,14 +41,7 @@ CTransformEditor::CTransformEditor(CUICommandFunction& function, CResourceEnv* e
 CTransformEditor::~CTransformEditor() { fields_.DeleteAll(); }
 
 int32_t CTransformEditor::SetupFromResource(CResourceEnv* env) {
-  if (!env) return kResultNotValid;
-  fields_.DeleteAll();  // a set-up tried again starts afresh
-  if (!Root()) {
-    if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-    CenterOnConsole(*this);
-  }
-  if (int32_t err = BindElement(this, "ok", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  if (int32_t err = BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
+  if (int32_t err = fields_.StartDialog(*this, env, kCanvasName)) return err;
   for (const char* name : kFieldNames) {
     CElement* element = nullptr;
     // A field that cannot be made leaves its value untyped; the others still work.

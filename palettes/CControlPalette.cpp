@@ -4,6 +4,7 @@
 
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
+#include "app/ElementTable.h"
 #include "app/ElementForwarders.h"
 #include "docwindow/AntiAliasingCodes.h"
 #include "docwindow/CDocumentView.h"
@@ -19,14 +20,6 @@
 #include "scene/CDocumentModel.h"
 
 namespace {
-const char* const kCameraControlNames[CControlPalette::kCameraControls] = {
-    "trackball control", "camera XY control", "camera XZ control",
-    "camera YZ control", "banking button",    "field of view button"};
-const char* const kRenderButtonNames[3] = {"render all button", "clear & render button",
-                                           "resume render button"};
-const char* const kMenuNames[5] = {"nano preview options menu", "view options menu", "camera options menu",
-                                   "trackball options menu", "render options menu"};
-
 // Zone codes ride in alpha bytes 1-254; such pixels are drawn opaque, the transparent ones stay.
 void ShowZonesOpaque(CImage& picture) {
   uint32_t* p = picture.Pixels();
@@ -74,46 +67,76 @@ std::string CControlPalette::PrefsName() const {
   return controller_ ? controller_->PrefsName() : std::string("Tarnvale 3D Prefs");
 }
 
+// Every element first glows and presses plainly; the named ones get their own after.
+struct CControlPalette::Rows {
+  using P = CControlPalette;
+  static constexpr ElementRow<P> kRoot[] = {
+      {"control palette background"},
+      {"nano preview", NanoPreviewProc, CursorHover, nullptr, &P::nanoPreview_},
+      {"view control", ViewControlProc, CursorHover, nullptr, &P::viewControl_},
+  };
+  static constexpr ElementRow<P> kViewControl[] = {
+      {"fly through control", FlyThroughProc, CursorHover, nullptr, &P::flyThrough_},
+      {"perspective toggle", ForwardEventAsMessage, CursorHover, nullptr, &P::perspective_},
+  };
+  // Trackball, the three pads (whose hover follows the region under the pointer), bank, fov.
+  static constexpr ElementRow<P> kCameraControlRows[kCameraControls] = {
+      {"trackball control", CameraControlProc, GlowHover},
+      {"camera XY control", CameraControlProc, RegionHover},
+      {"camera XZ control", CameraControlProc, RegionHover},
+      {"camera YZ control", CameraControlProc, RegionHover},
+      {"banking button", CameraControlProc, GlowHover},
+      {"field of view button", CameraControlProc, GlowHover},
+  };
+  static constexpr ElementRow<P> kRenderButtonRows[3] = {
+      {"render all button", RenderButtonProc, GlowHover},
+      {"clear & render button", RenderButtonProc, GlowHover},
+      {"resume render button", RenderButtonProc, GlowHover},
+  };
+  static constexpr ElementRow<P> kMenusAndToggles[] = {
+      {"nano preview options menu", ForwardEventAsMessage, GlowHover},
+      {"view options menu", ForwardEventAsMessage, GlowHover},
+      {"camera options menu", ForwardEventAsMessage, GlowHover},
+      {"trackball options menu", ForwardEventAsMessage, GlowHover},
+      {"render options menu", ForwardEventAsMessage, GlowHover},
+      {"textures on/off button", ToggleProc, CursorHover, nullptr, &P::texturesButton_},
+      {"preview mode button", ToggleProc, CursorHover, nullptr, &P::previewModeButton_},
+      {"multiplex text container"},
+  };
+  static constexpr ElementRow<P> kMultiplex[] = {
+      {"top multiplex text", nullptr, nullptr, nullptr, &P::topText_},
+      {"bottom multiplex text", nullptr, nullptr, nullptr, &P::bottomText_},
+      {"smpte", ForwardPointerAsMessage, nullptr, nullptr, &P::smpte_},
+  };
+};
+
+int32_t CControlPalette::BindElements() {
+  using P = CControlPalette;
+  BindEveryElement(&P::PlainPress, &P::GlowHover);
+  if (int32_t err = BindElementTable<P>(*this, Root(), Rows::kRoot)) return err;
+  if (int32_t err = BindElementTable<P>(*this, viewControl_, Rows::kViewControl)) return err;
+  if (int32_t err = BindImageArray(*this, Root(), Rows::kCameraControlRows, cameraControls_)) return err;
+  if (int32_t err = BindImageArray(*this, Root(), Rows::kRenderButtonRows, renderButtons_)) return err;
+  if (int32_t err = BindElementTable<P>(*this, Root(), Rows::kMenusAndToggles)) return err;
+  if (int32_t err =
+          BindElementTable<P>(*this, FindSubElement(Root(), "multiplex text container"), Rows::kMultiplex))
+    return err;
+  if (int32_t err = BindNumberedImages<P>(*this, Root(), "view %d dot", 0,
+                                          {nullptr, MemoryDotProc, CursorHover}, dots_))
+    return err;
+  for (int32_t n = 0; n < kDotCount; ++n) dots_[size_t(n)]->SetValue(3, n);
+  return kResultOK;
+}
+
 int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
   if (!Root())
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-  // Every element first glows and presses plainly; the named ones get their own below.
-  BindEveryElement(&CControlPalette::PlainPress, &CControlPalette::GlowHover);
-  auto image = [](CElement* e) { return dynamic_cast<CImElement*>(e); };
-  CElement* e = nullptr;
-  if (int32_t err = FindAndBindElement(this, "control palette background", &e, nullptr, nullptr, nullptr))
-    return err;
-  if (int32_t err = FindAndBindElement(this, "nano preview", &e, &CControlPalette::NanoPreviewProc,
-                                       &CControlPalette::CursorHover, nullptr))
-    return err;
-  nanoPreview_ = image(e);
-  if (!nanoPreview_) return kResultNotValid;
+  if (int32_t err = BindElements()) return err;
   previewRect_ = nanoPreview_->PhLocation();
-  if (int32_t err = FindAndBindElement(this, "view control", &e, &CControlPalette::ViewControlProc,
-                                       &CControlPalette::CursorHover, nullptr))
-    return err;
-  viewControl_ = image(e);
-  if (!viewControl_) return kResultNotValid;
   viewControl_->SetValue(1, kCursorHorizontal);
-  if (int32_t err =
-          FindAndBindSubElement(viewControl_, "fly through control", &e, &CControlPalette::FlyThroughProc,
-                                &CControlPalette::CursorHover, nullptr))
-    return err;
-  flyThrough_ = image(e);
-  if (int32_t err = FindAndBindSubElement(viewControl_, "perspective toggle", &e, &ForwardEventAsMessage,
-                                          &CControlPalette::CursorHover, nullptr))
-    return err;
-  perspective_ = image(e);
   for (int32_t i = 0; i < kCameraControls; ++i) {
-    const bool pad = i >= 1 && i <= 3;
-    if (int32_t err =
-            FindAndBindElement(this, kCameraControlNames[i], &e, &CControlPalette::CameraControlProc,
-                               pad ? &CControlPalette::RegionHover : &CControlPalette::GlowHover, nullptr))
-      return err;
-    CImElement* control = image(e);
-    if (!control) return kResultNotValid;
-    cameraControls_[size_t(i)] = control;
+    CImElement* control = cameraControls_[size_t(i)];
     if (i == 0) control->SetValue(1, kCursorBoth);
     if (i >= 4) control->SetValue(1, kCursorHorizontal);
     // The region codes ride in the first picture's alpha; the pictures themselves show opaque.
@@ -125,50 +148,6 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
         if (CImage* picture = control->Pictures().Image(p)) ShowZonesOpaque(*picture);
     }
   }
-  for (int32_t i = 0; i < 3; ++i) {
-    if (int32_t err = FindAndBindElement(this, kRenderButtonNames[i], &e, &CControlPalette::RenderButtonProc,
-                                         &CControlPalette::GlowHover, nullptr))
-      return err;
-    renderButtons_[size_t(i)] = image(e);
-  }
-  for (const char* name : kMenuNames)
-    if (int32_t err = BindElement(this, name, &ForwardEventAsMessage, &CControlPalette::GlowHover, nullptr))
-      return err;
-  if (int32_t err = FindAndBindElement(this, "textures on/off button", &e, &CControlPalette::ToggleProc,
-                                       &CControlPalette::CursorHover, nullptr))
-    return err;
-  texturesButton_ = image(e);
-  if (int32_t err = FindAndBindElement(this, "preview mode button", &e, &CControlPalette::ToggleProc,
-                                       &CControlPalette::CursorHover, nullptr))
-    return err;
-  previewModeButton_ = image(e);
-  CElement* container = nullptr;
-  if (int32_t err =
-          FindAndBindElement(this, "multiplex text container", &container, nullptr, nullptr, nullptr))
-    return err;
-  if (int32_t err = FindAndBindSubElement(container, "top multiplex text", &e, nullptr, nullptr, nullptr))
-    return err;
-  topText_ = dynamic_cast<CTxElement*>(e);
-  if (int32_t err = FindAndBindSubElement(container, "bottom multiplex text", &e, nullptr, nullptr, nullptr))
-    return err;
-  bottomText_ = dynamic_cast<CTxElement*>(e);
-  if (int32_t err = FindAndBindSubElement(container, "smpte", &e, &ForwardPointerAsMessage, nullptr, nullptr))
-    return err;
-  smpte_ = dynamic_cast<CTxElement*>(e);
-  if (!topText_ || !bottomText_ || !smpte_) return kResultNotValid;
-  for (int32_t n = kDotCount - 1; n >= 0; --n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "view %d dot", int(n));
-    if (int32_t err = FindAndBindElement(this, name, &e, &CControlPalette::MemoryDotProc,
-                                         &CControlPalette::CursorHover, nullptr))
-      return err;
-    dots_[size_t(n)] = image(e);
-    if (!dots_[size_t(n)]) return kResultNotValid;
-    e->SetValue(3, n);
-  }
-  if (!flyThrough_ || !perspective_ || !texturesButton_ || !previewModeButton_) return kResultNotValid;
-  for (CImElement* b : renderButtons_)
-    if (!b) return kResultNotValid;
 
   // The preview picture, shown by the element itself.
   const QRect r = nanoPreview_->Location();

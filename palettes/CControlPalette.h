@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CPaletteHover.h"
 #include "quorl/QuorlTypes.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderTarget.h"
@@ -25,7 +26,7 @@ class CUIController;
 class CWireframeView;
 struct CProgressRecord;
 
-class CControlPalette : public CPaletteCanvas {
+class CControlPalette : public CPaletteCanvas, public CPaletteHover {
  public:
   static constexpr const char* kCanvasName = "control palette";
   static constexpr int32_t kDotCount = 8;
@@ -53,12 +54,7 @@ class CControlPalette : public CPaletteCanvas {
   static constexpr uint32_t kPulseTicks = 4;
   static constexpr uint32_t kDeferTicks = 30;
   static constexpr uint32_t kGiveWayTicks = 6;
-  static constexpr uint32_t kGlowDelayTicks = 60;
   static constexpr uint32_t kProgressTicks = 10;
-  // Glow: the hover blend of a button's pictures 0 and 1, out of 256.
-  static constexpr int32_t kGlowMax = 256;
-  static constexpr int32_t kGlowStep = 20;
-  static constexpr int32_t kGlowEnter = 160;
   // Cursors of the controls.
   enum : int32_t {
     kCursorHorizontal = 112,
@@ -151,6 +147,10 @@ class CControlPalette : public CPaletteCanvas {
   static int32_t PulseProc(void* palette, CCFEntryParms* parms);
   static void ProgressProc(void* palette, int32_t event, const CProgressRecord& record);
   static CControlPalette* Of(const CElement* element);
+  // Finds and binds every element of the palette: 0, or the first fault's error.
+  int32_t BindElements();
+  // The tables of the elements it binds.
+  struct Rows;
 
   // Element procedures.
   static int32_t PlainPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
@@ -173,10 +173,10 @@ class CControlPalette : public CPaletteCanvas {
   int32_t RestartOnChange(int32_t changeCode);
   int32_t PreviewSetUp(bool forSteps);
   void PulseHover();
-  void EnterGlow(CElement* element);
-  void BlendGlow(CElement* element);
-  void ResetGlow() { glowLevel_ = 0, glowStep_ = kGlowStep; }
-  void ForgetHover();
+  // The glow at its entry, and the button's help zone and cursor afresh.
+  void EnterButtonGlow(CElement* element);
+  // The glow starts over from unlit after a press.
+  void ResetGlow() { SetLevel(0, kHoverStep); }
   int32_t ShowHoverLines(const CElement* element);
   // The region code under a canvas point of a camera control (0 outside or without a map).
   int32_t RegionAt(const CElement* control, QPoint where) const;
@@ -235,15 +235,9 @@ class CControlPalette : public CPaletteCanvas {
   bool pulsing_ = false;
   bool progressSubscribed_ = false;
 
-  // Hover and glow.
-  CElement* hovered_ = nullptr;
-  const CElement* helpFor_ = nullptr;  // whose help the help line shows
+  // The help zone (value 0) of the hovered element when its help was shown.
   int32_t helpValue_ = 0;
   CImElement* currentDot_ = nullptr;
-  int32_t glowLevel_ = 0;
-  int32_t glowStep_ = kGlowStep;
-  uint32_t hoverStart_ = 0;
-  uint32_t lastBlend_ = 0;
   bool renderButtonsPressed_ = false;
 
   // Progress display.

@@ -130,40 +130,10 @@ int32_t CControlPalette::ShowHoverLines(const CElement* element) {
   return Function().Broadcast(clear);
 }
 
-void CControlPalette::ForgetHover() {
-  if (hovered_) {
-    if (auto* im = dynamic_cast<CImElement*>(hovered_)) im->SetIndex(im->Index());
-    hovered_->Invalidated();
-  }
-  hovered_ = nullptr;
-}
-
-void CControlPalette::EnterGlow(CElement* element) {
-  if (hovered_ != element) ForgetHover();
-  hovered_ = element;
-  hoverStart_ = QuorlClock::Ticks();
-  glowLevel_ = kGlowEnter;
-  glowStep_ = -kGlowStep;
-  BlendGlow(element);
+void CControlPalette::EnterButtonGlow(CElement* element) {
+  EnterGlow(element);
   element->SetValue(0, 0);
   SetCursorKind(ElementCursor(element), false);
-}
-
-void CControlPalette::BlendGlow(CElement* element) {
-  glowLevel_ += glowStep_;
-  if (glowLevel_ > kGlowMax) glowLevel_ = kGlowMax, glowStep_ = -kGlowStep;
-  if (glowLevel_ < 0) glowLevel_ = 0, glowStep_ = kGlowStep;
-  lastBlend_ = QuorlClock::Ticks();
-  auto* im = dynamic_cast<CImElement*>(element);
-  if (!im || im->PictureCount() < 2) return;
-  const CImage* a = im->Pictures().Image(0);
-  const CImage* b = im->Pictures().Image(1);
-  if (!a || !b) return;
-  CImage blend;
-  if (blend.CopyIVs(*a) != kResultOK) return;
-  // The region codes ride in the alpha: the blend is of the colours only.
-  blend.BlendIVsRGB(*b, glowLevel_);
-  im->SetImage(blend);
 }
 
 int32_t CControlPalette::GlowHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
@@ -172,10 +142,9 @@ int32_t CControlPalette::GlowHover(CElement* element, CElement** out, QPoint whe
   if (!self || !element->IsActive()) return 0;
   if (!Inside(element, where)) return 0;
   if (self->hovered_ != element) {
-    self->EnterGlow(element);
-  } else {
-    const uint32_t now = QuorlClock::Ticks();
-    if (now - self->hoverStart_ > kGlowDelayTicks && now - self->lastBlend_ > 2) self->BlendGlow(element);
+    self->EnterButtonGlow(element);
+  } else if (self->PulseDue()) {
+    self->Glow(element);
   }
   return kResultHandled;
 }
@@ -202,7 +171,7 @@ int32_t CControlPalette::RegionHover(CElement* element, CElement** out, QPoint w
     SetCursorKind(kCursorArrow, false);
     return 0;
   }
-  if (self->hovered_ != element) self->EnterGlow(element);
+  if (self->hovered_ != element) self->EnterButtonGlow(element);
   if (region > 0) SetCursorKind(kRegionCursor[region], false);
   if (int32_t(element->Value(0)) != region) {
     element->SetValue(0, region);
@@ -215,10 +184,7 @@ void CControlPalette::PulseHover() {
   CConsole* console = Console();
   if (!console) return;
   const QPoint pointer = console->PointerLoc();
-  const QRect r = Location();
-  const bool inside = pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top &&
-                      pointer.y < r.bottom && console->CanvasAt(pointer) == this;
-  if (inside) {
+  if (PointerOver(*this, pointer)) {
     if (console->IsKeyDown(kVkSpace)) {
       ForgetHover();
       SetCursorKind(kCursorSpaceDrag, false);
@@ -238,9 +204,8 @@ void CControlPalette::PulseHover() {
     // The pointer's events may have changed the hover since the last pulse: the help follows.
     const int32_t value = hovered_ ? int32_t(hovered_->Value(0)) : 0;
     const bool moved = hovered_ != helpFor_;
-    if (moved || (hovered_ && value != helpValue_)) {
+    if (HelpChanged() || (hovered_ && value != helpValue_)) {
       ShowHoverLines(hovered_);
-      helpFor_ = hovered_;
       helpValue_ = value;
     }
     // A pressed render button stays lit while the pointer rests on it.
@@ -250,6 +215,6 @@ void CControlPalette::PulseHover() {
     ForgetHover();
     SetCursorKind(kCursorArrow, false);
     ShowHoverLines(nullptr);
-    helpFor_ = nullptr;
+    ForgetHelp();
   }
 }

@@ -17,8 +17,6 @@
 #include "quorl/QuorlResults.h"
 
 namespace {
-constexpr int32_t kSpaceBar = 0x20;
-
 bool PointInside(const CElement* element, QPoint canvasPoint) {
   const QRect r = element->PhLocation();
   return canvasPoint.x >= r.left && canvasPoint.x < r.right && canvasPoint.y >= r.top &&
@@ -120,7 +118,7 @@ int32_t CCreatePalette::CreatePress(CElement* element, CElement** out, QPoint, c
   ShowPicture(button, PressedPicture(button));
   CTimer::DelayTicks(kPressTicks);
   while (ButtonStillHeld(console)) {}
-  self->ResetGlow();
+  self->ResetLevel();
   ShowPicture(button, 0);
   return self->Send(element, kFlatPlane);
 }
@@ -140,7 +138,7 @@ int32_t CCreatePalette::PressPlane(CImElement* button, const CEvent& event) {
   bool held = false;
   while (!held && ButtonStillHeld(console)) held = QuorlClock::Ticks() - start > kPlaneHoldTicks;
   const int32_t variant = held ? ChoosePlaneVariant(event.where) : AltHeld(event) ? kSlab : kFlatPlane;
-  ResetGlow();
+  ResetLevel();
   ShowPicture(button, 0);
   return Send(button, variant);
 }
@@ -155,109 +153,42 @@ int32_t CCreatePalette::ChoosePlaneVariant(QPoint desktop) {
   return FourCC(menu->ItemCommand(chosen - 1)) == kPlaneChoice ? kFlatPlane : kSlab;
 }
 
-void CCreatePalette::EnterHover(CElement* element) {
-  if (hovered_ != element) ForgetHover();
-  hovered_ = element;
-  hoverStart_ = QuorlClock::Ticks();
-}
-
-void CCreatePalette::ForgetHover() {
-  if (auto* im = dynamic_cast<CImElement*>(hovered_))
-    im->SetIndex(im->Index());  // drops a glow picture and redraws
-  else if (hovered_)
-    hovered_->Invalidated();
-  hovered_ = nullptr;
-}
-
-void CCreatePalette::BlendGlow(CImElement* element) {
-  glowLevel_ += glowStep_;
-  if (glowLevel_ > kGlowMax) glowLevel_ = kGlowMax, glowStep_ = -kGlowStep;
-  if (glowLevel_ < 0) glowLevel_ = 0, glowStep_ = kGlowStep;
-  lastBlend_ = QuorlClock::Ticks();
-  if (!element || element->PictureCount() < 2) return;
-  const CImage* normal = element->Pictures().Image(0);
-  const CImage* glow = element->Pictures().Image(1);
-  if (!normal || !glow) return;
-  CImage blend;
-  if (blend.CopyIVs(*normal) != kResultOK) return;
-  blend.BlendIVsRGB(*glow, glowLevel_);
-  element->SetImage(blend);
-}
-
-void CCreatePalette::ShowHalfOpaque(CImElement* element, double after) {
-  element->SetImOpacity(0.5);
-  if (Console()) Console()->Update();
-  element->SetImOpacity(after, false);
-}
-
 int32_t CCreatePalette::GlowHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CCreatePalette* self = Of(element);
-  if (!self) return 0;
-  if (!PointInside(element, where)) {
-    if (self->hovered_ == element) self->ForgetHover();
-    return 0;
-  }
-  auto* button = dynamic_cast<CImElement*>(element);
-  if (self->hovered_ != element) {
-    self->EnterHover(element);
-    self->glowLevel_ = kGlowEnter;
-    self->glowStep_ = -kGlowStep;
-    self->BlendGlow(button);
-  } else {
-    const uint32_t now = QuorlClock::Ticks();
-    if (now - self->hoverStart_ > kGlowDelayTicks && now - self->lastBlend_ > kGlowBlendTicks)
-      self->BlendGlow(button);
-  }
-  return kResultHandled;
+  return self ? self->GlowPointer(element, where) : 0;
 }
 
 int32_t CCreatePalette::PlopupHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CCreatePalette* self = Of(element);
-  if (!self) return 0;
-  if (!PointInside(element, where)) {
-    if (self->hovered_ == element) self->ForgetHover();
-    return 0;
-  }
-  if (self->hovered_ != element) {
-    self->EnterHover(element);
-    self->ResetGlow();
-    if (auto* button = dynamic_cast<CImElement*>(element)) self->ShowHalfOpaque(button, button->ImOpacity());
-  }
-  return kResultHandled;
+  return self ? self->FlashHover(element, where, false) : 0;
 }
 
 int32_t CCreatePalette::TabLabelHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CCreatePalette* self = Of(element);
-  if (!self) return 0;
+  return self ? self->FlashHover(element, where, true) : 0;
+}
+
+int32_t CCreatePalette::FlashHover(CElement* element, QPoint where, bool seeThrough) {
   if (!PointInside(element, where)) {
-    if (self->hovered_ == element) self->ForgetHover();
+    if (hovered_ == element) ForgetHover();
     return 0;
   }
-  if (self->hovered_ != element) {
-    self->EnterHover(element);
-    self->ResetGlow();
-    // Shown now, gone at the next redraw.
-    if (auto* label = dynamic_cast<CImElement*>(element)) self->ShowHalfOpaque(label, 0.0);
+  if (hovered_ != element) {
+    EnterHover(element);
+    ResetLevel();
+    // A see-through label is shown now and gone at the next redraw.
+    if (auto* im = dynamic_cast<CImElement*>(element)) Flash(im, seeThrough ? 0.0 : im->ImOpacity());
   }
-  return 0;
+  return seeThrough ? 0 : kResultHandled;
 }
 
 int32_t CCreatePalette::ShowHoverLines(const CElement* element) {
   if (element) return ShowHoverHelp(this, element->Name().c_str(), 0, 1);
   CElementMessage clear(CElementMessage::kHelpLine, nullptr, nullptr, nullptr, CElementMessage::kBroadcast);
   return Function().Broadcast(clear);
-}
-
-bool CCreatePalette::PointerInside() const {
-  CConsole* console = Console();
-  if (!console) return false;
-  const QPoint pointer = console->PointerLoc();
-  const QRect r = Location();
-  return pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top && pointer.y < r.bottom &&
-         console->CanvasAt(pointer) == this;
 }
 
 int32_t CCreatePalette::PulseProc(void* palette, CCFEntryParms* parms) {
@@ -272,29 +203,17 @@ int32_t CCreatePalette::Pulse() {
   lastPulse_ = now;
   CConsole* console = Console();
   if (!console) return 0;
-  if (!PointerInside()) {
+  const QPoint pointer = console->PointerLoc();
+  if (!PointerOver(*this, pointer)) {
     if (hovered_ || helpFor_) {
       ForgetHover();
       ShowHoverLines(nullptr);
-      helpFor_ = nullptr;
+      ForgetHelp();
       SetCursorKind(kCursorArrow, false);
     }
     return 0;
   }
   // With the space bar down the palette is dragged, not used.
-  if (console->IsKeyDown(kSpaceBar)) {
-    SetCursorKind(kCursorSpaceDrag, false);
-    return 0;
-  }
-  SetCursorKind(kCursorArrow, false);
-  const QPoint pointer = console->PointerLoc();
-  const QPoint local = QuorlDesktopToLocal(pointer);
-  CElement* hit = Root() ? Root()->HitTest(local, CElement::kWithPointer) : nullptr;
-  if (hovered_ && hit != hovered_) ForgetHover();
-  RunPointerProc(hit, pointer, local);
-  if (hovered_ != helpFor_) {
-    ShowHoverLines(hovered_);
-    helpFor_ = hovered_;
-  }
+  if (FollowPointer(*this, pointer, kCursorSpaceDrag, true)) ShowHoverLines(hovered_);
   return 0;
 }

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CPaletteHover.h"
 #include "quorl/QuorlTypes.h"
 
 class CImElement;
 class CUIController;
 
-class CCreatePalette : public CPaletteCanvas {
+class CCreatePalette : public CPaletteCanvas, public CPaletteHover {
  public:
   static constexpr const char* kCanvasName = "create palette";
   static constexpr const char* kOwnTab = "create text";
@@ -25,13 +26,6 @@ class CCreatePalette : public CPaletteCanvas {
   static constexpr uint32_t kPlaneHoldTicks = 10;
   static constexpr uint32_t kPressTicks = 2;
   static constexpr uint32_t kPulseTicks = 2;
-  // Glow: the hover blend of a button's pictures 0 and 1, out of 256.
-  static constexpr int32_t kGlowMax = 256;
-  static constexpr int32_t kGlowStep = 20;
-  static constexpr int32_t kGlowEnter = 160;
-  static constexpr int32_t kGlowReset = 255;
-  static constexpr uint32_t kGlowDelayTicks = 60;
-  static constexpr uint32_t kGlowBlendTicks = 2;
   static constexpr int32_t kCursorSpaceDrag = 108;
 
   CCreatePalette(CUICommandFunction& function, CResourceEnv* env, CUIController* controller);
@@ -43,8 +37,6 @@ class CCreatePalette : public CPaletteCanvas {
   int32_t Pulse();
 
   CElement* HoveredElement() const { return hovered_; }
-  int32_t GlowLevel() const { return glowLevel_; }
-  int32_t GlowStep() const { return glowStep_; }
 
  private:
   static int32_t PulseProc(void* palette, CCFEntryParms* parms);
@@ -61,22 +53,12 @@ class CCreatePalette : public CPaletteCanvas {
   // The plane variant chosen from the held button's menu: 0 without a choice.
   int32_t ChoosePlaneVariant(QPoint desktop);
   int32_t Send(CElement* element, int32_t variant);
-  void EnterHover(CElement* element);
-  void ForgetHover();
-  void BlendGlow(CImElement* element);
-  void ResetGlow() { glowLevel_ = kGlowReset, glowStep_ = -kGlowStep; }
-  // Draws the element once at half opacity, then leaves `after` as its opacity without a redraw.
-  void ShowHalfOpaque(CImElement* element, double after);
+  // A hover that flashes the element once as it starts; a `seeThrough` one (a tab's label) shows
+  // through again at the next redraw and leaves the hover's answer to what lies under it.
+  int32_t FlashHover(CElement* element, QPoint where, bool seeThrough);
   int32_t ShowHoverLines(const CElement* element);
-  bool PointerInside() const;
 
   CUIController* controller_;
   uint32_t lastPulse_ = 0;
   bool pulsing_ = false;
-  CElement* hovered_ = nullptr;
-  const CElement* helpFor_ = nullptr;  // whose help the help line shows
-  int32_t glowLevel_ = kGlowReset;
-  int32_t glowStep_ = -kGlowStep;
-  uint32_t hoverStart_ = 0;
-  uint32_t lastBlend_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CPaletteHover.h"
 #include "quorl/QuorlTypes.h"
 
 class CColorPicker;
@@ -21,7 +22,7 @@ class CPrefsFile;
 class CUIController;
 struct CCFEntryParms;
 
-class CDisplayPalette : public CPaletteCanvas {
+class CDisplayPalette : public CPaletteCanvas, public CPaletteHover {
  public:
   static constexpr const char* kCanvasName = "display palette";
   static constexpr const char* kContextList = "ostrum types";
@@ -162,7 +163,6 @@ class CDisplayPalette : public CPaletteCanvas {
   static int32_t DepthCuePress(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ImageModeProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
   int32_t RaiseHover(CElement* element, QPoint where, double raise);
-  void ForgetHover();
 
   int32_t HandleNamed(CElementMessage& message);
   int32_t ToggleNanoEditMode();
@@ -205,8 +205,6 @@ class CDisplayPalette : public CPaletteCanvas {
   bool pulsing_ = false;
   bool listening_ = false;
   uint32_t lastPulse_ = 0;
-  CElement* hovered_ = nullptr;
-  const CElement* helpFor_ = nullptr;
   uint32_t insideTick_ = 0;
   uint32_t fadeTick_ = 0;
   int32_t fadeLevel_ = 0;

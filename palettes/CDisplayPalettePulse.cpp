@@ -32,8 +32,7 @@ int32_t CDisplayPalette::Pulse() {
   FitRootToCanvas();
   const uint32_t now = QuorlClock::Ticks();
   const QPoint pointer = console->PointerLoc();
-  const bool inside = Inside(Location(), pointer) && console->CanvasAt(pointer) == this;
-  if (inside) {
+  if (PointerOver(*this, pointer)) {
     insideTick_ = now;
     fadeLevel_ = 0;
     const QPoint local = QuorlDesktopToLocal(pointer);
@@ -41,16 +40,7 @@ int32_t CDisplayPalette::Pulse() {
     const bool upper = toolsBackground_ && !toolsBackground_->IsShown() && toolsBottom_ &&
                        local.y < toolsBottom_->PhLocation().top;
     if (lower || upper) ShowTools(lower, upper);
-    if (console->IsKeyDown(kVkSpace)) {
-      SetCursorKind(kCursorSpaceDrag, false);
-      return 0;
-    }
-    SetCursorKind(kCursorArrow, false);
-    CElement* hit = Root()->HitTest(local, CElement::kWithPointer);
-    if (hit != hovered_) ForgetHover();
-    RunPointerProc(hit, pointer, local);
-    if (hovered_ != helpFor_) {
-      helpFor_ = hovered_;
+    if (FollowPointer(*this, pointer, kCursorSpaceDrag, false)) {
       if (!hovered_ || ShowHoverHelp(this, hovered_->Name().c_str(), 0, 1) != kResultOK) {
         CElementMessage clear(CElementMessage::kHelpLine, nullptr, nullptr, nullptr,
                               CElementMessage::kBroadcast);
@@ -65,8 +55,8 @@ int32_t CDisplayPalette::Pulse() {
     displayTop_->SetValue(0, 0);
   }
   if (hovered_ || helpFor_) {
-    ForgetHover();
-    helpFor_ = nullptr;
+    EndHover();
+    ForgetHelp();
     CElementMessage clear(CElementMessage::kHelpLine, nullptr, nullptr, nullptr, CElementMessage::kBroadcast);
     Function().Broadcast(clear);
   }
@@ -138,14 +128,9 @@ void CDisplayPalette::FadeStep() {
   }
 }
 
-void CDisplayPalette::ForgetHover() {
-  if (hovered_) hovered_->Invalidated();
-  hovered_ = nullptr;
-}
-
 int32_t CDisplayPalette::RaiseHover(CElement* element, QPoint where, double raise) {
   if (!Inside(element->PhLocation(), where) || hovered_ == element) return 0;
-  ForgetHover();
+  EndHover();
   hovered_ = element;
   if (auto* im = dynamic_cast<CImElement*>(element)) {
     const double own = im->ImOpacity();

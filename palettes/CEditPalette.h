@@ -66,8 +66,6 @@ class CEditPalette : public CPaletteCanvas, public CPaletteHover {
   int32_t TransformOptionsMenu(const char* element, int32_t number, QPoint desktop);
   int32_t RandomizeMenu(QPoint desktop);
 
-  // Level() names the hover's blend level here, not the canvas's level.
-  using CPaletteHover::Level;
   // The palette's heartbeat: the hover of the element under the pointer and its help.
   int32_t Heartbeat();
 
@@ -104,7 +102,6 @@ class CEditPalette : public CPaletteCanvas, public CPaletteHover {
   uint32_t lastBeat_ = 0;
 
   // Whose help the help line shows, and that element's value 0 then.
-  const CElement* helpFor_ = nullptr;
   int32_t helpValue_ = 0;
 
   std::array<CImElement*, kZonedControls> controls_{};

@@ -132,8 +132,6 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   CImElement* SunControl() const { return sunControl_; }
 
   // --- hover -------------------------------------------------------------------------------------
-  // Level() names the hover's blend level here, not the canvas's level.
-  using CPaletteHover::Level;
   // The palette's heartbeat: the hover of the element under the pointer and its help.
   int32_t Heartbeat();
 
@@ -188,8 +186,6 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   CImElement* cloudCoverSlider_ = nullptr;
   CImElement* fogPad_ = nullptr;
   CSunBall ball_;
-
-  const CElement* helpFor_ = nullptr;
 };
 
 // Element procedures of the palette (the framework's button-down and pointer forms).

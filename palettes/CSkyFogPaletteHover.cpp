@@ -62,9 +62,7 @@ int32_t CSkyFogPalette::Heartbeat() {
   CConsole* console = Console();
   if (!console || !Root()) return 0;
   const QPoint pointer = console->PointerLoc();
-  const QRect r = Location();
-  const bool over = pointer.x >= r.left && pointer.x < r.right && pointer.y >= r.top &&
-                    pointer.y < r.bottom && console->CanvasAt(pointer) == this;
+  const bool over = PointerOver(*this, pointer);
   if (!over) {
     // Only the end of the hover is told: every beat would wipe the help of the other palettes.
     if (hovered_ || helpFor_) {

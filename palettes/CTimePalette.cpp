@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
+#include <utility>
 
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
+#include "app/ElementTable.h"
 #include "app/ElementForwarders.h"
 #include "app/ButtonBehaviours.h"
 #include "docwindow/CEditedDocument.h"
@@ -77,146 +80,123 @@ std::unique_ptr<CMenuTable> CTimePalette::MakeEmptyMenu() {
   return menu;
 }
 
-CImElement* CTimePalette::BindImage(CElement* under, const char* name) {
-  CElement* e = under ? FindSubElement(under, name) : nullptr;
-  return dynamic_cast<CImElement*>(e);
+// The elements found by container, each bound to what it does. Buttons show their lit look only
+// when pressed or hovered; the elements on the guide line report in their own group.
+struct CTimePalette::Rows {
+  using P = CTimePalette;
+  static constexpr uint8_t kFound = kRowFindOnly;
+  static constexpr ElementRow<P> kRoot[] = {
+      {"time guide", nullptr, nullptr, nullptr, &P::timeGuide_, nullptr, kFound},
+      {"progress container", nullptr, nullptr, nullptr, &P::progressContainer_, nullptr, kFound},
+      {"palette container", nullptr, nullptr, nullptr, &P::paletteContainer_, nullptr, kFound},
+  };
+  static constexpr ElementRow<P> kTimeGuide[] = {
+      {"scrubber", PaletteScrubberButtonDown, PaletteScrubberPointerProc, nullptr, &P::scrubber_},
+      {"guide line", ForwardPointAsMessage, nullptr, nullptr, &P::guideLine_},
+  };
+  static constexpr ElementRow<P> kScaleBack[] = {
+      {"scale right", TrackDragButton, PalettePointerProc, nullptr, &P::zoom_},
+  };
+  static constexpr ElementRow<P> kGuideLine[] = {
+      {"guide working cap right", TrackDragButton, PaletteGuidePointerProc, nullptr, &P::cap_, "guide line"},
+      {"guide working", nullptr, PaletteGuidePointerProc, nullptr, &P::working_, "guide line"},
+      {"guide recorded", nullptr, PaletteGuidePointerProc, nullptr, &P::recorded_, "guide line"},
+      {"ticker mark", nullptr, nullptr, nullptr, &P::ticker_, "guide line", kFound},
+  };
+  static constexpr ElementRow<P> kProgress[] = {
+      {"progress", nullptr, nullptr, nullptr, &P::progress_, nullptr, kFound},
+  };
+  static constexpr ElementRow<P> kPaletteContainer[] = {
+      {"background blank", nullptr, nullptr, nullptr, &P::background_, nullptr, kFound | kRowOptional},
+      {"sel left", nullptr, nullptr, nullptr, &P::selLeft_, nullptr, kFound | kRowOptional},
+      {"sel right", nullptr, nullptr, nullptr, &P::selRight_, nullptr, kFound | kRowOptional},
+      {"page flip", VcrButtonDown, PaletteScrubberPointerProc, nullptr, &P::pageFlip_, nullptr, kRowUnlit},
+      {"time controls", nullptr, nullptr, nullptr, &P::timeControls_, nullptr, kFound},
+      {"key controls", nullptr, nullptr, nullptr, &P::keyControls_, nullptr, kFound},
+      {"selection container", nullptr, nullptr, nullptr, &P::selectionContainer_, nullptr, kFound},
+      {"vcr container", nullptr, nullptr, nullptr, &P::vcrContainer_, nullptr, kFound},
+  };
+  static constexpr ElementRow<P> kTimeControls[] = {
+      {"start", PaletteButtonDownProc, PalettePointerProc, nullptr, &P::start_, nullptr, kRowUnlit},
+      {"end", PaletteButtonDownProc, PalettePointerProc, nullptr, &P::end_, nullptr, kRowUnlit},
+      {"play", PaletteButtonDownProc, PalettePointerProc, nullptr, &P::play_, nullptr, kRowUnlit},
+      {"prev", ForwardPointAsMessage, PalettePointerProc, nullptr, &P::prev_, nullptr, kRowUnlit},
+      {"next", ForwardPointAsMessage, PalettePointerProc, nullptr, &P::next_, nullptr, kRowUnlit},
+      {"auto key", PaletteButtonDownProc, AutoKeyPointerProc, nullptr, &P::autoKey_, nullptr, kRowUnlit},
+  };
+  static constexpr ElementRow<P> kKeyControls[] = {
+      {"key", nullptr, nullptr, nullptr, &P::key_, nullptr, kFound | kRowUnlit},
+      {"add key", ForwardPointAsMessage, PalettePointerProc, nullptr, &P::addKey_, nullptr, kRowUnlit},
+      {"del key", ForwardPointAsMessage, PalettePointerProc, nullptr, &P::delKey_, nullptr, kRowUnlit},
+      {"time options", ForwardPointAsMessage, PalettePointerProc, nullptr, &P::timeOptions_, nullptr,
+       kRowUnlit},
+      {"time room button", PaletteButtonDownProc, PalettePointerProc, nullptr, &P::timeRoomButton_, nullptr,
+       kRowUnlit},
+  };
+  // The containers' own decorations take no events; their buttons are bound with the rest of the
+  // container before.
+  static constexpr ElementRow<P> kSelection[] = {
+      {"selection objects background", nullptr, nullptr, nullptr, {}, nullptr, kRowOptional},
+      {"sel pal options", nullptr, nullptr, nullptr, &P::selectionOptionsButton_, nullptr,
+       kFound | kRowOptional},
+      {"sel families", nullptr, nullptr, nullptr, &P::familiesButton_, nullptr, kFound | kRowOptional},
+  };
+  static constexpr ElementRow<P> kVcr[] = {
+      {"sel tools", nullptr, nullptr, nullptr, {}, nullptr, kRowOptional},
+      {"solo mode", nullptr, nullptr, nullptr, &P::soloButton_, nullptr, kFound | kRowUnlit},
+  };
+};
+
+int32_t CTimePalette::BindElements() {
+  using P = CTimePalette;
+  if (int32_t err = BindElementTable<P>(*this, Root(), Rows::kRoot)) return err;
+  const char* backs[3] = {"guide back left", "guide back fill", "guide back right"};
+  for (size_t i = 0; i < scaleBack_.size(); ++i) {
+    scaleBack_[i] = FindSubElement(timeGuide_, backs[i]);
+    if (!scaleBack_[i]) return kResultNotFound;
+  }
+  if (int32_t err = BindElementTable<P>(*this, timeGuide_, Rows::kTimeGuide)) return err;
+  if (int32_t err = BindElementTable<P>(*this, paletteContainer_, Rows::kPaletteContainer)) return err;
+  // Every container is found now: the elements inside them.
+  const std::pair<CElement*, std::span<const ElementRow<P>>> tables[] = {
+      {scaleBack_[2], Rows::kScaleBack},     {guideLine_, Rows::kGuideLine},
+      {progressContainer_, Rows::kProgress}, {timeControls_, Rows::kTimeControls},
+      {keyControls_, Rows::kKeyControls},
+  };
+  for (const auto& [under, rows] : tables)
+    if (int32_t err = BindElementTable(*this, under, rows)) return err;
+  if (int32_t err =
+          BindNumberedImages<P>(*this, timeControls_, "memory dot %d", 1,
+                                {nullptr, PaletteMemoryDotButtonDown, PaletteGuidePointerProc}, dots_))
+    return err;
+  for (int32_t i = 0; i < kMemoryDots; ++i) dots_[size_t(i)]->SetUserData(2, i);
+  // Every button of the selection and playback containers; the lit ones rest unlit.
+  const std::pair<CElement*, std::pair<CElEventProc, CElEventProc>> containers[] = {
+      {selectionContainer_, {ForwardPointAsMessage, PalettePointerProc}},
+      {vcrContainer_, {VcrButtonDown, PalettePointerProc}},
+  };
+  for (const auto& [container, procs] : containers)
+    for (CElement* child : container->Descendency()) {
+      child->SetButtonDownProc(procs.first);
+      child->SetPointerProc(procs.second);
+    }
+  if (int32_t err = BindElementTable<P>(*this, selectionContainer_, Rows::kSelection)) return err;
+  if (int32_t err = BindElementTable<P>(*this, vcrContainer_, Rows::kVcr)) return err;
+  for (const auto& [container, procs] : containers)
+    for (CElement* child : container->Descendency())
+      if (CImElement* im = AsImageElement(child); im && im->ButtonDownProc()) im->SetImOpacity(0.0, false);
+  return kResultOK;
 }
 
 int32_t CTimePalette::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;
   if (!Root())
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
-  CElement* root = Root();
-  auto find = [](CElement* under, const char* name) { return under ? FindSubElement(under, name) : nullptr; };
-  auto bind = [](CElement* e, CElEventProc press, CElEventProc hover) {
-    if (!e) return;
-    e->SetButtonDownProc(press);
-    e->SetPointerProc(hover);
-  };
-
-  timeGuide_ = find(root, "time guide");
-  for (int32_t i = 0; i < 3; ++i) {
-    const char* names[3] = {"guide back left", "guide back fill", "guide back right"};
-    scaleBack_[size_t(i)] = find(timeGuide_, names[i]);
-  }
-  zoom_ = BindImage(scaleBack_[2], "scale right");
-  bind(zoom_, &TrackDragButton, &CTimePalette::PalettePointerProc);
-  scrubber_ = BindImage(timeGuide_, "scrubber");
-  bind(scrubber_, &CTimePalette::PaletteScrubberButtonDown, &CTimePalette::PaletteScrubberPointerProc);
-  guideLine_ = find(timeGuide_, "guide line");
-  bind(guideLine_, &ForwardPointAsMessage, nullptr);
-  cap_ = BindImage(guideLine_, "guide working cap right");
-  bind(cap_, &TrackDragButton, &CTimePalette::PaletteGuidePointerProc);
-  working_ = BindImage(guideLine_, "guide working");
-  bind(working_, nullptr, &CTimePalette::PaletteGuidePointerProc);
-  recorded_ = BindImage(guideLine_, "guide recorded");
-  bind(recorded_, nullptr, &CTimePalette::PaletteGuidePointerProc);
-  ticker_ = BindImage(guideLine_, "ticker mark");
-  // The elements on the guide line report in their own group.
-  for (CElement* e : {static_cast<CElement*>(cap_), static_cast<CElement*>(working_),
-                      static_cast<CElement*>(recorded_), static_cast<CElement*>(ticker_)})
-    if (e) e->SetGroup("guide line");
-
-  progressContainer_ = find(root, "progress container");
-  progress_ = dynamic_cast<CTxElement*>(find(progressContainer_, "progress"));
-  paletteContainer_ = find(root, "palette container");
-  background_ = find(paletteContainer_, "background blank");
-  selLeft_ = find(paletteContainer_, "sel left");
-  selRight_ = find(paletteContainer_, "sel right");
-  pageFlip_ = BindImage(paletteContainer_, "page flip");
-  bind(pageFlip_, &CTimePalette::VcrButtonDown, &CTimePalette::PaletteScrubberPointerProc);
-
-  timeControls_ = find(paletteContainer_, "time controls");
-  start_ = BindImage(timeControls_, "start");
-  end_ = BindImage(timeControls_, "end");
-  play_ = BindImage(timeControls_, "play");
-  for (CImElement* b : {start_, end_, play_})
-    bind(b, &CTimePalette::PaletteButtonDownProc, &CTimePalette::PalettePointerProc);
-  prev_ = BindImage(timeControls_, "prev");
-  next_ = BindImage(timeControls_, "next");
-  for (CImElement* b : {prev_, next_}) bind(b, &ForwardPointAsMessage, &CTimePalette::PalettePointerProc);
-  autoKey_ = BindImage(timeControls_, "auto key");
-  bind(autoKey_, &CTimePalette::PaletteButtonDownProc, &CTimePalette::AutoKeyPointerProc);
-  for (int32_t i = 0; i < kMemoryDots; ++i) {
-    char name[24];
-    std::snprintf(name, sizeof name, "memory dot %d", int(i + 1));
-    dots_[size_t(i)] = BindImage(timeControls_, name);
-    bind(dots_[size_t(i)], &CTimePalette::PaletteMemoryDotButtonDown, &CTimePalette::PaletteGuidePointerProc);
-  }
-
-  keyControls_ = find(paletteContainer_, "key controls");
-  key_ = BindImage(keyControls_, "key");
-  addKey_ = BindImage(keyControls_, "add key");
-  delKey_ = BindImage(keyControls_, "del key");
-  timeOptions_ = BindImage(keyControls_, "time options");
-  for (CImElement* b : {addKey_, delKey_, timeOptions_})
-    bind(b, &ForwardPointAsMessage, &CTimePalette::PalettePointerProc);
-  timeRoomButton_ = BindImage(keyControls_, "time room button");
-  bind(timeRoomButton_, &CTimePalette::PaletteButtonDownProc, &CTimePalette::PalettePointerProc);
-
-  selectionContainer_ = find(paletteContainer_, "selection container");
-  if (selectionContainer_)
-    for (CElement* child : selectionContainer_->Descendency())
-      bind(child, &ForwardPointAsMessage, &CTimePalette::PalettePointerProc);
-  if (CElement* decoration = find(selectionContainer_, "selection objects background"))
-    bind(decoration, nullptr, nullptr);
-  selectionOptionsButton_ = BindImage(selectionContainer_, "sel pal options");
-  familiesButton_ = BindImage(selectionContainer_, "sel families");
-  vcrContainer_ = find(paletteContainer_, "vcr container");
-  if (vcrContainer_)
-    for (CElement* child : vcrContainer_->Descendency())
-      bind(child, &CTimePalette::VcrButtonDown, &CTimePalette::PalettePointerProc);
-  if (CElement* decoration = find(vcrContainer_, "sel tools")) bind(decoration, nullptr, nullptr);
-  soloButton_ = BindImage(vcrContainer_, "solo mode");
-
-  for (const void* e : {static_cast<const void*>(timeGuide_),
-                        static_cast<const void*>(zoom_),
-                        static_cast<const void*>(scrubber_),
-                        static_cast<const void*>(guideLine_),
-                        static_cast<const void*>(cap_),
-                        static_cast<const void*>(working_),
-                        static_cast<const void*>(recorded_),
-                        static_cast<const void*>(ticker_),
-                        static_cast<const void*>(progressContainer_),
-                        static_cast<const void*>(progress_),
-                        static_cast<const void*>(paletteContainer_),
-                        static_cast<const void*>(pageFlip_),
-                        static_cast<const void*>(timeControls_),
-                        static_cast<const void*>(keyControls_),
-                        static_cast<const void*>(selectionContainer_),
-                        static_cast<const void*>(vcrContainer_),
-                        static_cast<const void*>(start_),
-                        static_cast<const void*>(end_),
-                        static_cast<const void*>(play_),
-                        static_cast<const void*>(prev_),
-                        static_cast<const void*>(next_),
-                        static_cast<const void*>(autoKey_),
-                        static_cast<const void*>(key_),
-                        static_cast<const void*>(addKey_),
-                        static_cast<const void*>(delKey_),
-                        static_cast<const void*>(timeOptions_),
-                        static_cast<const void*>(timeRoomButton_),
-                        static_cast<const void*>(soloButton_),
-                        static_cast<const void*>(scaleBack_[0]),
-                        static_cast<const void*>(scaleBack_[1]),
-                        static_cast<const void*>(scaleBack_[2])})
-    if (!e) return kResultNotFound;
-  for (CImElement* dot : dots_)
-    if (!dot) return kResultNotFound;
-
-  // Buttons show their lit look only when pressed or hovered.
-  for (CImElement* b : {start_, end_, play_, prev_, next_, autoKey_, addKey_, delKey_, timeOptions_,
-                        timeRoomButton_, pageFlip_, soloButton_, key_})
-    b->SetImOpacity(0.0, false);
-  for (CElement* container : {selectionContainer_, vcrContainer_})
-    for (CElement* child : container->Descendency())
-      if (auto* im = dynamic_cast<CImElement*>(child); im && im->ButtonDownProc())
-        im->SetImOpacity(0.0, false);
+  if (int32_t err = BindElements()) return err;
   transport_.SetLine(guideLine_->Location());
   PlaceAtTime(scrubber_, 0.0, 0.5, false);
   if (CTimeContext* clock = Clock()) clock->SetFrameRate(kStartFrameRate);
   UpdateGuides(false);
-  for (int32_t i = 0; i < kMemoryDots; ++i) dots_[size_t(i)]->SetUserData(2, i);
   if (CTimeContext* clock = Clock()) clock->autoKey = true;
 
   familiesMenu_ = MakeEmptyMenu();

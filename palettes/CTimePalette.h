@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CPaletteHover.h"
 #include "palettes/CTimeTransport.h"
 #include "quorl/QuorlTypes.h"
 
@@ -29,7 +30,7 @@ class CTxElement;
 class CUIController;
 struct CCFEntryParms;
 
-class CTimePalette : public CPaletteCanvas {
+class CTimePalette : public CPaletteCanvas, public CPaletteHover {
  public:
   static constexpr const char* kCanvasName = "time palette";
   static constexpr int32_t kMemoryDots = CTimeTransport::kMemoryDots;
@@ -226,7 +227,10 @@ class CTimePalette : public CPaletteCanvas {
 
  private:
   static CTimePalette* Of(const CElement* element);
-  CImElement* BindImage(CElement* under, const char* name);
+  // Finds and binds every element of the palette: 0, or the first missing element's error.
+  int32_t BindElements();
+  // The tables of the elements it binds.
+  struct Rows;
   void ShowHalf();
   void Lit(CImElement* element, double opacity, bool redraw);
   // Put back what a stepping press or playback set, whichever way it ends.
@@ -238,7 +242,6 @@ class CTimePalette : public CPaletteCanvas {
   bool MainCameraIsCurrent() const;
   void SetDuration(double seconds, bool rescale);
   void ShowTimeOf(double clockTime);
-  void ForgetHover();
   int32_t ShowHelpFor(const CElement* element);
   void LoadState(const CPrefsFile& prefs);
   void SaveState(CPrefsFile& prefs) const;
@@ -306,8 +309,6 @@ class CTimePalette : public CPaletteCanvas {
   std::unique_ptr<CTimeUndo> pendingUndo_;
 
   CImElement* litDot_ = nullptr;
-  CElement* hovered_ = nullptr;
-  const CElement* helpFor_ = nullptr;
   bool subscribed_ = false;
   uint32_t lastBeat_ = 0;
 };

@@ -131,11 +131,6 @@ int32_t CTimePalette::PaletteScrubberButtonDown(CElement* element, CElement** ou
   return result == kResultHandled ? 0 : result;
 }
 
-void CTimePalette::ForgetHover() {
-  if (hovered_) hovered_->Invalidated();
-  hovered_ = nullptr;
-}
-
 int32_t CTimePalette::Hover(CElement* element, QPoint where, int32_t look) {
   auto* im = dynamic_cast<CImElement*>(element);
   if (look == kHalfLook && element->UserData(3)) look = kGuideLook;
@@ -147,11 +142,11 @@ int32_t CTimePalette::Hover(CElement* element, QPoint where, int32_t look) {
       im->SetIndex(1, false);
       im->SetImOpacity(0.0);
     }
-    if (hovered_ == element) ForgetHover();
+    if (hovered_ == element) EndHover();
     return 0;
   }
   if (hovered_ == element) return kResultHandled;
-  ForgetHover();
+  EndHover();
   hovered_ = element;
   if (!im) return kResultHandled;
   const double own = im->ImOpacity();
@@ -247,26 +242,14 @@ int32_t CTimePalette::Heartbeat() {
   if (now - lastBeat_ < kHoverTicks) return 0;
   lastBeat_ = now;
   const QPoint pointer = console->PointerLoc();
-  if (!QContains(Location(), pointer) || console->CanvasAt(pointer) != this) {
+  if (!PointerOver(*this, pointer)) {
     if (hovered_) {
-      ForgetHover();
-      helpFor_ = nullptr;
+      EndHover();
+      ForgetHelp();
       ShowHelpFor(nullptr);
     }
     return 0;
   }
-  if (console->IsKeyDown(kVkSpace)) {
-    SetCursorKind(kCursorMove, false);
-    return 0;
-  }
-  SetCursorKind(kCursorArrow, false);
-  const QPoint local = QuorlDesktopToLocal(pointer);
-  CElement* hit = Root()->HitTest(local, CElement::kWithPointer);
-  if (hit != hovered_) ForgetHover();
-  RunPointerProc(hit, pointer, local);
-  if (hovered_ != helpFor_) {
-    helpFor_ = hovered_;
-    ShowHelpFor(hovered_);
-  }
+  if (FollowPointer(*this, pointer, kCursorMove, false)) ShowHelpFor(hovered_);
   return 0;
 }

@@ -550,6 +550,8 @@ class CTimeRoom : public CPaletteCanvas {
   CElement* Find(CElement* under, const char* name) const;
   CImElement* FindImage(CElement* under, const char* name) const;
   int32_t BindElements();
+  // The tables of the elements it binds.
+  struct Rows;
   int32_t SetUpTextStyles(CResourceEnv& env);
   int32_t SetUpLabels();
   // Shows the clock's current time (or another clock time) in "smpte".

@@ -3,10 +3,13 @@
 // labels of the main camera, the sun and the sky.
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "app/CenterOnConsole.h"
 #include "app/ElementBinding.h"
+#include "app/ElementTable.h"
 #include "docwindow/CEditedDocument.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
@@ -28,15 +31,6 @@ uint32_t RoomColorWord(const CImVector& c) { return c.v & 0xFFFFFFu; }
 
 void SetRoomStyleColor(CFoStyle& style, uint32_t rgb) { style.color = 0xFF000000u | rgb; }
 
-void BindRoomProcedures(CElement* e, CElEventProc press, CElEventProc hover, CElEventProc key = nullptr) {
-  if (!e) return;
-  e->SetButtonDownProc(press);
-  e->SetPointerProc(hover);
-  e->SetKeyDownProc(key);
-  // A button that lights under the pointer rests unlit over its plate, as it does after a hover.
-  if (hover == &CTimeRoom::HoverButtonPointer)
-    if (auto* im = dynamic_cast<CImElement*>(e)) im->SetImOpacity(0.0, false);
-}
 }  // namespace
 
 CElement* CTimeRoom::Find(CElement* under, const char* name) const {
@@ -104,62 +98,129 @@ int32_t CTimeRoom::SetupFromResource(CResourceEnv* env) {
   return SetUpLabels();
 }
 
+// Every element of the room is optional: a layout without one goes without what it does. A
+// button that lights under the pointer rests unlit over its plate, as it does after a hover.
+struct CTimeRoom::Rows {
+  using R = CTimeRoom;
+  static constexpr uint8_t kFound = kRowOptional | kRowFindOnly;
+  static constexpr uint8_t kLit = kRowOptional | kRowUnlit;
+  static constexpr ElementRow<R> kRoot[] = {
+      {"timeline area", TimelineAreaButtonDown, nullptr, nullptr, &R::TimelineArea_, nullptr, kRowOptional},
+      {"scroll bar", nullptr, nullptr, nullptr, &R::ScrollBar_, nullptr, kFound},
+      {"top controls shadow", nullptr, nullptr, nullptr, &R::TopControlsShadow_, nullptr, kFound},
+      {"scrubber line", nullptr, nullptr, nullptr, &R::ScrubberLine_, nullptr, kFound},
+      {"smpte", SendClickMessage, nullptr, nullptr, &R::Smpte_, nullptr, kRowOptional},
+      {"curtimelinetext", nullptr, nullptr, nullptr, &R::CurTimelineText_, nullptr, kFound},
+      {"curobjecttext", nullptr, nullptr, nullptr, &R::CurObjectText_, nullptr, kFound},
+      {"scale indicator", OpaqueClickButtonDown, HoverScaleIndicatorPointer, nullptr, &R::ScaleIndicator_,
+       nullptr, kRowOptional},
+      {"timescale bar", nullptr, nullptr, nullptr, &R::TimescaleBar_, nullptr, kFound},
+      {"top controls", nullptr, nullptr, nullptr, &R::TopControls_, nullptr, kFound},
+      {"drawer", nullptr, nullptr, nullptr, &R::Drawer_, nullptr, kFound},
+  };
+  static constexpr ElementRow<R> kBottom[] = {
+      {"ok", RoomButtonDown, HoverButtonPointer, OkKeyDown, {}, nullptr, kLit},
+  };
+  static constexpr ElementRow<R> kScrollBar[] = {
+      {"scroll up", SendClickMessage, HoverButtonPointer, nullptr, &R::ScrollUp_, nullptr, kLit},
+      {"scroll down", SendClickMessage, HoverButtonPointer, nullptr, &R::ScrollDown_, nullptr, kLit},
+      {"scroll knob", SendClickMessage, nullptr, nullptr, &R::ScrollKnob_, nullptr, kRowOptional},
+  };
+  static constexpr ElementRow<R> kScaleIndicator[] = {
+      {"scale indicator arrow", nullptr, nullptr, nullptr, &R::ScaleIndicatorArrow_, nullptr, kFound},
+  };
+  static constexpr ElementRow<R> kTimescaleBar[] = {
+      {"timescale selection arrow", OpaqueClickButtonDown, HoverArrowPointer, nullptr,
+       &R::TimescaleSelectionArrow_, nullptr, kRowOptional},
+      {"timescale arrow left", OpaqueClickButtonDown, HoverArrowPointer, nullptr, &R::TimescaleArrowLeft_,
+       nullptr, kRowOptional},
+      {"timescale arrow right", OpaqueClickButtonDown, HoverArrowPointer, nullptr, &R::TimescaleArrowRight_,
+       nullptr, kRowOptional},
+      {"timescale image", ClickButtonDown, HoverCursorPointer, nullptr, &R::TimescaleImage_, nullptr,
+       kRowOptional},
+  };
+  static constexpr ElementRow<R> kTopControls[] = {
+      {"render preview", ToggleButtonDown, nullptr, nullptr, &R::RenderPreview_, nullptr, kRowOptional},
+      {"zoom in", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"zoom out", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"fit in view", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"pan", OpaqueClickButtonDown, HoverButtonPointer, nullptr, &R::Pan_, nullptr, kLit},
+      {"render selection", SendClickMessage, HoverButtonPointer, nullptr, &R::RenderSelection_, nullptr,
+       kLit},
+      {"velocity preset", SendClickMessage, nullptr, nullptr, {}, nullptr, kRowOptional},
+      {"curve area", OpaqueClickButtonDown, nullptr, nullptr, &R::CurveArea_, nullptr, kRowOptional},
+      {"curve scale area top", nullptr, nullptr, nullptr, &R::CurveScaleAreaTop_, nullptr, kFound},
+      {"curve scale area right", nullptr, nullptr, nullptr, &R::CurveScaleAreaRight_, nullptr, kFound},
+      {"preview screen area", SendClickMessage, nullptr, nullptr, &R::PreviewScreenArea_, nullptr,
+       kRowOptional},
+  };
+  // Drawers 3 and 6 repeat while held.
+  static constexpr ElementRow<R> kDrawer[] = {
+      {"drawer 1", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer 2", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer 3", HeldRoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer 4", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer 5", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer 6", HeldRoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer 7", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer 8", RoomButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer arrow left", DrawerArrowButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer arrow right", DrawerArrowButtonDown, HoverButtonPointer, nullptr, {}, nullptr, kLit},
+      {"drawer scrubber bar", nullptr, nullptr, nullptr, &R::DrawerScrubberBar_, nullptr, kFound},
+  };
+  static constexpr ElementRow<R> kDrawerScrubberBar[] = {
+      {"drawer scrubber", OpaqueClickButtonDown, nullptr, nullptr, &R::DrawerScrubber_, nullptr,
+       kRowOptional},
+  };
+};
+
 int32_t CTimeRoom::BindElements() {
+  using R = CTimeRoom;
   CElement* root = Root();
-  TimelineArea_ = Find(root, "timeline area");
-  BindRoomProcedures(TimelineArea_, &CTimeRoom::TimelineAreaButtonDown, nullptr);
+  if (int32_t err = BindElementTable<R>(*this, root, Rows::kRoot)) return err;
   CElement* bottom = Find(root, "time room background bottom");
-  BindRoomProcedures(Find(bottom, "ok"), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer,
-                     &CTimeRoom::OkKeyDown);
-  for (int32_t i = 0; i < kTimeDots; ++i) {
-    char name[24];
-    std::snprintf(name, sizeof name, "time dot %d", int(i));
-    CImElement* dot = FindImage(bottom, name);
-    TimeDots_[size_t(i)] = dot;
-    if (!dot) continue;
-    BindRoomProcedures(dot, &CTimeRoom::TimeDotButtonDown, nullptr);
-    dot->SetUserData(2, 1);
-    dot->SetUserData(0, i);
-    dot->SetImOpacity(0.0, false);
-  }
-  ScrollBar_ = Find(root, "scroll bar");
-  ScrollUp_ = FindImage(ScrollBar_, "scroll up");
-  ScrollDown_ = FindImage(ScrollBar_, "scroll down");
-  ScrollKnob_ = FindImage(ScrollBar_, "scroll knob");
-  BindRoomProcedures(ScrollUp_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
-  BindRoomProcedures(ScrollDown_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
-  BindRoomProcedures(ScrollKnob_, &CTimeRoom::SendClickMessage, nullptr);
-  TopControlsShadow_ = Find(root, "top controls shadow");
-  ScrubberLine_ = Find(root, "scrubber line");
-  Smpte_ = dynamic_cast<CTxElement*>(Find(root, "smpte"));
-  BindRoomProcedures(Smpte_, &CTimeRoom::SendClickMessage, nullptr);
-  CurTimelineText_ = dynamic_cast<CTxElement*>(Find(root, "curtimelinetext"));
-  CurObjectText_ = dynamic_cast<CTxElement*>(Find(root, "curobjecttext"));
-  ScaleIndicator_ = FindImage(root, "scale indicator");
-  BindRoomProcedures(ScaleIndicator_, &CTimeRoom::OpaqueClickButtonDown,
-                     &CTimeRoom::HoverScaleIndicatorPointer);
-  ScaleIndicatorArrow_ = FindImage(ScaleIndicator_, "scale indicator arrow");
+  const std::pair<CElement*, std::span<const ElementRow<R>>> tables[] = {
+      {bottom, Rows::kBottom},
+      {ScrollBar_, Rows::kScrollBar},
+      {ScaleIndicator_, Rows::kScaleIndicator},
+      {TimescaleBar_, Rows::kTimescaleBar},
+      {TopControls_, Rows::kTopControls},
+      {Drawer_, Rows::kDrawer},
+  };
+  for (const auto& [under, rows] : tables)
+    if (int32_t err = BindElementTable(*this, under, rows)) return err;
+  // The drawer's scrubber bar is found with the drawer's elements.
+  if (int32_t err = BindElementTable<R>(*this, DrawerScrubberBar_, Rows::kDrawerScrubberBar)) return err;
+  // The dots rest unlit and know their numbers; a missing one is passed over.
+  const ElementRow<R> timeDot{nullptr, TimeDotButtonDown, nullptr, nullptr, {}, nullptr, Rows::kLit};
+  if (int32_t err = BindNumberedImages(*this, bottom, "time dot %d", 0, timeDot, TimeDots_)) return err;
+  const ElementRow<R> memoryDot{nullptr, MemoryDotButtonDown, HoverMemoryDotPointer, nullptr, {},
+                                nullptr, Rows::kLit};
+  if (int32_t err = BindNumberedImages(*this, TopControls_, "memory dot %d", 0, memoryDot, MemoryDots_))
+    return err;
+  const auto numberDots = [](auto& dots) {
+    for (size_t i = 0; i < dots.size(); ++i)
+      if (dots[i]) {
+        dots[i]->SetUserData(2, 1);
+        dots[i]->SetUserData(0, int32_t(i));
+      }
+  };
+  numberDots(TimeDots_);
+  numberDots(MemoryDots_);
+
   if (ScaleIndicatorArrow_) {
     ScaleIndicatorArrow_->Translate(kScaleArrowShift, 0, false);
     ScaleIndicatorArrow_->SetUserData(0, 0);
     ScaleArrowWidth_ = ScaleIndicatorArrow_->Location().Width();
   }
   if (ScaleIndicator_) ScaleIndicatorWidth_ = ScaleIndicator_->Location().Width();
-
-  TimescaleBar_ = Find(root, "timescale bar");
-  TimescaleSelectionArrow_ = FindImage(TimescaleBar_, "timescale selection arrow");
-  TimescaleArrowLeft_ = FindImage(TimescaleBar_, "timescale arrow left");
-  TimescaleArrowRight_ = FindImage(TimescaleBar_, "timescale arrow right");
-  TimescaleImage_ = Find(TimescaleBar_, "timescale image");
   for (CImElement* arrow : {TimescaleSelectionArrow_, TimescaleArrowLeft_, TimescaleArrowRight_}) {
     if (!arrow) continue;
-    BindRoomProcedures(arrow, &CTimeRoom::OpaqueClickButtonDown, &CTimeRoom::HoverArrowPointer);
     arrow->SetPriority(arrow == TimescaleSelectionArrow_ ? kSelectionArrowPriority : kRangeArrowPriority,
                        false);
     arrow->SetUserData(2, kCursorMarker);
   }
   if (TimescaleImage_) {
-    BindRoomProcedures(TimescaleImage_, &CTimeRoom::ClickButtonDown, &CTimeRoom::HoverCursorPointer);
     TimescaleImage_->SetDrawProc(&CTimeRoom::DrawTimescale);
     TimescaleImage_->SetUserData(2, kCursorRuler);
   }
@@ -167,61 +228,15 @@ int32_t CTimeRoom::BindElements() {
     const QRect r = TimescaleBar_->Location();
     TimescaleBounds_ = {0, 0, r.Width(), r.Height()};
   }
-
-  TopControls_ = Find(root, "top controls");
-  RenderPreview_ = FindImage(TopControls_, "render preview");
-  BindRoomProcedures(RenderPreview_, &CTimeRoom::ToggleButtonDown, nullptr);
-  for (const char* name : {"zoom in", "zoom out", "fit in view"})
-    BindRoomProcedures(Find(TopControls_, name), &CTimeRoom::RoomButtonDown, &CTimeRoom::HoverButtonPointer);
-  Pan_ = FindImage(TopControls_, "pan");
-  BindRoomProcedures(Pan_, &CTimeRoom::OpaqueClickButtonDown, &CTimeRoom::HoverButtonPointer);
   if (Pan_) Pan_->SetUserData(2, kCursorCamera);
-  RenderSelection_ = FindImage(TopControls_, "render selection");
-  BindRoomProcedures(RenderSelection_, &CTimeRoom::SendClickMessage, &CTimeRoom::HoverButtonPointer);
-  BindRoomProcedures(Find(TopControls_, "velocity preset"), &CTimeRoom::SendClickMessage, nullptr);
-
-  CurveArea_ = Find(TopControls_, "curve area");
-  BindRoomProcedures(CurveArea_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
   if (CurveArea_) {
     CurveAreaBounds_ = LocalToQuorlDesktopRect(CurveArea_->PhLocation());
     CurveArea_->SetDrawProc(&CTimeRoom::DrawCurvePicture);
   }
-  CurveScaleAreaTop_ = Find(TopControls_, "curve scale area top");
-  CurveScaleAreaRight_ = Find(TopControls_, "curve scale area right");
   if (CurveScaleAreaTop_) CurveScaleAreaTop_->SetDrawProc(&CTimeRoom::DrawCurveScaleTop);
   if (CurveScaleAreaRight_) CurveScaleAreaRight_->SetDrawProc(&CTimeRoom::DrawCurveScaleRight);
-
-  for (int32_t i = 0; i < kMemoryDots; ++i) {
-    char name[24];
-    std::snprintf(name, sizeof name, "memory dot %d", int(i));
-    CImElement* dot = FindImage(TopControls_, name);
-    MemoryDots_[size_t(i)] = dot;
-    if (!dot) continue;
-    BindRoomProcedures(dot, &CTimeRoom::MemoryDotButtonDown, &CTimeRoom::HoverMemoryDotPointer);
-    dot->SetUserData(2, 1);
-    dot->SetUserData(0, i);
-    dot->SetImOpacity(0.0, false);
-  }
-  PreviewScreenArea_ = Find(TopControls_, "preview screen area");
-  BindRoomProcedures(PreviewScreenArea_, &CTimeRoom::SendClickMessage, nullptr);
   if (PreviewScreenArea_) PreviewScreenArea_->SetUserData(2, kCursorCamera);
-
-  Drawer_ = Find(root, "drawer");
-  for (int32_t i = 1; i <= 8; ++i) {
-    char name[24];
-    std::snprintf(name, sizeof name, "drawer %d", int(i));
-    const bool repeats = i == 3 || i == 6;
-    BindRoomProcedures(Find(Drawer_, name),
-                       repeats ? &CTimeRoom::HeldRoomButtonDown : &CTimeRoom::RoomButtonDown,
-                       &CTimeRoom::HoverButtonPointer);
-  }
-  for (const char* name : {"drawer arrow left", "drawer arrow right"})
-    BindRoomProcedures(Find(Drawer_, name), &CTimeRoom::DrawerArrowButtonDown,
-                       &CTimeRoom::HoverButtonPointer);
   if (Drawer_) Drawer_->SetUserData(0, 1);
-  DrawerScrubberBar_ = Find(Drawer_, "drawer scrubber bar");
-  DrawerScrubber_ = FindImage(DrawerScrubberBar_, "drawer scrubber");
-  BindRoomProcedures(DrawerScrubber_, &CTimeRoom::OpaqueClickButtonDown, nullptr);
   return kResultOK;
 }
 

@@ -280,11 +280,7 @@ void CSkyFogEditor::ShowFieldValue(const char* name, double value) {
   CEditField* field = element ? ElementEditField(element) : nullptr;
   if (!field) return;
   field->Enable(true);
-  const double fraction = value - std::trunc(value);
-  if (std::fabs(fraction) > 0.001)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(value));
+  CTextFieldSet::ShowNumber(field, value);
   field->Redraw(field->Focused());
 }
 

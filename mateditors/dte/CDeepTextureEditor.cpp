@@ -9,6 +9,7 @@
 #include "app/CUIController.h"
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
+#include "app/ElementTable.h"
 #include "app/ElementForwarders.h"
 #include "app/CenterOnConsole.h"
 #include "materials/C3dTexture.h"
@@ -148,81 +149,79 @@ int32_t CDeepTextureEditor::LoadMenus() {
   return 0;
 }
 
-int32_t CDeepTextureEditor::BindMainElements() {
-  CElement* main = panels_[kMainPanel];
-  struct Binding {
-    const char* name;
+struct CDeepTextureEditor::Rows {
+  using D = CDeepTextureEditor;
+  static constexpr ElementRow<D> kFixed[] = {
+      {"ok", PressButton, OpacityHover, ReturnKeyProc, {}, "dte"},
+      {"cancel", PressButton, OpacityHover, EscapeKeyProc, {}, "dte"},
+      {"add texture", ToggleButton, GhostHover, nullptr, {}, "dte"},
+      {"c0 name", MessageButton, OpacityHover, nullptr, {}, "dte"},
+      {"comp1 hilite", MessageButton, GhostHover, nullptr, {}, "dte"},
+      {"comp2 hilite", MessageButton, GhostHover, nullptr, {}, "dte"},
+      {"comp3 hilite", MessageButton, GhostHover, nullptr, {}, "dte"},
+      {"blend mode 0", MessageButton, OpacityHover, nullptr, {}, "dte"},
+      {"blend mode 1", MessageButton, OpacityHover, nullptr, {}, "dte"},
+      {"noise rock", PressButton, OpacityHover, nullptr, {}, "dte"},
+      {"filter rock", PressButton, OpacityHover, nullptr, {}, "dte"},
+      {"phase rock", PressButton, OpacityHover, nullptr, {}, "dte"},
+      {"sphere preview", MessageButton, GhostHover, nullptr, {}, "dte prev type"},
+      {"cube preview", MessageButton, GhostHover, nullptr, {}, "dte prev type"},
+      {"flat preview", MessageButton, GhostHover, nullptr, {}, "dte prev type"},
+      {"c1 activate area", ActivateAreaProc, OpacityHover},
+      {"c2 activate area", ActivateAreaProc, OpacityHover},
+  };
+  struct SlotButton {
+    const char* word;
     CElEventProc press;
     CElEventProc hover;
     const char* group;
+    bool global;
   };
-  const Binding fixed[] = {
-      {"ok", PressButton, OpacityHover, "dte"},
-      {"cancel", PressButton, OpacityHover, "dte"},
-      {"add texture", ToggleButton, GhostHover, "dte"},
-      {"c0 name", MessageButton, OpacityHover, "dte"},
-      {"comp1 hilite", MessageButton, GhostHover, "dte"},
-      {"comp2 hilite", MessageButton, GhostHover, "dte"},
-      {"comp3 hilite", MessageButton, GhostHover, "dte"},
-      {"blend mode 0", MessageButton, OpacityHover, "dte"},
-      {"blend mode 1", MessageButton, OpacityHover, "dte"},
-      {"noise rock", PressButton, OpacityHover, "dte"},
-      {"filter rock", PressButton, OpacityHover, "dte"},
-      {"phase rock", PressButton, OpacityHover, "dte"},
-      {"sphere preview", MessageButton, GhostHover, "dte prev type"},
-      {"cube preview", MessageButton, GhostHover, "dte prev type"},
-      {"flat preview", MessageButton, GhostHover, "dte prev type"},
-      {"c1 activate area", ActivateAreaProc, OpacityHover, ""},
-      {"c2 activate area", ActivateAreaProc, OpacityHover, ""},
+  // A slot's buttons are named after it: "c1 random", "c1 color mode"... The global slot has no
+  // name, reset or outputs of its own.
+  static constexpr SlotButton kSlotButtons[] = {
+      {"random", ToggleButton, GhostHover, "dte", true},
+      {"color mode", MessageButton, OpacityHover, "dte color mode", true},
+      {"filter", MessageButton, GhostHover, "dte nfp", true},
+      {"phase", MessageButton, GhostHover, "dte nfp", true},
+      {"noise", MessageButton, GhostHover, "dte nfp", true},
+      {"color0", ColorSwatchSample, OpacityHover, "comp color", true},
+      {"color1", ColorSwatchSample, OpacityHover, "comp color", true},
+      {"color2", ColorSwatchSample, OpacityHover, "comp color", true},
+      {"preview", PreviewProc, OpacityHover, nullptr, true},
+      {"name", MessageButton, nullptr, nullptr, false},
+      {"reset", ToggleButton, GhostHover, "dte", false},
+      {"color", ToggleButton, GhostHover, "dte comp output", false},
+      {"alpha", ToggleButton, GhostHover, "dte comp output", false},
+      {"bump", ToggleButton, GhostHover, "dte comp output", false},
   };
-  for (const Binding& b : fixed) {
-    CElement* e = nullptr;
-    if (int32_t err = FindAndBindSubElement(main, b.name, &e, b.press, b.hover, nullptr)) return err;
-    if (*b.group) e->SetGroup(b.group);
-  }
-  if (int32_t err = BindSubElement(main, "ok", PressButton, OpacityHover, ReturnKeyProc)) return err;
-  if (int32_t err = BindSubElement(main, "cancel", PressButton, OpacityHover, EscapeKeyProc)) return err;
+};
+
+int32_t CDeepTextureEditor::BindMainElements() {
+  using D = CDeepTextureEditor;
+  CElement* main = panels_[kMainPanel];
+  if (int32_t err = BindElementTable<D>(*this, main, Rows::kFixed)) return err;
   Element("c1 activate area")->SetUserData(0, 1);
   Element("c2 activate area")->SetUserData(0, 2);
+  for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    for (const Rows::SlotButton& b : Rows::kSlotButtons) {
+      if (slot == kGlobalSlot && !b.global) continue;
+      const std::string name = std::string(SlotName(slot)) + " " + b.word;
+      if (int32_t err =
+              BindElementRow<D>(*this, main, {name.c_str(), b.press, b.hover, nullptr, {}, b.group}))
+        return err;
+    }
+  const auto inMain = [main](int32_t slot, const std::string& word) {
+    return AsImageElement(FindSubElement(main, std::string(SlotName(slot)) + " " + word));
+  };
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-    std::string s = SlotName(slot);
-    CElement* e = nullptr;
-    if (int32_t err = FindAndBindSubElement(main, s + " random", &e, ToggleButton, GhostHover, nullptr))
-      return err;
-    e->SetGroup("dte");
-    if (int32_t err = FindAndBindSubElement(main, s + " preview", &e, PreviewProc, OpacityHover, nullptr))
-      return err;
-    previews_[size_t(slot)] = dynamic_cast<CImElement*>(e);
-    if (!previews_[size_t(slot)] || !previews_[size_t(slot)]->Image()) return 6;
-    previewImages_[size_t(slot)] = *previews_[size_t(slot)]->Image();
-    previews_[size_t(slot)]->SetUserData(0, kCoarseStep);
-    previews_[size_t(slot)]->SetUserData(1, 0);
-    if (int32_t err =
-            FindAndBindSubElement(main, s + " color mode", &e, MessageButton, OpacityHover, nullptr))
-      return err;
-    e->SetGroup("dte color mode");
-    for (const char* word : {"filter", "phase", "noise"}) {
-      if (int32_t err = FindAndBindSubElement(main, s + " " + word, &e, MessageButton, GhostHover, nullptr))
-        return err;
-      e->SetGroup("dte nfp");
-    }
-    for (int32_t k = 0; k < 3; ++k) {
-      if (int32_t err = FindAndBindSubElement(main, s + " color" + std::to_string(k), &e, ColorSwatchSample,
-                                              OpacityHover, nullptr))
-        return err;
-      e->SetGroup("comp color");
-      wells_[size_t(3 * slot + k)] = dynamic_cast<CImElement*>(e);
-    }
-    if (slot == kGlobalSlot) continue;
-    if (int32_t err = BindSubElement(main, s + " name", MessageButton, nullptr, nullptr)) return err;
-    if (int32_t err = FindAndBindSubElement(main, s + " reset", &e, ToggleButton, GhostHover, nullptr))
-      return err;
-    e->SetGroup("dte");
-    for (const char* word : {"color", "alpha", "bump"}) {
-      if (int32_t err = FindAndBindSubElement(main, s + " " + word, &e, ToggleButton, GhostHover, nullptr))
-        return err;
-      e->SetGroup("dte comp output");
-    }
+    CImElement*& preview = previews_[size_t(slot)];
+    preview = inMain(slot, "preview");
+    if (!preview || !preview->Image()) return 6;
+    previewImages_[size_t(slot)] = *preview->Image();
+    preview->SetUserData(0, kCoarseStep);
+    preview->SetUserData(1, 0);
+    for (int32_t k = 0; k < 3; ++k) wells_[size_t(3 * slot + k)] = inMain(slot, "color" + std::to_string(k));
   }
   // Highlights start off; the panels' slot buttons show their slot once the panels refresh.
   for (int32_t slot = 0; slot < kSlotCount; ++slot)

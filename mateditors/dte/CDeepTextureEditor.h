@@ -218,6 +218,8 @@ class CDeepTextureEditor : public CPaletteCanvas {
 
  private:
   int32_t BindMainElements();
+  // The tables of the elements it binds.
+  struct Rows;
   int32_t LoadMenus();
   int32_t HandleColourMessage(CElementMessage& message);
   int32_t ActivateAreaButtonDown(CElement* area, QPoint where, const CEvent& event);

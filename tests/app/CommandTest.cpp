@@ -104,6 +104,10 @@ TEST_F(Commands, ErrorsComeBackAndModalRefusesQuit) {
   };
   const Case cases[] = {{"save", "DocumentCommand", 7, 7},
                         {"pgst", "DocumentCommand", 7, 26},  // page setup always answers 26
+                        // With nothing selected the edit command has warned already: no failure.
+                        {"edit", "DocumentCommand", kResultNotHandled, 26},
+                        {"edit", "DocumentCommand", 7, 7},
+                        {"drnd", "ExportRenderLoad", 5, 5},
                         {"mrep", "ReplicateDialogLoad", 5, 5},
                         {"copy", "EditCommand", -43, -43}};
   for (const Case& c : cases) {

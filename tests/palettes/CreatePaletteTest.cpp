@@ -299,12 +299,12 @@ TEST_F(PaletteTest, TheGlowWaitsASecondThenBlendsBackAndForth) {
     SCOPED_TRACE(s.tick);
     EXPECT_GE(s.level, 0);
     EXPECT_LE(s.level, 256);
-    if (s.tick + 3 < CCreatePalette::kGlowDelayTicks) {
+    if (s.tick + 3 < CPaletteHover::kPulseDelayTicks) {
       EXPECT_EQ(s.level, 140) << "one blend on entering, then a pause";
       EXPECT_NE(s.pixel, normalPixel) << "the glow shows";
     }
     reachedZero |= s.level == 0;
-    if (i > 0 && s.tick > CCreatePalette::kGlowDelayTicks + 3) {
+    if (i > 0 && s.tick > CPaletteHover::kPulseDelayTicks + 3) {
       fell |= s.level < samples[i - 1].level;
       rose |= s.level > samples[i - 1].level;
     }
@@ -377,7 +377,7 @@ TEST_F(PaletteTest, APlopupButtonAsksForItsLibraryDimmed) {
   EXPECT_EQ(sent[0].kind, CElementMessage::kUsed);
   EXPECT_TRUE(sent[0].IsBroadcast());
   EXPECT_EQ(opacityAfter, 1.0);
-  EXPECT_EQ(glow, CCreatePalette::kGlowReset) << "the hover reset the glow";
+  EXPECT_EQ(glow, CPaletteHover::kHoverStart) << "the hover reset the glow";
 }
 
 // What the console shows of a strip pixel: the colour beneath keeping mask / 255 of each channel.

@@ -69,14 +69,14 @@ set_tests_properties(element_bindings PROPERTIES LABELS ui)
 add_test(NAME element_bindings_catch_a_missing_name
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:canvasc>
           "-DARGS=check-bindings|--code|${ui_code_args}|${bindings_fixtures}/bad|--canvases|${canvas_args}"
-          "-DMESSAGE=Binds.cpp:4: element .no such element. is bound here"
+          "-DMESSAGE=Binds.cpp:5: element .no such element. is bound here"
           -P ${expect_run})
 set_tests_properties(element_bindings_catch_a_missing_name PROPERTIES LABELS ui)
 # The check itself: it accepts names that exist, reports one that does not and refuses a folder
 # that does not exist.
 foreach(pair IN ITEMS
-    "accepts_known|success|good|6 element bindings checked, 0 missing \\(1 code files, 1 canvas sources\\)"
-    "reports_missing|refusal|bad|Binds.cpp:4: element .no such element. is bound here.*Binds.cpp:5: element .unbound button. is bound here.*4 element bindings checked, 2 missing"
+    "accepts_known|success|good|8 element bindings checked, 0 missing \\(1 code files, 1 canvas sources\\)"
+    "reports_missing|refusal|bad|Binds.cpp:5: element .no such element. is bound here.*Binds.cpp:6: element .unbound button. is bound here.*Binds.cpp:9: element .no such row. is bound here.*6 element bindings checked, 3 missing"
     "refuses_a_missing_folder|refusal|none|no code folder .*bindings/none")
   string(REPLACE "|" ";" parts "${pair}")
   list(GET parts 0 case)
@@ -93,7 +93,7 @@ add_test(NAME element_bindings_names_the_missing
   COMMAND canvasc check-bindings --code ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bindings/bad
           --canvases ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/test_palette.canvas)
 set_tests_properties(element_bindings_names_the_missing PROPERTIES LABELS framework
-  PASS_REGULAR_EXPRESSION "Binds.cpp:4: element \"no such element\" is bound here")
+  PASS_REGULAR_EXPRESSION "Binds.cpp:5: element \"no such element\" is bound here")
 
 # The SDL backend in a real window, under a virtual X display.
 tarnvale_add_xvfb_smoke(sdl_smoke_xvfb test_quorl SdlSmoke.* 60 SCREEN 800x600x24

@@ -12,6 +12,7 @@
 #include "app/CPaletteCanvas.h"
 #include "app/CUICommandFunction.h"
 #include "app/ElementBinding.h"
+#include "app/ElementTable.h"
 #include "app/ElementForwarders.h"
 #include "palettes/CTimePalette.h"
 #include "quorl/CAppl.h"
@@ -37,114 +38,68 @@ CTimeControls* CTimeControls::Of(const CElement* element) {
 
 // --- Set-up -------------------------------------------------------------------------------------
 
+// The strip's messages come in its own group, "ok" and "cancel" too: the owner closes on those of
+// this group, whatever its canvas calls its other elements' group. Those of the time line's bars
+// come in the line's group. Buttons show their lit look only when pressed or hovered.
+struct CTimeControls::Rows {
+  using C = CTimeControls;
+  static constexpr ElementRow<C> kStrip[] = {
+      {"ok", FlashButtonDown, nullptr, FlashOnReturnKey, &C::ok_, kGroup},
+      {"cancel", FlashButtonDown, nullptr, FlashOnEscapeKey, &C::cancel_, kGroup},
+      {"add key", ForwardPointAsMessage, TimeButtonPointerProc, nullptr, &C::addKey_, kGroup, kRowUnlit},
+      {"del key", ForwardPointAsMessage, TimeButtonPointerProc, nullptr, &C::delKey_, kGroup, kRowUnlit},
+      {"time options", ForwardPointAsMessage, TimeButtonPointerProc, nullptr, &C::timeOptions_, kGroup,
+       kRowUnlit},
+      {"guideline", ForwardPointAsMessage, nullptr, nullptr, &C::guideLine_, kGroup},
+      {"scrubber", ScrubberButtonDown, ScrubberPointerProc, nullptr, &C::scrubber_, kGroup},
+      {"start", TimeButtonDownProc, TimeButtonPointerProc, nullptr, &C::start_, kGroup, kRowUnlit},
+      {"end", TimeButtonDownProc, TimeButtonPointerProc, nullptr, &C::end_, kGroup, kRowUnlit},
+      {"play", TimeButtonDownProc, TimeButtonPointerProc, nullptr, &C::play_, kGroup, kRowUnlit},
+      {"prev", ForwardPointAsMessage, TimeButtonPointerProc, nullptr, &C::prev_, kGroup, kRowUnlit},
+      {"next", ForwardPointAsMessage, TimeButtonPointerProc, nullptr, &C::next_, kGroup, kRowUnlit},
+      {"stop", TimeButtonDownProc, StopPointerProc, nullptr, &C::stop_, kGroup, kRowUnlit},
+  };
+  // The material editor's strip has a scale handle of its own.
+  static constexpr ElementRow<C> kScale[2] = {
+      {"scale right te", TrackDragButton, TimeButtonPointerProc, nullptr, &C::scale_, kGroup},
+      {"scale right", TrackDragButton, TimeButtonPointerProc, nullptr, &C::scale_, kGroup},
+  };
+  static constexpr ElementRow<C> kTexts[] = {
+      {"smpte", ScrubberButtonDown, nullptr, nullptr, &C::smpte_, kGroup},
+      {"key", nullptr, nullptr, nullptr, &C::key_, kGroup, kRowFindOnly | kRowUnlit},
+      // The auto-key button is the owner's choice.
+      {"auto key", TimeButtonDownProc, TimeButtonPointerProc, nullptr, &C::autoKey_, kGroup,
+       kRowOptional | kRowUnlit},
+  };
+  static constexpr ElementRow<C> kGuideLine[] = {
+      {"guide working cap right", TrackDragButton, GuidePointerProc, nullptr, &C::cap_},
+      {"guide working", nullptr, GuidePointerProc, nullptr, &C::working_},
+      {"guide recorded", nullptr, GuidePointerProc, nullptr, &C::recorded_},
+      {"guide ticker area", nullptr, nullptr, nullptr, &C::ticker_},
+  };
+};
+
+int32_t CTimeControls::BindStrip(CElement* parent, bool material) {
+  using C = CTimeControls;
+  if (int32_t err = BindElementTable<C>(*this, parent, Rows::kStrip)) return err;
+  if (int32_t err = BindElementRow(*this, parent, Rows::kScale[material ? 1 : 0])) return err;
+  if (int32_t err = BindElementTable<C>(*this, parent, Rows::kTexts)) return err;
+  if (int32_t err =
+          BindNumberedImages<C>(*this, parent, "memory dot %d", 1,
+                                {nullptr, MemoryDotButtonDown, GuidePointerProc, nullptr, {}, kGroup}, dots_))
+    return err;
+  for (int32_t i = 0; i < kMemoryDots; ++i) dots_[size_t(i)]->SetUserData(2, i);
+  if (int32_t err = BindElementTable<C>(*this, guideLine_, Rows::kGuideLine)) return err;
+  for (CElement* e : guideLine_->Descendency()) e->SetGroup(kGuideGroup);
+  return kResultOK;
+}
+
 int32_t CTimeControls::Setup(CPaletteCanvas* owner, CElement* parent, CResourceEnv* env, bool material) {
   owner_ = owner;
   env_ = env;
   if (!setUp_) {
     if (!parent) return kResultNotFound;
-    CElement* found = nullptr;
-    auto image = [&found] { return dynamic_cast<CImElement*>(found); };
-    if (FindAndBindSubElement(parent, "ok", &ok_, FlashButtonDown, nullptr, FlashOnReturnKey) ||
-        FindAndBindSubElement(parent, "cancel", &cancel_, FlashButtonDown, nullptr, FlashOnEscapeKey))
-      return kResultNotFound;
-    if (FindAndBindSubElement(parent, "add key", &found, ForwardPointAsMessage, TimeButtonPointerProc,
-                              nullptr))
-      return kResultNotFound;
-    addKey_ = image();
-    if (FindAndBindSubElement(parent, "del key", &found, ForwardPointAsMessage, TimeButtonPointerProc,
-                              nullptr))
-      return kResultNotFound;
-    delKey_ = image();
-    if (FindAndBindSubElement(parent, "time options", &found, ForwardPointAsMessage, TimeButtonPointerProc,
-                              nullptr))
-      return kResultNotFound;
-    timeOptions_ = image();
-    if (FindAndBindSubElement(parent, "guideline", &guideLine_, ForwardPointAsMessage, nullptr, nullptr))
-      return kResultNotFound;
-    if (FindAndBindSubElement(parent, "scrubber", &found, ScrubberButtonDown, ScrubberPointerProc, nullptr))
-      return kResultNotFound;
-    scrubber_ = image();
-    if (FindAndBindSubElement(parent, "start", &found, TimeButtonDownProc, TimeButtonPointerProc, nullptr))
-      return kResultNotFound;
-    start_ = image();
-    if (FindAndBindSubElement(parent, "end", &found, TimeButtonDownProc, TimeButtonPointerProc, nullptr))
-      return kResultNotFound;
-    end_ = image();
-    if (FindAndBindSubElement(parent, "play", &found, TimeButtonDownProc, TimeButtonPointerProc, nullptr))
-      return kResultNotFound;
-    play_ = image();
-    if (FindAndBindSubElement(parent, "prev", &found, ForwardPointAsMessage, TimeButtonPointerProc, nullptr))
-      return kResultNotFound;
-    prev_ = image();
-    if (FindAndBindSubElement(parent, "next", &found, ForwardPointAsMessage, TimeButtonPointerProc, nullptr))
-      return kResultNotFound;
-    next_ = image();
-    if (FindAndBindSubElement(parent, "stop", &found, TimeButtonDownProc, StopPointerProc, nullptr))
-      return kResultNotFound;
-    stop_ = image();
-    const int32_t scale = material ? FindAndBindSubElement(parent, "scale right", &found, TrackDragButton,
-                                                           TimeButtonPointerProc, nullptr)
-                                   : FindAndBindSubElement(parent, "scale right te", &found, TrackDragButton,
-                                                           TimeButtonPointerProc, nullptr);
-    if (scale) return kResultNotFound;
-    scale_ = image();
-    if (FindAndBindSubElement(parent, "smpte", &found, ScrubberButtonDown, nullptr, nullptr))
-      return kResultNotFound;
-    smpte_ = dynamic_cast<CTxElement*>(found);
-    key_ = dynamic_cast<CImElement*>(FindSubElement(parent, "key"));
-    // The auto-key button is the owner's choice.
-    autoKey_ = dynamic_cast<CImElement*>(FindSubElement(parent, "auto key"));
-    if (autoKey_) BindSubElement(parent, "auto key", TimeButtonDownProc, TimeButtonPointerProc, nullptr);
-    for (int32_t i = 0; i < kMemoryDots; ++i) {
-      char name[24];
-      std::snprintf(name, sizeof name, "memory dot %d", int(i + 1));
-      if (FindAndBindSubElement(parent, name, &found, MemoryDotButtonDown, GuidePointerProc, nullptr))
-        return kResultNotFound;
-      dots_[size_t(i)] = image();
-      if (found) found->SetUserData(2, i);
-    }
-    if (FindAndBindSubElement(guideLine_, "guide working cap right", &found, TrackDragButton,
-                              GuidePointerProc, nullptr))
-      return kResultNotFound;
-    cap_ = image();
-    if (FindAndBindSubElement(guideLine_, "guide working", &found, nullptr, GuidePointerProc, nullptr))
-      return kResultNotFound;
-    working_ = image();
-    if (FindAndBindSubElement(guideLine_, "guide recorded", &found, nullptr, GuidePointerProc, nullptr))
-      return kResultNotFound;
-    recorded_ = image();
-    if (FindAndBindSubElement(guideLine_, "guide ticker area", &found, nullptr, nullptr, nullptr))
-      return kResultNotFound;
-    ticker_ = image();
-    for (const void* e :
-         {static_cast<const void*>(addKey_), static_cast<const void*>(delKey_),
-          static_cast<const void*>(timeOptions_), static_cast<const void*>(scrubber_),
-          static_cast<const void*>(start_), static_cast<const void*>(end_), static_cast<const void*>(play_),
-          static_cast<const void*>(prev_), static_cast<const void*>(next_), static_cast<const void*>(stop_),
-          static_cast<const void*>(scale_), static_cast<const void*>(smpte_), static_cast<const void*>(key_),
-          static_cast<const void*>(cap_), static_cast<const void*>(working_),
-          static_cast<const void*>(recorded_), static_cast<const void*>(ticker_)})
-      if (!e) return kResultNotFound;
-    for (CImElement* dot : dots_)
-      if (!dot) return kResultNotFound;
-    // The strip's messages come in its own group, "ok" and "cancel" too: the owner closes on
-    // those of this group, whatever its canvas calls its other elements' group. Those of the time
-    // line's bars come in the line's group.
-    for (CElement* e :
-         {ok_, cancel_, static_cast<CElement*>(addKey_), static_cast<CElement*>(delKey_),
-          static_cast<CElement*>(timeOptions_), guideLine_, static_cast<CElement*>(scrubber_),
-          static_cast<CElement*>(start_), static_cast<CElement*>(end_), static_cast<CElement*>(play_),
-          static_cast<CElement*>(prev_), static_cast<CElement*>(next_), static_cast<CElement*>(stop_),
-          static_cast<CElement*>(scale_), static_cast<CElement*>(smpte_), static_cast<CElement*>(key_),
-          static_cast<CElement*>(autoKey_)})
-      if (e) e->SetGroup(kGroup);
-    for (CImElement* dot : dots_) dot->SetGroup(kGroup);
-    for (CElement* e : guideLine_->Descendency()) e->SetGroup(kGuideGroup);
-    // Buttons show their lit look only when pressed or hovered.
-    for (CImElement* b : {start_, end_, play_, prev_, next_, stop_, addKey_, delKey_, timeOptions_, key_})
-      b->SetImOpacity(0.0, false);
-    if (autoKey_) autoKey_->SetImOpacity(0.0, false);
-
+    if (int32_t err = BindStrip(parent, material)) return err;
     transport_.SetLine(guideLine_->Location());
     transport_.Restart();
     PositionScrubber(0.0);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "palettes/CPaletteHover.h"
 #include "palettes/CTimeTransport.h"
 #include "quorl/QGeometry.h"
 #include "quorl/QuorlTypes.h"
@@ -36,7 +37,7 @@ class CTimeControlsOwner {
   virtual CTimeControls& TimeControls() = 0;
 };
 
-class CTimeControls {
+class CTimeControls : public CPaletteHover {
  public:
   // What the strip tells its owner through the event callback.
   enum Event : int32_t {
@@ -169,6 +170,10 @@ class CTimeControls {
   static CTimeControls* Of(const CElement* element);
 
  private:
+  // Finds and binds the strip's elements under `parent`: 0, or the first element's error.
+  int32_t BindStrip(CElement* parent, bool material);
+  // The tables of the elements it binds.
+  struct Rows;
   // The messages of the time line's bars: the length's end handle dragged.
   int32_t HandleGuideMessage(CElementMessage& message);
   // The refresh after a change of the clock time: scrubber, span, ticks, guides, "smpte".
@@ -234,10 +239,9 @@ class CTimeControls {
   // The time line and the clock's transport.
   CTimeTransport transport_;
 
-  // Looks that last across one press or hover: the lit memory dot, the hovered button and the scale
-  // handle's opacity before its drag. The editors holding strips are modal, so one strip at a time
-  // uses them.
+  // Looks that last across one press or hover: the lit memory dot (the hovered button is the
+  // hover's) and the scale handle's opacity before its drag. The editors holding strips are modal,
+  // so one strip at a time uses them.
   CImElement* litDot_ = nullptr;
-  CElement* hovered_ = nullptr;
   double scaleOpacity_ = 0.0;
 };

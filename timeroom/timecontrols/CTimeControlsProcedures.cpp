@@ -94,7 +94,7 @@ int32_t CTimeControls::Hover(CElement* element, QPoint where, int32_t look) {
     SetLook(im, 0, 1.0, true);
     return kResultHandled;
   }
-  if (hovered_) hovered_->Invalidated();
+  EndHover();
   hovered_ = element;
   if (!im) return kResultHandled;
   switch (look) {

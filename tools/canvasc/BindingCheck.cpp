@@ -12,6 +12,10 @@ std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders, s
   // A literal name: the first argument of the finders, the second of the binding helpers.
   static const std::regex call(
       R"re((?:FindBy(?:Path)?Name|(?:FindAnd)?Bind(?:Sub)?Element)\s*\(\s*(?:[^,"()]*,\s*)?"([^"]*)")re");
+  // A table of rows (app/ElementTable.h): from its declaration to its end, the first text of each
+  // row is a name.
+  static const std::regex tableStart(R"re(ElementRow<[^>]*>\s+\w+\s*\[[^\]]*\]\s*=)re");
+  static const std::regex row(R"re(\{\s*"([^"]*)")re");
   std::vector<Binding> found;
   files = 0;
   for (const std::string& folder : codeFolders) {
@@ -29,8 +33,14 @@ std::vector<Binding> FindBindings(const std::vector<std::string>& codeFolders, s
       ++files;
       std::string line;
       int lineNo = 0;
+      bool inTable = false;
       while (std::getline(in, line)) {
         ++lineNo;
+        if (std::regex_search(line, tableStart)) inTable = true;
+        if (inTable)
+          for (std::sregex_iterator m(line.begin(), line.end(), row), end; m != end; ++m)
+            found.push_back({p.string(), lineNo, (*m)[1].str()});
+        if (inTable && line.find("};") != std::string::npos) inTable = false;
         for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m) {
           std::stringstream path((*m)[1].str());
           std::string part;

@@ -1,7 +1,8 @@
 #pragma once
 // Finds the element names the code binds (FindByName and FindByPathName with a literal name, and
-// the binding helpers BindElement, FindAndBindElement, BindSubElement, FindAndBindSubElement) in
-// source folders, and reports each one that no canvas source defines.
+// the binding helpers BindElement, FindAndBindElement, BindSubElement, FindAndBindSubElement, and
+// the first text of each row of an ElementRow table) in source folders, and reports each one that
+// no canvas source defines.
 #include <cstddef>
 #include <set>
 #include <string>
