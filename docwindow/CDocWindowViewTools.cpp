@@ -8,6 +8,7 @@
 #include "docwindow/tools/CTrackball.h"
 #include "docwindow/tools/CTransformTool.h"
 #include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
 #include "quorl/CElement.h"
 #include "quorl/QuorlResults.h"
 

@@ -6,6 +6,7 @@
 #include "docwindow/realtime/CRealtimeView.h"
 #include "editing/CSelection.h"
 #include "editors/CCameraEditor.h"
+#include "editors/CEditorPeers.h"
 #include "editors/ObjAttrsRecord.h"
 #include "math/C3dQuaternion.h"
 #include "objects/C3dBaseCamera.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CElementMessage.h"
+#include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "quorl/CAppl.h"
