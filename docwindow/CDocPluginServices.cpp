@@ -7,13 +7,20 @@
 #include "app/CharacterSets.h"
 #include "app/PaintPump.h"
 #include "app/widgets/IOProgress.h"
-#include "docwindow/CDocWindow.h"
+#include "app/CPaletteCanvas.h"
+#include "app/CUICommandFunction.h"
 #include "docwindow/CFamilyTable.h"
+#include "editing/CSelection.h"
+#include "files/plugins/PluginFolder.h"
 #include "quorl/CConsole.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CMessageBox.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlResults.h"
+
+std::vector<std::string> CDocPluginServices::SearchFolders() const {
+  return folders_.empty() ? DefaultPluginFolders() : folders_;
+}
 
 std::string CDocPluginServices::DialogFilter(const std::string& filter) {
   std::string out;
@@ -47,9 +54,9 @@ int32_t CDocPluginServices::GetFile(const std::string& filter, std::string& path
   auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
   if (!appl) return kResultCancelled;
   CFileSp chosen;
-  window_.Function().RaiseModalLevel();
+  canvas_.Function().RaiseModalLevel();
   const int32_t result = appl->GetFile(chosen, DialogFilter(filter));
-  window_.Function().LowerModalLevel();
+  canvas_.Function().LowerModalLevel();
   if (result == 0) path = chosen_ = chosen.PathString();
   return result;
 }
@@ -59,9 +66,9 @@ int32_t CDocPluginServices::PutFile(const std::string& filter, std::string& path
   auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
   if (!appl) return kResultCancelled;
   CFileSp chosen;
-  window_.Function().RaiseModalLevel();
+  canvas_.Function().RaiseModalLevel();
   const int32_t result = appl->PutFile(chosen, exists, DialogFilter(filter), {}, path);
-  window_.Function().LowerModalLevel();
+  canvas_.Function().LowerModalLevel();
   if (result != 0) return result;
   path = chosen.PathString();
   typeIndex = chosen.FilterIndex();
@@ -81,7 +88,7 @@ std::string PluginTextOr(int32_t entry, const char* fallback) {
 }  // namespace
 
 bool CDocPluginServices::ConfirmReplace(const std::string& path) {
-  CConsole* console = window_.Console();
+  CConsole* console = canvas_.Console();
   if (!console) return false;
   // The name goes in as it is: it is no format.
   std::string caption = PluginTextOr(kReplaceCaption, "Replace %s?");
@@ -89,10 +96,10 @@ bool CDocPluginServices::ConfirmReplace(const std::string& path) {
   if (const size_t at = caption.find("%s"); at != std::string::npos) caption.replace(at, 2, name);
   CMessageBox box(PluginTextOr(kReplaceMessage, "A file of this name is already in the folder."), console,
                   caption);
-  window_.Function().RaiseModalLevel();
+  canvas_.Function().RaiseModalLevel();
   const bool replace =
       box.Ask(PluginTextOr(kReplaceButton, "Replace"), PluginTextOr(kCancelButton, "Cancel"));
-  window_.Function().LowerModalLevel();
+  canvas_.Function().LowerModalLevel();
   return replace;
 }
 
@@ -111,17 +118,15 @@ void CDocPluginServices::EndIOProgress() { ::EndIOProgress(); }
 
 TnProgressFn CDocPluginServices::ProgressFunction() { return &PluginProgressSlot; }
 
-void CDocPluginServices::DeselectAll() { window_.Selection().Clear(); }
+void CDocPluginServices::DeselectAll() { selection_.Clear(); }
 
-int32_t CDocPluginServices::AddToSelection(C3dObject* object) {
-  return window_.Selection().Add(object, false);
-}
+int32_t CDocPluginServices::AddToSelection(C3dObject* object) { return selection_.Add(object, false); }
 
-int32_t CDocPluginServices::GroupSelection(C3dObject*& group) { return window_.GroupSelection(&group); }
+int32_t CDocPluginServices::GroupSelection(C3dObject*& group) { return host_.GroupSelection(&group); }
 
-void CDocPluginServices::AddedKey() { window_.AddedKey(); }
+void CDocPluginServices::AddedKey() { host_.AddedKey(); }
 
-const C3dBaseMaterial* CDocPluginServices::DefaultMaterial() { return window_.CurrentMaterial(); }
+const C3dBaseMaterial* CDocPluginServices::DefaultMaterial() { return host_.CurrentMaterial(); }
 
 uint32_t CDocPluginServices::FamilyColor(int32_t family) { return CFamilyTable::Shared().Color(family); }
 

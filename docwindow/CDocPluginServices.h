@@ -1,15 +1,31 @@
 #pragma once
 // What the plug-in host asks of the interface, answered for one document window: the program's
-// file dialogs, the I/O progress window, the "plugin text" list and the window's selection.
+// file dialogs, the I/O progress window, the "plugin text" list and the window's selection. It
+// also keeps the folders the window's plug-in commands look in.
 #include <string>
+#include <vector>
 
 #include "files/plugins/CPluginServices.h"
 
-class CDocWindow;
+class CPaletteCanvas;
+class CSelection;
 
 class CDocPluginServices final : public CPluginServices {
  public:
-  explicit CDocPluginServices(CDocWindow& window) : window_(window) {}
+  // What the services ask of the document beyond its canvas and selection.
+  class Host {
+   public:
+    virtual int32_t GroupSelection(C3dObject** out) = 0;
+    virtual int32_t AddedKey() = 0;
+    virtual C3dBaseMaterial* CurrentMaterial() const = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  // The canvas's function raises the modal level around the dialogs, its console shows them.
+  CDocPluginServices(const CPaletteCanvas& canvas, CSelection& selection, Host& host)
+      : canvas_(canvas), selection_(selection), host_(host) {}
 
   int32_t GetFile(const std::string& filter, std::string& path) override;
   int32_t PutFile(const std::string& filter, std::string& path, int32_t& typeIndex, bool& exists) override;
@@ -37,8 +53,17 @@ class CDocPluginServices final : public CPluginServices {
   const std::string& ChosenPath() const { return chosen_; }
   void ForgetChosenPath() { chosen_.clear(); }
 
+  // Where plug-ins are looked for: the folders set (a folder of the program's option, then the
+  // default ones), else the default ones.
+  void SetFolders(std::vector<std::string> folders) { folders_ = std::move(folders); }
+  const std::vector<std::string>& Folders() const { return folders_; }
+  std::vector<std::string> SearchFolders() const;
+
  private:
-  CDocWindow& window_;
+  const CPaletteCanvas& canvas_;
+  CSelection& selection_;
+  Host& host_;
+  std::vector<std::string> folders_;
   std::string text_;
   std::string chosen_;
 };

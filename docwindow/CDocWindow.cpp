@@ -6,8 +6,6 @@
 #include "app/ApplResources.h"
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
-#include "app/print/CPrintJob.h"
-#include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocToolHost.h"
 #include "docwindow/tools/CDocHandleActions.h"
 #include "docwindow/tools/CTrackball.h"
@@ -57,6 +55,15 @@ CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWind
   if (toolHost_)
     handleActions_ = std::unique_ptr<CDocHandleActions>(new (std::nothrow) CDocHandleActions(*toolHost_));
   model_.SetHandleActions(handleActions_.get());
+  // The jobs take the window as their host (a private base), which only its own members can name.
+  pluginServices_ = std::unique_ptr<CDocPluginServices>(new CDocPluginServices(*this, selection_, *this));
+  diskRender_ = std::unique_ptr<CDocDiskRender>(new CDocDiskRender(
+      *this, settings_, job_, renderSettings_, model_.Objects(), *pluginServices_, peers_));
+  movieMaker_ = std::unique_ptr<CDocMovieMaker>(
+      new CDocMovieMaker(*this, *this, model_.Clock(), settings_, *pluginServices_, peers_));
+  printing_ = std::make_unique<CDocPrinting>(*this);
+  help_ = std::unique_ptr<CDocHelp>(new CDocHelp(*this, *this));
+  clipboards_ = std::unique_ptr<CDocClipboards>(new CDocClipboards(model_, *this));
   setUp_ = wire_ != nullptr && job_.IsValid() && handleActions_ != nullptr;
   SetRootOptions(RootOptions() | kTakesHeartbeat);
 }
@@ -78,8 +85,7 @@ CDocWindow::~CDocWindow() {
   viewImage_.reset();
   if (currentMaterial_ && currentMaterial_->DropUse() <= 0) delete currentMaterial_;
   currentMaterial_ = nullptr;
-  if (materialClipboard_ && materialClipboard_->DropUse() <= 0) delete materialClipboard_;
-  materialClipboard_ = nullptr;
+  clipboards_.reset();
   model_.Selection().Remove(0, model_.Selection().Count());
   cameras_.Clear();
   lights_.Clear();

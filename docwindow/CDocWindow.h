@@ -9,7 +9,6 @@
 // render commands only set the render-state word; the heartbeat runs a whole render pass.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,12 @@
 #include "app/CPaletteCanvas.h"
 #include "app/CUIController.h"
 #include "docwindow/CDocumentView.h"
+#include "docwindow/CDocClipboards.h"
+#include "docwindow/CDocDiskRender.h"
+#include "docwindow/CDocHelp.h"
+#include "docwindow/CDocMovieMaker.h"
+#include "docwindow/CDocPluginServices.h"
+#include "docwindow/CDocPrinting.h"
 #include "docwindow/CKindCycler.h"
 #include "docwindow/CWireframeDocument.h"
 #include "editing/CCameraUndo.h"
@@ -32,7 +37,6 @@
 #include "scene/CDocumentServices.h"
 #include "scene/CEditServices.h"
 #include "scene/CObjectTable.h"
-#include "docwindow/CMatrixClipboard.h"
 
 class C3dBaseCamera;
 class C3dBaseMaterial;
@@ -42,13 +46,8 @@ class C3dSunLight;
 class CDocWindowPeers;
 class CElement;
 class CElementTable;
-class CPrintJob;
 struct CReplicateParams;
 class CUndoAction;
-class CDocPluginServices;
-class CPluginHost;
-struct CMovieRequest;
-struct CProgressRecord;
 class CDocHandleActions;
 class CDocToolHost;
 class CTrackball;
@@ -66,7 +65,12 @@ class CWireframeView;
 class CDocWindow : public CPaletteCanvas,
                    public CDocumentView,
                    public CEditServices,
-                   public CWireframeDocument {
+                   public CWireframeDocument,
+                   private CDocPluginServices::Host,
+                   private CDocDiskRender::Host,
+                   private CDocMovieMaker::Host,
+                   private CDocHelp::Host,
+                   private CDocClipboards::Host {
  public:
   // The view image element; its chiclets send their messages in this group.
   static constexpr const char* kDocImageName = "doc image";
@@ -132,7 +136,7 @@ class CDocWindow : public CPaletteCanvas,
   CCameraProjection& Projection() { return projection_; }
   uint32_t ProjectionFlags() const { return projectionFlags_; }
   CBspTree& BspTree() { return bsp_; }
-  CImage* ViewImage() const { return viewImage_.get(); }
+  CImage* ViewImage() const override { return viewImage_.get(); }
   CImage* RenderImage() const override { return renderImage_.get(); }
   const std::string& Title() const override { return title_; }
   const std::string& PresetFolder() const { return presetFolder_; }
@@ -199,12 +203,10 @@ class CDocWindow : public CPaletteCanvas,
   // The entries of the "warnings_" text list that ShowWarning shows.
   enum Warning : int32_t {
     kWarningRenderMemory = 0,
-    kWarningHelpFailed = 3,
-    kWarningHelpMissing = 4,
     kWarningNoEditor = 5,
     kWarningNothingToEdit = 6,
   };
-  void ShowWarning(int32_t n);
+  void ShowWarning(int32_t n) override;
 
   // --- naming ---------------------------------------------------------------------------------
   int32_t FormatObjectName(C3dObject* object, int32_t entry);
@@ -299,10 +301,10 @@ class CDocWindow : public CPaletteCanvas,
 
   // --- heartbeat and render -------------------------------------------------------------------
   int32_t Heartbeat(const CCFEntryParms* parms);
-  int32_t RenderPass();
+  int32_t RenderPass() override;
   // What every render does before its passes, on the calling thread: the groups, the scene's
   // bounds, the accelerator, the workers' contexts, the materials and the sky. 0 or an error.
-  int32_t PrepareRender();
+  int32_t PrepareRender() override;
   // Drains the input queue while a pass runs (keys other than the render's stay queued): true
   // when the user asks to stop.
   bool PollRenderInterrupt();
@@ -442,17 +444,13 @@ class CDocWindow : public CPaletteCanvas,
   int32_t PageSetup();
   int32_t Print();
   // --- render to disk ----------------------------------------------------------------------------
-  // Renders the view camera's picture at the size (turned a quarter turn left with rotate) into a
-  // file an image plug-in writes, asking for the file with the save dialog. 0; 24 cancelled (the
-  // dialog or the progress; nothing written); -43 without an image plug-in; 9 when the rows, the
-  // ray tree or the preparation fail; 1 for a size beyond the document limits; else the plug-in's
-  // answer to a load, begin, row or end. A picture cut short is deleted.
-  int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution) override;
-  // Groups, bounds, accelerator, materials, sampling and sky for it; 0 or 9.
-  int32_t PrepareDiskRender();
+  // The view camera's picture at the size (see CDocDiskRender).
+  int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution) override {
+    return diskRender_->Render(size, rotate, resolution);
+  }
   // Where plug-ins are looked for: a folder of the program's option, then the default ones.
-  void SetPluginFolders(std::vector<std::string> folders) { pluginFolders_ = std::move(folders); }
-  const std::vector<std::string>& PluginFolders() const override { return pluginFolders_; }
+  void SetPluginFolders(std::vector<std::string> folders) { pluginServices_->SetFolders(std::move(folders)); }
+  const std::vector<std::string>& PluginFolders() const override { return pluginServices_->Folders(); }
 
   // --- keys, edit commands and help -------------------------------------------------------------
   // The window's keys at its own modal level: 26 handled, 0 not, else an error.
@@ -466,25 +464,18 @@ class CDocWindow : public CPaletteCanvas,
   // A valid selected object of the object table is a camera (with firstOnly: the first one).
   bool SelectionHasCamera(bool firstOnly);
   int32_t DeleteSelection();
-  int32_t CopySelectionMaterial(C3dBaseMaterial*& clipboard);
-  int32_t PasteMaterialInto(C3dObject* object, C3dBaseMaterial* material, CUndoAction* action);
-  // Opens the help page named by the "help file" text with the desktop's viewer; 0, or the error
-  // after the warning was shown.
-  int32_t OpenHelp();
-  // The same for a page name: a plain name (no folder, no ".."); ".hlp" or no extension means
-  // the index page.
-  int32_t OpenHelpFile(const std::string& name);
+  // The help page of the "help file" text, or of a page name (see CDocHelp).
+  int32_t OpenHelp() { return help_->Open(); }
+  int32_t OpenHelpFile(const std::string& name) { return help_->OpenFile(name); }
   int32_t SelectAll() override;
   int32_t DeselectAll() override;
   int32_t InvertSelection() override;
 
   int32_t ViewToolMode() const { return viewToolMode_; }
-  const CMatrixClipboard& MatrixClipboard() const { return matrixClipboard_; }
-  C3dBaseMaterial* MaterialClipboard() const { return materialClipboard_; }
-  // What opens a help page (the desktop's viewer unless a test sets another): 0, -43 no viewer,
-  // -36 the viewer failed.
-  using HelpOpener = std::function<int32_t(const std::string& path)>;
-  void SetHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
+  const CMatrixClipboard& MatrixClipboard() const { return clipboards_->Matrix(); }
+  C3dBaseMaterial* MaterialClipboard() const { return clipboards_->Material(); }
+  using HelpOpener = CDocHelp::Opener;
+  void SetHelpOpener(HelpOpener opener) { help_->SetOpener(std::move(opener)); }
   // The menu bar whose commands UpdateEditMenu enables (the controller's).
   void SetMenuBar(CMenuBar* bar) { menuBar_ = bar; }
 
@@ -501,7 +492,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LandSelection();
   // Two or more selected objects become the members of a new group, selected alone; `out` gets
   // the group (null when none was made). 0 or the error.
-  int32_t GroupSelection(C3dObject** out = nullptr);
+  int32_t GroupSelection(C3dObject** out = nullptr) override;
   // With one selected group its members stand free (under its parent) and selected; the group
   // goes, and so does the undo ring's action. 0 or the error.
   int32_t UngroupSelection();
@@ -541,17 +532,10 @@ class CDocWindow : public CPaletteCanvas,
   void ResumeRealtimeView();
 
   // --- movie output ---------------------------------------------------------------------------
-  // The status line's format, a text list of the window's resource file.
-  static constexpr int32_t kMovieStatusList = 1000;
-  // Renders the make-movie dialog's request, ray-traced or (viewFrames) from the editing view,
-  // through the movie plug-in. 0 also when the user stopped it; 6 without a movie plug-in; after
-  // the clean-up, the plug-in's refusal to begin, take a frame or end, or the evaluation error.
-  int32_t RenderMovie(bool viewFrames);
-  // The cancel-render dialog: 0 to resume, 26 to cancel (also when it cannot be made), or its
-  // set-up error.
-  int32_t AskCancelRender();
-  // Shows the status line of the running movie in the time palette.
-  void UpdateMovieStatus();
+  // The make-movie dialog's request, ray-traced or (viewFrames) from the editing view, and the
+  // cancel-render dialog (see CDocMovieMaker).
+  int32_t RenderMovie(bool viewFrames) { return movieMaker_->Render(viewFrames); }
+  int32_t AskCancelRender() { return movieMaker_->AskCancelRender(); }
 
   // --- element messages, chiclets, camera controls and tool elements ----------------------------
   // The kind-0 messages: tool elements, chiclets, display switches, prompt answers, option menus,
@@ -638,8 +622,10 @@ class CDocWindow : public CPaletteCanvas,
   void TakeSettingsFromDocument();
   // The hover lines as a help-line message to every palette.
   void SendHoverLines(const std::string& first, const std::string& second);
-  static void MovieStatusTick(void* window, int32_t event, const CProgressRecord& record);
-  int32_t RenderMovieFrames(CPluginHost& host, const CMovieRequest& request, bool viewFrames);
+  // What a movie's frames ask of the view.
+  void ShowMovieSource(bool viewFrames) override;
+  void DrawMovieFrame(bool viewFrames) override;
+  void RequestRenderPass() override;
   // Keys, edit commands and help.
   void ViewUpdate();
   int32_t CameraKeys(int32_t key, double lx, double ly, double yaw, double pitch);
@@ -650,13 +636,9 @@ class CDocWindow : public CPaletteCanvas,
   int32_t ToggleShowOrigin();
   int32_t BakePathTransforms();
   int32_t CommonEditEnd();
-  int32_t CopyMatrix();
-  int32_t PasteMatrix();
-  int32_t PasteMaterial();
   int32_t SelectWholeRenderImage();
   // The render region becomes the whole picture again (the patch frame hidden).
   void RenderWholeImage();
-  int32_t ShowBuildInformation();
   int32_t AfterSelectionCommand(int32_t result);
 
   CDocWindowPeers* peers_;
@@ -687,9 +669,6 @@ class CDocWindow : public CPaletteCanvas,
   std::string title_;
   std::string resourceText_;  // the last text ResourceText answered
   std::string filePath_;
-  std::vector<std::string> pluginFolders_;
-  std::unique_ptr<CPrintJob> printJob_;
-  std::unique_ptr<CDocPluginServices> pluginServices_;
   std::string presetFolder_;
   std::unique_ptr<CIxText> categories_;
   std::array<uint32_t, kNameCounters> nameCounters_{};
@@ -710,22 +689,21 @@ class CDocWindow : public CPaletteCanvas,
   std::array<CElement*, kChicletCount> chiclets_{};
   CElement* patch_ = nullptr;
   CTimer elapsed_;
-  std::unique_ptr<CIxText> movieTexts_;
-  CTimer movieWatch_;
-  CTimer frameWatch_;
-  uint32_t frameSeconds_ = 0;
-  uint32_t statusTick_ = 0;
   bool linkDrag_ = false;
   int32_t editSpace_ = 0;
   C3dBox selectionBox_{C3dVector(0.0), C3dVector(0.0)};
   int32_t viewToolMode_ = 0;
-  CMatrixClipboard matrixClipboard_;
-  C3dBaseMaterial* materialClipboard_ = nullptr;  // one use held
-  HelpOpener helpOpener_;
   CMenuBar* menuBar_ = nullptr;
   std::unique_ptr<CDocToolHost> toolHost_;
   std::unique_ptr<CDocHandleActions> handleActions_;
   std::unique_ptr<CTransformTool> transformTool_;
   std::unique_ptr<CTrackball> trackball_;
   CViewTool* currentTool_ = nullptr;
+  // The side jobs: plug-in services first, for the renders use them.
+  std::unique_ptr<CDocPluginServices> pluginServices_;
+  std::unique_ptr<CDocDiskRender> diskRender_;
+  std::unique_ptr<CDocMovieMaker> movieMaker_;
+  std::unique_ptr<CDocPrinting> printing_;
+  std::unique_ptr<CDocHelp> help_;
+  std::unique_ptr<CDocClipboards> clipboards_;
 };

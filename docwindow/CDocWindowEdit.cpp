@@ -2,20 +2,16 @@
 // commands the selection enables, and the selection commands they share with the keys.
 #include <array>
 #include <initializer_list>
-#include <new>
 
 #include "app/CMenuBar.h"
 #include "app/CUIController.h"
+#include "docwindow/CDocClipboards.h"
 #include "docwindow/CDocWindow.h"
-#include "editing/CMaterialUndo.h"
-#include "editing/CTransformUndo.h"
 #include "editing/CUndoRing.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CElement.h"
 #include "quorl/CEvent.h"
-#include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
-#include "materials/C3dBaseMaterial.h"
 #include "scene/C3dLight.h"
 #include "scene/animation/CAnimTrack.h"
 
@@ -35,11 +31,6 @@ constexpr std::initializer_list<FourCC> kSelectionCommands = {
     MakeFourCC("cpma"), MakeFourCC("pama"), MakeFourCC("dupl"), MakeFourCC("repl"), MakeFourCC("mrep"),
     MakeFourCC("desa"), MakeFourCC("invs"), MakeFourCC("edit"), MakeFourCC("attr"), MakeFourCC("obox"),
     MakeFourCC("olat"), MakeFourCC("grup"), MakeFourCC("ugrp")};
-
-C3dVector BoxCentre(C3dObject& object) {
-  const C3dBox& box = object.GetWorldBounds();
-  return (box.min + box.max) * 0.5;
-}
 
 bool Usable(const C3dElement* element) { return element && element->IsValid(); }
 
@@ -71,16 +62,14 @@ int32_t CDocWindow::EditCommand(FourCC code) {
       if (int32_t err = editBuffer_.ToggleUndo()) return err;
       return 0;
     case MakeFourCC("cpma"):
-      return CopyMatrix();
+      return clipboards_->CopyMatrix();
     case MakeFourCC("pama"):
-      if (int32_t err = PasteMatrix()) return err;
+      if (int32_t err = clipboards_->PasteMatrix()) return err;
       return CommonEditEnd();
-    case MakeFourCC("cpmt"): {
-      const int32_t err = CopySelectionMaterial(materialClipboard_);
-      return err ? err : kResultHandled;
-    }
+    case MakeFourCC("cpmt"):
+      return clipboards_->CopyMaterial();
     case MakeFourCC("pamt"):
-      return PasteMaterial();
+      return clipboards_->PasteMaterial();
     case MakeFourCC("sela"):
       if (displayMode_ & kRenderDisplay) return SelectWholeRenderImage();
       return SelectAll();
@@ -101,94 +90,6 @@ int32_t CDocWindow::CommonEditEnd() {
 }
 
 int32_t CDocWindow::DeleteSelection() { return editBuffer_.DeleteSelection(); }
-
-int32_t CDocWindow::CopyMatrix() {
-  CDynArray<C3dObject*>& selected = model_.Selection();
-  if (selected.Count() == 0 || !selected[0]) return 0;
-  C3dObject& first = *selected[0];
-  matrixClipboard_.centre = BoxCentre(first);
-  first.GetSize(matrixClipboard_.size);
-  first.GetWorldRotation(matrixClipboard_.rotation);
-  CObjectTransform& transform = first.Transform();
-  transform.UpdateParams();
-  matrixClipboard_.shear = transform.ObjectParams().shear;
-  return 0;
-}
-
-int32_t CDocWindow::PasteMatrix() {
-  auto action = std::unique_ptr<CTransformUndo>(new (std::nothrow) CTransformUndo(&model_.Clock()));
-  if (!action) return kResultOutOfMemory;
-  CDynArray<C3dObject*>& selected = model_.Selection();
-  for (uint32_t i = 0; i < selected.Count(); ++i) {
-    C3dObject* object = selected[i];
-    if (!Usable(object)) continue;
-    action->AddObject(object);
-    CObjectTransform& transform = object->Transform();
-    transform.UpdateParams();
-    transform.ObjectParams().shear = matrixClipboard_.shear;
-    transform.UpdateMatrix();
-    object->SetWorldRotation(matrixClipboard_.rotation);
-    object->SetSize(matrixClipboard_.size);
-    object->Translate(matrixClipboard_.centre - BoxCentre(*object));
-    object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAll);
-  }
-  if (int32_t err = PushUndo(std::move(action))) return err;
-  return 0;
-}
-
-int32_t CDocWindow::CopySelectionMaterial(C3dBaseMaterial*& clipboard) {
-  CDynArray<C3dObject*>& selected = model_.Selection();
-  if (selected.Count() == 0) return 0;
-  C3dObject* object = selected[0];
-  if (!Usable(object)) return kResultHandled;
-  if (object->IsGroup()) {
-    object = object->ChildCount() > 0 ? object->Child(0) : nullptr;
-    if (!Usable(object)) return kResultHandled;
-  }
-  if (!clipboard) {
-    clipboard = C3dBaseMaterial::Create();
-    if (!clipboard) return kResultOutOfMemory;
-    clipboard->AddUse();
-  }
-  C3dBaseMaterial* material = object->Material();
-  return Usable(material) ? clipboard->CopyFrom(*material) : 0;
-}
-
-int32_t CDocWindow::PasteMaterialInto(C3dObject* object, C3dBaseMaterial* material, CUndoAction* action) {
-  if (!Usable(object)) return kResultHandled;
-  if (!material) {
-    QuorlBeep_();
-    return kResultHandled;
-  }
-  if (object->IsGroup()) {
-    for (uint32_t i = 0; i < object->ChildCount(); ++i)
-      if (int32_t r = PasteMaterialInto(object->Child(i), material, action)) return r;
-    return 0;
-  }
-  if (auto* undo = dynamic_cast<CMaterialUndo*>(action); undo && undo->IsValid())
-    if (int32_t err = undo->AddObject(object)) return err;
-  C3dBaseMaterial* own = object->Material();
-  return own ? own->CopyFrom(*material) : 0;
-}
-
-int32_t CDocWindow::PasteMaterial() {
-  C3dBaseMaterial* material = materialClipboard_ ? materialClipboard_ : currentMaterial_;
-  if (Usable(material)) {
-    auto action = std::unique_ptr<CMaterialUndo>(new (std::nothrow) CMaterialUndo);
-    if (!action) return kResultOutOfMemory;
-    int32_t first = 0;
-    CObjectTable& objects = model_.Objects();
-    for (uint32_t i = 0; i < objects.Count() && first == 0; ++i)
-      if (C3dObject* object = objects.At(i); object && object->IsSelected())
-        first = PasteMaterialInto(object, material, action.get());
-    // What was pasted before a failure can still be taken back.
-    if (action->IsValid())
-      if (int32_t err = PushUndo(std::move(action))) return err;
-    if (first) return first;
-  }
-  ObjInfoChanged(kChangeProperties);
-  return kResultHandled;
-}
 
 void CDocWindow::RenderWholeImage() {
   if (patch_) patch_->Hide(false);

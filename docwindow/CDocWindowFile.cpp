@@ -492,8 +492,7 @@ int32_t CDocWindow::CarryOverFrom(CDocWindow& old) {
       }
     }
   }
-  matrixClipboard_ = old.matrixClipboard_;
-  std::swap(materialClipboard_, old.materialClipboard_);
+  clipboards_->TakeFrom(*old.clipboards_);
   CElementTable* from = old.EditBuffer().Clipboard();
   CElementTable* to = editBuffer_.Clipboard();
   return from && to ? MoveInOrder(*from, *to, nullptr) : 0;

@@ -1,13 +1,11 @@
 // The import, picture, page set-up and print commands.
 #include "app/ApplResources.h"
-#include "app/print/CPrintJob.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindow.h"
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
 #include "files/plugins/CPluginHost.h"
 #include "files/plugins/PluginFailure.h"
-#include "files/plugins/PluginFolder.h"
 #include "quorl/CAppl.h"
 #include "quorl/CFailedFile.h"
 #include "quorl/CConsole.h"
@@ -18,13 +16,11 @@
 #include "scene/CElementTable.h"
 
 int32_t CDocWindow::ImportObjects() {
-  if (!pluginServices_) pluginServices_ = std::make_unique<CDocPluginServices>(*this);
-  const std::vector<std::string> folders = pluginFolders_.empty() ? DefaultPluginFolders() : pluginFolders_;
   int32_t result = 0;
   pluginServices_->ForgetChosenPath();
   {
     CPluginHost host(pluginServices_.get());
-    result = host.LoadPlugins(folders, ".tno");
+    result = host.LoadPlugins(pluginServices_->SearchFolders(), ".tno");
     // No importer at all: said in words, for no file was chosen.
     if (result == TN_ERR_NO_PLUGIN) result = kResultNoPluginForKind;
     if (result == 0) {
@@ -84,18 +80,11 @@ int32_t CDocWindow::OpenPicture() {
   return finish(0);
 }
 
-int32_t CDocWindow::PageSetup() {
-  if (!printJob_) printJob_ = std::make_unique<CPrintJob>(Console());
-  printJob_->PageSetup();
-  return 0;
-}
+int32_t CDocWindow::PageSetup() { return printing_->PageSetup(); }
 
 int32_t CDocWindow::Print() {
-  if (!printJob_) printJob_ = std::make_unique<CPrintJob>(Console());
-  if (Console()) Console()->Update();
+  // What the window shows: the scene (with or without the picture under it), else the picture.
   const CImage* picture =
       displayMode_ & (kSceneView | kRenderUnderWire) ? viewImage_.get() : renderImage_.get();
-  if (!picture) return 0;
-  printJob_->PrintImage(*picture, title_);
-  return 0;
+  return printing_->Print(picture, title_);
 }

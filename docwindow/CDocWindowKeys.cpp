@@ -60,7 +60,7 @@ int32_t CDocWindow::HandleKeyDown(const CEvent& event) {
   const uint32_t ch = event.character;
 
   if (shift && key == kVkF1)
-    if (int32_t err = ShowBuildInformation()) return err;
+    if (int32_t err = help_->ShowBuildInformation()) return err;
 
   if (ctrl && IsArrow(key)) {
     if (alt) {

@@ -1,6 +1,7 @@
 // The heartbeat of the document window and the render pass it runs: a render command only asks
 // (render-state word); the next heartbeat prepares the job and runs the passes in that one call,
-// polling the input queue so that a key or a click stops it where the job can resume.
+// polling the input queue so that a key or a click stops it where the job can resume. A movie's
+// frames are drawn and rendered here too.
 #include <algorithm>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "docwindow/CDocRenderInterrupt.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/GroupOperations.h"
 #include "quorl/CAppl.h"
@@ -190,3 +192,24 @@ bool CDocWindow::RenderStopQueued() {
   console->Poll();
   return console->HasEventIf(console->IsFrontProcess() ? IsRenderStopInput : IsRenderStopKey);
 }
+
+void CDocWindow::ShowMovieSource(bool viewFrames) {
+  displayMode_ &= ~kRenderUnderWire;
+  if (viewFrames ? (displayMode_ & kRenderDisplay) : (displayMode_ & kSceneView)) ToggleImageMode();
+  UpdateIfVisible();
+}
+
+void CDocWindow::DrawMovieFrame(bool viewFrames) {
+  if (viewFrames) {
+    Redraw(true);
+  } else {
+    job_.RestartPasses();
+    renderState_ |= kRenderRequested | kRenderCopy;
+  }
+  UpdateViewProjection();
+  dirty_ |= kDirtyCamera;
+  UpdateView(false);
+  if (viewFrames && CRealtimeView::IsActive() && viewImage_) CRealtimeView::CopyPictureInto(*viewImage_);
+}
+
+void CDocWindow::RequestRenderPass() { renderState_ |= kRenderRequested; }

@@ -1,28 +1,31 @@
-// Render to disk: the view camera's picture at an output size, handed row by row to an image
-// plug-in, which writes the file in its format. The document's render size and accelerator are
-// borrowed for the run and put back.
+#include "docwindow/CDocDiskRender.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/widgets/IOProgress.h"
 #include "app/PaintPump.h"
 #include "docwindow/CDocPluginServices.h"
-#include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/RenderToPlugin.h"
 #include "files/plugins/CPluginHost.h"
 #include "files/plugins/PluginFailure.h"
-#include "files/plugins/PluginFolder.h"
+#include "files/documents/CDocSettings.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
 #include "quorl/CFailedFile.h"
 #include "quorl/QuorlBeep.h"
+#include "quorl/CTimer.h"
 #include "quorl/QuorlResults.h"
+#include "render/CRenderJob.h"
+#include "render/CRenderSettings.h"
+#include "scene/CObjectTable.h"
 
 namespace {
 
@@ -34,16 +37,16 @@ void RemovePlainFile(const char* path) {
 
 }  // namespace
 
-int32_t CDocWindow::PrepareDiskRender() {
+int32_t CDocDiskRender::Prepare() {
   CAppl* appl = CAppl::Appl();
   const bool setBusy = appl && !appl->PointerBusy();
   if (setBusy) appl->SetPointerBusy();
-  const int32_t err = PrepareRender();
+  const int32_t err = host_.PrepareRender();
   if (setBusy) appl->SetPointerReady();
   return err ? kResultOutOfMemory : 0;
 }
 
-int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
+int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
   if (size.x <= 0 || size.y <= 0 || size.x > CDocSettings::kMaxSide || size.y > CDocSettings::kMaxSide ||
       int64_t(size.x) * size.y > CDocSettings::kMaxPixels)
     return kResultNotHandled;
@@ -61,21 +64,19 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
   auto restoreSize = [&] {
     record.renderWidth = savedSize.x;
     record.renderHeight = savedSize.y;
-    UpdateViewProjection();
+    host_.UpdateViewProjection();
   };
   record.renderWidth = size.x;
   record.renderHeight = size.y;
-  if (int32_t err = UpdateViewProjection()) {
+  if (int32_t err = host_.UpdateViewProjection()) {
     restoreSize();
     return err;
   }
-  if (C3dBaseCamera* camera = ViewCamera()) job_.SetCameraMatrix(*camera);
-  model_.Objects().UpdateInverseMatrices();
+  if (C3dBaseCamera* camera = host_.ViewCamera()) job_.SetCameraMatrix(*camera);
+  objects_.UpdateInverseMatrices();
 
-  if (!pluginServices_) pluginServices_ = std::make_unique<CDocPluginServices>(*this);
-  CPluginHost host(pluginServices_.get());
-  const std::vector<std::string> folders = pluginFolders_.empty() ? DefaultPluginFolders() : pluginFolders_;
-  int32_t result = host.LoadPlugins(folders, ".tni");
+  CPluginHost host(&plugins_);
+  int32_t result = host.LoadPlugins(plugins_.SearchFolders(), ".tni");
   if (result == TN_ERR_NO_PLUGIN) result = kResultNoPluginForKind;
   bool completed = false;
   std::string target;  // the file the writer was given, for a failure's message
@@ -88,7 +89,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
     block.height = output.y;
     block.rowCount = 1;
     block.pixels = rows.data();
-    if (PrepareDiskRender() != 0) {
+    if (Prepare() != 0) {
       result = kResultOutOfMemory;
     } else {
       result = host.BeginImageExport(block, host.GetPluginText(5, "Rendering image as "));
@@ -97,7 +98,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
       if (result == 0) {
         SetIOProgressDescription(host.GetPluginText(6, "Render to Disk"));
         job_.stats.Reset();
-        elapsed_.Start();
+        const CTimer elapsed;
         PluginRowOutput out{host,
                             block,
                             rows,
@@ -105,7 +106,7 @@ int32_t CDocWindow::RenderToDisk(QPoint size, bool rotate, int32_t resolution) {
                             (renderSettings_.options & CRenderSettings::kAntialiasPass) != 0,
                             &PluginProgress};
         result = rotate ? RenderColumnsToPlugin(job_, out) : RenderRowsToPlugin(job_, out);
-        const uint32_t seconds = uint32_t(elapsed_.DeltaSeconds());
+        const uint32_t seconds = uint32_t(elapsed.DeltaSeconds());
         const int32_t ended = host.EndImageExport(block);
         if (result == 0) result = ended;
         // A picture cut short, or one its plug-in could not finish, is no picture; a picture that

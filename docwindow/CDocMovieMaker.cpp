@@ -1,22 +1,23 @@
-// Movie output: every frame of the requested range is evaluated, ray-traced into the render image
-// (or taken from the editing view) and handed to the chosen movie plug-in; a stopped frame asks
-// whether to go on. The time palette shows the status line meanwhile.
+#include "docwindow/CDocMovieMaker.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "app/ApplResources.h"
+#include "app/CPaletteCanvas.h"
 #include "app/CharacterSets.h"
+#include "app/CUICommandFunction.h"
 #include "docwindow/CCancelRenderDialog.h"
 #include "docwindow/CDocPluginServices.h"
-#include "docwindow/CDocWindow.h"
 #include "docwindow/realtime/CRealtimeView.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/MovieStatusText.h"
+#include "files/documents/CDocSettings.h"
 #include "files/plugins/CPluginHost.h"
 #include "files/plugins/PluginFailure.h"
-#include "files/plugins/PluginFolder.h"
 #include "quorl/CAppl.h"
 #include "quorl/CFailedFile.h"
 #include "quorl/CIxText.h"
@@ -25,7 +26,9 @@
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
+#include "quorl/CImage.h"
 #include "render/CRenderPasses.h"
+#include "scene/CDocumentModel.h"
 
 namespace {
 
@@ -42,32 +45,37 @@ uint32_t FrameOf(double seconds, double framesPerSecond) {
 
 }  // namespace
 
-void CDocWindow::MovieStatusTick(void* window, int32_t, const CProgressRecord&) {
-  auto* w = static_cast<CDocWindow*>(window);
+CDocMovieMaker::CDocMovieMaker(Host& host, const CPaletteCanvas& canvas, CTimeContext& clock,
+                               CDocSettings& settings, CDocPluginServices& plugins, CDocWindowPeers* peers)
+    : host_(host), canvas_(canvas), clock_(clock), settings_(settings), plugins_(plugins), peers_(peers) {}
+
+CDocMovieMaker::~CDocMovieMaker() = default;
+
+void CDocMovieMaker::StatusTick(void* maker, int32_t, const CProgressRecord&) {
+  auto* m = static_cast<CDocMovieMaker*>(maker);
   const uint32_t now = QuorlClock::Ticks();
-  if (now - w->statusTick_ <= kStatusTicks) return;
-  w->UpdateMovieStatus();
-  w->statusTick_ = now;
+  if (now - m->statusTick_ <= kStatusTicks) return;
+  m->UpdateStatus();
+  m->statusTick_ = now;
 }
 
-void CDocWindow::UpdateMovieStatus() {
-  const CTimeContext& clock = model_.Clock();
+void CDocMovieMaker::UpdateStatus() {
   MovieProgress progress;
-  progress.startFrame = clock.rangeStartFrame;
-  progress.endFrame = clock.rangeEndFrame;
-  progress.currentFrame = clock.currentFrame;
+  progress.startFrame = clock_.rangeStartFrame;
+  progress.endFrame = clock_.rangeEndFrame;
+  progress.currentFrame = clock_.currentFrame;
   progress.frameSeconds = frameSeconds_;
   progress.elapsedSeconds = uint32_t(movieWatch_.DeltaMilliSeconds() / 1000);
   std::string calculating;
   if (!ApplicationText("special text", kCalculatingEntry, calculating)) calculating = kCalculatingDefault;
   // Resource texts are stored Mac Roman; the calculating text came converted already.
-  const std::string format = MacToWindows(movieTexts_ ? movieTexts_->Text(0) : "");
+  const std::string format = MacToWindows(texts_ ? texts_->Text(0) : "");
   if (peers_) peers_->SetMovieStatus(FormatMovieStatus(format, progress, calculating));
 }
 
-int32_t CDocWindow::AskCancelRender() {
-  auto dialog =
-      std::unique_ptr<CCancelRenderDialog>(new (std::nothrow) CCancelRenderDialog(Function(), Environment()));
+int32_t CDocMovieMaker::AskCancelRender() {
+  auto dialog = std::unique_ptr<CCancelRenderDialog>(
+      new (std::nothrow) CCancelRenderDialog(canvas_.Function(), canvas_.Environment()));
   if (!dialog) return kResultHandled;
   if (!dialog->IsValid()) return kResultHandled;
   dialog->SetCancelled(false);
@@ -89,22 +97,18 @@ int32_t CDocWindow::AskCancelRender() {
   return cancelled ? kResultHandled : kResultOK;
 }
 
-int32_t CDocWindow::RenderMovie(bool viewFrames) {
+int32_t CDocMovieMaker::Render(bool viewFrames) {
   CAppl* appl = CAppl::Appl();
-  displayMode_ &= ~kRenderUnderWire;
-  if (viewFrames ? (displayMode_ & kRenderDisplay) : (displayMode_ & kSceneView)) ToggleImageMode();
-  UpdateIfVisible();
+  host_.ShowMovieSource(viewFrames);
 
   if (appl) appl->FlushQueue();
-  auto texts = std::unique_ptr<CIxText>(new CIxText(Environment(), kMovieStatusList));
+  auto texts = std::unique_ptr<CIxText>(new CIxText(canvas_.Environment(), kStatusList));
   if (!texts) return kResultOutOfMemory;
   if (!texts->IsValid()) return texts->Error();
-  movieTexts_ = std::move(texts);
+  texts_ = std::move(texts);
 
-  if (!pluginServices_) pluginServices_ = std::make_unique<CDocPluginServices>(*this);
-  CPluginHost host(pluginServices_.get());
-  const std::vector<std::string> folders = pluginFolders_.empty() ? DefaultPluginFolders() : pluginFolders_;
-  int32_t result = host.LoadPlugins(folders, ".tnm");
+  CPluginHost host(&plugins_);
+  int32_t result = host.LoadPlugins(plugins_.SearchFolders(), ".tnm");
   if (result == TN_ERR_NO_PLUGIN || (result == 0 && host.LibraryCount() == 0))
     result = kResultNoPluginForKind;
   CMovieRequest request;
@@ -113,12 +117,12 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
   }
   if (result != 0) {
     host.FreePlugins();
-    movieTexts_.reset();
+    texts_.reset();
     return result;
   }
 
   statusTick_ = QuorlClock::Ticks();
-  CProgress::SubscribeToTLCF(this, &CDocWindow::MovieStatusTick);
+  CProgress::SubscribeToTLCF(this, &CDocMovieMaker::StatusTick);
   const uint32_t animation = CDocumentModel::AnimationMode();
   CDocumentModel::SetAnimationMode(viewFrames ? animation | CDocumentModel::kPlayingBit
                                               : animation & ~CDocumentModel::kPlayingBit);
@@ -126,13 +130,13 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
   const bool realtime = viewFrames && CRealtimeView::IsActive();
   if (realtime) CRealtimeView::SetPlaybackMode(true);
 
-  CTimeContext& clock = model_.Clock();
+  CTimeContext& clock = clock_;
   const double savedStart = clock.rangeStartSeconds, savedEnd = clock.rangeEndSeconds;
   const uint32_t savedStartFrame = clock.rangeStartFrame, savedEndFrame = clock.rangeEndFrame;
   DocSettingsRecord& record = settings_.Record();
   const int32_t savedReport = record.report;
   record.report = 0;
-  CImage* frame = viewFrames ? viewImage_.get() : renderImage_.get();
+  CImage* frame = viewFrames ? host_.ViewImage() : host_.RenderImage();
 
   PlugOutputBlock& block = *request.block;
   if (frame && frame->IsValid()) {
@@ -159,8 +163,8 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
     movieWatch_.Start();
     frameSeconds_ = 0;
     if (peers_) peers_->ShowMovieProgress(true);
-    UpdateMovieStatus();
-    result = RenderMovieFrames(host, request, viewFrames);
+    UpdateStatus();
+    result = RenderFrames(host, request, viewFrames);
   }
 
   clock.rangeStartSeconds = savedStart;
@@ -177,42 +181,33 @@ int32_t CDocWindow::RenderMovie(bool viewFrames) {
   record.report = savedReport;
   block.pixels = nullptr;
   host.FreePlugins();
-  movieTexts_.reset();
+  texts_.reset();
   const std::string target(block.path, strnlen(block.path, sizeof block.path));
   return NoteFailedFile(PluginWriteFailure(result, target), target, EFileUse::kMakeMovie);
 }
 
-int32_t CDocWindow::RenderMovieFrames(CPluginHost& host, const CMovieRequest& request, bool viewFrames) {
+int32_t CDocMovieMaker::RenderFrames(CPluginHost& host, const CMovieRequest& request, bool viewFrames) {
   CAppl* appl = CAppl::Appl();
-  CTimeContext& clock = model_.Clock();
+  CTimeContext& clock = clock_;
   PlugOutputBlock& block = *request.block;
   for (;;) {
     frameWatch_.Start();
     if (peers_) peers_->SetTimeDisplayText(clock.FormatCurrentTime());
     bool changed = false;
-    if (int32_t err = EvaluateScene(changed)) return err;
-    if (viewFrames) {
-      Redraw(true);
-    } else {
-      job_.RestartPasses();
-      renderState_ |= kRenderRequested | kRenderCopy;
-    }
-    UpdateViewProjection();
-    dirty_ |= kDirtyCamera;
-    UpdateView(false);
-    if (viewFrames && CRealtimeView::IsActive() && viewImage_) CRealtimeView::CopyPictureInto(*viewImage_);
+    if (int32_t err = host_.EvaluateScene(changed)) return err;
+    host_.DrawMovieFrame(viewFrames);
     if (!viewFrames) {
-      for (int32_t r = RenderPass(); r != 0;) {
+      for (int32_t r = host_.RenderPass(); r != 0;) {
         // The unfinished frame is not handed on.
         if (AskCancelRender() != kResultOK) return kResultOK;
         if (r != kResultCancelled) break;
-        renderState_ |= kRenderRequested;
-        r = RenderPass();
+        host_.RequestRenderPass();
+        r = host_.RenderPass();
       }
     }
     block.frame = int32_t(clock.currentFrame);
     if (int32_t err = host.CallPlugin(Plug_eWriteImage, &block, request.formatIndex)) return err;
-    UpdateMovieStatus();
+    UpdateStatus();
     const bool last = appl && appl->InterruptionInQueue() && AskCancelRender() != kResultOK;
     frameSeconds_ += uint32_t(frameWatch_.DeltaMilliSeconds() / 1000);
     if (last) return kResultOK;

@@ -1,13 +1,13 @@
-// The help pages and the build information. Help is a set of HTML pages in the data folder's
-// "help" folder, opened with the desktop's own viewer; the "help file" text names the page.
+#include "docwindow/CDocHelp.h"
+
 #include <cerrno>
 #include <string>
 
 #include <sys/stat.h>
 
 #include "app/ApplResources.h"
-#include "docwindow/CDocWindow.h"
 #include "quorl/CAppl.h"
+#include "quorl/CCanvas.h"
 #include "quorl/CMessageBox.h"
 #include "quorl/QuorlOpener.h"
 #include "quorl/QuorlResults.h"
@@ -37,37 +37,37 @@ std::string PageFor(const std::string& name) {
 
 }  // namespace
 
-int32_t CDocWindow::OpenHelp() {
+int32_t CDocHelp::Open() {
   std::string name = kDefaultHelpFile;
   if (std::string listed; ApplicationText("help file", 0, listed)) name = listed;
-  return OpenHelpFile(name);
+  return OpenFile(name);
 }
 
-int32_t CDocWindow::OpenHelpFile(const std::string& name) {
+int32_t CDocHelp::OpenFile(const std::string& name) {
   if (!IsPlainName(name)) {
-    ShowWarning(kWarningHelpFailed);
+    host_.ShowWarning(kWarningHelpFailed);
     return kErrorBadName;
   }
-  const std::string path = DataFolder() + "/" + kHelpFolder + "/" + PageFor(name);
+  const std::string path = host_.DataFolder() + "/" + kHelpFolder + "/" + PageFor(name);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     const int32_t err = errno == ENOENT || errno == ENOTDIR ? kResultNotFound : kErrorUnreadable;
-    ShowWarning(err == kResultNotFound ? kWarningHelpMissing : kWarningHelpFailed);
+    host_.ShowWarning(err == kResultNotFound ? kWarningHelpMissing : kWarningHelpFailed);
     return err;
   }
   if (!S_ISREG(info.st_mode)) {
-    ShowWarning(kWarningHelpMissing);
+    host_.ShowWarning(kWarningHelpMissing);
     return kResultNotFound;
   }
-  const int32_t opened = helpOpener_ ? helpOpener_(path) : QuorlOpenWithDesktop(path);
-  if (opened != 0) ShowWarning(opened == kErrorNoViewer ? kWarningHelpMissing : kWarningHelpFailed);
+  const int32_t opened = opener_ ? opener_(path) : QuorlOpenWithDesktop(path);
+  if (opened != 0) host_.ShowWarning(opened == kErrorNoViewer ? kWarningHelpMissing : kWarningHelpFailed);
   return opened;
 }
 
-int32_t CDocWindow::ShowBuildInformation() {
+int32_t CDocHelp::ShowBuildInformation() {
   const std::string text = std::string(TARNVALE_BUILD_NUMBER) + "\nBuild Date: " + TARNVALE_BUILD_DATE;
   if (CAppl* appl = CAppl::Appl()) appl->BeginModality();
-  CMessageBox box(text, Console(), "Tarnvale 3D Build Information");
+  CMessageBox box(text, canvas_.Console(), "Tarnvale 3D Build Information");
   box.Run();
   if (CAppl* appl = CAppl::Appl()) appl->EndModality();
   return 0;
