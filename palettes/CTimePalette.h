@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CPaletteCanvas.h"
+#include "palettes/CPalettePeers.h"
 #include "palettes/CTimeTransport.h"
 #include "quorl/QuorlTypes.h"
 
@@ -20,7 +21,6 @@ class CDocWindow;
 class CImElement;
 class CMenuItem;
 class CMenuTable;
-class CPalettePeers;
 class CPopupMenuWindow;
 class CPrefsFile;
 class CTimeContext;
@@ -89,8 +89,9 @@ class CTimePalette : public CPaletteCanvas {
   int32_t HandleElementMessage(CElementMessage& message) override;
   int32_t HandleKeyDown(const CEvent& event) override;
 
-  // The dialogs above the palettes (the null peers until the program wires others).
-  void SetPalettePeers(std::unique_ptr<CPalettePeers> peers);
+  // The other palettes and the dialogs above them: the null peers until the program wires its
+  // own, which outlive the palette (null sets the null peers again).
+  void SetPalettePeers(CPalettePeers* peers) { peers_ = peers ? peers : &nullPeers_; }
   CPalettePeers& PalettePeers() const { return *peers_; }
 
   // --- Layout, time line and synchronisation.
@@ -248,7 +249,8 @@ class CTimePalette : public CPaletteCanvas {
   int32_t GoTo(bool end);
 
   CUIController* controller_;
-  std::unique_ptr<CPalettePeers> peers_;
+  CNullPalettePeers nullPeers_;
+  CPalettePeers* peers_ = &nullPeers_;
 
   // Bound elements.
   CElement* progressContainer_ = nullptr;
