@@ -6,7 +6,8 @@
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
 #include "app/PaintPump.h"
-#include "app/widgets/IOProgress.h"
+#include "app/CMainAppl.h"
+#include "app/widgets/CIOProgress.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CFamilyTable.h"
 #include "quorl/CConsole.h"
@@ -105,11 +106,15 @@ const char* CDocPluginServices::PluginText(int32_t entry) {
   return text_.c_str();
 }
 
-void CDocPluginServices::BeginIOProgress(const std::string& description) { ::BeginIOProgress(description); }
+void CDocPluginServices::BeginIOProgress(const std::string& description) {
+  if (CIOProgress* progress = window_.IOProgress()) progress->Begin(description);
+}
 
-void CDocPluginServices::EndIOProgress() { ::EndIOProgress(); }
+void CDocPluginServices::EndIOProgress() {
+  if (CIOProgress* progress = window_.IOProgress()) progress->End();
+}
 
-TnProgressFn CDocPluginServices::ProgressFunction() { return &PluginProgressSlot; }
+TnProgressFn CDocPluginServices::ProgressFunction() { return &CMainAppl::PluginProgressSlot; }
 
 void CDocPluginServices::DeselectAll() { window_.Selection().Clear(); }
 

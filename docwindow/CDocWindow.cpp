@@ -39,7 +39,7 @@ constexpr int32_t kFamilyChiclet = 5;
 }  // namespace
 
 CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
-                       const CUIController* controller)
+                       CUIController* controller)
     : CPaletteCanvas(function, env, kCanvasName),
       peers_(peers),
       controller_(controller),

@@ -1,5 +1,6 @@
 // The import, picture, page set-up and print commands.
 #include "app/ApplResources.h"
+#include "app/CUIController.h"
 #include "app/print/CPrintJob.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindow.h"
@@ -85,13 +86,19 @@ int32_t CDocWindow::OpenPicture() {
 }
 
 int32_t CDocWindow::PageSetup() {
-  if (!printJob_) printJob_ = std::make_unique<CPrintJob>(Console());
+  if (!MakePrintJob()) return 0;
   printJob_->PageSetup();
   return 0;
 }
 
+bool CDocWindow::MakePrintJob() {
+  if (!printJob_ && controller_)
+    printJob_ = std::make_unique<CPrintJob>(Console(), controller_->PrintSettings());
+  return printJob_ != nullptr;
+}
+
 int32_t CDocWindow::Print() {
-  if (!printJob_) printJob_ = std::make_unique<CPrintJob>(Console());
+  if (!MakePrintJob()) return 0;
   if (Console()) Console()->Update();
   const CImage* picture =
       displayMode_ & (kSceneView | kRenderUnderWire) ? viewImage_.get() : renderImage_.get();
