@@ -11,7 +11,6 @@
 #include "app/CSplashCanvas.h"
 #include "app/Cursors.h"
 #include "app/widgets/CTextEditPopup.h"
-#include "app/widgets/IOProgress.h"
 #include "files/LastFolder.h"
 #include "objects/ObjectClasses.h"
 #include "quorl/CFile.h"
@@ -32,6 +31,7 @@ CMainAppl::CMainAppl(std::unique_ptr<CBackend> backend, int32_t width, int32_t h
                      CSingleInstance* instance)
     : CConsoleAppl(std::move(backend), width, height), instance_(instance) {
   controller_.SetApplication(this);
+  controller_.SetIOProgress(&ioProgress_);
   controller_.SetAutoMenuBar(true);
   CTxElement::SetTextConversion(&MacToWindows);
   Console().Backend().SetTitle(kTitle);
@@ -39,8 +39,13 @@ CMainAppl::CMainAppl(std::unique_ptr<CBackend> backend, int32_t width, int32_t h
 }
 
 CMainAppl::~CMainAppl() {
-  DestroyIOProgress();  // a start-up stopped after making it never reaches RunEnd
+  ioProgress_.Destroy();  // a start-up stopped after making it never reaches RunEnd
   if (ApplicationResources() == applEnv_.get()) SetApplicationResources(nullptr);
+}
+
+int32_t CMainAppl::PluginProgressSlot(const char* text, int32_t done, int32_t total) {
+  auto* appl = dynamic_cast<CMainAppl*>(CAppl::Appl());
+  return appl ? appl->ioProgress_.Report(text, uint32_t(done), total) : kResultOK;
 }
 
 int32_t CMainAppl::OpenCommandLine(const std::vector<std::string>& paths) {
@@ -105,7 +110,8 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
   SetDefaultLocale();
   if (int32_t err = InitObjectClasses()) return Fail("the object classes cannot be registered", err);
   classesUp_ = true;
-  if (int32_t err = LoadShadowImages(*applEnv_)) return Fail("the palette shadows cannot be read", err);
+  if (int32_t err = controller_.Shadows().Load(*applEnv_))
+    return Fail("the palette shadows cannot be read", err);
   // The shell's own widgets among the canvases.
   controller_.SetCanvasFactory(
       kWordTextEditPopup, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
@@ -116,7 +122,7 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
   if (CShellPeers* peers = controller_.Peers())
     if (int32_t err = peers->CreateRealtimeView()) return Fail("the real-time view cannot be made", err);
   if (int32_t err = controller_.BuildCanvases(dataFolder_)) return Fail("the canvases cannot be built", err);
-  if (int32_t err = CreateIOProgress(controller_.Function(), applEnv_.get()))
+  if (int32_t err = ioProgress_.Create(controller_.Function(), applEnv_.get()))
     return Fail("the progress window cannot be made", err);
   HideMenuBar();
   // The splash stays 5 seconds from the start of start-up, or until a click.
@@ -136,9 +142,9 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
 
 void CMainAppl::RunEnd() {
   controller_.HidePalettes();
-  DestroyIOProgress();
+  ioProgress_.Destroy();
   controller_.ShutDown();
-  FreeShadowImages();
+  controller_.Shadows().Free();
   if (classesUp_) TermObjectClasses();
   classesUp_ = false;
 }

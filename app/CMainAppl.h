@@ -11,6 +11,7 @@
 #include "app/CConsoleAppl.h"
 #include "app/CSpoolFiles.h"
 #include "app/CUIController.h"
+#include "app/widgets/CIOProgress.h"
 
 class CResourceEnv;
 class CSingleInstance;
@@ -30,6 +31,11 @@ class CMainAppl : public CConsoleAppl {
   ~CMainAppl() override;
 
   CUIController& Controller() { return controller_; }
+  // The progress of long file and plug-in work.
+  CIOProgress& IOProgress() { return ioProgress_; }
+  // The plug-in host table's progress slot (a signed done count). Its C signature carries no
+  // context, so it reports to the progress of the process's one application (none: 0).
+  static int32_t PluginProgressSlot(const char* text, int32_t done, int32_t total);
   // The files named on the command line, as absolute paths.
   int32_t OpenCommandLine(const std::vector<std::string>& paths);
   // The three spool files, in the private runtime folder.
@@ -91,6 +97,7 @@ class CMainAppl : public CConsoleAppl {
 
   std::string prefsName_ = "Tarnvale 3D Prefs";
   CUIController controller_;
+  CIOProgress ioProgress_;  // its window is on the controller's bus: goes first
   int32_t lastMenu_ = 0;
   int32_t pulse_ = 0;
   CSingleInstance* instance_ = nullptr;

@@ -1,8 +1,7 @@
 #include "app/CPaletteCanvas.h"
 
-#include <array>
-
 #include "app/ButtonBehaviours.h"
+#include "app/CPaletteShadows.h"
 #include "app/Cursors.h"
 #include "app/CUICommandFunction.h"
 #include "quorl/CAppl.h"
@@ -11,12 +10,6 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlTypes.h"
-
-namespace {
-std::array<std::unique_ptr<CImage>, 5> gShadows;
-const char* const kShadowNames[5] = {"left shadow", "top shadow", "corner shadow", "right shadow",
-                                     "bottom shadow"};
-}  // namespace
 
 CPaletteCanvas::CPaletteCanvas(CUICommandFunction& function, CResourceEnv* env, const std::string& name)
     : CHoCanvas(name), function_(function), env_(env) {
@@ -146,9 +139,13 @@ int32_t CPaletteCanvas::Notification(CElement* element, int32_t kind, void* data
   return HandleElementMessage(message);
 }
 
+const CImage* CPaletteCanvas::ShadowImage(int32_t which) const {
+  return shadows_ ? shadows_->Image(which) : nullptr;
+}
+
 void CPaletteCanvas::MakeShadowStrips() {
-  const CImage* right = ShadowImage(kRightShadow);
-  const CImage* bottom = ShadowImage(kBottomShadow);
+  const CImage* right = ShadowImage(CPaletteShadows::kRightShadow);
+  const CImage* bottom = ShadowImage(CPaletteShadows::kBottomShadow);
   if (!right || !bottom || !Root()) return;
   rightWidth_ = right->Width();
   bottomHeight_ = bottom->Height();
@@ -166,11 +163,11 @@ QRect CPaletteCanvas::BottomStrip() const {
 }
 
 void CPaletteCanvas::MakeShadowMasks() {
-  const CImage* top = ShadowImage(kTopShadow);
-  const CImage* left = ShadowImage(kLeftShadow);
-  const CImage* corner = ShadowImage(kCornerShadow);
-  const CImage* right = ShadowImage(kRightShadow);
-  const CImage* bottom = ShadowImage(kBottomShadow);
+  const CImage* top = ShadowImage(CPaletteShadows::kTopShadow);
+  const CImage* left = ShadowImage(CPaletteShadows::kLeftShadow);
+  const CImage* corner = ShadowImage(CPaletteShadows::kCornerShadow);
+  const CImage* right = ShadowImage(CPaletteShadows::kRightShadow);
+  const CImage* bottom = ShadowImage(CPaletteShadows::kBottomShadow);
   // The shadow pictures blended over white give how much of what lies beneath each pixel keeps.
   auto make = [](const QRect& r) -> std::unique_ptr<CImage> {
     if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
@@ -284,35 +281,6 @@ int32_t CopyScreenToImage(CImage& image, QPoint origin) {
   image.Blit(console->Image(), {origin.x, origin.y, origin.x + image.Width(), origin.y + image.Height()}, 0,
              0);
   return kResultOK;
-}
-
-int32_t LoadShadowImages(CResourceEnv& appEnv) {
-  if (!appEnv.IsValid()) return 15;
-  CCanvasResources res;
-  if (int32_t err = res.ReadFrom(appEnv)) return err == kResultBadFormat ? 16 : 14;
-  for (int32_t i = 0; i < 5; ++i) {
-    const CIxImage* set = res.PictureSet(kShadowNames[i]);
-    const CImage* picture = set ? set->Image(0) : nullptr;
-    if (!picture || !picture->IsValid()) return 13;
-    auto mask = std::make_unique<CImage>(*picture);
-    if (!mask->IsValid()) return kResultOutOfMemory;
-    // Black, as opaque as the picture is dark.
-    uint32_t* p = mask->Pixels();
-    for (int64_t k = 0, n = int64_t(mask->Width()) * mask->Height(); k < n; ++k) {
-      const uint32_t grey = (p[k] >> 16) & 0xFF;
-      p[k] = (255 - grey) << 24;
-    }
-    gShadows[size_t(i)] = std::move(mask);
-  }
-  return kResultOK;
-}
-
-void FreeShadowImages() {
-  for (auto& s : gShadows) s.reset();
-}
-
-const CImage* ShadowImage(int32_t which) {
-  return which >= 0 && which < 5 ? gShadows[size_t(which)].get() : nullptr;
 }
 
 void CPaletteCanvas::BindEveryElement(CElEventProc press, CElEventProc hover) {

@@ -9,6 +9,7 @@
 #include "quorl/CHoCanvas.h"
 #include "quorl/CImElement.h"
 
+class CPaletteShadows;
 class CResourceEnv;
 class CUICommandFunction;
 
@@ -77,6 +78,9 @@ class CPaletteCanvas : public CHoCanvas {
   bool Moved() const { return moved_; }
   void SetMoved(bool moved) { moved_ = moved; }
   bool Grown() const { return grown_; }
+  // The pictures the drop shadows are drawn from (the controller's, given to each canvas it
+  // builds); without them a shadowed canvas shows none.
+  void SetShadows(const CPaletteShadows* shadows) { shadows_ = shadows; }
   // The margins its drop shadows added to the canvas (0 until it first showed with them).
   QPoint ShadowMargins() const { return {rightWidth_, bottomHeight_}; }
   // The strips' darkening (a grey per pixel: what lies beneath keeps grey / 255 of itself), or null
@@ -93,6 +97,7 @@ class CPaletteCanvas : public CHoCanvas {
 
  private:
   static int32_t CanvasMessageProc(void* canvas, CCFEntryParms* parms);
+  const CImage* ShadowImage(int32_t which) const;
   void MakeShadowStrips();
   // Builds the strips' darkening for the canvas's size.
   void MakeShadowMasks();
@@ -115,14 +120,8 @@ class CPaletteCanvas : public CHoCanvas {
   int32_t bottomHeight_ = 0;
   std::unique_ptr<CImage> rightMask_;
   std::unique_ptr<CImage> bottomMask_;
+  const CPaletteShadows* shadows_ = nullptr;
 };
 
-// The five palette shadow images of the application's resources, as alpha masks.
-class CResourceEnv;
-int32_t LoadShadowImages(CResourceEnv& appEnv);
-void FreeShadowImages();
-// "left shadow", "top shadow", "corner shadow", "right shadow", "bottom shadow"; null when not loaded.
-const CImage* ShadowImage(int32_t which);
-enum : int32_t { kLeftShadow = 0, kTopShadow, kCornerShadow, kRightShadow, kBottomShadow };
 // An image-sized area of the composed screen at `origin` (desktop) into `image`.
 int32_t CopyScreenToImage(CImage& image, QPoint origin);

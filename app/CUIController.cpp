@@ -141,6 +141,7 @@ int32_t CUIController::Build(int32_t word, bool setUp, bool preload) {
   if (!canvas) return kResultOutOfMemory;
   buildOrder_.push_back(word);
   if (!canvas->IsValid()) return 13;
+  canvas->SetShadows(&shadows_);
   if (setUp || (preload && PreloadAllowed())) return canvas->EnsureSetUp();
   return 0;
 }

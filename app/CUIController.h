@@ -14,12 +14,15 @@
 #include "app/CElementMessage.h"
 #include "app/CImageClipboard.h"
 #include "app/CMenuBar.h"
+#include "app/CPaletteShadows.h"
 #include "app/CUICommandFunction.h"
+#include "app/print/CPrintSettings.h"
 #include "quorl/CEvent.h"
 #include "quorl/CFileSp.h"
 #include "quorl/QuorlTypes.h"
 
 class CConsoleMenuBar;
+class CIOProgress;
 class CPaletteCanvas;
 class CResourceEnv;
 class CShellPeers;
@@ -105,6 +108,13 @@ class CUIController {
   CMenuBar& MenuBar() { return menuBar_; }
   // The pictures copied and pasted between the editors.
   CImageClipboard& ImageClipboard() { return imageClipboard_; }
+  // The page set-up's settings, kept for the run.
+  CPrintSettings& PrintSettings() { return printSettings_; }
+  // The palettes' drop-shadow pictures, read at start-up; every canvas built here draws with them.
+  CPaletteShadows& Shadows() { return shadows_; }
+  // The application's progress of long file and plug-in work (null without one).
+  void SetIOProgress(CIOProgress* progress) { ioProgress_ = progress; }
+  CIOProgress* IOProgress() const { return ioProgress_; }
   void SetPeers(CShellPeers* peers) { peers_ = peers; }
   CShellPeers* Peers() const { return peers_; }
   // The application whose window carries the menu bar and which 'quit' stops.
@@ -197,6 +207,8 @@ class CUIController {
   CUICommandFunction function_;
   CMenuBar menuBar_;
   CImageClipboard imageClipboard_;
+  CPrintSettings printSettings_;
+  CPaletteShadows shadows_;
   bool normalLayout_ = true;
   bool palettesHidden_ = false;
   bool autoMenuBar_ = true;
@@ -212,6 +224,7 @@ class CUIController {
   std::string prefsName_ = "Tarnvale 3D Prefs";
   CShellPeers* peers_ = nullptr;
   CWinAppl* appl_ = nullptr;
+  CIOProgress* ioProgress_ = nullptr;
   uint32_t buildStart_ = 0;
   bool filterJoined_ = false;
   std::vector<int32_t> buildOrder_;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/widgets/IOProgress.h"
+#include "app/widgets/CIOProgress.h"
 #include "app/PaintPump.h"
 #include "docwindow/CDocPluginServices.h"
 #include "docwindow/CDocWindowPeers.h"
@@ -96,7 +96,8 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
       target.assign(block.path, strnlen(block.path, sizeof block.path));
       PumpPaintMessages();
       if (result == 0) {
-        SetIOProgressDescription(host.GetPluginText(6, "Render to Disk"));
+        CIOProgress* progress = IOProgress();
+        if (progress) progress->SetDescription(host.GetPluginText(6, "Render to Disk"));
         job_.stats.Reset();
         const CTimer elapsed;
         PluginRowOutput out{host,
@@ -104,7 +105,7 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
                             rows,
                             host.GetPluginText(7, "%ld%% complete (row:%ld, col:%ld)"),
                             (renderSettings_.options & CRenderSettings::kAntialiasPass) != 0,
-                            &PluginProgress};
+                            progress};
         result = rotate ? RenderColumnsToPlugin(job_, out) : RenderRowsToPlugin(job_, out);
         const uint32_t seconds = uint32_t(elapsed.DeltaSeconds());
         const int32_t ended = host.EndImageExport(block);

@@ -6,9 +6,10 @@
 #include "app/ApplResources.h"
 #include "app/CharacterSets.h"
 #include "app/PaintPump.h"
-#include "app/widgets/IOProgress.h"
+#include "app/CMainAppl.h"
 #include "app/CPaletteCanvas.h"
 #include "app/CUICommandFunction.h"
+#include "app/widgets/CIOProgress.h"
 #include "docwindow/CFamilyTable.h"
 #include "editing/CSelection.h"
 #include "files/plugins/PluginFolder.h"
@@ -112,11 +113,15 @@ const char* CDocPluginServices::PluginText(int32_t entry) {
   return text_.c_str();
 }
 
-void CDocPluginServices::BeginIOProgress(const std::string& description) { ::BeginIOProgress(description); }
+void CDocPluginServices::BeginIOProgress(const std::string& description) {
+  if (CIOProgress* progress = host_.IOProgress()) progress->Begin(description);
+}
 
-void CDocPluginServices::EndIOProgress() { ::EndIOProgress(); }
+void CDocPluginServices::EndIOProgress() {
+  if (CIOProgress* progress = host_.IOProgress()) progress->End();
+}
 
-TnProgressFn CDocPluginServices::ProgressFunction() { return &PluginProgressSlot; }
+TnProgressFn CDocPluginServices::ProgressFunction() { return &CMainAppl::PluginProgressSlot; }
 
 void CDocPluginServices::DeselectAll() { selection_.Clear(); }
 

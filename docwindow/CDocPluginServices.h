@@ -7,6 +7,7 @@
 
 #include "files/plugins/CPluginServices.h"
 
+class CIOProgress;
 class CPaletteCanvas;
 class CSelection;
 
@@ -18,6 +19,8 @@ class CDocPluginServices final : public CPluginServices {
     virtual int32_t GroupSelection(C3dObject** out) = 0;
     virtual int32_t AddedKey() = 0;
     virtual C3dBaseMaterial* CurrentMaterial() const = 0;
+    // The application's progress of long file and plug-in work; null without one.
+    virtual CIOProgress* IOProgress() const = 0;
 
    protected:
     ~Host() = default;

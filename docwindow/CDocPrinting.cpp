@@ -5,23 +5,25 @@
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 
-CDocPrinting::CDocPrinting(const CCanvas& canvas) : canvas_(canvas) {}
+CDocPrinting::CDocPrinting(const CCanvas& canvas, CPrintSettings* settings)
+    : canvas_(canvas), settings_(settings) {}
 
 CDocPrinting::~CDocPrinting() = default;
 
-CPrintJob& CDocPrinting::Job() {
-  if (!job_) job_ = std::make_unique<CPrintJob>(canvas_.Console());
-  return *job_;
+CPrintJob* CDocPrinting::Job() {
+  if (!job_ && settings_) job_ = std::make_unique<CPrintJob>(canvas_.Console(), *settings_);
+  return job_.get();
 }
 
 int32_t CDocPrinting::PageSetup() {
-  Job().PageSetup();
+  if (CPrintJob* job = Job()) job->PageSetup();
   return 0;
 }
 
 int32_t CDocPrinting::Print(const CImage* picture, const std::string& title) {
-  CPrintJob& job = Job();
+  CPrintJob* job = Job();
+  if (!job) return 0;
   if (CConsole* console = canvas_.Console()) console->Update();
-  if (picture) job.PrintImage(*picture, title);
+  if (picture) job->PrintImage(*picture, title);
   return 0;
 }

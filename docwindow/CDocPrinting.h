@@ -1,6 +1,7 @@
 #pragma once
 // The document window's page set-up and printing, through one print job made when first needed
-// (the window has its console by then) and kept for the window's life.
+// (the window has its console by then) and kept for the window's life, with the program's print
+// settings.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,11 +9,13 @@
 class CCanvas;
 class CImage;
 class CPrintJob;
+struct CPrintSettings;
 
 class CDocPrinting {
  public:
-  // The canvas's console shows the dialogs.
-  explicit CDocPrinting(const CCanvas& canvas);
+  // The canvas's console shows the dialogs; the settings are the program's (null: a window
+  // without a controller, which prints nothing).
+  CDocPrinting(const CCanvas& canvas, CPrintSettings* settings);
   ~CDocPrinting();
 
   // The page set-up dialog; 0 however it ends.
@@ -22,8 +25,10 @@ class CDocPrinting {
   int32_t Print(const CImage* picture, const std::string& title);
 
  private:
-  CPrintJob& Job();
+  // Null without settings.
+  CPrintJob* Job();
 
   const CCanvas& canvas_;
+  CPrintSettings* settings_;
   std::unique_ptr<CPrintJob> job_;
 };

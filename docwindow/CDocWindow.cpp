@@ -37,7 +37,7 @@ constexpr int32_t kFamilyChiclet = 5;
 }  // namespace
 
 CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
-                       const CUIController* controller)
+                       CUIController* controller)
     : CPaletteCanvas(function, env, kCanvasName),
       peers_(peers),
       controller_(controller),
@@ -61,7 +61,7 @@ CDocWindow::CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWind
       *this, settings_, job_, renderSettings_, model_.Objects(), *pluginServices_, peers_));
   movieMaker_ = std::unique_ptr<CDocMovieMaker>(
       new CDocMovieMaker(*this, *this, model_.Clock(), settings_, *pluginServices_, peers_));
-  printing_ = std::make_unique<CDocPrinting>(*this);
+  printing_ = std::make_unique<CDocPrinting>(*this, controller_ ? &controller_->PrintSettings() : nullptr);
   help_ = std::unique_ptr<CDocHelp>(new CDocHelp(*this, *this));
   clipboards_ = std::unique_ptr<CDocClipboards>(new CDocClipboards(model_, *this));
   setUp_ = wire_ != nullptr && job_.IsValid() && handleActions_ != nullptr;

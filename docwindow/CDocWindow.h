@@ -97,9 +97,9 @@ class CDocWindow : public CPaletteCanvas,
   // Dots per inch of a picture rendered to disk when nobody chose another.
   static constexpr int32_t kDefaultDiskResolution = 72;
 
-  // `controller` (optional) answers whether the palettes are hidden.
+  // `controller` (optional) answers whether the palettes are hidden and keeps the print settings.
   CDocWindow(CUICommandFunction& function, CResourceEnv* env, CDocWindowPeers* peers,
-             const CUIController* controller = nullptr);
+             CUIController* controller = nullptr);
   ~CDocWindow() override;
 
   // The program's document window as the controller keeps it now (null without a controller or
@@ -441,8 +441,12 @@ class CDocWindow : public CPaletteCanvas,
   // --- import, picture, page set-up and print -------------------------------------------------
   int32_t ImportObjects();
   int32_t OpenPicture();
+  // Both do nothing without a controller, which keeps the print settings.
   int32_t PageSetup();
   int32_t Print();
+  // The application's progress of long file and plug-in work, through the controller; null
+  // without one.
+  CIOProgress* IOProgress() const override { return controller_ ? controller_->IOProgress() : nullptr; }
   // --- render to disk ----------------------------------------------------------------------------
   // The view camera's picture at the size (see CDocDiskRender).
   int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution) override {
@@ -596,6 +600,7 @@ class CDocWindow : public CPaletteCanvas,
 
  private:
   static int32_t HeartbeatProc(void* window, CCFEntryParms* parms);
+  // The print job, made on first use: false without a controller.
   // The nano editor's picture element when UpdateView draws into it, else null.
   CImElement* NanoTarget(bool force) const;
   // The nano editor shows for a drag and the modal level is its own.
@@ -642,7 +647,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t AfterSelectionCommand(int32_t result);
 
   CDocWindowPeers* peers_;
-  const CUIController* controller_;
+  CUIController* controller_;
   CDocumentModel model_;
   CDocSettings settings_;
   CEditBuffer editBuffer_;

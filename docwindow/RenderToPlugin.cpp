@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/FormatNumbers.h"
+#include "app/widgets/CIOProgress.h"
 #include "files/plugins/CPluginHost.h"
 #include "math/C3dVector.h"
 #include "quorl/QuorlClock.h"
@@ -104,7 +105,7 @@ class RowLoop {
     const int64_t percent = total_ > 0 ? done * 100 / total_ : 0;
     const std::string line = FormatNumbers(out_.progressFormat.c_str(), {percent, row, column});
     const int32_t r =
-        out_.progress(line.c_str(), uint32_t(done), int32_t(std::min<int64_t>(total_, INT32_MAX)));
+        out_.progress->Report(line.c_str(), uint32_t(done), int32_t(std::min<int64_t>(total_, INT32_MAX)));
     mark_ = QuorlClock::Ticks();
     return r;
   }

@@ -9,6 +9,7 @@
 
 #include "plugins/include/tn_plugin.h"
 
+class CIOProgress;
 class CPluginHost;
 class CRenderJob;
 
@@ -24,8 +25,9 @@ struct PluginRowOutput {
   std::string progressFormat;
   // Re-sample the pixels whose neighbourhood fails the contrast test.
   bool antialias = false;
-  // The progress report: 0 to go on, else the loop ends with the answer (24: cancelled).
-  int32_t (*progress)(const char* text, uint32_t done, int32_t total) = nullptr;
+  // Where progress is reported (none: null); a report answering non-zero ends the loop with that
+  // answer (24: cancelled).
+  CIOProgress* progress = nullptr;
 };
 
 // The job is prepared (projection, accelerator, sampling, sky). 0, the first non-zero answer of

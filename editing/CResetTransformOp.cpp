@@ -4,7 +4,7 @@
 
 int32_t CResetTransformOp::ApplyToObject(C3dObject* object, const C3dMatrix&) {
   object->ResetTransform();
-  object->TransformChanged(C3dObject::TakeChangeSerial(), kResetNotice);
+  object->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeForce);
   return kResultOK;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 // Puts every unlocked object of the list back to a new object's placement at once (a transform
-// tool's handle pressed with Alt and Ctrl), each object announcing the change with how = 1.
+// tool's handle pressed with Alt and Ctrl), each object announcing the change with a forced notice.
 #include "editing/CSelectionOp.h"
 
 class CResetTransformOp : public CSelectionOp {
  public:
-  static constexpr int32_t kResetNotice = 1;
-
   explicit CResetTransformOp(const MatrixList* startMatrices) : CSelectionOp(startMatrices) {}
 
   // Needs no start matrices (a handle press resets before its edit has saved any).

@@ -21,7 +21,6 @@
 #include "editors/CDocSetupDialog.h"
 #include "editors/CExportRenderDialog.h"
 #include "editors/CMakeMovieDialog.h"
-#include "editors/CMovieDialogPalettePeers.h"
 #include "editors/CReplaceMovieDialog.h"
 #include "editors/CReplicateDialog.h"
 #include "editors/CHierarchyDialog.h"
@@ -290,23 +289,25 @@ int32_t CEditorProgramPeers::ExportRenderLoad() {
   return dialog->LoadFromDocument(true);
 }
 
-int32_t CEditorProgramPeers::MakeMovieOpen() {
-  auto* dialog = dynamic_cast<CMakeMovieDialog*>(controller_.Canvas(kWordMakeMovie));
-  if (!dialog) return CPaletteProgramPeers::MakeMovieOpen();
+CMakeMovieDialog* CEditorProgramPeers::MakeMovieDialog() const {
+  return dynamic_cast<CMakeMovieDialog*>(controller_.Canvas(kWordMakeMovie));
+}
+
+int32_t CEditorProgramPeers::OpenMakeMovieDialog() {
+  CMakeMovieDialog* dialog = MakeMovieDialog();
+  if (!dialog) return 0;
   if (int32_t err = dialog->EnsureSetUp()) return err;
   return dialog->Open();
 }
 
-int32_t CEditorProgramPeers::MovieRequest(CMovieRequest& out) {
-  auto* dialog = dynamic_cast<CMakeMovieDialog*>(controller_.Canvas(kWordMakeMovie));
-  if (!dialog) return CPaletteProgramPeers::MovieRequest(out);
-  return dialog->MovieRequest(out);
+int32_t CEditorProgramPeers::MakeMovieOpen() {
+  return HasMakeMovieDialog() ? OpenMakeMovieDialog() : CPaletteProgramPeers::MakeMovieOpen();
 }
 
-void CEditorProgramPeers::ConnectCanvases() {
-  CPaletteProgramPeers::ConnectCanvases();
-  if (auto* palette = dynamic_cast<CTimePalette*>(controller_.Canvas(kWordTimePalette)))
-    palette->SetPalettePeers(std::make_unique<CMovieDialogPalettePeers>(controller_));
+int32_t CEditorProgramPeers::MovieRequest(CMovieRequest& out) {
+  CMakeMovieDialog* dialog = MakeMovieDialog();
+  if (!dialog) return CPaletteProgramPeers::MovieRequest(out);
+  return dialog->MovieRequest(out);
 }
 
 // The editor edits the palette's settings whether or not the palette was set up.

@@ -7,6 +7,7 @@
 #include "timeroom/CTimeRoomProgramPeers.h"
 
 class CDocumentView;
+class CMakeMovieDialog;
 
 class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
  public:
@@ -65,8 +66,10 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
   int32_t MakeMovieOpen() override;
   // Document window peers: the make movie dialog's format, output block and range.
   int32_t MovieRequest(CMovieRequest& out) override;
-  // The palettes' links, then the time palette's play button reaches the make movie dialog.
-  void ConnectCanvases() override;
+  // Palette peers: the time palette's play button, pressed while the render shows, opens the
+  // make movie dialog.
+  bool HasMakeMovieDialog() override { return MakeMovieDialog() != nullptr; }
+  int32_t OpenMakeMovieDialog() override;
 
   // Editor peers: the prompts of the preset libraries and the picture textures editor.
   CAddPresetDialog* AddPresetPrompt() override;
@@ -90,6 +93,7 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
   void WireOutputDialogs();
   // The controller's open document (null when none).
   CDocumentView* Document() const;
+  CMakeMovieDialog* MakeMovieDialog() const;
 
   CUIController& controller_;
 };

@@ -9,6 +9,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "palettes/CPaletteHover.h"
+#include "palettes/CPalettePeers.h"
 #include "quorl/QuorlTypes.h"
 #include "render/CRenderJob.h"
 #include "render/CRenderTarget.h"
@@ -71,6 +72,8 @@ class CControlPalette : public CPaletteCanvas, public CPaletteHover {
   int32_t HandleKeyDown(const CEvent& event) override;
   void Show() override;
   void Hide() override;
+  // The other palettes: the null peers until the program wires its own, which outlive the palette.
+  void SetPalettePeers(CPalettePeers* peers) { peers_ = peers ? peers : &nullPeers_; }
 
   // The view control and the camera controls.
   void SetViewIndex(uint32_t index, bool redraw);
@@ -193,6 +196,8 @@ class CControlPalette : public CPaletteCanvas, public CPaletteHover {
   void SaveState(CPrefsFile& prefs);
 
   CUIController* controller_;
+  CNullPalettePeers nullPeers_;
+  CPalettePeers* peers_ = &nullPeers_;
   uint32_t viewIndex_ = 0;
   FourCC previewMode_;
   FourCC previewCamera_;

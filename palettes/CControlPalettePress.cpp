@@ -198,8 +198,7 @@ int32_t CControlPalette::CameraControlDrag(CElement* element, QPoint where, cons
   const bool wasHidden = console->PointerHidden();
   if (!wasHidden) console->HidePointer();
   CDocumentView* doc = Document();
-  CNanoEditor* nano =
-      controller_ ? dynamic_cast<CNanoEditor*>(controller_->Canvas(kWordNanoEditor)) : nullptr;
+  CNanoEditor* nano = peers_->DragNanoEditor();
   bool nanoShown = false, moved = false;
   while (ButtonStillHeld(console)) {
     const QPoint now = console->PointerLoc();

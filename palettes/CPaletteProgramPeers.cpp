@@ -13,10 +13,12 @@
 #include "palettes/CSkyFogPalette.h"
 #include "palettes/CTimePalette.h"
 #include "quorl/CImElement.h"
+#include "scene/animation/CTimeContext.h"
 
 void CPaletteProgramPeers::Wire() {
   CProgramPeers::Wire();
   CUIController* controller = &controller_;
+  CPalettePeers* peers = this;
   if (!controller_.HasCanvasFactory(kWordColorPicker))
     controller_.SetCanvasFactory(
         kWordColorPicker, [](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
@@ -25,8 +27,10 @@ void CPaletteProgramPeers::Wire() {
   if (!controller_.HasCanvasFactory(kWordControlPalette))
     controller_.SetCanvasFactory(
         kWordControlPalette,
-        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-          return NewCanvas<CControlPalette>(f, env, controller);
+        [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          auto palette = NewCanvas<CControlPalette>(f, env, controller);
+          if (palette) palette->SetPalettePeers(peers);
+          return palette;
         });
   if (!controller_.HasCanvasFactory(kWordNanoEditor))
     controller_.SetCanvasFactory(
@@ -65,8 +69,10 @@ void CPaletteProgramPeers::Wire() {
   if (!controller_.HasCanvasFactory(kWordTimePalette))
     controller_.SetCanvasFactory(
         kWordTimePalette,
-        [controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
-          return NewCanvas<CTimePalette>(f, env, controller);
+        [controller, peers](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
+          auto palette = NewCanvas<CTimePalette>(f, env, controller);
+          if (palette) palette->SetPalettePeers(peers);
+          return palette;
         });
 }
 
@@ -211,6 +217,19 @@ void CPaletteProgramPeers::SyncViewControls(const C3dBaseCamera*) {
 void CPaletteProgramPeers::SetTimeDisplayText(const char* text) {
   if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
     palette->SetTimeDisplayText(text, true);
+}
+
+void CPaletteProgramPeers::ShowClockTime(CTimeContext& clock, bool redraw) {
+  if (CControlPalette* palette = ControlPalette(); palette && palette->IsSetUp())
+    palette->SetTimeDisplayText(clock.FormatCurrentTime(), redraw);
+}
+
+void CPaletteProgramPeers::RereadSky() {
+  if (CSkyFogPalette* palette = SkyFogPalette()) palette->ReadSky(true);
+}
+
+CNanoEditor* CPaletteProgramPeers::DragNanoEditor() {
+  return dynamic_cast<CNanoEditor*>(controller_.Canvas(kWordNanoEditor));
 }
 
 void CPaletteProgramPeers::ShowHelpLine(const CElementMessage& lines) {

@@ -1,8 +1,10 @@
 #pragma once
 // The program's peers with the palettes: the palettes and the nano editor are built with
 // the other canvases, and the calls of the shell and of the document window that belong to them
-// reach them.
+// reach them, and so do the palettes' calls to each other. Without editors there is no make-movie
+// dialog.
 #include "docwindow/CProgramPeers.h"
+#include "palettes/CPalettePeers.h"
 
 class CControlPalette;
 class CDisplayPalette;
@@ -10,7 +12,7 @@ class CNanoEditor;
 class CSkyFogPalette;
 class CTimePalette;
 
-class CPaletteProgramPeers : public CProgramPeers {
+class CPaletteProgramPeers : public CProgramPeers, public CPalettePeers {
  public:
   explicit CPaletteProgramPeers(CUIController& controller)
       : CProgramPeers(controller), controller_(controller) {}
@@ -51,6 +53,13 @@ class CPaletteProgramPeers : public CProgramPeers {
   void SyncSkyFlags() override;
   void ShowMovieProgress(bool on) override;
   void SetMovieStatus(const std::string& text) override;
+
+  // Palette peers.
+  bool HasMakeMovieDialog() override { return false; }
+  int32_t OpenMakeMovieDialog() override { return 0; }
+  void ShowClockTime(CTimeContext& clock, bool redraw) override;
+  void RereadSky() override;
+  CNanoEditor* DragNanoEditor() override;
 
  private:
   CUIController& controller_;

@@ -18,9 +18,6 @@
 #include "files/CPrefsFile.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
-#include "palettes/CControlPalette.h"
-#include "palettes/CPalettePeers.h"
-#include "palettes/CSkyFogPalette.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImElement.h"
@@ -36,9 +33,7 @@ constexpr double kTickStepWithoutClock = 0.25;
 }  // namespace
 
 CTimePalette::CTimePalette(CUICommandFunction& function, CResourceEnv* env, CUIController* controller)
-    : CPaletteCanvas(function, env, kCanvasName),
-      controller_(controller),
-      peers_(std::make_unique<CNullPalettePeers>()) {
+    : CPaletteCanvas(function, env, kCanvasName), controller_(controller) {
   SetDraggable(true);
   SetStacking(kStackFloating);
   SetHasShadows(true);
@@ -49,10 +44,6 @@ CTimePalette::~CTimePalette() {
   if (IsSetUp()) LoadOrSaveState(false);
   if (subscribed_)
     if (CAppl* appl = CAppl::Appl()) appl->RemoveFromHCF(this, &CTimePalette::TimePaletteHeartbeat);
-}
-
-void CTimePalette::SetPalettePeers(std::unique_ptr<CPalettePeers> peers) {
-  peers_ = peers ? std::move(peers) : std::make_unique<CNullPalettePeers>();
 }
 
 CTimePalette* CTimePalette::Of(const CElement* element) {
@@ -299,10 +290,7 @@ int32_t CTimePalette::ApplyTime(bool redraw, bool updateView) {
 
 void CTimePalette::ShowCurrentTime(bool redraw) {
   CTimeContext* clock = Clock();
-  if (!clock || !controller_) return;
-  if (auto* control = dynamic_cast<CControlPalette*>(controller_->Canvas(kWordControlPalette));
-      control && control->IsSetUp())
-    control->SetTimeDisplayText(clock->FormatCurrentTime(), redraw);
+  if (clock) peers_->ShowClockTime(*clock, redraw);
 }
 
 void CTimePalette::ShowTimeOf(double clockTime) {
@@ -338,8 +326,7 @@ int32_t CTimePalette::FinishTimeChange() {
 
 void CTimePalette::AnnounceNewTime(CEditedDocument& doc) {
   doc.ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
-  auto* sky = controller_ ? dynamic_cast<CSkyFogPalette*>(controller_->Canvas(kWordSkyFogPalette)) : nullptr;
-  if (sky && sky->IsSetUp()) sky->ReadSky(true);
+  peers_->RereadSky();
 }
 
 int32_t CTimePalette::BeginTimeChange() {

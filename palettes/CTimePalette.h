@@ -11,6 +11,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "palettes/CPaletteHover.h"
+#include "palettes/CPalettePeers.h"
 #include "palettes/CTimeTransport.h"
 #include "quorl/QuorlTypes.h"
 
@@ -21,7 +22,6 @@ class CEditedDocument;
 class CImElement;
 class CMenuItem;
 class CMenuTable;
-class CPalettePeers;
 class CPopupMenuWindow;
 class CPrefsFile;
 class CTimeContext;
@@ -90,8 +90,9 @@ class CTimePalette : public CPaletteCanvas, public CPaletteHover {
   int32_t HandleElementMessage(CElementMessage& message) override;
   int32_t HandleKeyDown(const CEvent& event) override;
 
-  // The dialogs above the palettes (the null peers until the program wires others).
-  void SetPalettePeers(std::unique_ptr<CPalettePeers> peers);
+  // The other palettes and the dialogs above them: the null peers until the program wires its
+  // own, which outlive the palette (null sets the null peers again).
+  void SetPalettePeers(CPalettePeers* peers) { peers_ = peers ? peers : &nullPeers_; }
   CPalettePeers& PalettePeers() const { return *peers_; }
 
   // --- Layout, time line and synchronisation.
@@ -251,7 +252,8 @@ class CTimePalette : public CPaletteCanvas, public CPaletteHover {
   int32_t GoTo(bool end);
 
   CUIController* controller_;
-  std::unique_ptr<CPalettePeers> peers_;
+  CNullPalettePeers nullPeers_;
+  CPalettePeers* peers_ = &nullPeers_;
 
   // Bound elements.
   CElement* progressContainer_ = nullptr;

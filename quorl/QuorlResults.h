@@ -11,14 +11,17 @@ enum : int32_t {
   kResultNotFound = 6,    // nothing found
   kResultExists = 7,      // a resource entry with that type and id exists
   kResultOutOfMemory = 9,
+  kResultPrintRefused = 9,       // the printing system refused a step (no printer or file, lp failing)
   kResultTableFull = 12,         // an element-table entry cannot be added
   kResultNotValid = 13,          // an element, canvas, window or buffer not valid after construction
   kResultAlreadyOwned = 15,      // the element already belongs to a table
+  kResultNotStarted = 15,        // a printed band or page sent while no document or page is started
   kResultOutOfRange = 16,        // index out of range, or a stored table header that does not fit
   kResultNoPicture = 20,         // no picture to show or to choose from
   kResultSizeMismatch = 22,      // two track tables of different size
   kResultCycle = 23,             // a link that would make a cycle
   kResultCancelled = 24,         // cancelled or interrupted by the user
+  kResultNoMorePresets = 25,     // a flat preset file read to its last preset
   kResultHandled = 26,           // stop passing the message on
   kResultNotResourceFile = 100,  // not a document (nor a preset or data file) of this program
   kResultNewerVersion = 101,     // stored by a newer version of the program

@@ -45,6 +45,9 @@ class C3dLight : public C3dObject {
     kRenderNoShadows = 0x800,
     kRenderShapedLight = 0x1000,  // set on every light the user creates or converts
     kRenderInfinite = 0x2000,
+    // A light bit that stored lights may carry and copies keep with the others; nothing in this
+    // program reads it.
+    kRenderLightSpare = 0x200000,
     kRenderInverseSquare = 0x80000000u,
   };
 

@@ -25,7 +25,7 @@ int32_t CPageSetupCanvas::Prepared() {
                      Bind(kCustomValue, kNumberField) && Bind("ok", kButton) && Bind("cancel", kButton) &&
                      Bind("dpi", kGroup);
   if (!bound) return kResultNotValid;
-  const CPrintSettings& s = PrintSettings();
+  const CPrintSettings& s = settings_;
   SetChecked(kCentre, s.centre);
   SetFieldText(kSetupCopies, std::to_string(s.copies));
   SelectRadio(s.dpi == 72 ? kDefaultDpi : kCustomDpi, {kDefaultDpi, kCustomDpi});
@@ -48,7 +48,7 @@ void CPageSetupCanvas::Pressed(CElement* element) {
 }
 
 void CPageSetupCanvas::Confirmed() {
-  CPrintSettings& s = PrintSettings();
+  CPrintSettings& s = settings_;
   s.centre = Checked(kCentre);  // taken at once, even when the numbers are refused
   const int32_t copies = ReadUnsigned(FieldText(kSetupCopies));
   if (copies <= 0) {

@@ -1,10 +1,12 @@
 #pragma once
 // The page set-up dialog: centre page, number of copies and the picture's resolution (72 or a
-// custom value), written to the run's print settings only when all of them are sound.
+// custom value), written to the print settings only when all of them are sound.
 #include <cstdint>
 #include <string>
 
 #include "app/print/CPrintModalCanvas.h"
+
+struct CPrintSettings;
 
 class CPageSetupCanvas : public CPrintModalCanvas {
  public:
@@ -12,11 +14,15 @@ class CPageSetupCanvas : public CPrintModalCanvas {
   // Modal results: OK or cancelled.
   enum : int32_t { kOk = 1, kCancel = 2 };
 
-  explicit CPageSetupCanvas(CConsole* console) : CPrintModalCanvas(kCanvasName, console) {}
+  CPageSetupCanvas(CConsole* console, CPrintSettings& settings)
+      : CPrintModalCanvas(kCanvasName, console), settings_(settings) {}
 
  protected:
   int32_t Prepared() override;
   void Pressed(CElement* element) override;
   void Confirmed() override;
   int32_t Scripted(int32_t answer) override;
+
+ private:
+  CPrintSettings& settings_;
 };

@@ -8,7 +8,7 @@
 CPrintJob::~CPrintJob() = default;
 
 bool CPrintJob::MakePrinter(const std::string& documentName) {
-  if (!printer_) printer_ = std::make_unique<CPrinter>(documentName, console_);
+  if (!printer_) printer_ = std::make_unique<CPrinter>(documentName, console_, settings_);
   if (printer_->Ready()) return true;
   printer_.reset();
   return false;
@@ -16,7 +16,7 @@ bool CPrintJob::MakePrinter(const std::string& documentName) {
 
 int32_t CPrintJob::PageSetup() {
   if (!MakePrinter("")) return kResultPrintRefused;
-  CPageSetupCanvas dialog(console_);
+  CPageSetupCanvas dialog(console_, settings_);
   if (!console_ || dialog.Build() != kResultOK) {
     printer_.reset();
     return kResultHandled;

@@ -9,10 +9,12 @@
 
 class CConsole;
 class CImage;
+struct CPrintSettings;
 
 class CPrintJob {
  public:
-  explicit CPrintJob(CConsole* console) : console_(console) {}
+  // The page set-up and the printer read and write `settings`.
+  CPrintJob(CConsole* console, CPrintSettings& settings) : console_(console), settings_(settings) {}
   virtual ~CPrintJob();
 
   // Runs the page set-up dialog: 0 (confirmed or cancelled), 26 when it cannot be made, 9
@@ -31,5 +33,6 @@ class CPrintJob {
   bool MakePrinter(const std::string& documentName);
 
   CConsole* console_;
+  CPrintSettings& settings_;
   std::unique_ptr<CPrinter> printer_;
 };

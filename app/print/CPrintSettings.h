@@ -1,5 +1,6 @@
 #pragma once
-// The print settings of the page set-up: one set for the whole run of the program, never stored.
+// The print settings of the page set-up: one set for the whole run of the program (the UI
+// controller's), never stored.
 #include <cstdint>
 
 struct CPrintSettings {
@@ -7,6 +8,3 @@ struct CPrintSettings {
   int32_t dpi = 72;    // the picture's resolution, never below 72
   int32_t copies = 1;  // never below 1
 };
-
-// The run's settings.
-CPrintSettings& PrintSettings();

@@ -16,10 +16,11 @@
 
 namespace fs = std::filesystem;
 
-CPrinter::CPrinter(const std::string& documentName, CConsole* console) : console_(console) {
+CPrinter::CPrinter(const std::string& documentName, CConsole* console, CPrintSettings& settings)
+    : console_(console), settings_(settings) {
   SetDocumentName(documentName);
-  PrintSettings().dpi = 72;
-  PrintSettings().copies = 1;
+  settings_.dpi = 72;
+  settings_.copies = 1;
   choice_.paper = DefaultPaper();
   page_ = PaperPixels(choice_.paper);
 }
@@ -32,7 +33,7 @@ void CPrinter::SetChoice(const CPrintChoice& choice) {
   choice_ = choice;
   choice_.copies = std::max(choice_.copies, 1);
   page_ = PaperPixels(choice_.paper);
-  const double dpi = std::max(PrintSettings().dpi, 72);
+  const double dpi = std::max(settings_.dpi, 72);
   placement_ = {};
   placement_.scaleX = ResolutionX() / dpi;
   placement_.scaleY = ResolutionY() / dpi;
@@ -42,7 +43,7 @@ void CPrinter::SetChoice(const CPrintChoice& choice) {
 int32_t CPrinter::ChoosePrinter() {
   if (!console_) return kResultPrintRefused;
   CPrintChoice choice = choice_;
-  choice.copies = PrintSettings().copies;
+  choice.copies = settings_.copies;
   CPrintDialog dialog(console_, ListPrinters());
   const int32_t result = dialog.Choose(choice);
   if (result == kResultCancelled) return kResultCancelled;
@@ -90,7 +91,7 @@ int32_t CPrinter::StartPrintPage() {
   if (!docStarted_) return kResultNotStarted;
   rowsSent_ = 0;
   placement_ = PlacePicture(pictureWidth_, pictureHeight_, page_.width, page_.height, placement_.scaleX,
-                            placement_.scaleY, PrintSettings().centre);
+                            placement_.scaleY, settings_.centre);
   bandY_ = placement_.y;
   pageStarted_ = true;
   return kResultOK;

@@ -11,13 +11,14 @@
 #include "files/print/PrintLayout.h"
 
 class CConsole;
+struct CPrintSettings;
 
 class CPrinter {
  public:
   static constexpr size_t kMaxDocumentName = 63;
 
   // Sets the run's resolution back to 72 and its copies back to 1.
-  CPrinter(const std::string& documentName, CConsole* console);
+  CPrinter(const std::string& documentName, CConsole* console, CPrintSettings& settings);
   virtual ~CPrinter();
   CPrinter(const CPrinter&) = delete;
   CPrinter& operator=(const CPrinter&) = delete;
@@ -54,6 +55,7 @@ class CPrinter {
   void Discard();
 
   CConsole* console_;
+  CPrintSettings& settings_;
   bool ready_ = true;
   bool chosen_ = false;
   int32_t pictureWidth_ = 0, pictureHeight_ = 0;

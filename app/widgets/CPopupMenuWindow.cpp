@@ -12,11 +12,6 @@ namespace {
 constexpr int32_t kBorder = 1;
 enum { kText = 0, kGreyText, kHighText, kBackground, kHighlight };
 
-// Shared by every popup: the popups open now, in the order they opened, and whether the
-// button went down in a popup or was dragged away from where the popup opened.
-CPopupMenuWindow* gRegistry[CPopupMenuWindow::kSlots] = {};
-bool gDragging = false;
-
 CConsole* TheConsole() { return CConsole::Console(); }
 }  // namespace
 
@@ -26,6 +21,7 @@ class CPopupMenuWindow::Window : public CCanvas {
  public:
   Window(CPopupMenuWindow& popup, const QRect& desktop, CConsole* console)
       : CCanvas("popup menu", desktop, console), popup_(popup) {}
+  CPopupMenuWindow& Popup() const { return popup_; }
 
  protected:
   void Draw(const QRect& area) override {
@@ -50,7 +46,7 @@ CPopupMenuWindow::CPopupMenuWindow() {
 }
 
 CPopupMenuWindow::~CPopupMenuWindow() {
-  RegisterPopupWindow(this, false);
+  Register(false);
   RemoveAllItems();
   valid_ = false;
 }
@@ -108,35 +104,39 @@ bool CPopupMenuWindow::GreyState(bool write, int32_t id, uint8_t& value) {
   return true;
 }
 
-bool CPopupMenuWindow::RegisterPopupWindow(CPopupMenuWindow* popup, bool add) {
-  if (add) {
-    for (auto& slot : gRegistry)
-      if (!slot) {
-        slot = popup;
-        return true;
-      }
-    return false;
-  }
-  for (auto& slot : gRegistry)
-    if (slot == popup) {
-      slot = nullptr;
+bool CPopupMenuWindow::Register(bool add) {
+  if (!cascade_) return false;
+  CPopupMenuWindow* const find = add ? nullptr : this;
+  for (auto& slot : cascade_->open)
+    if (slot == find) {
+      slot = add ? this : nullptr;
       return true;
     }
   return false;
 }
 
-int32_t CPopupMenuWindow::OpenCount() {
+int32_t CPopupMenuWindow::CascadeCount() const {
+  if (!cascade_) return 0;
   return int32_t(
-      std::count_if(std::begin(gRegistry), std::end(gRegistry), [](auto* p) { return p != nullptr; }));
+      std::count_if(cascade_->open.begin(), cascade_->open.end(), [](auto* p) { return p != nullptr; }));
 }
 
-CPopupMenuWindow* CPopupMenuWindow::OpenPopup(int32_t slot) {
-  return slot >= 0 && slot < kSlots ? gRegistry[slot] : nullptr;
+int32_t CPopupMenuWindow::OpenCount(const CConsole& console) {
+  int32_t count = 0;
+  while (OpenPopup(console, count)) ++count;
+  return count;
+}
+
+CPopupMenuWindow* CPopupMenuWindow::OpenPopup(const CConsole& console, int32_t index) {
+  for (CCanvas* canvas : console.ZOrder())
+    if (auto* window = dynamic_cast<Window*>(canvas); window && index-- == 0) return &window->Popup();
+  return nullptr;
 }
 
 bool CPopupMenuWindow::SubmenuOpen() const {
+  if (!cascade_) return false;
   bool seen = false;
-  for (auto* p : gRegistry) {
+  for (auto* p : cascade_->open) {
     if (p == this)
       seen = true;
     else if (seen && p)
@@ -148,12 +148,14 @@ bool CPopupMenuWindow::SubmenuOpen() const {
 void CPopupMenuWindow::Close() {
   if (closing_) return;
   closing_ = true;
-  RegisterPopupWindow(this, false);
+  Register(false);
 }
 
 void CPopupMenuWindow::CloseAll() {
+  if (!cascade_) return;
+  auto& open = cascade_->open;
   for (int32_t i = kSlots - 1; i >= 0; --i)
-    if (gRegistry[i]) gRegistry[i]->Close();
+    if (open[size_t(i)]) open[size_t(i)]->Close();
 }
 
 CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32_t maxWidth, int32_t spacing,
@@ -190,7 +192,16 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
   int32_t widest = 0;
   for (const Item& it : items_) widest = std::max(widest, style_.Bounds(it.text).Width());
   width_ = std::min(widest + 2 * rowHeight_, maxWidth);
-  if (width_ <= 0 || !RegisterPopupWindow(this, true)) return nullptr;
+  if (width_ <= 0) return nullptr;
+  // The outermost popup keeps the cascade; a submenu is given its parent's.
+  Cascade own;
+  const bool outermost = !cascade_;
+  if (outermost) cascade_ = &own;
+  if (!Register(true)) {
+    if (outermost) cascade_ = nullptr;
+    return nullptr;
+  }
+  Cascade& cascade = *cascade_;
   closing_ = false;
   tracking_ = true;
   PlaceWindow();
@@ -208,17 +219,17 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
       lastModifiers = ev.modifiers;
       switch (ev.kind) {
         case CEvent::kButtonDown: {
-          gDragging = true;
+          cascade.dragging = true;
           bool onPopup = false;
-          for (auto* p : gRegistry)
+          for (auto* p : cascade.open)
             if (p && p->window_ && QContains(p->windowRect_, ev.where)) onPopup = true;
           if (!onPopup) CloseAll();  // a click elsewhere
           break;
         }
         case CEvent::kButtonUp:
           for (int32_t i = kSlots - 1; i >= 0; --i)
-            if (gRegistry[i] && QContains(gRegistry[i]->windowRect_, ev.where)) {
-              gRegistry[i]->ChooseAt(ev.where);
+            if (CPopupMenuWindow* p = cascade.open[size_t(i)]; p && QContains(p->windowRect_, ev.where)) {
+              p->ChooseAt(ev.where);
               break;
             }
           break;
@@ -244,7 +255,7 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
     // One timer tick: every open popup follows the pointer, parents first.
     const QPoint at = console->PointerLoc();
     const bool down = console->ButtonDown();
-    for (auto* p : gRegistry)
+    for (auto* p : cascade.open)
       if (p && !p->closing_) p->HoverUpdate(at, down, lastModifiers);
     if (postedUp_ && !closing_) {
       postedUp_ = false;
@@ -258,11 +269,12 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
     }
     console->Backend().Idle(1);
   }
-  RegisterPopupWindow(this, false);
+  Register(false);
   window_.reset();
   tracking_ = false;
   closing_ = false;
-  if (OpenCount() == 0) gDragging = false;
+  if (CascadeCount() == 0) cascade.dragging = false;
+  if (outermost) cascade_ = nullptr;
   chosen = chosenId_;
   if (submenuChosen) *submenuChosen = submenuChosen_;
   return chosenFrom_;
@@ -301,17 +313,19 @@ CPopupMenuWindow::Item* CPopupMenuWindow::ItemAtRow(int32_t row) {
 }
 
 void CPopupMenuWindow::HoverTrack(QPoint p, bool buttonDown) {
-  if (!gDragging && buttonDown && (std::abs(p.x - openPoint_.x) > 5 || std::abs(p.y - openPoint_.y) > 5))
-    gDragging = true;
+  Cascade& cascade = *cascade_;
+  if (!cascade.dragging && buttonDown &&
+      (std::abs(p.x - openPoint_.x) > 5 || std::abs(p.y - openPoint_.y) > 5))
+    cascade.dragging = true;
   const uint32_t now = QuorlClock::Milliseconds();
   if (!QContains(windowRect_, p)) {
     inside_ = false, hoverStart_ = 0, hoverRow_ = 0;
     bool overPopup = false;
-    for (auto* q : gRegistry)
+    for (auto* q : cascade.open)
       if (q && QContains(q->windowRect_, p)) overPopup = true;
-    if (!overPopup && !buttonDown && gDragging) {  // a drag released elsewhere
+    if (!overPopup && !buttonDown && cascade.dragging) {  // a drag released elsewhere
       CloseAll();
-      gDragging = false;
+      cascade.dragging = false;
     }
     return;
   }
@@ -324,8 +338,9 @@ void CPopupMenuWindow::HoverTrack(QPoint p, bool buttonDown) {
     if (sameRowLong && !(item && item->submenu && item->submenu->tracking_)) {
       bool after = false;
       for (int32_t i = kSlots - 1; i >= 0; --i) {
-        if (gRegistry[i] == this) break;
-        if (gRegistry[i]) gRegistry[i]->Close(), after = true;
+        CPopupMenuWindow* open = cascade.open[size_t(i)];
+        if (open == this) break;
+        if (open) open->Close(), after = true;
       }
       (void)after;
       inside_ = false, hoverRow_ = 0;
@@ -387,7 +402,7 @@ void CPopupMenuWindow::ChooseAt(QPoint p) {
     }
     if (flashCount_ > 0) Highlight(0);
     chosenId_ = item->id;
-    gDragging = false;
+    cascade_->dragging = false;
     CloseAll();
     return;
   }
@@ -399,7 +414,9 @@ bool CPopupMenuWindow::OpenSubmenu(int32_t row, CPopupMenuWindow* submenu) {
   const int32_t x = windowRect_.left + kBorder + (side_ != kLeft ? width_ - 5 : 5);
   const int32_t y = windowRect_.top + kBorder + (row - 1) * rowHeight_ - kBorder;
   int32_t id = 0;
+  submenu->cascade_ = cascade_;
   CPopupMenuWindow* from = submenu->Track({x, y}, id, 1000, spacing_, side_, flashCount_, nullptr);
+  submenu->cascade_ = nullptr;
   if (!from || id == 0) return false;
   chosenFrom_ = from;
   chosenId_ = id;

@@ -3,6 +3,7 @@
 // its own, with check marks, greyed items, separators, submenus opening on hover, scrolling when
 // the list is taller than the screen, choice by click, by drag and release or by Enter, and
 // closing by Esc, Alt or a click elsewhere. Tracking runs a nested loop; every pass is a tick.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,14 +57,25 @@ class CPopupMenuWindow {
   int32_t SideUsed() const { return side_; }
   QRect WindowRect() const { return windowRect_; }
   bool Tracking() const { return tracking_; }
-  // The registry of open popups, in the order they opened.
-  static bool RegisterPopupWindow(CPopupMenuWindow* popup, bool add);
-  static int32_t OpenCount();
-  static CPopupMenuWindow* OpenPopup(int32_t slot);
+  // The popups open on the console, in the order they opened (a submenu after its parent).
+  static int32_t OpenCount(const CConsole& console);
+  static CPopupMenuWindow* OpenPopup(const CConsole& console, int32_t index);
 
  private:
   class Window;
   friend class Window;
+  // What the popups of one cascade share while it tracks (the outermost Track keeps it): the
+  // popups open now, in the order they opened, and whether the button went down in a popup or
+  // was dragged away from where the popup opened.
+  struct Cascade {
+    std::array<CPopupMenuWindow*, kSlots> open{};
+    bool dragging = false;
+  };
+
+  // Takes this popup into its cascade's open popups, or out of them; false when none is free or
+  // it was not there.
+  bool Register(bool add);
+  int32_t CascadeCount() const;
 
   Item* FindItem(int32_t id);
   void PlaceWindow();
@@ -82,7 +94,7 @@ class CPopupMenuWindow {
   void DrawAll();
   void DrawRow(int32_t row);
   bool SubmenuOpen() const;
-  static void CloseAll();
+  void CloseAll();
   void Close();
 
   std::vector<Item> items_;
@@ -111,4 +123,5 @@ class CPopupMenuWindow {
   bool submenuChosen_ = false;
   QRect windowRect_{};
   std::unique_ptr<CCanvas> window_;
+  Cascade* cascade_ = nullptr;  // while tracking
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
@@ -15,8 +16,10 @@
 #include "quorl/QuorlTypes.h"
 
 namespace {
-// The program's popup, which element procedures and owners reach without a canvas at hand.
-CTextEditPopup* gPopup = nullptr;
+// The popup whose field the element is.
+CTextEditPopup* PopupOf(const CElement* element) {
+  return element ? dynamic_cast<CTextEditPopup*>(element->Canvas()) : nullptr;
+}
 
 int32_t PopupKeyCode(const CEvent& e) { return e.character ? int32_t(e.character) : e.key; }
 
@@ -38,18 +41,27 @@ int32_t FieldCallback(void* data, intptr_t* word, const CReceiverData& receiver)
 }  // namespace
 
 CTextEditPopup::CTextEditPopup(CUICommandFunction& function, CResourceEnv* env)
-    : CPaletteCanvas(function, env, kCanvasName) {
-  gPopup = this;
+    : CPaletteCanvas(function, env, kCanvasName) {}
+
+CTextEditPopup::~CTextEditPopup() { fields_.DeleteAll(); }
+
+CTextEditPopup* CTextEditPopup::On(const CConsole* console) {
+  if (!console) return nullptr;
+  const std::vector<CCanvas*>& canvases = console->ZOrder();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+    if (auto* popup = dynamic_cast<CTextEditPopup*>(*it)) return popup;
+  return nullptr;
 }
 
-CTextEditPopup::~CTextEditPopup() {
-  fields_.DeleteAll();
-  if (gPopup == this) gPopup = nullptr;
+double TextEditPopupValue(const CConsole* console) {
+  const CTextEditPopup* popup = CTextEditPopup::On(console);
+  return popup ? popup->Current() : 0.0;
 }
 
-CTextEditPopup* CTextEditPopup::Popup() { return gPopup; }
-double TextEditPopupValue() { return gPopup ? gPopup->Current() : 0.0; }
-CElement* TextEditPopupTarget() { return gPopup ? gPopup->Target() : nullptr; }
+CElement* TextEditPopupTarget(const CConsole* console) {
+  const CTextEditPopup* popup = CTextEditPopup::On(console);
+  return popup ? popup->Target() : nullptr;
+}
 
 int32_t CTextEditPopup::SetupFromResource(CResourceEnv* env) {
   if (!env) return 13;
@@ -85,8 +97,9 @@ int32_t CTextEditPopup::ShowValue(CEditField* field, float value) {
 }
 
 void ShowTextEditPopup(CElement* element, double value, const char* tag, CPaletteCanvas* owner) {
-  CTextEditPopup* popup = CTextEditPopup::Popup();
-  if (!popup || !element || !element->Canvas() || popup->EnsureSetUp() != kResultOK) return;
+  CTextEditPopup* popup =
+      element && element->Canvas() ? CTextEditPopup::On(element->Canvas()->Console()) : nullptr;
+  if (!popup || popup->EnsureSetUp() != kResultOK) return;
   if (popup->Visible()) popup->Close(true);  // the open edit's value goes to its own element
   popup->Open(element, tag, owner);
 
@@ -198,7 +211,7 @@ int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint, const CEvent
   if (!field || !field->Window() || !field->Window()->HasFocus()) return 0;
   const int32_t code = PopupKeyCode(event);
   if (code == 0x09) {
-    if (CTextEditPopup* popup = CTextEditPopup::Popup()) popup->Accept();
+    if (CTextEditPopup* popup = PopupOf(element)) popup->Accept();
     if (CAppl* a = CAppl::Appl()) a->FlushQueue();
     if (out) *out = element;
     return 0;
@@ -210,7 +223,7 @@ int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint, const CEvent
     if (out) *out = element;
   }
   const double number = field->GetNumber();
-  if (CTextEditPopup* popup = CTextEditPopup::Popup()) popup->SetCurrent(number);
+  if (CTextEditPopup* popup = PopupOf(element)) popup->SetCurrent(number);
   CElementMessage typed(CElementMessage::kUsed, element->Name().c_str(), CTextEditPopup::kFieldName,
                         element->Group().c_str(), CElementMessage::kBroadcast);
   typed.data[0] = intptr_t(Truncated(number));
@@ -231,7 +244,8 @@ int32_t TextEditFieldPointer(CElement* element, CElement**, QPoint where, const 
     SetCursorKind(QContains(element->PhLocation(), where) ? kCursorIBeam : kCursorArrow, false);
   // The owner keeps beating while the modal popup is up: its heartbeat entry, once.
   CRunLoop* loop = CRunLoop::Loop();
-  CPaletteCanvas* owner = gPopup ? gPopup->Owner() : nullptr;
+  CTextEditPopup* popup = PopupOf(element);
+  CPaletteCanvas* owner = popup ? popup->Owner() : nullptr;
   if (owner && loop) {
     const int32_t index = loop->HeartbeatCF().FindMember(owner);
     if (index >= 0) {

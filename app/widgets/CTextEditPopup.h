@@ -8,6 +8,8 @@
 #include "app/CPaletteCanvas.h"
 #include "app/widgets/CEditFieldList.h"
 
+class CConsole;
+
 class CTextEditPopup : public CPaletteCanvas {
  public:
   static constexpr const char* kCanvasName = "text edit popup";
@@ -18,8 +20,8 @@ class CTextEditPopup : public CPaletteCanvas {
   CTextEditPopup(CUICommandFunction& function, CResourceEnv* env);
   ~CTextEditPopup() override;
 
-  // The popup of the program (the last one made and not yet deleted), or null.
-  static CTextEditPopup* Popup();
+  // The front-most popup among the console's canvases (the program makes one), or null.
+  static CTextEditPopup* On(const CConsole* console);
 
   int32_t SetupFromResource(CResourceEnv* env) override;
   int32_t HandleKeyDown(const CEvent& event) override;
@@ -58,10 +60,10 @@ class CTextEditPopup : public CPaletteCanvas {
 // Opens the popup over `element` with `value`; `tag` (cut to 127 characters) comes back with the
 // value; `owner` is updated on closing and beats while the pointer moves over the field.
 void ShowTextEditPopup(CElement* element, double value, const char* tag, CPaletteCanvas* owner);
-// The last number read from the field (owners read the exact value here).
-double TextEditPopupValue();
-// The element being edited, or null.
-CElement* TextEditPopupTarget();
+// The last number read from the field of the console's popup (owners read the exact value here).
+double TextEditPopupValue(const CConsole* console);
+// The element the console's popup edits, or null.
+CElement* TextEditPopupTarget(const CConsole* console);
 
 // The field element's procedures (the key procedure is also the field's callback).
 int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint where, const CEvent& event);

@@ -409,6 +409,6 @@ int32_t CTransformTool::EndEdit() {
   if (hovered_) host_.Highlight().Hilite(hovered_->rect, false, host_.HighlightTarget());
   hovered_.reset();
   if (C3dBaseCamera* camera = host_.ViewCamera())
-    camera->TransformChanged(C3dObject::TakeChangeSerial(), kEditClosedNotice);
+    camera->TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAll);
   return first;
 }

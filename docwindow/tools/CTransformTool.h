@@ -59,8 +59,6 @@ class CTransformTool : public CViewTool {
   static constexpr int32_t kAnchorBottomRoom = 95;
   // Modifier state of the hovered handle.
   enum : uint32_t { kCommandHeld = 0x1, kControlHeld = 0x2, kOptionHeld = 0x4 };
-  // The view camera's change notice when an edit closes.
-  static constexpr int32_t kEditClosedNotice = 7;
   // Rotation read-out.
   static constexpr int32_t kReadOutChars = 30;
   static constexpr int32_t kReadOutTextSize = 16;

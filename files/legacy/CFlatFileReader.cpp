@@ -118,7 +118,7 @@ int32_t CFlatFileReader::Open(const char* path, std::unique_ptr<CFlatFileReader>
 }
 
 int32_t CFlatFileReader::Read(size_t offset, size_t length, std::vector<uint8_t>& out) {
-  if (offset > size_ || length > size_ - offset) return kResultMalformed;
+  if (offset > size_ || length > size_ - offset) return kResultBadFormat;
   if (length > budget_) return kResultOutOfMemory;
   try {
     out.resize(length);
@@ -139,7 +139,7 @@ int32_t CFlatFileReader::CheckFile() {
   const uint8_t* header = header_.data();
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return checkResult_ = kResultNotResourceFile;
   if (size_ < kHeaderSize) return checkResult_ = kResultEndOfFile;
-  checkResult_ = kResultMalformed;
+  checkResult_ = kResultBadFormat;
   bool knownCode = false;
   for (const auto& code : kContentCodes) knownCode = knownCode || std::memcmp(header + 4, code, 4) == 0;
   if (!knownCode) return checkResult_;
@@ -166,18 +166,18 @@ int32_t CFlatFileReader::CheckFile() {
 }
 
 int32_t CFlatFileReader::CheckRecord(size_t start, RecordLayout& out, size_t& next) {
-  if (start > size_ || size_ - start < kRecordSize) return kResultMalformed;
+  if (start > size_ || size_ - start < kRecordSize) return kResultBadFormat;
   std::vector<uint8_t> head;
   if (const int32_t read = Read(start, kRecordHeaderSize, head); read != 0) return read;
   const uint8_t* header = head.data();
-  if (std::memcmp(header, kRecordTag, 4) != 0) return kResultMalformed;
+  if (std::memcmp(header, kRecordTag, 4) != 0) return kResultBadFormat;
   const size_t distance = U32(header + kNextDistance);
-  if (distance < kRecordSize || distance > size_ - start) return kResultMalformed;
+  if (distance < kRecordSize || distance > size_ - start) return kResultBadFormat;
   out.start = start;
   out.hasMain = U32(header + kHasMain) != 0;
   if (out.hasMain) {
     out.main = {start + kRecordSize, U32(header + kMainLength)};
-    if (out.main.length > size_ - out.main.offset) return kResultMalformed;
+    if (out.main.length > size_ - out.main.offset) return kResultBadFormat;
   }
   for (int32_t slot = 0; slot < CFlatObjRecord::kSlots; ++slot) {
     Span texture{U32(header + kTextureOffsets + 4 * slot), U32(header + kTextureLengths + 4 * slot)};
@@ -185,10 +185,10 @@ int32_t CFlatFileReader::CheckRecord(size_t start, RecordLayout& out, size_t& ne
     if (texture.offset == 0) texture.length = 0;
     if (picture.offset == 0) picture.length = 0;
     if (texture.length != 0 && texture.length != kSharedNameSize && texture.length != kTextureRecordSize)
-      return kResultMalformed;
-    if (picture.length != 0 && picture.length < kSharedNameSize) return kResultMalformed;
+      return kResultBadFormat;
+    if (picture.length != 0 && picture.length < kSharedNameSize) return kResultBadFormat;
     for (const Span& block : {texture, picture})
-      if (block.offset > size_ || block.length > size_ - block.offset) return kResultMalformed;
+      if (block.offset > size_ || block.length > size_ - block.offset) return kResultBadFormat;
     out.textures[slot] = texture;
     out.pictures[slot] = picture;
   }
@@ -197,9 +197,9 @@ int32_t CFlatFileReader::CheckRecord(size_t start, RecordLayout& out, size_t& ne
 }
 
 int32_t CFlatFileReader::CheckWorld() {
-  if (worldOffset_ == 0) return kResultNoWorld;
-  if (worldLength_ != kWorldSize) return kResultMalformed;
-  if (worldOffset_ > size_ || size_ - worldOffset_ < kWorldSize) return kResultMalformed;
+  if (worldOffset_ == 0) return kResultNotFound;
+  if (worldLength_ != kWorldSize) return kResultBadFormat;
+  if (worldOffset_ > size_ || size_ - worldOffset_ < kWorldSize) return kResultBadFormat;
   return world_.empty() ? Read(worldOffset_, kWorldSize, world_) : 0;
 }
 
@@ -334,7 +334,7 @@ int32_t CFlatFileReader::ReadSkyPreset(C3dBaseSky& sky, C3dSunLight& sun) {
   if (const int32_t result = CheckFile(); result != 0) return result;
   const uint64_t offset = U32(header_.data() + kSkyPresets);
   const uint64_t count = U32(header_.data() + kSkyPresetCount);
-  if (offset + count * kSkyPresetSize > size_) return kResultMalformed;
+  if (offset + count * kSkyPresetSize > size_) return kResultBadFormat;
   if (nextSkyPreset_ >= count) return kResultNoMorePresets;
   std::vector<uint8_t> preset;
   if (const int32_t read = Read(offset + nextSkyPreset_ * kSkyPresetSize, kSkyPresetSize, preset); read != 0)

@@ -31,11 +31,9 @@ class CFlatFileReader {
   static constexpr size_t kTextureRecordSize = 232;
   static constexpr size_t kSharedNameSize = 32;
   static constexpr size_t kTextureNameOffset = 198;
-  // Results beyond the framework's: no world record; no more presets. A file without the
-  // format's mark is not one of ours (100); one shorter than its header is cut short (-39).
-  static constexpr int32_t kResultMalformed = 2;
-  static constexpr int32_t kResultNoWorld = 6;
-  static constexpr int32_t kResultNoMorePresets = 25;
+  // Its results: kResultBadFormat for a damaged record table, kResultNotFound without a world
+  // record, kResultNoMorePresets past the last preset, kResultNotResourceFile without the
+  // format's mark and kResultEndOfFile for a file shorter than its header.
 
   // Reads from a copy of bytes in memory.
   CFlatFileReader(const uint8_t* data, size_t size);

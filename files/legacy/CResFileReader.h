@@ -15,8 +15,6 @@ class CResourceEnv;
 
 class CResFileReader {
  public:
-  static constexpr int32_t kResultMalformed = 2;
-
   // The file (already open), whether the scene is merged into another, the table that takes the
   // elements, and the caller's option word (kept for the open command).
   CResFileReader(CResourceEnv& file, bool merge, CElementTable& table, int32_t option);

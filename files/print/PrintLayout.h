@@ -8,11 +8,6 @@ constexpr int32_t kPrintDpi = 600;
 // A picture goes to the page in bands of at most this many rows.
 constexpr int32_t kPrintBandRows = 128;
 
-// A band or page sent while no document or page is started.
-constexpr int32_t kResultNotStarted = 15;
-// The printing system refused a step (no printer, a file that cannot be written, a failing lp).
-constexpr int32_t kResultPrintRefused = 9;
-
 enum class CPaper : int32_t { kA4 = 0, kLetter = 1 };
 
 struct CPageSize {

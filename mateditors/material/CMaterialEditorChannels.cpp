@@ -466,7 +466,7 @@ int32_t CMaterialEditor::TrackValueSliders(QPoint desktop) {
 }
 
 int32_t CMaterialEditor::HandleSliderPopupValue(CElementMessage& m) {
-  float value = float(TextEditPopupValue() * 0.01);
+  float value = float(TextEditPopupValue(Console()) * 0.01);
   for (int32_t s = 0; s < kSliderCount; ++s) {
     if (!m.className || sliderRows_[size_t(s)]->Name() != m.className) continue;
     if (s == kRefractionSlider || s == kSharpSlider) value /= kTripleRange;

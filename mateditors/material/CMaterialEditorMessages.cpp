@@ -342,13 +342,14 @@ int32_t CMaterialEditor::HandleKeyDown(const CEvent& event) {
     }
     if (IsKey(event, 'Z')) return UndoEdit();
   }
-  if (event.key == kVkTab && !(CTextEditPopup::Popup() && CTextEditPopup::Popup()->Visible()))
+  if (const CTextEditPopup* popup = CTextEditPopup::On(Console());
+      event.key == kVkTab && !(popup && popup->Visible()))
     return ShowSliderPopup(0) == 0 ? kResultHandled : 0;
   return CPaletteCanvas::HandleKeyDown(event);
 }
 
 int32_t CMaterialEditor::HandleButtonDown(const CEvent& event) {
-  if (CTextEditPopup* popup = CTextEditPopup::Popup(); popup && popup->Visible()) popup->Close(false);
+  if (CTextEditPopup* popup = CTextEditPopup::On(Console()); popup && popup->Visible()) popup->Close(false);
   return CPaletteCanvas::HandleButtonDown(event);
 }
 

@@ -126,7 +126,7 @@ int32_t CMaterialEditor::HandlePanelPopupValue(CElementMessage& message) {
   const int32_t index = FindTransformField(message.elementName);
   C3dBaseTexture* texture = PanelTexture(panel_);
   if (index < 0 || !texture) return 0;
-  SetTransformFieldNumber(*texture, panelAngles_, index, TextEditPopupValue());
+  SetTransformFieldNumber(*texture, panelAngles_, index, TextEditPopupValue(Console()));
   KeyElement(texture, TransformFieldAt(index).parameter);
   ShowFieldNumber(panel_, index, TransformFieldNumber(*texture, panelAngles_, index), true);
   RestartPreview();

@@ -187,7 +187,7 @@ int32_t CPresetCategory::ImportFlatMaterials(const std::string& path) {
   for (;;) {
     CFlatObjRecord record;
     const int32_t read = reader.ReadMaterialPreset(record);
-    if (read == CFlatFileReader::kResultNoMorePresets) break;
+    if (read == kResultNoMorePresets) break;
     if (read) {
       err = read;
       break;

@@ -122,7 +122,7 @@ int32_t CSkyPresetsDialog::ImportFlatFile(const std::string& path) {
   int32_t err = kResultOK;
   for (;;) {
     const int32_t read = reader.ReadSkyPreset(*sky_, *sun);
-    if (read == CFlatFileReader::kResultNoMorePresets) break;
+    if (read == kResultNoMorePresets) break;
     if (read) {
       err = read;
       break;

@@ -20,12 +20,11 @@ namespace {
 
 constexpr double kQuarterTurn = -1.570796326795;
 constexpr FourCC kLightFamily = MakeFourCC("lght");
-// The render flags a previewed light takes over from the light it copies: its light bits, and one
-// more bit that no code here reads.
+// The render flags a previewed light takes over from the light it copies: its light bits.
 constexpr uint32_t kLightCopiedFlags = C3dLight::kRenderIsLight | C3dLight::kRenderVisibleLight |
                                        C3dLight::kRenderNoFalloff | C3dLight::kRenderNoShadows |
                                        C3dLight::kRenderShapedLight | C3dLight::kRenderInfinite |
-                                       C3dLight::kRenderInverseSquare | 0x200000u;
+                                       C3dLight::kRenderInverseSquare | C3dLight::kRenderLightSpare;
 
 struct ShapeSpec {
   FourCC code;

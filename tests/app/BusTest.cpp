@@ -274,7 +274,8 @@ TEST_F(CanvasBase, AModalDialogShutsTheOtherCanvasesOut) {
 
 TEST_F(CanvasBase, ShadowedPaletteGrowsOnceAndItsStripsDarkenWhatLiesBeneath) {
   CResourceEnv env(CFileSp(data + "/application.dat"), CFile::kPermRead);
-  ASSERT_EQ(LoadShadowImages(env), 0);
+  CPaletteShadows shadows;
+  ASSERT_EQ(shadows.Load(env), 0);
   CConsole& console = appl.Console();
   // What lies beneath: a canvas of one colour, then another.
   StubCanvas under(ui.Function(), nullptr, "under", {150, 150, 450, 400});
@@ -283,10 +284,11 @@ TEST_F(CanvasBase, ShadowedPaletteGrowsOnceAndItsStripsDarkenWhatLiesBeneath) {
   StubCanvas palette(ui.Function(), nullptr, "shadowed", {200, 200, 300, 260});
   palette.SetBkColor(0xFFC9CFD6u);
   palette.Shadows(true);
+  palette.SetShadows(&shadows);
   palette.Show();
   const QRect grown = palette.Location();
-  EXPECT_EQ(grown.Width(), 100 + ShadowImage(kRightShadow)->Width());
-  EXPECT_EQ(grown.Height(), 60 + ShadowImage(kBottomShadow)->Height());
+  EXPECT_EQ(grown.Width(), 100 + shadows.Image(CPaletteShadows::kRightShadow)->Width());
+  EXPECT_EQ(grown.Height(), 60 + shadows.Image(CPaletteShadows::kBottomShadow)->Height());
   ASSERT_NE(palette.RightShadowMask(), nullptr);
   ASSERT_NE(palette.BottomShadowMask(), nullptr);
   EXPECT_TRUE(palette.HasSavedScreen());
@@ -321,7 +323,32 @@ TEST_F(CanvasBase, ShadowedPaletteGrowsOnceAndItsStripsDarkenWhatLiesBeneath) {
   palette.Hide();
   console.Update();
   EXPECT_EQ(channels(300, y), 0x20C040u) << "uncovered again";
-  FreeShadowImages();
+}
+
+// A shadowed canvas the controller builds grows by the controller's shadow pictures once they are
+// read; before that it shows without shadows.
+TEST_F(CanvasBase, BuiltCanvasesDrawTheControllersShadows) {
+  onBuild[kWordControlPalette] = [](StubCanvas& c) { c.Shadows(true); };
+  onBuild[kWordCreatePalette] = [](StubCanvas& c) { c.Shadows(true); };
+  Stubs({kWordControlPalette, kWordCreatePalette});
+  ASSERT_EQ(Build(), 0);
+  StubCanvas* bare = Stub(kWordCreatePalette);
+  bare->SetLocation({0, 0, 100, 60});
+  bare->Show();
+  EXPECT_EQ(bare->ShadowMargins(), (QPoint{0, 0})) << "no pictures read yet";
+
+  CResourceEnv env(CFileSp(data + "/application.dat"), CFile::kPermRead);
+  ASSERT_EQ(ui.Shadows().Load(env), 0);
+  StubCanvas* palette = Stub(kWordControlPalette);
+  palette->SetLocation({200, 200, 300, 260});
+  palette->Show();
+  const QPoint margins{ui.Shadows().Image(CPaletteShadows::kRightShadow)->Width(),
+                       ui.Shadows().Image(CPaletteShadows::kBottomShadow)->Height()};
+  EXPECT_GT(margins.x, 0);
+  EXPECT_EQ(palette->ShadowMargins(), margins);
+  EXPECT_EQ(palette->Location(), (QRect{200, 200, 300 + margins.x, 260 + margins.y}));
+  ui.Shadows().Free();
+  EXPECT_EQ(ui.Shadows().Image(CPaletteShadows::kRightShadow), nullptr);
 }
 
 TEST_F(CanvasBase, SpaceDragsAPaletteAndAltSpaceClickResetsTheLayout) {

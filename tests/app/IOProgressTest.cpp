@@ -5,7 +5,7 @@
 #include "ShellFixture.h"
 #include "StubCanvas.h"
 #include "app/widgets/CIOProgressCanvas.h"
-#include "app/widgets/IOProgress.h"
+#include "app/widgets/CIOProgress.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 
@@ -27,16 +27,16 @@ class IOProgress : public ShellTest {
   IOProgress() : env(CFileSp(TARNVALE_DATA_DIR "/application.dat"), CFile::kPermRead) {}
   void SetUp() override {
     ASSERT_TRUE(env.IsOpen());
-    ASSERT_EQ(CreateIOProgress(bus(), &env), 0);
-    window = IOProgressWindow();
+    ASSERT_EQ(progress.Create(bus(), &env), 0);
+    window = progress.Window();
     ASSERT_NE(window, nullptr);
     other = new StubCanvas(bus(), nullptr, "other", {0, 0, 120, 80});
     other->Show();
-    BeginIOProgress("Importing ", "Mesh Files");
+    progress.Begin("Importing ", "Mesh Files");
   }
   void TearDown() override {
-    EndIOProgress();
-    DestroyIOProgress();
+    progress.End();
+    progress.Destroy();
     delete other;
   }
   CUICommandFunction& bus() { return appl.Controller().Function(); }
@@ -52,6 +52,7 @@ class IOProgress : public ShellTest {
   static void Ticks(uint32_t ticks) { QuorlClock::Advance(ticks * 50 / 3 + 1); }
 
   CResourceEnv env;
+  CIOProgress progress;
   CIOProgressCanvas* window = nullptr;
   StubCanvas* other = nullptr;
 };
@@ -60,29 +61,29 @@ TEST_F(IOProgress, TheFirstReportBringsTheWindowUpModally) {
   EXPECT_FALSE(window->Visible()) << "nothing shows before a report";
   EXPECT_EQ(window->Description(), "Importing Mesh Files");
   Ticks(1);
-  EXPECT_EQ(PluginProgress("Reading", 1, 4), 0);
+  EXPECT_EQ(progress.Report("Reading", 1, 4), 0);
   EXPECT_TRUE(window->Visible());
   EXPECT_EQ(bus().ModalLevel(), 1);
   EXPECT_EQ(window->Level(), 1);
   EXPECT_EQ(window->Status(), "Reading");
   EXPECT_EQ(window->Percent(), 25);
-  EndIOProgress();
+  progress.End();
   EXPECT_FALSE(window->Visible());
   EXPECT_EQ(bus().ModalLevel(), 0);
-  EndIOProgress();
+  progress.End();
   EXPECT_EQ(bus().ModalLevel(), 0) << "a second end changes nothing";
 }
 
 TEST_F(IOProgress, AnUnchangedCountNeitherRedrawsNorPumps) {
   Ticks(1);
-  ASSERT_EQ(PluginProgress("first", 0, 10), 0);
+  ASSERT_EQ(progress.Report("first", 0, 10), 0);
   Ticks(40);
-  ASSERT_EQ(PluginProgress("five", 5, 10), 0);
+  ASSERT_EQ(progress.Report("five", 5, 10), 0);
   ASSERT_EQ(window->Status(), "five");
   const int32_t frames = headless->Frames();
   Ticks(40);
   console().Post(Event(CEvent::kKeyDown, {}, 'A'));
-  EXPECT_EQ(PluginProgress("again", 5, 10), 0);
+  EXPECT_EQ(progress.Report("again", 5, 10), 0);
   EXPECT_EQ(window->Status(), "five") << "not redrawn";
   EXPECT_EQ(headless->Frames(), frames);
   EXPECT_EQ(console().QueuedEvents(), 1u) << "not pumped";
@@ -91,47 +92,47 @@ TEST_F(IOProgress, AnUnchangedCountNeitherRedrawsNorPumps) {
 TEST_F(IOProgress, TheLastValueIsDrawnWithinTheSameTickAndOthersWait) {
   headless->SetMsPerPoll(0);  // time stands still
   Ticks(1);
-  ASSERT_EQ(PluginProgress("start", 0, 10), 0);
-  EXPECT_EQ(PluginProgress("three", 3, 10), 0);
+  ASSERT_EQ(progress.Report("start", 0, 10), 0);
+  EXPECT_EQ(progress.Report("three", 3, 10), 0);
   EXPECT_EQ(window->Percent(), 0) << "at most one display a tick";
   EXPECT_EQ(window->Status(), "start");
-  EXPECT_EQ(PluginProgress("done", 10, 10), 0);
+  EXPECT_EQ(progress.Report("done", 10, 10), 0);
   EXPECT_EQ(window->Percent(), 100) << "the last value is always drawn";
   EXPECT_EQ(window->Status(), "done");
   Ticks(1);
-  EXPECT_EQ(PluginProgress("zero", 0, 10), 0);
+  EXPECT_EQ(progress.Report("zero", 0, 10), 0);
   EXPECT_EQ(window->Percent(), 0) << "so is a return to zero";
 }
 
 TEST_F(IOProgress, TheQueueIsPumpedEveryHalfSecondAndEscapeCancels) {
   Ticks(1);
-  ASSERT_EQ(PluginProgress("a", 1, 100), 0);
+  ASSERT_EQ(progress.Report("a", 1, 100), 0);
   Ticks(1);
-  ASSERT_EQ(PluginProgress("b", 2, 100), 0);  // pumps, and starts the half second
+  ASSERT_EQ(progress.Report("b", 2, 100), 0);  // pumps, and starts the half second
   console().Post(Event(CEvent::kKeyDown, {}, kVkEscape));
   Ticks(10);
-  EXPECT_EQ(PluginProgress("c", 3, 100), 0) << "too soon to look at the queue";
+  EXPECT_EQ(progress.Report("c", 3, 100), 0) << "too soon to look at the queue";
   EXPECT_EQ(console().QueuedEvents(), 1u);
   Ticks(25);
-  EXPECT_EQ(PluginProgress("d", 4, 100), 24);
+  EXPECT_EQ(progress.Report("d", 4, 100), 24);
   EXPECT_EQ(console().QueuedEvents(), 0u);
   // Before the window shows, every report looks at the queue.
-  EndIOProgress();
-  BeginIOProgress("Again ");
+  progress.End();
+  progress.Begin("Again ");
   console().Post(Event(CEvent::kKeyDown, {}, kVkEscape));
-  EXPECT_EQ(PluginProgress("x", 0, 5), 24);
+  EXPECT_EQ(progress.Report("x", 0, 5), 24);
 }
 
 TEST_F(IOProgress, InputElsewhereIsDiscardedAndOnlyItsOwnCancelEndsTheWork) {
   Ticks(1);
-  ASSERT_EQ(PluginProgress("a", 1, 100), 0);
+  ASSERT_EQ(progress.Report("a", 1, 100), 0);
   ASSERT_EQ(console().CanvasAt({10, 10}), other);
   console().Post(Event(CEvent::kButtonDown, {10, 10}));
   console().Post(Event(CEvent::kButtonUp, {10, 10}));
   console().Post(Event(CEvent::kKeyDown, {}, 'A'));
   console().Post(Event(CEvent::kButtonDown, On("ioprogress status string")));
   console().Post(Event(CEvent::kButtonUp, On("ioprogress status string")));
-  EXPECT_EQ(PumpProgressMessages(), 0);
+  EXPECT_EQ(progress.Pump(), 0);
   EXPECT_EQ(other->clicks, 0) << "a press on another canvas is discarded";
   EXPECT_TRUE(window->Visible()) << "a press beside cancel goes on";
   EXPECT_EQ(console().QueuedEvents(), 0u);
@@ -140,16 +141,16 @@ TEST_F(IOProgress, InputElsewhereIsDiscardedAndOnlyItsOwnCancelEndsTheWork) {
   console().Post(Event(CEvent::kButtonDown, On("ioprogress cancel")));
   console().Post(Event(CEvent::kPointerMove, {5, 5}));
   console().Post(Event(CEvent::kButtonUp, {5, 5}));
-  EXPECT_EQ(PumpProgressMessages(), 24);
+  EXPECT_EQ(progress.Pump(), 24);
   EXPECT_FALSE(window->Visible());
   EXPECT_EQ(bus().ModalLevel(), 1) << "the operation's end gives the level up";
-  EndIOProgress();
+  progress.End();
   EXPECT_EQ(bus().ModalLevel(), 0);
 }
 
 TEST_F(IOProgress, TheBarShowsTheSliderAsFarAsThePercentage) {
   Ticks(1);
-  ASSERT_EQ(PluginProgress("half", 50, 100), 0);
+  ASSERT_EQ(progress.Report("half", 50, 100), 0);
   console().Update();
   CElement* bar = nullptr;
   ASSERT_EQ(window->FindByName("ioprogress status bar", &bar), 0);
@@ -162,13 +163,13 @@ TEST_F(IOProgress, TheBarShowsTheSliderAsFarAsThePercentage) {
   EXPECT_EQ(screen(w - 1) & 0xFFFFFF, window->Slider().Pixel(w - 1, 5) & 0xFFFFFF);
   EXPECT_NE(screen(w) & 0xFFFFFF, window->Slider().Pixel(w, 5) & 0xFFFFFF) << "no further";
   Ticks(1);
-  ASSERT_EQ(PluginProgress("less", 20, 100), 0);
+  ASSERT_EQ(progress.Report("less", 20, 100), 0);
   console().Update();
   const int32_t fifth = window->Slider().Width() * 20 / 100;
   EXPECT_EQ(screen(fifth - 1) & 0xFFFFFF, window->Slider().Pixel(fifth - 1, 5) & 0xFFFFFF);
   EXPECT_NE(screen(w - 1) & 0xFFFFFF, window->Slider().Pixel(w - 1, 5) & 0xFFFFFF) << "a shorter bar";
   Ticks(1);
-  ASSERT_EQ(PluginProgress("none", 0, 100), 0);
+  ASSERT_EQ(progress.Report("none", 0, 100), 0);
   console().Update();
   EXPECT_NE(screen(0) & 0xFFFFFF, window->Slider().Pixel(0, 5) & 0xFFFFFF) << "0 % draws nothing";
 }
@@ -197,26 +198,47 @@ using IOProgressLife = ShellTest;
 TEST_F(IOProgressLife, WithoutItsSliderPictureThereIsNoWindow) {
   CResourceEnv splash(CFileSp(TARNVALE_DATA_DIR "/splashscreen.dat"), CFile::kPermRead);
   ASSERT_TRUE(splash.IsOpen());
-  EXPECT_EQ(CreateIOProgress(appl.Controller().Function(), &splash), 13);
-  EXPECT_EQ(IOProgressWindow(), nullptr);
+  CIOProgress progress;
+  EXPECT_EQ(progress.Create(appl.Controller().Function(), &splash), 13);
+  EXPECT_EQ(progress.Window(), nullptr);
   EXPECT_EQ(appl.Controller().Function().MemberCount(), 0) << "the deleted window left the bus";
-  BeginIOProgress("Nothing ");
-  EXPECT_EQ(PluginProgress("x", 1, 2), 0) << "no window never stops the work";
-  EndIOProgress();
+  progress.Begin("Nothing ");
+  EXPECT_EQ(progress.Report("x", 1, 2), 0) << "no window never stops the work";
+  progress.End();
 }
 
 TEST_F(IOProgressLife, StartUpCreatesTheWindowAndShutDownDeletesIt) {
   CIOProgressCanvas* during = nullptr;
   bool joined = false;
   script.Wait(60).PressAt({500, 400}).Release().WaitMs(200).Then([&](CConsole&) {
-    during = IOProgressWindow();
+    during = appl.IOProgress().Window();
     joined = during && appl.Controller().Function().FindMember(static_cast<CPaletteCanvas*>(during)) >= 0;
   });
   RunFor(2000);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_NE(during, nullptr);
   EXPECT_TRUE(joined) << "a member of the message bus";
-  EXPECT_EQ(IOProgressWindow(), nullptr);
+  EXPECT_EQ(appl.IOProgress().Window(), nullptr);
+}
+
+// The plug-in host's progress slot carries no context: it reports to the running application's
+// progress, whose window comes up with the report's percentage.
+TEST_F(IOProgressLife, ThePluginSlotReportsToTheApplicationsProgress) {
+  int32_t answer = -1, percent = -1;
+  bool shown = false;
+  script.Wait(60).PressAt({500, 400}).Release().WaitMs(200).Then([&](CConsole&) {
+    CIOProgress& progress = appl.IOProgress();
+    progress.Begin("Slot ");
+    answer = CMainAppl::PluginProgressSlot("half", 5, 10);
+    shown = progress.Window() && progress.Window()->Visible();
+    percent = progress.Window() ? progress.Window()->Percent() : -1;
+    progress.End();
+  });
+  RunFor(2000);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(percent, 50);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(Popup, ChoosingAndClosing) {
     CScriptDriver s(appl.Console(), *headless);
     c.input(s, p);
     EXPECT_EQ(Track(p), c.chosen) << c.how;
-    EXPECT_EQ(CPopupMenuWindow::OpenCount(), 0) << c.how;
+    EXPECT_EQ(CPopupMenuWindow::OpenCount(appl.Console()), 0) << c.how;
     EXPECT_FALSE(p.Tracking());
     while (!headless->ScriptDone()) appl.Loop().Pass();
     appl.Console().FlushQueue();
@@ -124,8 +124,8 @@ TEST_F(Popup, SubmenusOpenAfterResting400Ms) {
   int32_t openAt300 = -1, openAt500 = -1;
   const uint32_t start = QuorlClock::Milliseconds();
   script.WaitMs(5).Then([&](CConsole& c) { c.MoveCursorTo(Row(top, 2)); });
-  headless->Schedule(start + 300, [&](CConsole&) { openAt300 = CPopupMenuWindow::OpenCount(); });
-  headless->Schedule(start + 500, [&](CConsole&) { openAt500 = CPopupMenuWindow::OpenCount(); });
+  headless->Schedule(start + 300, [&](CConsole& c) { openAt300 = CPopupMenuWindow::OpenCount(c); });
+  headless->Schedule(start + 500, [&](CConsole& c) { openAt500 = CPopupMenuWindow::OpenCount(c); });
   headless->Schedule(start + 520, [&](CConsole& c) {
     CEvent e;
     e.kind = CEvent::kButtonUp, e.where = Row(sub, 3), e.button = 1;

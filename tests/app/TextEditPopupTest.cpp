@@ -78,7 +78,7 @@ TEST_F(TextEditPopup, OpensSelectedAndFiltersWhatIsTyped) {
   script.Key(36, 0, kModShift).Key('7', '7');
   Run();
   EXPECT_EQ(Shown(), "7") << "over a selection it replaces the text";
-  EXPECT_EQ(TextEditPopupValue(), 7.0);
+  EXPECT_EQ(TextEditPopupValue(&appl.Console()), 7.0);
 }
 
 TEST_F(TextEditPopup, ArrowsStepByTenOneOrATenth) {
@@ -86,14 +86,14 @@ TEST_F(TextEditPopup, ArrowsStepByTenOneOrATenth) {
   script.Key(kVkUp, 0, kModShift);
   Run();
   EXPECT_EQ(Shown(), "15");
-  EXPECT_EQ(TextEditPopupValue(), 15.0);
+  EXPECT_EQ(TextEditPopupValue(&appl.Console()), 15.0);
   script.Key(kVkDown, 0, kModOption);
   Run();
   EXPECT_EQ(Shown(), "14.90");
   script.Key(kVkDown);
   Run();
   EXPECT_EQ(Shown(), "13.90");
-  EXPECT_DOUBLE_EQ(TextEditPopupValue(), 13.9);
+  EXPECT_DOUBLE_EQ(TextEditPopupValue(&appl.Console()), 13.9);
 }
 
 TEST_F(TextEditPopup, EnterSendsOneMessageTabTwoEscNone) {
@@ -208,10 +208,10 @@ TEST_F(TextEditPopup, SetsUpFromItsCanvasAndIsForgottenWhenDeleted) {
     ASSERT_NE(own.Field(), nullptr);
     EXPECT_EQ(own.Field()->MaxLength(), 10);
     EXPECT_EQ(own.Field()->Flags(), CEditField::kNumeric);
-    made = CTextEditPopup::Popup();
+    made = CTextEditPopup::On(&appl.Console());
     EXPECT_EQ(made, &own);
   }
-  EXPECT_EQ(CTextEditPopup::Popup(), nullptr) << "a deleted popup is forgotten";
+  EXPECT_EQ(CTextEditPopup::On(&appl.Console()), &popup) << "a deleted popup is forgotten";
 }
 
 }  // namespace
@@ -238,7 +238,7 @@ TEST_F(PopupAtStartUp, TheProgramBuildsThePopupAndItOpensOverAnElement) {
   RunFor(3000);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_TRUE(isPopup);
-  EXPECT_EQ(CTextEditPopup::Popup(), nullptr) << "shut-down deleted it";
+  EXPECT_EQ(CTextEditPopup::On(&appl.Console()), nullptr) << "shut-down deleted it";
   EXPECT_TRUE(opened) << "set up from the program's own canvas file on first use";
   EXPECT_TRUE(closed);
 }

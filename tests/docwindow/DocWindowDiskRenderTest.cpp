@@ -14,7 +14,7 @@
 
 #include "DocWindowFixture.h"
 #include "app/widgets/CIOProgressCanvas.h"
-#include "app/widgets/IOProgress.h"
+#include "app/widgets/CIOProgress.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
@@ -401,7 +401,7 @@ TEST_F(DocDiskRender, TheShellsCommandWritesTheDocumentsRenderSize) {
     ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), {40, 30}), 0);
     headless->QueuePath(path);
     handled = appl.Controller().DoCommand(MakeFourCC("drnd"));
-    if (IOProgressWindow()) description = IOProgressWindow()->Description();
+    if (CIOProgressCanvas* window = appl.IOProgress().Window()) description = window->Description();
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(handled, 26);

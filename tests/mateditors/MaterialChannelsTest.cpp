@@ -11,6 +11,7 @@
 #include "materials/C3dTexture.h"
 #include "math/CMath.h"
 #include "math/CRGBColor.h"
+#include "quorl/CConsole.h"
 
 namespace {
 
@@ -167,10 +168,10 @@ TEST_F(MaterialEditorTest, TypedSliderValuesAreScaledClampedAndShown) {
           CElement* row = editor->SliderRow(c.slider);
           ASSERT_TRUE(row->IsShown());
           ASSERT_EQ(editor->ShowSliderPopup(c.slider), 0);
-          CTextEditPopup::Popup()->Close(false);  // opens over the row; dropped unsent
+          CTextEditPopup::On(CConsole::Console())->Close(false);  // opens over the row; dropped unsent
           // The popup hands the typed number over with the row's name as tag.
           ShowTextEditPopup(row->Descendency()[1], c.typed, row->Name().c_str(), editor);
-          CTextEditPopup::Popup()->Close(true);
+          CTextEditPopup::On(CConsole::Console())->Close(true);
           shown = program.SliderText(c.slider);
           const C3dBaseMaterial& mat = editor->Working();
           value = c.slider == 7   ? mat.Refract()

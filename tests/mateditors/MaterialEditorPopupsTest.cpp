@@ -15,6 +15,7 @@
 #include "materials/C3dTexture.h"
 #include "materials/CPictTexture.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
+#include "quorl/CConsole.h"
 
 namespace {
 
@@ -154,8 +155,8 @@ TEST_F(MaterialEditorTest, AnotherPictureFromThePopupKeepsThePictureTraysMapping
 
 // The field the popup edits: a transform field by its name, a slider by its row's name.
 std::string PopupField() {
-  CElement* target = TextEditPopupTarget();
-  CTextEditPopup* popup = CTextEditPopup::Popup();
+  CElement* target = TextEditPopupTarget(CConsole::Console());
+  CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
   if (!target || !popup || !popup->Visible()) return "(closed)";
   if (target->Name() == "slider text" && target->Parent()) return target->Parent()->Name();
   return target->Name();
@@ -302,7 +303,7 @@ TEST_F(MaterialEditorTest, ShiftDragsInThePanelMoveAThousandthAPixel) {
             scaleY = texture->Scale().y;
             auto* field = dynamic_cast<CTxElement*>(FindSubElement(editor->TransformPanel(), "scale y"));
             shown = field ? field->TxString() : "";
-            if (CTextEditPopup* popup = CTextEditPopup::Popup(); popup && popup->Visible())
+            if (CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console()); popup && popup->Visible())
               popup->Close(false);
           });
         },
@@ -333,7 +334,7 @@ TEST_F(MaterialEditorTest, AClickOnTheDensityNumberOpensThePopupWithTheShownNumb
         s.PressAt(at).WaitMs(20).Release().WaitMs(60);
         s.Then([&](CConsole&) {
           field = PopupField();
-          CTextEditPopup* popup = CTextEditPopup::Popup();
+          CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
           popupValue = popup ? popup->Value() : -1;
           shown = SliderText(CMaterialEditor::kDensitySlider);
           if (popup) popup->Close(false);

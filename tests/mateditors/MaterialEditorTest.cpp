@@ -8,6 +8,7 @@
 #include "MaterialEditorFixture.h"
 #include "app/widgets/CTextEditPopup.h"
 #include "objects/C3dGroupType.h"
+#include "quorl/CConsole.h"
 
 namespace {
 
@@ -253,14 +254,14 @@ TEST_F(MaterialEditorTest, ACanvasClickClosesThePopupWithoutItsValue) {
         CScriptDriver s = Script();
         s.Key(kMatVkTab).WaitMs(60);
         s.Then([&](CConsole&) {
-          CTextEditPopup* popup = CTextEditPopup::Popup();
+          CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
           popupShown = popup && popup->Visible();
           if (popupShown) popup->SetValue(12);
         });
         s.Key('1', '1').Key('2', '2').WaitMs(40);
         s.PressAt(At("statustext")).WaitMs(20).Release().WaitMs(60);
         s.Then([&, editor](CConsole&) {
-          CTextEditPopup* popup = CTextEditPopup::Popup();
+          CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
           popupClosed = !popup || !popup->Visible();
           after = editor->Working().ValueChannel(0).value;
         });

@@ -14,6 +14,7 @@
 #include "materials/C3dTexture.h"
 #include "math/C3dQuaternion.h"
 #include "math/C3dVector.h"
+#include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 
 namespace {
@@ -306,7 +307,7 @@ TEST_F(MaterialTransformPanel, PressOnAFieldOpensThePopupWithItsNumberAndTypingS
         before = FieldText(*editor, "rotate z");
         CElementMessage press(CElementMessage::kUsed, "rotate z", "", CMaterialEditor::kPanelTextGroup, 0);
         answer = editor->HandlePressMessage(press);
-        CTextEditPopup* popup = CTextEditPopup::Popup();
+        CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
         popupValue = popup && popup->Visible() ? popup->Value() : -1;
         CScriptDriver s = Script();
         s.Key('4', '4').Key('5', '5').Key(13, '\r').WaitMs(150);
@@ -341,7 +342,7 @@ TEST_F(MaterialTransformPanel, AClickOnRotateZOpensThePopupWithItsNumber) {
         const QRect r = field->PhLocation();
         const QPoint at = editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(20).Release().WaitMs(60).Then([&](CConsole&) {
-          CTextEditPopup* popup = CTextEditPopup::Popup();
+          CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
           popupValue = popup && popup->Visible() ? popup->Value() : -1;
         });
         s.Key('4', '4').Key('5', '5').Key(13, '\r').WaitMs(150);

@@ -391,7 +391,7 @@ TEST_F(PresetLibraryTest, TexturePreviewOptionsChooseTheShapeAndToggleBump) {
     for (const Case& c : cases) {
       CScriptDriver s = Script();
       s.WaitMs(5).Then([row = c.row](CConsole& console) {
-        CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(0);
+        CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(console, 0);
         ASSERT_NE(open, nullptr);
         const QRect r = open->WindowRect();
         const QPoint at{r.left + 20, r.top + 1 + row * open->RowHeight() + open->RowHeight() / 2};

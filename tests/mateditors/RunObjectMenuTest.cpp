@@ -45,7 +45,7 @@ TEST_F(PreviewOptionsMenu, ChecksTheScenesChoicesAndPassesTheChosenCode) {
   std::vector<bool> checks;
   const QPoint at{300, 200};
   script.WaitMs(5).Then([&](CConsole& c) {
-    CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(0);
+    CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(c, 0);
     ASSERT_NE(open, nullptr);
     for (int32_t i = 0; i < open->Count(); ++i) checks.push_back(open->ItemAt(i).check);
     const QRect r = open->WindowRect();

@@ -91,10 +91,10 @@ class TimeKeysProgram : public PaletteProgram {
   void HoldAndChooseInSubmenu(CScriptDriver& s, CTimePalette& t, const char* element, int32_t row,
                               int32_t subRow) {
     s.WaitMs(20).PressAt(At(t, element)).WaitMs(400).Then([row](CConsole& c) {
-      if (CPopupMenuWindow* top = CPopupMenuWindow::OpenPopup(0)) c.MoveCursorTo(PopupRow(*top, row));
+      if (CPopupMenuWindow* top = CPopupMenuWindow::OpenPopup(c, 0)) c.MoveCursorTo(PopupRow(*top, row));
     });
     s.WaitMs(600).Then([subRow](CConsole& c) {
-      CPopupMenuWindow* sub = CPopupMenuWindow::OpenPopup(1);
+      CPopupMenuWindow* sub = CPopupMenuWindow::OpenPopup(c, 1);
       CEvent e;
       e.kind = CEvent::kButtonUp, e.button = 1;
       e.where = sub ? PopupRow(*sub, subRow) : QPoint{1, 1};

@@ -20,17 +20,25 @@
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
 
-// The make-movie dialog as a test sees it: there or not, and how often it was opened.
+// The make-movie dialog as a test sees it: there or not, and how often it was opened. The other
+// palettes are the program's.
 class RecordingPalettePeers : public CPalettePeers {
  public:
+  explicit RecordingPalettePeers(CPalettePeers& program) : program_(program) {}
   bool HasMakeMovieDialog() override { return hasDialog; }
   int32_t OpenMakeMovieDialog() override {
     ++opened;
     return openResult;
   }
+  void ShowClockTime(CTimeContext& clock, bool redraw) override { program_.ShowClockTime(clock, redraw); }
+  void RereadSky() override { program_.RereadSky(); }
+  CNanoEditor* DragNanoEditor() override { return program_.DragNanoEditor(); }
   bool hasDialog = false;
   int32_t opened = 0;
   int32_t openResult = 0;
+
+ private:
+  CPalettePeers& program_;
 };
 
 // The palette with its evaluations counted: each one's clock frame, and an error from the
@@ -60,11 +68,7 @@ class TimePaletteProgram : public PaletteProgram {
           kWordTimePalette,
           [this, controller](CUICommandFunction& f, CResourceEnv* env) -> std::unique_ptr<CPaletteCanvas> {
             auto palette = NewCanvas<CountingTimePalette>(f, env, controller);
-            if (palette) {
-              auto fake = std::make_unique<RecordingPalettePeers>();
-              dialog = fake.get();
-              palette->SetPalettePeers(std::move(fake));
-            }
+            if (palette) palette->SetPalettePeers(dialog.get());
             return palette;
           });
       peers.Wire();
@@ -117,7 +121,7 @@ class TimePaletteProgram : public PaletteProgram {
     ASSERT_EQ(element->SetKey(time, changed, parameter), 0);
   }
 
-  RecordingPalettePeers* dialog = nullptr;
+  std::unique_ptr<RecordingPalettePeers> dialog = std::make_unique<RecordingPalettePeers>(peers);
 };
 
 class TimePaletteProgramTest : public ::testing::Test, public TimePaletteProgram {};

@@ -228,13 +228,13 @@ TEST_F(TimeKeysTest, HoldingAddKeyThenAParameterSetsOneKeyAndAnswers0) {
         CScriptDriver s = Script();
         // Row 1 is the main camera; its submenu's row 3 its first named parameter (2, the position).
         HoldAndChooseInSubmenu(s, t, "add key", 1, 3);
-        s.WaitMs(200).Then([&](CConsole&) {
+        s.WaitMs(200).Then([&](CConsole& console) {
           answers = t.AnswersTo("add key");
           const double now = w.Model().Clock().documentTime;
           CTrackTable& tracks = w.Camera(CDocWindow::kMainCamera)->Tracks();
           keyedOne = tracks.HasKeyAtInRange(now, 2, 3);
           keyedOthers = tracks.HasKeyAtInRange(now, 0, 2) || tracks.HasKeyAtInRange(now, 3, 1000);
-          menuClosed = CPopupMenuWindow::OpenCount() == 0;
+          menuClosed = CPopupMenuWindow::OpenCount(console) == 0;
         });
       },
       false, 1800);
@@ -271,9 +271,9 @@ TEST_F(TimeKeysTest, TheSeparatorOfAParameterSubmenuKeysNothing) {
             program.HoldAndChooseInSubmenu(s, t, "add key", 1, c.subRow);
             s.WaitMs(200).Key(kVkEscape, 27);
           }
-          s.WaitMs(200).Then([&](CConsole&) {
+          s.WaitMs(200).Then([&](CConsole& console) {
             keyed = w.Camera(CDocWindow::kMainCamera)->Tracks().HasKeyAt(w.Model().Clock().documentTime);
-            closed = CPopupMenuWindow::OpenCount() == 0;
+            closed = CPopupMenuWindow::OpenCount(console) == 0;
           });
         },
         false, 1800);

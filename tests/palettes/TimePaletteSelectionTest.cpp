@@ -25,10 +25,10 @@ std::vector<std::string> SelectedNames(CDocWindow& w) {
   return out;
 }
 
-// The texts of the popup open in the slot, read while it is up.
-std::vector<std::string> PopupTexts(int32_t slot) {
+// The texts of the popup opened `index`-th, read while it is up.
+std::vector<std::string> PopupTexts(const CConsole& console, int32_t index) {
   std::vector<std::string> out;
-  if (CPopupMenuWindow* p = CPopupMenuWindow::OpenPopup(slot))
+  if (CPopupMenuWindow* p = CPopupMenuWindow::OpenPopup(console, index))
     for (int32_t i = 0; i < p->Count(); ++i) out.push_back(p->ItemAt(i).text);
   return out;
 }
@@ -231,9 +231,9 @@ TEST_F(TimeKeysTest, TheFamiliesMenuListsEachFamilyOnceCountingNumbersOutside0To
         CScriptDriver d = Script();
         // The press of "sel families" brings the menu up; the choice comes once it is up.
         d.WaitMs(20).PressAt(At(t, "sel families")).WaitMs(30).Release().WaitMs(60).Then([&](CConsole& c) {
-          texts = PopupTexts(0);
+          texts = PopupTexts(c, 0);
           // The family whose name sorts second is family 3 ("Family 4" after "Default family").
-          CPopupMenuWindow* p = CPopupMenuWindow::OpenPopup(0);
+          CPopupMenuWindow* p = CPopupMenuWindow::OpenPopup(c, 0);
           CEvent e;
           e.kind = CEvent::kButtonUp, e.button = 1;
           e.where = p ? PopupRow(*p, 2) : QPoint{1, 1};

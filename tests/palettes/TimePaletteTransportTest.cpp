@@ -10,10 +10,12 @@
 #include "TimePaletteFixture.h"
 #include "docwindow/CDocWindow.h"
 #include "objects/C3dBaseCamera.h"
+#include "palettes/CControlPalette.h"
 #include "palettes/CSkyFogPalette.h"
 #include "render/sky/C3dBaseSky.h"
 #include "render/sky/CSkyParams.h"
 #include "quorl/CImElement.h"
+#include "quorl/CTxElement.h"
 
 namespace {
 
@@ -359,6 +361,23 @@ TEST(TimePaletteTransport, AFailedEvaluationLeavesNoFlagOrLookSet) {
 }
 
 }  // namespace
+
+// The control palette's time display follows the clock that the time palette's buttons move.
+TEST(TimePaletteTransport, TheControlPaletteShowsTheTimeTheButtonsMoveTo) {
+  TimePaletteProgram program;
+  std::vector<std::string> shown;
+  program.RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
+    CControlPalette* control = program.peers.ControlPalette();
+    ASSERT_TRUE(control && control->IsSetUp());
+    clock.displayMode = CTimeContext::kShowTimeCode;
+    clock.SetDuration(4.0, false);
+    for (const char* press : {"end", "start"}) {
+      TimePaletteProgram::Press(t, press);
+      shown.push_back(control->TimeDisplay()->TxString());
+    }
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"00:00:04.00", "00:00:00.00"}));
+}
 
 // Each way of moving the clock ends with the sky & fog palette showing the keyed sky of the new
 // time, so its sliders never write back a sky from another moment.

@@ -47,7 +47,7 @@ class TerrainOptionsKeysTest : public ::testing::Test, public TerrainEditorProgr
     const QRect r = e->PhLocation();
     const QPoint at = editor.LocalToQuorlDesktop({r.left + 5, r.top + 5});
     s.WaitMs(30).PressAt(at).WaitMs(200).Then([row, checks, greyed](CConsole& c) {
-      CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(0);
+      CPopupMenuWindow* open = CPopupMenuWindow::OpenPopup(c, 0);
       ASSERT_NE(open, nullptr) << "no menu up";
       for (int32_t i = 0; i < open->Count(); ++i) {
         if (checks) checks->push_back(open->ItemAt(i).check);

@@ -46,7 +46,7 @@ QPoint KeysPopupRow(const CPopupMenuWindow& p, int32_t row) {
 // A button-up at a point of the popup opened `slot`-th, or away from everything when none is open.
 void KeysReleaseOnRow(CScriptDriver& s, int32_t slot, int32_t row) {
   s.Then([slot, row](CConsole& c) {
-    CPopupMenuWindow* popup = CPopupMenuWindow::OpenPopup(slot);
+    CPopupMenuWindow* popup = CPopupMenuWindow::OpenPopup(c, slot);
     CEvent e;
     e.kind = CEvent::kButtonUp, e.button = 1;
     e.where = popup ? KeysPopupRow(*popup, row) : QPoint{1, 1};
@@ -58,7 +58,7 @@ void KeysReleaseOnRow(CScriptDriver& s, int32_t slot, int32_t row) {
 void KeysReleaseOnParameter(CScriptDriver& s, StripOwnerCanvas& o, int32_t parameter) {
   s.Then([&o, parameter](CConsole& c) {
     CMenuTable* menu = o.strip.KeyMenu();
-    CPopupMenuWindow* popup = CPopupMenuWindow::OpenPopup(0);
+    CPopupMenuWindow* popup = CPopupMenuWindow::OpenPopup(c, 0);
     int32_t row = 0;
     for (int32_t i = CTimeControls::kItemSeparator; menu && i < menu->Count(); ++i)
       if (menu->Item(i).command == parameter) row = i + 1;
@@ -105,8 +105,8 @@ TEST(TimeControlsKeys, APressReleasedWithin10TicksIsAClickWhereverThePointerWent
           CScriptDriver s = program.Script();
           s.WaitMs(20).MoveTo(at).PressAt(at);
           if (c.moveAway) s.WaitMs(30).MoveBy(0, -150);
-          s.WaitMs(c.moveAway ? c.holdMs - 30 : c.holdMs).Then([&](CConsole&) {
-            popupsOpen = size_t(CPopupMenuWindow::OpenCount());
+          s.WaitMs(c.moveAway ? c.holdMs - 30 : c.holdMs).Then([&](CConsole& console) {
+            popupsOpen = size_t(CPopupMenuWindow::OpenCount(console));
           });
           if (c.click)
             s.Release();
@@ -201,8 +201,8 @@ TEST(TimeControlsKeys, TheDeleteMenuListsOnlyKeyedTargetsAndIsNotShownWithoutOne
           program.callbacks.Clear();
           const QPoint at = program.At("del key");
           CScriptDriver s = program.Script();
-          s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(400).Then([&](CConsole&) {
-            popups = size_t(CPopupMenuWindow::OpenCount());
+          s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(400).Then([&](CConsole& console) {
+            popups = size_t(CPopupMenuWindow::OpenCount(console));
             items = size_t(o.strip.KeyMenu()->Count());
           });
           s.Key(kVkEscape).WaitMs(50).Release();
@@ -292,7 +292,7 @@ TEST(TimeControlsKeys, SeveralTargetsEachGetASubmenuAndTheChoiceKeysItsOwnTarget
             names.push_back(menu->Item(i).Text());
             hasSubmenu.push_back(menu->CustomPopup().ItemAt(i).submenu != nullptr);
           }
-          if (CPopupMenuWindow* top = CPopupMenuWindow::OpenPopup(0))
+          if (CPopupMenuWindow* top = CPopupMenuWindow::OpenPopup(console, 0))
             console.MoveCursorTo(KeysPopupRow(*top, 2));
         });
         // The second target's submenu: the template's two items, then position (its parameter 2).

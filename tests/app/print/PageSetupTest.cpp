@@ -14,14 +14,14 @@ namespace {
 class PageSetup : public PrintTest {
  protected:
   std::unique_ptr<CPageSetupCanvas> Open() {
-    auto d = std::make_unique<CPageSetupCanvas>(&appl.Console());
+    auto d = std::make_unique<CPageSetupCanvas>(&appl.Console(), Settings());
     EXPECT_EQ(d->Build(), kResultOK);
     return d;
   }
 };
 
 TEST_F(PageSetup, OpensWithTheRunsSettings) {
-  PrintSettings() = {false, 150, 4};
+  Settings() = {false, 150, 4};
   auto d = Open();
   EXPECT_FALSE(d->Checked("center page"));
   EXPECT_EQ(d->FieldText("copies"), "4");
@@ -31,7 +31,7 @@ TEST_F(PageSetup, OpensWithTheRunsSettings) {
   // In the middle of the console.
   EXPECT_EQ(d->Location().left, (1024 - 300) / 2);
 
-  PrintSettings() = CPrintSettings{};
+  Settings() = CPrintSettings{};
   auto fresh = Open();
   EXPECT_TRUE(fresh->Checked("center page"));
   EXPECT_TRUE(fresh->Checked("default dpi"));
@@ -116,7 +116,7 @@ TEST_F(PageSetup, OkKeepsTheDialogOpenUntilTheValuesAreSound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintSettings() = CPrintSettings{};
+    Settings() = CPrintSettings{};
     auto d = Open();
     std::vector<std::string> seen;
     bool openAfterMessage = false;
@@ -131,23 +131,23 @@ TEST_F(PageSetup, OkKeepsTheDialogOpenUntilTheValuesAreSound) {
     EXPECT_EQ(result, c.closed ? int32_t(CPageSetupCanvas::kOk) : int32_t(kResultCancelled));
     EXPECT_EQ(seen, c.messages);
     EXPECT_EQ(openAfterMessage, !c.messages.empty());
-    EXPECT_EQ(PrintSettings().centre, c.after.centre);
-    EXPECT_EQ(PrintSettings().dpi, c.after.dpi);
-    EXPECT_EQ(PrintSettings().copies, c.after.copies);
+    EXPECT_EQ(Settings().centre, c.after.centre);
+    EXPECT_EQ(Settings().dpi, c.after.dpi);
+    EXPECT_EQ(Settings().copies, c.after.copies);
     EXPECT_FALSE(d->Visible());
   }
 }
 
 TEST_F(PageSetup, CancelChangesNothing) {
-  PrintSettings() = {true, 200, 2};
+  Settings() = {true, 200, 2};
   auto d = Open();
   script.WaitMs(5).PressAt(*d, "center page");
   Type("5");
   script.WaitMs(5).PressAt(*d, "cancel");
   EXPECT_EQ(d->RunModal(), CPageSetupCanvas::kCancel);
-  EXPECT_TRUE(PrintSettings().centre);
-  EXPECT_EQ(PrintSettings().dpi, 200);
-  EXPECT_EQ(PrintSettings().copies, 2);
+  EXPECT_TRUE(Settings().centre);
+  EXPECT_EQ(Settings().dpi, 200);
+  EXPECT_EQ(Settings().copies, 2);
 }
 
 TEST_F(PageSetup, FieldsTakeDigitsOnly) {
@@ -166,15 +166,15 @@ TEST_F(PageSetup, FieldsTakeDigitsOnly) {
 }
 
 TEST_F(PageSetup, ThroughThePrintJob) {
-  CPrintJob job(&appl.Console());
-  PrintSettings() = {true, 300, 5};
+  CPrintJob job(&appl.Console(), Settings());
+  Settings() = {true, 300, 5};
   headless->QueueAnswer(CPageSetupCanvas::kCancel);
   EXPECT_EQ(job.PageSetup(), kResultOK);
   ASSERT_NE(job.Printer(), nullptr);
   EXPECT_EQ(job.Printer()->DocumentName(), "");
   // Making the printer set the resolution and the copies back.
-  EXPECT_EQ(PrintSettings().dpi, 72);
-  EXPECT_EQ(PrintSettings().copies, 1);
+  EXPECT_EQ(Settings().dpi, 72);
+  EXPECT_EQ(Settings().copies, 1);
 
   headless->QueueAnswer(CPageSetupCanvas::kOk);
   EXPECT_EQ(job.PageSetup(), kResultOK);

@@ -1,7 +1,7 @@
 #pragma once
-// The application on the headless backend with its resources open, the run's print settings at
-// their start values, and stand-ins for the printing system's commands: `lpstat` and `lp` shell
-// scripts first in PATH. The fake lp writes its arguments one per line and copies the file it
+// The application on the headless backend with its resources open, the run's print settings (the
+// controller's) at their start values, and stand-ins for the printing system's commands: `lpstat`
+// and `lp` shell scripts first in PATH. The fake lp writes its arguments one per line and copies the file it
 // was given before it ends with the status FAKE_LP_STATUS names.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,6 @@ class PrintTest : public ShellTest {
         oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
         oldTmp_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
     SetApplicationResources(&resources_);
-    PrintSettings() = CPrintSettings{};
     setenv("PATH", (bin_.Path() + ":" + oldPath_).c_str(), 1);
     setenv("FAKE_LP_LOG", LpLog().c_str(), 1);
     setenv("FAKE_LP_COPY", LpCopy().c_str(), 1);
@@ -50,6 +49,9 @@ class PrintTest : public ShellTest {
     else
       setenv("TMPDIR", oldTmp_.c_str(), 1);
   }
+
+  // The run's print settings, which the controller keeps.
+  CPrintSettings& Settings() { return appl.Controller().PrintSettings(); }
 
   void FakeCommand(const std::string& name, const std::string& body) {
     const std::string path = bin_.Path() + "/" + name;

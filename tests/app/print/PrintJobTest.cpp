@@ -31,10 +31,10 @@ class Printing : public PrintTest {};
 // The whole way to a printer: the dialog (second printer, two copies), the bands, lp's
 // arguments, and the page lp received.
 TEST_F(Printing, APictureGoesToThePrinterInBands) {
-  CPrintJob job(&appl.Console());
+  CPrintJob job(&appl.Console(), Settings());
   const CImage picture = Rows(40, 300);
-  PrintSettings() = {true, 300, 5};  // the printer, made by the print, starts again from 72 dpi
-  script.WaitMs(5).Key(kVkDown);     // office -> lab
+  Settings() = {true, 300, 5};    // the printer, made by the print, starts again from 72 dpi
+  script.WaitMs(5).Key(kVkDown);  // office -> lab
   Erase(1);
   Type("2");
   script.WaitMs(5).Key(kVkReturn, 13);
@@ -72,7 +72,7 @@ TEST_F(Printing, CancelFailureAndMissingPrinters) {
   const CImage picture = Rows(8, 10);
   {
     SCOPED_TRACE("Esc in the print dialog");
-    CPrintJob job(&appl.Console());
+    CPrintJob job(&appl.Console(), Settings());
     script.WaitMs(5).Key(kVkEscape, 27);
     EXPECT_EQ(job.PrintImage(picture, "a"), kResultCancelled);
     EXPECT_EQ(job.Printer(), nullptr) << "a failed choice deletes the printer";
@@ -80,7 +80,7 @@ TEST_F(Printing, CancelFailureAndMissingPrinters) {
   }
   {
     SCOPED_TRACE("Cancel pressed");
-    CPrintJob job(&appl.Console());
+    CPrintJob job(&appl.Console(), Settings());
     headless->QueueAnswer(CPrintDialog::kCancel);
     EXPECT_EQ(job.PrintImage(picture, "a"), kResultCancelled);
     EXPECT_TRUE(LpArguments().empty());
@@ -88,7 +88,7 @@ TEST_F(Printing, CancelFailureAndMissingPrinters) {
   {
     SCOPED_TRACE("lp fails");
     setenv("FAKE_LP_STATUS", "1", 1);
-    CPrintJob job(&appl.Console());
+    CPrintJob job(&appl.Console(), Settings());
     headless->QueueAnswer(CPrintDialog::kOk);
     EXPECT_EQ(job.PrintImage(picture, "a"), 9);
     EXPECT_EQ(LpArguments().at(1), "office");
@@ -99,7 +99,7 @@ TEST_F(Printing, CancelFailureAndMissingPrinters) {
     SCOPED_TRACE("lp missing");
     std::filesystem::remove(bin_.Path() + "/lp");
     setenv("PATH", bin_.Path().c_str(), 1);
-    CPrintJob job(&appl.Console());
+    CPrintJob job(&appl.Console(), Settings());
     headless->QueueAnswer(CPrintDialog::kOk);
     EXPECT_EQ(job.PrintImage(picture, "a"), 9);
     EXPECT_TRUE(SpoolFiles().empty());
@@ -111,7 +111,7 @@ TEST_F(Printing, PrintToFile) {
   const std::string target = OutFolder() + "/page.pdf";
   std::ofstream(target) << "older";
   const CImage picture = Rows(16, 129);
-  CPrintJob job(&appl.Console());
+  CPrintJob job(&appl.Console(), Settings());
   headless->QueueAnswer(CPrintDialog::kOk);
   headless->QueuePath(target);
   ASSERT_EQ(job.PrintImage(picture, "file"), kResultOK);
@@ -135,8 +135,8 @@ TEST_F(Printing, PrintToFile) {
 
 TEST_F(Printing, AWidePictureShrinksToTheLetterPage) {
   // 1500 x 1000 at 150 dpi on Letter (5100 x 6600 at 600 dpi): scale 4, shrunk by 0.85.
-  CPrinter printer("doc", &appl.Console());
-  PrintSettings().dpi = 150;
+  CPrinter printer("doc", &appl.Console(), Settings());
+  Settings().dpi = 150;
   printer.SetChoice({"office", "", 1, CPaper::kLetter});
   ASSERT_EQ(printer.StartDocument(1500, 1000), kResultOK);
   ASSERT_EQ(printer.StartPrintPage(), kResultOK);

@@ -401,13 +401,13 @@ TEST_F(FlatFileReader, AHugeFileIsRefusedFromItsHeadersWithoutBeingRead) {
       {"no header", {}, kResultNotResourceFile},
       {"a world record past the end",
        {{0, 0x302E3032}, {4, 0x77616F74}, {8, uint32_t(kSize - 100)}, {12, 6310}},
-       CFlatFileReader::kResultMalformed},
+       kResultBadFormat},
       {"a record count no record backs",
        {{0, 0x302E3032}, {4, 0x77616F74}, {24, 88}, {28, uint32_t((kSize - 88) / 518)}},
-       CFlatFileReader::kResultMalformed},
+       kResultBadFormat},
       {"a record whose next one is not there",
        {{0, 0x302E3032}, {4, 0x5F5F6F74}, {24, 88}, {28, 2}, {88, 0x6F625463}, {92, 518}},
-       CFlatFileReader::kResultMalformed},
+       kResultBadFormat},
   };
   QuorlTempDir dir;
   for (const auto& f : kFiles) {

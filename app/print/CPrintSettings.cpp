@@ -1,6 +1,0 @@
-#include "app/print/CPrintSettings.h"
-
-CPrintSettings& PrintSettings() {
-  static CPrintSettings settings;
-  return settings;
-}
