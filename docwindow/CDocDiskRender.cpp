@@ -96,7 +96,7 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
       target.assign(block.path, strnlen(block.path, sizeof block.path));
       PumpPaintMessages();
       if (result == 0) {
-        CIOProgress* progress = IOProgress();
+        CIOProgress* progress = host_.IOProgress();
         if (progress) progress->SetDescription(host.GetPluginText(6, "Render to Disk"));
         job_.stats.Reset();
         const CTimer elapsed;

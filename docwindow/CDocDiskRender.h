@@ -6,6 +6,7 @@
 
 #include "quorl/QGeometry.h"
 
+class CIOProgress;
 class C3dBaseCamera;
 class CDocPluginServices;
 class CDocSettings;
@@ -24,6 +25,8 @@ class CDocDiskRender {
     virtual int32_t UpdateViewProjection() = 0;
     // The groups, bounds, accelerator, contexts, materials and sky of a render; 0 or an error.
     virtual int32_t PrepareRender() = 0;
+    // The application's progress, which names the render while it runs; null without one.
+    virtual CIOProgress* IOProgress() const = 0;
 
    protected:
     ~Host() = default;
