@@ -261,14 +261,14 @@ int32_t C3dBaseCamera::KeyPendingTransform(double time, bool& changed, bool upda
 // --- document roles ---------------------------------------------------------------------------
 
 void C3dBaseCamera::TransformChanged(int32_t serial, int32_t how) {
-  CDocumentModel* document = CDocumentModel::Current();
+  CDocumentModel* document = Document();
   if (document && document->DirectorCamera() == this) document->SetTransformToolRebuild(true);
   if (document && document->CurrentViewCamera() == this) document->SetTransformToolReAim(true);
   C3dObject::TransformChanged(serial, how);
 }
 
 bool C3dBaseCamera::IsTargetable() const {
-  const CDocumentModel* document = CDocumentModel::Current();
+  const CDocumentModel* document = Document();
   if (!document) return true;
   return document->DirectorCamera() != this && document->CurrentViewCamera() != this;
 }
@@ -326,7 +326,7 @@ uint32_t C3dBaseCamera::StoredTrackId(int32_t parameter) {
 }
 
 int32_t C3dBaseCamera::WriteRecord(CSpoolMem* buffer, uint32_t& offset) {
-  const CDocumentModel* document = CDocumentModel::Current();
+  const CDocumentModel* document = Document();
   SetFlags(kDirectorCameraRecord, document && document->DirectorCamera() == this);
   int32_t result = C3dObject::WriteRecord(buffer, offset);
   if (result != kResultOK) return result;

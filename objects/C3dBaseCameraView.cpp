@@ -129,7 +129,7 @@ bool C3dBaseCamera::DrawWireframe(CWireframeViewBase& view, int32_t, bool) {
 
 // The pyramid shows this camera's own view (its eye and axes), for the document view's size.
 bool C3dBaseCamera::ViewPyramid(C3dVector& apex, C3dVector corners[4]) {
-  const CDocumentModel* document = CDocumentModel::Current();
+  const CDocumentModel* document = Document();
   if (!document || document->ViewWidth() <= 0 || document->ViewHeight() <= 0) return false;
   CObjectTransform& transform = Transform();
   const C3dMatrix& world = transform.WorldMatrix();

@@ -11,6 +11,7 @@
 #include "quorl/QuorlTypes.h"
 
 class C3dElement;
+class CDocumentModel;
 class CResourceEnv;
 class CSpoolMem;
 class CSpoolSys;
@@ -23,6 +24,8 @@ class CElementOwner {
  public:
   // Removes the element from the table and, when asked, deletes it; a result code.
   virtual int32_t RemoveElement(C3dElement* element, bool deleteIt) = 0;
+  // The document whose table this is; null for the private tables.
+  virtual CDocumentModel* Document() const { return nullptr; }
 
  protected:
   ~CElementOwner() = default;
@@ -72,6 +75,10 @@ class C3dElement : public CBaseObject {
   // for a null text.
   int32_t SetName(const char* text);
   CElementOwner* OwningTable() const { return table_; }
+  // The document that holds the element (its table's); null outside any document (previews, the
+  // clipboard, undo). An element asks its roles and its views' state of this document alone, so
+  // that one document's elements never act on another's.
+  virtual CDocumentModel* Document() const { return table_ ? table_->Document() : nullptr; }
   int32_t UseCount() const { return useCount_; }
   // Holders other than tables (e.g. the objects that share a material) count themselves here.
   int32_t AddUse() { return ++useCount_; }

@@ -87,7 +87,7 @@ void C3dObject::TransformChanged(int32_t serial, int32_t how) {
   if (C3dObject* parent = Parent()) parent->ChildChanged();
   for (uint32_t i = 0; i < ChildCount(); ++i) Child(i)->TransformChanged(serial, how);
   if (how & kNoticeTrackers) {
-    const CDocumentModel* document = CDocumentModel::Current();
+    const CDocumentModel* document = Document();
     for (uint32_t i = 0; i < TrackerCount(); ++i) {
       C3dObject* tracker = Tracker(i);
       if (document && document->InteractiveDrag() && tracker == document->CurrentViewCamera())

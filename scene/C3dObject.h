@@ -275,6 +275,9 @@ class C3dObject : public C3dAnimElement {
 
   // --- links and tracking --------------------------------------------------------------------
   C3dObject* GetParent() const { return Parent(); }
+  // Its table's document; an object in no table (a member linked but not listed) belongs where
+  // its parent does.
+  CDocumentModel* Document() const override;
   // Links keep the child's world placement; 23 for a link that would make a cycle.
   virtual int32_t AttachChild(C3dObject* child);
   virtual int32_t DetachChild(C3dObject* child);

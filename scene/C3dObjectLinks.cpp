@@ -17,6 +17,12 @@ C3dVector Unit(const C3dVector& v) {
 
 }  // namespace
 
+CDocumentModel* C3dObject::Document() const {
+  const C3dObject* object = this;
+  while (!object->OwningTable() && object->Parent()) object = object->Parent();
+  return object->C3dElement::Document();
+}
+
 int32_t C3dObject::AttachChild(C3dObject* child) {
   const int32_t result = link_.AddChild(child);
   if (result != kResultOK) return result;

@@ -20,8 +20,8 @@ constexpr int kPiecesPerSpline = 20;
 constexpr double kPickDistance = 0.05;
 constexpr double kRibbonHalfWidth = 0.15;
 
-CHandleGroupList* DocumentHandleGroups() {
-  CDocumentModel* document = CDocumentModel::Current();
+CHandleGroupList* DocumentHandleGroups(const C3dObject& object) {
+  CDocumentModel* document = object.Document();
   return document ? &document->HandleGroups() : nullptr;
 }
 
@@ -89,7 +89,7 @@ void C3dObject::Deselect() {
 
 void C3dObject::OnSelected() {
   UpdateHandles();
-  CHandleGroupList* list = DocumentHandleGroups();
+  CHandleGroupList* list = DocumentHandleGroups(*this);
   if (!list) return;
   if ((flags_ & kShowOrigin) && !handles_.own.IsRegistered()) list->Add(&handles_.own);
   if (!handles_.parts.IsRegistered()) list->Add(&handles_.parts);
@@ -116,7 +116,7 @@ int32_t C3dObject::UpdateHandles() {
   const int32_t result = CreateHandles();
   if (result != kResultOK) return result;
   if (!handles_.keys.IsRegistered())
-    if (CHandleGroupList* list = DocumentHandleGroups()) return list->Add(&handles_.keys);
+    if (CHandleGroupList* list = DocumentHandleGroups(*this)) return list->Add(&handles_.keys);
   return kResultOK;
 }
 

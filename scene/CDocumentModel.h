@@ -1,9 +1,9 @@
 #pragma once
 // The open document's data as the scene model sees it: the element table, the object table, the
 // selection list, the clock, the three cameras and the state of interactive edits. The document
-// window owns one and registers it as the current document; model code that must know about the
-// document (a drag in progress, the view camera) asks the current one, and window-only services
-// go through CDocumentServices.
+// window owns one. Model code that must know about the document (a drag in progress, the view
+// camera) asks the document that holds the element (C3dElement::Document), and window-only
+// services go through CDocumentServices.
 #include <cstdint>
 
 #include "math/CDynArray.h"
@@ -26,8 +26,8 @@ class CDocumentModel {
   CDocumentModel(const CDocumentModel&) = delete;
   CDocumentModel& operator=(const CDocumentModel&) = delete;
 
-  // The document of the process (null when none is open); a document that goes away while
-  // current stops being current.
+  // The document of the process (null when none is open), for the window's tools and the
+  // plug-ins; a document that goes away while current stops being current.
   static CDocumentModel* Current();
   static void SetCurrent(CDocumentModel* document);
 

@@ -18,6 +18,8 @@ CElementTable::CElementTable(CSpoolSys* system, uint32_t growthStep)
     Invalidate();
 }
 
+CElementTable::CElementTable(CDocumentModel& document) : CElementTable() { document_ = &document; }
+
 CElementTable::~CElementTable() { RemoveAll(true, false); }
 
 int32_t CElementTable::OnAdd(C3dElement* element) { return element->AttachToTable(this); }

@@ -12,6 +12,7 @@
 #include "quorl/QuorlTypes.h"
 #include "scene/C3dElement.h"
 
+class CDocumentModel;
 class CObjectTable;
 class CSpoolSys;
 
@@ -29,6 +30,8 @@ class CElementTable : public CTypedTable<CElementTableEntry>, public CElementOwn
   static constexpr uint32_t kDefaultGrowth = 16;
 
   explicit CElementTable(CSpoolSys* system = nullptr, uint32_t growthStep = kDefaultGrowth);
+  // The table of the document: the elements it holds belong to that document.
+  explicit CElementTable(CDocumentModel& document);
   // Removes and deletes every element still held, last first.
   ~CElementTable() override;
 
@@ -41,6 +44,7 @@ class CElementTable : public CTypedTable<CElementTableEntry>, public CElementOwn
   int32_t RemoveElement(C3dElement* element, bool deleteIt) override {
     return Remove(element, deleteIt, false);
   }
+  CDocumentModel* Document() const override { return document_; }
 
   // 15 when the element belongs to a table; 12 when the table cannot grow.
   int32_t Add(C3dElement* element, uint32_t word1 = kEntryWord1, uint32_t word2 = 0, uint32_t word3 = 0);
@@ -83,6 +87,7 @@ class CElementTable : public CTypedTable<CElementTableEntry>, public CElementOwn
   int32_t Collect(FourCC family, CObjectTable& destination, bool append, bool except, FourCC exceptFamily,
                   FourCC exceptKind);
 
+  CDocumentModel* document_ = nullptr;
   uint32_t iterations_ = 0;
   bool modified_ = false;
 };

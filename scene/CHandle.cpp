@@ -18,8 +18,9 @@ void DrawSegment(CLinePen& pen, int32_t x0, int32_t y0, int32_t x1, int32_t y1) 
   if (pen.ClipLine(&fx0, &fy0, &fx1, &fy1)) pen.DrawLine(fx0, fy0, fx1, fy1);
 }
 
-CHandleActions* DocumentActions() {
-  CDocumentModel* document = CDocumentModel::Current();
+// The actions of the document that holds the handle's element.
+CHandleActions* DocumentActions(const CPointHandle& handle) {
+  CDocumentModel* document = handle.element ? handle.element->Document() : nullptr;
   return document ? document->HandleActions() : nullptr;
 }
 
@@ -83,27 +84,27 @@ void CPointHandle::CopyTo(CPointHandle& clone) const {
 }
 
 int32_t CPointHandle::Press(CWireframeViewBase& view, int32_t x, int32_t y) {
-  CHandleActions* actions = DocumentActions();
+  CHandleActions* actions = DocumentActions(*this);
   return actions ? actions->Press(*this, view, x, y) : kResultNotHandled;
 }
 
 int32_t CPointHandle::Drag(CWireframeViewBase& view, int32_t x, int32_t y) {
-  CHandleActions* actions = DocumentActions();
+  CHandleActions* actions = DocumentActions(*this);
   return actions ? actions->Drag(*this, view, x, y) : kResultNotHandled;
 }
 
 int32_t CPointHandle::Release(CWireframeViewBase& view, int32_t x, int32_t y) {
-  CHandleActions* actions = DocumentActions();
+  CHandleActions* actions = DocumentActions(*this);
   return actions ? actions->Release(*this, view, x, y) : kResultOK;
 }
 
 int32_t CPointHandle::PointerEnter(CWireframeViewBase&, int32_t, int32_t) {
-  if (CHandleActions* actions = DocumentActions()) actions->Hilite(*this, true);
+  if (CHandleActions* actions = DocumentActions(*this)) actions->Hilite(*this, true);
   return kResultOK;
 }
 
 int32_t CPointHandle::PointerLeave(CWireframeViewBase&, int32_t, int32_t) {
-  if (CHandleActions* actions = DocumentActions()) actions->Hilite(*this, false);
+  if (CHandleActions* actions = DocumentActions(*this)) actions->Hilite(*this, false);
   return kResultOK;
 }
 
@@ -123,8 +124,16 @@ int32_t CObjectHandle::Draw(CWireframeViewBase& view) {
 }
 
 CPathKeyHandle::~CPathKeyHandle() {
-  if (selected)
-    if (CHandleActions* actions = DocumentActions()) actions->Forget(*this);
+  if (selected && lister_) lister_->Forget(*this);
+}
+
+int32_t CPathKeyHandle::Press(CWireframeViewBase& view, int32_t x, int32_t y) {
+  CHandleActions* actions = DocumentActions(*this);
+  const int32_t result = CPointHandle::Press(view, x, y);
+  // A press (with Shift) is what lists a key: the actions it went to are told when it goes, even
+  // after its object has left the document.
+  lister_ = selected ? actions : nullptr;
+  return result;
 }
 
 std::unique_ptr<CHandle> CPathKeyHandle::Clone() const {

@@ -12,6 +12,7 @@
 
 class C3dElement;
 class C3dObject;
+class CHandleActions;
 class CHandleGroup;
 class CWireframeViewBase;
 
@@ -115,13 +116,21 @@ class CPathKeyHandle : public CPointHandle {
     itemIndex = index;
     element = owner;
   }
-  // A selected key leaves the document's list of selected keys.
+  // A selected key leaves the list of selected keys it was put in.
   ~CPathKeyHandle() override;
   static constexpr uint32_t kColor = 0x0000FF;
   static constexpr uint32_t kSelectedColor = 0x00FFFF;
 
   std::unique_ptr<CHandle> Clone() const override;
   int32_t Draw(CWireframeViewBase& view) override;
+  int32_t Press(CWireframeViewBase& view, int32_t x, int32_t y) override;
   uint8_t shown = 0;     // on screen when last drawn
   uint8_t selected = 0;  // in the list of selected keys that a drag moves together
+  // The actions whose list of selected keys holds the key (null: none to tell when it goes);
+  // actions that go away before the key unlist it.
+  const CHandleActions* Lister() const { return lister_; }
+  void Unlist() { lister_ = nullptr; }
+
+ private:
+  CHandleActions* lister_ = nullptr;
 };

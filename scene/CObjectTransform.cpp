@@ -159,8 +159,8 @@ const C3dMatrix& CObjectTransform::InverseWorldMatrix() {
 const C3dMatrix& CObjectTransform::LocalToWorld() {
   if (cache_ & kLocalToWorld) return localToWorld_;
   // The view camera being dragged keeps the placement it had when the drag began.
-  if (const CDocumentModel* document = CDocumentModel::Current())
-    if (owner_ && document->InteractiveDrag() && document->TransformToolInUse() &&
+  if (const CDocumentModel* document = owner_ ? owner_->Document() : nullptr)
+    if (document->InteractiveDrag() && document->TransformToolInUse() &&
         document->CurrentViewCamera() == owner_)
       return localToWorld_;
   C3dObject* parent = owner_ ? owner_->Parent() : nullptr;

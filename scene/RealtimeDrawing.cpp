@@ -17,7 +17,7 @@ CPosition ToKernelPosition(const C3dVector& p) { return CPosition{float(p.x), fl
 
 CRGBAColor RealtimeWireColor(const C3dObject& object) {
   if (object.Flags() & C3dObject::kSelected) return redC;
-  const CDocumentModel* document = CDocumentModel::Current();
+  const CDocumentModel* document = object.Document();
   if (document && document->HighlightDisplay() && (object.Flags() & C3dObject::kHighlighted)) return blueC;
   return OpaqueColor(object.WireColor());
 }

@@ -50,7 +50,10 @@ bool IsKnot(const CPathKeyHandle& handle) { return handle.itemKind == CPathKeyUn
 
 CPathKeyActions::CPathKeyActions(CToolHost& host) : host_(host) {}
 
-CPathKeyActions::~CPathKeyActions() = default;
+CPathKeyActions::~CPathKeyActions() {
+  // A key still listed (its object taken out of the document, kept by undo) outlives the list.
+  for (uint32_t i = 0; i < selected_.Count(); ++i) selected_.At(i)->Unlist();
+}
 
 float& CPathKeyActions::Setting(CSplinePoint& point, int32_t mode) {
   switch (mode) {

@@ -264,7 +264,7 @@ int32_t CTransformTool::Press(CWireframeView& view, int32_t x, int32_t y) {
     tracker_.reset(new (std::nothrow)
                        CDragTracker(&startMatrices_, host_.OpContext(), &view, ViewAxis(), hit, x, y));
     r = tracker_ ? kResultOK : kResultOutOfMemory;
-    if (CDocumentModel* document = CDocumentModel::Current()) document->SetTransformToolReAim(false);
+    host_.Document().SetTransformToolReAim(false);
   }
   return r;
 }
@@ -279,9 +279,9 @@ int32_t CTransformTool::MouseDrag(CWireframeView& view, int32_t x, int32_t y) {
   if (clock.autoKey) clock.ExtendDuration();
   tracker_->Apply(Selection());
   // The view camera moved (it follows the selection, or tracks it): the plane turns with it.
-  if (CDocumentModel* document = CDocumentModel::Current(); document && document->TransformToolReAim()) {
+  if (CDocumentModel& document = host_.Document(); document.TransformToolReAim()) {
     tracker_->SetPlaneNormal(ViewAxis());
-    document->SetTransformToolReAim(false);
+    document.SetTransformToolReAim(false);
   }
   changed_ = true;
   return kResultOK;

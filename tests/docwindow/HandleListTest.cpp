@@ -17,6 +17,7 @@
 #include "scene/CHandleActions.h"
 #include "scene/CHandleGroup.h"
 #include "scene/CObjectHandles.h"
+#include "support/DocumentMembers.h"
 #include "support/RecordingWireView.h"
 #include "support/TestObject.h"
 
@@ -66,6 +67,7 @@ class HandleListActions : public CHandleActions {
  public:
   int32_t Press(CPointHandle& handle, CWireframeViewBase&, int32_t, int32_t) override {
     calls.push_back({'P', handle.Id()});
+    if (auto* key = dynamic_cast<CPathKeyHandle*>(&handle); key && listsKeys) key->selected = 1;
     return pressAnswer;
   }
   int32_t Drag(CPointHandle& handle, CWireframeViewBase&, int32_t, int32_t) override {
@@ -80,8 +82,10 @@ class HandleListActions : public CHandleActions {
     calls.push_back({on ? 'H' : 'h', handle.Id()});
     return kResultOK;
   }
+  void Forget(CPointHandle& handle) override { calls.push_back({'F', handle.Id()}); }
   std::vector<std::pair<char, int32_t>> calls;
   int32_t pressAnswer = kResultOK;
+  bool listsKeys = false;  // a press selects a path key, as a Shift+press does
 };
 
 TEST(HandleList, HitTestReachesThreePixelsAroundTheMarker) {
@@ -230,13 +234,19 @@ TEST(HandleList, CloneKeepsTheIdAndIsNotHollow) {
   EXPECT_NE(fresh.Id(), key.Id());
 }
 
+// The actions are those of the document that holds the handle's object; another is current.
 TEST(HandleList, PressesGoThroughTheDocumentsActions) {
-  CDocumentModel document;
-  CDocumentModel::SetCurrent(&document);
+  CDocumentModel document, current;
+  TestObject owner;
+  DocumentMembers members(document, {&owner});
+  HandleListActions currentsActions;
+  current.SetHandleActions(&currentsActions);
+  CDocumentModel::SetCurrent(&current);
   RecordingWireView view;
   CHandleGroupList& list = document.HandleGroups();
   CHandleGroup group;
   HandleListCountingHandle handle;
+  handle.element = &owner;
   handle.PlaceAt(10, 10);
   group.Insert(0, &handle);
   list.Add(&group);
@@ -261,6 +271,7 @@ TEST(HandleList, PressesGoThroughTheDocumentsActions) {
   const std::vector<std::pair<char, int32_t>> expected = {
       {'P', handle.Id()}, {'D', handle.Id()}, {'H', handle.Id()}, {'h', handle.Id()}, {'R', handle.Id()}};
   EXPECT_EQ(actions.calls, expected);
+  EXPECT_TRUE(currentsActions.calls.empty());
 
   // A press the actions refuse passes their code back and leaves nothing pressed.
   actions.pressAnswer = kResultOutOfMemory;
@@ -272,12 +283,13 @@ TEST(HandleList, PressesGoThroughTheDocumentsActions) {
 
 TEST(HandleList, FreeingAPressedHandleLetsTheListForgetIt) {
   CDocumentModel document;
-  CDocumentModel::SetCurrent(&document);
+  TestObject owner;
+  DocumentMembers members(document, {&owner});
   HandleListActions actions;
   document.SetHandleActions(&actions);
   RecordingWireView view;
   CHandleGroup group;
-  auto* handle = new CPathKeyHandle(1, 0, nullptr);
+  auto* handle = new CPathKeyHandle(1, 0, &owner);
   handle->PlaceAt(10, 10);
   group.Insert(0, handle);
   document.HandleGroups().Add(&group);
@@ -286,7 +298,31 @@ TEST(HandleList, FreeingAPressedHandleLetsTheListForgetIt) {
   EXPECT_EQ(document.HandleGroups().Pressed(), nullptr);
   EXPECT_EQ(document.HandleGroups().DragPressed(view, 11, 11), kResultNotHandled);
   group.Unregister();
-  CDocumentModel::SetCurrent(nullptr);
+}
+
+// A key that a press listed is forgotten by the actions it was pressed through when it goes, though
+// its object has left the document by then; once unlisted (those actions went first) it tells no one.
+TEST(HandleList, AListedKeyIsForgottenByTheActionsThatListedIt) {
+  for (const bool unlisted : {false, true}) {
+    SCOPED_TRACE(unlisted ? "unlisted" : "listed");
+    CDocumentModel document;
+    TestObject owner;
+    HandleListActions actions;
+    actions.listsKeys = true;
+    document.SetHandleActions(&actions);
+    RecordingWireView view;
+    auto key = std::make_unique<CPathKeyHandle>(1, 0, &owner);
+    {
+      DocumentMembers members(document, {&owner});
+      ASSERT_EQ(key->Press(view, 0, 0), kResultOK);
+    }
+    ASSERT_EQ(key->selected, 1);
+    EXPECT_EQ(key->Lister(), &actions);
+    if (unlisted) key->Unlist();
+    const std::pair<char, int32_t> forget{'F', key->Id()};
+    key.reset();
+    EXPECT_EQ(actions.calls.back() == forget, !unlisted);
+  }
 }
 
 // The highlight frame on a 60 x 40 window whose view image sits at (5, 4).

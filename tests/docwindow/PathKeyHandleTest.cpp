@@ -2,6 +2,7 @@
 // the press, the Shift selection sequence, and a selected key's handle going away with its object.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "docwindow/tools/CDocHandleActions.h"
@@ -173,6 +174,20 @@ TEST_F(PathKeyStage, TheShiftSequenceLeavesTheSecondKeyAlone) {
   EXPECT_EQ(Listed(), (std::vector<const CPathKeyHandle*>{second}));
 }
 
+// Actions that go before a key they listed (its object kept by undo, outside the document) unlist
+// it: the key has no one left to tell when it goes.
+TEST_F(PathKeyStage, ActionsThatGoFirstUnlistTheirKeys) {
+  C3dObject* object = KeyedObject(2);
+  auto early = std::make_unique<CDocHandleActions>(host);
+  document.SetHandleActions(early.get());
+  ShiftClick(Key(object, 0));
+  ShiftClick(Key(object, 1));
+  document.SetHandleActions(&actions);
+  for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(Key(object, i)->Lister(), early.get()) << i;
+  early.reset();
+  for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(Key(object, i)->Lister(), nullptr) << i;
+}
+
 TEST_F(PathKeyStage, AnObjectDeletedWithASelectedKeyLeavesTheListClean) {
   C3dObject* a = KeyedObject(3);
   C3dObject* b = KeyedObject(3);
@@ -180,10 +195,11 @@ TEST_F(PathKeyStage, AnObjectDeletedWithASelectedKeyLeavesTheListClean) {
   ShiftClick(Key(a, 1));
   ShiftClick(Key(b, 2));
   ASSERT_EQ(Listed().size(), 3u);
-  // The object goes, and its key handles with it.
+  // The object leaves the document and goes, and its key handles with it.
   for (auto it = owned.begin(); it != owned.end(); ++it)
     if (it->get() == a) {
       table.Clear();
+      members.Remove(*a);
       owned.erase(it);
       break;
     }

@@ -22,6 +22,7 @@
 #include "materials/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
+#include "support/DocumentMembers.h"
 
 // A recording context of a given kernel type that can make every other drawing take time.
 class RealtimeRecordingContext : public CRecordingContext {
@@ -40,13 +41,13 @@ class RealtimeStage : public ::testing::Test {
 
   void SetUp() override {
     QuorlClock::UseVirtual(1000);
-    CDocumentModel::SetCurrent(&document);
     frame.context = &context;
     frame.render = &render;
     frame.defaultSurface = &lit;
     lit.diffuse = CRGBAColor(0.6f, 0.6f, 0.6f, 1.0f);
     camera.reset(static_cast<C3dBaseCamera*>(C3dBaseCamera::Create()));
     ASSERT_NE(camera, nullptr);
+    members.Add(*camera);
     C3dMatrix m;
     m.SetIdentity();
     m.m[3][2] = -10.0;
@@ -61,9 +62,11 @@ class RealtimeStage : public ::testing::Test {
   }
   void TearDown() override {
     geometry.FreeGeometry();
-    for (auto& o : owned) o->ReleaseReferences();
+    for (auto& o : owned) {
+      members.Remove(*o);
+      o->ReleaseReferences();
+    }
     owned.clear();
-    CDocumentModel::SetCurrent(nullptr);
     QuorlClock::UseReal();
   }
 
@@ -77,6 +80,7 @@ class RealtimeStage : public ::testing::Test {
     C3dObject* object = T::Create();
     EXPECT_NE(object, nullptr);
     owned.emplace_back(object);
+    members.Add(*object);
     EXPECT_TRUE(table.Append(object, 1));
     C3dMatrix m;
     m.SetIdentity();
@@ -118,4 +122,6 @@ class RealtimeStage : public ::testing::Test {
   CObjectTable table;
   std::vector<std::unique_ptr<C3dObject>> owned;
   CWireframeView wire{nullptr};
+  // The camera and the objects added belong to the document, as in the program.
+  DocumentMembers members{document};
 };

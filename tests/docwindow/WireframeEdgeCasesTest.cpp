@@ -20,8 +20,7 @@ class WireframeEdgeCases : public WireframeStage {
  protected:
   void ResetScene() {
     table.Clear();
-    for (auto& o : owned) o->ReleaseReferences();
-    owned.clear();
+    FreeOwned();
   }
   // The first colour other than the background within one pixel of (x, y); the background when
   // there is none.

@@ -14,6 +14,7 @@
 #include "quorl/QuorlClock.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
+#include "support/DocumentMembers.h"
 #include "support/TestObject.h"
 
 // A test object that draws its segments (object space) and records each drawing.
@@ -43,9 +44,9 @@ class WireframeStage : public ::testing::Test {
 
   void SetUp() override {
     QuorlClock::UseVirtual(1000);
-    CDocumentModel::SetCurrent(&document);
     camera.reset(static_cast<C3dBaseCamera*>(C3dBaseCamera::Create()));
     ASSERT_NE(camera, nullptr);
+    members.Add(*camera);
     PlaceCamera(C3dVector(0.0, 0.5, -10.0), 0.0, 0.0);
     ASSERT_EQ(picture.Create(kWidth, kHeight), 0);
     view.SetObjectList(&table);
@@ -54,10 +55,16 @@ class WireframeStage : public ::testing::Test {
     view.SetAntialiasedLines(false);
   }
   void TearDown() override {
-    for (auto& o : owned) o->ReleaseReferences();
-    owned.clear();
-    CDocumentModel::SetCurrent(nullptr);
+    FreeOwned();
     QuorlClock::UseReal();
+  }
+  // Frees the objects added, after taking them out of the document.
+  void FreeOwned() {
+    for (auto& o : owned) {
+      members.Remove(*o);
+      o->ReleaseReferences();
+    }
+    owned.clear();
   }
 
   void PlaceCamera(const C3dVector& at, double pitch, double yaw) {
@@ -76,6 +83,7 @@ class WireframeStage : public ::testing::Test {
   template <class T = WireSegmentsObject>
   T* Add(T* object) {
     owned.emplace_back(object);
+    members.Add(*object);
     EXPECT_TRUE(table.Append(object, 1));
     return object;
   }
@@ -122,4 +130,6 @@ class WireframeStage : public ::testing::Test {
   CObjectTable table;
   std::vector<std::unique_ptr<C3dObject>> owned;
   CWireframeView view{nullptr};
+  // The camera and the objects added belong to the document, as in the program.
+  DocumentMembers members{document};
 };

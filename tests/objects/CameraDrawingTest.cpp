@@ -11,6 +11,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CNavigator.h"
 #include "scene/CDocumentModel.h"
+#include "support/DocumentMembers.h"
 #include "support/RecordingWireView.h"
 
 namespace {
@@ -113,7 +114,8 @@ TEST_F(CameraDrawingTest, TheViewingPyramidIsDottedGreyFromTheCamerasOwnEye) {
   CDocumentModel document;
   document.SetViewSize(400, 300);
   CDocumentModel::SetCurrent(&document);
-  C3dBaseCamera main, other;
+  C3dBaseCamera main, other, loose;
+  DocumentMembers members(document, {&main, &other});
   document.SetMainCamera(&main);
   main.Transform().MutableLocalMatrix().m[3][0] = 50.0;
   other.SetYaw(3.14159265358979323846);  // looking along -z
@@ -143,6 +145,11 @@ TEST_F(CameraDrawingTest, TheViewingPyramidIsDottedGreyFromTheCamerasOwnEye) {
     const size_t next = i == 8 ? 5 : i + 1;
     EXPECT_EQ(view.lines[i].to.x, view.lines[next].from.x);
   }
+
+  // A camera of no document has no view to show, whichever document is current.
+  PenRecordingView looseView;
+  ASSERT_TRUE(loose.DrawWireframe(looseView, 1, false));
+  EXPECT_EQ(looseView.lines.size(), 1u + 8u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "scene/C3dPath.h"
 #include "scene/CDocumentModel.h"
 #include "scene/CRealtimeViewBase.h"
+#include "support/DocumentMembers.h"
 
 namespace {
 
@@ -29,12 +30,8 @@ class RealtimeDrawingTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(C3dBaseCamera::CreatePreviewMeshes(), 0);
     ASSERT_EQ(C3dBaseCamera::BuildPreviewMeshes(16, 8, 32), 0);
-    CDocumentModel::SetCurrent(&document);
   }
-  void TearDown() override {
-    C3dBaseCamera::DeletePreviewMeshes();
-    CDocumentModel::SetCurrent(nullptr);
-  }
+  void TearDown() override { C3dBaseCamera::DeletePreviewMeshes(); }
   static size_t Lines(const CRecordingContext& context) { return context.CountOf(CRecordedDraw::kLine); }
   CAppl appl;
   CDocumentModel document;
@@ -44,6 +41,7 @@ class RealtimeDrawingTest : public ::testing::Test {
 
 TEST_F(RealtimeDrawingTest, TheCameraDrawsItsAimLinePyramidAndBody) {
   C3dBaseCamera camera;
+  DocumentMembers members(document, {&camera});
   EXPECT_FALSE(camera.DrawRealtime(view)) << "no kernel context";
   camera.SetRealtimeContext(&context);
   camera.SetWireColor(0xFF0000FF);
@@ -98,6 +96,7 @@ TEST_F(RealtimeDrawingTest, ThePathDrawsItsRibbonAndMarksTheKnotsOfASelectedPath
     k.flags = 0;
     ASSERT_TRUE(path.AppendKnots(k, 1));
   }
+  DocumentMembers members(document, {&path});
   path.SetRealtimeContext(&context);
   path.SetWireColor(0xFF00FF00);
   view.CurrentMatrix().m[3][0] = 99.0;

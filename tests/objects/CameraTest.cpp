@@ -16,6 +16,7 @@
 #include "quorl/CSpoolMem.h"
 #include "quorl/CSpoolSys.h"
 #include "scene/CDocumentModel.h"
+#include "support/DocumentMembers.h"
 
 namespace {
 
@@ -391,8 +392,8 @@ std::vector<uint8_t> SwapCameraPart(const std::vector<uint8_t>& bytes, size_t at
 
 TEST_F(CameraRecordTest, TheDocumentsDirectorAndViewCamerasAreMarked) {
   CDocumentModel document;
-  CDocumentModel::SetCurrent(&document);
   C3dBaseCamera director, view, other;
+  DocumentMembers members(document, {&director, &view, &other});
   document.SetDirectorCamera(&director);
   document.SetCurrentViewCamera(&view);
   const struct {
@@ -410,6 +411,42 @@ TEST_F(CameraRecordTest, TheDocumentsDirectorAndViewCamerasAreMarked) {
   EXPECT_FALSE(document.TransformToolRebuild());
   director.TransformChanged(C3dObject::TakeChangeSerial(), 0);
   EXPECT_TRUE(document.TransformToolRebuild()) << "the transform tool follows the director camera";
+}
+
+// Two documents, the second current: each camera answers for the document that holds it, and one
+// outside any document (a copy in the clipboard, a preview's) takes no document's role.
+TEST_F(CameraRecordTest, ACameraTakesItsRolesFromItsOwnDocument) {
+  CDocumentModel own, current;
+  C3dBaseCamera director, currentsDirector, loose;
+  DocumentMembers ownMembers(own, {&director});
+  DocumentMembers currentMembers(current, {&currentsDirector});
+  own.SetDirectorCamera(&director);
+  own.SetCurrentViewCamera(&director);
+  current.SetDirectorCamera(&currentsDirector);
+  current.SetCurrentViewCamera(&currentsDirector);
+  CDocumentModel::SetCurrent(&current);
+  const struct {
+    const char* name;
+    C3dBaseCamera* camera;
+    bool targetable, marked, rebuildsOwn;
+  } cases[] = {{"the director of a document not current", &director, false, true, true},
+               {"a camera of no document", &loose, true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    own.SetTransformToolRebuild(false);
+    own.SetTransformToolReAim(false);
+    current.SetTransformToolRebuild(false);
+    current.SetTransformToolReAim(false);
+    EXPECT_EQ(c.camera->IsTargetable(), c.targetable);
+    c.camera->SetFlags(C3dObject::kDirectorCameraRecord, !c.marked);
+    Write(*c.camera);
+    EXPECT_EQ((c.camera->Flags() & C3dObject::kDirectorCameraRecord) != 0, c.marked);
+    c.camera->TransformChanged(C3dObject::TakeChangeSerial(), 0);
+    EXPECT_EQ(own.TransformToolRebuild(), c.rebuildsOwn);
+    EXPECT_EQ(own.TransformToolReAim(), c.rebuildsOwn);
+    EXPECT_FALSE(current.TransformToolRebuild()) << "the current document's tool is left alone";
+    EXPECT_FALSE(current.TransformToolReAim());
+  }
   CDocumentModel::SetCurrent(nullptr);
 }
 

@@ -6,7 +6,9 @@
 
 #include "materials/C3dBaseMaterial.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CElementTable.h"
 #include "scene/RealtimeDrawing.h"
+#include "support/DocumentMembers.h"
 #include "support/TestObject.h"
 
 namespace {
@@ -92,19 +94,24 @@ TEST(ObjectBase, TwoPlacementsWithoutARedrawKeepTheChildsWorldMatrixCurrent) {
   EXPECT_TRUE(child.Flags() & C3dObject::kWorldBoxDirty);
 }
 
+// The drag asked about is that of the target's own document, whichever document is current.
 TEST(ObjectBase, TrackerThatIsTheDraggedViewCameraIsNotAimed) {
-  CDocumentModel document;
-  CDocumentModel::SetCurrent(&document);
-  TestObject target, camera;
-  ASSERT_EQ(camera.SetTrackTarget(&target), kResultOK);
-  document.SetCurrentViewCamera(&camera);
-  document.SetInteractiveDrag(true);
-  MoveTo(target, 1.0);
-  EXPECT_EQ(camera.aimed, 0);
-  document.SetInteractiveDrag(false);
-  MoveTo(target, 2.0);
-  EXPECT_EQ(camera.aimed, 1);
-  CDocumentModel::SetCurrent(nullptr);
+  for (const bool ownIsCurrent : {true, false}) {
+    SCOPED_TRACE(ownIsCurrent ? "its document current" : "another document current");
+    CDocumentModel document, other;
+    TestObject target, camera;
+    DocumentMembers members(document, {&target, &camera});
+    CDocumentModel::SetCurrent(ownIsCurrent ? &document : &other);
+    ASSERT_EQ(camera.SetTrackTarget(&target), kResultOK);
+    document.SetCurrentViewCamera(&camera);
+    document.SetInteractiveDrag(true);
+    MoveTo(target, 1.0);
+    EXPECT_EQ(camera.aimed, 0);
+    document.SetInteractiveDrag(false);
+    MoveTo(target, 2.0);
+    EXPECT_EQ(camera.aimed, 1);
+    CDocumentModel::SetCurrent(nullptr);
+  }
 }
 
 TEST(ObjectBase, TrackingIsNeverMutualAndEndsWithEitherObject) {
@@ -211,6 +218,56 @@ TEST(ObjectBase, RealtimeWireColourIsOpaque) {
   EXPECT_FLOAT_EQ(c.a, 1.0f);
   o.Select();
   EXPECT_TRUE(RealtimeWireColor(o) == redC);
+}
+
+// A highlighted object is blue while its own document shows highlights, whichever is current.
+TEST(ObjectBase, RealtimeWireColourFollowsItsOwnDocumentsHighlights) {
+  const struct {
+    const char* name;
+    bool listed, ownShows, currentShows, blue;
+  } cases[] = {{"its document shows them", true, true, false, true},
+               {"only the current document shows them", true, false, true, false},
+               {"in no document", false, false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDocumentModel own, current;
+    TestObject o;
+    o.SetWireColor(0x0000FF00);
+    o.SetFlags(C3dObject::kHighlighted, true);
+    DocumentMembers members(own);
+    if (c.listed) members.Add(o);
+    own.SetHighlightDisplay(c.ownShows);
+    current.SetHighlightDisplay(c.currentShows);
+    CDocumentModel::SetCurrent(&current);
+    EXPECT_TRUE(RealtimeWireColor(o) == (c.blue ? blueC : greenC));
+    CDocumentModel::SetCurrent(nullptr);
+  }
+}
+
+// An object belongs to the document whose table lists it; one linked under a listed object but not
+// listed itself belongs where its parent does; a private table (the clipboard's, undo's) is no
+// document's.
+TEST(ObjectBase, AnObjectsDocumentIsItsTables) {
+  CDocumentModel document;
+  CElementTable privateTable;
+  TestObject listed, member, privateMember, loose, kept;
+  DocumentMembers members(document, {&listed});
+  ASSERT_EQ(listed.AttachChild(&member), kResultOK);
+  ASSERT_EQ(listed.AttachChild(&privateMember), kResultOK);
+  EXPECT_EQ(privateTable.Add(&privateMember), kResultOK);
+  EXPECT_EQ(privateTable.Add(&kept), kResultOK);
+  const struct {
+    const char* name;
+    const C3dObject* object;
+    const CDocumentModel* document;
+  } cases[] = {{"listed", &listed, &document},
+               {"a member not listed", &member, &document},
+               {"a member in a private table", &privateMember, nullptr},
+               {"in a private table", &kept, nullptr},
+               {"in no table", &loose, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(c.object->Document(), c.document) << c.name;
+  privateTable.Remove(&privateMember, false, false);
+  privateTable.Remove(&kept, false, false);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "scene/CDocumentModel.h"
 #include "scene/CObjectTable.h"
 #include "scene/CTransformWalker.h"
+#include "support/DocumentMembers.h"
 #include "support/TestObject.h"
 
 namespace {
@@ -234,9 +235,11 @@ TEST_F(TransformTest, InheritanceFlagsFilterTheParentsPlacement) {
   ExpectVectorNear(C3dVector(world.m[0][0], world.m[0][1], world.m[0][2]), C3dVector(2, 0, 0), 1e-10);
 }
 
+// The drag is that of the camera's own document: another document is current.
 TEST_F(TransformTest, ViewCameraKeepsItsPlacementWhileTheToolDragsIt) {
-  CDocumentModel document;
-  CDocumentModel::SetCurrent(&document);
+  CDocumentModel document, current;
+  DocumentMembers members(document, {&parent});
+  CDocumentModel::SetCurrent(&current);
   document.SetCurrentViewCamera(&parent);
   Place(parent, C3dVector(1, 0, 0), AxisAngle(C3dVector(0, 0, 1), 0.0), C3dVector(1, 1, 1));
   EXPECT_EQ(parent.Transform().LocalToWorld().m[3][0], 1.0);

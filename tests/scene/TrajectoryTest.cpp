@@ -12,6 +12,7 @@
 #include "math/CRay.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CPointTrack.h"
+#include "support/DocumentMembers.h"
 #include "support/RecordingWireView.h"
 
 namespace {
@@ -24,16 +25,16 @@ class PathStandIn : public C3dCube {
 // A cube with a position track through the given points; linear keys give straight segments.
 class Trajectories : public ::testing::Test {
  protected:
-  void SetUp() override { CDocumentModel::SetCurrent(&document); }
   void TearDown() override {
+    members.Clear();
     for (auto& o : objects) o->ReleaseReferences();
     objects.clear();
-    CDocumentModel::SetCurrent(nullptr);
   }
 
   C3dObject* Keyed(const std::vector<C3dVector>& points, bool linear, int32_t repeatMode = 0) {
     objects.emplace_back(C3dCube::Create());
     C3dObject* object = objects.back().get();
+    members.Add(*object);
     EXPECT_EQ(object->CreateTrack(C3dObject::kParamPosition), 0);
     auto* track = static_cast<CSplineTrack*>(object->Tracks().GetTrack(C3dObject::kParamPosition));
     for (size_t i = 0; i < points.size(); ++i) {
@@ -47,6 +48,7 @@ class Trajectories : public ::testing::Test {
 
   CDocumentModel document;
   std::vector<std::unique_ptr<C3dObject>> objects;
+  DocumentMembers members{document};
 };
 
 TEST_F(Trajectories, PickDistanceIsFiveHundredthsAndRaysLookAhead) {
@@ -170,6 +172,19 @@ TEST_F(Trajectories, ChildOfAPathShowsNoTrajectory) {
   ASSERT_EQ(path.AttachChild(object), 0);
   EXPECT_FALSE(object->IsTrajectoryShown());
   path.DetachChild(object);
+}
+
+// The handles go to the views of the object's own document, whichever document is current.
+TEST_F(Trajectories, SelectionRegistersTheHandlesInTheObjectsOwnDocument) {
+  C3dObject* object = Keyed({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, true);
+  object->SetFlags(C3dObject::kShowOrigin, true);
+  CDocumentModel current;
+  CDocumentModel::SetCurrent(&current);
+  object->Select();
+  EXPECT_EQ(document.HandleGroups().GroupCount(), 4u);
+  EXPECT_EQ(current.HandleGroups().GroupCount(), 1u) << "only the list itself";
+  object->Deselect();
+  CDocumentModel::SetCurrent(nullptr);
 }
 
 TEST_F(Trajectories, SelectionBringsAndRemovesKeyHandles) {
