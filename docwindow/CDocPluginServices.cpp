@@ -93,7 +93,9 @@ bool CDocPluginServices::ConfirmReplace(const std::string& path) {
   if (!console) return false;
   // The name goes in as it is: it is no format.
   std::string caption = PluginTextOr(kReplaceCaption, "Replace %s?");
-  const std::string name = "\"" + std::filesystem::path(path).filename().string() + "\"";
+  std::string name = "\"";
+  name += std::filesystem::path(path).filename().string();
+  name += '"';
   if (const size_t at = caption.find("%s"); at != std::string::npos) caption.replace(at, 2, name);
   CMessageBox box(PluginTextOr(kReplaceMessage, "A file of this name is already in the folder."), console,
                   caption);
