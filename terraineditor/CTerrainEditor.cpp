@@ -286,6 +286,8 @@ int32_t CTerrainEditor::SetupControls() {
   return kResultOK;
 }
 
+int32_t CTerrainEditor::PreviewSide() const { return previewCopy_ ? previewCopy_->Side() : 0; }
+
 int32_t CTerrainEditor::RangeLow() const { return rangeOn_ ? int32_t(std::max(clipLow_, 0.0) * 65535.0) : 0; }
 
 int32_t CTerrainEditor::RangeHigh() const {

@@ -194,7 +194,7 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   C3dHeightField* LiveCopy() const { return liveCopy_.get(); }
   // The side of the grid the 3D view was last drawn from: the terrain's own, or the smaller copy
   // of a fast render.
-  int32_t PreviewSide() const { return previewCopy_ ? previewCopy_->Side() : 0; }
+  int32_t PreviewSide() const;
   C3dHeightField* UndoCopy() const { return undoCopy_.get(); }
   C3dHeightField* WorkCopy() const { return workCopy_.get(); }
   CIndexedImageGrid* Grid2d() const { return grid2d_.get(); }
