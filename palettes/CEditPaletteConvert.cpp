@@ -1,5 +1,6 @@
 #include "palettes/CEditPalette.h"
 
+#include "docwindow/CDocumentView.h"
 #include "quorl/CAppl.h"
 
 int32_t CEditPalette::ConvertSelection(const char* name) {
