@@ -17,6 +17,7 @@ enum class EFileUse : int32_t {
   kReadPicture,
   kRead,
   kWrite,
+  kReadPresetsNotKept,  // a user's presets file left as it is: what is made now is not kept
   kCount
 };
 

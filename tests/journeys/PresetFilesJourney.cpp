@@ -1,7 +1,9 @@
 // The preset files a user has and the ones the program ships, as the libraries meet them: looking
 // at a category writes nothing into the user's preset folder, a user's file that cannot be read
 // is named in a message and leaves the shipped presets shown, and so does anything not a file
-// under a category's name.
+// under a category's name. The time room names a velocity presets file it cannot read and says
+// that what is made now is not kept; the file dialog tells a missing file from one it may not
+// reach; a document missing a part says so in words.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,10 +13,15 @@
 #include <set>
 #include <string>
 
+#include "files/documents/SceneDocument.h"
 #include "journeys/DialogSteps.h"
 #include "quorl/CConsole.h"
+#include "quorl/CFileDialog.h"
+#include "quorl/CFileSp.h"
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CMessageBox.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/DialogColors.h"
 
 namespace {
 
@@ -58,6 +65,34 @@ bool ShowsPresetMessage(const CImage& screen, const CImage& expected, const QRec
     for (int32_t x = 0; x < expected.Width(); ++x)
       if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
   return true;
+}
+
+// The file dialog's message line saying `message`, as the dialog draws it on its face.
+CImage DialogSaying(const std::string& message) {
+  const QRect area = CFileDialog::MessageRect();
+  CImage out(area.Width(), area.Height());
+  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), kDialogFace);
+  const std::vector<std::string> lines = CFileDialog::MessageLines(message);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
+    CFileDialog::MessageStyle().Draw(out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight},
+                                     out.Bounds());
+  }
+  return out;
+}
+
+// Waits for the message box saying `message`, keeps a screenshot and closes it by Return.
+bool SeeMessageAndClose(Journey& j, const std::string& message, const std::string& shot) {
+  QRect where;
+  const CImage said = PresetMessageBox(j.Console(), message, where);
+  if (!j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, where); })) {
+    ADD_FAILURE() << "no message: " << message;
+    return false;
+  }
+  j.Shot(shot);
+  const CImage shown = j.Screen();
+  j.Key("Return");
+  return j.WaitForChange(shown, where);
 }
 
 // A well shows a rendered preview: many shades (an empty well is one flat colour).
@@ -129,4 +164,109 @@ TEST(Journey, LookingAtPresetCategoriesCopiesNothingAndAnUnreadableOwnFileLeaves
   // Looking changed nothing: no copies of shipped categories, the damaged file as it was.
   EXPECT_EQ(NamesIn(own), ownBefore) << "looking at categories wrote into the user's preset folder";
   EXPECT_EQ(PresetFileBytes(damaged), cut);
+}
+
+TEST(Journey, TheTimeRoomAndTheSkyPresetsNameTheUsersFileTheyCannotRead) {
+  Journey j("preset_files_unread");
+  const std::string own = j.Folder() + "/data/tarnvale3d/presets";
+  fs::create_directories(own);
+  const std::string velocity = own + "/velocity user.tnp";
+  const std::string shippedVelocity =
+      PresetFileBytes(std::string(TARNVALE_DATA_DIR) + "/presets/velocity presets.tnp");
+  ASSERT_GT(shippedVelocity.size(), 64u);
+  WritePresetFileBytes(velocity, shippedVelocity.substr(0, shippedVelocity.size() / 2));
+  const std::string sky = own + "/Sky Presets.sky";
+  const std::string shippedSky = PresetFileBytes(std::string(TARNVALE_DATA_DIR) + "/presets/Sky Presets.sky");
+  ASSERT_GT(shippedSky.size(), 64u);
+  const std::string cutSky = shippedSky.substr(0, shippedSky.size() / 2);
+  WritePresetFileBytes(sky, cutSky);
+  ASSERT_TRUE(j.StartAndEndSplash());
+
+  // The time room says which file it cannot read, and that presets made now are not kept.
+  const QRect room = j.Canvas("time room");
+  j.Click("time palette", "time room button");
+  EXPECT_TRUE(SeeMessageAndClose(j,
+                                 "\"" + velocity +
+                                     "\" could not be read, so the presets made now will not be kept: it is "
+                                     "damaged (cut short) (error -39).",
+                                 "1-velocity-named"));
+  ASSERT_TRUE(j.WaitUntilStill(room));
+  j.Shot("2-room");
+  const CImage open = j.Screen();
+  j.Click("time room", "ok");
+  ASSERT_TRUE(j.WaitForChange(open, room));
+  ASSERT_TRUE(j.WaitUntilStill(room));
+  j.Shot("3-room-closed");
+
+  // The sky presets name the damaged file and show the shipped skies.
+  ASSERT_TRUE(ShowSkyFogPalette(j));
+  j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
+  j.Click("sky&fog palette", "sky&fog plopup");
+  EXPECT_TRUE(SeeMessageAndClose(
+      j, "\"" + sky + "\" could not be read: it is damaged (cut short) (error -39).", "4-sky-named"));
+  const QRect presets = j.Canvas("skyfogpresets");
+  EXPECT_TRUE(j.WaitFor(presets, [&](const CImage& s) {
+    for (int32_t n = 0; n < 4; ++n)
+      if (!WellPreviewed(s, PresetWell(j, "skyfogpresets", n))) return false;
+    return true;
+  })) << "the shipped skies are hidden";
+  j.Shot("5-skies");
+  const CImage up = j.Screen();
+  CloseDialog(j, "skyfogpresets", Closing::kCancel);
+  ASSERT_TRUE(WaitForDialogGone(j, "skyfogpresets", up));
+  EXPECT_EQ(j.Quit(), 0);
+  EXPECT_EQ(PresetFileBytes(sky), cutSky) << "the damaged sky presets file was written over";
+}
+
+TEST(Journey, TheFileDialogTellsALinkLoopAndAPartMissingFromADocument) {
+  Journey j("unreachable_files");
+  const std::string folder = j.Folder() + "/home/odd";
+  fs::create_directories(folder);
+  fs::create_symlink("loop.tn3", folder + "/loop.tn3");
+  fs::create_directories(folder + "/locked");
+  WritePresetFileBytes(folder + "/locked/scene.tn3", "not looked at");
+  fs::permissions(folder + "/locked", fs::perms::owner_read | fs::perms::owner_write);
+  // A document file with its header and nothing in it.
+  const std::string empty = folder + "/empty.tn3";
+  {
+    CResourceEnv document(SceneDocument::kCreator, SceneDocument::kFileType);
+    ASSERT_EQ(document.SaveAs(CFileSp(empty)), 0);
+  }
+  ASSERT_TRUE(j.StartAndEndSplash());
+
+  CImage before = j.Screen();
+  j.Key("o", Journey::kCtrl);
+  ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/loop.tn3"));
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  const CImage said = DialogSaying("\"loop.tn3\" cannot be opened: its links lead round in a circle.");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, line); }))
+      << "the dialog does not say the link leads round";
+  j.Shot("1-loop");
+  CImage up = j.Screen();
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitForChange(up, dialog));
+
+  // A file in a folder the user may not look into is not "no file" (where the program is held to
+  // the permission bits at all).
+  if (j.FilePermissionsBind()) {
+    before = j.Screen();
+    j.Key("o", Journey::kCtrl);
+    ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/locked/scene.tn3"));
+    const CImage refused = DialogSaying("\"scene.tn3\" cannot be read: no permission.");
+    EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, refused, line); }))
+        << "the dialog does not say the file may not be reached";
+    j.Shot("1-locked");
+    up = j.Screen();
+    j.Key("Escape");
+    ASSERT_TRUE(j.WaitForChange(up, dialog));
+  }
+
+  before = j.Screen();
+  j.Key("o", Journey::kCtrl);
+  ASSERT_TRUE(ChooseByTypedPath(j, before, empty));
+  EXPECT_TRUE(SeeMessageAndClose(
+      j, "The document \"" + empty + "\" could not be opened: a part it needs is missing (error 6).", "2-empty"));
+  EXPECT_EQ(j.Quit(), 0);
+  fs::permissions(folder + "/locked", fs::perms::owner_all);
 }

@@ -73,3 +73,5 @@ tarnvale_add_journey(picture_rename ThePictureRenamePromptClosesEveryWayAndOnlyI
 
 # Preset files: what looking at the libraries writes, and failures that name their file.
 tarnvale_add_journey(preset_files LookingAtPresetCategoriesCopiesNothingAndAnUnreadableOwnFileLeavesTheShippedOnesShown)
+tarnvale_add_journey(preset_files_unread TheTimeRoomAndTheSkyPresetsNameTheUsersFileTheyCannotRead)
+tarnvale_add_journey(unreachable_files TheFileDialogTellsALinkLoopAndAPartMissingFromADocument)
