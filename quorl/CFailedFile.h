@@ -18,6 +18,7 @@ enum class EFileUse : int32_t {
   kRead,
   kWrite,
   kReadPresetsNotKept,  // a user's presets file left as it is: what is made now is not kept
+  kLoadPlugin,          // a plug-in library refused
   kCount
 };
 

@@ -3,9 +3,13 @@
 // is named in a message and leaves the shipped presets shown, and so does anything not a file
 // under a category's name. The time room names a velocity presets file it cannot read and says
 // that what is made now is not kept; the file dialog tells a missing file from one it may not
-// reach; a document missing a part says so in words.
+// reach; a document missing a part says so in words. A plug-in that faults when tried is named
+// once and left out, and the command goes on with the others.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -269,4 +273,99 @@ TEST(Journey, TheFileDialogTellsALinkLoopAndAPartMissingFromADocument) {
       j, "The document \"" + empty + "\" could not be opened: a part it needs is missing (error 6).", "2-empty"));
   EXPECT_EQ(j.Quit(), 0);
   fs::permissions(folder + "/locked", fs::perms::owner_all);
+}
+
+namespace {
+
+// The shipped PNG writer with its code replaced by invalid instructions: a whole, well-formed
+// library that faults as soon as the loader or the program runs any of it.
+std::string FaultingPngWriter() {
+  std::string bytes = PresetFileBytes(std::string(TARNVALE_PLUGIN_DIR) + "/pngwriter.tni");
+  Elf64_Ehdr header;
+  if (bytes.size() < sizeof header) return {};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  auto section = [&](size_t i) {
+    Elf64_Shdr s{};
+    if (header.e_shoff + (i + 1) * sizeof s <= bytes.size())
+      std::memcpy(&s, bytes.data() + header.e_shoff + i * sizeof s, sizeof s);
+    return s;
+  };
+  const Elf64_Shdr names = section(header.e_shstrndx);
+  for (size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr s = section(i);
+    if (names.sh_offset + s.sh_name >= bytes.size()) continue;
+    if (std::strcmp(bytes.c_str() + names.sh_offset + s.sh_name, ".text") != 0) continue;
+    for (size_t at = s.sh_offset; at + 1 < s.sh_offset + s.sh_size && at + 1 < bytes.size(); at += 2) {
+      bytes[at] = '\x0F';  // ud2
+      bytes[at + 1] = '\x0B';
+    }
+    return bytes;
+  }
+  return {};
+}
+
+// Render > Render to Disk and the export dialog's Render.
+bool StartRenderToDisk(Journey& j) {
+  if (!j.MenuCommand("Render", "Render to Disk")) return false;
+  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "export render", "ok"); })) return false;
+  j.Click("export render", "ok");
+  return true;
+}
+
+// Types the picture's path into the save dialog, waits for the file and closes the report.
+bool RenderTo(Journey& j, const CImage& before, const std::string& path) {
+  if (!ChooseByTypedPath(j, before, path) || !j.WaitForFile(path, 60000)) return false;
+  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
+    return false;
+  const QRect report = j.Element("report render time", "ok");
+  const CImage shown = j.Screen();
+  j.Click(Journey::Centre(report));
+  return j.WaitForChange(shown, report);
+}
+
+}  // namespace
+
+TEST(Journey, AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers) {
+  Journey j("faulting_plugin");
+  const std::string plugins = j.Folder() + "/data/tarnvale3d/plugins";
+  fs::create_directories(plugins);
+  const std::string faulting = FaultingPngWriter();
+  ASSERT_FALSE(faulting.empty());
+  const std::string broken = plugins + "/broken.tni";
+  WritePresetFileBytes(broken, faulting);
+  fs::permissions(broken, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const std::string pictures = j.Folder() + "/home/pictures";
+  fs::create_directories(pictures);
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+
+  // The first render to disk tries the new library, names it, and goes on with the shipped writer.
+  CImage before = j.Screen();
+  ASSERT_TRUE(StartRenderToDisk(j));
+  EXPECT_TRUE(SeeMessageAndClose(j,
+                                 "The plug-in \"" + fs::canonical(broken).string() +
+                                     "\" was left unloaded: it is damaged (a part of it cannot be read) "
+                                     "(error 2).",
+                                 "1-named"));
+  ASSERT_TRUE(RenderTo(j, before, pictures + "/first.png")) << "the render did not reach its file";
+  j.Shot("2-rendered");
+
+  // The next one loads nothing it was told about again: straight to the save dialog.
+  before = j.Screen();
+  ASSERT_TRUE(StartRenderToDisk(j));
+  QRect where;
+  const CImage said = PresetMessageBox(j.Console(),
+                                       "The plug-in \"" + fs::canonical(broken).string() +
+                                           "\" was left unloaded: it is damaged (a part of it cannot be read) "
+                                           "(error 2).",
+                                       where);
+  ASSERT_TRUE(RenderTo(j, before, pictures + "/second.png")) << "the second render did not reach its file";
+  EXPECT_FALSE(ShowsPresetMessage(j.Screen(), said, where));
+  j.Shot("3-rendered-again");
+  EXPECT_EQ(j.Quit(), 0);
+
+  // The verdict is kept for the file as it is.
+  const std::string checks = PresetFileBytes(j.Folder() + "/cache/tarnvale3d/plugin-checks");
+  EXPECT_NE(checks.find("fail\t" + std::to_string(faulting.size()) + "\t"), std::string::npos) << checks;
 }
