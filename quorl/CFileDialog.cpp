@@ -228,7 +228,8 @@ int32_t CFileDialog::Accept() {
   fs::path full = ResolveTyped(folder_, name_);
   std::error_code ec;
   const bool isFolder = fs::is_directory(full, ec);
-  if (const std::string why = Unreachable(full.filename().empty() ? full : full.filename(), ec); !why.empty()) {
+  if (const std::string why = Unreachable(full.filename().empty() ? full : full.filename(), ec);
+      !why.empty()) {
     Say(why);
     return 0;
   }

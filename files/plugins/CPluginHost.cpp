@@ -107,8 +107,8 @@ int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
   }
   uint32_t abi = 0;
   void* entry = nullptr;
-  if (damage.empty() && (!FindPluginEntry(handle, entryName, abi, entry) ||
-                         TN_PLUGIN_ABI_MAJOR_OF(abi) != TN_PLUGIN_ABI_MAJOR))
+  if (damage.empty() &&
+      (!FindPluginEntry(handle, entryName, abi, entry) || TN_PLUGIN_ABI_MAJOR_OF(abi) != TN_PLUGIN_ABI_MAJOR))
     damage = "it has no entry of a plug-in of this version";
   if (!damage.empty()) {
     if (handle) dlclose(handle);
@@ -147,7 +147,8 @@ std::string CPluginHost::TryInChild(const PlugLibraryRecord& record, int fd, con
   reason = TryPluginInChild(program, fd, record.path);
   // The verdict is for the file tried: one changed meanwhile is not loaded now.
   struct stat now {};
-  if (fstat(fd, &now) != 0 || !(CPluginVerdicts::StampOf(now) == stamp)) return "it changed while it was tried";
+  if (fstat(fd, &now) != 0 || !(CPluginVerdicts::StampOf(now) == stamp))
+    return "it changed while it was tried";
   verdicts_->Remember(record.path, stamp, reason.empty(), reason);
   return reason;
 }

@@ -55,7 +55,8 @@ CPluginVerdicts::CPluginVerdicts(std::string file) : file_(std::move(file)) { Re
 void CPluginVerdicts::Read() {
   if (file_.empty()) return;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file_, ec) || std::filesystem::file_size(file_, ec) > kLargestFile || ec)
+  if (!std::filesystem::is_regular_file(file_, ec) || std::filesystem::file_size(file_, ec) > kLargestFile ||
+      ec)
     return;
   std::ifstream in(file_);
   std::string line;
@@ -71,7 +72,8 @@ void CPluginVerdicts::Read() {
     Verdict v;
     int64_t device = 0, inode = 0;
     if (!ParseWord(fields[1], v.stamp.size) || !ParseWord(fields[2], v.stamp.seconds) ||
-        !ParseWord(fields[3], v.stamp.nanoseconds) || !ParseWord(fields[4], device) || !ParseWord(fields[5], inode))
+        !ParseWord(fields[3], v.stamp.nanoseconds) || !ParseWord(fields[4], device) ||
+        !ParseWord(fields[5], inode))
       continue;
     v.stamp.device = uint64_t(device);
     v.stamp.inode = uint64_t(inode);
@@ -82,7 +84,8 @@ void CPluginVerdicts::Read() {
   }
 }
 
-bool CPluginVerdicts::Find(const std::string& path, const Stamp& stamp, bool& passed, std::string& reason) const {
+bool CPluginVerdicts::Find(const std::string& path, const Stamp& stamp, bool& passed,
+                           std::string& reason) const {
   for (const Verdict& v : verdicts_)
     if (v.path == path && v.stamp == stamp) {
       passed = v.passed;
@@ -92,10 +95,12 @@ bool CPluginVerdicts::Find(const std::string& path, const Stamp& stamp, bool& pa
   return false;
 }
 
-void CPluginVerdicts::Remember(const std::string& path, const Stamp& stamp, bool passed, const std::string& reason) {
+void CPluginVerdicts::Remember(const std::string& path, const Stamp& stamp, bool passed,
+                               const std::string& reason) {
   if (!Storable(path)) return;
-  verdicts_.erase(std::remove_if(verdicts_.begin(), verdicts_.end(), [&](const Verdict& v) { return v.path == path; }),
-                  verdicts_.end());
+  verdicts_.erase(
+      std::remove_if(verdicts_.begin(), verdicts_.end(), [&](const Verdict& v) { return v.path == path; }),
+      verdicts_.end());
   if (verdicts_.size() >= kMostVerdicts) verdicts_.erase(verdicts_.begin());
   verdicts_.push_back({path, stamp, passed, Storable(reason) ? reason : std::string("it failed when tried")});
   Write();

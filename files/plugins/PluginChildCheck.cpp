@@ -51,7 +51,8 @@ int RunPluginCheck(const std::string& path) {
   void* handle = LoadLibraryFromDescriptor(kCheckedDescriptor, st);
   if (!handle) {
     const char* why = dlerror();
-    return Refuse(std::string("the system's loader refused it") + (why ? std::string(": ") + why : std::string()));
+    return Refuse(std::string("the system's loader refused it") +
+                  (why ? std::string(": ") + why : std::string()));
   }
   uint32_t abi = 0;
   void* entry = nullptr;
@@ -107,7 +108,8 @@ std::string TryPluginInChild(const std::string& program, int fd, const std::stri
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckDeadlineMs);
   for (;;) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
     if (left <= 0) {
       late = true;
       break;
@@ -123,7 +125,8 @@ std::string TryPluginInChild(const std::string& program, int fd, const std::stri
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    said.append(buffer, size_t(std::min<ssize_t>(n, ssize_t(kLongestReason - std::min(said.size(), kLongestReason)))));
+    said.append(buffer, size_t(std::min<ssize_t>(
+                            n, ssize_t(kLongestReason - std::min(said.size(), kLongestReason)))));
   }
   close(pipeFds[0]);
   if (late) kill(pid, SIGKILL);
@@ -131,8 +134,7 @@ std::string TryPluginInChild(const std::string& program, int fd, const std::stri
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return "it could not be tried";
   if (late) return "it did not finish when tried";
-  if (WIFSIGNALED(status))
-    return std::string("it failed when tried (") + strsignal(WTERMSIG(status)) + ")";
+  if (WIFSIGNALED(status)) return std::string("it failed when tried (") + strsignal(WTERMSIG(status)) + ")";
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
   return said.empty() ? std::string("it failed when tried") : said;
 }

@@ -98,7 +98,8 @@ std::unique_ptr<CResourceEnv> CPresetCategory::OpenPath(const std::string& path,
                                              kPresetCreator, names.fileType);
   err = kResultOK;
   if (file->IsValid()) return file;
-  err = NoteFailedFile(QuorlError_(file->Error() ? file->Error() : kResultOutOfMemory), path, EFileUse::kRead);
+  err =
+      NoteFailedFile(QuorlError_(file->Error() ? file->Error() : kResultOutOfMemory), path, EFileUse::kRead);
   return nullptr;
 }
 

@@ -67,7 +67,8 @@ CImage PresetMessageBox(const QRect& console, const std::string& message, QRect&
 bool ShowsPresetMessage(const CImage& screen, const CImage& expected, const QRect& where) {
   for (int32_t y = 0; y < expected.Height(); ++y)
     for (int32_t x = 0; x < expected.Width(); ++x)
-      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
+      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
+        return false;
   return true;
 }
 
@@ -79,8 +80,8 @@ CImage DialogSaying(const std::string& message) {
   const std::vector<std::string> lines = CFileDialog::MessageLines(message);
   for (size_t i = 0; i < lines.size(); ++i) {
     const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
-    CFileDialog::MessageStyle().Draw(out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight},
-                                     out.Bounds());
+    CFileDialog::MessageStyle().Draw(
+        out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
   }
   return out;
 }
@@ -124,7 +125,8 @@ TEST(Journey, LookingAtPresetCategoriesCopiesNothingAndAnUnreadableOwnFileLeaves
   // its length) and a folder under the name of another.
   const std::string own = j.Folder() + "/data/tarnvale3d/presets";
   fs::create_directories(own);
-  const std::string shipped = PresetFileBytes(std::string(TARNVALE_DATA_DIR) + "/presets/Stone Materials.tmat");
+  const std::string shipped =
+      PresetFileBytes(std::string(TARNVALE_DATA_DIR) + "/presets/Stone Materials.tmat");
   ASSERT_GT(shipped.size(), 64u);
   const std::string damaged = own + "/Stone Materials.tmat";
   const std::string cut = shipped.substr(0, shipped.size() / 2);
@@ -270,7 +272,8 @@ TEST(Journey, TheFileDialogTellsALinkLoopAndAPartMissingFromADocument) {
   j.Key("o", Journey::kCtrl);
   ASSERT_TRUE(ChooseByTypedPath(j, before, empty));
   EXPECT_TRUE(SeeMessageAndClose(
-      j, "The document \"" + empty + "\" could not be opened: a part it needs is missing (error 6).", "2-empty"));
+      j, "The document \"" + empty + "\" could not be opened: a part it needs is missing (error 6).",
+      "2-empty"));
   EXPECT_EQ(j.Quit(), 0);
   fs::permissions(folder + "/locked", fs::perms::owner_all);
 }
@@ -355,11 +358,12 @@ TEST(Journey, AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers) {
   before = j.Screen();
   ASSERT_TRUE(StartRenderToDisk(j));
   QRect where;
-  const CImage said = PresetMessageBox(j.Console(),
-                                       "The plug-in \"" + fs::canonical(broken).string() +
-                                           "\" was left unloaded: it is damaged (a part of it cannot be read) "
-                                           "(error 2).",
-                                       where);
+  const CImage said =
+      PresetMessageBox(j.Console(),
+                       "The plug-in \"" + fs::canonical(broken).string() +
+                           "\" was left unloaded: it is damaged (a part of it cannot be read) "
+                           "(error 2).",
+                       where);
   ASSERT_TRUE(RenderTo(j, before, pictures + "/second.png")) << "the second render did not reach its file";
   EXPECT_FALSE(ShowsPresetMessage(j.Screen(), said, where));
   j.Shot("3-rendered-again");

@@ -47,7 +47,8 @@ TEST(PluginVerdicts, AVerdictHoldsOnlyForTheFileItWasMadeForAndOutlivesTheRun) {
     const char* what;
     CPluginVerdicts::Stamp stamp;
   } changes[] = {{"size", VerdictStamp(4097, 1700000000)}, {"time", VerdictStamp(4096, 1700000001)}};
-  for (const Changed& c : changes) EXPECT_FALSE(next.Find("/p/broken.tni", c.stamp, passed, reason)) << c.what;
+  for (const Changed& c : changes)
+    EXPECT_FALSE(next.Find("/p/broken.tni", c.stamp, passed, reason)) << c.what;
   CPluginVerdicts::Stamp otherInode = tried;
   otherInode.inode = 99;
   EXPECT_FALSE(next.Find("/p/broken.tni", otherInode, passed, reason));
@@ -70,9 +71,11 @@ TEST(PluginVerdicts, ADamagedVerdictsFileIsIgnoredLineByLine) {
   } cases[] = {
       {"no header", "pass\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
       {"another header", "something else\npass\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
-      {"a word not a number", "tarnvale3d plug-in checks 1\npass\t40x6\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
+      {"a word not a number",
+       "tarnvale3d plug-in checks 1\npass\t40x6\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
       {"a field missing", "tarnvale3d plug-in checks 1\npass\t4096\t1700000000\t7\t64769\t/p/a.tni\n"},
-      {"an unknown verdict", "tarnvale3d plug-in checks 1\nmaybe\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
+      {"an unknown verdict",
+       "tarnvale3d plug-in checks 1\nmaybe\t4096\t1700000000\t7\t64769\t1234\t/p/a.tni\t\n"},
       {"cut short", "tarnvale3d plug-in checks 1\npass\t4096\t17000"},
   };
   for (const auto& c : cases) {
@@ -104,8 +107,9 @@ TEST_F(PluginFolderTest, ALibraryWithoutAnEntryOfThisVersionIsRefusedByName) {
     Install(file);
     Load(".tno");
     ASSERT_EQ(services.refused.size(), 1u);
-    EXPECT_NE(services.refused[0].find(std::string("/") + file + ": it has no entry of a plug-in of this version"),
-              std::string::npos)
+    EXPECT_NE(
+        services.refused[0].find(std::string("/") + file + ": it has no entry of a plug-in of this version"),
+        std::string::npos)
         << services.refused[0];
     host.FreePlugins();
   }
