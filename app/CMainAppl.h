@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,12 @@ class CMainAppl : public CConsoleAppl {
   uint64_t PoolMemory() const { return poolMemory_; }
   int32_t LastMenu() const { return lastMenu_; }
   int32_t Pulse() const { return pulse_; }
+  // The running program's file, which tries plug-in files in a child process before they are
+  // loaded; "" (no tries) until the program's start sets it.
+  void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+  const std::string& ProgramPath() const { return programPath_; }
+  // True the first time in this run that the plug-in file is reported as refused.
+  bool FirstPluginRefusal(const std::string& path) { return refusedPlugins_.insert(path).second; }
 
  private:
   int32_t Fail(const char* what, int32_t error);
@@ -103,6 +110,8 @@ class CMainAppl : public CConsoleAppl {
   CSingleInstance* instance_ = nullptr;
   CSpoolFiles spool_;
   std::string dataFolder_;
+  std::string programPath_;
+  std::set<std::string> refusedPlugins_;
   std::unique_ptr<CResourceEnv> applEnv_;
   std::string failure_;
   int32_t failureError_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +16,16 @@
 #include "app/CMainAppl.h"
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
+#include "files/plugins/PluginChildCheck.h"
 #include "terraineditor/CTerrainEditorProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
 #include "quorl/sdl/CSdlBackend.h"
 
 int main(int argc, char** argv) {
+  // Started to try a plug-in file for the program (see PluginChildCheck.h): nothing else runs,
+  // and nothing runs at exit either (a leak check there would turn a pass into a refusal).
+  if (argc == 3 && std::strcmp(argv[1], kCheckPluginArgument) == 0) _exit(RunPluginCheck(argv[2]));
   const auto started = std::chrono::steady_clock::now();
   KeepLargeBlocksForReuse();
   bool newInstance = false;
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
   const uint64_t memory = PhysicalMemoryForPool();
   CMainAppl appl(std::move(backend), width, height, &instance);
   appl.SetPoolMemory(memory);
+  std::error_code ec;
+  appl.SetProgramPath(std::filesystem::read_symlink("/proc/self/exe", ec).string());
   // The interface above the shell: the document window, the palettes, the editors and the
   // program's peers.
   CTerrainEditorProgramPeers peers(appl.Controller());

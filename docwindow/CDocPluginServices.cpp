@@ -14,6 +14,7 @@
 #include "editing/CSelection.h"
 #include "files/plugins/PluginFolder.h"
 #include "quorl/CConsole.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CMessageBox.h"
 #include "quorl/CWinAppl.h"
@@ -139,4 +140,12 @@ uint32_t CDocPluginServices::FamilyColor(int32_t family) { return CFamilyTable::
 
 void CDocPluginServices::RefusePlugin(const std::string& path, const std::string& reason) {
   std::fprintf(stderr, "tarnvale: the plug-in %s is not loaded: %s\n", path.c_str(), reason.c_str());
+  auto* appl = dynamic_cast<CMainAppl*>(CAppl::Appl());
+  if (appl && appl->FirstPluginRefusal(path))
+    appl->Tell(NoteFailedFile(kResultBadFormat, path, EFileUse::kLoadPlugin));
+}
+
+std::string CDocPluginServices::PluginCheckProgram() {
+  const auto* appl = dynamic_cast<const CMainAppl*>(CAppl::Appl());
+  return appl ? appl->ProgramPath() : std::string();
 }

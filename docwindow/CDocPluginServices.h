@@ -45,9 +45,11 @@ class CDocPluginServices final : public CPluginServices {
   void AddedKey() override;
   const C3dBaseMaterial* DefaultMaterial() override;
   uint32_t FamilyColor(int32_t family) override;
-  // Said on the standard error, as the program's other warnings are: a refused library leaves
-  // only its formats out, and the command goes on with the others.
+  // Said on the standard error with its reason, and named in a message the first time in a run:
+  // a refused library leaves only its formats out, and the command goes on with the others.
   void RefusePlugin(const std::string& path, const std::string& reason) override;
+  // The running program, which tries each new or changed plug-in file in a child process.
+  std::string PluginCheckProgram() override;
 
   // The host's filter (label and pattern texts, each NUL-terminated, closed by an empty text) as
   // the program's dialogs take it: the patterns' endings separated by ';' ("" for every file).

@@ -455,6 +455,7 @@ class CDocWindow : public CPaletteCanvas,
   // Where plug-ins are looked for: a folder of the program's option, then the default ones.
   void SetPluginFolders(std::vector<std::string> folders) { pluginServices_->SetFolders(std::move(folders)); }
   const std::vector<std::string>& PluginFolders() const override { return pluginServices_->Folders(); }
+  CPluginServices* PluginServices() override;
 
   // --- keys, edit commands and help -------------------------------------------------------------
   // The window's keys at its own modal level: 26 handled, 0 not, else an error.

@@ -88,3 +88,5 @@ int32_t CDocWindow::Print() {
       displayMode_ & (kSceneView | kRenderUnderWire) ? viewImage_.get() : renderImage_.get();
   return printing_->Print(picture, title_);
 }
+
+CPluginServices* CDocWindow::PluginServices() { return pluginServices_.get(); }

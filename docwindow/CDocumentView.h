@@ -9,6 +9,7 @@
 
 #include "docwindow/CEditedDocument.h"
 
+class CPluginServices;
 class CElement;
 class CElementMessage;
 class CImage;
@@ -70,6 +71,9 @@ class CDocumentView : public CEditedDocument {
   virtual int32_t RenderToDisk(QPoint size, bool rotate, int32_t resolution) = 0;
   // Where the renders to disk and movies look for plug-ins (empty: the default folders).
   virtual const std::vector<std::string>& PluginFolders() const = 0;
+  // The window's plug-in services (the tries of new plug-in files and the refusals' messages);
+  // null where there are none.
+  virtual CPluginServices* PluginServices() { return nullptr; }
 
  protected:
   ~CDocumentView() = default;

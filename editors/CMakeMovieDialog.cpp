@@ -128,7 +128,7 @@ int32_t CMakeMovieDialog::BuildFormatMenu() {
   if (!formatMenu_) return kResultNotValid;
   formatMenu_->RemoveAllItems();
   formatNames_.clear();
-  CPluginHost host(nullptr);
+  CPluginHost host(Window() ? Window()->PluginServices() : nullptr);
   const int32_t loaded = host.LoadPlugins(PluginFolders(), kMovieExtension);
   // No movie plug-in leaves the menu empty; the dialog still opens.
   if (loaded == TN_ERR_NO_PLUGIN) return kResultOK;
@@ -157,7 +157,7 @@ int32_t CMakeMovieDialog::BuildFormatMenu() {
 
 int32_t CMakeMovieDialog::RefreshFormat(bool noDialog) {
   if (!formatMenu_ || formatMenu_->Count() == 0) return kResultNotFound;
-  CPluginHost host(nullptr);
+  CPluginHost host(Window() ? Window()->PluginServices() : nullptr);
   if (int32_t err = host.LoadPlugins(PluginFolders(), kMovieExtension)) return err;
   CDocumentView* window = Window();
   if (host.FormatCount() > 0) {

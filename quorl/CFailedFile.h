@@ -17,6 +17,8 @@ enum class EFileUse : int32_t {
   kReadPicture,
   kRead,
   kWrite,
+  kReadPresetsNotKept,  // a user's presets file left as it is: what is made now is not kept
+  kLoadPlugin,          // a plug-in library refused
   kCount
 };
 

@@ -34,6 +34,17 @@ bool MayUse(const fs::path& p, int mode) { return faccessat(AT_FDCWD, p.c_str(),
 
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
+// What keeps a path from being looked at, said as such rather than as a missing file; empty when
+// the path is simply not there (or nothing went wrong).
+std::string Unreachable(const fs::path& shown, const std::error_code& ec) {
+  if (!ec || ec == std::errc::no_such_file_or_directory) return {};
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
+    return Quoted(shown) + " cannot be read: no permission.";
+  if (ec == std::errc::too_many_symbolic_link_levels)
+    return Quoted(shown) + " cannot be opened: its links lead round in a circle.";
+  return Quoted(shown) + " cannot be opened: " + ec.message() + ".";
+}
+
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
@@ -216,7 +227,13 @@ int32_t CFileDialog::Accept() {
   const bool folderAsked = name_.back() == '/';
   fs::path full = ResolveTyped(folder_, name_);
   std::error_code ec;
-  if (fs::is_directory(full, ec)) {
+  const bool isFolder = fs::is_directory(full, ec);
+  if (const std::string why = Unreachable(full.filename().empty() ? full : full.filename(), ec);
+      !why.empty()) {
+    Say(why);
+    return 0;
+  }
+  if (isFolder) {
     if (!Enter(full.string())) {
       Say("The folder " + Quoted(full) + " cannot be read.");
       return 0;
@@ -227,7 +244,12 @@ int32_t CFileDialog::Accept() {
     return 0;
   }
   const fs::path parent = full.parent_path();
-  if (folderAsked || !fs::is_directory(parent, ec)) {
+  const bool parentIsFolder = fs::is_directory(parent, ec);
+  if (const std::string why = Unreachable(parent, ec); !why.empty()) {
+    Say(why);
+    return 0;
+  }
+  if (folderAsked || !parentIsFolder) {
     Say("There is no folder " + Quoted(folderAsked ? full : parent) + ".");
     return 0;
   }

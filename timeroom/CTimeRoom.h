@@ -14,6 +14,7 @@
 
 #include "app/CPaletteCanvas.h"
 #include "math/CLinePen.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFoStyle.h"
 #include "quorl/CIxImage.h"
 #include "scene/animation/CEaseCurve.h"
@@ -426,6 +427,8 @@ class CTimeRoom : public CPaletteCanvas {
   int32_t LoadVelocityPresets(QPoint pictureSize);
   // The straight line at index 0, then (with the file) the built-in presets at their indices.
   int32_t LoadBuiltInPresets(int32_t width, int32_t height, bool withFile);
+  // Tells each presets file the last load could not read, once, by name.
+  void TellPresetFailures();
   int32_t DrawPresetPicture(VelocityPreset& preset);
   // Shows the list from its start after a load.
   int32_t ShowPresetsInSlots();
@@ -653,6 +656,8 @@ class CTimeRoom : public CPaletteCanvas {
   // whether the user was told that the file is left as it is.
   int32_t UserPresetsUnread_ = 0;
   bool UserPresetsUnreadTold_ = false;
+  // Presets files the last load could not read, named to the user when the room next shows.
+  std::vector<CFailedFile> UntoldPresetFailures_;
   std::vector<CImElement*> PresetSlots_;
   std::vector<std::unique_ptr<C3dBaseCamera>> MemoryDotCameras_;
   std::vector<double> TimeDotTimes_;

@@ -69,6 +69,9 @@ int32_t CTimeRoom::Open(bool modal) {
   if (result == kResultOK) result = DrawCurveArea();
   if (Clock_->framesPerSecond > 0)
     FramesPerPixel_ = float(SecondsPerPixel_ / (1.0 / Clock_->framesPerSecond));
+  // Over the room, so the user sees which strip the failures are about.
+  UpdateIfVisible();
+  TellPresetFailures();
   return result;
 }
 

@@ -144,11 +144,14 @@ int32_t CTimeRoom::LoadBuiltInPresets(int32_t width, int32_t height, bool withFi
     return kResultOutOfMemory;
   }
   if (!withFile) return kResultOK;
-  // The shipped file may be missing from a bare build: the strip then holds the straight line.
+  // Without a data folder the strip holds the straight line; a shipped file that is missing or
+  // cannot be read is named to the user.
   const std::string path = BuiltInPresetsPath();
-  if (!FileExists(path)) return kResultOK;
+  if (path.empty()) return kResultOK;
   std::vector<CVelocityPreset> read;
-  const int32_t result = VelocityPresets::LoadPresets(path, true, read);
+  const int32_t result =
+      FileExists(path) ? VelocityPresets::LoadPresets(path, true, read) : int32_t(kResultFileNotFound);
+  if (result != kResultOK) UntoldPresetFailures_.push_back({result, path, EFileUse::kRead});
   for (size_t i = 0; i < read.size(); ++i)
     if (read[i].curve)
       if (int32_t err =
@@ -161,6 +164,7 @@ int32_t CTimeRoom::LoadVelocityPresets(QPoint pictureSize) {
   for (CImElement* slot : PresetSlots_) ShowInSlot(slot, nullptr);
   for (VelocityPreset& preset : VelocityPresets_) preset.Clear();
   VelocityPresets_.clear();
+  UntoldPresetFailures_.clear();
   const int32_t builtIn = LoadBuiltInPresets(pictureSize.x, pictureSize.y, true);
   // Only a room without slots or without memory cannot go on; a damaged file keeps what was read.
   if (builtIn == kResultNotFound || builtIn == kResultOutOfMemory) return builtIn;
@@ -170,6 +174,9 @@ int32_t CTimeRoom::LoadVelocityPresets(QPoint pictureSize) {
     std::vector<CVelocityPreset> read;
     // What was read is shown; the file itself stays as it is when it could not be read whole.
     UserPresetsUnread_ = VelocityPresets::LoadPresets(path, false, read);
+    // Such a file is never written over, so what is made in the room now is not kept: said so.
+    if (UserPresetsUnread_ != kResultOK)
+      UntoldPresetFailures_.push_back({UserPresetsUnread_, path, EFileUse::kReadPresetsNotKept});
     for (size_t i = 0; i < read.size(); ++i)
       if (read[i].curve)
         if (int32_t err =
@@ -186,6 +193,17 @@ int32_t CTimeRoom::LoadVelocityPresets(QPoint pictureSize) {
     return kResultOutOfMemory;
   }
   return kResultOK;
+}
+
+void CTimeRoom::TellPresetFailures() {
+  std::vector<CFailedFile> failures;
+  failures.swap(UntoldPresetFailures_);
+  CAppl* appl = CAppl::Appl();
+  if (!appl) return;
+  for (const CFailedFile& failed : failures) {
+    if (failed.use == EFileUse::kReadPresetsNotKept) UserPresetsUnreadTold_ = true;
+    appl->Tell(NoteFailedFile(failed.error, failed.path, failed.use));
+  }
 }
 
 int32_t CTimeRoom::DrawPresetPicture(VelocityPreset& preset) {
@@ -273,6 +291,7 @@ int32_t CTimeRoom::ScrollPresetStrip(int32_t mode) {
     // this list when it closes.
     if (int32_t err = LoadVelocityPresets(kReloadPictureSize)) return err;
     FirstPresetSlot_ = -1;
+    TellPresetFailures();
   }
   CImElement* button = FindImage(TopControls_, "velocity preset");
   // The button is the strip's only picture of itself: it comes back as it was, not hidden.

@@ -9,31 +9,14 @@
 #include <cstring>
 
 #include "files/plugins/CPluginServices.h"
+#include "files/plugins/CPluginVerdicts.h"
+#include "files/plugins/PluginChildCheck.h"
 #include "files/plugins/PlugHostTable.h"
 #include "files/plugins/PluginElfCheck.h"
 #include "files/plugins/PluginFolder.h"
 #include "files/plugins/PluginLibraryLoad.h"
 
 namespace {
-
-struct PluginKind {
-  const char* extension;
-  const char* entryName;
-};
-constexpr PluginKind kKinds[] = {
-    {".tno", "TNIOPLUGINENTRY"},
-    {".tni", "TNIMAGEPLUGINENTRY"},
-    {".tnm", "TNMOVIEPLUGINENTRY"},
-};
-
-// The entry name for the path's extension, compared byte for byte; null for any other.
-const char* EntryNameFor(const std::string& path) {
-  for (const PluginKind& kind : kKinds) {
-    const size_t n = strlen(kind.extension);
-    if (path.size() > n && path.compare(path.size() - n, n, kind.extension) == 0) return kind.entryName;
-  }
-  return nullptr;
-}
 
 int32_t AnswerZero(const char*, int32_t, int32_t) { return 0; }
 
@@ -102,29 +85,34 @@ int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
   if (!table_) return TN_ERR_NO_LISTS;
   if (record.handle) return 0;
   // Nothing is mapped before the kind, the place and the owner of the file are known to be ours.
-  const char* entryName = EntryNameFor(record.path);
+  const char* entryName = PluginEntryName(record.path);
   if (!entryName) return TN_ERR_NOT_VALID;
   struct stat st;
   const int fd = OpenTrustedPluginFile(record.folder, record.path, st);
   if (fd < 0) return TN_ERR_NOT_VALID;
   // The file checked is the file loaded, and it is still the one the scan listed.
   const bool scanned = st.st_dev == record.device && st.st_ino == record.inode;
-  // A damaged or half-copied library would fault inside the system's loader.
-  if (scanned)
-    if (const std::string damage = CheckPluginElf(fd); !damage.empty()) {
-      if (services_) services_->RefusePlugin(record.path, damage);
-      close(fd);
-      return TN_ERR_NOT_VALID;
-    }
-  void* handle = scanned ? LoadLibraryFromDescriptor(fd, st) : nullptr;
-  if (!handle) {
+  if (!scanned) {
     close(fd);
     return TN_ERR_NOT_VALID;
   }
-  const auto* abi = static_cast<const uint32_t*>(dlsym(handle, "TN_PLUGIN_ABI"));
-  void* entry = dlsym(handle, entryName);
-  if (!abi || !entry || TN_PLUGIN_ABI_MAJOR_OF(*abi) != TN_PLUGIN_ABI_MAJOR) {
-    dlclose(handle);
+  // A damaged or half-copied library would fault inside the system's loader or its first calls:
+  // it is tried in a child first, and checked here again.
+  std::string damage = TryInChild(record, fd, st);
+  if (damage.empty()) damage = CheckPluginElf(fd);
+  void* handle = damage.empty() ? LoadLibraryFromDescriptor(fd, st) : nullptr;
+  if (damage.empty() && !handle) {
+    const char* why = dlerror();
+    damage = std::string("the system's loader refused it") + (why ? std::string(": ") + why : std::string());
+  }
+  uint32_t abi = 0;
+  void* entry = nullptr;
+  if (damage.empty() &&
+      (!FindPluginEntry(handle, entryName, abi, entry) || TN_PLUGIN_ABI_MAJOR_OF(abi) != TN_PLUGIN_ABI_MAJOR))
+    damage = "it has no entry of a plug-in of this version";
+  if (!damage.empty()) {
+    if (handle) dlclose(handle);
+    if (services_) services_->RefusePlugin(record.path, damage);
     close(fd);
     return TN_ERR_NOT_VALID;
   }
@@ -146,6 +134,23 @@ int32_t CPluginHost::Send(PlugLibraryRecord& record, int32_t message, void* data
     // A plug-in broke its contract by throwing; the command fails instead of the program.
     return TN_ERR_NOT_VALID;
   }
+}
+
+std::string CPluginHost::TryInChild(const PlugLibraryRecord& record, int fd, const struct stat& st) {
+  const std::string program = services_ ? services_->PluginCheckProgram() : std::string();
+  if (program.empty()) return {};
+  if (!verdicts_) verdicts_ = std::make_unique<CPluginVerdicts>(CPluginVerdicts::DefaultFile());
+  const CPluginVerdicts::Stamp stamp = CPluginVerdicts::StampOf(st);
+  bool passed = false;
+  std::string reason;
+  if (verdicts_->Find(record.path, stamp, passed, reason)) return passed ? std::string() : reason;
+  reason = TryPluginInChild(program, fd, record.path);
+  // The verdict is for the file tried: one changed meanwhile is not loaded now.
+  struct stat now {};
+  if (fstat(fd, &now) != 0 || !(CPluginVerdicts::StampOf(now) == stamp))
+    return "it changed while it was tried";
+  verdicts_->Remember(record.path, stamp, reason.empty(), reason);
+  return reason;
 }
 
 void CPluginHost::UnloadLibrary(PlugLibraryRecord& record, bool terminate) {

@@ -5,6 +5,7 @@
 // between commands.
 //
 // Every command runs a whole cycle: LoadPlugins, its calls, FreePlugins (also after a failure).
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "plugins/include/tn_plugin.h"
 
 class CPluginServices;
+class CPluginVerdicts;
 
 // One library file found by the scan (host memory).
 struct PlugLibraryRecord {
@@ -98,11 +100,15 @@ class CPluginHost {
   int32_t CreatePluginLists();
   void UnloadLibrary(PlugLibraryRecord& record, bool terminate);
   int32_t Send(PlugLibraryRecord& record, int32_t message, void* data);
+  // "" when the library open at `fd` may be loaded: no program to try it with, a remembered pass
+  // of this very file, or a pass of a try now in a child process; else why not.
+  std::string TryInChild(const PlugLibraryRecord& record, int fd, const struct stat& st);
   std::string Description(const std::string& text, int32_t formatIndex) const;
 
   CPluginServices* services_;
   std::unique_ptr<std::vector<std::unique_ptr<PlugLibraryRecord>>> libraries_;
   std::unique_ptr<std::vector<PlugFormatRecord>> formats_;
   std::unique_ptr<TnHostTable> table_;
+  std::unique_ptr<CPluginVerdicts> verdicts_;  // read at the first try
   bool exportReplacesAFile_ = false;
 };

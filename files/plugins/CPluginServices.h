@@ -44,6 +44,9 @@ class CPluginServices {
   // A library in a plug-in folder that is not a whole shared object of this machine was left
   // unloaded: the user learns which file, and why.
   virtual void RefusePlugin(const std::string& path, const std::string& reason) = 0;
+  // The program that tries a plug-in file in a child process before it is loaded (the running
+  // program itself); "" leaves the tries out and the checks in this process alone stand.
+  virtual std::string PluginCheckProgram() { return {}; }
 
  protected:
   ~CPluginServices() = default;

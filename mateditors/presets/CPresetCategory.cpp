@@ -8,6 +8,7 @@
 #include "app/CharacterSets.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
 #include "mateditors/presets/PresetKind.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CHolder.h"
 #include "quorl/CResourceEnv.h"
@@ -61,19 +62,61 @@ int32_t CPresetCategory::PrepareUserFile(const std::string& fileName, std::strin
   if (std::filesystem::exists(path, ec)) return kResultOK;
   std::filesystem::create_directories(userFolder_, ec);
   if (ec) return kResultWriteDenied;
-  // The shipped category of that name is the starting point of the user's own.
-  const std::string shipped = ReadPath(fileName);
-  if (!shipped.empty() && shipped != path && std::filesystem::is_regular_file(shipped, ec)) {
+  // The shipped category of that name is the starting point of the user's own, when it reads:
+  // a damaged one copied would stand in the user's folder for good.
+  const std::string shipped = ShippedPath(fileName);
+  if (!shipped.empty() && std::filesystem::is_regular_file(shipped, ec)) {
+    const PresetKindNames& names = PresetKindNamesOf(kind_);
+    CResourceEnv check(CFileSp(shipped), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
+                       names.fileType);
+    if (!check.IsValid()) {
+      const int32_t err = QuorlError_(check.Error() ? check.Error() : kResultOutOfMemory);
+      return NoteFailedFile(err, shipped, EFileUse::kRead);
+    }
     // Copied under a temporary name and renamed, so that a half copy never stands as the category.
     const std::string partial = path + ".copy";
     std::filesystem::copy_file(shipped, partial, std::filesystem::copy_options::overwrite_existing, ec);
     if (!ec) std::filesystem::rename(partial, path, ec);
     if (ec) {
       std::filesystem::remove(partial, ec);
-      return kResultIOError;
+      return NoteFailedFile(kResultIOError, path, EFileUse::kWrite);
     }
   }
   return kResultOK;
+}
+
+std::string CPresetCategory::ShippedPath(const std::string& fileName) const {
+  const std::string name = MacToWindows(fileName);
+  if (!SafeFileName(name) || shippedFolder_.empty()) return {};
+  return shippedFolder_ + "/" + name;
+}
+
+std::unique_ptr<CResourceEnv> CPresetCategory::OpenPath(const std::string& path, int32_t permission,
+                                                        int32_t& err) const {
+  const PresetKindNames& names = PresetKindNamesOf(kind_);
+  auto file = std::make_unique<CResourceEnv>(CFileSp(path), permission, CResourceEnv::DefFormat,
+                                             kPresetCreator, names.fileType);
+  err = kResultOK;
+  if (file->IsValid()) return file;
+  err =
+      NoteFailedFile(QuorlError_(file->Error() ? file->Error() : kResultOutOfMemory), path, EFileUse::kRead);
+  return nullptr;
+}
+
+int32_t CPresetCategory::NoteUnread(int32_t err) const {
+  return file_ ? NoteFailedFile(err, file_->Spec().PathString(), EFileUse::kRead) : err;
+}
+
+void CPresetCategory::Adopt(std::unique_ptr<CResourceEnv> file, const std::string& fileName, bool resetView) {
+  file_ = std::move(file);
+  fileName_ = fileName;
+  if (resetView) {
+    firstShown_ = 0;
+    shownId_ = 0;
+    descriptionEdited_ = false;
+    ClearMarks();
+    peer_.GridChanged();
+  }
 }
 
 int32_t CPresetCategory::OpenCategory(const std::string& fileName, bool resetView, int32_t permission) {
@@ -85,18 +128,48 @@ int32_t CPresetCategory::OpenCategory(const std::string& fileName, bool resetVie
     path = ReadPath(fileName);
     if (path.empty()) return kResultBadName;
   }
-  const PresetKindNames& names = PresetKindNamesOf(kind_);
-  auto file = std::make_unique<CResourceEnv>(CFileSp(path), permission, CResourceEnv::DefFormat,
-                                             kPresetCreator, names.fileType);
-  if (!file->IsValid()) return QuorlError_(file->Error() ? file->Error() : kResultOutOfMemory);
-  file_ = std::move(file);
-  if (resetView) {
-    firstShown_ = 0;
-    shownId_ = 0;
-    descriptionEdited_ = false;
-    ClearMarks();
-    peer_.GridChanged();
+  int32_t err = kResultOK;
+  auto file = OpenPath(path, permission, err);
+  if (!file) return err;
+  Adopt(std::move(file), fileName, resetView);
+  return kResultOK;
+}
+
+int32_t CPresetCategory::OpenToBrowse(const std::string& fileName, bool resetView, int32_t& unreadUser) {
+  unreadUser = kResultOK;
+  if (int32_t err = CloseCategory()) return err;
+  std::error_code ec;
+  const std::string user = UserPath(fileName);
+  if (!user.empty() && std::filesystem::is_regular_file(user, ec)) {
+    const int32_t err = OpenCategory(fileName, resetView, CFile::kPermReadWrite);
+    if (err == kResultOK) return kResultOK;
+    unreadUser = err;
   }
+  const std::string shipped = ShippedPath(fileName);
+  if (shipped.empty() || !std::filesystem::is_regular_file(shipped, ec))
+    return unreadUser ? unreadUser : OpenCategory(fileName, resetView, CFile::kPermReadWrite);
+  int32_t err = kResultOK;
+  auto file = OpenPath(shipped, CFile::kPermRead, err);
+  if (!file) return err;
+  Adopt(std::move(file), fileName, resetView);
+  return kResultOK;
+}
+
+int32_t CPresetCategory::MakeWritable() {
+  if (!file_) return kResultNotFound;
+  if (file_->IsWritable()) return kResultOK;
+  // The read-only file stays open until the user's copy opens, so a failure leaves the view.
+  std::string path;
+  if (int32_t err = PrepareUserFile(fileName_, path)) return QuorlError_(err);
+  int32_t err = kResultOK;
+  auto file = OpenPath(path, CFile::kPermReadWrite, err);
+  if (!file) return err;
+  std::vector<int32_t> marks;
+  for (int32_t i = 0; i < Count(); ++i) marks.push_back(MarkAt(i));
+  file_->Close();
+  const std::string name = fileName_;
+  Adopt(std::move(file), name, false);
+  for (size_t i = 0; i < marks.size(); ++i) SetMark(int32_t(i), marks[i]);
   return kResultOK;
 }
 

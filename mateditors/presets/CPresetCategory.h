@@ -8,9 +8,9 @@
 // through the category's file, table, previews and descriptions.
 //
 // Category files live in the user's preset folder; a category the user has not changed is read
-// from the shipped file of that name in the data folder, which is copied to the user's folder
-// before the first write. Changes are saved when the category is closed; a failed save leaves the
-// previous file as it was.
+// from the shipped file of that name in the data folder, read only, and copied to the user's
+// folder only by the first change (so a later or mended shipped file still shows until then).
+// Changes are saved when the category is closed; a failed save leaves the previous file as it was.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +50,14 @@ class CPresetCategory {
   // when there is none. With `resetView` the first shown preset, the shown preset and every mark
   // are cleared. 0 or the file's error (6 for a missing file read, 16 for an unsafe name).
   int32_t OpenCategory(const std::string& fileName, bool resetView, int32_t permission);
+  // Opens a category to be looked at: the user's file when there is one, else the shipped one
+  // read only, else a new file of the user's. A user's file that cannot be read leaves the
+  // shipped category shown: `unreadUser` gets its error (0 when none) and the failure is noted
+  // with its path, for the caller to report once the category shows.
+  int32_t OpenToBrowse(const std::string& fileName, bool resetView, int32_t& unreadUser);
+  // Before a change of a category opened read only: reopened for writing, which makes the user's
+  // copy of the shipped file; the grid's view and marks stay. 0 when already writable.
+  int32_t MakeWritable();
   // Re-reads the preset table of the open file (after writes and deletes).
   int32_t ReloadPresetTable();
   // Saves a changed category and closes it: 0 or the save's error (the file on disk kept).
@@ -90,6 +98,8 @@ class CPresetCategory {
                                     int32_t targetId);
   // A description of that name and no text, shown in the dialog.
   int32_t WriteNamedDescription(int32_t id, CResourceEnv& file, const std::string& name);
+  // A failed read of a preset of the open file, noted with the file's path for the report.
+  int32_t NoteUnread(int32_t err) const;
   // The description of a preset of the open category: 0, or the read's error (6 when none).
   int32_t ReadDescription(int32_t id, CPresetDescr& out) const;
 
@@ -145,8 +155,15 @@ class CPresetCategory {
   std::string DefaultPresetName() const;
   // Makes sure the user's copy of the category exists before it is written.
   int32_t PrepareUserFile(const std::string& fileName, std::string& path) const;
+  // The shipped file of a category's name; empty for an unsafe name or no data folder.
+  std::string ShippedPath(const std::string& fileName) const;
+  // A category file opened: null with the error (noted with the path) when it cannot be read.
+  std::unique_ptr<CResourceEnv> OpenPath(const std::string& path, int32_t permission, int32_t& err) const;
+  // Makes the opened file the category's.
+  void Adopt(std::unique_ptr<CResourceEnv> file, const std::string& fileName, bool resetView);
 
   CPresetFilesPeer& peer_;
+  std::string fileName_;  // of the open category
   std::string shippedFolder_;
   std::string userFolder_;
   std::unique_ptr<CResourceEnv> file_;

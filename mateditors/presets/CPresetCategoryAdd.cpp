@@ -35,6 +35,7 @@ void ProposeOwnId(C3dElement& element) {
 
 int32_t CPresetCategory::AddPreset(const Item& item) {
   if (!file_) return kResultFileNotFound;
+  if (int32_t err = MakeWritable()) return err;
   CResourceEnv& file = *file_;
   const PresetKindNames& names = PresetKindNamesOf(kind_);
   CSubscriber buffer{CSuCreation(&file, 0)};
@@ -133,6 +134,7 @@ int32_t CPresetCategory::DeletePreset(int32_t id) {
 
 int32_t CPresetCategory::DeleteMarkedPresets() {
   if (!file_) return kResultNotFound;
+  if (int32_t err = MakeWritable()) return err;
   CBusyPointer busy;
   int32_t deleted = 0;
   int32_t err = kResultOK;

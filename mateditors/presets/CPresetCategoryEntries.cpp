@@ -4,6 +4,7 @@
 
 #include "files/documents/CPresetDescr.h"
 #include "mateditors/presets/CPresetCategory.h"
+#include "quorl/CFailedFile.h"
 #include "mateditors/presets/CPresetFilesPeer.h"
 #include "mateditors/presets/PresetKind.h"
 #include "mateditors/presets/PresetPreview.h"
@@ -69,7 +70,7 @@ int32_t CPresetCategory::ReadMaterialPreset(C3dBaseMaterial& material, int32_t i
   CPresetPictureScope own;
   C3dCImageList::FileRead pictures(C3dCImageList::Shared(), file_.get());
   CResourceEnv::BudgetedRead budget(*file_);
-  return material.ReadElement(file_.get(), &buffer, id);
+  return NoteUnread(material.ReadElement(file_.get(), &buffer, id));
 }
 
 int32_t CPresetCategory::ReadTexturePreset(C3dTexture& texture, int32_t index, int32_t& id) {
@@ -80,7 +81,7 @@ int32_t CPresetCategory::ReadTexturePreset(C3dTexture& texture, int32_t index, i
   texture.SetDefaults();
   {
     CResourceEnv::BudgetedRead budget(*file_);
-    if (int32_t err = texture.ReadElement(file_.get(), &buffer, id)) return err;
+    if (int32_t err = texture.ReadElement(file_.get(), &buffer, id)) return NoteUnread(err);
   }
   texture.Prepare(false);
   CPresetDescr description;

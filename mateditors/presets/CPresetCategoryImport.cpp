@@ -84,12 +84,14 @@ int32_t CPresetCategory::Import() {
     return result;
   // The windows under the closed dialog show again before the import, which can take long.
   PumpPaintMessages();
+  if (int32_t err = MakeWritable()) return err;
   const int32_t err = NoteFailedFile(ImportFile(chosen.PathString()), chosen.PathString(), EFileUse::kImport);
   return err ? err : kResultHandled;
 }
 
 int32_t CPresetCategory::ImportFile(const std::string& path) {
   if (!file_) return kResultNotFound;
+  if (int32_t err = MakeWritable()) return err;
   CBusyPointer busy;
   CPresetPictureScope pictures;
   if (kind_ == kPresetObject) return ImportObjectFile(path);

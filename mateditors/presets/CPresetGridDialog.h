@@ -127,7 +127,7 @@ class CPresetGridDialog : public CPaletteCanvas, public CPresetFilesPeer {
   // Every end of an edit in place, before the edited texts are written.
   virtual void NameEditEnded() {}
   // The category file made writable before the edited texts are written (0: writable).
-  virtual int32_t PrepareTextsWrite() { return 0; }
+  virtual int32_t PrepareTextsWrite();
   // After the edited texts were written (`written`: the write's result).
   virtual void TextsWritten(int32_t written) = 0;
   // The heartbeat's turn for a preview of the kind's own: true when it took the beat.

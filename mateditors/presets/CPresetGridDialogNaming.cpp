@@ -33,6 +33,10 @@ int32_t CPresetGridDialog::BeginNameEdit(const CElementMessage& m) {
   return kResultHandled;
 }
 
+int32_t CPresetGridDialog::PrepareTextsWrite() {
+  return category_ ? category_->MakeWritable() : kResultNotFound;
+}
+
 void CPresetGridDialog::CommitNameEdit() {
   PutPresetFieldBack(nameElement_);
   PutPresetFieldBack(descriptionElement_);

@@ -162,10 +162,15 @@ int32_t CPresetLibrary::SelectCategory(const std::string& elementName) {
   chosen_[size_t(kind_)] = index;
   if (kind_ == kPresetObject && (!category_->IsOpen() || changed)) ChooseObjectCategoryPreview(index);
   category_->SetKind(kind_);
-  if (int32_t err = category_->OpenCategory(names[size_t(index)], true, CFile::kPermReadWrite)) return err;
+  int32_t unreadUser = kResultOK;
+  if (int32_t err = category_->OpenToBrowse(names[size_t(index)], true, unreadUser)) return err;
   HideDescription();
   UpdateScrollItem();
-  return FillGrid();
+  const int32_t result = FillGrid();
+  // The shipped presets show; the user's own file of the category is reported by name.
+  if (unreadUser != kResultOK)
+    if (CAppl* appl = CAppl::Appl()) appl->Tell(unreadUser);
+  return result;
 }
 
 int32_t CPresetLibrary::ChooseObjectCategoryPreview(int32_t index) {

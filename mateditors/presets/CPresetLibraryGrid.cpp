@@ -64,6 +64,7 @@ int32_t CPresetLibrary::LoadPreset(int32_t index, bool recapture, int32_t& id) {
 // name and description shown now. The new entries are written over the old ones, so a failed
 // write leaves the preset as it was.
 int32_t CPresetLibrary::Recapture(int32_t index, int32_t id) {
+  if (int32_t err = category_->MakeWritable()) return err;
   category_->SetMark(index, 1);
   CAddPresetDialog* dialog = AddDialog();
   if (dialog) {

@@ -14,6 +14,7 @@
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
 #include "mateditors/skypresets/SkyPresetEntries.h"
 #include "objects/C3dSunLight.h"
+#include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CHolder.h"
@@ -31,19 +32,19 @@ int32_t CSkyPresetsDialog::OpenPresetsFile() {
   category_->SetKind(kPresetSky);
   // The user's file when there is one; else the shipped one, read until the first change copies
   // it; else a new empty file.
+  int32_t unreadUser = kResultOK;
+  if (int32_t err = category_->OpenToBrowse(fileName_, true, unreadUser)) return err;
   const std::string user = category_->UserPath(fileName_);
-  const std::string read = category_->ReadPath(fileName_);
   std::error_code ec;
-  const bool shippedOnly = !read.empty() && read != user && std::filesystem::is_regular_file(read, ec);
-  const bool userExists = !user.empty() && std::filesystem::is_regular_file(user, ec);
-  const int32_t permission = shippedOnly && !userExists ? CFile::kPermRead : CFile::kPermReadWrite;
-  if (int32_t err = category_->OpenCategory(fileName_, true, permission)) return err;
-  if (permission == CFile::kPermReadWrite && !userExists)
+  if (category_->File()->IsWritable() && !std::filesystem::exists(user, ec))
     if (int32_t err = category_->File()->Save()) {
       category_->CloseCategory();
       return QuorlError_(err);
     }
   UpdateScrollItem();
+  // The shipped presets show; the user's own file is reported by name.
+  if (unreadUser != kResultOK)
+    if (CAppl* appl = CAppl::Appl()) appl->Tell(unreadUser);
   return kResultOK;
 }
 
@@ -51,21 +52,7 @@ void CSkyPresetsDialog::ClosePresetsFile() {
   if (category_) category_->CloseCategory();
 }
 
-int32_t CSkyPresetsDialog::MakeWritable() {
-  CResourceEnv* file = category_->File();
-  if (!file) return kResultNotFound;
-  if (file->IsWritable()) return kResultOK;
-  std::vector<int32_t> marks;
-  for (int32_t i = 0; i < category_->Count(); ++i) marks.push_back(category_->MarkAt(i));
-  const int32_t shown = category_->ShownId();
-  const bool edited = category_->DescriptionEdited();
-  // Opening for writing copies the shipped file into the user's folder; the view stays.
-  if (int32_t err = category_->OpenCategory(fileName_, false, CFile::kPermReadWrite)) return err;
-  for (size_t i = 0; i < marks.size(); ++i) category_->SetMark(int32_t(i), marks[i]);
-  category_->SetShownId(shown);
-  category_->SetDescriptionEdited(edited);
-  return kResultOK;
-}
+int32_t CSkyPresetsDialog::MakeWritable() { return category_->MakeWritable(); }
 
 int32_t CSkyPresetsDialog::LoadPreset(C3dBaseSky& sky, int32_t index, int32_t& id) {
   id = 0;
@@ -75,7 +62,7 @@ int32_t CSkyPresetsDialog::LoadPreset(C3dBaseSky& sky, int32_t index, int32_t& i
   C3dSunLight* sun = PreviewSun();
   if (!sun) return kResultOutOfMemory;
   id = category_->IdAt(index);
-  if (int32_t err = ReadSkyPresetEntries(*file, id, sky, *sun)) return err;
+  if (int32_t err = ReadSkyPresetEntries(*file, id, sky, *sun)) return category_->NoteUnread(err);
   return preview_.SetupSkyPreview();
 }
 

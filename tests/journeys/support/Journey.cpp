@@ -282,6 +282,7 @@ bool Journey::Start(const std::vector<std::string>& args) {
     setenv("HOME", (folder_ + "/home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder_ + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (folder_ + "/run").c_str(), 1);
     unsetenv("TARNVALE_DATA_DIR");
     // A bare X server has no desktop session: the program's own file dialog asks, not a

@@ -1,0 +1,140 @@
+#include "files/plugins/PluginChildCheck.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "files/plugins/PlugHostTable.h"
+#include "files/plugins/PluginElfCheck.h"
+#include "files/plugins/PluginLibraryLoad.h"
+
+extern char** environ;
+
+namespace {
+
+// Formats a library may describe in a try; more is a damaged count.
+constexpr int32_t kMostFormats = 1000;
+// What the child may say about a refusal.
+constexpr size_t kLongestReason = 1000;
+
+int Refuse(const std::string& why) {
+  std::fwrite(why.data(), 1, why.size(), stdout);
+  std::fflush(stdout);
+  return 1;
+}
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+int RunPluginCheck(const std::string& path) {
+  const char* entryName = PluginEntryName(path);
+  if (!entryName) return Refuse("its name is not a plug-in's");
+  struct stat st {};
+  if (fstat(kCheckedDescriptor, &st) != 0 || !S_ISREG(st.st_mode)) return Refuse("it is not a file");
+  if (const std::string damage = CheckPluginElf(kCheckedDescriptor); !damage.empty()) return Refuse(damage);
+  void* handle = LoadLibraryFromDescriptor(kCheckedDescriptor, st);
+  if (!handle) {
+    const char* why = dlerror();
+    return Refuse(std::string("the system's loader refused it") +
+                  (why ? std::string(": ") + why : std::string()));
+  }
+  uint32_t abi = 0;
+  void* entry = nullptr;
+  if (!FindPluginEntry(handle, entryName, abi, entry) || TN_PLUGIN_ABI_MAJOR_OF(abi) != TN_PLUGIN_ABI_MAJOR)
+    return Refuse("it has no entry of a plug-in of this version");
+  TnHostTable table{};
+  InitPlugHostTable(table);
+  SetPlugHostServices(nullptr);
+  const std::string folder = Folder(path);
+  table.plugin_dir = folder.c_str();
+  const auto call = reinterpret_cast<TnPluginEntry>(entry);
+  // A library that declines to start says so to the program itself; only faults are refusals.
+  if (call(Plug_eInit, &table, nullptr) != 0) return 0;
+  PlugInfoBlock block;
+  std::memset(&block, 0, sizeof block);
+  if (call(Plug_eCountFormats, &table, &block) == 0) {
+    const int32_t formats = std::clamp(block.number, 0, kMostFormats);
+    for (int32_t j = 0; j < formats; ++j) {
+      std::memset(&block, 0, sizeof block);
+      block.number = j;
+      call(Plug_eDescribeFormat, &table, &block);
+    }
+  }
+  call(Plug_eTerminate, &table, nullptr);
+  return 0;
+}
+
+std::string TryPluginInChild(const std::string& program, int fd, const std::string& path) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::string("it could not be tried: ") + std::strerror(errno);
+  // dup2 onto itself would keep close-on-exec: hand over a copy at another number.
+  const int handed = fd == kCheckedDescriptor ? fcntl(fd, F_DUPFD_CLOEXEC, kCheckedDescriptor + 1) : fd;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, handed, kCheckedDescriptor);
+  std::string argument = kCheckPluginArgument;
+  std::string programCopy = program, pathCopy = path;
+  char* argv[] = {programCopy.data(), argument.data(), pathCopy.data(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (handed != fd) close(handed);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return std::string("it could not be tried: ") + std::strerror(spawned);
+  }
+
+  std::string said;
+  bool late = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckDeadlineMs);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
+    if (left <= 0) {
+      late = true;
+      break;
+    }
+    pollfd p{pipeFds[0], POLLIN, 0};
+    const int ready = poll(&p, 1, int(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      late = ready == 0;
+      break;
+    }
+    char buffer[512];
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    said.append(buffer, size_t(std::min<ssize_t>(
+                            n, ssize_t(kLongestReason - std::min(said.size(), kLongestReason)))));
+  }
+  close(pipeFds[0]);
+  if (late) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return "it could not be tried";
+  if (late) return "it did not finish when tried";
+  if (WIFSIGNALED(status)) return std::string("it failed when tried (") + strsignal(WTERMSIG(status)) + ")";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  return said.empty() ? std::string("it failed when tried") : said;
+}

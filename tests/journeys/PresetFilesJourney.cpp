@@ -1,0 +1,375 @@
+// The preset files a user has and the ones the program ships, as the libraries meet them: looking
+// at a category writes nothing into the user's preset folder, a user's file that cannot be read
+// is named in a message and leaves the shipped presets shown, and so does anything not a file
+// under a category's name. The time room names a velocity presets file it cannot read and says
+// that what is made now is not kept; the file dialog tells a missing file from one it may not
+// reach; a document missing a part says so in words. A plug-in that faults when tried is named
+// once and left out, and the command goes on with the others.
+#include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "files/documents/SceneDocument.h"
+#include "journeys/DialogSteps.h"
+#include "quorl/CConsole.h"
+#include "quorl/CFileDialog.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CHeadlessBackend.h"
+#include "quorl/CMessageBox.h"
+#include "quorl/CResourceEnv.h"
+#include "quorl/DialogColors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPresetLibrary = "objmatpresets";
+
+std::string PresetFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WritePresetFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder, whatever they are (files, folders, links).
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) out.insert(e.path().filename().string());
+  return out;
+}
+
+// The message box the program shows for `message`, drawn by the same framework in a console of
+// the program's size: its rectangle and picture.
+CImage PresetMessageBox(const QRect& console, const std::string& message, QRect& where) {
+  CConsole c(console.Width(), console.Height(), std::make_unique<CHeadlessBackend>());
+  CMessageBox box(message, &c);
+  box.Show();
+  c.Update();
+  where = box.Location();
+  CImage out(where.Width(), where.Height());
+  out.Blit(c.Image(), where, 0, 0);
+  return out;
+}
+
+// Whether the screen shows that message box, every pixel of it.
+bool ShowsPresetMessage(const CImage& screen, const CImage& expected, const QRect& where) {
+  for (int32_t y = 0; y < expected.Height(); ++y)
+    for (int32_t x = 0; x < expected.Width(); ++x)
+      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
+        return false;
+  return true;
+}
+
+// The file dialog's message line saying `message`, as the dialog draws it on its face.
+CImage DialogSaying(const std::string& message) {
+  const QRect area = CFileDialog::MessageRect();
+  CImage out(area.Width(), area.Height());
+  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), kDialogFace);
+  const std::vector<std::string> lines = CFileDialog::MessageLines(message);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
+    CFileDialog::MessageStyle().Draw(
+        out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
+  }
+  return out;
+}
+
+// Waits for the message box saying `message`, keeps a screenshot and closes it by Return.
+bool SeeMessageAndClose(Journey& j, const std::string& message, const std::string& shot) {
+  QRect where;
+  const CImage said = PresetMessageBox(j.Console(), message, where);
+  if (!j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, where); })) {
+    ADD_FAILURE() << "no message: " << message;
+    return false;
+  }
+  j.Shot(shot);
+  const CImage shown = j.Screen();
+  j.Key("Return");
+  return j.WaitForChange(shown, where);
+}
+
+// A well shows a rendered preview: many shades (an empty well is one flat colour).
+bool WellPreviewed(const CImage& screen, const QRect& well) {
+  std::set<uint32_t> shades;
+  for (int32_t y = well.top; y < well.bottom; ++y)
+    for (int32_t x = well.left; x < well.right; ++x) shades.insert(screen.Pixel(x, y) & 0xFFFFFF);
+  return shades.size() > 40;
+}
+
+// Waits until the library's first wells show previews.
+bool LibraryShowsPresets(Journey& j, int32_t wells) {
+  return j.WaitFor(j.Canvas(kPresetLibrary), [&](const CImage& s) {
+    for (int32_t n = 0; n < wells; ++n)
+      if (!WellPreviewed(s, PresetWell(j, kPresetLibrary, n))) return false;
+    return true;
+  });
+}
+
+}  // namespace
+
+TEST(Journey, LookingAtPresetCategoriesCopiesNothingAndAnUnreadableOwnFileLeavesTheShippedOnesShown) {
+  Journey j("preset_files");
+  // The user's preset folder holds a damaged copy of one shipped material category (cut to half
+  // its length) and a folder under the name of another.
+  const std::string own = j.Folder() + "/data/tarnvale3d/presets";
+  fs::create_directories(own);
+  const std::string shipped =
+      PresetFileBytes(std::string(TARNVALE_DATA_DIR) + "/presets/Stone Materials.tmat");
+  ASSERT_GT(shipped.size(), 64u);
+  const std::string damaged = own + "/Stone Materials.tmat";
+  const std::string cut = shipped.substr(0, shipped.size() / 2);
+  WritePresetFileBytes(damaged, cut);
+  fs::create_directory(own + "/Water Materials.tmat");
+  const std::set<std::string> ownBefore = NamesIn(own);
+
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  CImage before = j.Screen();
+  j.Click("create palette", "edit plopup");
+  ASSERT_TRUE(WaitForDialog(j, kPresetLibrary, before));
+  EXPECT_TRUE(LibraryShowsPresets(j, 4)) << "the first category shows no presets";
+  j.Shot("1-ground");
+  EXPECT_EQ(NamesIn(own), ownBefore) << "opening a category copied it into the user's preset folder";
+
+  // The damaged own file is named; the shipped stone materials show once the message is closed.
+  QRect where;
+  const CImage said = PresetMessageBox(
+      j.Console(), "\"" + damaged + "\" could not be read: it is damaged (cut short) (error -39).", where);
+  j.Click(kPresetLibrary, "category text1");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, where); }))
+      << "no message naming the damaged file";
+  j.Shot("2-damaged-named");
+  const CImage shown = j.Screen();
+  j.Key("Return");
+  ASSERT_TRUE(j.WaitForChange(shown, where));
+  EXPECT_TRUE(LibraryShowsPresets(j, 4)) << "the shipped stone materials are hidden";
+  j.Shot("3-stone");
+
+  // A folder under a category's name hides nothing either.
+  j.Click(kPresetLibrary, "category text2");
+  EXPECT_TRUE(LibraryShowsPresets(j, 4)) << "the shipped water materials are hidden";
+  j.Shot("4-water");
+
+  before = j.Screen();
+  CloseDialog(j, kPresetLibrary, Closing::kCancel);
+  ASSERT_TRUE(WaitForDialogGone(j, kPresetLibrary, before));
+  EXPECT_EQ(j.Quit(), 0);
+
+  // Looking changed nothing: no copies of shipped categories, the damaged file as it was.
+  EXPECT_EQ(NamesIn(own), ownBefore) << "looking at categories wrote into the user's preset folder";
+  EXPECT_EQ(PresetFileBytes(damaged), cut);
+}
+
+TEST(Journey, TheTimeRoomAndTheSkyPresetsNameTheUsersFileTheyCannotRead) {
+  Journey j("preset_files_unread");
+  const std::string own = j.Folder() + "/data/tarnvale3d/presets";
+  fs::create_directories(own);
+  const std::string velocity = own + "/velocity user.tnp";
+  const std::string shippedVelocity =
+      PresetFileBytes(std::string(TARNVALE_DATA_DIR) + "/presets/velocity presets.tnp");
+  ASSERT_GT(shippedVelocity.size(), 64u);
+  WritePresetFileBytes(velocity, shippedVelocity.substr(0, shippedVelocity.size() / 2));
+  const std::string sky = own + "/Sky Presets.sky";
+  const std::string shippedSky = PresetFileBytes(std::string(TARNVALE_DATA_DIR) + "/presets/Sky Presets.sky");
+  ASSERT_GT(shippedSky.size(), 64u);
+  const std::string cutSky = shippedSky.substr(0, shippedSky.size() / 2);
+  WritePresetFileBytes(sky, cutSky);
+  ASSERT_TRUE(j.StartAndEndSplash());
+
+  // The time room says which file it cannot read, and that presets made now are not kept.
+  const QRect room = j.Canvas("time room");
+  j.Click("time palette", "time room button");
+  EXPECT_TRUE(SeeMessageAndClose(j,
+                                 "\"" + velocity +
+                                     "\" could not be read, so the presets made now will not be kept: it is "
+                                     "damaged (cut short) (error -39).",
+                                 "1-velocity-named"));
+  ASSERT_TRUE(j.WaitUntilStill(room));
+  j.Shot("2-room");
+  const CImage open = j.Screen();
+  j.Click("time room", "ok");
+  ASSERT_TRUE(j.WaitForChange(open, room));
+  ASSERT_TRUE(j.WaitUntilStill(room));
+  j.Shot("3-room-closed");
+
+  // The sky presets name the damaged file and show the shipped skies.
+  ASSERT_TRUE(ShowSkyFogPalette(j));
+  j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
+  j.Click("sky&fog palette", "sky&fog plopup");
+  EXPECT_TRUE(SeeMessageAndClose(
+      j, "\"" + sky + "\" could not be read: it is damaged (cut short) (error -39).", "4-sky-named"));
+  const QRect presets = j.Canvas("skyfogpresets");
+  EXPECT_TRUE(j.WaitFor(presets, [&](const CImage& s) {
+    for (int32_t n = 0; n < 4; ++n)
+      if (!WellPreviewed(s, PresetWell(j, "skyfogpresets", n))) return false;
+    return true;
+  })) << "the shipped skies are hidden";
+  j.Shot("5-skies");
+  const CImage up = j.Screen();
+  CloseDialog(j, "skyfogpresets", Closing::kCancel);
+  ASSERT_TRUE(WaitForDialogGone(j, "skyfogpresets", up));
+  EXPECT_EQ(j.Quit(), 0);
+  EXPECT_EQ(PresetFileBytes(sky), cutSky) << "the damaged sky presets file was written over";
+}
+
+TEST(Journey, TheFileDialogTellsALinkLoopAndAPartMissingFromADocument) {
+  Journey j("unreachable_files");
+  const std::string folder = j.Folder() + "/home/odd";
+  fs::create_directories(folder);
+  fs::create_symlink("loop.tn3", folder + "/loop.tn3");
+  fs::create_directories(folder + "/locked");
+  WritePresetFileBytes(folder + "/locked/scene.tn3", "not looked at");
+  fs::permissions(folder + "/locked", fs::perms::owner_read | fs::perms::owner_write);
+  // A document file with its header and nothing in it.
+  const std::string empty = folder + "/empty.tn3";
+  {
+    CResourceEnv document(SceneDocument::kCreator, SceneDocument::kFileType);
+    ASSERT_EQ(document.SaveAs(CFileSp(empty)), 0);
+  }
+  ASSERT_TRUE(j.StartAndEndSplash());
+
+  CImage before = j.Screen();
+  j.Key("o", Journey::kCtrl);
+  ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/loop.tn3"));
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  const CImage said = DialogSaying("\"loop.tn3\" cannot be opened: its links lead round in a circle.");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, line); }))
+      << "the dialog does not say the link leads round";
+  j.Shot("1-loop");
+  CImage up = j.Screen();
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitForChange(up, dialog));
+
+  // A file in a folder the user may not look into is not "no file" (where the program is held to
+  // the permission bits at all).
+  if (j.FilePermissionsBind()) {
+    before = j.Screen();
+    j.Key("o", Journey::kCtrl);
+    ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/locked/scene.tn3"));
+    const CImage refused = DialogSaying("\"scene.tn3\" cannot be read: no permission.");
+    EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, refused, line); }))
+        << "the dialog does not say the file may not be reached";
+    j.Shot("1-locked");
+    up = j.Screen();
+    j.Key("Escape");
+    ASSERT_TRUE(j.WaitForChange(up, dialog));
+  }
+
+  before = j.Screen();
+  j.Key("o", Journey::kCtrl);
+  ASSERT_TRUE(ChooseByTypedPath(j, before, empty));
+  EXPECT_TRUE(SeeMessageAndClose(
+      j, "The document \"" + empty + "\" could not be opened: a part it needs is missing (error 6).",
+      "2-empty"));
+  EXPECT_EQ(j.Quit(), 0);
+  fs::permissions(folder + "/locked", fs::perms::owner_all);
+}
+
+namespace {
+
+// The shipped PNG writer with its code replaced by invalid instructions: a whole, well-formed
+// library that faults as soon as the loader or the program runs any of it.
+std::string FaultingPngWriter() {
+  std::string bytes = PresetFileBytes(std::string(TARNVALE_PLUGIN_DIR) + "/pngwriter.tni");
+  Elf64_Ehdr header;
+  if (bytes.size() < sizeof header) return {};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  auto section = [&](size_t i) {
+    Elf64_Shdr s{};
+    if (header.e_shoff + (i + 1) * sizeof s <= bytes.size())
+      std::memcpy(&s, bytes.data() + header.e_shoff + i * sizeof s, sizeof s);
+    return s;
+  };
+  const Elf64_Shdr names = section(header.e_shstrndx);
+  for (size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr s = section(i);
+    if (names.sh_offset + s.sh_name >= bytes.size()) continue;
+    if (std::strcmp(bytes.c_str() + names.sh_offset + s.sh_name, ".text") != 0) continue;
+    for (size_t at = s.sh_offset; at + 1 < s.sh_offset + s.sh_size && at + 1 < bytes.size(); at += 2) {
+      bytes[at] = '\x0F';  // ud2
+      bytes[at + 1] = '\x0B';
+    }
+    return bytes;
+  }
+  return {};
+}
+
+// Render > Render to Disk and the export dialog's Render.
+bool StartRenderToDisk(Journey& j) {
+  if (!j.MenuCommand("Render", "Render to Disk")) return false;
+  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "export render", "ok"); })) return false;
+  j.Click("export render", "ok");
+  return true;
+}
+
+// Types the picture's path into the save dialog, waits for the file and closes the report.
+bool RenderTo(Journey& j, const CImage& before, const std::string& path) {
+  if (!ChooseByTypedPath(j, before, path) || !j.WaitForFile(path, 60000)) return false;
+  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
+    return false;
+  const QRect report = j.Element("report render time", "ok");
+  const CImage shown = j.Screen();
+  j.Click(Journey::Centre(report));
+  return j.WaitForChange(shown, report);
+}
+
+}  // namespace
+
+TEST(Journey, AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers) {
+  Journey j("faulting_plugin");
+  const std::string plugins = j.Folder() + "/data/tarnvale3d/plugins";
+  fs::create_directories(plugins);
+  const std::string faulting = FaultingPngWriter();
+  ASSERT_FALSE(faulting.empty());
+  const std::string broken = plugins + "/broken.tni";
+  WritePresetFileBytes(broken, faulting);
+  fs::permissions(broken, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const std::string pictures = j.Folder() + "/home/pictures";
+  fs::create_directories(pictures);
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+
+  // The first render to disk tries the new library, names it, and goes on with the shipped writer.
+  CImage before = j.Screen();
+  ASSERT_TRUE(StartRenderToDisk(j));
+  EXPECT_TRUE(SeeMessageAndClose(j,
+                                 "The plug-in \"" + fs::canonical(broken).string() +
+                                     "\" was left unloaded: it is damaged (a part of it cannot be read) "
+                                     "(error 2).",
+                                 "1-named"));
+  ASSERT_TRUE(RenderTo(j, before, pictures + "/first.png")) << "the render did not reach its file";
+  j.Shot("2-rendered");
+
+  // The next one loads nothing it was told about again: straight to the save dialog.
+  before = j.Screen();
+  ASSERT_TRUE(StartRenderToDisk(j));
+  QRect where;
+  const CImage said =
+      PresetMessageBox(j.Console(),
+                       "The plug-in \"" + fs::canonical(broken).string() +
+                           "\" was left unloaded: it is damaged (a part of it cannot be read) "
+                           "(error 2).",
+                       where);
+  ASSERT_TRUE(RenderTo(j, before, pictures + "/second.png")) << "the second render did not reach its file";
+  EXPECT_FALSE(ShowsPresetMessage(j.Screen(), said, where));
+  j.Shot("3-rendered-again");
+  EXPECT_EQ(j.Quit(), 0);
+
+  // The verdict is kept for the file as it is.
+  const std::string checks = PresetFileBytes(j.Folder() + "/cache/tarnvale3d/plugin-checks");
+  EXPECT_NE(checks.find("fail\t" + std::to_string(faulting.size()) + "\t"), std::string::npos) << checks;
+}
