@@ -1,6 +1,7 @@
 // Nearest-hit searches per second through the ray accelerators: random rays into a scene of about
 // 1000 spheres and turned boxes over a plane, for the job's space-partition tree, a finer tree and
-// the box list. The counter "tests/ray" is the objects' first-hit tests per ray.
+// the box list. The counter "tests/ray" is the objects' first-hit tests per ray. The tree's build
+// over the same scene is timed too.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -98,6 +99,22 @@ void BM_BspTreeFine(benchmark::State& state) {
   Run(state, tree);
 }
 BENCHMARK(BM_BspTreeFine);
+
+// The tree's build over the scene, as each render's preparation does it, at the fine limits.
+void BM_BspTreeBuild(benchmark::State& state) {
+  Scene& scene = TheScene();
+  CBspTree tree(10, 5);
+  size_t nodes = 0;
+  for (auto _ : state) {
+    tree.Clear();
+    tree.Reserve(uint32_t(scene.objects.size()));
+    for (auto& o : scene.objects) tree.Insert(o.get());
+    if (!tree.Build()) state.SkipWithError("the tree could not be built");
+    nodes = tree.NodeCount();
+  }
+  state.counters["nodes"] = double(nodes);
+}
+BENCHMARK(BM_BspTreeBuild);
 
 void BM_BoxList(benchmark::State& state) {
   CBoxList list;

@@ -41,9 +41,6 @@ bool IsRenderKey(const CEvent& e) { return IsRenderStopKey(e) || IsRenderMinimis
 bool IsRenderStopInput(const CEvent& e) { return IsRenderStopKey(e) || e.kind == CEvent::kButtonDown; }
 bool IsNoKey(const CEvent& e) { return e.kind != CEvent::kKeyDown && e.kind != CEvent::kKeyUp; }
 
-// The BSP tree's limits by the document's partition setting 0-2.
-constexpr uint32_t kBspLimits[3][2] = {{0xFFFFFFFFu, 0}, {3, 8}, {5, 10}};
-
 }  // namespace
 
 int32_t CDocWindow::HeartbeatProc(void* window, CCFEntryParms* parms) {
@@ -73,8 +70,8 @@ int32_t CDocWindow::PrepareRender() {
   CObjectTable& objects = model_.Objects();
   if (!PrepareGroupsForRender(objects) || !job_.ComputeSceneBounds(true)) return kResultOutOfMemory;
   if (renderSettings_.options & CRenderSettings::kOwnBspTree) {
-    const int32_t quality = std::clamp(settings_.Record().partition, 0, 2);
-    bsp_.SetLimits(kBspLimits[quality][0], kBspLimits[quality][1]);
+    const CBspTree::Limits limits = CBspTree::LimitsOfQuality(settings_.Record().partition);
+    bsp_.SetLimits(limits.depth, limits.leaf);
     job_.SwapAccelerator(&bsp_);
   }
   if (!job_.BuildAccelerator()) return kResultOutOfMemory;

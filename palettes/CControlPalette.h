@@ -91,6 +91,9 @@ class CControlPalette : public CPaletteCanvas, public CPaletteHover {
 
   // Options and saved state.
   void ApplyRenderOptions(bool sendAll);
+  // Takes the document window's four render choices (anti-aliasing, partition, report,
+  // projection) as the palette's.
+  void ReadRenderOptions();
   void SyncWithDocument(bool withDots);
   void Reset(bool restartPreview);
   int32_t LoadOrSaveState(bool load);

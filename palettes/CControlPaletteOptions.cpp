@@ -133,11 +133,7 @@ int32_t CControlPalette::PopUpTrackballMenu(QPoint desktop) {
 int32_t CControlPalette::PopUpRenderMenu(QPoint desktop) {
   std::unique_ptr<CMenuTable> menu;
   if (int32_t err = LoadMenu(kRenderMenu, menu)) return err;
-  if (CDocumentView* doc = Document()) {
-    const DocSettingsRecord& r = doc->Settings().Record();
-    if (const FourCC aa = AntiAliasCommandCode(r.antiAliasing)) antiAliasing_ = aa;
-    report_ = r.report != 0;
-  }
+  ReadRenderOptions();
   int32_t lastMarked = 0;
   if (report_) lastMarked = Mark(*menu, MakeFourCC("rprt"));
   for (FourCC code : {projection_, antiAliasing_, spo_})
@@ -161,6 +157,17 @@ int32_t CControlPalette::PopUpRenderMenu(QPoint desktop) {
     projection_ = code;
   SendToDocument("render options menu", code);
   return kResultOK;
+}
+
+void CControlPalette::ReadRenderOptions() {
+  // The document's own choices, which a document opened or reset may have changed: the menu
+  // ticks what the window renders with.
+  CDocumentView* doc = Document();
+  if (!doc) return;
+  if (const FourCC aa = FourCC(doc->GetRenderOption(0))) antiAliasing_ = aa;
+  if (const FourCC partition = FourCC(doc->GetRenderOption(1))) spo_ = partition;
+  report_ = doc->Settings().Record().report != 0;
+  if (const FourCC projection = FourCC(doc->GetRenderOption(3))) projection_ = projection;
 }
 
 void CControlPalette::ApplyRenderOptions(bool sendAll) {
@@ -197,9 +204,7 @@ void CControlPalette::SyncWithDocument(bool withDots) {
     previewModeButton_->SetIndex(v);
     previewModeButton_->SetValue(0, v);
   }
-  const DocSettingsRecord& r = doc->Settings().Record();
-  if (const FourCC aa = AntiAliasCommandCode(r.antiAliasing)) antiAliasing_ = aa;
-  report_ = r.report != 0;
+  ReadRenderOptions();
   for (int32_t slot = 0; slot < CEditedDocument::kStandardViews; ++slot)
     if (doc->Camera(slot) && doc->Camera(slot) == doc->ViewCamera())
       ShowViewIndex(slot == CEditedDocument::kDirectorCamera ? 0 : uint32_t(slot + 1), true);

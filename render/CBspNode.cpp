@@ -59,6 +59,7 @@ bool CBspNode::Split() {
     references_.Compact();
     return GatherLeafEntries();
   }
+  if (tree_.nodeCount_ > CBspTree::kNodeBudget - 2) return false;
   const uint8_t next = uint8_t((a + 1) % 3);
   left_.reset(new CBspNode(tree_, depth_ + 1, next));
   right_.reset(new CBspNode(tree_, depth_ + 1, next));

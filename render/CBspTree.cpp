@@ -91,6 +91,7 @@ bool CBspTree::Build() {
   }
   const bool built = root_->Split();
   dirty_ &= ~1u;
+  if (!built) Clear();
   return built;
 }
 

@@ -16,6 +16,19 @@ class CBspTree : public CRayAccelerator {
   // The render job's limits.
   static constexpr uint32_t kJobDepthLimit = 5;
   static constexpr uint32_t kJobLeafLimit = 5;
+  // No build grows a tree past this many nodes (a full tree of depth 20 fits): one that would is
+  // refused and frees what it made, whatever limits it was given.
+  static constexpr uint32_t kNodeBudget = 1u << 21;
+
+  // The limits of a document's partition quality: 0 keeps the root the only leaf (nothing to
+  // build, every object tested per ray), 1 and 2 split deeper. Another number is taken as 1.
+  struct Limits {
+    uint32_t depth, leaf;
+  };
+  static constexpr Limits LimitsOfQuality(int32_t quality) {
+    constexpr Limits kByQuality[3] = {{0, 0}, {3, 8}, {5, 10}};
+    return quality >= 0 && quality < 3 ? kByQuality[quality] : kByQuality[1];
+  }
 
   // A node with no more references than leafLimit, or at depthLimit or deeper, stays a leaf.
   CBspTree(uint32_t depthLimit, uint32_t leafLimit);
@@ -34,7 +47,8 @@ class CBspTree : public CRayAccelerator {
     depthLimit_ = depthLimit;
     leafLimit_ = leafLimit;
   }
-  // Bit 0: objects were inserted or cleared since the last Build.
+  // Bit 0: objects were inserted or cleared since the last Build. A refused Build leaves the tree
+  // cleared (no entries, one empty root).
   uint32_t DirtyFlags() const { return dirty_; }
   uint32_t NodeCount() const { return nodeCount_; }
   const CBspNode* Root() const { return root_.get(); }

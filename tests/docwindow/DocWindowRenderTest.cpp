@@ -258,6 +258,38 @@ TEST_F(DocRender, TheRenderCommandsRender) {
   EXPECT_EQ(docPeers.reports, 1) << "the heartbeat ran the requested render";
 }
 
+// Each partition quality the render options offer renders the window's scene in full while the
+// framework's memory is capped: the space-partition tree's build stays bounded.
+TEST_F(DocRender, EveryPartitionQualityRendersTheSceneUnderAMemoryCap) {
+  // Far more allocations than a bounded render of the scene makes.
+  constexpr int64_t kAllocationCap = 200000;
+  for (FourCC code : {MakeFourCC("spop"), MakeFourCC("spo0"), MakeFourCC("spo1")}) {
+    SCOPED_TRACE(code);
+    CountedDocProgram run;
+    int32_t result = -1;
+    uint32_t drawn = 0, nodes = 0;
+    run.RunOnHeartbeat([&](CDocWindow& w) {
+      // An object with bounds for the tree to partition.
+      ASSERT_EQ(w.Model().Elements().Add(C3dCube::Create()), 0);
+      ASSERT_EQ(w.RebuildObjectLists(true), 0);
+      CElementMessage option(CElementMessage::kUsed, "render options menu", nullptr, "control palette",
+                             CElementMessage::kBroadcast);
+      option.data[0] = code;
+      w.HandleElementMessage(option);
+      PressRenderButton(w, "clear & render button");
+      CMemPool::FailAllocationsAfter(kAllocationCap);
+      result = w.RenderPass();
+      CMemPool::StopFailing();
+      nodes = w.BspTree().NodeCount();
+      for (uint32_t p : Pixels(*w.RenderImage())) drawn += p != 0xFFFFFFFFu;
+    });
+    ASSERT_EQ(run.runResult, 0);
+    EXPECT_EQ(result, 0) << "the render ran out of memory";
+    EXPECT_EQ(drawn, 480u * 360u);
+    EXPECT_LE(nodes, 63u);
+  }
+}
+
 // Each stored anti-aliasing number gives the job the sampling of its choice when a render is
 // prepared; a number that names no choice leaves the plan the last render had.
 TEST_F(DocRender, TheAntiAliasingChoicePlansTheJobsSampling) {

@@ -228,6 +228,27 @@ TEST(PaletteOptions, StoredChoicesNoMenuOffersInTheirPlaceKeepTheDefaults) {
   }
 }
 
+// The palette takes the document's own render choices (a document opened with them, say), so that
+// its menu ticks what the window renders with.
+TEST_F(PaletteTest, ThePaletteTakesTheDocumentsRenderChoices) {
+  struct Case {
+    int32_t antiAliasing, partition;
+    FourCC aaCode, partitionCode;
+  };
+  const Case cases[] = {{0, 0, MakeFourCC("anti"), MakeFourCC("spop")},
+                        {2, 2, MakeFourCC("anl1"), MakeFourCC("spo1")},
+                        {1, 1, MakeFourCC("anl0"), MakeFourCC("spo0")}};
+  RunPalette([&](CControlPalette& p, CDocWindow& w) {
+    for (const Case& c : cases) {
+      w.Settings().Record().antiAliasing = c.antiAliasing;
+      w.Settings().Record().partition = c.partition;
+      p.SyncWithDocument(false);
+      EXPECT_EQ(p.AntiAliasingCode(), c.aaCode) << c.antiAliasing;
+      EXPECT_EQ(p.SpoCode(), c.partitionCode) << c.partition;
+    }
+  });
+}
+
 TEST_F(PaletteTest, ResetPutsTheViewAndThePreviewBack) {
   RunPalette([&](CControlPalette& p, CDocWindow& w) {
     Choose(*this, p, "nano preview options menu", 3);

@@ -252,6 +252,38 @@ TEST(Accelerators, LeafLimitAboveEveryCountKeepsTheRootTheOnlyLeaf) {
   EXPECT_LE(tree.NodeCount(), 63u) << "depth 5 bounds the tree";
 }
 
+// Each partition quality a document may hold builds a bounded tree over a row of large spheres;
+// a tree given no bound at all (no count of references falls under a leaf limit of 0) is refused
+// at the node budget and keeps nothing it made.
+TEST(Accelerators, EveryPartitionQualityAndNoLimitAtAllBuildABoundedTree) {
+  RenderTestScene scene;
+  for (int i = 0; i < 20; ++i) scene.AddSphere(C3dVector(i * 400.0, 0.0, 0.0), 300.0);
+  struct Case {
+    int32_t quality;
+    uint32_t minNodes, maxNodes;
+  };
+  // Depth d allows 2^(d+1) - 1 nodes; a number that names no quality is taken as 1.
+  const Case cases[] = {{0, 1u, 1u}, {1, 3u, 15u}, {2, 3u, 63u}, {-1, 3u, 15u}, {3, 3u, 15u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quality);
+    const CBspTree::Limits limits = CBspTree::LimitsOfQuality(c.quality);
+    CBspTree tree(limits.depth, limits.leaf);
+    ASSERT_TRUE(Fill(tree, scene));
+    EXPECT_GE(tree.NodeCount(), c.minNodes);
+    EXPECT_LE(tree.NodeCount(), c.maxNodes);
+  }
+  CBspTree unbounded(0xFFFFFFFFu, 0);
+  EXPECT_FALSE(Fill(unbounded, scene)) << "the build ran past the node budget";
+  EXPECT_EQ(unbounded.NodeCount(), 1u) << "the refused build keeps only an empty root";
+  EXPECT_EQ(unbounded.BoundedCount(), 0u);
+  EXPECT_TRUE(unbounded.Root()->IsLeaf());
+  // The cleared tree is fit for the next build with limits.
+  unbounded.SetLimits(CBspTree::kJobDepthLimit, CBspTree::kJobLeafLimit);
+  ASSERT_TRUE(Fill(unbounded, scene));
+  CRay ray = MakeRenderRay(C3dVector(800.0, 0.0, -5000.0), C3dVector(0.0, 0.0, 1.0));
+  EXPECT_TRUE(unbounded.Trace(ray));
+}
+
 // The leaves' ray loop reads copies of their entries: every leaf of a built tree must hold its
 // references' entries in their order, bit for bit, and inner nodes none; a tree filled but not
 // built reads the entries through its references and finds the same hits.
