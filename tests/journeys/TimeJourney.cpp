@@ -35,13 +35,16 @@ bool SetAnimationLength(Journey& j, int32_t seconds) {
          j.WaitUntilStill(j.Canvas("time palette"));
 }
 
-bool SameTimeLine(const CImage& a, const CImage& b, const QRect& area) { return SameShare(a, b, area) > 0.999; }
+bool SameTimeLine(const CImage& a, const CImage& b, const QRect& area) {
+  return SameShare(a, b, area) > 0.999;
+}
 
 // A cheap fingerprint of an area, to count how often it changes.
 uint64_t AreaPrint(const CImage& s, const QRect& area) {
   uint64_t h = 1469598103934665603ull;
   for (int32_t y = area.top; y < area.bottom; y += 2)
-    for (int32_t x = area.left; x < area.right; x += 2) h = (h ^ (s.Pixel(x, y) & 0xFFFFFF)) * 1099511628211ull;
+    for (int32_t x = area.left; x < area.right; x += 2)
+      h = (h ^ (s.Pixel(x, y) & 0xFFFFFF)) * 1099511628211ull;
   return h;
 }
 
@@ -62,7 +65,8 @@ std::map<std::string, SavedCameras> CamerasIn(const std::vector<std::string>& pa
       CFileSp file;
       file.Set(path);
       ASSERT_EQ(w.OpenDocument(false, &file, false), 0) << path;
-      for (int32_t which : {int32_t(CEditedDocument::kMainCamera), int32_t(CEditedDocument::kDirectorCamera)}) {
+      for (int32_t which :
+           {int32_t(CEditedDocument::kMainCamera), int32_t(CEditedDocument::kDirectorCamera)}) {
         C3dBaseCamera* camera = w.Camera(which);
         ASSERT_NE(camera, nullptr) << path;
         C3dMatrix eye;
@@ -159,11 +163,13 @@ TEST(Journey, CtrlArrowsTurnTheViewByStepsAndStayWithinOneTurn) {
   uint64_t last = AreaPrint(StillView(j), view);
   int32_t changes = 0;
   const auto pressed = TimeJourneyClock::now();
-  ASSERT_TRUE(j.KeyHeldUntil("Right", Journey::kCtrl, view, [&](const CImage& s) {
-    const uint64_t now = AreaPrint(s, view);
-    if (now != last) ++changes, last = now;
-    return changes >= 75;
-  })) << "holding Ctrl+Right turned the view only " << changes << " times";
+  ASSERT_TRUE(j.KeyHeldUntil("Right", Journey::kCtrl, view,
+                             [&](const CImage& s) {
+                               const uint64_t now = AreaPrint(s, view);
+                               if (now != last) ++changes, last = now;
+                               return changes >= 75;
+                             }))
+      << "holding Ctrl+Right turned the view only " << changes << " times";
   const double held = std::chrono::duration<double>(TimeJourneyClock::now() - pressed).count();
   StillView(j);
   j.Shot("2-after-holding-ctrl-right");
@@ -177,11 +183,13 @@ TEST(Journey, CtrlArrowsTurnTheViewByStepsAndStayWithinOneTurn) {
   const SavedCamera& s0 = cameras[start][director];
   const SavedCamera& s1 = cameras[tapped][director];
   const SavedCamera& s2 = cameras[after][director];
-  EXPECT_NEAR(DegreesBetween(s0.forward, s1.forward), 5.0, 1e-3) << "one tap turned the view by another angle";
+  EXPECT_NEAR(DegreesBetween(s0.forward, s1.forward), 5.0, 1e-3)
+      << "one tap turned the view by another angle";
   EXPECT_GT(s1.forward.y, s0.forward.y) << "Ctrl+Up looked down";
   EXPECT_NEAR(s1.yaw, s0.yaw, 1e-9) << "Ctrl+Up turned the view sideways";
   // 75 steps of 5 degrees are more than a turn; the angles still lie within one.
-  EXPECT_LE(std::fabs(s2.yaw), 3.14159265358979323846 + 1e-9) << "yaw " << s2.yaw * 180.0 / 3.14159265358979323846;
+  EXPECT_LE(std::fabs(s2.yaw), 3.14159265358979323846 + 1e-9)
+      << "yaw " << s2.yaw * 180.0 / 3.14159265358979323846;
   EXPECT_LE(std::fabs(s2.pitch), 3.14159265358979323846 + 1e-9);
   // After the first step a held key waits half a second, then steps at most 20 times a second.
   EXPECT_GE(held, 3.5) << changes << " steps in " << held << " s";

@@ -23,9 +23,7 @@ class PlaybackPace : public ::testing::Test {
 TEST_F(PlaybackPace, AFrameFallsDueOnlyAfterItsPeriod) {
   CPlaybackPace pace(clock);
   // 15 frames a second: frame 1 at 66.7 ms, frame 2 at 133.3 ms.
-  const struct {
-    uint32_t advance, waitLeft;
-  } steps[] = {{0, 67}, {40, 27}, {26, 1}, {1, 0}};
+  const struct { uint32_t advance, waitLeft; } steps[] = {{0, 67}, {40, 27}, {26, 1}, {1, 0}};
   for (const auto& s : steps) {
     QuorlClock::Advance(s.advance);
     EXPECT_EQ(pace.MillisecondsToNextFrame(), s.waitLeft) << "after " << s.advance << " ms more";
