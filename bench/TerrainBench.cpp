@@ -16,6 +16,7 @@
 #include "math/CRay.h"
 #include "math/CRenderStats.h"
 #include "quorl/CAppl.h"
+#include "scene/CDocumentModel.h"
 #include "terrain/C3dHeightField.h"
 
 namespace {
@@ -164,3 +165,36 @@ void BM_TerrainGridBuild(benchmark::State& state) {
 BENCHMARK(BM_TerrainGridBuild)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A render of a 1024 terrain whose map changed while the document played: the grid's rebuild was
+// put off then, and the render's hold of the terrain decides whether its rays walk the levels or
+// every cell. Each pass takes and drops the hold, as a render's passes do.
+void BM_TerrainRenderAfterPlayback(benchmark::State& state) {
+  TheScene();  // the application the terrains need
+  std::unique_ptr<C3dHeightField> terrain(static_cast<C3dHeightField*>(C3dHeightField::CreatePlain()));
+  const int32_t n = 1024;
+  const std::vector<uint16_t> samples = Landscape(n);
+  terrain->HeightMap().SetBytes(samples.data(), uint32_t(samples.size() * 2));
+  terrain->HeightMap().SetGridSize(n);
+  terrain->HeightMapChanged(0);
+  CDocumentModel::SetAnimationMode(1);
+  terrain->HeightMap().SetBytes(samples.data(), uint32_t(samples.size() * 2));
+  terrain->HeightMapChanged(n);
+  CDocumentModel::SetAnimationMode(0);
+  CRenderStats stats;
+  std::vector<CRay> rays = CameraRays(&stats);
+  C3dObject& held = *terrain;  // the hold a render takes, through the object base
+  for (auto _ : state) {
+    if (!held.HoldForRender()) {
+      state.SkipWithError("the terrain could not be held");
+      break;
+    }
+    for (CRay& r : rays) {
+      r.serial = CRay::NextSerial();
+      benchmark::DoNotOptimize(terrain->FirstHit(r));
+    }
+    held.ReleaseAfterRender();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rays.size()));
+}
+BENCHMARK(BM_TerrainRenderAfterPlayback)->Unit(benchmark::kMicrosecond);

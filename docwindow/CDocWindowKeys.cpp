@@ -2,6 +2,7 @@
 // and all others by their virtual-key code, so that a character never reads as a control key
 // ('.' shares its code with Delete). Keys held for a camera move or a nudge are polled in a loop
 // that redraws as it goes and returns only when the key is released.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -11,11 +12,14 @@
 #include "docwindow/CWireframeView.h"
 #include "docwindow/tools/CTransformTool.h"
 #include "editing/CAttributesUndo.h"
+#include "editing/CCameraUndo.h"
 #include "editing/CResetTransformOp.h"
 #include "editing/CUndoRing.h"
 #include "math/C3dMatrix.h"
+#include "math/CMath.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
@@ -30,8 +34,9 @@ constexpr double kRadiansPerDegree = 0.01745329;
 constexpr double kNudgeStep = 0.5;
 constexpr double kNudgeShiftStep = 1.0;
 constexpr double kNudgeFineStep = 1.0 / 128.0;
-constexpr uint32_t kNudgeRepeatDelayMs = 500;
-constexpr uint32_t kNudgeRepeatMs = 50;
+// A held nudge or camera key repeats after this delay and then at this rate, as typing does.
+constexpr uint32_t kKeyRepeatDelayMs = 500;
+constexpr uint32_t kKeyRepeatMs = 50;
 constexpr int32_t kCreatePaletteKeys = 6;
 // What Ctrl+1 to Ctrl+6 show or hide.
 constexpr const char* kPaletteMessages[kCreatePaletteKeys] = {
@@ -70,7 +75,8 @@ int32_t CDocWindow::HandleKeyDown(const CEvent& event) {
     }
     if (!shift) {
       const double yaw = key == kVkLeft ? -kCameraTurnDegrees : key == kVkRight ? kCameraTurnDegrees : 0.0;
-      const double pitch = key == kVkUp ? kCameraTurnDegrees : key == kVkDown ? -kCameraTurnDegrees : 0.0;
+      // A positive pitch lowers the view: Up looks up.
+      const double pitch = key == kVkUp ? -kCameraTurnDegrees : key == kVkDown ? kCameraTurnDegrees : 0.0;
       return CameraKeys(key, 0.0, 0.0, yaw * kRadiansPerDegree, pitch * kRadiansPerDegree);
     }
   }
@@ -170,8 +176,13 @@ int32_t CDocWindow::CameraKeys(int32_t key, double lx, double ly, double yaw, do
     Beep();
     return kResultHandled;
   }
+  // A turn or move by keys is one step back, so that Ctrl+Z meant for it does not take back the
+  // edit before it.
+  auto undo = std::unique_ptr<CCameraUndo>(new (std::nothrow) CCameraUndo(camera, &model_.Clock()));
+  if (!undo) return kResultOutOfMemory;
   interactive_ = true;
-  do {
+  uint32_t next = QuorlClock::Milliseconds() + kKeyRepeatDelayMs;
+  for (;;) {
     if (lx != 0.0 || ly != 0.0) {
       const C3dMatrix& m = camera->Transform().WorldMatrix();
       const C3dVector x(m.m[0][0], m.m[0][1], m.m[0][2]);
@@ -183,16 +194,28 @@ int32_t CDocWindow::CameraKeys(int32_t key, double lx, double ly, double yaw, do
     } else {
       camera->AddYaw(yaw);
       camera->AddPitch(pitch);
+      // Turning on and on stays within one turn either way.
+      camera->SetYaw(std::remainder(camera->Yaw(), CMath::_2pi_));
+      camera->SetPitch(std::remainder(camera->Pitch(), CMath::_2pi_));
       camera->UpdateOrientation();
     }
     ViewUpdate();
-  } while (IsKeyDown(key));
+    // Each step shows while the key is held.
+    Heartbeat(nullptr);
+    if (CConsole* console = Console()) console->Update();
+    bool held = IsKeyDown(key);
+    while (held && QuorlClock::Milliseconds() < next) held = IsKeyDown(key);
+    if (!held) break;
+    next += kKeyRepeatMs;
+  }
   if (CAppl* appl = CAppl::Appl()) appl->FlushQueue();
   interactive_ = false;
+  undo->CaptureAfter();
+  const int32_t pushed = PushUndo(std::move(undo));
   Redraw(true);
   UpdateViewProjection();
   ObjInfoChanged(kChangeView);
-  return kResultHandled;
+  return pushed ? pushed : kResultHandled;
 }
 
 int32_t CDocWindow::NudgeSelection(int32_t key, int32_t axis, double sign) {
@@ -203,7 +226,7 @@ int32_t CDocWindow::NudgeSelection(int32_t key, int32_t axis, double sign) {
   const bool alt = appl && appl->OptionDown();
   const double step = sign * (alt ? kNudgeFineStep : shift ? kNudgeShiftStep : kNudgeStep);
   if (int32_t err = tool->BeginEdit()) return err;
-  uint32_t next = QuorlClock::Milliseconds() + kNudgeRepeatDelayMs;
+  uint32_t next = QuorlClock::Milliseconds() + kKeyRepeatDelayMs;
   for (;;) {
     interactive_ = true;
     tool->MoveSelectionAlongAxis(kWorldSpace, axis, float(step));
@@ -211,7 +234,7 @@ int32_t CDocWindow::NudgeSelection(int32_t key, int32_t axis, double sign) {
     bool held = IsKeyDown(key);
     while (held && QuorlClock::Milliseconds() < next) held = IsKeyDown(key);
     if (!held) break;
-    next += kNudgeRepeatMs;
+    next += kKeyRepeatMs;
   }
   interactive_ = false;
   ViewUpdate();

@@ -8,6 +8,7 @@
 
 #include "docwindow/CDocWindow.h"
 #include "docwindow/tools/CTransformTool.h"
+#include "editing/CCameraUndo.h"
 #include "editing/CDeleteUndo.h"
 #include "editing/CGroupUndo.h"
 #include "editing/CUndoRing.h"
@@ -19,6 +20,9 @@
 #include "scene/CElementTable.h"
 
 namespace {
+
+// An origin translation within this of zero counts as none.
+constexpr double kNoOriginOffset = 1e-10;
 
 // The land rays start this far along so that an object resting on a surface stays on it.
 constexpr double kLandRayStart = 0.01;
@@ -232,12 +236,33 @@ int32_t CDocWindow::MatchCamera(bool from) {
   const bool mainIsDestination = (ViewCamera() == main) != from;
   C3dBaseCamera* destination = mainIsDestination ? main : director;
   C3dBaseCamera* source = mainIsDestination ? director : main;
-  C3dVector position;
-  source->GetWorldPosition(position);
-  C3dVector rotation;
-  source->GetWorldRotation(rotation);
-  destination->SetWorldRotation(rotation);
-  destination->SetWorldPosition(position);
+  auto undo = std::unique_ptr<CCameraUndo>(new (std::nothrow) CCameraUndo(destination, &model_.Clock()));
+  if (!undo) return kResultOutOfMemory;
+  // Where the other camera's eye is: its pivot moved by its own origin offset.
+  C3dMatrix sourceEye;
+  C3dMatrix::Multiply(source->Transform().OriginMatrix(), source->Transform().LocalToWorld(), sourceEye);
+  const C3dVector position = sourceEye.Translation();
+  // The camera takes the other's turn and origin frame but keeps the offset of its eye from its
+  // pivot, which a placement typed in the camera editor gives it: the eye goes to the other's
+  // place, whichever of the two carries it.
+  CObjectTransform& transform = destination->Transform();
+  const C3dVector offset = transform.OriginMatrix().Translation();
+  C3dMatrix origin = source->Transform().OriginMatrix();
+  origin.m[3][0] = offset.x;
+  origin.m[3][1] = offset.y;
+  origin.m[3][2] = offset.z;
+  transform.SetOriginMatrix(origin);
+  destination->SetPitch(source->Pitch());
+  destination->SetYaw(source->Yaw());
+  destination->SetThirdAngle(source->ThirdAngle());
+  destination->UpdateOrientation();
+  transform.Invalidate();
+  const bool noOffset = std::fabs(offset.x) <= kNoOriginOffset && std::fabs(offset.y) <= kNoOriginOffset &&
+                        std::fabs(offset.z) <= kNoOriginOffset;
+  if (noOffset)
+    destination->SetWorldPosition(position);
+  else
+    destination->SetOriginPoint(position);
   destination->SetFieldOfView(source->FieldOfView());
   destination->SetBank(source->Bank());
   destination->SetPan(source->PanX(), source->PanY());
@@ -245,6 +270,9 @@ int32_t CDocWindow::MatchCamera(bool from) {
   destination->TransformChanged(C3dObject::TakeChangeSerial(), 6);
   if (mainIsDestination)
     if (int32_t err = AutoKeyMainCamera(-1)) return err;
+  // One match, one step back.
+  undo->CaptureAfter();
+  if (int32_t err = PushUndo(std::move(undo))) return err;
   Redraw(true);
   return UpdateView(false);
 }

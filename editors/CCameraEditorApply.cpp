@@ -212,6 +212,9 @@ int32_t CCameraEditor::Apply() {
     transform.UpdateOriginParams();
     transform.OriginParams().orientation.SetAxisRotation(2, cam.Bank());
     transform.UpdateOriginMatrix();
+    // The fields' turn came after the links: a camera that tracks a target aims at it again now,
+    // and what tracks the camera follows.
+    cam.TransformChanged(C3dObject::TakeChangeSerial(), C3dObject::kNoticeAim | C3dObject::kNoticeTrackers);
   }
   cam.SetFieldOfView(double(3.14159265f) * s.fieldOfView / 180.0);
   cam.SetPan(documentSize_.x ? double(s.panH) / documentSize_.x : 0.0,

@@ -24,6 +24,7 @@
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/CDocumentModel.h"
+#include "scene/animation/CPlaybackPace.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -259,6 +260,7 @@ int32_t CTimePalette::Play() {
   const bool realtime = CRealtimeView::IsActive();
   if (realtime) CRealtimeView::SetPlaybackMode(true);
   autoKey_->SetPointerProc(&CTimePalette::PlaybackPointerProc);
+  CPlaybackPace pace(*clock);
   int32_t result = kResultOK;
   do {
     ShowCurrentTime(true);
@@ -272,7 +274,7 @@ int32_t CTimePalette::Play() {
       RunPointerProc(autoKey_, pointer, QuorlDesktopToLocal(pointer));
       console->Update();
     }
-  } while (CTimeTransport::PlayOn(*clock));
+  } while (CTimeTransport::PlayOn(*clock, pace));
   // Every way out puts back what playback set.
   if (realtime) CRealtimeView::SetPlaybackMode(false);
   doc->SetDragging(false);

@@ -11,8 +11,10 @@
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
 #include "quorl/CTimer.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "quorl/QuorlTypes.h"
+#include "scene/animation/CPlaybackPace.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -264,9 +266,17 @@ bool CTimeTransport::UseMemory(CTimeContext& clock, int32_t index, int32_t actio
   }
 }
 
-bool CTimeTransport::PlayOn(CTimeContext& clock) {
+bool CTimeTransport::PlayOn(CTimeContext& clock, CPlaybackPace& pace) {
   CAppl* appl = CAppl::Appl();
-  return appl && !appl->InterruptionInQueue() && appl->IsFrontProcess() && clock.StepFrame();
+  if (!appl) return false;
+  // The wait for the next frame still answers a click or key at once.
+  for (;;) {
+    if (appl->InterruptionInQueue() || !appl->IsFrontProcess()) return false;
+    const uint32_t wait = pace.MillisecondsToNextFrame();
+    if (wait == 0) break;
+    QuorlClock::SleepMilliseconds(std::min(wait, kPlayPollMs));
+  }
+  return pace.StepToDue(clock);
 }
 
 // --- The strips' buttons and menus ------------------------------------------------------------------

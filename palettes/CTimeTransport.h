@@ -14,6 +14,7 @@ class CElementMessage;
 class CImage;
 class CImElement;
 class CMenuTable;
+class CPlaybackPace;
 class CResourceEnv;
 class CTimeContext;
 
@@ -40,6 +41,8 @@ class CTimeTransport {
   static constexpr uint32_t kPressPauseTicks = 2;
   // A scrubber pixel counts as "on it" from this opacity.
   static constexpr int32_t kScrubberHitOpacity = 250;
+  // While play waits for a frame it looks for a click or key this often (milliseconds).
+  static constexpr uint32_t kPlayPollMs = 5;
 
   // Where the guides stand on the line (in its coordinates) and which of them show.
   struct Guides {
@@ -123,8 +126,9 @@ class CTimeTransport {
   // The dot's action on the clock's memory `index`: true when the clock moved to the memory.
   static bool UseMemory(CTimeContext& clock, int32_t index, int32_t action);
   // Whether play goes on to the next frame: not once a click or key waits, the program went behind
-  // another or the clock has no next frame (it steps when it has).
-  static bool PlayOn(CTimeContext& clock);
+  // another or the clock has no next frame. It waits until `pace` says the next frame is due and
+  // steps the clock to the latest frame due.
+  static bool PlayOn(CTimeContext& clock, CPlaybackPace& pace);
 
   // --- The strips' buttons and menus.
   // The modifier keys held now: a drag reads them at each step, as they may change meanwhile.

@@ -147,7 +147,7 @@ class C3dHeightField : public C3dObject {
   void SetSpareVector(const C3dVector& v) { spare_ = v; }
   const CHeightGrid& Grid() const { return grid_; }
   // True when the ray grid does not match the height map (a rebuild was skipped while the
-  // document animated); render preparation and picking call PrepareGrid then.
+  // document animated); a render rebuilds it when it takes its hold, picking walks cell by cell.
   bool GridIsStale() const { return gridStale_; }
 
   // The origin scale for a new side: x and z keep the world size (or become 1/N from scratch when

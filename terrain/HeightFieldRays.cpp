@@ -36,6 +36,9 @@ inline void CountTest(CRay& ray, bool hit) {
 bool C3dHeightField::HoldForTest() { return renderHolds_ != 0 || HoldMap(); }
 
 bool C3dHeightField::HoldForRender() {
+  // A grid left stale by playback is rebuilt before the passes, or every ray walks cell by cell.
+  // A failed rebuild leaves the slower walk, which still hits right.
+  if (gridStale_ && renderHolds_ == 0) BuildGrid();
   if (!HoldMap()) return false;
   ++renderHolds_;
   HoldGradientForRender();  // without one, shading holds its own

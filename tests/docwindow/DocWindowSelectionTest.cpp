@@ -37,6 +37,12 @@ class DocSelection : public DocWindowTest {
     o->GetWorldPosition(p);
     return p;
   }
+  // Where a camera's eye is: its pivot moved by its origin offset.
+  static C3dVector Eye(C3dObject* o) {
+    C3dMatrix eye;
+    C3dMatrix::Multiply(o->Transform().OriginMatrix(), o->Transform().LocalToWorld(), eye);
+    return eye.Translation();
+  }
   static bool Near(const C3dVector& a, const C3dVector& b) {
     return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6 && std::fabs(a.z - b.z) < 1e-6;
   }
@@ -223,10 +229,11 @@ TEST_F(DocSelection, MatchCameraCopiesTheDirectorOntoTheMainCameraAndBack) {
       director->SetWorldPosition(C3dVector(-7.0, 5.0, 11.0));
       main->SetFieldOfView(0.5);
       director->SetFieldOfView(0.9);
-      seen[from].expected = from ? C3dVector(1.0, 2.0, 3.0) : C3dVector(-7.0, 5.0, 11.0);
+      // Both end with their eyes where the source's eye was.
+      seen[from].expected = from ? Eye(main) : Eye(director);
       w.MatchCamera(from != 0);
-      seen[from].mainAt = Position(main);
-      seen[from].directorAt = Position(director);
+      seen[from].mainAt = Eye(main);
+      seen[from].directorAt = Eye(director);
       seen[from].mainFov = main->FieldOfView();
       seen[from].directorFov = director->FieldOfView();
     }

@@ -328,3 +328,37 @@ TEST_F(HeightFieldRays, HoldsBalanceInsideAndOutsideARender) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeightFieldRays, ARenderRebuildsAGridLeftStaleByPlayback) {
+  const int32_t n = 64;
+  Make(n, MakeTerrain(n, 3));
+  CDocumentModel::SetAnimationMode(1);
+  const std::vector<uint16_t> next = MakeTerrain(n, 4, 30000, 65535);
+  ASSERT_EQ(field->HeightMap().SetBytes(next.data(), uint32_t(next.size() * 2)), 0);
+  field->HeightMap().SetGridSize(n);
+  const int32_t changed = field->HeightMapChanged(n);
+  CDocumentModel::SetAnimationMode(0);
+  ASSERT_EQ(changed, 0);
+  ASSERT_TRUE(field->GridIsStale());
+  // Playback has stopped; the render's hold comes before any ray.
+  C3dObject& object = *field;
+  ASSERT_TRUE(object.HoldForRender());
+  EXPECT_FALSE(field->GridIsStale()) << "the render would walk the map cell by cell";
+  samples = next;
+  QSrand(9);
+  for (int r = 0; r < 40; ++r) {
+    const C3dVector target(RandomIn(0, n - 1), RandomIn(30000, 65535), RandomIn(0, n - 1));
+    const C3dVector o(RandomIn(-n, 2.0 * n), RandomIn(70000, 120000), RandomIn(-n, 2.0 * n));
+    CRay ray = WorldRay(o, target - o);
+    const BruteHit brute = BruteForce(samples, n, o, target - o, 0.0, kFar, false, -1, 65536);
+    ASSERT_EQ(field->FirstHit(ray), brute.found) << r;
+    if (brute.found) {
+      EXPECT_NEAR(ray.hitT, brute.t, 1e-9);
+    }
+  }
+  object.ReleaseAfterRender();
+}
+
+}  // namespace

@@ -523,7 +523,8 @@ TEST(TimeControlsPlayback, AnOwnerErrorEndsTheActionAsItsReleaseDoesAndIsReturne
             s.WaitMs(50).MoveBy(7, 0).WaitMs(50).MoveBy(7, 0).WaitMs(50).MoveBy(7, 0).WaitMs(50);
             PlaybackReleaseAt(s, at);
           }
-          s.WaitMs(50).Then([&](CConsole&) {
+          // Play waits a frame's period (67 ms) before its second frame, where the error comes.
+          s.WaitMs(c.action == kPlay ? 300 : 50).Then([&](CConsole&) {
             time = clock.clockTime;
             scrubberImage = o.Named<CImElement>("scrubber")->Index();
           });

@@ -9,6 +9,7 @@
 #include "quorl/CTimer.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
+#include "scene/animation/CPlaybackPace.h"
 #include "scene/animation/CTimeContext.h"
 #include "timeroom/timecontrols/CTimeControls.h"
 
@@ -76,6 +77,7 @@ int32_t CTimeControls::Play() {
     clock->SetClockTime(clock->rangeStartSeconds, false);
   PlaybackLook(stop_, -1, 0.0);
   PlaybackLook(play_, 1, 1.0);
+  CPlaybackPace pace(*clock);
   int32_t result = kResultOK;
   do {
     ShowNewTime();
@@ -86,7 +88,7 @@ int32_t CTimeControls::Play() {
       StopHoverProc(stop_, nullptr, stop_->Canvas()->QuorlDesktopToLocal(pointer), CEvent{});
       console->Update();
     }
-  } while (CTimeTransport::PlayOn(*clock));
+  } while (CTimeTransport::PlayOn(*clock, pace));
   // However playback ended, the buttons look as they do after it.
   if (play_) play_->SetIndex(0, false);
   hovered_ = nullptr;

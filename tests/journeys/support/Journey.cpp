@@ -541,6 +541,24 @@ void Journey::Key(const std::string& name, uint32_t modifiers) {
   Fake(modifiers, false);
 }
 
+bool Journey::KeyHeldUntil(const std::string& name, uint32_t modifiers, const QRect& area,
+                           const std::function<bool(const CImage&)>& shown) {
+  const KeySym sym = XStringToKeysym(name.c_str());
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
+  if (!code) {
+    ADD_FAILURE() << "no key \"" << name << "\" on the display";
+    return false;
+  }
+  Fake(modifiers, true);
+  XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+  XSync(x_->display, False);
+  const bool seen = WaitFor(area, shown);
+  XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
+  XSync(x_->display, False);
+  Fake(modifiers, false);
+  return seen;
+}
+
 bool Journey::MenuCommand(const std::string& menu, const std::string& item,
                           const std::vector<std::string>& disabled) {
   // The bar holds the stored menus 2 to 5 of the menus file, in that order.

@@ -81,6 +81,10 @@ class Journey {
 
   // Keys: an X key name ("Tab", "Left", "Escape", "Return", "asterisk", "q") with modifiers held.
   void Key(const std::string& name, uint32_t modifiers = 0);
+  // Holds a key (with modifiers) down until `shown` is true of `area`, then lets it go. False when
+  // the deadline came first.
+  bool KeyHeldUntil(const std::string& name, uint32_t modifiers, const QRect& area,
+                    const std::function<bool(const CImage&)>& shown);
   // Types text as key presses (Shift where the character needs it).
   void Type(const std::string& text);
 
