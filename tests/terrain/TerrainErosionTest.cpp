@@ -194,7 +194,10 @@ TEST_F(ErosionTest, ErodedFractalGrowsFromAQuarterAndRefusesBlocksTooSmall) {
   };
   // Sides that are not sixteen times a power of two grow back to themselves too (checksum 0: not
   // pinned).
-  const Case cases[] = {{128, 0, 128, 47381987u}, {64, 0, 64, 2809794491u}, {8, 0, 8, 0u}, {100, 0, 100, 0u},
+  const Case cases[] = {{128, 0, 128, 47381987u},
+                        {64, 0, 64, 2809794491u},
+                        {8, 0, 8, 0u},
+                        {100, 0, 100, 0u},
                         {200, 0, 200, 0u}};
   for (const Case& t : cases) {
     Grid g = terraintest::MakeTerrain(t.side, 41);

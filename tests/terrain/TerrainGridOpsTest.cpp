@@ -281,7 +281,6 @@ TEST(Regions, StretchShowsTheRegionAndShrinkDrawsIntoIt) {
   EXPECT_EQ(dst[size_t(15 * n + 1)], 1500);  // a third of the way from 1500 to 1501, rounded
   EXPECT_EQ(dst[size_t(15 * n + 2)], 1501);
 
-
   ASSERT_TRUE(ShrinkToRegion(pos.data(), dst.data(), n, {0, 0, 8, 8}));
   struct Expect {
     int32_t r, c;
