@@ -177,7 +177,7 @@ int32_t ErodedFractalTerrain(uint16_t* samples, int32_t& side, int32_t lo, int32
     side = target;
     return kResultCancelled;
   };
-  int32_t result = ResampleGrid(samples, capacity, side, s);
+  int32_t result = GrowGridLevel(samples, capacity, side, s, target);
   if (result != kResultOK) return result;
   int32_t n = side;
   for (int32_t k = 0; k < n; ++k) {
@@ -205,7 +205,7 @@ int32_t ErodedFractalTerrain(uint16_t* samples, int32_t& side, int32_t lo, int32
     progress.Advance();
     if (CProgress::CancelRequested()) return cancelled();
     if (n >= target) break;
-    result = ResampleGrid(samples, capacity, side, s);
+    result = GrowGridLevel(samples, capacity, side, s, target);
     if (result != kResultOK) return result;
     n = side;
   }

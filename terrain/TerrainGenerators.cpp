@@ -44,7 +44,7 @@ int32_t FractalTerrain(uint16_t* samples, int32_t& side) {
   int32_t s = 16;
   CGridBackup before;
   if (!before.Take(samples, capacity)) return kResultOutOfMemory;
-  int32_t result = ResampleGrid(samples, capacity, side, s);
+  int32_t result = GrowGridLevel(samples, capacity, side, s, target);
   if (result != kResultOK) return result;
   CProgress progress(4);
   for (;;) {
@@ -67,7 +67,7 @@ int32_t FractalTerrain(uint16_t* samples, int32_t& side) {
       return kResultCancelled;
     }
     if (n >= target) break;
-    result = ResampleGrid(samples, capacity, side, s);
+    result = GrowGridLevel(samples, capacity, side, s, target);
     if (result != kResultOK) return result;
   }
   NormalizeHeights(samples, side);
@@ -152,7 +152,8 @@ int32_t Mounds(uint16_t* samples, int32_t& side, int32_t lo, int32_t hi) {
     if (pass != kResultOK) return pass;
     factor /= 2;
   }
-  return kResultOK;
+  // A side between two levels ends at its own side again.
+  return ResampleGridTo(samples, Count(target), side, target);
 }
 
 void ScatterSpikes(uint16_t* grid, int32_t n) {

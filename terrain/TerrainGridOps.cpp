@@ -240,7 +240,7 @@ void ApplyGridEffect(const uint16_t* source, uint16_t* destination, int32_t n, i
   const int64_t absDx = dx < 0 ? -dx : dx;
   const int64_t step = absDx == 0 ? 1 : absDx;          // pixelate
   const int64_t quantum = absDx == 0 ? 1 : 16 * absDx;  // posterize
-  const int64_t noise = 16 * absDx;
+  const int64_t noise = kNoisePerDragPixel * absDx;
   for (int32_t r = 0; r < n; ++r) {
     const int64_t f = std::llabs(r - a);
     uint16_t* out = destination + size_t(r) * size_t(n);
@@ -301,15 +301,28 @@ bool StretchRegion(const uint16_t* source, uint16_t* destination, int32_t side, 
       region.right > side || region.top < 0 || region.top + width > side) {
     return false;
   }
-  const int64_t step = (int64_t(width) << 16) / side;
+  // Bilinear from the region's first to its last sample: the kept square's detail is spread
+  // over the grid, never blurred further than its own samples need.
+  const double scale = side > 1 ? double(width - 1) / double(side - 1) : 0.0;
+  const int32_t topRow = side - 1 - region.top;
   for (int32_t i = 0; i < side; ++i) {
-    const int64_t row = side - 1 - region.top - ((i * step) >> 16);
-    const uint16_t* in = source + size_t(row) * size_t(side) + size_t(region.left);
+    const double y = topRow - i * scale;
+    const int32_t r0 = std::clamp(int32_t(std::floor(y)), 0, side - 1);
+    const int32_t r1 = std::min(r0 + 1, side - 1);
+    const double fy = y - r0;
+    const uint16_t* low = source + size_t(r0) * size_t(side);
+    const uint16_t* high = source + size_t(r1) * size_t(side);
     uint16_t* out = destination + size_t(side - 1 - i) * size_t(side);
-    for (int32_t j = 0; j < side; ++j) out[j] = in[(j * step) >> 16];
+    for (int32_t j = 0; j < side; ++j) {
+      const double x = region.left + j * scale;
+      const int32_t c0 = std::clamp(int32_t(x), 0, side - 1);
+      const int32_t c1 = std::min(c0 + 1, side - 1);
+      const double fx = x - c0;
+      const double bottom = low[c0] + fx * (int32_t(low[c1]) - int32_t(low[c0]));
+      const double top = high[c0] + fx * (int32_t(high[c1]) - int32_t(high[c0]));
+      out[j] = ClampHeight(int64_t(bottom + fy * (top - bottom) + 0.5));
+    }
   }
-  SmoothHeights(destination, side, 0, 65535);
-  SmoothHeights(destination, side, 0, 65535);
   return true;
 }
 
@@ -336,9 +349,13 @@ bool ShrinkToRegion(const uint16_t* source, uint16_t* destination, int32_t side,
 
 int32_t ResampleGrid(uint16_t* samples, size_t capacity, int32_t& side, int32_t target) {
   if (target == side) return kResultOK;
-  if (samples == nullptr || side < 1) return kResultOutOfMemory;
-  const int32_t m = std::max(target >> 4, 1) << 4;
-  const size_t count = size_t(m) * size_t(m);
+  return ResampleGridTo(samples, capacity, side, std::max(target >> 4, 1) << 4);
+}
+
+int32_t ResampleGridTo(uint16_t* samples, size_t capacity, int32_t& side, int32_t target) {
+  if (target == side) return kResultOK;
+  if (samples == nullptr || side < 1 || target < 1) return kResultOutOfMemory;
+  const size_t count = size_t(target) * size_t(target);
   if (count > capacity) return kResultOutOfMemory;
   std::vector<uint16_t> resampled;
   try {
@@ -346,8 +363,13 @@ int32_t ResampleGrid(uint16_t* samples, size_t capacity, int32_t& side, int32_t 
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
-  ResampleHeights(samples, resampled.data(), side, m);
+  ResampleHeights(samples, resampled.data(), side, target);
   std::memcpy(samples, resampled.data(), count * sizeof(uint16_t));
-  side = m;
+  side = target;
   return kResultOK;
+}
+
+int32_t GrowGridLevel(uint16_t* samples, size_t capacity, int32_t& side, int32_t level, int32_t finalSide) {
+  return level >= finalSide ? ResampleGridTo(samples, capacity, side, finalSide)
+                            : ResampleGrid(samples, capacity, side, level);
 }

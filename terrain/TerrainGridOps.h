@@ -37,13 +37,17 @@ void BlendHeightGrids(const uint16_t* source, const uint16_t* other, uint16_t* d
 // 3 x 3 kernels (1 smooth, 2 sharpen, 3 relief), fills (5, 6), inversions (7, 8), normalising
 // (9) and Gaussian edges (10). Sides that are not a power of two from 8 to 1024 do nothing.
 int32_t ApplyGridKernel(const uint16_t* source, uint16_t* destination, int32_t n, int32_t kind);
+// Basic noise's amplitude per pixel of drag: a drag across the editor's 2D map (256 pixels)
+// reaches a quarter of the height range, so a short drag shows on any terrain.
+inline constexpr int64_t kNoisePerDragPixel = 64;
 // The positional effects (0 round edges, 1 raise edges, 2 square edges, 3 blob maker, 4 bubble
 // ridge, 5 pixelate, 6 basic noise, 7 posterize, 8 cross ridge, 9 cross ridge 2) from a pointer
 // drag; kinds above 9 only copy. Same sides as ApplyGridKernel.
 void ApplyGridEffect(const uint16_t* source, uint16_t* destination, int32_t n, int32_t kind, int32_t currentX,
                      int32_t currentY, int32_t startX, int32_t startY);
-// Zooms into a region (the whole destination shows it), then smooths twice. False (nothing
-// written) for a region that does not lie inside the grid.
+// Zooms into a region: the whole destination shows it, resampled bilinearly from its corner
+// samples to the grid's corners. False (nothing written) for a region that does not lie inside the
+// grid.
 bool StretchRegion(const uint16_t* source, uint16_t* destination, int32_t side, const TerrainRegion& region);
 // Zooms out: the whole source drawn into the region of a destination cleared to 0. False
 // (nothing written) for a region that does not lie inside the grid.
@@ -52,3 +56,9 @@ bool ShrinkToRegion(const uint16_t* source, uint16_t* destination, int32_t side,
 // that holds capacity samples. 0 with side set to the new side; 9 with nothing written when the
 // new grid does not fit the block or the temporary grid cannot be had.
 int32_t ResampleGrid(uint16_t* samples, size_t capacity, int32_t& side, int32_t target);
+// The same to exactly target samples a side.
+int32_t ResampleGridTo(uint16_t* samples, size_t capacity, int32_t& side, int32_t target);
+// One level of a terrain grown level by level toward finalSide: below it, the multiple of 16
+// under level (ResampleGrid); from it on, exactly finalSide, so that a grid of any side grows back
+// to its own side inside its own block.
+int32_t GrowGridLevel(uint16_t* samples, size_t capacity, int32_t& side, int32_t level, int32_t finalSide);

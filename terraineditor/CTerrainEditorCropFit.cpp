@@ -141,6 +141,12 @@ int32_t CTerrainEditor::CropOrFit(bool fit) {
                           : StretchRegion(undo.Samples(), live.Samples(), n, region);
     if (!done) return kResultNotHandled;
   }
+  if (!fit) {
+    // The kept square now fills the map: a frame left over it would frame nothing that was kept.
+    if (auto* on = dynamic_cast<CImElement*>(on_)) SetElementImageIndex(on, 0, true);
+    if (auto* off = dynamic_cast<CImElement*>(off_)) SetElementImageIndex(off, 1, true);
+    cropItem_->Hide();
+  }
   if (DrawLiveTo2d()) return kResultOutOfMemory;
   if (int32_t err = Redraw(true, !spin_, true, nullptr, nullptr)) return err;
   if (int32_t err = RefreshShownPanel()) return err;

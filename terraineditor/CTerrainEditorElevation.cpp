@@ -205,11 +205,26 @@ int32_t CTerrainEditor::RunOperation(const elevationops::OperationRow& row, bool
       return control ? CopyHeights(target_, work) : KernelToWork(row.kind, nullptr);
     case Work::kKernel:
       return KernelToWork(row.kind, nullptr);
+    case Work::kRaiseLower:
+      // The full result is a flat terrain at 0: only the drag's weight makes sense of it, so a
+      // click without a drag keeps the heights.
+      opCommitCopy_ = false;
+      return KernelToWork(row.kind, nullptr);
     case Work::kLiveThenKernel:
       if (int32_t err = workFromLive()) return err;
       return KernelToWork(row.kind, nullptr);
     case Work::kEffect:
       return EffectToWork(row.kind, row.amount);
+    case Work::kNoise: {
+      // Without an amount noise changes nothing, so a click gives it the row's amount as the
+      // brush does; a drag still sets its own.
+      if (int32_t err = CopyHeights(undoCopy_.get(), work)) return err;
+      CHeightGridHolder undo(undoCopy_.get());
+      CHeightGridHolder noisy(work);
+      if (!undo.Held() || !noisy.Held()) return kResultOutOfMemory;
+      ApplyGridEffect(undo.Samples(), noisy.Samples(), noisy.Side(), row.kind, row.amount, 0, 0, 0);
+      return kResultOK;
+    }
     case Work::kPosterize:
       effectKind_ = alt ? elevationops::kPixelateKind : row.kind;
       return EffectToWork(effectKind_, alt ? elevationops::kPixelateAmount : row.amount);

@@ -6,6 +6,9 @@
 namespace elevationops {
 
 namespace {
+// A click on basic noise gives the noise of a drag this long.
+constexpr int32_t kNoiseClickPixels = 64;
+
 // element, set, work, kind, amount, clamped, min, max, sign, effect, show work, immediate, blend,
 // dampen, drag adjusts
 constexpr OperationRow kRows[] = {
@@ -16,14 +19,16 @@ constexpr OperationRow kRows[] = {
     {"elev fractal", -1, Work::kFractal, 0, 0, true, -256, 256, 0, false, false, false, true, false, true},
     {"elev eroded", -1, Work::kErodedFractal, 0, 0, true, -256, 256, 0, false, false, false, true, false,
      true},
-    {"elev raise lower", -1, Work::kKernel, 5, 0, false, 0, 256, 0, false, false, false, true, false, true},
+    {"elev raise lower", -1, Work::kRaiseLower, 5, 0, false, 0, 256, 0, false, false, false, true, false,
+     true},
     {"elev sharpening", -1, Work::kKernel, 2, 0, false, 0, 256, -1, false, false, false, true, false, true},
     {"elev smoothing", -1, Work::kKernel, 1, 0, true, 0, 256, 0, false, false, false, true, false, true},
     {"elev gaussian edges", -1, Work::kLiveThenKernel, 10, 0, false, 0, 256, 0, false, false, false, true,
      false, true},
     {"elev square edges", -1, Work::kEffect, 2, 1, false, 0, 256, 0, true, true, false, false, false, true},
     {"elev round edges", -1, Work::kEffect, 0, 1, false, 0, 256, 0, true, true, false, false, false, true},
-    {"elev basic noise", -1, Work::kEffect, 6, 1, false, 0, 256, 0, true, false, false, false, false, true},
+    {"elev basic noise", -1, Work::kNoise, 6, kNoiseClickPixels, false, 0, 256, 0, true, false, false, false,
+     false, true},
     {"elev slope noise", -1, Work::kCrossRidges, 0, 0, false, 0, 256, 0, false, false, false, true, false,
      true},
     {"elev height noise", -1, Work::kHeightNoise, 0, 0, false, 0, 256, 0, false, false, false, true, false,

@@ -21,6 +21,8 @@ enum class Work : int32_t {
   kUndo,
   kNew,             // the terrain as opened with Ctrl, else kernel 6
   kKernel,          // kernel of the undo copy
+  kRaiseLower,      // heights scaled toward or away from 0 by the drag alone
+  kNoise,           // noise of the undo copy, a click giving the row's amount
   kLiveThenKernel,  // the live copy first, then the kernel
   kEffect,          // positional effect of the undo copy
   kPosterize,       // effect whose kind and amount follow Alt

@@ -22,11 +22,13 @@ Grid Increasing(int32_t n) {
   return g;
 }
 
+// Every side grows back to itself inside its own block, sides between two levels and below
+// sixteen included.
 TEST(FractalTerrain, GrowsThroughSixteenToTheSideAndSpansTheRange) {
   struct Case {
     int32_t side, result, finalSide;
   };
-  const Case cases[] = {{128, 0, 128}, {16, 0, 16}, {64, 0, 64}, {100, 9, 64}, {8, 9, 8}};
+  const Case cases[] = {{128, 0, 128}, {16, 0, 16}, {64, 0, 64}, {100, 0, 100}, {200, 0, 200}, {8, 0, 8}};
   for (const Case& t : cases) {
     Grid g = terraintest::MakeTerrain(t.side, 5);
     const Grid before = g;
@@ -34,10 +36,10 @@ TEST(FractalTerrain, GrowsThroughSixteenToTheSideAndSpansTheRange) {
     int32_t side = t.side;
     EXPECT_EQ(FractalTerrain(g.data(), side), t.result) << t.side;
     EXPECT_EQ(side, t.finalSide) << t.side;
-    if (t.side == 8) {
+    if (t.result != 0) {
       EXPECT_EQ(g, before);
+      continue;
     }
-    if (t.result != 0) continue;
     const auto [lo, hi] = std::minmax_element(g.begin(), g.end());
     EXPECT_EQ(*lo, 0);
     EXPECT_EQ(*hi, 65535);
@@ -207,7 +209,7 @@ TEST(Mounds, ReducesLargeTerrainsToSixtyFourFirst) {
   struct Case {
     int32_t side, finalSide;
   };
-  const Case cases[] = {{40, 40}, {64, 64}, {128, 128}, {100, 64}};
+  const Case cases[] = {{40, 40}, {64, 64}, {128, 128}, {100, 100}};
   for (const Case& t : cases) {
     Grid g = terraintest::MakeTerrain(t.side, 21);
     int32_t side = t.side;

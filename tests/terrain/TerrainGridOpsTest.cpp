@@ -239,14 +239,17 @@ TEST(ApplyGridEffect, PixelateNoiseAndRefusedSides) {
   for (int k = 0; k < 256; ++k) QRand();
   EXPECT_EQ(QRand(), next);
 
-  // With a drag of 2 the noise stays within +-32.
+  // With a drag of 2 the noise stays within two steps of the drag's amplitude and reaches past one.
   ApplyGridEffect(src.data(), dst.data(), 16, 6, 2, 0, 0, 0);
-  int32_t changed = 0;
+  int32_t changed = 0, pastOneStep = 0;
   for (size_t k = 0; k < dst.size(); ++k) {
-    EXPECT_LE(std::abs(int32_t(dst[k]) - int32_t(src[k])), 32);
-    changed += dst[k] != src[k];
+    const int32_t d = std::abs(int32_t(dst[k]) - int32_t(src[k]));
+    EXPECT_LE(d, 2 * kNoisePerDragPixel);
+    changed += d != 0;
+    pastOneStep += d > kNoisePerDragPixel;
   }
   EXPECT_GT(changed, 100);
+  EXPECT_GT(pastOneStep, 10);
 
   const Grid s = Filled(12, 100);
   Grid d = Filled(12, 1);
@@ -264,7 +267,20 @@ TEST(Regions, StretchShowsTheRegionAndShrinkDrawsIntoIt) {
   ASSERT_TRUE(StretchRegion(src.data(), dst.data(), n, {0, 0, 8, 8}));
   EXPECT_EQ(dst, Filled(n, 5000));
 
+  // The whole grid kept is the grid itself, not a smoothed copy; a kept half spreads its samples
+  // evenly over the grid, each kept sample still where its share of the grid puts it.
   const Grid pos = Positional(n);
+  ASSERT_TRUE(StretchRegion(pos.data(), dst.data(), n, {0, 0, n, n}));
+  EXPECT_EQ(dst, pos);
+  ASSERT_TRUE(StretchRegion(pos.data(), dst.data(), n, {0, 0, 6, 6}));
+  // Rows 15..10 and columns 0..5 are kept: output sample k lies at 5k/15 = k/3 of a step.
+  EXPECT_EQ(dst[size_t(15 * n + 0)], pos[size_t(15 * n + 0)]);
+  EXPECT_EQ(dst[size_t(15 * n + 15)], pos[size_t(15 * n + 5)]);
+  EXPECT_EQ(dst[size_t(0 * n + 0)], pos[size_t(10 * n + 0)]);
+  EXPECT_EQ(dst[size_t(12 * n + 6)], pos[size_t(14 * n + 2)]);
+  EXPECT_EQ(dst[size_t(15 * n + 1)], 1500);  // a third of the way from 1500 to 1501, rounded
+  EXPECT_EQ(dst[size_t(15 * n + 2)], 1501);
+
   ASSERT_TRUE(ShrinkToRegion(pos.data(), dst.data(), n, {0, 0, 8, 8}));
   struct Expect {
     int32_t r, c;

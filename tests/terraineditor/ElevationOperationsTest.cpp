@@ -97,7 +97,7 @@ int32_t ChangedSamples(const Heights& a, const Heights& b) {
   return changed;
 }
 
-enum class Expect { kKernel, kEffect, kGenerator, kDampen, kErode, kPicture };
+enum class Expect { kKernel, kDragOnly, kNoise, kEffect, kGenerator, kDampen, kErode, kPicture };
 
 // A click (press and release without moving) on every button of both sets: the work copy holds
 // the operation computed from the terrain as it was, and the click commits it.
@@ -114,13 +114,13 @@ TEST_F(ElevationOpsTest, ClickCommitsTheWorkCopyForEveryButton) {
       {"elev erode", 0, Expect::kErode, 0},
       {"elev fractal", 0, Expect::kGenerator, 0},
       {"elev eroded", 0, Expect::kGenerator, 0},
-      {"elev raise lower", 0, Expect::kKernel, 5},
+      {"elev raise lower", 0, Expect::kDragOnly, 5},
       {"elev sharpening", 0, Expect::kKernel, 2},
       {"elev smoothing", 0, Expect::kKernel, 1},
       {"elev gaussian edges", 0, Expect::kKernel, 10},
       {"elev square edges", 0, Expect::kEffect, 2},
       {"elev round edges", 0, Expect::kEffect, 0},
-      {"elev basic noise", 0, Expect::kEffect, 6},
+      {"elev basic noise", 0, Expect::kNoise, 6},
       {"elev slope noise", 0, Expect::kGenerator, 0},
       {"elev height noise", 0, Expect::kGenerator, 0},
       {"elev 2 spikes/blob maker", 0, Expect::kGenerator, 0},
@@ -154,6 +154,8 @@ TEST_F(ElevationOpsTest, ClickCommitsTheWorkCopyForEveryButton) {
       // Each operation starts from fresh heights so that none starts from a flat result.
       FillTerrain(*editor->LiveCopy(), uint32_t(checked) * 977u);
       const Heights before = Samples(*editor->LiveCopy());
+      // The noise draws from the shared sequence: the expected noise below starts it alike.
+      QSrand(77);
       Use(row.element, kElevationGroup);
       const Heights undo = Samples(*editor->UndoCopy());
       const Heights work = Samples(*editor->WorkCopy());
@@ -164,6 +166,18 @@ TEST_F(ElevationOpsTest, ClickCommitsTheWorkCopyForEveryButton) {
       switch (row.expect) {
         case Expect::kKernel:
           EXPECT_EQ(work, KernelOf(before, row.kind));
+          EXPECT_EQ(live, work);
+          break;
+        case Expect::kDragOnly:
+          // Raise/lower's full result is a flat terrain; only a drag's weight applies it.
+          EXPECT_EQ(work, KernelOf(before, row.kind));
+          EXPECT_EQ(live, before) << "a click without a drag changed the heights";
+          break;
+        case Expect::kNoise:
+          // A click gives noise the amount of a 64-pixel drag; without it noise changes nothing.
+          QSrand(77);
+          EXPECT_EQ(work, EffectOf(before, row.kind, 64));
+          EXPECT_NE(work, before);
           EXPECT_EQ(live, work);
           break;
         case Expect::kEffect:
@@ -206,7 +220,7 @@ TEST_F(ElevationOpsTest, SpaceHandsTheEffectWithItsAmountToTheBrush) {
   };
   const Row rows[] = {
       {"elev round edges", 0, false, 0, 1},
-      {"elev basic noise", 0, false, 6, 1},
+      {"elev basic noise", 0, false, 6, 64},
       {"elev 2 posterize/cross ridge", 0, false, 7, 1100},
       {"elev 2 posterize/cross ridge", 0, true, 5, 10},
       {"elev 2 sawtooth/cross ridge2", 1, false, 9, 1},

@@ -111,8 +111,9 @@ class TerrainCropFitEditorTest : public ::testing::Test, public TerrainEditorPro
   }
 };
 
-// "fit" draws the whole terrain into the frame over zeros; "crop" of the whole view is the
-// terrain smoothed twice; neither does anything while the frame is hidden; "elev undo" restores.
+// "fit" draws the whole terrain into the frame over zeros; "crop" of the whole view keeps the
+// terrain as it is and puts the frame away; neither does anything while the frame is hidden;
+// "elev undo" restores.
 TEST_F(TerrainCropFitEditorTest, CropAndFitWorkOnTheShownFrame) {
   struct Case {
     const char* button;
@@ -131,6 +132,7 @@ TEST_F(TerrainCropFitEditorTest, CropAndFitWorkOnTheShownFrame) {
     TerrainEditorProgram program;
     auto field = MakeTerrain(n, 17);
     std::vector<uint16_t> before, after, undone;
+    bool frameShownAfter = false;
     program.RunWithWindow([&](CDocWindow&) {
       CTerrainEditor* editor = program.OpenOn(*field);
       ASSERT_NE(editor, nullptr);
@@ -141,6 +143,7 @@ TEST_F(TerrainCropFitEditorTest, CropAndFitWorkOnTheShownFrame) {
       before = Samples(*editor->LiveCopy());
       EXPECT_EQ(program.Use(c.button, CTerrainEditor::kCanvasName), 26);
       after = Samples(*editor->LiveCopy());
+      frameShownAfter = Frame(*editor)->IsShown();
       program.Use("elev undo", "elevation panel");
       undone = Samples(*editor->LiveCopy());
       program.Use("cancel", "time controls");
@@ -153,12 +156,11 @@ TEST_F(TerrainCropFitEditorTest, CropAndFitWorkOnTheShownFrame) {
     }
     EXPECT_EQ(undone, before) << "elev undo brings the terrain back";
     if (std::string(c.button) == "crop") {
-      std::vector<uint16_t> smoothed = before;
-      ASSERT_TRUE(SmoothHeights(smoothed.data(), n, 0, 65535));
-      ASSERT_TRUE(SmoothHeights(smoothed.data(), n, 0, 65535));
-      EXPECT_EQ(after, smoothed);
+      EXPECT_EQ(after, before);
+      EXPECT_FALSE(frameShownAfter) << "the frame stayed on over the cropped terrain";
       continue;
     }
+    EXPECT_TRUE(frameShownAfter) << "the frame shows where the terrain was fitted";
     // Fit: rows count from the bottom of the view; the frame covers view pixels 64..191, grid
     // cells 16..47 both ways.
     size_t outsideNonZero = 0, insideNonZero = 0;

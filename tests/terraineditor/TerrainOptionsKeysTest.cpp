@@ -786,12 +786,13 @@ TEST_F(TerrainOptionsKeysTest, BrushPaintsTowardTheAfterSnapshotBeforeAnyOperati
   EXPECT_GT(raised, 10u) << "the first stamp is painted";
 }
 
-// Ctrl+Shift+E on a side its generator cannot grow back to leaves a smaller grid: the box and the
-// scale follow it, so that the terrain keeps its size in the scene.
-TEST_F(TerrainOptionsKeysTest, AnErodedFractalOfAnotherSideKeepsTheTerrainsSize) {
+// Ctrl+Shift+E on a side between two of its generator's levels (48) grows back to that side: the
+// grid, the box and the terrain's size in the scene stay as they were.
+TEST_F(TerrainOptionsKeysTest, AnErodedFractalOfASideBetweenLevelsKeepsTheTerrainsSideAndSize) {
   auto field = MakeTerrain(48, 2);
   field->Transform().UpdateOriginParams();
   const double widthBefore = 48 * field->Transform().OriginParams().scale.x;
+  const double boxHalfBefore = field->GetLocalBounds().max.x;
   struct Seen {
     int32_t side = 0;
     double boxHalf = 0, width = 0;
@@ -810,8 +811,8 @@ TEST_F(TerrainOptionsKeysTest, AnErodedFractalOfAnotherSideKeepsTheTerrainsSize)
         });
       },
       2000);
-  ASSERT_NE(seen->side, 48) << "the case needs a new side";
-  EXPECT_DOUBLE_EQ(seen->boxHalf, seen->side / 2 + 0.01);
+  EXPECT_EQ(seen->side, 48) << "the eroded fractal left the terrain's own side";
+  EXPECT_DOUBLE_EQ(seen->boxHalf, boxHalfBefore);
   EXPECT_NEAR(seen->width, widthBefore, 1e-12);
 }
 

@@ -1,0 +1,199 @@
+// The terrain editor's tools as a user meets them on a new terrain: what one click, a held press
+// or a drag on an elevation button does to the terrain, read from the editor's 2D map (bright is
+// high, dark is low).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "journeys/DialogSteps.h"
+
+namespace {
+
+constexpr const char* kTerrainTools = "terrain editor";
+
+// The grey level of a pixel of the 2D map (its channels' mean).
+int32_t MapLevel(uint32_t pixel) {
+  return int32_t(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3;
+}
+
+// What the 2D map tells of the terrain: the mean level, the share of near-black pixels, and the
+// share of pixels that stand far above all of their eight neighbours (needles).
+struct MapReading {
+  double mean = 0;
+  double dark = 0;
+  double needles = 0;
+};
+
+MapReading ReadMap(const CImage& screen, const QRect& map) {
+  MapReading r;
+  // The map's border row and column are its frame, not heights.
+  const QRect inner{map.left + 2, map.top + 2, map.right - 2, map.bottom - 2};
+  const double count = double(inner.Width()) * inner.Height();
+  for (int32_t y = inner.top; y < inner.bottom; ++y) {
+    for (int32_t x = inner.left; x < inner.right; ++x) {
+      const int32_t v = MapLevel(screen.Pixel(x, y));
+      r.mean += v;
+      r.dark += v < 24 ? 1 : 0;
+      int32_t highest = 0;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+          if (dx || dy) highest = std::max(highest, MapLevel(screen.Pixel(x + dx, y + dy)));
+      r.needles += v > highest + 60 ? 1 : 0;
+    }
+  }
+  r.mean /= count;
+  r.dark /= count;
+  r.needles /= count;
+  return r;
+}
+
+// The mean step between side by side pixels of the map: how much detail it shows.
+double MapDetail(const CImage& screen, const QRect& map) {
+  double sum = 0;
+  int32_t count = 0;
+  for (int32_t y = map.top + 2; y < map.bottom - 2; ++y) {
+    for (int32_t x = map.left + 2; x < map.right - 3; ++x) {
+      sum += std::abs(MapLevel(screen.Pixel(x + 1, y)) - MapLevel(screen.Pixel(x, y)));
+      ++count;
+    }
+  }
+  return count ? sum / count : 0.0;
+}
+
+// The share of the area's pixels that stand out above the mean of their eight neighbours: the
+// small peaks of a detailed terrain.
+double PeakShare(const CImage& screen, const QRect& area) {
+  double peaks = 0;
+  for (int32_t y = area.top + 1; y < area.bottom - 1; ++y) {
+    for (int32_t x = area.left + 1; x < area.right - 1; ++x) {
+      int32_t around = 0;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+          if (dx || dy) around += MapLevel(screen.Pixel(x + dx, y + dy));
+      peaks += MapLevel(screen.Pixel(x, y)) * 8 > around + 8 * 8 ? 1 : 0;
+    }
+  }
+  return peaks / ((area.Width() - 2.0) * (area.Height() - 2.0));
+}
+
+// The share of the map's pixels whose level moved by more than `levels` between two screens.
+double MovedShare(const CImage& a, const CImage& b, const QRect& map, int32_t levels) {
+  double moved = 0;
+  for (int32_t y = map.top + 2; y < map.bottom - 2; ++y)
+    for (int32_t x = map.left + 2; x < map.right - 2; ++x)
+      moved += std::abs(MapLevel(a.Pixel(x, y)) - MapLevel(b.Pixel(x, y))) > levels ? 1 : 0;
+  return moved / ((map.Width() - 4.0) * (map.Height() - 4.0));
+}
+
+// A new terrain made from the create palette and the terrain editor opened on it: true once the
+// editor stands still.
+bool OpenEditorOnNewTerrain(Journey& j) {
+  if (!CreateFromPalette(j, "terrain")) return false;
+  const CImage before = j.Screen();
+  if (!j.MenuCommand("Objects", "Edit Object")) return false;
+  if (!WaitForDialog(j, kTerrainTools, before)) return false;
+  return j.WaitUntilStill(j.Canvas(kTerrainTools));
+}
+
+// Cancel drops every edit; the program quits without a question.
+void CancelAndQuit(Journey& j) {
+  const CImage open = j.Screen();
+  j.Click(kTerrainTools, "cancel");
+  EXPECT_TRUE(WaitForDialogGone(j, kTerrainTools, open)) << "the terrain editor stayed";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+}  // namespace
+
+TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerrain) {
+  Journey j("terrain_raise_noise");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(OpenEditorOnNewTerrain(j));
+  const QRect editor = j.Canvas(kTerrainTools);
+  const QRect map = j.Element(kTerrainTools, "2d preview");
+  const CImage opened = j.Screen();
+  const MapReading start = ReadMap(opened, map);
+  ASSERT_LT(start.dark, 0.8) << "the new terrain's map is mostly black already";
+  j.Shot("1-opened");
+
+  // A click on Raise/Lower: nothing says how far, so the terrain stays as it is (its drag
+  // raises or lowers).
+  j.Click(kTerrainTools, "elev raise lower");
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("2-raise-lower-click");
+  const CImage clicked = j.Screen();
+  EXPECT_LT(ReadMap(clicked, map).dark, start.dark + 0.1) << "one click on Raise/Lower turned the map black";
+  EXPECT_LT(MovedShare(opened, clicked, map, 2), 0.02) << "one click on Raise/Lower changed the terrain";
+
+  // Basic noise roughens this terrain, then a flat one ("New").
+  j.Click(kTerrainTools, "elev basic noise");
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("3-noise");
+  const CImage noisy = j.Screen();
+  EXPECT_GT(MovedShare(clicked, noisy, map, 6), 0.25) << "basic noise hardly changed the terrain";
+  EXPECT_GT(MapDetail(noisy, map), MapDetail(clicked, map) * 1.5) << "basic noise left the map smooth";
+
+  j.Click(kTerrainTools, "elev new");
+  ASSERT_TRUE(j.WaitFor(map, [&](const CImage& s) { return ReadMap(s, map).dark > 0.95; }))
+      << "New did not give a flat terrain";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const CImage flat = j.Screen();
+  j.Click(kTerrainTools, "elev basic noise");
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("4-noise-on-flat");
+  EXPECT_GT(MovedShare(flat, j.Screen(), map, 6), 0.15) << "basic noise did nothing on a flat terrain";
+  CancelAndQuit(j);
+}
+
+TEST(Journey, CropKeepsTheFramedDetailAndPutsTheFrameAway) {
+  Journey j("terrain_crop");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(OpenEditorOnNewTerrain(j));
+  const QRect editor = j.Canvas(kTerrainTools);
+  const QRect map = j.Element(kTerrainTools, "2d preview");
+  const QRect off = j.Element(kTerrainTools, "off");
+  const CImage opened = j.Screen();
+  // Fine detail to keep: spikes on the terrain's flats.
+  j.Click(kTerrainTools, "elev 2 spikes/blob maker");
+  ASSERT_TRUE(j.WaitForChange(opened, map));
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const CImage detailed = j.Screen();
+  const QRect frame = j.Element(kTerrainTools, "crop item");
+  // Inside the frame's dotted border, and the same place after the crop.
+  const QRect inside{frame.left + 4, frame.top + 4, frame.right - 4, frame.bottom - 4};
+  const double detail = MapDetail(detailed, inside);
+  j.Click(kTerrainTools, "on");
+  ASSERT_TRUE(j.WaitForChange(detailed, off));
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("1-frame-on");
+  const CImage framed = j.Screen();
+
+  j.Click(kTerrainTools, "crop");
+  ASSERT_TRUE(j.WaitForChange(framed, map));
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("2-cropped");
+  const CImage cropped = j.Screen();
+  // The framed three quarters fill the map: the steps between samples shrink by about that scale
+  // (smoothing on top left 0.57 of them), and the spikes still stand out.
+  const double kept = MapDetail(cropped, inside);
+  EXPECT_GT(kept, detail * 0.65) << "the cropped map is smeared: detail " << kept << " of " << detail;
+  const double peaks = PeakShare(detailed, inside);
+  ASSERT_GT(peaks, 0.005) << "the spikes did not show";
+  EXPECT_GT(PeakShare(cropped, inside), peaks * 0.05) << "the crop smoothed the spikes away";
+  // The frame is put away: the buttons show it off, as at the opening.
+  EXPECT_GT(SameShare(cropped, opened, off), 0.95) << "the crop frame's buttons still show it on";
+  // and no dotted line (every other pixel inverted) runs along the frame's top edge.
+  auto rowStep = [&](const CImage& screen, int32_t y) {
+    double sum = 0;
+    for (int32_t x = frame.left + 1; x < frame.right - 2; ++x)
+      sum += std::abs(MapLevel(screen.Pixel(x + 1, y)) - MapLevel(screen.Pixel(x, y)));
+    return sum / (frame.Width() - 3);
+  };
+  ASSERT_GT(rowStep(framed, frame.top), rowStep(framed, frame.top + 1) + 20) << "the frame was not seen";
+  EXPECT_LT(rowStep(cropped, frame.top), rowStep(cropped, frame.top + 1) + 20) << "the crop frame stayed on";
+  CancelAndQuit(j);
+}
