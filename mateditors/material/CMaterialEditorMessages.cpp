@@ -342,9 +342,14 @@ int32_t CMaterialEditor::HandleKeyDown(const CEvent& event) {
     }
     if (IsKey(event, 'Z')) return UndoEdit();
   }
-  if (const CTextEditPopup* popup = CTextEditPopup::On(Console());
-      event.key == kVkTab && !(popup && popup->Visible()))
-    return ShowSliderPopup(0) == 0 ? kResultHandled : 0;
+  const CTextEditPopup* popup = CTextEditPopup::On(Console());
+  const bool typing = popup && popup->Visible();
+  if (event.key == kVkTab && !typing) return ShowSliderPopup(0) == 0 ? kResultHandled : 0;
+  // Return answers the panel in front (as its "ok" does), not the editor under it.
+  if (event.key == kVkReturn && !typing && TransformPanelShown()) {
+    HideTransformPanel();
+    return kResultHandled;
+  }
   return CPaletteCanvas::HandleKeyDown(event);
 }
 
