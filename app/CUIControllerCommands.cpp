@@ -312,10 +312,12 @@ int32_t CUIController::HidePaletteInFront(int32_t index) {
   if (tabbed) {
     // Only the one in front hides them; a key of one behind brings that one forward.
     const std::vector<CCanvas*>& order = console->ZOrder();
-    const auto place = [&](const CCanvas* c) { return std::find(order.begin(), order.end(), c) - order.begin(); };
+    const auto place = [&](const CCanvas* c) {
+      return std::find(order.begin(), order.end(), c) - order.begin();
+    };
     for (int32_t i = 0; i < kTabbedPalettes; ++i)
-      if (CCanvas* mate = Canvas(kPalettes[i]); mate && mate != pressed && mate->Visible() &&
-                                                 place(mate) > place(pressed))
+      if (CCanvas* mate = Canvas(kPalettes[i]);
+          mate && mate != pressed && mate->Visible() && place(mate) > place(pressed))
         return 0;
   }
   for (int32_t i = tabbed ? 0 : index; i < (tabbed ? kTabbedPalettes : index + 1); ++i)

@@ -104,8 +104,7 @@ int32_t CMaterialEditor::BindGridElements() {
   // These are whole buttons, not the strip's lit overlays: the strip's hover would leave them
   // transparent.
   for (const char* name : {"copy", "paste", "reset", "randomize", "right arrow"})
-    if (int32_t err = BindSubElement(middle_, name, ForwardEventAsMessage, nullptr, nullptr))
-      return err;
+    if (int32_t err = BindSubElement(middle_, name, ForwardEventAsMessage, nullptr, nullptr)) return err;
   // Help text numbers of text list 100 for the status line.
   const std::pair<CElement*, int32_t> helps[] = {{gridTop_, 1},
                                                  {gridBottom_, 1},

@@ -101,7 +101,8 @@ SavedScene ReadSaved(const std::string& path) {
     CFileSp file;
     file.Set(path);
     ASSERT_EQ(w.OpenDocument(false, &file, false), 0) << path;
-    if (C3dBaseCamera* director = w.Camera(CEditedDocument::kDirectorCamera)) director->GetPosition(scene.director);
+    if (C3dBaseCamera* director = w.Camera(CEditedDocument::kDirectorCamera))
+      director->GetPosition(scene.director);
     const CObjectTable& objects = w.ObjectTable();
     for (uint32_t i = 0; i < objects.Count(); ++i) {
       const C3dObject* object = objects.At(i);
@@ -111,7 +112,8 @@ SavedScene ReadSaved(const std::string& path) {
       bool picture = false;
       for (int32_t c = 0; c < C3dBaseMaterial::kChannelCount; ++c)
         for (int32_t slot = 0; slot < 4; ++slot)
-          picture = picture || dynamic_cast<const CPictTexture*>(material->GetChannelTexture(c, slot)) != nullptr;
+          picture =
+              picture || dynamic_cast<const CPictTexture*>(material->GetChannelTexture(c, slot)) != nullptr;
       scene.pictureMaterials += picture;
     }
     scene.read = true;
@@ -161,12 +163,18 @@ TEST(Journey, CtrlDigitsShowAndHideTheSixPalettes) {
     const char* own;  // an element drawn only while this palette is in front; none for the others
     bool shown;
   } steps[] = {
-      {"1", "create palette", nullptr, false}, {"1", "create palette", "sphere", true},
-      {"2", "edit palette", "materials options", true}, {"2", "edit palette", nullptr, false},
-      {"3", "sky&fog palette", "sky&fog menu", true}, {"3", "sky&fog palette", nullptr, false},
-      {"1", "create palette", "sphere", true}, {"4", "control palette", nullptr, false},
-      {"4", "control palette", nullptr, true}, {"5", "time palette", nullptr, false},
-      {"5", "time palette", nullptr, true}, {"6", "display palette", nullptr, false},
+      {"1", "create palette", nullptr, false},
+      {"1", "create palette", "sphere", true},
+      {"2", "edit palette", "materials options", true},
+      {"2", "edit palette", nullptr, false},
+      {"3", "sky&fog palette", "sky&fog menu", true},
+      {"3", "sky&fog palette", nullptr, false},
+      {"1", "create palette", "sphere", true},
+      {"4", "control palette", nullptr, false},
+      {"4", "control palette", nullptr, true},
+      {"5", "time palette", nullptr, false},
+      {"5", "time palette", nullptr, true},
+      {"6", "display palette", nullptr, false},
       {"6", "display palette", nullptr, true},
   };
   int32_t n = 0;
@@ -174,10 +182,13 @@ TEST(Journey, CtrlDigitsShowAndHideTheSixPalettes) {
     SCOPED_TRACE(std::string("Ctrl+") + s.key + " for the " + s.palette);
     const QRect place = j.Canvas(s.palette);
     j.Key(s.key, Journey::kCtrl);
-    const bool reached = j.WaitFor(place, [&](const CImage& now) {
-      if (!s.shown) return !PaletteShownIn(j, now, s.palette);
-      return PaletteShownIn(j, now, s.palette) && (!s.own || ElementDrawn(j, now, s.palette, s.own));
-    }, 5000);
+    const bool reached = j.WaitFor(
+        place,
+        [&](const CImage& now) {
+          if (!s.shown) return !PaletteShownIn(j, now, s.palette);
+          return PaletteShownIn(j, now, s.palette) && (!s.own || ElementDrawn(j, now, s.palette, s.own));
+        },
+        5000);
     j.WaitUntilStill(place, 200);
     j.Shot(std::to_string(++n) + "-ctrl" + s.key + (s.shown ? "-shown" : "-hidden"));
     EXPECT_TRUE(reached) << "the palette is " << (s.shown ? "not shown" : "still shown");
@@ -205,8 +216,8 @@ TEST(Journey, TheTransformPanelGoesByItsOkAndByReturnAndTheEditorStays) {
       j.Key("Return");
     else
       j.Click({panel.left + 264, panel.top + 172});  // its "ok", 48 x 20 at (240, 162)
-    const bool gone =
-        j.WaitFor(panel, [&](const CImage& s) { return SameShare(s, closed, panel) > 0.95; }, 5000);
+    const bool gone = j.WaitFor(
+        panel, [&](const CImage& s) { return SameShare(s, closed, panel) > 0.95; }, 5000);
     j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
     j.WaitUntilStill(j.Canvas("mat comp"), 300);
     j.Shot(byKey ? "4-after-return" : "2-after-ok");
@@ -257,7 +268,8 @@ TEST(Journey, TheMaterialEditorsButtonsStayDrawnAfterUse) {
     }
     j.MoveTo(away);
     // The button looks as it did before it was used.
-    const bool back = j.WaitFor(b.place, [&](const CImage& s) { return SameShare(s, rest, b.place) > 0.95; }, 3000);
+    const bool back = j.WaitFor(
+        b.place, [&](const CImage& s) { return SameShare(s, rest, b.place) > 0.95; }, 3000);
     j.Shot(std::string("after-") + b.name);
     EXPECT_TRUE(back) << "the button is not drawn as before: " << SameShare(j.Screen(), rest, b.place);
   }
@@ -293,7 +305,8 @@ TEST(Journey, TheFamilySwatchShowsThePickersColourAfterItsOk) {
   const CImage up = j.Screen();
   j.Click("color picker", "ok");
   ASSERT_TRUE(WaitForDialogGone(j, "color picker", up)) << "the picker stayed";
-  const bool red = j.WaitFor(swatch, [&](const CImage& s) { return (s.Pixel(middle.x, middle.y) & 0xFFFFFF) == 0xFF0000; }, 3000);
+  const bool red = j.WaitFor(
+      swatch, [&](const CImage& s) { return (s.Pixel(middle.x, middle.y) & 0xFFFFFF) == 0xFF0000; }, 3000);
   j.Shot("2-swatch-after-ok");
   EXPECT_TRUE(red) << std::hex << "the swatch shows " << (j.Pixel(middle) & 0xFFFFFF) << ", was " << was;
   const CImage open = j.Screen();
