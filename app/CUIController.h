@@ -188,6 +188,9 @@ class CUIController {
   const std::string& PrefsName() const { return prefsName_; }
 
  private:
+  // Ctrl+digit on a palette that is shown (and in front of its tabbed mates): hides it; 0 leaves
+  // the key to the document window, which shows the palette.
+  int32_t HidePaletteInFront(int32_t index);
   // The command table and its handlers (CUIControllerCommands.cpp).
   struct Commands;
   friend struct Commands;

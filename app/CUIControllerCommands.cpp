@@ -1,10 +1,14 @@
 // The command dispatcher, the controller's filter on the bus, and the menu and key entries.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "app/CPaletteCanvas.h"
 #include "app/CShellPeers.h"
 #include "app/CSplashCanvas.h"
 #include "app/CUIController.h"
+#include "quorl/CConsole.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
@@ -290,7 +294,35 @@ int32_t CUIController::HandleKey(const CEvent& key, bool systemKey) {
     return kResultHandled;
   }
   if (key.key == 84 || key.key == 116) return DoCommand(MakeFourCC("edit"));
+  if (!alt && !shift && key.key >= '1' && key.key <= '6') return HidePaletteInFront(key.key - '1');
   return 0;
+}
+
+int32_t CUIController::HidePaletteInFront(int32_t index) {
+  // Ctrl+1 to Ctrl+6 in the order the document window's keys show them. The create, edit and
+  // sky & fog palettes share one place and a row of tabs: they hide together, or the next of them
+  // would show where the user asked for none.
+  constexpr int32_t kPalettes[] = {kWordCreatePalette,  kWordEditPalette, kWordSkyFogPalette,
+                                   kWordControlPalette, kWordTimePalette, kWordDisplayPalette};
+  constexpr int32_t kTabbedPalettes = 3;
+  CCanvas* pressed = index >= 0 && index < int32_t(std::size(kPalettes)) ? Canvas(kPalettes[index]) : nullptr;
+  CConsole* console = pressed ? pressed->Console() : nullptr;
+  if (!console || !pressed->Visible()) return 0;  // the document window's key shows it
+  const bool tabbed = index < kTabbedPalettes;
+  if (tabbed) {
+    // Only the one in front hides them; a key of one behind brings that one forward.
+    const std::vector<CCanvas*>& order = console->ZOrder();
+    const auto place = [&](const CCanvas* c) {
+      return std::find(order.begin(), order.end(), c) - order.begin();
+    };
+    for (int32_t i = 0; i < kTabbedPalettes; ++i)
+      if (CCanvas* mate = Canvas(kPalettes[i]);
+          mate && mate != pressed && mate->Visible() && place(mate) > place(pressed))
+        return 0;
+  }
+  for (int32_t i = tabbed ? 0 : index; i < (tabbed ? kTabbedPalettes : index + 1); ++i)
+    if (CCanvas* c = Canvas(kPalettes[i]); c && c->Visible()) c->Hide();
+  return kResultHandled;
 }
 
 int32_t CUIController::FilterElementMessage(CElementMessage& m) {

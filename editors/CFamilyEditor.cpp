@@ -112,13 +112,19 @@ void CFamilyEditor::Choose(int32_t index) {
   ShowChosen();
 }
 
+void CFamilyEditor::ShowSwatch() {
+  auto* swatch = dynamic_cast<CImElement*>(FindSubElement(Root(), "color picker"));
+  if (!swatch || !swatch->Image()) return;
+  const uint32_t color = table_.Color(chosen_);
+  // The picker opens on the swatch's value: the chosen family's colour, not what lies under it.
+  swatch->SetValue(0, double(color));
+  CImage picture(*swatch->Image());
+  picture.SetIVs(kFamilyOpaque | color);
+  swatch->SetImage(picture, true);
+}
+
 void CFamilyEditor::ShowChosen() {
-  if (auto* picker = dynamic_cast<CImElement*>(FindSubElement(Root(), "color picker"));
-      picker && picker->Image()) {
-    CImage picture(*picker->Image());
-    picture.SetIVs(kFamilyOpaque | table_.Color(chosen_));
-    picker->SetImage(picture, true);
-  }
+  ShowSwatch();
   if (CEditField* field = fields_.Field(0)) {
     field->SetText(table_.Name(chosen_).c_str());
     field->Focus(false);
@@ -220,6 +226,7 @@ int32_t CFamilyEditor::HandleElementMessage(CElementMessage& message) {
   if (message.kind == 3 && message.NameIs("color picker")) {
     table_.SetColor(chosen_, uint32_t(message.data[0]) & 0xFFFFFF);
     DrawChiclet(chosen_);
+    ShowSwatch();
     return kResultHandled;
   }
   if (message.kind != CElementMessage::kUsed) return CPaletteCanvas::HandleElementMessage(message);

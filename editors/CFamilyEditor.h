@@ -44,6 +44,8 @@ class CFamilyEditor : public CPaletteCanvas {
   void NameFamilies(CResourceEnv* env);
   void DrawChiclet(int32_t index);
   void ShowChosen();
+  // The colour swatch shows the chosen family's colour.
+  void ShowSwatch();
   void StoreName();
   int32_t Open();
   int32_t DragChoice();

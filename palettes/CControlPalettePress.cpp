@@ -241,6 +241,8 @@ int32_t CControlPalette::CameraControlDrag(CElement* element, QPoint where, cons
       if (!console->PointerHidden()) console->HidePointer();
     }
     receiver.Beat();
+    // The view follows the drag on screen, not only once the button is let go.
+    console->Update();
   }
   if (nanoShown && nano->Visible()) {
     if (doc) doc->SetDocumentFlags(doc->DocumentFlags() & ~CEditedDocument::kNanoShown);

@@ -101,10 +101,10 @@ int32_t CMaterialEditor::BindGridElements() {
   if (!standardMat_ || !volumeText_ || !qualityGauge_ || !refractionText_) return kResultNotFound;
   standardMat_->SetButtonDownProc(ForwardEventAsMessage);
   standardMat_->SetPointerProc(StandardMatPointer);
+  // These are whole buttons, not the strip's lit overlays: the strip's hover would leave them
+  // transparent.
   for (const char* name : {"copy", "paste", "reset", "randomize", "right arrow"})
-    if (int32_t err = BindSubElement(middle_, name, ForwardEventAsMessage,
-                                     CTimeControls::TimeButtonPointerProc, nullptr))
-      return err;
+    if (int32_t err = BindSubElement(middle_, name, ForwardEventAsMessage, nullptr, nullptr)) return err;
   // Help text numbers of text list 100 for the status line.
   const std::pair<CElement*, int32_t> helps[] = {{gridTop_, 1},
                                                  {gridBottom_, 1},

@@ -342,9 +342,14 @@ int32_t CMaterialEditor::HandleKeyDown(const CEvent& event) {
     }
     if (IsKey(event, 'Z')) return UndoEdit();
   }
-  if (const CTextEditPopup* popup = CTextEditPopup::On(Console());
-      event.key == kVkTab && !(popup && popup->Visible()))
-    return ShowSliderPopup(0) == 0 ? kResultHandled : 0;
+  const CTextEditPopup* popup = CTextEditPopup::On(Console());
+  const bool typing = popup && popup->Visible();
+  if (event.key == kVkTab && !typing) return ShowSliderPopup(0) == 0 ? kResultHandled : 0;
+  // Return answers the panel in front (as its "ok" does), not the editor under it.
+  if (event.key == kVkReturn && !typing && TransformPanelShown()) {
+    HideTransformPanel();
+    return kResultHandled;
+  }
   return CPaletteCanvas::HandleKeyDown(event);
 }
 
@@ -356,8 +361,9 @@ int32_t CMaterialEditor::HandleButtonDown(const CEvent& event) {
 // ---- Menus -----------------------------------------------------------------------------------
 
 int32_t CMaterialEditor::RunShadingMenu(QPoint desktop) {
+  // The button shows pressed while its menu is up: its second picture, not an overlay.
   auto* look = dynamic_cast<CImElement*>(middle_ ? FindSubElement(middle_, "shading mode") : nullptr);
-  if (look) look->SetImOpacity(1.0, true);
+  if (look) look->SetIndex(1, true);
   const int32_t number = volumeMode_ ? kVolumeShadingMenu : kSurfaceShadingMenu;
   std::unique_ptr<CMenuTable> menu;
   int32_t result = CMenuTable::Create(Environment(), number, menu);
@@ -374,15 +380,15 @@ int32_t CMaterialEditor::RunShadingMenu(QPoint desktop) {
       RestartPreview();
     }
   }
-  if (look) look->SetImOpacity(0.0, true);
+  if (look) look->SetIndex(0, true);
   return result;
 }
 
 int32_t CMaterialEditor::RunPreviewObjectMenu(QPoint desktop) {
   auto* look = dynamic_cast<CImElement*>(middle_ ? FindSubElement(middle_, "down arrow") : nullptr);
-  if (look) look->SetImOpacity(1.0, true);
+  if (look) look->SetIndex(1, true);
   const int32_t result = RunObjectMenu(preview_, Environment(), kPreviewObjectMenu, desktop);
-  if (look) look->SetImOpacity(0.0, true);
+  if (look) look->SetIndex(0, true);
   return result;
 }
 

@@ -55,6 +55,8 @@ void BindPanel(CElement* panel) {
       button->SetUserData(0, t);
   for (const char* name : {"scale control", "rotate control", "offset control"})
     BindSubElement(panel, name, ForwardEventAsMessage, CMaterialEditor::HotSpotPointer, nullptr);
+  // The panel's own "ok" puts the panel away, not the editor.
+  BindSubElement(panel, "ok", PressButtonDown, nullptr, nullptr);
   panel->SetButtonDownProc(CMaterialEditor::PanelDragButtonDown);
 }
 

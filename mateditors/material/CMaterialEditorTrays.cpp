@@ -117,7 +117,6 @@ int32_t CMaterialEditor::RefreshTray(int32_t tray, bool redraw) {
     CElement* child = children[size_t(entry)];
     child->SetClass(char('0' + tray));
     child->SetButtonDownProc(ForwardEventAsMessage);
-    if (entry == 5 || entry == 6) child->SetPointerProc(CTimeControls::TimeButtonPointerProc);
   }
   const bool procedural = texture->GetKind() == C3dBaseTexture::kProceduralKind;
   SetEntryOpacity(element, kTrayProceduralEntry, procedural ? 1.0 : 0.0, false);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 
 #include <signal.h>
@@ -334,6 +335,14 @@ void CSdlBackend::Pump(CConsole& console) {
     // may have released them (a chord typed within one frame).
     const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
     const uint32_t modifiers = key ? Modifiers(SDL_Keymod(e.key.keysym.mod)) : Modifiers();
+    if (e.type == SDL_MOUSEMOTION) {
+      const QPoint at{e.motion.x, e.motion.y};
+      if (relative_) {
+        HoldMotion(console, at);
+        continue;
+      }
+      lastMotion_ = at;
+    }
     const bool wanted = Translate(e, console.PointerLoc(), relative_, modifiers, ev);
     if (e.type == SDL_DROPFILE && e.drop.file) SDL_free(e.drop.file);
     // A key that types comes with its text right behind it: the character is the one the
@@ -368,8 +377,45 @@ void CSdlBackend::WarpPointer(QPoint p) {
 }
 
 void CSdlBackend::SetRelativeMode(bool on) {
+  // The held pointer follows ordinary pointer motion: SDL's relative mode reads raw device input,
+  // which pointers moved by XTest (remote desktops, automation) do not give in a usable form.
+  if (on && !relative_) {
+    holdBase_ = lastMotion_;
+    warpPending_ = false;
+  }
   relative_ = on;
-  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void CSdlBackend::HoldMotion(CConsole& console, QPoint at) {
+  lastMotion_ = at;
+  if (warpPending_) {
+    // Motion read before the warp took effect still measures from the old place.
+    const bool arrived = std::abs(at.x - warpTarget_.x) <= 1 && std::abs(at.y - warpTarget_.y) <= 1;
+    if (!arrived && ++staleMotions_ < kMaxStaleMotions) return;
+    warpPending_ = false;
+    holdBase_ = at;
+    return;
+  }
+  const QPoint by{at.x - holdBase_.x, at.y - holdBase_.y};
+  holdBase_ = at;
+  if (by.x != 0 || by.y != 0) {
+    CEvent ev;
+    ev.kind = CEvent::kPointerMove;
+    ev.when = QuorlClock::Milliseconds();
+    ev.modifiers = Modifiers();
+    const QPoint pointer = console.PointerLoc();
+    ev.where = {pointer.x + by.x, pointer.y + by.y};
+    console.Post(ev);
+  }
+  // Near the window's edge the pointer goes back to the middle, so that a long drag never meets
+  // the edge.
+  const int32_t w = console.Width(), h = console.Height();
+  if (window_ && (at.x < kHoldEdge || at.y < kHoldEdge || at.x >= w - kHoldEdge || at.y >= h - kHoldEdge)) {
+    warpTarget_ = {w / 2, h / 2};
+    warpPending_ = true;
+    staleMotions_ = 0;
+    SDL_WarpMouseInWindow(window_, warpTarget_.x * scale_, warpTarget_.y * scale_);
+  }
 }
 
 void CSdlBackend::SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

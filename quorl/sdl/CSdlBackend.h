@@ -1,6 +1,6 @@
 #pragma once
 // The real window: an SDL2 window showing the console picture, input translated into the
-// console's events (Windows virtual-key codes), relative mouse mode while the pointer is hidden,
+// console's events (Windows virtual-key codes), the pointer held in place while it is hidden,
 // the system clipboard for text, dropped files and focus as the front-process state.
 #include <cstdint>
 #include <string>
@@ -63,7 +63,17 @@ class CSdlBackend : public CBackend {
   SDL_Cursor* cursor_ = nullptr;
   int32_t scale_ = 1;
   QPoint screen_{};  // the desktop size of the window's display, last seen
+  // While the pointer is hidden (held) its motion moves the console's pointer by the same amount;
+  // the real pointer goes back to the window's middle near an edge.
+  void HoldMotion(CConsole& console, QPoint at);
+  static constexpr int32_t kHoldEdge = 16;
+  static constexpr int32_t kMaxStaleMotions = 32;
   bool relative_ = false;
+  QPoint lastMotion_{};  // the real pointer, last seen (console pixels)
+  QPoint holdBase_{};    // where held motion measures from
+  QPoint warpTarget_{};
+  bool warpPending_ = false;
+  int32_t staleMotions_ = 0;
   bool initialised_ = false;
   std::string error_;
 };

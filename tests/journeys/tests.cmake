@@ -90,3 +90,11 @@ tarnvale_add_journey(time_track_target TrackingATargetFromTheCameraEditorAimsThe
 # The terrain editor's tools: what a click, a drag or a held press does to the terrain's map.
 tarnvale_add_journey(terrain_raise_noise ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerrain)
 tarnvale_add_journey(terrain_crop CropKeepsTheFramedDetailAndPutsTheFrameAway)
+# Controls that must answer: palette keys, the material editor's panel and buttons, the family
+# swatch, a camera pad dragged through XTest, the picture list dialog on its own.
+tarnvale_add_journey(palette_keys CtrlDigitsShowAndHideTheSixPalettes)
+tarnvale_add_journey(transform_panel TheTransformPanelGoesByItsOkAndByReturnAndTheEditorStays)
+tarnvale_add_journey(material_buttons TheMaterialEditorsButtonsStayDrawnAfterUse)
+tarnvale_add_journey(family_swatch TheFamilySwatchShowsThePickersColourAfterItsOk)
+tarnvale_add_journey(camera_pad ACameraPadDragMovesTheCameraByTheDraggedAmount)
+tarnvale_add_journey(picture_list OkInPictureTexturesKeepsThePictureAndChangesNoMaterial)
