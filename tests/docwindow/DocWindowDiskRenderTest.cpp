@@ -20,6 +20,7 @@
 #include "quorl/CImage.h"
 #include "quorl/QuorlClock.h"
 #include "render/CRenderSettings.h"
+#include "render/CRenderWorkers.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ struct DiskReportPeers : CDocWindowPeers {
   }
   void ShowHelpLine(const CElementMessage&) override {}
   void SyncViewControls(const C3dBaseCamera*) override {}
+  CRenderWorkers* RenderWorkers() override { return workers; }
+  CRenderWorkers* workers = nullptr;  // the program's pool, when the test gives one
 };
 
 class DocDiskRender : public ::testing::Test, public DocProgram {
@@ -205,30 +208,67 @@ TEST_F(DocDiskRender, TheRotatedPictureIsTheRenderTurnedLeft) {
   EXPECT_GT(distinct, 0u) << "a picture of one colour would prove nothing";
 }
 
+// The file holds the window's render of the same picture, with and without the anti-aliasing
+// pass, whichever worker traced which pixel.
 TEST_F(DocDiskRender, PixelsEqualTheRenderInMemory) {
-  const std::string path = folder.Path() + "/same.png";
-  std::vector<uint32_t> memory;
-  int32_t passResult = -1, result = -1;
-  RunOnHeartbeat([&](CDocWindow& w) {
+  for (const bool antialias : {false, true}) {
+    SCOPED_TRACE(antialias ? "anti-aliased" : "not anti-aliased");
+    const std::string path = folder.Path() + (antialias ? "/smooth.png" : "/same.png");
+    std::vector<uint32_t> memory;
+    int32_t passResult = -1, result = -1;
+    uint32_t resampled = 0;
+    RunOnHeartbeat([&](CDocWindow& w) {
+      UseShippedPlugins(w);
+      if (antialias)
+        w.RenderSettings().options |= CRenderSettings::kAntialiasPass;
+      else
+        w.RenderSettings().options &= ~uint32_t(CRenderSettings::kAntialiasPass);
+      ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), {96, 72}), 0);
+      PressRenderButton(w, "clear & render button");
+      passResult = w.RenderPass();
+      const CImage& image = *w.RenderImage();
+      for (size_t i = 0; i < size_t(image.Width()) * image.Height(); ++i)
+        memory.push_back(image.Pixels()[i] & 0x00FFFFFFu);
+      headless->QueuePath(path);
+      result = w.RenderToDisk(w.RenderSize(), false, 72);
+      resampled = w.Job().stats.pixelsAntialiased;
+    });
+    ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+    ASSERT_EQ(passResult, 0);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(resampled > 0, antialias) << "the default scene has edges to smooth";
+    const DiskPng png = ReadDiskPng(path);
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.pixels.size(), memory.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < memory.size(); ++i) differing += png.pixels[i] != memory[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// Render to disk traces on the workers the program keeps for the window's renders, a band of
+// rows at a time: every worker thread of the machine takes part.
+TEST_F(DocDiskRender, TheRenderTracesOnTheProgramsWorkers) {
+  if (CRenderWorkers::MachineCount() < 2) GTEST_SKIP() << "one core: no worker threads";
+  CRenderWorkers pool(CRenderWorkers::MachineCount());
+  docPeers.workers = &pool;
+  const std::string path = folder.Path() + "/shared.png";
+  int32_t result = -1;
+  uint32_t rendered = 0;
+  RunWithWindow([&](CDocWindow& w) {
     UseShippedPlugins(w);
-    ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), {96, 72}), 0);
-    PressRenderButton(w, "clear & render button");
-    passResult = w.RenderPass();
-    const CImage& image = *w.RenderImage();
-    for (size_t i = 0; i < size_t(image.Width()) * image.Height(); ++i)
-      memory.push_back(image.Pixels()[i] & 0x00FFFFFFu);
     headless->QueuePath(path);
-    result = w.RenderToDisk(w.RenderSize(), false, 72);
+    result = w.RenderToDisk({200, 150}, false, 72);
+    rendered = w.Job().stats.pixelsRendered;
   });
+  docPeers.workers = nullptr;
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  ASSERT_EQ(passResult, 0);
-  ASSERT_EQ(result, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(rendered, 200u * 150u) << "each pixel traced once";
+  EXPECT_EQ(pool.Threads(), size_t(CRenderWorkers::MachineCount() - 1));
   const DiskPng png = ReadDiskPng(path);
   ASSERT_TRUE(png.ok);
-  ASSERT_EQ(png.pixels.size(), memory.size());
-  size_t differing = 0;
-  for (size_t i = 0; i < memory.size(); ++i) differing += png.pixels[i] != memory[i];
-  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(png.height, 150u);
 }
 
 // Each way out before the last row: its answer, no file left, no report, the render size back.
