@@ -2,8 +2,10 @@
 // plug-in folder (sizes, rotation, pixels, resolution), the shell's command, and the ways a render
 // ends early (dialog, progress, no plug-in, a writer refusing a message).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -376,6 +378,80 @@ TEST_F(DocDiskRender, ACutShortExportKeepsThePictureItWouldReplace) {
   const DiskPng png = ReadDiskPng(path);
   EXPECT_TRUE(png.ok);
   EXPECT_EQ(png.width, 8u);
+}
+
+// Through a symbolic link the picture the link names stays as it was while the render runs and
+// when it is cut short; a finished render replaces that picture and the link stays a link.
+TEST_F(DocDiskRender, ThroughALinkThePictureItNamesIsReplacedOnlyWhenWhole) {
+  std::filesystem::create_directory(folder.Path() + "/pictures");
+  const std::string good = folder.Path() + "/pictures/good.png", link = folder.Path() + "/link.png";
+  const std::string before = "a good picture made earlier";
+  std::ofstream(good, std::ios::binary) << before;
+  std::filesystem::create_symlink("pictures/good.png", link);
+  int32_t cut = -1, finished = -1;
+  std::string afterCut;
+  bool linkAfterCut = false;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    const uint32_t virtualNow = QuorlClock::Milliseconds();
+    QuorlClock::UseReal();
+    CEvent escape;
+    escape.kind = CEvent::kKeyDown;
+    escape.key = kVkEscape;
+    appl.Console().Post(escape);
+    headless->QueuePath(link);
+    cut = w.RenderToDisk({4000, 3000}, false, 72);
+    QuorlClock::UseVirtual(virtualNow);
+    std::ifstream in(good, std::ios::binary);
+    afterCut.assign(std::istreambuf_iterator<char>(in), {});
+    linkAfterCut = std::filesystem::is_symlink(link);
+    headless->QueuePath(link);
+    finished = w.RenderToDisk({8, 6}, false, 72);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cut, 24);
+  EXPECT_EQ(afterCut, before) << "the cut render spoilt the picture the link names";
+  EXPECT_TRUE(linkAfterCut);
+  EXPECT_EQ(finished, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by the picture";
+  const DiskPng png = ReadDiskPng(good);
+  EXPECT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 8u);
+  size_t beside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/pictures")) {
+    (void)entry;
+    ++beside;
+  }
+  EXPECT_EQ(beside, 1u) << "a partial file was left";
+}
+
+// A name that is no plain file (a pipe, also through a link) is refused before any writer opens
+// it: the render answers -1302 at once and the pipe stays a pipe with nothing written into it.
+TEST_F(DocDiskRender, APipeIsRefusedBeforeAnyWriterOpensIt) {
+  const std::string pipe = folder.Path() + "/pipe.png", link = folder.Path() + "/topipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("pipe.png", link);
+  // A reader, so that a writer opening the pipe would write into it rather than wait for good.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::vector<int32_t> results;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    for (const std::string& path : {pipe, link}) {
+      headless->QueuePath(path);
+      results.push_back(w.RenderToDisk({8, 6}, false, 72));
+    }
+  });
+  char got[8];
+  const ssize_t read = ::read(reader, got, sizeof got);
+  close(reader);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(results, (std::vector<int32_t>{-1302, -1302}));
+  EXPECT_LE(read, 0) << "bytes went into the pipe";
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(docPeers.reports, 0);
 }
 
 // The writer names the picture with its own extension; when that name is a file the user did not
