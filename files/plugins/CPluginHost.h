@@ -35,6 +35,7 @@ struct PlugFormatRecord {
   char extension[8];
   PlugLibraryRecord* plugin;
   int32_t number;
+  bool hasOptions;  // message 7 shows the format's options
 };
 
 class CPluginHost {

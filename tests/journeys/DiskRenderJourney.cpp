@@ -1,9 +1,10 @@
 // Render to disk where the chosen name is no plain file: a pipe is refused in the save dialog
 // with words and the program goes on answering; a symbolic link keeps the picture it names until
-// a new picture is whole, and stays a link.
+// a new picture is whole, and stays a link. Make Movie's "Options..." for a format that has none.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -169,5 +170,47 @@ TEST(Journey, RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole) {
   ASSERT_TRUE(j.WaitForChange(report, j.Element("report render time", "ok"))) << "the report stayed";
   EXPECT_TRUE(IsLink(link)) << "the link was replaced by the picture";
   EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// The darkest pixel of a button with its caption, as the sum of its channels: a plain caption's
+// ink is near black, a greyed one's light grey.
+int32_t DarkestInk(const CImage& screen, const QRect& r) {
+  int32_t darkest = 3 * 255;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) {
+      const uint32_t p = screen.Pixel(x, y);
+      darkest = std::min(darkest, int32_t((p >> 16) & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t(p & 0xFF));
+    }
+  return darkest;
+}
+
+}  // namespace
+
+TEST(Journey, MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone) {
+  Journey j("movie_options");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+  ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "make movie", "ok"); }))
+      << "no movie dialog";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  j.Shot("1-dialog");
+  // The shipped writer's one format has no options: its button is drawn unlike "Save As…".
+  const QRect options = j.Element("make movie", "set compression"), saveAs = j.Element("make movie", "set loc");
+  const CImage shown = j.Screen();
+  EXPECT_GT(DarkestInk(shown, options), DarkestInk(shown, saveAs) + 200) << "\"Options...\" is not greyed";
+  // A press says why on the status line (a new scene's says first that the animation has no
+  // length).
+  const QRect status = j.Element("make movie", "movie status");
+  const CImage before = j.Screen();
+  j.Click(Journey::Centre(options));
+  EXPECT_TRUE(j.WaitForChange(before, status)) << "the status line does not say why";
+  ASSERT_TRUE(j.WaitUntilStill(status));
+  EXPECT_LT(SameShare(before, j.Screen(), status), 0.99) << "the status line went back";
+  j.Shot("2-pressed");
+  j.Click("make movie", "cancel");
   EXPECT_EQ(j.Quit(), 0);
 }

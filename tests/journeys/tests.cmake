@@ -74,3 +74,4 @@ tarnvale_add_journey(picture_rename ThePictureRenamePromptClosesEveryWayAndOnlyI
 # Render to disk onto names that are no plain file: a pipe, a symbolic link.
 tarnvale_add_journey(disk_pipe RenderToDiskRefusesAPipeInTheSaveDialogAndGoesOnAnswering)
 tarnvale_add_journey(disk_link RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole)
+tarnvale_add_journey(movie_options MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone)
