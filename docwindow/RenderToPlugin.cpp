@@ -38,6 +38,8 @@ class RowLoop {
   int32_t Run() {
     if (outWidth_ <= 0 || outHeight_ <= 0) return kResultNotHandled;
     CRenderJob::GatherOnExit gather(job_);
+    // The workers share the scene's spooled blocks: held once here, each test only counts.
+    CRenderJob::BlockHold hold(job_);
     C3dVector corner;
     job_.GetViewOrigin(corner, eye_);
     if (!CRenderJob::CollectEnclosingObjects(job_, eye_) || !job_.ResetRayTree()) return kResultOutOfMemory;
