@@ -194,8 +194,12 @@ TEST(Journey, MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone) {
   ASSERT_TRUE(j.StartAndEndSplash());
   ASSERT_TRUE(CreateFromPalette(j, "cube"));
   ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "make movie", "ok"); }))
-      << "no movie dialog";
+  // The dialog is up once its face covers its place and its buttons are drawn.
+  const uint32_t face = j.CanvasBackground("make movie");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+    return ShareOf(s, j.Canvas("make movie"), [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
+           ElementDrawn(j, s, "make movie", "ok");
+  })) << "no movie dialog";
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
   j.Shot("1-dialog");
   // The shipped writer's one format has no options: its button is drawn unlike "Save As…".
