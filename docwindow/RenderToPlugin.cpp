@@ -169,7 +169,8 @@ class RowLoop {
       int32_t i = piece.begin;
       uint32_t resampled = 0;
       for (; i < piece.end; ++i) {
-        if (ColorsDiffer(here[i], here[i + 1], under[i], under[i + 1], CRenderPasses::kContrast) != 1) continue;
+        if (ColorsDiffer(here[i], here[i + 1], under[i], under[i + 1], CRenderPasses::kContrast) != 1)
+          continue;
         if (workers.Stopping()) break;
         const uint32_t own = here[i];
         float sum[3] = {float((own >> 16) & 0xFF) / 255.0f, float((own >> 8) & 0xFF) / 255.0f,

@@ -315,13 +315,15 @@ void CMakeMovieDialog::ShowWholeAnimationChoice() {
 }
 
 bool CMakeMovieDialog::FormatHasOptions() const {
-  return formatIndex_ >= 0 && size_t(formatIndex_) < formatOptions_.size() && formatOptions_[size_t(formatIndex_)];
+  return formatIndex_ >= 0 && size_t(formatIndex_) < formatOptions_.size() &&
+         formatOptions_[size_t(formatIndex_)];
 }
 
 void CMakeMovieDialog::ShowOptionsChoice() {
   // The button stays pressable: a press says why there is nothing to set.
   const bool options = FormatHasOptions();
-  if (auto* box = dynamic_cast<CImElement*>(Named(kOptionsButton))) box->SetImOpacity(options ? 1 : kGreyedOpacity);
+  if (auto* box = dynamic_cast<CImElement*>(Named(kOptionsButton)))
+    box->SetImOpacity(options ? 1 : kGreyedOpacity);
   if (auto* caption = dynamic_cast<CTxElement*>(Named(kOptionsCaption))) {
     if (!optionsCaptionStyled_) {
       optionsCaptionStyle_ = caption->TxStyle();

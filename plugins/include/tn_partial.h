@@ -22,7 +22,8 @@ static inline int TnCreatePartialFile(const char* path, char* partial, size_t si
   const char* slash = strrchr(path, '/');
   const int folder = slash ? (int)(slash - path) + 1 : 0;
   for (unsigned n = 0; n < 1000u; ++n) {
-    const int w = snprintf(partial, size, "%.*s.%s.%ld-%u.tmp", folder, path, path + folder, (long)getpid(), n);
+    const int w =
+        snprintf(partial, size, "%.*s.%s.%ld-%u.tmp", folder, path, path + folder, (long)getpid(), n);
     if (w < 0 || (size_t)w >= size) return -1;
     const int fd = open(partial, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {

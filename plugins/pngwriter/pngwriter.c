@@ -30,8 +30,8 @@ typedef struct PngOutput {
   int32_t width;
   int32_t height;
   int32_t rowsWritten;
-  int started;                     /* the partial file exists */
-  char path[TN_PATH_BYTES];        /* the destination */
+  int started;                                    /* the partial file exists */
+  char path[TN_PATH_BYTES];                       /* the destination */
   char partial[TN_PATH_BYTES + TN_PARTIAL_EXTRA]; /* the picture while it is written */
 } PngOutput;
 

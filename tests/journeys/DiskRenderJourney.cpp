@@ -39,7 +39,8 @@ CImage DiskDialogMessage(const std::string& message) {
 bool DiskDialogSays(const CImage& screen, const CImage& expected, const QRect& where) {
   for (int32_t y = 0; y < expected.Height(); ++y)
     for (int32_t x = 0; x < expected.Width(); ++x)
-      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
+      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
+        return false;
   return true;
 }
 
@@ -141,7 +142,9 @@ TEST(Journey, RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole) {
   ASSERT_TRUE(ReplaceWhenAsked(j, "link.png"));
   // The render has begun once its writer made a file in the pictures' folder or touched the
   // picture; Escape stops it, and its partial file goes.
-  const auto entries = [&] { return std::distance(fs::directory_iterator(pictures), fs::directory_iterator()); };
+  const auto entries = [&] {
+    return std::distance(fs::directory_iterator(pictures), fs::directory_iterator());
+  };
   ASSERT_TRUE(j.WaitFor([&](const CImage&) { return entries() > 1 || DiskJourneyBytes(good) != before; }))
       << "the render did not begin";
   j.Shot("2-rendering");
@@ -160,7 +163,8 @@ TEST(Journey, RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole) {
   TypeDiskSize(j, "size y", "48");
   ASSERT_TRUE(RenderToTypedPath(j, "~/link.png"));
   ASSERT_TRUE(ReplaceWhenAsked(j, "link.png"));
-  EXPECT_TRUE(j.WaitFor([&](const CImage&) { return DiskJourneyBytes(good).rfind("\x89PNG", 0) == 0; }, 60000))
+  EXPECT_TRUE(
+      j.WaitFor([&](const CImage&) { return DiskJourneyBytes(good).rfind("\x89PNG", 0) == 0; }, 60000))
       << "the finished render did not reach the picture the link names";
   ASSERT_TRUE(
       j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000));
@@ -197,13 +201,15 @@ TEST(Journey, MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone) {
   // The dialog is up once its face covers its place and its buttons are drawn.
   const uint32_t face = j.CanvasBackground("make movie");
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, j.Canvas("make movie"), [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
+    return ShareOf(s, j.Canvas("make movie"),
+                   [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
            ElementDrawn(j, s, "make movie", "ok");
   })) << "no movie dialog";
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
   j.Shot("1-dialog");
   // The shipped writer's one format has no options: its button is drawn unlike "Save As…".
-  const QRect options = j.Element("make movie", "set compression"), saveAs = j.Element("make movie", "set loc");
+  const QRect options = j.Element("make movie", "set compression"),
+              saveAs = j.Element("make movie", "set loc");
   const CImage shown = j.Screen();
   EXPECT_GT(DarkestInk(shown, options), DarkestInk(shown, saveAs) + 200) << "\"Options...\" is not greyed";
   // A press says why on the status line (a new scene's says first that the animation has no

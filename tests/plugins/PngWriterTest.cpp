@@ -199,7 +199,8 @@ TEST_F(PngWriterTest, APartialFileLeftByAKilledWriterGoesAtTheNextWrite) {
   }
   EXPECT_EQ(Send(Plug_eEndOutput, block), 0);
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(temp.Path())) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
+    names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"target.png"});
 }
 
