@@ -6,6 +6,9 @@
 //   scene, 1 that scene with a 4096 x 4096 terrain added, each saved and opened; whole 0 stops
 //   after the first progressive level (what the user first sees), 1 renders the whole picture;
 //   pool 0 traces on the program's workers, 1 on workers started for each render.
+// BM_WindowRenderOrDisk/<doc>/<disk>: one picture of 640 x 480 of a saved document (as above),
+//   rendered whole in the window (disk 0) or rendered to disk as a PNG file (disk 1), both on the
+//   program's workers after a render that started them: the two times side by side.
 // BM_WindowPrepare/<doc>/<opened>: the preparation alone (groups, bounds, accelerator, workers'
 //   contexts, materials, sky), after a render (opened 0) or right after the document was opened
 //   again (1: the open itself not timed).
@@ -131,6 +134,8 @@ class WindowProgram {
     });
   }
   const std::string& Folder() const { return data_.Path(); }
+  // The path the next save dialog answers.
+  void QueueSavePath(const std::string& path) { headless_->QueuePath(path); }
 
  private:
   struct Homes {
@@ -230,6 +235,40 @@ BENCHMARK(BM_WindowRender)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+void BM_WindowRenderOrDisk(benchmark::State& state) {
+  const bool terrain = state.range(0) != 0, disk = state.range(1) != 0;
+  WindowProgram program;
+  const bool ran = program.Run([&](CDocWindow& w) {
+    if (OpenSaved(w, program.Folder(), terrain).empty() ||
+        w.SetDocumentSize(w.DocumentSize(), {640, 480}) != 0) {
+      state.SkipWithError("the document could not be saved, opened and sized");
+      return;
+    }
+    w.SetPluginFolders({TARNVALE_SHIPPED_PLUGINS});
+    PressRender(w);
+    if (w.RenderPass() != 0) {
+      state.SkipWithError("the render failed");
+      return;
+    }
+    const std::string path = program.Folder() + "/picture.png";
+    for (auto _ : state) {
+      int32_t result;
+      if (disk) {
+        program.QueueSavePath(path);
+        result = w.RenderToDisk(w.RenderSize(), false, 72);
+      } else {
+        PressRender(w);
+        result = w.RenderPass();
+      }
+      if (result != 0) state.SkipWithError("the render failed");
+    }
+    state.counters["pixels"] = double(w.Job().stats.pixelsRendered);
+    state.counters["workers"] = double(w.Job().WorkerCount());
+  });
+  if (!ran) state.SkipWithError("the program did not start");
+}
+BENCHMARK(BM_WindowRenderOrDisk)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WindowPrepare(benchmark::State& state) {
   const bool opened = state.range(1) != 0;

@@ -53,7 +53,7 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
   const QPoint output = rotate ? QPoint{size.y, size.x} : size;
   std::vector<uint32_t> rows;
   try {
-    rows.assign(2 * size_t(output.x), 0);
+    rows.assign(size_t(kDiskBandRows + 1) * size_t(output.x), 0);
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
@@ -105,7 +105,8 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
                             rows,
                             host.GetPluginText(7, "%ld%% complete (row:%ld, col:%ld)"),
                             (renderSettings_.options & CRenderSettings::kAntialiasPass) != 0,
-                            progress};
+                            progress,
+                            peers_ ? peers_->RenderWorkers() : nullptr};
         result = rotate ? RenderColumnsToPlugin(job_, out) : RenderRowsToPlugin(job_, out);
         const uint32_t seconds = uint32_t(elapsed.DeltaSeconds());
         const int32_t ended = host.EndImageExport(block);

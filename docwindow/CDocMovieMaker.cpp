@@ -149,7 +149,8 @@ int32_t CDocMovieMaker::Render(bool viewFrames) {
     block.rowCount = frame->Height();
     block.pixels = frame->Pixels();
     block.framesPerSecond = float(clock.framesPerSecond);
-    result = host.CallPlugin(Plug_eBeginOutput, &block, request.formatIndex);
+    result = CPluginHost::PrepareOutputPath(block.path);
+    if (result == 0) result = host.CallPlugin(Plug_eBeginOutput, &block, request.formatIndex);
   } else {
     result = kResultNotValid;
   }

@@ -42,8 +42,12 @@ constexpr const char* kWorkingButton = "button working";
 constexpr const char* kDurationBox = "button duration box";
 constexpr const char* kDurationCaption = "duration caption";
 constexpr const char* kStatusLine = "movie status";
-// The status line's text (list "movie status texts") while the animation has no length.
+// The status line's texts (list "movie status texts"): while the animation has no length, and
+// while the chosen format has no options.
 constexpr int32_t kNoLengthText = 0;
+constexpr int32_t kNoOptionsText = 1;
+constexpr const char* kOptionsButton = "set compression";
+constexpr const char* kOptionsCaption = "set compression text";
 // The resource style of a choice that cannot be made now, and how faint its button is drawn.
 constexpr int32_t kGreyedStyle = 8;
 constexpr double kGreyedOpacity = 0.35;
@@ -128,6 +132,7 @@ int32_t CMakeMovieDialog::BuildFormatMenu() {
   if (!formatMenu_) return kResultNotValid;
   formatMenu_->RemoveAllItems();
   formatNames_.clear();
+  formatOptions_.clear();
   CPluginHost host(Window() ? Window()->PluginServices() : nullptr);
   const int32_t loaded = host.LoadPlugins(PluginFolders(), kMovieExtension);
   // No movie plug-in leaves the menu empty; the dialog still opens.
@@ -143,6 +148,7 @@ int32_t CMakeMovieDialog::BuildFormatMenu() {
     item.command = intptr_t(i);
     if (!formatMenu_->AddItem(item)) return kResultOutOfMemory;
     formatNames_.push_back(name);
+    formatOptions_.push_back(format->hasOptions);
     if (name == formatName_) formatIndex_ = int32_t(i);
     if (name.compare(0, std::strlen(kPreferredFormatPrefix), kPreferredFormatPrefix) == 0)
       preferred = int32_t(i);
@@ -204,7 +210,9 @@ int32_t CMakeMovieDialog::ChooseFormat(QPoint desktop) {
   if (size_t(item - 1) >= formatNames_.size()) return kResultOK;
   formatName_ = formatNames_[size_t(item - 1)];
   formatIndex_ = item - 1;
-  return RefreshFormat(true);
+  const int32_t result = RefreshFormat(true);
+  ShowOptionsChoice();
+  return result;
 }
 
 void CMakeMovieDialog::SetText(const char* element, const std::string& text) {
@@ -303,8 +311,30 @@ void CMakeMovieDialog::ShowWholeAnimationChoice() {
     if (!available && Environment()) style.SetupFromRes(*Environment(), kGreyedStyle);
     caption->SetTxStyle(style);
   }
+  ShowOptionsChoice();
+}
+
+bool CMakeMovieDialog::FormatHasOptions() const {
+  return formatIndex_ >= 0 && size_t(formatIndex_) < formatOptions_.size() &&
+         formatOptions_[size_t(formatIndex_)];
+}
+
+void CMakeMovieDialog::ShowOptionsChoice() {
+  // The button stays pressable: a press says why there is nothing to set.
+  const bool options = FormatHasOptions();
+  if (auto* box = dynamic_cast<CImElement*>(Named(kOptionsButton)))
+    box->SetImOpacity(options ? 1 : kGreyedOpacity);
+  if (auto* caption = dynamic_cast<CTxElement*>(Named(kOptionsCaption))) {
+    if (!optionsCaptionStyled_) {
+      optionsCaptionStyle_ = caption->TxStyle();
+      optionsCaptionStyled_ = true;
+    }
+    CFoStyle style = optionsCaptionStyle_;
+    if (!options && Environment()) style.SetupFromRes(*Environment(), kGreyedStyle);
+    caption->SetTxStyle(style);
+  }
   if (auto* status = dynamic_cast<CTxElement*>(Named(kStatusLine)))
-    status->SetTxIndex(available ? -1 : kNoLengthText);
+    status->SetTxIndex(!WholeAnimationAvailable() ? kNoLengthText : options ? -1 : kNoOptionsText);
 }
 
 void CMakeMovieDialog::SetRange(int32_t which) {
@@ -514,7 +544,10 @@ int32_t CMakeMovieDialog::HandleElementMessage(CElementMessage& message) {
     Open();
   } else if (message.NameIs("format")) {
     result = ChooseFormat(message.point1);
-  } else if (message.NameIs("set compression")) {
+  } else if (message.NameIs(kOptionsButton) && !FormatHasOptions()) {
+    QuorlBeep_();  // greyed: the status line says why
+    if (auto* status = dynamic_cast<CTxElement*>(Named(kStatusLine))) status->SetTxIndex(kNoOptionsText);
+  } else if (message.NameIs(kOptionsButton)) {
     result = RefreshFormat(false);
   } else if (message.NameIs("set loc")) {
     result = ChooseDestination();

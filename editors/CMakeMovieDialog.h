@@ -64,6 +64,11 @@ class CMakeMovieDialog : public CPaletteCanvas {
   // Greys "Whole animation" (its caption, its button, the reason in the status line) while it
   // cannot be chosen, and shows it plain again when it can.
   void ShowWholeAnimationChoice();
+  // Whether the chosen format has options that "Options..." shows.
+  bool FormatHasOptions() const;
+  // Greys "Options..." while the chosen format has none; the status line says so when nothing
+  // more pressing stands there, and after a press of the greyed button.
+  void ShowOptionsChoice();
   void ShowTimes();
   // A typed time (a "text edit" notice of one of the eight fields).
   void UpdateTimeField(const CElementMessage& message);
@@ -104,6 +109,7 @@ class CMakeMovieDialog : public CPaletteCanvas {
   std::string formatName_;
   // The names of the menu's formats, whole, in item order.
   std::vector<std::string> formatNames_;
+  std::vector<bool> formatOptions_;  // by format, whether it has options
   int32_t formatIndex_ = 0;
   std::unique_ptr<PlugOutputBlock> request_;
   double savedFps_ = 0;
@@ -114,6 +120,9 @@ class CMakeMovieDialog : public CPaletteCanvas {
   // The caption of "Whole animation" as the resource file styles it, before any greying.
   CFoStyle durationCaptionStyle_;
   bool durationCaptionStyled_ = false;
+  // The same of "Options...".
+  CFoStyle optionsCaptionStyle_;
+  bool optionsCaptionStyled_ = false;
   std::string approvedReplace_;
   DeferFunction defer_;
   bool subscribed_ = false;

@@ -277,6 +277,11 @@ int32_t CFileDialog::Accept() {
       Say(Quoted(full.filename()) + " is a folder.");
       return 0;
     }
+    // A pipe or device there would take the file's bytes or wait for a reader for good.
+    if (fs::exists(full, ec) && !fs::is_regular_file(full, ec)) {
+      Say(Quoted(full.filename()) + " is not a plain file (a pipe, device or socket); choose another name.");
+      return 0;
+    }
     if (fs::exists(full, ec) && replacing_ != full.string()) {
       replacing_ = full.string();
       Say(Quoted(full.filename()) + " exists. Save again to replace it.");

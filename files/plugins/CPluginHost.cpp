@@ -182,6 +182,7 @@ int32_t CPluginHost::QueryPluginFormats(bool unloadAfterwards) {
           CopyField(format.extension, block.extension, sizeof block.extension);
           format.plugin = &record;
           format.number = j;
+          format.hasOptions = block.options == 1;
           formats_->push_back(format);
         }
       }

@@ -37,6 +37,7 @@ struct PlugFormatRecord {
   char extension[8];
   PlugLibraryRecord* plugin;
   int32_t number;
+  bool hasOptions;  // message 7 shows the format's options
 };
 
 class CPluginHost {
@@ -82,6 +83,12 @@ class CPluginHost {
   // Whether the export's output path named a file before the plug-in began: a failed export
   // leaves that file as it is.
   bool ExportReplacesAFile() const { return exportReplacesAFile_; }
+  // Readies a writer's output path before Plug_eBeginOutput: a symbolic link is followed to the
+  // file it names (the finished file replaces that one and the link stays), a target that is
+  // there and no plain file (a folder, device, pipe or socket) is refused before any writer opens
+  // it, and partial files that writers killed while writing left beside it are removed. 0, -1302
+  // for no plain file, -43 for a chain of links without end, 2 when the path does not fit.
+  static int32_t PrepareOutputPath(char (&path)[TN_PATH_BYTES]);
   // The open dialog and Plug_eImport of the chosen file's format; 20 from the plug-in is 24.
   int32_t ImportObjectWithPlugin();
   // Movie output: asks the format's plug-in for its compression description (the block's text

@@ -8,6 +8,9 @@
 #include "files/plugins/CPluginHost.h"
 #include "files/plugins/CPluginServices.h"
 #include "files/plugins/PlugHostTable.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CSafeSave.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -25,6 +28,19 @@ bool CopyPath(char (&field)[TN_PATH_BYTES], const std::string& path) {
 }
 
 }  // namespace
+
+int32_t CPluginHost::PrepareOutputPath(char (&path)[TN_PATH_BYTES]) {
+  const std::string given(path, strnlen(path, sizeof path));
+  if (given.empty() || given.size() >= sizeof path) return TN_ERR_BAD_RECORD;
+  CFileSp file;
+  if (int32_t err = CSafeSave::ResolveLinks(CFileSp(given), file)) return err;
+  struct stat st;
+  // stat does not open: a pipe or device at the target cannot hold the program here.
+  if (stat(file.Path(), &st) == 0 && !S_ISREG(st.st_mode)) return kResultNotAFile;
+  if (!CopyPath(path, file.PathString())) return TN_ERR_BAD_RECORD;
+  CSafeSave::RemoveStaleTemporaries(file);
+  return 0;
+}
 
 int32_t CPluginHost::BeginImageExport(PlugOutputBlock& block, const std::string& description) {
   if (!services_) return TN_ERR_NO_LISTS;
@@ -46,7 +62,9 @@ int32_t CPluginHost::BeginImageExport(PlugOutputBlock& block, const std::string&
   const std::string output = ReplaceFileExtension(chosen, extension);
   if (output != chosen && FileExists(output) && !services_->ConfirmReplace(output)) return TN_ERR_CANCELLED;
   if (!CopyPath(block.path, output)) return TN_ERR_BAD_RECORD;
-  exportReplacesAFile_ = FileExists(output);
+  r = PrepareOutputPath(block.path);
+  if (r != 0) return r;
+  exportReplacesAFile_ = FileExists(std::string(block.path, strnlen(block.path, sizeof block.path)));
   SetPluginProgress(services_->ProgressFunction());
   services_->BeginIOProgress(Description(description, type));
   return CallPlugin(Plug_eBeginOutput, &block, type);

@@ -24,9 +24,9 @@ extern "C" {
 
 /* The major version changes with any incompatible change; the host refuses another major. A new
  * minor only gives meaning to bytes that were reserved (and zero) before, so older minors load.
- * Minor 1: framesPerSecond. */
+ * Minor 1: framesPerSecond. Minor 2: options. */
 #define TN_PLUGIN_ABI_MAJOR 1u
-#define TN_PLUGIN_ABI_MINOR 1u
+#define TN_PLUGIN_ABI_MINOR 2u
 #define TN_PLUGIN_ABI_VERSION ((TN_PLUGIN_ABI_MAJOR << 16) | TN_PLUGIN_ABI_MINOR)
 #define TN_PLUGIN_ABI_MAJOR_OF(word) ((uint32_t)(word) >> 16)
 
@@ -95,7 +95,8 @@ typedef struct PlugInfoBlock {
   char name[TN_PATH_BYTES];   /* 3: out, the display name */
   char extension[32];         /* 3: out, the extension with its dot */
   int32_t number;             /* 2: out, the format count; 3: in, the format number */
-  uint8_t reserved556[8];
+  int32_t options;            /* 3: out, 1 when message 7 shows the format's options; 0: it has none */
+  uint8_t reserved560[4];
   char path[TN_PATH_BYTES]; /* 9: in, the path again */
   uint8_t reserved824[272];
 } PlugInfoBlock;
@@ -270,6 +271,7 @@ TN_STATIC_ASSERT(sizeof(PlugInfoBlock) == 1096, "info block size");
 TN_STATIC_ASSERT(offsetof(PlugInfoBlock, name) == 260, "info name");
 TN_STATIC_ASSERT(offsetof(PlugInfoBlock, extension) == 520, "info extension");
 TN_STATIC_ASSERT(offsetof(PlugInfoBlock, number) == 552, "info number");
+TN_STATIC_ASSERT(offsetof(PlugInfoBlock, options) == 556, "info options");
 TN_STATIC_ASSERT(offsetof(PlugInfoBlock, path) == 564, "info path");
 TN_STATIC_ASSERT(offsetof(PlugInfoBlock, reserved824) == 824, "info tail");
 

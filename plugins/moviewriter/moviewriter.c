@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "plugins/include/tn_partial.h"
 #include "plugins/include/tn_plugin.h"
 
 TN_PLUGIN_EXPORT const uint32_t TN_PLUGIN_ABI = TN_PLUGIN_ABI_VERSION;
@@ -46,7 +47,8 @@ typedef struct MovieOutput {
   int64_t firstFrame;
   int started, failed, headerWritten, fileOpen;
   char path[TN_PATH_BYTES];
-  char partial[TN_PATH_BYTES + 8]; /* the movie while it is written: path + ".XXXXXX" */
+  int lockFd; /* the partial file, held open and locked until it is renamed or removed */
+  char partial[TN_PATH_BYTES + TN_PARTIAL_EXTRA]; /* the movie while it is written */
 } MovieOutput;
 
 static MovieOutput gMovie;
@@ -68,6 +70,7 @@ static void Release(int keepFile) {
     avformat_free_context(gMovie.format);
   }
   if (gMovie.started && !keepFile) unlink(gMovie.partial);
+  if (gMovie.started) close(gMovie.lockFd);
   avcodec_free_context(&gMovie.codec);
   sws_freeContext(gMovie.scale);
   av_frame_free(&gMovie.frame);
@@ -119,17 +122,14 @@ static int32_t OpenEncoder(const AVCodec* encoder, float fps) {
   return TN_OK;
 }
 
-/* A new file beside the destination, readable as the user's umask allows. */
+/* A new file beside the destination; one that is there and no plain file is refused unopened. */
 static int32_t CreatePartialFile(void) {
-  snprintf(gMovie.partial, sizeof gMovie.partial, "%s.XXXXXX", gMovie.path);
-  const int fd = mkstemp(gMovie.partial);
-  if (fd < 0) return TN_ERR_IO;
+  struct stat st;
+  if (lstat(gMovie.path, &st) == 0 && !S_ISREG(st.st_mode)) return TN_ERR_IO;
+  gMovie.lockFd = TnCreatePartialFile(gMovie.path, gMovie.partial, sizeof gMovie.partial);
+  if (gMovie.lockFd < 0) return TN_ERR_IO;
   gMovie.started = 1; /* from here on a failure removes the partial file */
-  const mode_t mask = umask(0);
-  umask(mask);
-  const int r = fchmod(fd, 0666 & ~mask);
-  close(fd);
-  return r == 0 ? TN_OK : TN_ERR_IO;
+  return TN_OK;
 }
 
 static int32_t BeginMovie(const PlugOutputBlock* block) {

@@ -1,5 +1,5 @@
 /* The PNG writer: a still-image plug-in that writes the rows of a render to disk as an 8-bit RGB
- * PNG file. Message 11 opens a file beside the destination and writes the header, each message
+ * PNG file. Message 11 opens a partial file beside the destination and writes the header, each message
  * 12 one row, and 13 finishes the file and puts it in the destination's place when every row
  * came; otherwise the file goes and a picture that was there before stays.
  * libpng reports errors by a long jump; each jump lands in the function that called libpng, so
@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "plugins/include/tn_partial.h"
 #include "plugins/include/tn_plugin.h"
 
 TN_PLUGIN_EXPORT const uint32_t TN_PLUGIN_ABI = TN_PLUGIN_ABI_VERSION;
@@ -29,9 +30,9 @@ typedef struct PngOutput {
   int32_t width;
   int32_t height;
   int32_t rowsWritten;
-  int started;                     /* the partial file exists */
-  char path[TN_PATH_BYTES];        /* the destination */
-  char partial[TN_PATH_BYTES + 8]; /* the picture while it is written: path + ".XXXXXX" */
+  int started;                                    /* the partial file exists */
+  char path[TN_PATH_BYTES];                       /* the destination */
+  char partial[TN_PATH_BYTES + TN_PARTIAL_EXTRA]; /* the picture while it is written */
 } PngOutput;
 
 static PngOutput gOutput;
@@ -45,25 +46,15 @@ static void Release(void) {
   memset(&gOutput, 0, sizeof gOutput);
 }
 
-/* A new file beside the destination, readable as the user's umask allows. A destination that
- * is there and no plain file (a device, a pipe, a link) is written as it stands: there is no
- * picture in it to keep, and a rename would only replace the name. */
+/* A new file beside the destination. A destination that is there and no plain file (a device, a
+ * pipe) is refused without opening it: an open could wait for a reader for good. The host
+ * follows links before the path comes here. */
 static int32_t CreatePartialFile(void) {
   struct stat st;
-  if (lstat(gOutput.path, &st) == 0 && !S_ISREG(st.st_mode)) {
-    gOutput.file = fopen(gOutput.path, "wb");
-    return gOutput.file ? TN_OK : TN_ERR_IO;
-  }
-  snprintf(gOutput.partial, sizeof gOutput.partial, "%s.XXXXXX", gOutput.path);
-  const int fd = mkstemp(gOutput.partial);
+  if (lstat(gOutput.path, &st) == 0 && !S_ISREG(st.st_mode)) return TN_ERR_IO;
+  const int fd = TnCreatePartialFile(gOutput.path, gOutput.partial, sizeof gOutput.partial);
   if (fd < 0) return TN_ERR_IO;
   gOutput.started = 1; /* from here on a failure removes the partial file */
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0) {
-    close(fd);
-    return TN_ERR_IO;
-  }
   gOutput.file = fdopen(fd, "wb");
   if (!gOutput.file) {
     close(fd);

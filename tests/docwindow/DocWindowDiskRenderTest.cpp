@@ -2,8 +2,10 @@
 // plug-in folder (sizes, rotation, pixels, resolution), the shell's command, and the ways a render
 // ends early (dialog, progress, no plug-in, a writer refusing a message).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "quorl/CImage.h"
 #include "quorl/QuorlClock.h"
 #include "render/CRenderSettings.h"
+#include "render/CRenderWorkers.h"
 
 namespace {
 
@@ -106,6 +109,8 @@ struct DiskReportPeers : CDocWindowPeers {
   }
   void ShowHelpLine(const CElementMessage&) override {}
   void SyncViewControls(const C3dBaseCamera*) override {}
+  CRenderWorkers* RenderWorkers() override { return workers; }
+  CRenderWorkers* workers = nullptr;  // the program's pool, when the test gives one
 };
 
 class DocDiskRender : public ::testing::Test, public DocProgram {
@@ -205,30 +210,67 @@ TEST_F(DocDiskRender, TheRotatedPictureIsTheRenderTurnedLeft) {
   EXPECT_GT(distinct, 0u) << "a picture of one colour would prove nothing";
 }
 
+// The file holds the window's render of the same picture, with and without the anti-aliasing
+// pass, whichever worker traced which pixel.
 TEST_F(DocDiskRender, PixelsEqualTheRenderInMemory) {
-  const std::string path = folder.Path() + "/same.png";
-  std::vector<uint32_t> memory;
-  int32_t passResult = -1, result = -1;
-  RunOnHeartbeat([&](CDocWindow& w) {
+  for (const bool antialias : {false, true}) {
+    SCOPED_TRACE(antialias ? "anti-aliased" : "not anti-aliased");
+    const std::string path = folder.Path() + (antialias ? "/smooth.png" : "/same.png");
+    std::vector<uint32_t> memory;
+    int32_t passResult = -1, result = -1;
+    uint32_t resampled = 0;
+    RunOnHeartbeat([&](CDocWindow& w) {
+      UseShippedPlugins(w);
+      if (antialias)
+        w.RenderSettings().options |= CRenderSettings::kAntialiasPass;
+      else
+        w.RenderSettings().options &= ~uint32_t(CRenderSettings::kAntialiasPass);
+      ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), {96, 72}), 0);
+      PressRenderButton(w, "clear & render button");
+      passResult = w.RenderPass();
+      const CImage& image = *w.RenderImage();
+      for (size_t i = 0; i < size_t(image.Width()) * image.Height(); ++i)
+        memory.push_back(image.Pixels()[i] & 0x00FFFFFFu);
+      headless->QueuePath(path);
+      result = w.RenderToDisk(w.RenderSize(), false, 72);
+      resampled = w.Job().stats.pixelsAntialiased;
+    });
+    ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+    ASSERT_EQ(passResult, 0);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(resampled > 0, antialias) << "the default scene has edges to smooth";
+    const DiskPng png = ReadDiskPng(path);
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.pixels.size(), memory.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < memory.size(); ++i) differing += png.pixels[i] != memory[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// Render to disk traces on the workers the program keeps for the window's renders, a band of
+// rows at a time: every worker thread of the machine takes part.
+TEST_F(DocDiskRender, TheRenderTracesOnTheProgramsWorkers) {
+  if (CRenderWorkers::MachineCount() < 2) GTEST_SKIP() << "one core: no worker threads";
+  CRenderWorkers pool(CRenderWorkers::MachineCount());
+  docPeers.workers = &pool;
+  const std::string path = folder.Path() + "/shared.png";
+  int32_t result = -1;
+  uint32_t rendered = 0;
+  RunWithWindow([&](CDocWindow& w) {
     UseShippedPlugins(w);
-    ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), {96, 72}), 0);
-    PressRenderButton(w, "clear & render button");
-    passResult = w.RenderPass();
-    const CImage& image = *w.RenderImage();
-    for (size_t i = 0; i < size_t(image.Width()) * image.Height(); ++i)
-      memory.push_back(image.Pixels()[i] & 0x00FFFFFFu);
     headless->QueuePath(path);
-    result = w.RenderToDisk(w.RenderSize(), false, 72);
+    result = w.RenderToDisk({200, 150}, false, 72);
+    rendered = w.Job().stats.pixelsRendered;
   });
+  docPeers.workers = nullptr;
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  ASSERT_EQ(passResult, 0);
-  ASSERT_EQ(result, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(rendered, 200u * 150u) << "each pixel traced once";
+  EXPECT_EQ(pool.Threads(), size_t(CRenderWorkers::MachineCount() - 1));
   const DiskPng png = ReadDiskPng(path);
   ASSERT_TRUE(png.ok);
-  ASSERT_EQ(png.pixels.size(), memory.size());
-  size_t differing = 0;
-  for (size_t i = 0; i < memory.size(); ++i) differing += png.pixels[i] != memory[i];
-  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(png.height, 150u);
 }
 
 // Each way out before the last row: its answer, no file left, no report, the render size back.
@@ -336,6 +378,80 @@ TEST_F(DocDiskRender, ACutShortExportKeepsThePictureItWouldReplace) {
   const DiskPng png = ReadDiskPng(path);
   EXPECT_TRUE(png.ok);
   EXPECT_EQ(png.width, 8u);
+}
+
+// Through a symbolic link the picture the link names stays as it was while the render runs and
+// when it is cut short; a finished render replaces that picture and the link stays a link.
+TEST_F(DocDiskRender, ThroughALinkThePictureItNamesIsReplacedOnlyWhenWhole) {
+  std::filesystem::create_directory(folder.Path() + "/pictures");
+  const std::string good = folder.Path() + "/pictures/good.png", link = folder.Path() + "/link.png";
+  const std::string before = "a good picture made earlier";
+  std::ofstream(good, std::ios::binary) << before;
+  std::filesystem::create_symlink("pictures/good.png", link);
+  int32_t cut = -1, finished = -1;
+  std::string afterCut;
+  bool linkAfterCut = false;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    const uint32_t virtualNow = QuorlClock::Milliseconds();
+    QuorlClock::UseReal();
+    CEvent escape;
+    escape.kind = CEvent::kKeyDown;
+    escape.key = kVkEscape;
+    appl.Console().Post(escape);
+    headless->QueuePath(link);
+    cut = w.RenderToDisk({4000, 3000}, false, 72);
+    QuorlClock::UseVirtual(virtualNow);
+    std::ifstream in(good, std::ios::binary);
+    afterCut.assign(std::istreambuf_iterator<char>(in), {});
+    linkAfterCut = std::filesystem::is_symlink(link);
+    headless->QueuePath(link);
+    finished = w.RenderToDisk({8, 6}, false, 72);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(cut, 24);
+  EXPECT_EQ(afterCut, before) << "the cut render spoilt the picture the link names";
+  EXPECT_TRUE(linkAfterCut);
+  EXPECT_EQ(finished, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by the picture";
+  const DiskPng png = ReadDiskPng(good);
+  EXPECT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 8u);
+  size_t beside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/pictures")) {
+    (void)entry;
+    ++beside;
+  }
+  EXPECT_EQ(beside, 1u) << "a partial file was left";
+}
+
+// A name that is no plain file (a pipe, also through a link) is refused before any writer opens
+// it: the render answers -1302 at once and the pipe stays a pipe with nothing written into it.
+TEST_F(DocDiskRender, APipeIsRefusedBeforeAnyWriterOpensIt) {
+  const std::string pipe = folder.Path() + "/pipe.png", link = folder.Path() + "/topipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("pipe.png", link);
+  // A reader, so that a writer opening the pipe would write into it rather than wait for good.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::vector<int32_t> results;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    for (const std::string& path : {pipe, link}) {
+      headless->QueuePath(path);
+      results.push_back(w.RenderToDisk({8, 6}, false, 72));
+    }
+  });
+  char got[8];
+  const ssize_t read = ::read(reader, got, sizeof got);
+  close(reader);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(results, (std::vector<int32_t>{-1302, -1302}));
+  EXPECT_LE(read, 0) << "bytes went into the pipe";
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(docPeers.reports, 0);
 }
 
 // The writer names the picture with its own extension; when that name is a file the user did not

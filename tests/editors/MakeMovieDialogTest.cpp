@@ -191,6 +191,51 @@ TEST(MakeMovieDialog, TheCompressionDialogLeavesTheFrameRateAsItWas) {
   EXPECT_NE(all.find("msg 7 "), std::string::npos) << "the writer's dialog was asked for";
 }
 
+// "Options..." of a format without options is greyed and a press says why on the status line
+// (with a beep), never reaching the writer; a format with options opens them.
+TEST(MakeMovieDialog, OptionsIsGreyedWithTheReasonForAFormatWithoutOptions) {
+  const std::string kPlainWriter = std::string(TARNVALE_TEST_PLUGINS) + "/moviewriter.tnm";
+  struct Row {
+    const char* what;
+    std::string writer, log;
+    bool options;
+  };
+  const Row rows[] = {{"a format without options", kPlainWriter, "moviewriter.log", false},
+                      {"a format with options", kRateWriter, "ratemovie.log", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MovieProgram p;
+    DocTempFolder folder;
+    const std::string plugins = MoviePlugins(folder, {row.writer});
+    double opacity = -1;
+    std::string statusOpened, statusPressed;
+    int32_t result = -1, beeps = -1;
+    p.RunEditors([&](CDocWindow& w) {
+      CMakeMovieDialog* d = p.OpenWith(w, plugins, 10, 15);
+      ASSERT_NE(d, nullptr);
+      CElement* e = nullptr;
+      d->FindByName("set compression", &e);
+      ASSERT_NE(e, nullptr);
+      opacity = dynamic_cast<CImElement*>(e)->ImOpacity();
+      statusOpened = p.Shown("movie status");
+      const int32_t before = p.Beeps();
+      result = p.Send("set compression");
+      beeps = p.Beeps() - before;
+      statusPressed = p.Shown("movie status");
+      d->EndModal();
+    });
+    std::ifstream log(plugins + "/" + row.log);
+    const std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(result, 26);
+    EXPECT_EQ(opacity < 1.0, !row.options);
+    EXPECT_EQ(all.find("msg 7 ") != std::string::npos, row.options) << "the writer's options were asked for";
+    const std::string reason = row.options ? "" : "This movie format has no options to set.";
+    EXPECT_EQ(statusOpened, reason);
+    EXPECT_EQ(statusPressed, reason);
+    EXPECT_EQ(beeps, row.options ? 0 : 1);
+  }
+}
+
 // Typed times at 15 frames per second in a document of 1:59:59 and 7 frames: out-of-range parts
 // are held with one beep; a start after the end and an end after the duration are pulled back
 // with one beep between them.
@@ -333,7 +378,8 @@ TEST(MakeMovieDialog, TheWholeAnimationIsGreyedWhileTheAnimationHasNoLength) {
   EXPECT_GT(beeps, 0) << "a greyed choice answers with a beep";
   EXPECT_EQ(pressed.durationLit, 0.0);
   EXPECT_EQ(pressed.workingLit, 1.0);
-  EXPECT_EQ(lengthened.status, "");
+  EXPECT_EQ(lengthened.status, "This movie format has no options to set.")
+      << "the reason of the greyed options once nothing more pressing stands there";
   EXPECT_TRUE(lengthened.active);
   EXPECT_EQ(lengthened.boxOpacity, 1.0);
   EXPECT_EQ(lengthened.durationLit, 1.0);

@@ -1,7 +1,12 @@
 // The shipped PNG writer called directly through its entry: what it refuses, and libpng's errors
 // coming back as answers (a jump out of the entry would end the test program).
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +14,7 @@
 #include <vector>
 
 #include "PluginFixture.h"
+#include "files/plugins/CPluginHost.h"
 
 namespace {
 
@@ -98,13 +104,19 @@ TEST_F(PngWriterTest, RowsOutOfStepAreRefusedAndAnEarlyEndOnlyCloses) {
   EXPECT_TRUE(std::filesystem::is_empty(temp.Path())) << "nothing is left beside it";
 }
 
-// A full disk fails libpng's writes inside a row; the answer says so and the entry returns.
+// A file that grows past what the system allows fails libpng's writes inside a row; the answer
+// says so, the entry returns and nothing is left.
 TEST_F(PngWriterTest, AWriteErrorInsideLibpngIsAnAnswer) {
   ASSERT_NE(entry_, nullptr) << dlerror();
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const int32_t width = 4096, height = 256;
-  PlugOutputBlock block = Block("/dev/full", width, height);
+  PlugOutputBlock block = Block(temp.File("large.png"), width, height);
   ASSERT_EQ(Send(Plug_eBeginOutput, block), 0);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::vector<uint32_t> row(width);
   uint32_t seed = 12345;
   int32_t failed = 0;
@@ -114,9 +126,82 @@ TEST_F(PngWriterTest, AWriteErrorInsideLibpngIsAnAnswer) {
     block.rowsDelivered = y;
     failed = Send(Plug_eWriteImage, block);
   }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, savedSignal);
   EXPECT_EQ(failed, TN_ERR_IO);
   Send(Plug_eEndOutput, block);
-  EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is never removed";
+  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}
+
+// A destination that is there and no plain file is refused before the writer opens anything: an
+// open of a pipe without a reader would wait for good, a device would take the picture's bytes.
+TEST_F(PngWriterTest, ADestinationThatIsNoPlainFileIsRefusedUnopened) {
+  ASSERT_NE(entry_, nullptr) << dlerror();
+  const std::string pipe = temp.File("pipe.png");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // A reader, so that a writer that opened the pipe would not wait but write into it.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {{"a pipe", pipe}, {"a device", "/dev/null"}};
+  const uint32_t pixel = 0xFF8000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlugOutputBlock block = Block(c.path, 1, 1);
+    block.pixels = &pixel;
+    EXPECT_EQ(Send(Plug_eBeginOutput, block), TN_ERR_IO);
+    Send(Plug_eWriteImage, block);
+    Send(Plug_eEndOutput, block);
+  }
+  char got[8];
+  EXPECT_LE(read(reader, got, sizeof got), 0) << "bytes went into the pipe";
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A picture is written as a partial file that names its destination and its writer and is held
+// locked; a writer killed meanwhile leaves its partial file, which the next write of the same
+// destination removes, while a living writer's stays.
+TEST_F(PngWriterTest, APartialFileLeftByAKilledWriterGoesAtTheNextWrite) {
+  ASSERT_NE(entry_, nullptr) << dlerror();
+  const std::string path = temp.File("target.png");
+  PlugOutputBlock block = Block(path, 2, 2);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Killed while writing: begun, never ended.
+    _exit(Send(Plug_eBeginOutput, block) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string killed = temp.File(".target.png." + std::to_string(child) + "-0.tmp");
+  EXPECT_TRUE(std::filesystem::exists(killed)) << "the partial file is not named for its writer";
+
+  ASSERT_EQ(Send(Plug_eBeginOutput, block), 0);
+  const std::string own = temp.File(".target.png." + std::to_string(getpid()) + "-0.tmp");
+  EXPECT_TRUE(std::filesystem::exists(own));
+  char field[TN_PATH_BYTES] = {};
+  std::strncpy(field, path.c_str(), sizeof field - 1);
+  EXPECT_EQ(CPluginHost::PrepareOutputPath(field), 0);
+  EXPECT_FALSE(std::filesystem::exists(killed)) << "the killed writer's partial file stayed";
+  EXPECT_TRUE(std::filesystem::exists(own)) << "a living writer's partial file was removed";
+  const uint32_t row[2] = {0x102030, 0x405060};
+  block.pixels = row;
+  for (int32_t y = 0; y < 2; ++y) {
+    block.rowsDelivered = y;
+    ASSERT_EQ(Send(Plug_eWriteImage, block), 0);
+  }
+  EXPECT_EQ(Send(Plug_eEndOutput, block), 0);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"target.png"});
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ static int32_t DescribeFormats(int32_t msg, void* data) {
   strncpy(block->filter, f->filter, sizeof block->filter - 1);
   strncpy(block->name, f->name, sizeof block->name - 1);
   strncpy(block->extension, f->extension, sizeof block->extension - 1);
+#ifdef DIALOG_FPS
+  /* The writer with a dialog says its formats have options. */
+  block->options = 1;
+#endif
   return 0;
 }
 

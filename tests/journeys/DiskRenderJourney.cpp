@@ -1,0 +1,226 @@
+// Render to disk where the chosen name is no plain file: a pipe is refused in the save dialog
+// with words and the program goes on answering; a symbolic link keeps the picture it names until
+// a new picture is whole, and stays a link. Make Movie's "Options..." for a format that has none.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "journeys/JourneySteps.h"
+#include "quorl/CFileDialog.h"
+#include "quorl/DialogColors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DiskJourneyBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file dialog's message line as it draws `message`.
+CImage DiskDialogMessage(const std::string& message) {
+  const QRect area = CFileDialog::MessageRect();
+  CImage out(area.Width(), area.Height());
+  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), kDialogFace);
+  const std::vector<std::string> lines = CFileDialog::MessageLines(message);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
+    CFileDialog::MessageStyle().Draw(
+        out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
+  }
+  return out;
+}
+
+bool DiskDialogSays(const CImage& screen, const CImage& expected, const QRect& where) {
+  for (int32_t y = 0; y < expected.Height(); ++y)
+    for (int32_t x = 0; x < expected.Width(); ++x)
+      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
+        return false;
+  return true;
+}
+
+// Render > Render to Disk… up to its dialog; false (with a failure) when it did not show.
+bool OpenDiskRenderDialog(Journey& j) {
+  if (!j.MenuCommand("Render", "Render to Disk")) return false;
+  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "export render", "ok"); })) {
+    ADD_FAILURE() << "no export dialog";
+    return false;
+  }
+  return j.WaitUntilStill(j.Canvas("export render"));
+}
+
+// Replaces a size field's value with `text`, leaving the field by Tab, which takes it.
+void TypeDiskSize(Journey& j, const std::string& field, const std::string& text) {
+  const QRect r = j.Element("export render", field);
+  j.Click({r.right - 3, Journey::Centre(r).y});
+  j.Key("End");
+  for (int i = 0; i < 8; ++i) j.Key("BackSpace");
+  j.Type(text);
+  j.Key("Tab");
+  j.WaitUntilStill(j.Canvas("export render"));
+}
+
+// The export dialog's Render, then the typed path: true once the file dialog took it.
+bool RenderToTypedPath(Journey& j, const std::string& typed) {
+  const CImage before = j.Screen();
+  j.Click("export render", "ok");
+  return ChooseByTypedPath(j, before, typed);
+}
+
+// The save dialog's "exists" message for `name`, answered by saving again.
+bool ReplaceWhenAsked(Journey& j, const std::string& name) {
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  const CImage asked = DiskDialogMessage("\"" + name + "\" exists. Save again to replace it.");
+  if (!j.WaitFor(line, [&](const CImage& s) { return DiskDialogSays(s, asked, line); })) {
+    ADD_FAILURE() << "the dialog did not ask to replace " << name;
+    return false;
+  }
+  j.Key("Return");
+  return true;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+TEST(Journey, RenderToDiskRefusesAPipeInTheSaveDialogAndGoesOnAnswering) {
+  Journey j("disk_pipe");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const std::string pipe = j.Folder() + "/home/pipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  ASSERT_TRUE(RenderToTypedPath(j, "~/pipe.png"));
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  const CImage refused =
+      DiskDialogMessage("\"pipe.png\" is not a plain file (a pipe, device or socket); choose another name.");
+  EXPECT_TRUE(j.WaitFor(line, [&](const CImage& s) { return DiskDialogSays(s, refused, line); }))
+      << "the dialog does not refuse the pipe";
+  j.Shot("1-refused");
+  // Insisting changes nothing: the dialog says it again and stays up.
+  j.Key("Return");
+  EXPECT_TRUE(j.WaitFor(line, [&](const CImage& s) { return DiskDialogSays(s, refused, line); }));
+  j.Shot("2-insisted");
+  // Escape leaves the dialog, and the program still ends when asked.
+  const CImage up = j.Screen();
+  j.Key("Escape");
+  EXPECT_TRUE(j.WaitForChange(up, dialog)) << "the file dialog stayed";
+  EXPECT_EQ(j.Quit(), 0) << "the program no longer answers";
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+}
+
+TEST(Journey, RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole) {
+  Journey j("disk_link");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const std::string pictures = j.Folder() + "/home/pictures";
+  fs::create_directories(pictures);
+  const std::string good = pictures + "/good.png", link = j.Folder() + "/home/link.png";
+  const std::string before = "a good picture made earlier";
+  std::ofstream(good, std::ios::binary) << before;
+  fs::create_symlink("pictures/good.png", link);
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+
+  // A large picture through the link, stopped with Escape once it has begun.
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  TypeDiskSize(j, "size x", "4000");
+  TypeDiskSize(j, "size y", "3000");
+  j.Shot("1-size");
+  ASSERT_TRUE(RenderToTypedPath(j, "~/link.png"));
+  ASSERT_TRUE(ReplaceWhenAsked(j, "link.png"));
+  // The render has begun once its writer made a file in the pictures' folder or touched the
+  // picture; Escape stops it, and its partial file goes.
+  const auto entries = [&] {
+    return std::distance(fs::directory_iterator(pictures), fs::directory_iterator());
+  };
+  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return entries() > 1 || DiskJourneyBytes(good) != before; }))
+      << "the render did not begin";
+  j.Shot("2-rendering");
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return entries() == 1; })) << "the render did not stop";
+  ASSERT_TRUE(j.WaitUntilStill());
+  j.Shot("3-stopped");
+  EXPECT_TRUE(IsLink(link)) << "the link was replaced";
+  EXPECT_EQ(DiskJourneyBytes(good), before) << "the stopped render spoilt the picture the link names";
+  EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1)
+      << "something of the stopped render was left beside the picture";
+
+  // At the document's size the render finishes: the picture the link names is the new one.
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  TypeDiskSize(j, "size x", "64");
+  TypeDiskSize(j, "size y", "48");
+  ASSERT_TRUE(RenderToTypedPath(j, "~/link.png"));
+  ASSERT_TRUE(ReplaceWhenAsked(j, "link.png"));
+  EXPECT_TRUE(
+      j.WaitFor([&](const CImage&) { return DiskJourneyBytes(good).rfind("\x89PNG", 0) == 0; }, 60000))
+      << "the finished render did not reach the picture the link names";
+  ASSERT_TRUE(
+      j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000));
+  j.Shot("4-finished");
+  const CImage report = j.Screen();
+  j.Click("report render time", "ok");
+  ASSERT_TRUE(j.WaitForChange(report, j.Element("report render time", "ok"))) << "the report stayed";
+  EXPECT_TRUE(IsLink(link)) << "the link was replaced by the picture";
+  EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// The darkest pixel of a button with its caption, as the sum of its channels: a plain caption's
+// ink is near black, a greyed one's light grey.
+int32_t DarkestInk(const CImage& screen, const QRect& r) {
+  int32_t darkest = 3 * 255;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) {
+      const uint32_t p = screen.Pixel(x, y);
+      darkest = std::min(darkest, int32_t((p >> 16) & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t(p & 0xFF));
+    }
+  return darkest;
+}
+
+}  // namespace
+
+TEST(Journey, MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone) {
+  Journey j("movie_options");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+  ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
+  // The dialog is up once its face covers its place and its buttons are drawn.
+  const uint32_t face = j.CanvasBackground("make movie");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+    return ShareOf(s, j.Canvas("make movie"),
+                   [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
+           ElementDrawn(j, s, "make movie", "ok");
+  })) << "no movie dialog";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  j.Shot("1-dialog");
+  // The shipped writer's one format has no options: its button is drawn unlike "Save As…".
+  const QRect options = j.Element("make movie", "set compression"),
+              saveAs = j.Element("make movie", "set loc");
+  const CImage shown = j.Screen();
+  EXPECT_GT(DarkestInk(shown, options), DarkestInk(shown, saveAs) + 200) << "\"Options...\" is not greyed";
+  // A press says why on the status line (a new scene's says first that the animation has no
+  // length).
+  const QRect status = j.Element("make movie", "movie status");
+  const CImage before = j.Screen();
+  j.Click(Journey::Centre(options));
+  EXPECT_TRUE(j.WaitForChange(before, status)) << "the status line does not say why";
+  ASSERT_TRUE(j.WaitUntilStill(status));
+  EXPECT_LT(SameShare(before, j.Screen(), status), 0.99) << "the status line went back";
+  j.Shot("2-pressed");
+  j.Click("make movie", "cancel");
+  EXPECT_EQ(j.Quit(), 0);
+}
