@@ -17,6 +17,7 @@ enum class EFileUse : int32_t {
   kReadPicture,
   kRead,
   kWrite,
+  kPreferences,  // the preferences file, read at start-up
   kCount
 };
 
