@@ -59,18 +59,11 @@ constexpr size_t kUsedBytes = CPrefsFile::kTimeStepChoice + 4;
 }  // namespace
 
 bool CPrefsFile::MakesSense(const std::array<uint8_t, kRecordBytes>& record) {
+  // A field out of its range is held to its fallback by its reader; bytes that no field uses are
+  // never anything but 0 in a record the program made.
   for (size_t at = kUsedBytes; at < kRecordBytes; ++at)
     if (record[at] != 0) return false;
-  // The gaps between fields.
-  if (record[kObjectSteppingMode + 1] != 0 || record[kSelectionHalfShown + 1] != 0) return false;
-  for (size_t i = 0; i < 6; ++i)
-    if (record[kMovedFlags + i] > 1) return false;
-  const auto word = [&record](size_t at) {
-    return int32_t(uint32_t(record[at]) | uint32_t(record[at + 1]) << 8 | uint32_t(record[at + 2]) << 16 |
-                   uint32_t(record[at + 3]) << 24);
-  };
-  const int32_t step = word(kTimeStepChoice), wide = word(kDesktopWide);
-  return step >= 0 && step <= 6 && (wide == 0 || wide == 1) && record[kAutoKey] <= 1;
+  return record[kObjectSteppingMode + 1] == 0 && record[kSelectionHalfShown + 1] == 0;
 }
 
 std::string CPrefsFile::Folder() {

@@ -52,9 +52,8 @@ class CPrefsFile {
   // Why a file that is there gave no record, as a result code (0 when it gave one or is missing):
   // no permission, not a plain file, cut short, or values the program never writes.
   int32_t Problem() const { return problem_; }
-  // Whether a whole record holds only what the program writes: every byte that no field uses is 0
-  // and the layout and clock fields hold values they can take. Text or noise of the full length is
-  // no record.
+  // Whether a whole record holds only what the program writes: every byte that no field uses is 0.
+  // Text or noise of the full length is no record.
   static bool MakesSense(const std::array<uint8_t, kRecordBytes>& record);
   // Writes the whole record beside a temporary copy and swaps it in, so a failed write keeps
   // the previous file; creates the folder when needed. True on success; false when it failed or

@@ -118,9 +118,9 @@ TEST_F(Layout, SavedPositionsRestoreByTheRules) {
   EXPECT_EQ(saved.Word(CPrefsFile::kPalettePositions + 0), At(kWordControlPalette).left);
 }
 
-// A damaged record: a flag or layout word that is neither 0 nor 1 (the file is then not used at
-// all), or a place where no part of the palette would be on the desktop, keeps the palettes where
-// the layout put them. Only a place that leaves some of the palette on the desktop is taken.
+// A damaged block: a flag or layout word that is neither 0 nor 1, or a place where no part of the
+// palette would be on the desktop, keeps the palettes where the layout put them. Only a place
+// that leaves some of the palette on the desktop is taken.
 TEST_F(Layout, StoredPlacesOffTheDesktopAndDamagedFlagsKeepTheLayout) {
   ASSERT_EQ(build, 0);
   const struct {
@@ -132,8 +132,8 @@ TEST_F(Layout, StoredPlacesOffTheDesktopAndDamagedFlagsKeepTheLayout) {
   } kCases[] = {
       {"a moved flag of 2", 0, 2, 33, 44, false},
       {"a moved flag of 255", 0, 255, 33, 44, false},
-      {"a desktop-wide word of 7", 7, 1, 33, 44, false},
-      {"a desktop-wide word of -1", -1, 1, 33, 44, false},
+      {"a desktop-wide word of 7", 7, 1, 33, 44, true},
+      {"a desktop-wide word of -1", -1, 1, 33, 44, true},
       {"past the right edge", 0, 1, 1024, 44, false},
       {"past the bottom edge", 0, 1, 33, 768, false},
       {"left of the desktop by the palette's width", 0, 1, -100, 44, false},

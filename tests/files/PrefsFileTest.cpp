@@ -72,8 +72,6 @@ TEST_F(PrefsFile, MissingShortOrDamagedFilesGiveTheFirstStartValues) {
   const std::string record(made.begin(), made.end());
   std::array<uint8_t, CPrefsFile::kRecordBytes> strayByte = made;
   strayByte[CPrefsFile::kRecordBytes - 1] = 1;
-  std::array<uint8_t, CPrefsFile::kRecordBytes> wideTwo = made;
-  wideTwo[CPrefsFile::kDesktopWide] = 2;
   struct Case {
     const char* what;
     bool create;
@@ -89,9 +87,9 @@ TEST_F(PrefsFile, MissingShortOrDamagedFilesGiveTheFirstStartValues) {
       {"longer", true, record + std::string(10, '\x07'), true, 0},
       {"noise of the whole length", true, std::string(CPrefsFile::kRecordBytes, '\x07'), false,
        kResultNotPreferences},
-      {"text of the whole length", true, std::string(CPrefsFile::kRecordBytes, 'a'), false, kResultNotPreferences},
-      {"a byte no field uses", true, std::string(strayByte.begin(), strayByte.end()), false, kResultNotPreferences},
-      {"a layout neither normal nor wide", true, std::string(wideTwo.begin(), wideTwo.end()), false,
+      {"text of the whole length", true, std::string(CPrefsFile::kRecordBytes, 'a'), false,
+       kResultNotPreferences},
+      {"a byte no field uses", true, std::string(strayByte.begin(), strayByte.end()), false,
        kResultNotPreferences},
   };
   for (const Case& c : cases) {
@@ -353,7 +351,8 @@ TEST_F(PrefsFile, AFileThatIsThereButUnreadableIsNeverWrittenOver) {
   const Case cases[] = {
       {"empty", [&] { WriteRaw(""); }, kResultEndOfFile},
       {"short", [&] { WriteRaw(std::string(10, '\x05')); }, kResultEndOfFile},
-      {"one byte short", [&] { WriteRaw(std::string(CPrefsFile::kRecordBytes - 1, '\x05')); }, kResultEndOfFile},
+      {"one byte short", [&] { WriteRaw(std::string(CPrefsFile::kRecordBytes - 1, '\x05')); },
+       kResultEndOfFile},
       {"noise", [&] { WriteRaw(std::string(CPrefsFile::kRecordBytes, '\x05')); }, kResultNotPreferences},
       {"a folder", [&] { std::filesystem::create_directories(File()); }, kResultNotAFile},
       {"a pipe (never waited on)",
