@@ -68,8 +68,8 @@ void CPaletteCanvas::DropTypeAhead() {
   // Now that the prompt is on screen, whatever the window system still holds was typed before it.
   console->Poll();
   CEvent key;
-  while (console->TakeEventIf([](const CEvent& e) { return (CEvent::Mask(e.kind) & CEvent::kKeyMask) != 0; }, key)) {
-  }
+  while (console->TakeEventIf([](const CEvent& e) { return (CEvent::Mask(e.kind) & CEvent::kKeyMask) != 0; },
+                              key)) {}
 }
 
 int32_t CPaletteCanvas::HandleElementMessage(CElementMessage& message) {

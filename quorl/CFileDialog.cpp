@@ -163,7 +163,8 @@ void CFileDialog::Draw(const QRect& area) {
       dc.FillRect(r, CDeviceContext::Brush::Solid(kSelected));
       rs.color = 0xFFFFFFFFu;
     }
-    rs.Draw(im, PathForDisplay(entries_[size_t(top_ + row)]), {r.left + 6, r.top, r.right - 4, r.bottom}, area);
+    rs.Draw(im, PathForDisplay(entries_[size_t(top_ + row)]), {r.left + 6, r.top, r.right - 4, r.bottom},
+            area);
   }
   const QRect field = NameRect();
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));

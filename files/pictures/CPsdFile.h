@@ -1,7 +1,7 @@
 #pragma once
 // Reads the flattened picture of a layered-image file ("8BPS"): grey and RGB pictures of 8-bit or
-// 16-bit samples (16-bit ones keep their high byte) and indexed ones of 8-bit samples, raw or run-length packed, with an optional alpha channel. Layers are not read.
-// Every number of the file is big-endian.
+// 16-bit samples (16-bit ones keep their high byte) and indexed ones of 8-bit samples, raw or run-length
+// packed, with an optional alpha channel. Layers are not read. Every number of the file is big-endian.
 #include <cstdint>
 #include <memory>
 #include <vector>

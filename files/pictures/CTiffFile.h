@@ -1,7 +1,7 @@
 #pragma once
 // Reads the first picture of a TIFF file: 8-bit or 16-bit samples (16-bit ones keep their high
-// byte), grey, RGB (with or without a fourth sample) and 8-bit palette, uncompressed or LZW with or without the horizontal predictor, in one or
-// many strips, in either byte order.
+// byte), grey, RGB (with or without a fourth sample) and 8-bit palette, uncompressed or LZW with or without
+// the horizontal predictor, in one or many strips, in either byte order.
 #include <cstdint>
 #include <memory>
 #include <vector>

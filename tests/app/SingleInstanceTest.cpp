@@ -143,12 +143,12 @@ TEST(SingleInstance, MessagesOverTheLimitsAreRefused) {
       {std::string("/a\0/b c\0", 8), true, 2},
       {"", true, 0},
       {twoFiftySeven, false, 0},
-      {std::string("/a\0rel\0", 7), false, 0},                 // every path absolute
-      {std::string("/a\0/b", 5), false, 0},                    // the last one unterminated
-      {std::string("/a\0\0", 4), false, 0},                    // an empty path
+      {std::string("/a\0rel\0", 7), false, 0},  // every path absolute
+      {std::string("/a\0/b", 5), false, 0},     // the last one unterminated
+      {std::string("/a\0\0", 4), false, 0},     // an empty path
       // A file's name is bytes: any but "/" and NUL, whether they spell UTF-8 or not. Bytes
       // that would spell "/" in a longer UTF-8 form are no "/" to the system.
-      {std::string("/\xC3\0", 3), true, 1},                   // cut UTF-8
+      {std::string("/\xC3\0", 3), true, 1},                    // cut UTF-8
       {"/Fj\xE4llbacka.tn3" + std::string(1, '\0'), true, 1},  // an older 8-bit set
       {"/\xC0\xAF" + std::string(1, '\0'), true, 1},           // "/" in two bytes (overlong)
       {"/\xED\xA0\x80" + std::string(1, '\0'), true, 1},       // a UTF-16 surrogate

@@ -243,7 +243,8 @@ TEST(PrefsDialog, AFileThatCannotBeReadIsNeverWrittenOverAndTheRefusalIsTold) {
       {"short", [](PrefsProgram& p) { p.WriteRaw(std::string(100, '\x05')); }, kResultEndOfFile},
       {"noise", [](PrefsProgram& p) { p.WriteRaw(std::string(CPrefsFile::kRecordBytes, '\x05')); },
        kResultNotPreferences},
-      {"a folder", [](PrefsProgram& p) { std::filesystem::create_directories(p.PrefsPath()); }, kResultNotAFile},
+      {"a folder", [](PrefsProgram& p) { std::filesystem::create_directories(p.PrefsPath()); },
+       kResultNotAFile},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

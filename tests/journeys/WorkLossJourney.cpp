@@ -48,7 +48,8 @@ bool MenuBarShown(const Journey& j, const CImage& screen) {
 bool ShowsMessageBox(const CImage& screen, const CImage& expected, const QRect& where) {
   for (int32_t y = 0; y < expected.Height(); ++y)
     for (int32_t x = 0; x < expected.Width(); ++x)
-      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
+      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
+        return false;
   return true;
 }
 
@@ -117,18 +118,22 @@ TEST(Journey, APreferencesFileThatCannotBeUsedIsNamedAtStartAndKept) {
     const char* reason;
   };
   std::string noise;
-  for (size_t i = 0; noise.size() < 2772; ++i) noise += "These are not preferences. " + std::to_string(i) + "\n";
+  for (size_t i = 0; noise.size() < 2772; ++i)
+    noise += "These are not preferences. " + std::to_string(i) + "\n";
   noise.resize(2772);
   const Row rows[] = {
       {"short", std::string(100, '\x05'), false, "it is damaged (cut short) (error -39)"},
       {"noise of the full length", noise, false,
-       "it holds values Tarnvale 3D never writes there (it is damaged, or not a preferences file) (error 105)"},
+       "it holds values Tarnvale 3D never writes there (it is damaged, or not a preferences file) (error "
+       "105)"},
       {"unreadable", std::string(2772, '\0'), true,
        "you have no permission to use the file or its folder (error -5000)"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Journey j(std::string("prefs_") + (r.unreadable ? "unreadable" : r.bytes.size() < 2772 ? "short" : "noise"));
+    Journey j(std::string("prefs_") + (r.unreadable            ? "unreadable"
+                                       : r.bytes.size() < 2772 ? "short"
+                                                               : "noise"));
     const std::string folder = j.Folder() + "/config/tarnvale3d", path = folder + "/Tarnvale 3D Prefs";
     std::filesystem::create_directories(folder);
     std::ofstream(path, std::ios::binary) << r.bytes;
@@ -141,7 +146,8 @@ TEST(Journey, APreferencesFileThatCannotBeUsedIsNamedAtStartAndKept) {
     }
     QRect where;
     const CImage expected = ExpectedMessageBox(
-        j.Console(), "The preferences file \"" + path + "\" is kept as it is but not used: " + r.reason + ".", where);
+        j.Console(), "The preferences file \"" + path + "\" is kept as it is but not used: " + r.reason + ".",
+        where);
     const bool said = j.WaitFor(where, [&](const CImage& s) { return ShowsMessageBox(s, expected, where); });
     j.Shot("1-at-start");
     EXPECT_TRUE(said) << "no message naming the file and the reason at start";
@@ -162,11 +168,13 @@ TEST(Journey, APreferencesFileThatCannotBeUsedIsNamedAtStartAndKept) {
 // file as it was, and the next start is spread again.
 TEST(Journey, OpeningAScenePreservesTheSpreadLayoutAndThePreferencesFile) {
   Journey j("spread_kept");
-  const std::string prefsFolder = j.Folder() + "/config/tarnvale3d", prefs = prefsFolder + "/Tarnvale 3D Prefs";
+  const std::string prefsFolder = j.Folder() + "/config/tarnvale3d",
+                    prefs = prefsFolder + "/Tarnvale 3D Prefs";
   std::filesystem::create_directories(prefsFolder);
   {
     const auto record = CPrefsFile::Defaults();
-    std::ofstream(prefs, std::ios::binary).write(reinterpret_cast<const char*>(record.data()), long(record.size()));
+    std::ofstream(prefs, std::ios::binary)
+        .write(reinterpret_cast<const char*>(record.data()), long(record.size()));
   }
   ASSERT_TRUE(j.StartAndEndSplash());
   ASSERT_TRUE(CreateFromPalette(j, "sphere"));
@@ -229,7 +237,8 @@ TEST(Journey, SixteenBitTiffAndPsdPicturesLoadIntoThePictureTexturesEditor) {
     t.bits = 16;
     t.rowsPerStrip = 8;
     for (size_t p = 0; p < size_t(kSide * kSide); ++p)
-      for (int c = 0; c < t.samplesPerPixel; ++c) wide(c < 3 ? channel(colour, c) : 0xFF, p * 4 + size_t(c), bigEndian, t.samples);
+      for (int c = 0; c < t.samplesPerPixel; ++c)
+        wide(c < 3 ? channel(colour, c) : 0xFF, p * 4 + size_t(c), bigEndian, t.samples);
     return fixtures::MakeTiff(t);
   };
   const auto psd = [&](uint32_t colour) {
@@ -263,7 +272,8 @@ TEST(Journey, SixteenBitTiffAndPsdPicturesLoadIntoThePictureTexturesEditor) {
   const QRect editor = j.Canvas(kEditor);
   const uint32_t face = j.CanvasBackground(kEditor);
   j.Click("create palette", "2d pict");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3; }));
+  ASSERT_TRUE(j.WaitFor(
+      [&](const CImage& s) { return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3; }));
   ASSERT_TRUE(j.WaitUntilStill(editor));
   const QRect preview = j.Element(kEditor, "total preview");
   for (const Row& r : rows) {

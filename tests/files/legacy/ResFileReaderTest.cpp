@@ -271,8 +271,8 @@ TEST_F(ResFileReader, APictureIsTheFilesOwnThoughTheDocumentHasOneOfTheSameId) {
   Put("CPictTexture", 600, PictTextureEntry("tiles", 700));
   Put("C3dCImage", 700, PictureEntry());
   ASSERT_EQ(Read(), 0);
-  const auto* texture =
-      dynamic_cast<const CPictTexture*>(Find<C3dObject>(kObj, C3dCube::kKind, 11)->Material()->Channel(M::kBump).slot[0]);
+  const auto* texture = dynamic_cast<const CPictTexture*>(
+      Find<C3dObject>(kObj, C3dCube::kKind, 11)->Material()->Channel(M::kBump).slot[0]);
   ASSERT_NE(texture, nullptr);
   ASSERT_NE(texture->Image(), nullptr);
   EXPECT_NE(texture->Image(), documents) << "the document's picture of the same id was taken";
