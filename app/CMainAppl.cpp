@@ -11,13 +11,16 @@
 #include "app/CSplashCanvas.h"
 #include "app/Cursors.h"
 #include "app/widgets/CTextEditPopup.h"
+#include "files/CPrefsFile.h"
 #include "files/LastFolder.h"
 #include "objects/ObjectClasses.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlDataFolder.h"
+#include "quorl/QuorlResults.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {
@@ -136,8 +139,17 @@ int32_t CMainAppl::StartUp(CSplashCanvas& splash) {
   controller_.SyncPalettePositions(true);
   controller_.ShowPalettes(true, true, false);
   controller_.RedrawDocument();
+  TellUnusablePrefs();
   if (!ShiftDown()) controller_.OpenDefaultDocument();
   return 0;
+}
+
+void CMainAppl::TellUnusablePrefs() {
+  // Said once, here: the run goes on with the standard settings and never writes over the file.
+  const CPrefsFile prefs(prefsName_);
+  if (!prefs.Refused()) return;
+  const int32_t why = prefs.Problem() ? prefs.Problem() : kResultIOError;
+  Tell(NoteFailedFile(why, prefs.Path(), EFileUse::kPreferences));
 }
 
 void CMainAppl::RunEnd() {

@@ -48,6 +48,8 @@ class CMainAppl : public CConsoleAppl {
 
   int32_t RunBegin() override;
   int32_t StartUp(CSplashCanvas& splash);
+  // A preferences file that is there but cannot be used: says which and why.
+  void TellUnusablePrefs();
   void RunEnd() override;
   int32_t Process() override;
   int32_t Heartbeat(bool dispatch) override;

@@ -44,6 +44,7 @@ void CPaletteCanvas::BringUpModal(bool erase) {
   ToFront();
   if (erase) Erase();
   UpdateIfVisible();
+  DropTypeAhead();
   if (CAppl* appl = CAppl::Appl()) appl->SetPointerReady();
   SetCursorNamed(nullptr, true);
 }
@@ -58,6 +59,17 @@ void CPaletteCanvas::ShowAtLevel(int32_t level) {
   Show();
   ToFront();
   UpdateIfVisible();
+  DropTypeAhead();
+}
+
+void CPaletteCanvas::DropTypeAhead() {
+  CConsole* console = Console();
+  if (!dropsTypeAhead_ || !Visible() || !console) return;
+  // Now that the prompt is on screen, whatever the window system still holds was typed before it.
+  console->Poll();
+  CEvent key;
+  while (console->TakeEventIf([](const CEvent& e) { return (CEvent::Mask(e.kind) & CEvent::kKeyMask) != 0; },
+                              key)) {}
 }
 
 int32_t CPaletteCanvas::HandleElementMessage(CElementMessage& message) {

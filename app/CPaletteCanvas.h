@@ -94,6 +94,9 @@ class CPaletteCanvas : public CHoCanvas {
   // without a cancel button closes on it.
   bool UnclaimedEscape(const CEvent& event) const;
   void SetHasShadows(bool on) { hasShadows_ = on; }
+  // For a prompt whose answer can drop work: keys that were on their way before it showed (typed
+  // ahead for what the user expected next) are dropped when it comes up, so none of them answers.
+  void SetDropsTypeAhead(bool on) { dropsTypeAhead_ = on; }
 
  private:
   static int32_t CanvasMessageProc(void* canvas, CCFEntryParms* parms);
@@ -101,6 +104,8 @@ class CPaletteCanvas : public CHoCanvas {
   void MakeShadowStrips();
   // Builds the strips' darkening for the canvas's size.
   void MakeShadowMasks();
+  // Takes in what input has arrived and drops its keys (a prompt that drops type-ahead, just shown).
+  void DropTypeAhead();
   // The strips' desktop rectangles.
   QRect RightStrip() const;
   QRect BottomStrip() const;
@@ -114,6 +119,7 @@ class CPaletteCanvas : public CHoCanvas {
   bool hasShadows_ = false;
   bool grown_ = false;
   bool moved_ = false;
+  bool dropsTypeAhead_ = false;
   uint32_t rootOptions_ = 0;
   std::unique_ptr<CImage> savedScreen_;
   int32_t rightWidth_ = 0;

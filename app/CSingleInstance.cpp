@@ -27,39 +27,6 @@ bool MakeSafeFolder(const std::string& folder) {
   return CSingleInstance::FolderIsSafe(folder);
 }
 
-// Well-formed UTF-8 only: no overlong forms (a "/" or NUL in disguise), no UTF-16 surrogates,
-// nothing beyond U+10FFFF.
-bool ValidUtf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const uint8_t c = uint8_t(s[i]);
-    size_t extra = 0;
-    uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= extra) return false;
-    const uint8_t second = uint8_t(s[i + 1]);
-    if (second < low || second > high) return false;
-    for (size_t k = 2; k <= extra; ++k)
-      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
   while (count > 0) {
     const ssize_t n = send(fd, bytes, count, MSG_NOSIGNAL);
@@ -125,8 +92,8 @@ bool CSingleInstance::Decode(const uint8_t* bytes, size_t length, std::vector<st
     if (bytes[i] != 0) continue;
     std::string p(reinterpret_cast<const char*>(bytes) + start, i - start);
     start = i + 1;
-    // Whole absolute paths only, as the sending copy resolved them.
-    if (p.empty() || p[0] != '/' || !ValidUtf8(p) || paths.size() == kMaxPaths) {
+    // Whole absolute paths only, as the sending copy resolved them; a name is bytes, UTF-8 or not.
+    if (p.empty() || p[0] != '/' || paths.size() == kMaxPaths) {
       paths.clear();
       return false;
     }

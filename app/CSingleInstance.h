@@ -3,8 +3,8 @@
 // runtime folder listens on "instance.sock" there; a later copy sends it its files as absolute
 // paths and ends. The folder must be a real folder (not a link) owned by the user with no access
 // for others, else no hand-over happens. Only peers of the same user are listened to.
-// Message: a 32-bit little-endian byte count, then the paths, each ended by a NUL (UTF-8). The
-// running copy answers one byte once it has read the message: kAcknowledged when it takes the
+// Message: a 32-bit little-endian byte count, then the paths, each ended by a NUL (the path's bytes, UTF-8 or
+// not). The running copy answers one byte once it has read the message: kAcknowledged when it takes the
 // paths, kRefused when the message was not well formed. A sender without that answer within its
 // deadline stops listening for it (after which the running copy can no longer answer, and drops
 // the message) and runs on its own: every copy either hands over or opens its files itself.

@@ -456,9 +456,13 @@ int32_t CDocWindow::PrepareLoadedDocument(bool flat) {
     ObjInfoChanged(kChangeWholeDocument);
     progress.Advance();
     Invalidate();
-    CElementMessage reset(CElementMessage::kUsed, "reset palettes", nullptr, nullptr,
-                          CElementMessage::kBroadcast);
-    Function().Broadcast(reset);
+    // The normal layout frames the document's size and is laid out again around it; the spread
+    // layout, the user's choice, stays (as when the size is set).
+    if (!(docFlags_ & kDocDesktopWide)) {
+      CElementMessage reset(CElementMessage::kUsed, "reset palettes", nullptr, nullptr,
+                            CElementMessage::kBroadcast);
+      Function().Broadcast(reset);
+    }
     docFlags_ &= ~uint32_t(kDocChanged);
   }
   return finish(result);

@@ -141,5 +141,7 @@ int32_t CPrefsDialog::HandleElementMessage(CElementMessage& message) {
 }
 
 void EnsurePrefsFile(const std::string& prefsName) {
+  // A file that is there but cannot be used was named at start-up and is left alone.
+  if (CPrefsFile(prefsName).Refused()) return;
   if (!CPrefsFile::MakeSureExists(prefsName)) TellWriteFailed();
 }

@@ -6,7 +6,10 @@
 #include "quorl/QuorlResults.h"
 
 CSaveChangesDialog::CSaveChangesDialog(CUICommandFunction& function, CResourceEnv* env)
-    : CPaletteCanvas(function, env, kCanvasName) {}
+    : CPaletteCanvas(function, env, kCanvasName) {
+  // Its keys answer at once, and one answer drops the document's changes.
+  SetDropsTypeAhead(true);
+}
 
 int32_t CSaveChangesDialog::SetupFromResource(CResourceEnv* env) {
   if (!env) return kResultNotValid;

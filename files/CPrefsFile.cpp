@@ -39,7 +39,32 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
   }
   return true;
 }
+
+int32_t ProblemOfOpen(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return kResultNoPermission;
+    case ELOOP:  // a link in the file's place
+    case ENXIO:
+    case EISDIR:
+      return kResultNotAFile;
+    default:
+      return kResultIOError;
+  }
+}
+
+// The bytes the record's fields use; every other byte of a record the program made is 0.
+constexpr size_t kUsedBytes = CPrefsFile::kTimeStepChoice + 4;
 }  // namespace
+
+bool CPrefsFile::MakesSense(const std::array<uint8_t, kRecordBytes>& record) {
+  // A field out of its range is held to its fallback by its reader; bytes that no field uses are
+  // never anything but 0 in a record the program made.
+  for (size_t at = kUsedBytes; at < kRecordBytes; ++at)
+    if (record[at] != 0) return false;
+  return record[kObjectSteppingMode + 1] == 0 && record[kSelectionHalfShown + 1] == 0;
+}
 
 std::string CPrefsFile::Folder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -57,12 +82,14 @@ CPrefsFile::CPrefsFile(const std::string& name) {
   const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     refused_ = errno != ENOENT;
+    if (refused_) problem_ = ProblemOfOpen(errno);
     return;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     refused_ = true;
+    problem_ = kResultNotAFile;
     return;
   }
   std::array<uint8_t, kRecordBytes> bytes{};
@@ -76,6 +103,12 @@ CPrefsFile::CPrefsFile(const std::string& name) {
   close(fd);
   if (got != kRecordBytes) {
     refused_ = true;  // a short file is no record, but it is the user's
+    problem_ = kResultEndOfFile;
+    return;
+  }
+  if (!MakesSense(bytes)) {
+    refused_ = true;
+    problem_ = kResultNotPreferences;
     return;
   }
   record_ = bytes;

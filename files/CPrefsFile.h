@@ -3,9 +3,10 @@
 // in memory between uses: every user opens it, reads the whole record, changes its own fields and
 // writes the whole record back. It lives in the user's configuration folder
 // ($XDG_CONFIG_HOME/tarnvale3d, else ~/.config/tarnvale3d), since the program's own folder is
-// usually not writable. A missing, short or unreadable file leaves the record all zeros; a file
-// that is there but cannot be read (short, unreadable, not a plain file) is never written over,
-// since it may be the user's damaged settings or something that is not ours.
+// usually not writable. A missing, short, unreadable or senseless file leaves the record all zeros;
+// a file that is there but cannot be used (short, unreadable, not a plain file, or holding values
+// the program never writes) is never written over, since it may be the user's damaged settings or
+// something that is not ours.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -48,6 +49,12 @@ class CPrefsFile {
   bool WasRead() const { return wasRead_; }
   // The file is there but gave no record: writes are refused.
   bool Refused() const { return refused_; }
+  // Why a file that is there gave no record, as a result code (0 when it gave one or is missing):
+  // no permission, not a plain file, cut short, or values the program never writes.
+  int32_t Problem() const { return problem_; }
+  // Whether a whole record holds only what the program writes: every byte that no field uses is 0.
+  // Text or noise of the full length is no record.
+  static bool MakesSense(const std::array<uint8_t, kRecordBytes>& record);
   // Writes the whole record beside a temporary copy and swaps it in, so a failed write keeps
   // the previous file; creates the folder when needed. True on success; false when it failed or
   // was refused.
@@ -91,4 +98,5 @@ class CPrefsFile {
   std::array<uint8_t, kRecordBytes> record_{};
   bool wasRead_ = false;
   bool refused_ = false;
+  int32_t problem_ = 0;
 };

@@ -19,6 +19,7 @@ enum class EFileUse : int32_t {
   kWrite,
   kReadPresetsNotKept,  // a user's presets file left as it is: what is made now is not kept
   kLoadPlugin,          // a plug-in library refused
+  kPreferences,         // the preferences file, read at start-up
   kCount
 };
 

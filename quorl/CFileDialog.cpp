@@ -14,6 +14,7 @@
 #include "quorl/CFoStyle.h"
 #include "quorl/CMessageBox.h"
 #include "quorl/DialogColors.h"
+#include "quorl/PathText.h"
 #include "quorl/QuorlTypes.h"
 
 namespace fs = std::filesystem;
@@ -162,7 +163,7 @@ void CFileDialog::Draw(const QRect& area) {
   s.bold = true;
   s.Draw(im, mode_ == kOpen ? "Open" : "Save", {12, 6, CFileDialog::kWidth - 12, 26}, area);
   s.bold = false;
-  s.Draw(im, folder_, {12, 28, CFileDialog::kWidth - 12, 46}, area);
+  s.Draw(im, PathForDisplay(folder_), {12, 28, CFileDialog::kWidth - 12, 46}, area);
   const QRect list{10, 50, CFileDialog::kWidth - 10, 52 + kRows * kRowHeight};
   dc.FillRect(list, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(list, CDeviceContext::Brush::Solid(kDialogEdge));
@@ -173,23 +174,25 @@ void CFileDialog::Draw(const QRect& area) {
       dc.FillRect(r, CDeviceContext::Brush::Solid(kSelected));
       rs.color = 0xFFFFFFFFu;
     }
-    rs.Draw(im, entries_[size_t(top_ + row)], {r.left + 6, r.top, r.right - 4, r.bottom}, area);
+    rs.Draw(im, PathForDisplay(entries_[size_t(top_ + row)]), {r.left + 6, r.top, r.right - 4, r.bottom},
+            area);
   }
   const QRect field = NameRect();
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(field, CDeviceContext::Brush::Solid(kDialogEdge));
   const QRect text{field.left + kNameInset, field.top, field.right - 4, field.bottom};
+  const std::string name = PathForDisplay(name_);
   if (nameProposed_) {
-    const int32_t width = std::min(s.Bounds(name_).Width(), text.Width());
+    const int32_t width = std::min(s.Bounds(name).Width(), text.Width());
     dc.FillRect({text.left - 2, field.top + 3, text.left + width + 2, field.bottom - 3},
                 CDeviceContext::Brush::Solid(kSelected));
     CFoStyle selected = s;
     selected.color = 0xFFFFFFFFu;
-    selected.Draw(im, name_, text, area);
+    selected.Draw(im, name, text, area);
   } else {
-    s.Draw(im, name_, text, area);
+    s.Draw(im, name, text, area);
   }
-  const std::vector<std::string> lines = MessageLines(message_);
+  const std::vector<std::string> lines = MessageLines(PathForDisplay(message_));
   const QRect m = MessageRect();
   for (size_t i = 0; i < lines.size(); ++i) {
     const int32_t top = m.top + int32_t(i) * kMessageLineHeight;
@@ -320,10 +323,11 @@ int32_t CFileDialog::Key(const CEvent& ev) {
     name_ = entries_[size_t(selected_)];
   } else if (ev.key == kVkBack) {
     if (nameProposed_) name_.clear();
-    if (!name_.empty()) name_.pop_back();
-  } else if (ev.character >= 32 && ev.character < 256 && ev.character != 127 && name_.size() < kMaxName) {
-    if (nameProposed_) name_.clear();
-    name_.push_back(char(ev.character));
+    name_.resize(LastCharacterStart(name_));
+  } else if (ev.character >= 32 && ev.character < 256 && ev.character != 127) {
+    // The path takes the typed character in UTF-8, as the file system names files.
+    std::string typed = nameProposed_ ? std::string() : name_;
+    if (AppendWindowsCharacter(typed, ev.character) && typed.size() <= kMaxName) name_ = typed;
   }
   if (ev.key == kVkUp || ev.key == kVkDown || ev.key == kVkBack || name_ != before) nameProposed_ = false;
   // Another name is another choice: a replace asked about is asked again, the message goes.

@@ -110,6 +110,9 @@ CResFileReader::CResFileReader(CResourceEnv& file, bool merge, CElementTable& ta
 int32_t CResFileReader::ReadScene() {
   if (!file_.IsOpen()) return kResultNotValid;
   COldEntrySource source(file_, C3dCImageList::Shared(), defaultPictureName_);
+  // The file's pictures are found by its own ids among those this read loads, never among the
+  // open document's.
+  C3dCImageList::FileRead pictures(C3dCImageList::Shared(), &file_);
   MadeElements made(table_);
   for (int32_t kind = 0; kind < kOldKindCount; ++kind) {
     if (kind >= kOldMaterialKind && kind <= kOldSkyKind) continue;
@@ -144,6 +147,7 @@ int32_t CResFileReader::ConvertMaterialLibrary(CResourceEnv& presets) {
   C3dCImageList pictures;
   if (!pictures.IsValid()) return kResultOutOfMemory;
   COldEntrySource source(file_, &pictures, defaultPictureName_);
+  C3dCImageList::FileRead read(&pictures, &file_);
   const bool wasUnique = ElementIds::UniqueEntryIds();
   ElementIds::SetUniqueEntryIds(true);
   int32_t result = kResultOK;

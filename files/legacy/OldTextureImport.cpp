@@ -107,11 +107,12 @@ int32_t ReadPicture(COldEntrySource& source, int32_t id, C3dBaseTexture*& out) {
   C3dCImageList* pictures = source.Pictures();
   if (!pictures) return kResultNotHandled;
   const int32_t pictureId = record.I32(kPictureId);
-  C3dCImage* picture = pictures->FindById(pictureId);
+  // The id is the file's own: only a picture this read loaded from the file answers to it.
+  C3dCImage* picture = pictures->FindForFile(&source.File(), pictureId);
   if (!picture) {
     if (const int32_t loaded = pictures->LoadImage(&source.File(), pictureId); loaded != kResultOK)
       return loaded;
-    picture = pictures->FindById(pictureId);
+    picture = pictures->FindForFile(&source.File(), pictureId);
     if (!picture) return kResultNotFound;
   }
   CPictTexture* texture = CPictTexture::Create();

@@ -45,8 +45,8 @@ int32_t CPsdFile::ReadHeader() {
   uint16_t channels = Be16(head + 12);
   uint32_t height = Be32(head + 14), width = Be32(head + 18);
   uint16_t bits = Be16(head + 22), mode = Be16(head + 24);
-  if (channels == 0 || channels > 32 || bits != 8) return kResultBadFormat;
-  if (mode < 1 || mode > 3) return kResultBadFormat;
+  if (channels == 0 || channels > 32 || (bits != 8 && bits != 16)) return kResultBadFormat;
+  if (mode < 1 || mode > 3 || (mode == 2 && bits != 8)) return kResultBadFormat;
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kResultBadFormat;
   if (!pictures::PixelsWithinBudget(width, height)) return kResultTooLarge;
   channelsUsed_ = std::min<int32_t>(channels, 4);
@@ -54,7 +54,8 @@ int32_t CPsdFile::ReadHeader() {
   width_ = int32_t(width);
   height_ = int32_t(height);
   colourMode_ = mode;
-  bitsPerPixel_ = float(channelsUsed_ * 8);
+  bytesPerSample_ = bits / 8;
+  bitsPerPixel_ = float(channelsUsed_ * bits);
 
   // Each section's length must leave its end inside the file.
   uint8_t word[4];
@@ -79,13 +80,13 @@ int32_t CPsdFile::ReadHeader() {
 
   if (rowsPerRead_ <= 0) rowsPerRead_ = height_;
   if (compression_ == 0) {
-    uint64_t planes = uint64_t(channelsUsed_) * height * width;
+    uint64_t planes = uint64_t(channelsUsed_) * height * RowBytes();
     if (!pictures::RangeFits(dataStart_, planes, Size())) return kResultBadFormat;
   } else if ((err = ReadRowTables(channels))) {
     return err;
   }
   try {
-    size_t perChannel = compression_ == 0 ? size_t(std::min(rowsPerRead_, height_)) * width : width;
+    size_t perChannel = (compression_ == 0 ? size_t(std::min(rowsPerRead_, height_)) : 1) * RowBytes();
     for (int32_t c = 0; c < channelsUsed_; ++c) samples_[c].assign(perChannel, 0);
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
@@ -131,7 +132,7 @@ int32_t CPsdFile::ReadRowTables(uint64_t fileChannels) {
     table.resize(rows * 2);
     rowCounts_.resize(rows);
     rowPositions_.resize(rows);
-    packedRow_.resize(size_t(width_) * 2);
+    packedRow_.resize(RowBytes() * 2);
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
@@ -142,10 +143,10 @@ int32_t CPsdFile::ReadRowTables(uint64_t fileChannels) {
   for (size_t i = 0; i < rows; ++i) {
     uint32_t count = Be16(&table[2 * i]);
     if (count == 0) return kResultBadFormat;
-    if (count > uint32_t(width_) * 2) return kResultBadFormat;
-    // Two packed bytes give at most 128 samples: a row that cannot reach the width would end
+    if (count > RowBytes() * 2) return kResultBadFormat;
+    // Two packed bytes give at most 128 bytes: a row that cannot reach its length would end
     // short when read, so say so before the picture is made.
-    if ((uint64_t(count) + 1) / 2 * 128 < uint64_t(width_)) return kResultBadFormat;
+    if ((uint64_t(count) + 1) / 2 * 128 < RowBytes()) return kResultBadFormat;
     if (!pictures::RangeFits(position, count, Size())) return kResultBadFormat;
     rowCounts_[i] = count;
     rowPositions_[i] = position;
@@ -169,10 +170,11 @@ int32_t CPsdFile::ChannelsNeeded() const {
 
 int32_t CPsdFile::ReadRawBand(int32_t count) {
   for (int32_t c = 0; c < ChannelsNeeded(); ++c) {
-    uint64_t at = dataStart_ + (uint64_t(c) * uint64_t(height_) + uint64_t(currentRow_)) * width_;
+    uint64_t at = dataStart_ + (uint64_t(c) * uint64_t(height_) + uint64_t(currentRow_)) * RowBytes();
     int64_t got = 0;
-    int32_t err = ReadAt(int64_t(at), samples_[c].data(), int64_t(count) * width_, got);
+    int32_t err = ReadAt(int64_t(at), samples_[c].data(), int64_t(count) * int64_t(RowBytes()), got);
     if (err) return err;
+    ToEightBitSamples(samples_[c].data(), size_t(count) * size_t(width_));
   }
   return kResultOK;
 }
@@ -183,8 +185,16 @@ int32_t CPsdFile::ReadPackedRow(int32_t channel, int32_t row, uint8_t* samples) 
   int64_t got = 0;
   int32_t err = ReadAt(int64_t(rowPositions_[index]), packedRow_.data(), count, got);
   if (err) return err;
-  size_t written = UnpackBits(packedRow_.data(), count, samples, size_t(width_), true);
-  return written < size_t(width_) ? kResultBadFormat : kResultOK;
+  size_t written = UnpackBits(packedRow_.data(), count, samples, RowBytes(), true);
+  if (written < RowBytes()) return kResultBadFormat;
+  ToEightBitSamples(samples, size_t(width_));
+  return kResultOK;
+}
+
+void CPsdFile::ToEightBitSamples(uint8_t* samples, size_t count) const {
+  // Big-endian 16-bit samples keep their high byte.
+  if (bytesPerSample_ == 2)
+    for (size_t i = 0; i < count; ++i) samples[i] = samples[2 * i];
 }
 
 void CPsdFile::ComposeRow(const uint8_t* const* s, uint32_t* out) const {

@@ -1,7 +1,7 @@
 #pragma once
-// Reads the flattened picture of a layered-image file ("8BPS"): grey, indexed and RGB pictures of
-// 8-bit samples, raw or run-length packed, with an optional alpha channel. Layers are not read.
-// Every number of the file is big-endian.
+// Reads the flattened picture of a layered-image file ("8BPS"): grey and RGB pictures of 8-bit or
+// 16-bit samples (16-bit ones keep their high byte) and indexed ones of 8-bit samples, raw or run-length
+// packed, with an optional alpha channel. Layers are not read. Every number of the file is big-endian.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,10 +30,15 @@ class CPsdFile : public CRasterFile {
   int32_t ReadRawBand(int32_t count);
   int32_t ReadPackedRow(int32_t channel, int32_t row, uint8_t* samples);
   void ComposeRow(const uint8_t* const* samples, uint32_t* out) const;
+  // The bytes of one row of one channel.
+  size_t RowBytes() const { return size_t(width_) * size_t(bytesPerSample_); }
+  // Leaves `count` samples as 8-bit ones at the start of `samples` (16-bit ones keep their high byte).
+  void ToEightBitSamples(uint8_t* samples, size_t count) const;
 
   int32_t colourMode_ = 3;
   int32_t channelsUsed_ = 0;
   int32_t compression_ = 0;
+  int32_t bytesPerSample_ = 1;
   uint64_t dataStart_ = 0;
   uint8_t colourTable_[768] = {};
   std::vector<uint32_t> rowCounts_;     // packed: channels used x height

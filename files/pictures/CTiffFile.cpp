@@ -127,18 +127,23 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       seen[0] |= e.tag == kImageWidth ? kSeenWidth : kSeenLength;
       return kResultOK;
     case kBitsPerSample: {
+      // Samples of 8 or 16 bits, all of one size.
       if (e.type != kShort) return kResultBadFormat;
+      uint32_t size = 0;
       if (e.count == 1) {
-        if (Get(e.value, 2) != 8) return kResultBadFormat;
+        size = Get(e.value, 2);
       } else if (e.count == 3 || e.count == 4) {
         std::vector<uint32_t> bits;
         int32_t err = ReadValueTable(e, bits, 4);
         if (err) return kResultBadFormat;
+        size = bits[0];
         for (uint32_t b : bits)
-          if (b != 8) return kResultBadFormat;
+          if (b != size) return kResultBadFormat;
       } else {
         return kResultBadFormat;
       }
+      if (size != 8 && size != 16) return kResultBadFormat;
+      bytesPerSample_ = int32_t(size / 8);
       samplesPerPixel_ = int32_t(e.count);
       seen[0] |= kSeenBits;
       return kResultOK;
@@ -256,13 +261,14 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
   if ((seen[0] & kSeenRequired) != kSeenRequired) return kResultBadFormat;
   if (photometric_ == 3 && !(seen[0] & kSeenColorMap)) return kResultBadFormat;
   if ((photometric_ == 2) != (samplesPerPixel_ >= 3)) return kResultBadFormat;
+  if (photometric_ == 3 && bytesPerSample_ != 1) return kResultBadFormat;
   if (!pictures::PixelsWithinBudget(width_, height_)) return kResultTooLarge;
   if (!(seen[0] & kSeenRowsPerStrip) || rowsPerStrip_ > height_) rowsPerStrip_ = height_;
   int64_t stripsNeeded = (int64_t(height_) + rowsPerStrip_ - 1) / rowsPerStrip_;
   if (int64_t(stripOffsets_.size()) < stripsNeeded) return kResultBadFormat;
   stripOffsets_.resize(size_t(stripsNeeded));
   if (rowsPerRead_ <= 0) rowsPerRead_ = height_;
-  rowBytes_ = int64_t(width_) * samplesPerPixel_;
+  rowBytes_ = int64_t(width_) * samplesPerPixel_ * bytesPerSample_;
   int32_t err = CheckStripsFit();
   if (err) return err;
   try {
@@ -284,7 +290,7 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
     resolutionX_ *= 2.54f;
     resolutionY_ *= 2.54f;
   }
-  bitsPerPixel_ = float(samplesPerPixel_ * 8);
+  bitsPerPixel_ = float(samplesPerPixel_ * 8 * bytesPerSample_);
   headerRead_ = true;
   return kResultOK;
 }
@@ -358,9 +364,32 @@ int32_t CTiffFile::DecodeStrip(int32_t strip) {
   ++stripsDecoded_;
   if (err == kResultOutOfMemory) return err;
   if (err || written < wanted) return kResultBadFormat;
-  if (predictor_ == 2) UndoHorizontalPredictor(strip_.data(), RowsInStrip(strip), width_, samplesPerPixel_);
+  ToEightBitSamples(strip_.data(), RowsInStrip(strip));
   decodedStrip_ = strip;
   return kResultOK;
+}
+
+void CTiffFile::ToEightBitSamples(uint8_t* rows, int32_t rowCount) const {
+  if (bytesPerSample_ == 1) {
+    if (predictor_ == 2) UndoHorizontalPredictor(rows, rowCount, width_, samplesPerPixel_);
+    return;
+  }
+  // 16-bit samples: the predictor works on whole samples; then each row keeps the high bytes,
+  // packed at its start, so that the row reads as 8-bit samples.
+  const size_t perRow = size_t(width_) * size_t(samplesPerPixel_);
+  const size_t high = order_ == Endian::Big ? 0 : 1, low = 1 - high;
+  for (int32_t r = 0; r < rowCount; ++r) {
+    uint8_t* row = rows + int64_t(r) * rowBytes_;
+    if (predictor_ == 2)
+      for (size_t i = size_t(samplesPerPixel_); i < perRow; ++i) {
+        const size_t at = 2 * i, left = 2 * (i - size_t(samplesPerPixel_));
+        const uint32_t sum = (uint32_t(row[at + high]) << 8 | row[at + low]) +
+                             (uint32_t(row[left + high]) << 8 | row[left + low]);
+        row[at + high] = uint8_t(sum >> 8);
+        row[at + low] = uint8_t(sum);
+      }
+    for (size_t i = 0; i < perRow; ++i) row[i] = row[2 * i + high];
+  }
 }
 
 int32_t CTiffFile::ReadRows(uint32_t* pixels, int32_t rowStride) {
@@ -374,7 +403,7 @@ int32_t CTiffFile::ReadRows(uint32_t* pixels, int32_t rowStride) {
   if (compression_ == 1) {
     int32_t err = ReadUncompressedRows(currentRow_, count, band_.data());
     if (err) return err;
-    if (predictor_ == 2) UndoHorizontalPredictor(band_.data(), count, width_, samplesPerPixel_);
+    ToEightBitSamples(band_.data(), count);
     if ((err =
              ConvertRows(band_.data(), rowBytes_, pixels, rowStride, photometric_, samplesPerPixel_, count)))
       return err;

@@ -1,7 +1,7 @@
 #pragma once
-// Reads the first picture of a TIFF file: 8-bit samples, grey, RGB (with or without a fourth
-// sample) and palette, uncompressed or LZW with or without the horizontal predictor, in one or
-// many strips, in either byte order.
+// Reads the first picture of a TIFF file: 8-bit or 16-bit samples (16-bit ones keep their high
+// byte), grey, RGB (with or without a fourth sample) and 8-bit palette, uncompressed or LZW with or without
+// the horizontal predictor, in one or many strips, in either byte order.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +57,9 @@ class CTiffFile : public CRasterFile {
   uint64_t CompressedLength(int32_t strip) const;
   int32_t ReadUncompressedRows(int32_t first, int32_t count, uint8_t* out);
   int32_t DecodeStrip(int32_t strip);
+  // Undoes the predictor of freshly read rows and, for 16-bit samples, leaves each row's high
+  // bytes at its start: the rows then read as 8-bit samples.
+  void ToEightBitSamples(uint8_t* rows, int32_t rowCount) const;
 
   Endian order_ = Endian::Little;
   int32_t compression_ = 1;
@@ -66,6 +69,7 @@ class CTiffFile : public CRasterFile {
   int32_t photometric_ = 0;
   int32_t predictor_ = 1;
   int32_t samplesPerPixel_ = 0;
+  int32_t bytesPerSample_ = 1;
   uint8_t redMap_[256] = {}, greenMap_[256] = {}, blueMap_[256] = {};
   std::unique_ptr<CLzwTable> lzw_;
   int64_t rowBytes_ = 0;

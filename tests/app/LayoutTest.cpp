@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ControllerFixture.h"
 #include "app/PaletteLayout.h"
 #include "files/CPrefsFile.h"
@@ -143,6 +145,8 @@ TEST_F(Layout, StoredPlacesOffTheDesktopAndDamagedFlagsKeepTheLayout) {
   for (const auto& c : kCases) {
     ui.LayOutPalettes(false, false);
     const QRect laidOut = At(kWordControlPalette);
+    // Each case writes a record of its own (the last one may be unusable, and is not written over).
+    std::filesystem::remove(CPrefsFile(ui.PrefsName()).Path());
     CPrefsFile prefs(ui.PrefsName());
     prefs.SetWord(CPrefsFile::kPreviousState, 1);
     prefs.SetWord(CPrefsFile::kDesktopWide, c.desktopWide);

@@ -143,15 +143,15 @@ TEST(SingleInstance, MessagesOverTheLimitsAreRefused) {
       {std::string("/a\0/b c\0", 8), true, 2},
       {"", true, 0},
       {twoFiftySeven, false, 0},
-      {std::string("/a\0rel\0", 7), false, 0},                 // every path absolute
-      {std::string("/a\0/b", 5), false, 0},                    // the last one unterminated
-      {std::string("/a\0\0", 4), false, 0},                    // an empty path
-      {std::string("/\xC3\0", 3), false, 0},                   // broken UTF-8
-      {"/\xC0\xAF" + std::string(1, '\0'), false, 0},          // "/" in two bytes (overlong)
-      {"/\xE0\x80\xAF" + std::string(1, '\0'), false, 0},      // "/" in three bytes
-      {"/\xF0\x80\x80\xAF" + std::string(1, '\0'), false, 0},  // "/" in four bytes
-      {"/\xED\xA0\x80" + std::string(1, '\0'), false, 0},      // a UTF-16 surrogate
-      {"/\xF4\x90\x80\x80" + std::string(1, '\0'), false, 0},  // beyond U+10FFFF
+      {std::string("/a\0rel\0", 7), false, 0},  // every path absolute
+      {std::string("/a\0/b", 5), false, 0},     // the last one unterminated
+      {std::string("/a\0\0", 4), false, 0},     // an empty path
+      // A file's name is bytes: any but "/" and NUL, whether they spell UTF-8 or not. Bytes
+      // that would spell "/" in a longer UTF-8 form are no "/" to the system.
+      {std::string("/\xC3\0", 3), true, 1},                    // cut UTF-8
+      {"/Fj\xE4llbacka.tn3" + std::string(1, '\0'), true, 1},  // an older 8-bit set
+      {"/\xC0\xAF" + std::string(1, '\0'), true, 1},           // "/" in two bytes (overlong)
+      {"/\xED\xA0\x80" + std::string(1, '\0'), true, 1},       // a UTF-16 surrogate
       {"/\xF0\x9F\x8C\x84\xED\x9F\xBF\xEE\x80\x80" + std::string(1, '\0'), true, 1},  // U+1F304 U+D7FF U+E000
   };
   for (const Case& c : cases) {

@@ -26,7 +26,15 @@ using PrefsShown = std::map<std::string, bool>;
 // A record with every byte set to a pattern nothing else writes, the dialog's fields in place.
 PrefsRecord FixtureRecord(int32_t startState, int32_t inView, int32_t image, int32_t spare, uint8_t copySky) {
   PrefsRecord r{};
-  for (size_t i = 0; i < r.size(); ++i) r[i] = uint8_t(0x5A ^ (i * 7));
+  // The pattern fills the fields' bytes; the bytes no field uses stay 0, the layout and clock
+  // fields hold values they can take, as in every file the program makes.
+  for (size_t i = 0; i < CPrefsFile::kTimeStepChoice; ++i) r[i] = uint8_t(0x5A ^ (i * 7));
+  r[CPrefsFile::kObjectSteppingMode + 1] = 0;
+  for (size_t i = 0; i < 6; ++i) r[CPrefsFile::kMovedFlags + i] &= 1;
+  for (size_t b = 0; b < 4; ++b) r[CPrefsFile::kDesktopWide + b] = 0;
+  r[CPrefsFile::kAutoKey] &= 1;
+  r[CPrefsFile::kSelectionHalfShown + 1] = 0;
+  r[CPrefsFile::kTimeStepChoice] = 3;
   auto word = [&r](size_t at, int32_t v) {
     for (size_t b = 0; b < 4; ++b) r[at + b] = uint8_t(uint32_t(v) >> (8 * b));
   };
@@ -229,10 +237,14 @@ TEST(PrefsDialog, AFileThatCannotBeReadIsNeverWrittenOverAndTheRefusalIsTold) {
   struct Row {
     const char* what;
     std::function<void(PrefsProgram&)> make;
+    int32_t problem;  // told at start-up
   };
   const Row rows[] = {
-      {"short", [](PrefsProgram& p) { p.WriteRaw(std::string(100, '\x05')); }},
-      {"a folder", [](PrefsProgram& p) { std::filesystem::create_directories(p.PrefsPath()); }},
+      {"short", [](PrefsProgram& p) { p.WriteRaw(std::string(100, '\x05')); }, kResultEndOfFile},
+      {"noise", [](PrefsProgram& p) { p.WriteRaw(std::string(CPrefsFile::kRecordBytes, '\x05')); },
+       kResultNotPreferences},
+      {"a folder", [](PrefsProgram& p) { std::filesystem::create_directories(p.PrefsPath()); },
+       kResultNotAFile},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -240,6 +252,7 @@ TEST(PrefsDialog, AFileThatCannotBeReadIsNeverWrittenOverAndTheRefusalIsTold) {
     r.make(run);
     const std::string before = run.ReadFile();
     const bool folder = std::filesystem::is_directory(run.PrefsPath());
+    run.headless->QueueAnswer(1);  // the message at start-up
     PrefsShown shown;
     size_t toldAtOk = 0;
     run.RunDialogs([&] {
@@ -252,7 +265,10 @@ TEST(PrefsDialog, AFileThatCannotBeReadIsNeverWrittenOverAndTheRefusalIsTold) {
     EXPECT_EQ(shown, kDefaultsShown);
     EXPECT_EQ(toldAtOk, 1u) << "\"ok\" could not write";
     const auto& told = run.appl.Loop().Told();
-    EXPECT_GE(std::count(told.begin(), told.end(), kResultIOError), 2) << "nor could the shut-down";
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), r.problem) << "the file is named once, at start-up";
+    EXPECT_EQ(std::count(told.begin(), told.end(), r.problem), 1);
+    EXPECT_EQ(std::count(told.begin(), told.end(), kResultIOError), 1) << "the shut-down says nothing more";
     EXPECT_EQ(std::filesystem::is_directory(run.PrefsPath()), folder);
     EXPECT_EQ(run.ReadFile(), before) << "byte for byte as it was";
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "files/CPrefsFile.h"
+#include "quorl/QuorlResults.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -51,24 +53,60 @@ class PrefsFile : public ::testing::Test {
   std::string root_;
 };
 
+// The palettes' places, a block of 48 bytes that any value fits: filled with one byte, a record
+// that was written whole shows that byte throughout the block.
+constexpr size_t kPlacesBegin = CPrefsFile::kPalettePositions, kPlacesEnd = CPrefsFile::kCopySky;
+void FillPlaces(CPrefsFile& prefs, uint8_t byte) {
+  std::fill(prefs.Record().begin() + kPlacesBegin, prefs.Record().begin() + kPlacesEnd, byte);
+}
+bool PlacesWhole(CPrefsFile& prefs) {
+  const auto& r = prefs.Record();
+  return std::count(r.begin() + kPlacesBegin, r.begin() + kPlacesEnd, r[kPlacesBegin]) ==
+         long(kPlacesEnd - kPlacesBegin);
+}
+
 TEST_F(PrefsFile, MissingShortOrDamagedFilesGiveTheFirstStartValues) {
+  std::array<uint8_t, CPrefsFile::kRecordBytes> made = CPrefsFile::Defaults();
+  made[CPrefsFile::kPreviousState] = 0;
+  made[CPrefsFile::kMovedFlags + 2] = 1;
+  const std::string record(made.begin(), made.end());
+  std::array<uint8_t, CPrefsFile::kRecordBytes> strayByte = made;
+  strayByte[CPrefsFile::kRecordBytes - 1] = 1;
   struct Case {
     const char* what;
     bool create;
-    size_t bytes;
+    std::string bytes;
     bool read;
+    int32_t problem;
   };
-  const Case cases[] = {{"missing", false, 0, false},
-                        {"empty", true, 0, false},
-                        {"one byte short", true, CPrefsFile::kRecordBytes - 1, false},
-                        {"whole", true, CPrefsFile::kRecordBytes, true},
-                        {"longer", true, CPrefsFile::kRecordBytes + 10, true}};
+  const Case cases[] = {
+      {"missing", false, "", false, 0},
+      {"empty", true, "", false, kResultEndOfFile},
+      {"one byte short", true, record.substr(0, CPrefsFile::kRecordBytes - 1), false, kResultEndOfFile},
+      {"whole", true, record, true, 0},
+      {"longer", true, record + std::string(10, '\x07'), true, 0},
+      {"noise of the whole length", true, std::string(CPrefsFile::kRecordBytes, '\x07'), false,
+       kResultNotPreferences},
+      {"text of the whole length", true, std::string(CPrefsFile::kRecordBytes, 'a'), false,
+       kResultNotPreferences},
+      {"a byte no field uses", true, std::string(strayByte.begin(), strayByte.end()), false,
+       kResultNotPreferences},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::filesystem::remove_all(root_ + "/tarnvale3d");
-    if (c.create) WriteRaw(std::string(c.bytes, '\x07'));
+    if (c.create) WriteRaw(c.bytes);
     CPrefsFile prefs;
-    EXPECT_EQ(prefs.WasRead(), c.read) << c.what;
-    EXPECT_EQ(prefs.Word(CPrefsFile::kPreviousState), c.read ? 0x07070707 : 0) << c.what;
+    EXPECT_EQ(prefs.WasRead(), c.read);
+    EXPECT_EQ(prefs.Refused(), c.problem != 0);
+    EXPECT_EQ(prefs.Problem(), c.problem);
+    EXPECT_EQ(prefs.Byte(CPrefsFile::kMovedFlags + 2), c.read ? 1 : 0) << "the record is used only when read";
+    // A file that gave no record is kept as it is.
+    prefs.SetWord(CPrefsFile::kDesktopWide, 1);
+    EXPECT_EQ(prefs.Write(), c.problem == 0);
+    if (c.problem != 0) {
+      EXPECT_EQ(ReadRaw(), c.bytes);
+    }
   }
 }
 
@@ -118,7 +156,7 @@ TEST_F(PrefsFile, TwoCopiesWritingAtOnceBothSucceedAndTheFileStaysWhole) {
   constexpr int kWrites = 150;
   const auto fill = [](uint8_t byte) {
     CPrefsFile prefs;
-    std::fill(prefs.Record().begin(), prefs.Record().end(), byte);
+    FillPlaces(prefs, byte);
     return prefs;
   };
   ASSERT_TRUE(fill(0x11).Write());
@@ -153,16 +191,14 @@ TEST_F(PrefsFile, TwoCopiesWritingAtOnceBothSucceedAndTheFileStaysWhole) {
     CPrefsFile now;
     if (!now.WasRead()) continue;
     ++reads;
-    const uint8_t first = now.Byte(0);
-    mixed += std::count(now.Record().begin(), now.Record().end(), first) != long(CPrefsFile::kRecordBytes);
+    mixed += !PlacesWhole(now);
   }
   EXPECT_EQ(failures, (std::vector<int>{0, 0})) << "failed writes of each copy";
   EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
   CPrefsFile last;
   ASSERT_TRUE(last.WasRead());
-  EXPECT_TRUE(last.Byte(0) == 0xA1 || last.Byte(0) == 0xB2);
-  EXPECT_EQ(std::count(last.Record().begin(), last.Record().end(), last.Byte(0)),
-            long(CPrefsFile::kRecordBytes));
+  EXPECT_TRUE(last.Byte(kPlacesBegin) == 0xA1 || last.Byte(kPlacesBegin) == 0xB2);
+  EXPECT_TRUE(PlacesWhole(last));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{CPrefsFile::kDefaultName}) << "no temporary left";
 }
 
@@ -174,7 +210,7 @@ TEST_F(PrefsFile, TwoThreadsWritingAtOnceBothSucceed) {
   for (const uint8_t byte : {uint8_t(0xC3), uint8_t(0xD4)})
     threads.emplace_back([&, byte] {
       CPrefsFile prefs;
-      std::fill(prefs.Record().begin(), prefs.Record().end(), byte);
+      FillPlaces(prefs, byte);
       while (!go.load()) std::this_thread::yield();
       for (int i = 0; i < 100; ++i) failed += !prefs.Write();
     });
@@ -183,8 +219,7 @@ TEST_F(PrefsFile, TwoThreadsWritingAtOnceBothSucceed) {
   EXPECT_EQ(failed.load(), 0);
   CPrefsFile last;
   ASSERT_TRUE(last.WasRead());
-  EXPECT_EQ(std::count(last.Record().begin(), last.Record().end(), last.Byte(0)),
-            long(CPrefsFile::kRecordBytes));
+  EXPECT_TRUE(PlacesWhole(last));
 }
 
 TEST_F(PrefsFile, FieldsLieAtTheirGoldenOffsets) {
@@ -311,23 +346,28 @@ TEST_F(PrefsFile, AFileThatIsThereButUnreadableIsNeverWrittenOver) {
   struct Case {
     const char* what;
     std::function<void()> make;
+    int32_t problem;  // the reason given
   };
   const Case cases[] = {
-      {"empty", [&] { WriteRaw(""); }},
-      {"short", [&] { WriteRaw(std::string(10, '\x05')); }},
-      {"one byte short", [&] { WriteRaw(std::string(CPrefsFile::kRecordBytes - 1, '\x05')); }},
-      {"a folder", [&] { std::filesystem::create_directories(File()); }},
+      {"empty", [&] { WriteRaw(""); }, kResultEndOfFile},
+      {"short", [&] { WriteRaw(std::string(10, '\x05')); }, kResultEndOfFile},
+      {"one byte short", [&] { WriteRaw(std::string(CPrefsFile::kRecordBytes - 1, '\x05')); },
+       kResultEndOfFile},
+      {"noise", [&] { WriteRaw(std::string(CPrefsFile::kRecordBytes, '\x05')); }, kResultNotPreferences},
+      {"a folder", [&] { std::filesystem::create_directories(File()); }, kResultNotAFile},
       {"a pipe (never waited on)",
        [&] {
          std::filesystem::create_directories(root_ + "/tarnvale3d");
          ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
-       }},
+       },
+       kResultNotAFile},
       {"a link",
        [&] {
          WriteRaw("");
          std::filesystem::rename(File(), root_ + "/elsewhere");
          std::filesystem::create_symlink(root_ + "/elsewhere", File());
-       }},
+       },
+       kResultNotAFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,6 +379,7 @@ TEST_F(PrefsFile, AFileThatIsThereButUnreadableIsNeverWrittenOver) {
     CPrefsFile prefs;
     EXPECT_FALSE(prefs.WasRead());
     EXPECT_TRUE(prefs.Refused());
+    EXPECT_EQ(prefs.Problem(), c.problem);
     prefs.SetWord(CPrefsFile::kPreviousState, 1);
     EXPECT_FALSE(prefs.Write());
     EXPECT_FALSE(CPrefsFile::MakeSureExists());

@@ -102,6 +102,32 @@ TEST(PsdReaderTest, ResolutionComesFromItsResourceBlock) {
   EXPECT_EQ(reader.ResolutionX(), 0.0f);
 }
 
+// 16-bit grey and RGB pictures, with and without alpha, raw and packed: each pixel is the samples'
+// high bytes, the picture the right way up.
+TEST(PsdReaderTest, SixteenBitSamplesKeepTheirHighByte) {
+  struct Case {
+    uint32_t mode, channels, compression;
+  } const cases[] = {{1, 1, 0}, {1, 2, 1}, {3, 3, 0}, {3, 3, 1}, {3, 4, 0}, {3, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.channels << " channels, compression "
+                                    << c.compression);
+    const fixtures::Psd eight = PsdOf(c.mode, c.channels, 9, 4, c.compression);
+    fixtures::Psd p = eight;
+    p.bits = 16;
+    for (auto& plane : p.planes) {
+      std::vector<uint8_t> wide;
+      for (size_t i = 0; i < plane.size(); ++i) {
+        wide.push_back(plane[i]);
+        wide.push_back(uint8_t(i * 53 + 5));
+      }
+      plane = wide;
+    }
+    std::unique_ptr<CImage> picture;
+    ASSERT_EQ(ReadPsd(fixtures::MakePsd(p), picture), 0);
+    EXPECT_TRUE(PictureMatches(*picture, 9, 4, [&](size_t i) { return ExpectedPsd(eight, i); }));
+  }
+}
+
 TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   struct Case {
     const char* name;
@@ -119,9 +145,14 @@ TEST(PsdReaderTest, RefusesWhatItDoesNotRead) {
   p = PsdOf(2, 1, 3, 3, 0);
   p.colourModeData.resize(767);
   add("palette of 767 bytes", 2, p);
-  p = PsdOf(1, 1, 3, 3, 0);
+  p = PsdOf(2, 1, 3, 3, 0);
   p.bits = 16;
-  add("16 bits", 2, p);
+  p.planes[0].resize(18);
+  add("indexed, 16 bits", 2, p);
+  p = PsdOf(1, 1, 3, 3, 0);
+  p.bits = 32;
+  p.planes[0].resize(36);
+  add("32 bits", 2, p);
   p = PsdOf(1, 1, 3, 3, 2);
   add("compression 2", 2, p);
   p = PsdOf(1, 1, 30001, 1, 0);

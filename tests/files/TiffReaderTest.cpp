@@ -135,6 +135,38 @@ TEST(TiffReaderTest, ResolutionUnits) {
   }
 }
 
+// 16-bit samples (grey, RGB, RGB with alpha) in both byte orders, raw and LZW with the predictor:
+// each pixel is the samples' high bytes, the picture the right way up.
+TEST(TiffReaderTest, SixteenBitSamplesKeepTheirHighByte) {
+  struct Case {
+    int spp, photometric;
+    bool bigEndian;
+    int compression, predictor;
+  } const cases[] = {{1, 1, false, 1, 1}, {3, 2, false, 1, 1}, {4, 2, true, 1, 1},
+                     {3, 2, true, 5, 2},  {4, 2, false, 5, 2}, {1, 1, true, 5, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.spp << " samples, big-endian " << c.bigEndian << ", compression "
+                                    << c.compression);
+    // The 8-bit picture whose samples become the high bytes; the low bytes vary on their own.
+    const fixtures::Tiff eight = TiffOf(c.spp, c.photometric, 7, 5);
+    fixtures::Tiff t = eight;
+    t.bits = 16;
+    t.bigEndian = c.bigEndian;
+    t.compression = c.compression;
+    t.predictor = c.predictor;
+    t.rowsPerStrip = 2;
+    t.samples.clear();
+    for (size_t i = 0; i < eight.samples.size(); ++i) {
+      const uint8_t high = eight.samples[i], low = uint8_t(i * 37 + 11);
+      t.samples.push_back(c.bigEndian ? high : low);
+      t.samples.push_back(c.bigEndian ? low : high);
+    }
+    std::unique_ptr<CImage> picture;
+    ASSERT_EQ(ReadTiff(fixtures::MakeTiff(t), picture), 0);
+    ExpectPicture(eight, *picture);
+  }
+}
+
 TEST(TiffReaderTest, RefusesDirectoriesItDoesNotTake) {
   struct Case {
     const char* name;
@@ -143,7 +175,8 @@ TEST(TiffReaderTest, RefusesDirectoriesItDoesNotTake) {
     int spp = 1, photometric = 1;
     int32_t width = 4;
   } cases[] = {
-      {"16 bits per sample", 2, {{258, 3, 1, 16}}},
+      {"12 bits per sample", 2, {{258, 3, 1, 12}}},
+      {"32 bits per sample", 2, {{258, 3, 1, 32}}},
       {"white is zero", 2, {{262, 3, 1, 0}}},
       {"palette without colour map", 2, {{262, 3, 1, 3}}},
       {"width 16384", 2, {{256, 4, 1, 16384}}},

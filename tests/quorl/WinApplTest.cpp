@@ -202,6 +202,52 @@ TEST_F(FileDialogs, OpenAndSaveByKeysAndCancel) {
   }
 }
 
+// Characters beyond ASCII arrive in the Windows character set; the path names the file in UTF-8,
+// as the file system and every other program do. Backspace takes a whole character back.
+TEST_F(FileDialogs, TypedCharactersBeyondAsciiNameTheFileInUtf8) {
+  struct Case {
+    const char* what;
+    std::string typed;  // Windows characters; \b is Backspace
+    std::string file;   // the saved name's bytes
+  } const cases[] = {
+      {"a Latin-1 letter", "Fj\xE4llbacka", "Fj\xC3\xA4llbacka.tn3"},
+      {"a letter of the Windows set's own", "\x80uro", "\xE2\x82\xACuro.tn3"},
+      {"Backspace after a two-byte letter", "S\xF6\b\xE5s", "S\xC3\xA5s.tn3"},
+      {"Backspace after a three-byte letter", "a\x80\bb", "ab.tn3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    appl.SetDialogFolder(dir.string());
+    for (char ch : c.typed) {
+      if (ch == '\b')
+        script.Key(kVkBack, 8);
+      else
+        script.Key(0, uint32_t(uint8_t(ch)));
+    }
+    script.Key(kVkReturn, 13);
+    CFileSp spec;
+    bool exists = true;
+    ASSERT_EQ(appl.PutFile(spec, exists, ".tn3", ".tn3"), kResultOK);
+    EXPECT_EQ(fs::path(spec.Path()), fs::weakly_canonical(dir) / c.file);
+  }
+}
+
+// A file whose name is not UTF-8 (made by an older program) is still chosen from the list, by
+// its own bytes.
+TEST_F(FileDialogs, AFileNamedOutsideUtf8IsChosenFromTheList) {
+  const std::string name = "Fj\xE4llbacka.tn3";
+  std::ofstream(dir / name) << "x";
+  {
+    CFileDialog d(CFileDialog::kOpen, dir.string(), ".tn3", {}, {}, &appl.Console());
+    ASSERT_EQ(d.Entries(), (std::vector<std::string>{"../", "sub/", name, "a.tn3"}));
+  }
+  for (int i = 0; i < 3; ++i) script.Key(kVkDown, 0);
+  script.Key(kVkReturn, 13);
+  CFileSp spec;
+  ASSERT_EQ(appl.GetFile(spec, ".tn3"), kResultOK);
+  EXPECT_EQ(fs::path(spec.Path()), fs::weakly_canonical(dir) / name);
+}
+
 // Typed paths stand as typed: absolute, from the home folder, or relative to the folder shown.
 TEST(FileDialogPaths, ATypedPathIsResolvedAsTyped) {
   const std::string home = CFileDialog::HomeFolder();

@@ -104,7 +104,7 @@ struct Psd {
   std::vector<uint8_t> colourModeData;       // 768 bytes for indexed pictures
   std::vector<uint8_t> resources;            // the image resource section
   uint32_t layerBytes = 0;                   // a layer section of this many zero bytes
-  std::vector<std::vector<uint8_t>> planes;  // per channel, height x width samples
+  std::vector<std::vector<uint8_t>> planes;  // per channel, height x width samples (16-bit: big-endian pairs)
 };
 
 // An image resource block: "8BIM", id, an empty name, the data padded to even.
@@ -136,7 +136,7 @@ inline std::vector<uint8_t> MakePsd(const Psd& p) {
   w.U32(uint32_t(p.resources.size())).Bytes(p.resources);
   w.U32(p.layerBytes).Zeros(p.layerBytes);
   w.U16(p.compression);
-  size_t w8 = size_t(p.width);
+  size_t w8 = size_t(p.width) * (p.bits / 8);  // the bytes of one row of one channel
   if (p.compression == 1) {
     std::vector<std::vector<uint8_t>> rows;
     for (const auto& plane : p.planes)
@@ -159,10 +159,11 @@ struct Tiff {
   int photometric = 2;
   int compression = 1;
   int predictor = 1;
+  int bits = 8;              // 8 or 16 bits a sample
   int32_t rowsPerStrip = 0;  // 0: one strip
   bool byteCounts = true;
   std::vector<uint16_t> colourMap;  // 768 entries when given
-  std::vector<uint8_t> samples;     // height x width x samples, top row first
+  std::vector<uint8_t> samples;     // height x width x samples, top row first (16-bit: in the file's order)
   // Resolution: numerator over 1, and the unit (0: no resolution tags).
   uint32_t resolution = 0, resolutionUnit = 0;
   // Directory entries appended as given: tag, type, count, value (to test what the reader
@@ -177,13 +178,25 @@ struct Tiff {
 // Strips as stored: compressed when asked, the predictor applied first.
 inline std::vector<std::vector<uint8_t>> TiffStrips(const Tiff& t) {
   int32_t rps = t.rowsPerStrip > 0 ? t.rowsPerStrip : t.height;
-  size_t rowBytes = size_t(t.width) * size_t(t.samplesPerPixel);
+  const size_t sampleBytes = size_t(t.bits / 8);
+  size_t rowBytes = size_t(t.width) * size_t(t.samplesPerPixel) * sampleBytes;
   std::vector<std::vector<uint8_t>> strips;
   for (int32_t first = 0; first < t.height; first += rps) {
     int32_t rows = std::min(rps, t.height - first);
     std::vector<uint8_t> s(t.samples.begin() + long(size_t(first) * rowBytes),
                            t.samples.begin() + long(size_t(first + rows) * rowBytes));
-    if (t.predictor == 2)
+    if (t.predictor == 2 && sampleBytes == 2) {
+      // Whole 16-bit samples, in the file's byte order.
+      const size_t high = t.bigEndian ? 0 : 1, low = 1 - high, step = size_t(t.samplesPerPixel) * 2;
+      for (int32_t r = 0; r < rows; ++r)
+        for (size_t i = rowBytes; i >= step + 2; i -= 2) {
+          uint8_t* at = &s[size_t(r) * rowBytes + i - 2];
+          const uint8_t* left = at - step;
+          const uint32_t v = (uint32_t(at[high]) << 8 | at[low]) - (uint32_t(left[high]) << 8 | left[low]);
+          at[high] = uint8_t(v >> 8);
+          at[low] = uint8_t(v);
+        }
+    } else if (t.predictor == 2)
       for (int32_t r = 0; r < rows; ++r)
         for (size_t i = rowBytes; i-- > size_t(t.samplesPerPixel);)
           s[size_t(r) * rowBytes + i] =
@@ -213,10 +226,10 @@ inline std::vector<uint8_t> MakeTiff(const Tiff& t) {
   entries.push_back({256, 4, 1, uint32_t(t.width)});
   entries.push_back({257, 4, 1, uint32_t(t.height)});
   if (t.samplesPerPixel == 1) {
-    entries.push_back({258, 3, 1, 8});
+    entries.push_back({258, 3, 1, uint32_t(t.bits)});
   } else {
     uint32_t at = uint32_t(w.Size());
-    for (int i = 0; i < t.samplesPerPixel; ++i) w.U16(8);
+    for (int i = 0; i < t.samplesPerPixel; ++i) w.U16(uint32_t(t.bits));
     entries.push_back({258, 3, uint32_t(t.samplesPerPixel), at});
   }
   entries.push_back({259, 3, 1, uint32_t(t.compression)});

@@ -258,6 +258,30 @@ TEST_F(ResFileReader, MaterialTexturesByKindAndId) {
   EXPECT_NE(m.Flags() & M::kTextured, 0u);
 }
 
+// The file's picture ids are its own: a picture of the open document that carries the same id is
+// never taken for the file's picture, however the read is started (an open or a merge).
+TEST_F(ResFileReader, APictureIsTheFilesOwnThoughTheDocumentHasOneOfTheSameId) {
+  C3dCImageList* shared = C3dCImageList::Shared();
+  ASSERT_NE(shared, nullptr);
+  C3dCImage* documents = nullptr;
+  ASSERT_EQ(shared->NewImage(documents, 5, 5), 0);
+  documents->SetResourceId(700);
+  Put("C3dCube", 11, OldObjectEntry(748, "box", 40));
+  Put("C3dBaseMaterial", 40, MaterialEntry("brick", 0, 0, C3dBaseTexture::kPictureKind, 600, 1.0));
+  Put("CPictTexture", 600, PictTextureEntry("tiles", 700));
+  Put("C3dCImage", 700, PictureEntry());
+  ASSERT_EQ(Read(), 0);
+  const auto* texture = dynamic_cast<const CPictTexture*>(
+      Find<C3dObject>(kObj, C3dCube::kKind, 11)->Material()->Channel(M::kBump).slot[0]);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_NE(texture->Image(), nullptr);
+  EXPECT_NE(texture->Image(), documents) << "the document's picture of the same id was taken";
+  EXPECT_EQ(texture->Image()->Width(), 2);
+  EXPECT_EQ(texture->Image()->Height(), 1);
+  EXPECT_EQ(documents->Width(), 5);
+  shared->ReleaseImage(documents);
+}
+
 TEST_F(ResFileReader, PictureScalesComeFromTheOlderUnits) {
   Put("C3dCube", 11, OldObjectEntry(748, "box", 40));
   Put("C3dBaseMaterial", 40, MaterialEntry("brick", 0, 0, C3dBaseTexture::kPictureKind, 600, 18.0));
