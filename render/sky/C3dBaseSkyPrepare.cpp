@@ -65,6 +65,21 @@ C3dVector SunAlongHeading(const C3dVector& sun, const C3dMatrix& camera) {
   return right * sun.x + C3dVector(0.0, sun.y, 0.0) + heading * sun.z;
 }
 
+// The moon disc's axes: up is the world's up as seen on the disc, right = up x moon (the view's
+// right hand), so that the phase and the picture keep their sides whichever way the moon stands.
+// Straight overhead or underfoot the world's up gives no direction across the disc; x serves.
+void MoonDiscAxes(const C3dVector& moon, C3dVector& right, C3dVector& up) {
+  up = C3dVector(-moon.y * moon.x, 1.0 - moon.y * moon.y, -moon.y * moon.z);
+  const double length = std::sqrt(Dot(up, up));
+  if (length > 1e-7) {
+    up = up * (1.0 / length);
+    right = Cross(up, moon);
+  } else {
+    right = C3dVector(1.0, 0.0, 0.0);
+    up = C3dVector(0.0, 0.0, moon.y > 0.0 ? -1.0 : 1.0);
+  }
+}
+
 }  // namespace
 
 int32_t C3dBaseSky::PrepareRender(const CObjectTable& lights, const C3dMatrix* camera) {
@@ -106,6 +121,7 @@ int32_t C3dBaseSky::PrepareRender(const CObjectTable& lights, const C3dMatrix* c
 
   // The moon stands opposite the sun. Its glow is light, never negative: by day it is black.
   p.moonDirection = -s;
+  MoonDiscAxes(p.moonDirection, p.moonRight, p.moonUp);
   const double m = -s.y;
   const double moonUp = std::max(m, 0.0);
   p.moonGlow = CRGBColor(float(0.5 * moonUp), float(0.5 * moonUp), float(0.625 * moonUp));
