@@ -151,12 +151,6 @@ int32_t C3dBaseSky::CopyFrom(const C3dBaseSky& other) {
   if (&other == this) return kResultOK;
   for (int i = 0; i < 2; ++i)
     if (clouds_[i] && other.clouds_[i]) clouds_[i]->TextureData() = other.clouds_[i]->TextureData();
-  // A sky taken whole (a preset) brings its stars: without their counts the star flag draws none.
-  if (other.starSeed_ != starSeed_ || other.starCount_ != starCount_ || other.cometCount_ != cometCount_)
-    DeleteStarTable();
-  starSeed_ = other.starSeed_;
-  starCount_ = other.starCount_;
-  cometCount_ = other.cometCount_;
   flags_ = other.flags_;
   params_ = other.params_;
   prepared_ = other.prepared_;
