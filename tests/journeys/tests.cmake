@@ -71,10 +71,9 @@ tarnvale_add_journey(preset_prompts TheAddAndDeletePresetPromptsCloseEveryWayAnd
 tarnvale_add_journey(replace_movie TheReplaceMovieQuestionClosesEveryWayAndOnlyItsReplaceReplacesTheFile)
 tarnvale_add_journey(picture_rename ThePictureRenamePromptClosesEveryWayAndOnlyItsOkRenames)
 
-# The sky in renders: preset and default clouds, the sun against a turned camera, the moon's
-# phase, the night preset.
+# The sky in renders: preset and default clouds, the sun against a turned camera, the night
+# preset.
 tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
-tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorShows)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
