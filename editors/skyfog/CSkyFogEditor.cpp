@@ -409,7 +409,8 @@ int32_t CSkyFogEditor::Apply() {
     working_.moonPhaseES = old.moonPhaseES;
     working_.moonPhaseHardness = old.moonPhaseHardness;
   } else {
-    AnglesFromPhaseVector(phase_, old.moonPhaseTA, moon_.Radius(), working_.moonPhaseAngle, working_.moonPhaseTA);
+    AnglesFromPhaseVector(phase_, old.moonPhaseTA, moon_.Radius(), working_.moonPhaseAngle,
+                          working_.moonPhaseTA);
   }
   if (!CheckOn("atmos check vol")) working_.visibleAir500 = working_.visibleAir1000 = 0;
   if (!CheckOn("atmos check blend")) working_.hazeTakesLight = working_.fogTakesLight = 0;
@@ -445,8 +446,8 @@ C3dVector CSkyFogEditor::PhaseVectorFromAngles(int32_t angle, int32_t tilt, int3
   return C3dVector{side * std::cos(b) * across, side * std::sin(b) * across, near ? -depth : depth};
 }
 
-void CSkyFogEditor::AnglesFromPhaseVector(const C3dVector& phase, int32_t oldTilt, int32_t radius, int32_t& angle,
-                                          int32_t& tilt) {
+void CSkyFogEditor::AnglesFromPhaseVector(const C3dVector& phase, int32_t oldTilt, int32_t radius,
+                                          int32_t& angle, int32_t& tilt) {
   constexpr double kPi = 3.14159265358979323846, kDegrees = 57.29577951;
   const double across = std::sqrt(phase.x * phase.x + phase.y * phase.y);
   const double half = std::asin(std::fmin(1.0, CMoonShade::Reach(radius) * std::fmin(1.0, across)));

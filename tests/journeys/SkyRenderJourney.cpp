@@ -14,7 +14,9 @@ namespace {
 int32_t SkyRed(uint32_t p) { return int32_t((p >> 16) & 0xFF); }
 
 // Pixels dark enough to be text on the dialogs' light faces.
-bool PresetNameInk(uint32_t p) { return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60; }
+bool PresetNameInk(uint32_t p) {
+  return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+}
 
 // The sky presets open beside the control palette, not in the middle.
 QRect SkyPresetsPlace(const Journey& j) {
@@ -52,10 +54,8 @@ bool ChooseSkyPreset(Journey& j, int32_t n) {
   return WaitForDialogGoneAt(j, place, up) && j.WaitUntilStill();
 }
 
-
 int32_t SkyGreen(uint32_t p) { return int32_t((p >> 8) & 0xFF); }
 int32_t SkyBlue(uint32_t p) { return int32_t(p & 0xFF); }
-
 
 // The sun's disc in a rendered view: the middle of its nearly white pixels, or (-1, -1) when the
 // view shows none.

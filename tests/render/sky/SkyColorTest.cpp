@@ -126,7 +126,8 @@ TEST(SkyColor, AHalfMoonIsLitOnTheSameSideWhereverItStands) {
     // The view's right hand facing the moon (up x forward, as the camera takes it).
     C3dVector right = Cross(C3dVector(0, 1, 0), moon);
     right = right * (1.0 / std::sqrt(Dot(right, right)));
-    const double r = std::tan(0.5 * 1.8 * sky->Prepared().Copied(Sky_eBaseIllScl) * 3.14159265358979323846 / 180.0);
+    const double r =
+        std::tan(0.5 * 1.8 * sky->Prepared().Copied(Sky_eBaseIllScl) * 3.14159265358979323846 / 180.0);
     const CRGBColor left = sky->GetSkyColor(RayAlong(moon - right * r));
     const CRGBColor rightSide = sky->GetSkyColor(RayAlong(moon + right * r));
     EXPECT_GT(left.b, rightSide.b + 0.1f);

@@ -143,7 +143,8 @@ TEST(SkyPrepare, SunFollowsTheCamerasHeadingButKeepsItsHeightWithFlag0x200) {
       {"straight down, its top towards -x", CameraLooking({0, -1, 0}, {-1, 0, 0}), {-0.8, 0.6, 0.0}},
       {"straight up, its top towards -x", CameraLooking({0, 1, 0}, {-1, 0, 0}), {0.8, 0.6, 0.0}},
       {"rolled on its side", CameraLooking({0, 0, 1}, {1, 0, 0}), {0.0, 0.6, 0.8}},
-      {"stretched two times along x", [] {
+      {"stretched two times along x",
+       [] {
          C3dMatrix m;
          m.SetIdentity();
          m.Scale(2.0, 1.0, 1.0);
