@@ -26,6 +26,8 @@ class CMoonShade {
 
   int32_t Radius() const { return radius_; }
   uint32_t Ramp(int32_t k) const { return ramp_[size_t(k)]; }
+  // How far across its disc the mask takes a phase direction's reach: (r - 8) / r.
+  static double Reach(int32_t radius) { return radius > 8 ? double(radius - 8) / double(radius) : 1.0; }
   int32_t Root(int32_t i) const { return roots_[size_t(i)]; }
 
   // The blend scale of the unlit part: 0 at earthshine 100, 255 at 0.

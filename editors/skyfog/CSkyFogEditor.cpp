@@ -194,7 +194,7 @@ int32_t CSkyFogEditor::Open(const SkyFogSettings& settings) {
   working_.CopyFrom(settings);
   CopyCloudsFromSky();
   for (int32_t layer = 0; layer < kCloudLayers; ++layer) RestartCloudPreview(layer);
-  phase_ = PhaseVectorFromAngles(working_.moonPhaseAngle, working_.moonPhaseTA);
+  phase_ = PhaseVectorFromAngles(working_.moonPhaseAngle, working_.moonPhaseTA, moon_.Radius());
   LoadSunPosition();
   Refresh();
   // Shows the current tab again.
@@ -409,7 +409,8 @@ int32_t CSkyFogEditor::Apply() {
     working_.moonPhaseES = old.moonPhaseES;
     working_.moonPhaseHardness = old.moonPhaseHardness;
   } else {
-    AnglesFromPhaseVector(phase_, old.moonPhaseTA, working_.moonPhaseAngle, working_.moonPhaseTA);
+    AnglesFromPhaseVector(phase_, old.moonPhaseTA, moon_.Radius(), working_.moonPhaseAngle,
+                          working_.moonPhaseTA);
   }
   if (!CheckOn("atmos check vol")) working_.visibleAir500 = working_.visibleAir1000 = 0;
   if (!CheckOn("atmos check blend")) working_.hazeTakesLight = working_.fogTakesLight = 0;
@@ -425,22 +426,45 @@ int32_t CSkyFogEditor::Apply() {
 
 // --- moon phase direction ------------------------------------------------------------------
 
-C3dVector CSkyFogEditor::PhaseVectorFromAngles(int32_t angle, int32_t tilt) {
-  constexpr double kRadians = 0.0174532925199399995;
+// The renderer lights the moon's disc from L = (-sin A cos B, -sin A sin B, cos A) (x to the
+// right, y up, z towards the viewer; A the phase angle, B the tilt): 0 degrees is a full moon,
+// 180 a new one. The control's mask lights its disc from the direction whose angle from the
+// viewer's axis is twice the arcsine of the phase direction's reach across the disc (its distance
+// from the axis, scaled by the mask's (r - 8) / r): the near half of the phase sphere shows full
+// to about half, the far half (angles counted from the far pole) about half to new. These two
+// conversions go through that light, so that the control shows the moon the render draws.
+C3dVector CSkyFogEditor::PhaseVectorFromAngles(int32_t angle, int32_t tilt, int32_t radius) {
+  constexpr double kRadians = 0.0174532925199399995, kHalfPi = 1.57079632679489661923;
   const double a = angle * kRadians, b = tilt * kRadians;
-  return C3dVector{std::sin(a) * std::cos(b), std::sin(a) * std::sin(b), std::cos(a)};
+  const double lit = std::acos(std::fmax(-1.0, std::fmin(1.0, std::cos(a))));  // 0 full .. pi new
+  // The lit side: towards -(cos B, sin B) while sin A is positive, towards +(cos B, sin B) else.
+  const double side = std::sin(a) < 0.0 ? 1.0 : -1.0;
+  const double reach = CMoonShade::Reach(radius);
+  const bool near = lit <= kHalfPi;
+  const double across = std::fmin(1.0, std::sin(near ? lit / 2.0 : (2.0 * kHalfPi - lit) / 2.0) / reach);
+  const double depth = std::sqrt(std::fmax(0.0, 1.0 - across * across));
+  return C3dVector{side * std::cos(b) * across, side * std::sin(b) * across, near ? -depth : depth};
 }
 
-void CSkyFogEditor::AnglesFromPhaseVector(const C3dVector& phase, int32_t oldTilt, int32_t& angle,
-                                          int32_t& tilt) {
+void CSkyFogEditor::AnglesFromPhaseVector(const C3dVector& phase, int32_t oldTilt, int32_t radius,
+                                          int32_t& angle, int32_t& tilt) {
   constexpr double kPi = 3.14159265358979323846, kDegrees = 57.29577951;
-  double a = std::acos(std::fmax(-1.0, std::fmin(1.0, phase.z)));
-  if (phase.x < 0) a = 2 * kPi - a;
-  angle = int32_t(std::lround(a * kDegrees));
-  const double s = std::sin(a);
-  if (std::fabs(s) < 1e-9) {
+  const double across = std::sqrt(phase.x * phase.x + phase.y * phase.y);
+  const double half = std::asin(std::fmin(1.0, CMoonShade::Reach(radius) * std::fmin(1.0, across)));
+  // The phase the control shows: 0 full .. pi new.
+  const double lit = phase.z <= 0.0 ? 2.0 * half : kPi - 2.0 * half;
+  if (std::fabs(std::sin(lit)) < 1e-9 || across < 1e-12) {
+    // Full or new: no lit side to take a tilt from.
+    angle = int32_t(std::lround(lit * kDegrees)) % 360;
     tilt = oldTilt;
     return;
   }
-  tilt = int32_t(std::lround(std::asin(std::fmax(-1.0, std::fmin(1.0, phase.y / s))) * kDegrees));
+  const double dx = phase.x / across, dy = phase.y / across;  // the lit side on the disc
+  if (dx > 0.0) {
+    angle = int32_t(std::lround((2.0 * kPi - lit) * kDegrees)) % 360;
+    tilt = int32_t(std::lround(std::atan2(dy, dx) * kDegrees));
+  } else {
+    angle = int32_t(std::lround(lit * kDegrees));
+    tilt = int32_t(std::lround(std::atan2(-dy, -dx) * kDegrees));
+  }
 }

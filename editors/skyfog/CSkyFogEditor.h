@@ -193,9 +193,10 @@ class CSkyFogEditor : public CPaletteCanvas {
   uint32_t lastPointerBeat_ = 0;
 
  public:
-  // Phase direction from a moon phase angle and tilt in degrees.
-  static C3dVector PhaseVectorFromAngles(int32_t angle, int32_t tilt);
+  // Phase direction from a moon phase angle and tilt in degrees, for a control of `radius` pixels.
+  static C3dVector PhaseVectorFromAngles(int32_t angle, int32_t tilt, int32_t radius);
   // Angle and tilt in whole degrees from a phase direction; the tilt stays `oldTilt` where the
   // direction cannot give one (angle 0 or 180).
-  static void AnglesFromPhaseVector(const C3dVector& phase, int32_t oldTilt, int32_t& angle, int32_t& tilt);
+  static void AnglesFromPhaseVector(const C3dVector& phase, int32_t oldTilt, int32_t radius, int32_t& angle,
+                                    int32_t& tilt);
 };

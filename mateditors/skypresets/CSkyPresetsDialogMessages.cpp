@@ -80,7 +80,15 @@ int32_t CSkyPresetsDialog::ApplyOnClose(bool ok) {
 
 int32_t CSkyPresetsDialog::ApplyToDocument() {
   if (!doc_ || !doc_->Sky() || !sky_) return kResultNotFound;
-  if (int32_t err = doc_->Sky()->CopyFrom(*sky_)) return err;
+  C3dBaseSky& sky = *doc_->Sky();
+  if (int32_t err = sky.CopyFrom(*sky_)) return err;
+  // The copy leaves the stars as they were: a preset brings its own, or its star flag draws none.
+  if (sky.StarSeed() != sky_->StarSeed() || sky.StarCount() != sky_->StarCount() ||
+      sky.CometCount() != sky_->CometCount()) {
+    sky.DeleteStarTable();
+    sky.SetStarSeed(sky_->StarSeed());
+    sky.SetStarCounts(sky_->StarCount(), sky_->CometCount());
+  }
   if (doc_->Sun() && PreviewSun())
     if (int32_t err = doc_->Sun()->CopyFrom(*PreviewSun())) return err;
   CTimeContext& clock = doc_->Model().Clock();

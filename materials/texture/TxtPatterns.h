@@ -6,6 +6,9 @@
 
 using TxtPatternFn = double (*)(double x, double y, double z, int32_t dims);
 
+// The dimension code of a noise over x, y and z.
+inline constexpr int32_t kTxtThreeDimensions = 2;
+
 // Highest pattern routine index (the pattern kinds 1-26).
 inline constexpr uint32_t kTxtPatternCount = 26;
 

@@ -55,7 +55,7 @@ double C3dBaseSky::LayerDensity(int32_t layer, const C3dVector& origin, const C3
     double sum = 0.0;
     double k = 1.0;
     do {
-      sum += k * ValueNoise(f * x / k, phase / k, f * z / k, 3);
+      sum += k * ValueNoise(f * x / k, phase / k, f * z / k, kTxtThreeDimensions);
       k /= 2.0;
     } while (k > 0.001);
     const double n = Clamp01(0.8 * sum);

@@ -146,19 +146,10 @@ void C3dBaseSky::DrawMoonDisc(const C3dVector& d, double moonSize, double& w, CR
   const CRGBColor bg = col;
   double u = 0.0, v = 0.0;
   if (flags_ & (kMoonPicture | kMoonPhase)) {
-    // The direction's place on the disc, whose edge is u^2 + v^2 = 1.
+    // The direction's place on the disc, whose edge is u^2 + v^2 = 1: u to the right, v up.
     const C3dVector q = d / c;
-    const double hyz = std::sqrt(m.y * m.y + m.z * m.z);
-    double y, zz;
-    if (hyz > 1e-7) {
-      y = (m.y * q.y + m.z * q.z) / hyz;
-      zz = (m.z * q.y - m.y * q.z) / hyz;
-    } else {
-      y = q.z;
-      zz = q.y;
-    }
-    u = (hyz * q.x - m.x * y) / tR;
-    v = zz / tR;
+    u = Dot(q, p.moonRight) / tR;
+    v = Dot(q, p.moonUp) / tR;
   }
   if (flags_ & kMoonPhase) {
     C3dVector n(u, v, -std::cos(std::sqrt(u * u + v * v) * CMath::pi_ / 2.0));

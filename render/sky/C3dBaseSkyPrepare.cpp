@@ -47,6 +47,39 @@ CRGBColor HorizonFor(double e) {
   return CRGBColor(float(1.0 + e), 0.0f, 0.0f);
 }
 
+// The sun that follows the camera turns with the camera's heading alone: its height above the
+// horizon stays its own, so a camera tilted or rolled sees the sun rise and set with the horizon
+// instead of staying on one spot of the picture. The sun's z axis is the heading (the camera's
+// forward, or its up when it looks straight up or down), x the right hand of that heading.
+C3dVector SunAlongHeading(const C3dVector& sun, const C3dMatrix& camera) {
+  const C3dVector forward = camera.Row(2), up = camera.Row(1);
+  C3dVector heading(forward.x, 0.0, forward.z);
+  if (Dot(heading, heading) < 1e-12) {
+    heading = C3dVector(up.x, 0.0, up.z);
+    if (forward.y > 0.0) heading = -heading;
+  }
+  const double length = std::sqrt(Dot(heading, heading));
+  if (!(length > 1e-12)) return sun;
+  heading = heading * (1.0 / length);
+  const C3dVector right(heading.z, 0.0, -heading.x);
+  return right * sun.x + C3dVector(0.0, sun.y, 0.0) + heading * sun.z;
+}
+
+// The moon disc's axes: up is the world's up as seen on the disc, right = up x moon (the view's
+// right hand), so that the phase and the picture keep their sides whichever way the moon stands.
+// Straight overhead or underfoot the world's up gives no direction across the disc; x serves.
+void MoonDiscAxes(const C3dVector& moon, C3dVector& right, C3dVector& up) {
+  up = C3dVector(-moon.y * moon.x, 1.0 - moon.y * moon.y, -moon.y * moon.z);
+  const double length = std::sqrt(Dot(up, up));
+  if (length > 1e-7) {
+    up = up * (1.0 / length);
+    right = Cross(up, moon);
+  } else {
+    right = C3dVector(1.0, 0.0, 0.0);
+    up = C3dVector(0.0, 0.0, moon.y > 0.0 ? -1.0 : 1.0);
+  }
+}
+
 }  // namespace
 
 int32_t C3dBaseSky::PrepareRender(const CObjectTable& lights, const C3dMatrix* camera) {
@@ -57,11 +90,7 @@ int32_t C3dBaseSky::PrepareRender(const CObjectTable& lights, const C3dMatrix* c
 
   const double intensity = sun->Intensity();
   C3dVector s = sun->SunVector();
-  if ((flags_ & kSunFromCamera) && camera) {
-    C3dMatrix inverse;
-    camera->Inverse(inverse);
-    inverse.TransformNormal(s, sun->SunVector());
-  }
+  if ((flags_ & kSunFromCamera) && camera) s = SunAlongHeading(s, *camera);
   p.sunDirection = s;
   p.sunDisc = sun->DiscColor();
   p.sunGlow = sun->HaloColor();
@@ -92,6 +121,7 @@ int32_t C3dBaseSky::PrepareRender(const CObjectTable& lights, const C3dMatrix* c
 
   // The moon stands opposite the sun. Its glow is light, never negative: by day it is black.
   p.moonDirection = -s;
+  MoonDiscAxes(p.moonDirection, p.moonRight, p.moonUp);
   const double m = -s.y;
   const double moonUp = std::max(m, 0.0);
   p.moonGlow = CRGBColor(float(0.5 * moonUp), float(0.5 * moonUp), float(0.625 * moonUp));

@@ -17,6 +17,9 @@ struct CSkyPrepared {
   CRGBColor lightColor{1.0f, 1.0f, 1.0f};
   double lightIntensity = 1.0;
   C3dVector moonDirection{0.0, -1.0, 0.0};
+  // The moon disc's axes across the view: right and up as a viewer facing the moon sees them.
+  C3dVector moonRight{1.0, 0.0, 0.0};
+  C3dVector moonUp{0.0, 0.0, 1.0};
   CRGBColor moonDisc{0.0f, 0.0f, 0.0f};
   CRGBColor moonGlow{0.0f, 0.0f, 0.0f};
   double moonGlowExponent = 3.0;

@@ -302,21 +302,22 @@ TEST(SkyFogEditor, ReopeningShowsTheTabLastShown) {
 
 // Where the phase direction or the sun position give no answer, the old value stays.
 TEST(SkyFogEditorAngles, PhaseDirectionAndAnglesRoundTrip) {
+  constexpr int32_t kRadius = 32;  // the moon phase control's
   const struct {
     int32_t angle, tilt, oldTilt, wantAngle, wantTilt;
   } rows[] = {{120, 25, 7, 120, 25},   {30, -40, 7, 30, -40}, {200, 10, 7, 200, 10},
               {300, -60, 7, 300, -60}, {0, 45, 7, 0, 7},      {180, 45, 7, 180, 7}};
   for (const auto& r : rows) {
     int32_t angle = -1, tilt = -1;
-    CSkyFogEditor::AnglesFromPhaseVector(CSkyFogEditor::PhaseVectorFromAngles(r.angle, r.tilt), r.oldTilt,
-                                         angle, tilt);
+    CSkyFogEditor::AnglesFromPhaseVector(CSkyFogEditor::PhaseVectorFromAngles(r.angle, r.tilt, kRadius),
+                                         r.oldTilt, kRadius, angle, tilt);
     EXPECT_EQ(angle, r.wantAngle) << r.angle << ", " << r.tilt;
     EXPECT_EQ(tilt, r.wantTilt) << r.angle << ", " << r.tilt;
   }
   // A direction a little off the unit sphere never makes the arcsine fail.
   int32_t angle = -1, tilt = -1;
-  CSkyFogEditor::AnglesFromPhaseVector(C3dVector(0.01, 0.0200001, 0.99995), 3, angle, tilt);
-  EXPECT_EQ(angle, 1);
+  CSkyFogEditor::AnglesFromPhaseVector(C3dVector(0.01, 0.0200001, 0.99995), 3, kRadius, angle, tilt);
+  EXPECT_EQ(angle, 182);  // by the far pole: a new moon lit a sliver towards the upper right
   EXPECT_GE(tilt, -90);
   EXPECT_LE(tilt, 90);
 }
@@ -463,7 +464,7 @@ TEST(SkyFogEditor, TheMoonPhaseControlTurnsOnlyFromItsDisc) {
         [&](CDocWindow&) {
           program.MakeBusySky();
           program.Palette()->Record().moonPhase = row.phaseOn ? 1 : 0;
-          program.Palette()->Record().moonPhaseAngle = 180;  // lit from the viewer: full
+          program.Palette()->Record().moonPhaseAngle = 0;  // lit from the viewer: full
           program.Palette()->Record().moonPhaseES = 0;
           program.Palette()->WriteSky(false);
           program.OpenFromPalette();

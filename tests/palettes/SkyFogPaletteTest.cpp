@@ -632,9 +632,11 @@ TEST_F(SkyFogPaletteTest, CloudShapeFollowsAmplitudeAndTheCloudTexture) {
   // No amplitude: a level top halfway down the 56-row picture.
   EXPECT_EQ(*std::min_element(flat.begin(), flat.end()), *std::max_element(flat.begin(), flat.end()));
   EXPECT_NEAR(flat.front(), 28, 1);
-  // Full amplitude: the top is the default cloud texture's value (about 0.31 there), well below
-  // the level; a texture left out would leave it at the level.
-  for (int32_t top : shaped) EXPECT_GT(top, flat.front() + 4);
+  // Full amplitude: the top follows the default cloud texture's values, away from the level
+  // along the profile; a texture left out would leave it at the level.
+  const int32_t away = int32_t(std::count_if(shaped.begin(), shaped.end(),
+                                             [&](int32_t top) { return std::abs(top - flat.front()) > 4; }));
+  EXPECT_GT(away, int32_t(shaped.size()) / 4);
 }
 
 }  // namespace

@@ -142,8 +142,9 @@ void MoonlitNight(Sky& sky, C3dSunLight& sun) {
   SetValue(sky, Sky_eMoonPhAng, 30.0);
   SetValue(sky, Sky_eMoonPhES, 0.1);
   SetValue(sky, Sky_eBaseIllScl, 2.0);
+  // The moon alone lights the land too faintly to be seen: the night sky's blue light shows it.
   SetColour(sky, Sky_eAmbientC, 0x8090B0);
-  SetValue(sky, Sky_eAmbientInt, 0.4);
+  SetValue(sky, Sky_eAmbientInt, 1.4);
   // The moon stands opposite the sun: low in front of the camera.
   PlaceSun(sun, -14.0, 270.0);
 }

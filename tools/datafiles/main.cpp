@@ -19,32 +19,19 @@
 #include "scene/animation/CEaseCurve.h"
 #include "scene/animation/ElementIds.h"
 #include "tools/datafiles/ShippedLibrary.h"
+#include "tools/datafiles/ShippedTextures.h"
 
 namespace {
 
 constexpr FourCC kCreator = MakeFourCC("Tnv3");
 
-constexpr int32_t NoiseCode(int32_t kind, int32_t dims, int32_t mode, int32_t count) {
-  return dims + 4 * kind + 256 * (10 * mode + count);
-}
-
-// A cloud layer: turbulent noise through a ramp from clear to white.
-C3dTexture* CloudTexture(const char* name, float frequency, int32_t octaves) {
-  C3dTexture* texture = C3dTexture::Create();
-  if (!texture) return nullptr;
-  CTxtData& data = texture->TextureData();
-  data.componentCount = 1;
-  data.outputFlags = kTxtColor | kTxtValue;
-  CTxtComponent& c = data.components[0];
-  c.outputFlags = kTxtColor | kTxtValue;
-  const int32_t code = NoiseCode(6, 2, 0, octaves);
-  c.noise = CTxtNoiseParams{code, 0.0f, 0.0f, {frequency, frequency, frequency}};
-  c.phase = CTxtPhaseParams{code, 60.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}};
-  c.colorMap = CTxtColorMap{6, kTxtColorModeRgb, 0x000000, 0x8C8C8C, 0xFFFFFF};
-  texture->Prepare(false);
-  texture->SetMapping(C3dBaseTexture::kMapWorld, 0);
-  texture->SetId(ElementIds::Allocate());
-  texture->SetName(name);
+// A cloud layer of the default sky: the shipped cloud texture it looks like, under the name the
+// document window loads it by. Made as the texture presets are, its noise is scaled as theirs,
+// so the layer shows clouds in the sky and in the sky & fog editor's preview alike.
+C3dTexture* CloudTexture(const char* name, const char* shipped) {
+  const TextureRecipe* recipe = FindTextureRecipe(shipped);
+  C3dTexture* texture = recipe ? MakeTexture(*recipe) : nullptr;
+  if (texture) texture->SetName(name);
   return texture;
 }
 
@@ -59,7 +46,7 @@ bool Save(CResourceEnv& file, const std::string& path) {
 bool WriteClouds(const std::string& folder) {
   CResourceEnv file(kCreator, MakeFourCC("Ttnt"));
   CSubscriber buffer{CSuCreation(&file, 0)};
-  for (C3dTexture* t : {CloudTexture("High Clouds", 2.0f, 5), CloudTexture("Low Clouds", 4.0f, 6)}) {
+  for (C3dTexture* t : {CloudTexture("High Clouds", "Cirrus"), CloudTexture("Low Clouds", "Cumulus")}) {
     const bool written = t && t->WriteElement(&file, &buffer) == 0;
     delete t;
     if (!written) return false;

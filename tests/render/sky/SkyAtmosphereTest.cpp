@@ -1,6 +1,8 @@
 // Along a ray: cloud shadows, fog, haze and the rainbow.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 #include "materials/C3dTexture.h"
@@ -60,19 +62,29 @@ TEST(SkyClouds, ShadowRaysLoseWhatTheLayersHold) {
   }
 }
 
-TEST(SkyClouds, TurbulenceThinsTheClouds) {
+// Turbulence thins the clouds where its noise is low and leaves them where it is high: over a
+// spread of rays it lets more through, never less, and it does not thin them all alike.
+TEST(SkyClouds, TurbulenceThinsTheCloudsWhereItsNoiseIsLow) {
   SunScene scene(C3dVector(0, 1, 0));
   auto sky = CoveredSky(0.5, 0x40);
-  ASSERT_EQ(sky->PrepareRender(scene.lights, nullptr), 0);
-  const CSkyRay up = Ray(C3dVector(3, 0, 7), C3dVector(0.1, 1, 0.2));
-  double calm = 1.0;
-  sky->GetCloudDensity(up, calm);
-  sky->Params().turbulenceInUse = 1.0;
-  ASSERT_EQ(sky->PrepareRender(scene.lights, nullptr), 0);
-  double windy = 1.0;
-  sky->GetCloudDensity(up, windy);
-  EXPECT_GT(windy, calm);  // a thinner layer lets more through
-  EXPECT_LE(windy, up.direction.y + 1e-12);
+  std::vector<double> calm, windy;
+  for (double turbulence : {0.0, 1.0}) {
+    sky->Params().turbulenceInUse = turbulence;
+    ASSERT_EQ(sky->PrepareRender(scene.lights, nullptr), 0);
+    for (int i = 0; i < 64; ++i) {
+      const CSkyRay up = Ray(C3dVector(3 + 37 * i, 0, 7 - 23 * i), C3dVector(0.1, 1, 0.2));
+      double transmission = 1.0;
+      sky->GetCloudDensity(up, transmission);
+      (turbulence == 0.0 ? calm : windy).push_back(transmission);
+    }
+  }
+  int thinned = 0, kept = 0;
+  for (size_t i = 0; i < calm.size(); ++i) {
+    EXPECT_GE(windy[i], calm[i] - 1e-12) << i;  // a thinner layer lets more through
+    (windy[i] > calm[i] + 1e-6 ? thinned : kept) += 1;
+  }
+  EXPECT_GT(thinned, 0) << "the turbulence thinned no cloud";
+  EXPECT_GT(kept, 0) << "the turbulence thinned every cloud alike";
 }
 
 // A sky with fog alone: no haze, no rainbow, the sun overhead.

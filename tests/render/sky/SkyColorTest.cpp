@@ -108,6 +108,32 @@ TEST(SkyColor, MoonDiscAtNightWithPhaseAndPicture) {
   EXPECT_GT(full.b, fresh.b + 0.2f);
 }
 
+// A half moon (phase 90 degrees, no tilt) is lit on its left as a viewer facing it sees it,
+// whichever way it stands: the disc's sides follow the view, not the world's x axis.
+TEST(SkyColor, AHalfMoonIsLitOnTheSameSideWhereverItStands) {
+  const double e = 10.0 * 3.14159265358979323846 / 180.0;
+  for (const double azimuth : {0.0, 90.0, 180.0, 270.0, 135.0}) {
+    SCOPED_TRACE(azimuth);
+    const double a = azimuth * 3.14159265358979323846 / 180.0;
+    const C3dVector moon(std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a));
+    SunScene scene(-moon);
+    auto sky = MakeSky();
+    sky->Params().hazeAmount = 0.0;
+    sky->SetFlags(sky->Flags() | 0x40000);
+    sky->Params().fromMoon[Sky_eMoonPhAng - Sky_eMoonPhAng] = 90.0;
+    sky->Params().fromMoon[Sky_eMoonPhES - Sky_eMoonPhAng] = 0.0;
+    ASSERT_EQ(sky->PrepareRender(scene.lights, nullptr), 0);
+    // The view's right hand facing the moon (up x forward, as the camera takes it).
+    C3dVector right = Cross(C3dVector(0, 1, 0), moon);
+    right = right * (1.0 / std::sqrt(Dot(right, right)));
+    const double r =
+        std::tan(0.5 * 1.8 * sky->Prepared().Copied(Sky_eBaseIllScl) * 3.14159265358979323846 / 180.0);
+    const CRGBColor left = sky->GetSkyColor(RayAlong(moon - right * r));
+    const CRGBColor rightSide = sky->GetSkyColor(RayAlong(moon + right * r));
+    EXPECT_GT(left.b, rightSide.b + 0.1f);
+  }
+}
+
 TEST(SkyColor, StarsShowOnlyInTheirOwnCircle) {
   SunScene scene(C3dVector(0, -1, 0));
   auto sky = MakeSky();

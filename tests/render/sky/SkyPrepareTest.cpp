@@ -2,6 +2,8 @@
 // clouds, the light the sun object is given, the cloud planes, the sky light and the star table.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "math/C3dMatrix.h"
 #include "render/sky/CStarTable.h"
 #include "SkyTestSupport.h"
@@ -111,18 +113,61 @@ TEST(SkyPrepare, CloudPlanesAndOffsets) {
   EXPECT_EQ(sky->Prepared().highCloudOffset[0], 4.0 - 3.0);
 }
 
-TEST(SkyPrepare, SunDirectionThroughTheCameraWithFlag0x200) {
-  SunScene scene(C3dVector(1, 0, 0));
-  auto sky = MakeSky();
-  C3dMatrix camera;
-  camera.SetIdentity();
-  camera.Scale(2.0, 1.0, 1.0);
-  sky->SetFlags(sky->Flags() & ~0x200u);
-  ASSERT_EQ(sky->PrepareRender(scene.lights, &camera), 0);
-  EXPECT_EQ(sky->Prepared().sunDirection.x, 1.0);
-  sky->SetFlags(sky->Flags() | 0x200u);
-  ASSERT_EQ(sky->PrepareRender(scene.lights, &camera), 0);
-  EXPECT_DOUBLE_EQ(sky->Prepared().sunDirection.x, 0.5);
+// A camera matrix from its forward and up axes (right = up x forward, as the camera draws).
+C3dMatrix CameraLooking(const C3dVector& forward, const C3dVector& up) {
+  C3dMatrix m;
+  m.SetIdentity();
+  const C3dVector right = Cross(up, forward);
+  const C3dVector rows[3] = {right, up, forward};
+  for (int i = 0; i < 3; ++i) {
+    m.m[i][0] = rows[i].x;
+    m.m[i][1] = rows[i].y;
+    m.m[i][2] = rows[i].z;
+  }
+  return m;
+}
+
+TEST(SkyPrepare, SunFollowsTheCamerasHeadingButKeepsItsHeightWithFlag0x200) {
+  const double c = std::sqrt(0.5);
+  const C3dVector sun = C3dVector(0.0, 0.6, 0.8);  // 0.8 ahead of the camera, 0.6 up
+  const struct {
+    const char* camera;
+    C3dMatrix matrix;
+    C3dVector expected;
+  } cases[] = {
+      {"level, looking along +z", CameraLooking({0, 0, 1}, {0, 1, 0}), {0.0, 0.6, 0.8}},
+      {"level, turned to +x", CameraLooking({1, 0, 0}, {0, 1, 0}), {0.8, 0.6, 0.0}},
+      {"level, turned to -z", CameraLooking({0, 0, -1}, {0, 1, 0}), {0.0, 0.6, -0.8}},
+      {"tilted up 45 degrees", CameraLooking({0, c, c}, {0, c, -c}), {0.0, 0.6, 0.8}},
+      {"tilted down 45 degrees, turned to +x", CameraLooking({c, -c, 0}, {c, c, 0}), {0.8, 0.6, 0.0}},
+      {"straight down, its top towards -x", CameraLooking({0, -1, 0}, {-1, 0, 0}), {-0.8, 0.6, 0.0}},
+      {"straight up, its top towards -x", CameraLooking({0, 1, 0}, {-1, 0, 0}), {0.8, 0.6, 0.0}},
+      {"rolled on its side", CameraLooking({0, 0, 1}, {1, 0, 0}), {0.0, 0.6, 0.8}},
+      {"stretched two times along x",
+       [] {
+         C3dMatrix m;
+         m.SetIdentity();
+         m.Scale(2.0, 1.0, 1.0);
+         return m;
+       }(),
+       {0.0, 0.6, 0.8}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.camera);
+    SunScene scene(sun);
+    auto sky = MakeSky();
+    sky->SetFlags(sky->Flags() | 0x200u);
+    ASSERT_EQ(sky->PrepareRender(scene.lights, &t.matrix), 0);
+    const C3dVector& s = sky->Prepared().sunDirection;
+    EXPECT_NEAR(s.x, t.expected.x, 1e-12);
+    EXPECT_NEAR(s.y, t.expected.y, 1e-12);
+    EXPECT_NEAR(s.z, t.expected.z, 1e-12);
+    // Without the flag the sun stands where it was set, whatever the camera.
+    sky->SetFlags(sky->Flags() & ~0x200u);
+    ASSERT_EQ(sky->PrepareRender(scene.lights, &t.matrix), 0);
+    EXPECT_EQ(sky->Prepared().sunDirection.x, sun.x);
+    EXPECT_EQ(sky->Prepared().sunDirection.z, sun.z);
+  }
 }
 
 TEST(SkyPrepare, SkyLightByMode) {
