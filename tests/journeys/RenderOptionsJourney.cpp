@@ -79,7 +79,8 @@ std::vector<bool> TicksShown(Journey& j, const std::vector<std::string>& caption
   const CImage before = j.Screen();
   j.Click(Journey::Centre(button));
   std::vector<bool> ticks;
-  if (!j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Height() > int32_t(captions.size()) * 10; })) {
+  if (!j.WaitFor(
+          [&](const CImage& s) { return PopupArea(before, s).Height() > int32_t(captions.size()) * 10; })) {
     ADD_FAILURE() << "no render options menu";
     return ticks;
   }
@@ -174,7 +175,8 @@ TEST(Journey, TheRenderMenuShowsAndSetsTheDocumentsAntiAliasing) {
   const std::vector<int32_t> group = GroupOf(captions, on);
   Journey j("render_menu_aa");
   ASSERT_TRUE(j.StartAndEndSplash());
-  EXPECT_TRUE(DocumentSetupShowsAntiAliasing(j, "1-setup-new")) << "a new document renders with anti-aliasing";
+  EXPECT_TRUE(DocumentSetupShowsAntiAliasing(j, "1-setup-new"))
+      << "a new document renders with anti-aliasing";
   EXPECT_EQ(TickedIn(TicksShown(j, captions, "2-menu-new"), captions, group),
             std::vector<std::string>{"Anti-aliasing"});
   ChooseRenderOption(j, captions, "Anti-aliasing Off");
@@ -253,7 +255,8 @@ TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
     ASSERT_EQ(std::sscanf(caption.c_str(), "%d x %d", &named.x, &named.y), 2) << "a caption without a size";
     // The menu button where the palettes stand now.
     const QRect control = PlacesFor(j, shown).control;
-    const QRect button = QOffset(startButton, control.left - startControl.left, control.top - startControl.top);
+    const QRect button =
+        QOffset(startButton, control.left - startControl.left, control.top - startControl.top);
     j.MoveTo(Journey::Centre(button));
     j.WaitUntilStill(button);
     const CImage before = j.Screen();
