@@ -88,9 +88,12 @@ TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     const CImage before = SettledView(j);
-    j.Key(r.command, Journey::kCtrl);
-    j.Type(r.typed);
-    if (r.thenReturn) j.Key("Return");
+    // Typed ahead: the keys are all on their way before the program has shown anything.
+    j.Burst([&] {
+      j.Key(r.command, Journey::kCtrl);
+      j.Type(r.typed);
+      if (r.thenReturn) j.Key("Return");
+    });
     const bool shown = j.WaitFor(j.Canvas(kSave), [&](const CImage& s) { return ShowsPrompt(j, s, prompt); });
     j.WaitUntilStill();
     const CImage after = j.Screen();

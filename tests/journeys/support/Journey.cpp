@@ -472,6 +472,17 @@ void Journey::Fake(uint32_t modifiers, bool down) {
       const KeyCode code = XKeysymToKeycode(x_->display, XStringToKeysym(name));
       XTestFakeKeyEvent(x_->display, code, down, CurrentTime);
     }
+  Sync();
+}
+
+void Journey::Sync() {
+  if (!burst_) XSync(x_->display, False);
+}
+
+void Journey::Burst(const std::function<void()>& keys) {
+  burst_ = true;
+  keys();
+  burst_ = false;
   XSync(x_->display, False);
 }
 
@@ -537,7 +548,7 @@ void Journey::Key(const std::string& name, uint32_t modifiers) {
   Fake(modifiers, true);
   XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
   XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
-  XSync(x_->display, False);
+  Sync();
   Fake(modifiers, false);
 }
 
@@ -626,7 +637,7 @@ void Journey::Type(const std::string& text) {
     Fake(shifted ? uint32_t(kShift) : 0u, true);
     XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
     XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
-    XSync(x_->display, False);
+    Sync();
     Fake(shifted ? uint32_t(kShift) : 0u, false);
   }
 }

@@ -87,6 +87,9 @@ class Journey {
                     const std::function<bool(const CImage&)>& shown);
   // Types text as key presses (Shift where the character needs it).
   void Type(const std::string& text);
+  // Sends what `keys` presses (Key and Type calls) to the display as one burst, handed over at its
+  // end: the program finds them all waiting, as keys typed ahead of what it shows next.
+  void Burst(const std::function<void()>& keys);
 
   // The screen (the console's part), and one pixel of it.
   CImage Screen() const;
@@ -127,9 +130,12 @@ class Journey {
   struct X;
   void KillProgram();
   void Fake(uint32_t modifiers, bool down);
+  // Hands the requests made so far to the display, unless a burst is being gathered.
+  void Sync();
   QPoint Root(QPoint console) const;
 
   std::string name_;
+  bool burst_ = false;
   std::string folder_;
   std::string shots_;
   // Reads the area of the screen (clipped to the console) into `frame_`; answers what it read,
