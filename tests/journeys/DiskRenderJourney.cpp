@@ -22,28 +22,6 @@ std::string DiskJourneyBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The file dialog's message line as it draws `message`.
-CImage DiskDialogMessage(const std::string& message) {
-  const QRect area = CFileDialog::MessageRect();
-  CImage out(area.Width(), area.Height());
-  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), kDialogFace);
-  const std::vector<std::string> lines = CFileDialog::MessageLines(message);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
-    CFileDialog::MessageStyle().Draw(
-        out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
-  }
-  return out;
-}
-
-bool DiskDialogSays(const CImage& screen, const CImage& expected, const QRect& where) {
-  for (int32_t y = 0; y < expected.Height(); ++y)
-    for (int32_t x = 0; x < expected.Width(); ++x)
-      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
-        return false;
-  return true;
-}
-
 // Render > Render to Disk… up to its dialog; false (with a failure) when it did not show.
 bool OpenDiskRenderDialog(Journey& j) {
   if (!j.MenuCommand("Render", "Render to Disk")) return false;
@@ -76,8 +54,8 @@ bool RenderToTypedPath(Journey& j, const std::string& typed) {
 bool ReplaceWhenAsked(Journey& j, const std::string& name) {
   const QRect dialog = FileDialogRect(j);
   const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
-  const CImage asked = DiskDialogMessage("\"" + name + "\" exists. Save again to replace it.");
-  if (!j.WaitFor(line, [&](const CImage& s) { return DiskDialogSays(s, asked, line); })) {
+  const CImage asked = FileDialogMessagePicture("\"" + name + "\" exists. Save again to replace it.");
+  if (!j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, asked, line); })) {
     ADD_FAILURE() << "the dialog did not ask to replace " << name;
     return false;
   }
@@ -103,14 +81,14 @@ TEST(Journey, RenderToDiskRefusesAPipeInTheSaveDialogAndGoesOnAnswering) {
   ASSERT_TRUE(RenderToTypedPath(j, "~/pipe.png"));
   const QRect dialog = FileDialogRect(j);
   const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
-  const CImage refused =
-      DiskDialogMessage("\"pipe.png\" is not a plain file (a pipe, device or socket); choose another name.");
-  EXPECT_TRUE(j.WaitFor(line, [&](const CImage& s) { return DiskDialogSays(s, refused, line); }))
+  const CImage refused = FileDialogMessagePicture(
+      "\"pipe.png\" is not a plain file (a pipe, device or socket); choose another name.");
+  EXPECT_TRUE(j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, refused, line); }))
       << "the dialog does not refuse the pipe";
   j.Shot("1-refused");
   // Insisting changes nothing: the dialog says it again and stays up.
   j.Key("Return");
-  EXPECT_TRUE(j.WaitFor(line, [&](const CImage& s) { return DiskDialogSays(s, refused, line); }));
+  EXPECT_TRUE(j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, refused, line); }));
   j.Shot("2-insisted");
   // Escape leaves the dialog, and the program still ends when asked.
   const CImage up = j.Screen();

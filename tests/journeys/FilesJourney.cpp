@@ -47,42 +47,6 @@ std::string ReadFileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The message box the program shows for `message`, drawn by the same framework in a console of
-// the program's size: its rectangle and picture.
-CImage MessageBoxPicture(const QRect& console, const std::string& message, QRect& where) {
-  CConsole c(console.Width(), console.Height(), std::make_unique<CHeadlessBackend>());
-  CMessageBox box(message, &c);
-  box.Show();
-  c.Update();
-  where = box.Location();
-  CImage out(where.Width(), where.Height());
-  out.Blit(c.Image(), where, 0, 0);
-  return out;
-}
-
-// Whether the screen shows that message box: every line of its text drawn where the box draws it.
-bool ShowsMessage(const CImage& screen, const CImage& expected, const QRect& where) {
-  size_t differ = 0;
-  for (int32_t y = 0; y < expected.Height(); ++y)
-    for (int32_t x = 0; x < expected.Width(); ++x)
-      differ += ((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0;
-  return differ == 0;
-}
-
-// The file dialog's message saying `message`, as its lines are drawn on the dialog's face.
-CImage MessagePicture(const std::string& message) {
-  const QRect area = CFileDialog::MessageRect();
-  CImage out(area.Width(), area.Height());
-  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), kDialogFace);
-  const std::vector<std::string> lines = CFileDialog::MessageLines(message);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
-    CFileDialog::MessageStyle().Draw(
-        out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
-  }
-  return out;
-}
-
 }  // namespace
 
 TEST(Journey, DocumentAndRenderGoWhereTheTypedPathsPoint) {
@@ -164,7 +128,7 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
     const CImage before = j.Screen();
     j.Key("o", Journey::kCtrl);
     ASSERT_TRUE(ChooseByTypedPath(j, before, path)) << c.file;
-    EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsMessage(s, expected, where); })) << c.file;
+    EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, expected, where); })) << c.file;
     j.Shot(std::string("msg-") + c.file);
     const CImage shown = j.Screen();
     j.Key("Return");
@@ -177,8 +141,8 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
   ASSERT_TRUE(ChooseByTypedPath(j, before, bad + "/missing.tn3"));
   const QRect dialog = FileDialogRect(j);
   const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
-  const CImage said = MessagePicture("There is no file \"missing.tn3\" in \"" + bad + "\".");
-  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsMessage(s, said, line); }))
+  const CImage said = FileDialogMessagePicture("There is no file \"missing.tn3\" in \"" + bad + "\".");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, said, line); }))
       << "the dialog does not say the file is missing";
   j.Shot("missing");
   j.Key("Escape");
@@ -198,8 +162,8 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
   const CImage listed = j.Screen();
   j.Key("o", Journey::kCtrl);
   ASSERT_TRUE(ChooseByTypedPath(j, listed, unreadable));
-  const CImage refused = MessagePicture("\"unreadable.tn3\" cannot be read: no permission.");
-  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsMessage(s, refused, line); }))
+  const CImage refused = FileDialogMessagePicture("\"unreadable.tn3\" cannot be read: no permission.");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, refused, line); }))
       << "the dialog does not say the file cannot be read";
   j.Shot("unreadable-dialog");
   j.Key("Escape");
@@ -210,7 +174,7 @@ TEST(Journey, FilesThatCannotBeOpenedSayWhichAndWhyOnScreen) {
   QRect where;
   const CImage expected =
       openFailure(unreadable, "you have no permission to use the file or its folder", -5000, where);
-  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsMessage(s, expected, where); }))
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, expected, where); }))
       << "no message that the file may not be read";
   j.Shot("msg-unreadable.tn3");
   j.Key("Return");

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "files/pictures/CImageFile.h"
 #include "quorl/CFileSp.h"
@@ -13,7 +15,11 @@
 #include "journeys/support/Journey.h"
 #include "app/widgets/CPopupMenuWindow.h"
 #include "quorl/CFileDialog.h"
+#include "quorl/CConsole.h"
 #include "quorl/CFoStyle.h"
+#include "quorl/CHeadlessBackend.h"
+#include "quorl/CMessageBox.h"
+#include "quorl/DialogColors.h"
 
 // The palettes that frame the view; the create palette lies in front of its two tabbed mates.
 inline const char* const kShownPalettes[] = {"control palette", "create palette", "time palette",
@@ -186,4 +192,40 @@ inline bool LoadRedPictureByTypedPath(Journey& j) {
     return false;
   }
   return true;
+}
+
+// The message box the program shows for `message`, drawn by the same framework in a console of
+// the program's size: its picture, and where it stands.
+inline CImage MessageBoxPicture(const QRect& console, const std::string& message, QRect& where) {
+  CConsole c(console.Width(), console.Height(), std::make_unique<CHeadlessBackend>());
+  CMessageBox box(message, &c);
+  box.Show();
+  c.Update();
+  where = box.Location();
+  CImage out(where.Width(), where.Height());
+  out.Blit(c.Image(), where, 0, 0);
+  return out;
+}
+
+// Whether the screen shows `expected` at `where`, every pixel of it.
+inline bool ShowsPicture(const CImage& screen, const CImage& expected, const QRect& where) {
+  for (int32_t y = 0; y < expected.Height(); ++y)
+    for (int32_t x = 0; x < expected.Width(); ++x)
+      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
+        return false;
+  return true;
+}
+
+// The file dialog's message line as the dialog draws `message` on its face.
+inline CImage FileDialogMessagePicture(const std::string& message) {
+  const QRect area = CFileDialog::MessageRect();
+  CImage out(area.Width(), area.Height());
+  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), kDialogFace);
+  const std::vector<std::string> lines = CFileDialog::MessageLines(message);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
+    CFileDialog::MessageStyle().Draw(
+        out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
+  }
+  return out;
 }

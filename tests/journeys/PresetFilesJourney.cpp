@@ -50,47 +50,11 @@ std::set<std::string> NamesIn(const std::string& folder) {
   return out;
 }
 
-// The message box the program shows for `message`, drawn by the same framework in a console of
-// the program's size: its rectangle and picture.
-CImage PresetMessageBox(const QRect& console, const std::string& message, QRect& where) {
-  CConsole c(console.Width(), console.Height(), std::make_unique<CHeadlessBackend>());
-  CMessageBox box(message, &c);
-  box.Show();
-  c.Update();
-  where = box.Location();
-  CImage out(where.Width(), where.Height());
-  out.Blit(c.Image(), where, 0, 0);
-  return out;
-}
-
-// Whether the screen shows that message box, every pixel of it.
-bool ShowsPresetMessage(const CImage& screen, const CImage& expected, const QRect& where) {
-  for (int32_t y = 0; y < expected.Height(); ++y)
-    for (int32_t x = 0; x < expected.Width(); ++x)
-      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
-        return false;
-  return true;
-}
-
-// The file dialog's message line saying `message`, as the dialog draws it on its face.
-CImage DialogSaying(const std::string& message) {
-  const QRect area = CFileDialog::MessageRect();
-  CImage out(area.Width(), area.Height());
-  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), kDialogFace);
-  const std::vector<std::string> lines = CFileDialog::MessageLines(message);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int32_t top = int32_t(i) * CFileDialog::kMessageLineHeight;
-    CFileDialog::MessageStyle().Draw(
-        out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
-  }
-  return out;
-}
-
 // Waits for the message box saying `message`, keeps a screenshot and closes it by Return.
 bool SeeMessageAndClose(Journey& j, const std::string& message, const std::string& shot) {
   QRect where;
-  const CImage said = PresetMessageBox(j.Console(), message, where);
-  if (!j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, where); })) {
+  const CImage said = MessageBoxPicture(j.Console(), message, where);
+  if (!j.WaitFor([&](const CImage& s) { return ShowsPicture(s, said, where); })) {
     ADD_FAILURE() << "no message: " << message;
     return false;
   }
@@ -145,10 +109,10 @@ TEST(Journey, LookingAtPresetCategoriesCopiesNothingAndAnUnreadableOwnFileLeaves
 
   // The damaged own file is named; the shipped stone materials show once the message is closed.
   QRect where;
-  const CImage said = PresetMessageBox(
+  const CImage said = MessageBoxPicture(
       j.Console(), "\"" + damaged + "\" could not be read: it is damaged (cut short) (error -39).", where);
   j.Click(kPresetLibrary, "category text1");
-  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, where); }))
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, said, where); }))
       << "no message naming the damaged file";
   j.Shot("2-damaged-named");
   const CImage shown = j.Screen();
@@ -245,8 +209,9 @@ TEST(Journey, TheFileDialogTellsALinkLoopAndAPartMissingFromADocument) {
   ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/loop.tn3"));
   const QRect dialog = FileDialogRect(j);
   const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
-  const CImage said = DialogSaying("\"loop.tn3\" cannot be opened: its links lead round in a circle.");
-  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, said, line); }))
+  const CImage said =
+      FileDialogMessagePicture("\"loop.tn3\" cannot be opened: its links lead round in a circle.");
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, said, line); }))
       << "the dialog does not say the link leads round";
   j.Shot("1-loop");
   CImage up = j.Screen();
@@ -259,8 +224,8 @@ TEST(Journey, TheFileDialogTellsALinkLoopAndAPartMissingFromADocument) {
     before = j.Screen();
     j.Key("o", Journey::kCtrl);
     ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/locked/scene.tn3"));
-    const CImage refused = DialogSaying("\"scene.tn3\" cannot be read: no permission.");
-    EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPresetMessage(s, refused, line); }))
+    const CImage refused = FileDialogMessagePicture("\"scene.tn3\" cannot be read: no permission.");
+    EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, refused, line); }))
         << "the dialog does not say the file may not be reached";
     j.Shot("1-locked");
     up = j.Screen();
@@ -359,13 +324,13 @@ TEST(Journey, AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers) {
   ASSERT_TRUE(StartRenderToDisk(j));
   QRect where;
   const CImage said =
-      PresetMessageBox(j.Console(),
-                       "The plug-in \"" + fs::canonical(broken).string() +
-                           "\" was left unloaded: it is damaged (a part of it cannot be read) "
-                           "(error 2).",
-                       where);
+      MessageBoxPicture(j.Console(),
+                        "The plug-in \"" + fs::canonical(broken).string() +
+                            "\" was left unloaded: it is damaged (a part of it cannot be read) "
+                            "(error 2).",
+                        where);
   ASSERT_TRUE(RenderTo(j, before, pictures + "/second.png")) << "the second render did not reach its file";
-  EXPECT_FALSE(ShowsPresetMessage(j.Screen(), said, where));
+  EXPECT_FALSE(ShowsPicture(j.Screen(), said, where));
   j.Shot("3-rendered-again");
   EXPECT_EQ(j.Quit(), 0);
 

@@ -25,32 +25,11 @@ std::string BytesOfFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The message box the program shows for `message`, drawn by the same framework in a console of
-// the program's size: its picture, and where it stands.
-CImage ExpectedMessageBox(const QRect& console, const std::string& message, QRect& where) {
-  CConsole c(console.Width(), console.Height(), std::make_unique<CHeadlessBackend>());
-  CMessageBox box(message, &c);
-  box.Show();
-  c.Update();
-  where = box.Location();
-  CImage out(where.Width(), where.Height());
-  out.Blit(c.Image(), where, 0, 0);
-  return out;
-}
-
 // The spread layout keeps the menu bar shown along the top of the console, with the pointer
 // elsewhere; the compact one shows it only while the pointer is over it.
 bool MenuBarShown(const Journey& j, const CImage& screen) {
   const QRect bar{0, 0, j.Console().right, CConsoleMenuBar::kHeight - 2};
   return ShareOf(screen, bar, [](uint32_t p) { return p == 0xF2F3F5u; }) > 0.5;
-}
-
-bool ShowsMessageBox(const CImage& screen, const CImage& expected, const QRect& where) {
-  for (int32_t y = 0; y < expected.Height(); ++y)
-    for (int32_t x = 0; x < expected.Width(); ++x)
-      if (((screen.Pixel(where.left + x, where.top + y) ^ expected.Pixel(x, y)) & 0xFFFFFF) != 0)
-        return false;
-  return true;
 }
 
 // The save prompt's place shows the prompt as it first came up with nothing typed ahead.
@@ -148,10 +127,10 @@ TEST(Journey, APreferencesFileThatCannotBeUsedIsNamedAtStartAndKept) {
       continue;
     }
     QRect where;
-    const CImage expected = ExpectedMessageBox(
+    const CImage expected = MessageBoxPicture(
         j.Console(), "The preferences file \"" + path + "\" is kept as it is but not used: " + r.reason + ".",
         where);
-    const bool said = j.WaitFor(where, [&](const CImage& s) { return ShowsMessageBox(s, expected, where); });
+    const bool said = j.WaitFor(where, [&](const CImage& s) { return ShowsPicture(s, expected, where); });
     j.Shot("1-at-start");
     EXPECT_TRUE(said) << "no message naming the file and the reason at start";
     if (said) {
