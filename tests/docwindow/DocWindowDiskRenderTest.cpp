@@ -127,6 +127,21 @@ class DocDiskRender : public ::testing::Test, public DocProgram {
     w.Settings().Record().report = 1;
   }
 
+  // A large render to `path` that an Escape waiting in the queue cuts short once the progress
+  // window, reported to on the real clock, reads it; answers the render's code.
+  int32_t RenderCutByEscape(CDocWindow& w, const std::string& path) {
+    const uint32_t virtualNow = QuorlClock::Milliseconds();
+    QuorlClock::UseReal();
+    CEvent escape;
+    escape.kind = CEvent::kKeyDown;
+    escape.key = kVkEscape;
+    appl.Console().Post(escape);
+    headless->QueuePath(path);
+    const int32_t result = w.RenderToDisk({4000, 3000}, false, 72);
+    QuorlClock::UseVirtual(virtualNow);
+    return result;
+  }
+
   DocTempFolder folder;
   DiskReportPeers docPeers;
 };
@@ -325,16 +340,8 @@ TEST_F(DocDiskRender, EscapeInTheProgressCancelsAndDeletesTheFile) {
   uint32_t rendered = 0;
   RunWithWindow([&](CDocWindow& w) {
     UseShippedPlugins(w);
-    const uint32_t virtualNow = QuorlClock::Milliseconds();
-    QuorlClock::UseReal();
-    CEvent escape;
-    escape.kind = CEvent::kKeyDown;
-    escape.key = kVkEscape;
-    appl.Console().Post(escape);
-    headless->QueuePath(path);
-    result = w.RenderToDisk({4000, 3000}, false, 72);
+    result = RenderCutByEscape(w, path);
     rendered = w.Job().stats.pixelsRendered;
-    QuorlClock::UseVirtual(virtualNow);
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(result, 24);
@@ -354,15 +361,7 @@ TEST_F(DocDiskRender, ACutShortExportKeepsThePictureItWouldReplace) {
   std::vector<std::string> namesAfterCut;
   RunWithWindow([&](CDocWindow& w) {
     UseShippedPlugins(w);
-    const uint32_t virtualNow = QuorlClock::Milliseconds();
-    QuorlClock::UseReal();
-    CEvent escape;
-    escape.kind = CEvent::kKeyDown;
-    escape.key = kVkEscape;
-    appl.Console().Post(escape);
-    headless->QueuePath(path);
-    cut = w.RenderToDisk({4000, 3000}, false, 72);
-    QuorlClock::UseVirtual(virtualNow);
+    cut = RenderCutByEscape(w, path);
     std::ifstream in(path, std::ios::binary);
     afterCut.assign(std::istreambuf_iterator<char>(in), {});
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
@@ -393,15 +392,7 @@ TEST_F(DocDiskRender, ThroughALinkThePictureItNamesIsReplacedOnlyWhenWhole) {
   bool linkAfterCut = false;
   RunWithWindow([&](CDocWindow& w) {
     UseShippedPlugins(w);
-    const uint32_t virtualNow = QuorlClock::Milliseconds();
-    QuorlClock::UseReal();
-    CEvent escape;
-    escape.kind = CEvent::kKeyDown;
-    escape.key = kVkEscape;
-    appl.Console().Post(escape);
-    headless->QueuePath(link);
-    cut = w.RenderToDisk({4000, 3000}, false, 72);
-    QuorlClock::UseVirtual(virtualNow);
+    cut = RenderCutByEscape(w, link);
     std::ifstream in(good, std::ios::binary);
     afterCut.assign(std::istreambuf_iterator<char>(in), {});
     linkAfterCut = std::filesystem::is_symlink(link);

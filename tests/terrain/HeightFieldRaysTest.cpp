@@ -57,6 +57,22 @@ class HeightFieldRays : public ::testing::Test {
     reinterpret_cast<uint16_t*>(field->HeightMap().Block()->Data())[x + z * side] = value;
   }
 
+  // Forty rays from above at the map's upper part (heights 30000 up) find what a brute-force walk
+  // over the samples finds.
+  void ExpectHighRaysMatchBruteForce(int32_t n, uint32_t seed) {
+    QSrand(seed);
+    for (int r = 0; r < 40; ++r) {
+      const C3dVector target(RandomIn(0, n - 1), RandomIn(30000, 65535), RandomIn(0, n - 1));
+      const C3dVector o(RandomIn(-n, 2.0 * n), RandomIn(70000, 120000), RandomIn(-n, 2.0 * n));
+      CRay ray = WorldRay(o, target - o);
+      const BruteHit brute = BruteForce(samples, n, o, target - o, 0.0, kFar, false, -1, 65536);
+      ASSERT_EQ(field->FirstHit(ray), brute.found) << r;
+      if (brute.found) {
+        EXPECT_NEAR(ray.hitT, brute.t, 1e-9);
+      }
+    }
+  }
+
   CAppl appl;
   std::unique_ptr<C3dHeightField> field;
   std::vector<uint16_t> samples;
@@ -264,17 +280,7 @@ TEST_F(HeightFieldRays, StaleGridIsNeverTrusted) {
   ASSERT_EQ(field->HeightMapChanged(n), 0);
   EXPECT_TRUE(field->GridIsStale());
   samples = next;
-  QSrand(8);
-  for (int r = 0; r < 40; ++r) {
-    const C3dVector target(RandomIn(0, n - 1), RandomIn(30000, 65535), RandomIn(0, n - 1));
-    const C3dVector o(RandomIn(-n, 2.0 * n), RandomIn(70000, 120000), RandomIn(-n, 2.0 * n));
-    CRay ray = WorldRay(o, target - o);
-    const BruteHit brute = BruteForce(samples, n, o, target - o, 0.0, kFar, false, -1, 65536);
-    ASSERT_EQ(field->FirstHit(ray), brute.found) << r;
-    if (brute.found) {
-      EXPECT_NEAR(ray.hitT, brute.t, 1e-9);
-    }
-  }
+  ExpectHighRaysMatchBruteForce(n, 8);
   playing.reset();
   ASSERT_EQ(field->PrepareGrid(), 0);
   EXPECT_FALSE(field->GridIsStale());
@@ -347,17 +353,7 @@ TEST_F(HeightFieldRays, ARenderRebuildsAGridLeftStaleByPlayback) {
   ASSERT_TRUE(object.HoldForRender());
   EXPECT_FALSE(field->GridIsStale()) << "the render would walk the map cell by cell";
   samples = next;
-  QSrand(9);
-  for (int r = 0; r < 40; ++r) {
-    const C3dVector target(RandomIn(0, n - 1), RandomIn(30000, 65535), RandomIn(0, n - 1));
-    const C3dVector o(RandomIn(-n, 2.0 * n), RandomIn(70000, 120000), RandomIn(-n, 2.0 * n));
-    CRay ray = WorldRay(o, target - o);
-    const BruteHit brute = BruteForce(samples, n, o, target - o, 0.0, kFar, false, -1, 65536);
-    ASSERT_EQ(field->FirstHit(ray), brute.found) << r;
-    if (brute.found) {
-      EXPECT_NEAR(ray.hitT, brute.t, 1e-9);
-    }
-  }
+  ExpectHighRaysMatchBruteForce(n, 9);
   object.ReleaseAfterRender();
 }
 
