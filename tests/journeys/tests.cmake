@@ -113,3 +113,6 @@ tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
+# Play: the time buttons' looks after use, the time room's play in real time, and the time room's
+# built-in velocity curves without the shipped curves file.
+tarnvale_add_journey(play_look PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
