@@ -116,3 +116,4 @@ tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPr
 # Play: the time buttons' looks after use, the time room's play in real time, and the time room's
 # built-in velocity curves without the shipped curves file.
 tarnvale_add_journey(play_look PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
+tarnvale_add_journey(play_room_pace TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds)
