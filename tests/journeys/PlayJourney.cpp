@@ -255,6 +255,7 @@ TEST(Journey, TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile) {
     j.Key("Return");
     ASSERT_TRUE(j.WaitForChange(named, where));
     ASSERT_TRUE(j.WaitUntilStill(room));
+    EXPECT_FALSE(ShowsPicture(j.Screen(), said, where)) << "the file was named again";
     j.Shot("2-room");
 
     const std::vector<CImage> strip = PresetStrip(j, j.Screen());
