@@ -1,6 +1,7 @@
-// Play and the time buttons as a user meets them: the palette's buttons look as they did before
-// once the pointer has left them, the time room plays an animation in its own length, and the
-// room keeps its built-in velocity curves when the shipped curves file is missing or damaged.
+// Play and the time buttons as a user meets them: the buttons of the time palette and of an
+// editor's time strip look as they did before once the pointer has left them, the time room plays an
+// animation in its own length, and the room keeps its built-in velocity curves when the shipped curves file
+// is missing or damaged.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -160,6 +161,52 @@ TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
   for (const char* button : {"start", "prev", "play", "next", "end"})
     EXPECT_TRUE(SamePlayArea(after, rest, j.Element("time palette", button)))
         << "\"" << button << "\" does not look as it did before it was used";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
+  Journey j("play_strip_look");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(SetPlayLength(j, 1));
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const QRect editor = j.Canvas("mat comp");
+  const CImage closed = j.Screen();
+  j.Key("m", Journey::kCtrl);
+  ASSERT_TRUE(j.WaitForChange(closed, editor)) << "Ctrl+M did not open the material editor";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const QRect strip = j.Element("mat comp", "time controls");
+  const QRect readout = j.Element("mat comp", "smpte");
+  const QPoint away = Journey::Centre(j.Element("mat comp", "preview"));
+  auto stripAtRest = [&] {
+    j.MoveTo(away);
+    j.WaitUntilStill(strip);
+    return j.Screen();
+  };
+  const CImage rest = stripAtRest();
+  j.Shot("1-at-rest");
+
+  CImage atEnd;
+  for (const char* button : {"end", "start", "next", "prev"}) {
+    const CImage before = j.Screen();
+    j.Click("mat comp", button);
+    ASSERT_TRUE(j.WaitForChange(before, readout)) << "\"" << button << "\" did not move the time";
+    const CImage now = stripAtRest();
+    if (std::string(button) == "end") atEnd = now;
+  }
+  j.Click("mat comp", "play");
+  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atEnd, readout); }))
+      << "play did not reach the end";
+  ASSERT_TRUE(j.WaitUntilStill(strip));
+  j.Shot("2-played");
+  const CImage after = stripAtRest();
+  j.Shot("3-pointer-away");
+
+  for (const char* button : {"start", "prev", "play", "stop", "next", "end"})
+    EXPECT_TRUE(SamePlayArea(after, rest, j.Element("mat comp", button)))
+        << "\"" << button << "\" does not look as it did before it was used";
+  const CImage open = j.Screen();
+  j.Click("mat comp", "ok");
+  ASSERT_TRUE(j.WaitForChange(open, editor));
   EXPECT_EQ(j.Quit(), 0);
 }
 
