@@ -137,7 +137,12 @@ int32_t CTimePalette::StepFrameBack() { return StepFrames(false); }
 int32_t CTimePalette::StepFrameForward() { return StepFrames(true); }
 
 void CTimePalette::EndPress(CImElement* button) {
-  Lit(button, 0.5, true);
+  // The hover's half look once while the pointer is on the button, then the button at rest.
+  CConsole* console = Console();
+  const bool under =
+      button && console && QContains(button->PhLocation(), QuorlDesktopToLocal(console->PointerLoc()));
+  Lit(button, under ? 0.5 : 0.0, true);
+  if (button) button->SetImOpacity(0.0, false);
   // Whatever ended the press, the time change is finished: flags cleared, the undo pushed.
   EndTimeChange();
   FlushInput();
@@ -280,6 +285,8 @@ int32_t CTimePalette::Play() {
   doc->SetDragging(false);
   autoKey_->SetPointerProc(&CTimePalette::AutoKeyPointerProc);
   play_->SetIndex(0, false);
+  // At rest again: the pointer still on Play gives it the hover's one-time look only.
+  play_->SetImOpacity(0.0, false);
   hovered_ = nullptr;
   const QPoint pointer = console ? QuorlDesktopToLocal(console->PointerLoc()) : QPoint{-1, -1};
   if (console) RunPointerProc(play_, console->PointerLoc(), pointer);

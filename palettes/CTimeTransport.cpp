@@ -312,11 +312,11 @@ bool CTimeTransport::TrackPress(CImElement& button) {
     }
   }
   const bool inside = console ? PressPointerOn(&button, console) : true;
-  button.SetImOpacity(0.5, false);
-  if (!inside) {
-    button.SetImOpacity(0.0);
-    DrawPressNow(&button);
-  }
+  // Released on the button, it shows the hover's half look once; its own opacity is that of a
+  // button at rest, so the redraw when the pointer leaves shows it as it was before the press.
+  button.SetImOpacity(inside ? 0.5 : 0.0);
+  DrawPressNow(&button);
+  button.SetImOpacity(0.0, false);
   return inside;
 }
 

@@ -138,8 +138,8 @@ class CTimeTransport {
   static Held HeldKeys();
   // The memory dot among `dots` that sent `message`, or -1.
   static int32_t DotOf(const std::array<CImElement*, kMemoryDots>& dots, const CElementMessage& message);
-  // Tracks a press of a transport button: lit while the pointer is on it, half lit after. True
-  // when the button was released on it.
+  // Tracks a press of a transport button: lit while the pointer is on it, then shown half lit
+  // once when released on it and left at rest. True when the button was released on it.
   static bool TrackPress(CImElement& button);
   // The time options menu with its step submenu (the clock's step checked) at `where`; `prepare`
   // checks the options' own items first. A step chosen becomes the clock's and sets `stepChosen`;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "quorl/CFoStyle.h"
 #include "quorl/CIxImage.h"
 #include "scene/animation/CEaseCurve.h"
+#include "scene/animation/CPlaybackPace.h"
 #include "timeroom/CCurveView.h"
 #include "timeroom/TrackRow.h"
 
@@ -496,7 +498,10 @@ class CTimeRoom : public CPaletteCanvas {
   bool SavedMainCameraHidden() const { return SavedMainCameraHidden_ != 0; }
   bool ViewWasMainCamera() const { return ViewWasMainCamera_ != 0; }
   bool Playing() const { return Playing_ != 0; }
-  void SetPlaying(bool on) { Playing_ = on ? 1 : 0; }
+  void SetPlaying(bool on) {
+    Playing_ = on ? 1 : 0;
+    Pace_.reset();
+  }
   bool DragByFrames() const { return DragByFrames_ != 0; }
   bool LivePreview() const { return LivePreview_ != 0; }
   float FramesPerPixel() const { return FramesPerPixel_; }
@@ -638,6 +643,8 @@ class CTimeRoom : public CPaletteCanvas {
   uint8_t SavedMainCameraHidden_ = 0;
   uint8_t ViewWasMainCamera_ = 0;
   uint8_t Playing_ = 0;
+  // The real-time pace of the run in progress; made by its first tick.
+  std::optional<CPlaybackPace> Pace_;
   uint8_t DragByFrames_ = 1;
   uint8_t LivePreview_ = 1;
   float FramesPerPixel_ = 0.0f;

@@ -144,14 +144,17 @@ int32_t CTimeRoom::LoadBuiltInPresets(int32_t width, int32_t height, bool withFi
     return kResultOutOfMemory;
   }
   if (!withFile) return kResultOK;
-  // Without a data folder the strip holds the straight line; a shipped file that is missing or
-  // cannot be read is named to the user.
+  // Without a data folder the strip holds the straight line. A shipped file that is missing or
+  // cannot be read is named to the user, and the program's own built-in presets stand in for it.
   const std::string path = BuiltInPresetsPath();
   if (path.empty()) return kResultOK;
   std::vector<CVelocityPreset> read;
-  const int32_t result =
+  int32_t result =
       FileExists(path) ? VelocityPresets::LoadPresets(path, true, read) : int32_t(kResultFileNotFound);
-  if (result != kResultOK) UntoldPresetFailures_.push_back({result, path, EFileUse::kRead});
+  if (result != kResultOK) {
+    UntoldPresetFailures_.push_back({result, path, EFileUse::kRead});
+    result = VelocityPresets::BuiltInPresets(read);
+  }
   for (size_t i = 0; i < read.size(); ++i)
     if (read[i].curve)
       if (int32_t err =

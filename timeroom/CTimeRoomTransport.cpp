@@ -37,7 +37,7 @@ int32_t CTimeRoom::Transport(CElementMessage& message) {
       clock->SetClockTime(clock->rangeStartSeconds, false);
       if (TimescaleImage_) TimescaleImage_->Invalidated();
     }
-    Playing_ = 1;
+    SetPlaying(true);
   } else if (message.NameIs("drawer 6")) {
     if (clock->rangeStartFrame <= clock->currentFrame && clock->currentFrame <= clock->rangeEndFrame) {
       Playing_ = 0;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <new>
+#include <span>
 #include <system_error>
 
 #include "files/documents/SceneDocument.h"
@@ -112,6 +114,31 @@ int32_t VelocityPresets::LoadPresets(const std::string& path, bool builtIn,
     }
     slots[size_t(slot)].curve = std::move(curve);
     slots[size_t(slot)].flags = flags;
+  }
+  return kResultOK;
+}
+
+int32_t VelocityPresets::BuiltInPresets(std::vector<CVelocityPreset>& slots) {
+  // Every point is smooth, so the segments are curves.
+  static constexpr CEaseVec kEaseIn[] = {{0.0f, 0.0f}, {0.6f, 0.25f}, {1.0f, 1.0f}};
+  static constexpr CEaseVec kEaseOut[] = {{0.0f, 0.0f}, {0.4f, 0.75f}, {1.0f, 1.0f}};
+  static constexpr CEaseVec kEaseBoth[] = {{0.0f, 0.0f}, {0.3f, 0.1f}, {0.7f, 0.9f}, {1.0f, 1.0f}};
+  const std::span<const CEaseVec> shapes[] = {kEaseIn, kEaseOut, kEaseBoth};
+  slots.clear();
+  try {
+    slots.resize(std::size(shapes) + 1);
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
+  }
+  for (size_t i = 0; i < std::size(shapes); ++i) {
+    std::unique_ptr<CEaseCurve> curve(new CEaseCurve());
+    if (!curve || !curve->IsValid()) return kResultOutOfMemory;
+    for (const CEaseVec& v : shapes[i]) {
+      const CEasePoint point{v.x, v.y, CEasePoint::kSmooth};
+      if (!curve->Points().Append(&point, 1)) return kResultOutOfMemory;
+    }
+    slots[i + 1].curve = std::move(curve);
+    slots[i + 1].flags = CVelocityPreset::kUser | CVelocityPreset::kBuiltIn;
   }
   return kResultOK;
 }

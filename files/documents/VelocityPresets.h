@@ -47,4 +47,10 @@ class VelocityPresets {
   // needed; built-in presets get flag 2 set, user presets have it cleared. The first failure
   // ends the reading (slots read so far stay).
   static int32_t LoadPresets(const std::string& path, bool builtIn, std::vector<CVelocityPreset>& slots);
+
+  // The built-in presets as the program ships them, each in its slot as LoadPresets reads them
+  // from the shipped file: ease in, ease out and both in slots 1 to 3 (slot 0 is the straight
+  // line the time room makes itself). The shipped file is written from these, and the room
+  // shows these when that file cannot be read. `slots` is replaced; 0 or 9.
+  static int32_t BuiltInPresets(std::vector<CVelocityPreset>& slots);
 };

@@ -113,3 +113,9 @@ tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
+# Play: the time buttons' looks after use (the palette and an editor's strip), the time room's
+# play in real time, and its built-in velocity curves without the shipped curves file.
+tarnvale_add_journey(play_look PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
+tarnvale_add_journey(play_strip_look TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
+tarnvale_add_journey(play_room_pace TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds)
+tarnvale_add_journey(play_curves TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile)

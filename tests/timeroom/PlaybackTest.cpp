@@ -1,14 +1,31 @@
-// Playback in the time room: "drawer 5" starts it, every heartbeat shows one frame and steps the
-// clock by its play mode, and a play-once run stops at the end of the working range.
+// Playback in the time room: "drawer 5" starts it, a heartbeat shows the next frame by the clock's
+// play mode once that frame falls due in real time (late frames skipped, none shown early), and a
+// play-once run stops at the end of the working range.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "TimeRoomDriveFixture.h"
 #include "quorl/CConsole.h"
+#include "quorl/QuorlClock.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
+
+// One frame's period at 15 frames a second, rounded up to whole milliseconds.
+constexpr uint32_t kPlaybackPeriodMs = 67;
+
+// When the n-th frame after the first falls due at 15 frames a second, in whole milliseconds.
+uint32_t FrameDueMs(uint32_t n) { return (n * 1000 + 14) / 15; }
+
+// Time stands still for the heartbeats a test gives by hand, and runs again afterwards.
+class HandMovedTime {
+ public:
+  HandMovedTime() { QuorlClock::UseVirtual(QuorlClock::Milliseconds()); }
+  ~HandMovedTime() { QuorlClock::UseReal(); }
+  HandMovedTime(const HandMovedTime&) = delete;
+  HandMovedTime& operator=(const HandMovedTime&) = delete;
+};
 
 // The range is frames 9 to 18 of a 2 s length at 15 frames a second.
 void SetUpPlaybackClock(CTimeContext& clock, int32_t playMode, uint32_t frame) {
@@ -20,12 +37,12 @@ void SetUpPlaybackClock(CTimeContext& clock, int32_t playMode, uint32_t frame) {
   clock.SetFrame(frame);
 }
 
-TEST(TimeRoomPlayback, EachHeartbeatShowsOneFrameAndPlayOnceStopsAtTheRangeEnd) {
+TEST(TimeRoomPlayback, EachFramePeriodShowsOneFrameAndPlayOnceStopsAtTheRangeEnd) {
   const struct {
     const char* what;
     int32_t playMode;
     uint32_t from;
-    std::vector<uint32_t> shown;  // the frame each heartbeat shows while playing
+    std::vector<uint32_t> shown;  // the frame each period's heartbeat shows while playing
     bool playingAfter;
     uint32_t frameAfter;
   } cases[] = {
@@ -67,17 +84,27 @@ TEST(TimeRoomPlayback, EachHeartbeatShowsOneFrameAndPlayOnceStopsAtTheRangeEnd) 
     bool playingAfter = false;
     uint32_t frameAfter = 0;
     program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext& clock) {
+      HandMovedTime time;
       SetUpPlaybackClock(clock, c.playMode, c.from);
       ASSERT_EQ(TimeRoomProgram::Send(room, "drawer 5"), 26);
       ASSERT_TRUE(room.Playing());
-      // Beats past the longest run: a stopped run shows nothing more and its frame stays.
-      for (size_t beat = 0; beat < c.shown.size() + 3; ++beat) {
-        if (!room.Playing()) break;
-        if (shown.size() == c.shown.size()) break;
-        shown.push_back(clock.currentFrame);
+      uint32_t elapsed = 0;
+      while (room.Playing() && shown.size() < c.shown.size()) {
+        if (!shown.empty()) {
+          // A beat a millisecond before the next frame is due shows it no earlier.
+          const uint32_t due = FrameDueMs(uint32_t(shown.size()));
+          QuorlClock::Advance(due - 1 - elapsed);
+          ASSERT_EQ(room.Heartbeat(), 0);
+          ASSERT_EQ(clock.currentFrame, shown.back()) << "a frame was shown early";
+          QuorlClock::Advance(1);
+          elapsed = due;
+        }
         ASSERT_EQ(room.Heartbeat(), 0);
+        shown.push_back(clock.currentFrame);
       }
-      for (int extra = 0; extra < 3 && !room.Playing(); ++extra) ASSERT_EQ(room.Heartbeat(), 0);
+      // One period more: a play-once run has ended at its last frame, the others go on.
+      QuorlClock::Advance(FrameDueMs(uint32_t(shown.size())) - elapsed);
+      ASSERT_EQ(room.Heartbeat(), 0);
       playingAfter = room.Playing();
       frameAfter = clock.currentFrame;
     });
@@ -85,6 +112,27 @@ TEST(TimeRoomPlayback, EachHeartbeatShowsOneFrameAndPlayOnceStopsAtTheRangeEnd) 
     EXPECT_EQ(playingAfter, c.playingAfter);
     EXPECT_EQ(frameAfter, c.frameAfter);
   }
+}
+
+TEST(TimeRoomPlayback, AHeartbeatThatComesLateSkipsTheFramesThatFellDueMeanwhile) {
+  TimeRoomDriveProgram program;
+  std::vector<uint32_t> shown;
+  bool playingAfter = true;
+  program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext& clock) {
+    HandMovedTime time;
+    SetUpPlaybackClock(clock, CTimeContext::kPlayOnce, 3);
+    ASSERT_EQ(TimeRoomProgram::Send(room, "drawer 5"), 26);
+    // Beats after no time, four periods, then far past the end, then once more.
+    for (uint32_t wait : {0u, 4 * kPlaybackPeriodMs, 5000u, kPlaybackPeriodMs}) {
+      QuorlClock::Advance(wait);
+      ASSERT_EQ(room.Heartbeat(), 0);
+      shown.push_back(clock.currentFrame);
+    }
+    playingAfter = room.Playing();
+  });
+  // The range start, then four frames on, then the last frame, which is shown before the run ends.
+  EXPECT_EQ(shown, (std::vector<uint32_t>{9, 13, 18, 18}));
+  EXPECT_FALSE(playingAfter);
 }
 
 TEST(TimeRoomPlayback, ThePlayButtonPlaysOnTheProgramsOwnHeartbeat) {

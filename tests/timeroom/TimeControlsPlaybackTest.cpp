@@ -455,7 +455,8 @@ TEST(TimeControlsPlayback, HeldStepsRepeatEvery11TicksAndEndTheRun) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), CTimeControls::kEventBeginTimeRun);
     EXPECT_EQ(events.back(), CTimeControls::kEventEndTimeRun);
-    EXPECT_EQ(buttonOpacity, 0.5);
+    // The button itself is at rest after the run (the half look is only drawn once).
+    EXPECT_EQ(buttonOpacity, 0.0);
     EXPECT_EQ(scrubberImage, 0);
   }
 }

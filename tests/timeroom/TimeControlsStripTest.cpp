@@ -330,10 +330,11 @@ TEST_F(TimeControlsTest, ATransportButtonSendsItsClickOnlyWhenReleasedInside) {
     const char* button;
     int32_t awayY;  // where the release happens, below the button's centre (0: on it)
     size_t clicks;
-    double opacity;  // the button's look after the press
+    double opacity;  // the button's own look after the press, which a later redraw shows
   };
   const Case cases[] = {
-      {"start, released inside", "start", 0, 1, 0.5},
+      // Released inside, the half look is drawn once; the button itself is back at rest.
+      {"start, released inside", "start", 0, 1, 0.0},
       {"start, released outside", "start", 60, 0, 0.0},
       // Stop puts its own look back once it has run (its picture 0, unlit).
       {"stop, released inside", "stop", 0, 1, 0.0},

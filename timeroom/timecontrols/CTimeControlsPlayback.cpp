@@ -94,8 +94,8 @@ int32_t CTimeControls::Play() {
   hovered_ = nullptr;
   const QPoint pointer =
       console && owner_ ? owner_->QuorlDesktopToLocal(console->PointerLoc()) : QPoint{-1, -1};
-  if (play_ && !QContains(play_->PhLocation(), pointer)) play_->SetImOpacity(0.0);
-  if (play_) play_->Invalidated();
+  // At rest again: the pointer still on Play gives it the hover's one-time look only.
+  if (play_) play_->SetImOpacity(0.0);
   if (result == kResultOK && appl && stop_ && appl->ButtonDownsInQueue() > 0 &&
       PlaybackStrictlyInside(stop_->PhLocation(), pointer)) {
     // The click that ended playback on "stop" is stop's own press.
@@ -158,7 +158,12 @@ int32_t CTimeControls::StepRepeatedly(CImElement* button, int32_t (CTimeControls
   }
   // An owner error ends the press as its release does, so the owner's run of time changes is
   // closed before the error goes back.
-  PlaybackLook(button, -1, 0.5);
+  // The hover's half look once while the pointer is on the button, then the button at rest.
+  const bool under = button && console && owner_ &&
+                     QContains(button->PhLocation(), owner_->QuorlDesktopToLocal(console->PointerLoc()));
+  PlaybackLook(button, -1, under ? 0.5 : 0.0);
+  if (console) console->Update();
+  if (button) button->SetImOpacity(0.0, false);
   PlaybackLook(scrubber_, 0, scrubber_ ? scrubber_->ImOpacity() : 1.0);
   UpdateKeyIndicator(false);
   if (told) CallEvent(kEventEndTimeRun);

@@ -54,24 +54,14 @@ bool WriteClouds(const std::string& folder) {
   return Save(file, folder + "/clouds.dat");
 }
 
-// The built-in velocity presets: ease in, ease out, and both, in slots 1 to 3 (slot 0 is the
-// straight line the room makes itself). Every point is smooth, so the segments are curves.
+// The built-in velocity presets, as the program knows them.
 bool WriteVelocityPresets(const std::string& path) {
-  const std::vector<std::vector<CEaseVec>> shapes = {
-      {{0.0f, 0.0f}, {0.6f, 0.25f}, {1.0f, 1.0f}},
-      {{0.0f, 0.0f}, {0.4f, 0.75f}, {1.0f, 1.0f}},
-      {{0.0f, 0.0f}, {0.3f, 0.1f}, {0.7f, 0.9f}, {1.0f, 1.0f}},
-  };
+  std::vector<CVelocityPreset> slots;
+  if (VelocityPresets::BuiltInPresets(slots) != 0) return false;
   CResourceEnv file(SceneDocument::kCreator, VelocityPresets::kFileType);
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    CEaseCurve curve;
-    for (const CEaseVec& v : shapes[i]) {
-      const CEasePoint point{v.x, v.y, CEasePoint::kSmooth};
-      if (!curve.Points().Append(&point, 1)) return false;
-    }
-    const uint32_t flags = CVelocityPreset::kUser | CVelocityPreset::kBuiltIn;
-    if (VelocityPresets::WriteSlot(file, curve, flags, int32_t(i) + 1) != 0) return false;
-  }
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].curve && VelocityPresets::WriteSlot(file, *slots[i].curve, slots[i].flags, int32_t(i)) != 0)
+      return false;
   return Save(file, path);
 }
 

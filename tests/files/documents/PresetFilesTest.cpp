@@ -283,4 +283,31 @@ TEST(VelocityPresets, UserPresetsAreSavedThroughANewFile) {
   EXPECT_EQ(empty.EntryCount(), 0u);
 }
 
+TEST(VelocityPresets, TheBuiltInPresetsAreTheOnesTheShippedFileHolds) {
+  std::vector<CVelocityPreset> shipped;
+  ASSERT_EQ(VelocityPresets::LoadPresets(std::string(TARNVALE_DATA_DIR) + "/presets/velocity presets.tnp",
+                                         true, shipped),
+            0);
+  // What was in the table before is replaced.
+  std::vector<CVelocityPreset> builtIn(9);
+  builtIn[6].curve.reset(new CEaseCurve());
+  ASSERT_EQ(VelocityPresets::BuiltInPresets(builtIn), 0);
+  ASSERT_EQ(builtIn.size(), shipped.size());
+  EXPECT_FALSE(builtIn[0].curve) << "slot 0 is the room's own straight line";
+  for (size_t i = 0; i < shipped.size(); ++i) {
+    SCOPED_TRACE("slot " + std::to_string(i));
+    ASSERT_EQ(bool(builtIn[i].curve), bool(shipped[i].curve));
+    if (!shipped[i].curve) continue;
+    EXPECT_EQ(builtIn[i].flags, shipped[i].flags);
+    const CEaseCurve& a = *builtIn[i].curve;
+    const CEaseCurve& b = *shipped[i].curve;
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int32_t p = 0; p < a.Count(); ++p) {
+      EXPECT_EQ(a.Point(p).x, b.Point(p).x);
+      EXPECT_EQ(a.Point(p).y, b.Point(p).y);
+      EXPECT_EQ(a.Point(p).flags, b.Point(p).flags);
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,316 @@
+// Play and the time buttons as a user meets them: the buttons of the time palette and of an
+// editor's time strip look as they did before once the pointer has left them, the time room plays an
+// animation in its own length, and the room keeps its built-in velocity curves when the shipped curves file
+// is missing or damaged.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journeys/JourneySteps.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using PlayJourneyClock = std::chrono::steady_clock;
+
+bool AnimationSetupUp(const Journey& j, const CImage& s) {
+  const uint32_t face = j.CanvasBackground("edit time");
+  return ShareOf(s, j.Canvas("edit time"), [&](uint32_t p) { return p == face; }) > 0.3;
+}
+
+// Render > Animation Setup…, a length of `seconds` whole seconds, OK.
+bool SetPlayLength(Journey& j, int32_t seconds) {
+  if (!j.MenuCommand("Render", "Animation Setup")) return false;
+  if (!j.WaitFor([&](const CImage& s) { return AnimationSetupUp(j, s); })) return false;
+  if (!j.WaitUntilStill(j.Canvas("edit time"))) return false;
+  j.Click("edit time", "text dur second");
+  j.Key("a", Journey::kCtrl);
+  j.Type(std::to_string(seconds));
+  j.Click("edit time", "ok");
+  return j.WaitFor([&](const CImage& s) { return !AnimationSetupUp(j, s); }) &&
+         j.WaitUntilStill(j.Canvas("time palette"));
+}
+
+bool SamePlayArea(const CImage& a, const CImage& b, const QRect& area) {
+  return SameShare(a, b, area) > 0.999;
+}
+
+// The pointer taken off the palette, and the palette left to settle.
+CImage PaletteAtRest(Journey& j, QPoint away) {
+  j.MoveTo(away);
+  j.WaitUntilStill(j.Canvas("time palette"));
+  return j.Screen();
+}
+
+// Opens the time room from the time palette and waits until it is drawn.
+bool OpenTimeRoom(Journey& j) {
+  const QRect room = j.Canvas("time room");
+  const CImage before = j.Screen();
+  j.Click("time palette", "time room button");
+  return j.WaitForChange(before, room) && j.WaitUntilStill(room);
+}
+
+std::string PlayFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A program folder of the journey's own: the program (linked, or copied where a link cannot be
+// made), its plug-ins, and a data folder whose entries are the build's, except the shipped
+// velocity presets file, which `shipped` gives (none when it has no value).
+fs::path ProgramWithVelocityFile(const std::string& folder, const std::optional<std::string>& shipped) {
+  const char* other = std::getenv("TARNVALE_JOURNEY_PROGRAM");
+  const fs::path program = other ? fs::path(other) : fs::path(TARNVALE_PROGRAM);
+  const fs::path data = fs::path(TARNVALE_DATA_DIR);
+  const fs::path own = fs::path(folder) / "program";
+  fs::create_directories(own / "data" / "presets");
+  std::error_code ec;
+  fs::create_hard_link(program, own / "tarnvale", ec);
+  if (ec) fs::copy_file(program, own / "tarnvale", fs::copy_options::overwrite_existing);
+  fs::create_directory_symlink(other ? program.parent_path() / "plugins" : fs::path(TARNVALE_PLUGIN_DIR),
+                               own / "plugins");
+  for (const auto& entry : fs::directory_iterator(data))
+    if (entry.path().filename() != "presets")
+      fs::create_symlink(entry.path(), own / "data" / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(data / "presets"))
+    if (entry.path().filename() != "velocity presets.tnp")
+      fs::create_symlink(entry.path(), own / "data" / "presets" / entry.path().filename());
+  if (shipped) std::ofstream(own / "data" / "presets" / "velocity presets.tnp", std::ios::binary) << *shipped;
+  return own / "tarnvale";
+}
+
+// Runs the journey's program in place of the build's for as long as it lives.
+class PlayProgramStandIn {
+ public:
+  explicit PlayProgramStandIn(const fs::path& program) {
+    if (const char* was = std::getenv("TARNVALE_JOURNEY_PROGRAM")) kept_ = was;
+    setenv("TARNVALE_JOURNEY_PROGRAM", program.c_str(), 1);
+  }
+  ~PlayProgramStandIn() {
+    if (kept_)
+      setenv("TARNVALE_JOURNEY_PROGRAM", kept_->c_str(), 1);
+    else
+      unsetenv("TARNVALE_JOURNEY_PROGRAM");
+  }
+  PlayProgramStandIn(const PlayProgramStandIn&) = delete;
+  PlayProgramStandIn& operator=(const PlayProgramStandIn&) = delete;
+
+ private:
+  std::optional<std::string> kept_;
+};
+
+// The eight slots of the time room's velocity preset strip, as the screen shows them.
+std::vector<CImage> PresetStrip(const Journey& j, const CImage& screen) {
+  std::vector<CImage> slots;
+  for (int32_t n = 0; n < 8; ++n) {
+    const QRect r = j.Element("time room", "velocity preset" + std::to_string(n));
+    CImage slot(r.Width(), r.Height());
+    for (int32_t y = 0; y < r.Height(); ++y)
+      for (int32_t x = 0; x < r.Width(); ++x) slot.SetPixel(x, y, screen.Pixel(r.left + x, r.top + y));
+    slots.push_back(std::move(slot));
+  }
+  return slots;
+}
+
+bool SamePicture(const CImage& a, const CImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if ((a.Pixel(x, y) & 0xFFFFFF) != (b.Pixel(x, y) & 0xFFFFFF)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
+  Journey j("play_look");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(SetPlayLength(j, 1));
+  const QRect line = j.Element("time palette", "time guide");
+  const QPoint away = Journey::Centre(j.ViewArea());
+  const CImage rest = PaletteAtRest(j, away);
+  j.Shot("1-at-rest");
+
+  // Each time button used once, the pointer taken away after each.
+  CImage atEnd;
+  for (const char* button : {"end", "start", "next", "prev"}) {
+    const CImage before = j.Screen();
+    j.Click("time palette", button);
+    ASSERT_TRUE(j.WaitForChange(before, line)) << "\"" << button << "\" did not move the time";
+    const CImage now = PaletteAtRest(j, away);
+    if (std::string(button) == "end") atEnd = now;
+  }
+  ASSERT_TRUE(SamePlayArea(j.Screen(), rest, line)) << "the time is not back at the start";
+
+  // Play to the end, the pointer left on Play until it has ended.
+  j.Click("time palette", "play");
+  ASSERT_TRUE(j.WaitFor(line, [&](const CImage& s) { return SamePlayArea(s, atEnd, line); }))
+      << "play did not reach the end";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
+  j.Shot("2-played");
+  const CImage after = PaletteAtRest(j, away);
+  j.Shot("3-pointer-away");
+
+  for (const char* button : {"start", "prev", "play", "next", "end"})
+    EXPECT_TRUE(SamePlayArea(after, rest, j.Element("time palette", button)))
+        << "\"" << button << "\" does not look as it did before it was used";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
+  Journey j("play_strip_look");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(SetPlayLength(j, 1));
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const QRect editor = j.Canvas("mat comp");
+  const CImage closed = j.Screen();
+  j.Key("m", Journey::kCtrl);
+  ASSERT_TRUE(j.WaitForChange(closed, editor)) << "Ctrl+M did not open the material editor";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const QRect strip = j.Element("mat comp", "time controls");
+  const QRect readout = j.Element("mat comp", "smpte");
+  const QPoint away = Journey::Centre(j.Element("mat comp", "preview"));
+  auto stripAtRest = [&] {
+    j.MoveTo(away);
+    j.WaitUntilStill(strip);
+    return j.Screen();
+  };
+  const CImage rest = stripAtRest();
+  j.Shot("1-at-rest");
+
+  CImage atEnd;
+  for (const char* button : {"end", "start", "next", "prev"}) {
+    const CImage before = j.Screen();
+    j.Click("mat comp", button);
+    ASSERT_TRUE(j.WaitForChange(before, readout)) << "\"" << button << "\" did not move the time";
+    const CImage now = stripAtRest();
+    if (std::string(button) == "end") atEnd = now;
+  }
+  j.Click("mat comp", "play");
+  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atEnd, readout); }))
+      << "play did not reach the end";
+  ASSERT_TRUE(j.WaitUntilStill(strip));
+  j.Shot("2-played");
+  const CImage after = stripAtRest();
+  j.Shot("3-pointer-away");
+
+  for (const char* button : {"start", "prev", "play", "stop", "next", "end"})
+    EXPECT_TRUE(SamePlayArea(after, rest, j.Element("mat comp", button)))
+        << "\"" << button << "\" does not look as it did before it was used";
+  const CImage open = j.Screen();
+  j.Click("mat comp", "ok");
+  ASSERT_TRUE(j.WaitForChange(open, editor));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds) {
+  Journey j("play_room_pace");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(SetPlayLength(j, 2));
+  ASSERT_TRUE(OpenTimeRoom(j)) << "no time room";
+  const QRect readout = j.Element("time room", "smpte");
+  const QRect room = j.Canvas("time room");
+  const QPoint aside{room.left + 4, room.bottom + 4};
+
+  // The read-out at the end and at the start of the animation.
+  const CImage atStart = j.Screen();
+  j.Click("time room", "drawer 7");
+  ASSERT_TRUE(j.WaitForChange(atStart, readout)) << "End did not move the time";
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(readout));
+  const CImage atEnd = j.Screen();
+  j.Click("time room", "drawer 2");
+  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atStart, readout); }))
+      << "Start did not bring the time back to zero";
+  j.MoveTo(aside);
+  j.Shot("1-at-start");
+
+  // From the first frame after zero to the last: 29 of the 30 frames at 15 a second.
+  j.Click("time room", "drawer 5");
+  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return !SamePlayArea(s, atStart, readout); }))
+      << "play did not move the time";
+  const auto moved = PlayJourneyClock::now();
+  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atEnd, readout); }))
+      << "play did not reach the end";
+  const double seconds = std::chrono::duration<double>(PlayJourneyClock::now() - moved).count();
+  j.Shot("2-played");
+  EXPECT_GE(seconds, 1.8) << "29 frames at 15 a second were shown in " << seconds << " s";
+  // Late frames are skipped, so even a slow machine keeps near the animation's length.
+  EXPECT_LE(seconds, 8.0) << "29 frames at 15 a second took " << seconds << " s";
+  const CImage played = j.Screen();
+  j.Click("time room", "ok");
+  ASSERT_TRUE(j.WaitForChange(played, room));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile) {
+  const std::string shippedBytes =
+      PlayFileBytes(fs::path(TARNVALE_DATA_DIR) / "presets" / "velocity presets.tnp");
+  ASSERT_GT(shippedBytes.size(), 64u);
+
+  // The strip as the shipped file fills it.
+  std::vector<CImage> shippedStrip;
+  {
+    Journey j("play_curves_shipped");
+    ASSERT_TRUE(j.StartAndEndSplash());
+    ASSERT_TRUE(OpenTimeRoom(j)) << "no time room";
+    const CImage open = j.Screen();
+    shippedStrip = PresetStrip(j, open);
+    j.Shot("1-room");
+    j.Click("time room", "ok");
+    ASSERT_TRUE(j.WaitForChange(open, j.Canvas("time room")));
+    EXPECT_EQ(j.Quit(), 0);
+  }
+  // Slot 0 is the straight line, slots 1 to 3 the built-in curves, the rest empty.
+  ASSERT_FALSE(SamePicture(shippedStrip[1], shippedStrip[7])) << "the shipped curves are not shown";
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, "the file or its folder does not exist (error -43)"},
+      {"cut_short", shippedBytes.substr(0, shippedBytes.size() / 2), "it is damaged (cut short) (error -39)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journey j(std::string("play_curves_") + c.name);
+    const fs::path program = ProgramWithVelocityFile(j.Folder(), c.file);
+    PlayProgramStandIn standIn(program);
+    ASSERT_TRUE(j.StartAndEndSplash());
+    const QRect room = j.Canvas("time room");
+    j.Click("time palette", "time room button");
+
+    // The file is named once.
+    const std::string shippedPath =
+        (program.parent_path() / "data" / "presets" / "velocity presets.tnp").string();
+    QRect where;
+    const CImage said =
+        MessageBoxPicture(j.Console(), "\"" + shippedPath + "\" could not be read: " + c.reason + ".", where);
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ShowsPicture(s, said, where); }))
+        << "no message naming " << shippedPath;
+    j.Shot("1-named");
+    const CImage named = j.Screen();
+    j.Key("Return");
+    ASSERT_TRUE(j.WaitForChange(named, where));
+    ASSERT_TRUE(j.WaitUntilStill(room));
+    EXPECT_FALSE(ShowsPicture(j.Screen(), said, where)) << "the file was named again";
+    j.Shot("2-room");
+
+    const std::vector<CImage> strip = PresetStrip(j, j.Screen());
+    for (size_t n = 0; n < strip.size(); ++n)
+      EXPECT_TRUE(SamePicture(strip[n], shippedStrip[n])) << "preset slot " << n << " is not as shipped";
+    const CImage open = j.Screen();
+    j.Click("time room", "ok");
+    ASSERT_TRUE(j.WaitForChange(open, room));
+    EXPECT_EQ(j.Quit(), 0);
+  }
+}
