@@ -113,3 +113,5 @@ tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
+# A document larger than the screen, and the terrain editor's Erode as a click and a held press.
+tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)
