@@ -115,3 +115,4 @@ tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
 # A document larger than the screen, and the terrain editor's Erode as a click and a held press.
 tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)
+tarnvale_add_journey(terrain_erode ErodeShowsOnAClickAndAHeldPressKeepsTheSurface)
