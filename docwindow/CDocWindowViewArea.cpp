@@ -51,8 +51,11 @@ int32_t CDocWindow::CenterImage(bool resetScroll) {
     overflowX = displayed_.x > aw;
     overflowY = displayed_.y > ah;
   }
-  const int32_t left = overflowX || shown.x >= aw ? viewArea_.left : viewArea_.left + aw / 2 - shown.x / 2;
-  const int32_t top = overflowY || shown.y >= ah ? viewArea_.top : viewArea_.top + ah / 2 - shown.y / 2;
+  // The scene view does not scroll: a view picture larger than the area shows its middle, where
+  // the camera looks, not its top-left corner (empty sky for a large document). The render
+  // display scrolls its source instead and starts at the area's corner.
+  const int32_t left = overflowX ? viewArea_.left : viewArea_.left + aw / 2 - shown.x / 2;
+  const int32_t top = overflowY ? viewArea_.top : viewArea_.top + ah / 2 - shown.y / 2;
   docImage_->SetLocation({left, top, left + shown.x, top + shown.y});
   if ((displayMode_ & kSceneView) && !(displayMode_ & kRenderDisplay))
     CRealtimeView::SetArea(DocImageDesktopRect());

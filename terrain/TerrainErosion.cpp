@@ -97,20 +97,26 @@ void DeepenErosionPath(ErosionPath& path, int32_t depthStep) {
   }
 }
 
-void CarveErosionPath(uint16_t* grid, int32_t highestX, int32_t highestY, const ErosionPath& path) {
+int64_t CarveErosionPath(uint16_t* grid, int32_t highestX, int32_t highestY, const ErosionPath& path) {
   const size_t stride = size_t(highestX) + 1;
   auto at = [&](int32_t x, int32_t y) -> uint16_t& { return grid[size_t(y) * stride + size_t(x)]; };
+  int64_t taken = 0;
   for (int32_t i = 0; i <= path.last; ++i) {
     const ErosionPoint& p = path.points[i];
-    at(Clamp(p.x, highestX), Clamp(p.y, highestY)) = ClampHeight(p.height);
+    uint16_t& s = at(Clamp(p.x, highestX), Clamp(p.y, highestY));
+    const uint16_t carved = ClampHeight(p.height);
+    taken += int64_t(s) - carved;
+    s = carved;
   }
-  if (path.last <= 20) return;
+  if (path.last <= 20) return taken;
   for (int32_t i = 10; i <= path.last; ++i) {
     const ErosionPoint& p = path.points[i];
     const double f = std::min((i - 10) / 54.0, 0.75);
     auto pull = [&](int32_t x, int32_t y) {
       uint16_t& s = at(x, y);
-      s = ClampHeight(int64_t(s + f * (p.height - s)));
+      const uint16_t pulled = ClampHeight(int64_t(s + f * (p.height - s)));
+      taken += int64_t(s) - pulled;
+      s = pulled;
     };
     const int32_t y = Clamp(p.y, highestY);
     const int32_t x1 = Clamp(p.x + 1, highestX);
@@ -123,10 +129,46 @@ void CarveErosionPath(uint16_t* grid, int32_t highestX, int32_t highestY, const 
     const int32_t y2 = Clamp(y1 - 2, highestY);
     pull(x3, y2);
   }
+  return taken;
+}
+
+void DepositSediment(uint16_t* grid, int32_t n, int32_t x, int32_t y, int64_t amount, int32_t lo,
+                     int32_t hi) {
+  if (amount <= 0) return;
+  constexpr int32_t kReach = 2;
+  uint16_t* cells[(2 * kReach + 1) * (2 * kReach + 1)];
+  int32_t count = 0;
+  int32_t ceiling = 0;
+  for (int32_t r = std::max(y - kReach, 0); r <= std::min(y + kReach, n - 1); ++r) {
+    for (int32_t c = std::max(x - kReach, 0); c <= std::min(x + kReach, n - 1); ++c) {
+      uint16_t& s = grid[size_t(r) * size_t(n) + size_t(c)];
+      ceiling = std::max<int32_t>(ceiling, s);
+      if (s > lo && s <= hi) cells[count++] = &s;
+    }
+  }
+  if (count == 0) return;
+  ceiling = std::min(ceiling, hi);
+  std::sort(cells, cells + count, [](const uint16_t* a, const uint16_t* b) { return *a < *b; });
+  // Raise the k lowest cells together to the next one's height while the material lasts.
+  int32_t level = *cells[0];
+  int32_t k = 1;
+  while (level < ceiling) {
+    const int32_t next = k < count ? std::min<int32_t>(*cells[k], ceiling) : ceiling;
+    const int64_t need = int64_t(next - level) * k;
+    if (need >= amount) {
+      level += int32_t(amount / k);
+      break;
+    }
+    amount -= need;
+    level = next;
+    if (k < count) ++k;
+  }
+  for (int32_t i = 0; i < count; ++i)
+    if (*cells[i] < level) *cells[i] = uint16_t(level);
 }
 
 int32_t ErodeTerrain(uint16_t* grid, int32_t n, const ErosionNearPoint* near, int32_t pathCount,
-                     int32_t depthStep, int32_t lo, int32_t hi) {
+                     int32_t depthStep, int32_t lo, int32_t hi, ErosionSediment sediment) {
   CRndSeed& seed = CMath::gs();
   seed.value = QuorlClock::Milliseconds();
   seed.counter = 1;
@@ -152,7 +194,11 @@ int32_t ErodeTerrain(uint16_t* grid, int32_t n, const ErosionNearPoint* near, in
     if (path.last > 8) {
       DeepenErosionPath(path, depthStep);
       SmoothPathHeights(path);
-      CarveErosionPath(grid, n - 1, n - 1, path);
+      const int64_t taken = CarveErosionPath(grid, n - 1, n - 1, path);
+      if (sediment == ErosionSediment::kLaidDown) {
+        const ErosionPoint& end = path.points[path.last];
+        DepositSediment(grid, n, end.x, end.y, taken, lo, hi);
+      }
     }
     if ((k + 1) % kPathsPerProgressStep == 0) progress.Advance();
     if (CProgress::CancelRequested()) {

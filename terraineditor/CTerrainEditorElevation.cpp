@@ -1,5 +1,6 @@
 // The elevation panel: each button computes its operation into the work copy, then either hands
 // it to the brush (Space), mixes it in by a sideways drag, or commits it at once.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
+#include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "scene/animation/CSharedSpool.h"
 #include "terrain/C3dHeightField.h"
@@ -230,10 +232,11 @@ int32_t CTerrainEditor::RunOperation(const elevationops::OperationRow& row, bool
       return EffectToWork(effectKind_, alt ? elevationops::kPixelateAmount : row.amount);
     case Work::kErode:
       if (int32_t err = workFromLive()) return err;
-      // The full erosion only feeds the brush; holding the button erodes the terrain itself.
+      // The full erosion is what a click gives (and what the brush paints); holding the button
+      // goes on eroding the terrain itself.
       RunGenerator(work, [&](uint16_t* s, int32_t n) {
         return ErodeTerrain(s, n, nullptr, elevationops::kErosionPaths, elevationops::kErosionDepthStep, lo,
-                            hi);
+                            hi, ErosionSediment::kLaidDown);
       });
       return kResultOK;
     case Work::kPicture: {
@@ -363,15 +366,29 @@ int32_t CTerrainEditor::DragOperation(QPoint p0) {
     appl.HidePointer();
     int32_t offset = 0;
     QPoint last = p0;
+    uint32_t nextPass = QuorlClock::Milliseconds();
     do {
       bool passChanged = false;
       if (opImmediate_) {
-        ErodeTerrain(live.Samples(), live.Side(), nullptr, elevationops::kErosionPassPaths,
-                     elevationops::kErosionDepthStep, lo, hi);
-        passChanged = true;
-        if (DrawLiveTo2d()) {
-          appl.ShowPointer();
-          return kResultOutOfMemory;
+        const uint32_t now = QuorlClock::Milliseconds();
+        if (!dragChanged) {
+          // The first pass is the full erosion already in the work copy: a click shows it.
+          if (work.Side() == live.Side())
+            std::copy_n(work.Samples(), size_t(live.Side()) * size_t(live.Side()), live.Samples());
+          passChanged = true;
+        } else if (int32_t(now - nextPass) >= 0) {
+          ErodeTerrain(live.Samples(), live.Side(), nullptr, elevationops::kErosionPassPaths,
+                       elevationops::kErosionDepthStep, lo, hi, ErosionSediment::kLaidDown);
+          passChanged = true;
+        } else {
+          QuorlClock::SleepMilliseconds(1);
+        }
+        if (passChanged) {
+          nextPass = now + elevationops::kErosionPassMs;
+          if (DrawLiveTo2d()) {
+            appl.ShowPointer();
+            return kResultOutOfMemory;
+          }
         }
       } else {
         const QPoint current = appl.PointerLoc();

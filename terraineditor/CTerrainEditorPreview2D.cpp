@@ -119,7 +119,7 @@ int32_t CTerrainEditor::PaintPreview(QPoint press) {
           const ErosionNearPoint near{int16_t(int64_t(n) * current.x / w),
                                       int16_t(int64_t(n) * current.y / w)};
           ErodeTerrain(live.Samples(), n, &near, kStrokeErosionPaths, kStrokeErosionDepthStep, RangeLow(),
-                       RangeHigh());
+                       RangeHigh(), ErosionSediment::kLaidDown);
         } else {
           brush_.Stamp(live.Samples(), n, CAppl::AltHeld(), cell.column, cell.row, lastCell.column,
                        lastCell.row);

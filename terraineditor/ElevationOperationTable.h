@@ -12,10 +12,12 @@ constexpr int32_t kFullWeight = 256;
 constexpr int32_t kDampenWeight = -64;
 // A press counts as a drag once the pointer moves more than this many pixels sideways.
 constexpr int32_t kDragThreshold = 2;
-// Erosion paths of the full operation and of one pass while the button is held.
+// Erosion paths of the full operation (what a click gives) and of one more pass while the button
+// is held, one pass per kErosionPassMs: a hold wears the terrain at the same pace on any machine.
 constexpr int32_t kErosionPaths = 1500;
 constexpr int32_t kErosionPassPaths = 500;
 constexpr int32_t kErosionDepthStep = 24;
+constexpr uint32_t kErosionPassMs = 100;
 
 enum class Work : int32_t {
   kUndo,

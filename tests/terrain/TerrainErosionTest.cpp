@@ -142,6 +142,86 @@ TEST(CarveErosionPath, LongPathsPullTheirNeighbours) {
   }
 }
 
+TEST(CarveErosionPath, AnswersTheMaterialItTookAway) {
+  constexpr int32_t n = 64;
+  for (int32_t last : {12, 40}) {
+    Grid g(n * n, 5000);
+    g[size_t(11 * n + 20)] = 900;  // a neighbour below the path is pulled up: material added
+    ErosionPath path;
+    path.last = last;
+    for (int32_t i = 0; i <= last; ++i) path.points[i] = {i + 5, 10, 1000};
+    int64_t before = 0, after = 0;
+    for (uint16_t h : g) before += h;
+    const int64_t taken = CarveErosionPath(g.data(), n - 1, n - 1, path);
+    for (uint16_t h : g) after += h;
+    EXPECT_EQ(taken, before - after) << last;
+    EXPECT_GT(taken, 0);
+  }
+}
+
+TEST(DepositSediment, SettlesLikeStillWaterInsideTheWindowAndTheBand) {
+  constexpr int32_t n = 8;
+  struct Cell {
+    int32_t x, y, height;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Cell> set;  // on a grid of 1000
+    int32_t x, y;           // the window's centre
+    int64_t amount;
+    int32_t lo, hi;
+    std::vector<Cell> expect;  // every other sample stays 1000
+  };
+  const Case cases[] = {
+      {"the lowest fills first", {{4, 4, 200}, {5, 4, 600}}, 4, 4, 300, 0, 65535, {{4, 4, 500}, {5, 4, 600}}},
+      {"two at one level rise together",
+       {{4, 4, 200}, {5, 4, 200}},
+       4,
+       4,
+       300,
+       0,
+       65535,
+       {{4, 4, 350}, {5, 4, 350}}},
+      {"never above the window's highest", {{4, 4, 200}}, 4, 4, 1 << 30, 0, 65535, {{4, 4, 1000}}},
+      {"a peak outside the window is no ceiling",
+       {{4, 4, 200}, {7, 7, 3000}},
+       4,
+       4,
+       1 << 30,
+       0,
+       65535,
+       {{4, 4, 1000}, {7, 7, 3000}}},
+      {"nothing to lay down", {{4, 4, 200}}, 4, 4, 0, 0, 65535, {{4, 4, 200}}},
+      {"material owed is no cut", {{4, 4, 200}}, 4, 4, -500, 0, 65535, {{4, 4, 200}}},
+      {"samples at or below lo stay",
+       {{4, 4, 50}, {3, 4, 500}},
+       4,
+       4,
+       200,
+       100,
+       65535,
+       {{4, 4, 50}, {3, 4, 700}}},
+      {"the level stops at hi", {{4, 4, 200}}, 4, 4, 1 << 30, 0, 600, {{4, 4, 600}}},
+      {"a corner window is cut at the border",
+       {{0, 0, 200}, {3, 3, 200}},
+       0,
+       0,
+       1 << 30,
+       0,
+       65535,
+       {{0, 0, 1000}, {3, 3, 200}}},
+  };
+  for (const Case& t : cases) {
+    Grid g(n * n, 1000);
+    for (const Cell& c : t.set) g[size_t(c.y * n + c.x)] = uint16_t(c.height);
+    Grid expected(n * n, 1000);
+    for (const Cell& c : t.expect) expected[size_t(c.y * n + c.x)] = uint16_t(c.height);
+    DepositSediment(g.data(), n, t.x, t.y, t.amount, t.lo, t.hi);
+    for (int32_t k = 0; k < n * n; ++k)
+      EXPECT_EQ(g[size_t(k)], expected[size_t(k)]) << t.what << ": sample (" << k % n << ", " << k / n << ")";
+  }
+}
+
 TEST_F(ErosionTest, ReseedsTheSharedSeedFromTheClock) {
   Grid g(16 * 16, 30000);
   CMath::gs() = CRndSeed{7, 7, 7};
@@ -168,6 +248,45 @@ TEST_F(ErosionTest, CarvesOnlyDownhillInsideTheBand) {
     }
   }
   EXPECT_GT(lowered, 50);
+}
+
+// Erosion run again and again (a held button) keeps a surface when the material is laid down:
+// the mean height stays, and hardly a sample is left standing as a needle above all of its
+// neighbours. Washed away, the same passes dig the terrain down into a field of needles (the
+// fixture is worth the check).
+TEST_F(ErosionTest, RepeatedErosionLayingMaterialDownKeepsTheSurface) {
+  constexpr int32_t n = 64;
+  const Grid start = Slope(n, 9);
+  auto mean = [](const Grid& g) {
+    double sum = 0;
+    for (uint16_t h : g) sum += h;
+    return sum / double(g.size());
+  };
+  auto needles = [&](const Grid& g) {
+    int32_t count = 0;
+    for (int32_t r = 1; r < n - 1; ++r)
+      for (int32_t c = 1; c < n - 1; ++c) {
+        int32_t around = 0;
+        for (int32_t dr = -1; dr <= 1; ++dr)
+          for (int32_t dc = -1; dc <= 1; ++dc)
+            if (dr || dc) around = std::max<int32_t>(around, g[size_t((r + dr) * n + c + dc)]);
+        count += g[size_t(r * n + c)] > around + 2048;
+      }
+    return count;
+  };
+  ASSERT_EQ(needles(start), 0);
+  Grid laid = start, washed = start;
+  QSrand(8);
+  for (int32_t pass = 0; pass < 300; ++pass)
+    ErodeTerrain(laid.data(), n, nullptr, 500, 24, 0, 65535, ErosionSediment::kLaidDown);
+  QSrand(8);
+  for (int32_t pass = 0; pass < 300; ++pass) ErodeTerrain(washed.data(), n, nullptr, 500, 24, 0, 65535);
+  EXPECT_NE(laid, start);
+  EXPECT_GT(mean(laid), mean(start) * 0.97) << "laid down, the material was lost";
+  EXPECT_LT(mean(washed), mean(start) * 0.97) << "washed away, the passes should dig";
+  // The carve itself may leave a sample between two channels; washed away there are hundreds.
+  EXPECT_LT(needles(laid), n * n / 200);
+  EXPECT_GT(needles(washed), n * n / 50);
 }
 
 TEST_F(ErosionTest, GoldenChecksums) {

@@ -53,6 +53,8 @@ TEST(ElevationOperationRules, TwoOperationButtonsFollowTheSet) {
 
 // --- the operations on the editor's copies --------------------------------------------------------
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "TerrainEditorFixture.h"
@@ -60,6 +62,7 @@ TEST(ElevationOperationRules, TwoOperationButtonsFollowTheSet) {
 #include "quorl/CScriptDriver.h"
 #include "quorl/QuorlClock.h"
 #include "math/Random.h"
+#include "terrain/TerrainErosion.h"
 #include "terrain/TerrainGridOps.h"
 
 namespace {
@@ -89,12 +92,6 @@ Heights BlendOf(const Heights& source, const Heights& other, int32_t weight, int
   Heights out(source.size());
   BlendHeightGrids(source.data(), other.data(), out.data(), kOpsSide, weight, lo, hi);
   return out;
-}
-
-int32_t ChangedSamples(const Heights& a, const Heights& b) {
-  int32_t changed = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) changed += a[i] != b[i];
-  return changed;
 }
 
 enum class Expect { kKernel, kDragOnly, kNoise, kEffect, kGenerator, kDampen, kErode, kPicture };
@@ -193,10 +190,9 @@ TEST_F(ElevationOpsTest, ClickCommitsTheWorkCopyForEveryButton) {
           EXPECT_EQ(live, BlendOf(before, work, -64));
           break;
         case Expect::kErode:
-          // A click erodes the terrain itself by one pass of 500 paths; the 1500 paths of the work
-          // copy are for the brush and carve more.
-          EXPECT_NE(live, before);
-          EXPECT_LT(ChangedSamples(before, live), ChangedSamples(before, work));
+          // A click gives the full erosion of the work copy (1500 paths), enough to see.
+          EXPECT_NE(work, before);
+          EXPECT_EQ(live, work);
           break;
         case Expect::kPicture:
           EXPECT_EQ(live, before) << "no picture loaded, nothing changes";
@@ -206,6 +202,48 @@ TEST_F(ElevationOpsTest, ClickCommitsTheWorkCopyForEveryButton) {
     }
   });
   EXPECT_EQ(checked, int32_t(std::size(rows)));
+}
+
+// Holding Erode goes on from the click's full erosion by one pass of 500 paths per interval of
+// the clock, however often the loop turns meanwhile: a hold of a given time erodes alike on any
+// machine. The passes are found by running the same erosion from the same draws.
+TEST_F(ElevationOpsTest, HeldErodeAddsOnePassPerIntervalOfTheClock) {
+  constexpr uint32_t kHoldMs = 1000;
+  constexpr uint32_t kSeed = 4242;
+  auto field = MakeTerrain(kOpsSide, 3);
+  int32_t passes = -1;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        CTerrainEditor* editor = OpenOn(*field);
+        ASSERT_NE(editor, nullptr);
+        auto before = std::make_shared<Heights>();
+        Script()
+            .Then([editor, before](CConsole&) {
+              *before = Samples(*editor->LiveCopy());
+              QSrand(kSeed);
+            })
+            .PressAt(*editor, "elev erode")
+            .WaitMs(kHoldMs)
+            .Release()
+            .WaitMs(40)
+            .Then([editor, before, &passes](CConsole&) {
+              const Heights live = Samples(*editor->LiveCopy());
+              Heights again = *before;
+              QSrand(kSeed);
+              ErodeTerrain(again.data(), kOpsSide, nullptr, eo::kErosionPaths, eo::kErosionDepthStep, 0,
+                           65535, ErosionSediment::kLaidDown);
+              for (int32_t k = 0; k <= 100 && passes < 0; ++k) {
+                if (again == live) passes = k;
+                ErodeTerrain(again.data(), kOpsSide, nullptr, eo::kErosionPassPaths, eo::kErosionDepthStep, 0,
+                             65535, ErosionSediment::kLaidDown);
+              }
+            });
+      },
+      kHoldMs + 800);
+  ASSERT_GE(passes, 0) << "the held erosion is not the click's and at most 100 passes after it";
+  const int32_t expected = int32_t(kHoldMs / eo::kErosionPassMs);
+  EXPECT_GE(passes, expected - 2) << "the hold eroded too little";
+  EXPECT_LE(passes, expected + 1) << "the hold eroded faster than the clock's pace";
 }
 
 // With Space held the result goes to the brush: the effects take their brush amounts, and the
@@ -371,10 +409,13 @@ TEST_F(ElevationOpsTest, RangeKeepsSamplesOutsideIt) {
           ++checked;
         };
         CScriptDriver s = Script();
-        for (const char* element : {"elev smoothing", "elev fractal", "elev erode"}) {
+        // Erosion goes on while held: a hold of a few passes.
+        const std::pair<const char*, uint32_t> presses[] = {
+            {"elev smoothing", 30}, {"elev fractal", 30}, {"elev erode", 30 + 5 * eo::kErosionPassMs}};
+        for (const auto& [element, heldMs] : presses) {
           s.Then([editor, before](CConsole&) { *before = Samples(*editor->LiveCopy()); })
               .PressAt(*editor, element)
-              .WaitMs(30)
+              .WaitMs(heldMs)
               .MoveBy(120, 0)
               .WaitMs(30)
               .Release()

@@ -1,0 +1,97 @@
+// A document larger than the screen: its view still shows the scene, so the user can go on
+// working on it after giving it a size for print.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "journeys/DialogSteps.h"
+
+namespace {
+
+constexpr const char* kDocSetup = "doc setup";
+
+// Whether a pixel is drawn over the backdrop (a line of the scene): it differs from the
+// backdrop's colour by more than the backdrop's own faint pattern does.
+bool DrawnOver(uint32_t pixel, uint32_t backdrop) {
+  int32_t differ = 0;
+  for (int32_t shift : {0, 8, 16})
+    differ += std::abs(int32_t((pixel >> shift) & 0xFF) - int32_t((backdrop >> shift) & 0xFF));
+  return differ > 75;
+}
+
+// The share of the area's pixels drawn over the backdrop: the lines of the ground grid, the
+// camera's frame and the objects.
+double SceneShare(const CImage& screen, const QRect& area, uint32_t backdrop) {
+  double drawn = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x) drawn += DrawnOver(screen.Pixel(x, y), backdrop) ? 1 : 0;
+  return drawn / (double(area.Width()) * area.Height());
+}
+
+// Document Setup from the File menu, a width typed (the height follows the kept aspect), OK; true
+// once the dialog is gone.
+bool SetDocumentWidth(Journey& j, const std::string& width) {
+  const CImage before = j.Screen();
+  if (!j.MenuCommand("File", "Document Setup", {"Revert"})) return false;
+  if (!WaitForDialog(j, kDocSetup, before)) return false;
+  // The width field has the focus with its text selected: typing replaces it.
+  j.Type(width);
+  j.Key("Tab");
+  j.WaitUntilStill(j.Canvas(kDocSetup));
+  j.Shot("setup-" + width);
+  const CImage up = j.Screen();
+  j.Click(kDocSetup, "ok");
+  return WaitForDialogGone(j, kDocSetup, up);
+}
+
+}  // namespace
+
+// What the view shows at a document size: the share of the view drawn over the backdrop, and
+// whether its middle shows the cross of the camera's frame (the middle of the document, where
+// the camera looks).
+struct ViewReading {
+  double drawn = 0;
+  bool middle = false;
+};
+
+ViewReading ReadView(const CImage& screen, const QRect& view, uint32_t backdrop) {
+  const QPoint c = Journey::Centre(view);
+  return {SceneShare(screen, view, backdrop),
+          SceneShare(screen, {c.x - 4, c.y - 4, c.x + 5, c.y + 5}, backdrop) > 0};
+}
+
+TEST(Journey, ADocumentWiderThanTheScreenStillShowsItsScene) {
+  Journey j("large_document");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  // Nothing selected: only the scene shows.
+  j.Click({view.left + 30, view.top + 30});
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("1-sphere");
+  const CImage start = j.Screen();
+  const uint32_t backdrop = start.Pixel(view.left + 40, view.top + 40) & 0xFFFFFF;
+  const ViewReading opened = ReadView(start, view, backdrop);
+  ASSERT_GT(opened.drawn, 0.02) << "the scene did not show";
+  ASSERT_TRUE(opened.middle) << "the camera's frame is not in the middle of the view";
+
+  // The larger document shows its middle in the view (the palettes make room for it): the
+  // camera's frame, the horizon and the top of the sphere, not its empty top-left corner.
+  for (const char* width : {"3200", "640"}) {
+    ASSERT_TRUE(SetDocumentWidth(j, width));
+    j.MoveTo({view.right + 150, view.bottom + 60});
+    EXPECT_TRUE(j.WaitFor(view,
+                          [&](const CImage& s) {
+                            const ViewReading r = ReadView(s, view, backdrop);
+                            return r.drawn > 0.005 && r.middle;
+                          }))
+        << "the view is an empty backdrop at width " << width << ": "
+        << ReadView(j.Screen(), view, backdrop).drawn << " of it drawn, middle "
+        << ReadView(j.Screen(), view, backdrop).middle;
+    j.WaitUntilStill(view);
+    j.Shot(std::string("2-width-") + width);
+  }
+  EXPECT_EQ(j.Quit(), 0);
+}
