@@ -113,3 +113,5 @@ tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
+# Keys and help lines: a colour swatch's help line names the colour picker's Alt+click.
+tarnvale_add_journey(keys_swatch_help TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColourPicker)
