@@ -113,5 +113,7 @@ tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
-# Keys and help lines: a colour swatch's help line names the colour picker's Alt+click.
+# Keys and help lines: a number on its way stays as typed until its field is left; a colour
+# swatch's help line names the colour picker's Alt+click.
+tarnvale_add_journey(keys_on_the_way ANumberOnItsWayInTheSkyAndFogEditorStaysAsTypedUntilItsFieldIsLeft)
 tarnvale_add_journey(keys_swatch_help TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColourPicker)
