@@ -176,3 +176,40 @@ TEST(Journey, TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColour
   ASSERT_TRUE(j.WaitForChange(up, editor));
   EXPECT_EQ(j.Quit(), 0);
 }
+
+TEST(Journey, DigitsTypedThroughKeysTheKeyboardMapLacksReachTheField) {
+  // Each text is typed once as usual (how the field shows it), and once more through key codes
+  // given its characters' symbols for the moment, as remote desktops and automation tools type.
+  const char* const texts[] = {"37", "8"};
+  constexpr const char* kEditor = "edit skyfog";
+  constexpr const char* kField = "shadow text";
+  Journey j("keys_spare_codes");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(ShowSkyFogPalette(j));
+  const CImage before = j.Screen();
+  ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
+  ASSERT_TRUE(WaitForDialog(j, kEditor, before));
+  const QRect field = j.Element(kEditor, kField);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TypeInto(j, kEditor, kField, text);
+    const CImage typed = KeysLeaveField(j, field);
+    TypeInto(j, kEditor, kField, "0");
+    const CImage zero = KeysLeaveField(j, field);
+    ASSERT_FALSE(KeysSamePicture(typed, zero));
+
+    j.Click(Journey::Centre(field));
+    j.WaitUntilStill(field, 150);
+    j.Key("End");
+    j.Key("Home", Journey::kShift);
+    const CImage selected = j.Screen(field);
+    j.TypeBySpareKeys(text);
+    EXPECT_TRUE(j.WaitForChange(selected, field, 5000)) << "the keys did not reach the field";
+    const CImage spare = KeysLeaveField(j, field);
+    j.Shot(std::string("spare-") + text);
+    EXPECT_TRUE(KeysSamePicture(spare, typed)) << "the field does not show " << text;
+  }
+  const CImage up = j.Screen();
+  ASSERT_TRUE(CloseAndSeeGone(j, kEditor, Closing::kCancel, up));
+  EXPECT_EQ(j.Quit(), 0);
+}
