@@ -16,6 +16,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
+#include "quorl/sdl/GoneWindowErrors.h"
 
 namespace {
 // A signal handler reaches nothing but the process's own state: this flag is all it sets, and
@@ -217,6 +218,9 @@ void CSdlBackend::CatchTerminationSignals() {
 int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height, int32_t scale) {
   scale = std::clamp(scale, 1, 4);
   scale_ = scale;
+  // An event SDL sends to a window that has just gone (at quit, or a selection's requestor) must
+  // not end the program by Xlib's default answer to errors.
+  TolerateEventsToGoneWindows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = SDL_GetError();
     return kResultNotValid;
