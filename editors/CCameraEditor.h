@@ -68,8 +68,9 @@ class CCameraEditor : public CPaletteCanvas {
   // Loads the main camera (`mainCamera`) or the current view camera; 6 without a document.
   int32_t LoadCamera(bool mainCamera);
   int32_t HandleElementMessage(CElementMessage& message) override;
-  // The last typed number into the state, held to the field's range; 1 for names it does not know.
-  int32_t StoreTypedValue(const char* name);
+  // The last typed number into the state, held to the field's range; the field shows the held
+  // value, with a beep, once it is left (`left`). 1 for names it does not know.
+  int32_t StoreTypedValue(const char* name, bool left);
   void Refresh(bool withFields);
   int32_t ShowTab(int32_t tab);
   // Writes the state into the camera: 0, or the error of a link or of the path.
@@ -147,7 +148,8 @@ class CCameraEditor : public CPaletteCanvas {
   C3dObject* referenceObject_ = nullptr;
   bool constrainLock_ = false;
   bool cameraUp_ = false;
-  CTextFieldSet fields_{CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify | CTextFieldSet::kSkipDisabled};
+  CTextFieldSet fields_{CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify | CTextFieldSet::kSkipDisabled |
+                        CTextFieldSet::kNotifyLeave};
   CTextFieldSet pathFields_{CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify |
                             CTextFieldSet::kSkipDisabled};
   CObjectMenu parentMenu_{kParentMenu};

@@ -45,7 +45,7 @@ int32_t CCameraEditor::HandleElementMessage(CElementMessage& message) {
 int32_t CCameraEditor::HandleOwnMessage(CElementMessage& message) {
   const char* name = message.elementName;
   if (message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0) {
-    StoreTypedValue(name);
+    StoreTypedValue(name, message.data[1] == CTextFieldSet::kFieldLeft);
     return kResultHandled;
   }
   if (const int32_t tab = CameraRadioIndex(kTabs, 3, name); tab >= 0) return ShowTab(tab + 1);
@@ -141,7 +141,7 @@ bool CCameraEditor::ToggleCheck(const char* name) {
   return false;
 }
 
-int32_t CCameraEditor::StoreTypedValue(const char* name) {
+int32_t CCameraEditor::StoreTypedValue(const char* name, bool left) {
   const int32_t index = fields_.IndexOf(name ? Named(name) : nullptr);
   if (index < 0) return 1;
   struct Range {
@@ -168,7 +168,7 @@ int32_t CCameraEditor::StoreTypedValue(const char* name) {
     }
     *stored = value;
   }
-  if (value != typed) {
+  if (value != typed && left) {
     ShowField(index);
     if (CEditField* field = fields_.Field(index)) field->SetSelection(0, CEditField::kSelectAll);
     QuorlBeep_();

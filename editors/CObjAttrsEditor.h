@@ -50,7 +50,9 @@ class CObjAttrsEditor : public CPaletteCanvas, public CAttributesReader {
   void ShowControls(bool withFieldValues);
   void ShowFieldValues();
   int32_t ShowTab(int32_t tab);
-  void StoreTypedValue(const char* name, bool textNotEmpty);
+  // The last typed value into the record, held to its field's range; the field shows the held
+  // value, with a beep, once it is left (`left`), so that a value on its way can be typed.
+  void StoreTypedValue(const char* name, bool textNotEmpty, bool left);
   void PlaceAtPointer(int32_t x, int32_t y, bool show);
   int32_t QuickEdit();
   int32_t PickCoordinateMode(QPoint desktop);
@@ -133,7 +135,8 @@ class CObjAttrsEditor : public CPaletteCanvas, public CAttributesReader {
   CUIController& controller_;
   ObjAttrsState state_;
   int32_t tab_ = 1;
-  CTextFieldSet fieldsA_{CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify | CTextFieldSet::kSkipDisabled};
+  CTextFieldSet fieldsA_{CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify | CTextFieldSet::kSkipDisabled |
+                         CTextFieldSet::kNotifyLeave};
   CTextFieldSet fieldsB_{CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify | CTextFieldSet::kSkipDisabled};
   CObjectMenu parentMenu_{kParentMenu, kMainCameraItem};
   CObjectMenu trackMenu_{kTrackMenu, kMainCameraItem};

@@ -48,7 +48,7 @@ int32_t CObjAttrsEditor::HandleOwnMessage(CElementMessage& message) {
   using namespace ObjAttrsControls;
   const char* name = message.elementName;
   if (message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0) {
-    StoreTypedValue(name, message.data[0] != 0);
+    StoreTypedValue(name, message.data[0] != 0, message.data[1] == CTextFieldSet::kFieldLeft);
     return kResultHandled;
   }
   if (const int32_t tab = RadioIndex(kTabs, 3, name); tab >= 0) return ShowTab(tab + 1);
@@ -148,7 +148,7 @@ void CObjAttrsEditor::StorePathPosition(double percent) {
   QuorlBeep_();
 }
 
-void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty) {
+void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty, bool left) {
   if (!name) return;
   CObjAttrs& r = state_.record;
   const double typed = fieldsA_.LastValue();
@@ -176,7 +176,7 @@ void CObjAttrsEditor::StoreTypedValue(const char* name, bool textNotEmpty) {
       vector == &r.rotation ? ObjAttrsControls::kRotationBound : ObjAttrsControls::kLengthBound;
   const int32_t index = fieldsA_.IndexOf(Named(name));
   const double v = std::clamp(typed, -bound, bound);
-  if (v != typed) {
+  if (v != typed && left) {
     ShowValueIn(fieldsA_.Field(index), v, true);
     QuorlBeep_();
   }

@@ -32,7 +32,7 @@ class CTextFieldSet {
     // it is typed ("0." on the way to "0.5" stays as typed).
     kNotifyLeave = 0x200,
   };
-  // The second data word of a notice sent as its field is left.
+  // The second data word of a notice sent as its field is left, or after an arrow stepped it.
   static constexpr intptr_t kFieldLeft = 1;
   // The class a notice carries when a field names none.
   static constexpr const char* kTextEditClass = "text edit";

@@ -38,7 +38,9 @@ int32_t SendTorusMessage(CElement* element, int32_t kind) {
 }  // namespace
 
 CTorusEditor::CTorusEditor(CUICommandFunction& function, CResourceEnv* env, CUIController& controller)
-    : CPaletteCanvas(function, env, kCanvasName), controller_(controller), fields_(CTextFieldSet::kNotify) {}
+    : CPaletteCanvas(function, env, kCanvasName),
+      controller_(controller),
+      fields_(CTextFieldSet::kNotify | CTextFieldSet::kNotifyLeave) {}
 
 CTorusEditor::~CTorusEditor() {
   if (subscribed_)
@@ -219,14 +221,14 @@ int32_t CTorusEditor::DragTorusRadius(CElement* element, CElement** out, QPoint,
   return SendTorusMessage(element, 3);
 }
 
-void CTorusEditor::StoreTypedValue(double value) {
-  if (value > kMaxValue || value < kMinValue) {
-    value = std::trunc(std::clamp(value, double(kMinValue), double(kMaxValue)));
-    if (CElement* element = Named(kTorusElement)) element->SetValue(0, value);
+void CTorusEditor::StoreTypedValue(double value, bool left) {
+  const bool outside = value > kMaxValue || value < kMinValue;
+  if (outside) value = std::trunc(std::clamp(value, double(kMinValue), double(kMaxValue)));
+  if (CElement* element = Named(kTorusElement)) element->SetValue(0, std::trunc(value));
+  if (outside && left) {
     ShowValue();
     QuorlBeep_();
   }
-  if (CElement* element = Named(kTorusElement)) element->SetValue(0, std::trunc(value));
   radii_.minor = value * kUnit;
   DrawPreview();
 }
@@ -248,7 +250,7 @@ int32_t CTorusEditor::HandleElementMessage(CElementMessage& message) {
   if (!message.GroupIs(kCanvasName)) return CPaletteCanvas::HandleElementMessage(message);
   if (message.kind == CElementMessage::kUsed) {
     if (message.NameIs(kRadiusField)) {
-      StoreTypedValue(fields_.LastValue());
+      StoreTypedValue(fields_.LastValue(), message.data[1] == CTextFieldSet::kFieldLeft);
       return CPaletteCanvas::HandleElementMessage(message);
     }
     if (message.NameIs("ok")) return Close(true);

@@ -41,8 +41,9 @@ class CTorusEditor : public CPaletteCanvas {
 
   int32_t SyncRadii(bool read);
   int32_t DrawPreview();
-  // The typed value into the edited one, held to 1..512 with a beep.
-  void StoreTypedValue(double value);
+  // The typed value into the edited one, held to 1..512; the field shows the held value, with a
+  // beep, once it is left (`left`), so that a value on its way can be typed.
+  void StoreTypedValue(double value, bool left);
   // The drag's last value (as its kind-2 message gives it) becomes the minor radius.
   void TakeDraggedValue();
 

@@ -78,7 +78,9 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
   // The field's control hands these to the dialog, whose buttons take them.
   if (key == kVkReturn || key == kVkEscape) return 0;
   const CAppl* appl = CAppl::Appl();
-  if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
+  // A number stepped by an arrow is finished, not on its way: it is held at once, as when left.
+  const bool stepped = event.character == 0 && (event.key == kVkUp || event.key == kVkDown);
+  if (stepped) {
     if (!set->StepsArrows(element)) return 0;
     const bool shift = appl && appl->ShiftDown(), option = appl && appl->OptionDown();
     const bool lengths = set->StepsLengths(element) || IsOffsetName(element->Name().c_str());
@@ -92,7 +94,7 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
     if (out) *out = element;
   }
   if (!set->Has(CTextFieldSet::kNotify)) return 0;
-  return Notify(*set, element, *field);
+  return Notify(*set, element, *field, stepped && set->Has(CTextFieldSet::kNotifyLeave));
 }
 
 int32_t TextFieldPointer(CElement* element, CElement**, QPoint where, const CEvent&) {

@@ -78,7 +78,8 @@ CSkyFogEditor::CSkyFogEditor(CUICommandFunction& function, CResourceEnv* env, CE
     : CPaletteCanvas(function, env, kCanvasName), peers_(&peers) {
   for (auto& set : fields_)
     set = std::make_unique<CTextFieldSet>(CTextFieldSet::kSkipDisabled | CTextFieldSet::kArrowSteps |
-                                          CTextFieldSet::kNotify | CTextFieldSet::kRememberOnTab);
+                                          CTextFieldSet::kNotify | CTextFieldSet::kRememberOnTab |
+                                          CTextFieldSet::kNotifyLeave);
 }
 
 CSkyFogEditor::~CSkyFogEditor() {
@@ -305,7 +306,7 @@ void CSkyFogEditor::DisableTextField(const char* name) {
   field->Redraw(false);
 }
 
-void CSkyFogEditor::StoreTypedValue(const char* name) {
+void CSkyFogEditor::StoreTypedValue(const char* name, bool left) {
   const SkyFogField* entry = FindSkyFogField(name);
   if (!entry) return;
   bool clamped = false;
@@ -314,7 +315,7 @@ void CSkyFogEditor::StoreTypedValue(const char* name) {
     sunPosition_[size_t(name[9] - 'x')] = value;
   else
     SetSkyFogFieldValue(working_, *entry, value);
-  if (clamped) {
+  if (clamped && left) {
     ShowField(name);
     QuorlBeep_();
   }
@@ -355,7 +356,7 @@ int32_t CSkyFogEditor::HandleElementMessage(CElementMessage& message) {
       const bool typed =
           message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0;
       if (typed)
-        StoreTypedValue(message.elementName);
+        StoreTypedValue(message.elementName, message.data[1] == CTextFieldSet::kFieldLeft);
       else if (tab_ == 1)
         HandleSunMoonTab(message.elementName);
       else if (tab_ == 2)

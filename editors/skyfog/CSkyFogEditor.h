@@ -112,7 +112,9 @@ class CSkyFogEditor : public CPaletteCanvas {
   void ShowField(const char* name);
   void DisableTextField(const char* name);
   void SetCheck(const char* name, bool on);
-  void StoreTypedValue(const char* name);
+  // The last typed value into the working settings, held to its field's range; the field shows
+  // the held value, with a beep, once it is left (`left`), so that a value on its way can be typed.
+  void StoreTypedValue(const char* name, bool left);
   void Refresh();
   void RefreshSunMoon();
   void ShowIllusion();

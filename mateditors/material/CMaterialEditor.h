@@ -104,6 +104,10 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // Help texts naming each grid row (from this number, row 0-12) and slider row (slider 0-11).
   static constexpr int32_t kRowHelpBase = 12;
   static constexpr int32_t kSliderHelpBase = kRowHelpBase + kRowCount;
+  // Help texts of the colour rows' swatches (row 0-4), then of the volume colour swatch: a plain
+  // press samples the screen, so the line says how to reach the colour picker.
+  static constexpr int32_t kSwatchHelpBase = kSliderHelpBase + kSliderCount;
+  static constexpr int32_t kVolumeSwatchHelp = kSwatchHelpBase + kColorRows;
   // Status line: looked up at most every this many ticks.
   static constexpr uint32_t kStatusTicks = 3;
   // Preview renderer blocks for material previews.

@@ -76,11 +76,15 @@ int32_t CMaterialEditor::BindGridElements() {
       cell->SetGroup(kCanvasName);
       cell->SetClass(char('0' + row));
     }
-    if (row < kColorRows) Entry(r, 0)->SetButtonDownProc(ColorSwatchSample);
+    if (row < kColorRows) {
+      Entry(r, 0)->SetButtonDownProc(ColorSwatchSample);
+      Entry(r, 0)->SetValue(kHelpValue, kSwatchHelpBase + row);
+    }
   }
   volumeDot_ = dynamic_cast<CImElement*>(Entry(gridTop_, kVolumeDotEntry));
   if (!volumeDot_) return kResultNotFound;
   volumeDot_->SetButtonDownProc(ColorSwatchSample);
+  volumeDot_->SetValue(kHelpValue, kVolumeSwatchHelp);
   gridTop_->SetButtonDownProc(ForwardEventAsMessage);
   gridBottom_->SetButtonDownProc(ForwardEventAsMessage);
   valueSliders_->SetButtonDownProc(ForwardEventAsMessage);

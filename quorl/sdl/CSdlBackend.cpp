@@ -16,6 +16,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
+#include "quorl/sdl/GoneWindowErrors.h"
 
 namespace {
 // A signal handler reaches nothing but the process's own state: this flag is all it sets, and
@@ -81,8 +82,7 @@ uint32_t Character(SDL_Keycode k, uint32_t mods) {
   return 0;
 }
 
-// The Windows character of the first character of UTF-8 text, 0 when it has none. Only
-// characters beyond ASCII are taken from text input; ASCII ones come with their keys.
+// The Windows character of the first character of UTF-8 text beyond ASCII, 0 when it has none.
 uint32_t WindowsCharacter(const char* text) {
   const auto* u = reinterpret_cast<const uint8_t*>(text);
   uint32_t cp = 0;
@@ -100,11 +100,15 @@ uint32_t WindowsCharacter(const char* text) {
   return 0;
 }
 
-// The character that text input gives with a key: ASCII as it stands, else as above.
-uint32_t TypedCharacter(const char* text) {
+// Whether text input is one printable ASCII character.
+bool AsciiText(const char* text) {
   const auto* u = reinterpret_cast<const uint8_t*>(text);
-  if (u[0] >= 0x20 && u[0] < 0x7F && u[1] == 0) return u[0];
-  return WindowsCharacter(text);
+  return u[0] >= 0x20 && u[0] < 0x7F && u[1] == 0;
+}
+
+// The character that text input gives: ASCII as it stands, else as above.
+uint32_t TypedCharacter(const char* text) {
+  return AsciiText(text) ? uint32_t(static_cast<unsigned char>(text[0])) : WindowsCharacter(text);
 }
 
 int32_t Button(uint8_t b) {
@@ -214,6 +218,9 @@ void CSdlBackend::CatchTerminationSignals() {
 int32_t CSdlBackend::Open(const std::string& title, int32_t width, int32_t height, int32_t scale) {
   scale = std::clamp(scale, 1, 4);
   scale_ = scale;
+  // An event SDL sends to a window that has just gone (at quit, or a selection's requestor) must
+  // not end the program by Xlib's default answer to errors.
+  TolerateEventsToGoneWindows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = SDL_GetError();
     return kResultNotValid;
@@ -289,7 +296,7 @@ bool CSdlBackend::Translate(const SDL_Event& e, QPoint pointer, bool relative, u
       return ev.key != 0 || ev.character != 0;
     case SDL_TEXTINPUT:
       ev.kind = CEvent::kKeyDown;
-      ev.character = WindowsCharacter(e.text.text);
+      ev.character = TypedCharacter(e.text.text);
       return ev.character != 0;
     case SDL_DROPFILE:
       ev.kind = CEvent::kDropFile;
@@ -343,13 +350,19 @@ void CSdlBackend::Pump(CConsole& console) {
       }
       lastMotion_ = at;
     }
-    const bool wanted = Translate(e, console.PointerLoc(), relative_, modifiers, ev);
+    bool wanted = Translate(e, console.PointerLoc(), relative_, modifiers, ev);
     if (e.type == SDL_DROPFILE && e.drop.file) SDL_free(e.drop.file);
+    // ASCII text behind a key handed on with Ctrl, Alt or the system key is that key's, which
+    // types nothing. Text with no key before it is typed on its own: a key code the keyboard map
+    // has no key for (as remote desktops and automation tools send) comes as text alone.
+    const uint32_t commandKeys = kModControl | kModOption | kModCommand;
+    if (e.type == SDL_TEXTINPUT && keyBeforeText_ && AsciiText(e.text.text)) wanted = false;
+    keyBeforeText_ = wanted && e.type == SDL_KEYDOWN && (modifiers & commandKeys);
     // A key that types comes with its text right behind it: the character is the one the
     // keyboard's layout gave (Shift+8 types '*' on one layout and '(' on another), not the
     // key's own.
     SDL_Event text;
-    if (wanted && e.type == SDL_KEYDOWN && !(modifiers & (kModControl | kModOption | kModCommand)) &&
+    if (wanted && e.type == SDL_KEYDOWN && !(modifiers & commandKeys) &&
         SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
         text.type == SDL_TEXTINPUT) {
       SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);

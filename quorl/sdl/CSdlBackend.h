@@ -74,6 +74,9 @@ class CSdlBackend : public CBackend {
   QPoint warpTarget_{};
   bool warpPending_ = false;
   int32_t staleMotions_ = 0;
+  // The last event handed on was a key down with Ctrl, Alt or the system key: ASCII text right
+  // behind it is that key's, which types nothing.
+  bool keyBeforeText_ = false;
   bool initialised_ = false;
   std::string error_;
 };

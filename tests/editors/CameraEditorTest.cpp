@@ -189,28 +189,29 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int32_t beeps =
-        RunCameraEditor({[](CDocWindow&, C3dBaseCamera& cam) { cam.SetWorldPosition(C3dVector(0, 0, 0)); },
-                         [&c](CScriptDriver& s, CCameraEditor& e) {
-                           for (size_t i = 0; i < c.typed.size(); ++i) {
-                             const auto& [name, text] = c.typed[i];
-                             // The lock is set just before the last value, after the others were placed.
-                             if (i + 1 == c.typed.size() && c.lock != e.ConstrainLock())
-                               s.PressAt(e, "constrain lock").Release().WaitMs(20);
-                             // The origin fields take no typing on the main camera: store as its notice
-                             // would.
-                             if (std::string(name).rfind("origin", 0) == 0) {
-                               const std::string value = text;
-                               s.Then([&e, name, value](CConsole&) {
-                                 e.Fields().SetLastValue(std::stod(value));
-                                 e.StoreTypedValue(name);
-                               });
-                             } else {
-                               CamTypeInto(s, e.Fields(), CamFieldIndex(name), text);
-                             }
-                           }
-                         },
-                         nullptr, c.check});
+    const int32_t beeps = RunCameraEditor(
+        {[](CDocWindow&, C3dBaseCamera& cam) { cam.SetWorldPosition(C3dVector(0, 0, 0)); },
+         [&c](CScriptDriver& s, CCameraEditor& e) {
+           for (size_t i = 0; i < c.typed.size(); ++i) {
+             const auto& [name, text] = c.typed[i];
+             // The lock is set just before the last value, after the others were placed.
+             if (i + 1 == c.typed.size() && c.lock != e.ConstrainLock())
+               s.PressAt(e, "constrain lock").Release().WaitMs(20);
+             // The origin fields take no typing on the main camera: store as its notice
+             // would.
+             if (std::string(name).rfind("origin", 0) == 0) {
+               const std::string value = text;
+               s.Then([&e, name, value](CConsole&) {
+                 e.Fields().SetLastValue(std::stod(value));
+                 e.StoreTypedValue(name, true);
+               });
+             } else {
+               // Leaving the field holds the value to its range.
+               CamTypeInto(s, e.Fields(), CamFieldIndex(name), text).Key(kVkTab, 9).WaitMs(20);
+             }
+           }
+         },
+         nullptr, c.check});
     EXPECT_EQ(beeps, c.beeps);
   }
 }
@@ -218,6 +219,36 @@ TEST_F(CameraEditorTest, TypedValuesAreHeldToTheirRangesAndApplied) {
 int32_t CamKeyCount(C3dBaseCamera& cam, int32_t parameter) {
   const CAnimTrack* track = cam.Tracks().GetTrack(parameter);
   return track ? track->KeyCount() : 0;
+}
+
+// A value outside its range is shown as typed, without a beep, while its field keeps the keys (the
+// way to a value may pass through one out of range: an emptied field is 0); leaving the field
+// shows it held, with one beep. "ok" applies the held value either way.
+TEST_F(CameraEditorTest, AValueOnItsWayStaysAsTypedUntilItsFieldIsLeft) {
+  struct Case {
+    const char* what;
+    bool leave;
+    const char* shown;
+    int32_t beeps;
+  };
+  const Case cases[] = {{"still typing", false, "0", 0}, {"left by Tab", true, "1", 1}};
+  const double pi = double(3.14159265f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string shown;
+    double fov = 0;
+    const int32_t beeps = RunCameraEditor(
+        {[](CDocWindow&, C3dBaseCamera&) {},
+         [&c](CScriptDriver& s, CCameraEditor& e) {
+           CamTypeInto(s, e.Fields(), CamFieldIndex("field of view"), "0");
+           if (c.leave) s.Key(kVkTab, 9).WaitMs(20);
+         },
+         [&](CDocWindow&, C3dBaseCamera&, CCameraEditor& e) { shown = CamFieldText(e, "field of view"); },
+         [&](CDocWindow&, C3dBaseCamera& cam, CCameraEditor&) { fov = cam.FieldOfView(); }});
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(beeps, c.beeps);
+    EXPECT_NEAR(fov, pi / 180.0, 1e-9) << "ok did not apply the held view angle";
+  }
 }
 
 // Auto-key adds keys (at a time with none yet) to the changed parameters only.

@@ -95,27 +95,32 @@ TEST(SkyFogEditor, OkKeepsTheSkyUndoRestoresItCancelLeavesEverything) {
   EXPECT_TRUE(texturesKept);
 }
 
-// Typed values are held to their field's range (shown, with a beep) and truncated; the arrows
-// step by 1, by 10 with Shift and by 0.1 with Option.
+// Typed values are held to their field's range and truncated; the field shows the held value,
+// with a beep, once it is left (Tab), and as typed while it keeps the keys. The arrows step by 1,
+// by 10 with Shift and by 0.1 with Option.
 TEST(SkyFogEditor, TypedValuesAreHeldToTheirRangeAndArrowsStep) {
   struct Row {
     const char* what;
     int32_t tab;
     const char* field;
     const char* typed;
+    bool leave;              // Tab after typing
     int32_t arrowModifiers;  // -1: no arrow
     const char* shown;
     int32_t stored;
     bool beeps;
   };
   const Row rows[] = {
-      {"ring intensity over 100", 1, "ring a text", "150", -1, "100", 100, true},
-      {"sun x truncated", 1, "position x text", "-3.7", -1, "-3.7", -3, false},
-      {"cloud amplitude over 500", 2, "cloud text amp", "1000", -1, "500", 500, true},
-      {"air density under 1", 3, "atmos text density", "0", -1, "1", 1, true},
-      {"Up adds 1", 1, "shadow text", "40", 0, "41", 41, false},
-      {"Shift+Up adds 10", 1, "shadow text", "40", kModShift, "50", 50, false},
-      {"Option+Up adds 0.1", 1, "shadow text", "40", kModOption, "40.10", 40, false},
+      {"ring intensity over 100", 1, "ring a text", "150", true, -1, "100", 100, true},
+      {"ring intensity over 100, still typed", 1, "ring a text", "150", false, -1, "150", 100, false},
+      {"sun x truncated", 1, "position x text", "-3.7", true, -1, "-3.7", -3, false},
+      {"cloud amplitude over 500", 2, "cloud text amp", "1000", true, -1, "500", 500, true},
+      {"air density under 1", 3, "atmos text density", "0", true, -1, "1", 1, true},
+      {"air density under 1, still typed", 3, "atmos text density", "0", false, -1, "0", 1, false},
+      {"Up adds 1", 1, "shadow text", "40", false, 0, "41", 41, false},
+      {"Shift+Up adds 10", 1, "shadow text", "40", false, kModShift, "50", 50, false},
+      {"Option+Up adds 0.1", 1, "shadow text", "40", false, kModOption, "40.10", 40, false},
+      {"Up past 100 is held at once", 1, "shadow text", "100", false, 0, "100", 100, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -131,6 +136,7 @@ TEST(SkyFogEditor, TypedValuesAreHeldToTheirRangeAndArrowsStep) {
           beepsBefore = program.Beeps();
           CScriptDriver s = program.Script();
           program.Type(s, row.field, row.typed);
+          if (row.leave) s.Key(kVkTab, 9).WaitMs(20);
           if (row.arrowModifiers >= 0) {
             if (row.arrowModifiers & kModOption) s.KeyDown(kVkMenu, 0, kModOption);
             if (row.arrowModifiers & kModShift) s.KeyDown(kVkShift, 0, kModShift);

@@ -54,31 +54,36 @@ TEST(TorusEditor, ShowsTheTubeInUnitsOf256AndLimitsTheDrag) {
   EXPECT_EQ(majorLimit, 256);
 }
 
-// Typed values outside 1..512 are held at the nearer limit with a beep.
+// Typed values outside 1..512 are held at the nearer limit; the beep (and the field's rewrite)
+// waits until the field is left, so that a value on its way stays as typed.
 TEST(TorusEditor, TypedValuesAreHeldToTheirRange) {
   struct Row {
     double typed;
+    bool left;
     int32_t value;
     double minor;
     bool beep;
   };
-  for (const Row& row :
-       std::vector<Row>{{600, 512, 2.0, true}, {0, 1, 1.0 / 256, true}, {128, 128, 0.5, false}}) {
+  for (const Row& row : std::vector<Row>{{600, true, 512, 2.0, true},
+                                         {0, true, 1, 1.0 / 256, true},
+                                         {128, true, 128, 0.5, false},
+                                         {600, false, 512, 2.0, false},
+                                         {0, false, 1, 1.0 / 256, false}}) {
     TorusProgram p;
     int32_t value = 0, beeps = 0;
     double minor = 0;
     p.RunEditors([&](CDocWindow& w) {
       p.OpenOn(w, {{0.25, 1.0}});
       const int32_t before = p.Beeps();
-      p.Editor()->StoreTypedValue(row.typed);
+      p.Editor()->StoreTypedValue(row.typed, row.left);
       value = p.Editor()->EditedValue();
       minor = p.Editor()->Current().minor;
       beeps = p.Beeps() - before;
       p.Editor()->EndModal();
     });
-    EXPECT_EQ(value, row.value) << row.typed;
-    EXPECT_DOUBLE_EQ(minor, row.minor) << row.typed;
-    EXPECT_EQ(beeps > 0, row.beep) << row.typed;
+    EXPECT_EQ(value, row.value) << row.typed << " left " << row.left;
+    EXPECT_DOUBLE_EQ(minor, row.minor) << row.typed << " left " << row.left;
+    EXPECT_EQ(beeps > 0, row.beep) << row.typed << " left " << row.left;
   }
 }
 

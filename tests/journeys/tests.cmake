@@ -122,3 +122,8 @@ tarnvale_add_journey(play_curves TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShipp
 # A document larger than the screen, and the terrain editor's Erode as a click and a held press.
 tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)
 tarnvale_add_journey(terrain_erode ErodeShowsOnAClickAndAHeldPressKeepsTheSurface)
+# Keys and help lines: a number on its way stays as typed until its field is left; a colour
+# swatch's help line names the colour picker's Alt+click.
+tarnvale_add_journey(keys_on_the_way ANumberOnItsWayInTheSkyAndFogEditorStaysAsTypedUntilItsFieldIsLeft)
+tarnvale_add_journey(keys_swatch_help TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColourPicker)
+tarnvale_add_journey(keys_spare_codes DigitsTypedThroughKeysTheKeyboardMapLacksReachTheField)

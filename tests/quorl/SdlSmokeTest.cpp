@@ -172,7 +172,8 @@ TEST(SdlEvents, TranslateIntoConsoleEvents) {
     const char* utf8;
     uint32_t ch;
   };
-  const TextCase texts[] = {{"\xC3\xA9", 0xE9}, {"\xE2\x82\xAC", 0x80}, {"a", 0}, {"\xE2\x82\xBD", 0}};
+  const TextCase texts[] = {
+      {"\xC3\xA9", 0xE9}, {"\xE2\x82\xAC", 0x80}, {"a", 'a'}, {"7", '7'}, {"\xE2\x82\xBD", 0}};
   for (const TextCase& t : texts) {
     e = {};
     e.type = SDL_TEXTINPUT;
@@ -242,16 +243,46 @@ TEST(SdlEvents, AKeyTakesTheCharacterItsTextGives) {
       EXPECT_EQ(ev.character, c.ch);
       EXPECT_FALSE(console.TakeEvent(CEvent::kAllMask, ev)) << "the text is no event of its own";
     }
-    // Text with no key before it (a composed character) still comes on its own.
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    std::snprintf(t.text.text, sizeof t.text.text, "%s", "\xC3\xA9");
-    ASSERT_EQ(SDL_PushEvent(&t), 1);
-    console.Poll();
-    CEvent ev;
-    ASSERT_TRUE(console.TakeEvent(CEvent::kAllMask, ev));
-    EXPECT_EQ(ev.key, 0);
-    EXPECT_EQ(ev.character, 0xE9u);
+    // Text with no key before it comes on its own: a composed character, or ASCII typed through a
+    // key code the keyboard map has no key for (SDL sends no key for it, only its text).
+    struct Alone {
+      const char* text;
+      uint32_t ch;
+    };
+    for (const Alone& a : {Alone{"\xC3\xA9", 0xE9}, Alone{"7", '7'}, Alone{"q", 'q'}}) {
+      SCOPED_TRACE(a.text);
+      SDL_Event t{};
+      t.type = SDL_TEXTINPUT;
+      std::snprintf(t.text.text, sizeof t.text.text, "%s", a.text);
+      ASSERT_EQ(SDL_PushEvent(&t), 1);
+      console.Poll();
+      CEvent ev;
+      ASSERT_TRUE(console.TakeEvent(CEvent::kAllMask, ev)) << "the text was dropped";
+      EXPECT_EQ(ev.kind, CEvent::kKeyDown);
+      EXPECT_EQ(ev.key, 0);
+      EXPECT_EQ(ev.character, a.ch);
+      EXPECT_FALSE(console.TakeEvent(CEvent::kAllMask, ev));
+    }
+    // Alt+q and Ctrl+q are commands: the text behind the key types nothing more.
+    for (const SDL_Keymod mod : {KMOD_LALT, KMOD_LCTRL}) {
+      SCOPED_TRACE(int(mod));
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = SDLK_q;
+      e.key.keysym.mod = uint16_t(mod);
+      ASSERT_EQ(SDL_PushEvent(&e), 1);
+      SDL_Event t{};
+      t.type = SDL_TEXTINPUT;
+      std::snprintf(t.text.text, sizeof t.text.text, "%s", "q");
+      ASSERT_EQ(SDL_PushEvent(&t), 1);
+      console.Poll();
+      CEvent ev;
+      ASSERT_TRUE(console.TakeEvent(CEvent::kAllMask, ev));
+      EXPECT_EQ(ev.key, 'Q');
+      EXPECT_EQ(ev.character, 0u);
+      EXPECT_FALSE(console.TakeEvent(CEvent::kAllMask, ev)) << "the command's key typed its letter too";
+    }
   }
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -99,3 +99,8 @@ set_tests_properties(element_bindings_names_the_missing PROPERTIES LABELS framew
 tarnvale_add_xvfb_smoke(sdl_smoke_xvfb test_quorl SdlSmoke.* 60 SCREEN 800x600x24
                         SHOT_FILE ${CMAKE_BINARY_DIR}/tests/screenshots/sdl_smoke.png)
 add_dependencies(test_quorl data_textlists)
+# X11's headers define macros (Status, None, Bool) that would rewrite the other files of a batch:
+# the test of events sent to gone windows compiles on its own.
+find_package(X11 REQUIRED)
+target_link_libraries(test_quorl PRIVATE X11::X11)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/SdlGoneWindowTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -642,6 +642,35 @@ void Journey::Type(const std::string& text) {
   }
 }
 
+void Journey::TypeBySpareKeys(const std::string& text) {
+  Display* d = x_->display;
+  int low = 0, high = 0;
+  XDisplayKeycodes(d, &low, &high);
+  int next = high;
+  for (const char ch : text) {
+    // The highest key code without a symbol, below those given already.
+    KeyCode code = 0;
+    for (; next >= low && !code; --next) {
+      int per = 0;
+      KeySym* syms = XGetKeyboardMapping(d, KeyCode(next), 1, &per);
+      bool spare = true;
+      for (int i = 0; syms && i < per; ++i) spare = spare && syms[i] == NoSymbol;
+      if (syms) XFree(syms);
+      if (spare) code = KeyCode(next);
+    }
+    if (!code) {
+      ADD_FAILURE() << "no spare key code for '" << ch << "'";
+      return;
+    }
+    KeySym sym = KeySym(static_cast<unsigned char>(ch));
+    XChangeKeyboardMapping(d, code, 1, &sym, 1);
+    XSync(d, False);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    Sync();
+  }
+}
+
 CImage Journey::Screen() const { return Screen(Console()); }
 
 CImage Journey::Screen(const QRect& area) const {

@@ -87,6 +87,10 @@ class Journey {
                     const std::function<bool(const CImage&)>& shown);
   // Types text as key presses (Shift where the character needs it).
   void Type(const std::string& text);
+  // Types text as remote desktops and automation tools type a character the keyboard map has no
+  // key for: each character's symbol is given to a key code no key uses, which is then pressed.
+  // The key codes keep their symbols on the journey's own display.
+  void TypeBySpareKeys(const std::string& text);
   // Sends what `keys` presses (Key and Type calls) to the display as one burst, handed over at its
   // end: the program finds them all waiting, as keys typed ahead of what it shows next.
   void Burst(const std::function<void()>& keys);

@@ -1,0 +1,215 @@
+// Keys and help lines as a user meets them: a number on its way in an editor's field stays as it
+// is typed and is held to its range only once the field is left; a colour swatch's help line says
+// that a plain press samples the screen and Alt+click opens the colour picker.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "journeys/DialogSteps.h"
+#include "quorl/CCanvasResources.h"
+#include "quorl/CFoStyle.h"
+
+namespace {
+
+// Dark pixels: a field's digits on its light face.
+bool KeysIsInk(uint32_t p) {
+  const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r < 0x60 && g < 0x60 && b < 0x60;
+}
+
+// Whether two pictures of one place show the same pixels.
+bool KeysSamePicture(const CImage& a, const CImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
+  return true;
+}
+
+// The columns of a field's picture (its frame left out) that show anything but its white face:
+// digits or a selection span several, a caret one or two.
+int32_t KeysMarkedColumns(const CImage& field) {
+  int32_t marked = 0;
+  for (int32_t x = 2; x < field.Width() - 2; ++x)
+    for (int32_t y = 2; y < field.Height() - 2; ++y) {
+      const uint32_t p = field.Pixel(x, y);
+      if (((p >> 16) & 0xFF) < 0xB0 || ((p >> 8) & 0xFF) < 0xB0 || (p & 0xFF) < 0xB0) {
+        ++marked;
+        break;
+      }
+    }
+  return marked;
+}
+
+// The place's pixels of the screen.
+CImage KeysCut(const CImage& screen, const QRect& place) {
+  CImage out(place.Width(), place.Height());
+  out.Blit(screen, place, 0, 0);
+  return out;
+}
+
+// The field as it stays once Tab has left it (no caret in it any more).
+CImage KeysLeaveField(Journey& j, const QRect& field) {
+  j.Key("Tab");
+  j.WaitUntilStill(field, 300);
+  return KeysCut(j.Screen(field), field);
+}
+
+// A style of a canvas resource file of the build's data folder.
+CFoStyle KeysStyle(const std::string& file, int32_t number) {
+  CCanvasResources res;
+  EXPECT_EQ(res.Load((std::filesystem::path(TARNVALE_DATA_DIR) / file).string()), 0) << file;
+  const CFoStyle* style = res.Style(number);
+  EXPECT_NE(style, nullptr) << file << " style " << number;
+  return style ? *style : CFoStyle{};
+}
+
+}  // namespace
+
+TEST(Journey, ANumberOnItsWayInTheSkyAndFogEditorStaysAsTypedUntilItsFieldIsLeft) {
+  // Fields whose range starts at 1: emptied on the way to a new value, they hold 0 for a moment.
+  struct Row {
+    const char* tab;
+    const char* check;  // the check that makes the field take keys
+    const char* field;
+  };
+  const Row rows[] = {{"tab 1", "illusion check", "illusion a text"},
+                      {"tab 3", "atmos check vol", "atmos text density"}};
+  constexpr const char* kEditor = "edit skyfog";
+  Journey j("keys_on_the_way");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(ShowSkyFogPalette(j));
+  const CImage before = j.Screen();
+  ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
+  ASSERT_TRUE(WaitForDialog(j, kEditor, before));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    j.Click(kEditor, row.tab);
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kEditor)));
+    const QRect field = j.Element(kEditor, row.field);
+    const CImage greyed = j.Screen();
+    j.Click(kEditor, row.check);
+    ASSERT_TRUE(j.WaitForChange(greyed, field)) << "the field was not enabled";
+
+    // "50" typed over the selected text: how the field shows 50.
+    TypeInto(j, kEditor, row.field, "50");
+    const CImage fifty = KeysLeaveField(j, field);
+    ASSERT_GT(ShareOf(fifty, fifty.Bounds(), KeysIsInk), 0.01) << "the field shows no digits";
+    // "100" likewise: a value held at the top of the range shows so.
+    TypeInto(j, kEditor, row.field, "100");
+    const CImage hundred = KeysLeaveField(j, field);
+    ASSERT_FALSE(KeysSamePicture(fifty, hundred));
+
+    // The text emptied by Backspace on the way to a new value: the field stays empty (it used
+    // to turn into "1", selected, with a beep), and "50" typed then shows as 50.
+    j.Click(Journey::Centre(field));
+    j.WaitUntilStill(field, 150);
+    j.Key("End");
+    j.Key("Home", Journey::kShift);
+    const CImage selected = j.Screen(field);
+    j.Key("BackSpace");
+    ASSERT_TRUE(j.WaitForChange(selected, field));
+    j.WaitUntilStill(field, 300);
+    j.Shot(std::string("1-emptied-") + row.field);
+    EXPECT_LE(KeysMarkedColumns(KeysCut(j.Screen(field), field)), 2) << "the emptied field shows a value";
+    j.Type("50");
+    j.WaitUntilStill(field, 150);
+    const CImage retyped = KeysLeaveField(j, field);
+    j.Shot(std::string("2-retyped-") + row.field);
+    EXPECT_TRUE(KeysSamePicture(retyped, fifty)) << "the value on its way was changed";
+
+    // Past the top and left: held at 100.
+    TypeInto(j, kEditor, row.field, "150");
+    const CImage held = KeysLeaveField(j, field);
+    j.Shot(std::string("3-held-") + row.field);
+    EXPECT_TRUE(KeysSamePicture(held, hundred)) << "150 was not held at 100 once left";
+  }
+  const CImage up = j.Screen();
+  ASSERT_TRUE(CloseAndSeeGone(j, kEditor, Closing::kCancel, up));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColourPicker) {
+  Journey j("keys_swatch_help");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const QRect editor = j.Canvas("mat comp");
+  j.MoveTo({editor.right + 20, editor.bottom + 10});
+  const CImage before = j.Screen();
+  j.Key("m", Journey::kCtrl);
+  ASSERT_TRUE(j.WaitForChange(before, editor)) << "Ctrl+M did not open the material editor";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const QRect status = j.Element("mat comp", "statustext");
+  const CImage empty = KeysCut(j.Screen(status), status);
+
+  // The help line as the editor draws it: its style on its own empty place.
+  const CFoStyle style = KeysStyle("materialcomposer.dat", 4);
+  auto helpLine = [&](const std::string& text) {
+    CImage picture(empty);
+    style.Draw(picture, text, picture.Bounds(), picture.Bounds());
+    return picture;
+  };
+  // The diffuse row's swatch (its colour dot) and one of its tray cells.
+  struct Row {
+    const char* what;
+    QPoint offset;  // in the row, from its top left
+    const char* line;
+  };
+  const Row rows[] = {
+      {"the swatch",
+       {20, 10},
+       "Diffuse colour: drag to pick from the screen; Alt+click for the colour picker"},
+      {"a tray cell", {56, 10}, "Diffuse colour: click a cell to choose its own value or a texture tray"},
+  };
+  const QRect diffuse = j.Element("mat comp", "color row 0");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const CImage expected = helpLine(row.line);
+    const QPoint at{diffuse.left + row.offset.x, diffuse.top + row.offset.y};
+    j.MoveTo(at);
+    const bool shown = j.WaitFor(status, [&](const CImage& s) { return ShowsPicture(s, expected, status); });
+    j.Shot(std::string("help-") + row.what);
+    EXPECT_TRUE(shown) << "the help line does not say \"" << row.line << "\"";
+  }
+  const CImage up = j.Screen();
+  j.Click("mat comp", "ok");
+  ASSERT_TRUE(j.WaitForChange(up, editor));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, DigitsTypedThroughKeysTheKeyboardMapLacksReachTheField) {
+  // Each text is typed once as usual (how the field shows it), and once more through key codes
+  // given its characters' symbols for the moment, as remote desktops and automation tools type.
+  const char* const texts[] = {"37", "8"};
+  constexpr const char* kEditor = "edit skyfog";
+  constexpr const char* kField = "shadow text";
+  Journey j("keys_spare_codes");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(ShowSkyFogPalette(j));
+  const CImage before = j.Screen();
+  ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
+  ASSERT_TRUE(WaitForDialog(j, kEditor, before));
+  const QRect field = j.Element(kEditor, kField);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TypeInto(j, kEditor, kField, text);
+    const CImage typed = KeysLeaveField(j, field);
+    TypeInto(j, kEditor, kField, "0");
+    const CImage zero = KeysLeaveField(j, field);
+    ASSERT_FALSE(KeysSamePicture(typed, zero));
+
+    j.Click(Journey::Centre(field));
+    j.WaitUntilStill(field, 150);
+    j.Key("End");
+    j.Key("Home", Journey::kShift);
+    const CImage selected = j.Screen(field);
+    j.TypeBySpareKeys(text);
+    EXPECT_TRUE(j.WaitForChange(selected, field, 5000)) << "the keys did not reach the field";
+    const CImage spare = KeysLeaveField(j, field);
+    j.Shot(std::string("spare-") + text);
+    EXPECT_TRUE(KeysSamePicture(spare, typed)) << "the field does not show " << text;
+  }
+  const CImage up = j.Screen();
+  ASSERT_TRUE(CloseAndSeeGone(j, kEditor, Closing::kCancel, up));
+  EXPECT_EQ(j.Quit(), 0);
+}
