@@ -1,5 +1,6 @@
 // The real-time view as a user works in it: a press on what the filled view shows takes that
-// object.
+// object, a dragged object keeps its box and handles in every view, and the image mode button
+// shows the display that is on.
 #include <gtest/gtest.h>
 
 #include "journeys/JourneySteps.h"
@@ -54,6 +55,44 @@ QRect RedBounds(const CImage& screen, const QRect& area) {
   return r.right < 0 ? QRect{} : r;
 }
 
+bool Inside(QPoint p, const QRect& r) {
+  return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
+}
+
+// Drags the selected sphere from the view's middle to the right and, with the button still held,
+// checks that the handles (the only pure black in the view) stand around the red sphere where it
+// is now. The screenshot shows the drag.
+void ExpectHandlesGoWithTheDraggedSphere(Journey& j, const std::string& shot) {
+  const QRect view = j.ViewArea();
+  const QRect start = RedBounds(j.Screen(view), view);
+  ASSERT_GT(start.Width(), 10) << "the selected sphere is drawn in red";
+  const QPoint from = Journey::Centre(start);
+  constexpr int32_t kStep = 20, kSteps = 4;
+  j.Press(from);
+  for (int32_t i = 1; i <= kSteps; ++i) {
+    const CImage before = j.Screen(view);
+    j.MoveTo({from.x + i * kStep, from.y});
+    j.WaitForChange(before, view, 2000);
+  }
+  const bool moved = j.WaitFor(view, [&](const CImage& s) {
+    const QRect red = RedBounds(s, view);
+    return red.Width() > 10 && Journey::Centre(red).x > from.x + kStep * kSteps / 2;
+  });
+  EXPECT_TRUE(moved) << "the sphere did not follow the pointer";
+  j.WaitUntilStill(view);
+  const CImage held = j.Screen();
+  j.Shot(shot);
+  const QRect red = RedBounds(held, view);
+  const QRect handles = HandleBounds(held, view);
+  EXPECT_TRUE(Inside(Journey::Centre(red), handles))
+      << "while dragging, the handles (" << handles.left << "," << handles.top << " - " << handles.right
+      << "," << handles.bottom << ") do not surround the sphere (" << red.left << "," << red.top << " - "
+      << red.right << "," << red.bottom << ")";
+  EXPECT_GE(handles.Width(), red.Width() / 2) << "the handles stand around the whole sphere";
+  j.Release({from.x + kStep * kSteps, from.y});
+  j.WaitUntilStill(view);
+}
+
 }  // namespace
 
 TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround) {
@@ -96,5 +135,64 @@ TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGr
   EXPECT_GT(box.Width(), 0) << "the terrain's box is drawn";
   EXPECT_GT(Journey::Centre(box).x, Journey::Centre(view).x + 20) << "the terrain moved right with the drag";
 
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks) {
+  Journey j("realtime_drag_marks");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  {
+    SCOPED_TRACE("wireframe only");
+    ExpectHandlesGoWithTheDraggedSphere(j, "1-wireframe-drag");
+  }
+
+  const CImage before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kWindowMarksRow));
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("2-window-marks");
+  {
+    SCOPED_TRACE("window marks");
+    ExpectHandlesGoWithTheDraggedSphere(j, "3-window-marks-drag");
+  }
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
+  Journey j("realtime_mode_icon");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const QRect modeButton = j.Element("display palette", "image mode");
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(modeButton));
+  const CImage wireIcon = j.Screen();
+
+  CImage before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  before = j.Screen();
+  j.Click("display palette", "image mode");
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitForChange(before, modeButton)) << "the button shows no filled view";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("1-filled");
+
+  before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kWireframeOnlyRow));
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the wireframe did not come back";
+  const bool wireIconBack =
+      j.WaitFor(modeButton, [&](const CImage& s) { return SameShare(s, wireIcon, modeButton) > 0.95; });
+  j.WaitUntilStill(view);
+  j.Shot("2-wireframe-only");
+  EXPECT_TRUE(wireIconBack) << "the image mode button kept the filled view's icon";
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -113,5 +113,8 @@ tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
-# The real-time view: what a press takes over filled surfaces.
+# The real-time view: what a press takes over filled surfaces, handles that go with a dragged
+# object, the image mode button's icon.
 tarnvale_add_journey(realtime_pick_front InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround)
+tarnvale_add_journey(realtime_drag_marks ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks)
+tarnvale_add_journey(realtime_mode_icon AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain)
