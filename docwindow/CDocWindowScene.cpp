@@ -384,15 +384,16 @@ int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
   model_.SetViewSize(documentSize.x, documentSize.y);
   job_.RestartPasses();
   for (int32_t& word : settings_.Record().resume) word = 0;
-  if (patch_) patch_->Show();
+  // The render region is the whole picture again: the patch frame has nothing to mark.
   displayed_ = renderSize;
   source_ = {0, 0, renderSize.x, renderSize.y};
   if (int32_t err = UpdateViewProjection()) return err;
   if (wire_) wire_->SetViewCamera(ViewCamera());
   dirty_ |= kDirtyCamera | kDirtyScene;
   CenterImage(true);
+  // The palettes frame the new size from where they stand (the window's own reset).
   if (!(docFlags_ & kDocDesktopWide)) {
-    CElementMessage message(CElementMessage::kUsed, "reset palettes", nullptr, nullptr,
+    CElementMessage message(CElementMessage::kUsed, "reset palettes", nullptr, "doc window",
                             CElementMessage::kBroadcast);
     Function().Broadcast(message);
   }
