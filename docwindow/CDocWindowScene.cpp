@@ -365,7 +365,7 @@ void CDocWindow::RecordSizes(QPoint documentSize, QPoint renderSize) {
   record.renderArea[3] = renderSize.x;
 }
 
-int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
+int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize, PaletteFraming framing) {
   zoomLevel_ = 0;
   displayMode_ &= ~kRenderUnderWire;
   if (patch_) patch_->Hide();
@@ -391,10 +391,11 @@ int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
   if (wire_) wire_->SetViewCamera(ViewCamera());
   dirty_ |= kDirtyCamera | kDirtyScene;
   CenterImage(true);
-  // The palettes frame the new size from where they stand (the window's own reset).
+  // The window's own reset (group "doc window") frames the new size from where the palettes stand.
   if (!(docFlags_ & kDocDesktopWide)) {
-    CElementMessage message(CElementMessage::kUsed, "reset palettes", nullptr, "doc window",
-                            CElementMessage::kBroadcast);
+    const bool fromWhereTheyStand = framing == PaletteFraming::kFromWhereTheyStand;
+    CElementMessage message(CElementMessage::kUsed, "reset palettes", nullptr,
+                            fromWhereTheyStand ? "doc window" : nullptr, CElementMessage::kBroadcast);
     Function().Broadcast(message);
   }
   Invalidate();
