@@ -171,6 +171,10 @@ class CUIController {
 
   // Palette layout.
   bool LayOutPalettes(bool desktopWide, bool saveChoice);
+  // After the document took another size: the palettes stay while it fits the area they leave
+  // free; a larger document is framed by the normal layout with the control palette left where
+  // it stands (moved only as far as the frame needs to stay on the desktop).
+  void FrameResizedDocument();
   void PlacePalette(CPaletteCanvas* palette, int32_t x, int32_t y);
   int32_t SyncPalettePositions(bool restore);
   void ShowPalettes(bool show, bool withDocument, bool keepView);

@@ -334,7 +334,10 @@ int32_t CUIController::FilterElementMessage(CElementMessage& m) {
     }
     if (m.GroupIs("control palette") && m.NameIs("fly through control")) return DoCommand(MakeFourCC("flya"));
     if (m.NameIs("reset palettes")) {
-      LayOutPalettes(false, true);
+      if (m.GroupIs("doc window"))
+        FrameResizedDocument();
+      else
+        LayOutPalettes(false, true);
       return kResultHandled;
     }
     if (m.GroupIs("time palette") && m.NameIs("time room button")) return DoCommand(MakeFourCC("time"));

@@ -90,6 +90,38 @@ bool CUIController::LayOutPalettes(bool desktopWide, bool saveChoice) {
   return normalLayout_;
 }
 
+void CUIController::FrameResizedDocument() {
+  CPaletteCanvas* doc = DocWindow();
+  CPaletteCanvas* control = Canvas(kWordControlPalette);
+  if (!doc || !peers_ || !control) {
+    LayOutPalettes(false, true);
+    return;
+  }
+  const QPoint size = peers_->DocumentSize();
+  if (normalLayout_ && viewArea_.Width() >= size.x && viewArea_.Height() >= size.y) return;
+  // The control palette holds the menu the size was chosen from: it stays under the pointer.
+  const QRect kept = control->Location();
+  LayOutPalettes(false, true);
+  const QRect desktop = Desktop();
+  const QRect placed = control->Location();
+  int32_t dx = kept.left - placed.left, dy = kept.top - placed.top;
+  dx = std::clamp(dx, desktop.left - frame_.left,
+                  std::max(desktop.left - frame_.left, desktop.right - frame_.right));
+  dy = std::clamp(dy, desktop.top - frame_.top,
+                  std::max(desktop.top - frame_.top, desktop.bottom - frame_.bottom));
+  if (dx == 0 && dy == 0) return;
+  for (int32_t w : kStoredOrder)
+    if (CPaletteCanvas* c = Canvas(w)) {
+      c->SetLocation(QOffset(c->Location(), dx, dy));
+      c->Invalidate();
+    }
+  frame_ = QOffset(frame_, dx, dy);
+  viewArea_ = QOffset(viewArea_, dx, dy);
+  peers_->SetViewArea(viewArea_);
+  peers_->CenterImage();
+  doc->Invalidate();
+}
+
 void CUIController::PlacePalette(CPaletteCanvas* palette, int32_t x, int32_t y) {
   if (!palette) return;
   const QRect r = palette->Location();

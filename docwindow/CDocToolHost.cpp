@@ -4,6 +4,7 @@
 #include "app/CUICommandFunction.h"
 #include "app/Cursors.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CElement.h"
@@ -64,3 +65,5 @@ CHandleHighlight::Target CDocToolHost::HighlightTarget() {
 }
 
 void CDocToolHost::SetCursor(int32_t kind) { SetCursorKind(kind, true); }
+
+bool CDocToolHost::ShowsFilledSurfaces() { return CRealtimeView::ShowsFilledSurfaces(); }

@@ -33,6 +33,7 @@ class CDocToolHost final : public CToolHost {
   CHandleHighlight& Highlight() override { return highlight_; }
   CHandleHighlight::Target HighlightTarget() override;
   void SetCursor(int32_t kind) override;
+  bool ShowsFilledSurfaces() override;
 
  private:
   CDocWindow& window_;

@@ -192,7 +192,11 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LoadDefaultSky();
   int32_t RebuildObjectLists(bool rebuildAccelerator) override;
   int32_t UpdateViewProjection() override;
-  int32_t SetDocumentSize(QPoint documentSize, QPoint renderSize);
+  // How the palettes answer a new size: laid out afresh around it, or (a size chosen from a
+  // palette's menu) left where they stand as far as the new size allows.
+  enum class PaletteFraming { kLayOutAfresh, kFromWhereTheyStand };
+  int32_t SetDocumentSize(QPoint documentSize, QPoint renderSize,
+                          PaletteFraming framing = PaletteFraming::kLayOutAfresh);
 
   // --- announcements --------------------------------------------------------------------------
   void ObjInfoChanged(int32_t how) override;

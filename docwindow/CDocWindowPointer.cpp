@@ -6,6 +6,7 @@
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CWireframeView.h"
+#include "docwindow/realtime/CRealtimeView.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
 #include "quorl/CElement.h"
@@ -37,7 +38,9 @@ C3dObject* CDocWindow::ObjectUnderPointer(C3dVector& hit) {
   if (!wire_) return nullptr;
   QPoint p;
   PointerInView(p);
-  return wire_->PickObject(job_, p.x, p.y, hit, IsKeyDown(kVkControl));
+  const auto order = CRealtimeView::ShowsFilledSurfaces() ? CWireframeView::PickOrder::kFrontmost
+                                                          : CWireframeView::PickOrder::kSelectedFirst;
+  return wire_->PickObject(job_, p.x, p.y, hit, IsKeyDown(kVkControl), order);
 }
 
 int32_t CDocWindow::HandleButtonDown(const CEvent& event) {

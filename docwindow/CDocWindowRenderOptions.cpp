@@ -94,7 +94,10 @@ int32_t CDocWindow::SetRenderOption(const CElementMessage& message) {
   }
   for (size_t i = 0; i < kSizePresets.size(); ++i)
     if (code == MakeFourCC("res0") + FourCC(i)) {
-      if (int32_t err = SetDocumentSize(kSizePresets[i], kSizePresets[i])) return err;
+      // The menu's palette stays under the pointer.
+      if (int32_t err =
+              SetDocumentSize(kSizePresets[i], kSizePresets[i], PaletteFraming::kFromWhereTheyStand))
+        return err;
       Redraw(true);
       return kResultHandled;
     }

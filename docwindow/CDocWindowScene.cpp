@@ -365,7 +365,7 @@ void CDocWindow::RecordSizes(QPoint documentSize, QPoint renderSize) {
   record.renderArea[3] = renderSize.x;
 }
 
-int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
+int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize, PaletteFraming framing) {
   zoomLevel_ = 0;
   displayMode_ &= ~kRenderUnderWire;
   if (patch_) patch_->Hide();
@@ -384,16 +384,18 @@ int32_t CDocWindow::SetDocumentSize(QPoint documentSize, QPoint renderSize) {
   model_.SetViewSize(documentSize.x, documentSize.y);
   job_.RestartPasses();
   for (int32_t& word : settings_.Record().resume) word = 0;
-  if (patch_) patch_->Show();
+  // The render region is the whole picture again: the patch frame has nothing to mark.
   displayed_ = renderSize;
   source_ = {0, 0, renderSize.x, renderSize.y};
   if (int32_t err = UpdateViewProjection()) return err;
   if (wire_) wire_->SetViewCamera(ViewCamera());
   dirty_ |= kDirtyCamera | kDirtyScene;
   CenterImage(true);
+  // The window's own reset (group "doc window") frames the new size from where the palettes stand.
   if (!(docFlags_ & kDocDesktopWide)) {
-    CElementMessage message(CElementMessage::kUsed, "reset palettes", nullptr, nullptr,
-                            CElementMessage::kBroadcast);
+    const bool fromWhereTheyStand = framing == PaletteFraming::kFromWhereTheyStand;
+    CElementMessage message(CElementMessage::kUsed, "reset palettes", nullptr,
+                            fromWhereTheyStand ? "doc window" : nullptr, CElementMessage::kBroadcast);
     Function().Broadcast(message);
   }
   Invalidate();

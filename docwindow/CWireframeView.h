@@ -96,10 +96,15 @@ class CWireframeView final : public CPreviewWireframe, public CPickRaySource {
   bool IsInFront(const C3dVector& world) override;
 
   // --- picking ---------------------------------------------------------------------------------
-  // The nearest object under a pixel, traced through the job's accelerator, selected objects
-  // first; point = the hit in world space. Null for an empty list or no hit. Into groups (Ctrl
-  // held), a group's box does not stop the ray: its members are picked.
-  C3dObject* PickObject(CRenderJob& job, int32_t x, int32_t y, C3dVector& point, bool intoGroups = false);
+  // Which object a press answers where several lie under the pixel. Through wires every object
+  // shows, so the selected ones come first (one behind another can still be taken); over filled
+  // surfaces only the front one shows, and it is the one the press means.
+  enum class PickOrder { kSelectedFirst, kFrontmost };
+  // The nearest object under a pixel, traced through the job's accelerator, in the given order;
+  // point = the hit in world space. Null for an empty list or no hit. Into groups (Ctrl held), a
+  // group's box does not stop the ray: its members are picked.
+  C3dObject* PickObject(CRenderJob& job, int32_t x, int32_t y, C3dVector& point, bool intoGroups = false,
+                        PickOrder order = PickOrder::kSelectedFirst);
   // Every object of the job's list that the pixel's ray hits (shape or trajectory ribbon) into
   // hits (emptied first); answers the nearest with its point, or null.
   C3dObject* PickAllObjects(CRenderJob& job, int32_t x, int32_t y, C3dVector& point,

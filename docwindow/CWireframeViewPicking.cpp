@@ -61,16 +61,16 @@ bool CWireframeView::BeginPick(CRenderJob& job, int32_t x, int32_t y, C3dVector&
 }
 
 C3dObject* CWireframeView::PickObject(CRenderJob& job, int32_t x, int32_t y, C3dVector& point,
-                                      bool intoGroups) {
+                                      bool intoGroups, PickOrder order) {
   C3dVector origin, direction;
   double start = 0.0;
   if (!BeginPick(job, x, y, origin, direction, start) || !job.Accelerator()) return nullptr;
   BoxTestOff boxTestOff(job.Accelerator());
-  // Selected objects first, so that one behind an unselected object can still be taken.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  const bool selectedFirst = order == PickOrder::kSelectedFirst;
+  for (int attempt = 0; attempt < (selectedFirst ? 2 : 1); ++attempt) {
     CRay ray = PickRay(job, origin, direction, start, intoGroups);
-    ray.pickSelectedOnly = attempt == 0 ? 1 : 0;
-    ray.pickUnselectedOnly = attempt == 1 ? 1 : 0;
+    ray.pickSelectedOnly = selectedFirst && attempt == 0 ? 1 : 0;
+    ray.pickUnselectedOnly = selectedFirst && attempt == 1 ? 1 : 0;
     CRayTracer::Trace(ray);
     if (ray.hitObject) {
       point = origin + direction * ray.hitT;

@@ -73,7 +73,8 @@ int32_t CWireframeView::DrawScene(int32_t interactive) {
   }
   lastDrawingTime_ = stopwatch.DeltaMilliSeconds();
 
-  if (!interactive_) UpdateSelectionBox();
+  // Drags included: the tool's box, handles and chiclets go where the selection is now.
+  UpdateSelectionBox();
   if (document_) document_->SetSelectionBox(selectionBox_);
   interruptible_ = false;
   SetPenColor(wireColour);

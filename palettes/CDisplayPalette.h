@@ -100,8 +100,9 @@ class CDisplayPalette : public CPaletteCanvas, public CPaletteHover {
   // Appends the kernel's contexts to menu 205 and marks the current one (item 1 when none is):
   // the marked item.
   int32_t FillContextMenu(CMenuTable& menu);
-  // A context menu choice for an image mode element in state `state`: 0 or the first error.
-  int32_t ChooseContext(FourCC code, int32_t state);
+  // A context menu choice for an image mode element in state `state`: 0 or the first error;
+  // `next` is the state the element shows afterwards (the plain wireframe for "Wireframe Only").
+  int32_t ChooseContext(FourCC code, int32_t state, int32_t& next);
   // The detail values of a menu's items and the choices that read them back.
   static int32_t DetailValue(int32_t menu, int32_t item);
   static int32_t DetailChoice(int32_t menu, int32_t value);
@@ -171,7 +172,7 @@ class CDisplayPalette : public CPaletteCanvas, public CPaletteHover {
   // is held.
   void ReportWireChange(CEditedDocument& doc);
   int32_t ClickImageMode(int32_t state, int32_t& next);
-  int32_t PopUpContextMenu(QPoint desktop, int32_t state);
+  int32_t PopUpContextMenu(QPoint desktop, int32_t state, int32_t& next);
   void ShowTools(bool lower, bool upper);
   void HideTools();
   void FadeStep();

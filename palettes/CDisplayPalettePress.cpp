@@ -157,7 +157,7 @@ int32_t CDisplayPalette::ImageModePress(CImElement* element, const CEvent& event
   bool held = ButtonStillHeld(console);
   while (held && QuorlClock::Ticks() - pressed < longPress) held = ButtonStillHeld(console);
   int32_t next = state;
-  const int32_t result = held ? PopUpContextMenu(event.where, state) : ClickImageMode(state, next);
+  const int32_t result = held ? PopUpContextMenu(event.where, state, next) : ClickImageMode(state, next);
   element->SetIndex(next, true);
   element->SetValue(0, next);
   UpdateIfVisible();
@@ -204,7 +204,7 @@ int32_t CDisplayPalette::FillContextMenu(CMenuTable& menu) {
   return marked;
 }
 
-int32_t CDisplayPalette::PopUpContextMenu(QPoint desktop, int32_t state) {
+int32_t CDisplayPalette::PopUpContextMenu(QPoint desktop, int32_t state, int32_t& next) {
   CIxText names(Environment(), kContextList);
   if (!names.IsValid()) return names.Error();
   std::unique_ptr<CMenuTable> menu;
@@ -212,17 +212,21 @@ int32_t CDisplayPalette::PopUpContextMenu(QPoint desktop, int32_t state) {
   FillContextMenu(*menu);
   int32_t chosen = 0;
   if (!menu->PopUp(desktop, chosen) || chosen == 0) return 0;
-  return ChooseContext(FourCC(menu->ItemCommand(chosen - 1)), state);
+  return ChooseContext(FourCC(menu->ItemCommand(chosen - 1)), state, next);
 }
 
-int32_t CDisplayPalette::ChooseContext(FourCC code, int32_t state) {
+int32_t CDisplayPalette::ChooseContext(FourCC code, int32_t state, int32_t& next) {
   contextCode_ = code;
+  next = state;
   CRealtimeView::SetSuspended(false);
   CDocumentView* doc = Document();
   if (code == kNoKernelView) {
+    // The plain wireframe is what shows now, whatever the real-time view showed.
+    next = kShowWireframe;
     CRealtimeView::Stop();
     if (doc) {
       doc->SetRenderUnderWire(false);
+      if (doc->DisplayMode() & CDocumentView::kRenderDisplay) doc->ToggleImageMode();
       doc->Redraw(false);
     }
     return 0;

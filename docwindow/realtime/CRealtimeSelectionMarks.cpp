@@ -114,7 +114,6 @@ void CRealtimeSelectionMarks::DrawSelectionBox(C3dObject*, CContextBase& context
 
 int32_t CRealtimeSelectionMarks::DrawSelection(CDocWindow& window, CWireframeView& wire,
                                                COptVertexSet* boxSet) {
-  if (state_.interactive) return kResultOK;
   if (drawer_.SelectedCount() == 0) {
     wire.InvalidateSelectionFrame();
     return kResultOK;
@@ -162,23 +161,23 @@ int32_t CRealtimeSelectionMarks::DrawSelection(CDocWindow& window, CWireframeVie
   return kResultOK;
 }
 
-void CRealtimeSelectionMarks::DrawEndOfFrameMarks(CDocWindow& window, CDeviceContext& dc, bool interactive) {
+void CRealtimeSelectionMarks::DrawEndOfFrameMarks(CDocWindow& window, CDeviceContext& dc) {
   C3dObject* last = drawer_.LastSelected();
   CContextBase* context = frame_.context;
   if (context && context->ContextType() == COstrum::kContextWindowMarks && !frame_.playback) {
     CTransformTool* tool = window.TransformTool();
-    if (!interactive && last && !IsCamera(last) && tool) {
+    if (last && !IsCamera(last) && tool) {
       for (int32_t kind = 0; kind < CTransformTool::kHandleCount; ++kind)
         if (CToolHandle* handle = tool->Handle(kind))
           dc.FillRect(Grown(handle->rect), CDeviceContext::Brush::Black());
       if (last->GetKind() == C3dPath::kKind) static_cast<C3dPath*>(last)->DrawKnotMarkers(dc);
     }
     if (last && window.WireframeView()) last->DrawKeyMarkers(*window.WireframeView(), dc);
-    if (!interactive && last && (last->Flags() & C3dObject::kShowOrigin))
+    if (last && (last->Flags() & C3dObject::kShowOrigin))
       dc.FillRect(Grown(last->OriginHandle().rect),
                   CDeviceContext::Brush::Solid(0xFF000000u | kOriginSquareColor));
   }
-  if (!interactive && last && !frame_.playback) DrawChiclets(window, dc);
+  if (last && !frame_.playback) DrawChiclets(window, dc);
 }
 
 uint32_t CRealtimeSelectionMarks::SelectionWireColour(CDocWindow& window) {

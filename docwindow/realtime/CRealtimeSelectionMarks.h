@@ -9,7 +9,7 @@
 //
 // For the view (CRealtimeView keeps one): RenderFrame calls DrawSelection (document window,
 // wireframe view, box vertex set) after DrawObjects, before EndRender, and after the picture is
-// copied DrawEndOfFrameMarks (document window, the canvas's device context, interactive).
+// copied DrawEndOfFrameMarks (document window, the canvas's device context).
 #include <cstdint>
 
 #include "math/C3dBox.h"
@@ -49,15 +49,16 @@ class CRealtimeSelectionMarks {
   CRealtimeSelectionMarks(const CRealtimeSelectionMarks&) = delete;
   CRealtimeSelectionMarks& operator=(const CRealtimeSelectionMarks&) = delete;
 
-  // 0, or 9 when the object table cannot be held. Nothing in interactive frames.
+  // 0, or 9 when the object table cannot be held. Frames of a drag too: the marks go with the
+  // dragged selection.
   int32_t DrawSelection(CDocWindow& window, CWireframeView& wire, COptVertexSet* boxSet);
   // The box's red edges and, with points, its handle points over everything (face centres dark
   // grey, corners black).
   void DrawSelectionBox(C3dObject* object, CContextBase& context, const C3dBox& box, COptVertexSet& set,
                         bool points);
   // Run once the picture is finished: the window-painted marks for context type 2 outside
-  // playback, then (full frames outside playback with a selected object drawn) the chiclets.
-  void DrawEndOfFrameMarks(CDocWindow& window, CDeviceContext& dc, bool interactive);
+  // playback, then (outside playback with a selected object drawn) the chiclets.
+  void DrawEndOfFrameMarks(CDocWindow& window, CDeviceContext& dc);
   // 0; 9 when the object table cannot be held; 1 when the family chiclet's picture cannot be
   // reached (the chiclets after it are not shown).
   int32_t DrawChiclets(CDocWindow& window, CDeviceContext& dc);

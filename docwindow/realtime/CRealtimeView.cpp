@@ -218,6 +218,11 @@ bool CRealtimeView::IsActive() {
   return view && view->Visible();
 }
 
+bool CRealtimeView::ShowsFilledSurfaces() {
+  CRealtimeView* view = Instance();
+  return view && view->Visible() && !view->draw_.lineMode;
+}
+
 bool CRealtimeView::IsSuspended() {
   CRealtimeView* view = Instance();
   return view && view->suspended_;

@@ -63,6 +63,8 @@ class CRealtimeView : public CCanvas, public CRealtimeViewBase {
   static int32_t SwitchContext(int32_t type);  // 0, 6 not available, 9 not made or no view
   static int32_t CurrentContext();
   static bool IsActive();
+  // Shown with filled surfaces: only the front object under a pixel is seen.
+  static bool ShowsFilledSurfaces();
   static bool IsSuspended();
   static void SetSuspended(bool on);
   static int32_t SetFillMode(int32_t mode);  // kOutlines, else filled; 6 without a view

@@ -183,7 +183,7 @@ int32_t CRealtimeView::DoRenderFrame(bool interactive) {
     return drawn;
   }
   CopyPicture();
-  marks_.DrawEndOfFrameMarks(*window, DrawingDest(), interactive);
+  marks_.DrawEndOfFrameMarks(*window, DrawingDest());
   Drawn(Local());
   return 0;
 }

@@ -54,6 +54,9 @@ class CToolHost {
   virtual CHandleHighlight& Highlight() = 0;
   virtual CHandleHighlight::Target HighlightTarget() = 0;
   virtual void SetCursor(int32_t kind) = 0;
+  // Whether the view shows filled surfaces, which hide what lies behind them: a press then means
+  // the object drawn in front.
+  virtual bool ShowsFilledSurfaces() = 0;
 
  protected:
   ~CToolHost() = default;

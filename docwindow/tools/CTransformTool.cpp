@@ -247,7 +247,10 @@ int32_t CTransformTool::Press(CWireframeView& view, int32_t x, int32_t y) {
         }
       }
     }
-  } else if (C3dObject* object = view.PickObject(job_, x, y, hit, intoGroups)) {
+  } else if (C3dObject* object =
+                 view.PickObject(job_, x, y, hit, intoGroups,
+                                 host_.ShowsFilledSurfaces() ? CWireframeView::PickOrder::kFrontmost
+                                                             : CWireframeView::PickOrder::kSelectedFirst)) {
     if (object->IsSelected()) {
       if (control && object->GetKind() == kPathKind) {
         r = static_cast<C3dPath*>(object)->InsertKnot();

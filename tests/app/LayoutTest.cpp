@@ -50,6 +50,52 @@ TEST_F(Layout, NormalFrameIsAtLeastTheStandardDocumentSize) {
   EXPECT_TRUE(ui.AutoMenuBar());
 }
 
+// The document window's reset after a size change: a document that fits the hole leaves every
+// palette where it stands; a larger one is framed with the control palette (whose menu chose
+// the size) kept in place, as far as the desktop allows. The plain reset still centres.
+TEST_F(Layout, TheDocumentWindowsResetKeepsThePalettesOrAtLeastTheControlPalette) {
+  ASSERT_EQ(build, 0);
+  ui.LayOutPalettes(false, false);
+  const QRect startControl = At(kWordControlPalette);
+  const QRect startArea = ui.ViewArea();
+  CElementMessage resized(0, "reset palettes", nullptr, "doc window", 1);
+  struct Case {
+    QPoint document;
+    QRect control;
+    QRect frame;
+  };
+  const Case cases[] = {
+      {{320, 240}, startControl, {177, 134, 847, 634}},     // fits: nothing moves
+      {{640, 480}, startControl, {177, 134, 1007, 754}},    // grows to the right and down
+      {{640, 384}, startControl, {177, 134, 1007, 754}},    // fits the grown hole
+      {{2000, 2000}, {0, 0, 100, 400}, {0, 0, 1024, 768}},  // the desktop wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document.x);
+    peers.documentSize = c.document;
+    std::vector<QRect> before;
+    for (int32_t w : {4, 6, 8, 10, 14, 16}) before.push_back(At(w));
+    EXPECT_EQ(ui.FilterElementMessage(resized), kResultHandled);
+    EXPECT_EQ(At(kWordControlPalette), c.control);
+    EXPECT_EQ(ui.LayoutFrame(), c.frame);
+    const QRect area = ui.ViewArea();
+    EXPECT_GE(area.Width(), std::min(c.document.x, 1024 - 190));
+    EXPECT_GE(area.Height(), std::min(c.document.y, 768 - 140));
+    EXPECT_EQ(peers.viewArea, area);
+    EXPECT_EQ(At(kWordDisplayPalette).left, area.right) << "the display palette stands at the hole's right";
+    EXPECT_EQ(At(kWordTimePalette).top, area.bottom) << "the time palette below it";
+    if (c.document.x <= startArea.Width() && c.document.y <= startArea.Height()) {
+      std::vector<QRect> after;
+      for (int32_t w : {4, 6, 8, 10, 14, 16}) after.push_back(At(w));
+      EXPECT_EQ(after, before) << "a document that fits moves no palette";
+    }
+  }
+  peers.documentSize = {480, 360};
+  CElementMessage reset(0, "reset palettes", nullptr, nullptr, 1);
+  ui.FilterElementMessage(reset);
+  EXPECT_EQ(At(kWordControlPalette), startControl) << "the plain reset centres again";
+}
+
 TEST_F(Layout, UiMinMaxTwiceReturnsToTheSameLayout) {
   ASSERT_EQ(build, 0);
   ui.LayOutPalettes(false, false);

@@ -42,6 +42,25 @@ TEST_F(DocDocument, SetDocumentSizeWithTheSameSizesStillClearsResumeWordsZoomAnd
   EXPECT_EQ(block, 16) << "the passes start over";
 }
 
+// A new size makes the render region the whole picture: the region's frame is put away, shown
+// or not before, and does not come back at the new picture's corner.
+TEST_F(DocDocument, ANewSizePutsTheRenderRegionFrameAway) {
+  std::vector<bool> shown;
+  RunWithWindow([&](CDocWindow& w) {
+    ASSERT_NE(w.PatchFrame(), nullptr);
+    for (bool before : {false, true}) {
+      if (before)
+        w.PatchFrame()->Show(false);
+      else
+        w.PatchFrame()->Hide(false);
+      const QPoint size = w.DocumentSize().x == 320 ? QPoint{480, 360} : QPoint{320, 240};
+      ASSERT_EQ(w.SetDocumentSize(size, size), 0);
+      shown.push_back(w.PatchFrame()->IsShown());
+    }
+  });
+  EXPECT_EQ(shown, (std::vector<bool>{false, false}));
+}
+
 TEST_F(DocDocument, AFailedRenderImageKeepsBothPicturesAndSizes) {
   int32_t result = 0;
   CImage *view = nullptr, *render = nullptr;

@@ -61,7 +61,7 @@ struct MarksStage {
     context.Forget();
     EXPECT_EQ(marks.DrawSelection(w, wire, boxSet.get()), 0);
     CDeviceContext dc(&picture);
-    marks.DrawEndOfFrameMarks(w, dc, interactive);
+    marks.DrawEndOfFrameMarks(w, dc);
   }
   int RedLines() const {
     int n = 0;
@@ -244,24 +244,40 @@ TEST_F(RealtimeMarks, AColumnNearTheBottomStartsHigher) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }
 
-TEST_F(RealtimeMarks, InteractiveAndPlaybackFramesDrawNoBoxHandlesOrChiclets) {
+// A drag's frames keep the box, the handle squares and the chiclets with the selection;
+// playback frames draw none of them.
+TEST_F(RealtimeMarks, DragFramesKeepTheMarksAndPlaybackFramesDrawNone) {
   RunWithWindow([&](CDocWindow& w) {
     SelectedCube(w, C3dVector(0.0, 1.0, 0.0), 0x0000FF00);
-    for (bool playback : {false, true}) {
+    const struct {
+      const char* what;
+      bool interactive, playback;
+      int redLines;
+      bool marks;
+    } cases[] = {{"a drag", true, false, 12, true}, {"playback", false, true, 0, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
       MarksStage s(w, COstrum::kContextWindowMarks);
-      s.frame.playback = playback;
-      s.Frame(!playback);
-      EXPECT_EQ(s.RedLines(), 0) << playback;
+      s.frame.playback = c.playback;
+      s.Frame(c.interactive);
+      EXPECT_EQ(s.RedLines(), c.redLines);
+      int black = 0;
       for (int32_t y = 0; y < s.picture.Height(); ++y)
-        for (int32_t x = 0; x < s.picture.Width(); ++x)
-          ASSERT_EQ(s.picture.Pixel(x, y), 0xFFFFFFFFu) << "nothing painted; playback " << playback;
-      for (int32_t i = 0; i < CDocWindow::kChicletCount; ++i) EXPECT_FALSE(w.Chiclet(i)->IsShown()) << i;
+        for (int32_t x = 0; x < s.picture.Width(); ++x) black += s.picture.Pixel(x, y) == 0xFF000000u;
+      if (c.marks) {
+        EXPECT_GE(black, 9) << "handle squares";
+      } else {
+        EXPECT_EQ(black, 0) << "nothing painted";
+      }
+      EXPECT_EQ(s.ChicletShown(CTransformTool::kAttrChiclet), c.marks);
+      for (int32_t i = 0; i < CDocWindow::kChicletCount && !c.marks; ++i)
+        EXPECT_FALSE(w.Chiclet(i)->IsShown()) << i;
     }
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }
 
-// While dragging, type 2 still paints the selected object's key markers (and nothing else).
+// While dragging, type 2 paints the selected object's key markers beside its handle squares.
 TEST_F(RealtimeMarks, InteractiveTypeTwoFramesStillPaintKeyMarkers) {
   RunWithWindow([&](CDocWindow& w) {
     C3dObject* cube = SelectedCube(w, C3dVector(0.0, 1.0, 0.0), 0x0000FF00);
@@ -281,7 +297,7 @@ TEST_F(RealtimeMarks, InteractiveTypeTwoFramesStillPaintKeyMarkers) {
         black += s.picture.Pixel(x, y) == 0xFF000000u;
       }
     EXPECT_EQ(blue, 2 * 9) << "two 3 x 3 key markers";
-    EXPECT_EQ(black, 0) << "no handle squares while dragging";
+    EXPECT_GE(black, 9) << "the handle squares go with the drag";
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
 }

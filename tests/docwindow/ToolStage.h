@@ -53,11 +53,13 @@ class FakeToolHost final : public CToolHost {
   CHandleHighlight& Highlight() override { return highlight; }
   CHandleHighlight::Target HighlightTarget() override { return {}; }
   void SetCursor(int32_t kind) override { cursors.push_back(kind); }
+  bool ShowsFilledSurfaces() override { return filledSurfaces; }
 
   CUndoRing ring{1};
   C3dBaseCamera* viewCamera = nullptr;
   C3dBaseCamera* mainCamera = nullptr;
   int32_t editSpace = 0;
+  bool filledSurfaces = false;
   int addedKeys = 0;
   int selectionKeyings = 0;
   int mainCameraKeyings = 0;

@@ -203,6 +203,37 @@ TEST_F(TransformToolStage, ShiftClickOnTwoOverlappingObjectsSelectsBothAndStarts
   EXPECT_EQ(host.ring.LastAction(), nullptr);
 }
 
+// A press over an object in front of the selected one: through wires the selected one behind is
+// taken; over filled surfaces (the real-time view filled) the one drawn in front is, and moves.
+TEST_F(TransformToolStage, OverFilledSurfacesAPressTakesTheObjectInFrontOfTheSelectedOne) {
+  C3dObject* nearCube = AddShape(C3dCube::Create(), C3dVector(0.0, 0.5, -5.0), 1.0);
+  C3dObject* farCube = AddShape(C3dCube::Create(), C3dVector(0.0, 0.5, -2.0), 1.0);
+  const struct {
+    bool filled;
+    C3dObject* taken;
+  } cases[] = {{false, farCube}, {true, nearCube}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filled ? "filled" : "wires");
+    host.ring.Clear();
+    selection.Clear();
+    SelectObject(farCube);
+    ReadyJob();
+    host.filledSurfaces = c.filled;
+    int32_t x, y;
+    view.ProjectPoint(C3dVector(0.0, 0.5, -5.5), x, y);
+    const double farX = Position(farCube).x, nearX = Position(nearCube).x;
+    ASSERT_EQ(tool->MouseDown(view, x, y), kResultOK);
+    ASSERT_EQ(selection.Count(), 1u);
+    EXPECT_TRUE(c.taken->IsSelected());
+    EXPECT_EQ(tool->MouseDrag(view, x + 40, y), kResultOK);
+    EXPECT_EQ(tool->MouseUp(view, x + 40, y), kResultOK);
+    C3dObject* other = c.taken == nearCube ? farCube : nearCube;
+    EXPECT_GT(Position(c.taken).x, (c.taken == nearCube ? nearX : farX) + 0.1) << "the taken one moved";
+    EXPECT_NEAR(Position(other).x, c.taken == nearCube ? farX : nearX, 1e-9) << "the other stayed";
+  }
+  host.filledSurfaces = false;
+}
+
 // A move drags across the plane facing the view camera. When the document's view camera turns
 // while the drag runs, the next step takes the plane from it again; another camera's turn changes
 // nothing.

@@ -94,10 +94,15 @@ TEST_F(WireframeDocument, SelectionBoxFollowsTheEditSpace) {
   EXPECT_DOUBLE_EQ(view.SelectionFrame().m[3][0], 2.0) << "in its world matrix";
   EXPECT_EQ(view.SelectionCount(), 1u);
 
-  // Interactive drawings leave the box alone but still hand it over, cleared.
+  // The drawings of a drag measure the box where the dragged object is now: the tool draws its
+  // box, handles and chiclets there, not on a cleared box at the old place.
+  document_.editSpace = 0;
+  Place(*object, C3dVector(5, 1, 0), 0.5);
   Redraw(1);
-  EXPECT_EQ(document_.box.min.x, 0.0);
-  EXPECT_TRUE(view.SelectionFrameValid());
+  ASSERT_TRUE(view.SelectionFrameValid());
+  EXPECT_DOUBLE_EQ(document_.box.min.x, 4.5);
+  EXPECT_DOUBLE_EQ(document_.box.max.x, 5.5);
+  EXPECT_EQ(view.SelectionCount(), 1u);
 }
 
 TEST_F(WireframeDocument, LinesInWorldSpaceIgnoreTheObjectsPlacement) {

@@ -45,23 +45,30 @@ TEST_F(WireframePick, SelectedObjectsAreFoundFirst) {
   C3dObject* farCube = AddCube({0.0, 0.5, -2.0}, 1.0);
   ReadyJob();
   Redraw();
+  using Order = CWireframeView::PickOrder;
   const struct {
     const char* what;
+    Order order;
     bool nearSelected, farSelected;
     C3dObject* expected;
     double depth;  // of the hit face
   } cases[] = {
-      {"nothing selected: the nearer", false, false, nearCube, -5.5},
-      {"the far one selected: it, behind the other", false, true, farCube, -2.5},
-      {"the near one selected", true, false, nearCube, -5.5},
-      {"both selected: the nearer", true, true, nearCube, -5.5},
+      {"nothing selected: the nearer", Order::kSelectedFirst, false, false, nearCube, -5.5},
+      {"the far one selected: it, behind the other", Order::kSelectedFirst, false, true, farCube, -2.5},
+      {"the near one selected", Order::kSelectedFirst, true, false, nearCube, -5.5},
+      {"both selected: the nearer", Order::kSelectedFirst, true, true, nearCube, -5.5},
+      // Over filled surfaces the press means what is drawn in front, selected or not.
+      {"front first, nothing selected", Order::kFrontmost, false, false, nearCube, -5.5},
+      {"front first, the far one selected: still the near one", Order::kFrontmost, false, true, nearCube,
+       -5.5},
+      {"front first, the near one selected", Order::kFrontmost, true, false, nearCube, -5.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     nearCube->SetFlags(C3dObject::kSelected, c.nearSelected);
     farCube->SetFlags(C3dObject::kSelected, c.farSelected);
     C3dVector point(0.0);
-    EXPECT_EQ(view.PickObject(job, 100, 50, point), c.expected);
+    EXPECT_EQ(view.PickObject(job, 100, 50, point, false, c.order), c.expected);
     EXPECT_NEAR(point.z, c.depth, 1e-6);
     EXPECT_EQ(job.Accelerator()->BoxTest(), 1) << "the box test is on again";
   }

@@ -229,10 +229,27 @@ PalettePlaces PlacesFor(const Journey& j, QPoint documentSize) {
   return PlacePalettes(j.Console(), documentSize, sizes, false);
 }
 
+QRect Moved(const QRect& r, QPoint by) { return QOffset(r, by.x, by.y); }
+
+// Where the palettes stand after the document took a size: where they stood while it fits the
+// hole they leave; else around it with the control palette kept in place (the console here holds
+// every frame so placed).
+PalettePlaces PlacesAfterSize(const Journey& j, const PalettePlaces& now, QPoint size) {
+  if (size.x <= now.viewArea.Width() && size.y <= now.viewArea.Height()) return now;
+  PalettePlaces p = PlacesFor(j, size);
+  const QPoint by{now.control.left - p.control.left, now.control.top - p.control.top};
+  for (QRect* r : {&p.frame, &p.control, &p.tabbed, &p.time, &p.display, &p.viewArea}) *r = Moved(*r, by);
+  return p;
+}
+
+// The face of the render region's frame strip, which shows only where the user framed a region.
+constexpr uint32_t kPatchStripFace = 0xDCE0E6;
+
 }  // namespace
 
 // Each picture size the menu offers gives a document of the size its caption names: the palettes
-// frame a document of that size afterwards.
+// frame it, the control palette (and its menu button, under the pointer) stays where it stood,
+// and no render region frame comes up at the document's corner.
 TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
   const std::vector<std::string> captions = RenderMenuCaptions();
   ASSERT_FALSE(captions.empty());
@@ -241,11 +258,10 @@ TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
   ASSERT_GE(sizes.size(), 2u);
   Journey j("render_menu_sizes");
   ASSERT_TRUE(j.StartAndEndSplash());
-  const QRect startControl = j.Canvas(kRenderPalette);
-  const QRect startButton = j.Element(kRenderPalette, kRenderMenuButton);
-  const uint32_t face = j.CanvasBackground(kRenderPalette);
-  QPoint shown{480, 360};  // a new document's size
-  // From the largest to the smallest and back, so that every choice moves the frame.
+  const QRect button = j.Element(kRenderPalette, kRenderMenuButton);
+  const uint32_t displayFace = j.CanvasBackground("display palette");
+  PalettePlaces places = PlacesFor(j, {480, 360});  // a new document's
+  // From the largest to the smallest and back, so that the frame grows and shrinks.
   std::vector<int32_t> order(sizes.rbegin(), sizes.rend());
   order.push_back(sizes.back());
   for (int32_t row : order) {
@@ -253,30 +269,36 @@ TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
     SCOPED_TRACE(caption);
     QPoint named{};
     ASSERT_EQ(std::sscanf(caption.c_str(), "%d x %d", &named.x, &named.y), 2) << "a caption without a size";
-    // The menu button where the palettes stand now.
-    const QRect control = PlacesFor(j, shown).control;
-    const QRect button =
-        QOffset(startButton, control.left - startControl.left, control.top - startControl.top);
     j.MoveTo(Journey::Centre(button));
     j.WaitUntilStill(button);
     const CImage before = j.Screen();
     j.Click(Journey::Centre(button));
-    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Height() > 100; })) << "no menu";
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Height() > 100; }))
+        << "no menu where the button stood";
     j.WaitUntilStill(PopupArea(before, j.Screen()));
     const QRect popup = PopupArea(before, j.Screen());
     const QRect item = RowRect(popup, row);
     j.MoveTo(Journey::Centre(item));
     j.WaitUntilStill(popup);
     j.Click(Journey::Centre(item));
-    const QRect expected = PlacesFor(j, named).control;
-    const bool framed = j.WaitFor(expected, [&](const CImage& s) {
-      return ShareOf(s, expected, [&](uint32_t p) { return (p & 0xFFFFFF) == face; }) > 0.3;
+    places = PlacesAfterSize(j, places, named);
+    const QRect display = places.display;
+    const bool framed = j.WaitFor(display, [&](const CImage& s) {
+      return ShareOf(s, display, [&](uint32_t p) { return (p & 0xFFFFFF) == displayFace; }) > 0.3;
     });
     j.MoveTo({j.Console().right - 20, j.Console().bottom - 20});
     j.WaitUntilStill();
+    const CImage after = j.Screen();
     j.Shot("size-row" + std::to_string(row));
     ASSERT_TRUE(framed) << "the palettes do not frame a document of " << named.x << " x " << named.y;
-    shown = named;
+    EXPECT_GT(SameShare(after, before, j.Canvas(kRenderPalette)), 0.8) << "the control palette moved";
+    // The document stands in the middle of the hole; its top left corner shows the scene.
+    const QRect area = places.viewArea;
+    const int32_t left = area.left + (area.Width() - named.x) / 2,
+                  top = area.top + (area.Height() - named.y) / 2;
+    const QRect corner{left, top, left + 20, top + 60};
+    EXPECT_LT(ShareOf(after, corner, [](uint32_t p) { return (p & 0xFFFFFF) == kPatchStripFace; }), 0.05)
+        << "a render region frame stands at the document's corner";
   }
   EXPECT_EQ(j.Quit(), 0);
 }

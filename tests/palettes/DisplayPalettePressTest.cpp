@@ -189,6 +189,7 @@ TEST_F(PaletteTest, ALongPressOnTheImageModeStartsTheChosenContextAndDefaStopsIt
   int32_t type = -1, markedWhileActive = 0;
   QRect area{}, image{};
   uint32_t underWire = 1;
+  int32_t filledIcon = -1, iconAfterDefa = -1;
   RunPalette(
       [&](CControlPalette&, CDocWindow& w) {
         CDisplayPalette& d = PressedDisplay(*this);
@@ -206,12 +207,16 @@ TEST_F(PaletteTest, ALongPressOnTheImageModeStartsTheChosenContextAndDefaStopsIt
           ASSERT_EQ(menu->BuildPopup(), 0);
           markedWhileActive = d.FillContextMenu(*menu);
         });
+        // A click fills the surfaces: the button shows the filled icon.
+        s.WaitMs(20).PressAt(at).WaitMs(50).Release().WaitMs(60).Then(
+            [&](CConsole&) { filledIcon = d.ImageMode()->Index(); });
         s.WaitMs(20).AnswerNext(1).PressAt(at).WaitMs(700).Release().WaitMs(60).Then([&](CConsole&) {
           activeAfterDefa = CRealtimeView::IsActive();
           underWire = w.DisplayMode() & CDocWindow::kRenderUnderWire;
+          iconAfterDefa = d.ImageMode()->Index();
         });
       },
-      1800);
+      2000);
   EXPECT_EQ(runResult, 0);
   EXPECT_TRUE(activeAfterChoice);
   EXPECT_EQ(type, 1);
@@ -219,6 +224,8 @@ TEST_F(PaletteTest, ALongPressOnTheImageModeStartsTheChosenContextAndDefaStopsIt
   EXPECT_EQ(markedWhileActive, 4) << "the running context is marked";
   EXPECT_FALSE(activeAfterDefa);
   EXPECT_EQ(underWire, 0u);
+  EXPECT_EQ(filledIcon, CDisplayPalette::kShowRender);
+  EXPECT_EQ(iconAfterDefa, CDisplayPalette::kShowWireframe) << "the plain wireframe's icon again";
 }
 
 TEST_F(PaletteTest, TheToolsFadeAfter120TicksBy12Per2TicksThenJumpTo256) {

@@ -1,0 +1,198 @@
+// The real-time view as a user works in it: a press on what the filled view shows takes that
+// object, a dragged object keeps its box and handles in every view, and the image mode button
+// shows the display that is on.
+#include <gtest/gtest.h>
+
+#include "journeys/JourneySteps.h"
+
+namespace {
+
+constexpr uint32_t kSelectedRed = 0xFF0000;
+
+// The rows of the image mode button's long-press menu: the plain wireframe, a separator, then
+// the kernel's contexts in their order.
+enum RealtimeRow : int32_t { kWireframeOnlyRow = 0, kPlainRow = 2, kWindowMarksRow = 4 };
+
+// Holds the image mode button until its menu opens and clicks the row.
+bool ChooseRealtimeRow(Journey& j, int32_t row) {
+  const QRect button = j.Element("display palette", "image mode");
+  const QPoint at = Journey::Centre(button);
+  j.MoveTo(at);
+  j.WaitUntilStill(button);
+  const CImage before = j.Screen();
+  if (!j.PressUntil(at, [&](const CImage& s) { return PopupArea(before, s).Width() > 20; })) {
+    ADD_FAILURE() << "no menu from a long press on the image mode button";
+    return false;
+  }
+  j.Release(at);
+  const QRect popup = PopupArea(before, j.Screen());
+  if (!j.WaitUntilStill(popup)) return false;
+  const int32_t h = CPopupMenuWindow::kMinRowHeight;
+  const QPoint item{(popup.left + popup.right) / 2, popup.top + 1 + row * h + h / 2};
+  j.MoveTo(item);
+  j.WaitUntilStill(popup);
+  j.Click(item);
+  return true;
+}
+
+// The pointer rests outside the view and the palettes.
+void MoveAside(Journey& j) {
+  const QRect view = j.ViewArea();
+  j.MoveTo({view.right + 150, view.bottom + 60});
+}
+
+// A selected object's wires: red, or nearly so where the wireframe smooths a line into the
+// paper behind it.
+bool IsRed(uint32_t p) { return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60; }
+
+// The bounds of the area's red pixels; empty when there is none.
+QRect RedBounds(const CImage& screen, const QRect& area) {
+  QRect r{1 << 20, 1 << 20, -1, -1};
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x)
+      if (IsRed(screen.Pixel(x, y)))
+        r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+  return r.right < 0 ? QRect{} : r;
+}
+
+bool Inside(QPoint p, const QRect& r) {
+  return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
+}
+
+// Drags the selected sphere from the view's middle to the right and, with the button still held,
+// checks that the handles (the only pure black in the view) stand around the red sphere where it
+// is now. The screenshot shows the drag.
+void ExpectHandlesGoWithTheDraggedSphere(Journey& j, const std::string& shot) {
+  const QRect view = j.ViewArea();
+  const QRect start = RedBounds(j.Screen(view), view);
+  ASSERT_GT(start.Width(), 10) << "the selected sphere is drawn in red";
+  const QPoint from = Journey::Centre(start);
+  constexpr int32_t kStep = 20, kSteps = 4;
+  j.Press(from);
+  for (int32_t i = 1; i <= kSteps; ++i) {
+    const CImage before = j.Screen(view);
+    j.MoveTo({from.x + i * kStep, from.y});
+    j.WaitForChange(before, view, 2000);
+  }
+  const bool moved = j.WaitFor(view, [&](const CImage& s) {
+    const QRect red = RedBounds(s, view);
+    return red.Width() > 10 && Journey::Centre(red).x > from.x + kStep * kSteps / 2;
+  });
+  EXPECT_TRUE(moved) << "the sphere did not follow the pointer";
+  j.WaitUntilStill(view);
+  const CImage held = j.Screen();
+  j.Shot(shot);
+  const QRect red = RedBounds(held, view);
+  const QRect handles = HandleBounds(held, view);
+  EXPECT_TRUE(Inside(Journey::Centre(red), handles))
+      << "while dragging, the handles (" << handles.left << "," << handles.top << " - " << handles.right
+      << "," << handles.bottom << ") do not surround the sphere (" << red.left << "," << red.top << " - "
+      << red.right << "," << red.bottom << ")";
+  EXPECT_GE(handles.Width(), red.Width() / 2) << "the handles stand around the whole sphere";
+  j.Release({from.x + kStep * kSteps, from.y});
+  j.WaitUntilStill(view);
+}
+
+}  // namespace
+
+TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround) {
+  Journey j("realtime_pick_front");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  ASSERT_TRUE(CreateFromPalette(j, "terrain"));
+
+  CImage before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  // A click on the image mode button fills the surfaces.
+  before = j.Screen();
+  j.Click("display palette", "image mode");
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "no filled view";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("1-filled");
+
+  // The ground around the terrain: a press there takes the ground plane, painted red when selected.
+  const QPoint ground{view.left + 12, view.top + view.Height() * 3 / 4};
+  j.Click(ground);
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitForColour(ground, kSelectedRed, 8)) << "the ground plane is not selected";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("2-ground");
+
+  // A press on the terrain in front of the selected ground takes the terrain and drags it right:
+  // the ground is no longer red and the terrain's red box stands right of the middle.
+  const QPoint terrain{view.left + view.Width() / 2, view.top + view.Height() * 17 / 20};
+  j.Drag(terrain, {terrain.x + 80, terrain.y}, view);
+  MoveAside(j);
+  const bool groundLeft = j.WaitFor(view, [&](const CImage& s) { return ShareOf(s, view, IsRed) < 0.05; });
+  j.WaitUntilStill(view);
+  j.Shot("3-terrain-dragged");
+  EXPECT_TRUE(groundLeft) << "the press on the terrain kept the ground plane behind it";
+  const QRect box = RedBounds(j.Screen(), view);
+  EXPECT_GT(box.Width(), 0) << "the terrain's box is drawn";
+  EXPECT_GT(Journey::Centre(box).x, Journey::Centre(view).x + 20) << "the terrain moved right with the drag";
+
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks) {
+  Journey j("realtime_drag_marks");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  {
+    SCOPED_TRACE("wireframe only");
+    ExpectHandlesGoWithTheDraggedSphere(j, "1-wireframe-drag");
+  }
+
+  const CImage before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kWindowMarksRow));
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("2-window-marks");
+  {
+    SCOPED_TRACE("window marks");
+    ExpectHandlesGoWithTheDraggedSphere(j, "3-window-marks-drag");
+  }
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
+  Journey j("realtime_mode_icon");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const QRect modeButton = j.Element("display palette", "image mode");
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(modeButton));
+  const CImage wireIcon = j.Screen();
+
+  CImage before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  before = j.Screen();
+  j.Click("display palette", "image mode");
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitForChange(before, modeButton)) << "the button shows no filled view";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("1-filled");
+
+  before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kWireframeOnlyRow));
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the wireframe did not come back";
+  const bool wireIconBack =
+      j.WaitFor(modeButton, [&](const CImage& s) { return SameShare(s, wireIcon, modeButton) > 0.95; });
+  j.WaitUntilStill(view);
+  j.Shot("2-wireframe-only");
+  EXPECT_TRUE(wireIconBack) << "the image mode button kept the filled view's icon";
+  EXPECT_EQ(j.Quit(), 0);
+}
