@@ -74,8 +74,8 @@ bool Ticked(const CImage& screen, const QRect& popup, int32_t row) {
 // Opens the render options menu and answers the ticked rows; Escape closes it again.
 std::vector<bool> TicksShown(Journey& j, const std::vector<std::string>& captions, const std::string& shot) {
   const QRect button = j.Element(kRenderPalette, kRenderMenuButton);
+  // The button glows on and off under the pointer: the menu is told from it by its own colours.
   j.MoveTo(Journey::Centre(button));
-  j.WaitUntilStill(button);
   const CImage before = j.Screen();
   j.Click(Journey::Centre(button));
   std::vector<bool> ticks;
@@ -209,7 +209,11 @@ TEST(Journey, EachPartitionChoiceIsTickedAndRendersTheSamePicture) {
   for (int32_t row : {group[2], group[0], group[1]}) {
     const std::string& caption = captions[size_t(row)];
     SCOPED_TRACE(caption);
+    // The menu is gone before it is opened again: what it left would read as the new one.
+    const CImage closed = j.Screen();
     ChooseFromPopup(j, kRenderPalette, kRenderMenuButton, row);
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(closed, s).Width() == 0; }))
+        << "the menu did not close";
     EXPECT_EQ(TickedIn(TicksShown(j, captions, "2-menu-row" + std::to_string(row)), captions, group),
               std::vector<std::string>{caption});
     const CImage rendered = RenderedScene(j, "3-render-row" + std::to_string(row));
