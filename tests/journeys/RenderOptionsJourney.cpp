@@ -273,8 +273,8 @@ TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
     SCOPED_TRACE(caption);
     QPoint named{};
     ASSERT_EQ(std::sscanf(caption.c_str(), "%d x %d", &named.x, &named.y), 2) << "a caption without a size";
+    // No wait for the button to stand still: under the pointer it glows on and off for good.
     j.MoveTo(Journey::Centre(button));
-    j.WaitUntilStill(button);
     const CImage before = j.Screen();
     j.Click(Journey::Centre(button));
     ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Height() > 100; }))
