@@ -3,6 +3,7 @@
 // the deep texture editor fills its dialog; the real-time view clears to the chosen background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "journeys/JourneySteps.h"
@@ -101,10 +102,14 @@ TEST(Journey, TheMaterialEditorNamesItsChannelsRendersItsPreviewAndShowsItsHelpL
 TEST(Journey, EditObjectOnAnObjectWithoutAnEditorSaysSoInItsOwnWords) {
   Journey j("no_editor");
   ASSERT_TRUE(j.StartAndEndSplash());
-  // Warnings open in the middle of the console; elsewhere the palettes' previews may change.
+  // Warnings open in the middle of the console. The palettes change there on their own: the nano
+  // preview renders in slices and the display palette's tools fade out on a timer once the
+  // pointer has left, so the watched middle stops short of both.
   const QRect whole = j.Console();
   const QPoint middle = Journey::Centre(whole);
-  const QRect console{middle.x - 320, middle.y - 160, middle.x + 320, middle.y + 160};
+  const QRect console{middle.x - 320,
+                      std::max(middle.y - 160, j.Element("control palette", "nano preview").bottom),
+                      std::min(middle.x + 320, j.Canvas("display palette").left), middle.y + 160};
   const QRect view = j.ViewArea();
   j.MoveTo({view.right + 150, view.bottom + 60});
   ASSERT_TRUE(j.WaitUntilStill(console));
