@@ -140,8 +140,9 @@ inline QRect PopupArea(const CImage& before, const CImage& after) {
 // False (with a test failure) when no popup opened.
 inline bool ChooseFromPopup(Journey& j, const std::string& canvas, const std::string& element, int32_t row) {
   const QRect button = j.Element(canvas, element);
+  // A button under the pointer glows on and off, so its area is never still: the popup is told
+  // from it by the popup's own colours.
   j.MoveTo(Journey::Centre(button));
-  j.WaitUntilStill(button);
   const CImage before = j.Screen();
   j.Click(Journey::Centre(button));
   if (!j.WaitFor([&](const CImage& s) { return PopupArea(before, s).Width() > 20; })) {

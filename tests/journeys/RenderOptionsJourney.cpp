@@ -74,8 +74,8 @@ bool Ticked(const CImage& screen, const QRect& popup, int32_t row) {
 // Opens the render options menu and answers the ticked rows; Escape closes it again.
 std::vector<bool> TicksShown(Journey& j, const std::vector<std::string>& captions, const std::string& shot) {
   const QRect button = j.Element(kRenderPalette, kRenderMenuButton);
+  // The button glows on and off under the pointer: the menu is told from it by its own colours.
   j.MoveTo(Journey::Centre(button));
-  j.WaitUntilStill(button);
   const CImage before = j.Screen();
   j.Click(Journey::Centre(button));
   std::vector<bool> ticks;
