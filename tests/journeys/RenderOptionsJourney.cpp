@@ -209,7 +209,11 @@ TEST(Journey, EachPartitionChoiceIsTickedAndRendersTheSamePicture) {
   for (int32_t row : {group[2], group[0], group[1]}) {
     const std::string& caption = captions[size_t(row)];
     SCOPED_TRACE(caption);
+    // The menu is gone before it is opened again: what it left would read as the new one.
+    const CImage closed = j.Screen();
     ChooseFromPopup(j, kRenderPalette, kRenderMenuButton, row);
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(closed, s).Width() == 0; }))
+        << "the menu did not close";
     EXPECT_EQ(TickedIn(TicksShown(j, captions, "2-menu-row" + std::to_string(row)), captions, group),
               std::vector<std::string>{caption});
     const CImage rendered = RenderedScene(j, "3-render-row" + std::to_string(row));
