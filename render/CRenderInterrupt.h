@@ -11,8 +11,10 @@ class CRenderInterrupt {
 
   // Ticks of 1/60 second since this object was made.
   virtual uint32_t Ticks() const { return clock_.DeltaTicks(); }
-  // True when the user asked to stop. With dispatch, the full poll that also consumes the input
-  // (the owner keeps its interface alive there); without, only a look at the input queue.
+  // True when the user asked to stop. With dispatch, the full poll, where an owner may take the
+  // input it answers (the owner keeps its interface alive there); without, only a look at the
+  // input queue. This one only looks: a press or key waiting in the queue stops the pass and is
+  // left for the program to handle.
   virtual bool Stop(bool dispatch);
 
  private:
