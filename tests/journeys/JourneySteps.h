@@ -136,6 +136,15 @@ inline QRect PopupArea(const CImage& before, const CImage& after) {
   return r.right < 0 ? QRect{} : r;
 }
 
+// Clicks the row of an open popup menu, once the menu stands still under the pointer.
+inline void ClickPopupRow(Journey& j, const QRect& popup, int32_t row) {
+  const int32_t h = CPopupMenuWindow::kMinRowHeight;
+  const QPoint item{(popup.left + popup.right) / 2, popup.top + 1 + row * h + h / 2};
+  j.MoveTo(item);
+  j.WaitUntilStill(popup);
+  j.Click(item);
+}
+
 // Clicks an element that pops a menu up and then the menu's row (from 0, separators counted).
 // False (with a test failure) when no popup opened.
 inline bool ChooseFromPopup(Journey& j, const std::string& canvas, const std::string& element, int32_t row) {
@@ -151,11 +160,7 @@ inline bool ChooseFromPopup(Journey& j, const std::string& canvas, const std::st
   }
   j.WaitUntilStill(PopupArea(before, j.Screen()));
   const QRect popup = PopupArea(before, j.Screen());
-  const int32_t h = CPopupMenuWindow::kMinRowHeight;
-  const QPoint item{(popup.left + popup.right) / 2, popup.top + 1 + row * h + h / 2};
-  j.MoveTo(item);
-  j.WaitUntilStill(popup);
-  j.Click(item);
+  ClickPopupRow(j, popup, row);
   return true;
 }
 

@@ -27,11 +27,7 @@ bool ChooseRealtimeRow(Journey& j, int32_t row) {
   j.Release(at);
   const QRect popup = PopupArea(before, j.Screen());
   if (!j.WaitUntilStill(popup)) return false;
-  const int32_t h = CPopupMenuWindow::kMinRowHeight;
-  const QPoint item{(popup.left + popup.right) / 2, popup.top + 1 + row * h + h / 2};
-  j.MoveTo(item);
-  j.WaitUntilStill(popup);
-  j.Click(item);
+  ClickPopupRow(j, popup, row);
   return true;
 }
 
@@ -39,6 +35,23 @@ bool ChooseRealtimeRow(Journey& j, int32_t row) {
 void MoveAside(Journey& j) {
   const QRect view = j.ViewArea();
   j.MoveTo({view.right + 150, view.bottom + 60});
+}
+
+// Starts the plain real-time view, then fills its surfaces by a click on the image mode button;
+// `filledShows` is where the filled view is seen first (the view, or the button's icon).
+void StartFilledView(Journey& j, const QRect& filledShows) {
+  const QRect view = j.ViewArea();
+  CImage before = j.Screen();
+  ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  before = j.Screen();
+  j.Click("display palette", "image mode");
+  MoveAside(j);
+  ASSERT_TRUE(j.WaitForChange(before, filledShows)) << "no filled view";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Shot("1-filled");
 }
 
 // A selected object's wires: red, or nearly so where the wireframe smooths a line into the
@@ -100,19 +113,7 @@ TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGr
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();
   ASSERT_TRUE(CreateFromPalette(j, "terrain"));
-
-  CImage before = j.Screen();
-  ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
-  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
-  MoveAside(j);
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  // A click on the image mode button fills the surfaces.
-  before = j.Screen();
-  j.Click("display palette", "image mode");
-  MoveAside(j);
-  ASSERT_TRUE(j.WaitForChange(before, view)) << "no filled view";
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  j.Shot("1-filled");
+  ASSERT_NO_FATAL_FAILURE(StartFilledView(j, view));
 
   // The ground around the terrain: a press there takes the ground plane, painted red when selected.
   const QPoint ground{view.left + 12, view.top + view.Height() * 3 / 4};
@@ -173,19 +174,9 @@ TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
   ASSERT_TRUE(j.WaitUntilStill(modeButton));
   const CImage wireIcon = j.Screen();
 
-  CImage before = j.Screen();
-  ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
-  ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
-  MoveAside(j);
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  before = j.Screen();
-  j.Click("display palette", "image mode");
-  MoveAside(j);
-  ASSERT_TRUE(j.WaitForChange(before, modeButton)) << "the button shows no filled view";
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  j.Shot("1-filled");
+  ASSERT_NO_FATAL_FAILURE(StartFilledView(j, modeButton));
 
-  before = j.Screen();
+  CImage before = j.Screen();
   ASSERT_TRUE(ChooseRealtimeRow(j, kWireframeOnlyRow));
   MoveAside(j);
   ASSERT_TRUE(j.WaitForChange(before, view)) << "the wireframe did not come back";
