@@ -48,6 +48,15 @@ CImage KeysCut(const CImage& screen, const QRect& place) {
   return out;
 }
 
+// Clicks into the field and selects its whole text; answers the field's picture then.
+CImage KeysSelectWholeField(Journey& j, const QRect& field) {
+  j.Click(Journey::Centre(field));
+  j.WaitUntilStill(field, 150);
+  j.Key("End");
+  j.Key("Home", Journey::kShift);
+  return j.Screen(field);
+}
+
 // The field as it stays once Tab has left it (no caret in it any more).
 CImage KeysLeaveField(Journey& j, const QRect& field) {
   j.Key("Tab");
@@ -102,11 +111,7 @@ TEST(Journey, ANumberOnItsWayInTheSkyAndFogEditorStaysAsTypedUntilItsFieldIsLeft
 
     // The text emptied by Backspace on the way to a new value: the field stays empty (it used
     // to turn into "1", selected, with a beep), and "50" typed then shows as 50.
-    j.Click(Journey::Centre(field));
-    j.WaitUntilStill(field, 150);
-    j.Key("End");
-    j.Key("Home", Journey::kShift);
-    const CImage selected = j.Screen(field);
+    const CImage selected = KeysSelectWholeField(j, field);
     j.Key("BackSpace");
     ASSERT_TRUE(j.WaitForChange(selected, field));
     j.WaitUntilStill(field, 300);
@@ -198,11 +203,7 @@ TEST(Journey, DigitsTypedThroughKeysTheKeyboardMapLacksReachTheField) {
     const CImage zero = KeysLeaveField(j, field);
     ASSERT_FALSE(KeysSamePicture(typed, zero));
 
-    j.Click(Journey::Centre(field));
-    j.WaitUntilStill(field, 150);
-    j.Key("End");
-    j.Key("Home", Journey::kShift);
-    const CImage selected = j.Screen(field);
+    const CImage selected = KeysSelectWholeField(j, field);
     j.TypeBySpareKeys(text);
     EXPECT_TRUE(j.WaitForChange(selected, field, 5000)) << "the keys did not reach the field";
     const CImage spare = KeysLeaveField(j, field);
