@@ -113,5 +113,7 @@ tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
-# The moon's phase: the sky & fog editor's disc against the render.
+# The moon's phase: the sky & fog editor's disc against the render; a night sky in the nano
+# preview.
 tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorsDiscShows)
+tarnvale_add_journey(night_preview TheNanoPreviewShowsANightSkyAsDarkAsTheRender)
