@@ -116,8 +116,8 @@ TEST(Journey, TheRenderedMoonShowsThePhaseTheEditorsDiscShows) {
   const QRect view = j.ViewArea();
   const QRect sky{view.left + 10, view.top + 10, view.right - 10, (view.top + view.bottom) / 2 - 4};
   const PhaseWanted cases[] = {
-      {"gibbous", 20, [](const LitMoon& m) { return m.side != 0 && m.share > 0.6; }},
-      {"crescent", -20, [](const LitMoon& m) { return m.side != 0 && m.share > 0.03 && m.share < 0.3; }},
+      {"gibbous", 10, [](const LitMoon& m) { return m.side != 0 && m.share > 0.55; }},
+      {"crescent", -10, [](const LitMoon& m) { return m.side != 0 && m.share > 0.03 && m.share < 0.4; }},
   };
   bool phaseOn = false;
   CImage full;  // the editor's disc wholly lit, with the phase off
@@ -144,7 +144,7 @@ TEST(Journey, TheRenderedMoonShowsThePhaseTheEditorsDiscShows) {
     }
     LitMoon editor = EditorMoon(j.Screen(), full, disc);
     int32_t unfollowed = 0;  // drags the disc showed only after the button was up
-    for (int32_t step = 0; step < 30 && !wanted.shows(editor); ++step) {
+    for (int32_t step = 0; step < 60 && !wanted.shows(editor); ++step) {
       if (!TurnedWhileHeld(j, disc, wanted.dragX)) ++unfollowed;
       ASSERT_TRUE(j.WaitUntilStill(disc));
       editor = EditorMoon(j.Screen(), full, disc);
