@@ -131,6 +131,12 @@ TEST(Journey, TheRenderedMoonShowsThePhaseTheEditorsDiscShows) {
     if (!phaseOn) {
       // The moon phase on, a little earthshine so the whole disc shows; the sun below the
       // horizon behind the camera, so the moon stands ahead, low in the sky.
+      // The disc's picture may come up after the dialog: the whole moon, grey on the light face.
+      const QPoint centre = Journey::Centre(disc);
+      ASSERT_TRUE(j.WaitFor(disc, [&](const CImage& s) {
+        return moon_phase_journey::Brightness(s.Pixel(centre.x, centre.y)) < 225;
+      })) << "the phase disc shows no moon";
+      ASSERT_TRUE(j.WaitUntilStill(disc));
       const CImage off = j.Screen();
       full = off;
       j.Click("edit skyfog", "phase check");
