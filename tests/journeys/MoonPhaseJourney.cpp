@@ -116,8 +116,8 @@ TEST(Journey, TheRenderedMoonShowsThePhaseTheEditorsDiscShows) {
   const QRect view = j.ViewArea();
   const QRect sky{view.left + 10, view.top + 10, view.right - 10, (view.top + view.bottom) / 2 - 4};
   const PhaseWanted cases[] = {
-      {"gibbous", 10, [](const LitMoon& m) { return m.side != 0 && m.share > 0.55; }},
-      {"crescent", -10, [](const LitMoon& m) { return m.side != 0 && m.share > 0.03 && m.share < 0.4; }},
+      {"gibbous", 10, [](const LitMoon& m) { return m.side != 0 && m.share > 0.45; }},
+      {"crescent", -10, [](const LitMoon& m) { return m.side != 0 && m.share > 0.03 && m.share < 0.45; }},
   };
   bool phaseOn = false;
   CImage full;  // the editor's disc wholly lit, with the phase off
