@@ -39,3 +39,9 @@ int32_t CopyUserDataImage(CElement* element, void*, CImage& image) {
   if (!source) return kResultOutOfMemory;
   return image.CopyIVs(*source) == 0 ? kResultOK : kResultOutOfMemory;
 }
+
+int32_t CopyUserDataRenderedImage(CElement* element, void* unused, CImage& image) {
+  if (int32_t err = CopyUserDataImage(element, unused, image)) return err;
+  image.SetIVsA(0xFF);
+  return kResultOK;
+}

@@ -16,3 +16,6 @@ int32_t ForwardDesktopPointAsMessage(CElement* element, CElement** out, QPoint w
 int32_t ForwardPointAsMessage(CElement* element, CElement** out, QPoint where, const CEvent& event);
 // Copies the picture held in the element's image slot (kImageSlot) into `image`: 0, or 9 when it fails.
 int32_t CopyUserDataImage(CElement* element, void* unused, CImage& image);
+// The same for a rendered picture, shown opaque: its top bytes hold the renderer's pixel states,
+// which the element would otherwise draw as coverage over the canvas behind.
+int32_t CopyUserDataRenderedImage(CElement* element, void* unused, CImage& image);

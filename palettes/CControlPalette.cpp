@@ -157,7 +157,7 @@ int32_t CControlPalette::SetupFromResource(CResourceEnv* env) {
   // The element always draws the picture as the renderer left it.
   nanoPreview_->SetImage(*picture_, false);
   nanoPreview_->SetUserData(kImageSlot, reinterpret_cast<intptr_t>(picture_.get()));
-  nanoPreview_->SetImageProc(&CopyUserDataImage);
+  nanoPreview_->SetImageProc(&CopyUserDataRenderedImage);
   nanoPreview_->SetUserData(3, reinterpret_cast<intptr_t>(&renderer_));
 
   CDocumentView* doc = Document();

@@ -63,7 +63,8 @@ const SkyIntField kSkyIntFields[] = {
     {&SkyFogSettings::moonPhaseAngle, Sky_eMoonPhAng, [](int32_t v) { return double(v); }},
     {&SkyFogSettings::moonPhaseTA, Sky_eMoonPhTA, [](int32_t v) { return double(v); }},
     {&SkyFogSettings::moonPhaseES, Sky_eMoonPhES, [](int32_t v) { return v / 100.0; }},
-    {&SkyFogSettings::moonPhaseHardness, Sky_eMoonPhHard, [](int32_t v) { return SkyIntegerSqrt(v) / 10.0; }},
+    {&SkyFogSettings::moonPhaseHardness, Sky_eMoonPhHard,
+     [](int32_t v) { return MoonHardnessFromSoftness(v); }},
     {&SkyFogSettings::rainbowVisibility, Sky_eRBowVisi, [](int32_t v) { return v / 100.0; }},
     {&SkyFogSettings::airDensity, Sky_eVisiAirDen, [](int32_t v) { return v / 100.0; }},
 };
@@ -241,6 +242,8 @@ uint8_t* SkyFogSettings::Option(FourCC code) {
     if (f.option && f.option == code) return &(this->*f.field);
   return nullptr;
 }
+
+double MoonHardnessFromSoftness(int32_t softness) { return SkyIntegerSqrt(softness) / 10.0; }
 
 uint32_t PackSkyColour(const CRGBColor& colour) {
   auto channel = [](float v) -> uint32_t {

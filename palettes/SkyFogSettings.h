@@ -108,6 +108,10 @@ class SkyFogSettings : public CSkySnapshot {
   uint8_t linkValueBlend = 0;
 };
 
+// The moon's terminator hardness (the exponent the render lights the moon's disc with) for the
+// softness 1..100 the editors show: the integer square root of the softness, in tenths.
+double MoonHardnessFromSoftness(int32_t softness);
+
 // 0x00RRGGBB; each channel x 255, truncated and clamped to 0..255 (an over-bright channel shows
 // full, not wrapped).
 uint32_t PackSkyColour(const CRGBColor& colour);

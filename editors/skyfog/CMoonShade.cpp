@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "palettes/SkyFogSettings.h"
 #include "quorl/CImage.h"
 
 namespace {
@@ -19,25 +20,31 @@ int32_t IntegerRoot(int64_t v) {
 void CMoonShade::Init(int32_t controlWidth, int32_t softness) {
   radius_ = std::max(1, controlWidth / 2);
   rowStep_ = (1 << 18) / radius_;
-  for (int32_t i = 0; i < kTableSize; ++i) roots_[size_t(i)] = IntegerRoot(kRadiusSquare - 1024 * i);
-  offset_ = (1536 - roots_[0]) * 64;
+  // The render's normal at distance q from the centre: (q across, cos(q pi/2) deep) made unit.
+  constexpr double kHalfPi = 1.57079632679489661923;
+  for (int32_t i = 0; i < kTableSize; ++i) {
+    const double q = std::sqrt(double(i) / kTableSize), depth = std::cos(q * kHalfPi);
+    const double length = std::sqrt(q * q + depth * depth);
+    depths_[size_t(i)] = int32_t(std::lround(kOne * depth / length));
+    scales_[size_t(i)] = int32_t(std::lround(kOne / length));
+  }
   BuildRamp(softness);
 }
 
 void CMoonShade::BuildRamp(int32_t softness) {
-  const double p = 11.0 - double(0.1f * float(softness));
-  for (int32_t i = 0; i < 256; ++i) {
-    const double v = std::floor(std::pow(double(i), p) / std::pow(256.0, p - 1.0));
-    ramp_[size_t(255 - i)] = (uint32_t(std::fmod(v, 256.0)) & 0xFF) << 24;
+  const double hardness = MoonHardnessFromSoftness(std::clamp(softness, 1, 100));
+  for (int32_t k = 0; k < kTableSize; ++k) {
+    const double light = double(k) / (kTableSize - 1);
+    ramp_[size_t(k)] = uint32_t(std::lround(255.0 * std::pow(light, hardness))) << 24;
   }
 }
 
 CMoonShade::Light CMoonShade::LightFor(const C3dVector& phase) const {
-  auto scaled = [this](double c) {
-    const int32_t hundredths = int32_t(std::trunc(100.0 * c));
-    const int32_t onDisc = int32_t(std::trunc(float(radius_ - 8) * float(hundredths) * 0.01f));
-    return int32_t(int64_t(onDisc) * 1024 / radius_);
-  };
+  // The reach across the disc in 1024ths of its radius; not rounded to whole pixels of the
+  // control, which would turn a small disc's light by several degrees from the phase the
+  // render draws.
+  const double reach = Reach(radius_);
+  auto scaled = [reach](double c) { return int32_t(std::trunc(1024.0 * reach * c)); };
   int64_t l = scaled(phase.x), m = scaled(phase.y);
   if (l * l + m * m > kRadiusSquare) {
     const int64_t length = IntegerRoot(l * l + m * m);
@@ -64,9 +71,11 @@ void CMoonShade::DrawMask(CImage& mask, const C3dVector& phase) const {
       const int64_t square = int64_t(x) * x + int64_t(y) * y;
       if (square >= 1048577) continue;
       // The rim's square reaches one past the table's end: held to its last entry.
-      const int32_t z = roots_[size_t(std::min<int64_t>(kTableSize - 1, square >> 10))];
-      const int64_t d = offset_ + int64_t(z) * light.z + int64_t(x) * light.x + int64_t(y) * light.y;
-      const uint32_t value = d >= 0 ? 0xff000000u : ramp_[size_t(std::min<int64_t>(255, (-d) >> 12))];
+      const size_t i = size_t(std::min<int64_t>(kTableSize - 1, square >> 10));
+      // n.L with 2^20 as 1: x and y have 1024 as the radius, the normal's scale and depth kOne.
+      const int64_t across = (int64_t(x) * light.x + int64_t(y) * light.y) * scales_[i] / kOne;
+      const int64_t d = across + int64_t(depths_[i]) * light.z;
+      const uint32_t value = d <= 0 ? 0u : ramp_[size_t(std::min<int64_t>(kTableSize - 1, d >> 10))];
       const int32_t px = cx + col, py = cy + row;
       if (px >= 0 && py >= 0 && px < mask.Width() && py < mask.Height()) mask.SetPixel(px, py, value);
     }

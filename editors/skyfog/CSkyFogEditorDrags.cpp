@@ -36,7 +36,10 @@ void CSkyFogEditor::ValueDrag(const DragAxis& horizontal, const DragAxis& vertic
     };
     apply(horizontal, d.x);
     apply(vertical, -d.y);  // up raises the value
-    if (changed && step) step();
+    if (!changed) continue;
+    if (step) step();
+    // The loop keeps the event loop from painting: the values show as they change.
+    Repaint();
   }
 }
 
@@ -121,6 +124,7 @@ void CSkyFogEditor::DragWindDirection(QPoint press) {
     if (onCircle.x != at.x || onCircle.y != at.y) console->MoveCursorTo(onCircle);
     last = onCircle;
     PlaceWindKnob(ux, uy);
+    Repaint();
   }
 }
 
@@ -155,6 +159,8 @@ void CSkyFogEditor::DragPhase(QPoint press) {
     const QPoint d = pointer.Offset();
     if (d.x == 0 && d.y == 0) continue;
     MovePhase(d.x, d.y);
+    // The loop keeps the event loop from painting: the disc turns with the pointer.
+    Repaint(&r);
   }
 }
 

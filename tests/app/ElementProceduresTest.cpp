@@ -358,4 +358,23 @@ TEST_F(ElementProcedures, CopyUserDataImageShowsTheHeldPicture) {
   EXPECT_EQ(dialog.Destination().Pixel(30, 25) & 0xFFFFFF, 0x00FF00u);
 }
 
+// A rendered picture's top bytes are the renderer's pixel states (progressive 0, adaptive 0x80,
+// final 0xFF): whichever a pixel holds, the element shows its colour whole, not blended with the
+// dialog behind it.
+TEST_F(ElementProcedures, ARenderedPictureShowsOpaqueWhateverItsPixelStates) {
+  CImage held(40, 20);
+  button->SetUserData(0, reinterpret_cast<intptr_t>(&held));
+  button->SetImageProc(&CopyUserDataRenderedImage);
+  for (uint32_t state : {0x00u, 0x80u, 0x40u, 0xFFu}) {
+    SCOPED_TRACE(state);
+    held.SetIVs((state << 24) | 0x203040u);
+    dialog.Invalidate();
+    dialog.DrawDirty();
+    EXPECT_EQ(dialog.Destination().Pixel(30, 25) & 0xFFFFFF, 0x203040u);
+  }
+  CImage shown(40, 20);
+  button->SetUserData(0, 0);
+  EXPECT_EQ(CopyUserDataRenderedImage(button, nullptr, shown), 9) << "nothing held";
+}
+
 }  // namespace
