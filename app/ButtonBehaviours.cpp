@@ -58,6 +58,10 @@ bool IsEscape(const CEvent& e) {
   return KeyCode(e) == 27 || ((e.modifiers & kModControl) && (KeyCode(e) == 110 || e.key == 'N'));
 }
 
+bool IsReturn(const CEvent& e) { return KeyCode(e) == 13; }
+
+bool IsDKey(const CEvent& e) { return KeyCode(e) == 'D' || KeyCode(e) == 'd'; }
+
 int32_t FlashButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;
   Flash(element, true);
@@ -112,7 +116,7 @@ int32_t PressButtonDown(CElement* element, CElement** out, QPoint, const CEvent&
 }
 
 int32_t PressOnReturnKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
-  if (KeyCode(event) != 13) return 0;
+  if (!IsReturn(event)) return 0;
   if (out) *out = element;
   PressBriefly(element);
   return SendUsed(element);
@@ -126,8 +130,7 @@ int32_t PressOnEscapeKey(CElement* element, CElement** out, QPoint, const CEvent
 }
 
 int32_t PressOnDKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
-  const int32_t code = KeyCode(event);
-  if (code != 'D' && code != 'd') return 0;
+  if (!IsDKey(event)) return 0;
   if (out) *out = element;
   PressBriefly(element);
   return SendUsed(element);

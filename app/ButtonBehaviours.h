@@ -34,6 +34,9 @@ int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint where, const
 
 // Whether the key event is Escape (or Ctrl+N), the key that leaves a dialog without its changes.
 bool IsEscape(const CEvent& event);
+// Whether the key event is Return, or the D key (either case): the keys the prompts answer by.
+bool IsReturn(const CEvent& event);
+bool IsDKey(const CEvent& event);
 
 // While the mouse button is held; a finished script (nothing more can come) ends the wait. False
 // without a console.

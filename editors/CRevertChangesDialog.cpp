@@ -37,3 +37,5 @@ int32_t CRevertChangesDialog::HandleElementMessage(CElementMessage& message) {
   }
   return CPaletteCanvas::HandleElementMessage(message);
 }
+
+bool CRevertChangesDialog::KeyDropsWork(const CEvent& event) const { return IsReturn(event); }

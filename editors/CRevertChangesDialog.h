@@ -16,4 +16,8 @@ class CRevertChangesDialog : public CPaletteCanvas {
   // "revert": closes and answers with the bus's answer to "revert done"; "revert cancel" closes
   // (26).
   int32_t HandleElementMessage(CElementMessage& message) override;
+
+ protected:
+  // Return answers "revert".
+  bool KeyDropsWork(const CEvent& event) const override;
 };

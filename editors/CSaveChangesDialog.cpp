@@ -30,3 +30,5 @@ int32_t CSaveChangesDialog::HandleElementMessage(CElementMessage& message) {
   }
   return CPaletteCanvas::HandleElementMessage(message);
 }
+
+bool CSaveChangesDialog::KeyDropsWork(const CEvent& event) const { return IsDKey(event); }

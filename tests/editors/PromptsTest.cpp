@@ -23,17 +23,19 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
     int32_t vk;
     uint32_t character, modifiers;
     const char* answer;  // null: the prompt stays up and says nothing
+    bool read = true;    // pressed once the prompt was up for the reading time, else at once
   };
   const Row rows[] = {{"D", 'D', 'D', 0, "dont save"},
                       {"d", 'D', 'd', 0, "dont save"},
-                      {"Return", kVkReturn, 13, 0, "save"},
-                      {"Esc", kVkEscape, 27, 0, "save cancel"},
+                      {"d as it comes up answers nothing", 'D', 'd', 0, nullptr, false},
+                      {"Return at once", kVkReturn, 13, 0, "save", false},
+                      {"Esc at once", kVkEscape, 27, 0, "save cancel", false},
                       {"Ctrl+110", 110, 0, kModControl, "save cancel"},
                       {"S answers nothing", 'S', 's', 0, nullptr}};
   const std::string path = data_.Path() + "/prompted.tn3";
   struct Seen {
     std::vector<DialogListener::Heard> answers;
-    int32_t levelUp = -1, levelAfter = -1;
+    int32_t levelUp = -1, levelAfter = -1, beeps = 0;
     bool visibleAfter = true, setupAfter = false;
   };
   std::vector<Seen> seen(std::size(rows));
@@ -54,8 +56,11 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
             ASSERT_EQ(prompt->EnsureSetUp(), 0);
             prompt->BringUpModal(false);
             seen[i].levelUp = Level();
+            seen[i].beeps = headless->Beeps();
           });
+          if (r.read) script.WaitMs(CPaletteCanvas::kPromptReadingMs + kSettleMs);
           script.Key(r.vk, r.character, r.modifiers).WaitMs(kSettleMs).Then([&, i, prompt](CConsole&) {
+            seen[i].beeps = headless->Beeps() - seen[i].beeps;
             seen[i].answers = last.OfGroup(CSaveChangesDialog::kCanvasName);
             // With nothing pending the prompt was for a new document, whose setup follows.
             auto* setup = Canvas<CDocSetupDialog>(kWordDocSetup);
@@ -67,7 +72,7 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
           });
         }
       },
-      3000);
+      8000);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
@@ -77,6 +82,8 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
       EXPECT_TRUE(seen[i].answers.empty());
       EXPECT_TRUE(seen[i].visibleAfter);
       EXPECT_EQ(seen[i].levelAfter, 1);
+      // The "D" held back says so; a key that answers nothing says nothing.
+      EXPECT_EQ(seen[i].beeps, r.read ? 0 : 1);
       continue;
     }
     ASSERT_EQ(seen[i].answers.size(), 1u);
@@ -96,9 +103,11 @@ TEST_F(Prompts, RevertRevertsOnceAndCancelLeavesTheDocument) {
     uint32_t character;
     size_t dones;
     bool changedAfter;
+    bool read = true;  // pressed once the prompt was up for the reading time, else at once
   };
   const Row rows[] = {{"revert (Return)", kVkReturn, 13, 1, false},
-                      {"revert cancel (Esc)", kVkEscape, 27, 0, true}};
+                      {"Return as it comes up reverts nothing", kVkReturn, 13, 0, true, false},
+                      {"revert cancel (Esc) at once", kVkEscape, 27, 0, true, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     DialogsProgram run;
@@ -118,21 +127,24 @@ TEST_F(Prompts, RevertRevertsOnceAndCancelLeavesTheDocument) {
           ASSERT_NE(prompt, nullptr);
           upAfterCommand = prompt->Visible() && run.Level() == 1;
           run.Script()
+              .WaitMs(r.read ? CPaletteCanvas::kPromptReadingMs + DialogsProgram::kSettleMs : 0)
               .Key(r.vk, r.character)
               .WaitMs(DialogsProgram::kSettleMs)
               .Then([&, w, prompt](CConsole&) {
                 flagsAfter = w->DocumentFlags();
                 visibleAfter = prompt->Visible();
                 levelAfter = run.Level();
+                if (visibleAfter) prompt->EndModal();
               });
         },
-        500);
+        2000);
     ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
     EXPECT_TRUE(upAfterCommand) << "a changed document asks first";
     EXPECT_EQ(run.first.Count(CRevertChangesDialog::kDoneName), r.dones);
     EXPECT_EQ((flagsAfter & kDocChanged) != 0, r.changedAfter);
-    EXPECT_FALSE(visibleAfter);
-    EXPECT_EQ(levelAfter, 0);
+    const bool answered = r.read || r.vk == kVkEscape;
+    EXPECT_EQ(visibleAfter, !answered);
+    EXPECT_EQ(levelAfter, answered ? 0 : 1);
   }
 }
 

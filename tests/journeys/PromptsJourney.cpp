@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/CPaletteCanvas.h"
 #include "journeys/DialogSteps.h"
 
 namespace {
@@ -47,6 +48,8 @@ TEST(Journey, TheRevertAndSavePromptsCloseEveryWayAndOnlyTheirAnswerActs) {
     const CImage withCube = SettledView(j);
     ASSERT_TRUE(j.MenuCommand("File", "Revert"));
     ASSERT_TRUE(WaitForDialog(j, kRevert, withCube));
+    // Read first: Return, the answer that drops the changes, is held back from a prompt just shown.
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kRevert), CPaletteCanvas::kPromptReadingMs));
     j.Shot(std::string("revert-") + ClosingName(how));
     ASSERT_TRUE(CloseAndSeeGone(j, kRevert, how, j.Screen(), "revert", "revert cancel"));
     const CImage after = SettledView(j);

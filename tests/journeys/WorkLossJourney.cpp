@@ -1,5 +1,5 @@
-// Work a user keeps: keys typed ahead never answer a prompt that drops changes; a preferences
-// file the program cannot use is named at start and kept as it is.
+// Work a user keeps: keys typed ahead, or pressed as it comes up, never answer a prompt that drops
+// changes; a preferences file the program cannot use is named at start and kept as it is.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CPaletteCanvas.h"
 #include "files/CPrefsFile.h"
 #include "journeys/DialogSteps.h"
 #include "quorl/CConsole.h"
@@ -86,7 +87,20 @@ TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
     EXPECT_TRUE(ViewUnchanged(j, before, kept)) << "the view changed: the sphere went or a dialog stayed";
     EXPECT_TRUE(j.Running());
   }
-  EXPECT_EQ(j.Quit(), 0);
+
+  // Quit, and "d" pressed as the prompt comes up, quicker than anyone reads it: the prompt stays.
+  SettledView(j);
+  j.Key("q", Journey::kCtrl);
+  ASSERT_TRUE(j.WaitFor(j.Canvas(kSave), [&](const CImage& s) { return ShowsPrompt(j, s, prompt); }));
+  j.Key("d");
+  j.WaitUntilStill();
+  j.Shot("2-d-as-it-came-up");
+  ASSERT_TRUE(j.Running() && ShowsPrompt(j, j.Screen(), prompt))
+      << "a \"d\" pressed as the prompt came up answered it";
+  // Read, then "d": the changes are let go and the program ends.
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kSave), CPaletteCanvas::kPromptReadingMs));
+  j.Key("d");
+  EXPECT_EQ(j.WaitForExit(), 0) << "\"d\" on the prompt once read did not end the program";
 }
 
 // A preferences file that is there but cannot be used (cut short, full of noise, or unreadable) is
