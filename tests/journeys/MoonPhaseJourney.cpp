@@ -83,17 +83,21 @@ LitMoon RenderedMoon(const CImage& s, const QRect& sky, QRect& disc) {
 
 // A drag on the phase disc from its middle, `dx` to the side, in up to three steps: true when the
 // disc turned while the button was still down (the program may take the press after the first
-// step, so a step it did not follow is followed by another).
+// step, so a step it did not follow is followed by another). The button comes up where the
+// pointer went: a way back to the middle would be a drag the other way when the program pinned
+// the pointer where it took the press.
 bool TurnedWhileHeld(Journey& j, const QRect& disc, int32_t dx) {
   const QPoint middle = Journey::Centre(disc);
   j.Press(middle);
   bool turned = false;
+  QPoint at = middle;
   for (int32_t step = 1; step <= 3 && !turned; ++step) {
     const CImage before = j.Screen();
-    j.MoveTo({middle.x + dx * step, middle.y});
+    at = {middle.x + dx * step, middle.y};
+    j.MoveTo(at);
     turned = j.WaitForChange(before, disc, 2000);
   }
-  j.Release(middle);
+  j.Release(at);
   return turned;
 }
 
