@@ -196,6 +196,9 @@ int32_t CMaterialEditor::Open() {
   if (CEditedDocument* window = Window()) {
     previewDocument_.objects = &window->Model().Objects();
   }
+  // The last close freed the preview's shapes: the object chosen for it is made again.
+  if (!preview_.ShownObject())
+    if (int32_t err = preview_.ChooseMenuCode(preview_.CurrentCode())) return err;
   preview_.SetMaterial(&working_);
   RestartPreview();
   preview_.UpdateCamera(previewRect_.right - previewRect_.left, previewRect_.bottom - previewRect_.top);

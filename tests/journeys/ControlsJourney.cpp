@@ -279,6 +279,34 @@ TEST(Journey, TheMaterialEditorsButtonsStayDrawnAfterUse) {
   EXPECT_EQ(j.Quit(), 0);
 }
 
+// The material editor's preview shows the selected object's material on its sphere each time the
+// editor opens, not only the first.
+TEST(Journey, TheMaterialEditorsPreviewShowsItsObjectEachTimeItOpens) {
+  Journey j("material_reopened");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  CImage previews[2];
+  for (int32_t time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time == 0 ? "first" : "again");
+    const CImage before = j.Screen();
+    j.Key("m", Journey::kCtrl);
+    ASSERT_TRUE(WaitForDialog(j, "mat comp", before));
+    const QRect preview = j.Element("mat comp", "preview");
+    ASSERT_GT(preview.Width(), 0);
+    j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
+    // The preview renders coarse first, then finer: done once it stands still for a while.
+    ASSERT_TRUE(j.WaitUntilStill(preview, 1000));
+    previews[time] = j.Screen();
+    j.Shot(time == 0 ? "1-first" : "2-again");
+    j.Click("mat comp", "cancel");
+    ASSERT_TRUE(WaitForDialogGone(j, "mat comp", previews[time]));
+    SettledView(j);
+  }
+  const QRect preview = j.Element("mat comp", "preview");
+  EXPECT_GT(SameShare(previews[0], previews[1], preview), 0.95) << "the preview differs the second time";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
 TEST(Journey, TheFamilySwatchShowsThePickersColourAfterItsOk) {
   constexpr const char* kFamily = "edit family";
   Journey j("family_swatch");
