@@ -104,6 +104,13 @@ inline bool ShowSkyFogPalette(Journey& j) {
          j.WaitForChange(before, palette, 5000) && j.WaitUntilStill(palette, 150);
 }
 
+// Options > Sky & Fog Editor from the sky & fog palette: true once the editor is up.
+inline bool ShowSkyFogEditor(Journey& j) {
+  if (!ShowSkyFogPalette(j)) return false;
+  const CImage before = j.Screen();
+  return ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1) && WaitForDialog(j, "edit skyfog", before);
+}
+
 // Opens a dialog by `open` and closes it `how`: true when it came up, went and the palettes
 // answered afterwards. The screen with the dialog up goes to `up` when asked for.
 inline bool OpenAndCloseBy(Journey& j, const std::string& canvas, const std::function<void()>& open,

@@ -87,10 +87,7 @@ TEST(Journey, ANumberOnItsWayInTheSkyAndFogEditorStaysAsTypedUntilItsFieldIsLeft
   constexpr const char* kEditor = "edit skyfog";
   Journey j("keys_on_the_way");
   ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(ShowSkyFogPalette(j));
-  const CImage before = j.Screen();
-  ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
-  ASSERT_TRUE(WaitForDialog(j, kEditor, before));
+  ASSERT_TRUE(ShowSkyFogEditor(j));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field);
     j.Click(kEditor, row.tab);
@@ -190,10 +187,7 @@ TEST(Journey, DigitsTypedThroughKeysTheKeyboardMapLacksReachTheField) {
   constexpr const char* kField = "shadow text";
   Journey j("keys_spare_codes");
   ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(ShowSkyFogPalette(j));
-  const CImage before = j.Screen();
-  ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
-  ASSERT_TRUE(WaitForDialog(j, kEditor, before));
+  ASSERT_TRUE(ShowSkyFogEditor(j));
   const QRect field = j.Element(kEditor, kField);
   for (const char* text : texts) {
     SCOPED_TRACE(text);

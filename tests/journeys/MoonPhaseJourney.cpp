@@ -127,10 +127,7 @@ TEST(Journey, TheRenderedMoonShowsThePhaseTheEditorsDiscShows) {
   CImage full;  // the editor's disc wholly lit, with the phase off
   for (const PhaseWanted& wanted : cases) {
     SCOPED_TRACE(wanted.name);
-    ASSERT_TRUE(ShowSkyFogPalette(j));
-    const CImage before = j.Screen();
-    ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
-    ASSERT_TRUE(WaitForDialog(j, "edit skyfog", before));
+    ASSERT_TRUE(ShowSkyFogEditor(j));
     const QRect disc = j.Element("edit skyfog", "moon phase control");
     if (!phaseOn) {
       // The moon phase on, a little earthshine so the whole disc shows; the sun below the

@@ -31,10 +31,7 @@ TEST(Journey, TheNanoPreviewShowsANightSkyAsDarkAsTheRender) {
   using namespace night_preview_journey;
   Journey j("night_preview");
   ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(ShowSkyFogPalette(j));
-  const CImage before = j.Screen();
-  ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
-  ASSERT_TRUE(WaitForDialog(j, "edit skyfog", before));
+  ASSERT_TRUE(ShowSkyFogEditor(j));
   TypeInto(j, "edit skyfog", "position x text", "0");
   TypeInto(j, "edit skyfog", "position y text", "-30");
   TypeInto(j, "edit skyfog", "position z text", "-95");

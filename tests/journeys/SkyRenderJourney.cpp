@@ -215,10 +215,7 @@ TEST(Journey, TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender) {
   j.Shot("1-clear");
   const double clearVariation = RowVariation(clear, sky);
 
-  ASSERT_TRUE(ShowSkyFogPalette(j));
-  const CImage before = j.Screen();
-  ASSERT_TRUE(ChooseFromPopup(j, "sky&fog palette", "sky&fog menu", 1));
-  ASSERT_TRUE(WaitForDialog(j, "edit skyfog", before));
+  ASSERT_TRUE(ShowSkyFogEditor(j));
   const CImage tabOne = j.Screen();
   j.Click("edit skyfog", "tab 2");
   ASSERT_TRUE(j.WaitForChange(tabOne, j.Canvas("edit skyfog")));
