@@ -180,6 +180,7 @@ int32_t CTerrainEditor::TerrainIdleProc(void* data, CCFEntryParms* parms) {
   CAppl* appl = CAppl::Appl();
   if (!console || !appl) return kResultOK;
   const QPoint pointer = console->PointerLoc();
+  self->timeControls_.FollowPointerAway(self->QuorlDesktopToLocal(pointer));
   int32_t result = kResultOK;
   if (!self->previewReady_ && !self->IntroSpin()) result = kResultNotHandled;
   if (console->CanvasAt(pointer) != self) {

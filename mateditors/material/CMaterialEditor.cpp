@@ -373,6 +373,7 @@ int32_t CMaterialEditor::Heartbeat(CCFEntryParms* parms) {
   if (IgnoresHeartbeat(parms)) return 0;
   CAppl* appl = CAppl::Appl();
   if (!appl) return 0;
+  strip_.FollowPointerAway(QuorlDesktopToLocal(appl->PointerLoc()));
   const uint32_t tick = QuorlClock::Ticks();
   if (tick - lastStatusTick_ >= kStatusTicks && Root()) {
     lastStatusTick_ = tick;

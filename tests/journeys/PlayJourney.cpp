@@ -198,6 +198,14 @@ TEST(Journey, TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem
       << "play did not reach the end";
   ASSERT_TRUE(j.WaitUntilStill(strip));
   j.Shot("2-played");
+  // The pointer passes over Stop and comes back onto Play (each shows its hover look), then leaves
+  // the strip for the preview.
+  for (const char* button : {"stop", "play"}) {
+    const QRect place = j.Element("mat comp", button);
+    const CImage before = j.Screen();
+    j.MoveTo(Journey::Centre(place));
+    EXPECT_TRUE(j.WaitForChange(before, place)) << "\"" << button << "\" shows no hover look";
+  }
   const CImage after = stripAtRest();
   j.Shot("3-pointer-away");
 

@@ -98,6 +98,9 @@ class CTimeControls : public CPaletteHover {
   int32_t HandleClick(CElementMessage& message);
   int32_t SyncWithDocument();
   int32_t UpdateKeyIndicator(bool force);
+  // The pointer's place on the owner (its local coordinates), from the owner's heartbeat: a button
+  // the pointer has left since it drew its hover look is drawn at rest, wherever the pointer went.
+  void FollowPointerAway(QPoint local);
   int32_t KeyChanged();
   int32_t UpdateGuides();
   int32_t DrawTicks(bool redraw);

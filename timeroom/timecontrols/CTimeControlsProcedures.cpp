@@ -120,6 +120,11 @@ int32_t CTimeControls::Hover(CElement* element, QPoint where, int32_t look) {
   return kResultHandled;
 }
 
+void CTimeControls::FollowPointerAway(QPoint local) {
+  // A pointer that leaves for an element the strip does not follow brings no hover call.
+  if (hovered_ && !QContains(hovered_->PhLocation(), local)) EndHover();
+}
+
 int32_t CTimeControls::TimeButtonPointerProc(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CTimeControls* self = Of(element);
