@@ -92,7 +92,9 @@ TEST(Journey, TheAddAndDeletePresetPromptsCloseEveryWayAndOnlyTheirAnswerActs) {
   }
 
   // "delete" on a marked preset: the prompt's "delete" and Return take it from the grid, "cancel"
-  // and Escape keep it.
+  // and Escape keep it. The grid's wells tell (the marked preset's preview beside them renders on
+  // in slices, pausing longer than a stillness wait under a slow program).
+  const QRect grid = QUnion(PresetWell(j, kLibrary, 0), PresetWell(j, kLibrary, 29));
   for (const Closing how : kDropsThenKeeps) {
     SCOPED_TRACE(std::string(kDelete) + " by " + ClosingName(how));
     j.Click(Journey::Centre(PresetWell(j, kLibrary, 0)));
@@ -105,9 +107,9 @@ TEST(Journey, TheAddAndDeletePresetPromptsCloseEveryWayAndOnlyTheirAnswerActs) {
     ASSERT_TRUE(PromptGone(j, kDelete, up, how));
     const CImage after = SettledWithPointerAway(j, library);
     if (Keeps(how))
-      EXPECT_LT(SameShare(before, after, library), 0.999) << "the marked preset stayed";
+      EXPECT_LT(SameShare(before, after, grid), 0.999) << "the marked preset stayed";
     else
-      EXPECT_GT(SameShare(before, after, library), 0.999) << "the library changed without a delete";
+      EXPECT_GT(SameShare(before, after, grid), 0.999) << "the grid changed without a delete";
   }
   before = j.Screen();
   CloseDialog(j, kLibrary, Closing::kCancel);
