@@ -20,8 +20,11 @@ CImage RenderedView(Journey& j, const std::string& step) {
       << step << ": the render did not end";
   j.WaitUntilStill(ok);
   const CImage report = j.Screen();
+  j.Shot(step + "-report");
   j.Click(Journey::Centre(ok));
-  EXPECT_TRUE(j.WaitForChange(report, ok)) << step << ": the report stayed";
+  const bool gone = j.WaitForChange(report, ok);
+  if (!gone) j.Shot(step + "-report-stayed");
+  EXPECT_TRUE(gone) << step << ": the report stayed";
   j.MoveTo({view.right + 150, view.bottom + 60});
   j.WaitUntilStill(view);
   j.Shot(step);
