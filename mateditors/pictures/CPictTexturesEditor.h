@@ -15,10 +15,12 @@
 class C3dBaseMaterial;
 class C3dBaseTexture;
 class C3dCImage;
+class C3dObject;
 class CEditedDocument;
 class CFileSp;
 class CImElement;
 class CImage;
+class CMaterialUndo;
 class CResourceEnv;
 class CTxElement;
 class CEditorPeers;
@@ -71,6 +73,8 @@ class CPictTexturesEditor : public CPaletteCanvas {
   // Answers and applying.
   int32_t ConfirmAndDo(const char* operation, bool actWithoutPicture);
   bool ReturnToRequester();
+  int32_t ApplyToSelection();
+  int32_t ApplyPictureToObject(C3dObject* object, CMaterialUndo* undo);
   int32_t ApplyPictureToMaterial(C3dBaseMaterial* material);
   void SetPictureButtonsHidden(bool hidden);
   int32_t SetStatusText(const std::string& text);

@@ -11,6 +11,7 @@
 #include "app/CUIController.h"
 #include "app/CharacterSets.h"
 #include "docwindow/CEditedDocument.h"
+#include "editing/CMaterialUndo.h"
 #include "editors/CDeletePresetDialog.h"
 #include "editors/CSaveNewTextureDialog.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
@@ -21,7 +22,9 @@
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "materials/C3dBaseMaterial.h"
+#include "scene/C3dObject.h"
 #include "scene/CDocumentModel.h"
+#include "scene/CObjectTable.h"
 
 namespace {
 constexpr const char* kConfirmGroup = "delete preset";
@@ -101,10 +104,9 @@ int32_t CPictTexturesEditor::HandleOwnElement(CElementMessage& message) {
 
 int32_t CPictTexturesEditor::Finish(bool ok) {
   EndModal();
-  // Opened on its own, the dialog keeps the document's pictures: a picture changes a material
-  // only where the user puts it into one (a texture tray, a picture face).
+  int32_t err = 0;
   if (ok) {
-    ReturnToRequester();
+    if (!ReturnToRequester()) err = ApplyToSelection();
   } else if (!requester_.empty()) {
     // The requester hears of the cancel too (answer flag 1) and takes nothing.
     // The message names the requester: the name lives on while it goes out.
@@ -120,7 +122,7 @@ int32_t CPictTexturesEditor::Finish(bool ok) {
     nested_ = false;
     if (auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl())) appl->EndModal(result_);
   }
-  return 0;
+  return err;
 }
 
 int32_t CPictTexturesEditor::RunNested(const char* requester, C3dCImage*& picked) {
@@ -202,6 +204,40 @@ bool CPictTexturesEditor::ReturnToRequester() {
   if (picture) answer.point1 = {picture->Width(), picture->Height()};
   Function().Broadcast(answer);
   return true;
+}
+
+int32_t CPictTexturesEditor::ApplyToSelection() {
+  auto* window = CEditedDocument::Of(controller_);
+  if (!window) return 0;
+  auto undo = std::unique_ptr<CMaterialUndo>(new (std::nothrow) CMaterialUndo);
+  if (!undo) return kResultOutOfMemory;
+  const CObjectTable& objects = window->Model().Objects();
+  C3dObject* object = nullptr;
+  uint32_t cursor = 0;
+  int32_t err = 0;
+  while (err == 0 && objects.NextSelected(object, cursor) == 0)
+    err = ApplyPictureToObject(object, undo.get());
+  // What was changed before a failure can still be taken back.
+  if (undo->IsValid())
+    if (int32_t pushed = window->PushUndo(std::move(undo))) return pushed;
+  if (err) return err;
+  if (ApplyPictureToMaterial(window->CurrentMaterial()) == 0)
+    window->ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
+  return 0;
+}
+
+int32_t CPictTexturesEditor::ApplyPictureToObject(C3dObject* object, CMaterialUndo* undo) {
+  if (!object) return 0;
+  if (object->IsGroup()) {
+    for (uint32_t i = 0; i < object->ChildCount(); ++i)
+      if (int32_t err = ApplyPictureToObject(object->Child(i), undo)) return err;
+    return 0;
+  }
+  C3dBaseMaterial* material = object->Material();
+  if (!material) return 0;
+  if (undo && undo->IsValid())
+    if (int32_t err = undo->AddObject(object)) return err;
+  return ApplyPictureToMaterial(material);
 }
 
 int32_t CPictTexturesEditor::ApplyPictureToMaterial(C3dBaseMaterial* material) {

@@ -284,7 +284,7 @@ TEST_F(PictTexturesTest, NestedRequesterGetsResultAndPicture) {
   }
 }
 
-TEST_F(PictTexturesTest, OkWithoutRequesterKeepsThePicturesAndChangesNoMaterial) {
+TEST_F(PictTexturesTest, OkWithoutRequesterGivesTheSelectionThePictureWithOneUndo) {
   bool done = false;
   RunWithWindow([&](CDocWindow& w) {
     AddPictures(2);
@@ -294,21 +294,26 @@ TEST_F(PictTexturesTest, OkWithoutRequesterKeepsThePicturesAndChangesNoMaterial)
     C3dObject* group = nullptr;
     ASSERT_EQ(w.GroupSelection(&group), 0);
     ASSERT_NE(group, nullptr);
+    if (C3dBaseCamera* camera = w.Camera(CDocWindow::kMainCamera)) w.Selection().Add(camera, false);
     a->Material()->ColorChannel(1).value[0] = 0.25f;
-    const uint32_t flags = a->Material()->Flags();
     CPictTexturesEditor* editor = Open();
     ASSERT_NE(editor, nullptr);
     editor->PressWell(1);
+    const C3dCImage* second = C3dCImageList::Shared()->At(1);
     EXPECT_EQ(Use("ok"), 0);
-    EXPECT_FALSE(editor->Visible());
-    // The list keeps both pictures, the second current for the next opening.
-    ASSERT_EQ(C3dCImageList::Shared()->Count(), 2);
-    EXPECT_EQ(editor->GetCurrentPicture(), C3dCImageList::Shared()->At(1));
-    // Neither the selected objects nor the material new objects take is given the picture.
-    for (const C3dObject* object : {a, b}) EXPECT_EQ(PictureOf(object->Material()), nullptr);
+    EXPECT_EQ(PictureOf(a->Material()), second);
+    EXPECT_EQ(PictureOf(b->Material()), second);
+    EXPECT_TRUE(a->Material()->Flags() & C3dBaseMaterial::kClear);
+    // Slot A of the diffuse, ambient and transparency channels shows it.
+    for (int32_t channel : {C3dBaseMaterial::kAmbientColor, C3dBaseMaterial::kTrans}) {
+      EXPECT_EQ(a->Material()->GetChannelTexture(channel, 0), DiffuseTexture(a->Material())) << channel;
+      EXPECT_EQ(a->Material()->Channel(channel).driver & 0xF0000000u, 0x10000000u) << channel;
+    }
+    EXPECT_EQ(PictureOf(w.CurrentMaterial()), second);
+    ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+    EXPECT_EQ(PictureOf(a->Material()), nullptr);
+    EXPECT_EQ(PictureOf(b->Material()), nullptr);
     EXPECT_FLOAT_EQ(a->Material()->ColorChannel(1).value[0], 0.25f);
-    EXPECT_EQ(a->Material()->Flags(), flags);
-    EXPECT_EQ(PictureOf(w.CurrentMaterial()), nullptr);
     done = true;
   });
   EXPECT_TRUE(done);

@@ -189,6 +189,38 @@ TEST(TrackListOptions, TheTrackMenuOffersWhatTheTrackAllows) {
   }
 }
 
+// The options are independent switches: the menu ticks each one that is on, not only the last.
+TEST(TrackListOptions, TheOptionsMenuTicksEveryOptionThatIsOn) {
+  const struct {
+    const char* what;
+    bool selectedOnly, animatedOnly, showHierarchy;
+  } cases[] = {
+      {"as the room opens: all three on", true, true, true},
+      {"only the first on", true, false, false},
+      {"the first off", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow& w) {
+      ASSERT_NE(AddAnimated(w, {0.0, 1.0}), nullptr);
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      room.SetSelectedOnly(c.selectedOnly);
+      room.SetAnimatedOnly(c.animatedOnly);
+      room.SetShowHierarchy(c.showHierarchy);
+      std::unique_ptr<CMenuTable> menu;
+      ASSERT_EQ(CMenuTable::Create(room.Environment(), CTimeRoom::kOptionsMenu, menu), 0);
+      ASSERT_EQ(menu->BuildPopup(), 0);
+      room.MarkOptionsMenu(*menu);
+      EXPECT_EQ(menu->IsChecked(1), c.selectedOnly) << "Selected Objects Only";
+      EXPECT_EQ(menu->IsChecked(2), c.animatedOnly) << "Animated Elements Only";
+      EXPECT_EQ(menu->IsChecked(3), c.showHierarchy) << "Show Hierarchy";
+      EXPECT_TRUE(menu->IsChecked(menu->FindCommand(6))) << "Live Preview";
+    });
+  }
+}
+
 TEST(TrackListOptions, TheElementMenuSetsTheRepeatModeOfKeyedTracksThatLast) {
   const struct {
     const char* what;
