@@ -167,7 +167,22 @@ inline bool ChooseFromPopup(Journey& j, const std::string& canvas, const std::st
 // Writes a red 32 x 32 picture to ~/pictures/red.bmp, opens the picture textures editor by the
 // create palette's picture button and loads the picture there by its typed "~/" path. True once
 // the editor's preview shows it; false (with a failure saying which step) otherwise.
-inline bool LoadRedPictureByTypedPath(Journey& j) {
+// Waits for the picture textures editor that a click or command brought up, drawn and still.
+inline bool WaitForPictTexturesEditor(Journey& j) {
+  const QRect editor = j.Canvas("picttextures");
+  const uint32_t face = j.CanvasBackground("picttextures");
+  if (!j.WaitFor(
+          [&](const CImage& s) { return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3; }) ||
+      !j.WaitUntilStill(editor)) {
+    ADD_FAILURE() << "no picture textures editor";
+    return false;
+  }
+  return true;
+}
+
+// With the picture textures editor up: a red picture in a folder of its own, loaded by its Load
+// button through a "~/" path; true once the editor's preview shows it.
+inline bool LoadRedPictureInEditor(Journey& j) {
   const std::string pictures = j.Folder() + "/home/pictures";
   std::filesystem::create_directories(pictures);
   CImage red(32, 32);
@@ -178,15 +193,6 @@ inline bool LoadRedPictureByTypedPath(Journey& j) {
     return false;
   }
   constexpr const char* kEditor = "picttextures";
-  const QRect editor = j.Canvas(kEditor);
-  const uint32_t face = j.CanvasBackground(kEditor);
-  j.Click("create palette", "2d pict");
-  if (!j.WaitFor(
-          [&](const CImage& s) { return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3; }) ||
-      !j.WaitUntilStill(editor)) {
-    ADD_FAILURE() << "no picture textures editor";
-    return false;
-  }
   const QRect preview = j.Element(kEditor, "total preview");
   const CImage before = j.Screen();
   j.Click(kEditor, "total load");
@@ -198,6 +204,12 @@ inline bool LoadRedPictureByTypedPath(Journey& j) {
     return false;
   }
   return true;
+}
+
+// The red picture loaded through the create palette's picture button and the editor's Load.
+inline bool LoadRedPictureByTypedPath(Journey& j) {
+  j.Click("create palette", "2d pict");
+  return WaitForPictTexturesEditor(j) && LoadRedPictureInEditor(j);
 }
 
 // The message box the program shows for `message`, drawn by the same framework in a console of

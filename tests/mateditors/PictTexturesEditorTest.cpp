@@ -319,6 +319,29 @@ TEST_F(PictTexturesTest, OkWithoutRequesterGivesTheSelectionThePictureWithOneUnd
   EXPECT_TRUE(done);
 }
 
+// Without a selection OK dresses only the objects made next; Cancel changes no material at all.
+TEST_F(PictTexturesTest, OkWithoutSelectionGivesOnlyNewObjectsThePictureAndCancelNothing) {
+  for (const char* answer : {"ok", "cancel"}) {
+    PictTexturesProgram program;
+    bool done = false;
+    program.RunWithWindow([&](CDocWindow& w) {
+      AddPictures(2);
+      w.Selection().Clear();
+      C3dObject* cube = AddSelectedCube(w);
+      w.Selection().Clear();
+      CPictTexturesEditor* editor = program.Open();
+      ASSERT_NE(editor, nullptr);
+      editor->PressWell(0);
+      const bool ok = std::string(answer) == "ok";
+      EXPECT_EQ(program.Use(answer), 0) << answer;
+      EXPECT_EQ(PictureOf(cube->Material()), nullptr) << answer;
+      EXPECT_EQ(PictureOf(w.CurrentMaterial()), ok ? C3dCImageList::Shared()->At(0) : nullptr) << answer;
+      done = true;
+    });
+    EXPECT_TRUE(done) << answer;
+  }
+}
+
 TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   bool done = false;
   RunWithWindow([&](CDocWindow&) {
@@ -333,8 +356,11 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
       CElement* hover;
       const char* expected;
     };
-    const Case cases[] = {
-        {ok, "Use the current picture"}, {editor->Well(3), "Granite"}, {nullptr, "12 pictures"}};
+    const Case cases[] = {{ok,
+                           "Use the current picture; opened from the Objects menu: put it on the "
+                           "selection and on new objects (Ctrl+Z undoes)"},
+                          {editor->Well(3), "Granite"},
+                          {nullptr, "12 pictures"}};
     for (const Case& c : cases) {
       editor->UpdateHoverStatus(c.hover);
       EXPECT_EQ(editor->StatusText(), c.expected);
