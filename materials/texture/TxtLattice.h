@@ -108,14 +108,17 @@ struct LatticeCorners {
   double c[8];
   LatticeCorners() { Fill(0, 0, 0); }
 
-  void Fill(int32_t ci, int32_t cj, int32_t ck) {
+  // A call of its own: a new cell is the rare case, and inlined at every octave's read it bloats
+  // the octave loops around it.
+  [[gnu::noinline]] void Fill(int32_t ci, int32_t cj, int32_t ck) {
     GatherCorners3(ci, cj, ck, c);
     for (int e = 0; e < 8; e += 2) c[e + 1] -= c[e];
     i = ci, j = cj, k = ck;
   }
 };
 
-inline double CachedCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z,
+// Always inlined, as SplitAxis: it is the octave loops' every read.
+[[gnu::always_inline]] inline double CachedCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z,
                           LatticeCorners& kept) {
   // One test for the whole key: a single branch instead of three.
   if (((kept.i ^ x.i0) | (kept.j ^ y.i0) | (kept.k ^ z.i0)) != 0) kept.Fill(x.i0, y.i0, z.i0);
