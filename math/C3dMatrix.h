@@ -22,15 +22,16 @@ class C3dMatrix {
 
   C3dVector& TransformPoint(const C3dVector& p, C3dVector& out) const;
   C3dVector& TransformVector(const C3dVector& v, C3dVector& out) const;
-  // The same two, inline where a ray test takes its ray into object space.
-  C3dVector& TransformPointInline(const C3dVector& p, C3dVector& out) const {
+  // The same two, inline where a ray test takes its ray into object space: always, since the
+  // compiler's own choice there follows the size of unrelated code built with it.
+  [[gnu::always_inline]] C3dVector& TransformPointInline(const C3dVector& p, C3dVector& out) const {
     const double x = p.x, y = p.y, z = p.z;  // p may be out
     out.x = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
     out.y = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
     out.z = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
     return out;
   }
-  C3dVector& TransformVectorInline(const C3dVector& v, C3dVector& out) const {
+  [[gnu::always_inline]] C3dVector& TransformVectorInline(const C3dVector& v, C3dVector& out) const {
     const double x = v.x, y = v.y, z = v.z;
     out.x = x * m[0][0] + y * m[1][0] + z * m[2][0];
     out.y = x * m[0][1] + y * m[1][1] + z * m[2][1];

@@ -10,8 +10,9 @@
 #include "scene/CLocalHit.h"
 
 // Puts the ray's object-space origin and direction in place with the object's inverse world
-// matrix. Inline, as is the miss below: every object test of every ray passes through both.
-inline void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray) {
+// matrix. Inline, as is the miss below: every object test of every ray passes through both (this
+// one always: left to itself, the link-time optimiser keeps it a call in every primitive).
+[[gnu::always_inline]] inline void TakeRayIntoObjectSpace(C3dObject& object, CRay& ray) {
   const C3dMatrix& inverse = object.Transform().InverseWorldMatrix();
   inverse.TransformPointInline(ray.origin, ray.objectOrigin);
   inverse.TransformVectorInline(ray.direction, ray.objectDirection);

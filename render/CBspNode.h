@@ -60,7 +60,8 @@ class CBspNode {
   bool Distribute(double mid);
   // Copies the referenced entries into the leaf's own array; false when it cannot grow.
   bool GatherLeafEntries();
-  bool TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tOut);
+  // Always part of Traverse, its one caller: the ray loop's end, not a call.
+  [[gnu::always_inline]] inline bool TraceLeaf(CRay& ray, const CSlabRay& slabs, double tIn, double tOut);
 
   uint8_t valid_ = 0;
   C3dBox box_;

@@ -59,8 +59,9 @@ class CRayAccelerator {
   static bool TestObject(C3dObject& object, CRay& ray);
   // The same for an inserted object, its class answered by the entry.
   static bool TestEntry(const CAccelEntry& entry, CRay& ray);
-  // The same for an entry whose mailbox the caller read already (the tree's leaves).
-  static bool TestEntryPastMailbox(const CAccelEntry& entry, CRay& ray);
+  // The same for an entry whose mailbox the caller read already (the tree's leaves). A call of
+  // its own: inlined into the tree's recursive walk it makes every level's frame heavier.
+  [[gnu::noinline]] static bool TestEntryPastMailbox(const CAccelEntry& entry, CRay& ray);
 
  protected:
   uint8_t valid_ = 0;

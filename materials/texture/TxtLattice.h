@@ -57,8 +57,10 @@ inline double LatticeCell2(const LatticeAxis& x, const LatticeAxis& y) {
 }
 
 // The eight corner hashes of the cell whose lowest lattice point is (i, j, k), in the order
-// (i, j, k), (i + 1, j, k), (i, j + 1, k), (i + 1, j + 1, k), then the same at k + 1.
-inline void GatherCorners3(int32_t i, int32_t j, int32_t k, double c[8]) {
+// (i, j, k), (i + 1, j, k), (i, j + 1, k), (i + 1, j + 1, k), then the same at k + 1. A call of
+// its own: a new cell is the rare case, and inlined into every octave's read it bloats the octave
+// loops around it.
+[[gnu::noinline]] inline void GatherCorners3(int32_t i, int32_t j, int32_t k, double c[8]) {
   const uint32_t a0 = HashBase(i), a1 = HashBase(Add(i, 1));
   const int32_t jn = Add(j, 1);
   const uint32_t j0 = uint32_t(j), j1 = uint32_t(jn);
@@ -108,15 +110,18 @@ struct LatticeCorners {
   double c[8];
   LatticeCorners() { Fill(0, 0, 0); }
 
-  void Fill(int32_t ci, int32_t cj, int32_t ck) {
+  // Inlined at a kept cell's read; the corners themselves are a call.
+  [[gnu::always_inline]] void Fill(int32_t ci, int32_t cj, int32_t ck) {
     GatherCorners3(ci, cj, ck, c);
     for (int e = 0; e < 8; e += 2) c[e + 1] -= c[e];
     i = ci, j = cj, k = ck;
   }
 };
 
-inline double CachedCell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z,
-                          LatticeCorners& kept) {
+// This and Cell3 always inlined, as SplitAxis: they are the octave loops' every read (left to the
+// link-time optimiser, Cell3 becomes a call as soon as the code around it grows).
+[[gnu::always_inline]] inline double CachedCell3(const LatticeAxis& x, const LatticeAxis& y,
+                                                 const LatticeAxis& z, LatticeCorners& kept) {
   // One test for the whole key: a single branch instead of three.
   if (((kept.i ^ x.i0) | (kept.j ^ y.i0) | (kept.k ^ z.i0)) != 0) kept.Fill(x.i0, y.i0, z.i0);
   const double* c = kept.c;
@@ -130,7 +135,8 @@ inline double CachedCell3(const LatticeAxis& x, const LatticeAxis& y, const Latt
 }
 
 // A kept cell when there is room to keep one, else the plain cell.
-inline double Cell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z, LatticeCorners* kept) {
+[[gnu::always_inline]] inline double Cell3(const LatticeAxis& x, const LatticeAxis& y, const LatticeAxis& z,
+                                           LatticeCorners* kept) {
   return kept ? CachedCell3(x, y, z, *kept) : LatticeCell3(x, y, z);
 }
 
