@@ -190,6 +190,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t AddMadeElement(C3dElement* made);
   void RecordSizes(QPoint documentSize, QPoint renderSize);
   int32_t LoadDefaultSky();
+  int32_t LoadCloudTextures(bool wholeSky);
   int32_t RebuildObjectLists(bool rebuildAccelerator) override;
   int32_t UpdateViewProjection() override;
   // How the palettes answer a new size: laid out afresh around it, or (a size chosen from a
@@ -434,6 +435,7 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LoadImageWithScene(const CFileSp& file);
   int32_t PrepareLoadedDocument(bool flat);
   int32_t LoadDefaultPicture() override;
+  int32_t LoadDefaultCloudTextures() override;
   // On a new window: the old one's views, (with "copy sky") sky and sun, and clipboards.
   int32_t CarryOverFrom(CDocWindow& old);
   // Asks for a file when the document has none or `ask`; 24 when cancelled.

@@ -269,22 +269,7 @@ int32_t CDocWindow::CreateSun() {
 }
 
 int32_t CDocWindow::LoadDefaultSky() {
-  CIxText names(Environment(), "cloud texture names");
-  if (!names.IsValid()) return kResultOutOfMemory;
-  const std::string file = DataFolder() + "/" + MacToWindows(names.Text(2));
-  CResourceEnv env(CFileSp(file), CFile::kPermRead);
-  if (!env.IsOpen()) return env.Error() ? QuorlError_(env.Error()) : kResultFileNotFound;
-  sky_->SetDefaults();
-  sky_->SetName("current sky");
-  const char* cloudNames[2] = {"high cloud texture", "low cloud texture"};
-  for (int32_t i = 0; i < 2; ++i) {
-    C3dBaseTexture* texture = nullptr;
-    if (int32_t err = C3dBaseTexture::LoadTextureByName(C3dBaseTexture::kProceduralKind,
-                                                        MacToWindows(names.Text(i)).c_str(), &env, texture))
-      return err;
-    texture->SetName(cloudNames[i]);
-    sky_->SetCloudTexture(i, static_cast<C3dTexture*>(texture));
-  }
+  if (int32_t err = LoadCloudTextures(true)) return err;
   if (model_.Clock().autoKey) {
     model_.Clock().ExtendDuration();
     bool changed = false;
@@ -292,6 +277,42 @@ int32_t CDocWindow::LoadDefaultSky() {
     for (int32_t p = 0; p <= 42 && p < sky_->GetParamCount(); ++p)
       if (CSkyParams::HasTrack(p))
         if (int32_t err = sky_->SetKey(0.0, changed, p)) return err;
+  }
+  return 0;
+}
+
+int32_t CDocWindow::LoadDefaultCloudTextures() { return LoadCloudTextures(false); }
+
+// The default cloud textures from the file the window's resources name. With `wholeSky` (a new
+// document) the sky gets its defaults and its name first, once the file has opened, and the read
+// textures become its own; otherwise a texture the sky has takes the read one's data, keeping its
+// identity for whatever refers to it.
+int32_t CDocWindow::LoadCloudTextures(bool wholeSky) {
+  CIxText names(Environment(), "cloud texture names");
+  if (!names.IsValid()) return kResultOutOfMemory;
+  const std::string file = DataFolder() + "/" + MacToWindows(names.Text(2));
+  CResourceEnv env(CFileSp(file), CFile::kPermRead);
+  if (!env.IsOpen()) return env.Error() ? QuorlError_(env.Error()) : kResultFileNotFound;
+  if (wholeSky) {
+    sky_->SetDefaults();
+    sky_->SetName("current sky");
+  }
+  const char* cloudNames[2] = {"high cloud texture", "low cloud texture"};
+  for (int32_t i = 0; i < 2; ++i) {
+    C3dBaseTexture* texture = nullptr;
+    if (int32_t err = C3dBaseTexture::LoadTextureByName(C3dBaseTexture::kProceduralKind,
+                                                        MacToWindows(names.Text(i)).c_str(), &env, texture))
+      return err;
+    auto* read = static_cast<C3dTexture*>(texture);
+    C3dTexture* own = sky_->CloudTexture(i);
+    if (!wholeSky && own) {
+      own->TextureData() = read->TextureData();
+      own->Prepare(false);
+      DeleteElement(read);
+      continue;
+    }
+    read->SetName(cloudNames[i]);
+    sky_->SetCloudTexture(i, read);
   }
   return 0;
 }

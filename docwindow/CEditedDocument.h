@@ -107,6 +107,9 @@ class CEditedDocument : public CDocumentServices {
   virtual void SetRenderDefaults() = 0;
   // An empty picture list of the document takes the default picture of the window's resources.
   virtual int32_t LoadDefaultPicture() = 0;
+  // The sky's two cloud layers take the textures a new document's sky has. 0 or the error of
+  // reading them.
+  virtual int32_t LoadDefaultCloudTextures() = 0;
 
   // --- names ------------------------------------------------------------------------------------
   virtual int32_t AssignDefaultName(C3dObject* object) = 0;

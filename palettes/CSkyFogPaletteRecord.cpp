@@ -106,6 +106,9 @@ int32_t CSkyFogPalette::ResetSky() {
   C3dBaseSky* sky = Sky();
   if (!sky) return kResultOK;
   sky->SetDefaults();
+  // The defaults leave the cloud textures alone: the default sky's are read again, so that a
+  // reset mends cloud layers a preset or an edit left without their shapes.
+  if (doc_) doc_->LoadDefaultCloudTextures();
   if (C3dSunLight* sun = Sun()) {
     sun->SetDefaults();
     sun->ClearRenderFlags();

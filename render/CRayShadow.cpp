@@ -31,7 +31,7 @@ void CRayTracer::TraceShadowRay(CRay& ray, C3dLight& light, uint32_t lightIndex,
   C3dVector toLight;
   double reach;
   if (light.IsSunLight()) {
-    toLight = static_cast<C3dSunLight&>(light).SunVector();
+    toLight = static_cast<C3dSunLight&>(light).LightDirection();  // as the light loop lights it
     reach = kTracerInfinity;
   } else {
     C3dVector p;

@@ -92,7 +92,9 @@ void CStdIllumModel::Illuminate(CRay& ray, const CShadeRecord& s, CRGBColor& out
       double d;
       const bool sun = light->IsSunLight();
       if (sun) {
-        toLight = static_cast<C3dSunLight*>(light)->SunVector();
+        // The direction the sky derived for this render (the moon's by night, turned with the
+        // camera when the sun follows it): the one it draws the sun or moon in.
+        toLight = static_cast<C3dSunLight*>(light)->LightDirection();
         d = std::numeric_limits<double>::infinity();
       } else {
         C3dVector p;

@@ -5,6 +5,7 @@
 #include "docwindow/CEditedDocument.h"
 #include "mateditors/presets/CPresetCategory.h"
 #include "mateditors/skypresets/CSkyPresetsDialog.h"
+#include "materials/C3dTexture.h"
 #include "objects/C3dSunLight.h"
 #include "palettes/CSkyFogPalette.h"
 #include "quorl/QuorlResults.h"
@@ -81,7 +82,18 @@ int32_t CSkyPresetsDialog::ApplyOnClose(bool ok) {
 int32_t CSkyPresetsDialog::ApplyToDocument() {
   if (!doc_ || !doc_->Sky() || !sky_) return kResultNotFound;
   C3dBaseSky& sky = *doc_->Sky();
+  // A cloud layer the preset does not draw is no part of it: the document's texture for that layer
+  // stays as it is, so that a preset without clouds leaves the user's clouds alone.
+  CTxtData kept[2];
+  bool keep[2] = {false, false};
+  for (int32_t i = 0; i < 2; ++i) {
+    const C3dTexture* own = sky.CloudTexture(i);
+    keep[i] = own && !sky_->DrawsCloudLayer(i);
+    if (keep[i]) kept[i] = own->TextureData();
+  }
   if (int32_t err = sky.CopyFrom(*sky_)) return err;
+  for (int32_t i = 0; i < 2; ++i)
+    if (keep[i]) sky.CloudTexture(i)->TextureData() = kept[i];
   // The copy leaves the stars as they were: a preset brings its own, or its star flag draws none.
   if (sky.StarSeed() != sky_->StarSeed() || sky.StarCount() != sky_->StarCount() ||
       sky.CometCount() != sky_->CometCount()) {

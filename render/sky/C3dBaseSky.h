@@ -114,6 +114,11 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   C3dTexture* CloudTexture(int32_t index) const {
     return (index == 0 || index == 1) ? clouds_[index] : nullptr;
   }
+  // Whether the sky draws cloud layer `index` (0 high, 1 low): clouds on and the layer's own bit.
+  bool DrawsCloudLayer(int32_t index) const {
+    const uint32_t layer = index == 0 ? uint32_t(kHighClouds) : index == 1 ? uint32_t(kLowClouds) : 0u;
+    return layer != 0 && (flags_ & kClouds) && (flags_ & layer);
+  }
   // Takes over another sky's settings: its cloud textures' procedural data (into this sky's own
   // textures), the flags, the parameters and the prepared state; not the star fields, tracks,
   // texture identities or the name.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -49,6 +50,7 @@ bool ChooseSkyPreset(Journey& j, int32_t n) {
     return false;
   }
   j.WaitUntilStill(place);
+  j.Shot("preset-" + std::to_string(n));
   const CImage up = j.Screen();
   j.Click(Journey::Centre(InSkyPresets(j, "ok")));
   return WaitForDialogGoneAt(j, place, up) && j.WaitUntilStill();
@@ -184,12 +186,30 @@ TEST(Journey, TheSunMovesInThePictureWhenTheCameraTilts) {
   EXPECT_EQ(j.Quit(), 0);
 }
 
+namespace {
+// How much a picture area's brightness spreads: 0 when every pixel is one colour.
+double BrightnessSpread(const CImage& s, const QRect& area) {
+  const double mean = MeanBrightness(s, area);
+  double sum = 0.0;
+  int64_t n = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const double d = SkyBrightness(s.Pixel(x, y)) - mean;
+      sum += d * d, ++n;
+    }
+  return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+}  // namespace
+
 // "Moonlit Night" keeps its promise: stars in the sky, and a landscape the moon and the night sky
-// light enough to be seen.
+// light enough to be seen: a sphere on the ground stands out from it.
 TEST(Journey, TheMoonlitNightShowsStarsAndALitLandscape) {
   Journey j("moonlit_night");
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();
+  const CImage empty = j.Screen();
+  j.Click("create palette", "sphere");
+  ASSERT_TRUE(j.WaitForChange(empty, view));
   ASSERT_TRUE(ChooseSkyPreset(j, 8));
   CImage picture;
   ASSERT_TRUE(RenderInWindow(j, picture));
@@ -199,7 +219,12 @@ TEST(Journey, TheMoonlitNightShowsStarsAndALitLandscape) {
   const QRect sky{view.left, view.top, view.right, horizon - 8};
   const QRect ground{view.left, horizon + 20, view.right, view.bottom};
   EXPECT_GE(StarsIn(picture, sky), 5) << "the night sky shows no stars";
+  // Clear of the palettes' edges along the view's sides.
+  const QRect inner{ground.left + 10, ground.top, ground.right - 10, ground.bottom - 10};
   EXPECT_GT(MeanBrightness(picture, ground), 25.0) << "the ground is left black";
+  // The moon low before the camera lights the sphere from behind: its shaded side and its shadow
+  // are dark on the moonlit ground, where a sun below the horizon left all one colour.
+  EXPECT_GT(BrightnessSpread(picture, inner), 1.0) << "below the horizon all is one flat colour";
   EXPECT_EQ(j.Quit(), 0);
 }
 

@@ -207,8 +207,10 @@ namespace skypresets_test {
 
 constexpr double kKeyTime = 1.0;
 
+// The tagged sky draws both cloud layers, so that its clouds are part of it as a preset.
 inline void TagSky(C3dBaseSky& sky, C3dSunLight* sun, int32_t tag) {
   *sky.Params().Double(Sky_eSkyLevel) = double(tag);
+  sky.SetFlags(sky.Flags() | C3dBaseSky::kClouds | C3dBaseSky::kHighClouds | C3dBaseSky::kLowClouds);
   for (int32_t i = 0; i < 2; ++i)
     if (C3dTexture* t = sky.CloudTexture(i)) {
       t->TextureData().componentCount = 1;

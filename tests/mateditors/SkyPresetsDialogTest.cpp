@@ -295,3 +295,52 @@ TEST_F(SkyPresetsDialogTest, ExportAndImportGoThroughTheirButtonsAndThePickers) 
 }
 
 }  // namespace
+
+// A preset brings the textures of the cloud layers it draws; a layer it does not draw keeps the
+// document's texture, so that a preset without clouds leaves the user's clouds as they were.
+TEST_F(SkyPresetsDialogTest, APresetBringsOnlyTheCloudTexturesOfTheLayersItDraws) {
+  constexpr uint32_t kLayers = C3dBaseSky::kClouds | C3dBaseSky::kHighClouds | C3dBaseSky::kLowClouds;
+  const struct {
+    const char* what;
+    uint32_t clouds;  // the preset's cloud bits
+    bool high, low;   // whether the document takes the preset's texture of that layer
+  } cases[] = {
+      {"no clouds", 0, false, false},
+      {"layers ticked but clouds off", C3dBaseSky::kHighClouds | C3dBaseSky::kLowClouds, false, false},
+      {"the low layer", C3dBaseSky::kClouds | C3dBaseSky::kLowClouds, false, true},
+      {"both layers", kLayers, true, true},
+  };
+  constexpr int32_t kPresetTag = 5, kDocumentTag = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sp::SkyPresetsProgram program;
+    uint32_t cloud[2] = {0, 0};
+    int32_t level = -1;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          CSkyPresetsDialog* d = program.Dialog();
+          ASSERT_NE(d, nullptr);
+          ASSERT_EQ(d->OpenPresetsFile(), 0);
+          program.AddTagged(*d, {kPresetTag});
+          C3dBaseSky& own = *d->OwnSky();
+          own.SetFlags((own.Flags() & ~kLayers) | c.clouds);
+          // Written again under the cloud bits of the case.
+          ASSERT_NE(program.AddDialog(), nullptr);
+          ASSERT_EQ(d->AddPreset(), kResultHandled);
+          sp::TagSky(*w.Sky(), w.Sun(), kDocumentTag);
+          ASSERT_EQ(d->PrepareFromDocument(), 0);
+          int32_t id = 0;
+          ASSERT_EQ(d->LoadPreset(*d->OwnSky(), 1, id), 0);
+          ASSERT_NE(id, 0);
+          ASSERT_EQ(d->ApplyToDocument(), 0);
+          level = sp::SkyTag(*w.Sky());
+          for (int32_t i = 0; i < 2; ++i) cloud[i] = sp::CloudTag(*w.Sky(), i);
+          d->ClosePresetsFile();
+        },
+        600);
+    ASSERT_EQ(program.runResult, 0) << program.appl.StartUpFailure();
+    EXPECT_EQ(level, kPresetTag) << "the preset was applied";
+    EXPECT_EQ(cloud[0], uint32_t((c.high ? kPresetTag : kDocumentTag) + 1)) << "high layer";
+    EXPECT_EQ(cloud[1], uint32_t((c.low ? kPresetTag : kDocumentTag) + 2)) << "low layer";
+  }
+}

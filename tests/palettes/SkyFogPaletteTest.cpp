@@ -11,6 +11,7 @@
 
 #include "SkyFogPaletteFixture.h"
 #include "app/CMenuTable.h"
+#include "materials/C3dTexture.h"
 #include "palettes/SkySettingsEqual.h"
 #include "quorl/CImage.h"
 #include "quorl/CImElement.h"
@@ -640,3 +641,55 @@ TEST_F(SkyFogPaletteTest, CloudShapeFollowsAmplitudeAndTheCloudTexture) {
 }
 
 }  // namespace
+
+namespace {
+// The stored shape of a cloud texture: what a blanked texture loses.
+bool SameCloudShape(const CTxtData& a, const CTxtData& b) {
+  if (a.componentCount != b.componentCount || a.colorMap.colorA != b.colorMap.colorA ||
+      a.colorMap.kind != b.colorMap.kind)
+    return false;
+  for (int32_t i = 0; i < TxtComponentsInUse(a.componentCount); ++i) {
+    const CTxtNoiseParams &x = a.components[i].noise, &y = b.components[i].noise;
+    if (x.code != y.code || x.frequency[0] != y.frequency[0] || x.frequency[2] != y.frequency[2]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// Dot 0 resets the sky to a new document's, cloud textures included: layers that lost their
+// texture's shape (a blank texture draws a smooth veil) get the default ones back.
+TEST_F(SkyFogPaletteTest, ResetGivesTheCloudLayersTheirDefaultTextures) {
+  CTxtData defaults[2];
+  bool hadShapes = false, blanked = false, restored[2] = {false, false};
+  const C3dTexture* identity[2] = {nullptr, nullptr};
+  bool sameIdentity[2] = {false, false};
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        s.Then([&](CConsole&) {
+          for (int32_t i = 0; i < 2; ++i) {
+            C3dTexture* t = w.Sky()->CloudTexture(i);
+            ASSERT_NE(t, nullptr);
+            defaults[i] = t->TextureData();
+            t->TextureData() = CTxtData{};
+            identity[i] = t;
+          }
+          hadShapes = defaults[0].componentCount > 0 && defaults[1].componentCount > 0;
+          blanked = !SameCloudShape(w.Sky()->CloudTexture(1)->TextureData(), defaults[1]);
+        });
+        Click(s, p, "sky 0 dot", [&]() {
+          for (int32_t i = 0; i < 2; ++i) {
+            const C3dTexture* t = w.Sky()->CloudTexture(i);
+            restored[i] = t && SameCloudShape(t->TextureData(), defaults[i]);
+            sameIdentity[i] = t == identity[i];
+          }
+        });
+      },
+      1500);
+  ASSERT_TRUE(hadShapes) << "a new document's sky has shaped cloud textures";
+  ASSERT_TRUE(blanked);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(restored[i]) << "layer " << i << " keeps its blank texture after the reset";
+    EXPECT_TRUE(sameIdentity[i]) << "layer " << i << ": the sky's own texture takes the default shape";
+  }
+}

@@ -149,11 +149,12 @@ class TracerScene {
     return light;
   }
 
-  // Readies the job as an owner does before a render.
-  void Prepare() {
+  // Readies the job as an owner does before a render; the camera matrix is the job's (the
+  // identity when none is given), the film stays where the constructor put it.
+  void Prepare(const C3dMatrix* cameraMatrix = nullptr) {
     C3dMatrix camera;
     camera.SetIdentity();
-    job.SetCameraMatrix(camera);
+    job.SetCameraMatrix(cameraMatrix ? *cameraMatrix : camera);
     ASSERT_TRUE(job.ComputeSceneBounds(true));
     ASSERT_TRUE(job.BuildAccelerator());
     ASSERT_EQ(job.PrepareMaterials(), 0);
@@ -196,9 +197,13 @@ class TracerScene {
   // A camera ray through a world point, traced; the ray is returned for its fields.
   CRay TraceTowards(const C3dVector& p) {
     const C3dVector eye = Eye();
-    C3dVector d = p - eye;
+    return TraceFrom(eye, p - eye);
+  }
+
+  // An eye ray from any point along a direction (made unit length), traced.
+  CRay TraceFrom(const C3dVector& origin, C3dVector d) {
     d = d / std::sqrt(Dot(d, d));
-    CRay ray(nullptr, eye, d, CRGBColor(1, 1, 1), CRGBColor(1, 1, 1), 0.0, kInf, nullptr, nullptr, -1);
+    CRay ray(nullptr, origin, d, CRGBColor(1, 1, 1), CRGBColor(1, 1, 1), 0.0, kInf, nullptr, nullptr, -1);
     ray.job = &job;
     ray.context = &job.MainContext();
     ray.stats = &job.stats;
