@@ -89,8 +89,8 @@ int32_t CSkyPresetsDialog::ApplyToDocument() {
     sky.SetStarSeed(sky_->StarSeed());
     sky.SetStarCounts(sky_->StarCount(), sky_->CometCount());
   }
-  if (doc_->Sun() && PreviewSun())
-    if (int32_t err = doc_->Sun()->CopyFrom(*PreviewSun())) return err;
+  // The preset gives the sun its light; the document's sun stays the object it finds by name.
+  if (doc_->Sun() && PreviewSun()) doc_->Sun()->CopyValuesFrom(*PreviewSun());
   CTimeContext& clock = doc_->Model().Clock();
   if (clock.autoKey) {
     clock.ExtendDuration();
