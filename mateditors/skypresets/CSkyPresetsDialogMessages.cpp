@@ -80,6 +80,8 @@ int32_t CSkyPresetsDialog::ApplyOnClose(bool ok) {
 
 int32_t CSkyPresetsDialog::ApplyToDocument() {
   if (!doc_ || !doc_->Sky() || !sky_) return kResultNotFound;
+  // The preset has no undo of its own: the older edit goes, so Undo cannot take it back instead.
+  if (int32_t err = doc_->ForgetUndo()) return err;
   C3dBaseSky& sky = *doc_->Sky();
   if (int32_t err = sky.CopyFrom(*sky_)) return err;
   // The copy leaves the stars as they were: a preset brings its own, or its star flag draws none.
