@@ -64,7 +64,7 @@ void CDocMovieMaker::UpdateStatus() {
   progress.startFrame = clock_.rangeStartFrame;
   progress.endFrame = clock_.rangeEndFrame;
   progress.currentFrame = clock_.currentFrame;
-  progress.frameSeconds = frameSeconds_;
+  progress.frameMilliseconds = frameMilliseconds_;
   progress.elapsedSeconds = uint32_t(movieWatch_.DeltaMilliSeconds() / 1000);
   std::string calculating;
   if (!ApplicationText("special text", kCalculatingEntry, calculating)) calculating = kCalculatingDefault;
@@ -131,6 +131,7 @@ int32_t CDocMovieMaker::Render(bool viewFrames) {
   if (realtime) CRealtimeView::SetPlaybackMode(true);
 
   CTimeContext& clock = clock_;
+  const double savedTime = clock.clockTime;
   const double savedStart = clock.rangeStartSeconds, savedEnd = clock.rangeEndSeconds;
   const uint32_t savedStartFrame = clock.rangeStartFrame, savedEndFrame = clock.rangeEndFrame;
   DocSettingsRecord& record = settings_.Record();
@@ -162,7 +163,7 @@ int32_t CDocMovieMaker::Render(bool viewFrames) {
     clock.rangeEndFrame = FrameOf(request.endTime, clock.framesPerSecond);
     clock.SetClockTime(request.startTime, false);
     movieWatch_.Start();
-    frameSeconds_ = 0;
+    frameMilliseconds_ = 0;
     if (peers_) peers_->ShowMovieProgress(true);
     UpdateStatus();
     result = RenderFrames(host, request, viewFrames);
@@ -172,6 +173,16 @@ int32_t CDocMovieMaker::Render(bool viewFrames) {
   clock.rangeEndSeconds = savedEnd;
   clock.rangeStartFrame = savedStartFrame;
   clock.rangeEndFrame = savedEndFrame;
+  // The document goes back to the time it showed before the movie, so that the time palette, the
+  // clock display, the next render and auto-key all speak of the same time.
+  if (clock.clockTime != savedTime) {
+    clock.SetClockTime(savedTime, false);
+    bool changed = false;
+    const int32_t evaluated = host_.EvaluateScene(changed);
+    if (result == 0) result = evaluated;
+    if (viewFrames) host_.DrawMovieFrame(true);
+    if (peers_) peers_->SetTimeDisplayText(clock.FormatCurrentTime());
+  }
   // A movie whose end failed is not a whole file; say so when nothing else did.
   const int32_t ended = host.CallPlugin(Plug_eEndOutput, &block, request.formatIndex);
   if (result == 0) result = ended;
@@ -210,7 +221,7 @@ int32_t CDocMovieMaker::RenderFrames(CPluginHost& host, const CMovieRequest& req
     if (int32_t err = host.CallPlugin(Plug_eWriteImage, &block, request.formatIndex)) return err;
     UpdateStatus();
     const bool last = appl && appl->InterruptionInQueue() && AskCancelRender() != kResultOK;
-    frameSeconds_ += uint32_t(frameWatch_.DeltaMilliSeconds() / 1000);
+    frameMilliseconds_ += frameWatch_.DeltaMilliSeconds();
     if (last) return kResultOK;
     // A clock that does not move forward (a loop or a backward run) has no next frame here.
     const double before = clock.clockTime;

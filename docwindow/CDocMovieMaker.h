@@ -75,8 +75,8 @@ class CDocMovieMaker {
   std::unique_ptr<CIxText> texts_;
   CTimer movieWatch_;
   CTimer frameWatch_;
-  // The whole seconds the finished frames took.
-  uint32_t frameSeconds_ = 0;
+  // The milliseconds the finished frames took.
+  uint64_t frameMilliseconds_ = 0;
   // When the status line was last refreshed.
   uint32_t statusTick_ = 0;
 };

@@ -27,6 +27,7 @@
 #include "editing/CCameraUndo.h"
 #include "editing/CEditBuffer.h"
 #include "editing/CSelection.h"
+#include "files/FileStamp.h"
 #include "files/documents/CDocSettings.h"
 #include "quorl/CTimer.h"
 #include "render/CBspTree.h"
@@ -438,8 +439,13 @@ class CDocWindow : public CPaletteCanvas,
   int32_t LoadDefaultCloudTextures() override;
   // On a new window: the old one's views, (with "copy sky") sky and sun, and clipboards.
   int32_t CarryOverFrom(CDocWindow& old);
-  // Asks for a file when the document has none or `ask`; 24 when cancelled.
+  // Asks for a file when the document has none or `ask`; 24 when cancelled (also when the
+  // document's own file changed on disk since this copy read or wrote it, and the user chose not
+  // to replace it).
   int32_t Save(bool ask);
+  // Whether the document's file may be replaced: yes when it is as this copy last read or wrote
+  // it (or gone); else the user is asked.
+  bool MayReplaceOwnFile(const std::string& path);
   // Takes the live values into the settings record and writes its entry.
   int32_t WriteDocSettings(CResourceEnv& file);
   // The revert prompt's answers: 26 handled, 0 not this window's, else the error.
@@ -681,6 +687,8 @@ class CDocWindow : public CPaletteCanvas,
   std::string title_;
   std::string resourceText_;  // the last text ResourceText answered
   std::string filePath_;
+  // The file at filePath_ as this copy last read or wrote it.
+  FileStamp fileStamp_;
   std::string presetFolder_;
   std::unique_ptr<CIxText> categories_;
   std::array<uint32_t, kNameCounters> nameCounters_{};

@@ -7,6 +7,7 @@
 #include "app/CUIController.h"
 #include "docwindow/CDocClipboards.h"
 #include "docwindow/CDocWindow.h"
+#include "editing/CNullUndo.h"
 #include "editing/CUndoRing.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CElement.h"
@@ -180,5 +181,9 @@ int32_t CDocWindow::UpdateEditMenu() {
   EnableEditCommands(kGroupUngroup, group);
   EnableEditCommands(kGroupCreatePath, keyedPath);
   EnableEditCommands(kGroupEdit, sameKind);
+  // Undo is offered while there is an edit to take back or make again; an edit without an undo
+  // of its own leaves nothing.
+  const CUndoAction* last = editBuffer_.Ring().LastAction();
+  if (menuBar_) menuBar_->EnableCommand(MakeFourCC("undo"), last && !dynamic_cast<const CNullUndo*>(last));
   return 0;
 }

@@ -182,8 +182,10 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
                                  : EFileUse::kOpen);
   }
   // The last action may name the elements that an open deleted.
-  else if (!merge)
+  else if (!merge) {
     ForgetUndo();
+    fileStamp_ = FileStamp::Of(filePath_);
+  }
   if (result == 0 && peers_) {
     peers_->TransferSkyRecord(true, true, false);
     peers_->SyncSkyFlags();

@@ -2,6 +2,7 @@
 // a failed save keeps the previous file; with "image with scene" the rendered picture beside it.
 
 #include "docwindow/CDocWindow.h"
+#include "app/ApplResources.h"
 #include "app/PaintPump.h"
 #include "files/CPrefsFile.h"
 #include "files/FileExtension.h"
@@ -10,6 +11,7 @@
 #include "quorl/CConsole.h"
 #include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
+#include "quorl/CMessageBox.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlResults.h"
@@ -35,9 +37,37 @@ int32_t CDocWindow::WriteDocSettings(CResourceEnv& file) {
   return 0;
 }
 
+bool CDocWindow::MayReplaceOwnFile(const std::string& path) {
+  const FileStamp now = FileStamp::Of(path);
+  if (!now.present || !fileStamp_.present || now == fileStamp_) return true;
+  CConsole* console = Console();
+  if (!console) return false;
+  std::string texts[4] = {"%s changed since it was opened",
+                          "Another copy of the program, or another program, saved this file after this "
+                          "copy opened or last saved it. Replace that file with this document, or cancel "
+                          "the save and keep both?",
+                          "Replace", "Cancel"};
+  for (int32_t i = 0; i < 4; ++i) {
+    std::string text;
+    if (ApplicationText("changed file", i, text) && !text.empty()) texts[i] = text;
+  }
+  // The name goes in as it is: it is no format.
+  std::string name = "\"";
+  name += CFileSp(path).Name();
+  name += '"';
+  if (const size_t at = texts[0].find("%s"); at != std::string::npos) texts[0].replace(at, 2, name);
+  CMessageBox box(texts[1], console, texts[0]);
+  Function().RaiseModalLevel();
+  const bool replace = box.Ask(texts[2], texts[3]);
+  Function().LowerModalLevel();
+  PumpPaintMessages();
+  return replace;
+}
+
 int32_t CDocWindow::Save(bool ask) {
   CFileSp target(filePath_);
-  if (filePath_.empty() || ask) {
+  const bool choose = filePath_.empty() || ask;
+  if (choose) {
     auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl());
     if (!appl) return kResultCancelled;
     bool exists = false;
@@ -49,6 +79,9 @@ int32_t CDocWindow::Save(bool ask) {
     if (result != 0) return result;
   }
   const std::string path = ReplaceFileExtension(target.PathString(), kDocumentExtension);
+  // The file dialog asks before replacing a file; a plain save makes sure nobody else wrote this
+  // document's file since this copy read or wrote it. Cancelled, both stay as they are.
+  if (!choose && path == filePath_ && !MayReplaceOwnFile(path)) return kResultCancelled;
   CAppl* appl = CAppl::Appl();
   const bool setBusy = appl && !appl->PointerBusy();
   if (setBusy) appl->SetPointerBusy();
@@ -58,6 +91,7 @@ int32_t CDocWindow::Save(bool ask) {
   if (setBusy) appl->SetPointerReady();
   if (result != 0) return NoteFailedFile(result, path, EFileUse::kSave);
   filePath_ = path;
+  fileStamp_ = FileStamp::Of(path);
   docFlags_ &= ~uint32_t(kDocChanged);
   title_ = CFileSp(path).Name();
   title_.resize(title_.size() - FileExtension(title_).size());

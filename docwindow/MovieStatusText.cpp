@@ -43,7 +43,8 @@ std::string FormatElapsed(uint32_t s) {
 std::string MovieRemainingText(const MovieProgress& progress, const std::string& calculating) {
   const Counts c = CountsOf(progress);
   if (c.done <= 0) return calculating;
-  const double left = std::trunc(double(progress.frameSeconds) / double(c.done) * double(c.total - c.done));
+  const double left =
+      std::trunc(double(progress.frameMilliseconds) / 1000.0 / double(c.done) * double(c.total - c.done));
   return FormatElapsed(uint32_t(std::clamp(left, 0.0, double(UINT32_MAX))));
 }
 

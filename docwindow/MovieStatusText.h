@@ -7,13 +7,14 @@
 // Days, hours, minutes and seconds separated by colons: 65 gives "01:05", 3725 "1:02:05".
 std::string FormatElapsed(uint32_t seconds);
 
-// Where a movie stands: its range in frames, the frame the clock is on, the whole seconds its
-// finished frames took and the seconds since it started.
+// Where a movie stands: its range in frames, the frame the clock is on, the milliseconds its
+// finished frames took and the seconds since it started. The frames' time is kept in
+// milliseconds: frames of less than a second each would otherwise add up to nothing left.
 struct MovieProgress {
   uint32_t startFrame = 0;
   uint32_t endFrame = 0;
   uint32_t currentFrame = 0;
-  uint32_t frameSeconds = 0;
+  uint64_t frameMilliseconds = 0;
   uint32_t elapsedSeconds = 0;
 };
 

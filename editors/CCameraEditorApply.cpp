@@ -163,6 +163,9 @@ int32_t CCameraEditor::KeyChanges(double now, bool& keyMade) {
 int32_t CCameraEditor::Apply() {
   CEditedDocument* window = Window();
   if (!window || !camera_ || !camera_->IsValid()) return kResultOK;
+  // The dialog's edit (flags, links, keys, placement) has no undo of its own: the older edit is
+  // dropped, so that Undo cannot take it back in this one's place.
+  if (const int32_t error = window->ForgetUndo()) return error;
   C3dBaseCamera& cam = *camera_;
   const CameraEditorState& s = state_;
   if (s.directorCamera) {

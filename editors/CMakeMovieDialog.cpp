@@ -442,8 +442,16 @@ void CMakeMovieDialog::ValidateRange(bool editingStart) {
 int32_t CMakeMovieDialog::Open() {
   PlugOutputBlock& block = *request_;
   const CDocumentView* window = Window();
-  if (!block.fileName[0])
+  // A name chosen for another document is not this one's: its own name is proposed, in its own
+  // folder. For the same document the name and folder chosen before stay.
+  std::string document;
+  if (window) document = window->FilePath().empty() ? window->Title() : window->FilePath();
+  if (!block.fileName[0] || document != nameDocument_) {
     SetBlockText(block.fileName, sizeof block.fileName, MovieFileNameFrom(window ? window->Title() : ""));
+    std::memset(block.path, 0, sizeof block.path);
+    approvedReplace_.clear();
+    nameDocument_ = document;
+  }
   RefreshFormat(true);
   if (formatMenu_ && formatMenu_->Count() == 0) {
     ShowDestination();

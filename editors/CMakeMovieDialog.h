@@ -124,6 +124,8 @@ class CMakeMovieDialog : public CPaletteCanvas {
   CFoStyle optionsCaptionStyle_;
   bool optionsCaptionStyled_ = false;
   std::string approvedReplace_;
+  // The document the proposed name and folder are for (its path, or its title while unsaved).
+  std::string nameDocument_;
   DeferFunction defer_;
   bool subscribed_ = false;
 };

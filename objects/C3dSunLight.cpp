@@ -186,7 +186,7 @@ void C3dSunLight::Illuminate(CShadingContext*, const C3dVector&, CRGBColor& colo
   intensity = lightIntensity_;
 }
 
-int32_t C3dSunLight::CopyFrom(const C3dSunLight& source) {
+void C3dSunLight::CopyValuesFrom(const C3dSunLight& source) {
   SetColor(source.Color());
   SetIntensity(source.Intensity());
   SetRadius(source.Radius());
@@ -194,9 +194,13 @@ int32_t C3dSunLight::CopyFrom(const C3dSunLight& source) {
   discColour_ = source.discColour_;
   haloColour_ = source.haloColour_;
   sunVector_ = source.sunVector_;
-  source.CopyTo(this);
   lightDirection_ = source.lightDirection_;
   lightColour_ = source.lightColour_;
   lightIntensity_ = source.lightIntensity_;
+}
+
+int32_t C3dSunLight::CopyFrom(const C3dSunLight& source) {
+  source.CopyTo(this);
+  CopyValuesFrom(source);
   return kResultOK;
 }

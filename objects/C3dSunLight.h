@@ -69,6 +69,10 @@ class C3dSunLight : public C3dLight {
   // Takes over a whole sun: the light values, the sun's own values, the object part and the
   // derived light; tracks stay behind. 0.
   int32_t CopyFrom(const C3dSunLight& source);
+  // Takes over what the sun shines with (the light values, the sun's own values and the derived
+  // light) and stays the object it was: its name, flags, placement and material stay, as the
+  // document finds its sun by them. Tracks stay behind.
+  void CopyValuesFrom(const C3dSunLight& source);
 
   const CRGBColor& DiscColor() const { return discColour_; }
   void SetDiscColor(const CRGBColor& colour) { discColour_ = colour; }

@@ -109,7 +109,15 @@ void CPaletteProgramPeers::LayOutTimePalette() {
 }
 
 void CPaletteProgramPeers::ShowMovieProgress(bool on) {
-  if (CTimePalette* palette = TimePalette()) on ? palette->ShowProgressMode() : palette->ShowNormalMode();
+  CTimePalette* palette = TimePalette();
+  if (!palette) return;
+  if (on) {
+    palette->ShowProgressMode();
+    return;
+  }
+  palette->ShowNormalMode();
+  // The time line comes back at the document's time, whatever the movie left on the clock.
+  palette->SyncWithDocument(false, palette->Visible());
 }
 
 void CPaletteProgramPeers::SetMovieStatus(const std::string& text) {

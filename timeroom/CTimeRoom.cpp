@@ -55,6 +55,11 @@ void CTimeRoom::MarkDocumentChanged() const {
   if (CEditedDocument* doc = Document()) doc->SetDocumentFlags(doc->DocumentFlags() | kDocChanged);
 }
 
+void CTimeRoom::ChangedWithoutUndo() const {
+  if (CEditedDocument* doc = Document()) doc->ForgetUndo();
+  MarkDocumentChanged();
+}
+
 CTimeContext* CTimeRoom::DocumentClock() const {
   CEditedDocument* doc = Document();
   return doc ? &doc->Model().Clock() : nullptr;

@@ -238,6 +238,9 @@ class CTimeRoom : public CPaletteCanvas {
   // Keys, tracks and curves edited here are the document's: it counts as changed, so that closing
   // or quitting asks to save them.
   void MarkDocumentChanged() const;
+  // An edit without an undo of its own: the document's older edit goes too, so that Undo cannot
+  // take it back in this one's place; then the document is marked changed.
+  void ChangedWithoutUndo() const;
 
   // --- Element procedures. A click's message carries the press on the desktop as point 1 and in
   // the element's own coordinates as point 2.

@@ -277,7 +277,7 @@ int32_t CTimeRoom::PressCurveArea(QPoint press) {
     return DrawCurveArea();
   }
   if (option && shift && !control) {
-    MarkDocumentChanged();
+    ChangedWithoutUndo();
     track->DeleteEaseCurve();
     CurveOfRow_ = nullptr;
     CurveView_.Reset();
@@ -290,7 +290,7 @@ int32_t CTimeRoom::PressCurveArea(QPoint press) {
   int32_t result = kResultOK;
   const int32_t hit = CCurvePointEdits::HitPoint(curve, CurveView_, press, w, h);
   if (hit >= 0) {
-    MarkDocumentChanged();
+    ChangedWithoutUndo();
     if (control) {
       if (CCurvePointEdits::DeletePoint(curve, hit)) result = DrawCurveArea();
     } else if (shift) {
@@ -304,7 +304,7 @@ int32_t CTimeRoom::PressCurveArea(QPoint press) {
     const CEaseVec at = CurveView_.FromPixel(press.x, press.y, w, h);
     const double x = std::clamp(double(at.x), 0.0, 1.0), y = std::clamp(double(at.y), 0.0, 1.0);
     if (int32_t err = curve.SetPoint(x, y)) return err;
-    MarkDocumentChanged();
+    ChangedWithoutUndo();
     bool exact;
     const int32_t index = curve.FindPoint(x, exact);
     if (int32_t err = DrawCurveArea()) return err;

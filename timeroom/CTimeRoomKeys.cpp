@@ -10,6 +10,7 @@
 #include "quorl/CElement.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
+#include "scene/animation/CAnimTrack.h"
 #include "timeroom/CTimeRoom.h"
 
 namespace {
@@ -70,6 +71,10 @@ int32_t CTimeRoom::KeyUndo() {
   if (int32_t err = UpdateAnimationExtent()) return err;
   if (TimelineArea_) TimelineArea_->Invalidated();
   if (int32_t err = RefreshPreview(true, false)) return err;
+  // An undone curve edit gave the curve track another curve: the area shows the track's own.
+  CurveOfRow_ = CurveRow_ && CurveRow_->track ? CurveRow_->track->EaseCurve() : nullptr;
+  if (int32_t err = DrawCurveArea()) return err;
+  if (CurveArea_) CurveArea_->Invalidated();
   return kResultHandled;
 }
 

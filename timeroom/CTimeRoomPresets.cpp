@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/CUIController.h"
 #include "docwindow/CEditedDocument.h"
+#include "editing/CEaseCurveUndo.h"
 #include "files/PresetPaths.h"
 #include "files/documents/VelocityPresets.h"
 #include "quorl/CAppl.h"
@@ -316,6 +318,8 @@ int32_t CTimeRoom::ScrollPresetStrip(int32_t mode) {
 int32_t CTimeRoom::ApplyPreset(const VelocityPreset& preset) {
   if (!CurveRow_ || !CurveRow_->track) return kResultOK;
   CAnimTrack& track = *CurveRow_->track;
+  // The curve given is one undo step of its own: Ctrl+Z takes it back, not an older edit.
+  auto undo = std::make_unique<CEaseCurveUndo>(CurveRow_->element, track.Parameter());
   if (preset.curve) {
     CEaseCurve* copy = nullptr;
     if (preset.curve->CopyInto(&copy) != kResultOK) return kResultOutOfMemory;
@@ -325,7 +329,10 @@ int32_t CTimeRoom::ApplyPreset(const VelocityPreset& preset) {
     track.DeleteEaseCurve();
     CurveOfRow_ = nullptr;
   }
+  undo->CaptureAfter();
   MarkDocumentChanged();
+  if (CEditedDocument* document = Document())
+    if (int32_t err = document->PushUndo(std::move(undo))) return err;
   CurveView_.Reset();
   ShowCurrentTimeInSmpte();
   if (int32_t err = PlaceArrowsAndScroll(kFollowNone)) return err;

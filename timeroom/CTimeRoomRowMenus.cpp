@@ -142,7 +142,7 @@ int32_t CTimeRoom::ShowElementRowMenu(QPoint screen, TrackRow* row) {
 }
 
 int32_t CTimeRoom::AfterRepeatModeChange() {
-  MarkDocumentChanged();
+  ChangedWithoutUndo();
   ShowCurrentTimeInSmpte();
   if (const int32_t err = PlaceArrowsAndScroll(kFollowCurrent)) return err;
   if (const int32_t err = RefreshPreview(true, false)) return err;
@@ -150,7 +150,7 @@ int32_t CTimeRoom::AfterRepeatModeChange() {
 }
 
 int32_t CTimeRoom::AfterTracksDeleted() {
-  MarkDocumentChanged();
+  ChangedWithoutUndo();
   if (const int32_t err = RebuildTrackList(true)) return err;
   if (const int32_t err = DrawCurveArea()) return err;
   if (CurveArea_ && CurveArea_->Canvas()) CurveArea_->Invalidated();

@@ -81,6 +81,8 @@ int32_t CSkyPresetsDialog::ApplyOnClose(bool ok) {
 
 int32_t CSkyPresetsDialog::ApplyToDocument() {
   if (!doc_ || !doc_->Sky() || !sky_) return kResultNotFound;
+  // The preset has no undo of its own: the older edit goes, so Undo cannot take it back instead.
+  if (int32_t err = doc_->ForgetUndo()) return err;
   C3dBaseSky& sky = *doc_->Sky();
   // A cloud layer the preset does not draw is no part of it: the document's texture for that layer
   // stays as it is, so that a preset without clouds leaves the user's clouds alone.
@@ -101,8 +103,8 @@ int32_t CSkyPresetsDialog::ApplyToDocument() {
     sky.SetStarSeed(sky_->StarSeed());
     sky.SetStarCounts(sky_->StarCount(), sky_->CometCount());
   }
-  if (doc_->Sun() && PreviewSun())
-    if (int32_t err = doc_->Sun()->CopyFrom(*PreviewSun())) return err;
+  // The preset gives the sun its light; the document's sun stays the object it finds by name.
+  if (doc_->Sun() && PreviewSun()) doc_->Sun()->CopyValuesFrom(*PreviewSun());
   CTimeContext& clock = doc_->Model().Clock();
   if (clock.autoKey) {
     clock.ExtendDuration();

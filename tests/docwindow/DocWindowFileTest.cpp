@@ -261,6 +261,67 @@ TEST_F(DocFile, AFailedWriteKeepsTheOldFileAndTheDocumentChanged) {
 
 // Opens and merges that fail or are cancelled through the file dialog leave no modal level raised
 // behind them: the palettes' buttons (which answer only at the window's level) keep answering.
+// Another copy saved over the document's file after this one opened it: a save asks before it
+// replaces that file. Cancel keeps both (the file as the other copy wrote it, this document
+// changed and open); Replace writes this document. A file as this copy left it is saved without
+// a word, and Save As asks nothing more than its dialog does.
+TEST_F(DocFile, ASaveAsksBeforeReplacingAFileSomeoneElseWrote) {
+  struct Case {
+    const char* what;
+    bool writtenByOther;
+    int32_t answer;  // the question's scripted answer: 1 replace, 0 cancel; -1 none queued
+    int32_t result;
+    bool replaced;
+  } cases[] = {{"nobody else wrote it", false, -1, 0, true},
+               {"written by another copy, cancelled", true, 0, kResultCancelled, false},
+               {"written by another copy, replaced", true, 1, 0, true}};
+  struct Seen {
+    int32_t result = -1;
+    std::string other, after;
+    uint32_t changed = 0;
+    int32_t answersLeft = -1;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunWithWindow([&](CDocWindow& w) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      Seen& s = seen[i];
+      const std::string path = Path("shared" + std::to_string(i) + ".tn3");
+      ASSERT_EQ(SaveAs(w, path), 0);
+      if (c.writtenByOther) {
+        // The other copy's save: the same document without its sun, swapped in whole.
+        FileTestStrip(path, {"sunlight"});
+      }
+      s.other = FileTestBytes(path);
+      w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+      if (c.answer >= 0) headless->QueueAnswer(c.answer);
+      s.result = w.Save(false);
+      s.after = FileTestBytes(path);
+      s.changed = w.DocumentFlags() & kDocChanged;
+      // An answer the save did not take is still queued.
+      int32_t left = 0;
+      s.answersLeft = headless->TakeScriptedAnswer(left) ? 1 : 0;
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Seen& s = seen[i];
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(s.result, c.result);
+    EXPECT_EQ(s.answersLeft, 0) << "the save asked exactly when the file had changed";
+    if (c.replaced) {
+      EXPECT_EQ(s.changed, 0u);
+      if (c.writtenByOther) {
+        EXPECT_TRUE(s.after != s.other) << "this document replaced the file";
+      }
+    } else {
+      EXPECT_TRUE(s.after == s.other) << "the other copy's file is kept";
+      EXPECT_NE(s.changed, 0u) << "this document stays unsaved";
+    }
+  }
+}
+
 TEST_F(DocFile, FailedAndCancelledOpensLeaveNoModalLevelRaised) {
   struct Case {
     const char* what;

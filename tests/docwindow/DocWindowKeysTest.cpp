@@ -91,6 +91,35 @@ TEST_F(DocKeys, HoldingRightNudgesAtOnceThenAfterHalfASecondThenEvery50msAsOneUn
   EXPECT_NEAR(undone, 0.0, 1e-6) << "one undo takes back the whole hold";
 }
 
+// Undo (Ctrl+Z) is offered while the document holds an edit to take back or make again; after an
+// edit without an undo of its own, and before any edit, it is greyed and Ctrl+Z takes nothing.
+TEST_F(DocKeys, UndoIsGreyedWhileThereIsNoEditToTakeBack) {
+  std::vector<bool> offered;
+  double afterKey = -1.0;
+  RunWithWindow([&](CDocWindow& w) {
+    auto undoOffered = [&] {
+      appl.Controller().UpdateMenuCommands();
+      intptr_t code = 0;
+      return appl.Controller().MenuBar().FindKeyEquivalent('Z', code, true, false, false) &&
+             code == MakeFourCC("undo");
+    };
+    ASSERT_EQ(w.ForgetUndo(), 0);
+    offered.push_back(undoOffered());
+    C3dObject* cube = AddCube(w);
+    const double x0 = Position(cube).x;
+    // A nudge is an edit with its own undo.
+    w.HandleKeyDown(KeyEvent(kVkRight, 0));
+    offered.push_back(undoOffered());
+    ASSERT_EQ(w.ForgetUndo(), 0);
+    offered.push_back(undoOffered());
+    // Ctrl+Z through the controller, as the keyboard sends it: the nudge stays.
+    appl.Controller().HandleKey(KeyEvent('Z', 'z', kModControl), false);
+    afterKey = Position(cube).x - x0;
+  });
+  EXPECT_EQ(offered, (std::vector<bool>{false, true, false}));
+  EXPECT_NEAR(afterKey, 0.5, 1e-6) << "Ctrl+Z took back the nudge that the later edit had left behind";
+}
+
 TEST_F(DocKeys, NudgeStepsByKeyAndModifier) {
   struct Case {
     int32_t vk;

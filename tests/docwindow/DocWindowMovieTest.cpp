@@ -28,7 +28,9 @@ extern "C" {
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 #include "quorl/CProgress.h"
+#include "quorl/QuorlClock.h"
 #include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 
@@ -70,7 +72,14 @@ struct MoviePeers : CDocWindowPeers {
                                       image->Pixels() + size_t(image->Width()) * size_t(image->Height()))
               : std::vector<uint32_t>());
   }
-  void SetTimeDisplayText(const char*) override { ++timeTexts; }
+  void SetTimeDisplayText(const char* text) override {
+    ++timeTexts;
+    lastTimeText = text ? text : "";
+    // The display is set as each frame begins: the frame then takes this long on the clock.
+    if (frameMs && QuorlClock::IsVirtual()) QuorlClock::Advance(frameMs);
+  }
+  std::string lastTimeText;
+  uint32_t frameMs = 0;
 
   void Ask(const std::string& path, double start, double end) {
     std::memset(&block, 0, sizeof block);
@@ -220,7 +229,7 @@ TEST(MovieStatusText, ElapsedRemainingAndTheLine) {
   for (const auto& c : elapsed) EXPECT_EQ(FormatElapsed(c.seconds), c.text) << c.seconds;
 
   // Two frames into a ten-frame range after 30 seconds: 15 a frame, eight to go.
-  MovieProgress p{100, 110, 102, 30, 75};
+  MovieProgress p{100, 110, 102, 30000, 75};
   EXPECT_EQ(MovieRemainingText(p, "Calculating..."), "02:00");
   EXPECT_EQ(FormatMovieStatus("%s elapsed, %s left: frame %ld of %ld (%ld%%)", p, "?"),
             "01:15 elapsed, 02:00 left: frame 3 of 10 (20%)");
@@ -273,12 +282,55 @@ TEST_F(DocMovie, OneFrameSendsEachMessageOnceAndRestoresTheDocument) {
   EXPECT_NE(moviePeers.statuses.front().find("Calculating..."), std::string::npos)
       << moviePeers.statuses.front();
   EXPECT_EQ(moviePeers.progressModes, (std::vector<bool>{true, false}));
-  EXPECT_EQ(moviePeers.timeTexts, 1);
+  // The frame's time, then the document's own time again.
+  EXPECT_EQ(moviePeers.timeTexts, 2);
   EXPECT_DOUBLE_EQ(rangeStart, 0.5);
   EXPECT_DOUBLE_EQ(rangeEnd, 2.0);
   EXPECT_EQ(report, 1);
   EXPECT_EQ(moviePeers.reports, 0) << "a movie's frames bring up no render report";
   EXPECT_EQ(animation & 1u, 0u);
+}
+
+// After a movie the document is back at the time it showed before, and the clock display says
+// so. Frames of under a second each still add up: the status line says the time left.
+TEST_F(DocMovie, AMovieGivesTheTimeBackAndCountsTheTimeLeftOfShortFrames) {
+  DocTempFolder folder;
+  const std::string plugins = MoviePluginFolder(folder, {kTestMovieWriter});
+  int32_t result = -1;
+  double clockAfter = -1;
+  uint32_t frameAfter = 0, frameBefore = 1;
+  std::string shownAfter, expectedShown;
+  RunWithWindow([&](CDocWindow& w) {
+    w.SetPluginFolders({plugins});
+    w.SetDocumentSize({40, 30}, {40, 30});
+    CTimeContext& clock = w.Model().Clock();
+    clock.SetFrameRate(10);
+    clock.SetDuration(4.0, false);
+    clock.SetClockTime(1.3, false);
+    frameBefore = clock.currentFrame;
+    expectedShown = clock.FormatCurrentTime();
+    moviePeers.frameMs = 700;
+    moviePeers.Ask(folder.Path() + "/ten.raw", 0.0, 1.0);
+    result = w.RenderMovie(false);
+    clockAfter = clock.clockTime;
+    frameAfter = clock.currentFrame;
+    shownAfter = moviePeers.lastTimeText;
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  EXPECT_DOUBLE_EQ(clockAfter, 1.3) << "the movie left the clock at its last frame";
+  EXPECT_EQ(frameAfter, frameBefore);
+  EXPECT_EQ(shownAfter, expectedShown) << "the clock display shows another time";
+  // Ten frames of 0.7 s: after the first, nine are left, 6.3 s.
+  bool sixLeft = false;
+  for (const std::string& line : moviePeers.statuses) sixLeft |= line.find("00:06 left") != std::string::npos;
+  EXPECT_TRUE(sixLeft) << (moviePeers.statuses.size() > 1 ? moviePeers.statuses[1] : std::string());
+  // Only the first frame (still calculating) and the last (nothing left) may say no time is left.
+  for (const std::string& line : moviePeers.statuses) {
+    const bool firstOrLast =
+        line.find("frame 1 of") != std::string::npos || line.find("frame 10 of") != std::string::npos;
+    if (!firstOrLast) EXPECT_EQ(line.find("00:00 left"), std::string::npos) << line;
+  }
 }
 
 // The "render movie" message: a ray-traced movie hands on the render image; with the class "wire"

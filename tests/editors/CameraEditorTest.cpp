@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "app/CMenuTable.h"
 #include "app/widgets/CEditField.h"
 #include "docwindow/CDocWindow.h"
+#include "editing/CUndoAction.h"
+#include "editing/CUndoRing.h"
 #include "editors/CCameraEditor.h"
 #include "palettes/CControlPalette.h"
 #include "objects/C3dBaseCamera.h"
@@ -446,6 +449,43 @@ TEST_F(CameraEditorTest, ADragThroughFromTheChicletTogglesAppliesAndCloses) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(level, 0);
   EXPECT_EQ(locked, uint32_t(C3dObject::kLocked));
+}
+
+// An edit made before the dialog, which counts its undos.
+class CamEarlierEdit : public CUndoAction {
+ public:
+  explicit CamEarlierEdit(int32_t& undone) : undone_(undone) {}
+  int32_t Undo() override { return ++undone_, 0; }
+  int32_t Redo() override { return --undone_, 0; }
+
+ private:
+  int32_t& undone_;
+};
+
+// The dialog's OK has no undo of its own: it leaves none of an older edit either, so Ctrl+Z
+// cannot take that edit back in its place.
+TEST_F(CameraEditorTest, OkLeavesNoOlderEditForUndoToTakeBack) {
+  int32_t earlierUndone = 0;
+  bool offeredBefore = false, offeredAfter = true;
+  CamRun run;
+  run.prepare = [&](CDocWindow& w, C3dBaseCamera&) {
+    ASSERT_EQ(w.PushUndo(std::make_unique<CamEarlierEdit>(earlierUndone)), 0);
+  };
+  run.steps = [&](CScriptDriver& s, CCameraEditor& e) {
+    CamTypeInto(s, e.Fields(), CamFieldIndex("field of view"), "40");
+  };
+  run.beforeOk = [&](CDocWindow& w, C3dBaseCamera&, CCameraEditor&) {
+    offeredBefore = w.EditBuffer().Ring().LastAction() != nullptr;
+  };
+  run.check = [&](CDocWindow& w, C3dBaseCamera&, CCameraEditor&) {
+    w.EditCommand(MakeFourCC("undo"));
+    offeredAfter = w.EditBuffer().Ring().LastAction() != nullptr &&
+                   dynamic_cast<CamEarlierEdit*>(w.EditBuffer().Ring().LastAction()) != nullptr;
+  };
+  RunCameraEditor(run);
+  EXPECT_TRUE(offeredBefore);
+  EXPECT_EQ(earlierUndone, 0) << "Undo after the dialog took back the older edit";
+  EXPECT_FALSE(offeredAfter) << "the older edit is still the one Undo takes back";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "editors/MovieDestination.h"
 #include "palettes/CPalettePeers.h"
 #include "palettes/CTimePalette.h"
+#include "quorl/CFileSp.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
 
@@ -543,6 +544,42 @@ TEST(MakeMovieDialog, AnUnsavedDocumentsMovieGoesToTheHomeFolder) {
     d->EndModal();
   });
   EXPECT_EQ(path, home + "/" + WithMovieExtension(MovieFileNameFrom(title), ".avi"));
+}
+
+// The name proposed is the open document's: a name chosen for one document stays with it, and
+// the next document gets its own name, beside it.
+TEST(MakeMovieDialog, EachDocumentIsProposedItsOwnMovieName) {
+  MovieProgram p;
+  DocTempFolder folder;
+  const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
+  std::vector<std::string> names, paths;
+  p.RunEditors([&](CDocWindow& w) {
+    auto open = [&] {
+      CMakeMovieDialog* d = p.OpenWith(w, plugins);
+      ASSERT_NE(d, nullptr);
+      names.push_back(p.Shown("fname"));
+      paths.push_back(d->Request().path);
+      d->EndModal();
+    };
+    p.headless->QueuePath(folder.Path() + "/part1.tn3");
+    ASSERT_EQ(w.Save(true), 0);
+    open();
+    // The user names this document's movie.
+    std::strcpy(p.Dialog()->Request().fileName, "mine");
+    open();
+    std::filesystem::create_directory(folder.Path() + "/island");
+    p.headless->QueuePath(folder.Path() + "/island/island.tn3");
+    ASSERT_EQ(w.Save(true), 0);
+    CFileSp island(folder.Path() + "/island/island.tn3");
+    ASSERT_EQ(w.OpenDocument(false, &island, false), 0);
+    open();
+  });
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "part1.avi");
+  EXPECT_EQ(paths[0], folder.Path() + "/part1.avi");
+  EXPECT_EQ(names[1], "mine.avi") << "the same document keeps the name chosen for it";
+  EXPECT_EQ(names[2], "island.avi") << "another document was proposed the last one's name";
+  EXPECT_EQ(paths[2], folder.Path() + "/island/island.avi");
 }
 
 // An existing file: "set loc" on it deletes nothing and "cancel" keeps it; a later "ok" to it

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "journeys/DialogSteps.h"
@@ -129,6 +131,13 @@ int32_t HorizonRow(const CImage& s, const QRect& view) {
   for (int32_t y = view.top; y < view.bottom; ++y)
     if (row(y) < middle) return y;
   return -1;
+}
+
+// Whether a file holds the text anywhere in its bytes.
+bool FileHoldsText(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find(text) != std::string::npos;
 }
 
 }  // namespace
@@ -268,5 +277,46 @@ TEST(Journey, TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender) {
   j.Shot("3-cloudy");
   EXPECT_LT(SameShare(clear, cloudy, sky), 0.5) << "the clouds left most of the sky as it was";
   EXPECT_GT(RowVariation(cloudy, sky), 0.3 * clearVariation) << "the sky shows no clouds";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// A sky preset lights the document's own sun: saved, the file holds the sun by its name, and the
+// document opened again renders the picture it rendered before the save (skies without clouds:
+// cloud layers come back a little different, a fault of their own).
+TEST(Journey, ASkyPresetSavedAndOpenedAgainRendersTheSamePicture) {
+  Journey j("sky_preset_reopen");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const std::string folder = j.Folder() + "/home";
+  // The rendered picture, clear of the palettes' edges and shadows along the view's sides.
+  const QRect area = j.ViewArea();
+  const QRect view{area.left + 10, area.top + 10, area.right - 10, area.bottom - 10};
+  const struct {
+    int32_t well;
+    const char* name;
+  } presets[] = {{0, "clear-noon"}, {6, "morning-fog"}};
+  for (const auto& p : presets) {
+    SCOPED_TRACE(p.name);
+    ASSERT_TRUE(ChooseSkyPreset(j, p.well));
+    CImage rendered;
+    ASSERT_TRUE(RenderInWindow(j, rendered));
+    j.Shot(std::string(p.name) + "-1-rendered");
+    const std::string path = folder + "/" + p.name + ".tn3";
+    // Save As: after the first preset the document has a file of its own.
+    ASSERT_TRUE(SaveTyped(j, folder + "/" + p.name, path, true));
+    EXPECT_TRUE(FileHoldsText(path, "sunlight")) << "the file holds no sun of the document's";
+
+    const CImage saved = j.Screen();
+    j.Key("o", Journey::kCtrl);
+    ASSERT_TRUE(ChooseByTypedPath(j, saved, path));
+    const QRect dialog = FileDialogRect(j);
+    ASSERT_TRUE(j.WaitFor(dialog, [&](const CImage& s) {
+      return ShareOf(s, dialog, [](uint32_t p) { return (p & 0xFFFFFF) == (kDialogFace & 0xFFFFFF); }) < 0.2;
+    })) << "the file dialog stayed";
+    ASSERT_TRUE(j.WaitUntilStill());
+    CImage reopened;
+    ASSERT_TRUE(RenderInWindow(j, reopened));
+    j.Shot(std::string(p.name) + "-2-reopened");
+    EXPECT_GT(SameShare(rendered, reopened, view), 0.99) << "the opened document renders another picture";
+  }
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -112,6 +112,9 @@ tarnvale_add_journey(pictures16 SixteenBitTiffAndPsdPicturesLoadIntoThePictureTe
 # preset.
 tarnvale_add_journey(sky_preset_clouds SkyPresetCloudsShowInTheRender)
 tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
+tarnvale_add_journey(sky_preset_reopen ASkyPresetSavedAndOpenedAgainRendersTheSamePicture)
+tarnvale_add_journey(shared_file ASaveAsksBeforeReplacingWhatAnotherCopySavedThere)
+tarnvale_add_journey(undo_after_camera CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
 # Play: the time buttons' looks after use (the palette and an editor's strip), the time room's

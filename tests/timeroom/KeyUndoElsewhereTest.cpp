@@ -3,10 +3,15 @@
 // next heartbeat.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "KeyGestureFixture.h"
 #include "app/CUIController.h"
+#include "editing/CUndoAction.h"
+#include "quorl/CEvent.h"
+#include "quorl/CTxElement.h"
 #include "quorl/CScriptDriver.h"
 #include "quorl/QuorlTypes.h"
 
@@ -81,6 +86,77 @@ TEST_F(KeyUndoElsewhereTest, TheRoomsRowsFollowAnUndoOfTheProgram) {
         2000);
     EXPECT_TRUE(checked);
   }
+}
+
+// An edit of the document's made before the room opened, which counts its undos.
+class EarlierEdit : public CUndoAction {
+ public:
+  explicit EarlierEdit(int32_t& undone) : undone_(undone) {}
+  int32_t Undo() override { return ++undone_, 0; }
+  int32_t Redo() override { return --undone_, 0; }
+
+ private:
+  int32_t& undone_;
+};
+
+// Every key of the element's tracks, as (parameter, time).
+std::vector<std::pair<int32_t, double>> AllKeys(C3dAnimElement& element) {
+  std::vector<std::pair<int32_t, double>> keys;
+  for (int32_t p = 0; p < element.GetParamCount(); ++p)
+    if (const CAnimTrack* track = element.Tracks().GetTrack(p))
+      for (int32_t i = 0; i < track->KeyCount(); ++i) keys.emplace_back(p, track->Key(i)->time);
+  return keys;
+}
+
+// A velocity preset given to the curve track is one undo step: the room's Ctrl+Z takes it back
+// and gives it again, the program's Undo after the room does the same, and no older edit is
+// taken back in its place. Giving it adds no keys.
+TEST_F(KeyUndoElsewhereTest, AnAppliedVelocityPresetIsItsOwnUndoStepAndAddsNoKeys) {
+  bool checked = false;
+  int32_t earlierUndone = 0;
+  RunOpened(
+      [&](ShortOfMemoryTimeRoom& room, CDocWindow& w, CTimeContext&) {
+        const key_gestures::KeyedSphere listed = ListKeyedSphere(room, w, {0.0, 4.0});
+        ASSERT_NE(listed.track, nullptr);
+        C3dObject* sphere = listed.sphere;
+        CAnimTrack* track = listed.track;
+        ASSERT_EQ(w.PushUndo(std::make_unique<EarlierEdit>(earlierUndone)), 0);
+        CTxElement* text = nullptr;
+        for (CElement* row : room.RowElements()) {
+          const auto* shown = reinterpret_cast<const TrackRow*>(row->UserData(0));
+          if (row->IsShown() && shown && shown->track == track)
+            text = dynamic_cast<CTxElement*>(CTimeRoom::RowPart(row, CTimeRoom::kRowText));
+        }
+        ASSERT_NE(text, nullptr);
+        room.SelectCurveRow(text);
+        ASSERT_EQ(room.CurveRow() ? room.CurveRow()->track : nullptr, track);
+        ASSERT_EQ(track->EaseCurve(), nullptr);
+        const auto keysBefore = AllKeys(*sphere);
+        // The first shipped curve after the straight line.
+        ASSERT_EQ(room.PressPresetSlot(room.PresetSlot(1), false), 0);
+        ASSERT_NE(track->EaseCurve(), nullptr);
+        EXPECT_EQ(AllKeys(*sphere), keysBefore) << "the preset added keys";
+        CScriptDriver s = Script();
+        s.WaitMs(30).Key('Z', 0, kModControl).WaitMs(40).Then([&, track](CConsole&) {
+          EXPECT_EQ(track->EaseCurve(), nullptr) << "Ctrl+Z in the room left the preset's curve";
+          EXPECT_EQ(room.CurveOfRow(), nullptr);
+          EXPECT_EQ(earlierUndone, 0) << "Ctrl+Z took back an older edit";
+        });
+        s.Key('Z', 0, kModControl).WaitMs(40).Then([&, sphere, track, keysBefore](CConsole&) {
+          EXPECT_NE(track->EaseCurve(), nullptr) << "the second Ctrl+Z gives the curve again";
+          EXPECT_EQ(room.CurveOfRow(), track->EaseCurve());
+          EXPECT_EQ(earlierUndone, 0);
+          EXPECT_EQ(TimeRoomProgram::Send(room, "ok"), 26);
+          // After the room, the program's Undo takes back the same curve, and only that.
+          EXPECT_EQ(appl.Controller().DoCommand(MakeFourCC("undo")), 26);
+          EXPECT_EQ(track->EaseCurve(), nullptr);
+          EXPECT_EQ(earlierUndone, 0);
+          EXPECT_EQ(AllKeys(*sphere), keysBefore);
+          checked = true;
+        });
+      },
+      2000);
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// Two copies of the program on one document: a save never replaces without a word what the other
+// copy saved there since.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "journeys/JourneySteps.h"
+#include "quorl/CConsole.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CHeadlessBackend.h"
+#include "quorl/CMessageBox.h"
+
+namespace {
+
+std::string SharedFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The question a save asks about a file another copy wrote, drawn by the same framework in a
+// console of the program's size: its picture, where it stands, and its two buttons there.
+struct SharedFileQuestion {
+  CImage picture;
+  QRect where, replace, cancel;
+};
+
+SharedFileQuestion ChangedFileQuestion(const QRect& console, const std::string& path) {
+  auto backend = std::make_unique<CHeadlessBackend>();
+  CHeadlessBackend& headless = *backend;
+  CConsole c(console.Width(), console.Height(), std::move(backend));
+  CMessageBox box(
+      "Another copy of the program, or another program, saved this file after this copy opened or "
+      "last saved it. Replace that file with this document, or cancel the save and keep both?",
+      &c, "\"" + CFileSp(path).Name() + "\" changed since it was opened");
+  // Asked with a scripted answer, the box takes its two buttons and returns at once.
+  headless.QueueAnswer(0);
+  box.Ask("Replace", "Cancel");
+  box.Show();
+  c.Update();
+  SharedFileQuestion q;
+  q.where = box.Location();
+  q.replace = QOffset(box.OkRect(), q.where.left, q.where.top);
+  q.cancel = QOffset(box.NoRect(), q.where.left, q.where.top);
+  q.picture = CImage(q.where.Width(), q.where.Height());
+  q.picture.Blit(c.Image(), q.where, 0, 0);
+  return q;
+}
+
+// Waits until the file's bytes are no longer `before`.
+bool WaitForFileChange(const Journey& j, const std::string& path, const std::string& before) {
+  return j.WaitFor([&](const CImage&) {
+    const std::string now = SharedFileBytes(path);
+    return !now.empty() && now != before;
+  });
+}
+
+}  // namespace
+
+TEST(Journey, ASaveAsksBeforeReplacingWhatAnotherCopySavedThere) {
+  Journey a("shared_file_a");
+  ASSERT_TRUE(a.StartAndEndSplash());
+  const std::string folder = a.Folder() + "/home";
+  const std::string path = folder + "/shared.tn3";
+  ASSERT_TRUE(SaveAs(a, folder, "shared"));
+  const std::string savedByA = SharedFileBytes(path);
+
+  // The second copy opens the same file, adds a sphere and saves.
+  Journey b("shared_file_b");
+  ASSERT_TRUE(b.StartAndEndSplash({"--new-instance", path}));
+  ASSERT_TRUE(CreateFromPalette(b, "sphere"));
+  b.Key("s", Journey::kCtrl);
+  ASSERT_TRUE(WaitForFileChange(b, path, savedByA)) << "the second copy did not save";
+  const std::string savedByB = SharedFileBytes(path);
+  EXPECT_EQ(b.Quit(), 0);
+
+  // The first adds a cube and saves: it asks first.
+  ASSERT_TRUE(CreateFromPalette(a, "cube"));
+  const SharedFileQuestion q = ChangedFileQuestion(a.Console(), path);
+  const QRect where = q.where;
+  auto asked = [&](const CImage& s) { return ShowsPicture(s, q.picture, where); };
+  a.Key("s", Journey::kCtrl);
+  ASSERT_TRUE(a.WaitFor(where, asked)) << "no question before the save replaced the other copy's file";
+  a.Shot("1-question");
+  EXPECT_EQ(SharedFileBytes(path), savedByB) << "the file was replaced before the answer";
+
+  // Cancel keeps both: the other copy's file, and this document unsaved and open.
+  a.Click(Journey::Centre(q.cancel));
+  ASSERT_TRUE(a.WaitFor(where, [&](const CImage& s) { return !asked(s); }));
+  ASSERT_TRUE(a.WaitUntilStill());
+  a.Shot("2-cancelled");
+  EXPECT_EQ(SharedFileBytes(path), savedByB) << "Cancel replaced the file";
+  const QRect prompt = a.Canvas("save changes");
+  const CImage open = a.Screen();
+  a.Key("q", Journey::kCtrl);
+  ASSERT_TRUE(a.WaitForChange(open, prompt) && a.WaitUntilStill(prompt)) << "the document was left saved";
+  a.Shot("3-still-unsaved");
+  a.Click("save changes", "save cancel");
+  ASSERT_TRUE(a.WaitFor(prompt, [&](const CImage& s) { return SameShare(s, open, prompt) > 0.99; }));
+
+  // Asked again, Replace writes this document over the other copy's.
+  a.Key("s", Journey::kCtrl);
+  ASSERT_TRUE(a.WaitFor(where, asked)) << "the second save did not ask";
+  a.Click(Journey::Centre(q.replace));
+  ASSERT_TRUE(WaitForFileChange(a, path, savedByB)) << "Replace did not save";
+  EXPECT_NE(SharedFileBytes(path), savedByA);
+  EXPECT_EQ(a.Quit(), 0);
+}
