@@ -21,9 +21,20 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
           libswscale-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 JOBS=${JOBS:-$(nproc)}
-# The window entries (journeys, Xvfb smoke runs) mostly wait on the display and the program: this
-# many run beside the JOBS busy entries.
-WINDOW_JOBS=${WINDOW_JOBS:-$((2 * JOBS))}
+# The window entries (journeys, Xvfb smoke runs) mostly wait on the display and the program: as
+# many run beside the JOBS busy entries as the processors left idle by other work bear: two per
+# idle processor by the load of the last minute, from JOBS on a busy machine to 2 * JOBS on a quiet
+# one. A journey waits in the program's time however busy the machine is: fewer at once only keep
+# each one's own length (and its hang guard) in bounds.
+window_jobs_for_load() {
+  local idle
+  idle=$(awk -v cores="$(nproc)" '{ i = cores - $1; print (i > 0 ? int(i + 0.5) : 0) }' /proc/loadavg)
+  local n=$((2 * idle))
+  [ "$n" -gt $((2 * JOBS)) ] && n=$((2 * JOBS))
+  [ "$n" -lt "$JOBS" ] && n=$JOBS
+  echo "$n"
+}
+WINDOW_JOBS=${WINDOW_JOBS:-$(window_jobs_for_load)}
 
 install_missing() {
   local missing=()

@@ -142,6 +142,14 @@ TEST(Journey, TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColour
   ASSERT_TRUE(j.WaitForChange(before, editor)) << "Ctrl+M did not open the material editor";
   ASSERT_TRUE(j.WaitUntilStill(editor));
   const QRect status = j.Element("mat comp", "statustext");
+  // The help line as the editor leaves it empty: one colour all along, once it has settled.
+  const bool cleared = j.WaitFor(status, [&](const CImage& s) {
+    const uint32_t first = s.Pixel(status.left, status.top) & 0xFFFFFFu;
+    return ShareOf(s, status, [&](uint32_t p) { return p == first; }) == 1.0;
+  });
+  ASSERT_TRUE(cleared) << "the help line is not empty with the pointer off the editor: it shows "
+                       << j.Keep("help-not-empty", j.Screen(), status);
+  ASSERT_TRUE(j.WaitUntilStill(status));
   const CImage empty = KeysCut(j.Screen(status), status);
 
   // The help line as the editor draws it: its style on its own empty place.
@@ -171,7 +179,10 @@ TEST(Journey, TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColour
     j.MoveTo(at);
     const bool shown = j.WaitFor(status, [&](const CImage& s) { return ShowsPicture(s, expected, status); });
     j.Shot(std::string("help-") + row.what);
-    EXPECT_TRUE(shown) << "the help line does not say \"" << row.line << "\"";
+    if (!shown)
+      ADD_FAILURE() << "the help line does not say \"" << row.line << "\": it shows "
+                    << j.Keep(std::string("help-seen-") + row.what, j.Screen(), status) << ", expected "
+                    << j.Keep(std::string("help-expected-") + row.what, expected, expected.Bounds());
   }
   const CImage up = j.Screen();
   j.Click("mat comp", "ok");

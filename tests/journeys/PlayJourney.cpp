@@ -227,7 +227,10 @@ TEST(Journey, TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds) {
   const QRect room = j.Canvas("time room");
   const QPoint aside{room.left + 4, room.bottom + 4};
 
-  // The read-out at the end and at the start of the animation.
+  // The read-out at the end and at the start of the animation, each once it has settled with the
+  // pointer off the room's buttons.
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(readout));
   const CImage atStart = j.Screen();
   j.Click("time room", "drawer 7");
   ASSERT_TRUE(j.WaitForChange(atStart, readout)) << "End did not move the time";
@@ -235,8 +238,11 @@ TEST(Journey, TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds) {
   ASSERT_TRUE(j.WaitUntilStill(readout));
   const CImage atEnd = j.Screen();
   j.Click("time room", "drawer 2");
-  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atStart, readout); }))
-      << "Start did not bring the time back to zero";
+  if (!j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atStart, readout); })) {
+    FAIL() << "Start did not bring the time back to zero: the read-out shows "
+           << j.Keep("readout-seen", j.Screen(), readout) << ", at the start it showed "
+           << j.Keep("readout-at-start", atStart, readout);
+  }
   j.MoveTo(aside);
   j.Shot("1-at-start");
 

@@ -37,9 +37,10 @@ void MoveAside(Journey& j) {
   j.MoveTo({view.right + 150, view.bottom + 60});
 }
 
-// Starts the plain real-time view, then fills its surfaces by a click on the image mode button;
-// `filledShows` is where the filled view is seen first (the view, or the button's icon).
-void StartFilledView(Journey& j, const QRect& filledShows) {
+// Starts the plain real-time view, then fills its surfaces by a click on the image mode button.
+// The filled view is told by the view itself: the button's icon shows the display only while the
+// palette's tools show, and they fade once the pointer has left the palette.
+void StartFilledView(Journey& j) {
   const QRect view = j.ViewArea();
   CImage before = j.Screen();
   ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
@@ -49,7 +50,7 @@ void StartFilledView(Journey& j, const QRect& filledShows) {
   before = j.Screen();
   j.Click("display palette", "image mode");
   MoveAside(j);
-  ASSERT_TRUE(j.WaitForChange(before, filledShows)) << "no filled view";
+  ASSERT_TRUE(j.WaitForChange(before, view)) << "no filled view: the view did not change after the click";
   ASSERT_TRUE(j.WaitUntilStill(view));
   j.Shot("1-filled");
 }
@@ -77,8 +78,12 @@ bool Inside(QPoint p, const QRect& r) {
 // is now. The screenshot shows the drag.
 void ExpectHandlesGoWithTheDraggedSphere(Journey& j, const std::string& shot) {
   const QRect view = j.ViewArea();
+  // A real-time view shows its first frame once the frame is whole, which a slow program takes a
+  // while over after the view stood still on its clear colour.
+  const bool drawn = j.WaitFor(view, [&](const CImage& s) { return RedBounds(s, view).Width() > 10; });
   const QRect start = RedBounds(j.Screen(view), view);
-  ASSERT_GT(start.Width(), 10) << "the selected sphere is drawn in red";
+  ASSERT_TRUE(drawn)
+      << "the selected sphere is drawn in red: the view shows no red (see the failure's screenshot)";
   const QPoint from = Journey::Centre(start);
   constexpr int32_t kStep = 20, kSteps = 4;
   j.Press(from);
@@ -113,7 +118,7 @@ TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGr
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();
   ASSERT_TRUE(CreateFromPalette(j, "terrain"));
-  ASSERT_NO_FATAL_FAILURE(StartFilledView(j, view));
+  ASSERT_NO_FATAL_FAILURE(StartFilledView(j));
 
   // The ground around the terrain: a press there takes the ground plane, painted red when selected.
   const QPoint ground{view.left + 12, view.top + view.Height() * 3 / 4};
@@ -174,7 +179,7 @@ TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
   ASSERT_TRUE(j.WaitUntilStill(modeButton));
   const CImage wireIcon = j.Screen();
 
-  ASSERT_NO_FATAL_FAILURE(StartFilledView(j, modeButton));
+  ASSERT_NO_FATAL_FAILURE(StartFilledView(j));
 
   CImage before = j.Screen();
   ASSERT_TRUE(ChooseRealtimeRow(j, kWireframeOnlyRow));

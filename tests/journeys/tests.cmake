@@ -4,8 +4,8 @@
 find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
 target_link_libraries(test_journeys PRIVATE X11::X11 X11::Xext X11::Xtst ZLIB::ZLIB)
-# A sanitized program runs several times slower: every wait's deadline (not its stillness) grows
-# by the same factor as the entries' hang guard.
+# A sanitized program runs several times slower: every wait's deadline grows at least by the same
+# factor as the entries' hang guard (its still spells by the pace the journey measures).
 set(journey_wait_scale 1)
 if(TARNVALE_SANITIZE)
   set(journey_wait_scale ${TARNVALE_SANITIZED_TIME_SCALE})
@@ -18,11 +18,13 @@ add_dependencies(test_journeys tarnvale)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/Journey.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # One entry per journey: `test` is the test's name in the suite Journey. Journeys start before
-# everything else (each takes seconds, mostly the program's start-up).
+# everything else (each takes seconds, mostly the program's start-up). Their waits lengthen with
+# the program's pace and with the time it waits for a processor: the hang guard leaves room for a
+# busy machine.
 function(tarnvale_add_journey name test)
   add_test(NAME journey_${name}
     COMMAND sh -c "command -v Xvfb >/dev/null 2>&1 || exit 77; exec '$<TARGET_FILE:test_journeys>' --gtest_filter=Journey.${test}")
-  tarnvale_window_entry(journey_${name} 180 COST 200000)
+  tarnvale_window_entry(journey_${name} 600 COST 200000)
 endfunction()
 
 tarnvale_add_journey(palettes_stay PalettesStayOverTheViewAfterTheSplashAndADrag)

@@ -54,8 +54,39 @@ constexpr const char* kTabbed[] = {"create palette", "edit palette", "sky&fog pa
 constexpr const char* kTime = "time palette";
 constexpr const char* kDisplay = "display palette";
 
-Clock::time_point Deadline(int32_t ms) {
-  return Clock::now() + std::chrono::milliseconds(int64_t{ms} * TARNVALE_JOURNEY_WAIT_SCALE);
+// The processor time a plain build's start-up takes on a quiet machine, from its start until the
+// palettes stand still after the splash: the program's pace is its own start-up's time over this.
+constexpr int64_t kPlainStartUpNs = 1'000'000'000;
+// A display that does not start is started again, this many times in all.
+constexpr int32_t kDisplayAttempts = 3;
+
+int64_t WallNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The two first figures of /proc/<pid>/schedstat: the nanoseconds the process's main thread ran,
+// and those it waited, ready to run, for a processor. False where the kernel does not say.
+bool SchedulerFigures(int pid, int64_t& ran, int64_t& waited) {
+  if (pid <= 0) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  return static_cast<bool>(in >> ran >> waited);
+}
+
+// The nanoseconds the process's threads have waited, ready to run, for a processor, added up: a
+// program that waits on its own drawing threads draws nothing while they wait. -1 where the
+// kernel does not say.
+int64_t WaitedForProcessorNs(int pid) {
+  if (pid <= 0) return -1;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  int64_t total = 0;
+  bool any = false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(tasks, ec)) {
+    std::ifstream in(entry.path() / "schedstat");
+    int64_t ran = 0, waited = 0;
+    if (in >> ran >> waited) total += waited, any = true;
+  }
+  return any ? total : -1;
 }
 
 std::filesystem::path DataFolder() { return std::filesystem::path(TARNVALE_DATA_DIR); }
@@ -186,6 +217,37 @@ bool NearColour(uint32_t a, uint32_t b, int32_t tolerance) {
 
 bool Journey::DisplayAvailable() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
+// Keeps the screen of every journey alive at each failure, as it is then, and names the file in
+// the test's output: what a failed check saw, even when the journey goes on (or quits) after it.
+class Journey::FailureShots : public ::testing::EmptyTestEventListener {
+ public:
+  static std::vector<Journey*>& Live() {
+    static std::vector<Journey*> live;
+    return live;
+  }
+  static void Install() {
+    static const bool installed = [] {
+      ::testing::UnitTest::GetInstance()->listeners().Append(new FailureShots);
+      return true;
+    }();
+    (void)installed;
+  }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed() || busy_) return;
+    busy_ = true;  // a shot that cannot be written fails too
+    for (Journey* j : Live()) {
+      if (!j->x_->display || j->window_.Width() <= 0) continue;
+      const std::string path = j->Shot("failure-" + std::to_string(++j->failureShots_));
+      std::fprintf(stderr, "(the screen at this failure: %s; the program's pace %.2f)\n", path.c_str(),
+                   j->pace_);
+    }
+    busy_ = false;
+  }
+
+ private:
+  bool busy_ = false;
+};
+
 Journey::Journey(std::string name) : name_(std::move(name)), x_(std::make_unique<X>()) {
   std::string t = std::filesystem::temp_directory_path().string() + "/tarnvale-journey-XXXXXX";
   folder_ = mkdtemp(t.data()) ? t : std::string();
@@ -194,9 +256,21 @@ Journey::Journey(std::string name) : name_(std::move(name)), x_(std::make_unique
   chmod((folder_ + "/run").c_str(), 0700);
   shots_ = (DataFolder().parent_path() / "tests" / "screenshots" / "journeys").string();
   std::filesystem::create_directories(shots_);
+  // Shots of an earlier run would read as this run's.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(shots_, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind(name_ + "-failure-", 0) == 0 || file == name_ + "-final.png" ||
+        file == name_ + "-stderr.txt")
+      std::filesystem::remove(entry.path(), ec);
+  }
+  FailureShots::Install();
+  FailureShots::Live().push_back(this);
 }
 
 Journey::~Journey() {
+  auto& live = FailureShots::Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   if (::testing::Test::HasFailure() && x_->display) {
     Shot("final");
     const std::string err = ErrorOutput();
@@ -204,20 +278,7 @@ Journey::~Journey() {
     std::fprintf(stderr, "--- the program's standard error ---\n%s--- end ---\n", err.c_str());
   }
   KillProgram();
-  x_.reset();
-  if (xvfb_ > 0) {
-    kill(xvfb_, SIGTERM);
-    int status = 0;
-    const auto end = Deadline(5000);
-    while (waitpid(xvfb_, &status, WNOHANG) == 0) {
-      if (Clock::now() > end) {
-        kill(xvfb_, SIGKILL);
-        waitpid(xvfb_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(kPollStep);
-    }
-  }
+  EndDisplay();
   std::error_code ec;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }
@@ -230,49 +291,120 @@ void Journey::KillProgram() {
   program_ = -1;
 }
 
-bool Journey::Start(const std::vector<std::string>& args) {
-  if (!x_->display) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      ADD_FAILURE() << "no pipe for the display number";
-      return false;
+void Journey::EndDisplay() {
+  x_ = std::make_unique<X>();
+  if (xvfb_ <= 0) return;
+  kill(xvfb_, SIGTERM);
+  int status = 0;
+  const Moment start = Now();
+  while (waitpid(xvfb_, &status, WNOHANG) == 0) {
+    if (Over(start, Scaled(5000))) {
+      kill(xvfb_, SIGKILL);
+      waitpid(xvfb_, &status, 0);
+      break;
     }
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(fds[0]);
-      const int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) dup2(quiet, 2), dup2(quiet, 1);
-      const std::string fd = std::to_string(fds[1]);
-      const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    const auto end = Deadline(kWaitMs);
-    while (Clock::now() < end && number.find('\n') == std::string::npos) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[32];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, size_t(n));
-    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+  xvfb_ = -1;
+}
+
+Journey::Moment Journey::Now() const {
+  return {WallNs(), WaitedForProcessorNs(program_), WaitedForProcessorNs(xvfb_)};
+}
+
+int64_t Journey::MsSince(const Moment& since) const {
+  const Moment now = Now();
+  const int64_t wall = std::max<int64_t>(now.wallNs - since.wallNs, 0);
+  // A figure that cannot be read (or belongs to another process by now) counts no wait.
+  auto waited = [&](int64_t from, int64_t to) {
+    return from < 0 || to < 0 ? int64_t{0} : std::clamp<int64_t>(to - from, 0, wall);
+  };
+  const int64_t held = std::max(waited(since.programWaitNs, now.programWaitNs),
+                                waited(since.displayWaitNs, now.displayWaitNs));
+  return (wall - held) / 1'000'000;
+}
+
+bool Journey::Over(const Moment& start, int64_t limit) const {
+  // The wall clock bounds a deadline too, far out: a program whose threads never stop asking for
+  // a processor would otherwise hold a failing wait for ever.
+  constexpr int64_t kWallBound = 8;
+  return MsSince(start) >= limit || (WallNs() - start.wallNs) / 1'000'000 >= limit * kWallBound;
+}
+
+int64_t Journey::Scaled(int32_t ms) const {
+  return int64_t(double(ms) * std::max(double(TARNVALE_JOURNEY_WAIT_SCALE), pace_));
+}
+
+bool Journey::StartDisplay(std::string& why) {
+  const std::string log = folder_ + "/xvfb.txt";
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why = "no pipe for the display number";
+    return false;
+  }
+  xvfb_ = fork();
+  if (xvfb_ == 0) {
     close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      ADD_FAILURE() << "the virtual display did not start";
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) dup2(out, 2), dup2(out, 1);
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  const Moment start = Now();
+  while (!Over(start, Scaled(kWaitMs)) && number.find('\n') == std::string::npos) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[32];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, size_t(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    int status = 0;
+    if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) {
+      xvfb_ = -1;
+      why = "Xvfb ended (" +
+            (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                               : "signal " + std::to_string(WTERMSIG(status))) +
+            ") before it named its display";
+    } else {
+      why = "Xvfb named no display";
+    }
+    why += "; it said:\n" + ReadFile(log);
+    return false;
+  }
+  x_->name = ":" + number.substr(0, number.find('\n'));
+  x_->display = XOpenDisplay(x_->name.c_str());
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!x_->display || !XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
+    why = (x_->display ? "no XTest on the virtual display " : "no connection to the virtual display ") +
+          x_->name;
+    return false;
+  }
+  x_->root = DefaultRootWindow(x_->display);
+  x_->Share(size_t(kScreenWidth) * size_t(kScreenHeight) * 4);
+  return true;
+}
+
+bool Journey::Start(const std::vector<std::string>& args) {
+  // A display that does not come up (a display number taken by another at the same moment, a
+  // machine too busy to answer) is ended and started again.
+  for (int32_t attempt = 1; !x_->display && attempt <= kDisplayAttempts; ++attempt) {
+    std::string why;
+    if (StartDisplay(why)) break;
+    EndDisplay();
+    std::fprintf(stderr, "the virtual display did not start (attempt %d of %d): %s\n", int(attempt),
+                 int(kDisplayAttempts), why.c_str());
+    if (attempt == kDisplayAttempts) {
+      ADD_FAILURE() << "the virtual display did not start in " << kDisplayAttempts << " attempts: " << why;
       return false;
     }
-    x_->name = ":" + number.substr(0, number.find('\n'));
-    x_->display = XOpenDisplay(x_->name.c_str());
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!x_->display || !XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
-      ADD_FAILURE() << "no XTest on the virtual display " << x_->name;
-      return false;
-    }
-    x_->root = DefaultRootWindow(x_->display);
-    x_->Share(size_t(kScreenWidth) * size_t(kScreenHeight) * 4);
   }
 
   const std::string err = folder_ + "/stderr-" + std::to_string(++starts_) + ".txt";
@@ -313,8 +445,8 @@ bool Journey::Start(const std::vector<std::string>& args) {
   Display* d = x_->display;
   Window found = 0;
   const bool up = [&] {
-    const auto end = Deadline(kWaitMs * 2);
-    while (Clock::now() < end) {
+    const Moment start = Now();
+    while (!Over(start, Scaled(kWaitMs * 2))) {
       if (!Running()) return false;
       Window rootBack = 0, parent = 0, *children = nullptr;
       unsigned int count = 0;
@@ -350,8 +482,11 @@ bool Journey::Start(const std::vector<std::string>& args) {
   const QRect splash = Canvas("splashscreen");
   const bool shown =
       WaitFor([&](const CImage& s) { return ShareOf(s, splash, [](uint32_t p) { return p != 0; }) > 0.9; });
-  if (!shown) ADD_FAILURE() << "the splash screen did not show";
-  return shown;
+  if (!shown) {
+    ADD_FAILURE() << "the splash screen did not show";
+    return false;
+  }
+  return true;
 }
 
 bool Journey::EndSplash() {
@@ -364,7 +499,13 @@ bool Journey::EndSplash() {
     return ShareOf(s, control, [&](uint32_t p) { return p == background; }) > 0.05;
   });
   if (!shown) ADD_FAILURE() << "the palettes did not show after the splash";
-  return shown && WaitUntilStill();
+  const bool still = shown && WaitUntilStill();
+  // The pace: the processor time the start-up took, to the palettes standing still, against a
+  // plain build's on a quiet machine.
+  int64_t ran = 0, waited = 0;
+  if (still && SchedulerFigures(program_, ran, waited))
+    pace_ = std::max(1.0, double(ran) / double(kPlainStartUpNs));
+  return still;
 }
 
 bool Journey::StartAndEndSplash(const std::vector<std::string>& args) { return Start(args) && EndSplash(); }
@@ -489,26 +630,33 @@ void Journey::Burst(const std::function<void()>& keys) {
 void Journey::MoveTo(QPoint p) {
   const QPoint r = Root(p);
   XTestFakeMotionEvent(x_->display, -1, r.x, r.y, CurrentTime);
-  XSync(x_->display, False);
+  Sync();
 }
 
 void Journey::Press(QPoint p, uint32_t modifiers) {
   Fake(modifiers, true);
   MoveTo(p);
   XTestFakeButtonEvent(x_->display, 1, True, CurrentTime);
-  XSync(x_->display, False);
+  Sync();
 }
 
 void Journey::Release(QPoint p, uint32_t modifiers) {
   MoveTo(p);
   XTestFakeButtonEvent(x_->display, 1, False, CurrentTime);
-  XSync(x_->display, False);
+  Sync();
   Fake(modifiers, false);
 }
 
 void Journey::Click(QPoint p, uint32_t modifiers) {
+  // Handed over as one: a journey held up between the press and the release (a busy machine)
+  // would otherwise hold the button down, which a button that pops up a menu on a long press
+  // takes for one.
+  const bool gathering = burst_;
+  burst_ = true;
   Press(p, modifiers);
   Release(p, modifiers);
+  burst_ = gathering;
+  Sync();
 }
 
 void Journey::Click(const std::string& canvas, const std::string& element, uint32_t modifiers) {
@@ -720,12 +868,13 @@ bool Journey::WaitFor(const std::function<bool(const CImage&)>& test, int32_t ms
 }
 
 bool Journey::WaitFor(const QRect& area, const std::function<bool(const CImage&)>& test, int32_t ms) const {
-  const auto end = Deadline(ms);
+  const Moment start = Now();
+  const int64_t limit = Scaled(ms);
   do {
     Read(area);
     if (test(frame_)) return true;
     std::this_thread::sleep_for(kPollStep);
-  } while (Clock::now() < end);
+  } while (!Over(start, limit));
   Read(area);
   return test(frame_);
 }
@@ -752,7 +901,8 @@ bool Journey::WaitUntilStill(int32_t stillMs, int32_t ms) const {
 }
 
 bool Journey::WaitUntilStill(const QRect& area, int32_t stillMs, int32_t ms) const {
-  const auto end = Deadline(ms);
+  const Moment start = Now();
+  const int64_t limit = Scaled(ms), spell = int64_t(double(stillMs) * pace_);
   // The area as last seen, row by row: only it is compared and kept.
   const QRect r = Read(area);
   std::vector<uint32_t> last(size_t(std::max(r.Width(), 0)) * size_t(std::max(r.Height(), 0)));
@@ -770,31 +920,42 @@ bool Journey::WaitUntilStill(const QRect& area, int32_t stillMs, int32_t ms) con
     return same;
   };
   keep();
-  auto since = Clock::now();
-  while (Clock::now() < end) {
+  // The spell counts in the program's time: while it waits for a processor, it draws nothing.
+  Moment since = Now();
+  while (!Over(start, limit)) {
     std::this_thread::sleep_for(kPollStep);
     Read(area);
     if (!keep())
-      since = Clock::now();
-    else if (Clock::now() - since >= std::chrono::milliseconds(stillMs))
+      since = Now();
+    else if (MsSince(since) >= spell)
       return true;
   }
   return false;
 }
 
 bool Journey::WaitForFile(const std::string& path, int32_t ms) const {
-  const auto end = Deadline(ms);
+  const Moment start = Now();
+  const int64_t limit = Scaled(ms);
   std::error_code ec;
   do {
     if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0) return true;
     std::this_thread::sleep_for(kPollStep);
-  } while (Clock::now() < end);
+  } while (!Over(start, limit));
   return false;
 }
 
 std::string Journey::Shot(const std::string& step) const {
   const std::string path = shots_ + "/" + name_ + "-" + step + ".png";
   if (!WritePng(Screen(), path)) ADD_FAILURE() << "the screenshot " << path << " was not written";
+  return path;
+}
+
+std::string Journey::Keep(const std::string& step, const CImage& picture, const QRect& area) const {
+  const std::string path = shots_ + "/" + name_ + "-" + step + ".png";
+  const QRect r = QIntersect(area, picture.Bounds());
+  CImage part(std::max(r.Width(), 1), std::max(r.Height(), 1));
+  if (r.Width() > 0 && r.Height() > 0) part.Blit(picture, r, 0, 0);
+  if (!WritePng(part, path)) ADD_FAILURE() << "the picture " << path << " was not written";
   return path;
 }
 
@@ -819,9 +980,10 @@ bool Journey::Running() {
 }
 
 int32_t Journey::WaitForExit(int32_t ms) {
-  const auto end = Deadline(ms);
+  const Moment start = Now();
+  const int64_t limit = Scaled(ms);
   while (Running()) {
-    if (Clock::now() > end) return -1;
+    if (Over(start, limit)) return -1;
     std::this_thread::sleep_for(kPollStep);
   }
   return exitStatus_;
@@ -833,8 +995,8 @@ int32_t Journey::Quit(const std::string& answer) {
   Key("q", kCtrl);
   // Either the program ends, or it asks first: the prompt comes up in the middle. It is answered
   // once it stands still there (a click while it still draws may land beside its button).
-  const auto end = Deadline(kWaitMs);
-  while (Running() && Clock::now() < end) {
+  const Moment start = Now();
+  while (Running() && !Over(start, Scaled(kWaitMs))) {
     if (WaitForChange(before, prompt, 100)) {
       if (Running() && WaitUntilStill(prompt)) Click("save changes", answer);
       break;

@@ -5,6 +5,12 @@
 // read back from the root window, and the files the program writes. Every wait is for a
 // condition, with a deadline. Points and rectangles are console pixels (the program's window);
 // colours are 0xRRGGBB.
+//
+// Waits are measured in the program's time, not the wall clock's: time the program or its display
+// spent ready to run but waiting for a processor (a busy machine) does not count, and every
+// duration grows by the program's pace, how many times slower than a plain build on a quiet
+// machine its start-up ran (a sanitized build, a slow processor). So a still spell or a deadline
+// means as much on a loaded laptop as on a quiet workstation.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +24,7 @@ class Journey {
  public:
   // Keys held with a key or a press.
   enum Modifier : uint32_t { kShift = 0x1, kCtrl = 0x2, kAlt = 0x4, kSystem = 0x8 };
-  // Long enough for a loaded two-core machine; a wait only lasts this long when it fails.
+  // A wait only lasts this long when it fails: in the program's time, times its pace.
   static constexpr int32_t kWaitMs = 20000;
 
   // `name` names the screenshots: build/tests/screenshots/journeys/<name>-<step>.png.
@@ -39,6 +45,9 @@ class Journey {
   // The private folder that holds the program's configuration, data and home folders; a journey
   // may put its own files there too.
   const std::string& Folder() const { return folder_; }
+  // How many times slower than a plain build on a quiet machine the program's start-up ran, in the
+  // processor time it took (at least 1): every wait's durations grow by it.
+  double Pace() const { return pace_; }
 
   // Where things are, from the program's canvas resource files and its own layout code: the six
   // palettes where the start-up layout puts them, other canvases (dialogs) in the middle of the
@@ -114,6 +123,10 @@ class Journey {
   bool WaitForFile(const std::string& path, int32_t ms = kWaitMs) const;
   // Saves the screen for a person to look at; answers the file's path.
   std::string Shot(const std::string& step) const;
+  // Saves a picture's area (what a failed check saw, or what it expected) beside the screenshots
+  // as <name>-<step>.png; answers the file's path. Every failure also keeps the screen as it was
+  // then (<name>-failure-<n>.png), named in the test's output.
+  std::string Keep(const std::string& step, const CImage& picture, const QRect& area) const;
 
   // Ctrl+Q; when the program asks whether to save, clicks `answer` of that prompt ("save" or
   // "dont save"). Answers the exit status, -1 when the program did not end.
@@ -132,6 +145,24 @@ class Journey {
 
  private:
   struct X;
+  class FailureShots;
+  // A point in time, with how long the program and the display had waited for a processor so far.
+  struct Moment {
+    int64_t wallNs = 0;
+    int64_t programWaitNs = 0;
+    int64_t displayWaitNs = 0;
+  };
+  Moment Now() const;
+  // The milliseconds since `since` in the program's time: the wall clock's, less the longer of the
+  // waits for a processor the program and the display had meanwhile.
+  int64_t MsSince(const Moment& since) const;
+  // Whether a deadline of `limit` milliseconds from `start` has passed.
+  bool Over(const Moment& start, int64_t limit) const;
+  // A wait's deadline of `ms` (its durations grown by the pace, and by the sanitizers' factor).
+  int64_t Scaled(int32_t ms) const;
+  // Starts the virtual display: true once it answers with XTest.
+  bool StartDisplay(std::string& why);
+  void EndDisplay();
   void KillProgram();
   void Fake(uint32_t modifiers, bool down);
   // Hands the requests made so far to the display, unless a burst is being gathered.
@@ -154,6 +185,8 @@ class Journey {
   int exitStatus_ = -1;
   QRect window_{};  // on the root window
   int32_t starts_ = 0;
+  double pace_ = 1.0;
+  mutable int32_t failureShots_ = 0;
 };
 
 // The fraction of the rectangle's pixels (clipped to the picture) for which the test holds.
