@@ -212,7 +212,7 @@ TEST(PrintCommands, PrinterNamesAndTitles) {
                        "c\td"),
             "abcd");
   EXPECT_EQ(PrintTitle("\n\r"), "Picture");
-  EXPECT_EQ(PrintTitle("Café 3D"), "Café 3D");
+  EXPECT_EQ(PrintTitle("Caf\xE9 3D"), "Café 3D") << "the interface's character set goes to lp as UTF-8";
   EXPECT_EQ(SendToPrinter("relative.pdf", "office", 1, "t"), 9);
   EXPECT_EQ(SendToPrinter("/x.pdf", "-o", 1, "t"), 9) << "a name lp would read as an option";
   EXPECT_EQ(SendToPrinter("/x.pdf", "office", 0, "t"), 9);
