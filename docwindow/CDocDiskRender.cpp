@@ -108,14 +108,14 @@ int32_t CDocDiskRender::Render(QPoint size, bool rotate, int32_t resolution) {
                             progress,
                             peers_ ? peers_->RenderWorkers() : nullptr};
         result = rotate ? RenderColumnsToPlugin(job_, out) : RenderRowsToPlugin(job_, out);
-        const uint32_t seconds = uint32_t(elapsed.DeltaSeconds());
+        const double seconds = elapsed.DeltaSeconds();
         const int32_t ended = host.EndImageExport(block);
         if (result == 0) result = ended;
         // A picture cut short, or one its plug-in could not finish, is no picture; a picture that
         // was there before stays, for the writer replaces it only with a finished one.
         if (result != 0 && !host.ExportReplacesAFile()) RemovePlainFile(block.path);
         completed = result == 0 && int64_t(job_.stats.pixelsRendered) == int64_t(size.x) * size.y;
-        if (completed) job_.stats.Finish(seconds);
+        if (completed) job_.stats.FinishWithTenths(seconds);
       }
     }
   }

@@ -168,9 +168,7 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   if (result == 0) result = MoveInOrder(table, model_.Elements(), nullptr);
   if (result == 0 && !merge) {
     filePath_ = file.PathString();
-    title_ = file.Name();
-    const std::string extension = FileExtension(title_);
-    if (!extension.empty()) title_.resize(title_.size() - extension.size());
+    title_ = DocumentTitleOf(file.PathString());
   }
   if (result == 0) result = PrepareLoadedDocument(flat);
   if (replacing) C3dCImageList::FinishReplacingShared(result == 0);

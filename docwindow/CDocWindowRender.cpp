@@ -143,7 +143,7 @@ int32_t CDocWindow::RenderPass() {
   renderState_ = 0;
   if (requested && result == 0 && settings_.Record().report && peers_) {
     QuorlBeep_();
-    job_.stats.Finish(uint32_t(elapsed_.DeltaSeconds()));
+    job_.stats.FinishWithTenths(elapsed_.DeltaSeconds());
     Invalidate();
     UpdateIfVisible();
     if (int32_t err = peers_->ShowRenderReport(settings_, job_.stats)) return err;

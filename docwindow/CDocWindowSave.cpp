@@ -12,6 +12,7 @@
 #include "quorl/CFailedFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CMessageBox.h"
+#include "quorl/PathText.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlResults.h"
@@ -72,8 +73,9 @@ int32_t CDocWindow::Save(bool ask) {
     if (!appl) return kResultCancelled;
     bool exists = false;
     Function().RaiseModalLevel();
-    const int32_t result =
-        appl->PutFile(target, exists, kDocumentExtension, kDocumentExtension, title_ + kDocumentExtension);
+    // The dialog proposes a file name: the title in the disk's UTF-8.
+    const int32_t result = appl->PutFile(target, exists, kDocumentExtension, kDocumentExtension,
+                                         WindowsTextAsPath(title_) + kDocumentExtension);
     Function().LowerModalLevel();
     PumpPaintMessages();
     if (result != 0) return result;
@@ -93,8 +95,7 @@ int32_t CDocWindow::Save(bool ask) {
   filePath_ = path;
   fileStamp_ = FileStamp::Of(path);
   docFlags_ &= ~uint32_t(kDocChanged);
-  title_ = CFileSp(path).Name();
-  title_.resize(title_.size() - FileExtension(title_).size());
+  title_ = DocumentTitleOf(path);
 
   // A document never rendered has only a blank picture: none is written, so that opening it
   // shows the scene rather than a white picture.

@@ -25,6 +25,7 @@
 #include "quorl/CFileSp.h"
 #include "quorl/CImElement.h"
 #include "quorl/CIxText.h"
+#include "quorl/PathText.h"
 #include "quorl/CTxElement.h"
 #include "quorl/CWinAppl.h"
 #include "quorl/QuorlBeep.h"
@@ -185,7 +186,7 @@ int32_t CMakeMovieDialog::RefreshFormat(bool noDialog) {
       ShowFormatName();
       SetText("compression info", description);
       ShowDestination();
-      SetText("fname", BlockText(block.fileName, sizeof block.fileName));
+      ShowFileName();
       // The plug-in's dialog may not change the document's frame rate.
       block.framesPerSecond = float(savedFps_);
       if (clock && clock->framesPerSecond != savedFps_) clock->SetFrameRate(savedFps_);
@@ -202,9 +203,8 @@ int32_t CMakeMovieDialog::ChooseFormat(QPoint desktop) {
     if (formatNames_[i] == formatName_) formatMenu_->CheckItem(int32_t(i) + 1, true, nullptr, true);
   int32_t item = 0;
   if (!formatMenu_->PopUp(desktop, item) || item < 1 || item > formatMenu_->Count()) return kResultOK;
-  const CDocumentView* window = Window();
   PlugOutputBlock& block = *request_;
-  SetBlockText(block.fileName, sizeof block.fileName, MovieFileNameFrom(window ? window->Title() : ""));
+  SetBlockText(block.fileName, sizeof block.fileName, DefaultFileName());
   std::memset(block.path, 0, sizeof block.path);
   // The item shows at most 31 characters of the name; the list keeps it whole.
   if (size_t(item - 1) >= formatNames_.size()) return kResultOK;
@@ -240,6 +240,19 @@ std::string CMakeMovieDialog::TargetPath() const {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+std::string CMakeMovieDialog::DefaultFileName() const {
+  const CDocumentView* window = Window();
+  if (!window) return MovieFileNameFrom("");
+  if (!window->FilePath().empty())
+    return MovieFileNameFrom(std::filesystem::path(window->FilePath()).stem().string());
+  return MovieFileNameFrom(WindowsTextAsPath(window->Title()));
+}
+
+void CMakeMovieDialog::ShowFileName() {
+  const PlugOutputBlock& block = *request_;
+  SetText("fname", PathForDisplay(BlockText(block.fileName, sizeof block.fileName)));
+}
+
 void CMakeMovieDialog::ShowDestination() {
   PlugOutputBlock& block = *request_;
   const std::string extension = BlockText(block.reserved520, sizeof block.reserved520);
@@ -247,7 +260,7 @@ void CMakeMovieDialog::ShowDestination() {
     SetBlockText(block.fileName, sizeof block.fileName,
                  WithMovieExtension(BlockText(block.fileName, sizeof block.fileName), extension));
   SetBlockText(block.path, sizeof block.path, TargetPath());
-  std::string folder = MovieFolderOf(BlockText(block.path, sizeof block.path));
+  std::string folder = PathForDisplay(MovieFolderOf(BlockText(block.path, sizeof block.path)));
   auto* e = dynamic_cast<CTxElement*>(Named("dest loc"));
   if (e) {
     const int32_t room = e->PhLocation().right - e->PhLocation().left;
@@ -276,7 +289,7 @@ int32_t CMakeMovieDialog::ChooseDestination() {
   SetBlockText(block.path, sizeof block.path, path);
   SetBlockText(block.fileName, sizeof block.fileName, std::filesystem::path(path).stem().string());
   ShowDestination();
-  SetText("fname", BlockText(block.fileName, sizeof block.fileName));
+  ShowFileName();
   // The user agreed to replace that file; it is replaced only when the movie is written.
   approvedReplace_ = exists ? TargetPath() : std::string();
   return kResultOK;
@@ -447,7 +460,7 @@ int32_t CMakeMovieDialog::Open() {
   std::string document;
   if (window) document = window->FilePath().empty() ? window->Title() : window->FilePath();
   if (!block.fileName[0] || document != nameDocument_) {
-    SetBlockText(block.fileName, sizeof block.fileName, MovieFileNameFrom(window ? window->Title() : ""));
+    SetBlockText(block.fileName, sizeof block.fileName, DefaultFileName());
     std::memset(block.path, 0, sizeof block.path);
     approvedReplace_.clear();
     nameDocument_ = document;
@@ -455,7 +468,7 @@ int32_t CMakeMovieDialog::Open() {
   RefreshFormat(true);
   if (formatMenu_ && formatMenu_->Count() == 0) {
     ShowDestination();
-    SetText("fname", BlockText(block.fileName, sizeof block.fileName));
+    ShowFileName();
   }
   // The whole animation is the first choice, unless it has no length to render.
   ShowWholeAnimationChoice();

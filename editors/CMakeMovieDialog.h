@@ -89,6 +89,11 @@ class CMakeMovieDialog : public CPaletteCanvas {
   const std::string& ApprovedReplace() const { return approvedReplace_; }
   // The movie's path as "ok" makes it: the destination's folder and the file name.
   std::string TargetPath() const;
+  // The movie named after the document: its file's name (UTF-8, as the disk has it), or its title
+  // while it has no file.
+  std::string DefaultFileName() const;
+  // "fname" shows the request's file name as the interface draws text.
+  void ShowFileName();
   CTextFieldSet& Fields() { return fields_; }
 
  private:

@@ -151,6 +151,6 @@ std::string CRenderReportDialog::NumberText(double number) const {
 
 std::string CRenderReportDialog::TimeText(const CRenderStats& stats) {
   char text[64] = {};
-  stats.AppendTimeText(text, sizeof text);
+  stats.AppendReportTimeText(text, sizeof text);
   return text;
 }

@@ -1,5 +1,7 @@
 #include "files/FileExtension.h"
 
+#include "quorl/PathText.h"
+
 namespace {
 
 // Position of the extension's dot in `path`, or npos.
@@ -21,4 +23,11 @@ std::string FileExtension(const std::string& path) {
 std::string ReplaceFileExtension(const std::string& path, const std::string& extension) {
   size_t dot = ExtensionDot(path);
   return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
+}
+
+std::string DocumentTitleOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  name.resize(name.size() - FileExtension(name).size());
+  return PathForDisplay(name);
 }

@@ -10,3 +10,7 @@ std::string FileExtension(const std::string& path);
 // The path with its extension replaced by `extension` (given with its dot), or added when the
 // name has none.
 std::string ReplaceFileExtension(const std::string& path, const std::string& extension);
+
+// What a document shows as its title for its file: the file's name without folder and extension,
+// turned from the path's UTF-8 into the interface's character set ("Sk\xC3\xA4r.tn3" -> "Sk\xE4r").
+std::string DocumentTitleOf(const std::string& path);

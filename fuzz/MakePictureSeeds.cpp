@@ -106,6 +106,8 @@ void TiffSeeds() {
       {"lzw-predictor-rgb-mm.tif", true, 3, 2, 5, 2, 12, 10, 0},
       {"lzw-strips-rgba-ii.tif", false, 4, 2, 5, 2, 9, 12, 5},
       {"lzw-palette-ii.tif", false, 1, 3, 5, 1, 10, 6, 4},
+      {"zip-predictor-rgba-ii.tif", false, 4, 2, 8, 2, 9, 7, 3},
+      {"zip-old-code-grey-mm.tif", true, 1, 1, 32946, 1, 11, 5, 0},
   };
   for (const Layout& l : layouts) {
     fixtures::Tiff t;

@@ -60,6 +60,17 @@ void CPictTexture::SetDefaults() {
   SetSpare(0.0f);
 }
 
+C3dVector CPictTexture::CentringOffset(int32_t mappingMode) {
+  return mappingMode == kMapObjectBox ? C3dVector(0.5, 0.5, 0.5) : C3dVector(0.0, 0.0, 0.0);
+}
+
+void CPictTexture::SetMappingKeepingCentre(int32_t mode, uint32_t flags) {
+  const C3dVector old = CentringOffset(MappingMode());
+  const bool centred = Offset().x == old.x && Offset().y == old.y && Offset().z == old.z;
+  SetMapping(mode, flags);
+  if (centred) CentreOnObject();
+}
+
 void CPictTexture::SetImage(C3dCImage* picture) {
   if (picture == picture_) return;
   C3dCImage* old = picture_;

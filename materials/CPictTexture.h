@@ -41,6 +41,17 @@ class CPictTexture : public C3dBaseTexture {
   // The base comparison and the same picture object.
   bool IsSameAs(const C3dBaseTexture& other) const override;
 
+  // The offset that shows the picture once, whole, in the middle of an object centred on its
+  // origin under a mapping kind: the object-box kind puts u = v = 0 at the object's middle and
+  // the picture's corner at u = v = 0, so half a tile moves the picture's middle there; the other
+  // kinds place it as they do with no offset.
+  static C3dVector CentringOffset(int32_t mappingMode);
+  // A texture newly put on a channel: the centring offset of its mapping kind.
+  void CentreOnObject() { SetOffset(CentringOffset(MappingMode())); }
+  // A new mapping kind: an offset still at the old kind's centring offset (untouched by the user)
+  // becomes the new kind's, so the picture stays in the middle; any other offset stays.
+  void SetMappingKeepingCentre(int32_t mode, uint32_t flags);
+
   C3dCImage* Image() const { return picture_; }
   // Shows the picture (null for none): the old one loses this texture's use.
   void SetImage(C3dCImage* picture);

@@ -16,12 +16,18 @@ struct CRenderStats {
   uint32_t hours = 0;
   uint32_t minutes = 0;
   uint32_t seconds = 0;
+  uint32_t tenths = 0;  // of the last second, for a render under a minute
 
   // Every counter and time field 0.
   void Reset() { *this = CRenderStats(); }
   // Splits the elapsed seconds into days, hours, minutes and seconds.
   void Finish(uint32_t elapsedSeconds);
+  // The same, keeping the tenths of the last second as well.
+  void FinishWithTenths(double elapsedSeconds);
   // Appends the duration ("1:02:05", "01:05", "1:00:00:00") to the zero-terminated text in a
   // buffer of capacity bytes, cutting it short rather than overrunning the buffer.
   void AppendTimeText(char* text, size_t capacity) const;
+  // The duration as the render report shows it: the time text, with the tenths of a second for a
+  // render under a minute ("00:03.4").
+  void AppendReportTimeText(char* text, size_t capacity) const;
 };

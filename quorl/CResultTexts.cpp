@@ -8,6 +8,7 @@
 #include "quorl/CFileSp.h"
 #include "quorl/CIxText.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/PathText.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
@@ -66,7 +67,7 @@ std::string CResultTexts::Message(int32_t error, const CFailedFile* file) const 
   std::string sentence = general_.empty() ? kUnreadGeneral : general_;
   if (file) {
     const size_t use = size_t(file->use);
-    sentence = WithPath(use < uses_.size() ? uses_[use] : kUnreadUse, file->path);
+    sentence = WithPath(use < uses_.size() ? uses_[use] : kUnreadUse, PathForDisplay(file->path));
   }
   const std::string reason = Reason(error);
   if (!reason.empty()) sentence += ": " + reason;

@@ -91,3 +91,11 @@ std::string PathForDisplay(const std::string& path) {
   }
   return out;
 }
+
+std::string WindowsTextAsPath(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text)
+    if (!AppendWindowsCharacter(out, uint8_t(c))) out.push_back('?');
+  return out;
+}

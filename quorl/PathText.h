@@ -1,6 +1,7 @@
 #pragma once
 // Paths are bytes, UTF-8 by convention; the interface types and draws text in the Windows
-// character set. These turn one into the other for the framework's file dialog.
+// character set. These turn one into the other wherever a file name meets interface text (the
+// file dialog, a document's title, a picture named after its file, a message naming a file).
 #include <cstdint>
 #include <string>
 
@@ -13,3 +14,6 @@ size_t LastCharacterStart(const std::string& path);
 // where the set has none); a byte that is no part of a UTF-8 character stands as its own code, so
 // a name in an older 8-bit set still reads.
 std::string PathForDisplay(const std::string& path);
+// Interface text (the Windows character set) as UTF-8, for a name that becomes part of a path
+// or is handed to another program; a code without a character becomes '?'.
+std::string WindowsTextAsPath(const std::string& text);

@@ -236,7 +236,13 @@ int32_t CRenderPasses::ProgressivePass(bool interactive, const Rects& rects) {
     const int32_t count = int32_t(pieces_.size());
     int32_t counted = 0;  // pieces whose pixels are in the statistics
     const auto countUpTo = [&](int32_t done) {
-      for (; counted < done; ++counted) job_.stats.pixelsRendered += states_[size_t(counted)].count;
+      for (; counted < done; ++counted) {
+        const uint32_t pixels = states_[size_t(counted)].count;
+        job_.stats.pixelsRendered += pixels;
+        // Several samples in every pixel (the Fine choice) anti-alias each pixel as it is traced
+        // (every pixel once, at its level), with no pass of its own to count them.
+        if (spp > 1) job_.stats.pixelsAntialiased += pixels;
+      }
     };
     // The rows all of whose pieces ran before piece done, with the progress line under them.
     const auto showUpTo = [&](int32_t done) {

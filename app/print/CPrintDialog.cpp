@@ -15,6 +15,8 @@ constexpr const char* kListName = "destinations";
 constexpr const char* kDestinationCopies = "copies";
 constexpr const char* kA4 = "paper a4";
 constexpr const char* kLetter = "paper letter";
+constexpr const char* kPortrait = "page portrait";
+constexpr const char* kLandscape = "page landscape";
 constexpr uint32_t kRowText = 0xFF1E2328u, kSelectedRow = 0xFF2F6FB5u, kSelectedText = 0xFFFFFFFFu;
 
 int32_t DrawDestinations(CElement* element, CImage& dest, const QRect& area) {
@@ -30,7 +32,8 @@ CPrintDialog::CPrintDialog(CConsole* console, const std::vector<std::string>& pr
 
 int32_t CPrintDialog::Prepared() {
   const bool bound = Bind(kListName, kList) && Bind(kDestinationCopies, kNumberField) && Bind(kA4, kRadio) &&
-                     Bind(kLetter, kRadio) && Bind("ok", kButton) && Bind("cancel", kButton);
+                     Bind(kLetter, kRadio) && Bind(kPortrait, kRadio) && Bind(kLandscape, kRadio) &&
+                     Bind("ok", kButton) && Bind("cancel", kButton);
   if (!bound) return kResultNotValid;
   Named(kListName)->SetDrawProc(DrawDestinations);
   SetFocusedField(dynamic_cast<CTxElement*>(Named(kDestinationCopies)));
@@ -79,6 +82,8 @@ void CPrintDialog::Pressed(CElement* element) {
     if (row >= 0 && row < RowsShown() && first_ + row < int32_t(destinations_.size())) Select(first_ + row);
   } else if (name == kA4 || name == kLetter) {
     SelectRadio(name.c_str(), {kA4, kLetter});
+  } else if (name == kPortrait || name == kLandscape) {
+    SelectRadio(name.c_str(), {kPortrait, kLandscape});
   } else if (name == "ok") {
     Confirmed();
   } else if (name == "cancel") {
@@ -101,6 +106,7 @@ void CPrintDialog::Confirmed() {
   if (choice_) {
     choice_->copies = copies;
     choice_->paper = Checked(kLetter) ? CPaper::kLetter : CPaper::kA4;
+    choice_->landscape = Checked(kLandscape);
     choice_->printer = selected_ + 1 < int32_t(destinations_.size()) ? destinations_[size_t(selected_)] : "";
     choice_->path.clear();
   }
@@ -118,6 +124,7 @@ int32_t CPrintDialog::Choose(CPrintChoice& choice) {
   choice_ = &made;
   SetFieldText(kDestinationCopies, std::to_string(std::max(choice.copies, 1)));
   SelectRadio(choice.paper == CPaper::kLetter ? kLetter : kA4, {kA4, kLetter});
+  SelectRadio(choice.landscape ? kLandscape : kPortrait, {kPortrait, kLandscape});
   Select(0);
   const int32_t result = RunModal();
   choice_ = nullptr;

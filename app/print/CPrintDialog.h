@@ -1,6 +1,6 @@
 #pragma once
 // Our print dialog: where the page goes (a printer of the printing system, or "Print to file",
-// which then asks for the file), how many copies, on which paper.
+// which then asks for the file), how many copies, on which paper, portrait or landscape.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@ struct CPrintChoice {
   std::string path;     // the file, when printing to one
   int32_t copies = 1;
   CPaper paper = CPaper::kA4;
+  bool landscape = false;  // the sheet turned, its long side across
 };
 
 class CPrintDialog : public CPrintModalCanvas {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <vector>
 
@@ -33,6 +34,8 @@ void CPrinter::SetChoice(const CPrintChoice& choice) {
   choice_ = choice;
   choice_.copies = std::max(choice_.copies, 1);
   page_ = PaperPixels(choice_.paper);
+  // A landscape page is the sheet turned: the picture fits its long side across.
+  if (choice_.landscape) std::swap(page_.width, page_.height);
   const double dpi = std::max(settings_.dpi, 72);
   placement_ = {};
   placement_.scaleX = ResolutionX() / dpi;

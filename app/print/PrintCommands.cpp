@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "files/print/PrintLayout.h"
+#include "quorl/PathText.h"
 #include "quorl/QuorlResults.h"
 
 extern char** environ;
@@ -99,7 +100,7 @@ std::string PrintTitle(const std::string& name) {
   std::string title;
   for (unsigned char c : name)
     if (c >= 0x20 && c != 0x7F) title += char(c);
-  return title.empty() ? "Picture" : title;
+  return title.empty() ? "Picture" : WindowsTextAsPath(title);
 }
 
 int32_t SendToPrinter(const std::string& path, const std::string& printer, int32_t copies,

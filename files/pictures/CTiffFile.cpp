@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "files/pictures/DeflateStrip.h"
 #include "files/pictures/LzwStrip.h"
 #include "files/pictures/PictureLimits.h"
 
@@ -26,6 +27,10 @@ enum Tag : uint16_t {
 };
 
 enum Type : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
+
+// Compression codes: none, LZW, and Deflate under its registered code and its older one.
+enum Compression : int32_t { kUncompressed = 1, kLzw = 5, kDeflate = 8, kOldDeflate = 32946 };
+bool IsDeflate(int32_t compression) { return compression == kDeflate || compression == kOldDeflate; }
 
 // Bits of the tags a picture cannot do without, and of the colour map.
 enum : uint32_t {
@@ -149,7 +154,7 @@ int32_t CTiffFile::ApplyEntry(const Entry& e, uint32_t seen[2]) {
       return kResultOK;
     }
     case kCompression:
-      if (!isShort || (v != 1 && v != 5)) return kResultBadFormat;
+      if (!isShort || (v != kUncompressed && v != kLzw && !IsDeflate(int32_t(v)))) return kResultBadFormat;
       compression_ = int32_t(v);
       seen[0] |= kSeenCompression;
       return kResultOK;
@@ -272,8 +277,8 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
   int32_t err = CheckStripsFit();
   if (err) return err;
   try {
-    if (compression_ == 5) {
-      lzw_.reset(new CLzwTable());
+    if (compression_ != kUncompressed) {
+      if (compression_ == kLzw) lzw_.reset(new CLzwTable());
       strip_.resize(size_t(rowsPerStrip_) * size_t(rowBytes_));
     } else {
       band_.resize(size_t(std::min(rowsPerRead_, height_)) * size_t(rowBytes_));
@@ -281,7 +286,7 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
-  if (compression_ == 5 && !lzw_->IsReady()) return kResultOutOfMemory;
+  if (compression_ == kLzw && !lzw_->IsReady()) return kResultOutOfMemory;
   if (resolutionUnit == 1) {
     float oldX = resolutionX_;
     resolutionX_ = 72.0f;
@@ -298,8 +303,10 @@ int32_t CTiffFile::CheckAndFinish(uint32_t seen[2], uint16_t resolutionUnit) {
 int32_t CTiffFile::CheckStripsFit() const {
   for (int32_t s = 0; s < StripCount(); ++s) {
     uint64_t want = uint64_t(RowsInStrip(s)) * uint64_t(rowBytes_);
-    if (compression_ == 1) {
+    if (compression_ == kUncompressed) {
       if (!pictures::RangeFits(stripOffsets_[s], want, Size())) return kResultBadFormat;
+    } else if (IsDeflate(compression_)) {
+      if (want > MostInflatedBytes(CompressedLength(s))) return kResultBadFormat;
     } else if (want > (CompressedLength(s) * 8 / 9) * kMaxLzwString) {
       // Even the longest strings could not fill the strip: decoding would end short.
       return kResultBadFormat;
@@ -360,7 +367,9 @@ int32_t CTiffFile::DecodeStrip(int32_t strip) {
   if (ReadAt(int64_t(offset), compressed_.data(), int64_t(length), got)) return kResultIOError;
   size_t wanted = size_t(RowsInStrip(strip)) * size_t(rowBytes_);
   size_t written = 0;
-  int32_t err = DecodeLzwStrip(*lzw_, compressed_.data(), size_t(length), strip_.data(), wanted, written);
+  int32_t err = IsDeflate(compression_)
+                    ? InflateStrip(compressed_.data(), size_t(length), strip_.data(), wanted, written)
+                    : DecodeLzwStrip(*lzw_, compressed_.data(), size_t(length), strip_.data(), wanted, written);
   ++stripsDecoded_;
   if (err == kResultOutOfMemory) return err;
   if (err || written < wanted) return kResultBadFormat;
@@ -400,7 +409,7 @@ int32_t CTiffFile::ReadRows(uint32_t* pixels, int32_t rowStride) {
   }
   int32_t count = std::min(rowsPerRead_, height_ - currentRow_);
   uint8_t* target = reinterpret_cast<uint8_t*>(pixels);
-  if (compression_ == 1) {
+  if (compression_ == kUncompressed) {
     int32_t err = ReadUncompressedRows(currentRow_, count, band_.data());
     if (err) return err;
     ToEightBitSamples(band_.data(), count);

@@ -1,7 +1,8 @@
 #pragma once
 // Reads the first picture of a TIFF file: 8-bit or 16-bit samples (16-bit ones keep their high
-// byte), grey, RGB (with or without a fourth sample) and 8-bit palette, uncompressed or LZW with or without
-// the horizontal predictor, in one or many strips, in either byte order.
+// byte), grey, RGB (with or without a fourth sample) and 8-bit palette, uncompressed, LZW or
+// Deflate ("Zip"), with or without the horizontal predictor, in one or many strips, in either
+// byte order.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,7 +63,7 @@ class CTiffFile : public CRasterFile {
   void ToEightBitSamples(uint8_t* rows, int32_t rowCount) const;
 
   Endian order_ = Endian::Little;
-  int32_t compression_ = 1;
+  int32_t compression_ = 1;  // 1 none, 5 LZW, 8 or 32946 Deflate
   int32_t rowsPerStrip_ = 0;
   std::vector<uint32_t> stripOffsets_;
   std::vector<uint32_t> stripByteCounts_;

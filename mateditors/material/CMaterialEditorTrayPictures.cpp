@@ -143,6 +143,7 @@ int32_t CMaterialEditor::SetTrayPicture(int32_t tray, int32_t pictureId) {
   }
   CPictTexture* texture = nullptr;
   if (int32_t err = CPictTexture::CreateWithImage(texture, image)) return err;
+  texture->CentreOnObject();
   texture->AddUse();
   SetTrayTexture(texture, tray, pictureId != kRandomPictureId);
   if (texture->DropUse() <= 0) delete texture;

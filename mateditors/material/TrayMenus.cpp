@@ -5,6 +5,7 @@
 #include "materials/C3dBaseTexture.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
+#include "materials/CPictTexture.h"
 #include "math/CMath.h"
 #include "quorl/QuorlResults.h"
 
@@ -50,6 +51,9 @@ bool ApplyMappingItem(C3dBaseTexture& texture, const CMenuTable& menu, int32_t i
   }
   const int32_t mode = item - 1;
   if (mode == texture.MappingMode()) return false;
-  texture.SetMapping(mode, texture.MappingFlags());
+  if (auto* picture = dynamic_cast<CPictTexture*>(&texture))
+    picture->SetMappingKeepingCentre(mode, texture.MappingFlags());
+  else
+    texture.SetMapping(mode, texture.MappingFlags());
   return true;
 }

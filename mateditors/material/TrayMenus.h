@@ -26,5 +26,7 @@ int32_t RandomPictureId(const CMenuTable& menu, int32_t& id);
 // Checks the switch item by the texture's flag and the item of its mapping mode.
 void CheckMappingMenu(CMenuTable& menu, const C3dBaseTexture& texture);
 // Applies a chosen item (1-based): the switch toggles the flag bit, another item n sets the
-// mapping mode n - 1. True when the mapping mode changed, so that its text must follow.
+// mapping mode n - 1 (a picture texture whose offset still centres its picture takes the offset
+// that centres it under the new mode). True when the mapping mode changed, so that its text must
+// follow.
 bool ApplyMappingItem(C3dBaseTexture& texture, const CMenuTable& menu, int32_t item);

@@ -1,6 +1,5 @@
 // The image operations on the current picture: the previews, colour and alpha replaced, filled
 // or inverted, pictures loaded from files and moved over the clipboard.
-#include <filesystem>
 #include <memory>
 
 #include "app/CUICommandFunction.h"
@@ -11,6 +10,7 @@
 #include "files/pictures/CImageFile.h"
 #include "files/pictures/ReadImageFile.h"
 #include "mateditors/pictures/CPictTexturesEditor.h"
+#include "mateditors/pictures/PictureFileName.h"
 #include "mateditors/pictures/PictureImageOps.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
@@ -216,8 +216,7 @@ int32_t CPictTexturesEditor::LoadChosenFile(int32_t kind, const CFileSp& spec, i
     }
     picture->SetActiveArea(picture->Bounds());
     EnsureOpaqueWithoutAlpha(*picture, CMath::gs());
-    const std::string stem = std::filesystem::path(spec.Path()).stem().string();
-    picture->SetName(WindowsToMac(stem).c_str());  // the entry keeps 31 characters
+    picture->SetName(PictureNameOfFile(spec.PathString()).c_str());
     return ShowNewPicture(picture);
   }
   std::unique_ptr<CImage> read;

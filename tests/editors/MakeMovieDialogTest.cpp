@@ -487,6 +487,31 @@ TEST(MakeMovieDialog, OkRendersIntoTheDestinationFolderWithTheFileName) {
   EXPECT_DOUBLE_EQ(request.endTime, 10);
 }
 
+// Names outside ASCII: the File and Folder lines show the letters (the interface's character
+// set), the path keeps the disk's UTF-8.
+TEST(MakeMovieDialog, FileAndFolderLinesShowNamesOutsideAsciiAsLetters) {
+  MovieProgram p;
+  DocTempFolder folder;
+  const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
+  const std::string fjall = folder.Path() + "/Fj\xC3\xA4ll";
+  std::filesystem::create_directory(fjall);
+  std::string fname, shownFolder, target;
+  p.RunEditors([&](CDocWindow& w) {
+    CMakeMovieDialog* d = p.OpenWith(w, plugins);
+    ASSERT_NE(d, nullptr);
+    std::strcpy(d->Request().path, (fjall + "/old.avi").c_str());
+    std::strcpy(d->Request().fileName, "Sk\xC3\xA4rg\xC3\xA5rd");
+    d->RefreshFormat(true);
+    fname = p.Shown("fname");
+    shownFolder = p.Shown("dest loc");
+    target = d->Request().path;
+    d->EndModal();
+  });
+  EXPECT_EQ(fname, "Sk\xE4rg\xE5rd.avi");
+  EXPECT_EQ(shownFolder.substr(shownFolder.size() - 6), "/Fj\xE4ll") << shownFolder;
+  EXPECT_EQ(target, fjall + "/Sk\xC3\xA4rg\xC3\xA5rd.avi");
+}
+
 TEST(MovieDestination, NamesAndExtensions) {
   struct Row {
     std::string name, extension, expected;

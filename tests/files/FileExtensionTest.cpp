@@ -25,4 +25,20 @@ TEST(FileExtensionTest, TakesTheExtensionFromTheNameOnly) {
   }
 }
 
+// A document's title is its file's name without folder and extension, turned from the path's
+// UTF-8 into the interface's character set (one byte a letter), not the path's bytes as letters.
+TEST(FileExtensionTest, ADocumentsTitleIsItsFileNameInTheInterfacesCharacterSet) {
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/home/u/valley.tn3", "valley"},
+      {"/home/u/Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6" "ar.tn3", "Sk\xE4rg\xE5rd \xF6" "ar"},
+      {"/home/Fj\xC3\xA4ll/my.scene.tn3", "my.scene"},
+      {"euro \xE2\x82\xAC.tn3", "euro \x80"},
+      {"omega \xCE\xA9.tn3", "omega ?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DocumentTitleOf(c.path), c.title) << c.path;
+}
+
 }  // namespace

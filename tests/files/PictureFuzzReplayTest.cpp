@@ -70,7 +70,7 @@ TEST(PictureFuzzReplayTest, DamagedPicturesOfTheTestCollection) {
     int32_t width, height;
   } known[] = {
       {"cve-2015-4491.bmp", 2, 0, 0},                                // 1509949441 rows
-      {"dpi.tiff", 2, 0, 0},                                         // deflate compression
+      {"dpi.tiff", 0, 48, 48},                                       // deflate compression, read
       {"test-images/reftests/mandatory-bitmasks.bmp", 0, 350, 400},  // a 56-byte header
       {"test-images/fail/bug776694.bmp", 2, 0, 0},
       {"test-images/fail/bug777315.bmp", 2, 0, 0},

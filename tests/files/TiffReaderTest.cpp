@@ -1,7 +1,10 @@
-// The TIFF reader: byte orders, strips, photometrics, LZW with and without the predictor, and the
-// checks of the directory.
+// The TIFF reader: byte orders, strips, photometrics, LZW and Deflate with and without the
+// predictor, and the checks of the directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "files/pictures/CImageFile.h"
@@ -80,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{3, 2, false, 5, 1, 9, 40, 0, true}, LayoutCase{3, 2, true, 5, 2, 9, 40, 0, true},
         LayoutCase{4, 2, false, 5, 2, 11, 50, 7, false}, LayoutCase{1, 1, true, 5, 2, 13, 45, 16, true},
         LayoutCase{1, 3, false, 5, 1, 10, 10, 3, false},
+        // Deflate under both its codes: one strip, many strips, the predictor, no byte counts.
+        LayoutCase{3, 2, false, 8, 2, 9, 40, 0, true}, LayoutCase{4, 2, true, 32946, 1, 11, 50, 7, false},
+        LayoutCase{1, 1, false, 8, 2, 13, 45, 16, true}, LayoutCase{1, 3, true, 8, 1, 10, 10, 3, true},
         // Rows per strip above the height means one strip.
         LayoutCase{1, 1, false, 1, 1, 4, 4, 100, true}));
 
@@ -252,6 +258,63 @@ TEST(TiffReaderTest, LzwDataEndingEarlyIsDamaged) {
   CTiffFile header(tiny.data(), tiny.size(), 32);
   EXPECT_EQ(header.ReadHeader(), kResultBadFormat);
   EXPECT_EQ(ReadTiff(full, picture), 0);
+}
+
+std::vector<uint8_t> FixtureBytes(const std::string& name) {
+  std::ifstream in(std::filesystem::path(TARNVALE_FIXTURE_DIR) / "pictures" / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What ImageMagick writes with -compress zip from a PNG: 8 and 16 bits, with and without alpha,
+// and a palette picture; the fixtures' README says how they were made.
+TEST(TiffReaderTest, ZipPicturesOfImageMagickRead) {
+  struct Case {
+    const char* file;
+    bool alpha;
+  } const cases[] = {{"zip-rgb8.tif", false},  {"zip-rgba8.tif", true}, {"zip-rgb16.tif", false},
+                     {"zip-rgba16.tif", true}, {"zip-palette8.tif", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<uint8_t> bytes = FixtureBytes(c.file);
+    ASSERT_GT(bytes.size(), 100u);
+    std::unique_ptr<CImage> picture;
+    ASSERT_EQ(ReadTiff(bytes, picture), 0);
+    EXPECT_TRUE(PictureMatches(*picture, 7, 5, [&](size_t i) {
+      const uint32_t x = uint32_t(i % 7), y = uint32_t(i / 7);
+      const uint32_t alpha = c.alpha ? 255 - 25 * x - 10 * y : 0;
+      return alpha << 24 | (30 * x + 10) << 16 | (40 * y + 20) << 8 | (x * y * 13) % 256;
+    }));
+  }
+}
+
+TEST(TiffReaderTest, DeflateDataDamagedOrEndingEarlyIsRefused) {
+  fixtures::Tiff t = TiffOf(3, 2, 30, 20);
+  t.compression = 8;
+  std::vector<std::vector<uint8_t>> strips = fixtures::TiffStrips(t);
+  std::unique_ptr<CImage> picture;
+  struct Case {
+    const char* what;
+    std::vector<fixtures::Tiff::Entry> extra;
+    bool scramble;
+  } const cases[] = {
+      {"fewer compressed bytes than the strip has", {{279, 4, 1, uint32_t(strips[0].size() / 2)}}, false},
+      {"a stream that is no Deflate", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.extra = c.extra;
+    std::vector<uint8_t> bytes = fixtures::MakeTiff(t);
+    if (c.scramble)
+      for (size_t i = 8; i < 8 + strips[0].size(); ++i) bytes[i] = uint8_t(bytes[i] * 31 + 7);
+    EXPECT_EQ(ReadTiff(bytes, picture), kResultBadFormat);
+  }
+  // A byte count too small to fill the strip at Deflate's best ratio is refused at the header.
+  fixtures::Tiff large = TiffOf(1, 1, 100, 100);
+  large.compression = 8;
+  large.extra = {{279, 4, 1, 2}};
+  std::vector<uint8_t> tiny = fixtures::MakeTiff(large);
+  CTiffFile header(tiny.data(), tiny.size(), 32);
+  EXPECT_EQ(header.ReadHeader(), kResultBadFormat);
 }
 
 // A reader used out of turn answers 1 (a precondition not met).

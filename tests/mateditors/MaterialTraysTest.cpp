@@ -243,6 +243,21 @@ TEST(MaterialTrayMenus, MappingItemsSetTheModeAndTheSwitchTogglesOnlyItsBit) {
   }
 }
 
+// The mapping menu on a picture texture: "Parametric" (the first kind) moves a picture whose
+// offset still centres it by half a tile, so it shows whole in the middle; a moved one stays.
+TEST(MaterialTrayMenus, TheFirstMappingKeepsANewPictureInTheMiddle) {
+  std::unique_ptr<CMenuTable> menu = NewMappingMenu();
+  std::unique_ptr<CPictTexture> picture(CPictTexture::Create());
+  picture->CentreOnObject();
+  EXPECT_TRUE(ApplyMappingItem(*picture, *menu, 1));
+  EXPECT_EQ(picture->MappingMode(), 0);
+  EXPECT_EQ(picture->Offset().x, 0.5);
+  EXPECT_EQ(picture->Offset().z, 0.5);
+  picture->SetOffset(C3dVector(0.1, 0.1, 0.1));
+  EXPECT_TRUE(ApplyMappingItem(*picture, *menu, 3));
+  EXPECT_EQ(picture->Offset().x, 0.1) << "the user's offset stays";
+}
+
 class MaterialTrayPictureMenu : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(C3dBaseTexture::CreatePictureList(), 0); }

@@ -11,6 +11,7 @@
 #include "PictTexturesFixture.h"
 #include "app/CImageClipboard.h"
 #include "files/pictures/CImageFile.h"
+#include "mateditors/pictures/PictureFileName.h"
 #include "mateditors/pictures/PictureImageOps.h"
 #include "math/CRndSeed.h"
 #include "support/QuorlTempDir.h"
@@ -297,6 +298,23 @@ TEST_F(PictTexturesTest, AFailedSaveKeepsTheOldListAndAForeignFileIsReported) {
   EXPECT_TRUE(done);
 }
 
+// Pictures are named after their files, ending included, so that files of one name but two
+// formats can be told apart; a name outside ASCII keeps its letters (kept in Mac Roman).
+TEST(PictureNames, TheFileNameWithItsEndingInMacRoman) {
+  struct Case {
+    const char* path;
+    std::string name;
+  } const cases[] = {
+      {"/p/tex8.tif", "tex8.tif"},
+      {"/p/tex8.psd", "tex8.psd"},
+      {"/p/Sk\xC3\xA4rg\xC3\xA5rd.bmp", "Sk\x8Arg\x8Crd.bmp"},
+      {"/p/no ending", "no ending"},
+      {"/p/a very long picture file name beyond the entry.tif", "a very long picture file na.tif"},
+      {"/p/x.an-ending-longer-than-the-name-may-be", "x.an-ending-longer-than-the-nam"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PictureNameOfFile(c.path), c.name) << c.path;
+}
+
 TEST_F(PictTexturesTest, LoadingABitmapAddsAnOpaquePictureNamedAfterTheFile) {
   QuorlTempDir folder;
   bool done = false;
@@ -312,8 +330,7 @@ TEST_F(PictTexturesTest, LoadingABitmapAddsAnOpaquePictureNamedAfterTheFile) {
     ASSERT_EQ(C3dCImageList::Shared()->Count(), 1);
     const C3dCImage* picture = editor->GetCurrentPicture();
     ASSERT_EQ(picture, C3dCImageList::Shared()->At(0));
-    EXPECT_EQ(std::string(picture->Name()),
-              std::string("a very long picture file name beyond").substr(0, 31));
+    EXPECT_EQ(std::string(picture->Name()), "a very long picture file na.bmp") << "the ending stays whole";
     EXPECT_EQ(picture->Width(), 12);
     for (int32_t i = 0; i < 72; ++i) EXPECT_EQ(picture->Pixels()[i] >> 24, 255u) << i;
     EXPECT_TRUE(editor->Well(0)->IsShown());

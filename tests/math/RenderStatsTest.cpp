@@ -79,3 +79,20 @@ TEST(RenderStats, ResetClearsEveryField) {
 }
 
 }  // namespace
+
+// The render report shows a render under a minute with its tenths of a second: a quick render
+// no longer reads "00:00".
+TEST(RenderStats, TheReportShowsTenthsUnderAMinute) {
+  struct Case {
+    double seconds;
+    const char* text;
+  } const cases[] = {{0.0, "00:00.0"},    {0.34, "00:00.3"},  {3.46, "00:03.4"}, {59.99, "00:59.9"},
+                     {60.5, "01:00"},     {3725.9, "1:02:05"}, {-2.0, "00:00.0"}, {1e12, "46296:07:06:40"}};
+  for (const Case& c : cases) {
+    CRenderStats stats;
+    stats.FinishWithTenths(c.seconds);
+    char text[64] = "";
+    stats.AppendReportTimeText(text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.seconds;
+  }
+}

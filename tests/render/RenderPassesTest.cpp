@@ -132,6 +132,25 @@ TEST(RenderPasses, ProgressivePassEqualsTracingEveryPixelOnce) {
   }
 }
 
+// Several samples in every pixel (the Fine choice) anti-alias every pixel: the report's count says
+// so rather than 0; one sample a pixel anti-aliases none without the pass.
+TEST(RenderPasses, EveryPixelSampledSeveralTimesCountsAsAntiAliased) {
+  struct Case {
+    SamplingPlan plan;
+    uint32_t antialiased;
+  } const cases[] = {{{SamplingMode::kJitteredGrid, 4}, 37u * 29u}, {{SamplingMode::kCentre, 1}, 0u}};
+  for (const Case& c : cases) {
+    SphereScene scene;
+    scene.job.SetSamplingPlan(c.plan);
+    Render render(scene, 37, 29);
+    ScriptedInterrupt never;
+    CRenderPasses passes(scene.job, never);
+    ASSERT_EQ(passes.ProgressivePass(true, render.rects), kResultOK);
+    EXPECT_EQ(scene.job.stats.pixelsRendered, 37u * 29u);
+    EXPECT_EQ(scene.job.stats.pixelsAntialiased, c.antialiased) << c.plan.n;
+  }
+}
+
 TEST(RenderPasses, InterruptedAndResumedRendersEqualAnUninterruptedOne) {
   const uint32_t options = CRenderSettings::kDefaultOptions | CRenderSettings::kAntialiasPass;
   struct Kind {

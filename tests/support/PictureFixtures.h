@@ -2,6 +2,8 @@
 // Picture files for tests, written byte by byte: BMP, PSD, TIFF and PICT pixel maps. Each maker
 // takes the picture's samples in top-down order and lays them out as the format wants; fields a
 // test needs to break are plain members it can change before writing.
+#include <zlib.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -157,7 +159,7 @@ struct Tiff {
   int32_t width = 1, height = 1;
   int samplesPerPixel = 3;
   int photometric = 2;
-  int compression = 1;
+  int compression = 1;  // 1 none, 5 LZW, 8 or 32946 Deflate
   int predictor = 1;
   int bits = 8;              // 8 or 16 bits a sample
   int32_t rowsPerStrip = 0;  // 0: one strip
@@ -201,7 +203,15 @@ inline std::vector<std::vector<uint8_t>> TiffStrips(const Tiff& t) {
         for (size_t i = rowBytes; i-- > size_t(t.samplesPerPixel);)
           s[size_t(r) * rowBytes + i] =
               uint8_t(s[size_t(r) * rowBytes + i] - s[size_t(r) * rowBytes + i - size_t(t.samplesPerPixel)]);
-    strips.push_back(t.compression == 5 ? LzwEncoder::Encode(s) : s);
+    if (t.compression == 8 || t.compression == 32946) {
+      uLongf packed = compressBound(uLong(s.size()));
+      std::vector<uint8_t> z(packed);
+      compress2(z.data(), &packed, s.data(), uLong(s.size()), Z_BEST_COMPRESSION);
+      z.resize(packed);
+      strips.push_back(z);
+    } else {
+      strips.push_back(t.compression == 5 ? LzwEncoder::Encode(s) : s);
+    }
   }
   return strips;
 }

@@ -180,6 +180,7 @@ TEST_F(Printing, TheDialogsList) {
   script.WaitMs(5).Key(kVkReturn, 13);  // refused: no copies
   Type("4");
   script.WaitMs(5).PressAt(d, "paper a4");
+  script.WaitMs(5).PressAt(d, "page landscape");
   script.WaitMs(5).PressAt(d, "ok");
   headless->QueuePath(OutFolder() + "/x.pdf");
   ASSERT_EQ(d.Choose(choice), kResultOK);
@@ -188,6 +189,35 @@ TEST_F(Printing, TheDialogsList) {
   EXPECT_EQ(choice.path, OutFolder() + "/x.pdf");
   EXPECT_EQ(choice.copies, 4);
   EXPECT_EQ(choice.paper, CPaper::kA4);
+  EXPECT_TRUE(choice.landscape);
+}
+
+// A landscape page is the sheet turned: the PDF's page is wider than high and a wide picture
+// fits it larger than it fits the upright page. The picture prints at Page Setup's resolution
+// (72 dpi at first: one picture pixel a point) on a page laid out at 600 dpi.
+TEST_F(Printing, ALandscapePageTurnsTheSheetAndTheWidePictureFitsIt) {
+  struct Case {
+    bool landscape;
+    double mediaWidth, mediaHeight;
+    int32_t printedWidth;
+  } const cases[] = {{false, 595.3, 841.9, 4961}, {true, 841.9, 595.3, 5333}};
+  for (const Case& c : cases) {
+    CPrinter printer("doc", &appl.Console(), Settings());
+    CPrintChoice choice{"office", "", 1, CPaper::kA4};
+    choice.landscape = c.landscape;
+    printer.SetChoice(choice);
+    ASSERT_EQ(printer.StartDocument(640, 480), kResultOK);
+    ASSERT_EQ(printer.StartPrintPage(), kResultOK);
+    EXPECT_EQ(printer.Placement().width, c.printedWidth) << c.landscape;
+    const std::vector<uint32_t> rows(640 * 480, 0xFF000000u);
+    ASSERT_EQ(printer.PrintBand(rows.data(), 640, 480), kResultOK);
+    ASSERT_EQ(printer.EndPrintPage(), kResultOK);
+    ASSERT_EQ(printer.EndDocument(), kResultOK);
+    const PdfPages pdf = PdfPages::Read(LpCopy());
+    ASSERT_EQ(pdf.error, "");
+    EXPECT_NEAR(pdf.mediaWidth, c.mediaWidth, 1.0) << c.landscape;
+    EXPECT_NEAR(pdf.mediaHeight, c.mediaHeight, 1.0) << c.landscape;
+  }
 }
 
 TEST_F(Printing, TheListScrollsWithItsSelection) {
@@ -212,7 +242,7 @@ TEST(PrintCommands, PrinterNamesAndTitles) {
                        "c\td"),
             "abcd");
   EXPECT_EQ(PrintTitle("\n\r"), "Picture");
-  EXPECT_EQ(PrintTitle("Café 3D"), "Café 3D");
+  EXPECT_EQ(PrintTitle("Caf\xE9 3D"), "Café 3D") << "the interface's character set goes to lp as UTF-8";
   EXPECT_EQ(SendToPrinter("relative.pdf", "office", 1, "t"), 9);
   EXPECT_EQ(SendToPrinter("/x.pdf", "-o", 1, "t"), 9) << "a name lp would read as an option";
   EXPECT_EQ(SendToPrinter("/x.pdf", "office", 0, "t"), 9);

@@ -603,6 +603,19 @@ QRect Journey::Element(const std::string& canvas, const std::string& element) co
   return QOffset(wanted->PhLocation(), place.left, place.top);
 }
 
+CFoStyle Journey::TextStyle(const std::string& canvas, const std::string& element) const {
+  const CCanvasResources* file = nullptr;
+  CFoStyle style;
+  if (const CCanvasRes* c = FindCanvas(canvas, &file))
+    for (const CElementRes& e : c->elements)
+      if (e.name == element) {
+        if (style.SetupFromRes(*file, e.style) != 0) ADD_FAILURE() << "no style for \"" << element << "\"";
+        return style;
+      }
+  ADD_FAILURE() << "no element \"" << element << "\" in \"" << canvas << "\"";
+  return style;
+}
+
 QPoint Journey::Root(QPoint p) const { return {p.x + window_.left, p.y + window_.top}; }
 
 void Journey::Fake(uint32_t modifiers, bool down) {

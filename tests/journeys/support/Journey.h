@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "quorl/CFoStyle.h"
 #include "quorl/CImage.h"
 #include "quorl/QGeometry.h"
 
@@ -55,6 +56,9 @@ class Journey {
   QRect Console() const;
   QRect Canvas(const std::string& canvas) const;
   QRect Element(const std::string& canvas, const std::string& element) const;
+  // The text style a text element draws with (from its canvas resource file); the default style,
+  // with a test failure, when there is no such element or style.
+  CFoStyle TextStyle(const std::string& canvas, const std::string& element) const;
   // The rows of a menu stored with a canvas (the canvas's resource file): true for an item, false
   // for a separator; empty (with a test failure) when there is no such menu.
   std::vector<bool> MenuRows(const std::string& canvas, int32_t number) const;

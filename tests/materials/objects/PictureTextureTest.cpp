@@ -10,7 +10,9 @@
 #include "materials/C3dBaseTexture.h"
 #include "materials/C3dCImage.h"
 #include "materials/C3dCImageList.h"
+#include "materials/CMaterialHit.h"
 #include "materials/CPictTexture.h"
+#include "materials/C3dBaseMaterial.h"
 #include "materials/texture/CTxtContext.h"
 #include "materials/CTextureQuery.h"
 #include "math/CMath.h"
@@ -19,6 +21,7 @@
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSubscriber.h"
 #include "scene/animation/ElementIds.h"
+#include "support/TestObject.h"
 
 namespace {
 
@@ -356,6 +359,56 @@ TEST_F(SharedPictures, StoredPartsInEitherByteOrder) {
   delete lookalike;
   delete copy;
   delete t;
+}
+
+// The first mapping kind divides the object point by the box's extent and the sampler puts the
+// picture's corner at u = v = 0: on an object centred on its origin a picture lands half a tile
+// off. Stored documents keep that (their offset is read as it was written); a picture texture
+// newly put on a channel gets the offset that shows its picture whole in the middle, and keeps
+// it centred through a change of mapping until the user moves it.
+TEST_F(SharedPictures, ANewPictureShowsInTheMiddleAStoredOneStaysWhereItWas) {
+  TestObject object;  // the box -1..1
+  CMaterialHit hit;
+  hit.object = &object;
+  hit.objectPoint = C3dVector(0.0, 0.0, 0.0);
+  C3dCImage* picture = FourByFour();
+  CTxtContext context;
+  auto middle = [&](const CPictTexture& t) {
+    CTextureQuery q;
+    C3dBaseMaterial::ComputeTextureCoords(hit, q, t);
+    t.Evaluate(q, nullptr, context);
+    return ColourOf(q);
+  };
+  // A stored document's texture: the first mapping, no offset.
+  Document doc;
+  CPictTexture* stored = nullptr;
+  ASSERT_EQ(CPictTexture::CreateWithImage(stored, picture), 0);
+  stored->SetMapping(C3dBaseTexture::kMapObjectBox, 0);
+  ASSERT_EQ(stored->WriteElement(&doc.env, &doc.buffer), 0);
+  CPictTexture* read = CPictTexture::Create();
+  ASSERT_EQ(read->ReadElement(&doc.env, &doc.buffer, stored->Id()), 0);
+  EXPECT_EQ(read->Offset().x, 0.0);
+  EXPECT_EQ(read->Offset().z, 0.0);
+  EXPECT_EQ(middle(*read), picture->Pixel(0, 0)) << "a stored picture keeps its corner in the middle";
+
+  // A new one: put on a channel with the default mapping, then the first mapping chosen.
+  CPictTexture* fresh = nullptr;
+  ASSERT_EQ(CPictTexture::CreateWithImage(fresh, picture), 0);
+  fresh->CentreOnObject();
+  EXPECT_EQ(fresh->Offset().x, 0.0) << "the surface mapping needs no offset";
+  fresh->SetMappingKeepingCentre(C3dBaseTexture::kMapObjectBox, 0);
+  EXPECT_EQ(middle(*fresh), picture->Pixel(2, 2)) << "the picture's middle in the object's middle";
+  // Back to the surface mapping: the offset follows while the user has not moved it.
+  fresh->SetMappingKeepingCentre(C3dBaseTexture::kMapSurface, 0);
+  EXPECT_EQ(fresh->Offset().x, 0.0);
+  // An offset the user chose stays through a change of mapping.
+  fresh->SetOffset(C3dVector(0.25, 0.0, 0.75));
+  fresh->SetMappingKeepingCentre(C3dBaseTexture::kMapObjectBox, 0);
+  EXPECT_EQ(fresh->Offset().x, 0.25);
+  EXPECT_EQ(fresh->Offset().z, 0.75);
+  delete fresh;
+  delete read;
+  delete stored;
 }
 
 TEST(PictureTexture, InvertingAlphaTwiceRestores) {
