@@ -60,7 +60,13 @@ bool IsEscape(const CEvent& e) {
 
 bool IsReturn(const CEvent& e) { return KeyCode(e) == 13; }
 
-bool IsDKey(const CEvent& e) { return KeyCode(e) == 'D' || KeyCode(e) == 'd'; }
+bool IsCtrlChord(const CEvent& e, char letter) {
+  return (e.modifiers & kModControl) && !(e.modifiers & (kModOption | kModCommand)) && e.key == letter;
+}
+
+bool IsPlainCharacter(const CEvent& e) {
+  return !(e.modifiers & (kModControl | kModOption | kModCommand)) && e.character > 32 && e.character != 127;
+}
 
 int32_t FlashButtonDown(CElement* element, CElement** out, QPoint, const CEvent&) {
   if (out) *out = element;
@@ -129,8 +135,22 @@ int32_t PressOnEscapeKey(CElement* element, CElement** out, QPoint, const CEvent
   return SendUsed(element);
 }
 
-int32_t PressOnDKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
-  if (!IsDKey(event)) return 0;
+int32_t PressOnReturnOrEscapeKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  if (!IsReturn(event) && !IsEscape(event)) return 0;
+  if (out) *out = element;
+  PressBriefly(element);
+  return SendUsed(element);
+}
+
+int32_t PressOnCtrlDKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  if (!IsCtrlChord(event, 'D')) return 0;
+  if (out) *out = element;
+  PressBriefly(element);
+  return SendUsed(element);
+}
+
+int32_t PressOnCtrlRKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
+  if (!IsCtrlChord(event, 'R')) return 0;
   if (out) *out = element;
   PressBriefly(element);
   return SendUsed(element);

@@ -21,8 +21,13 @@ int32_t FlashOnEscapeKey(CElement* element, CElement** out, QPoint where, const 
 int32_t PressButtonDown(CElement* element, CElement** out, QPoint where, const CEvent& event);
 int32_t PressOnReturnKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
 int32_t PressOnEscapeKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
-// The same for the D key (D or d), a prompt's "don't" answer.
-int32_t PressOnDKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// Both keys, for a prompt's answer that keeps everything where the other answer would drop it.
+int32_t PressOnReturnOrEscapeKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+// The same for the chords of the answers that drop a document's changes, which their buttons name:
+// Ctrl+D ("don't save") and Ctrl+R ("revert"). No plain key gives them, so text typed on into a
+// prompt cannot.
+int32_t PressOnCtrlDKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
+int32_t PressOnCtrlRKey(CElement* element, CElement** out, QPoint where, const CEvent& event);
 // An endless horizontal drag for value sliders: the hidden pointer goes back to where it was
 // pressed after every horizontal step, and each step is reported as its offset.
 int32_t TrackDragButton(CElement* element, CElement** out, QPoint where, const CEvent& event);
@@ -34,9 +39,13 @@ int32_t LibraryButtonDown(CElement* element, CElement** out, QPoint where, const
 
 // Whether the key event is Escape (or Ctrl+N), the key that leaves a dialog without its changes.
 bool IsEscape(const CEvent& event);
-// Whether the key event is Return, or the D key (either case): the keys the prompts answer by.
+// Whether the key event is Return.
 bool IsReturn(const CEvent& event);
-bool IsDKey(const CEvent& event);
+// Whether the key event is the letter (A-Z) with Ctrl held, and neither Alt nor the system key.
+bool IsCtrlChord(const CEvent& event, char letter);
+// Whether the key event types a plain character (a letter, a digit, a sign), which no prompt's
+// answer takes: no Ctrl, Alt or system key, and neither space nor a control character.
+bool IsPlainCharacter(const CEvent& event);
 
 // While the mouse button is held; a finished script (nothing more can come) ends the wait. False
 // without a console.

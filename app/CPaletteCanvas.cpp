@@ -9,7 +9,6 @@
 #include "quorl/CConsole.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/QuorlBeep.h"
-#include "quorl/QuorlClock.h"
 #include "quorl/QuorlTypes.h"
 
 CPaletteCanvas::CPaletteCanvas(CUICommandFunction& function, CResourceEnv* env, const std::string& name)
@@ -71,7 +70,6 @@ void CPaletteCanvas::DropTypeAhead() {
   CEvent key;
   while (console->TakeEventIf([](const CEvent& e) { return (CEvent::Mask(e.kind) & CEvent::kKeyMask) != 0; },
                               key)) {}
-  shownAt_ = QuorlClock::Milliseconds();
 }
 
 int32_t CPaletteCanvas::HandleElementMessage(CElementMessage& message) {
@@ -138,7 +136,7 @@ int32_t CPaletteCanvas::HandleButtonDown(const CEvent& event) {
 
 int32_t CPaletteCanvas::HandleKeyDown(const CEvent& event) {
   if (!Visible() || level_ != function_.ModalLevel()) return 0;
-  if (dropsTypeAhead_ && KeyDropsWork(event) && int32_t(event.when - shownAt_) < int32_t(kPromptReadingMs)) {
+  if (dropsTypeAhead_ && IsPlainCharacter(event)) {
     QuorlBeep_();
     return kResultHandled;
   }

@@ -21,10 +21,6 @@ class CPaletteCanvas : public CHoCanvas {
     kTakesHeartbeat = 0x2,
     kAlwaysBeat = 0x4,  // beats even while hidden
   };
-  // How long a prompt whose answer can drop work is up before a key may give that answer: less than
-  // anyone takes to read it, more than keys typed on behind the command that brought it up.
-  static constexpr uint32_t kPromptReadingMs = 500;
-
   CPaletteCanvas(CUICommandFunction& function, CResourceEnv* env, const std::string& name);
   ~CPaletteCanvas() override;
 
@@ -97,12 +93,11 @@ class CPaletteCanvas : public CHoCanvas {
   // without a cancel button closes on it.
   bool UnclaimedEscape(const CEvent& event) const;
   void SetHasShadows(bool on) { hasShadows_ = on; }
-  // For a prompt whose answer can drop work: keys that were on their way before it showed (typed
-  // ahead for what the user expected next) are dropped when it comes up, so none of them answers.
+  // For a prompt whose answer can drop work (an answer given by a click or a Ctrl chord only): keys
+  // that were on their way before it showed (typed ahead for what the user expected next) are
+  // dropped when it comes up, and plain characters typed at it beep and answer nothing, so text
+  // typed on into it is heard going nowhere.
   void SetDropsTypeAhead(bool on) { dropsTypeAhead_ = on; }
-  // For such a prompt: whether the key answers by dropping the work. That key is held back until the
-  // prompt has been on screen for the reading time, so a key typed on as it comes up cannot be it.
-  virtual bool KeyDropsWork(const CEvent&) const { return false; }
 
  private:
   static int32_t CanvasMessageProc(void* canvas, CCFEntryParms* parms);
@@ -126,7 +121,6 @@ class CPaletteCanvas : public CHoCanvas {
   bool grown_ = false;
   bool moved_ = false;
   bool dropsTypeAhead_ = false;
-  uint32_t shownAt_ = 0;  // the clock when a prompt that drops type-ahead came up
   uint32_t rootOptions_ = 0;
   std::unique_ptr<CImage> savedScreen_;
   int32_t rightWidth_ = 0;

@@ -35,7 +35,10 @@ bool CUIController::LayOutPalettes(bool desktopWide, bool saveChoice) {
   if (desktopWide) desktop.top = std::max(desktop.top, CConsoleMenuBar::kHeight);
   if (saveChoice) {
     CPrefsFile prefs(prefsName_);
-    if (prefs.WasRead() && (prefs.Word(CPrefsFile::kDesktopWide) != 0) != desktopWide) {
+    // On a first run there is no file yet: the choice goes into a new one with the first-start
+    // values, or the shut-down would make it with the normal layout.
+    if (!prefs.WasRead() && !prefs.Refused()) prefs.Record() = CPrefsFile::Defaults();
+    if (!prefs.Refused() && (prefs.Word(CPrefsFile::kDesktopWide) != 0) != desktopWide) {
       prefs.SetWord(CPrefsFile::kDesktopWide, desktopWide ? 1 : 0);
       prefs.Write();
     }

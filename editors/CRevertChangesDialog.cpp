@@ -8,7 +8,7 @@
 
 CRevertChangesDialog::CRevertChangesDialog(CUICommandFunction& function, CResourceEnv* env)
     : CPaletteCanvas(function, env, kCanvasName) {
-  // Its keys answer at once, and one answer drops the document's changes.
+  // One answer drops the document's changes: a click or Ctrl+R gives it, never Return or a letter.
   SetDropsTypeAhead(true);
 }
 
@@ -18,8 +18,8 @@ int32_t CRevertChangesDialog::SetupFromResource(CResourceEnv* env) {
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
     CenterOnConsole(*this);
   }
-  if (int32_t err = BindElement(this, "revert", PressButtonDown, nullptr, PressOnReturnKey)) return err;
-  return BindElement(this, "revert cancel", PressButtonDown, nullptr, PressOnEscapeKey);
+  if (int32_t err = BindElement(this, "revert", PressButtonDown, nullptr, PressOnCtrlRKey)) return err;
+  return BindElement(this, "revert cancel", PressButtonDown, nullptr, PressOnReturnOrEscapeKey);
 }
 
 int32_t CRevertChangesDialog::HandleElementMessage(CElementMessage& message) {
@@ -37,5 +37,3 @@ int32_t CRevertChangesDialog::HandleElementMessage(CElementMessage& message) {
   }
   return CPaletteCanvas::HandleElementMessage(message);
 }
-
-bool CRevertChangesDialog::KeyDropsWork(const CEvent& event) const { return IsReturn(event); }

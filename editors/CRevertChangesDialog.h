@@ -1,6 +1,7 @@
 #pragma once
 // Confirms going back to the saved file of a changed document: "revert" asks the document window
-// to revert (one "revert done" along the bus), "revert cancel" leaves everything as it was.
+// to revert (one "revert done" along the bus), "revert cancel" leaves everything as it was. The
+// answer that drops the changes takes a click or Ctrl+R; Return and Esc keep them.
 #include <cstdint>
 
 #include "app/CPaletteCanvas.h"
@@ -16,8 +17,4 @@ class CRevertChangesDialog : public CPaletteCanvas {
   // "revert": closes and answers with the bus's answer to "revert done"; "revert cancel" closes
   // (26).
   int32_t HandleElementMessage(CElementMessage& message) override;
-
- protected:
-  // Return answers "revert".
-  bool KeyDropsWork(const CEvent& event) const override;
 };

@@ -7,7 +7,7 @@
 
 CSaveChangesDialog::CSaveChangesDialog(CUICommandFunction& function, CResourceEnv* env)
     : CPaletteCanvas(function, env, kCanvasName) {
-  // Its keys answer at once, and one answer drops the document's changes.
+  // One answer drops the document's changes: a click or Ctrl+D gives it, never a typed letter.
   SetDropsTypeAhead(true);
 }
 
@@ -19,7 +19,7 @@ int32_t CSaveChangesDialog::SetupFromResource(CResourceEnv* env) {
   }
   if (int32_t err = BindElement(this, "save", PressButtonDown, nullptr, PressOnReturnKey)) return err;
   if (int32_t err = BindElement(this, "save cancel", PressButtonDown, nullptr, PressOnEscapeKey)) return err;
-  return BindElement(this, "dont save", PressButtonDown, nullptr, PressOnDKey);
+  return BindElement(this, "dont save", PressButtonDown, nullptr, PressOnCtrlDKey);
 }
 
 int32_t CSaveChangesDialog::HandleElementMessage(CElementMessage& message) {
@@ -30,5 +30,3 @@ int32_t CSaveChangesDialog::HandleElementMessage(CElementMessage& message) {
   }
   return CPaletteCanvas::HandleElementMessage(message);
 }
-
-bool CSaveChangesDialog::KeyDropsWork(const CEvent& event) const { return IsDKey(event); }

@@ -16,8 +16,4 @@ class CSaveChangesDialog : public CPaletteCanvas {
   int32_t SetupFromResource(CResourceEnv* env) override;
   // An answer lowers the modal level and hides the prompt, then travels on (0).
   int32_t HandleElementMessage(CElementMessage& message) override;
-
- protected:
-  // "D" answers "dont save".
-  bool KeyDropsWork(const CEvent& event) const override;
 };

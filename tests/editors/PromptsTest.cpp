@@ -1,6 +1,6 @@
-// The prompts in the running program: the save changes prompt answers by key and closes before
-// its answer travels on, the revert prompt reverts once or not at all, and the name prompt keeps
-// at most 31 characters.
+// The prompts in the running program: the save changes prompt answers by key (the changes go by
+// a chord only) and closes before its answer travels on, the revert prompt reverts once or not at
+// all, and the name prompt keeps at most 31 characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,16 +22,20 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
     const char* what;
     int32_t vk;
     uint32_t character, modifiers;
-    const char* answer;  // null: the prompt stays up and says nothing
-    bool read = true;    // pressed once the prompt was up for the reading time, else at once
+    const char* answer;  // null: the prompt stays up and beeps
   };
-  const Row rows[] = {{"D", 'D', 'D', 0, "dont save"},
-                      {"d", 'D', 'd', 0, "dont save"},
-                      {"d as it comes up answers nothing", 'D', 'd', 0, nullptr, false},
-                      {"Return at once", kVkReturn, 13, 0, "save", false},
-                      {"Esc at once", kVkEscape, 27, 0, "save cancel", false},
+  // Only a chord lets the changes go: a letter typed on into the prompt beeps, however long it
+  // has been up.
+  const Row rows[] = {{"Ctrl+D", 'D', 0, kModControl, "dont save"},
+                      {"Ctrl+Shift+D", 'D', 0, kModControl | kModShift, "dont save"},
+                      {"d answers nothing", 'D', 'd', 0, nullptr},
+                      {"D answers nothing", 'D', 'D', kModShift, nullptr},
+                      {"Alt+D answers nothing", 'D', 0, kModOption, nullptr},
+                      {"Return", kVkReturn, 13, 0, "save"},
+                      {"Esc", kVkEscape, 27, 0, "save cancel"},
                       {"Ctrl+110", 110, 0, kModControl, "save cancel"},
-                      {"S answers nothing", 'S', 's', 0, nullptr}};
+                      {"S answers nothing", 'S', 's', 0, nullptr},
+                      {"a slash answers nothing", 191, '/', 0, nullptr}};
   const std::string path = data_.Path() + "/prompted.tn3";
   struct Seen {
     std::vector<DialogListener::Heard> answers;
@@ -58,7 +62,6 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
             seen[i].levelUp = Level();
             seen[i].beeps = headless->Beeps();
           });
-          if (r.read) script.WaitMs(CPaletteCanvas::kPromptReadingMs + kSettleMs);
           script.Key(r.vk, r.character, r.modifiers).WaitMs(kSettleMs).Then([&, i, prompt](CConsole&) {
             seen[i].beeps = headless->Beeps() - seen[i].beeps;
             seen[i].answers = last.OfGroup(CSaveChangesDialog::kCanvasName);
@@ -82,8 +85,8 @@ TEST_F(Prompts, SaveChangesAnswersByKeyEachAfterTheLevelDropped) {
       EXPECT_TRUE(seen[i].answers.empty());
       EXPECT_TRUE(seen[i].visibleAfter);
       EXPECT_EQ(seen[i].levelAfter, 1);
-      // The "D" held back says so; a key that answers nothing says nothing.
-      EXPECT_EQ(seen[i].beeps, r.read ? 0 : 1);
+      // A typed character says it went nowhere; a chord no answer takes says nothing.
+      EXPECT_EQ(seen[i].beeps, r.character != 0 ? 1 : 0);
       continue;
     }
     ASSERT_EQ(seen[i].answers.size(), 1u);
@@ -100,14 +103,15 @@ TEST_F(Prompts, RevertRevertsOnceAndCancelLeavesTheDocument) {
   struct Row {
     const char* what;
     int32_t vk;
-    uint32_t character;
+    uint32_t character, modifiers;
     size_t dones;
-    bool changedAfter;
-    bool read = true;  // pressed once the prompt was up for the reading time, else at once
+    bool answered;
   };
-  const Row rows[] = {{"revert (Return)", kVkReturn, 13, 1, false},
-                      {"Return as it comes up reverts nothing", kVkReturn, 13, 0, true, false},
-                      {"revert cancel (Esc) at once", kVkEscape, 27, 0, true, false}};
+  // The changes go by Ctrl+R alone; Return and Esc keep them, a letter answers nothing.
+  const Row rows[] = {{"revert (Ctrl+R)", 'R', 0, kModControl, 1, true},
+                      {"Return keeps the changes", kVkReturn, 13, 0, 0, true},
+                      {"revert cancel (Esc)", kVkEscape, 27, 0, 0, true},
+                      {"r answers nothing", 'R', 'r', 0, 0, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     DialogsProgram run;
@@ -127,8 +131,7 @@ TEST_F(Prompts, RevertRevertsOnceAndCancelLeavesTheDocument) {
           ASSERT_NE(prompt, nullptr);
           upAfterCommand = prompt->Visible() && run.Level() == 1;
           run.Script()
-              .WaitMs(r.read ? CPaletteCanvas::kPromptReadingMs + DialogsProgram::kSettleMs : 0)
-              .Key(r.vk, r.character)
+              .Key(r.vk, r.character, r.modifiers)
               .WaitMs(DialogsProgram::kSettleMs)
               .Then([&, w, prompt](CConsole&) {
                 flagsAfter = w->DocumentFlags();
@@ -141,10 +144,9 @@ TEST_F(Prompts, RevertRevertsOnceAndCancelLeavesTheDocument) {
     ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
     EXPECT_TRUE(upAfterCommand) << "a changed document asks first";
     EXPECT_EQ(run.first.Count(CRevertChangesDialog::kDoneName), r.dones);
-    EXPECT_EQ((flagsAfter & kDocChanged) != 0, r.changedAfter);
-    const bool answered = r.read || r.vk == kVkEscape;
-    EXPECT_EQ(visibleAfter, !answered);
-    EXPECT_EQ(levelAfter, answered ? 0 : 1);
+    EXPECT_EQ((flagsAfter & kDocChanged) != 0, r.dones == 0);
+    EXPECT_EQ(visibleAfter, !r.answered);
+    EXPECT_EQ(levelAfter, r.answered ? 0 : 1);
   }
 }
 

@@ -1,14 +1,14 @@
 // The small questions the program asks before it drops changes: "revert changes" (File > Revert on
 // a changed document) and "save changes" (Quit on a changed document). Each closes by its answer
-// buttons, Return and Escape; after a close the prompt is gone and the palettes answer; only the
-// answer that acts changes the document or the file.
+// buttons, Return and Escape, and the answer that drops the changes by the Ctrl chord its button
+// names; after a close the prompt is gone and the palettes answer; only the answer that acts
+// changes the document or the file.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "app/CPaletteCanvas.h"
 #include "journeys/DialogSteps.h"
 
 namespace {
@@ -37,10 +37,23 @@ TEST(Journey, TheRevertAndSavePromptsCloseEveryWayAndOnlyTheirAnswerActs) {
   ASSERT_TRUE(j.WaitForChange(beforeOpen, j.ViewArea()));
   SettledView(j);
 
-  // Revert: "revert cancel" and Escape keep the new cube, "revert" and Return take it away.
+  // Revert: "revert cancel", Escape and Return keep the new cube; a click on "revert" and Ctrl+R,
+  // the chord its button names, take it away. A letter typed at the prompt answers nothing.
+  struct Answer {
+    const char* what;
+    const char* click;  // the element clicked, else
+    const char* key;    // the key pressed with
+    uint32_t modifiers;
+    bool reverts;
+  };
+  const Answer answers[] = {{"cancel", "revert cancel", nullptr, 0, false},
+                            {"esc", nullptr, "Escape", 0, false},
+                            {"enter", nullptr, "Return", 0, false},
+                            {"revert", "revert", nullptr, 0, true},
+                            {"ctrl-r", nullptr, "r", Journey::kCtrl, true}};
   bool changed = false;
-  for (const Closing how : kDropsThenKeeps) {
-    SCOPED_TRACE(std::string(kRevert) + " by " + ClosingName(how));
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(std::string(kRevert) + " by " + a.what);
     if (!changed) {
       ASSERT_TRUE(CreateFromPalette(j, "cube"));
     }
@@ -48,12 +61,19 @@ TEST(Journey, TheRevertAndSavePromptsCloseEveryWayAndOnlyTheirAnswerActs) {
     const CImage withCube = SettledView(j);
     ASSERT_TRUE(j.MenuCommand("File", "Revert"));
     ASSERT_TRUE(WaitForDialog(j, kRevert, withCube));
-    // Read first: Return, the answer that drops the changes, is held back from a prompt just shown.
-    ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kRevert), CPaletteCanvas::kPromptReadingMs));
-    j.Shot(std::string("revert-") + ClosingName(how));
-    ASSERT_TRUE(CloseAndSeeGone(j, kRevert, how, j.Screen(), "revert", "revert cancel"));
+    const CImage up = j.Screen();
+    j.Type("r");
+    j.WaitUntilStill(j.Canvas(kRevert));
+    ASSERT_GT(SameShare(up, j.Screen(), j.Canvas(kRevert)), 0.99) << "a typed letter answered the prompt";
+    j.Shot(std::string("revert-") + a.what);
+    if (a.click)
+      j.Click(kRevert, a.click);
+    else
+      j.Key(a.key, a.modifiers);
+    ASSERT_TRUE(WaitForDialogGone(j, kRevert, up)) << "the prompt stayed";
+    EXPECT_TRUE(PalettesAnswer(j)) << "the palettes do not answer after the prompt";
     const CImage after = SettledView(j);
-    if (Keeps(how)) {
+    if (a.reverts) {
       EXPECT_LT(SameShare(withCube, after, j.ViewArea()), 0.999) << "the cube stayed after the revert";
       changed = false;
     } else {

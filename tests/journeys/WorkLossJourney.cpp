@@ -4,13 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
-#include "app/CPaletteCanvas.h"
 #include "files/CPrefsFile.h"
 #include "journeys/DialogSteps.h"
 #include "quorl/CConsole.h"
@@ -88,7 +88,7 @@ TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
     EXPECT_TRUE(j.Running());
   }
 
-  // Quit, and "d" pressed as the prompt comes up, quicker than anyone reads it: the prompt stays.
+  // Quit, and "d" pressed as the prompt comes up, or once it was read: no letter answers it.
   SettledView(j);
   j.Key("q", Journey::kCtrl);
   ASSERT_TRUE(j.WaitFor(j.Canvas(kSave), [&](const CImage& s) { return ShowsPrompt(j, s, prompt); }));
@@ -97,10 +97,71 @@ TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
   j.Shot("2-d-as-it-came-up");
   ASSERT_TRUE(j.Running() && ShowsPrompt(j, j.Screen(), prompt))
       << "a \"d\" pressed as the prompt came up answered it";
-  // Read, then "d": the changes are let go and the program ends.
-  ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kSave), CPaletteCanvas::kPromptReadingMs));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kSave), 1000));
   j.Key("d");
-  EXPECT_EQ(j.WaitForExit(), 0) << "\"d\" on the prompt once read did not end the program";
+  j.WaitUntilStill();
+  ASSERT_TRUE(j.Running() && ShowsPrompt(j, j.Screen(), prompt)) << "a \"d\" once the prompt was read answered it";
+  // Ctrl+D, the chord the button names: the changes are let go and the program ends.
+  j.Key("d", Journey::kCtrl);
+  EXPECT_EQ(j.WaitForExit(), 0) << "Ctrl+D on the prompt did not end the program";
+}
+
+// A user saved a scene, changed it, and opens it again by typing its path at a person's pace
+// behind Ctrl+O: the save prompt comes up while the path is on its way. No letter answers it (each
+// beeps), Return saves the change, and the file that the open dialog then opens holds it.
+TEST(Journey, APathTypedOnIntoTheSavePromptLetsNoChangeGo) {
+  constexpr const char* kSave = "save changes";
+  constexpr int32_t kPaceMs = 120;
+  const std::string typed = "~/scenes/docs/other.tn3";
+  Journey j("type_on");
+  const std::string file = j.Folder() + "/home/scenes/docs/other.tn3";
+  std::filesystem::create_directories(j.Folder() + "/home/scenes/docs");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  ASSERT_TRUE(SaveTyped(j, typed, file, true));
+  const std::string saved = BytesOfFile(file);
+  ASSERT_FALSE(saved.empty());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+  const CImage changed = SettledView(j);
+
+  // The prompt as it shows when the user waits for it.
+  j.Key("q", Journey::kCtrl);
+  ASSERT_TRUE(WaitForDialog(j, kSave, changed));
+  const CImage prompt = j.Screen();
+  j.Key("Escape");
+  ASSERT_TRUE(WaitForDialogGone(j, kSave, prompt));
+  SettledView(j);
+
+  j.Key("o", Journey::kCtrl);
+  j.Type(typed, kPaceMs);
+  j.Key("Return", 0, kPaceMs);
+  j.WaitUntilStill();
+  j.Shot("1-typed-on");
+  ASSERT_TRUE(j.Running()) << "the typed path ended the program";
+  // On a machine slow enough that every key was on its way before the prompt showed, the prompt
+  // dropped them all and waits: the user reads it and saves.
+  if (ShowsPrompt(j, j.Screen(), prompt)) {
+    std::printf("[ NOTE ] every key came before the prompt: it waits, and Return saves\n");
+    j.Key("Return");
+  }
+  const QRect dialog = FileDialogRect(j);
+  const bool opening = j.WaitFor([&](const CImage& s) {
+    return !ShowsPrompt(j, s, prompt) && SameShare(s, changed, dialog) < 0.5;
+  });
+  ASSERT_TRUE(j.WaitUntilStill(dialog));
+  j.Shot("2-open-dialog");
+  EXPECT_TRUE(BytesOfFile(file) != saved) << "the change was not saved: a typed letter let it go";
+  ASSERT_TRUE(opening) << "no open dialog after the prompt";
+  // The open dialog gets the path again, as the user types it once more, and opens the file.
+  const CImage up = j.Screen();
+  j.Type(typed);
+  j.Key("Return");
+  ASSERT_TRUE(j.WaitFor(dialog, [&](const CImage& s) { return SameShare(s, up, dialog) < 0.5; }))
+      << "the open dialog stayed";
+  const CImage opened = SettledView(j);
+  j.Shot("3-opened");
+  EXPECT_TRUE(ViewUnchanged(j, changed, opened)) << "the reopened scene lacks the change";
+  EXPECT_EQ(j.Quit(), 0);
 }
 
 // A preferences file that is there but cannot be used (cut short, full of noise, or unreadable) is
@@ -210,6 +271,36 @@ TEST(Journey, OpeningAScenePreservesTheSpreadLayoutAndThePreferencesFile) {
   j.Shot("3-next-start");
   EXPECT_TRUE(spread) << "the next start is compact";
   EXPECT_EQ(BytesOfFile(prefs)[CPrefsFile::kDesktopWide], 1);
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// The spread layout chosen on the very first run, before any preferences file exists, is there
+// at the next start.
+TEST(Journey, TheSpreadLayoutChosenOnAFirstRunIsThereAtTheNextStart) {
+  Journey j("spread_first_run");
+  const std::string prefs = j.Folder() + "/config/tarnvale3d/Tarnvale 3D Prefs";
+  ASSERT_FALSE(std::filesystem::exists(prefs));
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const CImage compact = SettledView(j);
+  ASSERT_FALSE(MenuBarShown(j, compact));
+  j.Click("display palette", "ui min max");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return MenuBarShown(j, s); })) << "no spread layout";
+  SettledView(j);
+  j.WaitUntilStill();
+  j.Shot("1-spread");
+  EXPECT_EQ(j.Quit(), 0);
+  EXPECT_EQ(BytesOfFile(prefs).size(), CPrefsFile::kRecordBytes) << "the first run left no preferences file";
+
+  ASSERT_TRUE(j.Start());
+  j.Click(Journey::Centre(j.ViewArea()));  // ends the splash
+  const bool spread = j.WaitFor([&](const CImage& s) { return MenuBarShown(j, s); });
+  SettledView(j);
+  j.WaitUntilStill();
+  j.Shot("2-next-start");
+  EXPECT_TRUE(spread) << "the next start is compact: the first run's choice was lost";
+  const std::string kept = BytesOfFile(prefs);
+  ASSERT_EQ(kept.size(), CPrefsFile::kRecordBytes);
+  EXPECT_EQ(kept[CPrefsFile::kDesktopWide], 1);
   EXPECT_EQ(j.Quit(), 0);
 }
 

@@ -107,8 +107,10 @@ tarnvale_add_journey(disk_link RenderToDiskThroughALinkKeepsItsPictureUntilTheNe
 tarnvale_add_journey(movie_options MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone)
 # Work that must not be lost: type-ahead at the save prompt, preferences, typed names, pictures.
 tarnvale_add_journey(type_ahead KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt)
+tarnvale_add_journey(type_on APathTypedOnIntoTheSavePromptLetsNoChangeGo)
 tarnvale_add_journey(unusable_prefs APreferencesFileThatCannotBeUsedIsNamedAtStartAndKept)
 tarnvale_add_journey(spread_kept OpeningAScenePreservesTheSpreadLayoutAndThePreferencesFile)
+tarnvale_add_journey(spread_first_run TheSpreadLayoutChosenOnAFirstRunIsThereAtTheNextStart)
 tarnvale_add_journey(pictures16 SixteenBitTiffAndPsdPicturesLoadIntoThePictureTexturesEditor)
 # The sky in renders: preset and default clouds, the sun against a turned camera, the night
 # preset.

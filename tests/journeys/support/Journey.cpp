@@ -618,15 +618,18 @@ CFoStyle Journey::TextStyle(const std::string& canvas, const std::string& elemen
 
 QPoint Journey::Root(QPoint p) const { return {p.x + window_.left, p.y + window_.top}; }
 
-void Journey::Fake(uint32_t modifiers, bool down) {
+int32_t Journey::Fake(uint32_t modifiers, bool down, int32_t afterMs) {
   static const std::pair<uint32_t, const char*> keys[] = {
       {kShift, "Shift_L"}, {kCtrl, "Control_L"}, {kAlt, "Alt_L"}, {kSystem, "Super_L"}};
   for (const auto& [bit, name] : keys)
     if (modifiers & bit) {
       const KeyCode code = XKeysymToKeycode(x_->display, XStringToKeysym(name));
-      XTestFakeKeyEvent(x_->display, code, down, CurrentTime);
+      // XTest's delay: the display processes the event that long after the one before.
+      XTestFakeKeyEvent(x_->display, code, down, afterMs);
+      afterMs = 0;
     }
   Sync();
+  return afterMs;
 }
 
 void Journey::Sync() {
@@ -697,7 +700,7 @@ bool Journey::PressUntil(QPoint p, const std::function<bool(const CImage&)>& sho
   return WaitFor(shown);
 }
 
-void Journey::Key(const std::string& name, uint32_t modifiers) {
+void Journey::Key(const std::string& name, uint32_t modifiers, int32_t afterMs) {
   const KeySym sym = XStringToKeysym(name.c_str());
   const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
   if (!code) {
@@ -706,8 +709,8 @@ void Journey::Key(const std::string& name, uint32_t modifiers) {
   }
   // A symbol on the shifted level of its key needs Shift too.
   if (XkbKeycodeToKeysym(x_->display, code, 0, 0) != sym) modifiers |= kShift;
-  Fake(modifiers, true);
-  XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+  afterMs = Fake(modifiers, true, afterMs);
+  XTestFakeKeyEvent(x_->display, code, True, afterMs);
   XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
   Sync();
   Fake(modifiers, false);
@@ -785,7 +788,7 @@ bool Journey::MenuCommand(const std::string& menu, const std::string& item,
   return true;
 }
 
-void Journey::Type(const std::string& text) {
+void Journey::Type(const std::string& text, int32_t msPerKey) {
   for (const char ch : text) {
     // Latin-1 characters are their own key symbols.
     const KeySym sym = KeySym(static_cast<unsigned char>(ch));
@@ -795,8 +798,8 @@ void Journey::Type(const std::string& text) {
       continue;
     }
     const bool shifted = XkbKeycodeToKeysym(x_->display, code, 0, 0) != sym;
-    Fake(shifted ? uint32_t(kShift) : 0u, true);
-    XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+    const int32_t delay = Fake(shifted ? uint32_t(kShift) : 0u, true, msPerKey);
+    XTestFakeKeyEvent(x_->display, code, True, delay);
     XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
     Sync();
     Fake(shifted ? uint32_t(kShift) : 0u, false);

@@ -92,14 +92,17 @@ class Journey {
   bool MenuCommand(const std::string& menu, const std::string& item,
                    const std::vector<std::string>& disabled = {});
 
-  // Keys: an X key name ("Tab", "Left", "Escape", "Return", "asterisk", "q") with modifiers held.
-  void Key(const std::string& name, uint32_t modifiers = 0);
+  // Keys: an X key name ("Tab", "Left", "Escape", "Return", "asterisk", "q") with modifiers held;
+  // with a pace, it goes down that many milliseconds after what was sent before (see Type).
+  void Key(const std::string& name, uint32_t modifiers = 0, int32_t afterMs = 0);
   // Holds a key (with modifiers) down until `shown` is true of `area`, then lets it go. False when
   // the deadline came first.
   bool KeyHeldUntil(const std::string& name, uint32_t modifiers, const QRect& area,
                     const std::function<bool(const CImage&)>& shown);
-  // Types text as key presses (Shift where the character needs it).
-  void Type(const std::string& text);
+  // Types text as key presses (Shift where the character needs it). With a pace, each key goes
+  // down that many milliseconds after the one before, as a person types (the display holds each
+  // back; the journey waits for the last).
+  void Type(const std::string& text, int32_t msPerKey = 0);
   // Types text as remote desktops and automation tools type a character the keyboard map has no
   // key for: each character's symbol is given to a key code no key uses, which is then pressed.
   // The key codes keep their symbols on the journey's own display.
@@ -168,7 +171,9 @@ class Journey {
   bool StartDisplay(std::string& why);
   void EndDisplay();
   void KillProgram();
-  void Fake(uint32_t modifiers, bool down);
+  // Presses or releases the modifiers' keys; the first event goes `afterMs` after what was sent
+  // before. Answers the delay still to be given (0 once an event took it).
+  int32_t Fake(uint32_t modifiers, bool down, int32_t afterMs = 0);
   // Hands the requests made so far to the display, unless a burst is being gathered.
   void Sync();
   QPoint Root(QPoint console) const;
