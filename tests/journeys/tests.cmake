@@ -139,3 +139,7 @@ tarnvale_add_journey(realtime_mode_icon AfterWireframeOnlyTheImageModeButtonShow
 # preview.
 tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorsDiscShows)
 tarnvale_add_journey(night_preview TheNanoPreviewShowsANightSkyAsDarkAsTheRender)
+# "ok" takes the number being typed, as Return does, in every dialog with number fields.
+tarnvale_add_journey(typed_ok_scene OkTakesTheNumberBeingTypedInTheSceneDialogs)
+tarnvale_add_journey(typed_ok_more OkTakesTheNumberBeingTypedInTheSkyDocumentAndTextureDialogs)
+tarnvale_add_journey(typed_ok_disk OkTakesTheSizeBeingTypedInRenderToDiskAndTheEndFrameInMakeMovie)
