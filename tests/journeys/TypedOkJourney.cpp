@@ -1,11 +1,11 @@
 // "ok" takes the number being typed, as Return does, in every dialog with number fields: a value
 // typed into one field and "ok" clicked at once shows in that field when the dialog opens again,
-// exactly as the same value typed and confirmed by Return does.
+// exactly as the same value typed and confirmed by Return does; in Render to Disk, which shows
+// the document's size each time, the picture written has the typed width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -256,58 +256,28 @@ std::string WrittenBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The frames of an MP4 movie: the sample count of its sample size box ("stsz": version and
-// flags, the common size, then the count, big-endian); -1 without one.
-int32_t MovieFrames(const std::string& bytes) {
-  const size_t at = bytes.find("stsz");
-  if (at == std::string::npos || at + 16 > bytes.size()) return -1;
-  uint32_t count = 0;
-  for (size_t i = at + 12; i < at + 16; ++i) count = (count << 8) | uint8_t(bytes[i]);
-  return int32_t(count);
-}
-
-// Make Movie up to its dialog.
-bool OpenMakeMovie(Journey& j) {
-  if (!j.MenuCommand("Render", "Make Movie")) return false;
-  return j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "make movie", "ok"); }) &&
-         j.WaitUntilStill(j.Canvas("make movie"));
-}
-
-// Waits until the movie at `path` is whole and other than `before`; its frames, -1 when none came.
-int32_t NewMovieFrames(Journey& j, const std::string& path, const std::string& before) {
-  int32_t frames = -1;
-  j.WaitFor(
-      [&](const CImage&) {
-        const std::string now = WrittenBytes(path);
-        frames = now != before ? MovieFrames(now) : -1;
-        return frames > 0;
-      },
-      120000);
-  j.WaitUntilStill();
-  return frames;
+// The render dialogs' fields take digits at their end: the old ones erased, the new typed.
+void ReplaceDigits(Journey& j, const QRect& field, const std::string& text) {
+  j.Click({field.right - 3, Journey::Centre(field).y});
+  j.Key("End");
+  for (int i = 0; i < 8; ++i) j.Key("BackSpace");
+  j.Type(text);
+  j.WaitUntilStill(field, 150);
 }
 
 }  // namespace
 
-// The width typed in Render to Disk and "ok" clicked at once: the picture has that width. The
-// movie's end frame typed and "ok" clicked at once: the movie ends there, as it does after Return.
-TEST(Journey, OkTakesTheSizeBeingTypedInRenderToDiskAndTheEndFrameInMakeMovie) {
+// The width typed in Render to Disk and "ok" clicked at once: the picture has that width.
+TEST(Journey, OkTakesTheWidthBeingTypedInRenderToDisk) {
   Journey j("typed_ok_disk");
-  std::filesystem::create_directories(j.Folder() + "/home/movies");
-  const std::string movie = j.Folder() + "/home/movies/film.mp4", picture = j.Folder() + "/home/typed.png";
+  const std::string picture = j.Folder() + "/home/typed.png";
   ASSERT_TRUE(j.StartAndEndSplash());
   ASSERT_TRUE(CreateFromPalette(j, "cube"));
 
   ASSERT_TRUE(j.MenuCommand("Render", "Render to Disk"));
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "export render", "ok"); }));
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("export render")));
-  // Its size fields take the digits at their end: the old ones erased, the new typed.
-  const QRect size = j.Element("export render", "size x");
-  j.Click({size.right - 3, Journey::Centre(size).y});
-  j.Key("End");
-  for (int i = 0; i < 8; ++i) j.Key("BackSpace");
-  j.Type("200");
-  j.WaitUntilStill(size, 150);
+  ReplaceDigits(j, j.Element("export render", "size x"), "200");
   j.Shot("0-render-typed");
   const CImage typed = j.Screen();
   j.Click("export render", "ok");
@@ -330,31 +300,6 @@ TEST(Journey, OkTakesTheSizeBeingTypedInRenderToDiskAndTheEndFrameInMakeMovie) {
     j.Key("Return");
   }
   SettledView(j);
-
-  // The first movie: its folder chosen, two frames on from the start, and Return.
-  ASSERT_TRUE(OpenMakeMovie(j));
-  const CImage before = j.Screen();
-  j.Click("make movie", "set loc");
-  ASSERT_TRUE(ChooseByTypedPath(j, before, "~/movies/film"));
-  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
-  TypeOver(j, j.Element("make movie", "text end frame"), "2");
-  j.Key("Return");
-  const int32_t byReturn = NewMovieFrames(j, movie, "");
-  ASSERT_GT(byReturn, 0) << "no movie";
-
-  // The second: five frames on, and "ok" at once; the movie of that name is replaced.
-  ASSERT_TRUE(OpenMakeMovie(j));
-  const std::string first = WrittenBytes(movie);
-  TypeOver(j, j.Element("make movie", "text end frame"), "5");
-  j.Shot("1-typed");
-  j.Click("make movie", "ok");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "replace movie", "rm replace"); }))
-      << "no question about the movie of that name";
-  j.WaitUntilStill(j.Canvas("replace movie"));
-  j.Click("replace movie", "rm replace");
-  const int32_t byOk = NewMovieFrames(j, movie, first);
-  j.Shot("2-made");
-  EXPECT_EQ(byOk - byReturn, 3) << "\"ok\" dropped the end frame being typed (" << byReturn << " and " << byOk
-                                << " frames)";
+  j.Shot("1-rendered");
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -142,4 +142,4 @@ tarnvale_add_journey(night_preview TheNanoPreviewShowsANightSkyAsDarkAsTheRender
 # "ok" takes the number being typed, as Return does, in every dialog with number fields.
 tarnvale_add_journey(typed_ok_scene OkTakesTheNumberBeingTypedInTheSceneDialogs)
 tarnvale_add_journey(typed_ok_more OkTakesTheNumberBeingTypedInTheSkyDocumentAndTextureDialogs)
-tarnvale_add_journey(typed_ok_disk OkTakesTheSizeBeingTypedInRenderToDiskAndTheEndFrameInMakeMovie)
+tarnvale_add_journey(typed_ok_disk OkTakesTheWidthBeingTypedInRenderToDisk)
