@@ -354,7 +354,8 @@ int32_t CMaterialEditor::HandleKeyDown(const CEvent& event) {
 }
 
 int32_t CMaterialEditor::HandleButtonDown(const CEvent& event) {
-  if (CTextEditPopup* popup = CTextEditPopup::On(Console()); popup && popup->Visible()) popup->Close(false);
+  // A press beside the number being typed (an "ok", another field) takes it first, as Return does.
+  if (CTextEditPopup* popup = CTextEditPopup::On(Console()); popup && popup->Visible()) popup->Close(true);
   return CPaletteCanvas::HandleButtonDown(event);
 }
 

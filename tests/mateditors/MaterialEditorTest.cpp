@@ -1,8 +1,9 @@
 // The material editor's shell: what 'emat' edits and what "ok" and "cancel" change, auto-keying a
 // trackless material, the shading menus, the clipboard and undo keys, the popup closed by a canvas
-// click and the strip's requests.
+// click with its value and the strip's requests.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "MaterialEditorFixture.h"
@@ -242,34 +243,52 @@ TEST_F(MaterialEditorTest, ClipboardAndUndoKeys) {
   EXPECT_EQ(undoAfterButton, 52) << "the paste button takes no undo copy";
 }
 
-TEST_F(MaterialEditorTest, ACanvasClickClosesThePopupWithoutItsValue) {
-  bool popupShown = false, popupClosed = false;
-  float before = -1, after = -2;
-  RunWithWindow(
-      [&](CDocWindow& w) {
-        AddTaggedCube(w, 60, true);
-        CMaterialEditor* editor = OpenEditor();
-        ASSERT_NE(editor, nullptr);
-        before = editor->Working().ValueChannel(0).value;
-        CScriptDriver s = Script();
-        s.Key(kMatVkTab).WaitMs(60);
-        s.Then([&](CConsole&) {
-          CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
-          popupShown = popup && popup->Visible();
-          if (popupShown) popup->SetValue(12);
-        });
-        s.Key('1', '1').Key('2', '2').WaitMs(40);
-        s.PressAt(At("statustext")).WaitMs(20).Release().WaitMs(60);
-        s.Then([&, editor](CConsole&) {
-          CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
-          popupClosed = !popup || !popup->Visible();
-          after = editor->Working().ValueChannel(0).value;
-        });
-      },
-      600);
-  EXPECT_TRUE(popupShown) << "Tab opens the popup over the first slider";
-  EXPECT_TRUE(popupClosed);
-  EXPECT_FLOAT_EQ(after, before) << "the typed value is dropped";
+TEST_F(MaterialEditorTest, ACanvasClickClosesThePopupWithItsValueAsReturnDoes) {
+  // A click beside the popup (another control, the editor's "ok") takes the number being typed,
+  // as Return does: a press there must not drop what the user typed.
+  struct Row {
+    const char* what;
+    bool byClick;
+  };
+  const Row rows[] = {{"Return", false}, {"a click on the canvas", true}};
+  struct Seen {
+    bool popupShown = false, popupClosed = false;
+    float before = -1, after = -2;
+  };
+  Seen seen[std::size(rows)];
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].what);
+    MaterialEditorProgram program;
+    Seen& o = seen[i];
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 60, true);
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          o.before = editor->Working().ValueChannel(0).value;
+          CScriptDriver s = program.Script();
+          s.Key(kMatVkTab).WaitMs(60);
+          s.Then([&](CConsole&) {
+            CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
+            o.popupShown = popup && popup->Visible();
+          });
+          s.Key('1', '1').Key('2', '2').WaitMs(40);
+          if (rows[i].byClick)
+            s.PressAt(program.At("statustext")).WaitMs(20).Release().WaitMs(60);
+          else
+            s.Key(13, 13).WaitMs(60);
+          s.Then([&, editor](CConsole&) {
+            CTextEditPopup* popup = CTextEditPopup::On(CConsole::Console());
+            o.popupClosed = !popup || !popup->Visible();
+            o.after = editor->Working().ValueChannel(0).value;
+          });
+        },
+        600);
+    EXPECT_TRUE(o.popupShown) << "Tab opens the popup over the first slider";
+    EXPECT_TRUE(o.popupClosed);
+    EXPECT_NE(o.after, o.before) << "the typed value was dropped";
+  }
+  EXPECT_FLOAT_EQ(seen[1].after, seen[0].after) << "the click took another value than Return";
 }
 
 TEST_F(MaterialEditorTest, StripRequests) {
