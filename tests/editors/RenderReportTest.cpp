@@ -40,7 +40,8 @@ TEST(RenderReport, TheTimeTextShowsDaysAndHoursOnlyWhenThereAreSome) {
     CRenderStats stats;
     const char* text;
   };
-  const Row rows[] = {{ReportTimed(0, 0, 0, 5), "00:05"},      {ReportTimed(0, 0, 0, 59), "00:59"},
+  // Under a minute the tenths of a second show too.
+  const Row rows[] = {{ReportTimed(0, 0, 0, 5), "00:05.0"},    {ReportTimed(0, 0, 0, 59), "00:59.0"},
                       {ReportTimed(0, 1, 0, 0), "1:00:00"},    {ReportTimed(0, 1, 2, 3), "1:02:03"},
                       {ReportTimed(2, 4, 0, 9), "2:04:00:09"}, {ReportTimed(1, 0, 5, 0), "1:00:05:00"},
                       {ReportTimed(0, 0, 12, 34), "12:34"},    {ReportTimed(0, 23, 59, 59), "23:59:59"}};

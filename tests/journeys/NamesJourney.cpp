@@ -1,8 +1,10 @@
-// A document saved under a name outside ASCII shows that name, letter for letter, wherever the
-// program names it: the render report's title and Make Movie's File line.
+// A document saved under a name outside ASCII, in a folder named outside ASCII, shows its name
+// letter for letter: the render report's title and Make Movie's File line. (The Folder line
+// shortens a long path in its middle; the dialog's own test holds its letters.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "journeys/JourneySteps.h"
@@ -14,6 +16,9 @@ namespace {
 // "Skärgård öar" as the interface draws it (the Windows character set) and as the disk has it.
 const std::string kShownName = "Sk\xE4rg\xE5rd \xF6" "ar";
 const std::string kFileName = "Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6" "ar";
+// "Fjällsjö", likewise.
+const std::string kShownFolder = "Fj\xE4llsj\xF6";
+const std::string kFolderName = "Fj\xC3\xA4llsj\xC3\xB6";
 
 // First and last column of `area` holding a pixel darker than half grey (the text's ink), as
 // a width; 0 for none.
@@ -59,15 +64,28 @@ TEST(Journey, ADocumentNamedOutsideAsciiShowsItsNameLetterForLetter) {
   Journey j("names");
   ASSERT_TRUE(j.StartAndEndSplash());
   const std::string home = j.Folder() + "/home";
+  const std::string folder = home + "/" + kFolderName;
+  std::filesystem::create_directories(folder);
   ASSERT_TRUE(CreateFromPalette(j, "cube"));
   // Saved under its name typed as a user types it: each letter a key of its own.
   const CImage before = j.Screen();
   j.Key("s", Journey::kCtrl);
   const QRect dialog = FileDialogRect(j);
   ASSERT_TRUE(j.WaitForChange(before, dialog) && j.WaitUntilStill(dialog)) << "no file dialog";
-  j.TypeBySpareKeys(home + "/" + kShownName);
+  // The keyboard has keys for ASCII; the other letters come as a remote desktop sends them.
+  for (const char c : "~/" + kShownFolder + "/" + kShownName) {
+    if (uint8_t(c) < 0x80)
+      j.Type(std::string(1, c));
+    else
+      j.TypeBySpareKeys(std::string(1, c));
+  }
   j.Key("Return");
-  ASSERT_TRUE(j.WaitForFile(home + "/" + kFileName + ".tn3")) << "the document is not on disk by its name";
+  if (!j.WaitForFile(folder + "/" + kFileName + ".tn3")) {
+    std::string there;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home))
+      there += " \"" + e.path().string().substr(home.size()) + "\"";
+    FAIL() << "the document is not on disk by its name; the folder holds" << there;
+  }
 
   // The render report's title.
   const QRect view = j.ViewArea();
@@ -87,13 +105,18 @@ TEST(Journey, ADocumentNamedOutsideAsciiShowsItsNameLetterForLetter) {
   j.Click(Journey::Centre(ok));
   ASSERT_TRUE(j.WaitForChange(report, ok)) << "the report stayed";
 
-  // Make Movie's File line: the movie is named after the document.
+  // Make Movie's File line: the movie is named after the document (the shipped writer's first
+  // format writes .mp4).
   ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "make movie", "ok"); }))
-      << "no movie dialog";
+  // Up once its face covers its place and its buttons are drawn.
+  const uint32_t face = j.CanvasBackground("make movie");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+    return ShareOf(s, j.Canvas("make movie"), [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
+           ElementDrawn(j, s, "make movie", "ok");
+  })) << "no movie dialog";
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
   j.Shot("2-movie");
-  ExpectShowsText(j, j.Screen(), "make movie", "fname", kShownName + ".avi", kFileName + ".avi");
+  ExpectShowsText(j, j.Screen(), "make movie", "fname", kShownName + ".mp4", kFileName + ".mp4");
   j.Click("make movie", "cancel");
   EXPECT_EQ(j.Quit(), 0);
 }

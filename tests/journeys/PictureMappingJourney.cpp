@@ -75,8 +75,9 @@ TEST(Journey, APictureOnAPlaneWithTheFirstMappingShowsWholeInTheMiddle) {
   j.Click(kEditor, "cancel");
   ASSERT_TRUE(WaitForDialogGone(j, kEditor, up));
 
-  // A plane, made larger, and its diffuse colour from tray A with a picture texture.
-  ASSERT_TRUE(CreateFromPalette(j, "ground plane"));
+  // A horizontal face (a plane of its own size), made larger, and its diffuse colour from tray A
+  // with a picture texture.
+  ASSERT_TRUE(CreateFromPalette(j, "2d Hface"));
   const QRect view = j.ViewArea();
   for (int i = 0; i < 2; ++i) {
     before = j.Screen();
