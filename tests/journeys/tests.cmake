@@ -137,3 +137,5 @@ tarnvale_add_journey(realtime_mode_icon AfterWireframeOnlyTheImageModeButtonShow
 # preview.
 tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorsDiscShows)
 tarnvale_add_journey(night_preview TheNanoPreviewShowsANightSkyAsDarkAsTheRender)
+# A large terrain rendered to disk after the save dialog refused a name.
+tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRendersOn)
