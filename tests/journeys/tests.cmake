@@ -139,3 +139,5 @@ tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorsDiscShows)
 tarnvale_add_journey(night_preview TheNanoPreviewShowsANightSkyAsDarkAsTheRender)
 # A large terrain rendered to disk after the save dialog refused a name.
 tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRendersOn)
+# Damaged writers tried with the writes the program asks for, named together in one message.
+tarnvale_add_journey(damaged_writers DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn)
