@@ -25,7 +25,8 @@
 int main(int argc, char** argv) {
   // Started to try a plug-in file for the program (see PluginChildCheck.h): nothing else runs,
   // and nothing runs at exit either (a leak check there would turn a pass into a refusal).
-  if (argc == 3 && std::strcmp(argv[1], kCheckPluginArgument) == 0) _exit(RunPluginCheck(argv[2]));
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], kCheckPluginArgument) == 0)
+    _exit(RunPluginCheck(argv[2], argc == 4 ? argv[3] : ""));
   const auto started = std::chrono::steady_clock::now();
   KeepLargeBlocksForReuse();
   bool newInstance = false;

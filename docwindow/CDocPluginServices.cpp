@@ -1,5 +1,6 @@
 #include "docwindow/CDocPluginServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -138,11 +139,26 @@ const C3dBaseMaterial* CDocPluginServices::DefaultMaterial() { return host_.Curr
 
 uint32_t CDocPluginServices::FamilyColor(int32_t family) { return CFamilyTable::Shared().Color(family); }
 
-void CDocPluginServices::RefusePlugin(const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "tarnvale: the plug-in %s is not loaded: %s\n", path.c_str(), reason.c_str());
+void CDocPluginServices::RefusePlugins(const std::vector<PluginRefusal>& refused) {
   auto* appl = dynamic_cast<CMainAppl*>(CAppl::Appl());
-  if (appl && appl->FirstPluginRefusal(path))
-    appl->Tell(NoteFailedFile(kResultBadFormat, path, EFileUse::kLoadPlugin));
+  std::vector<std::string> news;
+  for (const PluginRefusal& r : refused) {
+    std::fprintf(stderr, "tarnvale: the plug-in %s is not loaded: %s\n", r.path.c_str(), r.reason.c_str());
+    if (appl && appl->FirstPluginRefusal(r.path)) news.push_back(r.path);
+  }
+  if (news.empty()) return;
+  if (news.size() == 1) {
+    appl->Tell(NoteFailedFile(kResultBadFormat, news[0], EFileUse::kLoadPlugin));
+    return;
+  }
+  // Many at once are one message that names each, in order: "a", "b" and "c".
+  std::sort(news.begin(), news.end());
+  std::string names;
+  for (size_t i = 0; i < news.size(); ++i) {
+    if (i > 0) names += i + 1 == news.size() ? " and " : ", ";
+    names += "\"" + news[i] + "\"";
+  }
+  appl->Tell(NoteFailedFile(kResultBadFormat, names, EFileUse::kLoadPlugins));
 }
 
 std::string CDocPluginServices::PluginCheckProgram() {

@@ -45,9 +45,10 @@ class CDocPluginServices final : public CPluginServices {
   void AddedKey() override;
   const C3dBaseMaterial* DefaultMaterial() override;
   uint32_t FamilyColor(int32_t family) override;
-  // Said on the standard error with its reason, and named in a message the first time in a run:
-  // a refused library leaves only its formats out, and the command goes on with the others.
-  void RefusePlugin(const std::string& path, const std::string& reason) override;
+  // Each said on the standard error with its reason; those not named before in this run are named
+  // in one message: a refused library leaves only its formats out, and the command goes on with
+  // the others.
+  void RefusePlugins(const std::vector<PluginRefusal>& refused) override;
   // The running program, which tries each new or changed plug-in file in a child process.
   std::string PluginCheckProgram() override;
 

@@ -20,6 +20,7 @@ enum class EFileUse : int32_t {
   kReadPresetsNotKept,  // a user's presets file left as it is: what is made now is not kept
   kLoadPlugin,          // a plug-in library refused
   kPreferences,         // the preferences file, read at start-up
+  kLoadPlugins,         // several plug-in libraries refused at once (the path names each, quoted)
   kCount
 };
 

@@ -135,8 +135,9 @@ class CRenderJob : public CRenderJobBase {
   // The first half of that: the trace indices and scratch slots.
   bool PrepareObjectScratch();
 
-  // Holds, for its scope, the spooled blocks of every object the last preparation indexed (see
-  // C3dObject::HoldForRender), so that workers sharing the scene only count holds. Nests.
+  // Holds, for its scope, the spooled blocks of every object of the job's tables and their members
+  // (see C3dObject::HoldForRender), so that workers sharing the scene only count holds. Taken
+  // before or after the pass's preparation alike. Nests.
   class BlockHold {
    public:
     explicit BlockHold(CRenderJob& job);
@@ -214,6 +215,5 @@ class CRenderJob : public CRenderJobBase {
   CRayAccelerator* accelerator_ = nullptr;
   std::unique_ptr<CRayAccelerator> ownAccelerator_;
   std::vector<std::unique_ptr<CRenderContext>> contexts_;
-  std::vector<C3dObject*> traced_;  // every object the last preparation indexed
   uint32_t textureCount_ = 0;
 };

@@ -1,7 +1,7 @@
 // The workers' object scratch: every object a ray can meet gets a dense index, the same in every
 // context, so that tracing finds its slot without a search and writes nothing on the scene (whose
 // cached matrices and boxes are brought up to date here, before the first ray).
-#include <utility>
+#include <algorithm>
 #include <vector>
 
 #include "render/CRenderContext.h"
@@ -39,12 +39,30 @@ bool CRenderJob::PrepareObjectScratch() {
   for (const std::unique_ptr<CRenderContext>& context : contexts_)
     if (!context->objects.Prepare(list)) return false;
   if (accelerator_) accelerator_->ReadyTraceIndices();
-  traced_ = std::move(list);
   return true;
 }
 
+namespace {
+
+// The object and its members, depth first, each as often as it is reached.
+void Gather(C3dObject* object, std::vector<C3dObject*>& list) {
+  if (!object) return;
+  list.push_back(object);
+  for (uint32_t i = 0; i < object->ChildCount(); ++i) Gather(object->Child(i), list);
+}
+
+}  // namespace
+
 CRenderJob::BlockHold::BlockHold(CRenderJob& job) {
-  for (C3dObject* object : job.traced_)
+  // What the tables hold now, whether or not this pass's preparation has run yet: an object the
+  // workers meet is never left to hold its own blocks from several threads, and an object gone
+  // since an earlier render is never touched.
+  std::vector<C3dObject*> all;
+  for (CObjectTable* table : {job.objects, job.lights})
+    for (uint32_t i = 0; table && i < table->Count(); ++i) Gather(table->At(i), all);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  for (C3dObject* object : all)
     if (object->HoldForRender()) held_.push_back(object);
 }
 

@@ -112,7 +112,7 @@ int32_t CPluginHost::LoadPluginLibrary(PlugLibraryRecord& record) {
     damage = "it has no entry of a plug-in of this version";
   if (!damage.empty()) {
     if (handle) dlclose(handle);
-    if (services_) services_->RefusePlugin(record.path, damage);
+    refused_.push_back({record.path, damage});
     close(fd);
     return TN_ERR_NOT_VALID;
   }
@@ -190,7 +190,13 @@ int32_t CPluginHost::QueryPluginFormats(bool unloadAfterwards) {
     if (unloadAfterwards) UnloadLibrary(record, true);
   }
   std::stable_sort(formats_->begin(), formats_->end(), ByName);
+  TellRefusals();
   return !formats_->empty() && !libraries_->empty() ? 0 : TN_ERR_NO_PLUGIN;
+}
+
+void CPluginHost::TellRefusals() {
+  if (!refused_.empty() && services_) services_->RefusePlugins(refused_);
+  refused_.clear();
 }
 
 void CPluginHost::FreePlugins() {
@@ -219,6 +225,7 @@ int32_t CPluginHost::CallPlugin(int32_t message, void* data, int32_t formatIndex
   PlugLibraryRecord& record = *(*formats_)[formatIndex].plugin;
   if (!record.handle) {
     const int32_t r = LoadPluginLibrary(record);
+    TellRefusals();
     if (r != 0) return r;
   }
   return Send(record, message, data);

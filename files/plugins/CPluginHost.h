@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "files/plugins/CPluginServices.h"
 #include "plugins/include/tn_plugin.h"
 
-class CPluginServices;
 class CPluginVerdicts;
 
 // One library file found by the scan (host memory).
@@ -55,8 +55,11 @@ class CPluginHost {
   int32_t LoadPlugins(const std::vector<std::string>& folders, const std::string& extension);
   int32_t ScanPluginFolder(const std::string& folder, const std::string& extension);
   // Loads one library after the trust and ABI checks and sends it Plug_eInit; 13 when it cannot
-  // be loaded, else the answer to Plug_eInit (a failed one unloads it again).
+  // be loaded (the refusal is kept for the next telling), else the answer to Plug_eInit (a failed
+  // one unloads it again).
   int32_t LoadPluginLibrary(PlugLibraryRecord& record);
+  // Queries every library, loading it first; the libraries refused meanwhile are told to the
+  // services together.
   int32_t QueryPluginFormats(bool unloadAfterwards);
   void FreePlugins();
   // Empties the format list and unloads every library; the library records stay.
@@ -111,6 +114,8 @@ class CPluginHost {
   // of this very file, or a pass of a try now in a child process; else why not.
   std::string TryInChild(const PlugLibraryRecord& record, int fd, const struct stat& st);
   std::string Description(const std::string& text, int32_t formatIndex) const;
+  // Tells the services the refusals kept since the last telling, in one call.
+  void TellRefusals();
 
   CPluginServices* services_;
   std::unique_ptr<std::vector<std::unique_ptr<PlugLibraryRecord>>> libraries_;
@@ -118,4 +123,5 @@ class CPluginHost {
   std::unique_ptr<TnHostTable> table_;
   std::unique_ptr<CPluginVerdicts> verdicts_;  // read at the first try
   bool exportReplacesAFile_ = false;
+  std::vector<PluginRefusal> refused_;  // not yet told
 };

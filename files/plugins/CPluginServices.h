@@ -4,11 +4,18 @@
 // announcements. The application implements it; the host never includes the interface.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plugins/include/tn_plugin.h"
 
 class C3dBaseMaterial;
 class C3dObject;
+
+// A library left unloaded, and why not loaded, in words.
+struct PluginRefusal {
+  std::string path;
+  std::string reason;
+};
 
 class CPluginServices {
  public:
@@ -41,9 +48,9 @@ class CPluginServices {
   virtual const C3dBaseMaterial* DefaultMaterial() = 0;
   // The wireframe colour of an entry of the family table (finished meshes take entry 0's).
   virtual uint32_t FamilyColor(int32_t family) = 0;
-  // A library in a plug-in folder that is not a whole shared object of this machine was left
-  // unloaded: the user learns which file, and why.
-  virtual void RefusePlugin(const std::string& path, const std::string& reason) = 0;
+  // Libraries in the plug-in folders that are not whole plug-ins of this machine were left
+  // unloaded by one load: the user learns which files, and why, all at once.
+  virtual void RefusePlugins(const std::vector<PluginRefusal>& refused) = 0;
   // The program that tries a plug-in file in a child process before it is loaded (the running
   // program itself); "" leaves the tries out and the checks in this process alone stand.
   virtual std::string PluginCheckProgram() { return {}; }

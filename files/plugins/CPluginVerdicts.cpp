@@ -15,7 +15,9 @@ namespace {
 constexpr std::uintmax_t kLargestFile = 1 << 20;
 // Verdicts kept at most; the oldest go first.
 constexpr size_t kMostVerdicts = 2000;
-constexpr const char* kHeader = "tarnvale3d plug-in checks 1";
+// The check's version: verdicts of an earlier, weaker check are not kept (a library it passed is
+// tried again).
+constexpr const char* kHeader = "tarnvale3d plug-in checks 2";
 
 bool ParseWord(const std::string& text, int64_t& out) {
   if (text.empty()) return false;

@@ -13,7 +13,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "files/plugins/PlugHostTable.h"
@@ -28,6 +32,10 @@ namespace {
 constexpr int32_t kMostFormats = 1000;
 // What the child may say about a refusal.
 constexpr size_t kLongestReason = 1000;
+// Formats of one writer whose output is tried; a damaged count may claim many more.
+constexpr int32_t kMostTriedFormats = 8;
+// The side of the picture a writer is given to try (a still: one row of it).
+constexpr int32_t kTrySide = 16;
 
 int Refuse(const std::string& why) {
   std::fwrite(why.data(), 1, why.size(), stdout);
@@ -40,9 +48,65 @@ std::string Folder(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// A format's extension as a file name may end (a dot and a few letters or digits), else ".out".
+std::string SafeExtension(const char* field, size_t bytes) {
+  const std::string e(field, strnlen(field, bytes));
+  const bool plain =
+      e.size() >= 2 && e.size() <= 8 && e[0] == '.' && std::all_of(e.begin() + 1, e.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      });
+  return plain ? e : std::string(".out");
+}
+
+// What the program sends a writer for one of its formats, onto a scratch file: a movie writer is
+// first asked for its compression text, as the make-movie dialog does; then one small picture (a
+// still of one row, a movie of one frame) is begun, written and ended.
+void TryOutput(TnPluginEntry call, TnHostTable& table, bool movie, int32_t format, const std::string& file) {
+  std::vector<uint32_t> pixels(size_t(kTrySide) * size_t(kTrySide), 0x00806040u);
+  PlugOutputBlock block;
+  std::memset(&block, 0, sizeof block);
+  if (movie) {
+    call(Plug_eCompressionInfo, &table, &block);
+    std::memset(&block, 0, sizeof block);
+    std::snprintf(block.fileName, sizeof block.fileName, "%s", file.c_str());
+  }
+  std::snprintf(block.path, sizeof block.path, "%s", file.c_str());
+  block.formatIndex = format;
+  block.dpi = 72.0f;
+  block.bitsPerPixel = 32;
+  block.width = kTrySide;
+  block.height = movie ? kTrySide : 1;
+  block.movieWord = movie ? kTrySide * 4 : 0;
+  block.rowCount = movie ? kTrySide : 1;
+  block.pixels = pixels.data();
+  block.framesPerSecond = movie ? 15.0f : 0.0f;
+  if (call(Plug_eBeginOutput, &table, &block) == 0) call(Plug_eWriteImage, &table, &block);
+  call(Plug_eEndOutput, &table, &block);
+}
+
+// A private folder in the temporary folder, removed with all it holds.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string t = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/tarnvale-plugin-try-XXXXXX";
+    if (mkdtemp(t.data())) path_ = t;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
-int RunPluginCheck(const std::string& path) {
+int RunPluginCheck(const std::string& path, const std::string& scratch) {
   const char* entryName = PluginEntryName(path);
   if (!entryName) return Refuse("its name is not a plug-in's");
   struct stat st {};
@@ -68,12 +132,24 @@ int RunPluginCheck(const std::string& path) {
   if (call(Plug_eInit, &table, nullptr) != 0) return 0;
   PlugInfoBlock block;
   std::memset(&block, 0, sizeof block);
+  // The formats the program would offer (described, with a description), by number.
+  std::vector<std::pair<int32_t, std::string>> offered;
   if (call(Plug_eCountFormats, &table, &block) == 0) {
     const int32_t formats = std::clamp(block.number, 0, kMostFormats);
     for (int32_t j = 0; j < formats; ++j) {
       std::memset(&block, 0, sizeof block);
       block.number = j;
-      call(Plug_eDescribeFormat, &table, &block);
+      if (call(Plug_eDescribeFormat, &table, &block) == 0 && block.filter[0] != '\0')
+        offered.emplace_back(j, SafeExtension(block.extension, sizeof block.extension));
+    }
+  }
+  const bool picture = std::strcmp(entryName, "TNIMAGEPLUGINENTRY") == 0;
+  const bool movie = std::strcmp(entryName, "TNMOVIEPLUGINENTRY") == 0;
+  if ((picture || movie) && !scratch.empty()) {
+    int32_t tried = 0;
+    for (const auto& [format, extension] : offered) {
+      if (tried++ == kMostTriedFormats) break;
+      TryOutput(call, table, movie, format, scratch + "/try" + std::to_string(format) + extension);
     }
   }
   call(Plug_eTerminate, &table, nullptr);
@@ -90,9 +166,12 @@ std::string TryPluginInChild(const std::string& program, int fd, const std::stri
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, handed, kCheckedDescriptor);
+  // The writes the child tries land in a folder of this try's own, which goes with the try
+  // whatever the child left there.
+  const ScratchFolder scratch;
   std::string argument = kCheckPluginArgument;
-  std::string programCopy = program, pathCopy = path;
-  char* argv[] = {programCopy.data(), argument.data(), pathCopy.data(), nullptr};
+  std::string programCopy = program, pathCopy = path, scratchCopy = scratch.Path();
+  char* argv[] = {programCopy.data(), argument.data(), pathCopy.data(), scratchCopy.data(), nullptr};
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

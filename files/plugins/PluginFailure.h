@@ -1,8 +1,8 @@
 #pragma once
-// A plug-in's failure in the program's words. The plug-in interface can only say that a read or
-// write failed (-36), and a plug-in may call a file it could not open damaged (2); the file
-// system then tells why: the file or its folder missing, no permission, the disk full. Success,
-// a cancel and a want of memory stay.
+// A plug-in's failure in the program's words. A plug-in may say only that a read or write failed
+// (-36; the shipped writers name a full disk themselves, -34), and may call a file it could not
+// open damaged (2); the file system then tells why: the file or its folder missing, no
+// permission, the disk full. Success, a cancel and a want of memory stay.
 #include <cstdint>
 #include <string>
 

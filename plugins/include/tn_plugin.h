@@ -59,7 +59,8 @@ enum {
   TN_ERR_NOT_A_MESH = 19,
   TN_ERR_NOT_FOUND = 20,
   TN_ERR_CANCELLED = 24,
-  TN_ERR_IO = -36, /* the operating system refused a read or write */
+  TN_ERR_DISK_FULL = -34, /* a write found no room left on the disk (or the user's quota used up) */
+  TN_ERR_IO = -36,        /* the operating system refused a read or write */
   TN_ERR_NO_PLUGIN = -43
 };
 

@@ -1,11 +1,13 @@
 /* The movie writer: a movie plug-in that encodes the frames of a movie render into an MP4 file,
  * as H.264 (libx264) where the encoder libraries have it and as MPEG-4 part 2 otherwise, in
  * yuv420p. Message 11 opens the file and writes the header, each message 12 encodes one frame at
- * its frame number counted from the first, and 13 flushes the encoder and writes the trailer, or
- * removes the file when anything failed. The movie is written beside its destination under a
+ * its frame number counted from the first and writes what the encoder gave, and 13 flushes the
+ * encoder and writes the trailer, or removes the file when anything failed. A write that finds the
+ * disk full answers -34. The movie is written beside its destination under a
  * temporary name and takes the destination's name only when it is whole, so a failed movie never
  * destroys an older file of that name. */
 #define _POSIX_C_SOURCE 200809L
+#include <errno.h>
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
@@ -63,6 +65,15 @@ static const AVCodec* FindEncoder(void) {
   return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 }
 
+/* A failed write in the plug-in's words, from the system's error number: a full disk is named as
+ * such, anything else is -36. */
+static int32_t WriteFailure(int error) {
+  return error == ENOSPC || error == EDQUOT ? TN_ERR_DISK_FULL : TN_ERR_IO;
+}
+
+/* The same for a failure the libraries answered (a negative error number). */
+static int32_t AvWriteFailure(int answer) { return WriteFailure(AVUNERROR(answer)); }
+
 /* Frees everything; the partial file is removed unless the movie was finished (and renamed). */
 static void Release(int keepFile) {
   if (gMovie.format) {
@@ -89,7 +100,7 @@ static int32_t Drain(void) {
     gMovie.packet->stream_index = gMovie.stream->index;
     r = av_interleaved_write_frame(gMovie.format, gMovie.packet);
     av_packet_unref(gMovie.packet);
-    if (r < 0) return TN_ERR_IO;
+    if (r < 0) return AvWriteFailure(r);
   }
 }
 
@@ -127,7 +138,7 @@ static int32_t CreatePartialFile(void) {
   struct stat st;
   if (lstat(gMovie.path, &st) == 0 && !S_ISREG(st.st_mode)) return TN_ERR_IO;
   gMovie.lockFd = TnCreatePartialFile(gMovie.path, gMovie.partial, sizeof gMovie.partial);
-  if (gMovie.lockFd < 0) return TN_ERR_IO;
+  if (gMovie.lockFd < 0) return WriteFailure(errno);
   gMovie.started = 1; /* from here on a failure removes the partial file */
   return TN_OK;
 }
@@ -167,9 +178,11 @@ static int32_t BeginMovie(const PlugOutputBlock* block) {
   if (!gMovie.scale) return TN_ERR_NO_MEMORY;
   r = CreatePartialFile();
   if (r != TN_OK) return r;
-  if (avio_open(&gMovie.format->pb, gMovie.partial, AVIO_FLAG_WRITE) < 0) return TN_ERR_IO;
+  int opened = avio_open(&gMovie.format->pb, gMovie.partial, AVIO_FLAG_WRITE);
+  if (opened < 0) return AvWriteFailure(opened);
   gMovie.fileOpen = 1;
-  if (avformat_write_header(gMovie.format, NULL) < 0) return TN_ERR_IO;
+  opened = avformat_write_header(gMovie.format, NULL);
+  if (opened < 0) return AvWriteFailure(opened);
   gMovie.headerWritten = 1;
   return TN_OK;
 }
@@ -199,7 +212,12 @@ static int32_t WriteFrame(const PlugOutputBlock* block) {
   sws_scale(gMovie.scale, planes, strides, 0, gMovie.evenHeight, gMovie.frame->data, gMovie.frame->linesize);
   gMovie.frame->pts = (int64_t)block->frame - gMovie.firstFrame;
   if (avcodec_send_frame(gMovie.codec, gMovie.frame) < 0) return TN_ERR_IO;
-  return Drain();
+  const int32_t drained = Drain();
+  if (drained != TN_OK) return drained;
+  /* What the frame gave goes to the disk now: a write that fails is told at the frame that made
+   * it, not a buffer's worth of frames later or only at the end. */
+  avio_flush(gMovie.format->pb);
+  return gMovie.format->pb->error < 0 ? AvWriteFailure(gMovie.format->pb->error) : TN_OK;
 }
 
 static int32_t EndMovie(void) {
@@ -210,10 +228,16 @@ static int32_t EndMovie(void) {
   int32_t r = gMovie.failed || !gMovie.headerWritten ? TN_ERR_NOT_VALID : TN_OK;
   if (r == TN_OK && avcodec_send_frame(gMovie.codec, NULL) < 0) r = TN_ERR_IO;
   if (r == TN_OK) r = Drain();
-  if (r == TN_OK && av_write_trailer(gMovie.format) < 0) r = TN_ERR_IO;
-  if (r == TN_OK && avio_closep(&gMovie.format->pb) < 0) r = TN_ERR_IO;
+  if (r == TN_OK) {
+    const int written = av_write_trailer(gMovie.format);
+    if (written < 0) r = AvWriteFailure(written);
+  }
+  if (r == TN_OK) {
+    const int closed = avio_closep(&gMovie.format->pb);
+    if (closed < 0) r = AvWriteFailure(closed);
+  }
   if (r == TN_OK) gMovie.fileOpen = 0;
-  if (r == TN_OK && rename(gMovie.partial, gMovie.path) != 0) r = TN_ERR_IO;
+  if (r == TN_OK && rename(gMovie.partial, gMovie.path) != 0) r = WriteFailure(errno);
   /* A movie that failed anywhere on the way is no movie: its file goes. */
   const int keep = r == TN_OK && !gMovie.failed;
   Release(keep);

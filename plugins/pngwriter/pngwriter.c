@@ -1,10 +1,12 @@
 /* The PNG writer: a still-image plug-in that writes the rows of a render to disk as an 8-bit RGB
  * PNG file. Message 11 opens a partial file beside the destination and writes the header, each message
  * 12 one row, and 13 finishes the file and puts it in the destination's place when every row
- * came; otherwise the file goes and a picture that was there before stays.
+ * came; otherwise the file goes and a picture that was there before stays. A write that finds the
+ * disk full answers -34.
  * libpng reports errors by a long jump; each jump lands in the function that called libpng, so
  * no jump ever leaves the entry point. */
 #define _POSIX_C_SOURCE 200809L
+#include <errno.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,11 +33,17 @@ typedef struct PngOutput {
   int32_t height;
   int32_t rowsWritten;
   int started;                                    /* the partial file exists */
+  int writeErrno;                                 /* why the last failed write failed, else 0 */
   char path[TN_PATH_BYTES];                       /* the destination */
   char partial[TN_PATH_BYTES + TN_PARTIAL_EXTRA]; /* the picture while it is written */
 } PngOutput;
 
 static PngOutput gOutput;
+
+/* A failed write in the plug-in's words: a full disk is named as such, anything else is -36. */
+static int32_t WriteFailure(int error) {
+  return error == ENOSPC || error == EDQUOT ? TN_ERR_DISK_FULL : TN_ERR_IO;
+}
 
 /* Frees everything; the partial file is removed unless the picture was finished (and renamed). */
 static void Release(void) {
@@ -53,7 +61,7 @@ static int32_t CreatePartialFile(void) {
   struct stat st;
   if (lstat(gOutput.path, &st) == 0 && !S_ISREG(st.st_mode)) return TN_ERR_IO;
   const int fd = TnCreatePartialFile(gOutput.path, gOutput.partial, sizeof gOutput.partial);
-  if (fd < 0) return TN_ERR_IO;
+  if (fd < 0) return WriteFailure(errno);
   gOutput.started = 1; /* from here on a failure removes the partial file */
   gOutput.file = fdopen(fd, "wb");
   if (!gOutput.file) {
@@ -74,6 +82,25 @@ static void StopOnError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
+/* libpng's bytes go through here rather than its own stdio calls, so that a failed write keeps
+ * the system's reason for the answer. */
+static void WriteBytes(png_structp png, png_bytep data, size_t length) {
+  if (fwrite(data, 1, length, gOutput.file) != length) {
+    gOutput.writeErrno = errno;
+    png_error(png, "write error");
+  }
+}
+
+static void FlushBytes(png_structp png) {
+  if (fflush(gOutput.file) != 0) {
+    gOutput.writeErrno = errno;
+    png_error(png, "write error");
+  }
+}
+
+/* The answer for a jump out of libpng: the write's reason when a write failed. */
+static int32_t JumpFailure(void) { return gOutput.writeErrno ? WriteFailure(gOutput.writeErrno) : TN_ERR_IO; }
+
 static int32_t Begin(const PlugOutputBlock* block) {
   Release();
   if (block->bitsPerPixel != 32 || block->width <= 0 || block->height <= 0 || block->rowCount != 1 ||
@@ -90,17 +117,19 @@ static int32_t Begin(const PlugOutputBlock* block) {
     return TN_ERR_NO_MEMORY;
   }
   memcpy(gOutput.path, block->path, sizeof gOutput.path);
-  if (CreatePartialFile() != TN_OK) {
+  const int32_t created = CreatePartialFile();
+  if (created != TN_OK) {
     Release();
-    return TN_ERR_IO;
+    return created;
   }
   gOutput.width = block->width;
   gOutput.height = block->height;
   if (setjmp(png_jmpbuf(gOutput.png))) {
+    const int32_t failed = JumpFailure();
     Release();
-    return TN_ERR_IO;
+    return failed;
   }
-  png_init_io(gOutput.png, gOutput.file);
+  png_set_write_fn(gOutput.png, NULL, WriteBytes, FlushBytes);
   png_set_IHDR(gOutput.png, gOutput.info, (png_uint_32)block->width, (png_uint_32)block->height, 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (block->dpi > 0.0f) {
@@ -122,14 +151,14 @@ static int32_t WriteRow(const PlugOutputBlock* block) {
     gOutput.row[3 * x + 1] = (png_byte)(pixel >> 8);
     gOutput.row[3 * x + 2] = (png_byte)pixel;
   }
-  if (setjmp(png_jmpbuf(gOutput.png))) return TN_ERR_IO;
+  if (setjmp(png_jmpbuf(gOutput.png))) return JumpFailure();
   png_write_row(gOutput.png, gOutput.row);
   ++gOutput.rowsWritten;
   return TN_OK;
 }
 
 static int32_t WriteEnd(void) {
-  if (setjmp(png_jmpbuf(gOutput.png))) return TN_ERR_IO;
+  if (setjmp(png_jmpbuf(gOutput.png))) return JumpFailure();
   png_write_end(gOutput.png, gOutput.info);
   return TN_OK;
 }
@@ -142,14 +171,14 @@ static int32_t End(void) {
   if (gOutput.file) {
     FILE* file = gOutput.file;
     gOutput.file = NULL;
-    if (fclose(file) != 0 && result == TN_OK) result = TN_ERR_IO;
+    if (fclose(file) != 0 && result == TN_OK) result = WriteFailure(errno);
   }
   /* Only a finished picture takes the destination's place; a renamed file is no longer partial. */
   if (complete && result == TN_OK && gOutput.started) {
     if (rename(gOutput.partial, gOutput.path) == 0)
       gOutput.started = 0;
     else
-      result = TN_ERR_IO;
+      result = WriteFailure(errno);
   }
   Release();
   return result;

@@ -23,6 +23,7 @@
 #include "quorl/QuorlClock.h"
 #include "render/CRenderSettings.h"
 #include "render/CRenderWorkers.h"
+#include "support/SmallFileSystem.h"
 
 namespace {
 
@@ -414,6 +415,34 @@ TEST_F(DocDiskRender, ThroughALinkThePictureItNamesIsReplacedOnlyWhenWhole) {
     ++beside;
   }
   EXPECT_EQ(beside, 1u) << "a partial file was left";
+}
+
+// A disk that fills up while the picture is written: the render stops with the full disk's own
+// code (not a refused write), the picture that was there stays whole and nothing of the
+// unfinished one is left beside it.
+TEST_F(DocDiskRender, AFullDiskIsNamedAndKeepsThePictureItWouldReplace) {
+  const std::string small = folder.Path() + "/small";
+  std::filesystem::create_directory(small);
+  const SmallFileSystem disk(small, 16 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "a small file system cannot be mounted here (" << disk.Why() << ")";
+  const std::string path = small + "/kept.png";
+  const std::string before = "the picture of an earlier render";
+  std::ofstream(path, std::ios::binary) << before;
+  int32_t result = -1;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    headless->QueuePath(path);
+    result = w.RenderToDisk({1200, 900}, false, 72);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, -34) << "the full disk is not named";
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == before) << "the old picture is gone";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(small))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"kept.png"}) << "a partial file was left";
+  EXPECT_EQ(docPeers.reports, 0);
 }
 
 // A name that is no plain file (a pipe, also through a link) is refused before any writer opens

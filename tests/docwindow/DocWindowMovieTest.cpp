@@ -31,6 +31,7 @@ extern "C" {
 #include "quorl/QuorlClock.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
+#include "support/SmallFileSystem.h"
 
 namespace {
 
@@ -733,6 +734,40 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(movies)) ++files;
   EXPECT_EQ(files, std::size(cases));
+}
+
+// A movie onto a disk that fills up: the movie stops at the frame whose write failed, with the
+// full disk's own code (not a refused write), and leaves the older movie of its name whole and
+// nothing of its own beside it.
+TEST_F(DocMovie, AFullDiskStopsTheMovieAtItsFirstFailedWriteAndIsNamed) {
+  DocTempFolder folder;
+  const std::string plugins = MoviePluginFolder(folder, {kShippedMovieWriter});
+  const std::string small = folder.Path() + "/small";
+  std::filesystem::create_directory(small);
+  const SmallFileSystem disk(small, 8 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "a small file system cannot be mounted here (" << disk.Why() << ")";
+  const std::string movie = small + "/kept.mp4";
+  std::ofstream(movie, std::ios::binary) << "an older movie";
+  constexpr int32_t kFrames = 150;
+  int32_t result = -1;
+  RunWithWindow([&](CDocWindow& w) {
+    w.SetPluginFolders({plugins});
+    w.SetDocumentSize({128, 96}, {128, 96});
+    w.Model().Clock().SetFrameRate(24);
+    moviePeers.Ask(movie, 0.0, kFrames / 24.0);
+    result = w.RenderMovie(false);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, -34) << "the full disk is not named";
+  // A status line before the first frame and one after each frame handed on.
+  EXPECT_LT(moviePeers.statuses.size(), size_t(kFrames)) << "the movie went on past its failed write";
+  std::ifstream in(movie, std::ios::binary);
+  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == "an older movie")
+      << "the old movie is gone";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(small))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"kept.mp4"}) << "a partial file was left";
 }
 
 // The Make Movie command of a program without the make-movie dialog: its peers ask for the file

@@ -1,6 +1,7 @@
 // Render to disk where the chosen name is no plain file: a pipe is refused in the save dialog
 // with words and the program goes on answering; a symbolic link keeps the picture it names until
-// a new picture is whole, and stays a link. Make Movie's "Options..." for a format that has none.
+// a new picture is whole, and stays a link. A large terrain rendered wide after a refused name
+// renders on until stopped. Make Movie's "Options..." for a format that has none.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "journeys/DialogSteps.h"
 #include "journeys/JourneySteps.h"
 #include "quorl/CFileDialog.h"
 #include "quorl/DialogColors.h"
@@ -152,6 +154,65 @@ TEST(Journey, RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole) {
   ASSERT_TRUE(j.WaitForChange(report, j.Element("report render time", "ok"))) << "the report stayed";
   EXPECT_TRUE(IsLink(link)) << "the link was replaced by the picture";
   EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// A terrain of 1024 x 1024 heights rendered 4000 pixels wide, the save dialog having first refused
+// a name in a folder that is not there: every worker reads the heights for as long as the render
+// runs. Well into the picture (a good part of it written), Escape stops it; the unfinished
+// picture goes and the program goes on.
+TEST(Journey, RenderToDiskOfALargeTerrainAfterARefusedNameRendersOn) {
+  Journey j("disk_terrain");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "terrain"));
+  // Objects > Edit Object…, the resolution popup's last size (1024 x 1024), OK.
+  const CImage before = j.Screen();
+  ASSERT_TRUE(j.MenuCommand("Objects", "Edit Object"));
+  ASSERT_TRUE(WaitForDialog(j, "terrain editor", before)) << "the terrain editor did not open";
+  const CImage open = j.Screen();
+  ASSERT_TRUE(ChooseFromPopup(j, "terrain editor", "resolution popup", 6));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("terrain editor")));
+  j.Shot("1-resolution");
+  CloseDialog(j, "terrain editor", Closing::kOk);
+  ASSERT_TRUE(WaitForDialogGone(j, "terrain editor", open)) << "the terrain editor stayed";
+  ASSERT_TRUE(j.WaitUntilStill(j.ViewArea()));
+
+  // 4000 wide (and 3000 high, the render size's aspect ratio kept).
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  TypeDiskSize(j, "size x", "4000");
+  // A name in a folder that is not there: the dialog says so and stays.
+  const std::string refused = "~/missing/terrain.png";
+  ASSERT_TRUE(RenderToTypedPath(j, refused));
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+  const CImage said = FileDialogMessagePicture("There is no folder \"" + j.Folder() + "/home/missing\".");
+  ASSERT_TRUE(j.WaitFor(line, [&](const CImage& s) { return ShowsPicture(s, said, line); }))
+      << "the dialog did not refuse the missing folder";
+  j.Shot("2-refused");
+  for (size_t i = 0; i < refused.size(); ++i) j.Key("BackSpace");
+  j.Type("~/terrain.png");
+  j.Key("Return");
+  // The writer's partial file beside the picture grows row by row.
+  const std::string home = j.Folder() + "/home";
+  const auto written = [&] {
+    uintmax_t bytes = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home, ec))
+      if (entry.path().filename().string().rfind(".terrain.png.", 0) == 0) bytes += entry.file_size(ec);
+    return bytes;
+  };
+  constexpr uintmax_t kWellInto = 256 * 1024;
+  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return !j.Running() || written() >= kWellInto; }, 120000))
+      << "the render did not get far";
+  ASSERT_TRUE(j.Running()) << "the program ended while it rendered";
+  j.Shot("3-rendering");
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return !j.Running() || written() == 0; }))
+      << "the render did not stop";
+  ASSERT_TRUE(j.Running()) << "the program ended as the render stopped";
+  ASSERT_TRUE(j.WaitUntilStill());
+  j.Shot("4-stopped");
+  EXPECT_FALSE(fs::exists(home + "/terrain.png")) << "the stopped render left a picture";
   EXPECT_EQ(j.Quit(), 0);
 }
 

@@ -338,3 +338,93 @@ TEST(Journey, AFaultingPlugInIsNamedOnceAndRenderToDiskGoesOnWithTheOthers) {
   const std::string checks = PresetFileBytes(j.Folder() + "/cache/tarnvale3d/plugin-checks");
   EXPECT_NE(checks.find("fail\t" + std::to_string(faulting.size()) + "\t"), std::string::npos) << checks;
 }
+
+namespace {
+
+// The shipped PNG writer with one of its functions (found by name in its symbol table) replaced by
+// invalid instructions: a whole library that loads, starts and describes its format, and faults
+// only when the named function runs.
+std::string PngWriterFaultingIn(const std::string& function) {
+  std::string bytes = PresetFileBytes(std::string(TARNVALE_PLUGIN_DIR) + "/pngwriter.tni");
+  Elf64_Ehdr header;
+  if (bytes.size() < sizeof header) return {};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  auto section = [&](size_t i) {
+    Elf64_Shdr s{};
+    if (header.e_shoff + (i + 1) * sizeof s <= bytes.size())
+      std::memcpy(&s, bytes.data() + header.e_shoff + i * sizeof s, sizeof s);
+    return s;
+  };
+  auto fileOffset = [&](uint64_t address) -> size_t {
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+      const Elf64_Shdr s = section(i);
+      if (s.sh_type == SHT_PROGBITS && address >= s.sh_addr && address - s.sh_addr < s.sh_size)
+        return size_t(s.sh_offset + (address - s.sh_addr));
+    }
+    return 0;
+  };
+  for (size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr symbols = section(i);
+    if (symbols.sh_type != SHT_SYMTAB) continue;
+    const Elf64_Shdr names = section(symbols.sh_link);
+    for (size_t at = symbols.sh_offset; at + sizeof(Elf64_Sym) <= symbols.sh_offset + symbols.sh_size;
+         at += sizeof(Elf64_Sym)) {
+      Elf64_Sym sym;
+      if (at + sizeof sym > bytes.size()) return {};
+      std::memcpy(&sym, bytes.data() + at, sizeof sym);
+      if (ELF64_ST_TYPE(sym.st_info) != STT_FUNC || names.sh_offset + sym.st_name >= bytes.size() ||
+          function != bytes.c_str() + names.sh_offset + sym.st_name)
+        continue;
+      const size_t from = fileOffset(sym.st_value);
+      if (from == 0 || sym.st_size < 2 || from + sym.st_size > bytes.size()) return {};
+      for (size_t b = from; b + 1 < from + sym.st_size; b += 2) {
+        bytes[b] = '\x0F';  // ud2
+        bytes[b + 1] = '\x0B';
+      }
+      return bytes;
+    }
+  }
+  return {};
+}
+
+void WritePlugin(const std::string& path, const std::string& bytes) {
+  WritePresetFileBytes(path, bytes);
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
+}  // namespace
+
+// Three damaged copies of the PNG writer: one faulting at once, one cut in half, one that starts
+// and names its format as the whole writer does but faults at the first row it is given. Tried
+// in a child with the writes the program will ask for, all three are left out and named in one
+// message before the save dialog; the picture goes through the shipped writer.
+TEST(Journey, DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn) {
+  Journey j("damaged_writers");
+  const std::string plugins = j.Folder() + "/data/tarnvale3d/plugins";
+  fs::create_directories(plugins);
+  const std::string whole = PresetFileBytes(std::string(TARNVALE_PLUGIN_DIR) + "/pngwriter.tni");
+  const std::string faulting = FaultingPngWriter(), rowFaulting = PngWriterFaultingIn("WriteRow");
+  ASSERT_FALSE(faulting.empty());
+  ASSERT_FALSE(rowFaulting.empty()) << "the writer's row function was not found";
+  WritePlugin(plugins + "/broken.tni", faulting);
+  WritePlugin(plugins + "/cut.tni", whole.substr(0, whole.size() / 2));
+  WritePlugin(plugins + "/rows.tni", rowFaulting);
+  const std::string pictures = j.Folder() + "/home/pictures";
+  fs::create_directories(pictures);
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+
+  const CImage before = j.Screen();
+  ASSERT_TRUE(StartRenderToDisk(j));
+  const std::string folder = fs::canonical(plugins).string();
+  EXPECT_TRUE(SeeMessageAndClose(j,
+                                 "Each of the plug-ins \"" + folder + "/broken.tni\", \"" + folder +
+                                     "/cut.tni\" and \"" + folder +
+                                     "/rows.tni\" was left unloaded: it is damaged (a part of it cannot be "
+                                     "read) (error 2).",
+                                 "1-named"));
+  ASSERT_TRUE(RenderTo(j, before, pictures + "/picture.png")) << "the render did not reach its file";
+  j.Shot("2-rendered");
+  EXPECT_EQ(j.Quit(), 0) << "the program did not go on to its end";
+}

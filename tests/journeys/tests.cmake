@@ -151,3 +151,7 @@ tarnvale_add_journey(picture_middle APictureOnAPlaneWithTheFirstMappingShowsWhol
 tarnvale_add_journey(typed_ok_scene OkTakesTheNumberBeingTypedInTheSceneDialogs)
 tarnvale_add_journey(typed_ok_more OkTakesTheNumberBeingTypedInTheSkyDocumentAndTextureDialogs)
 tarnvale_add_journey(typed_ok_disk OkTakesTheWidthBeingTypedInRenderToDisk)
+# A large terrain rendered to disk after the save dialog refused a name.
+tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRendersOn)
+# Damaged writers tried with the writes the program asks for, named together in one message.
+tarnvale_add_journey(damaged_writers DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn)

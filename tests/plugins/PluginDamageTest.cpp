@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -254,6 +255,143 @@ TEST_F(PluginDamage, TheCheckSaysWhatIsWrong) {
     close(fd);
   }
   EXPECT_EQ(CheckPluginElf(-1), "not a plain file");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> ShippedWriter(const std::string& file) {
+  std::ifstream in(std::string(TARNVALE_SHIPPED_PLUGINS) + "/" + file, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Where the library's code lies in the file: its .text section.
+bool CodeSection(const std::vector<uint8_t>& whole, size_t& at, size_t& size) {
+  Elf64_Ehdr header;
+  if (whole.size() < sizeof header) return false;
+  std::memcpy(&header, whole.data(), sizeof header);
+  const auto section = [&](size_t i) {
+    Elf64_Shdr s{};
+    if (header.e_shoff + (i + 1) * sizeof s <= whole.size())
+      std::memcpy(&s, whole.data() + header.e_shoff + i * sizeof s, sizeof s);
+    return s;
+  };
+  const Elf64_Shdr names = section(header.e_shstrndx);
+  for (size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr s = section(i);
+    const size_t name = size_t(names.sh_offset + s.sh_name);
+    if (name + 6 > whole.size() || std::memcmp(whole.data() + name, ".text", 6) != 0) continue;
+    at = size_t(s.sh_offset);
+    size = size_t(s.sh_size);
+    return at + size <= whole.size() && size > 0;
+  }
+  return false;
+}
+
+// How a copy fared in a process of its own: refused by the try, or loaded and then through the
+// whole output the program asks of a writer.
+enum WriterEnd : int { kWroteThrough = 0, kRefusedByTry = 1, kOfferedNothing = 2, kRefusedUnnamed = 3 };
+
+class DamagedWriters : public PluginFolderTest {
+ protected:
+  // Loads the folder holding `bytes` as `file` with the tries in a child, then asks what the
+  // program asks of a writer of that kind, all in a process of its own: its end, or -signal.
+  int WriteInChild(const std::vector<uint8_t>& bytes, const std::string& file, bool movie) {
+    const std::string path = folder + "/" + file;
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    chmod(path.c_str(), 0755);
+    const pid_t pid = fork();
+    if (pid < 0) return -1000;
+    if (pid == 0) {
+      // The verdicts go to the test's own cache, never the user's; a copy that would hang the
+      // program ends the process as a fault does.
+      setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+      alarm(60);
+      services.checkProgram = TARNVALE_PLUGIN_CHECK_CHILD;
+      host.LoadPlugins({folder}, movie ? ".tnm" : ".tni");
+      if (!services.refused.empty())
+        _exit(services.refused.size() == 1 && services.refused[0].rfind(path + ": ", 0) == 0
+                  ? kRefusedByTry
+                  : kRefusedUnnamed);
+      if (host.FormatCount() == 0) _exit(kOfferedNothing);
+      Output(movie, temp.File(movie ? "movie.mp4" : "picture.png"));
+      _exit(kWroteThrough);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1000;
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+  }
+
+  // A picture of many rows, or a movie's compression text and several frames: begun, written and
+  // ended as render to disk and make movie do.
+  void Output(bool movie, const std::string& target) {
+    const int32_t width = 320, height = movie ? 240 : 64;
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 2654435761u) >> 8;
+    PlugOutputBlock block{};
+    std::string text;
+    if (movie) host.QueryCompressionInfo(block, 0, text);
+    std::memset(&block, 0, sizeof block);
+    std::strncpy(block.path, target.c_str(), sizeof block.path - 1);
+    block.dpi = 72.0f;
+    block.bitsPerPixel = 32;
+    block.width = width;
+    block.height = height;
+    block.movieWord = movie ? width * 4 : 0;
+    block.rowCount = movie ? height : 1;
+    block.framesPerSecond = movie ? 24.0f : 0.0f;
+    block.pixels = pixels.data();
+    if (host.CallPlugin(Plug_eBeginOutput, &block, 0) == 0) {
+      for (int32_t n = 0; n < (movie ? 5 : height); ++n) {
+        block.frame = movie ? n : 0;
+        block.rowsDelivered = movie ? 0 : n;
+        block.pixels = movie ? pixels.data() : pixels.data() + size_t(n) * size_t(width);
+        if (host.CallPlugin(Plug_eWriteImage, &block, 0) != 0) break;
+      }
+    }
+    host.CallPlugin(Plug_eEndOutput, &block, 0);
+  }
+
+  std::string cache = temp.File("cache");
+};
+
+// Copies of the shipped writers with a few bits of their code flipped (by a seeded generator: the
+// same copies in every run) load, start and describe their format as a whole writer does, and
+// may fault only when they write. Tried in a child as the program tries a new file, with the
+// writes the program will ask for, those that fault are refused by name; every copy that passes
+// then goes through a whole picture or movie in its process without a fault.
+TEST_F(DamagedWriters, CopiesWithFlippedBitsThatPassTheTryWriteWithoutAFault) {
+  constexpr int kCopies = 40, kFlips = 4;
+  struct Writer {
+    const char* file;
+    bool movie;
+  } const writers[] = {{"pngwriter.tni", false}, {"moviewriter.tnm", true}};
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.file);
+    const std::vector<uint8_t> whole = ShippedWriter(writer.file);
+    size_t codeAt = 0, codeSize = 0;
+    ASSERT_TRUE(CodeSection(whole, codeAt, codeSize)) << "no code in the shipped writer";
+    ASSERT_EQ(WriteInChild(whole, writer.file, writer.movie), kWroteThrough) << "the whole writer";
+    std::mt19937 flips(20240611u);
+    std::map<int, int> ends;
+    for (int copy = 0; copy < kCopies; ++copy) {
+      std::vector<uint8_t> bytes = whole;
+      for (int f = 0; f < kFlips; ++f) {
+        const size_t bit = size_t(flips() % (codeSize * 8));
+        bytes[codeAt + bit / 8] ^= uint8_t(1u << (bit % 8));
+      }
+      const int end = WriteInChild(bytes, writer.file, writer.movie);
+      ++ends[end];
+      EXPECT_GE(end, 0) << "copy " << copy << " passed the try and faulted in the program (signal " << -end
+                        << ")";
+      EXPECT_NE(end, kRefusedUnnamed) << "copy " << copy;
+    }
+    EXPECT_GT(ends[kRefusedByTry], 0) << "no copy was damaged enough to be refused: the test shows nothing";
+  }
 }
 
 }  // namespace

@@ -69,11 +69,14 @@ class FakePluginServices : public CPluginServices {
   void AddedKey() override { ++addedKeys; }
   const C3dBaseMaterial* DefaultMaterial() override { return defaultMaterial; }
   uint32_t FamilyColor(int32_t family) override { return family == 0 ? 0x123456 : 0; }
-  void RefusePlugin(const std::string& path, const std::string& reason) override {
-    refused.push_back(path + ": " + reason);
+  std::string PluginCheckProgram() override { return checkProgram; }
+  void RefusePlugins(const std::vector<PluginRefusal>& told) override {
+    ++refusalTellings;
+    for (const PluginRefusal& r : told) refused.push_back(r.path + ": " + r.reason);
   }
 
   std::string chosenPath;
+  std::string checkProgram;  // "" leaves the tries in a child out
   int32_t chosenType = 0;
   int32_t dialogResult = 0;
   bool replaceAnswer = true;
@@ -83,6 +86,7 @@ class FakePluginServices : public CPluginServices {
   std::vector<std::string> filters, asked, descriptions, refused;
   std::vector<C3dObject*> groups;
   int paints = 0, progressEnds = 0, addedKeys = 0;
+  int refusalTellings = 0;  // calls of RefusePlugins: one per load, whatever it refused
 
  private:
   CDocumentModel& document_;

@@ -55,3 +55,11 @@ target_link_libraries(test_${name} PRIVATE ${CMAKE_DL_LIBS})
 # The shipped PNG writer, called directly.
 add_dependencies(test_${name} pngwriter)
 target_compile_definitions(test_${name} PRIVATE TARNVALE_SHIPPED_PLUGINS="${CMAKE_BINARY_DIR}/plugins")
+# The child plug-ins are tried in, as the program starts itself for a try; and the shipped movie
+# writer, whose damaged copies the tests try.
+add_executable(plugin_check_child ${CMAKE_SOURCE_DIR}/tests/support/PluginCheckChild.cpp)
+target_include_directories(plugin_check_child PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(plugin_check_child PRIVATE tarnvale_model)
+target_compile_options(plugin_check_child PRIVATE ${TARNVALE_WARNINGS})
+add_dependencies(test_${name} plugin_check_child moviewriter)
+target_compile_definitions(test_${name} PRIVATE TARNVALE_PLUGIN_CHECK_CHILD="$<TARGET_FILE:plugin_check_child>")

@@ -1,8 +1,10 @@
 // A render leaves the scene as it found it: every byte of every object it traces (spheres, a
 // plane, a boolean group and its members, a height field, a mesh and its ray tables, the sun) is
-// the same after a whole picture as before, so that workers can trace one scene side by side.
+// the same after a whole picture as before, so that workers can trace one scene side by side; the
+// pass's one hold of the scene's blocks covers every object the workers meet.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "quorl/CAppl.h"
 #include "quorl/CHolder.h"
 #include "quorl/CImage.h"
+#include "quorl/CSpoolMem.h"
+#include "render/CRenderWorkers.h"
 #include "terrain/C3dHeightField.h"
 
 using namespace bench_scenes;
@@ -185,6 +189,73 @@ TEST_F(ReadOnlyScene, TwoWorkersTracingInTurnsSeeWhatOneSees) {
     for (int32_t x = 0; x < scene.width; ++x)
       different += turns[size_t(y * scene.width + x)] != one.Pixel(x, y);
   EXPECT_EQ(different, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The workers share one hold of the scene's spooled blocks, taken by the pass. A hold taken
+// before the pass readies the workers' tables, as render to disk took it, still holds the
+// terrain's map for its whole life: four workers tracing side by side never take or drop holds of
+// their own, and each pixel is the one a single worker traces.
+TEST_F(ReadOnlyScene, AHoldTakenBeforeThePreparationHoldsWhatTheWorkersTrace) {
+  Build(4);
+  if (HasFatalFailure()) return;
+  CSpoolMem* map = terrain->HeightMap().Block();
+  ASSERT_NE(map, nullptr);
+  const int32_t unheld = map->HoldCount();
+  std::vector<uint32_t> shared(size_t(scene.width) * size_t(scene.height));
+  {
+    CRenderJob::BlockHold hold(scene.job);
+    const int32_t held = map->HoldCount();
+    EXPECT_GT(held, unheld) << "the terrain's map is not held by the hold";
+    C3dVector corner, eye;
+    scene.job.GetViewOrigin(corner, eye);
+    ASSERT_TRUE(CRenderJob::CollectEnclosingObjects(scene.job, eye));
+    ASSERT_TRUE(scene.job.ResetRayTree());
+    CRenderWorkers workers(4);
+    std::atomic<int32_t> heldWhileTracing{0};
+    const CRenderWorkers::Task trace = [&](uint32_t worker, int32_t y) {
+      for (int32_t x = 0; x < scene.width; ++x) {
+        float c[3];
+        scene.job.ShadePixel(c, eye, scene.width, scene.height, x, y, 1, scene.job.Context(worker));
+        shared[size_t(y) * size_t(scene.width) + size_t(x)] =
+            (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | uint32_t(c[2]);
+      }
+      if (map->HoldCount() < held) heldWhileTracing.fetch_add(1);
+    };
+    workers.Run(scene.height, trace, [] { return CRenderWorkers::Look::kGoOn; });
+    EXPECT_EQ(heldWhileTracing.load(), 0) << "rows traced while the map was held less";
+    EXPECT_EQ(map->HoldCount(), held);
+  }
+  EXPECT_EQ(map->HoldCount(), unheld) << "the hold did not let the map go";
+  CImage one(scene.width, scene.height);
+  scene.Render(one);
+  EXPECT_GT(scene.job.stats.firstHitHits, 0u);
+  int32_t different = 0;
+  for (int32_t y = 0; y < scene.height; ++y)
+    for (int32_t x = 0; x < scene.width; ++x)
+      different += shared[size_t(y) * size_t(scene.width) + size_t(x)] != one.Pixel(x, y);
+  EXPECT_EQ(different, 0);
+}
+
+// An object taken out of the scene since the last preparation is no business of the next hold:
+// its blocks are left as they are (an object deleted meanwhile would not be there to hold).
+TEST_F(ReadOnlyScene, AHoldLeavesAnObjectTakenOutOfTheSceneSinceTheLastPreparation) {
+  Build();
+  if (HasFatalFailure()) return;
+  C3dVector corner, eye;
+  scene.job.GetViewOrigin(corner, eye);
+  ASSERT_TRUE(CRenderJob::CollectEnclosingObjects(scene.job, eye));
+  uint32_t at = 0;
+  while (at < scene.objects.Count() && scene.objects.At(at) != terrain) ++at;
+  ASSERT_LT(at, scene.objects.Count());
+  scene.objects.RemoveAt(at, 1);
+  CSpoolMem* map = terrain->HeightMap().Block();
+  const int32_t unheld = map->HoldCount();
+  CRenderJob::BlockHold hold(scene.job);
+  EXPECT_EQ(map->HoldCount(), unheld);
 }
 
 }  // namespace
