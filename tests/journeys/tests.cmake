@@ -120,8 +120,10 @@ tarnvale_add_journey(play_look PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHa
 tarnvale_add_journey(play_strip_look TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
 tarnvale_add_journey(play_room_pace TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds)
 tarnvale_add_journey(play_curves TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile)
-# A document larger than the screen, and the terrain editor's Erode as a click and a held press.
+# A document larger than the screen (its view; its palettes' tabs clear of the menu bar), and the
+# terrain editor's Erode as a click and a held press.
 tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)
+tarnvale_add_journey(large_document_tabs ALargeDocumentsPaletteTabsStayBelowTheMenuBarAndAnswer)
 tarnvale_add_journey(terrain_erode ErodeShowsOnAClickAndAHeldPressKeepsTheSurface)
 # Keys and help lines: a number on its way stays as typed until its field is left; a colour
 # swatch's help line names the colour picker's Alt+click.
