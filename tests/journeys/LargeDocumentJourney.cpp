@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kDocSetup = "doc setup";
 
+QPoint SizeOfRect(const QRect& r) { return {r.Width(), r.Height()}; }
+
 // Whether a pixel is drawn over the backdrop (a line of the scene): it differs from the
 // backdrop's colour by more than the backdrop's own faint pattern does.
 bool DrawnOver(uint32_t pixel, uint32_t backdrop) {
@@ -80,27 +82,31 @@ TEST(Journey, ADocumentWiderThanTheScreenStillShowsItsScene) {
   ASSERT_TRUE(opened.middle) << "the camera's frame is not in the middle of the view";
 
   // The larger document shows its middle in the view (the palettes make room for it): the
-  // camera's frame, the horizon and the top of the sphere, not its empty top-left corner.
+  // camera's frame, the horizon and the top of the sphere, not its empty top-left corner. The
+  // palettes frame the whole screen for it (below the menu bar's strip); the smaller one is
+  // framed in the middle again, as at the start.
+  const PaletteSizes sizes{SizeOfRect(j.Canvas("control palette")), SizeOfRect(j.Canvas("create palette")),
+                           SizeOfRect(j.Canvas("time palette")), SizeOfRect(j.Canvas("display palette"))};
+  const QRect wide = PlacePalettes(j.Console(), {3200, 2400}, sizes, false).viewArea;
   for (const char* width : {"3200", "640"}) {
+    const QRect area = std::string(width) == "3200" ? wide : view;
     ASSERT_TRUE(SetDocumentWidth(j, width));
     j.MoveTo({view.right + 150, view.bottom + 60});
-    EXPECT_TRUE(j.WaitFor(view,
+    EXPECT_TRUE(j.WaitFor(area,
                           [&](const CImage& s) {
-                            const ViewReading r = ReadView(s, view, backdrop);
+                            const ViewReading r = ReadView(s, area, backdrop);
                             return r.drawn > 0.005 && r.middle;
                           }))
         << "the view is an empty backdrop at width " << width << ": "
-        << ReadView(j.Screen(), view, backdrop).drawn << " of it drawn, middle "
-        << ReadView(j.Screen(), view, backdrop).middle;
-    j.WaitUntilStill(view);
+        << ReadView(j.Screen(), area, backdrop).drawn << " of it drawn, middle "
+        << ReadView(j.Screen(), area, backdrop).middle;
+    j.WaitUntilStill(area);
     j.Shot(std::string("2-width-") + width);
   }
   EXPECT_EQ(j.Quit(), 0);
 }
 
 namespace {
-
-QPoint SizeOfRect(const QRect& r) { return {r.Width(), r.Height()}; }
 
 // Where an element of one of the tabbed palettes stands when they share `tabbed`.
 QRect TabbedElementAt(const Journey& j, const std::string& canvas, const std::string& element,
