@@ -39,8 +39,8 @@ PalettePlaces PlacePalettes(const QRect& desktop, QPoint documentSize, const Pal
     const int32_t h = size.y + sizes.tabbed.y + sizes.time.y;
     // The menu bar comes up over the strip at the desktop's top while the pointer is there: no
     // palette may lie under it, or its controls could not be reached.
-    const int32_t top = std::max(desktop.top + (desktop.Height() >> 1) - (h >> 1),
-                                 desktop.top + CConsoleMenuBar::kHeight);
+    const int32_t top =
+        std::max(desktop.top + (desktop.Height() >> 1) - (h >> 1), desktop.top + CConsoleMenuBar::kHeight);
     const int32_t left = desktop.left + (desktop.Width() - w) / 2;
     frame = QIntersect({left, top, left + w, top + h}, desktop);
   }

@@ -62,7 +62,8 @@ int32_t CDocWindow::PanViewDrag(QPoint press) {
     held = appl->ButtonStillDown();
     QPoint now = appl->PointerLoc();
     CEvent up;
-    if (CConsole* console = Console(); !held && console && console->PeekEvent(CEvent::Mask(CEvent::kButtonUp), up))
+    if (CConsole* console = Console();
+        !held && console && console->PeekEvent(CEvent::Mask(CEvent::kButtonUp), up))
       now = up.where;  // where the button came up, not where later moves took the pointer
     const int32_t dx = now.x - start.x, dy = now.y - start.y;
     if (dx == 0 && dy == 0) continue;

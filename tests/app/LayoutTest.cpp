@@ -66,9 +66,9 @@ TEST_F(Layout, TheDocumentWindowsResetKeepsThePalettesOrAtLeastTheControlPalette
     QRect frame;
   };
   const Case cases[] = {
-      {{320, 240}, startControl, {177, 134, 847, 634}},     // fits: nothing moves
-      {{640, 480}, startControl, {177, 134, 1007, 754}},    // grows to the right and down
-      {{640, 384}, startControl, {177, 134, 1007, 754}},    // fits the grown hole
+      {{320, 240}, startControl, {177, 134, 847, 634}},       // fits: nothing moves
+      {{640, 480}, startControl, {177, 134, 1007, 754}},      // grows to the right and down
+      {{640, 384}, startControl, {177, 134, 1007, 754}},      // fits the grown hole
       {{2000, 2000}, {0, 22, 100, 422}, {0, 22, 1024, 768}},  // the desktop (below the bar) wins
   };
   for (const Case& c : cases) {
@@ -106,7 +106,8 @@ TEST_F(Layout, NoPaletteLiesUnderTheMenuBarsStrip) {
   CElementMessage resized(0, "reset palettes", nullptr, "doc window", 1);
   for (bool afterSizeChange : {false, true})
     for (const QPoint& document : documents) {
-      SCOPED_TRACE(testing::Message() << document.x << " x " << document.y << (afterSizeChange ? " resized" : ""));
+      SCOPED_TRACE(testing::Message()
+                   << document.x << " x " << document.y << (afterSizeChange ? " resized" : ""));
       peers.documentSize = document;
       if (afterSizeChange)
         ui.FilterElementMessage(resized);

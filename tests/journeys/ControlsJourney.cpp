@@ -325,8 +325,8 @@ TEST(Journey, TheFamilySwatchShowsThePickersColourAfterItsOk) {
   // A plain press on the swatch samples the screen: the line under it says how the picker comes.
   const QRect help = ElementIn(j, kFamily, "swatch help", place);
   ASSERT_GT(help.Width(), 0) << "the family dialog has no line about its swatch";
-  const CImage said = TextOver(FacePicture(help, j.CanvasBackground(kFamily)), DataFileStyle("editfamily.dat", 5),
-                               "Alt+click the colour for the picker");
+  const CImage said = TextOver(FacePicture(help, j.CanvasBackground(kFamily)),
+                               DataFileStyle("editfamily.dat", 5), "Alt+click the colour for the picker");
   EXPECT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, said, help); }))
       << "the family dialog does not say how to reach the colour picker";
   j.Shot("0-family-dialog");

@@ -319,8 +319,9 @@ TEST(Journey, TheReplicateDialogSaysItOpensInTheFieldUsedLast) {
   ASSERT_TRUE(WaitForDialog(j, kReplicate, before));
   const QRect note = j.Element(kReplicate, "focus note");
   ASSERT_GT(note.Width(), 0) << "the replicate dialog has no note";
-  const CImage said = TextOver(FacePicture(note, j.CanvasBackground(kReplicate)),
-                               DataFileStyle("replicate.dat", 6), "Opens in the field used last, its value selected");
+  const CImage said =
+      TextOver(FacePicture(note, j.CanvasBackground(kReplicate)), DataFileStyle("replicate.dat", 6),
+               "Opens in the field used last, its value selected");
   EXPECT_TRUE(j.WaitFor(note, [&](const CImage& s) { return ShowsPicture(s, said, note); }))
       << "the replicate dialog does not say where it opens";
   j.Shot("1-replicate");

@@ -151,8 +151,8 @@ TEST(Journey, ALargeDocumentsPaletteTabsStayBelowTheMenuBarAndAnswer) {
   const CImage before = j.Screen();
   j.MoveTo(Journey::Centre(editTab));
   j.Click(Journey::Centre(editTab));
-  EXPECT_TRUE(j.WaitForChange(before, materials))
-      << "a click on the Edit tab at " << editTab.left << "," << editTab.top << " did not bring the edit palette";
+  EXPECT_TRUE(j.WaitForChange(before, materials)) << "a click on the Edit tab at " << editTab.left << ","
+                                                  << editTab.top << " did not bring the edit palette";
   j.WaitUntilStill(materials);
   j.Shot("2-edit-tab");
   EXPECT_EQ(j.Quit(), 0);
