@@ -8,6 +8,7 @@
 #include "app/PaletteLayout.h"
 #include "files/CPrefsFile.h"
 #include "quorl/CConsole.h"
+#include "quorl/CConsoleMenuBar.h"
 #include "quorl/CWinAppl.h"
 
 namespace {
@@ -110,8 +111,9 @@ void CUIController::FrameResizedDocument() {
   int32_t dx = kept.left - placed.left, dy = kept.top - placed.top;
   dx = std::clamp(dx, desktop.left - frame_.left,
                   std::max(desktop.left - frame_.left, desktop.right - frame_.right));
-  dy = std::clamp(dy, desktop.top - frame_.top,
-                  std::max(desktop.top - frame_.top, desktop.bottom - frame_.bottom));
+  // The frame stays below the menu bar's strip, as the layout put it.
+  const int32_t top = desktop.top + CConsoleMenuBar::kHeight;
+  dy = std::clamp(dy, top - frame_.top, std::max(top - frame_.top, desktop.bottom - frame_.bottom));
   if (dx == 0 && dy == 0) return;
   for (int32_t w : kStoredOrder)
     if (CPaletteCanvas* c = Canvas(w)) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quorl/CConsoleMenuBar.h"
+
 QRect AlignInFrame(const QRect& r, const QRect& frame, int32_t code) {
   int32_t left = r.left, top = r.top;
   const int32_t w = r.Width(), h = r.Height();
@@ -35,7 +37,10 @@ PalettePlaces PlacePalettes(const QRect& desktop, QPoint documentSize, const Pal
     const QPoint size{std::max(documentSize.x, 480), std::max(documentSize.y, 360)};
     const int32_t w = size.x + sizes.control.x + sizes.display.x;
     const int32_t h = size.y + sizes.tabbed.y + sizes.time.y;
-    const int32_t top = desktop.top + (desktop.Height() >> 1) - (h >> 1);
+    // The menu bar comes up over the strip at the desktop's top while the pointer is there: no
+    // palette may lie under it, or its controls could not be reached.
+    const int32_t top =
+        std::max(desktop.top + (desktop.Height() >> 1) - (h >> 1), desktop.top + CConsoleMenuBar::kHeight);
     const int32_t left = desktop.left + (desktop.Width() - w) / 2;
     frame = QIntersect({left, top, left + w, top + h}, desktop);
   }

@@ -29,6 +29,7 @@ struct PalettePlaces {
   QRect viewArea;  // desktop coordinates
 };
 // The normal layout centres a frame of the document size (at least 480 x 360) with the palettes
-// around it in the desktop; the desktop-wide one spreads them over the whole desktop.
+// around it in the desktop, its top below the menu bar's strip; the desktop-wide one spreads them
+// over the whole desktop.
 PalettePlaces PlacePalettes(const QRect& desktop, QPoint documentSize, const PaletteSizes& sizes,
                             bool desktopWide);

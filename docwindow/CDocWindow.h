@@ -388,7 +388,9 @@ class CDocWindow : public CPaletteCanvas,
   virtual int32_t SceneButtonDown(const CEvent& event, QPoint point);
   // The Space drags, each until the button is released: the view camera's pan; the trackball
   // as the window's own camera-control messages; the shown part of the rendered picture.
-  int32_t PanViewDrag();
+  // `press`: where the press was (desktop); the drag measures from there, so moves that came
+  // before the drag began count too.
+  int32_t PanViewDrag(QPoint press);
   int32_t TrackballDrag();
   int32_t PanImageDrag() override;
   // The dotted rubber band from a window point while the button is down; out the rectangle in

@@ -2,6 +2,7 @@
 // window's trackball controls, and the main camera's aim line turns it where another camera shows
 // it. The pointer is hidden and put back at the press place every step, so a drag never ends at
 // the screen's edge.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -12,17 +13,17 @@
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "docwindow/CHiddenPointer.h"
+#include "docwindow/CWireframeView.h"
 #include "editing/CCameraUndo.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
 
-// View pan per pixel of a Space drag.
-constexpr double kPanPerPixel = 0.01;
 // Aim-point travel per pixel, and the director's turn (radians) and dolly per pixel with Ctrl.
 constexpr float kAimPerPixel = 0.07f;
 constexpr double kViewTurnPerPixel = 0.01;
@@ -39,13 +40,13 @@ C3dVector UnitOr(const C3dVector& v, const C3dVector& fallback) {
 
 }  // namespace
 
-int32_t CDocWindow::PanViewDrag() {
+int32_t CDocWindow::PanViewDrag(QPoint press) {
   CAppl* appl = CAppl::Appl();
   C3dBaseCamera* camera = ViewCamera();
   if (!appl || !camera) return kResultHandled;
   CHiddenPointer hidden(*appl);
   docFlags_ |= kDocChanged;
-  const QPoint start = appl->PointerLoc();
+  const QPoint start = press;
   const bool showNano = (DocumentFlags() & kNanoEditMode) && peers_ && peers_->HasNanoEditor();
   std::unique_ptr<CCameraUndo> undo;
   if (!showNano && camera != Camera(kDirectorCamera)) {
@@ -55,8 +56,15 @@ int32_t CDocWindow::PanViewDrag() {
   SetDragging(true);
   bool nanoShown = false;
   int32_t result = kResultHandled;
-  while (appl->ButtonStillDown()) {
-    const QPoint now = appl->PointerLoc();
+  // The moves that come together with the release still count: the pass that finds the button up
+  // takes the pointer where it was let go.
+  for (bool held = true; held;) {
+    held = appl->ButtonStillDown();
+    QPoint now = appl->PointerLoc();
+    CEvent up;
+    if (CConsole* console = Console();
+        !held && console && console->PeekEvent(CEvent::Mask(CEvent::kButtonUp), up))
+      now = up.where;  // where the button came up, not where later moves took the pointer
     const int32_t dx = now.x - start.x, dy = now.y - start.y;
     if (dx == 0 && dy == 0) continue;
     if (showNano && !nanoShown) {
@@ -67,15 +75,23 @@ int32_t CDocWindow::PanViewDrag() {
       UpdateView(false);
       peers_->ShowNanoEditor(Function().ModalLevel());
     }
-    if (appl->OptionDown())
+    if (appl->OptionDown()) {
       camera->SetPan(0.0, 0.0);
-    else
-      camera->SetPan(camera->PanX() + dx * kPanPerPixel, camera->PanY() + dy * kPanPerPixel);
+    } else {
+      // The pan is a share of the picture the view draws into: a pixel of the pointer moves the
+      // view one pixel, so the scene stays under the pointer.
+      const CImage* picture = wire_ && wire_->Destination() ? wire_->Destination() : viewImage_.get();
+      const double w = picture ? std::max(picture->Width(), 1) : 1;
+      const double h = picture ? std::max(picture->Height(), 1) : 1;
+      camera->SetPan(camera->PanX() + dx / w, camera->PanY() + dy / h);
+    }
     RedrawView(true);
     if (int32_t err = UpdateView(false)) {
       result = err;
       break;
     }
+    // The loop keeps the main loop waiting: the screen shows each step from here.
+    UpdateIfVisible();
     if (LiveChanges()) ObjInfoChanged(kChangeView);
     appl->MoveCursorTo(start);
   }

@@ -137,6 +137,8 @@ int32_t CDocWindow::HandleKeyDown(const CEvent& event) {
       return EditCommand(MakeFourCC("cler"));
     }
     case kVkTab: {
+      // Another object is selected: the help line's lines are due again.
+      hoverInfoShown_ = false;
       const int32_t err = selection_.SelectNext(!shift, IsKeyDown(kVkSpace));
       Redraw(false);
       return err ? err : kResultHandled;

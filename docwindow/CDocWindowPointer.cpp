@@ -96,7 +96,7 @@ int32_t CDocWindow::SceneButtonDown(const CEvent& event, QPoint point) {
       if (view && (view == Camera(kMainCamera) || view == Camera(kDirectorCamera))) TrackballDrag();
       return kResultHandled;
     }
-    return PanViewDrag();
+    return PanViewDrag(event.where);
   }
 
   // The main camera's aim line, where another camera shows it.

@@ -51,6 +51,14 @@ int32_t CDocWindow::GetRenderOption(int32_t group) const {
       if (main && (main->RenderFlags() & CCameraProjection::kPanorama)) return int32_t(MakeFourCC("360p"));
       return int32_t(MakeFourCC("pers"));
     }
+    case 4: {
+      // The size preset the document and its render have, when they have one.
+      const QPoint document = DocumentSize(), render = RenderSize();
+      for (size_t i = 0; i < kSizePresets.size(); ++i)
+        if (document == kSizePresets[i] && render == kSizePresets[i])
+          return int32_t(MakeFourCC("res0") + FourCC(i));
+      return 0;
+    }
     default:
       return 0;
   }

@@ -61,8 +61,8 @@ class CDocumentView : public CEditedDocument {
 
   // --- render options and output ------------------------------------------------------------------
   virtual uint32_t RenderState() const = 0;
-  // Group 0 anti-aliasing, 1 partition quality, 2 the render report, 3 the projection: the code the
-  // palettes show, or 0.
+  // Group 0 anti-aliasing, 1 partition quality, 2 the render report, 3 the projection, 4 the size
+  // preset the document has: the code the palettes show, or 0.
   virtual int32_t GetRenderOption(int32_t group) const = 0;
   // A "render options menu" choice by its value word.
   virtual int32_t SetRenderOption(const CElementMessage& message) = 0;

@@ -138,6 +138,9 @@ int32_t CControlPalette::PopUpRenderMenu(QPoint desktop) {
   if (report_) lastMarked = Mark(*menu, MakeFourCC("rprt"));
   for (FourCC code : {projection_, antiAliasing_, spo_})
     if (const int32_t at = Mark(*menu, code)) lastMarked = at;
+  // The document's size, when it is one the menu offers (chosen again, it is only sent again).
+  if (CDocumentView* doc = Document())
+    if (const FourCC size = FourCC(doc->GetRenderOption(4))) Mark(*menu, size);
   int32_t chosen = 0;
   if (!menu->PopUp(desktop, chosen) || chosen == lastMarked) return kResultOK;
   const FourCC code = FourCC(menu->ItemCommand(chosen - 1));

@@ -314,6 +314,12 @@ int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
 int32_t CFileDialog::Key(const CEvent& ev) {
   if (ev.key == kVkEscape) return -1;
   if (ev.key == kVkReturn) return Accept();
+  // Ctrl+A selects the whole name, as in any text field: what is typed next replaces it.
+  if ((ev.modifiers & (kModControl | kModCommand)) && ev.key == 'A') {
+    nameProposed_ = !name_.empty();
+    Invalidate();
+    return 0;
+  }
   const std::string before = name_;
   if (ev.key == kVkUp || ev.key == kVkDown) {
     const int32_t n = int32_t(entries_.size());

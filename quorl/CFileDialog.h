@@ -43,7 +43,7 @@ class CFileDialog : public CCanvas {
   const std::string& Folder() const { return folder_; }
   const std::vector<std::string>& Entries() const { return entries_; }  // folders end in '/'
   const std::string& Name() const { return name_; }
-  // Whether the name is still the one proposed, shown selected.
+  // Whether the whole name is selected (the one proposed, or after Ctrl+A): typing replaces it.
   bool NameProposed() const { return nameProposed_; }
   // Why the last Return or OK did not choose (empty when nothing is said).
   const std::string& Message() const { return message_; }

@@ -184,6 +184,8 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // --- element procedures ----------------------------------------------------------------------
   static int32_t ElevationButtonPress(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t ElevationButtonHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
+  // The help line's text for the elevation button under the pointer (none: empty).
+  void ShowElevationHelp(const CElement* button);
   static int32_t BracketHover(CElement* element, CElement** out, QPoint where, const CEvent& event);
   // The pointer over no control of its own (the canvas's root): a cursor set by a hover goes back
   // to the arrow.

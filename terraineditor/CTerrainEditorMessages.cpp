@@ -10,6 +10,8 @@
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
+#include "quorl/CIxText.h"
+#include "quorl/CTxElement.h"
 #include "quorl/QGeometry.h"
 #include "quorl/QuorlResults.h"
 #include "terrain/C3dHeightField.h"
@@ -24,6 +26,11 @@ constexpr int32_t kArrowCursor = kCursorArrow;
 constexpr int32_t kBracketCursor = 110;
 // The part of the bracket area where the brackets are dragged.
 constexpr int32_t kBracketAreaWidth = 12, kBracketAreaHeight = 258;
+
+// The line at the top that says how the button under the pointer is used, and the list that
+// gives its texts: an element's name (" 2" added for a button's second set), then its line.
+constexpr const char* kHelpLine = "help line";
+constexpr const char* kElevationHelpList = "elevation help";
 
 CTerrainEditor* EditorOf(const CElement* element) {
   return dynamic_cast<CTerrainEditor*>(element ? element->Canvas() : nullptr);
@@ -210,18 +217,39 @@ int32_t CTerrainEditor::SwitchElevationSet() {
 }
 
 // The pointer procedures get the pointer in canvas coordinates.
+void CTerrainEditor::ShowElevationHelp(const CElement* button) {
+  auto* line = dynamic_cast<CTxElement*>(Named(kHelpLine));
+  if (!line) return;
+  std::string text;
+  if (button) {
+    const auto* background = dynamic_cast<const CImElement*>(elevBackground_);
+    const bool second = background && background->Index() == 1 && button->Name().rfind("elev 2 ", 0) == 0;
+    const std::string key = button->Name() + (second ? " 2" : "");
+    CIxText lines(Environment(), kElevationHelpList);
+    for (int32_t i = 0; lines.IsValid() && i + 1 < lines.Count(); i += 2)
+      if (const char* name = lines.Text(i); name && key == name) {
+        const char* said = lines.Text(i + 1);
+        text = said ? said : "";
+        break;
+      }
+  }
+  if (line->TxString() != text) line->SetTxString(text);
+}
+
 int32_t CTerrainEditor::ElevationButtonHover(CElement* element, CElement** out, QPoint where, const CEvent&) {
   if (out) *out = element;
   CTerrainEditor* editor = EditorOf(element);
   if (!editor) return kResultOK;
   if (QContains(element->PhLocation(), where)) {
     SetCursor(int32_t(element->Value(2)));
+    if (editor->hoverElement_ != element) editor->ShowElevationHelp(element);
     editor->hoverElement_ = element;
     return kResultHandled;
   }
   if (editor->hoverElement_ == element) {
     SetCursor(kArrowCursor);
     editor->hoverElement_ = nullptr;
+    editor->ShowElevationHelp(nullptr);
   }
   return kResultOK;
 }
@@ -250,6 +278,7 @@ int32_t CTerrainEditor::BareHover(CElement* element, CElement** out, QPoint, con
   if (editor && editor->hoverElement_) {
     SetCursor(kArrowCursor);
     editor->hoverElement_ = nullptr;
+    editor->ShowElevationHelp(nullptr);
   }
   return kResultOK;
 }

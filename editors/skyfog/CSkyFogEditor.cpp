@@ -267,6 +267,12 @@ int32_t CSkyFogEditor::SelectTab(int32_t tab) {
     else
       container->Hide(false);
   }
+  // The current tab shows marked (its second picture), the others at rest.
+  for (int32_t other = 1; other <= 3; ++other) {
+    const char name[] = {'t', 'a', 'b', ' ', char('0' + other), 0};
+    if (auto* button = dynamic_cast<CImElement*>(Root() ? FindSubElement(Root(), name) : nullptr))
+      button->SetIndex(other == tab ? 1 : 0, false);
+  }
   if (Root()) Root()->Invalidated();
   Fields(tab).Fields().ShowAll();
   tab_ = tab;

@@ -484,23 +484,37 @@ int32_t CMaterialEditor::HandleSliderPopupValue(CElementMessage& m) {
 int32_t CMaterialEditor::ActivateNextField(const char* tag) {
   static constexpr const char* kFields[] = {"scale x",  "scale y",  "scale z",  "rotate x", "rotate y",
                                             "rotate z", "offset x", "offset y", "offset z"};
+  constexpr int32_t kFieldCount = int32_t(std::size(kFields));
   const std::string name = tag ? tag : "";
-  if (TransformPanelShown()) {
-    for (int32_t i = 0; i < 9; ++i)
-      if (name == kFields[i]) {
-        if (i == 8) return ShowSliderPopup(0), kResultHandled;
-        return EditTransformField(kFirstFieldEntry + i + 1, (i + 1) % 3), kResultHandled;
-      }
-  }
-  int32_t found = -1;
+  // The fields in Tab order: the shown sliders, then the transform panel's while it shows; slider s
+  // is s, the panel's field i is kSliderCount + i.
+  std::array<int32_t, kSliderCount + kFieldCount> ring{};
+  size_t count = 0, at = ring.size();
   for (int32_t s = 0; s < kSliderCount; ++s) {
-    CElement* row = sliderRows_[size_t(s)];
+    const CElement* row = sliderRows_[size_t(s)];
     if (!row->IsShown()) continue;
-    if (found >= 0) return ShowSliderPopup(s), kResultHandled;
-    if (row->Name() == name) found = s;
+    if (row->Name() == name) at = count;
+    ring[count++] = s;
   }
-  if (TransformPanelShown()) return EditTransformField(kFirstFieldEntry, 0), kResultHandled;
-  ShowSliderPopup(0);
+  if (TransformPanelShown())
+    for (int32_t i = 0; i < kFieldCount; ++i) {
+      if (name == kFields[i]) at = count;
+      ring[count++] = kSliderCount + i;
+    }
+  if (at == ring.size()) {
+    ShowSliderPopup(0);
+    return kResultHandled;
+  }
+  // Shift+Tab goes back, as in every dialog.
+  const CAppl* appl = Appl();
+  const size_t next = appl && appl->ShiftDown() ? (at + count - 1) % count : (at + 1) % count;
+  const int32_t stop = ring[next];
+  if (stop < kSliderCount) {
+    ShowSliderPopup(stop);
+    return kResultHandled;
+  }
+  const int32_t field = stop - kSliderCount;
+  EditTransformField(kFirstFieldEntry + field, field % 3);
   return kResultHandled;
 }
 

@@ -5,6 +5,7 @@
 #include "ControllerFixture.h"
 #include "app/PaletteLayout.h"
 #include "files/CPrefsFile.h"
+#include "quorl/CConsoleMenuBar.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(Layout, NormalFrameIsAtLeastTheStandardDocumentSize) {
   };
   const Case cases[] = {{{320, 240}, {177, 134, 847, 634}},  // 480 x 360 plus the palettes
                         {{640, 480}, {97, 74, 927, 694}},
-                        {{2000, 2000}, {0, 0, 1024, 768}}};  // clipped to the desktop
+                        {{2000, 2000}, {0, 22, 1024, 768}}};  // clipped to the desktop below the bar's strip
   for (const Case& c : cases) {
     peers.documentSize = c.document;
     EXPECT_TRUE(ui.LayOutPalettes(false, false));
@@ -65,10 +66,10 @@ TEST_F(Layout, TheDocumentWindowsResetKeepsThePalettesOrAtLeastTheControlPalette
     QRect frame;
   };
   const Case cases[] = {
-      {{320, 240}, startControl, {177, 134, 847, 634}},     // fits: nothing moves
-      {{640, 480}, startControl, {177, 134, 1007, 754}},    // grows to the right and down
-      {{640, 384}, startControl, {177, 134, 1007, 754}},    // fits the grown hole
-      {{2000, 2000}, {0, 0, 100, 400}, {0, 0, 1024, 768}},  // the desktop wins
+      {{320, 240}, startControl, {177, 134, 847, 634}},       // fits: nothing moves
+      {{640, 480}, startControl, {177, 134, 1007, 754}},      // grows to the right and down
+      {{640, 384}, startControl, {177, 134, 1007, 754}},      // fits the grown hole
+      {{2000, 2000}, {0, 22, 100, 422}, {0, 22, 1024, 768}},  // the desktop (below the bar) wins
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document.x);
@@ -80,7 +81,7 @@ TEST_F(Layout, TheDocumentWindowsResetKeepsThePalettesOrAtLeastTheControlPalette
     EXPECT_EQ(ui.LayoutFrame(), c.frame);
     const QRect area = ui.ViewArea();
     EXPECT_GE(area.Width(), std::min(c.document.x, 1024 - 190));
-    EXPECT_GE(area.Height(), std::min(c.document.y, 768 - 140));
+    EXPECT_GE(area.Height(), std::min(c.document.y, 768 - CConsoleMenuBar::kHeight - 140));
     EXPECT_EQ(peers.viewArea, area);
     EXPECT_EQ(At(kWordDisplayPalette).left, area.right) << "the display palette stands at the hole's right";
     EXPECT_EQ(At(kWordTimePalette).top, area.bottom) << "the time palette below it";
@@ -94,6 +95,31 @@ TEST_F(Layout, TheDocumentWindowsResetKeepsThePalettesOrAtLeastTheControlPalette
   CElementMessage reset(0, "reset palettes", nullptr, nullptr, 1);
   ui.FilterElementMessage(reset);
   EXPECT_EQ(At(kWordControlPalette), startControl) << "the plain reset centres again";
+}
+
+// The menu bar comes up over the desktop's top strip whenever the pointer is there: a palette
+// under it could not be clicked. However large the document, laid out at once or after a size
+// change, no palette lies in that strip.
+TEST_F(Layout, NoPaletteLiesUnderTheMenuBarsStrip) {
+  ASSERT_EQ(build, 0);
+  const QPoint documents[] = {{480, 360}, {640, 480}, {1280, 960}, {3200, 2400}, {3200, 300}, {300, 2000}};
+  CElementMessage resized(0, "reset palettes", nullptr, "doc window", 1);
+  for (bool afterSizeChange : {false, true})
+    for (const QPoint& document : documents) {
+      SCOPED_TRACE(testing::Message()
+                   << document.x << " x " << document.y << (afterSizeChange ? " resized" : ""));
+      peers.documentSize = document;
+      if (afterSizeChange)
+        ui.FilterElementMessage(resized);
+      else
+        ui.LayOutPalettes(false, false);
+      EXPECT_GE(ui.LayoutFrame().top, CConsoleMenuBar::kHeight);
+      for (int32_t w : {kWordControlPalette, kWordCreatePalette, kWordEditPalette, kWordSkyFogPalette,
+                        kWordTimePalette, kWordDisplayPalette})
+        EXPECT_GE(At(w).top, CConsoleMenuBar::kHeight) << "palette word " << w;
+      EXPECT_GE(ui.ViewArea().top, CConsoleMenuBar::kHeight);
+      EXPECT_LE(ui.LayoutFrame().bottom, 768) << "the frame stays on the desktop";
+    }
 }
 
 TEST_F(Layout, UiMinMaxTwiceReturnsToTheSameLayout) {

@@ -122,6 +122,46 @@ TEST_F(Hover, TheFirstLineNamesTheSelection) {
   EXPECT_EQ(two.second, "12" + std::to_string(2 * cubePolygons) + " polygons");
 }
 
+// Tab selects the next object: the next resting spell's first line names it, not the one before.
+TEST_F(Hover, AfterTabTheFirstLineNamesTheNewSelection) {
+  RecordingDocPeers::Lines before, after;
+  RunWithWindow([&](CDocWindow& w) {
+    C3dObject* c1 = C3dCube::Create();
+    C3dObject* c2 = C3dCube::Create();
+    ASSERT_EQ(w.AddMadeElement(c1), 0);
+    ASSERT_EQ(w.AddMadeElement(c2), 0);
+    c1->SetName("First Cube");
+    c2->SetName("Second Cube");
+    ASSERT_EQ(w.RebuildObjectLists(false), 0);
+    CEvent tab;
+    tab.kind = CEvent::kKeyDown;
+    tab.key = kVkTab;
+    tab.character = 9;
+    // Tab steps through the objects: on to the first cube, whose name the help line shows.
+    w.Selection().Clear();
+    for (uint32_t i = 0; i < w.ObjectTable().Count() && w.Model().Selection().Count() != 1u; ++i)
+      ASSERT_EQ(w.HandleKeyDown(tab), kResultHandled);
+    for (uint32_t i = 0; i < w.ObjectTable().Count() && w.Model().Selection()[0] != c1; ++i)
+      ASSERT_EQ(w.HandleKeyDown(tab), kResultHandled);
+    ASSERT_EQ(w.Model().Selection()[0], c1);
+    NewSpell(w, docPeers);
+    const QPoint p = kQuietPoint;
+    EXPECT_EQ(w.SceneHover(&p), 0);
+    ASSERT_EQ(docPeers.lines.size(), 1u);
+    before = docPeers.lines[0];
+    EXPECT_EQ(w.HandleKeyDown(tab), kResultHandled);
+    ASSERT_EQ(w.Selection().Count(), 1u);
+    EXPECT_NE(w.Model().Selection()[0], c1) << "Tab kept the selection";
+    docPeers.lines.clear();
+    EXPECT_EQ(w.SceneHover(&p), 0);
+    ASSERT_EQ(docPeers.lines.size(), 1u) << "no lines after Tab";
+    after = docPeers.lines[0];
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(before.first, "13First Cube");
+  EXPECT_NE(after.first, before.first) << "the help line still names the object Tab left";
+}
+
 // With nothing selected: the table's entries minus one, and neither cameras nor groups add
 // polygons; a table that cannot be walked answers 9 and the lines stay due.
 TEST_F(Hover, NothingSelectedCountsTheTable) {

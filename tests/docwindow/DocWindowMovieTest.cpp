@@ -330,7 +330,9 @@ TEST_F(DocMovie, AMovieGivesTheTimeBackAndCountsTheTimeLeftOfShortFrames) {
   for (const std::string& line : moviePeers.statuses) {
     const bool firstOrLast =
         line.find("frame 1 of") != std::string::npos || line.find("frame 10 of") != std::string::npos;
-    if (!firstOrLast) EXPECT_EQ(line.find("00:00 left"), std::string::npos) << line;
+    if (!firstOrLast) {
+      EXPECT_EQ(line.find("00:00 left"), std::string::npos) << line;
+    }
   }
 }
 

@@ -405,22 +405,25 @@ TEST(DocPointer, SpaceAltDragsSendTheTrackballMessagesOnlyThroughTheMainAndDirec
   }
 }
 
+// A Space drag of (20, 10) pixels pans the view by 20 and 10 of the view picture's pixels: the
+// scene follows the pointer one to one.
 TEST(DocPointer, ASpaceDragPansTheViewCameraAndAltCentresIt) {
   const struct {
     const char* what;
     int32_t view;
     bool altDuringDrag;
-    double panX, panY;
-    bool undone;  // a camera undo was pushed
+    double pixelsX, pixelsY;  // the pan added, in the view picture's pixels
+    bool undone;              // a camera undo was pushed
   } cases[] = {
-      {"main camera", CDocWindow::kMainCamera, false, 0.2, 0.1, true},
+      {"main camera", CDocWindow::kMainCamera, false, 20.0, 10.0, true},
       {"main camera, Alt", CDocWindow::kMainCamera, true, 0.0, 0.0, true},
-      {"director", CDocWindow::kDirectorCamera, false, 0.2, 0.1, false},
+      {"director", CDocWindow::kDirectorCamera, false, 20.0, 10.0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PointerProgram p;
     double panX = -1.0, panY = -1.0;
+    double width = 0.0, height = 0.0;
     bool cameraUndo = !c.undone;
     p.RunWithWindow(
         [&](CDocWindow& w) {
@@ -429,6 +432,8 @@ TEST(DocPointer, ASpaceDragPansTheViewCameraAndAltCentresIt) {
           w.SetViewCamera(camera);
           w.UpdateViewProjection();
           Drawn(w);
+          width = w.ViewImage()->Width();
+          height = w.ViewImage()->Height();
           const QPoint press = Desk(w, {60, 60});
           p.ScriptFromNow();
           p.script.KeyDown(kVkSpace, ' ', 0).MoveTo(press).PressAt(press).WaitMs(20);
@@ -447,9 +452,10 @@ TEST(DocPointer, ASpaceDragPansTheViewCameraAndAltCentresIt) {
         },
         400);
     ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    ASSERT_GT(width, 0.0);
     const double startX = c.altDuringDrag ? 0.0 : 0.05, startY = c.altDuringDrag ? 0.0 : -0.05;
-    EXPECT_NEAR(panX, startX + c.panX, 1e-9);
-    EXPECT_NEAR(panY, startY + c.panY, 1e-9);
+    EXPECT_NEAR((panX - startX) * width, c.pixelsX, 1e-6);
+    EXPECT_NEAR((panY - startY) * height, c.pixelsY, 1e-6);
     EXPECT_EQ(cameraUndo, c.undone);
   }
 }

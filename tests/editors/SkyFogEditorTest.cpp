@@ -276,12 +276,27 @@ TEST(SkyFogEditor, GroupSwitchesDecideWhatOkStores) {
   }
 }
 
-// The editor opens again on the tab it showed when it was closed, by "ok" or "cancel".
+// The editor opens again on the tab it showed when it was closed, by "ok" or "cancel"; the tab
+// shown is the one marked (its second picture), from the first opening on.
 TEST(SkyFogEditor, ReopeningShowsTheTabLastShown) {
   SkyFogEditorProgram program;
   std::vector<int32_t> tabs;
   std::vector<bool> shown;
+  std::vector<std::vector<int32_t>> marks;  // each opening: the three tabs' picture indexes
+  auto marked = [&](CSkyFogEditor* e) {
+    std::vector<int32_t> indexes;
+    for (const char* tab : {"tab 1", "tab 2", "tab 3"}) {
+      CElement* button = nullptr;
+      e->FindByName(tab, &button);
+      auto* image = dynamic_cast<CImElement*>(button);
+      indexes.push_back(image ? image->Index() : -1);
+    }
+    marks.push_back(indexes);
+  };
   program.RunEditors([&](CDocWindow&) {
+    program.OpenFromPalette();
+    marked(program.Editor());
+    program.Press("cancel");
     for (const char* tab : {"tab 3", "tab 2", "tab 1"}) {
       program.OpenFromPalette();
       program.Press(tab);
@@ -299,10 +314,12 @@ TEST(SkyFogEditor, ReopeningShowsTheTabLastShown) {
       CElement* c = nullptr;
       e->FindByName(containers[e->CurrentTab() - 1], &c);
       shown.push_back(c && c->IsShown());
+      marked(e);
       program.Press("cancel");
     }
   });
   EXPECT_EQ(tabs, (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(marks, (std::vector<std::vector<int32_t>>{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}}));
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i]) << i;
 }
 

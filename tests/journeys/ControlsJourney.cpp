@@ -322,6 +322,14 @@ TEST(Journey, TheFamilySwatchShowsThePickersColourAfterItsOk) {
   const QRect swatch = ElementIn(j, kFamily, "color picker", place);
   const QPoint middle = Journey::Centre(swatch);
   const uint32_t was = j.Pixel(middle) & 0xFFFFFF;
+  // A plain press on the swatch samples the screen: the line under it says how the picker comes.
+  const QRect help = ElementIn(j, kFamily, "swatch help", place);
+  ASSERT_GT(help.Width(), 0) << "the family dialog has no line about its swatch";
+  const CImage said = TextOver(FacePicture(help, j.CanvasBackground(kFamily)),
+                               DataFileStyle("editfamily.dat", 5), "Alt+click the colour for the picker");
+  EXPECT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, said, help); }))
+      << "the family dialog does not say how to reach the colour picker";
+  j.Shot("0-family-dialog");
   // Alt and a click on the swatch open the colour picker; a pure red is typed and kept.
   const CImage family = j.Screen();
   j.Click(middle, Journey::kAlt);

@@ -306,3 +306,27 @@ TEST(Journey, ThePolygonSmoothingAndMainCameraEditorsClose) {
   }
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// The replicate dialog opens in the field used last, its value selected, so that the next number
+// typed goes there: the dialog says so.
+TEST(Journey, TheReplicateDialogSaysItOpensInTheFieldUsedLast) {
+  constexpr const char* kReplicate = "replicate";
+  Journey j("replicate_note");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const CImage before = j.Screen();
+  ASSERT_TRUE(j.MenuCommand("Objects", "Multi-Replicate", {"Edit Object"}));
+  ASSERT_TRUE(WaitForDialog(j, kReplicate, before));
+  const QRect note = j.Element(kReplicate, "focus note");
+  ASSERT_GT(note.Width(), 0) << "the replicate dialog has no note";
+  const CImage said =
+      TextOver(FacePicture(note, j.CanvasBackground(kReplicate)), DataFileStyle("replicate.dat", 6),
+               "Opens in the field used last, its value selected");
+  EXPECT_TRUE(j.WaitFor(note, [&](const CImage& s) { return ShowsPicture(s, said, note); }))
+      << "the replicate dialog does not say where it opens";
+  j.Shot("1-replicate");
+  const CImage up = j.Screen();
+  j.Key("Escape");
+  EXPECT_TRUE(WaitForDialogGone(j, kReplicate, up)) << "the replicate dialog stayed";
+  EXPECT_EQ(j.Quit(), 0);
+}

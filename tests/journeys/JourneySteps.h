@@ -15,6 +15,7 @@
 #include "journeys/support/Journey.h"
 #include "app/widgets/CPopupMenuWindow.h"
 #include "quorl/CFileDialog.h"
+#include "quorl/CCanvasResources.h"
 #include "quorl/CConsole.h"
 #include "quorl/CFoStyle.h"
 #include "quorl/CHeadlessBackend.h"
@@ -245,5 +246,29 @@ inline CImage FileDialogMessagePicture(const std::string& message) {
     CFileDialog::MessageStyle().Draw(
         out, lines[i], {0, top, out.Width(), top + CFileDialog::kMessageLineHeight}, out.Bounds());
   }
+  return out;
+}
+
+// A style of a canvas resource file of the build's data folder (`file`: "editfamily.dat").
+inline CFoStyle DataFileStyle(const std::string& file, int32_t number) {
+  CCanvasResources res;
+  EXPECT_EQ(res.Load((std::filesystem::path(TARNVALE_DATA_DIR) / file).string()), 0) << file;
+  const CFoStyle* style = res.Style(number);
+  EXPECT_NE(style, nullptr) << file << " style " << number;
+  return style ? *style : CFoStyle{};
+}
+
+// What a text element shows: `text` in its style drawn over `under`, the picture of its place
+// without the text (a dialog's face, or the place as it looked while the text was empty).
+inline CImage TextOver(const CImage& under, const CFoStyle& style, const std::string& text) {
+  CImage picture(under);
+  style.Draw(picture, text, picture.Bounds(), picture.Bounds());
+  return picture;
+}
+
+// A plain picture of a size in one colour: a dialog's face under a text.
+inline CImage FacePicture(const QRect& place, uint32_t colour) {
+  CImage out(place.Width(), place.Height());
+  std::fill(out.Pixels(), out.Pixels() + size_t(out.Width()) * size_t(out.Height()), colour | 0xFF000000u);
   return out;
 }

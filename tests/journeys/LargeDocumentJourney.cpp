@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/PaletteLayout.h"
+#include "quorl/CConsoleMenuBar.h"
 #include "journeys/DialogSteps.h"
 
 namespace {
 
 constexpr const char* kDocSetup = "doc setup";
+
+QPoint SizeOfRect(const QRect& r) { return {r.Width(), r.Height()}; }
 
 // Whether a pixel is drawn over the backdrop (a line of the scene): it differs from the
 // backdrop's colour by more than the backdrop's own faint pattern does.
@@ -78,20 +82,78 @@ TEST(Journey, ADocumentWiderThanTheScreenStillShowsItsScene) {
   ASSERT_TRUE(opened.middle) << "the camera's frame is not in the middle of the view";
 
   // The larger document shows its middle in the view (the palettes make room for it): the
-  // camera's frame, the horizon and the top of the sphere, not its empty top-left corner.
+  // camera's frame, the horizon and the top of the sphere, not its empty top-left corner. The
+  // palettes frame the whole screen for it (below the menu bar's strip); the smaller one is
+  // framed in the middle again, as at the start.
+  const PaletteSizes sizes{SizeOfRect(j.Canvas("control palette")), SizeOfRect(j.Canvas("create palette")),
+                           SizeOfRect(j.Canvas("time palette")), SizeOfRect(j.Canvas("display palette"))};
+  const QRect wide = PlacePalettes(j.Console(), {3200, 2400}, sizes, false).viewArea;
   for (const char* width : {"3200", "640"}) {
+    const QRect area = std::string(width) == "3200" ? wide : view;
     ASSERT_TRUE(SetDocumentWidth(j, width));
     j.MoveTo({view.right + 150, view.bottom + 60});
-    EXPECT_TRUE(j.WaitFor(view,
+    EXPECT_TRUE(j.WaitFor(area,
                           [&](const CImage& s) {
-                            const ViewReading r = ReadView(s, view, backdrop);
+                            const ViewReading r = ReadView(s, area, backdrop);
                             return r.drawn > 0.005 && r.middle;
                           }))
         << "the view is an empty backdrop at width " << width << ": "
-        << ReadView(j.Screen(), view, backdrop).drawn << " of it drawn, middle "
-        << ReadView(j.Screen(), view, backdrop).middle;
-    j.WaitUntilStill(view);
+        << ReadView(j.Screen(), area, backdrop).drawn << " of it drawn, middle "
+        << ReadView(j.Screen(), area, backdrop).middle;
+    j.WaitUntilStill(area);
     j.Shot(std::string("2-width-") + width);
   }
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// Where an element of one of the tabbed palettes stands when they share `tabbed`.
+QRect TabbedElementAt(const Journey& j, const std::string& canvas, const std::string& element,
+                      const QRect& tabbed) {
+  const QRect home = j.Canvas(canvas);
+  return QOffset(j.Element(canvas, element), tabbed.left - home.left, tabbed.top - home.top);
+}
+
+}  // namespace
+
+// A document taller than the screen pushes the palettes' frame to the screen's top, where the
+// menu bar comes up under the pointer: the palettes stay below the menu bar's strip, and the tabs
+// above the document still answer a click.
+TEST(Journey, ALargeDocumentsPaletteTabsStayBelowTheMenuBarAndAnswer) {
+  Journey j("large_document_tabs");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  // The tabbed palettes as they look at the start, with the create palette in front.
+  const QRect home = j.Canvas("create palette");
+  const CImage atStart = j.Screen();
+  CImage createPalette(home.Width(), home.Height());
+  createPalette.Blit(atStart, home, 0, 0);
+  ASSERT_TRUE(SetDocumentWidth(j, "1280"));  // 1280 x 960: the height follows the kept aspect
+  const PaletteSizes sizes{SizeOfRect(j.Canvas("control palette")), SizeOfRect(home),
+                           SizeOfRect(j.Canvas("time palette")), SizeOfRect(j.Canvas("display palette"))};
+  const QRect tabbed = PlacePalettes(j.Console(), {1280, 960}, sizes, false).tabbed;
+  ASSERT_GE(tabbed.top, CConsoleMenuBar::kHeight);
+  // The same palette is seen there, below the strip where the menu bar comes up.
+  auto paletteThere = [&](const CImage& s) {
+    CImage now(tabbed.Width(), tabbed.Height());
+    now.Blit(s, tabbed, 0, 0);
+    return SameShare(now, createPalette, now.Bounds()) > 0.9;
+  };
+  j.MoveTo({tabbed.right + 40, tabbed.bottom + 200});
+  const bool below = j.WaitFor(tabbed, paletteThere);
+  j.Shot("1-1280x960");
+  ASSERT_TRUE(below) << "the create palette is not at " << tabbed.left << "," << tabbed.top
+                     << ", below the menu bar's strip";
+  // A click on the Edit tab brings the edit palette forward: its materials button shows where the
+  // create palette had its bare tab row.
+  const QRect editTab = TabbedElementAt(j, "create palette", "edit tab", tabbed);
+  const QRect materials = TabbedElementAt(j, "edit palette", "materials options", tabbed);
+  const CImage before = j.Screen();
+  j.MoveTo(Journey::Centre(editTab));
+  j.Click(Journey::Centre(editTab));
+  EXPECT_TRUE(j.WaitForChange(before, materials)) << "a click on the Edit tab at " << editTab.left << ","
+                                                  << editTab.top << " did not bring the edit palette";
+  j.WaitUntilStill(materials);
+  j.Shot("2-edit-tab");
   EXPECT_EQ(j.Quit(), 0);
 }

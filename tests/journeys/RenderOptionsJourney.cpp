@@ -253,7 +253,7 @@ constexpr uint32_t kPatchStripFace = 0xDCE0E6;
 
 // Each picture size the menu offers gives a document of the size its caption names: the palettes
 // frame it, the control palette (and its menu button, under the pointer) stays where it stood,
-// and no render region frame comes up at the document's corner.
+// no render region frame comes up at the document's corner, and the menu ticks that size.
 TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
   const std::vector<std::string> captions = RenderMenuCaptions();
   ASSERT_FALSE(captions.empty());
@@ -303,6 +303,9 @@ TEST(Journey, EachPictureSizeOfTheRenderMenuGivesTheSizeItsCaptionNames) {
     const QRect corner{left, top, left + 20, top + 60};
     EXPECT_LT(ShareOf(after, corner, [](uint32_t p) { return (p & 0xFFFFFF) == kPatchStripFace; }), 0.05)
         << "a render region frame stands at the document's corner";
+    // The menu opened again ticks the size now in use, and only it among the sizes.
+    EXPECT_EQ(TickedIn(TicksShown(j, captions, "size-ticks-row" + std::to_string(row)), captions, sizes),
+              std::vector<std::string>{caption});
   }
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -120,6 +120,50 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
   ASSERT_LT(start.dark, 0.8) << "the new terrain's map is mostly black already";
   j.Shot("1-opened");
 
+  // The buttons that act only by a sideways drag say so on the help line while the pointer is on
+  // them, and which way goes where; the line is empty elsewhere.
+  const QRect help = j.Element(kTerrainTools, "help line");
+  ASSERT_GT(help.Width(), 0) << "the terrain editor has no help line";
+  const CImage empty = j.Screen(help);
+  CImage under(help.Width(), help.Height());
+  under.Blit(empty, help, 0, 0);
+  const CFoStyle helpStyle = DataFileStyle("terraineditor.dat", 7);
+  struct HelpCase {
+    const char* button;
+    bool secondSet;
+    const char* line;
+  };
+  const HelpCase helps[] = {
+      {"elev raise lower", false,
+       "Raise/Lower: drag sideways from the button; left raises, right lowers (a click does nothing)"},
+      {"elev 2 posterize/cross ridge", false,
+       "Posterize: drag sideways from the button; farther gives coarser steps (a click does nothing)"},
+      {"elev 2 dampen/raise edges", true,
+       "Raise Edges: drag right from the button; farther raises the edges more (a click does nothing)"},
+  };
+  bool second = false;
+  for (const HelpCase& h : helps) {
+    SCOPED_TRACE(h.button);
+    if (h.secondSet != second) {
+      const CImage sets = j.Screen();
+      j.Click(kTerrainTools, "elev switch");
+      ASSERT_TRUE(j.WaitForChange(sets, j.Element(kTerrainTools, h.button))) << "the set did not change";
+      second = h.secondSet;
+    }
+    const CImage said = TextOver(under, helpStyle, h.line);
+    j.MoveTo(Journey::Centre(j.Element(kTerrainTools, h.button)));
+    EXPECT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, said, help); }))
+        << "the help line does not say \"" << h.line << "\"";
+    j.Shot(std::string("1-help-") + (second ? "2-" : "") + std::to_string(&h - helps));
+  }
+  j.MoveTo({editor.left + 6, editor.bottom - 6});
+  EXPECT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, under, help); }))
+      << "the help line stays after the pointer left the buttons";
+  const CImage sets = j.Screen();
+  j.Click(kTerrainTools, "elev switch");
+  ASSERT_TRUE(j.WaitForChange(sets, j.Element(kTerrainTools, "elev 2 dampen/raise edges")));
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+
   // A click on Raise/Lower: nothing says how far, so the terrain stays as it is (its drag
   // raises or lowers).
   j.Click(kTerrainTools, "elev raise lower");

@@ -64,6 +64,7 @@ tarnvale_add_journey(shipped_library TheShippedLibraryShowsNamedPreviewedPresets
 tarnvale_add_journey(camera_editor TheCameraEditorClosesEveryWayAndOnlyOkKeepsTheTypedViewAngle)
 tarnvale_add_journey(transform_editor TheTransformDialogClosesEveryWayAndOnlyOkScalesTheSelectionAsOneUndo)
 tarnvale_add_journey(family_editor TheFamilyDialogClosesEveryWayAndOnlyOkGivesTheChosenFamily)
+tarnvale_add_journey(replicate_note TheReplicateDialogSaysItOpensInTheFieldUsedLast)
 tarnvale_add_journey(kept_settings TheAttributesAndDocumentSetupKeepAnOkEditAndDropACancelledOne)
 tarnvale_add_journey(mesh_camera_editors ThePolygonSmoothingAndMainCameraEditorsClose)
 tarnvale_add_journey(prompts TheRevertAndSavePromptsCloseEveryWayAndOnlyTheirAnswerActs)
@@ -127,8 +128,10 @@ tarnvale_add_journey(play_look PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHa
 tarnvale_add_journey(play_strip_look TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
 tarnvale_add_journey(play_room_pace TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds)
 tarnvale_add_journey(play_curves TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile)
-# A document larger than the screen, and the terrain editor's Erode as a click and a held press.
+# A document larger than the screen (its view; its palettes' tabs clear of the menu bar), and the
+# terrain editor's Erode as a click and a held press.
 tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)
+tarnvale_add_journey(large_document_tabs ALargeDocumentsPaletteTabsStayBelowTheMenuBarAndAnswer)
 tarnvale_add_journey(terrain_erode ErodeShowsOnAClickAndAHeldPressKeepsTheSurface)
 # Keys and help lines: a number on its way stays as typed until its field is left; a colour
 # swatch's help line names the colour picker's Alt+click.
@@ -140,6 +143,8 @@ tarnvale_add_journey(keys_spare_codes DigitsTypedThroughKeysTheKeyboardMapLacksR
 tarnvale_add_journey(realtime_pick_front InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround)
 tarnvale_add_journey(realtime_drag_marks ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks)
 tarnvale_add_journey(realtime_mode_icon AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain)
+# Space + drag pans the view one to one, shown while the button is held.
+tarnvale_add_journey(view_pan SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld)
 # The moon's phase: the sky & fog editor's disc against the render; a night sky in the nano
 # preview.
 tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorsDiscShows)

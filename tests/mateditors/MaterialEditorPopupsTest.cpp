@@ -162,39 +162,55 @@ std::string PopupField() {
   return target->Name();
 }
 
+// Tab walks forward through the panel's fields and the sliders, Shift+Tab the same ring back.
 TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel) {
-  std::vector<std::string> walk;
-  RunWithWindow(
-      [&](CDocWindow& w) {
-        AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = OpenEditor();
-        ASSERT_NE(editor, nullptr);
-        C3dTexture* texture = C3dTexture::Create();
-        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-        editor->RefreshFromMaterial();
-        CElementMessage open =
-            MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
-        open.point1 = Desktop({20, 20});
-        ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
-        CElement* scaleX = FindSubElement(editor->TransformPanel(), "scale x");
-        ASSERT_NE(scaleX, nullptr);
-        const QRect r = scaleX->PhLocation();
-        CScriptDriver s = Script();
-        s.PressAt(Desktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2})).WaitMs(20).Release().WaitMs(60);
-        s.Then([&](CConsole&) { walk.push_back(PopupField()); });
-        for (int32_t tab = 0; tab < 17; ++tab) {
-          s.Key(kVkTab).WaitMs(60);
-          s.Then([&](CConsole&) { walk.push_back(PopupField()); });
-        }
-      },
-      2000);
-  const std::vector<std::string> expected = {
+  const std::vector<std::string> forward = {
       "scale x",           "scale y",           "scale z",         "rotate x",    "rotate y",
       "rotate z",          "offset x",          "offset y",        "offset z",    "diffuse slider",
       "ambient slider",    "specular slider",   "metallic slider", "bump slider", "transparency slider",
       "reflection slider", "refraction slider", "scale x"};
-  EXPECT_EQ(walk, expected);
+  std::vector<std::string> backward(forward.rbegin(), forward.rend());
+  struct Case {
+    bool shift;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{false, forward}, {true, backward}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shift ? "Shift+Tab" : "Tab");
+    MaterialEditorProgram program;
+    std::vector<std::string> walk;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 1, true);
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          C3dTexture* texture = C3dTexture::Create();
+          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
+          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
+          editor->RefreshFromMaterial();
+          CElementMessage open =
+              MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
+          open.point1 = program.Desktop({20, 20});
+          ASSERT_EQ(editor->HandleButtonMessage(open), kResultHandled);
+          CElement* scaleX = FindSubElement(editor->TransformPanel(), "scale x");
+          ASSERT_NE(scaleX, nullptr);
+          const QRect r = scaleX->PhLocation();
+          CScriptDriver s = program.Script();
+          s.PressAt(program.Desktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2}))
+              .WaitMs(20)
+              .Release()
+              .WaitMs(60);
+          s.Then([&](CConsole&) { walk.push_back(PopupField()); });
+          if (c.shift) s.KeyDown(kVkShift, 0, kModShift).WaitMs(10);
+          for (int32_t tab = 0; tab < 17; ++tab) {
+            s.Key(kVkTab, 0, c.shift ? kModShift : 0).WaitMs(60);
+            s.Then([&](CConsole&) { walk.push_back(PopupField()); });
+          }
+          if (c.shift) s.KeyUp(kVkShift, 0).WaitMs(10);
+        },
+        2000);
+    EXPECT_EQ(walk, c.expected);
+  }
 }
 
 // "Deep" on a picture tray opens the picture textures editor; its "ok" gives the tray its

@@ -294,8 +294,6 @@ TEST_F(SkyPresetsDialogTest, ExportAndImportGoThroughTheirButtonsAndThePickers) 
   EXPECT_TRUE(stillUp);
 }
 
-}  // namespace
-
 // A preset brings the textures of the cloud layers it draws; a layer it does not draw keeps the
 // document's texture, so that a preset without clouds leaves the user's clouds as they were.
 TEST_F(SkyPresetsDialogTest, APresetBringsOnlyTheCloudTexturesOfTheLayersItDraws) {
@@ -344,3 +342,5 @@ TEST_F(SkyPresetsDialogTest, APresetBringsOnlyTheCloudTexturesOfTheLayersItDraws
     EXPECT_EQ(cloud[1], uint32_t((c.low ? kPresetTag : kDocumentTag) + 2)) << "low layer";
   }
 }
+
+}  // namespace

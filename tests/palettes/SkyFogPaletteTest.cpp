@@ -650,11 +650,14 @@ bool SameCloudShape(const CTxtData& a, const CTxtData& b) {
     return false;
   for (int32_t i = 0; i < TxtComponentsInUse(a.componentCount); ++i) {
     const CTxtNoiseParams &x = a.components[i].noise, &y = b.components[i].noise;
-    if (x.code != y.code || x.frequency[0] != y.frequency[0] || x.frequency[2] != y.frequency[2]) return false;
+    if (x.code != y.code || x.frequency[0] != y.frequency[0] || x.frequency[2] != y.frequency[2])
+      return false;
   }
   return true;
 }
 }  // namespace
+
+namespace {
 
 // Dot 0 resets the sky to a new document's, cloud textures included: layers that lost their
 // texture's shape (a blank texture draws a smooth veil) get the default ones back.
@@ -693,3 +696,5 @@ TEST_F(SkyFogPaletteTest, ResetGivesTheCloudLayersTheirDefaultTextures) {
     EXPECT_TRUE(sameIdentity[i]) << "layer " << i << ": the sky's own texture takes the default shape";
   }
 }
+
+}  // namespace

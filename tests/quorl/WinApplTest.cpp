@@ -337,12 +337,18 @@ TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
 }
 
 // A save proposes a name, shown selected: the first key typed replaces it whole, BackSpace clears
-// it, Return keeps it; a name picked from the list is edited in place.
+// it, Return keeps it; a name picked from the list is edited in place. Ctrl+A selects the whole
+// name again, so that a path typed then replaces it.
 TEST_F(FileDialogs, AProposedNameIsReplacedByWhatIsTyped) {
+  struct Press {
+    int32_t key;
+    uint32_t character;
+    uint32_t modifiers = 0;
+  };
   struct Case {
     const char* what;
-    std::vector<std::pair<int32_t, uint32_t>> keys;  // virtual key, character
-    std::string chosen;                              // relative to dir
+    std::vector<Press> keys;
+    std::string chosen;  // relative to dir
   } const cases[] = {
       {"typing replaces it", {{0, 'n'}, {0, 'e'}, {0, 'w'}, {kVkReturn, 13}}, "new.tn3"},
       {"Return keeps it", {{kVkReturn, 13}}, "Untitled.tn3"},
@@ -353,11 +359,17 @@ TEST_F(FileDialogs, AProposedNameIsReplacedByWhatIsTyped) {
       {"after one key the rest appends",
        {{0, 'a'}, {0, 'b'}, {kVkBack, 8}, {0, 'c'}, {kVkReturn, 13}},
        "ac.tn3"},
+      {"Ctrl+A selects a typed name for the next key to replace",
+       {{0, 'a'}, {0, 'b'}, {'A', 0, kModControl}, {0, 'z'}, {kVkReturn, 13}},
+       "z.tn3"},
+      {"Ctrl+A then BackSpace clears the name",
+       {{0, 'a'}, {0, 'b'}, {'A', 0, kModControl}, {kVkBack, 8}, {0, 'q'}, {kVkReturn, 13}},
+       "q.tn3"},
   };
   for (const Case& c : cases) {
     CFileDialog d(CFileDialog::kSave, dir.string(), ".tn3", ".tn3", "Untitled.tn3", &appl.Console());
     EXPECT_TRUE(d.NameProposed()) << c.what;
-    for (const auto& [key, ch] : c.keys) script.Key(key, ch);
+    for (const Press& k : c.keys) script.Key(k.key, k.character, k.modifiers);
     std::string path;
     ASSERT_EQ(d.Run(path), kResultOK) << c.what << ": " << d.Message();
     EXPECT_EQ(fs::path(path), fs::weakly_canonical(dir) / c.chosen) << c.what;

@@ -620,7 +620,7 @@ QPoint Journey::Root(QPoint p) const { return {p.x + window_.left, p.y + window_
 
 int32_t Journey::Fake(uint32_t modifiers, bool down, int32_t afterMs) {
   static const std::pair<uint32_t, const char*> keys[] = {
-      {kShift, "Shift_L"}, {kCtrl, "Control_L"}, {kAlt, "Alt_L"}, {kSystem, "Super_L"}};
+      {kShift, "Shift_L"}, {kCtrl, "Control_L"}, {kAlt, "Alt_L"}, {kSystem, "Super_L"}, {kSpace, "space"}};
   for (const auto& [bit, name] : keys)
     if (modifiers & bit) {
       const KeyCode code = XKeysymToKeycode(x_->display, XStringToKeysym(name));

@@ -23,8 +23,8 @@
 
 class Journey {
  public:
-  // Keys held with a key or a press.
-  enum Modifier : uint32_t { kShift = 0x1, kCtrl = 0x2, kAlt = 0x4, kSystem = 0x8 };
+  // Keys held with a key or a press (kSpace: the space bar, which the view's camera drags ask).
+  enum Modifier : uint32_t { kShift = 0x1, kCtrl = 0x2, kAlt = 0x4, kSystem = 0x8, kSpace = 0x10 };
   // A wait only lasts this long when it fails: in the program's time, times its pace.
   static constexpr int32_t kWaitMs = 20000;
 
