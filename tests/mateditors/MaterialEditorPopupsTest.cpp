@@ -203,7 +203,7 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
           s.Then([&](CConsole&) { walk.push_back(PopupField()); });
           if (c.shift) s.KeyDown(kVkShift, 0, kModShift).WaitMs(10);
           for (int32_t tab = 0; tab < 17; ++tab) {
-            s.Key(kVkTab, 0, c.shift ? kModShift : 0).WaitMs(60);
+            s.Key(kVkTab, 0, c.shift ? uint32_t(kModShift) : 0u).WaitMs(60);
             s.Then([&](CConsole&) { walk.push_back(PopupField()); });
           }
           if (c.shift) s.KeyUp(kVkShift, 0).WaitMs(10);
