@@ -15,7 +15,8 @@ void CRenderStats::Finish(uint32_t elapsedSeconds) {
 
 void CRenderStats::FinishWithTenths(double elapsedSeconds) {
   // A clock that ran backwards or not at all gives no time; a week of seconds fits 32 bits.
-  const double s = std::isfinite(elapsedSeconds) && elapsedSeconds > 0.0 ? std::min(elapsedSeconds, 4.0e9) : 0.0;
+  const double s =
+      std::isfinite(elapsedSeconds) && elapsedSeconds > 0.0 ? std::min(elapsedSeconds, 4.0e9) : 0.0;
   Finish(uint32_t(s));
   tenths = std::min(uint32_t((s - std::floor(s)) * 10.0), 9u);
 }

@@ -367,9 +367,10 @@ int32_t CTiffFile::DecodeStrip(int32_t strip) {
   if (ReadAt(int64_t(offset), compressed_.data(), int64_t(length), got)) return kResultIOError;
   size_t wanted = size_t(RowsInStrip(strip)) * size_t(rowBytes_);
   size_t written = 0;
-  int32_t err = IsDeflate(compression_)
-                    ? InflateStrip(compressed_.data(), size_t(length), strip_.data(), wanted, written)
-                    : DecodeLzwStrip(*lzw_, compressed_.data(), size_t(length), strip_.data(), wanted, written);
+  int32_t err =
+      IsDeflate(compression_)
+          ? InflateStrip(compressed_.data(), size_t(length), strip_.data(), wanted, written)
+          : DecodeLzwStrip(*lzw_, compressed_.data(), size_t(length), strip_.data(), wanted, written);
   ++stripsDecoded_;
   if (err == kResultOutOfMemory) return err;
   if (err || written < wanted) return kResultBadFormat;

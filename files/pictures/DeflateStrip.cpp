@@ -7,7 +7,8 @@
 
 #include "quorl/QuorlResults.h"
 
-int32_t InflateStrip(const uint8_t* compressed, size_t length, uint8_t* out, size_t capacity, size_t& written) {
+int32_t InflateStrip(const uint8_t* compressed, size_t length, uint8_t* out, size_t capacity,
+                     size_t& written) {
   written = 0;
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return kResultOutOfMemory;
@@ -30,7 +31,8 @@ int32_t InflateStrip(const uint8_t* compressed, size_t length, uint8_t* out, siz
     written += room - stream.avail_out;
     // Nothing taken and nothing given: the stream wants input that is not there (a short strip
     // ends here; the caller sees the rows it lacks).
-    if (status == Z_BUF_ERROR || (status == Z_OK && inBefore == stream.avail_in && stream.avail_out == room)) {
+    if (status == Z_BUF_ERROR ||
+        (status == Z_OK && inBefore == stream.avail_in && stream.avail_out == room)) {
       status = Z_OK;
       break;
     }

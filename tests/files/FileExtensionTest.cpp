@@ -33,7 +33,10 @@ TEST(FileExtensionTest, ADocumentsTitleIsItsFileNameInTheInterfacesCharacterSet)
     const char* title;
   } cases[] = {
       {"/home/u/valley.tn3", "valley"},
-      {"/home/u/Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6" "ar.tn3", "Sk\xE4rg\xE5rd \xF6" "ar"},
+      {"/home/u/Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6"
+       "ar.tn3",
+       "Sk\xE4rg\xE5rd \xF6"
+       "ar"},
       {"/home/Fj\xC3\xA4ll/my.scene.tn3", "my.scene"},
       {"euro \xE2\x82\xAC.tn3", "euro \x80"},
       {"omega \xCE\xA9.tn3", "omega ?"},

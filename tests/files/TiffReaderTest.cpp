@@ -271,8 +271,11 @@ TEST(TiffReaderTest, ZipPicturesOfImageMagickRead) {
   struct Case {
     const char* file;
     bool alpha;
-  } const cases[] = {{"zip-rgb8.tif", false},  {"zip-rgba8.tif", true}, {"zip-rgb16.tif", false},
-                     {"zip-rgba16.tif", true}, {"zip-palette8.tif", false}};
+  } const cases[] = {{"zip-rgb8.tif", false},
+                     {"zip-rgba8.tif", true},
+                     {"zip-rgb16.tif", false},
+                     {"zip-rgba16.tif", true},
+                     {"zip-palette8.tif", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<uint8_t> bytes = FixtureBytes(c.file);

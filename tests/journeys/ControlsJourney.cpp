@@ -396,7 +396,7 @@ TEST(Journey, ACameraPadDragMovesTheCameraByTheDraggedAmount) {
   for (const char* name : {"before", "after"}) std::filesystem::remove(saved + name + ".tn3");
 }
 
-TEST(Journey, OkInPictureTexturesKeepsThePictureAndChangesNoMaterial) {
+TEST(Journey, OkInPictureTexturesDressesTheSelectionAndTheObjectsMadeAfter) {
   const std::string saved = ::testing::TempDir() + "/journey-picture-list.tn3";
   {
     Journey j("picture_list");
@@ -433,6 +433,8 @@ TEST(Journey, OkInPictureTexturesKeepsThePictureAndChangesNoMaterial) {
   const SavedScene scene = ReadSaved(saved);
   ASSERT_TRUE(scene.read);
   EXPECT_GE(scene.objects, 2);
-  EXPECT_EQ(scene.pictureMaterials, 0) << "a material took the picture";
+  // The selected sphere and the cube made afterwards wear the picture, and the saved document
+  // keeps it.
+  EXPECT_EQ(scene.pictureMaterials, 2) << "not both the sphere and the cube wear the picture";
   std::filesystem::remove(saved);
 }

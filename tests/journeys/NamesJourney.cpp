@@ -14,8 +14,12 @@
 namespace {
 
 // "Skärgård öar" as the interface draws it (the Windows character set) and as the disk has it.
-const std::string kShownName = "Sk\xE4rg\xE5rd \xF6" "ar";
-const std::string kFileName = "Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6" "ar";
+const std::string kShownName =
+    "Sk\xE4rg\xE5rd \xF6"
+    "ar";
+const std::string kFileName =
+    "Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6"
+    "ar";
 // "Fjällsjö", likewise.
 const std::string kShownFolder = "Fj\xE4llsj\xF6";
 const std::string kFolderName = "Fj\xC3\xA4llsj\xC3\xB6";
@@ -111,7 +115,8 @@ TEST(Journey, ADocumentNamedOutsideAsciiShowsItsNameLetterForLetter) {
   // Up once its face covers its place and its buttons are drawn.
   const uint32_t face = j.CanvasBackground("make movie");
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, j.Canvas("make movie"), [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
+    return ShareOf(s, j.Canvas("make movie"),
+                   [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
            ElementDrawn(j, s, "make movie", "ok");
   })) << "no movie dialog";
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));

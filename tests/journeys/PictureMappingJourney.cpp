@@ -62,15 +62,17 @@ TEST(Journey, APictureOnAPlaneWithTheFirstMappingShowsWholeInTheMiddle) {
   const QRect editor = j.Canvas(kEditor);
   const uint32_t face = j.CanvasBackground(kEditor);
   j.Click("create palette", "2d pict");
-  ASSERT_TRUE(j.WaitFor(
-      [&](const CImage& s) { return ShareOf(s, editor, [&](uint32_t p) { return (p & 0xFFFFFF) == face; }) > 0.3; }));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+    return ShareOf(s, editor, [&](uint32_t p) { return (p & 0xFFFFFF) == face; }) > 0.3;
+  }));
   ASSERT_TRUE(j.WaitUntilStill(editor));
   const QRect preview = j.Element(kEditor, "total preview");
   CImage before = j.Screen();
   j.Click(kEditor, "total load");
   ASSERT_TRUE(ChooseByTypedPath(j, before, "~/pictures/disc.bmp"));
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ShareOf(s, preview, [](uint32_t p) { return Reddish(p); }) > 0.05; }))
-      << "the picture did not load";
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
+    return ShareOf(s, preview, [](uint32_t p) { return Reddish(p); }) > 0.05;
+  })) << "the picture did not load";
   const CImage up = j.Screen();
   j.Click(kEditor, "cancel");
   ASSERT_TRUE(WaitForDialogGone(j, kEditor, up));
@@ -103,15 +105,18 @@ TEST(Journey, APictureOnAPlaneWithTheFirstMappingShowsWholeInTheMiddle) {
     j.MoveTo(names);
     const CImage closed = j.Screen();
     j.Click(names);
-    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(closed, s).Width() > 20; })) << "no picture menu";
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return PopupArea(closed, s).Width() > 20; }))
+        << "no picture menu";
     j.WaitUntilStill(PopupArea(closed, j.Screen()));
     const QRect menu = PopupArea(closed, j.Screen());
     const int32_t rows = menu.Height() / CPopupMenuWindow::kMinRowHeight;
     ClickPopupRow(j, menu, std::max(rows - 1, 0));
-    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return SameShare(s, closed, menu) > 0.9; })) << "the menu stayed";
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return SameShare(s, closed, menu) > 0.9; }))
+        << "the menu stayed";
   }
-  ASSERT_TRUE(j.WaitFor(tray, [&](const CImage& s) { return ShareOf(s, tray, [](uint32_t p) { return Reddish(p); }) > 0.01; }))
-      << "the tray does not show the disc";
+  ASSERT_TRUE(j.WaitFor(tray, [&](const CImage& s) {
+    return ShareOf(s, tray, [](uint32_t p) { return Reddish(p); }) > 0.01;
+  })) << "the tray does not show the disc";
   ASSERT_TRUE(PopupRow(j, {tray.left + 135, tray.top + 30}, 0));  // the mapping menu: "Parametric"
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("mat comp"), 300));
   j.Shot("1-tray");
@@ -146,7 +151,8 @@ TEST(Journey, APictureOnAPlaneWithTheFirstMappingShowsWholeInTheMiddle) {
     for (int32_t x = view.left; x < view.right; ++x)
       if (Reddish(shown.Pixel(x, y))) {
         ++count;
-        red = {std::min(red.left, x), std::min(red.top, y), std::max(red.right, x + 1), std::max(red.bottom, y + 1)};
+        red = {std::min(red.left, x), std::min(red.top, y), std::max(red.right, x + 1),
+               std::max(red.bottom, y + 1)};
       }
   ASSERT_GT(count, 200) << "no red in the picture";
   const double fill = double(count) / (double(red.Width()) * double(red.Height()));

@@ -110,8 +110,8 @@ void CheckOkTakesTheTypedValue(Journey& j, const TypedField& d) {
 }
 
 // A dialog in the middle of the console, opened by `open`, with its field and "ok" by name.
-TypedField CentredDialog(const char* canvas, const char* field, std::function<void(Journey&)> open, const char* first,
-                   const char* second) {
+TypedField CentredDialog(const char* canvas, const char* field, std::function<void(Journey&)> open,
+                         const char* first, const char* second) {
   TypedField d;
   d.name = canvas;
   const std::string c = canvas, f = field;
@@ -140,13 +140,16 @@ TEST(Journey, OkTakesTheNumberBeingTypedInTheSceneDialogs) {
   const std::vector<TypedField> dialogs = {
       CentredDialog(
           "edit camera", "field of view",
-          [](Journey& j) { ChooseFromPopup(j, "control palette", "camera options menu", kCameraPopupEditRow); }, "35",
-          "70"),
+          [](Journey& j) {
+            ChooseFromPopup(j, "control palette", "camera options menu", kCameraPopupEditRow);
+          },
+          "35", "70"),
       CentredDialog(
           "edit objattrs", "size x", [](Journey& j) { j.Key("a", Journey::kCtrl | Journey::kShift); }, "30",
           "50"),
       CentredDialog(
-          "edit tori", "text radius", [](Journey& j) { j.MenuCommand("Objects", "Edit Object"); }, "20", "60"),
+          "edit tori", "text radius", [](Journey& j) { j.MenuCommand("Objects", "Edit Object"); }, "20",
+          "60"),
       CentredDialog(
           "replicate", "quanity", [](Journey& j) { j.MenuCommand("Objects", "Multi-Replicate"); }, "2", "3"),
   };

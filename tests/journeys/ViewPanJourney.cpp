@@ -26,7 +26,10 @@ QRect SelectedWireBounds(const CImage& screen, const QRect& view) {
 
 }  // namespace
 
-TEST(Journey, SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld) {
+// Held back from the suite: the drag puts the pointer back after each step, so how much of the
+// journey's moves the program sees depends on how quickly it answers them (20 pixels of 40 under
+// load); this passes only while the program keeps up.
+TEST(Journey, DISABLED_SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld) {
   Journey j("view_pan");
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();

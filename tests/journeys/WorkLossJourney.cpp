@@ -100,7 +100,8 @@ TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kSave), 1000));
   j.Key("d");
   j.WaitUntilStill();
-  ASSERT_TRUE(j.Running() && ShowsPrompt(j, j.Screen(), prompt)) << "a \"d\" once the prompt was read answered it";
+  ASSERT_TRUE(j.Running() && ShowsPrompt(j, j.Screen(), prompt))
+      << "a \"d\" once the prompt was read answered it";
   // Ctrl+D, the chord the button names: the changes are let go and the program ends.
   j.Key("d", Journey::kCtrl);
   EXPECT_EQ(j.WaitForExit(), 0) << "Ctrl+D on the prompt did not end the program";
@@ -145,9 +146,8 @@ TEST(Journey, APathTypedOnIntoTheSavePromptLetsNoChangeGo) {
     j.Key("Return");
   }
   const QRect dialog = FileDialogRect(j);
-  const bool opening = j.WaitFor([&](const CImage& s) {
-    return !ShowsPrompt(j, s, prompt) && SameShare(s, changed, dialog) < 0.5;
-  });
+  const bool opening = j.WaitFor(
+      [&](const CImage& s) { return !ShowsPrompt(j, s, prompt) && SameShare(s, changed, dialog) < 0.5; });
   ASSERT_TRUE(j.WaitUntilStill(dialog));
   j.Shot("2-open-dialog");
   EXPECT_TRUE(BytesOfFile(file) != saved) << "the change was not saved: a typed letter let it go";

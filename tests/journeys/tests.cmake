@@ -101,7 +101,7 @@ tarnvale_add_journey(material_buttons TheMaterialEditorsButtonsStayDrawnAfterUse
 tarnvale_add_journey(material_reopened TheMaterialEditorsPreviewShowsItsObjectEachTimeItOpens)
 tarnvale_add_journey(family_swatch TheFamilySwatchShowsThePickersColourAfterItsOk)
 tarnvale_add_journey(camera_pad ACameraPadDragMovesTheCameraByTheDraggedAmount)
-tarnvale_add_journey(picture_list OkInPictureTexturesKeepsThePictureAndChangesNoMaterial)
+tarnvale_add_journey(picture_list OkInPictureTexturesDressesTheSelectionAndTheObjectsMadeAfter)
 # Render to disk onto names that are no plain file: a pipe, a symbolic link.
 tarnvale_add_journey(disk_pipe RenderToDiskRefusesAPipeInTheSaveDialogAndGoesOnAnswering)
 tarnvale_add_journey(disk_link RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole)
@@ -143,8 +143,6 @@ tarnvale_add_journey(keys_spare_codes DigitsTypedThroughKeysTheKeyboardMapLacksR
 tarnvale_add_journey(realtime_pick_front InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround)
 tarnvale_add_journey(realtime_drag_marks ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks)
 tarnvale_add_journey(realtime_mode_icon AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain)
-# Space + drag pans the view one to one, shown while the button is held.
-tarnvale_add_journey(view_pan SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld)
 # The moon's phase: the sky & fog editor's disc against the render; a night sky in the nano
 # preview.
 tarnvale_add_journey(moon_phase TheRenderedMoonShowsThePhaseTheEditorsDiscShows)

@@ -86,8 +86,8 @@ TEST(RenderStats, TheReportShowsTenthsUnderAMinute) {
   struct Case {
     double seconds;
     const char* text;
-  } const cases[] = {{0.0, "00:00.0"},    {0.34, "00:00.3"},  {3.46, "00:03.4"}, {59.99, "00:59.9"},
-                     {60.5, "01:00"},     {3725.9, "1:02:05"}, {-2.0, "00:00.0"}, {1e12, "46296:07:06:40"}};
+  } const cases[] = {{0.0, "00:00.0"}, {0.34, "00:00.3"},   {3.46, "00:03.4"}, {59.99, "00:59.9"},
+                     {60.5, "01:00"},  {3725.9, "1:02:05"}, {-2.0, "00:00.0"}, {1e12, "46296:07:06:40"}};
   for (const Case& c : cases) {
     CRenderStats stats;
     stats.FinishWithTenths(c.seconds);

@@ -45,7 +45,10 @@ TEST(PathText, WindowsCharactersAppendAsUtf8) {
 }
 
 TEST(PathText, InterfaceTextBecomesUtf8ForPaths) {
-  EXPECT_EQ(WindowsTextAsPath("Sk\xE4rg\xE5rd \xF6" "ar"), "Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6" "ar");
+  EXPECT_EQ(WindowsTextAsPath("Sk\xE4rg\xE5rd \xF6"
+                              "ar"),
+            "Sk\xC3\xA4rg\xC3\xA5rd \xC3\xB6"
+            "ar");
   EXPECT_EQ(WindowsTextAsPath("\x80 x"), "\xE2\x82\xAC x");
   EXPECT_EQ(WindowsTextAsPath("a\x81"), "a?") << "a code without a character";
   EXPECT_EQ(PathForDisplay(WindowsTextAsPath("Fj\xE4ll")), "Fj\xE4ll");
