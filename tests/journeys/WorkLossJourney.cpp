@@ -38,6 +38,17 @@ bool ShowsPrompt(const Journey& j, const CImage& screen, const CImage& prompt) {
   return SameShare(screen, prompt, j.Canvas("save changes")) > 0.99;
 }
 
+// Ctrl+Q over the scene shown as `before`, the save prompt as it shows when the user waits for
+// it (into `prompt`, and a screenshot named `shot` when given), then Escape and the prompt gone.
+void SeeTheSavePromptAndEscape(Journey& j, const CImage& before, CImage& prompt, const char* shot = nullptr) {
+  j.Key("q", Journey::kCtrl);
+  ASSERT_TRUE(WaitForDialog(j, "save changes", before));
+  prompt = j.Screen();
+  if (shot) j.Shot(shot);
+  j.Key("Escape");
+  ASSERT_TRUE(WaitForDialogGone(j, "save changes", prompt));
+}
+
 }  // namespace
 
 TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
@@ -58,12 +69,8 @@ TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
   const CImage withSphere = SettledView(j);
 
   // The prompt as it shows when the user waits for it.
-  j.Key("q", Journey::kCtrl);
-  ASSERT_TRUE(WaitForDialog(j, kSave, withSphere));
-  const CImage prompt = j.Screen();
-  j.Shot("0-prompt");
-  j.Key("Escape");
-  ASSERT_TRUE(WaitForDialogGone(j, kSave, prompt));
+  CImage prompt;
+  ASSERT_NO_FATAL_FAILURE(SeeTheSavePromptAndEscape(j, withSphere, prompt, "0-prompt"));
 
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -111,7 +118,6 @@ TEST(Journey, KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt) {
 // behind Ctrl+O: the save prompt comes up while the path is on its way. No letter answers it (each
 // beeps), Return saves the change, and the file that the open dialog then opens holds it.
 TEST(Journey, APathTypedOnIntoTheSavePromptLetsNoChangeGo) {
-  constexpr const char* kSave = "save changes";
   constexpr int32_t kPaceMs = 120;
   const std::string typed = "~/scenes/docs/other.tn3";
   Journey j("type_on");
@@ -126,11 +132,8 @@ TEST(Journey, APathTypedOnIntoTheSavePromptLetsNoChangeGo) {
   const CImage changed = SettledView(j);
 
   // The prompt as it shows when the user waits for it.
-  j.Key("q", Journey::kCtrl);
-  ASSERT_TRUE(WaitForDialog(j, kSave, changed));
-  const CImage prompt = j.Screen();
-  j.Key("Escape");
-  ASSERT_TRUE(WaitForDialogGone(j, kSave, prompt));
+  CImage prompt;
+  ASSERT_NO_FATAL_FAILURE(SeeTheSavePromptAndEscape(j, changed, prompt));
   SettledView(j);
 
   j.Key("o", Journey::kCtrl);
