@@ -236,15 +236,7 @@ TEST(Journey, MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone) {
   Journey j("movie_options");
   ASSERT_TRUE(j.StartAndEndSplash());
   ASSERT_TRUE(CreateFromPalette(j, "cube"));
-  ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
-  // The dialog is up once its face covers its place and its buttons are drawn.
-  const uint32_t face = j.CanvasBackground("make movie");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, j.Canvas("make movie"),
-                   [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
-           ElementDrawn(j, s, "make movie", "ok");
-  })) << "no movie dialog";
-  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  ASSERT_TRUE(OpenMakeMovie(j));
   j.Shot("1-dialog");
   // The shipped writer's one format has no options: its button is drawn unlike "Save As…".
   const QRect options = j.Element("make movie", "set compression"),

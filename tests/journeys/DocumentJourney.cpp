@@ -35,18 +35,9 @@ TEST(Journey, TheWindowRendersThePictureTheRendererMakesOfTheSavedDocument) {
     shadows = {j.PictureSize("right shadow").x, j.PictureSize("bottom shadow").y};
     ASSERT_GT(shadows.x, 0);
     CreateObjects(j, {"sphere", "cube"});
-    // Nothing selected: the picture is all that shows.
-    j.Click({view.left + 30, view.top + 30});
-    ASSERT_TRUE(j.WaitUntilStill(view));
-    const CImage scene = j.Screen();
-    j.Click("control palette", "clear & render button");
-    ASSERT_TRUE(j.WaitForChange(scene, view)) << "the render did not start";
-    // At its end the render reports: its "ok" button shows.
+    // Nothing selected: the picture is all that shows. At its end the render reports.
+    ASSERT_TRUE(RenderUnselectedUntilReport(j));
     const QRect ok = j.Element("report render time", "ok");
-    ASSERT_TRUE(
-        j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
-        << "the render did not end";
-    ASSERT_TRUE(j.WaitUntilStill(ok));
     j.Shot("1-report");
     const CImage report = j.Screen();
     j.Click(Journey::Centre(ok));

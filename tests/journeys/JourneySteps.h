@@ -168,6 +168,41 @@ inline bool ChooseFromPopup(Journey& j, const std::string& canvas, const std::st
 // Writes a red 32 x 32 picture to ~/pictures/red.bmp, opens the picture textures editor by the
 // create palette's picture button and loads the picture there by its typed "~/" path. True once
 // the editor's preview shows it; false (with a failure saying which step) otherwise.
+// Nothing selected (a click on the view's empty corner), then Clear and Render: true once the
+// render's report is up and stands still.
+inline bool RenderUnselectedUntilReport(Journey& j) {
+  const QRect view = j.ViewArea();
+  j.Click({view.left + 30, view.top + 30});
+  if (!j.WaitUntilStill(view)) return false;
+  const CImage scene = j.Screen();
+  j.Click("control palette", "clear & render button");
+  if (!j.WaitForChange(scene, view)) {
+    ADD_FAILURE() << "the render did not start";
+    return false;
+  }
+  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000)) {
+    ADD_FAILURE() << "the render did not end";
+    return false;
+  }
+  return j.WaitUntilStill(j.Canvas("report render time"));
+}
+
+// Render > Make Movie…: true once the dialog's face covers its place, its buttons are drawn and
+// it stands still.
+inline bool OpenMakeMovie(Journey& j) {
+  if (!j.MenuCommand("Render", "Make Movie")) return false;
+  const uint32_t face = j.CanvasBackground("make movie");
+  if (!j.WaitFor([&](const CImage& s) {
+        return ShareOf(s, j.Canvas("make movie"),
+                       [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
+               ElementDrawn(j, s, "make movie", "ok");
+      })) {
+    ADD_FAILURE() << "no movie dialog";
+    return false;
+  }
+  return j.WaitUntilStill(j.Canvas("make movie"));
+}
+
 // Waits for the picture textures editor that a click or command brought up, drawn and still.
 inline bool WaitForPictTexturesEditor(Journey& j) {
   const QRect editor = j.Canvas("picttextures");

@@ -92,17 +92,8 @@ TEST(Journey, ADocumentNamedOutsideAsciiShowsItsNameLetterForLetter) {
   }
 
   // The render report's title.
-  const QRect view = j.ViewArea();
-  j.Click({view.left + 30, view.top + 30});
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  const CImage scene = j.Screen();
-  j.Click("control palette", "clear & render button");
-  ASSERT_TRUE(j.WaitForChange(scene, view)) << "the render did not start";
+  ASSERT_TRUE(RenderUnselectedUntilReport(j));
   const QRect ok = j.Element("report render time", "ok");
-  ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
-      << "the render did not end";
-  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("report render time")));
   j.Shot("1-report");
   ExpectShowsText(j, j.Screen(), "report render time", "report doc title", kShownName, kFileName);
   const CImage report = j.Screen();
@@ -111,15 +102,7 @@ TEST(Journey, ADocumentNamedOutsideAsciiShowsItsNameLetterForLetter) {
 
   // Make Movie's File line: the movie is named after the document (the shipped writer's first
   // format writes .mp4).
-  ASSERT_TRUE(j.MenuCommand("Render", "Make Movie"));
-  // Up once its face covers its place and its buttons are drawn.
-  const uint32_t face = j.CanvasBackground("make movie");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
-    return ShareOf(s, j.Canvas("make movie"),
-                   [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
-           ElementDrawn(j, s, "make movie", "ok");
-  })) << "no movie dialog";
-  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  ASSERT_TRUE(OpenMakeMovie(j));
   j.Shot("2-movie");
   ExpectShowsText(j, j.Screen(), "make movie", "fname", kShownName + ".mp4", kFileName + ".mp4");
   j.Click("make movie", "cancel");
