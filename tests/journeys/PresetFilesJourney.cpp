@@ -26,6 +26,7 @@
 #include "quorl/CMessageBox.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/DialogColors.h"
+#include "support/ElfSections.h"
 
 namespace {
 
@@ -249,27 +250,13 @@ namespace {
 // library that faults as soon as the loader or the program runs any of it.
 std::string FaultingPngWriter() {
   std::string bytes = PresetFileBytes(std::string(TARNVALE_PLUGIN_DIR) + "/pngwriter.tni");
-  Elf64_Ehdr header;
-  if (bytes.size() < sizeof header) return {};
-  std::memcpy(&header, bytes.data(), sizeof header);
-  auto section = [&](size_t i) {
-    Elf64_Shdr s{};
-    if (header.e_shoff + (i + 1) * sizeof s <= bytes.size())
-      std::memcpy(&s, bytes.data() + header.e_shoff + i * sizeof s, sizeof s);
-    return s;
-  };
-  const Elf64_Shdr names = section(header.e_shstrndx);
-  for (size_t i = 0; i < header.e_shnum; ++i) {
-    const Elf64_Shdr s = section(i);
-    if (names.sh_offset + s.sh_name >= bytes.size()) continue;
-    if (std::strcmp(bytes.c_str() + names.sh_offset + s.sh_name, ".text") != 0) continue;
-    for (size_t at = s.sh_offset; at + 1 < s.sh_offset + s.sh_size && at + 1 < bytes.size(); at += 2) {
-      bytes[at] = '\x0F';  // ud2
-      bytes[at + 1] = '\x0B';
-    }
-    return bytes;
+  const Elf64_Shdr text = ElfSections(bytes).Named(".text");
+  if (text.sh_size == 0) return {};
+  for (size_t at = text.sh_offset; at + 1 < text.sh_offset + text.sh_size && at + 1 < bytes.size(); at += 2) {
+    bytes[at] = '\x0F';  // ud2
+    bytes[at + 1] = '\x0B';
   }
-  return {};
+  return bytes;
 }
 
 // Render > Render to Disk and the export dialog's Render.
@@ -346,24 +333,17 @@ namespace {
 // only when the named function runs.
 std::string PngWriterFaultingIn(const std::string& function) {
   std::string bytes = PresetFileBytes(std::string(TARNVALE_PLUGIN_DIR) + "/pngwriter.tni");
-  Elf64_Ehdr header;
-  if (bytes.size() < sizeof header) return {};
-  std::memcpy(&header, bytes.data(), sizeof header);
-  auto section = [&](size_t i) {
-    Elf64_Shdr s{};
-    if (header.e_shoff + (i + 1) * sizeof s <= bytes.size())
-      std::memcpy(&s, bytes.data() + header.e_shoff + i * sizeof s, sizeof s);
-    return s;
-  };
+  const ElfSections elf(bytes);
+  auto section = [&](size_t i) { return elf.At(i); };
   auto fileOffset = [&](uint64_t address) -> size_t {
-    for (size_t i = 0; i < header.e_shnum; ++i) {
+    for (size_t i = 0; i < elf.Count(); ++i) {
       const Elf64_Shdr s = section(i);
       if (s.sh_type == SHT_PROGBITS && address >= s.sh_addr && address - s.sh_addr < s.sh_size)
         return size_t(s.sh_offset + (address - s.sh_addr));
     }
     return 0;
   };
-  for (size_t i = 0; i < header.e_shnum; ++i) {
+  for (size_t i = 0; i < elf.Count(); ++i) {
     const Elf64_Shdr symbols = section(i);
     if (symbols.sh_type != SHT_SYMTAB) continue;
     const Elf64_Shdr names = section(symbols.sh_link);

@@ -17,6 +17,7 @@
 
 #include "PluginFixture.h"
 #include "files/plugins/PluginElfCheck.h"
+#include "support/ElfSections.h"
 
 namespace {
 
@@ -268,25 +269,11 @@ std::vector<uint8_t> ShippedWriter(const std::string& file) {
 
 // Where the library's code lies in the file: its .text section.
 bool CodeSection(const std::vector<uint8_t>& whole, size_t& at, size_t& size) {
-  Elf64_Ehdr header;
-  if (whole.size() < sizeof header) return false;
-  std::memcpy(&header, whole.data(), sizeof header);
-  const auto section = [&](size_t i) {
-    Elf64_Shdr s{};
-    if (header.e_shoff + (i + 1) * sizeof s <= whole.size())
-      std::memcpy(&s, whole.data() + header.e_shoff + i * sizeof s, sizeof s);
-    return s;
-  };
-  const Elf64_Shdr names = section(header.e_shstrndx);
-  for (size_t i = 0; i < header.e_shnum; ++i) {
-    const Elf64_Shdr s = section(i);
-    const size_t name = size_t(names.sh_offset + s.sh_name);
-    if (name + 6 > whole.size() || std::memcmp(whole.data() + name, ".text", 6) != 0) continue;
-    at = size_t(s.sh_offset);
-    size = size_t(s.sh_size);
-    return at + size <= whole.size() && size > 0;
-  }
-  return false;
+  const Elf64_Shdr text =
+      ElfSections(std::string_view(reinterpret_cast<const char*>(whole.data()), whole.size())).Named(".text");
+  at = size_t(text.sh_offset);
+  size = size_t(text.sh_size);
+  return size > 0 && at + size <= whole.size();
 }
 
 // How a copy fared in a process of its own: refused by the try, or loaded and then through the
