@@ -38,6 +38,17 @@ bool ShowsPrompt(const Journey& j, const CImage& screen, const CImage& prompt) {
   return SameShare(screen, prompt, j.Canvas("save changes")) > 0.99;
 }
 
+// From the compact layout, the display palette's spread button: the menu bar stays shown.
+void SpreadThePalettes(Journey& j) {
+  const CImage compact = SettledView(j);
+  ASSERT_FALSE(MenuBarShown(j, compact));
+  j.Click("display palette", "ui min max");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return MenuBarShown(j, s); })) << "no spread layout";
+  SettledView(j);
+  j.WaitUntilStill();
+  j.Shot("1-spread");
+}
+
 // Ctrl+Q over the scene shown as `before`, the save prompt as it shows when the user waits for
 // it (into `prompt`, and a screenshot named `shot` when given), then Escape and the prompt gone.
 void SeeTheSavePromptAndEscape(Journey& j, const CImage& before, CImage& prompt, const char* shot = nullptr) {
@@ -241,13 +252,7 @@ TEST(Journey, OpeningAScenePreservesTheSpreadLayoutAndThePreferencesFile) {
   ASSERT_TRUE(SaveAs(j, j.Folder(), "spread"));
   const std::string scene = j.Folder() + "/spread.tn3";
 
-  const CImage compact = SettledView(j);
-  ASSERT_FALSE(MenuBarShown(j, compact));
-  j.Click("display palette", "ui min max");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return MenuBarShown(j, s); })) << "no spread layout";
-  SettledView(j);
-  j.WaitUntilStill();
-  j.Shot("1-spread");
+  ASSERT_NO_FATAL_FAILURE(SpreadThePalettes(j));
   ASSERT_TRUE(j.WaitFor([&](const CImage&) { return BytesOfFile(prefs)[CPrefsFile::kDesktopWide] == 1; }))
       << "the spread layout was not kept as a preference";
   const std::string chosen = BytesOfFile(prefs);
@@ -284,13 +289,7 @@ TEST(Journey, TheSpreadLayoutChosenOnAFirstRunIsThereAtTheNextStart) {
   const std::string prefs = j.Folder() + "/config/tarnvale3d/Tarnvale 3D Prefs";
   ASSERT_FALSE(std::filesystem::exists(prefs));
   ASSERT_TRUE(j.StartAndEndSplash());
-  const CImage compact = SettledView(j);
-  ASSERT_FALSE(MenuBarShown(j, compact));
-  j.Click("display palette", "ui min max");
-  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return MenuBarShown(j, s); })) << "no spread layout";
-  SettledView(j);
-  j.WaitUntilStill();
-  j.Shot("1-spread");
+  ASSERT_NO_FATAL_FAILURE(SpreadThePalettes(j));
   EXPECT_EQ(j.Quit(), 0);
   EXPECT_EQ(BytesOfFile(prefs).size(), CPrefsFile::kRecordBytes) << "the first run left no preferences file";
 
