@@ -151,6 +151,11 @@ int32_t CDocWindow::HandleFileMessage(CElementMessage& message) {
 int32_t CDocWindow::CameraOptionsMenu(FourCC code) {
   C3dBaseCamera* view = ViewCamera();
   C3dBaseCamera* director = Camera(kDirectorCamera);
+  // Centring and eye level move a camera of the document (the director's is a working view) with
+  // no undo of their own: the older edit goes, so that Undo cannot take it back in their place.
+  const bool moves = code == MakeFourCC("cntr") || code == MakeFourCC("cnts") || code == MakeFourCC("eyel");
+  if (moves && view != director)
+    if (int32_t err = ForgetUndo()) return err;
   switch (code) {
     case MakeFourCC("from"):
     case MakeFourCC("to__"): {

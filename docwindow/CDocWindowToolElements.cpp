@@ -57,6 +57,9 @@ int32_t CDocWindow::HandleToolElement(CElementMessage& message) {
   }
   if (message.NameIs("preview mode button")) return SetPreviewMode((value & kValueByte) != 0);
   if (message.NameIs("reset camera")) {
+    // A standard view has no undo of its own; the director's is a working view.
+    if (value != kDirectorCamera)
+      if (int32_t err = ForgetUndo()) return err;
     SetStandardView(value);
     UpdateViewProjection();
     Redraw(true);
@@ -209,6 +212,10 @@ int32_t CDocWindow::ViewDot(const CElementMessage& message) {
     const int32_t source = dotSources_[size_t(n)];
     const int32_t v = source >= 0 && source < kStandardViews ? source : before;
     C3dBaseCamera* camera = Camera(v);
+    // A recalled view replaces the camera's with no undo of its own (the director's is a working
+    // view): the older edit goes, so that Undo cannot take it back in its place.
+    if (camera && camera != director)
+      if (int32_t err = ForgetUndo()) return err;
     if (camera) {
       CopyView(*dot, *camera, nullptr);
       camera->SetRenderFlags(kHoldsStoredView, false);
@@ -244,6 +251,9 @@ int32_t CDocWindow::ViewControl(int32_t view) {
     }
     SetViewCamera(camera);
   } else if (view == kStandardViews) {
+    // Every view back to standard and the main camera's keys gone: no undo of its own, so none of
+    // an older edit either.
+    if (int32_t err = ForgetUndo()) return err;
     SetViewCamera(Camera(kDirectorCamera));
     for (int32_t v : kResetOrder)
       if (int32_t err = SetStandardView(v)) return err;

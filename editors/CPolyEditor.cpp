@@ -146,9 +146,17 @@ void CPolyEditor::SyncSolidFlag(bool read) {
     ShowStatus(kNormal, 0, 0, 0);
     return;
   }
-  if (solid_ != 2)
+  if (solid_ != 2) {
+    bool differs = false;
+    ForEachSelectedMesh(objects_, [&](C3dTriMeshType2& mesh) {
+      differs = differs || ((mesh.RenderFlags() & kSolidFlag) != 0) != (solid_ == 1);
+    });
+    // The solid flag has no undo of its own: a change drops the older edit, so that Undo cannot
+    // take that back in this one's place.
+    if (differs) ForgetUndo();
     ForEachSelectedMesh(objects_,
                         [this](C3dTriMeshType2& mesh) { mesh.SetRenderFlags(kSolidFlag, solid_ == 1); });
+  }
   if (CRealtimeView::IsActive()) CRealtimeView::RenderFrame(false);
   if (CEditedDocument* window = Window()) window->ObjInfoChanged(CEditedDocument::kChangeProperties);
 }
@@ -203,8 +211,18 @@ void CPolyEditor::ProgressEvent(void* subscriber, int32_t event, const CProgress
   if (event == CProgress::kEventProgress) editor->StepProgress(int32_t(record.fraction * editor->total_));
 }
 
+void CPolyEditor::ForgetUndo() {
+  if (CEditedDocument* window = Window())
+    if (int32_t err = window->ForgetUndo())
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
+}
+
 int32_t CPolyEditor::SmoothSelected(int32_t angle, bool smooth) {
   processed_ = 0;
+  // Smoothing changes the meshes at once and has no undo of its own: the older edit goes.
+  bool any = false;
+  ForEachSelectedMesh(objects_, [&](C3dTriMeshType2&) { any = true; });
+  if (any) ForgetUndo();
   ShowStatus(kPrepare, 0, 0, 0);
   CProgress::SubscribeToTLCF(this, &CPolyEditor::ProgressEvent);
   int32_t result = kResultOK;

@@ -66,6 +66,8 @@ class CPolyEditor : public CPaletteCanvas {
   std::string StatusEntry(int32_t index) const;
   void ShowSolidCheck();
   CEditedDocument* Window() const;
+  // Drops the document's older edit before a change that has no undo of its own.
+  void ForgetUndo();
 
   CUIController& controller_;
   CObjectTable* objects_ = nullptr;

@@ -3,6 +3,7 @@
 // selected objects, each with a submenu of its parameters.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -66,6 +68,14 @@ int32_t RefreshKeyHandles(C3dObject& object) {
 
 bool KeyedObjectIsCamera(const C3dObject& object) {
   return object.GetFamily() == C3dBaseCamera::kCameraFamily;
+}
+
+// Whether a delete of the parameters from `first` to `last` finds something: any track with
+// Shift, else a key at the time.
+bool KeysToDelete(const CTrackTable& tracks, bool shift, double t, int32_t first, int32_t last) {
+  for (int32_t p = std::max(first, 0); p <= last && p < tracks.Size(); ++p)
+    if (CAnimTrack* track = tracks.GetTrack(p); track && (shift || track->HasKeyAt(t))) return true;
+  return false;
 }
 }  // namespace
 
@@ -117,6 +127,9 @@ int32_t CTimePalette::AddKeysQuick() {
   CEditedDocument* doc = Document();
   CTimeContext* clock = Clock();
   if (!doc || !clock) return kResultHandled;
+  // Keys made here have no undo of their own: the older edit goes, so that Undo cannot take it
+  // back in their place.
+  if (int32_t err = doc->ForgetUndo()) return err;
   clock->ExtendDuration();
   ShowCurrentTime(true);
   UpdateGuides(true);
@@ -159,6 +172,22 @@ int32_t CTimePalette::DeleteKeysQuick(bool shift) {
   };
   CSelection& selection = doc->Selection();
   C3dBaseCamera* main = doc->Camera(CEditedDocument::kMainCamera);
+  // Deleted keys have no undo of their own: when any go, the older edit goes first.
+  bool found = false;
+  if (selection.Count() > 0) {
+    uint32_t cursor = 0;
+    while (C3dObject* object = selection.Next(cursor))
+      found = found || KeysToDelete(object->Tracks(), shift, t, 0,
+                                    object == main ? kLastCameraParameter : kLastObjectParameter);
+  } else {
+    const int32_t last = std::numeric_limits<int32_t>::max();
+    found =
+        (doc->Sky() && KeysToDelete(doc->Sky()->Tracks(), shift, t, 0, last)) ||
+        (doc->Sun() && KeysToDelete(doc->Sun()->Tracks(), shift, t, kFirstSunParameter, kLastSunParameter)) ||
+        (MainCameraIsCurrent() && main && KeysToDelete(main->Tracks(), shift, t, 0, last));
+  }
+  if (found)
+    if (int32_t err = doc->ForgetUndo()) return err;
   if (selection.Count() > 0) {
     uint32_t cursor = 0;
     while (C3dObject* object = selection.Next(cursor)) {
@@ -374,6 +403,11 @@ int32_t CTimePalette::AddKeyFromMenu(CMenuTable& menu, QPoint where) {
   C3dAnimElement* element = chosen ? submenuTargets_[size_t(position)] : nullptr;
   // Item 2 is the separator: it keys nothing.
   if (element && ElementInDocument(*doc, element) && index != kKeysFirstParameterItem - 1) {
+    // As the quick click: no undo of its own, so none of an older edit either.
+    if (int32_t err = doc->ForgetUndo()) {
+      ToFront();
+      return err;
+    }
     clock->ExtendDuration();
     const double t = clock->documentTime;
     bool changed = false;
@@ -403,6 +437,12 @@ int32_t CTimePalette::DeleteKeyFromMenu(CMenuTable& menu, QPoint where, bool shi
   shift = shift || (CAppl::Appl() && CAppl::Appl()->ShiftDown());
   C3dAnimElement* element = chosen ? submenuTargets_[size_t(position)] : nullptr;
   bool deleted = false;
+  // The menu lists only what has keys at the time: a choice deletes, and has no undo of its own.
+  if (element && ElementInDocument(*doc, element) && index != kKeysFirstParameterItem - 1)
+    if (int32_t err = doc->ForgetUndo()) {
+      ToFront();
+      return err;
+    }
   if (element && ElementInDocument(*doc, element)) {
     const double t = clock->documentTime;
     CTrackTable& tracks = element->Tracks();

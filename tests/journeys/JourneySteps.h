@@ -187,6 +187,23 @@ inline bool RenderUnselectedUntilReport(Journey& j) {
   return j.WaitUntilStill(j.Canvas("report render time"));
 }
 
+// Render > Animation Setup…, a length of `seconds` whole seconds, OK: true once the dialog is gone
+// and the time palette stands still.
+inline bool SetAnimationLength(Journey& j, int32_t seconds) {
+  const auto up = [&](const CImage& s) {
+    const uint32_t face = j.CanvasBackground("edit time");
+    return ShareOf(s, j.Canvas("edit time"), [&](uint32_t p) { return p == face; }) > 0.3;
+  };
+  if (!j.MenuCommand("Render", "Animation Setup")) return false;
+  if (!j.WaitFor(up)) return false;
+  if (!j.WaitUntilStill(j.Canvas("edit time"))) return false;
+  j.Click("edit time", "text dur second");
+  j.Key("a", Journey::kCtrl);
+  j.Type(std::to_string(seconds));
+  j.Click("edit time", "ok");
+  return j.WaitFor([&](const CImage& s) { return !up(s); }) && j.WaitUntilStill(j.Canvas("time palette"));
+}
+
 // Render > Make Movie…: true once the dialog's face covers its place, its buttons are drawn and
 // it stands still.
 inline bool OpenMakeMovie(Journey& j) {

@@ -17,24 +17,6 @@ namespace {
 
 using TimeJourneyClock = std::chrono::steady_clock;
 
-bool TimeDialogUp(const Journey& j, const CImage& s) {
-  const uint32_t face = j.CanvasBackground("edit time");
-  return ShareOf(s, j.Canvas("edit time"), [&](uint32_t p) { return p == face; }) > 0.3;
-}
-
-// Render > Animation Setup…, a length of `seconds` whole seconds, OK.
-bool SetAnimationLength(Journey& j, int32_t seconds) {
-  if (!j.MenuCommand("Render", "Animation Setup")) return false;
-  if (!j.WaitFor([&](const CImage& s) { return TimeDialogUp(j, s); })) return false;
-  if (!j.WaitUntilStill(j.Canvas("edit time"))) return false;
-  j.Click("edit time", "text dur second");
-  j.Key("a", Journey::kCtrl);
-  j.Type(std::to_string(seconds));
-  j.Click("edit time", "ok");
-  return j.WaitFor([&](const CImage& s) { return !TimeDialogUp(j, s); }) &&
-         j.WaitUntilStill(j.Canvas("time palette"));
-}
-
 bool SameTimeLine(const CImage& a, const CImage& b, const QRect& area) {
   return SameShare(a, b, area) > 0.999;
 }

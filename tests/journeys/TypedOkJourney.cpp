@@ -1,7 +1,8 @@
 // "ok" takes the number being typed, as Return does, in every dialog with number fields: a value
 // typed into one field and "ok" clicked at once shows in that field when the dialog opens again,
 // exactly as the same value typed and confirmed by Return does; in Render to Disk, which shows
-// the document's size each time, the picture written has the typed width.
+// the document's size each time, the picture written has the typed width, and in Make Movie, which
+// shows the range afresh each time, the movie ends at the typed time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -304,5 +305,63 @@ TEST(Journey, OkTakesTheWidthBeingTypedInRenderToDisk) {
   }
   SettledView(j);
   j.Shot("1-rendered");
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// The frames of an MP4 movie: the sample count of its sample size box ('stsz': size, name,
+// version and flags, sample size, sample count, big-endian); -1 without one.
+int32_t MovieFrameCount(const std::string& bytes) {
+  const size_t at = bytes.find("stsz");
+  if (at == std::string::npos || bytes.size() < at + 16) return -1;
+  int32_t count = 0;
+  for (size_t i = at + 12; i < at + 16; ++i) count = (count << 8) | uint8_t(bytes[i]);
+  return count;
+}
+
+// Make Movie to a file of the home folder, the end time's seconds typed over first unless
+// `endSeconds` is empty; "ok" is clicked at once. The movie's frames, -1 when none came.
+int32_t MovieFramesMade(Journey& j, const std::string& name, const std::string& endSeconds) {
+  if (!OpenMakeMovie(j)) return -1;
+  const CImage before = j.Screen();
+  j.Click("make movie", "set loc");
+  if (!ChooseByTypedPath(j, before, "~/" + name) || !j.WaitUntilStill(j.Canvas("make movie"))) return -1;
+  j.Shot(name + "-0-whole-animation");
+  if (!endSeconds.empty()) {
+    const QRect field = j.Element("make movie", "text end second");
+    TypeOver(j, field, endSeconds);
+    j.WaitUntilStill(field, 150);
+    j.Shot(name + "-1-end-typed");
+  }
+  j.Click("make movie", "ok");
+  const std::string movie = j.Folder() + "/home/" + name + ".mp4";
+  int32_t frames = -1;
+  j.WaitFor(
+      [&](const CImage&) {
+        frames = MovieFrameCount(WrittenBytes(movie));
+        return frames >= 0;
+      },
+      120000);
+  SettledView(j);
+  return frames;
+}
+
+}  // namespace
+
+// In Make Movie, an end time typed and "ok" clicked at once: the movie ends there. The scene has
+// an animation length (Animation Setup), so the dialog proposes the whole animation, 2 s; its end
+// typed down to 1 s gives half its frames.
+TEST(Journey, OkTakesTheEndTimeBeingTypedInMakeMovie) {
+  Journey j("typed_ok_movie");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+  ASSERT_TRUE(SetAnimationLength(j, 2));
+  const int32_t whole = MovieFramesMade(j, "whole", "");
+  ASSERT_GT(whole, 0) << "no movie of the whole animation";
+  const int32_t typed = MovieFramesMade(j, "typed", "1");
+  EXPECT_EQ(typed * 2, whole) << "\"ok\" dropped the end time being typed (" << typed << " of " << whole
+                              << " frames)";
+  j.Shot("2-made");
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -1,5 +1,5 @@
 // Undo takes back the last edit or nothing: after an edit without an undo of its own (the camera
-// editor's OK), Ctrl+Z leaves the older edit as it is.
+// editor's OK, the time palette's Del Key), Ctrl+Z leaves the older edit as it is.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,5 +55,46 @@ TEST(Journey, CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs) {
   j.Shot("2-after-ctrl-z");
   EXPECT_EQ(afterUndo.left, afterOk.left) << "Ctrl+Z took back the nudge made before the camera editor";
   EXPECT_EQ(afterUndo.top, afterOk.top);
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// The time palette's Del Key takes the sphere's keys with no undo of its own: Ctrl+Z after it
+// cannot bring them back, and must not take back the nudge made before it instead.
+TEST(Journey, CtrlZAfterDelKeyLeavesTheOlderEditAsItIs) {
+  Journey j("undo_after_del_key");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const QPoint away{view.left + 40, view.top + 40};
+  j.MoveTo(away);
+  const QRect made = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
+  // Keys at time zero, then an edit with its own undo: Right nudges the sphere.
+  j.Click("time palette", "add key");
+  j.MoveTo(away);
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
+  j.Key("Right");
+  const QRect nudged = UndoHandlesWhen(j, view, [&](const QRect& h) { return h.left > made.left; });
+  j.Shot("1-nudged");
+
+  // Del Key: the keys at time zero go; the sphere stays where the nudge left it. (Had the click
+  // missed, Ctrl+Z would take back the nudge as the last edit.)
+  j.Click("time palette", "del key");
+  j.MoveTo(away);
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
+  const QRect afterDelete = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
+  ASSERT_EQ(afterDelete.left, nudged.left);
+  j.Shot("2-keys-deleted");
+
+  // Ctrl+Z, then Esc twice (the picture and back to the scene) to know the key was taken.
+  j.Key("z", Journey::kCtrl);
+  const CImage scene = j.Screen();
+  j.Key("Escape");
+  ASSERT_TRUE(j.WaitForChange(scene, view)) << "Esc did not show the picture";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  j.Key("Escape");
+  const QRect afterUndo = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
+  j.Shot("3-after-ctrl-z");
+  EXPECT_EQ(afterUndo.left, nudged.left) << "Ctrl+Z took back the nudge made before Del Key";
+  EXPECT_EQ(afterUndo.top, nudged.top);
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -120,6 +120,7 @@ tarnvale_add_journey(sun_and_tilt TheSunMovesInThePictureWhenTheCameraTilts)
 tarnvale_add_journey(sky_preset_reopen ASkyPresetSavedAndOpenedAgainRendersTheSamePicture)
 tarnvale_add_journey(shared_file ASaveAsksBeforeReplacingWhatAnotherCopySavedThere)
 tarnvale_add_journey(undo_after_camera CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs)
+tarnvale_add_journey(undo_after_del_key CtrlZAfterDelKeyLeavesTheOlderEditAsItIs)
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
 # Play: the time buttons' looks after use (the palette and an editor's strip), the time room's
@@ -154,6 +155,7 @@ tarnvale_add_journey(picture_middle APictureOnAPlaneWithTheFirstMappingShowsWhol
 tarnvale_add_journey(typed_ok_scene OkTakesTheNumberBeingTypedInTheSceneDialogs)
 tarnvale_add_journey(typed_ok_more OkTakesTheNumberBeingTypedInTheSkyDocumentAndTextureDialogs)
 tarnvale_add_journey(typed_ok_disk OkTakesTheWidthBeingTypedInRenderToDisk)
+tarnvale_add_journey(typed_ok_movie OkTakesTheEndTimeBeingTypedInMakeMovie)
 # A large terrain rendered to disk after the save dialog refused a name.
 tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRendersOn)
 # Damaged writers tried with the writes the program asks for, named together in one message.
