@@ -1,8 +1,8 @@
 // Undo after the commands of the palettes and dialogs that change the document: an edit is made,
-// then the command, then Undo. A command that changes the document without an undo of its own
-// leaves nothing to take back (Undo greyed); it never leaves the older edit for Undo to take back
-// in its place. Commands that are no edit (the director's working view, the selection) leave the
-// older edit as the last one.
+// then the command, then Undo. A command with an undo of its own is what Undo takes back; one
+// that changes the document without an undo of its own leaves nothing to take back (Undo
+// greyed); neither leaves the older edit for Undo to take back in its place. Commands that are no
+// edit (the director's working view, the selection) leave the older edit as the last one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +16,7 @@
 #include "editors/CPolyEditor.h"
 #include "objects/C3dCube.h"
 #include "objects/mesh/C3dTriMeshType2.h"
+#include "palettes/CEditPalette.h"
 #include "palettes/CTimePalette.h"
 #include "scene/animation/CTimeContext.h"
 
@@ -69,13 +70,21 @@ void UacToPoly(CPolyEditor& e, const char* name) {
   e.HandleElementMessage(m);
 }
 
+// What Undo finds after the command.
+enum class UacAfter {
+  kOwnStep,  // the command's own edit, which Undo takes back
+  kNothing,  // nothing to take back: Undo greyed
+  kOlder,    // the command is no edit: the older edit is the last one
+};
+
 struct UacCase {
   const char* name;
   // Makes what the command works on (before the older edit).
   std::function<void(EditorProgram&, CDocWindow&)> prepare;
+  // The command at once, or (without one) as pointer steps of the script.
   std::function<void(EditorProgram&, CDocWindow&)> command;
-  // Whether the command changes the document (else the older edit stays the last).
-  bool edits;
+  UacAfter after;
+  std::function<void(EditorProgram&, CScriptDriver&)> steps = nullptr;
 };
 
 CTimePalette* UacTime(EditorProgram& p) {
@@ -90,104 +99,145 @@ void UacInPolyEditor(EditorProgram& p, CDocWindow& w, std::initializer_list<cons
   for (const char* step : steps) UacToPoly(*e, step);
 }
 
+// The edit palette in front, as its tab brings it, with a selected cube to work on.
+void UacEditPaletteOnACube(EditorProgram& p, CDocWindow& w) {
+  CElementMessage front(CElementMessage::kUsed, "edit text", nullptr, "create palette",
+                        CElementMessage::kBroadcast);
+  p.appl.Controller().Function().Broadcast(front);
+  UacAddCube(w);
+}
+
+// A press on the edit palette's control at `offset` (its centre by default), a drag sideways and
+// the release, as script steps.
+void UacDragOnEditPalette(EditorProgram& p, CScriptDriver& s, const char* control, QPoint offset = {-1, -1}) {
+  auto* palette = dynamic_cast<CEditPalette*>(p.appl.Controller().Canvas(kWordEditPalette));
+  ASSERT_TRUE(palette && palette->Visible()) << "no edit palette";
+  const QPoint at = PaletteProgram::At(*palette, control, offset);
+  s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(60).MoveBy(12, 0).WaitMs(20).MoveBy(9, 0).WaitMs(20).Release();
+}
+
 // The main camera as the view.
 void UacViewMain(EditorProgram&, CDocWindow& w) {
   UacToDocument(w, "view control", CEditedDocument::kMainCamera);
 }
 
-TEST(UndoAfterCommands, ACommandWithoutAnUndoOfItsOwnLeavesNoOlderEditToTakeBack) {
+TEST(UndoAfterCommands, ACommandIsItsOwnUndoStepOrLeavesNoOlderEditToTakeBack) {
   const UacCase cases[] = {
+      {"edit palette: a resize drag", UacEditPaletteOnACube, nullptr, UacAfter::kOwnStep,
+       [](EditorProgram& p, CScriptDriver& s) {
+         UacDragOnEditPalette(p, s, "resize", {35, 21});
+       }},
+      {"edit palette: a randomize drag", UacEditPaletteOnACube, nullptr, UacAfter::kOwnStep,
+       [](EditorProgram& p, CScriptDriver& s) { UacDragOnEditPalette(p, s, "randomize control"); }},
       {"poly editor: smooth, ok", [](EditorProgram&, CDocWindow& w) { UacAddMesh(w); },
        [](EditorProgram& p, CDocWindow& w) {
          UacInPolyEditor(p, w, {"smooth", "ok"});
        },
-       true},
+       UacAfter::kNothing},
       {"poly editor: unsmooth, ok", [](EditorProgram&, CDocWindow& w) { UacAddMesh(w); },
        [](EditorProgram& p, CDocWindow& w) {
          UacInPolyEditor(p, w, {"unsmooth", "ok"});
        },
-       true},
+       UacAfter::kNothing},
       {"poly editor: solid, ok", [](EditorProgram&, CDocWindow& w) { UacAddMesh(w); },
        [](EditorProgram& p, CDocWindow& w) {
          UacInPolyEditor(p, w, {"check solid", "ok"});
        },
-       true},
+       UacAfter::kNothing},
       {"time palette: add key on the selection", [](EditorProgram&, CDocWindow& w) { UacAddCube(w); },
-       [](EditorProgram& p, CDocWindow&) { UacTime(p)->AddKeysQuick(); }, true},
+       [](EditorProgram& p, CDocWindow&) { UacTime(p)->AddKeysQuick(); }, UacAfter::kNothing},
       {"time palette: add key on the sky, the sun and the main camera", UacViewMain,
-       [](EditorProgram& p, CDocWindow&) { UacTime(p)->AddKeysQuick(); }, true},
+       [](EditorProgram& p, CDocWindow&) { UacTime(p)->AddKeysQuick(); }, UacAfter::kNothing},
       {"time palette: del key",
        [](EditorProgram& p, CDocWindow& w) {
          UacAddCube(w);
          UacTime(p)->AddKeysQuick();
        },
-       [](EditorProgram& p, CDocWindow&) { UacTime(p)->DeleteKeysQuick(false); }, true},
+       [](EditorProgram& p, CDocWindow&) { UacTime(p)->DeleteKeysQuick(false); }, UacAfter::kNothing},
       {"time palette: del key with Shift (whole tracks)",
        [](EditorProgram& p, CDocWindow& w) {
          UacAddCube(w);
          UacTime(p)->AddKeysQuick();
        },
-       [](EditorProgram& p, CDocWindow&) { UacTime(p)->DeleteKeysQuick(true); }, true},
+       [](EditorProgram& p, CDocWindow&) { UacTime(p)->DeleteKeysQuick(true); }, UacAfter::kNothing},
       {"time palette: del key with no key there", [](EditorProgram&, CDocWindow& w) { UacAddCube(w); },
-       [](EditorProgram& p, CDocWindow&) { UacTime(p)->DeleteKeysQuick(false); }, false},
+       [](EditorProgram& p, CDocWindow&) { UacTime(p)->DeleteKeysQuick(false); }, UacAfter::kOlder},
       {"control palette: reset views", UacViewMain,
        [](EditorProgram&, CDocWindow& w) {
          UacToDocument(w, "view control", CEditedDocument::kStandardViews);
        },
-       true},
+       UacAfter::kNothing},
       {"control palette: centre the main camera on the objects",
        [](EditorProgram& p, CDocWindow& w) {
          UacAddCube(w);
          UacViewMain(p, w);
        },
        [](EditorProgram&, CDocWindow& w) { UacToDocument(w, "camera options menu", MakeFourCC("cntr")); },
-       true},
+       UacAfter::kNothing},
       {"control palette: the main camera at eye level", UacViewMain,
        [](EditorProgram&, CDocWindow& w) { UacToDocument(w, "camera options menu", MakeFourCC("eyel")); },
-       true},
+       UacAfter::kNothing},
       {"control palette: a memory dot recalled into the main camera",
        [](EditorProgram& p, CDocWindow& w) {
          UacViewMain(p, w);
          UacToDocument(w, "view dot", 1, 0, 2);  // stored from the main camera
          UacToDocument(w, "camera options menu", MakeFourCC("eyel"));
        },
-       [](EditorProgram&, CDocWindow& w) { UacToDocument(w, "view dot", 1, 1, 2); }, true},
+       [](EditorProgram&, CDocWindow& w) { UacToDocument(w, "view dot", 1, 1, 2); }, UacAfter::kNothing},
       {"control palette: the director at eye level (a working view)",
        [](EditorProgram&, CDocWindow& w) {
          UacToDocument(w, "view control", CEditedDocument::kDirectorCamera);
        },
        [](EditorProgram&, CDocWindow& w) { UacToDocument(w, "camera options menu", MakeFourCC("eyel")); },
-       false},
+       UacAfter::kOlder},
       {"time palette: solo mode (the selection shown alone)",
        [](EditorProgram&, CDocWindow& w) {
          UacAddCube(w);
          UacAddCube(w);
          w.Selection().Clear();
        },
-       [](EditorProgram& p, CDocWindow&) { UacTime(p)->ToggleSoloMode(); }, false},
+       [](EditorProgram& p, CDocWindow&) { UacTime(p)->ToggleSoloMode(); }, UacAfter::kOlder},
   };
   for (const UacCase& c : cases) {
     SCOPED_TRACE(c.name);
     EditorProgram p;
     int32_t earlierUndone = -1;
-    bool offered = true, ran = false;
-    p.RunEditors([&](CDocWindow& w) {
-      w.Selection().Clear();
-      c.prepare(p, w);
-      earlierUndone = 0;
-      ASSERT_EQ(w.PushUndo(std::make_unique<UacEarlierEdit>(earlierUndone)), 0);
-      c.command(p, w);
-      w.EditCommand(MakeFourCC("undo"));
-      const CUndoAction* last = w.EditBuffer().Ring().LastAction();
-      offered = last && !dynamic_cast<const CNullUndo*>(last);
-      ran = true;
-    });
+    const CUndoAction* last = nullptr;
+    bool offered = false, ran = false, lastUndone = false;
+    UacEarlierEdit* earlier = nullptr;
+    p.RunEditors(
+        [&](CDocWindow& w) {
+          w.Selection().Clear();
+          c.prepare(p, w);
+          earlierUndone = 0;
+          auto edit = std::make_unique<UacEarlierEdit>(earlierUndone);
+          earlier = edit.get();
+          ASSERT_EQ(w.PushUndo(std::move(edit)), 0);
+          CScriptDriver script = p.Script();
+          if (c.command) c.command(p, w);
+          if (c.steps) c.steps(p, script);
+          script.WaitMs(40).Then([&](CConsole&) {
+            w.EditCommand(MakeFourCC("undo"));
+            last = w.EditBuffer().Ring().LastAction();
+            offered = last && !dynamic_cast<const CNullUndo*>(last);
+            lastUndone = last && last->IsUndone();
+            ran = true;
+          });
+        },
+        800);
     ASSERT_TRUE(ran);
-    if (c.edits) {
-      EXPECT_EQ(earlierUndone, 0) << "Undo after the command took back the older edit";
-      EXPECT_FALSE(offered) << "Undo still offers an edit to take back";
-    } else {
-      EXPECT_EQ(earlierUndone, 1) << "the command is no edit: Undo takes back the last edit";
+    switch (c.after) {
+      case UacAfter::kOwnStep:
+        EXPECT_EQ(earlierUndone, 0) << "Undo after the command took back the older edit";
+        EXPECT_TRUE(offered && last != earlier && lastUndone) << "Undo did not take back the command's edit";
+        break;
+      case UacAfter::kNothing:
+        EXPECT_EQ(earlierUndone, 0) << "Undo after the command took back the older edit";
+        EXPECT_FALSE(offered) << "Undo still offers an edit to take back";
+        break;
+      case UacAfter::kOlder:
+        EXPECT_EQ(earlierUndone, 1) << "the command is no edit: Undo takes back the last edit";
+        break;
     }
   }
 }
