@@ -112,6 +112,31 @@ TEST_F(PaletteTest, MemoryDots) {
   EXPECT_EQ(indices.size(), 5u);
 }
 
+// A dot stored from one camera and recalled while another is shown brings the first back: the
+// camera choice names it and its pads answer.
+TEST_F(PaletteTest, RecalledDotNamesTheCameraItBringsBack) {
+  const struct {
+    const char* what;
+    uint32_t storedFrom, shownMeanwhile;  // keys: '1' the main camera, '`' the director
+    uint32_t index;
+    int32_t slot;
+  } cases[] = {
+      {"main camera", '1', '`', 1, CEditedDocument::kMainCamera},
+      {"director", '`', '1', 0, CEditedDocument::kDirectorCamera},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunPalette([&](CControlPalette& p, CDocWindow& w) {
+      p.HandleKeyDown(KeyEvent(c.storedFrom));
+      p.MemoryDotPress(p.Dot(2), false);
+      p.HandleKeyDown(KeyEvent(c.shownMeanwhile));
+      p.MemoryDotPress(p.Dot(2), false);
+      EXPECT_EQ(w.ViewCamera(), w.Camera(c.slot)) << "the window recalls the stored view";
+      EXPECT_EQ(p.ViewIndex(), c.index) << "the choice names the camera shown";
+    });
+  }
+}
+
 CElementMessage Help(const char* top, const char* bottom) {
   return CElementMessage(CElementMessage::kHelpLine, top, bottom, nullptr, 0);
 }
