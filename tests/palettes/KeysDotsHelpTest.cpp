@@ -1,11 +1,15 @@
 // The palette's keys, its memory dots and its help line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "PaletteFixture.h"
 #include "quorl/CConsole.h"
+#include "quorl/CIxText.h"
+#include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 
 namespace {
@@ -135,6 +139,43 @@ TEST_F(PaletteTest, RecalledDotNamesTheCameraItBringsBack) {
       EXPECT_EQ(p.ViewIndex(), c.index) << "the choice names the camera shown";
     });
   }
+}
+
+// Every help line a palette writes into the help area fits it at its own size: a wider one is
+// cut off at both ends.
+TEST_F(PaletteTest, EveryPaletteHelpLineFitsTheHelpArea) {
+  std::vector<std::string> tooWide;
+  int32_t measured = 0;
+  RunPalette([&](CControlPalette& p, CDocWindow&) {
+    ASSERT_NE(p.BottomText(), nullptr);
+    ASSERT_NE(p.BottomText()->Parent(), nullptr);
+    // The help texts stand 4 pixels in from each side and keep 2 pixels either side of the text.
+    const int32_t room = p.BottomText()->Parent()->Location().Width() - 8 - 4;
+    const int32_t palettes[] = {kWordControlPalette, kWordCreatePalette, kWordEditPalette,
+                                kWordSkyFogPalette,  kWordTimePalette,   kWordDisplayPalette};
+    for (int32_t word : palettes) {
+      CPaletteCanvas* canvas = appl.Controller().Canvas(word);
+      ASSERT_NE(canvas, nullptr) << word;
+      CResourceEnv* env = canvas->Environment();
+      ASSERT_NE(env, nullptr) << word;
+      for (int32_t id : env->ResTypeIds(CIxText::kEntryType)) {
+        CIxText list(env, id);
+        for (int32_t i = 0; list.IsValid() && i < list.Count(); ++i) {
+          const std::string line = list.Text(i);
+          if (line.size() < 3 || !std::isdigit(uint8_t(line[0])) || !std::isdigit(uint8_t(line[1]))) continue;
+          CFoStyle style = p.BottomText()->TxStyle();
+          style.size = std::min(std::stoi(line.substr(0, 2)), int32_t(CControlPalette::kLargestHelpSize));
+          const std::string text = line.substr(2);
+          ++measured;
+          const int32_t width = style.Bounds(text).Width();
+          if (width > room)
+            tooWide.push_back(canvas->Name() + ": \"" + text + "\" is " + std::to_string(width) + " wide");
+        }
+      }
+    }
+    for (const auto& t : tooWide) ADD_FAILURE() << t << ", the help area " << room;
+  });
+  EXPECT_GT(measured, 100) << "the palettes' help lines were read";
 }
 
 CElementMessage Help(const char* top, const char* bottom) {
