@@ -178,6 +178,23 @@ TEST_F(PaletteTest, EveryPaletteHelpLineFitsTheHelpArea) {
   EXPECT_GT(measured, 100) << "the palettes' help lines were read";
 }
 
+// Dot 0 puts the director's view back and shows it, whichever camera was shown and however often
+// it is pressed.
+TEST_F(PaletteTest, DotZeroShowsTheDirectorItPutsBack) {
+  std::vector<uint32_t> indices;
+  std::vector<bool> director;
+  RunPalette([&](CControlPalette& p, CDocWindow& w) {
+    p.HandleKeyDown(KeyEvent('1'));
+    for (int press = 0; press < 2; ++press) {
+      p.MemoryDotPress(p.Dot(0), false);
+      indices.push_back(p.ViewIndex());
+      director.push_back(w.ViewCamera() == w.Camera(CEditedDocument::kDirectorCamera));
+    }
+  });
+  EXPECT_EQ(indices, (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(director, (std::vector<bool>{true, true}));
+}
+
 CElementMessage Help(const char* top, const char* bottom) {
   return CElementMessage(CElementMessage::kHelpLine, top, bottom, nullptr, 0);
 }
