@@ -308,17 +308,20 @@ int32_t CControlPalette::ClearRenderButtonHighlight() {
 
 int32_t CControlPalette::SelectMemoryDotView(const CElementMessage& m) {
   const int32_t before = int32_t(m.data[1]), after = int32_t(m.data[2]);
-  if (after != kDotCurrent || (before != kDotStored && before != kDotCurrent)) return 0;
-  CDocumentView* doc = Document();
   const int32_t n = int32_t(m.data[0]);
-  // The window keeps the dots' views after its standard cameras.
-  C3dBaseCamera* view = doc ? doc->Camera(CEditedDocument::kStandardViews + n) : nullptr;
-  // A dot's view holds a view only once the window stored one there (its stored mark).
-  int32_t kind = 1;
-  if (view && view->IsValid() && (view->RenderFlags() & kStoredViewFlag) && view->NamingKind() >= 0 &&
-      view->NamingKind() <= 7)
-    kind = view->NamingKind();
-  ShowViewIndex(kind == 7 ? 0 : uint32_t(kind + 1), true);
+  if (n == 0) {
+    // Dot 0 puts the director's view back at every press: the choice names the director.
+    if (!ShowDocumentViewIndex()) return 0;
+  } else {
+    if (after != kDotCurrent || (before != kDotStored && before != kDotCurrent)) return 0;
+    CDocumentView* doc = Document();
+    // The window keeps the dots' views after its standard cameras.
+    C3dBaseCamera* view = doc ? doc->Camera(CEditedDocument::kStandardViews + n) : nullptr;
+    // A dot holds a view only once the window stored one there (its stored mark); the window has
+    // then recalled it into the standard camera it came from, the one the choice must name.
+    const bool stored = view && view->IsValid() && (view->RenderFlags() & kStoredViewFlag);
+    if (!stored || !ShowDocumentViewIndex()) ShowViewIndex(2, true);
+  }
   UpdateCameraControls(viewIndex_ >= 2);
   if (autoUpdate_) AskPreviewRestart();
   return 0;

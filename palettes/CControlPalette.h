@@ -190,6 +190,9 @@ class CControlPalette : public CPaletteCanvas, public CPaletteHover {
   int32_t SendToSelf(const char* name, int32_t kind);
   void AskPreviewRestart();
   void ShowViewIndex(uint32_t index, bool redraw);
+  // Shows the standard camera the document views through (the director as 0, slot i as i + 1);
+  // false when it views through none of them.
+  bool ShowDocumentViewIndex();
   C3dBaseCamera* TrackballCamera() const;
   // The palette's wireframe view over the current document's edit buffer (made anew when a new
   // document window came), or null without a document.

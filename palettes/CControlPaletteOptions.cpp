@@ -208,9 +208,7 @@ void CControlPalette::SyncWithDocument(bool withDots) {
     previewModeButton_->SetValue(0, v);
   }
   ReadRenderOptions();
-  for (int32_t slot = 0; slot < CEditedDocument::kStandardViews; ++slot)
-    if (doc->Camera(slot) && doc->Camera(slot) == doc->ViewCamera())
-      ShowViewIndex(slot == CEditedDocument::kDirectorCamera ? 0 : uint32_t(slot + 1), true);
+  ShowDocumentViewIndex();
   if (withDots)
     for (int32_t n = 1; n < kDotCount; ++n) {
       C3dBaseCamera* view = doc->Camera(CEditedDocument::kStandardViews + n);
@@ -219,6 +217,17 @@ void CControlPalette::SyncWithDocument(bool withDots) {
       dots_[size_t(n)]->SetIndex(state);
       dots_[size_t(n)]->SetValue(0, state);
     }
+}
+
+bool CControlPalette::ShowDocumentViewIndex() {
+  CDocumentView* doc = Document();
+  if (!doc) return false;
+  for (int32_t slot = 0; slot < CEditedDocument::kStandardViews; ++slot)
+    if (doc->Camera(slot) && doc->Camera(slot) == doc->ViewCamera()) {
+      ShowViewIndex(slot == CEditedDocument::kDirectorCamera ? 0 : uint32_t(slot + 1), true);
+      return true;
+    }
+  return false;
 }
 
 void CControlPalette::Reset(bool restartPreview) {

@@ -1,11 +1,15 @@
 // The palette's keys, its memory dots and its help line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "PaletteFixture.h"
 #include "quorl/CConsole.h"
+#include "quorl/CIxText.h"
+#include "quorl/CResourceEnv.h"
 #include "quorl/CTxElement.h"
 
 namespace {
@@ -110,6 +114,85 @@ TEST_F(PaletteTest, MemoryDots) {
   });
   EXPECT_EQ(beepsAfter, beepsBefore + 1);
   EXPECT_EQ(indices.size(), 5u);
+}
+
+// A dot stored from one camera and recalled while another is shown brings the first back: the
+// camera choice names it and its pads answer.
+TEST_F(PaletteTest, RecalledDotNamesTheCameraItBringsBack) {
+  const struct {
+    const char* what;
+    uint32_t storedFrom, shownMeanwhile;  // keys: '1' the main camera, '`' the director
+    uint32_t index;
+    int32_t slot;
+  } cases[] = {
+      {"main camera", '1', '`', 1, CEditedDocument::kMainCamera},
+      {"director", '`', '1', 0, CEditedDocument::kDirectorCamera},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunPalette([&](CControlPalette& p, CDocWindow& w) {
+      p.HandleKeyDown(KeyEvent(c.storedFrom));
+      p.MemoryDotPress(p.Dot(2), false);
+      p.HandleKeyDown(KeyEvent(c.shownMeanwhile));
+      p.MemoryDotPress(p.Dot(2), false);
+      EXPECT_EQ(w.ViewCamera(), w.Camera(c.slot)) << "the window recalls the stored view";
+      EXPECT_EQ(p.ViewIndex(), c.index) << "the choice names the camera shown";
+    });
+  }
+}
+
+// Every help line a palette writes into the help area fits it at its own size: a wider one is
+// cut off at both ends.
+TEST_F(PaletteTest, EveryPaletteHelpLineFitsTheHelpArea) {
+  std::vector<std::string> tooWide;
+  int32_t measured = 0;
+  RunPalette([&](CControlPalette& p, CDocWindow&) {
+    ASSERT_NE(p.BottomText(), nullptr);
+    ASSERT_NE(p.BottomText()->Parent(), nullptr);
+    // The help texts stand 4 pixels in from each side and keep 2 pixels either side of the text.
+    const int32_t room = p.BottomText()->Parent()->Location().Width() - 8 - 4;
+    const int32_t palettes[] = {kWordControlPalette, kWordCreatePalette, kWordEditPalette,
+                                kWordSkyFogPalette,  kWordTimePalette,   kWordDisplayPalette};
+    for (int32_t word : palettes) {
+      CPaletteCanvas* canvas = appl.Controller().Canvas(word);
+      ASSERT_NE(canvas, nullptr) << word;
+      CResourceEnv* env = canvas->Environment();
+      ASSERT_NE(env, nullptr) << word;
+      for (int32_t id : env->ResTypeIds(CIxText::kEntryType)) {
+        CIxText list(env, id);
+        for (int32_t i = 0; list.IsValid() && i < list.Count(); ++i) {
+          const std::string line = list.Text(i);
+          if (line.size() < 3 || !std::isdigit(uint8_t(line[0])) || !std::isdigit(uint8_t(line[1]))) continue;
+          CFoStyle style = p.BottomText()->TxStyle();
+          style.size = std::min(std::stoi(line.substr(0, 2)), int32_t(CControlPalette::kLargestHelpSize));
+          const std::string text = line.substr(2);
+          ++measured;
+          const int32_t width = style.Bounds(text).Width();
+          if (width > room)
+            tooWide.push_back(canvas->Name() + ": \"" + text + "\" is " + std::to_string(width) + " wide");
+        }
+      }
+    }
+    for (const auto& t : tooWide) ADD_FAILURE() << t << ", the help area " << room;
+  });
+  EXPECT_GT(measured, 100) << "the palettes' help lines were read";
+}
+
+// Dot 0 puts the director's view back and shows it, whichever camera was shown and however often
+// it is pressed.
+TEST_F(PaletteTest, DotZeroShowsTheDirectorItPutsBack) {
+  std::vector<uint32_t> indices;
+  std::vector<bool> director;
+  RunPalette([&](CControlPalette& p, CDocWindow& w) {
+    p.HandleKeyDown(KeyEvent('1'));
+    for (int press = 0; press < 2; ++press) {
+      p.MemoryDotPress(p.Dot(0), false);
+      indices.push_back(p.ViewIndex());
+      director.push_back(w.ViewCamera() == w.Camera(CEditedDocument::kDirectorCamera));
+    }
+  });
+  EXPECT_EQ(indices, (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(director, (std::vector<bool>{true, true}));
 }
 
 CElementMessage Help(const char* top, const char* bottom) {

@@ -410,7 +410,7 @@ TEST_F(SkyFogPaletteTest, HoverHelpNamesTheControlAndTheStripPartUnderThePointer
       {"sky mode picker", {4, 5}, kSkyModeCustom, "12Custom Sky Colours", "10Left: the halo colour"},
       {"sky mode picker", {24, 5}, kSkyModeCustom, "12Custom Sky Colours", "10Middle: the zenith colour"},
       {"sky mode picker", {44, 5}, kSkyModeCustom, "12Custom Sky Colours", "10Right: the horizon colour"},
-      {"sky mode picker", {24, 5}, kSkyModeOff, "12Sky Off Colour", "10Drag to pick"},
+      {"sky mode picker", {24, 5}, kSkyModeOff, "12Sky Off Colour", "10Drag: pick on screen"},
   };
   std::vector<std::pair<std::string, std::string>> seen(std::size(cases));
   RunSky(
