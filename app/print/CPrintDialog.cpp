@@ -100,7 +100,7 @@ bool CPrintDialog::Key(const CEvent& event) {
 void CPrintDialog::Confirmed() {
   const int32_t copies = CPrintModalCanvas::ReadUnsigned(FieldText(kDestinationCopies));
   if (copies <= 0) {
-    Console()->Backend().Beep();
+    RefuseCopies();
     return;
   }
   if (choice_) {

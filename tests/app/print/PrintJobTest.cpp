@@ -217,14 +217,16 @@ TEST_F(Printing, TheDialogsList) {
     appl.Console().Post(e);
   });
   Erase(1);
-  script.WaitMs(5).Key(kVkReturn, 13);  // refused: no copies
+  script.WaitMs(5).Key(kVkReturn, 13);  // refused: no copies, and said so over the dialog
+  std::vector<std::string> seen;
+  NoteMessageBox(seen);
   Type("4");
   script.WaitMs(5).PressAt(d, "paper a4");
   script.WaitMs(5).PressAt(d, "page landscape");
   script.WaitMs(5).PressAt(d, "ok");
   headless->QueuePath(OutFolder() + "/x.pdf");
   ASSERT_EQ(d.Choose(choice), kResultOK);
-  EXPECT_EQ(headless->Beeps(), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Number of copies error: Number of copies cannot be less than 1!"}));
   EXPECT_EQ(choice.printer, "");
   EXPECT_EQ(choice.path, OutFolder() + "/x.pdf");
   EXPECT_EQ(choice.copies, 4);
