@@ -158,3 +158,4 @@ tarnvale_add_journey(typed_ok_disk OkTakesTheWidthBeingTypedInRenderToDisk)
 tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRendersOn)
 # Damaged writers tried with the writes the program asks for, named together in one message.
 tarnvale_add_journey(damaged_writers DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn)
+tarnvale_add_journey(print_to_file PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull)
