@@ -46,7 +46,8 @@ class CDocDiskRender {
   // Renders at the size (turned a quarter turn left with rotate) into a file an image plug-in
   // writes, asking for the file with the save dialog. 0; 24 cancelled (the dialog or the progress;
   // nothing written); -43 without an image plug-in; 9 when the rows, the ray tree or the
-  // preparation fail; 1 for a size beyond the document limits; else the plug-in's answer to a
+  // preparation fail; 1 for a size that is not positive, 104 for one beyond a document's largest
+  // (a side above 16384 pixels, more than 100 million pixels); else the plug-in's answer to a
   // load, begin, row or end. A picture cut short is deleted.
   int32_t Render(QPoint size, bool rotate, int32_t resolution);
 

@@ -4,6 +4,7 @@
 #include "quorl/CCanvas.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 
 CDocPrinting::CDocPrinting(const CCanvas& canvas, CPrintSettings* settings)
     : canvas_(canvas), settings_(settings) {}
@@ -24,6 +25,7 @@ int32_t CDocPrinting::Print(const CImage* picture, const std::string& title) {
   CPrintJob* job = Job();
   if (!job) return 0;
   if (CConsole* console = canvas_.Console()) console->Update();
-  if (picture) job->PrintImage(*picture, title);
-  return 0;
+  if (!picture) return 0;
+  const int32_t result = job->PrintImage(*picture, title);
+  return result == kResultDiskFull ? result : 0;
 }

@@ -39,6 +39,8 @@ int32_t FromErrno(int e) {
       return kResultDiskFull;
     case EISDIR:
       return kResultNotAFile;
+    case ENAMETOOLONG:
+      return kResultBadName;
     default:
       return kResultIOError;
   }

@@ -52,8 +52,7 @@ void CPageSetupCanvas::Confirmed() {
   s.centre = Checked(kCentre);  // taken at once, even when the numbers are refused
   const int32_t copies = ReadUnsigned(FieldText(kSetupCopies));
   if (copies <= 0) {
-    Alert(PluginText(10, "Number of copies cannot be less than 1!"),
-          PluginText(11, "Number of copies error"));
+    RefuseCopies();
     return;
   }
   const int32_t dpi = Checked(kDefaultDpi) ? 72 : ReadUnsigned(FieldText(kCustomValue));

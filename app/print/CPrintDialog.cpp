@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
 #include "quorl/CDeviceContext.h"
 #include "quorl/CElement.h"
 #include "quorl/CFileDialog.h"
+#include "quorl/CFileSp.h"
 #include "quorl/CFoStyle.h"
 #include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
+#include "quorl/CWinAppl.h"
 
 namespace {
 constexpr const char* kListName = "destinations";
@@ -17,6 +20,8 @@ constexpr const char* kA4 = "paper a4";
 constexpr const char* kLetter = "paper letter";
 constexpr const char* kPortrait = "page portrait";
 constexpr const char* kLandscape = "page landscape";
+constexpr const char* kPdfExtension = ".pdf";
+constexpr const char* kProposedName = "picture.pdf";
 constexpr uint32_t kRowText = 0xFF1E2328u, kSelectedRow = 0xFF2F6FB5u, kSelectedText = 0xFFFFFFFFu;
 
 int32_t DrawDestinations(CElement* element, CImage& dest, const QRect& area) {
@@ -100,7 +105,7 @@ bool CPrintDialog::Key(const CEvent& event) {
 void CPrintDialog::Confirmed() {
   const int32_t copies = CPrintModalCanvas::ReadUnsigned(FieldText(kDestinationCopies));
   if (copies <= 0) {
-    Console()->Backend().Beep();
+    RefuseCopies();
     return;
   }
   if (choice_) {
@@ -118,6 +123,21 @@ int32_t CPrintDialog::Scripted(int32_t answer) {
   return answer;
 }
 
+int32_t CPrintDialog::ChooseFile(std::string& path) {
+  // The program's own save choice: the desktop's chooser where there is one, else the program's
+  // dialog in the open document's folder (or the one last chosen in).
+  if (auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl())) {
+    CFileSp chosen;
+    bool exists = false;
+    if (appl->PutFile(chosen, exists, kPdfExtension, kPdfExtension, kProposedName) != kResultOK) return kResultCancelled;
+    path = chosen.PathString();
+  } else {
+    CFileDialog files(CFileDialog::kSave, "", kPdfExtension, kPdfExtension, kProposedName, Console());
+    if (files.Run(path) != kResultOK) return kResultCancelled;
+  }
+  return path.empty() ? kResultCancelled : kResultOK;
+}
+
 int32_t CPrintDialog::Choose(CPrintChoice& choice) {
   if (Build() != kResultOK) return kResultHandled;
   CPrintChoice made = choice;
@@ -129,10 +149,7 @@ int32_t CPrintDialog::Choose(CPrintChoice& choice) {
   const int32_t result = RunModal();
   choice_ = nullptr;
   if (result != kOk) return kResultCancelled;
-  if (made.printer.empty()) {
-    CFileDialog files(CFileDialog::kSave, "", ".pdf", ".pdf", "picture.pdf", Console());
-    if (files.Run(made.path) != kResultOK || made.path.empty()) return kResultCancelled;
-  }
+  if (made.printer.empty() && ChooseFile(made.path) != kResultOK) return kResultCancelled;
   choice = made;
   return kResultOK;
 }

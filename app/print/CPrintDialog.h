@@ -46,6 +46,8 @@ class CPrintDialog : public CPrintModalCanvas {
   bool Key(const CEvent& event) override;
 
  private:
+  // The file a page is printed to, chosen as every other file of the program: 0, or 24.
+  int32_t ChooseFile(std::string& path);
   std::vector<std::string> destinations_;
   int32_t selected_ = 0;
   int32_t first_ = 0;

@@ -1,6 +1,7 @@
 #include "app/print/CPrintJob.h"
 
 #include "app/print/CPageSetupCanvas.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CImage.h"
 #include "quorl/CProgress.h"
 #include "quorl/QuorlResults.h"
@@ -36,6 +37,13 @@ int32_t CPrintJob::ChoosePrinter(const std::string& documentName) {
 int32_t CPrintJob::PrintImage(const CImage& picture, const std::string& documentName) {
   if (int32_t err = ChoosePrinter(documentName)) return err;
   CPrinter& p = *printer_;
+  // A file that could not be written is named in the message that reports it.
+  const std::string file = p.Choice().printer.empty() ? p.Choice().path : std::string();
+  const int32_t result = PrintPage(p, picture);
+  return result == kResultDiskFull ? NoteFailedFile(result, file, EFileUse::kWritePicture) : result;
+}
+
+int32_t CPrintJob::PrintPage(CPrinter& p, const CImage& picture) {
   if (int32_t err = p.StartDocument(picture.Width(), picture.Height())) return err;
   if (!picture.IsValid()) {
     p.EndDocument();
@@ -54,5 +62,7 @@ int32_t CPrintJob::PrintImage(const CImage& picture, const std::string& document
     if (result == kResultOK) result = ended;
   }
   const int32_t ended = p.EndDocument();
+  // A page cut short by a full disk leaves a document that cannot end either: the disk is why.
+  if (result == kResultDiskFull) return result;
   return ended != kResultOK ? ended : result;
 }

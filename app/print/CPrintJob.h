@@ -22,8 +22,9 @@ class CPrintJob {
   virtual int32_t PageSetup();
   // Chooses the printer through the print dialog: 0, 24 when cancelled, 9.
   virtual int32_t ChoosePrinter(const std::string& documentName);
-  // Prints the picture on one page: 0; 24 when the print dialog is cancelled; 9 when the
-  // printing system refuses a step or the picture is not valid.
+  // Prints the picture on one page: 0; 24 when the print dialog is cancelled; -34 when the disk
+  // of the chosen file is full (the failure is noted with that file); 9 when the printing
+  // system refuses a step or the picture is not valid.
   virtual int32_t PrintImage(const CImage& picture, const std::string& documentName);
 
   CPrinter* Printer() const { return printer_.get(); }
@@ -31,6 +32,8 @@ class CPrintJob {
  private:
   // Makes the printer when there is none: false when it is not ready (it is then deleted).
   bool MakePrinter(const std::string& documentName);
+  // The document of one page on the chosen printer: the result of its first failing step.
+  static int32_t PrintPage(CPrinter& printer, const CImage& picture);
 
   CConsole* console_;
   CPrintSettings& settings_;

@@ -15,9 +15,11 @@
 namespace {
 constexpr uint32_t kEdge = 0xFF6E7882u, kFace = 0xFFE1E5EAu, kField = 0xFFFFFFFFu, kMark = 0xFF1E2328u,
                    kFocus = 0xFF2F6FB5u;
-// Element value slots: 0 the checked state, 3 the control kind.
-constexpr int32_t kCheckedSlot = 0, kKindSlot = 3;
+// Element value slots: 0 the checked state (a field: focused), 1 a field's whole text selected
+// (typing replaces it), 3 the control kind.
+constexpr int32_t kCheckedSlot = 0, kSelectedSlot = 1, kKindSlot = 3;
 constexpr int32_t kBox = 13;  // side of a check box or radio button
+constexpr int32_t kFieldTextInset = 4;  // a number field's text stands clear of its frame
 
 int32_t KindOf(const CElement* e) { return int32_t(e->Value(kKindSlot)); }
 
@@ -58,6 +60,16 @@ int32_t DrawControl(CElement* element, CImage& dest, const QRect& area) {
     case CPrintModalCanvas::kNumberField:
     case CPrintModalCanvas::kList: {
       const bool focused = on;
+      auto* field = dynamic_cast<CTxElement*>(element);
+      if (focused && field && element->Value(kSelectedSlot) != 0 && !field->TxString().empty()) {
+        // The selected value, as a text field shows one that typing will replace.
+        const QRect inside{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+        dc.FillRect(inside, CDeviceContext::Brush::Solid(kFocus));
+        CFoStyle style = field->TxStyle();
+        style.color = kField;
+        style.Draw(dest, field->TxString(), {r.left + kFieldTextInset, r.top, r.right, r.bottom},
+                   QIntersect(area, inside));
+      }
       dc.FrameRect(r, CDeviceContext::Brush::Solid(focused ? kFocus : kEdge));
       if (focused)
         dc.FrameRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
@@ -104,7 +116,7 @@ bool CPrintModalCanvas::Bind(const char* name, Control kind) {
   if (kind != kGroup) e->SetButtonDownProc(PressControl);
   e->SetDrawProc(DrawControl);
   if (kind == kNumberField)
-    if (auto* t = dynamic_cast<CTxElement*>(e)) t->SetTxLogicalOrigin(4, false);  // clear of the frame
+    if (auto* t = dynamic_cast<CTxElement*>(e)) t->SetTxLogicalOrigin(kFieldTextInset, false);
   return true;
 }
 
@@ -136,13 +148,25 @@ void CPrintModalCanvas::SetFieldText(const char* name, const std::string& text) 
 void CPrintModalCanvas::SetFocusedField(CTxElement* field) {
   if (focus_) {
     focus_->SetValue(kCheckedSlot, 0);
+    focus_->SetValue(kSelectedSlot, 0);
     focus_->Invalidated();
   }
   focus_ = field;
-  if (focus_) {
-    focus_->SetValue(kCheckedSlot, 1);
-    focus_->Invalidated();
-  }
+  SelectFieldText();
+}
+
+void CPrintModalCanvas::SelectFieldText() {
+  if (!focus_) return;
+  focus_->SetValue(kCheckedSlot, 1);
+  focus_->SetValue(kSelectedSlot, 1);
+  focus_->Invalidated();
+}
+
+void CPrintModalCanvas::RefuseCopies() {
+  std::string text, caption;
+  if (!ApplicationText("plugin text", 10, text)) text = "Number of copies cannot be less than 1!";
+  if (!ApplicationText("plugin text", 11, caption)) caption = "Number of copies error";
+  Alert(text, caption);
 }
 
 int32_t CPrintModalCanvas::ReadUnsigned(const std::string& text) {
@@ -186,8 +210,12 @@ int32_t CPrintModalCanvas::HandleKeyDown(const CEvent& event) {
         next = (size_t(at - fields.begin()) + ((event.modifiers & kModShift) ? n - 1 : 1)) % n;
       SetFocusedField(fields[next]);
     }
+  } else if (focus_ && (event.modifiers & (kModControl | kModCommand)) && event.key == 'A') {
+    SelectFieldText();
   } else if (focus_) {
-    std::string text = focus_->TxString();
+    // A field whose value shows selected takes what is typed in its place.
+    const bool replace = focus_->Value(kSelectedSlot) != 0;
+    std::string text = replace ? std::string() : focus_->TxString();
     if (event.key == kVkBack) {
       if (!text.empty()) text.pop_back();
     } else if (event.character >= '0' && event.character <= '9') {
@@ -199,7 +227,9 @@ int32_t CPrintModalCanvas::HandleKeyDown(const CEvent& event) {
     } else {
       return kResultOK;
     }
+    focus_->SetValue(kSelectedSlot, 0);
     focus_->SetTxLocalString(text);
+    focus_->Invalidated();
   }
   return kResultOK;
 }
@@ -212,6 +242,8 @@ void CPrintModalCanvas::EndModal(int32_t result) {
 void CPrintModalCanvas::Alert(const std::string& text, const std::string& caption) {
   CMessageBox box(text, Console(), caption);
   box.Run();
+  // The refused value shows selected, so that what is typed next replaces it.
+  SelectFieldText();
   Invalidate();
 }
 

@@ -28,9 +28,12 @@ class CPrintModalCanvas : public CHoCanvas {
   int32_t Notification(CElement* element, int32_t kind, void* data) override;
   int32_t HandleKeyDown(const CEvent& event) override;
 
-  // The field that takes typed digits (null when none).
+  // The field that takes typed digits (null when none). A field given the focus shows its value
+  // selected, and the first digit typed (or Backspace) replaces it, as Ctrl+A selects it again.
   CTxElement* FocusedField() const { return focus_; }
   void SetFocusedField(CTxElement* field);
+  // Selects the focused field's whole value.
+  void SelectFieldText();
   bool Checked(const char* name) const;
   void SetChecked(const char* name, bool on);
   // A field's text read as an unsigned number: 0 when it is not one (or does not fit an int32).
@@ -53,8 +56,10 @@ class CPrintModalCanvas : public CHoCanvas {
   // Selects one radio button of a group, clearing the others.
   void SelectRadio(const char* name, std::initializer_list<const char*> group);
   void EndModal(int32_t result);
-  // A message box over the dialog, which stays open.
+  // A message box over the dialog, which stays open, the focused field's value selected again.
   void Alert(const std::string& text, const std::string& caption);
+  // The message that a number of copies below 1 is refused.
+  void RefuseCopies();
   CElement* Named(const char* name) const;
   // Where the last press was, in canvas coordinates.
   QPoint LastPress() const { return lastPress_; }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,16 @@
 #include "quorl/QuorlResults.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// A file that cannot be written for want of room is said so; every other refusal is the
+// printing system's.
+int32_t FileFailure(int32_t writerResult) {
+  if (writerResult == kResultOK || writerResult == kResultDiskFull) return writerResult;
+  return kResultPrintRefused;
+}
+int32_t ErrnoFailure(int error) { return error == ENOSPC || error == EDQUOT ? kResultDiskFull : kResultPrintRefused; }
+}  // namespace
 
 CPrinter::CPrinter(const std::string& documentName, CConsole* console, CPrintSettings& settings)
     : console_(console), settings_(settings) {
@@ -80,11 +91,11 @@ int32_t CPrinter::StartDocument(int32_t width, int32_t height) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return kResultPrintRefused;
+  if (fd < 0) return ErrnoFailure(errno);
   spool_ = name.data();
-  if (pdf_.Begin(fd, page_.width, page_.height, int32_t(ResolutionX())) != kResultOK) {
+  if (const int32_t err = pdf_.Begin(fd, page_.width, page_.height, int32_t(ResolutionX()))) {
     Discard();
-    return kResultPrintRefused;
+    return FileFailure(err);
   }
   docStarted_ = true;
   return kResultOK;
@@ -106,7 +117,7 @@ int32_t CPrinter::PrintBand(const uint32_t* rows, int32_t stride, int32_t count)
   if (count < 1) return kResultOK;
   const int32_t h = int32_t(std::trunc(count * placement_.scaleY));
   const QRect place{placement_.x, bandY_, placement_.x + placement_.width, bandY_ + h};
-  if (pdf_.AddStrip(rows, pictureWidth_, count, stride, place) != kResultOK) return kResultPrintRefused;
+  if (const int32_t err = pdf_.AddStrip(rows, pictureWidth_, count, stride, place)) return FileFailure(err);
   bandY_ += h;
   rowsSent_ += count;
   return kResultOK;
@@ -120,7 +131,7 @@ int32_t CPrinter::EndPrintPage() {
 
 int32_t CPrinter::EndDocument() {
   if (!docStarted_) return kResultPrintRefused;
-  int32_t result = pdf_.Finish() == kResultOK ? kResultOK : kResultPrintRefused;
+  int32_t result = FileFailure(pdf_.Finish());
   if (result == kResultOK) {
     if (!choice_.printer.empty()) {
       result = SendToPrinter(spool_, choice_.printer, choice_.copies, documentName_);
@@ -130,7 +141,7 @@ int32_t CPrinter::EndDocument() {
       ::umask(mask);
       ::chmod(spool_.c_str(), 0666 & ~mask);
       if (std::rename(spool_.c_str(), choice_.path.c_str()) != 0)
-        result = kResultPrintRefused;
+        result = ErrnoFailure(errno);
       else
         spool_.clear();
     }

@@ -30,14 +30,16 @@ class CPrinter {
   virtual double ResolutionY() const { return kPrintDpi; }
   // Runs the print dialog: 0, 24 when it is cancelled, 9 when it cannot be shown.
   virtual int32_t ChoosePrinter();
-  // Opens the document for a picture of that size: 0, or 9.
+  // Opens the document for a picture of that size: 0; -34 when the disk is full; 9.
   virtual int32_t StartDocument(int32_t width, int32_t height);
   // Fits and places the picture on the page: 0, or 15 without a document.
   virtual int32_t StartPrintPage();
-  // Sends the next `count` rows (`stride` words apart) of the picture: 0; 15 outside a page; 9.
+  // Sends the next `count` rows (`stride` words apart) of the picture: 0; 15 outside a page; -34
+  // when the disk is full; 9.
   virtual int32_t PrintBand(const uint32_t* rows, int32_t stride, int32_t count);
   virtual int32_t EndPrintPage();
-  // Finishes the document and delivers it: 0, or 9. Always removes the temporary file.
+  // Finishes the document and delivers it: 0; -34 when the disk is full; 9. Always removes the
+  // temporary file.
   virtual int32_t EndDocument();
 
   // The printer a print dialog would have chosen, without showing one (scripts and tests).

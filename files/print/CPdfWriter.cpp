@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 
 #include "files/print/PrintLayout.h"
@@ -18,6 +19,10 @@ std::string Num(double v) {
   return s == "-0" ? "0" : s;
 }
 
+// What a failed write or flush is reported as: a full disk has a code of its own, so that the
+// user is told why.
+int32_t WriteFailure(int error) { return error == ENOSPC || error == EDQUOT ? kResultDiskFull : kResultIOError; }
+
 std::string Ref(int32_t object) { return std::to_string(object) + " 0 R"; }
 }  // namespace
 
@@ -29,8 +34,9 @@ void CPdfWriter::Abandon() {
 }
 
 int32_t CPdfWriter::Fail() {
+  const int error = errno;
   Abandon();
-  return kResultIOError;
+  return WriteFailure(error);
 }
 
 bool CPdfWriter::Put(const void* bytes, size_t count) {
@@ -136,6 +142,10 @@ int32_t CPdfWriter::Finish() {
   if (!Put(table)) return Fail();
   std::FILE* f = file_;
   file_ = nullptr;
+  errno = 0;
   const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-  return std::fclose(f) == 0 && flushed ? kResultOK : kResultIOError;
+  const int error = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (flushed && closed) return kResultOK;
+  return WriteFailure(flushed ? errno : error);
 }

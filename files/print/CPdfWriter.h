@@ -18,14 +18,16 @@ class CPdfWriter {
 
   // Starts the document on an open file descriptor, which the writer owns from now on (closed
   // also on failure). Page size in pixels of `dpi` dots per inch: 0, 16 for a size or
-  // resolution that is not positive, -36 when the file cannot be written.
+  // resolution that is not positive, -34 when the disk is full, -36 when the file cannot be
+  // written otherwise.
   int32_t Begin(int fd, int32_t pageWidth, int32_t pageHeight, int32_t dpi);
   // One strip of `rows` rows of `width` picture words (blue in the low byte, alpha ignored),
   // `stride` words from row to row, drawn into `place` (page pixels, top-left origin). An empty
   // place writes the strip without drawing it. 0; 15 outside a document; 16 for a strip without
-  // pixels; -36 when the file cannot be written.
+  // pixels; -34 when the disk is full; -36 when the file cannot be written.
   int32_t AddStrip(const uint32_t* pixels, int32_t width, int32_t rows, int32_t stride, const QRect& place);
-  // Writes the page and the file's tables and closes the file: 0; 15 outside a document; -36.
+  // Writes the page and the file's tables and closes the file: 0; 15 outside a document; -34
+  // when the disk is full; -36.
   int32_t Finish();
   // Closes the file as it is, without the page.
   void Abandon();

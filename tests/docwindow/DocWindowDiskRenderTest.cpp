@@ -18,6 +18,7 @@
 #include "app/widgets/CIOProgressCanvas.h"
 #include "app/widgets/CIOProgress.h"
 #include "docwindow/CDocWindowPeers.h"
+#include "files/documents/CDocSettings.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlClock.h"
@@ -330,6 +331,24 @@ TEST_F(DocDiskRender, EarlyEndsAnswerTheirCodeAndLeaveNoFile) {
     EXPECT_EQ(sizes[i].x, 480);
     EXPECT_EQ(sizes[i].y, 360);
   }
+  EXPECT_EQ(docPeers.reports, 0);
+}
+
+// Sizes the export dialog lets through but the render does not take are too large, in words,
+// before any file is asked for; the document keeps its size.
+TEST_F(DocDiskRender, APictureBeyondTheLargestRenderIsTooLarge) {
+  const std::vector<QPoint> sizes = {{65535, 49151}, {CDocSettings::kMaxSide + 1, 1}, {12000, 9000}};
+  std::vector<int32_t> results;
+  QPoint after;
+  RunWithWindow([&](CDocWindow& w) {
+    UseShippedPlugins(w);
+    for (const QPoint size : sizes) results.push_back(w.RenderToDisk(size, false, 72));
+    after = w.RenderSize();
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(results, std::vector<int32_t>(sizes.size(), kResultTooLarge));
+  EXPECT_EQ(after.x, 480);
+  EXPECT_EQ(after.y, 360);
   EXPECT_EQ(docPeers.reports, 0);
 }
 

@@ -265,11 +265,12 @@ inline bool LoadRedPictureByTypedPath(Journey& j) {
   return WaitForPictTexturesEditor(j) && LoadRedPictureInEditor(j);
 }
 
-// The message box the program shows for `message`, drawn by the same framework in a console of
-// the program's size: its picture, and where it stands.
-inline CImage MessageBoxPicture(const QRect& console, const std::string& message, QRect& where) {
+// The message box the program shows for `message` (under `caption`, when it has one), drawn by
+// the same framework in a console of the program's size: its picture, and where it stands.
+inline CImage MessageBoxPicture(const QRect& console, const std::string& message, QRect& where,
+                                const std::string& caption = {}) {
   CConsole c(console.Width(), console.Height(), std::make_unique<CHeadlessBackend>());
-  CMessageBox box(message, &c);
+  CMessageBox box(message, &c, caption);
   box.Show();
   c.Update();
   where = box.Location();

@@ -160,3 +160,4 @@ tarnvale_add_journey(typed_ok_movie OkTakesTheEndTimeBeingTypedInMakeMovie)
 tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRendersOn)
 # Damaged writers tried with the writes the program asks for, named together in one message.
 tarnvale_add_journey(damaged_writers DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn)
+tarnvale_add_journey(print_to_file PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull)

@@ -157,6 +157,12 @@ TEST_F(SafeSaveTest, PipesDevicesAndFoldersAreRefusedAtOnce) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A name longer than the file system takes is a name that cannot be used, and nothing is left.
+TEST_F(SafeSaveTest, ANameTooLongForTheDiskIsABadName) {
+  EXPECT_EQ(SaveDocument(dir.File(std::string(300, 'a') + ".tn3"), "text"), kResultBadName);
+  EXPECT_TRUE(dir.Names().empty());
+}
+
 // A small file system of its own, mounted for the test where the process may mount.
 class FullDiskTest : public ::testing::Test {
  protected:

@@ -152,12 +152,23 @@ TEST_F(PageSetup, CancelChangesNothing) {
 
 TEST_F(PageSetup, FieldsTakeDigitsOnly) {
   auto d = Open();
-  Type("12345678901");  // the field holds nine digits
+  // The value shows selected: the first digit replaces it; the field holds nine digits.
+  Type("12345678901");
   script.WaitMs(5).Key('A', 'A');
   script.WaitMs(5).Key(kVkEscape, 27);
   EXPECT_EQ(d->RunModal(), kResultCancelled);
-  EXPECT_EQ(d->FieldText("copies"), "112345678");
-  EXPECT_EQ(headless->Beeps(), 3);
+  EXPECT_EQ(d->FieldText("copies"), "123456789");
+  EXPECT_EQ(headless->Beeps(), 2);
+
+  // Typed on, the digits add to the value; Ctrl+A selects it whole again, to be replaced.
+  auto again = Open();
+  Type("2");
+  Type("5");
+  script.WaitMs(5).Key('A', 0, kModControl);
+  Type("7");
+  script.WaitMs(5).Key(kVkEscape, 27);
+  EXPECT_EQ(again->RunModal(), kResultCancelled);
+  EXPECT_EQ(again->FieldText("copies"), "7");
 
   EXPECT_EQ(CPrintModalCanvas::ReadUnsigned("2147483647"), INT32_MAX);
   EXPECT_EQ(CPrintModalCanvas::ReadUnsigned("2147483648"), 0) << "too large for the setting";

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "PrintFixture.h"
 #include "app/print/CPrintDialog.h"
 #include "app/print/CPrintJob.h"
 #include "app/print/PrintCommands.h"
 #include "quorl/CImage.h"
+#include "quorl/QuorlResults.h"
 #include "support/PdfPages.h"
 
 namespace {
@@ -133,6 +141,38 @@ TEST_F(Printing, PrintToFile) {
   EXPECT_FALSE(std::filesystem::exists(OutFolder() + "/missing"));
 }
 
+// Printed to a file on a disk with no room left: the job says the disk is full (so that the
+// window can say it), and the older file is left whole with nothing beside it.
+TEST_F(Printing, PrintToAFullDiskSaysSoAndKeepsTheOlderFile) {
+  TempFolder full;
+  if (mount("tarnvale-print", full.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=128k,mode=0700") != 0)
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno) << ")";
+  struct Unmount {
+    const std::string& path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{full.Path()};
+  FakeLpstat("exit 1");
+  const std::string target = full.Path() + "/page.pdf";
+  std::ofstream(target) << "older";
+  {
+    // What room is left is taken by another file.
+    std::ofstream filler(full.Path() + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+    }
+  }
+  CPrintJob job(&appl.Console(), Settings());
+  headless->QueueAnswer(CPrintDialog::kOk);
+  headless->QueuePath(target);
+  EXPECT_EQ(job.PrintImage(Rows(200, 300), "file"), kResultDiskFull);
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(full.Path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "page.pdf"})) << "the partial page is removed";
+}
+
 TEST_F(Printing, AWidePictureShrinksToTheLetterPage) {
   // 1500 x 1000 at 150 dpi on Letter (5100 x 6600 at 600 dpi): scale 4, shrunk by 0.85.
   CPrinter printer("doc", &appl.Console(), Settings());
@@ -177,14 +217,16 @@ TEST_F(Printing, TheDialogsList) {
     appl.Console().Post(e);
   });
   Erase(1);
-  script.WaitMs(5).Key(kVkReturn, 13);  // refused: no copies
+  script.WaitMs(5).Key(kVkReturn, 13);  // refused: no copies, and said so over the dialog
+  std::vector<std::string> seen;
+  NoteMessageBox(seen);
   Type("4");
   script.WaitMs(5).PressAt(d, "paper a4");
   script.WaitMs(5).PressAt(d, "page landscape");
   script.WaitMs(5).PressAt(d, "ok");
   headless->QueuePath(OutFolder() + "/x.pdf");
   ASSERT_EQ(d.Choose(choice), kResultOK);
-  EXPECT_EQ(headless->Beeps(), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Number of copies error: Number of copies cannot be less than 1!"}));
   EXPECT_EQ(choice.printer, "");
   EXPECT_EQ(choice.path, OutFolder() + "/x.pdf");
   EXPECT_EQ(choice.copies, 4);

@@ -91,7 +91,7 @@ TEST_F(PdfWriterTest, RefusesWhatItCannotWrite) {
   EXPECT_EQ(w.AddStrip(&pixel, 2, 1, 1, {}), kResultOutOfRange) << "a stride shorter than a row";
   EXPECT_EQ(w.Strips(), 0);
 
-  // A file that takes no bytes: the first write that reaches it fails.
+  // A file that takes no bytes: the first write that reaches it fails, as on a full disk.
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   CPdfWriter f;
@@ -100,7 +100,7 @@ TEST_F(PdfWriterTest, RefusesWhatItCannotWrite) {
   for (int i = 0; i < 4 && err == kResultOK; ++i)
     err = f.AddStrip(big.data(), 256, 256, 256, {0, 0, 100, 100});
   if (err == kResultOK) err = f.Finish();
-  EXPECT_EQ(err, kResultIOError);
+  EXPECT_EQ(err, kResultDiskFull);
   EXPECT_FALSE(f.Open());
 }
 
