@@ -119,6 +119,21 @@ std::vector<CImage> PresetStrip(const Journey& j, const CImage& screen) {
   return slots;
 }
 
+// A pixel of the curve area tinted by the velocity curve's light blue (a thin antialiased line
+// lends each pixel of a pair a part of it), not the dark ground, the key ticks, the white time cross
+// nor the yellow point markers.
+bool CurveBlue(uint32_t p) {
+  const int32_t r = (p >> 16) & 0xFF, b = p & 0xFF;
+  return b >= 0x48 && b - r >= 0x18;
+}
+
+// The row of the curve area's column x where the curve's blue lies, or -1 when the column has none.
+int32_t CurveRowAt(const CImage& s, const QRect& area, int32_t x) {
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    if (CurveBlue(s.Pixel(x, y))) return y;
+  return -1;
+}
+
 bool SamePicture(const CImage& a, const CImage& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int32_t y = 0; y < a.Height(); ++y)
@@ -327,4 +342,58 @@ TEST(Journey, TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile) {
     ASSERT_TRUE(j.WaitForChange(open, room));
     EXPECT_EQ(j.Quit(), 0);
   }
+}
+
+TEST(Journey, TheTimeRoomDrawsATrackWithoutEaseAsTheStraightDiagonal) {
+  Journey j("play_linear_curve");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const CImage empty = j.Screen();
+  j.Click("create palette", "sphere");
+  ASSERT_TRUE(j.WaitForChange(empty, view)) << "no sphere";
+  ASSERT_TRUE(SetPlayLength(j, 2));
+  // Keyed at the end too, so each of its tracks runs from a key at zero to one at two seconds.
+  const QRect line = j.Element("time palette", "time guide");
+  const CImage atStart = j.Screen();
+  j.Click("time palette", "end");
+  ASSERT_TRUE(j.WaitForChange(atStart, line)) << "End did not move the time";
+  const QRect indicator = j.Element("time palette", "key");
+  const CImage unkeyed = j.Screen();
+  j.Click("time palette", "add key");
+  ASSERT_TRUE(j.WaitForChange(unkeyed, indicator)) << "Add Key did not light the key indicator";
+  ASSERT_TRUE(OpenTimeRoom(j)) << "no time room";
+
+  // The sphere's row opens to its tracks; its first track, Position, becomes the curve's track.
+  const QRect rows = j.Element("time room", "timeline area");
+  const QRect curve = j.Element("time room", "curve area");
+  const auto rowText = [&](int32_t row) { return QPoint{rows.left + 60, rows.top + 20 * row + 10}; };
+  const CImage closed = j.Screen();
+  j.Click(rowText(0));
+  ASSERT_TRUE(j.WaitForChange(closed, rows)) << "the sphere's row did not open";
+  ASSERT_TRUE(j.WaitUntilStill(rows));
+  const CImage opened = j.Screen();
+  j.Click(rowText(1));
+  ASSERT_TRUE(j.WaitForChange(opened, curve)) << "choosing Position drew nothing in the curve area";
+  ASSERT_TRUE(j.WaitUntilStill(curve));
+  const CImage shown = j.Screen();
+  j.Shot("1-position-curve");
+
+  // Without an ease curve the track plays at an even pace: the straight line from the curve area's
+  // lower left corner to its upper right one, across every column.
+  int32_t drawn = 0;
+  for (int32_t x = curve.left + 4; x < curve.right - 4; ++x)
+    if (CurveRowAt(shown, curve, x) >= 0) ++drawn;
+  const int32_t columns = curve.Width() - 8;
+  EXPECT_GT(drawn, columns * 9 / 10) << "the curve shows in " << drawn << " of " << columns
+                                     << " columns: " << j.Keep("curve", shown, curve);
+  const int32_t quarter = curve.Width() / 4;
+  const int32_t low = CurveRowAt(shown, curve, curve.left + quarter);
+  const int32_t high = CurveRowAt(shown, curve, curve.right - quarter);
+  EXPECT_GT(low, curve.top + curve.Height() / 2) << "a quarter in, the line is not in the lower half";
+  EXPECT_GE(high, curve.top);
+  EXPECT_LT(high, curve.top + curve.Height() / 2) << "three quarters in, the line is not in the upper half";
+
+  j.Click("time room", "ok");
+  ASSERT_TRUE(j.WaitForChange(shown, j.Canvas("time room")));
+  EXPECT_EQ(j.Quit(), 0);
 }
