@@ -1,7 +1,8 @@
 // Play and the time buttons as a user meets them: the buttons of the time palette and of an
 // editor's time strip look as they did before once the pointer has left them, the time room plays an
 // animation in its own length, and the room keeps its built-in velocity curves when the shipped curves file
-// is missing or damaged.
+// is missing or damaged and draws a track without ease as the straight line; the step keys show the
+// scene at the time they step to.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -395,5 +396,56 @@ TEST(Journey, TheTimeRoomDrawsATrackWithoutEaseAsTheStraightDiagonal) {
 
   j.Click("time room", "ok");
   ASSERT_TRUE(j.WaitForChange(shown, j.Canvas("time room")));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, TheCommaKeyShowsTheSceneAtTheTimeItStepsToWithAutoKeyOff) {
+  Journey j("play_step_keys");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const CImage empty = j.Screen();
+  j.Click("create palette", "sphere");
+  ASSERT_TRUE(j.WaitForChange(empty, view)) << "no sphere";
+  ASSERT_TRUE(SetPlayLength(j, 2));
+  const QRect line = j.Element("time palette", "time guide");
+  const QPoint aside{view.left + 8, view.bottom - 8};
+
+  // The sphere moved to the right at the end, keyed there by auto-key.
+  const CImage atStart = j.Screen();
+  j.Click("time palette", "end");
+  ASSERT_TRUE(j.WaitForChange(atStart, line)) << "End did not move the time";
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  const CImage unmoved = j.Screen();
+  for (int32_t i = 0; i < 4; ++i) j.Key("Right", Journey::kShift);
+  ASSERT_TRUE(j.WaitForChange(unmoved, view)) << "the arrows did not move the sphere";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+
+  // The scene at the start and at the end, as Start and End show them.
+  const CImage moved = j.Screen();
+  j.Click("time palette", "start");
+  ASSERT_TRUE(j.WaitForChange(moved, view)) << "Start did not show the sphere where it began";
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  const CImage sceneAtStart = j.Screen();
+  j.Click("time palette", "end");
+  ASSERT_TRUE(j.WaitForChange(sceneAtStart, view)) << "End did not show the moved sphere";
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  const CImage sceneAtEnd = j.Screen();
+  j.Shot("1-at-end");
+
+  // Auto-key off, then back to time zero by the comma key (each press a step back, none below zero).
+  ASSERT_TRUE(ChooseFromPopup(j, "time palette", "time options", 0));
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
+  const CImage beforeKeys = j.Screen();
+  for (int32_t i = 0; i < 12; ++i) j.Key("comma");
+  ASSERT_TRUE(j.WaitForChange(beforeKeys, line)) << "the comma key did not move the time";
+  const bool shown = j.WaitFor(view, [&](const CImage& s) { return SamePlayArea(s, sceneAtStart, view); });
+  j.Shot("2-stepped-back");
+  EXPECT_TRUE(shown) << "at time zero the view shows " << j.Keep("view-seen", j.Screen(), view)
+                     << "; Start showed " << j.Keep("view-at-start", sceneAtStart, view) << " and End "
+                     << j.Keep("view-at-end", sceneAtEnd, view);
   EXPECT_EQ(j.Quit(), 0);
 }
