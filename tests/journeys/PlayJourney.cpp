@@ -399,7 +399,7 @@ TEST(Journey, TheTimeRoomDrawsATrackWithoutEaseAsTheStraightDiagonal) {
   EXPECT_EQ(j.Quit(), 0);
 }
 
-TEST(Journey, TheCommaKeyShowsTheSceneAtTheTimeItStepsToWithAutoKeyOff) {
+TEST(Journey, ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff) {
   Journey j("play_step_keys");
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();
@@ -447,5 +447,20 @@ TEST(Journey, TheCommaKeyShowsTheSceneAtTheTimeItStepsToWithAutoKeyOff) {
   EXPECT_TRUE(shown) << "at time zero the view shows " << j.Keep("view-seen", j.Screen(), view)
                      << "; Start showed " << j.Keep("view-at-start", sceneAtStart, view) << " and End "
                      << j.Keep("view-at-end", sceneAtEnd, view);
+
+  // Animation Setup's current time, typed, shows the scene at that time too.
+  ASSERT_TRUE(j.MenuCommand("Render", "Animation Setup"));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return AnimationSetupUp(j, s); }));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("edit time")));
+  j.Click("edit time", "text cur second");
+  j.Key("a", Journey::kCtrl);
+  j.Type("2");
+  j.Click("edit time", "ok");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return !AnimationSetupUp(j, s); }));
+  j.MoveTo(aside);
+  const bool typed = j.WaitFor(view, [&](const CImage& s) { return SamePlayArea(s, sceneAtEnd, view); });
+  j.Shot("3-typed-end");
+  EXPECT_TRUE(typed) << "at the typed end the view shows " << j.Keep("view-typed", j.Screen(), view)
+                     << "; End showed " << j.Keep("view-at-end", sceneAtEnd, view);
   EXPECT_EQ(j.Quit(), 0);
 }
