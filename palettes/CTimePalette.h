@@ -121,6 +121,9 @@ class CTimePalette : public CPaletteCanvas, public CPaletteHover {
   void AnnounceNewTime(CEditedDocument& doc);
   // The control palette's time display shows the clock's current time.
   void ShowCurrentTime(bool redraw);
+  // After a step key moved the clock: the palette synced and the scene shown at the new time
+  // whether auto-key is on or off; handled, or the evaluation's error.
+  int32_t ShowSteppedTime();
 
   // --- Transport and time-line dragging.
   int32_t HandleDrag(CElementMessage& message);

@@ -203,6 +203,16 @@ int32_t CTimePalette::ShowTimeOptions(QPoint where) {
   return result;
 }
 
+int32_t CTimePalette::ShowSteppedTime() {
+  if (int32_t err = SyncWithDocument(true, true)) return err;
+  // The sync evaluates the scene only under auto-key, so that an unkeyed edit stays where it was
+  // put; a step of the time must show the scene at the new time all the same, as the buttons do.
+  CTimeContext* clock = Clock();
+  if (clock && !clock->autoKey)
+    if (int32_t err = ApplyTime(true, true)) return err;
+  return kResultHandled;
+}
+
 int32_t CTimePalette::HandleKeyDown(const CEvent& event) {
   if (!Visible() || Level() != Function().ModalLevel()) return 0;
   // Only typed characters count, and only without Ctrl or Alt.
@@ -221,16 +231,14 @@ int32_t CTimePalette::HandleKeyDown(const CEvent& event) {
       } else {
         clock->SetClockTime(std::max(0.0, clock->clockTime - clock->StepSeconds(0)), false);
       }
-      SyncWithDocument(true, true);
-      return kResultHandled;
+      return ShowSteppedTime();
     case '.':
       if (!clock) return kResultHandled;
       if (clock->stepChoice == kStepOneFrame)
         clock->SetFrame(clock->currentFrame + 1);
       else
         clock->SetClockTime(clock->clockTime + clock->StepSeconds(0), false);
-      SyncWithDocument(true, true);
-      return kResultHandled;
+      return ShowSteppedTime();
     default:
       return 0;
   }

@@ -7,6 +7,7 @@
 #include "app/ButtonBehaviours.h"
 #include "app/Cursors.h"
 #include "docwindow/CHiddenPointer.h"
+#include "math/CLinePen.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
@@ -22,6 +23,13 @@
 
 namespace {
 uint32_t CurveInk(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFFFFFFu); }
+
+// The pen draws only segments lying wholly inside the picture: the straight line runs corner to
+// corner, key ticks start at the left edge, and a zoomed curve leaves the picture, so each is cut
+// to the picture first.
+void DrawCutLineAA(CLinePen& pen, float x0, float y0, float x1, float y1) {
+  if (pen.ClipLine(&x0, &y0, &x1, &y1)) pen.DrawLineAA(x0, y0, x1, y1);
+}
 
 // Binds a pen to a picture for one drawing and restores the pen's colour and target afterwards.
 class CurvePenBinding {
@@ -108,7 +116,7 @@ int32_t CTimeRoom::DrawCurveArea(CEaseCurve* shown) {
                                      CCurveView::kHandleColour};
         for (int k = 0; k < 3; ++k) {
           LinePen_.colour = CurveInk(colours[k]);
-          LinePen_.DrawLineAA(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y);
+          DrawCutLineAA(LinePen_, p[k].x, p[k].y, p[k + 1].x, p[k + 1].y);
         }
       }
       LinePen_.colour = CurveInk(CurveColors_[2]);
@@ -119,7 +127,7 @@ int32_t CTimeRoom::DrawCurveArea(CEaseCurve* shown) {
         curve.EvalSegment(s == steps ? 1.0 : double(s) / steps, at);
         at = CurveView_.ToPixel(std::clamp(at.x, 0.0f, 1.0f), std::clamp(at.y, 0.0f, 1.0f), w, h);
         if (CurveAsLines_) {
-          LinePen_.DrawLineAA(running.x, running.y, at.x, at.y);
+          DrawCutLineAA(LinePen_, running.x, running.y, at.x, at.y);
           running = at;
         } else {
           const int32_t px = int32_t(at.x + 0.5f), py = int32_t(at.y + 0.5f);
@@ -154,7 +162,7 @@ void CTimeRoom::DrawKeyTicks(const CAnimTrack& track) {
   for (int32_t k = 0; k < track.KeyCount(); ++k) {
     const float y =
         float(CCurvePointEdits::KeyTickRow(track.Key(k)->time, span, CurveView_, CurvePicture_.Height()));
-    LinePen_.DrawLineAA(0.0f, y, float(CCurveView::kTickRight), y);
+    DrawCutLineAA(LinePen_, 0.0f, y, float(CCurveView::kTickRight), y);
   }
 }
 
@@ -172,7 +180,7 @@ int32_t CTimeRoom::DrawLinearCurve(CImage* picture) {
     DrawPointMarker({0, h});
     DrawPointMarker({w, 0});
     LinePen_.colour = CurveInk(CurveColors_[2]);
-    LinePen_.DrawLineAA(0.0f, float(h), float(w), 0.0f);
+    DrawCutLineAA(LinePen_, 0.0f, float(h), float(w), 0.0f);
     if (area) DrawTimeCursor(w, h, nullptr);
   }
   if (area) CurveAreaDrawn();

@@ -1,7 +1,8 @@
 // Play and the time buttons as a user meets them: the buttons of the time palette and of an
 // editor's time strip look as they did before once the pointer has left them, the time room plays an
 // animation in its own length, and the room keeps its built-in velocity curves when the shipped curves file
-// is missing or damaged.
+// is missing or damaged and draws a track without ease as the straight line; the step keys show the
+// scene at the time they step to.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,6 +118,21 @@ std::vector<CImage> PresetStrip(const Journey& j, const CImage& screen) {
     slots.push_back(std::move(slot));
   }
   return slots;
+}
+
+// A pixel of the curve area tinted by the velocity curve's light blue (a thin antialiased line
+// lends each pixel of a pair a part of it), not the dark ground, the key ticks, the white time cross
+// nor the yellow point markers.
+bool CurveBlue(uint32_t p) {
+  const int32_t r = (p >> 16) & 0xFF, b = p & 0xFF;
+  return b >= 0x48 && b - r >= 0x18;
+}
+
+// The row of the curve area's column x where the curve's blue lies, or -1 when the column has none.
+int32_t CurveRowAt(const CImage& s, const QRect& area, int32_t x) {
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    if (CurveBlue(s.Pixel(x, y))) return y;
+  return -1;
 }
 
 bool SamePicture(const CImage& a, const CImage& b) {
@@ -327,4 +343,124 @@ TEST(Journey, TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile) {
     ASSERT_TRUE(j.WaitForChange(open, room));
     EXPECT_EQ(j.Quit(), 0);
   }
+}
+
+TEST(Journey, TheTimeRoomDrawsATrackWithoutEaseAsTheStraightDiagonal) {
+  Journey j("play_linear_curve");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const CImage empty = j.Screen();
+  j.Click("create palette", "sphere");
+  ASSERT_TRUE(j.WaitForChange(empty, view)) << "no sphere";
+  ASSERT_TRUE(SetPlayLength(j, 2));
+  // Keyed at the end too, so each of its tracks runs from a key at zero to one at two seconds.
+  const QRect line = j.Element("time palette", "time guide");
+  const CImage atStart = j.Screen();
+  j.Click("time palette", "end");
+  ASSERT_TRUE(j.WaitForChange(atStart, line)) << "End did not move the time";
+  const QRect indicator = j.Element("time palette", "key");
+  const CImage unkeyed = j.Screen();
+  j.Click("time palette", "add key");
+  ASSERT_TRUE(j.WaitForChange(unkeyed, indicator)) << "Add Key did not light the key indicator";
+  ASSERT_TRUE(OpenTimeRoom(j)) << "no time room";
+
+  // The sphere's row opens to its tracks; its first track, Position, becomes the curve's track.
+  const QRect rows = j.Element("time room", "timeline area");
+  const QRect curve = j.Element("time room", "curve area");
+  const auto rowText = [&](int32_t row) { return QPoint{rows.left + 60, rows.top + 20 * row + 10}; };
+  const CImage closed = j.Screen();
+  j.Click(rowText(0));
+  ASSERT_TRUE(j.WaitForChange(closed, rows)) << "the sphere's row did not open";
+  ASSERT_TRUE(j.WaitUntilStill(rows));
+  const CImage opened = j.Screen();
+  j.Click(rowText(1));
+  ASSERT_TRUE(j.WaitForChange(opened, curve)) << "choosing Position drew nothing in the curve area";
+  ASSERT_TRUE(j.WaitUntilStill(curve));
+  const CImage shown = j.Screen();
+  j.Shot("1-position-curve");
+
+  // Without an ease curve the track plays at an even pace: the straight line from the curve area's
+  // lower left corner to its upper right one, across every column.
+  int32_t drawn = 0;
+  for (int32_t x = curve.left + 4; x < curve.right - 4; ++x)
+    if (CurveRowAt(shown, curve, x) >= 0) ++drawn;
+  const int32_t columns = curve.Width() - 8;
+  EXPECT_GT(drawn, columns * 9 / 10) << "the curve shows in " << drawn << " of " << columns
+                                     << " columns: " << j.Keep("curve", shown, curve);
+  const int32_t quarter = curve.Width() / 4;
+  const int32_t low = CurveRowAt(shown, curve, curve.left + quarter);
+  const int32_t high = CurveRowAt(shown, curve, curve.right - quarter);
+  EXPECT_GT(low, curve.top + curve.Height() / 2) << "a quarter in, the line is not in the lower half";
+  EXPECT_GE(high, curve.top);
+  EXPECT_LT(high, curve.top + curve.Height() / 2) << "three quarters in, the line is not in the upper half";
+
+  j.Click("time room", "ok");
+  ASSERT_TRUE(j.WaitForChange(shown, j.Canvas("time room")));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff) {
+  Journey j("play_step_keys");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const CImage empty = j.Screen();
+  j.Click("create palette", "sphere");
+  ASSERT_TRUE(j.WaitForChange(empty, view)) << "no sphere";
+  ASSERT_TRUE(SetPlayLength(j, 2));
+  const QRect line = j.Element("time palette", "time guide");
+  const QPoint aside{view.left + 8, view.bottom - 8};
+
+  // The sphere moved to the right at the end, keyed there by auto-key.
+  const CImage atStart = j.Screen();
+  j.Click("time palette", "end");
+  ASSERT_TRUE(j.WaitForChange(atStart, line)) << "End did not move the time";
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  const CImage unmoved = j.Screen();
+  for (int32_t i = 0; i < 4; ++i) j.Key("Right", Journey::kShift);
+  ASSERT_TRUE(j.WaitForChange(unmoved, view)) << "the arrows did not move the sphere";
+  ASSERT_TRUE(j.WaitUntilStill(view));
+
+  // The scene at the start and at the end, as Start and End show them.
+  const CImage moved = j.Screen();
+  j.Click("time palette", "start");
+  ASSERT_TRUE(j.WaitForChange(moved, view)) << "Start did not show the sphere where it began";
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  const CImage sceneAtStart = j.Screen();
+  j.Click("time palette", "end");
+  ASSERT_TRUE(j.WaitForChange(sceneAtStart, view)) << "End did not show the moved sphere";
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(view));
+  const CImage sceneAtEnd = j.Screen();
+  j.Shot("1-at-end");
+
+  // Auto-key off, then back to time zero by the comma key (each press a step back, none below zero).
+  ASSERT_TRUE(ChooseFromPopup(j, "time palette", "time options", 0));
+  j.MoveTo(aside);
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
+  const CImage beforeKeys = j.Screen();
+  for (int32_t i = 0; i < 12; ++i) j.Key("comma");
+  ASSERT_TRUE(j.WaitForChange(beforeKeys, line)) << "the comma key did not move the time";
+  const bool shown = j.WaitFor(view, [&](const CImage& s) { return SamePlayArea(s, sceneAtStart, view); });
+  j.Shot("2-stepped-back");
+  EXPECT_TRUE(shown) << "at time zero the view shows " << j.Keep("view-seen", j.Screen(), view)
+                     << "; Start showed " << j.Keep("view-at-start", sceneAtStart, view) << " and End "
+                     << j.Keep("view-at-end", sceneAtEnd, view);
+
+  // Animation Setup's current time, typed, shows the scene at that time too.
+  ASSERT_TRUE(j.MenuCommand("Render", "Animation Setup"));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return AnimationSetupUp(j, s); }));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("edit time")));
+  j.Click("edit time", "text cur second");
+  j.Key("a", Journey::kCtrl);
+  j.Type("2");
+  j.Click("edit time", "ok");
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return !AnimationSetupUp(j, s); }));
+  j.MoveTo(aside);
+  const bool typed = j.WaitFor(view, [&](const CImage& s) { return SamePlayArea(s, sceneAtEnd, view); });
+  j.Shot("3-typed-end");
+  EXPECT_TRUE(typed) << "at the typed end the view shows " << j.Keep("view-typed", j.Screen(), view)
+                     << "; End showed " << j.Keep("view-at-end", sceneAtEnd, view);
+  EXPECT_EQ(j.Quit(), 0);
 }

@@ -124,11 +124,15 @@ tarnvale_add_journey(undo_after_del_key CtrlZAfterDelKeyLeavesTheOlderEditAsItIs
 tarnvale_add_journey(moonlit_night TheMoonlitNightShowsStarsAndALitLandscape)
 tarnvale_add_journey(default_clouds TheDefaultSkysCloudLayersShowCloudsInTheirPreviewsAndTheRender)
 # Play: the time buttons' looks after use (the palette and an editor's strip), the time room's
-# play in real time, and its built-in velocity curves without the shipped curves file.
+# play in real time, its built-in velocity curves without the shipped curves file, a track
+# without ease drawn as the straight line, and a time set by the step keys
+# or typed in Animation Setup showing the scene at that time.
 tarnvale_add_journey(play_look PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
 tarnvale_add_journey(play_strip_look TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem)
 tarnvale_add_journey(play_room_pace TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds)
 tarnvale_add_journey(play_curves TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile)
+tarnvale_add_journey(play_linear_curve TheTimeRoomDrawsATrackWithoutEaseAsTheStraightDiagonal)
+tarnvale_add_journey(play_step_keys ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff)
 # A document larger than the screen (its view; its palettes' tabs clear of the menu bar), and the
 # terrain editor's Erode as a click and a held press.
 tarnvale_add_journey(large_document ADocumentWiderThanTheScreenStillShowsItsScene)

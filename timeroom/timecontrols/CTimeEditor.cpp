@@ -253,6 +253,16 @@ void CTimeEditor::Apply() {
   }
 }
 
+void CTimeEditor::ShowSceneAtClockTime() {
+  CEditedDocument* doc = CEditedDocument::Of(controller_);
+  if (!doc) return;
+  bool changed = false;
+  if (doc->EvaluateScene(changed) != kResultOK) return;
+  doc->Redraw(true);
+  doc->UpdateViewProjection();
+  doc->UpdateView(false);
+}
+
 // --- Messages -----------------------------------------------------------------------------------
 
 int32_t CTimeEditor::HandleElementMessage(CElementMessage& message) {
@@ -294,7 +304,11 @@ int32_t CTimeEditor::HandleElementMessage(CElementMessage& message) {
   }
   if (message.NameIs("ok")) {
     EndModal();
+    const CTimeContext* clock = Clock();
+    const double shownTime = clock ? clock->documentTime : 0.0;
     Apply();
+    // Only a new time moves the scene: an unkeyed edit made with auto-key off stays as it is.
+    if (clock && clock->documentTime != shownTime) ShowSceneAtClockTime();
     for (const char* listener : {"time palette", "time room", "time controls"}) {
       CElementMessage told(CElementMessage::kUsed, listener, nullptr, kCanvasName,
                            CElementMessage::kBroadcast);

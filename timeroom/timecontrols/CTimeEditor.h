@@ -72,6 +72,9 @@ class CTimeEditor : public CPaletteCanvas {
   int32_t SetPlayMode(int32_t mode, bool redraw);
   // Writes the settings into the document's clock, calling its setters only for what changed.
   void Apply();
+  // The scene evaluated and drawn at the clock's new time, as the window does when it sets the
+  // time: the time palette it tells evaluates only under auto-key.
+  void ShowSceneAtClockTime();
   int32_t HandleElementMessage(CElementMessage& message) override;
 
   static int32_t TimeFieldKeyProc(CElement* element, CElement** out, QPoint where, const CEvent& event);
