@@ -67,6 +67,9 @@ int32_t CDocWindow::PanViewDrag(QPoint press) {
       now = up.where;  // where the button came up, not where later moves took the pointer
     const int32_t dx = now.x - start.x, dy = now.y - start.y;
     if (dx == 0 && dy == 0) continue;
+    // Back to the start before the step is drawn: the drawing polls for input, and a move it takes
+    // in then counts from the start on the next pass instead of being undone by a later return.
+    appl->MoveCursorTo(start);
     if (showNano && !nanoShown) {
       nanoShown = true;
       docFlags_ |= kNanoShown;
@@ -93,7 +96,6 @@ int32_t CDocWindow::PanViewDrag(QPoint press) {
     // The loop keeps the main loop waiting: the screen shows each step from here.
     UpdateIfVisible();
     if (LiveChanges()) ObjInfoChanged(kChangeView);
-    appl->MoveCursorTo(start);
   }
   if (undo && result == kResultHandled) {
     undo->CaptureAfter();

@@ -76,10 +76,12 @@ int32_t CDocWindow::UpdateView(bool force) {
   }
   if (target->Width() <= kSmallestTarget || target->Height() <= kSmallestTarget) return 0;
   CAppl* appl = CAppl::Appl();
+  bool cutShort = false;
   if ((dirty_ & kDirtyScene) && CRealtimeView::IsActive() && !nano) {
     // The real-time view shows the scene over the picture and draws its own marks.
     dirty_ &= ~kDirtyScene;
     if (int32_t err = CRealtimeView::RenderFrame(interactive_)) return err;
+    cutShort = CRealtimeView::LastFrameCutShort();
     if (!interactive_ && selection_.Count() == 0) HideChiclets();
   } else if (dirty_ & kDirtyScene) {
     if (nano)
@@ -117,7 +119,8 @@ int32_t CDocWindow::UpdateView(bool force) {
   } else if ((dirty_ & kDirtyBlit) && Visible() && docImage_) {
     docImage_->Invalidated();
   }
-  dirty_ = 0;
+  // A frame that input cut short is drawn again at a later beat, once that input is handled.
+  dirty_ = cutShort ? uint32_t(kDirtyScene) : 0;
   return 0;
 }
 

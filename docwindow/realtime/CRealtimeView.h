@@ -72,6 +72,8 @@ class CRealtimeView : public CCanvas, public CRealtimeViewBase {
   static bool PlaybackMode();
   static int32_t UpdateProjection();  // 6 without a view camera
   static int32_t RenderFrame(bool interactive);
+  // Whether the last frame stopped half way for input that was waiting (it is to be drawn again).
+  static bool LastFrameCutShort();
   // The view's picture (its last frame) into the image, as far as both reach; nothing without a
   // view. Movies of the editing view take their frames so.
   static void CopyPictureInto(CImage& image);

@@ -141,6 +141,11 @@ int32_t CRealtimeView::RenderFrame(bool interactive) {
   return view ? view->DoRenderFrame(interactive) : 0;
 }
 
+bool CRealtimeView::LastFrameCutShort() {
+  CRealtimeView* view = Instance();
+  return view && view->drawer_.Interrupted();
+}
+
 int32_t CRealtimeView::DoRenderFrame(bool interactive) {
   if (!Visible()) return 0;
   CDocWindow* window = DocWindow();

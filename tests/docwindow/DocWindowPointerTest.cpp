@@ -460,6 +460,37 @@ TEST(DocPointer, ASpaceDragPansTheViewCameraAndAltCentresIt) {
   }
 }
 
+// The pointer's moves keep coming while the drag draws each step (the program polls for keys
+// then): every pixel of them still pans the view, none is lost to the pointer's return.
+TEST(DocPointer, ASpaceDragCountsEveryMoveThatComesWhileAStepIsDrawn) {
+  constexpr int32_t kSteps = 40;
+  PointerProgram p;
+  double panX = -1.0, panY = -1.0, width = 0.0;
+  p.RunWithWindow(
+      [&](CDocWindow& w) {
+        C3dBaseCamera* camera = w.Camera(CDocWindow::kMainCamera);
+        camera->SetPan(0.0, 0.0);
+        w.SetViewCamera(camera);
+        w.UpdateViewProjection();
+        Drawn(w);
+        width = w.ViewImage()->Width();
+        const QPoint press = Desk(w, {60, 60});
+        p.ScriptFromNow();
+        p.script.KeyDown(kVkSpace, ' ', 0).MoveTo(press).PressAt(press).WaitMs(20);
+        // A pixel a millisecond: each poll of the virtual clock brings one.
+        for (int32_t i = 0; i < kSteps; ++i) p.script.MoveBy(1, 0).WaitMs(1);
+        p.script.WaitMs(20).Release().WaitMs(20).KeyUp(kVkSpace, 0).WaitMs(40).Then([&, camera](CConsole&) {
+          panX = camera->PanX();
+          panY = camera->PanY();
+        });
+      },
+      400);
+  ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+  ASSERT_GT(width, 0.0);
+  EXPECT_NEAR(panX * width, double(kSteps), 1e-6) << "the view moved otherwise than the pointer";
+  EXPECT_NEAR(panY, 0.0, 1e-9);
+}
+
 // The first view pixel whose pick finds the object.
 bool PickablePoint(CDocWindow& w, C3dObject* object, QPoint& out) {
   const QRect at = w.DocImage()->PhLocation();

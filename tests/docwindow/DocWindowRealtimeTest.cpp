@@ -17,6 +17,7 @@
 #include "ostrum/COSMesaContext.h"
 #include "ostrum/COstrumEnv.h"
 #include "materials/C3dBaseMaterial.h"
+#include "quorl/QuorlClock.h"
 #include "scene/CElementTable.h"
 
 namespace {
@@ -99,6 +100,57 @@ TEST_F(RealtimeView, StartedItLiesOverTheViewImageAndShowsTheKernelPicture) {
     EXPECT_TRUE(CRealtimeView::IsActive());
     EXPECT_FALSE(CRealtimeView::IsSuspended());
     EXPECT_TRUE(view->Ready());
+  });
+  ASSERT_EQ(runResult, 0);
+}
+
+// A cube that, once armed, takes a third of a second of the clock to be drawn.
+class SlowToDrawCube : public C3dCube {
+ public:
+  FourCC GetFamily() const override {
+    if (slowOnce) {
+      slowOnce = false;
+      QuorlClock::Advance(300);
+    }
+    return C3dCube::GetFamily();
+  }
+  mutable bool slowOnce = false;
+};
+
+// A key pressed while a frame is drawn stops the frame half way; the frame is drawn whole once
+// the key has been taken, without anything else changing.
+TEST_F(RealtimeView, AFrameAKeyCutShortIsDrawnWholeAtTheNextBeat) {
+  RunWithWindow([&](CDocWindow& w) {
+    auto* slow = new SlowToDrawCube;
+    w.Model().Elements().Add(slow);
+    slow->SetSize(C3dVector(0.5, 0.5, 0.5));
+    slow->SetWorldPosition(PointAheadOfView(w, 40.0));
+    const C3dVector redAt = PointAheadOfView(w, 12.0);
+    AddColouredCube(w, redAt, 2.0, 1, 0, 0);
+    ASSERT_EQ(w.StartRealtimeDisplay(0, CRealtimeView::kFilled), 0);
+    Frame(w);
+    CRealtimeView* view = CRealtimeView::Instance();
+    ASSERT_NE(view, nullptr);
+    int32_t cx = 0, cy = 0;
+    view->ProjectPoint(redAt, cx, cy);
+    auto red = [&] {
+      const uint32_t p = view->Destination().Pixel(cx, cy);
+      return ((p >> 16) & 0xFF) > 100 && ((p >> 16) & 0xFF) > 2 * ((p >> 8) & 0xFF);
+    };
+    ASSERT_TRUE(red()) << "the red cube is drawn in a frame nobody stops";
+
+    // The slow cube is drawn before the red one: a key waiting then stops the frame there.
+    CEvent key;
+    key.kind = CEvent::kKeyDown, key.key = 'A', key.character = 'a';
+    appl.Console().Post(key);
+    slow->slowOnce = true;
+    Frame(w);
+    ASSERT_FALSE(red()) << "the frame was not cut short: the test shows nothing";
+
+    CEvent taken;
+    ASSERT_TRUE(appl.Console().TakeEvent(CEvent::Mask(CEvent::kKeyDown), taken));
+    ASSERT_EQ(w.UpdateView(false), 0);
+    EXPECT_TRUE(red()) << "the frame stays cut short";
   });
   ASSERT_EQ(runResult, 0);
 }

@@ -55,6 +55,26 @@ void StartFilledView(Journey& j) {
   j.Shot("1-filled");
 }
 
+// The image mode button as the display palette shows it with the pointer over the palette beside
+// its tools: there the palette is drawn from its elements, where a palette that faded while the
+// pointer was away may still show the picture it faded to.
+CImage ShownModeIcon(Journey& j) {
+  const QRect palette = j.Canvas("display palette");
+  const QRect button = j.Element("display palette", "image mode");
+  // Just above the button, left of the palette's middle: no element of its own lies there.
+  j.MoveTo({palette.left + 4, button.top - 4});
+  // The palette's dark title comes back with its tools.
+  const QRect title = j.Element("display palette", "display top");
+  const QPoint titleCorner{title.left + 1, title.top + 1};
+  const bool tools = j.WaitFor(title, [&](const CImage& s) {
+    const uint32_t p = s.Pixel(titleCorner.x, titleCorner.y);
+    return ((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) < 0x80;
+  });
+  EXPECT_TRUE(tools) << "the display palette's tools did not show with the pointer over it";
+  j.WaitUntilStill(palette);
+  return j.Screen();
+}
+
 // A selected object's wires: red, or nearly so where the wireframe smooths a line into the
 // paper behind it.
 bool IsRed(uint32_t p) { return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60; }
@@ -175,20 +195,27 @@ TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
   const QRect view = j.ViewArea();
   const QRect modeButton = j.Element("display palette", "image mode");
   ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  MoveAside(j);
-  ASSERT_TRUE(j.WaitUntilStill(modeButton));
-  const CImage wireIcon = j.Screen();
+  const CImage wireIcon = ShownModeIcon(j);
+  j.Shot("1-wireframe-icon");
 
   ASSERT_NO_FATAL_FAILURE(StartFilledView(j));
+  const CImage filledIcon = ShownModeIcon(j);
+  j.Shot("2-filled-icon");
+  ASSERT_LT(SameShare(filledIcon, wireIcon, modeButton), 0.5)
+      << "the filled view's icon looks like the wireframe's: the check below could not tell them apart ("
+      << j.Keep("wire-icon", wireIcon, modeButton) << ", " << j.Keep("filled-icon", filledIcon, modeButton)
+      << ")";
 
   CImage before = j.Screen();
   ASSERT_TRUE(ChooseRealtimeRow(j, kWireframeOnlyRow));
   MoveAside(j);
   ASSERT_TRUE(j.WaitForChange(before, view)) << "the wireframe did not come back";
-  const bool wireIconBack =
-      j.WaitFor(modeButton, [&](const CImage& s) { return SameShare(s, wireIcon, modeButton) > 0.95; });
   j.WaitUntilStill(view);
-  j.Shot("2-wireframe-only");
-  EXPECT_TRUE(wireIconBack) << "the image mode button kept the filled view's icon";
+  const CImage shown = ShownModeIcon(j);
+  j.Shot("3-wireframe-only");
+  EXPECT_GT(SameShare(shown, wireIcon, modeButton), 0.95)
+      << "the image mode button does not show the wireframe icon: it shows "
+      << j.Keep("icon-seen", shown, modeButton) << " where the wireframe's is "
+      << j.Keep("icon-wire", wireIcon, modeButton);
   EXPECT_EQ(j.Quit(), 0);
 }

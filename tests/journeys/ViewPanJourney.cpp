@@ -26,10 +26,9 @@ QRect SelectedWireBounds(const CImage& screen, const QRect& view) {
 
 }  // namespace
 
-// Held back from the suite: the drag puts the pointer back after each step, so how much of the
-// journey's moves the program sees depends on how quickly it answers them (20 pixels of 40 under
-// load); this passes only while the program keeps up.
-TEST(Journey, DISABLED_SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld) {
+// The journey's moves come while the program draws a step or between its steps, as a quick hand's
+// do: every one of them counts however busy the machine is.
+TEST(Journey, SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld) {
   Journey j("view_pan");
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();
