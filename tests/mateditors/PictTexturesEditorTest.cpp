@@ -370,6 +370,30 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   EXPECT_TRUE(done);
 }
 
+// Opened with no picture, the status line counts them at once (a new user's first sight of the
+// dialog), and pictures loaded afterwards are counted too.
+TEST_F(PictTexturesTest, StatusLineCountsThePicturesFromTheStartEvenWithNone) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->StatusText(), "0 pictures");
+    Use("cancel");
+    AddPictures(1);
+    editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->StatusText(), "1 picture");
+    // Pictures added while the dialog is up are counted at the next look at the pointer, which
+    // the heartbeat takes while the dialog is up.
+    EXPECT_FALSE(editor->IgnoresHeartbeat(nullptr));
+    AddPictures(2);
+    editor->UpdateHoverStatus(nullptr);
+    EXPECT_EQ(editor->StatusText(), "3 pictures");
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
 TEST_F(PictTexturesTest, TheCreatePalettesPictureButtonMakesAFaceOfThePicturesShape) {
   bool done = false;
   RunWithWindow([&](CDocWindow& w) {
