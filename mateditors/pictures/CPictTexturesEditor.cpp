@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editors/CEditorPeers.h"
+#include "app/CharacterSets.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
@@ -396,7 +397,7 @@ void CPictTexturesEditor::UpdateHoverStatus(CElement* hover) {
     }
     for (int32_t i = 0; i < kWellCount; ++i)
       if (hover == wells_[i] && wellPictures_[i]) {
-        SetStatusText(wellPictures_[i]->Name());
+        SetStatusText(MacToWindows(wellPictures_[i]->Name()));
         return;
       }
   }

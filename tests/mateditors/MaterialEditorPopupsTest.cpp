@@ -10,6 +10,7 @@
 
 #include "MaterialEditorFixture.h"
 #include "app/CMenuTable.h"
+#include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
 #include "app/widgets/CTextEditPopup.h"
 #include "materials/C3dCImage.h"
@@ -125,6 +126,32 @@ TEST_F(MaterialEditorTest, TheTrayAndItsMappingMenuNameEachKindByWhatItDoes) {
         }
       },
       400);
+}
+
+// A picture renamed with letters beyond ASCII (kept in the Mac set, as a rename stores them)
+// gives the tray its name in the set the interface shows.
+TEST_F(MaterialEditorTest, APictureTraysNameShowsLettersBeyondAscii) {
+  MaterialEditorProgram program;
+  std::string shown = "?";
+  program.RunWithWindow(
+      [&](CDocWindow& w) {
+        MaterialEditorProgram::AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = program.OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dCImage* image = nullptr;
+        ASSERT_EQ(C3dCImageList::Shared()->NewImage(image, 4, 4), 0);
+        image->SetName(WindowsToMac("W\xE4ld").c_str());
+        CPictTexture* texture = nullptr;
+        ASSERT_EQ(CPictTexture::CreateWithImage(texture, image), 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
+        editor->RefreshFromMaterial();
+        auto* name = dynamic_cast<CTxElement*>(editor->Tray(0)->Descendency()[0]);
+        ASSERT_NE(name, nullptr);
+        shown = name->ShownText();
+      },
+      400);
+  EXPECT_EQ(shown, "W\xE4ld");
 }
 
 struct ShadingPopupCase {

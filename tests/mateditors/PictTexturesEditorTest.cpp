@@ -2,6 +2,7 @@
 #include <string>
 
 #include "PictTexturesFixture.h"
+#include "app/CharacterSets.h"
 #include "app/CImageClipboard.h"
 #include "docwindow/CDocWindow.h"
 #include "editors/CDeletePresetDialog.h"
@@ -347,6 +348,8 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   RunWithWindow([&](CDocWindow&) {
     AddPictures(12);
     C3dCImageList::Shared()->At(3)->SetName("Granite");
+    // Names are kept in the Mac set (as a rename stores them) and shown in the Windows set.
+    C3dCImageList::Shared()->At(4)->SetName(WindowsToMac("Fels \xFCnd W\xE4ld").c_str());
     CPictTexturesEditor* editor = Open();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->StatusText(), "12 pictures");
@@ -360,6 +363,7 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
                            "Use the current picture; opened from the Objects menu: put it on the "
                            "selection and on new objects (Ctrl+Z undoes)"},
                           {editor->Well(3), "Granite"},
+                          {editor->Well(4), "Fels \xFCnd W\xE4ld"},
                           {nullptr, "12 pictures"}};
     for (const Case& c : cases) {
       editor->UpdateHoverStatus(c.hover);
