@@ -25,6 +25,7 @@
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "objects/GroupOperations.h"
+#include "quorl/CAppl.h"
 #include "quorl/CFailedFile.h"
 #include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
@@ -331,10 +332,16 @@ int32_t CDocWindow::LoadImageWithScene(const CFileSp& file) {
   bool read = false;
   if (!FileExtension(file.PathString()).empty() && renderImage_) {
     std::unique_ptr<CImage> picture;
-    CImageFile bmp(CFileSp(ReplaceFileExtension(file.PathString(), ".bmp")));
-    read = bmp.ReadBMP(picture) == 0 && picture && picture->Width() == record.renderWidth &&
+    const std::string path = ReplaceFileExtension(file.PathString(), ".bmp");
+    CImageFile bmp{CFileSp(path)};
+    const int32_t err = bmp.ReadBMP(picture);
+    read = err == 0 && picture && picture->Width() == record.renderWidth &&
            picture->Height() == record.renderHeight;
     if (read) renderImage_ = std::move(picture);
+    // No picture beside the document is usual; one there that cannot be read is told, as when
+    // opened on its own, rather than shown as a blank white picture without a word.
+    if (err != 0 && err != kResultFileNotFound)
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(NoteFailedFile(err, path, EFileUse::kReadPicture));
   }
   renderImageFilled_ = read;
   if (!read) {

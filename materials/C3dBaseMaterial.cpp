@@ -1,6 +1,8 @@
 // The material's model: construction, defaults, parameter names and the channel operations.
 #include "materials/C3dBaseMaterial.h"
 
+#include <algorithm>
+
 #include "materials/C3dBaseTexture.h"
 #include "materials/CChannelTracks.h"
 #include "materials/CMaterialKeyBlend.h"
@@ -186,9 +188,11 @@ void C3dBaseMaterial::Randomize() {
   values_[kSpecular - kColorChannels].value = DrawU();
   if (DrawU() < 0.3f) SetGrey(colors_[kSpecExpColor].value, DrawR());
   SetGrey(volumeColor_, DrawR());
-  if (const float s = DrawS(); s < 0.2f) values_[kTrans - kColorChannels].value = s;
+  // A signed draw may be negative: transparency and reflection are held at 0 then, as the
+  // editor's sliders hold them (a negative one shades brighter than lit or subtracts reflections).
+  if (const float s = DrawS(); s < 0.2f) values_[kTrans - kColorChannels].value = std::max(s, 0.0f);
   if (DrawS() < 0.2f) values_[kBump - kColorChannels].value = 2.0f * DrawU() - 1.0f;
-  if (const float s = DrawS(); s < 0.2f) values_[kReflect - kColorChannels].value = s;
+  if (const float s = DrawS(); s < 0.2f) values_[kReflect - kColorChannels].value = std::max(s, 0.0f);
 }
 
 void C3dBaseMaterial::FreeKeyBlend() {

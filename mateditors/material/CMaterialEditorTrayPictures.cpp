@@ -113,13 +113,19 @@ int32_t CMaterialEditor::UsePictureTexture(int32_t tray) {
   CElement* element = Tray(tray);
   C3dBaseTexture* current = TextureOfTray(element);
   if (current && current->GetKind() == C3dBaseTexture::kPictureKind) return kResultOK;
-  SetChildOpacity(element, kProceduralEntry, 0.0);
-  SetChildOpacity(element, kPictureEntry, 1.0);
   C3dCImageList* pictures = C3dCImageList::Shared();
   if (!pictures || pictures->Count() == 0) {
     if (CEditedDocument* window = Window()) window->LoadDefaultPicture();
     if (int32_t err = FillPictureMenu()) return err;
   }
+  if (!pictures || pictures->Count() == 0) {
+    // Nothing to choose from: the tray keeps its texture, and Picture Textures opens to load a
+    // picture, its "ok" putting that picture into this tray.
+    panelTray_ = tray;
+    return peers_.ShowPicturesFor(kCanvasName, nullptr);
+  }
+  SetChildOpacity(element, kProceduralEntry, 0.0);
+  SetChildOpacity(element, kPictureEntry, 1.0);
   const int32_t result = SetTrayPicture(tray, kRandomPictureId);
   if (TransformPanelShown()) ShowTransformPanel(tray, true);
   return result;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editors/CEditorPeers.h"
+#include "app/CharacterSets.h"
 #include "app/CMenuTable.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
@@ -111,7 +112,7 @@ int32_t CMaterialEditor::RefreshTray(int32_t tray, bool redraw) {
     return kResultOutOfMemory;
   element->Show(redraw);
   if (auto* name = dynamic_cast<CTxElement*>(children[kTrayNameEntry]))
-    SetElementLocalText(name, texture->Name() ? texture->Name() : "", !redraw, 2);
+    SetElementLocalText(name, MacToWindows(texture->Name() ? texture->Name() : ""), !redraw, 2);
   ShowMappingText(element, texture->MappingMode(), !redraw);
   for (int32_t entry : kTrayButtonEntries) {
     CElement* child = children[size_t(entry)];

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editors/CEditorPeers.h"
+#include "app/CharacterSets.h"
 #include "app/ButtonBehaviours.h"
 #include "app/CElementMessage.h"
 #include "app/CUIController.h"
@@ -84,6 +85,8 @@ int32_t CPictTexturesEditor::SetupFromResource(CResourceEnv* env) {
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
     CenterOnConsole(*this);
   }
+  // Without it the heartbeat is ignored and the status line never follows the pointer.
+  SetRootOptions(RootOptions() | kTakesHeartbeat);
   if (int32_t err = BindElements()) return err;
   ReadTexts(env);
   if (CAppl* appl = CAppl::Appl()) {
@@ -214,6 +217,9 @@ int32_t CPictTexturesEditor::ShowPictures(const C3dBaseTexture* texture) {
     SetPictureButtonsHidden(true);
     if (scrollBar_) scrollBar_->Hide(false);
     Root()->Invalidated();
+    // Even with none, the status line says how many there are.
+    hoverKnown_ = false;
+    UpdateHoverStatus(nullptr);
     return 0;
   }
   if (scrollBar_) {
@@ -378,7 +384,8 @@ int32_t CPictTexturesEditor::SetStatusText(const std::string& text) {
 }
 
 void CPictTexturesEditor::UpdateHoverStatus(CElement* hover) {
-  if (hoverKnown_ && hover == hover_) return;
+  // Over nothing, the count is looked at again: a load or paste may have changed it.
+  if (hoverKnown_ && hover == hover_ && (hover || PictureCount() == countShown_)) return;
   hover_ = hover;
   hoverKnown_ = true;
   CResourceEnv* env = Environment();
@@ -390,12 +397,13 @@ void CPictTexturesEditor::UpdateHoverStatus(CElement* hover) {
     }
     for (int32_t i = 0; i < kWellCount; ++i)
       if (hover == wells_[i] && wellPictures_[i]) {
-        SetStatusText(wellPictures_[i]->Name());
+        SetStatusText(MacToWindows(wellPictures_[i]->Name()));
         return;
       }
   }
   const CIxText none(env, "none");
   const int32_t count = PictureCount();
+  countShown_ = count;
   std::string text = none.IsValid() ? none.Text(count == 1 ? 0 : 1) : "";
   const size_t at = text.find("%ld");
   if (at != std::string::npos) text.replace(at, 3, std::to_string(count));

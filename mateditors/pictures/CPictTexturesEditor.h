@@ -149,6 +149,7 @@ class CPictTexturesEditor : public CPaletteCanvas {
   std::string status_;
   CElement* hover_ = nullptr;
   bool hoverKnown_ = false;
+  int32_t countShown_ = -1;  // the number of pictures the status line counted last
   uint32_t lastBeat_ = 0;
   bool beating_ = false;
 

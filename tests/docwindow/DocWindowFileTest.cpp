@@ -22,6 +22,7 @@
 #include "quorl/CFileSp.h"
 #include "quorl/ByteOrder.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CRunLoop.h"
 #include "quorl/QuorlResults.h"
 #include "terrain/C3dHeightField.h"
 #include "render/sky/C3dBaseSky.h"
@@ -674,6 +675,58 @@ TEST(DocFileImage, OnlyARenderedPictureIsSavedBesideTheDocument) {
     EXPECT_EQ(std::filesystem::exists(folder.Path("scene.bmp")), c.picture);
     EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, c.picture);
     EXPECT_EQ((display & CDocWindow::kSceneView) != 0, !c.picture);
+  }
+}
+
+// The picture kept beside a document, when it is there but cannot be read (cut short, or not a
+// picture at all), is named in a message as a picture opened on its own would be; the scene opens
+// all the same. No picture there at all is no failure and says nothing.
+TEST(DocFileImage, AnUnreadablePictureBesideTheDocumentIsToldAndTheSceneStillOpens) {
+  struct Case {
+    const char* what;
+    size_t keptBytes;  // of the saved picture; 0: the file removed
+    bool garbage;      // its bytes replaced by text
+    bool told;
+  };
+  const Case cases[] = {
+      {"no picture", 0, false, false}, {"cut short", 600, false, true}, {"not a picture", 0, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    uint32_t display = 0;
+    int32_t opened = -1;
+    std::vector<int32_t> told;
+    run.RunWithWindow([&](CDocWindow& w) {
+      self->ImageWithScene(true);
+      FileTestRender(w);
+      run.headless->QueuePath(self->Path("scene.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      const std::string picture = self->Path("scene.bmp");
+      ASSERT_TRUE(std::filesystem::exists(picture));
+      if (c.keptBytes > 0) {
+        std::filesystem::resize_file(picture, c.keptBytes);
+      } else if (c.garbage) {
+        std::ofstream(picture, std::ios::binary | std::ios::trunc) << "not a picture at all";
+      } else {
+        std::filesystem::remove(picture);
+      }
+      CRunLoop* loop = CRunLoop::Loop();
+      ASSERT_NE(loop, nullptr);
+      const size_t before = loop->Told().size();
+      CFileSp spec(self->Path("scene.tn3"));
+      opened = w.OpenDocument(false, &spec, false);
+      display = w.DisplayMode();
+      told.assign(loop->Told().begin() + std::ptrdiff_t(before), loop->Told().end());
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(opened, 0) << "the scene opens without its picture";
+    EXPECT_NE(display & CDocWindow::kSceneView, 0u) << "the open shows the scene, not a blank picture";
+    EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+    if (c.told && !told.empty()) {
+      EXPECT_NE(told[0], 0);
+    }
   }
 }
 

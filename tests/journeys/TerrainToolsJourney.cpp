@@ -121,7 +121,8 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
   j.Shot("1-opened");
 
   // The buttons that act only by a sideways drag say so on the help line while the pointer is on
-  // them, and which way goes where; the line is empty elsewhere.
+  // them, and which way goes where, and Undo that it only swaps one step; the line is empty
+  // elsewhere.
   const QRect help = j.Element(kTerrainTools, "help line");
   ASSERT_GT(help.Width(), 0) << "the terrain editor has no help line";
   const CImage empty = j.Screen(help);
@@ -138,6 +139,7 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
        "Raise/Lower: drag sideways from the button; left raises, right lowers (a click does nothing)"},
       {"elev 2 posterize/cross ridge", false,
        "Posterize: drag sideways from the button; farther gives coarser steps (a click does nothing)"},
+      {"elev undo", false, "Undo: takes back the last operation or stroke; a second click brings it back"},
       {"elev 2 dampen/raise edges", true,
        "Raise Edges: drag right from the button; farther raises the edges more (a click does nothing)"},
   };

@@ -4,10 +4,13 @@
 // through the transform panel's fields and the value sliders.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MaterialEditorFixture.h"
+#include "app/CMenuTable.h"
+#include "app/CharacterSets.h"
 #include "app/ElementBinding.h"
 #include "app/widgets/CTextEditPopup.h"
 #include "materials/C3dCImage.h"
@@ -38,10 +41,10 @@ struct MappingMenuCase {
 
 TEST_F(MaterialEditorTest, TheMappingMenuPopupSetsTheKindOrTogglesOnlyTheSwitch) {
   const MappingMenuCase cases[] = {
-      {"switch on", 4, 0x6, 13, 4, 0x7, "Cylindrical X"},
-      {"switch off", 4, 0x7, 13, 4, 0x6, "Cylindrical X"},
-      {"another kind", 4, 0x7, 3, 2, 0x7, "Planar YZ"},
-      {"dismissed", 4, 0x6, 0, 4, 0x6, "Cylindrical X"},
+      {"switch on", 4, 0x6, 13, 4, 0x7, "Planar from Above"},
+      {"switch off", 4, 0x7, 13, 4, 0x6, "Planar from Above"},
+      {"another kind", 4, 0x7, 3, 2, 0x7, "Parametric"},
+      {"dismissed", 4, 0x6, 0, 4, 0x6, "Planar from Above"},
   };
   for (const MappingMenuCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,6 +79,79 @@ TEST_F(MaterialEditorTest, TheMappingMenuPopupSetsTheKindOrTogglesOnlyTheSwitch)
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(keys > 0, c.answer != 0) << "a choice keys the mapping with auto-key on";
   }
+}
+
+// What each mapping kind does to a hit, in the words the tray and its menu use for it.
+struct MappingNameCase {
+  int32_t mode;
+  const char* name;
+};
+
+TEST_F(MaterialEditorTest, TheTrayAndItsMappingMenuNameEachKindByWhatItDoes) {
+  const MappingNameCase cases[] = {
+      {0, "Object Space"},       // the object's own box
+      {1, "World Space"},        // the scene's coordinates
+      {2, "Parametric"},         // the surface's u and v
+      {3, "Parametric, Sized"},  // u and v stretched by the object's size
+      {4, "Planar from Above"},  // world x and z
+      {5, "Spherical"},          // round the object's middle
+      {6, "Cylindrical"},        // round the object's upright axis
+      {7, "Reflection"},         // by the surface's facing
+      {8, "Scattered"},          // by noise of the object's point
+      {9, "Projected from Above"},
+      {10, "Projected from Front"},
+  };
+  MaterialEditorProgram program;
+  program.RunWithWindow(
+      [&](CDocWindow& w) {
+        MaterialEditorProgram::AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = program.OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        std::unique_ptr<CMenuTable> menu;
+        ASSERT_EQ(CMenuTable::Create(editor->Environment(), CMaterialEditor::kMappingMenu, menu), 0);
+        ASSERT_NE(menu, nullptr);
+        C3dTexture* texture = C3dTexture::Create();
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
+        for (const MappingNameCase& c : cases) {
+          SCOPED_TRACE(c.mode);
+          texture->SetMapping(c.mode, 0);
+          editor->RefreshFromMaterial();
+          ASSERT_EQ(editor->RefreshTray(0, false), 0);
+          auto* shown = dynamic_cast<CTxElement*>(editor->Tray(0)->Descendency()[kTrayMappingText]);
+          ASSERT_NE(shown, nullptr);
+          EXPECT_EQ(shown->ShownText(), c.name) << "the tray's mapping text";
+          ASSERT_GT(menu->Count(), c.mode);
+          EXPECT_STREQ(menu->Item(c.mode).text, c.name) << "the menu item that sets this kind";
+        }
+      },
+      400);
+}
+
+// A picture renamed with letters beyond ASCII (kept in the Mac set, as a rename stores them)
+// gives the tray its name in the set the interface shows.
+TEST_F(MaterialEditorTest, APictureTraysNameShowsLettersBeyondAscii) {
+  MaterialEditorProgram program;
+  std::string shown = "?";
+  program.RunWithWindow(
+      [&](CDocWindow& w) {
+        MaterialEditorProgram::AddTaggedCube(w, 1, true);
+        CMaterialEditor* editor = program.OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        C3dCImage* image = nullptr;
+        ASSERT_EQ(C3dCImageList::Shared()->NewImage(image, 4, 4), 0);
+        image->SetName(WindowsToMac("W\xE4ld").c_str());
+        CPictTexture* texture = nullptr;
+        ASSERT_EQ(CPictTexture::CreateWithImage(texture, image), 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
+        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
+        editor->RefreshFromMaterial();
+        auto* name = dynamic_cast<CTxElement*>(editor->Tray(0)->Descendency()[0]);
+        ASSERT_NE(name, nullptr);
+        shown = name->ShownText();
+      },
+      400);
+  EXPECT_EQ(shown, "W\xE4ld");
 }
 
 struct ShadingPopupCase {

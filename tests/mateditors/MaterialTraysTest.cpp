@@ -353,9 +353,10 @@ TEST_F(MaterialTrayEditor, NewTextureForTrayAGoesIntoBothChannelsAndTheirKeysAnd
         }
         trayShowsIt = TrayWord(*editor, 0) == fresh && editor->Tray(0)->IsShown();
         // The tray's second entry names the texture's mapping kind from the canvas's list.
-        static const char* const kKinds[] = {"Parametric",    "Planar XY",     "Planar YZ",     "Planar XZ",
-                                             "Cylindrical X", "Cylindrical Y", "Cylindrical Z", "Spherical",
-                                             "Object space",  "World space",   "Cubic"};
+        static const char* const kKinds[] = {"Object Space",         "World Space",         "Parametric",
+                                             "Parametric, Sized",    "Planar from Above",   "Spherical",
+                                             "Cylindrical",          "Reflection",          "Scattered",
+                                             "Projected from Above", "Projected from Front"};
         auto* kind = dynamic_cast<CTxElement*>(editor->Tray(0)->Descendency()[1]);
         ASSERT_NE(kind, nullptr);
         ASSERT_LT(size_t(fresh->MappingMode()), std::size(kKinds));

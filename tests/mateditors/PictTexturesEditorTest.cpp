@@ -2,6 +2,7 @@
 #include <string>
 
 #include "PictTexturesFixture.h"
+#include "app/CharacterSets.h"
 #include "app/CImageClipboard.h"
 #include "docwindow/CDocWindow.h"
 #include "editors/CDeletePresetDialog.h"
@@ -347,6 +348,8 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
   RunWithWindow([&](CDocWindow&) {
     AddPictures(12);
     C3dCImageList::Shared()->At(3)->SetName("Granite");
+    // Names are kept in the Mac set (as a rename stores them) and shown in the Windows set.
+    C3dCImageList::Shared()->At(4)->SetName(WindowsToMac("Fels \xFCnd W\xE4ld").c_str());
     CPictTexturesEditor* editor = Open();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->StatusText(), "12 pictures");
@@ -360,11 +363,36 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
                            "Use the current picture; opened from the Objects menu: put it on the "
                            "selection and on new objects (Ctrl+Z undoes)"},
                           {editor->Well(3), "Granite"},
+                          {editor->Well(4), "Fels \xFCnd W\xE4ld"},
                           {nullptr, "12 pictures"}};
     for (const Case& c : cases) {
       editor->UpdateHoverStatus(c.hover);
       EXPECT_EQ(editor->StatusText(), c.expected);
     }
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+// Opened with no picture, the status line counts them at once (a new user's first sight of the
+// dialog), and pictures loaded afterwards are counted too.
+TEST_F(PictTexturesTest, StatusLineCountsThePicturesFromTheStartEvenWithNone) {
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->StatusText(), "0 pictures");
+    Use("cancel");
+    AddPictures(1);
+    editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->StatusText(), "1 picture");
+    // Pictures added while the dialog is up are counted at the next look at the pointer, which
+    // the heartbeat takes while the dialog is up.
+    EXPECT_FALSE(editor->IgnoresHeartbeat(nullptr));
+    AddPictures(2);
+    editor->UpdateHoverStatus(nullptr);
+    EXPECT_EQ(editor->StatusText(), "3 pictures");
     done = true;
   });
   EXPECT_TRUE(done);

@@ -241,6 +241,12 @@ TEST(MaterialModel, RandomizeDrawsShadingValuesAndLeavesTexturesAlone) {
       anyChange = true;
       EXPECT_LT(a->ValueChannel(C3dBaseMaterial::kTrans - 5).value, 0.2f);
     }
+    // Transparency and reflection stay within what the editor's sliders take (0 to 1): a
+    // negative one would shade the surface brighter than lit, or subtract its reflections.
+    for (int32_t channel : {int32_t(C3dBaseMaterial::kTrans), int32_t(C3dBaseMaterial::kReflect)}) {
+      EXPECT_GE(a->ValueChannel(channel - 5).value, 0.0f) << "seed " << seed << " channel " << channel;
+      EXPECT_LT(a->ValueChannel(channel - 5).value, 0.2f) << "seed " << seed << " channel " << channel;
+    }
   }
   EXPECT_TRUE(anyChange) << "some seed draws a transparency";
 }
