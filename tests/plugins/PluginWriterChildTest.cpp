@@ -96,7 +96,8 @@ TEST_F(MovieWriterChild, WhatTheWriterIsSentAndAnswersCrossesToTheChildAndBack) 
   EXPECT_TRUE(host.FailedWriter().empty());
 }
 
-// A writer that passes its try and faults at the third frame of a movie over an older movie.
+// A writer that passes its try (one frame) and faults at the second frame of a movie over an older
+// movie.
 TEST_F(MovieWriterChild, AWriterThatFaultsMidMovieEndsOnlyItsChildAndKeepsTheOlderFile) {
   const std::string library = Install("faultmovie.tnm");
   const std::string target = movies + "/island.flt";
@@ -106,7 +107,7 @@ TEST_F(MovieWriterChild, AWriterThatFaultsMidMovieEndsOnlyItsChildAndKeepsTheOld
   }
   // The movie runs in a process of the test's own: were the writer called in it, its fault would
   // end only that case. Its exit status: the step that answered the failure, or why not.
-  enum : int { kFailedAtTheThirdFrame = 0, kNoFailure = 1, kFailedElsewhere = 2, kNotLoaded = 3 };
+  enum : int { kFailedAtTheSecondFrame = 0, kNoFailure = 1, kFailedElsewhere = 2, kNotLoaded = 3 };
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -125,14 +126,14 @@ TEST_F(MovieWriterChild, AWriterThatFaultsMidMovieEndsOnlyItsChildAndKeepsTheOld
     // Its end answers the failure again, and the library that failed is known by its path.
     if (host.CallPlugin(Plug_eEndOutput, &block, 0) != kResultPluginFailed) _exit(kFailedElsewhere);
     if (host.FailedWriter() != library) _exit(kFailedElsewhere);
-    _exit(failedAt == 2 ? kFailedAtTheThirdFrame : failedAt < 0 ? kNoFailure : kFailedElsewhere);
+    _exit(failedAt == 1 ? kFailedAtTheSecondFrame : failedAt < 0 ? kNoFailure : kFailedElsewhere);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_FALSE(WIFSIGNALED(status)) << "the program faulted (signal " << WTERMSIG(status) << ")";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kFailedAtTheThirdFrame);
-  EXPECT_EQ(Lines("faultmovie", "write").size(), 1u + 3u) << "the try's frame, then frames 0 to 2";
+  EXPECT_EQ(WEXITSTATUS(status), kFailedAtTheSecondFrame);
+  EXPECT_EQ(Lines("faultmovie", "write").size(), 1u + 2u) << "the try's frame, then frames 0 and 1";
 
   EXPECT_EQ(Bytes(target), "the older movie");
   std::vector<std::string> left;

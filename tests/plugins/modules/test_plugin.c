@@ -197,8 +197,9 @@ static int32_t Import(const TnHostTable* host, PlugInfoBlock* block) {
 /* ---- the writers ------------------------------------------------------------------------- */
 
 static FILE* gOutput;
-#ifdef FAULT_FRAME
+#ifdef FAULT_WRITE
 static char gPartial[TN_PATH_BYTES + TN_PARTIAL_EXTRA];
+static int gWrites;
 #endif
 
 static unsigned long Checksum(const uint32_t* pixels, int64_t count) {
@@ -243,7 +244,7 @@ static int32_t Output(const TnHostTable* host, int32_t msg, PlugOutputBlock* b) 
     case Plug_eBeginOutput:
       LogFields(host, "begin", b);
       Log(host, "index %d path %s", b->formatIndex, b->path);
-#ifdef FAULT_FRAME
+#ifdef FAULT_WRITE
       /* Written beside the destination under a partial name, as the shipped writers do. */
       if (b->path[0]) {
         const int fd = TnCreatePartialFile(b->path, gPartial, sizeof gPartial);
@@ -255,9 +256,9 @@ static int32_t Output(const TnHostTable* host, int32_t msg, PlugOutputBlock* b) 
       return b->path[0] && !gOutput ? 2 : 0;
     case Plug_eWriteImage: {
       LogFields(host, "write", b);
-#ifdef FAULT_FRAME
-      /* A writer that faults at one frame of a real movie, never at the first. */
-      if (b->frame == FAULT_FRAME) raise(SIGSEGV);
+#ifdef FAULT_WRITE
+      /* A writer that faults at the FAULT_WRITE-th frame it is given: never in a try of one frame. */
+      if (++gWrites == FAULT_WRITE) raise(SIGSEGV);
 #endif
       const int64_t count = (int64_t)b->width * b->rowCount;
       Log(host, "checksum %lu", Checksum(b->pixels, count));
@@ -266,7 +267,7 @@ static int32_t Output(const TnHostTable* host, int32_t msg, PlugOutputBlock* b) 
     }
     case Plug_eEndOutput:
       if (gOutput) fclose(gOutput);
-#ifdef FAULT_FRAME
+#ifdef FAULT_WRITE
       if (gOutput && rename(gPartial, b->path) != 0) return -36;
 #endif
       gOutput = NULL;
