@@ -369,9 +369,6 @@ void TryDamagedCopies(DamagedWriters& test, const char* file, bool movie) {
   ASSERT_TRUE(CodeSection(whole, codeAt, codeSize)) << "no code in the shipped writer";
   ASSERT_EQ(DamagedWriters::EndOf(test.StartInChild(whole, file, movie, kCopies)), kWroteThrough)
       << "the whole writer";
-  // The libraries the writer links are loaded once here, so that the process of each copy only
-  // maps the copy itself.
-  void* linked = dlopen((std::string(TARNVALE_SHIPPED_PLUGINS) + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
   std::mt19937 flips(20240611u);
   std::map<int, int> ends;
   for (int first = 0; first < kCopies; first += kAtOnce) {
@@ -393,7 +390,6 @@ void TryDamagedCopies(DamagedWriters& test, const char* file, bool movie) {
       EXPECT_NE(end, kRefusedUnnamed) << "copy " << copy;
     }
   }
-  if (linked) dlclose(linked);
   EXPECT_GT(ends[kRefusedByTry], 0) << "no copy was damaged enough to be refused: the test shows nothing";
 }
 
