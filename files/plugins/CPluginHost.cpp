@@ -265,7 +265,8 @@ int32_t CPluginHost::SendToWriterChild(PlugLibraryRecord& record, int32_t messag
   record.writerFailure = record.writer->Failure();
   record.writer.reset();
   failedWriter_ = record.path;
-  std::fprintf(stderr, "tarnvale: the plug-in %s failed: %s\n", record.path.c_str(), record.writerFailure.c_str());
+  std::fprintf(stderr, "tarnvale: the plug-in %s failed: %s\n", record.path.c_str(),
+               record.writerFailure.c_str());
   // Its partial file is no one's now; the file it was to replace stays as it was.
   if (block) {
     const std::string target(block->path, strnlen(block->path, sizeof block->path));

@@ -188,8 +188,7 @@ void CPluginWriterChild::End() {
     poll(nullptr, 0, 10);
   if (ended == 0) {
     kill(pid_, SIGKILL);
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
   }
   pid_ = -1;
   if (!failure_.empty()) return;

@@ -309,7 +309,7 @@ class DamagedWriters : public PluginFolderTest {
     host.LoadPlugins({place}, movie ? ".tnm" : ".tni");
     if (!services.refused.empty())
       _exit(services.refused.size() == 1 && services.refused[0].rfind(path + ": ", 0) == 0 ? kRefusedByTry
-                                                                                          : kRefusedUnnamed);
+                                                                                           : kRefusedUnnamed);
     if (host.FormatCount() == 0) _exit(kOfferedNothing);
     Output(movie, target);
     _exit(kWroteThrough);

@@ -120,8 +120,10 @@ TEST_F(MovieWriterChild, AWriterThatFaultsMidMovieEndsOnlyItsChildAndKeepsTheOld
       Paint(pixels, n);
       block.frame = n;
       const int32_t r = host.CallPlugin(Plug_eWriteImage, &block, 0);
-      if (r == kResultPluginFailed) failedAt = n;
-      else if (r != 0) _exit(kFailedElsewhere);
+      if (r == kResultPluginFailed)
+        failedAt = n;
+      else if (r != 0)
+        _exit(kFailedElsewhere);
     }
     // Its end answers the failure again, and the library that failed is known by its path.
     if (host.CallPlugin(Plug_eEndOutput, &block, 0) != kResultPluginFailed) _exit(kFailedElsewhere);
