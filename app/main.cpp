@@ -17,6 +17,7 @@
 #include "app/CSingleInstance.h"
 #include "app/Memory.h"
 #include "files/plugins/PluginChildCheck.h"
+#include "files/plugins/PluginWriterChild.h"
 #include "terraineditor/CTerrainEditorProgramPeers.h"
 #include "quorl/QuorlClock.h"
 #include "quorl/QuorlMemory.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   // and nothing runs at exit either (a leak check there would turn a pass into a refusal).
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], kCheckPluginArgument) == 0)
     _exit(RunPluginCheck(argv[2], argc == 4 ? argv[3] : ""));
+  // Started to host a movie writer while it writes (see PluginWriterChild.h), as plainly.
+  if (argc == 3 && std::strcmp(argv[1], kHostWriterArgument) == 0) _exit(RunPluginWriter(argv[2]));
   const auto started = std::chrono::steady_clock::now();
   KeepLargeBlocksForReuse();
   bool newInstance = false;

@@ -195,6 +195,9 @@ int32_t CDocMovieMaker::Render(bool viewFrames) {
   host.FreePlugins();
   texts_.reset();
   const std::string target(block.path, strnlen(block.path, sizeof block.path));
+  // The writer that failed is named; the movie's file is as it was before.
+  if (result == kResultPluginFailed && !host.FailedWriter().empty())
+    return NoteFailedFile(result, host.FailedWriter(), EFileUse::kWriterFailed);
   return NoteFailedFile(PluginWriteFailure(result, target), target, EFileUse::kMakeMovie);
 }
 

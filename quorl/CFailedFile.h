@@ -21,6 +21,7 @@ enum class EFileUse : int32_t {
   kLoadPlugin,          // a plug-in library refused
   kPreferences,         // the preferences file, read at start-up
   kLoadPlugins,         // several plug-in libraries refused at once (the path names each, quoted)
+  kWriterFailed,        // a movie writer plug-in that failed while writing (the path names it)
   kCount
 };
 

@@ -29,6 +29,7 @@ enum : int32_t {
   kResultNoPluginForKind = 103,  // no plug-in reads or writes files of that kind
   kResultTooLarge = 104,         // more than one document or picture may take (the read budget)
   kResultNotPreferences = 105,   // a preferences record holding values the program never writes
+  kResultPluginFailed = 106,     // a plug-in's process ended with a fault while it wrote
   kResultDiskFull = -34,         // no room left on the disk, or the user's quota is used up
   kResultIOError = -36,          // the operating system refused a read or write
   kResultBadName = -37,          // a path that may not be used (empty, or climbing out with "..")

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "files/plugins/CPluginServices.h"
@@ -15,6 +16,9 @@
 #include "files/plugins/PluginElfCheck.h"
 #include "files/plugins/PluginFolder.h"
 #include "files/plugins/PluginLibraryLoad.h"
+#include "quorl/CFileSp.h"
+#include "quorl/CSafeSave.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -154,6 +158,9 @@ std::string CPluginHost::TryInChild(const PlugLibraryRecord& record, int fd, con
 }
 
 void CPluginHost::UnloadLibrary(PlugLibraryRecord& record, bool terminate) {
+  // The child ends its own copy of the library when its channel closes.
+  record.writer.reset();
+  record.writerFailure.clear();
   if (!record.handle) return;
   if (terminate && record.entry) Send(record, Plug_eTerminate, nullptr);
   dlclose(record.handle);
@@ -228,7 +235,50 @@ int32_t CPluginHost::CallPlugin(int32_t message, void* data, int32_t formatIndex
     TellRefusals();
     if (r != 0) return r;
   }
+  if (WritesInChild(record, message)) return SendToWriterChild(record, message, data);
   return Send(record, message, data);
+}
+
+bool CPluginHost::WritesInChild(const PlugLibraryRecord& record, int32_t message) const {
+  const bool output = message == Plug_eCompressionDialog || message == Plug_eCompressionInfo ||
+                      message == Plug_eBeginOutput || message == Plug_eWriteImage ||
+                      message == Plug_eEndOutput;
+  const char* entryName = PluginEntryName(record.path);
+  return output && entryName && std::strcmp(entryName, "TNMOVIEPLUGINENTRY") == 0 && services_ &&
+         !services_->PluginCheckProgram().empty();
+}
+
+int32_t CPluginHost::SendToWriterChild(PlugLibraryRecord& record, int32_t message, void* data) {
+  if (!record.writerFailure.empty()) return kResultPluginFailed;
+  auto* block = static_cast<PlugOutputBlock*>(data);
+  int32_t answer = 0;
+  if (!record.writer) {
+    record.writer = std::make_unique<CPluginWriterChild>();
+    const std::string why = record.writer->Start(services_->PluginCheckProgram(), record.fd, record.path);
+    // A child that cannot be started says nothing about the library.
+    if (!why.empty()) {
+      record.writer.reset();
+      return TN_ERR_NOT_VALID;
+    }
+  }
+  if (record.writer->Call(message, block, answer)) return answer;
+  record.writerFailure = record.writer->Failure();
+  record.writer.reset();
+  failedWriter_ = record.path;
+  std::fprintf(stderr, "tarnvale: the plug-in %s failed: %s\n", record.path.c_str(),
+               record.writerFailure.c_str());
+  // Its partial file is no one's now; the file it was to replace stays as it was.
+  if (block) {
+    const std::string target(block->path, strnlen(block->path, sizeof block->path));
+    if (!target.empty()) CSafeSave::RemoveStaleTemporaries(CFileSp(target));
+  }
+  // The next load refuses it by name, until the file changes.
+  struct stat st {};
+  if (record.fd >= 0 && fstat(record.fd, &st) == 0) {
+    if (!verdicts_) verdicts_ = std::make_unique<CPluginVerdicts>(CPluginVerdicts::DefaultFile());
+    verdicts_->Remember(record.path, CPluginVerdicts::StampOf(st), false, record.writerFailure);
+  }
+  return kResultPluginFailed;
 }
 
 int32_t CPluginHost::GetFormatName(std::string& out, int32_t formatIndex) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/plugins/CPluginServices.h"
+#include "files/plugins/PluginWriterChild.h"
 #include "plugins/include/tn_plugin.h"
 
 class CPluginVerdicts;
@@ -28,6 +29,9 @@ struct PlugLibraryRecord {
   dev_t device = 0;
   ino_t inode = 0;
   int fd = -1;  // the library's open file while it is loaded
+  // A movie writer's output goes to a child hosting it, started at its first output message.
+  std::unique_ptr<CPluginWriterChild> writer;
+  std::string writerFailure;  // how that child ended while writing; then nothing more is sent
 };
 
 // One format offered (host memory); formats are addressed by their index in the format list.
@@ -64,7 +68,13 @@ class CPluginHost {
   void FreePlugins();
   // Empties the format list and unloads every library; the library records stay.
   int32_t UnloadPluginLibraries();
+  // Sends the message to the library of the format. A movie writer's output messages (7, 8, 11,
+  // 12, 13) go to a child hosting it when the services name a program to start; a writer that
+  // fails there answers kResultPluginFailed from then on, is remembered as refused, and the partial
+  // files it left beside the block's path are removed.
   int32_t CallPlugin(int32_t message, void* data, int32_t formatIndex);
+  // The library whose child failed while writing, last; "" when none did.
+  const std::string& FailedWriter() const { return failedWriter_; }
 
   int32_t GetFormatName(std::string& out, int32_t formatIndex) const;
   int32_t GetFormatExtension(std::string& out, int32_t formatIndex) const;
@@ -114,6 +124,9 @@ class CPluginHost {
   // of this very file, or a pass of a try now in a child process; else why not.
   std::string TryInChild(const PlugLibraryRecord& record, int fd, const struct stat& st);
   std::string Description(const std::string& text, int32_t formatIndex) const;
+  // Whether the message to that library goes to a writer child (see CallPlugin).
+  bool WritesInChild(const PlugLibraryRecord& record, int32_t message) const;
+  int32_t SendToWriterChild(PlugLibraryRecord& record, int32_t message, void* data);
   // Tells the services the refusals kept since the last telling, in one call.
   void TellRefusals();
 
@@ -124,4 +137,5 @@ class CPluginHost {
   std::unique_ptr<CPluginVerdicts> verdicts_;  // read at the first try
   bool exportReplacesAFile_ = false;
   std::vector<PluginRefusal> refused_;  // not yet told
+  std::string failedWriter_;
 };

@@ -408,3 +408,52 @@ TEST(Journey, DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn) {
   j.Shot("2-rendered");
   EXPECT_EQ(j.Quit(), 0) << "the program did not go on to its end";
 }
+
+// A movie writer that starts, names its format and writes one frame as a whole writer does, so
+// its try passes, but faults at the second frame of a real movie. The movie stops with a message
+// naming the writer, nothing of the new movie is left, and the program goes on.
+TEST(Journey, AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn) {
+  Journey j("faulting_movie");
+  const std::string plugins = j.Folder() + "/data/tarnvale3d/plugins";
+  fs::create_directories(plugins);
+  const std::string writer = plugins + "/faultmovie.tnm";
+  WritePlugin(writer, PresetFileBytes(std::string(TARNVALE_TEST_PLUGINS) + "/faultmovie.tnm"));
+  const std::string movies = j.Folder() + "/home/movies";
+  fs::create_directories(movies);
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "cube"));
+
+  // A length of one second from Render > Animation Setup…, which the movie then covers.
+  ASSERT_TRUE(j.MenuCommand("Render", "Animation Setup"));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "edit time", "ok"); }))
+      << "no Animation Setup";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("edit time")));
+  j.Click("edit time", "text dur second");
+  j.Key("a", Journey::kCtrl);
+  j.Type("1");
+  const CImage setup = j.Screen();
+  j.Click("edit time", "ok");
+  ASSERT_TRUE(j.WaitForChange(setup, j.Canvas("edit time")));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
+
+  // Its format comes first by name.
+  ASSERT_TRUE(OpenMakeMovie(j));
+  const CImage listed = j.Screen();
+  j.Click("make movie", "set loc");
+  ASSERT_TRUE(ChooseByTypedPath(j, listed, "~/movies/film"));
+  const QRect name = j.Element("make movie", "fname");
+  ASSERT_TRUE(j.WaitForChange(listed, name)) << "the movie dialog shows no file";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  j.Shot("1-dialog");
+  j.Click("make movie", "ok");
+
+  EXPECT_TRUE(SeeMessageAndClose(j,
+                                 "The movie writer \"" + fs::canonical(writer).string() +
+                                     "\" failed, so the movie was not made: it stopped with a fault (an "
+                                     "older movie of that name is kept; the writer is not used until its "
+                                     "file changes) (error 106).",
+                                 "2-named"));
+  EXPECT_EQ(NamesIn(movies), std::set<std::string>{}) << "something of the movie was left";
+  j.Shot("3-after");
+  EXPECT_EQ(j.Quit(), 0) << "the program did not go on to its end";
+}

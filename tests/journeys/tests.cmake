@@ -13,7 +13,9 @@ endif()
 target_compile_definitions(test_journeys PRIVATE TARNVALE_PROGRAM="$<TARGET_FILE:tarnvale>"
                            TARNVALE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/plugins"
                            TARNVALE_JOURNEY_WAIT_SCALE=${journey_wait_scale})
-add_dependencies(test_journeys tarnvale)
+add_dependencies(test_journeys tarnvale test_plugin_faultmovie)
+# The test plug-ins a journey puts in the user's plug-in folder.
+target_compile_definitions(test_journeys PRIVATE TARNVALE_TEST_PLUGINS="${CMAKE_CURRENT_BINARY_DIR}/plugin_modules")
 # X11's headers define macros (Status, None, Bool) that would rewrite the other files of a batch.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/Journey.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
@@ -167,3 +169,5 @@ tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRe
 # Damaged writers tried with the writes the program asks for, named together in one message.
 tarnvale_add_journey(damaged_writers DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn)
 tarnvale_add_journey(print_to_file PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull)
+# A movie writer that faults in the middle of a movie ends only the process it writes in.
+tarnvale_add_journey(faulting_movie AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -282,34 +283,42 @@ enum WriterEnd : int { kWroteThrough = 0, kRefusedByTry = 1, kOfferedNothing = 2
 
 class DamagedWriters : public PluginFolderTest {
  public:
-  // Loads the folder holding `bytes` as `file` with the tries in a child, then asks what the
-  // program asks of a writer of that kind, all in a process of its own: its end, or -signal.
-  int WriteInChild(const std::vector<uint8_t>& bytes, const std::string& file, bool movie) {
-    const std::string path = folder + "/" + file;
+  // Loads a folder of copy `copy`'s own holding `bytes` as `file` with the tries in a child, then
+  // asks what the program asks of a writer of that kind, all in a process of its own, which is
+  // started and left running: its id, or -1.
+  pid_t StartInChild(const std::vector<uint8_t>& bytes, const std::string& file, bool movie, int copy) {
+    const std::string own = "copy" + std::to_string(copy);
+    const std::string place = temp.File(own);
+    fs::create_directory(place);
+    chmod(place.c_str(), 0755);
+    const std::string path = place + "/" + file;
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     chmod(path.c_str(), 0755);
+    const std::string cache = temp.File(own + "-cache");
+    const std::string target = temp.File(own + (movie ? "-movie.mp4" : "-picture.png"));
     const pid_t pid = fork();
-    if (pid < 0) return -1000;
-    if (pid == 0) {
-      // The verdicts go to the test's own cache, never the user's; a copy that would hang the
-      // program ends the process as a fault does.
-      setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-      alarm(60);
-      services.checkProgram = TARNVALE_PLUGIN_CHECK_CHILD;
-      host.LoadPlugins({folder}, movie ? ".tnm" : ".tni");
-      if (!services.refused.empty())
-        _exit(services.refused.size() == 1 && services.refused[0].rfind(path + ": ", 0) == 0
-                  ? kRefusedByTry
-                  : kRefusedUnnamed);
-      if (host.FormatCount() == 0) _exit(kOfferedNothing);
-      Output(movie, temp.File(movie ? "movie.mp4" : "picture.png"));
-      _exit(kWroteThrough);
-    }
+    if (pid != 0) return pid;
+    // The verdicts go to the test's own cache, never the user's; a copy that would hang the
+    // program ends the process as a fault does.
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    alarm(60);
+    services.checkProgram = TARNVALE_PLUGIN_CHECK_CHILD;
+    host.LoadPlugins({place}, movie ? ".tnm" : ".tni");
+    if (!services.refused.empty())
+      _exit(services.refused.size() == 1 && services.refused[0].rfind(path + ": ", 0) == 0 ? kRefusedByTry
+                                                                                           : kRefusedUnnamed);
+    if (host.FormatCount() == 0) _exit(kOfferedNothing);
+    Output(movie, target);
+    _exit(kWroteThrough);
+  }
+
+  // How the process ended: its end, or -signal.
+  static int EndOf(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1000;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1000;
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
   }
 
@@ -342,8 +351,6 @@ class DamagedWriters : public PluginFolderTest {
     }
     host.CallPlugin(Plug_eEndOutput, &block, 0);
   }
-
-  std::string cache = temp.File("cache");
 };
 
 // Copies of the shipped writers with a few bits of their code flipped (by a seeded generator: the
@@ -353,24 +360,35 @@ class DamagedWriters : public PluginFolderTest {
 // then goes through a whole picture or movie in its process without a fault.
 void TryDamagedCopies(DamagedWriters& test, const char* file, bool movie) {
   constexpr int kCopies = 40, kFlips = 4;
+  // Copies tried at once, each in its own folder: every try and write starts processes that spend
+  // their time loading libraries.
+  constexpr int kAtOnce = 4;
   SCOPED_TRACE(file);
   const std::vector<uint8_t> whole = ShippedWriter(file);
   size_t codeAt = 0, codeSize = 0;
   ASSERT_TRUE(CodeSection(whole, codeAt, codeSize)) << "no code in the shipped writer";
-  ASSERT_EQ(test.WriteInChild(whole, file, movie), kWroteThrough) << "the whole writer";
+  ASSERT_EQ(DamagedWriters::EndOf(test.StartInChild(whole, file, movie, kCopies)), kWroteThrough)
+      << "the whole writer";
   std::mt19937 flips(20240611u);
   std::map<int, int> ends;
-  for (int copy = 0; copy < kCopies; ++copy) {
-    std::vector<uint8_t> bytes = whole;
-    for (int f = 0; f < kFlips; ++f) {
-      const size_t bit = size_t(flips() % (codeSize * 8));
-      bytes[codeAt + bit / 8] ^= uint8_t(1u << (bit % 8));
+  for (int first = 0; first < kCopies; first += kAtOnce) {
+    std::vector<pid_t> running;
+    for (int copy = first; copy < std::min(first + kAtOnce, kCopies); ++copy) {
+      std::vector<uint8_t> bytes = whole;
+      for (int f = 0; f < kFlips; ++f) {
+        const size_t bit = size_t(flips() % (codeSize * 8));
+        bytes[codeAt + bit / 8] ^= uint8_t(1u << (bit % 8));
+      }
+      running.push_back(test.StartInChild(bytes, file, movie, copy));
     }
-    const int end = test.WriteInChild(bytes, file, movie);
-    ++ends[end];
-    EXPECT_GE(end, 0) << "copy " << copy << " passed the try and faulted in the program (signal " << -end
-                      << ")";
-    EXPECT_NE(end, kRefusedUnnamed) << "copy " << copy;
+    for (size_t i = 0; i < running.size(); ++i) {
+      const int copy = first + int(i);
+      const int end = DamagedWriters::EndOf(running[i]);
+      ++ends[end];
+      EXPECT_GE(end, 0) << "copy " << copy << " passed the try and faulted in the program (signal " << -end
+                        << ")";
+      EXPECT_NE(end, kRefusedUnnamed) << "copy " << copy;
+    }
   }
   EXPECT_GT(ends[kRefusedByTry], 0) << "no copy was damaged enough to be refused: the test shows nothing";
 }
@@ -379,9 +397,10 @@ TEST_F(DamagedWriters, PictureWriterCopiesThatPassTheTryWriteWithoutAFault) {
   TryDamagedCopies(*this, "pngwriter.tni", false);
 }
 
-// A damaged movie writer can still pass the try and fault later in the program (a copy's heap
-// damage shows only under some layouts): the try does not isolate each write yet.
-TEST_F(DamagedWriters, DISABLED_MovieWriterCopiesThatPassTheTryWriteWithoutAFault) {
+// A damaged movie writer can pass the try and still fault on a real movie: whether it does may
+// hang on the caller's own addresses (one copy faults or not by where the host table lies), which
+// no try can repeat. Its writes run in a child of their own, so the fault ends only that child.
+TEST_F(DamagedWriters, MovieWriterCopiesThatPassTheTryWriteWithoutAFault) {
   TryDamagedCopies(*this, "moviewriter.tnm", true);
 }
 

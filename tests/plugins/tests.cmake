@@ -40,6 +40,9 @@ tarnvale_test_plugin(longnamemovie longnamemovie.tnm TNMOVIEPLUGINENTRY
   "{\"QT movie\", \"QT\", \".mov\"}, {\"Long movie\", \"AVI movie with a rather long format name\", \".avi\"}")
 tarnvale_test_plugin(ratemovie ratemovie.tnm TNMOVIEPLUGINENTRY "{\"AVI rate movie\", \"AVI rate\", \".avi\"}"
   DIALOG_FPS=99.0f "MOVIE_EXTENSION=\".avi\"")
+# A movie writer that faults at the second frame it is given, after writing beside the destination.
+tarnvale_test_plugin(faultmovie faultmovie.tnm TNMOVIEPLUGINENTRY "{\"Fault movie\", \"Fault\", \".flt\"}"
+  FAULT_WRITE=2 "MOVIE_EXTENSION=\".flt\"")
 tarnvale_test_plugin(upper upper.TNO TNIOPLUGINENTRY "${one_format}")
 tarnvale_test_plugin(initfail initfail.tno TNIOPLUGINENTRY "${one_format}" INIT_RESULT=5)
 tarnvale_test_plugin(emptydesc emptydesc.tno TNIOPLUGINENTRY

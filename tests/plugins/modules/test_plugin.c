@@ -2,12 +2,14 @@
  * still-image writer, a movie writer, and libraries the host must refuse. Every message it gets
  * is appended, with the working directory, to <plugin folder>/<LOG_NAME>.log. */
 #define _POSIX_C_SOURCE 200809L
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "plugins/include/tn_partial.h"
 #include "plugins/include/tn_plugin.h"
 
 #ifndef ABI_WORD
@@ -195,6 +197,10 @@ static int32_t Import(const TnHostTable* host, PlugInfoBlock* block) {
 /* ---- the writers ------------------------------------------------------------------------- */
 
 static FILE* gOutput;
+#ifdef FAULT_WRITE
+static char gPartial[TN_PATH_BYTES + TN_PARTIAL_EXTRA];
+static int gWrites;
+#endif
 
 static unsigned long Checksum(const uint32_t* pixels, int64_t count) {
   unsigned long sum = 0;
@@ -238,10 +244,22 @@ static int32_t Output(const TnHostTable* host, int32_t msg, PlugOutputBlock* b) 
     case Plug_eBeginOutput:
       LogFields(host, "begin", b);
       Log(host, "index %d path %s", b->formatIndex, b->path);
+#ifdef FAULT_WRITE
+      /* Written beside the destination under a partial name, as the shipped writers do. */
+      if (b->path[0]) {
+        const int fd = TnCreatePartialFile(b->path, gPartial, sizeof gPartial);
+        gOutput = fd >= 0 ? fdopen(fd, "wb") : NULL;
+      }
+#else
       if (b->path[0]) gOutput = fopen(b->path, "wb");
+#endif
       return b->path[0] && !gOutput ? 2 : 0;
     case Plug_eWriteImage: {
       LogFields(host, "write", b);
+#ifdef FAULT_WRITE
+      /* A writer that faults at the FAULT_WRITE-th frame it is given: never in a try of one frame. */
+      if (++gWrites == FAULT_WRITE) raise(SIGSEGV);
+#endif
       const int64_t count = (int64_t)b->width * b->rowCount;
       Log(host, "checksum %lu", Checksum(b->pixels, count));
       if (gOutput && b->pixels) fwrite(b->pixels, sizeof(uint32_t), (size_t)count, gOutput);
@@ -249,6 +267,9 @@ static int32_t Output(const TnHostTable* host, int32_t msg, PlugOutputBlock* b) 
     }
     case Plug_eEndOutput:
       if (gOutput) fclose(gOutput);
+#ifdef FAULT_WRITE
+      if (gOutput && rename(gPartial, b->path) != 0) return -36;
+#endif
       gOutput = NULL;
       return 0;
     default:
