@@ -698,3 +698,39 @@ TEST_F(SkyFogPaletteTest, ResetGivesTheCloudLayersTheirDefaultTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The small swatches are made from one shared picture in the palette's layout: each must still
+// show its own colour, not the colour of the swatch filled last.
+TEST_F(SkyFogPaletteTest, EverySwatchShowsItsOwnColour) {
+  using C = SkyFogSettings::Colour;
+  const struct {
+    const char* swatch;
+    int32_t colour;
+    uint32_t value;
+  } cases[] = {
+      {"shadow intensity picker", C::kAmbientColour, 0xFFFFFF},
+      {"haze intensity picker", C::kHazeColour, 0x20C040},
+      {"cloud height picker", C::kDomeColour, 0x000000},
+      {"cloud cover picker", C::kCumulusColour, 0xCCCCCC},
+      {"fog height & intensity picker", C::kFogColour, 0x4060A0},
+      {"sun picker", C::kDiscColour, 0xF0E010},
+  };
+  std::vector<uint32_t> shown(std::size(cases), 0xDEADBEEF);
+  RunSky([&](CSkyFogPalette& p, CDocWindow&) {
+    for (const auto& c : cases) p.Record().colours[c.colour] = c.value;
+    p.WriteSky(false);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const CImElement* swatch = Image(p, cases[i].swatch);
+      ASSERT_NE(swatch, nullptr) << cases[i].swatch;
+      const CImage* picture = swatch->Image();
+      ASSERT_NE(picture, nullptr) << cases[i].swatch;
+      shown[i] = picture->Pixel(picture->Width() / 2, picture->Height() / 2) & 0xFFFFFF;
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(shown[i], cases[i].value) << cases[i].swatch;
+}
+
+}  // namespace
