@@ -734,3 +734,27 @@ TEST_F(SkyFogPaletteTest, EverySwatchShowsItsOwnColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wind's gusts (turbulence) typed in the editor reach the next render: the turbulence the
+// clouds are drawn with follows at once, as it does after the time moves or a save and open.
+TEST_F(SkyFogPaletteTest, WrittenTurbulenceIsTheOneTheCloudsUse) {
+  double before = -1.0, after = -1.0, afterTimeMove = -1.0;
+  bool animated = false;
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    animated = w.Sky()->HasTracks();
+    before = w.Sky()->Params().turbulenceInUse;
+    p.Record().windTurbulence = 20;
+    p.WriteSky(true);
+    after = w.Sky()->Params().turbulenceInUse;
+    w.SetTime(0.0);
+    afterTimeMove = w.Sky()->Params().turbulenceInUse;
+  });
+  ASSERT_TRUE(animated) << "a new document's sky is keyed with auto-key on";
+  EXPECT_NEAR(before, 0.8, 1e-9);
+  EXPECT_NEAR(after, 0.2, 1e-9);
+  EXPECT_NEAR(afterTimeMove, after, 1e-9);
+}
+
+}  // namespace
