@@ -185,6 +185,8 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
     ForgetUndo();
     fileStamp_ = FileStamp::Of(filePath_);
   }
+  // The turbulence and drift the clouds are drawn with are not stored: the sky's wind gives them.
+  if (result == 0 && sky_) result = sky_->SettleWind(model_.Clock().documentTime);
   if (result == 0 && peers_) {
     peers_->TransferSkyRecord(true, true, false);
     peers_->SyncSkyFlags();

@@ -1,6 +1,7 @@
 #include "palettes/CSkyFogPalette.h"
 
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <cstdio>
@@ -27,6 +28,18 @@ void BindSkyFog(CElement* e, CElEventProc press, CElEventProc hover) {
 }
 
 CImElement* SkyFogImage(CElement* e) { return dynamic_cast<CImElement*>(e); }
+
+// Swatches of one size share their pictures in the layout; each is filled with a colour of its
+// own, so each gets copies it alone paints into.
+void GiveOwnPictures(CImElement* swatch) {
+  if (!swatch) return;
+  const CIxImage& shared = swatch->Pictures();
+  CIxImage own(shared.Name(), {});
+  for (int32_t i = 0; i < shared.Count(); ++i)
+    if (const CImage* picture = shared.Image(i)) own.Add(std::make_shared<CImage>(*picture));
+  own.SetIndex(shared.Index());
+  swatch->SetPictures(own, false);
+}
 
 // The swatch element names, in the palette's order.
 constexpr const char* kSkySwatchNames[CSkyFogPalette::kSwatchCount] = {"sky mode picker",
@@ -111,6 +124,7 @@ int32_t CSkyFogPalette::BindElements() {
     if (int32_t err = FindByName(kSkySwatchNames[i], &e)) return err;
     BindSkyFog(e, i == kSkyModePicker ? &ColorSwatchSample : &ColorSwatchPress, &SkyFogPlainHover);
     swatches_[size_t(i)] = SkyFogImage(e);
+    GiveOwnPictures(swatches_[size_t(i)]);
   }
   if (int32_t err = FindByName("cloud freq & amp", &e)) return err;
   BindSkyFog(e, &SkyPadButtonDown, &SkyFogPlainHover);

@@ -68,6 +68,8 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
     const SkyFogWriteResult written =
         WriteSkyFogSettings(record_, applied_, *sky, sun, &doc_->Model().Clock());
     if (written.keyCreated) doc_->AddedKey();
+    // A new wind turbulence shows in the next render, not only after the time moves.
+    sky->SettleWind(doc_->Model().Clock().documentTime);
     doc_->ObjInfoChanged(CEditedDocument::kChangeView);
     UnlightDot();
     if (refresh && autoRender_) StartRender();

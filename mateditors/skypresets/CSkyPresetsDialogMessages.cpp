@@ -113,6 +113,9 @@ int32_t CSkyPresetsDialog::ApplyToDocument() {
     if (doc_->Sun()) doc_->Sun()->SetKey(clock.documentTime, sunCreated, -1);
     if (created || sunCreated) doc_->AddedKey();
   }
+  // The copy brought the preview's drift and turbulence, evaluated for another sky: the
+  // document's sky takes its own at its time, as it would after a save and an open.
+  if (int32_t err = sky.SettleWind(clock.documentTime)) return err;
   doc_->ObjInfoChanged(CEditedDocument::kChangeWholeDocument);
   return kResultOK;
 }

@@ -92,7 +92,18 @@ int32_t C3dBaseSky::Evaluate(double time, bool& changed, int32_t) {
   if (!HasTracks()) return kResultOK;
   int32_t result = C3dAnimElement::Evaluate(time, changed, -1);
   if (result != kResultOK) return result;
+  result = EvaluateWind(time, changed);
+  if (result != kResultOK) return result;
 
+  for (C3dTexture* texture : clouds_) {
+    if (!texture) continue;
+    result = texture->Evaluate(time, changed, -1);
+    if (result != kResultOK) return result;
+  }
+  return kResultOK;
+}
+
+int32_t C3dBaseSky::EvaluateWind(double time, bool& changed) {
   // The wind: the cloud drift and the turbulence phase are the sum of every wind sample from the
   // first wind key up to the time (at most the document's length).
   const CAnimTrack* speed = Tracks().GetTrack(Sky_eWindSpeed);
@@ -108,7 +119,7 @@ int32_t C3dBaseSky::Evaluate(double time, bool& changed, int32_t) {
     if (time >= start && std::isfinite(end)) {
       double t = start;
       for (int64_t step = 1;; ++step) {
-        result = C3dAnimElement::EvaluateRange(t, changed, Sky_eWindDir, Sky_eWindSpeed);
+        const int32_t result = C3dAnimElement::EvaluateRange(t, changed, Sky_eWindDir, Sky_eWindSpeed);
         if (result != kResultOK) return result;
         const double a = params_.windDir * kSkyDegree;
         x += std::cos(a) * params_.windSpeed;
@@ -125,13 +136,22 @@ int32_t C3dBaseSky::Evaluate(double time, bool& changed, int32_t) {
   params_.cloudZ = z;
   params_.turbulencePhase = phase;
   params_.turbulenceInUse = params_.windTurb;
-
-  for (C3dTexture* texture : clouds_) {
-    if (!texture) continue;
-    result = texture->Evaluate(time, changed, -1);
-    if (result != kResultOK) return result;
-  }
   return kResultOK;
+}
+
+int32_t C3dBaseSky::SettleWind(double time) {
+  if (!HasTracks()) {
+    // As a document read back has it: the drift is stored, the turbulence is not.
+    params_.turbulenceInUse = params_.turbulencePhase = 0.0;
+    return kResultOK;
+  }
+  // The samples move the wind's own values; the sky keeps the ones it holds now.
+  const double direction = params_.windDir, speed = params_.windSpeed;
+  bool changed = false;
+  const int32_t result = EvaluateWind(time, changed);
+  params_.windDir = direction;
+  params_.windSpeed = speed;
+  return result;
 }
 
 void C3dBaseSky::SetCloudTexture(int32_t index, C3dTexture* texture) {

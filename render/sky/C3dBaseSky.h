@@ -104,6 +104,10 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   // Always the whole sky (the parameter is ignored): the tracks, the wind's cloud drift and
   // turbulence phase, the turbulence in use and the cloud textures.
   int32_t Evaluate(double time, bool& changed, int32_t parameter) override;
+  // After settings were copied or written in: the cloud drift, turbulence phase and turbulence in
+  // use that the sky's wind gives at `time`, as the next evaluation or a reopened document has
+  // them, leaving every parameter as it stands. 0 or a track's failure.
+  int32_t SettleWind(double time);
 
   // The name of a parameter's track entries ("Sky_eSkyLevel" ...); null outside 0..42.
   static const char* ParamEntryName(int32_t parameter);
@@ -164,6 +168,8 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   void SetMoonPicture(const CImage* picture) { moonPicture_ = picture; }
 
  private:
+  // Evaluate's wind step: the drift and turbulence from the wind tracks' samples up to `time`.
+  int32_t EvaluateWind(double time, bool& changed);
   // The density of a cloud layer (0 high, 1 low) where the ray meets its plane; x and z are the
   // scaled plane coordinates. Only for rays that point upwards.
   double LayerDensity(int32_t layer, const C3dVector& origin, const C3dVector& direction, double& x,

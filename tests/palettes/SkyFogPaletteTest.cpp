@@ -698,3 +698,63 @@ TEST_F(SkyFogPaletteTest, ResetGivesTheCloudLayersTheirDefaultTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The small swatches are made from one shared picture in the palette's layout: each must still
+// show its own colour, not the colour of the swatch filled last.
+TEST_F(SkyFogPaletteTest, EverySwatchShowsItsOwnColour) {
+  using C = SkyFogSettings::Colour;
+  const struct {
+    const char* swatch;
+    int32_t colour;
+    uint32_t value;
+  } cases[] = {
+      {"shadow intensity picker", C::kAmbientColour, 0xFFFFFF},
+      {"haze intensity picker", C::kHazeColour, 0x20C040},
+      {"cloud height picker", C::kDomeColour, 0x000000},
+      {"cloud cover picker", C::kCumulusColour, 0xCCCCCC},
+      {"fog height & intensity picker", C::kFogColour, 0x4060A0},
+      {"sun picker", C::kDiscColour, 0xF0E010},
+  };
+  std::vector<uint32_t> shown(std::size(cases), 0xDEADBEEF);
+  RunSky([&](CSkyFogPalette& p, CDocWindow&) {
+    for (const auto& c : cases) p.Record().colours[c.colour] = c.value;
+    p.WriteSky(false);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const CImElement* swatch = Image(p, cases[i].swatch);
+      ASSERT_NE(swatch, nullptr) << cases[i].swatch;
+      const CImage* picture = swatch->Image();
+      ASSERT_NE(picture, nullptr) << cases[i].swatch;
+      shown[i] = picture->Pixel(picture->Width() / 2, picture->Height() / 2) & 0xFFFFFF;
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(shown[i], cases[i].value) << cases[i].swatch;
+}
+
+}  // namespace
+
+namespace {
+
+// The wind's gusts (turbulence) typed in the editor reach the next render: the turbulence the
+// clouds are drawn with follows at once, as it does after the time moves or a save and open.
+TEST_F(SkyFogPaletteTest, WrittenTurbulenceIsTheOneTheCloudsUse) {
+  double before = -1.0, after = -1.0, afterTimeMove = -1.0;
+  bool animated = false;
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    animated = w.Sky()->HasTracks();
+    before = w.Sky()->Params().turbulenceInUse;
+    p.Record().windTurbulence = 20;
+    p.WriteSky(true);
+    after = w.Sky()->Params().turbulenceInUse;
+    w.SetTime(0.0);
+    afterTimeMove = w.Sky()->Params().turbulenceInUse;
+  });
+  ASSERT_TRUE(animated) << "a new document's sky is keyed with auto-key on";
+  EXPECT_NEAR(before, 0.8, 1e-9);
+  EXPECT_NEAR(after, 0.2, 1e-9);
+  EXPECT_NEAR(afterTimeMove, after, 1e-9);
+}
+
+}  // namespace
