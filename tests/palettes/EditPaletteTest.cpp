@@ -319,6 +319,22 @@ TEST(EditPaletteHover, TheHoveredElementsHelpCursorAndHighlight) {
   EXPECT_EQ(std::count(help.begin() + 4, help.end(), "|"), 1);
 }
 
+// Its neighbours open on a click, the convert list only while held: the line under it has to say so,
+// or a click that shows nothing reads as a dead button.
+TEST(EditPaletteHover, TheConvertListsHelpSaysToHoldIt) {
+  EditPaletteProgram program;
+  std::vector<std::string> help;
+  program.RunEdit(
+      [&](RecordingEditPalette& p, CDocWindow&) {
+        const QPoint convert = EditPaletteProgram::At(p, "convert object");
+        program.Script().WaitMs(20).MoveTo(convert).WaitMs(100).Then(
+            [&](CConsole&) { help = HelpLineTexts(*program.recorder); });
+      },
+      700);
+  ASSERT_FALSE(help.empty());
+  EXPECT_EQ(help.front(), "12Convert|10Hold, then release on the new kind");
+}
+
 }  // namespace
 
 namespace {
