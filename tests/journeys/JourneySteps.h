@@ -187,13 +187,16 @@ inline bool RenderUnselectedUntilReport(Journey& j) {
   return j.WaitUntilStill(j.Canvas("report render time"));
 }
 
+// Whether Animation Setup's dialog shows on the screen `s`.
+inline bool AnimationSetupUp(const Journey& j, const CImage& s) {
+  const uint32_t face = j.CanvasBackground("edit time");
+  return ShareOf(s, j.Canvas("edit time"), [&](uint32_t p) { return p == face; }) > 0.3;
+}
+
 // Render > Animation Setup…, a length of `seconds` whole seconds, OK: true once the dialog is gone
 // and the time palette stands still.
 inline bool SetAnimationLength(Journey& j, int32_t seconds) {
-  const auto up = [&](const CImage& s) {
-    const uint32_t face = j.CanvasBackground("edit time");
-    return ShareOf(s, j.Canvas("edit time"), [&](uint32_t p) { return p == face; }) > 0.3;
-  };
+  const auto up = [&](const CImage& s) { return AnimationSetupUp(j, s); };
   if (!j.MenuCommand("Render", "Animation Setup")) return false;
   if (!j.WaitFor(up)) return false;
   if (!j.WaitUntilStill(j.Canvas("edit time"))) return false;

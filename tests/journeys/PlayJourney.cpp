@@ -21,24 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using PlayJourneyClock = std::chrono::steady_clock;
 
-bool AnimationSetupUp(const Journey& j, const CImage& s) {
-  const uint32_t face = j.CanvasBackground("edit time");
-  return ShareOf(s, j.Canvas("edit time"), [&](uint32_t p) { return p == face; }) > 0.3;
-}
-
-// Render > Animation Setup…, a length of `seconds` whole seconds, OK.
-bool SetPlayLength(Journey& j, int32_t seconds) {
-  if (!j.MenuCommand("Render", "Animation Setup")) return false;
-  if (!j.WaitFor([&](const CImage& s) { return AnimationSetupUp(j, s); })) return false;
-  if (!j.WaitUntilStill(j.Canvas("edit time"))) return false;
-  j.Click("edit time", "text dur second");
-  j.Key("a", Journey::kCtrl);
-  j.Type(std::to_string(seconds));
-  j.Click("edit time", "ok");
-  return j.WaitFor([&](const CImage& s) { return !AnimationSetupUp(j, s); }) &&
-         j.WaitUntilStill(j.Canvas("time palette"));
-}
-
 bool SamePlayArea(const CImage& a, const CImage& b, const QRect& area) {
   return SameShare(a, b, area) > 0.999;
 }
@@ -148,7 +130,7 @@ bool SamePicture(const CImage& a, const CImage& b) {
 TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
   Journey j("play_look");
   ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(SetPlayLength(j, 1));
+  ASSERT_TRUE(SetAnimationLength(j, 1));
   const QRect line = j.Element("time palette", "time guide");
   const QPoint away = Journey::Centre(j.ViewArea());
   const CImage rest = PaletteAtRest(j, away);
@@ -183,7 +165,7 @@ TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
 TEST(Journey, TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
   Journey j("play_strip_look");
   ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(SetPlayLength(j, 1));
+  ASSERT_TRUE(SetAnimationLength(j, 1));
   ASSERT_TRUE(CreateFromPalette(j, "sphere"));
   const QRect editor = j.Canvas("mat comp");
   const CImage closed = j.Screen();
@@ -237,7 +219,7 @@ TEST(Journey, TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem
 TEST(Journey, TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds) {
   Journey j("play_room_pace");
   ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(SetPlayLength(j, 2));
+  ASSERT_TRUE(SetAnimationLength(j, 2));
   ASSERT_TRUE(OpenTimeRoom(j)) << "no time room";
   const QRect readout = j.Element("time room", "smpte");
   const QRect room = j.Canvas("time room");
@@ -348,11 +330,8 @@ TEST(Journey, TheTimeRoomKeepsItsBuiltInCurvesWithoutTheShippedCurvesFile) {
 TEST(Journey, TheTimeRoomDrawsATrackWithoutEaseAsTheStraightDiagonal) {
   Journey j("play_linear_curve");
   ASSERT_TRUE(j.StartAndEndSplash());
-  const QRect view = j.ViewArea();
-  const CImage empty = j.Screen();
-  j.Click("create palette", "sphere");
-  ASSERT_TRUE(j.WaitForChange(empty, view)) << "no sphere";
-  ASSERT_TRUE(SetPlayLength(j, 2));
+  ASSERT_TRUE(CreateFromPalette(j, "sphere")) << "no sphere";
+  ASSERT_TRUE(SetAnimationLength(j, 2));
   // Keyed at the end too, so each of its tracks runs from a key at zero to one at two seconds.
   const QRect line = j.Element("time palette", "time guide");
   const CImage atStart = j.Screen();
@@ -403,10 +382,8 @@ TEST(Journey, ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff) {
   Journey j("play_step_keys");
   ASSERT_TRUE(j.StartAndEndSplash());
   const QRect view = j.ViewArea();
-  const CImage empty = j.Screen();
-  j.Click("create palette", "sphere");
-  ASSERT_TRUE(j.WaitForChange(empty, view)) << "no sphere";
-  ASSERT_TRUE(SetPlayLength(j, 2));
+  ASSERT_TRUE(CreateFromPalette(j, "sphere")) << "no sphere";
+  ASSERT_TRUE(SetAnimationLength(j, 2));
   const QRect line = j.Element("time palette", "time guide");
   const QPoint aside{view.left + 8, view.bottom - 8};
 

@@ -20,6 +20,20 @@ QRect UndoHandlesWhen(Journey& j, const QRect& view, const std::function<bool(co
   return HandleBounds(j.Screen(), view);
 }
 
+// Ctrl+Z, then Esc twice (the picture and back to the scene) to know the key was taken; the
+// handles' bounds after it.
+QRect HandlesAfterCtrlZ(Journey& j, const QRect& view) {
+  j.Key("z", Journey::kCtrl);
+  const CImage scene = j.Screen();
+  j.Key("Escape");
+  if (!j.WaitForChange(scene, view) || !j.WaitUntilStill(view)) {
+    ADD_FAILURE() << "Esc did not show the picture";
+    return {};
+  }
+  j.Key("Escape");
+  return UndoHandlesWhen(j, view, [](const QRect&) { return true; });
+}
+
 }  // namespace
 
 TEST(Journey, CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs) {
@@ -44,14 +58,7 @@ TEST(Journey, CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs) {
   const QRect afterOk = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
   j.Shot("1-after-ok");
 
-  // Ctrl+Z, then Esc twice (the picture and back to the scene) to know the key was taken.
-  j.Key("z", Journey::kCtrl);
-  const CImage scene = j.Screen();
-  j.Key("Escape");
-  ASSERT_TRUE(j.WaitForChange(scene, view)) << "Esc did not show the picture";
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  j.Key("Escape");
-  const QRect afterUndo = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
+  const QRect afterUndo = HandlesAfterCtrlZ(j, view);
   j.Shot("2-after-ctrl-z");
   EXPECT_EQ(afterUndo.left, afterOk.left) << "Ctrl+Z took back the nudge made before the camera editor";
   EXPECT_EQ(afterUndo.top, afterOk.top);
@@ -85,14 +92,7 @@ TEST(Journey, CtrlZAfterDelKeyLeavesTheOlderEditAsItIs) {
   ASSERT_EQ(afterDelete.left, nudged.left);
   j.Shot("2-keys-deleted");
 
-  // Ctrl+Z, then Esc twice (the picture and back to the scene) to know the key was taken.
-  j.Key("z", Journey::kCtrl);
-  const CImage scene = j.Screen();
-  j.Key("Escape");
-  ASSERT_TRUE(j.WaitForChange(scene, view)) << "Esc did not show the picture";
-  ASSERT_TRUE(j.WaitUntilStill(view));
-  j.Key("Escape");
-  const QRect afterUndo = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
+  const QRect afterUndo = HandlesAfterCtrlZ(j, view);
   j.Shot("3-after-ctrl-z");
   EXPECT_EQ(afterUndo.left, nudged.left) << "Ctrl+Z took back the nudge made before Del Key";
   EXPECT_EQ(afterUndo.top, nudged.top);
