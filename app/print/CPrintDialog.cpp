@@ -129,7 +129,8 @@ int32_t CPrintDialog::ChooseFile(std::string& path) {
   if (auto* appl = dynamic_cast<CWinAppl*>(CAppl::Appl())) {
     CFileSp chosen;
     bool exists = false;
-    if (appl->PutFile(chosen, exists, kPdfExtension, kPdfExtension, kProposedName) != kResultOK) return kResultCancelled;
+    if (appl->PutFile(chosen, exists, kPdfExtension, kPdfExtension, kProposedName) != kResultOK)
+      return kResultCancelled;
     path = chosen.PathString();
   } else {
     CFileDialog files(CFileDialog::kSave, "", kPdfExtension, kPdfExtension, kProposedName, Console());

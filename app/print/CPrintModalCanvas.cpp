@@ -18,7 +18,7 @@ constexpr uint32_t kEdge = 0xFF6E7882u, kFace = 0xFFE1E5EAu, kField = 0xFFFFFFFF
 // Element value slots: 0 the checked state (a field: focused), 1 a field's whole text selected
 // (typing replaces it), 3 the control kind.
 constexpr int32_t kCheckedSlot = 0, kSelectedSlot = 1, kKindSlot = 3;
-constexpr int32_t kBox = 13;  // side of a check box or radio button
+constexpr int32_t kBox = 13;            // side of a check box or radio button
 constexpr int32_t kFieldTextInset = 4;  // a number field's text stands clear of its frame
 
 int32_t KindOf(const CElement* e) { return int32_t(e->Value(kKindSlot)); }

@@ -25,7 +25,9 @@ int32_t FileFailure(int32_t writerResult) {
   if (writerResult == kResultOK || writerResult == kResultDiskFull) return writerResult;
   return kResultPrintRefused;
 }
-int32_t ErrnoFailure(int error) { return error == ENOSPC || error == EDQUOT ? kResultDiskFull : kResultPrintRefused; }
+int32_t ErrnoFailure(int error) {
+  return error == ENOSPC || error == EDQUOT ? kResultDiskFull : kResultPrintRefused;
+}
 }  // namespace
 
 CPrinter::CPrinter(const std::string& documentName, CConsole* console, CPrintSettings& settings)

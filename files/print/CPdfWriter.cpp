@@ -21,7 +21,9 @@ std::string Num(double v) {
 
 // What a failed write or flush is reported as: a full disk has a code of its own, so that the
 // user is told why.
-int32_t WriteFailure(int error) { return error == ENOSPC || error == EDQUOT ? kResultDiskFull : kResultIOError; }
+int32_t WriteFailure(int error) {
+  return error == ENOSPC || error == EDQUOT ? kResultDiskFull : kResultIOError;
+}
 
 std::string Ref(int32_t object) { return std::to_string(object) + " 0 R"; }
 }  // namespace

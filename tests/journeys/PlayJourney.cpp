@@ -337,6 +337,9 @@ TEST(Journey, TheTimeRoomDrawsATrackWithoutEaseAsTheStraightDiagonal) {
   const CImage atStart = j.Screen();
   j.Click("time palette", "end");
   ASSERT_TRUE(j.WaitForChange(atStart, line)) << "End did not move the time";
+  // The key indicator follows the time guide a moment later: lit at zero, where the sphere has its
+  // key, dark at the end only once the palette stands still.
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
   const QRect indicator = j.Element("time palette", "key");
   const CImage unkeyed = j.Screen();
   j.Click("time palette", "add key");

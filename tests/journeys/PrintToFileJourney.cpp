@@ -34,12 +34,12 @@ class FullFolder {
  public:
   explicit FullFolder(const std::string& path) : path_(path) {
     fs::create_directories(path_);
-    mounted_ = mount("tarnvale-journey", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+    mounted_ =
+        mount("tarnvale-journey", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
     if (!mounted_) why_ = std::strerror(errno);
     std::ofstream filler(path_ + "/filler", std::ios::binary);
     const std::string block(4096, 'x');
-    while (mounted_ && filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
-    }
+    while (mounted_ && filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {}
   }
   ~FullFolder() {
     if (mounted_) umount2(path_.c_str(), MNT_DETACH);
@@ -95,7 +95,8 @@ TEST(Journey, PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull
   const std::string target = j.Folder() + "/full/page.pdf";
   const CImage said = MessageBoxPicture(
       j.Console(),
-      "The picture \"" + target + "\" could not be written: the disk is full (no room is left to write the file) (error -34).",
+      "The picture \"" + target +
+          "\" could not be written: the disk is full (no room is left to write the file) (error -34).",
       where);
   ASSERT_TRUE(j.WaitUntilStill(j.ViewArea()));
   ASSERT_TRUE(OpenPrintDialog(j));

@@ -158,8 +158,7 @@ TEST_F(Printing, PrintToAFullDiskSaysSoAndKeepsTheOlderFile) {
     // What room is left is taken by another file.
     std::ofstream filler(full.Path() + "/filler", std::ios::binary);
     const std::string block(4096, 'x');
-    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
-    }
+    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {}
   }
   CPrintJob job(&appl.Console(), Settings());
   headless->QueueAnswer(CPrintDialog::kOk);
@@ -226,7 +225,8 @@ TEST_F(Printing, TheDialogsList) {
   script.WaitMs(5).PressAt(d, "ok");
   headless->QueuePath(OutFolder() + "/x.pdf");
   ASSERT_EQ(d.Choose(choice), kResultOK);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Number of copies error: Number of copies cannot be less than 1!"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Number of copies error: Number of copies cannot be less than 1!"}));
   EXPECT_EQ(choice.printer, "");
   EXPECT_EQ(choice.path, OutFolder() + "/x.pdf");
   EXPECT_EQ(choice.copies, 4);
