@@ -729,8 +729,7 @@ TEST_F(SkyFogPaletteTest, EverySwatchShowsItsOwnColour) {
       shown[i] = picture->Pixel(picture->Width() / 2, picture->Height() / 2) & 0xFFFFFF;
     }
   });
-  for (size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(shown[i], cases[i].value) << cases[i].swatch;
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(shown[i], cases[i].value) << cases[i].swatch;
 }
 
 }  // namespace
