@@ -127,7 +127,7 @@ case "${1:-test}" in
   sanitize)
     install_missing
     configure_and_build asan
-    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/asan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests --test-dir build-asan --timeout 600
     ;;
   tsan)
