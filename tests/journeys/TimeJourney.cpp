@@ -241,7 +241,7 @@ TEST(Journey, DirectorToCameraPutsATypedMainCameraAtTheDirectorsEyeAsOneUndo) {
   const CImage placed = StillView(j);
   j.Shot("2-reopened");
   ASSERT_TRUE(ChooseFromPopup(j, "control palette", "camera options menu", kMainCameraDirectorToCameraRow));
-  ASSERT_TRUE(j.WaitForChange(placed, j.ViewArea())) << "Director to Camera changed nothing";
+  ASSERT_TRUE(j.WaitForChange(placed, j.ViewArea())) << "Go to Director changed nothing";
   StillView(j);
   j.Shot("3-matched");
   ASSERT_TRUE(SaveNamed(j, home, "matched"));

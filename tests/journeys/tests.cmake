@@ -171,3 +171,5 @@ tarnvale_add_journey(damaged_writers DamagedWritersAreNamedInOneMessageAndRender
 tarnvale_add_journey(print_to_file PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull)
 # A movie writer that faults in the middle of a movie ends only the process it writes in.
 tarnvale_add_journey(faulting_movie AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn)
+# The main camera's options menu: each match item moves the camera its caption names.
+tarnvale_add_journey(camera_match TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName)

@@ -560,6 +560,18 @@ std::vector<bool> Journey::MenuRows(const std::string& canvas, int32_t number) c
   return rows;
 }
 
+int32_t Journey::MenuRowOf(const std::string& canvas, int32_t number, const std::string& caption) const {
+  const CCanvasResources* file = nullptr;
+  const CMenuRes* menu = FindCanvas(canvas, &file) ? file->Menu(number) : nullptr;
+  if (!menu) {
+    ADD_FAILURE() << "no menu " << number << " beside \"" << canvas << "\"";
+    return -1;
+  }
+  for (size_t row = 0; row < menu->items.size(); ++row)
+    if (menu->items[row].caption == caption) return int32_t(row);
+  return -1;
+}
+
 QPoint Journey::PictureSize(const std::string& set) const {
   for (const CCanvasResources& res : CanvasFiles())
     if (const CIxImage* pictures = res.PictureSet(set))

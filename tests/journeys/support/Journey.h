@@ -62,6 +62,8 @@ class Journey {
   // The rows of a menu stored with a canvas (the canvas's resource file): true for an item, false
   // for a separator; empty (with a test failure) when there is no such menu.
   std::vector<bool> MenuRows(const std::string& canvas, int32_t number) const;
+  // The row (separators counted) of the item with this caption in such a menu; -1 when none has it.
+  int32_t MenuRowOf(const std::string& canvas, int32_t number, const std::string& caption) const;
   // The size of the first picture of a picture set of the data files; (0, 0) when there is none.
   QPoint PictureSize(const std::string& set) const;
   // A canvas's background colour as its resource gives it.
