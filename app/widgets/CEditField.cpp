@@ -133,16 +133,15 @@ bool CEditField::RejectsKey(int32_t code) const {
   }
   if (code >= '0' && code <= '9') return false;
   if ((flags_ & kInteger) && (code == 46 || code == 110)) return true;
+  // Typed characters arrive here, not key codes: 'n', '%' and the apostrophe share their codes
+  // with the keypad's point and the arrows, and are no part of a number.
   if (flags_ & kNumeric) {
     switch (code) {
       case 8:
       case 9:
-      case 37:
-      case 39:
-      case 44:
-      case 45:
-      case 46:
-      case 110:
+      case ',':
+      case '-':
+      case '.':
         return false;
       default:
         return true;

@@ -61,7 +61,8 @@ TEST_F(EditField, RejectsKeyByFlagsAndLength) {
   const uint32_t num = CEditField::kNumeric, integer = CEditField::kNumeric | CEditField::kInteger;
   const Case cases[] = {
       {num, "", 10, false, '7', false},     {num, "", 10, false, '.', false},
-      {num, "", 10, false, 110, false},     {num, "", 10, false, ',', false},
+      {num, "", 10, false, 'n', true},      {num, "", 10, false, ',', false},
+      {num, "", 10, false, '%', true},      {num, "", 10, false, '\'', true},
       {num, "", 10, false, '-', false},     {num, "", 10, false, 'a', true},
       {num, "", 10, false, 13, true},       {num, "", 10, false, 27, true},
       {integer, "", 10, false, '.', true},  {integer, "", 10, false, 110, true},

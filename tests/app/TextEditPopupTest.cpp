@@ -69,7 +69,7 @@ TEST_F(TextEditPopup, OpensSelectedAndFiltersWhatIsTyped) {
   EXPECT_EQ(Shown(), "3") << "letters are refused";
   script.Key('N', 'n');
   Run();
-  EXPECT_EQ(Shown(), "n") << "'n' is the keypad's point and passes";
+  EXPECT_EQ(Shown(), "3") << "'n' is no part of a number (the keypad's point types '.')";
   script.Key(kVkBack, 8);
   for (char c : std::string("1234567890")) script.Key(c, uint32_t(c));
   script.Key('5', '5');
