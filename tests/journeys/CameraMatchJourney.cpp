@@ -2,6 +2,7 @@
 // item's caption says which of the two moves, and the view shows that one move.
 #include <gtest/gtest.h>
 #include <string>
+#include "journeys/DialogSteps.h"
 #include "journeys/JourneySteps.h"
 
 namespace {
@@ -74,5 +75,29 @@ TEST(Journey, TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName) {
   j.Shot("4-main-gone-to-director");
   EXPECT_GT(SameShare(turned, gone, view), SameShare(mainAgain, gone, view))
       << "the main camera's view is not the director's";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// The camera editor's Name shows the camera's name and takes no typing: it looks like the other
+// fields that only show a value (the origin), not like a field to type in.
+TEST(Journey, TheCameraEditorsNameLooksLikeTheFieldsThatOnlyShow) {
+  Journey j("camera_name_look");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const CImage before = MatchStillView(j);
+  constexpr int32_t kDirectorEditRow = 3;
+  ASSERT_TRUE(ChooseFromPopup(j, "control palette", "camera options menu", kDirectorEditRow));
+  ASSERT_TRUE(WaitForDialog(j, "edit camera", before));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("edit camera")));
+  const CImage up = j.Screen();
+  j.Shot("1-editor");
+  // Inside each box, right of any text.
+  const QRect name = j.Element("edit camera", "object name frame");
+  const QRect origin = j.Element("edit camera", "origin x frame");
+  const uint32_t nameFill = up.Pixel(name.right - 4, name.top + 4) & 0xFFFFFF;
+  const uint32_t originFill = up.Pixel(origin.right - 4, origin.top + 4) & 0xFFFFFF;
+  EXPECT_EQ(nameFill, originFill) << std::hex << "name box " << nameFill << ", origin " << originFill;
+  j.Key("x");
+  j.Key("Escape");
+  ASSERT_TRUE(WaitForDialogGone(j, "edit camera", up));
   EXPECT_EQ(j.Quit(), 0);
 }

@@ -173,3 +173,4 @@ tarnvale_add_journey(print_to_file PrintToFileRefusesNoCopiesSavesBesideTheDocum
 tarnvale_add_journey(faulting_movie AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn)
 # The main camera's options menu: each match item moves the camera its caption names.
 tarnvale_add_journey(camera_match TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName)
+tarnvale_add_journey(camera_name_look TheCameraEditorsNameLooksLikeTheFieldsThatOnlyShow)
