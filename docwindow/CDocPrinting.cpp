@@ -27,5 +27,6 @@ int32_t CDocPrinting::Print(const CImage* picture, const std::string& title) {
   if (CConsole* console = canvas_.Console()) console->Update();
   if (!picture) return 0;
   const int32_t result = job->PrintImage(*picture, title);
-  return result == kResultDiskFull ? result : 0;
+  // The failures a user can act on are reported; the rest were said by the print dialogs.
+  return result == kResultDiskFull || result == kResultPrintCommandFailed ? result : 0;
 }

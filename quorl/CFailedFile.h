@@ -22,6 +22,8 @@ enum class EFileUse : int32_t {
   kPreferences,         // the preferences file, read at start-up
   kLoadPlugins,         // several plug-in libraries refused at once (the path names each, quoted)
   kWriterFailed,        // a movie writer plug-in that failed while writing (the path names it)
+  kWritePrintedPage,    // the page printed to a file
+  kPrintOnPrinter,      // the page handed to a printer (the path is the printer's name)
   kCount
 };
 

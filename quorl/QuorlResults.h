@@ -11,7 +11,7 @@ enum : int32_t {
   kResultNotFound = 6,    // nothing found
   kResultExists = 7,      // a resource entry with that type and id exists
   kResultOutOfMemory = 9,
-  kResultPrintRefused = 9,       // the printing system refused a step (no printer or file, lp failing)
+  kResultPrintRefused = 9,       // the printing system refused a step (no printer, no file)
   kResultTableFull = 12,         // an element-table entry cannot be added
   kResultNotValid = 13,          // an element, canvas, window or buffer not valid after construction
   kResultAlreadyOwned = 15,      // the element already belongs to a table
@@ -30,6 +30,7 @@ enum : int32_t {
   kResultTooLarge = 104,         // more than one document or picture may take (the read budget)
   kResultNotPreferences = 105,   // a preferences record holding values the program never writes
   kResultPluginFailed = 106,     // a plug-in's process ended with a fault while it wrote
+  kResultPrintCommandFailed = 107,  // the printing system's lp could not be started or ended with a failure
   kResultDiskFull = -34,         // no room left on the disk, or the user's quota is used up
   kResultIOError = -36,          // the operating system refused a read or write
   kResultBadName = -37,          // a path that may not be used (empty, or climbing out with "..")

@@ -37,10 +37,14 @@ int32_t CPrintJob::ChoosePrinter(const std::string& documentName) {
 int32_t CPrintJob::PrintImage(const CImage& picture, const std::string& documentName) {
   if (int32_t err = ChoosePrinter(documentName)) return err;
   CPrinter& p = *printer_;
-  // A file that could not be written is named in the message that reports it.
-  const std::string file = p.Choice().printer.empty() ? p.Choice().path : std::string();
+  // A file that could not be written, or a printer that did not take the page, is named in the
+  // message that reports it.
+  const std::string printer = p.Choice().printer;
+  const std::string file = printer.empty() ? p.Choice().path : std::string();
   const int32_t result = PrintPage(p, picture);
-  return result == kResultDiskFull ? NoteFailedFile(result, file, EFileUse::kWritePicture) : result;
+  if (result == kResultDiskFull) return NoteFailedFile(result, file, EFileUse::kWritePrintedPage);
+  if (result == kResultPrintCommandFailed) return NoteFailedFile(result, printer, EFileUse::kPrintOnPrinter);
+  return result;
 }
 
 int32_t CPrintJob::PrintPage(CPrinter& p, const CImage& picture) {

@@ -108,6 +108,6 @@ int32_t SendToPrinter(const std::string& path, const std::string& printer, int32
   if (path.empty() || path[0] != '/' || !UsablePrinterName(printer) || copies < 1) return kResultPrintRefused;
   const pid_t pid =
       Spawn({"lp", "-d", printer, "-n", std::to_string(copies), "-t", PrintTitle(title), path}, -1);
-  if (pid < 0) return kResultPrintRefused;
-  return Succeeded(pid) ? kResultOK : kResultPrintRefused;
+  if (pid < 0) return kResultPrintCommandFailed;
+  return Succeeded(pid) ? kResultOK : kResultPrintCommandFailed;
 }

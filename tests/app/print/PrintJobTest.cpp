@@ -13,7 +13,10 @@
 #include "app/print/CPrintDialog.h"
 #include "app/print/CPrintJob.h"
 #include "app/print/PrintCommands.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CImage.h"
+#include "quorl/CResultTexts.h"
+#include "quorl/CRunLoop.h"
 #include "quorl/QuorlResults.h"
 #include "support/PdfPages.h"
 
@@ -34,7 +37,26 @@ std::string RowBytes(int32_t y, int32_t width) {
   return row;
 }
 
-class Printing : public PrintTest {};
+class Printing : public PrintTest {
+ protected:
+  // The words the window reports a failure in: the noted file (or printer) and the reason.
+  static std::string ReportOf(int32_t result) {
+    CResultTexts texts;
+    EXPECT_EQ(texts.ReadFromFolder(TARNVALE_DATA_DIR), 0);
+    const CFailedFile* noted = CRunLoop::Loop() ? CRunLoop::Loop()->NotedFile() : nullptr;
+    return texts.Message(result, noted && noted->error == result ? noted : nullptr);
+  }
+  // A print command that fails is a failure of its own, named with the printer, never taken
+  // for a want of memory (which the window would leave unsaid).
+  static void ExpectPrinterFailureSaidSo(int32_t result) {
+    EXPECT_NE(result, kResultOutOfMemory);
+    EXPECT_NE(result, kResultOK);
+    const std::string report = ReportOf(result);
+    EXPECT_NE(report.find("\"office\""), std::string::npos) << report;
+    EXPECT_NE(report.find("print"), std::string::npos) << report;
+    EXPECT_EQ(report.find("memory"), std::string::npos) << report;
+  }
+};
 
 // The whole way to a printer: the dialog (second printer, two copies), the bands, lp's
 // arguments, and the page lp received.
@@ -98,7 +120,7 @@ TEST_F(Printing, CancelFailureAndMissingPrinters) {
     setenv("FAKE_LP_STATUS", "1", 1);
     CPrintJob job(&appl.Console(), Settings());
     headless->QueueAnswer(CPrintDialog::kOk);
-    EXPECT_EQ(job.PrintImage(picture, "a"), 9);
+    ExpectPrinterFailureSaidSo(job.PrintImage(picture, "a"));
     EXPECT_EQ(LpArguments().at(1), "office");
     EXPECT_TRUE(SpoolFiles().empty()) << "the spool file is removed also after a failure";
     unsetenv("FAKE_LP_STATUS");
@@ -109,7 +131,7 @@ TEST_F(Printing, CancelFailureAndMissingPrinters) {
     setenv("PATH", bin_.Path().c_str(), 1);
     CPrintJob job(&appl.Console(), Settings());
     headless->QueueAnswer(CPrintDialog::kOk);
-    EXPECT_EQ(job.PrintImage(picture, "a"), 9);
+    ExpectPrinterFailureSaidSo(job.PrintImage(picture, "a"));
     EXPECT_TRUE(SpoolFiles().empty());
   }
 }
@@ -164,6 +186,9 @@ TEST_F(Printing, PrintToAFullDiskSaysSoAndKeepsTheOlderFile) {
   headless->QueueAnswer(CPrintDialog::kOk);
   headless->QueuePath(target);
   EXPECT_EQ(job.PrintImage(Rows(200, 300), "file"), kResultDiskFull);
+  const std::string report = ReportOf(kResultDiskFull);
+  EXPECT_NE(report.find("The page \"" + target + "\""), std::string::npos) << "a printed page is no picture: " << report;
+  EXPECT_NE(report.find("disk is full"), std::string::npos) << report;
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older");
   std::vector<std::string> names;
