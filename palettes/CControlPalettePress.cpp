@@ -327,7 +327,7 @@ int32_t CControlPalette::ToggleProc(CElement* element, CElement** out, QPoint, c
 }
 
 int32_t CControlPalette::TogglePress(CImElement* element) {
-  const int32_t value = element->Value(0) == 2 ? 0 : 2;
+  const int32_t value = ToggleOn(element) ? 0 : 2;
   element->SetIndex(value);
   element->SetValue(0, value);
   return SendToDocument(element->Name().c_str(), value);

@@ -255,4 +255,35 @@ TEST_F(PaletteTest, TogglesAndThePerspectiveToggle) {
   });
 }
 
+
+// A toggle keeps its state when the pointer leaves the palette between clicks, as a user's does.
+TEST_F(PaletteTest, TogglesSwitchEveryClickWhenThePointerLeavesBetween) {
+  for (const char* name : {"textures on/off button", "preview mode button"}) {
+    SCOPED_TRACE(name);
+    std::vector<int32_t> shown, sent;
+    RunPalette(
+        [&](CControlPalette& p, CDocWindow&) {
+          CImElement* toggle = Image(p, name);
+          const QPoint on = At(p, name), away{1000, 760};
+          const int32_t start = toggle->Index();
+          shown.push_back(start);
+          CScriptDriver s = Script();
+          s.Then([&](CConsole&) { recorder->messages.clear(); });
+          for (int click = 0; click < 3; ++click) {
+            s.WaitMs(20).MoveTo(on).WaitMs(60).PressAt(on).WaitMs(20).Release().WaitMs(60);
+            s.MoveTo(away).WaitMs(120).Then([&, toggle](CConsole&) { shown.push_back(toggle->Index()); });
+          }
+          s.Then([&](CConsole&) {
+            for (const auto& m : recorder->Named(name))
+              if (m.GroupIs("doc window")) sent.push_back(int32_t(m.data[0]));
+          });
+        },
+        1500);
+    ASSERT_EQ(shown.size(), 4u);
+    const int32_t start = shown[0], other = start == 2 ? 0 : 2;
+    EXPECT_EQ(shown, (std::vector<int32_t>{start, other, start, other}));
+    EXPECT_EQ(sent, (std::vector<int32_t>{other, start, other}));
+  }
+}
+
 }  // namespace
