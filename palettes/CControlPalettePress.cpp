@@ -134,10 +134,12 @@ int32_t CControlPalette::FlyThroughPress() {
 
 int32_t CControlPalette::PerspectiveToggle() {
   if (!viewControl_) return kResultHandled;
-  const bool perspective = viewControl_->Value(0) == 0;
-  viewControl_->SetValue(0, perspective ? 1 : 0);
-  viewControl_->Invalidated();
-  SendToDocument("view control", perspective ? 0 : 7);
+  // From the view shown (the control's value 0 is the hover's): the director goes to the main
+  // camera, any other perspective view to the director, and the camera choice names it.
+  const bool toCamera = viewIndex_ == 0;
+  viewControl_->SetValue(0, toCamera ? 1 : 0);
+  viewIndex_ = toCamera ? 1 : 0;
+  SendViewChoice();
   if (autoUpdate_) {
     RestartRenderer(true);
     AskPreviewRestart();

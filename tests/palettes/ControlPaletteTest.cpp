@@ -234,16 +234,22 @@ TEST_F(PaletteTest, TogglesAndThePerspectiveToggle) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].GroupIs("doc window"));
     EXPECT_EQ(sent[0].data[0], intptr_t(textures->Value(0)));
-    // The perspective toggle flips between the camera (data 0) and the director (data 7).
+    // The perspective toggle flips between the camera (data 0) and the director (data 7), from
+    // the one shown, and the camera choice names the one it went to.
     p.SetViewIndex(1, false);
     CImElement* toggle = Image(p, "perspective toggle");
     ASSERT_TRUE(toggle->IsShown());
     recorder->messages.clear();
+    std::vector<uint32_t> shown;
     toggle->ButtonDownProc()(toggle, &out, {}, press);
+    shown.push_back(p.ViewIndex());
     toggle->ButtonDownProc()(toggle, &out, {}, press);
+    shown.push_back(p.ViewIndex());
     std::vector<intptr_t> views;
     for (const auto& m : recorder->Named("view control")) views.push_back(m.data[0]);
-    EXPECT_EQ(views, (std::vector<intptr_t>{0, 7}));
+    EXPECT_EQ(views, (std::vector<intptr_t>{7, 0}));
+    EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(Image(p, "view control")->Index(), 1) << "the camera's name is shown";
     // Orthographic views hide it and switch the camera controls off.
     p.SetViewIndex(2, false);
     EXPECT_FALSE(toggle->IsShown());
