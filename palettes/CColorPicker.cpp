@@ -172,6 +172,9 @@ int32_t CColorPicker::HandleElementMessage(CElementMessage& m) {
           value = value < 0 ? 0 : kMaxValue;
           values_[size_t(bar)] = value;
           RewriteField(bar);
+          // The caret goes after the held value: digits typed on keep it held instead of
+          // replacing it with a new, smaller number.
+          if (CEditField* field = Field(bar)) field->SetSelection(field->TextLength(), field->TextLength());
         }
         values_[size_t(bar)] = value;
         RecomputeBars();

@@ -174,6 +174,8 @@ class CControlPalette : public CPaletteCanvas, public CPaletteHover {
   int32_t FlyThroughPress();
   int32_t RenderButtonPress(CElement* element, const CEvent& event);
   int32_t TogglePress(CImElement* element);
+  // A toggle's state is the picture it shows: its value 0 is the hover's, cleared when the pointer leaves.
+  static bool ToggleOn(const CImElement* toggle) { return toggle && toggle->Index() == 2; }
   int32_t PerspectiveToggle();
   int32_t HandleNotify(CElementMessage& message);
   int32_t RestartOnChange(int32_t changeCode);

@@ -189,8 +189,8 @@ void CControlPalette::ApplyRenderOptions(bool sendAll) {
   SendToDocument("render options menu", spo_);
   SendToDocument("render options menu", projection_);
   if (!autoUpdate_) RestartRenderer(false);
-  if (doc && texturesButton_) doc->SetTexturesOff(texturesButton_->Value(0) == 2);
-  if (previewModeButton_) SendToDocument("preview mode button", previewModeButton_->Value(0) == 2 ? 2 : 0);
+  if (doc && texturesButton_) doc->SetTexturesOff(ToggleOn(texturesButton_));
+  if (previewModeButton_) SendToDocument("preview mode button", ToggleOn(previewModeButton_) ? 2 : 0);
 }
 
 void CControlPalette::SyncWithDocument(bool withDots) {
@@ -278,7 +278,7 @@ void CControlPalette::LoadState(const CPrefsFile& prefs) {
   for (int32_t i = 0; i < 2; ++i) {
     CImElement* button = i == 0 ? texturesButton_ : previewModeButton_;
     if (!button) continue;
-    const uint8_t on = prefs.ByteChoice(CPrefsFile::kControlButtons + size_t(i), 0, 1, button->Value(0) == 2);
+    const uint8_t on = prefs.ByteChoice(CPrefsFile::kControlButtons + size_t(i), 0, 1, ToggleOn(button));
     const int32_t v = on ? 2 : 0;
     button->SetIndex(v, false);
     button->SetValue(0, v);
@@ -286,8 +286,8 @@ void CControlPalette::LoadState(const CPrefsFile& prefs) {
 }
 
 void CControlPalette::SaveState(CPrefsFile& prefs) {
-  prefs.SetByte(CPrefsFile::kControlButtons, texturesButton_ && texturesButton_->Value(0) == 2);
-  prefs.SetByte(CPrefsFile::kControlButtons + 1, previewModeButton_ && previewModeButton_->Value(0) == 2);
+  prefs.SetByte(CPrefsFile::kControlButtons, ToggleOn(texturesButton_));
+  prefs.SetByte(CPrefsFile::kControlButtons + 1, ToggleOn(previewModeButton_));
   prefs.SetByte(CPrefsFile::kControlStateBytes, autoUpdate_);
   prefs.SetByte(CPrefsFile::kControlStateBytes + 1, report_);
   prefs.SetWord(CPrefsFile::kControlStateWords, int32_t(previewMode_));

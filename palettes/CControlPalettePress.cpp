@@ -134,10 +134,12 @@ int32_t CControlPalette::FlyThroughPress() {
 
 int32_t CControlPalette::PerspectiveToggle() {
   if (!viewControl_) return kResultHandled;
-  const bool perspective = viewControl_->Value(0) == 0;
-  viewControl_->SetValue(0, perspective ? 1 : 0);
-  viewControl_->Invalidated();
-  SendToDocument("view control", perspective ? 0 : 7);
+  // From the view shown (the control's value 0 is the hover's): the director goes to the main
+  // camera, any other perspective view to the director, and the camera choice names it.
+  const bool toCamera = viewIndex_ == 0;
+  viewControl_->SetValue(0, toCamera ? 1 : 0);
+  viewIndex_ = toCamera ? 1 : 0;
+  SendViewChoice();
   if (autoUpdate_) {
     RestartRenderer(true);
     AskPreviewRestart();
@@ -327,7 +329,7 @@ int32_t CControlPalette::ToggleProc(CElement* element, CElement** out, QPoint, c
 }
 
 int32_t CControlPalette::TogglePress(CImElement* element) {
-  const int32_t value = element->Value(0) == 2 ? 0 : 2;
+  const int32_t value = ToggleOn(element) ? 0 : 2;
   element->SetIndex(value);
   element->SetValue(0, value);
   return SendToDocument(element->Name().c_str(), value);

@@ -27,7 +27,9 @@ uint32_t PackHeldTo255(const CRGBColor& c) {
 
 uint32_t PickerFromHSV(float hueDegrees, float saturation, float value) {
   CRGBColor c(0, 0, 0);
-  c.SetHSV(hueDegrees, saturation, value);
+  // The colour class makes an unsaturated colour of any hue but 0 black; in the picker a
+  // saturation of 0 is the grey of the value, whatever the hue field holds.
+  c.SetHSV(saturation > 0 ? hueDegrees : 0.0f, saturation, value);
   return PackHeldTo255(c);
 }
 

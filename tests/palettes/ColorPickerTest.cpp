@@ -75,6 +75,27 @@ TEST(ColorModels, EachModelReadsAColourAndWritesItBack) {
   }
 }
 
+// A colour without saturation is the grey of its value, whatever hue the H field holds.
+TEST(ColorModels, AnUnsaturatedHsvColourIsGreyAtEveryHue) {
+  const struct {
+    const char* what;
+    ColorValues hsv;  // hue x 255/360, value, saturation
+    uint32_t color;
+  } cases[] = {
+      {"hue 0", {0, 202, 0}, 0xCACACA},
+      {"hue 100", {100, 202, 0}, 0xCACACA},
+      {"hue at the end of the ring", {255, 202, 0}, 0xCACACA},
+      {"white at any hue", {37, 255, 0}, 0xFFFFFF},
+      {"black stays black", {100, 0, 0}, 0x000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ColorFromValues(kModelHSV, c.hsv), c.color);
+    // The value bar runs from black to the grey at full brightness, not to black.
+    EXPECT_EQ(BarColorsFor(kModelHSV, 1, c.hsv, c.color).to, 0xFFFFFFu);
+  }
+}
+
 TEST(ColorModels, TheBarsRunBetweenTheModelsEnds) {
   const ColorValues rgb = ValuesFromColor(kModelRGB, 0x336699);
   const struct {
@@ -145,6 +166,9 @@ TEST(ColorPicker, TypedValuesAreHeldTo0To255AndTheFieldRewritten) {
       {"in range", "200", 200, "200"},
       {"above", "300", 255, "255"},
       {"negative", "-5", 0, "0"},
+      // Digits typed on after the field was held to 255 keep it there, not start a new number.
+      {"typed on past 255", "45678", 255, "255"},
+      {"ten nines", "9999999999", 255, "255"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -234,16 +234,22 @@ TEST_F(PaletteTest, TogglesAndThePerspectiveToggle) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].GroupIs("doc window"));
     EXPECT_EQ(sent[0].data[0], intptr_t(textures->Value(0)));
-    // The perspective toggle flips between the camera (data 0) and the director (data 7).
+    // The perspective toggle flips between the camera (data 0) and the director (data 7), from
+    // the one shown, and the camera choice names the one it went to.
     p.SetViewIndex(1, false);
     CImElement* toggle = Image(p, "perspective toggle");
     ASSERT_TRUE(toggle->IsShown());
     recorder->messages.clear();
+    std::vector<uint32_t> shown;
     toggle->ButtonDownProc()(toggle, &out, {}, press);
+    shown.push_back(p.ViewIndex());
     toggle->ButtonDownProc()(toggle, &out, {}, press);
+    shown.push_back(p.ViewIndex());
     std::vector<intptr_t> views;
     for (const auto& m : recorder->Named("view control")) views.push_back(m.data[0]);
-    EXPECT_EQ(views, (std::vector<intptr_t>{0, 7}));
+    EXPECT_EQ(views, (std::vector<intptr_t>{7, 0}));
+    EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(Image(p, "view control")->Index(), 1) << "the camera's name is shown";
     // Orthographic views hide it and switch the camera controls off.
     p.SetViewIndex(2, false);
     EXPECT_FALSE(toggle->IsShown());
@@ -253,6 +259,37 @@ TEST_F(PaletteTest, TogglesAndThePerspectiveToggle) {
     EXPECT_TRUE(Image(p, "camera XY control")->IsActive());
     EXPECT_EQ(Image(p, "camera XY control")->Index(), 0);
   });
+}
+
+
+// A toggle keeps its state when the pointer leaves the palette between clicks, as a user's does.
+TEST_F(PaletteTest, TogglesSwitchEveryClickWhenThePointerLeavesBetween) {
+  for (const char* name : {"textures on/off button", "preview mode button"}) {
+    SCOPED_TRACE(name);
+    std::vector<int32_t> shown, sent;
+    RunPalette(
+        [&](CControlPalette& p, CDocWindow&) {
+          CImElement* toggle = Image(p, name);
+          const QPoint on = At(p, name), away{1000, 760};
+          const int32_t start = toggle->Index();
+          shown.push_back(start);
+          CScriptDriver s = Script();
+          s.Then([&](CConsole&) { recorder->messages.clear(); });
+          for (int click = 0; click < 3; ++click) {
+            s.WaitMs(20).MoveTo(on).WaitMs(60).PressAt(on).WaitMs(20).Release().WaitMs(60);
+            s.MoveTo(away).WaitMs(120).Then([&, toggle](CConsole&) { shown.push_back(toggle->Index()); });
+          }
+          s.Then([&](CConsole&) {
+            for (const auto& m : recorder->Named(name))
+              if (m.GroupIs("doc window")) sent.push_back(int32_t(m.data[0]));
+          });
+        },
+        1500);
+    ASSERT_EQ(shown.size(), 4u);
+    const int32_t start = shown[0], other = start == 2 ? 0 : 2;
+    EXPECT_EQ(shown, (std::vector<int32_t>{start, other, start, other}));
+    EXPECT_EQ(sent, (std::vector<int32_t>{other, start, other}));
+  }
 }
 
 }  // namespace
