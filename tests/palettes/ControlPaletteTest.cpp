@@ -261,7 +261,6 @@ TEST_F(PaletteTest, TogglesAndThePerspectiveToggle) {
   });
 }
 
-
 // A toggle keeps its state when the pointer leaves the palette between clicks, as a user's does.
 TEST_F(PaletteTest, TogglesSwitchEveryClickWhenThePointerLeavesBetween) {
   for (const char* name : {"textures on/off button", "preview mode button"}) {

@@ -187,7 +187,8 @@ TEST_F(Printing, PrintToAFullDiskSaysSoAndKeepsTheOlderFile) {
   headless->QueuePath(target);
   EXPECT_EQ(job.PrintImage(Rows(200, 300), "file"), kResultDiskFull);
   const std::string report = ReportOf(kResultDiskFull);
-  EXPECT_NE(report.find("The page \"" + target + "\""), std::string::npos) << "a printed page is no picture: " << report;
+  EXPECT_NE(report.find("The page \"" + target + "\""), std::string::npos)
+      << "a printed page is no picture: " << report;
   EXPECT_NE(report.find("disk is full"), std::string::npos) << report;
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older");
