@@ -62,6 +62,9 @@ int32_t CTerrainEditor::Open(C3dHeightField* target) {
   clipLow_ = std::clamp(target->ClipMin(), 0.0, 1.0);
   clipHigh_ = std::clamp(target->ClipMax(), 0.0, 1.0);
   if (int32_t err = LoadColourMap()) return err;
+  // The brush paints back toward its snapshots: they must be this terrain as opened, not what an
+  // earlier session (or another terrain) left in them.
+  if (int32_t err = RefreshBrushSnapshots()) return err;
   const int32_t n = liveCopy_->Side();
   brushRadiusPx_ = n > 0 ? brush_.size * 256 / n : kDefaultBrushRadiusPx;
   const bool drawn = grid2d_ && liveCopy_->DrawPreview(*grid2d_);

@@ -250,3 +250,27 @@ TEST_F(TerrainEditorTest, SpacePickMovesTheLevelMarker) {
 }
 
 }  // namespace
+
+// Right after opening, "paint previous heights" and "paint last result" have nothing to paint back:
+// both snapshots are the terrain as opened, whatever an earlier session (or another terrain) left.
+TEST_F(TerrainEditorTest, OpeningGivesTheBrushTheOpenedTerrain) {
+  auto earlier = MakeTerrain(64, 1);
+  auto opened = MakeTerrain(64, 40000);
+  RunWithWindow([&](CDocWindow&) {
+    CTerrainEditor* editor = OpenOn(*earlier);
+    ASSERT_NE(editor, nullptr);
+    Use("elev invert", "elevation panel");
+    EXPECT_EQ(Use("cancel", kBrushStripGroup), 26);
+    editor = OpenOn(*opened);
+    ASSERT_NE(editor, nullptr);
+    const std::vector<uint16_t> asOpened = Samples(*opened);
+    for (int32_t behavior : {CTerrainBrush::kToReference, CTerrainBrush::kToCurrent}) {
+      CTerrainBrush& brush = editor->Brush();
+      brush.SetBehavior(behavior);
+      std::vector<uint16_t> painted = asOpened;
+      brush.Stamp(painted.data(), 64, false, 40, 32, 24, 32);
+      EXPECT_EQ(painted, asOpened) << "behaviour " << behavior << " painted another terrain in";
+    }
+    EXPECT_EQ(Use("cancel", kBrushStripGroup), 26);
+  });
+}
