@@ -59,7 +59,7 @@ bool CDocWindow::MayReplaceOwnFile(const std::string& path) {
   if (const size_t at = texts[0].find("%s"); at != std::string::npos) texts[0].replace(at, 2, name);
   CMessageBox box(texts[1], console, texts[0]);
   Function().RaiseModalLevel();
-  const bool replace = box.Ask(texts[2], texts[3]);
+  const bool replace = box.Ask(texts[2], texts[3], CMessageBox::kReturnDeclines);
   Function().LowerModalLevel();
   PumpPaintMessages();
   return replace;
@@ -83,7 +83,7 @@ bool CDocWindow::MayReplaceFileTheEndingLeadsTo(const std::string& path) {
   if (const size_t at = texts[0].find("%s"); at != std::string::npos) texts[0].replace(at, 2, name);
   CMessageBox box(texts[1], console, texts[0]);
   Function().RaiseModalLevel();
-  const bool replace = box.Ask(texts[2], texts[3]);
+  const bool replace = box.Ask(texts[2], texts[3], CMessageBox::kReturnDeclines);
   Function().LowerModalLevel();
   PumpPaintMessages();
   return replace;

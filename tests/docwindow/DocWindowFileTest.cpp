@@ -260,6 +260,33 @@ TEST_F(DocFile, AFailedWriteKeepsTheOldFileAndTheDocumentChanged) {
   EXPECT_NE(changed, 0u);
 }
 
+// The question before replacing a file another program wrote takes a Return (typed ahead behind
+// Ctrl+O, say) as Cancel: that program's version stays and the document stays unsaved.
+TEST_F(DocFile, AReturnAtTheOtherProgramsFileQuestionKeepsBoth) {
+  std::string other, after;
+  int32_t result = -1;
+  uint32_t changed = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    const std::string path = Path("shared.tn3");
+    ASSERT_EQ(SaveAs(w, path), 0);
+    FileTestStrip(path, {"sunlight"});
+    other = FileTestBytes(path);
+    w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+    CEvent key;
+    key.kind = CEvent::kKeyDown;
+    key.key = kVkReturn;
+    appl.Console().Post(key);
+    result = w.Save(false);
+    appl.Console().FlushQueue();
+    after = FileTestBytes(path);
+    changed = w.DocumentFlags() & kDocChanged;
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, kResultCancelled);
+  EXPECT_TRUE(after == other) << "the other program's file is kept";
+  EXPECT_NE(changed, 0u);
+}
+
 // The save gives its file the document ending: a name with another ending ("v1.2", ".TN3") or a
 // document opened from a file of another ending is written under a name nobody chose. When a file
 // of that name is already there, the save asks before replacing it: no answer keeps the file as
