@@ -448,6 +448,9 @@ class CDocWindow : public CPaletteCanvas,
   // Whether the document's file may be replaced: yes when it is as this copy last read or wrote
   // it (or gone); else the user is asked.
   bool MayReplaceOwnFile(const std::string& path);
+  // Whether the file the document ending leads to (a name with another ending, or a document
+  // opened from a file of another ending), which nobody chose, may be replaced: the user is asked.
+  bool MayReplaceFileTheEndingLeadsTo(const std::string& path);
   // Takes the live values into the settings record and writes its entry.
   int32_t WriteDocSettings(CResourceEnv& file);
   // The revert prompt's answers: 26 handled, 0 not this window's, else the error.

@@ -59,7 +59,31 @@ bool CDocWindow::MayReplaceOwnFile(const std::string& path) {
   if (const size_t at = texts[0].find("%s"); at != std::string::npos) texts[0].replace(at, 2, name);
   CMessageBox box(texts[1], console, texts[0]);
   Function().RaiseModalLevel();
-  const bool replace = box.Ask(texts[2], texts[3]);
+  const bool replace = box.Ask(texts[2], texts[3], CMessageBox::kReturnDeclines);
+  Function().LowerModalLevel();
+  PumpPaintMessages();
+  return replace;
+}
+
+bool CDocWindow::MayReplaceFileTheEndingLeadsTo(const std::string& path) {
+  CConsole* console = Console();
+  if (!console) return false;
+  std::string texts[4] = {"Replace %s?",
+                          "The scene is saved with the ending \"" + std::string(kDocumentExtension) +
+                              "\", and a file of this name is already in the folder.",
+                          "Replace", "Cancel"};
+  for (int32_t i = 0; i < 4; ++i) {
+    std::string text;
+    if (ApplicationText("replace other file", i, text) && !text.empty()) texts[i] = text;
+  }
+  // The name goes in as it is: it is no format.
+  std::string name = "\"";
+  name += PathForDisplay(CFileSp(path).Name());
+  name += '"';
+  if (const size_t at = texts[0].find("%s"); at != std::string::npos) texts[0].replace(at, 2, name);
+  CMessageBox box(texts[1], console, texts[0]);
+  Function().RaiseModalLevel();
+  const bool replace = box.Ask(texts[2], texts[3], CMessageBox::kReturnDeclines);
   Function().LowerModalLevel();
   PumpPaintMessages();
   return replace;
@@ -84,6 +108,12 @@ int32_t CDocWindow::Save(bool ask) {
   // The file dialog asks before replacing a file; a plain save makes sure nobody else wrote this
   // document's file since this copy read or wrote it. Cancelled, both stay as they are.
   if (!choose && path == filePath_ && !MayReplaceOwnFile(path)) return kResultCancelled;
+  // The dialog asked about the name as chosen and a plain save knows the document's own file; the
+  // ending may lead elsewhere ("v1.2" -> "v1.tn3", "older.tnc" -> "older.tn3"): a file there is
+  // someone's work, replaced only when asked.
+  const std::string chosen = choose ? target.PathString() : filePath_;
+  if (path != chosen && FileStamp::Of(path).present && !MayReplaceFileTheEndingLeadsTo(path))
+    return kResultCancelled;
   CAppl* appl = CAppl::Appl();
   const bool setBusy = appl && !appl->PointerBusy();
   if (setBusy) appl->SetPointerBusy();

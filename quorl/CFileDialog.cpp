@@ -56,7 +56,9 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
                          CConsole* console)
     : CCanvas(mode == kOpen ? "open file" : "save file", DialogRect(console), console),
       mode_(mode),
-      extension_(defaultExtension),
+      // Some callers give the ending without its dot ("lst"): the name gets it after one.
+      extension_(defaultExtension.empty() || defaultExtension[0] == '.' ? defaultExtension
+                                                                          : "." + defaultExtension),
       name_(initialName.substr(0, kMaxName)),
       nameProposed_(!name_.empty()) {
   std::stringstream list(filter);

@@ -157,6 +157,13 @@ bool CMessageBox::Ask(const std::string& yes, const std::string& no) {
   return Loop() != 0;
 }
 
+bool CMessageBox::Ask(const std::string& yes, const std::string& no, ReturnAnswer) {
+  returnDeclines_ = true;
+  const bool answer = Ask(yes, no);
+  returnDeclines_ = false;
+  return answer;
+}
+
 int32_t CMessageBox::Loop() {
   CConsole& c = *Console();
   const bool question = !no_.empty();
@@ -166,7 +173,7 @@ int32_t CMessageBox::Loop() {
     c.Poll();
     CEvent ev;
     while (c.TakeEvent(CEvent::kAllMask, ev)) {
-      if (ev.kind == CEvent::kKeyDown && ev.key == kVkReturn) return 1;
+      if (ev.kind == CEvent::kKeyDown && ev.key == kVkReturn) return question && returnDeclines_ ? 0 : 1;
       if (ev.kind == CEvent::kKeyDown && ev.key == kVkEscape) return question ? 0 : 1;
       if (ev.kind == CEvent::kQuit || ev.kind == CEvent::kTerminate) {
         c.Post(ev);  // the box closes, and the program still quits

@@ -21,6 +21,10 @@ class CMessageBox : public CCanvas {
   // The question with the two buttons, `yes` rightmost: true for it or Enter; false for `no`,
   // Esc, a quit, or input that ran out headless. A scripted answer: non-zero is yes.
   bool Ask(const std::string& yes, const std::string& no);
+  // The same question where Return answers `no`, for an answer that replaces someone's file: a
+  // Return typed ahead for another step does not give it.
+  enum ReturnAnswer { kReturnDeclines };
+  bool Ask(const std::string& yes, const std::string& no, ReturnAnswer);
   const std::string& Message() const { return message_; }
   const std::string& Caption() const { return caption_; }
   // The message as shown, one text a line, and where each line is drawn (local).
@@ -48,4 +52,5 @@ class CMessageBox : public CCanvas {
   std::vector<std::string> lines_;
   std::string yes_ = "OK";
   std::string no_;  // empty: no second button
+  bool returnDeclines_ = false;
 };

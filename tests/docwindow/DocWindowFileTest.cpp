@@ -260,6 +260,115 @@ TEST_F(DocFile, AFailedWriteKeepsTheOldFileAndTheDocumentChanged) {
   EXPECT_NE(changed, 0u);
 }
 
+// The question before replacing a file another program wrote takes a Return (typed ahead behind
+// Ctrl+O, say) as Cancel: that program's version stays and the document stays unsaved.
+TEST_F(DocFile, AReturnAtTheOtherProgramsFileQuestionKeepsBoth) {
+  std::string other, after;
+  int32_t result = -1;
+  uint32_t changed = 0;
+  RunWithWindow([&](CDocWindow& w) {
+    const std::string path = Path("shared.tn3");
+    ASSERT_EQ(SaveAs(w, path), 0);
+    FileTestStrip(path, {"sunlight"});
+    other = FileTestBytes(path);
+    w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+    CEvent key;
+    key.kind = CEvent::kKeyDown;
+    key.key = kVkReturn;
+    appl.Console().Post(key);
+    result = w.Save(false);
+    appl.Console().FlushQueue();
+    after = FileTestBytes(path);
+    changed = w.DocumentFlags() & kDocChanged;
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, kResultCancelled);
+  EXPECT_TRUE(after == other) << "the other program's file is kept";
+  EXPECT_NE(changed, 0u);
+}
+
+// The save gives its file the document ending: a name with another ending ("v1.2", ".TN3") or a
+// document opened from a file of another ending is written under a name nobody chose. When a file
+// of that name is already there, the save asks before replacing it: no answer keeps the file as
+// it was and the document changed; Replace writes it. A name of its own is written without a word.
+TEST_F(DocFile, ASaveAsksBeforeReplacingAFileTheEndingLeadsTo) {
+  struct Case {
+    const char* what;
+    const char* chosen;    // the name given to Save As, or the file the document was opened from
+    bool saveAs;           // Save As with `chosen`; else Ctrl+S of a document opened from `chosen`
+    const char* written;   // where the save writes
+    bool alreadyThere;     // another scene is there before the save
+    int32_t answer;        // 1 replace; -1 none queued (the question is declined)
+    bool replaced;
+  } cases[] = {
+      {"a dot in the name", "Tal v1.2", true, "Tal v1.tn3", true, -1, false},
+      {"an upper-case ending", "x.TN3", true, "x.tn3", true, -1, false},
+      {"an upper-case ending, replaced", "y.TN3", true, "y.tn3", true, 1, true},
+      {"opened from a file of another ending", "older.keep", false, "older.tn3", true, -1, false},
+      {"a name of its own", "fresh.2", true, "fresh.tn3", false, -1, true},
+  };
+  struct Seen {
+    int32_t result = -1;
+    std::string before, after;
+    uint32_t changed = 0;
+    int32_t answersLeft = -1;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunWithWindow([&](CDocWindow& w) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      Seen& s = seen[i];
+      const std::string written = Path(c.written);
+      if (!c.saveAs) {
+        // A scene document under a name of another ending, opened as such.
+        ASSERT_EQ(SaveAs(w, Path("source.tn3")), 0);
+        std::filesystem::copy_file(Path("source.tn3"), Path(c.chosen));
+        CFileSp spec(Path(c.chosen));
+        ASSERT_EQ(w.OpenDocument(false, &spec, false), 0);
+      }
+      if (c.alreadyThere) {
+        // Another scene, the same without its sun.
+        ASSERT_EQ(SaveAs(w, Path("other.tn3")), 0);
+        FileTestStrip(Path("other.tn3"), {"sunlight"});
+        std::filesystem::copy_file(Path("other.tn3"), written);
+        if (!c.saveAs) {
+          CFileSp spec(Path(c.chosen));
+          ASSERT_EQ(w.OpenDocument(false, &spec, false), 0);
+        }
+      }
+      s.before = std::filesystem::exists(written) ? FileTestBytes(written) : std::string();
+      w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+      if (c.answer >= 0) headless->QueueAnswer(c.answer);
+      if (c.saveAs) {
+        s.result = SaveAs(w, Path(c.chosen));
+      } else {
+        s.result = w.Save(false);
+      }
+      s.after = std::filesystem::exists(written) ? FileTestBytes(written) : std::string();
+      s.changed = w.DocumentFlags() & kDocChanged;
+      int32_t left = 0;
+      s.answersLeft = headless->TakeScriptedAnswer(left) ? 1 : 0;
+    }
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Seen& s = seen[i];
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(s.answersLeft, 0) << "a queued answer was taken by the question";
+    if (c.replaced) {
+      EXPECT_EQ(s.result, 0);
+      EXPECT_EQ(s.changed, 0u);
+      EXPECT_FALSE(s.after.empty());
+      EXPECT_TRUE(s.after != s.before) << "the document was written";
+    } else {
+      EXPECT_EQ(s.result, kResultCancelled);
+      EXPECT_TRUE(s.after == s.before) << "the scene already there is kept";
+      EXPECT_NE(s.changed, 0u) << "the document stays unsaved";
+    }
+  }
+}
+
 // Opens and merges that fail or are cancelled through the file dialog leave no modal level raised
 // behind them: the palettes' buttons (which answer only at the window's level) keep answering.
 // Another copy saved over the document's file after this one opened it: a save asks before it

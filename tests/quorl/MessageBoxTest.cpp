@@ -64,6 +64,34 @@ TEST_F(MessageBoxQuit, AQuestionAnswersYesOnlyForItsButtonOrReturn) {
   EXPECT_FALSE(silent.Visible()) << "answered without showing";
 }
 
+// A question that would replace someone's file takes Return as its declining answer: a Return
+// typed ahead for another step cannot replace the file; only its own button does.
+TEST_F(MessageBoxQuit, AQuestionWhoseReturnDeclinesReplacesOnlyForItsButton) {
+  CMessageBox probe("", console.get());
+  const QRect box = probe.Location();
+  const QRect yes = probe.OkRect();
+  const QPoint onYes{box.left + (yes.left + yes.right) / 2, box.top + (yes.top + yes.bottom) / 2};
+  struct Case {
+    const char* name;
+    int32_t kind, key;
+    QPoint at;
+    bool yes;
+  };
+  const Case cases[] = {{"return", CEvent::kKeyDown, kVkReturn, {}, false},
+                        {"escape", CEvent::kKeyDown, kVkEscape, {}, false},
+                        {"answer button", CEvent::kButtonUp, 0, onYes, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console->FlushQueue();
+    CEvent e;
+    e.kind = c.kind, e.key = c.key, e.where = c.at, e.button = 1;
+    console->Post(e);
+    CMessageBox question("Another program saved this file.", console.get(), "Replace it?");
+    EXPECT_EQ(question.Ask("Replace", "Cancel", CMessageBox::kReturnDeclines), c.yes);
+  }
+  console->FlushQueue();
+}
+
 // A line break in a message starts a new line (the build information's two lines); between
 // breaks the words wrap as before, and an empty line stays.
 TEST(MessageBoxLines, ALineBreakStartsANewLine) {

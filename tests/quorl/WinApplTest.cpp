@@ -202,6 +202,25 @@ TEST_F(FileDialogs, OpenAndSaveByKeysAndCancel) {
   }
 }
 
+// Callers give the ending a save adds with or without its dot ("lst" for picture lists): either
+// way the name gets it after a dot.
+TEST_F(FileDialogs, ASaveAddsTheEndingAfterADot) {
+  struct Case {
+    const char* ending;
+    const char* typed;
+    const char* saved;
+  } const cases[] = {{".tn3", "new", "new.tn3"}, {"lst", "pics", "pics.lst"}, {"lst", "keep.lst", "keep.lst"}};
+  for (const Case& c : cases) {
+    appl.SetDialogFolder(dir.string());
+    for (char ch : std::string(c.typed)) script.Key(0, uint32_t(uint8_t(ch)));
+    script.Key(kVkReturn, 13);
+    CFileSp spec;
+    bool exists = true;
+    ASSERT_EQ(appl.PutFile(spec, exists, c.ending, c.ending), kResultOK) << c.ending << " " << c.typed;
+    EXPECT_EQ(fs::path(spec.Path()), fs::weakly_canonical(dir) / c.saved) << c.ending << " " << c.typed;
+  }
+}
+
 // Characters beyond ASCII arrive in the Windows character set; the path names the file in UTF-8,
 // as the file system and every other program do. Backspace takes a whole character back.
 TEST_F(FileDialogs, TypedCharactersBeyondAsciiNameTheFileInUtf8) {
