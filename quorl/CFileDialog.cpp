@@ -58,7 +58,7 @@ CFileDialog::CFileDialog(Mode mode, const std::string& folder, const std::string
       mode_(mode),
       // Some callers give the ending without its dot ("lst"): the name gets it after one.
       extension_(defaultExtension.empty() || defaultExtension[0] == '.' ? defaultExtension
-                                                                          : "." + defaultExtension),
+                                                                        : "." + defaultExtension),
       name_(initialName.substr(0, kMaxName)),
       nameProposed_(!name_.empty()) {
   std::stringstream list(filter);

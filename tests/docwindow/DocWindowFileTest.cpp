@@ -294,11 +294,11 @@ TEST_F(DocFile, AReturnAtTheOtherProgramsFileQuestionKeepsBoth) {
 TEST_F(DocFile, ASaveAsksBeforeReplacingAFileTheEndingLeadsTo) {
   struct Case {
     const char* what;
-    const char* chosen;    // the name given to Save As, or the file the document was opened from
-    bool saveAs;           // Save As with `chosen`; else Ctrl+S of a document opened from `chosen`
-    const char* written;   // where the save writes
-    bool alreadyThere;     // another scene is there before the save
-    int32_t answer;        // 1 replace; -1 none queued (the question is declined)
+    const char* chosen;   // the name given to Save As, or the file the document was opened from
+    bool saveAs;          // Save As with `chosen`; else Ctrl+S of a document opened from `chosen`
+    const char* written;  // where the save writes
+    bool alreadyThere;    // another scene is there before the save
+    int32_t answer;       // 1 replace; -1 none queued (the question is declined)
     bool replaced;
   } cases[] = {
       {"a dot in the name", "Tal v1.2", true, "Tal v1.tn3", true, -1, false},
