@@ -209,7 +209,8 @@ TEST_F(FileDialogs, ASaveAddsTheEndingAfterADot) {
     const char* ending;
     const char* typed;
     const char* saved;
-  } const cases[] = {{".tn3", "new", "new.tn3"}, {"lst", "pics", "pics.lst"}, {"lst", "keep.lst", "keep.lst"}};
+  } const cases[] = {
+      {".tn3", "new", "new.tn3"}, {"lst", "pics", "pics.lst"}, {"lst", "keep.lst", "keep.lst"}};
   for (const Case& c : cases) {
     appl.SetDialogFolder(dir.string());
     for (char ch : std::string(c.typed)) script.Key(0, uint32_t(uint8_t(ch)));
