@@ -73,12 +73,7 @@ void CTransformEditor::ShowValue(int32_t index) {
   if (FindByName(kFieldNames[index], &element) != 0) return;
   CEditField* field = ElementEditField(element);
   if (!field) return;
-  const double value = values_[size_t(index)];
-  const float fraction = float(value - std::trunc(value));
-  if (std::fabs(fraction) > 0.001f)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(value));
+  field->SetNumber(values_[size_t(index)]);
 }
 
 void CTransformEditor::ShowValues() {
