@@ -134,6 +134,8 @@ bool CEditField::RejectsKey(int32_t code) const {
   if (code >= '0' && code <= '9') return false;
   if ((flags_ & kInteger) && (code == 46 || code == 110)) return true;
   if (flags_ & kNumeric) {
+    // An exponent belongs to a real number as typed ("-1e300"); the number is read whole.
+    if ((code == 'e' || code == 'E') && !(flags_ & kInteger)) return false;
     switch (code) {
       case 8:
       case 9:
