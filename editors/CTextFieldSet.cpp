@@ -50,12 +50,7 @@ int32_t CTextFieldSet::CreateNumeric(CHoCanvas* canvas, const char* name, CEleme
   return Create(canvas, parms, out);
 }
 
-void CTextFieldSet::ShowNumber(CEditField* field, double value) {
-  if (std::fabs(value - std::trunc(value)) > 0.001)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(value));
-}
+void CTextFieldSet::ShowNumber(CEditField* field, double value) { field->SetNumber(value); }
 
 void CTextFieldSet::ShowNumberIn(const CHoCanvas& canvas, const char* name, double value, bool selectAll) {
   CElement* element = nullptr;

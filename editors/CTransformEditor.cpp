@@ -34,7 +34,8 @@ int32_t IndexOfName(const char* name) {
 
 CTransformEditor::CTransformEditor(CUICommandFunction& function, CResourceEnv* env)
     : CPaletteCanvas(function, env, kCanvasName),
-      fields_(CTextFieldSet::kRememberOnTab | CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify) {
+      fields_(CTextFieldSet::kRememberOnTab | CTextFieldSet::kArrowSteps | CTextFieldSet::kNotify |
+              CTextFieldSet::kNotifyLeave) {
   ResetValues();
 }
 
@@ -72,12 +73,7 @@ void CTransformEditor::ShowValue(int32_t index) {
   if (FindByName(kFieldNames[index], &element) != 0) return;
   CEditField* field = ElementEditField(element);
   if (!field) return;
-  const double value = values_[size_t(index)];
-  const float fraction = float(value - std::trunc(value));
-  if (std::fabs(fraction) > 0.001f)
-    field->SetReal(float(value));
-  else
-    field->SetInteger(int32_t(value));
+  field->SetNumber(values_[size_t(index)]);
 }
 
 void CTransformEditor::ShowValues() {
@@ -85,12 +81,14 @@ void CTransformEditor::ShowValues() {
   fields_.RedrawInRect(nullptr);
 }
 
-void CTransformEditor::StoreTypedValue(const char* name) {
+void CTransformEditor::StoreTypedValue(const char* name, bool left) {
   const int32_t index = IndexOfName(name);
   if (index < 0) return;
   const double limit = LimitOf(index);
   double value = fields_.LastValue();
-  if (value > limit || value < -limit) {
+  // The held value is stored at once, but the text is rewritten only when the field is left:
+  // rewritten while typing, the selected limit would be replaced by the next digit typed.
+  if ((value > limit || value < -limit) && left) {
     value = value > limit ? limit : -limit;
     values_[size_t(index)] = value;
     ShowValue(index);
@@ -102,7 +100,7 @@ void CTransformEditor::StoreTypedValue(const char* name) {
     }
     QuorlBeep_();
   }
-  values_[size_t(index)] = value;
+  values_[size_t(index)] = value > limit ? limit : value < -limit ? -limit : value;
 }
 
 int32_t CTransformEditor::HandleElementMessage(CElementMessage& message) {
@@ -113,7 +111,7 @@ int32_t CTransformEditor::HandleElementMessage(CElementMessage& message) {
   }
   if (!Visible() || !message.GroupIs(kCanvasName)) return 0;
   if (message.className && std::strcmp(message.className, CTextFieldSet::kTextEditClass) == 0) {
-    StoreTypedValue(message.elementName);
+    StoreTypedValue(message.elementName, message.data[1] == CTextFieldSet::kFieldLeft);
     return CPaletteCanvas::HandleElementMessage(message);
   }
   if (message.NameIs("cancel")) {

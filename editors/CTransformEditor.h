@@ -41,9 +41,9 @@ class CTransformEditor : public CPaletteCanvas {
   // A field's change notice stores its number; "ok" closes and applies, "cancel" closes; an
   // "edit 3dtrans" request from elsewhere brings the dialog up.
   int32_t HandleElementMessage(CElementMessage& message) override;
-  // The last typed number into the named field's value, held to its group's range (a held value
-  // is shown, selected, with a beep). Other names are ignored.
-  void StoreTypedValue(const char* name);
+  // The last typed number into the named field's value, held to its group's range; once the
+  // field is left, a held value is shown, selected, with a beep. Other names are ignored.
+  void StoreTypedValue(const char* name, bool left);
   // Transforms the selection with one undo action. The first error (an invalid object, a key
   // that cannot be set) stops the walk; the objects changed so far keep their undo action, and
   // the error is answered.

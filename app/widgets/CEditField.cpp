@@ -96,6 +96,14 @@ bool CEditField::SetReal(float value) {
   return SetText(buffer);
 }
 
+bool CEditField::SetNumber(double value) {
+  const double whole = std::round(value);
+  if (std::fabs(value - whole) > 0.001) return SetReal(float(value));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.0f", whole == 0 ? 0.0 : whole);
+  return SetText(buffer);
+}
+
 bool CEditField::Redraw(bool selectAll) {
   if (!control_) return true;
   if (visible_) {
@@ -108,15 +116,7 @@ bool CEditField::Redraw(bool selectAll) {
 
 bool CEditField::StepValue(bool up, double step) {
   if (!(flags_ & kNumeric)) return true;
-  const double value = ReadNumber() + (up ? step : -step);
-  double whole = 0;
-  const double fraction = std::modf(value, &whole);
-  char buffer[64];
-  if (std::fabs(fraction) > 0.001)
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  else
-    std::snprintf(buffer, sizeof buffer, "%ld", long(whole));
-  SetText(buffer);
+  SetNumber(ReadNumber() + (up ? step : -step));
   if (visible_ && control_) control_->Invalidate();
   SetSelection(0, kSelectAll);
   return true;
@@ -136,6 +136,8 @@ bool CEditField::RejectsKey(int32_t code) const {
   // Typed characters arrive here, not key codes: 'n', '%' and the apostrophe share their codes
   // with the keypad's point and the arrows, and are no part of a number.
   if (flags_ & kNumeric) {
+    // An exponent belongs to a real number as typed ("-1e300"); the number is read whole.
+    if ((code == 'e' || code == 'E') && !(flags_ & kInteger)) return false;
     switch (code) {
       case 8:
       case 9:

@@ -65,6 +65,9 @@ class CEditField : private CEditControl::Hook {
   bool SetText(const char* text);
   bool SetInteger(int32_t value);
   bool SetReal(float value);
+  // A number within a thousandth of a whole one shows as that whole number, any other with two
+  // decimals (so a turn read back as 59.9999999 degrees shows 60).
+  bool SetNumber(double value);
   bool Redraw(bool selectAll);
   // Adds (up) or takes away `step` in a numeric field; a fraction shows with two decimals.
   bool StepValue(bool up, double step);

@@ -71,6 +71,9 @@ TEST_F(EditField, RejectsKeyByFlagsAndLength) {
       {num, "12345", 5, false, 8, false},   {num, "12345", 5, false, 37, false},
       {num, "12345", 5, false, 39, false},  {num, "12345", 5, false, 46, true},
       {num, "12345", 5, true, '6', false},  {0, "abcde", 5, false, 'f', true},
+      // An exponent is part of a number ("-1e300" once read as -1300, its "e" dropped).
+      {num, "-1", 10, false, 'e', false},   {num, "2", 10, false, 'E', false},
+      {integer, "1", 10, false, 'e', true},
   };
   for (const Case& c : cases) {
     field->SetFlags(c.flags);
@@ -145,6 +148,8 @@ TEST_F(EditField, NumbersAndTextsReadBack) {
   field->SetReal(2.126f);
   EXPECT_STREQ(field->GetText(), "2.13");
   EXPECT_DOUBLE_EQ(field->GetNumber(), 2.13);
+  field->SetText("-1e3");
+  EXPECT_DOUBLE_EQ(field->GetNumber(), -1000.0);
   field->SetText(std::string(300, '7').c_str());
   EXPECT_EQ(std::string(field->GetText()).size(), 255u) << "the buffer holds 255 characters";
 }

@@ -335,4 +335,24 @@ TEST(TextFieldSteps, ArrowStepTable) {
         << c.name << " shift " << c.shift << " option " << c.option << " command " << c.command;
 }
 
+// A number shows whole when it lies within a thousandth of a whole number (an angle read back
+// from a turn as 59.9999999 must not show "60.00", nor truncate to 59), else with two decimals.
+TEST_F(TextFieldProtocol, ANumberNearAWholeOneShowsWhole) {
+  struct Case {
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {{999, "999"},        {-59.99999999, "-60"}, {98.9999999, "99"},
+                        {-0.0004, "0"},      {12.5, "12.50"},       {-3.25, "-3.25"},
+                        {20.48, "20.48"},    {0.01, "0.01"}};
+  std::vector<std::string> got(std::size(cases));
+  WithDialog(0, [&](FieldsDialog& d) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      CTextFieldSet::ShowNumber(d.Field(0), cases[i].value);
+      got[i] = d.Field(0)->GetText();
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].shown) << cases[i].value;
+}
+
 }  // namespace

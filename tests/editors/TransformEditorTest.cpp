@@ -161,6 +161,8 @@ TEST(TransformEditor, OkTransformsTheSelectionAndOneUndoRestoresIt) {
 }
 
 // A typed value beyond its group's range is held at the limit, shown selected, with a beep.
+// The value is taken as typed and held to its range when the field is left (Tab): digits typed on
+// past the limit must not replace a value already held (2000000 once left "0").
 TEST(TransformEditor, ATypedValueBeyondItsRangeIsHeldAtTheLimitWithABeep) {
   struct Row {
     const char* field;
@@ -172,7 +174,9 @@ TEST(TransformEditor, ATypedValueBeyondItsRangeIsHeldAtTheLimitWithABeep) {
   const Row rows[] = {{"scale x", "200000", "99999", 99999, true},
                       {"offset y", "-123456", "-99999", -99999, true},
                       {"rotate z", "1000", "999", 999, true},
-                      {"rotate x", "-999", "-999", -999, false}};
+                      {"rotate x", "-999", "-999", -999, false},
+                      {"offset x", "99999999", "99999", 99999, true},
+                      {"scale z", "2000000", "99999", 99999, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
     TransformProgram program;
@@ -186,7 +190,7 @@ TEST(TransformEditor, ATypedValueBeyondItsRangeIsHeldAtTheLimitWithABeep) {
           const int32_t beepsBefore = program.Beeps();
           CScriptDriver s = program.Script();
           program.Type(s, {{row.field, row.typed}});
-          s.WaitMs(20).Then([&, beepsBefore](CConsole&) {
+          s.Key(kVkTab, 9).WaitMs(20).Then([&, beepsBefore](CConsole&) {
             shown = program.Field(row.field)->GetText();
             beeps = program.Beeps() - beepsBefore;
             for (int32_t i = 0; i < CTransformEditor::kValueCount; ++i)
