@@ -342,9 +342,8 @@ TEST_F(TextFieldProtocol, ANumberNearAWholeOneShowsWhole) {
     double value;
     const char* shown;
   };
-  const Case cases[] = {{999, "999"},        {-59.99999999, "-60"}, {98.9999999, "99"},
-                        {-0.0004, "0"},      {12.5, "12.50"},       {-3.25, "-3.25"},
-                        {20.48, "20.48"},    {0.01, "0.01"}};
+  const Case cases[] = {{999, "999"},    {-59.99999999, "-60"}, {98.9999999, "99"}, {-0.0004, "0"},
+                        {12.5, "12.50"}, {-3.25, "-3.25"},      {20.48, "20.48"},   {0.01, "0.01"}};
   std::vector<std::string> got(std::size(cases));
   WithDialog(0, [&](FieldsDialog& d) {
     for (size_t i = 0; i < std::size(cases); ++i) {

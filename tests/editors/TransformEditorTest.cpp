@@ -171,12 +171,10 @@ TEST(TransformEditor, ATypedValueBeyondItsRangeIsHeldAtTheLimitWithABeep) {
     double stored;
     bool beeps;
   };
-  const Row rows[] = {{"scale x", "200000", "99999", 99999, true},
-                      {"offset y", "-123456", "-99999", -99999, true},
-                      {"rotate z", "1000", "999", 999, true},
-                      {"rotate x", "-999", "-999", -999, false},
-                      {"offset x", "99999999", "99999", 99999, true},
-                      {"scale z", "2000000", "99999", 99999, true}};
+  const Row rows[] = {
+      {"scale x", "200000", "99999", 99999, true},    {"offset y", "-123456", "-99999", -99999, true},
+      {"rotate z", "1000", "999", 999, true},         {"rotate x", "-999", "-999", -999, false},
+      {"offset x", "99999999", "99999", 99999, true}, {"scale z", "2000000", "99999", 99999, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
     TransformProgram program;
