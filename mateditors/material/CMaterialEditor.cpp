@@ -130,8 +130,7 @@ int32_t CMaterialEditor::SetupFromResource(CResourceEnv* env) {
                            true, true, CPreviewScene::kCurrent))
       return err;
   }
-  if (auto* image = dynamic_cast<CImElement*>(previewElement_); image && preview_.Picture())
-    image->SetImage(*preview_.Picture(), false);
+  ShowPreviewPicture(false);
 
   // The repeated rows, slider rows, trays and the transform panel come from part canvases.
   gridTop_ = FindSubElement(middle_, "grid top");
@@ -266,9 +265,14 @@ int32_t CMaterialEditor::UndoEdit() {
   return kResultHandled;
 }
 
+// The renderer leaves its own values in the picture's alpha; laid over the dialog's face with them
+// the preview showed half face, its colours washed out. It is shown opaque, as rendered.
 void CMaterialEditor::ShowPreviewPicture(bool redraw) {
-  if (auto* image = dynamic_cast<CImElement*>(previewElement_); image && preview_.Picture())
-    image->SetImage(*preview_.Picture(), redraw);
+  auto* image = dynamic_cast<CImElement*>(previewElement_);
+  if (!image || !preview_.Picture()) return;
+  CImage shown(*preview_.Picture());
+  shown.SetIVsA(0xFF);
+  image->SetImage(shown, redraw);
 }
 
 void CMaterialEditor::RestartPreview() {

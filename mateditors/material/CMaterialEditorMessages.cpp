@@ -184,20 +184,27 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
     if (int32_t err = clipboard_.CopyFrom(working_)) return err;
     return kResultHandled;
   }
+  // Paste, Reset and Random replace the whole material: Ctrl+Z right after brings back the one
+  // before the press.
   if (m.NameIs("paste")) {
+    if (int32_t err = TakeUndoCopy()) return err;
     if (int32_t err = working_.CopyFrom(clipboard_)) return err;
     RefreshFromMaterial();
     RestartPreview();
     return kResultHandled;
   }
   if (m.NameIs("reset")) {
+    if (int32_t err = TakeUndoCopy()) return err;
     working_.SetDefaults();
     RestartPreview();
     RefreshFromMaterial();
     KeyMaterial(-1);
     return kResultHandled;
   }
-  if (m.NameIs("randomize")) return Randomize();
+  if (m.NameIs("randomize")) {
+    if (int32_t err = TakeUndoCopy()) return err;
+    return Randomize();
+  }
   if (m.NameIs("right arrow")) {
     if (int32_t err = OpenPresetLibrary()) return err;
     return kResultHandled;

@@ -68,6 +68,18 @@ TEST(Journey, TheMaterialEditorNamesItsChannelsRendersItsPreviewAndShowsItsHelpL
   j.Shot("1-open");
   const CImage open = j.Screen();
 
+  // The preview shows the render's own colours: the sphere's shadow dark and the sky deep blue,
+  // not laid half over the dialog's light face.
+  uint32_t darkest = 255;
+  for (int32_t y = preview.top; y < preview.bottom; ++y)
+    for (int32_t x = preview.left; x < preview.right; ++x) {
+      const uint32_t p = open.Pixel(x, y);
+      darkest = std::min(darkest, (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
+    }
+  EXPECT_LT(darkest, 90u) << "the preview's shadow is washed out";
+  const uint32_t sky = open.Pixel((preview.left + preview.right) / 2, preview.top + 4);
+  EXPECT_GT(int32_t(sky & 0xFF) - int32_t((sky >> 16) & 0xFF), 130) << "the preview's sky is washed out";
+
   // Every colour row and every slider carries its channel's name beside it.
   for (int32_t row = 0; row < 5; ++row) {
     const std::string name = "color name " + std::to_string(row);

@@ -240,7 +240,8 @@ TEST_F(MaterialEditorTest, ClipboardAndUndoKeys) {
   EXPECT_EQ(afterUndo, 52);
   EXPECT_EQ(afterUndoTwice, 51) << "undo twice is the identity";
   EXPECT_EQ(afterButtonPaste, 51);
-  EXPECT_EQ(undoAfterButton, 52) << "the paste button takes no undo copy";
+  EXPECT_EQ(undoAfterButton, 53)
+      << "the paste button keeps the material before it for Ctrl+Z, as Ctrl+V does";
 }
 
 TEST_F(MaterialEditorTest, ACanvasClickClosesThePopupWithItsValueAsReturnDoes) {
