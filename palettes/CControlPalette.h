@@ -183,6 +183,8 @@ class CControlPalette : public CPaletteCanvas, public CPaletteHover {
   void PulseHover();
   // The glow at its entry, and the button's help zone and cursor afresh.
   void EnterButtonGlow(CElement* element);
+  // Whether the element's value 0 is its state (a memory dot, a toggle) rather than a hover zone.
+  bool KeepsStateInValue(const CElement* element) const;
   // The glow starts over from unlit after a press.
   void ResetGlow() { SetLevel(0, kHoverStep); }
   int32_t ShowHoverLines(const CElement* element);

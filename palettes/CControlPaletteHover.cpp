@@ -1,5 +1,6 @@
 // The palette's hover: the glow of buttons under the pointer, the cursors of the controls and the
 // help line that every palette writes into the palette's two multiplex texts.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -211,10 +212,17 @@ void CControlPalette::PulseHover() {
     // A pressed render button stays lit while the pointer rests on it.
     if (moved && renderButtonsPressed_) ClearRenderButtonHighlight();
   } else if (hovered_ || helpFor_) {
-    if (hovered_) hovered_->SetValue(0, 0);
+    // Value 0 of a lit button is its hover zone, gone with the pointer; the memory dots and the
+    // toggles keep their state there, which their next press reads.
+    if (hovered_ && !KeepsStateInValue(hovered_)) hovered_->SetValue(0, 0);
     ForgetHover();
     SetCursorKind(kCursorArrow, false);
     ShowHoverLines(nullptr);
     ForgetHelp();
   }
+}
+
+bool CControlPalette::KeepsStateInValue(const CElement* element) const {
+  if (element == texturesButton_ || element == previewModeButton_) return true;
+  return std::find(dots_.begin(), dots_.end(), element) != dots_.end();
 }

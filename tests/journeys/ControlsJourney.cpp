@@ -438,3 +438,30 @@ TEST(Journey, OkInPictureTexturesDressesTheSelectionAndTheObjectsMadeAfter) {
   EXPECT_EQ(scene.pictureMaterials, 2) << "not both the sphere and the cube wear the picture";
   std::filesystem::remove(saved);
 }
+
+// The control palette's two toggles, each clicked on and off with the pointer leaving the palette
+// in between (to the view, as a user's goes): the second click turns it off again.
+TEST(Journey, TheControlPalettesTogglesTurnBackOffAfterThePointerLeftThePalette) {
+  Journey j("palette_toggles");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QPoint away = Journey::Centre(j.ViewArea());
+  for (const char* name : {"textures on/off button", "preview mode button"}) {
+    SCOPED_TRACE(name);
+    const QRect button = j.Element("control palette", name);
+    j.MoveTo(away);
+    ASSERT_TRUE(j.WaitUntilStill(button));
+    const CImage off = j.Screen();
+    j.Click(Journey::Centre(button));
+    j.MoveTo(away);
+    ASSERT_TRUE(j.WaitForChange(off, button)) << "the click did not turn the toggle on";
+    ASSERT_TRUE(j.WaitUntilStill(button));
+    const CImage on = j.Screen();
+    j.Click(Journey::Centre(button));
+    j.MoveTo(away);
+    EXPECT_TRUE(j.WaitFor(button, [&](const CImage& s) { return SameShare(s, off, button) > 0.999; }))
+        << "the second click did not turn the toggle off";
+    j.Keep(std::string(name).substr(0, 7) + "-on", on, button);
+    j.Keep(std::string(name).substr(0, 7) + "-after-second-click", j.Screen(), button);
+  }
+  EXPECT_EQ(j.Quit(), 0);
+}

@@ -198,6 +198,32 @@ TEST(Journey, CtrlZAfterACameraTurnByKeysTakesBackTheTurnNotTheEditBeforeIt) {
   EXPECT_EQ(j.Quit(), 0);
 }
 
+// A memory dot clicked, the pointer gone from the palette (to the view, as a user's goes), the
+// view turned by keys: the dot's next click brings its view back rather than storing the turn.
+TEST(Journey, AMemoryDotBringsBackItsViewAfterTheViewTurnedByKeys) {
+  Journey j("time_dot_recall");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  const QPoint dot = Journey::Centre(j.Element("control palette", "view 4 dot"));
+  j.Click(dot);
+  const CImage stored = StillView(j);
+  j.Shot("1-stored");
+  j.MoveTo(Journey::Centre(view));
+  j.Key("Left", Journey::kCtrl);
+  j.Key("Left", Journey::kCtrl);
+  ASSERT_TRUE(j.WaitFor(view, [&](const CImage& s) { return SameShare(s, stored, view) < 0.99; }))
+      << "Ctrl+Left did not turn the view";
+  const CImage turned = StillView(j);
+  j.Shot("2-turned");
+  j.Click(dot);
+  EXPECT_TRUE(j.WaitFor(view, [&](const CImage& s) { return SameShare(s, stored, view) > 0.995; }))
+      << "the dot did not bring back its view";
+  StillView(j);
+  j.Shot("3-recalled");
+  EXPECT_LT(SameShare(turned, stored, view), 0.99) << "the turn did not show";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
 namespace {
 // Rows of the control palette's popups, separators counted.
 constexpr int32_t kViewMainCameraRow = 1;
