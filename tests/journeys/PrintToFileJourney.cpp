@@ -95,7 +95,7 @@ TEST(Journey, PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull
   const std::string target = j.Folder() + "/full/page.pdf";
   const CImage said = MessageBoxPicture(
       j.Console(),
-      "The picture \"" + target +
+      "The page \"" + target +
           "\" could not be written: the disk is full (no room is left to write the file) (error -34).",
       where);
   ASSERT_TRUE(j.WaitUntilStill(j.ViewArea()));

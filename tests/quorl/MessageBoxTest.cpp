@@ -26,8 +26,9 @@ TEST_F(MessageBoxQuit, AQuitWhileTheBoxIsUpClosesItAndStaysQueued) {
   }
 }
 
-// Asked as a question, the box answers yes only for its answer's button or Return; Esc, the
-// declining button, a quit and input that runs out answer no, so nothing is done unasked.
+// Asked as a question, the box answers yes only for its answer's button or Return (only its button
+// when Return declines); Esc, the declining button, a quit and input that runs out answer no, so
+// nothing is done unasked.
 TEST_F(MessageBoxQuit, AQuestionAnswersYesOnlyForItsButtonOrReturn) {
   CMessageBox probe("", console.get());
   const QRect box = probe.Location();
@@ -39,12 +40,18 @@ TEST_F(MessageBoxQuit, AQuestionAnswersYesOnlyForItsButtonOrReturn) {
     int32_t kind, key;
     QPoint at;
     bool yes;
+    bool returnDeclines = false;  // a question that would replace someone's file
   };
   const Case cases[] = {{"return", CEvent::kKeyDown, kVkReturn, {}, true},
                         {"escape", CEvent::kKeyDown, kVkEscape, {}, false},
                         {"answer button", CEvent::kButtonUp, 0, onYes, true},
                         {"declining button", CEvent::kButtonUp, 0, onNo, false},
-                        {"quit", CEvent::kQuit, 0, {}, false}};
+                        {"quit", CEvent::kQuit, 0, {}, false},
+                        // Return typed ahead for another step cannot replace the file: only its
+                        // own button does.
+                        {"return, declining question", CEvent::kKeyDown, kVkReturn, {}, false, true},
+                        {"escape, declining question", CEvent::kKeyDown, kVkEscape, {}, false, true},
+                        {"answer button, declining question", CEvent::kButtonUp, 0, onYes, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     console->FlushQueue();
@@ -52,7 +59,9 @@ TEST_F(MessageBoxQuit, AQuestionAnswersYesOnlyForItsButtonOrReturn) {
     e.kind = c.kind, e.key = c.key, e.where = c.at, e.button = 1;
     console->Post(e);
     CMessageBox box("A file of this name exists.", console.get(), "Replace it?");
-    EXPECT_EQ(box.Ask("Replace", "Cancel"), c.yes);
+    const bool answer = c.returnDeclines ? box.Ask("Replace", "Cancel", CMessageBox::kReturnDeclines)
+                                         : box.Ask("Replace", "Cancel");
+    EXPECT_EQ(answer, c.yes);
     EXPECT_EQ(console->QueuedEvents(), c.kind == CEvent::kQuit ? 1u : 0u) << "a quit stays queued";
   }
   console->FlushQueue();
@@ -62,34 +71,6 @@ TEST_F(MessageBoxQuit, AQuestionAnswersYesOnlyForItsButtonOrReturn) {
   headless->QueueAnswer(1);
   EXPECT_TRUE(silent.Ask("Replace", "Cancel")) << "a scripted answer";
   EXPECT_FALSE(silent.Visible()) << "answered without showing";
-}
-
-// A question that would replace someone's file takes Return as its declining answer: a Return
-// typed ahead for another step cannot replace the file; only its own button does.
-TEST_F(MessageBoxQuit, AQuestionWhoseReturnDeclinesReplacesOnlyForItsButton) {
-  CMessageBox probe("", console.get());
-  const QRect box = probe.Location();
-  const QRect yes = probe.OkRect();
-  const QPoint onYes{box.left + (yes.left + yes.right) / 2, box.top + (yes.top + yes.bottom) / 2};
-  struct Case {
-    const char* name;
-    int32_t kind, key;
-    QPoint at;
-    bool yes;
-  };
-  const Case cases[] = {{"return", CEvent::kKeyDown, kVkReturn, {}, false},
-                        {"escape", CEvent::kKeyDown, kVkEscape, {}, false},
-                        {"answer button", CEvent::kButtonUp, 0, onYes, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    console->FlushQueue();
-    CEvent e;
-    e.kind = c.kind, e.key = c.key, e.where = c.at, e.button = 1;
-    console->Post(e);
-    CMessageBox question("Another program saved this file.", console.get(), "Replace it?");
-    EXPECT_EQ(question.Ask("Replace", "Cancel", CMessageBox::kReturnDeclines), c.yes);
-  }
-  console->FlushQueue();
 }
 
 // A line break in a message starts a new line (the build information's two lines); between
