@@ -27,12 +27,18 @@ inline const char* ClosingName(Closing c) {
 }
 
 // Waits until the dialog is up in the middle of the console: most of its place shows something
-// else than `before` did, and it settled. False (with a failure) when it did not come up.
+// else than `before` did, its own face among it, and it settled. False (with a failure) when it
+// did not come up.
 inline bool WaitForDialog(Journey& j, const std::string& canvas, const CImage& before) {
   const QRect place = j.Canvas(canvas);
-  if (!j.WaitFor(place, [&](const CImage& s) { return SameShare(s, before, place) < 0.5; }) ||
+  if (!j.WaitFor(place,
+                 [&](const CImage& s) {
+                   return SameShare(s, before, place) < 0.5 && DialogShown(j, s, canvas, 0.1, 16);
+                 }) ||
       !j.WaitUntilStill(place, 300)) {
-    ADD_FAILURE() << "\"" << canvas << "\" did not come up and settle";
+    ADD_FAILURE() << "\"" << canvas
+                  << "\" did not come up and settle: " << SameShare(j.Screen(), before, place)
+                  << " of its place unchanged, its face " << std::hex << j.CanvasBackground(canvas);
     return false;
   }
   return true;

@@ -43,6 +43,20 @@ inline bool ElementDrawn(const Journey& j, const CImage& screen, const std::stri
   return ShareOf(screen, j.Element(canvas, element), [&](uint32_t p) { return p != background; }) > 0.3;
 }
 
+// A dialog or editor is up when its own face colour covers more than `share` of its place: a
+// change in the view behind it is not taken for it. Editors full of panels show less of their
+// face, and some shade it: those ask a smaller share, near the face (`tolerance`). `place` is
+// where it stands when not in the middle.
+inline bool DialogShown(const Journey& j, const CImage& s, const std::string& canvas, const QRect& place,
+                        double share = 0.3, int32_t tolerance = 0) {
+  const uint32_t face = j.CanvasBackground(canvas);
+  return ShareOf(s, place, [&](uint32_t p) { return NearColour(p, face, tolerance); }) > share;
+}
+inline bool DialogShown(const Journey& j, const CImage& s, const std::string& canvas, double share = 0.3,
+                        int32_t tolerance = 0) {
+  return DialogShown(j, s, canvas, j.Canvas(canvas), share, tolerance);
+}
+
 // The selection's handles are the only pure black in the wireframe view: their bounds.
 inline QRect HandleBounds(const CImage& screen, const QRect& view) {
   QRect r{1 << 20, 1 << 20, -1, -1};
@@ -188,10 +202,7 @@ inline bool RenderUnselectedUntilReport(Journey& j) {
 }
 
 // Whether Animation Setup's dialog shows on the screen `s`.
-inline bool AnimationSetupUp(const Journey& j, const CImage& s) {
-  const uint32_t face = j.CanvasBackground("edit time");
-  return ShareOf(s, j.Canvas("edit time"), [&](uint32_t p) { return p == face; }) > 0.3;
-}
+inline bool AnimationSetupUp(const Journey& j, const CImage& s) { return DialogShown(j, s, "edit time"); }
 
 // Render > Animation Setup…, a length of `seconds` whole seconds, OK: true once the dialog is gone
 // and the time palette stands still.
@@ -211,11 +222,8 @@ inline bool SetAnimationLength(Journey& j, int32_t seconds) {
 // it stands still.
 inline bool OpenMakeMovie(Journey& j) {
   if (!j.MenuCommand("Render", "Make Movie")) return false;
-  const uint32_t face = j.CanvasBackground("make movie");
   if (!j.WaitFor([&](const CImage& s) {
-        return ShareOf(s, j.Canvas("make movie"),
-                       [&](uint32_t p) { return (p & 0xFFFFFF) == (face & 0xFFFFFF); }) > 0.3 &&
-               ElementDrawn(j, s, "make movie", "ok");
+        return DialogShown(j, s, "make movie") && ElementDrawn(j, s, "make movie", "ok");
       })) {
     ADD_FAILURE() << "no movie dialog";
     return false;
@@ -226,9 +234,7 @@ inline bool OpenMakeMovie(Journey& j) {
 // Waits for the picture textures editor that a click or command brought up, drawn and still.
 inline bool WaitForPictTexturesEditor(Journey& j) {
   const QRect editor = j.Canvas("picttextures");
-  const uint32_t face = j.CanvasBackground("picttextures");
-  if (!j.WaitFor(
-          [&](const CImage& s) { return ShareOf(s, editor, [&](uint32_t p) { return p == face; }) > 0.3; }) ||
+  if (!j.WaitFor([&](const CImage& s) { return DialogShown(j, s, "picttextures"); }) ||
       !j.WaitUntilStill(editor)) {
     ADD_FAILURE() << "no picture textures editor";
     return false;

@@ -8,15 +8,6 @@
 
 namespace {
 
-// A dialog is up when its background colour covers a good part of its place.
-bool DialogShown(const Journey& j, const CImage& s, const std::string& canvas, const QRect& place) {
-  const uint32_t face = j.CanvasBackground(canvas);
-  return ShareOf(s, place, [&](uint32_t p) { return p == face; }) > 0.3;
-}
-bool DialogShown(const Journey& j, const CImage& s, const std::string& canvas) {
-  return DialogShown(j, s, canvas, j.Canvas(canvas));
-}
-
 // The sky presets open beside the control palette, not in the middle: how far they lie from
 // where the middle would put them.
 QPoint SkyPresetsShift(const Journey& j) {

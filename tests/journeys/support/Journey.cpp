@@ -794,8 +794,17 @@ bool Journey::MenuCommand(const std::string& menu, const std::string& item,
       return false;
     }
   }
-  // The menu listens once it shows: the keys wait in the queue in order.
-  for (int32_t i = 0; i < downs; ++i) Key("Down");
+  // Each Down is seen to move the highlight before the next key goes: a key sent before the menu
+  // listens would reach the window behind it.
+  const QRect list{0, 0, console.Width() / 2, console.Height()};
+  for (int32_t i = 0; i < downs; ++i) {
+    const CImage before = Screen(list);
+    Key("Down");
+    if (!WaitForChange(before, list) || !WaitUntilStill(list, 100)) {
+      ADD_FAILURE() << "the menu \"" << menu << "\" did not move to its next item";
+      return false;
+    }
+  }
   Key("Return");
   return true;
 }
