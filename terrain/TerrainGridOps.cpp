@@ -304,7 +304,8 @@ bool StretchRegion(const uint16_t* source, uint16_t* destination, int32_t side, 
   // Bilinear from the region's first to its last sample: the kept square's detail is spread
   // over the grid, never blurred further than its own samples need.
   const double scale = side > 1 ? double(width - 1) / double(side - 1) : 0.0;
-  const int32_t topRow = side - 1 - region.top;
+  // The region's rows count from the bottom: its highest row is the picture's top.
+  const int32_t topRow = region.top + width - 1;
   for (int32_t i = 0; i < side; ++i) {
     const double y = topRow - i * scale;
     const int32_t r0 = std::clamp(int32_t(std::floor(y)), 0, side - 1);
@@ -339,7 +340,7 @@ bool ShrinkToRegion(const uint16_t* source, uint16_t* destination, int32_t side,
     const int64_t row = std::min<int64_t>(side - ((k * step) >> 16), side - 1);
     if (row < 0) break;  // a region taller than wide has run past the source's first row
     const uint16_t* in = source + size_t(row) * size_t(side);
-    uint16_t* out = destination + size_t(side - 1 - region.top - k) * size_t(side);
+    uint16_t* out = destination + size_t(region.bottom - 1 - k) * size_t(side);
     for (int32_t column = region.left; column < region.right; ++column) {
       out[column] = in[((column - region.left) * step) >> 16];
     }

@@ -259,12 +259,13 @@ TEST(ApplyGridEffect, PixelateNoiseAndRefusedSides) {
 
 TEST(Regions, StretchShowsTheRegionAndShrinkDrawsIntoIt) {
   constexpr int32_t n = 16;
-  // The region rows are counted from the bottom: top 0 is grid row 15.
+  // The region's rows count from the bottom of the picture, which is grid row 0: rows 8 to 15 are
+  // the top half.
   Grid src = Filled(n, 0);
   for (int32_t r = 8; r < n; ++r)
     for (int32_t c = 0; c < 8; ++c) src[size_t(r * n + c)] = 5000;
   Grid dst(size_t(n * n));
-  ASSERT_TRUE(StretchRegion(src.data(), dst.data(), n, {0, 0, 8, 8}));
+  ASSERT_TRUE(StretchRegion(src.data(), dst.data(), n, {8, 0, 16, 8}));
   EXPECT_EQ(dst, Filled(n, 5000));
 
   // The whole grid kept is the grid itself, not a smoothed copy; a kept half spreads its samples
@@ -272,7 +273,7 @@ TEST(Regions, StretchShowsTheRegionAndShrinkDrawsIntoIt) {
   const Grid pos = Positional(n);
   ASSERT_TRUE(StretchRegion(pos.data(), dst.data(), n, {0, 0, n, n}));
   EXPECT_EQ(dst, pos);
-  ASSERT_TRUE(StretchRegion(pos.data(), dst.data(), n, {0, 0, 6, 6}));
+  ASSERT_TRUE(StretchRegion(pos.data(), dst.data(), n, {10, 0, 16, 6}));
   // Rows 15..10 and columns 0..5 are kept: output sample k lies at 5k/15 = k/3 of a step.
   EXPECT_EQ(dst[size_t(15 * n + 0)], pos[size_t(15 * n + 0)]);
   EXPECT_EQ(dst[size_t(15 * n + 15)], pos[size_t(15 * n + 5)]);
@@ -281,7 +282,7 @@ TEST(Regions, StretchShowsTheRegionAndShrinkDrawsIntoIt) {
   EXPECT_EQ(dst[size_t(15 * n + 1)], 1500);  // a third of the way from 1500 to 1501, rounded
   EXPECT_EQ(dst[size_t(15 * n + 2)], 1501);
 
-  ASSERT_TRUE(ShrinkToRegion(pos.data(), dst.data(), n, {0, 0, 8, 8}));
+  ASSERT_TRUE(ShrinkToRegion(pos.data(), dst.data(), n, {8, 0, 16, 8}));
   struct Expect {
     int32_t r, c;
     uint16_t v;

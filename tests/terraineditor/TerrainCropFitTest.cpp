@@ -120,11 +120,13 @@ TEST_F(TerrainCropFitEditorTest, CropAndFitWorkOnTheShownFrame) {
     bool shown;
     QRect frame;
   };
+  // QRect: left, top, right, bottom in view pixels. The frames off the middle tell the square
+  // shown from its mirror image.
   const Case cases[] = {
-      {"fit", true, {64, 64, 192, 192}},
-      {"crop", true, {0, 0, 256, 256}},
-      {"fit", false, {64, 64, 192, 192}},
-      {"crop", false, {0, 0, 256, 256}},
+      {"fit", true, {64, 64, 192, 192}},  {"fit", true, {32, 0, 160, 128}},
+      {"fit", true, {96, 128, 224, 256}}, {"crop", true, {0, 0, 256, 256}},
+      {"crop", true, {64, 32, 192, 160}}, {"crop", true, {0, 128, 128, 256}},
+      {"fit", false, {64, 64, 192, 192}}, {"crop", false, {0, 0, 256, 256}},
   };
   constexpr int32_t n = 64;
   for (const Case& c : cases) {
@@ -155,24 +157,43 @@ TEST_F(TerrainCropFitEditorTest, CropAndFitWorkOnTheShownFrame) {
       continue;
     }
     EXPECT_EQ(undone, before) << "elev undo brings the terrain back";
+    // Rows count from the bottom of the view: view pixel y shows row n - 1 - y n / 256.
+    const QRect& f = c.frame;
     if (std::string(c.button) == "crop") {
-      EXPECT_EQ(after, before);
+      if (f.right - f.left == 256) {
+        EXPECT_EQ(after, before);
+      }
       EXPECT_FALSE(frameShownAfter) << "the frame stayed on over the cropped terrain";
+      // The framed square's corners become the terrain's corners, the top left staying top left.
+      const int32_t keptTop = n - 1 - f.top * n / 256, keptBottom = n - f.bottom * n / 256;
+      const int32_t keptLeft = f.left * n / 256, keptRight = f.right * n / 256 - 1;
+      struct Corner {
+        int32_t row, column, keptRow, keptColumn;
+      };
+      const Corner corners[] = {{n - 1, 0, keptTop, keptLeft},
+                                {n - 1, n - 1, keptTop, keptRight},
+                                {0, 0, keptBottom, keptLeft},
+                                {0, n - 1, keptBottom, keptRight}};
+      for (const Corner& k : corners)
+        EXPECT_EQ(after[size_t(k.row * n + k.column)], before[size_t(k.keptRow * n + k.keptColumn)])
+            << "corner at row " << k.row << ", column " << k.column;
       continue;
     }
     EXPECT_TRUE(frameShownAfter) << "the frame shows where the terrain was fitted";
-    // Fit: rows count from the bottom of the view; the frame covers view pixels 64..191, grid
-    // cells 16..47 both ways.
+    // Fit: the frame's 128 view pixels are 32 grid cells each way.
     size_t outsideNonZero = 0, insideNonZero = 0;
     for (int32_t row = 0; row < n; ++row)
       for (int32_t column = 0; column < n; ++column) {
         const int32_t viewX = column * 256 / n, viewY = (n - 1 - row) * 256 / n;
-        const bool inside = viewX >= 64 && viewX < 192 && viewY >= 64 && viewY < 192;
+        const bool inside = viewX >= f.left && viewX < f.right && viewY >= f.top && viewY < f.bottom;
         const bool nonZero = after[size_t(row * n + column)] != 0;
         (inside ? insideNonZero : outsideNonZero) += nonZero ? 1 : 0;
       }
     EXPECT_EQ(outsideNonZero, 0u);
     EXPECT_GT(insideNonZero, size_t(32 * 32 * 3 / 4)) << "the terrain shrunk into the frame";
+    const int32_t frameTop = n - 1 - f.top * n / 256, frameLeft = f.left * n / 256;
+    EXPECT_EQ(after[size_t(frameTop * n + frameLeft)], before[size_t((n - 1) * n)])
+        << "the terrain's top left lands at the frame's top left";
   }
 }
 
