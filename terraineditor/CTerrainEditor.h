@@ -174,6 +174,8 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   // Resamples every height-map key of the live copy to n x n.
   int32_t ResizeHeightKeys(int32_t n);
   int32_t HandleKeyDown(const CEvent& event) override;
+  // A press and whatever drag it starts; an Escape pressed while the button was held goes with it.
+  int32_t HandleButtonDown(const CEvent& event) override;
   bool Spinning() const { return spin_; }
   bool LivePreviewOn() const { return livePreview_; }
   bool BrushCircleShown() const { return showBrushCircle_; }

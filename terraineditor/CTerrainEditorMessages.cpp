@@ -7,6 +7,7 @@
 #include "app/Cursors.h"
 #include "app/ElementBinding.h"
 #include "quorl/CAppl.h"
+#include "quorl/CConsole.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
 #include "quorl/CImage.h"
@@ -52,7 +53,23 @@ void ShowPicture(CElement* element, int32_t index) {
   if (auto* image = dynamic_cast<CImElement*>(element)) SetElementImageIndex(image, index, true);
 }
 
+bool IsEscapeDown(const CEvent& event) { return event.kind == CEvent::kKeyDown && event.key == kVkEscape; }
+
 }  // namespace
+
+// The drags run inside the press and leave the keys pressed meanwhile queued. An Escape among them
+// was meant for the drag: handed on after the release it would cancel the editor and drop every
+// edit of the session. While the release still waits in the queue, every Escape queued so far came
+// while the press was being handled, and goes.
+int32_t CTerrainEditor::HandleButtonDown(const CEvent& event) {
+  const int32_t result = CPaletteCanvas::HandleButtonDown(event);
+  CConsole* console = Console();
+  if (console && console->ButtonUpPending(event.button)) {
+    CEvent escape;
+    while (console->TakeEventIf(IsEscapeDown, escape)) {}
+  }
+  return result;
+}
 
 int32_t CTerrainEditor::HandleElementMessage(CElementMessage& m) {
   if (!Visible()) return kResultOK;

@@ -2,13 +2,16 @@
 // messages come in the group the strip gives them), and the document's undo after "ok".
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "TerrainEditorFixture.h"
 #include "docwindow/CDocWindow.h"
 #include "app/ElementBinding.h"
+#include "quorl/CConsole.h"
 #include "quorl/CElement.h"
 #include "quorl/CEvent.h"
+#include "quorl/CScriptDriver.h"
 #include "quorl/QuorlTypes.h"
 
 namespace {
@@ -90,4 +93,45 @@ TEST_F(TerrainEditorTest, OkIsOneUndoStepOfTheDocument) {
     EXPECT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
     EXPECT_EQ(Samples(*field), before) << "its undo";
   });
+}
+
+// Escape pressed while a drag holds the button belongs to the drag: after the release the editor
+// stays open with what the drag did, whether the drag painted the 2D map or ran an elevation
+// button.
+TEST_F(TerrainEditorTest, EscapeDuringADragLeavesTheEditorOpen) {
+  struct Case {
+    const char* element;
+    QPoint offset;  // from the element's middle, where the drag goes
+  };
+  const Case cases[] = {{"2d preview", {40, 30}}, {"elev fractal", {60, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    auto field = MakeTerrain(32, 3);
+    const std::vector<uint16_t> before = Samples(*field);
+    TerrainEditorProgram program;
+    auto visibleAfter = std::make_shared<bool>(false);
+    auto changed = std::make_shared<bool>(false);
+    program.RunWithWindow(
+        [&](CDocWindow&) {
+          CTerrainEditor* editor = program.OpenOn(*field);
+          ASSERT_NE(editor, nullptr);
+          CElement* element = nullptr;
+          ASSERT_EQ(editor->FindByName(c.element, &element), 0);
+          const QRect r = element->PhLocation();
+          const QPoint middle = editor->LocalToQuorlDesktop({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+          CScriptDriver s = program.Script();
+          s.WaitMs(150).MoveTo(middle).WaitMs(40).PressAt(middle);
+          s.WaitMs(40).MoveTo({middle.x + c.offset.x / 2, middle.y + c.offset.y / 2});
+          s.WaitMs(40).Key(kVkEscape);
+          s.WaitMs(40).MoveTo({middle.x + c.offset.x, middle.y + c.offset.y});
+          s.WaitMs(40).Release().WaitMs(150).Then([=](CConsole&) {
+            *visibleAfter = editor->Visible();
+            *changed = editor->LiveCopy() && Samples(*editor->LiveCopy()) != before;
+          });
+        },
+        900);
+    EXPECT_TRUE(*visibleAfter) << "Escape during the drag closed the editor";
+    EXPECT_TRUE(*changed) << "the drag's edit is there";
+    EXPECT_EQ(Samples(*field), before) << "nothing reached the terrain without OK";
+  }
 }
