@@ -6,6 +6,7 @@
 
 #include "editors/CEditorPeers.h"
 #include "app/ButtonBehaviours.h"
+#include "app/CShellPeers.h"
 #include "app/CUIController.h"
 #include "app/ElementBinding.h"
 #include "app/ElementForwarders.h"
@@ -129,6 +130,10 @@ int32_t CTerrainEditor::SetupFromResource(CResourceEnv* env) {
   timeControls_.SetClockSource([this] { return Clock(); });
   timeControls_.SetEventCallback([this](int32_t command) { return KeyCommand(command); });
   timeControls_.SetTimeCallback([this](double& seconds, bool) { return EvaluateAtTime(seconds); });
+  // The strip moves the document's time: on closing, the main time palette shows it again.
+  timeControls_.SetTimePaletteSync([this] {
+    if (CShellPeers* peers = controller_.Peers()) peers->SyncTimePalette();
+  });
   if (int32_t err = timeControls_.Setup(this, strip, env, false)) return err;
   if (int32_t err = SetupPanels()) return err;
   if (int32_t err = SetupPreviews()) return err;

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "TerrainEditorFixture.h"
+#include "app/CUIController.h"
+#include "docwindow/CDocWindow.h"
+#include "palettes/CTimePalette.h"
+#include "quorl/CElement.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 
@@ -115,3 +119,33 @@ TEST_F(TerrainEditorTest, KeyNavigationMovesTheDocumentTime) {
 }
 
 }  // namespace
+
+// The editor moves the document's time with its own strip; once it closes, either way, the main
+// time palette shows the document's time again, as a fresh look at the document would place it.
+TEST_F(TerrainEditorTest, ClosingLeavesTheTimePaletteAtTheDocumentsTime) {
+  for (const char* closing : {"ok", "cancel"}) {
+    SCOPED_TRACE(closing);
+    auto field = MakeTerrain(16, 5);
+    TerrainEditorProgram program;
+    program.RunWithWindow([&](CDocWindow& w) {
+      auto* palette = dynamic_cast<CTimePalette*>(program.appl.Controller().Canvas(kWordTimePalette));
+      ASSERT_NE(palette, nullptr);
+      CElement* scrubber = nullptr;
+      ASSERT_EQ(palette->FindByName("scrubber", &scrubber), 0);
+      CTimeContext& clock = w.Model().Clock();
+      clock.documentDuration = 5.0;
+      clock.SetTime(2.0);
+      ASSERT_EQ(palette->SyncWithDocument(false, false), 0);
+      const QRect atTwo = scrubber->Location();
+      CTerrainEditor* editor = program.OpenOn(*field);
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(program.Use("start", kKeyStripGroup), 26);
+      ASSERT_EQ(clock.clockTime, 0.0) << "the editor's strip went to the start";
+      EXPECT_EQ(program.Use(closing, kKeyStripGroup), 26);
+      const QRect shown = scrubber->Location();
+      ASSERT_EQ(palette->SyncWithDocument(false, false), 0);
+      EXPECT_TRUE(shown == scrubber->Location()) << "the palette's time line is not at the document's time";
+      EXPECT_FALSE(shown == atTwo);
+    });
+  }
+}
