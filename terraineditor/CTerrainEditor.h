@@ -355,6 +355,9 @@ class CTerrainEditor : public CPaletteCanvas, public CTimeControlsOwner {
   void SideChanged();
   bool BigPreviewAnimated();
   int32_t LoadAnimatedLook(double seconds);
+  // Redraw's drawing, without putting it on the screen.
+  int32_t DrawPreviews(bool render3d, bool fullQuality, bool overlay, const QPoint* point,
+                       C3dHeightField* shown);
   int32_t bigPreviewFrames_ = 0;
   // --- elevation and preview helpers -----------------------------------------------------------
   int32_t RunOperation(const elevationops::OperationRow& row, bool alt, bool control);

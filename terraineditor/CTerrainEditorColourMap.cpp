@@ -176,9 +176,10 @@ int32_t CTerrainEditor::PickColourMap(QPoint pressed) {
     const int32_t x = appl->PointerLoc().x;
     StepStripPicker(x - lastX);
     lastX = x;
-    Redraw(spin_, false, false, nullptr, nullptr);
-    // The turning preview is drawn straight into the canvas: the strips go back on top of it.
+    // The turning preview is drawn straight into the canvas: the strips go back on top of it
+    // before the screen shows the pass.
     if (spin_ && gradients_) gradients_->Invalidated();
+    Redraw(spin_, false, false, nullptr, nullptr);
   }
   EndStripPicker();
   appl->MoveCursorTo(start);

@@ -224,6 +224,8 @@ int32_t CTerrainEditor::ShowBigPreview() {
     CDeviceContext dc(this);
     dc.Blit(picture, picture.Bounds(), origin);
     Drawn(QRect{origin.x, origin.y, origin.x + picture.Width(), origin.y + picture.Height()});
+    // The loop below waits for a key and draws nothing else: the screen shows the preview now.
+    UpdateIfVisible();
     ++bigPreviewFrames_;
     return true;
   };

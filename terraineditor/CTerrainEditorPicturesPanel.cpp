@@ -144,6 +144,7 @@ int32_t CTerrainEditor::DragBlendAmount() {
       exact = pb::StepExactAmount(exact, d);
       blendAmount_ = pb::AmountOf(exact);
       UpdateBlendPreview();
+      UpdateIfVisible();
     }
   } while (ButtonStillHeld(CConsole::Console()));
   appl->MoveCursorTo(start);

@@ -57,6 +57,15 @@ CiRect CTerrainEditor::CropRect() const {
 
 int32_t CTerrainEditor::Redraw(bool render3d, bool fullQuality, bool overlay, const QPoint* point,
                                C3dHeightField* shown) {
+  const int32_t result = DrawPreviews(render3d, fullQuality, overlay, point, shown);
+  // The drags and held presses redraw from their own loops, where nothing else puts the drawing
+  // on the screen.
+  UpdateIfVisible();
+  return result;
+}
+
+int32_t CTerrainEditor::DrawPreviews(bool render3d, bool fullQuality, bool overlay, const QPoint* point,
+                                     C3dHeightField* shown) {
   if (!spinTickTaken_) {
     lastSpinTick_ = QuorlClock::Ticks();
     spinTickTaken_ = true;
@@ -139,6 +148,7 @@ bool CTerrainEditor::IntroSpin() {
     preview_.yaw = step.yaw;
     preview_.light = step.heightScale;
     if (!Render3D(nullptr, nullptr, nullptr, nullptr, false, false, false, nullptr, nullptr)) return false;
+    UpdateIfVisible();
     // A press stops the turning; the view then settles at once.
     if (appl && appl->ButtonDown()) break;
   }
@@ -160,8 +170,10 @@ int32_t CTerrainEditor::Drag3D(CElementMessage& message) {
     const tp::DragPass pass =
         tp::Drag3DPass(view, appl->ControlDown(), appl->ShiftDown(), press, last, current);
     SetPreviewViewValues(view);
-    if (pass.render)
+    if (pass.render) {
       Render3D(nullptr, nullptr, &last, &current, false, pass.keepYaw, pass.keepPitch, nullptr, nullptr);
+      UpdateIfVisible();
+    }
     last = current;
   } while (ButtonStillHeld(CConsole::Console()));
   Render3D(nullptr, nullptr, nullptr, nullptr, true, true, true, nullptr, nullptr);

@@ -243,3 +243,58 @@ TEST(Journey, CropKeepsTheFramedDetailAndPutsTheFrameAway) {
   EXPECT_LT(rowStep(cropped, frame.top), rowStep(cropped, frame.top + 1) + 20) << "the crop frame stayed on";
   CancelAndQuit(j);
 }
+
+// What a held press does shows while the button is still down: a brush stroke paints the map
+// before the release, the colour-map strips stand over the 3D preview while the icon is held, and
+// Ctrl+W's big preview fills the editor with its dark grey until a key.
+TEST(Journey, TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld) {
+  Journey j("terrain_held");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(OpenEditorOnNewTerrain(j));
+  const QRect editor = j.Canvas(kTerrainTools);
+  const QRect map = j.Element(kTerrainTools, "2d preview");
+
+  // A stroke across the map, the button still down.
+  const CImage opened = j.Screen();
+  j.Press({map.left + 60, map.top + 60});
+  for (int32_t step = 1; step <= 5; ++step) j.MoveTo({map.left + 60 + step * 24, map.top + 60 + step * 16});
+  EXPECT_TRUE(j.WaitFor(map, [&](const CImage& s) { return SameShare(s, opened, map) < 0.9; }))
+      << "the stroke did not show before the release";
+  j.Shot("1-stroke-held");
+  j.Release({map.left + 180, map.top + 140});
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+
+  // The colour-map icon held (away from its grey corner): the fifteen strips, each with its red
+  // top row, stand where the 3D preview is.
+  const QRect icon = j.Element(kTerrainTools, "color map icon");
+  const QRect strips = j.Element(kTerrainTools, "gradients panel");
+  auto stripsShown = [&](const CImage& s) {
+    int32_t red = 0;
+    for (int32_t k = 0; k < 15; ++k) {
+      const uint32_t p = s.Pixel(strips.left + k * 18 + 6, strips.top);
+      red += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60 ? 1 : 0;
+    }
+    return red >= 12;
+  };
+  ASSERT_FALSE(stripsShown(j.Screen())) << "the strips show before the icon is pressed";
+  EXPECT_TRUE(j.PressUntil({icon.left + 6, icon.top + 6}, stripsShown))
+      << "the strips did not show while held";
+  j.Shot("2-strips-held");
+  j.Release({icon.left + 6, icon.top + 6});
+  ASSERT_TRUE(j.WaitFor(strips, [&](const CImage& s) { return !stripsShown(s); })) << "the strips stayed";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+
+  // Ctrl+W: the big preview on dark grey over the whole editor, until a key.
+  const QPoint corner{editor.left + 4, editor.top + 4};
+  constexpr uint32_t kBigPreviewGrey = 0x323232;
+  ASSERT_NE(j.Pixel(corner) & 0xFFFFFF, kBigPreviewGrey);
+  j.Key("w", Journey::kCtrl);
+  EXPECT_TRUE(j.WaitForColour(corner, kBigPreviewGrey, 2)) << "the big preview did not show";
+  j.Shot("3-big-preview");
+  j.Key("Shift_L");
+  EXPECT_TRUE(j.WaitFor(editor, [&](const CImage& s) {
+    return (s.Pixel(corner.x, corner.y) & 0xFFFFFF) != kBigPreviewGrey;
+  })) << "the editor did not come back after a key";
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  CancelAndQuit(j);
+}

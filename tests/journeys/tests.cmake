@@ -96,6 +96,7 @@ tarnvale_add_journey(time_track_target TrackingATargetFromTheCameraEditorAimsThe
 # The terrain editor's tools: what a click, a drag or a held press does to the terrain's map.
 tarnvale_add_journey(terrain_raise_noise ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerrain)
 tarnvale_add_journey(terrain_crop CropKeepsTheFramedDetailAndPutsTheFrameAway)
+tarnvale_add_journey(terrain_held TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld)
 # Controls that must answer: palette keys, the material editor's panel and buttons, the family
 # swatch, a camera pad dragged through XTest, the picture list dialog on its own.
 tarnvale_add_journey(palette_keys CtrlDigitsShowAndHideTheSixPalettes)
