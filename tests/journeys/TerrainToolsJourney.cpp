@@ -298,3 +298,44 @@ TEST(Journey, TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld) {
   ASSERT_TRUE(j.WaitUntilStill(editor));
   CancelAndQuit(j);
 }
+
+// The brush's "paint previous heights" paints back toward the heights before the last operation
+// of this opening: right after the editor opens there is none, so a stroke leaves the map as it
+// is, whatever an earlier, cancelled opening did.
+TEST(Journey, PaintingPreviousHeightsRightAfterOpeningLeavesTheTerrainAsOpened) {
+  Journey j("terrain_paint_previous");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(OpenEditorOnNewTerrain(j));
+  const QRect editor = j.Canvas(kTerrainTools);
+  const QRect map = j.Element(kTerrainTools, "2d preview");
+  // An earlier opening: the heights inverted twice (back as they were, the step before them
+  // inverted), then cancelled.
+  for (int32_t i = 0; i < 2; ++i) {
+    const CImage before = j.Screen();
+    j.Click(kTerrainTools, "elev invert");
+    ASSERT_TRUE(j.WaitFor(map, [&](const CImage& s) { return SameShare(s, before, map) < 0.5; }));
+    ASSERT_TRUE(j.WaitUntilStill(editor));
+  }
+  const CImage earlier = j.Screen();
+  j.Click(kTerrainTools, "cancel");
+  ASSERT_TRUE(WaitForDialogGone(j, kTerrainTools, earlier)) << "the terrain editor stayed";
+
+  const CImage closed = j.Screen();
+  ASSERT_TRUE(j.MenuCommand("Objects", "Edit Object"));
+  ASSERT_TRUE(WaitForDialog(j, kTerrainTools, closed));
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  // "Paint previous heights" is the brush menu's third row.
+  ASSERT_TRUE(ChooseFromPopup(j, kTerrainTools, "brush behavior popup", 2));
+  const QPoint away{editor.right - 20, editor.bottom - 20};
+  j.MoveTo(away);
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const CImage opened = j.Screen();
+  j.Shot("1-opened");
+  // The stroke may leave the map as it is: only the brush circle has to follow it.
+  j.Drag({map.left + 40, map.top + 128}, {map.right - 40, map.top + 128}, map, 0, 8);
+  j.MoveTo(away);
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  j.Shot("2-stroke");
+  EXPECT_GT(SameShare(j.Screen(), opened, map), 0.98) << "the stroke painted heights of the earlier opening";
+  CancelAndQuit(j);
+}
