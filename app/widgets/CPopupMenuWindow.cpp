@@ -10,6 +10,8 @@
 
 namespace {
 constexpr int32_t kBorder = 1;
+// Between an item's caption and its shortcut, which a tab parts in the item's text.
+constexpr int32_t kShortcutGap = 16;
 enum { kText = 0, kGreyText, kHighText, kBackground, kHighlight };
 
 CConsole* TheConsole() { return CConsole::Console(); }
@@ -190,7 +192,14 @@ CPopupMenuWindow* CPopupMenuWindow::Track(QPoint desktop, int32_t& chosen, int32
   }
 
   int32_t widest = 0;
-  for (const Item& it : items_) widest = std::max(widest, style_.Bounds(it.text).Width());
+  for (const Item& it : items_) {
+    const size_t tab = it.text.find('\t');
+    const int32_t wide = tab == std::string::npos
+                             ? style_.Bounds(it.text).Width()
+                             : style_.Bounds(it.text.substr(0, tab)).Width() + kShortcutGap +
+                                   style_.Bounds(it.text.substr(tab + 1)).Width();
+    widest = std::max(widest, wide);
+  }
   width_ = std::min(widest + 2 * rowHeight_, maxWidth);
   if (width_ <= 0) return nullptr;
   // The outermost popup keeps the cascade; a submenu is given its parent's.
@@ -496,7 +505,15 @@ void CPopupMenuWindow::DrawRow(int32_t row) {
       }
       CFoStyle s = style_;
       s.color = text;
-      s.Draw(picture, it->text, caption, caption);
+      // The shortcut after a tab stands at the row's right, as in the menu bar's menus.
+      const size_t tab = it->text.find('\t');
+      s.Draw(picture, it->text.substr(0, tab), caption, caption);
+      if (tab != std::string::npos) {
+        const std::string shortcut = it->text.substr(tab + 1);
+        const QRect right{caption.right - s.Bounds(shortcut).Width(), caption.top, caption.right,
+                          caption.bottom};
+        s.Draw(picture, shortcut, right, caption);
+      }
     }
   }
   window_->Drawn(r);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ShellFixture.h"
@@ -253,6 +254,40 @@ TEST_F(Popup, AScriptedAnswerCanChooseInASubmenu) {
   int32_t leftOver = 0;
   EXPECT_FALSE(headless->TakeScriptedSubmenuAnswer(leftOver))
       << "an unused submenu answer goes with its answer";
+}
+
+// An item's shortcut, given after a tab, stands apart from its caption at the row's right: the
+// row shows a clear gap between the two, and no mark for the tab.
+TEST_F(Popup, AShortcutAfterATabStandsApartFromTheCaption) {
+  CPopupMenuWindow p;
+  ASSERT_TRUE(p.AddItem(1, "Big Preview\tCtrl+W", false, false, nullptr));
+  ASSERT_TRUE(p.AddItem(2, "Live Preview", false, false, nullptr));
+  int32_t widestGap = -1;
+  CScriptDriver s(appl.Console(), *headless);
+  s.WaitMs(5).Then([](CConsole& c) { c.MoveCursorTo({5, 5}); });
+  s.WaitMs(20).Then([&](CConsole& c) {
+    const QRect r = p.WindowRect();
+    const int32_t top = r.top + 1, bottom = top + p.RowHeight();
+    // The row's background, taken left of the caption where no check mark is drawn.
+    const uint32_t background = c.ReadPixel({r.left + 3, top + 2});
+    int32_t first = -1, last = -1, gap = 0;
+    for (int32_t x = r.left + 1; x < r.right - 1; ++x) {
+      bool ink = false;
+      for (int32_t y = top + 1; y < bottom - 1; ++y) ink = ink || c.ReadPixel({x, y}) != background;
+      if (!ink) {
+        ++gap;
+        continue;
+      }
+      if (first >= 0 && last >= 0) widestGap = std::max(widestGap, gap);
+      if (first < 0) first = x;
+      last = x;
+      gap = 0;
+    }
+  });
+  s.WaitMs(5).Key(kVkEscape, 27);
+  EXPECT_EQ(Track(p), 0);
+  EXPECT_GE(widestGap, 12) << "the shortcut runs on from the caption";
+  while (!headless->ScriptDone()) appl.Loop().Pass();
 }
 
 }  // namespace
