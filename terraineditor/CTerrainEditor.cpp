@@ -12,6 +12,7 @@
 #include "app/ElementForwarders.h"
 #include "docwindow/CEditedDocument.h"
 #include "app/CenterOnConsole.h"
+#include "app/Cursors.h"
 #include "quorl/CAppl.h"
 #include "quorl/CBusyPointer.h"
 #include "quorl/CCanvasResources.h"
@@ -252,6 +253,9 @@ int32_t CTerrainEditor::SetupPreviews() {
   grid3d_ = MakeGrid(r3.right - r3.left, r3.bottom - r3.top, true);
   if (!grid3d_) return kResultNotValid;
   preview3d_->SetButtonDownProc(ForwardEventAsMessage);
+  // The help line says what the drags do, which go on changing the view while the button is held.
+  preview3d_->SetPointerProc(&CTerrainEditor::ElevationButtonHover);
+  preview3d_->SetValue(2, kCursorArrow);
   rect3d_ = ToCanvasRect(preview3d_);
   if (auto* picture = dynamic_cast<CImElement*>(preview3d_); picture && picture->Image())
     background3d_ = std::make_unique<CImage>(*picture->Image());

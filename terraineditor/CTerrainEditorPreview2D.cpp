@@ -205,6 +205,9 @@ int32_t CTerrainEditor::HoverOver2d(CElement* element, QPoint where) {
   tp::CropGrab grab;
   if (shownCrop) grab = tp::CropHandleAt(p, crop);
   SetCursorKind(grab.cursor, false);
+  // Over the map no button's help applies; over the frame the line says how it moves, since a
+  // press inside it paints.
+  ShowElevationHelp(grab.handle >= 0 ? cropItem_ : nullptr);
   element->SetValue(kHandleWord, grab.handle > 0 ? grab.handle : 0);
   DrawOverlay(grab.handle <= 0 ? &p : nullptr, shownCrop, *grid2d_, origin);
   lastPoint2d_ = p;

@@ -121,8 +121,8 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
   j.Shot("1-opened");
 
   // The buttons that act only by a sideways drag say so on the help line while the pointer is on
-  // them, and which way goes where, and Undo that it only swaps one step; the line is empty
-  // elsewhere.
+  // them, and which way goes where, and Undo that it only swaps one step; the 3D preview what its
+  // drags do; the line is empty elsewhere, the 2D map too.
   const QRect help = j.Element(kTerrainTools, "help line");
   ASSERT_GT(help.Width(), 0) << "the terrain editor has no help line";
   const CImage empty = j.Screen(help);
@@ -140,6 +140,9 @@ TEST(Journey, ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerra
       {"elev 2 posterize/cross ridge", false,
        "Posterize: drag sideways from the button; farther gives coarser steps (a click does nothing)"},
       {"elev undo", false, "Undo: takes back the last operation or stroke; a second click brings it back"},
+      {"2d preview", false, ""},
+      {"3d preview", false,
+       "Drag turns the view; while held, Shift keeps zooming (down: in, up: out), Ctrl keeps turning"},
       {"elev 2 dampen/raise edges", true,
        "Raise Edges: drag right from the button; farther raises the edges more (a click does nothing)"},
   };
@@ -217,6 +220,23 @@ TEST(Journey, CropKeepsTheFramedDetailAndPutsTheFrameAway) {
   ASSERT_TRUE(j.WaitUntilStill(editor));
   j.Shot("1-frame-on");
   const CImage framed = j.Screen();
+  // Over the frame the help line says how it moves: a press inside it paints.
+  const QRect help = j.Element(kTerrainTools, "help line");
+  CImage under(help.Width(), help.Height());
+  under.Blit(framed, help, 0, 0);
+  const CImage said =
+      TextOver(under, DataFileStyle("terraineditor.dat", 7),
+               "Crop frame: drag a side to move it, a corner to resize it; inside it, the brush paints");
+  for (const QPoint p : {QPoint{frame.left + 2, (frame.top + frame.bottom) / 2}, Journey::Centre(frame)}) {
+    j.MoveTo(p);
+    EXPECT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, said, help); }))
+        << "the help line does not tell how the frame moves, at " << p.x - frame.left << ","
+        << p.y - frame.top;
+  }
+  j.Shot("1-frame-help");
+  j.MoveTo({editor.left + 6, editor.bottom - 6});
+  ASSERT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, under, help); }));
+  ASSERT_TRUE(j.WaitUntilStill(editor));
 
   j.Click(kTerrainTools, "crop");
   ASSERT_TRUE(j.WaitForChange(framed, map));
