@@ -196,7 +196,11 @@ int32_t CTerrainEditor::TerrainIdleProc(void* data, CCFEntryParms* parms) {
   int32_t result = kResultOK;
   if (!self->previewReady_ && !self->IntroSpin()) result = kResultNotHandled;
   if (console->CanvasAt(pointer) != self) {
-    if (self->hoverElement_) self->hoverElement_->Invalidated();
+    if (self->hoverElement_) {
+      self->hoverElement_->Invalidated();
+      // What the help line said was about the element the pointer left with the editor.
+      self->ShowElevationHelp(nullptr);
+    }
     self->hoverElement_ = nullptr;
     return kResultOK;
   }

@@ -234,8 +234,10 @@ TEST(Journey, CropKeepsTheFramedDetailAndPutsTheFrameAway) {
         << p.y - frame.top;
   }
   j.Shot("1-frame-help");
-  j.MoveTo({editor.left + 6, editor.bottom - 6});
-  ASSERT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, under, help); }));
+  // Out of the editor the line empties: the frame is about to go, and its words with it.
+  j.MoveTo({editor.right + 40, editor.top + 40});
+  EXPECT_TRUE(j.WaitFor(help, [&](const CImage& s) { return ShowsPicture(s, under, help); }))
+      << "the frame's help stays after the pointer left the editor";
   ASSERT_TRUE(j.WaitUntilStill(editor));
 
   j.Click(kTerrainTools, "crop");
