@@ -208,7 +208,8 @@ int32_t CTerrainEditor::ShowBigPreview() {
   Erase(nullptr);
   picture.SetIVs(kBigPreviewGrey);
   const double zoom = preview_.scale;
-  preview_.scale = zoom * kBigPreviewDistance;
+  // The view stands farther back: the terrain's plate shrinks, and stays inside the picture.
+  preview_.scale = zoom / kBigPreviewDistance;
   CTimeContext* clock = Clock();
   const int32_t playMode = clock ? clock->playMode : 0;
   const double savedTime = clock ? clock->clockTime : 0.0;

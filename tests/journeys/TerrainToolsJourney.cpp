@@ -313,6 +313,19 @@ TEST(Journey, TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld) {
   j.Key("w", Journey::kCtrl);
   EXPECT_TRUE(j.WaitForColour(corner, kBigPreviewGrey, 2)) << "the big preview did not show";
   j.Shot("3-big-preview");
+  // The whole terrain stands inside the preview's picture, half the editor's height square in
+  // its middle: the picture's own edges stay grey.
+  const int32_t side = editor.Height() / 2;
+  const QRect picture{editor.left + (editor.Width() - side) / 2, editor.top + (editor.Height() - side) / 2,
+                      editor.left + (editor.Width() + side) / 2, editor.top + (editor.Height() + side) / 2};
+  const CImage big = j.Screen();
+  int32_t cut = 0;
+  for (int32_t i = 1; i < side - 1; ++i)
+    for (const QPoint p :
+         {QPoint{picture.left + i, picture.top + 1}, QPoint{picture.left + i, picture.bottom - 2},
+          QPoint{picture.left + 1, picture.top + i}, QPoint{picture.right - 2, picture.top + i}})
+      cut += (big.Pixel(p.x, p.y) & 0xFFFFFF) != kBigPreviewGrey ? 1 : 0;
+  EXPECT_EQ(cut, 0) << "the terrain runs off the big preview's picture";
   j.Key("Shift_L");
   EXPECT_TRUE(j.WaitFor(editor, [&](const CImage& s) {
     return (s.Pixel(corner.x, corner.y) & 0xFFFFFF) != kBigPreviewGrey;
