@@ -86,6 +86,22 @@ inline double SameShare(const CImage& a, const CImage& b, const QRect& area) {
   return double(same) / (double(area.Width()) * area.Height());
 }
 
+// Whether two pictures of one place show the same pixels, every one.
+inline bool SamePicture(const CImage& a, const CImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
+  return true;
+}
+
+// The place's pixels of the screen, as a picture of their own.
+inline CImage CutOf(const CImage& screen, const QRect& place) {
+  CImage out(place.Width(), place.Height());
+  out.Blit(screen, place, 0, 0);
+  return out;
+}
+
 // The console's own file dialog, in the middle of the console.
 inline QRect FileDialogRect(const Journey& j) {
   const QRect console = j.Console();

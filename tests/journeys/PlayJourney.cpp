@@ -117,14 +117,6 @@ int32_t CurveRowAt(const CImage& s, const QRect& area, int32_t x) {
   return -1;
 }
 
-bool SamePicture(const CImage& a, const CImage& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x)
-      if ((a.Pixel(x, y) & 0xFFFFFF) != (b.Pixel(x, y) & 0xFFFFFF)) return false;
-  return true;
-}
-
 }  // namespace
 
 TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {

@@ -98,3 +98,66 @@ TEST(Journey, CtrlZAfterDelKeyLeavesTheOlderEditAsItIs) {
   EXPECT_EQ(afterUndo.top, nudged.top);
   EXPECT_EQ(j.Quit(), 0);
 }
+
+namespace {
+
+// The material editor's diffuse colour dot, and whether it shows the red the user chose.
+QPoint UndoDiffuseDot(const Journey& j) {
+  const QRect row = j.Element("mat comp", "color row 0");
+  return {row.left + 20, row.top + 10};
+}
+bool UndoShowsRed(uint32_t p) { return (p & 0xFFFF) < 0x1010 && ((p >> 16) & 0xFF) > 0x80; }
+
+}  // namespace
+
+// Paste, Reset and Random replace the whole material: Ctrl+Z right after each brings back the
+// material the user had made, not the one the editor opened with.
+TEST(Journey, CtrlZAfterTheMaterialEditorsPasteResetOrRandomBringsBackTheMaterialBeforeThePress) {
+  constexpr const char* kEditor = "mat comp";
+  constexpr const char* kPicker = "color picker";
+  Journey j("undo_material_buttons");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  CImage before = j.Screen();
+  j.Key("m", Journey::kCtrl);
+  ASSERT_TRUE(WaitForDialog(j, kEditor, before));
+  // The material as it opened goes to the clipboard, for Paste.
+  j.Click(kEditor, "copy");
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kEditor)));
+
+  // The user's own material: a red diffuse colour from the colour picker (Alt+click on the dot).
+  const QPoint dot = UndoDiffuseDot(j);
+  before = j.Screen();
+  j.Click(dot, Journey::kAlt);
+  ASSERT_TRUE(WaitForDialog(j, kPicker, before));
+  j.Click(kPicker, "rgb button");
+  const char* const red[] = {"255", "0", "0"};
+  for (int32_t bar = 0; bar < 3; ++bar) {
+    TypeInto(j, kPicker, "bar text " + std::to_string(bar), red[bar]);
+    j.Key("Tab");
+  }
+  const CImage up = j.Screen();
+  j.Click(kPicker, "ok");
+  ASSERT_TRUE(WaitForDialogGone(j, kPicker, up));
+  const QRect dotArea{dot.x, dot.y, dot.x + 1, dot.y + 1};
+  ASSERT_TRUE(j.WaitFor(dotArea, [&](const CImage& s) { return UndoShowsRed(s.Pixel(dot.x, dot.y)); }))
+      << "the picker's red did not reach the material";
+  j.Shot("1-red");
+
+  for (const char* button : {"paste", "reset", "randomize"}) {
+    SCOPED_TRACE(button);
+    j.Click(kEditor, button);
+    ASSERT_TRUE(j.WaitFor(dotArea, [&](const CImage& s) { return !UndoShowsRed(s.Pixel(dot.x, dot.y)); }))
+        << "the button left the red";
+    j.Shot(std::string("2-") + button);
+    j.Key("z", Journey::kCtrl);
+    const bool red = j.WaitFor(
+        dotArea, [&](const CImage& s) { return UndoShowsRed(s.Pixel(dot.x, dot.y)); }, 5000);
+    j.Shot(std::string("3-") + button + "-ctrl-z");
+    EXPECT_TRUE(red) << "Ctrl+Z gave " << std::hex << (j.Pixel(dot) & 0xFFFFFF) << ", not the red";
+  }
+  before = j.Screen();
+  j.Click(kEditor, "cancel");
+  ASSERT_TRUE(WaitForDialogGone(j, kEditor, before));
+  EXPECT_EQ(j.Quit(), 0);
+}
