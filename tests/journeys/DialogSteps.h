@@ -172,19 +172,6 @@ inline bool Keeps(Closing how) { return how == Closing::kOk || how == Closing::k
 // state before any edit, then the keeps.
 inline constexpr Closing kDropsThenKeeps[] = {Closing::kCancel, Closing::kEsc, Closing::kOk, Closing::kEnter};
 
-// Where the pointer rests while the view is compared: off the view and off every palette.
-inline QPoint AwayFromView(const Journey& j) {
-  const QRect view = j.ViewArea();
-  return {view.right + 150, view.bottom + 60};
-}
-
-// The view as it settles with the pointer away from it (no glow, no hover note).
-inline CImage SettledView(Journey& j) {
-  j.MoveTo(AwayFromView(j));
-  j.WaitUntilStill(j.ViewArea());
-  return j.Screen();
-}
-
 // Whether the view shows what `before` showed: nearly every pixel the same.
 inline bool ViewUnchanged(const Journey& j, const CImage& before, const CImage& now) {
   return SameShare(before, now, j.ViewArea()) > 0.999;

@@ -34,14 +34,23 @@ QRect HandlesAfterCtrlZ(Journey& j, const QRect& view) {
   return UndoHandlesWhen(j, view, [](const QRect&) { return true; });
 }
 
+// Ctrl+Z after an edit without an undo of its own (`what`): the handles stay where `kept` shows
+// them, the nudge made before that edit not taken back.
+void ExpectCtrlZLeaves(Journey& j, const QRect& view, const QRect& kept, const std::string& shot,
+                       const std::string& what) {
+  const QRect afterUndo = HandlesAfterCtrlZ(j, view);
+  j.Shot(shot);
+  EXPECT_EQ(afterUndo.left, kept.left) << "Ctrl+Z took back the nudge made before " << what;
+  EXPECT_EQ(afterUndo.top, kept.top);
+}
+
 }  // namespace
 
 TEST(Journey, CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs) {
   constexpr int32_t kEditCameraRow = 3;  // "Edit Camera" of the camera options popup
   Journey j("undo_after_camera");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "sphere"));
   const QRect view = j.ViewArea();
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
   j.MoveTo({view.left + 40, view.top + 40});
   const QRect made = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
   // An edit with its own undo: Right nudges the sphere.
@@ -58,10 +67,7 @@ TEST(Journey, CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs) {
   const QRect afterOk = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
   j.Shot("1-after-ok");
 
-  const QRect afterUndo = HandlesAfterCtrlZ(j, view);
-  j.Shot("2-after-ctrl-z");
-  EXPECT_EQ(afterUndo.left, afterOk.left) << "Ctrl+Z took back the nudge made before the camera editor";
-  EXPECT_EQ(afterUndo.top, afterOk.top);
+  ExpectCtrlZLeaves(j, view, afterOk, "2-after-ctrl-z", "the camera editor");
   EXPECT_EQ(j.Quit(), 0);
 }
 
@@ -69,9 +75,8 @@ TEST(Journey, CtrlZAfterTheCameraEditorLeavesTheOlderEditAsItIs) {
 // cannot bring them back, and must not take back the nudge made before it instead.
 TEST(Journey, CtrlZAfterDelKeyLeavesTheOlderEditAsItIs) {
   Journey j("undo_after_del_key");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "sphere"));
   const QRect view = j.ViewArea();
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
   const QPoint away{view.left + 40, view.top + 40};
   j.MoveTo(away);
   const QRect made = UndoHandlesWhen(j, view, [](const QRect&) { return true; });
@@ -92,10 +97,7 @@ TEST(Journey, CtrlZAfterDelKeyLeavesTheOlderEditAsItIs) {
   ASSERT_EQ(afterDelete.left, nudged.left);
   j.Shot("2-keys-deleted");
 
-  const QRect afterUndo = HandlesAfterCtrlZ(j, view);
-  j.Shot("3-after-ctrl-z");
-  EXPECT_EQ(afterUndo.left, nudged.left) << "Ctrl+Z took back the nudge made before Del Key";
-  EXPECT_EQ(afterUndo.top, nudged.top);
+  ExpectCtrlZLeaves(j, view, nudged, "3-after-ctrl-z", "Del Key");
   EXPECT_EQ(j.Quit(), 0);
 }
 
@@ -116,8 +118,7 @@ TEST(Journey, CtrlZAfterTheMaterialEditorsPasteResetOrRandomBringsBackTheMateria
   constexpr const char* kEditor = "mat comp";
   constexpr const char* kPicker = "color picker";
   Journey j("undo_material_buttons");
-  ASSERT_TRUE(j.StartAndEndSplash());
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  ASSERT_TRUE(StartWith(j, "sphere"));
   CImage before = j.Screen();
   j.Key("m", Journey::kCtrl);
   ASSERT_TRUE(WaitForDialog(j, kEditor, before));
