@@ -59,9 +59,7 @@ TEST_F(MaterialEditorTest, TheMappingMenuPopupSetsTheKindOrTogglesOnlyTheSwitch)
           w.Model().Clock().autoKey = true;
           C3dTexture* texture = C3dTexture::Create();
           texture->SetMapping(c.mode, uint32_t(c.flags));
-          editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuse, texture);
           CScriptDriver s = program.Script();
           s.AnswerNext(c.answer).PressAt(TrayEntryCentre(program, 0, kTrayMappingArrow)).WaitMs(20);
           s.Release().WaitMs(60);
@@ -111,8 +109,7 @@ TEST_F(MaterialEditorTest, TheTrayAndItsMappingMenuNameEachKindByWhatItDoes) {
         ASSERT_EQ(CMenuTable::Create(editor->Environment(), CMaterialEditor::kMappingMenu, menu), 0);
         ASSERT_NE(menu, nullptr);
         C3dTexture* texture = C3dTexture::Create();
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
+        MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuse, texture);
         for (const MappingNameCase& c : cases) {
           SCOPED_TRACE(c.mode);
           texture->SetMapping(c.mode, 0);
@@ -143,9 +140,7 @@ TEST_F(MaterialEditorTest, APictureTraysNameShowsLettersBeyondAscii) {
         image->SetName(WindowsToMac("W\xE4ld").c_str());
         CPictTexture* texture = nullptr;
         ASSERT_EQ(CPictTexture::CreateWithImage(texture, image), 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
-        editor->RefreshFromMaterial();
+        MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuse, texture);
         auto* name = dynamic_cast<CTxElement*>(editor->Tray(0)->Descendency()[0]);
         ASSERT_NE(name, nullptr);
         shown = name->ShownText();
@@ -261,9 +256,7 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
           CMaterialEditor* editor = program.OpenEditor();
           ASSERT_NE(editor, nullptr);
           C3dTexture* texture = C3dTexture::Create();
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
           CElementMessage open =
               MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
           open.point1 = program.Desktop({20, 20});
@@ -373,9 +366,7 @@ TEST_F(MaterialEditorTest, ShiftDragsInThePanelMoveAThousandthAPixel) {
           ASSERT_NE(editor, nullptr);
           C3dTexture* texture = C3dTexture::Create();
           texture->SetScale(C3dVector(1.0, 1.0, 1.0));
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
           CElementMessage open =
               MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
           open.point1 = program.Desktop({20, 20});
