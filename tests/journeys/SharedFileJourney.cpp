@@ -140,6 +140,9 @@ TEST(Journey, AReturnAtASavesReplaceQuestionKeepsTheOtherProgramsFile) {
   ASSERT_TRUE(j.StartAndEndSplash());
   const std::string folder = j.Folder() + "/home";
   ASSERT_TRUE(SaveAs(j, folder, "shared"));
+  // The file shows as soon as the save renames it into place; the program notes its stamp just
+  // after. Once the window stands still that is done, and the other program may write.
+  ASSERT_TRUE(j.WaitUntilStill());
   int32_t n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

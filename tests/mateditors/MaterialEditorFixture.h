@@ -42,6 +42,11 @@ class MaterialEditorProgram : public LibraryProgram {
     cube->Material()->ColorChannel(0).value[0] = 0.01f * float(tag);
     return cube;
   }
+  // A selected cube with its own material tagged `tag`, and the editor opened on it.
+  CMaterialEditor* OpenOnCube(CDocWindow& w, int32_t tag = 1) {
+    AddTaggedCube(w, tag, true);
+    return OpenEditor();
+  }
   // Puts the texture into slot A of the working material's channel, tray A driving the channel,
   // and shows the material so: the texture's tray is tray A.
   static void ShowInTrayA(CMaterialEditor& editor, int32_t channel, C3dBaseTexture* texture) {

@@ -53,8 +53,7 @@ TEST_F(MaterialEditorTest, TheMappingMenuPopupSetsTheKindOrTogglesOnlyTheSwitch)
     std::string text = "?";
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           w.Model().Clock().autoKey = true;
           C3dTexture* texture = C3dTexture::Create();
@@ -102,8 +101,7 @@ TEST_F(MaterialEditorTest, TheTrayAndItsMappingMenuNameEachKindByWhatItDoes) {
   MaterialEditorProgram program;
   program.RunWithWindow(
       [&](CDocWindow& w) {
-        MaterialEditorProgram::AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = program.OpenEditor();
+        CMaterialEditor* editor = program.OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         std::unique_ptr<CMenuTable> menu;
         ASSERT_EQ(CMenuTable::Create(editor->Environment(), CMaterialEditor::kMappingMenu, menu), 0);
@@ -132,8 +130,7 @@ TEST_F(MaterialEditorTest, APictureTraysNameShowsLettersBeyondAscii) {
   std::string shown = "?";
   program.RunWithWindow(
       [&](CDocWindow& w) {
-        MaterialEditorProgram::AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = program.OpenEditor();
+        CMaterialEditor* editor = program.OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         C3dCImage* image = nullptr;
         ASSERT_EQ(C3dCImageList::Shared()->NewImage(image, 4, 4), 0);
@@ -170,8 +167,7 @@ TEST_F(MaterialEditorTest, TheShadingPopupEditsTheFlagsOfTheMaterialsKind) {
     uint32_t flags = 0;
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           editor->Working().SetFlags(~0u, false);
           editor->Working().SetFlags(c.before, true);
@@ -189,8 +185,7 @@ TEST_F(MaterialEditorTest, AnotherPictureFromThePopupKeepsThePictureTraysMapping
   bool otherPicture = false, mappingKept = false;
   RunWithWindow(
       [&](CDocWindow& w) {
-        AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = OpenEditor();
+        CMaterialEditor* editor = OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         C3dCImageList* pictures = C3dCImageList::Shared();
         ASSERT_NE(pictures, nullptr);
@@ -252,8 +247,7 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
     std::vector<std::string> walk;
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           C3dTexture* texture = C3dTexture::Create();
           MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
@@ -297,8 +291,7 @@ TEST_F(MaterialEditorTest, ThePictureTexturesEditorsAnswerGoesIntoThePanelTrayOn
     bool opened = false, stillOld = false, newPicture = false, mappingKept = false;
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           C3dCImageList* pictures = C3dCImageList::Shared();
           ASSERT_NE(pictures, nullptr);
@@ -361,8 +354,7 @@ TEST_F(MaterialEditorTest, ShiftDragsInThePanelMoveAThousandthAPixel) {
     std::string shown = "?";
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           C3dTexture* texture = C3dTexture::Create();
           texture->SetScale(C3dVector(1.0, 1.0, 1.0));
@@ -403,8 +395,7 @@ TEST_F(MaterialEditorTest, AClickOnTheDensityNumberOpensThePopupWithTheShownNumb
   float popupValue = -1;
   RunWithWindow(
       [&](CDocWindow& w) {
-        AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = OpenEditor();
+        CMaterialEditor* editor = OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         editor->Working().SetFlags(C3dBaseMaterial::kFlatVolume, true);
         editor->Working().ValueChannel(C3dBaseMaterial::kHtDensity - C3dBaseMaterial::kColorChannels).value =
