@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <string>
@@ -184,6 +185,48 @@ class DocFile : public DocWindowTest {
     prefs.SetWord(CPrefsFile::kImageWithScene, on ? 1 : 0);
     ASSERT_TRUE(prefs.Write());
   }
+  // What a save that may ask before replacing a file left: its result, the file at `path` before
+  // and after it, whether the document stayed changed, whether a queued answer was left untaken.
+  struct SaveSeen {
+    int32_t result = -1;
+    std::string before, after;
+    uint32_t changed = 0;
+    int32_t answersLeft = -1;
+  };
+  // Marks the document changed, queues the question's answer (1 replace, 0 cancel; -1 none: the
+  // question is declined), saves by `save` and sees what it left at `path`.
+  SaveSeen SaveAnswering(CDocWindow& w, const std::string& path, int32_t answer,
+                         const std::function<int32_t()>& save) {
+    auto bytes = [&] { return std::filesystem::exists(path) ? FileTestBytes(path) : std::string(); };
+    SaveSeen s;
+    s.before = bytes();
+    w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+    if (answer >= 0) headless->QueueAnswer(answer);
+    s.result = save();
+    s.after = bytes();
+    s.changed = w.DocumentFlags() & kDocChanged;
+    int32_t left = 0;
+    s.answersLeft = headless->TakeScriptedAnswer(left) ? 1 : 0;
+    return s;
+  }
+  // A save that replaced the file (with other bytes, when `rewritten`) and left the document
+  // saved, or one that kept the file as it was and the document unsaved. Either way the question
+  // took the queued answer exactly when one was queued for it.
+  static void ExpectReplacedOrKept(const SaveSeen& s, bool replaced, bool rewritten) {
+    EXPECT_EQ(s.answersLeft, 0) << "the save asked exactly when a file was in the way";
+    if (replaced) {
+      EXPECT_EQ(s.result, 0);
+      EXPECT_EQ(s.changed, 0u) << "the document is saved";
+      EXPECT_FALSE(s.after.empty());
+      if (rewritten) {
+        EXPECT_TRUE(s.after != s.before) << "the document was written over the file";
+      }
+    } else {
+      EXPECT_EQ(s.result, kResultCancelled);
+      EXPECT_TRUE(s.after == s.before) << "the file already there is kept";
+      EXPECT_NE(s.changed, 0u) << "the document stays unsaved";
+    }
+  }
   DocTempFolder folder_;
 };
 
@@ -307,17 +350,10 @@ TEST_F(DocFile, ASaveAsksBeforeReplacingAFileTheEndingLeadsTo) {
       {"opened from a file of another ending", "older.keep", false, "older.tn3", true, -1, false},
       {"a name of its own", "fresh.2", true, "fresh.tn3", false, -1, true},
   };
-  struct Seen {
-    int32_t result = -1;
-    std::string before, after;
-    uint32_t changed = 0;
-    int32_t answersLeft = -1;
-  };
-  std::vector<Seen> seen(std::size(cases));
+  std::vector<SaveSeen> seen(std::size(cases));
   RunWithWindow([&](CDocWindow& w) {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
-      Seen& s = seen[i];
       const std::string written = Path(c.written);
       if (!c.saveAs) {
         // A scene document under a name of another ending, opened as such.
@@ -336,41 +372,17 @@ TEST_F(DocFile, ASaveAsksBeforeReplacingAFileTheEndingLeadsTo) {
           ASSERT_EQ(w.OpenDocument(false, &spec, false), 0);
         }
       }
-      s.before = std::filesystem::exists(written) ? FileTestBytes(written) : std::string();
-      w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
-      if (c.answer >= 0) headless->QueueAnswer(c.answer);
-      if (c.saveAs) {
-        s.result = SaveAs(w, Path(c.chosen));
-      } else {
-        s.result = w.Save(false);
-      }
-      s.after = std::filesystem::exists(written) ? FileTestBytes(written) : std::string();
-      s.changed = w.DocumentFlags() & kDocChanged;
-      int32_t left = 0;
-      s.answersLeft = headless->TakeScriptedAnswer(left) ? 1 : 0;
+      seen[i] = SaveAnswering(w, written, c.answer,
+                              [&] { return c.saveAs ? SaveAs(w, Path(c.chosen)) : w.Save(false); });
     }
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    const Seen& s = seen[i];
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(s.answersLeft, 0) << "a queued answer was taken by the question";
-    if (c.replaced) {
-      EXPECT_EQ(s.result, 0);
-      EXPECT_EQ(s.changed, 0u);
-      EXPECT_FALSE(s.after.empty());
-      EXPECT_TRUE(s.after != s.before) << "the document was written";
-    } else {
-      EXPECT_EQ(s.result, kResultCancelled);
-      EXPECT_TRUE(s.after == s.before) << "the scene already there is kept";
-      EXPECT_NE(s.changed, 0u) << "the document stays unsaved";
-    }
+    SCOPED_TRACE(cases[i].what);
+    ExpectReplacedOrKept(seen[i], cases[i].replaced, true);
   }
 }
 
-// Opens and merges that fail or are cancelled through the file dialog leave no modal level raised
-// behind them: the palettes' buttons (which answer only at the window's level) keep answering.
 // Another copy saved over the document's file after this one opened it: a save asks before it
 // replaces that file. Cancel keeps both (the file as the other copy wrote it, this document
 // changed and open); Replace writes this document. A file as this copy left it is saved without
@@ -380,58 +392,33 @@ TEST_F(DocFile, ASaveAsksBeforeReplacingAFileSomeoneElseWrote) {
     const char* what;
     bool writtenByOther;
     int32_t answer;  // the question's scripted answer: 1 replace, 0 cancel; -1 none queued
-    int32_t result;
     bool replaced;
-  } cases[] = {{"nobody else wrote it", false, -1, 0, true},
-               {"written by another copy, cancelled", true, 0, kResultCancelled, false},
-               {"written by another copy, replaced", true, 1, 0, true}};
-  struct Seen {
-    int32_t result = -1;
-    std::string other, after;
-    uint32_t changed = 0;
-    int32_t answersLeft = -1;
-  };
-  std::vector<Seen> seen(std::size(cases));
+  } cases[] = {{"nobody else wrote it", false, -1, true},
+               {"written by another copy, cancelled", true, 0, false},
+               {"written by another copy, replaced", true, 1, true}};
+  std::vector<SaveSeen> seen(std::size(cases));
   RunWithWindow([&](CDocWindow& w) {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
-      Seen& s = seen[i];
       const std::string path = Path("shared" + std::to_string(i) + ".tn3");
       ASSERT_EQ(SaveAs(w, path), 0);
       if (c.writtenByOther) {
         // The other copy's save: the same document without its sun, swapped in whole.
         FileTestStrip(path, {"sunlight"});
       }
-      s.other = FileTestBytes(path);
-      w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
-      if (c.answer >= 0) headless->QueueAnswer(c.answer);
-      s.result = w.Save(false);
-      s.after = FileTestBytes(path);
-      s.changed = w.DocumentFlags() & kDocChanged;
-      // An answer the save did not take is still queued.
-      int32_t left = 0;
-      s.answersLeft = headless->TakeScriptedAnswer(left) ? 1 : 0;
+      seen[i] = SaveAnswering(w, path, c.answer, [&] { return w.Save(false); });
     }
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    const Seen& s = seen[i];
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(s.result, c.result);
-    EXPECT_EQ(s.answersLeft, 0) << "the save asked exactly when the file had changed";
-    if (c.replaced) {
-      EXPECT_EQ(s.changed, 0u);
-      if (c.writtenByOther) {
-        EXPECT_TRUE(s.after != s.other) << "this document replaced the file";
-      }
-    } else {
-      EXPECT_TRUE(s.after == s.other) << "the other copy's file is kept";
-      EXPECT_NE(s.changed, 0u) << "this document stays unsaved";
-    }
+    SCOPED_TRACE(cases[i].what);
+    // Saved over its own file, the document may write the same bytes again.
+    ExpectReplacedOrKept(seen[i], cases[i].replaced, cases[i].writtenByOther);
   }
 }
 
+// Opens and merges that fail or are cancelled through the file dialog leave no modal level raised
+// behind them: the palettes' buttons (which answer only at the window's level) keep answering.
 TEST_F(DocFile, FailedAndCancelledOpensLeaveNoModalLevelRaised) {
   struct Case {
     const char* what;

@@ -10,17 +10,10 @@ constexpr int32_t kMatchMainCameraMenu = 205;
 constexpr int32_t kMatchViewDirectorRow = 0;
 constexpr int32_t kMatchViewMainRow = 1;
 
-CImage MatchStillView(Journey& j) {
-  const QRect view = j.ViewArea();
-  j.MoveTo({view.right + 150, view.bottom + 60});
-  j.WaitUntilStill(view);
-  return j.Screen();
-}
-
 // A view whose camera stands where the shown one does looks the same: then only the popup's
 // closing is waited for.
 bool MatchShowView(Journey& j, int32_t row, bool changes = true) {
-  const CImage before = MatchStillView(j);
+  const CImage before = SettledView(j);
   if (!ChooseFromPopup(j, "control palette", "view options menu", row)) return false;
   return (!changes || j.WaitForChange(before, j.ViewArea())) && j.WaitUntilStill(j.ViewArea());
 }
@@ -28,7 +21,7 @@ bool MatchShowView(Journey& j, int32_t row, bool changes = true) {
 // The director turned away from where the main camera looks, so that the two views differ.
 bool TurnDirectorAway(Journey& j) {
   for (int turn = 0; turn < 6; ++turn) {
-    const CImage before = MatchStillView(j);
+    const CImage before = SettledView(j);
     j.Key("Left", Journey::kCtrl);
     if (!j.WaitForChange(before, j.ViewArea())) return false;
   }
@@ -44,34 +37,33 @@ bool ChooseMainCameraItem(Journey& j, const std::string& caption) {
 
 TEST(Journey, TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName) {
   Journey j("camera_match");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "sphere"));
   const QRect view = j.ViewArea();
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
   ASSERT_TRUE(TurnDirectorAway(j));
-  const CImage director = MatchStillView(j);
+  const CImage director = SettledView(j);
   ASSERT_TRUE(MatchShowView(j, kMatchViewMainRow)) << "the view did not show the main camera";
-  const CImage main = MatchStillView(j);
+  const CImage main = SettledView(j);
   ASSERT_LT(SameShare(director, main, view), 0.9) << "the two cameras should see different things";
   j.Shot("1-main");
 
   // "Bring Director Here": the main camera stays, the director comes to it.
   ASSERT_TRUE(ChooseMainCameraItem(j, "Bring Director Here"));
-  const CImage stayed = MatchStillView(j);
+  const CImage stayed = SettledView(j);
   j.Shot("2-director-brought");
   EXPECT_GT(SameShare(main, stayed, view), 0.99) << "the main camera moved";
   ASSERT_TRUE(MatchShowView(j, kMatchViewDirectorRow, false));
-  const CImage directorNow = MatchStillView(j);
+  const CImage directorNow = SettledView(j);
   j.Shot("3-director-view");
   EXPECT_GT(SameShare(main, directorNow, view), 0.9) << "the director did not come to the main camera";
 
   // Turned away again, "Go to Director" moves the main camera to the director's eye.
   ASSERT_TRUE(TurnDirectorAway(j));
-  const CImage turned = MatchStillView(j);
+  const CImage turned = SettledView(j);
   ASSERT_TRUE(MatchShowView(j, kMatchViewMainRow));
-  const CImage mainAgain = MatchStillView(j);
+  const CImage mainAgain = SettledView(j);
   ASSERT_TRUE(ChooseMainCameraItem(j, "Go to Director"));
   ASSERT_TRUE(j.WaitForChange(mainAgain, view)) << "the main camera did not move";
-  const CImage gone = MatchStillView(j);
+  const CImage gone = SettledView(j);
   j.Shot("4-main-gone-to-director");
   EXPECT_GT(SameShare(turned, gone, view), SameShare(mainAgain, gone, view))
       << "the main camera's view is not the director's";
@@ -83,7 +75,7 @@ TEST(Journey, TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName) {
 TEST(Journey, TheCameraEditorsNameLooksLikeTheFieldsThatOnlyShow) {
   Journey j("camera_name_look");
   ASSERT_TRUE(j.StartAndEndSplash());
-  const CImage before = MatchStillView(j);
+  const CImage before = SettledView(j);
   constexpr int32_t kDirectorEditRow = 3;
   ASSERT_TRUE(ChooseFromPopup(j, "control palette", "camera options menu", kDirectorEditRow));
   ASSERT_TRUE(WaitForDialog(j, "edit camera", before));

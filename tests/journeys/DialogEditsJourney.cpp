@@ -22,8 +22,6 @@ struct EditedClose {
 constexpr int32_t kEditCameraRow = 3;
 // The same row of the main camera's popup.
 constexpr int32_t kMainEditCameraRow = 4;
-// The size options popup's "3D Transformation…" row.
-constexpr int32_t kTransformRow = 4;
 
 }  // namespace
 
@@ -66,13 +64,7 @@ TEST(Journey, TheTransformDialogClosesEveryWayAndOnlyOkScalesTheSelectionAsOneUn
     SCOPED_TRACE(ClosingName(c.how));
     const CImage before = SettledView(j);
     // The edit palette's size options popup opens the dialog.
-    const QRect tabs = j.Canvas("create palette");
-    j.Click("create palette", "edit tab");
-    ASSERT_TRUE(j.WaitForChange(before, tabs));
-    ASSERT_TRUE(j.WaitUntilStill(tabs));
-    const CImage edit = j.Screen();
-    ASSERT_TRUE(ChooseFromPopup(j, "edit palette", "resize options", kTransformRow));
-    ASSERT_TRUE(WaitForDialog(j, kTransform, edit));
+    ASSERT_TRUE(OpenTransformDialog(j, "resize options"));
     // Opened from the size options, the dialog's first size field has the keys.
     j.Type(c.typed);
     ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kTransform)));
@@ -80,12 +72,7 @@ TEST(Journey, TheTransformDialogClosesEveryWayAndOnlyOkScalesTheSelectionAsOneUn
     const CImage up = j.Screen();
     CloseDialog(j, kTransform, c.how);
     ASSERT_TRUE(WaitForDialogGone(j, kTransform, up)) << "the dialog stayed";
-    // The edit palette, in front since the popup, answers and hands back to the create palette.
-    const CImage closed = j.Screen();
-    j.Click("edit palette", "create tab");
-    ASSERT_TRUE(j.WaitForChange(closed, tabs, 5000)) << "the palettes do not answer after the close";
-    ASSERT_TRUE(j.WaitUntilStill(tabs));
-    EXPECT_TRUE(PalettesAnswer(j));
+    ASSERT_TRUE(BackFromTransformDialog(j));
     const CImage after = SettledView(j);
     j.Shot(std::string("2-closed-") + ClosingName(c.how));
     if (!Keeps(c.how)) {

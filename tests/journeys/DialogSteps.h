@@ -172,19 +172,6 @@ inline bool Keeps(Closing how) { return how == Closing::kOk || how == Closing::k
 // state before any edit, then the keeps.
 inline constexpr Closing kDropsThenKeeps[] = {Closing::kCancel, Closing::kEsc, Closing::kOk, Closing::kEnter};
 
-// Where the pointer rests while the view is compared: off the view and off every palette.
-inline QPoint AwayFromView(const Journey& j) {
-  const QRect view = j.ViewArea();
-  return {view.right + 150, view.bottom + 60};
-}
-
-// The view as it settles with the pointer away from it (no glow, no hover note).
-inline CImage SettledView(Journey& j) {
-  j.MoveTo(AwayFromView(j));
-  j.WaitUntilStill(j.ViewArea());
-  return j.Screen();
-}
-
 // Whether the view shows what `before` showed: nearly every pixel the same.
 inline bool ViewUnchanged(const Journey& j, const CImage& before, const CImage& now) {
   return SameShare(before, now, j.ViewArea()) > 0.999;
@@ -222,6 +209,13 @@ inline bool WaitForDialogGoneAt(Journey& j, const QRect& place, const CImage& up
       place, [&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
 }
 
+// The field as it stays once Tab has left it (no caret in it any more): its picture.
+inline CImage LeaveField(Journey& j, const QRect& field) {
+  j.Key("Tab");
+  j.WaitUntilStill(field, 300);
+  return CutOf(j.Screen(field), field);
+}
+
 // Types `text` over the whole text of a dialog's field: a click in it, End, Shift+Home, the text.
 inline void TypeInto(Journey& j, const std::string& canvas, const std::string& field,
                      const std::string& text) {
@@ -232,4 +226,37 @@ inline void TypeInto(Journey& j, const std::string& canvas, const std::string& f
   j.Key("Home", Journey::kShift);
   j.Type(text);
   j.WaitUntilStill(r, 150);
+}
+
+// --- The 3D transformation dialog ---
+
+// "3D Transformation…" stands fifth (separators counted) in the edit palette's size, rotate and
+// move popups.
+inline constexpr int32_t kTransformRow = 4;
+
+// The create palette's Edit tab, then the edit palette's popup `menu` ("resize options",
+// "rotate options", "reposition options") and its "3D Transformation…": true once the dialog is up.
+inline bool OpenTransformDialog(Journey& j, const char* menu) {
+  const QRect tabs = j.Canvas("create palette");
+  const CImage before = j.Screen();
+  j.Click("create palette", "edit tab");
+  if (!j.WaitForChange(before, tabs) || !j.WaitUntilStill(tabs)) {
+    ADD_FAILURE() << "the edit palette did not come forward";
+    return false;
+  }
+  const CImage edit = j.Screen();
+  return ChooseFromPopup(j, "edit palette", menu, kTransformRow) && WaitForDialog(j, "edit 3dtrans", edit);
+}
+
+// Once the transformation dialog is gone: the edit palette, in front since the popup, answers and
+// hands back to the create palette, and the palettes answer as when no dialog was up.
+inline bool BackFromTransformDialog(Journey& j) {
+  const QRect tabs = j.Canvas("create palette");
+  const CImage closed = j.Screen();
+  j.Click("edit palette", "create tab");
+  if (!j.WaitForChange(closed, tabs, 5000) || !j.WaitUntilStill(tabs)) {
+    ADD_FAILURE() << "the palettes do not answer after the close";
+    return false;
+  }
+  return PalettesAnswer(j);
 }

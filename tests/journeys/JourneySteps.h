@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -76,6 +77,27 @@ inline bool CreateFromPalette(Journey& j, const std::string& element) {
   return j.WaitForChange(before, view) && j.WaitUntilStill(view);
 }
 
+// Where the pointer rests while the view is compared: off the view and off every palette.
+inline QPoint AwayFromView(const Journey& j) {
+  const QRect view = j.ViewArea();
+  return {view.right + 150, view.bottom + 60};
+}
+
+// The view as it settles with the pointer away from it (no glow, no hover note).
+inline CImage SettledView(Journey& j) {
+  j.MoveTo(AwayFromView(j));
+  j.WaitUntilStill(j.ViewArea());
+  return j.Screen();
+}
+
+// Starts the program as a user does and makes an object with the create palette's button: true
+// once the view, with the pointer away from it, stands still.
+inline bool StartWith(Journey& j, const std::string& element) {
+  if (!j.StartAndEndSplash() || !CreateFromPalette(j, element)) return false;
+  j.MoveTo(AwayFromView(j));
+  return j.WaitUntilStill(j.ViewArea());
+}
+
 // The share of the area's pixels that are the same in both pictures.
 inline double SameShare(const CImage& a, const CImage& b, const QRect& area) {
   if (area.Width() <= 0 || area.Height() <= 0) return 0.0;
@@ -84,6 +106,22 @@ inline double SameShare(const CImage& a, const CImage& b, const QRect& area) {
     for (int32_t x = area.left; x < area.right; ++x)
       same += ((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) == 0;
   return double(same) / (double(area.Width()) * area.Height());
+}
+
+// Whether two pictures of one place show the same pixels, every one.
+inline bool SamePicture(const CImage& a, const CImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
+  return true;
+}
+
+// The place's pixels of the screen, as a picture of their own.
+inline CImage CutOf(const CImage& screen, const QRect& place) {
+  CImage out(place.Width(), place.Height());
+  out.Blit(screen, place, 0, 0);
+  return out;
 }
 
 // The console's own file dialog, in the middle of the console.
@@ -216,6 +254,78 @@ inline bool SetAnimationLength(Journey& j, int32_t seconds) {
   j.Type(std::to_string(seconds));
   j.Click("edit time", "ok");
   return j.WaitFor([&](const CImage& s) { return !up(s); }) && j.WaitUntilStill(j.Canvas("time palette"));
+}
+
+// Clicks the element and waits until `changes` differs from `before`; then, the pointer moved to
+// `rest`, until `still` stands still. False when nothing changed or nothing settled.
+inline bool ClickAndSettle(Journey& j, const std::string& canvas, const std::string& element,
+                           const CImage& before, const QRect& changes, QPoint rest, const QRect& still) {
+  j.Click(canvas, element);
+  if (!j.WaitForChange(before, changes)) return false;
+  j.MoveTo(rest);
+  return j.WaitUntilStill(still);
+}
+
+// Whether the area shows what it showed in `b`, all but a few pixels.
+inline bool SameAreaShown(const CImage& a, const CImage& b, const QRect& area) {
+  return SameShare(a, b, area) > 0.999;
+}
+
+// Time buttons a journey plays with: their canvas, their elements, where the time shows (the time
+// guide, a read-out) and where the pointer rests off the buttons.
+struct TimeButtons {
+  std::string canvas, start, end, play;
+  QRect shows;
+  QPoint rest;
+};
+
+// End, then Start: what the time's place shows at the start and at the end, each once it stood
+// still with the pointer at rest. False (with a failure) when either button did not move the time.
+inline bool TimeAtStartAndEnd(Journey& j, const TimeButtons& b, CImage& atStart, CImage& atEnd) {
+  j.MoveTo(b.rest);
+  if (!j.WaitUntilStill(b.shows)) {
+    ADD_FAILURE() << "the time's place does not stand still";
+    return false;
+  }
+  atStart = j.Screen();
+  if (!ClickAndSettle(j, b.canvas, b.end, atStart, b.shows, b.rest, b.shows)) {
+    ADD_FAILURE() << "End did not move the time";
+    return false;
+  }
+  atEnd = j.Screen();
+  j.Click(b.canvas, b.start);
+  if (!j.WaitFor(b.shows, [&](const CImage& s) { return SameAreaShown(s, atStart, b.shows); })) {
+    ADD_FAILURE() << "Start did not bring the time back to zero: the time shows "
+                  << j.Keep("time-seen", j.Screen(), b.shows) << ", at the start it showed "
+                  << j.Keep("time-at-start", atStart, b.shows);
+    return false;
+  }
+  j.MoveTo(b.rest);
+  return true;
+}
+
+// Play from the start: the seconds from the time's first move to its showing the end; -1 (with a
+// failure) when play did not move the time or did not reach the end.
+inline double SecondsPlayed(Journey& j, const TimeButtons& b, const CImage& atStart, const CImage& atEnd) {
+  j.Click(b.canvas, b.play);
+  if (!j.WaitFor(b.shows, [&](const CImage& s) { return !SameAreaShown(s, atStart, b.shows); })) {
+    ADD_FAILURE() << "play did not move the time";
+    return -1.0;
+  }
+  const auto moved = std::chrono::steady_clock::now();
+  if (!j.WaitFor(b.shows, [&](const CImage& s) { return SameAreaShown(s, atEnd, b.shows); })) {
+    ADD_FAILURE() << "play did not reach the end";
+    return -1.0;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - moved).count();
+}
+
+// A two-second animation at 15 frames a second played from its first frame after zero to its last:
+// 29 of its 30 frames.
+inline void ExpectTwoSecondsPlayed(double seconds) {
+  EXPECT_GE(seconds, 1.8) << "29 frames at 15 a second were shown in " << seconds << " s";
+  // Late frames are skipped, so even a slow machine keeps near the animation's length.
+  EXPECT_LE(seconds, 8.0) << "29 frames at 15 a second took " << seconds << " s";
 }
 
 // Render > Make Movie…: true once the dialog's face covers its place, its buttons are drawn and

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "journeys/DialogSteps.h"
-#include "quorl/CCanvasResources.h"
 #include "quorl/CFoStyle.h"
 
 namespace {
@@ -15,15 +14,6 @@ namespace {
 bool KeysIsInk(uint32_t p) {
   const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return r < 0x60 && g < 0x60 && b < 0x60;
-}
-
-// Whether two pictures of one place show the same pixels.
-bool KeysSamePicture(const CImage& a, const CImage& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x)
-      if (((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFF) != 0) return false;
-  return true;
 }
 
 // The columns of a field's picture (its frame left out) that show anything but its white face:
@@ -41,13 +31,6 @@ int32_t KeysMarkedColumns(const CImage& field) {
   return marked;
 }
 
-// The place's pixels of the screen.
-CImage KeysCut(const CImage& screen, const QRect& place) {
-  CImage out(place.Width(), place.Height());
-  out.Blit(screen, place, 0, 0);
-  return out;
-}
-
 // Clicks into the field and selects its whole text; answers the field's picture then.
 CImage KeysSelectWholeField(Journey& j, const QRect& field) {
   j.Click(Journey::Centre(field));
@@ -55,22 +38,6 @@ CImage KeysSelectWholeField(Journey& j, const QRect& field) {
   j.Key("End");
   j.Key("Home", Journey::kShift);
   return j.Screen(field);
-}
-
-// The field as it stays once Tab has left it (no caret in it any more).
-CImage KeysLeaveField(Journey& j, const QRect& field) {
-  j.Key("Tab");
-  j.WaitUntilStill(field, 300);
-  return KeysCut(j.Screen(field), field);
-}
-
-// A style of a canvas resource file of the build's data folder.
-CFoStyle KeysStyle(const std::string& file, int32_t number) {
-  CCanvasResources res;
-  EXPECT_EQ(res.Load((std::filesystem::path(TARNVALE_DATA_DIR) / file).string()), 0) << file;
-  const CFoStyle* style = res.Style(number);
-  EXPECT_NE(style, nullptr) << file << " style " << number;
-  return style ? *style : CFoStyle{};
 }
 
 }  // namespace
@@ -99,12 +66,12 @@ TEST(Journey, ANumberOnItsWayInTheSkyAndFogEditorStaysAsTypedUntilItsFieldIsLeft
 
     // "50" typed over the selected text: how the field shows 50.
     TypeInto(j, kEditor, row.field, "50");
-    const CImage fifty = KeysLeaveField(j, field);
+    const CImage fifty = LeaveField(j, field);
     ASSERT_GT(ShareOf(fifty, fifty.Bounds(), KeysIsInk), 0.01) << "the field shows no digits";
     // "100" likewise: a value held at the top of the range shows so.
     TypeInto(j, kEditor, row.field, "100");
-    const CImage hundred = KeysLeaveField(j, field);
-    ASSERT_FALSE(KeysSamePicture(fifty, hundred));
+    const CImage hundred = LeaveField(j, field);
+    ASSERT_FALSE(SamePicture(fifty, hundred));
 
     // The text emptied by Backspace on the way to a new value: the field stays empty (it used
     // to turn into "1", selected, with a beep), and "50" typed then shows as 50.
@@ -113,18 +80,18 @@ TEST(Journey, ANumberOnItsWayInTheSkyAndFogEditorStaysAsTypedUntilItsFieldIsLeft
     ASSERT_TRUE(j.WaitForChange(selected, field));
     j.WaitUntilStill(field, 300);
     j.Shot(std::string("1-emptied-") + row.field);
-    EXPECT_LE(KeysMarkedColumns(KeysCut(j.Screen(field), field)), 2) << "the emptied field shows a value";
+    EXPECT_LE(KeysMarkedColumns(CutOf(j.Screen(field), field)), 2) << "the emptied field shows a value";
     j.Type("50");
     j.WaitUntilStill(field, 150);
-    const CImage retyped = KeysLeaveField(j, field);
+    const CImage retyped = LeaveField(j, field);
     j.Shot(std::string("2-retyped-") + row.field);
-    EXPECT_TRUE(KeysSamePicture(retyped, fifty)) << "the value on its way was changed";
+    EXPECT_TRUE(SamePicture(retyped, fifty)) << "the value on its way was changed";
 
     // Past the top and left: held at 100.
     TypeInto(j, kEditor, row.field, "150");
-    const CImage held = KeysLeaveField(j, field);
+    const CImage held = LeaveField(j, field);
     j.Shot(std::string("3-held-") + row.field);
-    EXPECT_TRUE(KeysSamePicture(held, hundred)) << "150 was not held at 100 once left";
+    EXPECT_TRUE(SamePicture(held, hundred)) << "150 was not held at 100 once left";
   }
   const CImage up = j.Screen();
   ASSERT_TRUE(CloseAndSeeGone(j, kEditor, Closing::kCancel, up));
@@ -150,10 +117,10 @@ TEST(Journey, TheMaterialEditorsColourSwatchSaysOnItsHelpLineHowToReachTheColour
   ASSERT_TRUE(cleared) << "the help line is not empty with the pointer off the editor: it shows "
                        << j.Keep("help-not-empty", j.Screen(), status);
   ASSERT_TRUE(j.WaitUntilStill(status));
-  const CImage empty = KeysCut(j.Screen(status), status);
+  const CImage empty = CutOf(j.Screen(status), status);
 
   // The help line as the editor draws it: its style on its own empty place.
-  const CFoStyle style = KeysStyle("materialcomposer.dat", 4);
+  const CFoStyle style = DataFileStyle("materialcomposer.dat", 4);
   auto helpLine = [&](const std::string& text) {
     CImage picture(empty);
     style.Draw(picture, text, picture.Bounds(), picture.Bounds());
@@ -203,17 +170,17 @@ TEST(Journey, DigitsTypedThroughKeysTheKeyboardMapLacksReachTheField) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     TypeInto(j, kEditor, kField, text);
-    const CImage typed = KeysLeaveField(j, field);
+    const CImage typed = LeaveField(j, field);
     TypeInto(j, kEditor, kField, "0");
-    const CImage zero = KeysLeaveField(j, field);
-    ASSERT_FALSE(KeysSamePicture(typed, zero));
+    const CImage zero = LeaveField(j, field);
+    ASSERT_FALSE(SamePicture(typed, zero));
 
     const CImage selected = KeysSelectWholeField(j, field);
     j.TypeBySpareKeys(text);
     EXPECT_TRUE(j.WaitForChange(selected, field, 5000)) << "the keys did not reach the field";
-    const CImage spare = KeysLeaveField(j, field);
+    const CImage spare = LeaveField(j, field);
     j.Shot(std::string("spare-") + text);
-    EXPECT_TRUE(KeysSamePicture(spare, typed)) << "the field does not show " << text;
+    EXPECT_TRUE(SamePicture(spare, typed)) << "the field does not show " << text;
   }
   const CImage up = j.Screen();
   ASSERT_TRUE(CloseAndSeeGone(j, kEditor, Closing::kCancel, up));

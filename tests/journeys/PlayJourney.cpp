@@ -5,7 +5,6 @@
 // scene at the time they step to.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,11 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using PlayJourneyClock = std::chrono::steady_clock;
-
-bool SamePlayArea(const CImage& a, const CImage& b, const QRect& area) {
-  return SameShare(a, b, area) > 0.999;
-}
 
 // The pointer taken off the palette, and the palette left to settle.
 CImage PaletteAtRest(Journey& j, QPoint away) {
@@ -117,14 +111,6 @@ int32_t CurveRowAt(const CImage& s, const QRect& area, int32_t x) {
   return -1;
 }
 
-bool SamePicture(const CImage& a, const CImage& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x)
-      if ((a.Pixel(x, y) & 0xFFFFFF) != (b.Pixel(x, y) & 0xFFFFFF)) return false;
-  return true;
-}
-
 }  // namespace
 
 TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
@@ -145,11 +131,11 @@ TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
     const CImage now = PaletteAtRest(j, away);
     if (std::string(button) == "end") atEnd = now;
   }
-  ASSERT_TRUE(SamePlayArea(j.Screen(), rest, line)) << "the time is not back at the start";
+  ASSERT_TRUE(SameAreaShown(j.Screen(), rest, line)) << "the time is not back at the start";
 
   // Play to the end, the pointer left on Play until it has ended.
   j.Click("time palette", "play");
-  ASSERT_TRUE(j.WaitFor(line, [&](const CImage& s) { return SamePlayArea(s, atEnd, line); }))
+  ASSERT_TRUE(j.WaitFor(line, [&](const CImage& s) { return SameAreaShown(s, atEnd, line); }))
       << "play did not reach the end";
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
   j.Shot("2-played");
@@ -157,7 +143,7 @@ TEST(Journey, PlayAndTheTimeButtonsLookAsBeforeOnceThePointerHasLeftThem) {
   j.Shot("3-pointer-away");
 
   for (const char* button : {"start", "prev", "play", "next", "end"})
-    EXPECT_TRUE(SamePlayArea(after, rest, j.Element("time palette", button)))
+    EXPECT_TRUE(SameAreaShown(after, rest, j.Element("time palette", button)))
         << "\"" << button << "\" does not look as it did before it was used";
   EXPECT_EQ(j.Quit(), 0);
 }
@@ -192,7 +178,7 @@ TEST(Journey, TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem
     if (std::string(button) == "end") atEnd = now;
   }
   j.Click("mat comp", "play");
-  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atEnd, readout); }))
+  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SameAreaShown(s, atEnd, readout); }))
       << "play did not reach the end";
   ASSERT_TRUE(j.WaitUntilStill(strip));
   j.Shot("2-played");
@@ -208,7 +194,7 @@ TEST(Journey, TheMaterialEditorsTimeButtonsLookAsBeforeOnceThePointerHasLeftThem
   j.Shot("3-pointer-away");
 
   for (const char* button : {"start", "prev", "play", "stop", "next", "end"})
-    EXPECT_TRUE(SamePlayArea(after, rest, j.Element("mat comp", button)))
+    EXPECT_TRUE(SameAreaShown(after, rest, j.Element("mat comp", button)))
         << "\"" << button << "\" does not look as it did before it was used";
   const CImage open = j.Screen();
   j.Click("mat comp", "ok");
@@ -221,41 +207,26 @@ TEST(Journey, TheTimeRoomPlaysATwoSecondAnimationForTwoSeconds) {
   ASSERT_TRUE(j.StartAndEndSplash());
   ASSERT_TRUE(SetAnimationLength(j, 2));
   ASSERT_TRUE(OpenTimeRoom(j)) << "no time room";
-  const QRect readout = j.Element("time room", "smpte");
   const QRect room = j.Canvas("time room");
-  const QPoint aside{room.left + 4, room.bottom + 4};
+  // The drawer's Start, End and Play; the read-out shows the time. The pointer rests off the
+  // room's buttons.
+  const TimeButtons buttons{"time room",
+                            "drawer 2",
+                            "drawer 7",
+                            "drawer 5",
+                            j.Element("time room", "smpte"),
+                            {room.left + 4, room.bottom + 4}};
 
-  // The read-out at the end and at the start of the animation, each once it has settled with the
-  // pointer off the room's buttons.
-  j.MoveTo(aside);
-  ASSERT_TRUE(j.WaitUntilStill(readout));
-  const CImage atStart = j.Screen();
-  j.Click("time room", "drawer 7");
-  ASSERT_TRUE(j.WaitForChange(atStart, readout)) << "End did not move the time";
-  j.MoveTo(aside);
-  ASSERT_TRUE(j.WaitUntilStill(readout));
-  const CImage atEnd = j.Screen();
-  j.Click("time room", "drawer 2");
-  if (!j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atStart, readout); })) {
-    FAIL() << "Start did not bring the time back to zero: the read-out shows "
-           << j.Keep("readout-seen", j.Screen(), readout) << ", at the start it showed "
-           << j.Keep("readout-at-start", atStart, readout);
-  }
-  j.MoveTo(aside);
+  // The read-out at the end and at the start of the animation.
+  CImage atStart, atEnd;
+  ASSERT_TRUE(TimeAtStartAndEnd(j, buttons, atStart, atEnd));
   j.Shot("1-at-start");
 
-  // From the first frame after zero to the last: 29 of the 30 frames at 15 a second.
-  j.Click("time room", "drawer 5");
-  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return !SamePlayArea(s, atStart, readout); }))
-      << "play did not move the time";
-  const auto moved = PlayJourneyClock::now();
-  ASSERT_TRUE(j.WaitFor(readout, [&](const CImage& s) { return SamePlayArea(s, atEnd, readout); }))
-      << "play did not reach the end";
-  const double seconds = std::chrono::duration<double>(PlayJourneyClock::now() - moved).count();
+  // From the first frame after zero to the last.
+  const double seconds = SecondsPlayed(j, buttons, atStart, atEnd);
+  ASSERT_GE(seconds, 0.0);
   j.Shot("2-played");
-  EXPECT_GE(seconds, 1.8) << "29 frames at 15 a second were shown in " << seconds << " s";
-  // Late frames are skipped, so even a slow machine keeps near the animation's length.
-  EXPECT_LE(seconds, 8.0) << "29 frames at 15 a second took " << seconds << " s";
+  ExpectTwoSecondsPlayed(seconds);
   const CImage played = j.Screen();
   j.Click("time room", "ok");
   ASSERT_TRUE(j.WaitForChange(played, room));
@@ -392,10 +363,8 @@ TEST(Journey, ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff) {
 
   // The sphere moved to the right at the end, keyed there by auto-key.
   const CImage atStart = j.Screen();
-  j.Click("time palette", "end");
-  ASSERT_TRUE(j.WaitForChange(atStart, line)) << "End did not move the time";
-  j.MoveTo(aside);
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  ASSERT_TRUE(ClickAndSettle(j, "time palette", "end", atStart, line, aside, view))
+      << "End did not move the time";
   const CImage unmoved = j.Screen();
   for (int32_t i = 0; i < 4; ++i) j.Key("Right", Journey::kShift);
   ASSERT_TRUE(j.WaitForChange(unmoved, view)) << "the arrows did not move the sphere";
@@ -403,15 +372,11 @@ TEST(Journey, ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff) {
 
   // The scene at the start and at the end, as Start and End show them.
   const CImage moved = j.Screen();
-  j.Click("time palette", "start");
-  ASSERT_TRUE(j.WaitForChange(moved, view)) << "Start did not show the sphere where it began";
-  j.MoveTo(aside);
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  ASSERT_TRUE(ClickAndSettle(j, "time palette", "start", moved, view, aside, view))
+      << "Start did not show the sphere where it began";
   const CImage sceneAtStart = j.Screen();
-  j.Click("time palette", "end");
-  ASSERT_TRUE(j.WaitForChange(sceneAtStart, view)) << "End did not show the moved sphere";
-  j.MoveTo(aside);
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  ASSERT_TRUE(ClickAndSettle(j, "time palette", "end", sceneAtStart, view, aside, view))
+      << "End did not show the moved sphere";
   const CImage sceneAtEnd = j.Screen();
   j.Shot("1-at-end");
 
@@ -422,7 +387,7 @@ TEST(Journey, ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff) {
   const CImage beforeKeys = j.Screen();
   for (int32_t i = 0; i < 12; ++i) j.Key("comma");
   ASSERT_TRUE(j.WaitForChange(beforeKeys, line)) << "the comma key did not move the time";
-  const bool shown = j.WaitFor(view, [&](const CImage& s) { return SamePlayArea(s, sceneAtStart, view); });
+  const bool shown = j.WaitFor(view, [&](const CImage& s) { return SameAreaShown(s, sceneAtStart, view); });
   j.Shot("2-stepped-back");
   EXPECT_TRUE(shown) << "at time zero the view shows " << j.Keep("view-seen", j.Screen(), view)
                      << "; Start showed " << j.Keep("view-at-start", sceneAtStart, view) << " and End "
@@ -438,7 +403,7 @@ TEST(Journey, ATimeSetByKeysOrTypedShowsTheSceneAtThatTimeWithAutoKeyOff) {
   j.Click("edit time", "ok");
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return !AnimationSetupUp(j, s); }));
   j.MoveTo(aside);
-  const bool typed = j.WaitFor(view, [&](const CImage& s) { return SamePlayArea(s, sceneAtEnd, view); });
+  const bool typed = j.WaitFor(view, [&](const CImage& s) { return SameAreaShown(s, sceneAtEnd, view); });
   j.Shot("3-typed-end");
   EXPECT_TRUE(typed) << "at the typed end the view shows " << j.Keep("view-typed", j.Screen(), view)
                      << "; End showed " << j.Keep("view-at-end", sceneAtEnd, view);

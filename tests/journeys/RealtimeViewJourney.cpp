@@ -31,12 +31,6 @@ bool ChooseRealtimeRow(Journey& j, int32_t row) {
   return true;
 }
 
-// The pointer rests outside the view and the palettes.
-void MoveAside(Journey& j) {
-  const QRect view = j.ViewArea();
-  j.MoveTo({view.right + 150, view.bottom + 60});
-}
-
 // Starts the plain real-time view, then fills its surfaces by a click on the image mode button.
 // The filled view is told by the view itself: the button's icon shows the display only while the
 // palette's tools show, and they fade once the pointer has left the palette.
@@ -45,11 +39,11 @@ void StartFilledView(Journey& j) {
   CImage before = j.Screen();
   ASSERT_TRUE(ChooseRealtimeRow(j, kPlainRow));
   ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
-  MoveAside(j);
+  j.MoveTo(AwayFromView(j));
   ASSERT_TRUE(j.WaitUntilStill(view));
   before = j.Screen();
   j.Click("display palette", "image mode");
-  MoveAside(j);
+  j.MoveTo(AwayFromView(j));
   ASSERT_TRUE(j.WaitForChange(before, view)) << "no filled view: the view did not change after the click";
   ASSERT_TRUE(j.WaitUntilStill(view));
   j.Shot("1-filled");
@@ -135,15 +129,14 @@ void ExpectHandlesGoWithTheDraggedSphere(Journey& j, const std::string& shot) {
 
 TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround) {
   Journey j("realtime_pick_front");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "terrain"));
   const QRect view = j.ViewArea();
-  ASSERT_TRUE(CreateFromPalette(j, "terrain"));
   ASSERT_NO_FATAL_FAILURE(StartFilledView(j));
 
   // The ground around the terrain: a press there takes the ground plane, painted red when selected.
   const QPoint ground{view.left + 12, view.top + view.Height() * 3 / 4};
   j.Click(ground);
-  MoveAside(j);
+  j.MoveTo(AwayFromView(j));
   ASSERT_TRUE(j.WaitForColour(ground, kSelectedRed, 8)) << "the ground plane is not selected";
   ASSERT_TRUE(j.WaitUntilStill(view));
   j.Shot("2-ground");
@@ -152,7 +145,7 @@ TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGr
   // the ground is no longer red and the terrain's red box stands right of the middle.
   const QPoint terrain{view.left + view.Width() / 2, view.top + view.Height() * 17 / 20};
   j.Drag(terrain, {terrain.x + 80, terrain.y}, view);
-  MoveAside(j);
+  j.MoveTo(AwayFromView(j));
   const bool groundLeft = j.WaitFor(view, [&](const CImage& s) { return ShareOf(s, view, IsRed) < 0.05; });
   j.WaitUntilStill(view);
   j.Shot("3-terrain-dragged");
@@ -166,11 +159,8 @@ TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGr
 
 TEST(Journey, ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks) {
   Journey j("realtime_drag_marks");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "sphere"));
   const QRect view = j.ViewArea();
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  MoveAside(j);
-  ASSERT_TRUE(j.WaitUntilStill(view));
   {
     SCOPED_TRACE("wireframe only");
     ExpectHandlesGoWithTheDraggedSphere(j, "1-wireframe-drag");
@@ -179,7 +169,7 @@ TEST(Journey, ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks) {
   const CImage before = j.Screen();
   ASSERT_TRUE(ChooseRealtimeRow(j, kWindowMarksRow));
   ASSERT_TRUE(j.WaitForChange(before, view)) << "the real-time view did not start";
-  MoveAside(j);
+  j.MoveTo(AwayFromView(j));
   ASSERT_TRUE(j.WaitUntilStill(view));
   j.Shot("2-window-marks");
   {
@@ -191,10 +181,9 @@ TEST(Journey, ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks) {
 
 TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
   Journey j("realtime_mode_icon");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "sphere"));
   const QRect view = j.ViewArea();
   const QRect modeButton = j.Element("display palette", "image mode");
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
   const CImage wireIcon = ShownModeIcon(j);
   j.Shot("1-wireframe-icon");
 
@@ -208,7 +197,7 @@ TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
 
   CImage before = j.Screen();
   ASSERT_TRUE(ChooseRealtimeRow(j, kWireframeOnlyRow));
-  MoveAside(j);
+  j.MoveTo(AwayFromView(j));
   ASSERT_TRUE(j.WaitForChange(before, view)) << "the wireframe did not come back";
   j.WaitUntilStill(view);
   const CImage shown = ShownModeIcon(j);

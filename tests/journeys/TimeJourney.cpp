@@ -17,10 +17,6 @@ namespace {
 
 using TimeJourneyClock = std::chrono::steady_clock;
 
-bool SameTimeLine(const CImage& a, const CImage& b, const QRect& area) {
-  return SameShare(a, b, area) > 0.999;
-}
-
 // A cheap fingerprint of an area, to count how often it changes.
 uint64_t AreaPrint(const CImage& s, const QRect& area) {
   uint64_t h = 1469598103934665603ull;
@@ -77,47 +73,26 @@ bool SaveNamed(Journey& j, const std::string& folder, const std::string& name) {
   return SaveTyped(j, folder + "/" + name, folder + "/" + name + ".tn3", true);
 }
 
-// The view settled with the pointer away from it.
-CImage StillView(Journey& j) {
-  const QRect view = j.ViewArea();
-  j.MoveTo({view.right + 150, view.bottom + 60});
-  j.WaitUntilStill(view);
-  return j.Screen();
-}
-
 }  // namespace
 
 TEST(Journey, PlayShowsATwoSecondAnimationForTwoSeconds) {
   Journey j("time_play");
   ASSERT_TRUE(j.StartAndEndSplash());
   ASSERT_TRUE(SetAnimationLength(j, 2));
-  const QRect line = j.Element("time palette", "time guide");
   const QPoint away = Journey::Centre(j.ViewArea());
+  const TimeButtons buttons{
+      "time palette", "start", "end", "play", j.Element("time palette", "time guide"), away};
 
   // Where the scrubber stands at the end and at the start of the animation.
-  const CImage atStart = j.Screen();
-  j.Click("time palette", "end");
-  ASSERT_TRUE(j.WaitForChange(atStart, line)) << "End did not move the time";
-  j.MoveTo(away);
-  ASSERT_TRUE(j.WaitUntilStill(line));
-  const CImage atEnd = j.Screen();
-  j.Click("time palette", "start");
-  ASSERT_TRUE(j.WaitFor(line, [&](const CImage& s) { return SameTimeLine(s, atStart, line); }))
-      << "Start did not bring the time back to zero";
+  CImage atStart, atEnd;
+  ASSERT_TRUE(TimeAtStartAndEnd(j, buttons, atStart, atEnd));
   j.Shot("1-at-start");
 
-  // Play: from the first frame after zero to the last takes 29 of the 30 frames at 15 a second.
-  j.Click("time palette", "play");
-  ASSERT_TRUE(j.WaitFor(line, [&](const CImage& s) { return !SameTimeLine(s, atStart, line); }))
-      << "play did not move the time";
-  const auto moved = TimeJourneyClock::now();
-  ASSERT_TRUE(j.WaitFor(line, [&](const CImage& s) { return SameTimeLine(s, atEnd, line); }))
-      << "play did not reach the end";
-  const double seconds = std::chrono::duration<double>(TimeJourneyClock::now() - moved).count();
+  // Play: from the first frame after zero to the last.
+  const double seconds = SecondsPlayed(j, buttons, atStart, atEnd);
+  ASSERT_GE(seconds, 0.0);
   j.Shot("2-played");
-  EXPECT_GE(seconds, 1.8) << "29 frames at 15 a second were shown in " << seconds << " s";
-  // Late frames are skipped, so even a slow machine keeps near the animation's length.
-  EXPECT_LE(seconds, 8.0) << "29 frames at 15 a second took " << seconds << " s";
+  ExpectTwoSecondsPlayed(seconds);
   j.MoveTo(away);
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("time palette")));
   j.Shot("3-after-play");
@@ -130,19 +105,19 @@ TEST(Journey, CtrlArrowsTurnTheViewByStepsAndStayWithinOneTurn) {
   ASSERT_TRUE(CreateFromPalette(j, "sphere"));
   const QRect view = j.ViewArea();
   const std::string home = j.Folder() + "/home";
-  CImage before = StillView(j);
+  CImage before = SettledView(j);
   ASSERT_TRUE(SaveNamed(j, home, "start"));
 
   // One tap of Ctrl+Up: the view looks up by one step.
-  before = StillView(j);
+  before = SettledView(j);
   j.Key("Up", Journey::kCtrl);
   ASSERT_TRUE(j.WaitForChange(before, view)) << "Ctrl+Up did not turn the view";
-  StillView(j);
+  SettledView(j);
   j.Shot("1-after-ctrl-up");
   ASSERT_TRUE(SaveNamed(j, home, "tapped"));
 
   // Ctrl+Right held through more steps than make a whole turn, at the rate keys repeat.
-  uint64_t last = AreaPrint(StillView(j), view);
+  uint64_t last = AreaPrint(SettledView(j), view);
   int32_t changes = 0;
   const auto pressed = TimeJourneyClock::now();
   ASSERT_TRUE(j.KeyHeldUntil("Right", Journey::kCtrl, view,
@@ -153,7 +128,7 @@ TEST(Journey, CtrlArrowsTurnTheViewByStepsAndStayWithinOneTurn) {
                              }))
       << "holding Ctrl+Right turned the view only " << changes << " times";
   const double held = std::chrono::duration<double>(TimeJourneyClock::now() - pressed).count();
-  StillView(j);
+  SettledView(j);
   j.Shot("2-after-holding-ctrl-right");
   ASSERT_TRUE(SaveNamed(j, home, "held"));
   EXPECT_EQ(j.Quit(), 0);
@@ -183,16 +158,16 @@ TEST(Journey, CtrlZAfterACameraTurnByKeysTakesBackTheTurnNotTheEditBeforeIt) {
   const QRect view = j.ViewArea();
   // The edit before the turn: a sphere made.
   ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  const CImage made = StillView(j);
+  const CImage made = SettledView(j);
   j.Shot("1-sphere-made");
   j.Key("Left", Journey::kCtrl);
   ASSERT_TRUE(j.WaitForChange(made, view)) << "Ctrl+Left did not turn the view";
-  StillView(j);
+  SettledView(j);
   j.Shot("2-turned");
   j.Key("z", Journey::kCtrl);
   EXPECT_TRUE(j.WaitFor(view, [&](const CImage& s) { return SameShare(s, made, view) > 0.995; }))
       << "Ctrl+Z did not bring back the view before the turn";
-  StillView(j);
+  SettledView(j);
   j.Shot("3-undone");
   EXPECT_GT(SameShare(j.Screen(), made, view), 0.995) << "the sphere or the view changed";
   EXPECT_EQ(j.Quit(), 0);
@@ -206,19 +181,19 @@ TEST(Journey, AMemoryDotBringsBackItsViewAfterTheViewTurnedByKeys) {
   const QRect view = j.ViewArea();
   const QPoint dot = Journey::Centre(j.Element("control palette", "view 4 dot"));
   j.Click(dot);
-  const CImage stored = StillView(j);
+  const CImage stored = SettledView(j);
   j.Shot("1-stored");
   j.MoveTo(Journey::Centre(view));
   j.Key("Left", Journey::kCtrl);
   j.Key("Left", Journey::kCtrl);
   ASSERT_TRUE(j.WaitFor(view, [&](const CImage& s) { return SameShare(s, stored, view) < 0.99; }))
       << "Ctrl+Left did not turn the view";
-  const CImage turned = StillView(j);
+  const CImage turned = SettledView(j);
   j.Shot("2-turned");
   j.Click(dot);
   EXPECT_TRUE(j.WaitFor(view, [&](const CImage& s) { return SameShare(s, stored, view) > 0.995; }))
       << "the dot did not bring back its view";
-  StillView(j);
+  SettledView(j);
   j.Shot("3-recalled");
   EXPECT_LT(SameShare(turned, stored, view), 0.99) << "the turn did not show";
   EXPECT_EQ(j.Quit(), 0);
@@ -233,13 +208,13 @@ constexpr int32_t kMainCameraEditRow = 4;
 constexpr int32_t kTrackedRow = 3;
 
 bool ShowMainCamera(Journey& j) {
-  const CImage before = StillView(j);
+  const CImage before = SettledView(j);
   if (!ChooseFromPopup(j, "control palette", "view options menu", kViewMainCameraRow)) return false;
   return j.WaitForChange(before, j.ViewArea()) && j.WaitUntilStill(j.ViewArea());
 }
 
 bool OpenMainCameraEditor(Journey& j) {
-  const CImage before = StillView(j);
+  const CImage before = SettledView(j);
   return ChooseFromPopup(j, "control palette", "camera options menu", kMainCameraEditRow) &&
          WaitForDialog(j, "edit camera", before);
 }
@@ -258,23 +233,23 @@ TEST(Journey, DirectorToCameraPutsATypedMainCameraAtTheDirectorsEyeAsOneUndo) {
   ASSERT_TRUE(CloseAndSeeGone(j, "edit camera", Closing::kOk, j.Screen()));
   ASSERT_TRUE(SaveNamed(j, home, "placed"));
   // The saved scene opened again.
-  const CImage saved = StillView(j);
+  const CImage saved = SettledView(j);
   j.Key("o", Journey::kCtrl);
   ASSERT_TRUE(ChooseByTypedPath(j, saved, home + "/placed.tn3"));
   ASSERT_TRUE(j.WaitUntilStill(j.ViewArea()));
   // An opened scene shows the director: the main camera again.
   ASSERT_TRUE(ShowMainCamera(j)) << "the view did not show the main camera";
-  const CImage placed = StillView(j);
+  const CImage placed = SettledView(j);
   j.Shot("2-reopened");
   ASSERT_TRUE(ChooseFromPopup(j, "control palette", "camera options menu", kMainCameraDirectorToCameraRow));
   ASSERT_TRUE(j.WaitForChange(placed, j.ViewArea())) << "Go to Director changed nothing";
-  StillView(j);
+  SettledView(j);
   j.Shot("3-matched");
   ASSERT_TRUE(SaveNamed(j, home, "matched"));
-  const CImage matched = StillView(j);
+  const CImage matched = SettledView(j);
   j.Key("z", Journey::kCtrl);
   EXPECT_TRUE(j.WaitForChange(matched, j.ViewArea())) << "Ctrl+Z did not take the match back";
-  StillView(j);
+  SettledView(j);
   j.Shot("4-undone");
   ASSERT_TRUE(SaveNamed(j, home, "undone"));
   EXPECT_EQ(j.Quit(), 0);
@@ -299,13 +274,13 @@ TEST(Journey, TrackingATargetFromTheCameraEditorAimsTheViewAtOnce) {
   const QRect view = j.ViewArea();
   ASSERT_TRUE(ShowMainCamera(j));
   ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  StillView(j);
+  SettledView(j);
   // The sphere moved well to the right of the middle of the view.
   const QRect made = HandleBounds(j.Screen(), view);
   ASSERT_GT(made.Width(), 10) << "the new sphere is not selected";
   const QPoint grab = Journey::Centre(made);
   ASSERT_TRUE(j.Drag(grab, {grab.x + 200, grab.y}, view));
-  StillView(j);
+  SettledView(j);
   const QRect moved = HandleBounds(j.Screen(), view);
   const int32_t middle = Journey::Centre(view).x;
   ASSERT_GT(Journey::Centre(moved).x, middle + 100) << "the drag did not move the sphere";
@@ -325,7 +300,7 @@ TEST(Journey, TrackingATargetFromTheCameraEditorAimsTheViewAtOnce) {
     const QRect r = HandleBounds(s, view);
     return r.Width() > 10 && std::abs(Journey::Centre(r).x - middle) < 40;
   })) << "the view did not turn to the tracked sphere";
-  StillView(j);
+  SettledView(j);
   j.Shot("3-tracking");
   EXPECT_EQ(j.Quit(), 0);
 }

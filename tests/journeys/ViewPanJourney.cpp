@@ -30,12 +30,9 @@ QRect SelectedWireBounds(const CImage& screen, const QRect& view) {
 // do: every one of them counts however busy the machine is.
 TEST(Journey, SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld) {
   Journey j("view_pan");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "sphere"));
   const QRect view = j.ViewArea();
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  const QPoint away{view.right + 150, view.bottom + 60};
-  j.MoveTo(away);
-  ASSERT_TRUE(j.WaitUntilStill(view));
+  const QPoint away = AwayFromView(j);
   const QRect start = SelectedWireBounds(j.Screen(), view);
   ASSERT_GT(start.Width(), 20) << "the new sphere does not show selected";
   j.Shot("1-sphere");

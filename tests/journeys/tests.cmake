@@ -178,3 +178,9 @@ tarnvale_add_journey(faulting_movie AMovieWriterThatFaultsMidMovieIsNamedAndTheP
 # The main camera's options menu: each match item moves the camera its caption names.
 tarnvale_add_journey(camera_match TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName)
 tarnvale_add_journey(camera_name_look TheCameraEditorsNameLooksLikeTheFieldsThatOnlyShow)
+# Numbers typed past a field's range end at the limit; an unsaturated picked colour is grey; the
+# material editor's whole-material buttons undo; a Return at a replace question keeps the file.
+tarnvale_add_journey(colour_fields TheColourPickersFieldsHoldTypedValuesAt255AndAnUnsaturatedColourIsGreyAtAnyHue)
+tarnvale_add_journey(transform_limits TheTransformDialogsFieldsHoldANumberTypedPastTheirRangeAtTheLimit)
+tarnvale_add_journey(undo_material_buttons CtrlZAfterTheMaterialEditorsPasteResetOrRandomBringsBackTheMaterialBeforeThePress)
+tarnvale_add_journey(shared_file_return AReturnAtASavesReplaceQuestionKeepsTheOtherProgramsFile)

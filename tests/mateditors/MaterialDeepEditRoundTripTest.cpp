@@ -43,9 +43,7 @@ TEST(MaterialDeepEditRoundTrip, TheDeepEditorsOkHandsBackAndItsCancelLeavesTheTr
           C3dTexture* texture = C3dTexture::Create();
           FillKnownTexture(texture->TextureData(), 1, 3);
           texture->SetName("Rock");
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
           CElementMessage deepEdit =
               MaterialEditorProgram::Press("tray deep edit", CMaterialEditor::kCanvasName, "0");
           ASSERT_EQ(editor->HandleButtonMessage(deepEdit), kResultHandled);

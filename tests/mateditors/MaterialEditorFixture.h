@@ -9,6 +9,7 @@
 
 #include "PresetDialogFixture.h"
 #include "app/CElementMessage.h"
+#include "materials/C3dBaseMaterial.h"
 #include "mateditors/material/CMaterialEditor.h"
 #include "objects/C3dBaseCamera.h"
 #include "quorl/CEvent.h"
@@ -40,6 +41,19 @@ class MaterialEditorProgram : public LibraryProgram {
     C3dObject* cube = AddCube(w, select);
     cube->Material()->ColorChannel(0).value[0] = 0.01f * float(tag);
     return cube;
+  }
+  // A selected cube with its own material tagged `tag`, and the editor opened on it.
+  CMaterialEditor* OpenOnCube(CDocWindow& w, int32_t tag = 1) {
+    AddTaggedCube(w, tag, true);
+    return OpenEditor();
+  }
+  // Puts the texture into slot A of the working material's channel, tray A driving the channel,
+  // and shows the material so: the texture's tray is tray A.
+  static void ShowInTrayA(CMaterialEditor& editor, int32_t channel, C3dBaseTexture* texture) {
+    CMatChannel& driven = editor.Working().Channel(channel);
+    driven.SetTexture(texture, 0);
+    driven.driver = CMatChannel::kTrayA;
+    editor.RefreshFromMaterial();
   }
   // The default material of the document.
   static C3dBaseMaterial* Defaults(CDocWindow& w) { return w.CurrentMaterial(); }

@@ -53,15 +53,12 @@ TEST_F(MaterialEditorTest, TheMappingMenuPopupSetsTheKindOrTogglesOnlyTheSwitch)
     std::string text = "?";
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           w.Model().Clock().autoKey = true;
           C3dTexture* texture = C3dTexture::Create();
           texture->SetMapping(c.mode, uint32_t(c.flags));
-          editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuse, texture);
           CScriptDriver s = program.Script();
           s.AnswerNext(c.answer).PressAt(TrayEntryCentre(program, 0, kTrayMappingArrow)).WaitMs(20);
           s.Release().WaitMs(60);
@@ -104,15 +101,13 @@ TEST_F(MaterialEditorTest, TheTrayAndItsMappingMenuNameEachKindByWhatItDoes) {
   MaterialEditorProgram program;
   program.RunWithWindow(
       [&](CDocWindow& w) {
-        MaterialEditorProgram::AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = program.OpenEditor();
+        CMaterialEditor* editor = program.OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         std::unique_ptr<CMenuTable> menu;
         ASSERT_EQ(CMenuTable::Create(editor->Environment(), CMaterialEditor::kMappingMenu, menu), 0);
         ASSERT_NE(menu, nullptr);
         C3dTexture* texture = C3dTexture::Create();
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
+        MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuse, texture);
         for (const MappingNameCase& c : cases) {
           SCOPED_TRACE(c.mode);
           texture->SetMapping(c.mode, 0);
@@ -135,17 +130,14 @@ TEST_F(MaterialEditorTest, APictureTraysNameShowsLettersBeyondAscii) {
   std::string shown = "?";
   program.RunWithWindow(
       [&](CDocWindow& w) {
-        MaterialEditorProgram::AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = program.OpenEditor();
+        CMaterialEditor* editor = program.OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         C3dCImage* image = nullptr;
         ASSERT_EQ(C3dCImageList::Shared()->NewImage(image, 4, 4), 0);
         image->SetName(WindowsToMac("W\xE4ld").c_str());
         CPictTexture* texture = nullptr;
         ASSERT_EQ(CPictTexture::CreateWithImage(texture, image), 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).SetTexture(texture, 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuse).driver = 0x10000000u;
-        editor->RefreshFromMaterial();
+        MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuse, texture);
         auto* name = dynamic_cast<CTxElement*>(editor->Tray(0)->Descendency()[0]);
         ASSERT_NE(name, nullptr);
         shown = name->ShownText();
@@ -175,8 +167,7 @@ TEST_F(MaterialEditorTest, TheShadingPopupEditsTheFlagsOfTheMaterialsKind) {
     uint32_t flags = 0;
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           editor->Working().SetFlags(~0u, false);
           editor->Working().SetFlags(c.before, true);
@@ -194,8 +185,7 @@ TEST_F(MaterialEditorTest, AnotherPictureFromThePopupKeepsThePictureTraysMapping
   bool otherPicture = false, mappingKept = false;
   RunWithWindow(
       [&](CDocWindow& w) {
-        AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = OpenEditor();
+        CMaterialEditor* editor = OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         C3dCImageList* pictures = C3dCImageList::Shared();
         ASSERT_NE(pictures, nullptr);
@@ -257,13 +247,10 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
     std::vector<std::string> walk;
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           C3dTexture* texture = C3dTexture::Create();
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
           CElementMessage open =
               MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
           open.point1 = program.Desktop({20, 20});
@@ -304,8 +291,7 @@ TEST_F(MaterialEditorTest, ThePictureTexturesEditorsAnswerGoesIntoThePanelTrayOn
     bool opened = false, stillOld = false, newPicture = false, mappingKept = false;
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           C3dCImageList* pictures = C3dCImageList::Shared();
           ASSERT_NE(pictures, nullptr);
@@ -368,14 +354,11 @@ TEST_F(MaterialEditorTest, ShiftDragsInThePanelMoveAThousandthAPixel) {
     std::string shown = "?";
     program.RunWithWindow(
         [&](CDocWindow& w) {
-          MaterialEditorProgram::AddTaggedCube(w, 1, true);
-          CMaterialEditor* editor = program.OpenEditor();
+          CMaterialEditor* editor = program.OpenOnCube(w);
           ASSERT_NE(editor, nullptr);
           C3dTexture* texture = C3dTexture::Create();
           texture->SetScale(C3dVector(1.0, 1.0, 1.0));
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
           CElementMessage open =
               MaterialEditorProgram::Press("tray edit button", CMaterialEditor::kCanvasName, "0");
           open.point1 = program.Desktop({20, 20});
@@ -412,8 +395,7 @@ TEST_F(MaterialEditorTest, AClickOnTheDensityNumberOpensThePopupWithTheShownNumb
   float popupValue = -1;
   RunWithWindow(
       [&](CDocWindow& w) {
-        AddTaggedCube(w, 1, true);
-        CMaterialEditor* editor = OpenEditor();
+        CMaterialEditor* editor = OpenOnCube(w);
         ASSERT_NE(editor, nullptr);
         editor->Working().SetFlags(C3dBaseMaterial::kFlatVolume, true);
         editor->Working().ValueChannel(C3dBaseMaterial::kHtDensity - C3dBaseMaterial::kColorChannels).value =

@@ -28,9 +28,7 @@ TEST_F(MaterialEditorTest, ClicksOnTheUnlitKindButtonSwitchTheTraysKind) {
         CMaterialEditor* editor = OpenEditor();
         ASSERT_NE(editor, nullptr);
         C3dTexture* texture = C3dTexture::Create();
-        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-        editor->RefreshFromMaterial();
+        MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
         auto centre = [this, editor](const char* name) {
           CElement* e = FindSubElement(editor->Tray(0), name);
           const QRect r = e ? e->PhLocation() : QRect{};
@@ -75,9 +73,7 @@ TEST_F(MaterialEditorTest, PictWithNoPictureOpensPictureTexturesAndKeepsTheTrayU
           CMaterialEditor* editor = program.OpenEditor();
           ASSERT_NE(editor, nullptr);
           C3dTexture* texture = C3dTexture::Create();
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(texture, 0);
-          editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-          editor->RefreshFromMaterial();
+          MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, texture);
           auto opacity = [editor](int32_t entry) {
             auto* e = dynamic_cast<CImElement*>(editor->Tray(0)->Descendency()[size_t(entry)]);
             return e ? e->ImOpacity() : -1.0;

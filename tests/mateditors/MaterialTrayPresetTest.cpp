@@ -114,9 +114,7 @@ TEST_F(MaterialEditorTest, ATexturePresetChosenInItsCategorysSubmenuGoesIntoTheT
         ASSERT_NE(editor, nullptr);
         // Tray A drives the diffuse colour with a texture of its own.
         C3dTexture* old = C3dTexture::Create();
-        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(old, 0);
-        editor->Working().Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000u;
-        editor->RefreshFromMaterial();
+        MaterialEditorProgram::ShowInTrayA(*editor, C3dBaseMaterial::kDiffuseColor, old);
         CPresetLibrary* library = Library();
         ASSERT_NE(library, nullptr);
         ASSERT_EQ(library->EnsureSetUp(), 0);
