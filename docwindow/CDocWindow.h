@@ -609,7 +609,8 @@ class CDocWindow : public CPaletteCanvas,
   void TakeViewCamera(C3dBaseCamera* camera);
 
   std::unique_ptr<CCameraUndo> cameraUndo_;
-  std::array<int32_t, kCameraCount - kStandardViews> dotSources_{-1, -1, -1, -1, -1, -1, -1, -1};
+  // The standard view each memory dot was stored from; the document file carries them.
+  CDocSettings::DotSources dotSources_{-1, -1, -1, -1, -1, -1, -1, -1};
   int32_t trackballMode_ = 0;
   bool cameraDragging_ = false;
 

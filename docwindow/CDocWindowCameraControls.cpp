@@ -70,6 +70,8 @@ int32_t CDocWindow::CameraControl(CElementMessage& message) {
   }
   C3dBaseCamera* camera = ViewCamera();
   if (!camera) return 0;
+  // A camera move from the picture brings the scene back, and the real-time view it had stopped.
+  ResumeRealtimeView();
   switch (message.kind) {
     case CElementMessage::kDragBegin:
       return CameraPress(message, *camera);

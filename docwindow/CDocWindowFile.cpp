@@ -310,7 +310,11 @@ int32_t CDocWindow::ReadDocument(CResourceEnv& file, bool merge, CElementTable& 
   // The file's own sky and sun come with the objects in both merge modes; the window keeps one.
   if (int32_t err = LoadScene(table, file, mode == 0 ? kLoadOpen : kLoadMerge)) return err;
   if (merge) return 0;
-  settings_.ReadEntry(file, model_.Clock());  // a settings entry that cannot be read is not reported
+  // A settings entry that cannot be read is not reported; its dots then know no view of their own.
+  if (settings_.ReadEntry(file, model_.Clock()) == kResultOK)
+    dotSources_ = settings_.StoredDotSources();
+  else
+    dotSources_.fill(-1);
   if (settings_.Record().renderFlags != 0) renderSettings_.options = settings_.Record().renderFlags;
   return 0;
 }
@@ -319,6 +323,7 @@ int32_t CDocWindow::ReadOlderDocument(CResourceEnv& file, bool merge, CElementTa
   CResFileReader reader(file, merge, table, mode);
   const int32_t result = reader.ReadScene();
   if (result != 0 || merge) return result;
+  dotSources_.fill(-1);  // these files keep no memory dot's view
   int32_t document[2] = {settings_.Record().documentWidth, settings_.Record().documentHeight};
   int32_t picture[2] = {settings_.Record().renderWidth, settings_.Record().renderHeight};
   if (reader.ReadDocSettings(document, picture) == 0)

@@ -30,6 +30,7 @@ void CDocWindow::TakeSettingsFromDocument() {
   record.renderFlags = renderSettings_.options;
   record.report = record.report ? 1 : 0;
   settings_.CaptureClock(model_.Clock());
+  settings_.CaptureDotSources(dotSources_);
 }
 
 int32_t CDocWindow::WriteDocSettings(CResourceEnv& file) {

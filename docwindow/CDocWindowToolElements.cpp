@@ -174,6 +174,9 @@ int32_t CDocWindow::AlignOptions(FourCC code) {
   return kResultHandled;
 }
 
+static_assert(CDocSettings::kDotCount == CDocWindow::kCameraCount - CDocWindow::kStandardViews &&
+              CDocSettings::kDotSourceViews == CDocWindow::kStandardViews);
+
 int32_t CDocWindow::DotSource(int32_t dot) const {
   return dot >= 0 && dot < int32_t(dotSources_.size()) ? dotSources_[size_t(dot)] : -1;
 }

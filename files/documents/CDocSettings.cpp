@@ -87,6 +87,29 @@ void CDocSettings::CaptureClock(const CTimeContext& clock) {
   record_.spare[kTimeScaleWord + 2] = uint32_t(scale);
 }
 
+void CDocSettings::CaptureDotSources(const DotSources& sources) {
+  uint32_t* words = record_.spare + kDotSourcesWord;
+  words[0] = kDotSourcesTag;
+  words[1] = words[2] = 0;
+  for (size_t i = 0; i < kDotCount; ++i) {
+    const int32_t source = sources[i];
+    const uint32_t byte = source >= 0 && source < kDotSourceViews ? uint32_t(source) : 0xFFu;
+    words[1 + i / 4] |= byte << (24 - 8 * (i % 4));
+  }
+}
+
+CDocSettings::DotSources CDocSettings::StoredDotSources() const {
+  DotSources sources;
+  sources.fill(-1);
+  const uint32_t* words = record_.spare + kDotSourcesWord;
+  if (words[0] != kDotSourcesTag) return sources;
+  for (size_t i = 0; i < kDotCount; ++i) {
+    const uint32_t byte = (words[1 + i / 4] >> (24 - 8 * (i % 4))) & 0xFFu;
+    if (byte < uint32_t(kDotSourceViews)) sources[i] = int32_t(byte);
+  }
+  return sources;
+}
+
 int32_t CDocSettings::WriteEntry(CResourceEnv& file) const {
   uint8_t bytes[DocSettingsRecord::kBytes];
   record_.Store(bytes);

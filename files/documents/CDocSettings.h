@@ -3,6 +3,7 @@
 // and the document clock, stored in every scene document as the entry ("tarnvaledocset", 0) of
 // 416 bytes. Unlike the scene's other records it has no version or byte-order word and is always
 // big-endian: 39 words, then four 65-byte text fields copied byte for byte.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,6 +63,14 @@ class CDocSettings {
   // A stored scale is taken only within these bounds (a stretch to length 0 gives the upper one).
   static constexpr double kLeastTimeScale = 1e-10;
   static constexpr double kMostTimeScale = 1e10;
+  // Which standard view each of the eight memory dots was stored from rides in spare words 3-5:
+  // this tag, then one byte per dot (0-7, or 0xFF for none), dot 0 in the high byte of word 4.
+  // Without it an opened dot would not know the view it goes back to.
+  static constexpr uint32_t kDotSourcesTag = MakeFourCC("dots");
+  static constexpr size_t kDotSourcesWord = 3;
+  static constexpr size_t kDotCount = 8;
+  static constexpr int32_t kDotSourceViews = 8;
+  using DotSources = std::array<int32_t, kDotCount>;
 
   CDocSettings() = default;
 
@@ -75,6 +84,11 @@ class CDocSettings {
   void SetSizes(int32_t documentWidth, int32_t documentHeight, int32_t renderWidth, int32_t renderHeight);
   // Takes the clock's duration, frame rate, current time, working range and time scale.
   void CaptureClock(const CTimeContext& clock);
+  // Takes the view each memory dot was stored from (-1 for none).
+  void CaptureDotSources(const DotSources& sources);
+  // The views the record's memory dots were stored from; -1 for a dot whose view the record does
+  // not carry (a document written without them, or a byte outside 0-7).
+  DotSources StoredDotSources() const;
 
   // Adds or replaces the entry in the file; 0, or the file's error with the file as it was.
   int32_t WriteEntry(CResourceEnv& file) const;

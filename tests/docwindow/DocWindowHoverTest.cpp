@@ -115,11 +115,11 @@ TEST_F(Hover, TheFirstLineNamesTheSelection) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_EQ(camera.first, "13Main Camera") << "special name 0, not the camera's own";
   EXPECT_EQ(cube.first, "13Left Cube");
-  EXPECT_EQ(two.first, "132 objects");
+  EXPECT_EQ(two.first, "13Objects: 2");
   EXPECT_EQ(kanji.first, "131 object selected") << "entry 2 with the count 1";
   const int32_t cubePolygons = std::unique_ptr<C3dObject>(C3dCube::Create())->GetPolygonCount();
-  EXPECT_EQ(cube.second, "12" + std::to_string(cubePolygons) + " polygons");
-  EXPECT_EQ(two.second, "12" + std::to_string(2 * cubePolygons) + " polygons");
+  EXPECT_EQ(cube.second, "12Polygons: " + std::to_string(cubePolygons));
+  EXPECT_EQ(two.second, "12Polygons: " + std::to_string(2 * cubePolygons));
 }
 
 // Tab selects the next object: the next resting spell's first line names it, not the one before.
@@ -163,7 +163,8 @@ TEST_F(Hover, AfterTabTheFirstLineNamesTheNewSelection) {
 }
 
 // With nothing selected: the table's entries minus one, and neither cameras nor groups add
-// polygons; a table that cannot be walked answers 9 and the lines stay due.
+// polygons (a new scene's single one reads as well as many); a table that cannot be walked
+// answers 9 and the lines stay due.
 TEST_F(Hover, NothingSelectedCountsTheTable) {
   RecordingDocPeers::Lines plain, withGroup, withCube;
   uint32_t entries = 0;
@@ -202,11 +203,13 @@ TEST_F(Hover, NothingSelectedCountsTheTable) {
   });
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   ASSERT_GT(entries, 2u);
-  EXPECT_EQ(plain.first, "13" + std::to_string(entries - 1) + " objects");
-  EXPECT_EQ(withGroup.first, "13" + std::to_string(entries) + " objects");
+  EXPECT_EQ(plain.first, "13Objects: " + std::to_string(entries - 1));
+  EXPECT_EQ(withGroup.first, "13Objects: " + std::to_string(entries));
   EXPECT_EQ(withGroup.second, plain.second) << "a group adds no polygons";
-  const int32_t before = std::stoi(plain.second.substr(2));
-  EXPECT_EQ(withCube.second, "12" + std::to_string(before + cubePolygons) + " polygons");
+  const std::string kPolygons = "12Polygons: ";
+  ASSERT_EQ(plain.second.rfind(kPolygons, 0), 0u) << plain.second;
+  const int32_t before = std::stoi(plain.second.substr(kPolygons.size()));
+  EXPECT_EQ(withCube.second, kPolygons + std::to_string(before + cubePolygons));
   EXPECT_EQ(failed, 9);
   EXPECT_FALSE(shownAfterFailure) << "the next heartbeat tries again";
   EXPECT_EQ(linesAfterFailure, 0u);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "DocWindowFixture.h"
 #include "RealtimeScene.h"
+#include "app/CElementMessage.h"
 #include "app/CUICommandFunction.h"
 #include "app/CUIController.h"
 #include "docwindow/CWireframeView.h"
@@ -102,6 +104,40 @@ TEST_F(RealtimeView, StartedItLiesOverTheViewImageAndShowsTheKernelPicture) {
     EXPECT_TRUE(view->Ready());
   });
   ASSERT_EQ(runResult, 0);
+}
+
+// A press on any of the control palette's camera controls while the rendered picture shows brings
+// the scene back, and with it the real-time view the picture had stopped.
+TEST_F(RealtimeView, ACameraControlPressedOverThePictureStartsTheViewAgain) {
+  const char* const controls[] = {"banking button",    "field of view button", "camera XY control",
+                                  "camera XZ control", "camera YZ control",    "trackball control"};
+  struct Seen {
+    bool picture = false, scene = false, active = false, suspended = true;
+  };
+  Seen seen[std::size(controls)];
+  RunWithWindow([&](CDocWindow& w) {
+    ASSERT_EQ(w.StartRealtimeDisplay(0, CRealtimeView::kFilled), 0);
+    for (size_t i = 0; i < std::size(controls); ++i) {
+      Seen& s = seen[i];
+      w.ToggleImageMode();
+      s.picture = (w.DisplayMode() & CDocWindow::kRenderDisplay) && CRealtimeView::IsSuspended();
+      for (int32_t kind : {CElementMessage::kDragBegin, CElementMessage::kDragEnd}) {
+        CElementMessage m(kind, controls[i], nullptr, "control palette", CElementMessage::kBroadcast);
+        ASSERT_EQ(w.HandleElementMessage(m), kResultHandled) << controls[i];
+      }
+      s.scene = !(w.DisplayMode() & CDocWindow::kRenderDisplay);
+      s.active = CRealtimeView::IsActive();
+      s.suspended = CRealtimeView::IsSuspended();
+    }
+  });
+  ASSERT_EQ(runResult, 0);
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    SCOPED_TRACE(controls[i]);
+    EXPECT_TRUE(seen[i].picture) << "the picture showed and stopped the view";
+    EXPECT_TRUE(seen[i].scene);
+    EXPECT_TRUE(seen[i].active) << "the real-time view runs again";
+    EXPECT_FALSE(seen[i].suspended);
+  }
 }
 
 // A cube that, once armed, takes a third of a second of the clock to be drawn.

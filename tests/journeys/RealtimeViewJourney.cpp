@@ -1,6 +1,7 @@
 // The real-time view as a user works in it: a press on what the filled view shows takes that
-// object, a dragged object keeps its box and handles in every view, and the image mode button
-// shows the display that is on.
+// object, a dragged object keeps its box and handles in every view, the image mode button
+// shows the display that is on, and a camera control used over the rendered picture brings the
+// view back.
 #include <gtest/gtest.h>
 
 #include "journeys/JourneySteps.h"
@@ -125,6 +126,20 @@ void ExpectHandlesGoWithTheDraggedSphere(Journey& j, const std::string& shot) {
   j.WaitUntilStill(view);
 }
 
+// The share of the view's pixels in the wireframe's paper tint (a warm light grey); the
+// real-time view's sky and ground are plain greys.
+double PaperTintShare(const CImage& screen, const QRect& view) {
+  int64_t tinted = 0, all = 0;
+  for (int32_t y = view.top; y < view.bottom; y += 2)
+    for (int32_t x = view.left; x < view.right; x += 2) {
+      const uint32_t p = screen.Pixel(x, y);
+      const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      ++all;
+      if (r > 0xB0 && r - b >= 10 && r - b <= 40 && g >= b) ++tinted;
+    }
+  return all ? double(tinted) / double(all) : 0.0;
+}
+
 }  // namespace
 
 TEST(Journey, InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround) {
@@ -206,5 +221,40 @@ TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
       << "the image mode button does not show the wireframe icon: it shows "
       << j.Keep("icon-seen", shown, modeButton) << " where the wireframe's is "
       << j.Keep("icon-wire", wireIcon, modeButton);
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+TEST(Journey, ACameraControlUsedOverThePictureBringsBackTheFilledView) {
+  Journey j("realtime_after_picture");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QRect view = j.ViewArea();
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  MoveAside(j);
+  j.WaitUntilStill(view);
+  const double wireframe = PaperTintShare(j.Screen(), view);
+  ASSERT_NO_FATAL_FAILURE(StartFilledView(j));
+  const double filled = PaperTintShare(j.Screen(), view);
+  ASSERT_GT(wireframe, 0.5) << "the wireframe's paper is not told by its tint";
+  ASSERT_LT(filled, 0.1) << "the filled view is not told from the wireframe by the paper's tint";
+  const struct {
+    const char* control;
+    const char* shot;
+  } controls[] = {
+      {"banking button", "2-bank"}, {"field of view button", "3-lens"}, {"camera XY control", "4-xy"}};
+  for (const auto& [control, shot] : controls) {
+    SCOPED_TRACE(control);
+    // Esc over the view shows the rendered picture.
+    j.MoveTo({view.left + 8, view.top + 8});
+    const CImage before = j.Screen();
+    j.Key("Escape");
+    ASSERT_TRUE(j.WaitForChange(before, view)) << "Esc did not show the picture";
+    j.WaitUntilStill(view);
+    const QPoint at = Journey::Centre(j.Element("control palette", control));
+    EXPECT_TRUE(j.Drag(at, {at.x + 12, at.y}, view)) << "the drag did not change the view";
+    MoveAside(j);
+    const bool back = j.WaitFor(view, [&](const CImage& s) { return PaperTintShare(s, view) < 0.1; });
+    j.Shot(shot);
+    EXPECT_TRUE(back) << "the view came back as the wireframe, not the filled real-time view";
+  }
   EXPECT_EQ(j.Quit(), 0);
 }

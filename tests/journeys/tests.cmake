@@ -154,6 +154,7 @@ tarnvale_add_journey(keys_spare_codes DigitsTypedThroughKeysTheKeyboardMapLacksR
 tarnvale_add_journey(realtime_pick_front InTheFilledRealtimeViewAPressTakesTheTerrainInFrontOfTheSelectedGround)
 tarnvale_add_journey(realtime_drag_marks ADraggedObjectKeepsItsHandlesInTheWireframeAndWithWindowMarks)
 tarnvale_add_journey(realtime_mode_icon AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain)
+tarnvale_add_journey(realtime_after_picture ACameraControlUsedOverThePictureBringsBackTheFilledView)
 # Space + drag pans the view one to one, shown while the button is held.
 tarnvale_add_journey(view_pan SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld)
 # The moon's phase: the sky & fog editor's disc against the render; a night sky in the nano

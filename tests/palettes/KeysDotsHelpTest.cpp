@@ -275,4 +275,26 @@ TEST_F(PaletteTest, TheTimeDisplayIsCentredForTimeCodesOnly) {
   });
 }
 
+// The first dot puts the director back rather than keeping a view: its help line says so, while
+// every other dot's offers to store or recall.
+TEST_F(PaletteTest, TheFirstDotsHelpLineSaysItResetsTheDirector) {
+  std::vector<std::string> bottoms;
+  RunPalette([&](CControlPalette& p, CDocWindow&) {
+    for (int32_t dot = 0; dot < 8; ++dot) {
+      const std::string name = "view " + std::to_string(dot) + " dot";
+      recorder->messages.clear();
+      EXPECT_EQ(ShowHoverHelp(&p, name.c_str(), 0, 1), 0) << name;
+      std::string bottom;
+      for (const auto& m : recorder->messages)
+        if (m.kind == CElementMessage::kHelpLine && m.className) bottom = m.className;
+      bottoms.push_back(bottom);
+    }
+  });
+  ASSERT_EQ(bottoms.size(), 8u);
+  EXPECT_NE(bottoms[0].find("director"), std::string::npos) << bottoms[0];
+  EXPECT_EQ(bottoms[0].find("Store"), std::string::npos) << bottoms[0];
+  for (size_t dot = 1; dot < bottoms.size(); ++dot)
+    EXPECT_NE(bottoms[dot].find("Store or recall"), std::string::npos) << dot << ": " << bottoms[dot];
+}
+
 }  // namespace

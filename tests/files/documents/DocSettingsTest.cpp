@@ -272,4 +272,51 @@ TEST_F(DocSettingsRead, EntriesThatCannotBeReadChangeNothing) {
   }
 }
 
+// The view each memory dot was stored from rides in the spare words after the time scale: a
+// record written without them (every document before) or a byte that names no view gives the
+// dot no view of its own.
+TEST_F(DocSettingsRead, TheMemoryDotsKeepTheViewsTheyWereStoredFrom) {
+  using Sources = CDocSettings::DotSources;
+  struct Case {
+    const char* what;
+    Sources written;
+    uint32_t tag;      // 0: the tag the views are written with
+    uint32_t damaged;  // 0: the second word as written
+    Sources read;
+  };
+  const Sources none{-1, -1, -1, -1, -1, -1, -1, -1};
+  const Case cases[] = {
+      {"every dot from its own view", {7, 0, 1, 2, 3, 4, 5, 6}, 0, 0, {7, 0, 1, 2, 3, 4, 5, 6}},
+      {"some dots never stored", {7, -1, 0, -1, -1, 3, -1, 0}, 0, 0, {7, -1, 0, -1, -1, 3, -1, 0}},
+      {"a view outside the standard ones", {7, 8, 42, -5, 0, 0, 0, 0}, 0, 0, {7, -1, -1, -1, 0, 0, 0, 0}},
+      {"written before: no tag", {7, 0, 0, 0, 0, 0, 0, 0}, 0x12345678u, 0, none},
+      {"bytes that name no view", {7, 0, 0, 0, 1, 1, 1, 1}, 0, 0x0809FF02u, {7, 0, 0, 0, -1, -1, -1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDocSettings saved;
+    saved.Record() = Valid();
+    saved.CaptureDotSources(c.written);
+    DocSettingsRecord r = saved.Record();
+    if (c.tag) r.spare[CDocSettings::kDotSourcesWord] = c.tag;
+    if (c.damaged) r.spare[CDocSettings::kDotSourcesWord + 2] = c.damaged;
+    ASSERT_EQ(ReadBack(r), 0);
+    EXPECT_EQ(read.StoredDotSources(), c.read);
+  }
+  // The time scale's words stay as the clock left them.
+  CDocSettings both;
+  CTimeContext stretched;
+  stretched.SetDuration(4.0, false);
+  stretched.SetDuration(8.0, true);
+  both.CaptureClock(stretched);
+  both.CaptureDotSources({0, 1, 2, 3, 4, 5, 6, 7});
+  CTimeContext fresh;
+  CResourceEnv written(kTnv3, kTFil);
+  ASSERT_EQ(both.WriteEntry(written), 0);
+  CDocSettings opened;
+  ASSERT_EQ(opened.ReadEntry(written, fresh), 0);
+  EXPECT_DOUBLE_EQ(fresh.timeScale, stretched.timeScale);
+  EXPECT_EQ(opened.StoredDotSources(), (Sources{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 }  // namespace
