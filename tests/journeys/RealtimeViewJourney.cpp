@@ -226,12 +226,9 @@ TEST(Journey, AfterWireframeOnlyTheImageModeButtonShowsTheWireframeIconAgain) {
 
 TEST(Journey, ACameraControlUsedOverThePictureBringsBackTheFilledView) {
   Journey j("realtime_after_picture");
-  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(StartWith(j, "sphere"));
   const QRect view = j.ViewArea();
-  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
-  MoveAside(j);
-  j.WaitUntilStill(view);
-  const double wireframe = PaperTintShare(j.Screen(), view);
+  const double wireframe = PaperTintShare(SettledView(j), view);
   ASSERT_NO_FATAL_FAILURE(StartFilledView(j));
   const double filled = PaperTintShare(j.Screen(), view);
   ASSERT_GT(wireframe, 0.5) << "the wireframe's paper is not told by its tint";
@@ -251,7 +248,7 @@ TEST(Journey, ACameraControlUsedOverThePictureBringsBackTheFilledView) {
     j.WaitUntilStill(view);
     const QPoint at = Journey::Centre(j.Element("control palette", control));
     EXPECT_TRUE(j.Drag(at, {at.x + 12, at.y}, view)) << "the drag did not change the view";
-    MoveAside(j);
+    j.MoveTo(AwayFromView(j));
     const bool back = j.WaitFor(view, [&](const CImage& s) { return PaperTintShare(s, view) < 0.1; });
     j.Shot(shot);
     EXPECT_TRUE(back) << "the view came back as the wireframe, not the filled real-time view";
