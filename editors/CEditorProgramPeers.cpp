@@ -174,9 +174,9 @@ bool CEditorProgramPeers::ObjAttrsEditorShown() {
   return editor && editor->Visible();
 }
 
-void CEditorProgramPeers::HideObjAttrsEditor() {
-  if (auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor)))
-    editor->Dismiss();
+int32_t CEditorProgramPeers::HideObjAttrsEditor() {
+  auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor));
+  return editor ? editor->Dismiss() : 0;
 }
 
 CAttributesReader* CEditorProgramPeers::AttributesReader() {
