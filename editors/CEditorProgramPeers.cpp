@@ -138,7 +138,9 @@ int32_t CEditorProgramPeers::EditSelectedTori() {
   auto* editor = dynamic_cast<CTorusEditor*>(controller_.Canvas(kWordTorusEditor));
   if (!editor) return 0;
   if (int32_t err = editor->EnsureSetUp()) return err;
-  if (editor->Open() == 0) editor->BringUpModal(false);
+  if (editor->Open() != 0) return 0;
+  editor->BringUpModal(false);
+  editor->FocusRadiusField();
   return 0;
 }
 
