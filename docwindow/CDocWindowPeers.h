@@ -62,9 +62,10 @@ class CDocWindowPeers {
   virtual void RequestPicture(const char*) {}
   // Pointer input and the selection's editors. A program without those canvases has no
   // attributes editor to close, no nano editor, plop mode on and no editor that takes a selection.
-  // Whether the object attributes editor shows; hiding it is the window's press's whole work.
+  // Whether the object attributes editor shows; closing it (what it holds applied) is the
+  // window's press's whole work. Closing answers the apply's result.
   virtual bool ObjAttrsEditorShown() { return false; }
-  virtual void HideObjAttrsEditor() {}
+  virtual int32_t HideObjAttrsEditor() { return 0; }
   // The nano editor shown for a camera drag: its canvas and the picture element the window draws
   // the view into while it shows (null without one); shown centred on the pointer at the given
   // modal level and brought to the front; hidden again when the drag ends.

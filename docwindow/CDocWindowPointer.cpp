@@ -44,10 +44,11 @@ C3dObject* CDocWindow::ObjectUnderPointer(C3dVector& hit) {
 }
 
 int32_t CDocWindow::HandleButtonDown(const CEvent& event) {
-  // A press closes the attributes editor and does nothing else.
+  // A press closes the attributes editor, keeping what was edited there, and does nothing else.
   if (peers_ && peers_->ObjAttrsEditorShown()) {
     Function().LowerModalLevel();
-    peers_->HideObjAttrsEditor();
+    if (const int32_t err = peers_->HideObjAttrsEditor(); err != kResultOK && err != kResultHandled)
+      if (CAppl* appl = CAppl::Appl()) appl->Tell(err);
     return kResultHandled;
   }
   if (Level() != Function().ModalLevel()) {

@@ -158,8 +158,12 @@ bool CDocWindow::PollRenderInterrupt() {
   bool stop = false;
   CEvent event;
   // Keys stay queued, but for those the pass answers: what is typed during a render is handled
-  // once the pass ends.
-  while (console->TakeEventIf(IsNoKey, event)) {
+  // once the pass ends. The second press of a double click stays queued too: the pass stops and
+  // the press then reaches what was clicked twice (Render's double click asks for the document
+  // setup, its first click having started this render).
+  while (console->PeekEvent(~CEvent::kKeyMask, event)) {
+    if (event.kind == CEvent::kButtonDown && event.clicks >= 2 && console->IsFrontProcess()) return true;
+    console->TakeEventIf(IsNoKey, event);
     switch (event.kind) {
       case CEvent::kPointerMove:
       case CEvent::kButtonUp:

@@ -3,8 +3,17 @@
 #include "app/ButtonBehaviours.h"
 #include "app/ElementBinding.h"
 #include "app/CenterOnConsole.h"
+#include "quorl/CCanvasResources.h"
+#include "quorl/CImElement.h"
 #include "quorl/CResourceEnv.h"
+#include "quorl/CTxElement.h"
 #include "quorl/QuorlResults.h"
+
+namespace {
+constexpr const char* kTitle = "delete preset title";
+constexpr const char* kQuestion = "delete preset question";
+constexpr const char* kGoAhead = "delete";
+}  // namespace
 
 CDeletePresetDialog::CDeletePresetDialog(CUICommandFunction& function, CResourceEnv* env)
     : CPaletteCanvas(function, env, kCanvasName) {}
@@ -14,6 +23,15 @@ int32_t CDeletePresetDialog::SetupFromResource(CResourceEnv* env) {
   if (!Root()) {
     if (int32_t err = SetupFromRes(*env, kCanvasName)) return err;
     CenterOnConsole(*this);
+    CElement* title = nullptr;
+    CElement* question = nullptr;
+    CElement* button = nullptr;
+    FindByName(kTitle, &title);
+    FindByName(kQuestion, &question);
+    FindByName(kGoAhead, &button);
+    if (auto* t = dynamic_cast<CTxElement*>(title)) presetTitle_ = t->ShownText();
+    if (auto* q = dynamic_cast<CTxElement*>(question)) presetQuestion_ = q->ShownText();
+    if (auto* b = dynamic_cast<CImElement*>(button)) presetButton_ = b->Pictures();
   }
   if (int32_t err = BindElement(this, "delete", PressButtonDown, nullptr, PressOnReturnKey)) return err;
   return BindElement(this, "cancel", PressButtonDown, nullptr, PressOnEscapeKey);
@@ -24,12 +42,41 @@ void CDeletePresetDialog::SetNotifyName(const char* name) {
   notify_ = name ? name : "";
 }
 
+int32_t CDeletePresetDialog::SetWording(const Wording& wording) {
+  CResourceEnv* env = Environment();
+  if (!env) return 13;
+  CCanvasResources res;
+  if (int32_t err = res.ReadFrom(*env)) return err;
+  const CIxImage* button = res.PictureSet(wording.button ? wording.button : "");
+  if (!button) return kResultNotFound;
+  ShowWording(wording.title ? wording.title : "", wording.question ? wording.question : "", *button);
+  return kResultOK;
+}
+
+void CDeletePresetDialog::ShowWording(const std::string& title, const std::string& question,
+                                      const CIxImage& button) {
+  // Redrawn even while hidden: the canvas keeps its last picture of the elements for the next
+  // showing.
+  CElement* element = nullptr;
+  if (FindByName(kTitle, &element) == 0)
+    if (auto* t = dynamic_cast<CTxElement*>(element)) t->SetTxLocalString(title, true);
+  if (FindByName(kQuestion, &element) == 0)
+    if (auto* q = dynamic_cast<CTxElement*>(element)) q->SetTxLocalString(question, true);
+  if (FindByName(kGoAhead, &element) == 0)
+    if (auto* b = dynamic_cast<CImElement*>(element)) {
+      const int32_t index = b->Pictures().Index();
+      b->SetPictures(button, false);
+      b->SetIndex(index, true);
+    }
+}
+
 bool CDeletePresetDialog::Answer(const CElementMessage& message) {
   if (message.kind != CElementMessage::kUsed || !message.GroupIs(kCanvasName)) return false;
   const bool cancel = message.NameIs("cancel");
   if (!cancel && !message.NameIs("delete")) return false;
   if (!Visible()) return true;  // answered already
   EndModal();
+  ShowWording(presetTitle_, presetQuestion_, presetButton_);
   if (!cancel && hasNotify_) {
     // The text lives on while the message goes out: the name is cleared only afterwards.
     const std::string name = notify_;

@@ -138,7 +138,9 @@ int32_t CEditorProgramPeers::EditSelectedTori() {
   auto* editor = dynamic_cast<CTorusEditor*>(controller_.Canvas(kWordTorusEditor));
   if (!editor) return 0;
   if (int32_t err = editor->EnsureSetUp()) return err;
-  if (editor->Open() == 0) editor->BringUpModal(false);
+  if (editor->Open() != 0) return 0;
+  editor->BringUpModal(false);
+  editor->FocusRadiusField();
   return 0;
 }
 
@@ -174,9 +176,9 @@ bool CEditorProgramPeers::ObjAttrsEditorShown() {
   return editor && editor->Visible();
 }
 
-void CEditorProgramPeers::HideObjAttrsEditor() {
-  if (auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor)))
-    editor->Dismiss();
+int32_t CEditorProgramPeers::HideObjAttrsEditor() {
+  auto* editor = dynamic_cast<CObjAttrsEditor*>(controller_.Canvas(kWordObjAttrsEditor));
+  return editor ? editor->Dismiss() : 0;
 }
 
 CAttributesReader* CEditorProgramPeers::AttributesReader() {

@@ -28,7 +28,7 @@ class CEditorProgramPeers : public CTimeRoomProgramPeers, public CEditorPeers {
   // lowers the modal level), and the undo of the window's attribute keys reads objects as the
   // dialog does.
   bool ObjAttrsEditorShown() override;
-  void HideObjAttrsEditor() override;
+  int32_t HideObjAttrsEditor() override;
   CAttributesReader* AttributesReader() override;
 
   // Document window peers: the polygon smoothing dialog reads the selected meshes of the table.

@@ -144,10 +144,14 @@ int32_t CObjAttrsEditor::Close(bool apply) {
   return err ? err : kResultHandled;
 }
 
-void CObjAttrsEditor::Dismiss() {
-  if (!Visible()) return;
+int32_t CObjAttrsEditor::Dismiss() {
+  if (!Visible()) return 0;
   Hide();
+  // What was typed or ticked is kept, as the release of a quick edit keeps it: a press beside the
+  // dialog is no cancel.
+  const int32_t err = SyncWithSelection(false);
   ResetAfterClose();
+  return err;
 }
 
 void CObjAttrsEditor::ResetAfterClose() {

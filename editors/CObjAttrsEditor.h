@@ -64,8 +64,9 @@ class CObjAttrsEditor : public CPaletteCanvas, public CAttributesReader {
   // With the option modifier held the mode becomes mixed, so the objects keep theirs.
   int32_t SetRepeatMode(int32_t mode);
   void ResetAfterClose();
-  // Hidden without applying, at a modal level its caller lowers (a press in the document window).
-  void Dismiss();
+  // Hidden and applied, at a modal level its caller lowers (a press in the document window); the
+  // apply's result.
+  int32_t Dismiss();
 
   // The record's operations, over the current document.
   int32_t ReadAttributes(CObjAttrs& record, C3dObject* object) override;

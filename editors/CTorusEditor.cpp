@@ -110,6 +110,15 @@ int32_t CTorusEditor::CreatePreviewTorus() {
 
 int32_t CTorusEditor::Open() { return SyncRadii(true); }
 
+void CTorusEditor::FocusRadiusField() {
+  CElement* element = nullptr;
+  if (FindByName(kRadiusField, &element) != 0) return;
+  CEditField* field = ElementEditField(element);
+  if (!field || !field->Enabled()) return;
+  field->Focus(true);
+  field->SetSelection(0, CEditField::kSelectAll);
+}
+
 void CTorusEditor::ShowValue() {
   CElement* element = nullptr;
   if (FindByName(kRadiusField, &element) != 0) return;

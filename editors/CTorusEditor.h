@@ -40,6 +40,9 @@ class CTorusEditor : public CPaletteCanvas {
   static int32_t DragTorusRadius(CElement* element, CElement** out, QPoint where, const CEvent& event);
 
   int32_t SyncRadii(bool read);
+  // The tube radius field takes the keys, its text selected, so that a radius typed at once
+  // replaces it (once the editor is up).
+  void FocusRadiusField();
   int32_t DrawPreview();
   // The typed value into the edited one, held to 1..512; the field shows the held value, with a
   // beep, once it is left (`left`), so that a value on its way can be typed.

@@ -308,7 +308,8 @@ int32_t CControlPalette::RenderButtonPress(CElement* element, const CEvent& even
                       CElementMessage::kBroadcast);
     return Function().Broadcast(m);
   }
-  if (IsDoubleClick(element)) {
+  // The press's own count holds the pair when its handling came late (after a render it stopped).
+  if (IsDoubleClick(element) || event.clicks >= 2) {
     CElementMessage m(CElementMessage::kUsed, "doc setup", nullptr, "menu bar", CElementMessage::kBroadcast);
     return Function().Broadcast(m);
   }

@@ -114,10 +114,11 @@ int32_t CMaterialEditor::UsePictureTexture(int32_t tray) {
   C3dBaseTexture* current = TextureOfTray(element);
   if (current && current->GetKind() == C3dBaseTexture::kPictureKind) return kResultOK;
   C3dCImageList* pictures = C3dCImageList::Shared();
-  if (!pictures || pictures->Count() == 0) {
+  if (!pictures || pictures->Count() == 0)
     if (CEditedDocument* window = Window()) window->LoadDefaultPicture();
-    if (int32_t err = FillPictureMenu()) return err;
-  }
+  // The menu is filled afresh: pictures may have been loaded since it was filled, and each load
+  // renews the ids it lists.
+  if (int32_t err = FillPictureMenu()) return err;
   if (!pictures || pictures->Count() == 0) {
     // Nothing to choose from: the tray keeps its texture, and Picture Textures opens to load a
     // picture, its "ok" putting that picture into this tray.
@@ -146,6 +147,8 @@ int32_t CMaterialEditor::SetTrayPicture(int32_t tray, int32_t pictureId) {
     }
     if (!pictures || pictures->Count() == 0) return kResultNoPicture;
     image = FindPictureById(pictures, id);
+    // An id the list no longer holds leaves the tray as it is, not with a texture without picture.
+    if (!image) return kResultNoPicture;
   }
   CPictTexture* texture = nullptr;
   if (int32_t err = CPictTexture::CreateWithImage(texture, image)) return err;

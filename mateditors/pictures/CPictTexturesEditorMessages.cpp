@@ -34,6 +34,25 @@ constexpr const char* kDocWindowName = "doc window";
 constexpr uint32_t kDriverLowBits = 0x0FFFFFFFu;
 constexpr const char* kConfirmedNames[] = {"pict paste", "alpha paste", "pict white",
                                            "pict black", "alpha white", "alpha black"};
+
+// What the confirmation asks before each operation: the dialog is the preset library's, its words
+// are the operation's.
+struct Question {
+  const char* operation;
+  CDeletePresetDialog::Wording wording;
+};
+constexpr const char* kFillButton = "delete preset fill";
+constexpr const char* kPasteButton = "delete preset paste";
+constexpr const char* kDeleteButton = "delete preset delete";
+constexpr Question kQuestions[] = {
+    {"delete pict", {"Delete Picture", "Delete the current picture?", kDeleteButton}},
+    {"pict paste", {"Paste Colour", "Paste the clipboard over the colour?", kPasteButton}},
+    {"alpha paste", {"Paste Alpha", "Paste the clipboard over the alpha?", kPasteButton}},
+    {"pict white", {"Fill Colour White", "Make the picture's colour white?", kFillButton}},
+    {"pict black", {"Fill Colour Black", "Make the picture's colour black?", kFillButton}},
+    {"alpha white", {"Fill Alpha White", "Make the whole picture transparent?", kFillButton}},
+    {"alpha black", {"Fill Alpha Black", "Make the whole picture opaque?", kFillButton}},
+};
 }  // namespace
 
 int32_t CPictTexturesEditor::HandleElementMessage(CElementMessage& message) {
@@ -143,6 +162,9 @@ int32_t CPictTexturesEditor::ConfirmAndDo(const char* operation, bool actWithout
     CDeletePresetDialog* confirm = peers_.DeletePresetPrompt();
     if (!confirm) return kResultHandled;
     if (int32_t err = confirm->EnsureSetUp()) return err;
+    for (const Question& q : kQuestions)
+      if (std::strcmp(q.operation, operation) == 0)
+        if (int32_t err = confirm->SetWording(q.wording)) return err;
     confirm->SetNotifyName(operation);
     confirm->BringUpModal(false);
     return kResultHandled;

@@ -595,7 +595,10 @@ struct PressPeers final : CDocWindowPeers {
   void ShowHelpLine(const CElementMessage&) override {}
   void SyncViewControls(const C3dBaseCamera*) override {}
   bool ObjAttrsEditorShown() override { return attrsShown; }
-  void HideObjAttrsEditor() override { attrsShown = false; }
+  int32_t HideObjAttrsEditor() override {
+    attrsShown = false;
+    return 0;
+  }
   bool HasNanoEditor() override { return true; }
   void ShowNanoEditor(int32_t level) override { nanoLevels.push_back(level); }
   void HideNanoEditor() override { ++nanoHides; }

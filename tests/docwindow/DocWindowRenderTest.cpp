@@ -173,6 +173,54 @@ TEST_F(DocRender, AClickStopsTheRenderOnlyWhileInFront) {
   }
 }
 
+// The first click of a double click on Render started the render; the second press stops it and
+// stays queued for the button it fell on, whose double click asks for the document setup. A
+// single press is the stop alone and goes no further.
+TEST_F(DocRender, ADoubleClicksSecondPressStopsTheRenderAndIsLeftForWhatWasClicked) {
+  struct Case {
+    const char* what;
+    bool pairedWithAnEarlierPress;
+    bool pressLeftQueued;
+  };
+  const Case cases[] = {
+      {"the second press of a double click", true, true},
+      {"a single press", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CountedDocProgram run;
+    int32_t result = -1;
+    bool queued = true;
+    run.RunOnHeartbeat([&](CDocWindow& w) {
+      CConsole& console = run.appl.Console();
+      console.SetFrontProcess(true);
+      const QPoint at{500, 400};
+      CEvent down;
+      down.kind = CEvent::kButtonDown;
+      down.button = 1;
+      down.where = at;
+      CEvent up = down;
+      up.kind = CEvent::kButtonUp;
+      if (c.pairedWithAnEarlierPress) {
+        // The first click, handled before the render began.
+        console.Post(down);
+        console.Post(up);
+        console.FlushQueue();
+      }
+      PressRenderButton(w, "clear & render button");
+      run.headless->Schedule(QuorlClock::Milliseconds() + 2, [down, up](CConsole& con) {
+        con.Post(down);
+        con.Post(up);
+      });
+      result = w.RenderPass();
+      queued = console.HasEventIf([](const CEvent& e) { return e.kind == CEvent::kButtonDown; });
+      console.FlushQueue();
+    });
+    EXPECT_EQ(result, 24) << "the press stops the render";
+    EXPECT_EQ(queued, c.pressLeftQueued);
+  }
+}
+
 TEST_F(DocRender, ShiftRendersAtOnceWithoutPolling) {
   int32_t result = -1;
   bool interactive = true;

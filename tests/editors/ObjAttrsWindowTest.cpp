@@ -60,7 +60,7 @@ TEST_F(ObjAttrsWindowTest, APressInTheWindowClosesTheOpenDialogAndGoesNoFurther)
         ASSERT_NE(Editor(), nullptr);
         shownBefore = Editor()->Visible();
         CScriptDriver s = Script();
-        // A change in the dialog that only its "ok" would apply.
+        // A change in the dialog: the press beside it keeps it, as "ok" does.
         s.PressAt(*Editor(), "locked check").Release().WaitMs(30);
         // A click in an empty corner of the view beside the dialog, which would otherwise clear the
         // selection.
@@ -94,7 +94,7 @@ TEST_F(ObjAttrsWindowTest, APressInTheWindowClosesTheOpenDialogAndGoesNoFurther)
   EXPECT_FALSE(shownAfter);
   EXPECT_EQ(levelAfter, levelBefore);
   EXPECT_EQ(selectedAfter, 1u) << "the press only closed the dialog";
-  EXPECT_EQ(lockedAfter, 0u) << "closed without applying";
+  EXPECT_NE(lockedAfter, 0u) << "closed without keeping the change";
 }
 
 // P, N, I and O set one boolean bit (none for O) on each shown selected object; one undo brings

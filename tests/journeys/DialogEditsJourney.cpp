@@ -185,12 +185,14 @@ TEST(Journey, TheAttributesAndDocumentSetupKeepAnOkEditAndDropACancelledOne) {
   };
   const std::vector<std::string> kNewDocument = {"Revert"};
   // A typed size x widens the sphere and the second keep gives its size back; a panorama size
-  // widens the camera's frame in the view and the second keep sets the first size again.
+  // widens the camera's frame in the view and the second keep sets the first size again. A click
+  // in the window's empty area closes the attributes and keeps the size typed there.
   const SettingClose closes[] = {
       {"edit objattrs", nullptr, "a", {}, "size x", "40.96", Closing::kCancel},
       {"edit objattrs", nullptr, "a", {}, "size x", "40.96", Closing::kEsc},
       {"edit objattrs", nullptr, "a", {}, "size x", "40.96", Closing::kOk},
       {"edit objattrs", nullptr, "a", {}, "size x", "20.48", Closing::kEnter},
+      {"edit objattrs", nullptr, "a", {}, "size x", "40.96", Closing::kOutside},
       {"doc setup", "File", "Document Setup", kNewDocument, "doc size5", nullptr, Closing::kCancel},
       {"doc setup", "File", "Document Setup", kNewDocument, "doc size5", nullptr, Closing::kEsc},
       {"doc setup", "File", "Document Setup", kNewDocument, "doc size5", nullptr, Closing::kOk, true},

@@ -9,8 +9,8 @@
 
 #include "journeys/JourneySteps.h"
 
-// How a user closes a dialog.
-enum class Closing { kOk, kCancel, kEnter, kEsc };
+// How a user closes a dialog; kOutside is a click in the window's empty area beside the palettes.
+enum class Closing { kOk, kCancel, kEnter, kEsc, kOutside };
 
 inline const char* ClosingName(Closing c) {
   switch (c) {
@@ -22,6 +22,8 @@ inline const char* ClosingName(Closing c) {
       return "enter";
     case Closing::kEsc:
       return "esc";
+    case Closing::kOutside:
+      return "outside";
   }
   return "?";
 }
@@ -51,7 +53,14 @@ inline bool WaitForDialogGone(Journey& j, const std::string& canvas, const CImag
       place, [&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
 }
 
-// Closes the dialog up on screen: a click on its "ok" or "cancel" element, or Return or Escape.
+// Where the pointer rests while the view is compared: off the view and off every palette.
+inline QPoint AwayFromView(const Journey& j) {
+  const QRect view = j.ViewArea();
+  return {view.right + 150, view.bottom + 60};
+}
+
+// Closes the dialog up on screen: a click on its "ok" or "cancel" element, Return or Escape, or
+// a click beside the palettes.
 inline void CloseDialog(Journey& j, const std::string& canvas, Closing how, const char* ok = "ok",
                         const char* cancel = "cancel") {
   switch (how) {
@@ -66,6 +75,9 @@ inline void CloseDialog(Journey& j, const std::string& canvas, Closing how, cons
       break;
     case Closing::kEsc:
       j.Key("Escape");
+      break;
+    case Closing::kOutside:
+      j.Click(AwayFromView(j));
       break;
   }
 }
@@ -165,8 +177,11 @@ inline bool RenderInWindow(Journey& j, CImage& picture) {
 }
 // --- Edits kept or dropped, dialogs placed at the pointer ---
 
-// "ok" and Return keep what was changed in the dialog; "cancel" and Escape drop it.
-inline bool Keeps(Closing how) { return how == Closing::kOk || how == Closing::kEnter; }
+// "ok" and Return keep what was changed in the dialog; "cancel" and Escape drop it. A click
+// beside the palettes closes the attributes dialog and keeps what was typed there.
+inline bool Keeps(Closing how) {
+  return how == Closing::kOk || how == Closing::kEnter || how == Closing::kOutside;
+}
 
 // The order a kept-or-dropped journey closes in: the drops first, so each compares with the
 // state before any edit, then the keeps.

@@ -45,3 +45,23 @@ TEST(Journey, TheObjectEditorsCloseByOkCancelReturnAndEscape) {
   }
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// The torus editor opens with its tube radius field taking the keys, as the other dialogs do
+// with their first field: a radius typed at once and Return reach the torus.
+TEST(Journey, TheTorusEditorTakesATubeRadiusTypedAsSoonAsItOpens) {
+  Journey j("torus_typed");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "torus"));
+  const CImage before = SettledView(j);
+  ASSERT_TRUE(j.MenuCommand("Objects", "Edit Object"));
+  ASSERT_TRUE(WaitForDialog(j, "edit tori", before));
+  j.Type("100");
+  j.Shot("1-typed");
+  const CImage up = j.Screen();
+  j.Key("Return");
+  ASSERT_TRUE(WaitForDialogGone(j, "edit tori", up)) << "the editor stayed";
+  const CImage after = SettledView(j);
+  j.Shot("2-closed");
+  EXPECT_FALSE(ViewUnchanged(j, before, after)) << "the typed tube radius did not reach the torus";
+  EXPECT_EQ(j.Quit(), 0);
+}

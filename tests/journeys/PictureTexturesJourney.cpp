@@ -48,3 +48,40 @@ TEST(Journey, PictureTexturesOkPutsThePictureOnTheSelectionAndUndoTakesItBack) {
   j.Shot("4-undone");
   EXPECT_GT(SameShare(plain, undone, j.ViewArea()), 0.99) << "Ctrl+Z did not give the render before";
 }
+
+// Each fill asks its own question: after the colour's White was asked and answered, the alpha's
+// White comes with another title (the question dialog is the preset library's, its words the
+// operation's).
+TEST(Journey, PictureTexturesAsksEachFillInItsOwnWords) {
+  Journey j("pict_fill_questions");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(LoadRedPictureByTypedPath(j));
+  constexpr const char* kQuestion = "delete preset";
+  const QRect title = j.Element(kQuestion, "delete preset title");
+  const QRect colour = j.Element("picttextures", "pict preview");
+
+  CImage before = j.Screen();
+  j.Click("picttextures", "pict white");
+  ASSERT_TRUE(WaitForDialog(j, kQuestion, before));
+  j.Shot("1-colour-white");
+  const CImage colourAsked = j.Screen();
+  j.Click(kQuestion, "delete");
+  ASSERT_TRUE(WaitForDialogGone(j, kQuestion, colourAsked));
+  ASSERT_TRUE(j.WaitFor(colour, [&](const CImage& s) {
+    return ShareOf(s, colour, [](uint32_t p) { return NearColour(p, 0xFFFFFF, 8); }) > 0.3;
+  })) << "the answer did not fill the picture white";
+
+  before = j.Screen();
+  j.Click("picttextures", "alpha white");
+  ASSERT_TRUE(WaitForDialog(j, kQuestion, before));
+  j.Shot("2-alpha-white");
+  const CImage alphaAsked = j.Screen();
+  EXPECT_LT(SameShare(colourAsked, alphaAsked, title), 0.99)
+      << "the alpha's fill is asked under the colour's title";
+  j.Key("Escape");
+  ASSERT_TRUE(WaitForDialogGone(j, kQuestion, alphaAsked));
+  const CImage editorUp = j.Screen();
+  j.Click("picttextures", "cancel");
+  ASSERT_TRUE(WaitForDialogGone(j, "picttextures", editorUp));
+  EXPECT_EQ(j.Quit(), 0);
+}

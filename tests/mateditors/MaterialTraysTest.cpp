@@ -473,6 +473,54 @@ TEST_F(MaterialTrayEditor, AnotherPictureFromTheMenuKeepsTheTraysMapping) {
   EXPECT_EQ(randomAnswer, 0);
 }
 
+// Pict on a procedural tray puts one of the document's pictures in it, however the list changed
+// since the editor opened: pictures loaded afterwards, or their ids renewed by a later load.
+TEST_F(MaterialTrayEditor, PictOnAProceduralTrayTakesAPictureTheDocumentHoldsNow) {
+  struct Case {
+    const char* what;
+    bool oneBeforeOpening;  // a picture with an id of its own (as read from a file) is there first
+  };
+  const Case cases[] = {
+      {"the first picture loaded with the editor open", false},
+      {"another picture loaded renews the ids the editor saw", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool pictureInTray = false, pictureInChannel = false;
+    RunWithWindow(
+        [&](CDocWindow& w) {
+          AddTaggedCube(w, 34, true);
+          C3dCImageList* pictures = C3dCImageList::Shared();
+          ASSERT_NE(pictures, nullptr);
+          C3dCImage* stored = nullptr;
+          if (c.oneBeforeOpening) {
+            ASSERT_EQ(pictures->NewImage(stored, 4, 4), 0);
+            stored->SetResourceId(stored->Identity() + 1000);
+          }
+          CMaterialEditor* editor = OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          C3dCImage* loaded = nullptr;
+          ASSERT_EQ(pictures->NewImage(loaded, 4, 4), 0);
+          C3dTexture* procedural = C3dTexture::Create();
+          C3dBaseMaterial& m = editor->Working();
+          m.Channel(C3dBaseMaterial::kDiffuseColor).SetTexture(procedural, 0);
+          m.Channel(C3dBaseMaterial::kDiffuseColor).driver = 0x10000000;
+          editor->RefreshTrays();
+          EXPECT_EQ(editor->UsePictureTexture(0), 0);
+          auto* inTray = dynamic_cast<CPictTexture*>(TrayWord(*editor, 0));
+          auto isListed = [&](const C3dCImage* image) {
+            return image && (image == loaded || image == stored);
+          };
+          pictureInTray = inTray && isListed(inTray->Image());
+          auto* inChannel = dynamic_cast<CPictTexture*>(m.Channel(C3dBaseMaterial::kDiffuseColor).slot[0]);
+          pictureInChannel = inChannel && isListed(inChannel->Image());
+        },
+        400);
+    EXPECT_TRUE(pictureInTray) << "the tray does not show one of the document's pictures";
+    EXPECT_TRUE(pictureInChannel) << "the channel does not take one of the document's pictures";
+  }
+}
+
 TEST_F(MaterialTrayEditor, ScaleSliderDragSetsTheScalesAndSlidesBack) {
   struct Case {
     bool shift;

@@ -10,6 +10,8 @@
 #include "materials/CPictTexture.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
+#include "quorl/CImElement.h"
+#include "quorl/CTxElement.h"
 #include "materials/C3dBaseMaterial.h"
 #include "scene/CElementTable.h"
 
@@ -162,6 +164,61 @@ TEST_F(PictTexturesTest, ConfirmedOperationsWaitForTheDeleteButton) {
           EXPECT_EQ(picture->Pixel(0, 0), 0xFFFFFFFFu);
           done = true;
         });
+  });
+  EXPECT_TRUE(done);
+}
+
+// The question before a fill, a paste or a deletion names that operation and its button says what
+// it does; once answered, the dialog asks the preset library's own question again.
+TEST_F(PictTexturesTest, EachConfirmationNamesItsOperationAndThenThePresetsQuestionComesBack) {
+  struct Case {
+    const char* operation;
+    const char* title;
+    const char* button;  // the picture set of the button that goes ahead
+  };
+  const Case cases[] = {
+      {"pict white", "Fill Colour White", "delete preset fill"},
+      {"pict black", "Fill Colour Black", "delete preset fill"},
+      {"alpha white", "Fill Alpha White", "delete preset fill"},
+      {"alpha black", "Fill Alpha Black", "delete preset fill"},
+      {"pict paste", "Paste Colour", "delete preset paste"},
+      {"alpha paste", "Paste Alpha", "delete preset paste"},
+      {"delete pict", "Delete Picture", "delete preset delete"},
+  };
+  bool done = false;
+  RunWithWindow([&](CDocWindow&) {
+    AddPictures(2);
+    CPictTexturesEditor* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    auto* confirm = dynamic_cast<CDeletePresetDialog*>(appl.Controller().Canvas(kWordDeletePreset));
+    ASSERT_NE(confirm, nullptr);
+    auto text = [&](const char* name) {
+      CElement* e = nullptr;
+      if (confirm->FindByName(name, &e) != 0) return std::string("(none)");
+      auto* t = dynamic_cast<CTxElement*>(e);
+      return t ? t->ShownText() : std::string("(none)");
+    };
+    auto buttonSet = [&] {
+      CElement* e = nullptr;
+      if (confirm->FindByName("delete", &e) != 0) return std::string("(none)");
+      auto* im = dynamic_cast<CImElement*>(e);
+      return im ? im->Pictures().Name() : std::string("(none)");
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.operation);
+      Use(c.operation);
+      ASSERT_TRUE(confirm->Visible());
+      EXPECT_EQ(text("delete preset title"), c.title);
+      EXPECT_EQ(text("delete preset question").find("preset"), std::string::npos)
+          << text("delete preset question");
+      EXPECT_EQ(buttonSet(), c.button);
+      Use("cancel", CDeletePresetDialog::kCanvasName);
+      EXPECT_FALSE(confirm->Visible());
+      EXPECT_EQ(text("delete preset title"), "Delete Preset");
+      EXPECT_EQ(text("delete preset question"), "Delete the selected presets?");
+      EXPECT_EQ(buttonSet(), "delete preset delete");
+    }
+    done = true;
   });
   EXPECT_TRUE(done);
 }

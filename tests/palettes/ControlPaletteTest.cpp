@@ -126,6 +126,22 @@ TEST_F(PaletteTest, TheFlyThroughButtonShowsItsPictureUntilTheViewComesBack) {
       300);
 }
 
+// Textures pressed renders without them, Preview pressed renders the quick preview: the two
+// toggles of one row read opposite ways, so the help line says what the pressed look means.
+TEST_F(PaletteTest, TheTexturesToggleSaysItsPressedLookLeavesThemOut) {
+  std::string second = "(no help line)";
+  RunPalette(
+      [&](CControlPalette& p, CDocWindow&) {
+        Script().WaitMs(20).MoveTo(At(p, "textures on/off button")).WaitMs(200).Then([&](CConsole&) {
+          const auto help = recorder->Named("12Textures");
+          if (!help.empty()) second = help.back().className ? help.back().className : "";
+        });
+      },
+      300);
+  EXPECT_NE(second.find("Pressed"), std::string::npos) << second;
+  EXPECT_NE(second.find("without"), std::string::npos) << second;
+}
+
 TEST_F(PaletteTest, HoveringShowsHelpRegionsAndGlowAndLeavingClearsThem) {
   RunPalette(
       [&](CControlPalette& p, CDocWindow&) {
