@@ -299,7 +299,9 @@ int32_t CFileDialog::Accept() {
 
 int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
   if (QContains(CancelRect(), p)) return -1;
-  if (QContains(OkRect(), p)) return Accept();
+  // A double click is one press: its second half must not answer what its first asked (the
+  // replace of an existing file) before the question could be read.
+  if (QContains(OkRect(), p)) return clicks >= 2 ? 0 : Accept();
   for (int32_t row = 0; row < kRows; ++row) {
     const int32_t index = top_ + row;
     if (!QContains(RowRect(row), p) || index >= int32_t(entries_.size())) continue;

@@ -427,6 +427,35 @@ TEST_F(FileDialogs, PickedByDoubleClickOrScripted) {
   EXPECT_EQ(appl.GetFile(spec), kResultCancelled);
 }
 
+// Save over an existing file: a double click on Save is one press, which asks; only a press of
+// its own, once the question could be read, replaces the file.
+TEST_F(FileDialogs, ADoubleClickOnSaveOverAFileAsksAndDoesNotReplaceIt) {
+  CFileDialog probe(CFileDialog::kSave, dir.string(), ".tn3", ".tn3", {}, &appl.Console());
+  const QRect ok = CFileDialog::OkRect(), at = probe.Location();
+  const QPoint save{at.left + ok.left + 10, at.top + ok.top + 5};
+  struct Case {
+    const char* what;
+    uint32_t gapMs;  // between the two presses on Save
+    int32_t result;
+  } const cases[] = {
+      {"a double click only asks", 100, kResultCancelled},
+      {"a second press after the question replaces", 900, kResultOK},
+  };
+  for (const Case& c : cases) {
+    appl.SetDialogFolder(dir.string());
+    Type("a.tn3");
+    script.PressAt(save).Release().WaitMs(c.gapMs).PressAt(save).Release().WaitMs(900).Key(kVkEscape, 27);
+    CFileSp spec;
+    bool exists = false;
+    EXPECT_EQ(appl.PutFile(spec, exists, ".tn3", ".tn3"), c.result) << c.what;
+    if (c.result == kResultOK) {
+      EXPECT_EQ(fs::path(spec.Path()), fs::weakly_canonical(dir) / "a.tn3") << c.what;
+    }
+    // What the script left unread goes before the next case.
+    appl.Console().FlushQueue();
+  }
+}
+
 // A termination request under a file dialog cancels it and still ends the application.
 TEST_F(FileDialogs, ATerminationRequestCancelsTheDialogAndEndsTheApplication) {
   bool lost = false;
