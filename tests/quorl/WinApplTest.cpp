@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -26,12 +27,16 @@ class TestAppl : public CWinAppl {
     return beginError;
   }
   void RunEnd() override { ended = true; }
-  void HandleMenuCommand(int32_t command) override { commands.push_back(command); }
+  void HandleMenuCommand(int32_t command) override {
+    commands.push_back(command);
+    if (onCommand) onCommand();
+  }
 
   int32_t beginError = 0;
   bool stopInBegin = false;
   bool ended = false;
   std::vector<int32_t> commands;
+  std::function<void()> onCommand;  // called as each menu command arrives
 
  private:
   static std::unique_ptr<CBackend> Make(CHeadlessBackend*& out) {
@@ -613,6 +618,20 @@ TEST_F(MenuClicks, AClickOnATitleKeepsTheMenuOpenUntilTheNextClick) {
     EXPECT_EQ(appl.commands, c.commands);
     EXPECT_GE(checks, 1) << "the menu's state was looked at";
   }
+}
+
+// A command may take a while before it shows anything (a dialog that loads plug-ins first): the
+// screen no longer shows the menu once it is chosen, by keys or by the pointer.
+TEST_F(MenuClicks, AChosenCommandStartsWithTheMenuGoneFromTheScreen) {
+  std::vector<uint32_t> seen;
+  appl.onCommand = [&] { seen.push_back(appl.Console().ReadPixel(Item(0))); };
+  const uint32_t desktop = appl.Console().BackgroundColor();
+  script.Wait(2).PressAt(kFileTitle).Wait(2).Release().Wait(10);
+  ExpectOpen(true).Wait(2).Key(kVkDown).Wait(2).Key(kVkReturn).Wait(5);
+  script.PressAt(kFileTitle).Wait(2).MoveTo(Item(3)).Wait(2).Release().Wait(5);
+  RunScript(10);
+  EXPECT_EQ(appl.commands, (std::vector<int32_t>{MakeFourCC("open"), MakeFourCC("clos")}));
+  EXPECT_EQ(seen, (std::vector<uint32_t>{desktop, desktop})) << "the menu was still on the screen";
 }
 
 TEST_F(MenuClicks, PressDragReleaseStillChooses) {
