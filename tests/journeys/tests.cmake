@@ -176,3 +176,4 @@ tarnvale_add_journey(faulting_movie AMovieWriterThatFaultsMidMovieIsNamedAndTheP
 # The main camera's options menu: each match item moves the camera its caption names.
 tarnvale_add_journey(camera_match TheMainCamerasMatchItemsMoveTheCameraTheirCaptionsName)
 tarnvale_add_journey(camera_name_look TheCameraEditorsNameLooksLikeTheFieldsThatOnlyShow)
+tarnvale_add_journey(hand_over_dialog AFileStartedWithWhileTheFileDialogIsUpIsHandedOverAndOpensAfterIt)
