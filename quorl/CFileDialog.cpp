@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr uint32_t kList = 0xFFFFFFFFu, kSelected = 0xFF3D6FA8u;
+constexpr uint32_t kScrollTrack = 0xFFE1E5EAu, kScrollThumb = 0xFF9AA1A8u;
 constexpr size_t kMaxName = 255;
 
 QRect DialogRect(CConsole* c) {
@@ -169,8 +170,13 @@ void CFileDialog::Draw(const QRect& area) {
   const QRect list{10, 50, CFileDialog::kWidth - 10, 52 + kRows * kRowHeight};
   dc.FillRect(list, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(list, CDeviceContext::Brush::Solid(kDialogEdge));
+  // A list that holds more than it shows says so with a scroll bar: where its thumb stands, and
+  // how much of the list shows.
+  const QRect bar = ScrollBarRect();
+  const int32_t right = Scrolls() ? bar.left : list.right - 1;
   for (int32_t row = 0; row < kRows && top_ + row < int32_t(entries_.size()); ++row) {
-    const QRect r = RowRect(row);
+    QRect r = RowRect(row);
+    r.right = std::min(r.right, right);
     CFoStyle rs = s;
     if (top_ + row == selected_) {
       dc.FillRect(r, CDeviceContext::Brush::Solid(kSelected));
@@ -178,6 +184,13 @@ void CFileDialog::Draw(const QRect& area) {
     }
     rs.Draw(im, PathForDisplay(entries_[size_t(top_ + row)]), {r.left + 6, r.top, r.right - 4, r.bottom},
             area);
+  }
+  if (Scrolls()) {
+    const int32_t n = int32_t(entries_.size()), h = bar.Height();
+    const int32_t length = std::max(12, h * kRows / n);
+    const int32_t top = bar.top + (h - length) * top_ / std::max(1, n - kRows);
+    dc.FillRect(bar, CDeviceContext::Brush::Solid(kScrollTrack));
+    dc.FillRect({bar.left + 1, top, bar.right - 1, top + length}, CDeviceContext::Brush::Solid(kScrollThumb));
   }
   const QRect field = NameRect();
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
@@ -315,6 +328,13 @@ int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
   return 0;
 }
 
+void CFileDialog::ScrollBy(int32_t rows) {
+  const int32_t top = std::clamp(top_ + rows, 0, std::max(0, int32_t(entries_.size()) - kRows));
+  if (top == top_) return;
+  top_ = top;
+  Invalidate();
+}
+
 int32_t CFileDialog::Key(const CEvent& ev) {
   if (ev.key == kVkEscape) return -1;
   if (ev.key == kVkReturn) return Accept();
@@ -372,6 +392,8 @@ int32_t CFileDialog::Run(std::string& path) {
         outcome = -1;
       } else if (ev.kind == CEvent::kKeyDown) {
         outcome = Key(ev);
+      } else if (ev.kind == CEvent::kWheel && QContains(Location(), ev.where)) {
+        ScrollBy(-ev.wheel * kWheelRows);
       } else if (ev.kind == CEvent::kButtonDown && QContains(Location(), ev.where)) {
         outcome = Press(QuorlDesktopToLocal(ev.where), ev.clicks);
       }
