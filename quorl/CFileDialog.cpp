@@ -246,6 +246,14 @@ int32_t CFileDialog::Accept() {
   fs::path full = ResolveTyped(folder_, name_);
   std::error_code ec;
   const bool isFolder = fs::is_directory(full, ec);
+  // A path that goes on through a file ("valley.tn3/x") names the file it ran into.
+  if (ec == std::errc::not_a_directory) {
+    fs::path file = full.parent_path();
+    std::error_code up;
+    while (file.has_relative_path() && !fs::exists(file, up)) file = file.parent_path();
+    Say(Quoted(file.filename()) + " is a file, not a folder.");
+    return 0;
+  }
   if (const std::string why = Unreachable(full.filename().empty() ? full : full.filename(), ec);
       !why.empty()) {
     Say(why);

@@ -348,6 +348,8 @@ TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
       {true, "box", "\"box.tn3\" is a folder."},
       {true, "locked/x", "cannot be written to: no permission"},
       {false, "secret.tn3", "cannot be read: no permission"},
+      {false, "a.tn3/x", "\"a.tn3\" is a file, not a folder"},
+      {true, "a.tn3/x", "\"a.tn3\" is a file, not a folder"},
   };
   for (const Case& c : cases) {
     CFileDialog d(c.save ? CFileDialog::kSave : CFileDialog::kOpen, dir.string(), ".tn3", ".tn3", {},
