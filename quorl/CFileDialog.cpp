@@ -238,7 +238,8 @@ std::vector<std::string> CFileDialog::MessageLines(const std::string& message) {
 }
 
 int32_t CFileDialog::Accept() {
-  if (name_.empty()) {
+  // A name of blanks alone names nothing a user could find again in a list.
+  if (name_.find_first_not_of(' ') == std::string::npos) {
     Say(mode_ == kOpen ? "Choose a file, or type its name." : "Type a name for the file.");
     return 0;
   }

@@ -350,6 +350,7 @@ TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
       {false, "secret.tn3", "cannot be read: no permission"},
       {false, "a.tn3/x", "\"a.tn3\" is a file, not a folder"},
       {true, "a.tn3/x", "\"a.tn3\" is a file, not a folder"},
+      {true, "   ", "Type a name"},
   };
   for (const Case& c : cases) {
     CFileDialog d(c.save ? CFileDialog::kSave : CFileDialog::kOpen, dir.string(), ".tn3", ".tn3", {},
