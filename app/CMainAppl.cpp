@@ -161,13 +161,19 @@ void CMainAppl::RunEnd() {
   classesUp_ = false;
 }
 
-int32_t CMainAppl::Process() {
-  Tell(controller_.Function().RunDeferredMessages());
+// A later start's files are taken (and its wait answered) whatever loop runs: a file dialog or a
+// message box runs its own, and the later start would otherwise come up as a second copy.
+void CMainAppl::PollOutside() {
   std::vector<std::string> paths;
   if (instance_ && instance_->Poll(paths)) {
     for (const std::string& p : paths) controller_.AddFileToOpen(p);
     Console().Backend().Raise();
   }
+}
+
+int32_t CMainAppl::Process() {
+  Tell(controller_.Function().RunDeferredMessages());
+  PollOutside();
   // Files wait while a dialog is up; then the document takes them (after the prompt).
   if (!controller_.Modal()) {
     Tell(controller_.OpenPendingFiles());

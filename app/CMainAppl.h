@@ -52,6 +52,7 @@ class CMainAppl : public CConsoleAppl {
   void TellUnusablePrefs();
   void RunEnd() override;
   int32_t Process() override;
+  void PollOutside() override;
   int32_t Heartbeat(bool dispatch) override;
   bool ShowMenuBar() override;
   bool HideMenuBar() override;

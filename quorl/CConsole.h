@@ -63,7 +63,11 @@ class CConsole {
 
   // Input. Post is the backends' way in.
   void Post(const CEvent& event);
-  void Poll() { backend_->Pump(*this); }
+  // Takes what the backend has, then lets the poll hook (the run loop's) look outside the window.
+  void Poll() {
+    backend_->Pump(*this);
+    if (pollHook_) pollHook_(pollData_);
+  }
   bool ButtonDown() const { return buttons_ != 0; }
   // One button (1 left, 2 right, 3 middle) as the input that arrived so far left it.
   bool ButtonDown(int32_t button) const { return button >= 0 && button < 8 && (buttons_ >> button) & 1u; }
@@ -126,6 +130,14 @@ class CConsole {
     suspendData_ = data;
   }
   void* SuspendHookData() const { return suspendData_; }
+  // Called at every Poll, from whatever loop polls: what arrives from outside the window (a later
+  // start's files) is not held up by a dialog's own loop.
+  using PollHook = void (*)(void* data);
+  void SetPollHook(PollHook hook, void* data) {
+    pollHook_ = hook;
+    pollData_ = data;
+  }
+  void* PollHookData() const { return pollData_; }
 
  private:
   void Compose(const QRect& area);
@@ -147,6 +159,8 @@ class CConsole {
   bool front_ = true;
   SuspendHook suspendHook_ = nullptr;
   void* suspendData_ = nullptr;
+  PollHook pollHook_ = nullptr;
+  void* pollData_ = nullptr;
   uint32_t lastDownTime_ = 0;
   QPoint lastDownWhere_{};
   bool haveLastDown_ = false;

@@ -49,6 +49,7 @@ struct CEvent {
     // The system asks the program to end (a termination signal), unlike kQuit, the user's close:
     // it ends without asking about unsaved changes.
     kTerminate = 10,
+    kWheel = 11,  // the mouse wheel turned: `wheel` notches at `where`
   };
   // Masks for draining the queue by kind.
   static constexpr uint32_t Mask(int32_t kind) { return 1u << kind; }
@@ -64,5 +65,6 @@ struct CEvent {
   int32_t key = 0;         // virtual-key code
   uint32_t character = 0;  // character of a key down (Windows character set), 0 when none
   uint32_t modifiers = 0;  // kMod... bits at the time of the event
+  int32_t wheel = 0;       // wheel notches: positive away from the user (up), negative towards
   std::string path;        // dropped file
 };

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr uint32_t kList = 0xFFFFFFFFu, kSelected = 0xFF3D6FA8u;
+constexpr uint32_t kScrollTrack = 0xFFE1E5EAu, kScrollThumb = 0xFF9AA1A8u;
 constexpr size_t kMaxName = 255;
 
 QRect DialogRect(CConsole* c) {
@@ -169,8 +170,13 @@ void CFileDialog::Draw(const QRect& area) {
   const QRect list{10, 50, CFileDialog::kWidth - 10, 52 + kRows * kRowHeight};
   dc.FillRect(list, CDeviceContext::Brush::Solid(kList));
   dc.FrameRect(list, CDeviceContext::Brush::Solid(kDialogEdge));
+  // A list that holds more than it shows says so with a scroll bar: where its thumb stands, and
+  // how much of the list shows.
+  const QRect bar = ScrollBarRect();
+  const int32_t right = Scrolls() ? bar.left : list.right - 1;
   for (int32_t row = 0; row < kRows && top_ + row < int32_t(entries_.size()); ++row) {
-    const QRect r = RowRect(row);
+    QRect r = RowRect(row);
+    r.right = std::min(r.right, right);
     CFoStyle rs = s;
     if (top_ + row == selected_) {
       dc.FillRect(r, CDeviceContext::Brush::Solid(kSelected));
@@ -178,6 +184,13 @@ void CFileDialog::Draw(const QRect& area) {
     }
     rs.Draw(im, PathForDisplay(entries_[size_t(top_ + row)]), {r.left + 6, r.top, r.right - 4, r.bottom},
             area);
+  }
+  if (Scrolls()) {
+    const int32_t n = int32_t(entries_.size()), h = bar.Height();
+    const int32_t length = std::max(12, h * kRows / n);
+    const int32_t top = bar.top + (h - length) * top_ / std::max(1, n - kRows);
+    dc.FillRect(bar, CDeviceContext::Brush::Solid(kScrollTrack));
+    dc.FillRect({bar.left + 1, top, bar.right - 1, top + length}, CDeviceContext::Brush::Solid(kScrollThumb));
   }
   const QRect field = NameRect();
   dc.FillRect(field, CDeviceContext::Brush::Solid(kList));
@@ -225,7 +238,8 @@ std::vector<std::string> CFileDialog::MessageLines(const std::string& message) {
 }
 
 int32_t CFileDialog::Accept() {
-  if (name_.empty()) {
+  // A name of blanks alone names nothing a user could find again in a list.
+  if (name_.find_first_not_of(' ') == std::string::npos) {
     Say(mode_ == kOpen ? "Choose a file, or type its name." : "Type a name for the file.");
     return 0;
   }
@@ -233,6 +247,14 @@ int32_t CFileDialog::Accept() {
   fs::path full = ResolveTyped(folder_, name_);
   std::error_code ec;
   const bool isFolder = fs::is_directory(full, ec);
+  // A path that goes on through a file ("valley.tn3/x") names the file it ran into.
+  if (ec == std::errc::not_a_directory) {
+    fs::path file = full.parent_path();
+    std::error_code up;
+    while (file.has_relative_path() && !fs::exists(file, up)) file = file.parent_path();
+    Say(Quoted(file.filename()) + " is a file, not a folder.");
+    return 0;
+  }
   if (const std::string why = Unreachable(full.filename().empty() ? full : full.filename(), ec);
       !why.empty()) {
     Say(why);
@@ -299,7 +321,9 @@ int32_t CFileDialog::Accept() {
 
 int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
   if (QContains(CancelRect(), p)) return -1;
-  if (QContains(OkRect(), p)) return Accept();
+  // A double click is one press: its second half must not answer what its first asked (the
+  // replace of an existing file) before the question could be read.
+  if (QContains(OkRect(), p)) return clicks >= 2 ? 0 : Accept();
   for (int32_t row = 0; row < kRows; ++row) {
     const int32_t index = top_ + row;
     if (!QContains(RowRect(row), p) || index >= int32_t(entries_.size())) continue;
@@ -311,6 +335,13 @@ int32_t CFileDialog::Press(QPoint p, int32_t clicks) {
     return clicks >= 2 ? Accept() : 0;
   }
   return 0;
+}
+
+void CFileDialog::ScrollBy(int32_t rows) {
+  const int32_t top = std::clamp(top_ + rows, 0, std::max(0, int32_t(entries_.size()) - kRows));
+  if (top == top_) return;
+  top_ = top;
+  Invalidate();
 }
 
 int32_t CFileDialog::Key(const CEvent& ev) {
@@ -370,6 +401,8 @@ int32_t CFileDialog::Run(std::string& path) {
         outcome = -1;
       } else if (ev.kind == CEvent::kKeyDown) {
         outcome = Key(ev);
+      } else if (ev.kind == CEvent::kWheel && QContains(Location(), ev.where)) {
+        ScrollBy(-ev.wheel * kWheelRows);
       } else if (ev.kind == CEvent::kButtonDown && QContains(Location(), ev.where)) {
         outcome = Press(QuorlDesktopToLocal(ev.where), ev.clicks);
       }

@@ -48,6 +48,12 @@ class CFileDialog : public CCanvas {
   // Why the last Return or OK did not choose (empty when nothing is said).
   const std::string& Message() const { return message_; }
   QRect RowRect(int32_t row) const;  // local, visible row
+  // The first entry the list shows.
+  int32_t Top() const { return top_; }
+  // The list's scroll bar, shown when it holds more entries than rows; a wheel notch scrolls
+  // this many rows.
+  static QRect ScrollBarRect() { return {kWidth - 19, 51, kWidth - 11, 51 + kRows * kRowHeight}; }
+  static constexpr int32_t kWheelRows = 3;
   static QRect MessageRect() { return {12, 266, kWidth - 12, 266 + kMessageLines * kMessageLineHeight}; }
   static QRect OkRect() { return {335, 308, 410, 330}; }
   static QRect CancelRect() { return {250, 308, 325, 330}; }
@@ -70,6 +76,9 @@ class CFileDialog : public CCanvas {
   int32_t Accept();
   int32_t Press(QPoint local, int32_t clicks);
   int32_t Key(const CEvent& ev);
+  // Moves the list by `rows` (down when positive), within its entries.
+  void ScrollBy(int32_t rows);
+  bool Scrolls() const { return int32_t(entries_.size()) > kRows; }
   bool Matches(const std::string& name) const;
 
   Mode mode_;

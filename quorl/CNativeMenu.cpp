@@ -107,7 +107,14 @@ int32_t CNativeMenu::TrackFrom(QPoint desktop, CConsole* console, const QRect& o
     const Item* it = FindCommand(answer);
     return it && it->enabled ? answer : 0;
   }
-  CMenuWindow window(*this, desktop, console, opener);
-  const int32_t chosen = window.Run();
+  int32_t chosen = 0;
+  {
+    CMenuWindow window(*this, desktop, console, opener);
+    chosen = window.Run();
+  }
+  // The menu leaves the screen before its command runs: a command slow to show anything (a
+  // dialog that loads its plug-ins first) would leave it standing there, its item lit, as if
+  // nothing had been chosen.
+  console->Update();
   return chosen > 0 || chosen == CMenuWindow::kMoveLeft || chosen == CMenuWindow::kMoveRight ? chosen : 0;
 }

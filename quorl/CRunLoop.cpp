@@ -22,10 +22,12 @@ CRunLoop::CRunLoop(CConsole& console, Client* client)
   lastTick_ = QuorlClock::Ticks();
   gLoop = this;
   console_.SetSuspendHook([](void* loop) { static_cast<CRunLoop*>(loop)->client_->HandleSuspend(); }, this);
+  console_.SetPollHook([](void* loop) { static_cast<CRunLoop*>(loop)->client_->PollOutside(); }, this);
 }
 
 CRunLoop::~CRunLoop() {
   if (console_.SuspendHookData() == this) console_.SetSuspendHook(nullptr, nullptr);
+  if (console_.PollHookData() == this) console_.SetPollHook(nullptr, nullptr);
   if (gLoop == this) gLoop = previous_;
 }
 

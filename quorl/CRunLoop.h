@@ -35,6 +35,9 @@ class CRunLoop {
     virtual void HandleDisplayChange(QPoint) {}
     // The console stopped being the front window (called at once, from any loop).
     virtual int32_t HandleSuspend() { return kResultOK; }
+    // What arrives from outside the window and must not wait for a dialog's own loop (called at
+    // every poll of the console, from any loop).
+    virtual void PollOutside() {}
     // Quit asked by the window system; stops the loop by default.
     virtual void HandleQuit();
     // The system ends the program: stops the loop, under any dialog and without asking.

@@ -288,6 +288,11 @@ bool CSdlBackend::Translate(const SDL_Event& e, QPoint pointer, bool relative, u
       ev.button = Button(e.button.button);
       ev.where = relative ? pointer : QPoint{e.button.x, e.button.y};
       return true;
+    case SDL_MOUSEWHEEL:
+      ev.kind = CEvent::kWheel;
+      ev.where = pointer;
+      ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      return ev.wheel != 0;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       ev.kind = e.type == SDL_KEYDOWN ? CEvent::kKeyDown : CEvent::kKeyUp;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -26,12 +27,16 @@ class TestAppl : public CWinAppl {
     return beginError;
   }
   void RunEnd() override { ended = true; }
-  void HandleMenuCommand(int32_t command) override { commands.push_back(command); }
+  void HandleMenuCommand(int32_t command) override {
+    commands.push_back(command);
+    if (onCommand) onCommand();
+  }
 
   int32_t beginError = 0;
   bool stopInBegin = false;
   bool ended = false;
   std::vector<int32_t> commands;
+  std::function<void()> onCommand;  // called as each menu command arrives
 
  private:
   static std::unique_ptr<CBackend> Make(CHeadlessBackend*& out) {
@@ -343,6 +348,9 @@ TEST_F(FileDialogs, WhatStopsAChoiceIsSaidInTheDialog) {
       {true, "box", "\"box.tn3\" is a folder."},
       {true, "locked/x", "cannot be written to: no permission"},
       {false, "secret.tn3", "cannot be read: no permission"},
+      {false, "a.tn3/x", "\"a.tn3\" is a file, not a folder"},
+      {true, "a.tn3/x", "\"a.tn3\" is a file, not a folder"},
+      {true, "   ", "Type a name"},
   };
   for (const Case& c : cases) {
     CFileDialog d(c.save ? CFileDialog::kSave : CFileDialog::kOpen, dir.string(), ".tn3", ".tn3", {},
@@ -425,6 +433,35 @@ TEST_F(FileDialogs, PickedByDoubleClickOrScripted) {
   EXPECT_EQ(std::string(spec.Path()), "/somewhere/else.tn3");
   headless->QueuePath("");
   EXPECT_EQ(appl.GetFile(spec), kResultCancelled);
+}
+
+// Save over an existing file: a double click on Save is one press, which asks; only a press of
+// its own, once the question could be read, replaces the file.
+TEST_F(FileDialogs, ADoubleClickOnSaveOverAFileAsksAndDoesNotReplaceIt) {
+  CFileDialog probe(CFileDialog::kSave, dir.string(), ".tn3", ".tn3", {}, &appl.Console());
+  const QRect ok = CFileDialog::OkRect(), at = probe.Location();
+  const QPoint save{at.left + ok.left + 10, at.top + ok.top + 5};
+  struct Case {
+    const char* what;
+    uint32_t gapMs;  // between the two presses on Save
+    int32_t result;
+  } const cases[] = {
+      {"a double click only asks", 100, kResultCancelled},
+      {"a second press after the question replaces", 900, kResultOK},
+  };
+  for (const Case& c : cases) {
+    appl.SetDialogFolder(dir.string());
+    Type("a.tn3");
+    script.PressAt(save).Release().WaitMs(c.gapMs).PressAt(save).Release().WaitMs(900).Key(kVkEscape, 27);
+    CFileSp spec;
+    bool exists = false;
+    EXPECT_EQ(appl.PutFile(spec, exists, ".tn3", ".tn3"), c.result) << c.what;
+    if (c.result == kResultOK) {
+      EXPECT_EQ(fs::path(spec.Path()), fs::weakly_canonical(dir) / "a.tn3") << c.what;
+    }
+    // What the script left unread goes before the next case.
+    appl.Console().FlushQueue();
+  }
 }
 
 // A termination request under a file dialog cancels it and still ends the application.
@@ -584,6 +621,20 @@ TEST_F(MenuClicks, AClickOnATitleKeepsTheMenuOpenUntilTheNextClick) {
     EXPECT_EQ(appl.commands, c.commands);
     EXPECT_GE(checks, 1) << "the menu's state was looked at";
   }
+}
+
+// A command may take a while before it shows anything (a dialog that loads plug-ins first): the
+// screen no longer shows the menu once it is chosen, by keys or by the pointer.
+TEST_F(MenuClicks, AChosenCommandStartsWithTheMenuGoneFromTheScreen) {
+  std::vector<uint32_t> seen;
+  appl.onCommand = [&] { seen.push_back(appl.Console().ReadPixel(Item(0))); };
+  const uint32_t desktop = appl.Console().BackgroundColor();
+  script.Wait(2).PressAt(kFileTitle).Wait(2).Release().Wait(10);
+  ExpectOpen(true).Wait(2).Key(kVkDown).Wait(2).Key(kVkReturn).Wait(5);
+  script.PressAt(kFileTitle).Wait(2).MoveTo(Item(3)).Wait(2).Release().Wait(5);
+  RunScript(10);
+  EXPECT_EQ(appl.commands, (std::vector<int32_t>{MakeFourCC("open"), MakeFourCC("clos")}));
+  EXPECT_EQ(seen, (std::vector<uint32_t>{desktop, desktop})) << "the menu was still on the screen";
 }
 
 TEST_F(MenuClicks, PressDragReleaseStillChooses) {

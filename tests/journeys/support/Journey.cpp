@@ -687,6 +687,17 @@ void Journey::Click(QPoint p, uint32_t modifiers) {
   Sync();
 }
 
+void Journey::Wheel(QPoint p, int32_t steps) {
+  MoveTo(p);
+  // The window system gives the wheel's notches as presses of buttons 4 (up) and 5 (down).
+  const unsigned int button = steps > 0 ? 4 : 5;
+  for (int32_t i = 0; i < std::abs(steps); ++i) {
+    XTestFakeButtonEvent(x_->display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x_->display, button, False, CurrentTime);
+  }
+  Sync();
+}
+
 void Journey::Click(const std::string& canvas, const std::string& element, uint32_t modifiers) {
   Click(Centre(Element(canvas, element)), modifiers);
 }

@@ -77,6 +77,9 @@ class Journey {
   void Press(QPoint p, uint32_t modifiers = 0);
   void Release(QPoint p, uint32_t modifiers = 0);
   void Click(QPoint p, uint32_t modifiers = 0);
+  // Turns the mouse wheel at `p` by `steps` notches: positive away from the user (up), negative
+  // towards (down).
+  void Wheel(QPoint p, int32_t steps);
   void Click(const std::string& canvas, const std::string& element, uint32_t modifiers = 0);
   // Presses at `from` and moves in steps to `to`, waiting a little after each step until `watch`
   // changes on screen (the program follows the pointer), then releases and waits until `watch` is
