@@ -13,6 +13,7 @@
 #include "objects/C3dSunLight.h"
 #include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 
@@ -232,6 +233,58 @@ TEST(LightEditor, AutoKeyWithOnlyTheColourChangedKeysTheColourOfEachLight) {
   });
   EXPECT_EQ(colourKeys, (std::vector<bool>{true, true}));
   EXPECT_EQ(intensityKeys, (std::vector<bool>{false, false}));
+}
+
+// What a light shows at 0 s and 3 s, and whether its intensity is keyed at each time.
+struct LightAtTimes {
+  double at0 = -1, at3 = -1;
+  bool keyAt0 = false, keyAt3 = false;
+};
+
+// A light never keyed (intensity 1), brightened to 10 at 3 s with auto-key: the light after
+// "ok", after Undo and after Redo.
+struct LaterKeyRun {
+  LightAtTimes afterOk, afterUndo, afterRedo;
+};
+
+LaterKeyRun BrightenAtThreeSecondsThenUndoAndRedo() {
+  LightEditorProgram p;
+  LaterKeyRun run;
+  p.RunEditors([&](CDocWindow& w) {
+    CTimeContext& clock = w.Model().Clock();
+    clock.autoKey = true;
+    clock.SetDuration(3.0, false);
+    w.SetTime(3.0);
+    auto cones = p.OpenOn(w, {{1.0, {1, 1, 1}}});
+    C3dLight* cone = cones[0];
+    p.Send("light intensity", 2, 50);
+    p.Send("ok", CElementMessage::kUsed, 0);
+    auto look = [&](LightAtTimes& seen) {
+      w.SetTime(0.0);
+      seen.at0 = cone->Intensity();
+      w.SetTime(3.0);
+      seen.at3 = cone->Intensity();
+      CAnimTrack* track = cone->Tracks().GetTrack(C3dLight::kParamIntensity);
+      seen.keyAt0 = track && track->HasKeyAt(0.0);
+      seen.keyAt3 = track && track->HasKeyAt(3.0);
+    };
+    look(run.afterOk);
+    w.EditCommand(MakeFourCC("undo"));
+    look(run.afterUndo);
+    w.EditCommand(MakeFourCC("undo"));
+    look(run.afterRedo);
+  });
+  return run;
+}
+
+TEST(LightEditor, UndoOfAnAutoKeyedEditBringsBackTheLightAndItsKeys) {
+  const LaterKeyRun run = BrightenAtThreeSecondsThenUndoAndRedo();
+  EXPECT_DOUBLE_EQ(run.afterUndo.at0, 1.0);
+  EXPECT_DOUBLE_EQ(run.afterUndo.at3, 1.0);
+  EXPECT_FALSE(run.afterUndo.keyAt0);
+  EXPECT_FALSE(run.afterUndo.keyAt3);
+  EXPECT_DOUBLE_EQ(run.afterRedo.at3, 10.0);
+  EXPECT_TRUE(run.afterRedo.keyAt3);
 }
 
 // A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.
