@@ -62,6 +62,8 @@ class CLightEditor : public CPaletteCanvas {
   int32_t RunOptionsMenu(QPoint desktop);
   void RestoreLights();
   int32_t CommitWithUndo();
+  // Before a parameter's first key at a later time: a key at 0 s of its value in the saved copy.
+  static void KeyStateBeforeEdit(C3dLight& light, C3dLight& saved, int32_t parameter, double now);
   void RemovePreviewLight();
   // The code the options menu chose: what it does.
   void ChooseOption(FourCC code);

@@ -277,6 +277,14 @@ LaterKeyRun BrightenAtThreeSecondsThenUndoAndRedo() {
   return run;
 }
 
+TEST(LightEditor, AutoKeyAtALaterTimeKeepsTheEarlierState) {
+  const LightAtTimes seen = BrightenAtThreeSecondsThenUndoAndRedo().afterOk;
+  EXPECT_DOUBLE_EQ(seen.at0, 1.0);
+  EXPECT_DOUBLE_EQ(seen.at3, 10.0);
+  EXPECT_TRUE(seen.keyAt0);
+  EXPECT_TRUE(seen.keyAt3);
+}
+
 TEST(LightEditor, UndoOfAnAutoKeyedEditBringsBackTheLightAndItsKeys) {
   const LaterKeyRun run = BrightenAtThreeSecondsThenUndoAndRedo();
   EXPECT_DOUBLE_EQ(run.afterUndo.at0, 1.0);
@@ -285,6 +293,38 @@ TEST(LightEditor, UndoOfAnAutoKeyedEditBringsBackTheLightAndItsKeys) {
   EXPECT_FALSE(run.afterUndo.keyAt3);
   EXPECT_DOUBLE_EQ(run.afterRedo.at3, 10.0);
   EXPECT_TRUE(run.afterRedo.keyAt3);
+}
+
+// A light whose intensity is already keyed at 0 s keeps that key when it is changed at 3 s.
+TEST(LightEditor, AutoKeyAtALaterTimeLeavesAnEarlierKeyAlone) {
+  LightEditorProgram p;
+  double at0 = -1, at3 = -1;
+  int32_t keys = 0;
+  p.RunEditors([&](CDocWindow& w) {
+    CTimeContext& clock = w.Model().Clock();
+    clock.autoKey = true;
+    clock.SetDuration(3.0, false);
+    w.SetTime(0.0);
+    auto cones = p.OpenOn(w, {{2.0, {1, 1, 1}}});
+    C3dLight* cone = cones[0];
+    bool changed = false;
+    ASSERT_EQ(cone->SetKey(0.0, changed, C3dLight::kParamIntensity), 0);
+    p.Send("cancel", CElementMessage::kUsed, 0);
+    w.SetTime(3.0);
+    CElementMessage m(CElementMessage::kUsed, "edit light", nullptr, "doc window",
+                      CElementMessage::kBroadcast);
+    p.appl.Controller().Function().Broadcast(m);
+    p.Send("light intensity", 2, 20);
+    p.Send("ok", CElementMessage::kUsed, 0);
+    w.SetTime(0.0);
+    at0 = cone->Intensity();
+    w.SetTime(3.0);
+    at3 = cone->Intensity();
+    if (CAnimTrack* track = cone->Tracks().GetTrack(C3dLight::kParamIntensity)) keys = track->KeyCount();
+  });
+  EXPECT_DOUBLE_EQ(at0, 2.0);
+  EXPECT_DOUBLE_EQ(at3, 4.0);
+  EXPECT_EQ(keys, 2);
 }
 
 // A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.
