@@ -81,6 +81,8 @@ int32_t CLightEditor::UseScenePreview() {
   document_.sky = window->Sky();
   document_.sun = window->Sun();
   preview_.Job().objects = &window->Model().Objects();
+  // The document's lights, the edited ones among them, light the document's objects.
+  preview_.Job().lights = &window->LightTable();
   C3dBaseCamera* camera = window->Camera(CEditedDocument::kMainCamera);
   if (window->ViewCamera() != camera) camera = window->Camera(CEditedDocument::kDirectorCamera);
   if (camera) preview_.CopyCameraFrom(*camera);

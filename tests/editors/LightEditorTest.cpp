@@ -10,6 +10,7 @@
 #include "editors/CLightEditor.h"
 #include "materials/C3dCImage.h"
 #include "objects/C3dConeLight.h"
+#include "objects/C3dSphereLight.h"
 #include "objects/C3dSunLight.h"
 #include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CAnimTrack.h"
@@ -325,6 +326,64 @@ TEST(LightEditor, AutoKeyAtALaterTimeLeavesAnEarlierKeyAlone) {
   EXPECT_DOUBLE_EQ(at0, 2.0);
   EXPECT_DOUBLE_EQ(at3, 4.0);
   EXPECT_EQ(keys, 2);
+}
+
+// The scene preview of a spotlight above the ground, rendered to the end: summed brightness of
+// its pixels.
+int64_t ScenePreviewBrightness(CLightEditor& e) {
+  e.RenderPreview();
+  for (int i = 0; i < 10000 && e.PreviewPending(); ++i) e.RenderPreview();
+  const CImage* picture = e.Preview().Picture();
+  int64_t sum = 0;
+  for (int32_t y = 0; picture && y < picture->Height(); ++y)
+    for (int32_t x = 0; x < picture->Width(); ++x) {
+      const uint32_t w = picture->Pixel(x, y);
+      sum += ((w >> 16) & 0xFF) + ((w >> 8) & 0xFF) + (w & 0xFF);
+    }
+  return sum;
+}
+
+// The scene preview with a dark radial light edited far off and, when asked, another radial light
+// of the document, not edited, just above the ground in the middle: its brightness.
+int64_t ScenePreviewWithALightInTheMiddle(bool lightInTheMiddle) {
+  LightEditorProgram p;
+  int64_t brightness = -1;
+  p.RunEditors([&](CDocWindow& w) {
+    w.Selection().Clear();
+    if (lightInTheMiddle) {
+      C3dLight* middle = p.AddLight(w, C3dSphereLight::Create());
+      ASSERT_NE(middle, nullptr);
+      middle->SetDefaults();  // a light as the create commands make it
+      middle->SetWorldPosition(C3dVector(0.0, 0.5, 0.0));
+      middle->SetIntensity(20.0);
+      w.Selection().Clear();
+    }
+    C3dLight* edited = p.AddLight(w, C3dSphereLight::Create());
+    ASSERT_NE(edited, nullptr);
+    edited->SetDefaults();
+    edited->SetWorldPosition(C3dVector(40.0, 0.5, 40.0));
+    CElementMessage m(CElementMessage::kUsed, "edit light", nullptr, "doc window",
+                      CElementMessage::kBroadcast);
+    p.appl.Controller().Function().Broadcast(m);
+    CLightEditor* e = p.Editor();
+    ASSERT_TRUE(e && e->Visible());
+    ASSERT_EQ(e->EditedLights().size(), 1u);
+    e->ChooseOption(CLightEditor::kScenePreviewCode);
+    p.Send("light intensity", 2, 0);
+    brightness = ScenePreviewBrightness(*e);
+    EXPECT_FALSE(e->PreviewPending());
+    e->ChooseOption(CLightEditor::kNeutralPreviewCode);
+    p.Send("cancel", CElementMessage::kUsed, 0);
+  });
+  return brightness;
+}
+
+// The scene preview shows the document lit by its own lights, not only by the sun.
+TEST(LightEditor, ScenePreviewShowsTheDocumentsLights) {
+  const int64_t without = ScenePreviewWithALightInTheMiddle(false);
+  const int64_t with = ScenePreviewWithALightInTheMiddle(true);
+  ASSERT_GT(without, 0);
+  EXPECT_GT(with, without + without / 50) << "without the light in the middle " << without;
 }
 
 // A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.
