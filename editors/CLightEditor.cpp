@@ -112,9 +112,17 @@ void CLightEditor::ShowDial(const char* name, int32_t value) {
   dial->SetIndex(DialPicture(value, dial->PictureCount()));
 }
 
-void CLightEditor::ShowStatus(int32_t value) {
+void CLightEditor::ShowStatus(const char* dial, int32_t value) {
   auto* status = dynamic_cast<CTxElement*>(Named(kStatusText));
   if (!status) return;
+  // On the dragged dial's row: one place for both dials read as the intensity.
+  if (const CElement* control = Named(dial)) {
+    QRect at = status->Location();
+    const int32_t height = at.bottom - at.top;
+    at.top = control->Location().top;
+    at.bottom = at.top + height;
+    status->SetLocation(at);
+  }
   char text[16];
   std::snprintf(text, sizeof text, "%ld", long(value));
   status->SetTxString(text);
@@ -237,7 +245,7 @@ int32_t CLightEditor::HandleOwnMessage(CElementMessage& message) {
       const int32_t value = std::clamp(int32_t(message.data[0]), 0, kDialMax);
       (intensity ? settings_.intensity : settings_.softness) = value;
       ShowDial(intensity ? kIntensityDial : kSoftnessDial, value);
-      ShowStatus(value);
+      ShowStatus(intensity ? kIntensityDial : kSoftnessDial, value);
       ApplyToLights(0, nullptr);
       return kResultHandled;
     }

@@ -91,7 +91,7 @@ class CLightEditor : public CPaletteCanvas {
   int32_t HandleOwnMessage(CElementMessage& message);
   int32_t HandleReply(CElementMessage& message);
   void ShowDial(const char* name, int32_t value);
-  void ShowStatus(int32_t value);
+  void ShowStatus(const char* dial, int32_t value);
   void ShowSwatch(uint32_t colour);
   void RestartPreview();
   int32_t StartPreviewFor(C3dLight* first);

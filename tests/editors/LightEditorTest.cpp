@@ -386,6 +386,29 @@ TEST(LightEditor, ScenePreviewShowsTheDocumentsLights) {
   EXPECT_GT(with, without + without / 50) << "without the light in the middle " << without;
 }
 
+// While a dial is dragged its value shows on that dial's row, so that it reads as its value.
+TEST(LightEditor, TheDraggedDialsValueShowsBesideThatDial) {
+  for (const char* dial : {"light softness", "light intensity"}) {
+    LightEditorProgram p;
+    QRect status{}, dragged{};
+    bool shown = false;
+    p.RunEditors([&](CDocWindow& w) {
+      p.OpenOn(w, {{1.0, {1, 1, 1}}});
+      p.Send(dial, 2, 35);
+      CElement* text = FindSubElement(p.Editor()->Root(), "status text");
+      CElement* control = FindSubElement(p.Editor()->Root(), dial);
+      ASSERT_TRUE(text && control);
+      shown = text->IsShown();
+      status = text->Location();
+      dragged = control->Location();
+      p.Send("cancel", CElementMessage::kUsed, 0);
+    });
+    EXPECT_TRUE(shown) << dial;
+    EXPECT_EQ(status.top, dragged.top) << dial;
+    EXPECT_GE(status.left, dragged.right) << dial;
+  }
+}
+
 // A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.
 TEST(LightEditor, DialStepsEveryTwoPixels) {
   for (auto [pixels, step] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {3, 1}, {-3, -1}, {8, 4}}) {
