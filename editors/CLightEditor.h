@@ -92,6 +92,8 @@ class CLightEditor : public CPaletteCanvas {
   int32_t HandleReply(CElementMessage& message);
   void ShowDial(const char* name, int32_t value);
   void ShowStatus(const char* dial, int32_t value);
+  // Some edited light has a softness (a spot, area or cylinder light; radial lights have none).
+  bool AnyHasSoftness() const;
   void ShowSwatch(uint32_t colour);
   void RestartPreview();
   int32_t StartPreviewFor(C3dLight* first);

@@ -409,6 +409,41 @@ TEST(LightEditor, TheDraggedDialsValueShowsBesideThatDial) {
   }
 }
 
+// Radial lights have no softness: for them alone the softness dial stays at 0 under a drag; with a
+// spotlight among them it moves.
+TEST(LightEditor, TheSoftnessDialMovesOnlyForLightsWithASoftness) {
+  const struct {
+    bool withSpot;
+    int32_t softness;
+  } rows[] = {{false, 0}, {true, 40}};
+  for (const auto& row : rows) {
+    LightEditorProgram p;
+    int32_t softness = -1;
+    double dial = -1;
+    bool statusShown = true;
+    p.RunEditors([&](CDocWindow& w) {
+      w.Selection().Clear();
+      if (row.withSpot) p.AddLight(w, C3dConeLight::Create());
+      ASSERT_NE(p.AddLight(w, C3dSphereLight::Create()), nullptr);
+      CElementMessage m(CElementMessage::kUsed, "edit light", nullptr, "doc window",
+                        CElementMessage::kBroadcast);
+      p.appl.Controller().Function().Broadcast(m);
+      ASSERT_TRUE(p.Editor() && p.Editor()->Visible());
+      p.Send("light softness", 2, 40);
+      softness = p.Editor()->Settings().softness;
+      CElement* control = FindSubElement(p.Editor()->Root(), "light softness");
+      CElement* status = FindSubElement(p.Editor()->Root(), "status text");
+      ASSERT_TRUE(control && status);
+      dial = control->Value(0);
+      statusShown = status->IsShown();
+      p.Send("cancel", CElementMessage::kUsed, 0);
+    });
+    EXPECT_EQ(softness, row.softness) << row.withSpot;
+    EXPECT_EQ(dial, double(row.softness)) << row.withSpot;
+    EXPECT_EQ(statusShown, row.withSpot);
+  }
+}
+
 // A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.
 TEST(LightEditor, DialStepsEveryTwoPixels) {
   for (auto [pixels, step] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {3, 1}, {-3, -1}, {8, 4}}) {
