@@ -15,7 +15,8 @@ CDeleteUndo::CDeleteUndo(CElementTable* documentTable, CEditServices* services, 
       documentTable_(documentTable),
       services_(services),
       removed_(CDynParms(0, kRemovedGrowth)),
-      links_(CDynParms(0, kLinkGrowth)) {
+      links_(CDynParms(0, kLinkGrowth)),
+      trackings_(CDynParms(0, kLinkGrowth)) {
   if (!HoldingUsable() || !documentTable_) SetValid(false);
 }
 
@@ -45,6 +46,15 @@ bool CDeleteUndo::AddObject(C3dObject* object, C3dObject* parent) {
   return WasRemoved(object) || removed_.Append(&object, 1);
 }
 
+bool CDeleteUndo::AddTrackers(C3dObject* target) {
+  if (!target) return false;
+  for (uint32_t i = 0; i < target->TrackerCount(); ++i) {
+    const Tracking tracking{target->Tracker(i), target};
+    if (!trackings_.Append(&tracking, 1)) return false;
+  }
+  return true;
+}
+
 int32_t CDeleteUndo::Undo() {
   if (IsUndone()) return kResultOK;
   if (!HoldingUsable() || !documentTable_) return kResultOutOfMemory;
@@ -57,6 +67,11 @@ int32_t CDeleteUndo::Undo() {
     if (link.object->Parent()) continue;
     if (const int32_t error = link.parent->AttachChild(link.object)) return error;
   }
+  for (uint32_t i = 0; i < trackings_.Count(); ++i) {
+    const Tracking& tracking = trackings_[i];
+    if (tracking.tracker->TrackTarget()) continue;
+    if (const int32_t error = tracking.tracker->SetTrackTarget(tracking.target)) return error;
+  }
   restored_ = true;
   if (services) return services->Selection().Rebuild();
   return kResultOK;
@@ -66,6 +81,12 @@ int32_t CDeleteUndo::Redo() {
   if (!IsUndone()) return kResultOK;
   if (!HoldingUsable() || !documentTable_) return kResultOutOfMemory;
   CEditServices* services = services_;
+  // As the deletion did: nothing tracks an object that is not in the document.
+  for (uint32_t i = 0; i < trackings_.Count(); ++i) {
+    const Tracking& tracking = trackings_[i];
+    if (tracking.tracker->TrackTarget() == tracking.target)
+      if (const int32_t error = tracking.tracker->SetTrackTarget(nullptr)) return error;
+  }
   for (uint32_t i = 0; i < removed_.Count(); ++i) {
     C3dObject* object = removed_[i];
     if (removed_.Count() == 1 && object->IsGroup() && services) {

@@ -1,8 +1,9 @@
 #pragma once
 // Undo of a deletion: the removed objects are not deleted but moved, with their links, tracks and
 // materials, from the document's element table into the action's holding table. Undo moves them
-// back and re-attaches each object that has no parent to the parent it had; Redo removes them
-// again. Deleting the action deletes what the holding table still holds.
+// back, re-attaches each object that has no parent to the parent it had and gives each object
+// that tracked a removed one its target back; Redo removes them again. Deleting the action deletes what the
+// holding table still holds.
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,10 @@ class CDeleteUndo : public CUndoAction {
     C3dObject* object;
     C3dObject* parent;
   };
+  struct Tracking {
+    C3dObject* tracker;
+    C3dObject* target;
+  };
 
   static constexpr uint32_t kHoldingRoom = 100;
   static constexpr uint32_t kRemovedGrowth = 4;
@@ -32,6 +37,9 @@ class CDeleteUndo : public CUndoAction {
   // Moves the object into the holding table and records it with its parent (when given). False,
   // nothing done, for a null or invalid object; false when a list cannot grow.
   bool AddObject(C3dObject* object, C3dObject* parent);
+  // Records the objects that track the object, before the deletion takes their target. False
+  // when the list cannot grow.
+  bool AddTrackers(C3dObject* target);
   int32_t Undo() override;
   int32_t Redo() override;
 
@@ -54,4 +62,5 @@ class CDeleteUndo : public CUndoAction {
   bool restored_ = false;
   bool keepLinksOnRedo_ = false;
   CDynArray<Link> links_;
+  CDynArray<Tracking> trackings_;
 };

@@ -163,6 +163,7 @@ void CEditBuffer::DeleteObjectTree(CDeleteUndo* action, C3dObject* object, bool 
     }
   }
   if (action && action->HoldingUsable()) {
+    action->AddTrackers(object);
     action->AddObject(object, parent);
     object->ReleaseReferences();
   } else {

@@ -38,7 +38,7 @@ int32_t CLightUndo::Undo() {
       std::unique_ptr<C3dLight> after(dynamic_cast<C3dLight*>(made.get()));
       if (after) made.release();
       if (!after || light->CopyTo(after.get()) != kResultOK ||
-          !Append(after_, Pair{light, std::move(after)})) {
+          light->CopyTracksTo(after.get()) != kResultOK || !Append(after_, Pair{light, std::move(after)})) {
         after_.clear();
         return kResultOutOfMemory;
       }
@@ -47,7 +47,7 @@ int32_t CLightUndo::Undo() {
   }
   for (const Pair& saved : saved_)
     if (saved.light && Restorable(saved.copy.get()))
-      if (const int32_t error = saved.copy->CopyTo(saved.light)) return error;
+      if (const int32_t error = PutBack(*saved.copy, *saved.light)) return error;
   return kResultOK;
 }
 
@@ -55,6 +55,13 @@ int32_t CLightUndo::Redo() {
   if (!IsUndone() || !afterCaptured_) return kResultOK;
   for (const Pair& after : after_)
     if (Restorable(after.copy.get()))
-      if (const int32_t error = after.copy->CopyTo(after.light)) return error;
+      if (const int32_t error = PutBack(*after.copy, *after.light)) return error;
   return kResultOK;
+}
+
+int32_t CLightUndo::PutBack(const C3dLight& copy, C3dLight& light) {
+  // The keys go back too: a key the edit made would otherwise give the light its new value again
+  // at the next change of time.
+  if (const int32_t error = copy.CopyTo(&light)) return error;
+  return copy.CopyTracksTo(&light);
 }

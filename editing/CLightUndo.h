@@ -1,7 +1,7 @@
 #pragma once
-// Undo of a light edit: a copy of each light from before the edit (made by the light editor) and,
-// taken at the first Undo, one from after it. Undo and Redo copy them back into the lights. A sun
-// is recorded but never changed.
+// Undo of a light edit: a copy of each light from before the edit (made by the light editor, with
+// its keys) and, taken at the first Undo, one from after it. Undo and Redo copy them back into the
+// lights, settings and keys. A sun is recorded but never changed.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,6 +31,9 @@ class CLightUndo : public CUndoAction {
  private:
   // The kinds whose settings undo puts back (not the sun).
   static bool Restorable(const C3dLight* copy);
+
+  // The copy's settings and keys into the light.
+  static int32_t PutBack(const C3dLight& copy, C3dLight& light);
 
   // Appends the pair; false (the copy deleted) when the list cannot grow.
   static bool Append(std::vector<Pair>& list, Pair pair);

@@ -105,6 +105,17 @@ void CLightEditor::ShowSwatch(uint32_t colour) {
   swatch->SetImage(picture, true);
 }
 
+bool CLightEditor::AnyHasSoftness() const {
+  for (const EditedLight& e : edited_) {
+    if (!e.light) continue;
+    const FourCC kind = e.light->GetKind();
+    if (kind == MakeFourCC("cone") || kind == MakeFourCC("cyln") || kind == MakeFourCC("cube") ||
+        kind == MakeFourCC("pyrm"))
+      return true;
+  }
+  return false;
+}
+
 void CLightEditor::ShowDial(const char* name, int32_t value) {
   auto* dial = dynamic_cast<CImElement*>(Named(name));
   if (!dial) return;
@@ -112,9 +123,17 @@ void CLightEditor::ShowDial(const char* name, int32_t value) {
   dial->SetIndex(DialPicture(value, dial->PictureCount()));
 }
 
-void CLightEditor::ShowStatus(int32_t value) {
+void CLightEditor::ShowStatus(const char* dial, int32_t value) {
   auto* status = dynamic_cast<CTxElement*>(Named(kStatusText));
   if (!status) return;
+  // On the dragged dial's row: one place for both dials read as the intensity.
+  if (const CElement* control = Named(dial)) {
+    QRect at = status->Location();
+    const int32_t height = at.bottom - at.top;
+    at.top = control->Location().top;
+    at.bottom = at.top + height;
+    status->SetLocation(at);
+  }
   char text[16];
   std::snprintf(text, sizeof text, "%ld", long(value));
   status->SetTxString(text);
@@ -233,15 +252,21 @@ int32_t CLightEditor::HandleOwnMessage(CElementMessage& message) {
   }
   const bool intensity = message.NameIs(kIntensityDial);
   if (intensity || message.NameIs(kSoftnessDial)) {
+    if (kind == 2 && !intensity && !AnyHasSoftness()) {
+      // Radial lights have no softness: the dial stays where their 0 puts it.
+      ShowDial(kSoftnessDial, 0);
+      return kResultHandled;
+    }
     if (kind == 2) {
       const int32_t value = std::clamp(int32_t(message.data[0]), 0, kDialMax);
       (intensity ? settings_.intensity : settings_.softness) = value;
       ShowDial(intensity ? kIntensityDial : kSoftnessDial, value);
-      ShowStatus(value);
+      ShowStatus(intensity ? kIntensityDial : kSoftnessDial, value);
       ApplyToLights(0, nullptr);
       return kResultHandled;
     }
     if (kind == 3) {
+      if (!intensity && !AnyHasSoftness()) ShowDial(kSoftnessDial, 0);
       if (CElement* status = Named(kStatusText); status && status->IsShown()) status->Hide(true);
       return kResultHandled;
     }

@@ -62,6 +62,8 @@ class CLightEditor : public CPaletteCanvas {
   int32_t RunOptionsMenu(QPoint desktop);
   void RestoreLights();
   int32_t CommitWithUndo();
+  // Before a parameter's first key at a later time: a key at 0 s of its value in the saved copy.
+  static void KeyStateBeforeEdit(C3dLight& light, C3dLight& saved, int32_t parameter, double now);
   void RemovePreviewLight();
   // The code the options menu chose: what it does.
   void ChooseOption(FourCC code);
@@ -89,7 +91,9 @@ class CLightEditor : public CPaletteCanvas {
   int32_t HandleOwnMessage(CElementMessage& message);
   int32_t HandleReply(CElementMessage& message);
   void ShowDial(const char* name, int32_t value);
-  void ShowStatus(int32_t value);
+  void ShowStatus(const char* dial, int32_t value);
+  // Some edited light has a softness (a spot, area or cylinder light; radial lights have none).
+  bool AnyHasSoftness() const;
   void ShowSwatch(uint32_t colour);
   void RestartPreview();
   int32_t StartPreviewFor(C3dLight* first);

@@ -20,6 +20,7 @@
 #include "render/sky/C3dBaseSky.h"
 #include "scene/C3dLight.h"
 #include "scene/CDocumentModel.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -80,6 +81,8 @@ int32_t CLightEditor::UseScenePreview() {
   document_.sky = window->Sky();
   document_.sun = window->Sun();
   preview_.Job().objects = &window->Model().Objects();
+  // The document's lights, the edited ones among them, light the document's objects.
+  preview_.Job().lights = &window->LightTable();
   C3dBaseCamera* camera = window->Camera(CEditedDocument::kMainCamera);
   if (window->ViewCamera() != camera) camera = window->Camera(CEditedDocument::kDirectorCamera);
   if (camera) preview_.CopyCameraFrom(*camera);
@@ -204,6 +207,18 @@ void CLightEditor::RestoreLights() {
     if (e.light && e.saved && Restorable(e.light->GetKind())) e.saved->CopyTo(e.light);
 }
 
+void CLightEditor::KeyStateBeforeEdit(C3dLight& light, C3dLight& saved, int32_t parameter, double now) {
+  // A lone key holds its value over the whole animation: keyed first at a later time, the edit
+  // would also change the light at 0 s. The value from before the edit is kept there instead.
+  if (now <= CAnimTrack::kKeyTolerance) return;
+  if (const CAnimTrack* track = light.Tracks().GetTrack(parameter); track && track->KeyCount() > 0) return;
+  bool changed = false;
+  if (saved.SetKey(0.0, changed, parameter) == kResultOK)
+    saved.CopyTrackRangeTo(&light, parameter, parameter);
+  // The copy the undo keeps stays as the light was.
+  saved.Tracks().DeleteTrack(parameter);
+}
+
 int32_t CLightEditor::CommitWithUndo() {
   CEditedDocument* window = Window();
   if (!window) return kResultOK;
@@ -218,7 +233,9 @@ int32_t CLightEditor::CommitWithUndo() {
   for (EditedLight& e : edited_) {
     if (!e.light || !e.light->IsValid()) continue;
     C3dLight* light = e.light;
-    undo->AddLight(light, std::move(e.saved));
+    // The undo owns the copy from here; one it could not record is gone.
+    C3dLight* saved = e.saved.get();
+    if (undo->AddLight(light, std::move(e.saved)) != kResultOK) saved = nullptr;
     if (!autoKey) continue;
     std::vector<int32_t> parameters;
     if (changed & LightEditorSettings::kIntensity) parameters.push_back(C3dLight::kParamIntensity);
@@ -233,6 +250,7 @@ int32_t CLightEditor::CommitWithUndo() {
       }
     }
     for (int32_t parameter : parameters) {
+      if (saved) KeyStateBeforeEdit(*light, *saved, parameter, now);
       bool keyChanged = false;
       if (light->SetKey(now, keyChanged, parameter) == kResultOK) keyMade = true;
     }

@@ -58,6 +58,10 @@ constexpr Question kQuestions[] = {
 int32_t CPictTexturesEditor::HandleElementMessage(CElementMessage& message) {
   if (!Visible()) {
     if (message.kind == CElementMessage::kUsed && message.NameIs(kCanvasName)) {
+      // A button named after this dialog (the light editor's picture gel) may be its first use;
+      // the canvas that sent it takes the answer.
+      if (int32_t err = EnsureSetUp()) return err;
+      SetRequester(message.groupName, false);
       // The wells are filled afresh: the document may have changed its pictures meanwhile.
       if (int32_t err = ShowPictures(nullptr)) return err;
       BringUpModal(false);

@@ -238,7 +238,8 @@ int32_t CPreviewScene::MakeOwnSky(bool forLights) {
 
 int32_t CPreviewScene::PrepareSky() {
   if (!skyInUse_) return kResultOK;
-  return skyInUse_->PrepareRender(lights_, &job_.cameraMatrix);
+  // The lights the render will use: an owner may have pointed the job at other ones.
+  return skyInUse_->PrepareRender(job_.lights ? *job_.lights : lights_, &job_.cameraMatrix);
 }
 
 void CPreviewScene::SetMaterial(C3dBaseMaterial* material) {

@@ -387,6 +387,36 @@ TEST_F(EditBufferTest, DeletingAnObjectKeepsItsCameraChildAndTakesWhatHangsUnder
   EXPECT_NEAR(WorldPosition(lamp).x, 4, 1e-12);
 }
 
+// Each case: whether the lamp that tracks the ball goes with it. The camera, which also tracks the
+// ball, stays; Undo gives both their target back, Redo takes it again.
+TEST_F(EditBufferTest, UndoingTheDeletionOfATrackedObjectGivesItsTrackersTheTargetBack) {
+  for (const bool lampDeletedToo : {false, true}) {
+    C3dObject* camera = Add<CameraObject>("Camera", 0);
+    C3dObject* lamp = Add("Lamp", 5);
+    C3dObject* ball = Add("Ball", 1);
+    ASSERT_EQ(camera->SetTrackTarget(ball), 0);
+    ASSERT_EQ(lamp->SetTrackTarget(ball), 0);
+    if (lampDeletedToo)
+      Select({ball, lamp});
+    else
+      Select({ball});
+    ASSERT_EQ(buffer->DeleteSelection(), 0);
+    EXPECT_EQ(camera->TrackTarget(), nullptr) << lampDeletedToo;
+    ASSERT_EQ(buffer->ToggleUndo(), 0);
+    EXPECT_EQ(camera->TrackTarget(), ball) << lampDeletedToo;
+    EXPECT_EQ(lamp->TrackTarget(), ball) << lampDeletedToo;
+    EXPECT_EQ(ball->TrackerCount(), 2u) << lampDeletedToo;
+    ASSERT_EQ(buffer->ToggleUndo(), 0);
+    EXPECT_FALSE(InDocument(ball));
+    EXPECT_EQ(camera->TrackTarget(), nullptr) << lampDeletedToo;
+    ASSERT_EQ(buffer->ToggleUndo(), 0);
+    EXPECT_EQ(camera->TrackTarget(), ball) << lampDeletedToo;
+    selection.Clear();
+    ASSERT_EQ(camera->SetTrackTarget(nullptr), 0);
+    ASSERT_EQ(lamp->SetTrackTarget(nullptr), 0);
+  }
+}
+
 TEST_F(EditBufferTest, GroupUndoDissolvesAndRebuildsTheGroup) {
   auto* group = static_cast<C3dGroupType*>(C3dGroupType::Create());
   ASSERT_NE(group, nullptr);

@@ -10,9 +10,11 @@
 #include "editors/CLightEditor.h"
 #include "materials/C3dCImage.h"
 #include "objects/C3dConeLight.h"
+#include "objects/C3dSphereLight.h"
 #include "objects/C3dSunLight.h"
 #include "materials/C3dBaseMaterial.h"
 #include "scene/animation/CAnimTrack.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 
@@ -232,6 +234,214 @@ TEST(LightEditor, AutoKeyWithOnlyTheColourChangedKeysTheColourOfEachLight) {
   });
   EXPECT_EQ(colourKeys, (std::vector<bool>{true, true}));
   EXPECT_EQ(intensityKeys, (std::vector<bool>{false, false}));
+}
+
+// What a light shows at 0 s and 3 s, and whether its intensity is keyed at each time.
+struct LightAtTimes {
+  double at0 = -1, at3 = -1;
+  bool keyAt0 = false, keyAt3 = false;
+};
+
+// A light never keyed (intensity 1), brightened to 10 at 3 s with auto-key: the light after
+// "ok", after Undo and after Redo.
+struct LaterKeyRun {
+  LightAtTimes afterOk, afterUndo, afterRedo;
+};
+
+LaterKeyRun BrightenAtThreeSecondsThenUndoAndRedo() {
+  LightEditorProgram p;
+  LaterKeyRun run;
+  p.RunEditors([&](CDocWindow& w) {
+    CTimeContext& clock = w.Model().Clock();
+    clock.autoKey = true;
+    clock.SetDuration(3.0, false);
+    w.SetTime(3.0);
+    auto cones = p.OpenOn(w, {{1.0, {1, 1, 1}}});
+    C3dLight* cone = cones[0];
+    p.Send("light intensity", 2, 50);
+    p.Send("ok", CElementMessage::kUsed, 0);
+    auto look = [&](LightAtTimes& seen) {
+      w.SetTime(0.0);
+      seen.at0 = cone->Intensity();
+      w.SetTime(3.0);
+      seen.at3 = cone->Intensity();
+      CAnimTrack* track = cone->Tracks().GetTrack(C3dLight::kParamIntensity);
+      seen.keyAt0 = track && track->HasKeyAt(0.0);
+      seen.keyAt3 = track && track->HasKeyAt(3.0);
+    };
+    look(run.afterOk);
+    w.EditCommand(MakeFourCC("undo"));
+    look(run.afterUndo);
+    w.EditCommand(MakeFourCC("undo"));
+    look(run.afterRedo);
+  });
+  return run;
+}
+
+TEST(LightEditor, AutoKeyAtALaterTimeKeepsTheEarlierState) {
+  const LightAtTimes seen = BrightenAtThreeSecondsThenUndoAndRedo().afterOk;
+  EXPECT_DOUBLE_EQ(seen.at0, 1.0);
+  EXPECT_DOUBLE_EQ(seen.at3, 10.0);
+  EXPECT_TRUE(seen.keyAt0);
+  EXPECT_TRUE(seen.keyAt3);
+}
+
+TEST(LightEditor, UndoOfAnAutoKeyedEditBringsBackTheLightAndItsKeys) {
+  const LaterKeyRun run = BrightenAtThreeSecondsThenUndoAndRedo();
+  EXPECT_DOUBLE_EQ(run.afterUndo.at0, 1.0);
+  EXPECT_DOUBLE_EQ(run.afterUndo.at3, 1.0);
+  EXPECT_FALSE(run.afterUndo.keyAt0);
+  EXPECT_FALSE(run.afterUndo.keyAt3);
+  EXPECT_DOUBLE_EQ(run.afterRedo.at3, 10.0);
+  EXPECT_TRUE(run.afterRedo.keyAt3);
+}
+
+// A light whose intensity is already keyed at 0 s keeps that key when it is changed at 3 s.
+TEST(LightEditor, AutoKeyAtALaterTimeLeavesAnEarlierKeyAlone) {
+  LightEditorProgram p;
+  double at0 = -1, at3 = -1;
+  int32_t keys = 0;
+  p.RunEditors([&](CDocWindow& w) {
+    CTimeContext& clock = w.Model().Clock();
+    clock.autoKey = true;
+    clock.SetDuration(3.0, false);
+    w.SetTime(0.0);
+    auto cones = p.OpenOn(w, {{2.0, {1, 1, 1}}});
+    C3dLight* cone = cones[0];
+    bool changed = false;
+    ASSERT_EQ(cone->SetKey(0.0, changed, C3dLight::kParamIntensity), 0);
+    p.Send("cancel", CElementMessage::kUsed, 0);
+    w.SetTime(3.0);
+    CElementMessage m(CElementMessage::kUsed, "edit light", nullptr, "doc window",
+                      CElementMessage::kBroadcast);
+    p.appl.Controller().Function().Broadcast(m);
+    p.Send("light intensity", 2, 20);
+    p.Send("ok", CElementMessage::kUsed, 0);
+    w.SetTime(0.0);
+    at0 = cone->Intensity();
+    w.SetTime(3.0);
+    at3 = cone->Intensity();
+    if (CAnimTrack* track = cone->Tracks().GetTrack(C3dLight::kParamIntensity)) keys = track->KeyCount();
+  });
+  EXPECT_DOUBLE_EQ(at0, 2.0);
+  EXPECT_DOUBLE_EQ(at3, 4.0);
+  EXPECT_EQ(keys, 2);
+}
+
+// The scene preview of a spotlight above the ground, rendered to the end: summed brightness of
+// its pixels.
+int64_t ScenePreviewBrightness(CLightEditor& e) {
+  e.RenderPreview();
+  for (int i = 0; i < 10000 && e.PreviewPending(); ++i) e.RenderPreview();
+  const CImage* picture = e.Preview().Picture();
+  int64_t sum = 0;
+  for (int32_t y = 0; picture && y < picture->Height(); ++y)
+    for (int32_t x = 0; x < picture->Width(); ++x) {
+      const uint32_t w = picture->Pixel(x, y);
+      sum += ((w >> 16) & 0xFF) + ((w >> 8) & 0xFF) + (w & 0xFF);
+    }
+  return sum;
+}
+
+// The scene preview with a dark radial light edited far off and, when asked, another radial light
+// of the document, not edited, just above the ground in the middle: its brightness.
+int64_t ScenePreviewWithALightInTheMiddle(bool lightInTheMiddle) {
+  LightEditorProgram p;
+  int64_t brightness = -1;
+  p.RunEditors([&](CDocWindow& w) {
+    w.Selection().Clear();
+    if (lightInTheMiddle) {
+      C3dLight* middle = p.AddLight(w, C3dSphereLight::Create());
+      ASSERT_NE(middle, nullptr);
+      middle->SetDefaults();  // a light as the create commands make it
+      middle->SetWorldPosition(C3dVector(0.0, 0.5, 0.0));
+      middle->SetIntensity(20.0);
+      w.Selection().Clear();
+    }
+    C3dLight* edited = p.AddLight(w, C3dSphereLight::Create());
+    ASSERT_NE(edited, nullptr);
+    edited->SetDefaults();
+    edited->SetWorldPosition(C3dVector(40.0, 0.5, 40.0));
+    CElementMessage m(CElementMessage::kUsed, "edit light", nullptr, "doc window",
+                      CElementMessage::kBroadcast);
+    p.appl.Controller().Function().Broadcast(m);
+    CLightEditor* e = p.Editor();
+    ASSERT_TRUE(e && e->Visible());
+    ASSERT_EQ(e->EditedLights().size(), 1u);
+    e->ChooseOption(CLightEditor::kScenePreviewCode);
+    p.Send("light intensity", 2, 0);
+    brightness = ScenePreviewBrightness(*e);
+    EXPECT_FALSE(e->PreviewPending());
+    e->ChooseOption(CLightEditor::kNeutralPreviewCode);
+    p.Send("cancel", CElementMessage::kUsed, 0);
+  });
+  return brightness;
+}
+
+// The scene preview shows the document lit by its own lights, not only by the sun.
+TEST(LightEditor, ScenePreviewShowsTheDocumentsLights) {
+  const int64_t without = ScenePreviewWithALightInTheMiddle(false);
+  const int64_t with = ScenePreviewWithALightInTheMiddle(true);
+  ASSERT_GT(without, 0);
+  EXPECT_GT(with, without + without / 50) << "without the light in the middle " << without;
+}
+
+// While a dial is dragged its value shows on that dial's row, so that it reads as its value.
+TEST(LightEditor, TheDraggedDialsValueShowsBesideThatDial) {
+  for (const char* dial : {"light softness", "light intensity"}) {
+    LightEditorProgram p;
+    QRect status{}, dragged{};
+    bool shown = false;
+    p.RunEditors([&](CDocWindow& w) {
+      p.OpenOn(w, {{1.0, {1, 1, 1}}});
+      p.Send(dial, 2, 35);
+      CElement* text = FindSubElement(p.Editor()->Root(), "status text");
+      CElement* control = FindSubElement(p.Editor()->Root(), dial);
+      ASSERT_TRUE(text && control);
+      shown = text->IsShown();
+      status = text->Location();
+      dragged = control->Location();
+      p.Send("cancel", CElementMessage::kUsed, 0);
+    });
+    EXPECT_TRUE(shown) << dial;
+    EXPECT_EQ(status.top, dragged.top) << dial;
+    EXPECT_GE(status.left, dragged.right) << dial;
+  }
+}
+
+// Radial lights have no softness: for them alone the softness dial stays at 0 under a drag; with a
+// spotlight among them it moves.
+TEST(LightEditor, TheSoftnessDialMovesOnlyForLightsWithASoftness) {
+  const struct {
+    bool withSpot;
+    int32_t softness;
+  } rows[] = {{false, 0}, {true, 40}};
+  for (const auto& row : rows) {
+    LightEditorProgram p;
+    int32_t softness = -1;
+    double dial = -1;
+    bool statusShown = true;
+    p.RunEditors([&](CDocWindow& w) {
+      w.Selection().Clear();
+      if (row.withSpot) p.AddLight(w, C3dConeLight::Create());
+      ASSERT_NE(p.AddLight(w, C3dSphereLight::Create()), nullptr);
+      CElementMessage m(CElementMessage::kUsed, "edit light", nullptr, "doc window",
+                        CElementMessage::kBroadcast);
+      p.appl.Controller().Function().Broadcast(m);
+      ASSERT_TRUE(p.Editor() && p.Editor()->Visible());
+      p.Send("light softness", 2, 40);
+      softness = p.Editor()->Settings().softness;
+      CElement* control = FindSubElement(p.Editor()->Root(), "light softness");
+      CElement* status = FindSubElement(p.Editor()->Root(), "status text");
+      ASSERT_TRUE(control && status);
+      dial = control->Value(0);
+      statusShown = status->IsShown();
+      p.Send("cancel", CElementMessage::kUsed, 0);
+    });
+    EXPECT_EQ(softness, row.softness) << row.withSpot;
+    EXPECT_EQ(dial, double(row.softness)) << row.withSpot;
+    EXPECT_EQ(statusShown, row.withSpot);
+  }
 }
 
 // A drag on the intensity dial: 1 pixel changes nothing, 3 pixels one step.

@@ -9,6 +9,7 @@
 #include "editors/CSaveNewTextureDialog.h"
 #include "materials/CPictTexture.h"
 #include "objects/C3dBaseCamera.h"
+#include "objects/C3dConeLight.h"
 #include "objects/C3dCube.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
@@ -498,4 +499,30 @@ TEST_F(PictTexturesTest, APictureListReplacedByANewDocumentLeavesNoCurrentPictur
     done = true;
   });
   EXPECT_TRUE(done);
+}
+
+// The light editor's Picture Gel button in a document without pictures, before this dialog was
+// ever brought up: the dialog comes up empty for the light editor, with no error.
+TEST_F(PictTexturesTest, TheLightEditorsPictureGelBringsItUpWithNoPictures) {
+  int32_t result = -1;
+  bool shown = false, wellShown = true;
+  std::string requester;
+  RunWithWindow([&](CDocWindow& w) {
+    C3dLight* cone = dynamic_cast<C3dLight*>(C3dConeLight::Create());
+    ASSERT_NE(cone, nullptr);
+    ASSERT_EQ(w.Model().Elements().Add(cone), 0);
+    ASSERT_EQ(w.RebuildObjectLists(true), 0);
+    w.Selection().Add(cone, false);
+    Use("edit light", "doc window");
+    CPaletteCanvas* light = appl.Controller().Canvas(kWordLightEditor);
+    ASSERT_TRUE(light && light->Visible());
+    result = Use(CPictTexturesEditor::kCanvasName, "edit light");
+    shown = Editor()->Visible();
+    if (shown) wellShown = Editor()->Well(0)->IsShown();
+    requester = Editor()->Requester();
+  });
+  EXPECT_EQ(result, 26);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(wellShown);
+  EXPECT_EQ(requester, "edit light");
 }
