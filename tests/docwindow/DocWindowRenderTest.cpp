@@ -137,7 +137,7 @@ TEST_F(DocRender, KeysTypedDuringARenderNeitherStopItNorGetLost) {
         PressRenderButton(w, "clear & render button");
         // Shift+8: '*' doubles the selection.
         headless->Schedule(QuorlClock::Milliseconds() + 2, [](CConsole& c) {
-          c.Post(CEvent{CEvent::kKeyDown, 0, {}, 0, 1, '8', '*', kModShift, {}});
+          c.Post(CEvent{CEvent::kKeyDown, 0, {}, 0, 1, '8', '*', kModShift, 0, {}});
         });
         result = w.RenderPass();
         queuedAfterThePass = appl.Console().HasEventIf([](const CEvent& e) { return e.key == '8'; });
@@ -225,7 +225,7 @@ TEST_F(DocRender, ShiftRendersAtOnceWithoutPolling) {
   int32_t result = -1;
   bool interactive = true;
   RunOnHeartbeat([&](CDocWindow& w) {
-    appl.Console().Post(CEvent{CEvent::kKeyDown, 0, {}, 0, 1, kVkShift, 0, kModShift, {}});
+    appl.Console().Post(CEvent{CEvent::kKeyDown, 0, {}, 0, 1, kVkShift, 0, kModShift, 0, {}});
     appl.Console().Poll();
     appl.Console().FlushQueue();
     PressRenderButton(w, "clear & render button");

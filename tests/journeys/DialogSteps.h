@@ -53,12 +53,6 @@ inline bool WaitForDialogGone(Journey& j, const std::string& canvas, const CImag
       place, [&](const CImage& s) { return SameShare(s, up, place) < 0.5; }, 5000);
 }
 
-// Where the pointer rests while the view is compared: off the view and off every palette.
-inline QPoint AwayFromView(const Journey& j) {
-  const QRect view = j.ViewArea();
-  return {view.right + 150, view.bottom + 60};
-}
-
 // Closes the dialog up on screen: a click on its "ok" or "cancel" element, Return or Escape, or
 // a click beside the palettes.
 inline void CloseDialog(Journey& j, const std::string& canvas, Closing how, const char* ok = "ok",
