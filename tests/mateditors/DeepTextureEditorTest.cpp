@@ -408,39 +408,22 @@ TEST_F(DeepTextureTest, WhileTheSetupEditorIsOpenItTakesReturnAndEscapeAndOtherC
 namespace {
 
 TEST_F(DeepTextureTest, TheStatusLineShowsTheHoveredElementsHelp) {
-  std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
-  FillKnownTexture(caller->TextureData(), 1, 8);
-  std::vector<std::string> shown;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        CDeepTextureEditor* editor = Editor();
-        ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
-        CScriptDriver s = Script();
-        auto status = [&, editor](CConsole&) { shown.push_back(editor->StatusText()->TxString()); };
-        s.MoveTo(At("c1 random")).WaitMs(120).Then(status);
-        s.MoveTo(At("sphere preview")).WaitMs(120).Then(status);
-        s.MoveTo(editor->LocalToQuorlDesktop({200, 12})).WaitMs(120).Then(status);
-      },
-      500);
+  const std::vector<std::string> shown =
+      HelpLinesOver([](CDeepTextureEditor&) {},
+                    [&](CDeepTextureEditor& editor) {
+                      return std::vector<QPoint>{At("c1 random"), At("sphere preview"),
+                                                 editor.LocalToQuorlDesktop({200, 12})};
+                    });
   EXPECT_EQ(shown, (std::vector<std::string>{"A random component 1", "Preview on a sphere", ""}));
 }
 
 // The filter's three values look like fields but change only by a drag: their help says so.
 TEST_F(DeepTextureTest, TheFilterValuesHelpSaysTheyAreDragged) {
-  std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
-  FillKnownTexture(caller->TextureData(), 1, 8);
-  std::vector<std::string> shown;
-  RunWithWindow(
-      [&](CDocWindow&) {
-        CDeepTextureEditor* editor = Editor();
-        ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
-        editor->SelectFilterComponent(0, true);
-        CScriptDriver s = Script();
-        auto status = [&, editor](CConsole&) { shown.push_back(editor->StatusText()->TxString()); };
-        for (const char* value : {"filter A value", "filter B value", "filter C value"})
-          s.MoveTo(At(value)).WaitMs(120).Then(status);
-      },
-      500);
+  const std::vector<std::string> shown = HelpLinesOver(
+      [](CDeepTextureEditor& editor) { editor.SelectFilterComponent(0, true); },
+      [&](CDeepTextureEditor&) {
+        return std::vector<QPoint>{At("filter A value"), At("filter B value"), At("filter C value")};
+      });
   ASSERT_EQ(shown.size(), 3u);
   for (const std::string& help : shown)
     EXPECT_NE(help.find("drag"), std::string::npos) << "\"" << help << "\"";

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PresetDialogFixture.h"
 #include "mateditors/dte/CDeepTextureEditor.h"
 #include "materials/C3dTexture.h"
 #include "quorl/CEvent.h"
+#include "quorl/CTxElement.h"
 #include "quorl/CHeadlessBackend.h"
 #include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTrackTable.h"
@@ -73,6 +75,26 @@ class DeepTextureProgram : public LibraryProgram {
   }
   // The desktop centre of an element of the editor.
   QPoint At(const char* name) { return CanvasCentre(*Editor(), name); }
+  // The help lines shown as the pointer rests over each of `points` in turn, with the editor open
+  // on a known texture and `prepare` done.
+  std::vector<std::string> HelpLinesOver(
+      const std::function<void(CDeepTextureEditor&)>& prepare,
+      const std::function<std::vector<QPoint>(CDeepTextureEditor&)>& points) {
+    std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
+    FillKnownTexture(caller->TextureData(), 1, 8);
+    std::vector<std::string> shown;
+    RunWithWindow(
+        [&](CDocWindow&) {
+          CDeepTextureEditor* editor = Editor();
+          ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
+          prepare(*editor);
+          CScriptDriver s = Script();
+          auto status = [&, editor](CConsole&) { shown.push_back(editor->StatusText()->TxString()); };
+          for (const QPoint p : points(*editor)) s.MoveTo(p).WaitMs(120).Then(status);
+        },
+        500);
+    return shown;
+  }
   CHeadlessBackend& Backend() { return *headless; }
 };
 
