@@ -420,6 +420,71 @@ TEST_F(DocMovie, ViewFramesOfTheRealtimeViewAreItsPicture) {
   EXPECT_GT((middle >> 16) & 0xFF, 2 * ((middle >> 8) & 0xFF)) << "the shaded red cube";
 }
 
+// The mean column of the picture's red pixels (the red cube), -1 when none shows.
+double RedColumn(const std::vector<uint32_t>& pixels, int32_t width) {
+  double sum = 0.0;
+  int32_t count = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int32_t r = int32_t((pixels[i] >> 16) & 0xFF), g = int32_t((pixels[i] >> 8) & 0xFF);
+    if (r > 60 && r > 2 * g) {
+      sum += double(int32_t(i) % width);
+      ++count;
+    }
+  }
+  return count > 0 ? sum / count : -1.0;
+}
+
+// A ray-traced movie renders each frame at its own time: a cube keyed from the left of the view
+// to its right crosses the frames handed on, each frame the render of that time.
+TEST_F(DocMovie, RenderedFramesFollowTheKeysOfTheirTimes) {
+  DocTempFolder folder;
+  const std::string plugins = MoviePluginFolder(folder, {kTestMovieWriter});
+  int32_t result = -1;
+  constexpr int32_t kWidth = 80;
+  RunWithWindow([&](CDocWindow& w) {
+    w.SetPluginFolders({plugins});
+    w.SetDocumentSize({kWidth, 60}, {kWidth, 60});
+    CTimeContext& clock = w.Model().Clock();
+    clock.SetFrameRate(2);
+    clock.SetDuration(1.5, false);
+    C3dObject* cube = C3dCube::Create();
+    w.Model().Elements().Add(cube);
+    C3dBaseMaterial* m = C3dBaseMaterial::Create();
+    m->ColorChannel(0).value[0] = 1.0f;
+    m->ColorChannel(0).value[1] = m->ColorChannel(0).value[2] = 0.0f;
+    cube->SetMaterial(m);
+    cube->SetSize(C3dVector(2.0, 2.0, 2.0));
+    const C3dMatrix& toWorld = w.WireframeView()->CameraToWorld();
+    C3dVector left, right;
+    toWorld.TransformPoint(C3dVector(-3.0, 0.0, 12.0), left);
+    toWorld.TransformPoint(C3dVector(3.0, 0.0, 12.0), right);
+    bool changed = false;
+    cube->SetWorldPosition(left);
+    ASSERT_EQ(cube->SetKey(0.0, changed, C3dObject::kParamPosition), 0);
+    cube->SetWorldPosition(right);
+    ASSERT_EQ(cube->SetKey(1.5, changed, C3dObject::kParamPosition), 0);
+    w.RebuildObjectLists(true);
+    moviePeers.Ask(folder.Path() + "/crossing.raw", 0.0, 2.0);
+    result = w.RenderMovie(false);
+  });
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_EQ(result, 0);
+  // The first status line comes before any frame; each later one follows the frame it counts.
+  ASSERT_EQ(moviePeers.renders.size(), 5u) << "frames at 0, 0.5, 1 and 1.5 s";
+  std::vector<double> columns;
+  for (size_t i = 1; i < moviePeers.renders.size(); ++i)
+    columns.push_back(RedColumn(moviePeers.renders[i], kWidth));
+  for (size_t i = 0; i < columns.size(); ++i) ASSERT_GE(columns[i], 0.0) << "no cube in frame " << i;
+  EXPECT_LT(columns.front(), kWidth / 2.0) << "the first frame shows the cube where it is at 0 s";
+  EXPECT_GT(columns.back(), kWidth / 2.0) << "the last frame shows the cube where it is at 1.5 s";
+  for (size_t i = 1; i < columns.size(); ++i)
+    EXPECT_GT(columns[i], columns[i - 1] + 2.0) << "frame " << i << " stood still";
+  // What was handed on is each of those renders: no two frames alike.
+  const std::vector<std::string> sums = FrameChecksums(MovieLogLines(plugins));
+  ASSERT_EQ(sums.size(), 4u);
+  for (size_t i = 1; i < sums.size(); ++i) EXPECT_NE(sums[i], sums[i - 1]) << "frame " << i;
+}
+
 TEST_F(DocMovie, FailuresEndTheMovieWithTheirCode) {
   const struct {
     const char* name;
