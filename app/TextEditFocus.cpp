@@ -37,12 +37,16 @@ void DefocusTextEdits(CElement* element) {
 }
 
 CEditField* FocusNextTextEdit(CElement* element, bool skipDisabled) {
+  const CAppl* appl = CAppl::Appl();
+  return FocusTextEditBeside(element, appl && appl->ShiftDown(), skipDisabled);
+}
+
+CEditField* FocusTextEditBeside(CElement* element, bool backward, bool skipDisabled) {
   if (!element) return nullptr;
   std::vector<CEditField*> walk;
   CollectFields(element, walk);
   if (skipDisabled) std::erase_if(walk, [](const CEditField* f) { return !f->Enabled(); });
-  const CAppl* appl = CAppl::Appl();
-  if (appl && appl->ShiftDown()) std::reverse(walk.begin(), walk.end());
+  if (backward) std::reverse(walk.begin(), walk.end());
   if (walk.empty()) return nullptr;
   size_t next = 0;
   for (size_t i = 0; i < walk.size(); ++i) {

@@ -23,6 +23,9 @@ void DefocusTextEdits(CElement* element);
 // first one when the focused one is the last or none has the focus. `skipDisabled` passes over
 // disabled fields. Answers the field focused, or null when there is none.
 CEditField* FocusNextTextEdit(CElement* element, bool skipDisabled = false);
+// The same in the direction given: for a Tab whose own event says whether Shift was held, which
+// the keys' state no longer tells once the key was typed ahead.
+CEditField* FocusTextEditBeside(CElement* element, bool backward, bool skipDisabled = false);
 
 // The button-down procedure of an element that carries a field: a field without the focus takes
 // it from its siblings' fields, then the click goes to the field; the element claims the press.

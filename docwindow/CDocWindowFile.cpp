@@ -135,6 +135,9 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
   bool replacing = false;
   if (!merge) {
     model_.Selection().Remove(0, model_.Selection().Count());
+    // The selection's tool column goes with it: a saved picture shown next is never drawn over
+    // by the scene, whose drawing would hide the column.
+    HideChiclets();
     cameras_.Clear();
     lights_.Clear();
     model_.Objects().Clear();

@@ -53,9 +53,10 @@ bool CDocWindow::MayReplaceOwnFile(const std::string& path) {
     std::string text;
     if (ApplicationText("changed file", i, text) && !text.empty()) texts[i] = text;
   }
-  // The name goes in as it is: it is no format.
+  // The name goes in as it is: it is no format. The disk's UTF-8 is shown in the interface's
+  // character set, as every other name.
   std::string name = "\"";
-  name += CFileSp(path).Name();
+  name += PathForDisplay(CFileSp(path).Name());
   name += '"';
   if (const size_t at = texts[0].find("%s"); at != std::string::npos) texts[0].replace(at, 2, name);
   CMessageBox box(texts[1], console, texts[0]);

@@ -306,6 +306,8 @@ int32_t CPolyEditor::DragAngleSlider(CElement* element, CElement** out, QPoint, 
     element->Invalidated();
     SendSliderMessage(element, value);
     anchor = y;
+    // The loop keeps the event loop from painting: the bar and the angle show as they change.
+    if (CConsole* console = CConsole::Console()) console->Update();
   }
   element->SetValue(0, value);
   element->Invalidated();

@@ -29,6 +29,8 @@
 namespace {
 constexpr const char* kTorusElement = "torus";
 constexpr const char* kRadiusField = "text radius";
+// The outer radius the preview torus is drawn at: its whole ring stays inside the frame.
+constexpr double kPreviewOuterRadius = 2.6;
 
 int32_t SendTorusMessage(CElement* element, int32_t kind) {
   CElementMessage message(kind, element, 0);
@@ -195,10 +197,16 @@ int32_t CTorusEditor::DrawPreview() {
     radii_.major = radii_.outer - radii_.minor;
     torus_->SetShape(radii_.major, radii_.minor);
   }
+  // Drawn at one size that fits the frame, whatever the torus's own: the tube's share shows.
+  const double major = torus_->MajorRadius(), minor = torus_->MinorRadius();
+  const double fit = major + minor > 0 ? kPreviewOuterRadius / (major + minor) : 1.0;
+  torus_->SetShape(major * fit, minor * fit);
   CImage picture(*background_);
   view_->SetDestination(&picture);
-  if (int32_t err = view_->SetupCamera()) return err;
-  view_->DrawScene(0);
+  const int32_t err = view_->SetupCamera();
+  if (!err) view_->DrawScene(0);
+  torus_->SetShape(major, minor);
+  if (err) return err;
   element->SetImage(picture, true);
   return kResultOK;
 }

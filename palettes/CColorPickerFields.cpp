@@ -5,7 +5,6 @@
 #include "app/ElementBinding.h"
 #include "app/TextEditFocus.h"
 #include "palettes/CColorPicker.h"
-#include "quorl/CAppl.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
 
@@ -86,8 +85,10 @@ int32_t CColorPicker::ValueKeyDown(CElement* element, CElement** out, QPoint, co
   CEditField* field = ElementEditField(element);
   if (!picker || !FieldHasFocus(field)) return 0;
   const int32_t key = PickerKeyOf(event);
+  // Shift and Alt as the key was typed: a key typed ahead is taken after they were let go.
+  const bool shift = event.modifiers & kModShift, alt = event.modifiers & kModOption;
   if (key == kVkTab) {
-    if (CEditField* next = FocusNextTextEdit(element->Parent()))
+    if (CEditField* next = FocusTextEditBeside(element->Parent(), shift))
       for (CElement* text : picker->texts_)
         if (ElementEditField(text) == next) picker->remembered_ = text;
     if (out) *out = element;
@@ -95,11 +96,8 @@ int32_t CColorPicker::ValueKeyDown(CElement* element, CElement** out, QPoint, co
   }
   // The dialog's buttons take these.
   if (key == kVkReturn || key == kVkEscape) return 0;
-  const CAppl* appl = CAppl::Appl();
   if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
-    const double step = appl && appl->ShiftDown()    ? kShiftStep
-                        : appl && appl->OptionDown() ? kAltStep
-                                                     : kStep;
+    const double step = shift ? kShiftStep : alt ? kAltStep : kStep;
     field->StepValue(event.key == kVkUp, step);
   } else {
     // Only what the field's control itself processed was typed into the field.

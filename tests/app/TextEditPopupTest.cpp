@@ -79,6 +79,12 @@ TEST_F(TextEditPopup, OpensSelectedAndFiltersWhatIsTyped) {
   Run();
   EXPECT_EQ(Shown(), "7") << "over a selection it replaces the text";
   EXPECT_EQ(TextEditPopupValue(&appl.Console()), 7.0);
+  // An exponent is part of a number as typed: "1e30" is not 130.
+  script.Key(36, 0, kModShift);
+  for (char c : std::string("1e30")) script.Key(c == 'e' ? 'E' : c, uint32_t(c));
+  Run();
+  EXPECT_EQ(Shown(), "1e30");
+  EXPECT_EQ(TextEditPopupValue(&appl.Console()), 1e30);
 }
 
 TEST_F(TextEditPopup, ArrowsStepByTenOneOrATenth) {

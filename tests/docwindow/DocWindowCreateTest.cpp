@@ -67,10 +67,10 @@ const KindCase kCases[] = {
     {"2d Vdisk", 0, "C3dCircle", {0, 1, 0}, 0, false, {2, 0, 2}, 2, 0, "Disk "},
     {"2d Hface", 0, "C3dSquare", {0, 0.25, 0}, -1, false, {2, 0, 2}, 1, 0, "Square "},
     {"2d Vface", 0, "C3dSquare", {0, 1, 0}, 0, false, {2, 0, 2}, 2, 0, "Square "},
-    {"radial light", 0, "C3dSphereLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Point Light "},
-    {"spotlight", 0, "C3dConeLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Spot Light "},
-    {"square spotlight", 0, "C3dPyrLightType", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Pyramid Light "},
-    {"parallel light", 0, "C3dCubeLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Cube Light "},
+    {"radial light", 0, "C3dSphereLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Radial Light "},
+    {"spotlight", 0, "C3dConeLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Spotlight "},
+    {"square spotlight", 0, "C3dPyrLightType", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Square Spotlight "},
+    {"parallel light", 0, "C3dCubeLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Parallel Light "},
 };
 
 // Sizes apply about the world box's centre: the square and parallel lights, whose shape hangs

@@ -738,6 +738,52 @@ TEST(DocFileImage, WithSceneShowsTheSavedPictureOnlyWhenOn) {
 // With "image with scene" only a picture of the document is kept beside it: a document never
 // rendered, or whose picture a new size made blank, is saved without one, and opens on its scene
 // rather than on a white picture.
+// Open and Revert empty the selection: the tool column shown beside it before goes too, also when
+// the document's saved picture is shown (no scene drawing then hides it).
+TEST(DocFileImage, OpenAndRevertLeaveNoToolColumnOfTheSelectionBefore) {
+  const struct {
+    const char* what;
+    bool revert, picture;
+  } cases[] = {{"open with its picture", false, true},
+               {"revert with its picture", true, true},
+               {"open without a picture", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    int32_t result = -1, shownBefore = 0, shownAfter = -1;
+    uint32_t display = 0;
+    auto shown = [](CDocWindow& w) {
+      int32_t n = 0;
+      for (int32_t i = 0; i < CDocWindow::kChicletCount; ++i) n += w.Chiclet(i) && w.Chiclet(i)->IsShown();
+      return n;
+    };
+    run.RunWithWindow([&](CDocWindow& w) {
+      self->ImageWithScene(c.picture);
+      FileTestRender(w);
+      run.headless->QueuePath(self->Path("pictured.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      // A sphere made and selected, the selection's tool column beside it.
+      CElementMessage make(CElementMessage::kUsed, "sphere", nullptr, "create palette", 0);
+      ASSERT_EQ(w.HandleElementMessage(make), kResultHandled);
+      ASSERT_EQ(w.Selection().Count(), 1u);
+      w.PlaceChiclets({20, 20}, 5, 0x3FF);
+      shownBefore = shown(w);
+      w.SetDocumentFlags(w.DocumentFlags() & ~uint32_t(kDocChanged));
+      CFileSp spec(self->Path("pictured.tn3"));
+      result = c.revert ? w.Revert(spec) : w.OpenDocument(false, &spec, false);
+      display = w.DisplayMode();
+      shownAfter = shown(w);
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, c.picture) << "the picture shown";
+    EXPECT_GT(shownBefore, 0);
+    EXPECT_EQ(shownAfter, 0) << "chiclets of the selection before stay drawn";
+  }
+}
+
 TEST(DocFileImage, OnlyARenderedPictureIsSavedBesideTheDocument) {
   struct Case {
     const char* what;

@@ -144,6 +144,47 @@ TEST(PolyEditor, TheSliderStopsAtItsLimits) {
   }
 }
 
+// While the slider is dragged the screen follows: the bar and the status line's angle show before
+// the button is let go (the drag holds the loop that would otherwise paint).
+TEST(PolyEditor, TheScreenShowsTheAngleWhileTheSliderIsDragged) {
+  PolyProgram p;
+  std::vector<uint32_t> before[2], during[2];
+  std::string statusDuring;
+  p.RunEditors(
+      [&](CDocWindow& w) {
+        w.Selection().Clear();
+        p.AddMesh(w, 1, 1, false);
+        w.EditSelection();
+        CPolyEditor& editor = *p.Editor();
+        QRect places[2];
+        const char* names[2] = {"slider", "status text"};
+        for (int32_t i = 0; i < 2; ++i) {
+          CElement* e = nullptr;
+          ASSERT_EQ(editor.FindByName(names[i], &e), 0) << names[i];
+          places[i] = editor.LocalToQuorlDesktopRect(e->PhLocation());
+        }
+        auto read = [places](const CConsole& c, std::vector<uint32_t>* out) {
+          for (int32_t i = 0; i < 2; ++i)
+            for (int32_t y = places[i].top; y < places[i].bottom; ++y)
+              for (int32_t x = places[i].left; x < places[i].right; ++x)
+                out[i].push_back(c.Image().Pixel(x, y) & 0xFFFFFF);
+        };
+        CScriptDriver s = p.Script();
+        s.WaitMs(40).Then([&, read](CConsole& c) { read(c, before); });
+        s.PressAt(editor, "slider").WaitMs(20).MoveBy(0, -30).WaitMs(60).Then([&, read](CConsole& c) {
+          read(c, during);
+          statusDuring = p.Editor()->StatusShown();
+        });
+        s.Release().WaitMs(30);
+      },
+      800);
+  EXPECT_NE(statusDuring.find("degrees"), std::string::npos)
+      << "the status is not the angle: " << statusDuring;
+  ASSERT_FALSE(before[0].empty());
+  EXPECT_TRUE(during[0] != before[0]) << "the bar did not move on screen while dragged";
+  EXPECT_TRUE(during[1] != before[1]) << "the status line did not change on screen while dragged";
+}
+
 // Smoothing a 20,000-face mesh reports its progress; "unsmooth" then turns smooth shading off.
 TEST(PolyEditor, SmoothingReportsProgressAndUnsmoothTurnsItOff) {
   PolyProgram p;

@@ -7,6 +7,7 @@
 #include "EditorFixture.h"
 #include "editors/CTorusEditor.h"
 #include "objects/C3dTorusType.h"
+#include "quorl/CImElement.h"
 
 namespace {
 
@@ -144,6 +145,49 @@ TEST(TorusEditor, WithAltTheMajorRadiusStays) {
       800);
   EXPECT_DOUBLE_EQ(previewMajor, 1.0);
   EXPECT_EQ(after, (std::pair<double, double>{0.3125, 1.0}));
+}
+
+// The preview shows the whole ring, thick tube or thin: no wire reaches the frame's edge.
+TEST(TorusEditor, ThePreviewShowsTheWholeTorusAtEveryTube) {
+  const struct {
+    const char* what;
+    double minor, major;
+  } cases[] = {{"tube 256", 1.0, 3.0},
+               {"tube 100", 100.0 / 256, 3.6},
+               {"tube 512", 2.0, 2.0},
+               {"tube 1", 1.0 / 256, 4.0},
+               {"a torus ten wide", 1.0, 9.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TorusProgram p;
+    int32_t wireInside = 0, wireOnEdge = -1;
+    p.RunEditors([&](CDocWindow& w) {
+      p.OpenOn(w, {{c.minor, c.major}});
+      CTorusEditor* e = p.Editor();
+      ASSERT_NE(e, nullptr);
+      ASSERT_EQ(e->DrawPreview(), 0);
+      CElement* element = nullptr;
+      e->FindByName("torus", &element);
+      auto* torus = dynamic_cast<CImElement*>(element);
+      ASSERT_TRUE(torus && torus->Image());
+      const CImage& image = *torus->Image();
+      // The selected wire is drawn red over the grey face.
+      auto wire = [&](int32_t x, int32_t y) {
+        const uint32_t px = image.Pixel(x, y);
+        return int32_t((px >> 16) & 0xFF) > int32_t((px >> 8) & 0xFF) + 40;
+      };
+      const int32_t width = image.Width(), height = image.Height();
+      wireOnEdge = 0;
+      for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+          const bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+          if (wire(x, y)) (edge ? wireOnEdge : wireInside) += 1;
+        }
+      e->EndModal();
+    });
+    EXPECT_GT(wireInside, 100) << "no torus drawn";
+    EXPECT_EQ(wireOnEdge, 0) << "the torus runs out of the preview";
+  }
 }
 
 }  // namespace

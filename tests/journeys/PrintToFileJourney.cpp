@@ -1,21 +1,27 @@
 // Print to file as a user does it from the keyboard: no copies are refused in words over the
 // print dialog, the file is chosen in the open document's folder as every other save is, and a
 // disk with no room left is named in a message instead of the dialog closing as if the page had
-// been written.
+// been written. A printer that does not take the page is named in a message, and the scene and
+// the window go on as before.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/print/CPrintDialog.h"
 #include "journeys/JourneySteps.h"
 #include "quorl/CConsole.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CMessageBox.h"
+#include "quorl/CResultTexts.h"
+#include "quorl/QuorlResults.h"
 
 namespace {
 
@@ -52,7 +58,68 @@ class FullFolder {
   bool mounted_ = false;
 };
 
+// A printing system of the journey's own, first on the program's PATH: lpstat names one printer,
+// "office", and lp notes its arguments and fails, as a printer that is switched off or refuses the
+// job does. Answers the file lp's arguments go to.
+std::string FailingPrintingSystem(Journey& j) {
+  const std::string bin = j.Folder() + "/printing", arguments = j.Folder() + "/lp-arguments";
+  fs::create_directories(bin);
+  const std::pair<std::string, std::string> scripts[] = {
+      {"lpstat", "#!/bin/sh\necho office\n"},
+      {"lp", "#!/bin/sh\necho \"$@\" > '" + arguments + "'\necho 'lp: printer office is off' >&2\nexit 1\n"}};
+  for (const auto& [name, text] : scripts) {
+    std::ofstream(bin + "/" + name) << text;
+    fs::permissions(bin + "/" + name, fs::perms::owner_all);
+  }
+  const char* path = std::getenv("PATH");
+  j.SetEnvironment("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+  return arguments;
+}
+
+std::string PrintedFileText(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
+
+TEST(Journey, APrinterThatFailsIsNamedInAMessageAndTheSceneAndWindowStay) {
+  Journey j("print_printer_fails");
+  const std::string arguments = FailingPrintingSystem(j);
+  ASSERT_TRUE(StartWith(j, "cube"));
+  const QRect view = j.ViewArea();
+  const CImage work = SettledView(j);
+
+  // The print dialog lists the printer first and chosen: Return prints on it.
+  ASSERT_TRUE(OpenPrintDialog(j));
+  j.Shot("1-dialog");
+  CResultTexts texts;
+  ASSERT_EQ(texts.ReadFromFolder(TARNVALE_DATA_DIR), 0);
+  const CFailedFile printer{kResultPrintCommandFailed, "office", EFileUse::kPrintOnPrinter};
+  const std::string message = texts.Message(kResultPrintCommandFailed, &printer);
+  QRect where;
+  const CImage said = MessageBoxPicture(j.Console(), message, where);
+  auto shown = [&](const CImage& s) { return ShowsPicture(s, said, where); };
+  j.Key("Return");
+  EXPECT_TRUE(j.WaitFor(where, shown)) << "a printer that did not take the page is not reported: " << message;
+  j.Shot("2-printer-failed");
+  EXPECT_NE(PrintedFileText(arguments).find("-d office"), std::string::npos)
+      << "the page was not handed to the printer: lp got \"" << PrintedFileText(arguments) << "\"";
+
+  // The message closes, and the window is as it was, the cube in it.
+  j.Key("Return");
+  ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !shown(s); })) << "the message stayed";
+  const CImage after = SettledView(j);
+  j.Shot("3-after");
+  EXPECT_TRUE(SamePicture(CutOf(after, view), CutOf(work, view)))
+      << "the view changed after the failed print";
+  EXPECT_TRUE(j.Running()) << "the program ended";
+
+  // The work is still there to save.
+  const std::string folder = j.Folder() + "/home";
+  ASSERT_TRUE(SaveAs(j, folder, "kept")) << "the scene could not be saved after the failed print";
+  EXPECT_EQ(j.Quit(), 0);
+}
 
 TEST(Journey, PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull) {
   Journey j("print_to_file");

@@ -1,5 +1,7 @@
 // Two copies of the program on one document: a save never replaces without a word what the other
-// copy saved there since.
+// copy saved there since. Nor does a save replace another program's file: Save As onto it, the
+// document's own file written by another program, the file a typed name's ending leads to; each
+// asks, Cancel keeps that file byte for byte, and only Replace writes the document there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "journeys/JourneySteps.h"
 #include "quorl/CConsole.h"
+#include "quorl/CFileDialog.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CHeadlessBackend.h"
 #include "quorl/CMessageBox.h"
@@ -55,7 +58,7 @@ SharedFileQuestion ChangedFileQuestion(const QRect& console, const std::string& 
       console,
       "Another copy of the program, or another program, saved this file after this copy opened or "
       "last saved it. Replace that file with this document, or cancel the save and keep both?",
-      "\"" + CFileSp(path).Name() + "\" changed since it was opened");
+      "\"" + PathForDisplay(CFileSp(path).Name()) + "\" changed since it was opened");
 }
 
 // The question about a file the document's ending leads a chosen name to.
@@ -74,7 +77,131 @@ bool WaitForFileChange(const Journey& j, const std::string& path, const std::str
   });
 }
 
+// Writes `text` as another program does, in place of what the file held.
+void WriteAsAnotherProgram(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Types a path as a user does: ASCII by its keys, other letters (given in the interface's
+// character set) as a remote desktop sends them.
+void TypePath(Journey& j, const std::string& shown) {
+  for (const char c : shown) {
+    if (uint8_t(c) < 0x80)
+      j.Type(std::string(1, c));
+    else
+      j.TypeBySpareKeys(std::string(1, c));
+  }
+}
+
 }  // namespace
+
+TEST(Journey, ASaveOntoAnotherProgramsFileAsksAndOnlyReplaceWritesTheDocumentThere) {
+  Journey j("replace_other_file");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const std::string folder = j.Folder() + "/home";
+  ASSERT_TRUE(SaveAs(j, folder, "first"));
+  // Every document this program writes begins alike.
+  const std::string ours = SharedFileBytes(folder + "/first.tn3").substr(0, 16);
+  ASSERT_EQ(ours.size(), 16u);
+  auto writtenByUs = [&](const std::string& path) { return SharedFileBytes(path).substr(0, 16) == ours; };
+  const QRect dialog = FileDialogRect(j);
+  const QRect line = QOffset(CFileDialog::MessageRect(), dialog.left, dialog.top);
+
+  // Save As onto another program's file: the dialog asks on its message line.
+  {
+    SCOPED_TRACE("Save As onto an existing file");
+    const std::string path = folder + "/other.tn3", others = "another program's other.tn3\n";
+    WriteAsAnotherProgram(path, others);
+    ASSERT_TRUE(CreateFromPalette(j, "cube"));
+    const CImage asked = FileDialogMessagePicture("\"other.tn3\" exists. Save again to replace it.");
+    auto askedNow = [&](const CImage& s) { return ShowsPicture(s, asked, line); };
+    const CImage before = j.Screen();
+    j.Key("s", Journey::kCtrl | Journey::kShift);
+    ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/other"));
+    ASSERT_TRUE(j.WaitFor(line, askedNow)) << "Save As onto another file did not ask";
+    j.Shot("1-save-as-asks");
+    const CImage up = j.Screen();
+    j.Click(Journey::Centre(QOffset(CFileDialog::CancelRect(), dialog.left, dialog.top)));
+    ASSERT_TRUE(j.WaitForChange(up, dialog) && j.WaitUntilStill()) << "Cancel left the dialog up";
+    j.Shot("2-save-as-cancelled");
+    EXPECT_EQ(SharedFileBytes(path), others) << "Cancel replaced the other file";
+
+    const CImage again = j.Screen();
+    j.Key("s", Journey::kCtrl | Journey::kShift);
+    ASSERT_TRUE(ChooseByTypedPath(j, again, folder + "/other"));
+    ASSERT_TRUE(j.WaitFor(line, askedNow)) << "the second Save As did not ask";
+    j.Key("Return");
+    ASSERT_TRUE(WaitForFileChange(j, path, others)) << "saving again did not replace the file";
+    EXPECT_TRUE(writtenByUs(path)) << "what replaced the file is not the document";
+    ASSERT_TRUE(j.WaitUntilStill());
+  }
+
+  // The document saved under a name outside ASCII ("Gipfel \u00fcbersicht"), then two saves that
+  // would replace another program's file, each answered Cancel first and Replace after.
+  const std::string shownName =
+                        "Gipfel \xFC"
+                        "bersicht",
+                    fileName =
+                        "Gipfel \xC3\xBC"
+                        "bersicht";
+  {
+    const CImage before = j.Screen();
+    j.Key("s", Journey::kCtrl | Journey::kShift);
+    ASSERT_TRUE(j.WaitForChange(before, dialog) && j.WaitUntilStill(dialog)) << "no file dialog";
+    TypePath(j, folder + "/" + shownName);
+    j.Key("Return");
+    ASSERT_TRUE(j.WaitForFile(folder + "/" + fileName + ".tn3")) << "the document is not on disk by its name";
+    ASSERT_TRUE(j.WaitUntilStill());
+  }
+  const struct {
+    const char* what;
+    std::string file;   // the file another program writes
+    std::string typed;  // the name typed into Save As, shown; empty: Ctrl+S saves the document's own file
+  } cases[] = {{"the document's own file", fileName + ".tn3", ""},
+               {"the file a typed name's ending leads to", "Tal v1.tn3", "Tal v1.2"}};
+  int32_t n = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder + "/" + c.file;
+    const std::string others = "another program's version of " + c.file + "\n";
+    WriteAsAnotherProgram(path, others);
+    ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+    j.MoveTo({j.Console().right - 4, j.Console().bottom - 4});
+    const SharedFileQuestion q =
+        c.typed.empty() ? ChangedFileQuestion(j.Console(), path) : EndingQuestion(j.Console(), path);
+    const QRect where = q.where;
+    auto asked = [&](const CImage& s) { return ShowsPicture(s, q.picture, where); };
+    auto save = [&] {
+      if (c.typed.empty()) return j.Key("s", Journey::kCtrl);
+      const CImage before = j.Screen();
+      j.Key("s", Journey::kCtrl | Journey::kShift);
+      ASSERT_TRUE(ChooseByTypedPath(j, before, folder + "/" + c.typed));
+    };
+    const std::string step = std::to_string(++n);
+    save();
+    if (!j.WaitFor(where, asked)) {
+      j.Keep(step + "-expected-question", q.picture, q.picture.Bounds());
+      FAIL() << "no question, or not this one, before the save replaced the other program's file";
+    }
+    j.Shot(step + "-question");
+    j.Click(Journey::Centre(q.cancel));
+    ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !asked(s); }))
+        << "Cancel left the question up";
+    ASSERT_TRUE(j.WaitUntilStill());
+    j.Shot(step + "-cancelled");
+    EXPECT_EQ(SharedFileBytes(path), others) << "Cancel replaced the other program's file";
+
+    save();
+    ASSERT_TRUE(j.WaitFor(where, asked)) << "the second save did not ask";
+    j.Click(Journey::Centre(q.replace));
+    ASSERT_TRUE(WaitForFileChange(j, path, others)) << "Replace did not save";
+    EXPECT_TRUE(writtenByUs(path)) << "what replaced the file is not the document";
+    ASSERT_TRUE(j.WaitUntilStill());
+    j.Shot(step + "-replaced");
+  }
+  EXPECT_EQ(j.Quit(), 0);
+}
 
 TEST(Journey, ASaveAsksBeforeReplacingWhatAnotherCopySavedThere) {
   Journey a("shared_file_a");

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "DeepTextureFixture.h"
+#include "materials/texture/TxtPrepare.h"
+#include "math/CMath.h"
 #include "quorl/CTxElement.h"
 #include "quorl/CImNavigator.h"
 #include "scene/animation/CTimeContext.h"
@@ -103,12 +105,16 @@ TEST_F(DeepTextureTest, OkAndCancelAnswerTheRequesterOnTheBus) {
   }
 }
 
+// A seed whose random component asks a bump, the case where the copy handed back and the
+// editor's own differ in their derived gradient request.
+constexpr uint32_t kBumpComponentSeed = 14;
+
 TEST_F(DeepTextureTest, OkWithAutoKeyExtendsTheDurationAndKeysTheTextureOnce) {
   std::unique_ptr<C3dTexture> caller(C3dTexture::Create());
   FillKnownTexture(caller->TextureData(), 2, 1);
   double duration = -1, start = -1;
   int32_t allKeys = -1, keys = -1;
-  bool handedBack = false;
+  bool handedBack = false, bump = false;
   RunWithWindow(
       [&](CDocWindow& w) {
         CTimeContext& clock = w.Model().Clock();
@@ -118,6 +124,8 @@ TEST_F(DeepTextureTest, OkWithAutoKeyExtendsTheDurationAndKeysTheTextureOnce) {
         CDeepTextureEditor* editor = Editor();
         ASSERT_EQ(editor->EditTexture(caller.get(), false), 0);
         CScriptDriver s = Script();
+        // The random component comes from a known seed, whatever earlier tests drew.
+        s.Then([](CConsole&) { CMath::gs() = CRndSeed{kBumpComponentSeed, 0, 0}; });
         Click(s, *editor, "c2 random");
         Click(s, *editor, "ok");
         s.Then([&, editor](CConsole&) {
@@ -126,10 +134,17 @@ TEST_F(DeepTextureTest, OkWithAutoKeyExtendsTheDurationAndKeysTheTextureOnce) {
           CAnimTrack* track = caller->Tracks().GetTrack(C3dTexture::kParamTxtData);
           keys = track ? track->KeyCount() : -1;
           start = caller->GetTrackStart(-1);
-          handedBack = TxtDataEqual(caller->TextureData(), editor->Data());
+          bump = (editor->Data().components[1].outputFlags & kTxtBump) != 0;
+          // The editor keeps its texture prepared for bump, a copy is prepared for plain use (the
+          // material prepares its bump textures before a render): the same texture once both are
+          // prepared alike.
+          CTxtData edited = editor->Data();
+          PrepareTxtData(edited, false);
+          handedBack = TxtDataEqual(caller->TextureData(), edited);
         });
       },
       400);
+  ASSERT_TRUE(bump) << "the seed no longer gives the random component a bump";
   EXPECT_DOUBLE_EQ(duration, 5.0);
   EXPECT_EQ(allKeys, 1) << "no other parameter is keyed";
   EXPECT_EQ(keys, 1);

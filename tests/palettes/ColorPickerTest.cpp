@@ -250,6 +250,45 @@ TEST_F(PaletteTest, ArrowsStepTheFieldAndTabMovesOnWithoutSending) {
   }
 }
 
+// A key typed with Shift or Alt held counts as typed so, also when the modifier is let go before
+// the picker takes the key (keys typed ahead on a busy machine).
+TEST(ColorPicker, AModifierLetGoBeforeItsKeyIsTakenStillCounts) {
+  const struct {
+    const char* what;
+    int32_t key;
+    uint32_t modifiers;
+    int32_t modifierKey;
+    int32_t value;    // the first field's value afterwards
+    int32_t focused;  // the field with the keyboard afterwards
+  } cases[] = {
+      {"Shift+up steps by 10", kVkUp, kModShift, kVkShift, 61, 0},
+      {"Alt+up steps by a tenth", kVkUp, kModOption, kVkMenu, 51, 0},
+      {"Shift+Tab goes back, round to the last field", kVkTab, kModShift, kVkShift, 51, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaletteProgram program;
+    int32_t value = -1, focused = -1;
+    program.RunPalette(
+        [&](CControlPalette&, CDocWindow&) {
+          CColorPicker& p = BringUpPicker(0x336699, program.recorder->Root(), {});
+          CScriptDriver s = program.Script();
+          s.WaitMs(20).KeyDown(c.modifierKey, 0, c.modifiers).WaitMs(20);
+          // The key and the modifier's release arrive together.
+          s.KeyDown(c.key, 0, c.modifiers).KeyUp(c.key, c.modifiers).KeyUp(c.modifierKey, 0);
+          s.WaitMs(40).Then([&, pp = &p](CConsole&) {
+            value = pp->Values()[0];
+            for (int32_t i = 0; i < CColorPicker::kBars; ++i)
+              if (FieldHasFocus(pp->Field(i))) focused = i;
+            PressPickerButton(*pp, "cancel");
+          });
+        },
+        400);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(focused, c.focused);
+  }
+}
+
 TEST(ColorPicker, OkAnswersTheRequesterAndCancelSendsNothing) {
   const struct {
     const char* what;

@@ -180,7 +180,7 @@ TEST_F(ObjectConversion, LightsAreWhiteOrKeepTheOldLightsValues) {
     EXPECT_EQ(kept->Radius(), 2.5);
     EXPECT_EQ(kept->ShadowAmbient(), 0.3);
     EXPECT_EQ(kept->GetLightMaterial(), lightMaterial);
-    EXPECT_STREQ(kept->Name(), "Spot Light 1") << "named anew by its kind";
+    EXPECT_STREQ(kept->Name(), "Spotlight 1") << "named anew by its kind";
 
     // A light made into a sphere leaves its glow behind.
     ASSERT_EQ(converter.ConvertSelection(w, "convert to sphere", false), 0);

@@ -392,6 +392,10 @@ bool Journey::StartDisplay(std::string& why) {
   return true;
 }
 
+void Journey::SetEnvironment(const std::string& name, const std::string& value) {
+  environment_.emplace_back(name, value);
+}
+
 bool Journey::Start(const std::vector<std::string>& args) {
   // A display that does not come up (a display number taken by another at the same moment, a
   // machine too busy to answer) is ended and started again.
@@ -420,6 +424,7 @@ bool Journey::Start(const std::vector<std::string>& args) {
     // A bare X server has no desktop session: the program's own file dialog asks, not a
     // desktop's file chooser that the test's session bus may offer.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
     // What the program writes beside where it started lands in the journey's own folder.
     if (chdir((folder_ + "/home").c_str()) != 0) _exit(126);
     const int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quorl/CFoStyle.h"
@@ -43,6 +44,9 @@ class Journey {
   bool EndSplash();
   // Both, as a user starts to work.
   bool StartAndEndSplash(const std::vector<std::string>& args = {});
+  // A variable of the program's environment from its next start on (the journey's own stand-ins
+  // for outside programs first on PATH, say).
+  void SetEnvironment(const std::string& name, const std::string& value);
   // The private folder that holds the program's configuration, data and home folders; a journey
   // may put its own files there too.
   const std::string& Folder() const { return folder_; }
@@ -184,6 +188,7 @@ class Journey {
   QPoint Root(QPoint console) const;
 
   std::string name_;
+  std::vector<std::pair<std::string, std::string>> environment_;
   bool burst_ = false;
   std::string folder_;
   std::string shots_;
