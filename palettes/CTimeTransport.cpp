@@ -117,6 +117,15 @@ void CTimeTransport::FitRange(CTimeContext& clock, bool workingRange) {
   if (clock.rangeStartSeconds > length) SetRangeBound(clock, false, length);
 }
 
+void CTimeTransport::FitRange(CTimeContext& clock) {
+  if (!RangeIsPartial(clock))
+    workingRange_ = 0;
+  else if (!(clock.rangeStartSeconds == 0.0 && clock.rangeEndSeconds == fittedLength_))
+    workingRange_ = 1;
+  FitRange(clock, workingRange_ != 0);
+  fittedLength_ = clock.clockDuration;
+}
+
 void CTimeTransport::ResetRange(CTimeContext& clock) { FitRange(clock, false); }
 
 bool CTimeTransport::RangeIsPartial(const CTimeContext& clock) {
