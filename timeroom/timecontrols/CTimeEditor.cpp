@@ -111,6 +111,9 @@ int32_t CTimeEditor::SetupFromResource(CResourceEnv* env) {
     fieldElements_[size_t(i)] = element;
     fields_[size_t(i)] = ElementEditField(element);
   }
+  // A frame rate such as 29.97 keeps its fraction: its point is typed into the field rather than
+  // moving on and sending the digits after it into the next field.
+  if (CEditField* rate = fields_[kFps]) rate->SetFlags(rate->Flags() & ~CEditField::kInteger);
   return kResultOK;
 }
 
