@@ -1,6 +1,7 @@
 #include "palettes/CTimeTransport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/ButtonBehaviours.h"
@@ -47,8 +48,14 @@ void CTimeTransport::Restart() {
 }
 
 void CTimeTransport::SetSecondsPerPixel(float secondsPerPixel) {
+  const float before = secondsPerPixel_;
   secondsPerPixel_ = std::clamp(secondsPerPixel, kMinSecondsPerPixel, kMaxSecondsPerPixel);
   spanLength_ = double(secondsPerPixel_) * lineRect_.Width();
+  // The scrubber's offset holds the span's scroll in pixels: at another scale the same span start
+  // is another number of pixels, or the scrubber would leave its time on the line.
+  if (before > 0.0f && before != secondsPerPixel_)
+    scrubberOffset_ += int32_t(std::lround(spanStart_ / double(secondsPerPixel_)) -
+                               std::lround(spanStart_ / double(before)));
 }
 
 void CTimeTransport::Zoom(int32_t dx) {
@@ -115,6 +122,15 @@ void CTimeTransport::FitRange(CTimeContext& clock, bool workingRange) {
   }
   if (clock.rangeEndSeconds > length) SetRangeBound(clock, true, length);
   if (clock.rangeStartSeconds > length) SetRangeBound(clock, false, length);
+}
+
+void CTimeTransport::FitRange(CTimeContext& clock) {
+  if (!RangeIsPartial(clock))
+    workingRange_ = 0;
+  else if (!(clock.rangeStartSeconds == 0.0 && clock.rangeEndSeconds == fittedLength_))
+    workingRange_ = 1;
+  FitRange(clock, workingRange_ != 0);
+  fittedLength_ = clock.clockDuration;
 }
 
 void CTimeTransport::ResetRange(CTimeContext& clock) { FitRange(clock, false); }

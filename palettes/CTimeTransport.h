@@ -85,7 +85,9 @@ class CTimeTransport {
   // --- The clock's range and the guides.
   // Without a working range the range is the whole length; with one it is cut to the length.
   static void FitRange(CTimeContext& clock, bool workingRange);
-  void FitRange(CTimeContext& clock) const { FitRange(clock, workingRange_ != 0); }
+  // The same with this line's working range flag, which first takes a range set elsewhere (typed,
+  // dragged in the time room, read with a document) since the last fit.
+  void FitRange(CTimeContext& clock);
   // The range back to zero to the length.
   static void ResetRange(CTimeContext& clock);
   // One end of the range, in seconds with its frame.
@@ -156,5 +158,7 @@ class CTimeTransport {
   int32_t scrubberOffset_ = 0;
   int32_t dragAccumulator_ = 0;
   uint8_t workingRange_ = 0;
+  // The clock's length at the last fit: a range that was then the whole length follows it.
+  double fittedLength_ = 0.0;
   QRect lineRect_{};
 };

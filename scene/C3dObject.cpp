@@ -375,6 +375,12 @@ int32_t C3dObject::ReadRecord(CSpoolMem* buffer, uint32_t& offset) {
   transform_.SetLocalMatrix(local);
   flags_ = flags;
   renderFlags_ = renderFlags;
+  // Solo mode lasts while the palette that turned it on holds it, never in a stored scene: what
+  // it hid comes back shown, as leaving solo mode would have shown it.
+  if (flags_ & kHiddenByIsolate) {
+    flags_ &= ~uint32_t(kHiddenByIsolate | kInactive);
+    renderFlags_ &= ~uint32_t(kRenderHidden);
+  }
   namingKind_ = namingKind;
   wireColor_ = wireColor;
   pathPosition_ = pathPosition;

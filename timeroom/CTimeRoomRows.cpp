@@ -213,6 +213,9 @@ int32_t CTimeRoom::SetUpRow(CElement* rowElement, TrackRow* row, int32_t index, 
   text->SetTxString(label, false);
 
   if (strip->IsShown()) {
+    // A row element may be new or have been hidden while the ruler scrolled: its strip, markers
+    // or span alike, scrolls with the ruler from here.
+    strip->SetOrigin({ScrollX_, 0}, false);
     if (!strip->Descendency().empty()) return FitStripSpan(strip, false, false);
     double start = std::numeric_limits<double>::max(), end = -1.0;
     if (row->owner) {
@@ -229,7 +232,6 @@ int32_t CTimeRoom::SetUpRow(CElement* rowElement, TrackRow* row, int32_t index, 
       SetStripSpan(strip, int32_t(start / scale / perPixel + 0.5), int32_t(end / scale / perPixel + 2.5),
                    false, false);
     }
-    strip->SetOrigin({ScrollX_, 0}, false);
   }
   return kResultOK;
 }

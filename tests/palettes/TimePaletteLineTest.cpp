@@ -89,6 +89,47 @@ TEST_F(TimePaletteProgramTest, TheSpanScrollsBothWaysAndTheScrubberStopsAtTheEdg
   });
 }
 
+// The scrubber and the bars are two views of one time line: after the line scrolled and was
+// zoomed, the scrubber at the recorded length's end still stands where the bar ends.
+TEST(TimePaletteLine, AfterAZoomTheScrubberStaysOnItsTimeOnTheLine) {
+  const struct {
+    const char* what;
+    int32_t zoomSteps;  // drag steps of the zoom handle, right to see more time
+  } cases[] = {
+      {"zoomed out by a few steps", 4},
+      {"zoomed in by a few steps", -4},
+      {"zoomed out far", 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimePaletteProgram program;
+    program.RunTime([&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {
+      CImElement* scrubber = TimePaletteProgram::Element(t, "scrubber");
+      CImElement* recorded = TimePaletteProgram::Element(t, "guide recorded");
+      ASSERT_TRUE(scrubber && recorded);
+      // The scrubber's middle less the recorded bar's right end, both at `time`.
+      auto gap = [&](double time) {
+        clock.SetDuration(time, false);
+        clock.SetClockTime(time, false);
+        t.SyncWithDocument(false, true);
+        const QRect s = scrubber->PhLocation();
+        return (s.left + s.right) / 2 - recorded->PhLocation().right;
+      };
+      const int32_t unscrolled = gap(1.0);
+      const double end = 1.5 * t.Transport().SpanLength();
+      EXPECT_NEAR(gap(end), unscrolled, 1) << "scrolled to the end";
+      ASSERT_GT(t.Transport().SpanStart(), 0.0);
+      const int32_t step = c.zoomSteps > 0 ? 1 : -1;
+      for (int32_t i = 0; i != c.zoomSteps; i += step) TimePaletteProgram::DragStep(t, "scale right", step);
+      const QRect s = scrubber->PhLocation();
+      EXPECT_NEAR((s.left + s.right) / 2 - recorded->PhLocation().right, unscrolled, 1)
+          << "as the zoom left it";
+      EXPECT_NEAR(gap(end), unscrolled, 1) << "at the end after the zoom";
+      EXPECT_NEAR(gap(0.9 * end), unscrolled, 1) << "a little before the end";
+    });
+  }
+}
+
 TEST_F(TimePaletteProgramTest, TheRecordedLengthAndTheWorkingRangeBars) {
   RunTime(
       [&](CountingTimePalette& t, CDocWindow&, CTimeContext& clock) {

@@ -3,6 +3,7 @@
 // the length and the range, frame steps and the memory dots.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "palettes/CTimeTransport.h"
@@ -159,6 +160,53 @@ TEST(TimeTransport, WithoutAWorkingRangeTheRangeIsTheLengthWithOneItIsCutToIt) {
     EXPECT_EQ(clock.rangeStartFrame, uint32_t(c.startAfter * 15));
     EXPECT_EQ(clock.rangeEndFrame, uint32_t(c.endAfter * 15));
     EXPECT_EQ(CTimeTransport::RangeIsPartial(clock), c.startAfter != 0.0 || c.endAfter != 4.0);
+  }
+}
+
+// The range is also set where the time line is not pressed (typed in a dialog, dragged in the
+// time room, read with a document): the next fit keeps it, while a range that was the whole
+// length goes on following the length.
+TEST(TimeTransport, ARangeSetElsewhereIsKeptAndAWholeRangeFollowsTheLength) {
+  auto range = [](CTimeContext& clock, double start, double end) {
+    CTimeTransport::SetRangeBound(clock, false, start);
+    CTimeTransport::SetRangeBound(clock, true, end);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::function<void(CTimeContext&)>> steps;  // each followed by a fit
+    double start, end;                                      // the range after the last fit
+  } cases[] = {
+      {"a range set elsewhere is kept", {[&](CTimeContext& c) { range(c, 1.0, 3.0); }}, 1.0, 3.0},
+      {"a longer length: the whole range follows",
+       {[](CTimeContext& c) { c.SetDuration(10.0, false); }},
+       0.0,
+       10.0},
+      {"a shorter length: the whole range follows",
+       {[](CTimeContext& c) { c.SetDuration(2.0, false); }},
+       0.0,
+       2.0},
+      {"a range set elsewhere stays when the length grows",
+       {[&](CTimeContext& c) { range(c, 1.0, 3.0); }, [](CTimeContext& c) { c.SetDuration(10.0, false); }},
+       1.0,
+       3.0},
+      {"a range set back to the whole length follows it again",
+       {[&](CTimeContext& c) { range(c, 1.0, 3.0); }, [&](CTimeContext& c) { range(c, 0.0, 4.0); },
+        [](CTimeContext& c) { c.SetDuration(10.0, false); }},
+       0.0,
+       10.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTimeTransport transport = TransportOnLine();
+    CTimeContext clock = TransportClock(4.0, 0.0);
+    transport.FitRange(clock);
+    for (const auto& step : c.steps) {
+      step(clock);
+      transport.FitRange(clock);
+    }
+    EXPECT_EQ(clock.rangeStartSeconds, c.start);
+    EXPECT_EQ(clock.rangeEndSeconds, c.end);
+    EXPECT_EQ(clock.rangeEndFrame, uint32_t(c.end * 15));
   }
 }
 

@@ -181,6 +181,35 @@ TEST_F(ObjectEntryTest, WritesMaterialTracksAndRecordAndReadsThemBack) {
   EXPECT_EQ(read.Transform().WorldMatrix().m[3][1], -2.0);
 }
 
+// Solo mode lives as long as the palette that turned it on: a document saved during it must
+// not reopen with the unselected objects hidden and nothing to show them again by.
+TEST_F(ObjectEntryTest, AnObjectSavedWhileHiddenBySoloComesBackShown) {
+  const struct {
+    const char* what;
+    uint32_t flags;
+    uint32_t renderFlags;
+    bool shownAfter;
+  } cases[] = {
+      {"shown: stays shown", 0, 0, true},
+      {"hidden by solo: shown again", C3dObject::kHiddenByIsolate | C3dObject::kInactive,
+       C3dObject::kRenderHidden, true},
+      {"hidden by the user: stays hidden", C3dObject::kInactive, C3dObject::kRenderHidden, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestObject written;
+    written.SetName("Solo");
+    written.SetFlags(c.flags, true);
+    written.SetRenderFlags(c.renderFlags, true);
+    ASSERT_EQ(written.WriteElement(&doc.env, &doc.buffer), kResultOK);
+    TestObject read;
+    ASSERT_EQ(read.ReadElement(&doc.env, &doc.buffer, written.Id()), kResultOK);
+    EXPECT_EQ(read.IsShown(), c.shownAfter);
+    EXPECT_EQ((read.RenderFlags() & C3dObject::kRenderHidden) == 0, c.shownAfter);
+    EXPECT_EQ(read.Flags() & C3dObject::kHiddenByIsolate, 0u);
+  }
+}
+
 TEST_F(ObjectEntryTest, ParametersHaveTheirNamesAndTrackKinds) {
   EXPECT_STREQ(C3dObject::ParamName(0), "Obj_eUnused");
   EXPECT_STREQ(C3dObject::ParamName(6), "Obj_eOrigin");

@@ -8,6 +8,7 @@
 #include "TimeRoomFixture.h"
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
+#include "palettes/CTimeTransport.h"
 #include "quorl/CEditControl.h"
 #include "quorl/CScriptDriver.h"
 #include "scene/animation/CTimeContext.h"
@@ -285,6 +286,96 @@ TEST_F(TimeEditorTest, CancelDiscardsWhatWasTyped) {
       });
   EXPECT_EQ(duration, 4.0);
   EXPECT_EQ(reopened, "04");
+}
+
+// The working range typed in the dialog is the one play and movies use, whatever the palettes
+// told of the clock afterwards; a range typed backwards is taken in order.
+TEST_F(TimeEditorTest, ARangeTypedInTheDialogIsKeptInOrder) {
+  const struct {
+    const char* what;
+    const char *start, *end;  // seconds typed for each end
+    double startAfter, endAfter;
+  } cases[] = {
+      {"two to four", "2", "4", 2.0, 4.0},
+      {"backwards: eight to three", "8", "3", 3.0, 8.0},
+  };
+  std::vector<double> starts(std::size(cases), -1), ends(std::size(cases), -1);
+  WithEditor(
+      [](CTimeContext& clock) {
+        clock.SetFrameRate(15.0);
+        clock.SetDuration(10.0, false);
+        CTimeTransport::ResetRange(clock);
+      },
+      [&](CTimeEditor& e, CTimeContext& clock) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          s.WaitMs(30).Then([&, i](CConsole&) {
+            CTimeTransport::ResetRange(clock);
+            if (i > 0) appl.Controller().DoCommand(MakeFourCC("aset"));
+            e.SetTextMode(CTimeEditor::kModeRangeStart, true);
+            FocusField(e, CTimeEditor::kCurSecond);
+          });
+          Type(s, cases[i].start);
+          s.WaitMs(30).Then([&e](CConsole&) {
+            e.SetTextMode(CTimeEditor::kModeRangeEnd, true);
+            FocusField(e, CTimeEditor::kCurSecond);
+          });
+          Type(s, cases[i].end);
+          s.WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&, i](CConsole&) {
+            starts[i] = clock.rangeStartSeconds;
+            ends[i] = clock.rangeEndSeconds;
+          });
+        }
+      },
+      1500);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(starts[i], cases[i].startAfter);
+    EXPECT_EQ(ends[i], cases[i].endAfter);
+  }
+}
+
+// The frame rate is the one field that takes a fraction: its point is typed into it and none of
+// its digits reach another field.
+TEST_F(TimeEditorTest, AFrameRateKeepsItsFractionAndTheTimeStays) {
+  const struct {
+    const char* what;
+    const char* typed;
+    int32_t pointKey;  // the key that types the point
+    double rate;
+  } cases[] = {
+      {"a whole rate", "24", 0xBE, 24.0},
+      {"a typed point", "2.5", 0xBE, 2.5},
+      {"the keypad's point", "29.97", 0x6E, 29.97},
+  };
+  std::vector<double> rates(std::size(cases), -1), times(std::size(cases), -1);
+  WithEditor(
+      [](CTimeContext& clock) {
+        clock.SetFrameRate(15.0);
+        clock.SetDuration(10.0, false);
+        clock.SetClockTime(2.0, false);
+      },
+      [&](CTimeEditor& e, CTimeContext& clock) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          s.WaitMs(30).Then([&, i](CConsole&) {
+            if (i > 0) appl.Controller().DoCommand(MakeFourCC("aset"));
+            FocusField(e, CTimeEditor::kFps);
+          });
+          for (const char* c = cases[i].typed; *c; ++c)
+            s.Key(*c == '.' ? cases[i].pointKey : int32_t(*c), uint32_t(*c)).WaitMs(15);
+          s.WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&, i](CConsole&) {
+            rates[i] = clock.framesPerSecond;
+            times[i] = clock.clockTime;
+          });
+        }
+      },
+      1500);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_NEAR(rates[i], cases[i].rate, 1e-9);
+    EXPECT_NEAR(times[i], 2.0, 1e-9) << "the current time as it was";
+  }
 }
 
 TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "TrackRowsFixture.h"
 #include "app/CMenuItem.h"
@@ -13,6 +14,7 @@
 #include "editing/CUndoAction.h"
 #include "editing/CUndoRing.h"
 #include "objects/C3dBaseCamera.h"
+#include "quorl/CCanvasResources.h"
 #include "quorl/CImElement.h"
 
 namespace {
@@ -331,6 +333,50 @@ TEST(TrackListOptions, TheRightCurveScaleRepeatsItsTickLengths) {
       const int32_t y = box.top + int32_t(std::lround(143.0 - c.k * 8.6875));
       for (int32_t x = 0; x < c.length; ++x) EXPECT_EQ(picture.Pixel(box.left + x, y), ink) << x;
       EXPECT_NE(picture.Pixel(box.left + c.length, y), ink);
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The options menu names the key of each list option beside it, and that key switches the
+// option as the item does.
+TEST(TrackListOptions, TheKeyBesideEachListOptionSwitchesIt) {
+  const struct {
+    FourCC command;
+    bool (CTimeRoom::*option)() const;
+  } items[] = {
+      {1, &CTimeRoom::SelectedOnly},
+      {2, &CTimeRoom::AnimatedOnly},
+      {3, &CTimeRoom::ShowHierarchy},
+  };
+  TimeRoomProgram program;
+  program.RunRoom([&](CDocWindow&) {
+    ASSERT_EQ(program.OpenRoom(), 26);
+    CTimeRoom& room = *program.Room();
+    ASSERT_NE(room.Environment(), nullptr);
+    CCanvasResources resources;
+    ASSERT_EQ(resources.ReadFrom(*room.Environment()), kResultOK);
+    const CMenuRes* menu = resources.Menu(CTimeRoom::kOptionsMenu);
+    ASSERT_NE(menu, nullptr);
+    for (const auto& item : items) {
+      const CMenuItemRes* shown = nullptr;
+      for (const CMenuItemRes& it : menu->items)
+        if (it.command == item.command) shown = &it;
+      ASSERT_NE(shown, nullptr);
+      SCOPED_TRACE(shown->caption);
+      const std::string prefix = "Ctrl+";
+      ASSERT_EQ(shown->keyText.size(), prefix.size() + 1) << "the item names its key: " << shown->keyText;
+      ASSERT_EQ(shown->keyText.compare(0, prefix.size(), prefix), 0);
+      const bool before = (room.*item.option)();
+      CEvent key;
+      key.kind = CEvent::kKeyDown;
+      key.key = shown->keyText.back();
+      key.modifiers = kModControl;
+      EXPECT_EQ(room.HandleKeyDown(key), 26);
+      EXPECT_NE((room.*item.option)(), before);
     }
   });
 }

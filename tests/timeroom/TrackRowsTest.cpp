@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TrackRowsFixture.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
 
@@ -127,6 +128,77 @@ TEST(TrackRows, ReleasedMarkersAreReusedBeforeNewOnesAreMade) {
     std::sort(times.begin(), times.end());
     EXPECT_EQ(times, (std::vector<float>{0.0f, 0.5f, 1.0f}));
   });
+}
+
+// A room opened at the end of a long animation is scrolled; the key strips of rows laid out
+// afterwards must scroll with the ruler, so that a key at 0 s is not drawn at the ruler's left end.
+TEST(TrackRows, RowsLaidOutInAScrolledRoomDrawTheirKeysWhereTheRulerHasThem) {
+  const struct {
+    const char* what;
+    bool openedByClick;  // else the object is made after the room opened and the list is rebuilt
+  } cases[] = {
+      {"a click on the object's name opens its rows", true},
+      {"an object keyed while the room is open", false},
+  };
+  const int32_t keyed[] = {C3dObject::kParamPosition, C3dObject::kParamOrient, C3dObject::kParamScale,
+                           C3dObject::kParamShear, C3dObject::kParamOrigin};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeRoomProgram program;
+    program.RunRoom([&](CDocWindow& w) {
+      CTimeContext& clock = w.Model().Clock();
+      clock.SetDuration(10.0, false);
+      clock.SetClockTime(10.0, false);
+      // Keys at 0, 0.8 and 10 s on more parameters than the rows shown before they open.
+      auto make = [&](bool open) {
+        C3dObject* made = AddAnimated(w, {0.0, 0.8, 10.0}, open);
+        if (!made) return made;
+        for (int32_t p : keyed) {
+          if (!made->Tracks().GetTrack(p) && made->CreateTrack(p) != 0)
+            return static_cast<C3dObject*>(nullptr);
+          for (double t : {0.0, 0.8, 10.0}) made->Tracks().GetTrack(p)->AddKeyAt(t);
+        }
+        return made;
+      };
+      C3dObject* object = nullptr;
+      if (c.openedByClick) {
+        object = make(false);
+        ASSERT_NE(object, nullptr);
+        ASSERT_EQ(w.RebuildObjectLists(true), 0);
+        w.Selection().Clear();
+        w.Selection().Add(object, true);
+      }
+      ASSERT_EQ(program.OpenRoom(), 26);
+      CTimeRoom& room = *program.Room();
+      ASSERT_GT(room.ScrollX(), 0) << "the ruler scrolled to show the current time";
+      if (c.openedByClick) {
+        CElementMessage m =
+            RowPartMessage(RowElementFor(room, object, nullptr), CTimeRoom::kRowText, "bar text");
+        ASSERT_EQ(room.HandleElementMessage(m), 26);
+      } else {
+        object = make(true);
+        ASSERT_NE(object, nullptr);
+        ASSERT_EQ(w.RebuildObjectLists(true), 0);
+        ASSERT_EQ(room.RebuildTrackList(true), 0);
+      }
+      int32_t strips = 0;
+      for (int32_t p : keyed) {
+        CElement* strip = CTimeRoom::KeyStripOf(RowElementFor(room, object, object->Tracks().GetTrack(p)));
+        if (!strip) continue;
+        ++strips;
+        SCOPED_TRACE(p);
+        ASSERT_EQ(strip->Descendency().size(), 3u);
+        const int32_t stripLeft = strip->PhLocation().left;
+        for (CElement* marker : strip->Descendency()) {
+          const float t = CTimeRoom::MarkerTime(marker);
+          const int32_t want =
+              stripLeft + int32_t(double(t) / double(room.SecondsPerPixel()) + 0.5) - room.ScrollX();
+          EXPECT_EQ(marker->PhLocation().left, want) << "key at " << t << " s";
+        }
+      }
+      EXPECT_GE(strips, 3) << "the parameter rows are shown";
+    });
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "app/CenterOnConsole.h"
 #include "app/ButtonBehaviours.h"
@@ -110,6 +111,9 @@ int32_t CTimeEditor::SetupFromResource(CResourceEnv* env) {
     fieldElements_[size_t(i)] = element;
     fields_[size_t(i)] = ElementEditField(element);
   }
+  // A frame rate such as 29.97 keeps its fraction: its point is typed into the field rather than
+  // moving on and sending the digits after it into the next field.
+  if (CEditField* rate = fields_[kFps]) rate->SetFlags(rate->Flags() & ~CEditField::kInteger);
   return kResultOK;
 }
 
@@ -241,12 +245,13 @@ void CTimeEditor::Apply() {
   if (d != clock->clockDuration) clock->SetDuration(d, scale_ != 0);
   const double t = RecordSeconds(current_, frameRate_);
   if (t != clock->clockTime) clock->SetClockTime(t, false);
-  const double s = RecordSeconds(rangeStart_, frameRate_);
+  double s = RecordSeconds(rangeStart_, frameRate_), e = RecordSeconds(rangeEnd_, frameRate_);
+  // A range typed backwards is the same range: play and movies step from its start to its end.
+  if (s > e) std::swap(s, e);
   if (s != clock->rangeStartSeconds) {
     clock->rangeStartSeconds = s;
     clock->rangeStartFrame = uint32_t(s * frameRate_);
   }
-  const double e = RecordSeconds(rangeEnd_, frameRate_);
   if (e != clock->rangeEndSeconds) {
     clock->rangeEndSeconds = e;
     clock->rangeEndFrame = uint32_t(e * frameRate_);

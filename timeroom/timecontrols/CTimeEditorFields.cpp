@@ -16,9 +16,11 @@ namespace {
 // Steps of the arrow keys: with Shift, with Alt, else.
 constexpr double kLargeStep = 10, kFineStep = 0.1, kStep = 1;
 
-bool MovesToNextField(const CEvent& event) {
-  if (event.character != 0) return event.character == '\t' || event.character == '.';
-  return event.key == kVkTab || event.key == CEditField::kKeypadDecimal;
+// Tab moves on; so does a point in a field of whole numbers, where it cannot be typed.
+bool MovesToNextField(const CEvent& event, const CEditField& field) {
+  const bool point = (field.Flags() & CEditField::kInteger) != 0;
+  if (event.character != 0) return event.character == '\t' || (point && event.character == '.');
+  return event.key == kVkTab || (point && event.key == CEditField::kKeypadDecimal);
 }
 }  // namespace
 
@@ -36,7 +38,7 @@ int32_t CTimeEditor::TimeFieldKeyProc(CElement* element, CElement** out, QPoint,
   const int32_t key = event.character ? int32_t(event.character) : event.key;
   // Return and Escape reach the dialog, whose "ok" and "cancel" take them.
   if (key == kVkReturn || key == kVkEscape) return 0;
-  if (MovesToNextField(event)) {
+  if (MovesToNextField(event, *field)) {
     FocusNextTextEdit(self->Root());
     if (out) *out = element;
     return 0;
