@@ -14,6 +14,7 @@
 #include "render/sky/C3dBaseSky.h"
 #include "editing/CSkyFogUndo.h"
 #include "palettes/ColorSwatch.h"
+#include "palettes/SkyFogUndoState.h"
 #include "palettes/SkySettingsEqual.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"

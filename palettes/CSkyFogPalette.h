@@ -21,6 +21,7 @@ class CImage;
 class CImElement;
 class CMenuTable;
 class CSkyFogUndo;
+class SkyFogUndoState;
 struct CCFEntryParms;
 
 class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPaletteHover {
@@ -87,7 +88,10 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   const CSkyFogUndo* PendingUndo() const { return pendingUndo_.get(); }
 
   // --- undo's view of the palette ----------------------------------------------------------------
+  // The record with the whole sky and sun beside it (SkyFogUndoState).
   std::unique_ptr<CSkySnapshot> CaptureSettings() override;
+  // A whole state becomes the record, and the next write lays its sky and sun over the document's;
+  // a bare record (the editor's) becomes the record alone.
   void StoreSettings(const CSkySnapshot& settings) override;
   int32_t WriteSky() override { return WriteSky(false); }
 
@@ -162,6 +166,8 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   SkyFogSettings record_;
   SkyFogSettings applied_;
   std::unique_ptr<CSkyFogUndo> pendingUndo_;
+  // Undo's whole sky, stored until the write that follows lays it over the sky.
+  std::unique_ptr<SkyFogUndoState> restoring_;
   std::unique_ptr<CImage> moon_;
   bool autoRender_ = false;
   bool beating_ = false;

@@ -12,6 +12,8 @@
 #include "SkyFogPaletteFixture.h"
 #include "app/CMenuTable.h"
 #include "materials/C3dTexture.h"
+#include "materials/texture/CTxtData.h"
+#include "objects/C3dSunLight.h"
 #include "palettes/SkySettingsEqual.h"
 #include "quorl/CImage.h"
 #include "quorl/CImElement.h"
@@ -754,6 +756,112 @@ TEST_F(SkyFogPaletteTest, WrittenTurbulenceIsTheOneTheCloudsUse) {
   EXPECT_NEAR(before, 0.8, 1e-9);
   EXPECT_NEAR(after, 0.2, 1e-9);
   EXPECT_NEAR(afterTimeMove, after, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// What a render of the sky depends on: its flags, every parameter, the star fields, both cloud
+// textures and the sun's light.
+struct WholeSky {
+  uint32_t flags = 0;
+  CSkyParams params{};
+  int32_t stars = 0;
+  CTxtData clouds[2];
+  CRGBColor sunColour, disc, halo;
+  double sunIntensity = 0.0;
+  C3dVector sunVector;
+  uint32_t sunRenderFlags = 0;
+};
+
+WholeSky CaptureWholeSky(CDocWindow& w) {
+  WholeSky s;
+  const C3dBaseSky& sky = *w.Sky();
+  s.flags = sky.Flags();
+  s.params = sky.Params();
+  s.stars = sky.StarCount();
+  for (int32_t i = 0; i < 2; ++i)
+    if (const C3dTexture* t = sky.CloudTexture(i)) s.clouds[i] = t->TextureData();
+  if (const C3dSunLight* sun = FindSceneSun(w.LightTable())) {
+    s.sunColour = sun->Color();
+    s.disc = sun->DiscColor();
+    s.halo = sun->HaloColor();
+    s.sunIntensity = sun->Intensity();
+    s.sunVector = sun->SunVector();
+    s.sunRenderFlags = sun->RenderFlags();
+  }
+  return s;
+}
+
+bool SameSunColour(const CRGBColor& a, const CRGBColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// The parts of two captures that differ, named; empty when they are alike.
+std::string WholeSkyDifferences(const WholeSky& a, const WholeSky& b) {
+  std::string out;
+  if (a.flags != b.flags) out += " flags";
+  for (int32_t id = 0; id < kSkyParamCount; ++id) {
+    const bool same = CSkyParams::IsColor(id) ? SameSunColour(*a.params.Color(id), *b.params.Color(id))
+                                              : *a.params.Double(id) == *b.params.Double(id);
+    if (!same) out += " parameter " + std::to_string(id);
+  }
+  if (a.stars != b.stars) out += " stars";
+  for (int32_t i = 0; i < 2; ++i)
+    if (!TxtDataEqual(a.clouds[i], b.clouds[i])) out += " cloud texture " + std::to_string(i);
+  if (!SameSunColour(a.sunColour, b.sunColour) || !SameSunColour(a.disc, b.disc) ||
+      !SameSunColour(a.halo, b.halo) || a.sunIntensity != b.sunIntensity || a.sunVector.x != b.sunVector.x ||
+      a.sunVector.y != b.sunVector.y || a.sunVector.z != b.sunVector.z ||
+      a.sunRenderFlags != b.sunRenderFlags)
+    out += " sun";
+  return out;
+}
+
+// A sky read from the document (as after a preset or an open) holds more than the palette's record
+// can say: two mode bits, an ambient intensity, a fog depth between the pad's steps, its own cloud
+// shapes, a dimmed sun. Undo of the next edit brings all of it back, Redo the edit's sky.
+TEST_F(SkyFogPaletteTest, UndoAfterAReadBringsBackTheWholeSkyTheReadFound) {
+  const struct {
+    const char* what;
+    std::function<void(CSkyFogPalette&)> edit;
+  } cases[] = {
+      {"a haze edit",
+       [](CSkyFogPalette& p) {
+         p.Record().hazeIntensity += 30;
+         p.WriteSky(true);
+       }},
+      {"the default sky (dot 0)", [](CSkyFogPalette& p) { p.ResetSky(); }},
+  };
+  struct Seen {
+    WholeSky before, edited, undone, redone;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      C3dBaseSky& sky = *w.Sky();
+      sky.SetFlags(sky.Flags() | C3dBaseSky::kComputedSky | C3dBaseSky::kSoftMode | C3dBaseSky::kDarkMode |
+                   C3dBaseSky::kAtmosphere);
+      sky.Params().ambientInt = 0.7 + 0.01 * double(i);
+      sky.Params().fogThick = 1.0;
+      sky.CloudTexture(1)->TextureData() = sky.CloudTexture(0)->TextureData();
+      C3dSunLight* sun = FindSceneSun(w.LightTable());
+      ASSERT_NE(sun, nullptr);
+      sun->SetIntensity(0.5);
+      p.ReadSky(false);
+      seen[i].before = CaptureWholeSky(w);
+      cases[i].edit(p);
+      seen[i].edited = CaptureWholeSky(w);
+      w.EditBuffer().Ring().Undo();
+      seen[i].undone = CaptureWholeSky(w);
+      w.EditBuffer().Ring().Redo();
+      seen[i].redone = CaptureWholeSky(w);
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_NE(WholeSkyDifferences(seen[i].before, seen[i].edited), "") << "the edit changed the sky";
+    EXPECT_EQ(WholeSkyDifferences(seen[i].before, seen[i].undone), "") << "after Undo";
+    EXPECT_EQ(WholeSkyDifferences(seen[i].edited, seen[i].redone), "") << "after Redo";
+  }
 }
 
 }  // namespace
