@@ -147,6 +147,7 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
  private:
   static int32_t HeartbeatProc(void* palette, CCFEntryParms* parms);
   int32_t BindElements();
+  // Writes an edit with its undo and refresh; nothing when the record is as last written.
   int32_t WriteAndRefresh();
   // Asks the document window for a new render ("clear & render button").
   void StartRender();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -505,7 +506,8 @@ TEST_F(SkyFogPaletteTest, FinalColourPicksSetTheirColourByTheSwatchAndTheSkyMode
     SCOPED_TRACE(std::string(cases[i].swatch) + " " + std::to_string(i));
     for (int32_t c = 0; c < SkyFogSettings::kColourCount; ++c)
       EXPECT_EQ(seen[i].record.colours[c], c == cases[i].colour ? kPicked : 0x808080u) << "colour " << c;
-    EXPECT_TRUE(seen[i].pushed) << "written with undo";
+    // A pick that stored a colour is written with undo; one that stored nothing is no edit.
+    EXPECT_EQ(seen[i].pushed, cases[i].colour >= 0) << "written with undo";
     const bool strip = std::string(cases[i].swatch) == "sky mode picker";
     if (!strip) {
       EXPECT_EQ(seen[i].swatchValue, kPicked) << "the swatch shows it";
@@ -861,6 +863,62 @@ TEST_F(SkyFogPaletteTest, UndoAfterAReadBringsBackTheWholeSkyTheReadFound) {
     ASSERT_NE(WholeSkyDifferences(seen[i].before, seen[i].edited), "") << "the edit changed the sky";
     EXPECT_EQ(WholeSkyDifferences(seen[i].before, seen[i].undone), "") << "after Undo";
     EXPECT_EQ(WholeSkyDifferences(seen[i].edited, seen[i].redone), "") << "after Redo";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A press and release that moves nothing changes nothing: the edit before stays the one Undo takes
+// back, and with Render After Every Change no render starts (it would take a double click's second
+// press). A real drag is an edit.
+TEST_F(SkyFogPaletteTest, APlainClickOnASliderOrPadIsNoEdit) {
+  const struct {
+    const char* element;
+    std::vector<QPoint> steps;
+    bool edit;
+  } cases[] = {
+      {"haze intensity", {}, false},         {"cloud cover", {}, false},
+      {"fog height & intensity", {}, false}, {"cloud freq & amp", {}, false},
+      {"haze intensity", {{6, 0}}, true},    {"fog height & intensity", {{4, -3}}, true},
+  };
+  struct Seen {
+    bool pushed = true, skyChanged = true;
+    size_t renders = 0;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        recorder->swallow.insert("clear & render button");
+        if (!p.AutoRender()) p.ChooseOption(MakeFourCC("auto"));
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          auto last = std::make_shared<const CUndoAction*>(nullptr);
+          auto sky = std::make_shared<WholeSky>();
+          s.Then([&, i, last, sky](CConsole&) {
+            // The edit Undo should take back, then a clear record of what the click may ask.
+            p.Record().shadowIntensity = int32_t(10 + i);
+            p.WriteSky(true);
+            *last = Last(w);
+            *sky = CaptureWholeSky(w);
+            recorder->messages.clear();
+          });
+          Drag(s, p, cases[i].element, cases[i].steps, [&, i, last, sky]() {
+            seen[i].pushed = Last(w) != *last;
+            seen[i].skyChanged = !WholeSkyDifferences(*sky, CaptureWholeSky(w)).empty();
+            seen[i].renders = recorder->Named("clear & render button").size();
+          });
+          // Past the double-click time, so the next press is a press of its own.
+          s.WaitMs(800);
+        }
+      },
+      8000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].element) + (cases[i].edit ? ", dragged" : ", clicked"));
+    EXPECT_EQ(seen[i].pushed, cases[i].edit);
+    EXPECT_EQ(seen[i].skyChanged, cases[i].edit);
+    EXPECT_EQ(seen[i].renders, cases[i].edit ? 1u : 0u);
   }
 }
 
