@@ -231,6 +231,12 @@ int32_t CSkyFogPalette::HandleElementMessage(CElementMessage& m) {
   return CPaletteCanvas::HandleElementMessage(m);
 }
 
+int32_t CSkyFogPalette::HandleButtonDown(const CEvent& event) {
+  // A stray right click must not reset or randomise the sky, nor drag a slider.
+  if (event.button != 1) return kResultHandled;
+  return CPaletteCanvas::HandleButtonDown(event);
+}
+
 int32_t CSkyFogPalette::WriteAndRefresh() {
   // A release or a choice that changed nothing is no edit: the remembered undo stays the edit
   // before it, and no render starts (one would take the second press of a double click).

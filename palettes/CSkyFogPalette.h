@@ -67,6 +67,8 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   void SetPreviewPalette(CControlPalette* palette) { preview_ = palette; }
   int32_t SetupFromResource(CResourceEnv* env) override;
   int32_t HandleElementMessage(CElementMessage& message) override;
+  // Only the left button works the controls: the palette has no use for the others.
+  int32_t HandleButtonDown(const CEvent& event) override;
 
   // --- the record and its transfer ---------------------------------------------------------------
   SkyFogSettings& Record() { return record_; }

@@ -923,3 +923,62 @@ TEST_F(SkyFogPaletteTest, APlainClickOnASliderOrPadIsNoEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The palette has no use for the right button: a stray right click or drag leaves the sky alone
+// (no reset, no random sky, no slider or pad change, no mode step) and the undo as it was.
+TEST_F(SkyFogPaletteTest, TheRightButtonWorksNoControl) {
+  const struct {
+    const char* element;
+    std::vector<QPoint> steps;
+  } cases[] = {
+      {"sky 0 dot", {}},
+      {"randomize button", {}},
+      {"haze intensity", {{20, 0}}},
+      {"cloud cover", {{15, 0}}},
+      {"fog height & intensity", {{10, -10}}},
+      {"sky mode", {}},
+  };
+  struct Seen {
+    bool pushed = true, recordChanged = true;
+    std::string skyChanges = "not seen";
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          auto last = std::make_shared<const CUndoAction*>(nullptr);
+          auto sky = std::make_shared<WholeSky>();
+          auto record = std::make_shared<SkyFogSettings>();
+          s.Then([&, last, sky, record, i](CConsole&) {
+            p.Record().hazeIntensity = int32_t(30 + i);
+            p.Record().shadowIntensity = 61;
+            p.WriteSky(true);
+            *last = Last(w);
+            *sky = CaptureWholeSky(w);
+            *record = p.Record();
+          });
+          const QPoint at = At(p, cases[i].element);
+          s.WaitMs(20).MoveTo(at).WaitMs(20).PressAt(at, 2).WaitMs(40);
+          for (QPoint step : cases[i].steps) s.MoveBy(step.x, step.y).WaitMs(40);
+          s.Release(2).WaitMs(60);
+          s.Then([&, last, sky, record, i](CConsole&) {
+            seen[i].pushed = Last(w) != *last;
+            seen[i].recordChanged = !SameSkyFogSettings(*record, p.Record());
+            seen[i].skyChanges = WholeSkyDifferences(*sky, CaptureWholeSky(w));
+          });
+          s.WaitMs(600);
+        }
+      },
+      8000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].element);
+    EXPECT_FALSE(seen[i].pushed);
+    EXPECT_FALSE(seen[i].recordChanged);
+    EXPECT_EQ(seen[i].skyChanges, "");
+  }
+}
+
+}  // namespace
