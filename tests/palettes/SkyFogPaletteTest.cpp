@@ -982,3 +982,48 @@ TEST_F(SkyFogPaletteTest, TheRightButtonWorksNoControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a slider or pad is dragged, the help line's number is what the control holds now: the
+// screen shown during the hold is already the one that drawing everything pending would give.
+TEST_F(SkyFogPaletteTest, TheDragHelpOnTheScreenIsTheValueHeldNow) {
+  const struct {
+    const char* element;
+    QPoint step;
+  } cases[] = {
+      {"haze intensity", {10, 0}},
+      {"fog height & intensity", {8, -4}},
+      {"cloud freq & amp", {6, -3}},
+  };
+  constexpr int kSteps = 3;
+  std::vector<int> staleShows(std::size(cases), -1);
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow&) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          const QPoint at = At(p, cases[i].element);
+          s.WaitMs(20).MoveTo(at).WaitMs(20).PressAt(at).WaitMs(60);
+          s.Then([&staleShows, i](CConsole&) { staleShows[i] = 0; });
+          for (int k = 0; k < kSteps; ++k) {
+            s.MoveBy(cases[i].step.x, cases[i].step.y).WaitMs(80);
+            s.Then([&staleShows, i](CConsole& console) {
+              const CImage& screen = console.Image();
+              const size_t n = size_t(screen.Width()) * size_t(screen.Height());
+              const std::vector<uint32_t> shown(screen.Pixels(), screen.Pixels() + n);
+              console.Update();
+              if (!std::equal(shown.begin(), shown.end(), console.Image().Pixels())) ++staleShows[i];
+            });
+          }
+          s.Release().WaitMs(60);
+          // Past the double-click time, so the next press is a press of its own.
+          s.WaitMs(800);
+        }
+      },
+      6000);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(staleShows[i], 0) << cases[i].element << ": of " << kSteps
+                                << " holds, the screen lagged in this many";
+}
+
+}  // namespace
