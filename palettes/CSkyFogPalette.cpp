@@ -14,6 +14,7 @@
 #include "render/sky/C3dBaseSky.h"
 #include "editing/CSkyFogUndo.h"
 #include "palettes/ColorSwatch.h"
+#include "palettes/SkyFogUndoState.h"
 #include "palettes/SkySettingsEqual.h"
 #include "quorl/CAppl.h"
 #include "quorl/CConsole.h"
@@ -214,8 +215,9 @@ int32_t CSkyFogPalette::HandleElementMessage(CElementMessage& m) {
         m.NameIs("fog height & intensity")) {
       WriteAndRefresh();
     } else if (m.NameIs("cloud cover")) {
-      // Cover without a cloud layer would show nothing.
-      if (!record_.stratus && !record_.cumulus) record_.cumulus = 1;
+      // Cover without a cloud layer would show nothing; a click that left the cover is no edit.
+      if (record_.cloudCover != applied_.cloudCover && !record_.stratus && !record_.cumulus)
+        record_.cumulus = 1;
       WriteAndRefresh();
     } else if (m.NameIs("cloud freq & amp")) {
       DragCloudShape();
@@ -229,7 +231,21 @@ int32_t CSkyFogPalette::HandleElementMessage(CElementMessage& m) {
   return CPaletteCanvas::HandleElementMessage(m);
 }
 
-int32_t CSkyFogPalette::WriteAndRefresh() { return TransferRecord(false, true, true); }
+int32_t CSkyFogPalette::HandleButtonDown(const CEvent& event) {
+  // A stray right click must not reset or randomise the sky, nor drag a slider.
+  if (event.button != 1) return kResultHandled;
+  return CPaletteCanvas::HandleButtonDown(event);
+}
+
+int32_t CSkyFogPalette::WriteAndRefresh() {
+  // A release or a choice that changed nothing is no edit: the remembered undo stays the edit
+  // before it, and no render starts (one would take the second press of a double click).
+  if (SameSkyFogSettings(record_, applied_)) {
+    UnlightDot();
+    return kResultOK;
+  }
+  return TransferRecord(false, true, true);
+}
 
 int32_t CSkyFogPalette::FinalPick(Swatch which, uint32_t colour, QPoint where) {
   uint32_t* target = nullptr;

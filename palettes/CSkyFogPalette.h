@@ -21,6 +21,7 @@ class CImage;
 class CImElement;
 class CMenuTable;
 class CSkyFogUndo;
+class SkyFogUndoState;
 struct CCFEntryParms;
 
 class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPaletteHover {
@@ -66,6 +67,8 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   void SetPreviewPalette(CControlPalette* palette) { preview_ = palette; }
   int32_t SetupFromResource(CResourceEnv* env) override;
   int32_t HandleElementMessage(CElementMessage& message) override;
+  // Only the left button works the controls: the palette has no use for the others.
+  int32_t HandleButtonDown(const CEvent& event) override;
 
   // --- the record and its transfer ---------------------------------------------------------------
   SkyFogSettings& Record() { return record_; }
@@ -87,7 +90,10 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   const CSkyFogUndo* PendingUndo() const { return pendingUndo_.get(); }
 
   // --- undo's view of the palette ----------------------------------------------------------------
+  // The record with the whole sky and sun beside it (SkyFogUndoState).
   std::unique_ptr<CSkySnapshot> CaptureSettings() override;
+  // A whole state becomes the record, and the next write lays its sky and sun over the document's;
+  // a bare record (the editor's) becomes the record alone.
   void StoreSettings(const CSkySnapshot& settings) override;
   int32_t WriteSky() override { return WriteSky(false); }
 
@@ -143,6 +149,7 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
  private:
   static int32_t HeartbeatProc(void* palette, CCFEntryParms* parms);
   int32_t BindElements();
+  // Writes an edit with its undo and refresh; nothing when the record is as last written.
   int32_t WriteAndRefresh();
   // Asks the document window for a new render ("clear & render button").
   void StartRender();
@@ -162,6 +169,8 @@ class CSkyFogPalette : public CPaletteCanvas, public CSkyFogHost, public CPalett
   SkyFogSettings record_;
   SkyFogSettings applied_;
   std::unique_ptr<CSkyFogUndo> pendingUndo_;
+  // Undo's whole sky, stored until the write that follows lays it over the sky.
+  std::unique_ptr<SkyFogUndoState> restoring_;
   std::unique_ptr<CImage> moon_;
   bool autoRender_ = false;
   bool beating_ = false;

@@ -170,18 +170,22 @@ int32_t CSkyFogPalette::DragCloudShape() {
   if (!console || !cloudShape_) return kResultOK;
   QPoint last = QuorlDesktopToLocal(console->PointerLoc());
   char help[48];
+  bool first = true;
   while (ButtonStillHeld(console)) {
     const QPoint now = QuorlDesktopToLocal(console->PointerLoc());
-    if (now.x != last.x || now.y != last.y) {
+    const bool moved = now.x != last.x || now.y != last.y;
+    if (moved) {
       record_.cloudFrequency = std::clamp(record_.cloudFrequency + now.x - last.x, 0, kFrequencyMax);
       record_.cloudAmplitude =
           std::clamp(record_.cloudAmplitude - 2 * (now.y - last.y), -kAmplitudeLimit, kAmplitudeLimit);
       DrawCloudShape();
-      console->Update();
       last = now;
     }
     std::snprintf(help, sizeof help, "%ld  %ld", long(record_.cloudFrequency), long(record_.cloudAmplitude));
     SendDragHelp(cloudShape_, help);
+    // The help first, then the screen: shown before it, the help would lag one move behind.
+    if (moved || first) console->Update();
+    first = false;
   }
   ResetLevel();
   return WriteAndRefresh();

@@ -45,14 +45,18 @@ int32_t SkySliderButtonDown(CElement* element, CElement** out, QPoint, const CEv
   char help[24];
   {
     CPinnedPointer pointer(*console, event.where);
+    bool first = true;
     while (ButtonStillHeld(console)) {
       const QPoint d = pointer.Offset();
-      if (d.x != 0) {
-        value = std::clamp(value + d.x, 0, CSkyFogPalette::kSliderMax);
-        CSkyFogPalette::ShowPicture(im, CSkyFogPalette::PictureForValue(im->PictureCount(), value));
-      }
+      if (d.x != 0) value = std::clamp(value + d.x, 0, CSkyFogPalette::kSliderMax);
       std::snprintf(help, sizeof help, "%ld", long(value));
       self->SendDragHelp(element, help);
+      // The help first, then the screen: shown before it, the help would lag one move behind.
+      if (d.x != 0)
+        CSkyFogPalette::ShowPicture(im, CSkyFogPalette::PictureForValue(im->PictureCount(), value));
+      else if (first)
+        console->Update();
+      first = false;
     }
   }
   *field = value;
@@ -70,17 +74,24 @@ int32_t FogPadButtonDown(CElement* element, CElement** out, QPoint, const CEvent
   char help[48];
   {
     CPinnedPointer pointer(*console, event.where);
+    bool first = true;
     while (ButtonStillHeld(console)) {
       const QPoint d = pointer.Offset();
-      if (d.x != 0 || d.y != 0) {
+      const bool moved = d.x != 0 || d.y != 0;
+      if (moved) {
         r.fogIntensity = std::clamp(r.fogIntensity + d.x, 0, CSkyFogPalette::kSliderMax);
         // Up raises the fog.
         r.fogHeight = std::clamp(r.fogHeight - d.y, 0, CSkyFogPalette::kSliderMax);
-        CSkyFogPalette::ShowPicture(
-            im, CSkyFogPalette::FogPadPicture(im->PictureCount(), r.fogIntensity, r.fogHeight));
       }
       std::snprintf(help, sizeof help, "%ld  %ld", long(r.fogIntensity), long(r.fogHeight));
       self->SendDragHelp(element, help);
+      // The help first, then the screen, as on the sliders.
+      if (moved)
+        CSkyFogPalette::ShowPicture(
+            im, CSkyFogPalette::FogPadPicture(im->PictureCount(), r.fogIntensity, r.fogHeight));
+      else if (first)
+        console->Update();
+      first = false;
     }
   }
   self->ResetLevel();

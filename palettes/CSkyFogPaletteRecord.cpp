@@ -3,12 +3,14 @@
 #include "app/CUICommandFunction.h"
 #include "docwindow/CEditedDocument.h"
 #include "editing/CSkyFogUndo.h"
+#include "materials/C3dTexture.h"
 #include "objects/C3dSunLight.h"
 #include "palettes/CControlPalette.h"
 #include "math/CMath.h"
 #include "palettes/CSkyFogPalette.h"
 #include "palettes/LoadImageResource.h"
 #include "palettes/RandomSky.h"
+#include "palettes/SkyFogUndoState.h"
 #include "quorl/CImage.h"
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
@@ -17,6 +19,61 @@
 namespace {
 // The sun's render flags after a reset.
 constexpr uint32_t kSunResetFlags = 0x100 | 0x400;
+
+void CaptureSkyState(C3dBaseSky& sky, SkyFogUndoState& state) {
+  state.hasSky = true;
+  state.sky.flags = sky.Flags();
+  state.sky.params = sky.Params();
+  state.sky.starSeed = sky.StarSeed();
+  state.sky.starCount = sky.StarCount();
+  state.sky.cometCount = sky.CometCount();
+  for (int32_t i = 0; i < 2; ++i) {
+    const C3dTexture* cloud = sky.CloudTexture(i);
+    state.hasCloud[i] = cloud != nullptr;
+    if (cloud) state.clouds[i] = cloud->TextureData();
+  }
+}
+
+void CaptureSunState(const C3dSunLight& sun, SkyFogUndoState& state) {
+  state.hasSun = true;
+  SkyFogUndoState::Sun& s = state.sun;
+  s.colour = sun.Color();
+  s.disc = sun.DiscColor();
+  s.halo = sun.HaloColor();
+  s.lightColour = sun.LightColor();
+  s.intensity = sun.Intensity();
+  s.radius = sun.Radius();
+  s.shadowAmbient = sun.ShadowAmbient();
+  s.lightIntensity = sun.LightIntensity();
+  s.vector = sun.SunVector();
+  s.lightDirection = sun.LightDirection();
+  s.renderFlags = sun.RenderFlags();
+}
+
+void RestoreSkyState(const SkyFogUndoState& state, C3dBaseSky& sky) {
+  if (!state.hasSky) return;
+  // The sky's own restore drops a star table that other stars would need.
+  sky.StoreSettings(state.sky);
+  sky.WriteSky();
+  for (int32_t i = 0; i < 2; ++i)
+    if (C3dTexture* cloud = sky.CloudTexture(i); cloud && state.hasCloud[i])
+      cloud->TextureData() = state.clouds[i];
+}
+
+void RestoreSunState(const SkyFogUndoState& state, C3dSunLight& sun) {
+  if (!state.hasSun) return;
+  const SkyFogUndoState::Sun& s = state.sun;
+  sun.SetColor(s.colour);
+  sun.SetDiscColor(s.disc);
+  sun.SetHaloColor(s.halo);
+  sun.SetIntensity(s.intensity);
+  sun.SetRadius(s.radius);
+  sun.SetShadowAmbient(s.shadowAmbient);
+  sun.SetSunVector(s.vector);
+  sun.SetDerivedLight(s.lightDirection, s.lightColour, s.lightIntensity);
+  sun.ClearRenderFlags();
+  sun.SetRenderFlags(s.renderFlags, true);
+}
 }  // namespace
 
 C3dBaseSky* CSkyFogPalette::Sky() const { return doc_ ? doc_->Sky() : nullptr; }
@@ -44,10 +101,14 @@ void CSkyFogPalette::MakePendingUndo() {
 
 int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo) {
   C3dBaseSky* sky = Sky();
-  if (!sky) return kResultOK;
+  if (!sky) {
+    restoring_.reset();
+    return kResultOK;
+  }
   C3dSunLight* sun = Sun();
   GiveMoonPictureToSkies();
   if (read) {
+    restoring_.reset();
     if (ReadSkyFogSettings(record_, applied_, *sky, sun)) BuildSunRamps();
     // The record now is the document's sky: an older undo would bring back a sky from before the
     // read (another document's, another time's), so the next edit's undo starts from here.
@@ -70,6 +131,14 @@ int32_t CSkyFogPalette::TransferRecord(bool read, bool refresh, bool recordUndo)
     if (written.keyCreated) doc_->AddedKey();
     // A new wind turbulence shows in the next render, not only after the time moves.
     sky->SettleWind(doc_->Model().Clock().documentTime);
+    if (restoring_) {
+      // Undo and Redo: the written record set the keys; the sky and sun become exactly the ones
+      // kept, with what the record cannot say.
+      RestoreSkyState(*restoring_, *sky);
+      if (sun) RestoreSunState(*restoring_, *sun);
+      restoring_.reset();
+      BuildSunRamps();
+    }
     doc_->ObjInfoChanged(CEditedDocument::kChangeView);
     UnlightDot();
     if (refresh && autoRender_) StartRender();
@@ -122,13 +191,21 @@ int32_t CSkyFogPalette::ResetSky() {
 }
 
 std::unique_ptr<CSkySnapshot> CSkyFogPalette::CaptureSettings() {
-  auto copy = std::unique_ptr<SkyFogSettings>(new (std::nothrow) SkyFogSettings);
-  if (copy) copy->CopyFrom(record_);
-  return copy;
+  auto state = std::unique_ptr<SkyFogUndoState>(new (std::nothrow) SkyFogUndoState);
+  if (!state) return nullptr;
+  state->record.CopyFrom(record_);
+  if (C3dBaseSky* sky = Sky()) CaptureSkyState(*sky, *state);
+  if (const C3dSunLight* sun = Sun()) CaptureSunState(*sun, *state);
+  return state;
 }
 
 void CSkyFogPalette::StoreSettings(const CSkySnapshot& settings) {
-  if (const auto* record = dynamic_cast<const SkyFogSettings*>(&settings)) record_.CopyFrom(*record);
+  if (const auto* state = dynamic_cast<const SkyFogUndoState*>(&settings)) {
+    record_.CopyFrom(state->record);
+    restoring_ = std::make_unique<SkyFogUndoState>(*state);
+  } else if (const auto* record = dynamic_cast<const SkyFogSettings*>(&settings)) {
+    record_.CopyFrom(*record);
+  }
 }
 
 void CSkyFogPalette::RandomizeSky() {

@@ -110,6 +110,9 @@ constexpr uint32_t kSkyAlwaysOnFlags =
     C3dBaseSky::kBowTakesLight | C3dBaseSky::kBowGroundCut | C3dBaseSky::kBowCloudCut;
 // Bits the palette does not own: the view's projection and the sky-off switch.
 constexpr uint32_t kSkyKeptFlags = C3dBaseSky::kOrthographicView | C3dBaseSky::kSkyOff;
+// The computed sky and its three modes.
+constexpr uint32_t kSkyModeFlags =
+    C3dBaseSky::kComputedSky | C3dBaseSky::kSoftMode | C3dBaseSky::kDarkMode | C3dBaseSky::kCustomMode;
 constexpr int32_t kSkyStarsWhenOn = 2000;
 constexpr int32_t kSkyCometsWhenOn = 5;
 
@@ -122,15 +125,22 @@ uint32_t SkyPackedParam(const C3dBaseSky& sky, int32_t id) {
   return c ? PackSkyColour(*c) : 0;
 }
 
-uint32_t BuildSkyFlags(const SkyFogSettings& r, uint32_t old) {
+uint32_t BuildSkyFlags(const SkyFogSettings& r, const SkyFogSettings& applied, uint32_t old) {
   uint32_t flags = (old & kSkyKeptFlags) | kSkyAlwaysOnFlags;
   for (const SkyFlagField& f : kSkyFlagFields)
     if (r.*f.field) flags |= f.bit;
   if (r.stratus) flags |= C3dBaseSky::kClouds | C3dBaseSky::kHighClouds;
   if (r.cumulus) flags |= C3dBaseSky::kClouds | C3dBaseSky::kLowClouds;
-  if (r.skyMode == kSkyModeSoft) flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kSoftMode;
-  if (r.skyMode == kSkyModeDark) flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kDarkMode;
-  if (r.skyMode == kSkyModeCustom) flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kCustomMode;
+  // A sky may carry mode bits the record cannot tell apart (soft and dark together draw dark): they
+  // stay as they are until a mode is chosen, so an edit of the haze does not recolour the sky.
+  if (r.skyMode == applied.skyMode)
+    flags |= old & kSkyModeFlags;
+  else if (r.skyMode == kSkyModeSoft)
+    flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kSoftMode;
+  else if (r.skyMode == kSkyModeDark)
+    flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kDarkMode;
+  else if (r.skyMode == kSkyModeCustom)
+    flags |= C3dBaseSky::kComputedSky | C3dBaseSky::kCustomMode;
   if (r.stars || r.comets) flags |= C3dBaseSky::kStars;
   if (SkyHasAtmosphere(r)) flags |= C3dBaseSky::kAtmosphere;
   if (r.colours[SkyFogSettings::kDomeColour] != 0) flags |= C3dBaseSky::kSkyLight;
@@ -334,7 +344,7 @@ SkyFogWriteResult WriteSkyFogSettings(const SkyFogSettings& r, SkyFogSettings& a
                                       C3dSunLight* sun, CTimeContext* clock) {
   SkyFogWriteResult result;
   const uint32_t oldFlags = sky.Flags();
-  sky.SetFlags(BuildSkyFlags(r, oldFlags));
+  sky.SetFlags(BuildSkyFlags(r, applied, oldFlags));
   ApplySkyStars(r, oldFlags, sky);
   if (clock && clock->autoKey) clock->ExtendDuration();
   SkyParamWriter out(clock, result);

@@ -136,9 +136,9 @@ struct SkyFogWriteResult {
 };
 
 // Writes every field that differs from the applied copy into the sky and the sun, rebuilds the
-// sky's flag word and star counts, applies the sun's visibility, keys the set parameters at the
-// clock's document time when its auto-key is on (null clock: no keys), then copies the record
-// into the applied copy. Fields changed in the scene but not in the record are left alone.
+// sky's flag word (its mode bits only when the mode differs) and star counts, applies the sun's visibility,
+// keys the set parameters at the clock's document time when its auto-key is on (null clock: no keys), then
+// copies the record into the applied copy. Fields changed in the scene but not in the record are left alone.
 SkyFogWriteResult WriteSkyFogSettings(const SkyFogSettings& record, SkyFogSettings& applied, C3dBaseSky& sky,
                                       C3dSunLight* sun, CTimeContext* clock);
 

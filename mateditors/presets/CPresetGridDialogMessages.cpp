@@ -15,6 +15,10 @@
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 
+namespace {
+bool IsEscapeKeyDown(const CEvent& e) { return e.kind == CEvent::kKeyDown && IsEscape(e); }
+}  // namespace
+
 int32_t CPresetGridDialog::HandleElementMessage(CElementMessage& m) {
   if (m.kind == CElementMessage::kUsed && m.GroupIs(canvasName_)) {
     const int32_t result = HandleOwnMessage(m);
@@ -134,6 +138,15 @@ int32_t CPresetGridDialog::TrackPopupDrag() {
   CConsole* console = Console();
   int32_t chosenWell = -1;
   while (ButtonStillHeld(console)) {
+    // Esc ends the held dialog as it ends a menu: nothing is chosen, and the key is used up here
+    // rather than reaching the window after the release.
+    CEvent escape;
+    if (console->TakeEventIf(&IsEscapeKeyDown, escape)) {
+      if (category_->ShownId() != 0 || chosenWell >= 0) HideDescription();
+      ClearAllMarks();
+      category_->SetShownId(0);
+      break;
+    }
     const QPoint at = QuorlDesktopToLocal(console->PointerLoc());
     auto inside = [&](const CElement* e) {
       const QRect r = e->PhLocation();

@@ -67,9 +67,10 @@ class SkyPresetsDialogTest : public ::testing::Test, public sp::SkyPresetsProgra
 
 struct SkyPopupCase {
   const char* what;
-  uint32_t holdMs;   // 0: released at once
-  int32_t well;      // released over; -1 beside the grid
-  int32_t expected;  // the document sky's tag afterwards
+  uint32_t holdMs;      // 0: released at once
+  int32_t well;         // released over; -1 beside the grid
+  int32_t expected;     // the document sky's tag afterwards
+  bool escape = false;  // Esc pressed while held, before the release
 };
 
 TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellUnderIt) {
@@ -77,6 +78,8 @@ TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellU
       {"quick click", 0, -1, 0},
       {"held, released over the third well", 400, 2, 3},
       {"held, released beside the grid", 400, -1, 0},
+      // Esc ends the held dialog as it ends a menu: nothing is applied at the release.
+      {"held, Esc, released over the third well", 400, 2, 0, true},
   };
   for (const SkyPopupCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,7 +108,9 @@ TEST_F(SkyPresetsDialogTest, AQuickClickStaysModalAndAHeldReleaseAppliesTheWellU
             s.WaitMs(100);
             const QPoint target =
                 c.well >= 0 ? program.WellCentre(*d, c.well) : program.ElementCentre(*d, "add");
-            s.MoveTo(target).WaitMs(c.holdMs).Release();
+            s.MoveTo(target).WaitMs(c.holdMs);
+            if (c.escape) s.Key(kVkEscape, 27).WaitMs(100);
+            s.Release();
           }
           s.WaitMs(100).Then([&, d](CConsole&) {
             upAfter = d->Visible();

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SkyFogPaletteFixture.h"
 #include "app/CMenuTable.h"
 #include "materials/C3dTexture.h"
+#include "materials/texture/CTxtData.h"
+#include "objects/C3dSunLight.h"
 #include "palettes/SkySettingsEqual.h"
 #include "quorl/CImage.h"
 #include "quorl/CImElement.h"
@@ -503,7 +506,8 @@ TEST_F(SkyFogPaletteTest, FinalColourPicksSetTheirColourByTheSwatchAndTheSkyMode
     SCOPED_TRACE(std::string(cases[i].swatch) + " " + std::to_string(i));
     for (int32_t c = 0; c < SkyFogSettings::kColourCount; ++c)
       EXPECT_EQ(seen[i].record.colours[c], c == cases[i].colour ? kPicked : 0x808080u) << "colour " << c;
-    EXPECT_TRUE(seen[i].pushed) << "written with undo";
+    // A pick that stored a colour is written with undo; one that stored nothing is no edit.
+    EXPECT_EQ(seen[i].pushed, cases[i].colour >= 0) << "written with undo";
     const bool strip = std::string(cases[i].swatch) == "sky mode picker";
     if (!strip) {
       EXPECT_EQ(seen[i].swatchValue, kPicked) << "the swatch shows it";
@@ -754,6 +758,272 @@ TEST_F(SkyFogPaletteTest, WrittenTurbulenceIsTheOneTheCloudsUse) {
   EXPECT_NEAR(before, 0.8, 1e-9);
   EXPECT_NEAR(after, 0.2, 1e-9);
   EXPECT_NEAR(afterTimeMove, after, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// What a render of the sky depends on: its flags, every parameter, the star fields, both cloud
+// textures and the sun's light.
+struct WholeSky {
+  uint32_t flags = 0;
+  CSkyParams params{};
+  int32_t stars = 0;
+  CTxtData clouds[2];
+  CRGBColor sunColour, disc, halo;
+  double sunIntensity = 0.0;
+  C3dVector sunVector;
+  uint32_t sunRenderFlags = 0;
+};
+
+WholeSky CaptureWholeSky(CDocWindow& w) {
+  WholeSky s;
+  const C3dBaseSky& sky = *w.Sky();
+  s.flags = sky.Flags();
+  s.params = sky.Params();
+  s.stars = sky.StarCount();
+  for (int32_t i = 0; i < 2; ++i)
+    if (const C3dTexture* t = sky.CloudTexture(i)) s.clouds[i] = t->TextureData();
+  if (const C3dSunLight* sun = FindSceneSun(w.LightTable())) {
+    s.sunColour = sun->Color();
+    s.disc = sun->DiscColor();
+    s.halo = sun->HaloColor();
+    s.sunIntensity = sun->Intensity();
+    s.sunVector = sun->SunVector();
+    s.sunRenderFlags = sun->RenderFlags();
+  }
+  return s;
+}
+
+bool SameSunColour(const CRGBColor& a, const CRGBColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// The parts of two captures that differ, named; empty when they are alike.
+std::string WholeSkyDifferences(const WholeSky& a, const WholeSky& b) {
+  std::string out;
+  if (a.flags != b.flags) out += " flags";
+  for (int32_t id = 0; id < kSkyParamCount; ++id) {
+    const bool same = CSkyParams::IsColor(id) ? SameSunColour(*a.params.Color(id), *b.params.Color(id))
+                                              : *a.params.Double(id) == *b.params.Double(id);
+    if (!same) out += " parameter " + std::to_string(id);
+  }
+  if (a.stars != b.stars) out += " stars";
+  for (int32_t i = 0; i < 2; ++i)
+    if (!TxtDataEqual(a.clouds[i], b.clouds[i])) out += " cloud texture " + std::to_string(i);
+  if (!SameSunColour(a.sunColour, b.sunColour) || !SameSunColour(a.disc, b.disc) ||
+      !SameSunColour(a.halo, b.halo) || a.sunIntensity != b.sunIntensity || a.sunVector.x != b.sunVector.x ||
+      a.sunVector.y != b.sunVector.y || a.sunVector.z != b.sunVector.z ||
+      a.sunRenderFlags != b.sunRenderFlags)
+    out += " sun";
+  return out;
+}
+
+// A sky read from the document (as after a preset or an open) holds more than the palette's record
+// can say: two mode bits, an ambient intensity, a fog depth between the pad's steps, its own cloud
+// shapes, a dimmed sun. Undo of the next edit brings all of it back, Redo the edit's sky.
+TEST_F(SkyFogPaletteTest, UndoAfterAReadBringsBackTheWholeSkyTheReadFound) {
+  const struct {
+    const char* what;
+    std::function<void(CSkyFogPalette&)> edit;
+  } cases[] = {
+      {"a haze edit",
+       [](CSkyFogPalette& p) {
+         p.Record().hazeIntensity += 30;
+         p.WriteSky(true);
+       }},
+      {"the default sky (dot 0)", [](CSkyFogPalette& p) { p.ResetSky(); }},
+  };
+  struct Seen {
+    WholeSky before, edited, undone, redone;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      C3dBaseSky& sky = *w.Sky();
+      sky.SetFlags(sky.Flags() | C3dBaseSky::kComputedSky | C3dBaseSky::kSoftMode | C3dBaseSky::kDarkMode |
+                   C3dBaseSky::kAtmosphere);
+      sky.Params().ambientInt = 0.7 + 0.01 * double(i);
+      sky.Params().fogThick = 1.0;
+      sky.CloudTexture(1)->TextureData() = sky.CloudTexture(0)->TextureData();
+      C3dSunLight* sun = FindSceneSun(w.LightTable());
+      ASSERT_NE(sun, nullptr);
+      sun->SetIntensity(0.5);
+      p.ReadSky(false);
+      seen[i].before = CaptureWholeSky(w);
+      cases[i].edit(p);
+      seen[i].edited = CaptureWholeSky(w);
+      w.EditBuffer().Ring().Undo();
+      seen[i].undone = CaptureWholeSky(w);
+      w.EditBuffer().Ring().Redo();
+      seen[i].redone = CaptureWholeSky(w);
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_NE(WholeSkyDifferences(seen[i].before, seen[i].edited), "") << "the edit changed the sky";
+    EXPECT_EQ(WholeSkyDifferences(seen[i].before, seen[i].undone), "") << "after Undo";
+    EXPECT_EQ(WholeSkyDifferences(seen[i].edited, seen[i].redone), "") << "after Redo";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A press and release that moves nothing changes nothing: the edit before stays the one Undo takes
+// back, and with Render After Every Change no render starts (it would take a double click's second
+// press). A real drag is an edit.
+TEST_F(SkyFogPaletteTest, APlainClickOnASliderOrPadIsNoEdit) {
+  const struct {
+    const char* element;
+    std::vector<QPoint> steps;
+    bool edit;
+  } cases[] = {
+      {"haze intensity", {}, false},         {"cloud cover", {}, false},
+      {"fog height & intensity", {}, false}, {"cloud freq & amp", {}, false},
+      {"haze intensity", {{6, 0}}, true},    {"fog height & intensity", {{4, -3}}, true},
+  };
+  struct Seen {
+    bool pushed = true, skyChanged = true;
+    size_t renders = 0;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        recorder->swallow.insert("clear & render button");
+        if (!p.AutoRender()) p.ChooseOption(MakeFourCC("auto"));
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          auto last = std::make_shared<const CUndoAction*>(nullptr);
+          auto sky = std::make_shared<WholeSky>();
+          s.Then([&, i, last, sky](CConsole&) {
+            // The edit Undo should take back, then a clear record of what the click may ask.
+            p.Record().shadowIntensity = int32_t(10 + i);
+            p.WriteSky(true);
+            *last = Last(w);
+            *sky = CaptureWholeSky(w);
+            recorder->messages.clear();
+          });
+          Drag(s, p, cases[i].element, cases[i].steps, [&, i, last, sky]() {
+            seen[i].pushed = Last(w) != *last;
+            seen[i].skyChanged = !WholeSkyDifferences(*sky, CaptureWholeSky(w)).empty();
+            seen[i].renders = recorder->Named("clear & render button").size();
+          });
+          // Past the double-click time, so the next press is a press of its own.
+          s.WaitMs(800);
+        }
+      },
+      8000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].element) + (cases[i].edit ? ", dragged" : ", clicked"));
+    EXPECT_EQ(seen[i].pushed, cases[i].edit);
+    EXPECT_EQ(seen[i].skyChanged, cases[i].edit);
+    EXPECT_EQ(seen[i].renders, cases[i].edit ? 1u : 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The palette has no use for the right button: a stray right click or drag leaves the sky alone
+// (no reset, no random sky, no slider or pad change, no mode step) and the undo as it was.
+TEST_F(SkyFogPaletteTest, TheRightButtonWorksNoControl) {
+  const struct {
+    const char* element;
+    std::vector<QPoint> steps;
+  } cases[] = {
+      {"sky 0 dot", {}},
+      {"randomize button", {}},
+      {"haze intensity", {{20, 0}}},
+      {"cloud cover", {{15, 0}}},
+      {"fog height & intensity", {{10, -10}}},
+      {"sky mode", {}},
+  };
+  struct Seen {
+    bool pushed = true, recordChanged = true;
+    std::string skyChanges = "not seen";
+  };
+  std::vector<Seen> seen(std::size(cases));
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow& w) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          auto last = std::make_shared<const CUndoAction*>(nullptr);
+          auto sky = std::make_shared<WholeSky>();
+          auto record = std::make_shared<SkyFogSettings>();
+          s.Then([&, last, sky, record, i](CConsole&) {
+            p.Record().hazeIntensity = int32_t(30 + i);
+            p.Record().shadowIntensity = 61;
+            p.WriteSky(true);
+            *last = Last(w);
+            *sky = CaptureWholeSky(w);
+            *record = p.Record();
+          });
+          const QPoint at = At(p, cases[i].element);
+          s.WaitMs(20).MoveTo(at).WaitMs(20).PressAt(at, 2).WaitMs(40);
+          for (QPoint step : cases[i].steps) s.MoveBy(step.x, step.y).WaitMs(40);
+          s.Release(2).WaitMs(60);
+          s.Then([&, last, sky, record, i](CConsole&) {
+            seen[i].pushed = Last(w) != *last;
+            seen[i].recordChanged = !SameSkyFogSettings(*record, p.Record());
+            seen[i].skyChanges = WholeSkyDifferences(*sky, CaptureWholeSky(w));
+          });
+          s.WaitMs(600);
+        }
+      },
+      8000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].element);
+    EXPECT_FALSE(seen[i].pushed);
+    EXPECT_FALSE(seen[i].recordChanged);
+    EXPECT_EQ(seen[i].skyChanges, "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// While a slider or pad is dragged, the help line's number is what the control holds now: the
+// screen shown during the hold is already the one that drawing everything pending would give.
+TEST_F(SkyFogPaletteTest, TheDragHelpOnTheScreenIsTheValueHeldNow) {
+  const struct {
+    const char* element;
+    QPoint step;
+  } cases[] = {
+      {"haze intensity", {10, 0}},
+      {"fog height & intensity", {8, -4}},
+      {"cloud freq & amp", {6, -3}},
+  };
+  constexpr int kSteps = 3;
+  std::vector<int> staleShows(std::size(cases), -1);
+  RunSky(
+      [&](CSkyFogPalette& p, CDocWindow&) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          const QPoint at = At(p, cases[i].element);
+          s.WaitMs(20).MoveTo(at).WaitMs(20).PressAt(at).WaitMs(60);
+          s.Then([&staleShows, i](CConsole&) { staleShows[i] = 0; });
+          for (int k = 0; k < kSteps; ++k) {
+            s.MoveBy(cases[i].step.x, cases[i].step.y).WaitMs(80);
+            s.Then([&staleShows, i](CConsole& console) {
+              const CImage& screen = console.Image();
+              const size_t n = size_t(screen.Width()) * size_t(screen.Height());
+              const std::vector<uint32_t> shown(screen.Pixels(), screen.Pixels() + n);
+              console.Update();
+              if (!std::equal(shown.begin(), shown.end(), console.Image().Pixels())) ++staleShows[i];
+            });
+          }
+          s.Release().WaitMs(60);
+          // Past the double-click time, so the next press is a press of its own.
+          s.WaitMs(800);
+        }
+      },
+      6000);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(staleShows[i], 0) << cases[i].element << ": of " << kSteps
+                                << " holds, the screen lagged in this many";
 }
 
 }  // namespace

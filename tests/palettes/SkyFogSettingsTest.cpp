@@ -341,6 +341,40 @@ TEST(SkyRecordWrite, TheFlagWordComesFromTheRecord) {
   EXPECT_EQ(s.sky->Flags() & 0xFFu, 0x50u | 0x80u);
 }
 
+// Bits of the mode the record cannot hold apart (a sky from a file or a preset with two mode bits)
+// draw the sky as they are: an edit of another field keeps them, choosing a mode replaces them.
+TEST(SkyRecordWrite, ModeBitsStayUntilTheModeItselfIsChosen) {
+  constexpr uint32_t kModeBits = 0x1u | 0x2u | 0x4u | 0x8u;
+  const struct {
+    const char* what;
+    uint32_t flags;
+    FourCC chosen;  // 0: the mode is left alone, the haze is edited
+    uint32_t expected;
+  } cases[] = {
+      {"soft and dark, haze edited", 0x1 | 0x2 | 0x4, 0, 0x1 | 0x2 | 0x4},
+      {"custom and dark, haze edited", 0x1 | 0x4 | 0x8, 0, 0x1 | 0x4 | 0x8},
+      {"soft and dark, dark chosen", 0x1 | 0x2 | 0x4, kSkyModeDark, 0x1 | 0x4},
+      {"soft and dark, custom chosen", 0x1 | 0x2 | 0x4, kSkyModeCustom, 0x1 | 0x8},
+      {"soft and dark, off chosen", 0x1 | 0x2 | 0x4, kSkyModeOff, 0x0},
+      {"plain soft, haze edited", 0x1 | 0x2, 0, 0x1 | 0x2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkyRecordScene s;
+    s.sky->SetFlags(c.flags | 0x34000000u);
+    s.Read();
+    s.record.hazeIntensity = s.record.hazeIntensity == 7 ? 8 : 7;
+    if (c.chosen) s.record.skyMode = c.chosen;
+    s.Write(false);
+    EXPECT_EQ(s.sky->Flags() & kModeBits, c.expected);
+    // The next read and write, with nothing chosen, keep them.
+    s.Read();
+    s.record.shadowIntensity += 1;
+    s.Write(false);
+    EXPECT_EQ(s.sky->Flags() & kModeBits, c.expected);
+  }
+}
+
 TEST(SkyRecordWrite, StarsAndCometsSetTheCountsAndReadBack) {
   SkyRecordScene s;
   s.sky->SetFlags(s.sky->Flags() & ~C3dBaseSky::kStars);
