@@ -125,9 +125,10 @@ void CTimeTransport::FitRange(CTimeContext& clock, bool workingRange) {
 }
 
 void CTimeTransport::FitRange(CTimeContext& clock) {
-  if (!RangeIsPartial(clock))
-    workingRange_ = 0;
-  else if (!(clock.rangeStartSeconds == 0.0 && clock.rangeEndSeconds == fittedLength_))
+  const double start = clock.rangeStartSeconds, end = clock.rangeEndSeconds;
+  if (!RangeIsPartial(clock)) workingRange_ = 0;
+  // Set elsewhere since the last fit; an empty range (a clock not yet given one) is none.
+  else if (start < end && !(start == 0.0 && end == fittedLength_))
     workingRange_ = 1;
   FitRange(clock, workingRange_ != 0);
   fittedLength_ = clock.clockDuration;

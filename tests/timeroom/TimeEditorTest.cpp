@@ -378,6 +378,50 @@ TEST_F(TimeEditorTest, AFrameRateKeepsItsFractionAndTheTimeStays) {
   }
 }
 
+// A new frame rate counts the current time in its own frames: a frame step then goes one frame
+// of the new rate on from the time shown, not from the frame the old rate had there.
+TEST_F(TimeEditorTest, ANewFrameRateCountsTheCurrentFrameAtItsRate) {
+  const struct {
+    const char* rate;
+    uint32_t frame;  // at 2 s
+    double stepped;  // the time one frame step later
+  } cases[] = {
+      {"1", 2, 3.0},
+      {"30", 60, 2.0 + 1.0 / 30.0},
+  };
+  std::vector<uint32_t> frames(std::size(cases), 0);
+  std::vector<double> stepped(std::size(cases), -1);
+  WithEditor(
+      [](CTimeContext& clock) {
+        clock.SetFrameRate(15.0);
+        clock.SetDuration(10.0, false);
+        clock.SetClockTime(2.0, false);
+      },
+      [&](CTimeEditor& e, CTimeContext& clock) {
+        CScriptDriver s = Script();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+          s.WaitMs(30).Then([&, i](CConsole&) {
+            clock.SetFrameRate(15.0);
+            clock.SetClockTime(2.0, false);
+            if (i > 0) appl.Controller().DoCommand(MakeFourCC("aset"));
+            FocusField(e, CTimeEditor::kFps);
+          });
+          Type(s, cases[i].rate);
+          s.WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&, i](CConsole&) {
+            frames[i] = clock.currentFrame;
+            CTimeTransport::StepFrame(clock, true);
+            stepped[i] = clock.clockTime;
+          });
+        }
+      },
+      1200);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].rate);
+    EXPECT_EQ(frames[i], cases[i].frame);
+    EXPECT_NEAR(stepped[i], cases[i].stepped, 1e-9);
+  }
+}
+
 TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {
   struct Case {
     const char* what;

@@ -240,11 +240,14 @@ void CTimeEditor::Apply() {
   clock->rescaleOnDuration = scale_ != 0;
   clock->displayMode = timeDisplay_ ? CTimeContext::kShowTimeCode : CTimeContext::kShowFrame;
   clock->playMode = playMode_;
-  if (frameRate_ != clock->framesPerSecond) clock->SetFrameRate(frameRate_);
+  const bool newRate = frameRate_ != clock->framesPerSecond;
+  if (newRate) clock->SetFrameRate(frameRate_);
   const double d = RecordSeconds(duration_, frameRate_);
   if (d != clock->clockDuration) clock->SetDuration(d, scale_ != 0);
   const double t = RecordSeconds(current_, frameRate_);
-  if (t != clock->clockTime) clock->SetClockTime(t, false);
+  // The current frame is counted at the new rate too, or frame steps and frame drags would go on
+  // from the frame the old rate had at this time.
+  if (t != clock->clockTime || newRate) clock->SetClockTime(t, false);
   double s = RecordSeconds(rangeStart_, frameRate_), e = RecordSeconds(rangeEnd_, frameRate_);
   // A range typed backwards is the same range: play and movies step from its start to its end.
   if (s > e) std::swap(s, e);
