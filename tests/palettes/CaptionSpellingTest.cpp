@@ -1,5 +1,6 @@
 // The words the program shows are spelt one way: its captions say "Centre" (the Ball menu's
-// "Centred", the Cam menu's "Centre on Selection"), so no canvas text or menu item says "Center".
+// "Centred", the Cam menu's "Centre on Selection"), so no canvas text, menu item or help line
+// (the text lists the hover help reads) says "Center".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "quorl/CCanvasResources.h"
+#include "quorl/CIxText.h"
+#include "quorl/CResourceEnv.h"
 
 namespace {
 
@@ -29,6 +32,13 @@ TEST(CaptionSpelling, NoShownTextSpellsCentreTheOtherWay) {
       if (SpeltTheOtherWay(menu.title)) found.push_back(file + ": menu " + menu.title);
       for (const CMenuItemRes& item : menu.items)
         if (SpeltTheOtherWay(item.caption)) found.push_back(file + ": item \"" + item.caption + "\"");
+    }
+    CResourceEnv env(CFileSp(entry.path().string()), CFile::kPermRead);
+    for (int32_t id : env.ResTypeIds(CIxText::kEntryType)) {
+      CIxText list(&env, id);
+      for (int32_t i = 0; list.IsValid() && i < list.Count(); ++i)
+        if (SpeltTheOtherWay(list.Text(i)))
+          found.push_back(file + ": text list " + std::to_string(id) + " \"" + list.Text(i) + "\"");
     }
   }
   EXPECT_GT(files, 10);
