@@ -19,6 +19,7 @@
 #include "quorl/CImage.h"
 #include "quorl/CImElement.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/animation/CAnimTrack.h"
 
 namespace {
 
@@ -1024,6 +1025,38 @@ TEST_F(SkyFogPaletteTest, TheDragHelpOnTheScreenIsTheValueHeldNow) {
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(staleShows[i], 0) << cases[i].element << ": of " << kSteps
                                 << " holds, the screen lagged in this many";
+}
+
+}  // namespace
+
+namespace {
+
+// Dot 0 gives the sky a new document has: after an edit that changed everything the palette can
+// change, the sky, its cloud textures and the sun come back as a new document made them.
+TEST_F(SkyFogPaletteTest, TheDefaultSkyIsANewDocumentsSky) {
+  std::string differences = "not seen";
+  int32_t keysBefore = -1, keysAfter = -1;
+  auto skyKeys = [](const C3dBaseSky& sky) {
+    int32_t keys = 0;
+    for (int32_t id = 0; id < kSkyParamCount; ++id)
+      if (const CAnimTrack* t = sky.Tracks().GetTrack(id)) keys += t->KeyCount();
+    return keys;
+  };
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    const WholeSky fresh = CaptureWholeSky(w);
+    keysBefore = skyKeys(*w.Sky());
+    p.RandomizeSky();
+    p.Record().stratus = p.Record().cumulus = 1;
+    p.WriteSky(true);
+    for (int32_t i = 0; i < 2; ++i) w.Sky()->CloudTexture(i)->TextureData() = CTxtData{};
+    ASSERT_NE(WholeSkyDifferences(fresh, CaptureWholeSky(w)), "");
+    p.ResetSky();
+    differences = WholeSkyDifferences(fresh, CaptureWholeSky(w));
+    keysAfter = skyKeys(*w.Sky());
+  });
+  EXPECT_EQ(differences, "");
+  ASSERT_GT(keysBefore, 0) << "a new document's sky is keyed at its start";
+  EXPECT_EQ(keysAfter, keysBefore) << "the sky's animation stays (at time 0 the keys take the defaults)";
 }
 
 }  // namespace
