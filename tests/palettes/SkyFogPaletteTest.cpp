@@ -1060,3 +1060,51 @@ TEST_F(SkyFogPaletteTest, TheDefaultSkyIsANewDocumentsSky) {
 }
 
 }  // namespace
+
+namespace {
+
+// The commonest colour of a picture's columns [left, right).
+uint32_t CommonestSliderColour(const CImage& picture, int32_t left, int32_t right) {
+  std::vector<std::pair<uint32_t, int>> counts;
+  for (int32_t y = 0; y < picture.Height(); ++y)
+    for (int32_t x = left; x < right && x < picture.Width(); ++x) {
+      const uint32_t p = picture.Pixel(x, y) & 0xFFFFFF;
+      auto it = std::find_if(counts.begin(), counts.end(), [p](const auto& c) { return c.first == p; });
+      if (it == counts.end())
+        counts.push_back({p, 1});
+      else
+        ++it->second;
+    }
+  if (counts.empty()) return 0;
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+double SliderLuminance(uint32_t rgb) {
+  return 0.3 * double(rgb >> 16 & 0xFF) + 0.59 * double(rgb >> 8 & 0xFF) + 0.11 * double(rgb & 0xFF);
+}
+
+// A slider's fill is how far it stands: each stands out from the face beside it as plainly as the
+// others do, so none of the four reads as empty.
+TEST_F(SkyFogPaletteTest, EverySliderFillStandsOutFromItsFace) {
+  const char* sliders[] = {"shadow intensity", "haze intensity", "cloud height", "cloud cover"};
+  std::vector<double> contrast(std::size(sliders), -1.0);
+  RunSky([&](CSkyFogPalette& p, CDocWindow&) {
+    for (size_t i = 0; i < std::size(sliders); ++i) {
+      CImElement* slider = Image(p, sliders[i]);
+      ASSERT_NE(slider, nullptr);
+      // The picture of a half-way value: filled on the left, the face on the right.
+      const CImage* half =
+          slider->Pictures().Image(CSkyFogPalette::PictureForValue(slider->PictureCount(), 50));
+      ASSERT_NE(half, nullptr);
+      const int32_t w = half->Width();
+      contrast[i] = SliderLuminance(CommonestSliderColour(*half, w - 30, w - 4)) -
+                    SliderLuminance(CommonestSliderColour(*half, 1, 30));
+    }
+  });
+  for (size_t i = 0; i < std::size(sliders); ++i)
+    EXPECT_GE(contrast[i], 40.0) << sliders[i] << ": the fill is hardly darker than the face";
+}
+
+}  // namespace
