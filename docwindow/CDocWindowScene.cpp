@@ -243,17 +243,9 @@ int32_t CDocWindow::AddMadeElement(C3dElement* made) {
 int32_t CDocWindow::CreateSun() {
   auto* sun = static_cast<C3dSunLight*>(C3dSunLight::Create());
   if (int32_t err = AddMadeElement(sun)) return err;
-  sun->SetDefaults();
   sun_ = sun;
-  sun->SetColor(CRGBColor(1.0f, 1.0f, 1.0f));
-  sun->SetIntensity(1.0);
-  sun->SetRadius(1.0);
-  sun->SetDiscColor(CRGBColor(1.0f, 1.0f, 1.0f));
-  sun->SetHaloColor(CRGBColor(1.0f, 1.0f, 1.0f));
-  sun->SetSunVector(C3dVector(40.0, 30.0, -20.0) * (1.0 / std::sqrt(2900.0)));
+  sun->SetNewDocumentValues();
   sun->ClearFlags();
-  sun->ClearRenderFlags();
-  sun->SetRenderFlags(0x100 | 0x400 | 0x1 | 0x400000, true);
   sun->SetFlags(0x4, true);
   ApplyViewFamily(*sun, 0);
   sun->Transform().Reset();

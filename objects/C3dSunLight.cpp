@@ -1,5 +1,7 @@
 #include "objects/C3dSunLight.h"
 
+#include <cmath>
+
 #include "math/C3dMatrix.h"
 #include "math/CMath.h"
 #include "objects/SunReadState.h"
@@ -31,6 +33,19 @@ void C3dSunLight::SetDefaults() {
   SetColor(white);
   SetIntensity(1.0);
   lightIntensity_ = 1.0;
+}
+
+void C3dSunLight::SetNewDocumentValues() {
+  SetDefaults();
+  const CRGBColor white(1.0f, 1.0f, 1.0f);
+  SetColor(white);
+  SetIntensity(1.0);
+  SetRadius(1.0);
+  discColour_ = white;
+  haloColour_ = white;
+  sunVector_ = C3dVector(40.0, 30.0, -20.0) * (1.0 / std::sqrt(2900.0));
+  ClearRenderFlags();
+  SetRenderFlags(kNewSunRenderFlags, true);
 }
 
 void C3dSunLight::SetOwnReadState(SunReadState* state) {

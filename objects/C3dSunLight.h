@@ -22,6 +22,9 @@ class C3dSunLight : public C3dLight {
     kParamSunVector,
     kSunParamCount,
   };
+  // The render flags of a new document's sun: a light without falloff that rays never meet.
+  static constexpr uint32_t kNewSunRenderFlags =
+      kRenderIsLight | kRenderNoFalloff | kRenderHidden | kRenderExcluded;
   // Version, disc colour, halo colour, sun vector, the three tracks' entry ids.
   static constexpr uint32_t kOwnRecordSize = 64;
 
@@ -30,6 +33,9 @@ class C3dSunLight : public C3dLight {
   FourCC GetKind() const override { return kKind; }
   const char* GetClassName() const override { return kClassName; }
   void SetDefaults() override;
+  // What a new document's sun shines with: the defaults, a white light of intensity and radius 1,
+  // the new document's sun vector and its render flags. Tracks, name and placement stay.
+  void SetNewDocumentValues();
   void DiscardReadState() override;
   uint32_t GetRecordSize() const override { return C3dLight::GetRecordSize() + kOwnRecordSize; }
   int32_t ReadRecord(CSpoolMem* buffer, uint32_t& offset) override;

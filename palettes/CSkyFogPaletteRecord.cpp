@@ -15,10 +15,9 @@
 #include "quorl/QuorlResults.h"
 #include "render/sky/C3dBaseSky.h"
 #include "scene/CDocumentModel.h"
+#include "scene/animation/CTimeContext.h"
 
 namespace {
-// The sun's render flags after a reset.
-constexpr uint32_t kSunResetFlags = 0x100 | 0x400;
 
 void CaptureSkyState(C3dBaseSky& sky, SkyFogUndoState& state) {
   state.hasSky = true;
@@ -176,14 +175,28 @@ int32_t CSkyFogPalette::ResetSky() {
   record_.stratus = record_.cumulus = 0;
   C3dBaseSky* sky = Sky();
   if (!sky) return kResultOK;
-  sky->SetDefaults();
+  // The default values, not the element's defaults: those delete every track, and the user's sky
+  // animation would be lost beyond the reach of Undo.
+  sky->SetDefaultValues();
   // The defaults leave the cloud textures alone: the default sky's are read again, so that a
   // reset mends cloud layers a preset or an edit left without their shapes.
   if (doc_) doc_->LoadDefaultCloudTextures();
-  if (C3dSunLight* sun = Sun()) {
-    sun->SetDefaults();
-    sun->ClearRenderFlags();
-    sun->SetRenderFlags(kSunResetFlags, true);
+  C3dSunLight* sun = Sun();
+  // A new document's sun, hidden from rays as well as lighting, in its new document's place.
+  if (sun) sun->SetNewDocumentValues();
+  if (doc_) {
+    CTimeContext& clock = doc_->Model().Clock();
+    // Under auto-key the default sky is keyed at this time, as a preset is, so that it stays when
+    // the time moves.
+    if (clock.autoKey) {
+      clock.ExtendDuration();
+      bool created = false, sunCreated = false;
+      sky->SetKey(clock.documentTime, created, -1);
+      if (sun) sun->SetKey(clock.documentTime, sunCreated, -1);
+      if (created || sunCreated) doc_->AddedKey();
+    }
+    // The clouds drift to where a new document's stand at this time, not from the origin.
+    sky->SettleWind(clock.documentTime);
   }
   const int32_t result = TransferRecord(true, true, false);
   doc_->ObjInfoChanged(CEditedDocument::kChangeView);

@@ -47,6 +47,10 @@ const char* C3dBaseSky::ParamEntryName(int32_t parameter) {
 
 void C3dBaseSky::SetDefaults() {
   C3dAnimElement::SetDefaults();
+  SetDefaultValues();
+}
+
+void C3dBaseSky::SetDefaultValues() {
   flags_ = kDefaultFlags;
   params_.SetDefaults();
 }

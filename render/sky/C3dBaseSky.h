@@ -87,6 +87,8 @@ class C3dBaseSky : public C3dAnimElement, public CSkyFogHost {
   // Deletes every track; flags and parameters to their defaults. The star fields and the cloud
   // textures stay.
   void SetDefaults() override;
+  // The default flags and parameters; the tracks (the user's keys) stay.
+  void SetDefaultValues();
   void DiscardReadState() override;
   uint32_t GetRecordSize() const override { return C3dAnimElement::GetRecordSize() + kOwnRecordSize; }
   // Version 2 or 1, in either byte order. A record shorter than its version needs, or of another

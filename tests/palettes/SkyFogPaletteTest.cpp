@@ -19,6 +19,7 @@
 #include "quorl/CImage.h"
 #include "quorl/CImElement.h"
 #include "render/sky/C3dBaseSky.h"
+#include "scene/animation/CAnimTrack.h"
 
 namespace {
 
@@ -1024,6 +1025,86 @@ TEST_F(SkyFogPaletteTest, TheDragHelpOnTheScreenIsTheValueHeldNow) {
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(staleShows[i], 0) << cases[i].element << ": of " << kSteps
                                 << " holds, the screen lagged in this many";
+}
+
+}  // namespace
+
+namespace {
+
+// Dot 0 gives the sky a new document has: after an edit that changed everything the palette can
+// change, the sky, its cloud textures and the sun come back as a new document made them.
+TEST_F(SkyFogPaletteTest, TheDefaultSkyIsANewDocumentsSky) {
+  std::string differences = "not seen";
+  int32_t keysBefore = -1, keysAfter = -1;
+  auto skyKeys = [](const C3dBaseSky& sky) {
+    int32_t keys = 0;
+    for (int32_t id = 0; id < kSkyParamCount; ++id)
+      if (const CAnimTrack* t = sky.Tracks().GetTrack(id)) keys += t->KeyCount();
+    return keys;
+  };
+  RunSky([&](CSkyFogPalette& p, CDocWindow& w) {
+    const WholeSky fresh = CaptureWholeSky(w);
+    keysBefore = skyKeys(*w.Sky());
+    p.RandomizeSky();
+    p.Record().stratus = p.Record().cumulus = 1;
+    p.WriteSky(true);
+    for (int32_t i = 0; i < 2; ++i) w.Sky()->CloudTexture(i)->TextureData() = CTxtData{};
+    ASSERT_NE(WholeSkyDifferences(fresh, CaptureWholeSky(w)), "");
+    p.ResetSky();
+    differences = WholeSkyDifferences(fresh, CaptureWholeSky(w));
+    keysAfter = skyKeys(*w.Sky());
+  });
+  EXPECT_EQ(differences, "");
+  ASSERT_GT(keysBefore, 0) << "a new document's sky is keyed at its start";
+  EXPECT_EQ(keysAfter, keysBefore) << "the sky's animation stays (at time 0 the keys take the defaults)";
+}
+
+}  // namespace
+
+namespace {
+
+// The commonest colour of a picture's columns [left, right).
+uint32_t CommonestSliderColour(const CImage& picture, int32_t left, int32_t right) {
+  std::vector<std::pair<uint32_t, int>> counts;
+  for (int32_t y = 0; y < picture.Height(); ++y)
+    for (int32_t x = left; x < right && x < picture.Width(); ++x) {
+      const uint32_t p = picture.Pixel(x, y) & 0xFFFFFF;
+      auto it = std::find_if(counts.begin(), counts.end(), [p](const auto& c) { return c.first == p; });
+      if (it == counts.end())
+        counts.push_back({p, 1});
+      else
+        ++it->second;
+    }
+  if (counts.empty()) return 0;
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+double SliderLuminance(uint32_t rgb) {
+  return 0.3 * double(rgb >> 16 & 0xFF) + 0.59 * double(rgb >> 8 & 0xFF) + 0.11 * double(rgb & 0xFF);
+}
+
+// A slider's fill is how far it stands: each stands out from the face beside it as plainly as the
+// others do, so none of the four reads as empty.
+TEST_F(SkyFogPaletteTest, EverySliderFillStandsOutFromItsFace) {
+  const char* sliders[] = {"shadow intensity", "haze intensity", "cloud height", "cloud cover"};
+  std::vector<double> contrast(std::size(sliders), -1.0);
+  RunSky([&](CSkyFogPalette& p, CDocWindow&) {
+    for (size_t i = 0; i < std::size(sliders); ++i) {
+      CImElement* slider = Image(p, sliders[i]);
+      ASSERT_NE(slider, nullptr);
+      // The picture of a half-way value: filled on the left, the face on the right.
+      const CImage* half =
+          slider->Pictures().Image(CSkyFogPalette::PictureForValue(slider->PictureCount(), 50));
+      ASSERT_NE(half, nullptr);
+      const int32_t w = half->Width();
+      contrast[i] = SliderLuminance(CommonestSliderColour(*half, w - 30, w - 4)) -
+                    SliderLuminance(CommonestSliderColour(*half, 1, 30));
+    }
+  });
+  for (size_t i = 0; i < std::size(sliders); ++i)
+    EXPECT_GE(contrast[i], 40.0) << sliders[i] << ": the fill is hardly darker than the face";
 }
 
 }  // namespace
