@@ -66,6 +66,9 @@ bool CTerrainEditor::LoadPicture(CElement* imageElement) {
   CImage shown(*element->Image());
   if (!shown.IsValid() || shown.Resample(*read, kSmoothFilter) != kResultOK) return false;
   shown.DesaturateIVs();
+  // The well shows the grey the heights are made of; a file without alpha (TIFF and PSD read it as
+  // 0) would otherwise leave the well looking empty.
+  shown.SetIVsA(0xFF);
   SetElementImage(element, shown, true);
   delete reinterpret_cast<CImage*>(element->UserData(1));
   element->SetUserData(1, reinterpret_cast<intptr_t>(read.release()));

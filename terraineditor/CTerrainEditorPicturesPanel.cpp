@@ -122,6 +122,8 @@ int32_t CTerrainEditor::PasteIntoSource(CElement* source) {
   if (!pasted) return kResultNotHandled;
   CImage shown(*element->Image());
   if (shown.Resample(*pasted, pb::kResampleFilter) != kResultOK) return kResultNotHandled;
+  // As a loaded picture: the well shows it opaque, whatever alpha the clipboard's picture had.
+  shown.SetIVsA(0xFF);
   SetElementImage(element, shown, true);
   // The apply then mixes what the source shows, not a picture loaded before.
   DropHeldPicture(element);

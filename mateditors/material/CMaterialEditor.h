@@ -314,6 +314,7 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   CMatEditorPeers& matPeers_;
   C3dBaseMaterial working_;
   C3dBaseMaterial clipboard_;
+  bool clipboardHeld_ = false;  // a Copy filled the clipboard: until then Paste has nothing to give
   C3dBaseMaterial undo_;
   std::unique_ptr<CMenuTable> pictureMenu_;
   std::unique_ptr<CMaterialUndo> materialUndo_;

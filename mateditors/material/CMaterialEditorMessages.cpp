@@ -18,6 +18,7 @@
 #include "quorl/CAppl.h"
 #include "quorl/CEvent.h"
 #include "quorl/CImElement.h"
+#include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "scene/CDocumentModel.h"
 #include "scene/animation/CTimeContext.h"
@@ -182,11 +183,13 @@ int32_t CMaterialEditor::HandleButtonMessage(CElementMessage& m) {
   if (m.NameIs("tray deep edit")) return EditTrayTexture(tray), kResultHandled;
   if (m.NameIs("copy")) {
     if (int32_t err = clipboard_.CopyFrom(working_)) return err;
+    clipboardHeld_ = true;
     return kResultHandled;
   }
   // Paste, Reset and Random replace the whole material: Ctrl+Z right after brings back the one
   // before the press.
   if (m.NameIs("paste")) {
+    if (!clipboardHeld_) return QuorlBeep_(), kResultHandled;
     if (int32_t err = TakeUndoCopy()) return err;
     if (int32_t err = working_.CopyFrom(clipboard_)) return err;
     RefreshFromMaterial();
@@ -338,9 +341,11 @@ int32_t CMaterialEditor::HandleKeyDown(const CEvent& event) {
   if (event.modifiers & kModControl) {
     if (IsKey(event, 'C')) {
       if (int32_t err = clipboard_.CopyFrom(working_)) return err;
+      clipboardHeld_ = true;
       return kResultHandled;
     }
     if (IsKey(event, 'V')) {
+      if (!clipboardHeld_) return QuorlBeep_(), kResultHandled;
       TakeUndoCopy();
       if (int32_t err = working_.CopyFrom(clipboard_)) return err;
       RefreshFromMaterial();

@@ -81,7 +81,24 @@ int32_t CPresetLibrary::AddPreset() {
   return category_->AddPreset(item);
 }
 
-int32_t CPresetLibrary::DeleteMarkedPresets() { return category_->DeleteMarkedPresets(); }
+// A material preset deleted while it is the chosen one can no longer be given: the library's
+// material goes back to the one it was opened on (the asking editor's, else the selection's).
+int32_t CPresetLibrary::DeleteMarkedPresets() {
+  const int32_t shown = category_->ShownId();
+  const int32_t err = category_->DeleteMarkedPresets();
+  if (kind_ != kPresetMaterial || shown == 0 || !material_) return err;
+  for (int32_t i = 0; i < category_->Count(); ++i)
+    if (category_->IdAt(i) == shown) return err;
+  category_->SetShownId(0);
+  int32_t back = kResultOK;
+  if (targetMaterial_) {
+    back = material_->CopyFrom(*targetMaterial_);
+    if (back == kResultOK) back = StartMaterialPreview();
+  } else {
+    back = PrepareMaterialFromSelection();
+  }
+  return err != kResultOK ? err : back;
+}
 
 int32_t CPresetLibrary::Popup(const CElementMessage& m) {
   CAppl* appl = CAppl::Appl();

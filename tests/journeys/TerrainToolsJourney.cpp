@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "files/pictures/CImageFile.h"
 #include "journeys/DialogSteps.h"
+#include "quorl/CFileSp.h"
+#include "tests/support/PictureFixtures.h"
 
 namespace {
 
@@ -372,5 +377,77 @@ TEST(Journey, PaintingPreviousHeightsRightAfterOpeningLeavesTheTerrainAsOpened) 
   ASSERT_TRUE(j.WaitUntilStill(editor));
   j.Shot("2-stroke");
   EXPECT_GT(SameShare(j.Screen(), opened, map), 0.98) << "the stroke painted heights of the earlier opening";
+  CancelAndQuit(j);
+}
+
+// Every kind of picture the program reads shows in the pictures panel's source well it was opened
+// into, as the grey the panel makes of it: TIFF and PSD files carry no alpha when they have none,
+// and the well once drew them as if they were clear, leaving it empty.
+TEST(Journey, EveryKindOfPictureShowsInTheTerrainPictureWell) {
+  constexpr int32_t kSide = 32;
+  struct WellCase {
+    const char* file;
+    uint8_t grey;
+  };
+  const WellCase cases[] = {{"grey.bmp", 0x40}, {"grey8.tif", 0x30}, {"rgb16.tif", 0x58}, {"rgb8.psd", 0x28}};
+  Journey j("terrain_picture_wells");
+  const std::string folder = j.Folder() + "/home/pictures";
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(folder + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  };
+  {
+    CImage bmp(kSide, kSide);
+    std::fill(bmp.Pixels(), bmp.Pixels() + kSide * kSide, 0xFF404040u);
+    CImageFile file{CFileSp(folder + "/grey.bmp")};
+    ASSERT_EQ(file.WriteBMP(bmp, true), 0);
+  }
+  {
+    fixtures::Tiff t;
+    t.width = t.height = kSide;
+    t.samplesPerPixel = 1;
+    t.photometric = 1;
+    t.samples.assign(size_t(kSide * kSide), 0x30);
+    write("grey8.tif", fixtures::MakeTiff(t));
+  }
+  {
+    fixtures::Tiff t;
+    t.width = t.height = kSide;
+    t.bits = 16;
+    for (size_t i = 0; i < size_t(kSide * kSide * 3); ++i) {
+      t.samples.push_back(0x00);
+      t.samples.push_back(0x58);
+    }
+    write("rgb16.tif", fixtures::MakeTiff(t));
+  }
+  {
+    fixtures::Psd p;
+    p.width = p.height = kSide;
+    for (int c = 0; c < 3; ++c) p.planes.push_back(std::vector<uint8_t>(size_t(kSide * kSide), 0x28));
+    write("rgb8.psd", fixtures::MakePsd(p));
+  }
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(OpenEditorOnNewTerrain(j));
+  const QRect editor = j.Canvas(kTerrainTools);
+  const QRect well = j.Element(kTerrainTools, "image src1");
+  const CImage elevation = j.Screen();
+  j.Click(kTerrainTools, "elev pictures tab");
+  ASSERT_TRUE(j.WaitForChange(elevation, well));
+  ASSERT_TRUE(j.WaitUntilStill(editor));
+  const QRect inside{well.left + 3, well.top + 3, well.right - 3, well.bottom - 3};
+  for (const WellCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CImage before = j.Screen();
+    j.Click(kTerrainTools, "pictures load src1");
+    ASSERT_TRUE(ChooseByTypedPath(j, before, std::string("~/pictures/") + c.file));
+    const uint32_t grey = uint32_t(c.grey) * 0x010101u;
+    const bool shown = j.WaitFor(inside, [&](const CImage& s) {
+      return ShareOf(s, inside, [&](uint32_t p) { return NearColour(p, grey, 6); }) > 0.9;
+    });
+    j.Shot(std::string("well-") + c.file);
+    EXPECT_TRUE(shown) << "the well does not show the picture's grey";
+    ASSERT_TRUE(j.WaitUntilStill(editor));
+  }
   CancelAndQuit(j);
 }

@@ -98,6 +98,7 @@ tarnvale_add_journey(time_track_target TrackingATargetFromTheCameraEditorAimsThe
 tarnvale_add_journey(terrain_raise_noise ClicksOnRaiseLowerAndBasicNoiseNeverFlattenAndNoiseShowsOnAnyTerrain)
 tarnvale_add_journey(terrain_crop CropKeepsTheFramedDetailAndPutsTheFrameAway)
 tarnvale_add_journey(terrain_held TheTerrainEditorShowsWhatAHeldPressDoesWhileItIsHeld)
+tarnvale_add_journey(terrain_picture_wells EveryKindOfPictureShowsInTheTerrainPictureWell)
 tarnvale_add_journey(terrain_paint_previous PaintingPreviousHeightsRightAfterOpeningLeavesTheTerrainAsOpened)
 # Controls that must answer: palette keys, the material editor's panel and buttons, the family
 # swatch, a camera pad dragged through XTest, the picture list dialog on its own.

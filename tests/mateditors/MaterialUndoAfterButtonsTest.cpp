@@ -46,4 +46,39 @@ TEST(MaterialUndoAfterButtons, CtrlZAfterPasteResetOrRandomBringsBackTheMaterial
   }
 }
 
+// Paste before anything was copied has nothing to paste: the material stays as the user made it
+// (it once became an all-black material with every value and the refraction at 0).
+TEST(MaterialUndoAfterButtons, PasteBeforeAnyCopyLeavesTheMaterialAsItWas) {
+  struct PasteWay {
+    const char* name;
+    bool key;
+  };
+  const PasteWay ways[] = {{"paste button", false}, {"Ctrl+V", true}};
+  constexpr float kUsersDiffuse = 0.37f;
+  for (const PasteWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    MaterialEditorProgram program;
+    float afterPaste = -1.0f;
+    program.RunWithWindow(
+        [&](CDocWindow& w) {
+          MaterialEditorProgram::AddTaggedCube(w, 4, true);
+          CMaterialEditor* editor = program.OpenEditor();
+          ASSERT_NE(editor, nullptr);
+          editor->Working().ValueChannel(0).value = kUsersDiffuse;
+          CScriptDriver s = program.Script();
+          if (way.key) {
+            s.Key('V', 'v', kModControl).WaitMs(40);
+          } else {
+            s.Then([editor](CConsole&) {
+              CElementMessage press = MaterialEditorProgram::Press("paste");
+              editor->HandleButtonMessage(press);
+            });
+          }
+          s.Then([editor, &afterPaste](CConsole&) { afterPaste = editor->Working().ValueChannel(0).value; });
+        },
+        600);
+    EXPECT_FLOAT_EQ(afterPaste, kUsersDiffuse) << "a paste with nothing copied changed the material";
+  }
+}
+
 }  // namespace

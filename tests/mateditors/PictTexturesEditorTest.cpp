@@ -413,16 +413,22 @@ TEST_F(PictTexturesTest, StatusLineNamesTheElementOrThePictureOrCountsThem) {
     EXPECT_EQ(editor->StatusText(), "12 pictures");
     CElement* ok = nullptr;
     ASSERT_EQ(editor->FindByName("ok", &ok), 0);
+    CElement* cancel = nullptr;
+    ASSERT_EQ(editor->FindByName("cancel", &cancel), 0);
     struct Case {
       CElement* hover;
       const char* expected;
     };
-    const Case cases[] = {{ok,
-                           "Use the current picture; opened from the Objects menu: put it on the "
-                           "selection and on new objects (Ctrl+Z undoes)"},
-                          {editor->Well(3), "Granite"},
-                          {editor->Well(4), "Fels \xFCnd W\xE4ld"},
-                          {nullptr, "12 pictures"}};
+    const Case cases[] = {
+        {ok,
+         "Use the current picture; opened from the Objects menu: put it on the "
+         "selection and on new objects (Ctrl+Z undoes)"},
+        // Fills, pastes and inverts act on the pictures at once: Cancel does
+        // not take them back, and says so.
+        {cancel, "Close without choosing a picture: no material changes; edits to the pictures stay"},
+        {editor->Well(3), "Granite"},
+        {editor->Well(4), "Fels \xFCnd W\xE4ld"},
+        {nullptr, "12 pictures"}};
     for (const Case& c : cases) {
       editor->UpdateHoverStatus(c.hover);
       EXPECT_EQ(editor->StatusText(), c.expected);

@@ -286,6 +286,39 @@ TEST_F(PresetLibraryTest, ARequesterHearsRecordUndoThenItsBroadcastAnswer) {
   }
 }
 
+// Deleting the chosen material preset takes it out of reach: "ok" then leaves the asking editor's
+// material as it was (it once gave it the deleted preset).
+TEST_F(PresetLibraryTest, OkAfterDeletingTheChosenMaterialPresetLeavesTheMaterialAsItWas) {
+  std::unique_ptr<C3dBaseMaterial> target(C3dBaseMaterial::Create());
+  target->ColorChannel(0).value[0] = 0.05f;  // tag 5
+  uint8_t changed = 0;
+  int32_t presetsLeft = -1;
+  bool closed = false;
+  RunWithWindow(
+      [&](CDocWindow&) {
+        Seed(kPresetMaterial, kGround, {11, 12});
+        CPresetLibrary* library = Library();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->OpenForMaterial("mat comp", target.get(), &changed), 0);
+        ASSERT_EQ(library->PlaceAndShow(true), 0);
+        library->BringUpModal(false);
+        CScriptDriver s = Script();
+        const QPoint well = WellCentre(*library, 1);
+        s.MoveTo(well).PressAt(well).WaitMs(20).Release().WaitMs(40);
+        s.PressAt(*library, "delete").WaitMs(30).Release().WaitMs(80);
+        s.Key(kVkReturn).WaitMs(80);  // the question's Delete
+        s.Then([&, library](CConsole&) { presetsLeft = library->Category()->Count(); });
+        s.PressAt(*library, "ok").WaitMs(30).Release().WaitMs(80).Then([&, library](CConsole&) {
+          closed = !library->Visible();
+        });
+      },
+      600);
+  ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+  ASSERT_EQ(presetsLeft, 1) << "the chosen preset was not deleted";
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(MaterialTag(target.get()), 5) << "ok gave the editor the deleted preset";
+}
+
 // "create plopup": the object presets, the selected object shown; a drag onto a preset adds that
 // preset's object to the document, selected alone; the wireframe category draws its preview.
 TEST_F(PresetLibraryTest, ObjectPopupDragAddsThePresetObjectSelected) {
