@@ -42,6 +42,8 @@ int32_t CDocWindow::EditSelection() {
 }
 
 int32_t CDocWindow::MultiReplicateCommand(uint32_t count, const CReplicateParams& step, bool) {
+  // No copies to make: the selection and the undo of the edit before stay as they are.
+  if (count == 0 || model_.Selection().Count() == 0) return kResultOK;
   CAppl* appl = CAppl::Appl();
   const bool wasBusy = appl && appl->PointerBusy();
   if (appl && !wasBusy) appl->SetPointerBusy();

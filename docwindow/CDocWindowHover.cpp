@@ -114,7 +114,7 @@ int32_t CDocWindow::SceneHover(const QPoint* viewPoint) {
       else if (object->GetFamily() == C3dBaseCamera::kCameraFamily && SpecialObjectName(0, special) == 0)
         first = kSceneNameSize + special;
       else
-        first = kSceneNameSize + std::string(object->Name() ? object->Name() : "");
+        first = kSceneNameSize + MacToWindows(object->Name() ? object->Name() : "");
     } else {
       first = FormatNumbers(MacToWindows(texts.Text(kCountLine)).c_str(), {count});
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ApplResources.h"
+#include "app/CharacterSets.h"
 #include "docwindow/CDocWindow.h"
 #include "docwindow/CWireframeView.h"
 #include "objects/C3dBaseCamera.h"
@@ -83,7 +84,7 @@ int32_t CDocWindow::LinkOrTrackDrag(int32_t mode) {
         if (candidate) candidate->SetFlags(C3dObject::kHighlighted, false);
         candidate = under;
         candidate->SetFlags(C3dObject::kHighlighted, true);
-        SendHoverLines(heading, std::string(kChoicePrefix) + (candidate->Name() ? candidate->Name() : ""));
+        SendHoverLines(heading, kChoicePrefix + MacToWindows(candidate->Name() ? candidate->Name() : ""));
       }
     }
     last = now;

@@ -26,9 +26,9 @@ bool LeftOut(const C3dObject& object) {
   return object.GetFamily() == C3dLight::kLightFamily && object.GetKind() == C3dSunLight::kKind;
 }
 
-// The text an object's item shows: its name in the menus' character set.
+// The text an object's item shows: its name, kept in Mac Roman as the menus' texts are.
 std::string ItemText(const C3dObject& object) {
-  std::string text = WindowsToMac(object.Name() ? object.Name() : "");
+  std::string text = object.Name() ? object.Name() : "";
   if (text.size() >= CMenuItem::kTextBytes) text.resize(CMenuItem::kTextBytes - 1);
   return text;
 }

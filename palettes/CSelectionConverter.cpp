@@ -4,6 +4,7 @@
 
 #include "docwindow/CEditedDocument.h"
 #include "editing/CConvertUndo.h"
+#include "editing/CCreateUndo.h"
 #include "editing/CSelection.h"
 #include "math/CDynArray.h"
 #include "objects/C3dBaseCamera.h"
@@ -62,8 +63,12 @@ int32_t CSelectionConverter::ConvertSelection(CEditedDocument& window, const cha
   }
 
   // What was converted joins the document even when the walk stopped early, so that the undo
-  // that holds the replaced objects is never lost.
-  if (const int32_t error = window.PushUndo(std::move(pending_)); result == kResultOK) result = error;
+  // that holds the replaced objects is never lost. A walk that replaced nothing (cameras, objects
+  // already of the kind, an empty selection) records nothing: the edit before stays undoable.
+  if (pending_->Creation().Count() > 0) {
+    if (const int32_t error = window.PushUndo(std::move(pending_)); result == kResultOK) result = error;
+  }
+  pending_.reset();
   if (table_ && table_->IsValid())
     if (const int32_t error = table_->MoveAllTo(document, false); result == kResultOK) result = error;
   window.Model().Selection().Remove(0, window.Model().Selection().Count());

@@ -2,6 +2,7 @@
 // so that a rebuilt list finds it again.
 #include <string>
 
+#include "app/CharacterSets.h"
 #include "docwindow/CEditedDocument.h"
 #include "quorl/CTxElement.h"
 #include "objects/C3dBaseCamera.h"
@@ -44,7 +45,7 @@ void CTimeRoom::SelectCurveRow(CTxElement* text) {
   else if (doc && row->owner && row->owner == doc->Sky())
     owner = SkyLabel_;
   else if (row->owner)
-    owner = row->owner->Name();
+    owner = MacToWindows(row->owner->Name() ? row->owner->Name() : "");
   if (CurObjectText_) {
     CurObjectText_->SetTxString(owner, false);
     CurObjectText_->Show(CurObjectText_->Canvas() != nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CharacterSets.h"
 #include "docwindow/CEditedDocument.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
@@ -208,7 +209,8 @@ int32_t CTimeRoom::SetUpRow(CElement* rowElement, TrackRow* row, int32_t index, 
   } else if (doc && row->element == doc->Sky()) {
     label = SkyLabel_;
   } else {
-    label = row->element ? row->element->Name() : "";
+    // Names are kept in Mac Roman; the row shows the interface's character set.
+    label = MacToWindows(row->element && row->element->Name() ? row->element->Name() : "");
   }
   text->SetTxString(label, false);
 

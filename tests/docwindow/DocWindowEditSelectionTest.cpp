@@ -201,6 +201,45 @@ TEST(DocReplicate, TheDialogsCopiesAreSelectedAndUndoneInOneStep) {
   EXPECT_EQ(afterUndo, before);
 }
 
+// No copies to make (the dialog takes 0, or nothing is selected): the selection and the one undo of
+// the edit before stay as they were.
+TEST(DocReplicate, NoCopiesLeaveTheSelectionAndTheUndoBefore) {
+  const struct {
+    const char* what;
+    uint32_t copies;
+    bool cubeSelected;
+  } cases[] = {{"no copies of the cube", 0, true}, {"copies of nothing", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NoEditorPeers none;
+    EditorProgram p(none);
+    uint32_t before = 0, after = 0, selectedAfter = 0, afterUndo = 0;
+    bool undoKept = false;
+    p.RunWithWindow([&](CDocWindow& w) {
+      ASSERT_EQ(w.CreateCube(), 0);
+      ASSERT_EQ(w.EditBuffer().PushCreationOfSelection(), 0);
+      CUndoAction* creation = w.EditBuffer().Ring().LastAction();
+      if (!c.cubeSelected) w.Selection().Clear();
+      const uint32_t selectedBefore = w.Selection().Count();
+      before = w.ObjectTable().Count();
+      CReplicateParams step;
+      step.offset.SetPosition(C3dVector(2.0, 0.0, 0.0));
+      EXPECT_EQ(w.MultiReplicateCommand(c.copies, step, false), 0);
+      after = w.ObjectTable().Count();
+      selectedAfter = w.Selection().Count();
+      EXPECT_EQ(selectedAfter, selectedBefore);
+      undoKept = w.EditBuffer().Ring().LastAction() == creation;
+      ASSERT_EQ(w.EditBuffer().Ring().Undo(), 0);
+      w.RebuildObjectLists(true);
+      afterUndo = w.ObjectTable().Count();
+    });
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    EXPECT_EQ(after, before) << "no object made";
+    EXPECT_TRUE(undoKept) << "the cube's creation is still the edit to undo";
+    EXPECT_EQ(afterUndo, before - 1) << "Undo takes the cube back";
+  }
+}
+
 TEST(DocSelectKind, ExclusiveUnlessShiftIsHeld) {
   const struct {
     bool shift;

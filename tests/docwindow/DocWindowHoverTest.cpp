@@ -88,13 +88,18 @@ TEST_F(Hover, OverAPaletteAboveTheWindowOnlyTheImagesSpaceCursorChanges) {
 }
 
 TEST_F(Hover, TheFirstLineNamesTheSelection) {
-  RecordingDocPeers::Lines camera, kanji, cube, two;
+  RecordingDocPeers::Lines camera, kanji, cube, two, accented;
   RunWithWindow([&](CDocWindow& w) {
     C3dObject* c1 = C3dCube::Create();
     C3dObject* c2 = C3dCube::Create();
+    C3dObject* c3 = C3dCube::Create();
     ASSERT_EQ(w.AddMadeElement(c1), 0);
     ASSERT_EQ(w.AddMadeElement(c2), 0);
+    ASSERT_EQ(w.AddMadeElement(c3), 0);
     c1->SetName("Left Cube");
+    c3->SetName(
+        "Pe\x96"
+        "a \x8Etag");  // kept in Mac Roman: n tilde, e acute
     ASSERT_EQ(w.RebuildObjectLists(false), 0);
     const QPoint p = kQuietPoint;
     auto linesFor = [&](std::initializer_list<C3dObject*> selected) {
@@ -108,6 +113,7 @@ TEST_F(Hover, TheFirstLineNamesTheSelection) {
     camera = linesFor({w.Camera(CDocWindow::kMainCamera)});
     cube = linesFor({c1});
     two = linesFor({c1, c2});
+    accented = linesFor({c3});
     SetKanjiInterface(true);
     kanji = linesFor({c1});
     SetKanjiInterface(false);
@@ -116,6 +122,10 @@ TEST_F(Hover, TheFirstLineNamesTheSelection) {
   EXPECT_EQ(camera.first, "13Main Camera") << "special name 0, not the camera's own";
   EXPECT_EQ(cube.first, "13Left Cube");
   EXPECT_EQ(two.first, "13Objects: 2");
+  EXPECT_EQ(accented.first,
+            "13Pe\xF1"
+            "a \xE9tag")
+      << "the name in the interface's character set";
   EXPECT_EQ(kanji.first, "131 object selected") << "entry 2 with the count 1";
   const int32_t cubePolygons = std::unique_ptr<C3dObject>(C3dCube::Create())->GetPolygonCount();
   EXPECT_EQ(cube.second, "12Polygons: " + std::to_string(cubePolygons));

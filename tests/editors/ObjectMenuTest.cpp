@@ -76,6 +76,9 @@ TEST_F(ObjectMenus, ListsNamedObjectsInNaturalOrderWithoutCamerasSunOrExcluded) 
     MenuDialog dialog(appl.Controller().Function(), env.get());
     AddNamed(w, C3dCube::Create(), "cube 10");
     AddNamed(w, C3dCube::Create(), "cube 2");
+    AddNamed(w, C3dCube::Create(),
+             "Pe\x96"
+             "a \x8Etag");  // Mac Roman, as names are kept
     C3dObject* unnamed = AddNamed(w, C3dCube::Create(), nullptr);
     C3dObject* parent = AddNamed(w, C3dCube::Create(), "excluded");
     C3dObject* child = AddNamed(w, C3dCube::Create(), "excluded child");
@@ -108,6 +111,10 @@ TEST_F(ObjectMenus, ListsNamedObjectsInNaturalOrderWithoutCamerasSunOrExcluded) 
   EXPECT_EQ(texts[1], "No change");
   auto at = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
   EXPECT_LT(at("cube 2"), at("cube 10")) << "numbers compare as numbers";
+  EXPECT_LT(at("Pe\x96"
+               "a \x8Etag"),
+            std::ptrdiff_t(texts.size()))
+      << "listed in the menus' own character set";
   EXPECT_LT(at(unnamedName), std::ptrdiff_t(texts.size()));
   for (const char* absent : {"excluded", "excluded child", "a camera", "the sun"})
     EXPECT_EQ(at(absent), std::ptrdiff_t(texts.size())) << absent << " is not listed";

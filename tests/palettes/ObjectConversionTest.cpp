@@ -619,7 +619,7 @@ TEST_F(ObjectConversion, UnknownNamesCamerasAndPathsConvertNothing) {
     w.Selection().Clear();
     EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
     EXPECT_EQ(w.Model().Elements().Count(), before);
-    EXPECT_TRUE(dynamic_cast<CConvertUndo*>(w.EditBuffer().Ring().LastAction())) << "recorded all the same";
+    EXPECT_EQ(w.EditBuffer().Ring().LastAction(), last) << "nothing converted: the undo before stays";
 
     ASSERT_EQ(w.CreatePath(), 0);
     C3dObject* path = Selected(w);
@@ -629,17 +629,57 @@ TEST_F(ObjectConversion, UnknownNamesCamerasAndPathsConvertNothing) {
     const uint32_t withPath = w.Model().Elements().Count();
     ASSERT_EQ(before + 1, withPath);
     ASSERT_EQ(w.ForgetUndo(), 0);
+    CUndoAction* forgotten = w.EditBuffer().Ring().LastAction();
     CAppl::Appl()->SetPointerReady();
     EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
     EXPECT_EQ(w.Model().Elements().Count(), withPath);
     EXPECT_TRUE(InDocument(w, path));
-    EXPECT_TRUE(dynamic_cast<CConvertUndo*>(w.EditBuffer().Ring().LastAction()))
-        << "the empty conversion is still recorded";
+    EXPECT_EQ(w.EditBuffer().Ring().LastAction(), forgotten) << "an empty conversion records nothing";
     EXPECT_TRUE(w.Selection().Contains(path)) << "the selection rebuilt from the flags";
     EXPECT_FALSE(CAppl::Appl()->PointerBusy()) << "ready again after the busy walk";
     CAppl::Appl()->SetPointerBusy();
     EXPECT_EQ(converter.ConvertSelection(w, "convert to cube", false), 0);
     EXPECT_TRUE(CAppl::Appl()->PointerBusy()) << "a pointer busy before stays busy";
+  });
+}
+
+// The document keeps one undo: a conversion that replaced nothing must not take the place of the
+// edit before it.
+TEST_F(ObjectConversion, AConversionThatReplacesNothingLeavesTheUndoBefore) {
+  enum class Subject { kSameKind, kMainCamera, kNothing };
+  const struct {
+    const char* what;
+    Subject subject;
+    const char* convertTo;
+  } cases[] = {
+      {"a sphere into a sphere", Subject::kSameKind, "convert to sphere"},
+      {"the main camera", Subject::kMainCamera, "convert to cube"},
+      {"an empty selection", Subject::kNothing, "convert to cone"},
+  };
+  RunWithWindow([&](CDocWindow& w) {
+    CSelectionConverter converter;
+    for (const auto& c : cases) {
+      C3dObject* cube = Made(w, &CDocWindow::CreateCube);
+      ASSERT_NE(cube, nullptr) << c.what;
+      ASSERT_EQ(w.EditBuffer().PushCreationOfSelection(), 0) << c.what;
+      CUndoAction* before = w.EditBuffer().Ring().LastAction();
+      ASSERT_NE(before, nullptr) << c.what;
+      if (c.subject == Subject::kSameKind) {
+        C3dObject* sphere = Made(w, &CDocWindow::CreateSphere);
+        ASSERT_NE(sphere, nullptr) << c.what;
+        SelectOnly(w, {sphere});
+      } else if (c.subject == Subject::kMainCamera) {
+        SelectOnly(w, {w.Camera(CDocWindow::kMainCamera)});
+      } else {
+        w.Selection().Clear();
+      }
+      const uint32_t count = w.Model().Elements().Count();
+      EXPECT_EQ(converter.ConvertSelection(w, c.convertTo, false), 0) << c.what;
+      EXPECT_EQ(w.Model().Elements().Count(), count) << c.what;
+      EXPECT_EQ(w.EditBuffer().Ring().LastAction(), before) << c.what;
+      ASSERT_EQ(w.EditBuffer().ToggleUndo(), 0) << c.what;
+      EXPECT_FALSE(InDocument(w, cube)) << c.what << ": Undo still takes the cube's creation back";
+    }
   });
 }
 

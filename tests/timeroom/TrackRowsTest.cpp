@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "TrackRowsFixture.h"
@@ -94,6 +95,29 @@ TEST(TrackRows, ASingleKeyTrackTakesItsStyleAndIsNeverTheCurveTrack) {
       }
     });
   }
+}
+
+// Names are kept in Mac Roman; an object's row shows its name as the interface's other texts are
+// shown (here an n tilde and an e acute).
+TEST(TrackRows, AnObjectsRowShowsItsNameInTheInterfacesCharacterSet) {
+  TimeRoomProgram program;
+  std::string shown;
+  program.RunRoom([&](CDocWindow& w) {
+    C3dObject* object = AddAnimated(w, {0.0, 1.0});
+    ASSERT_NE(object, nullptr);
+    object->SetName(
+        "Pe\x96"
+        "a \x8Etag");
+    ASSERT_EQ(w.RebuildObjectLists(true), 0);
+    w.Selection().Clear();
+    ASSERT_EQ(program.OpenRoom(), 26);
+    CTxElement* text = RowText(RowElementFor(*program.Room(), object, nullptr));
+    ASSERT_NE(text, nullptr);
+    shown = text->TxString();
+  });
+  EXPECT_EQ(shown,
+            "Pe\xF1"
+            "a \xE9tag");
 }
 
 TEST(TrackRows, ReleasedMarkersAreReusedBeforeNewOnesAreMade) {
