@@ -124,11 +124,13 @@ int32_t CDocWindow::RunPendingAction() {
   if (docFlags_ & kOpenBits) {
     const bool merge = docFlags_ & kDocMergePending, option = docFlags_ & kDocOptionPending;
     const int32_t err = OpenDocument(merge, nullptr, option);
-    if (err == 0) docFlags_ = (docFlags_ & ~uint32_t(kDocChanged)) | kDocFromFile;
+    if (err == 0 && !merge) docFlags_ = (docFlags_ & ~uint32_t(kDocChanged)) | kDocFromFile;
     docFlags_ &= ~kOpenBits;
     CElementMessage update(CElementMessage::kUsed, kUpdateDependants, nullptr, kCanvasName,
                            CElementMessage::kBroadcast);
     const int32_t result = Function().Broadcast(update);
+    // Updating the dependants counts the scene as saved; a merged scene is not.
+    if (err == 0 && merge) docFlags_ |= kDocChanged;
     return err ? err : result;
   }
   CElementMessage setup(CElementMessage::kUsed, "doc setup", nullptr, "doc setup",
