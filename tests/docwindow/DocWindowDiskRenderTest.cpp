@@ -474,18 +474,30 @@ TEST_F(DocDiskRender, APipeIsRefusedBeforeAnyWriterOpensIt) {
   const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   std::vector<int32_t> results;
+  size_t keysLeft = 0;
   RunWithWindow([&](CDocWindow& w) {
     UseShippedPlugins(w);
     for (const std::string& path : {pipe, link}) {
       headless->QueuePath(path);
       results.push_back(w.RenderToDisk({8, 6}, false, 72));
     }
+    // Chosen without the extension the writer adds: refused too, with no question to replace it
+    // first (the Escape typed ahead stays unanswered).
+    CEvent key;
+    key.kind = CEvent::kKeyDown;
+    key.key = kVkEscape;
+    appl.Console().Post(key);
+    headless->QueuePath(folder.Path() + "/pipe");
+    results.push_back(w.RenderToDisk({8, 6}, false, 72));
+    keysLeft = appl.Console().QueuedEvents();
+    appl.Console().FlushQueue();
   });
   char got[8];
   const ssize_t read = ::read(reader, got, sizeof got);
   close(reader);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_EQ(results, (std::vector<int32_t>{-1302, -1302}));
+  EXPECT_EQ(results, (std::vector<int32_t>{-1302, -1302, -1302}));
+  EXPECT_EQ(keysLeft, 1u) << "a question to replace the pipe took the key";
   EXPECT_LE(read, 0) << "bytes went into the pipe";
   struct stat st;
   ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
