@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "app/widgets/CIOProgressCanvas.h"
 #include "app/widgets/CIOProgress.h"
 #include "docwindow/CDocWindowPeers.h"
@@ -262,6 +263,38 @@ TEST_F(DocDiskRender, PixelsEqualTheRenderInMemory) {
     size_t differing = 0;
     for (size_t i = 0; i < memory.size(); ++i) differing += png.pixels[i] != memory[i];
     EXPECT_EQ(differing, 0u);
+  }
+}
+
+// The render's report counts what was sampled again: under the fine choice every pixel is traced
+// with several samples, and the disk render counts each, as the window's render does.
+TEST_F(DocDiskRender, TheFineChoiceCountsEveryPixelAntialiased) {
+  struct Row {
+    const char* what;
+    AntiAliasing choice;
+    bool everyPixel;
+  };
+  const Row rows[] = {{"fine", AntiAliasing::kFine, true}, {"off", AntiAliasing::kOff, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = folder.Path() + "/" + r.what + ".png";
+    int32_t result = -1;
+    uint32_t rendered = 0, resampled = 0;
+    RunWithWindow([&](CDocWindow& w) {
+      UseShippedPlugins(w);
+      CElementMessage choose(CElementMessage::kUsed, "render options menu", nullptr, "doc window",
+                             CElementMessage::kBroadcast);
+      choose.data[0] = intptr_t(AntiAliasCommandCode(r.choice));
+      w.SetRenderOption(choose);
+      headless->QueuePath(path);
+      result = w.RenderToDisk({24, 18}, false, 72);
+      rendered = w.Job().stats.pixelsRendered;
+      resampled = w.Job().stats.pixelsAntialiased;
+    });
+    ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(rendered, 24u * 18u);
+    EXPECT_EQ(resampled, r.everyPixel ? 24u * 18u : 0u);
   }
 }
 
