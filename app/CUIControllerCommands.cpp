@@ -55,8 +55,10 @@ int32_t CUIController::OpenCommand(bool merge) {
   if (int32_t err = SetUp(kWordSaveChanges)) return err;
   peers_->DocSetupSetTitle(nullptr, true);
   const int32_t err = peers_->OpenDocument(nullptr, merge, option);
-  if (err == 0) SetDocBits(kDocFromFile, 0);
+  if (err == 0 && !merge) SetDocBits(kDocFromFile, 0);
   UpdateDocumentDependants();
+  // The merged objects are a change to the scene, to be saved or let go when it closes.
+  if (err == 0 && merge) SetDocBits(kDocChanged, 0);
   return err ? err : kResultHandled;
 }
 

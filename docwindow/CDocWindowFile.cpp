@@ -175,6 +175,8 @@ int32_t CDocWindow::LoadFile(const CFileSp& file, bool merge, int32_t mode, bool
     title_ = DocumentTitleOf(file.PathString());
   }
   if (result == 0) result = PrepareLoadedDocument(flat);
+  // The file's objects joined the scene: a change the user saves or lets go, like any edit.
+  if (result == 0 && merge) docFlags_ |= kDocChanged;
   if (replacing) C3dCImageList::FinishReplacingShared(result == 0);
   if (result != 0) {
     RestoreAfterFailedOpen(kept);

@@ -123,12 +123,17 @@ int32_t CDocWindow::RunPendingAction() {
   }
   if (docFlags_ & kOpenBits) {
     const bool merge = docFlags_ & kDocMergePending, option = docFlags_ & kDocOptionPending;
+    const uint32_t changed = docFlags_ & kDocChanged;
     const int32_t err = OpenDocument(merge, nullptr, option);
-    if (err == 0) docFlags_ = (docFlags_ & ~uint32_t(kDocChanged)) | kDocFromFile;
+    if (err == 0 && !merge) docFlags_ = (docFlags_ & ~uint32_t(kDocChanged)) | kDocFromFile;
     docFlags_ &= ~kOpenBits;
     CElementMessage update(CElementMessage::kUsed, kUpdateDependants, nullptr, kCanvasName,
                            CElementMessage::kBroadcast);
     const int32_t result = Function().Broadcast(update);
+    // Updating the dependants counts the scene as saved. A merged scene is not, nor one a failed
+    // open left as it was, changes and all.
+    if (err == 0 && merge) docFlags_ |= kDocChanged;
+    if (err != 0) docFlags_ |= changed;
     return err ? err : result;
   }
   CElementMessage setup(CElementMessage::kUsed, "doc setup", nullptr, "doc setup",
@@ -140,11 +145,14 @@ int32_t CDocWindow::RunPendingAction() {
 
 int32_t CDocWindow::HandleFileMessage(CElementMessage& message) {
   if (!message.GroupIs(kRevertGroup) || !message.NameIs("revert done") || filePath_.empty()) return 0;
+  const uint32_t changed = docFlags_ & kDocChanged;
   const int32_t err = Revert(CFileSp(filePath_));
   if (err == 0) docFlags_ &= ~uint32_t(kDocChanged);
   CElementMessage update(CElementMessage::kUsed, kUpdateDependants, nullptr, kCanvasName,
                          CElementMessage::kBroadcast);
   const int32_t result = Function().Broadcast(update);
+  // A revert that could not read the file left the scene, changes and all: still to be saved.
+  if (err != 0) docFlags_ |= changed;
   return err ? err : result;
 }
 

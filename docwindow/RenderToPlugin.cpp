@@ -151,7 +151,12 @@ class RowLoop {
       states_[size_t(item)] = {i, traced};
       context.pixelsTraced += traced;
     };
-    return RunBand(workers, first, trace, &CRenderStats::pixelsRendered);
+    const int32_t result = RunBand(workers, first, trace, &CRenderStats::pixelsRendered);
+    // Traced with several samples, each pixel is anti-aliased: the report counts it as the
+    // window's render does.
+    if (samples_ > 1)
+      for (const PieceState& s : states_) job_.stats.pixelsAntialiased += s.count;
+    return result;
   }
 
   // Re-samples the pixels of band rows 0..rows - 1 that differ from their right and lower

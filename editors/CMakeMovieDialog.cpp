@@ -516,6 +516,8 @@ int32_t CMakeMovieDialog::Confirm() {
   CPaletteCanvas* prompt = controller_.Canvas(kWordReplaceMovie);
   const bool ask = exists && prompt && prompt->EnsureSetUp() == kResultOK;
   if (!ask && !QueueMovieMessage()) return kResultHandled;
+  // An agreement to replace the file holds for the movie it was given for, not the next one.
+  if (!ask) approvedReplace_.clear();
   SetBlockText(block.path, sizeof block.path, target);
   EndModal();
   if (ask) prompt->BringUpModal(false);
@@ -531,7 +533,7 @@ int32_t CMakeMovieDialog::HandleReplaceAnswer(CElementMessage& message) {
   if (message.NameIs("rm replace")) {
     // A full queue keeps the prompt up: nothing was decided.
     if (!QueueMovieMessage()) return kResultHandled;
-    approvedReplace_ = TargetPath();
+    approvedReplace_.clear();  // this movie's answer: the next movie to the file asks again
     HideReplacePrompt();
     return kResultHandled;
   }

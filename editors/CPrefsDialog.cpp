@@ -7,6 +7,7 @@
 #include "app/ElementForwarders.h"
 #include "app/CenterOnConsole.h"
 #include "quorl/CAppl.h"
+#include "quorl/CFailedFile.h"
 #include "quorl/CImElement.h"
 #include "quorl/QuorlResults.h"
 
@@ -100,6 +101,12 @@ void CPrefsDialog::ShowValues() {
 
 void CPrefsDialog::Save() {
   CPrefsFile prefs(prefsName_);
+  // A file kept as it is takes no choices: the user is told which file stops them, and why.
+  if (prefs.Refused()) {
+    if (CAppl* appl = CAppl::Appl())
+      appl->Tell(NoteFailedFile(prefs.Problem(), prefs.Path(), EFileUse::kPreferences));
+    return;
+  }
   prefs.Record() = record_;
   if (!prefs.Write()) TellWriteFailed();
 }

@@ -60,10 +60,11 @@ int32_t CPluginHost::BeginImageExport(PlugOutputBlock& block, const std::string&
   // The plug-in writes the chosen name with the format's extension. A file of that name that
   // the user did not confirm is replaced only when the user agrees; nothing is deleted here.
   const std::string output = ReplaceFileExtension(chosen, extension);
-  if (output != chosen && FileExists(output) && !services_->ConfirmReplace(output)) return TN_ERR_CANCELLED;
   if (!CopyPath(block.path, output)) return TN_ERR_BAD_RECORD;
+  // A pipe or device under that name is refused before the user is asked to replace it.
   r = PrepareOutputPath(block.path);
   if (r != 0) return r;
+  if (output != chosen && FileExists(output) && !services_->ConfirmReplace(output)) return TN_ERR_CANCELLED;
   exportReplacesAFile_ = FileExists(std::string(block.path, strnlen(block.path, sizeof block.path)));
   SetPluginProgress(services_->ProgressFunction());
   services_->BeginIOProgress(Description(description, type));

@@ -62,6 +62,16 @@ TEST_F(Commands, DispatchTable) {
       {"expt", 0, false, 0, {}, 26, 0, 0},
       {"zzzz", 0, false, 0, {}, 26, 0, 0},
       {"open", 0, false, 0, {"DocSetupTitleNew", "OpenDocument", "UpdateDocumentDependants"}, 26, 0, 0x40},
+      // A merge adds to the scene: a change to save, on a scene with or without a file of its own.
+      {"mrge", 0, false, 0, {"DocSetupTitleNew", "MergeDocument", "UpdateDocumentDependants"}, 26, 0, 0x1},
+      {"mrge",
+       0x40,
+       false,
+       0,
+       {"DocSetupTitleNew", "MergeDocument", "UpdateDocumentDependants"},
+       26,
+       0,
+       0x41},
       // A changed document asks first: the pending bits say what follows the answer.
       {"open", 0x1, false, 0, {}, 26, kWordSaveChanges, 0x1 | 0x8},
       {"mrge", 0x1, false, kModOption, {}, 26, kWordSaveChanges, 0x1 | 0x8 | 0x10 | 0x20},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DocWindowFixture.h"
+#include "docwindow/AntiAliasingCodes.h"
 #include "app/widgets/CIOProgressCanvas.h"
 #include "app/widgets/CIOProgress.h"
 #include "docwindow/CDocWindowPeers.h"
@@ -265,6 +266,38 @@ TEST_F(DocDiskRender, PixelsEqualTheRenderInMemory) {
   }
 }
 
+// The render's report counts what was sampled again: under the fine choice every pixel is traced
+// with several samples, and the disk render counts each, as the window's render does.
+TEST_F(DocDiskRender, TheFineChoiceCountsEveryPixelAntialiased) {
+  struct Row {
+    const char* what;
+    AntiAliasing choice;
+    bool everyPixel;
+  };
+  const Row rows[] = {{"fine", AntiAliasing::kFine, true}, {"off", AntiAliasing::kOff, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = folder.Path() + "/" + r.what + ".png";
+    int32_t result = -1;
+    uint32_t rendered = 0, resampled = 0;
+    RunWithWindow([&](CDocWindow& w) {
+      UseShippedPlugins(w);
+      CElementMessage choose(CElementMessage::kUsed, "render options menu", nullptr, "doc window",
+                             CElementMessage::kBroadcast);
+      choose.data[0] = intptr_t(AntiAliasCommandCode(r.choice));
+      w.SetRenderOption(choose);
+      headless->QueuePath(path);
+      result = w.RenderToDisk({24, 18}, false, 72);
+      rendered = w.Job().stats.pixelsRendered;
+      resampled = w.Job().stats.pixelsAntialiased;
+    });
+    ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(rendered, 24u * 18u);
+    EXPECT_EQ(resampled, r.everyPixel ? 24u * 18u : 0u);
+  }
+}
+
 // Render to disk traces on the workers the program keeps for the window's renders, a band of
 // rows at a time: every worker thread of the machine takes part.
 TEST_F(DocDiskRender, TheRenderTracesOnTheProgramsWorkers) {
@@ -474,18 +507,30 @@ TEST_F(DocDiskRender, APipeIsRefusedBeforeAnyWriterOpensIt) {
   const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   std::vector<int32_t> results;
+  size_t keysLeft = 0;
   RunWithWindow([&](CDocWindow& w) {
     UseShippedPlugins(w);
     for (const std::string& path : {pipe, link}) {
       headless->QueuePath(path);
       results.push_back(w.RenderToDisk({8, 6}, false, 72));
     }
+    // Chosen without the extension the writer adds: refused too, with no question to replace it
+    // first (the Escape typed ahead stays unanswered).
+    CEvent key;
+    key.kind = CEvent::kKeyDown;
+    key.key = kVkEscape;
+    appl.Console().Post(key);
+    headless->QueuePath(folder.Path() + "/pipe");
+    results.push_back(w.RenderToDisk({8, 6}, false, 72));
+    keysLeft = appl.Console().QueuedEvents();
+    appl.Console().FlushQueue();
   });
   char got[8];
   const ssize_t read = ::read(reader, got, sizeof got);
   close(reader);
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
-  EXPECT_EQ(results, (std::vector<int32_t>{-1302, -1302}));
+  EXPECT_EQ(results, (std::vector<int32_t>{-1302, -1302, -1302}));
+  EXPECT_EQ(keysLeft, 1u) << "a question to replace the pipe took the key";
   EXPECT_LE(read, 0) << "bytes went into the pipe";
   struct stat st;
   ASSERT_EQ(lstat(pipe.c_str(), &st), 0);

@@ -653,6 +653,96 @@ TEST(DocFileMerge, KeepsOneSkyAndSunTheDocumentsOrTheFiles) {
   }
 }
 
+// A merge adds the file's objects to the scene: a change the user keeps or lets go, so Quit, New
+// and Open ask about it. An open of the same file leaves the scene as saved.
+TEST(DocFileMerge, LeavesTheSceneChangedWhereAnOpenLeavesItAsSaved) {
+  struct Row {
+    const char* what;
+    bool merge;
+    bool afterPrompt;  // the command waited on the save prompt, answered Don't Save
+    bool changed;
+  };
+  const Row rows[] = {{"merge", true, false, true},
+                      {"merge after Don't Save", true, true, true},
+                      {"open", false, false, false},
+                      {"open after Don't Save", false, true, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    int32_t result = -1;
+    uint32_t flags = 0;
+    int planesBefore = 0, planesAfter = 0;
+    run.RunWithWindow([&](CDocWindow& w) {
+      run.headless->QueuePath(self->Path("other.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      planesBefore = int(w.ObjectTable().Count());
+      if (r.afterPrompt) {
+        run.headless->QueuePath(self->Path("other.tn3"));
+        w.SetDocumentFlags(kDocChanged | kDocOpenPending | (r.merge ? uint32_t(kDocMergePending) : 0u));
+        CElementMessage answer(CElementMessage::kUsed, "dont save", nullptr, "save changes",
+                               CElementMessage::kBroadcast);
+        w.HandleElementMessage(answer);
+        result = 0;
+      } else {
+        w.SetDocumentFlags(w.DocumentFlags() & ~uint32_t(kDocChanged));
+        CFileSp spec(self->Path("other.tn3"));
+        result = w.OpenDocument(r.merge, &spec, false);
+      }
+      flags = w.DocumentFlags();
+      planesAfter = int(w.ObjectTable().Count());
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(planesAfter > planesBefore, r.merge) << "the merge did not add the file's objects";
+    EXPECT_EQ((flags & kDocChanged) != 0, r.changed);
+    EXPECT_EQ(flags & (kDocOpenPending | kDocMergePending), 0u);
+  }
+}
+
+// A changed scene whose file cannot be read again (gone since it was saved, or a revert or an
+// open that failed after the save prompt's Don't Save) keeps its changes: it stays changed, so
+// Quit still asks. A revert that reads the file leaves it as saved.
+TEST(DocFileRevert, AFailedReadKeepsTheSceneChanged) {
+  struct Row {
+    const char* what;
+    bool removeFile;
+    bool openAfterPrompt;  // an open waiting on the save prompt, answered Don't Save
+    bool changed;
+  };
+  const Row rows[] = {{"revert of a file that is gone", true, false, true},
+                      {"open after Don't Save of a file that is gone", true, true, true},
+                      {"revert of the file", false, false, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    FileTestFolder folder;
+    FileTestFolder* self = &folder;
+    DocProgram run;
+    uint32_t flags = 0;
+    run.RunWithWindow([&](CDocWindow& w) {
+      run.headless->QueuePath(self->Path("mine.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      if (r.removeFile) std::filesystem::remove(self->Path("mine.tn3"));
+      if (r.openAfterPrompt) {
+        run.headless->QueuePath(self->Path("mine.tn3"));
+        w.SetDocumentFlags(w.DocumentFlags() | kDocChanged | kDocOpenPending);
+        CElementMessage answer(CElementMessage::kUsed, "dont save", nullptr, "save changes",
+                               CElementMessage::kBroadcast);
+        w.HandleElementMessage(answer);
+      } else {
+        w.SetDocumentFlags(w.DocumentFlags() | kDocChanged);
+        CElementMessage done(CElementMessage::kUsed, "revert done", nullptr, "revert changes",
+                             CElementMessage::kBroadcast);
+        w.HandleElementMessage(done);
+      }
+      flags = w.DocumentFlags();
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ((flags & kDocChanged) != 0, r.changed);
+  }
+}
+
 TEST_F(DocFile, MissingCamerasSkyAndSunAreRebuilt) {
   int32_t result = -1;
   int directors = 0, perspectives = 0, tops = 0, dots = 0;

@@ -609,7 +609,8 @@ TEST(MakeMovieDialog, EachDocumentIsProposedItsOwnMovieName) {
 
 // An existing file: "set loc" on it deletes nothing and "cancel" keeps it; a later "ok" to it
 // asks no more. Without that agreement "ok" brings up the prompt: "rm replace" queues the movie,
-// "rm cancel" opens the dialog again.
+// "rm cancel" opens the dialog again. An agreement is spent by the movie it was given for: the
+// next movie to the same file asks again.
 TEST(MakeMovieDialog, AnExistingFileIsReplacedOnlyOnceTheUserAgreed) {
   struct Row {
     const char* what;
@@ -631,7 +632,8 @@ TEST(MakeMovieDialog, AnExistingFileIsReplacedOnlyOnceTheUserAgreed) {
     const std::string existing = folder.Path() + "/old.avi";
     std::ofstream(existing) << "an earlier movie";
     bool keptAfterCancel = false, promptShown = false, promptAfter = true, dialogVisible = false;
-    size_t queuedAtPrompt = 9;
+    bool askedAgain = false;
+    size_t queuedAtPrompt = 9, queuedFirst = 9, queuedAgain = 9;
     p.RunEditors([&](CDocWindow& w) {
       CMakeMovieDialog* d = p.OpenWith(w, plugins);
       ASSERT_NE(d, nullptr);
@@ -651,7 +653,16 @@ TEST(MakeMovieDialog, AnExistingFileIsReplacedOnlyOnceTheUserAgreed) {
       if (row.answer) p.Send(row.answer, CReplaceMovieDialog::kCanvasName);
       promptAfter = p.Prompt() && p.Prompt()->Visible();
       dialogVisible = d->Visible();
+      queuedFirst = p.queued.size();
       if (dialogVisible) d->EndModal();
+      if (row.queued == 0) return;
+      // The movie is made; the user makes another to the same file.
+      p.appl.Controller().DoCommand(MakeFourCC("mrnd"));
+      p.Send("ok");
+      askedAgain = p.Prompt() && p.Prompt()->Visible();
+      queuedAgain = p.queued.size();
+      if (askedAgain) p.Send("rm cancel", CReplaceMovieDialog::kCanvasName);
+      if (d->Visible()) d->EndModal();
     });
     if (row.chooseFirst) {
       EXPECT_TRUE(keptAfterCancel) << row.what;
@@ -661,10 +672,14 @@ TEST(MakeMovieDialog, AnExistingFileIsReplacedOnlyOnceTheUserAgreed) {
       EXPECT_EQ(queuedAtPrompt, 0u) << row.what;
     }
     EXPECT_FALSE(promptAfter) << row.what;
-    EXPECT_EQ(p.queued.size(), row.queued) << row.what;
+    EXPECT_EQ(queuedFirst, row.queued) << row.what;
     EXPECT_EQ(dialogVisible, row.dialogVisible) << row.what;
     EXPECT_TRUE(std::filesystem::exists(existing))
         << row.what << ": nothing deletes it before the movie is written";
+    if (row.queued == 1) {
+      EXPECT_TRUE(askedAgain) << row.what << ": the next movie replaced the file without asking";
+      EXPECT_EQ(queuedAgain, 1u) << row.what;
+    }
   }
 }
 

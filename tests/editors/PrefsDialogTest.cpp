@@ -254,21 +254,25 @@ TEST(PrefsDialog, AFileThatCannotBeReadIsNeverWrittenOverAndTheRefusalIsTold) {
     const bool folder = std::filesystem::is_directory(run.PrefsPath());
     run.headless->QueueAnswer(1);  // the message at start-up
     PrefsShown shown;
-    size_t toldAtOk = 0;
+    std::vector<int32_t> toldAtOk;
+    std::string messageAtOk;
     run.RunDialogs([&] {
       run.OpenClickAndClose({"copy sky"}, kVkReturn, shown, [&] {
-        const auto& told = run.appl.Loop().Told();
-        toldAtOk = size_t(std::count(told.begin(), told.end(), kResultIOError));
+        toldAtOk = run.appl.Loop().Told();
+        if (!run.appl.ErrorMessages().empty()) messageAtOk = run.appl.ErrorMessages().back();
       });
     });
     ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
     EXPECT_EQ(shown, kDefaultsShown);
-    EXPECT_EQ(toldAtOk, 1u) << "\"ok\" could not write";
+    // "ok" cannot keep the choices: it names the file that stops it and why, as the start did.
+    EXPECT_EQ(toldAtOk, (std::vector<int32_t>{r.problem, r.problem})) << "\"ok\" did not say why";
+    EXPECT_NE(messageAtOk.find("\"" + run.PrefsPath() + "\" is kept as it is but not used"),
+              std::string::npos)
+        << messageAtOk;
     const auto& told = run.appl.Loop().Told();
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.front(), r.problem) << "the file is named once, at start-up";
-    EXPECT_EQ(std::count(told.begin(), told.end(), r.problem), 1);
-    EXPECT_EQ(std::count(told.begin(), told.end(), kResultIOError), 1) << "the shut-down says nothing more";
+    EXPECT_EQ(told.front(), r.problem) << "the file is named at start-up";
+    EXPECT_EQ(told.size(), 2u) << "the shut-down says nothing more";
     EXPECT_EQ(std::filesystem::is_directory(run.PrefsPath()), folder);
     EXPECT_EQ(run.ReadFile(), before) << "byte for byte as it was";
   }
