@@ -112,7 +112,9 @@ int32_t CTimePalette::HandleControlMessage(CElementMessage& message) {
     return kResultHandled;
   }
   if (message.NameIs("added key")) {
-    if (key_) key_->SetImOpacity(1.0);
+    // Sent after every edit, also when auto-key is off and nothing was keyed: the indicator asks
+    // the tracks rather than assuming a key.
+    UpdateKeyIndicator(true);
     UpdateGuides(true);
     return kResultHandled;
   }

@@ -2,6 +2,7 @@
 // and colours, the ruler's arrows, the preset slots, the heartbeat, the preview camera and the
 // labels of the main camera, the sun and the sky.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -214,6 +215,16 @@ int32_t CTimeRoom::BindElements() {
     ScaleArrowWidth_ = ScaleIndicatorArrow_->Location().Width();
   }
   if (ScaleIndicator_) ScaleIndicatorWidth_ = ScaleIndicator_->Location().Width();
+  if (ScaleIndicatorArrow_ && ScaleIndicator_) {
+    // The arrow opens where the scale shown lies (the pixel at or just below it), so that a drag
+    // moves the scale from there; the scale itself is kept as it is.
+    const int32_t travel = std::max(ScaleIndicatorWidth_ - ScaleArrowWidth_, 1);
+    const double e =
+        std::clamp((double(SecondsPerPixel_) - kMinSecondsPerPixel) / kSecondsPerPixelRange, 0.0, 1.0);
+    const int32_t p = std::clamp(int32_t(std::floor(travel * std::sqrt(std::sqrt(e)) + 1e-6)), 0, travel);
+    const QRect r = ScaleIndicatorArrow_->Location();
+    ScaleIndicatorArrow_->SetLocation({p, r.top, p + r.Width(), r.bottom}, false);
+  }
   for (CImElement* arrow : {TimescaleSelectionArrow_, TimescaleArrowLeft_, TimescaleArrowRight_}) {
     if (!arrow) continue;
     arrow->SetPriority(arrow == TimescaleSelectionArrow_ ? kSelectionArrowPriority : kRangeArrowPriority,

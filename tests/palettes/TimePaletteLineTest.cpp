@@ -8,6 +8,7 @@
 
 #include "TimePaletteFixture.h"
 #include "docwindow/CDocWindow.h"
+#include "docwindow/tools/CTransformTool.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dSunLight.h"
 #include "quorl/CImElement.h"
@@ -221,6 +222,46 @@ TEST(TimePaletteLine, TheKeyIndicatorLightsForWhatTheUserWorksOn) {
     });
     EXPECT_EQ(opacity, c.lit ? 1.0 : 0.0);
     EXPECT_EQ(elsewhere, 0.0);
+  }
+}
+
+// An edit tells the palette that a key may have been added; the indicator then shows whether the
+// selection has a key at the time, not merely that something was edited (with auto-key off an
+// edit keys nothing).
+TEST(TimePaletteLine, TheKeyIndicatorAfterAnEditShowsWhetherAKeyIsThere) {
+  const struct {
+    const char* what;
+    bool autoKey, keyedBefore, lit;
+  } cases[] = {
+      {"auto-key keys the moved object", true, false, true},
+      {"without auto-key the move keys nothing", false, false, false},
+      {"without auto-key a key already there still counts", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimePaletteProgram program;
+    double opacity = -1.0;
+    bool keyed = false;
+    program.RunTime([&](CountingTimePalette& t, CDocWindow& w, CTimeContext& clock) {
+      clock.SetDuration(4.0, false);
+      ASSERT_EQ(w.CreateSphere(), 0);
+      uint32_t cursor = 0;
+      C3dObject* sphere = w.Selection().Next(cursor);
+      ASSERT_NE(sphere, nullptr);
+      clock.SetTime(2.0);
+      if (c.keyedBefore) TimePaletteProgram::KeyAt(sphere, 2.0, 2);
+      clock.autoKey = c.autoKey;
+      t.UpdateKeyIndicator(false);
+      CTransformTool* tool = w.TransformTool();
+      ASSERT_NE(tool, nullptr);
+      ASSERT_EQ(tool->BeginEdit(), 0);
+      ASSERT_EQ(tool->MoveSelectionAlongAxis(0, 1, 1.0f), 0);
+      ASSERT_EQ(tool->EndEdit(), 0);
+      keyed = sphere->Tracks().HasKeyAt(2.0);
+      opacity = TimePaletteProgram::Element(t, "key")->ImOpacity();
+    });
+    EXPECT_EQ(keyed, c.lit);
+    EXPECT_EQ(opacity, c.lit ? 1.0 : 0.0);
   }
 }
 

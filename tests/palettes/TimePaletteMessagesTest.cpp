@@ -11,6 +11,7 @@
 #include "files/CPrefsFile.h"
 #include "quorl/CImElement.h"
 #include "quorl/CTxElement.h"
+#include "render/sky/C3dBaseSky.h"
 
 namespace {
 
@@ -155,8 +156,10 @@ TEST_F(TimePaletteProgramTest, TheWindowsAndTheShellsCallsReachThePalette) {
     const QRect line = t.Transport().LineRect();
     const QRect scrubber = Element(t, "scrubber")->Location();
     EXPECT_EQ((scrubber.left + scrubber.right) / 2 - line.left, 200);
-    // A key added elsewhere lights the key indicator.
+    // A key added elsewhere (the sky's, with nothing selected) lights the key indicator.
     Element(t, "key")->SetImOpacity(0.0, false);
+    w.Selection().Clear();
+    KeyAt(w.Sky(), 2.0, 0);
     EXPECT_EQ(w.AddedKey(), 26);
     EXPECT_EQ(Element(t, "key")->ImOpacity(), 1.0);
     // Movie output: the progress line in place of both halves, with its text, and back.

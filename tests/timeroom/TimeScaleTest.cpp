@@ -54,6 +54,26 @@ TEST(TimeRoomScale, TheIndicatorSpansTwoThousandthsToTwoTenthsOfASecondPerPixel)
   }
 }
 
+// The room opens at its starting scale with the indicator's arrow where that scale lies, so that
+// the first drag moves the scale from what is shown, in the direction of the drag.
+TEST(TimeRoomScale, TheIndicatorOpensWhereTheStartingScaleLies) {
+  TimeRoomDriveProgram program;
+  program.RunOpened([&](ShortOfMemoryTimeRoom& room, CDocWindow&, CTimeContext&) {
+    const int32_t travel = IndicatorTravel(room);
+    const int32_t left = TimeRoomDriveProgram::Image(room, "scale indicator arrow")->Location().left;
+    const double shown = room.SecondsPerPixel();
+    EXPECT_NEAR(shown, 0.01, 1e-6);
+    // The arrow's pixel and the next one bracket the scale shown.
+    EXPECT_LE(RulerSecondsPerPixelAt(left, travel), shown + 1e-6);
+    EXPECT_GT(RulerSecondsPerPixelAt(left + 1, travel), shown);
+    // One pixel right shows more time per pixel, one pixel left less.
+    ASSERT_EQ(room.SetTimeScale(left + 1, false), 0);
+    EXPECT_GT(room.SecondsPerPixel(), shown);
+    ASSERT_EQ(room.SetTimeScale(left - 1, false), 0);
+    EXPECT_LT(room.SecondsPerPixel(), shown);
+  });
+}
+
 TEST(TimeRoomScale, DraggingTheIndicatorRescalesAndOptionClickGoesBackToFifteen) {
   const struct {
     const char* what;
