@@ -214,6 +214,17 @@ DecodedMovie DecodeMovie(const std::string& path, const std::vector<QPoint>& at 
   return out;
 }
 
+// A plain red cube in the document, so that a frame shows it by its colour alone.
+C3dObject* AddRedCube(CDocWindow& w) {
+  C3dObject* cube = C3dCube::Create();
+  w.Model().Elements().Add(cube);
+  C3dBaseMaterial* m = C3dBaseMaterial::Create();
+  m->ColorChannel(0).value[0] = 1.0f;
+  m->ColorChannel(0).value[1] = m->ColorChannel(0).value[2] = 0.0f;
+  cube->SetMaterial(m);
+  return cube;
+}
+
 int32_t LargestChannelDifference(uint32_t a, uint32_t b) {
   int32_t d = 0;
   for (int shift : {0, 8, 16})
@@ -385,12 +396,7 @@ TEST_F(DocMovie, ViewFramesOfTheRealtimeViewAreItsPicture) {
   RunWithWindow([&](CDocWindow& w) {
     w.SetPluginFolders({plugins});
     w.SetDocumentSize({80, 60}, {80, 60});
-    C3dObject* cube = C3dCube::Create();
-    w.Model().Elements().Add(cube);
-    C3dBaseMaterial* m = C3dBaseMaterial::Create();
-    m->ColorChannel(0).value[0] = 1.0f;
-    m->ColorChannel(0).value[1] = m->ColorChannel(0).value[2] = 0.0f;
-    cube->SetMaterial(m);
+    C3dObject* cube = AddRedCube(w);
     C3dVector at;
     w.WireframeView()->CameraToWorld().TransformPoint(C3dVector(0.0, 0.0, 10.0), at);
     cube->SetSize(C3dVector(3.0, 3.0, 3.0));
@@ -447,12 +453,7 @@ TEST_F(DocMovie, RenderedFramesFollowTheKeysOfTheirTimes) {
     CTimeContext& clock = w.Model().Clock();
     clock.SetFrameRate(2);
     clock.SetDuration(1.5, false);
-    C3dObject* cube = C3dCube::Create();
-    w.Model().Elements().Add(cube);
-    C3dBaseMaterial* m = C3dBaseMaterial::Create();
-    m->ColorChannel(0).value[0] = 1.0f;
-    m->ColorChannel(0).value[1] = m->ColorChannel(0).value[2] = 0.0f;
-    cube->SetMaterial(m);
+    C3dObject* cube = AddRedCube(w);
     cube->SetSize(C3dVector(2.0, 2.0, 2.0));
     const C3dMatrix& toWorld = w.WireframeView()->CameraToWorld();
     C3dVector left, right;

@@ -335,6 +335,13 @@ TEST_F(TimeEditorTest, ARangeTypedInTheDialogIsKeptInOrder) {
   }
 }
 
+// The clock the frame-rate cases start from: 15 frames a second, 10 s long, at 2 s.
+void AtTwoSecondsOfTenAtFifteen(CTimeContext& clock) {
+  clock.SetFrameRate(15.0);
+  clock.SetDuration(10.0, false);
+  clock.SetClockTime(2.0, false);
+}
+
 // The frame rate is the one field that takes a fraction: its point is typed into it and none of
 // its digits reach another field.
 TEST_F(TimeEditorTest, AFrameRateKeepsItsFractionAndTheTimeStays) {
@@ -350,11 +357,7 @@ TEST_F(TimeEditorTest, AFrameRateKeepsItsFractionAndTheTimeStays) {
   };
   std::vector<double> rates(std::size(cases), -1), times(std::size(cases), -1);
   WithEditor(
-      [](CTimeContext& clock) {
-        clock.SetFrameRate(15.0);
-        clock.SetDuration(10.0, false);
-        clock.SetClockTime(2.0, false);
-      },
+      AtTwoSecondsOfTenAtFifteen,
       [&](CTimeEditor& e, CTimeContext& clock) {
         CScriptDriver s = Script();
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -392,11 +395,7 @@ TEST_F(TimeEditorTest, ANewFrameRateCountsTheCurrentFrameAtItsRate) {
   std::vector<uint32_t> frames(std::size(cases), 0);
   std::vector<double> stepped(std::size(cases), -1);
   WithEditor(
-      [](CTimeContext& clock) {
-        clock.SetFrameRate(15.0);
-        clock.SetDuration(10.0, false);
-        clock.SetClockTime(2.0, false);
-      },
+      AtTwoSecondsOfTenAtFifteen,
       [&](CTimeEditor& e, CTimeContext& clock) {
         CScriptDriver s = Script();
         for (size_t i = 0; i < std::size(cases); ++i) {
