@@ -131,7 +131,8 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
                   Text(e, CTimeEditor::kCurNumber)};
         };
         CScriptDriver s = Script();
-        // The rate stepped down from 30 to 10 by Shift+Down: frames above the new rate follow it.
+        // The rate stepped down from 30 to 10 by Shift+Down: the times keep their length, counted
+        // in the new rate's frames.
         s.WaitMs(30).Then([&e](CConsole&) { FocusField(e, CTimeEditor::kFps); });
         s.Key(kVkDown, 0, kModShift).WaitMs(20).Key(kVkDown, 0, kModShift).WaitMs(30);
         s.Then([&, keep](CConsole&) {
@@ -156,11 +157,12 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
       },
       800);
   EXPECT_DOUBLE_EQ(lowered.rate, 10.0);
-  EXPECT_EQ(lowered.current.frames, 10);
-  EXPECT_EQ(lowered.curFrame, "10");
-  EXPECT_EQ(lowered.duration.frames, 3) << "a frame below the new rate stays";
-  EXPECT_EQ(lowered.durFrame, "03");
-  EXPECT_EQ(lowered.duration.number, 23) << "2 s and 3 frames at 10 fps";
+  EXPECT_EQ(lowered.current.frames, 8) << "1 s and 25 frames at 30 fps: 1.83 s";
+  EXPECT_EQ(lowered.curFrame, "08");
+  EXPECT_EQ(lowered.current.number, 18);
+  EXPECT_EQ(lowered.duration.frames, 1) << "2 s and 3 frames at 30 fps: 2.1 s";
+  EXPECT_EQ(lowered.durFrame, "01");
+  EXPECT_EQ(lowered.duration.number, 21);
 
   EXPECT_EQ(ranged.start.number, 25);
   EXPECT_EQ(ranged.start.seconds, 2);
@@ -172,8 +174,8 @@ TEST_F(TimeEditorTest, ValuesDriveTheirRecordsAndTheOtherFields) {
   EXPECT_EQ(emptied.current.seconds, 0);
   EXPECT_EQ(emptied.current.minutes, 0);
 
-  EXPECT_EQ(stepped.current.frames, 9);
-  EXPECT_EQ(stepped.curFrame, "9.90");
+  EXPECT_EQ(stepped.current.frames, 7);
+  EXPECT_EQ(stepped.curFrame, "7.90");
 }
 
 TEST_F(TimeEditorTest, OkWithNothingChangedSetsNothingButTheFlagsAndTellsTheThreeListeners) {
@@ -418,6 +420,71 @@ TEST_F(TimeEditorTest, ANewFrameRateCountsTheCurrentFrameAtItsRate) {
     SCOPED_TRACE(cases[i].rate);
     EXPECT_EQ(frames[i], cases[i].frame);
     EXPECT_NEAR(stepped[i], cases[i].stepped, 1e-9);
+  }
+}
+
+// A rate typed key by key passes through the rates of its first digits ("24" through 2): the
+// times the dialog holds keep their length and show it in the frames of each new rate, so the
+// animation is as long after OK as before, and so are the current time and the working range.
+TEST_F(TimeEditorTest, ARateTypedKeyByKeyKeepsTheLengthOfEveryTime) {
+  // The clock: 15 fps, 20 s 12 f long (20.8 s), at 3 s 12 f (3.8 s), range 2 s 05 f to the end.
+  constexpr double kDuration = 20.8, kTime = 3.8, kStart = 2.0 + 5.0 / 15.0;
+  const struct {
+    const char* typed;
+    std::string durSecond, durFrame, curFrame;
+    int32_t durNumber, curNumber;
+  } cases[] = {
+      {"24", "20", "19", "19", 499, 91},   // through 2 fps
+      {"30", "20", "24", "24", 624, 114},  // through 3 fps
+      {"5", "20", "04", "04", 104, 19},    // a lower rate
+  };
+  struct Seen {
+    std::string durSecond, durFrame, curFrame;
+    int32_t durNumber = -1, curNumber = -1;
+    double duration = -1, time = -1, start = -1, end = -1;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  WithEditor([](CTimeContext&) {},
+             [&](CTimeEditor& e, CTimeContext& clock) {
+               CScriptDriver s = Script();
+               for (size_t i = 0; i < std::size(cases); ++i) {
+                 s.WaitMs(30).Then([&, i](CConsole&) {
+                   clock.SetFrameRate(15.0);
+                   clock.SetDuration(kDuration, false);
+                   clock.SetClockTime(kTime, false);
+                   CTimeTransport::ResetRange(clock);
+                   CTimeTransport::SetRangeBound(clock, false, kStart);
+                   appl.Controller().DoCommand(MakeFourCC("aset"));
+                   FocusField(e, CTimeEditor::kFps);
+                 });
+                 Type(s, cases[i].typed);
+                 s.WaitMs(30).Then([&, i](CConsole&) {
+                   seen[i].durSecond = Text(e, CTimeEditor::kDurSecond);
+                   seen[i].durFrame = Text(e, CTimeEditor::kDurFrame);
+                   seen[i].curFrame = Text(e, CTimeEditor::kCurFrame);
+                   seen[i].durNumber = e.Duration().number;
+                   seen[i].curNumber = e.Current().number;
+                 });
+                 s.Key(kVkTab, '\t').WaitMs(30).Key(kVkReturn, '\r').WaitMs(150).Then([&, i](CConsole&) {
+                   seen[i].duration = clock.clockDuration;
+                   seen[i].time = clock.clockTime;
+                   seen[i].start = clock.rangeStartSeconds;
+                   seen[i].end = clock.rangeEndSeconds;
+                 });
+               }
+             },
+             2000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].typed);
+    EXPECT_EQ(seen[i].durSecond, cases[i].durSecond);
+    EXPECT_EQ(seen[i].durFrame, cases[i].durFrame) << "the duration's frames at the new rate";
+    EXPECT_EQ(seen[i].curFrame, cases[i].curFrame) << "the current time's frames at the new rate";
+    EXPECT_EQ(seen[i].durNumber, cases[i].durNumber);
+    EXPECT_EQ(seen[i].curNumber, cases[i].curNumber);
+    EXPECT_NEAR(seen[i].duration, kDuration, 1e-9) << "the animation as long as before";
+    EXPECT_NEAR(seen[i].time, kTime, 1e-9);
+    EXPECT_NEAR(seen[i].start, kStart, 1e-9);
+    EXPECT_NEAR(seen[i].end, kDuration, 1e-9);
   }
 }
 

@@ -58,12 +58,23 @@ CTimeEditor::TimeRecord CTimeEditor::SecondsToRecord(double t, double fps) {
   r.hours = int32_t(t * (1.0 / 3600.0));
   r.minutes = int32_t((t - 3600.0 * r.hours) * (1.0 / 60.0));
   r.seconds = int32_t(t - 3600.0 * r.hours - 60.0 * r.minutes);
+  r.time = t;
   return r;
 }
 
 CTimeEditor::TimeRecord CTimeEditor::FrameToRecord(int32_t frame, double fps) {
   TimeRecord r = SecondsToRecord(frame / fps, fps);
   r.number = frame;
+  return r;
+}
+
+CTimeEditor::TimeRecord CTimeEditor::RecountAtRate(double t, double fps) {
+  // A time that falls on a frame of the new rate counts that frame, not the one before it that
+  // the rounding of t x fps may give.
+  constexpr double kFrameSlack = 1e-6;
+  TimeRecord r = SecondsToRecord(t + kFrameSlack, fps);
+  r.time = t;
+  r.number = int32_t((t + kFrameSlack) * fps);
   return r;
 }
 
@@ -242,13 +253,13 @@ void CTimeEditor::Apply() {
   clock->playMode = playMode_;
   const bool newRate = frameRate_ != clock->framesPerSecond;
   if (newRate) clock->SetFrameRate(frameRate_);
-  const double d = RecordSeconds(duration_, frameRate_);
+  const double d = duration_.time;
   if (d != clock->clockDuration) clock->SetDuration(d, scale_ != 0);
-  const double t = RecordSeconds(current_, frameRate_);
+  const double t = current_.time;
   // The current frame is counted at the new rate too, or frame steps and frame drags would go on
   // from the frame the old rate had at this time.
   if (t != clock->clockTime || newRate) clock->SetClockTime(t, false);
-  double s = RecordSeconds(rangeStart_, frameRate_), e = RecordSeconds(rangeEnd_, frameRate_);
+  double s = rangeStart_.time, e = rangeEnd_.time;
   // A range typed backwards is the same range: play and movies step from its start to its end.
   if (s > e) std::swap(s, e);
   if (s != clock->rangeStartSeconds) {

@@ -53,9 +53,12 @@ class CTimeEditor : public CPaletteCanvas {
   // A value whose fraction is larger than this shows with two decimals.
   static constexpr double kShownFraction = 0.001;
 
-  // A time as hours, minutes, seconds and frames, and as a frame number.
+  // A time as hours, minutes, seconds and frames, and as a frame number; `time` is the length it
+  // stands for in seconds, which a new frame rate counts again in its own frames, so that a rate
+  // typed key by key ("24" passes through 2) neither shortens nor stretches it.
   struct TimeRecord {
     int32_t hours = 0, minutes = 0, seconds = 0, frames = 0, number = 0;
+    double time = 0.0;
   };
 
   CTimeEditor(CUICommandFunction& function, CResourceEnv* env, CUIController* controller);
@@ -85,6 +88,8 @@ class CTimeEditor : public CPaletteCanvas {
   static int32_t RecordFrame(const TimeRecord& record, double fps);
   static TimeRecord SecondsToRecord(double seconds, double fps);
   static TimeRecord FrameToRecord(int32_t frame, double fps);
+  // The record of a time counted in the frames of a new rate, its frame number with it.
+  static TimeRecord RecountAtRate(double seconds, double fps);
 
   // State.
   double FrameRate() const { return frameRate_; }

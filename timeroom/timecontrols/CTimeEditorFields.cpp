@@ -120,6 +120,7 @@ void CTimeEditor::TakeFieldValue(const char* name) {
     case kCurFrame: {
       TimeRecord& r = ModeRecord();
       partOf(r, index - kCurHour) = whole;
+      r.time = RecordSeconds(r, frameRate_);
       r.number = RecordFrame(r, frameRate_);
       ShowValue(kCurNumber, r.number);
       break;
@@ -132,21 +133,12 @@ void CTimeEditor::TakeFieldValue(const char* name) {
     }
     case kFps: {
       frameRate_ = v;
-      duration_.number = RecordFrame(duration_, frameRate_);
-      current_.number = RecordFrame(current_, frameRate_);
-      ShowValue(kDurNumber, duration_.number);
-      // The upper row shows the current time's parts only while it edits the current time.
-      const bool showsCurrent = textMode_ == kModeCurrent;
-      if (showsCurrent) ShowValue(kCurNumber, current_.number);
-      const int32_t rate = int32_t(frameRate_);
-      if (current_.frames > frameRate_) {
-        current_.frames = rate;
-        if (showsCurrent) ShowValue(kCurFrame, current_.frames);
-      }
-      if (duration_.frames > frameRate_) {
-        duration_.frames = rate;
-        ShowValue(kDurFrame, duration_.frames);
-      }
+      // Every time keeps its length, counted in the new rate's frames: a passing rate (the "2" of
+      // "24") then loses nothing of what the user set.
+      for (TimeRecord* r : {&current_, &rangeStart_, &rangeEnd_, &duration_})
+        *r = RecountAtRate(r->time, frameRate_);
+      ShowRecord(ModeRecord(), kCurHour);
+      ShowRecord(duration_, kDurHour);
       break;
     }
     case kDurHour:
@@ -154,6 +146,7 @@ void CTimeEditor::TakeFieldValue(const char* name) {
     case kDurSecond:
     case kDurFrame:
       partOf(duration_, index - kDurHour) = whole;
+      duration_.time = RecordSeconds(duration_, frameRate_);
       duration_.number = RecordFrame(duration_, frameRate_);
       ShowValue(kDurNumber, duration_.number);
       break;
