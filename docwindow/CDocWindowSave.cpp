@@ -10,6 +10,7 @@
 #include "files/pictures/CImageFile.h"
 #include "quorl/CConsole.h"
 #include "quorl/CFailedFile.h"
+#include "quorl/CFile.h"
 #include "quorl/CFileSp.h"
 #include "quorl/CMessageBox.h"
 #include "quorl/PathText.h"
@@ -19,6 +20,15 @@
 
 namespace {
 constexpr const char* kDocumentExtension = ".tn3";
+
+// Whether `picture` was written when `document` was, or later: a save writes the document first
+// and its picture after it.
+bool WrittenWithOrAfter(const FileStamp& picture, const FileStamp& document) {
+  if (!picture.present || !document.present) return false;
+  if (picture.modifiedSeconds != document.modifiedSeconds)
+    return picture.modifiedSeconds > document.modifiedSeconds;
+  return picture.modifiedNanoseconds >= document.modifiedNanoseconds;
+}
 }  // namespace
 
 void CDocWindow::TakeSettingsFromDocument() {
@@ -120,6 +130,7 @@ int32_t CDocWindow::Save(bool ask) {
   const bool setBusy = appl && !appl->PointerBusy();
   if (setBusy) appl->SetPointerBusy();
   // The scene and settings are written whole or not at all: a failed write keeps the old file.
+  const FileStamp replaced = FileStamp::Of(path);
   TakeSettingsFromDocument();
   const int32_t result = SceneDocument::Save(model_, settings_, path);
   if (setBusy) appl->SetPointerReady();
@@ -129,11 +140,18 @@ int32_t CDocWindow::Save(bool ask) {
   docFlags_ &= ~uint32_t(kDocChanged);
   title_ = DocumentTitleOf(path);
 
-  // A document never rendered has only a blank picture: none is written, so that opening it
-  // shows the scene rather than a white picture.
   const CPrefsFile prefs;
-  if (!prefs.ImageWithScene() || !renderImage_ || !renderImageFilled_) return 0;
+  if (!prefs.ImageWithScene() || !renderImage_) return 0;
   const std::string picturePath = ReplaceFileExtension(path, ".bmp");
+  // A document never rendered has only a blank picture: none is written, so that opening it
+  // shows the scene rather than a white picture. Nor may the picture an earlier save of the
+  // replaced file left stay there, to be shown on open as this scene's render and saved again as
+  // its own; a picture older than that file was not written with it (the user's own) and stays.
+  if (!renderImageFilled_) {
+    if (!WrittenWithOrAfter(FileStamp::Of(picturePath), replaced)) return 0;
+    const int32_t removed = CFile::Delete(CFileSp(picturePath));
+    return removed == kResultFileNotFound ? 0 : NoteFailedFile(removed, picturePath, EFileUse::kWritePicture);
+  }
   CImageFile picture{CFileSp(picturePath)};
   return NoteFailedFile(picture.WriteBMP(*renderImage_, true), picturePath, EFileUse::kWritePicture);
 }

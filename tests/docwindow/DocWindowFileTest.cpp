@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -907,6 +908,82 @@ TEST(DocFileImage, OnlyARenderedPictureIsSavedBesideTheDocument) {
     EXPECT_EQ(std::filesystem::exists(folder.Path("scene.bmp")), c.picture);
     EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, c.picture);
     EXPECT_EQ((display & CDocWindow::kSceneView) != 0, !c.picture);
+  }
+}
+
+// A save with nothing rendered leaves no older picture beside the file, which the next open would
+// show as this scene's render and the next save keep as its own; a picture the document opened
+// with is its render and stays.
+TEST(DocFileImage, ASaveWithNothingRenderedLeavesNoOlderPictureBesideTheFile) {
+  struct Case {
+    const char* what;
+    // After scene.tn3 was saved with its render: what happens before it is saved again.
+    std::function<int32_t(CDocWindow&, DocProgram&, FileTestFolder&)> saveAgain;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"a new picture size, saved again",
+       [](CDocWindow& w, DocProgram&, FileTestFolder&) {
+         EXPECT_EQ(w.SetDocumentSize(w.DocumentSize(), QPoint{40, 30}), 0);
+         return w.Save(false);
+       },
+       false},
+      {"a scene never rendered saved as it",
+       [](CDocWindow& w, DocProgram& run, FileTestFolder& f) {
+         CFileSp other(f.Path("other.tn3"));
+         EXPECT_EQ(w.OpenDocument(false, &other, false), 0);
+         run.headless->QueuePath(f.Path("scene.tn3"));
+         return w.Save(true);
+       },
+       false},
+      {"a picture older than the file, the user's own: a scene never rendered saved as it",
+       [](CDocWindow& w, DocProgram& run, FileTestFolder& f) {
+         const std::string picture = f.Path("scene.bmp");
+         std::filesystem::last_write_time(
+             picture, std::filesystem::last_write_time(f.Path("scene.tn3")) - std::chrono::minutes(1));
+         CFileSp other(f.Path("other.tn3"));
+         EXPECT_EQ(w.OpenDocument(false, &other, false), 0);
+         run.headless->QueuePath(f.Path("scene.tn3"));
+         return w.Save(true);
+       },
+       true},
+      {"opened with its picture, saved again",
+       [](CDocWindow& w, DocProgram&, FileTestFolder& f) {
+         CFileSp scene(f.Path("scene.tn3"));
+         EXPECT_EQ(w.OpenDocument(false, &scene, false), 0);
+         return w.Save(false);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileTestFolder folder;
+    DocProgram run;
+    uint32_t display = 0;
+    int32_t saved = -1, opened = -1;
+    bool pictureBefore = false;
+    run.RunWithWindow([&](CDocWindow& w) {
+      folder.ImageWithScene(true);
+      // The other scene's picture is of the rendered size: nothing but the save tells the two apart.
+      ASSERT_EQ(w.SetDocumentSize(w.DocumentSize(), QPoint{32, 24}), 0);
+      run.headless->QueuePath(folder.Path("other.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      FileTestRender(w);
+      run.headless->QueuePath(folder.Path("scene.tn3"));
+      ASSERT_EQ(w.Save(true), 0);
+      pictureBefore = std::filesystem::exists(folder.Path("scene.bmp"));
+      saved = c.saveAgain(w, run, folder);
+      CFileSp spec(folder.Path("scene.tn3"));
+      opened = w.OpenDocument(false, &spec, false);
+      display = w.DisplayMode();
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_TRUE(pictureBefore);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("other.bmp")));
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(std::filesystem::exists(folder.Path("scene.bmp")), c.picture);
+    EXPECT_EQ((display & CDocWindow::kRenderDisplay) != 0, c.picture) << "the picture shown on open";
   }
 }
 
