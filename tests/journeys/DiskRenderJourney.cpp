@@ -147,7 +147,7 @@ TEST(Journey, RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole) {
       j.WaitFor([&](const CImage&) { return DiskJourneyBytes(good).rfind("\x89PNG", 0) == 0; }, 60000))
       << "the finished render did not reach the picture the link names";
   ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000));
+      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000));
   j.Shot("4-finished");
   const CImage report = j.Screen();
   j.Click("report render time", "ok");

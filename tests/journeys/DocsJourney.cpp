@@ -22,7 +22,7 @@ TEST(Journey, TheMainWindowsOpenAsTheReadmeShowsThem) {
   ASSERT_TRUE(j.WaitForChange(before, view)) << "the render did not start";
   const QRect ok = j.Element("report render time", "ok");
   ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
+      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
       << "the render did not end";
   before = j.Screen();
   j.Click(Journey::Centre(ok));

@@ -79,7 +79,7 @@ TEST(Journey, DocumentAndRenderGoWhereTheTypedPathsPoint) {
   // At its end the render reports.
   const QRect report = j.Element("report render time", "ok");
   ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000));
+      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000));
   j.Shot("2-rendered");
   before = j.Screen();
   j.Click(Journey::Centre(report));

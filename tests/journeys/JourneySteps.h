@@ -58,6 +58,12 @@ inline bool DialogShown(const Journey& j, const CImage& s, const std::string& ca
   return DialogShown(j, s, canvas, j.Canvas(canvas), share, tolerance);
 }
 
+// The render's report is up: its face fills its place and its OK is drawn. The OK alone is not
+// enough: while the render runs, the picture under the report's place is not the face either.
+inline bool RenderReportUp(const Journey& j, const CImage& s) {
+  return DialogShown(j, s, "report render time") && ElementDrawn(j, s, "report render time", "ok");
+}
+
 // The selection's handles are the only pure black in the wireframe view: their bounds.
 inline QRect HandleBounds(const CImage& screen, const QRect& view) {
   QRect r{1 << 20, 1 << 20, -1, -1};
@@ -232,7 +238,7 @@ inline bool RenderUnselectedUntilReport(Journey& j) {
     ADD_FAILURE() << "the render did not start";
     return false;
   }
-  if (!j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000)) {
+  if (!j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000)) {
     ADD_FAILURE() << "the render did not end";
     return false;
   }

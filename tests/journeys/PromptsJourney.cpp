@@ -113,7 +113,7 @@ TEST(Journey, TheRenderReportClosesByOkReturnAndEscape) {
     SCOPED_TRACE(ClosingName(how));
     SettledView(j);
     j.Click("control palette", "clear & render button");
-    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, kReport, "ok"); }, 60000))
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
         << "the render did not end in its report";
     ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kReport)));
     j.Shot(std::string("report-") + ClosingName(how));

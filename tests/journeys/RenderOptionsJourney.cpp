@@ -150,7 +150,7 @@ CImage RenderedScene(Journey& j, const std::string& shot) {
   EXPECT_TRUE(j.WaitForChange(scene, view)) << shot << ": the render did not start";
   const QRect ok = j.Element("report render time", "ok");
   EXPECT_TRUE(
-      j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 60000))
+      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
       << shot << ": the render did not end";
   j.WaitUntilStill(ok);
   j.Shot(shot + "-report");

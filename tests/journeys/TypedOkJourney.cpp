@@ -299,7 +299,7 @@ TEST(Journey, OkTakesTheWidthBeingTypedInRenderToDisk) {
       60000);
   EXPECT_EQ(width, 200) << "\"ok\" dropped the width being typed";
   // The render's report.
-  if (j.WaitFor([&](const CImage& s) { return ElementDrawn(j, s, "report render time", "ok"); }, 20000)) {
+  if (j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 20000)) {
     j.WaitUntilStill(j.Canvas("report render time"));
     j.Key("Return");
   }
