@@ -38,7 +38,7 @@ namespace {
 // 8 x the square root of 2: how far in front of the camera a new object appears.
 constexpr double kInViewDistance = 11.31370849898;
 constexpr double kRightAngle = 1.57079632679489661923;
-// Planes and slabs are lifted by up to this much so that two of them never share a height.
+// Planes and slabs are moved by up to this much so that two of them never share a height.
 constexpr double kPlaneJitter = 0.001;
 constexpr int32_t kNoPreset = -1;
 constexpr int32_t kWaterCategory = 3, kCloudCategory = 4, kStoneCategory = 2;
@@ -54,6 +54,10 @@ constexpr int32_t kTerrainFirstKey = 7, kTerrainLastKey = 11;
 }  // namespace
 
 struct CDocWindow::CreationKind {
+  // Which way a plane's or slab's height is jittered. Water is made at the height of the side
+  // views' eyes (y = 1): lowered, it stays below them, where lifted it would show them the
+  // underside of the water.
+  enum class Jitter { kNone, kUp, kDown };
   enum class Setup {
     kNone,
     kWater,
@@ -70,7 +74,7 @@ struct CDocWindow::CreationKind {
   ObjectCreator creator;
   int32_t category;  // preset category unless Ctrl is held, or kNoPreset
   C3dVector position;
-  bool jitter;
+  Jitter jitter;
   double inViewY;
   C3dVector size;
   bool sizeFirst;
@@ -84,6 +88,8 @@ namespace {
 
 using Kind = CDocWindow::CreationKind;
 using Setup = Kind::Setup;
+using Jitter = Kind::Jitter;
+constexpr Jitter kStay = Jitter::kNone, kUp = Jitter::kUp, kDown = Jitter::kDown;
 const C3dVector kNoTurn(0.0, 0.0, 0.0);
 const C3dVector kUpright(-kRightAngle, 0.0, 0.0);
 const C3dVector kTwo(2.0, 2.0, 2.0);
@@ -94,41 +100,41 @@ C3dObject* MakeStone() { return C3dTriMeshType2::Create(); }
 // size before position, rotation, family, name entry, set-up.
 // clang-format off
 const Kind kCreateKinds[] = {
-    {"water plane", false, &C3dPlane::Create, kWaterCategory, {0, 1, 0}, true, -1, {8, 0, 8}, false, kNoTurn, 2, 2, Setup::kWater},
-    {"water plane", true, &C3dSlab::Create, kWaterCategory, {0, 0, 0}, true, -2, {8, 2, 8}, false, kNoTurn, 2, 3, Setup::kNone},
-    {"cloud plane", false, &C3dPlane::Create, kCloudCategory, {0, 4, 0}, true, 1, {8, 0, 8}, false, kNoTurn, 8, 2, Setup::kNone},
-    {"cloud plane", true, &C3dSlab::Create, kCloudCategory, {0, 5, 0}, true, 2, {8, 2, 8}, false, kNoTurn, 8, 3, Setup::kNone},
-    {"ground plane", false, &C3dPlane::Create, kNoPreset, {0, 0.0009765625, 0}, true, -1.5, {16, 0, 16}, false, kNoTurn, 0, 2, Setup::kNone},
-    {"ground plane", true, &C3dSlab::Create, kNoPreset, {0, -0.9990234375, 0}, true, -2.5, {16, 2, 16}, false, kNoTurn, 0, 3, Setup::kNone},
-    {"terrain", false, &C3dHeightField::CreatePlain, kNoPreset, {0, 1, 0}, false, 0, {8, 2, 8}, false, kNoTurn, 0, 5, Setup::kTerrain},
-    {"stone", false, &MakeStone, kStoneCategory, {0, 0, 0}, false, 0, {0, 0, 0}, false, kNoTurn, 20, 4, Setup::kStone},
-    {"sym lattice", false, &C3dHeightField::CreateSymmetric, kNoPreset, {0, 1, 0}, false, 0, kTwo, false, kNoTurn, 0, 6, Setup::kSymLattice},
-    {"sphere", false, &C3dSphere::Create, kNoPreset, {0, 1, 0}, false, 0, kTwo, false, kNoTurn, 0, 1, Setup::kNone},
-    {"ellipsoid", false, &C3dSphere::Create, kNoPreset, {0, 2, 0}, false, 0, {2, 4, 2}, false, kNoTurn, 0, 1, Setup::kNone},
-    {"squashed sphere", false, &C3dSphere::Create, kNoPreset, {0, 0.5, 0}, false, 0, {2, 2, 1}, true, kUpright, 0, 1, Setup::kNone},
-    {"torus", false, &C3dTorusType::Create, kNoPreset, {0, 1, 0}, false, 0, {2, 0.5, 2}, true, kUpright, 0, 8, Setup::kTorus},
-    {"tuboid", false, &C3dCylinder::Create, kNoPreset, {0, 0.25, 0}, false, 0, {0.5, 4, 0.5}, true, {0, 0, kRightAngle}, 0, 12, Setup::kNone},
-    {"cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 1, 0}, false, 0, kTwo, false, kNoTurn, 0, 12, Setup::kNone},
-    {"squashed cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 0.25, 0}, false, 0, {2, 0.5, 2}, false, kNoTurn, 0, 12, Setup::kNone},
-    {"stretched cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 2, 0}, false, 0, {2, 4, 1}, false, kNoTurn, 0, 12, Setup::kNone},
-    {"cube", false, &C3dCube::Create, kNoPreset, {0, 1, 0}, false, 0, kTwo, false, kNoTurn, 0, 0, Setup::kNone},
-    {"brickoid", false, &C3dCube::Create, kNoPreset, {0, 0.25, 0}, false, 0, {0.5, 0.5, 2}, false, kNoTurn, 0, 0, Setup::kNone},
-    {"stretched cube", false, &C3dCube::Create, kNoPreset, {0, 2, 0}, false, 0, {1, 4, 2}, false, kNoTurn, 0, 0, Setup::kNone},
-    {"pyramid", false, &C3dPyramid::Create, kNoPreset, {0, 1, 0}, false, 0, kTwo, false, kNoTurn, 0, 11, Setup::kNone},
-    {"squashed pyramid", false, &C3dPyramid::Create, kNoPreset, {0, 0.25, 0}, false, 0, {2, 0.5, 2}, false, kNoTurn, 0, 11, Setup::kNone},
-    {"stretched pyramid", false, &C3dPyramid::Create, kNoPreset, {0, 2, 0}, false, 0, {1, 4, 2}, false, kNoTurn, 0, 11, Setup::kNone},
-    {"cone", false, &C3dCone::Create, kNoPreset, {0, 1, 0}, false, 0, kTwo, false, kNoTurn, 0, 7, Setup::kNone},
-    {"stretched cone", false, &C3dCone::Create, kNoPreset, {0, 2, 0}, false, 0, {1, 4, 2}, false, kNoTurn, 0, 7, Setup::kNone},
-    {"squashed cone", false, &C3dCone::Create, kNoPreset, {0, 0.5, 0}, false, 0, {1, 4, 1}, true, kUpright, 0, 7, Setup::kNone},
-    {"2d Hdisk", false, &C3dCircle::Create, kNoPreset, {0, 0.25, 0}, false, -1, {2, 0, 2}, false, kNoTurn, 0, 13, Setup::kNone},
-    {"2d Vdisk", false, &C3dCircle::Create, kNoPreset, {0, 1, 0}, false, 0, {2, 0, 2}, true, kUpright, 0, 13, Setup::kNone},
-    {"2d Hface", false, &C3dSquare::Create, kNoPreset, {0, 0.25, 0}, false, -1, {2, 0, 2}, false, kNoTurn, 0, 14, Setup::kNone},
-    {"2d Vface", false, &C3dSquare::Create, kNoPreset, {0, 1, 0}, false, 0, {2, 0, 2}, true, kUpright, 0, 14, Setup::kVFace},
-    {"radial light", false, &C3dSphereLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 17, Setup::kRadialLight},
-    {"spotlight", false, &C3dConeLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 18, Setup::kShapedLight},
-    {"square spotlight", false, &C3dPyrLightType::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 19, Setup::kShapedLight},
-    {"parallel light", false, &C3dCubeLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 16, Setup::kShapedLight},
-    {"parallel light", true, &C3dCylLight::Create, kNoPreset, {0, 3, 0}, false, 0, kTwo, false, kNoTurn, kLightCreateFamily, 20, Setup::kShapedLight},
+    {"water plane", false, &C3dPlane::Create, kWaterCategory, {0, 1, 0}, kDown, -1, {8, 0, 8}, false, kNoTurn, 2, 2, Setup::kWater},
+    {"water plane", true, &C3dSlab::Create, kWaterCategory, {0, 0, 0}, kDown, -2, {8, 2, 8}, false, kNoTurn, 2, 3, Setup::kNone},
+    {"cloud plane", false, &C3dPlane::Create, kCloudCategory, {0, 4, 0}, kUp, 1, {8, 0, 8}, false, kNoTurn, 8, 2, Setup::kNone},
+    {"cloud plane", true, &C3dSlab::Create, kCloudCategory, {0, 5, 0}, kUp, 2, {8, 2, 8}, false, kNoTurn, 8, 3, Setup::kNone},
+    {"ground plane", false, &C3dPlane::Create, kNoPreset, {0, 0.0009765625, 0}, kUp, -1.5, {16, 0, 16}, false, kNoTurn, 0, 2, Setup::kNone},
+    {"ground plane", true, &C3dSlab::Create, kNoPreset, {0, -0.9990234375, 0}, kUp, -2.5, {16, 2, 16}, false, kNoTurn, 0, 3, Setup::kNone},
+    {"terrain", false, &C3dHeightField::CreatePlain, kNoPreset, {0, 1, 0}, kStay, 0, {8, 2, 8}, false, kNoTurn, 0, 5, Setup::kTerrain},
+    {"stone", false, &MakeStone, kStoneCategory, {0, 0, 0}, kStay, 0, {0, 0, 0}, false, kNoTurn, 20, 4, Setup::kStone},
+    {"sym lattice", false, &C3dHeightField::CreateSymmetric, kNoPreset, {0, 1, 0}, kStay, 0, kTwo, false, kNoTurn, 0, 6, Setup::kSymLattice},
+    {"sphere", false, &C3dSphere::Create, kNoPreset, {0, 1, 0}, kStay, 0, kTwo, false, kNoTurn, 0, 1, Setup::kNone},
+    {"ellipsoid", false, &C3dSphere::Create, kNoPreset, {0, 2, 0}, kStay, 0, {2, 4, 2}, false, kNoTurn, 0, 1, Setup::kNone},
+    {"squashed sphere", false, &C3dSphere::Create, kNoPreset, {0, 0.5, 0}, kStay, 0, {2, 2, 1}, true, kUpright, 0, 1, Setup::kNone},
+    {"torus", false, &C3dTorusType::Create, kNoPreset, {0, 1, 0}, kStay, 0, {2, 0.5, 2}, true, kUpright, 0, 8, Setup::kTorus},
+    {"tuboid", false, &C3dCylinder::Create, kNoPreset, {0, 0.25, 0}, kStay, 0, {0.5, 4, 0.5}, true, {0, 0, kRightAngle}, 0, 12, Setup::kNone},
+    {"cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 1, 0}, kStay, 0, kTwo, false, kNoTurn, 0, 12, Setup::kNone},
+    {"squashed cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 0.25, 0}, kStay, 0, {2, 0.5, 2}, false, kNoTurn, 0, 12, Setup::kNone},
+    {"stretched cylinder", false, &C3dCylinder::Create, kNoPreset, {0, 2, 0}, kStay, 0, {2, 4, 1}, false, kNoTurn, 0, 12, Setup::kNone},
+    {"cube", false, &C3dCube::Create, kNoPreset, {0, 1, 0}, kStay, 0, kTwo, false, kNoTurn, 0, 0, Setup::kNone},
+    {"brickoid", false, &C3dCube::Create, kNoPreset, {0, 0.25, 0}, kStay, 0, {0.5, 0.5, 2}, false, kNoTurn, 0, 0, Setup::kNone},
+    {"stretched cube", false, &C3dCube::Create, kNoPreset, {0, 2, 0}, kStay, 0, {1, 4, 2}, false, kNoTurn, 0, 0, Setup::kNone},
+    {"pyramid", false, &C3dPyramid::Create, kNoPreset, {0, 1, 0}, kStay, 0, kTwo, false, kNoTurn, 0, 11, Setup::kNone},
+    {"squashed pyramid", false, &C3dPyramid::Create, kNoPreset, {0, 0.25, 0}, kStay, 0, {2, 0.5, 2}, false, kNoTurn, 0, 11, Setup::kNone},
+    {"stretched pyramid", false, &C3dPyramid::Create, kNoPreset, {0, 2, 0}, kStay, 0, {1, 4, 2}, false, kNoTurn, 0, 11, Setup::kNone},
+    {"cone", false, &C3dCone::Create, kNoPreset, {0, 1, 0}, kStay, 0, kTwo, false, kNoTurn, 0, 7, Setup::kNone},
+    {"stretched cone", false, &C3dCone::Create, kNoPreset, {0, 2, 0}, kStay, 0, {1, 4, 2}, false, kNoTurn, 0, 7, Setup::kNone},
+    {"squashed cone", false, &C3dCone::Create, kNoPreset, {0, 0.5, 0}, kStay, 0, {1, 4, 1}, true, kUpright, 0, 7, Setup::kNone},
+    {"2d Hdisk", false, &C3dCircle::Create, kNoPreset, {0, 0.25, 0}, kStay, -1, {2, 0, 2}, false, kNoTurn, 0, 13, Setup::kNone},
+    {"2d Vdisk", false, &C3dCircle::Create, kNoPreset, {0, 1, 0}, kStay, 0, {2, 0, 2}, true, kUpright, 0, 13, Setup::kNone},
+    {"2d Hface", false, &C3dSquare::Create, kNoPreset, {0, 0.25, 0}, kStay, -1, {2, 0, 2}, false, kNoTurn, 0, 14, Setup::kNone},
+    {"2d Vface", false, &C3dSquare::Create, kNoPreset, {0, 1, 0}, kStay, 0, {2, 0, 2}, true, kUpright, 0, 14, Setup::kVFace},
+    {"radial light", false, &C3dSphereLight::Create, kNoPreset, {0, 3, 0}, kStay, 0, kTwo, false, kNoTurn, kLightCreateFamily, 17, Setup::kRadialLight},
+    {"spotlight", false, &C3dConeLight::Create, kNoPreset, {0, 3, 0}, kStay, 0, kTwo, false, kNoTurn, kLightCreateFamily, 18, Setup::kShapedLight},
+    {"square spotlight", false, &C3dPyrLightType::Create, kNoPreset, {0, 3, 0}, kStay, 0, kTwo, false, kNoTurn, kLightCreateFamily, 19, Setup::kShapedLight},
+    {"parallel light", false, &C3dCubeLight::Create, kNoPreset, {0, 3, 0}, kStay, 0, kTwo, false, kNoTurn, kLightCreateFamily, 16, Setup::kShapedLight},
+    {"parallel light", true, &C3dCylLight::Create, kNoPreset, {0, 3, 0}, kStay, 0, kTwo, false, kNoTurn, kLightCreateFamily, 20, Setup::kShapedLight},
 };
 // clang-format on
 
@@ -283,7 +289,12 @@ int32_t CDocWindow::CreateKind(const CreationKind& kind, double aspect) {
     object->SetMaterial(material);
   }
   if (PlaceInView(position) == 0) position.y += kind.inViewY;
-  if (kind.jitter) position.y += double(CMath::random_(CMath::gs()) & 0x7fff) / 32767.0 * kPlaneJitter;
+  if (kind.jitter != Jitter::kNone) {
+    const int32_t r = CMath::random_(CMath::gs()) & 0x7fff;
+    // Lowered water always ends below the side views' eyes, never level with them.
+    position.y += kind.jitter == Jitter::kUp ? double(r) / 32767.0 * kPlaneJitter
+                                             : -double(r + 1) / 32768.0 * kPlaneJitter;
+  }
   if (kind.sizeFirst) {
     object->SetSize(size);
     object->SetWorldRotation(kind.rotation);

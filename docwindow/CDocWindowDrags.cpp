@@ -99,7 +99,8 @@ int32_t CDocWindow::PanViewDrag(QPoint press) {
   }
   if (undo && result == kResultHandled) {
     undo->CaptureAfter();
-    result = PushUndo(std::move(undo));
+    // The push answers 0 once it took the step: only a failure ends the drag short.
+    if (int32_t err = PushUndo(std::move(undo))) result = err;
   }
   if (nanoShown) {
     docFlags_ &= ~uint32_t(kNanoShown);
@@ -246,7 +247,7 @@ int32_t CDocWindow::AimLineDrag(QPoint) {
   int32_t result = kResultHandled;
   if (wentDown) {
     undo->CaptureAfter();
-    result = PushUndo(std::move(undo));
+    if (int32_t err = PushUndo(std::move(undo))) result = err;
   }
   if (!LiveChanges()) ObjInfoChanged(kChangeAim);
   main->UpdateOrientation();

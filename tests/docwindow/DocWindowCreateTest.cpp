@@ -29,7 +29,7 @@ struct KindCase {
   const char* cls;
   C3dVector position;
   double inViewY;
-  bool jitter;
+  int32_t jitter;  // which way the height is jittered: 1 up, -1 down (strictly below), 0 none
   C3dVector size;  // x < 0: not checked (computed from the object)
   int32_t upAxis;  // the world axis the object's own y axis ends along
   int32_t family;
@@ -37,40 +37,40 @@ struct KindCase {
 };
 
 const KindCase kCases[] = {
-    {"water plane", 0, "C3dPlane", {0, 1, 0}, -1, true, {8, 0, 8}, 1, 2, "Plane "},
-    {"water plane", 1, "C3dSlab", {0, 0, 0}, -2, true, {8, 2, 8}, 1, 2, "Slab "},
-    {"cloud plane", 0, "C3dPlane", {0, 4, 0}, 1, true, {8, 0, 8}, 1, 8, "Plane "},
-    {"cloud plane", 1, "C3dSlab", {0, 5, 0}, 2, true, {8, 2, 8}, 1, 8, "Slab "},
-    {"ground plane", 0, "C3dPlane", {0, 0.0009765625, 0}, -1.5, true, {16, 0, 16}, 1, 0, "Plane "},
-    {"ground plane", 1, "C3dSlab", {0, -0.9990234375, 0}, -2.5, true, {16, 2, 16}, 1, 0, "Slab "},
-    {"terrain", 0, "C3dHeightField", {0, 1, 0}, 0, false, {8, 2, 8}, 1, 0, "Terrain "},
-    {"stone", 0, "C3dTriMeshType2", {0, -1, 0}, 0, false, {-1, 0, 0}, 1, 20, "Stone "},
-    {"sym lattice", 0, "C3dHeightField", {0, 1, 0}, 0, false, {2, 2, 2}, 1, 0, "Symmetric Terrain "},
-    {"sphere", 0, "C3dSphere", {0, 1, 0}, 0, false, {2, 2, 2}, 1, 0, "Sphere "},
-    {"ellipsoid", 0, "C3dSphere", {0, 2, 0}, 0, false, {2, 4, 2}, 1, 0, "Sphere "},
-    {"squashed sphere", 0, "C3dSphere", {0, 0.5, 0}, 0, false, {2, 2, 1}, 2, 0, "Sphere "},
-    {"torus", 0, "C3dTorusType", {0, 1, 0}, 0, false, {2, 0.5, 2}, 2, 0, "Torus "},
-    {"tuboid", 0, "C3dCylinder", {0, 0.25, 0}, 0, false, {0.5, 4, 0.5}, 0, 0, "Cylinder "},
-    {"cylinder", 0, "C3dCylinder", {0, 1, 0}, 0, false, {2, 2, 2}, 1, 0, "Cylinder "},
-    {"squashed cylinder", 0, "C3dCylinder", {0, 0.25, 0}, 0, false, {2, 0.5, 2}, 1, 0, "Cylinder "},
-    {"stretched cylinder", 0, "C3dCylinder", {0, 2, 0}, 0, false, {2, 4, 1}, 1, 0, "Cylinder "},
-    {"cube", 0, "C3dCube", {0, 1, 0}, 0, false, {2, 2, 2}, 1, 0, "Cube "},
-    {"brickoid", 0, "C3dCube", {0, 0.25, 0}, 0, false, {0.5, 0.5, 2}, 1, 0, "Cube "},
-    {"stretched cube", 0, "C3dCube", {0, 2, 0}, 0, false, {1, 4, 2}, 1, 0, "Cube "},
-    {"pyramid", 0, "C3dPyramid", {0, 1, 0}, 0, false, {2, 2, 2}, 1, 0, "Pyramid "},
-    {"squashed pyramid", 0, "C3dPyramid", {0, 0.25, 0}, 0, false, {2, 0.5, 2}, 1, 0, "Pyramid "},
-    {"stretched pyramid", 0, "C3dPyramid", {0, 2, 0}, 0, false, {1, 4, 2}, 1, 0, "Pyramid "},
-    {"cone", 0, "C3dCone", {0, 1, 0}, 0, false, {2, 2, 2}, 1, 0, "Cone "},
-    {"stretched cone", 0, "C3dCone", {0, 2, 0}, 0, false, {1, 4, 2}, 1, 0, "Cone "},
-    {"squashed cone", 0, "C3dCone", {0, 0.5, 0}, 0, false, {1, 4, 1}, 2, 0, "Cone "},
-    {"2d Hdisk", 0, "C3dCircle", {0, 0.25, 0}, -1, false, {2, 0, 2}, 1, 0, "Disk "},
-    {"2d Vdisk", 0, "C3dCircle", {0, 1, 0}, 0, false, {2, 0, 2}, 2, 0, "Disk "},
-    {"2d Hface", 0, "C3dSquare", {0, 0.25, 0}, -1, false, {2, 0, 2}, 1, 0, "Square "},
-    {"2d Vface", 0, "C3dSquare", {0, 1, 0}, 0, false, {2, 0, 2}, 2, 0, "Square "},
-    {"radial light", 0, "C3dSphereLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Radial Light "},
-    {"spotlight", 0, "C3dConeLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Spotlight "},
-    {"square spotlight", 0, "C3dPyrLightType", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Square Spotlight "},
-    {"parallel light", 0, "C3dCubeLight", {0, 3, 0}, 0, false, {2, 2, 2}, 1, 3, "Parallel Light "},
+    {"water plane", 0, "C3dPlane", {0, 1, 0}, -1, -1, {8, 0, 8}, 1, 2, "Plane "},
+    {"water plane", 1, "C3dSlab", {0, 0, 0}, -2, -1, {8, 2, 8}, 1, 2, "Slab "},
+    {"cloud plane", 0, "C3dPlane", {0, 4, 0}, 1, 1, {8, 0, 8}, 1, 8, "Plane "},
+    {"cloud plane", 1, "C3dSlab", {0, 5, 0}, 2, 1, {8, 2, 8}, 1, 8, "Slab "},
+    {"ground plane", 0, "C3dPlane", {0, 0.0009765625, 0}, -1.5, 1, {16, 0, 16}, 1, 0, "Plane "},
+    {"ground plane", 1, "C3dSlab", {0, -0.9990234375, 0}, -2.5, 1, {16, 2, 16}, 1, 0, "Slab "},
+    {"terrain", 0, "C3dHeightField", {0, 1, 0}, 0, 0, {8, 2, 8}, 1, 0, "Terrain "},
+    {"stone", 0, "C3dTriMeshType2", {0, -1, 0}, 0, 0, {-1, 0, 0}, 1, 20, "Stone "},
+    {"sym lattice", 0, "C3dHeightField", {0, 1, 0}, 0, 0, {2, 2, 2}, 1, 0, "Symmetric Terrain "},
+    {"sphere", 0, "C3dSphere", {0, 1, 0}, 0, 0, {2, 2, 2}, 1, 0, "Sphere "},
+    {"ellipsoid", 0, "C3dSphere", {0, 2, 0}, 0, 0, {2, 4, 2}, 1, 0, "Sphere "},
+    {"squashed sphere", 0, "C3dSphere", {0, 0.5, 0}, 0, 0, {2, 2, 1}, 2, 0, "Sphere "},
+    {"torus", 0, "C3dTorusType", {0, 1, 0}, 0, 0, {2, 0.5, 2}, 2, 0, "Torus "},
+    {"tuboid", 0, "C3dCylinder", {0, 0.25, 0}, 0, 0, {0.5, 4, 0.5}, 0, 0, "Cylinder "},
+    {"cylinder", 0, "C3dCylinder", {0, 1, 0}, 0, 0, {2, 2, 2}, 1, 0, "Cylinder "},
+    {"squashed cylinder", 0, "C3dCylinder", {0, 0.25, 0}, 0, 0, {2, 0.5, 2}, 1, 0, "Cylinder "},
+    {"stretched cylinder", 0, "C3dCylinder", {0, 2, 0}, 0, 0, {2, 4, 1}, 1, 0, "Cylinder "},
+    {"cube", 0, "C3dCube", {0, 1, 0}, 0, 0, {2, 2, 2}, 1, 0, "Cube "},
+    {"brickoid", 0, "C3dCube", {0, 0.25, 0}, 0, 0, {0.5, 0.5, 2}, 1, 0, "Cube "},
+    {"stretched cube", 0, "C3dCube", {0, 2, 0}, 0, 0, {1, 4, 2}, 1, 0, "Cube "},
+    {"pyramid", 0, "C3dPyramid", {0, 1, 0}, 0, 0, {2, 2, 2}, 1, 0, "Pyramid "},
+    {"squashed pyramid", 0, "C3dPyramid", {0, 0.25, 0}, 0, 0, {2, 0.5, 2}, 1, 0, "Pyramid "},
+    {"stretched pyramid", 0, "C3dPyramid", {0, 2, 0}, 0, 0, {1, 4, 2}, 1, 0, "Pyramid "},
+    {"cone", 0, "C3dCone", {0, 1, 0}, 0, 0, {2, 2, 2}, 1, 0, "Cone "},
+    {"stretched cone", 0, "C3dCone", {0, 2, 0}, 0, 0, {1, 4, 2}, 1, 0, "Cone "},
+    {"squashed cone", 0, "C3dCone", {0, 0.5, 0}, 0, 0, {1, 4, 1}, 2, 0, "Cone "},
+    {"2d Hdisk", 0, "C3dCircle", {0, 0.25, 0}, -1, 0, {2, 0, 2}, 1, 0, "Disk "},
+    {"2d Vdisk", 0, "C3dCircle", {0, 1, 0}, 0, 0, {2, 0, 2}, 2, 0, "Disk "},
+    {"2d Hface", 0, "C3dSquare", {0, 0.25, 0}, -1, 0, {2, 0, 2}, 1, 0, "Square "},
+    {"2d Vface", 0, "C3dSquare", {0, 1, 0}, 0, 0, {2, 0, 2}, 2, 0, "Square "},
+    {"radial light", 0, "C3dSphereLight", {0, 3, 0}, 0, 0, {2, 2, 2}, 1, 3, "Radial Light "},
+    {"spotlight", 0, "C3dConeLight", {0, 3, 0}, 0, 0, {2, 2, 2}, 1, 3, "Spotlight "},
+    {"square spotlight", 0, "C3dPyrLightType", {0, 3, 0}, 0, 0, {2, 2, 2}, 1, 3, "Square Spotlight "},
+    {"parallel light", 0, "C3dCubeLight", {0, 3, 0}, 0, 0, {2, 2, 2}, 1, 3, "Parallel Light "},
 };
 
 // Sizes apply about the world box's centre: the square and parallel lights, whose shape hangs
@@ -118,6 +118,16 @@ class DocCreate : public DocWindowTest {
     EXPECT_NEAR(got.y, want.y, tolerance) << what;
     EXPECT_NEAR(got.z, want.z, tolerance) << what;
   }
+  // Lifted by up to 0.001, or lowered by more than nothing and up to 0.001.
+  static void ExpectJittered(double y, double made, int32_t jitter, const std::string& what) {
+    if (jitter > 0) {
+      EXPECT_GE(y, made - 1e-9) << what;
+      EXPECT_LE(y, made + 0.001 + 1e-9) << what;
+    } else {
+      EXPECT_LT(y, made - 1e-9) << what;
+      EXPECT_GE(y, made - 0.001 - 1e-9) << what;
+    }
+  }
   // The world axis along which the object's own y axis points.
   static int32_t UpAxis(C3dObject* o) {
     const C3dMatrix& m = o->Transform().WorldMatrix();
@@ -142,9 +152,8 @@ TEST_F(DocCreate, EveryKindAtTheWorldCentre) {
       if (!o) continue;
       EXPECT_STREQ(o->GetClassName(), c.cls) << c.name;
       C3dVector p = Position(o);
-      if (c.jitter) {
-        EXPECT_GE(p.y, c.position.y) << c.name;
-        EXPECT_LE(p.y, c.position.y + 0.001) << c.name;
+      if (c.jitter != 0) {
+        ExpectJittered(p.y, c.position.y, c.jitter, c.name);
         p.y = c.position.y;
       }
       if (std::strcmp(c.name, "stone") == 0) {
@@ -186,9 +195,8 @@ TEST_F(DocCreate, InViewInFrontOfTheMainCameraOrTheDirector) {
         const std::string what = std::string(c.name) + " through view " + std::to_string(view);
         C3dVector p = Position(o);
         const C3dVector want = front + C3dVector(0.0, c.inViewY + SizeShift(c), 0.0);
-        if (c.jitter) {
-          EXPECT_GE(p.y, want.y - 1e-9) << what;
-          EXPECT_LE(p.y, want.y + 0.001 + 1e-9) << what;
+        if (c.jitter != 0) {
+          ExpectJittered(p.y, want.y, c.jitter, what);
           p.y = want.y;
         }
         ExpectNear(p, want, 1e-6, what);

@@ -22,6 +22,7 @@
 #include "quorl/CElement.h"
 #include "scene/C3dPath.h"
 #include "scene/CHandle.h"
+#include "scene/animation/CAnimTrack.h"
 #include "scene/animation/CTimeContext.h"
 
 namespace {
@@ -91,6 +92,14 @@ void Drawn(CDocWindow& w) {
 C3dVector Row(const C3dMatrix& m, int r) { return C3dVector(m.m[r][0], m.m[r][1], m.m[r][2]); }
 
 double Distance(const C3dVector& a, const C3dVector& b) { return std::sqrt(Dot(a - b, a - b)); }
+
+// The keys of all the object's tracks.
+int32_t KeysOf(C3dObject* o) {
+  int32_t n = 0;
+  for (int32_t p = 0; p < o->GetParamCount(); ++p)
+    if (CAnimTrack* track = o->Tracks().GetTrack(p)) n += track->KeyCount();
+  return n;
+}
 
 TEST(DocPointer, PressesOnTheBorderDoNothingAndClicksInEmptySpaceDeselectUnlessShift) {
   enum Where { kLeftEdge, kTopEdge, kRightEdge, kInside };
@@ -457,6 +466,69 @@ TEST(DocPointer, ASpaceDragPansTheViewCameraAndAltCentresIt) {
     EXPECT_NEAR((panX - startX) * width, c.pixelsX, 1e-6);
     EXPECT_NEAR((panY - startY) * height, c.pixelsY, 1e-6);
     EXPECT_EQ(cameraUndo, c.undone);
+  }
+}
+
+// With auto-key on, a drag that moves the main camera keys it when the button comes up: a Space
+// drag through its own view, and a drag of its aim line seen from the director's view.
+TEST(DocPointer, WithAutoKeyACameraDragKeysTheMainCameraAtTheRelease) {
+  enum class Drag { kSpacePan, kAimLine };
+  const struct {
+    const char* what;
+    Drag drag;
+  } cases[] = {{"space drag through the main camera", Drag::kSpacePan},
+               {"aim line drag through the director", Drag::kAimLine}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerProgram p;
+    int32_t keysBefore = -1, keysAfter = -1;
+    bool cameraUndo = false, hitsAimLine = c.drag != Drag::kAimLine;
+    p.RunWithWindow(
+        [&](CDocWindow& w) {
+          C3dBaseCamera* main = w.Camera(CDocWindow::kMainCamera);
+          C3dBaseCamera* director = w.Camera(CDocWindow::kDirectorCamera);
+          QPoint on{60, 60};
+          if (c.drag == Drag::kSpacePan) {
+            w.SetViewCamera(main);
+          } else {
+            // The director looks at the main camera's aim line from its side.
+            C3dVector eye, aim;
+            main->GetWorldPosition(eye);
+            main->GetAimPoint(aim);
+            const C3dVector middle = (eye + aim) * 0.5;
+            const C3dMatrix& world = main->Transform().WorldMatrix();
+            const C3dVector side = Row(world, 0) * (1.0 / std::sqrt(Dot(Row(world, 0), Row(world, 0))));
+            director->SetWorldPosition(middle + side * 8.0);
+            director->LookAt(middle, 0);
+            w.SetViewCamera(director);
+          }
+          w.UpdateViewProjection();
+          Drawn(w);
+          if (c.drag == Drag::kAimLine) {
+            const int32_t* a = main->AimLineStart();
+            const int32_t* b = main->AimLineEnd();
+            on = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+            hitsAimLine = main->HitTestAimLine(on.x, on.y);
+          }
+          // A time of its own: the key the drag sets is a new one.
+          ASSERT_EQ(w.SetTime(2.0), 0);
+          w.Model().Clock().autoKey = true;
+          keysBefore = KeysOf(main);
+          const QPoint press = Desk(w, on);
+          p.ScriptFromNow();
+          if (c.drag == Drag::kSpacePan) p.script.KeyDown(kVkSpace, ' ', 0);
+          p.script.MoveTo(press).PressAt(press).WaitMs(20).MoveBy(20, 10).WaitMs(20).Release().WaitMs(20);
+          if (c.drag == Drag::kSpacePan) p.script.KeyUp(kVkSpace, 0).WaitMs(20);
+          p.script.Then([&, main](CConsole&) {
+            keysAfter = KeysOf(main);
+            cameraUndo = dynamic_cast<CCameraUndo*>(w.EditBuffer().Ring().LastAction()) != nullptr;
+          });
+        },
+        400);
+    ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
+    ASSERT_TRUE(hitsAimLine);
+    EXPECT_TRUE(cameraUndo) << "the drag is one step back";
+    EXPECT_GT(keysAfter, keysBefore) << "auto-key keyed the moved main camera";
   }
 }
 

@@ -4,8 +4,10 @@
 // render buttons' region and request bits.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "DocWindowFixture.h"
@@ -417,3 +419,52 @@ TEST_F(DocWindowTest, RendersTraceOnTheProgramsOneWorkerPool) {
 }
 
 }  // namespace
+
+// A sphere and a water plane or slab as the create palette makes them, seen through a side view
+// (whose eye stands at the water's made height) and rendered: above the water line the picture is
+// the one without water, below it the water shows.
+TEST(DocRenderSideViews, WaterMadeAtTheSideViewsHeightIsSeenFromAbove) {
+  struct Water {
+    const char* what;
+    int32_t variant;  // -1: no water
+  };
+  const Water kWater[] = {{"no water", -1}, {"water plane", 0}, {"water slab", 1}};
+  constexpr int32_t kSkyRows = 120;  // of 360: the sky alone, well above the horizon and the sphere
+  for (int32_t view : {int32_t(CDocWindow::kFrontCamera), int32_t(CDocWindow::kRightCamera)}) {
+    std::vector<uint32_t> pictures[3];
+    for (size_t k = 0; k < std::size(kWater); ++k) {
+      CountedDocProgram run;
+      run.RunOnHeartbeat([&](CDocWindow& w) {
+        for (const char* name : {"sphere", "water plane"}) {
+          const bool water = std::strcmp(name, "water plane") == 0;
+          if (water && kWater[k].variant < 0) continue;
+          CElementMessage made(CElementMessage::kUsed, name, nullptr, "create palette", 0);
+          made.SetVariant(water ? kWater[k].variant : 0);
+          ASSERT_EQ(w.HandleElementMessage(made), kResultHandled) << name;
+        }
+        CElementMessage seen(CElementMessage::kUsed, "view control", nullptr, "doc window",
+                             CElementMessage::kBroadcast);
+        seen.data[0] = view;
+        ASSERT_EQ(w.HandleElementMessage(seen), kResultHandled);
+        CountedDocProgram::PressRenderButton(w, "clear & render button");
+        ASSERT_EQ(w.RenderPass(), 0);
+        pictures[k] = CountedDocProgram::Pixels(*w.RenderImage());
+      });
+      ASSERT_EQ(run.runResult, 0);
+      ASSERT_EQ(pictures[k].size(), 480u * 360u) << kWater[k].what;
+    }
+    const std::vector<uint32_t>& dry = pictures[0];
+    for (size_t k = 1; k < std::size(kWater); ++k) {
+      SCOPED_TRACE(std::string(kWater[k].what) + " through view " + std::to_string(view));
+      size_t skyDiffers = 0, belowDiffers = 0;
+      for (size_t i = 0; i < dry.size(); ++i) {
+        const bool sky = i < size_t(kSkyRows) * 480;
+        const bool below = i >= size_t(360 - kSkyRows) * 480;
+        skyDiffers += sky && pictures[k][i] != dry[i];
+        belowDiffers += below && pictures[k][i] != dry[i];
+      }
+      EXPECT_EQ(skyDiffers, 0u) << "the sky above the water is the sky without it";
+      EXPECT_GT(belowDiffers, size_t(kSkyRows) * 480 * 9 / 10) << "the water hides the ground";
+    }
+  }
+}

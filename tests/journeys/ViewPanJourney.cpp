@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "journeys/JourneySteps.h"
@@ -66,5 +67,72 @@ TEST(Journey, SpaceDragPansTheViewWithThePointerWhileTheButtonIsHeld) {
   j.Shot("3-released");
   EXPECT_NEAR(end.left - start.left, kWhole, kSlack) << "an 80 pixel drag moved the sphere otherwise";
   EXPECT_NEAR(end.top - start.top, 0, kSlack) << "a level drag moved the sphere up or down";
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// The selected terrain's wires, smoothed lines included: red well above the view's beige.
+size_t RedWirePixels(const CImage& screen, const QRect& view) {
+  size_t n = 0;
+  for (int32_t y = view.top; y < view.bottom; ++y)
+    for (int32_t x = view.left; x < view.right; ++x) {
+      const uint32_t p = screen.Pixel(x, y);
+      const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF;
+      n += r > 0x80 && r - g > 0x30;
+    }
+  return n;
+}
+
+}  // namespace
+
+// While a drag pans the view, the scene is drawn coarse to keep up; let go, it is drawn in full
+// again, through the director's view and through the main camera alike.
+TEST(Journey, AfterASpaceDragTheViewShowsTheSceneInFullDetail) {
+  Journey j("view_pan_detail");
+  ASSERT_TRUE(StartWith(j, "terrain"));
+  const QRect view = j.ViewArea();
+  const QPoint away = AwayFromView(j);
+  struct Seen {
+    const char* camera;
+    const char* key;  // chooses the camera's view; none for the director's, the view at start
+  };
+  const Seen kViews[] = {{"director", nullptr}, {"main-camera", "1"}};
+  constexpr int32_t kPan = 50;
+  for (const Seen& seen : kViews) {
+    SCOPED_TRACE(seen.camera);
+    if (seen.key) {
+      const CImage before = j.Screen();
+      j.Key(seen.key);
+      ASSERT_TRUE(j.WaitForChange(before, view)) << "the key did not change the view";
+      j.WaitUntilStill(view);
+    }
+    const CImage full = j.Screen();
+    const size_t fullWires = RedWirePixels(full, view);
+    const QRect handles = HandleBounds(full, view);
+    ASSERT_GT(fullWires, 1000u) << "the terrain's wires do not show";
+    j.Shot(std::string("1-") + seen.camera + "-before");
+
+    // Pressed with the space bar held in the view's upper part, away from the terrain's handles.
+    const QPoint grab{view.left + 40, view.top + 40};
+    j.Press(grab, Journey::kSpace);
+    for (int32_t x = 10; x <= kPan; x += 10) j.MoveTo({grab.x + x, grab.y});
+    // Let go once the view has followed: the drag's last step is drawn while the button is held.
+    const bool panned = j.WaitFor(view, [&](const CImage& s) {
+      return std::abs(HandleBounds(s, view).left - handles.left - kPan) <= 2;
+    });
+    j.Release({grab.x + kPan, grab.y}, Journey::kSpace);
+    j.MoveTo(away);
+    j.WaitUntilStill(view);
+    const CImage after = j.Screen();
+    j.Shot(std::string("2-") + seen.camera + "-after");
+    EXPECT_TRUE(panned) << "the view did not follow the " << kPan << " pixel drag";
+    // The pan takes a strip of the terrain out of the view's side; a coarse net has about half the
+    // wires of the full one.
+    const size_t afterWires = RedWirePixels(after, view);
+    EXPECT_GT(afterWires, fullWires * 4 / 5)
+        << "let go, the terrain shows " << afterWires << " wire pixels against " << fullWires << " before";
+    if (afterWires <= fullWires * 4 / 5) j.Keep(std::string("coarse-") + seen.camera, after, view);
+  }
   EXPECT_EQ(j.Quit(), 0);
 }
