@@ -198,19 +198,24 @@ void CFamilyEditor::Close(bool assign) {
   if (assign) AssignToSelection();
 }
 
-void CFamilyEditor::AssignTo(C3dObject* object, uint32_t color) {
-  if (!object || !object->IsValid()) return;
+bool CFamilyEditor::AssignTo(C3dObject* object, uint32_t color) {
+  if (!object || !object->IsValid()) return false;
+  bool changed = object->NamingKind() != chosen_ || object->WireColor() != color;
   object->SetNamingKind(chosen_);
   object->SetWireColor(color);
-  if (!object->IsGroup()) return;
-  for (uint32_t i = 0; i < object->ChildCount(); ++i) AssignTo(object->Child(i), color);
+  if (!object->IsGroup()) return changed;
+  for (uint32_t i = 0; i < object->ChildCount(); ++i) changed = AssignTo(object->Child(i), color) || changed;
+  return changed;
 }
 
 void CFamilyEditor::AssignToSelection() {
   if (!window_) return;
   const uint32_t color = table_.Color(chosen_);
   uint32_t cursor = 0;
-  while (C3dObject* object = window_->Selection().Next(cursor)) AssignTo(object, color);
+  bool changed = false;
+  while (C3dObject* object = window_->Selection().Next(cursor)) changed = AssignTo(object, color) || changed;
+  // A family given cannot be undone: Undo must not take back the edit before it in its place.
+  if (changed) window_->ForgetUndo();
   window_->Redraw(false);
 }
 

@@ -50,7 +50,8 @@ class CFamilyEditor : public CPaletteCanvas {
   int32_t Open();
   int32_t DragChoice();
   void Close(bool assign);
-  void AssignTo(C3dObject* object, uint32_t color);
+  // Gives the chosen family to the object and, in a group, its members; whether any changed.
+  bool AssignTo(C3dObject* object, uint32_t color);
 
   CFamilyTable& table_;
   CEditedDocument* window_ = nullptr;

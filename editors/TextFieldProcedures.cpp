@@ -7,7 +7,6 @@
 #include "app/TextEditFocus.h"
 #include "app/widgets/CEditField.h"
 #include "editors/CTextFieldSet.h"
-#include "quorl/CAppl.h"
 #include "quorl/QuorlResults.h"
 
 namespace {
@@ -66,10 +65,15 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
   if (!set || !FieldHasFocus(field)) return 0;
   if (set->Has(CTextFieldSet::kSkipDisabled) && !field->Enabled()) return 0;
   const int32_t key = KeyOf(event);
+  // The modifiers as the key was typed: a key typed ahead, or a chord sent at once, is taken
+  // after they were let go, when the keys' state no longer shows them.
+  const bool shift = event.modifiers & kModShift, option = event.modifiers & kModOption;
+  const bool command = event.modifiers & (kModControl | kModCommand);
   if (key == kVkTab) {
     if (!set->Has(CTextFieldSet::kTabStays)) {
       NotifyLeft(*set, nullptr);
-      CEditField* next = FocusNextTextEdit(element->Parent(), set->Has(CTextFieldSet::kSkipDisabled));
+      CEditField* next =
+          FocusTextEditBeside(element->Parent(), shift, set->Has(CTextFieldSet::kSkipDisabled));
       if (next && set->Has(CTextFieldSet::kRememberOnTab)) set->SetRemembered(set->ElementOf(next));
     }
     if (out) *out = element;
@@ -77,19 +81,17 @@ int32_t TextFieldKeyDown(CElement* element, CElement** out, QPoint, const CEvent
   }
   // The field's control hands these to the dialog, whose buttons take them.
   if (key == kVkReturn || key == kVkEscape) return 0;
-  const CAppl* appl = CAppl::Appl();
   // A number stepped by an arrow is finished, not on its way: it is held at once, as when left.
   const bool stepped = event.character == 0 && (event.key == kVkUp || event.key == kVkDown);
   if (stepped) {
     if (!set->StepsArrows(element)) return 0;
-    const bool shift = appl && appl->ShiftDown(), option = appl && appl->OptionDown();
     const bool lengths = set->StepsLengths(element) || IsOffsetName(element->Name().c_str());
-    field->StepValue(event.key == kVkUp, ArrowStep(lengths ? CTextFieldSet::kOffsetNames[0] : "", shift,
-                                                   option, CommandModifierDown()));
+    field->StepValue(event.key == kVkUp,
+                     ArrowStep(lengths ? CTextFieldSet::kOffsetNames[0] : "", shift, option, command));
   } else {
     // Only what the control itself processed was typed into the field.
     if (!set->InFieldKey()) return 0;
-    if (field->HandleCommandKey(key, CommandModifierDown()) || field->RejectsKey(key)) return 0;
+    if (field->HandleCommandKey(key, command) || field->RejectsKey(key)) return 0;
     field->ClampToRange(key);
     if (out) *out = element;
   }

@@ -31,6 +31,7 @@ enum : int32_t {
   kResultNotPreferences = 105,      // a preferences record holding values the program never writes
   kResultPluginFailed = 106,        // a plug-in's process ended with a fault while it wrote
   kResultPrintCommandFailed = 107,  // the printing system's lp could not be started or ended with a failure
+  kResultSceneNotPresets = 108,     // a scene document where a preset file was wanted
   kResultDiskFull = -34,            // no room left on the disk, or the user's quota is used up
   kResultIOError = -36,             // the operating system refused a read or write
   kResultBadName = -37,             // a path that may not be used (empty, or climbing out with "..")

@@ -141,7 +141,7 @@ void CTextEditPopup::Open(CElement* target, const char* tag, CPaletteCanvas* own
   if (tag) std::strncpy(tag_, tag, sizeof tag_ - 1);
 }
 
-void CTextEditPopup::SendValue(bool next) {
+void CTextEditPopup::SendValue(bool next, bool back) {
   CElement* target = target_;
   if (!CElement::IsValid(target)) return;  // a deleted target receives nothing
   const int32_t truncated = Truncated(value_);
@@ -152,6 +152,7 @@ void CTextEditPopup::SendValue(bool next) {
   // The target travels in a pointer-wide data word; the points stay at (0, 0).
   CElementMessage ask(CElementMessage::kUsed, kNextName, tag_, kCanvasName, 0);
   ask.data[1] = reinterpret_cast<intptr_t>(target);
+  ask.data[kNextBackWord] = back ? 1 : 0;
   target->Notification(ask.kind, &ask);
 }
 
@@ -164,13 +165,13 @@ void CTextEditPopup::Close(bool send) {
   if (send) SendValue(false);
 }
 
-void CTextEditPopup::Accept() {
+void CTextEditPopup::Accept(bool back) {
   EndModal();
   if (owner_) {
     owner_->UpdateIfVisible();
     owner_ = nullptr;
   }
-  SendValue(true);
+  SendValue(true, back);
 }
 
 int32_t CTextEditPopup::HandleKeyDown(const CEvent& event) {
@@ -186,7 +187,8 @@ int32_t CTextEditPopup::HandleKeyDown(const CEvent& event) {
     return kResultHandled;
   }
   if (code == 0x09) {
-    Accept();
+    // Shift as the key was typed: a chord sent at once is taken after Shift was let go.
+    Accept(event.modifiers & kModShift);
     return kResultHandled;
   }
   return CPaletteCanvas::HandleKeyDown(event);
@@ -205,20 +207,22 @@ int32_t CTextEditPopup::HandleElementMessage(CElementMessage& message) {
 }
 
 int32_t TextEditFieldKey(CElement* element, CElement** out, QPoint, const CEvent& event) {
-  const CAppl* appl = CAppl::Appl();
-  const bool option = appl && appl->OptionDown(), shift = appl && appl->ShiftDown();
+  // The modifiers as the key was typed: a key typed ahead, or a chord sent at once, is taken
+  // after they were let go.
+  const bool option = event.modifiers & kModOption, shift = event.modifiers & kModShift;
+  const bool command = event.modifiers & (kModControl | kModCommand);
   CEditField* field = ElementEditField(element);
   if (!field || !field->Window() || !field->Window()->HasFocus()) return 0;
   const int32_t code = PopupKeyCode(event);
   if (code == 0x09) {
-    if (CTextEditPopup* popup = PopupOf(element)) popup->Accept();
+    if (CTextEditPopup* popup = PopupOf(element)) popup->Accept(shift);
     if (CAppl* a = CAppl::Appl()) a->FlushQueue();
     if (out) *out = element;
     return 0;
   }
   if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
     field->StepValue(event.key == kVkUp, shift ? 10.0 : option ? 0.1 : 1.0);
-  } else if (!field->HandleCommandKey(code, CommandModifierDown()) && !field->RejectsKey(code)) {
+  } else if (!field->HandleCommandKey(code, command) && !field->RejectsKey(code)) {
     field->ClampToRange(code);
     if (out) *out = element;
   }

@@ -15,6 +15,8 @@ class CTextEditPopup : public CPaletteCanvas {
   static constexpr const char* kCanvasName = "text edit popup";
   static constexpr const char* kFieldName = "text edit field";
   static constexpr const char* kNextName = "activate next te";
+  // The word of the kNextName message that is 1 when the field before is asked for (Shift+Tab).
+  static constexpr int32_t kNextBackWord = 2;
   static constexpr int32_t kTagLength = 128;
 
   CTextEditPopup(CUICommandFunction& function, CResourceEnv* env);
@@ -28,8 +30,8 @@ class CTextEditPopup : public CPaletteCanvas {
   int32_t HandleElementMessage(CElementMessage& message) override;
   // Closes; with send the value goes back to the target element.
   void Close(bool send);
-  // Closes, sends the value and asks for the next field.
-  void Accept();
+  // Closes, sends the value and asks for the next field (the one before with `back`).
+  void Accept(bool back = false);
   // Shows the value in the field: whole numbers without decimals, others with two. 1 without a
   // field, else 0.
   static int32_t ShowValue(CEditField* field, float value);
@@ -47,7 +49,7 @@ class CTextEditPopup : public CPaletteCanvas {
   void SetCurrent(double value) { current_ = value; }
 
  private:
-  void SendValue(bool next);
+  void SendValue(bool next, bool back = false);
 
   CEditFieldList fields_{32, 32};
   float value_ = 0;

@@ -201,7 +201,8 @@ class CMaterialEditor : public CPaletteCanvas, public CTimeControlsOwner {
   int32_t Randomize();
   int32_t ShowSliderPopup(int32_t slider);
   int32_t HandleSliderPopupValue(CElementMessage& message);
-  int32_t ActivateNextField(const char* tag);
+  // The field after the tagged one in Tab order, the one before with `back`.
+  int32_t ActivateNextField(const char* tag, bool back);
   static int32_t StandardMatPointer(CElement* element, CElement** out, QPoint where, const CEvent& event);
   static int32_t RowChannel(int32_t row);
   static int32_t SliderOfRow(int32_t row);

@@ -481,7 +481,7 @@ int32_t CMaterialEditor::HandleSliderPopupValue(CElementMessage& m) {
   return 0;
 }
 
-int32_t CMaterialEditor::ActivateNextField(const char* tag) {
+int32_t CMaterialEditor::ActivateNextField(const char* tag, bool back) {
   static constexpr const char* kFields[] = {"scale x",  "scale y",  "scale z",  "rotate x", "rotate y",
                                             "rotate z", "offset x", "offset y", "offset z"};
   constexpr int32_t kFieldCount = int32_t(std::size(kFields));
@@ -506,8 +506,7 @@ int32_t CMaterialEditor::ActivateNextField(const char* tag) {
     return kResultHandled;
   }
   // Shift+Tab goes back, as in every dialog.
-  const CAppl* appl = Appl();
-  const size_t next = appl && appl->ShiftDown() ? (at + count - 1) % count : (at + 1) % count;
+  const size_t next = back ? (at + count - 1) % count : (at + 1) % count;
   const int32_t stop = ring[next];
   if (stop < kSliderCount) {
     ShowSliderPopup(stop);

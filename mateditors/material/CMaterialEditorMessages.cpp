@@ -329,7 +329,8 @@ int32_t CMaterialEditor::HandleFinalChange(CElementMessage& m) {
 }
 
 int32_t CMaterialEditor::HandlePopupMessage(CElementMessage& m) {
-  if (m.NameIs(CTextEditPopup::kNextName)) return ActivateNextField(m.className);
+  if (m.NameIs(CTextEditPopup::kNextName))
+    return ActivateNextField(m.className, m.data[CTextEditPopup::kNextBackWord] != 0);
   if (m.NameIs("slider text")) return HandleSliderPopupValue(m);
   return HandlePanelPopupValue(m);
 }

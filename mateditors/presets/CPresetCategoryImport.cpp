@@ -10,6 +10,7 @@
 #include "app/PaintPump.h"
 #include "files/documents/CPresetDescr.h"
 #include "files/documents/ObjectPresets.h"
+#include "files/documents/SceneDocument.h"
 #include "files/documents/SceneFormat.h"
 #include "files/legacy/CFlatFileReader.h"
 #include "files/legacy/CResFileReader.h"
@@ -54,6 +55,15 @@ int32_t ReadFresh(CResourceEnv& source, CSubscriber& buffer, int32_t id,
   if (!element) return kResultOutOfMemory;
   CResourceEnv::BudgetedRead budget(source);
   return element->ReadElement(&source, &buffer, id);
+}
+
+// A resource file of ours that opened as a preset file, or why it is none. A scene document holds
+// objects, materials and textures, but none as a preset with its picture and name: taken as
+// presets it gave blank, nameless ones.
+int32_t RefuseUnlessPresets(const CResourceEnv& source) {
+  if (!source.IsValid()) return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
+  if (source.FileType() == SceneDocument::kFileType) return QuorlError_(kResultSceneNotPresets);
+  return kResultOK;
 }
 
 }  // namespace
@@ -105,10 +115,8 @@ int32_t CPresetCategory::ImportFile(const std::string& path) {
 int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       PresetKindNamesOf(kPresetMaterial).fileType);
-  if (!source.IsValid()) {
-    if (source.Error() == kResultNotResourceFile) return ImportFlatMaterials(path);
-    return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
-  }
+  if (!source.IsValid() && source.Error() == kResultNotResourceFile) return ImportFlatMaterials(path);
+  if (int32_t err = RefuseUnlessPresets(source)) return err;
   const int32_t err =
       EndsWithNoCase(path, ".shd") ? ImportOlderMaterialLibrary(source) : CopyMaterialPresets(source);
   FinishImport();
@@ -118,7 +126,7 @@ int32_t CPresetCategory::ImportMaterialFile(const std::string& path) {
 int32_t CPresetCategory::ImportTextureFile(const std::string& path) {
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       PresetKindNamesOf(kPresetTexture).fileType);
-  if (!source.IsValid()) return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
+  if (int32_t err = RefuseUnlessPresets(source)) return err;
   const int32_t err = CopyTexturePresets(source);
   FinishImport();
   return err;
@@ -212,10 +220,8 @@ int32_t CPresetCategory::ImportObjectFile(const std::string& path) {
   const PresetKindNames& names = PresetKindNamesOf(kPresetObject);
   CResourceEnv source(CFileSp(path), CFile::kPermRead, CResourceEnv::DefFormat, kPresetCreator,
                       names.fileType);
-  if (!source.IsValid()) {
-    if (source.Error() == kResultNotResourceFile) return ImportFlatObjects(path);
-    return QuorlError_(source.Error() ? source.Error() : kResultOutOfMemory);
-  }
+  if (!source.IsValid() && source.Error() == kResultNotResourceFile) return ImportFlatObjects(path);
+  if (int32_t err = RefuseUnlessPresets(source)) return err;
   const int32_t insertAt = TakeHighestMark();
   std::vector<int32_t> ids = source.ResTypeIds(names.presetType);
   int32_t err = kResultOK;

@@ -206,6 +206,53 @@ TEST_F(TextFieldProtocol, ArrowsStepByTheModifiersAndTheOffsetNames) {
   }
 }
 
+// A key typed with a modifier held counts as typed so, also when the modifier is let go before the
+// dialog takes the key: keys typed ahead on a busy machine, or a chord sent at once (as Shift+Tab
+// comes from remote desktops and automation), arrive with the modifier's release behind them.
+TEST_F(TextFieldProtocol, AModifierLetGoBeforeItsKeyIsTakenStillCounts) {
+  struct Case {
+    const char* what;
+    int field;  // focused before the key
+    int32_t key;
+    uint32_t mods;
+    int32_t modifierKey;
+    int focused;           // afterwards
+    const char* expected;  // the first field focused's text afterwards
+  };
+  const uint32_t ctrl = kModControl, shift = kModShift, alt = kModOption;
+  const Case cases[] = {
+      {"Shift+Tab goes back", 1, kVkTab, shift, kVkShift, 0, "100"},
+      {"Shift+Tab in the first field goes round to the last", 0, kVkTab, shift, kVkShift, 2, "100"},
+      {"Shift+Up steps by 10", 0, kVkUp, shift, kVkShift, 0, "110"},
+      {"Alt+Up steps by a tenth", 0, kVkUp, alt, kVkMenu, 0, "100.10"},
+      {"Ctrl+Shift+Down steps an offset by a length", 1, kVkDown, ctrl | shift, kVkControl, 1, "89.76"}};
+  std::vector<int> focused(std::size(cases), -3);
+  std::vector<std::string> text(std::size(cases));
+  WithDialog(CTextFieldSet::kArrowSteps, [&](FieldsDialog& d) {
+    CScriptDriver s = Script();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      s.Then([&d, c](CConsole&) {
+        DefocusTextEdits(d.group);
+        d.Field(c.field)->SetText("100");
+        d.Field(c.field)->Focus(true);
+      });
+      s.WaitMs(5).KeyDown(c.modifierKey, 0, c.mods).WaitMs(5);
+      // The key and the modifier's release arrive together.
+      s.KeyDown(c.key, c.key == kVkTab ? 9u : 0u, c.mods).KeyUp(c.key, c.mods).KeyUp(c.modifierKey, 0);
+      s.WaitMs(30).Then([&, i, c](CConsole&) {
+        focused[i] = d.Focused();
+        text[i] = d.Field(c.field)->GetText();
+      });
+      s.WaitMs(5);
+    }
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(focused[i], cases[i].focused) << cases[i].what;
+    EXPECT_EQ(text[i], cases[i].expected) << cases[i].what;
+  }
+}
+
 TEST(TextFieldNotices, FollowTheSetsOptions) {
   struct Case {
     const char* what;

@@ -13,6 +13,8 @@
 #include "editing/CNullUndo.h"
 #include "editing/CUndoAction.h"
 #include "editing/CUndoRing.h"
+#include "docwindow/CFamilyTable.h"
+#include "editors/CFamilyEditor.h"
 #include "editors/CPolyEditor.h"
 #include "objects/C3dCube.h"
 #include "objects/mesh/C3dTriMeshType2.h"
@@ -116,6 +118,22 @@ void UacDragOnEditPalette(EditorProgram& p, CScriptDriver& s, const char* contro
   s.WaitMs(20).MoveTo(at).PressAt(at).WaitMs(60).MoveBy(12, 0).WaitMs(20).MoveBy(9, 0).WaitMs(20).Release();
 }
 
+// The family editor opened from the family chiclet over the selection, as the document window
+// asks for it; `chosen` (or none) pressed, then "ok".
+void UacFamilyOk(EditorProgram& p, CScriptDriver& s, const char* chosen) {
+  auto* e = p.Dialog<CFamilyEditor>(kWordFamilyEditor);
+  ASSERT_NE(e, nullptr);
+  s.Then([e](CConsole&) {
+    CElementMessage m(CElementMessage::kUsed, "family chiclet", nullptr, CEditedDocument::kCanvasName, 0);
+    e->HandleElementMessage(m);
+    ASSERT_TRUE(e->Visible()) << "no family editor";
+  });
+  // The dialog waits a moment to see whether the press that opened it is held.
+  s.WaitMs(300);
+  if (chosen) s.WaitMs(20).PressAt(*e, chosen).Release();
+  s.WaitMs(20).PressAt(*e, "ok").Release();
+}
+
 // The main camera as the view.
 void UacViewMain(EditorProgram&, CDocWindow& w) {
   UacToDocument(w, "view control", CEditedDocument::kMainCamera);
@@ -190,6 +208,14 @@ TEST(UndoAfterCommands, ACommandIsItsOwnUndoStepOrLeavesNoOlderEditToTakeBack) {
        },
        [](EditorProgram&, CDocWindow& w) { UacToDocument(w, "camera options menu", MakeFourCC("eyel")); },
        UacAfter::kOlder},
+      {"family editor: another family, ok", [](EditorProgram&, CDocWindow& w) { UacAddCube(w); }, nullptr,
+       UacAfter::kNothing, [](EditorProgram& p, CScriptDriver& s) { UacFamilyOk(p, s, "family 20"); }},
+      {"family editor: ok on the family the selection has",
+       [](EditorProgram&, CDocWindow& w) {
+         if (C3dObject* cube = UacAddCube(w))
+           cube->SetWireColor(CFamilyTable::Shared().Color(cube->NamingKind()));
+       },
+       nullptr, UacAfter::kOlder, [](EditorProgram& p, CScriptDriver& s) { UacFamilyOk(p, s, nullptr); }},
       {"time palette: solo mode (the selection shown alone)",
        [](EditorProgram&, CDocWindow& w) {
          UacAddCube(w);

@@ -319,3 +319,40 @@ TEST(Journey, TheReplicateDialogSaysItOpensInTheFieldUsedLast) {
   EXPECT_TRUE(WaitForDialogGone(j, kReplicate, up)) << "the replicate dialog stayed";
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// Shift+Tab goes back through the fields as Tab goes on: from the number of copies round to the
+// last scale field, then to the one before it. The chord comes at once, as the window system
+// sends a Shift+Tab typed quickly, so Shift is let go before the dialog takes the Tab.
+TEST(Journey, ShiftTabInTheReplicateDialogGoesBackThroughTheFields) {
+  constexpr const char* kReplicate = "replicate";
+  Journey j("replicate_back_tab");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+  const CImage before = j.Screen();
+  ASSERT_TRUE(j.MenuCommand("Objects", "Multi-Replicate", {"Edit Object"}));
+  ASSERT_TRUE(WaitForDialog(j, kReplicate, before));
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kReplicate)));
+  // The dialog opens in the number of copies; each step lands in `field`, never in `forward`,
+  // where Tab would have gone.
+  const struct {
+    const char* field;
+    const char* forward;
+    const char* typed;
+  } steps[] = {{"scale z", "offset x", "9"}, {"scale y", "quanity", "8"}, {"scale x", "scale z", "7"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.field);
+    const CImage open = j.Screen();
+    j.Key("Tab", Journey::kShift);
+    j.Type(step.typed);
+    EXPECT_TRUE(j.WaitForChange(open, j.Element(kReplicate, step.field)))
+        << "what was typed after Shift+Tab did not reach " << step.field;
+    ASSERT_TRUE(j.WaitUntilStill(j.Canvas(kReplicate)));
+    EXPECT_GT(SameShare(open, j.Screen(), j.Element(kReplicate, step.forward)), 0.999)
+        << "Shift+Tab went forward to " << step.forward;
+    j.Shot(std::string("back-tab-") + step.typed);
+  }
+  const CImage up = j.Screen();
+  j.Key("Escape");
+  EXPECT_TRUE(WaitForDialogGone(j, kReplicate, up)) << "the replicate dialog stayed";
+  EXPECT_EQ(j.Quit(), 0);
+}

@@ -238,11 +238,12 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
   std::vector<std::string> backward(forward.rbegin(), forward.rend());
   struct Case {
     bool shift;
+    bool chord;  // each Shift+Tab sent at once: Shift let go before the key is taken
     std::vector<std::string> expected;
   };
-  const Case cases[] = {{false, forward}, {true, backward}};
+  const Case cases[] = {{false, false, forward}, {true, false, backward}, {true, true, backward}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shift ? "Shift+Tab" : "Tab");
+    SCOPED_TRACE(c.chord ? "Shift+Tab as one chord" : c.shift ? "Shift+Tab" : "Tab");
     MaterialEditorProgram program;
     std::vector<std::string> walk;
     program.RunWithWindow(
@@ -264,12 +265,18 @@ TEST_F(MaterialEditorTest, TabWalksThePanelFieldsThenTheSlidersAndBackToThePanel
               .Release()
               .WaitMs(60);
           s.Then([&](CConsole&) { walk.push_back(PopupField()); });
-          if (c.shift) s.KeyDown(kVkShift, 0, kModShift).WaitMs(10);
+          const bool held = c.shift && !c.chord;
+          if (held) s.KeyDown(kVkShift, 0, kModShift).WaitMs(10);
           for (int32_t tab = 0; tab < 17; ++tab) {
-            s.Key(kVkTab, 0, c.shift ? uint32_t(kModShift) : 0u).WaitMs(60);
+            if (c.chord) {
+              s.KeyDown(kVkShift, 0, kModShift).WaitMs(10);
+              s.KeyDown(kVkTab, 0, kModShift).KeyUp(kVkTab, kModShift).KeyUp(kVkShift, 0).WaitMs(60);
+            } else {
+              s.Key(kVkTab, 0, c.shift ? uint32_t(kModShift) : 0u).WaitMs(60);
+            }
             s.Then([&](CConsole&) { walk.push_back(PopupField()); });
           }
-          if (c.shift) s.KeyUp(kVkShift, 0).WaitMs(10);
+          if (held) s.KeyUp(kVkShift, 0).WaitMs(10);
         },
         2000);
     EXPECT_EQ(walk, c.expected);

@@ -249,6 +249,23 @@ TEST_F(PresetCategoryFiles, OlderLibrariesAndFlatFilesImportAsMaterials) {
   EXPECT_EQ(category.Count(), flat + 1);
 }
 
+// A scene document holds objects, materials and textures, but none as a preset with its picture
+// and name: taken as a preset file it gave blank, nameless presets (an object one that adds
+// nothing). Every kind refuses it with its own reason and keeps its presets as they were.
+TEST_F(PresetCategoryFiles, ASceneDocumentIsRefusedAsAPresetFile) {
+  const std::string scene = std::string(TARNVALE_FIXTURE_DIR) + "/fuzz/scene_document/scene.tn3";
+  ASSERT_TRUE(std::filesystem::exists(scene));
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    category.SetKind(k.kind);
+    ASSERT_EQ(category.OpenCategory(kCategoryFiles[k.kind], true, CFile::kPermReadWrite), 0);
+    AddNamed({"kept"});
+    EXPECT_EQ(category.ImportFile(scene), kResultSceneNotPresets);
+    EXPECT_EQ(Names(), std::vector<std::string>{"kept"});
+    category.CloseCategory();
+  }
+}
+
 TEST_F(PresetCategoryFiles, AFlatSceneImportsEachTopObjectAsAnObjectPreset) {
   category.SetKind(kPresetObject);
   ASSERT_EQ(category.OpenCategory("Old.tobp", true, CFile::kPermReadWrite), 0);

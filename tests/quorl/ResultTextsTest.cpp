@@ -38,7 +38,8 @@ TEST(ResultTexts, EveryCauseOfAFileFailureHasItsOwnReason) {
   const int32_t causes[] = {kResultFileNotFound,    kResultNotResourceFile, kResultNotAPicture,
                             kResultNoPluginForKind, kResultBadFormat,       kResultEndOfFile,
                             kResultNewerVersion,    kResultNoPermission,    kResultDiskFull,
-                            kResultTooLarge,        kResultOutOfMemory,     kResultNotAFile};
+                            kResultTooLarge,        kResultOutOfMemory,     kResultNotAFile,
+                            kResultSceneNotPresets};
   std::set<std::string> reasons;
   for (int32_t cause : causes) {
     const std::string reason = texts.Reason(cause);

@@ -495,12 +495,14 @@ TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {
     uint32_t character;
     int32_t focused;     // the field with the focus afterwards
     std::string minute;  // what the minute field then shows
+    bool shift = false;  // typed with Shift, let go before the editor takes the key
   };
   const Case cases[] = {
       {"Delete", kVkDelete, 0, CTimeEditor::kCurMinute, ""},
       {"a typed point", 0xBE, '.', CTimeEditor::kCurSecond, "12"},
       {"the keypad's point", 0x6E, '.', CTimeEditor::kCurSecond, "12"},
       {"Tab", kVkTab, '\t', CTimeEditor::kCurSecond, "12"},
+      {"Shift+Tab goes back", kVkTab, '\t', CTimeEditor::kCurHour, "12", true},
   };
   std::vector<int32_t> focused(std::size(cases), -2);
   std::vector<std::string> minute(std::size(cases));
@@ -513,7 +515,12 @@ TEST_F(TimeEditorTest, DeleteEditsTheFieldWhileAPointMovesOn) {
                  s.WaitMs(20).Then([&e](CConsole&) {
                    e.FieldAt(CTimeEditor::kCurMinute)->SetSelection(0, CEditField::kSelectAll);
                  });
-                 s.WaitMs(20).Key(cases[i].key, cases[i].character).WaitMs(30).Then([&, i](CConsole&) {
+                 const uint32_t mods = cases[i].shift ? uint32_t(kModShift) : 0u;
+                 if (mods) s.WaitMs(20).KeyDown(kVkShift, 0, mods);
+                 // The key and the modifier's release arrive together.
+                 s.WaitMs(20).KeyDown(cases[i].key, cases[i].character, mods).KeyUp(cases[i].key, mods);
+                 if (mods) s.KeyUp(kVkShift, 0);
+                 s.WaitMs(30).Then([&, i](CConsole&) {
                    focused[i] = Focused(e);
                    minute[i] = Text(e, CTimeEditor::kCurMinute);
                  });

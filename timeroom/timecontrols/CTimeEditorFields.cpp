@@ -7,7 +7,6 @@
 #include "app/CElementMessage.h"
 #include "app/Cursors.h"
 #include "app/TextEditFocus.h"
-#include "quorl/CAppl.h"
 #include "quorl/QuorlBeep.h"
 #include "quorl/QuorlResults.h"
 #include "timeroom/timecontrols/CTimeEditor.h"
@@ -38,16 +37,20 @@ int32_t CTimeEditor::TimeFieldKeyProc(CElement* element, CElement** out, QPoint,
   const int32_t key = event.character ? int32_t(event.character) : event.key;
   // Return and Escape reach the dialog, whose "ok" and "cancel" take them.
   if (key == kVkReturn || key == kVkEscape) return 0;
+  // The modifiers as the key was typed: a key typed ahead, or a chord sent at once, is taken
+  // after they were let go, when the keys' state no longer shows them.
+  const bool shift = event.modifiers & kModShift, alt = event.modifiers & kModOption;
+  const bool command = event.modifiers & (kModControl | kModCommand);
   if (MovesToNextField(event, *field)) {
-    FocusNextTextEdit(self->Root());
+    // Shift+Tab goes back; a point always moves on.
+    const bool tab = event.character ? event.character == '\t' : event.key == kVkTab;
+    FocusTextEditBeside(self->Root(), shift && tab);
     if (out) *out = element;
     return 0;
   }
-  const CAppl* appl = CAppl::Appl();
   if (event.character == 0 && (event.key == kVkUp || event.key == kVkDown)) {
-    const bool shift = appl && appl->ShiftDown(), alt = appl && appl->OptionDown();
     field->StepValue(event.key == kVkUp, shift ? kLargeStep : alt ? kFineStep : kStep);
-  } else if (!field->HandleCommandKey(key, CommandModifierDown()) && !field->RejectsKey(key)) {
+  } else if (!field->HandleCommandKey(key, command) && !field->RejectsKey(key)) {
     field->ClampToRange(key);
     if (out) *out = element;
   }
