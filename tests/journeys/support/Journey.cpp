@@ -495,10 +495,13 @@ bool Journey::Start(const std::vector<std::string>& args) {
 }
 
 bool Journey::EndSplash() {
-  const QRect view = ViewArea();
   const QRect control = Canvas(kControl);
   const uint32_t background = CanvasBackground(kControl);
-  Click(Centre(view));
+  // Any click ends the splash. One on the console's empty corner does nothing else when a slow
+  // start-up has already ended the splash by its time: on the view it would mark the new scene
+  // changed, and the next Open or New would ask to save it.
+  const QRect console = Console();
+  Click({console.right - 4, console.bottom - 4});
   // The palettes show once the splash is gone: the control palette's background is on screen.
   const bool shown = WaitFor([&](const CImage& s) {
     return ShareOf(s, control, [&](uint32_t p) { return p == background; }) > 0.05;
