@@ -16,11 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A document of 1280 x 960 rendered four times that size with fine anti-aliasing: a picture that
-// takes many seconds even on a fast machine, long enough to be stopped on the way.
+// A document of 1280 x 960 rendered three times that size (the largest the dialog offers for it)
+// with fine anti-aliasing: a picture that takes many seconds even on a fast machine, long enough to
+// be stopped on the way.
 constexpr QPoint kSlowDocument{1280, 960};
 
-// File > Document Setup…: the width typed (the height follows), "x 4" and "Fine", OK; true once
+// File > Document Setup…: the width typed (the height follows), "x 3" and "Fine", OK; true once
 // the dialog is gone.
 bool SetUpSlowPictures(Journey& j) {
   const CImage before = j.Screen();
@@ -29,7 +30,7 @@ bool SetUpSlowPictures(Journey& j) {
   // The width field has the focus with its text selected: typing replaces it.
   j.Type(std::to_string(kSlowDocument.x));
   j.Key("Tab");
-  j.Click("doc setup", "render res 6");
+  j.Click("doc setup", "render res 5");
   j.Click("doc setup", "check aa fine");
   j.WaitUntilStill(j.Canvas("doc setup"));
   j.Shot("setup");
