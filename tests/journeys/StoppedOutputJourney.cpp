@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/PaletteLayout.h"
 #include "journeys/DialogSteps.h"
 #include "journeys/JourneySteps.h"
 
@@ -38,6 +39,20 @@ bool SetUpSlowPictures(Journey& j) {
   j.Click("doc setup", "ok");
   return WaitForDialogGone(j, "doc setup", up);
 }
+
+// The view of the slow document, where the palettes make room for it.
+QRect SlowDocumentView(const Journey& j) {
+  auto size = [&](const char* canvas) {
+    const QRect r = j.Canvas(canvas);
+    return QPoint{r.Width(), r.Height()};
+  };
+  const PaletteSizes sizes{size("control palette"), size("create palette"), size("time palette"),
+                           size("display palette")};
+  return PlacePalettes(j.Console(), kSlowDocument, sizes, false).viewArea;
+}
+
+// The rendered sky is blue above the horizon; the scene's backdrop there is a warm grey.
+bool RenderedSkyBlue(uint32_t p) { return int32_t(p & 0xFF) > int32_t((p >> 16) & 0xFF) + 60; }
 
 std::string StoppedOutputBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,7 +89,7 @@ TEST(Journey, AMovieStoppedInItsFirstFrameKeepsTheOlderMovieOfItsName) {
   const std::string older = "an older movie, kept unless a new one is made";
   std::ofstream(film, std::ios::binary) << older;
 
-  // Make Movie, Replace; the writer's partial file beside the old movie shows the movie began.
+  // Make Movie, Replace.
   j.Click("make movie", "ok");
   ASSERT_TRUE(j.WaitFor([&](const CImage& s) {
     return DialogShown(j, s, "replace movie") && ElementDrawn(j, s, "replace movie", "rm replace");
@@ -82,13 +97,21 @@ TEST(Journey, AMovieStoppedInItsFirstFrameKeepsTheOlderMovieOfItsName) {
   ASSERT_TRUE(j.WaitUntilStill(j.Canvas("replace movie")));
   j.Shot("1-replace");
   j.Click("replace movie", "rm replace");
-  ASSERT_TRUE(j.WaitFor([&](const CImage&) { return StoppedOutputNames(movies).size() > 1; }))
-      << "the movie did not begin";
+  // The first frame is under way once the writer's partial file stands beside the older movie and
+  // the frame's first coarse picture shows the sky at the top of the view.
+  const QRect view = SlowDocumentView(j);
+  const QRect sky{view.left + 20, view.top + 10, view.right - 20, view.top + 40};
+  ASSERT_TRUE(j.WaitFor(sky, [&](const CImage& s) {
+    return StoppedOutputNames(movies).size() > 1 && ShareOf(s, sky, RenderedSkyBlue) > 0.9;
+  })) << "the movie did not begin";
 
   // Esc during the first frame asks; "Stop Movie" (Escape) ends the movie there.
-  const CImage rendering = j.Screen();
+  // (The question's face covers most of its place: the white horizon behind it is no face.)
   j.Key("Escape");
-  ASSERT_TRUE(WaitForDialog(j, "cancel render", rendering)) << "Esc did not stop the frame";
+  ASSERT_TRUE(j.WaitFor(j.Canvas("cancel render"), [&](const CImage& s) {
+    return DialogShown(j, s, "cancel render", 0.6);
+  })) << "Esc did not stop the frame";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("cancel render")));
   j.Shot("2-asked");
   j.Key("Escape");
   ASSERT_TRUE(j.WaitFor([&](const CImage&) { return StoppedOutputNames(movies).size() == 1; }))
