@@ -3,5 +3,5 @@
 #include "docwindow/CDocWindow.h"
 
 bool CDocRenderInterrupt::Stop(bool dispatch) {
-  return dispatch ? window_.PollRenderInterrupt() : window_.RenderStopQueued();
+  return dispatch ? window_.PollRenderInterrupt() : window_.LookForRenderStop();
 }

@@ -314,9 +314,10 @@ class CDocWindow : public CPaletteCanvas,
   // Drains the input queue while a pass runs (keys other than the render's stay queued): true
   // when the user asks to stop.
   bool PollRenderInterrupt();
-  // Whether input that stops a render waits in the queue (it stays there): a stop key, or a press
-  // while the program is in front.
-  bool RenderStopQueued();
+  // Whether input that stops a render waits in the queue, without dispatching anything: a stop
+  // key, which is taken, or a press while the program is in front, which stays for what was
+  // pressed.
+  bool LookForRenderStop();
   // The render buttons and the other tool elements; 26 handled, 0 not this window's.
   int32_t HandleToolElement(CElementMessage& message);
   int32_t HandleElementMessage(CElementMessage& message) override;

@@ -187,11 +187,15 @@ bool CDocWindow::PollRenderInterrupt() {
   return stop;
 }
 
-bool CDocWindow::RenderStopQueued() {
+bool CDocWindow::LookForRenderStop() {
   CConsole* console = Console();
   if (!console) return false;
   console->Poll();
-  return console->HasEventIf(console->IsFrontProcess() ? IsRenderStopInput : IsRenderStopKey);
+  // The stop key has done its work: left queued, Esc or Enter would act again once the pass ends
+  // (the view would switch to the scene), which the full poll never lets them do either.
+  CEvent key;
+  if (console->TakeEventIf(IsRenderStopKey, key)) return true;
+  return console->IsFrontProcess() && console->HasEventIf(IsRenderStopInput);
 }
 
 void CDocWindow::ShowMovieSource(bool viewFrames) {

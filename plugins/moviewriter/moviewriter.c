@@ -2,10 +2,10 @@
  * as H.264 (libx264) where the encoder libraries have it and as MPEG-4 part 2 otherwise, in
  * yuv420p. Message 11 opens the file and writes the header, each message 12 encodes one frame at
  * its frame number counted from the first and writes what the encoder gave, and 13 flushes the
- * encoder and writes the trailer, or removes the file when anything failed. A write that finds the
- * disk full answers -34. The movie is written beside its destination under a
- * temporary name and takes the destination's name only when it is whole, so a failed movie never
- * destroys an older file of that name. */
+ * encoder and writes the trailer, or removes the file when anything failed or no frame came. A
+ * write that finds the disk full answers -34. The movie is written beside its destination under a
+ * temporary name and takes the destination's name only when it is whole, so a failed or empty
+ * movie never destroys an older file of that name. */
 #define _POSIX_C_SOURCE 200809L
 #include <errno.h>
 #include <libavcodec/avcodec.h>
@@ -221,7 +221,9 @@ static int32_t WriteFrame(const PlugOutputBlock* block) {
 }
 
 static int32_t EndMovie(void) {
-  if (!gMovie.started) {
+  /* A movie ended before its first frame (the user stopped that frame) is no movie: it must not
+   * take the place of an older file of its name. */
+  if (!gMovie.started || (!gMovie.failed && gMovie.firstFrame < 0)) {
     Release(0);
     return TN_OK;
   }

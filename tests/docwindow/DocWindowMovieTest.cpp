@@ -729,12 +729,13 @@ TEST_F(DocMovie, WithoutH264TheWriterUsesMpeg4) {
 
 // The writer driven directly, over an older file of the movie's name: a movie of an unknown rate
 // is written at 15 frames a second and replaces the old file only when it is whole; a frame it
-// cannot take (the picture changed size) fails the movie, which leaves the old file and no other.
+// cannot take (the picture changed size) fails the movie, which leaves the old file and no other;
+// a movie ended before any frame (stopped during its first) is no movie and leaves them too.
 TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
   const struct {
     const char* name;
-    bool shrinkFrame;
-  } cases[] = {{"whole", false}, {"refused frame", true}};
+    bool writeFrame, shrinkFrame;
+  } cases[] = {{"whole", true, false}, {"refused frame", true, true}, {"no frame", false, false}};
   DocTempFolder folder;
   const std::string plugins = MoviePluginFolder(folder, {kShippedMovieWriter});
   const std::string movies = folder.Path() + "/movies";
@@ -769,7 +770,7 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
       o.afterBegin = contents(movie);
       if (c.shrinkFrame) block.width = 8;
       block.frame = 40;
-      o.write = host.CallPlugin(Plug_eWriteImage, &block, 0);
+      if (c.writeFrame) o.write = host.CallPlugin(Plug_eWriteImage, &block, 0);
       o.end = host.CallPlugin(Plug_eEndOutput, &block, 0);
       outcomes.push_back(o);
     }
@@ -783,7 +784,10 @@ TEST_F(DocMovie, TheWritersOwnEndsWholeOrRemoved) {
     const std::string movie = movies + "/" + cases[i].name + ".mp4";
     EXPECT_EQ(o.begin, 0);
     EXPECT_EQ(o.afterBegin, "old");
-    if (cases[i].shrinkFrame) {
+    if (!cases[i].writeFrame) {
+      EXPECT_EQ(o.end, 0) << "a stop before the first frame is no failure";
+      EXPECT_EQ(contents(movie), "old") << "a movie of no frames replaced the older one";
+    } else if (cases[i].shrinkFrame) {
       EXPECT_NE(o.write, 0);
       EXPECT_NE(o.end, 0);
       EXPECT_EQ(contents(movie), "old");

@@ -12,6 +12,7 @@
 
 #include "DocWindowFixture.h"
 #include "docwindow/AntiAliasingCodes.h"
+#include "docwindow/CDocRenderInterrupt.h"
 #include "docwindow/CDocWindowPeers.h"
 #include "objects/C3dBaseCamera.h"
 #include "objects/C3dCube.h"
@@ -220,6 +221,58 @@ TEST_F(DocRender, ADoubleClicksSecondPressStopsTheRenderAndIsLeftForWhatWasClick
     });
     EXPECT_EQ(result, 24) << "the press stops the render";
     EXPECT_EQ(queued, c.pressLeftQueued);
+  }
+}
+
+// While the workers trace, the pass only looks at the input. A stop key it finds there has done
+// its work once the pass stops: it is taken, so that Esc does not also switch the view to the
+// scene once the pass ended. A press in front stops the pass too and stays for what was pressed;
+// a key that is no stop key neither stops it nor gets lost.
+TEST_F(DocRender, AStopKeyTheQuickLookFindsStopsThePassAndActsNoMore) {
+  struct Case {
+    const char* what;
+    CEvent input;
+    bool stops, stays;
+  };
+  auto key = [](int32_t vk) {
+    CEvent e;
+    e.kind = CEvent::kKeyDown;
+    e.key = vk;
+    return e;
+  };
+  CEvent press;
+  press.kind = CEvent::kButtonDown;
+  press.button = 1;
+  press.where = {500, 400};
+  const Case cases[] = {
+      {"Esc", key(kVkEscape), true, false},    {"Space", key(kVkSpace), true, false},
+      {"Return", key(kVkReturn), true, false}, {"M", key('M'), false, true},
+      {"a press in front", press, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CountedDocProgram run;
+    bool stopped = !c.stops, stays = !c.stays, picture = false;
+    run.RunOnHeartbeat([&](CDocWindow& w) {
+      CConsole& console = run.appl.Console();
+      console.SetFrontProcess(true);
+      // The picture is shown, as while a render runs.
+      if (!(w.DisplayMode() & CDocWindow::kRenderDisplay)) w.ToggleImageMode();
+      console.Post(c.input);
+      CDocRenderInterrupt look(w);
+      stopped = look.Stop(false);
+      stays = console.QueuedEvents() == 1;
+      // A press in front would go on to the view: it is not what this case watches.
+      if (c.input.kind == CEvent::kButtonDown) console.FlushQueue();
+      // What is left is handled once the heartbeat returns.
+      run.headless->Schedule(QuorlClock::Milliseconds() + 50, [&picture, &w](CConsole&) {
+        picture = (w.DisplayMode() & CDocWindow::kRenderDisplay) != 0;
+      });
+    });
+    ASSERT_EQ(run.runResult, 0) << run.appl.StartUpFailure();
+    EXPECT_EQ(stopped, c.stops);
+    EXPECT_EQ(stays, c.stays);
+    EXPECT_TRUE(picture) << "the key switched the view to the scene after the pass";
   }
 }
 

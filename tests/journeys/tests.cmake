@@ -194,3 +194,6 @@ tarnvale_add_journey(shared_file_return AReturnAtASavesReplaceQuestionKeepsTheOt
 tarnvale_add_journey(replace_other_file ASaveOntoAnotherProgramsFileAsksAndOnlyReplaceWritesTheDocumentThere)
 tarnvale_add_journey(hand_over_dialog AFileStartedWithWhileTheFileDialogIsUpIsHandedOverAndOpensAfterIt)
 tarnvale_add_journey(file_list_wheel TheFileDialogsListShowsItHoldsMoreAndScrollsWithTheWheel)
+# Output stopped while a slow picture is under way: a movie stopped in its first frame keeps the
+# older movie of its name.
+tarnvale_add_journey(movie_stopped_early AMovieStoppedInItsFirstFrameKeepsTheOlderMovieOfItsName)
