@@ -153,8 +153,7 @@ inline bool RenderInWindow(Journey& j, CImage& picture) {
     return false;
   }
   const QRect ok = j.Element("report render time", "ok");
-  if (!j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000) ||
-      !j.WaitUntilStill(ok)) {
+  if (!j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000) || !j.WaitUntilStill(ok)) {
     ADD_FAILURE() << "the render did not end";
     return false;
   }

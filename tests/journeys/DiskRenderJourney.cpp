@@ -146,8 +146,7 @@ TEST(Journey, RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole) {
   EXPECT_TRUE(
       j.WaitFor([&](const CImage&) { return DiskJourneyBytes(good).rfind("\x89PNG", 0) == 0; }, 60000))
       << "the finished render did not reach the picture the link names";
-  ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000));
   j.Shot("4-finished");
   const CImage report = j.Screen();
   j.Click("report render time", "ok");

@@ -21,8 +21,7 @@ TEST(Journey, TheMainWindowsOpenAsTheReadmeShowsThem) {
   j.Click("control palette", "clear & render button");
   ASSERT_TRUE(j.WaitForChange(before, view)) << "the render did not start";
   const QRect ok = j.Element("report render time", "ok");
-  ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
       << "the render did not end";
   before = j.Screen();
   j.Click(Journey::Centre(ok));

@@ -180,8 +180,7 @@ TEST(Journey, CreateRenderAndClearStillAnswerAfterFilesFailToOpen) {
     j.Click("control palette", button);
     ASSERT_TRUE(j.WaitForChange(shown, view)) << "the render did not start";
     const QRect ok = j.Element("report render time", "ok");
-    ASSERT_TRUE(
-        j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
+    ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
         << "the render did not end";
     ASSERT_TRUE(j.WaitUntilStill(ok));
     j.Shot(std::to_string(++step) + "-rendered");

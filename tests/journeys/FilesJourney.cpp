@@ -78,8 +78,7 @@ TEST(Journey, DocumentAndRenderGoWhereTheTypedPathsPoint) {
   EXPECT_TRUE(j.WaitForFile(top + "/pictures/render.png", 60000)) << "the render did not reach its file";
   // At its end the render reports.
   const QRect report = j.Element("report render time", "ok");
-  ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000));
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000));
   j.Shot("2-rendered");
   before = j.Screen();
   j.Click(Journey::Centre(report));

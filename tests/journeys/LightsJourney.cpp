@@ -15,8 +15,7 @@ CImage RenderedView(Journey& j, const std::string& step) {
   j.Click("control palette", "clear & render button");
   EXPECT_TRUE(j.WaitForChange(scene, view)) << step << ": the render did not start";
   const QRect ok = j.Element("report render time", "ok");
-  EXPECT_TRUE(
-      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
       << step << ": the render did not end";
   j.WaitUntilStill(ok);
   const CImage report = j.Screen();

@@ -131,8 +131,7 @@ TEST(Journey, APictureOnAPlaneWithTheFirstMappingShowsWholeInTheMiddle) {
   j.Key("r", Journey::kCtrl | Journey::kShift);
   ASSERT_TRUE(j.WaitForChange(scene, view)) << "the render did not start";
   const QRect ok = j.Element("report render time", "ok");
-  ASSERT_TRUE(
-      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
+  ASSERT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
       << "the render did not end";
   ASSERT_TRUE(j.WaitUntilStill(ok));
   const CImage report = j.Screen();

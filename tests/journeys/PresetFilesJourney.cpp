@@ -270,8 +270,7 @@ bool StartRenderToDisk(Journey& j) {
 // Types the picture's path into the save dialog, waits for the file and closes the report.
 bool RenderTo(Journey& j, const CImage& before, const std::string& path) {
   if (!ChooseByTypedPath(j, before, path) || !j.WaitForFile(path, 60000)) return false;
-  if (!j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
-    return false;
+  if (!j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000)) return false;
   const QRect report = j.Element("report render time", "ok");
   const CImage shown = j.Screen();
   j.Click(Journey::Centre(report));

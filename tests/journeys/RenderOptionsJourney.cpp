@@ -149,8 +149,7 @@ CImage RenderedScene(Journey& j, const std::string& shot) {
   j.Click(kRenderPalette, "clear & render button");
   EXPECT_TRUE(j.WaitForChange(scene, view)) << shot << ": the render did not start";
   const QRect ok = j.Element("report render time", "ok");
-  EXPECT_TRUE(
-      j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
+  EXPECT_TRUE(j.WaitFor([&](const CImage& s) { return RenderReportUp(j, s); }, 60000))
       << shot << ": the render did not end";
   j.WaitUntilStill(ok);
   j.Shot(shot + "-report");
