@@ -4,7 +4,6 @@
 #include "quorl/CCanvas.h"
 #include "quorl/CConsole.h"
 #include "quorl/CImage.h"
-#include "quorl/QuorlResults.h"
 
 CDocPrinting::CDocPrinting(const CCanvas& canvas, CPrintSettings* settings)
     : canvas_(canvas), settings_(settings) {}
@@ -28,5 +27,5 @@ int32_t CDocPrinting::Print(const CImage* picture, const std::string& title) {
   if (!picture) return 0;
   const int32_t result = job->PrintImage(*picture, title);
   // The failures a user can act on are reported; the rest were said by the print dialogs.
-  return result == kResultDiskFull || result == kResultPrintCommandFailed ? result : 0;
+  return CPrintJob::Reported(result) ? result : 0;
 }

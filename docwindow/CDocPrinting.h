@@ -20,9 +20,9 @@ class CDocPrinting {
 
   // The page set-up dialog; 0 however it ends.
   int32_t PageSetup();
-  // Prints the picture (nothing without one) on one page under the document's title: 0, or -34
-  // when the chosen file's disk is full (for the message that names the file); a cancel or a
-  // refusal of the printing system gives 0.
+  // Prints the picture (nothing without one) on one page under the document's title: 0, or
+  // why the chosen file could not be written or the printer did not take the page (for the
+  // message that names it); a cancel or a refusal of the printing system gives 0.
   int32_t Print(const CImage* picture, const std::string& title);
 
  private:

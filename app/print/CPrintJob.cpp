@@ -42,9 +42,24 @@ int32_t CPrintJob::PrintImage(const CImage& picture, const std::string& document
   const std::string printer = p.Choice().printer;
   const std::string file = printer.empty() ? p.Choice().path : std::string();
   const int32_t result = PrintPage(p, picture);
-  if (result == kResultDiskFull) return NoteFailedFile(result, file, EFileUse::kWritePrintedPage);
   if (result == kResultPrintCommandFailed) return NoteFailedFile(result, printer, EFileUse::kPrintOnPrinter);
+  if (Reported(result)) return NoteFailedFile(result, file, EFileUse::kWritePrintedPage);
   return result;
+}
+
+bool CPrintJob::Reported(int32_t result) {
+  switch (result) {
+    case kResultDiskFull:
+    case kResultNoPermission:
+    case kResultFileNotFound:
+    case kResultBadName:
+    case kResultNotAFile:
+    case kResultIOError:
+    case kResultPrintCommandFailed:
+      return true;
+    default:
+      return false;
+  }
 }
 
 int32_t CPrintJob::PrintPage(CPrinter& p, const CImage& picture) {

@@ -22,10 +22,14 @@ class CPrintJob {
   virtual int32_t PageSetup();
   // Chooses the printer through the print dialog: 0, 24 when cancelled, 9.
   virtual int32_t ChoosePrinter(const std::string& documentName);
-  // Prints the picture on one page: 0; 24 when the print dialog is cancelled; -34 when the disk
-  // of the chosen file is full (the failure is noted with that file); 9 when the printing
-  // system refuses a step or the picture is not valid.
+  // Prints the picture on one page: 0; 24 when the print dialog is cancelled; when the chosen
+  // file cannot be made or written, why (-34, -5000, -43, -37, -1302, -36; the failure is noted
+  // with that file); 107 when the printer does not take the page (noted with the printer); 9
+  // when the printing system refuses a step or the picture is not valid.
   virtual int32_t PrintImage(const CImage& picture, const std::string& documentName);
+  // The results of PrintImage that a user is told of (the rest the print dialogs said, or
+  // nothing can be done about).
+  static bool Reported(int32_t result);
 
   CPrinter* Printer() const { return printer_.get(); }
 

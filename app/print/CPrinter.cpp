@@ -19,16 +19,47 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A file that cannot be written for want of room is said so; every other refusal is the
+// A spool file that cannot be written for want of room is said so; every other refusal is the
 // printing system's.
-int32_t FileFailure(int32_t writerResult) {
+int32_t SpoolFailure(int32_t writerResult) {
   if (writerResult == kResultOK || writerResult == kResultDiskFull) return writerResult;
   return kResultPrintRefused;
 }
-int32_t ErrnoFailure(int error) {
+int32_t SpoolErrnoFailure(int error) {
   return error == ENOSPC || error == EDQUOT ? kResultDiskFull : kResultPrintRefused;
 }
+// The file the user chose is the user's to mend: why it could not be made is said in a file's words.
+int32_t FileErrnoFailure(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return kResultDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kResultNoPermission;
+    case ENOENT:
+    case ENOTDIR:
+      return kResultFileNotFound;
+    case ENAMETOOLONG:
+      return kResultBadName;
+    case EISDIR:
+      return kResultNotAFile;
+    default:
+      return kResultIOError;
+  }
+}
 }  // namespace
+
+bool CPrinter::ToFile() const { return choice_.printer.empty(); }
+
+int32_t CPrinter::WriteFailure(int32_t writerResult) const {
+  return ToFile() && writerResult == kResultIOError ? writerResult : SpoolFailure(writerResult);
+}
+
+int32_t CPrinter::ErrnoFailure(int error) const {
+  return ToFile() ? FileErrnoFailure(error) : SpoolErrnoFailure(error);
+}
 
 CPrinter::CPrinter(const std::string& documentName, CConsole* console, CPrintSettings& settings)
     : console_(console), settings_(settings) {
@@ -85,7 +116,8 @@ int32_t CPrinter::StartDocument(int32_t width, int32_t height) {
   std::string pattern;
   if (choice_.printer.empty()) {
     if (choice_.path.empty()) return kResultPrintRefused;
-    pattern = fs::absolute(choice_.path, ec).string() + ".XXXXXX";
+    // A short name of its own, so that any name the folder takes can be printed to.
+    pattern = (fs::absolute(choice_.path, ec).parent_path() / ".tarnvale-page-XXXXXX").string();
   } else {
     pattern = (fs::absolute(fs::temp_directory_path(ec), ec) / "tarnvale-print-XXXXXX").string();
   }
@@ -97,7 +129,7 @@ int32_t CPrinter::StartDocument(int32_t width, int32_t height) {
   spool_ = name.data();
   if (const int32_t err = pdf_.Begin(fd, page_.width, page_.height, int32_t(ResolutionX()))) {
     Discard();
-    return FileFailure(err);
+    return WriteFailure(err);
   }
   docStarted_ = true;
   return kResultOK;
@@ -119,7 +151,7 @@ int32_t CPrinter::PrintBand(const uint32_t* rows, int32_t stride, int32_t count)
   if (count < 1) return kResultOK;
   const int32_t h = int32_t(std::trunc(count * placement_.scaleY));
   const QRect place{placement_.x, bandY_, placement_.x + placement_.width, bandY_ + h};
-  if (const int32_t err = pdf_.AddStrip(rows, pictureWidth_, count, stride, place)) return FileFailure(err);
+  if (const int32_t err = pdf_.AddStrip(rows, pictureWidth_, count, stride, place)) return WriteFailure(err);
   bandY_ += h;
   rowsSent_ += count;
   return kResultOK;
@@ -133,7 +165,7 @@ int32_t CPrinter::EndPrintPage() {
 
 int32_t CPrinter::EndDocument() {
   if (!docStarted_) return kResultPrintRefused;
-  int32_t result = FileFailure(pdf_.Finish());
+  int32_t result = WriteFailure(pdf_.Finish());
   if (result == kResultOK) {
     if (!choice_.printer.empty()) {
       result = SendToPrinter(spool_, choice_.printer, choice_.copies, documentName_);

@@ -30,7 +30,8 @@ class CPrinter {
   virtual double ResolutionY() const { return kPrintDpi; }
   // Runs the print dialog: 0, 24 when it is cancelled, 9 when it cannot be shown.
   virtual int32_t ChoosePrinter();
-  // Opens the document for a picture of that size: 0; -34 when the disk is full; 9.
+  // Opens the document for a picture of that size: 0; -34 when the disk is full; printing to a
+  // file, why the file cannot be made (-5000, -43, -37, -36); 9.
   virtual int32_t StartDocument(int32_t width, int32_t height);
   // Fits and places the picture on the page: 0, or 15 without a document.
   virtual int32_t StartPrintPage();
@@ -38,8 +39,8 @@ class CPrinter {
   // when the disk is full; 9.
   virtual int32_t PrintBand(const uint32_t* rows, int32_t stride, int32_t count);
   virtual int32_t EndPrintPage();
-  // Finishes the document and delivers it: 0; -34 when the disk is full; 9. Always removes the
-  // temporary file.
+  // Finishes the document and delivers it: 0; -34 when the disk is full; printing to a file, why
+  // it cannot be put in place (-5000, -43, -1302, -36); 9. Always removes the temporary file.
   virtual int32_t EndDocument();
 
   // The printer a print dialog would have chosen, without showing one (scripts and tests).
@@ -55,6 +56,11 @@ class CPrinter {
 
  private:
   void Discard();
+  // Printing to a file (no printer chosen).
+  bool ToFile() const;
+  // A failure of the page's writer, or of the system (errno), as the printer answers it.
+  int32_t WriteFailure(int32_t writerResult) const;
+  int32_t ErrnoFailure(int error) const;
 
   CConsole* console_;
   CPrintSettings& settings_;

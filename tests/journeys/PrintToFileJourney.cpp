@@ -177,3 +177,51 @@ TEST(Journey, PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull
   j.Key("Return");
   EXPECT_EQ(j.Quit(), 0);
 }
+
+// Print to file in `folder`, opened by its typed path, under the typed `name` (the field takes at
+// most 255 characters, so a long name is typed on its own). False (with a failure) when no dialog came.
+bool PrintToFileIn(Journey& j, const std::string& folder, const std::string& name) {
+  if (!OpenPrintDialog(j)) return false;
+  const CImage chosen = j.Screen();
+  j.Key("Return");
+  if (!ChooseByTypedPath(j, chosen, folder)) return false;
+  const QRect dialog = FileDialogRect(j);
+  if (!j.WaitUntilStill(dialog)) return false;
+  j.Key("a", Journey::kCtrl);
+  j.Type(name);
+  j.Key("Return");
+  return true;
+}
+
+// A page whose file cannot be made (its name, with the ending the dialog adds, is longer than the
+// system takes) is named in a message with the reason, as a full disk is, instead of the dialog
+// closing as if it had been written; the window goes on, and the longest name the system takes
+// is printed to.
+TEST(Journey, APageWhoseFileCannotBeMadeIsNamedInAMessage) {
+  Journey j("print_file_not_made");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const std::string folder = j.Folder() + "/pages";
+  fs::create_directories(folder);
+  const std::string tooLong = std::string(255, 'a');
+  QRect where;
+  const CImage said =
+      MessageBoxPicture(j.Console(),
+                        "The page \"" + folder + "/" + tooLong +
+                            ".pdf\" could not be written: its name cannot be used (error -37).",
+                        where);
+  ASSERT_TRUE(PrintToFileIn(j, folder, tooLong));
+  EXPECT_TRUE(j.WaitFor(where, [&](const CImage& s) { return ShowsPicture(s, said, where); }))
+      << "a page whose file could not be made is not reported";
+  j.Shot("1-name-too-long");
+  j.Key("Return");
+  ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !ShowsPicture(s, said, where); }))
+      << "the message stayed";
+  EXPECT_TRUE(fs::is_empty(folder)) << "something was left in the folder";
+
+  const std::string longest = std::string(251, 'b');
+  ASSERT_TRUE(PrintToFileIn(j, folder, longest));
+  EXPECT_TRUE(j.WaitForFile(folder + "/" + longest + ".pdf"))
+      << "a page under the longest name the system takes is not written";
+  j.Shot("2-longest-name-written");
+  EXPECT_EQ(j.Quit(), 0);
+}

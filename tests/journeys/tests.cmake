@@ -180,6 +180,7 @@ tarnvale_add_journey(disk_terrain RenderToDiskOfALargeTerrainAfterARefusedNameRe
 tarnvale_add_journey(damaged_writers DamagedWritersAreNamedInOneMessageAndRenderToDiskGoesOn)
 tarnvale_add_journey(print_to_file PrintToFileRefusesNoCopiesSavesBesideTheDocumentAndSaysADiskIsFull)
 tarnvale_add_journey(print_printer_fails APrinterThatFailsIsNamedInAMessageAndTheSceneAndWindowStay)
+tarnvale_add_journey(print_file_not_made APageWhoseFileCannotBeMadeIsNamedInAMessage)
 # A movie writer that faults in the middle of a movie ends only the process it writes in.
 tarnvale_add_journey(faulting_movie AMovieWriterThatFaultsMidMovieIsNamedAndTheProgramGoesOn)
 # The main camera's options menu: each match item moves the camera its caption names.

@@ -153,14 +153,48 @@ TEST_F(Printing, PrintToFile) {
   EXPECT_EQ(std::filesystem::directory_iterator(OutFolder())->path().filename(), "page.pdf")
       << "nothing but the file is left beside it";
 
-  // The file dialog cancelled; a folder that does not exist.
+  // The file dialog cancelled.
   headless->QueueAnswer(CPrintDialog::kOk);
   headless->QueuePath("");
   EXPECT_EQ(job.PrintImage(picture, "file"), kResultCancelled);
-  headless->QueueAnswer(CPrintDialog::kOk);
-  headless->QueuePath(OutFolder() + "/missing/page.pdf");
-  EXPECT_EQ(job.PrintImage(picture, "file"), 9);
+}
+
+// A page whose file cannot be made is no refusal of the printing system, which the window leaves
+// unsaid: the job answers why, in the words of a file's failure, with the file noted, so that the
+// window names it; nothing is left behind.
+TEST_F(Printing, APageFileThatCannotBeMadeIsNamedWithTheReason) {
+  FakeLpstat("exit 1");
+  std::filesystem::create_directories(OutFolder() + "/a folder.pdf");
+  const struct {
+    std::string path;
+    int32_t result;
+    const char* reason;
+  } cases[] = {
+      {OutFolder() + "/missing/page.pdf", kResultFileNotFound, "does not exist"},
+      {OutFolder() + "/" + std::string(300, 'a') + ".pdf", kResultBadName, "name cannot be used"},
+      {OutFolder() + "/a folder.pdf", kResultNotAFile, "a folder"},
+  };
+  CPrintJob job(&appl.Console(), Settings());
+  for (const auto& c : cases) {
+    headless->QueueAnswer(CPrintDialog::kOk);
+    headless->QueuePath(c.path);
+    EXPECT_EQ(job.PrintImage(Rows(16, 20), "file"), c.result) << c.path;
+    const std::string report = ReportOf(c.result);
+    EXPECT_NE(report.find("The page \"" + c.path + "\" could not be written: "), std::string::npos) << report;
+    EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+  }
   EXPECT_FALSE(std::filesystem::exists(OutFolder() + "/missing"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(OutFolder())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"a folder.pdf"}) << "a partial page was left";
+  EXPECT_TRUE(std::filesystem::is_empty(OutFolder() + "/a folder.pdf"));
+
+  // The longest names the folder takes are printed to: the page's working file has a name of its own.
+  const std::string longest = OutFolder() + "/" + std::string(251, 'b') + ".pdf";
+  headless->QueueAnswer(CPrintDialog::kOk);
+  headless->QueuePath(longest);
+  EXPECT_EQ(job.PrintImage(Rows(16, 20), "file"), kResultOK);
+  EXPECT_EQ(PdfPages::Read(longest).error, "");
 }
 
 // Printed to a file on a disk with no room left: the job says the disk is full (so that the
