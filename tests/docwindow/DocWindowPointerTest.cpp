@@ -91,6 +91,21 @@ void Drawn(CDocWindow& w) {
 
 C3dVector Row(const C3dMatrix& m, int r) { return C3dVector(m.m[r][0], m.m[r][1], m.m[r][2]); }
 
+// The window shows the director's view, looking at the main camera's aim line from its side.
+void ViewTheAimLineFromItsSide(CDocWindow& w) {
+  C3dBaseCamera* main = w.Camera(CDocWindow::kMainCamera);
+  C3dBaseCamera* director = w.Camera(CDocWindow::kDirectorCamera);
+  C3dVector eye, aim;
+  main->GetWorldPosition(eye);
+  main->GetAimPoint(aim);
+  const C3dVector middle = (eye + aim) * 0.5;
+  const C3dMatrix& world = main->Transform().WorldMatrix();
+  const C3dVector side = Row(world, 0) * (1.0 / std::sqrt(Dot(Row(world, 0), Row(world, 0))));
+  director->SetWorldPosition(middle + side * 8.0);
+  director->LookAt(middle, 0);
+  w.SetViewCamera(director);
+}
+
 double Distance(const C3dVector& a, const C3dVector& b) { return std::sqrt(Dot(a - b, a - b)); }
 
 // The keys of all the object's tracks.
@@ -297,16 +312,9 @@ TEST(DocPointer, ReleasingCtrlInAnAimDragGoesOnFromTheAimOfThatMoment) {
       [&](CDocWindow& w) {
         C3dBaseCamera* main = w.Camera(CDocWindow::kMainCamera);
         C3dBaseCamera* director = w.Camera(CDocWindow::kDirectorCamera);
-        // The director looks at the main camera's aim line from its side.
-        C3dVector eye, aim;
-        main->GetWorldPosition(eye);
+        ViewTheAimLineFromItsSide(w);
+        C3dVector aim;
         main->GetAimPoint(aim);
-        const C3dVector middle = (eye + aim) * 0.5;
-        const C3dMatrix& world = main->Transform().WorldMatrix();
-        const C3dVector side = Row(world, 0) * (1.0 / std::sqrt(Dot(Row(world, 0), Row(world, 0))));
-        director->SetWorldPosition(middle + side * 8.0);
-        director->LookAt(middle, 0);
-        w.SetViewCamera(director);
         w.UpdateViewProjection();
         Drawn(w);
         startAim = aim;
@@ -486,21 +494,11 @@ TEST(DocPointer, WithAutoKeyACameraDragKeysTheMainCameraAtTheRelease) {
     p.RunWithWindow(
         [&](CDocWindow& w) {
           C3dBaseCamera* main = w.Camera(CDocWindow::kMainCamera);
-          C3dBaseCamera* director = w.Camera(CDocWindow::kDirectorCamera);
           QPoint on{60, 60};
           if (c.drag == Drag::kSpacePan) {
             w.SetViewCamera(main);
           } else {
-            // The director looks at the main camera's aim line from its side.
-            C3dVector eye, aim;
-            main->GetWorldPosition(eye);
-            main->GetAimPoint(aim);
-            const C3dVector middle = (eye + aim) * 0.5;
-            const C3dMatrix& world = main->Transform().WorldMatrix();
-            const C3dVector side = Row(world, 0) * (1.0 / std::sqrt(Dot(Row(world, 0), Row(world, 0))));
-            director->SetWorldPosition(middle + side * 8.0);
-            director->LookAt(middle, 0);
-            w.SetViewCamera(director);
+            ViewTheAimLineFromItsSide(w);
           }
           w.UpdateViewProjection();
           Drawn(w);
