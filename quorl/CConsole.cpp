@@ -215,6 +215,12 @@ int32_t CConsole::ButtonDownsInQueue() {
                                [](const CEvent& e) { return e.kind == CEvent::kButtonDown; }));
 }
 
+void CConsole::FlushQueue() {
+  // Start-up and modal windows throw away clicks and keys meant for what went before them; a
+  // termination signal that came meanwhile must still end the program.
+  std::erase_if(queue_, [](const CEvent& e) { return e.kind != CEvent::kTerminate; });
+}
+
 bool CConsole::TakeEvent(uint32_t mask, CEvent& out) {
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (mask & CEvent::Mask(it->kind)) {

@@ -79,7 +79,8 @@ class CConsole {
   uint32_t Modifiers() const { return modifiers_; }
   bool InterruptionInQueue();
   int32_t ButtonDownsInQueue();
-  void FlushQueue() { queue_.clear(); }
+  // Throws away the input that waits; a request to end the program stays queued.
+  void FlushQueue();
   // Removes and answers the oldest queued event whose kind is in `mask`.
   bool TakeEvent(uint32_t mask, CEvent& out);
   // Removes and answers the oldest queued event that `wanted` accepts; the others stay in order.

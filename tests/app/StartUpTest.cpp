@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ControllerFixture.h"
 #include "FakePeers.h"
 #include "ShellFixture.h"
 #include "quorl/CConsoleMenuBar.h"
@@ -48,6 +49,24 @@ TEST_F(StartUp, AClickEndsTheSplashAtOnce) {
   ASSERT_EQ(runResult, 0) << appl.StartUpFailure();
   EXPECT_LT(firstPass - start, 1100u);
 }
+
+// A termination signal (turned into a request by the window's backend) ends the program with
+// success whenever it comes: while the canvases are being built (a canvas loaded ahead looks at
+// the queue for a click) as well as during the splash.
+struct StartUpTermination : ControllerTest, ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(StartUpTermination, ARequestDuringStartUpEndsTheProgram) {
+  Stubs({kWordDocSetup, kWordObjAttrsEditor, kWordControlPalette});
+  const uint32_t start = QuorlClock::Milliseconds();
+  script.WaitMs(GetParam()).Terminate();
+  RunFor(60000);
+  EXPECT_EQ(runResult, 0) << appl.StartUpFailure();
+  EXPECT_LT(QuorlClock::Milliseconds() - start, CMainAppl::kSplashMs + 2000u)
+      << "the request stopped the program, not the test's stop";
+}
+
+// At once (the canvases are being built) and half-way through the splash.
+INSTANTIATE_TEST_SUITE_P(StartUp, StartUpTermination, ::testing::Values(0u, 3000u));
 
 TEST_F(StartUp, QuitFromTheMenuStopsTheProgram) {
   // The bar shows while the pointer is over it; the File menu's last item quits.

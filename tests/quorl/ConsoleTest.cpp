@@ -260,6 +260,24 @@ TEST_F(ConsoleTest, QueueQueriesAndDrainingByKind) {
   EXPECT_EQ(console->ButtonDownsInQueue(), 0);
 }
 
+// Waiting input is thrown away where a click or key was meant for something that went (a
+// splash, a menu, start-up); a request to end the program is never input to throw away.
+TEST_F(ConsoleTest, FlushingTheQueueKeepsATerminationRequest) {
+  for (const int32_t kind :
+       {CEvent::kPointerMove, CEvent::kButtonDown, CEvent::kTerminate, CEvent::kKeyDown, CEvent::kButtonUp}) {
+    CEvent e;
+    e.kind = kind, e.button = 1, e.key = 'K', e.character = 'k';
+    console->Post(e);
+  }
+  console->FlushQueue();
+  EXPECT_FALSE(console->InterruptionInQueue());
+  EXPECT_EQ(console->ButtonDownsInQueue(), 0);
+  CEvent ev;
+  ASSERT_TRUE(console->TakeEvent(CEvent::kAllMask, ev)) << "the request went with the input";
+  EXPECT_EQ(ev.kind, CEvent::kTerminate);
+  EXPECT_FALSE(console->TakeEvent(CEvent::kAllMask, ev)) << "only the request stays";
+}
+
 struct Beats {
   CRunLoop* loop = nullptr;
   int outer = 0, other = 0, modalResult = -1, reentered = 0;
