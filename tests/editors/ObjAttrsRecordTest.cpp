@@ -694,4 +694,46 @@ TEST_F(ObjAttrsRecordTest, ASecondTurnSwingsAboutTheSameOrigin) {
   ExpectAt(geometrySecond, C3dVector(7, 1, 1), "the second turn swung about another point");
 }
 
+// An object whose pivot lies away from its geometry: undoing an edit of the attributes gives back
+// both where they were, and redoing gives back both as the edit left them.
+TEST_F(ObjAttrsRecordTest, UndoAndRedoKeepAMovedPivotApartFromTheGeometry) {
+  const struct {
+    const char* what;
+    std::function<void(CObjAttrs&)> edit;
+  } cases[] = {
+      {"origin typed", [](CObjAttrs& r) { r.origin.value[0] += 2 * 10.24; }},
+      {"name typed",
+       [](CObjAttrs& r) {
+         std::snprintf(r.name, sizeof r.name, "Moon");
+         r.nameValid = 1;
+       }},
+      {"turned", [](CObjAttrs& r) { r.rotation.value[2] = 90; }},
+  };
+  for (const auto& c : cases) {
+    C3dVector pivotBefore{}, geometryBefore{}, pivotEdited{}, geometryEdited{};
+    C3dVector pivotUndone{}, geometryUndone{}, pivotRedone{}, geometryRedone{};
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+      EditSelected(w, [](CObjAttrs& r) { r.origin.value[0] += 3 * 10.24; });
+      pivotBefore = WorldAt(a);
+      geometryBefore = GeometryAt(a);
+      EditSelected(w, c.edit);
+      pivotEdited = WorldAt(a);
+      geometryEdited = GeometryAt(a);
+      ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+      pivotUndone = WorldAt(a);
+      geometryUndone = GeometryAt(a);
+      ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+      pivotRedone = WorldAt(a);
+      geometryRedone = GeometryAt(a);
+    });
+    SCOPED_TRACE(c.what);
+    ExpectAt(pivotBefore, C3dVector(4, 1, 1), "the pivot was not moved first");
+    ExpectAt(pivotUndone, pivotBefore, "the undone pivot");
+    ExpectAt(geometryUndone, geometryBefore, "the undone object");
+    ExpectAt(pivotRedone, pivotEdited, "the redone pivot");
+    ExpectAt(geometryRedone, geometryEdited, "the redone object");
+  }
+}
+
 }  // namespace
