@@ -1,5 +1,6 @@
 #include "editing/CAttributesUndo.h"
 
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -15,6 +16,8 @@ namespace {
 
 constexpr double kSceneUnitsPerInterfaceUnit = 0.09765625;  // 1 / 10.24
 constexpr double kRadiansPerDegree = CMath::pir_ * 0.005555555555555556;
+// Scene units within which a pivot counts as where the record puts it.
+constexpr double kPivotInPlaceBelow = 1e-10;
 
 void SetBit(C3dObject* o, uint32_t bits, bool on) { o->SetFlags(bits, on); }
 
@@ -50,6 +53,30 @@ bool KeepAttributes(std::vector<std::unique_ptr<CObjAttrs>>& records, std::uniqu
   }
   return true;
 }
+// The record's offset is where the geometry's own origin lies and its origin where the pivot
+// does, which may be apart: the whole object moves to the offset, then the pivot alone to the
+// origin, the geometry and the children staying, as the attributes editor moves them.
+int32_t PlaceGeometryAndPivot(const CObjAttrs& r, C3dObject* o, const CTimeContext* clock) {
+  C3dVector pivot;
+  o->GetWorldPosition(pivot);
+  const C3dVector at = o->Transform().WorldMatrix().Translation();
+  C3dVector move;
+  for (int k = 0; k < 3; ++k)
+    if (r.offset.uniform[k]) move[k] = r.offset.value[k] * kSceneUnitsPerInterfaceUnit - at[k];
+  pivot = pivot + move;
+  o->SetWorldPosition(pivot);
+  C3dVector pivotMove;
+  bool pivotMoves = false;
+  for (int k = 0; k < 3; ++k) {
+    if (!r.origin.uniform[k]) continue;
+    pivotMove[k] = r.origin.value[k] * kSceneUnitsPerInterfaceUnit - pivot[k];
+    // A pivot already in place is not moved: moving it keys the placement.
+    pivotMoves = pivotMoves || std::fabs(pivotMove[k]) >= kPivotInPlaceBelow;
+  }
+  if (!pivotMoves) return kResultOK;
+  return o->MoveOrigin(pivotMove, clock ? clock->documentTime : 0.0);
+}
+
 }  // namespace
 
 CAttributesUndo::CAttributesUndo(CAttributesReader* reader, const CTimeContext* clock, int32_t tag)
@@ -142,13 +169,11 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o, const
   if (r.targetValid) o->SetTrackTarget(r.target);
   if (o->Flags() & C3dObject::kInactive) return kResultOK;
 
-  C3dVector position, angles, size;
-  o->GetWorldPosition(position);
+  C3dVector pivot, angles, size;
+  o->GetWorldPosition(pivot);
   o->GetWorldRotation(angles);
   o->GetSize(size);
   for (int k = 0; k < 3; ++k) {
-    if (!placedOnPath && r.offset.uniform[k])
-      (&position.x)[k] = r.offset.value[k] * kSceneUnitsPerInterfaceUnit;
     if (r.rotation.uniform[k]) (&angles.x)[k] = r.rotation.value[k] * kRadiansPerDegree;
     if (r.size.uniform[k]) (&size.x)[k] = r.size.value[k] * kSceneUnitsPerInterfaceUnit;
   }
@@ -181,7 +206,9 @@ int32_t CAttributesUndo::ApplyAttributes(const CObjAttrs& r, C3dObject* o, const
     if (const int32_t error = track->SetRepeatMode(TrackRepeatMode(r.repeatMode), 0.0, frame)) return error;
   }
 
-  o->SetTransform(angles, size, position);
+  o->SetTransform(angles, size, pivot);
+  if (!placedOnPath)
+    if (const int32_t error = PlaceGeometryAndPivot(r, o, clock)) return error;
   o->OnSelected();
   return kResultOK;
 }

@@ -36,7 +36,8 @@ constexpr double kUnchangedBelow = 1e-10;
 // when there is one); a group switches the lock on when one is given. Returns 0.
 int32_t ReadAttributes(CObjAttrs& record, C3dObject* object, CEditedDocument* window, bool* originOffsetLock);
 
-// The four vectors of one object in world coordinates, every uniform byte 1.
+// The four vectors of one object in world coordinates (the origin is the pivot, the offset where
+// the geometry's own origin lies), every uniform byte 1.
 void ReadWorldTransform(C3dObject* object, CAttrVector& origin, CAttrVector& offset, CAttrVector& rotation,
                         CAttrVector& size);
 // Offset, rotation and size in the object's origin transform; the origin is left as it is.

@@ -245,7 +245,7 @@ void MoveInWorld(C3dObject* o, const CAttrVector& originTyped, const CAttrVector
   CObjectTransform& transform = o->Transform();
   transform.Invalidate();
   const C3dVector at = transform.WorldMatrix().Translation();
-  const C3dVector pivot = at - transform.OriginMatrix().Translation();
+  const C3dVector pivot = transform.LocalToWorld().Translation();
   C3dVector move, originMove;
   for (int k = 0; k < 3; ++k) {
     move[k] = offsetTyped.uniform[k] ? offsetTyped.value[k] - at[k] : 0.0;

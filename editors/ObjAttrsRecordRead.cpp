@@ -118,7 +118,9 @@ void ReadWorldTransform(C3dObject* o, CAttrVector& origin, CAttrVector& offset, 
   const C3dMatrix& world = transform.WorldMatrix();
   const C3dVector at = world.Translation();
   SetVector(offset, at, kInterfaceUnitsPerSceneUnit);
-  SetVector(origin, at - transform.OriginMatrix().Translation(), kInterfaceUnitsPerSceneUnit);
+  // The pivot in the world: the origin matrix's translation lies in the pivot's own turned and
+  // sized frame, so taking it from the world position only agrees for an unturned object.
+  SetVector(origin, transform.LocalToWorld().Translation(), kInterfaceUnitsPerSceneUnit);
 
   C3dMatrix linear = world;
   linear.m[3][0] = linear.m[3][1] = linear.m[3][2] = 0.0;

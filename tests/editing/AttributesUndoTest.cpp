@@ -33,12 +33,15 @@ class FakeReader : public CAttributesReader {
     r.propagateOffset = (f & C3dObject::kNoInheritOffset) ? 0 : 1;
     r.trackingAxis = f & C3dObject::kTrackAxisZ ? 2 : f & C3dObject::kTrackAxisY ? 1 : 0;
     r.trajectory = f & C3dObject::kTrajectoryAlways ? 2 : f & C3dObject::kTrajectoryWhenSelected ? 1 : 0;
+    // The origin is the pivot, the offset where the geometry's own origin lies.
     C3dVector p, a, s;
     o->GetWorldPosition(p);
     o->GetWorldRotation(a);
     o->GetSize(s);
+    const C3dVector at = o->Transform().WorldMatrix().Translation();
     for (int k = 0; k < 3; ++k) {
-      r.offset.value[k] = (&p.x)[k] * 10.24;
+      r.origin.value[k] = (&p.x)[k] * 10.24;
+      r.offset.value[k] = at[k] * 10.24;
       r.rotation.value[k] = (&a.x)[k] * kDegrees;
       r.size.value[k] = (&s.x)[k] * 10.24;
     }
@@ -111,6 +114,7 @@ TEST_F(AttributesUndoTest, DisabledAxesKeepTheObjectsValue) {
   std::snprintf(record.name, sizeof record.name, "Ball");
   record.offset.value[0] = 10.24 * 4;
   record.offset.uniform[1] = record.offset.uniform[2] = 0;
+  record.origin.uniform[0] = record.origin.uniform[1] = record.origin.uniform[2] = 0;
   record.rotation.uniform[0] = record.rotation.uniform[1] = record.rotation.uniform[2] = 0;
   record.size.uniform[0] = record.size.uniform[1] = record.size.uniform[2] = 0;
   ASSERT_EQ(CAttributesUndo::ApplyAttributes(record, &a, &document.Clock()), 0);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -580,6 +581,158 @@ TEST_F(ObjAttrsRecordTest, UndoAndRedoRoundTripEveryChangedAttribute) {
       EXPECT_NEAR(got.at.y, want.at.y, 1e-9) << i;
       EXPECT_NEAR(got.at.z, want.at.z, 1e-9) << i;
     }
+  }
+}
+
+// One edit of the dialog: the selection read, the record changed as typed, OK.
+void EditSelected(CDocWindow& w, const std::function<void(CObjAttrs&)>& type) {
+  ObjAttrsState state;
+  AttrRecordReader reader(w);
+  ASSERT_EQ(ReadSelected(state, w), 0);
+  type(state.record);
+  ASSERT_EQ(ApplySelected(state, w, reader), 0);
+}
+
+C3dVector GeometryAt(C3dObject* o) { return o->Transform().WorldMatrix().Translation(); }
+
+C3dVector OriginRead(CDocWindow& w) {
+  ObjAttrsState state;
+  EXPECT_EQ(ReadSelected(state, w), 0);
+  const CAttrVector& o = state.record.origin;
+  return C3dVector(o.value[0], o.value[1], o.value[2]) * (1.0 / 10.24);
+}
+
+void ExpectAt(const C3dVector& got, const C3dVector& want, const char* what) {
+  EXPECT_NEAR(got.x, want.x, 1e-6) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-6) << what;
+  EXPECT_NEAR(got.z, want.z, 1e-6) << what;
+}
+
+// The origin is the pivot in the world however the object was turned or sized: it reads back as
+// the pivot, an OK without a change moves nothing, and a typed origin is where the pivot goes.
+TEST_F(ObjAttrsRecordTest, TheOriginIsThePivotInTheWorldAfterATurn) {
+  const struct {
+    const char* what;
+    double turnZ;      // degrees typed after the origin was set; 0: no turn
+    double sizeXBy;    // factor on the typed size x; 1: not resized
+    bool underParent;  // a turned and scaled parent
+  } cases[] = {
+      {"unturned", 0, 1, false},
+      {"turned a quarter", 90, 1, false},
+      {"turned by 100 degrees", 100, 1, false},
+      {"turned and resized", 30, 2, false},
+      {"under a turned parent, turned", 45, 1, true},
+  };
+  for (const auto& c : cases) {
+    C3dVector pivot{}, originRead{}, geometryBefore{}, pivotAfterOk{}, geometryAfterOk{};
+    C3dVector typed{}, pivotAfterTyping{}, geometryAfterTyping{}, typedRead{};
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* holder = nullptr;
+      if (c.underParent) {
+        holder = AddSphereAt(w, C3dVector(0, 3, 0));
+        C3dMatrix turned;
+        C3dMatrix::AxisRotation(C3dVector(0, 0.6, 0.8), 0.7, turned);
+        turned.Scale(2, 2, 2);
+        turned.Translate(0, 3, 0);
+        holder->Transform().SetLocalMatrix(turned);
+        w.Selection().Clear();
+      }
+      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+      if (holder) {
+        ASSERT_EQ(holder->AttachChild(a), 0);
+      }
+      EditSelected(w, [](CObjAttrs& r) { r.origin.value[0] += 3 * 10.24; });
+      if (c.turnZ != 0) EditSelected(w, [&](CObjAttrs& r) { r.rotation.value[2] = c.turnZ; });
+      if (c.sizeXBy != 1) EditSelected(w, [&](CObjAttrs& r) { r.size.value[0] *= c.sizeXBy; });
+      pivot = WorldAt(a);
+      geometryBefore = GeometryAt(a);
+      originRead = OriginRead(w);
+
+      EditSelected(w, [](CObjAttrs&) {});
+      pivotAfterOk = WorldAt(a);
+      geometryAfterOk = GeometryAt(a);
+
+      typed = pivot + C3dVector(-2, 1, 0.5);
+      EditSelected(w, [&](CObjAttrs& r) {
+        for (int k = 0; k < 3; ++k) r.origin.value[k] = typed[k] * 10.24;
+      });
+      pivotAfterTyping = WorldAt(a);
+      geometryAfterTyping = GeometryAt(a);
+      typedRead = OriginRead(w);
+    });
+    SCOPED_TRACE(c.what);
+    ExpectAt(originRead, pivot, "the origin read is not the pivot");
+    ExpectAt(pivotAfterOk, pivot, "an OK without a change moved the pivot");
+    ExpectAt(geometryAfterOk, geometryBefore, "an OK without a change moved the object");
+    ExpectAt(pivotAfterTyping, typed, "the typed origin is not where the pivot went");
+    ExpectAt(geometryAfterTyping, geometryBefore, "typing the origin moved the object");
+    ExpectAt(typedRead, typed, "the typed origin does not read back");
+  }
+}
+
+// Turning twice about an origin set once: both turns swing the object about the same world point,
+// with an OK without a change between them.
+TEST_F(ObjAttrsRecordTest, ASecondTurnSwingsAboutTheSameOrigin) {
+  C3dVector pivotFirst{}, pivotSecond{}, geometryFirst{}, geometrySecond{};
+  RunEditors([&](CDocWindow& w) {
+    C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+    EditSelected(w, [](CObjAttrs& r) { r.origin.value[0] += 3 * 10.24; });
+    EditSelected(w, [](CObjAttrs& r) { r.rotation.value[2] = 90; });
+    pivotFirst = WorldAt(a);
+    geometryFirst = GeometryAt(a);
+    EditSelected(w, [](CObjAttrs&) {});
+    EditSelected(w, [](CObjAttrs& r) { r.rotation.value[2] = 180; });
+    pivotSecond = WorldAt(a);
+    geometrySecond = GeometryAt(a);
+  });
+  ExpectAt(pivotFirst, C3dVector(4, 1, 1), "the first turn moved the pivot");
+  ExpectAt(pivotSecond, C3dVector(4, 1, 1), "the second turn moved the pivot");
+  // A quarter turn about z keeps the distance to the pivot and takes the object off the x line;
+  // the half turn puts it on the pivot's other side.
+  EXPECT_NEAR((geometryFirst - pivotFirst).LengthSq(), 9, 1e-9);
+  EXPECT_NEAR(geometryFirst.x, 4, 1e-9);
+  ExpectAt(geometrySecond, C3dVector(7, 1, 1), "the second turn swung about another point");
+}
+
+// An object whose pivot lies away from its geometry: undoing an edit of the attributes gives back
+// both where they were, and redoing gives back both as the edit left them.
+TEST_F(ObjAttrsRecordTest, UndoAndRedoKeepAMovedPivotApartFromTheGeometry) {
+  const struct {
+    const char* what;
+    std::function<void(CObjAttrs&)> edit;
+  } cases[] = {
+      {"origin typed", [](CObjAttrs& r) { r.origin.value[0] += 2 * 10.24; }},
+      {"name typed",
+       [](CObjAttrs& r) {
+         std::snprintf(r.name, sizeof r.name, "Moon");
+         r.nameValid = 1;
+       }},
+      {"turned", [](CObjAttrs& r) { r.rotation.value[2] = 90; }},
+  };
+  for (const auto& c : cases) {
+    C3dVector pivotBefore{}, geometryBefore{}, pivotEdited{}, geometryEdited{};
+    C3dVector pivotUndone{}, geometryUndone{}, pivotRedone{}, geometryRedone{};
+    RunEditors([&](CDocWindow& w) {
+      C3dObject* a = AddSphereAt(w, C3dVector(1, 1, 1));
+      EditSelected(w, [](CObjAttrs& r) { r.origin.value[0] += 3 * 10.24; });
+      pivotBefore = WorldAt(a);
+      geometryBefore = GeometryAt(a);
+      EditSelected(w, c.edit);
+      pivotEdited = WorldAt(a);
+      geometryEdited = GeometryAt(a);
+      ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+      pivotUndone = WorldAt(a);
+      geometryUndone = GeometryAt(a);
+      ASSERT_EQ(w.EditCommand(MakeFourCC("undo")), 0);
+      pivotRedone = WorldAt(a);
+      geometryRedone = GeometryAt(a);
+    });
+    SCOPED_TRACE(c.what);
+    ExpectAt(pivotBefore, C3dVector(4, 1, 1), "the pivot was not moved first");
+    ExpectAt(pivotUndone, pivotBefore, "the undone pivot");
+    ExpectAt(geometryUndone, geometryBefore, "the undone object");
+    ExpectAt(pivotRedone, pivotEdited, "the redone pivot");
+    ExpectAt(geometryRedone, geometryEdited, "the redone object");
   }
 }
 
