@@ -18,6 +18,7 @@
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSafeSave.h"
+#include "support/LongFileNames.h"
 #include "support/QuorlTempDir.h"
 #include "support/ResultWithin.h"
 
@@ -155,6 +156,25 @@ TEST_F(SafeSaveTest, PipesDevicesAndFoldersAreRefusedAtOnce) {
   struct stat st {};
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A name the file system takes is saved, however near its longest, and replaced again; its
+// temporary leaves nothing beside it.
+TEST_F(SafeSaveTest, ANameNearTheLongestIsSavedAndReplacedWithNothingLeftBeside) {
+  for (const LongFileName& c : LongFileNames(".tn3")) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File(c.name);
+    for (const std::string text : {"first", "the second, longer"}) {
+      ASSERT_EQ(CSafeSave::WriteReplacing(CFileSp(path), text.data(), int64_t(text.size()), kSafeSaveCreator,
+                                          kSafeSaveType),
+                0)
+          << text;
+      const std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(path);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{c.name});
+    }
+    std::filesystem::remove(path);
+  }
 }
 
 // A name longer than the file system takes is a name that cannot be used, and nothing is left.
