@@ -2,7 +2,8 @@
 // with words and the program goes on answering; a symbolic link keeps the picture it names until
 // a new picture is whole, and stays a link. A large terrain rendered wide after a refused name
 // renders on until stopped. Make Movie's "Options..." for a format that has none. A picture, a
-// movie and a scene under names near the longest a file system takes.
+// movie and a scene under names near the longest a file system takes; a picture whose whole path
+// is longer than a writer is given.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -346,5 +347,30 @@ TEST(Journey, APictureAMovieAndASceneOfNamesNearTheLongestAreWritten) {
   std::sort(names.begin(), names.end());
   // The rendered picture goes beside the scene as the preferences ask by default.
   EXPECT_EQ(names, (std::vector<std::string>{movie + ".mp4", picture, scene + ".bmp", scene + ".tn3"}));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// A name of 240 characters in the home folder makes a path longer than the 259 bytes a writer is
+// given: the render is refused in words that say the name is the trouble, and nothing is written.
+TEST(Journey, RenderToDiskIntoAPathLongerThanAWriterTakesSaysTheNameCannotBeUsed) {
+  Journey j("long_path");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const std::string home = j.Folder() + "/home";
+  const std::string picture = LongNameOf("picture", 236) + ".png";
+  ASSERT_GT(home.size() + 1 + picture.size(), 259u);
+  QRect where;
+  const CImage said = MessageBoxPicture(
+      j.Console(), "The operation could not be completed: its name cannot be used (error -37).", where);
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  const CImage before = j.Screen();
+  j.Click("export render", "ok");
+  ASSERT_TRUE(ChooseInFolder(j, before, home, picture));
+  EXPECT_TRUE(j.WaitFor(where, [&](const CImage& s) { return ShowsPicture(s, said, where); }))
+      << "the refusal does not say the name cannot be used";
+  j.Shot("1-refused");
+  j.Key("Return");
+  ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !ShowsPicture(s, said, where); }))
+      << "the message stayed";
+  EXPECT_TRUE(fs::is_empty(home)) << "something was written";
   EXPECT_EQ(j.Quit(), 0);
 }
