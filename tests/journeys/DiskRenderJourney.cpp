@@ -263,10 +263,16 @@ namespace {
 // In a file dialog that just came up: `folder` entered by its typed path, then `name` typed on its
 // own (the field takes 255 characters) and Return.
 bool ChooseInFolder(Journey& j, const CImage& before, const std::string& folder, const std::string& name) {
-  if (!ChooseByTypedPath(j, before, folder)) return false;
   const QRect dialog = FileDialogRect(j);
-  const CImage entered = j.Screen();
-  if (!j.WaitForChange(entered, dialog) || !j.WaitUntilStill(dialog)) {
+  if (!j.WaitForChange(before, dialog) || !j.WaitUntilStill(dialog)) {
+    ADD_FAILURE() << "no file dialog";
+    return false;
+  }
+  j.Type(folder);
+  // The typed path leaves the name field once the folder is entered.
+  const CImage typed = j.Screen();
+  j.Key("Return");
+  if (!j.WaitForChange(typed, dialog) || !j.WaitUntilStill(dialog)) {
     ADD_FAILURE() << "the file dialog did not enter " << folder;
     return false;
   }
