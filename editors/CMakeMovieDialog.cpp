@@ -284,8 +284,8 @@ int32_t CMakeMovieDialog::ChooseDestination() {
   Function().LowerModalLevel();
   if (result != 0) return result;
   const std::string& path = chosen.PathString();
-  // A path cut to fit the block would name another file.
-  if (path.size() >= sizeof block.path) return kResultBadFormat;
+  // A path cut to fit the block would name another file; a longer one cannot be given to a writer.
+  if (path.size() >= sizeof block.path) return kResultBadName;
   SetBlockText(block.path, sizeof block.path, path);
   SetBlockText(block.fileName, sizeof block.fileName, std::filesystem::path(path).stem().string());
   ShowDestination();
@@ -508,7 +508,7 @@ int32_t CMakeMovieDialog::Confirm() {
   PlugOutputBlock& block = *request_;
   if (target.size() >= sizeof block.path) {
     QuorlBeep_();
-    if (CAppl* appl = CAppl::Appl()) appl->Tell(kResultBadFormat);
+    if (CAppl* appl = CAppl::Appl()) appl->Tell(kResultBadName);
     return kResultHandled;
   }
   std::error_code error;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "plugins/include/tn_partial.h"
+
 namespace {
 int64_t gFailWritesAfter = -1;
 
@@ -198,8 +200,10 @@ int32_t CFile::MakeTemporarySpecSimilarTo(const CFileSp& target, CFileSp& tempor
   // Threads of one process make temporaries too: each takes a number of its own.
   static std::atomic<uint32_t> counter{0};
   std::string folder = target.Folder();
+  // Named as the writers name their partial files, a long name cut so that the whole fits.
+  const std::string name = target.Name();
   std::string prefix = (target.PathString().find('/') == std::string::npos ? std::string() : folder + "/") +
-                       "." + target.Name() + ".";
+                       "." + name.substr(0, TnPartialStemLength(name.data(), name.size())) + ".";
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string candidate = prefix + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
     CFileSp spec(candidate);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/include/tn_partial.h"
 #include "quorl/CFile.h"
 
 namespace {
@@ -78,19 +79,28 @@ int32_t CSafeSave::RemoveStaleTemporaries(const CFileSp& target) {
   CFileSp file;
   if (ResolveLinks(target, file) != kResultOK) return 0;
   const std::string folder = FolderOf(file.PathString());
-  std::string prefix(1, '.');
-  prefix.append(file.Name()).append(1, '.');
+  // A long name's temporaries keep only its beginning; those an older program made with the whole
+  // name (where it fitted) are recognised too.
+  const std::string whole = file.Name();
+  std::vector<std::string> prefixes{"." + whole + "."};
+  const size_t stem = TnPartialStemLength(whole.data(), whole.size());
+  if (stem < whole.size()) prefixes.push_back("." + whole.substr(0, stem) + ".");
   const std::string suffix = ".tmp";
   DIR* dir = opendir(folder.c_str());
   if (!dir) return 0;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
-    if (NamesDeadProcess(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())))
-      stale.push_back(folder + "/" + name);
+    for (const std::string& prefix : prefixes) {
+      if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        continue;
+      if (NamesDeadProcess(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()))) {
+        stale.push_back(folder + "/" + name);
+        break;
+      }
+    }
   }
   closedir(dir);
   int32_t removed = 0;

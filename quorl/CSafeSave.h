@@ -2,8 +2,8 @@
 // Replacing a file's contents so that a failure at any step leaves the old file as it was: the
 // bytes go to a temporary file beside the real file (a symbolic link is followed to it and
 // stays), which takes the old file's permission bits and group and then its place in one rename.
-// Temporaries are named ".<name>.<pid>-<n>.tmp"; those that a process left behind when it died
-// are removed by the next save or open of the same file.
+// Temporaries are named ".<name>.<pid>-<n>.tmp" (a long name cut as the writers cut it); those
+// that a process left behind when it died are removed by the next save or open of the same file.
 #include <cstdint>
 
 #include "quorl/CFileSp.h"

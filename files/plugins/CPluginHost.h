@@ -88,8 +88,9 @@ class CPluginHost {
   // The entry of "plugin text", or the default when the list cannot be read.
   std::string GetPluginText(int32_t entry, const char* defaultText) const;
 
-  // The still-image protocol of render to disk: the save dialog and Plug_eBeginOutput; one
-  // Plug_eWriteImage per row; Plug_eEndOutput, then the libraries are unloaded.
+  // The still-image protocol of render to disk: the save dialog and Plug_eBeginOutput (-37 for a
+  // chosen path longer than the writer's field); one Plug_eWriteImage per row; Plug_eEndOutput,
+  // then the libraries are unloaded.
   int32_t BeginImageExport(PlugOutputBlock& block, const std::string& description);
   int32_t WriteExportImage(PlugOutputBlock& block);
   int32_t EndImageExport(PlugOutputBlock& block);
@@ -100,9 +101,11 @@ class CPluginHost {
   // file it names (the finished file replaces that one and the link stays), a target that is
   // there and no plain file (a folder, device, pipe or socket) is refused before any writer opens
   // it, and partial files that writers killed while writing left beside it are removed. 0, -1302
-  // for no plain file, -43 for a chain of links without end, 2 when the path does not fit.
+  // for no plain file, -43 for a chain of links without end, 2 for a field that holds no path,
+  // -37 when the linked file's path does not fit the field.
   static int32_t PrepareOutputPath(char (&path)[TN_PATH_BYTES]);
-  // The open dialog and Plug_eImport of the chosen file's format; 20 from the plug-in is 24.
+  // The open dialog and Plug_eImport of the chosen file's format; 20 from the plug-in is 24, a path
+  // longer than the plug-in's field -37.
   int32_t ImportObjectWithPlugin();
   // Movie output: asks the format's plug-in for its compression description (the block's text
   // at 836), after emptying the text at 520.

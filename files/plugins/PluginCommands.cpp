@@ -37,7 +37,7 @@ int32_t CPluginHost::PrepareOutputPath(char (&path)[TN_PATH_BYTES]) {
   struct stat st;
   // stat does not open: a pipe or device at the target cannot hold the program here.
   if (stat(file.Path(), &st) == 0 && !S_ISREG(st.st_mode)) return kResultNotAFile;
-  if (!CopyPath(path, file.PathString())) return TN_ERR_BAD_RECORD;
+  if (!CopyPath(path, file.PathString())) return kResultBadName;  // a link to a path too long for it
   CSafeSave::RemoveStaleTemporaries(file);
   return 0;
 }
@@ -60,7 +60,8 @@ int32_t CPluginHost::BeginImageExport(PlugOutputBlock& block, const std::string&
   // The plug-in writes the chosen name with the format's extension. A file of that name that
   // the user did not confirm is replaced only when the user agrees; nothing is deleted here.
   const std::string output = ReplaceFileExtension(chosen, extension);
-  if (!CopyPath(block.path, output)) return TN_ERR_BAD_RECORD;
+  // A path longer than the writer's field is one the writer cannot be given.
+  if (!CopyPath(block.path, output)) return kResultBadName;
   // A pipe or device under that name is refused before the user is asked to replace it.
   r = PrepareOutputPath(block.path);
   if (r != 0) return r;
@@ -97,7 +98,7 @@ int32_t CPluginHost::ImportObjectWithPlugin() {
   int32_t format = -1;
   r = FindFormatByExtension(FileExtension(path), format);
   if (r != 0) return r;
-  if (!CopyPath(block.filter, path) || !CopyPath(block.path, path)) return TN_ERR_BAD_RECORD;
+  if (!CopyPath(block.filter, path) || !CopyPath(block.path, path)) return kResultBadName;
   services_->BeginIOProgress(Description(GetPluginText(8, "Importing from "), format));
   // Objects listed by an earlier import may be gone by now.
   ClearPlugImportList();

@@ -458,6 +458,36 @@ TEST(MakeMovieDialog, ARefusedQueueKeepsTheDialogOpen) {
   EXPECT_EQ(pathAfter, folder.Path() + "/old.avi");
 }
 
+// A path longer than a writer is given, chosen with Save As... or made by a long file name on OK,
+// is refused as a name that cannot be used (not as a damaged file), and no movie is queued.
+TEST(MakeMovieDialog, APathLongerThanAWriterTakesIsANameThatCannotBeUsed) {
+  const std::string longName = std::string(250, 'f') + ".avi";
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen ? "chosen with set loc" : "a long file name on ok");
+    MovieProgram p;
+    DocTempFolder folder;
+    const std::string plugins = MoviePlugins(folder, {kMovieFormatsWriter});
+    std::vector<int32_t> told;
+    p.RunEditors([&](CDocWindow& w) {
+      CMakeMovieDialog* d = p.OpenWith(w, plugins);
+      ASSERT_NE(d, nullptr);
+      std::strcpy(d->Request().path, (folder.Path() + "/old.avi").c_str());
+      const size_t toldBefore = p.appl.Loop().Told().size();
+      if (chosen) {
+        p.headless->QueuePath(folder.Path() + "/" + longName);
+        p.Send("set loc");
+      } else {
+        std::strcpy(d->Request().fileName, longName.c_str());
+        p.Send("ok");
+      }
+      told.assign(p.appl.Loop().Told().begin() + long(toldBefore), p.appl.Loop().Told().end());
+      if (d->Visible()) d->EndModal();
+    });
+    EXPECT_EQ(told, (std::vector<int32_t>{kResultBadName}));
+    EXPECT_TRUE(p.queued.empty());
+  }
+}
+
 // The destination keeps its folder and takes the file name with the writer's extension.
 TEST(MakeMovieDialog, OkRendersIntoTheDestinationFolderWithTheFileName) {
   MovieProgram p;

@@ -1,7 +1,9 @@
 // Render to disk where the chosen name is no plain file: a pipe is refused in the save dialog
 // with words and the program goes on answering; a symbolic link keeps the picture it names until
 // a new picture is whole, and stays a link. A large terrain rendered wide after a refused name
-// renders on until stopped. Make Movie's "Options..." for a format that has none.
+// renders on until stopped. Make Movie's "Options..." for a format that has none. A picture, a
+// movie and a scene under names near the longest a file system takes; a picture whose whole path
+// is longer than a writer is given.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +16,7 @@
 #include "journeys/JourneySteps.h"
 #include "quorl/CFileDialog.h"
 #include "quorl/DialogColors.h"
+#include "support/QuorlTempDir.h"
 
 namespace {
 
@@ -252,5 +255,128 @@ TEST(Journey, MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone) {
   EXPECT_LT(SameShare(before, j.Screen(), status), 0.99) << "the status line went back";
   j.Shot("2-pressed");
   j.Click("make movie", "cancel");
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+namespace {
+
+// In a file dialog that just came up: `folder` entered by its typed path, then `name` typed on its
+// own (the field takes 255 characters) and Return.
+bool ChooseInFolder(Journey& j, const CImage& before, const std::string& folder, const std::string& name) {
+  const QRect dialog = FileDialogRect(j);
+  if (!j.WaitForChange(before, dialog) || !j.WaitUntilStill(dialog)) {
+    ADD_FAILURE() << "no file dialog";
+    return false;
+  }
+  j.Type(folder);
+  // The typed path leaves the name field once the folder is entered.
+  const CImage typed = j.Screen();
+  j.Key("Return");
+  if (!j.WaitForChange(typed, dialog) || !j.WaitUntilStill(dialog)) {
+    ADD_FAILURE() << "the file dialog did not enter " << folder;
+    return false;
+  }
+  j.Type(name);
+  j.Key("Return");
+  return true;
+}
+
+// A name of `length` characters that begins with `kind`.
+std::string LongNameOf(const std::string& kind, size_t length) {
+  return kind + "-" + std::string(length - kind.size() - 1, 'v');
+}
+
+std::vector<std::string> LongNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+// A picture, a movie and a scene each under a name of 245 bytes in a folder of a short path (the
+// whole path within what a writer is given): each is written, with no message of failure and
+// nothing left beside it.
+TEST(Journey, APictureAMovieAndASceneOfNamesNearTheLongestAreWritten) {
+  Journey j("long_names");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const QuorlTempDir folder("/tmp", "tv");
+  ASSERT_FALSE(folder.Path().empty());
+  ASSERT_TRUE(CreateFromPalette(j, "sphere"));
+
+  // Render to Disk, 64 x 48, typed as "picture-vvv...v.png".
+  const std::string picture = LongNameOf("picture", 241) + ".png";
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  TypeDiskSize(j, "size x", "64");
+  TypeDiskSize(j, "size y", "48");
+  const CImage before = j.Screen();
+  j.Click("export render", "ok");
+  ASSERT_TRUE(ChooseInFolder(j, before, folder.Path(), picture));
+  j.Shot("1-picture-named");
+  // The report comes only when the picture was written; a failure shows its message instead. (The
+  // file dialog, up before the picture is there, stands where the report comes.)
+  ASSERT_TRUE(j.WaitFor(
+      [&](const CImage& s) { return fs::exists(folder.File(picture)) && RenderReportUp(j, s); }, 60000))
+      << "the picture was not written";
+  j.Shot("2-picture-written");
+  const CImage report = j.Screen();
+  j.Click("report render time", "ok");
+  ASSERT_TRUE(j.WaitForChange(report, j.Element("report render time", "ok"))) << "the report stayed";
+  EXPECT_EQ(DiskJourneyBytes(folder.File(picture)).rfind("\x89PNG", 0), 0u) << "no PNG picture";
+  EXPECT_EQ(LongNamesIn(folder.Path()), std::vector<std::string>{picture});
+
+  // Make Movie of the working range (one frame), its name typed without its ending.
+  const std::string movie = LongNameOf("movie", 241);
+  ASSERT_TRUE(OpenMakeMovie(j));
+  j.Click("make movie", "button working box");
+  const CImage listed = j.Screen();
+  j.Click("make movie", "set loc");
+  ASSERT_TRUE(ChooseInFolder(j, listed, folder.Path(), movie));
+  ASSERT_TRUE(j.WaitForChange(listed, j.Element("make movie", "fname"))) << "the movie dialog shows no file";
+  ASSERT_TRUE(j.WaitUntilStill(j.Canvas("make movie")));
+  j.Shot("3-movie-named");
+  j.Click("make movie", "ok");
+  EXPECT_TRUE(j.WaitForFile(folder.File(movie + ".mp4"), 120000)) << "the movie was not made";
+  ASSERT_TRUE(j.WaitUntilStill());
+  j.Shot("4-movie-made");
+
+  // File > Save As..., the scene's name typed without its ending; its rendered picture goes beside
+  // it.
+  const std::string scene = LongNameOf("scene", 241);
+  const CImage saving = j.Screen();
+  j.Key("s", Journey::kCtrl | Journey::kShift);
+  ASSERT_TRUE(ChooseInFolder(j, saving, folder.Path(), scene));
+  EXPECT_TRUE(j.WaitForFile(folder.File(scene + ".tn3"))) << "the scene was not saved";
+  ASSERT_TRUE(j.WaitUntilStill());
+  j.Shot("5-scene-saved");
+  std::vector<std::string> names = LongNamesIn(folder.Path());
+  std::sort(names.begin(), names.end());
+  // The rendered picture goes beside the scene as the preferences ask by default.
+  EXPECT_EQ(names, (std::vector<std::string>{movie + ".mp4", picture, scene + ".bmp", scene + ".tn3"}));
+  EXPECT_EQ(j.Quit(), 0);
+}
+
+// A name of 240 characters in the home folder makes a path longer than the 259 bytes a writer is
+// given: the render is refused in words that say the name is the trouble, and nothing is written.
+TEST(Journey, RenderToDiskIntoAPathLongerThanAWriterTakesSaysTheNameCannotBeUsed) {
+  Journey j("long_path");
+  ASSERT_TRUE(j.StartAndEndSplash());
+  const std::string home = j.Folder() + "/home";
+  const std::string picture = LongNameOf("picture", 236) + ".png";
+  ASSERT_GT(home.size() + 1 + picture.size(), 259u);
+  QRect where;
+  const CImage said = MessageBoxPicture(
+      j.Console(), "The operation could not be completed: its name cannot be used (error -37).", where);
+  ASSERT_TRUE(OpenDiskRenderDialog(j));
+  const CImage before = j.Screen();
+  j.Click("export render", "ok");
+  ASSERT_TRUE(ChooseInFolder(j, before, home, picture));
+  EXPECT_TRUE(j.WaitFor(where, [&](const CImage& s) { return ShowsPicture(s, said, where); }))
+      << "the refusal does not say the name cannot be used";
+  j.Shot("1-refused");
+  j.Key("Return");
+  ASSERT_TRUE(j.WaitFor(where, [&](const CImage& s) { return !ShowsPicture(s, said, where); }))
+      << "the message stayed";
+  EXPECT_TRUE(fs::is_empty(home)) << "something was written";
   EXPECT_EQ(j.Quit(), 0);
 }

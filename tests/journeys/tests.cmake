@@ -114,6 +114,8 @@ tarnvale_add_journey(picture_list OkInPictureTexturesDressesTheSelectionAndTheOb
 # Render to disk onto names that are no plain file: a pipe, a symbolic link.
 tarnvale_add_journey(disk_pipe RenderToDiskRefusesAPipeInTheSaveDialogAndGoesOnAnswering)
 tarnvale_add_journey(disk_link RenderToDiskThroughALinkKeepsItsPictureUntilTheNewOneIsWhole)
+tarnvale_add_journey(long_names APictureAMovieAndASceneOfNamesNearTheLongestAreWritten)
+tarnvale_add_journey(long_path RenderToDiskIntoAPathLongerThanAWriterTakesSaysTheNameCannotBeUsed)
 tarnvale_add_journey(movie_options MakeMovieOptionsIsGreyedWithItsReasonWhenTheFormatHasNone)
 # Work that must not be lost: type-ahead at the save prompt, preferences, typed names, pictures.
 tarnvale_add_journey(type_ahead KeysTypedBeforeTheSavePromptShowedDoNotAnswerIt)

@@ -138,7 +138,8 @@ TEST_F(PluginExportTest, DialogAndPathFailures) {
   EXPECT_EQ(ExportStill(temp.File("picture")), TN_ERR_CANCELLED);
   services.dialogResult = 0;
   ASSERT_EQ(Load(".tni"), 0);
-  EXPECT_EQ(ExportStill(temp.File(std::string(270, 'p'))), TN_ERR_BAD_RECORD);
+  // A path longer than the writer's field is a name that cannot be used, not a damaged file.
+  EXPECT_EQ(ExportStill(temp.File(std::string(270, 'p'))), kResultBadName);
   ASSERT_EQ(Load(".tni"), 0);
   EXPECT_EQ(ExportStill(temp.File("picture"), 3), TN_ERR_BAD_INDEX);
   const std::vector<int> messages = Messages("imagewriter");

@@ -276,8 +276,9 @@ TEST_F(PluginImportTest, ImportOutcomes) {
 
 TEST_F(PluginImportTest, APathTooLongForItsFieldIsRefusedWhole) {
   ASSERT_EQ(Load(".tno"), 0);
-  services.chosenPath = temp.File(std::string(300, 'n') + ".tmx");
-  EXPECT_EQ(host.ImportObjectWithPlugin(), TN_ERR_BAD_RECORD);
+  // A legal name in a deep folder: a name the plug-in cannot be given, not a damaged file.
+  services.chosenPath = temp.File(std::string(40, 'd') + "/" + std::string(230, 'n') + ".tmx");
+  EXPECT_EQ(host.ImportObjectWithPlugin(), kResultBadName);
   const std::vector<int> messages = Messages("importer");
   EXPECT_EQ(std::count(messages.begin(), messages.end(), Plug_eImport), 0);
 }

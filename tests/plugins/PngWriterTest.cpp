@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "PluginFixture.h"
 #include "files/plugins/CPluginHost.h"
+#include "support/LongFileNames.h"
 
 namespace {
 
@@ -44,6 +46,9 @@ class PngWriterTest : public ::testing::Test {
     block.rowCount = 1;
     return block;
   }
+
+  // Writes a picture of `name` in `folder` after a killed writer left its partial file there.
+  void WriteLongNamedPicture(const QuorlTempDir& folder, const std::string& name);
 
   QuorlTempDir temp;
   void* handle_ = nullptr;
@@ -202,6 +207,53 @@ TEST_F(PngWriterTest, APartialFileLeftByAKilledWriterGoesAtTheNextWrite) {
   for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
     names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"target.png"});
+}
+
+// A picture whose name is as long as the path field and the file system take is written whole:
+// its partial file can be made, and one a killed writer left for it goes at the next write.
+TEST_F(PngWriterTest, APictureOfANameNearTheLongestIsWrittenWhole) {
+  ASSERT_NE(entry_, nullptr) << dlerror();
+  // A short folder leaves the name the most of the path field: 245 bytes.
+  const QuorlTempDir near("/tmp", "tv");
+  ASSERT_FALSE(near.Path().empty());
+  const size_t room = TN_PATH_BYTES - 1 - (near.Path().size() + 1);
+  for (const std::string& name :
+       {FillFileName("", "n", ".png", std::min<size_t>(room, 255)),
+        FillFileName("ab", "\xF0\x9F\x8F\x94", ".png", std::min<size_t>(room, 255))}) {
+    SCOPED_TRACE(name);
+    WriteLongNamedPicture(near, name);
+  }
+}
+
+void PngWriterTest::WriteLongNamedPicture(const QuorlTempDir& folder, const std::string& name) {
+  const std::string path = folder.File(name);
+  PlugOutputBlock block = Block(path, 2, 2);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(Send(Plug_eBeginOutput, block) == 0 ? 0 : 1);  // killed while writing
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the killed writer could not begin";
+
+  char field[TN_PATH_BYTES] = {};
+  std::strncpy(field, path.c_str(), sizeof field - 1);
+  ASSERT_EQ(CPluginHost::PrepareOutputPath(field), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "the killed writer's partial file stayed";
+  ASSERT_EQ(Send(Plug_eBeginOutput, block), 0);
+  const uint32_t row[2] = {0x102030, 0x405060};
+  block.pixels = row;
+  for (int32_t y = 0; y < 2; ++y) {
+    block.rowsDelivered = y;
+    ASSERT_EQ(Send(Plug_eWriteImage, block), 0);
+  }
+  EXPECT_EQ(Send(Plug_eEndOutput, block), 0);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{name});
+  const std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 4)), "\x89PNG");
+  std::filesystem::remove(path);
 }
 
 }  // namespace

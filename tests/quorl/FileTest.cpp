@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "quorl/CFile.h"
 #include "support/FilePermissionsHonoured.h"
+#include "support/LongFileNames.h"
 #include "support/QuorlTempDir.h"
 
 namespace {
@@ -107,6 +109,34 @@ TEST_F(FileTest, ExchangeSwapsContentsAndTemporaryNamesAreFreshAndBeside) {
   ASSERT_EQ(CFile::Create(t1, 0, 0), kResultOK);
   ASSERT_EQ(CFile::MakeTemporarySpecSimilarTo(a, t2), kResultOK);
   EXPECT_NE(t1.PathString(), t2.PathString());
+}
+
+// A temporary's name adds a dot, the process, a number and ".tmp" to its file's name; for a name
+// near the longest a file system takes, it keeps a part of the name, cut between characters, so
+// that the temporary can still be made. A short name's temporary is named as it always was.
+TEST_F(FileTest, TemporariesOfLongNamesCanBeMadeAndKeepWholeCharacters) {
+  CFileSp shortOne, made;
+  ASSERT_EQ(CFile::MakeTemporarySpecSimilarTo(CFileSp(dir.File("a.tn3")), shortOne), kResultOK);
+  const std::string start = ".a.tn3." + std::to_string(getpid()) + "-";
+  EXPECT_EQ(shortOne.Name().compare(0, start.size(), start), 0) << shortOne.Name();
+  EXPECT_EQ(shortOne.Name().substr(shortOne.Name().size() - 4), ".tmp") << shortOne.Name();
+
+  for (const LongFileName& c : LongFileNames(".tn3")) {
+    SCOPED_TRACE(c.what);
+    const CFileSp target(dir.File(c.name));
+    ASSERT_EQ(CFile::MakeTemporarySpecSimilarTo(target, made), kResultOK);
+    EXPECT_EQ(made.Folder(), target.Folder());
+    const std::string name = made.Name();
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(IsWholeUtf8(name)) << "a character was cut";
+    // The name's beginning, enough of it to tell whose temporary it is.
+    const size_t stem = name.rfind('.', name.rfind('.') - 1);
+    ASSERT_NE(stem, std::string::npos);
+    EXPECT_EQ(c.name.compare(0, stem - 1, name, 1, stem - 1), 0) << name;
+    EXPECT_GE(stem - 1, 200u) << name;
+    EXPECT_EQ(CFile::Create(made, 0, 0), kResultOK) << name;
+    CFile::Delete(made);
+  }
 }
 
 TEST_F(FileTest, InjectedWriteFailuresAreReported) {

@@ -18,6 +18,7 @@
 #include "quorl/CFile.h"
 #include "quorl/CResourceEnv.h"
 #include "quorl/CSafeSave.h"
+#include "support/LongFileNames.h"
 #include "support/QuorlTempDir.h"
 #include "support/ResultWithin.h"
 
@@ -155,6 +156,50 @@ TEST_F(SafeSaveTest, PipesDevicesAndFoldersAreRefusedAtOnce) {
   struct stat st {};
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A name the file system takes is saved, however near its longest, and replaced again; its
+// temporary leaves nothing beside it.
+TEST_F(SafeSaveTest, ANameNearTheLongestIsSavedAndReplacedWithNothingLeftBeside) {
+  for (const LongFileName& c : LongFileNames(".tn3")) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File(c.name);
+    for (const std::string text : {"first", "the second, longer"}) {
+      ASSERT_EQ(CSafeSave::WriteReplacing(CFileSp(path), text.data(), int64_t(text.size()), kSafeSaveCreator,
+                                          kSafeSaveType),
+                0)
+          << text;
+      const std::vector<uint8_t> bytes = QuorlTempDir::ReadAll(path);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{c.name});
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+// A long name's temporaries keep its beginning; one an older save left under the whole name (where
+// that fitted) goes too, and neither a living save's nor another file's is touched.
+TEST_F(SafeSaveTest, TemporariesOfALongNameThatDiedGoWhicheverWayTheyWereNamed) {
+  const std::string name = std::string(236, 'v') + ".tn3";
+  const std::string path = dir.File(name);
+  ASSERT_EQ(SaveDocument(path, "old"), 0);
+  CFileSp made;
+  ASSERT_EQ(CFile::MakeTemporarySpecSimilarTo(CFileSp(path), made), kResultOK);
+  const std::string stem = made.Name().substr(0, made.Name().find('.', 1) + 1);  // ".<beginning>."
+  ASSERT_LT(stem.size(), name.size()) << "the name was not cut";
+  const std::string dead = std::to_string(DeadPid());
+  const std::string cut = stem + dead + "-2.tmp";
+  const std::string older = "." + name + "." + dead + "-1.tmp";
+  const std::string living = stem + "1-5.tmp";
+  const std::string other = "." + std::string(236, 'v') + ".tn4." + dead + "-1.tmp";  // another file's
+  for (const std::string& left : {cut, older, living, other}) QuorlTempDir::WriteAll(dir.File(left), {7});
+
+  ASSERT_EQ(SaveDocument(path, "new"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.File(cut)));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(older)));
+  EXPECT_TRUE(std::filesystem::exists(dir.File(living)));
+  EXPECT_TRUE(std::filesystem::exists(dir.File(other)));
+  EXPECT_EQ(DocumentText(path), "new");
 }
 
 // A name longer than the file system takes is a name that cannot be used, and nothing is left.

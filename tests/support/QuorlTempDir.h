@@ -8,8 +8,10 @@
 
 class QuorlTempDir {
  public:
-  QuorlTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tvq-XXXXXX").string();
+  // `under` another folder, with a shorter `prefix`, where the folder's own path must be short.
+  explicit QuorlTempDir(const std::filesystem::path& under = std::filesystem::temp_directory_path(),
+                        const std::string& prefix = "tvq-") {
+    std::string pattern = (under / (prefix + "XXXXXX")).string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
     char* made = mkdtemp(buf.data());
