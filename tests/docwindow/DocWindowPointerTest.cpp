@@ -946,7 +946,12 @@ TEST(DocPointer, SpaceOnAZoomedPicturePansItsShownPartWithinThePicture) {
   const struct {
     const char* what;
     QPoint move;
-  } cases[] = {{"a little", {-6, -4}}, {"past the edge", {-2000, 2000}}};
+    // Space let go at once after the press, before the program handled it (a quick hand on a
+    // lagging program): the press was still made with Space held.
+    bool spaceUpWithThePress;
+  } cases[] = {{"a little", {-6, -4}, false},
+               {"past the edge", {-2000, 2000}, false},
+               {"Space let go with the press", {-6, -4}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PointerProgram p;
@@ -962,17 +967,11 @@ TEST(DocPointer, SpaceOnAZoomedPicturePansItsShownPartWithinThePicture) {
           size = w.RenderSize();
           const QPoint press = Desk(w, {40, 40});
           p.ScriptFromNow();
-          p.script.KeyDown(kVkSpace, ' ', 0)
-              .MoveTo(press)
-              .PressAt(press)
-              .WaitMs(20)
-              .MoveBy(c.move.x, c.move.y)
-              .WaitMs(20)
-              .Release()
-              .WaitMs(20)
-              .KeyUp(kVkSpace, 0)
-              .WaitMs(40)
-              .Then([&](CConsole&) { after = w.SourceRect(); });
+          p.script.KeyDown(kVkSpace, ' ', 0).MoveTo(press).PressAt(press);
+          if (c.spaceUpWithThePress) p.script.KeyUp(kVkSpace, 0);
+          p.script.WaitMs(20).MoveBy(c.move.x, c.move.y).WaitMs(20).Release().WaitMs(20);
+          if (!c.spaceUpWithThePress) p.script.KeyUp(kVkSpace, 0);
+          p.script.WaitMs(40).Then([&](CConsole&) { after = w.SourceRect(); });
         },
         400);
     ASSERT_EQ(p.runResult, 0) << p.appl.StartUpFailure();
